@@ -1,0 +1,48 @@
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+
+namespace pn {
+
+namespace {
+
+    QString testoSql(QString testo)
+    {
+        testo.remove(QChar(0));
+        testo.replace(u'\'', QStringLiteral("''"));
+        return u'\'' + testo + u'\'';
+    }
+
+    QString dataSql(const QDate &data)
+    {
+        return QStringLiteral("'%1-%2-%3'")
+            .arg(data.year(), 4, 10, QLatin1Char('0'))
+            .arg(data.month(), 2, 10, QLatin1Char('0'))
+            .arg(data.day(), 2, 10, QLatin1Char('0'));
+    }
+
+} // namespace
+
+QString Utilita::FormatSql(const QVariant &valore, int16_t tipo) const
+{
+    if (!valore.isValid() || valore.isNull())
+        return QStringLiteral("NULL");
+    switch (tipo) {
+    case tiposql::Intero:
+        return QString::number(CIntero(valore));
+    case tiposql::Lungo:
+        return QString::number(CLungo(valore));
+    case tiposql::Doppio:
+        return Decimale::daDouble(CDoppio(valore)).testo();
+    case tiposql::Importo:
+        return CValuta(valore).testoSql();
+    case tiposql::Data:
+        return dataSql(CData(valore, true));
+    case tiposql::Testo:
+        return testoSql(valore.toString());
+    default:
+        throw ErroreVb(errori::ArgomentoNonValido,
+                       QStringLiteral("Tipo di dato non previsto per FormatSql: %1").arg(tipo));
+    }
+}
+
+} // namespace pn

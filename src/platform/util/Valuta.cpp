@@ -1,0 +1,95 @@
+#include "platform/util/Valuta.h"
+
+#include "platform/util/ErroreVb.h"
+#include "platform/util/ValoreNumerico.h"
+
+#include <limits>
+#include <ostream>
+
+namespace pn {
+
+namespace {
+
+    [[noreturn]] void overflow() { throw ErroreVb(errori::Overflow, QStringLiteral("Overflow")); }
+
+    const Decimale UnoPasso = Decimale::daIntero(1);
+
+} // namespace
+
+Valuta Valuta::daDecimale(const Decimale &valore)
+{
+    const Decimale r = ArrotondaDecimale(valore, ModoArrotonda::Vicino, UnoPasso, -Decimali);
+    // r is a multiple of 10^-4: express it in ten-thousandths
+    __int128 n = r.mantissa;
+    for (int e = r.esponente; e > -Decimali; --e)
+        if (__builtin_mul_overflow(n, static_cast<__int128>(10), &n))
+            overflow();
+    if (n > std::numeric_limits<int64_t>::max() || n < std::numeric_limits<int64_t>::min())
+        overflow();
+    return daDecimillesimi(static_cast<int64_t>(n));
+}
+
+Valuta Valuta::daDouble(double valore) { return daDecimale(Decimale::daDouble(valore)); }
+
+std::optional<Valuta> Valuta::daTesto(QStringView testo)
+{
+    const auto d = NumeroDaTestoItaliano(testo);
+    if (!d)
+        return std::nullopt;
+    return daDecimale(*d);
+}
+
+QString Valuta::testoSql() const { return decimale().testo(); }
+
+QString Valuta::testo(int decimali, bool migliaia) const { return TestoItaliano(decimale(), decimali, migliaia); }
+
+Valuta Valuta::arrotonda(ModoArrotonda modo, int decimali) const
+{
+    return daDecimale(ArrotondaDecimale(decimale(), modo, UnoPasso, -decimali));
+}
+
+Valuta Valuta::operator-() const
+{
+    if (decimillesimi_ == std::numeric_limits<int64_t>::min())
+        overflow();
+    return daDecimillesimi(-decimillesimi_);
+}
+
+Valuta &Valuta::operator+=(Valuta altro)
+{
+    if (__builtin_add_overflow(decimillesimi_, altro.decimillesimi_, &decimillesimi_))
+        overflow();
+    return *this;
+}
+
+Valuta &Valuta::operator-=(Valuta altro)
+{
+    if (__builtin_sub_overflow(decimillesimi_, altro.decimillesimi_, &decimillesimi_))
+        overflow();
+    return *this;
+}
+
+Valuta operator*(Valuta a, double fattore) { return Valuta::daDecimale(a.decimale() * Decimale::daDouble(fattore)); }
+
+Valuta operator*(Valuta a, int64_t fattore)
+{
+    int64_t r;
+    if (__builtin_mul_overflow(a.decimillesimi_, fattore, &r))
+        overflow();
+    return Valuta::daDecimillesimi(r);
+}
+
+Valuta operator/(Valuta a, double divisore)
+{
+    return Valuta::daDecimale(ArrotondaRapporto(a.decimale(), Decimale::daDouble(divisore), ModoArrotonda::Vicino,
+                                                UnoPasso, -Valuta::Decimali));
+}
+
+void PrintTo(const Valuta &v, std::ostream *os) { *os << v.testo(4, true).toStdString(); }
+
+} // namespace pn
+
+namespace {
+// Lets QVariant::toString() of an amount give its plain decimal text.
+const bool ConvertitoreRegistrato = QMetaType::registerConverter<pn::Valuta, QString>(&pn::Valuta::testoSql);
+} // namespace
