@@ -6,48 +6,63 @@ namespace pn {
 
 namespace {
 
-    QString msArrotIvaEuro = QStringLiteral("A");
+QString msArrotIvaEuro = QStringLiteral("A");
 
-    const Decimale Uno = Decimale::daIntero(1);
-    const Decimale Cento = Decimale::daIntero(100);
+const Decimale Uno = Decimale::daIntero(1);
+const Decimale Cento = Decimale::daIntero(100);
 
-    bool arrotIvaSempreInEccesso() { return msArrotIvaEuro.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0; }
+bool arrotIvaSempreInEccesso()
+{
+    return msArrotIvaEuro.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+}
 
-    // Nearest with two or more decimals, unless the setting asks otherwise; else away from zero,
-    // by the sign of the amount (zero counts as positive).
-    ModoArrotonda modoImposta(Valuta importo, int16_t decimali)
-    {
-        if (!arrotIvaSempreInEccesso() && decimali >= 2)
-            return ModoArrotonda::Vicino;
-        return importo.segno() < 0 ? ModoArrotonda::Giu : ModoArrotonda::Su;
-    }
+// Nearest with two or more decimals, unless the setting asks otherwise; else away from zero,
+// by the sign of the amount (zero counts as positive).
+ModoArrotonda modoImposta(Valuta importo, int16_t decimali)
+{
+    if (!arrotIvaSempreInEccesso() && decimali >= 2)
+        return ModoArrotonda::Vicino;
+    return importo.segno() < 0 ? ModoArrotonda::Giu : ModoArrotonda::Su;
+}
 
-    Valuta percentuale(Valuta importo, double percentuale, int16_t decimali)
-    {
-        return Valuta::daDecimale(ArrotondaRapporto(importo.decimale() * Decimale::daDouble(percentuale), Cento,
-                                                    modoImposta(importo, decimali), Uno, -decimali));
-    }
+Valuta percentuale(Valuta importo, double percentuale, int16_t decimali)
+{
+    return Valuta::daDecimale(ArrotondaRapporto(importo.decimale() * Decimale::daDouble(percentuale), Cento,
+        modoImposta(importo, decimali), Uno, -decimali));
+}
 
-    Valuta scorporo(Valuta lordo, const Decimale &aliquota, ModoArrotonda modo, int16_t decimali)
-    {
-        return Valuta::daDecimale(
-            ArrotondaRapporto(lordo.decimale() * Cento, Cento + aliquota, modo, Uno, -decimali));
-    }
+Valuta scorporo(Valuta lordo, const Decimale &aliquota, ModoArrotonda modo, int16_t decimali)
+{
+    return Valuta::daDecimale(
+        ArrotondaRapporto(lordo.decimale() * Cento, Cento + aliquota, modo, Uno, -decimali));
+}
 
 } // namespace
 
-void ImpostaArrotIvaEuro(const QString &valore) { msArrotIvaEuro = valore; }
+void ImpostaArrotIvaEuro(const QString &valore)
+{
+    msArrotIvaEuro = valore;
+}
 
-QString ArrotIvaEuro() { return msArrotIvaEuro; }
+QString ArrotIvaEuro()
+{
+    return msArrotIvaEuro;
+}
 
 Valuta ImpostaDaAliquota(Valuta imponibile, double aliquota, int16_t decimali)
 {
     return percentuale(imponibile, aliquota, decimali);
 }
 
-Valuta CalcIndetraibile(Valuta importo, double perc, int16_t decimali) { return percentuale(importo, perc, decimali); }
+Valuta CalcIndetraibile(Valuta importo, double perc, int16_t decimali)
+{
+    return percentuale(importo, perc, decimali);
+}
 
-Valuta CalcArrotIndetr(Valuta importo, double perc, int16_t decimali) { return CalcIndetraibile(importo, perc, decimali); }
+Valuta CalcArrotIndetr(Valuta importo, double perc, int16_t decimali)
+{
+    return CalcIndetraibile(importo, perc, decimali);
+}
 
 Valuta ScorporaImponibile(Valuta lordo, double aliquota, int16_t decimali)
 {
@@ -75,8 +90,8 @@ int16_t ConfrontaImporti(const QVariant &a, const QVariant &b, int precisione)
         return (!a.isValid() || a.isNull() || a.toString().isEmpty()) ? 0 : 1;
     const auto x = NumeroDaValore(a);
     const auto y = NumeroDaValore(b);
-    const int c = confronta(ArrotondaDecimale(x ? *x : Decimale{}, ModoArrotonda::Vicino, Uno, precisione),
-                            ArrotondaDecimale(y ? *y : Decimale{}, ModoArrotonda::Vicino, Uno, precisione));
+    const int c = confronta(ArrotondaDecimale(x ? *x : Decimale {}, ModoArrotonda::Vicino, Uno, precisione),
+        ArrotondaDecimale(y ? *y : Decimale {}, ModoArrotonda::Vicino, Uno, precisione));
     return static_cast<int16_t>(c);
 }
 
@@ -87,7 +102,8 @@ int16_t ConfrontaImporti(Valuta a, Valuta b, int precisione)
 
 QString InvertiSegno(const QString &segno)
 {
-    return segno.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0 ? QStringLiteral("A") : QStringLiteral("D");
+    return segno.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0 ? QStringLiteral("A")
+                                                                       : QStringLiteral("D");
 }
 
 } // namespace pn

@@ -5,14 +5,14 @@ namespace pn {
 
 namespace {
 
-    ModoArrotonda modoValido(QStringView lettera)
-    {
-        const auto modo = ModoDaLettera(lettera);
-        if (!modo)
-            throw ErroreVb(errori::ArgomentoNonValido,
-                           QStringLiteral("Modo di arrotondamento non previsto: \"%1\"").arg(lettera.toString()));
-        return *modo;
-    }
+ModoArrotonda modoValido(QStringView lettera)
+{
+    const auto modo = ModoDaLettera(lettera);
+    if (!modo)
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Modo di arrotondamento non previsto: \"%1\"").arg(lettera.toString()));
+    return *modo;
+}
 
 } // namespace
 
@@ -24,7 +24,8 @@ double Utilita::Arrotonda(double valore, QStringView modo, double passo, int pot
 
 Valuta Utilita::Arrotonda(Valuta valore, QStringView modo, double passo, int potenza) const
 {
-    return Valuta::daDecimale(ArrotondaDecimale(valore.decimale(), modoValido(modo), Decimale::daDouble(passo), potenza));
+    return Valuta::daDecimale(
+        ArrotondaDecimale(valore.decimale(), modoValido(modo), Decimale::daDouble(passo), potenza));
 }
 
 } // namespace pn

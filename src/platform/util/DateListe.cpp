@@ -3,7 +3,10 @@
 
 namespace pn {
 
-QDate Utilita::FineMese(const QDate &data) const { return QDate(data.year(), data.month(), data.daysInMonth()); }
+QDate Utilita::FineMese(const QDate &data) const
+{
+    return QDate(data.year(), data.month(), data.daysInMonth());
+}
 
 QDate Utilita::CreaData(int giorno, int mese, int anno) const
 {
@@ -20,38 +23,43 @@ QDate Utilita::CreaDataMese(int giorno, int mese, int anno, int mesiDaAggiungere
 
 namespace {
 
-    // Numbers compare as numbers, dates as dates, everything else as text without regard to case.
-    int confrontaValori(const QVariant &a, const QVariant &b)
-    {
-        if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
-            return a.toDate() < b.toDate() ? -1 : (a.toDate() == b.toDate() ? 0 : 1);
-        try {
-            const auto x = NumeroDaValore(a);
-            const auto y = NumeroDaValore(b);
-            if (x && y)
-                return confronta(*x, *y);
-        } catch (...) {
-        }
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
-    }
+// Numbers compare as numbers, dates as dates, everything else as text without regard to case.
+int confrontaValori(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
+        return a.toDate() < b.toDate() ? -1 : (a.toDate() == b.toDate() ? 0 : 1);
+    try {
+        const auto x = NumeroDaValore(a);
+        const auto y = NumeroDaValore(b);
+        if (x && y)
+            return confronta(*x, *y);
+    } catch (...) { }
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
 
-    QVariant estremo(const QVariantList &valori, int verso)
-    {
-        QVariant scelto;
-        for (const QVariant &v : valori) {
-            if (!v.isValid() || v.isNull())
-                continue;
-            if (!scelto.isValid() || confrontaValori(v, scelto) * verso > 0)
-                scelto = v;
-        }
-        return scelto;
+QVariant estremo(const QVariantList &valori, int verso)
+{
+    QVariant scelto;
+    for (const QVariant &v : valori) {
+        if (!v.isValid() || v.isNull())
+            continue;
+        if (!scelto.isValid() || confrontaValori(v, scelto) * verso > 0)
+            scelto = v;
     }
+    return scelto;
+}
 
 } // namespace
 
-QVariant Utilita::Massimo(const QVariantList &valori) const { return estremo(valori, 1); }
+QVariant Utilita::Massimo(const QVariantList &valori) const
+{
+    return estremo(valori, 1);
+}
 
-QVariant Utilita::Minimo(const QVariantList &valori) const { return estremo(valori, -1); }
+QVariant Utilita::Minimo(const QVariantList &valori) const
+{
+    return estremo(valori, -1);
+}
 
 QStringList Utilita::Dividi(const QString &testo, const QString &separatore) const
 {
@@ -60,6 +68,9 @@ QStringList Utilita::Dividi(const QString &testo, const QString &separatore) con
     return testo.split(separatore.isEmpty() ? QStringLiteral(" ") : separatore);
 }
 
-QString Utilita::Unisci(const QStringList &parti, const QString &separatore) const { return parti.join(separatore); }
+QString Utilita::Unisci(const QStringList &parti, const QString &separatore) const
+{
+    return parti.join(separatore);
+}
 
 } // namespace pn

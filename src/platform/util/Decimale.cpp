@@ -10,104 +10,107 @@ namespace pn {
 
 namespace {
 
-    // 10^38 is the last power that an __int128 holds.
-    constexpr int PotenzaMassima = 38;
+// 10^38 is the last power that an __int128 holds.
+constexpr int PotenzaMassima = 38;
 
-    __int128 potenzaDieci(int n)
-    {
-        __int128 p = 1;
-        for (int i = 0; i < n; ++i)
-            p *= 10;
-        return p;
-    }
+__int128 potenzaDieci(int n)
+{
+    __int128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
 
-    [[noreturn]] void overflow() { throw ErroreVb(errori::Overflow, QStringLiteral("Overflow")); }
+[[noreturn]] void overflow()
+{
+    throw ErroreVb(errori::Overflow, QStringLiteral("Overflow"));
+}
 
-    __int128 moltiplica(__int128 a, __int128 b)
-    {
-        __int128 r;
-        if (__builtin_mul_overflow(a, b, &r))
-            overflow();
-        return r;
-    }
+__int128 moltiplica(__int128 a, __int128 b)
+{
+    __int128 r;
+    if (__builtin_mul_overflow(a, b, &r))
+        overflow();
+    return r;
+}
 
-    __int128 somma(__int128 a, __int128 b)
-    {
-        __int128 r;
-        if (__builtin_add_overflow(a, b, &r))
-            overflow();
-        return r;
-    }
+__int128 somma(__int128 a, __int128 b)
+{
+    __int128 r;
+    if (__builtin_add_overflow(a, b, &r))
+        overflow();
+    return r;
+}
 
-    // a × 10^n, n ≥ 0.
-    __int128 scala(__int128 a, int n)
-    {
-        if (a == 0)
-            return 0;
-        if (n > PotenzaMassima)
-            overflow();
-        return moltiplica(a, potenzaDieci(n));
-    }
+// a × 10^n, n ≥ 0.
+__int128 scala(__int128 a, int n)
+{
+    if (a == 0)
+        return 0;
+    if (n > PotenzaMassima)
+        overflow();
+    return moltiplica(a, potenzaDieci(n));
+}
 
-    // The integer nearest to num/den by the mode; den > 0.
-    __int128 quozienteArrotondato(__int128 num, __int128 den, ModoArrotonda modo)
-    {
-        const __int128 q = num / den;
-        const __int128 r = num % den; // same sign as num
-        if (r == 0)
-            return q;
-        switch (modo) {
-        case ModoArrotonda::Tronca:
-            return q;
-        case ModoArrotonda::Su:
-            return r > 0 ? q + 1 : q;
-        case ModoArrotonda::Giu:
-            return r < 0 ? q - 1 : q;
-        case ModoArrotonda::Vicino: {
-            const __int128 resto = r < 0 ? -r : r;
-            // 2·resto ≥ den without overflowing: resto ≥ den - resto.
-            if (resto >= den - resto)
-                return num < 0 ? q - 1 : q + 1;
-            return q;
-        }
-        }
+// The integer nearest to num/den by the mode; den > 0.
+__int128 quozienteArrotondato(__int128 num, __int128 den, ModoArrotonda modo)
+{
+    const __int128 q = num / den;
+    const __int128 r = num % den; // same sign as num
+    if (r == 0)
+        return q;
+    switch (modo) {
+    case ModoArrotonda::Tronca:
+        return q;
+    case ModoArrotonda::Su:
+        return r > 0 ? q + 1 : q;
+    case ModoArrotonda::Giu:
+        return r < 0 ? q - 1 : q;
+    case ModoArrotonda::Vicino: {
+        const __int128 resto = r < 0 ? -r : r;
+        // 2·resto ≥ den without overflowing: resto ≥ den - resto.
+        if (resto >= den - resto)
+            return num < 0 ? q - 1 : q + 1;
         return q;
     }
-
-    // When the divisor is beyond 10^38 times the dividend the quotient lies strictly between
-    // -1 and 1: only its sign and the mode matter.
-    __int128 quozienteInfinitesimo(int segno, ModoArrotonda modo)
-    {
-        if (modo == ModoArrotonda::Su && segno > 0)
-            return 1;
-        if (modo == ModoArrotonda::Giu && segno < 0)
-            return -1;
-        return 0;
     }
+    return q;
+}
 
-    std::string cifre(__int128 n)
-    {
-        if (n == 0)
-            return "0";
-        std::string s;
-        while (n != 0) {
-            const int c = static_cast<int>(n % 10);
-            s.insert(s.begin(), static_cast<char>('0' + (c < 0 ? -c : c)));
-            n /= 10;
-        }
-        return s;
-    }
+// When the divisor is beyond 10^38 times the dividend the quotient lies strictly between
+// -1 and 1: only its sign and the mode matter.
+__int128 quozienteInfinitesimo(int segno, ModoArrotonda modo)
+{
+    if (modo == ModoArrotonda::Su && segno > 0)
+        return 1;
+    if (modo == ModoArrotonda::Giu && segno < 0)
+        return -1;
+    return 0;
+}
 
-    Decimale normalizzato(Decimale d)
-    {
-        if (d.mantissa == 0)
-            return {0, 0};
-        while (d.mantissa % 10 == 0) {
-            d.mantissa /= 10;
-            ++d.esponente;
-        }
-        return d;
+std::string cifre(__int128 n)
+{
+    if (n == 0)
+        return "0";
+    std::string s;
+    while (n != 0) {
+        const int c = static_cast<int>(n % 10);
+        s.insert(s.begin(), static_cast<char>('0' + (c < 0 ? -c : c)));
+        n /= 10;
     }
+    return s;
+}
+
+Decimale normalizzato(Decimale d)
+{
+    if (d.mantissa == 0)
+        return { 0, 0 };
+    while (d.mantissa % 10 == 0) {
+        d.mantissa /= 10;
+        ++d.esponente;
+    }
+    return d;
+}
 
 } // namespace
 
@@ -206,7 +209,8 @@ QString Decimale::testo() const
 double Decimale::toDouble() const
 {
     const Decimale d = normalizzato(*this);
-    const std::string s = cifre(d.mantissa < 0 ? -d.mantissa : d.mantissa) + "e" + std::to_string(d.esponente);
+    const std::string s
+        = cifre(d.mantissa < 0 ? -d.mantissa : d.mantissa) + "e" + std::to_string(d.esponente);
     double v = 0;
     std::from_chars(s.data(), s.data() + s.size(), v);
     return d.mantissa < 0 ? -v : v;
@@ -216,7 +220,7 @@ Decimale operator*(const Decimale &a, const Decimale &b)
 {
     const Decimale x = normalizzato(a);
     const Decimale y = normalizzato(b);
-    return {moltiplica(x.mantissa, y.mantissa), x.esponente + y.esponente};
+    return { moltiplica(x.mantissa, y.mantissa), x.esponente + y.esponente };
 }
 
 Decimale operator+(const Decimale &a, const Decimale &b)
@@ -228,13 +232,16 @@ Decimale operator+(const Decimale &a, const Decimale &b)
     if (y.mantissa == 0)
         return x;
     const int e = std::min(x.esponente, y.esponente);
-    return normalizzato({somma(scala(x.mantissa, x.esponente - e), scala(y.mantissa, y.esponente - e)), e});
+    return normalizzato({ somma(scala(x.mantissa, x.esponente - e), scala(y.mantissa, y.esponente - e)), e });
 }
 
-int confronta(const Decimale &a, const Decimale &b) { return (a - b).segno(); }
+int confronta(const Decimale &a, const Decimale &b)
+{
+    return (a - b).segno();
+}
 
 Decimale ArrotondaRapporto(const Decimale &numeratore, const Decimale &denominatore, ModoArrotonda modo,
-                           const Decimale &passo, int potenza)
+    const Decimale &passo, int potenza)
 {
     const Decimale n = normalizzato(numeratore);
     const Decimale unita = normalizzato(passo.assoluto());
@@ -242,7 +249,7 @@ Decimale ArrotondaRapporto(const Decimale &numeratore, const Decimale &denominat
     if (den.mantissa == 0)
         throw ErroreVb(11, QStringLiteral("Divisione per zero"));
     if (n.mantissa == 0)
-        return {0, 0};
+        return { 0, 0 };
 
     // value / unit = (n.m / den.m) × 10^s, with the unit's power folded into s
     const int s = n.esponente - den.esponente - potenza;
@@ -264,7 +271,7 @@ Decimale ArrotondaRapporto(const Decimale &numeratore, const Decimale &denominat
         else
             k = quozienteArrotondato(num, divScalato, modo);
     }
-    return normalizzato({moltiplica(k, unita.mantissa), unita.esponente + potenza});
+    return normalizzato({ moltiplica(k, unita.mantissa), unita.esponente + potenza });
 }
 
 } // namespace pn

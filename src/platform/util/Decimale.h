@@ -22,7 +22,7 @@ struct Decimale
     __int128 mantissa = 0;
     int esponente = 0;
 
-    static Decimale daIntero(int64_t valore) { return {valore, 0}; }
+    static Decimale daIntero(int64_t valore) { return { valore, 0 }; }
     // The shortest decimal that reads back as the same double (0.1 is 1 × 10^-1).
     static Decimale daDouble(double valore);
     // Plain decimal text with a point: "-1234.5", "0.001", "12". Nothing when it is not one.
@@ -32,8 +32,8 @@ struct Decimale
     // Plain decimal text with a point and no exponent, trailing zeros dropped.
     QString testo() const;
     int segno() const { return mantissa > 0 ? 1 : (mantissa < 0 ? -1 : 0); }
-    Decimale assoluto() const { return {mantissa < 0 ? -mantissa : mantissa, esponente}; }
-    Decimale negato() const { return {-mantissa, esponente}; }
+    Decimale assoluto() const { return { mantissa < 0 ? -mantissa : mantissa, esponente }; }
+    Decimale negato() const { return { -mantissa, esponente }; }
 
     friend Decimale operator*(const Decimale &a, const Decimale &b);
     friend Decimale operator+(const Decimale &a, const Decimale &b);
@@ -44,10 +44,10 @@ struct Decimale
 // numeratore / denominatore rounded by the mode to a multiple of passo × 10^potenza.
 // Exact; raises error 6 when the numbers outgrow what it can hold, 11 on a zero divisor.
 Decimale ArrotondaRapporto(const Decimale &numeratore, const Decimale &denominatore, ModoArrotonda modo,
-                           const Decimale &passo, int potenza);
+    const Decimale &passo, int potenza);
 
-inline Decimale ArrotondaDecimale(const Decimale &valore, ModoArrotonda modo, const Decimale &passo,
-                                  int potenza)
+inline Decimale ArrotondaDecimale(
+    const Decimale &valore, ModoArrotonda modo, const Decimale &passo, int potenza)
 {
     return ArrotondaRapporto(valore, Decimale::daIntero(1), modo, passo, potenza);
 }

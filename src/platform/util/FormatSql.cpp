@@ -5,20 +5,20 @@ namespace pn {
 
 namespace {
 
-    QString testoSql(QString testo)
-    {
-        testo.remove(QChar(0));
-        testo.replace(u'\'', QStringLiteral("''"));
-        return u'\'' + testo + u'\'';
-    }
+QString testoSql(QString testo)
+{
+    testo.remove(QChar(0));
+    testo.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + testo + u'\'';
+}
 
-    QString dataSql(const QDate &data)
-    {
-        return QStringLiteral("'%1-%2-%3'")
-            .arg(data.year(), 4, 10, QLatin1Char('0'))
-            .arg(data.month(), 2, 10, QLatin1Char('0'))
-            .arg(data.day(), 2, 10, QLatin1Char('0'));
-    }
+QString dataSql(const QDate &data)
+{
+    return QStringLiteral("'%1-%2-%3'")
+        .arg(data.year(), 4, 10, QLatin1Char('0'))
+        .arg(data.month(), 2, 10, QLatin1Char('0'))
+        .arg(data.day(), 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -41,7 +41,7 @@ QString Utilita::FormatSql(const QVariant &valore, int16_t tipo) const
         return testoSql(valore.toString());
     default:
         throw ErroreVb(errori::ArgomentoNonValido,
-                       QStringLiteral("Tipo di dato non previsto per FormatSql: %1").arg(tipo));
+            QStringLiteral("Tipo di dato non previsto per FormatSql: %1").arg(tipo));
     }
 }
 

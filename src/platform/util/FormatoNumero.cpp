@@ -4,7 +4,7 @@
 namespace pn {
 
 QString Utilita::FormatoNumero(const QVariant &valore, int decimali, const QString &primo, bool soloFormato,
-                               const QString &modello, bool, const QString &, const QString &segnaposto) const
+    const QString &modello, bool, const QString &, const QString &segnaposto) const
 {
     QString formato = modello.isEmpty() ? QStringLiteral("#,##0") : modello;
     if (!primo.isEmpty())
@@ -24,12 +24,13 @@ QString Utilita::Formatta(const QVariant &valore, const QString &formato) const
     const int decimali = static_cast<int>(parteDecimale.size());
 
     const auto numero = NumeroDaValore(valore);
-    const Decimale n = numero ? *numero : Decimale{};
+    const Decimale n = numero ? *numero : Decimale {};
     QString testo = TestoItaliano(n, decimali, parteIntera.contains(u','));
 
     // "#,###" leaves a zero blank; "#,##0" writes it.
     const bool zeroVisibile = parteIntera.endsWith(u'0');
-    if (!zeroVisibile && ArrotondaDecimale(n, ModoArrotonda::Vicino, Decimale::daIntero(1), -decimali).segno() == 0)
+    if (!zeroVisibile
+        && ArrotondaDecimale(n, ModoArrotonda::Vicino, Decimale::daIntero(1), -decimali).segno() == 0)
         return QString();
     // "#" decimal places drop trailing zeros; "0" and "^" keep them.
     for (qsizetype i = parteDecimale.size() - 1; i >= 0 && parteDecimale.at(i) == u'#'; --i) {

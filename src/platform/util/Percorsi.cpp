@@ -21,8 +21,8 @@ QString Utilita::CreaPercorso(const QString &nome, const QString &unita, const Q
         percorso += u':';
     QString c = cartella.trimmed();
     if (!c.isEmpty()) {
-        if (!percorso.isEmpty() && !percorso.endsWith(u'\\') && !percorso.endsWith(u'/') && !c.startsWith(u'\\')
-            && !c.startsWith(u'/'))
+        if (!percorso.isEmpty() && !percorso.endsWith(u'\\') && !percorso.endsWith(u'/')
+            && !c.startsWith(u'\\') && !c.startsWith(u'/'))
             percorso += u'\\';
         percorso += c;
     }
@@ -38,7 +38,10 @@ QString Utilita::CartellaDati() const
     return dati.isEmpty() ? QStringLiteral("/etc/primanota") : dati;
 }
 
-QString Utilita::CartellaTemp() const { return QDir::tempPath(); }
+QString Utilita::CartellaTemp() const
+{
+    return QDir::tempPath();
+}
 
 QString Utilita::PercorsoLocale(const QString &percorso) const
 {

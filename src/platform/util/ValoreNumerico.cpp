@@ -49,7 +49,7 @@ std::optional<Decimale> NumeroDaValore(const QVariant &valore)
     case QMetaType::UChar:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-        return Decimale{static_cast<__int128>(valore.toULongLong()), 0};
+        return Decimale { static_cast<__int128>(valore.toULongLong()), 0 };
     case QMetaType::Double:
     case QMetaType::Float:
         return Decimale::daDouble(valore.toDouble());
@@ -60,7 +60,8 @@ std::optional<Decimale> NumeroDaValore(const QVariant &valore)
             return std::nullopt;
         if (auto n = NumeroDaTestoItaliano(testo))
             return n;
-        throw ErroreVb(errori::TipoNonCorrispondente, QStringLiteral("Tipo non corrispondente: \"%1\" non è un numero").arg(testo));
+        throw ErroreVb(errori::TipoNonCorrispondente,
+            QStringLiteral("Tipo non corrispondente: \"%1\" non è un numero").arg(testo));
     }
     default:
         if (valore.canConvert<Valuta>() && valore.metaType() == QMetaType::fromType<Valuta>())

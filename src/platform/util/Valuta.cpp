@@ -10,9 +10,12 @@ namespace pn {
 
 namespace {
 
-    [[noreturn]] void overflow() { throw ErroreVb(errori::Overflow, QStringLiteral("Overflow")); }
+[[noreturn]] void overflow()
+{
+    throw ErroreVb(errori::Overflow, QStringLiteral("Overflow"));
+}
 
-    const Decimale UnoPasso = Decimale::daIntero(1);
+const Decimale UnoPasso = Decimale::daIntero(1);
 
 } // namespace
 
@@ -29,7 +32,10 @@ Valuta Valuta::daDecimale(const Decimale &valore)
     return daDecimillesimi(static_cast<int64_t>(n));
 }
 
-Valuta Valuta::daDouble(double valore) { return daDecimale(Decimale::daDouble(valore)); }
+Valuta Valuta::daDouble(double valore)
+{
+    return daDecimale(Decimale::daDouble(valore));
+}
 
 std::optional<Valuta> Valuta::daTesto(QStringView testo)
 {
@@ -39,9 +45,15 @@ std::optional<Valuta> Valuta::daTesto(QStringView testo)
     return daDecimale(*d);
 }
 
-QString Valuta::testoSql() const { return decimale().testo(); }
+QString Valuta::testoSql() const
+{
+    return decimale().testo();
+}
 
-QString Valuta::testo(int decimali, bool migliaia) const { return TestoItaliano(decimale(), decimali, migliaia); }
+QString Valuta::testo(int decimali, bool migliaia) const
+{
+    return TestoItaliano(decimale(), decimali, migliaia);
+}
 
 Valuta Valuta::arrotonda(ModoArrotonda modo, int decimali) const
 {
@@ -69,7 +81,10 @@ Valuta &Valuta::operator-=(Valuta altro)
     return *this;
 }
 
-Valuta operator*(Valuta a, double fattore) { return Valuta::daDecimale(a.decimale() * Decimale::daDouble(fattore)); }
+Valuta operator*(Valuta a, double fattore)
+{
+    return Valuta::daDecimale(a.decimale() * Decimale::daDouble(fattore));
+}
 
 Valuta operator*(Valuta a, int64_t fattore)
 {
@@ -81,11 +96,14 @@ Valuta operator*(Valuta a, int64_t fattore)
 
 Valuta operator/(Valuta a, double divisore)
 {
-    return Valuta::daDecimale(ArrotondaRapporto(a.decimale(), Decimale::daDouble(divisore), ModoArrotonda::Vicino,
-                                                UnoPasso, -Valuta::Decimali));
+    return Valuta::daDecimale(ArrotondaRapporto(
+        a.decimale(), Decimale::daDouble(divisore), ModoArrotonda::Vicino, UnoPasso, -Valuta::Decimali));
 }
 
-void PrintTo(const Valuta &v, std::ostream *os) { *os << v.testo(4, true).toStdString(); }
+void PrintTo(const Valuta &v, std::ostream *os)
+{
+    *os << v.testo(4, true).toStdString();
+}
 
 } // namespace pn
 

@@ -23,8 +23,7 @@ public:
     // Whole units: Valuta(12) is 12,0000.
     constexpr explicit Valuta(int64_t unita)
         : decimillesimi_(unita * Scala)
-    {
-    }
+    { }
 
     static constexpr Valuta daDecimillesimi(int64_t n)
     {
@@ -41,7 +40,7 @@ public:
     static std::optional<Valuta> daTesto(QStringView testo);
 
     constexpr int64_t decimillesimi() const { return decimillesimi_; }
-    Decimale decimale() const { return {decimillesimi_, -Decimali}; }
+    Decimale decimale() const { return { decimillesimi_, -Decimali }; }
     double toDouble() const { return static_cast<double>(decimillesimi_) / Scala; }
 
     // Plain decimal with a point and no trailing zeros, as SQL literals take it: "-1234.5".
@@ -53,7 +52,10 @@ public:
 
     constexpr bool zero() const { return decimillesimi_ == 0; }
     constexpr int segno() const { return decimillesimi_ > 0 ? 1 : (decimillesimi_ < 0 ? -1 : 0); }
-    constexpr Valuta assoluto() const { return daDecimillesimi(decimillesimi_ < 0 ? -decimillesimi_ : decimillesimi_); }
+    constexpr Valuta assoluto() const
+    {
+        return daDecimillesimi(decimillesimi_ < 0 ? -decimillesimi_ : decimillesimi_);
+    }
 
     Valuta operator-() const;
     Valuta &operator+=(Valuta altro);
