@@ -30,8 +30,6 @@ TEST_P(Arrotonda, Double)
 TEST_P(Arrotonda, ValutaComeDouble)
 {
     const auto &c = GetParam();
-    if (c.potenza < -4)
-        GTEST_SKIP() << "an amount holds four decimals";
     const pn::Valuta v
         = ggUtil().Arrotonda(pn::Valuta::daDouble(c.valore), QString::fromLatin1(c.modo), c.passo, c.potenza);
     EXPECT_EQ(v, pn::Valuta::daDouble(c.atteso));
@@ -74,8 +72,9 @@ TEST(ArrotondaErrori, LetteraSconosciutaSollevaErrore5)
     }
 }
 
-TEST(ArrotondaErrori, ValoriEstremiNonTraboccano)
+TEST(ArrotondaDouble, RumoreOltreLOttavoDecimaleEValoriEstremi)
 {
+    EXPECT_DOUBLE_EQ(ggUtil().Arrotonda(0.1 + 0.2, u"A", 1, -8), 0.3);
     EXPECT_DOUBLE_EQ(ggUtil().Arrotonda(1e-300, u"A", 1, -2), 0.0);
     EXPECT_DOUBLE_EQ(ggUtil().Arrotonda(1e-300, u"S", 1, -2), 0.01);
     EXPECT_DOUBLE_EQ(ggUtil().Arrotonda(-1e-300, u"I", 1, -2), -0.01);
