@@ -1,19 +1,18 @@
 #include "common/ArrotondamentoIva.h"
 
+#include "app/Contesto.h"
 #include "platform/util/ValoreNumerico.h"
 
 namespace pn {
 
 namespace {
 
-QString msArrotIvaEuro = QStringLiteral("A");
-
 const Decimale Uno = Decimale::daIntero(1);
 const Decimale Cento = Decimale::daIntero(100);
 
 bool arrotIvaSempreInEccesso()
 {
-    return msArrotIvaEuro.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+    return gContesto().msArrotIvaEuro.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
 }
 
 // Nearest with two or more decimals, unless the setting asks otherwise; else away from zero,
@@ -38,16 +37,6 @@ Valuta scorporo(Valuta lordo, const Decimale &aliquota, ModoArrotonda modo, int1
 }
 
 } // namespace
-
-void ImpostaArrotIvaEuro(const QString &valore)
-{
-    msArrotIvaEuro = valore;
-}
-
-QString ArrotIvaEuro()
-{
-    return msArrotIvaEuro;
-}
 
 Valuta ImpostaDaAliquota(Valuta imponibile, double aliquota, int16_t decimali)
 {

@@ -8,10 +8,8 @@
 
 namespace pn {
 
-// The personal setting "ArrotIvaEuro" of section "Tutti" as the company settings load it:
-// "S" rounds every VAT amount away from zero. "A" until it is set.
-void ImpostaArrotIvaEuro(const QString &valore);
-QString ArrotIvaEuro();
+// The personal setting "ArrotIvaEuro" (context `msArrotIvaEuro`) set to "S" rounds every VAT
+// amount away from zero.
 
 // The VAT of a taxable amount at a rate in percent, rounded to the currency's decimals:
 // to the nearest with two or more decimals, away from zero with fewer or under "ArrotIvaEuro" "S".

@@ -1,3 +1,4 @@
+#include "app/Contesto.h"
 #include "common/ArrotondamentoIva.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,11 @@ Valuta V(const char *testo)
 class ConImpostazione
 {
 public:
-    explicit ConImpostazione(const char *valore) { pn::ImpostaArrotIvaEuro(QString::fromLatin1(valore)); }
-    ~ConImpostazione() { pn::ImpostaArrotIvaEuro(QStringLiteral("A")); }
+    explicit ConImpostazione(const char *valore)
+    {
+        pn::gContesto().msArrotIvaEuro = QString::fromLatin1(valore);
+    }
+    ~ConImpostazione() { pn::gContesto().msArrotIvaEuro = QStringLiteral("A"); }
 };
 
 struct CasoImposta

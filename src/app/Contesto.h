@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+namespace pn {
+
+// Decimals and number formats of one currency: amounts, then unit prices.
+struct SetMoneta
+{
+    int16_t numDec = 2;
+    QString formImp, formImp2, formImp3;
+    int16_t numDecPrz = 2;
+    QString formPrz, formPrz2, formPrz3;
+};
+
+// The process-wide context: what the company settings load at start-up and every window and
+// routine reads. Only start-up fills it; afterwards the header switches the current management
+// currency per entry (ImpostaMonetaDitta) and the shell raises the closing flag.
+struct Contesto
+{
+    QDate gtDataLavoro;
+    QString gsDescAzie;
+
+    // currencies: the company's, the lira and the euro, and their fixed rate
+    QString gsMonetaDitta = QStringLiteral("Euro");
+    QString gsCodLira = QStringLiteral("L.");
+    QString gsCodEuro = QStringLiteral("Euro");
+    QString gsOperCambio = QStringLiteral("/");
+    QString msCambioLiraEuro = QStringLiteral("1936,27");
+    SetMoneta lire { 0, {}, {}, {}, 0, {}, {}, {} };
+    SetMoneta euro;
+    // the current management currency's set: a copy of the lira or the euro set
+    SetMoneta monDitta;
+
+    // colours as 0xBBGGRR numbers
+    int32_t glColoreErrore = 255;
+    int32_t glColoreSfondo = 0xFFFFFF;
+    int32_t glColoreTesto = 0;
+    int32_t glColoreDisab = 0x808080;
+    int32_t glColBackGotFocus = 0xFFFF80;
+    int32_t glColBackLostFocus = 0xFFFFFF;
+    int32_t glColBackForm = 0;
+
+    QString gsStatoFinestra;
+    QString msArrotIvaEuro = QStringLiteral("A");
+    QString msTastierinoVirgola;
+    QString msDecodHelpAbil = QStringLiteral("N");
+    bool mbDecodHelpPersKey = false;
+    int16_t miStatoDecodHelp = 0;
+    QString gsFormatoData = QStringLiteral("dd/mm/yyyy");
+    bool gbChiusuraInCorso = false;
+
+    // Makes `moneta` the current management currency: the lira set when it is the lira's code
+    // (without regard to case), the euro set for any other code.
+    void ImpostaMonetaDitta(const QString &moneta);
+    bool MonetaDittaELira() const { return gsMonetaDitta.compare(gsCodLira, Qt::CaseInsensitive) == 0; }
+};
+
+Contesto &gContesto();
+
+} // namespace pn
