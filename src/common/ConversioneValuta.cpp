@@ -1,6 +1,7 @@
 #include "common/ConversioneValuta.h"
 
 #include "app/Contesto.h"
+#include "platform/util/ErroreVb.h"
 #include "platform/util/ValoreNumerico.h"
 
 namespace pn {
@@ -30,50 +31,58 @@ struct Frazione
     }
 };
 
-Decimale cambioDa(const QVariant &cambio, const Decimale &seVuoto)
+// The rate and operator that take a currency into euro. The lira and the euro use the company's
+// fixed values; any other currency needs a rate other than zero and the operator "/" or "*": an
+// empty rate or another operator would silently leave the amount unconverted or multiply it both
+// ways, so they are refused naming the currency. An empty lira rate counts as `seVuoto`.
+struct Cambio
 {
-    const auto c = NumeroDaValore(cambio);
-    return c ? *c : seVuoto;
-}
+    Decimale tasso;
+    QString operatore;
+};
 
-Frazione inEuro(const Frazione &importo, const QVariant &cambio, std::optional<QString> dato, QString moneta)
-{
-    // a missing operator is the company's; an empty one is an operator like any other and multiplies
-    QString operatore = dato.value_or(gContesto().gsOperCambio);
-    const Contesto &ctx = gContesto();
-    if (moneta.isEmpty())
-        moneta = ctx.gsMonetaDitta;
-    QVariant tasso = cambio;
-    if (stessaMoneta(moneta, ctx.gsCodLira)) {
-        tasso = ctx.msCambioLiraEuro;
-        operatore = ctx.gsOperCambio;
-    } else if (stessaMoneta(moneta, ctx.gsCodEuro)) {
-        tasso = 1;
-        operatore = QStringLiteral("*");
-    }
-    const Decimale r = cambioDa(tasso, Decimale {});
-    if (operatore == QLatin1String("/"))
-        return r.segno() == 0 ? importo : importo.diviso(r);
-    return importo.per(r);
-}
-
-Frazione daEuro(const Frazione &importo, const QVariant &cambio, QString operatore, QString moneta)
+Cambio cambioVersoEuro(const QVariant &cambio, const std::optional<QString> &operatore, const QString &moneta,
+    const Decimale &seVuoto)
 {
     const Contesto &ctx = gContesto();
-    if (moneta.isEmpty())
-        moneta = ctx.gsMonetaDitta;
-    QVariant tasso = cambio;
+    if (stessaMoneta(moneta, ctx.gsCodEuro))
+        return { Uno, QStringLiteral("*") };
     if (stessaMoneta(moneta, ctx.gsCodLira)) {
-        tasso = ctx.msCambioLiraEuro;
-        operatore = ctx.gsOperCambio;
-    } else if (stessaMoneta(moneta, ctx.gsCodEuro)) {
-        tasso = 1;
-        operatore = QStringLiteral("/");
+        const auto r = NumeroDaValore(ctx.msCambioLiraEuro);
+        return { r ? *r : seVuoto, ctx.gsOperCambio };
     }
-    const Decimale r = cambioDa(tasso, Uno);
-    if (operatore == QLatin1String("*"))
-        return r.segno() == 0 ? importo : importo.diviso(r);
-    return importo.per(r);
+    const QString op = operatore.value_or(ctx.gsOperCambio);
+    if (op != QLatin1String("/") && op != QLatin1String("*"))
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Operatore di cambio \"%1\" non valido per la valuta %2").arg(op, moneta));
+    const auto r = NumeroDaValore(cambio);
+    if (!r || r->segno() == 0)
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Cambio mancante o nullo per la valuta %1").arg(moneta));
+    return { *r, op };
+}
+
+QString monetaOGestione(const QString &moneta)
+{
+    return moneta.isEmpty() ? gContesto().gsMonetaDitta : moneta;
+}
+
+Frazione inEuro(const Frazione &importo, const QVariant &cambio, const std::optional<QString> &operatore,
+    const QString &moneta)
+{
+    const Cambio c = cambioVersoEuro(cambio, operatore, monetaOGestione(moneta), Decimale {});
+    if (c.operatore == QLatin1String("/"))
+        return c.tasso.segno() == 0 ? importo : importo.diviso(c.tasso);
+    return importo.per(c.tasso);
+}
+
+Frazione daEuro(const Frazione &importo, const QVariant &cambio, const std::optional<QString> &operatore,
+    const QString &moneta)
+{
+    const Cambio c = cambioVersoEuro(cambio, operatore, monetaOGestione(moneta), Uno);
+    if (c.operatore == QLatin1String("*"))
+        return c.tasso.segno() == 0 ? importo : importo.diviso(c.tasso);
+    return importo.per(c.tasso);
 }
 
 } // namespace
@@ -85,8 +94,8 @@ Valuta ConvertiInEuro(Valuta importo, const QVariant &cambio, const std::optiona
         .valuta(arrotonda, decimali.value_or(gContesto().euro.numDec));
 }
 
-Valuta ConvertiDaEuro(Valuta importo, const QVariant &cambio, const QString &operatore, const QString &moneta,
-    bool arrotonda, std::optional<int> decimali)
+Valuta ConvertiDaEuro(Valuta importo, const QVariant &cambio, const std::optional<QString> &operatore,
+    const QString &moneta, bool arrotonda, std::optional<int> decimali)
 {
     return daEuro({ importo.decimale() }, cambio, operatore, moneta)
         .valuta(arrotonda, decimali.value_or(gContesto().lire.numDec));

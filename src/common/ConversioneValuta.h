@@ -26,14 +26,14 @@ Valuta ConvertiValuta(Valuta importo, const QVariant &cambio, const QString &ope
     ImportiConvertiti &importi, bool arrLire = true, bool arrEuro = true, std::optional<int> decLire = {},
     std::optional<int> decEuro = {});
 
-// An amount in `moneta` (the company's currency when empty) as euro. "/" divides by the rate
-// (a rate of 0 leaves the amount as it is), any other operator multiplies, a missing one is the
-// company's; an empty rate is 0.
+// An amount in `moneta` (the company's currency when empty) as euro: "/" divides by the rate,
+// "*" multiplies, a missing operator is the company's. The lira and the euro convert at the
+// company's fixed values; another currency with an empty or zero rate, or an operator other
+// than "/" and "*", raises error 5 naming the currency.
 Valuta ConvertiInEuro(Valuta importo, const QVariant &cambio, const std::optional<QString> &operatore,
     const QString &moneta, bool arrotonda, std::optional<int> decimali = {});
-// A euro amount as `moneta`: "*" divides by the rate (0 leaves it as it is), any other operator
-// multiplies; an empty rate is 1.
-Valuta ConvertiDaEuro(Valuta importo, const QVariant &cambio, const QString &operatore, const QString &moneta,
-    bool arrotonda, std::optional<int> decimali = {});
+// A euro amount as `moneta`, the inverse of ConvertiInEuro, with the same refusals.
+Valuta ConvertiDaEuro(Valuta importo, const QVariant &cambio, const std::optional<QString> &operatore,
+    const QString &moneta, bool arrotonda, std::optional<int> decimali = {});
 
 } // namespace pn

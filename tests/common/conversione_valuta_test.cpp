@@ -1,5 +1,6 @@
 #include "app/Contesto.h"
 #include "common/ConversioneValuta.h"
+#include "platform/util/ErroreVb.h"
 
 #include <gtest/gtest.h>
 
@@ -70,30 +71,42 @@ TEST_F(ConversioneValuta, AltraValutaLeLireVengonoDallEuroEsatto)
     EXPECT_EQ(imp.valuta, V("10"));
 }
 
-TEST_F(ConversioneValuta, OperatoriECambiVuoti)
+TEST_F(ConversioneValuta, OperatoriECambi)
 {
     const QString usd = QStringLiteral("USD");
     EXPECT_EQ(pn::ConvertiInEuro(V("10"), 2, QStringLiteral("*"), usd, true), V("20"));
     EXPECT_EQ(pn::ConvertiDaEuro(V("20"), 2, QStringLiteral("*"), usd, true), V("10"));
-    // an empty rate is 0 into euro ...
-    EXPECT_EQ(pn::ConvertiInEuro(V("10"), QString(), QStringLiteral("/"), usd, true), V("10"));
-    EXPECT_EQ(pn::ConvertiInEuro(V("10"), QString(), QStringLiteral("*"), usd, true), V("0"));
-    // ... and 1 out of euro
-    EXPECT_EQ(pn::ConvertiDaEuro(V("10"), QString(), QStringLiteral("/"), usd, true), V("10"));
-    // an empty operator multiplies both ways
-    EXPECT_EQ(pn::ConvertiInEuro(V("10"), 2, QString(), usd, true), V("20"));
-    EXPECT_EQ(pn::ConvertiDaEuro(V("10"), 2, QString(), usd, true), V("20"));
+    EXPECT_EQ(pn::ConvertiInEuro(V("10"), 4, QStringLiteral("/"), usd, true), V("2,5"));
+    EXPECT_EQ(pn::ConvertiDaEuro(V("2,5"), 4, QStringLiteral("/"), usd, true), V("10"));
     // a missing operator is the company's "/"
     EXPECT_EQ(pn::ConvertiInEuro(V("10"), 2, std::nullopt, usd, true), V("5"));
     // a rate as Italian text
     EXPECT_EQ(pn::ConvertiInEuro(V("10"), QStringLiteral("1,25"), QStringLiteral("/"), usd, true), V("8"));
 }
 
-TEST_F(ConversioneValuta, CambioZeroConDivisioneLasciaLImportoArrotondato)
+// Regression: an empty or zero rate used to leave a foreign amount unconverted, and an operator
+// other than "/" and "*" multiplied both ways; both are refused, naming the currency.
+TEST_F(ConversioneValuta, CambioVuotoONulloEOperatoreIgnotoSonoRifiutati)
 {
+    const QString usd = QStringLiteral("USD");
+    const auto rifiuta = [&](auto &&conversione) {
+        try {
+            conversione();
+            ADD_FAILURE() << "nessun errore";
+        } catch (const pn::ErroreVb &e) {
+            EXPECT_TRUE(e.descrizione.contains(usd)) << e.descrizione.toStdString();
+        }
+    };
+    rifiuta([&] { pn::ConvertiInEuro(V("10"), QString(), QStringLiteral("/"), usd, true); });
+    rifiuta([&] { pn::ConvertiInEuro(V("10"), 0, QStringLiteral("*"), usd, true); });
+    rifiuta([&] { pn::ConvertiDaEuro(V("10"), QString(), QStringLiteral("/"), usd, true); });
+    rifiuta([&] { pn::ConvertiInEuro(V("10"), 2, QString(), usd, true); });
+    rifiuta([&] { pn::ConvertiDaEuro(V("10"), 2, QStringLiteral("x"), usd, true); });
     pn::ImportiConvertiti imp;
-    pn::ConvertiValuta(V("10,005"), 0, QStringLiteral("/"), QStringLiteral("USD"), imp);
-    EXPECT_EQ(imp.euro, V("10,01"));
+    rifiuta([&] { pn::ConvertiValuta(V("10,005"), 0, QStringLiteral("/"), usd, imp); });
+    // the lira and the euro keep their fixed rates whatever rate and operator are passed
+    EXPECT_EQ(pn::ConvertiInEuro(V("1936,27"), 0, QString(), QStringLiteral("L."), true), V("1"));
+    EXPECT_EQ(pn::ConvertiInEuro(V("7"), QString(), QString(), QStringLiteral("Euro"), true), V("7"));
 }
 
 } // namespace
