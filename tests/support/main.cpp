@@ -1,3 +1,5 @@
+#include "support/MessaggiScriptati.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,8 @@ int main(int argc, char **argv)
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // A message that no test scripted is recorded here instead of waiting on a real window:
+    // acknowledged when it has one button, a failure when it asks a question.
+    pn::test::MessaggiScriptati nessunaAttesa;
     return RUN_ALL_TESTS();
 }
