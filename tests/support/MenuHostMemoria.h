@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/host/MenuHostLocale.h"
+#include "support/StampaQt.h"
 
 namespace pn::test {
 
