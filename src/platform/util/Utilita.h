@@ -22,7 +22,7 @@ inline constexpr int16_t Testo = 8;
 } // namespace tiposql
 
 // The date that stands for "no date" in columns and arguments that are never left empty.
-inline const QDate DataVuota{100, 1, 1};
+inline const QDate DataVuota { 100, 1, 1 };
 
 // The utility object: typed SQL literals, conversions, rounding, number and date formats,
 // command-line switches, ini files and paths. It keeps no state; `ggUtil()` is the process-wide
@@ -39,7 +39,8 @@ public:
     // --- emptiness and conversions --------------------------------------------------------------
     // True for Null, an invalid value or blank text; with type 7 also for the empty date; with
     // type 5 a number is never empty (0 included), only blank text or Null is.
-    bool Vuoto(const QVariant &valore, int16_t tipo = tiposql::Testo, int16_t modo = 1, bool flag = false) const;
+    bool Vuoto(
+        const QVariant &valore, int16_t tipo = tiposql::Testo, int16_t modo = 1, bool flag = false) const;
     int16_t CIntero(const QVariant &valore, bool flag = false) const;
     int32_t CLungo(const QVariant &valore, bool flag = false) const;
     double CDoppio(const QVariant &valore, bool flag = false) const;
@@ -61,9 +62,9 @@ public:
     // With soloFormato, the format string for that many decimals: the pattern ("#,##0" shows
     // zero as "0", "#,###" shows it blank), its last digit replaced by `primo` when given, then a
     // point and one placeholder per decimal. Without it, `valore` written with that format.
-    QString FormatoNumero(const QVariant &valore, int decimali, const QString &primo = {}, bool soloFormato = false,
-                          const QString &modello = QStringLiteral("#,##0"), bool flag = false,
-                          const QString &testo = {}, const QString &segnaposto = QStringLiteral("0")) const;
+    QString FormatoNumero(const QVariant &valore, int decimali, const QString &primo = {},
+        bool soloFormato = false, const QString &modello = QStringLiteral("#,##0"), bool flag = false,
+        const QString &testo = {}, const QString &segnaposto = QStringLiteral("0")) const;
     // A number written by a format string of FormatoNumero, with Italian separators:
     // "." between thousands, "," before the decimals; rounded to the nearest, halves away from zero.
     QString Formatta(const QVariant &valore, const QString &formato) const;
@@ -93,14 +94,17 @@ public:
     // --- ini files ------------------------------------------------------------------------------
     // The key's value into `valore`; the status is 0 when the key was not found (`valore` then
     // holds the default), else the length of the value + 1.
-    int LeggiIniFile(const QString &sezione, const QString &chiave, const QString &predefinito, QString &valore,
-                     const QString &file) const;
+    int LeggiIniFile(const QString &sezione, const QString &chiave, const QString &predefinito,
+        QString &valore, const QString &file) const;
     // The same in the main file, then in the second file when the main one lacks the key.
-    int LeggiIniDoppio(const QString &sezione, const QString &chiave, const QString &predefinito, QString &valore,
-                       const QString &filePrincipale, const QString &fileSecondo) const;
+    int LeggiIniDoppio(const QString &sezione, const QString &chiave, const QString &predefinito,
+        QString &valore, const QString &filePrincipale, const QString &fileSecondo) const;
     // Writes the key, creating the file and the section when missing; false when it cannot write.
-    bool ScriviIniFile(const QString &sezione, const QString &chiave, const QString &valore,
-                       const QString &file) const;
+    bool ScriviIniFile(
+        const QString &sezione, const QString &chiave, const QString &valore, const QString &file) const;
+    // Removes the key, or the whole section (its heading and its lines) when `chiave` is empty;
+    // true when the file was written or had nothing to remove, false when it cannot be written.
+    bool CancellaIniFile(const QString &sezione, const QString &chiave, const QString &file) const;
 
     // --- files and paths ------------------------------------------------------------------------
     bool EsisteFile(const QString &percorso) const;
