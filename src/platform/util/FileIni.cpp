@@ -114,4 +114,41 @@ bool Utilita::ScriviIniFile(
     return f.commit();
 }
 
+bool Utilita::CancellaIniFile(const QString &sezione, const QString &chiave, const QString &file) const
+{
+    QStringList righe = righeDi(file);
+    if (!chiave.isEmpty()) {
+        qsizetype fine;
+        const qsizetype i = cerca(righe, sezione, chiave, &fine);
+        if (i < 0)
+            return true;
+        righe.removeAt(i);
+    } else {
+        qsizetype inizio = -1;
+        qsizetype fine = righe.size();
+        for (qsizetype i = 0; i < righe.size(); ++i) {
+            QString nome;
+            if (!eSezione(righe[i], &nome))
+                continue;
+            if (inizio >= 0) {
+                fine = i;
+                break;
+            }
+            if (nome.compare(sezione, Qt::CaseInsensitive) == 0)
+                inizio = i;
+        }
+        if (inizio < 0)
+            return true;
+        righe.remove(inizio, fine - inizio);
+    }
+    while (!righe.isEmpty() && righe.last().trimmed().isEmpty())
+        righe.removeLast();
+
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    f.write((righe.join(u'\n') + u'\n').toUtf8());
+    return f.commit();
+}
+
 } // namespace pn

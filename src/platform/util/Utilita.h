@@ -102,6 +102,9 @@ public:
     // Writes the key, creating the file and the section when missing; false when it cannot write.
     bool ScriviIniFile(
         const QString &sezione, const QString &chiave, const QString &valore, const QString &file) const;
+    // Removes the key, or the whole section (its heading and its lines) when `chiave` is empty;
+    // true when the file was written or had nothing to remove, false when it cannot be written.
+    bool CancellaIniFile(const QString &sezione, const QString &chiave, const QString &file) const;
 
     // --- files and paths ------------------------------------------------------------------------
     bool EsisteFile(const QString &percorso) const;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/host/MenuClient.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+namespace pn {
+
+class ErroreVb;
+
+// Process-wide values of the host link.
+extern bool gbChiusuraInCorso; // true while the host's "fine" is being carried out
+extern QString gsRispostaFine; // why the last close failed ("Maschera Modal"), set by the closing
+extern QString gsLanciaKeyPrim; // group of the next program the host is asked to start
+extern QString gsLanciaKeySec; // code of that program
+extern MenuClient *ggMenuClient; // the host client through which the whole program calls the host
+
+// The link to the menu host: holds the host client and receives its only event, the host's
+// commands, recording the last one and handing it to EseguiComandoMenu.
+class scMenuComandiClie
+{
+public:
+    // Connects to the menu host over its socket; raises ErroreVb(errori::MenuAssente) when no host.
+    scMenuComandiClie();
+    // Holds a client made elsewhere (the tests' in-memory host); it is not owned.
+    explicit scMenuComandiClie(MenuClient &client);
+    ~scMenuComandiClie();
+    scMenuComandiClie(const scMenuComandiClie &) = delete;
+    scMenuComandiClie &operator=(const scMenuComandiClie &) = delete;
+
+    MenuClient *ogMenuClient() const { return client_; }
+    // Replaces the client: the commands of the new one come here, the old one is left alone.
+    void ogMenuClient(MenuClient *client);
+
+    QString UltCom;
+    QString UltParam;
+    QVariant UltParamVar;
+
+    void ComandoMenu(const QString &idMenu, const QString &key, const QString &comando, QVariant parametro,
+        QVariant &risposta);
+
+private:
+    void Iscrivi();
+    void EseguiComando(const QString &idMenu, const QString &key, const QString &comando,
+        const QVariant &parametro, QVariant &risposta);
+
+    std::unique_ptr<MenuClient> proprio_;
+    MenuClient *client_ = nullptr;
+};
+
+extern scMenuComandiClie *gscMenuComandi;
+
+// Runs a command of the host and writes its answer. The command word is compared without regard to
+// case; a word the program does not know answers the empty text.
+void EseguiComandoMenu(const QString &idMenu, const QString &key, const QString &comando,
+    const QVariant &parametro, QVariant &risposta);
+
+// Sends the host a text to show ("MsgBox" to "Tutti"): prima + "Errore(" + number + "): " +
+// description + dopo. A missing description is the current error's source, or its description
+// when the source is empty; a missing number is the current error's number. Host errors pass.
+void SegnalaErroreMenu(const std::optional<QVariant> &descrizione, const std::optional<QVariant> &numero,
+    const QString &prima, const QString &dopo, const ErroreVb *corrente = nullptr);
+
+} // namespace pn

@@ -1,0 +1,208 @@
+#include "platform/host/CanaleMenu.h"
+
+#include "platform/util/ErroreVb.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <cmath>
+#include <limits>
+
+namespace pn {
+
+QJsonValue JsonDaVariant(const QVariant &valore)
+{
+    if (!valore.isValid() || valore.isNull())
+        return QJsonValue::Null;
+    switch (valore.typeId()) {
+    case QMetaType::Bool:
+        return valore.toBool();
+    case QMetaType::QDate:
+        return QJsonObject { { QStringLiteral("$data"), valore.toDate().toString(Qt::ISODate) } };
+    case QMetaType::QDateTime:
+        return QJsonObject { { QStringLiteral("$data"), valore.toDateTime().date().toString(Qt::ISODate) } };
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return static_cast<double>(valore.toLongLong());
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return valore.toDouble();
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        QJsonArray a;
+        for (const QVariant &v : valore.toList())
+            a.append(JsonDaVariant(v));
+        return a;
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject o;
+        const QVariantMap m = valore.toMap();
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            o.insert(it.key(), JsonDaVariant(it.value()));
+        return o;
+    }
+    default:
+        return valore.toString();
+    }
+}
+
+QVariant VariantDaJson(const QJsonValue &valore)
+{
+    switch (valore.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return QVariant();
+    case QJsonValue::Bool:
+        return valore.toBool();
+    case QJsonValue::Double: {
+        const double d = valore.toDouble();
+        if (std::trunc(d) == d && std::abs(d) < 9007199254740992.0) {
+            if (d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+                return static_cast<int>(d);
+            return static_cast<qlonglong>(d);
+        }
+        return d;
+    }
+    case QJsonValue::String:
+        return valore.toString();
+    case QJsonValue::Array: {
+        QVariantList l;
+        for (const QJsonValue &v : valore.toArray())
+            l.append(VariantDaJson(v));
+        return l;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject o = valore.toObject();
+        if (o.size() == 1 && o.contains(QStringLiteral("$data")))
+            return QDate::fromString(o.value(QStringLiteral("$data")).toString(), Qt::ISODate);
+        QVariantMap m;
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+            m.insert(it.key(), VariantDaJson(it.value()));
+        return m;
+    }
+    }
+    return QVariant();
+}
+
+CanaleMenu::CanaleMenu(QLocalSocket *socket, QObject *parent)
+    : QObject(parent)
+    , socket_(socket)
+{
+    socket_->setParent(this);
+    connect(socket_, &QLocalSocket::readyRead, this, &CanaleMenu::Leggi);
+    connect(socket_, &QLocalSocket::disconnected, this, &CanaleMenu::Scollegato);
+}
+
+CanaleMenu::~CanaleMenu() = default;
+
+bool CanaleMenu::Collegato() const
+{
+    return socket_->state() == QLocalSocket::ConnectedState;
+}
+
+void CanaleMenu::Chiudi()
+{
+    socket_->flush();
+    socket_->disconnectFromServer();
+}
+
+QVariant CanaleMenu::Chiama(const QString &op, const QVariantList &argomenti, int attesaMs)
+{
+    if (!Collegato())
+        throw ErroreVb(errori::MenuAssente, QStringLiteral("Il menu non è collegato"), op);
+    const qint64 id = ++ultimoId_;
+    QJsonArray arg;
+    for (const QVariant &a : argomenti)
+        arg.append(JsonDaVariant(a));
+    Scrivi(QJsonObject { { QStringLiteral("tipo"), QStringLiteral("chiamata") },
+        { QStringLiteral("id"), static_cast<double>(id) }, { QStringLiteral("op"), op },
+        { QStringLiteral("arg"), arg } });
+
+    int atteso = 0;
+    for (;;) {
+        Leggi();
+        if (risposte_.contains(id))
+            break;
+        if (!Collegato())
+            throw ErroreVb(
+                errori::MenuAssente, QStringLiteral("Il collegamento col menu si è interrotto"), op);
+        if (attesaMs >= 0 && atteso >= attesaMs)
+            throw ErroreVb(errori::MenuAssente, QStringLiteral("Il menu non risponde"), op);
+        // The wait also sends what is still queued for writing; what it reads is handled by Leggi,
+        // explicitly, because a socket does not raise readyRead again from inside its own handler.
+        if (!socket_->waitForReadyRead(100))
+            atteso += 100;
+    }
+    const Risposta r = risposte_.take(id);
+    if (r.errore) {
+        const QJsonObject &e = *r.errore;
+        throw ErroreVb(e.value(QStringLiteral("numero")).toInt(),
+            e.value(QStringLiteral("descrizione")).toString(), e.value(QStringLiteral("fonte")).toString());
+    }
+    return r.valore;
+}
+
+void CanaleMenu::Leggi()
+{
+    buffer_ += socket_->readAll();
+    for (qsizetype fine = buffer_.indexOf('\n'); fine >= 0; fine = buffer_.indexOf('\n')) {
+        const QByteArray riga = buffer_.left(fine);
+        buffer_.remove(0, fine + 1);
+        if (!riga.trimmed().isEmpty())
+            Gestisci(riga);
+    }
+}
+
+void CanaleMenu::Gestisci(const QByteArray &riga)
+{
+    const QJsonObject m = QJsonDocument::fromJson(riga).object();
+    const QString tipo = m.value(QStringLiteral("tipo")).toString();
+    const qint64 id = static_cast<qint64>(m.value(QStringLiteral("id")).toDouble());
+    if (tipo == QLatin1String("risposta")) {
+        Risposta r;
+        if (m.contains(QStringLiteral("errore")))
+            r.errore = m.value(QStringLiteral("errore")).toObject();
+        else
+            r.valore = VariantDaJson(m.value(QStringLiteral("valore")));
+        risposte_.insert(id, r);
+        return;
+    }
+    if (tipo != QLatin1String("chiamata"))
+        return;
+
+    QJsonObject risposta { { QStringLiteral("tipo"), QStringLiteral("risposta") },
+        { QStringLiteral("id"), static_cast<double>(id) } };
+    const auto errore = [&](int32_t numero, const QString &descrizione, const QString &fonte) {
+        risposta.insert(QStringLiteral("errore"),
+            QJsonObject { { QStringLiteral("numero"), numero },
+                { QStringLiteral("descrizione"), descrizione }, { QStringLiteral("fonte"), fonte } });
+    };
+    const QString op = m.value(QStringLiteral("op")).toString();
+    try {
+        if (!gestore_)
+            throw ErroreVb(errori::ArgomentoNonValido, QStringLiteral("Operazione non gestita: ") + op);
+        const QVariantList argomenti = VariantDaJson(m.value(QStringLiteral("arg"))).toList();
+        risposta.insert(QStringLiteral("valore"), JsonDaVariant(gestore_(op, argomenti)));
+    } catch (const ErroreVb &e) {
+        errore(e.numero, e.descrizione, e.fonte);
+    } catch (const std::exception &e) {
+        errore(errori::ArgomentoNonValido, QString::fromUtf8(e.what()), op);
+    }
+    if (Collegato())
+        Scrivi(risposta);
+}
+
+void CanaleMenu::Scrivi(const QJsonObject &messaggio)
+{
+    socket_->write(QJsonDocument(messaggio).toJson(QJsonDocument::Compact) + '\n');
+    socket_->flush();
+}
+
+} // namespace pn

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class QLocalServer;
+
+namespace pn {
+
+class CanaleMenu;
+class MenuClient;
+
+// The menu host's end of the socket: it listens on a local socket name, answers every call of a
+// connected program from `host` (the host's store, usually a MenuHostLocale) and sends the host's
+// commands to a program. Calls are answered at once, on the host's thread, without waiting on the
+// program; a command waits for the program's answer while still answering its calls.
+class ServerMenu : public QObject
+{
+    Q_OBJECT
+public:
+    ServerMenu(MenuClient &host, QObject *parent = nullptr);
+    ~ServerMenu() override;
+
+    // Listens on `nome`, or on a fresh name of this process when empty; false when it cannot.
+    bool Ascolta(const QString &nome = QString());
+    QString NomeSocket() const;
+
+    const QList<CanaleMenu *> &Programmi() const { return programmi_; }
+    // Sends a command to a program (the last connected one when `programma` is null) and returns its
+    // answer. Raises ErroreVb(errori::MenuAssente) when no program is connected or it drops.
+    QVariant Comanda(const QString &comando, const QVariant &parametro = QVariant(),
+        const QString &key = QString(), const QString &idMenu = QString(), CanaleMenu *programma = nullptr);
+
+signals:
+    void ProgrammaCollegato(pn::CanaleMenu *programma);
+    void ProgrammaScollegato(pn::CanaleMenu *programma);
+
+private:
+    void NuovaConnessione();
+
+    MenuClient &host_;
+    QLocalServer *server_;
+    QList<CanaleMenu *> programmi_;
+};
+
+} // namespace pn

@@ -1,0 +1,78 @@
+#include "suite/ConfigMenuHost.h"
+
+#include "platform/host/MenuHostLocale.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace pn {
+
+QList<QPair<QString, QString>> LeggiSezioneIni(const QString &file, const QString &sezione)
+{
+    QList<QPair<QString, QString>> righe;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return righe;
+    bool dentro = false;
+    for (const QString &grezza : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        const QString r = grezza.trimmed();
+        if (r.startsWith(u'[') && r.contains(u']')) {
+            dentro = r.mid(1, r.indexOf(u']') - 1).trimmed().compare(sezione, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype uguale = r.indexOf(u'=');
+        if (dentro && !r.startsWith(u';') && uguale > 0)
+            righe.append({ r.left(uguale).trimmed(), r.mid(uguale + 1).trimmed() });
+    }
+    return righe;
+}
+
+ConfigMenuHost CaricaConfigMenuHost(const QString &file, MenuHostLocale &host)
+{
+    const auto valore = [&](const QString &sezione, const QString &chiave) {
+        for (const auto &[k, v] : LeggiSezioneIni(file, sezione))
+            if (k.compare(chiave, Qt::CaseInsensitive) == 0)
+                return v;
+        return QString();
+    };
+    const auto menu
+        = [&](const char *chiave) { return valore(QStringLiteral("Menu"), QString::fromLatin1(chiave)); };
+
+    const auto ditta = [&](const char *nome, const char *chiave) {
+        const QString v = valore(QStringLiteral("Ditta"), QString::fromLatin1(chiave));
+        if (!v.isEmpty())
+            host.ImpostaParametro(QString::fromLatin1(nome), v);
+    };
+    ditta("DescAzie", "Descrizione");
+    ditta("NomeDBAzie", "NomeDB");
+    ditta("ConnectDBAzie", "Connessione");
+    host.ImpostaParametro(QStringLiteral("VersMenu"), QStringLiteral("1.07"));
+    host.ImpostaParametro(QStringLiteral("MenuProcId"), QString::number(QCoreApplication::applicationPid()));
+    for (const auto &[k, v] : LeggiSezioneIni(file, QStringLiteral("Parametri")))
+        host.ImpostaParametro(k, v);
+    for (const auto &[k, v] : LeggiSezioneIni(file, QStringLiteral("Personal"))) {
+        const qsizetype punto = k.indexOf(u'.');
+        if (punto > 0)
+            host.ImpostaPersonal(k.left(punto), k.mid(punto + 1), v);
+    }
+    host.ImpostaUtente(menu("Utente"));
+    host.ImpostaTerminale(menu("Terminale").isEmpty() ? QStringLiteral("POSTAZIONE1") : menu("Terminale"));
+    const QDate data = QDate::fromString(menu("DataLavoro"), QStringLiteral("dd/MM/yyyy"));
+    host.ImpostaDataLavoro(data.isValid() ? data : QDate::currentDate());
+    host.ImpostaFileIni(menu("FileIni"));
+
+    ConfigMenuHost c;
+    c.programma = menu("Programma");
+    if (c.programma.isEmpty())
+        c.programma = QCoreApplication::applicationDirPath() + QStringLiteral("/primanota");
+    c.argomenti = menu("Argomenti").split(u' ', Qt::SkipEmptyParts);
+    c.registro = menu("Registro");
+    c.avvia = menu("Avvia");
+    c.help = menu("Help");
+    for (const QString &com : menu("Comandi").split(u';', Qt::SkipEmptyParts))
+        c.comandi << com.trimmed();
+    c.esciAllaFine = menu("EsciAllaFine").compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+    return c;
+}
+
+} // namespace pn
