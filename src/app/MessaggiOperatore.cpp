@@ -1,23 +1,21 @@
 #include "app/MessaggiOperatore.h"
 
+#include "common/MsgErr.h"
+#include "common/frmMsgCom.h"
+
 #include <QInputDialog>
-#include <QMessageBox>
 
 namespace pn {
 
 namespace {
 
-class MessaggiQt : public MessaggiOperatore
+// The program's own windows: the common message window and the system message box, both of
+// which a test's message sink answers.
+class MessaggiProgramma : public MessaggiOperatore
 {
 public:
-    void MsgCom(const QString &testo) override { QMessageBox::information(nullptr, QString(), testo); }
-    void MsgBox(const QString &testo, int stile) override
-    {
-        if (stile & MsgBoxCritico)
-            QMessageBox::critical(nullptr, QString(), testo);
-        else
-            QMessageBox::information(nullptr, QString(), testo);
-    }
+    void MsgCom(const QString &testo) override { frmMsgCom::msgCom(testo); }
+    void MsgBox(const QString &testo, int) override { MsgBoxSistema(testo); }
     QString InputBox(const QString &domanda, const QString &titolo, const QString &predefinito) override
     {
         bool ok = false;
@@ -33,7 +31,7 @@ MessaggiOperatore *attuale = nullptr;
 
 MessaggiOperatore &ggMessaggi()
 {
-    static MessaggiQt predefiniti;
+    static MessaggiProgramma predefiniti;
     return attuale ? *attuale : predefiniti;
 }
 

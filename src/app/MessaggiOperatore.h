@@ -5,8 +5,7 @@
 namespace pn {
 
 // The messages that the host link and the ini routines show to the operator go through this small
-// interface, so that they reach the common message window once it is wired in (and a test's
-// recorder in the tests). The default shows plain Qt dialogs.
+// interface: by default the common message window and the system message box, in tests a recorder.
 class MessaggiOperatore
 {
 public:

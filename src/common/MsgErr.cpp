@@ -23,9 +23,7 @@ QString TestoErrore(
         + psMsgAggDop;
 }
 
-namespace {
-
-int16_t MostraAvviso(const QString &testo)
+int16_t MsgBoxSistema(const QString &testo)
 {
     if (SinkMessaggi *sink = SinkMessaggiInstallato())
         return sink->MostraAvvisoSistema(testo, TitoloProgramma());
@@ -33,16 +31,14 @@ int16_t MostraAvviso(const QString &testo)
     return 1;
 }
 
-} // namespace
-
 int16_t MsgErr(const ErroreVb &errore, const QString &psMsgAggPri, const QString &psMsgAggDop)
 {
-    return MostraAvviso(TestoErrore(errore, psMsgAggPri, psMsgAggDop));
+    return MsgBoxSistema(TestoErrore(errore, psMsgAggPri, psMsgAggDop));
 }
 
 int16_t MsgErr(const QString &pvError, int32_t pverr, const QString &psMsgAggPri, const QString &psMsgAggDop)
 {
-    return MostraAvviso(TestoErrore(pvError, pverr, psMsgAggPri, psMsgAggDop));
+    return MsgBoxSistema(TestoErrore(pvError, pverr, psMsgAggPri, psMsgAggDop));
 }
 
 QString TitoloProgramma()

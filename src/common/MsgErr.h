@@ -20,6 +20,9 @@ int16_t MsgErr(const ErroreVb &errore, const QString &psMsgAggPri = {}, const QS
 int16_t MsgErr(
     const QString &pvError, int32_t pverr, const QString &psMsgAggPri = {}, const QString &psMsgAggDop = {});
 
+// A text in the system's message box (through the installed message sink in tests). Answers 1.
+int16_t MsgBoxSistema(const QString &testo);
+
 // The program's title, the caption of every message that does not bring its own.
 QString TitoloProgramma();
 
