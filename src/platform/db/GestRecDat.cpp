@@ -7,9 +7,11 @@
 
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
+#include <cmath>
 #include <vector>
 
 namespace pn {
@@ -67,6 +69,12 @@ struct GestRecDat::Recordset
     std::vector<bool> assegnato;
     int ultimoModificato = -1;
     std::unique_ptr<ModelloRecDat> modello;
+    // Look-ups built once per opening: the routines name columns on every row.
+    QHash<QString, int> perNomeEsatto; // result name as written -> first field
+    QHash<QString, int> perNome; // result name, in lower case -> first field
+    QHash<QString, int> perQualificato; // "table.column" and "alias.column", in lower case
+    QHash<QString, std::vector<int>> perTabella; // table in lower case -> one field per column
+    std::vector<std::vector<int>> stessaColonna; // for each field, every field showing its column
 
     int conta() const { return static_cast<int>(righe.size()); }
     bool corrente() const { return pos >= 0 && pos < conta(); }
@@ -127,6 +135,26 @@ namespace {
 
 using Recordset = GestRecDat::Recordset;
 
+// 'YYYY-MM-DD' (what SQLite holds) without the cost of a format parser.
+QDate dataIso(const QString &t)
+{
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-')
+        return {};
+    auto cifre = [&](int da, int n) {
+        int v = 0;
+        for (int i = da; i < da + n; ++i) {
+            if (!t[i].isDigit())
+                return -1;
+            v = v * 10 + t[i].digitValue();
+        }
+        return v;
+    };
+    const int a = cifre(0, 4), m = cifre(5, 2), g = cifre(8, 2);
+    if (a < 0 || m < 0 || g < 0)
+        return {};
+    return QDate(a, m, g);
+}
+
 QVariant valoreLetto(const QVariant &grezzo, const Campo &c)
 {
     if (!c.noto())
@@ -142,13 +170,21 @@ QVariant valoreLetto(const QVariant &grezzo, const Campo &c)
     case TipoCampo::Importo:
         // Whatever the driver hands back (a double, an integer, decimal text), rounded to
         // four decimals.
+        if (grezzo.typeId() == QMetaType::Double) {
+            // A stored four-decimal amount comes back as the double nearest to it: scaling
+            // finds it again; anything else (an engine's sum) takes the exact decimal rounding.
+            const double scalato = grezzo.toDouble() * Valuta::Scala;
+            const double intero = std::round(scalato);
+            if (std::abs(scalato - intero) < 1e-3 && std::abs(intero) < 9e15)
+                return QVariant::fromValue(Valuta::daDecimillesimi(static_cast<int64_t>(intero)));
+        }
         return QVariant::fromValue(ggUtil().CValuta(grezzo));
     case TipoCampo::Data: {
         if (grezzo.metaType() == QMetaType::fromType<QDate>())
             return grezzo;
         if (grezzo.metaType() == QMetaType::fromType<QDateTime>())
             return grezzo.toDateTime().date();
-        const QDate d = QDate::fromString(grezzo.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate d = dataIso(grezzo.toString());
         return d.isValid() ? QVariant(d) : grezzo;
     }
     case TipoCampo::DataOra: {
@@ -179,6 +215,8 @@ QVariant valoreDaScrivere(const QVariant &valore, const Campo &c)
     case TipoCampo::Doppio:
         return u.Vuoto(valore) ? QVariant() : QVariant(u.CDoppio(valore));
     case TipoCampo::Importo:
+        if (valore.metaType() == QMetaType::fromType<Valuta>())
+            return valore;
         return u.Vuoto(valore) ? QVariant() : QVariant::fromValue(u.CValuta(valore));
     case TipoCampo::Data:
         return u.Vuoto(valore) ? QVariant() : QVariant(u.CData(valore, true));
@@ -222,20 +260,49 @@ QString letterale(const QVariant &v, const Campo &c, const Dialetto &d)
 }
 
 // The fields of the recordset that come from a table, one per column.
-std::vector<int> campiDiTabella(const Recordset &rs, const QString &tabella)
+const std::vector<int> &campiDiTabella(const Recordset &rs, const QString &tabella)
 {
-    std::vector<int> r;
-    for (int i = 0; i < static_cast<int>(rs.campi.size()); ++i) {
+    static const std::vector<int> nessuno;
+    auto it = rs.perTabella.constFind(tabella.toLower());
+    return it == rs.perTabella.constEnd() ? nessuno : *it;
+}
+
+void indicizza(Recordset &rs)
+{
+    rs.perNome.clear();
+    rs.perNomeEsatto.clear();
+    rs.perQualificato.clear();
+    rs.perTabella.clear();
+    rs.stessaColonna.assign(rs.campi.size(), {});
+    const int n = static_cast<int>(rs.campi.size());
+    for (int i = 0; i < n; ++i) {
         const Campo &c = rs.campi[static_cast<size_t>(i)];
-        if (!uguali(c.tabella, tabella))
+        if (!rs.perNomeEsatto.contains(c.nome))
+            rs.perNomeEsatto.insert(c.nome, i);
+        if (!rs.perNome.contains(c.nome.toLower()))
+            rs.perNome.insert(c.nome.toLower(), i);
+        if (c.colonna.isEmpty())
             continue;
+        for (const QString &q : { c.qualificatore, c.tabella })
+            if (!q.isEmpty()) {
+                const QString chiave = (q + u'.' + c.colonna).toLower();
+                if (!rs.perQualificato.contains(chiave))
+                    rs.perQualificato.insert(chiave, i);
+            }
+        if (!c.noto())
+            continue;
+        std::vector<int> &perTab = rs.perTabella[c.tabella.toLower()];
         bool doppio = false;
-        for (int j : r)
+        for (int j : perTab)
             doppio = doppio || uguali(rs.campi[static_cast<size_t>(j)].colonna, c.colonna);
         if (!doppio)
-            r.push_back(i);
+            perTab.push_back(i);
+        for (int j = 0; j < n; ++j) {
+            const Campo &d = rs.campi[static_cast<size_t>(j)];
+            if (uguali(d.tabella, c.tabella) && uguali(d.colonna, c.colonna))
+                rs.stessaColonna[static_cast<size_t>(i)].push_back(j);
+        }
     }
-    return r;
 }
 
 // The condition that finds a row of a table by its key, from the values of the row.
@@ -244,7 +311,7 @@ QString condizioneChiave(const Recordset &rs, const QString &tabella, const QVec
     const Tabella *t = catalogo().tabella(tabella);
     const Dialetto &d = rs.conn->dialetto(rs.chiaveConn);
     QStringList parti;
-    const std::vector<int> campi = campiDiTabella(rs, tabella);
+    const std::vector<int> &campi = campiDiTabella(rs, tabella);
     if (t && !t->chiave.isEmpty()) {
         for (const QString &k : t->chiave) {
             int trovato = -1;
@@ -282,7 +349,7 @@ void rileggi(Recordset &rs, Riga &r)
 {
     const QString tabella = r.rileggiDa;
     r.rileggiDa.clear();
-    const std::vector<int> campi = campiDiTabella(rs, tabella);
+    const std::vector<int> &campi = campiDiTabella(rs, tabella);
     QStringList colonne;
     for (int i : campi)
         colonne << rs.campi[static_cast<size_t>(i)].colonna;
@@ -308,8 +375,13 @@ void rileggi(Recordset &rs, Riga &r)
 // the result column, then by column.
 int indiceCampo(const Recordset &rs, const QString &nome)
 {
-    const int n = static_cast<int>(rs.campi.size());
+    if (auto it = rs.perNomeEsatto.constFind(nome); it != rs.perNomeEsatto.constEnd())
+        return *it;
     const qsizetype punto = nome.lastIndexOf(u'.');
+    const QHash<QString, int> &indice = punto > 0 ? rs.perQualificato : rs.perNome;
+    if (auto it = indice.constFind(nome.toLower()); it != indice.constEnd())
+        return *it;
+    const int n = static_cast<int>(rs.campi.size());
     if (punto > 0) {
         const QString q = nome.left(punto).trimmed();
         const QString col = nome.mid(punto + 1).trimmed();
@@ -456,6 +528,7 @@ void apri(Recordset &rs, const QString &sql)
             campi[static_cast<size_t>(i)].nome = record.fieldName(i);
 
     rs.campi = std::move(campi);
+    indicizza(rs);
     rs.righe.clear();
     while (q.next()) {
         Riga r;
@@ -498,10 +571,14 @@ GestRecDat::~GestRecDat() = default;
 
 GestRecDat::Recordset &GestRecDat::rs(const QString &chiave) const
 {
+    // The routines work on one recordset at a time: the last one found is asked first.
+    if (ultimo_ && ultimo_->chiave == chiave)
+        return *ultimo_;
     auto it = recordset_.find(chiave.toLower());
     if (it == recordset_.end())
         throw errore(
             errori::ElementoNonTrovato, QStringLiteral("Recordset inesistente: \"%1\".").arg(chiave));
+    ultimo_ = it->second.get();
     return *it->second;
 }
 
@@ -528,6 +605,7 @@ QString GestRecDat::ApriRecDat(DbConn &conn, const QString &chiaveConn, const QS
 
 void GestRecDat::ChiudiRecDat(const QString &chiave)
 {
+    ultimo_ = nullptr;
     recordset_.erase(chiave.toLower());
 }
 
@@ -642,11 +720,10 @@ void GestRecDat::ScriviCampo(const QString &chiave, const QString &campo, const 
             errori::CampoNonAggiornabile, QStringLiteral("Impossibile aggiornare il campo %1.").arg(campo));
     const QVariant v = valoreDaScrivere(valore, c);
     // Every field of the selection that shows the same column takes the value.
-    for (size_t j = 0; j < r.campi.size(); ++j)
-        if (uguali(r.campi[j].tabella, c.tabella) && uguali(r.campi[j].colonna, c.colonna)) {
-            r.pendente[static_cast<qsizetype>(j)] = v;
-            r.assegnato[j] = true;
-        }
+    for (int j : r.stessaColonna[static_cast<size_t>(i)]) {
+        r.pendente[j] = v;
+        r.assegnato[static_cast<size_t>(j)] = true;
+    }
 }
 
 void GestRecDat::AnnullaAggiornamento(const QString &chiave)
@@ -698,13 +775,7 @@ void GestRecDat::AggiornaRec(const QString &chiave)
         QStringList controlli;
         for (int i : campiDiTabella(r, tabella)) {
             const size_t ui = static_cast<size_t>(i);
-            // The same column may show twice: it counts as assigned if any of its fields is.
-            bool assegnata = false;
-            for (size_t j = 0; j < r.campi.size(); ++j)
-                assegnata = assegnata
-                    || (r.assegnato[j] && uguali(r.campi[j].tabella, tabella)
-                        && uguali(r.campi[j].colonna, r.campi[ui].colonna));
-            if (!assegnata)
+            if (!r.assegnato[ui])
                 continue;
             const Campo &c = r.campi[ui];
             assegnazioni << c.colonna + QStringLiteral(" = ") + letterale(r.pendente[i], c, d);

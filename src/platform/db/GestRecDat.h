@@ -100,6 +100,7 @@ public:
 private:
     Recordset &rs(const QString &chiave) const;
     std::map<QString, std::unique_ptr<Recordset>> recordset_; // by key in lower case
+    mutable Recordset *ultimo_ = nullptr;
 };
 
 } // namespace pn
