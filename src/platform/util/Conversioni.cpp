@@ -10,66 +10,66 @@ namespace pn {
 
 namespace {
 
-Decimale numeroOZero(const QVariant &valore)
-{
-    const auto n = NumeroDaValore(valore);
-    return n ? *n : Decimale {};
-}
+    Decimale numeroOZero(const QVariant &valore)
+    {
+        const auto n = NumeroDaValore(valore);
+        return n ? *n : Decimale{};
+    }
 
-template<typename T> T intero(const QVariant &valore)
-{
-    // Plain integers, the common case of every SQL literal, need no decimal rounding.
-    if (valore.typeId() == QMetaType::Int || valore.typeId() == QMetaType::LongLong) {
-        const qlonglong n = valore.toLongLong();
+    template<typename T>
+    T intero(const QVariant &valore)
+    {
+        // Plain integers, the common case of every SQL literal, need no decimal rounding.
+        if (valore.typeId() == QMetaType::Int || valore.typeId() == QMetaType::LongLong) {
+            const qlonglong n = valore.toLongLong();
+            if (n > std::numeric_limits<T>::max() || n < std::numeric_limits<T>::min())
+                throw ErroreVb(errori::Overflow, QStringLiteral("Overflow"));
+            return static_cast<T>(n);
+        }
+        const Decimale r = ArrotondaDecimale(numeroOZero(valore), ModoArrotonda::Vicino, Decimale::daIntero(1), 0);
+        __int128 n = r.mantissa;
+        for (int e = 0; e < r.esponente; ++e) {
+            n *= 10;
+            if (n > std::numeric_limits<T>::max() || n < std::numeric_limits<T>::min())
+                break;
+        }
         if (n > std::numeric_limits<T>::max() || n < std::numeric_limits<T>::min())
             throw ErroreVb(errori::Overflow, QStringLiteral("Overflow"));
         return static_cast<T>(n);
     }
-    const Decimale r
-        = ArrotondaDecimale(numeroOZero(valore), ModoArrotonda::Vicino, Decimale::daIntero(1), 0);
-    __int128 n = r.mantissa;
-    for (int e = 0; e < r.esponente; ++e) {
-        n *= 10;
-        if (n > std::numeric_limits<T>::max() || n < std::numeric_limits<T>::min())
-            break;
+
+    [[noreturn]] void dataNonValida(const QString &testo)
+    {
+        throw ErroreVb(errori::TipoNonCorrispondente,
+                       QStringLiteral("Tipo non corrispondente: \"%1\" non è una data").arg(testo));
     }
-    if (n > std::numeric_limits<T>::max() || n < std::numeric_limits<T>::min())
-        throw ErroreVb(errori::Overflow, QStringLiteral("Overflow"));
-    return static_cast<T>(n);
-}
 
-[[noreturn]] void dataNonValida(const QString &testo)
-{
-    throw ErroreVb(errori::TipoNonCorrispondente,
-        QStringLiteral("Tipo non corrispondente: \"%1\" non è una data").arg(testo));
-}
+    // Two-digit years: 00-29 are this century, 30-99 the last one.
+    int annoPieno(const QString &anno)
+    {
+        const int a = anno.toInt();
+        if (anno.size() > 2)
+            return a;
+        return a < 30 ? 2000 + a : 1900 + a;
+    }
 
-// Two-digit years: 00-29 are this century, 30-99 the last one.
-int annoPieno(const QString &anno)
-{
-    const int a = anno.toInt();
-    if (anno.size() > 2)
-        return a;
-    return a < 30 ? 2000 + a : 1900 + a;
-}
-
-QDate dataDaTesto(const QString &grezzo)
-{
-    const QString testo = grezzo.trimmed();
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})([T ].*)?$"));
-    static const QRegularExpression italiana(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{1,4})$"));
-    static const QRegularExpression compatta(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
-    QDate data;
-    if (auto m = iso.match(testo); m.hasMatch())
-        data = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    else if (auto m = italiana.match(testo); m.hasMatch())
-        data = QDate(annoPieno(m.captured(3)), m.captured(2).toInt(), m.captured(1).toInt());
-    else if (auto m = compatta.match(testo); m.hasMatch())
-        data = QDate(annoPieno(m.captured(3)), m.captured(2).toInt(), m.captured(1).toInt());
-    if (!data.isValid())
-        dataNonValida(grezzo);
-    return data;
-}
+    QDate dataDaTesto(const QString &grezzo)
+    {
+        const QString testo = grezzo.trimmed();
+        static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})([T ].*)?$"));
+        static const QRegularExpression italiana(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{1,4})$"));
+        static const QRegularExpression compatta(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
+        QDate data;
+        if (auto m = iso.match(testo); m.hasMatch())
+            data = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        else if (auto m = italiana.match(testo); m.hasMatch())
+            data = QDate(annoPieno(m.captured(3)), m.captured(2).toInt(), m.captured(1).toInt());
+        else if (auto m = compatta.match(testo); m.hasMatch())
+            data = QDate(annoPieno(m.captured(3)), m.captured(2).toInt(), m.captured(1).toInt());
+        if (!data.isValid())
+            dataNonValida(grezzo);
+        return data;
+    }
 
 } // namespace
 
@@ -84,37 +84,21 @@ bool Utilita::Vuoto(const QVariant &valore, int16_t tipo, int16_t, bool) const
     case QMetaType::QDate:
         return !valore.toDate().isValid() || (tipo == tiposql::Data && valore.toDate() == DataVuota);
     case QMetaType::QDateTime:
-        return !valore.toDateTime().isValid()
-            || (tipo == tiposql::Data && valore.toDateTime().date() == DataVuota);
+        return !valore.toDateTime().isValid() || (tipo == tiposql::Data && valore.toDateTime().date() == DataVuota);
     default:
         return false;
     }
 }
 
-int16_t Utilita::CIntero(const QVariant &valore, bool) const
-{
-    return intero<int16_t>(valore);
-}
+int16_t Utilita::CIntero(const QVariant &valore, bool) const { return intero<int16_t>(valore); }
 
-int32_t Utilita::CLungo(const QVariant &valore, bool) const
-{
-    return intero<int32_t>(valore);
-}
+int32_t Utilita::CLungo(const QVariant &valore, bool) const { return intero<int32_t>(valore); }
 
-double Utilita::CDoppio(const QVariant &valore, bool) const
-{
-    return numeroOZero(valore).toDouble();
-}
+double Utilita::CDoppio(const QVariant &valore, bool) const { return numeroOZero(valore).toDouble(); }
 
-float Utilita::CSingolo(const QVariant &valore, bool) const
-{
-    return static_cast<float>(CDoppio(valore));
-}
+float Utilita::CSingolo(const QVariant &valore, bool) const { return static_cast<float>(CDoppio(valore)); }
 
-Valuta Utilita::CValuta(const QVariant &valore, bool) const
-{
-    return Valuta::daDecimale(numeroOZero(valore));
-}
+Valuta Utilita::CValuta(const QVariant &valore, bool) const { return Valuta::daDecimale(numeroOZero(valore)); }
 
 QDate Utilita::CData(const QVariant &valore, bool dataVuota) const
 {
