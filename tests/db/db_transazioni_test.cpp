@@ -29,6 +29,10 @@ TEST_P(Transazioni, DoppioneDentroUnaTransazionePoiRiprovaRiuscita)
         FAIL() << "il doppione non è stato rifiutato";
     } catch (const ErroreVb &e) {
         EXPECT_EQ(e.numero, duplicato());
+        // On the server the number comes from the SQLSTATE read off the statement handle.
+        if (suServer()) {
+            EXPECT_TRUE(e.descrizione.contains(QStringLiteral("[23505]"))) << e.descrizione.toStdString();
+        }
     }
     // The transaction goes on: the retry with the next number is written and committed.
     esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 2, 'FA')"));
