@@ -18,6 +18,13 @@ Decimale numeroOZero(const QVariant &valore)
 
 template<typename T> T intero(const QVariant &valore)
 {
+    // Plain integers, the common case of every SQL literal, need no decimal rounding.
+    if (valore.typeId() == QMetaType::Int || valore.typeId() == QMetaType::LongLong) {
+        const qlonglong n = valore.toLongLong();
+        if (n > std::numeric_limits<T>::max() || n < std::numeric_limits<T>::min())
+            throw ErroreVb(errori::Overflow, QStringLiteral("Overflow"));
+        return static_cast<T>(n);
+    }
     const Decimale r
         = ArrotondaDecimale(numeroOZero(valore), ModoArrotonda::Vicino, Decimale::daIntero(1), 0);
     __int128 n = r.mantissa;

@@ -1,0 +1,179 @@
+// 10,000 journal lines written in one transaction and read back, through the recordset manager
+// and through raw prepared QSqlQuery inserts of the same rows, in the same run, on an SQLite
+// company file. Reports both rates (lines per second) and their ratio.
+
+#include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/db/Schema.h"
+#include "platform/util/Valuta.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <random>
+#include <vector>
+
+using namespace pn;
+
+namespace {
+
+constexpr int Righe = 10000;
+
+struct Riga
+{
+    int32_t rigReg;
+    QString conto;
+    QString dareAvere;
+    Valuta importo;
+    QString iva;
+    QString descr;
+    QDate dataDoc;
+};
+
+std::vector<Riga> righe()
+{
+    std::mt19937 gen(20260101); // fixed seed: the same lines every run
+    std::uniform_int_distribution<int64_t> centesimi(1, 10'000'000);
+    std::uniform_int_distribution<int> conto(1, 999);
+    std::vector<Riga> r;
+    r.reserve(Righe);
+    for (int i = 1; i <= Righe; ++i)
+        r.push_back({ i, QStringLiteral("%1").arg(conto(gen), 6, 10, QLatin1Char('0')),
+            i % 2 ? QStringLiteral("D") : QStringLiteral("A"), Valuta::daDecimillesimi(centesimi(gen) * 100),
+            i % 3 ? QStringLiteral("22") : QString(), QStringLiteral("Riga n. %1 dell'esercizio").arg(i),
+            QDate(2026, 1, 1).addDays(i % 365) });
+    return r;
+}
+
+double secondiDa(std::chrono::steady_clock::time_point inizio)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+}
+
+// The recordset path: new row, columns by name, write; then a snapshot read of every line.
+double conRecordset(DbConn &conn, const QString &chiave, const std::vector<Riga> &dati)
+{
+    const auto inizio = std::chrono::steady_clock::now();
+    GestRecDat rs;
+    conn.IniziaTrans(chiave);
+    const QString k = rs.ApriRecDat(
+        conn, chiave, {}, QStringLiteral("SELECT * FROM MovPnDett WHERE 1 = 0"), false, tiporecdat::Dynaset);
+    for (const Riga &r : dati) {
+        rs.NuovoRec(k);
+        rs.ScriviCampo(k, QStringLiteral("Anno"), 2026);
+        rs.ScriviCampo(k, QStringLiteral("NumReg"), 1);
+        rs.ScriviCampo(k, QStringLiteral("RigReg"), r.rigReg);
+        rs.ScriviCampo(k, QStringLiteral("RigLiv"), r.rigReg);
+        rs.ScriviCampo(k, QStringLiteral("TipoPartita"), QStringLiteral("1"));
+        rs.ScriviCampo(k, QStringLiteral("GruppoPartita"), QStringLiteral("01"));
+        rs.ScriviCampo(k, QStringLiteral("MastroPartita"), QStringLiteral("02"));
+        rs.ScriviCampo(k, QStringLiteral("ContoPartita"), r.conto);
+        rs.ScriviCampo(k, QStringLiteral("DareAvere"), r.dareAvere);
+        rs.ScriviCampo(k, QStringLiteral("ImportoMon"), QVariant::fromValue(r.importo));
+        rs.ScriviCampo(k, QStringLiteral("Importo"), QVariant::fromValue(r.importo));
+        rs.ScriviCampo(k, QStringLiteral("Cambio"), 1.0);
+        rs.ScriviCampo(k, QStringLiteral("Iva"), r.iva);
+        rs.ScriviCampo(k, QStringLiteral("DescrAgg"), r.descr);
+        rs.ScriviCampo(k, QStringLiteral("DataDoc"), r.dataDoc);
+        rs.AggiornaRec(k);
+    }
+    conn.ConfermaTrans(chiave);
+    const QString l = rs.ApriRecDat(conn, chiave, {},
+        QStringLiteral("SELECT * FROM MovPnDett WHERE Anno = 2026 AND NumReg = 1"), false,
+        tiporecdat::Snapshot);
+    Valuta totale;
+    int lette = 0;
+    while (!rs.FineRecDat(l)) {
+        totale += rs.LeggiCampo(l, QStringLiteral("Importo")).value<Valuta>();
+        ++lette;
+        rs.ProssimoRec(l);
+    }
+    benchmark::DoNotOptimize(totale);
+    if (lette != Righe)
+        throw std::runtime_error("righe lette col recordset: " + std::to_string(lette));
+    return secondiDa(inizio);
+}
+
+// The raw path: one prepared insert with bound values; then a forward-only read.
+double grezzo(DbConn &conn, const QString &chiave, const std::vector<Riga> &dati)
+{
+    const auto inizio = std::chrono::steady_clock::now();
+    QSqlDatabase db = conn.database(chiave);
+    conn.IniziaTrans(chiave);
+    {
+        QSqlQuery q(db);
+        q.prepare(
+            QStringLiteral("INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, "
+                           "GruppoPartita, MastroPartita, "
+                           "ContoPartita, DareAvere, ImportoMon, Importo, Cambio, Iva, DescrAgg, DataDoc) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const Riga &r : dati) {
+            q.addBindValue(2026);
+            q.addBindValue(1);
+            q.addBindValue(r.rigReg);
+            q.addBindValue(r.rigReg);
+            q.addBindValue(QStringLiteral("1"));
+            q.addBindValue(QStringLiteral("01"));
+            q.addBindValue(QStringLiteral("02"));
+            q.addBindValue(r.conto);
+            q.addBindValue(r.dareAvere);
+            q.addBindValue(r.importo.toDouble());
+            q.addBindValue(r.importo.toDouble());
+            q.addBindValue(1.0);
+            q.addBindValue(r.iva.isEmpty() ? QVariant() : QVariant(r.iva));
+            q.addBindValue(r.descr);
+            q.addBindValue(r.dataDoc.toString(Qt::ISODate));
+            if (!q.exec())
+                throw std::runtime_error("insert grezzo non riuscito");
+        }
+    }
+    conn.ConfermaTrans(chiave);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT * FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 1"));
+    double totale = 0;
+    int lette = 0;
+    const int colonna = q.record().indexOf(QStringLiteral("Importo"));
+    while (q.next()) {
+        totale += q.value(colonna).toDouble();
+        ++lette;
+    }
+    benchmark::DoNotOptimize(totale);
+    if (lette != Righe)
+        throw std::runtime_error("righe lette grezze: " + std::to_string(lette));
+    return secondiDa(inizio);
+}
+
+void BM_RigheMovimentoSqlite(benchmark::State &state)
+{
+    const std::vector<Riga> dati = righe();
+    double tempoRecordset = 0;
+    double tempoGrezzo = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir cartella;
+        const QString file = cartella.filePath(QStringLiteral("bench.sqlite"));
+        CreaDatabaseAzienda(file);
+        DbConn conn;
+        const QString chiave = conn.ApriDb(file);
+        state.ResumeTiming();
+        const double r = conRecordset(conn, chiave, dati);
+        const double g = grezzo(conn, chiave, dati);
+        tempoRecordset += r;
+        tempoGrezzo += g;
+        state.SetIterationTime(r);
+        state.PauseTiming();
+        conn.ChiudiTutto();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations()) * Righe;
+    state.counters["righe_s_recordset"] = n / tempoRecordset;
+    state.counters["righe_s_grezzo"] = n / tempoGrezzo;
+    state.counters["rapporto"] = tempoRecordset / tempoGrezzo; // target: within 3
+}
+
+} // namespace
+
+BENCHMARK(BM_RigheMovimentoSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

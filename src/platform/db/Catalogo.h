@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace pn {
+
+// Kinds of column the schema knows. Each engine writes its own SQL type for them (Schema.cpp)
+// and the recordset manager reads and writes values by them.
+enum class TipoCampo {
+    Testo, // text and one-letter flags; compared without regard to case
+    Intero16,
+    Intero32,
+    Doppio,
+    Importo, // amount: NUMERIC(19,4), read back as Valuta
+    Data, // the empty date is 01/01/100
+    DataOra,
+};
+
+struct Colonna
+{
+    QString nome;
+    TipoCampo tipo = TipoCampo::Testo;
+    // SQL literal of the column default ("0", "'N'"); empty for none.
+    QString predefinito;
+};
+
+struct Tabella
+{
+    QString nome;
+    std::vector<Colonna> colonne;
+    // Columns of the primary key, in order; empty when the table has none (then a row is
+    // identified by all of its columns).
+    QStringList chiave;
+    // Further (non-unique) indexes, each a list of columns.
+    std::vector<QStringList> indici;
+
+    const Colonna *colonna(QStringView nomeColonna) const;
+    bool inChiave(QStringView nomeColonna) const;
+};
+
+// The table catalogue: the single source of the schema of a company database and of the
+// common database. Names compare without regard to case.
+class Catalogo
+{
+public:
+    // Bumped whenever a table or a column is added or changed.
+    static constexpr int32_t VersioneSchema = 1;
+    // The table that records the schema version inside each database.
+    static QString TabellaVersione() { return QStringLiteral("PnVersioneSchema"); }
+
+    // The tables of a company database, and those of the common database of the suite.
+    const std::vector<Tabella> &TabelleAzienda() const { return azienda_; }
+    const std::vector<Tabella> &TabelleComune() const { return comune_; }
+
+    // A table of either database by name, or nullptr.
+    const Tabella *tabella(QStringView nome) const;
+
+private:
+    Catalogo();
+    friend const Catalogo &catalogo();
+
+    std::vector<Tabella> azienda_;
+    std::vector<Tabella> comune_;
+};
+
+const Catalogo &catalogo();
+
+// The declarations, one file per subject; each appends its tables.
+namespace tabelle {
+void ArchiviMovimenti(std::vector<Tabella> &t); // locks, journal archives, progressives, VAT books
+void Scadenze(std::vector<Tabella> &t); // due dates
+void ProgressiviIva(std::vector<Tabella> &t); // VAT progressives and cash-basis VAT
+void Riferimento(std::vector<Tabella> &t); // reference tables and tables of other programs
+void Comune(std::vector<Tabella> &t); // common database
+} // namespace tabelle
+
+} // namespace pn

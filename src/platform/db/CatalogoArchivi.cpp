@@ -1,0 +1,167 @@
+// Entry locks, the three journal archives with their working copies, account progressives and
+// the VAT books with their protocol numerators.
+
+#include "platform/db/CatalogoDef.h"
+
+namespace pn::tabelle {
+
+namespace {
+
+std::vector<Colonna> colonneTestata()
+{
+    return {
+        C("Anno", I16),
+        C("NumReg", I32),
+        C("DataReg", DT),
+        C("Causale"),
+        C("DescrCausale"),
+        C("InValuta"),
+        C("PreProt"),
+        C("NumProt", I32),
+        C("DataProt", DT),
+        C("DescrAgg"),
+        C("PreDoc"),
+        C("NumDoc"),
+        C("DataDoc", DT),
+        C("DescrLib"),
+        C("PeriodoIva", I16),
+        C("AnnoIva", I16),
+        C("Pagamento"),
+        C("DatiIntraCee"),
+        C("Moneta"),
+        C("Cambio", DBL),
+        C("CentroDiCosto"),
+        C("StatoGio"),
+        C("StatoIva"),
+        C("DataScad", DT),
+        C("Trasferito"),
+        C("RifAnniPrec", TX, "'N'"),
+        C("BlackList", TX, "'N'"),
+        C("OperazRilev", TX, "'N'"),
+        C("Contratto"),
+        C("CIG"),
+        C("CUP"),
+        C("DocCollegato"),
+        C("AnnoFat", I16),
+        C("NumRifFat", I32),
+        C("PreDocOrig"),
+        C("NumDocOrig"),
+        C("DataDocOrig", DT),
+        C("IvaPerCassa", TX, "'N'"),
+        C("DataIncasso", DT),
+        C("XmlAnno", I16),
+        C("XmlNumRif", I32),
+        C("FEDataRicSdi", DT),
+        C("FEidentificativoSdi"),
+    };
+}
+
+std::vector<Colonna> colonneRighe()
+{
+    return {
+        C("Anno", I16),
+        C("NumReg", I32),
+        C("RigReg", I32),
+        C("RigLiv", I32),
+        C("CopiaTaglia", I16, "0"),
+        C("PreProt"),
+        C("NumProt", I32),
+        C("DataProt", DT),
+        C("PreDoc"),
+        C("NumDoc"),
+        C("DataDoc", DT),
+        C("TipoPartita"),
+        C("GruppoPartita"),
+        C("MastroPartita"),
+        C("ContoPartita"),
+        C("TipoCPartita"),
+        C("GruppoCPartita"),
+        C("MastroCPartita"),
+        C("ContoCPartita"),
+        C("DareAvere"),
+        C("ImportoMon", IMP),
+        C("Importo", IMP),
+        C("Cambio", DBL),
+        C("Iva"),
+        C("ImpostaMon", IMP),
+        C("Imposta", IMP),
+        C("ImpostaIndetrMon", IMP),
+        C("ImpostaIndetr", IMP),
+        C("Forzatura"),
+        C("ForzaturaMonCor"),
+        C("CentroDiCosto"),
+        C("DescrAgg"),
+        C("CompGiornMens"),
+        C("DataCompDa", DT),
+        C("DataCompA", DT),
+        C("BeneUsato"),
+        C("BlackList"),
+        C("GruppoBlackList"),
+        C("MastroBlackList"),
+        C("ContoBlackList"),
+        C("IvaPerCassa", TX, "'N'"),
+        C("FlagPartChiusa"),
+        C("SoggRitAcc"),
+    };
+}
+
+std::vector<Colonna> colonneIva()
+{
+    return {
+        C("Anno", I16),
+        C("NumReg", I32),
+        C("RigaIva", I32),
+        C("Iva"),
+        C("TipoPartita"),
+        C("GruppoPartita"),
+        C("MastroPartita"),
+        C("ContoPartita"),
+        C("ImponibileMon", IMP),
+        C("Imponibile", IMP),
+        C("ImpostaMon", IMP),
+        C("Imposta", IMP),
+        C("ImpostaNDMon", IMP),
+        C("ImpostaND", IMP),
+        C("ImponibileNDMon", IMP),
+        C("ImponibileND", IMP),
+        C("ImpVentilazione", IMP),
+    };
+}
+
+} // namespace
+
+void ArchiviMovimenti(std::vector<Tabella> &t)
+{
+    t.push_back(T("LockGest",
+        { C("Tipo"), C("Anno", I16), C("NumReg", I32), C("Utente"), C("Stato"), C("Ora", DTO), C("Gestione"),
+            C("Varie"), C("PadreTipo"), C("PadreAnno", I16), C("PadreNumReg", I32) },
+        K({ "Tipo", "Anno", "NumReg" })));
+
+    for (const char *nome : { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" })
+        t.push_back(T(nome, colonneTestata(), K({ "Anno", "NumReg" })));
+
+    for (const char *nome : { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt", "MovPnDettApp",
+             "MovPNDettFittApp", "MovPNDettFattApp" })
+        t.push_back(T(nome, colonneRighe(), K({ "Anno", "NumReg", "RigReg" })));
+    {
+        auto colonne = colonneRighe();
+        colonne.insert(colonne.begin(), C("Utente"));
+        t.push_back(T("MovPnDettTmp", std::move(colonne), K({ "Utente", "Anno", "NumReg", "RigReg" })));
+    }
+
+    for (const char *nome :
+        { "MovPnIva", "MovPnIvaFitt", "MovPnIvaFatt", "MovPnIvaApp", "MovPNIvaFittApp", "MovPNIvaFattApp" })
+        t.push_back(T(nome, colonneIva(), K({ "Anno", "NumReg", "RigaIva" })));
+
+    t.push_back(T("PdcProg",
+        { C("Anno", I16), C("PartTipo"), C("CoPartGruppo"), C("CoPartMastro"), C("CoPartConto"),
+            C("SaldoIniziale", IMP), C("ProgrDare", IMP), C("ProgrAvere", IMP), C("UltAgg", DT) },
+        K({ "Anno", "PartTipo", "CoPartGruppo", "CoPartMastro", "CoPartConto" })));
+
+    t.push_back(T("LibriIva",
+        { C("Anno", I16), C("TipoReg"), C("Pref"), C("NumDoc", I32), C("DataUltDoc", DT), C("NumDocNC", I32),
+            C("DataUltDocNC", DT), C("Attivita"), C("RegimeMargine"), C("DataUltDocStam", DT) },
+        K({ "Anno", "TipoReg", "Pref" })));
+}
+
+} // namespace pn::tabelle

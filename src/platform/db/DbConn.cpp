@@ -1,0 +1,411 @@
+#include "platform/db/DbConn.h"
+
+#include "platform/db/ErroriDb.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace pn {
+
+QString gsConnessione;
+
+DbConn &ggDbConn()
+{
+    static DbConn conn;
+    return conn;
+}
+
+bool ConnessioneOdbc(const QString &nome)
+{
+    return nome.startsWith(u"ODBC;", Qt::CaseInsensitive) || nome.endsWith(u".dsn", Qt::CaseInsensitive)
+        || !nome.contains(u'.');
+}
+
+bool ConnessioneFile(const QString &nome)
+{
+    return nome.contains(u'.') && !nome.startsWith(u"ODBC;", Qt::CaseInsensitive);
+}
+
+namespace {
+
+// Table names come from constants; anything else is refused before it reaches SQL.
+bool nomeTabellaValido(const QString &nome)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(nome).hasMatch();
+}
+
+// Busy time-out of SQLite and lock time-out of the server, in milliseconds: a row or table
+// held longer by another user is reported as "in use" (3260), which the callers retry.
+constexpr int AttesaBlocco = 3000;
+
+} // namespace
+
+struct DbConn::Connessione
+{
+    QString chiave;
+    QString nome;
+    QString nomeQt;
+    Motore motore = Motore::Sqlite;
+    std::unique_ptr<Dialetto> dialetto;
+    int profondita = 0;
+    DbDao dao;
+};
+
+// --- DbDao ----------------------------------------------------------------------------------------
+
+QStringList DbDao::Campi(const QString &tabella) const
+{
+    if (!conn_ || !nomeTabellaValido(tabella))
+        return {};
+    const QString chiaveCache = tabella.toLower();
+    if (auto it = campi_.constFind(chiaveCache); it != campi_.constEnd())
+        return *it;
+    QStringList campi;
+    try {
+        // A plain query finds the table whatever the case of its name, on both engines; on the
+        // server it runs under a savepoint, so a missing table spoils no open transaction.
+        const bool savepoint
+            = conn_->Profondita(chiave_) > 0 && conn_->dialetto(chiave_).SavepointPerIstruzione();
+        QSqlDatabase db = conn_->database(chiave_);
+        if (savepoint)
+            QSqlQuery(db).exec(QStringLiteral("SAVEPOINT pn_dao"));
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabella))) {
+                const QSqlRecord r = q.record();
+                for (int i = 0; i < r.count(); ++i)
+                    campi << r.fieldName(i);
+            }
+        }
+        if (savepoint) {
+            QSqlQuery(db).exec(campi.isEmpty() ? QStringLiteral("ROLLBACK TO SAVEPOINT pn_dao")
+                                               : QStringLiteral("RELEASE SAVEPOINT pn_dao"));
+            if (campi.isEmpty())
+                QSqlQuery(db).exec(QStringLiteral("RELEASE SAVEPOINT pn_dao"));
+        }
+    } catch (const ErroreVb &) {
+        return {};
+    }
+    if (!campi.isEmpty())
+        campi_.insert(chiaveCache, campi);
+    return campi;
+}
+
+bool DbDao::EsisteTabella(const QString &tabella) const
+{
+    return !Campi(tabella).isEmpty();
+}
+
+bool DbDao::EsisteCampo(const QString &tabella, const QString &campo) const
+{
+    return Campi(tabella).contains(campo, Qt::CaseInsensitive);
+}
+
+// --- DbConn ---------------------------------------------------------------------------------------
+
+DbConn::DbConn() = default;
+
+DbConn::~DbConn()
+{
+    ChiudiTutto();
+}
+
+void DbConn::ScriviImpostazione(const QString &nome, int16_t, const QVariant &valore)
+{
+    impostazioni_.insert(nome.toLower(), valore);
+}
+
+QVariant DbConn::LeggiImpostazione(const QString &nome, int16_t) const
+{
+    const QString suffisso = QStringLiteral(":dbtiposql");
+    const QString n = nome.toLower();
+    if (n.endsWith(suffisso)) {
+        const QString chiave = n.left(n.size() - suffisso.size());
+        auto it = connessioni_.find(chiave);
+        return it != connessioni_.end() && it->second->motore == Motore::Odbc;
+    }
+    return impostazioni_.value(n, QString());
+}
+
+DbConn::Connessione &DbConn::conn(const QString &chiave) const
+{
+    auto it = connessioni_.find(chiave.toLower());
+    if (it == connessioni_.end())
+        throw ErroreVb(errori::ElementoNonTrovato,
+            QStringLiteral("Connessione inesistente: \"%1\"").arg(chiave), QStringLiteral("DbConn"));
+    return *it->second;
+}
+
+bool DbConn::Aperta(const QString &chiave) const
+{
+    return connessioni_.count(chiave.toLower()) > 0;
+}
+
+const Dialetto &DbConn::dialetto(const QString &chiave) const
+{
+    return *conn(chiave).dialetto;
+}
+
+Motore DbConn::motore(const QString &chiave) const
+{
+    return conn(chiave).motore;
+}
+
+QSqlDatabase DbConn::database(const QString &chiave) const
+{
+    return QSqlDatabase::database(conn(chiave).nomeQt, false);
+}
+
+int DbConn::Profondita(const QString &chiave) const
+{
+    return conn(chiave).profondita;
+}
+
+DbDao &DbConn::DatabaseDao(const QString &chiave)
+{
+    return conn(chiave).dao;
+}
+
+QString DbConn::ApriDb(const QString &nome, int16_t, bool, bool, const QString &connetti)
+{
+    for (const auto &[k, c] : connessioni_)
+        if (c->nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return c->chiave;
+
+    auto c = std::make_unique<Connessione>();
+    ++contatore_;
+    c->chiave = QStringLiteral("Conn%1").arg(contatore_);
+    c->nomeQt = QStringLiteral("pn_%1_%2").arg(reinterpret_cast<quintptr>(this), 0, 16).arg(contatore_);
+    c->nome = nome;
+    c->motore = ConnessioneOdbc(nome) ? Motore::Odbc : Motore::Sqlite;
+    c->dialetto = CreaDialetto(c->motore);
+    c->dao.conn_ = this;
+    c->dao.chiave_ = c->chiave;
+    try {
+        if (c->motore == Motore::Sqlite)
+            apriSqlite(*c);
+        else
+            apriOdbc(*c, connetti);
+    } catch (...) {
+        if (QSqlDatabase::contains(c->nomeQt)) {
+            QSqlDatabase::database(c->nomeQt, false).close();
+            QSqlDatabase::removeDatabase(c->nomeQt);
+        }
+        throw;
+    }
+    const QString chiave = c->chiave;
+    connessioni_.emplace(chiave.toLower(), std::move(c));
+    return chiave;
+}
+
+void DbConn::apriSqlite(Connessione &c)
+{
+    const QFileInfo file(c.nome);
+    if (c.nome.trimmed().isEmpty() || !file.isFile())
+        throw ErroreVb(errori::FileNonTrovato,
+            QStringLiteral("Impossibile trovare il file '%1'.").arg(c.nome), QStringLiteral("ApriDb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.nomeQt);
+        db.setDatabaseName(file.absoluteFilePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(AttesaBlocco));
+        if (!db.open())
+            throw ErroreDb(Motore::Sqlite, db.lastError(), {}, QStringLiteral("ApriDb"));
+    }
+    // Reading the header is what tells a database from any other file; WAL lets several
+    // instances of the program share one company file on one machine.
+    try {
+        eseguiSemplice(c, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        eseguiSemplice(c, QStringLiteral("PRAGMA journal_mode=WAL"));
+    } catch (const ErroreVb &e) {
+        if (e.numero == errori::DatabaseIlleggibile)
+            throw ErroreVb(e.numero, QStringLiteral("Formato di database '%1' non riconosciuto.").arg(c.nome),
+                QStringLiteral("ApriDb"));
+        throw;
+    }
+}
+
+void DbConn::apriOdbc(Connessione &c, const QString &connetti)
+{
+    QString login;
+    const QString utente = impostazioni_.value(QStringLiteral("dbsqlpubuid")).toString();
+    const QString password = impostazioni_.value(QStringLiteral("dbsqlpubpwd")).toString();
+    if (!utente.isEmpty()) {
+        login = QStringLiteral("UID=") + utente;
+        if (!password.isEmpty())
+            login += QStringLiteral(";PWD=") + password;
+    }
+    QString testo;
+    if (c.nome.startsWith(u"ODBC;", Qt::CaseInsensitive))
+        testo = c.nome.mid(5);
+    else if (c.nome.endsWith(u".dsn", Qt::CaseInsensitive))
+        testo = QStringLiteral("FILEDSN=") + c.nome + u';' + login;
+    else
+        testo = QStringLiteral("DSN=") + c.nome + u';' + login;
+    if (!connetti.trimmed().isEmpty()) {
+        if (!testo.isEmpty() && !testo.endsWith(u';'))
+            testo += u';';
+        testo += connetti.trimmed();
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), c.nomeQt);
+        db.setDatabaseName(testo);
+        if (!db.open())
+            throw ErroreDb(Motore::Odbc, db.lastError(), {}, QStringLiteral("ApriDb"));
+    }
+    for (const QString &sql : c.dialetto->DopoApertura()) {
+        try {
+            eseguiSemplice(c, sql);
+        } catch (const ErroreVb &) { }
+    }
+}
+
+void DbConn::ChiudiDb(const QString &chiave)
+{
+    auto it = connessioni_.find(chiave.toLower());
+    if (it == connessioni_.end())
+        return;
+    const QString nomeQt = it->second->nomeQt;
+    connessioni_.erase(it);
+    {
+        QSqlDatabase db = QSqlDatabase::database(nomeQt, false);
+        if (db.isOpen()) {
+            // An open transaction dies with its connection: nothing half-written stays.
+            db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nomeQt);
+}
+
+void DbConn::ChiudiTutto()
+{
+    while (!connessioni_.empty())
+        ChiudiDb(connessioni_.begin()->second->chiave);
+}
+
+void DbConn::eseguiSemplice(Connessione &c, const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+    if (!q.exec(sql)) {
+        const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(q) : QString();
+        throw ErroreDb(c.motore, q.lastError(), stato, sql);
+    }
+}
+
+int32_t DbConn::Scrivi(const QString &chiave, const QString &sql)
+{
+    Connessione &c = conn(chiave);
+    const bool savepoint = c.profondita > 0 && c.dialetto->SavepointPerIstruzione();
+    if (savepoint)
+        eseguiSemplice(c, QStringLiteral("SAVEPOINT pn_istr"));
+    int32_t righe = 0;
+    {
+        QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+        if (!q.exec(sql)) {
+            const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(q) : QString();
+            ErroreVb errore = ErroreDb(c.motore, q.lastError(), stato, sql);
+            q.finish();
+            if (savepoint) {
+                // Undo the failed statement alone; the transaction goes on as on a file.
+                try {
+                    eseguiSemplice(c, QStringLiteral("ROLLBACK TO SAVEPOINT pn_istr"));
+                    eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_istr"));
+                } catch (const ErroreVb &) { }
+            }
+            c.dao.righeToccate_ = 0;
+            throw errore;
+        }
+        righe = q.numRowsAffected();
+    }
+    if (savepoint)
+        eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_istr"));
+    c.dao.righeToccate_ = righe < 0 ? 0 : righe;
+    return c.dao.righeToccate_;
+}
+
+QSqlQuery DbConn::Interroga(const QString &chiave, const QString &sql)
+{
+    Connessione &c = conn(chiave);
+    QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(q) : QString();
+        throw ErroreDb(c.motore, q.lastError(), stato, sql);
+    }
+    return q;
+}
+
+void DbConn::EseguiSql(const QString &chiave, const QString &sql, int32_t)
+{
+    Scrivi(chiave, sql);
+}
+
+void DbConn::IniziaTrans(const QString &chiave)
+{
+    Connessione &c = conn(chiave);
+    if (c.profondita == 0) {
+        if (c.motore == Motore::Sqlite) {
+            // Take the write lock at once: two instances never both hold a read lock they
+            // then both want to turn into a write lock.
+            eseguiSemplice(c, QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+            if (!db.transaction())
+                throw ErroreDb(c.motore, db.lastError(), {}, QStringLiteral("IniziaTransazione"));
+        }
+    } else {
+        eseguiSemplice(c, QStringLiteral("SAVEPOINT pn_liv%1").arg(c.profondita));
+    }
+    ++c.profondita;
+}
+
+void DbConn::ConfermaTrans(const QString &chiave)
+{
+    Connessione &c = conn(chiave);
+    if (c.profondita == 0)
+        throw ErroreVb(errori::SenzaTransazione,
+            QStringLiteral("Si è tentato di confermare o annullare senza avere iniziato una transazione."),
+            QStringLiteral("ConfermaTransazione"));
+    if (c.profondita == 1) {
+        if (c.motore == Motore::Sqlite) {
+            eseguiSemplice(c, QStringLiteral("COMMIT"));
+        } else {
+            QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+            if (!db.commit())
+                throw ErroreDb(c.motore, db.lastError(), {}, QStringLiteral("ConfermaTransazione"));
+        }
+    } else {
+        eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_liv%1").arg(c.profondita - 1));
+    }
+    --c.profondita;
+}
+
+void DbConn::AnnullaTrans(const QString &chiave)
+{
+    Connessione &c = conn(chiave);
+    if (c.profondita == 0)
+        return;
+    if (c.profondita == 1) {
+        // Whatever happens, the transaction is over for this side: a failed rollback on a
+        // broken connection leaves nothing committed either.
+        c.profondita = 0;
+        if (c.motore == Motore::Sqlite) {
+            eseguiSemplice(c, QStringLiteral("ROLLBACK"));
+        } else {
+            QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+            if (!db.rollback())
+                throw ErroreDb(c.motore, db.lastError(), {}, QStringLiteral("AnnullaTransazione"));
+        }
+        return;
+    }
+    const QString sp = QStringLiteral("pn_liv%1").arg(c.profondita - 1);
+    --c.profondita;
+    eseguiSemplice(c, QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
+    eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT ") + sp);
+}
+
+} // namespace pn

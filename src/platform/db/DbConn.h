@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/db/Dialetto.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace pn {
+
+// Options of EseguiSql and ApriRecDat.
+namespace opzionidb {
+inline constexpr int32_t PassThrough = 64; // the text goes to the server unchanged (it always does here)
+} // namespace opzionidb
+
+// True when a database name goes to ODBC: it begins with "ODBC;" (any case), ends with ".dsn"
+// (any case) or contains no "." (a data-source name). Anything else is a database file.
+bool ConnessioneOdbc(const QString &nome);
+bool ConnessioneFile(const QString &nome);
+
+// What the routines ask of the "DAO database" behind a connection: the rows touched by the last
+// statement and the table definitions. It lives inside its connection and shares its physical
+// link, so counts and transactions agree.
+class DbDao
+{
+public:
+    int32_t RecordsAffected() const { return righeToccate_; }
+    bool EsisteTabella(const QString &tabella) const;
+    // Names compare without regard to case. Never raises: a missing table answers false.
+    bool EsisteCampo(const QString &tabella, const QString &campo) const;
+    // The columns of a table as the database has them, in their order; empty when missing.
+    QStringList Campi(const QString &tabella) const;
+
+private:
+    friend class DbConn;
+    class DbConn *conn_ = nullptr;
+    QString chiave_;
+    int32_t righeToccate_ = 0;
+    mutable QHash<QString, QStringList> campi_; // by table name in lower case
+};
+
+// The connection manager. A connection is named by the key that ApriDb returns; the same
+// database opened twice through one manager shares one physical connection and one key.
+// Errors are raised as ErroreVb with the numbers of ErroriDb.h.
+class DbConn
+{
+public:
+    DbConn();
+    ~DbConn();
+    DbConn(const DbConn &) = delete;
+    DbConn &operator=(const DbConn &) = delete;
+
+    // Stored settings used by the next ApriDb: "DbAccPWD" (password of a database file; SQLite
+    // files have none, so it is kept and ignored), "DbSqlPubUID" and "DbSqlPubPWD" (the server
+    // login). Names compare without regard to case; the type (12, a variant) is accepted as given.
+    void ScriviImpostazione(const QString &nome, int16_t tipo, const QVariant &valore);
+    // A stored setting, or "<key>:DbTipoSql": True when that connection reaches a server.
+    QVariant LeggiImpostazione(const QString &nome, int16_t tipo = 12) const;
+
+    // Opens a database: a file path opens an SQLite company file (it must exist); "ODBC;…", a
+    // data-source name or a ".dsn" file opens ODBC. `connetti`, when not blank, is added to the
+    // ODBC connection text. Raises 3024 (missing file), 3343 (not a database), 3059 (login
+    // refused), 3151 (no server).
+    QString ApriDb(const QString &nome, int16_t opzioni = 0, bool esclusivo = false, bool solaLettura = false,
+        const QString &connetti = {});
+    void ChiudiDb(const QString &chiave);
+    void ChiudiTutto();
+    bool Aperta(const QString &chiave) const;
+
+    // Runs an action statement; its row count goes to DatabaseDao(chiave).RecordsAffected().
+    void EseguiSql(const QString &chiave, const QString &sql, int32_t opzioni = 0);
+    DbDao &DatabaseDao(const QString &chiave);
+
+    // --- for the recordset manager, the transaction routines and the schema -------------------
+    const Dialetto &dialetto(const QString &chiave) const;
+    Motore motore(const QString &chiave) const;
+    QSqlDatabase database(const QString &chiave) const;
+    // Runs a write (under a savepoint of its own inside a transaction where the engine needs
+    // one, so that the transaction survives its failure) and returns the rows it touched.
+    int32_t Scrivi(const QString &chiave, const QString &sql);
+    // Runs a query forward-only; raises on failure.
+    QSqlQuery Interroga(const QString &chiave, const QString &sql);
+
+    // Transactions nest: the first begin opens the transaction, each further one a savepoint;
+    // an inner commit releases its savepoint, an outer rollback undoes everything. A rollback
+    // with nothing open does nothing; a commit with nothing open raises 3034.
+    void IniziaTrans(const QString &chiave);
+    void ConfermaTrans(const QString &chiave);
+    void AnnullaTrans(const QString &chiave);
+    int Profondita(const QString &chiave) const;
+
+private:
+    struct Connessione;
+    Connessione &conn(const QString &chiave) const;
+    void eseguiSemplice(Connessione &c, const QString &sql);
+    void apriSqlite(Connessione &c);
+    void apriOdbc(Connessione &c, const QString &connetti);
+
+    std::map<QString, std::unique_ptr<Connessione>> connessioni_; // by key in lower case
+    QHash<QString, QVariant> impostazioni_; // by name in lower case
+    int contatore_ = 0;
+};
+
+// The process-wide connection manager, created on first use, and the key of the company
+// connection.
+DbConn &ggDbConn();
+extern QString gsConnessione;
+
+} // namespace pn

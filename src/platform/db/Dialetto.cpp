@@ -1,0 +1,149 @@
+#include "platform/db/Dialetto.h"
+
+namespace pn {
+
+QString Dialetto::Se(const QString &condizione, const QString &allora, const QString &altrimenti) const
+{
+    return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(condizione, allora, altrimenti);
+}
+
+QString Dialetto::SeNullo(const QString &espr, const QString &alternativa) const
+{
+    return QStringLiteral("COALESCE(%1, %2)").arg(espr, alternativa);
+}
+
+QString Dialetto::Concatena(const QStringList &parti) const
+{
+    return parti.join(QStringLiteral(" || "));
+}
+
+QString Dialetto::LetteraleDataOra(const QDateTime &valore) const
+{
+    if (!valore.isValid())
+        return QStringLiteral("NULL");
+    // Digits and separators only: nothing here can come from operator text.
+    return u'\'' + valore.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
+}
+
+namespace {
+
+class DialettoSqlite final : public Dialetto
+{
+public:
+    Motore motore() const override { return Motore::Sqlite; }
+
+    QString TipoSql(TipoCampo tipo) const override
+    {
+        switch (tipo) {
+        case TipoCampo::Testo:
+            return QStringLiteral("TEXT COLLATE NOCASE");
+        case TipoCampo::Intero16:
+        case TipoCampo::Intero32:
+            return QStringLiteral("INTEGER");
+        case TipoCampo::Doppio:
+            return QStringLiteral("DOUBLE PRECISION");
+        case TipoCampo::Importo:
+            return QStringLiteral("NUMERIC(19,4)");
+        case TipoCampo::Data:
+            return QStringLiteral("DATE");
+        case TipoCampo::DataOra:
+            return QStringLiteral("TIMESTAMP");
+        }
+        return {};
+    }
+
+    // Dates are stored as 'YYYY-MM-DD' text.
+    QString Anno(const QString &espr) const override
+    {
+        return QStringLiteral("CAST(substr(%1, 1, 4) AS INTEGER)").arg(espr);
+    }
+    QString Mese(const QString &espr) const override
+    {
+        return QStringLiteral("CAST(substr(%1, 6, 2) AS INTEGER)").arg(espr);
+    }
+    QString Giorno(const QString &espr) const override
+    {
+        return QStringLiteral("CAST(substr(%1, 9, 2) AS INTEGER)").arg(espr);
+    }
+
+    QString InserisciSenzaDoppioni(const QString &insert) const override
+    {
+        QString s = insert.trimmed();
+        const QString inizio = QStringLiteral("INSERT INTO");
+        if (s.startsWith(inizio, Qt::CaseInsensitive))
+            s = QStringLiteral("INSERT OR IGNORE INTO") + s.mid(inizio.size());
+        return s;
+    }
+
+    bool SavepointPerIstruzione() const override { return false; }
+};
+
+class DialettoPostgres final : public Dialetto
+{
+public:
+    Motore motore() const override { return Motore::Odbc; }
+
+    QString TipoSql(TipoCampo tipo) const override
+    {
+        switch (tipo) {
+        case TipoCampo::Testo:
+            return QStringLiteral("CITEXT");
+        case TipoCampo::Intero16:
+            return QStringLiteral("SMALLINT");
+        case TipoCampo::Intero32:
+            return QStringLiteral("INTEGER");
+        case TipoCampo::Doppio:
+            return QStringLiteral("DOUBLE PRECISION");
+        case TipoCampo::Importo:
+            return QStringLiteral("NUMERIC(19,4)");
+        case TipoCampo::Data:
+            return QStringLiteral("DATE");
+        case TipoCampo::DataOra:
+            return QStringLiteral("TIMESTAMP(0)");
+        }
+        return {};
+    }
+
+    QStringList PreparazioneSchema() const override
+    {
+        return { QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext") };
+    }
+
+    // A row held by another user longer than this is reported as "in use" (3260), as the
+    // busy time-out does on a file, instead of waiting for ever.
+    QStringList DopoApertura() const override { return { QStringLiteral("SET lock_timeout = 3000") }; }
+
+    QString Anno(const QString &espr) const override
+    {
+        return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(espr);
+    }
+    QString Mese(const QString &espr) const override
+    {
+        return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(espr);
+    }
+    QString Giorno(const QString &espr) const override
+    {
+        return QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(espr);
+    }
+
+    QString InserisciSenzaDoppioni(const QString &insert) const override
+    {
+        QString s = insert.trimmed();
+        while (s.endsWith(u';'))
+            s.chop(1);
+        return s + QStringLiteral(" ON CONFLICT DO NOTHING");
+    }
+
+    bool SavepointPerIstruzione() const override { return true; }
+};
+
+} // namespace
+
+std::unique_ptr<Dialetto> CreaDialetto(Motore motore)
+{
+    if (motore == Motore::Sqlite)
+        return std::make_unique<DialettoSqlite>();
+    return std::make_unique<DialettoPostgres>();
+}
+
+} // namespace pn

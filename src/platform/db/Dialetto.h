@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/db/Catalogo.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace pn {
+
+enum class Motore {
+    Sqlite, // a company file
+    Odbc, // a server reached through ODBC (PostgreSQL)
+};
+
+// What differs between the engines, in one place. Code above the database layer writes SQL in
+// the subset both engines share (LIMIT 1, DELETE FROM T WHERE, COALESCE, CASE WHEN, ||) and asks
+// the dialect of its connection for the rest; it never asks which engine it is on.
+class Dialetto
+{
+public:
+    virtual ~Dialetto() = default;
+
+    virtual Motore motore() const = 0;
+
+    // --- schema ---------------------------------------------------------------------------------
+    // The SQL type of a catalogue column kind; text compares without regard to case on both.
+    virtual QString TipoSql(TipoCampo tipo) const = 0;
+    // Statements to run once on a new database before its tables are created.
+    virtual QStringList PreparazioneSchema() const { return {}; }
+    // Settings of each new connection; a failure of one is ignored.
+    virtual QStringList DopoApertura() const { return {}; }
+
+    // --- expressions ----------------------------------------------------------------------------
+    // The first row only of a SELECT.
+    QString Primo(const QString &select) const { return select + QStringLiteral(" LIMIT 1"); }
+    // iif(cond, a, b).
+    QString Se(const QString &condizione, const QString &allora, const QString &altrimenti) const;
+    // The value of espr, or alternativa when espr is Null.
+    QString SeNullo(const QString &espr, const QString &alternativa) const;
+    QString Concatena(const QStringList &parti) const;
+    // Year, month and day of a date column or expression, as integers.
+    virtual QString Anno(const QString &espr) const = 0;
+    virtual QString Mese(const QString &espr) const = 0;
+    virtual QString Giorno(const QString &espr) const = 0;
+    // An "INSERT INTO T (...) VALUES (...)" turned into a statement that adds no row, and raises
+    // no error, when the row would give a unique key a second row.
+    virtual QString InserisciSenzaDoppioni(const QString &insert) const = 0;
+    // A date and time as a literal (the utility object's FormatSql has no such type).
+    QString LetteraleDataOra(const QDateTime &valore) const;
+
+    // --- transactions ---------------------------------------------------------------------------
+    // True when a failed statement spoils the whole open transaction unless it ran under a
+    // savepoint of its own (PostgreSQL); false when the engine undoes the statement alone.
+    virtual bool SavepointPerIstruzione() const = 0;
+};
+
+std::unique_ptr<Dialetto> CreaDialetto(Motore motore);
+
+} // namespace pn

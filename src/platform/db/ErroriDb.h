@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/db/Dialetto.h"
+#include "platform/util/ErroreVb.h"
+
+#include <QSqlError>
+#include <QString>
+
+class QSqlQuery;
+
+namespace pn {
+
+// Further numbers of the database layer, as the suite numbers them.
+namespace errori {
+inline constexpr int32_t ErroreDatabase = 3000; // any failure not told apart below
+inline constexpr int32_t SenzaNuovoOModifica = 3020; // update without a new or edited record
+inline constexpr int32_t NessunRecordCorrente = 3021;
+inline constexpr int32_t FileNonTrovato = 3024;
+inline constexpr int32_t SolaLettura = 3027;
+inline constexpr int32_t SenzaTransazione = 3034; // commit without a transaction
+inline constexpr int32_t ConnessioneOdbcFallita = 3151;
+inline constexpr int32_t CampoNonAggiornabile = 3164;
+inline constexpr int32_t RecordEliminato = 3167;
+inline constexpr int32_t DatiCambiati = 3197;
+inline constexpr int32_t TabellaInUso = 3260; // record or table in use (locked) by another user
+inline constexpr int32_t ElementoNonTrovato = 3265;
+inline constexpr int32_t OperazioneNonValida = 3219;
+} // namespace errori
+
+// The one mapping from engine errors to the numbers the program compares:
+//   duplicate key                     3022 on a file, 3146 through ODBC
+//   record or table in use            3260 (SQLite busy or locked; PostgreSQL lock not available,
+//                                     serialization failure or deadlock)
+//   refused login                     3059
+//   unreadable or not-a-database file 3343
+//   connection failed                 3151
+//   anything else                     3000
+// `sqlstate` is the ODBC SQLSTATE when known (empty on SQLite); `istruzione` goes into the
+// description so that the error names what failed.
+ErroreVb ErroreDb(Motore motore, const QSqlError &errore, const QString &sqlstate, const QString &istruzione);
+
+// The SQLSTATE of the last failure of an ODBC statement, read from its statement handle; empty
+// when the query is not an ODBC one or nothing is recorded. Call it right after the failure.
+QString SqlStateOdbc(const QSqlQuery &query);
+
+} // namespace pn

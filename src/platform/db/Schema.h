@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/db/Catalogo.h"
+#include "platform/db/Dialetto.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace pn {
+
+class DbConn;
+
+// The statements that create one table of the catalogue (with its key and indexes) on an engine.
+QStringList DdlTabella(const Tabella &tabella, const Dialetto &dialetto);
+
+// Creates every table of the company database (or, with `comune`, of the common database) on an
+// open, empty connection, in one transaction, and records the schema version.
+void CreaSchema(DbConn &conn, const QString &chiave, bool comune = false);
+
+// The schema version recorded in a database; 0 when none is.
+int32_t LeggiVersioneSchema(DbConn &conn, const QString &chiave);
+
+// A new company database (or common database) from the catalogue: a file path creates the
+// SQLite file, which must not exist yet; a connection text of a server (as ApriDb takes it)
+// fills the empty database it names.
+void CreaDatabaseAzienda(const QString &nome, bool comune = false);
+
+} // namespace pn

@@ -1,0 +1,115 @@
+#include "platform/db/Transazioni.h"
+
+#include "platform/db/DbConn.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+
+namespace pn {
+
+namespace {
+
+enum class Passo { Inizio, Conferma, Annulla };
+
+void transazione(Passo passo, DbConn *gestore, bool condiviso, const QString &chiave)
+{
+    DbConn &conn = condiviso || !gestore ? ggDbConn() : *gestore;
+    const QString k = ggUtil().Vuoto(chiave) ? gsConnessione : chiave;
+    switch (passo) {
+    case Passo::Inizio:
+        conn.IniziaTrans(k);
+        break;
+    case Passo::Conferma:
+        conn.ConfermaTrans(k);
+        break;
+    case Passo::Annulla:
+        conn.AnnullaTrans(k);
+        break;
+    }
+    // From here errors are ignored.
+    try {
+        const bool esterna = passo == Passo::Inizio ? conn.Profondita(k) == 1 : conn.Profondita(k) == 0;
+        if (!esterna || !conn.LeggiImpostazione(k + QStringLiteral(":DbTipoSql"), 12).toBool())
+            return;
+        conn.EseguiSql(k,
+            passo == Passo::Inizio ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED")
+                                   : QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"),
+            opzionidb::PassThrough);
+    } catch (const ErroreVb &) { }
+}
+
+std::function<void(const QString &)> &avvisoControllo()
+{
+    static std::function<void(const QString &)> f;
+    return f;
+}
+
+} // namespace
+
+void IniziaTransazione(int16_t, bool, DbConn *gestore, bool condiviso, const QString &chiave)
+{
+    transazione(Passo::Inizio, gestore, condiviso, chiave);
+}
+
+void ConfermaTransazione(int16_t, bool, DbConn *gestore, bool condiviso, const QString &chiave)
+{
+    transazione(Passo::Conferma, gestore, condiviso, chiave);
+}
+
+void AnnullaTransazione(int16_t, bool, DbConn *gestore, bool condiviso, const QString &chiave)
+{
+    transazione(Passo::Annulla, gestore, condiviso, chiave);
+}
+
+Transazione::Transazione(DbConn &conn, QString chiave)
+    : conn_(conn)
+    , chiave_(std::move(chiave))
+{
+    conn_.IniziaTrans(chiave_);
+}
+
+Transazione::~Transazione()
+{
+    if (!aperta_)
+        return;
+    try {
+        conn_.AnnullaTrans(chiave_);
+    } catch (...) { }
+}
+
+void Transazione::conferma()
+{
+    conn_.ConfermaTrans(chiave_);
+    aperta_ = false;
+}
+
+QString EsprNull(const QString &campo, const QString &alternativa, const QString &terza)
+{
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN %2 ELSE %3 END")
+        .arg(campo, alternativa, terza.isEmpty() ? campo : terza);
+}
+
+void ImpostaAvvisoControllo(std::function<void(const QString &)> avviso)
+{
+    avvisoControllo() = std::move(avviso);
+}
+
+bool ControllaRecordAgg(DbConn &conn, const QString &chiave, const QString &messaggio, int32_t attesi)
+{
+    if (conn.DatabaseDao(chiave).RecordsAffected() >= attesi)
+        return true;
+    if (avvisoControllo())
+        avvisoControllo()(messaggio);
+    return false;
+}
+
+bool EsisteCampo(const QString &tabella, const QString &campo, const QString &chiave)
+{
+    try {
+        const QString k = ggUtil().Vuoto(chiave) ? gsConnessione : chiave;
+        return ggDbConn().DatabaseDao(k).EsisteCampo(tabella, campo);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace pn

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace pn {
+
+class DbConn;
+
+// The three transaction routines: the only place where a transaction begins or ends. Arguments
+// as the callers pass them: level (handed on, unused), a flag, a connection manager, a flag that
+// selects the shared manager `ggDbConn` (then the manager argument is ignored) and a connection
+// key (empty: `gsConnessione`). They nest: an inner commit releases its savepoint and an outer
+// rollback undoes everything. On a server connection the isolation statements follow the
+// outermost begin and end only: sent inside an open transaction they would fail and, on
+// PostgreSQL, spoil it. A failure of the begin, commit or rollback is raised.
+void IniziaTransazione(int16_t livello = 0, bool flag = true, DbConn *gestore = nullptr,
+    bool condiviso = true, const QString &chiave = {});
+void ConfermaTransazione(int16_t livello = 0, bool flag = true, DbConn *gestore = nullptr,
+    bool condiviso = true, const QString &chiave = {});
+void AnnullaTransazione(int16_t livello = 0, bool flag = true, DbConn *gestore = nullptr,
+    bool condiviso = true, const QString &chiave = {});
+
+// A unit of work for new code: begins on construction, commits on `conferma()`, rolls back when
+// destroyed unconfirmed (a rollback failure there is swallowed: destructors do not throw).
+class Transazione
+{
+public:
+    explicit Transazione(DbConn &conn, QString chiave);
+    ~Transazione();
+    Transazione(const Transazione &) = delete;
+    Transazione &operator=(const Transazione &) = delete;
+    void conferma();
+
+private:
+    DbConn &conn_;
+    QString chiave_;
+    bool aperta_ = true;
+};
+
+// "column is Null ? alternative : (third, or the column)" as an SQL expression both engines read.
+QString EsprNull(const QString &campo, const QString &alternativa, const QString &terza = {});
+
+// Where ControllaRecordAgg shows its message: the common message window once the program has
+// one; nothing until it is set.
+void ImpostaAvvisoControllo(std::function<void(const QString &)> avviso);
+
+// True when the last statement on the connection touched at least `attesi` rows; otherwise shows
+// the message (single "&Ok") and returns false.
+bool ControllaRecordAgg(DbConn &conn, const QString &chiave, const QString &messaggio, int32_t attesi);
+
+// True when the table of the connection (empty key: `gsConnessione`) has the column. Never raises.
+bool EsisteCampo(const QString &tabella, const QString &campo, const QString &chiave = {});
+
+} // namespace pn

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/db/DbConn.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace pn::test {
+
+// The engines a database test runs on.
+enum class MotoreProva { Sqlite, Postgres };
+
+std::string NomeMotoreProva(const ::testing::TestParamInfo<MotoreProva> &info);
+
+// The server half of the tests needs a connection text in PN_TEST_ODBC (".ci/run" starts a
+// throwaway PostgreSQL and sets it); empty when none is configured.
+QString TestoOdbcProva();
+
+// A fresh company database for one test, built from the catalogue: on SQLite a copy of a model
+// file built once per schema; on the server a new database copied from a model database built
+// once per schema. It is removed when the object goes.
+class DatabaseProva
+{
+public:
+    explicit DatabaseProva(MotoreProva motore);
+    ~DatabaseProva();
+    DatabaseProva(const DatabaseProva &) = delete;
+    DatabaseProva &operator=(const DatabaseProva &) = delete;
+
+    // The name that ApriDb takes: a file path, or "ODBC;" and the connection text.
+    const QString &nome() const { return nome_; }
+    MotoreProva motore() const { return motore_; }
+
+private:
+    MotoreProva motore_;
+    QString nome_;
+    QString nomeServer_; // the database created on the server
+    std::unique_ptr<QTemporaryDir> cartella_;
+};
+
+// Base of the database tests, parameterised by engine: each test gets a fresh company database
+// opened in `conn` under `chiave`. The server half skips, visibly, when no server is configured.
+class DbProva : public ::testing::TestWithParam<MotoreProva>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    bool suServer() const { return GetParam() == MotoreProva::Postgres; }
+    const QString &nomeDb() const { return db_->nome(); }
+    // One statement through the connection, with its errors raised.
+    void esegui(const QString &sql) { conn.EseguiSql(chiave, sql); }
+    // The single value of a query.
+    QVariant valore(const QString &sql);
+
+    DbConn conn;
+    QString chiave;
+
+private:
+    std::unique_ptr<DatabaseProva> db_;
+};
+
+} // namespace pn::test
+
+// The engines of a parameterised database test, with readable names.
+#define PN_MOTORI_DB                                                                                         \
+    ::testing::Values(::pn::test::MotoreProva::Sqlite, ::pn::test::MotoreProva::Postgres),                   \
+        ::pn::test::NomeMotoreProva
