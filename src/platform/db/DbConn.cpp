@@ -52,6 +52,8 @@ struct DbConn::Connessione
     std::unique_ptr<Dialetto> dialetto;
     int profondita = 0;
     DbDao dao;
+    // statements with bound values, by their text; dropped with the connection
+    std::map<QString, std::unique_ptr<QSqlQuery>> preparate;
 };
 
 // --- DbDao ----------------------------------------------------------------------------------------
@@ -296,35 +298,54 @@ void DbConn::eseguiSemplice(Connessione &c, const QString &sql)
     }
 }
 
-int32_t DbConn::Scrivi(const QString &chiave, const QString &sql)
+int32_t DbConn::scrivi(Connessione &c, const QString &sql, QSqlQuery &q, const std::function<bool()> &esegui)
 {
-    Connessione &c = conn(chiave);
     const bool savepoint = c.profondita > 0 && c.dialetto->SavepointPerIstruzione();
     if (savepoint)
         eseguiSemplice(c, QStringLiteral("SAVEPOINT pn_istr"));
-    int32_t righe = 0;
-    {
-        QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
-        if (!q.exec(sql)) {
-            const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(q) : QString();
-            ErroreVb errore = ErroreDb(c.motore, q.lastError(), stato, sql);
-            q.finish();
-            if (savepoint) {
-                // Undo the failed statement alone; the transaction goes on as on a file.
-                try {
-                    eseguiSemplice(c, QStringLiteral("ROLLBACK TO SAVEPOINT pn_istr"));
-                    eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_istr"));
-                } catch (const ErroreVb &) { }
-            }
-            c.dao.righeToccate_ = 0;
-            throw errore;
+    if (!esegui()) {
+        const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(q) : QString();
+        ErroreVb errore = ErroreDb(c.motore, q.lastError(), stato, sql);
+        q.finish();
+        if (savepoint) {
+            // Undo the failed statement alone; the transaction goes on as on a file.
+            try {
+                eseguiSemplice(c, QStringLiteral("ROLLBACK TO SAVEPOINT pn_istr"));
+                eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_istr"));
+            } catch (const ErroreVb &) { }
         }
-        righe = q.numRowsAffected();
+        c.dao.righeToccate_ = 0;
+        throw errore;
     }
+    const int righe = q.numRowsAffected();
+    q.finish();
     if (savepoint)
         eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_istr"));
     c.dao.righeToccate_ = righe < 0 ? 0 : righe;
     return c.dao.righeToccate_;
+}
+
+int32_t DbConn::Scrivi(const QString &chiave, const QString &sql)
+{
+    Connessione &c = conn(chiave);
+    QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+    return scrivi(c, sql, q, [&] { return q.exec(sql); });
+}
+
+int32_t DbConn::ScriviLegato(const QString &chiave, const QString &sql, const QVariantList &valori)
+{
+    Connessione &c = conn(chiave);
+    auto &preparata = c.preparate[sql];
+    if (!preparata) {
+        auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
+        if (!q->prepare(sql))
+            throw ErroreDb(c.motore, q->lastError(), {}, sql);
+        preparata = std::move(q);
+    }
+    QSqlQuery &q = *preparata;
+    for (qsizetype i = 0; i < valori.size(); ++i)
+        q.bindValue(static_cast<int>(i), valori[i]);
+    return scrivi(c, sql, q, [&] { return q.exec(); });
 }
 
 QSqlQuery DbConn::Interroga(const QString &chiave, const QString &sql)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/db/Dialetto.h"
 
 #include <QHash>
@@ -83,6 +85,9 @@ public:
     // Runs a write (under a savepoint of its own inside a transaction where the engine needs
     // one, so that the transaction survives its failure) and returns the rows it touched.
     int32_t Scrivi(const QString &chiave, const QString &sql);
+    // The same for a statement with "?" placeholders and their values, prepared once per text
+    // and kept with the connection; only where the dialect binds values (ParametriLegati).
+    int32_t ScriviLegato(const QString &chiave, const QString &sql, const QVariantList &valori);
     // Runs a query forward-only; raises on failure.
     QSqlQuery Interroga(const QString &chiave, const QString &sql);
 
@@ -98,6 +103,7 @@ private:
     struct Connessione;
     Connessione &conn(const QString &chiave) const;
     void eseguiSemplice(Connessione &c, const QString &sql);
+    int32_t scrivi(Connessione &c, const QString &sql, QSqlQuery &q, const std::function<bool()> &esegui);
     void apriSqlite(Connessione &c);
     void apriOdbc(Connessione &c, const QString &connetti);
 

@@ -76,6 +76,7 @@ public:
     }
 
     bool SavepointPerIstruzione() const override { return false; }
+    bool ParametriLegati() const override { return true; }
 };
 
 class DialettoPostgres final : public Dialetto

@@ -54,6 +54,9 @@ public:
     // True when a failed statement spoils the whole open transaction unless it ran under a
     // savepoint of its own (PostgreSQL); false when the engine undoes the statement alone.
     virtual bool SavepointPerIstruzione() const = 0;
+    // Whether writes may bind their values to "?" placeholders instead of literals. The ODBC
+    // driver types bound text as text, which the server will not put into numeric columns.
+    virtual bool ParametriLegati() const { return false; }
 };
 
 std::unique_ptr<Dialetto> CreaDialetto(Motore motore);

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace pn {
@@ -257,6 +258,40 @@ QString letterale(const QVariant &v, const Campo &c, const Dialetto &d)
         return d.LetteraleDataOra(v.toDateTime());
     }
     return QStringLiteral("NULL");
+}
+
+// The value bound in place of letterale(v, c, d): the same value as the literal would give
+// once the engine has read it. Nothing for a date-time, which only a literal writes.
+std::optional<QVariant> valoreLegato(const QVariant &v, const Campo &c)
+{
+    if (!v.isValid() || v.isNull())
+        return c.chiave && c.tipo == TipoCampo::Testo ? QVariant(QString()) : QVariant();
+    const Utilita &u = ggUtil();
+    switch (c.tipo) {
+    case TipoCampo::Testo: {
+        QString t = v.toString();
+        t.remove(QChar(0));
+        return t;
+    }
+    case TipoCampo::Intero16:
+        return QVariant(static_cast<qlonglong>(u.CIntero(v)));
+    case TipoCampo::Intero32:
+        return QVariant(static_cast<qlonglong>(u.CLungo(v)));
+    case TipoCampo::Doppio:
+        return QVariant(Decimale::daDouble(u.CDoppio(v)).toDouble());
+    case TipoCampo::Importo:
+        return QVariant(u.CValuta(v).testoSql());
+    case TipoCampo::Data: {
+        const QDate data = u.CData(v, true);
+        return QVariant(QStringLiteral("%1-%2-%3")
+                            .arg(data.year(), 4, 10, QLatin1Char('0'))
+                            .arg(data.month(), 2, 10, QLatin1Char('0'))
+                            .arg(data.day(), 2, 10, QLatin1Char('0')));
+    }
+    case TipoCampo::DataOra:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 // The fields of the recordset that come from a table, one per column.
@@ -749,15 +784,35 @@ void GestRecDat::AggiornaRec(const QString &chiave)
             throw errore(errori::SolaLettura,
                 tabelle.isEmpty() ? QStringLiteral("Nessun campo assegnato alla nuova riga.")
                                   : QStringLiteral("Impossibile aggiungere una riga a più tabelle insieme."));
-        QStringList colonne, valori;
+        std::vector<int> assegnati;
+        QStringList colonne;
         for (int i : campiDiTabella(r, tabelle[0]))
             if (r.assegnato[static_cast<size_t>(i)]) {
+                assegnati.push_back(i);
                 colonne << r.campi[static_cast<size_t>(i)].colonna;
-                valori << letterale(r.pendente[i], r.campi[static_cast<size_t>(i)], d);
             }
-        r.conn->Scrivi(r.chiaveConn,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(tabelle[0], colonne.join(QStringLiteral(", ")), valori.join(QStringLiteral(", "))));
+        const QString inserisci = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)");
+        // Bound values spare the engine parsing a new text for every row of a long copy.
+        QVariantList legati;
+        bool legabile = d.ParametriLegati();
+        for (size_t k = 0; legabile && k < assegnati.size(); ++k) {
+            const auto v = valoreLegato(r.pendente[assegnati[k]], r.campi[static_cast<size_t>(assegnati[k])]);
+            legabile = v.has_value();
+            legati << v.value_or(QVariant());
+        }
+        if (legabile) {
+            r.conn->ScriviLegato(r.chiaveConn,
+                inserisci.arg(tabelle[0], colonne.join(QStringLiteral(", ")),
+                    QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                legati);
+        } else {
+            QStringList valori;
+            for (int i : assegnati)
+                valori << letterale(r.pendente[i], r.campi[static_cast<size_t>(i)], d);
+            r.conn->Scrivi(r.chiaveConn,
+                inserisci.arg(
+                    tabelle[0], colonne.join(QStringLiteral(", ")), valori.join(QStringLiteral(", "))));
+        }
         Riga nuova;
         nuova.v = r.pendente;
         nuova.rileggiDa = tabelle[0];
