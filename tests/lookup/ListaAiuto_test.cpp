@@ -5,6 +5,7 @@
 #include "platform/lookup/ControlliAiuto.h"
 #include "support/MessaggiScriptati.h"
 
+#include <QApplication>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -247,6 +248,77 @@ TEST_P(ListaFinestra, FinestreNascosteDuranteLaListaTornanoVisibili)
     ApriHelp(QStringLiteral("Causale"), &codice, &descr, 114, QVariant(), scelto);
     EXPECT_TRUE(altra.isVisible());
     EXPECT_EQ(altra.property("oiNoHelp").toInt(), 1);
+}
+
+TEST_P(ListaFinestra, AggiornaRileggeERispostaConLaColonnaScelta)
+{
+    QWidget finestra;
+    finestra.show();
+    QApplication::setActiveWindow(&finestra);
+    int16_t scelto = 0;
+    QuandoSiApre([&](frmAiuto &f) {
+        EXPECT_EQ(f.ofrmAttiva, &finestra);
+        Digita(f, QStringLiteral("Z"));
+        EXPECT_TRUE(Codici(f).isEmpty());
+        esegui(QStringLiteral("INSERT INTO Causali (Causale, Descrizione) VALUES ('ZZ', 'Storno')"));
+        f.ButtonComando(QStringLiteral("Aggiorna"));
+        EXPECT_EQ(Codici(f), QStringList { QStringLiteral("ZZ") });
+        f.grdLista->setCurrentCell(0, 1);
+        Premi(f, Qt::Key_Enter);
+    });
+    EXPECT_EQ(ApriHelp(QStringLiteral("Causale"), &codice, &descr, 113, QVariant(), scelto).toInt(), -1);
+    EXPECT_EQ(codice.text(), QStringLiteral("ZZ"));
+    EXPECT_EQ(
+        lib.OpzioniAiuto().ovLeggiPar(QStringLiteral("RetField")).toString(), QStringLiteral("Descrizione"));
+    EXPECT_EQ(lib.OpzioniAiuto().ovLeggiPar(QStringLiteral("Text")).toString(), QStringLiteral("Storno"));
+    EXPECT_EQ(lib.FormAiuto()->ofrmAttiva, nullptr);
+}
+
+TEST_P(ListaFinestra, ListaVuotaSiApreSoloSenzaRetZeroRec)
+{
+    int16_t scelto = 0;
+    codice.setText(QStringLiteral("QQ"));
+    QuandoSiApre([&](frmAiuto &f) {
+        EXPECT_TRUE(Codici(f).isEmpty());
+        f.ChiudiAiuto();
+    });
+    EXPECT_EQ(ApriHelp(QStringLiteral("Causale"), &codice, &descr, 113, QVariant(), scelto).toInt(), 0);
+    EXPECT_EQ(tastiAperti.size(), 1u);
+
+    lib.OpzioniAiuto().ovLeggiPar(QStringLiteral("RetZeroRec")) = 1;
+    EXPECT_EQ(ApriHelp(QStringLiteral("Causale"), &codice, &descr, 113, QVariant(), scelto).toInt(), 1);
+    EXPECT_EQ(descr.text(), DescrInesistente);
+    EXPECT_EQ(tastiAperti.size(), 1u);
+    EXPECT_EQ(codice.text(), QStringLiteral("QQ"));
+}
+
+TEST_P(ListaFinestra, IlCollegamentoDelProgrammaPreparaOgniDecodifica)
+{
+    scAziUtilPrg collegamento(lib);
+    EXPECT_EQ(collegamento.ogAziAiuto(), &lib.OggettoCollegamento());
+    QStringList preparate;
+    auto programma = lib.OggettoCollegamento().ClsPrepDecod;
+    lib.OggettoCollegamento().ClsPrepDecod
+        = [&](const QString &id, const QString &keyBase, const QString &campo, const QVariant &v,
+              const QVariant &s, const QVariant &f, QVariant &r) {
+              preparate << id + u'/' + keyBase + u'/' + campo + u'/' + v.toString();
+              programma(id, keyBase, campo, v, s, f, r);
+          };
+    codice.setText(QStringLiteral("FV"));
+    EXPECT_EQ(Decodifica(QStringLiteral("Causale"), &codice, &descr, QVariant(), false, 0, QString(),
+                  QString(), true, true),
+        -1);
+    EXPECT_EQ(preparate, QStringList { QStringLiteral("Causale/Causali/Causale/FV") });
+
+    // A preparation that says no leaves the code undecoded.
+    lib.OggettoCollegamento().ClsPrepDecod
+        = [](const QString &, const QString &, const QString &, const QVariant &, const QVariant &,
+              const QVariant &, QVariant &r) { r = 0; };
+    descr.clear();
+    EXPECT_EQ(Decodifica(QStringLiteral("Causale"), &codice, &descr, QVariant(), false, 0, QString(),
+                  QString(), true, true),
+        0);
+    EXPECT_EQ(descr.text(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ListaFinestra, PN_MOTORI_DB);
