@@ -255,9 +255,15 @@ TEST_P(ListaFinestra, AggiornaRileggeERispostaConLaColonnaScelta)
     QWidget finestra;
     finestra.show();
     QApplication::setActiveWindow(&finestra);
+    lib.ParametriAiuto().olColBackOk = 0x123456;
     int16_t scelto = 0;
     QuandoSiApre([&](frmAiuto &f) {
         EXPECT_EQ(f.ofrmAttiva, &finestra);
+        // While the list is open its rows take the focus colour.
+        const int32_t fuoco = gContesto().glColBackGotFocus;
+        EXPECT_EQ(f.grdLista->palette().color(QPalette::Base),
+            QColor(fuoco & 0xFF, (fuoco >> 8) & 0xFF, (fuoco >> 16) & 0xFF));
+        EXPECT_EQ(lib.OpzioniAiuto().ogComlin().ovLeggiPar(QStringLiteral("MargSopra")).toInt(), 0);
         Digita(f, QStringLiteral("Z"));
         EXPECT_TRUE(Codici(f).isEmpty());
         esegui(QStringLiteral("INSERT INTO Causali (Causale, Descrizione) VALUES ('ZZ', 'Storno')"));
@@ -272,6 +278,8 @@ TEST_P(ListaFinestra, AggiornaRileggeERispostaConLaColonnaScelta)
         lib.OpzioniAiuto().ovLeggiPar(QStringLiteral("RetField")).toString(), QStringLiteral("Descrizione"));
     EXPECT_EQ(lib.OpzioniAiuto().ovLeggiPar(QStringLiteral("Text")).toString(), QStringLiteral("Storno"));
     EXPECT_EQ(lib.FormAiuto()->ofrmAttiva, nullptr);
+    EXPECT_EQ(lib.ParametriAiuto().olColBackOk, 0x123456);
+    EXPECT_FALSE(lib.ValorePersAiuto(QStringLiteral("MostraImg")).toBool());
 }
 
 TEST_P(ListaFinestra, ListaVuotaSiApreSoloSenzaRetZeroRec)

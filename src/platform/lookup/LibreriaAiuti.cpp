@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPalette>
+#include <QTableWidget>
 #include <QWidget>
 
 namespace pn {
@@ -385,6 +387,12 @@ QVariant LibreriaAiuti::ApriLista(const QString &psTabella, QLineEdit *ctlCodice
     opzioni_.ovLeggiPar(QStringLiteral("RetField")) = QString();
     opzioni_.ovLeggiPar(QStringLiteral("Text")) = QString();
     f->Prepara(colonne, titoli, lettore, ricerca);
+    // The rows the operator may choose take the colour the program asked for.
+    QPalette righe = f->grdLista->palette();
+    righe.setColor(QPalette::Base,
+        QColor(parametri_.olColBackOk & 0xFF, (parametri_.olColBackOk >> 8) & 0xFF,
+            (parametri_.olColBackOk >> 16) & 0xFF));
+    f->grdLista->setPalette(righe);
     if (f->RigheMostrate() == 0 && opzioni_.ovLeggiPar(QStringLiteral("RetZeroRec")).toInt() == 1) {
         ImpostaDescrizione(ctlDescr, DescrInesistente);
         MostraFinestreNascoste();
