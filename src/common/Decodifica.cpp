@@ -55,12 +55,14 @@ void LasciaEventi()
 class RipristinaRetZeroRec
 {
 public:
-    explicit RipristinaRetZeroRec(int16_t valore)
-        : valore_(valore)
+    RipristinaRetZeroRec(LibreriaAiuti &lib, int16_t valore)
+        : lib_(lib)
+        , valore_(valore)
     { }
-    ~RipristinaRetZeroRec() { Libreria().OpzioniAiuto().ovLeggiPar(QStringLiteral("RetZeroRec")) = valore_; }
+    ~RipristinaRetZeroRec() { lib_.OpzioniAiuto().ovLeggiPar(QStringLiteral("RetZeroRec")) = valore_; }
 
 private:
+    LibreriaAiuti &lib_;
     int16_t valore_;
 };
 
@@ -158,7 +160,7 @@ int16_t DecodificaConAiuto(const QString &psTabella, QLineEdit *ctlCodice, QWidg
     pbAiutoAperto = true;
     int16_t scelto = 0;
     {
-        RipristinaRetZeroRec ripristina(retZeroRec);
+        RipristinaRetZeroRec ripristina(lib, retZeroRec);
         lib.OpzioniAiuto().ovLeggiPar(QStringLiteral("RetZeroRec")) = 1;
         const QVariant esito = ApriHelp(
             psTabella, ctlCodice, ctlDescr, tasto, pvSelettore, scelto, psCampiAgg, piOpzLista, filtroLista);
