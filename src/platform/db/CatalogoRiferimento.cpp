@@ -91,6 +91,8 @@ void Riferimento(std::vector<Tabella> &t)
     t.push_back(T("Monete",
         { C("Moneta"), C("Descrizione"), C("NumDec", I16), C("NumDecGest", I16), C("Operatore"), C("Cee") },
         K({ "Moneta" })));
+    // Exchange rates of the foreign currencies, one per currency and day from which it holds.
+    t.push_back(T("Cambi", { C("Moneta"), C("Data", DT), C("Cambio", DBL) }, K({ "Moneta", "Data" })));
     t.push_back(T("CentriDiCosto", testi({ "CentroDiCosto", "Descrizione" }), K({ "CentroDiCosto" })));
     t.push_back(T("Contratti", testi({ "Contratto", "Descrizione", "CIG", "CUP" }), K({ "Contratto" })));
     t.push_back(T("BeniUsati", testi({ "BeneUsato", "Descrizione", "DescLib1" }), K({ "BeneUsato" })));

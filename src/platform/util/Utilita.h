@@ -69,6 +69,16 @@ public:
     // "." between thousands, "," before the decimals; rounded to the nearest, halves away from zero.
     QString Formatta(const QVariant &valore, const QString &formato) const;
 
+    // --- codes --------------------------------------------------------------------------------
+    // With the kind "conto" (any case), an account code in its shown form: group (2 characters),
+    // master (2) and account (the rest) joined by "-", whatever separators the text already held
+    // ("0101001" and "01-01-001" both give "01-01-001"; shorter codes give fewer parts). With any
+    // other kind the kind is a number format and the value is written by Formatta.
+    QString FormattaCodice(const QVariant &valore, const QString &tipo) const;
+    // With the kind "conto", the plain account code: the trimmed text without its "-"; with any
+    // other kind the trimmed text.
+    QString CodiceDaCampo(const QVariant &valore, const QString &tipo) const;
+
     // --- errors ---------------------------------------------------------------------------------
     // The plain number of an error raised through a component (the component offset removed).
     int32_t NumeroErrore(int32_t numero) const;

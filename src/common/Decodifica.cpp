@@ -1,0 +1,338 @@
+#include "common/Decodifica.h"
+
+#include "app/ComandiMenu.h"
+#include "app/Contesto.h"
+#include "common/LettoriConto.h"
+#include "common/NascondiFormHelp.h"
+#include "common/frmMsgCom.h"
+#include "platform/host/MenuClient.h"
+#include "platform/lookup/ControlliAiuto.h"
+#include "platform/lookup/LibreriaAiuti.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace pn {
+
+namespace {
+
+LibreriaAiuti &Libreria()
+{
+    if (!ggAziAiuti)
+        throw ErroreVb(
+            91, QStringLiteral("Libreria di decodifica non disponibile"), QStringLiteral("Decodifica"));
+    return *ggAziAiuti;
+}
+
+bool TabellaConto(const QString &tabella)
+{
+    return tabella.compare(QLatin1String("Conto"), Qt::CaseInsensitive) == 0;
+}
+
+// A personal setting of the operator, kept by the host; the default when it was never set.
+QString Personale(const QString &sezione, const QString &chiave, const QString &predefinito)
+{
+    if (!ggMenuClient)
+        return predefinito;
+    const QString risposta = ggMenuClient->LeggiParMenu(NomePersonal(sezione, chiave), QString()).toString();
+    return risposta.compare(PersonalNonImpostato, Qt::CaseInsensitive) == 0 ? predefinito : risposta;
+}
+
+// Lets the window events waiting in the queue run, never from inside itself.
+void LasciaEventi()
+{
+    static bool inCorso = false;
+    if (inCorso)
+        return;
+    inCorso = true;
+    QCoreApplication::processEvents();
+    inCorso = false;
+}
+
+// Puts the library's "RetZeroRec" back however the list ends.
+class RipristinaRetZeroRec
+{
+public:
+    RipristinaRetZeroRec(LibreriaAiuti &lib, int16_t valore)
+        : lib_(lib)
+        , valore_(valore)
+    { }
+    ~RipristinaRetZeroRec() { lib_.OpzioniAiuto().ovLeggiPar(QStringLiteral("RetZeroRec")) = valore_; }
+
+private:
+    LibreriaAiuti &lib_;
+    int16_t valore_;
+};
+
+// The key that opens the list for a code not found: the operator's key of the table, else the
+// caller's, else the one "DecodHelpAbil" names.
+int16_t TastoAiuto(const QString &tabella, int16_t piTasto)
+{
+    const Contesto &c = gContesto();
+    int16_t tasto = piTasto;
+    if (c.mbDecodHelpPersKey) {
+        const int16_t n = ggUtil().CIntero(
+            Personale(QStringLiteral("Tutti"), QStringLiteral("Hlp") + tabella, QStringLiteral("0")));
+        if (n > 0)
+            tasto = static_cast<int16_t>(n + 111);
+    }
+    if (tasto != -1)
+        return tasto;
+    const QString abil = c.msDecodHelpAbil.trimmed();
+    if (abil.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)
+        return 113;
+    if (abil.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+        return 114;
+    bool ok = false;
+    const int n = abil.toInt(&ok);
+    if (ok && n > 0)
+        return static_cast<int16_t>(-(n + 1));
+    return -1;
+}
+
+} // namespace
+
+int16_t Decodifica(const QString &psTabella, QLineEdit *ctlCodice, QWidget *ctlDescr,
+    const QVariant &pvSelettore, bool pbDecodSemplice, int16_t piOpzione, const QString &psOpzione,
+    QVariant &pvValori, const QString &psFiltro, bool pbNoAiuto, bool pbSenzaEventi)
+{
+    const QString testo = ctlCodice ? ctlCodice->text() : QString();
+    if (ggUtil().Vuoto(testo) || pbNoAiuto || pbDecodSemplice)
+        return Libreria().DecodCodice(psTabella, ctlCodice, ctlDescr, pvSelettore, pbDecodSemplice, psOpzione,
+            piOpzione, pvValori, psFiltro);
+    const QString puro
+        = TabellaConto(psTabella) ? ggUtil().CodiceDaCampo(testo, QStringLiteral("Conto")) : QString();
+    bool aperto = false;
+    return DecodificaConAiuto(psTabella, ctlCodice, ctlDescr, pvSelettore, pbDecodSemplice, piOpzione,
+        psOpzione, pvValori, psFiltro, QString(), 0, QVariant(), -1, true, puro, aperto, false, nullptr,
+        pbSenzaEventi);
+}
+
+int16_t Decodifica(const QString &psTabella, QLineEdit *ctlCodice, QWidget *ctlDescr,
+    const QVariant &pvSelettore, bool pbDecodSemplice, int16_t piOpzione, const QString &psOpzione,
+    const QString &psFiltro, bool pbNoAiuto, bool pbSenzaEventi)
+{
+    QVariant valori = QString();
+    return Decodifica(psTabella, ctlCodice, ctlDescr, pvSelettore, pbDecodSemplice, piOpzione, psOpzione,
+        valori, psFiltro, pbNoAiuto, pbSenzaEventi);
+}
+
+int16_t DecodificaConAiuto(const QString &psTabella, QLineEdit *ctlCodice, QWidget *ctlDescr,
+    const QVariant &pvSelettore, bool pbDecodSemplice, int16_t piOpzione, const QString &psOpzione,
+    QVariant &pvValori, const QString &psFiltro, const QString &psCampiAgg, int16_t piOpzLista,
+    const QVariant &, int16_t piTasto, bool pbAiuto, const QString &psCodicePuro, bool &pbAiutoAperto, bool,
+    QObject *, bool pbSenzaEventi)
+{
+    LibreriaAiuti &lib = Libreria();
+    const Utilita &u = ggUtil();
+    pbAiutoAperto = false;
+    const int16_t retZeroRec = u.CIntero(lib.OpzioniAiuto().ovLeggiPar(QStringLiteral("RetZeroRec")));
+
+    QVariant copia;
+    auto decodifica = [&] {
+        copia = pvValori;
+        return static_cast<int16_t>(lib.DecodCodice(psTabella, ctlCodice, ctlDescr, pvSelettore,
+            pbDecodSemplice, psOpzione, piOpzione, copia, psFiltro));
+    };
+    int16_t risposta = decodifica();
+    const Contesto &c = gContesto();
+    if (risposta == -1 || u.Vuoto(ctlCodice ? ctlCodice->text() : QString())
+        || c.msDecodHelpAbil.trimmed().compare(QLatin1String("N"), Qt::CaseInsensitive) == 0 || !pbAiuto
+        || frmMsgCom::InUso()) {
+        pvValori = copia;
+        return risposta;
+    }
+
+    if (!pbSenzaEventi)
+        LasciaEventi();
+    const QString filtroLista = psFiltro;
+    const int16_t tasto = TastoAiuto(psTabella, piTasto);
+
+    QString testoSalvato;
+    const bool sostituito = !psCodicePuro.isEmpty() && ctlCodice;
+    if (sostituito) {
+        testoSalvato = ctlCodice->text();
+        ctlCodice->setText(psCodicePuro);
+    }
+
+    pbAiutoAperto = true;
+    int16_t scelto = 0;
+    {
+        RipristinaRetZeroRec ripristina(lib, retZeroRec);
+        lib.OpzioniAiuto().ovLeggiPar(QStringLiteral("RetZeroRec")) = 1;
+        const QVariant esito = ApriHelp(
+            psTabella, ctlCodice, ctlDescr, tasto, pvSelettore, scelto, psCampiAgg, piOpzLista, filtroLista);
+        if (esito.isValid() && esito.toInt() == 1 && TestoDescrizione(ctlDescr) == DescrInesistente)
+            ApriHelp(psTabella, ctlCodice, ctlDescr, static_cast<int16_t>(tasto == 113 ? 114 : 113),
+                pvSelettore, scelto, psCampiAgg, piOpzLista, filtroLista);
+    }
+
+    if (scelto == 0) {
+        if (sostituito)
+            ctlCodice->setText(testoSalvato);
+        pvValori = copia;
+        return 0;
+    }
+    if (TabellaConto(psTabella) && sostituito)
+        ctlCodice->setText(u.FormattaCodice(ctlCodice->text(), QStringLiteral("conto")));
+    risposta = decodifica();
+    pvValori = copia;
+    return risposta;
+}
+
+namespace {
+
+int16_t DecodificaConto(QLineEdit *ctlCodice, QWidget *ctlDescr, int16_t piSelettore, bool pbDecodSemplice,
+    int16_t piOpzione, QVariant &pvValori, bool pbAiuto)
+{
+    const QString comeDigitato = ctlCodice ? ctlCodice->text() : QString();
+    if (ctlCodice)
+        ctlCodice->setText(ggUtil().FormattaCodice(comeDigitato, QStringLiteral("conto")));
+    bool aperto = false;
+    return DecodificaConAiuto(QStringLiteral("Conto"), ctlCodice, ctlDescr, piSelettore, pbDecodSemplice,
+        piOpzione, QString(), pvValori, QString(), QString(), 0, QVariant(), -1, pbAiuto, comeDigitato,
+        aperto, false, nullptr, false);
+}
+
+} // namespace
+
+void DecodConto(QLineEdit *ctlCodice, QWidget *ctlDescr, int16_t piSelettore, bool pbDecodSemplice,
+    int16_t piOpzione, QVariant &pvValori, bool pbAiuto, const QVariant &)
+{
+    if (ctlCodice && ctlCodice->text().contains(u'-')) {
+        // The operator typed the separator: the code is wrong as typed and is not decoded.
+        if (!pbDecodSemplice)
+            ImpostaSfondo(ctlCodice, gContesto().glColoreErrore);
+        ImpostaDescrizione(ctlDescr, QString());
+        return;
+    }
+    DecodificaConto(ctlCodice, ctlDescr, piSelettore, pbDecodSemplice, piOpzione, pvValori, pbAiuto);
+}
+
+void DecodConto(QLineEdit *ctlCodice, QWidget *ctlDescr, int16_t piSelettore, bool pbDecodSemplice,
+    int16_t piOpzione, bool pbAiuto, const QVariant &x)
+{
+    QVariant valori = QString();
+    DecodConto(ctlCodice, ctlDescr, piSelettore, pbDecodSemplice, piOpzione, valori, pbAiuto, x);
+}
+
+int16_t DecodContoLista(QLineEdit *ctlCodice, QWidget *ctlDescr, bool pbDecodSemplice, int16_t piSelettore,
+    QVariant &pvValori, bool pbAiuto, const QVariant &)
+{
+    return DecodificaConto(ctlCodice, ctlDescr, piSelettore, pbDecodSemplice, 0, pvValori, pbAiuto);
+}
+
+void DividiConto(const QString &psCodice, QString &psGruppo, QString &psMastro, QString &psConto)
+{
+    psGruppo = psCodice.left(2);
+    if (psCodice.contains(u'-')) {
+        psMastro = psCodice.mid(3, 2);
+        psConto = psCodice.mid(6);
+    } else {
+        psMastro = psCodice.mid(2, 2);
+        psConto = psCodice.mid(4);
+    }
+}
+
+QVariant ApriHelp(const QString &psTabella, QLineEdit *ctlCodice, QWidget *ctlDescr, int16_t piKeyCode,
+    const QVariant &pvSelettore, int16_t &piScelto, const QString &psCampiAgg, int16_t piOpzLista,
+    const QString &psFiltro)
+{
+    if (!(piKeyCode < 0 || (piKeyCode >= 113 && piKeyCode <= 123)))
+        return {};
+    LibreriaAiuti &lib = Libreria();
+    const Contesto &c = gContesto();
+    const QString sezioneHelp = QStringLiteral("Help");
+    const QString sezioneTutti = QStringLiteral("Tutti");
+
+    // The operator's settings of the list; a failing read leaves the value as it was.
+    QString campi = psCampiAgg;
+    const int32_t coloreOk = lib.ParametriAiuto().olColBackOk;
+    auto ignora = [](auto &&passo) {
+        try {
+            passo();
+        } catch (const ErroreVb &) { }
+    };
+    QString chiaveCampi = psTabella + QStringLiteral("Campi");
+    QString elenco;
+    if (TabellaConto(psTabella)) {
+        ignora([&] {
+            QVariant tipo;
+            DecodTipoConto(
+                pvSelettore.toString(), ctlCodice ? ctlCodice->text() : QString(), piKeyCode, tipo);
+            if (tipo.toString() != QLatin1String("0"))
+                chiaveCampi += tipo.toString();
+        });
+        for (const QString &ric : { QStringLiteral("CFHelpRic11"), QStringLiteral("CFHelpRic12") })
+            ignora([&] { lib.ParametriAiuto().ovLeggiPar(ric) = Personale(sezioneTutti, ric, QString()); });
+    }
+    ignora([&] { elenco = Personale(sezioneHelp, chiaveCampi, QString()); });
+    if (TabellaConto(psTabella) && elenco.isEmpty())
+        ignora([&] { elenco = Personale(sezioneHelp, psTabella + QStringLiteral("Campi"), QString()); });
+    if (elenco.left(4).compare(QLatin1String(",No,"), Qt::CaseInsensitive) == 0)
+        elenco.clear();
+    if (!campi.isEmpty() && !elenco.isEmpty() && !campi.endsWith(u',') && !elenco.startsWith(u','))
+        campi += u',';
+    campi += elenco;
+    ignora([&] {
+        lib.OpzioniAiuto().ogComlin().ovLeggiPar(QStringLiteral("ForzaPassThrough"))
+            = Personale(sezioneHelp, psTabella + QStringLiteral("SQLPass"), QString()) == QLatin1String("S");
+    });
+    lib.ParametriAiuto().olColBackOk = c.glColBackGotFocus;
+    for (const char *m : { "MargSopra", "MargSotto", "MargSin", "MargDestra" })
+        lib.OpzioniAiuto().ogComlin().ovLeggiPar(QString::fromLatin1(m)) = 0;
+    auto spegniImmagini = [&] {
+        lib.LeggiPersAiuto(QStringLiteral("MostraImg"), 12, false);
+        lib.OpzioniAiuto().ovLeggiPar(QStringLiteral("MostraImg")) = false;
+    };
+    spegniImmagini();
+
+    NascondiFormHelp();
+    QVariant risposta;
+    try {
+        risposta = lib.ApriLista(psTabella, ctlCodice, ctlDescr, piKeyCode, QApplication::activeWindow(),
+            pvSelettore, piScelto, piOpzLista, campi, psFiltro);
+    } catch (...) {
+        lib.ParametriAiuto().olColBackOk = coloreOk;
+        spegniImmagini();
+        throw;
+    }
+    lib.ParametriAiuto().olColBackOk = coloreOk;
+    spegniImmagini();
+    return risposta;
+}
+
+int16_t DecodificaSegno(const QString &psTabella, const QVariant &pvCodice, QVariant &pvDescr,
+    const QVariant &pvSelettore, bool pbDecodSemplice, int16_t piOpzione, const QString &psOpzione,
+    const QVariant &pvRiservato, QVariant &pvValori, const QString &psFiltro)
+{
+    return Libreria().DecodCodiceSegno(psTabella, pvCodice, pvDescr, pvSelettore, false, pbDecodSemplice,
+        piOpzione, psOpzione, pvRiservato, pvValori, psFiltro);
+}
+
+int16_t DecodBeneUsato(const QString &psTabella, const QString &psCampoChiave, QLineEdit *ctlCodice,
+    QWidget *ctlDescr, bool pbDecodSemplice, bool pbFlag, int16_t piTipoChiave, const QString &psCampoDescr,
+    QVariant &pvValori, const QVariant &pvRiservato, const QString &psFiltro)
+{
+    return Libreria().DecodCodiceBeneUsato(psTabella, psCampoChiave, ctlCodice, ctlDescr, pbDecodSemplice,
+        pbFlag, piTipoChiave, psCampoDescr, pvValori, pvRiservato, psFiltro);
+}
+
+int16_t DecodBeneUsato(const QString &psTabella, const QString &psCampoChiave, QLineEdit *ctlCodice,
+    QWidget *ctlDescr, bool pbDecodSemplice, bool pbFlag, int16_t piTipoChiave, const QString &psCampoDescr)
+{
+    QVariant valori = QString();
+    return DecodBeneUsato(psTabella, psCampoChiave, ctlCodice, ctlDescr, pbDecodSemplice, pbFlag,
+        piTipoChiave, psCampoDescr, valori, QVariant(), QString());
+}
+
+QVariant ChiamaFormHelp(const QVariant &pvCodice, const QVariant &pvData, QLineEdit *ctlDestinazione,
+    QDate &pdDataTrovata, const QString &psFormato, bool pbFlag, int16_t piOpzione)
+{
+    return Libreria().ServizioForm(
+        pvCodice, pvData, ctlDestinazione, pdDataTrovata, psFormato, pbFlag, piOpzione);
+}
+
+} // namespace pn
