@@ -54,6 +54,11 @@ public:
     // True when a failed statement spoils the whole open transaction unless it ran under a
     // savepoint of its own (PostgreSQL); false when the engine undoes the statement alone.
     virtual bool SavepointPerIstruzione() const = 0;
+    // True when the transaction routines send SQL Server's isolation statements around the
+    // outermost transaction. No engine here wants them: PostgreSQL accepts "SET TRANSACTION
+    // ISOLATION LEVEL" only as the first statement and never under a savepoint (and never reads
+    // uncommitted rows anyway); sent there, it aborted the transaction it was meant to set up.
+    virtual bool IsolamentoSqlServer() const { return false; }
 };
 
 std::unique_ptr<Dialetto> CreaDialetto(Motore motore);
