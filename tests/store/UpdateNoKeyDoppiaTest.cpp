@@ -103,6 +103,29 @@ TEST_P(Numerato, DentroUnaTransazioneApertaIlRitentativoRiesce)
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett")).toInt(), 1);
 }
 
+// Fault pinned: on the server, after a committed transaction, a duplicate refused as the first
+// write of the next one made the ODBC driver roll that whole transaction back, so the retry
+// found its savepoint gone.
+TEST_P(Numerato, UnDoppioneComePrimaScritturaDellaTransazioneSeguente)
+{
+    for (int giro = 0; giro < 3; ++giro) {
+        SCOPED_TRACE(giro);
+        if (giro > 0)
+            esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg) VALUES (2026, %1)").arg(N + 2 * giro));
+        const QString k
+            = rs.ApriRecDat(conn, chiave, {}, QStringLiteral("Select * from MovPnTes where 1 = 0"));
+        rs.NuovoRec(k);
+        rs.ScriviCampo(k, QStringLiteral("Anno"), 2026);
+        rs.ScriviCampo(k, QStringLiteral("NumReg"), N + 2 * giro);
+        conn.IniziaTrans(chiave);
+        int32_t numero = 0;
+        UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero);
+        conn.ConfermaTrans(chiave);
+        EXPECT_EQ(numero, giro == 0 ? N : N + 2 * giro + 1);
+    }
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes")).toInt(), 5);
+}
+
 TEST_P(Numerato, UnAltroErroreVieneSollevatoSubitoSenzaCambiareIlNumero)
 {
     occupa(1);
