@@ -67,6 +67,19 @@ TEST_P(Transazioni, DoppioneDalRecordsetDentroUnaTransazione)
     EXPECT_EQ(valore(QStringLiteral("SELECT MAX(NumProg) FROM Scadenze")).toInt(), 2);
 }
 
+// Fault pinned: on the server the isolation statement sent after the first begin aborted the
+// second transaction of the connection.
+TEST_P(Transazioni, DueTransazioniDiSeguitoSullaStessaConnessione)
+{
+    for (int anno : { 2025, 2026, 2027 }) {
+        IniziaTransazione(0, true, &conn, false, chiave);
+        esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (%1)").arg(anno));
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM TabEseCoge")).toInt(), anno - 2024);
+        ConfermaTransazione(0, true, &conn, false, chiave);
+    }
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 3);
+}
+
 TEST_P(Transazioni, CommitInternoEPoiRollbackEsternoNonLasciaNulla)
 {
     IniziaTransazione(0, true, &conn, false, chiave);

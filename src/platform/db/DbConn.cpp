@@ -252,6 +252,15 @@ void DbConn::apriOdbc(Connessione &c, const QString &connetti)
             testo += u';';
         testo += connetti.trimmed();
     }
+    // The driver must not roll anything back on its own: a failed statement inside a transaction
+    // is undone by the savepoint of its own that Scrivi sets. Left to itself, psqlODBC at times
+    // skipped its statement savepoint and rolled the whole transaction back on a duplicate key,
+    // so the retry with the next number found its transaction gone.
+    if (!testo.contains(QStringLiteral("Protocol="), Qt::CaseInsensitive)) {
+        if (!testo.isEmpty() && !testo.endsWith(u';'))
+            testo += u';';
+        testo += QStringLiteral("Protocol=7.4-0");
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), c.nomeQt);
         db.setDatabaseName(testo);

@@ -57,6 +57,11 @@ public:
     // Whether writes may bind their values to "?" placeholders instead of literals. The ODBC
     // driver types bound text as text, which the server will not put into numeric columns.
     virtual bool ParametriLegati() const { return false; }
+    // True when the transaction routines send SQL Server's isolation statements around the
+    // outermost transaction. No engine here wants them: PostgreSQL accepts "SET TRANSACTION
+    // ISOLATION LEVEL" only as the first statement and never under a savepoint (and never reads
+    // uncommitted rows anyway); sent there, it aborted the transaction it was meant to set up.
+    virtual bool IsolamentoSqlServer() const { return false; }
 };
 
 std::unique_ptr<Dialetto> CreaDialetto(Motore motore);

@@ -28,7 +28,8 @@ void transazione(Passo passo, DbConn *gestore, bool condiviso, const QString &ch
     // From here errors are ignored.
     try {
         const bool esterna = passo == Passo::Inizio ? conn.Profondita(k) == 1 : conn.Profondita(k) == 0;
-        if (!esterna || !conn.LeggiImpostazione(k + QStringLiteral(":DbTipoSql"), 12).toBool())
+        if (!esterna || !conn.LeggiImpostazione(k + QStringLiteral(":DbTipoSql"), 12).toBool()
+            || !conn.dialetto(k).IsolamentoSqlServer())
             return;
         conn.EseguiSql(k,
             passo == Passo::Inizio ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED")

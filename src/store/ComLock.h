@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace pn {
+
+class DbConn;
+class GestRecDat;
+class MenuClient;
+
+// Results of BloccaRecord.
+namespace esitoblocco {
+inline constexpr int16_t Fatto = 0; // lock created, step written, or (only checking) a row exists
+inline constexpr int16_t InUso = 1; // held by another user (or by the same one, when not asked)
+inline constexpr int16_t InserimentoConcorrente = 2; // another user inserted the lock meanwhile
+inline constexpr int16_t Errore = 3;
+inline constexpr int16_t NonTrovato = 4; // only checking: no row
+inline constexpr int16_t StessoUtente = 5; // the row is the current user's own
+} // namespace esitoblocco
+
+// The entry locks and the next free numbers. A lock is a row of `LockGest`, held through a
+// recordset that stays open while the lock is held; the unique key (Tipo, Anno, NumReg) is the
+// only arbiter between users: the first insert wins and nobody waits.
+//
+// A handle knows whether its row belongs to this process: a lock it created, or the current
+// user's own row it adopted by writing a step on it after a result 5. A refused request (1) or a
+// bare check leaves the handle on the other holder's row for reading only, so releasing it never
+// deletes a lock somebody else holds.
+class ComLock
+{
+public:
+    // On the given connection and host; without them, on the company connection
+    // (`ggDbConn`/`gsConnessione` at the time of each call) and the program's host
+    // (`ggMenuClient`).
+    explicit ComLock(DbConn *conn = nullptr, QString chiaveConn = {}, MenuClient *host = nullptr);
+    ~ComLock();
+    ComLock(const ComLock &) = delete;
+    ComLock &operator=(const ComLock &) = delete;
+
+    int16_t BloccaRecord(const QString &psStato, const QString &psTipo, int16_t piAnno, int32_t plNumReg,
+        bool &pbNuovo, bool pbAvvisa, QString &psHandle, const QString &psDescr, QString &psUtente,
+        QString &psGestione, QString &psVarie, bool pbSoloVerifica, const QString &psPadreTipo,
+        int16_t piPadreAnno, int32_t plPadreNumReg, int16_t piStessoUtente, QString &psStatoLetto);
+
+    // Deletes the lock row held through the handle (only one this process created or adopted)
+    // and, with pbChiudi, closes its recordset and empties the handle. Errors are ignored.
+    void SbloccaRecord(QString &psHandle, bool pbChiudi);
+    // The same on the module's default handle ("Standard").
+    void SbloccaRecord(bool pbChiudi);
+
+    // The highest value of `psCampo` in `psTabella` within the year range, plus 1; 1 when the
+    // range has no rows. With pbAnnoAzzera the range follows "Coge.AnnoAzzera" (empty or 0: all
+    // years; else the years before it, or from it onwards, on the side of piAnno); without it, the
+    // year piAnno. The table and the column must be in the catalogue. Errors pass to the caller.
+    int32_t UltimoNumero(int16_t piAnno, const QString &psTabella, const QString &psCampo, bool pbAnnoAzzera);
+
+    // The user the locks are written under (the host's `UtenteMenu`).
+    QString Utente() const;
+    // The module's default handle.
+    const QString &HandleStandard() const { return handleStandard_; }
+
+private:
+    enum class Possesso { Nessuno, Proprio, StessoUtente };
+
+    DbConn &conn() const;
+    QString chiaveConn() const;
+    MenuClient &host() const;
+
+    DbConn *conn_;
+    QString chiaveConn_;
+    MenuClient *host_;
+    std::unique_ptr<GestRecDat> gestore_;
+    QString handleStandard_;
+    QHash<QString, Possesso> possesso_; // by handle in lower case
+};
+
+// The module of the program: on the company connection and the program's host, created on first
+// use and kept for the life of the process.
+ComLock &ggComLock();
+
+// The three operations on the program's module, with the arguments the callers pass.
+int16_t BloccaRecord(const QString &psStato, const QString &psTipo, int16_t piAnno, int32_t plNumReg,
+    bool &pbNuovo, bool pbAvvisa, QString &psHandle, const QString &psDescr, QString &psUtente,
+    QString &psGestione, QString &psVarie, bool pbSoloVerifica, const QString &psPadreTipo,
+    int16_t piPadreAnno, int32_t plPadreNumReg, int16_t piStessoUtente, QString &psStatoLetto);
+void SbloccaRecord(QString &psHandle, bool pbChiudi);
+int32_t UltimoNumero(int16_t piAnno, const QString &psTabella, const QString &psCampo, bool pbAnnoAzzera);
+
+// The words after "Gestione " in the refusal message for a `Gestione` code; empty for a code
+// the table does not know.
+QString DescrizioneGestione(const QString &gestione);
+
+} // namespace pn

@@ -1,0 +1,128 @@
+#include "store/DecontMovPn.h"
+
+#include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "store/ConnessioneStore.h"
+#include "store/ProgressiviConto.h"
+#include "store/RigheArchivio.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+namespace pn {
+
+namespace {
+
+// The causal type of the entry, read straight from the causal table; empty when the entry or
+// its causal is missing.
+QString tipoCausaleMovimento(
+    DbConn &conn, const QString &chiave, const QString &testata, int16_t anno, int32_t numReg)
+{
+    const Utilita &u = ggUtil();
+    QSqlQuery q = conn.Interroga(chiave,
+        QStringLiteral(
+            "SELECT Causali.TipoCausale FROM %1 INNER JOIN Causali ON Causali.Causale = %1.Causale "
+            "WHERE %1.Anno = %2 AND %1.NumReg = %3")
+            .arg(testata, u.FormatSql(anno, tiposql::Intero), u.FormatSql(numReg, tiposql::Lungo)));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+// The entry's lines, as the header joins them.
+std::vector<RigaProgressivo> righeMovimento(
+    DbConn &conn, const QString &chiave, const TabelleArchivio &t, int16_t anno, int32_t numReg)
+{
+    const Utilita &u = ggUtil();
+    QSqlQuery q = conn.Interroga(chiave,
+        QStringLiteral("SELECT %2.Anno, %2.TipoPartita, %2.GruppoPartita, %2.MastroPartita, %2.ContoPartita, "
+                       "%2.DareAvere, %2.Importo FROM %1 INNER JOIN %2 ON %2.Anno = %1.Anno AND %2.NumReg = "
+                       "%1.NumReg WHERE %1.Anno = %3 AND %1.NumReg = %4")
+            .arg(
+                t.testata, t.righe, u.FormatSql(anno, tiposql::Intero), u.FormatSql(numReg, tiposql::Lungo)));
+    std::vector<RigaProgressivo> righe;
+    while (q.next()) {
+        RigaProgressivo r;
+        r.anno = static_cast<int16_t>(q.value(0).toInt());
+        r.tipoPartita = q.value(1).toString();
+        r.gruppo = q.value(2).toString();
+        r.mastro = q.value(3).toString();
+        r.conto = q.value(4).toString();
+        r.dareAvere = q.value(5).toString();
+        r.importo = u.CValuta(q.value(6).isNull() ? QVariant(0) : q.value(6));
+        righe.push_back(std::move(r));
+    }
+    return righe;
+}
+
+} // namespace
+
+bool CancRigheMov(const QString &psTabella, int16_t piAnno, int32_t plNumReg, int32_t &plErr, QString &psErr,
+    bool pbTrans, DbConn *conn, const QString &chiaveConn)
+{
+    const DbStore db = ConnessioneStore(conn, chiaveConn);
+    try {
+        db.conn.EseguiSql(db.chiave, SqlCancellaMovimento(psTabella, piAnno, plNumReg));
+        return true;
+    } catch (const ErroreVb &e) {
+        if (pbTrans) {
+            try {
+                AnnullaTransazione(0, true, &db.conn, false, db.chiave);
+            } catch (const ErroreVb &) { }
+        }
+        plErr = e.numero;
+        psErr = e.descrizione;
+        return false;
+    }
+}
+
+bool DecontMovPn(int16_t piAnno, int32_t plNumReg, int32_t &plErr, QString &psErr, bool pbInTrans,
+    bool pbCancTes, const QString &psTipoArc, DbConn *conn, const QString &chiaveConn)
+{
+    plErr = 0;
+    psErr.clear();
+    const auto tabelle = TabelleDiArchivio(psTipoArc);
+    if (!tabelle) {
+        // Checked before anything is written: an unknown archive names no tables.
+        plErr = errori::ArgomentoNonValido;
+        psErr = QStringLiteral("Archivio sconosciuto: \"%1\"").arg(psTipoArc);
+        return false;
+    }
+    const DbStore db = ConnessioneStore(conn, chiaveConn);
+    bool propria = false;
+    try {
+        if (!pbInTrans) {
+            IniziaTransazione(0, true, &db.conn, false, db.chiave);
+            propria = true;
+        }
+        if (psTipoArc.compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0) {
+            // Each line comes out of its account by one UPDATE, as the posting put it in: a
+            // line whose account has no row for the year changes nothing.
+            const QString tipoCausale
+                = tipoCausaleMovimento(db.conn, db.chiave, tabelle->testata, piAnno, plNumReg);
+            for (const RigaProgressivo &riga : righeMovimento(db.conn, db.chiave, *tabelle, piAnno, plNumReg))
+                TogliProgressivo(db.conn, db.chiave, riga, tipoCausale);
+        }
+        if (!CancRigheMov(tabelle->iva, piAnno, plNumReg, plErr, psErr, propria, &db.conn, db.chiave))
+            return false;
+        if (!CancRigheMov(tabelle->righe, piAnno, plNumReg, plErr, psErr, propria, &db.conn, db.chiave))
+            return false;
+        if (pbCancTes
+            && !CancRigheMov(tabelle->testata, piAnno, plNumReg, plErr, psErr, propria, &db.conn, db.chiave))
+            return false;
+        if (propria)
+            ConfermaTransazione(0, true, &db.conn, false, db.chiave);
+        return true;
+    } catch (const ErroreVb &e) {
+        if (propria) {
+            try {
+                AnnullaTransazione(0, true, &db.conn, false, db.chiave);
+            } catch (const ErroreVb &) { }
+        }
+        plErr = e.numero;
+        psErr = e.descrizione;
+        return false;
+    }
+}
+
+} // namespace pn

@@ -1,0 +1,115 @@
+#include "store/LettureContab.h"
+
+#include "common/frmMsgCom.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "store/ConnessioneStore.h"
+
+namespace pn {
+
+namespace {
+
+// A prefix column equal to a value; an empty value also finds the Null that an empty prefix is
+// stored as. The column keeps its own comparison without regard to case on both engines.
+QString prefissoUguale(const QString &colonna, const QString &valore)
+{
+    if (ggUtil().Vuoto(valore))
+        return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(colonna);
+    return colonna + QStringLiteral(" = ") + ggUtil().FormatSql(valore, tiposql::Testo);
+}
+
+} // namespace
+
+bool LeggiBeneServizio(const QString &psGruppo, const QString &psMastro, const QString &psConto, DbConn *conn,
+    const QString &chiaveConn)
+{
+    bool risultato = false;
+    try {
+        const DbStore db = ConnessioneStore(conn, chiaveConn);
+        const Utilita &u = ggUtil();
+        GestRecDat g;
+        const QString rec = g.ApriRecDat(db.conn, db.chiave, {},
+            QStringLiteral("Select BeneServizio from Pianoconti") + QStringLiteral(" Where Gruppo = ")
+                + u.FormatSql(psGruppo, tiposql::Testo) + QStringLiteral(" And Mastro = ")
+                + u.FormatSql(psMastro, tiposql::Testo) + QStringLiteral(" And Conto = ")
+                + u.FormatSql(psConto, tiposql::Testo),
+            false, tiporecdat::Snapshot);
+        if (!g.RecDatVuoto(rec))
+            risultato = g.LeggiCampo(rec, QStringLiteral("BeneServizio"))
+                            .toString()
+                            .compare(QStringLiteral("C"), Qt::CaseInsensitive)
+                == 0;
+        g.ChiudiRecDat(rec);
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+        return false;
+    }
+    return risultato;
+}
+
+bool LeggiTipoCausale(const QString &psCausale, bool &pbNonVendita, bool &pbCoPartVuota, DbConn *conn,
+    const QString &chiaveConn)
+{
+    pbNonVendita = false;
+    pbCoPartVuota = false;
+    try {
+        const DbStore db = ConnessioneStore(conn, chiaveConn);
+        const Utilita &u = ggUtil();
+        GestRecDat g;
+        const QString rec = g.ApriRecDat(db.conn, db.chiave, {},
+            QStringLiteral("Select * from causali") + QStringLiteral(" Where Causale = ")
+                + u.FormatSql(psCausale, tiposql::Testo),
+            false, tiporecdat::Snapshot);
+        if (!g.RecDatVuoto(rec)) {
+            pbNonVendita = g.LeggiCampo(rec, QStringLiteral("TipoCausale"))
+                               .toString()
+                               .compare(QStringLiteral("V"), Qt::CaseInsensitive)
+                != 0;
+            pbCoPartVuota = u.Vuoto(g.LeggiCampoNull(rec, QStringLiteral("CoPartGruppo")));
+        }
+        g.ChiudiRecDat(rec);
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+        return false;
+    }
+    return pbNonVendita;
+}
+
+void AggNumRegScad(int16_t piAnnoReg, const QString &psPreProt, int32_t plNumProt, const QVariant &pvDataProt,
+    int32_t plNumReg, DbConn *conn, const QString &chiaveConn)
+{
+    const DbStore db = ConnessioneStore(conn, chiaveConn);
+    const Utilita &u = ggUtil();
+    db.conn.EseguiSql(db.chiave,
+        QStringLiteral("UPDATE Scadenze") + QStringLiteral(" SET NumReg = ")
+            + u.FormatSql(plNumReg, tiposql::Lungo) + QStringLiteral(" where ") + QStringLiteral(" AnnoReg =")
+            + u.FormatSql(piAnnoReg, tiposql::Intero) + QStringLiteral(" and ")
+            + prefissoUguale(QStringLiteral("PreProt"), psPreProt) + QStringLiteral(" and NumProt =")
+            + u.FormatSql(plNumProt, tiposql::Intero) + QStringLiteral(" and DataProt =")
+            + u.FormatSql(u.CData(pvDataProt, true), tiposql::Data));
+}
+
+bool VerifDocDoppio(const QString &psPreDoc, const QString &psNumDoc, const QString &psDataDoc,
+    const QString &psGruppo, const QString &psMastro, const QString &psConto, DbConn *conn,
+    const QString &chiaveConn)
+{
+    const DbStore db = ConnessioneStore(conn, chiaveConn);
+    const Utilita &u = ggUtil();
+    GestRecDat g;
+    const QString rec = g.ApriRecDat(db.conn, db.chiave, {},
+        QStringLiteral("Select * from MovPnDett") + QStringLiteral(" Where ")
+            + prefissoUguale(QStringLiteral("PreDoc"), psPreDoc) + QStringLiteral(" And NumDoc = ")
+            + u.FormatSql(psNumDoc, tiposql::Testo) + QStringLiteral(" And dataDoc = ")
+            + u.FormatSql(u.CData(psDataDoc, true), tiposql::Data) + QStringLiteral(" And GruppoPartita = ")
+            + u.FormatSql(psGruppo, tiposql::Testo) + QStringLiteral(" And MastroPartita = ")
+            + u.FormatSql(psMastro, tiposql::Testo) + QStringLiteral(" And ContoPartita = ")
+            + u.FormatSql(psConto, tiposql::Testo) + QStringLiteral(" And MovPnDett.RigReg = 1"),
+        false, tiporecdat::Dynaset);
+    const bool trovato = !g.RecDatVuoto(rec);
+    g.ChiudiRecDat(rec);
+    return trovato;
+}
+
+} // namespace pn

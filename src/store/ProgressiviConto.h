@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/util/Valuta.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+namespace pn {
+
+class DbConn;
+class GestRecDat;
+
+// What a journal line brings to the progressives of its account.
+struct RigaProgressivo
+{
+    int16_t anno = 0;
+    QString tipoPartita; // PartTipo
+    QString gruppo;
+    QString mastro;
+    QString conto;
+    QString dareAvere; // "D" debit, anything else credit
+    Valuta importo; // in the management currency (the line's Importo)
+};
+
+// The SQL expression of an amount column (Null counting as 0) plus `delta`, rounded half away
+// from zero to `decimali` decimals (0 to 4). Exact on both engines: it works in whole
+// ten-thousandths, so an SQLite double never decides which way a half goes.
+QString EsprSommaArrotondata(const QString &colonna, Valuta delta, int decimali);
+
+// Adds one line posted into the archive `tipoArchivio` to the progressives of its account:
+// archive "N" only (any other letter changes nothing). Causal type "AP" moves `SaldoIniziale`
+// (debit up, credit down), any other moves `ProgrDare` or `ProgrAvere`; the result is rounded to
+// the company currency's decimals and `UltAgg` follows the latest `dataReg`. The row is changed
+// by one UPDATE, so two users posting to one account at once both count; a missing row is
+// inserted, and when another user inserted it first the UPDATE runs again. Errors are raised.
+void AggiornaProgressivo(DbConn &conn, const QString &chiaveConn, const RigaProgressivo &riga,
+    const QString &tipoCausale, const QDate &dataReg, const QString &tipoArchivio);
+
+// The same for the current line of a recordset of journal lines (Anno, TipoPartita,
+// GruppoPartita, MastroPartita, ContoPartita, DareAvere, Importo), on the company connection
+// unless another is given.
+void AggiornaProgressivo(GestRecDat &gestore, const QString &recRiga, const QString &tipoCausale,
+    const QDate &dataReg, const QString &tipoArchivio, DbConn *conn = nullptr,
+    const QString &chiaveConn = {});
+
+// Takes one posted line back out of its account's progressives (the reversal): the opposite of
+// the posting, on an existing row only; false when the account has no row for the year.
+bool TogliProgressivo(
+    DbConn &conn, const QString &chiaveConn, const RigaProgressivo &riga, const QString &tipoCausale);
+
+// The line's fields from the current row of a recordset of journal lines.
+RigaProgressivo LeggiRigaProgressivo(GestRecDat &gestore, const QString &recRiga);
+
+} // namespace pn

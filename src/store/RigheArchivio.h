@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace pn {
+
+class DbConn;
+class GestRecDat;
+
+// The tables of one archive of entries.
+struct TabelleArchivio
+{
+    QString testata; // MovPnTes, MovPnTesFitt, MovPnTesFatt
+    QString righe; // MovPnDett, MovPnDettFitt, MovPnDettFatt
+    QString iva; // MovPnIva, MovPnIvaFitt, MovPnIvaFatt
+};
+
+// The tables of the archive letter "N" (journal), "F" (off-books) or "A" (staging), compared
+// without regard to case; nothing for any other letter.
+std::optional<TabelleArchivio> TabelleDiArchivio(const QString &tipoArchivio);
+
+// The statement that opens a table's set empty, ready to receive copied rows. The table must be
+// in the catalogue.
+QString SqlTabellaVuota(const QString &tabella);
+
+// Appends to the archive's set a written copy of the current row of the source set, column by
+// column by name: every column of the archive that the source has takes the source's value
+// unchanged (a column the source reads through a join and the archive lacks is left out).
+// Errors are raised with their number and description; nothing is left pending.
+void CopiaRigaInArchivio(GestRecDat &gestore, const QString &recOrigine, const QString &recArchivio);
+
+// The same for every row of the source set, in the order the set returns them; the source is
+// left where it stood.
+void CopiaRigheInArchivio(GestRecDat &gestore, const QString &recOrigine, const QString &recArchivio);
+
+// Deletes the entry's rows from the source lines table and then from the source VAT table, on the
+// company connection unless another is given. Errors are raised.
+void CancellaRigheOrigine(const QString &tabellaRighe, const QString &tabellaIva, int16_t anno,
+    int32_t numReg, DbConn *conn = nullptr, const QString &chiaveConn = {});
+
+// "DELETE FROM table WHERE Anno = year AND NumReg = number" for a table of the catalogue.
+QString SqlCancellaMovimento(const QString &tabella, int16_t anno, int32_t numReg);
+
+} // namespace pn

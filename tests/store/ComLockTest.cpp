@@ -1,0 +1,466 @@
+// Entry locks between two users (two connections to one company database) and the next free
+// numbers, on both engines.
+
+#include "store/ComLock.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/Utilita.h"
+#include "support/DatabaseProva.h"
+#include "support/MenuHostMemoria.h"
+#include "support/MessaggiScriptati.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+// What one request gives back besides its result.
+struct Richiesta
+{
+    QString stato = QStringLiteral("0");
+    QString tipo = QStringLiteral("C");
+    int16_t anno = 2026;
+    int32_t numReg = 15;
+    bool nuovo = true;
+    bool avvisa = true;
+    QString descr = QStringLiteral("la Registrazione");
+    QString gestione = QStringLiteral("C");
+    bool soloVerifica = false;
+    int16_t stessoUtente = 0;
+    // outs
+    QString utente, varie, statoLetto;
+};
+
+class Blocchi : public DbProva
+{
+protected:
+    void SetUp() override
+    {
+        DbProva::SetUp();
+        if (IsSkipped())
+            return;
+        chiave2 = conn2.ApriDb(nomeDb());
+        hostMario.ImpostaUtente(QStringLiteral("mario"));
+        hostLuigi.ImpostaUtente(QStringLiteral("luigi"));
+        mario = std::make_unique<ComLock>(&conn, chiave, &hostMario);
+        luigi = std::make_unique<ComLock>(&conn2, chiave2, &hostLuigi);
+    }
+    void TearDown() override
+    {
+        mario.reset();
+        luigi.reset();
+        conn2.ChiudiTutto();
+        DbProva::TearDown();
+    }
+
+    int16_t blocca(ComLock &modulo, QString &handle, Richiesta &r)
+    {
+        return modulo.BloccaRecord(r.stato, r.tipo, r.anno, r.numReg, r.nuovo, r.avvisa, handle, r.descr,
+            r.utente, r.gestione, r.varie, r.soloVerifica, QString(), 0, 0, r.stessoUtente, r.statoLetto);
+    }
+
+    int righeBlocco() { return valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(); }
+    QString campoBlocco(const QString &campo, int32_t numReg = 15)
+    {
+        return valore(
+            QStringLiteral("SELECT %1 FROM LockGest WHERE Tipo = 'C' AND Anno = 2026 AND NumReg = %2")
+                .arg(campo)
+                .arg(numReg))
+            .toString();
+    }
+    // A lock row written as another program of the suite would leave it.
+    void rigaAltrui(const QString &utente, const QString &stato, const QString &gestione)
+    {
+        esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES "
+                              "('C', 2026, 15, %1, %2, %3)")
+                   .arg(ggUtil().FormatSql(utente, tiposql::Testo), ggUtil().FormatSql(stato, tiposql::Testo),
+                       ggUtil().FormatSql(gestione, tiposql::Testo)));
+    }
+
+    DbConn conn2;
+    QString chiave2;
+    MenuHostMemoria hostMario, hostLuigi;
+    std::unique_ptr<ComLock> mario, luigi;
+    MessaggiScriptati messaggi;
+};
+
+TEST_P(Blocchi, UnaRegistrazioneLiberaVieneBloccataConTuttiICampi)
+{
+    QString handle;
+    Richiesta r;
+    r.varie = QStringLiteral("resto di prima");
+    ASSERT_EQ(blocca(*mario, handle, r), esitoblocco::Fatto);
+    EXPECT_FALSE(handle.isEmpty());
+    EXPECT_EQ(righeBlocco(), 1);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Utente")), QStringLiteral("mario"));
+    EXPECT_EQ(campoBlocco(QStringLiteral("Stato")), QStringLiteral("0"));
+    EXPECT_EQ(campoBlocco(QStringLiteral("Gestione")), QStringLiteral("C"));
+    // Varie is emptied before the write: a new row never inherits the caller's text.
+    EXPECT_TRUE(campoBlocco(QStringLiteral("Varie")).isEmpty());
+    EXPECT_FALSE(campoBlocco(QStringLiteral("Ora")).isEmpty());
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+
+    mario->SbloccaRecord(handle, true);
+    EXPECT_EQ(righeBlocco(), 0);
+    EXPECT_TRUE(handle.isEmpty());
+}
+
+TEST_P(Blocchi, TenutaDaUnAltroRifiutaConIlMessaggioENonSiRilasciaLaSua)
+{
+    QString hMario, hLuigi;
+    Richiesta rm;
+    rm.stato = QStringLiteral("1");
+    ASSERT_EQ(blocca(*mario, hMario, rm), esitoblocco::Fatto);
+
+    Richiesta rl;
+    rl.stessoUtente = 1;
+    EXPECT_EQ(blocca(*luigi, hLuigi, rl), esitoblocco::InUso);
+    EXPECT_EQ(rl.utente, QStringLiteral("mario"));
+    EXPECT_EQ(rl.statoLetto, QStringLiteral("1"));
+    EXPECT_EQ(rl.gestione, QStringLiteral("C"));
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral(
+            "la Registrazione (anno: 2026 - Num.: 15) è in uso da:\r\nmario\r\nImpossibile effettuare "
+            "variazioni\r\nSe nessuno lo sta usando sbloccare con l'utility: \r\nGestione Prima Nota "
+            "Interrotti"));
+    EXPECT_EQ(messaggi.Ultimo().pulsanti(), QStringList { QStringLiteral("&Ok") });
+    EXPECT_FALSE(hLuigi.isEmpty());
+
+    // Fault pinned: releasing the refused handle deleted the other user's live lock.
+    luigi->SbloccaRecord(hLuigi, true);
+    EXPECT_EQ(righeBlocco(), 1);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Utente")), QStringLiteral("mario"));
+    EXPECT_TRUE(hLuigi.isEmpty());
+
+    // A step written through the refused handle does not touch the other user's row either.
+    rl.nuovo = true;
+    ASSERT_EQ(blocca(*luigi, hLuigi, rl), esitoblocco::InUso);
+    Richiesta passo;
+    passo.nuovo = false;
+    passo.stato = QStringLiteral("5");
+    passo.avvisa = false;
+    EXPECT_EQ(blocca(*luigi, hLuigi, passo), esitoblocco::Errore);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Stato")), QStringLiteral("1"));
+    luigi->SbloccaRecord(hLuigi, true);
+
+    mario->SbloccaRecord(hMario, true);
+    EXPECT_EQ(righeBlocco(), 0);
+}
+
+TEST_P(Blocchi, SenzaAvvisoIlRifiutoNonMostraNulla)
+{
+    QString hMario, hLuigi;
+    Richiesta rm;
+    ASSERT_EQ(blocca(*mario, hMario, rm), esitoblocco::Fatto);
+    Richiesta rl;
+    rl.avvisa = false;
+    EXPECT_EQ(blocca(*luigi, hLuigi, rl), esitoblocco::InUso);
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+TEST_P(Blocchi, LoStessoUtenteContaComeUnAltroSenzaStessoUtente)
+{
+    QString h1, h2;
+    Richiesta r;
+    r.descr = QStringLiteral("Il movimento");
+    ASSERT_EQ(blocca(*mario, h1, r), esitoblocco::Fatto);
+    MenuHostMemoria hostMario2;
+    hostMario2.ImpostaUtente(QStringLiteral("MARIO"));
+    ComLock mario2(&conn2, chiave2, &hostMario2);
+    r.stessoUtente = 0;
+    EXPECT_EQ(blocca(mario2, h2, r), esitoblocco::InUso);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(
+        QStringLiteral("Il movimento (anno: 2026 - Num.: 15) è in uso da:\r\nmario\r\n")));
+}
+
+TEST_P(Blocchi, IlProprioBloccoInterrottoVieneRipresoEPoiRilasciato)
+{
+    // A lock left at step "1" by a session of the same user that ended without releasing it.
+    rigaAltrui(QStringLiteral("mario"), QStringLiteral("1"), QStringLiteral("C"));
+    MenuHostMemoria hostMario2;
+    hostMario2.ImpostaUtente(QStringLiteral("MARIO"));
+    ComLock mario2(&conn2, chiave2, &hostMario2);
+    QString handle;
+    Richiesta r;
+    r.stessoUtente = 1;
+    ASSERT_EQ(blocca(mario2, handle, r), esitoblocco::StessoUtente);
+    EXPECT_EQ(r.statoLetto, QStringLiteral("1"));
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+
+    // Writing the next step adopts the row; from then on it is this session's to release.
+    Richiesta passo;
+    passo.nuovo = false;
+    passo.stato = QStringLiteral("A");
+    ASSERT_EQ(blocca(mario2, handle, passo), esitoblocco::Fatto);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Stato")), QStringLiteral("A"));
+    mario2.SbloccaRecord(handle, true);
+    EXPECT_EQ(righeBlocco(), 0);
+}
+
+TEST_P(Blocchi, UnRisultatoCinqueNonAdottatoNonCancellaLaRiga)
+{
+    rigaAltrui(QStringLiteral("mario"), QStringLiteral("3"), QStringLiteral("C"));
+    QString handle;
+    Richiesta r;
+    r.stessoUtente = 1;
+    ASSERT_EQ(blocca(*mario, handle, r), esitoblocco::StessoUtente);
+    mario->SbloccaRecord(handle, true);
+    EXPECT_EQ(righeBlocco(), 1);
+}
+
+TEST_P(Blocchi, InserimentoConcorrenteDaUnAltroUtente)
+{
+    // Luigi's insert is written but not committed yet when Mario looks: Mario sees no row, his
+    // insert then meets Luigi's on the unique key once Luigi commits.
+    std::promise<void> pronto;
+    std::promise<void> fatto;
+    const QString nome = nomeDb();
+    std::thread altro([&] {
+        DbConn c;
+        const QString k = c.ApriDb(nome);
+        c.IniziaTrans(k);
+        c.EseguiSql(k,
+            QStringLiteral(
+                "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('C', 2026, 15, "
+                "'luigi', '0', 'C')"));
+        pronto.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        c.ConfermaTrans(k);
+        c.ChiudiTutto();
+        fatto.set_value();
+    });
+    pronto.get_future().wait();
+    QString handle;
+    Richiesta r;
+    r.descr = QStringLiteral("Il movimento");
+    const int16_t esito = blocca(*mario, handle, r);
+    altro.join();
+    EXPECT_EQ(esito, esitoblocco::InserimentoConcorrente);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_TRUE(messaggi.Ultimo().sistema);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Il movimento è in uso\r\nImpossibile effettuare variazioni"));
+
+    // Nothing of the refused insert is left to release: Luigi's lock stays.
+    mario->SbloccaRecord(handle, true);
+    EXPECT_EQ(righeBlocco(), 1);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Utente")), QStringLiteral("luigi"));
+}
+
+TEST_P(Blocchi, SoloVerificaRiportaLaRigaSenzaScrivere)
+{
+    QString hMario, hVerifica;
+    Richiesta rm;
+    rm.stato = QStringLiteral("S");
+    rm.gestione = QStringLiteral("M");
+    ASSERT_EQ(blocca(*mario, hMario, rm), esitoblocco::Fatto);
+
+    Richiesta v;
+    v.soloVerifica = true;
+    v.nuovo = false; // forced to True
+    v.gestione.clear();
+    EXPECT_EQ(blocca(*mario, hVerifica, v), esitoblocco::Fatto);
+    EXPECT_TRUE(v.nuovo);
+    EXPECT_EQ(v.utente, QStringLiteral("mario"));
+    EXPECT_EQ(v.statoLetto, QStringLiteral("S"));
+    EXPECT_EQ(v.gestione, QStringLiteral("M"));
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+    // A check owns nothing: releasing it leaves the lock.
+    mario->SbloccaRecord(hVerifica, true);
+    EXPECT_EQ(righeBlocco(), 1);
+
+    Richiesta libera;
+    libera.soloVerifica = true;
+    libera.numReg = 16;
+    QString h;
+    EXPECT_EQ(blocca(*luigi, h, libera), esitoblocco::NonTrovato);
+    EXPECT_EQ(righeBlocco(), 1);
+}
+
+TEST_P(Blocchi, UnPassoSuUnHandleNonApertoDaErrore)
+{
+    QString handle = QStringLiteral("MaiAperto");
+    Richiesta passo;
+    passo.nuovo = false;
+    passo.stato = QStringLiteral("2");
+    EXPECT_EQ(blocca(*mario, handle, passo), esitoblocco::Errore);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_TRUE(messaggi.Ultimo().sistema);
+    EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QStringLiteral("Errore(")));
+}
+
+TEST_P(Blocchi, UnPassoFallitoLasciaLaRigaAlPassoPrecedente)
+{
+    QString handle;
+    Richiesta r;
+    r.stato = QStringLiteral("2");
+    ASSERT_EQ(blocca(*mario, handle, r), esitoblocco::Fatto);
+    // The recovery utility deletes the row behind the holder's back.
+    esegui(QStringLiteral("DELETE FROM LockGest"));
+    Richiesta passo;
+    passo.nuovo = false;
+    passo.stato = QStringLiteral("3");
+    passo.avvisa = false;
+    EXPECT_EQ(blocca(*mario, handle, passo), esitoblocco::Errore);
+    EXPECT_EQ(righeBlocco(), 0);
+    // Releasing a row that is already gone is silent.
+    mario->SbloccaRecord(handle, true);
+    EXPECT_TRUE(handle.isEmpty());
+}
+
+TEST_P(Blocchi, PassiSuccessiviAggiornanoSoloLoStato)
+{
+    QString handle;
+    Richiesta r;
+    ASSERT_EQ(blocca(*mario, handle, r), esitoblocco::Fatto);
+    const QString ora = campoBlocco(QStringLiteral("Ora"));
+    for (const char *stato : { "1", "2", "3", "5" }) {
+        Richiesta passo;
+        passo.nuovo = false;
+        passo.stato = QString::fromLatin1(stato);
+        ASSERT_EQ(blocca(*mario, handle, passo), esitoblocco::Fatto) << stato;
+        EXPECT_EQ(campoBlocco(QStringLiteral("Stato")), passo.stato);
+    }
+    EXPECT_EQ(campoBlocco(QStringLiteral("Ora")), ora);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Utente")), QStringLiteral("mario"));
+}
+
+TEST_P(Blocchi, IlHandleStandardTieneLaChiaveNelModulo)
+{
+    QString handle = QStringLiteral("standard");
+    Richiesta r;
+    ASSERT_EQ(blocca(*mario, handle, r), esitoblocco::Fatto);
+    EXPECT_EQ(handle, QStringLiteral("standard"));
+    EXPECT_FALSE(mario->HandleStandard().isEmpty());
+    mario->SbloccaRecord(true);
+    EXPECT_EQ(righeBlocco(), 0);
+    EXPECT_TRUE(mario->HandleStandard().isEmpty());
+}
+
+TEST_P(Blocchi, UnHandleVuotoNonRilasciaIlBloccoStandard)
+{
+    QString standard = QStringLiteral("Standard");
+    Richiesta r;
+    ASSERT_EQ(blocca(*mario, standard, r), esitoblocco::Fatto);
+    QString vuoto;
+    mario->SbloccaRecord(vuoto, true);
+    EXPECT_EQ(righeBlocco(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, Blocchi, PN_MOTORI_DB);
+
+// The words of the refusal for each `Gestione` code.
+struct CasoGestione
+{
+    const char *nome;
+    const char *codice;
+    const char *parole;
+};
+
+class ParoleGestione : public ::testing::TestWithParam<CasoGestione>
+{
+};
+
+TEST_P(ParoleGestione, ChiudonoIlMessaggio)
+{
+    EXPECT_EQ(
+        DescrizioneGestione(QString::fromLatin1(GetParam().codice)), QString::fromUtf8(GetParam().parole));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codici, ParoleGestione,
+    ::testing::Values(CasoGestione { "M", "m", "Movimenti Interrotti" },
+        CasoGestione { "D", "D", "DDT Interrotti" }, CasoGestione { "F", "F", "Fatture Interrotte" },
+        CasoGestione { "O", "O", "Ordini Vendita Interrotti" },
+        CasoGestione { "A", "a", "Ordini Acquisto Interrotti" },
+        CasoGestione { "P", "P", "Preventivi Interrotti" },
+        CasoGestione { "E", "E", "Evasione Ddt in fattura: Interrotta" },
+        CasoGestione { "Zero", "0", "Evasione Ddt in fattura: Interrotta" },
+        CasoGestione { "Uno", "1", "Ripristino Ddt da stampa: Interrotto" },
+        CasoGestione { "C", "c", "Prima Nota Interrotti" }, CasoGestione { "Ignoto", "Z", "" },
+        CasoGestione { "Vuoto", "", "" }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// The refusal of a row held under another program's code ends with its words.
+class MessaggioGestione : public Blocchi
+{
+};
+
+TEST_P(MessaggioGestione, EvasioneEIgnoto)
+{
+    rigaAltrui(QStringLiteral("anna"), QStringLiteral("1"), QStringLiteral("E"));
+    QString h;
+    Richiesta r;
+    EXPECT_EQ(blocca(*mario, h, r), esitoblocco::InUso);
+    esegui(QStringLiteral("UPDATE LockGest SET Gestione = 'Z'"));
+    EXPECT_EQ(blocca(*mario, h, r), esitoblocco::InUso);
+    ASSERT_EQ(messaggi.Messaggi().size(), 2u);
+    EXPECT_TRUE(messaggi.Messaggi()[0].testo().endsWith(
+        QStringLiteral("\r\nGestione Evasione Ddt in fattura: Interrotta")));
+    EXPECT_TRUE(messaggi.Messaggi()[1].testo().endsWith(QStringLiteral("\r\nGestione ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, MessaggioGestione, PN_MOTORI_DB);
+
+// The next free number.
+class NumeriLiberi : public DbProva
+{
+protected:
+    void SetUp() override
+    {
+        DbProva::SetUp();
+        if (IsSkipped())
+            return;
+        modulo = std::make_unique<ComLock>(&conn, chiave, &host);
+        for (const auto &[anno, num] : std::vector<std::pair<int, int>> {
+                 { 2004, 40 }, { 2004, 41 }, { 2005, 7 }, { 2006, 12 }, { 2006, 3 } })
+            esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg) VALUES (%1, %2)").arg(anno).arg(num));
+    }
+
+    MenuHostMemoria host;
+    std::unique_ptr<ComLock> modulo;
+};
+
+TEST_P(NumeriLiberi, PerAnno)
+{
+    EXPECT_EQ(modulo->UltimoNumero(2006, QStringLiteral("MovPnTes"), QStringLiteral("NumReg"), false), 13);
+    EXPECT_EQ(modulo->UltimoNumero(2004, QStringLiteral("movpntes"), QStringLiteral("numreg"), false), 42);
+    EXPECT_EQ(modulo->UltimoNumero(2010, QStringLiteral("MovPnTes"), QStringLiteral("NumReg"), false), 1);
+}
+
+TEST_P(NumeriLiberi, ConAnnoAzzera)
+{
+    host.ImpostaParametro(QStringLiteral("Coge.AnnoAzzera"), QStringLiteral("2005"));
+    EXPECT_EQ(modulo->UltimoNumero(2004, QStringLiteral("MovPnTes"), QStringLiteral("numreg"), true), 42);
+    EXPECT_EQ(modulo->UltimoNumero(2006, QStringLiteral("MovPnTes"), QStringLiteral("numreg"), true), 13);
+    host.ImpostaParametro(QStringLiteral("Coge.AnnoAzzera"), QStringLiteral("2006"));
+    EXPECT_EQ(modulo->UltimoNumero(2005, QStringLiteral("MovPnTes"), QStringLiteral("numreg"), true), 42);
+    for (const char *vuoto : { "", "0" }) {
+        host.ImpostaParametro(QStringLiteral("Coge.AnnoAzzera"), QString::fromLatin1(vuoto));
+        EXPECT_EQ(modulo->UltimoNumero(2006, QStringLiteral("MovPnTes"), QStringLiteral("numreg"), true), 42);
+    }
+}
+
+TEST_P(NumeriLiberi, UnaTabellaFuoriCatalogoVieneRifiutata)
+{
+    EXPECT_THROW(
+        modulo->UltimoNumero(2006, QStringLiteral("MovPnTes; DROP TABLE x"), QStringLiteral("NumReg"), false),
+        ErroreVb);
+    EXPECT_THROW(
+        modulo->UltimoNumero(2006, QStringLiteral("MovPnTes"), QStringLiteral("Ignota"), false), ErroreVb);
+}
+
+TEST_P(NumeriLiberi, ProgressiviDelleScadenze)
+{
+    esegui(QStringLiteral("INSERT INTO Scadenze (Anno, NumProg) VALUES (2026, 9)"));
+    EXPECT_EQ(modulo->UltimoNumero(2026, QStringLiteral("Scadenze"), QStringLiteral("NumProg"), false), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, NumeriLiberi, PN_MOTORI_DB);
+
+} // namespace

@@ -1,0 +1,149 @@
+// Copying an entry's lines and VAT rows into its archive and clearing the sources, on both
+// engines.
+
+#include "store/RigheArchivio.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/GestRecDat.h"
+#include "support/DatabaseProva.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+class CopiaArchivio : public DbProva
+{
+protected:
+    void SetUp() override
+    {
+        DbProva::SetUp();
+        if (IsSkipped())
+            return;
+        esegui(QStringLiteral("INSERT INTO TabIva (Iva, RevCharge) VALUES ('22', 'S')"));
+        for (int num : { 7, 8 }) {
+            esegui(QStringLiteral("INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, "
+                                  "GruppoPartita, MastroPartita, "
+                                  "ContoPartita, DareAvere, ImportoMon, Importo, Cambio, Iva, ImpostaMon, "
+                                  "Imposta, Forzatura, PreProt, "
+                                  "NumProt, DataProt, PreDoc, NumDoc, DataDoc, CentroDiCosto, DescrAgg, "
+                                  "BlackList, IvaPerCassa, "
+                                  "FlagPartChiusa, SoggRitAcc) VALUES (2026, %1, 1, 1, '3', '10', '20', "
+                                  "'300', 'D', 122, 122.0050, "
+                                  "1.5, NULL, 0, 0, NULL, 'A', 15, '2026-03-10', 'B', 'F/15', '2026-03-09', "
+                                  "'CC1', 'riga uno', 'N', "
+                                  "'N', NULL, 'S')")
+                       .arg(num));
+            esegui(QStringLiteral(
+                "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, TipoPartita, GruppoPartita, "
+                "MastroPartita, ContoPartita, DareAvere, Importo, Iva, Forzatura) VALUES (2026, %1, "
+                "2, '1', '40', '10', '1', 'A', 100, '22', NULL), (2026, %1, 3, '1', '40', '20', "
+                "'1', 'A', 22.005, NULL, 'I')")
+                       .arg(num));
+            esegui(QStringLiteral(
+                "INSERT INTO MovPnIvaApp (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta) VALUES "
+                "(2026, %1, 1, '22', 100, 22), (2026, %1, 2, '10', 50, 5)")
+                       .arg(num));
+        }
+    }
+
+    // Every row of a table for the entry, every column as text, in key order.
+    QStringList righe(const QString &tabella, const QString &ordine, int num = 7)
+    {
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral("SELECT * FROM %1 WHERE Anno = 2026 AND NumReg = %2 ORDER BY %3")
+                .arg(tabella)
+                .arg(num)
+                .arg(ordine));
+        QStringList r;
+        while (q.next()) {
+            QStringList campi;
+            for (int i = 0; i < q.record().count(); ++i)
+                campi << q.record().fieldName(i).toLower() + u'=' + q.value(i).toString();
+            r << campi.join(u'|');
+        }
+        return r;
+    }
+
+    GestRecDat g;
+};
+
+TEST_P(CopiaArchivio, RigheEIvaPassanoColonnaPerColonna)
+{
+    for (const char *arc : { "N", "a" }) {
+        SCOPED_TRACE(arc);
+        const TabelleArchivio t = *TabelleDiArchivio(QString::fromLatin1(arc));
+        // The line set reads the reverse-charge flag through its join, as the posting does.
+        const QString origine = g.ApriRecDat(conn, chiave, {},
+            QStringLiteral(
+                "Select MovPnDettApp.*, TabIva.RevCharge from MovPnDettApp left join TabIva on TabIva.Iva "
+                "= MovPnDettApp.Iva where MovPnDettApp.Anno = 2026 and MovPnDettApp.NumReg = 7 order by "
+                "RigReg"),
+            false, tiporecdat::Snapshot);
+        const QString archivio = g.ApriRecDat(conn, chiave, {}, SqlTabellaVuota(t.righe));
+        for (; !g.FineRecDat(origine); g.ProssimoRec(origine))
+            CopiaRigaInArchivio(g, origine, archivio);
+        const QString ivaOrigine = g.ApriRecDat(conn, chiave, {},
+            QStringLiteral("Select * from MovPnIvaApp where Anno = 2026 and NumReg = 7"), false,
+            tiporecdat::Snapshot);
+        const QString ivaArchivio = g.ApriRecDat(conn, chiave, {}, SqlTabellaVuota(t.iva));
+        CopiaRigheInArchivio(g, ivaOrigine, ivaArchivio);
+
+        EXPECT_EQ(righe(t.righe, QStringLiteral("RigReg")),
+            righe(QStringLiteral("MovPnDettApp"), QStringLiteral("RigReg")));
+        EXPECT_EQ(righe(t.iva, QStringLiteral("RigaIva")),
+            righe(QStringLiteral("MovPnIvaApp"), QStringLiteral("RigaIva")));
+        EXPECT_EQ(righe(t.righe, QStringLiteral("RigReg")).size(), 3);
+        g.ChiudiRecDat(origine);
+        g.ChiudiRecDat(archivio);
+    }
+}
+
+TEST_P(CopiaArchivio, UnaRigaRifiutataSollevaENonLasciaNullaInSospeso)
+{
+    esegui(QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg) VALUES (2026, 7, 2)"));
+    const QString origine = g.ApriRecDat(conn, chiave, {},
+        QStringLiteral("Select * from MovPnDettApp where Anno = 2026 and NumReg = 7 order by RigReg"), false,
+        tiporecdat::Snapshot);
+    const QString archivio = g.ApriRecDat(conn, chiave, {}, SqlTabellaVuota(QStringLiteral("MovPnDett")));
+    CopiaRigaInArchivio(g, origine, archivio);
+    g.ProssimoRec(origine);
+    try {
+        CopiaRigaInArchivio(g, origine, archivio);
+        FAIL() << "nessun errore";
+    } catch (const ErroreVb &e) {
+        EXPECT_EQ(e.numero, suServer() ? errori::ChiaveDuplicataOdbc : errori::ChiaveDuplicata);
+    }
+    // Nothing pending: the next copy goes in cleanly.
+    g.ProssimoRec(origine);
+    CopiaRigaInArchivio(g, origine, archivio);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett")).toInt(), 3);
+}
+
+TEST_P(CopiaArchivio, LaPuliziaToglieSoloLeRigheDelMovimento)
+{
+    CancellaRigheOrigine(
+        QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnIvaApp"), 2026, 7, &conn, chiave);
+    EXPECT_TRUE(righe(QStringLiteral("MovPnDettApp"), QStringLiteral("RigReg")).isEmpty());
+    EXPECT_TRUE(righe(QStringLiteral("MovPnIvaApp"), QStringLiteral("RigaIva")).isEmpty());
+    EXPECT_EQ(righe(QStringLiteral("MovPnDettApp"), QStringLiteral("RigReg"), 8).size(), 3);
+    EXPECT_EQ(righe(QStringLiteral("MovPnIvaApp"), QStringLiteral("RigaIva"), 8).size(), 2);
+    // An entry without VAT rows: the second delete removes nothing and raises nothing.
+    CancellaRigheOrigine(
+        QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnIvaApp"), 2026, 7, &conn, chiave);
+}
+
+TEST_P(CopiaArchivio, TabelleFuoriCatalogoRifiutate)
+{
+    EXPECT_THROW(SqlTabellaVuota(QStringLiteral("MovPnDett where 1=1; --")), ErroreVb);
+    EXPECT_THROW(
+        CancellaRigheOrigine(QStringLiteral("Ignota"), QStringLiteral("MovPnIvaApp"), 2026, 7, &conn, chiave),
+        ErroreVb);
+    EXPECT_FALSE(TabelleDiArchivio(QStringLiteral("X")).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, CopiaArchivio, PN_MOTORI_DB);
+
+} // namespace
