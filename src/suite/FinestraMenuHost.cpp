@@ -4,6 +4,7 @@
 #include "platform/host/MenuClientSocket.h"
 #include "platform/host/ServerMenu.h"
 #include "platform/util/ErroreVb.h"
+#include "suite/DittaDemo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -213,6 +214,16 @@ int EseguiMenuHost(QApplication &app)
     const qsizetype i = a.indexOf(QStringLiteral("--ini"));
     if (i >= 0 && i + 1 < a.size())
         ini = a.at(i + 1);
+    // "--demo": the demo company in the user's data folder, created when missing.
+    if (a.contains(QStringLiteral("--demo"))) {
+        try {
+            ini = CreaDittaDemo(CartellaDittaDemo()).iniMenu;
+        } catch (const ErroreVb &e) {
+            QMessageBox::critical(nullptr, QStringLiteral("Menu"),
+                QStringLiteral("Impossibile creare la ditta dimostrativa: ") + e.descrizione);
+            return 1;
+        }
+    }
     if (ini.isEmpty())
         ini = QCoreApplication::applicationDirPath() + QStringLiteral("/menuhost.ini");
     FinestraMenuHost finestra(ini);
