@@ -30,7 +30,8 @@ struct Archivio
 };
 
 constexpr Archivio archivi[] = {
-    { "frmpntest", "N", "C", "MovPNTes", "MovPNDett", "MovPNDettApp", "MovPNIva", "MovPNIvaApp", "prima nota." },
+    { "frmpntest", "N", "C", "MovPNTes", "MovPNDett", "MovPNDettApp", "MovPNIva", "MovPNIvaApp",
+        "prima nota." },
     { "frmpntestfitt", "F", "X", "MovPNTesFitt", "MovPNDettFitt", "MovPNDettFittApp", "MovPNIvaFitt",
         "MovPNIvaFittApp", "Extracontabile" },
     { "frmpntestfatt", "A", "1", "MovPNTesFatt", "MovPNDettFatt", "MovPNDettFattApp", "MovPNIvaFatt",

@@ -44,8 +44,29 @@ namespace {
 std::unique_ptr<scMenuComandiClie> collegamento;
 std::unique_ptr<scMenuComandiClie> daRilasciare;
 std::unique_ptr<frmPrincipale> principale;
+bool sganciaInSospeso = false;
+
+void ChiudiCollegamentoRilasciato()
+{
+    if (daRilasciare && sganciaInSospeso) {
+        try {
+            if (MenuClient *c = daRilasciare->ogMenuClient())
+                c->Sgancia();
+        } catch (...) { }
+    }
+    sganciaInSospeso = false;
+    daRilasciare.reset();
+}
 
 const QString CrLf = QStringLiteral("\r\n");
+
+// The host client; a host that went away (or a "fine" served meanwhile) raises as a lost host.
+MenuClient &Menu()
+{
+    if (!ggMenuClient)
+        throw ErroreVb(errori::MenuAssente, QStringLiteral("Il menu principale non è in esecuzione"));
+    return *ggMenuClient;
+}
 
 // The lookup library's link, until the library itself is built: it raises no events yet.
 class AziAiutiProgramma final : public AziAiuti
@@ -66,13 +87,15 @@ class MessaggiNonPresidiati final : public SinkMessaggi
 public:
     int16_t Mostra(const RichiestaMessaggio &r) override
     {
-        std::fprintf(stderr, "primanota: messaggio: %s\n", qPrintable(QString(r.testo).replace(CrLf, QStringLiteral(" / "))));
+        std::fprintf(stderr, "primanota: messaggio: %s\n",
+            qPrintable(QString(r.testo).replace(CrLf, QStringLiteral(" / "))));
         std::fflush(stderr);
         return r.pulsanteDefault > 0 ? r.pulsanteDefault : 1;
     }
     int16_t MostraAvvisoSistema(const QString &testo, const QString &) override
     {
-        std::fprintf(stderr, "primanota: messaggio: %s\n", qPrintable(QString(testo).replace(CrLf, QStringLiteral(" / "))));
+        std::fprintf(stderr, "primanota: messaggio: %s\n",
+            qPrintable(QString(testo).replace(CrLf, QStringLiteral(" / "))));
         std::fflush(stderr);
         return 1;
     }
@@ -80,8 +103,8 @@ public:
 
 int16_t MsgMenu(const QString &testo)
 {
-    return frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false,
-        600, std::nullopt, 1);
+    return frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80,
+        false, 600, std::nullopt, 1);
 }
 
 double FattoreIni(const QString &chiave, const QString &predefinito)
@@ -151,7 +174,7 @@ void CollegaAgganci()
             } catch (...) { }
         }
     };
-    a.AggiornaAiutoSeVisibile = [] { };
+    a.AggiornaAiutoSeVisibile = [] {};
     a.FuocoFinestraAttiva = [] {
         if (QWidget *w = QApplication::activeWindow())
             w->activateWindow();
@@ -162,13 +185,21 @@ void CollegaAgganci()
     ImpostaElencoFinestreCaricate([] { return Finestra::CaricateComeWidget(); });
 }
 
-void RilasciaCollegamentoMenu()
+void RilasciaCollegamentoMenu(bool dopo)
 {
+    MenuClient *client = ggMenuClient;
     gscMenuComandi = nullptr;
     ggMenuClient = nullptr;
+    if (!collegamento || !dopo) {
+        try {
+            if (client)
+                client->Sgancia();
+        } catch (...) { }
+    }
     if (collegamento) {
         daRilasciare = std::move(collegamento);
-        QTimer::singleShot(0, [] { daRilasciare.reset(); });
+        sganciaInSospeso = dopo;
+        QTimer::singleShot(0, [] { ChiudiCollegamentoRilasciato(); });
     }
 }
 
@@ -203,7 +234,8 @@ void ErroreApertura(const QString &psMessaggio, std::optional<int> pvBottoni, bo
             ChiudiProgramma(false);
     } catch (const ErroreVb &e) {
         try {
-            SegnalaErroreMenu(QVariant(psMessaggio), QVariant(ggUtil().NumeroErrore(e.numero)), QString(), QString());
+            SegnalaErroreMenu(
+                QVariant(psMessaggio), QVariant(ggUtil().NumeroErrore(e.numero)), QString(), QString());
         } catch (...) { }
         ChiudiProgramma(false);
     }
@@ -232,7 +264,8 @@ void AvvioProgramma(int32_t plIdProgramma, const QString &rigaComando)
         gscMenuComandi = collegamento.get();
         ggMenuClient = gscMenuComandi->ogMenuClient();
         ggMenuClient->Registra(gsParamM, gsParamP, gsKeySecAvvio);
-        gsRispostaPrepProc = ggMenuClient->InviaComando(QStringLiteral("PrepProcCorr"), QStringLiteral("Tutti")).toString();
+        gsRispostaPrepProc
+            = ggMenuClient->InviaComando(QStringLiteral("PrepProcCorr"), QStringLiteral("Tutti")).toString();
     } catch (const ErroreVb &) {
         MsgMenu(QStringLiteral("Il menu principale non è in esecuzione") + CrLf
             + QStringLiteral("Questo programma non può essere eseguito autonomamente"));
@@ -242,7 +275,7 @@ void AvvioProgramma(int32_t plIdProgramma, const QString &rigaComando)
 
     // Stretch B: the help file of the launch.
     try {
-        gsFileHelp = u.ValoreOpzione(ggMenuClient->DatiLancio().osParam, QStringLiteral("H")).trimmed();
+        gsFileHelp = u.ValoreOpzione(Menu().DatiLancio().osParam, QStringLiteral("H")).trimmed();
     } catch (const ErroreVb &) {
         MsgMenu(QStringLiteral("Problemi col collegamento col menù") + CrLf
             + QStringLiteral("Forse questo programma non è stato lanciato correttamente"));
@@ -253,16 +286,17 @@ void AvvioProgramma(int32_t plIdProgramma, const QString &rigaComando)
     // Stretch C: everything else.
     try {
         Contesto &c = gContesto();
-        gsFileIni = ggMenuClient->FileIniPrincipale();
+        gsFileIni = Menu().FileIniPrincipale();
         MostraVersione(true, true);
-        c.gsNomeDbAzie = ggMenuClient->LeggiParMenu(QStringLiteral("NomeDBAzie"), QString()).toString();
-        c.gsConnectDbAzie = ggMenuClient->LeggiParMenu(QStringLiteral("ConnectDBAzie"), QString()).toString();
+        c.gsNomeDbAzie = Menu().LeggiParMenu(QStringLiteral("NomeDBAzie"), QString()).toString();
+        c.gsConnectDbAzie = Menu().LeggiParMenu(QStringLiteral("ConnectDBAzie"), QString()).toString();
         OpzioniApriDbAzienda opzioni;
         if (ApriDbAzienda(gsConnessione, opzioni) != 0) {
             ChiudiProgrammaSubito();
             return;
         }
-        if (u.Vuoto(gsConnessione) || gsConnessione.left(4).compare(QLatin1String("Err:"), Qt::CaseInsensitive) == 0) {
+        if (u.Vuoto(gsConnessione)
+            || gsConnessione.left(4).compare(QLatin1String("Err:"), Qt::CaseInsensitive) == 0) {
             ChiudiProgrammaSubito();
             return;
         }
@@ -284,7 +318,7 @@ void AvvioProgramma(int32_t plIdProgramma, const QString &rigaComando)
 
         const QString nomeForm = u.ValoreOpzione(rigaComando, QStringLiteral("F")).trimmed();
 
-        const QString versMenu = ggMenuClient->LeggiParMenu(QStringLiteral("VersMenu"), QString()).toString();
+        const QString versMenu = Menu().LeggiParMenu(QStringLiteral("VersMenu"), QString()).toString();
         double vers = 0;
         try {
             vers = versMenu.trimmed().isEmpty() ? 0 : u.CDoppio(versMenu);
@@ -292,10 +326,10 @@ void AvvioProgramma(int32_t plIdProgramma, const QString &rigaComando)
             vers = 0;
         }
         if (vers >= 1.07)
-            ggMenuClient->InviaComando(QStringLiteral("AddSeg"), QStringLiteral("Tutti"),
+            Menu().InviaComando(QStringLiteral("AddSeg"), QStringLiteral("Tutti"),
                 QVariantList { QVariant::fromValue<int32_t>(plIdProgramma), gsRispostaPrepProc });
         else
-            ggMenuClient->InviaComando(QStringLiteral("AddSeg"), QStringLiteral("Tutti"), plIdProgramma);
+            Menu().InviaComando(QStringLiteral("AddSeg"), QStringLiteral("Tutti"), plIdProgramma);
 
         QString v;
         LeggiIni(QStringLiteral("Parametri Generali"), QStringLiteral("BeepCome"), QString(), v);
@@ -304,21 +338,26 @@ void AvvioProgramma(int32_t plIdProgramma, const QString &rigaComando)
         gbLisSpostaCurs = v.toUpper() == u"S";
         LeggiIni(QStringLiteral("Config"), QStringLiteral("LisClickNoSel"), QStringLiteral("N"), v);
         gbLisClickNoSel = v.toUpper() == u"S";
-        gsDataMinima = LeggiPersonal(QStringLiteral("Tutti"), QStringLiteral("DataMinima"), QStringLiteral("01/01/1900"));
+        gsDataMinima = LeggiPersonal(
+            QStringLiteral("Tutti"), QStringLiteral("DataMinima"), QStringLiteral("01/01/1900"));
 
         // The connection splash has done its work once the first window opens.
         frmConn::Scarica();
-        const InfoLancio l = ggMenuClient->DatiLancio();
+        if (ProgrammaTerminato())
+            return; // the host's "fine" arrived while the program was starting
+        const InfoLancio l = Menu().DatiLancio();
         ApriForm(nomeForm, -1, gsKeySecAvvio, l.osChiLancia, l.osKeySecLancia, l.osParamLancia);
     } catch (const ErroreVb &e) {
+        if (ProgrammaTerminato())
+            return;
         const int32_t n = u.NumeroErrore(e.numero);
         if (n == 5 || n == errori::MenuAssente)
             ggMessaggi().MsgBox(QStringLiteral("Il menu principale non è in esecuzione") + CrLf
                     + QStringLiteral("Questo programma non può essere eseguito autonomamente"),
                 MsgBoxCritico);
         else if (n == 7)
-            ggMessaggi().MsgBox(
-                QStringLiteral("Memoria esaurita") + CrLf + QStringLiteral("Chiudere qualche programma e riprovare"),
+            ggMessaggi().MsgBox(QStringLiteral("Memoria esaurita") + CrLf
+                    + QStringLiteral("Chiudere qualche programma e riprovare"),
                 MsgBoxCritico);
         else
             ggMessaggi().MsgBox(QStringLiteral("Errore (%1): ").arg(n) + e.descrizione + CrLf
@@ -339,7 +378,7 @@ int EseguiPrimaNota(QApplication &app)
     AvvioProgramma(20);
     const int esito = app.exec();
     RilasciaFinestreArchivio();
-    daRilasciare.reset();
+    ChiudiCollegamentoRilasciato();
     collegamento.reset();
     aziUtilPrg.reset();
     ggDbConn().ChiudiTutto();

@@ -55,8 +55,8 @@ FattoriVideo LeggiFattoriVideo(double fattoreSchermo);
 void CreaFinestraPrincipale();
 // Puts the program's window, closing and connection routines behind the host link's hooks.
 void CollegaAgganci();
-// Drops the host link (after detaching): the link object itself goes once the current event
-// (possibly the host's own command) has finished.
-void RilasciaCollegamentoMenu();
+// Detaches from the host and drops the host link. With `dopo` (inside a host command) the link
+// the program owns detaches and goes only once the command has been answered.
+void RilasciaCollegamentoMenu(bool dopo = false);
 
 } // namespace pn

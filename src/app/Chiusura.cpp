@@ -119,8 +119,7 @@ bool VerificaChiusura(int16_t &chiudi)
             chiudi = 0;
             return false;
         }
-    } catch (...) {
-    }
+    } catch (...) { }
     ChiudiForms();
     chiudi = 0;
     return true;
@@ -155,7 +154,10 @@ bool ChiudiTutto()
         }
         frmConn::Scarica();
         terminato = true;
+        // Also when the closing came before the event loop started (a host "fine" served
+        // during the start-up): the queued quit runs as soon as the loop does.
         QCoreApplication::quit();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return true;
     } catch (const ErroreVb &e) {
         MsgErr(e);
@@ -231,11 +233,9 @@ void RilasciaOggetti()
         gContesto().ggDbDao = nullptr;
         ggDbConn().ChiudiTutto();
     });
-    IgnoraErrori([] {
-        if (ggMenuClient)
-            ggMenuClient->Sgancia();
-    });
-    IgnoraErrori([] { RilasciaCollegamentoMenu(); });
+    // Inside the host's "fine" the answer still has to go back over the link: detaching then
+    // waits until the command has been answered.
+    IgnoraErrori([] { RilasciaCollegamentoMenu(gbChiusuraInCorso); });
 }
 
 void ChiusuraForm(Finestra &finestra, bool restituisci)

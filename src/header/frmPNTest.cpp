@@ -74,7 +74,8 @@ void frmPNTest::AttivatoDaAltri()
 void frmPNTest::PassaA()
 {
     if (ggMenuClient)
-        ggMenuClient->RegistraFinestra(QStringLiteral("Movimenti di Prima Nota"), QStringLiteral("frmPNTest"), osKeySec);
+        ggMenuClient->RegistraFinestra(
+            QStringLiteral("Movimenti di Prima Nota"), QStringLiteral("frmPNTest"), osKeySec);
 }
 
 void frmPNTest::MenuFrm()
