@@ -6,6 +6,8 @@
 
 namespace pn {
 
+class DbDao;
+
 // Decimals and number formats of one currency: amounts, then unit prices.
 struct SetMoneta
 {
@@ -16,8 +18,8 @@ struct SetMoneta
 };
 
 // The process-wide context: what the company settings load at start-up and every window and
-// routine reads. Only start-up fills it; afterwards the header switches the current management
-// currency per entry (ImpostaMonetaDitta) and the shell raises the closing flag.
+// routine reads. Only start-up fills it (LeggiParAzienda); afterwards the header switches the
+// current management currency per entry, by an explicit call of ImpostaMonetaDitta.
 struct Contesto
 {
     QDate gtDataLavoro;
@@ -50,7 +52,18 @@ struct Contesto
     bool mbDecodHelpPersKey = false;
     int16_t miStatoDecodHelp = 0;
     QString gsFormatoData = QStringLiteral("dd/mm/yyyy");
-    bool gbChiusuraInCorso = false;
+
+    // the company database as the host names it, its password, the common database's password
+    // and the key of the common connection (empty until it is opened)
+    QString gsNomeDbAzie;
+    QString gsConnectDbAzie;
+    QString gsPwdDbAzie;
+    QString gsPwdDbMenu;
+    QString gsConnDbComune;
+    QString gsAmbiente17; // the temporary folder
+    // the DAO handle of the company database: the company connection's own
+    DbDao *ggDbDao = nullptr;
+    // (the closing flag gbChiusuraInCorso lives with the host link, app/ComandiMenu.h)
 
     // Makes `moneta` the current management currency: the lira set when it is the lira's code
     // (without regard to case), the euro set for any other code.

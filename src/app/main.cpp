@@ -1,7 +1,10 @@
+#include "app/Avvio.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationDisplayName(QStringLiteral("Prima Nota"));
+    return pn::EseguiPrimaNota(app);
 }

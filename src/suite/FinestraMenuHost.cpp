@@ -4,6 +4,7 @@
 #include "platform/host/MenuClientSocket.h"
 #include "platform/host/ServerMenu.h"
 #include "platform/util/ErroreVb.h"
+#include "suite/DittaDemo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -87,10 +88,20 @@ FinestraMenuHost::FinestraMenuHost(const QString &fileIni, QWidget *parent)
         Scrivi(QStringLiteral("chiamata ") + c.op + u'(' + argomenti.join(u'|') + u')');
         if (c.op == QLatin1String("RegistraFinestra") || c.op == QLatin1String("ChiudeFinestra"))
             QTimer::singleShot(0, this, &FinestraMenuHost::AggiornaFinestre);
-        // Commands go out after the call that attached the program has been answered.
-        if (c.op == QLatin1String("Registra") && !comandiInviati_ && !config_.comandi.isEmpty()) {
+        // Commands go out once the program has registered with the host: after its "AddSeg"
+        // (the end of its start-up), or, for a program that never sends it, after "Registra".
+        const bool addSeg = c.op == QLatin1String("InviaComando")
+            && c.argomenti.value(0).toString().compare(QLatin1String("AddSeg"), Qt::CaseInsensitive) == 0;
+        if (c.op == QLatin1String("Registra") && !comandiInviati_ && !config_.comandi.isEmpty())
+            QTimer::singleShot(3000, this, [this] {
+                if (!comandiInviati_) {
+                    comandiInviati_ = true;
+                    ComandiAutomatici();
+                }
+            });
+        if (addSeg && !comandiInviati_ && !config_.comandi.isEmpty()) {
             comandiInviati_ = true;
-            QTimer::singleShot(0, this, &FinestraMenuHost::ComandiAutomatici);
+            QTimer::singleShot(500, this, &FinestraMenuHost::ComandiAutomatici);
         }
     };
     host_.suMsgBox = [this](const QString &testo) {
@@ -213,6 +224,16 @@ int EseguiMenuHost(QApplication &app)
     const qsizetype i = a.indexOf(QStringLiteral("--ini"));
     if (i >= 0 && i + 1 < a.size())
         ini = a.at(i + 1);
+    // "--demo": the demo company in the user's data folder, created when missing.
+    if (a.contains(QStringLiteral("--demo"))) {
+        try {
+            ini = CreaDittaDemo(CartellaDittaDemo()).iniMenu;
+        } catch (const ErroreVb &e) {
+            QMessageBox::critical(nullptr, QStringLiteral("Menu"),
+                QStringLiteral("Impossibile creare la ditta dimostrativa: ") + e.descrizione);
+            return 1;
+        }
+    }
     if (ini.isEmpty())
         ini = QCoreApplication::applicationDirPath() + QStringLiteral("/menuhost.ini");
     FinestraMenuHost finestra(ini);

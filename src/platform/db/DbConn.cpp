@@ -37,6 +37,21 @@ bool nomeTabellaValido(const QString &nome)
     return re.match(nome).hasMatch();
 }
 
+// Qt's ODBC driver puts "FILEDSN=" in front of any text that mentions ".dsn", and "DSN=" in
+// front of one without "DRIVER=" or "SERVER="; a complete connection text is handed over without
+// the key that Qt is going to add, so that the driver manager does not get it twice.
+QString TestoPerQtOdbc(const QString &testo)
+{
+    const auto senza = [&](const QString &chiave) {
+        return testo.startsWith(chiave, Qt::CaseInsensitive) ? testo.mid(chiave.size()) : testo;
+    };
+    if (testo.contains(u".dsn", Qt::CaseInsensitive))
+        return senza(QStringLiteral("FILEDSN="));
+    if (testo.contains(u"DRIVER=", Qt::CaseInsensitive) || testo.contains(u"SERVER=", Qt::CaseInsensitive))
+        return testo;
+    return senza(QStringLiteral("DSN="));
+}
+
 // Busy time-out of SQLite and lock time-out of the server, in milliseconds: a row or table
 // held longer by another user is reported as "in use" (3260), which the callers retry.
 constexpr int AttesaBlocco = 3000;
@@ -263,7 +278,7 @@ void DbConn::apriOdbc(Connessione &c, const QString &connetti)
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), c.nomeQt);
-        db.setDatabaseName(testo);
+        db.setDatabaseName(TestoPerQtOdbc(testo));
         if (!db.open())
             throw ErroreDb(Motore::Odbc, db.lastError(), {}, QStringLiteral("ApriDb"));
     }

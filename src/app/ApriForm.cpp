@@ -1,0 +1,220 @@
+#include "app/ApriForm.h"
+
+#include "app/Avvio.h"
+#include "app/Chiusura.h"
+#include "app/ComandiMenu.h"
+#include "app/Contesto.h"
+#include "app/frmPrincipale.h"
+#include "header/frmPNTest.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace pn {
+
+namespace {
+
+struct Archivio
+{
+    const char *nome;
+    const char *tipoArc;
+    const char *tipoGest;
+    const char *test;
+    const char *det;
+    const char *detApp;
+    const char *iva;
+    const char *ivaApp;
+    const char *caption;
+};
+
+constexpr Archivio archivi[] = {
+    { "frmpntest", "N", "C", "MovPNTes", "MovPNDett", "MovPNDettApp", "MovPNIva", "MovPNIvaApp",
+        "prima nota." },
+    { "frmpntestfitt", "F", "X", "MovPNTesFitt", "MovPNDettFitt", "MovPNDettFittApp", "MovPNIvaFitt",
+        "MovPNIvaFittApp", "Extracontabile" },
+    { "frmpntestfatt", "A", "1", "MovPNTesFatt", "MovPNDettFatt", "MovPNDettFattApp", "MovPNIvaFatt",
+        "MovPNIvaFattApp", "di appoggio" },
+};
+
+// One window per archive, created on first use and kept (unloaded or not) for the process.
+std::unique_ptr<frmPNTest> finestre[3];
+
+QString L(const char *t)
+{
+    return QString::fromLatin1(t);
+}
+
+template<class F> bool IgnoraErrori(F f)
+{
+    try {
+        f();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void ConsegnaChiavi(Finestra &f, const QString &keySec, const QString &chiLancia, const QString &keySecLancia,
+    const QString &paramLancia)
+{
+    f.osKeySec = keySec;
+    f.osKeyLancia = chiLancia;
+    f.osKeySecLancia = keySecLancia;
+    f.osParamLancia = paramLancia;
+    f.osParam = ggMenuClient ? ggMenuClient->DatiLancio().osParam : QString();
+}
+
+int16_t StatoFinestra()
+{
+    try {
+        const QString stato = gContesto().gsStatoFinestra;
+        bool numero = false;
+        stato.toInt(&numero);
+        if (numero)
+            return ggUtil().CIntero(stato);
+        const QString tipo = ggMenuClient ? ggMenuClient->DatiLancio().osTipoForm : QString();
+        return tipo.trimmed().isEmpty() ? 0 : ggUtil().CIntero(tipo);
+    } catch (const ErroreVb &) {
+        return 0;
+    }
+}
+
+// Shows a window modeless with a state (2 maximised, 1 minimised, -1 or 0 its own); 0 when shown.
+int32_t MostraForm(Finestra &f, int16_t stato)
+{
+    if (stato == 2)
+        f.showMaximized();
+    else if (stato == 1)
+        f.showMinimized();
+    else
+        f.show();
+    f.raise();
+    f.activateWindow();
+    return f.isVisible() ? 0 : -1;
+}
+
+} // namespace
+
+frmPNTest *FinestraArchivio(const QString &archivio)
+{
+    for (int i = 0; i < 3; ++i)
+        if (archivio.compare(L(archivi[i].tipoArc), Qt::CaseInsensitive) == 0)
+            return finestre[i].get();
+    return nullptr;
+}
+
+void RilasciaFinestreArchivio()
+{
+    for (auto &f : finestre)
+        f.reset();
+}
+
+void ApriForm(const QString &psNomeForm, int16_t piStatoFin, const QString &psKeySec,
+    const QString &psChiLancia, const QString &psKeySecLancia, const QString &psParamLancia)
+{
+    const QString nome = psNomeForm.trimmed();
+    for (int i = 0; i < 3; ++i) {
+        const Archivio &a = archivi[i];
+        if (nome.isEmpty() || nome.toLower() != L(a.nome))
+            continue;
+        if (!finestre[i])
+            finestre[i] = std::make_unique<frmPNTest>();
+        frmPNTest &f = *finestre[i];
+        if (!f.Caricata()) {
+            f.osTipoArcPn = L(a.tipoArc);
+            f.osTipoGestMovPN = L(a.tipoGest);
+            f.osFilePNTest = L(a.test);
+            f.osFilePNDet = L(a.det);
+            f.osFilePNDetApp = L(a.detApp);
+            f.osFilePNIva = L(a.iva);
+            f.osFilePNIvaApp = L(a.ivaApp);
+            f.osFileNumera = QStringLiteral("LibriIva");
+            f.osFilePNScad = QStringLiteral("Scadenze");
+            f.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
+        }
+        // Looked up by the window name with the archive's caption fragment: the three share the name.
+        ApriFormClient(f, f.Nome(), piStatoFin, psKeySec, psChiLancia, psKeySecLancia, psParamLancia, true,
+            L(a.caption));
+        return;
+    }
+    bool chiudi = true;
+    ErroreApertura(QStringLiteral("La form richiesta e' inesistente"), std::nullopt, chiudi);
+}
+
+bool ApriFormClient(Finestra &finestra, const QString &psNome, int16_t pbStato, const QString &psKeySec,
+    const QString &psChiLancia, const QString &psKeySecLancia, const QString &psParamLancia, bool pbMostra,
+    const std::optional<QString> &pvCaption)
+{
+    try {
+        const int indice = IndiceForm(psNome, pvCaption);
+        if (indice > 0) {
+            Finestra *trovata = Finestra::Caricate().value(indice);
+            IgnoraErrori([&] {
+                if (trovata->isHidden())
+                    trovata->show();
+            });
+            // The lookup window does not exist yet, so nothing can stand in front of the window.
+            const bool fatto = IgnoraErrori([&] {
+                trovata->raise();
+                trovata->activateWindow();
+                if (!ggUtil().Vuoto(psChiLancia)) {
+                    ConsegnaChiavi(*trovata, psKeySec, psChiLancia, psKeySecLancia, psParamLancia);
+                    trovata->AttivatoDaAltri();
+                }
+            });
+            if (fatto)
+                return true;
+        }
+
+        const int16_t stato = StatoFinestra();
+        ConsegnaChiavi(finestra, psKeySec, psChiLancia, psKeySecLancia, psParamLancia);
+        finestra.Carica();
+        if (finestra.oiLoadOk == -1) {
+            finestra.Scarica();
+            ChiudiProgramma(true);
+            return false;
+        }
+        if (pbMostra) {
+            const int32_t r = ggUtil().NumeroErrore(MostraForm(finestra, pbStato != 0 ? stato : -1));
+            if (r < 0) {
+                SegnalaErroreMenu(QVariant(QStringLiteral("Impossibile aprire il programma richiesto")),
+                    QVariant(-(100 + r)), QString(), QString());
+                finestra.Scarica();
+                return false;
+            }
+        }
+        return true;
+    } catch (const ErroreVb &e) {
+        if (e.numero == 364 || e.numero == 91)
+            return false;
+        IgnoraErrori([&] { SegnalaErroreMenu(std::nullopt, std::nullopt, QString(), QString(), &e); });
+        ChiudiProgramma(false);
+        return false;
+    }
+}
+
+bool FormCaricata(const QString &psNome)
+{
+    for (const Finestra *f : Finestra::Caricate())
+        if (f->Nome().compare(psNome, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+int IndiceForm(const QString &psNome, const std::optional<QString> &pvCaption)
+{
+    const QList<Finestra *> caricate = Finestra::Caricate();
+    for (int i = 0; i < caricate.size(); ++i) {
+        const Finestra *f = caricate.at(i);
+        if (f->Nome().compare(psNome, Qt::CaseInsensitive) != 0)
+            continue;
+        if (pvCaption && !f->Caption().contains(*pvCaption, Qt::CaseInsensitive))
+            continue;
+        return i;
+    }
+    return -1;
+}
+
+} // namespace pn

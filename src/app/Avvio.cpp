@@ -1,0 +1,392 @@
+#include "app/Avvio.h"
+
+#include "app/AgganciProgramma.h"
+#include "app/ApriForm.h"
+#include "app/AziUtilPrg.h"
+#include "app/Chiusura.h"
+#include "app/ComandiMenu.h"
+#include "app/ConnessioneDb.h"
+#include "app/Contesto.h"
+#include "app/IniProgramma.h"
+#include "app/MessaggiOperatore.h"
+#include "app/ParametriAzienda.h"
+#include "app/frmConn.h"
+#include "app/frmPrincipale.h"
+#include "common/NascondiFormHelp.h"
+#include "common/frmMsgCom.h"
+#include "platform/db/DbConn.h"
+#include "platform/ui/SinkMessaggi.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace pn {
+
+QString gsProgramma;
+bool gbSuona = false;
+QString gsParamM;
+QString gsParamP;
+QString gsKeySecAvvio;
+QString gsRispostaPrepProc;
+QString gsFileHelp;
+int16_t giModoApertura = 0;
+double gdRisVidGenerale = 0, gdRisVidPersBase = 0, gdRisVidStaVid = 0, gdRisVidHelp = 0, gdRisVidMsgCom = 0;
+QString gsBeepCome;
+bool gbLisSpostaCurs = false, gbLisClickNoSel = false;
+QString gsDataMinima;
+
+namespace {
+
+std::unique_ptr<scMenuComandiClie> collegamento;
+std::unique_ptr<scMenuComandiClie> daRilasciare;
+std::unique_ptr<frmPrincipale> principale;
+bool sganciaInSospeso = false;
+
+void ChiudiCollegamentoRilasciato()
+{
+    if (daRilasciare && sganciaInSospeso) {
+        try {
+            if (MenuClient *c = daRilasciare->ogMenuClient())
+                c->Sgancia();
+        } catch (...) { }
+    }
+    sganciaInSospeso = false;
+    daRilasciare.reset();
+}
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// The host client; a host that went away (or a "fine" served meanwhile) raises as a lost host.
+MenuClient &Menu()
+{
+    if (!ggMenuClient)
+        throw ErroreVb(errori::MenuAssente, QStringLiteral("Il menu principale non è in esecuzione"));
+    return *ggMenuClient;
+}
+
+// The lookup library's link, until the library itself is built: it raises no events yet.
+class AziAiutiProgramma final : public AziAiuti
+{
+public:
+    EventiAziAiuti &OggettoCollegamento() override { return eventi_; }
+
+private:
+    EventiAziAiuti eventi_;
+};
+AziAiutiProgramma libreriaAiuti;
+std::unique_ptr<scAziUtilPrg> aziUtilPrg;
+
+// Where nobody sits at the screen (a scripted run under a host), every message goes to the
+// standard error and is answered with its default button instead of waiting for a hand.
+class MessaggiNonPresidiati final : public SinkMessaggi
+{
+public:
+    int16_t Mostra(const RichiestaMessaggio &r) override
+    {
+        std::fprintf(stderr, "primanota: messaggio: %s\n",
+            qPrintable(QString(r.testo).replace(CrLf, QStringLiteral(" / "))));
+        std::fflush(stderr);
+        return r.pulsanteDefault > 0 ? r.pulsanteDefault : 1;
+    }
+    int16_t MostraAvvisoSistema(const QString &testo, const QString &) override
+    {
+        std::fprintf(stderr, "primanota: messaggio: %s\n",
+            qPrintable(QString(testo).replace(CrLf, QStringLiteral(" / "))));
+        std::fflush(stderr);
+        return 1;
+    }
+};
+
+int16_t MsgMenu(const QString &testo)
+{
+    return frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80,
+        false, 600, std::nullopt, 1);
+}
+
+double FattoreIni(const QString &chiave, const QString &predefinito)
+{
+    QString valore;
+    LeggiIni(QStringLiteral("Risoluzione Video"), chiave, predefinito, valore);
+    try {
+        return ggUtil().CDoppio(valore);
+    } catch (const ErroreVb &) {
+        return 0;
+    }
+}
+
+} // namespace
+
+void DividiParamP(const QString &valore, QString &paramP, QString &keySec)
+{
+    const qsizetype k = valore.indexOf(u' ');
+    if (k >= 0) {
+        keySec = valore.mid(k + 1);
+        paramP = valore.left(k);
+    } else {
+        keySec.clear();
+        paramP = valore;
+    }
+}
+
+FattoriVideo LeggiFattoriVideo(double fattoreSchermo)
+{
+    FattoriVideo f;
+    f.generale = FattoreIni(QStringLiteral("Generale"), QStringLiteral("0"));
+    f.persBase = f.generale == -2 ? FattoreIni(QStringLiteral("PersBase"), QStringLiteral("0")) : f.generale;
+    const auto altro = [&](const char *chiave) {
+        double v = FattoreIni(QString::fromLatin1(chiave), QStringLiteral("-2"));
+        if (v == -2)
+            v = f.generale == -2 ? f.persBase : f.generale;
+        if (v == -2 || v == 0)
+            v = fattoreSchermo;
+        return v;
+    };
+    f.staVid = altro("StaVid");
+    f.help = altro("Help");
+    f.msgCom = altro("MsgCom");
+    return f;
+}
+
+void CreaFinestraPrincipale()
+{
+    if (!principale)
+        principale = std::make_unique<frmPrincipale>();
+    gfrmPrincipale = principale.get();
+    gfrmPrincipale->Carica();
+}
+
+void CollegaAgganci()
+{
+    AgganciProgramma &a = ggAgganci();
+    a.ChiudiForms = [] { return ChiudiForms(); };
+    a.FinestreCaricate = [] { return static_cast<int>(Finestra::Caricate().size()); };
+    a.FormCaricata = [](const QString &nome) { return FormCaricata(nome); };
+    a.ApriForm = [](const QString &nome, int16_t stato, const QString &k, const QString &c, const QString &ks,
+                     const QString &p) { ApriForm(nome, stato, k, c, ks, p); };
+    a.PassaATutte = [] {
+        for (Finestra *f : Finestra::Caricate()) {
+            try {
+                f->PassaA();
+            } catch (...) { }
+        }
+    };
+    a.AggiornaAiutoSeVisibile = [] {};
+    a.FuocoFinestraAttiva = [] {
+        if (QWidget *w = QApplication::activeWindow())
+            w->activateWindow();
+    };
+    a.TornaAlMenu = [] { TornaAlMenu(); };
+    a.TerminaConnessioni = [](bool rilascia) { TerminaConnessioni(rilascia); };
+    a.ChiudiSplash = [] { frmConn::Scarica(); };
+    ImpostaElencoFinestreCaricate([] { return Finestra::CaricateComeWidget(); });
+}
+
+void RilasciaCollegamentoMenu(bool dopo)
+{
+    MenuClient *client = ggMenuClient;
+    gscMenuComandi = nullptr;
+    ggMenuClient = nullptr;
+    if (!collegamento || !dopo) {
+        try {
+            if (client)
+                client->Sgancia();
+        } catch (...) { }
+    }
+    if (collegamento) {
+        daRilasciare = std::move(collegamento);
+        sganciaInSospeso = dopo;
+        QTimer::singleShot(0, [] { ChiudiCollegamentoRilasciato(); });
+    }
+}
+
+void InizAzienda()
+{
+    LeggiParAzienda();
+}
+
+void TerminaConnessioni(bool rilascia)
+{
+    try {
+        if (rilascia)
+            FineProgramma();
+    } catch (...) { }
+}
+
+void ErroreApertura(const QString &psMessaggio, std::optional<int> pvBottoni, bool &pbChiudi)
+{
+    try {
+        frmConn::Scarica();
+    } catch (...) { }
+    try {
+        const QList<Finestra *> caricate = Finestra::Caricate();
+        if (caricate.size() > 2)
+            caricate.at(2)->show();
+        else if (gfrmPrincipale)
+            gfrmPrincipale->show();
+        ggMessaggi().MsgBox(psMessaggio, pvBottoni.value_or(MsgBoxSoloOk));
+        if (gfrmPrincipale)
+            gfrmPrincipale->hide();
+        if (pbChiudi)
+            ChiudiProgramma(false);
+    } catch (const ErroreVb &e) {
+        try {
+            SegnalaErroreMenu(
+                QVariant(psMessaggio), QVariant(ggUtil().NumeroErrore(e.numero)), QString(), QString());
+        } catch (...) { }
+        ChiudiProgramma(false);
+    }
+}
+
+void AvvioProgramma(int32_t plIdProgramma)
+{
+    AvvioProgramma(plIdProgramma, RigaComandoProgramma());
+}
+
+void AvvioProgramma(int32_t plIdProgramma, const QString &rigaComando)
+{
+    Utilita &u = ggUtil();
+    CollegaAgganci();
+    gsProgramma = QStringLiteral("p");
+    gbSuona = false;
+    gsRispostaFine.clear();
+    gsParamM = u.ValoreOpzione(rigaComando, QStringLiteral("M")).trimmed();
+    DividiParamP(u.ValoreOpzione(rigaComando, QStringLiteral("P")).trimmed(), gsParamP, gsKeySecAvvio);
+    CreaFinestraPrincipale();
+
+    // Stretch A: attach to the host.
+    try {
+        if (!collegamento)
+            collegamento = std::make_unique<scMenuComandiClie>();
+        gscMenuComandi = collegamento.get();
+        ggMenuClient = gscMenuComandi->ogMenuClient();
+        ggMenuClient->Registra(gsParamM, gsParamP, gsKeySecAvvio);
+        gsRispostaPrepProc
+            = ggMenuClient->InviaComando(QStringLiteral("PrepProcCorr"), QStringLiteral("Tutti")).toString();
+    } catch (const ErroreVb &) {
+        MsgMenu(QStringLiteral("Il menu principale non è in esecuzione") + CrLf
+            + QStringLiteral("Questo programma non può essere eseguito autonomamente"));
+        ChiudiProgrammaSubito();
+        return;
+    }
+
+    // Stretch B: the help file of the launch.
+    try {
+        gsFileHelp = u.ValoreOpzione(Menu().DatiLancio().osParam, QStringLiteral("H")).trimmed();
+    } catch (const ErroreVb &) {
+        MsgMenu(QStringLiteral("Problemi col collegamento col menù") + CrLf
+            + QStringLiteral("Forse questo programma non è stato lanciato correttamente"));
+        ChiudiProgrammaSubito();
+        return;
+    }
+
+    // Stretch C: everything else.
+    try {
+        Contesto &c = gContesto();
+        gsFileIni = Menu().FileIniPrincipale();
+        MostraVersione(true, true);
+        c.gsNomeDbAzie = Menu().LeggiParMenu(QStringLiteral("NomeDBAzie"), QString()).toString();
+        c.gsConnectDbAzie = Menu().LeggiParMenu(QStringLiteral("ConnectDBAzie"), QString()).toString();
+        OpzioniApriDbAzienda opzioni;
+        if (ApriDbAzienda(gsConnessione, opzioni) != 0) {
+            ChiudiProgrammaSubito();
+            return;
+        }
+        if (u.Vuoto(gsConnessione)
+            || gsConnessione.left(4).compare(QLatin1String("Err:"), Qt::CaseInsensitive) == 0) {
+            ChiudiProgrammaSubito();
+            return;
+        }
+        giModoApertura = 0;
+        InizAzienda();
+
+        // The screen's own factor comes with screen scaling; until then the design size is kept.
+        const FattoriVideo f = LeggiFattoriVideo(1.0);
+        gdRisVidGenerale = f.generale;
+        gdRisVidPersBase = f.persBase;
+        gdRisVidStaVid = f.staVid;
+        gdRisVidHelp = f.help;
+        gdRisVidMsgCom = f.msgCom;
+
+        if (!aziUtilPrg)
+            aziUtilPrg = std::make_unique<scAziUtilPrg>(libreriaAiuti);
+        const QString hlpSpost = LeggiPersonal(QStringLiteral("Help"), QStringLiteral("HlpSpost"), QString());
+        Q_UNUSED(hlpSpost) // for the lookup window, once it exists
+
+        const QString nomeForm = u.ValoreOpzione(rigaComando, QStringLiteral("F")).trimmed();
+
+        const QString versMenu = Menu().LeggiParMenu(QStringLiteral("VersMenu"), QString()).toString();
+        double vers = 0;
+        try {
+            vers = versMenu.trimmed().isEmpty() ? 0 : u.CDoppio(versMenu);
+        } catch (const ErroreVb &) {
+            vers = 0;
+        }
+        if (vers >= 1.07)
+            Menu().InviaComando(QStringLiteral("AddSeg"), QStringLiteral("Tutti"),
+                QVariantList { QVariant::fromValue<int32_t>(plIdProgramma), gsRispostaPrepProc });
+        else
+            Menu().InviaComando(QStringLiteral("AddSeg"), QStringLiteral("Tutti"), plIdProgramma);
+
+        QString v;
+        LeggiIni(QStringLiteral("Parametri Generali"), QStringLiteral("BeepCome"), QString(), v);
+        gsBeepCome = v;
+        LeggiIni(QStringLiteral("Config"), QStringLiteral("LisSpostaCurs"), QStringLiteral("N"), v);
+        gbLisSpostaCurs = v.toUpper() == u"S";
+        LeggiIni(QStringLiteral("Config"), QStringLiteral("LisClickNoSel"), QStringLiteral("N"), v);
+        gbLisClickNoSel = v.toUpper() == u"S";
+        gsDataMinima = LeggiPersonal(
+            QStringLiteral("Tutti"), QStringLiteral("DataMinima"), QStringLiteral("01/01/1900"));
+
+        // The connection splash has done its work once the first window opens.
+        frmConn::Scarica();
+        if (ProgrammaTerminato())
+            return; // the host's "fine" arrived while the program was starting
+        const InfoLancio l = Menu().DatiLancio();
+        ApriForm(nomeForm, -1, gsKeySecAvvio, l.osChiLancia, l.osKeySecLancia, l.osParamLancia);
+    } catch (const ErroreVb &e) {
+        if (ProgrammaTerminato())
+            return;
+        const int32_t n = u.NumeroErrore(e.numero);
+        if (n == 5 || n == errori::MenuAssente)
+            ggMessaggi().MsgBox(QStringLiteral("Il menu principale non è in esecuzione") + CrLf
+                    + QStringLiteral("Questo programma non può essere eseguito autonomamente"),
+                MsgBoxCritico);
+        else if (n == 7)
+            ggMessaggi().MsgBox(QStringLiteral("Memoria esaurita") + CrLf
+                    + QStringLiteral("Chiudere qualche programma e riprovare"),
+                MsgBoxCritico);
+        else
+            ggMessaggi().MsgBox(QStringLiteral("Errore (%1): ").arg(n) + e.descrizione + CrLf
+                    + QStringLiteral("Probabilmente il menù non è stato avviato correttamente"),
+                MsgBoxSoloOk);
+        ChiudiProgrammaSubito();
+    }
+}
+
+int EseguiPrimaNota(QApplication &app)
+{
+    std::unique_ptr<MessaggiNonPresidiati> nonPresidiati;
+    if (!qEnvironmentVariableIsEmpty("PN_MESSAGGI_NON_PRESIDIATI")) {
+        nonPresidiati = std::make_unique<MessaggiNonPresidiati>();
+        InstallaSinkMessaggi(nonPresidiati.get());
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    AvvioProgramma(20);
+    const int esito = app.exec();
+    RilasciaFinestreArchivio();
+    ChiudiCollegamentoRilasciato();
+    collegamento.reset();
+    aziUtilPrg.reset();
+    ggDbConn().ChiudiTutto();
+    principale.reset();
+    gfrmPrincipale = nullptr;
+    if (nonPresidiati)
+        InstallaSinkMessaggi(nullptr);
+    return esito;
+}
+
+} // namespace pn

@@ -1,0 +1,147 @@
+#include "app/DbComune.h"
+
+#include "app/AgganciProgramma.h"
+#include "app/ConnessioneDb.h"
+#include "app/Contesto.h"
+#include "app/DomandaSistema.h"
+#include "app/IniProgramma.h"
+#include "app/MessaggiOperatore.h"
+#include "app/ParametriAzienda.h"
+#include "app/frmConn.h"
+#include "common/frmMsgCom.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/util/Utilita.h"
+
+#include <QDir>
+
+namespace pn {
+
+namespace {
+
+const QString Lf = QStringLiteral("\n");
+
+int16_t Messaggio(const QString &testo, const QString &p1, const std::optional<QString> &p2 = std::nullopt)
+{
+    return frmMsgCom::msgCom(testo, p1, p2, std::nullopt, std::nullopt, 80, false, 600, std::nullopt, 1);
+}
+
+// A name that already says where it is: a drive letter, a network path or an absolute path here.
+bool PercorsoCompleto(const QString &nome)
+{
+    return (nome.size() >= 2 && nome.at(1) == u':') || nome.startsWith(QStringLiteral("\\\\"))
+        || QDir::isAbsolutePath(nome);
+}
+
+} // namespace
+
+int ApriDbComune()
+{
+    Contesto &c = gContesto();
+    QString nome;
+    if (LeggiIni(QStringLiteral("Menu"), QStringLiteral("NomeDB"), QString(), nome) == u"0") {
+        ggMessaggi().MsgBox(QStringLiteral("File di inizializzazioni: ") + Lf + gsFileIni + Lf
+                + QStringLiteral(" non trovato ") + QStringLiteral(" o con informazioni non corrette.") + Lf
+                + QStringLiteral("Correggere e rieseguire il programma."),
+            MsgBoxCritico);
+        ggAgganci().TerminaConnessioni(true);
+        return -1;
+    }
+    if (!PercorsoCompleto(nome)) {
+        QString drive;
+        LeggiIni(QStringLiteral("Menu"), QStringLiteral("DriveDB"), QString(), drive);
+        nome = drive + nome;
+    }
+    QString connetti;
+    LeggiIni(QStringLiteral("Menu"), QStringLiteral("Connect"), QString(), connetti);
+
+    for (;;) {
+        try {
+            frmConn &f = frmConn::Carica();
+            f.setWindowTitle(QStringLiteral("Connessione database Comune"));
+            f.Ridisegna();
+            c.gsConnDbComune = ApriConnessione(ggDbConn(), nome, c.gsPwdDbMenu, connetti);
+            // A key that is an error was already shown: the handle is not opened a second time.
+            if (!c.gsConnDbComune.isEmpty() && !c.gsConnDbComune.startsWith(u"Err:", Qt::CaseInsensitive))
+                ApriDatabaseDao(nome, LeggiParametro(QStringLiteral("SqlLogin")),
+                    LeggiParametro(QStringLiteral("SqlPwd")));
+            frmConn::Scarica();
+            return 0;
+        } catch (const ErroreVb &e) {
+            const int32_t n = ggUtil().NumeroErrore(e.numero);
+            if (n == errori::DatabaseIlleggibile) {
+                const int16_t r = DomandaSistema(QStringLiteral("Errore nell'apertura del database ") + nome
+                        + QStringLiteral("\r\nVuoi tentare di recuperarlo"),
+                    { QStringLiteral("OK"), QStringLiteral("Annulla") }, iconamsg::Domanda, 2);
+                if (r == 1 && RiparaDatabase(nome) == 0)
+                    continue;
+            } else {
+                ggMessaggi().MsgBox(QStringLiteral("Errore %1 nell'apertura del database.").arg(n) + Lf
+                        + QStringLiteral("Correggere e riprovare. (") + e.descrizione + QStringLiteral(") "),
+                    MsgBoxCritico);
+            }
+            frmConn::Scarica();
+            ggAgganci().TerminaConnessioni(true);
+            return -1;
+        }
+    }
+}
+
+bool GestAppoggio(const QString &codice, int slot, QString &memo, bool scrivi, bool avvisa, QString &descr,
+    bool scriviDescr)
+{
+    if (slot < 1 || slot > 5) {
+        memo.clear();
+        descr.clear();
+        return false;
+    }
+    const QString colMemo = QStringLiteral("Memo%1").arg(slot);
+    const QString colDescr = QStringLiteral("Descr%1").arg(slot);
+    GestRecDat rec;
+    QString rs;
+    try {
+        rs = rec.ApriRecDat(ggDbConn(), gContesto().gsConnDbComune, QString(),
+            QStringLiteral("Select * from Appoggio Where Codice = ")
+                + ggUtil().FormatSql(codice, tiposql::Testo),
+            false, tiporecdat::Dynaset);
+        if (!scrivi) {
+            if (rec.RecDatVuoto(rs)) {
+                if (avvisa)
+                    Messaggio(QStringLiteral("Dati non trovati"), QStringLiteral("&Ok"));
+                memo.clear();
+                descr.clear();
+                rec.ChiudiRecDat(rs);
+                return false;
+            }
+            descr = rec.LeggiCampo(rs, colDescr).toString();
+            memo = rec.LeggiCampo(rs, colMemo).toString();
+            rec.ChiudiRecDat(rs);
+            return true;
+        }
+        if (rec.RecDatVuoto(rs)) {
+            rec.NuovoRec(rs);
+            rec.ScriviCampo(rs, QStringLiteral("Codice"), codice);
+        } else {
+            if (!ggUtil().Vuoto(rec.LeggiCampo(rs, colMemo))
+                && Messaggio(QStringLiteral("Dati già esistenti: confermi sovrascrittura"),
+                       QStringLiteral("&Sì"), QStringLiteral("&No"))
+                    != 1) {
+                rec.ChiudiRecDat(rs);
+                return false;
+            }
+            rec.ModificaRec(rs);
+        }
+        rec.ScriviCampo(rs, colMemo, memo);
+        if (scriviDescr)
+            rec.ScriviCampo(rs, colDescr, descr);
+        rec.AggiornaRec(rs);
+        rec.ChiudiRecDat(rs);
+        return true;
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+        return false;
+    }
+}
+
+} // namespace pn

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace pn {
+
+// Opens the suite's common database named by the ini section "Menu" ("NomeDB", "DriveDB",
+// "Connect"); its key goes into the context's gsConnDbComune. 0 when open; -1 after a failure
+// (shown, with the connections and the host link released).
+int ApriDbComune();
+
+// Reads or writes slot 1 to 5 of a row of `Appoggio` on the common database: the memo text
+// (`Memo` + slot) and the short text (`Descr` + slot). Reading fills both; writing sets the memo
+// and, with `scriviDescr`, the short text, adding the row when missing and asking before
+// overwriting a memo that is not empty. True when the row was read or written.
+bool GestAppoggio(const QString &codice, int slot, QString &memo, bool scrivi, bool avvisa, QString &descr,
+    bool scriviDescr);
+
+} // namespace pn

@@ -1,0 +1,39 @@
+#include "app/DomandaSistema.h"
+
+#include "common/MsgErr.h"
+#include "platform/ui/SinkMessaggi.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace pn {
+
+int16_t DomandaSistema(const QString &testo, const QStringList &pulsanti, int16_t icona, int16_t annulla)
+{
+    if (SinkMessaggi *sink = SinkMessaggiInstallato()) {
+        RichiestaMessaggio r;
+        r.testo = testo;
+        r.pulsanti = pulsanti;
+        r.titolo = TitoloProgramma();
+        r.pulsanteAnnulla = annulla;
+        return sink->Mostra(r);
+    }
+    QMessageBox box(icona == iconamsg::Critico ? QMessageBox::Critical
+            : icona == iconamsg::Domanda       ? QMessageBox::Question
+                                               : QMessageBox::NoIcon,
+        TitoloProgramma(), testo);
+    QList<QAbstractButton *> bottoni;
+    for (qsizetype i = 0; i < pulsanti.size(); ++i) {
+        QPushButton *b = box.addButton(pulsanti.at(i), QMessageBox::ActionRole);
+        bottoni << b;
+        if (i + 1 == annulla)
+            box.setEscapeButton(b);
+    }
+    if (!bottoni.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton *>(bottoni.first()));
+    box.exec();
+    const qsizetype i = bottoni.indexOf(box.clickedButton());
+    return static_cast<int16_t>(i < 0 ? 0 : i + 1);
+}
+
+} // namespace pn

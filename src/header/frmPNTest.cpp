@@ -1,0 +1,86 @@
+#include "header/frmPNTest.h"
+
+#include "app/Chiusura.h"
+#include "app/ComandiMenu.h"
+#include "app/Contesto.h"
+#include "common/frmMsgCom.h"
+#include "platform/util/Utilita.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace pn {
+
+QString CaptionPrimaNota(const QString &archivio, const QString &ditta)
+{
+    QString c = QStringLiteral("Gestione Prima Nota");
+    if (archivio.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0)
+        c += QStringLiteral(" Extracontabile");
+    else if (archivio.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
+        c += QStringLiteral(" di appoggio");
+    else
+        c += u'.';
+    if (!ditta.trimmed().isEmpty())
+        c += QStringLiteral(" - ") + ditta.trimmed();
+    return c;
+}
+
+frmPNTest::frmPNTest()
+    : Finestra(QStringLiteral("frmPNTest"))
+{
+    setWindowTitle(QStringLiteral("Gestione Prima Nota"));
+    resize(900, 560);
+    auto *layout = new QVBoxLayout(this);
+    labArchivio_ = new QLabel(this);
+    labArchivio_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    layout->addWidget(labArchivio_);
+}
+
+void frmPNTest::Form_Load()
+{
+    oiLoadOk = 0;
+    oiModo = Modo::Ricerca;
+    const Contesto &c = gContesto();
+    setWindowTitle(CaptionPrimaNota(osTipoArcPn, c.gsDescAzie));
+    labArchivio_->setText(QStringLiteral("Ditta: %1\nData di lavoro: %2\nMovimenti: %3, %4, %5")
+                              .arg(c.gsDescAzie, c.gtDataLavoro.toString(QStringLiteral("dd/MM/yyyy")),
+                                  osFilePNTest, osFilePNDet, osFilePNIva));
+    oiLoadOk = 1;
+}
+
+void frmPNTest::Form_Unload(bool &annulla)
+{
+    if (oiModo == Modo::Inserimento || oiModo == Modo::Duplicazione) {
+        frmMsgCom::msgCom(QStringLiteral("Concludere l'inserimento prima di uscire"));
+        annulla = true;
+        return;
+    }
+    if (oiLoadOk == 1)
+        ChiusuraForm(*this, true);
+}
+
+void frmPNTest::AttivatoDaAltri()
+{
+    if (!ggMenuClient)
+        return;
+    const QString anno = ggMenuClient->LeggiParScambio(QStringLiteral("PNAnno"), 12, true).toString();
+    const QString numReg = ggMenuClient->LeggiParScambio(QStringLiteral("PNNumReg"), 12, true).toString();
+    if (ggUtil().Vuoto(anno) || ggUtil().Vuoto(numReg))
+        return;
+    osAnnoRichiesto = anno;
+    osNumRegRichiesto = numReg;
+}
+
+void frmPNTest::PassaA()
+{
+    if (ggMenuClient)
+        ggMenuClient->RegistraFinestra(
+            QStringLiteral("Movimenti di Prima Nota"), QStringLiteral("frmPNTest"), osKeySec);
+}
+
+void frmPNTest::MenuFrm()
+{
+    TornaAlMenu();
+}
+
+} // namespace pn

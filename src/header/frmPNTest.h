@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/ui/Finestra.h"
+
+class QLabel;
+
+namespace pn {
+
+// The journal header window. Here it is the shell that the program's start-up, the host's
+// commands and the closing rely on: its archive and table names, its caption, the launch keys,
+// the load flag and the refusal to close while an entry is being inserted. The record cycle and
+// the fields come with the header itself.
+class frmPNTest : public Finestra
+{
+    Q_OBJECT
+
+public:
+    frmPNTest();
+
+    // Set by the opener before the window loads.
+    QString osTipoArcPn; // "N" journal, "F" off-books, "A" staging
+    QString osTipoGestMovPN;
+    QString osFilePNTest, osFilePNDet, osFilePNDetApp, osFilePNIva, osFilePNIvaApp;
+    QString osFileNumera, osFilePNScad, osFilePNPagScadApp;
+
+    // The record cycle's mode, as the page-command component will report it.
+    enum class Modo { Ricerca, Visualizza, Inserimento, Duplicazione };
+    Modo oiModo = Modo::Ricerca;
+
+    // The entry another program asked for ("PNAnno", "PNNumReg" of the host's store).
+    QString osAnnoRichiesto, osNumRegRichiesto;
+
+    void AttivatoDaAltri() override;
+    void PassaA() override;
+    void MenuFrm() override;
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(bool &annulla) override;
+
+private:
+    QLabel *labArchivio_ = nullptr;
+};
+
+// The caption of the header window of an archive: "Gestione Prima Nota" with ".", " Extracontabile"
+// or " di appoggio", then the company's name when there is one.
+QString CaptionPrimaNota(const QString &archivio, const QString &ditta);
+
+} // namespace pn

@@ -1,0 +1,288 @@
+#include "suite/DittaDemo.h"
+
+#include "platform/db/DbConn.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace pn {
+
+namespace {
+
+using Riga = QVariantList;
+
+// One INSERT per row, every value through the typed formatter.
+void Inserisci(DbConn &conn, const QString &chiave, const QString &tabella, const QStringList &colonne,
+    const QList<Riga> &righe)
+{
+    for (const Riga &r : righe) {
+        QStringList valori;
+        for (const QVariant &v : r) {
+            int16_t tipo = tiposql::Testo;
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::Short:
+                tipo = tiposql::Lungo;
+                break;
+            case QMetaType::Double:
+                tipo = tiposql::Doppio;
+                break;
+            case QMetaType::QDate:
+                tipo = tiposql::Data;
+                break;
+            default:
+                break;
+            }
+            valori << ggUtil().FormatSql(v, tipo);
+        }
+        conn.EseguiSql(chiave,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(tabella, colonne.join(u", "), valori.join(u", ")));
+    }
+}
+
+QStringList Colonne(const char *elenco)
+{
+    return QString::fromLatin1(elenco).split(u',', Qt::SkipEmptyParts);
+}
+
+QString S(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+void PianoDeiConti(DbConn &conn, const QString &k)
+{
+    // Kind: "1" general ledger, "2" supplier, "3" customer.
+    Inserisci(conn, k, QStringLiteral("PianoConti"),
+        Colonne("Gruppo,Mastro,Conto,Descrizione,Tipo,Pagamento,PartIva,Moneta"),
+        {
+            { S("01"), S("01"), S("001"), S("Cassa contanti"), S("1"), QVariant(), QVariant(), S("Euro") },
+            { S("01"), S("02"), S("001"), S("Banca Intesa c/c 1234"), S("1"), QVariant(), QVariant(),
+                S("Euro") },
+            { S("01"), S("02"), S("002"), S("Banca UniCredit c/c 5678"), S("1"), QVariant(), QVariant(),
+                S("Euro") },
+            { S("01"), S("03"), S("001"), S("Crediti verso clienti"), S("1"), QVariant(), QVariant(),
+                S("Euro") },
+            { S("01"), S("04"), S("001"), S("Erario c/IVA acquisti"), S("1"), QVariant(), QVariant(),
+                S("Euro") },
+            { S("02"), S("01"), S("001"), S("Debiti verso fornitori"), S("1"), QVariant(), QVariant(),
+                S("Euro") },
+            { S("02"), S("02"), S("001"), S("Erario c/IVA vendite"), S("1"), QVariant(), QVariant(),
+                S("Euro") },
+            { S("02"), S("02"), S("002"), S("Erario c/liquidazione IVA"), S("1"), QVariant(), QVariant(),
+                S("Euro") },
+            { S("02"), S("03"), S("001"), S("Erario c/ritenute da versare"), S("1"), QVariant(), QVariant(),
+                S("Euro") },
+            { S("03"), S("01"), S("001"), S("Capitale sociale"), S("1"), QVariant(), QVariant(), S("Euro") },
+            { S("04"), S("01"), S("001"), S("Merci c/acquisti"), S("1"), QVariant(), QVariant(), S("Euro") },
+            { S("04"), S("02"), S("001"), S("Consulenze professionali"), S("1"), QVariant(), QVariant(),
+                S("Euro") },
+            { S("04"), S("02"), S("002"), S("Spese telefoniche"), S("1"), QVariant(), QVariant(), S("Euro") },
+            { S("04"), S("03"), S("001"), S("Spese e commissioni bancarie"), S("1"), QVariant(), QVariant(),
+                S("Euro") },
+            { S("05"), S("01"), S("001"), S("Merci c/vendite"), S("1"), QVariant(), QVariant(), S("Euro") },
+            { S("05"), S("01"), S("002"), S("Prestazioni di servizi"), S("1"), QVariant(), QVariant(),
+                S("Euro") },
+            { S("05"), S("02"), S("001"), S("Interessi attivi bancari"), S("1"), QVariant(), QVariant(),
+                S("Euro") },
+            // customers
+            { S("01"), S("03"), S("101"), S("Bianchi Arredamenti S.r.l."), S("3"), S("RB60"),
+                S("01234560157"), S("Euro") },
+            { S("01"), S("03"), S("102"), S("Verdi Costruzioni S.p.A."), S("3"), S("BB30"), S("02345670965"),
+                S("Euro") },
+            { S("01"), S("03"), S("103"), S("Ferrari Mario"), S("3"), S("RD"), QVariant(), S("Euro") },
+            { S("01"), S("03"), S("104"), S("Müller GmbH"), S("3"), S("BB30"), S("DE123456789"), S("Euro") },
+            // suppliers
+            { S("02"), S("01"), S("201"), S("Esposito Forniture S.r.l."), S("2"), S("BB60"), S("03456780638"),
+                S("Euro") },
+            { S("02"), S("01"), S("202"), S("Telecom Italia S.p.A."), S("2"), S("RD"), S("00488410010"),
+                S("Euro") },
+            { S("02"), S("01"), S("203"), S("Studio Romano Commercialisti"), S("2"), S("BB30"),
+                S("04567890152"), S("Euro") },
+            { S("02"), S("01"), S("204"), S("Dupont SARL"), S("2"), S("BB60"), S("FR12345678901"),
+                S("Euro") },
+            { S("02"), S("01"), S("205"), S("Acme Corporation"), S("2"), S("BB60"), QVariant(), S("USD") },
+        });
+}
+
+void Causali(DbConn &conn, const QString &k)
+{
+    Inserisci(conn, k, QStringLiteral("Causali"),
+        Colonne("Causale,Descrizione,TipoCausale,TipoReg,SegnoPrinc,IvaGruppo,IvaMastro,IvaConto,IntraCee,"
+                "RevCharge,"
+                "NotaVar,PagInc,ObbDocumento,ObbProtocollo,ImportNoCee"),
+        {
+            { S("FV"), S("Fattura di vendita"), S("V"), S("V"), S("D"), S("02"), S("02"), S("001"), S("N"),
+                S("N"), S("N"), S("N"), S("S"), S("S"), S("N") },
+            { S("NCV"), S("Nota di credito a cliente"), S("V"), S("V"), S("A"), S("02"), S("02"), S("001"),
+                S("N"), S("N"), S("S"), S("N"), S("S"), S("S"), S("N") },
+            { S("FA"), S("Fattura di acquisto"), S("A"), S("A"), S("A"), S("01"), S("04"), S("001"), S("N"),
+                S("N"), S("N"), S("N"), S("S"), S("S"), S("N") },
+            { S("NCA"), S("Nota di credito da fornitore"), S("A"), S("A"), S("D"), S("01"), S("04"), S("001"),
+                S("N"), S("N"), S("S"), S("N"), S("S"), S("S"), S("N") },
+            { S("FAI"), S("Fattura di acquisto intracomunitaria"), S("A"), S("A"), S("A"), S("01"), S("04"),
+                S("001"), S("S"), S("N"), S("N"), S("N"), S("S"), S("S"), S("N") },
+            { S("FARC"), S("Fattura di acquisto in reverse charge"), S("A"), S("A"), S("A"), S("01"), S("04"),
+                S("001"), S("N"), S("S"), S("N"), S("N"), S("S"), S("S"), S("N") },
+            { S("RIC"), S("Corrispettivi"), S("V"), S("C"), S("D"), S("02"), S("02"), S("001"), S("N"),
+                S("N"), S("N"), S("N"), S("N"), S("N"), S("N") },
+            { S("INC"), S("Incasso da cliente"), S("G"), QVariant(), S("A"), QVariant(), QVariant(),
+                QVariant(), S("N"), S("N"), S("N"), S("I"), S("N"), S("N"), S("N") },
+            { S("PAG"), S("Pagamento a fornitore"), S("G"), QVariant(), S("D"), QVariant(), QVariant(),
+                QVariant(), S("N"), S("N"), S("N"), S("P"), S("N"), S("N"), S("N") },
+            { S("GIR"), S("Giroconto"), S("G"), QVariant(), S("D"), QVariant(), QVariant(), QVariant(),
+                S("N"), S("N"), S("N"), S("N"), S("N"), S("N"), S("N") },
+            { S("SPB"), S("Spese bancarie"), S("G"), QVariant(), S("D"), QVariant(), QVariant(), QVariant(),
+                S("N"), S("N"), S("N"), S("N"), S("N"), S("N"), S("N") },
+        });
+}
+
+void CodiciIva(DbConn &conn, const QString &k)
+{
+    Inserisci(conn, k, QStringLiteral("TabIva"),
+        Colonne("Iva,Descrizione,DescrizioneBreve,TipoIva,Aliquota,PercNonDetr,RevCharge"),
+        {
+            { S("22"), S("Aliquota ordinaria 22%"), S("IVA 22%"), S("I"), 22.0, 0.0, S("N") },
+            { S("10"), S("Aliquota ridotta 10%"), S("IVA 10%"), S("I"), 10.0, 0.0, S("N") },
+            { S("5"), S("Aliquota ridotta 5%"), S("IVA 5%"), S("I"), 5.0, 0.0, S("N") },
+            { S("4"), S("Aliquota minima 4%"), S("IVA 4%"), S("I"), 4.0, 0.0, S("N") },
+            { S("E10"), S("Esente art. 10 DPR 633/72"), S("Esente art.10"), S("E"), 0.0, 0.0, S("N") },
+            { S("N8"), S("Non imponibile art. 8 DPR 633/72"), S("N.I. art.8"), S("N"), 0.0, 0.0, S("N") },
+            { S("N41"), S("Non imponibile art. 41 DL 331/93"), S("N.I. art.41"), S("N"), 0.0, 0.0, S("N") },
+            { S("FC"), S("Fuori campo IVA art. 15"), S("F.C. art.15"), S("F"), 0.0, 0.0, S("N") },
+            { S("RC22"), S("Reverse charge art. 17 c.6 al 22%"), S("R.C. 22%"), S("I"), 22.0, 0.0, S("S") },
+            { S("22I"), S("22% indetraibile al 40% (auto)"), S("IVA 22% ind.40"), S("I"), 22.0, 40.0,
+                S("N") },
+        });
+}
+
+void Pagamenti(DbConn &conn, const QString &k)
+{
+    Inserisci(conn, k, QStringLiteral("Pagamenti"),
+        Colonne("Pagamento,Descrizione,Decorrenza,NumScad,Periodicita,Periodo1,Percentuale1,Periodo2,"
+                "Percentuale2,PagTipo"),
+        {
+            { S("RD"), S("Rimessa diretta"), S("D"), 1, S("G"), 0, 100.0, QVariant(), QVariant(), S("RD") },
+            { S("BB30"), S("Bonifico 30 gg d.f."), S("D"), 1, S("G"), 30, 100.0, QVariant(), QVariant(),
+                S("BB") },
+            { S("BB60"), S("Bonifico 60 gg f.m."), S("F"), 1, S("G"), 60, 100.0, QVariant(), QVariant(),
+                S("BB") },
+            { S("RB60"), S("Ri.Ba. 30/60 gg f.m."), S("F"), 2, S("G"), 30, 50.0, 60, 50.0, S("RB") },
+        });
+    Inserisci(conn, k, QStringLiteral("PagTipi"), Colonne("PagTipo,Descrizione,RegIncAut"),
+        { { S("RD"), S("Rimessa diretta"), S("N") }, { S("BB"), S("Bonifico bancario"), S("N") },
+            { S("RB"), S("Ricevuta bancaria"), S("N") } });
+}
+
+void Riferimenti(DbConn &conn, const QString &k)
+{
+    Inserisci(conn, k, QStringLiteral("Monete"),
+        Colonne("Moneta,Descrizione,NumDec,NumDecGest,Operatore,Cee"),
+        { { S("Euro"), S("Euro"), 2, 4, S("*"), S("S") },
+            { S("L."), S("Lira italiana"), 0, 0, S("/"), S("S") },
+            { S("USD"), S("Dollaro USA"), 2, 4, S("/"), S("N") } });
+    Inserisci(conn, k, QStringLiteral("TabEseCoge"), Colonne("Anno,TipoContabilita"),
+        { { 2025, S("O") }, { 2026, S("O") } });
+    Inserisci(conn, k, QStringLiteral("DitAttivita"), Colonne("DitAttivita"), { { S("01") }, { S("02") } });
+    QList<Riga> libri;
+    for (int anno : { 2025, 2026 }) {
+        libri << Riga { anno, S("V"), S(""), 0, S("01"), S("N") }
+              << Riga { anno, S("A"), S(""), 0, S("01"), S("N") }
+              << Riga { anno, S("C"), S(""), 0, S("02"), S("N") };
+    }
+    Inserisci(conn, k, QStringLiteral("LibriIva"), Colonne("Anno,TipoReg,Pref,NumDoc,Attivita,RegimeMargine"),
+        libri);
+    Inserisci(conn, k, QStringLiteral("CentriDiCosto"), Colonne("CentroDiCosto,Descrizione"),
+        { { S("AMM"), S("Amministrazione") }, { S("COM"), S("Commerciale") } });
+}
+
+void ScriviTesto(const QString &percorso, const QString &testo)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw ErroreVb(75, QStringLiteral("Impossibile scrivere %1").arg(percorso));
+    f.write(testo.toUtf8());
+}
+
+} // namespace
+
+QString CartellaDittaDemo()
+{
+    const QString d = qEnvironmentVariable("PRIMANOTA_DEMO");
+    if (!d.isEmpty())
+        return d;
+    return QDir::homePath() + QStringLiteral("/.local/share/primanota/demo");
+}
+
+void RiempiDittaDemo(const QString &nomeDatabase)
+{
+    DbConn conn;
+    const QString k = conn.ApriDb(nomeDatabase);
+    conn.IniziaTrans(k);
+    try {
+        PianoDeiConti(conn, k);
+        Causali(conn, k);
+        CodiciIva(conn, k);
+        Pagamenti(conn, k);
+        Riferimenti(conn, k);
+        conn.ConfermaTrans(k);
+    } catch (...) {
+        conn.AnnullaTrans(k);
+        throw;
+    }
+    conn.ChiudiDb(k);
+}
+
+DittaDemo CreaDittaDemo(const QString &cartella)
+{
+    DittaDemo d;
+    d.cartella = cartella;
+    QDir().mkpath(cartella);
+    d.database = QDir(cartella).filePath(QStringLiteral("ditta.db"));
+    d.iniMenu = QDir(cartella).filePath(QStringLiteral("menuhost.ini"));
+    d.iniPrincipale = QDir(cartella).filePath(QStringLiteral("tarvel.ini"));
+    const QString iniDatabase = QDir(cartella).filePath(QStringLiteral("database.ini"));
+
+    if (!QFile::exists(d.database)) {
+        const QString provvisorio = d.database + QStringLiteral(".nuovo");
+        QFile::remove(provvisorio);
+        CreaDatabaseAzienda(provvisorio);
+        try {
+            RiempiDittaDemo(provvisorio);
+        } catch (...) {
+            QFile::remove(provvisorio);
+            throw;
+        }
+        QFile::rename(provvisorio, d.database);
+    }
+
+    ScriviTesto(d.iniPrincipale,
+        QStringLiteral("; Main ini of the demo company\n[Parametri Generali]\nOrdIniDBase=%1\nNumIni=0\n"
+                       "[Configurazioni]\nFormatData=dd/mm/yyyy\n[Risoluzione Video]\nGenerale=0\n")
+            .arg(iniDatabase));
+    ScriviTesto(
+        iniDatabase, QStringLiteral("; Database ini of the demo company\n[Base]\nDirDB=%1\n").arg(cartella));
+    const QString anno = QString::number(QDate::currentDate().year());
+    ScriviTesto(d.iniMenu,
+        QStringLiteral("; The stand-in menu host on the demo company\n"
+                       "[Ditta]\nDescrizione=Rossi Forniture S.r.l.\nNomeDB=%1\n"
+                       "[Menu]\nUtente=demo\nTerminale=POSTAZIONE1\nDataLavoro=%2\nFileIni=%3\n"
+                       "Registro=%4\nAvvia=frmpntest\nEsciAllaFine=S\n"
+                       "[Parametri]\nDitta.Moneta=Euro\nDitta.CodLira=L.\nDitta.CodEuro=Euro\n"
+                       "Ditta.OperCambio=/\nDitta.CambioLiraEuro=1936,27\nCoGe.AnnoCorr=%5\n"
+                       "Versione=1.0\nDataVersione=%2\n"
+                       "[Personal]\nTutti.ArrotIvaEuro=A\n")
+            .arg(d.database, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), d.iniPrincipale,
+                QDir(cartella).filePath(QStringLiteral("menuhost.log")), anno));
+    return d;
+}
+
+} // namespace pn

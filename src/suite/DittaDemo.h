@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace pn {
+
+// The demo company, in one place: a small Italian trading company (Rossi Forniture S.r.l.) with
+// its chart of accounts, customers, suppliers, banks and VAT accounts, its causals, VAT codes,
+// payment terms, currencies, fiscal years, VAT registers and activities, plus the menu host's
+// ini and the main ini that name it. Later parts of the program add their own demo rows here.
+struct DittaDemo
+{
+    QString cartella; // where everything is written
+    QString database; // the company database file
+    QString iniMenu; // the stand-in host's ini
+    QString iniPrincipale; // the program's main ini
+};
+
+// The user's data folder of the demo ($PRIMANOTA_DEMO, else ~/.local/share/primanota/demo).
+QString CartellaDittaDemo();
+
+// Creates the demo company in `cartella` when its database is missing (an existing one is kept
+// as the operator left it); the ini files are written every time, pointing at this machine's
+// programs. Raises ErroreVb when the database cannot be built.
+DittaDemo CreaDittaDemo(const QString &cartella);
+
+// Fills an empty company database (file or server, as ApriDb takes it) with the demo rows.
+void RiempiDittaDemo(const QString &nomeDatabase);
+
+} // namespace pn

@@ -1,0 +1,321 @@
+#include "app/AgganciProgramma.h"
+#include "app/ApriForm.h"
+#include "app/Avvio.h"
+#include "app/Chiusura.h"
+#include "app/ComandiMenu.h"
+#include "app/Contesto.h"
+#include "app/frmPrincipale.h"
+#include "header/frmPNTest.h"
+#include "platform/ui/Finestra.h"
+#include "support/HostInThread.h"
+#include "support/MenuHostMemoria.h"
+#include "support/MessaggiScriptati.h"
+
+#include "app/IniProgramma.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+// The program as the start-up leaves it, attached to the in-memory host: main window loaded,
+// the hooks of the host link on the real windows and closing.
+class Programma : public ::testing::Test
+{
+protected:
+    Programma()
+        : agganciSalvati(ggAgganci())
+    {
+        ggMenuClient = &host;
+        gscMenuComandi = &link;
+        gContesto() = Contesto {};
+        gContesto().gsDescAzie = QStringLiteral("Rossi Forniture S.r.l.");
+        gsRispostaFine.clear();
+        gbChiusuraInCorso = false;
+        AzzeraProgrammaTerminato();
+        CollegaAgganci();
+        CreaFinestraPrincipale();
+        host.ImpostaInfoLancio({ QStringLiteral("/F frmpntest /H aiuto.chm"), {}, {}, {}, {} });
+    }
+    ~Programma() override
+    {
+        gbChiusuraInCorso = true; // nothing handed back while the test cleans up
+        for (Finestra *f : Finestra::Caricate())
+            if (auto *t = qobject_cast<frmPNTest *>(f))
+                t->oiModo = frmPNTest::Modo::Ricerca;
+        while (!Finestra::Caricate().isEmpty())
+            Finestra::Caricate().last()->Scarica();
+        gbChiusuraInCorso = false;
+        if (gfrmPrincipale)
+            gfrmPrincipale->timChiudi->stop();
+        RilasciaFinestreArchivio();
+        ggAgganci() = agganciSalvati;
+        ggMenuClient = nullptr;
+        gscMenuComandi = nullptr;
+        gsRispostaFine.clear();
+        gContesto() = Contesto {};
+    }
+
+    void Apri(const QString &nome, const QString &key = QStringLiteral("K1"), const QString &chi = {})
+    {
+        ApriForm(nome, -1, key, chi, QString(), QString());
+    }
+    QStringList Caption() const
+    {
+        QStringList c;
+        for (const Finestra *f : Finestra::Caricate())
+            c << f->Caption();
+        return c;
+    }
+
+    AgganciProgramma agganciSalvati;
+    MenuHostMemoria host;
+    scMenuComandiClie link { host };
+    MessaggiScriptati messaggi;
+};
+
+TEST_F(Programma, TreArchiviAffiancatiConLeLoroCaption)
+{
+    Apri(QStringLiteral("frmpntest"));
+    Apri(QStringLiteral("  FrmPnTestFitt "));
+    Apri(QStringLiteral("FRMPNTESTFATT"));
+    EXPECT_EQ(Caption(),
+        (QStringList { QStringLiteral("Form Principale del programma"),
+            QStringLiteral("Gestione Prima Nota. - Rossi Forniture S.r.l."),
+            QStringLiteral("Gestione Prima Nota Extracontabile - Rossi Forniture S.r.l."),
+            QStringLiteral("Gestione Prima Nota di appoggio - Rossi Forniture S.r.l.") }));
+    const frmPNTest *f = FinestraArchivio(QStringLiteral("F"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->oiLoadOk, 1);
+    EXPECT_EQ(f->osTipoGestMovPN, QStringLiteral("X"));
+    EXPECT_EQ(f->osFilePNDetApp, QStringLiteral("MovPNDettFittApp"));
+    EXPECT_EQ(f->osFileNumera, QStringLiteral("LibriIva"));
+    EXPECT_EQ(f->osParam, QStringLiteral("/F frmpntest /H aiuto.chm"));
+    EXPECT_EQ(FinestraArchivio(QStringLiteral("A"))->osFilePNTest, QStringLiteral("MovPNTesFatt"));
+    EXPECT_EQ(IndiceForm(QStringLiteral("frmPNTest"), QStringLiteral("di appoggio")), 3);
+    EXPECT_EQ(IndiceForm(QStringLiteral("frmPNTest"), QStringLiteral("nessuna")), -1);
+    EXPECT_TRUE(FormCaricata(QStringLiteral("FRMPNTEST")));
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+TEST_F(Programma, SecondaRichiestaPortaAvantiLaFinestraEConsegnaLeChiavi)
+{
+    Apri(QStringLiteral("frmpntestfitt"), QStringLiteral("K1"));
+    frmPNTest *f = FinestraArchivio(QStringLiteral("F"));
+    // Without a launcher it only comes forward: keys untouched, no new window.
+    Apri(QStringLiteral("frmpntestfitt"), QStringLiteral("K5"));
+    EXPECT_EQ(Finestra::Caricate().size(), 2);
+    EXPECT_EQ(f->osKeySec, QStringLiteral("K1"));
+    // With a launcher: the keys and AttivatoDaAltri, which reads the entry to show.
+    host.ImpostaScambio(QStringLiteral("PNAnno"), 2026);
+    host.ImpostaScambio(QStringLiteral("PNNumReg"), 42);
+    ApriForm(QStringLiteral("frmpntestfitt"), 0, QStringLiteral("K9"), QStringLiteral("VenGes"),
+        QStringLiteral("S2"), QStringLiteral("P3"));
+    EXPECT_EQ(Finestra::Caricate().size(), 2);
+    EXPECT_EQ(f->osKeySec, QStringLiteral("K9"));
+    EXPECT_EQ(f->osKeyLancia, QStringLiteral("VenGes"));
+    EXPECT_EQ(f->osKeySecLancia, QStringLiteral("S2"));
+    EXPECT_EQ(f->osParamLancia, QStringLiteral("P3"));
+    EXPECT_EQ(f->osAnnoRichiesto, QStringLiteral("2026"));
+    EXPECT_EQ(f->osNumRegRichiesto, QStringLiteral("42"));
+    // The journal archive is another window, loaded beside it.
+    Apri(QStringLiteral("frmpntest"));
+    EXPECT_EQ(Finestra::Caricate().size(), 3);
+}
+
+TEST_F(Programma, NomeIgnotoAvvisaETermina)
+{
+    QElapsedTimer t;
+    t.start();
+    Apri(QStringLiteral("frmignota"));
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_TRUE(messaggi.Ultimo().sistema);
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("La form richiesta e' inesistente"));
+    EXPECT_TRUE(AttendiFinche([] { return ProgrammaTerminato(); }, 1000));
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_TRUE(Finestra::Caricate().isEmpty());
+}
+
+TEST_F(Programma, NomeIgnotoConAltreFinestreNonTermina)
+{
+    Apri(QStringLiteral("frmpntest"));
+    Apri(QString());
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("La form richiesta e' inesistente"));
+    AttendiFinche([] { return false; }, 300);
+    EXPECT_FALSE(ProgrammaTerminato());
+    EXPECT_EQ(Finestra::Caricate().size(), 2);
+}
+
+TEST_F(Programma, FineConFinestreChiudibiliRispondeVuoto)
+{
+    Apri(QStringLiteral("frmpntest"), QStringLiteral("K1"));
+    Apri(QStringLiteral("frmpntestfitt"), QStringLiteral("K2"));
+    EXPECT_EQ(host.Comanda(QStringLiteral("fine")), QVariant(QString()));
+    EXPECT_TRUE(ProgrammaTerminato());
+    EXPECT_TRUE(Finestra::Caricate().isEmpty());
+    // Regression: the first window closed by "fine" cleared the closing flag, and the second one
+    // then handed control back to the menu in the middle of "fine".
+    EXPECT_EQ(host.Conta(QStringLiteral("CedeControllo")), 0);
+    EXPECT_EQ(host.Conta(QStringLiteral("RestituisciAlChiamante")), 0);
+    EXPECT_EQ(host.Conta(QStringLiteral("ChiudeFinestra")), 2);
+    EXPECT_EQ(host.Conta(QStringLiteral("Sgancia")), 1);
+    EXPECT_FALSE(gbChiusuraInCorso);
+}
+
+TEST_F(Programma, FineConUnaMascheraModaleAperta)
+{
+    Apri(QStringLiteral("frmpntest"));
+    QDialog modale;
+    modale.setModal(true);
+    modale.show();
+    EXPECT_EQ(host.Comanda(QStringLiteral("fine")), QVariant(QStringLiteral("Maschera Modal")));
+    EXPECT_FALSE(ProgrammaTerminato());
+    EXPECT_EQ(Finestra::Caricate().size(), 2);
+    modale.hide();
+}
+
+TEST_F(Programma, FineConUnaFinestraCheRifiuta)
+{
+    Apri(QStringLiteral("frmpntest"), QStringLiteral("K1"));
+    Apri(QStringLiteral("frmpntestfatt"), QStringLiteral("K2"));
+    FinestraArchivio(QStringLiteral("N"))->oiModo = frmPNTest::Modo::Inserimento;
+    EXPECT_EQ(host.Comanda(QStringLiteral("fine")), QVariant(QStringLiteral("No Chiudi")));
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Concludere l'inserimento prima di uscire"));
+    // The window loaded after it was unloaded; the refusing one stays, shown.
+    EXPECT_EQ(Caption().size(), 2);
+    EXPECT_TRUE(FinestraArchivio(QStringLiteral("N"))->Caricata());
+    EXPECT_FALSE(FinestraArchivio(QStringLiteral("A"))->Caricata());
+    EXPECT_FALSE(ProgrammaTerminato());
+}
+
+TEST_F(Programma, ChiusaLUltimaFinestraIlProgrammaTerminaEntroUnSecondo)
+{
+    Apri(QStringLiteral("frmpntest"), QStringLiteral("K1"));
+    QElapsedTimer t;
+    t.start();
+    FinestraArchivio(QStringLiteral("N"))->close();
+    EXPECT_TRUE(AttendiFinche([] { return ProgrammaTerminato(); }, 1000));
+    EXPECT_LT(t.elapsed(), 1000);
+    // Opened from the menu: control goes back to the menu.
+    EXPECT_EQ(host.Conta(QStringLiteral("CedeControllo")), 1);
+    EXPECT_EQ(host.UltimaChiamata(QStringLiteral("ChiudeFinestra")), QVariantList { QStringLiteral("K1") });
+}
+
+TEST_F(Programma, UnaFinestraApertaDaAltriTornaAlChiamante)
+{
+    ApriForm(QStringLiteral("frmpntest"), -1, QStringLiteral("K1"), QStringLiteral("VenGes"),
+        QStringLiteral("S2"), QStringLiteral("P3"));
+    Apri(QStringLiteral("frmpntestfitt"), QStringLiteral("K2"));
+    FinestraArchivio(QStringLiteral("N"))->close();
+    EXPECT_EQ(host.UltimaChiamata(QStringLiteral("RestituisciAlChiamante")),
+        (QVariantList { QStringLiteral("VenGes"), QStringLiteral("S2"), QStringLiteral("P3") }));
+    EXPECT_EQ(host.Conta(QStringLiteral("CedeControllo")), 0);
+    // Another window still keeps the program running.
+    AttendiFinche([] { return false; }, 250);
+    EXPECT_FALSE(ProgrammaTerminato());
+}
+
+TEST_F(Programma, PassaARegistraOgniFinestra)
+{
+    Apri(QStringLiteral("frmpntest"), QStringLiteral("K1"));
+    Apri(QStringLiteral("frmpntestfitt"), QStringLiteral("K2"));
+    host.Comanda(QStringLiteral("preppassaa"));
+    EXPECT_EQ(host.FinestreAperte().size(), 2);
+    EXPECT_EQ(host.UltimaChiamata(QStringLiteral("RegistraFinestra")),
+        (QVariantList {
+            QStringLiteral("Movimenti di Prima Nota"), QStringLiteral("frmPNTest"), QStringLiteral("K2") }));
+}
+
+// --- the start-up's own rules -------------------------------------------------------------------------
+
+TEST(AvvioSenzaMenu, AvvisaETermina)
+{
+    const QByteArray prima = qgetenv("PN_MENUHOST_SOCKET");
+    qunsetenv("PN_MENUHOST_SOCKET");
+    AgganciProgramma salvati = ggAgganci();
+    MessaggiScriptati messaggi;
+    AzzeraProgrammaTerminato();
+    AvvioProgramma(20, QStringLiteral("/M MenuHost /P PrimaNota K1 /F frmpntest"));
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Il menu principale non è in esecuzione\r\n"
+                       "Questo programma non può essere eseguito autonomamente"));
+    EXPECT_EQ(messaggi.Ultimo().pulsanti(), QStringList { QStringLiteral("&Ok") });
+    EXPECT_TRUE(AttendiFinche([] { return ProgrammaTerminato(); }, 1000));
+    EXPECT_TRUE(Finestra::Caricate().isEmpty());
+    ggAgganci() = salvati;
+    if (!prima.isEmpty())
+        qputenv("PN_MENUHOST_SOCKET", prima);
+}
+
+struct CasoParamP
+{
+    const char *nome;
+    QString valore, paramP, keySec;
+};
+class ParamP : public ::testing::TestWithParam<CasoParamP>
+{
+};
+TEST_P(ParamP, DivisoAlPrimoSpazio)
+{
+    QString p, k;
+    DividiParamP(GetParam().valore, p, k);
+    EXPECT_EQ(p, GetParam().paramP);
+    EXPECT_EQ(k, GetParam().keySec);
+}
+INSTANTIATE_TEST_SUITE_P(Tabella, ParamP,
+    ::testing::Values(CasoParamP { "TreParole", QStringLiteral("PrimaNota K1 X"), QStringLiteral("PrimaNota"),
+                          QStringLiteral("K1 X") },
+        CasoParamP { "SenzaSpazio", QStringLiteral("PrimaNota"), QStringLiteral("PrimaNota"), QString() },
+        CasoParamP { "Vuoto", QString(), QString(), QString() }),
+    [](const auto &i) { return std::string(i.param.nome); });
+
+class FattoriVideoIni : public ::testing::Test
+{
+protected:
+    FattoriVideoIni()
+    {
+        file = dir.filePath(QStringLiteral("tarvel.ini"));
+        gsFileIni = file;
+        gsFileIniComune.clear();
+    }
+    ~FattoriVideoIni() override { gsFileIni.clear(); }
+    void Scrivi(const QString &testo)
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(testo.toUtf8());
+    }
+    QTemporaryDir dir;
+    QString file;
+};
+
+TEST_F(FattoriVideoIni, GeneraleMenoDueUsaLaBasePersonale)
+{
+    Scrivi(QStringLiteral("[Risoluzione Video]\nGenerale=-2\nPersBase=2\n"));
+    const FattoriVideo f = LeggiFattoriVideo(1.25);
+    EXPECT_EQ(f.persBase, 2);
+    EXPECT_EQ(f.staVid, 2);
+    EXPECT_EQ(f.help, 2);
+    EXPECT_EQ(f.msgCom, 2);
+}
+
+TEST_F(FattoriVideoIni, SenzaGeneraleIlFattoreDelloSchermo)
+{
+    Scrivi(QStringLiteral("[Risoluzione Video]\nMsgCom=1,5\n"));
+    const FattoriVideo f = LeggiFattoriVideo(1.25);
+    EXPECT_EQ(f.generale, 0);
+    EXPECT_EQ(f.staVid, 1.25);
+    EXPECT_EQ(f.help, 1.25);
+    EXPECT_EQ(f.msgCom, 1.5);
+}
+
+} // namespace
