@@ -15,6 +15,8 @@
 #include "common/NascondiFormHelp.h"
 #include "common/frmMsgCom.h"
 #include "platform/db/DbConn.h"
+#include "platform/lookup/LibreriaAiuti.h"
+#include "platform/lookup/frmAiuto.h"
 #include "platform/ui/SinkMessaggi.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -68,16 +70,8 @@ MenuClient &Menu()
     return *ggMenuClient;
 }
 
-// The lookup library's link, until the library itself is built: it raises no events yet.
-class AziAiutiProgramma final : public AziAiuti
-{
-public:
-    EventiAziAiuti &OggettoCollegamento() override { return eventi_; }
-
-private:
-    EventiAziAiuti eventi_;
-};
-AziAiutiProgramma libreriaAiuti;
+// The lookup library and the holder that receives its events, created once the company is open.
+std::unique_ptr<LibreriaAiuti> libreriaAiuti;
 std::unique_ptr<scAziUtilPrg> aziUtilPrg;
 
 // Where nobody sits at the screen (a scripted run under a host), every message goes to the
@@ -311,10 +305,28 @@ void AvvioProgramma(int32_t plIdProgramma, const QString &rigaComando)
         gdRisVidHelp = f.help;
         gdRisVidMsgCom = f.msgCom;
 
+        if (!libreriaAiuti)
+            libreriaAiuti = std::make_unique<LibreriaAiuti>();
         if (!aziUtilPrg)
-            aziUtilPrg = std::make_unique<scAziUtilPrg>(libreriaAiuti);
+            aziUtilPrg = std::make_unique<scAziUtilPrg>(*libreriaAiuti);
+        ggAziAiuti = libreriaAiuti.get();
+        try {
+            libreriaAiuti->FormAiuto()->odRisVid = gdRisVidHelp;
+        } catch (...) { }
+        {
+            Contesto &ctx = gContesto();
+            QWidget *principale = gfrmPrincipale;
+            MenuClient *host = ggMenuClient;
+            Contesto *contesto = &ctx;
+            libreriaAiuti->Inizializza(principale, host, contesto, ggDbConn(), gsConnessione, ctx.ggDbDao,
+                ctx.glColoreSfondo, ctx.glColoreErrore, gsProgramma, ctx.gsFormatoData);
+        }
+        frmAiuto *aiuto = libreriaAiuti->FormAiuto();
         const QString hlpSpost = LeggiPersonal(QStringLiteral("Help"), QStringLiteral("HlpSpost"), QString());
-        Q_UNUSED(hlpSpost) // for the lookup window, once it exists
+        if (!hlpSpost.isEmpty()) {
+            aiuto->obLockSpostaCurs = true;
+            aiuto->oiSpostaCurs = u.CIntero(hlpSpost);
+        }
 
         const QString nomeForm = u.ValoreOpzione(rigaComando, QStringLiteral("F")).trimmed();
 
@@ -381,6 +393,8 @@ int EseguiPrimaNota(QApplication &app)
     ChiudiCollegamentoRilasciato();
     collegamento.reset();
     aziUtilPrg.reset();
+    ggAziAiuti = nullptr;
+    libreriaAiuti.reset();
     ggDbConn().ChiudiTutto();
     principale.reset();
     gfrmPrincipale = nullptr;

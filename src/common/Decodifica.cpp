@@ -2,6 +2,7 @@
 
 #include "app/ComandiMenu.h"
 #include "app/Contesto.h"
+#include "app/ParametriAzienda.h"
 #include "common/LettoriConto.h"
 #include "common/NascondiFormHelp.h"
 #include "common/frmMsgCom.h"
@@ -36,8 +37,7 @@ QString Personale(const QString &sezione, const QString &chiave, const QString &
 {
     if (!ggMenuClient)
         return predefinito;
-    const QString risposta = ggMenuClient->LeggiParMenu(NomePersonal(sezione, chiave), QString()).toString();
-    return risposta.compare(PersonalNonImpostato, Qt::CaseInsensitive) == 0 ? predefinito : risposta;
+    return LeggiPersonal(sezione, chiave, predefinito);
 }
 
 // Lets the window events waiting in the queue run, never from inside itself.
