@@ -168,7 +168,13 @@ void CollegaAgganci()
             } catch (...) { }
         }
     };
-    a.AggiornaAiutoSeVisibile = [] {};
+    a.AggiornaAiutoSeVisibile = [] {
+        if (!ggAziAiuti)
+            return;
+        frmAiuto *aiuto = ggAziAiuti->FormAiuto();
+        if (aiuto->isVisible())
+            aiuto->ButtonComando(QStringLiteral("Aggiorna"));
+    };
     a.FuocoFinestraAttiva = [] {
         if (QWidget *w = QApplication::activeWindow())
             w->activateWindow();
