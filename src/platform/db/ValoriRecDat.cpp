@@ -1,0 +1,172 @@
+#include "platform/db/RecDatInterno.h"
+
+#include "platform/util/Utilita.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace pn::recdat {
+
+namespace {
+
+// 'YYYY-MM-DD' (what SQLite holds) without the cost of a format parser.
+QDate dataIso(const QString &t)
+{
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-')
+        return {};
+    auto cifre = [&](int da, int n) {
+        int v = 0;
+        for (int i = da; i < da + n; ++i) {
+            if (!t[i].isDigit())
+                return -1;
+            v = v * 10 + t[i].digitValue();
+        }
+        return v;
+    };
+    const int a = cifre(0, 4), m = cifre(5, 2), g = cifre(8, 2);
+    if (a < 0 || m < 0 || g < 0)
+        return {};
+    return QDate(a, m, g);
+}
+
+} // namespace
+
+QVariant valoreLetto(const QVariant &grezzo, const Campo &c)
+{
+    if (!c.noto())
+        return grezzo;
+    switch (c.tipo) {
+    case TipoCampo::Testo:
+        return grezzo.toString();
+    case TipoCampo::Intero16:
+    case TipoCampo::Intero32:
+        return grezzo.toInt();
+    case TipoCampo::Doppio:
+        return grezzo.toDouble();
+    case TipoCampo::Importo:
+        // Whatever the driver hands back (a double, an integer, decimal text), rounded to
+        // four decimals.
+        if (grezzo.typeId() == QMetaType::Double) {
+            // A stored four-decimal amount comes back as the double nearest to it: scaling
+            // finds it again; anything else (an engine's sum) takes the exact decimal rounding.
+            const double scalato = grezzo.toDouble() * Valuta::Scala;
+            const double intero = std::round(scalato);
+            if (std::abs(scalato - intero) < 1e-3 && std::abs(intero) < 9e15)
+                return QVariant::fromValue(Valuta::daDecimillesimi(static_cast<int64_t>(intero)));
+        }
+        return QVariant::fromValue(ggUtil().CValuta(grezzo));
+    case TipoCampo::Data: {
+        if (grezzo.metaType() == QMetaType::fromType<QDate>())
+            return grezzo;
+        if (grezzo.metaType() == QMetaType::fromType<QDateTime>())
+            return grezzo.toDateTime().date();
+        const QDate d = dataIso(grezzo.toString());
+        return d.isValid() ? QVariant(d) : grezzo;
+    }
+    case TipoCampo::DataOra: {
+        if (grezzo.metaType() == QMetaType::fromType<QDateTime>())
+            return grezzo;
+        const QDateTime d = QDateTime::fromString(grezzo.toString().left(19), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : grezzo;
+    }
+    }
+    return grezzo;
+}
+
+QVariant valoreDaScrivere(const QVariant &valore, const Campo &c)
+{
+    const Utilita &u = ggUtil();
+    const bool nullo = !valore.isValid() || valore.isNull();
+    switch (c.tipo) {
+    case TipoCampo::Testo: {
+        const QString s = nullo ? QString() : valore.toString();
+        if (s.isEmpty())
+            return c.chiave ? QVariant(QStringLiteral("")) : QVariant();
+        return s;
+    }
+    case TipoCampo::Intero16:
+        return u.Vuoto(valore) ? QVariant() : QVariant(static_cast<int>(u.CIntero(valore)));
+    case TipoCampo::Intero32:
+        return u.Vuoto(valore) ? QVariant() : QVariant(u.CLungo(valore));
+    case TipoCampo::Doppio:
+        return u.Vuoto(valore) ? QVariant() : QVariant(u.CDoppio(valore));
+    case TipoCampo::Importo:
+        if (valore.metaType() == QMetaType::fromType<Valuta>())
+            return valore;
+        return u.Vuoto(valore) ? QVariant() : QVariant::fromValue(u.CValuta(valore));
+    case TipoCampo::Data:
+        return u.Vuoto(valore) ? QVariant() : QVariant(u.CData(valore, true));
+    case TipoCampo::DataOra:
+        if (u.Vuoto(valore))
+            return {};
+        if (valore.metaType() == QMetaType::fromType<QDateTime>())
+            return valore;
+        if (valore.metaType() == QMetaType::fromType<QString>()) {
+            const QDateTime d = QDateTime::fromString(valore.toString(), Qt::ISODate);
+            if (d.isValid())
+                return d;
+        }
+        return u.CData(valore, true).startOfDay();
+    }
+    return {};
+}
+
+QString letterale(const QVariant &v, const Campo &c, const Dialetto &d)
+{
+    if (!v.isValid() || v.isNull())
+        return c.chiave && c.tipo == TipoCampo::Testo ? QStringLiteral("''") : QStringLiteral("NULL");
+    const Utilita &u = ggUtil();
+    switch (c.tipo) {
+    case TipoCampo::Testo:
+        return u.FormatSql(v, tiposql::Testo);
+    case TipoCampo::Intero16:
+        return u.FormatSql(v, tiposql::Intero);
+    case TipoCampo::Intero32:
+        return u.FormatSql(v, tiposql::Lungo);
+    case TipoCampo::Doppio:
+        return u.FormatSql(v, tiposql::Doppio);
+    case TipoCampo::Importo:
+        return u.FormatSql(v, tiposql::Importo);
+    case TipoCampo::Data:
+        return u.FormatSql(v, tiposql::Data);
+    case TipoCampo::DataOra:
+        return d.LetteraleDataOra(v.toDateTime());
+    }
+    return QStringLiteral("NULL");
+}
+
+// The value bound in place of letterale(v, c, d): the same value as the literal would give
+// once the engine has read it. Nothing for a date-time, which only a literal writes.
+std::optional<QVariant> valoreLegato(const QVariant &v, const Campo &c)
+{
+    if (!v.isValid() || v.isNull())
+        return c.chiave && c.tipo == TipoCampo::Testo ? QVariant(QString()) : QVariant();
+    const Utilita &u = ggUtil();
+    switch (c.tipo) {
+    case TipoCampo::Testo: {
+        QString t = v.toString();
+        t.remove(QChar(0));
+        return t;
+    }
+    case TipoCampo::Intero16:
+        return QVariant(static_cast<qlonglong>(u.CIntero(v)));
+    case TipoCampo::Intero32:
+        return QVariant(static_cast<qlonglong>(u.CLungo(v)));
+    case TipoCampo::Doppio:
+        return QVariant(Decimale::daDouble(u.CDoppio(v)).toDouble());
+    case TipoCampo::Importo:
+        return QVariant(u.CValuta(v).testoSql());
+    case TipoCampo::Data: {
+        const QDate data = u.CData(v, true);
+        return QVariant(QStringLiteral("%1-%2-%3")
+                            .arg(data.year(), 4, 10, QLatin1Char('0'))
+                            .arg(data.month(), 2, 10, QLatin1Char('0'))
+                            .arg(data.day(), 2, 10, QLatin1Char('0')));
+    }
+    case TipoCampo::DataOra:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace pn::recdat
