@@ -10,7 +10,7 @@ namespace pn {
 // account does not exist.
 QString LeggiTipoConto(const QString &psGruppo, const QString &psMastro, const QString &psConto);
 
-// The kind of accounts a lookup on an account field lists, from the field's kind spec ("3",
+// The kind of accounts a lookup on an account field lists, from the field's kind setting ("3",
 // "-2", "g0", "xg2" …), the text typed in the field (a leading g, c or f picks general, customer
 // or supplier accounts) and the key that opens the list (113 is F2). `pvTipo` receives "1", "2",
 // "3" or "0" (every kind).

@@ -84,7 +84,7 @@ TEST(FormattaCodice, ConUnFormatoNumericoScriveIlNumero)
 struct CasoTipo
 {
     const char *nome;
-    const char *spec;
+    const char *impostazione;
     const char *testo;
     int16_t tasto;
     const char *tipo;
@@ -98,7 +98,7 @@ TEST_P(TipoContoCasi, TipoDeiContiDellaLista)
 {
     const CasoTipo &c = GetParam();
     QVariant tipo;
-    DecodTipoConto(QString::fromLatin1(c.spec), QString::fromLatin1(c.testo), c.tasto, tipo);
+    DecodTipoConto(QString::fromLatin1(c.impostazione), QString::fromLatin1(c.testo), c.tasto, tipo);
     EXPECT_EQ(tipo.toString(), QString::fromLatin1(c.tipo));
 }
 
