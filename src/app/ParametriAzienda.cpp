@@ -34,20 +34,6 @@ int32_t ColoreSuite(const QColor &c)
     return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
 
-// The leading numeric value of a text, as the suite's Val takes it ("12abc" is 12, "abc" is 0).
-int32_t ValoreIniziale(const QString &testo)
-{
-    const QString t = testo.trimmed();
-    qsizetype n = 0;
-    if (n < t.size() && (t.at(n) == u'-' || t.at(n) == u'+'))
-        ++n;
-    while (n < t.size() && t.at(n).isDigit())
-        ++n;
-    bool ok = false;
-    const qlonglong v = t.left(n).toLongLong(&ok);
-    return ok ? static_cast<int32_t>(v) : 0;
-}
-
 // The six formats of one currency from its two numbers of decimals.
 void Formati(SetMoneta &m)
 {
@@ -150,7 +136,7 @@ void LeggiParAzienda()
     c.glColBackGotFocus = gotFocus.isEmpty() ? 0xFFFF80 : ggUtil().CLungo(gotFocus);
     const QString lostFocus = LeggiParametro(QStringLiteral("ColBacklostFocus"));
     c.glColBackLostFocus = lostFocus.isEmpty() ? c.glColoreSfondo : ggUtil().CLungo(lostFocus);
-    c.glColBackForm = ValoreIniziale(
+    c.glColBackForm = ggUtil().ValoreIniziale(
         LeggiPersonal(QStringLiteral("Tutti"), QStringLiteral("ColBackForm"), QStringLiteral("0")));
 
     const QString massimizzato

@@ -7,18 +7,6 @@ namespace pn {
 
 namespace {
 
-// The leading whole number of an ini value, as the private-profile reader of integers takes it.
-int InteroIni(const QString &valore)
-{
-    const QString t = valore.trimmed();
-    qsizetype n = 0;
-    if (n < t.size() && (t.at(n) == u'-' || t.at(n) == u'+'))
-        ++n;
-    while (n < t.size() && t.at(n).isDigit())
-        ++n;
-    return t.left(n).toInt();
-}
-
 // The operator's answer as a number; text that is not one counts as 0, as a cancelled box does.
 int NumeroRisposta(const QString &risposta)
 {
@@ -41,7 +29,7 @@ int ScegliIniDatabase()
 
     QString letto;
     u.LeggiIniFile(generali, QStringLiteral("NumIni"), QStringLiteral("0"), letto, principale);
-    const int n = InteroIni(letto);
+    const int n = ggUtil().ValoreIniziale(letto);
 
     int scelta = 0;
     QString percorso;

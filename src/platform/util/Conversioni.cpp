@@ -106,6 +106,19 @@ double Utilita::CDoppio(const QVariant &valore, bool) const
     return numeroOZero(valore).toDouble();
 }
 
+int32_t Utilita::ValoreIniziale(const QString &testo) const
+{
+    const QString t = testo.trimmed();
+    qsizetype n = 0;
+    if (n < t.size() && (t.at(n) == u'-' || t.at(n) == u'+'))
+        ++n;
+    while (n < t.size() && t.at(n).isDigit())
+        ++n;
+    bool ok = false;
+    const int v = t.left(n).toInt(&ok);
+    return ok ? v : 0;
+}
+
 float Utilita::CSingolo(const QVariant &valore, bool) const
 {
     return static_cast<float>(CDoppio(valore));

@@ -24,6 +24,9 @@ inline constexpr int16_t Testo = 8;
 // The date that stands for "no date" in columns and arguments that are never left empty.
 inline const QDate DataVuota { 100, 1, 1 };
 
+// A date as both engines store and read it: "YYYY-MM-DD", the year always four digits.
+QString DataIso(const QDate &data);
+
 // The utility object: typed SQL literals, conversions, rounding, number and date formats,
 // command-line switches, ini files and paths. It keeps no state; `ggUtil()` is the process-wide
 // instance, created on first use. Conversions raise error 13 on text that is not a number or a date.
