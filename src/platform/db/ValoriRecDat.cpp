@@ -156,13 +156,8 @@ std::optional<QVariant> valoreLegato(const QVariant &v, const Campo &c)
         return QVariant(Decimale::daDouble(u.CDoppio(v)).toDouble());
     case TipoCampo::Importo:
         return QVariant(u.CValuta(v).testoSql());
-    case TipoCampo::Data: {
-        const QDate data = u.CData(v, true);
-        return QVariant(QStringLiteral("%1-%2-%3")
-                            .arg(data.year(), 4, 10, QLatin1Char('0'))
-                            .arg(data.month(), 2, 10, QLatin1Char('0'))
-                            .arg(data.day(), 2, 10, QLatin1Char('0')));
-    }
+    case TipoCampo::Data:
+        return QVariant(DataIso(u.CData(v, true)));
     case TipoCampo::DataOra:
         return std::nullopt;
     }

@@ -12,15 +12,15 @@ QString testoSql(QString testo)
     return u'\'' + testo + u'\'';
 }
 
-QString dataSql(const QDate &data)
+} // namespace
+
+QString DataIso(const QDate &data)
 {
-    return QStringLiteral("'%1-%2-%3'")
+    return QStringLiteral("%1-%2-%3")
         .arg(data.year(), 4, 10, QLatin1Char('0'))
         .arg(data.month(), 2, 10, QLatin1Char('0'))
         .arg(data.day(), 2, 10, QLatin1Char('0'));
 }
-
-} // namespace
 
 QString Utilita::FormatSql(const QVariant &valore, int16_t tipo) const
 {
@@ -36,7 +36,7 @@ QString Utilita::FormatSql(const QVariant &valore, int16_t tipo) const
     case tiposql::Importo:
         return CValuta(valore).testoSql();
     case tiposql::Data:
-        return dataSql(CData(valore, true));
+        return u'\'' + DataIso(CData(valore, true)) + u'\'';
     case tiposql::Testo:
         return testoSql(valore.toString());
     default:

@@ -52,6 +52,9 @@ public:
     // Italian day/month/year text ("31/12/2026", "31-12-26", "31122026"), ISO text or a date.
     // An empty value gives the empty date with dataVuota, an invalid QDate without.
     QDate CData(const QVariant &valore, bool dataVuota = false) const;
+    // The whole number a text begins with, as the suite's Val and the ini readers take it:
+    // "12abc" is 12, "abc" and a number beyond 32 bits are 0.
+    int32_t ValoreIniziale(const QString &testo) const;
 
     // --- rounding -------------------------------------------------------------------------------
     // The value rounded by the mode letter ("A" nearest, halves away from zero; "S" up; "I" down;
