@@ -55,6 +55,19 @@ std::vector<RigaProgressivo> righeMovimento(
     return righe;
 }
 
+// The error handed to the caller, after rolling back the transaction when the failed call owns it.
+bool Fallito(const ErroreVb &e, bool annulla, const DbStore &db, int32_t &plErr, QString &psErr)
+{
+    if (annulla) {
+        try {
+            AnnullaTransazione(0, true, &db.conn, false, db.chiave);
+        } catch (const ErroreVb &) { }
+    }
+    plErr = e.numero;
+    psErr = e.descrizione;
+    return false;
+}
+
 } // namespace
 
 bool CancRigheMov(const QString &psTabella, int16_t piAnno, int32_t plNumReg, int32_t &plErr, QString &psErr,
@@ -65,14 +78,7 @@ bool CancRigheMov(const QString &psTabella, int16_t piAnno, int32_t plNumReg, in
         db.conn.EseguiSql(db.chiave, SqlCancellaMovimento(psTabella, piAnno, plNumReg));
         return true;
     } catch (const ErroreVb &e) {
-        if (pbTrans) {
-            try {
-                AnnullaTransazione(0, true, &db.conn, false, db.chiave);
-            } catch (const ErroreVb &) { }
-        }
-        plErr = e.numero;
-        psErr = e.descrizione;
-        return false;
+        return Fallito(e, pbTrans, db, plErr, psErr);
     }
 }
 
@@ -114,14 +120,7 @@ bool DecontMovPn(int16_t piAnno, int32_t plNumReg, int32_t &plErr, QString &psEr
             ConfermaTransazione(0, true, &db.conn, false, db.chiave);
         return true;
     } catch (const ErroreVb &e) {
-        if (propria) {
-            try {
-                AnnullaTransazione(0, true, &db.conn, false, db.chiave);
-            } catch (const ErroreVb &) { }
-        }
-        plErr = e.numero;
-        psErr = e.descrizione;
-        return false;
+        return Fallito(e, propria, db, plErr, psErr);
     }
 }
 
