@@ -6,7 +6,6 @@
 #include "app/Chiusura.h"
 #include "app/ComandiMenu.h"
 #include "app/ConnessioneDb.h"
-#include "app/Contesto.h"
 #include "app/IniProgramma.h"
 #include "app/MessaggiOperatore.h"
 #include "app/ParametriAzienda.h"
@@ -14,10 +13,11 @@
 #include "app/frmPrincipale.h"
 #include "common/NascondiFormHelp.h"
 #include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
 #include "platform/lookup/LibreriaAiuti.h"
 #include "platform/lookup/frmAiuto.h"
-#include "platform/ui/SinkMessaggi.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
@@ -86,7 +86,7 @@ public:
         std::fflush(stderr);
         return r.pulsanteDefault > 0 ? r.pulsanteDefault : 1;
     }
-    int16_t MostraAvvisoSistema(const QString &testo, const QString &) override
+    int16_t MostraAvvisoSistema(const QString &testo, const QString &, StileAvviso) override
     {
         std::fprintf(stderr, "primanota: messaggio: %s\n",
             qPrintable(QString(testo).replace(CrLf, QStringLiteral(" / "))));
@@ -392,6 +392,8 @@ int EseguiPrimaNota(QApplication &app)
         nonPresidiati = std::make_unique<MessaggiNonPresidiati>();
         InstallaSinkMessaggi(nonPresidiati.get());
     }
+    // Engines and readers show their messages in the common message window.
+    ImpostaSinkPredefinito(&SinkFinestraMessaggi());
     QApplication::setQuitOnLastWindowClosed(false);
     AvvioProgramma(20);
     const int esito = app.exec();

@@ -2,11 +2,11 @@
 
 #include "app/Avvio.h"
 #include "app/ComandiMenu.h"
-#include "app/Contesto.h"
 #include "app/ParametriAzienda.h"
 #include "app/frmConn.h"
 #include "app/frmPrincipale.h"
 #include "common/MsgErr.h"
+#include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/ui/Finestra.h"
 #include "platform/util/ErroreVb.h"

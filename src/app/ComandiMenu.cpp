@@ -10,9 +10,6 @@ namespace pn {
 
 bool gbChiusuraInCorso = false;
 QString gsRispostaFine;
-QString gsLanciaKeyPrim;
-QString gsLanciaKeySec;
-MenuClient *ggMenuClient = nullptr;
 scMenuComandiClie *gscMenuComandi = nullptr;
 
 namespace {

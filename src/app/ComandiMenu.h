@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contesto/Contesto.h"
 #include "platform/host/MenuClient.h"
 
 #include <QString>
@@ -14,9 +15,6 @@ class ErroreVb;
 // Process-wide values of the host link.
 extern bool gbChiusuraInCorso; // true while the host's "fine" is being carried out
 extern QString gsRispostaFine; // why the last close failed ("Maschera Modal"), set by the closing
-extern QString gsLanciaKeyPrim; // group of the next program the host is asked to start
-extern QString gsLanciaKeySec; // code of that program
-extern MenuClient *ggMenuClient; // the host client through which the whole program calls the host
 
 // The link to the menu host: holds the host client and receives its only event, the host's
 // commands, recording the last one and handing it to EseguiComandoMenu.

@@ -2,16 +2,17 @@
 
 #include "app/AgganciProgramma.h"
 #include "app/ConnessioneDb.h"
-#include "app/Contesto.h"
 #include "app/DomandaSistema.h"
 #include "app/IniProgramma.h"
 #include "app/MessaggiOperatore.h"
 #include "app/ParametriAzienda.h"
 #include "app/frmConn.h"
 #include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/Utilita.h"
 
 #include <QDir>
@@ -135,7 +136,9 @@ bool GestAppoggio(const QString &codice, int slot, QString &memo, bool scrivi, b
         rec.ScriviCampo(rs, colMemo, memo);
         if (scriviDescr)
             rec.ScriviCampo(rs, colDescr, descr);
+        Transazione t(ggDbConn(), gContesto().gsConnDbComune);
         rec.AggiornaRec(rs);
+        t.conferma();
         rec.ChiudiRecDat(rs);
         return true;
     } catch (const ErroreVb &e) {

@@ -1,7 +1,7 @@
 #include "app/DomandaSistema.h"
 
 #include "common/MsgErr.h"
-#include "platform/ui/SinkMessaggi.h"
+#include "contesto/SinkMessaggi.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -11,11 +11,14 @@ namespace {
 
 // The program's own windows: the common message window and the system message box, both of
 // which a test's message sink answers.
-class MessaggiProgramma : public MessaggiOperatore
+class MessaggiFinestre : public MessaggiOperatore
 {
 public:
     void MsgCom(const QString &testo) override { frmMsgCom::msgCom(testo); }
-    void MsgBox(const QString &testo, int) override { MsgBoxSistema(testo); }
+    void MsgBox(const QString &testo, int stile) override
+    {
+        MsgBoxSistema(testo, (stile & MsgBoxCritico) ? StileAvviso::Critico : StileAvviso::Avviso);
+    }
     QString InputBox(const QString &domanda, const QString &titolo, const QString &predefinito) override
     {
         bool ok = false;
@@ -31,7 +34,7 @@ MessaggiOperatore *attuale = nullptr;
 
 MessaggiOperatore &ggMessaggi()
 {
-    static MessaggiProgramma predefiniti;
+    static MessaggiFinestre predefiniti;
     return attuale ? *attuale : predefiniti;
 }
 

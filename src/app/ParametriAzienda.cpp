@@ -1,12 +1,14 @@
 #include "app/ParametriAzienda.h"
 
+#include "contesto/ParametriHost.h"
+
 #include "app/ComandiMenu.h"
 #include "app/ConnessioneDb.h"
-#include "app/Contesto.h"
 #include "app/IniProgramma.h"
-#include "common/LeggiMoneta.h"
+#include "contesto/Contesto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "store/LeggiMoneta.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -17,9 +19,7 @@ namespace {
 
 MenuClient &Host()
 {
-    if (!ggMenuClient)
-        throw ErroreVb(errori::MenuAssente, QStringLiteral("Il menu principale non è in esecuzione"));
-    return *ggMenuClient;
+    return gContesto().Host();
 }
 
 QString ParametroODefault(const QString &nome, const QString &predefinito)
@@ -67,54 +67,14 @@ void LeggiSetMoneta(const QString &codice, SetMoneta &m)
 
 } // namespace
 
-QString LeggiParametro(const QString &nome)
-{
-    return Host().LeggiParMenu(nome, QString()).toString();
-}
-
-void ScriviParametro(const QString &nome, const QVariant &valore)
-{
-    Host().ScriviParMenu(nome, QString(), valore);
-}
-
-QString LeggiPersonal(const QString &sezione, const QString &chiave,
-    const std::optional<QString> &predefinito, QString *risposta, const std::optional<QString> &sezione2,
-    const std::optional<QString> &chiave2)
-{
-    const auto nonImpostato
-        = [](const QString &v) { return v.compare(PersonalNonImpostato, Qt::CaseInsensitive) == 0; };
-    QString valore = Host().LeggiParMenu(NomePersonal(sezione, chiave), QString()).toString();
-    if (nonImpostato(valore) && sezione2 && chiave2)
-        valore = Host().LeggiParMenu(NomePersonal(*sezione2, *chiave2), QString()).toString();
-    if (risposta)
-        *risposta = valore;
-    if (nonImpostato(valore) && predefinito)
-        return *predefinito;
-    return valore;
-}
-
-bool FinestreMassimizzate(const QString &lista, const QString &terminale)
-{
-    // Whole names only: "PC1" must not match "XPC1" as a search inside the text would.
-    const QString nome = terminale.trimmed();
-    for (const QString &voce : lista.split(u',')) {
-        const QString v = voce.trimmed();
-        if (v.isEmpty())
-            continue;
-        if (v.compare(QLatin1String("tutti"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (!nome.isEmpty() && v.compare(nome, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 void LeggiParAzienda()
 {
     Contesto &c = gContesto();
     MenuClient &host = Host();
 
     c.gtDataLavoro = host.DataLavoro();
+    c.gsUtente = host.UtenteMenu();
+    c.gsTerminale = host.NomeTerminale();
     c.gsDescAzie = LeggiParametro(QStringLiteral("DescAzie"));
 
     c.gsMonetaDitta = ParametroODefault(QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro"));

@@ -1,16 +1,15 @@
 #include "common/Decodifica.h"
 
-#include "app/ComandiMenu.h"
-#include "app/Contesto.h"
-#include "app/ParametriAzienda.h"
-#include "common/LettoriConto.h"
 #include "common/NascondiFormHelp.h"
 #include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "contesto/ParametriHost.h"
 #include "platform/host/MenuClient.h"
 #include "platform/lookup/ControlliAiuto.h"
 #include "platform/lookup/LibreriaAiuti.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "store/LettureConto.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "common/frmMsgCom.h"
 
-#include "common/MsgErr.h"
+#include "contesto/Messaggi.h"
 #include "platform/ui/PuntatoreMouse.h"
 #include "platform/ui/Twips.h"
 
@@ -28,8 +28,30 @@ constexpr int SpazioPulsanti = 400; // between two buttons, half of it at each e
 constexpr int SpazioSopraPulsanti = 290;
 constexpr int SpazioSottoPulsanti = 150;
 
-bool messaggioInCorso = false;
 double fattoreScala = 1.0;
+
+// Gives the normal pointer to the operator while a message waits, and the one before it back.
+class PuntatoreMessaggio
+{
+public:
+    PuntatoreMessaggio()
+    {
+        if (PuntatoreSchermo() != puntatore::Predefinito) {
+            puntatorePrima_ = PuntatoreSchermo();
+            ImpostaPuntatoreSchermo(puntatore::Predefinito);
+        }
+    }
+    ~PuntatoreMessaggio()
+    {
+        if (puntatorePrima_ != puntatore::Predefinito)
+            ImpostaPuntatoreSchermo(puntatorePrima_);
+    }
+    PuntatoreMessaggio(const PuntatoreMessaggio &) = delete;
+    PuntatoreMessaggio &operator=(const PuntatoreMessaggio &) = delete;
+
+private:
+    int16_t puntatorePrima_ = puntatore::Predefinito;
+};
 
 // The production sink: the real window, modal.
 class SinkFinestra final : public SinkMessaggi
@@ -37,6 +59,7 @@ class SinkFinestra final : public SinkMessaggi
 public:
     int16_t Mostra(const RichiestaMessaggio &richiesta) override
     {
+        PuntatoreMessaggio puntatore;
         frmMsgCom finestra;
         finestra.Prepara(richiesta);
         if (richiesta.suona)
@@ -45,9 +68,11 @@ public:
         return finestra.Risposta();
     }
 
-    int16_t MostraAvvisoSistema(const QString &testo, const QString &titolo) override
+    int16_t MostraAvvisoSistema(const QString &testo, const QString &titolo, StileAvviso stile) override
     {
-        QMessageBox::warning(nullptr, titolo, testo, QMessageBox::Ok);
+        PuntatoreMessaggio puntatore;
+        QMessageBox box(IconaAvviso(stile), titolo, testo, QMessageBox::Ok);
+        box.exec();
         return 1;
     }
 };
@@ -60,31 +85,6 @@ QString TestoVisibile(const QString &testo)
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t;
 }
-
-// Clears the "message showing" mark and gives back the pointer however the wait ends.
-class TurnoMessaggio
-{
-public:
-    TurnoMessaggio()
-    {
-        messaggioInCorso = true;
-        if (PuntatoreSchermo() != puntatore::Predefinito) {
-            puntatorePrima_ = PuntatoreSchermo();
-            ImpostaPuntatoreSchermo(puntatore::Predefinito);
-        }
-    }
-    ~TurnoMessaggio()
-    {
-        messaggioInCorso = false;
-        if (puntatorePrima_ != puntatore::Predefinito)
-            ImpostaPuntatoreSchermo(puntatorePrima_);
-    }
-    TurnoMessaggio(const TurnoMessaggio &) = delete;
-    TurnoMessaggio &operator=(const TurnoMessaggio &) = delete;
-
-private:
-    int16_t puntatorePrima_ = puntatore::Predefinito;
-};
 
 } // namespace
 
@@ -256,7 +256,7 @@ void frmMsgCom::reject()
 
 bool frmMsgCom::InUso()
 {
-    return messaggioInCorso;
+    return MessaggioInCorso();
 }
 
 double frmMsgCom::FattoreScala()
@@ -274,39 +274,10 @@ int16_t frmMsgCom::msgCom(const QString &psLabel, const QString &psCom1, const s
     bool pbSuona, int16_t piLatiForm, std::optional<double> pvFontSize, int16_t piComDefault,
     std::optional<int> pvWidthCom, bool pbSempreTxt)
 {
-    // A message is already waiting for the operator: nothing is shown, and 0 stands for "no".
-    if (messaggioInCorso)
-        return 0;
-
-    RichiestaMessaggio r;
-    r.testo = psLabel;
-    r.titolo = pvTitolo.value_or(TitoloProgramma());
-    r.pulsanti << psCom1;
-    if (pvCom2) {
-        r.pulsanti << *pvCom2;
-        if (pvCom3)
-            r.pulsanti << *pvCom3;
-    }
-    const auto n = static_cast<int16_t>(r.pulsanti.size());
-    r.largForm = piLargForm;
-    r.suona = pbSuona;
-    r.latiForm = piLatiForm;
-    r.fontSize = pvFontSize;
-    r.widthCom = pvWidthCom;
-    r.sempreTxt = pbSempreTxt;
-    // Enter and Esc have buttons of their own only when no third caption was asked for.
-    r.pulsanteDefault = pvCom3 ? 0 : 1;
-    r.pulsanteAnnulla = (!pvCom3 && n == 2) ? 2 : 0;
-    r.pulsanteFuoco = (piComDefault >= 1 && piComDefault <= n) ? piComDefault : 1;
-
-    static SinkFinestra finestraVera;
     SinkMessaggi *sink = SinkMessaggiInstallato();
-    if (!sink)
-        sink = &finestraVera;
-
-    TurnoMessaggio turno;
-    const int16_t risposta = sink->Mostra(r);
-    return (risposta >= 1 && risposta <= n) ? risposta : 0;
+    PuntatoreMessaggio puntatore;
+    return MostraMessaggio(sink ? *sink : SinkFinestraMessaggi(), psLabel, psCom1, pvCom2, pvCom3, pvTitolo,
+        piLargForm, pbSuona, piLatiForm, pvFontSize, piComDefault, pvWidthCom, pbSempreTxt);
 }
 
 int16_t frmMsgCom::MsgErrfrm(const ErroreVb &errore, const QString &psMsgAggPri, const QString &psMsgAggDop,
@@ -321,6 +292,25 @@ int16_t frmMsgCom::MsgErrfrm(const QString &pvError, int32_t pverr, const QStrin
 {
     return msgCom(TestoErrore(pvError, pverr, psMsgAggPri, psMsgAggDop), QStringLiteral("&Ok"), std::nullopt,
         std::nullopt, pvTitolo);
+}
+
+QMessageBox::Icon IconaAvviso(StileAvviso stile)
+{
+    switch (stile) {
+    case StileAvviso::Critico:
+        return QMessageBox::Critical;
+    case StileAvviso::Informazione:
+        return QMessageBox::Information;
+    case StileAvviso::Avviso:
+        break;
+    }
+    return QMessageBox::Warning;
+}
+
+SinkMessaggi &SinkFinestraMessaggi()
+{
+    static SinkFinestra finestra;
+    return finestra;
 }
 
 } // namespace pn

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/ui/SinkMessaggi.h"
+#include "contesto/SinkMessaggi.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -91,5 +92,12 @@ private:
     int16_t pulsanteAnnulla_ = 0;
     int16_t txtComRit_ = 0;
 };
+
+// The common message window as a message interface: what the program registers at start-up for
+// engines and readers, and what the window's own calls use when no sink is installed.
+SinkMessaggi &SinkFinestraMessaggi();
+
+// The icon of the system's message box for a style.
+QMessageBox::Icon IconaAvviso(StileAvviso stile);
 
 } // namespace pn

@@ -2,8 +2,8 @@
 
 #include "app/Chiusura.h"
 #include "app/ComandiMenu.h"
-#include "app/Contesto.h"
 #include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
 #include "platform/util/Utilita.h"
 
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "store/ComLock.h"
 
-#include "app/ComandiMenu.h"
-#include "common/MsgErr.h"
-#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
 
@@ -23,12 +23,6 @@ const QString Acapo = QStringLiteral("\r\n");
 bool eStandard(const QString &handle)
 {
     return handle.compare(HandleDefault, Qt::CaseInsensitive) == 0;
-}
-
-bool chiaveDuplicata(int32_t numero)
-{
-    const int32_t n = ggUtil().NumeroErrore(numero);
-    return n == errori::ChiaveDuplicata || n == errori::ChiaveDuplicataOdbc;
 }
 
 QString sqlBlocco(const QString &tipo, int16_t anno, int32_t numReg)
@@ -66,10 +60,9 @@ QString DescrizioneGestione(const QString &gestione)
     return {};
 }
 
-ComLock::ComLock(DbConn *conn, QString chiaveConn, MenuClient *host)
-    : conn_(conn)
-    , chiaveConn_(std::move(chiaveConn))
-    , host_(host)
+ComLock::ComLock(const Contesto &ctx, SinkMessaggi &msg)
+    : ctx_(ctx)
+    , msg_(msg)
     , gestore_(std::make_unique<GestRecDat>())
 { }
 
@@ -77,21 +70,17 @@ ComLock::~ComLock() = default;
 
 DbConn &ComLock::conn() const
 {
-    return conn_ ? *conn_ : ggDbConn();
+    return ctx_.Db();
 }
 
 QString ComLock::chiaveConn() const
 {
-    return chiaveConn_.isEmpty() ? gsConnessione : chiaveConn_;
+    return ctx_.gsConnessione;
 }
 
 MenuClient &ComLock::host() const
 {
-    if (host_)
-        return *host_;
-    if (!ggMenuClient)
-        throw ErroreVb(errori::MenuAssente, QStringLiteral("Il menu principale non è in esecuzione"));
-    return *ggMenuClient;
+    return ctx_.Host();
 }
 
 QString ComLock::Utente() const
@@ -126,7 +115,9 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
             gestore_->ModificaRec(chiave);
             try {
                 gestore_->ScriviCampo(chiave, QStringLiteral("Stato"), psStato);
+                Transazione t(conn(), chiaveConn());
                 gestore_->AggiornaRec(chiave);
+                t.conferma();
             } catch (...) {
                 gestore_->AnnullaAggiornamento(chiave);
                 throw;
@@ -156,7 +147,9 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
                         gestore_->ScriviCampo(chiave, QStringLiteral("PadreTipo"), psPadreTipo);
                         gestore_->ScriviCampo(chiave, QStringLiteral("PadreAnno"), piPadreAnno);
                         gestore_->ScriviCampo(chiave, QStringLiteral("PadreNumReg"), plPadreNumReg);
+                        Transazione t(conn(), chiaveConn());
                         gestore_->AggiornaRec(chiave);
+                        t.conferma();
                     } catch (...) {
                         // A refused insert leaves no pending row behind for a later release.
                         gestore_->AnnullaAggiornamento(chiave);
@@ -177,7 +170,8 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
                     if (!pbSoloVerifica)
                         possesso_.insert(chiave.toLower(), Possesso::StessoUtente);
                 } else if (!pbSoloVerifica && pbAvvisa) {
-                    frmMsgCom::msgCom(psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno)
+                    MostraMessaggio(msg_,
+                        psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno)
                             + QStringLiteral(" - Num.: ") + QString::number(plNumReg)
                             + QStringLiteral(") è in uso da:") + Acapo + psUtente + Acapo
                             + QStringLiteral("Impossibile effettuare variazioni") + Acapo
@@ -195,22 +189,26 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
             // The call failed after its own row was written: take it back, or the entry would
             // stay locked by a request that reported failure.
             try {
+                Transazione t(conn(), chiaveConn());
                 conn().EseguiSql(chiaveConn(),
                     QStringLiteral("DELETE FROM LockGest WHERE Tipo = %1 AND Anno = %2 AND NumReg = %3")
                         .arg(ggUtil().FormatSql(psTipo, tiposql::Testo),
                             ggUtil().FormatSql(piAnno, tiposql::Intero),
                             ggUtil().FormatSql(plNumReg, tiposql::Lungo)));
+                t.conferma();
             } catch (const ErroreVb &) { }
             possesso_.insert(chiave.toLower(), Possesso::Nessuno);
         }
         risultato = esitoblocco::Errore;
-        if (chiaveDuplicata(e.numero)) {
+        if (EChiaveDuplicata(e)) {
             risultato = esitoblocco::InserimentoConcorrente;
             if (pbAvvisa)
-                MsgBoxSistema(psDescr + QStringLiteral(" è in uso") + Acapo
-                    + QStringLiteral("Impossibile effettuare variazioni"));
+                AvvisoSistema(msg_,
+                    psDescr + QStringLiteral(" è in uso") + Acapo
+                        + QStringLiteral("Impossibile effettuare variazioni"),
+                    StileAvviso::Critico);
         } else if (pbAvvisa) {
-            MsgErr(e.descrizione, e.numero, QString(), QString());
+            AvvisoSistema(msg_, TestoErrore(e.descrizione, e.numero));
         }
     }
     handle = chiave;
@@ -228,7 +226,9 @@ void ComLock::SbloccaRecord(QString &psHandle, bool pbChiudi)
             gestore_->AnnullaAggiornamento(chiave);
             if (gestore_->RecDatVuoto(chiave))
                 gestore_->PrimoRec(chiave);
+            Transazione t(conn(), chiaveConn());
             gestore_->CancellaRec(chiave);
+            t.conferma();
         } catch (const ErroreVb &) {
             // Releasing never fails the caller: a row already gone is released.
         }
@@ -279,7 +279,7 @@ int32_t ComLock::UltimoNumero(
 
 ComLock &ggComLock()
 {
-    static ComLock modulo;
+    static ComLock modulo(gContesto(), MessaggiProgramma());
     return modulo;
 }
 

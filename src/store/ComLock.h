@@ -7,9 +7,11 @@
 
 namespace pn {
 
+struct Contesto;
 class DbConn;
 class GestRecDat;
 class MenuClient;
+class SinkMessaggi;
 
 // Results of BloccaRecord.
 namespace esitoblocco {
@@ -32,10 +34,9 @@ inline constexpr int16_t StessoUtente = 5; // the row is the current user's own
 class ComLock
 {
 public:
-    // On the given connection and host; without them, on the company connection
-    // (`ggDbConn`/`gsConnessione` at the time of each call) and the program's host
-    // (`ggMenuClient`).
-    explicit ComLock(DbConn *conn = nullptr, QString chiaveConn = {}, MenuClient *host = nullptr);
+    // On the company connection and host of the context, as they are at each call; "in use"
+    // messages go to `msg`.
+    ComLock(const Contesto &ctx, SinkMessaggi &msg);
     ~ComLock();
     ComLock(const ComLock &) = delete;
     ComLock &operator=(const ComLock &) = delete;
@@ -69,16 +70,15 @@ private:
     QString chiaveConn() const;
     MenuClient &host() const;
 
-    DbConn *conn_;
-    QString chiaveConn_;
-    MenuClient *host_;
+    const Contesto &ctx_;
+    SinkMessaggi &msg_;
     std::unique_ptr<GestRecDat> gestore_;
     QString handleStandard_;
     QHash<QString, Possesso> possesso_; // by handle in lower case
 };
 
-// The module of the program: on the company connection and the program's host, created on first
-// use and kept for the life of the process.
+// The module of the program: on the program's context and messages, created on first use and
+// kept for the life of the process.
 ComLock &ggComLock();
 
 // The three operations on the program's module, with the arguments the callers pass.

@@ -1,10 +1,10 @@
 #include "store/DecontMovPn.h"
 
+#include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
-#include "store/ConnessioneStore.h"
 #include "store/ProgressiviConto.h"
 #include "store/RigheArchivio.h"
 
@@ -56,11 +56,11 @@ std::vector<RigaProgressivo> righeMovimento(
 }
 
 // The error handed to the caller, after rolling back the transaction when the failed call owns it.
-bool Fallito(const ErroreVb &e, bool annulla, const DbStore &db, int32_t &plErr, QString &psErr)
+bool Fallito(const ErroreVb &e, bool annulla, const Contesto &ctx, int32_t &plErr, QString &psErr)
 {
     if (annulla) {
         try {
-            AnnullaTransazione(0, true, &db.conn, false, db.chiave);
+            AnnullaTransazione(0, true, ctx.conn, false, ctx.gsConnessione);
         } catch (const ErroreVb &) { }
     }
     plErr = e.numero;
@@ -70,20 +70,25 @@ bool Fallito(const ErroreVb &e, bool annulla, const DbStore &db, int32_t &plErr,
 
 } // namespace
 
-bool CancRigheMov(const QString &psTabella, int16_t piAnno, int32_t plNumReg, int32_t &plErr, QString &psErr,
-    bool pbTrans, DbConn *conn, const QString &chiaveConn)
+bool CancRigheMov(const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg,
+    int32_t &plErr, QString &psErr, bool pbTrans)
 {
-    const DbStore db = ConnessioneStore(conn, chiaveConn);
     try {
-        db.conn.EseguiSql(db.chiave, SqlCancellaMovimento(psTabella, piAnno, plNumReg));
+        ctx.Db().EseguiSql(ctx.gsConnessione, SqlCancellaMovimento(psTabella, piAnno, plNumReg));
         return true;
     } catch (const ErroreVb &e) {
-        return Fallito(e, pbTrans, db, plErr, psErr);
+        return Fallito(e, pbTrans, ctx, plErr, psErr);
     }
 }
 
-bool DecontMovPn(int16_t piAnno, int32_t plNumReg, int32_t &plErr, QString &psErr, bool pbInTrans,
-    bool pbCancTes, const QString &psTipoArc, DbConn *conn, const QString &chiaveConn)
+bool CancRigheMov(
+    const QString &psTabella, int16_t piAnno, int32_t plNumReg, int32_t &plErr, QString &psErr, bool pbTrans)
+{
+    return CancRigheMov(gContesto(), psTabella, piAnno, plNumReg, plErr, psErr, pbTrans);
+}
+
+bool DecontMovPn(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, int32_t &plErr, QString &psErr,
+    bool pbInTrans, bool pbCancTes, const QString &psTipoArc)
 {
     plErr = 0;
     psErr.clear();
@@ -94,34 +99,40 @@ bool DecontMovPn(int16_t piAnno, int32_t plNumReg, int32_t &plErr, QString &psEr
         psErr = QStringLiteral("Archivio sconosciuto: \"%1\"").arg(psTipoArc);
         return false;
     }
-    const DbStore db = ConnessioneStore(conn, chiaveConn);
     bool propria = false;
     try {
+        DbConn &conn = ctx.Db();
         if (!pbInTrans) {
-            IniziaTransazione(0, true, &db.conn, false, db.chiave);
+            IniziaTransazione(0, true, &conn, false, ctx.gsConnessione);
             propria = true;
         }
         if (psTipoArc.compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0) {
             // Each line comes out of its account by one UPDATE, as the posting put it in: a
             // line whose account has no row for the year changes nothing.
             const QString tipoCausale
-                = tipoCausaleMovimento(db.conn, db.chiave, tabelle->testata, piAnno, plNumReg);
-            for (const RigaProgressivo &riga : righeMovimento(db.conn, db.chiave, *tabelle, piAnno, plNumReg))
-                TogliProgressivo(db.conn, db.chiave, riga, tipoCausale);
+                = tipoCausaleMovimento(conn, ctx.gsConnessione, tabelle->testata, piAnno, plNumReg);
+            for (const RigaProgressivo &riga :
+                righeMovimento(conn, ctx.gsConnessione, *tabelle, piAnno, plNumReg))
+                TogliProgressivo(ctx, riga, tipoCausale);
         }
-        if (!CancRigheMov(tabelle->iva, piAnno, plNumReg, plErr, psErr, propria, &db.conn, db.chiave))
+        if (!CancRigheMov(ctx, tabelle->iva, piAnno, plNumReg, plErr, psErr, propria))
             return false;
-        if (!CancRigheMov(tabelle->righe, piAnno, plNumReg, plErr, psErr, propria, &db.conn, db.chiave))
+        if (!CancRigheMov(ctx, tabelle->righe, piAnno, plNumReg, plErr, psErr, propria))
             return false;
-        if (pbCancTes
-            && !CancRigheMov(tabelle->testata, piAnno, plNumReg, plErr, psErr, propria, &db.conn, db.chiave))
+        if (pbCancTes && !CancRigheMov(ctx, tabelle->testata, piAnno, plNumReg, plErr, psErr, propria))
             return false;
         if (propria)
-            ConfermaTransazione(0, true, &db.conn, false, db.chiave);
+            ConfermaTransazione(0, true, &conn, false, ctx.gsConnessione);
         return true;
     } catch (const ErroreVb &e) {
-        return Fallito(e, propria, db, plErr, psErr);
+        return Fallito(e, propria, ctx, plErr, psErr);
     }
+}
+
+bool DecontMovPn(int16_t piAnno, int32_t plNumReg, int32_t &plErr, QString &psErr, bool pbInTrans,
+    bool pbCancTes, const QString &psTipoArc)
+{
+    return DecontMovPn(gContesto(), piAnno, plNumReg, plErr, psErr, pbInTrans, pbCancTes, psTipoArc);
 }
 
 } // namespace pn

@@ -1,11 +1,11 @@
 #include "store/LettureContab.h"
 
-#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
-#include "store/ConnessioneStore.h"
 
 namespace pn {
 
@@ -22,15 +22,14 @@ QString prefissoUguale(const QString &colonna, const QString &valore)
 
 } // namespace
 
-bool LeggiBeneServizio(const QString &psGruppo, const QString &psMastro, const QString &psConto, DbConn *conn,
-    const QString &chiaveConn)
+bool LeggiBeneServizio(const Contesto &ctx, SinkMessaggi &msg, const QString &psGruppo,
+    const QString &psMastro, const QString &psConto)
 {
     bool risultato = false;
     try {
-        const DbStore db = ConnessioneStore(conn, chiaveConn);
         const Utilita &u = ggUtil();
         GestRecDat g;
-        const QString rec = g.ApriRecDat(db.conn, db.chiave, {},
+        const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
             QStringLiteral("Select BeneServizio from Pianoconti") + QStringLiteral(" Where Gruppo = ")
                 + u.FormatSql(psGruppo, tiposql::Testo) + QStringLiteral(" And Mastro = ")
                 + u.FormatSql(psMastro, tiposql::Testo) + QStringLiteral(" And Conto = ")
@@ -43,22 +42,21 @@ bool LeggiBeneServizio(const QString &psGruppo, const QString &psMastro, const Q
                 == 0;
         g.ChiudiRecDat(rec);
     } catch (const ErroreVb &e) {
-        frmMsgCom::MsgErrfrm(e);
+        MostraErrore(msg, e);
         return false;
     }
     return risultato;
 }
 
-bool LeggiTipoCausale(const QString &psCausale, bool &pbNonVendita, bool &pbCoPartVuota, DbConn *conn,
-    const QString &chiaveConn)
+bool LeggiTipoCausale(
+    const Contesto &ctx, SinkMessaggi &msg, const QString &psCausale, bool &pbNonVendita, bool &pbCoPartVuota)
 {
     pbNonVendita = false;
     pbCoPartVuota = false;
     try {
-        const DbStore db = ConnessioneStore(conn, chiaveConn);
         const Utilita &u = ggUtil();
         GestRecDat g;
-        const QString rec = g.ApriRecDat(db.conn, db.chiave, {},
+        const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
             QStringLiteral("Select * from causali") + QStringLiteral(" Where Causale = ")
                 + u.FormatSql(psCausale, tiposql::Testo),
             false, tiporecdat::Snapshot);
@@ -71,34 +69,32 @@ bool LeggiTipoCausale(const QString &psCausale, bool &pbNonVendita, bool &pbCoPa
         }
         g.ChiudiRecDat(rec);
     } catch (const ErroreVb &e) {
-        frmMsgCom::MsgErrfrm(e);
+        MostraErrore(msg, e);
         return false;
     }
     return pbNonVendita;
 }
 
-void AggNumRegScad(int16_t piAnnoReg, const QString &psPreProt, int32_t plNumProt, const QVariant &pvDataProt,
-    int32_t plNumReg, DbConn *conn, const QString &chiaveConn)
+void AggNumRegScad(const Contesto &ctx, int16_t piAnnoReg, const QString &psPreProt, int32_t plNumProt,
+    const QVariant &pvDataProt, int32_t plNumRegVecchio, int32_t plNumReg)
 {
-    const DbStore db = ConnessioneStore(conn, chiaveConn);
     const Utilita &u = ggUtil();
-    db.conn.EseguiSql(db.chiave,
+    ctx.Db().EseguiSql(ctx.gsConnessione,
         QStringLiteral("UPDATE Scadenze") + QStringLiteral(" SET NumReg = ")
             + u.FormatSql(plNumReg, tiposql::Lungo) + QStringLiteral(" where ") + QStringLiteral(" AnnoReg =")
             + u.FormatSql(piAnnoReg, tiposql::Intero) + QStringLiteral(" and ")
             + prefissoUguale(QStringLiteral("PreProt"), psPreProt) + QStringLiteral(" and NumProt =")
-            + u.FormatSql(plNumProt, tiposql::Intero) + QStringLiteral(" and DataProt =")
-            + u.FormatSql(u.CData(pvDataProt, true), tiposql::Data));
+            + u.FormatSql(plNumProt, tiposql::Lungo) + QStringLiteral(" and DataProt =")
+            + u.FormatSql(u.CData(pvDataProt, true), tiposql::Data) + QStringLiteral(" and NumReg =")
+            + u.FormatSql(plNumRegVecchio, tiposql::Lungo));
 }
 
-bool VerifDocDoppio(const QString &psPreDoc, const QString &psNumDoc, const QString &psDataDoc,
-    const QString &psGruppo, const QString &psMastro, const QString &psConto, DbConn *conn,
-    const QString &chiaveConn)
+bool VerifDocDoppio(const Contesto &ctx, const QString &psPreDoc, const QString &psNumDoc,
+    const QString &psDataDoc, const QString &psGruppo, const QString &psMastro, const QString &psConto)
 {
-    const DbStore db = ConnessioneStore(conn, chiaveConn);
     const Utilita &u = ggUtil();
     GestRecDat g;
-    const QString rec = g.ApriRecDat(db.conn, db.chiave, {},
+    const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
         QStringLiteral("Select * from MovPnDett") + QStringLiteral(" Where ")
             + prefissoUguale(QStringLiteral("PreDoc"), psPreDoc) + QStringLiteral(" And NumDoc = ")
             + u.FormatSql(psNumDoc, tiposql::Testo) + QStringLiteral(" And dataDoc = ")
@@ -110,6 +106,28 @@ bool VerifDocDoppio(const QString &psPreDoc, const QString &psNumDoc, const QStr
     const bool trovato = !g.RecDatVuoto(rec);
     g.ChiudiRecDat(rec);
     return trovato;
+}
+
+bool LeggiBeneServizio(const QString &psGruppo, const QString &psMastro, const QString &psConto)
+{
+    return LeggiBeneServizio(gContesto(), MessaggiProgramma(), psGruppo, psMastro, psConto);
+}
+
+bool LeggiTipoCausale(const QString &psCausale, bool &pbNonVendita, bool &pbCoPartVuota)
+{
+    return LeggiTipoCausale(gContesto(), MessaggiProgramma(), psCausale, pbNonVendita, pbCoPartVuota);
+}
+
+void AggNumRegScad(int16_t piAnnoReg, const QString &psPreProt, int32_t plNumProt, const QVariant &pvDataProt,
+    int32_t plNumRegVecchio, int32_t plNumReg)
+{
+    AggNumRegScad(gContesto(), piAnnoReg, psPreProt, plNumProt, pvDataProt, plNumRegVecchio, plNumReg);
+}
+
+bool VerifDocDoppio(const QString &psPreDoc, const QString &psNumDoc, const QString &psDataDoc,
+    const QString &psGruppo, const QString &psMastro, const QString &psConto)
+{
+    return VerifDocDoppio(gContesto(), psPreDoc, psNumDoc, psDataDoc, psGruppo, psMastro, psConto);
 }
 
 } // namespace pn

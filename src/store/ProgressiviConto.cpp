@@ -1,12 +1,11 @@
 #include "store/ProgressiviConto.h"
 
-#include "app/Contesto.h"
+#include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
-#include "store/ConnessioneStore.h"
 
 #include <algorithm>
 
@@ -31,9 +30,9 @@ struct Movimento
     Valuta delta;
 };
 
-int decimaliDitta()
+int decimaliDitta(const Contesto &ctx)
 {
-    return std::clamp<int>(gContesto().monDitta.numDec, 0, Valuta::Decimali);
+    return std::clamp<int>(ctx.monDitta.numDec, 0, Valuta::Decimali);
 }
 
 // The line's amount is rounded to the company's decimals before it is added, and the sum is
@@ -41,9 +40,9 @@ int decimaliDitta()
 // added to 1.000,33 gave 1.122,34, and taking it back gave 1.000,34, so every re-posting of the
 // entry moved the account by a cent. With the amount rounded first, the reversal takes out
 // exactly what the posting put in.
-Movimento movimentoPosting(const RigaProgressivo &riga, const QString &tipoCausale)
+Movimento movimentoPosting(const RigaProgressivo &riga, const QString &tipoCausale, int decimali)
 {
-    const Valuta importo = ggUtil().Arrotonda(riga.importo, u"A", 1, -decimaliDitta());
+    const Valuta importo = ggUtil().Arrotonda(riga.importo, u"A", 1, -decimali);
     if (eApertura(tipoCausale))
         return { QStringLiteral("SaldoIniziale"), eDare(riga.dareAvere) ? importo : -importo };
     return { eDare(riga.dareAvere) ? QStringLiteral("ProgrDare") : QStringLiteral("ProgrAvere"), importo };
@@ -57,12 +56,6 @@ QString condizioneConto(const RigaProgressivo &riga)
         + QStringLiteral(" and CoPartGruppo= ") + u.FormatSql(riga.gruppo, tiposql::Testo)
         + QStringLiteral(" and CoPartMastro= ") + u.FormatSql(riga.mastro, tiposql::Testo)
         + QStringLiteral(" and CoPartConto= ") + u.FormatSql(riga.conto, tiposql::Testo);
-}
-
-bool chiaveDuplicata(int32_t numero)
-{
-    const int32_t n = ggUtil().NumeroErrore(numero);
-    return n == errori::ChiaveDuplicata || n == errori::ChiaveDuplicataOdbc;
 }
 
 } // namespace
@@ -87,14 +80,16 @@ QString EsprSommaArrotondata(const QString &colonna, Valuta delta, int decimali)
         .arg(unita);
 }
 
-void AggiornaProgressivo(DbConn &conn, const QString &chiaveConn, const RigaProgressivo &riga,
-    const QString &tipoCausale, const QDate &dataReg, const QString &tipoArchivio)
+void AggiornaProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const QString &tipoCausale,
+    const QDate &dataReg, const QString &tipoArchivio)
 {
     if (tipoArchivio.compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0)
         return;
     const Utilita &u = ggUtil();
-    const Movimento m = movimentoPosting(riga, tipoCausale);
-    const int d = decimaliDitta();
+    DbConn &conn = ctx.Db();
+    const QString &chiaveConn = ctx.gsConnessione;
+    const int d = decimaliDitta(ctx);
+    const Movimento m = movimentoPosting(riga, tipoCausale, d);
     const QString data = u.FormatSql(dataReg, tiposql::Data);
     const QString aggiorna
         = QStringLiteral("UPDATE PdcProg SET %1 = %2, UltAgg = CASE WHEN UltAgg IS NULL OR "
@@ -115,7 +110,7 @@ void AggiornaProgressivo(DbConn &conn, const QString &chiaveConn, const RigaProg
                     u.FormatSql(QVariant::fromValue(m.delta), tiposql::Importo), data));
         return;
     } catch (const ErroreVb &e) {
-        if (!chiaveDuplicata(e.numero))
+        if (!EChiaveDuplicata(e))
             throw;
     }
     // Another user created the row in the meantime: add to it.
@@ -141,23 +136,21 @@ RigaProgressivo LeggiRigaProgressivo(GestRecDat &gestore, const QString &recRiga
     return r;
 }
 
-void AggiornaProgressivo(GestRecDat &gestore, const QString &recRiga, const QString &tipoCausale,
-    const QDate &dataReg, const QString &tipoArchivio, DbConn *conn, const QString &chiaveConn)
+void AggiornaProgressivo(const Contesto &ctx, GestRecDat &gestore, const QString &recRiga,
+    const QString &tipoCausale, const QDate &dataReg, const QString &tipoArchivio)
 {
     if (tipoArchivio.compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0)
         return;
-    const DbStore db = ConnessioneStore(conn, chiaveConn);
-    AggiornaProgressivo(
-        db.conn, db.chiave, LeggiRigaProgressivo(gestore, recRiga), tipoCausale, dataReg, tipoArchivio);
+    AggiornaProgressivo(ctx, LeggiRigaProgressivo(gestore, recRiga), tipoCausale, dataReg, tipoArchivio);
 }
 
-bool TogliProgressivo(
-    DbConn &conn, const QString &chiaveConn, const RigaProgressivo &riga, const QString &tipoCausale)
+bool TogliProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const QString &tipoCausale)
 {
-    const Movimento m = movimentoPosting(riga, tipoCausale);
-    return conn.Scrivi(chiaveConn,
+    const int d = decimaliDitta(ctx);
+    const Movimento m = movimentoPosting(riga, tipoCausale, d);
+    return ctx.Db().Scrivi(ctx.gsConnessione,
                QStringLiteral("UPDATE PdcProg SET %1 = %2")
-                       .arg(m.colonna, EsprSommaArrotondata(m.colonna, -m.delta, decimaliDitta()))
+                       .arg(m.colonna, EsprSommaArrotondata(m.colonna, -m.delta, d))
                    + condizioneConto(riga))
         > 0;
 }

@@ -8,7 +8,7 @@
 
 namespace pn {
 
-class DbConn;
+struct Contesto;
 class GestRecDat;
 
 // What a journal line brings to the progressives of its account.
@@ -34,20 +34,17 @@ QString EsprSommaArrotondata(const QString &colonna, Valuta delta, int decimali)
 // the company currency's decimals and `UltAgg` follows the latest `dataReg`. The row is changed
 // by one UPDATE, so two users posting to one account at once both count; a missing row is
 // inserted, and when another user inserted it first the UPDATE runs again. Errors are raised.
-void AggiornaProgressivo(DbConn &conn, const QString &chiaveConn, const RigaProgressivo &riga,
-    const QString &tipoCausale, const QDate &dataReg, const QString &tipoArchivio);
+void AggiornaProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const QString &tipoCausale,
+    const QDate &dataReg, const QString &tipoArchivio);
 
 // The same for the current line of a recordset of journal lines (Anno, TipoPartita,
-// GruppoPartita, MastroPartita, ContoPartita, DareAvere, Importo), on the company connection
-// unless another is given.
-void AggiornaProgressivo(GestRecDat &gestore, const QString &recRiga, const QString &tipoCausale,
-    const QDate &dataReg, const QString &tipoArchivio, DbConn *conn = nullptr,
-    const QString &chiaveConn = {});
+// GruppoPartita, MastroPartita, ContoPartita, DareAvere, Importo).
+void AggiornaProgressivo(const Contesto &ctx, GestRecDat &gestore, const QString &recRiga,
+    const QString &tipoCausale, const QDate &dataReg, const QString &tipoArchivio);
 
 // Takes one posted line back out of its account's progressives (the reversal): the opposite of
 // the posting, on an existing row only; false when the account has no row for the year.
-bool TogliProgressivo(
-    DbConn &conn, const QString &chiaveConn, const RigaProgressivo &riga, const QString &tipoCausale);
+bool TogliProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const QString &tipoCausale);
 
 // The line's fields from the current row of a recordset of journal lines.
 RigaProgressivo LeggiRigaProgressivo(GestRecDat &gestore, const QString &recRiga);

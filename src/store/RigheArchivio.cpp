@@ -1,11 +1,11 @@
 #include "store/RigheArchivio.h"
 
+#include "contesto/Contesto.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
-#include "store/ConnessioneStore.h"
 
 namespace pn {
 
@@ -76,12 +76,11 @@ QString SqlCancellaMovimento(const QString &tabella, int16_t anno, int32_t numRe
         + ggUtil().FormatSql(numReg, tiposql::Lungo);
 }
 
-void CancellaRigheOrigine(const QString &tabellaRighe, const QString &tabellaIva, int16_t anno,
-    int32_t numReg, DbConn *conn, const QString &chiaveConn)
+void CancellaRigheOrigine(
+    const Contesto &ctx, const QString &tabellaRighe, const QString &tabellaIva, int16_t anno, int32_t numReg)
 {
-    const DbStore db = ConnessioneStore(conn, chiaveConn);
-    db.conn.EseguiSql(db.chiave, SqlCancellaMovimento(tabellaRighe, anno, numReg));
-    db.conn.EseguiSql(db.chiave, SqlCancellaMovimento(tabellaIva, anno, numReg));
+    ctx.Db().EseguiSql(ctx.gsConnessione, SqlCancellaMovimento(tabellaRighe, anno, numReg));
+    ctx.Db().EseguiSql(ctx.gsConnessione, SqlCancellaMovimento(tabellaIva, anno, numReg));
 }
 
 } // namespace pn

@@ -6,7 +6,7 @@
 
 namespace pn {
 
-class DbConn;
+struct Contesto;
 class GestRecDat;
 
 // The tables of one archive of entries.
@@ -35,10 +35,10 @@ void CopiaRigaInArchivio(GestRecDat &gestore, const QString &recOrigine, const Q
 // left where it stood.
 void CopiaRigheInArchivio(GestRecDat &gestore, const QString &recOrigine, const QString &recArchivio);
 
-// Deletes the entry's rows from the source lines table and then from the source VAT table, on the
-// company connection unless another is given. Errors are raised.
-void CancellaRigheOrigine(const QString &tabellaRighe, const QString &tabellaIva, int16_t anno,
-    int32_t numReg, DbConn *conn = nullptr, const QString &chiaveConn = {});
+// Deletes the entry's rows from the source lines table and then from the source VAT table.
+// Errors are raised.
+void CancellaRigheOrigine(const Contesto &ctx, const QString &tabellaRighe, const QString &tabellaIva,
+    int16_t anno, int32_t numReg);
 
 // "DELETE FROM table WHERE Anno = year AND NumReg = number" for a table of the catalogue.
 QString SqlCancellaMovimento(const QString &tabella, int16_t anno, int32_t numReg);

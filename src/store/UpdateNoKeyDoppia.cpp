@@ -1,5 +1,6 @@
 #include "store/UpdateNoKeyDoppia.h"
 
+#include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -27,9 +28,7 @@ void UpdateNoKeyDoppia(
             pgRecDat.AggiornaRec(psRecDat);
             return;
         } catch (const ErroreVb &e) {
-            const int32_t numero = u.NumeroErrore(e.numero);
-            const bool doppia = numero == errori::ChiaveDuplicata || numero == errori::ChiaveDuplicataOdbc;
-            if (!doppia || ++tentativi > TentativiMassimi)
+            if (!EChiaveDuplicata(e) || ++tentativi > TentativiMassimi)
                 throw ErroreVb(e.numero, e.descrizione, QStringLiteral("UpdateNoKeyDoppia"));
         }
         // Outside the trap: an error here reaches the caller as it is.

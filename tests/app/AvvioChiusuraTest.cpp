@@ -3,8 +3,8 @@
 #include "app/Avvio.h"
 #include "app/Chiusura.h"
 #include "app/ComandiMenu.h"
-#include "app/Contesto.h"
 #include "app/frmPrincipale.h"
+#include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
 #include "platform/ui/Finestra.h"
 #include "support/HostInThread.h"
@@ -33,9 +33,9 @@ protected:
     Programma()
         : agganciSalvati(ggAgganci())
     {
+        gContesto() = ContestoProgramma();
         ggMenuClient = &host;
         gscMenuComandi = &link;
-        gContesto() = Contesto {};
         gContesto().gsDescAzie = QStringLiteral("Rossi Forniture S.r.l.");
         gsRispostaFine.clear();
         gbChiusuraInCorso = false;
@@ -60,7 +60,7 @@ protected:
         ggMenuClient = nullptr;
         gscMenuComandi = nullptr;
         gsRispostaFine.clear();
-        gContesto() = Contesto {};
+        gContesto() = ContestoProgramma();
     }
 
     void Apri(const QString &nome, const QString &key = QStringLiteral("K1"), const QString &chi = {})

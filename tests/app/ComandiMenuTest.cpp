@@ -1,4 +1,5 @@
 #include "app/ComandiMenu.h"
+#include "contesto/Contesto.h"
 #include "platform/util/ErroreVb.h"
 #include "support/AgganciRegistrati.h"
 #include "support/MenuHostMemoria.h"

@@ -1,4 +1,5 @@
 #include "app/ComandiMenu.h"
+#include "contesto/Contesto.h"
 #include "platform/host/MenuClientSocket.h"
 #include "platform/util/Utilita.h"
 #include "support/AgganciRegistrati.h"

@@ -1,4 +1,5 @@
 #include "DatiAiuto.h"
+#include "contesto/Contesto.h"
 
 #include "platform/db/DbConn.h"
 

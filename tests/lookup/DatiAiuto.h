@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ComandiMenu.h"
-#include "app/Contesto.h"
+#include "contesto/Contesto.h"
 #include "platform/lookup/LibreriaAiuti.h"
 #include "platform/lookup/frmAiuto.h"
 #include "support/DatabaseProva.h"

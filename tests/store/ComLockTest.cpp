@@ -46,8 +46,10 @@ protected:
         chiave2 = conn2.ApriDb(nomeDb());
         hostMario.ImpostaUtente(QStringLiteral("mario"));
         hostLuigi.ImpostaUtente(QStringLiteral("luigi"));
-        mario = std::make_unique<ComLock>(&conn, chiave, &hostMario);
-        luigi = std::make_unique<ComLock>(&conn2, chiave2, &hostLuigi);
+        ctxMario = ContestoProva(conn, chiave, &hostMario);
+        ctxLuigi = ContestoProva(conn2, chiave2, &hostLuigi);
+        mario = std::make_unique<ComLock>(ctxMario, messaggi);
+        luigi = std::make_unique<ComLock>(ctxLuigi, messaggi);
     }
     void TearDown() override
     {
@@ -84,8 +86,9 @@ protected:
     DbConn conn2;
     QString chiave2;
     MenuHostMemoria hostMario, hostLuigi;
-    std::unique_ptr<ComLock> mario, luigi;
     MessaggiScriptati messaggi;
+    Contesto ctxMario, ctxLuigi;
+    std::unique_ptr<ComLock> mario, luigi;
 };
 
 TEST_P(Blocchi, UnaRegistrazioneLiberaVieneBloccataConTuttiICampi)
@@ -171,7 +174,8 @@ TEST_P(Blocchi, LoStessoUtenteContaComeUnAltroSenzaStessoUtente)
     ASSERT_EQ(blocca(*mario, h1, r), esitoblocco::Fatto);
     MenuHostMemoria hostMario2;
     hostMario2.ImpostaUtente(QStringLiteral("MARIO"));
-    ComLock mario2(&conn2, chiave2, &hostMario2);
+    const Contesto ctxMario2 = ContestoProva(conn2, chiave2, &hostMario2);
+    ComLock mario2(ctxMario2, messaggi);
     r.stessoUtente = 0;
     EXPECT_EQ(blocca(mario2, h2, r), esitoblocco::InUso);
     ASSERT_EQ(messaggi.Messaggi().size(), 1u);
@@ -185,7 +189,8 @@ TEST_P(Blocchi, IlProprioBloccoInterrottoVieneRipresoEPoiRilasciato)
     rigaAltrui(QStringLiteral("mario"), QStringLiteral("1"), QStringLiteral("C"));
     MenuHostMemoria hostMario2;
     hostMario2.ImpostaUtente(QStringLiteral("MARIO"));
-    ComLock mario2(&conn2, chiave2, &hostMario2);
+    const Contesto ctxMario2 = ContestoProva(conn2, chiave2, &hostMario2);
+    ComLock mario2(ctxMario2, messaggi);
     QString handle;
     Richiesta r;
     r.stessoUtente = 1;
@@ -416,13 +421,16 @@ protected:
         DbProva::SetUp();
         if (IsSkipped())
             return;
-        modulo = std::make_unique<ComLock>(&conn, chiave, &host);
+        ctxModulo = ContestoProva(conn, chiave, &host);
+        modulo = std::make_unique<ComLock>(ctxModulo, messaggi);
         for (const auto &[anno, num] : std::vector<std::pair<int, int>> {
                  { 2004, 40 }, { 2004, 41 }, { 2005, 7 }, { 2006, 12 }, { 2006, 3 } })
             esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg) VALUES (%1, %2)").arg(anno).arg(num));
     }
 
     MenuHostMemoria host;
+    MessaggiScriptati messaggi;
+    Contesto ctxModulo;
     std::unique_ptr<ComLock> modulo;
 };
 

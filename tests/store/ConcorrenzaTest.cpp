@@ -11,6 +11,7 @@
 #include "store/UpdateNoKeyDoppia.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
+#include "support/MessaggiScriptati.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -54,7 +55,9 @@ TEST(FiglioConcorrenza, DISABLED_Esegui)
     DbConn conn;
     const QString chiave = conn.ApriDb(nome);
     MenuHostMemoria host;
-    ComLock modulo(&conn, chiave, &host);
+    const Contesto ctx = ContestoProva(conn, chiave, &host);
+    MessaggiScriptati messaggi;
+    ComLock modulo(ctx, messaggi);
     QStringList scritti;
     int ritentativi = 0;
     for (int i = 0; i < Operazioni; ++i) {
@@ -94,8 +97,8 @@ TEST(FiglioConcorrenza, DISABLED_Esegui)
                     r.importo = importoDi(figlio, i);
                     conn.IniziaTrans(chiave);
                     try {
-                        AggiornaProgressivo(conn, chiave, r, QStringLiteral("V"),
-                            QDate(2026, 1, 1).addDays(i % 300), QStringLiteral("N"));
+                        AggiornaProgressivo(ctx, r, QStringLiteral("V"), QDate(2026, 1, 1).addDays(i % 300),
+                            QStringLiteral("N"));
                         conn.ConfermaTrans(chiave);
                     } catch (...) {
                         conn.AnnullaTrans(chiave);

@@ -111,8 +111,10 @@ protected:
                 .arg(t.righe)
                 .arg(numReg),
             false, tiporecdat::Snapshot);
-        for (; !g.FineRecDat(k); g.ProssimoRec(k))
-            AggiornaProgressivo(g, k, tipoCausale, QDate(2026, 3, 10), QStringLiteral("N"), &conn, chiave);
+        InUnitaDiLavoro(conn, chiave, [&] {
+            for (; !g.FineRecDat(k); g.ProssimoRec(k))
+                AggiornaProgressivo(ctx, g, k, tipoCausale, QDate(2026, 3, 10), QStringLiteral("N"));
+        });
     }
 
     const TabelleArchivio giornale = *TabelleDiArchivio(QStringLiteral("N"));
@@ -126,7 +128,7 @@ TEST_P(Storno, AltraCausaleTogliePerLato)
         { { "3", "10", "20", "300", "D", "100" }, { "1", "40", "10", "1", "A", "100" } });
     int32_t err = -1;
     QString testo = QStringLiteral("x");
-    ASSERT_TRUE(DecontMovPn(2026, 7, err, testo, false, false, QStringLiteral("N"), &conn, chiave));
+    ASSERT_TRUE(DecontMovPn(ctx, 2026, 7, err, testo, false, false, QStringLiteral("N")));
     EXPECT_EQ(err, 0);
     EXPECT_TRUE(testo.isEmpty());
     EXPECT_EQ(prog("3", "10", "20", "300").progrDare, Eur("900"));
@@ -146,7 +148,7 @@ TEST_P(Storno, AperturaMuoveSoloIlSaldoIniziale)
         { { "3", "10", "20", "300", "D", "100" }, { "1", "40", "10", "1", "A", "100" } });
     int32_t err = 0;
     QString testo;
-    ASSERT_TRUE(DecontMovPn(2026, 8, err, testo, false, true, QStringLiteral("n"), &conn, chiave));
+    ASSERT_TRUE(DecontMovPn(ctx, 2026, 8, err, testo, false, true, QStringLiteral("n")));
     EXPECT_EQ(prog("3", "10", "20", "300").saldoIniziale, Eur("400"));
     EXPECT_EQ(prog("1", "40", "10", "1").saldoIniziale, Eur("600"));
     EXPECT_EQ(prog("3", "10", "20", "300").progrDare, Eur("1000"));
@@ -161,7 +163,7 @@ TEST_P(Storno, ContoSenzaProgressivoNonCambiaNullaMaLaRigaVa)
         { { "3", "10", "20", "300", "D", "10" }, { "1", "99", "99", "9", "A", "10" } });
     int32_t err = 0;
     QString testo;
-    ASSERT_TRUE(DecontMovPn(2026, 9, err, testo, false, false, QStringLiteral("N"), &conn, chiave));
+    ASSERT_TRUE(DecontMovPn(ctx, 2026, 9, err, testo, false, false, QStringLiteral("N")));
     EXPECT_FALSE(prog("1", "99", "99", "9").esiste);
     EXPECT_EQ(prog("3", "10", "20", "300").progrDare, Eur("990"));
     EXPECT_EQ(conta(QStringLiteral("MovPnDett"), 9), 0);
@@ -175,7 +177,7 @@ TEST_P(Storno, FuoriLibroEAppoggioNonToccanoIProgressivi)
         movimento(t, 5, QStringLiteral("FV"), { { "3", "10", "20", "300", "D", "100" } });
         int32_t err = 0;
         QString testo;
-        ASSERT_TRUE(DecontMovPn(2026, 5, err, testo, false, true, QString::fromLatin1(arc), &conn, chiave))
+        ASSERT_TRUE(DecontMovPn(ctx, 2026, 5, err, testo, false, true, QString::fromLatin1(arc)))
             << arc << testo.toStdString();
         EXPECT_EQ(conta(t.iva, 5), 0);
         EXPECT_EQ(conta(t.righe, 5), 0);
@@ -190,7 +192,7 @@ TEST_P(Storno, AltriMovimentiRestanoAlLoroPosto)
     movimento(giornale, 2, QStringLiteral("FV"), { { "3", "10", "20", "300", "D", "1" } });
     int32_t err = 0;
     QString testo;
-    ASSERT_TRUE(DecontMovPn(2026, 1, err, testo, false, true, QStringLiteral("N"), &conn, chiave));
+    ASSERT_TRUE(DecontMovPn(ctx, 2026, 1, err, testo, false, true, QStringLiteral("N")));
     EXPECT_EQ(conta(QStringLiteral("MovPnDett"), 2), 1);
     EXPECT_EQ(conta(QStringLiteral("MovPnIva"), 2), 2);
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), 2), 1);
@@ -213,7 +215,7 @@ TEST_P(Storno, ContabilizzarePoiStornareRipristinaOgniProgressivo)
         EXPECT_NE(tuttiProgressivi(), prima);
         int32_t err = 0;
         QString testo;
-        ASSERT_TRUE(DecontMovPn(2026, num, err, testo, false, true, QStringLiteral("N"), &conn, chiave))
+        ASSERT_TRUE(DecontMovPn(ctx, 2026, num, err, testo, false, true, QStringLiteral("N")))
             << testo.toStdString();
         auto dopo = tuttiProgressivi();
         // A row the posting created is left with zeros.
@@ -234,7 +236,7 @@ TEST_P(Storno, UnErroreNellaPropriaTransazioneLasciaTuttoComEra)
     esegui(QStringLiteral("DROP TABLE MovPnIva"));
     int32_t err = 0;
     QString testo;
-    EXPECT_FALSE(DecontMovPn(2026, 7, err, testo, false, false, QStringLiteral("N"), &conn, chiave));
+    EXPECT_FALSE(DecontMovPn(ctx, 2026, 7, err, testo, false, false, QStringLiteral("N")));
     EXPECT_NE(err, 0);
     EXPECT_FALSE(testo.isEmpty());
     EXPECT_EQ(conn.Profondita(chiave), 0);
@@ -250,7 +252,7 @@ TEST_P(Storno, UnErroreNellaTransazioneDelChiamanteLasciaAlChiamanteIlRollback)
     conn.IniziaTrans(chiave);
     int32_t err = 0;
     QString testo;
-    EXPECT_FALSE(DecontMovPn(2026, 3, err, testo, true, true, QStringLiteral("A"), &conn, chiave));
+    EXPECT_FALSE(DecontMovPn(ctx, 2026, 3, err, testo, true, true, QStringLiteral("A")));
     EXPECT_NE(err, 0);
     EXPECT_FALSE(testo.isEmpty());
     EXPECT_EQ(conn.Profondita(chiave), 1);
@@ -267,7 +269,7 @@ TEST_P(Storno, NellaTransazioneDelChiamanteNonConfermaNulla)
     conn.IniziaTrans(chiave);
     int32_t err = 0;
     QString testo;
-    ASSERT_TRUE(DecontMovPn(2026, 7, err, testo, true, true, QStringLiteral("N"), &conn, chiave));
+    ASSERT_TRUE(DecontMovPn(ctx, 2026, 7, err, testo, true, true, QStringLiteral("N")));
     EXPECT_EQ(conn.Profondita(chiave), 1);
     conn.AnnullaTrans(chiave);
     EXPECT_EQ(prog("3", "10", "20", "300").progrDare, Eur("1000"));
@@ -279,7 +281,7 @@ TEST_P(Storno, UnArchivioSconosciutoNonScriveNulla)
     movimento(giornale, 7, QStringLiteral("FV"), { { "3", "10", "20", "300", "D", "100" } });
     int32_t err = 0;
     QString testo;
-    EXPECT_FALSE(DecontMovPn(2026, 7, err, testo, false, true, QStringLiteral("X"), &conn, chiave));
+    EXPECT_FALSE(DecontMovPn(ctx, 2026, 7, err, testo, false, true, QStringLiteral("X")));
     EXPECT_EQ(err, errori::ArgomentoNonValido);
     EXPECT_EQ(conta(QStringLiteral("MovPnDett"), 7), 1);
 }

@@ -2,7 +2,7 @@
 
 #include "store/ProgressiviConto.h"
 #include "ProvaStore.h"
-#include "app/Contesto.h"
+#include "contesto/Contesto.h"
 #include "platform/db/GestRecDat.h"
 
 using namespace pn;
@@ -48,15 +48,8 @@ protected:
     {
         if (!Apri(std::get<0>(GetParam())))
             GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
-        decimaliPrima_ = gContesto().monDitta.numDec;
     }
-    void TearDown() override
-    {
-        gContesto().monDitta.numDec = decimaliPrima_;
-        Chiudi();
-    }
-
-    int16_t decimaliPrima_ = 2;
+    void TearDown() override { Chiudi(); }
 };
 
 QString letterale(const char *t)
@@ -67,7 +60,7 @@ QString letterale(const char *t)
 TEST_P(ProgressivoRiga, AggiornaLaColonnaGiusta)
 {
     const CasoProgressivo &c = std::get<1>(GetParam());
-    gContesto().monDitta.numDec = static_cast<int16_t>(c.decimali);
+    ctx.monDitta.numDec = static_cast<int16_t>(c.decimali);
     if (c.riga)
         esegui(QStringLiteral(
             "INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
@@ -88,8 +81,10 @@ TEST_P(ProgressivoRiga, AggiornaLaColonnaGiusta)
     r.conto = QStringLiteral("300");
     r.dareAvere = QString::fromLatin1(c.dareAvere);
     r.importo = Eur(c.importo);
-    AggiornaProgressivo(
-        conn, chiave, r, QString::fromLatin1(c.causale), c.dataReg, QString::fromLatin1(c.archivio));
+    InUnitaDiLavoro(conn, chiave, [&] {
+        AggiornaProgressivo(
+            ctx, r, QString::fromLatin1(c.causale), c.dataReg, QString::fromLatin1(c.archivio));
+    });
 
     const Progressivi p = LeggiProgressivi(conn, chiave, 2026, QStringLiteral("3"), QStringLiteral("10"),
         QStringLiteral("20"), QStringLiteral("300"));
@@ -169,7 +164,8 @@ TEST_P(ProgressivoDaRecordset, LeggeLaRigaCorrente)
         "'A', 250.5, 999)"));
     GestRecDat g;
     const QString k = g.ApriRecDat(conn, chiave, {}, QStringLiteral("Select * from MovPnDettApp"));
-    AggiornaProgressivo(g, k, QStringLiteral("FV"), Marzo, QStringLiteral("N"), &conn, chiave);
+    InUnitaDiLavoro(conn, chiave,
+        [&] { AggiornaProgressivo(ctx, g, k, QStringLiteral("FV"), Marzo, QStringLiteral("N")); });
     const Progressivi p = LeggiProgressivi(conn, chiave, 2026, QStringLiteral("1"), QStringLiteral("60"),
         QStringLiteral("10"), QStringLiteral("5"));
     ASSERT_TRUE(p.esiste);

@@ -68,6 +68,7 @@ protected:
             return false;
         db_ = std::make_unique<DatabaseProva>(motore);
         chiave = conn.ApriDb(db_->nome());
+        ctx = ContestoProva(conn, chiave);
         return true;
     }
     void Chiudi()
@@ -75,10 +76,11 @@ protected:
         conn.ChiudiTutto();
         db_.reset();
     }
-    void esegui(const QString &sql) { conn.EseguiSql(chiave, sql); }
+    void esegui(const QString &sql) { EseguiInTransazione(conn, chiave, sql); }
 
     DbConn conn;
     QString chiave;
+    Contesto ctx;
 
 private:
     std::unique_ptr<DatabaseProva> db_;

@@ -83,13 +83,15 @@ TEST_P(CopiaArchivio, RigheEIvaPassanoColonnaPerColonna)
                 "RigReg"),
             false, tiporecdat::Snapshot);
         const QString archivio = g.ApriRecDat(conn, chiave, {}, SqlTabellaVuota(t.righe));
-        for (; !g.FineRecDat(origine); g.ProssimoRec(origine))
-            CopiaRigaInArchivio(g, origine, archivio);
+        InUnitaDiLavoro(conn, chiave, [&] {
+            for (; !g.FineRecDat(origine); g.ProssimoRec(origine))
+                InUnitaDiLavoro(conn, chiave, [&] { CopiaRigaInArchivio(g, origine, archivio); });
+        });
         const QString ivaOrigine = g.ApriRecDat(conn, chiave, {},
             QStringLiteral("Select * from MovPnIvaApp where Anno = 2026 and NumReg = 7"), false,
             tiporecdat::Snapshot);
         const QString ivaArchivio = g.ApriRecDat(conn, chiave, {}, SqlTabellaVuota(t.iva));
-        CopiaRigheInArchivio(g, ivaOrigine, ivaArchivio);
+        InUnitaDiLavoro(conn, chiave, [&] { CopiaRigheInArchivio(g, ivaOrigine, ivaArchivio); });
 
         EXPECT_EQ(righe(t.righe, QStringLiteral("RigReg")),
             righe(QStringLiteral("MovPnDettApp"), QStringLiteral("RigReg")));
@@ -108,38 +110,43 @@ TEST_P(CopiaArchivio, UnaRigaRifiutataSollevaENonLasciaNullaInSospeso)
         QStringLiteral("Select * from MovPnDettApp where Anno = 2026 and NumReg = 7 order by RigReg"), false,
         tiporecdat::Snapshot);
     const QString archivio = g.ApriRecDat(conn, chiave, {}, SqlTabellaVuota(QStringLiteral("MovPnDett")));
-    CopiaRigaInArchivio(g, origine, archivio);
+    InUnitaDiLavoro(conn, chiave, [&] { CopiaRigaInArchivio(g, origine, archivio); });
     g.ProssimoRec(origine);
     try {
-        CopiaRigaInArchivio(g, origine, archivio);
+        InUnitaDiLavoro(conn, chiave, [&] { CopiaRigaInArchivio(g, origine, archivio); });
         FAIL() << "nessun errore";
     } catch (const ErroreVb &e) {
         EXPECT_EQ(e.numero, suServer() ? errori::ChiaveDuplicataOdbc : errori::ChiaveDuplicata);
     }
     // Nothing pending: the next copy goes in cleanly.
     g.ProssimoRec(origine);
-    CopiaRigaInArchivio(g, origine, archivio);
+    InUnitaDiLavoro(conn, chiave, [&] { CopiaRigaInArchivio(g, origine, archivio); });
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett")).toInt(), 3);
 }
 
 TEST_P(CopiaArchivio, LaPuliziaToglieSoloLeRigheDelMovimento)
 {
-    CancellaRigheOrigine(
-        QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnIvaApp"), 2026, 7, &conn, chiave);
+    InUnitaDiLavoro(conn, chiave, [&] {
+        CancellaRigheOrigine(ctx, QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnIvaApp"), 2026, 7);
+    });
     EXPECT_TRUE(righe(QStringLiteral("MovPnDettApp"), QStringLiteral("RigReg")).isEmpty());
     EXPECT_TRUE(righe(QStringLiteral("MovPnIvaApp"), QStringLiteral("RigaIva")).isEmpty());
     EXPECT_EQ(righe(QStringLiteral("MovPnDettApp"), QStringLiteral("RigReg"), 8).size(), 3);
     EXPECT_EQ(righe(QStringLiteral("MovPnIvaApp"), QStringLiteral("RigaIva"), 8).size(), 2);
     // An entry without VAT rows: the second delete removes nothing and raises nothing.
-    CancellaRigheOrigine(
-        QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnIvaApp"), 2026, 7, &conn, chiave);
+    InUnitaDiLavoro(conn, chiave, [&] {
+        CancellaRigheOrigine(ctx, QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnIvaApp"), 2026, 7);
+    });
 }
 
 TEST_P(CopiaArchivio, TabelleFuoriCatalogoRifiutate)
 {
     EXPECT_THROW(SqlTabellaVuota(QStringLiteral("MovPnDett where 1=1; --")), ErroreVb);
-    EXPECT_THROW(
-        CancellaRigheOrigine(QStringLiteral("Ignota"), QStringLiteral("MovPnIvaApp"), 2026, 7, &conn, chiave),
+    EXPECT_THROW(InUnitaDiLavoro(conn, chiave,
+                     [&] {
+                         CancellaRigheOrigine(
+                             ctx, QStringLiteral("Ignota"), QStringLiteral("MovPnIvaApp"), 2026, 7);
+                     }),
         ErroreVb);
     EXPECT_FALSE(TabelleDiArchivio(QStringLiteral("X")).has_value());
 }

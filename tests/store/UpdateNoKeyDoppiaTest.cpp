@@ -44,7 +44,7 @@ TEST_P(Numerato, SenzaDoppioniScriveIlNumeroDato)
 {
     const QString k = nuovaTestata(N);
     int32_t numero = 0;
-    UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero);
+    InUnitaDiLavoro(conn, chiave, [&] { UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero); });
     EXPECT_EQ(numero, N);
     EXPECT_EQ(numeroMio(), N);
 }
@@ -54,7 +54,7 @@ TEST_P(Numerato, UnDoppioneScriveIlSeguente)
     occupa(1);
     const QString k = nuovaTestata(N);
     int32_t numero = 0;
-    UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero);
+    InUnitaDiLavoro(conn, chiave, [&] { UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero); });
     EXPECT_EQ(numero, N + 1);
     EXPECT_EQ(numeroMio(), N + 1);
 }
@@ -64,7 +64,7 @@ TEST_P(Numerato, DieciDoppioniScrivonoNPiuDieci)
     occupa(10);
     const QString k = nuovaTestata(N);
     int32_t numero = 0;
-    UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero);
+    InUnitaDiLavoro(conn, chiave, [&] { UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero); });
     EXPECT_EQ(numero, N + 10);
 }
 
@@ -74,7 +74,7 @@ TEST_P(Numerato, UndiciDoppioniSollevanoLaChiaveDuplicata)
     const QString k = nuovaTestata(N);
     int32_t numero = 0;
     try {
-        UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero);
+        InUnitaDiLavoro(conn, chiave, [&] { UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero); });
         FAIL() << "nessun errore";
     } catch (const ErroreVb &e) {
         EXPECT_EQ(e.numero, duplicata());
@@ -93,7 +93,7 @@ TEST_P(Numerato, DentroUnaTransazioneApertaIlRitentativoRiesce)
     esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DescrLib) VALUES (2025, 1, 'prima')"));
     const QString k = nuovaTestata(N);
     int32_t numero = 0;
-    UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero);
+    InUnitaDiLavoro(conn, chiave, [&] { UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero); });
     EXPECT_EQ(numero, N + 3);
     // The transaction survived the refused writes: what came before and after is committed.
     esegui(QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg) VALUES (2026, %1, 1)").arg(numero));
@@ -119,7 +119,7 @@ TEST_P(Numerato, UnDoppioneComePrimaScritturaDellaTransazioneSeguente)
         rs.ScriviCampo(k, QStringLiteral("NumReg"), N + 2 * giro);
         conn.IniziaTrans(chiave);
         int32_t numero = 0;
-        UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero);
+        InUnitaDiLavoro(conn, chiave, [&] { UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero); });
         conn.ConfermaTrans(chiave);
         EXPECT_EQ(numero, giro == 0 ? N : N + 2 * giro + 1);
     }
@@ -135,7 +135,7 @@ TEST_P(Numerato, UnAltroErroreVieneSollevatoSubitoSenzaCambiareIlNumero)
     rs.ScriviCampo(k, QStringLiteral("NumReg"), N);
     int32_t numero = 0;
     try {
-        UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero);
+        InUnitaDiLavoro(conn, chiave, [&] { UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), numero); });
         FAIL() << "nessun errore";
     } catch (const ErroreVb &e) {
         EXPECT_NE(e.numero, duplicata());
@@ -150,7 +150,7 @@ TEST_P(Numerato, UnaColonnaContatoreInesistenteVieneSollevataSubito)
     const QString k = nuovaTestata(N);
     int32_t numero = -1;
     try {
-        UpdateNoKeyDoppia(rs, k, QStringLiteral("Ignota"), numero);
+        InUnitaDiLavoro(conn, chiave, [&] { UpdateNoKeyDoppia(rs, k, QStringLiteral("Ignota"), numero); });
         FAIL() << "nessun errore";
     } catch (const ErroreVb &e) {
         EXPECT_EQ(e.numero, errori::ElementoNonTrovato);

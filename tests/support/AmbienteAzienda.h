@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ComandiMenu.h"
-#include "app/Contesto.h"
 #include "app/IniProgramma.h"
+#include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "support/MenuHostMemoria.h"
 
@@ -21,8 +21,8 @@ class AmbienteAzienda
 public:
     explicit AmbienteAzienda(const QString &nomeDb = {})
     {
+        gContesto() = ContestoProgramma();
         ggMenuClient = &host;
-        gContesto() = Contesto {};
         fileIni = dir.filePath(QStringLiteral("tarvel.ini"));
         fileIniDb = dir.filePath(QStringLiteral("database.ini"));
         ScriviFile(fileIni,
@@ -40,12 +40,9 @@ public:
         ggDbConn().ChiudiTutto();
         for (const char *n : { "DbSqlPubUID", "DbSqlPubPWD", "DbAccPWD" })
             ggDbConn().ScriviImpostazione(QString::fromLatin1(n), 12, QString());
-        gsConnessione.clear();
         gsFileIni.clear();
         gsFileIniComune.clear();
-        gContesto() = Contesto {};
-        if (ggMenuClient == &host)
-            ggMenuClient = nullptr;
+        gContesto() = ContestoProgramma();
     }
 
     static void ScriviFile(const QString &percorso, const QString &testo)

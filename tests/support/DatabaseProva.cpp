@@ -108,6 +108,8 @@ DatabaseProva::DatabaseProva(MotoreProva motore)
     }
     const QString testo = TestoOdbcProva();
     DbConn admin;
+    // Databases are created and dropped outside any transaction, as the server requires.
+    admin.RichiediUnitaDiLavoro(false);
     const QString chiave = admin.ApriDb(QStringLiteral("ODBC;") + testo);
     const QString modello = modelloServer(admin, chiave, testo);
     nomeServer_ = QStringLiteral("pn_prova_%1_%2").arg(QCoreApplication::applicationPid()).arg(++contatore);
@@ -122,6 +124,7 @@ DatabaseProva::~DatabaseProva()
         return;
     try {
         DbConn admin;
+        admin.RichiediUnitaDiLavoro(false);
         const QString chiave = admin.ApriDb(QStringLiteral("ODBC;") + TestoOdbcProva());
         admin.EseguiSql(chiave, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nomeServer_));
     } catch (...) {
@@ -135,6 +138,7 @@ void DbProva::SetUp()
         GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
     db_ = std::make_unique<DatabaseProva>(GetParam());
     chiave = conn.ApriDb(db_->nome());
+    ctx = ContestoProva(conn, chiave);
 }
 
 void DbProva::TearDown()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -43,6 +45,32 @@ private:
 
 // Base of the database tests, parameterised by engine: each test gets a fresh company database
 // opened in `conn` under `chiave`. The server half skips, visibly, when no server is configured.
+// A company context on a test's own connection and host (none when not given).
+inline Contesto ContestoProva(DbConn &conn, const QString &chiave, MenuClient *host = nullptr)
+{
+    Contesto c;
+    c.conn = &conn;
+    c.gsConnessione = chiave;
+    c.ggMenuClient = host;
+    return c;
+}
+
+// Runs `lavoro` in a unit of work of its own, committed when it returns.
+template<typename F> void InUnitaDiLavoro(DbConn &conn, const QString &chiave, F &&lavoro)
+{
+    Transazione t(conn, chiave);
+    lavoro();
+    t.conferma();
+}
+
+// A fixture's statement in a unit of work of its own.
+inline void EseguiInTransazione(DbConn &conn, const QString &chiave, const QString &sql)
+{
+    Transazione t(conn, chiave);
+    conn.EseguiSql(chiave, sql);
+    t.conferma();
+}
+
 class DbProva : public ::testing::TestWithParam<MotoreProva>
 {
 protected:
@@ -51,13 +79,15 @@ protected:
 
     bool suServer() const { return GetParam() == MotoreProva::Postgres; }
     const QString &nomeDb() const { return db_->nome(); }
-    // One statement through the connection, with its errors raised.
-    void esegui(const QString &sql) { conn.EseguiSql(chiave, sql); }
+    // One statement through the connection in a unit of work of its own, with its errors raised.
+    void esegui(const QString &sql) { EseguiInTransazione(conn, chiave, sql); }
     // The single value of a query.
     QVariant valore(const QString &sql);
 
     DbConn conn;
     QString chiave;
+    // The company context on this test's connection, with no host.
+    Contesto ctx;
 
 private:
     std::unique_ptr<DatabaseProva> db_;

@@ -93,13 +93,14 @@ int16_t MessaggiScriptati::Mostra(const RichiestaMessaggio &richiesta)
     return m.risposta;
 }
 
-int16_t MessaggiScriptati::MostraAvvisoSistema(const QString &testo, const QString &titolo)
+int16_t MessaggiScriptati::MostraAvvisoSistema(const QString &testo, const QString &titolo, StileAvviso stile)
 {
     MessaggioRegistrato m;
     m.richiesta.testo = testo;
     m.richiesta.titolo = titolo;
     m.richiesta.pulsanti = QStringList { QStringLiteral("OK") };
     m.sistema = true;
+    m.stile = stile;
     m.puntatore = PuntatoreSchermo();
     m.risposta = 1;
     messaggi_.push_back(m);

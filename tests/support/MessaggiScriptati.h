@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/SinkMessaggi.h"
+#include "contesto/SinkMessaggi.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +16,7 @@ struct MessaggioRegistrato
 {
     RichiestaMessaggio richiesta;
     bool sistema = false; // the system's message box rather than the common window
+    StileAvviso stile = StileAvviso::Avviso; // the system box's icon
     int16_t puntatore = 0; // the mouse pointer on screen while the message waited
     int16_t risposta = 0;
 
@@ -50,7 +51,7 @@ public:
     size_t RisposteInAttesa() const { return coda_.size(); }
 
     int16_t Mostra(const RichiestaMessaggio &richiesta) override;
-    int16_t MostraAvvisoSistema(const QString &testo, const QString &titolo) override;
+    int16_t MostraAvvisoSistema(const QString &testo, const QString &titolo, StileAvviso stile) override;
 
 private:
     enum class Tasto { Pulsante, Invio, Esc };

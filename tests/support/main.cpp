@@ -1,3 +1,4 @@
+#include "platform/db/DbConn.h"
 #include "support/MessaggiScriptati.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char **argv)
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Every write of the program must run inside a unit of work.
+    pn::DbConn::RichiediUnitaDiLavoroPredefinito(true);
     // A message that no test scripted is recorded here instead of waiting on a real window:
     // acknowledged when it has one button, a failure when it asks a question.
     pn::test::MessaggiScriptati nessunaAttesa;

@@ -9,7 +9,20 @@
 
 namespace pn {
 
-QString gsConnessione;
+namespace {
+
+// Debug builds refuse a write outside a transaction from the start; tests switch it on too.
+bool &unitaRichiesta()
+{
+#ifdef NDEBUG
+    static bool richiesta = false;
+#else
+    static bool richiesta = true;
+#endif
+    return richiesta;
+}
+
+} // namespace
 
 DbConn &ggDbConn()
 {
@@ -349,9 +362,27 @@ int32_t DbConn::scrivi(Connessione &c, const QString &sql, QSqlQuery &q, const s
     return c.dao.righeToccate_;
 }
 
+void DbConn::RichiediUnitaDiLavoroPredefinito(bool richiesta)
+{
+    unitaRichiesta() = richiesta;
+}
+
+bool DbConn::UnitaDiLavoroRichiesta() const
+{
+    return unitaRichiesta_.value_or(unitaRichiesta());
+}
+
+void DbConn::controllaUnita(const Connessione &c, const QString &sql) const
+{
+    if (c.profondita == 0 && UnitaDiLavoroRichiesta())
+        throw ErroreVb(errori::OperazioneNonValida,
+            QStringLiteral("Scrittura fuori da un'unità di lavoro: ") + sql, QStringLiteral("DbConn"));
+}
+
 int32_t DbConn::Scrivi(const QString &chiave, const QString &sql)
 {
     Connessione &c = conn(chiave);
+    controllaUnita(c, sql);
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
     return scrivi(c, sql, q, [&] { return q.exec(sql); });
 }
@@ -359,6 +390,7 @@ int32_t DbConn::Scrivi(const QString &chiave, const QString &sql)
 int32_t DbConn::ScriviLegato(const QString &chiave, const QString &sql, const QVariantList &valori)
 {
     Connessione &c = conn(chiave);
+    controllaUnita(c, sql);
     auto &preparata = c.preparate[sql];
     if (!preparata) {
         auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));

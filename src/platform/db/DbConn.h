@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace pn {
 
@@ -74,6 +75,13 @@ public:
     void ChiudiTutto();
     bool Aperta(const QString &chiave) const;
 
+    // Whether a write with no transaction open is refused (error 3219), so that every write of
+    // the program is seen to run inside a unit of work. A manager follows the process's default
+    // (on in debug builds and in the tests) until it is given its own.
+    static void RichiediUnitaDiLavoroPredefinito(bool richiesta);
+    void RichiediUnitaDiLavoro(bool richiesta) { unitaRichiesta_ = richiesta; }
+    bool UnitaDiLavoroRichiesta() const;
+
     // Runs an action statement; its row count goes to DatabaseDao(chiave).RecordsAffected().
     void EseguiSql(const QString &chiave, const QString &sql, int32_t opzioni = 0);
     DbDao &DatabaseDao(const QString &chiave);
@@ -103,6 +111,7 @@ private:
     struct Connessione;
     Connessione &conn(const QString &chiave) const;
     void eseguiSemplice(Connessione &c, const QString &sql);
+    void controllaUnita(const Connessione &c, const QString &sql) const;
     int32_t scrivi(Connessione &c, const QString &sql, QSqlQuery &q, const std::function<bool()> &esegui);
     void apriSqlite(Connessione &c);
     void apriOdbc(Connessione &c, const QString &connetti);
@@ -110,11 +119,11 @@ private:
     std::map<QString, std::unique_ptr<Connessione>> connessioni_; // by key in lower case
     QHash<QString, QVariant> impostazioni_; // by name in lower case
     int contatore_ = 0;
+    std::optional<bool> unitaRichiesta_;
 };
 
-// The process-wide connection manager, created on first use, and the key of the company
-// connection.
+// The process-wide connection manager, created on first use. The key of the company connection
+// is the context's (contesto/Contesto.h).
 DbConn &ggDbConn();
-extern QString gsConnessione;
 
 } // namespace pn

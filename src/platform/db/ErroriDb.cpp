@@ -1,5 +1,7 @@
 #include "platform/db/ErroriDb.h"
 
+#include "platform/util/Utilita.h"
+
 #include <QSqlQuery>
 #include <QSqlResult>
 
@@ -97,6 +99,12 @@ QString SqlStateOdbc(const QSqlQuery &query)
     for (int i = 0; i < 5 && stato[i]; ++i)
         s += QChar(static_cast<char16_t>(stato[i]));
     return s;
+}
+
+bool EChiaveDuplicata(const ErroreVb &errore)
+{
+    const int32_t n = ggUtil().NumeroErrore(errore.numero);
+    return n == errori::ChiaveDuplicata || n == errori::ChiaveDuplicataOdbc;
 }
 
 } // namespace pn

@@ -39,6 +39,9 @@ inline constexpr int32_t OperazioneNonValida = 3219;
 // description so that the error names what failed.
 ErroreVb ErroreDb(Motore motore, const QSqlError &errore, const QString &sqlstate, const QString &istruzione);
 
+// True when the error is a duplicate key, on either engine.
+bool EChiaveDuplicata(const ErroreVb &errore);
+
 // The SQLSTATE of the last failure of an ODBC statement, read from its statement handle; empty
 // when the query is not an ODBC one or nothing is recorded. Call it right after the failure.
 QString SqlStateOdbc(const QSqlQuery &query);

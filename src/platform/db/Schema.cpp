@@ -43,11 +43,11 @@ QStringList DdlTabella(const Tabella &tabella, const Dialetto &dialetto)
 void CreaSchema(DbConn &conn, const QString &chiave, bool comune)
 {
     const Dialetto &dialetto = conn.dialetto(chiave);
-    for (const QString &sql : dialetto.PreparazioneSchema())
-        conn.Scrivi(chiave, sql);
     const auto &tabelle = comune ? catalogo().TabelleComune() : catalogo().TabelleAzienda();
     conn.IniziaTrans(chiave);
     try {
+        for (const QString &sql : dialetto.PreparazioneSchema())
+            conn.Scrivi(chiave, sql);
         for (const Tabella &t : tabelle)
             for (const QString &sql : DdlTabella(t, dialetto))
                 conn.Scrivi(chiave, sql);

@@ -1,4 +1,5 @@
 #include "platform/db/Transazioni.h"
+#include "contesto/Contesto.h"
 
 #include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
@@ -12,7 +13,7 @@ enum class Passo { Inizio, Conferma, Annulla };
 
 void transazione(Passo passo, DbConn *gestore, bool condiviso, const QString &chiave)
 {
-    DbConn &conn = condiviso || !gestore ? ggDbConn() : *gestore;
+    DbConn &conn = gestore ? *gestore : ggDbConn();
     const QString k = ggUtil().Vuoto(chiave) ? gsConnessione : chiave;
     switch (passo) {
     case Passo::Inizio:

@@ -1,6 +1,6 @@
 #include "platform/lookup/ControlliAiuto.h"
 
-#include "app/Contesto.h"
+#include "contesto/Contesto.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,5 @@
 #include "platform/lookup/LibreriaAiuti.h"
 
-#include "common/LettoriConto.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
@@ -10,6 +9,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
+#include "store/LettureConto.h"
 
 #include <QApplication>
 #include <QLineEdit>

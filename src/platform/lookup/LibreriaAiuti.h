@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AziUtilPrg.h"
+#include "platform/lookup/AziAiuti.h"
 #include "platform/lookup/OggettoOpzioni.h"
 
 #include <QDate>

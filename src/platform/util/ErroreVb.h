@@ -30,6 +30,7 @@ inline constexpr int32_t Overflow = 6;
 inline constexpr int32_t TipoNonCorrispondente = 13;
 inline constexpr int32_t ArgomentoNonValido = 5;
 // The menu host does not answer (not running, or gone while the program waited for it).
+inline constexpr int32_t OggettoNonImpostato = 91;
 inline constexpr int32_t MenuAssente = 462;
 inline constexpr int32_t ChiaveDuplicata = 3022;
 inline constexpr int32_t PasswordNonValida = 3031;

@@ -1,0 +1,162 @@
+#include "contesto/Messaggi.h"
+
+#include "platform/util/Utilita.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace pn {
+
+namespace {
+
+bool messaggioInCorso = false;
+SinkMessaggi *sinkPredefinito = nullptr;
+
+class TurnoMessaggio
+{
+public:
+    TurnoMessaggio() { messaggioInCorso = true; }
+    ~TurnoMessaggio() { messaggioInCorso = false; }
+    TurnoMessaggio(const TurnoMessaggio &) = delete;
+    TurnoMessaggio &operator=(const TurnoMessaggio &) = delete;
+};
+
+class SinkErroreStandard final : public SinkMessaggi
+{
+public:
+    int16_t Mostra(const RichiestaMessaggio &r) override
+    {
+        Scrivi(r.testo);
+        return 0;
+    }
+    int16_t MostraAvvisoSistema(const QString &testo, const QString &, StileAvviso) override
+    {
+        Scrivi(testo);
+        return 1;
+    }
+
+private:
+    static void Scrivi(const QString &testo)
+    {
+        std::fprintf(stderr, "primanota: messaggio senza finestra: %s\n", qPrintable(testo));
+        std::fflush(stderr);
+    }
+};
+
+// The program's messages, wherever they go at the time of each message.
+class SinkProgramma final : public SinkMessaggi
+{
+public:
+    int16_t Mostra(const RichiestaMessaggio &r) override { return attuale().Mostra(r); }
+    int16_t MostraAvvisoSistema(const QString &testo, const QString &titolo, StileAvviso stile) override
+    {
+        return attuale().MostraAvvisoSistema(testo, titolo, stile);
+    }
+
+private:
+    static SinkMessaggi &attuale()
+    {
+        static SinkErroreStandard erroreStandard;
+        if (SinkMessaggi *s = SinkMessaggiInstallato())
+            return *s;
+        return sinkPredefinito ? *sinkPredefinito : erroreStandard;
+    }
+};
+
+} // namespace
+
+int16_t MostraMessaggio(SinkMessaggi &sink, const QString &psLabel, const QString &psCom1,
+    const std::optional<QString> &pvCom2, const std::optional<QString> &pvCom3,
+    const std::optional<QString> &pvTitolo, int16_t piLargForm, bool pbSuona, int16_t piLatiForm,
+    std::optional<double> pvFontSize, int16_t piComDefault, std::optional<int> pvWidthCom, bool pbSempreTxt)
+{
+    // A message is already waiting for the operator: nothing is shown, and 0 stands for "no".
+    if (messaggioInCorso)
+        return 0;
+
+    RichiestaMessaggio r;
+    r.testo = psLabel;
+    r.titolo = pvTitolo.value_or(TitoloProgramma());
+    r.pulsanti << psCom1;
+    if (pvCom2) {
+        r.pulsanti << *pvCom2;
+        if (pvCom3)
+            r.pulsanti << *pvCom3;
+    }
+    const auto n = static_cast<int16_t>(r.pulsanti.size());
+    r.largForm = piLargForm;
+    r.suona = pbSuona;
+    r.latiForm = piLatiForm;
+    r.fontSize = pvFontSize;
+    r.widthCom = pvWidthCom;
+    r.sempreTxt = pbSempreTxt;
+    // Enter and Esc have buttons of their own only when no third caption was asked for.
+    r.pulsanteDefault = pvCom3 ? 0 : 1;
+    r.pulsanteAnnulla = (!pvCom3 && n == 2) ? 2 : 0;
+    r.pulsanteFuoco = (piComDefault >= 1 && piComDefault <= n) ? piComDefault : 1;
+
+    TurnoMessaggio turno;
+    const int16_t risposta = sink.Mostra(r);
+    return (risposta >= 1 && risposta <= n) ? risposta : 0;
+}
+
+int16_t MostraErrore(SinkMessaggi &sink, const ErroreVb &errore, const QString &psMsgAggPri,
+    const QString &psMsgAggDop, const std::optional<QString> &pvTitolo)
+{
+    return MostraMessaggio(sink, TestoErrore(errore, psMsgAggPri, psMsgAggDop), QStringLiteral("&Ok"),
+        std::nullopt, std::nullopt, pvTitolo);
+}
+
+int16_t MostraErrore(SinkMessaggi &sink, const QString &pvError, int32_t pverr, const QString &psMsgAggPri,
+    const QString &psMsgAggDop, const std::optional<QString> &pvTitolo)
+{
+    return MostraMessaggio(sink, TestoErrore(pvError, pverr, psMsgAggPri, psMsgAggDop), QStringLiteral("&Ok"),
+        std::nullopt, std::nullopt, pvTitolo);
+}
+
+int16_t AvvisoSistema(SinkMessaggi &sink, const QString &testo, StileAvviso stile)
+{
+    sink.MostraAvvisoSistema(testo, TitoloProgramma(), stile);
+    return 1;
+}
+
+QString TestoErrore(const ErroreVb &errore, const QString &psMsgAggPri, const QString &psMsgAggDop)
+{
+    QString descrizione = errore.descrizione;
+    if (!errore.fonte.isEmpty())
+        descrizione += QStringLiteral(" - ") + errore.fonte;
+    return TestoErrore(descrizione, ggUtil().NumeroErrore(errore.numero), psMsgAggPri, psMsgAggDop);
+}
+
+QString TestoErrore(
+    const QString &pvError, int32_t pverr, const QString &psMsgAggPri, const QString &psMsgAggDop)
+{
+    return psMsgAggPri + QStringLiteral("Errore(") + QString::number(pverr) + QStringLiteral("): ") + pvError
+        + psMsgAggDop;
+}
+
+bool MessaggioInCorso()
+{
+    return messaggioInCorso;
+}
+
+QString TitoloProgramma()
+{
+    // The display name is a property of the GUI application; engines see only the core one.
+    QCoreApplication *app = QCoreApplication::instance();
+    const QString nome = app ? app->property("applicationDisplayName").toString() : QString();
+    return nome.isEmpty() ? QCoreApplication::applicationName() : nome;
+}
+
+SinkMessaggi &MessaggiProgramma()
+{
+    static SinkProgramma programma;
+    return programma;
+}
+
+void ImpostaSinkPredefinito(SinkMessaggi *sink)
+{
+    sinkPredefinito = sink;
+}
+
+} // namespace pn

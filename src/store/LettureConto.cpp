@@ -1,0 +1,96 @@
+#include "store/LettureConto.h"
+
+#include "contesto/Contesto.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/util/Utilita.h"
+
+namespace pn {
+
+namespace {
+
+// The kind chosen by the letter in front of a field's text: g general, c customer, f supplier.
+QString TipoLettera(const QString &testo)
+{
+    if (testo.isEmpty())
+        return {};
+    switch (testo.at(0).toLower().unicode()) {
+    case u'g':
+        return QStringLiteral("1");
+    case u'c':
+        return QStringLiteral("3");
+    case u'f':
+        return QStringLiteral("2");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QString LeggiTipoConto(
+    const Contesto &ctx, const QString &psGruppo, const QString &psMastro, const QString &psConto)
+{
+    const Utilita &u = ggUtil();
+    GestRecDat rs;
+    const QString k = rs.ApriRecDat(ctx.Db(), ctx.gsConnessione, QString(),
+        QStringLiteral("SELECT Tipo From PianoConti WHERE PianoConti.Gruppo = ")
+            + u.FormatSql(psGruppo, tiposql::Testo) + QStringLiteral(" AND PianoConti.Mastro = ")
+            + u.FormatSql(psMastro, tiposql::Testo) + QStringLiteral(" AND PianoConti.Conto = ")
+            + u.FormatSql(psConto, tiposql::Testo),
+        false, tiporecdat::Snapshot);
+    QString tipo;
+    if (!rs.RecDatVuoto(k))
+        tipo = rs.LeggiCampo(k, QStringLiteral("Tipo")).toString();
+    rs.ChiudiRecDat(k);
+    return tipo;
+}
+
+QString LeggiTipoConto(const QString &psGruppo, const QString &psMastro, const QString &psConto)
+{
+    return LeggiTipoConto(gContesto(), psGruppo, psMastro, psConto);
+}
+
+void DecodTipoConto(const QString &psTipoConto, const QString &psTesto, int16_t piKeyCode, QVariant &pvTipo)
+{
+    QString s = psTipoConto.trimmed();
+    const bool f2 = piKeyCode == 113;
+    const QString lettera = TipoLettera(psTesto);
+
+    bool numerico = false;
+    const int n = s.toInt(&numerico);
+    if (numerico) {
+        if (n >= 0)
+            pvTipo = s;
+        else if (f2)
+            pvTipo = n == -4 ? QStringLiteral("0") : QString::number(-n);
+        else
+            pvTipo = lettera.isEmpty() ? QStringLiteral("0") : lettera;
+        return;
+    }
+
+    const bool x = s.startsWith(u'x', Qt::CaseInsensitive);
+    if (x)
+        s.remove(0, 1);
+    QString k = QStringLiteral("0");
+    if (const QString t = TipoLettera(s); !t.isEmpty()) {
+        k = t;
+        s.remove(0, 1);
+    }
+    const QString &r = s;
+    if (f2) {
+        pvTipo = x ? QStringLiteral("0") : r;
+        return;
+    }
+    if ((k != QLatin1String("0") && k == r) || (x && psTesto.left(1) == r && !r.isEmpty()))
+        pvTipo = k;
+    else
+        pvTipo = lettera.isEmpty() ? k : lettera;
+}
+
+QString NazioneDefault(const QString &psNazione)
+{
+    return ggUtil().Vuoto(psNazione) ? QStringLiteral("IT") : psNazione;
+}
+
+} // namespace pn

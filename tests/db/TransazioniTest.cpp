@@ -1,0 +1,239 @@
+// Transactions, savepoints and the statement routines, on both engines.
+
+#include "platform/db/Transazioni.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/GestRecDat.h"
+#include "support/DatabaseProva.h"
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+class Transazioni : public DbProva
+{
+protected:
+    int conta(const QString &tabella)
+    {
+        return valore(QStringLiteral("SELECT COUNT(*) FROM ") + tabella).toInt();
+    }
+    int32_t duplicato() const { return suServer() ? errori::ChiaveDuplicataOdbc : errori::ChiaveDuplicata; }
+};
+
+TEST_P(Transazioni, DoppioneDentroUnaTransazionePoiRiprovaRiuscita)
+{
+    conn.IniziaTrans(chiave);
+    esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FV')"));
+    try {
+        esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FA')"));
+        FAIL() << "il doppione non è stato rifiutato";
+    } catch (const ErroreVb &e) {
+        EXPECT_EQ(e.numero, duplicato());
+        // On the server the number comes from the SQLSTATE read off the statement handle.
+        if (suServer()) {
+            EXPECT_TRUE(e.descrizione.contains(QStringLiteral("[23505]"))) << e.descrizione.toStdString();
+        }
+    }
+    // The transaction goes on: the retry with the next number is written and committed.
+    esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 2, 'FA')"));
+    conn.ConfermaTrans(chiave);
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes")), 2);
+}
+
+TEST_P(Transazioni, DoppioneDalRecordsetDentroUnaTransazione)
+{
+    esegui(QStringLiteral("INSERT INTO Scadenze (Anno, NumProg) VALUES (2026, 1)"));
+    GestRecDat rs;
+    IniziaTransazione(0, true, &conn, false, chiave);
+    const QString k
+        = rs.ApriRecDat(conn, chiave, {}, QStringLiteral("SELECT * FROM Scadenze WHERE 1 = 0"), false, 2);
+    rs.NuovoRec(k);
+    rs.ScriviCampo(k, QStringLiteral("Anno"), 2026);
+    int32_t numero = 1;
+    int tentativi = 0;
+    for (;;) {
+        rs.ScriviCampo(k, QStringLiteral("NumProg"), numero);
+        try {
+            ++tentativi;
+            rs.AggiornaRec(k);
+            break;
+        } catch (const ErroreVb &e) {
+            ASSERT_EQ(e.numero, duplicato());
+            ++numero;
+        }
+    }
+    ConfermaTransazione(0, true, &conn, false, chiave);
+    EXPECT_EQ(tentativi, 2);
+    EXPECT_EQ(valore(QStringLiteral("SELECT MAX(NumProg) FROM Scadenze")).toInt(), 2);
+}
+
+// Fault pinned: on the server the isolation statement sent after the first begin aborted the
+// second transaction of the connection.
+TEST_P(Transazioni, DueTransazioniDiSeguitoSullaStessaConnessione)
+{
+    for (int anno : { 2025, 2026, 2027 }) {
+        IniziaTransazione(0, true, &conn, false, chiave);
+        esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (%1)").arg(anno));
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM TabEseCoge")).toInt(), anno - 2024);
+        ConfermaTransazione(0, true, &conn, false, chiave);
+    }
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 3);
+}
+
+TEST_P(Transazioni, CommitInternoEPoiRollbackEsternoNonLasciaNulla)
+{
+    IniziaTransazione(0, true, &conn, false, chiave);
+    esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2025)"));
+    IniziaTransazione(0, true, &conn, false, chiave);
+    esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2026)"));
+    ConfermaTransazione(0, true, &conn, false, chiave);
+    EXPECT_EQ(conn.Profondita(chiave), 1);
+    AnnullaTransazione(0, true, &conn, false, chiave);
+    EXPECT_EQ(conn.Profondita(chiave), 0);
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 0);
+}
+
+TEST_P(Transazioni, RollbackInternoTieneIlRestoDellEsterna)
+{
+    conn.IniziaTrans(chiave);
+    esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2025)"));
+    conn.IniziaTrans(chiave);
+    esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2026)"));
+    conn.AnnullaTrans(chiave);
+    esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2027)"));
+    conn.ConfermaTrans(chiave);
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 2);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM TabEseCoge WHERE Anno = 2026")).toInt(), 0);
+}
+
+TEST_P(Transazioni, ConfermaSenzaTransazioneEAnnullaInnocuo)
+{
+    conn.AnnullaTrans(chiave);
+    try {
+        conn.ConfermaTrans(chiave);
+        FAIL();
+    } catch (const ErroreVb &e) {
+        EXPECT_EQ(e.numero, errori::SenzaTransazione);
+    }
+}
+
+TEST_P(Transazioni, UnitaDiLavoroSenzaConfermaTornaIndietro)
+{
+    {
+        Transazione t(conn, chiave);
+        esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2025)"));
+    }
+    {
+        Transazione t(conn, chiave);
+        esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2026)"));
+        t.conferma();
+    }
+    EXPECT_EQ(valore(QStringLiteral("SELECT MAX(Anno) FROM TabEseCoge")).toInt(), 2026);
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 1);
+}
+
+// The cash-basis passes note a position, roll back, and go on scanning from there.
+TEST_P(Transazioni, ContaEPosizioneSopravvivonoAUnRollback)
+{
+    for (int i = 1; i <= 5; ++i)
+        esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (%1)").arg(2020 + i));
+    GestRecDat rs;
+    const QString k
+        = rs.ApriRecDat(conn, chiave, {}, QStringLiteral("SELECT * FROM TabEseCoge ORDER BY Anno"), false, 2);
+    rs.VaiPosizione(k, 2);
+    conn.IniziaTrans(chiave);
+    rs.ModificaRec(k);
+    rs.ScriviCampo(k, QStringLiteral("TipoContabilita"), QStringLiteral("S"));
+    rs.AggiornaRec(k);
+    const int32_t posizione = rs.PosizioneRec(k);
+    conn.AnnullaTrans(chiave);
+    EXPECT_EQ(rs.ContaRec(k), 5);
+    rs.VaiPosizione(k, posizione);
+    EXPECT_EQ(rs.PosizioneRec(k), 2);
+    EXPECT_EQ(rs.LeggiCampo(k, QStringLiteral("Anno")).toInt(), 2023);
+    int resto = 0;
+    while (!rs.FineRecDat(k)) {
+        ++resto;
+        rs.ProssimoRec(k);
+    }
+    EXPECT_EQ(resto, 3);
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT COUNT(*) FROM TabEseCoge WHERE TipoContabilita IS NULL")).toInt(), 5);
+}
+
+TEST_P(Transazioni, RigheToccateDallUltimaIstruzione)
+{
+    for (int i = 1; i <= 3; ++i)
+        esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (%1)").arg(2020 + i));
+    esegui(QStringLiteral("UPDATE TabEseCoge SET TipoContabilita = 'G' WHERE Anno >= 2022"));
+    EXPECT_EQ(conn.DatabaseDao(chiave).RecordsAffected(), 2);
+    EXPECT_TRUE(ControllaRecordAgg(conn, chiave, QStringLiteral("x"), 2));
+
+    std::vector<QString> avvisi;
+    ImpostaAvvisoControllo([&](const QString &m) { avvisi.push_back(m); });
+    esegui(QStringLiteral("DELETE FROM TabEseCoge WHERE Anno = 1900"));
+    EXPECT_EQ(conn.DatabaseDao(chiave).RecordsAffected(), 0);
+    EXPECT_TRUE(ControllaRecordAgg(conn, chiave, QStringLiteral("mai"), 0));
+    EXPECT_FALSE(ControllaRecordAgg(conn, chiave, QStringLiteral("Riga Iva non inserita"), 1));
+    ImpostaAvvisoControllo({});
+    ASSERT_EQ(avvisi.size(), 1u);
+    EXPECT_EQ(avvisi[0], QStringLiteral("Riga Iva non inserita"));
+}
+
+// A second row for a unique key adds no row and raises nothing, even inside a transaction.
+TEST_P(Transazioni, InserimentoSenzaDoppioni)
+{
+    const Dialetto &d = conn.dialetto(chiave);
+    const QString ins
+        = QStringLiteral("INSERT INTO MovPnCassaDet (Identif, Iva, Imponibile) VALUES (1, '22', 100)");
+    conn.IniziaTrans(chiave);
+    esegui(d.InserisciSenzaDoppioni(ins));
+    EXPECT_EQ(conn.DatabaseDao(chiave).RecordsAffected(), 1);
+    esegui(d.InserisciSenzaDoppioni(ins));
+    EXPECT_EQ(conn.DatabaseDao(chiave).RecordsAffected(), 0);
+    conn.ConfermaTrans(chiave);
+    EXPECT_EQ(conta(QStringLiteral("MovPnCassaDet")), 1);
+}
+
+TEST_P(Transazioni, EspressioniDelDialetto)
+{
+    esegui(QStringLiteral(
+        "INSERT INTO MovPnDett (Anno, NumReg, RigReg, DataDoc, Importo, ImpostaIndetr, PreDoc, NumDoc) "
+        "VALUES (2026, 1, 1, '2026-07-15', 100, NULL, 'A', '12')"));
+    const Dialetto &d = conn.dialetto(chiave);
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT %1 FROM MovPnDett").arg(d.Anno(QStringLiteral("DataDoc")))).toInt(),
+        2026);
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT %1 FROM MovPnDett").arg(d.Mese(QStringLiteral("DataDoc")))).toInt(), 7);
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT %1 FROM MovPnDett").arg(d.Giorno(QStringLiteral("DataDoc")))).toInt(),
+        15);
+    EXPECT_EQ(valore(QStringLiteral("SELECT %1 FROM MovPnDett")
+                         .arg(d.Concatena(
+                             { QStringLiteral("PreDoc"), QStringLiteral("'/'"), QStringLiteral("NumDoc") })))
+                  .toString(),
+        QStringLiteral("A/12"));
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT %1 FROM MovPnDett")
+                                .arg(EsprNull(QStringLiteral("ImpostaIndetr"), QStringLiteral("Importo"),
+                                    QStringLiteral("Importo - ImpostaIndetr"))))
+                         .toDouble(),
+        100.0);
+    EXPECT_EQ(valore(d.Primo(QStringLiteral("SELECT %1 FROM MovPnDett")
+                                 .arg(d.Se(QStringLiteral("Importo > 50"), QStringLiteral("'alto'"),
+                                     QStringLiteral("'basso'")))))
+                  .toString(),
+        QStringLiteral("alto"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, Transazioni, PN_MOTORI_DB);
+
+TEST(EsprNull, ConESenzaTerzaEspressione)
+{
+    EXPECT_EQ(EsprNull(QStringLiteral("T.A"), QStringLiteral("0")),
+        QStringLiteral("CASE WHEN T.A IS NULL THEN 0 ELSE T.A END"));
+    EXPECT_EQ(EsprNull(QStringLiteral("T.A"), QStringLiteral("T.B"), QStringLiteral("T.B - T.A")),
+        QStringLiteral("CASE WHEN T.A IS NULL THEN T.B ELSE T.B - T.A END"));
+}
+
+} // namespace

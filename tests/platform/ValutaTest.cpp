@@ -1,0 +1,109 @@
+#include "platform/util/Valuta.h"
+#include "platform/util/ErroreVb.h"
+
+#include <gtest/gtest.h>
+
+using pn::ModoArrotonda;
+using pn::Valuta;
+
+namespace {
+
+Valuta V(const char *testo)
+{
+    return *Valuta::daTesto(QString::fromUtf8(testo));
+}
+
+TEST(Valuta, SommaDiDiecimilaDecimiEsatta)
+{
+    Valuta totale;
+    for (int i = 0; i < 10000; ++i)
+        totale += V("0,10");
+    EXPECT_EQ(totale, V("1.000,00"));
+    EXPECT_EQ(totale.testo(2), QStringLiteral("1.000,00"));
+}
+
+struct CasoTesto
+{
+    const char *nome;
+    const char *testo;
+    int64_t decimillesimi;
+};
+
+class ValutaDaTesto : public testing::TestWithParam<CasoTesto>
+{
+};
+
+TEST_P(ValutaDaTesto, LeggeIlTestoItaliano)
+{
+    const auto v = Valuta::daTesto(QString::fromUtf8(GetParam().testo));
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->decimillesimi(), GetParam().decimillesimi);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, ValutaDaTesto,
+    testing::Values(CasoTesto { "migliaia_e_decimali", "1.234,56", 12345600 },
+        CasoTesto { "negativo_senza_intero", "-0,5", -5000 },
+        CasoTesto { "senza_migliaia", "1234,5", 12345000 },
+        CasoTesto { "milioni", "12.345.678", 123456780000 },
+        CasoTesto { "punto_decimale", "1234.56", 12345600 },
+        CasoTesto { "punto_decimale_breve", "0.5", 5000 }, CasoTesto { "punto_migliaia", "1.234", 12340000 },
+        CasoTesto { "euro_e_spazi", " \xE2\x82\xAC 12,30 ", 123000 },
+        CasoTesto { "oltre_quattro_decimali_arrotonda", "0,00005", 1 },
+        CasoTesto { "negativo_oltre_quattro_decimali", "-0,00005", -1 },
+        CasoTesto { "segno_piu", "+3", 30000 }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST(Valuta, TestoNonNumericoNonELetto)
+{
+    EXPECT_FALSE(Valuta::daTesto(QStringLiteral("abc")).has_value());
+    EXPECT_FALSE(Valuta::daTesto(QStringLiteral("")).has_value());
+    EXPECT_FALSE(Valuta::daTesto(QStringLiteral("1,2,3")).has_value());
+    EXPECT_FALSE(Valuta::daTesto(QStringLiteral("12a")).has_value());
+}
+
+TEST(Valuta, DaDoubleArrotondaComeSiLegge)
+{
+    // 1.00005 is stored just below the half, yet it reads as a half: it must go up.
+    EXPECT_EQ(Valuta::daDouble(1.00005).decimillesimi(), 10001);
+    EXPECT_EQ(Valuta::daDouble(-1.00005).decimillesimi(), -10001);
+    EXPECT_EQ(Valuta::daDouble(0.1 + 0.2), V("0,3"));
+    EXPECT_EQ(Valuta::daDouble(1234567.8901), V("1.234.567,8901"));
+}
+
+TEST(Valuta, ProdottiEQuozientiTornanoAQuattroDecimali)
+{
+    EXPECT_EQ(V("100,05") * 0.22, V("22,011"));
+    EXPECT_EQ(V("10") / 3.0, V("3,3333"));
+    EXPECT_EQ(V("-10") / 3.0, V("-3,3333"));
+    EXPECT_EQ(V("0,0001") * 0.5, V("0,0001")); // half away from zero
+    EXPECT_EQ(V("-0,0001") * 0.5, V("-0,0001"));
+    EXPECT_EQ(V("1,5") * int64_t { 3 }, V("4,5"));
+    EXPECT_THROW((void)(V("1") / 0.0), pn::ErroreVb);
+}
+
+TEST(Valuta, TestoEConfronti)
+{
+    EXPECT_EQ(V("-1234567,891").testo(2), QStringLiteral("-1.234.567,89"));
+    EXPECT_EQ(V("0,005").testo(2), QStringLiteral("0,01"));
+    EXPECT_EQ(V("-0,005").testo(2), QStringLiteral("-0,01"));
+    EXPECT_EQ(V("12").testo(0), QStringLiteral("12"));
+    EXPECT_EQ(V("-1234,5").testoSql(), QStringLiteral("-1234.5"));
+    EXPECT_EQ(V("0").testoSql(), QStringLiteral("0"));
+    EXPECT_LT(V("-1"), V("0,0001"));
+    EXPECT_EQ(-V("2,5"), V("-2,5"));
+    EXPECT_EQ(V("2,5").arrotonda(ModoArrotonda::Vicino, 0), V("3"));
+    EXPECT_EQ(V("-2,5").arrotonda(ModoArrotonda::Vicino, 0), V("-3"));
+}
+
+TEST(Valuta, SuperareIlLimiteSollevaOverflow)
+{
+    const Valuta massimo = Valuta::daDecimillesimi(std::numeric_limits<int64_t>::max());
+    try {
+        (void)(massimo + Valuta::daDecimillesimi(1));
+        FAIL() << "nessun errore";
+    } catch (const pn::ErroreVb &e) {
+        EXPECT_EQ(e.numero, pn::errori::Overflow);
+    }
+}
+
+} // namespace
