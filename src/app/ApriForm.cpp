@@ -8,6 +8,7 @@
 #include "header/frmPNTest.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "store/Archivi.h"
 
 #include <QApplication>
 #include <memory>
@@ -16,35 +17,8 @@ namespace pn {
 
 namespace {
 
-struct Archivio
-{
-    const char *nome;
-    const char *tipoArc;
-    const char *tipoGest;
-    const char *test;
-    const char *det;
-    const char *detApp;
-    const char *iva;
-    const char *ivaApp;
-    const char *caption;
-};
-
-constexpr Archivio archivi[] = {
-    { "frmpntest", "N", "C", "MovPNTes", "MovPNDett", "MovPNDettApp", "MovPNIva", "MovPNIvaApp",
-        "prima nota." },
-    { "frmpntestfitt", "F", "X", "MovPNTesFitt", "MovPNDettFitt", "MovPNDettFittApp", "MovPNIvaFitt",
-        "MovPNIvaFittApp", "Extracontabile" },
-    { "frmpntestfatt", "A", "1", "MovPNTesFatt", "MovPNDettFatt", "MovPNDettFattApp", "MovPNIvaFatt",
-        "MovPNIvaFattApp", "di appoggio" },
-};
-
 // One window per archive, created on first use and kept (unloaded or not) for the process.
 std::unique_ptr<frmPNTest> finestre[3];
-
-QString L(const char *t)
-{
-    return QString::fromLatin1(t);
-}
 
 template<class F> bool IgnoraErrori(F f)
 {
@@ -99,8 +73,8 @@ int32_t MostraForm(Finestra &f, int16_t stato)
 
 frmPNTest *FinestraArchivio(const QString &archivio)
 {
-    for (int i = 0; i < 3; ++i)
-        if (archivio.compare(L(archivi[i].tipoArc), Qt::CaseInsensitive) == 0)
+    for (size_t i = 0; i < Archivi().size(); ++i)
+        if (archivio.compare(Archivi()[i].tipoArchivio, Qt::CaseInsensitive) == 0)
             return finestre[i].get();
     return nullptr;
 }
@@ -114,29 +88,28 @@ void RilasciaFinestreArchivio()
 void ApriForm(const QString &psNomeForm, int16_t piStatoFin, const QString &psKeySec,
     const QString &psChiLancia, const QString &psKeySecLancia, const QString &psParamLancia)
 {
-    const QString nome = psNomeForm.trimmed();
-    for (int i = 0; i < 3; ++i) {
-        const Archivio &a = archivi[i];
-        if (nome.isEmpty() || nome.toLower() != L(a.nome))
+    for (size_t i = 0; i < Archivi().size(); ++i) {
+        const DescrittoreArchivio &a = Archivi()[i];
+        if (ArchivioDellaForm(psNomeForm) != &a)
             continue;
         if (!finestre[i])
             finestre[i] = std::make_unique<frmPNTest>();
         frmPNTest &f = *finestre[i];
         if (!f.Caricata()) {
-            f.osTipoArcPn = L(a.tipoArc);
-            f.osTipoGestMovPN = L(a.tipoGest);
-            f.osFilePNTest = L(a.test);
-            f.osFilePNDet = L(a.det);
-            f.osFilePNDetApp = L(a.detApp);
-            f.osFilePNIva = L(a.iva);
-            f.osFilePNIvaApp = L(a.ivaApp);
+            f.osTipoArcPn = a.tipoArchivio;
+            f.osTipoGestMovPN = a.tipoGestione;
+            f.osFilePNTest = a.testata;
+            f.osFilePNDet = a.righe;
+            f.osFilePNDetApp = a.righeApp;
+            f.osFilePNIva = a.iva;
+            f.osFilePNIvaApp = a.ivaApp;
             f.osFileNumera = QStringLiteral("LibriIva");
             f.osFilePNScad = QStringLiteral("Scadenze");
             f.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
         }
         // Looked up by the window name with the archive's caption fragment: the three share the name.
         ApriFormClient(f, f.Nome(), piStatoFin, psKeySec, psChiLancia, psKeySecLancia, psParamLancia, true,
-            L(a.caption));
+            QStringLiteral("Prima Nota") + a.suffissoCaption);
         return;
     }
     bool chiudi = true;

@@ -5,6 +5,7 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "platform/util/Utilita.h"
+#include "store/Archivi.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,12 +15,8 @@ namespace pn {
 QString CaptionPrimaNota(const QString &archivio, const QString &ditta)
 {
     QString c = QStringLiteral("Gestione Prima Nota");
-    if (archivio.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0)
-        c += QStringLiteral(" Extracontabile");
-    else if (archivio.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
-        c += QStringLiteral(" di appoggio");
-    else
-        c += u'.';
+    const DescrittoreArchivio *a = ArchivioDi(archivio);
+    c += a ? a->suffissoCaption : QStringLiteral(".");
     if (!ditta.trimmed().isEmpty())
         c += QStringLiteral(" - ") + ditta.trimmed();
     return c;

@@ -31,7 +31,7 @@ QString tipoCausaleMovimento(
 
 // The entry's lines, as the header joins them.
 std::vector<RigaProgressivo> righeMovimento(
-    DbConn &conn, const QString &chiave, const TabelleArchivio &t, int16_t anno, int32_t numReg)
+    DbConn &conn, const QString &chiave, const DescrittoreArchivio &t, int16_t anno, int32_t numReg)
 {
     const Utilita &u = ggUtil();
     QSqlQuery q = conn.Interroga(chiave,

@@ -23,18 +23,10 @@ QString nomeTabella(const QString &tabella)
 
 } // namespace
 
-std::optional<TabelleArchivio> TabelleDiArchivio(const QString &tipoArchivio)
+std::optional<DescrittoreArchivio> TabelleDiArchivio(const QString &tipoArchivio)
 {
-    const QString t = tipoArchivio.toUpper();
-    if (t == u"N")
-        return TabelleArchivio { QStringLiteral("MovPnTes"), QStringLiteral("MovPnDett"),
-            QStringLiteral("MovPnIva") };
-    if (t == u"F")
-        return TabelleArchivio { QStringLiteral("MovPnTesFitt"), QStringLiteral("MovPnDettFitt"),
-            QStringLiteral("MovPnIvaFitt") };
-    if (t == u"A")
-        return TabelleArchivio { QStringLiteral("MovPnTesFatt"), QStringLiteral("MovPnDettFatt"),
-            QStringLiteral("MovPnIvaFatt") };
+    if (const DescrittoreArchivio *a = ArchivioDi(tipoArchivio))
+        return *a;
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Archivi.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -9,17 +11,9 @@ namespace pn {
 struct Contesto;
 class GestRecDat;
 
-// The tables of one archive of entries.
-struct TabelleArchivio
-{
-    QString testata; // MovPnTes, MovPnTesFitt, MovPnTesFatt
-    QString righe; // MovPnDett, MovPnDettFitt, MovPnDettFatt
-    QString iva; // MovPnIva, MovPnIvaFitt, MovPnIvaFatt
-};
-
 // The tables of the archive letter "N" (journal), "F" (off-books) or "A" (staging), compared
 // without regard to case; nothing for any other letter.
-std::optional<TabelleArchivio> TabelleDiArchivio(const QString &tipoArchivio);
+std::optional<DescrittoreArchivio> TabelleDiArchivio(const QString &tipoArchivio);
 
 // The statement that opens a table's set empty, ready to receive copied rows. The table must be
 // in the catalogue.

@@ -35,7 +35,7 @@ protected:
 
     // An entry of the archive with its lines and two VAT rows, as the posting leaves it.
     void movimento(
-        const TabelleArchivio &t, int32_t numReg, const QString &causale, const std::vector<Linea> &linee)
+        const DescrittoreArchivio &t, int32_t numReg, const QString &causale, const std::vector<Linea> &linee)
     {
         esegui(QStringLiteral(
             "INSERT INTO %1 (Anno, NumReg, DataReg, Causale) VALUES (2026, %2, '2026-03-10', %3)")
@@ -103,7 +103,7 @@ protected:
         return m;
     }
     // The posting's progressive step for every line of the entry.
-    void contabilizzaProgressivi(const TabelleArchivio &t, int32_t numReg, const QString &tipoCausale)
+    void contabilizzaProgressivi(const DescrittoreArchivio &t, int32_t numReg, const QString &tipoCausale)
     {
         GestRecDat g;
         const QString k = g.ApriRecDat(conn, chiave, {},
@@ -117,7 +117,7 @@ protected:
         });
     }
 
-    const TabelleArchivio giornale = *TabelleDiArchivio(QStringLiteral("N"));
+    const DescrittoreArchivio giornale = *TabelleDiArchivio(QStringLiteral("N"));
 };
 
 TEST_P(Storno, AltraCausaleTogliePerLato)
@@ -173,7 +173,7 @@ TEST_P(Storno, FuoriLibroEAppoggioNonToccanoIProgressivi)
 {
     progressivo("3", "10", "20", "300", "500", "1000", "200");
     for (const char *arc : { "F", "a" }) {
-        const TabelleArchivio t = *TabelleDiArchivio(QString::fromLatin1(arc));
+        const DescrittoreArchivio t = *TabelleDiArchivio(QString::fromLatin1(arc));
         movimento(t, 5, QStringLiteral("FV"), { { "3", "10", "20", "300", "D", "100" } });
         int32_t err = 0;
         QString testo;
@@ -246,7 +246,7 @@ TEST_P(Storno, UnErroreNellaPropriaTransazioneLasciaTuttoComEra)
 
 TEST_P(Storno, UnErroreNellaTransazioneDelChiamanteLasciaAlChiamanteIlRollback)
 {
-    const TabelleArchivio t = *TabelleDiArchivio(QStringLiteral("A"));
+    const DescrittoreArchivio t = *TabelleDiArchivio(QStringLiteral("A"));
     movimento(t, 3, QStringLiteral("FV"), { { "3", "10", "20", "300", "D", "100" } });
     esegui(QStringLiteral("DROP TABLE MovPnDettFatt"));
     conn.IniziaTrans(chiave);

@@ -74,7 +74,7 @@ TEST_P(CopiaArchivio, RigheEIvaPassanoColonnaPerColonna)
 {
     for (const char *arc : { "N", "a" }) {
         SCOPED_TRACE(arc);
-        const TabelleArchivio t = *TabelleDiArchivio(QString::fromLatin1(arc));
+        const DescrittoreArchivio t = *TabelleDiArchivio(QString::fromLatin1(arc));
         // The line set reads the reverse-charge flag through its join, as the posting does.
         const QString origine = g.ApriRecDat(conn, chiave, {},
             QStringLiteral(
