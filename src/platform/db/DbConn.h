@@ -37,6 +37,8 @@ public:
     bool EsisteCampo(const QString &tabella, const QString &campo) const;
     // The columns of a table as the database has them, in their order; empty when missing.
     QStringList Campi(const QString &tabella) const;
+    // Drops the definitions read so far: after the schema changed they would be stale.
+    void DimenticaDefinizioni() { campi_.clear(); }
 
 private:
     friend class DbConn;
