@@ -156,7 +156,7 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
                         gestore_->ScriviCampo(chiave, QStringLiteral("PadreTipo"), psPadreTipo);
                         gestore_->ScriviCampo(chiave, QStringLiteral("PadreAnno"), piPadreAnno);
                         gestore_->ScriviCampo(chiave, QStringLiteral("PadreNumReg"), plPadreNumReg);
-                        gestore_->AggiornaRec(chiave);
+                        gestore_->AggiornaRec(chiave, /*ritentabile*/ true);
                     } catch (...) {
                         // A refused insert leaves no pending row behind for a later release.
                         gestore_->AnnullaAggiornamento(chiave);

@@ -112,7 +112,8 @@ void AggiornaProgressivo(DbConn &conn, const QString &chiaveConn, const RigaProg
                 .arg(m.colonna, u.FormatSql(riga.anno, tiposql::Intero),
                     u.FormatSql(riga.tipoPartita, tiposql::Testo), u.FormatSql(riga.gruppo, tiposql::Testo),
                     u.FormatSql(riga.mastro, tiposql::Testo), u.FormatSql(riga.conto, tiposql::Testo),
-                    u.FormatSql(QVariant::fromValue(m.delta), tiposql::Importo), data));
+                    u.FormatSql(QVariant::fromValue(m.delta), tiposql::Importo), data),
+            /*ritentabile*/ true);
         return;
     } catch (const ErroreVb &e) {
         if (!chiaveDuplicata(e.numero))

@@ -24,7 +24,7 @@ void UpdateNoKeyDoppia(
                 plNumero = u.CLungo(pgRecDat.LeggiCampo(psRecDat, psCampo));
                 letto = true;
             }
-            pgRecDat.AggiornaRec(psRecDat);
+            pgRecDat.AggiornaRec(psRecDat, /*ritentabile*/ true);
             return;
         } catch (const ErroreVb &e) {
             const int32_t numero = u.NumeroErrore(e.numero);
