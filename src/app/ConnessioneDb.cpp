@@ -8,6 +8,7 @@
 #include "app/frmConn.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
+#include "platform/db/AggiornaSchema.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/util/Utilita.h"
@@ -159,6 +160,20 @@ QString ApriConnessione(DbConn &conn, const QString &nome, const QString &passwo
     }
 }
 
+bool AggiornaDatabaseAperto(DbConn &conn, QString &chiave, bool comune)
+{
+    try {
+        AggiornaSchema(conn, chiave, comune);
+        return true;
+    } catch (const ErroreVb &e) {
+        // A database this program cannot use is not worked on half-way.
+        conn.ChiudiDb(chiave);
+        chiave.clear();
+        ggMessaggi().MsgBox(e.descrizione, MsgBoxCritico);
+        return false;
+    }
+}
+
 void MostraVersione(bool carica, bool mostraAccess)
 {
     if (carica)
@@ -276,6 +291,9 @@ int ApriDbAzienda(QString &chiave, const OpzioniApriDbAzienda &o)
                 f.setWindowTitle(QStringLiteral("Connessione primaria al database"));
                 f.Ridisegna();
                 chiave = ApriConnessione(conn, c.gsNomeDbAzie, c.gsPwdDbAzie, c.gsConnectDbAzie, o.opzione);
+                if (!chiave.isEmpty() && !chiave.startsWith(u"Err:", Qt::CaseInsensitive)
+                    && !AggiornaDatabaseAperto(conn, chiave, false))
+                    return Fallisce();
                 if (o.scaricaSplash)
                     frmConn::Scarica();
                 break;

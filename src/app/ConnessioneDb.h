@@ -39,6 +39,11 @@ int ApriDbAzienda(QString &chiave, const OpzioniApriDbAzienda &opzioni = {});
 QString ApriConnessione(DbConn &conn, const QString &nome, const QString &password, const QString &connetti,
     std::optional<int16_t> opzione = {});
 
+// Brings a database just opened under `chiave` to the schema of this program (with `comune`, the
+// common database). False after a refusal or a failed step: the message shown, the connection
+// closed and the key emptied.
+bool AggiornaDatabaseAperto(DbConn &conn, QString &chiave, bool comune);
+
 // A database name as this machine reaches it: a file written for Windows ("C:\\Dati\\ditta.db")
 // becomes its local path; data sources and connect strings stay as they are.
 QString NomeDatabaseLocale(const QString &nome);

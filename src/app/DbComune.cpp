@@ -63,6 +63,12 @@ int ApriDbComune()
             f.setWindowTitle(QStringLiteral("Connessione database Comune"));
             f.Ridisegna();
             c.gsConnDbComune = ApriConnessione(ggDbConn(), nome, c.gsPwdDbMenu, connetti);
+            if (!c.gsConnDbComune.isEmpty() && !c.gsConnDbComune.startsWith(u"Err:", Qt::CaseInsensitive)
+                && !AggiornaDatabaseAperto(ggDbConn(), c.gsConnDbComune, true)) {
+                frmConn::Scarica();
+                ggAgganci().TerminaConnessioni(true);
+                return -1;
+            }
             // A key that is an error was already shown: the handle is not opened a second time.
             if (!c.gsConnDbComune.isEmpty() && !c.gsConnDbComune.startsWith(u"Err:", Qt::CaseInsensitive))
                 ApriDatabaseDao(nome, LeggiParametro(QStringLiteral("SqlLogin")),

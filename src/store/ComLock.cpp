@@ -148,7 +148,7 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
                         gestore_->ScriviCampo(chiave, QStringLiteral("PadreAnno"), piPadreAnno);
                         gestore_->ScriviCampo(chiave, QStringLiteral("PadreNumReg"), plPadreNumReg);
                         Transazione t(conn(), chiaveConn());
-                        gestore_->AggiornaRec(chiave);
+                        gestore_->AggiornaRec(chiave, /*ritentabile*/ true);
                         t.conferma();
                     } catch (...) {
                         // A refused insert leaves no pending row behind for a later release.

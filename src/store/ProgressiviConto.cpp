@@ -107,7 +107,8 @@ void AggiornaProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const
                 .arg(m.colonna, u.FormatSql(riga.anno, tiposql::Intero),
                     u.FormatSql(riga.tipoPartita, tiposql::Testo), u.FormatSql(riga.gruppo, tiposql::Testo),
                     u.FormatSql(riga.mastro, tiposql::Testo), u.FormatSql(riga.conto, tiposql::Testo),
-                    u.FormatSql(QVariant::fromValue(m.delta), tiposql::Importo), data));
+                    u.FormatSql(QVariant::fromValue(m.delta), tiposql::Importo), data),
+            /*ritentabile*/ true);
         return;
     } catch (const ErroreVb &e) {
         if (!EChiaveDuplicata(e))

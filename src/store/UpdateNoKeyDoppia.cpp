@@ -25,7 +25,7 @@ void UpdateNoKeyDoppia(
                 plNumero = u.CLungo(pgRecDat.LeggiCampo(psRecDat, psCampo));
                 letto = true;
             }
-            pgRecDat.AggiornaRec(psRecDat);
+            pgRecDat.AggiornaRec(psRecDat, /*ritentabile*/ true);
             return;
         } catch (const ErroreVb &e) {
             if (!EChiaveDuplicata(e) || ++tentativi > TentativiMassimi)

@@ -2,6 +2,7 @@
 #include "app/ParametriAzienda.h"
 #include "app/frmConn.h"
 #include "contesto/Contesto.h"
+#include "platform/db/Catalogo.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/Schema.h"
 #include "platform/util/Utilita.h"
@@ -146,6 +147,24 @@ TEST_P(ApriAzienda, LeggiMonetaDallaTabella)
     // A quote in the code is a value, not SQL.
     EXPECT_EQ(LeggiMoneta(QStringLiteral("L.' OR '1'='1"), nullptr, nullptr, op, cee), 2);
     EXPECT_EQ(op, QStringLiteral("/"));
+}
+
+TEST_P(ApriAzienda, UnDatabasePiuRecenteVieneRifiutato)
+{
+    const int32_t futura = Catalogo::VersioneSchema + 1;
+    esegui(QStringLiteral("UPDATE %1 SET Versione = %2").arg(Catalogo::TabellaVersione()).arg(futura));
+    QString chiaveDitta = QStringLiteral("x");
+    EXPECT_EQ(ApriDbAzienda(chiaveDitta), -1);
+    EXPECT_TRUE(chiaveDitta.isEmpty());
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_TRUE(messaggi.Ultimo().sistema);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Il database dell'azienda è di una versione più recente (%1) di quella che questo "
+                       "programma conosce (%2): aggiornare il programma.")
+            .arg(futura)
+            .arg(Catalogo::VersioneSchema));
+    EXPECT_EQ(agganci.chiamate, QStringList { QStringLiteral("TerminaConnessioni(True)") });
+    EXPECT_EQ(LeggiVersioneSchema(conn, chiave), futura);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ApriAzienda, PN_MOTORI_DB);

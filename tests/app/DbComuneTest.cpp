@@ -1,8 +1,11 @@
 #include "app/DbComune.h"
 #include "app/frmConn.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
 #include "platform/db/Schema.h"
 #include "support/AgganciRegistrati.h"
 #include "support/AmbienteAzienda.h"
+#include "support/DatabaseProva.h"
 #include "support/MessaggiRegistrati.h"
 #include "support/MessaggiScriptati.h"
 
@@ -52,6 +55,25 @@ TEST_F(DbComune, ApreIlNomeConLaSuaCartella)
     EXPECT_FALSE(gContesto().gsConnDbComune.startsWith(u"Err:"));
     EXPECT_EQ(frmConn::Istanza(), nullptr); // the splash went away
     EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+TEST_F(DbComune, UnDatabaseComunePiuRecenteVieneRifiutato)
+{
+    {
+        DbConn conn;
+        const QString k = conn.ApriDb(amb.dir.filePath(QStringLiteral("comune.db")));
+        EseguiInTransazione(
+            conn, k, QStringLiteral("UPDATE %1 SET Versione = 99").arg(Catalogo::TabellaVersione()));
+    }
+    EXPECT_EQ(ApriDbComune(), -1);
+    EXPECT_TRUE(gContesto().gsConnDbComune.isEmpty());
+    EXPECT_EQ(frmConn::Istanza(), nullptr);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Il database comune è di una versione più recente (99) di quella che questo programma "
+                       "conosce (%1): aggiornare il programma.")
+            .arg(Catalogo::VersioneSchema));
+    EXPECT_EQ(agganci.chiamate, QStringList { QStringLiteral("TerminaConnessioni(True)") });
 }
 
 TEST_F(DbComune, SenzaLaChiaveDelMenuTermina)

@@ -25,7 +25,9 @@ TEST_P(Transazioni, DoppioneDentroUnaTransazionePoiRiprovaRiuscita)
     conn.IniziaTrans(chiave);
     esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FV')"));
     try {
-        esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FA')"));
+        conn.Scrivi(chiave,
+            QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FA')"),
+            /*ritentabile*/ true);
         FAIL() << "il doppione non è stato rifiutato";
     } catch (const ErroreVb &e) {
         EXPECT_EQ(e.numero, duplicato());
@@ -55,7 +57,7 @@ TEST_P(Transazioni, DoppioneDalRecordsetDentroUnaTransazione)
         rs.ScriviCampo(k, QStringLiteral("NumProg"), numero);
         try {
             ++tentativi;
-            rs.AggiornaRec(k);
+            rs.AggiornaRec(k, /*ritentabile*/ true);
             break;
         } catch (const ErroreVb &e) {
             ASSERT_EQ(e.numero, duplicato());
@@ -65,6 +67,56 @@ TEST_P(Transazioni, DoppioneDalRecordsetDentroUnaTransazione)
     ConfermaTransazione(0, true, &conn, false, chiave);
     EXPECT_EQ(tentativi, 2);
     EXPECT_EQ(valore(QStringLiteral("SELECT MAX(NumProg) FROM Scadenze")).toInt(), 2);
+}
+
+// On the server a failed write spoils its transaction unless it ran under a savepoint of its
+// own, which only the writes marked as retried pay for; the caller's rollback then ends it and
+// the connection goes on.
+TEST_P(Transazioni, SoloUnaScritturaRitentabileLasciaVivaLaTransazione)
+{
+    const struct
+    {
+        const char *nome;
+        bool ritentabile;
+        bool savepointSempre;
+        bool sopravvive;
+    } casi[] = {
+        { "NonMarcata", false, false, !suServer() },
+        { "Ritentabile", true, false, true },
+        { "SavepointSempre", false, true, true },
+    };
+    esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg) VALUES (2026, 1)"));
+    const auto numeroErrore = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const ErroreVb &e) {
+            return e.numero;
+        }
+        return 0;
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        conn.ImpostaSavepointSempre(c.savepointSempre);
+        conn.IniziaTrans(chiave);
+        esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2030)"));
+        EXPECT_EQ(numeroErrore([&] {
+            conn.Scrivi(chiave, QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg) VALUES (2026, 1)"),
+                c.ritentabile);
+        }),
+            duplicato());
+        const int32_t dopo
+            = numeroErrore([&] { esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2031)")); });
+        EXPECT_EQ(dopo == 0, c.sopravvive) << dopo;
+        if (c.sopravvive)
+            conn.ConfermaTrans(chiave);
+        else
+            conn.AnnullaTrans(chiave);
+        EXPECT_EQ(conn.Profondita(chiave), 0);
+        EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), c.sopravvive ? 2 : 0);
+        esegui(QStringLiteral("DELETE FROM TabEseCoge"));
+    }
+    conn.ImpostaSavepointSempre(false);
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes")), 1);
 }
 
 // Fault pinned: on the server the isolation statement sent after the first begin aborted the

@@ -258,6 +258,43 @@ TEST_P(Blocchi, InserimentoConcorrenteDaUnAltroUtente)
     EXPECT_EQ(campoBlocco(QStringLiteral("Utente")), QStringLiteral("luigi"));
 }
 
+// The same refusal inside a transaction of the caller's: the transaction goes on after it.
+TEST_P(Blocchi, InserimentoConcorrenteDentroUnaTransazioneDelChiamante)
+{
+    if (!suServer())
+        GTEST_SKIP() << "su un file il blocco in scrittura della transazione tiene fuori l'altro utente";
+    std::promise<void> pronto;
+    const QString nome = nomeDb();
+    std::thread altro([&] {
+        DbConn c;
+        const QString k = c.ApriDb(nome);
+        c.IniziaTrans(k);
+        c.EseguiSql(k,
+            QStringLiteral(
+                "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('C', 2026, 15, "
+                "'luigi', '0', 'C')"));
+        pronto.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        c.ConfermaTrans(k);
+        c.ChiudiTutto();
+    });
+    pronto.get_future().wait();
+    conn.IniziaTrans(chiave);
+    esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2026)"));
+    QString handle;
+    Richiesta r;
+    r.avvisa = false;
+    const int16_t esito = blocca(*mario, handle, r);
+    altro.join();
+    EXPECT_EQ(esito, esitoblocco::InserimentoConcorrente);
+    esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2027)"));
+    conn.ConfermaTrans(chiave);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM TabEseCoge")).toInt(), 2);
+    mario->SbloccaRecord(handle, true);
+    EXPECT_EQ(righeBlocco(), 1);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Utente")), QStringLiteral("luigi"));
+}
+
 TEST_P(Blocchi, SoloVerificaRiportaLaRigaSenzaScrivere)
 {
     QString hMario, hVerifica;

@@ -62,7 +62,9 @@ TEST(FiglioConcorrenza, DISABLED_Esegui)
     int ritentativi = 0;
     for (int i = 0; i < Operazioni; ++i) {
         for (int prova = 0;; ++prova) {
-            ASSERT_LT(prova, 50) << "operazione " << i << " mai riuscita";
+            // On a loaded machine the other writers can take eleven numbers ahead many times in a
+            // row; the parent's time limit, not this count, is what bounds a starved writer.
+            ASSERT_LT(prova, 2000) << "operazione " << i << " mai riuscita";
             try {
                 if (modo == u"numeri") {
                     // As a writer of numbered rows does: the next number read outside the

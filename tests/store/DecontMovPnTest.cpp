@@ -256,8 +256,13 @@ TEST_P(Storno, UnErroreNellaTransazioneDelChiamanteLasciaAlChiamanteIlRollback)
     EXPECT_NE(err, 0);
     EXPECT_FALSE(testo.isEmpty());
     EXPECT_EQ(conn.Profondita(chiave), 1);
-    EXPECT_EQ(conta(t.iva, 3), 0); // deleted, until the caller rolls back
-    EXPECT_EQ(conta(t.testata, 3), 1);
+    if (suServer()) {
+        // The failed statement spoiled the server's transaction: only the rollback is left.
+        EXPECT_THROW(conta(t.iva, 3), ErroreVb);
+    } else {
+        EXPECT_EQ(conta(t.iva, 3), 0); // deleted, until the caller rolls back
+        EXPECT_EQ(conta(t.testata, 3), 1);
+    }
     conn.AnnullaTrans(chiave);
     EXPECT_EQ(conta(t.iva, 3), 2);
 }

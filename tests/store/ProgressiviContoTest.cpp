@@ -4,6 +4,11 @@
 #include "ProvaStore.h"
 #include "contesto/Contesto.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/util/ErroreVb.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace pn;
 using namespace pn::test;
@@ -174,5 +179,57 @@ TEST_P(ProgressivoDaRecordset, LeggeLaRigaCorrente)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ProgressivoDaRecordset, PN_MOTORI_DB);
+
+// The account's row created by another user between this user's update and insert, inside this
+// user's transaction: the insert meets the other row and the line is added to it instead.
+class ProgressivoConcorrente : public DbProva
+{
+};
+
+TEST_P(ProgressivoConcorrente, LaRigaCreataDaUnAltroUtenteRiceveLaRigaDentroLaTransazione)
+{
+    if (!suServer())
+        GTEST_SKIP() << "su un file il blocco in scrittura della transazione tiene fuori l'altro utente";
+    std::promise<void> pronto;
+    const QString nome = nomeDb();
+    std::thread altro([&] {
+        DbConn c;
+        const QString k = c.ApriDb(nome);
+        c.IniziaTrans(k);
+        c.EseguiSql(k,
+            QStringLiteral("INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
+                           "ProgrDare) VALUES (2026, '1', '60', '10', '5', 100)"));
+        pronto.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        c.ConfermaTrans(k);
+        c.ChiudiTutto();
+    });
+    pronto.get_future().wait();
+    RigaProgressivo r;
+    r.anno = 2026;
+    r.tipoPartita = QStringLiteral("1");
+    r.gruppo = QStringLiteral("60");
+    r.mastro = QStringLiteral("10");
+    r.conto = QStringLiteral("5");
+    r.dareAvere = QStringLiteral("D");
+    r.importo = Eur("50.25");
+    conn.IniziaTrans(chiave);
+    esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2026)"));
+    try {
+        AggiornaProgressivo(ctx, r, QStringLiteral("FV"), Marzo, QStringLiteral("N"));
+    } catch (const ErroreVb &e) {
+        ADD_FAILURE() << e.numero << " " << e.descrizione.toStdString();
+    }
+    altro.join();
+    // The transaction goes on after the refused insert.
+    esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2027)"));
+    conn.ConfermaTrans(chiave);
+    const Progressivi p = LeggiProgressivi(conn, chiave, 2026, QStringLiteral("1"), QStringLiteral("60"),
+        QStringLiteral("10"), QStringLiteral("5"));
+    EXPECT_EQ(p.progrDare, Eur("150.25"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM TabEseCoge")).toInt(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ProgressivoConcorrente, PN_MOTORI_DB);
 
 } // namespace

@@ -280,10 +280,11 @@ void DbConn::apriOdbc(Connessione &c, const QString &connetti)
             testo += u';';
         testo += connetti.trimmed();
     }
-    // The driver must not roll anything back on its own: a failed statement inside a transaction
-    // is undone by the savepoint of its own that Scrivi sets. Left to itself, psqlODBC at times
-    // skipped its statement savepoint and rolled the whole transaction back on a duplicate key,
-    // so the retry with the next number found its transaction gone.
+    // The driver must not roll anything back on its own: a write that may be retried is undone
+    // by the savepoint of its own that Scrivi sets, any other failure by the caller's rollback.
+    // Left to itself, psqlODBC at times skipped its statement savepoint and rolled the whole
+    // transaction back on a duplicate key, so the retry with the next number found its
+    // transaction gone.
     if (!testo.contains(QStringLiteral("Protocol="), Qt::CaseInsensitive)) {
         if (!testo.isEmpty() && !testo.endsWith(u';'))
             testo += u';';
@@ -335,9 +336,12 @@ void DbConn::eseguiSemplice(Connessione &c, const QString &sql)
     }
 }
 
-int32_t DbConn::scrivi(Connessione &c, const QString &sql, QSqlQuery &q, const std::function<bool()> &esegui)
+int32_t DbConn::eseguiScrittura(
+    Connessione &c, const QString &sql, QSqlQuery &q, bool ritentabile, const std::function<bool()> &esegui)
 {
-    const bool savepoint = c.profondita > 0 && c.dialetto->SavepointPerIstruzione();
+    // A savepoint costs two more round trips: only a write that may be tried again pays them.
+    const bool savepoint
+        = (ritentabile || savepointSempre_) && c.profondita > 0 && c.dialetto->SavepointPerIstruzione();
     if (savepoint)
         eseguiSemplice(c, QStringLiteral("SAVEPOINT pn_istr"));
     if (!esegui()) {
@@ -379,15 +383,16 @@ void DbConn::controllaUnita(const Connessione &c, const QString &sql) const
             QStringLiteral("Scrittura fuori da un'unità di lavoro: ") + sql, QStringLiteral("DbConn"));
 }
 
-int32_t DbConn::Scrivi(const QString &chiave, const QString &sql)
+int32_t DbConn::Scrivi(const QString &chiave, const QString &sql, bool ritentabile)
 {
     Connessione &c = conn(chiave);
     controllaUnita(c, sql);
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
-    return scrivi(c, sql, q, [&] { return q.exec(sql); });
+    return eseguiScrittura(c, sql, q, ritentabile, [&] { return q.exec(sql); });
 }
 
-int32_t DbConn::ScriviLegato(const QString &chiave, const QString &sql, const QVariantList &valori)
+int32_t DbConn::ScriviLegato(
+    const QString &chiave, const QString &sql, const QVariantList &valori, bool ritentabile)
 {
     Connessione &c = conn(chiave);
     controllaUnita(c, sql);
@@ -401,7 +406,7 @@ int32_t DbConn::ScriviLegato(const QString &chiave, const QString &sql, const QV
     QSqlQuery &q = *preparata;
     for (qsizetype i = 0; i < valori.size(); ++i)
         q.bindValue(static_cast<int>(i), valori[i]);
-    return scrivi(c, sql, q, [&] { return q.exec(); });
+    return eseguiScrittura(c, sql, q, ritentabile, [&] { return q.exec(); });
 }
 
 QSqlQuery DbConn::Interroga(const QString &chiave, const QString &sql)

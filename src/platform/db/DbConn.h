@@ -38,6 +38,8 @@ public:
     bool EsisteCampo(const QString &tabella, const QString &campo) const;
     // The columns of a table as the database has them, in their order; empty when missing.
     QStringList Campi(const QString &tabella) const;
+    // Drops the definitions read so far: after the schema changed they would be stale.
+    void DimenticaDefinizioni() { campi_.clear(); }
 
 private:
     friend class DbConn;
@@ -90,12 +92,18 @@ public:
     const Dialetto &dialetto(const QString &chiave) const;
     Motore motore(const QString &chiave) const;
     QSqlDatabase database(const QString &chiave) const;
-    // Runs a write (under a savepoint of its own inside a transaction where the engine needs
-    // one, so that the transaction survives its failure) and returns the rows it touched.
-    int32_t Scrivi(const QString &chiave, const QString &sql);
+    // Runs a write and returns the rows it touched. A failure is raised; inside a transaction on
+    // the server it also spoils the transaction, which the caller then rolls back. A write marked
+    // `ritentabile` (one whose duplicate key the caller answers by trying again inside the same
+    // transaction) runs there under a savepoint of its own, so that the transaction survives it.
+    int32_t Scrivi(const QString &chiave, const QString &sql, bool ritentabile = false);
     // The same for a statement with "?" placeholders and their values, prepared once per text
     // and kept with the connection; only where the dialect binds values (ParametriLegati).
-    int32_t ScriviLegato(const QString &chiave, const QString &sql, const QVariantList &valori);
+    int32_t ScriviLegato(
+        const QString &chiave, const QString &sql, const QVariantList &valori, bool ritentabile = false);
+    // Every write inside a transaction under a savepoint of its own where the engine needs one,
+    // marked or not: the way of measuring what the savepoints cost, for the benchmarks only.
+    void ImpostaSavepointSempre(bool sempre) { savepointSempre_ = sempre; }
     // Runs a query forward-only; raises on failure.
     QSqlQuery Interroga(const QString &chiave, const QString &sql);
 
@@ -112,7 +120,8 @@ private:
     Connessione &conn(const QString &chiave) const;
     void eseguiSemplice(Connessione &c, const QString &sql);
     void controllaUnita(const Connessione &c, const QString &sql) const;
-    int32_t scrivi(Connessione &c, const QString &sql, QSqlQuery &q, const std::function<bool()> &esegui);
+    int32_t eseguiScrittura(Connessione &c, const QString &sql, QSqlQuery &q, bool ritentabile,
+        const std::function<bool()> &esegui);
     void apriSqlite(Connessione &c);
     void apriOdbc(Connessione &c, const QString &connetti);
 
@@ -120,6 +129,7 @@ private:
     QHash<QString, QVariant> impostazioni_; // by name in lower case
     int contatore_ = 0;
     std::optional<bool> unitaRichiesta_;
+    bool savepointSempre_ = false;
 };
 
 // The process-wide connection manager, created on first use. The key of the company connection

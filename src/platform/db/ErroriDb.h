@@ -18,6 +18,7 @@ inline constexpr int32_t NessunRecordCorrente = 3021;
 inline constexpr int32_t FileNonTrovato = 3024;
 inline constexpr int32_t SolaLettura = 3027;
 inline constexpr int32_t SenzaTransazione = 3034; // commit without a transaction
+inline constexpr int32_t VersioneDatabase = 3041; // a schema version this program cannot use
 inline constexpr int32_t ConnessioneOdbcFallita = 3151;
 inline constexpr int32_t CampoNonAggiornabile = 3164;
 inline constexpr int32_t RecordEliminato = 3167;

@@ -72,9 +72,11 @@ public:
     // integer or Italian text; empty text is written as Null, except in key columns ('').
     void ScriviCampo(const QString &chiave, const QString &campo, const QVariant &valore);
     // Writes the new or edited row. A duplicate key raises 3022 (file) or 3146 (ODBC) and leaves
-    // the row pending, so a column can be changed and the write tried again. An edited row
-    // changed meanwhile by someone else raises 3197; one deleted meanwhile 3167.
-    void AggiornaRec(const QString &chiave);
+    // the row pending, so a column can be changed and the write tried again; inside a transaction
+    // on the server only a write marked `ritentabile` leaves the transaction able to go on (see
+    // DbConn::Scrivi). An edited row changed meanwhile by someone else raises 3197; one deleted
+    // meanwhile 3167.
+    void AggiornaRec(const QString &chiave, bool ritentabile = false);
     // Drops a pending new or edited row.
     void AnnullaAggiornamento(const QString &chiave);
     // Deletes the current row. The next row becomes current (past the end after the last), and a

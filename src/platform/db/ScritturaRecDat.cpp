@@ -49,7 +49,7 @@ void GestRecDat::AnnullaAggiornamento(const QString &chiave)
     annullaPendente(rs(chiave));
 }
 
-void GestRecDat::AggiornaRec(const QString &chiave)
+void GestRecDat::AggiornaRec(const QString &chiave, bool ritentabile)
 {
     Recordset &r = rs(chiave);
     if (r.modo == Recordset::Modo::Nessuno)
@@ -87,14 +87,15 @@ void GestRecDat::AggiornaRec(const QString &chiave)
             r.conn->ScriviLegato(r.chiaveConn,
                 inserisci.arg(tabelle[0], colonne.join(QStringLiteral(", ")),
                     QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                legati);
+                legati, ritentabile);
         } else {
             QStringList valori;
             for (int i : assegnati)
                 valori << letterale(r.pendente[i], r.campi[static_cast<size_t>(i)], d);
             r.conn->Scrivi(r.chiaveConn,
                 inserisci.arg(
-                    tabelle[0], colonne.join(QStringLiteral(", ")), valori.join(QStringLiteral(", "))));
+                    tabelle[0], colonne.join(QStringLiteral(", ")), valori.join(QStringLiteral(", "))),
+                ritentabile);
         }
         Riga nuova;
         nuova.v = r.pendente;
@@ -134,7 +135,8 @@ void GestRecDat::AggiornaRec(const QString &chiave)
             condizione += QStringLiteral(" AND ") + controlli.join(QStringLiteral(" AND "));
         const int32_t toccate = r.conn->Scrivi(r.chiaveConn,
             QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                .arg(tabella, assegnazioni.join(QStringLiteral(", ")), condizione));
+                .arg(tabella, assegnazioni.join(QStringLiteral(", ")), condizione),
+            ritentabile);
         if (toccate == 0) {
             QSqlQuery q = r.conn->Interroga(
                 r.chiaveConn, d.Primo(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(tabella, chiaveRiga)));
