@@ -10,6 +10,7 @@
 #include "support/HostInThread.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
+#include "support/StatoProgramma.h"
 
 #include "app/IniProgramma.h"
 
@@ -33,12 +34,9 @@ protected:
     Programma()
         : agganciSalvati(ggAgganci())
     {
-        gContesto() = ContestoProgramma();
         ggMenuClient = &host;
         gscMenuComandi = &link;
         gContesto().gsDescAzie = QStringLiteral("Rossi Forniture S.r.l.");
-        gsRispostaFine.clear();
-        gbChiusuraInCorso = false;
         AzzeraProgrammaTerminato();
         CollegaAgganci();
         CreaFinestraPrincipale();
@@ -57,10 +55,6 @@ protected:
             gfrmPrincipale->timChiudi->stop();
         RilasciaFinestreArchivio();
         ggAgganci() = agganciSalvati;
-        ggMenuClient = nullptr;
-        gscMenuComandi = nullptr;
-        gsRispostaFine.clear();
-        gContesto() = ContestoProgramma();
     }
 
     void Apri(const QString &nome, const QString &key = QStringLiteral("K1"), const QString &chi = {})
@@ -75,6 +69,7 @@ protected:
         return c;
     }
 
+    StatoProgramma stato;
     AgganciProgramma agganciSalvati;
     MenuHostMemoria host;
     scMenuComandiClie link { host };
@@ -287,13 +282,13 @@ protected:
         gsFileIni = file;
         gsFileIniComune.clear();
     }
-    ~FattoriVideoIni() override { gsFileIni.clear(); }
     void Scrivi(const QString &testo)
     {
         QFile f(file);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(testo.toUtf8());
     }
+    StatoProgramma stato;
     QTemporaryDir dir;
     QString file;
 };

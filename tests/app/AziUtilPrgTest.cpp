@@ -2,6 +2,7 @@
 #include "app/ComandiMenu.h"
 #include "support/AgganciRegistrati.h"
 #include "support/MenuHostMemoria.h"
+#include "support/StatoProgramma.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ public:
 
 TEST(AziUtilPrg, GliEventiDellaLibreriaArrivanoAlProgramma)
 {
+    test::StatoProgramma stato;
     test::AgganciRegistrati agganci;
     test::MenuHostMemoria host;
     scMenuComandiClie link(host);
@@ -41,8 +43,6 @@ TEST(AziUtilPrg, GliEventiDellaLibreriaArrivanoAlProgramma)
         EXPECT_EQ(agganci.chiamate, QStringList { QStringLiteral("TornaAlMenu") });
     }
     EXPECT_FALSE(libreria.eventi.LanciaKeyPrim) << "ancora iscritto dopo la distruzione";
-    gsLanciaKeyPrim.clear();
-    gsLanciaKeySec.clear();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "support/AgganciRegistrati.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiRegistrati.h"
+#include "support/StatoProgramma.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,13 @@ protected:
     {
         ggMenuClient = &host;
         gscMenuComandi = &link;
-        gsLanciaKeyPrim.clear();
-        gsLanciaKeySec.clear();
-        gsRispostaFine.clear();
         host.ImpostaInfoLancioPerChiave(QStringLiteral("K7"),
             { QStringLiteral("/F frmpntestfitt /H aiuto.chm"), QStringLiteral("VenGes"), QStringLiteral("S2"),
                 QStringLiteral("P3"), QString() });
         host.ImpostaInfoLancio({ QStringLiteral("/F frmpntest"), QStringLiteral("Chi"), QStringLiteral("KS"),
             QStringLiteral("PL"), QString() });
     }
-    ~ComandiMenu() override
-    {
-        ggMenuClient = nullptr;
-        gscMenuComandi = nullptr;
-        gsLanciaKeyPrim.clear();
-        gsLanciaKeySec.clear();
-        gsRispostaFine.clear();
-    }
-
+    StatoProgramma stato;
     MenuHostMemoria host;
     scMenuComandiClie link { host };
     AgganciRegistrati agganci;

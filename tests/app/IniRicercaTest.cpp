@@ -1,6 +1,7 @@
 #include "app/IniProgramma.h"
 #include "support/AgganciRegistrati.h"
 #include "support/MessaggiRegistrati.h"
+#include "support/StatoProgramma.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,6 @@ protected:
         qputenv("PRIMANOTA_CARTELLA_PROGRAMMA", dir.filePath(QStringLiteral("programma")).toUtf8());
         QDir().mkpath(dir.filePath(QStringLiteral("corrente")));
         QDir::setCurrent(dir.filePath(QStringLiteral("corrente")));
-        gsFileIni.clear();
     }
     ~RicercaIni() override
     {
@@ -41,7 +41,6 @@ protected:
         qunsetenv("PRIMANOTA_UNITA");
         qunsetenv("PRIMANOTA_DATI");
         qunsetenv("PRIMANOTA_CARTELLA_PROGRAMMA");
-        gsFileIni.clear();
     }
     QString Crea(const QString &relativo)
     {
@@ -50,6 +49,7 @@ protected:
         return p;
     }
 
+    StatoProgramma stato;
     QTemporaryDir dir;
     QString vecchiaCorrente;
     MessaggiRegistrati messaggi;
@@ -134,7 +134,6 @@ protected:
         gsFileIni = dir.filePath(QStringLiteral("tarvel.ini"));
         gsFileIniComune.clear();
     }
-    ~SceltaIni() override { gsFileIniComune.clear(); }
     void Principale(const QString &numIni, bool conPredefinito = true)
     {
         Scrivi(gsFileIni,

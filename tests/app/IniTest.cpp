@@ -1,6 +1,7 @@
 #include "app/IniProgramma.h"
 #include "support/AgganciRegistrati.h"
 #include "support/MessaggiRegistrati.h"
+#include "support/StatoProgramma.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,11 +45,6 @@ protected:
         gsFileIni = principale;
         gsFileIniComune = comune;
     }
-    ~Ini() override
-    {
-        gsFileIni.clear();
-        gsFileIniComune.clear();
-    }
     QString LeggiValore(const QString &sezione, const QString &chiave, QString *stato = nullptr)
     {
         QString v;
@@ -58,6 +54,7 @@ protected:
         return v;
     }
 
+    StatoProgramma stato;
     QTemporaryDir dir;
     QString principale, comune;
     MessaggiRegistrati messaggi;

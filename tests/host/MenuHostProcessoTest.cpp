@@ -3,6 +3,7 @@
 #include "platform/host/MenuClientSocket.h"
 #include "platform/util/Utilita.h"
 #include "support/AgganciRegistrati.h"
+#include "support/StatoProgramma.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -37,6 +38,7 @@ TEST(ClienteFiglio, DISABLED_Esegui)
     const QString paramP = ggUtil().ValoreOpzione(riga, QStringLiteral("P"));
     righe << QStringLiteral("F=") + ggUtil().ValoreOpzione(riga, QStringLiteral("F"));
 
+    test::StatoProgramma stato;
     test::AgganciRegistrati agganci;
     QEventLoop attesa;
     bool fine = false;
@@ -70,7 +72,6 @@ TEST(ClienteFiglio, DISABLED_Esegui)
     }
     righe << QStringLiteral("fine=") + (fine ? QStringLiteral("S") : QStringLiteral("N"));
     righe << QStringLiteral("UltCom=") + link.UltCom;
-    ggMenuClient = nullptr;
     QFile f(esito);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write((righe.join(u'\n') + u'\n').toUtf8());

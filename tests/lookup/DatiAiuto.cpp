@@ -48,11 +48,10 @@ void DatiAiuto::SetUp()
     QWidget *principale = nullptr;
     MenuClient *h = &host;
     Contesto *c = &gContesto();
-    salvato_ = gContesto();
+    stato_ = std::make_unique<StatoProgramma>();
     lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
         gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
     ggAziAiuti = &lib;
-    hostPrima_ = ggMenuClient;
     ggMenuClient = &host;
     // The readers of the program go through the process-wide connection.
     gsConnessione = ggDbConn().ApriDb(nomeDb());
@@ -64,11 +63,7 @@ void DatiAiuto::TearDown()
     frmAiuto::ImpostaAzioneProva({});
     if (ggAziAiuti == &lib)
         ggAziAiuti = nullptr;
-    ggMenuClient = hostPrima_;
-    if (!gsConnessione.isEmpty())
-        ggDbConn().ChiudiDb(gsConnessione);
-    gsConnessione.clear();
-    gContesto() = salvato_;
+    stato_.reset();
     DbProva::TearDown();
 }
 

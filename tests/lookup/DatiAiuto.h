@@ -6,6 +6,7 @@
 #include "platform/lookup/frmAiuto.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
+#include "support/StatoProgramma.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,8 +34,7 @@ protected:
     QLabel descr;
 
 private:
-    Contesto salvato_;
-    MenuClient *hostPrima_ = nullptr;
+    std::unique_ptr<StatoProgramma> stato_;
 };
 
 // Types text into the focused control of the window, as the operator would.

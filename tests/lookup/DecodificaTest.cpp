@@ -218,8 +218,6 @@ TEST_P(Decodifiche, FatturaApertaNelProgrammaDelleFatture)
     EXPECT_EQ(gsLanciaKeySec, QStringLiteral("Dir"));
     MostraFattura(2026, 99);
     EXPECT_EQ(host.Conta(QStringLiteral("LanciaComando")), 2);
-    gsLanciaKeyPrim.clear();
-    gsLanciaKeySec.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Decodifiche, PN_MOTORI_DB);

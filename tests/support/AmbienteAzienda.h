@@ -5,6 +5,7 @@
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "support/MenuHostMemoria.h"
+#include "support/StatoProgramma.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,16 +36,6 @@ public:
         if (!nomeDb.isEmpty())
             host.ImpostaParametro(QStringLiteral("NomeDBAzie"), nomeDb);
     }
-    ~AmbienteAzienda()
-    {
-        ggDbConn().ChiudiTutto();
-        for (const char *n : { "DbSqlPubUID", "DbSqlPubPWD", "DbAccPWD" })
-            ggDbConn().ScriviImpostazione(QString::fromLatin1(n), 12, QString());
-        gsFileIni.clear();
-        gsFileIniComune.clear();
-        gContesto() = ContestoProgramma();
-    }
-
     static void ScriviFile(const QString &percorso, const QString &testo)
     {
         QDir().mkpath(QFileInfo(percorso).absolutePath());
@@ -60,6 +51,7 @@ public:
         f.write(testo.toUtf8());
     }
 
+    StatoProgramma stato; // first in, last out: put back after everything else has gone
     QTemporaryDir dir;
     MenuHostMemoria host;
     QString fileIni;
