@@ -12,6 +12,7 @@
 #include "app/frmConn.h"
 #include "app/frmPrincipale.h"
 #include "common/NascondiFormHelp.h"
+#include "common/ProteggiEvento.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
@@ -199,7 +200,7 @@ void RilasciaCollegamentoMenu(bool dopo)
     if (collegamento) {
         daRilasciare = std::move(collegamento);
         sganciaInSospeso = dopo;
-        QTimer::singleShot(0, [] { ChiudiCollegamentoRilasciato(); });
+        QTimer::singleShot(0, [] { ProteggiEvento([] { ChiudiCollegamentoRilasciato(); }); });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/frmConn.h"
 #include "app/frmPrincipale.h"
 #include "common/MsgErr.h"
+#include "common/ProteggiEvento.h"
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/ui/Finestra.h"
@@ -93,7 +94,7 @@ bool ChiudiProgrammaSubito()
         gfrmPrincipale->oiChiudi = 0;
         gfrmPrincipale->timChiudi->start();
     } else {
-        QTimer::singleShot(0, [] { ChiudiForms(); });
+        QTimer::singleShot(0, [] { ProteggiEvento([] { ChiudiForms(); }); });
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "app/AgganciProgramma.h"
 #include "app/MessaggiOperatore.h"
+#include "common/ProteggiEvento.h"
 #include "platform/host/MenuClientSocket.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -128,9 +129,10 @@ void scMenuComandiClie::Iscrivi()
 {
     if (!client_)
         return;
-    client_->ImpostaGestoreComandi(
-        [this](const QString &idMenu, const QString &key, const QString &comando, const QVariant &parametro,
-            QVariant &risposta) { EseguiComando(idMenu, key, comando, parametro, risposta); });
+    client_->ImpostaGestoreComandi([this](const QString &idMenu, const QString &key, const QString &comando,
+                                       const QVariant &parametro, QVariant &risposta) {
+        ProteggiEvento([&] { EseguiComando(idMenu, key, comando, parametro, risposta); });
+    });
 }
 
 void scMenuComandiClie::EseguiComando(const QString &idMenu, const QString &key, const QString &comando,

@@ -41,6 +41,8 @@ int CercaFileIni(const QString &nomeFile, const QString &rigaComando,
 // sets `gsFileIniComune`. 0 when done, -1 when the main ini names none (after telling the operator
 // and releasing the links).
 int ScegliIniDatabase();
+// More database inis than a list question can show are refused: a main ini written wrong.
+inline constexpr int MassimoIniDatabase = 99;
 
 // The program's command line as one text, the switches after the program's name.
 QString RigaComandoProgramma();

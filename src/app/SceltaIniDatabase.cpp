@@ -1,6 +1,7 @@
 #include "app/AgganciProgramma.h"
 #include "app/IniProgramma.h"
 #include "app/MessaggiOperatore.h"
+#include "platform/util/DocumentoIni.h"
 #include "platform/util/Utilita.h"
 
 namespace pn {
@@ -17,19 +18,32 @@ int NumeroRisposta(const QString &risposta)
     }
 }
 
+// The program cannot go on without its database ini: tells the operator and ends.
+int Rinuncia(const QString &testo)
+{
+    ggMessaggi().MsgBox(testo, MsgBoxCritico);
+    ggAgganci().TerminaConnessioni(true);
+    return -1;
+}
+
 } // namespace
 
 int ScegliIniDatabase()
 {
     Utilita &u = ggUtil();
-    const QString principale = u.PercorsoLocale(gsFileIni);
+    const DocumentoIni ini = DocumentoIni::Leggi(u.PercorsoLocale(gsFileIni));
     const QString lista = QStringLiteral("Lista File Ini");
     const QString generali = QStringLiteral("Parametri Generali");
     const QString cr = QStringLiteral("\r\n");
 
-    QString letto;
-    u.LeggiIniFile(generali, QStringLiteral("NumIni"), QStringLiteral("0"), letto, principale);
+    QString letto = QStringLiteral("0");
+    ini.Valore(generali, QStringLiteral("NumIni"), letto);
     const int n = ggUtil().ValoreIniziale(letto);
+    if (n > MassimoIniDatabase)
+        return Rinuncia(QStringLiteral("Il file di inizializzazione elenca %1 file ini (NumIni): "
+                                       "il massimo è %2.\nCorreggere e rieseguire il programma.")
+                            .arg(n)
+                            .arg(MassimoIniDatabase));
 
     int scelta = 0;
     QString percorso;
@@ -37,28 +51,20 @@ int ScegliIniDatabase()
         QString domanda = QStringLiteral("Numero di ini scelto") + cr + QStringLiteral("(da 0 a %1)").arg(n);
         for (int i = 1; i <= n; ++i) {
             QString voce;
-            u.LeggiIniFile(lista, QStringLiteral("OrdIniDBase%1").arg(i), QString(), voce, principale);
+            ini.Valore(lista, QStringLiteral("OrdIniDBase%1").arg(i), voce);
             domanda += cr + QString::number(i) + QStringLiteral(" -> ") + voce;
         }
         scelta = NumeroRisposta(
             ggMessaggi().InputBox(domanda, QStringLiteral("Scelta dell'INI"), QStringLiteral("0")));
-        if (scelta >= 1
-            && u.LeggiIniFile(
-                   lista, QStringLiteral("OrdIniDBase%1").arg(scelta), QString(), percorso, principale)
-                == 0)
+        if (scelta >= 1 && !ini.Valore(lista, QStringLiteral("OrdIniDBase%1").arg(scelta), percorso))
             scelta = 0;
     }
     if (scelta < 0)
         return 0; // a negative answer leaves the database ini as it was
-    if (scelta == 0
-        && u.LeggiIniFile(generali, QStringLiteral("OrdIniDBase"), QString(), percorso, principale) == 0) {
-        ggMessaggi().MsgBox(
+    if (scelta == 0 && !ini.Valore(generali, QStringLiteral("OrdIniDBase"), percorso))
+        return Rinuncia(
             QStringLiteral("File di inizializzazione non trovato\no con informazioni non corrette.\n"
-                           "Correggere e rieseguire il programma."),
-            MsgBoxCritico);
-        ggAgganci().TerminaConnessioni(true);
-        return -1;
-    }
+                           "Correggere e rieseguire il programma."));
     gsFileIniComune = percorso.trimmed();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/ApriForm.h"
 #include "app/Chiusura.h"
+#include "common/ProteggiEvento.h"
 #include "platform/ui/Twips.h"
 
 #include <QFont>
@@ -30,10 +31,10 @@ frmPrincipale::frmPrincipale()
 
     timChiudi = new QTimer(this);
     timChiudi->setInterval(1);
-    connect(timChiudi, &QTimer::timeout, this, &frmPrincipale::timChiudi_Timer);
+    connect(timChiudi, &QTimer::timeout, this, [this] { ProteggiEvento([this] { timChiudi_Timer(); }); });
     TimVarie = new QTimer(this);
     TimVarie->setInterval(1);
-    connect(TimVarie, &QTimer::timeout, this, &frmPrincipale::TimVarie_Timer);
+    connect(TimVarie, &QTimer::timeout, this, [this] { ProteggiEvento([this] { TimVarie_Timer(); }); });
 }
 
 void frmPrincipale::Form_Load()

@@ -204,4 +204,24 @@ TEST_F(SceltaIni, SenzaIniDelDatabaseFallisce)
     EXPECT_TRUE(messaggi.domande.isEmpty());
 }
 
+// NumIni=2147483647 read the ini once per entry and built the question for minutes.
+TEST_F(SceltaIni, UnNumeroDiIniEnormeVieneRifiutato)
+{
+    Principale(QStringLiteral("2147483647"));
+    EXPECT_EQ(ScegliIniDatabase(), -1);
+    ASSERT_EQ(messaggi.msgBox.size(), 1);
+    EXPECT_TRUE(messaggi.msgBox.first().startsWith(
+        QStringLiteral("Il file di inizializzazione elenca 2147483647 file ini (NumIni): il massimo è 99.")));
+    EXPECT_TRUE(messaggi.domande.isEmpty());
+    EXPECT_EQ(agganci.chiamate, QStringList { QStringLiteral("TerminaConnessioni(True)") });
+}
+
+TEST_F(SceltaIni, IlMassimoSiChiedeAncora)
+{
+    Principale(QString::number(MassimoIniDatabase));
+    messaggi.risposte << QStringLiteral("3");
+    ASSERT_EQ(ScegliIniDatabase(), 0);
+    EXPECT_EQ(gsFileIniComune, QStringLiteral("/ini/tre.ini"));
+}
+
 } // namespace

@@ -146,6 +146,33 @@ TEST_P(ListaFinestra, LaRicercaTrovaAncheNellaDescrizioneEIlPercentoELetterale)
     EXPECT_EQ(scelto, 0);
 }
 
+// An error while the list searched (a pasted text too long for a LIKE pattern, a lost connection)
+// escaped into Qt's event loop and brought the program down.
+TEST_P(ListaFinestra, UnErroreDiLetturaSiMostraELaListaRestaUsabile)
+{
+    MessaggiScriptati messaggi;
+    int16_t scelto = 0;
+    QuandoSiApre([&](frmAiuto &f) {
+        f.txtCerca->clear();
+        f.txtCerca->insert(QString(60000, u'x'));
+        EXPECT_EQ(f.txtCerca->text().size(), frmAiuto::LunghezzaMassimaRicerca);
+        f.ButtonComando(QStringLiteral("Aggiorna"));
+        EXPECT_TRUE(Codici(f).isEmpty());
+        EXPECT_TRUE(messaggi.Messaggi().empty());
+
+        conn.ChiudiDb(chiave); // the list reads through the library's connection
+        f.txtCerca->clear();
+        Digita(f, QStringLiteral("F"));
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+        EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QStringLiteral("Errore(")));
+        Premi(f, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(ApriHelp(QStringLiteral("Causale"), &codice, &descr, 114, QVariant(), scelto).toInt(), 0);
+    EXPECT_EQ(scelto, 0);
+}
+
 TEST_P(ListaFinestra, EscLasciaIlContoComeDigitato)
 {
     gContesto().msDecodHelpAbil = QStringLiteral("C");

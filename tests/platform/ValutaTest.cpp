@@ -1,5 +1,6 @@
 #include "platform/util/Valuta.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Casi, ValutaDaTesto,
         CasoTesto { "euro_e_spazi", " \xE2\x82\xAC 12,30 ", 123000 },
         CasoTesto { "oltre_quattro_decimali_arrotonda", "0,00005", 1 },
         CasoTesto { "negativo_oltre_quattro_decimali", "-0,00005", -1 },
-        CasoTesto { "segno_piu", "+3", 30000 }),
+        CasoTesto { "segno_piu", "+3", 30000 },
+        // "1," followed by forty zeros raised Overflow instead of giving 1.
+        CasoTesto { "quaranta_zeri_decimali", "1,0000000000000000000000000000000000000000", 10000 },
+        CasoTesto { "zeri_interi_e_decimali", "100,050", 1000500 }, CasoTesto { "dieci", "10", 100000 },
+        CasoTesto { "zero_virgola_zeri", "0,000", 0 }),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(Valuta, TestoNonNumericoNonELetto)
@@ -59,6 +64,15 @@ TEST(Valuta, TestoNonNumericoNonELetto)
     EXPECT_FALSE(Valuta::daTesto(QStringLiteral("")).has_value());
     EXPECT_FALSE(Valuta::daTesto(QStringLiteral("1,2,3")).has_value());
     EXPECT_FALSE(Valuta::daTesto(QStringLiteral("12a")).has_value());
+}
+
+// Arabic-Indic and fullwidth digits were taken for numbers.
+TEST(Valuta, SoloCifreAscii)
+{
+    EXPECT_FALSE(Valuta::daTesto(QStringLiteral("\u0661\u0662")).has_value());
+    EXPECT_FALSE(Valuta::daTesto(QStringLiteral("\uFF11\uFF12,5")).has_value());
+    EXPECT_FALSE(Valuta::daTesto(QStringLiteral("1\u0662")).has_value());
+    EXPECT_EQ(pn::ggUtil().ValoreIniziale(QStringLiteral("\uFF1112")), 0);
 }
 
 TEST(Valuta, DaDoubleArrotondaComeSiLegge)

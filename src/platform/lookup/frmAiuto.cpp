@@ -1,5 +1,7 @@
 #include "platform/lookup/frmAiuto.h"
 
+#include "common/ProteggiEvento.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -46,6 +48,9 @@ frmAiuto::frmAiuto(QWidget *parent)
 
     txtCerca->installEventFilter(this);
     grdLista->installEventFilter(this);
+    // No code or description of the company's tables is longer; a longer pasted text would only
+    // make a pattern the database refuses.
+    txtCerca->setMaxLength(LunghezzaMassimaRicerca);
     connect(txtCerca, &QLineEdit::textEdited, this, [this] { Ricarica(); });
     connect(grdLista, &QTableWidget::cellDoubleClicked, this, [this](int riga, int colonna) {
         grdLista->setCurrentCell(riga, colonna);
@@ -94,8 +99,11 @@ int frmAiuto::RigheMostrate() const
 
 void frmAiuto::Ricarica()
 {
-    const std::vector<QStringList> righe
-        = lettore_ ? lettore_(txtCerca->text()) : std::vector<QStringList> {};
+    // A failed read (a lost connection, a pattern the database refuses) is shown and leaves the
+    // list as it was, still open for another search or Esc.
+    std::vector<QStringList> righe;
+    if (lettore_ && !ProteggiEvento([&] { righe = lettore_(txtCerca->text()); }))
+        return;
     grdLista->setRowCount(static_cast<int>(righe.size()));
     for (int r = 0; r < static_cast<int>(righe.size()); ++r)
         for (int c = 0; c < grdLista->columnCount(); ++c)

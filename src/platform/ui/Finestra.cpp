@@ -1,5 +1,6 @@
 #include "platform/ui/Finestra.h"
 
+#include "common/ProteggiEvento.h"
 #include <QCloseEvent>
 
 namespace pn {
@@ -76,10 +77,9 @@ QList<QWidget *> Finestra::CaricateComeWidget()
 
 void Finestra::closeEvent(QCloseEvent *evento)
 {
-    if (Scarica())
-        evento->accept();
-    else
-        evento->ignore();
+    bool scaricata = false;
+    ProteggiEvento([&] { scaricata = Scarica(); });
+    evento->setAccepted(scaricata);
 }
 
 } // namespace pn

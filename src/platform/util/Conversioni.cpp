@@ -112,7 +112,7 @@ int32_t Utilita::ValoreIniziale(const QString &testo) const
     qsizetype n = 0;
     if (n < t.size() && (t.at(n) == u'-' || t.at(n) == u'+'))
         ++n;
-    while (n < t.size() && t.at(n).isDigit())
+    while (n < t.size() && t.at(n) >= u'0' && t.at(n) <= u'9')
         ++n;
     bool ok = false;
     const int v = t.left(n).toInt(&ok);

@@ -154,24 +154,39 @@ std::optional<Decimale> Decimale::daTesto(QStringView testo)
     Decimale d;
     bool cifreViste = false;
     bool punto = false;
+    // Zeros after the first significant digit wait until a digit other than 0 follows, so that
+    // "1," and forty zeros is 1 and not an overflow.
+    int zeriInteri = 0;
+    int zeriDecimali = 0;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
-        if (c.isDigit()) {
+        if (c >= u'0' && c <= u'9') {
             cifreViste = true;
-            if (d.mantissa == 0 && c == u'0') {
-                if (punto)
-                    --d.esponente;
+            if (c == u'0') {
+                if (d.mantissa == 0) {
+                    if (punto)
+                        --d.esponente;
+                } else if (punto) {
+                    ++zeriDecimali;
+                } else {
+                    ++zeriInteri;
+                }
                 continue;
             }
-            d.mantissa = somma(moltiplica(d.mantissa, 10), c.digitValue());
+            for (int z = 0; z < zeriInteri + zeriDecimali; ++z)
+                d.mantissa = moltiplica(d.mantissa, 10);
+            d.mantissa = somma(moltiplica(d.mantissa, 10), c.unicode() - u'0');
             if (punto)
-                --d.esponente;
+                d.esponente -= zeriDecimali + 1;
+            zeriInteri = 0;
+            zeriDecimali = 0;
         } else if (c == u'.' && !punto) {
             punto = true;
         } else {
             break;
         }
     }
+    d.esponente += zeriInteri;
     if (!cifreViste)
         return std::nullopt;
     if (i < t.size()) {

@@ -1,0 +1,263 @@
+#include "platform/util/DocumentoIni.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <array>
+
+namespace pn {
+
+namespace {
+
+// Bytes 0x80–0x9F of Windows-1252; 0 where the code page defines nothing.
+constexpr std::array<char16_t, 32> Alti1252 { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
+    0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178 };
+
+bool Utf8Valido(const QByteArray &byte)
+{
+    QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decodificato = d.decode(byte);
+    return !d.hasError();
+}
+
+bool eSezione(const QString &riga, QString *nome = nullptr)
+{
+    const QString t = riga.trimmed();
+    if (!t.startsWith(u'[') || !t.contains(u']'))
+        return false;
+    if (nome)
+        *nome = t.mid(1, t.indexOf(u']') - 1).trimmed();
+    return true;
+}
+
+QString valoreDi(const QString &riga)
+{
+    QString v = riga.mid(riga.indexOf(u'=') + 1).trimmed();
+    if (v.size() >= 2
+        && ((v.startsWith(u'"') && v.endsWith(u'"')) || (v.startsWith(u'\'') && v.endsWith(u'\''))))
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+} // namespace
+
+QString DaWindows1252(const QByteArray &byte)
+{
+    QString s;
+    s.reserve(byte.size());
+    for (const char c : byte) {
+        const auto b = static_cast<unsigned char>(c);
+        const char16_t alto = (b >= 0x80 && b < 0xA0) ? Alti1252[b - 0x80] : 0;
+        s += QChar(alto ? alto : char16_t(b));
+    }
+    return s;
+}
+
+QByteArray AWindows1252(const QString &testo)
+{
+    QByteArray b;
+    b.reserve(testo.size());
+    for (const QChar c : testo) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
+            b += static_cast<char>(u);
+            continue;
+        }
+        char scelto = '?';
+        for (size_t i = 0; i < Alti1252.size(); ++i)
+            if (Alti1252[i] == u || (Alti1252[i] == 0 && u == 0x80 + i))
+                scelto = static_cast<char>(0x80 + i);
+        b += scelto;
+    }
+    return b;
+}
+
+DocumentoIni DocumentoIni::Leggi(const QString &file)
+{
+    DocumentoIni d;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return d;
+    QByteArray byte = f.readAll();
+
+    QString testo;
+    if (byte.startsWith("\xFF\xFE") || byte.startsWith("\xFE\xFF")) {
+        d.codifica_ = byte.startsWith("\xFF\xFE") ? Codifica::Utf16Le : Codifica::Utf16Be;
+        d.bom_ = true;
+        QStringDecoder dec(
+            d.codifica_ == Codifica::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+            QStringConverter::Flag::Stateless);
+        testo = dec.decode(byte.mid(2));
+    } else {
+        if (byte.startsWith("\xEF\xBB\xBF")) {
+            d.bom_ = true;
+            byte.remove(0, 3);
+        }
+        d.codifica_ = (d.bom_ || Utf8Valido(byte)) ? Codifica::Utf8 : Codifica::Windows1252;
+    }
+
+    const bool sedici = d.codifica_ == Codifica::Utf16Le || d.codifica_ == Codifica::Utf16Be;
+    if (sedici) {
+        d.aCapo_ = testo.contains(QStringLiteral("\r\n")) ? "\r\n" : "\n";
+        d.aCapoFinale_ = testo.isEmpty() || testo.endsWith(u'\n');
+        QStringList parti = testo.split(u'\n');
+        if (d.aCapoFinale_)
+            parti.removeLast();
+        for (QString p : parti) {
+            if (p.endsWith(u'\r'))
+                p.chop(1);
+            d.righe_.append({ p, d.codifica(p) });
+        }
+        return d;
+    }
+    d.aCapo_ = byte.contains("\r\n") ? "\r\n" : "\n";
+    d.aCapoFinale_ = byte.isEmpty() || byte.endsWith('\n');
+    QList<QByteArray> parti = byte.split('\n');
+    if (d.aCapoFinale_)
+        parti.removeLast();
+    for (QByteArray p : parti) {
+        if (p.endsWith('\r'))
+            p.chop(1);
+        d.righe_.append({ d.codifica_ == Codifica::Utf8 ? QString::fromUtf8(p) : DaWindows1252(p), p });
+    }
+    return d;
+}
+
+QByteArray DocumentoIni::codifica(const QString &testo) const
+{
+    switch (codifica_) {
+    case Codifica::Utf8:
+        return testo.toUtf8();
+    case Codifica::Windows1252:
+        return AWindows1252(testo);
+    case Codifica::Utf16Le:
+    case Codifica::Utf16Be: {
+        QStringEncoder enc(
+            codifica_ == Codifica::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+            QStringConverter::Flag::Stateless);
+        return enc.encode(testo);
+    }
+    }
+    return testo.toUtf8();
+}
+
+bool DocumentoIni::Salva(const QString &file) const
+{
+    QByteArray byte;
+    if (bom_)
+        byte = codifica_ == Codifica::Utf8   ? QByteArray("\xEF\xBB\xBF")
+            : codifica_ == Codifica::Utf16Le ? QByteArray("\xFF\xFE")
+                                             : QByteArray("\xFE\xFF");
+    const QByteArray aCapo = codifica(QString::fromLatin1(aCapo_));
+    for (qsizetype i = 0; i < righe_.size(); ++i) {
+        byte += righe_[i].grezza;
+        if (i + 1 < righe_.size() || aCapoFinale_)
+            byte += aCapo;
+    }
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(byte);
+    return f.commit();
+}
+
+qsizetype DocumentoIni::cerca(const QString &sezione, const QString &chiave, qsizetype *fineSezione) const
+{
+    bool dentro = false;
+    *fineSezione = -1;
+    for (qsizetype i = 0; i < righe_.size(); ++i) {
+        const QString &riga = righe_[i].testo;
+        QString nome;
+        if (eSezione(riga, &nome)) {
+            if (dentro)
+                return -1;
+            dentro = nome.compare(sezione, Qt::CaseInsensitive) == 0;
+            if (dentro)
+                *fineSezione = i + 1;
+            continue;
+        }
+        if (!dentro)
+            continue;
+        const QString t = riga.trimmed();
+        if (!t.isEmpty())
+            *fineSezione = i + 1;
+        if (t.startsWith(u';'))
+            continue;
+        const qsizetype uguale = t.indexOf(u'=');
+        if (uguale > 0 && t.left(uguale).trimmed().compare(chiave, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool DocumentoIni::Valore(const QString &sezione, const QString &chiave, QString &valore) const
+{
+    qsizetype fine;
+    const qsizetype i = cerca(sezione, chiave, &fine);
+    if (i < 0)
+        return false;
+    valore = valoreDi(righe_[i].testo);
+    return true;
+}
+
+void DocumentoIni::aggiungi(qsizetype posizione, const QString &testo)
+{
+    righe_.insert(posizione, { testo, codifica(testo) });
+}
+
+void DocumentoIni::ImpostaValore(const QString &sezione, const QString &chiave, const QString &valore)
+{
+    const QString riga = chiave + u'=' + valore;
+    qsizetype fine;
+    const qsizetype i = cerca(sezione, chiave, &fine);
+    if (i >= 0) {
+        righe_[i] = { riga, codifica(riga) };
+        return;
+    }
+    if (fine >= 0) {
+        aggiungi(fine, riga);
+        return;
+    }
+    // A new section goes after the last line that holds something, the file's trailing blank
+    // lines staying where they are.
+    qsizetype dopo = righe_.size();
+    while (dopo > 0 && righe_[dopo - 1].testo.trimmed().isEmpty())
+        --dopo;
+    aggiungi(dopo, u'[' + sezione + u']');
+    aggiungi(dopo + 1, riga);
+    if (dopo + 2 == righe_.size())
+        aCapoFinale_ = true;
+}
+
+bool DocumentoIni::Cancella(const QString &sezione, const QString &chiave)
+{
+    if (!chiave.isEmpty()) {
+        qsizetype fine;
+        const qsizetype i = cerca(sezione, chiave, &fine);
+        if (i < 0)
+            return false;
+        righe_.removeAt(i);
+        return true;
+    }
+    qsizetype inizio = -1;
+    qsizetype fine = righe_.size();
+    for (qsizetype i = 0; i < righe_.size(); ++i) {
+        QString nome;
+        if (!eSezione(righe_[i].testo, &nome))
+            continue;
+        if (inizio >= 0) {
+            fine = i;
+            break;
+        }
+        if (nome.compare(sezione, Qt::CaseInsensitive) == 0)
+            inizio = i;
+    }
+    if (inizio < 0)
+        return false;
+    righe_.remove(inizio, fine - inizio);
+    return true;
+}
+
+} // namespace pn
