@@ -223,29 +223,15 @@ TEST_P(Blocchi, InserimentoConcorrenteDaUnAltroUtente)
 {
     // Luigi's insert is written but not committed yet when Mario looks: Mario sees no row, his
     // insert then meets Luigi's on the unique key once Luigi commits.
-    std::promise<void> pronto;
-    std::promise<void> fatto;
-    const QString nome = nomeDb();
-    std::thread altro([&] {
-        DbConn c;
-        const QString k = c.ApriDb(nome);
-        c.IniziaTrans(k);
-        c.EseguiSql(k,
-            QStringLiteral(
-                "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('C', 2026, 15, "
-                "'luigi', '0', 'C')"));
-        pronto.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        c.ConfermaTrans(k);
-        c.ChiudiTutto();
-        fatto.set_value();
-    });
-    pronto.get_future().wait();
+    AltroUtente altro(nomeDb(),
+        QStringLiteral(
+            "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('C', 2026, 15, "
+            "'luigi', '0', 'C')"));
     QString handle;
     Richiesta r;
     r.descr = QStringLiteral("Il movimento");
     const int16_t esito = blocca(*mario, handle, r);
-    altro.join();
+    altro.Attendi();
     EXPECT_EQ(esito, esitoblocco::InserimentoConcorrente);
     ASSERT_EQ(messaggi.Messaggi().size(), 1u);
     EXPECT_TRUE(messaggi.Ultimo().sistema);
@@ -263,29 +249,17 @@ TEST_P(Blocchi, InserimentoConcorrenteDentroUnaTransazioneDelChiamante)
 {
     if (!suServer())
         GTEST_SKIP() << "su un file il blocco in scrittura della transazione tiene fuori l'altro utente";
-    std::promise<void> pronto;
-    const QString nome = nomeDb();
-    std::thread altro([&] {
-        DbConn c;
-        const QString k = c.ApriDb(nome);
-        c.IniziaTrans(k);
-        c.EseguiSql(k,
-            QStringLiteral(
-                "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('C', 2026, 15, "
-                "'luigi', '0', 'C')"));
-        pronto.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        c.ConfermaTrans(k);
-        c.ChiudiTutto();
-    });
-    pronto.get_future().wait();
+    AltroUtente altro(nomeDb(),
+        QStringLiteral(
+            "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('C', 2026, 15, "
+            "'luigi', '0', 'C')"));
     conn.IniziaTrans(chiave);
     esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2026)"));
     QString handle;
     Richiesta r;
     r.avvisa = false;
     const int16_t esito = blocca(*mario, handle, r);
-    altro.join();
+    altro.Attendi();
     EXPECT_EQ(esito, esitoblocco::InserimentoConcorrente);
     esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2027)"));
     conn.ConfermaTrans(chiave);

@@ -89,14 +89,13 @@ TEST(FiglioConcorrenza, DISABLED_Esegui)
                     }
                     scritti << QString::number(numero);
                 } else {
-                    RigaProgressivo r;
-                    r.anno = 2026;
-                    r.tipoPartita = QStringLiteral("1");
-                    r.gruppo = QStringLiteral("60");
-                    r.mastro = QStringLiteral("10");
-                    r.conto = QStringLiteral("5");
-                    r.dareAvere = i % 2 ? QStringLiteral("A") : QStringLiteral("D");
-                    r.importo = importoDi(figlio, i);
+                    const RigaProgressivo r { .anno = 2026,
+                        .tipoPartita = QStringLiteral("1"),
+                        .gruppo = QStringLiteral("60"),
+                        .mastro = QStringLiteral("10"),
+                        .conto = QStringLiteral("5"),
+                        .dareAvere = i % 2 ? QStringLiteral("A") : QStringLiteral("D"),
+                        .importo = importoDi(figlio, i) };
                     conn.IniziaTrans(chiave);
                     try {
                         AggiornaProgressivo(ctx, r, QStringLiteral("V"), QDate(2026, 1, 1).addDays(i % 300),

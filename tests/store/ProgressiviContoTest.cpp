@@ -78,14 +78,13 @@ TEST_P(ProgressivoRiga, AggiornaLaColonnaGiusta)
         "INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, ProgrDare) "
         "VALUES (2025, '3', '10', '20', '300', 7), (2026, '2', '10', '20', '300', 7)"));
 
-    RigaProgressivo r;
-    r.anno = 2026;
-    r.tipoPartita = QStringLiteral("3");
-    r.gruppo = QStringLiteral("10");
-    r.mastro = QStringLiteral("20");
-    r.conto = QStringLiteral("300");
-    r.dareAvere = QString::fromLatin1(c.dareAvere);
-    r.importo = Eur(c.importo);
+    const RigaProgressivo r { .anno = 2026,
+        .tipoPartita = QStringLiteral("3"),
+        .gruppo = QStringLiteral("10"),
+        .mastro = QStringLiteral("20"),
+        .conto = QStringLiteral("300"),
+        .dareAvere = QString::fromLatin1(c.dareAvere),
+        .importo = Eur(c.importo) };
     InUnitaDiLavoro(conn, chiave, [&] {
         AggiornaProgressivo(
             ctx, r, QString::fromLatin1(c.causale), c.dataReg, QString::fromLatin1(c.archivio));
@@ -190,29 +189,16 @@ TEST_P(ProgressivoConcorrente, LaRigaCreataDaUnAltroUtenteRiceveLaRigaDentroLaTr
 {
     if (!suServer())
         GTEST_SKIP() << "su un file il blocco in scrittura della transazione tiene fuori l'altro utente";
-    std::promise<void> pronto;
-    const QString nome = nomeDb();
-    std::thread altro([&] {
-        DbConn c;
-        const QString k = c.ApriDb(nome);
-        c.IniziaTrans(k);
-        c.EseguiSql(k,
-            QStringLiteral("INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
-                           "ProgrDare) VALUES (2026, '1', '60', '10', '5', 100)"));
-        pronto.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        c.ConfermaTrans(k);
-        c.ChiudiTutto();
-    });
-    pronto.get_future().wait();
-    RigaProgressivo r;
-    r.anno = 2026;
-    r.tipoPartita = QStringLiteral("1");
-    r.gruppo = QStringLiteral("60");
-    r.mastro = QStringLiteral("10");
-    r.conto = QStringLiteral("5");
-    r.dareAvere = QStringLiteral("D");
-    r.importo = Eur("50.25");
+    AltroUtente altro(nomeDb(),
+        QStringLiteral("INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
+                       "ProgrDare) VALUES (2026, '1', '60', '10', '5', 100)"));
+    const RigaProgressivo r { .anno = 2026,
+        .tipoPartita = QStringLiteral("1"),
+        .gruppo = QStringLiteral("60"),
+        .mastro = QStringLiteral("10"),
+        .conto = QStringLiteral("5"),
+        .dareAvere = QStringLiteral("D"),
+        .importo = Eur("50.25") };
     conn.IniziaTrans(chiave);
     esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2026)"));
     try {
@@ -220,7 +206,7 @@ TEST_P(ProgressivoConcorrente, LaRigaCreataDaUnAltroUtenteRiceveLaRigaDentroLaTr
     } catch (const ErroreVb &e) {
         ADD_FAILURE() << e.numero << " " << e.descrizione.toStdString();
     }
-    altro.join();
+    altro.Attendi();
     // The transaction goes on after the refused insert.
     esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2027)"));
     conn.ConfermaTrans(chiave);

@@ -6,9 +6,12 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace pn::test {
 
@@ -70,6 +73,44 @@ inline void EseguiInTransazione(DbConn &conn, const QString &chiave, const QStri
     conn.EseguiSql(chiave, sql);
     t.conferma();
 }
+
+// Another user, on a connection of its own and in a thread of its own, runs `sql` inside a
+// transaction that it keeps open for `attesa` before committing. The constructor returns once the
+// statement has run (the row is written but not yet visible to others); the destructor waits for
+// the commit.
+class AltroUtente
+{
+public:
+    AltroUtente(const QString &nomeDb, const QString &sql,
+        std::chrono::milliseconds attesa = std::chrono::milliseconds(700))
+    {
+        std::future<void> scritto = pronto_.get_future();
+        thread_ = std::thread([this, nomeDb, sql, attesa] {
+            DbConn c;
+            const QString k = c.ApriDb(nomeDb);
+            c.IniziaTrans(k);
+            c.EseguiSql(k, sql);
+            pronto_.set_value();
+            std::this_thread::sleep_for(attesa);
+            c.ConfermaTrans(k);
+            c.ChiudiTutto();
+        });
+        scritto.wait();
+    }
+    ~AltroUtente() { Attendi(); }
+    AltroUtente(const AltroUtente &) = delete;
+    AltroUtente &operator=(const AltroUtente &) = delete;
+    // Waits for the other user's commit.
+    void Attendi()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::promise<void> pronto_;
+    std::thread thread_;
+};
 
 class DbProva : public ::testing::TestWithParam<MotoreProva>
 {
