@@ -164,6 +164,29 @@ TEST_F(CaricamentoComune, ScalaSpentaMaIComponentiSannoIlFattore)
             QStringLiteral("ogLinPag:RisVidFatta=true") }));
 }
 
+TEST_F(CaricamentoComune, ComponentiInformatiNellOrdineDeiFlag)
+{
+    // A list window with every component: ogComlin is told once for the list window and once for
+    // its own flag.
+    opzioni = OpzioniForm {};
+    opzioni.pbComPag = -1;
+    opzioni.pbLisPag = -1;
+    opzioni.pbComlin = -1;
+    opzioni.pbLinPag = 1; // only -1 counts
+    opzioni.pbNoCaricamento = -1;
+    opzioni.pbRisVid = -1;
+    auto f = std::make_unique<FinestraRighe>(opzioni, contesto, video, chiamate);
+    for (const char *nome : { "ogComlin", "ogLisPag", "ogComPag" })
+        new ComponenteRegistrato(f.get(), nome, chiamate);
+    f->Carica();
+    EXPECT_EQ(chiamate,
+        (QStringList { QStringLiteral("ogComPag:RisVid=1.5"), QStringLiteral("ogLisPag:RisVid=1.5"),
+            QStringLiteral("ogComlin:RisVid=1.5"), QStringLiteral("ogComlin:RisVid=1.5"),
+            QStringLiteral("ogComPag:oiAbilRW=1"), QStringLiteral("ogComPag:RisVidFatta=true"),
+            QStringLiteral("ogLisPag:RisVidFatta=true"), QStringLiteral("ogComlin:RisVidFatta=true"),
+            QStringLiteral("ogComlin:RisVidFatta=true") }));
+}
+
 TEST_F(CaricamentoComune, FinestraMassimizzataSullaPostazione)
 {
     contesto.gsStatoFinestra = QStringLiteral("2");
