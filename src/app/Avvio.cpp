@@ -11,6 +11,7 @@
 #include "app/ParametriAzienda.h"
 #include "app/frmConn.h"
 #include "app/frmPrincipale.h"
+#include "common/ImpostaForm.h"
 #include "common/NascondiFormHelp.h"
 #include "common/ProteggiEvento.h"
 #include "common/frmMsgCom.h"
@@ -23,6 +24,7 @@
 #include "platform/util/Utilita.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -35,10 +37,12 @@ QString gsParamM;
 QString gsParamP;
 QString gsKeySecAvvio;
 QString gsRispostaPrepProc;
-QString gsFileHelp;
 int16_t giModoApertura = 0;
-double gdRisVidGenerale = 0, gdRisVidPersBase = 0, gdRisVidStaVid = 0, gdRisVidHelp = 0, gdRisVidMsgCom = 0;
-QString gsBeepCome;
+double &gdRisVidGenerale = ImpostazioniVideoProgramma().fattori.generale;
+double &gdRisVidPersBase = ImpostazioniVideoProgramma().fattori.persBase;
+double &gdRisVidStaVid = ImpostazioniVideoProgramma().fattori.staVid;
+double &gdRisVidHelp = ImpostazioniVideoProgramma().fattori.help;
+double &gdRisVidMsgCom = ImpostazioniVideoProgramma().fattori.msgCom;
 bool gbLisSpostaCurs = false, gbLisClickNoSel = false;
 QString gsDataMinima;
 
@@ -102,15 +106,18 @@ int16_t MsgMenu(const QString &testo)
         false, 600, std::nullopt, 1);
 }
 
-double FattoreIni(const QString &chiave, const QString &predefinito)
+// The connection splash as the loading notice of a window.
+void MostraCaricamento(const QString &caption)
 {
-    QString valore;
-    LeggiIni(QStringLiteral("Risoluzione Video"), chiave, predefinito, valore);
-    try {
-        return ggUtil().CDoppio(valore);
-    } catch (const ErroreVb &) {
-        return 0;
-    }
+    MostraVersione(true, false);
+    frmConn *avviso = frmConn::Istanza();
+    if (!avviso)
+        return;
+    avviso->setWindowTitle(QStringLiteral("Caricamento maschera"));
+    avviso->txtNomeDb->setText(QStringLiteral("Caricamento maschera ") + caption);
+    // Painted at once, without letting other events (host commands) in.
+    avviso->show();
+    avviso->repaint();
 }
 
 } // namespace
@@ -127,23 +134,16 @@ void DividiParamP(const QString &valore, QString &paramP, QString &keySec)
     }
 }
 
+QString LeggiChiaveRisVid(const QString &chiave, const QString &predefinito)
+{
+    QString valore;
+    LeggiIni(QStringLiteral("Risoluzione Video"), chiave, predefinito, valore);
+    return valore;
+}
+
 FattoriVideo LeggiFattoriVideo(double fattoreSchermo)
 {
-    FattoriVideo f;
-    f.generale = FattoreIni(QStringLiteral("Generale"), QStringLiteral("0"));
-    f.persBase = f.generale == -2 ? FattoreIni(QStringLiteral("PersBase"), QStringLiteral("0")) : f.generale;
-    const auto altro = [&](const char *chiave) {
-        double v = FattoreIni(QString::fromLatin1(chiave), QStringLiteral("-2"));
-        if (v == -2)
-            v = f.generale == -2 ? f.persBase : f.generale;
-        if (v == -2 || v == 0)
-            v = fattoreSchermo;
-        return v;
-    };
-    f.staVid = altro("StaVid");
-    f.help = altro("Help");
-    f.msgCom = altro("MsgCom");
-    return f;
+    return RisolviFattoriVideo(LeggiChiaveRisVid, fattoreSchermo);
 }
 
 void CreaFinestraPrincipale()
@@ -183,6 +183,7 @@ void CollegaAgganci()
     a.TornaAlMenu = [] { TornaAlMenu(); };
     a.TerminaConnessioni = [](bool rilascia) { TerminaConnessioni(rilascia); };
     a.ChiudiSplash = [] { frmConn::Scarica(); };
+    ImpostaAvvisoCaricamento({ MostraCaricamento, [] { frmConn::Scarica(); } });
     ImpostaElencoFinestreCaricate([] { return Finestra::CaricateComeWidget(); });
 }
 
@@ -304,13 +305,12 @@ void AvvioProgramma(int32_t plIdProgramma, const QString &rigaComando)
         giModoApertura = 0;
         InizAzienda();
 
-        // The screen's own factor comes with screen scaling; until then the design size is kept.
-        const FattoriVideo f = LeggiFattoriVideo(1.0);
-        gdRisVidGenerale = f.generale;
-        gdRisVidPersBase = f.persBase;
-        gdRisVidStaVid = f.staVid;
-        gdRisVidHelp = f.help;
-        gdRisVidMsgCom = f.msgCom;
+        int16_t larghezzaSchermo = 0, altezzaSchermo = 0;
+        ImpostazioniVideo &video = ImpostazioniVideoProgramma();
+        video.fattori = LeggiFattoriVideo(FattoreSchermo(larghezzaSchermo, altezzaSchermo));
+        video.chiaveProgramma = gsParamP;
+        video.leggi = LeggiChiaveRisVid;
+        frmMsgCom::ImpostaFattoreScala(gdRisVidMsgCom);
 
         if (!libreriaAiuti)
             libreriaAiuti = std::make_unique<LibreriaAiuti>();

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/Guida.h"
+#include "common/Suoni.h"
+#include "platform/ui/ScalaSchermo.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -15,10 +19,9 @@ extern QString gsParamM; // the /M switch
 extern QString gsParamP; // the /P switch up to its first blank
 extern QString gsKeySecAvvio; // the rest of /P: the window key of the first window
 extern QString gsRispostaPrepProc; // the host's answer to "PrepProcCorr"
-extern QString gsFileHelp; // /H of the launch information
 extern int16_t giModoApertura;
-extern double gdRisVidGenerale, gdRisVidPersBase, gdRisVidStaVid, gdRisVidHelp, gdRisVidMsgCom;
-extern QString gsBeepCome;
+// The screen factors, as the program's scaling settings hold them (ImpostazioniVideoProgramma).
+extern double &gdRisVidGenerale, &gdRisVidPersBase, &gdRisVidStaVid, &gdRisVidHelp, &gdRisVidMsgCom;
 extern bool gbLisSpostaCurs, gbLisClickNoSel;
 extern QString gsDataMinima;
 
@@ -42,14 +45,11 @@ void ErroreApertura(const QString &psMessaggio, std::optional<int> pvBottoni, bo
 // /P split at its first blank: the part before, and the window key after it.
 void DividiParamP(const QString &valore, QString &paramP, QString &keySec);
 
-// The screen factors from the ini section "Risoluzione Video" ("Generale", "PersBase",
-// "StaVid", "Help", "MsgCom"): -2 means "as the general factor" (or the personal base when the
-// general one is itself -2), and a result of -2 or 0 means the screen's own factor.
-struct FattoriVideo
-{
-    double generale = 0, persBase = 0, staVid = 0, help = 0, msgCom = 0;
-};
+// The screen factors from the ini section "Risoluzione Video" of the program's ini files
+// (RisolviFattoriVideo).
 FattoriVideo LeggiFattoriVideo(double fattoreSchermo);
+// Reads a key of "Risoluzione Video" from the program's ini files.
+QString LeggiChiaveRisVid(const QString &chiave, const QString &predefinito);
 
 // The hidden main window, created and loaded when missing.
 void CreaFinestraPrincipale();

@@ -1,5 +1,7 @@
 #include "common/frmMsgCom.h"
 
+#include "common/Guida.h"
+#include "common/Suoni.h"
 #include "contesto/Messaggi.h"
 #include "platform/ui/PuntatoreMouse.h"
 #include "platform/ui/Twips.h"
@@ -63,7 +65,7 @@ public:
         frmMsgCom finestra;
         finestra.Prepara(richiesta);
         if (richiesta.suona)
-            QApplication::beep(); // the configured signal takes its place once the sounds exist
+            Suona();
         finestra.exec();
         return finestra.Risposta();
     }
@@ -93,6 +95,7 @@ frmMsgCom::frmMsgCom(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Richiesta Comando"));
     setModal(true);
+    AttivaTastoF1(*this);
 
     // Load: the design fonts grow with the window's scale factor.
     if (fattoreScala != 1.0) {

@@ -2,12 +2,15 @@
 
 #include "app/Chiusura.h"
 #include "app/ComandiMenu.h"
+#include "common/Guida.h"
+#include "common/ImpostaForm.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
 
 #include <QLabel>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace pn {
@@ -30,7 +33,20 @@ frmPNTest::frmPNTest()
     auto *layout = new QVBoxLayout(this);
     labArchivio_ = new QLabel(this);
     labArchivio_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    layout->addWidget(labArchivio_);
+    layout->addWidget(labArchivio_, 1);
+    staBarra_ = new QStatusBar(this);
+    staBarra_->setObjectName(QStringLiteral("staBarra"));
+    staBarra_->setSizeGripEnabled(false);
+    layout->addWidget(staBarra_);
+}
+
+OpzioniForm frmPNTest::OpzioniCaricamento()
+{
+    OpzioniForm o;
+    o.pbComPag = -1;
+    o.pbControllaRO = -1;
+    o.pbRisVid = -1;
+    return o;
 }
 
 void frmPNTest::Form_Load()
@@ -38,10 +54,13 @@ void frmPNTest::Form_Load()
     oiLoadOk = 0;
     oiModo = Modo::Ricerca;
     const Contesto &c = gContesto();
-    setWindowTitle(CaptionPrimaNota(osTipoArcPn, c.gsDescAzie));
+    setWindowTitle(CaptionPrimaNota(osTipoArcPn, QString()));
+    ImpostaHelpContextID(*this, 41000);
+    ImpostaForm(*this, OpzioniCaricamento());
     labArchivio_->setText(QStringLiteral("Ditta: %1\nData di lavoro: %2\nMovimenti: %3, %4, %5")
                               .arg(c.gsDescAzie, c.gtDataLavoro.toString(QStringLiteral("dd/MM/yyyy")),
                                   osFilePNTest, osFilePNDet, osFilePNIva));
+    FineImpostaForm(*this, OpzioniCaricamento());
     oiLoadOk = 1;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/ImpostaForm.h"
 #include "platform/ui/Finestra.h"
 
 class QLabel;
+class QStatusBar;
 
 namespace pn {
 
@@ -34,12 +36,17 @@ public:
     void PassaA() override;
     void MenuFrm() override;
 
+    // How the window loads through the common set-up: it has a page-command component, honours
+    // "/RO" and is scaled to the screen, with the loading notice.
+    static OpzioniForm OpzioniCaricamento();
+
 protected:
     void Form_Load() override;
     void Form_Unload(bool &annulla) override;
 
 private:
     QLabel *labArchivio_ = nullptr;
+    QStatusBar *staBarra_ = nullptr;
 };
 
 // The caption of the header window of an archive: "Gestione Prima Nota" with ".", " Extracontabile"

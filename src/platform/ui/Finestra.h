@@ -17,6 +17,12 @@ namespace pn {
 class Finestra : public QWidget
 {
     Q_OBJECT
+    // Members that the common services read and write by name.
+    Q_PROPERTY(QString osParam MEMBER osParam)
+    Q_PROPERTY(QString osKeySec MEMBER osKeySec)
+    Q_PROPERTY(qint16 oiAbilRW MEMBER oiAbilRW)
+    Q_PROPERTY(QString osRisVidKey MEMBER osRisVidKey)
+    Q_PROPERTY(double odRisVidVal MEMBER odRisVidVal)
 
 public:
     // `nome` is the window's name (its class name in the suite: "frmPNTest", "frmPrincipale").
@@ -45,6 +51,13 @@ public:
     QString osKeySecLancia;
     QString osParamLancia;
     int16_t oiLoadOk = 0;
+
+    // --- the common set-up ----------------------------------------------------------------------
+    // 0 read only, 1 read and write (the "/RO" switch of osParam)
+    int16_t oiAbilRW = 1;
+    // the window's own key in "Risoluzione Video", and the screen factor applied to it
+    QString osRisVidKey;
+    double odRisVidVal = 1;
 
     virtual void AttivatoDaAltri() { }
     virtual void PassaA() { }
