@@ -14,7 +14,10 @@
 #include "support/MessaggiScriptati.h"
 
 #include <QSqlQuery>
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -439,6 +442,66 @@ TEST_P(Scrittura, TabellaNonDelleScadenzeRifiutata)
     a.psTabella = QStringLiteral("scadenze");
     Scrivi(a);
     EXPECT_EQ(Conta(), 3);
+}
+
+TEST_P(Scrittura, NumeroPresoIntantoDaUnAltraPostazione)
+{
+    // Another workstation posts in the same year: its row takes NumProg 1 while this posting
+    // is about to write the same number. On the server this posting reads 1, waits on the
+    // other's row and, once that is committed, retries with the next number; on a file the
+    // single writer makes it read the number after the other's.
+    std::promise<void> inserita;
+    std::promise<void> avviata;
+    std::shared_future<void> avvio = avviata.get_future().share();
+    bool attesaVista = false;
+    QString errore;
+    std::thread altra([&] {
+        try {
+            DbConn c;
+            const QString k = c.ApriDb(nomeDb());
+            c.IniziaTrans(k);
+            c.EseguiSql(
+                k, QStringLiteral("INSERT INTO Scadenze (Anno, NumProg, Manuale) VALUES (2026, 1, 'S')"));
+            inserita.set_value();
+            avvio.wait();
+            if (suServer()) {
+                DbConn osservatore;
+                const QString ko = osservatore.ApriDb(nomeDb());
+                for (int i = 0; i < 6000 && !attesaVista; ++i) {
+                    QSqlQuery q = osservatore.Interroga(ko,
+                        QStringLiteral(
+                            "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                            "AND wait_event_type = 'Lock'"));
+                    attesaVista = q.next() && q.value(0).toInt() > 0;
+                    if (!attesaVista)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                osservatore.ChiudiTutto();
+            }
+            c.ConfermaTrans(k);
+            c.ChiudiTutto();
+        } catch (const ErroreVb &e) {
+            errore = e.descrizione;
+        }
+    });
+    inserita.get_future().wait();
+    avviata.set_value();
+    ArgScriviScadenze a = Fattura();
+    EXPECT_NO_THROW(Scrivi(a));
+    altra.join();
+    ASSERT_TRUE(errore.isEmpty()) << errore.toStdString();
+    if (suServer()) {
+        EXPECT_TRUE(attesaVista) << "la registrazione non ha mai atteso la riga dell'altra postazione";
+    }
+    EXPECT_EQ(a.piNumErr, 0);
+    const auto r = Righe(conn, chiave);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].manuale, QStringLiteral("S"));
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(r[i].numProg, static_cast<int32_t>(i + 1));
+        EXPECT_EQ(r[i].rata, static_cast<int16_t>(i));
+        EXPECT_EQ(r[i].numReg.toInt(), 7);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Scrittura, PN_MOTORI_DB);
