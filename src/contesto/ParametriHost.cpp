@@ -19,11 +19,18 @@ QString LeggiPersonal(const QString &sezione, const QString &chiave,
     const std::optional<QString> &predefinito, QString *risposta, const std::optional<QString> &sezione2,
     const std::optional<QString> &chiave2)
 {
+    return LeggiPersonal(gContesto(), sezione, chiave, predefinito, risposta, sezione2, chiave2);
+}
+
+QString LeggiPersonal(const Contesto &ctx, const QString &sezione, const QString &chiave,
+    const std::optional<QString> &predefinito, QString *risposta, const std::optional<QString> &sezione2,
+    const std::optional<QString> &chiave2)
+{
     const auto nonImpostato
         = [](const QString &v) { return v.compare(PersonalNonImpostato, Qt::CaseInsensitive) == 0; };
-    QString valore = gContesto().Host().LeggiParMenu(NomePersonal(sezione, chiave), QString()).toString();
+    QString valore = ctx.Host().LeggiParMenu(NomePersonal(sezione, chiave), QString()).toString();
     if (nonImpostato(valore) && sezione2 && chiave2)
-        valore = gContesto().Host().LeggiParMenu(NomePersonal(*sezione2, *chiave2), QString()).toString();
+        valore = ctx.Host().LeggiParMenu(NomePersonal(*sezione2, *chiave2), QString()).toString();
     if (risposta)
         *risposta = valore;
     if (nonImpostato(valore) && predefinito)

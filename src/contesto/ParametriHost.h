@@ -6,6 +6,8 @@
 
 namespace pn {
 
+struct Contesto;
+
 // The values the program reads from and writes to its host, through the program's context.
 
 // A personal setting of the operator ("Personal." + section + ".§" + key at the host). When it
@@ -13,6 +15,11 @@ namespace pn {
 // instead, when both are given. `risposta` receives the raw answer; the result is the default
 // when the answer is still the sentinel and a default is given, else the answer itself.
 QString LeggiPersonal(const QString &sezione, const QString &chiave,
+    const std::optional<QString> &predefinito = std::nullopt, QString *risposta = nullptr,
+    const std::optional<QString> &sezione2 = std::nullopt,
+    const std::optional<QString> &chiave2 = std::nullopt);
+// The same through the host of a given context.
+QString LeggiPersonal(const Contesto &ctx, const QString &sezione, const QString &chiave,
     const std::optional<QString> &predefinito = std::nullopt, QString *risposta = nullptr,
     const std::optional<QString> &sezione2 = std::nullopt,
     const std::optional<QString> &chiave2 = std::nullopt);

@@ -166,20 +166,37 @@ void CodiciIva(DbConn &conn, const QString &k)
 
 void Pagamenti(DbConn &conn, const QString &k)
 {
+    // Decorrenza: "F" end of the document's month, "D" a fixed day, empty the document date.
+    // Periodicita: "M" NumGGMM months, "G" NumGGMM days, "T" each instalment's Periodo in months.
+    // TrattamIva: "U" the VAT is the first instalment of its own, empty shared out.
     Inserisci(conn, k, QStringLiteral("Pagamenti"),
-        Colonne("Pagamento,Descrizione,Decorrenza,NumScad,Periodicita,Periodo1,Percentuale1,Periodo2,"
-                "Percentuale2,PagTipo"),
+        Colonne(
+            "Pagamento,Descrizione,Decorrenza,GiornoFisso,NumScad,Periodicita,NumGGMM,TrattamIva,Periodo1,"
+            "Percentuale1,Periodo2,Percentuale2,PagTipo,ScadValuta"),
         {
-            { S("RD"), S("Rimessa diretta"), S("D"), 1, S("G"), 0, 100.0, QVariant(), QVariant(), S("RD") },
-            { S("BB30"), S("Bonifico 30 gg d.f."), S("D"), 1, S("G"), 30, 100.0, QVariant(), QVariant(),
-                S("BB") },
-            { S("BB60"), S("Bonifico 60 gg f.m."), S("F"), 1, S("G"), 60, 100.0, QVariant(), QVariant(),
-                S("BB") },
-            { S("RB60"), S("Ri.Ba. 30/60 gg f.m."), S("F"), 2, S("G"), 30, 50.0, 60, 50.0, S("RB") },
+            { S("RD"), S("Rimessa diretta"), QVariant(), 0, 0, S("G"), 0, QVariant(), QVariant(), QVariant(),
+                QVariant(), QVariant(), S("RD"), S("N") },
+            { S("BB30"), S("Bonifico 30 gg d.f."), QVariant(), 0, 1, S("G"), 30, QVariant(), QVariant(),
+                QVariant(), QVariant(), QVariant(), S("BB"), S("N") },
+            { S("BB60"), S("Bonifico 60 gg f.m."), S("F"), 0, 1, S("M"), 2, QVariant(), QVariant(),
+                QVariant(), QVariant(), QVariant(), S("BB"), S("N") },
+            { S("RB60"), S("Ri.Ba. 30/60 gg f.m."), S("F"), 0, 2, S("M"), 1, QVariant(), QVariant(),
+                QVariant(), QVariant(), QVariant(), S("RB"), S("N") },
+            { S("RB3IVA"), S("Ri.Ba. IVA a 30 gg f.m., imponibile a 60/90 gg f.m."), S("F"), 0, 3, S("M"), 1,
+                S("U"), QVariant(), QVariant(), QVariant(), QVariant(), S("RB"), S("N") },
+            { S("BB4060"), S("Bonifico 40% a 30 gg, saldo a 60 gg f.m."), S("F"), 0, 2, S("T"), 0, QVariant(),
+                1, 40.0, 1, 0.0, S("BB"), S("N") },
+            { S("BB10"), S("Bonifico al giorno 10, a 30 gg"), S("D"), 10, 1, S("M"), 1, QVariant(),
+                QVariant(), QVariant(), QVariant(), QVariant(), S("BB"), S("N") },
         });
     Inserisci(conn, k, QStringLiteral("PagTipi"), Colonne("PagTipo,Descrizione,RegIncAut"),
         { { S("RD"), S("Rimessa diretta"), S("N") }, { S("BB"), S("Bonifico bancario"), S("N") },
             { S("RB"), S("Ricevuta bancaria"), S("N") } });
+    // A customer who takes no due dates in August: they move to the 10th of September.
+    conn.EseguiSql(k,
+        QStringLiteral(
+            "UPDATE PianoConti SET MeseNoEf1 = 8, GioMesSucc1 = 10 WHERE Gruppo = '01' AND Mastro = '03' "
+            "AND Conto = '101'"));
 }
 
 void Riferimenti(DbConn &conn, const QString &k)

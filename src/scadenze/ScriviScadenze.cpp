@@ -1,0 +1,191 @@
+#include "scadenze/ScriviScadenze.h"
+
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "contesto/ParametriHost.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "regole/ConversioneValuta.h"
+#include "scadenze/CalcScadenze.h"
+#include "store/ComLock.h"
+#include "store/UpdateNoKeyDoppia.h"
+
+namespace pn {
+
+namespace {
+
+bool uguale(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// The due-date table named by the caller, as the catalogue spells it; only a table with the
+// shape of `Scadenze` is accepted, since its name goes into the statements.
+QString tabellaScadenze(const QString &nome)
+{
+    const Tabella *t = catalogo().tabella(nome);
+    const Tabella *modello = catalogo().tabella(u"Scadenze");
+    bool valida = t && modello;
+    if (valida)
+        for (const Colonna &c : modello->colonne)
+            valida = valida && t->colonna(c.nome);
+    if (!valida)
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Tabella delle scadenze non valida: \"%1\"").arg(nome),
+            QStringLiteral("ScriviScadenze"));
+    return t->nome;
+}
+
+} // namespace
+
+SegnoScadenza RegolaSegno(
+    const QString &notaCredInvSegno, const QString &psSegno, const QString &pvTipo, const QString &psRagRB)
+{
+    SegnoScadenza s;
+    if (uguale(notaCredInvSegno, "N")) {
+        s.ragRB = psRagRB;
+        s.entrataUscita = psSegno == u"+" ? QStringLiteral("E") : QStringLiteral("U");
+        return s;
+    }
+    s.ragRB = uguale(notaCredInvSegno, "T") ? QStringLiteral("S") : psRagRB;
+    const bool cliente = uguale(pvTipo, "3");
+    s.entrataUscita = cliente ? QStringLiteral("E") : QStringLiteral("U");
+    s.negato = (psSegno == u"-" && cliente) || (psSegno == u"+" && uguale(pvTipo, "2"));
+    return s;
+}
+
+bool LeggiFatScadenze(const Contesto &ctx, int16_t piAnnoFat, int32_t plNumRifFat, RateScadenze &rate,
+    const QString &psScadValuta)
+{
+    const Utilita &u = ggUtil();
+    GestRecDat g;
+    // In order of due date, whatever order the rows were stored in.
+    const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
+        QStringLiteral("Select FatScadenze.* from FatScadenze Where Anno = ")
+            + u.FormatSql(piAnnoFat, tiposql::Intero) + QStringLiteral(" And NumRif = ")
+            + u.FormatSql(plNumRifFat, tiposql::Lungo)
+            + QStringLiteral(" Order By DataScad, Importo, ImportoEuro, PagTipo"),
+        false, tiporecdat::Snapshot);
+    if (g.RecDatVuoto(rec))
+        return false;
+    // Read whole before anything is replaced: a failure leaves the caller's instalments as they were.
+    const bool inEuro = uguale(psScadValuta, "N");
+    RateScadenze lette;
+    while (!g.FineRecDat(rec)) {
+        lette.date.push_back(u.CData(g.LeggiCampo(rec, QStringLiteral("DataScad")), true));
+        lette.importi.push_back(
+            u.CValuta(g.LeggiCampo(rec, inEuro ? QStringLiteral("ImportoEuro") : QStringLiteral("Importo"))));
+        lette.pagTipi.push_back(g.LeggiCampo(rec, QStringLiteral("PagTipo")).toString());
+        g.ProssimoRec(rec);
+    }
+    rate = std::move(lette);
+    return true;
+}
+
+void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &arg)
+{
+    const Utilita &u = ggUtil();
+    const QString tabella = tabellaScadenze(arg.psTabella);
+    const QString notaCredInvSegno = LeggiPersonal(
+        ctx, QStringLiteral("Scadenze"), QStringLiteral("NotaCredInvSegno"), QStringLiteral("N"));
+
+    ArgCalcScadenze calc;
+    calc.ptDataDoc = arg.pvDataDoc;
+    calc.pdImporto = arg.pdImporto - arg.pdImposta;
+    calc.pdIva = arg.pdImposta;
+    calc.psPagamento = arg.psPagamento;
+    calc.psGruppo = arg.psGruppoScad;
+    calc.psMastro = arg.psMastroScad;
+    calc.psConto = arg.psContoScad;
+    calc.piNumDec = arg.piNumDec;
+    const RisultatoScadenze calcolo = CalcScadenze(ctx, calc);
+    arg.piNumErr = calcolo.log.numErr;
+    arg.psErrori = calcolo.log.testo;
+    if (arg.piNumErr > 0) {
+        MostraMessaggio(
+            msg, QStringLiteral("Errori nel calcolo scadenze: ") + QStringLiteral("\r\n") + arg.psErrori);
+        return;
+    }
+
+    RateScadenze rate;
+    const size_t n = static_cast<size_t>(std::max<int16_t>(calcolo.numRate, 0));
+    rate.date.assign(calcolo.dateScad.begin(), calcolo.dateScad.begin() + static_cast<std::ptrdiff_t>(n));
+    rate.importi.assign(calcolo.importi.begin(), calcolo.importi.begin() + static_cast<std::ptrdiff_t>(n));
+    rate.pagTipi.assign(n, QString());
+    // An entry that did not come from the invoicing program has no schedule there to look for.
+    if (arg.piAnnoFat != 0 || arg.plNumRifFat != 0)
+        LeggiFatScadenze(ctx, arg.piAnnoFat, arg.plNumRifFat, rate, arg.psScadValuta);
+
+    const SegnoScadenza segno = RegolaSegno(notaCredInvSegno, arg.psSegno, arg.pvTipo, arg.psRagRB);
+    const QVariant dataProt
+        = arg.pvDataProt.isValid() && arg.pvDataProt != DataVuota ? QVariant(arg.pvDataProt) : QVariant();
+
+    Transazione t(ctx.Db(), ctx.gsConnessione);
+    ComLock numeratore(ctx, msg);
+    GestRecDat g;
+    const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
+        QStringLiteral("Select * from ") + tabella + QStringLiteral(" where 1 = 0"), false,
+        tiporecdat::Dynaset);
+    for (size_t i = 0; i < rate.importi.size(); ++i) {
+        if (rate.importi[i].zero())
+            continue;
+        const Valuta importo = segno.negato ? -rate.importi[i] : rate.importi[i];
+        ImportiConvertiti convertiti;
+        ConvertiValuta(ctx, importo, arg.pdCambio, arg.psOperatore, arg.psMoneta, convertiti);
+        const int32_t numProg
+            = numeratore.UltimoNumero(arg.piAnno, tabella, QStringLiteral("NumProg"), false);
+
+        const auto campo = [&](const char *nome, const QVariant &valore) {
+            g.ScriviCampo(rec, QString::fromLatin1(nome), valore);
+        };
+        g.NuovoRec(rec);
+        campo("Anno", arg.piAnno);
+        campo("NumProg", numProg);
+        campo("Tipo", arg.pvTipo);
+        campo("GruppoScad", arg.psGruppoScad);
+        campo("MastroScad", arg.psMastroScad);
+        campo("ContoScad", arg.psContoScad);
+        campo("DataScad", rate.date[i]);
+        campo("Pagamento", arg.psPagamento);
+        campo("PagTipo", u.Vuoto(rate.pagTipi[i]) ? arg.psPagTipo : rate.pagTipi[i]);
+        campo("BancaCF", arg.psBancaCF);
+        campo("CCorrente", arg.psCCorrente);
+        if (arg.plNumReg != 0)
+            campo("NumReg", arg.plNumReg);
+        campo("AnnoReg", arg.piAnnoReg);
+        campo("Prefisso", arg.psPreDoc);
+        campo("NumDoc", arg.psNumDoc);
+        campo("DataDoc", arg.pvDataDoc);
+        campo("PreProt", arg.psPreProt);
+        campo("NumProt", arg.psNumProt);
+        campo("DataProt", dataProt);
+        campo("Causale", arg.psCausale);
+        campo("Rata", static_cast<int>(i + 1));
+        campo("Moneta", arg.psMoneta);
+        campo("Cambio", arg.pdCambio);
+        campo("RagRB", segno.ragRB);
+        campo("EntrataUscita", segno.entrataUscita);
+        campo("ImportoScad", QVariant::fromValue(importo));
+        campo("ImportoScadLire", QVariant::fromValue(convertiti.lire));
+        campo("ImportoScadEuro", QVariant::fromValue(convertiti.euro));
+        campo("ImportoFatt", QVariant::fromValue(arg.pdImportoFatt));
+        campo("ImpPagato", 0);
+        campo("Insoluto", arg.pbInsoluto ? QStringLiteral("S") : QStringLiteral("N"));
+        campo("Manuale", QStringLiteral("N"));
+        campo("CIG", arg.psCIG);
+        campo("CUP", arg.psCUP);
+        int32_t scritto = numProg;
+        UpdateNoKeyDoppia(g, rec, QStringLiteral("NumProg"), scritto);
+    }
+    t.conferma();
+}
+
+void ScriviScadenze(ArgScriviScadenze &arg)
+{
+    ScriviScadenze(gContesto(), MessaggiProgramma(), arg);
+}
+
+} // namespace pn
