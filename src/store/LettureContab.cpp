@@ -79,14 +79,18 @@ void AggNumRegScad(const Contesto &ctx, int16_t piAnnoReg, const QString &psPreP
     const QVariant &pvDataProt, int32_t plNumRegVecchio, int32_t plNumReg)
 {
     const Utilita &u = ggUtil();
+    // The due dates store an empty protocol date as Null.
+    const QDate data = u.CData(pvDataProt, true);
+    const QString condizioneData = data == DataVuota
+        ? QStringLiteral("(DataProt IS NULL OR DataProt = ") + u.FormatSql(data, tiposql::Data) + u')'
+        : QStringLiteral("DataProt = ") + u.FormatSql(data, tiposql::Data);
     ctx.Db().EseguiSql(ctx.gsConnessione,
         QStringLiteral("UPDATE Scadenze") + QStringLiteral(" SET NumReg = ")
             + u.FormatSql(plNumReg, tiposql::Lungo) + QStringLiteral(" where ") + QStringLiteral(" AnnoReg =")
             + u.FormatSql(piAnnoReg, tiposql::Intero) + QStringLiteral(" and ")
             + prefissoUguale(QStringLiteral("PreProt"), psPreProt) + QStringLiteral(" and NumProt =")
-            + u.FormatSql(plNumProt, tiposql::Lungo) + QStringLiteral(" and DataProt =")
-            + u.FormatSql(u.CData(pvDataProt, true), tiposql::Data) + QStringLiteral(" and NumReg =")
-            + u.FormatSql(plNumRegVecchio, tiposql::Lungo));
+            + u.FormatSql(plNumProt, tiposql::Lungo) + QStringLiteral(" and ") + condizioneData
+            + QStringLiteral(" and NumReg =") + u.FormatSql(plNumRegVecchio, tiposql::Lungo));
 }
 
 bool VerifDocDoppio(const Contesto &ctx, const QString &psPreDoc, const QString &psNumDoc,

@@ -116,6 +116,15 @@ TEST_P(Letture, AggNumRegScadNonToccaLEntrataDiUnAltroRegistro)
     EXPECT_EQ(valore(QStringLiteral("SELECT NumReg FROM Scadenze WHERE NumProg = 2")).toInt(), 90);
 }
 
+// The due-date writer stores an empty protocol date as Null; the renumbering must find them.
+TEST_P(Letture, AggNumRegScadSenzaDataProtocollo)
+{
+    esegui(QStringLiteral("INSERT INTO Scadenze (Anno, NumProg, AnnoReg, PreProt, NumProt, DataProt, NumReg) "
+                          "VALUES (2026, 1, 2026, NULL, 0, NULL, 4)"));
+    InUnitaDiLavoro(conn, chiave, [&] { AggNumRegScad(ctx, 2026, QString(), 0, QString(), 4, 12); });
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumReg FROM Scadenze WHERE NumProg = 1")).toInt(), 12);
+}
+
 // A protocol above 32767 was written as a 16-bit literal and overflowed.
 TEST_P(Letture, AggNumRegScadConProtocoloOltreSediciBit)
 {
