@@ -135,6 +135,9 @@ FinestraMenuHost::FinestraMenuHost(const QString &fileIni, QWidget *parent)
 FinestraMenuHost::~FinestraMenuHost()
 {
     host_.suMsgBox = nullptr;
+    // Also when the host ends with its last program instead of by its close box.
+    if (mostrata_)
+        Impostazioni().setValue(chiaveGeometria, saveGeometry());
 }
 
 QSize FinestraMenuHost::sizeHint() const
@@ -172,6 +175,7 @@ void FinestraMenuHost::InFondo()
 void FinestraMenuHost::showEvent(QShowEvent *evento)
 {
     QMainWindow::showEvent(evento);
+    mostrata_ = true;
     // The lines written before the window showed were laid out at no width.
     QTimer::singleShot(0, this, &FinestraMenuHost::InFondo);
 }
@@ -236,7 +240,6 @@ void FinestraMenuHost::InChiusura(bool si)
 void FinestraMenuHost::closeEvent(QCloseEvent *evento)
 {
     if (chiudibile_ || programmi_->Chiavi().isEmpty()) {
-        Impostazioni().setValue(chiaveGeometria, saveGeometry());
         evento->accept();
         return;
     }

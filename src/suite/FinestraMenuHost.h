@@ -60,6 +60,7 @@ private:
     QListWidget *finestre_;
     QPlainTextEdit *log_;
     bool chiudibile_ = false;
+    bool mostrata_ = false;
 };
 
 // The program's entry: reads "--ini FILE" (or $MENUHOST_INI, or menuhost.ini next to the

@@ -37,13 +37,14 @@ bool E(const QString &testo, const char *parola)
     return testo.compare(QLatin1String(parola), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
+// An answer as the log shows it, the empty one included.
 QString TestoRisposta(const QVariant &valore)
 {
     const QString t = Testo(valore);
     return t.isEmpty() ? QStringLiteral("(risposta vuota)") : t;
 }
+
+} // namespace
 
 struct ProgrammiMenuHost::Programma
 {
@@ -119,11 +120,21 @@ QStringList ProgrammiMenuHost::Chiavi() const
     return k;
 }
 
+ProgrammiMenuHost::Programma *ProgrammiMenuHost::Raggiungibile(const QString &key) const
+{
+    Programma *p = PerChiave(key);
+    // One whose link has dropped is on its way out.
+    return p && !(p->registrato && !p->canale) ? p : nullptr;
+}
+
 QString ProgrammiMenuHost::Destinatario(const QString &key) const
 {
-    if (!key.isEmpty() && PerChiave(key))
+    if (!key.isEmpty() && Raggiungibile(key))
         return key;
-    return programmi_.empty() ? QString() : programmi_.back()->key;
+    for (auto it = programmi_.rbegin(); it != programmi_.rend(); ++it)
+        if (Raggiungibile((*it)->key))
+            return (*it)->key;
+    return QString();
 }
 
 QString ProgrammiMenuHost::NomeDi(const QString &key) const
@@ -168,6 +179,10 @@ void ProgrammiMenuHost::Apri(const QString &nomeFinestra, const QString &titolo)
     }
     for (const auto &p : programmi_)
         if (p->finestra.compare(nomeFinestra, Qt::CaseInsensitive) == 0) {
+            if (!Raggiungibile(p->key)) {
+                emit Riga(p->Nome() + QStringLiteral(" sta terminando: riprovare tra poco"));
+                return;
+            }
             emit Riga(p->Nome() + QStringLiteral(" è già in esecuzione: viene portato in primo piano"));
             Accoda(*p, QStringLiteral("attiva"));
             return;
@@ -213,6 +228,7 @@ void ProgrammiMenuHost::Lancia(const QString &nomeFinestra, const QString &titol
     emit Riga(p->Nome() + QStringLiteral(": avvio"));
     emit Traccia(p->Nome() + QStringLiteral(": ") + config_.programma + u' ' + argomenti.join(u' '));
     processo->start(config_.programma, argomenti);
+    emit FinestreCambiate();
 }
 
 void ProgrammiMenuHost::Terminato(Programma *p, const QString &riga, bool avviato)
@@ -298,6 +314,7 @@ void ProgrammiMenuHost::Scollegato(CanaleMenu *canale)
     // A program whose link has dropped is on its way out.
     if (p->fine == Programma::Fine::Attesa)
         p->fine = Programma::Fine::Uscita;
+    emit FinestreCambiate();
     Verifica();
 }
 

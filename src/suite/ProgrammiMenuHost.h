@@ -80,6 +80,7 @@ private:
 
     Programma *PerChiave(const QString &key) const;
     Programma *PerCanale(const CanaleMenu *canale) const;
+    Programma *Raggiungibile(const QString &key) const;
     void Lancia(const QString &nomeFinestra, const QString &titolo);
     void Terminato(Programma *p, const QString &riga, bool avviato);
     void Chiamata(CanaleMenu *canale, const QString &op, const QVariantList &argomenti);
@@ -103,8 +104,5 @@ private:
     bool chiusura_ = false;
     bool comandiInviati_ = false;
 };
-
-// A value as the log shows it: lists in braces, an empty answer as "(risposta vuota)".
-QString TestoRisposta(const QVariant &valore);
 
 } // namespace pn
