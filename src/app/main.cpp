@@ -5,6 +5,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Prima Nota"));
+    // The name titles the program's messages. It is not a display name: the desktop would append
+    // that to every caption, and the windows carry exactly the captions the program sets.
+    QApplication::setApplicationName(QStringLiteral("Prima Nota"));
     return pn::EseguiPrimaNota(app);
 }

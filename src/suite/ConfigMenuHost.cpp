@@ -72,6 +72,7 @@ ConfigMenuHost CaricaConfigMenuHost(const QString &file, MenuHostLocale &host)
     for (const QString &com : menu("Comandi").split(u';', Qt::SkipEmptyParts))
         c.comandi << com.trimmed();
     c.esciAllaFine = menu("EsciAllaFine").compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+    c.traccia = menu("Traccia").compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
     return c;
 }
 

@@ -20,7 +20,8 @@ class MenuHostLocale;
 //                launch switches), Registro (a file receiving every call, text and command),
 //                Avvia (a window name launched at start), Comandi (host commands sent once the
 //                program attaches, separated by ";", "word" or "word=parameter"),
-//                EsciAllaFine ("S": end when the last program has ended)
+//                EsciAllaFine ("S": end when the last program has ended), Traccia ("S": the
+//                window's log shows the program's calls too; the Registro file always has them)
 //   [Parametri]  any dotted name = value ("CoGe.AnnoCorr=2026", "Ditta.RegIvaVen=V")
 //   [Personal]   section.key = value ("PN.LanCespiti=S" is "Personal.PN.§LanCespiti")
 struct ConfigMenuHost
@@ -32,6 +33,7 @@ struct ConfigMenuHost
     QStringList comandi;
     QString help;
     bool esciAllaFine = false;
+    bool traccia = false;
 };
 
 // The key = value lines of a section, in file order; ";" lines are comments.

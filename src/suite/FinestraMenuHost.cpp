@@ -1,10 +1,8 @@
 #include "suite/FinestraMenuHost.h"
 
-#include "platform/host/CanaleMenu.h"
-#include "platform/host/MenuClientSocket.h"
-#include "platform/host/ServerMenu.h"
 #include "platform/util/ErroreVb.h"
 #include "suite/DittaDemo.h"
+#include "suite/ProgrammiMenuHost.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,10 +11,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace pn {
 
@@ -30,15 +30,18 @@ struct Voce
 constexpr Voce voci[] = { { "Prima Nota", "frmpntest" }, { "Prima Nota Extracontabile", "frmpntestfitt" },
     { "Prima Nota di appoggio", "frmpntestfatt" } };
 
-QString Testo(const QVariant &v)
+QSettings Impostazioni()
 {
-    if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList) {
-        QStringList parti;
-        for (const QVariant &e : v.toList())
-            parti << Testo(e);
-        return u'{' + parti.join(u',') + u'}';
-    }
-    return v.toString();
+    return QSettings(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("primanota"), QStringLiteral("menuhost"));
+}
+
+const QString chiaveGeometria = QStringLiteral("Finestra/geometria");
+
+// A list as high as `righe` of its rows, so that it shows them without scrolling.
+int AltezzaRighe(const QListWidget *lista, int righe)
+{
+    return righe * (lista->fontMetrics().height() + 6) + 2 * lista->frameWidth() + 4;
 }
 
 } // namespace
@@ -46,7 +49,7 @@ QString Testo(const QVariant &v)
 FinestraMenuHost::FinestraMenuHost(const QString &fileIni, QWidget *parent)
     : QMainWindow(parent)
     , config_(CaricaConfigMenuHost(fileIni, host_))
-    , server_(new ServerMenu(host_, this))
+    , programmi_(new ProgrammiMenuHost(host_, config_, this))
 {
     setWindowTitle(QStringLiteral("Menu - ") + host_.Parametro(QStringLiteral("DescAzie")).toString());
     if (!config_.registro.isEmpty()) {
@@ -56,165 +59,218 @@ FinestraMenuHost::FinestraMenuHost(const QString &fileIni, QWidget *parent)
 
     auto *centro = new QWidget(this);
     auto *layout = new QVBoxLayout(centro);
+    const QFontMetrics fm = fontMetrics();
+
     voci_ = new QListWidget(centro);
+    voci_->setObjectName(QStringLiteral("voci"));
+    int larghezzaVoci = 0;
     for (const Voce &v : voci) {
         auto *item = new QListWidgetItem(QString::fromUtf8(v.titolo), voci_);
         item->setData(Qt::UserRole, QString::fromLatin1(v.finestra));
+        larghezzaVoci = std::max(larghezzaVoci, fm.horizontalAdvance(item->text()));
     }
     voci_->setCurrentRow(0);
+    voci_->setFixedHeight(AltezzaRighe(voci_, voci_->count()));
+    voci_->setMinimumWidth(larghezzaVoci + 2 * voci_->frameWidth() + 4 * fm.averageCharWidth());
     connect(voci_, &QListWidget::itemActivated, this,
         [this](QListWidgetItem *item) { Lancia(item->data(Qt::UserRole).toString()); });
+
+    destinatario_ = new QLabel(centro);
     comando_ = new QLineEdit(centro);
+    comando_->setObjectName(QStringLiteral("comando"));
     comando_->setPlaceholderText(QStringLiteral("fine, attiva, passaa=frmpntest, ritornoa, esiste ..."));
+    comando_->setMinimumWidth(fm.horizontalAdvance(comando_->placeholderText()) + 4 * fm.averageCharWidth());
     connect(comando_, &QLineEdit::returnPressed, this, [this] {
         InviaComandoTestuale(comando_->text());
         comando_->clear();
     });
+
     finestre_ = new QListWidget(centro);
+    finestre_->setObjectName(QStringLiteral("finestre"));
+    finestre_->setMinimumHeight(AltezzaRighe(finestre_, 3));
+    finestre_->setToolTip(QStringLiteral("Il programma scelto qui riceve i comandi"));
+    connect(finestre_, &QListWidget::itemSelectionChanged, this, &FinestraMenuHost::AggiornaDestinatario);
+
     log_ = new QPlainTextEdit(centro);
+    log_->setObjectName(QStringLiteral("log"));
     log_->setReadOnly(true);
+    log_->setWordWrapMode(QTextOption::WordWrap);
+
+    layout->addWidget(new QLabel(QStringLiteral("Programmi (Invio o doppio clic per aprire):"), centro));
     layout->addWidget(voci_);
-    layout->addWidget(new QLabel(QStringLiteral("Comando al programma:"), centro));
+    layout->addWidget(destinatario_);
     layout->addWidget(comando_);
     layout->addWidget(new QLabel(QStringLiteral("Finestre aperte:"), centro));
-    layout->addWidget(finestre_);
-    layout->addWidget(log_);
+    layout->addWidget(finestre_, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Registro:"), centro));
+    layout->addWidget(log_, 3);
     setCentralWidget(centro);
+    statusBar();
 
-    host_.suChiamata = [this](const MenuHostLocale::Chiamata &c) {
-        QStringList argomenti;
-        for (const QVariant &a : c.argomenti)
-            argomenti << Testo(a);
-        Scrivi(QStringLiteral("chiamata ") + c.op + u'(' + argomenti.join(u'|') + u')');
-        if (c.op == QLatin1String("RegistraFinestra") || c.op == QLatin1String("ChiudeFinestra"))
-            QTimer::singleShot(0, this, &FinestraMenuHost::AggiornaFinestre);
-        // Commands go out once the program has registered with the host: after its "AddSeg"
-        // (the end of its start-up), or, for a program that never sends it, after "Registra".
-        const bool addSeg = c.op == QLatin1String("InviaComando")
-            && c.argomenti.value(0).toString().compare(QLatin1String("AddSeg"), Qt::CaseInsensitive) == 0;
-        if (c.op == QLatin1String("Registra") && !comandiInviati_ && !config_.comandi.isEmpty())
-            QTimer::singleShot(3000, this, [this] {
-                if (!comandiInviati_) {
-                    comandiInviati_ = true;
-                    ComandiAutomatici();
-                }
-            });
-        if (addSeg && !comandiInviati_ && !config_.comandi.isEmpty()) {
-            comandiInviati_ = true;
-            QTimer::singleShot(500, this, &FinestraMenuHost::ComandiAutomatici);
-        }
-    };
+    connect(programmi_, &ProgrammiMenuHost::Riga, this, [this](const QString &r) { Scrivi(r); });
+    connect(programmi_, &ProgrammiMenuHost::Traccia, this, [this](const QString &r) { Scrivi(r, true); });
+    connect(programmi_, &ProgrammiMenuHost::FinestreCambiate, this, &FinestraMenuHost::AggiornaFinestre);
+    connect(programmi_, &ProgrammiMenuHost::ChiusuraConclusa, this, &FinestraMenuHost::ChiusuraConclusa);
+    connect(programmi_, &ProgrammiMenuHost::UltimoTerminato, this, [this](bool avviato) {
+        if (config_.esciAllaFine)
+            QTimer::singleShot(0, qApp, [avviato] { QApplication::exit(avviato ? 0 : 1); });
+    });
     host_.suMsgBox = [this](const QString &testo) {
         Scrivi(QStringLiteral("MsgBox ") + testo);
-        auto *box
-            = new QMessageBox(QMessageBox::Information, QStringLiteral("Menu"), testo, QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setModal(false);
-        box->show();
+        Avviso(testo, false);
     };
 
-    if (!server_->Ascolta())
-        Scrivi(QStringLiteral("impossibile aprire il socket del menu"));
+    if (!programmi_->Ascolta())
+        Scrivi(QStringLiteral("Impossibile aprire il socket del menu: i programmi non potranno collegarsi"));
     else
-        Scrivi(QStringLiteral("socket ") + server_->NomeSocket());
+        Scrivi(QStringLiteral("socket ") + programmi_->NomeSocket(), true);
+    AggiornaDestinatario();
+
+    if (!restoreGeometry(Impostazioni().value(chiaveGeometria).toByteArray()))
+        resize(sizeHint());
     if (!config_.avvia.isEmpty())
         QTimer::singleShot(0, this, [this] { Lancia(config_.avvia); });
 }
 
 FinestraMenuHost::~FinestraMenuHost()
 {
-    host_.suChiamata = nullptr;
     host_.suMsgBox = nullptr;
+    // Also when the host ends with its last program instead of by its close box.
+    if (mostrata_)
+        Impostazioni().setValue(chiaveGeometria, saveGeometry());
 }
 
-void FinestraMenuHost::Scrivi(const QString &riga)
+QSize FinestraMenuHost::sizeHint() const
 {
-    log_->appendPlainText(riga);
+    QSize s = QMainWindow::sizeHint();
+    const QFontMetrics fm = fontMetrics();
+    QFont grassetto = font();
+    grassetto.setBold(true);
+    // The desktop draws the caption, often in bold, between the window's icon and its buttons.
+    const int titolo = QFontMetrics(grassetto).horizontalAdvance(windowTitle()) + 10 * fm.height();
+    // Log lines of some eighty characters.
+    const int righe = 84 * fm.averageCharWidth();
+    s.setWidth(std::max({ s.width(), titolo, righe }));
+    s.setHeight(std::max(s.height(), 34 * fm.lineSpacing()));
+    return s;
+}
+
+void FinestraMenuHost::Scrivi(const QString &riga, bool traccia)
+{
     if (registro_.isOpen()) {
         registro_.write((riga + u'\n').toUtf8());
         registro_.flush();
     }
+    if (traccia && !config_.traccia)
+        return;
+    log_->appendPlainText(riga);
+    InFondo();
+}
+
+void FinestraMenuHost::InFondo()
+{
+    log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
+}
+
+void FinestraMenuHost::showEvent(QShowEvent *evento)
+{
+    QMainWindow::showEvent(evento);
+    mostrata_ = true;
+    // The lines written before the window showed were laid out at no width.
+    QTimer::singleShot(0, this, &FinestraMenuHost::InFondo);
 }
 
 void FinestraMenuHost::AggiornaFinestre()
 {
+    QString scelta;
+    if (const QListWidgetItem *item = finestre_->currentItem(); item && item->isSelected())
+        scelta = item->data(Qt::UserRole).toString();
+    const QSignalBlocker blocco(finestre_);
     finestre_->clear();
-    for (const auto &f : host_.FinestreAperte())
-        finestre_->addItem(
-            f.descrizione + QStringLiteral(" (") + f.nome + QStringLiteral(", ") + f.key + u')');
+    for (const ProgrammiMenuHost::FinestraAperta &f : programmi_->FinestreAperte()) {
+        auto *item = new QListWidgetItem(f.testo, finestre_);
+        item->setData(Qt::UserRole, f.key);
+        if (!scelta.isEmpty() && f.key == scelta && !finestre_->currentItem())
+            finestre_->setCurrentItem(item);
+    }
+    AggiornaDestinatario();
+}
+
+void FinestraMenuHost::AggiornaDestinatario()
+{
+    QString scelta;
+    if (const QListWidgetItem *item = finestre_->currentItem(); item && item->isSelected())
+        scelta = item->data(Qt::UserRole).toString();
+    const QString key = programmi_->Destinatario(scelta);
+    destinatario_->setText(key.isEmpty() ? QStringLiteral("Comando (nessun programma in esecuzione):")
+                                         : QStringLiteral("Comando a %1:").arg(programmi_->NomeDi(key)));
 }
 
 void FinestraMenuHost::Lancia(const QString &nomeFinestra)
 {
-    const QString key = QStringLiteral("K%1").arg(++lanci_);
-    QString param = QStringLiteral("/F ") + nomeFinestra;
-    if (!config_.help.isEmpty())
-        param += QStringLiteral(" /H ") + config_.help;
-    host_.ImpostaInfoLancio({ param, QString(), QString(), QString(), QString() });
-    host_.ImpostaInfoLancioPerChiave(key, { param, QString(), QString(), QString(), QString() });
-
-    auto *p = new QProcess(this);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(VariabileSocketMenu), server_->NomeSocket());
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::ForwardedChannels);
-    const QStringList argomenti = config_.argomenti
-        + QStringList { QStringLiteral("/M"), QStringLiteral("MenuHost"), QStringLiteral("/P"),
-              QStringLiteral("PrimaNota ") + key, QStringLiteral("/F"), nomeFinestra };
-    connect(p, &QProcess::finished, this, [this, p](int codice) {
-        Scrivi(QStringLiteral("programma terminato (%1)").arg(codice));
-        figli_.removeAll(p);
-        p->deleteLater();
-        if (config_.esciAllaFine && figli_.isEmpty())
-            QTimer::singleShot(0, qApp, &QApplication::quit);
-    });
-    connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) {
-            Scrivi(QStringLiteral("impossibile avviare ") + p->program());
-            figli_.removeAll(p);
-            if (config_.esciAllaFine && figli_.isEmpty())
-                QTimer::singleShot(0, qApp, [] { QApplication::exit(1); });
-        }
-    });
-    figli_.append(p);
-    Scrivi(QStringLiteral("avvio ") + config_.programma + u' ' + argomenti.join(u' '));
-    p->start(config_.programma, argomenti);
+    QString titolo = nomeFinestra;
+    for (const Voce &v : voci)
+        if (nomeFinestra.compare(QLatin1String(v.finestra), Qt::CaseInsensitive) == 0)
+            titolo = QString::fromUtf8(v.titolo);
+    programmi_->Apri(nomeFinestra, titolo);
 }
 
 void FinestraMenuHost::InviaComandoTestuale(const QString &testo)
 {
-    const qsizetype uguale = testo.indexOf(u'=');
-    const QString parola = (uguale < 0 ? testo : testo.left(uguale)).trimmed();
-    const QVariant parametro = uguale < 0 ? QVariant() : QVariant(testo.mid(uguale + 1));
-    if (parola.isEmpty())
-        return;
-    // "attiva" and "passaa" name a window the host knows: the last one it launched.
-    const QString key = QStringLiteral("K%1").arg(lanci_);
-    try {
-        const QVariant risposta = server_->Comanda(parola, parametro, key);
-        Scrivi(QStringLiteral("comando ") + parola + QStringLiteral(" -> ") + Testo(risposta));
-    } catch (const ErroreVb &e) {
-        Scrivi(QStringLiteral("comando ") + parola + QStringLiteral(" fallito: ") + e.descrizione);
-    }
+    QString scelta;
+    if (const QListWidgetItem *item = finestre_->currentItem(); item && item->isSelected())
+        scelta = item->data(Qt::UserRole).toString();
+    programmi_->Invia(testo, scelta);
 }
 
-void FinestraMenuHost::ComandiAutomatici()
+void FinestraMenuHost::InChiusura(bool si)
 {
-    for (const QString &c : config_.comandi)
-        InviaComandoTestuale(c);
+    voci_->setEnabled(!si);
+    comando_->setEnabled(!si);
+    finestre_->setEnabled(!si);
+    if (si) {
+        statusBar()->showMessage(QStringLiteral("Chiusura in corso: si attende la fine dei programmi..."));
+        setCursor(Qt::BusyCursor);
+    } else {
+        statusBar()->clearMessage();
+        unsetCursor();
+    }
 }
 
 void FinestraMenuHost::closeEvent(QCloseEvent *evento)
 {
-    for (CanaleMenu *p : server_->Programmi()) {
-        try {
-            const QVariant r = server_->Comanda(QStringLiteral("fine"), QVariant(), QString(), QString(), p);
-            Scrivi(QStringLiteral("comando fine -> ") + Testo(r));
-        } catch (const ErroreVb &) { }
+    if (chiudibile_ || programmi_->Chiavi().isEmpty()) {
+        evento->accept();
+        return;
     }
-    for (QProcess *p : figli_)
-        p->waitForFinished(5000);
-    evento->accept();
+    evento->ignore();
+    if (!programmi_->ChiusuraInCorso()) {
+        InChiusura(true);
+        programmi_->Chiudi();
+    }
+}
+
+void FinestraMenuHost::ChiusuraConclusa(bool chiusa, const QString &motivo)
+{
+    if (chiusa) {
+        chiudibile_ = true;
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    InChiusura(false);
+    statusBar()->showMessage(QStringLiteral("Chiusura annullata"), 10000);
+    Avviso(QStringLiteral("Il menu resta aperto.\n\n") + motivo
+            + QStringLiteral("\n\nChiudere le finestre indicate e riprovare."),
+        true);
+}
+
+void FinestraMenuHost::Avviso(const QString &testo, bool problema)
+{
+    auto *box = new QMessageBox(problema ? QMessageBox::Warning : QMessageBox::Information,
+        QStringLiteral("Menu"), testo, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 int EseguiMenuHost(QApplication &app)

@@ -57,7 +57,9 @@ protected:
                     .toUtf8());
         f.close();
         QProcess host;
-        host.setProcessEnvironment(Ambiente());
+        QProcessEnvironment env = Ambiente();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path()); // the window's size is kept there
+        host.setProcessEnvironment(env);
         host.setProcessChannelMode(QProcess::MergedChannels);
         host.start(Programma("menuhost"), { QStringLiteral("--ini"), ini });
         EXPECT_TRUE(host.waitForStarted(10000));
@@ -86,7 +88,7 @@ TEST_F(ProcessiReali, TreArchiviPerNomeEFineRispondeVuoto)
     // brought the off-books one forward).
     EXPECT_EQ(
         log.count(QStringLiteral("chiamata RegistraFinestra(Movimenti di Prima Nota|frmPNTest|K1)")), 3);
-    EXPECT_TRUE(log.contains(QStringLiteral("comando fine -> \n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("comando fine -> (risposta vuota)\n")));
     EXPECT_TRUE(log.contains(QStringLiteral("chiamata Sgancia()")));
     EXPECT_TRUE(log.contains(QStringLiteral("programma terminato (0)")));
     EXPECT_FALSE(uscita.contains(QStringLiteral("primanota: messaggio:")));

@@ -104,6 +104,7 @@ TEST(MenuHostProcesso, IlGiroCompletoPassaPerIlSocket)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("PN_TEST_ESITO"), esito);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path()); // the window's size is kept there
     host.setProcessEnvironment(env);
     host.setProcessChannelMode(QProcess::ForwardedChannels);
     host.start(menuhost, { QStringLiteral("--ini"), ini });
@@ -132,8 +133,8 @@ TEST(MenuHostProcesso, IlGiroCompletoPassaPerIlSocket)
         log.contains(QStringLiteral("chiamata RegistraFinestra(Movimenti di Prima Nota|frmPNTest|K1)")));
     EXPECT_TRUE(log.contains(QStringLiteral("comando esiste -> true")));
     EXPECT_TRUE(log.contains(QStringLiteral("comando keyprgsec -> CeSp")));
-    EXPECT_TRUE(log.contains(QStringLiteral("comando Ignoto -> \n")));
-    EXPECT_TRUE(log.contains(QStringLiteral("comando fine -> \n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("comando Ignoto=1 -> (risposta vuota)\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("comando fine -> (risposta vuota)\n")));
     EXPECT_TRUE(log.contains(QStringLiteral("programma terminato (0)")));
 }
 

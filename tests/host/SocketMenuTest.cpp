@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -160,6 +161,50 @@ TEST_F(SocketMenu, IlHostComandaEIlProgrammaRisponde)
     EXPECT_EQ(esiste, QVariant(true));
     EXPECT_EQ(fine.toString(), QStringLiteral("No Chiudi"));
     EXPECT_EQ(ricevuti, (QStringList { QStringLiteral("esiste||"), QStringLiteral("fine|K9|x") }));
+}
+
+TEST_F(SocketMenu, UnComandoSenzaAttesaNonBloccaIlHostELaRispostaArrivaDopo)
+{
+    client->ImpostaGestoreComandi([&](const QString &, const QString &key, const QString &com,
+                                      const QVariant &, QVariant &risposta) {
+        risposta = com == QLatin1String("esiste") ? QVariant(true) : QVariant(QStringLiteral("No Chiudi"));
+        risposta = risposta.toString() + u'|' + key;
+    });
+    client->Registra(QString(), QString(), QString());
+    QStringList risposte; // written on the host's thread, read there
+    std::atomic<int> arrivate = 0;
+    // The host's thread returns at once: a host that waited here would never get its answers,
+    // since this thread, which answers for the program, waits for it.
+    host.ConHost([&](MenuHostMemoria &, ServerMenu &s) {
+        for (const char *c : { "esiste", "fine" })
+            s.ComandaSenzaAttesa(s.Programmi().last(), QString::fromLatin1(c), QVariant(),
+                QStringLiteral("K7"), QString(), [&](const QVariant &v, const ErroreVb *e) {
+                    risposte << (e ? e->descrizione : v.toString());
+                    ++arrivate;
+                });
+    });
+    ASSERT_TRUE(AttendiFinche([&] { return arrivate == 2; }));
+    host.ConHost([&](MenuHostMemoria &, ServerMenu &) {
+        EXPECT_EQ(risposte, (QStringList { QStringLiteral("true|K7"), QStringLiteral("No Chiudi|K7") }));
+    });
+}
+
+TEST_F(SocketMenu, UnComandoSenzaAttesaFallisceSeIlProgrammaSiScollegaPrimaDiRispondere)
+{
+    client->Registra(QString(), QString(), QString());
+    std::atomic<int> numero = 0;
+    std::atomic<bool> arrivata = false;
+    host.ConHost([&](MenuHostMemoria &, ServerMenu &s) {
+        s.ComandaSenzaAttesa(s.Programmi().last(), QStringLiteral("fine"), QVariant(), QString(), QString(),
+            [&](const QVariant &, const ErroreVb *e) {
+                numero = e ? e->numero : 0;
+                arrivata = true;
+            });
+    });
+    // The program goes without reading the command.
+    client.reset();
+    ASSERT_TRUE(AttendiFinche([&] { return arrivata.load(); }));
+    EXPECT_EQ(numero, errori::MenuAssente);
 }
 
 // The host sends a command while the program waits for an answer, and the program calls the host

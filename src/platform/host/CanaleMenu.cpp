@@ -7,8 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QTimer>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace pn {
 
@@ -91,13 +93,23 @@ QVariant VariantDaJson(const QJsonValue &valore)
     return QVariant();
 }
 
+namespace {
+
+ErroreVb ErroreDaRisposta(const QJsonObject &e)
+{
+    return ErroreVb(e.value(QStringLiteral("numero")).toInt(),
+        e.value(QStringLiteral("descrizione")).toString(), e.value(QStringLiteral("fonte")).toString());
+}
+
+} // namespace
+
 CanaleMenu::CanaleMenu(QLocalSocket *socket, QObject *parent)
     : QObject(parent)
     , socket_(socket)
 {
     socket_->setParent(this);
     connect(socket_, &QLocalSocket::readyRead, this, &CanaleMenu::Leggi);
-    connect(socket_, &QLocalSocket::disconnected, this, &CanaleMenu::Scollegato);
+    connect(socket_, &QLocalSocket::disconnected, this, &CanaleMenu::Interrotto);
 }
 
 CanaleMenu::~CanaleMenu() = default;
@@ -117,13 +129,7 @@ QVariant CanaleMenu::Chiama(const QString &op, const QVariantList &argomenti, in
 {
     if (!Collegato())
         throw ErroreVb(errori::MenuAssente, QStringLiteral("Il menu non è collegato"), op);
-    const qint64 id = ++ultimoId_;
-    QJsonArray arg;
-    for (const QVariant &a : argomenti)
-        arg.append(JsonDaVariant(a));
-    Scrivi(QJsonObject { { QStringLiteral("tipo"), QStringLiteral("chiamata") },
-        { QStringLiteral("id"), static_cast<double>(id) }, { QStringLiteral("op"), op },
-        { QStringLiteral("arg"), arg } });
+    const qint64 id = InviaChiamata(op, argomenti);
 
     int atteso = 0;
     for (;;) {
@@ -141,12 +147,44 @@ QVariant CanaleMenu::Chiama(const QString &op, const QVariantList &argomenti, in
             atteso += 100;
     }
     const Risposta r = risposte_.take(id);
-    if (r.errore) {
-        const QJsonObject &e = *r.errore;
-        throw ErroreVb(e.value(QStringLiteral("numero")).toInt(),
-            e.value(QStringLiteral("descrizione")).toString(), e.value(QStringLiteral("fonte")).toString());
-    }
+    if (r.errore)
+        throw ErroreDaRisposta(*r.errore);
     return r.valore;
+}
+
+void CanaleMenu::ChiamaSenzaAttesa(const QString &op, const QVariantList &argomenti, SuRisposta suRisposta)
+{
+    if (!Collegato()) {
+        QTimer::singleShot(0, this, [suRisposta = std::move(suRisposta), op] {
+            const ErroreVb e(errori::MenuAssente, QStringLiteral("Il collegamento non è attivo"), op);
+            suRisposta(QVariant(), &e);
+        });
+        return;
+    }
+    senzaAttesa_.insert(InviaChiamata(op, argomenti), std::move(suRisposta));
+}
+
+qint64 CanaleMenu::InviaChiamata(const QString &op, const QVariantList &argomenti)
+{
+    const qint64 id = ++ultimoId_;
+    QJsonArray arg;
+    for (const QVariant &a : argomenti)
+        arg.append(JsonDaVariant(a));
+    Scrivi(QJsonObject { { QStringLiteral("tipo"), QStringLiteral("chiamata") },
+        { QStringLiteral("id"), static_cast<double>(id) }, { QStringLiteral("op"), op },
+        { QStringLiteral("arg"), arg } });
+    return id;
+}
+
+void CanaleMenu::Interrotto()
+{
+    // What arrived before the link dropped is still handled, then the calls left unanswered fail.
+    Leggi();
+    const auto senzaRisposta = std::exchange(senzaAttesa_, {});
+    const ErroreVb e(errori::MenuAssente, QStringLiteral("Il collegamento si è interrotto"));
+    for (const SuRisposta &f : senzaRisposta)
+        f(QVariant(), &e);
+    emit Scollegato();
 }
 
 void CanaleMenu::Leggi()
@@ -171,6 +209,15 @@ void CanaleMenu::Gestisci(const QByteArray &riga)
             r.errore = m.value(QStringLiteral("errore")).toObject();
         else
             r.valore = VariantDaJson(m.value(QStringLiteral("valore")));
+        if (const SuRisposta f = senzaAttesa_.take(id)) {
+            if (r.errore) {
+                const ErroreVb e = ErroreDaRisposta(*r.errore);
+                f(QVariant(), &e);
+            } else {
+                f(r.valore, nullptr);
+            }
+            return;
+        }
         risposte_.insert(id, r);
         return;
     }

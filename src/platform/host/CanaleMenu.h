@@ -14,6 +14,8 @@ class QLocalSocket;
 
 namespace pn {
 
+class ErroreVb;
+
 // A value as it travels between the program and the menu host: null, booleans, numbers, text,
 // arrays and maps as JSON; a date as {"$data": "yyyy-MM-dd"}. A whole number comes back as an int
 // (or a qlonglong when it does not fit), so a 32-bit key and a 16-bit flag survive the trip.
@@ -37,6 +39,8 @@ class CanaleMenu : public QObject
 public:
     // Answers a call of the other end; an ErroreVb it raises travels back as the call's error.
     using GestoreChiamata = std::function<QVariant(const QString &op, const QVariantList &argomenti)>;
+    // Receives the answer of a call made without waiting: the value, or the error (null when none).
+    using SuRisposta = std::function<void(const QVariant &valore, const ErroreVb *errore)>;
 
     // Takes the socket over; it must be connected already.
     explicit CanaleMenu(QLocalSocket *socket, QObject *parent = nullptr);
@@ -48,6 +52,10 @@ public:
     // error, or `errori::MenuAssente` when the link drops or nothing arrives for `attesaMs`
     // milliseconds of idle waiting (-1: wait as long as the link lives).
     QVariant Chiama(const QString &op, const QVariantList &argomenti, int attesaMs = -1);
+    // Calls `op` and returns at once: `suRisposta` runs from the event loop when the answer
+    // arrives, or with `errori::MenuAssente` when the link drops first (not when this end is
+    // destroyed). The other end's calls are served by the event loop meanwhile.
+    void ChiamaSenzaAttesa(const QString &op, const QVariantList &argomenti, SuRisposta suRisposta);
 
     bool Collegato() const;
     void Chiudi();
@@ -56,8 +64,10 @@ signals:
     void Scollegato();
 
 private:
+    qint64 InviaChiamata(const QString &op, const QVariantList &argomenti);
     void Leggi();
     void Gestisci(const QByteArray &riga);
+    void Interrotto();
     void Scrivi(const QJsonObject &messaggio);
 
     struct Risposta
@@ -71,6 +81,7 @@ private:
     GestoreChiamata gestore_;
     qint64 ultimoId_ = 0;
     QHash<qint64, Risposta> risposte_;
+    QHash<qint64, SuRisposta> senzaAttesa_;
 };
 
 } // namespace pn

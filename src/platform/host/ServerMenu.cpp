@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QUuid>
 
 namespace pn {
@@ -45,8 +46,10 @@ void ServerMenu::NuovaConnessione()
 {
     while (QLocalSocket *s = server_->nextPendingConnection()) {
         auto *canale = new CanaleMenu(s, this);
-        canale->ImpostaGestore(
-            [this](const QString &op, const QVariantList &a) { return RispondiChiamata(host_, op, a); });
+        canale->ImpostaGestore([this, canale](const QString &op, const QVariantList &a) {
+            emit ChiamataRicevuta(canale, op, a);
+            return RispondiChiamata(host_, op, a);
+        });
         programmi_.append(canale);
         connect(canale, &CanaleMenu::Scollegato, this, [this, canale] {
             programmi_.removeAll(canale);
@@ -65,6 +68,20 @@ QVariant ServerMenu::Comanda(const QString &comando, const QVariant &parametro, 
     if (!programma || !programmi_.contains(programma))
         throw ErroreVb(errori::MenuAssente, QStringLiteral("Nessun programma collegato"), comando);
     return programma->Chiama(QStringLiteral("EseguiComando"), { idMenu, key, comando, parametro });
+}
+
+void ServerMenu::ComandaSenzaAttesa(CanaleMenu *programma, const QString &comando, const QVariant &parametro,
+    const QString &key, const QString &idMenu, CanaleMenu::SuRisposta suRisposta)
+{
+    if (!programma || !programmi_.contains(programma)) {
+        QTimer::singleShot(0, this, [suRisposta = std::move(suRisposta), comando] {
+            const ErroreVb e(errori::MenuAssente, QStringLiteral("Nessun programma collegato"), comando);
+            suRisposta(QVariant(), &e);
+        });
+        return;
+    }
+    programma->ChiamaSenzaAttesa(
+        QStringLiteral("EseguiComando"), { idMenu, key, comando, parametro }, std::move(suRisposta));
 }
 
 } // namespace pn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/host/CanaleMenu.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -9,7 +11,6 @@ class QLocalServer;
 
 namespace pn {
 
-class CanaleMenu;
 class MenuClient;
 
 // The menu host's end of the socket: it listens on a local socket name, answers every call of a
@@ -32,10 +33,16 @@ public:
     // answer. Raises ErroreVb(errori::MenuAssente) when no program is connected or it drops.
     QVariant Comanda(const QString &comando, const QVariant &parametro = QVariant(),
         const QString &key = QString(), const QString &idMenu = QString(), CanaleMenu *programma = nullptr);
+    // Sends a command to a connected program and returns at once; its answer, or the error that
+    // took its place, reaches `suRisposta` from the event loop.
+    void ComandaSenzaAttesa(CanaleMenu *programma, const QString &comando, const QVariant &parametro,
+        const QString &key, const QString &idMenu, CanaleMenu::SuRisposta suRisposta);
 
 signals:
     void ProgrammaCollegato(pn::CanaleMenu *programma);
     void ProgrammaScollegato(pn::CanaleMenu *programma);
+    // A call of a program, just before the host answers it.
+    void ChiamataRicevuta(pn::CanaleMenu *programma, const QString &op, const QVariantList &argomenti);
 
 private:
     void NuovaConnessione();

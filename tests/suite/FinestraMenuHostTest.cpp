@@ -1,0 +1,462 @@
+#include "suite/FinestraMenuHost.h"
+#include "app/AgganciProgramma.h"
+#include "app/ComandiMenu.h"
+#include "contesto/Contesto.h"
+#include "platform/host/MenuClientSocket.h"
+#include "platform/util/Utilita.h"
+#include "suite/DittaDemo.h"
+#include "suite/ProgrammiMenuHost.h"
+#include "support/HostInThread.h"
+#include "support/StatoProgramma.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <memory>
+#include <signal.h>
+
+using namespace pn;
+using pn::test::AttendiFinche;
+
+namespace {
+
+QString LeggiFile(const QString &percorso)
+{
+    QFile f(percorso);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+bool ProcessoEsiste(qint64 pid)
+{
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+}
+
+// Sets an environment variable for the life of the object (the host's children inherit it).
+class Ambiente
+{
+public:
+    Ambiente(const char *nome, const QByteArray &valore)
+        : nome_(nome)
+        , prima_(qgetenv(nome))
+        , c_era_(qEnvironmentVariableIsSet(nome))
+    {
+        qputenv(nome, valore);
+    }
+    ~Ambiente()
+    {
+        if (c_era_)
+            qputenv(nome_, prima_);
+        else
+            qunsetenv(nome_);
+    }
+
+private:
+    const char *nome_;
+    QByteArray prima_;
+    bool c_era_;
+};
+
+// A program of the suite as the host meets it, run by the host in a child process (this same test
+// program, asked for this test only). It attaches, says its start-up is over and answers "fine" as
+// PN_TEST_FIGLIO asks: "rifiuta" refuses the first one with "Maschera Modal" and ends on the
+// second; "resta" accepts it but runs on until the file PN_TEST_FIGLIO_VIA appears.
+TEST(ProgrammaFiglio, DISABLED_Esegui)
+{
+    const QString modo = qEnvironmentVariable("PN_TEST_FIGLIO");
+    if (modo.isEmpty() || qEnvironmentVariableIsEmpty(VariabileSocketMenu))
+        GTEST_SKIP() << "solo sotto il menu";
+    const QString riga = QCoreApplication::arguments().join(u' ');
+    const QString paramP = ggUtil().ValoreOpzione(riga, QStringLiteral("P"));
+
+    test::StatoProgramma stato;
+    const AgganciProgramma salvati = ggAgganci();
+    QEventLoop attesa;
+    int fini = 0;
+    bool finito = false;
+    ggAgganci().ChiudiForms = [&] {
+        if (++fini == 1 && modo == QLatin1String("rifiuta")) {
+            gsRispostaFine = QStringLiteral("Maschera Modal");
+            return false;
+        }
+        finito = true;
+        QTimer::singleShot(0, &attesa, &QEventLoop::quit);
+        return true;
+    };
+    ggAgganci().FinestreCaricate = [&] { return finito ? 0 : 1; };
+    {
+        scMenuComandiClie link;
+        ggMenuClient = link.ogMenuClient();
+        ggMenuClient->Registra(ggUtil().ValoreOpzione(riga, QStringLiteral("M")), paramP.section(u' ', 0, 0),
+            paramP.section(u' ', 1));
+        ggMenuClient->InviaComando(
+            QStringLiteral("AddSeg"), QStringLiteral("Tutti"), QVariantList { 20, QStringLiteral("1") });
+        QTimer::singleShot(30000, &attesa, &QEventLoop::quit);
+        attesa.exec();
+        if (modo == QLatin1String("resta"))
+            AttendiFinche([] { return QFile::exists(qEnvironmentVariable("PN_TEST_FIGLIO_VIA")); }, 30000);
+    }
+    ggAgganci() = salvati;
+}
+
+// The menu window on an ini of its own, its window size kept in the test's folder.
+class MenuHostFinestra : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        ini = dir.filePath(QStringLiteral("menuhost.ini"));
+        registro = dir.filePath(QStringLiteral("registro.txt"));
+    }
+    void ScriviIni(const QString &ditta, const QString &menu)
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[Ditta]\n%1\n[Menu]\nUtente=demo\nDataLavoro=15/03/2026\nRegistro=%2\n%3\n")
+                    .arg(ditta, registro, menu)
+                    .toUtf8());
+    }
+    void Apri()
+    {
+        finestra = std::make_unique<FinestraMenuHost>(ini);
+        finestra->show();
+    }
+    QString Registro() const { return LeggiFile(registro); }
+    QString Log() const
+    {
+        return finestra->findChild<QPlainTextEdit *>(QStringLiteral("log"))->toPlainText();
+    }
+    QStringList Righe(const char *lista) const
+    {
+        QStringList r;
+        const auto *l = finestra->findChild<QListWidget *>(QString::fromLatin1(lista));
+        for (int i = 0; i < l->count(); ++i)
+            r << l->item(i)->text();
+        return r;
+    }
+    ProgrammiMenuHost &Programmi() { return finestra->Programmi(); }
+
+    QTemporaryDir dir;
+    QString ini;
+    QString registro;
+    std::unique_ptr<FinestraMenuHost> finestra;
+};
+
+// --- the window as the operator first sees it --------------------------------------------------
+
+TEST_F(MenuHostFinestra, DimensionataPerIlSuoContenuto)
+{
+    ScriviIni(QStringLiteral("Descrizione=Rossi Forniture S.r.l."), QString());
+    finestra = std::make_unique<FinestraMenuHost>(ini);
+    const QSize hint = finestra->sizeHint();
+    finestra->resize(hint);
+    finestra->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(finestra->size(), hint);
+
+    // Regression: a window 274 px wide cut its caption, its command hint and its log lines.
+    QFont grassetto = finestra->font();
+    grassetto.setBold(true);
+    EXPECT_GE(hint.width(), QFontMetrics(grassetto).horizontalAdvance(finestra->windowTitle()) + 120);
+
+    const auto *voci = finestra->findChild<QListWidget *>(QStringLiteral("voci"));
+    ASSERT_EQ(voci->count(), 3);
+    for (int i = 0; i < voci->count(); ++i) {
+        const QRect r = voci->visualItemRect(voci->item(i));
+        SCOPED_TRACE(voci->item(i)->text().toStdString());
+        EXPECT_GE(r.width(), voci->fontMetrics().horizontalAdvance(voci->item(i)->text()));
+        EXPECT_TRUE(voci->viewport()->rect().contains(r));
+    }
+    EXPECT_FALSE(voci->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(voci->verticalScrollBar()->isVisible());
+
+    const auto *comando = finestra->findChild<QLineEdit *>(QStringLiteral("comando"));
+    EXPECT_GT(comando->width(), comando->fontMetrics().horizontalAdvance(comando->placeholderText()));
+
+    const auto *log = finestra->findChild<QPlainTextEdit *>(QStringLiteral("log"));
+    EXPECT_GE(log->viewport()->width(), 72 * log->fontMetrics().averageCharWidth());
+    EXPECT_GE(log->viewport()->height(), 6 * log->fontMetrics().lineSpacing());
+}
+
+TEST_F(MenuHostFinestra, RicordaLaDimensioneTraUnAvvioELAltro)
+{
+    ScriviIni(QStringLiteral("Descrizione=Ditta"), QString());
+    Apri();
+    const QSize scelta = finestra->sizeHint() + QSize(130, 70);
+    finestra->resize(scelta);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(finestra->close()); // no program runs: it closes at once
+    finestra.reset();
+
+    Apri();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finestra->size(), scelta);
+}
+
+TEST_F(MenuHostFinestra, SenzaProgrammiIlComandoERifiutatoEIlLogMostraLUltimaRiga)
+{
+    ScriviIni(QStringLiteral("Descrizione=Ditta"), QString());
+    finestra = std::make_unique<FinestraMenuHost>(ini);
+    for (int i = 0; i < 60; ++i)
+        finestra->InviaComandoTestuale(QStringLiteral("attiva"));
+    finestra->show();
+    AttendiFinche([] { return false; }, 100);
+
+    EXPECT_TRUE(Log().endsWith(QStringLiteral("Nessun programma in esecuzione: comando attiva non inviato")))
+        << Log().right(200).toStdString();
+    // Regression: the log opened on its oldest line.
+    const QScrollBar *barra
+        = finestra->findChild<QPlainTextEdit *>(QStringLiteral("log"))->verticalScrollBar();
+    EXPECT_GT(barra->maximum(), 0);
+    EXPECT_EQ(barra->value(), barra->maximum());
+    // The host's own traces stay in the file unless asked for.
+    EXPECT_FALSE(Log().contains(QStringLiteral("socket")));
+    EXPECT_TRUE(Registro().contains(QStringLiteral("socket")));
+}
+
+// --- with stand-in programs that answer "fine" their own way -----------------------------------
+
+class MenuHostConFigli : public MenuHostFinestra
+{
+protected:
+    void Prepara(const char *modo)
+    {
+        ScriviIni(QStringLiteral("Descrizione=Ditta"),
+            QStringLiteral("Programma=%1\nArgomenti=--gtest_also_run_disabled_tests "
+                           "--gtest_filter=ProgrammaFiglio.DISABLED_Esegui\n")
+                .arg(QCoreApplication::applicationFilePath()));
+        modo_ = std::make_unique<Ambiente>("PN_TEST_FIGLIO", QByteArray(modo));
+        via_ = std::make_unique<Ambiente>("PN_TEST_FIGLIO_VIA", dir.filePath(QStringLiteral("via")).toUtf8());
+        Apri();
+        finestra->Lancia(QStringLiteral("frmpntest"));
+        ASSERT_TRUE(AttendiFinche(
+            [&] { return Registro().contains(QStringLiteral("chiamata InviaComando(AddSeg")); }, 30000))
+            << Registro().toStdString();
+    }
+    void TearDown() override
+    {
+        QFile via(dir.filePath(QStringLiteral("via")));
+        via.open(QIODevice::WriteOnly);
+        via.close();
+        if (finestra)
+            AttendiFinche([&] { return Programmi().Chiavi().isEmpty(); }, 30000);
+    }
+    // Asks the window to close and waits until the closing is over.
+    bool ChiudiEAttendi()
+    {
+        finestra->close();
+        return AttendiFinche([&] { return !Programmi().ChiusuraInCorso(); }, 30000);
+    }
+
+    std::unique_ptr<Ambiente> modo_, via_;
+};
+
+TEST_F(MenuHostConFigli, UnProgrammaCheRifiutaTieneApertoIlMenuEDiceQuale)
+{
+    Prepara("rifiuta");
+    const qint64 pid = Programmi().PidDi(QStringLiteral("K1"));
+    ASSERT_TRUE(ChiudiEAttendi());
+    EXPECT_TRUE(finestra->isVisible());
+    EXPECT_EQ(Programmi().Chiavi(), QStringList { QStringLiteral("K1") });
+    EXPECT_TRUE(ProcessoEsiste(pid));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Prima Nota (K1): comando fine -> Maschera Modal")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Chiusura annullata: Prima Nota (K1) non si chiude: ha una "
+                                              "finestra modale aperta (\"Maschera Modal\")")))
+        << Log().toStdString();
+    EXPECT_TRUE(finestra->findChild<QLineEdit *>(QStringLiteral("comando"))->isEnabled());
+    // What the program called is in the file; the window shows what the operator did.
+    EXPECT_TRUE(
+        Registro().contains(QStringLiteral("Prima Nota (K1): chiamata Registra(MenuHost|PrimaNota|K1)")));
+    EXPECT_FALSE(Log().contains(QStringLiteral("chiamata")));
+
+    // Once the program lets go, the same close gets through.
+    finestra->close();
+    ASSERT_TRUE(AttendiFinche([&] { return !finestra->isVisible(); }, 30000)) << Registro().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("Prima Nota (K1): comando fine -> (risposta vuota)")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Prima Nota (K1): programma terminato (0)")));
+}
+
+TEST_F(MenuHostConFigli, UnProgrammaCheNonTerminaEntroIlLimiteNonVieneUcciso)
+{
+    Prepara("resta");
+    Programmi().ImpostaAttesaChiusura(800);
+    const qint64 pid = Programmi().PidDi(QStringLiteral("K1"));
+    ASSERT_TRUE(ChiudiEAttendi());
+    EXPECT_TRUE(finestra->isVisible());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Prima Nota (K1): comando fine -> (risposta vuota)")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Chiusura annullata: Prima Nota (K1) non è ancora terminato")))
+        << Log().toStdString();
+    EXPECT_TRUE(ProcessoEsiste(pid));
+    EXPECT_EQ(Programmi().Chiavi(), QStringList { QStringLiteral("K1") });
+}
+
+// --- with the real program on the demo company -------------------------------------------------
+
+QString Eseguibile(const char *nome)
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/") + QString::fromLatin1(nome);
+}
+
+class MenuHostConPrimaNota : public MenuHostFinestra
+{
+protected:
+    void SetUp() override
+    {
+        MenuHostFinestra::SetUp();
+        if (!QFile::exists(Eseguibile("primanota")))
+            GTEST_SKIP() << "programma non costruito";
+        const DittaDemo demo = CreaDittaDemo(dir.filePath(QStringLiteral("demo")));
+        ScriviIni(QStringLiteral("Descrizione=Rossi Forniture S.r.l.\nNomeDB=%1").arg(demo.database),
+            QStringLiteral("FileIni=%1\nProgramma=%2").arg(demo.iniPrincipale, Eseguibile("primanota")));
+        Apri();
+    }
+    void TearDown() override
+    {
+        if (finestra && !Programmi().Chiavi().isEmpty()) {
+            finestra->close();
+            AttendiFinche([&] { return Programmi().Chiavi().isEmpty(); }, 30000);
+        }
+    }
+    QString Dopo(qsizetype inizio) const { return Registro().mid(inizio); }
+    // Has the program list its windows until its journal window has loaded; how many it listed.
+    qsizetype FinestreDi(const QString &key)
+    {
+        const QString risposta = Programmi().NomeDi(key) + QStringLiteral(": comando preppassaa ->");
+        for (int tentativo = 0; tentativo < 30; ++tentativo) {
+            const qsizetype inizio = Registro().size();
+            Programmi().Invia(QStringLiteral("preppassaa"), key);
+            if (!AttendiFinche([&] { return Dopo(inizio).contains(risposta); }, 30000))
+                return 0;
+            const qsizetype n = Dopo(inizio).count(
+                QStringLiteral("chiamata RegistraFinestra(Movimenti di Prima Nota|frmPNTest|"));
+            if (n > 0)
+                return n;
+            AttendiFinche([] { return false; }, 200);
+        }
+        return 0;
+    }
+
+    // Nobody sits at the screen: the program's messages go to the standard error.
+    Ambiente nonPresidiati_ { "PN_MESSAGGI_NON_PRESIDIATI", "1" };
+};
+
+TEST_F(MenuHostConPrimaNota, ChiudendoIlMenuIProgrammiFinisconoDaSoliSenzaBloccarlo)
+{
+    finestra->Lancia(QStringLiteral("frmpntest"));
+    finestra->Lancia(QStringLiteral("frmpntestfitt"));
+    ASSERT_EQ(FinestreDi(QStringLiteral("K1")), 1) << Registro().toStdString();
+    ASSERT_EQ(FinestreDi(QStringLiteral("K2")), 1) << Registro().toStdString();
+    const qint64 pid1 = Programmi().PidDi(QStringLiteral("K1"));
+    const qint64 pid2 = Programmi().PidDi(QStringLiteral("K2"));
+
+    // A timer of the test, beating while the window closes: the event loop must keep running.
+    QElapsedTimer orologio;
+    qint64 ultimo = 0, pausaMassima = 0;
+    int battitiInChiusura = 0;
+    QTimer battito;
+    battito.setInterval(1);
+    QObject::connect(&battito, &QTimer::timeout, [&] {
+        pausaMassima = std::max(pausaMassima, orologio.elapsed() - ultimo);
+        ultimo = orologio.elapsed();
+        if (Programmi().ChiusuraInCorso())
+            ++battitiInChiusura;
+    });
+    orologio.start();
+    battito.start();
+
+    EXPECT_FALSE(finestra->close());
+    EXPECT_TRUE(Programmi().ChiusuraInCorso());
+    EXPECT_TRUE(finestra->statusBar()->currentMessage().startsWith(QStringLiteral("Chiusura in corso")));
+    EXPECT_FALSE(finestra->findChild<QLineEdit *>(QStringLiteral("comando"))->isEnabled());
+    ASSERT_TRUE(AttendiFinche([&] { return !finestra->isVisible(); }, 40000)) << Registro().toStdString();
+    battito.stop();
+
+    const QString log = Registro();
+    SCOPED_TRACE(log.toStdString());
+    // Regression: the window froze about 5 s for each program, then killed them.
+    EXPECT_GE(battitiInChiusura, 1);
+    EXPECT_LT(pausaMassima, 2500);
+    for (const char *nome : { "Prima Nota (K1)", "Prima Nota Extracontabile (K2)" }) {
+        EXPECT_TRUE(
+            log.contains(QString::fromLatin1(nome) + QStringLiteral(": comando fine -> (risposta vuota)")));
+        EXPECT_TRUE(log.contains(QString::fromLatin1(nome) + QStringLiteral(": programma terminato (0)")));
+    }
+    EXPECT_FALSE(log.contains(QStringLiteral("programma interrotto")));
+    EXPECT_TRUE(Programmi().Chiavi().isEmpty());
+    EXPECT_FALSE(ProcessoEsiste(pid1));
+    EXPECT_FALSE(ProcessoEsiste(pid2));
+}
+
+TEST_F(MenuHostConPrimaNota, IComandiVannoAUnProgrammaInEsecuzione)
+{
+    finestra->Lancia(QStringLiteral("frmpntestfitt")); // B, K1
+    finestra->Lancia(QStringLiteral("frmpntestfatt")); // A, K2
+    ASSERT_EQ(FinestreDi(QStringLiteral("K1")), 1) << Registro().toStdString();
+    ASSERT_EQ(FinestreDi(QStringLiteral("K2")), 1) << Registro().toStdString();
+    // The open windows list both programs, each with its own window.
+    ASSERT_TRUE(AttendiFinche([&] { return Righe("finestre").size() == 2; }, 5000));
+    EXPECT_TRUE(Righe("finestre").at(0).startsWith(QStringLiteral("Prima Nota Extracontabile (K1)")));
+    EXPECT_TRUE(Righe("finestre").at(1).startsWith(QStringLiteral("Prima Nota di appoggio (K2)")));
+
+    // The program chosen in the list gets the command, not the most recent one.
+    auto *finestre = finestra->findChild<QListWidget *>(QStringLiteral("finestre"));
+    finestre->setCurrentRow(0);
+    qsizetype inizio = Registro().size();
+    finestra->InviaComandoTestuale(QStringLiteral("keyprgsec"));
+    ASSERT_TRUE(AttendiFinche([&] { return Dopo(inizio).contains(QStringLiteral("comando keyprgsec ->")); }));
+    EXPECT_TRUE(
+        Dopo(inizio).contains(QStringLiteral("Prima Nota Extracontabile (K1): comando keyprgsec ->")));
+    finestre->clearSelection();
+
+    // Nothing chosen: the most recent, A, which then ends.
+    finestra->InviaComandoTestuale(QStringLiteral("fine"));
+    ASSERT_TRUE(
+        AttendiFinche([&] { return Programmi().Chiavi() == QStringList { QStringLiteral("K1") }; }, 30000));
+    ASSERT_TRUE(AttendiFinche([&] { return Righe("finestre").size() == 1; }, 5000));
+    EXPECT_TRUE(Righe("finestre").at(0).startsWith(QStringLiteral("Prima Nota Extracontabile (K1)")));
+
+    // Regression: "attiva" went to A's key and had B open a staging-archive window.
+    inizio = Registro().size();
+    finestra->InviaComandoTestuale(QStringLiteral("attiva"));
+    ASSERT_TRUE(AttendiFinche([&] { return Dopo(inizio).contains(QStringLiteral("comando attiva")); }));
+    EXPECT_TRUE(Dopo(inizio).contains(
+        QStringLiteral("Prima Nota Extracontabile (K1): comando attiva -> (risposta vuota)")))
+        << Dopo(inizio).toStdString();
+    EXPECT_EQ(FinestreDi(QStringLiteral("K1")), 1);
+
+    // Choosing B's item again brings B forward instead of a second process.
+    inizio = Registro().size();
+    finestra->Lancia(QStringLiteral("frmpntestfitt"));
+    ASSERT_TRUE(AttendiFinche([&] { return Dopo(inizio).contains(QStringLiteral("comando attiva")); }));
+    EXPECT_TRUE(Dopo(inizio).contains(QStringLiteral("Prima Nota Extracontabile (K1) è già in esecuzione")));
+    EXPECT_TRUE(Dopo(inizio).contains(
+        QStringLiteral("Prima Nota Extracontabile (K1): comando attiva -> (risposta vuota)")));
+    EXPECT_FALSE(Dopo(inizio).contains(QStringLiteral("(K3)")));
+    EXPECT_EQ(Programmi().Chiavi(), QStringList { QStringLiteral("K1") });
+    EXPECT_EQ(FinestreDi(QStringLiteral("K1")), 1);
+
+    // With B gone too, a command is refused in the log.
+    finestra->InviaComandoTestuale(QStringLiteral("fine"));
+    ASSERT_TRUE(AttendiFinche([&] { return Programmi().Chiavi().isEmpty(); }, 30000));
+    inizio = Registro().size();
+    finestra->InviaComandoTestuale(QStringLiteral("attiva"));
+    EXPECT_TRUE(
+        Dopo(inizio).contains(QStringLiteral("Nessun programma in esecuzione: comando attiva non inviato")));
+    EXPECT_TRUE(Righe("finestre").isEmpty());
+}
+
+} // namespace
