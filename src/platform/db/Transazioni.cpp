@@ -11,7 +11,9 @@ namespace {
 
 enum class Passo { Inizio, Conferma, Annulla };
 
-void transazione(Passo passo, DbConn *gestore, bool condiviso, const QString &chiave)
+// A manager given by the caller is always the one used: the flag that once chose the shared one
+// instead would have run the work and its transaction on two different connections.
+void transazione(Passo passo, DbConn *gestore, const QString &chiave)
 {
     DbConn &conn = gestore ? *gestore : ggDbConn();
     const QString k = ggUtil().Vuoto(chiave) ? gsConnessione : chiave;
@@ -47,19 +49,19 @@ std::function<void(const QString &)> &avvisoControllo()
 
 } // namespace
 
-void IniziaTransazione(int16_t, bool, DbConn *gestore, bool condiviso, const QString &chiave)
+void IniziaTransazione(int16_t, bool, DbConn *gestore, bool, const QString &chiave)
 {
-    transazione(Passo::Inizio, gestore, condiviso, chiave);
+    transazione(Passo::Inizio, gestore, chiave);
 }
 
-void ConfermaTransazione(int16_t, bool, DbConn *gestore, bool condiviso, const QString &chiave)
+void ConfermaTransazione(int16_t, bool, DbConn *gestore, bool, const QString &chiave)
 {
-    transazione(Passo::Conferma, gestore, condiviso, chiave);
+    transazione(Passo::Conferma, gestore, chiave);
 }
 
-void AnnullaTransazione(int16_t, bool, DbConn *gestore, bool condiviso, const QString &chiave)
+void AnnullaTransazione(int16_t, bool, DbConn *gestore, bool, const QString &chiave)
 {
-    transazione(Passo::Annulla, gestore, condiviso, chiave);
+    transazione(Passo::Annulla, gestore, chiave);
 }
 
 Transazione::Transazione(DbConn &conn, QString chiave)
