@@ -11,9 +11,9 @@ class DbConn;
 // The three transaction routines: the only place where a transaction begins or ends. Arguments
 // as the callers pass them: level (handed on, unused), a flag, a connection manager (none: the
 // shared `ggDbConn`), a flag that once chose the shared manager over the given one (ignored: the
-// given manager is always used) and a connection key (empty: `gsConnessione`). They nest: an inner commit releases its savepoint and an outer
-// rollback undoes everything. On a server connection the isolation statements follow the
-// outermost begin and end only: sent inside an open transaction they would fail and, on
+// given manager is always used) and a connection key (empty: `gsConnessione`). They nest: an inner commit
+// releases its savepoint and an outer rollback undoes everything. On a server connection the isolation
+// statements follow the outermost begin and end only: sent inside an open transaction they would fail and, on
 // PostgreSQL, spoil it. A failure of the begin, commit or rollback is raised.
 void IniziaTransazione(int16_t livello = 0, bool flag = true, DbConn *gestore = nullptr,
     bool condiviso = true, const QString &chiave = {});
