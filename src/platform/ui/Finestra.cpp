@@ -53,6 +53,7 @@ bool Finestra::Scarica()
         return false;
     elenco().removeAll(this);
     hide();
+    emit Scaricata();
     return true;
 }
 
