@@ -39,7 +39,6 @@ int16_t giModoApertura = 0;
 double gdRisVidGenerale = 0, gdRisVidPersBase = 0, gdRisVidStaVid = 0, gdRisVidHelp = 0, gdRisVidMsgCom = 0;
 QString gsBeepCome;
 bool gbLisSpostaCurs = false, gbLisClickNoSel = false;
-QString gsDataMinima;
 
 namespace {
 
