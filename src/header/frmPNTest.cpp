@@ -2,12 +2,15 @@
 
 #include "app/Chiusura.h"
 #include "app/ComandiMenu.h"
+#include "common/GestioneTasti.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
+#include "platform/ui/AnteprimaTasti.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
 
 #include <QLabel>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace pn {
@@ -30,7 +33,10 @@ frmPNTest::frmPNTest()
     auto *layout = new QVBoxLayout(this);
     labArchivio_ = new QLabel(this);
     labArchivio_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    layout->addWidget(labArchivio_);
+    layout->addWidget(labArchivio_, 1);
+    barraStato_ = new QStatusBar(this);
+    layout->addWidget(barraStato_);
+    AnteprimaTasti::Attiva(*this);
 }
 
 void frmPNTest::Form_Load()
@@ -78,6 +84,26 @@ void frmPNTest::PassaA()
 void frmPNTest::MenuFrm()
 {
     TornaAlMenu();
+}
+
+void frmPNTest::ButtonComando(const QString &psKey)
+{
+    // The record cycle comes with the header's command component.
+    MostraInBarraStato(QStringLiteral("Il comando \"%1\" non è ancora disponibile").arg(psKey));
+}
+
+void frmPNTest::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
+{
+    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::ComPag, false, true) > 0)
+        return;
+    QString psTasto;
+    QString psTastoAlt;
+    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::ComPag, psTasto, psTastoAlt, true);
+}
+
+void frmPNTest::Form_KeyPress(int16_t &KeyAscii)
+{
+    KeyAscii = FiltraTasto(KeyAscii, *this, TipoFinestra::ComPag);
 }
 
 } // namespace pn

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "platform/ui/Finestra.h"
+#include "platform/ui/MembriFinestra.h"
 
 class QLabel;
+class QStatusBar;
 
 namespace pn {
 
 // The journal header window. Here it is the shell that the program's start-up, the host's
 // commands and the closing rely on: its archive and table names, its caption, the launch keys,
 // the load flag and the refusal to close while an entry is being inserted. The record cycle and
-// the fields come with the header itself.
-class frmPNTest : public Finestra
+// the fields come with the header itself. Its keys already go through the common key routines.
+class frmPNTest : public Finestra, public MembriFinestra
 {
     Q_OBJECT
 
@@ -33,6 +35,10 @@ public:
     void AttivatoDaAltri() override;
     void PassaA() override;
     void MenuFrm() override;
+    void ButtonComando(const QString &psKey) override;
+
+    void Form_KeyDown(int16_t &KeyCode, int16_t &Shift) override;
+    void Form_KeyPress(int16_t &KeyAscii) override;
 
 protected:
     void Form_Load() override;
@@ -40,6 +46,7 @@ protected:
 
 private:
     QLabel *labArchivio_ = nullptr;
+    QStatusBar *barraStato_ = nullptr;
 };
 
 // The caption of the header window of an archive: "Gestione Prima Nota" with ".", " Extracontabile"

@@ -1,0 +1,73 @@
+#include "common/GestioneTasti.h"
+#include "contesto/Contesto.h"
+#include "header/frmPNTest.h"
+#include "platform/ui/CodiciTasti.h"
+#include "support/GuidaTasti.h"
+#include "support/MenuHostMemoria.h"
+
+#include <QApplication>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+class TastiTestata : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        salvato_ = gContesto();
+        gStatoTasti() = StatoTasti {};
+        ggMenuClient = &host;
+        f.show();
+        f.activateWindow();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        gStatoTasti() = StatoTasti {};
+        gContesto() = salvato_;
+    }
+    void premi(int tasto, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget *w = QApplication::focusWidget();
+        Premi(tasto, m, std::nullopt, w && w->window() == &f ? w : &f);
+    }
+    QString barraStato() const { return f.findChild<QStatusBar *>()->currentMessage(); }
+
+    MenuHostMemoria host;
+    frmPNTest f;
+
+private:
+    Contesto salvato_;
+};
+
+TEST_F(TastiTestata, ICtrlVannoAlMenu)
+{
+    premi(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(host.UltimaChiamata(QStringLiteral("InviaComando")),
+        (QVariantList { QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), 75 }));
+    EXPECT_EQ(gStatoTasti().miUltimoKeyCode, 75);
+}
+
+TEST_F(TastiTestata, F1DiceCheLaGuidaNonCeAncora)
+{
+    premi(Qt::Key_F1);
+    EXPECT_EQ(barraStato(), QStringLiteral("La guida (F1) non è ancora disponibile"));
+}
+
+TEST_F(TastiTestata, IComandiDelCicloDelRecordNonCiSonoAncora)
+{
+    f.ButtonComando(QStringLiteral("Salva"));
+    EXPECT_EQ(barraStato(), QStringLiteral("Il comando \"Salva\" non è ancora disponibile"));
+    // Without its toolbar and component the navigation keys run nothing.
+    premi(Qt::Key_PageUp, Qt::AltModifier);
+    premi(Qt::Key_F10);
+    EXPECT_EQ(barraStato(), QStringLiteral("Il comando \"Salva\" non è ancora disponibile"));
+    EXPECT_EQ(gStatoTasti().miUltimoKeyCode, tasti::F10);
+}
+
+} // namespace
