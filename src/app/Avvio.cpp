@@ -44,7 +44,6 @@ double &gdRisVidStaVid = ImpostazioniVideoProgramma().fattori.staVid;
 double &gdRisVidHelp = ImpostazioniVideoProgramma().fattori.help;
 double &gdRisVidMsgCom = ImpostazioniVideoProgramma().fattori.msgCom;
 bool gbLisSpostaCurs = false, gbLisClickNoSel = false;
-QString gsDataMinima;
 
 namespace {
 

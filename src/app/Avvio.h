@@ -23,7 +23,6 @@ extern int16_t giModoApertura;
 // The screen factors, as the program's scaling settings hold them (ImpostazioniVideoProgramma).
 extern double &gdRisVidGenerale, &gdRisVidPersBase, &gdRisVidStaVid, &gdRisVidHelp, &gdRisVidMsgCom;
 extern bool gbLisSpostaCurs, gbLisClickNoSel;
-extern QString gsDataMinima;
 
 // The program's start-up, run once by the program entry with its identifier (20): switches,
 // hidden main window, host link, help file, company database, company settings, screen factors,

@@ -1,6 +1,7 @@
 #include "common/Guida.h"
 
 #include "platform/ui/BarraStato.h"
+#include "platform/ui/MembriFinestra.h"
 #include "platform/ui/ServiziDesktop.h"
 #include "platform/util/Utilita.h"
 
@@ -226,6 +227,9 @@ void HelpIndex(QWidget &finestra, const QString &psFile, const QString &psParola
 void AttivaTastoF1(QWidget &frm)
 {
     if (!QCoreApplication::instance())
+        return;
+    // A window whose keys go through the common key routines gets F1 there.
+    if (MembriFinestra::Di(&frm))
         return;
     if (frm.findChild<QObject *>(QStringLiteral("pnFiltroTastoF1"), Qt::FindDirectChildrenOnly))
         return;

@@ -3,7 +3,7 @@
 #include "common/Guida.h"
 #include "contesto/Contesto.h"
 #include "platform/ui/ComponenteForm.h"
-#include "platform/ui/MembriFinestra.h"
+#include "platform/ui/ProprietaFinestra.h"
 #include "platform/util/Utilita.h"
 
 #include <QApplication>

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -76,6 +78,16 @@ public:
         QMessageBox box(IconaAvviso(stile), titolo, testo, QMessageBox::Ok);
         box.exec();
         return 1;
+    }
+
+    std::optional<QString> ChiediTesto(
+        const QString &domanda, const QString &titolo, const QString &predefinito) override
+    {
+        PuntatoreMessaggio puntatore;
+        bool ok = false;
+        const QString r = QInputDialog::getText(
+            QApplication::activeWindow(), titolo, domanda, QLineEdit::Normal, predefinito, &ok);
+        return ok ? std::optional<QString>(r) : std::nullopt;
     }
 };
 

@@ -43,5 +43,6 @@ QString &gsConnessione = gContesto().gsConnessione;
 MenuClient *&ggMenuClient = gContesto().ggMenuClient;
 QString &gsLanciaKeyPrim = gContesto().gsLanciaKeyPrim;
 QString &gsLanciaKeySec = gContesto().gsLanciaKeySec;
+QString &gsDataMinima = gContesto().gsDataMinima;
 
 } // namespace pn

@@ -66,6 +66,8 @@ struct Contesto
     bool mbDecodHelpPersKey = false;
     int16_t miStatoDecodHelp = 0;
     QString gsFormatoData = QStringLiteral("dd/mm/yyyy");
+    // the earliest date a date field accepts (personal setting "DataMinima"); empty: no limit
+    QString gsDataMinima = QStringLiteral("01/01/1900");
 
     // the company database as the host names it, its password, the common database's password
     // and the key of the common connection (empty until it is opened)
@@ -101,5 +103,6 @@ extern QString &gsConnessione;
 extern MenuClient *&ggMenuClient;
 extern QString &gsLanciaKeyPrim;
 extern QString &gsLanciaKeySec;
+extern QString &gsDataMinima;
 
 } // namespace pn

@@ -52,6 +52,11 @@ public:
     {
         return attuale().MostraAvvisoSistema(testo, titolo, stile);
     }
+    std::optional<QString> ChiediTesto(
+        const QString &domanda, const QString &titolo, const QString &predefinito) override
+    {
+        return attuale().ChiediTesto(domanda, titolo, predefinito);
+    }
 
 private:
     static SinkMessaggi &attuale()

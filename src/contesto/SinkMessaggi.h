@@ -45,6 +45,16 @@ public:
     virtual int16_t Mostra(const RichiestaMessaggio &richiesta) = 0;
     // The system's own message box, with the icon of its style and one OK button. Answers 1.
     virtual int16_t MostraAvvisoSistema(const QString &testo, const QString &titolo, StileAvviso stile) = 0;
+    // A one-line question with a default answer, OK and Cancel (the suite's input box): the
+    // text the operator gave, nothing when he cancelled. A sink that cannot ask cancels.
+    virtual std::optional<QString> ChiediTesto(
+        const QString &domanda, const QString &titolo, const QString &predefinito)
+    {
+        Q_UNUSED(domanda)
+        Q_UNUSED(titolo)
+        Q_UNUSED(predefinito)
+        return std::nullopt;
+    }
 };
 
 // The sink installed in place of the program's windows (tests, unattended runs); nullptr when

@@ -2,10 +2,12 @@
 
 #include "app/Chiusura.h"
 #include "app/ComandiMenu.h"
+#include "common/GestioneTasti.h"
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
+#include "platform/ui/AnteprimaTasti.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
 
@@ -38,6 +40,7 @@ frmPNTest::frmPNTest()
     staBarra_->setObjectName(QStringLiteral("staBarra"));
     staBarra_->setSizeGripEnabled(false);
     layout->addWidget(staBarra_);
+    AnteprimaTasti::Attiva(*this);
 }
 
 OpzioniForm frmPNTest::OpzioniCaricamento()
@@ -97,6 +100,26 @@ void frmPNTest::PassaA()
 void frmPNTest::MenuFrm()
 {
     TornaAlMenu();
+}
+
+void frmPNTest::ButtonComando(const QString &psKey)
+{
+    // The record cycle comes with the header's command component.
+    MostraInBarraStato(QStringLiteral("Il comando \"%1\" non è ancora disponibile").arg(psKey));
+}
+
+void frmPNTest::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
+{
+    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::ComPag, false, true) > 0)
+        return;
+    QString psTasto;
+    QString psTastoAlt;
+    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::ComPag, psTasto, psTastoAlt, true);
+}
+
+void frmPNTest::Form_KeyPress(int16_t &KeyAscii)
+{
+    KeyAscii = FiltraTasto(KeyAscii, *this, TipoFinestra::ComPag);
 }
 
 } // namespace pn

@@ -2,6 +2,7 @@
 
 #include "common/ImpostaForm.h"
 #include "platform/ui/Finestra.h"
+#include "platform/ui/MembriFinestra.h"
 
 class QLabel;
 class QStatusBar;
@@ -11,8 +12,8 @@ namespace pn {
 // The journal header window. Here it is the shell that the program's start-up, the host's
 // commands and the closing rely on: its archive and table names, its caption, the launch keys,
 // the load flag and the refusal to close while an entry is being inserted. The record cycle and
-// the fields come with the header itself.
-class frmPNTest : public Finestra
+// the fields come with the header itself. Its keys already go through the common key routines.
+class frmPNTest : public Finestra, public MembriFinestra
 {
     Q_OBJECT
 
@@ -35,6 +36,10 @@ public:
     void AttivatoDaAltri() override;
     void PassaA() override;
     void MenuFrm() override;
+    void ButtonComando(const QString &psKey) override;
+
+    void Form_KeyDown(int16_t &KeyCode, int16_t &Shift) override;
+    void Form_KeyPress(int16_t &KeyAscii) override;
 
     // How the window loads through the common set-up: it has a page-command component, honours
     // "/RO" and is scaled to the screen, with the loading notice.

@@ -4,6 +4,7 @@
 #include "platform/ui/ScalaSchermo.h"
 #include "platform/ui/ServiziDesktop.h"
 #include "support/GuidaRegistrata.h"
+#include "support/StatoProgramma.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,19 +22,12 @@ class FinestraTestata : public ::testing::Test
 {
 protected:
     FinestraTestata()
-        : videoPrima_(ImpostazioniVideoProgramma())
     {
         gContesto() = ContestoProgramma();
         gContesto().gsDescAzie = QStringLiteral("Rossi Forniture S.r.l.");
         finestra.osTipoArcPn = QStringLiteral("F");
         finestra.osFilePNTest = QStringLiteral("MovPNTesFitt");
         finestra.osParam = QStringLiteral("/F frmpntestfitt /H aiuto.chm");
-    }
-    ~FinestraTestata() override
-    {
-        ImpostazioniVideoProgramma() = videoPrima_;
-        gsFileHelp.clear();
-        gContesto() = ContestoProgramma();
     }
 
     void PremiF1()
@@ -43,10 +37,8 @@ protected:
         QApplication::sendEvent(destinatario, &f1);
     }
 
+    StatoProgramma stato;
     frmPNTest finestra;
-
-private:
-    ImpostazioniVideo videoPrima_;
 };
 
 TEST_F(FinestraTestata, CaricataConLImpostazioneComune)

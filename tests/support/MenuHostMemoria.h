@@ -3,6 +3,9 @@
 #include "platform/host/MenuHostLocale.h"
 #include "support/StampaQt.h"
 
+#include <QHash>
+#include <functional>
+
 namespace pn::test {
 
 // The menu host of the tests: the host's own store (parameters, personal settings, parameter
@@ -26,6 +29,24 @@ public:
         const auto c = ChiamateDi(op);
         return c.isEmpty() ? QVariantList() : c.last().argomenti;
     }
+
+    // How the host answers a command of the program (`InviaComando`, e.g. "TastiCtrl"): the
+    // function receives the parameter. The call is recorded as any other.
+    void ImpostaRispostaComando(const QString &comando, std::function<QVariant(const QVariant &)> risposta)
+    {
+        risposte_.insert(comando.toLower(), std::move(risposta));
+    }
+
+    QVariant InviaComando(
+        const QString &comando, const QString &destinatario, const QVariant &parametro = QVariant()) override
+    {
+        const QVariant propria = MenuHostLocale::InviaComando(comando, destinatario, parametro);
+        const auto it = risposte_.constFind(comando.toLower());
+        return it == risposte_.cend() ? propria : (*it)(parametro);
+    }
+
+private:
+    QHash<QString, std::function<QVariant(const QVariant &)>> risposte_;
 };
 
 } // namespace pn::test

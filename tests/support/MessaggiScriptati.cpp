@@ -33,6 +33,12 @@ MessaggiScriptati &MessaggiScriptati::PremiEsc()
     return *this;
 }
 
+MessaggiScriptati &MessaggiScriptati::RispondiTesto(std::optional<QString> testo)
+{
+    codaTesti_.push_back(std::move(testo));
+    return *this;
+}
+
 QStringList MessaggiScriptati::Testi() const
 {
     QStringList testi;
@@ -105,6 +111,27 @@ int16_t MessaggiScriptati::MostraAvvisoSistema(const QString &testo, const QStri
     m.risposta = 1;
     messaggi_.push_back(m);
     return 1;
+}
+
+std::optional<QString> MessaggiScriptati::ChiediTesto(
+    const QString &domanda, const QString &titolo, const QString &predefinito)
+{
+    MessaggioRegistrato m;
+    m.richiesta.testo = domanda;
+    m.richiesta.titolo = titolo;
+    m.richiesta.pulsanti = QStringList { QStringLiteral("OK"), QStringLiteral("Annulla") };
+    m.inputBox = true;
+    m.predefinito = predefinito;
+    m.puntatore = PuntatoreSchermo();
+    if (codaTesti_.empty()) {
+        ADD_FAILURE() << "unanswered input box: " << domanda.toStdString();
+    } else {
+        m.rispostaTesto = std::move(codaTesti_.front());
+        codaTesti_.pop_front();
+    }
+    m.risposta = m.rispostaTesto ? 1 : 2;
+    messaggi_.push_back(m);
+    return m.rispostaTesto;
 }
 
 } // namespace pn::test

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace pn::test {
@@ -19,6 +20,10 @@ struct MessaggioRegistrato
     StileAvviso stile = StileAvviso::Avviso; // the system box's icon
     int16_t puntatore = 0; // the mouse pointer on screen while the message waited
     int16_t risposta = 0;
+    // An input box: the default text shown and the text answered (nothing: cancelled).
+    bool inputBox = false;
+    QString predefinito;
+    std::optional<QString> rispostaTesto;
 
     const QString &testo() const { return richiesta.testo; }
     const QString &titolo() const { return richiesta.titolo; }
@@ -43,15 +48,20 @@ public:
     // would press nothing fails the test.
     MessaggiScriptati &PremiInvio();
     MessaggiScriptati &PremiEsc();
+    // The next input box is answered with this text, or cancelled with nothing. An input box
+    // with no answer queued fails the test and is cancelled.
+    MessaggiScriptati &RispondiTesto(std::optional<QString> testo);
 
     const std::vector<MessaggioRegistrato> &Messaggi() const { return messaggi_; }
     QStringList Testi() const;
     const MessaggioRegistrato &Ultimo() const;
     // Answers still queued: a test usually expects none left.
-    size_t RisposteInAttesa() const { return coda_.size(); }
+    size_t RisposteInAttesa() const { return coda_.size() + codaTesti_.size(); }
 
     int16_t Mostra(const RichiestaMessaggio &richiesta) override;
     int16_t MostraAvvisoSistema(const QString &testo, const QString &titolo, StileAvviso stile) override;
+    std::optional<QString> ChiediTesto(
+        const QString &domanda, const QString &titolo, const QString &predefinito) override;
 
 private:
     enum class Tasto { Pulsante, Invio, Esc };
@@ -63,6 +73,7 @@ private:
     };
 
     std::deque<Risposta> coda_;
+    std::deque<std::optional<QString>> codaTesti_;
     std::vector<MessaggioRegistrato> messaggi_;
     SinkMessaggi *precedente_ = nullptr;
 };

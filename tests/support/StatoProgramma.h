@@ -3,15 +3,19 @@
 #include "app/Avvio.h"
 #include "app/ComandiMenu.h"
 #include "app/IniProgramma.h"
+#include "common/GestioneTasti.h"
+#include "common/Guida.h"
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
+#include "platform/ui/ScalaSchermo.h"
 
 #include <QString>
 
 namespace pn::test {
 
 // The program's process-wide state as a test found it: the context (connection key, host, launch
-// keys, currencies), the host link, the ini names, the closing flags and the start-up settings.
+// keys, currencies), the host link, the ini names, the closing flags, the start-up settings, the
+// screen factors and the state of the key routines.
 // A fixture that sets any of them holds one of these and changes what it needs; everything is put
 // back when it goes, and the connections the test left open in the process-wide manager are
 // closed with their stored login.
@@ -27,6 +31,8 @@ public:
         , menuComandi_(gscMenuComandi)
         , dataMinima_(gsDataMinima)
         , fileHelp_(gsFileHelp)
+        , tasti_(gStatoTasti())
+        , video_(ImpostazioniVideoProgramma())
     { }
     ~StatoProgramma()
     {
@@ -41,6 +47,8 @@ public:
         gscMenuComandi = menuComandi_;
         gsDataMinima = dataMinima_;
         gsFileHelp = fileHelp_;
+        gStatoTasti() = tasti_;
+        ImpostazioniVideoProgramma() = video_;
     }
     StatoProgramma(const StatoProgramma &) = delete;
     StatoProgramma &operator=(const StatoProgramma &) = delete;
@@ -51,6 +59,8 @@ private:
     bool chiusuraInCorso_;
     scMenuComandiClie *menuComandi_;
     QString dataMinima_, fileHelp_;
+    StatoTasti tasti_;
+    ImpostazioniVideo video_;
 };
 
 } // namespace pn::test

@@ -1,24 +1,12 @@
 #include "platform/lookup/ControlliAiuto.h"
 
 #include "contesto/Contesto.h"
+#include "platform/ui/MarcaErrore.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 
 namespace pn {
-
-namespace {
-
-constexpr char ProprietaSfondo[] = "pnColoreSfondo";
-constexpr char ProprietaErrore[] = "errore";
-
-QColor ColoreDa(int32_t bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-} // namespace
 
 QString TestoDescrizione(const QWidget *descrizione)
 {
@@ -47,19 +35,21 @@ void ImpostaSfondo(QLineEdit *campo, int32_t colore)
 {
     if (!campo)
         return;
-    QPalette p = campo->palette();
-    p.setColor(QPalette::Base, ColoreDa(colore));
-    campo->setPalette(p);
-    campo->setProperty(ProprietaSfondo, colore);
-    campo->setProperty(ProprietaErrore, colore == gContesto().glColoreErrore);
+    // The library speaks in colours; the field keeps a mark, and the colour follows it.
+    if (colore == gContesto().glColoreErrore)
+        SegnaErrore(campo, colore);
+    else
+        TogliErrore(campo, colore);
 }
 
 int32_t SfondoDi(const QLineEdit *campo)
 {
     if (!campo)
         return 0;
-    const QVariant v = campo->property(ProprietaSfondo);
-    return v.isValid() ? v.toInt() : gContesto().glColoreSfondo;
+    const StatoCampo s = StatoDi(campo);
+    if (s.errore)
+        return s.coloreErrore;
+    return s.sfondoImpostato ? s.sfondo : gContesto().glColoreSfondo;
 }
 
 } // namespace pn

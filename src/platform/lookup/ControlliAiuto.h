@@ -13,8 +13,9 @@ namespace pn {
 QString TestoDescrizione(const QWidget *descrizione);
 void ImpostaDescrizione(QWidget *descrizione, const QString &testo);
 
-// The background of a field as a colour number 0xBBGGRR. A field painted with the context's
-// error colour also carries the flag "errore" (a dynamic property), which checks read.
+// The background of a field as a colour number 0xBBGGRR, as the library speaks of it: painting
+// the context's error colour marks the field in error (platform/ui/MarcaErrore.h), any other
+// colour takes the mark away; a marked field reads back as the error colour.
 void ImpostaSfondo(QLineEdit *campo, int32_t colore);
 int32_t SfondoDi(const QLineEdit *campo);
 

@@ -54,6 +54,7 @@ bool Finestra::Scarica()
         return false;
     elenco().removeAll(this);
     hide();
+    emit Scaricata();
     return true;
 }
 

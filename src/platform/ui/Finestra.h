@@ -65,6 +65,10 @@ public:
     virtual void ChiudiFrm() { Scarica(); }
     virtual void MenuFrm() { }
 
+signals:
+    // The window has been unloaded (it left the list and hid).
+    void Scaricata();
+
 protected:
     virtual void Form_Load() { }
     // Set `annulla` to refuse the unload.

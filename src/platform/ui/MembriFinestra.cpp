@@ -1,28 +1,42 @@
 #include "platform/ui/MembriFinestra.h"
 
-#include <QByteArray>
-#include <QMetaObject>
-#include <QObject>
+#include "platform/ui/BarraStato.h"
+
+#include <QStatusBar>
+#include <QWidget>
 
 namespace pn {
 
-bool HaMembro(const QObject &finestra, const char *nome)
+QWidget *MembriFinestra::Widget()
 {
-    return finestra.metaObject()->indexOfProperty(nome) >= 0
-        || finestra.dynamicPropertyNames().contains(QByteArray(nome));
+    return dynamic_cast<QWidget *>(this);
 }
 
-QVariant LeggiMembro(const QObject &finestra, const char *nome)
+const QWidget *MembriFinestra::Widget() const
 {
-    return HaMembro(finestra, nome) ? finestra.property(nome) : QVariant();
+    return dynamic_cast<const QWidget *>(this);
 }
 
-bool ScriviMembro(QObject &finestra, const char *nome, const QVariant &valore)
+MembriFinestra *MembriFinestra::Di(const QWidget *controllo)
 {
-    if (!HaMembro(finestra, nome))
-        return false;
-    finestra.setProperty(nome, valore);
-    return true;
+    if (!controllo)
+        return nullptr;
+    return dynamic_cast<MembriFinestra *>(const_cast<QWidget *>(controllo)->window());
+}
+
+void MembriFinestra::txt_KeyUp(int, int16_t &, int16_t &) { }
+
+void MembriFinestra::txtAppo_KeyUp(int, int16_t &, int16_t &) { }
+
+void MembriFinestra::Form_KeyDown(int16_t &, int16_t &) { }
+
+void MembriFinestra::Form_KeyPress(int16_t &) { }
+
+void MembriFinestra::Form_KeyUp(int16_t &, int16_t &) { }
+
+void MembriFinestra::MostraInBarraStato(const QString &testo)
+{
+    pn::MostraInBarraStato(Widget(), testo);
 }
 
 } // namespace pn

@@ -1,6 +1,6 @@
 #include "platform/ui/ScalaSchermo.h"
 
-#include "platform/ui/MembriFinestra.h"
+#include "platform/ui/ProprietaFinestra.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 

@@ -95,6 +95,12 @@ public:
     // (29/2 of a common year is 1/3).
     QDate CreaData(int giorno, int mese, int anno) const;
     QDate CreaDataMese(int giorno, int mese, int anno, int mesiDaAggiungere = 0) const;
+    // The check of a date typed in a field. Text holding a date is rewritten as "dd/mm/yyyy"
+    // (the kinds the windows pass, -2 and -4, both ask for day, month and year). The verdict is
+    // the date's day number counted from 30/12/1899, or 0 for blank text; text that is no date
+    // gives -2 and the empty date 01/01/100 gives its day number -657434, both with the text
+    // "Data non valida" in `messaggio`.
+    int32_t ControllaDataTesto(QString &testo, int16_t tipo, QString *messaggio = nullptr) const;
 
     // --- lists ----------------------------------------------------------------------------------
     QVariant Massimo(const QVariantList &valori) const;

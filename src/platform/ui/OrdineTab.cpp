@@ -1,0 +1,42 @@
+#include "platform/ui/OrdineTab.h"
+
+#include <QWidget>
+
+namespace pn {
+
+QList<QWidget *> ControlliInOrdineTab(const QWidget *finestra)
+{
+    QList<QWidget *> r;
+    if (!finestra)
+        return r;
+    auto *inizio = const_cast<QWidget *>(finestra);
+    for (QWidget *w = inizio->nextInFocusChain(); w && w != inizio; w = w->nextInFocusChain()) {
+        if (w->window() == finestra)
+            r << w;
+        // The chain is a ring; a broken one must not hold the program.
+        if (r.size() > 100000)
+            break;
+    }
+    return r;
+}
+
+int TabIndex(const QWidget *controllo)
+{
+    if (!controllo || controllo->isWindow())
+        return -1;
+    return static_cast<int>(
+        ControlliInOrdineTab(controllo->window()).indexOf(const_cast<QWidget *>(controllo)));
+}
+
+bool TabStop(const QWidget *controllo)
+{
+    return controllo && !controllo->isWindow() && !controllo->focusProxy()
+        && (controllo->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+bool PuoRicevereFuoco(const QWidget *controllo)
+{
+    return TabStop(controllo) && controllo->isEnabled() && controllo->isVisibleTo(controllo->window());
+}
+
+} // namespace pn
