@@ -3,6 +3,7 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "store/FiltriSql.h"
@@ -51,19 +52,6 @@ QString regolaDitta(const DocumentoIvaCassa &d)
     return rif >= da && (a == DataVuota || rif <= a) ? Si : No;
 }
 
-// Group, master and account of a code as the header holds it: "GGMMCCC" or "GG-MM-CCC".
-void dividiConto(const QString &codice, QString &gruppo, QString &mastro, QString &conto)
-{
-    gruppo = codice.left(2);
-    if (codice.contains(u'-')) {
-        mastro = codice.mid(3, 2);
-        conto = codice.mid(6);
-    } else {
-        mastro = codice.mid(2, 2);
-        conto = codice.mid(4);
-    }
-}
-
 QString notaDiVariazione(const Contesto &ctx, const DocumentoIvaCassa &d)
 {
     const Utilita &u = ggUtil();
@@ -86,7 +74,7 @@ QString notaDiVariazione(const Contesto &ctx, const DocumentoIvaCassa &d)
     }
 
     QString gruppo, mastro, conto;
-    dividiConto(d.psContoCF, gruppo, mastro, conto);
+    DividiConto(d.psContoCF, gruppo, mastro, conto);
     GestRecDat g;
     // Several registrations may match: the latest decides, the same on every engine.
     const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
