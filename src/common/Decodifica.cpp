@@ -223,18 +223,6 @@ int16_t DecodContoLista(QLineEdit *ctlCodice, QWidget *ctlDescr, bool pbDecodSem
     return DecodificaConto(ctlCodice, ctlDescr, piSelettore, pbDecodSemplice, 0, pvValori, pbAiuto);
 }
 
-void DividiConto(const QString &psCodice, QString &psGruppo, QString &psMastro, QString &psConto)
-{
-    psGruppo = psCodice.left(2);
-    if (psCodice.contains(u'-')) {
-        psMastro = psCodice.mid(3, 2);
-        psConto = psCodice.mid(6);
-    } else {
-        psMastro = psCodice.mid(2, 2);
-        psConto = psCodice.mid(4);
-    }
-}
-
 QVariant ApriHelp(const QString &psTabella, QLineEdit *ctlCodice, QWidget *ctlDescr, int16_t piKeyCode,
     const QVariant &pvSelettore, int16_t &piScelto, const QString &psCampiAgg, int16_t piOpzLista,
     const QString &psFiltro)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/util/CodiciConto.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -47,9 +49,6 @@ void DecodConto(QLineEdit *ctlCodice, QWidget *ctlDescr, int16_t piSelettore, bo
 // The same without the "-" check, with the decode result.
 int16_t DecodContoLista(QLineEdit *ctlCodice, QWidget *ctlDescr, bool pbDecodSemplice, int16_t piSelettore,
     QVariant &pvValori, bool pbAiuto, const QVariant &x = {});
-
-// Group (2 characters), master (2) and account (the rest) of a code written with or without "-".
-void DividiConto(const QString &psCodice, QString &psGruppo, QString &psMastro, QString &psConto);
 
 // Opens the list of the table on a function key (F2 to F12, or a negative mode of the library);
 // any other key opens nothing and answers an empty value. `piScelto` becomes non-zero when the

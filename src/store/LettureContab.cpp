@@ -6,21 +6,9 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "store/FiltriSql.h"
 
 namespace pn {
-
-namespace {
-
-// A prefix column equal to a value; an empty value also finds the Null that an empty prefix is
-// stored as. The column keeps its own comparison without regard to case on both engines.
-QString prefissoUguale(const QString &colonna, const QString &valore)
-{
-    if (ggUtil().Vuoto(valore))
-        return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(colonna);
-    return colonna + QStringLiteral(" = ") + ggUtil().FormatSql(valore, tiposql::Testo);
-}
-
-} // namespace
 
 bool LeggiBeneServizio(const Contesto &ctx, SinkMessaggi &msg, const QString &psGruppo,
     const QString &psMastro, const QString &psConto)
@@ -88,7 +76,7 @@ void AggNumRegScad(const Contesto &ctx, int16_t piAnnoReg, const QString &psPreP
         QStringLiteral("UPDATE Scadenze") + QStringLiteral(" SET NumReg = ")
             + u.FormatSql(plNumReg, tiposql::Lungo) + QStringLiteral(" where ") + QStringLiteral(" AnnoReg =")
             + u.FormatSql(piAnnoReg, tiposql::Intero) + QStringLiteral(" and ")
-            + prefissoUguale(QStringLiteral("PreProt"), psPreProt) + QStringLiteral(" and NumProt =")
+            + TestoUgualeOVuoto(QStringLiteral("PreProt"), psPreProt) + QStringLiteral(" and NumProt =")
             + u.FormatSql(plNumProt, tiposql::Lungo) + QStringLiteral(" and ") + condizioneData
             + QStringLiteral(" and NumReg =") + u.FormatSql(plNumRegVecchio, tiposql::Lungo));
 }
@@ -100,7 +88,7 @@ bool VerifDocDoppio(const Contesto &ctx, const QString &psPreDoc, const QString 
     GestRecDat g;
     const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
         QStringLiteral("Select * from MovPnDett") + QStringLiteral(" Where ")
-            + prefissoUguale(QStringLiteral("PreDoc"), psPreDoc) + QStringLiteral(" And NumDoc = ")
+            + TestoUgualeOVuoto(QStringLiteral("PreDoc"), psPreDoc) + QStringLiteral(" And NumDoc = ")
             + u.FormatSql(psNumDoc, tiposql::Testo) + QStringLiteral(" And dataDoc = ")
             + u.FormatSql(u.CData(psDataDoc, true), tiposql::Data) + QStringLiteral(" And GruppoPartita = ")
             + u.FormatSql(psGruppo, tiposql::Testo) + QStringLiteral(" And MastroPartita = ")

@@ -206,17 +206,29 @@ void Riferimenti(DbConn &conn, const QString &k)
         { { S("Euro"), S("Euro"), 2, 4, S("*"), S("S") },
             { S("L."), S("Lira italiana"), 0, 0, S("/"), S("S") },
             { S("USD"), S("Dollaro USA"), 2, 4, S("/"), S("N") } });
+    // The current fiscal year, the calendar year the host names, and the one before.
+    const int annoCorr = QDate::currentDate().year();
     Inserisci(conn, k, QStringLiteral("TabEseCoge"), Colonne("Anno,TipoContabilita"),
-        { { 2025, S("O") }, { 2026, S("O") } });
+        { { annoCorr - 1, S("O") }, { annoCorr, S("O") } });
     Inserisci(conn, k, QStringLiteral("DitAttivita"), Colonne("DitAttivita"), { { S("01") }, { S("02") } });
     QList<Riga> libri;
-    for (int anno : { 2025, 2026 }) {
+    QList<Riga> riepiloghi;
+    for (int anno : { annoCorr - 1, annoCorr }) {
+        // Beside the books without prefix: the second activity's sales register "B" and the
+        // margin-scheme purchases register "M", the codes the host lists in "Ditta.EleRegIvaVen"
+        // and "Ditta.EleRegIvaAcq".
         libri << Riga { anno, S("V"), S(""), 0, S("01"), S("N") }
+              << Riga { anno, S("V"), S("B"), 0, S("02"), S("N") }
               << Riga { anno, S("A"), S(""), 0, S("01"), S("N") }
+              << Riga { anno, S("A"), S("M"), 0, S("01"), S("S") }
               << Riga { anno, S("C"), S(""), 0, S("02"), S("N") };
+        for (const char *attivita : { "01", "02" })
+            riepiloghi << Riga { anno, S(attivita), 0, S("T"), S("N") };
     }
     Inserisci(conn, k, QStringLiteral("LibriIva"), Colonne("Anno,TipoReg,Pref,NumDoc,Attivita,RegimeMargine"),
         libri);
+    Inserisci(conn, k, QStringLiteral("IvaRiep"), Colonne("Anno,DitAttivita,UltPerElab,TipoLiq,Plafond"),
+        riepiloghi);
     Inserisci(conn, k, QStringLiteral("CentriDiCosto"), Colonne("CentroDiCosto,Descrizione"),
         { { S("AMM"), S("Amministrazione") }, { S("COM"), S("Commerciale") } });
 }
@@ -295,6 +307,8 @@ DittaDemo CreaDittaDemo(const QString &cartella)
                        "Registro=%4\nAvvia=frmpntest\nEsciAllaFine=S\n"
                        "[Parametri]\nDitta.Moneta=Euro\nDitta.CodLira=L.\nDitta.CodEuro=Euro\n"
                        "Ditta.OperCambio=/\nDitta.CambioLiraEuro=1936,27\nCoGe.AnnoCorr=%5\n"
+                       "CoGe.DataInizCont=01/01/%5\nCoGe.DataFineCont=31/12/%5\nCoGe.ApertoPrec=S\n"
+                       "Ditta.EleRegIvaVen=B\nDitta.EleRegIvaAcq=M\n"
                        "Versione=1.0\nDataVersione=%2\n"
                        "[Personal]\nTutti.ArrotIvaEuro=A\n")
             .arg(d.database, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), d.iniPrincipale,

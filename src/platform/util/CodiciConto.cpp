@@ -1,3 +1,4 @@
+#include "platform/util/CodiciConto.h"
 #include "platform/util/Utilita.h"
 
 namespace pn {
@@ -32,6 +33,18 @@ QString Utilita::FormattaCodice(const QVariant &valore, const QString &tipo) con
     if (puro.size() > 4)
         parti << puro.mid(4);
     return parti.join(u'-');
+}
+
+void DividiConto(const QString &psCodice, QString &psGruppo, QString &psMastro, QString &psConto)
+{
+    psGruppo = psCodice.left(2);
+    if (psCodice.contains(u'-')) {
+        psMastro = psCodice.mid(3, 2);
+        psConto = psCodice.mid(6);
+    } else {
+        psMastro = psCodice.mid(2, 2);
+        psConto = psCodice.mid(4);
+    }
 }
 
 } // namespace pn
