@@ -29,8 +29,9 @@ namespace {
 
 constexpr int Anni = 10;
 constexpr int PrimoAnno = 2016;
-constexpr int Operazioni = 2000; // per kind and round
-constexpr int Giri = 3;
+constexpr int Operazioni
+    = 200; // per kind and round: short rounds, so a change of load weighs on every kind alike
+constexpr int Giri = 30;
 
 double secondiDa(std::chrono::steady_clock::time_point inizio)
 {

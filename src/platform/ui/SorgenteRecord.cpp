@@ -17,9 +17,20 @@ ErroreVb errore(int32_t numero, const QString &descrizione)
     return ErroreVb(numero, descrizione, QStringLiteral("SorgenteRecord"));
 }
 
+// "YYYY-MM-DD" as SQLite holds it, read without a format parser.
 QDate dataIso(const QString &t)
 {
-    return QDate::fromString(t.left(10), Qt::ISODate);
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-')
+        return QDate::fromString(t.left(10), Qt::ISODate);
+    int v[3] = { 0, 0, 0 };
+    const int inizio[3] = { 0, 5, 8 }, cifre[3] = { 4, 2, 2 };
+    for (int k = 0; k < 3; ++k)
+        for (int i = inizio[k]; i < inizio[k] + cifre[k]; ++i) {
+            if (!t[i].isDigit())
+                return {};
+            v[k] = v[k] * 10 + t[i].digitValue();
+        }
+    return QDate(v[0], v[1], v[2]);
 }
 
 // A value as the driver hands it, in the program's type for the column.

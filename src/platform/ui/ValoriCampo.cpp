@@ -44,6 +44,22 @@ QString testoSemplice(const Decimale &d)
     return t;
 }
 
+// "dd/mm/yyyy" without a format parser: a page shows many dates on every move.
+QString testoData(const QDate &d)
+{
+    const auto due = [](int n) { return QChar(u'0' + n / 10 % 10); };
+    QString t;
+    t.reserve(10);
+    t += due(d.day());
+    t += QChar(u'0' + d.day() % 10);
+    t += u'/';
+    t += due(d.month());
+    t += QChar(u'0' + d.month() % 10);
+    t += u'/';
+    t += QString::number(d.year()).rightJustified(4, u'0');
+    return t;
+}
+
 // The format without its thousands separator, for typing over.
 QString senzaMigliaia(QString formato)
 {
@@ -132,7 +148,7 @@ QString TestoDaValore(const QVariant &valore, TipoCampo tipo, const QString &for
             = valore.typeId() == QMetaType::QDateTime ? valore.toDateTime().date() : valore.toDate();
         if (!d.isValid() || d == DataVuota)
             return {};
-        return d.toString(QStringLiteral("dd/MM/yyyy"));
+        return testoData(d);
     }
     }
     return valore.toString();
