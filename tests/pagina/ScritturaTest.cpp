@@ -244,6 +244,27 @@ TEST_P(Scrittura, ControllaCampoDaLaFormaMostrataOSegnaLErrore)
     EXPECT_THROW(pagina->CampoDaControllo(finestra.get()), ErroreVb);
 }
 
+// An error raised inside a callback during the save reaches the operator as a message; the window
+// still gets Dop 12 to end its unit of work, and nothing stays written.
+TEST_P(Scrittura, UnErroreDentroUnCallbackVieneMostratoENonLasciaNullaScritto)
+{
+    comeTestata();
+    finestra->suDop[OpPagina::ScriviRiga] = [](QVariant &, QVariantList &) -> QVariant {
+        throw ErroreVb(3260, QStringLiteral("Tabella in uso"), QStringLiteral("Prova"));
+    };
+    nuovo();
+    compilaObbligatori();
+    finestra->prendi();
+    messaggi.Rispondi(1);
+    pagina->EseguiTasto(QStringLiteral("Salva"));
+    EXPECT_EQ(finestra->prendi().back(), QStringLiteral("Dop 12:non scritta"));
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(QStringLiteral("Tabella in uso")));
+    EXPECT_EQ(conn.Profondita(chiave), 0);
+    EXPECT_EQ(righe(), 0);
+    EXPECT_EQ(pagina->Modo(), ModoPagina::Inserimento);
+}
+
 INSTANTIATE_TEST_SUITE_P(Casi, Scrittura, PN_CASI_PAGINA);
 
 } // namespace

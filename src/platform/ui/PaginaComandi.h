@@ -51,6 +51,7 @@ struct Contesto;
 //   Salva, mode 1 changed,        Pri 4 > Pri 7 > Pri 27 (mode 1) > Pri 12 > Pri 25 > write >
 //     mode 2, mode 3                Dop 25 [> write > Dop 25 while Dop 25 answers pvRit 4] >
 //                                   Dop 12 > Dop 1(1) when written (mode 3: > Dop 17 phase 2)
+//   Salva, mode 1 unchanged       none: a status-bar note
 //   Cancella, mode 1              Pri 16 > delete of the row > Dop 16 (also after a refusal) >
 //                                   when deleted: Dop 8 (search) > Dop 1(0)
 //   Duplica, mode 1               Pri 17 phase 1 > copy of the page > Dop 8 (copy) > Dop 1(3) >
