@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace pn {
+
+// The text of a control that a component binds to a column, whatever the kind of control: a
+// line or text edit holds its text; a check box "S" ticked, "N" cleared, blank when grayed; a
+// combo box the data of its current item when the items carry data, else its current text. Any
+// other control holds no text.
+QString TestoControllo(const QWidget *controllo);
+void ImpostaTestoControllo(QWidget *controllo, const QString &testo);
+
+// Calls `cambiato` whenever the control's text changes, by the operator or by code.
+QMetaObject::Connection SuCambioControllo(
+    QWidget *controllo, QObject *contesto, std::function<void()> cambiato);
+
+// The most characters a control may take (line edits only); 0 lifts the limit.
+void ImpostaLunghezzaControllo(QWidget *controllo, int caratteri);
+
+} // namespace pn

@@ -1,0 +1,402 @@
+// Search by equality and by prefix, navigation in key order with the year fixed or free, the list
+// window's hook, and the enabled state of fields and toolbar as the mode changes.
+
+#include "pagina/BancoPagina.h"
+
+#include <QAction>
+#include <QToolBar>
+
+namespace pn::test {
+namespace {
+
+class RicercaNavigazione : public ProvaPagina
+{
+protected:
+    // The box that holds the column searched by prefix: DescrCausale on the header, the text
+    // column on the test table.
+    QLineEdit *casellaPrefisso() { return testata() ? txt(55) : txt(40); }
+    QString colPrefisso() const
+    {
+        return testata() ? QStringLiteral("DescrCausale") : QStringLiteral("FattAccomp");
+    }
+
+    void SetUp() override
+    {
+        ProvaPagina::SetUp();
+        if (IsSkipped())
+            return;
+        if (!testata()) {
+            // The test table searches its text column by prefix, as the header does its
+            // causal's description.
+            pagina->CampiPagina(QStringLiteral("FattAccomp"))->operatore = OperatoreRicerca::Inizia;
+        }
+    }
+
+    void conPrefisso(int anno, int numero, const QString &testo)
+    {
+        inserisci(anno, numero);
+        esegui(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE Anno = %4 AND %5 = %6")
+                   .arg(tabella(), colPrefisso(), ggUtil().FormatSql(testo, tiposql::Testo))
+                   .arg(anno)
+                   .arg(colNumero())
+                   .arg(numero));
+    }
+
+    QString chiaveMostrata() { return txt(20)->text() + u'/' + txt(10)->text(); }
+
+    void premi(const char *tasto) { ASSERT_TRUE(pagina->EseguiTasto(QString::fromLatin1(tasto))); }
+
+    // The data fields of the page, the key fields aside.
+    std::vector<QWidget *> campiDati()
+    {
+        std::vector<QWidget *> v;
+        for (const auto &c : pagina->CampiPagina())
+            if (c->chiave == 0)
+                v.push_back(c->controllo);
+        return v;
+    }
+    bool tuttiAbilitati(const std::vector<QWidget *> &campi)
+    {
+        for (QWidget *w : campi)
+            if (!w->isEnabled())
+                return false;
+        return true;
+    }
+    bool nessunoAbilitato(const std::vector<QWidget *> &campi)
+    {
+        for (QWidget *w : campi)
+            if (w->isEnabled())
+                return false;
+        return true;
+    }
+};
+
+TEST_P(RicercaNavigazione, RicercaPerNumeroSuPiuAnniScorreLeRigheTrovate)
+{
+    inserisci(2025, 1);
+    inserisci(2026, 1);
+    inserisci(2026, 2);
+    inserisci(2027, 3);
+    txt(10)->setText(QStringLiteral("1"));
+    premi("Ricerca");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2025/1"));
+    EXPECT_EQ(finestra->stati.value(0),
+        QStringLiteral("Più dati soddisfano la ricerca: (+) e (-) mostrano gli altri"));
+    premi("ListaAvanti");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/1"));
+    finestra->stati.clear();
+    premi("ListaAvanti");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/1"));
+    EXPECT_EQ(finestra->stati, QStringList { QStringLiteral("Fine archivio") });
+    premi("ListaInd");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2025/1"));
+    // Plain navigation still runs over every row.
+    premi("Successivo");
+    premi("Successivo");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/2"));
+}
+
+TEST_P(RicercaNavigazione, RicercaPerPrefissoSenzaMaiuscoleEConISegniDiLikePresiAllaLettera)
+{
+    conPrefisso(2026, 1, QStringLiteral("Fattura vendita"));
+    conPrefisso(2026, 2, QStringLiteral("FATTURA acquisto"));
+    conPrefisso(2026, 3, QStringLiteral("Fat_x%"));
+    conPrefisso(2026, 4, QStringLiteral("Nota credito"));
+    txt(20)->clear();
+
+    casellaPrefisso()->setText(QStringLiteral("nota"));
+    premi("Ricerca");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/4"));
+
+    premi("Ricerca"); // back to search
+    casellaPrefisso()->setText(QStringLiteral("fattura"));
+    premi("Ricerca");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/1"));
+    premi("ListaAvanti");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/2"));
+    finestra->stati.clear();
+    premi("ListaAvanti");
+    EXPECT_EQ(finestra->stati, QStringList { QStringLiteral("Fine archivio") });
+
+    // "_" and "%" typed are themselves, not wildcards: "Fat_" finds only "Fat_x%".
+    premi("Ricerca");
+    casellaPrefisso()->setText(QStringLiteral("Fat_"));
+    premi("Ricerca");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/3"));
+    premi("Ricerca");
+    casellaPrefisso()->setText(QStringLiteral("%"));
+    messaggi.Rispondi(1);
+    premi("Ricerca");
+    EXPECT_EQ(pagina->Modo(), ModoPagina::Ricerca);
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Nessun dato trovato"));
+}
+
+TEST_P(RicercaNavigazione, NessunDatoTrovatoConIlMessaggioDiNonInserimento)
+{
+    inserisci(2026, 1);
+    pagina->ImpostaMsgNoIns(QStringLiteral("\nNon è permesso inserire nuove registrazioni"));
+    txt(20)->setText(QStringLiteral("2026"));
+    txt(10)->setText(QStringLiteral("99"));
+    finestra->prendi();
+    premi("Ricerca");
+    EXPECT_EQ(finestra->prendi(), QStringList { QStringLiteral("Pri 3") });
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Nessun dato trovato\nNon è permesso inserire nuove registrazioni"));
+    EXPECT_EQ(pagina->Modo(), ModoPagina::Ricerca);
+    EXPECT_EQ(txt(10)->text(), QStringLiteral("99"));
+}
+
+TEST_P(RicercaNavigazione, UnValoreNonValidoNonCercaENeDiceIlCampo)
+{
+    txt(10)->setText(QStringLiteral("12a"));
+    finestra->prendi();
+    messaggi.Rispondi(1);
+    premi("Ricerca");
+    EXPECT_EQ(finestra->prendi(), QStringList { QStringLiteral("Pri 3") });
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        testata() ? QStringLiteral("Valore non valido nel campo Numero Movimento")
+                  : QStringLiteral("Valore non valido nel campo Numero"));
+    EXPECT_EQ(pagina->ControlloAttivo(), txt(10));
+    EXPECT_TRUE(pagina->CampiPagina(colNumero())->inErrore);
+}
+
+TEST_P(RicercaNavigazione, NavigazioneNellOrdineDellaChiave)
+{
+    inserisci(2025, 5);
+    inserisci(2026, 1);
+    inserisci(2026, 2);
+    inserisci(2027, 1);
+    premi("Inizio");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2025/5"));
+    premi("Successivo");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/1"));
+    premi("Successivo");
+    premi("Successivo");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2027/1"));
+    premi("Successivo");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2027/1"));
+    EXPECT_EQ(finestra->stati.back(), QStringLiteral("Fine archivio"));
+    premi("Precedente");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/2"));
+    premi("Fine");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2027/1"));
+    premi("Inizio");
+    premi("Precedente");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2025/5"));
+    EXPECT_EQ(finestra->stati.back(), QStringLiteral("Inizio archivio"));
+}
+
+TEST_P(RicercaNavigazione, ConLAnnoFissoInizioEFineRestanoNellAnno)
+{
+    inserisci(2025, 5);
+    inserisci(2026, 1);
+    inserisci(2026, 2);
+    inserisci(2026, 3);
+    inserisci(2027, 1);
+    mostra(2026, 2);
+    pagina->CampiPagina(QStringLiteral("Anno"))->oiKeyFisso = 2;
+    premi("Fine");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/3"));
+    premi("Inizio");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/1"));
+    premi("Precedente");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/1"));
+    EXPECT_EQ(finestra->stati.back(), QStringLiteral("Inizio archivio"));
+    pagina->CampiPagina(QStringLiteral("Anno"))->oiKeyFisso = 0;
+    premi("Precedente");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2025/5"));
+}
+
+TEST_P(RicercaNavigazione, DallaRicercaConLAnnoScrittoSiPartedaQuellAnno)
+{
+    inserisci(2025, 5);
+    inserisci(2026, 4);
+    inserisci(2026, 8);
+    txt(20)->setText(QStringLiteral("2026"));
+    txt(10)->clear();
+    premi("Successivo");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/4"));
+    premi("Ricerca");
+    txt(20)->setText(QStringLiteral("2026"));
+    premi("Precedente");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2025/5"));
+}
+
+TEST_P(RicercaNavigazione, IlModoDecideQualiCampiSiPossonoScrivere)
+{
+    inserisci(2025, 1);
+    inserisci(2026, 1);
+    // The window makes the entries of a closed year read-only, as the header does in Dop 1.
+    finestra->suDop[OpPagina::StatoCambiato] = [this](QVariant &, QVariantList &pvArray) {
+        if (pvArray.value(0).toInt() == 1 && txt(20)->text() == QLatin1String("2025"))
+            pagina->AbilitaCampi(0);
+        return QVariant(0);
+    };
+    QWidget *anno = txt(20);
+    QWidget *numero = txt(10);
+    pagina->CercaPagina();
+    EXPECT_TRUE(anno->isEnabled() && numero->isEnabled());
+    EXPECT_TRUE(tuttiAbilitati(campiDati()));
+    EXPECT_EQ(pagina->StatoPagina(), 0);
+    EXPECT_EQ(pagina->ControlloAttivo(), numero);
+
+    mostra(2026, 1);
+    EXPECT_FALSE(anno->isEnabled() || numero->isEnabled());
+    EXPECT_TRUE(tuttiAbilitati(campiDati()));
+    EXPECT_EQ(pagina->StatoPagina(), 1);
+
+    premi("Precedente");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2025/1"));
+    EXPECT_TRUE(nessunoAbilitato(campiDati()));
+    EXPECT_EQ(pagina->StatoPagina(), 0);
+
+    // Every record shown asks the window again, so the next one is editable.
+    premi("Successivo");
+    EXPECT_TRUE(tuttiAbilitati(campiDati()));
+
+    premi("Ricerca");
+    EXPECT_TRUE(anno->isEnabled() && numero->isEnabled());
+    nuovo();
+    EXPECT_TRUE(anno->isEnabled() && numero->isEnabled());
+    EXPECT_TRUE(tuttiAbilitati(campiDati()));
+    EXPECT_EQ(pagina->ControlloAttivo(), testata() ? txt(30) : txt(40));
+}
+
+TEST_P(RicercaNavigazione, LaBarraSegueIlModo)
+{
+    QToolBar barra;
+    std::map<QString, QAction *> pulsanti;
+    for (const char *k : { "Ricerca", "Salva", "Cancella", "Annulla", "Duplica", "VarKey", "Lista", "Inizio",
+             "Successivo", "Chiudi" }) {
+        QAction *a = barra.addAction(QString::fromLatin1(k));
+        a->setData(QString::fromLatin1(k));
+        pulsanti[QString::fromLatin1(k)] = a;
+    }
+    pagina->ImpostaBarra(QStringLiteral("p"), &barra);
+    auto abilitati = [&] {
+        QStringList l;
+        for (const auto &[k, a] : pulsanti)
+            if (a->isEnabled())
+                l << k;
+        return l;
+    };
+    EXPECT_EQ(abilitati(),
+        (QStringList { QStringLiteral("Annulla"), QStringLiteral("Chiudi"), QStringLiteral("Inizio"),
+            QStringLiteral("Lista"), QStringLiteral("Ricerca"), QStringLiteral("Successivo") }));
+    inserisci(2026, 1);
+    mostra(2026, 1);
+    EXPECT_EQ(abilitati(),
+        (QStringList { QStringLiteral("Annulla"), QStringLiteral("Cancella"), QStringLiteral("Chiudi"),
+            QStringLiteral("Duplica"), QStringLiteral("Inizio"), QStringLiteral("Lista"),
+            QStringLiteral("Ricerca"), QStringLiteral("Salva"), QStringLiteral("Successivo") }));
+    premi("Ricerca");
+    nuovo();
+    EXPECT_EQ(abilitati(),
+        (QStringList { QStringLiteral("Annulla"), QStringLiteral("Chiudi"), QStringLiteral("Ricerca"),
+            QStringLiteral("Salva") }));
+}
+
+class ListaRegistrata : public ListaPagina
+{
+public:
+    std::vector<std::vector<CriterioRicerca>> aperture;
+    void ApriLista(const std::vector<CriterioRicerca> &criteri) override { aperture.push_back(criteri); }
+};
+
+TEST_P(RicercaNavigazione, PiuRigheTrovateAprononoLaListaCheMostraQuellaScelta)
+{
+    ListaRegistrata lista;
+    pagina->Collega(*finestra, conn, chiave, &lista);
+    inserisci(2025, 1);
+    inserisci(2026, 1);
+    txt(10)->setText(QStringLiteral("1"));
+    finestra->prendi();
+    premi("Ricerca");
+    EXPECT_EQ(finestra->prendi(), QStringList { QStringLiteral("Pri 3") });
+    ASSERT_EQ(lista.aperture.size(), 1u);
+    ASSERT_EQ(lista.aperture[0].size(), 1u);
+    EXPECT_EQ(lista.aperture[0][0].colonna, colNumero());
+    EXPECT_EQ(lista.aperture[0][0].valore.toInt(), 1);
+    EXPECT_EQ(pagina->Modo(), ModoPagina::Ricerca);
+
+    // The key by the position of its columns among the registered fields.
+    RigaSorgente chiaveScelta(static_cast<int>(pagina->CampiPagina().size()));
+    for (size_t i = 0; i < pagina->CampiPagina().size(); ++i) {
+        const QString &col = pagina->CampiPagina()[i]->colonna;
+        if (col == QLatin1String("Anno"))
+            chiaveScelta[static_cast<int>(i)] = 2026;
+        else if (col == colNumero())
+            chiaveScelta[static_cast<int>(i)] = 1;
+    }
+    EXPECT_TRUE(pagina->MostraRecord(chiaveScelta));
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/1"));
+    EXPECT_EQ(finestra->prendi(), (QStringList { QStringLiteral("Dop 5"), QStringLiteral("Dop 1:1") }));
+}
+
+TEST_P(RicercaNavigazione, SenzaFinestraDellaListaIlComandoLoDiceNellaBarraDiStato)
+{
+    premi("Lista");
+    EXPECT_EQ(finestra->stati, QStringList { QStringLiteral("La lista non è ancora disponibile") });
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+TEST_P(RicercaNavigazione, RicercaDaUnDatoMostratoSvuotaLaPaginaOTieneLaChiaveConInMuovi)
+{
+    inserisci(2026, 1, QStringLiteral("AB"));
+    mostra(2026, 1);
+    finestra->prendi();
+    premi("Ricerca");
+    EXPECT_EQ(finestra->prendi(), (QStringList { QStringLiteral("Dop 8:vuota"), QStringLiteral("Dop 1:0") }));
+    EXPECT_TRUE(txt(20)->text().isEmpty());
+    EXPECT_TRUE(txt(40)->text().isEmpty());
+
+    mostra(2026, 1);
+    pagina->ScriviOpzione(QStringLiteral("InMuovi"), 12, QStringLiteral("S"));
+    pagina->CercaPagina(0, false);
+    pagina->ScriviOpzione(QStringLiteral("InMuovi"), 12, QStringLiteral("N"));
+    EXPECT_EQ(pagina->Modo(), ModoPagina::Ricerca);
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/1"));
+    EXPECT_TRUE(txt(40)->text().isEmpty());
+}
+
+TEST_P(RicercaNavigazione, UnaRicercaDelNuovoTieneLaChiaveSoloPerLaPaginaNuova)
+{
+    QStringList durante;
+    finestra->suDop[OpPagina::PaginaVuota] = [&](QVariant &, QVariantList &) {
+        durante << pagina->LeggiOpzione(QStringLiteral("InMuovi")).toString();
+        return QVariant(0);
+    };
+    nuovo(2027);
+    EXPECT_EQ(durante, QStringList { QStringLiteral("S") });
+    EXPECT_EQ(pagina->LeggiOpzione(QStringLiteral("InMuovi")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2027/0"));
+    // One search only: the next one searches again.
+    pagina->ScriviOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+    premi("Ricerca");
+    finestra->suPri.erase(OpPagina::Ricerca);
+    txt(10)->setText(QStringLiteral("0"));
+    messaggi.Rispondi(1);
+    premi("Ricerca");
+    EXPECT_EQ(pagina->Modo(), ModoPagina::Ricerca);
+}
+
+TEST_P(RicercaNavigazione, PuoChiudereChiedeSoloConModificheInSospeso)
+{
+    inserisci(2026, 1);
+    mostra(2026, 1);
+    EXPECT_TRUE(pagina->PuoChiudere());
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+    txt(40)->setText(QStringLiteral("ZZ"));
+    messaggi.Rispondi(2);
+    EXPECT_FALSE(pagina->PuoChiudere());
+    messaggi.Rispondi(1);
+    EXPECT_TRUE(pagina->PuoChiudere());
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("I dati modificati non sono stati salvati.\r\nUscire comunque?"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, RicercaNavigazione, PN_CASI_PAGINA);
+
+} // namespace
+} // namespace pn::test

@@ -1,0 +1,161 @@
+// The text of a field and the value of its column in both directions, the length limits, and the
+// letters the component gives to Alt and a key.
+
+#include "platform/ui/ValoriCampo.h"
+#include "platform/ui/PaginaComandi.h"
+#include "platform/util/Utilita.h"
+#include "platform/util/Valuta.h"
+#include "support/MessaggiScriptati.h"
+
+#include <gtest/gtest.h>
+
+namespace pn::test {
+namespace {
+
+struct CasoLettura
+{
+    const char *nome;
+    const char *testo;
+    TipoCampo tipo;
+    QVariant atteso; // invalid QVariant(): Null; `valido` false: not a value
+    bool valido = true;
+};
+
+class LetturaTesto : public ::testing::TestWithParam<CasoLettura>
+{
+};
+
+TEST_P(LetturaTesto, DaTestoAValore)
+{
+    const CasoLettura &c = GetParam();
+    const auto v = ValoreDaTesto(QString::fromUtf8(c.testo), c.tipo);
+    ASSERT_EQ(v.has_value(), c.valido);
+    if (!c.valido)
+        return;
+    if (!c.atteso.isValid()) {
+        EXPECT_TRUE(v->isNull() || !v->isValid());
+        return;
+    }
+    if (c.tipo == TipoCampo::Importo)
+        EXPECT_EQ(v->value<Valuta>(), c.atteso.value<Valuta>());
+    else
+        EXPECT_EQ(*v, c.atteso);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, LetturaTesto,
+    ::testing::Values(CasoLettura { "TestoVuotoENullo", "   ", TipoCampo::Testo, QVariant() },
+        CasoLettura { "TestoComeScritto", " Ab ", TipoCampo::Testo, QVariant(QStringLiteral(" Ab ")) },
+        CasoLettura { "InteroItaliano", "1.234", TipoCampo::Intero32, QVariant(1234) },
+        CasoLettura { "InteroNegativo", "-7", TipoCampo::Intero16, QVariant(-7) },
+        CasoLettura { "InteroConDecimaliNo", "3,5", TipoCampo::Intero32, {}, false },
+        CasoLettura { "InteroConLettereNo", "12a", TipoCampo::Intero32, {}, false },
+        CasoLettura { "Intero16FuoriNo", "40000", TipoCampo::Intero16, {}, false },
+        CasoLettura { "Intero32Fuori", "3000000000", TipoCampo::Intero32, {}, false },
+        CasoLettura { "DoppioConVirgola", "1.936,27", TipoCampo::Doppio, QVariant(1936.27) },
+        CasoLettura { "Importo", "-1.234,5", TipoCampo::Importo,
+            QVariant::fromValue(Valuta::daDecimillesimi(-12345000)) },
+        CasoLettura { "DataItaliana", "31/12/2026", TipoCampo::Data, QVariant(QDate(2026, 12, 31)) },
+        CasoLettura { "DataCompatta", "010226", TipoCampo::Data, QVariant(QDate(2026, 2, 1)) },
+        CasoLettura { "DataImpossibile", "31/02/2026", TipoCampo::Data, {}, false },
+        CasoLettura { "DataVuota", "", TipoCampo::Data, QVariant() }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+struct CasoScrittura
+{
+    const char *nome;
+    QVariant valore;
+    TipoCampo tipo;
+    const char *formato;
+    bool perModifica;
+    const char *atteso;
+};
+
+class ScritturaTesto : public ::testing::TestWithParam<CasoScrittura>
+{
+};
+
+TEST_P(ScritturaTesto, DaValoreATesto)
+{
+    const CasoScrittura &c = GetParam();
+    EXPECT_EQ(TestoDaValore(c.valore, c.tipo, QString::fromLatin1(c.formato), c.perModifica),
+        QString::fromUtf8(c.atteso));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, ScritturaTesto,
+    ::testing::Values(CasoScrittura { "NullVuoto", QVariant(), TipoCampo::Intero32, "0", false, "" },
+        CasoScrittura { "NumeroConZero", QVariant(0), TipoCampo::Intero32, "0", false, "0" },
+        CasoScrittura { "CancellettoTaceLoZero", QVariant(0), TipoCampo::Intero32, "#", false, "" },
+        CasoScrittura { "CambioConSeiDecimali", QVariant(1936.27), TipoCampo::Doppio, "#,###.^^^^^^", false,
+            "1.936,270000" },
+        CasoScrittura {
+            "CambioDaModificare", QVariant(1936.27), TipoCampo::Doppio, "#,###.^^^^^^", true, "1936,270000" },
+        CasoScrittura { "DoppioSenzaFormato", QVariant(0.5), TipoCampo::Doppio, "", false, "0,5" },
+        CasoScrittura { "ImportoDueDecimali", QVariant::fromValue(Valuta::daDecimillesimi(12345000)),
+            TipoCampo::Importo, "", false, "1.234,50" },
+        CasoScrittura { "Data", QVariant(QDate(2026, 3, 5)), TipoCampo::Data, "", false, "05/03/2026" },
+        CasoScrittura { "DataVuotaTace", QVariant(DataVuota), TipoCampo::Data, "", false, "" },
+        CasoScrittura { "Testo", QVariant(QStringLiteral("FV")), TipoCampo::Testo, "", false, "FV" }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+struct CasoLunghezza
+{
+    const char *nome;
+    QVariant valore;
+    TipoCampo tipo;
+    double lunghezza;
+    bool entro;
+};
+
+class Lunghezza : public ::testing::TestWithParam<CasoLunghezza>
+{
+};
+
+TEST_P(Lunghezza, EntroIlLimite)
+{
+    const CasoLunghezza &c = GetParam();
+    EXPECT_EQ(EntroLunghezza(c.valore, c.tipo, c.lunghezza), c.entro);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, Lunghezza,
+    ::testing::Values(CasoLunghezza { "SeiCifre", QVariant(999999), TipoCampo::Intero32, 6, true },
+        CasoLunghezza { "SetteCifre", QVariant(1000000), TipoCampo::Intero32, 6, false },
+        CasoLunghezza { "TestoDodici", QVariant(QStringLiteral("123456789012")), TipoCampo::Testo, 12, true },
+        CasoLunghezza {
+            "TestoTredici", QVariant(QStringLiteral("1234567890123")), TipoCampo::Testo, 12, false },
+        CasoLunghezza { "SeiDecimali", QVariant(1.123456), TipoCampo::Doppio, -14.6, true },
+        CasoLunghezza { "SetteDecimali", QVariant(1.1234567), TipoCampo::Doppio, -14.6, false },
+        CasoLunghezza { "SenzaLimite", QVariant(123456789), TipoCampo::Intero32, 0, true },
+        CasoLunghezza { "NullSempre", QVariant(), TipoCampo::Intero32, 2, true }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+struct CasoTasto
+{
+    const char *nome;
+    int keyCode;
+    const char *comando;
+};
+
+class TastoAlt : public ::testing::TestWithParam<CasoTasto>
+{
+};
+
+TEST_P(TastoAlt, LeLettereDeiSuggerimenti)
+{
+    MessaggiScriptati messaggi;
+    PaginaComandi pagina(messaggi);
+    EXPECT_EQ(pagina.TastoPremuto(GetParam().keyCode), QString::fromLatin1(GetParam().comando));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, TastoAlt,
+    ::testing::Values(CasoTasto { "R", 'R', "Ricerca" }, CasoTasto { "S", 'S', "Salva" },
+        CasoTasto { "C", 'C', "Cancella" }, CasoTasto { "A", 'A', "Annulla" },
+        CasoTasto { "D", 'D', "Duplica" }, CasoTasto { "V", 'V', "VarKey" }, CasoTasto { "L", 'L', "Lista" },
+        CasoTasto { "MenoTastierino", 109, "ListaInd" }, CasoTasto { "Meno", 189, "ListaInd" },
+        CasoTasto { "PiuTastierino", 107, "ListaAvanti" }, CasoTasto { "I", 'I', "Inizio" },
+        CasoTasto { "P", 'P', "Precedente" }, CasoTasto { "U", 'U', "Successivo" },
+        CasoTasto { "F", 'F', "Fine" }, CasoTasto { "H", 'H', "Chiudi" }, CasoTasto { "M", 'M', "Menu" },
+        CasoTasto { "NessunComando", 'Z', "" }, CasoTasto { "F10", 121, "" }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+} // namespace
+} // namespace pn::test
