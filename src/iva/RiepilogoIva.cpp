@@ -86,16 +86,22 @@ public:
 
 } // namespace
 
+std::vector<scIvaApp>::const_iterator CollezioneIva::posizione(const QString &iva) const
+{
+    return std::find_if(
+        voci_.begin(), voci_.end(), [&](const scIvaApp &r) { return stessoCodice(r.osIva, iva); });
+}
+
 scIvaApp *CollezioneIva::Trova(const QString &iva)
 {
-    const auto it = std::find_if(
-        voci_.begin(), voci_.end(), [&](const scIvaApp &r) { return stessoCodice(r.osIva, iva); });
-    return it == voci_.end() ? nullptr : &*it;
+    const auto it = posizione(iva);
+    return it == voci_.end() ? nullptr : &voci_[static_cast<size_t>(it - voci_.begin())];
 }
 
 const scIvaApp *CollezioneIva::Trova(const QString &iva) const
 {
-    return const_cast<CollezioneIva *>(this)->Trova(iva);
+    const auto it = posizione(iva);
+    return it == voci_.end() ? nullptr : &*it;
 }
 
 scIvaApp &CollezioneIva::Aggiungi(scIvaApp record)
@@ -110,8 +116,7 @@ scIvaApp &CollezioneIva::Aggiungi(scIvaApp record)
 
 bool CollezioneIva::Rimuovi(const QString &iva)
 {
-    const auto it = std::find_if(
-        voci_.begin(), voci_.end(), [&](const scIvaApp &r) { return stessoCodice(r.osIva, iva); });
+    const auto it = posizione(iva);
     if (it == voci_.end())
         return false;
     voci_.erase(it);

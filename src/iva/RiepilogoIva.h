@@ -60,6 +60,7 @@ public:
     std::vector<scIvaApp>::const_iterator end() const { return voci_.end(); }
 
 private:
+    std::vector<scIvaApp>::const_iterator posizione(const QString &iva) const;
     std::vector<scIvaApp> voci_;
 };
 
