@@ -95,4 +95,4 @@ TEST(NascondiFormHelp, SenzaArgomentiPercorreLeFinestreCaricate)
 
 } // namespace
 
-#include "NascondiFormHelp_test.moc"
+#include "NascondiFormHelpTest.moc"
