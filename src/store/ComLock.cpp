@@ -5,13 +5,13 @@
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
-#include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
+#include <atomic>
+#include <limits>
 
 namespace pn {
 
@@ -20,18 +20,41 @@ namespace {
 const QString HandleDefault = QStringLiteral("Standard");
 const QString Acapo = QStringLiteral("\r\n");
 
+std::atomic<int> contatoreHandle { 0 };
+
 bool eStandard(const QString &handle)
 {
     return handle.compare(HandleDefault, Qt::CaseInsensitive) == 0;
 }
 
-QString sqlBlocco(const QString &tipo, int16_t anno, int32_t numReg)
+// Empty text is written as Null, as everywhere outside a key.
+QVariant testo(const QString &s)
 {
-    const Utilita &u = ggUtil();
-    return QStringLiteral("Select * from LockGest") + QStringLiteral(" Where Tipo = ")
-        + u.FormatSql(tipo, tiposql::Testo) + QStringLiteral(" AND Anno = ")
-        + u.FormatSql(anno, tiposql::Intero) + QStringLiteral(" AND NumReg = ")
-        + u.FormatSql(numReg, tiposql::Lungo);
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+// A key column holds '' rather than Null.
+QVariant testoChiave(QString s)
+{
+    s.remove(QChar(0));
+    return s.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
+QString letto(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// The lock row of a key, as a condition and its values.
+QString condizioneBlocco(const Dialetto &d)
+{
+    return QStringLiteral("Tipo = %1 AND Anno = ? AND NumReg = ?").arg(d.Segnaposto(TipoCampo::Testo, true));
+}
+
+QVariantList valoriBlocco(const QString &tipo, int16_t anno, int32_t numReg)
+{
+    return { testoChiave(tipo), QVariant(static_cast<qlonglong>(anno)),
+        QVariant(static_cast<qlonglong>(numReg)) };
 }
 
 } // namespace
@@ -63,7 +86,6 @@ QString DescrizioneGestione(const QString &gestione)
 ComLock::ComLock(const Contesto &ctx, SinkMessaggi &msg)
     : ctx_(ctx)
     , msg_(msg)
-    , gestore_(std::make_unique<GestRecDat>())
 { }
 
 ComLock::~ComLock() = default;
@@ -102,73 +124,78 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
     QString &handle = eStandard(psHandle) ? handleStandard_ : psHandle;
     QString chiave = handle;
     int16_t risultato = esitoblocco::InUso;
-    bool creato = false; // this call wrote a new lock row
 
     try {
         if (!pbNuovo) {
             // A step of a lock already held: only a row of this process is moved on.
-            const Possesso p = possesso_.value(chiave.toLower(), Possesso::Nessuno);
-            if (p == Possesso::Nessuno)
+            auto it = blocchi_.find(chiave.toLower());
+            if (it == blocchi_.end() || it->possesso == Possesso::Nessuno)
                 throw ErroreVb(errori::ErroreDatabase,
                     QStringLiteral("Il blocco indicato non è tenuto da questo programma."),
                     QStringLiteral("BloccaRecord"));
-            gestore_->ModificaRec(chiave);
-            try {
-                gestore_->ScriviCampo(chiave, QStringLiteral("Stato"), psStato);
-                Transazione t(conn(), chiaveConn());
-                gestore_->AggiornaRec(chiave);
-                t.conferma();
-            } catch (...) {
-                gestore_->AnnullaAggiornamento(chiave);
-                throw;
-            }
+            scriviPasso(*it, psStato);
             // Writing a step on the user's own row (result 5) is what adopts it.
-            possesso_.insert(chiave.toLower(), Possesso::Proprio);
+            it->possesso = Possesso::Proprio;
             risultato = esitoblocco::Fatto;
         } else {
-            chiave = gestore_->ApriRecDat(conn(), chiaveConn(), chiave, sqlBlocco(psTipo, piAnno, plNumReg),
-                false, tiporecdat::Dynaset);
-            possesso_.insert(chiave.toLower(), Possesso::Nessuno);
-            if (gestore_->RecDatVuoto(chiave)) {
+            const Dialetto &d = conn().dialetto(chiaveConn());
+            const QVariantList chiaveRiga = valoriBlocco(psTipo, piAnno, plNumReg);
+            Blocco b;
+            b.tipo = psTipo;
+            b.anno = piAnno;
+            b.numReg = plNumReg;
+            {
+                // Only what the answer needs is read.
+                Lettura q = conn().Leggi(chiaveConn(),
+                    QStringLiteral("SELECT Utente, Varie, Stato, Gestione FROM LockGest WHERE ")
+                        + condizioneBlocco(d),
+                    chiaveRiga);
+                if (q.next()) {
+                    b.riga = true;
+                    psUtente = letto(q.value(0));
+                    psVarie = letto(q.value(1));
+                    psStatoLetto = letto(q.value(2));
+                    psGestione = letto(q.value(3));
+                    b.stato = psStatoLetto;
+                }
+            }
+            chiave = chiave.trimmed();
+            if (chiave.isEmpty())
+                chiave = QStringLiteral("Blocco%1").arg(++contatoreHandle);
+            Blocco &tenuto = blocchi_[chiave.toLower()];
+            tenuto = b;
+            if (!tenuto.riga) {
                 if (pbSoloVerifica) {
                     risultato = esitoblocco::NonTrovato;
                 } else {
-                    const QString utente = Utente();
-                    gestore_->NuovoRec(chiave);
-                    try {
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Tipo"), psTipo);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Anno"), piAnno);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("NumReg"), plNumReg);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Utente"), utente);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Stato"), psStato);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Ora"), QDateTime::currentDateTime());
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Gestione"), psGestione);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Varie"), psVarie);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("PadreTipo"), psPadreTipo);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("PadreAnno"), piPadreAnno);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("PadreNumReg"), plPadreNumReg);
-                        Transazione t(conn(), chiaveConn());
-                        gestore_->AggiornaRec(chiave, /*ritentabile*/ true);
-                        t.conferma();
-                    } catch (...) {
-                        // A refused insert leaves no pending row behind for a later release.
-                        gestore_->AnnullaAggiornamento(chiave);
-                        throw;
-                    }
-                    creato = true;
-                    gestore_->VaiUltimoModificato(chiave);
-                    possesso_.insert(chiave.toLower(), Possesso::Proprio);
+                    QVariantList valori = chiaveRiga;
+                    valori << testo(Utente()) << testo(psStato)
+                           << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                           << testo(psGestione) << testo(psVarie) << testo(psPadreTipo)
+                           << QVariant(static_cast<qlonglong>(piPadreAnno))
+                           << QVariant(static_cast<qlonglong>(plPadreNumReg));
+                    // Inside a transaction of the caller's a duplicate key must leave it able to
+                    // go on; in one of its own the rollback ends it anyway.
+                    const bool ritentabile = conn().Profondita(chiaveConn()) > 0;
+                    Transazione t(conn(), chiaveConn());
+                    conn().ScriviLegato(chiaveConn(),
+                        QStringLiteral(
+                            "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, "
+                            "Varie, PadreTipo, PadreAnno, PadreNumReg) VALUES (%1, ?, ?, ?, ?, %2, ?, "
+                            "?, ?, ?, ?)")
+                            .arg(d.Segnaposto(TipoCampo::Testo), d.Segnaposto(TipoCampo::DataOra)),
+                        valori, ritentabile);
+                    t.conferma();
+                    tenuto.riga = true;
+                    tenuto.stato = psStato;
+                    tenuto.possesso = Possesso::Proprio;
                     risultato = esitoblocco::Fatto;
                 }
             } else {
-                psUtente = gestore_->LeggiCampo(chiave, QStringLiteral("Utente")).toString();
-                psVarie = gestore_->LeggiCampo(chiave, QStringLiteral("Varie")).toString();
-                psStatoLetto = gestore_->LeggiCampo(chiave, QStringLiteral("Stato")).toString();
-                psGestione = gestore_->LeggiCampo(chiave, QStringLiteral("Gestione")).toString();
                 if (piStessoUtente > 0 && psUtente.compare(Utente(), Qt::CaseInsensitive) == 0) {
                     risultato = esitoblocco::StessoUtente;
                     if (!pbSoloVerifica)
-                        possesso_.insert(chiave.toLower(), Possesso::StessoUtente);
+                        tenuto.possesso = Possesso::StessoUtente;
                 } else if (!pbSoloVerifica && pbAvvisa) {
                     MostraMessaggio(msg_,
                         psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno)
@@ -185,20 +212,6 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
             }
         }
     } catch (const ErroreVb &e) {
-        if (creato) {
-            // The call failed after its own row was written: take it back, or the entry would
-            // stay locked by a request that reported failure.
-            try {
-                Transazione t(conn(), chiaveConn());
-                conn().EseguiSql(chiaveConn(),
-                    QStringLiteral("DELETE FROM LockGest WHERE Tipo = %1 AND Anno = %2 AND NumReg = %3")
-                        .arg(ggUtil().FormatSql(psTipo, tiposql::Testo),
-                            ggUtil().FormatSql(piAnno, tiposql::Intero),
-                            ggUtil().FormatSql(plNumReg, tiposql::Lungo)));
-                t.conferma();
-            } catch (const ErroreVb &) { }
-            possesso_.insert(chiave.toLower(), Possesso::Nessuno);
-        }
         risultato = esitoblocco::Errore;
         if (EChiaveDuplicata(e)) {
             risultato = esitoblocco::InserimentoConcorrente;
@@ -215,28 +228,66 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
     return risultato;
 }
 
+void ComLock::scriviPasso(Blocco &b, const QString &stato)
+{
+    const Dialetto &d = conn().dialetto(chiaveConn());
+    const QString chiaveRiga = condizioneBlocco(d);
+    QVariantList valori { testo(stato) };
+    valori << valoriBlocco(b.tipo, b.anno, b.numReg);
+    // The step the row held when it was read or written must still be there: a row changed
+    // meanwhile by someone else is not moved on.
+    QString condizione = chiaveRiga;
+    if (b.stato.isEmpty()) {
+        condizione += QStringLiteral(" AND Stato IS NULL");
+    } else {
+        condizione += QStringLiteral(" AND Stato = ") + d.Segnaposto(TipoCampo::Testo, true);
+        valori << b.stato;
+    }
+    Transazione t(conn(), chiaveConn());
+    const int32_t toccate = conn().ScriviLegato(
+        chiaveConn(), QStringLiteral("UPDATE LockGest SET Stato = ? WHERE ") + condizione, valori);
+    if (toccate == 0) {
+        Lettura q = conn().Leggi(chiaveConn(),
+            d.Primo(QStringLiteral("SELECT 1 FROM LockGest WHERE ") + chiaveRiga),
+            valoriBlocco(b.tipo, b.anno, b.numReg));
+        if (q.next())
+            throw ErroreVb(errori::DatiCambiati,
+                QStringLiteral("I dati sono stati modificati da un altro utente: operazione annullata."),
+                QStringLiteral("BloccaRecord"));
+        throw ErroreVb(errori::RecordEliminato, QStringLiteral("Il record è stato eliminato."),
+            QStringLiteral("BloccaRecord"));
+    }
+    t.conferma();
+    b.stato = stato;
+}
+
+void ComLock::cancella(const Blocco &b)
+{
+    Transazione t(conn(), chiaveConn());
+    conn().ScriviLegato(chiaveConn(),
+        QStringLiteral("DELETE FROM LockGest WHERE ") + condizioneBlocco(conn().dialetto(chiaveConn())),
+        valoriBlocco(b.tipo, b.anno, b.numReg));
+    t.conferma();
+}
+
 void ComLock::SbloccaRecord(QString &psHandle, bool pbChiudi)
 {
     QString &handle = eStandard(psHandle) ? handleStandard_ : psHandle;
     const QString chiave = handle;
     if (chiave.isEmpty())
         return;
-    if (possesso_.value(chiave.toLower(), Possesso::Nessuno) == Possesso::Proprio) {
+    auto it = blocchi_.find(chiave.toLower());
+    if (it != blocchi_.end() && it->possesso == Possesso::Proprio) {
         try {
-            gestore_->AnnullaAggiornamento(chiave);
-            if (gestore_->RecDatVuoto(chiave))
-                gestore_->PrimoRec(chiave);
-            Transazione t(conn(), chiaveConn());
-            gestore_->CancellaRec(chiave);
-            t.conferma();
+            cancella(*it);
         } catch (const ErroreVb &) {
             // Releasing never fails the caller: a row already gone is released.
         }
-        possesso_.insert(chiave.toLower(), Possesso::Nessuno);
+        it->possesso = Possesso::Nessuno;
+        it->riga = false;
     }
     if (pbChiudi) {
-        gestore_->ChiudiRecDat(chiave);
-        possesso_.remove(chiave.toLower());
+        blocchi_.remove(chiave.toLower());
         handle.clear();
     }
 }
@@ -257,22 +308,39 @@ int32_t ComLock::UltimoNumero(
             QStringLiteral("Tabella o campo non validi: %1.%2").arg(psTabella, psCampo),
             QStringLiteral("UltimoNumero"));
     const Utilita &u = ggUtil();
+    const QString t = tabella->nome;
+    const QString campo = tabella->colonna(psCampo)->nome;
+    const QString anno = tabella->colonna(u"Anno")->nome;
     // MAX ignores Null on both engines, where "order by … desc" would put a Null first on the
     // server.
-    QString sql
-        = QStringLiteral("SELECT MAX(%1) FROM %2").arg(tabella->colonna(psCampo)->nome, tabella->nome);
-    if (pbAnnoAzzera) {
+    QString sql;
+    QVariantList valori;
+    if (!pbAnnoAzzera) {
+        sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?").arg(campo, t, anno);
+        valori << static_cast<qlonglong>(piAnno);
+    } else {
+        qlonglong da = std::numeric_limits<int16_t>::min();
+        qlonglong a = std::numeric_limits<int16_t>::max();
         const int16_t annoAzzera
             = u.CIntero(host().LeggiParMenu(QStringLiteral("Coge.AnnoAzzera"), QString()).toString());
-        if (annoAzzera != 0)
-            sql += QStringLiteral(" where anno ")
-                + (piAnno < annoAzzera ? QStringLiteral("<") : QStringLiteral(">="))
-                + u.FormatSql(annoAzzera, tiposql::Intero);
-    } else {
-        sql += QStringLiteral(" where anno = ") + u.FormatSql(piAnno, tiposql::Intero);
+        if (annoAzzera != 0) {
+            if (piAnno < annoAzzera)
+                a = annoAzzera - 1;
+            else
+                da = annoAzzera;
+        }
+        // A range of years would read every row of it. The years present are found newest first,
+        // each by one step down the key, and each gives its highest number by one look-up more.
+        sql = QStringLiteral("WITH RECURSIVE anni(a) AS (SELECT MAX(%3) FROM %2 WHERE %3 >= ? AND %3 <= ? "
+                             "UNION ALL SELECT (SELECT MAX(%3) FROM %2 WHERE %3 >= ? AND %3 < anni.a) "
+                             "FROM anni WHERE anni.a IS NOT NULL) "
+                             "SELECT MAX((SELECT MAX(%1) FROM %2 WHERE %3 = anni.a)) FROM anni "
+                             "WHERE anni.a IS NOT NULL")
+                  .arg(campo, t, anno);
+        valori << da << a << da;
     }
-    QSqlQuery q = conn().Interroga(chiaveConn(), sql);
-    if (!q.next() || q.value(0).isNull())
+    Lettura q = conn().Leggi(chiaveConn(), sql, valori);
+    if (!q.next() || q.isNull(0))
         return 1;
     return static_cast<int32_t>(q.value(0).toLongLong() + 1);
 }
