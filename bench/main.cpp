@@ -1,14 +1,22 @@
+#include "Banco.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <cstring>
 
-// The benchmarks need a Qt application object (the SQL drivers are plugins).
+// The benchmarks need a Qt application object (the SQL drivers are plugins). Started with
+// --pn-memoria=WAY it is the child that one memory measure runs in.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const char *memoria = "--pn-memoria=";
+    if (argc == 2 && std::strncmp(argv[1], memoria, std::strlen(memoria)) == 0)
+        return pn::banco::MisuraMemoria(QString::fromLatin1(argv[1] + std::strlen(memoria)));
     ::benchmark::Initialize(&argc, argv);
     if (::benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
+    pn::banco::Libera();
     return 0;
 }

@@ -329,14 +329,19 @@ int32_t ComLock::UltimoNumero(
             else
                 da = annoAzzera;
         }
-        // A range of years would read every row of it. The years present are found newest first,
-        // each by one step down the key, and each gives its highest number by one look-up more.
-        sql = QStringLiteral("WITH RECURSIVE anni(a) AS (SELECT MAX(%3) FROM %2 WHERE %3 >= ? AND %3 <= ? "
-                             "UNION ALL SELECT (SELECT MAX(%3) FROM %2 WHERE %3 >= ? AND %3 < anni.a) "
-                             "FROM anni WHERE anni.a IS NOT NULL) "
-                             "SELECT MAX((SELECT MAX(%1) FROM %2 WHERE %3 = anni.a)) FROM anni "
-                             "WHERE anni.a IS NOT NULL")
-                  .arg(campo, t, anno);
+        // MAX over a range of years reads every row of it. The key is walked down instead, one
+        // descent per year present, newest first: the last key below a year is the next older
+        // year with its highest number, both read at once by packing the pair into one integer
+        // (year and number offset to be non-negative, so the packing keeps their order).
+        const QString coppia
+            = QStringLiteral("(%1 + 32768) * 4294967296 + (%2 + 2147483648)").arg(anno, campo);
+        const QString ultima = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 >= ? AND %3 %4 AND %5 IS NOT NULL "
+                                              "ORDER BY %3 DESC, %5 DESC LIMIT 1)");
+        sql = QStringLiteral(
+            "WITH RECURSIVE k(v) AS (SELECT %1 UNION ALL SELECT %2 FROM k WHERE k.v IS NOT NULL) "
+            "SELECT MAX(v % 4294967296) - 2147483648 FROM k")
+                  .arg(ultima.arg(coppia, t, anno, QStringLiteral("<= ?"), campo),
+                      ultima.arg(coppia, t, anno, QStringLiteral("< k.v / 4294967296 - 32768"), campo));
         valori << da << a << da;
     }
     Lettura q = conn().Leggi(chiaveConn(), sql, valori);

@@ -348,4 +348,83 @@ TEST_P(RecordsetLegato, LaRigaScrittaNonCambiaConLaSuccessiva)
 
 INSTANTIATE_TEST_SUITE_P(Motori, RecordsetLegato, PN_MOTORI_DB);
 
+// Statements prepared once per text and kept with the connection.
+class Preparate : public DbProva
+{
+protected:
+    void SetUp() override
+    {
+        DbProva::SetUp();
+        if (IsSkipped())
+            return;
+        for (int anno : { 2021, 2022, 2023 })
+            esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (%1)").arg(anno));
+    }
+    std::vector<int> anni(Lettura &q)
+    {
+        std::vector<int> v;
+        while (q.next())
+            v.push_back(q.value(0).toInt());
+        return v;
+    }
+};
+
+// Fault pinned: a read left half-way kept its statement open, and on a file the connection's
+// later reads kept seeing the database as it was then.
+TEST_P(Preparate, UnaLetturaLasciataAMetaNonFermaLaVistaDelDatabase)
+{
+    {
+        Lettura q = conn.Leggi(
+            chiave, QStringLiteral("SELECT Anno FROM TabEseCoge WHERE Anno >= ? ORDER BY Anno"), { 2000 });
+        ASSERT_TRUE(q.next());
+    }
+    DbConn altro;
+    EseguiInTransazione(
+        altro, altro.ApriDb(nomeDb()), QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2024)"));
+    Lettura q
+        = conn.Leggi(chiave, QStringLiteral("SELECT COUNT(*) FROM TabEseCoge WHERE Anno >= ?"), { 2000 });
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4);
+    altro.ChiudiTutto();
+}
+
+TEST_P(Preparate, DueLettureDelloStessoTestoInsiemeNonSiConfondono)
+{
+    const QString sql = QStringLiteral("SELECT Anno FROM TabEseCoge WHERE Anno >= ? ORDER BY Anno");
+    Lettura esterna = conn.Leggi(chiave, sql, { 2021 });
+    ASSERT_TRUE(esterna.next());
+    EXPECT_EQ(esterna.value(0).toInt(), 2021);
+    {
+        Lettura interna = conn.Leggi(chiave, sql, { 2023 });
+        EXPECT_EQ(anni(interna), std::vector<int> { 2023 });
+    }
+    EXPECT_EQ(anni(esterna), (std::vector<int> { 2022, 2023 }));
+    Lettura dopo = conn.Leggi(chiave, sql, { 2022 });
+    EXPECT_EQ(anni(dopo), (std::vector<int> { 2022, 2023 }));
+}
+
+// More texts than the connection keeps: the oldest make way and, asked again, are prepared anew.
+TEST_P(Preparate, OltreIlLimiteOgniTestoDaAncoraIlSuoRisultato)
+{
+    const auto testo
+        = [](int n) { return QStringLiteral("SELECT COUNT(*) + %1 FROM TabEseCoge WHERE Anno >= ?").arg(n); };
+    const auto conta = [&](int n) {
+        Lettura q = conn.Leggi(chiave, testo(n), { 2022 });
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    for (int giro = 0; giro < 2; ++giro)
+        for (int n = 0; n < 260; n += giro + 1)
+            ASSERT_EQ(conta(n), n + 2) << n;
+    InUnitaDiLavoro(conn, chiave, [&] {
+        for (int n = 0; n < 260; ++n)
+            conn.ScriviLegato(chiave,
+                QStringLiteral("UPDATE TabEseCoge SET TipoContabilita = ? WHERE Anno = ? AND %1 = %1").arg(n),
+                { QStringLiteral("G"), 2021 + n % 3 });
+    });
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT COUNT(*) FROM TabEseCoge WHERE TipoContabilita = 'G'")).toInt(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, Preparate, PN_MOTORI_DB);
+
 } // namespace

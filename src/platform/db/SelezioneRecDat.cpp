@@ -297,9 +297,38 @@ std::shared_ptr<const Struttura> struttura(
 
 } // namespace
 
+namespace {
+
+void aperto(Recordset &rs, std::shared_ptr<const Struttura> st)
+{
+    if (rs.st != st) {
+        const qsizetype n = static_cast<qsizetype>(st->campi.size());
+        rs.st = std::move(st);
+        rs.pendente = QVector<QVariant>(n);
+        rs.assegnato.assign(static_cast<size_t>(n), false);
+    }
+    rs.pos = 0;
+    rs.dopoCancella = false;
+    rs.ultimoModificato = -1;
+    annullaPendente(rs);
+}
+
+} // namespace
+
 void apri(Recordset &rs, const QString &sql, const QVariantList &valori, bool conserva)
 {
     DbConn &conn = *rs.conn;
+    const DbDao &dao = conn.DatabaseDao(rs.chiaveConn);
+    if (rs.soloAggiunte) {
+        // It reads no row: once the layout of its text is known, opening it asks the database
+        // nothing.
+        if (std::shared_ptr<const Struttura> st = dao.Struttura(sql)) {
+            rs.righe.clear();
+            aperto(rs, std::move(st));
+            rs.cambiato();
+            return;
+        }
+    }
     Lettura q = conn.Leggi(rs.chiaveConn, sql, valori, conserva);
     const QSqlRecord record = q.record();
     const int n = record.count();
@@ -309,32 +338,24 @@ void apri(Recordset &rs, const QString &sql, const QVariantList &valori, bool co
         nomiRecord << record.fieldName(i);
 
     // The layout of a text already met is taken again while the driver names the same columns.
-    const DbDao &dao = conn.DatabaseDao(rs.chiaveConn);
     std::shared_ptr<const Struttura> st = dao.Struttura(sql);
     if (!st || st->nomiRecord != nomiRecord) {
         st = struttura(conn, rs.chiaveConn, sql, nomiRecord);
         dao.RicordaStruttura(sql, st);
     }
-    if (rs.st != st) {
-        rs.st = std::move(st);
-        rs.pendente = QVector<QVariant>(n);
-        rs.assegnato.assign(static_cast<size_t>(n), false);
-    }
     rs.righe.clear();
     if (!rs.soloAggiunte) {
+        const std::vector<Campo> &campi = st->campi;
         while (q.next()) {
             Riga r;
             r.v.resize(n);
             for (int i = 0; i < n; ++i)
                 if (!q.isNull(i))
-                    r.v[i] = valoreLetto(q.value(i), rs.campo(i));
+                    r.v[i] = valoreLetto(q.value(i), campi[static_cast<size_t>(i)]);
             rs.righe.push_back(std::move(r));
         }
     }
-    rs.pos = 0;
-    rs.dopoCancella = false;
-    rs.ultimoModificato = -1;
-    annullaPendente(rs);
+    aperto(rs, std::move(st));
     rs.cambiato();
 }
 
