@@ -215,10 +215,14 @@ QVariant DbConn::LeggiImpostazione(const QString &nome, int16_t) const
 
 DbConn::Connessione &DbConn::conn(const QString &chiave) const
 {
+    // Every call names its connection, nearly always the same one: it is asked first.
+    if (ultima_ && ultima_->chiave == chiave)
+        return *ultima_;
     auto it = connessioni_.find(chiave.toLower());
     if (it == connessioni_.end())
         throw ErroreVb(errori::ElementoNonTrovato,
             QStringLiteral("Connessione inesistente: \"%1\"").arg(chiave), QStringLiteral("DbConn"));
+    ultima_ = it->second.get();
     return *it->second;
 }
 
@@ -361,6 +365,7 @@ void DbConn::ChiudiDb(const QString &chiave)
     if (it == connessioni_.end())
         return;
     const QString nomeQt = it->second->nomeQt;
+    ultima_ = nullptr;
     connessioni_.erase(it);
     {
         QSqlDatabase db = QSqlDatabase::database(nomeQt, false);

@@ -176,6 +176,7 @@ private:
     void apriOdbc(Connessione &c, const QString &connetti);
 
     std::map<QString, std::unique_ptr<Connessione>> connessioni_; // by key in lower case
+    mutable Connessione *ultima_ = nullptr; // the one found last
     QHash<QString, QVariant> impostazioni_; // by name in lower case
     int contatore_ = 0;
     std::optional<bool> unitaRichiesta_;

@@ -16,7 +16,8 @@ void GestRecDat::NuovoRec(const QString &chiave)
     if (r.pendente.size() != n)
         r.pendente.resize(n);
     for (QVariant &v : r.pendente)
-        v = QVariant();
+        if (v.isValid())
+            v = QVariant();
     r.assegnato.assign(r.campi().size(), false);
 }
 

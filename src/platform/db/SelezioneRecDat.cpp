@@ -332,14 +332,17 @@ void apri(Recordset &rs, const QString &sql, const QVariantList &valori, bool co
     Lettura q = conn.Leggi(rs.chiaveConn, sql, valori, conserva);
     const QSqlRecord record = q.record();
     const int n = record.count();
-    QStringList nomiRecord;
-    nomiRecord.reserve(n);
-    for (int i = 0; i < n; ++i)
-        nomiRecord << record.fieldName(i);
 
     // The layout of a text already met is taken again while the driver names the same columns.
     std::shared_ptr<const Struttura> st = dao.Struttura(sql);
-    if (!st || st->nomiRecord != nomiRecord) {
+    bool stessa = st && st->nomiRecord.size() == n;
+    for (int i = 0; stessa && i < n; ++i)
+        stessa = record.fieldName(i) == st->nomiRecord[i];
+    if (!stessa) {
+        QStringList nomiRecord;
+        nomiRecord.reserve(n);
+        for (int i = 0; i < n; ++i)
+            nomiRecord << record.fieldName(i);
         st = struttura(conn, rs.chiaveConn, sql, nomiRecord);
         dao.RicordaStruttura(sql, st);
     }
