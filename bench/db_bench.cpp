@@ -212,6 +212,8 @@ void BM_CicloBlocco(benchmark::State &state, const MotoreBanco &motore)
     };
     // The floor: the same statements by hand, each prepared once.
     QSqlQuery massimo(db), leggi(db), inserisci(db), cancella(db);
+    massimo.setForwardOnly(true);
+    leggi.setForwardOnly(true);
     massimo.prepare(QStringLiteral("SELECT MAX(NumReg) FROM MovPnTes WHERE Anno = ?"));
     leggi.prepare(QStringLiteral(
         "SELECT Utente, Varie, Stato, Gestione FROM LockGest WHERE Tipo = ? AND Anno = ? AND NumReg = ?"));
