@@ -128,14 +128,16 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
     try {
         if (!pbNuovo) {
             // A step of a lock already held: only a row of this process is moved on.
-            auto it = blocchi_.find(chiave.toLower());
-            if (it == blocchi_.end() || it->possesso == Possesso::Nessuno)
+            const QString indice = chiave.toLower();
+            Blocco b = blocchi_.value(indice);
+            if (b.possesso == Possesso::Nessuno)
                 throw ErroreVb(errori::ErroreDatabase,
                     QStringLiteral("Il blocco indicato non è tenuto da questo programma."),
                     QStringLiteral("BloccaRecord"));
-            scriviPasso(*it, psStato);
+            scriviPasso(b, psStato);
             // Writing a step on the user's own row (result 5) is what adopts it.
-            it->possesso = Possesso::Proprio;
+            b.possesso = Possesso::Proprio;
+            blocchi_.insert(indice, b);
             risultato = esitoblocco::Fatto;
         } else {
             const Dialetto &d = conn().dialetto(chiaveConn());
@@ -162,9 +164,11 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
             chiave = chiave.trimmed();
             if (chiave.isEmpty())
                 chiave = QStringLiteral("Blocco%1").arg(++contatoreHandle);
-            Blocco &tenuto = blocchi_[chiave.toLower()];
-            tenuto = b;
-            if (!tenuto.riga) {
+            // The handle stands on this key from now on, owning nothing yet. What it holds is
+            // written back after each step: the host and the messages may call back in meanwhile.
+            const QString indice = chiave.toLower();
+            blocchi_.insert(indice, b);
+            if (!b.riga) {
                 if (pbSoloVerifica) {
                     risultato = esitoblocco::NonTrovato;
                 } else {
@@ -186,16 +190,19 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
                             .arg(d.Segnaposto(TipoCampo::Testo), d.Segnaposto(TipoCampo::DataOra)),
                         valori, ritentabile);
                     t.conferma();
-                    tenuto.riga = true;
-                    tenuto.stato = psStato;
-                    tenuto.possesso = Possesso::Proprio;
+                    b.riga = true;
+                    b.stato = psStato;
+                    b.possesso = Possesso::Proprio;
+                    blocchi_.insert(indice, b);
                     risultato = esitoblocco::Fatto;
                 }
             } else {
                 if (piStessoUtente > 0 && psUtente.compare(Utente(), Qt::CaseInsensitive) == 0) {
                     risultato = esitoblocco::StessoUtente;
-                    if (!pbSoloVerifica)
-                        tenuto.possesso = Possesso::StessoUtente;
+                    if (!pbSoloVerifica) {
+                        b.possesso = Possesso::StessoUtente;
+                        blocchi_.insert(indice, b);
+                    }
                 } else if (!pbSoloVerifica && pbAvvisa) {
                     MostraMessaggio(msg_,
                         psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno)
