@@ -104,18 +104,23 @@ Azienda &azienda(const MotoreBanco &motore, int conti)
     return AziendaDi(motore, "piano" + std::to_string(conti), piano(conti));
 }
 
-void BM_Decodifica(benchmark::State &state, const MotoreBanco &motore, int conti)
+// The floor: the same row by the chart's key, one prepared SELECT with the code bound.
+struct SelectNuda
 {
-    Azienda &a = azienda(motore, conti);
-    Decodificatore d(a, conti);
-    QSqlQuery q(a.conn.database(a.chiave));
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT Descrizione, Tipo FROM PianoConti WHERE Gruppo = ? AND Mastro = ? AND Conto = ?"));
-    const Misura pavimento = [&] {
+    SelectNuda(Azienda &a, const std::vector<Codice> &codici)
+        : q(a.conn.database(a.chiave))
+        , codici(codici)
+    {
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT Descrizione, Tipo FROM PianoConti WHERE Gruppo = ? AND Mastro = ? AND Conto = ?"));
+    }
+
+    double misura()
+    {
         const auto inizio = std::chrono::steady_clock::now();
         int trovati = 0;
-        for (const Codice &c : d.codici) {
+        for (const Codice &c : codici) {
             q.bindValue(0, c.gruppo);
             q.bindValue(1, c.mastro);
             q.bindValue(2, c.conto);
@@ -132,23 +137,40 @@ void BM_Decodifica(benchmark::State &state, const MotoreBanco &motore, int conti
         if (trovati != Decodifiche)
             throw std::runtime_error("un conto del piano non è stato trovato");
         return t;
-    };
+    }
+
+    QSqlQuery q;
+    const std::vector<Codice> &codici;
+};
+
+void BM_Decodifica(benchmark::State &state, const MotoreBanco &motore, int conti)
+{
+    Azienda &a = azienda(motore, conti);
+    Decodificatore d(a, conti);
+    SelectNuda nuda(a, d.codici);
     for (auto _ : state) {
-        const Esito e = Confronta([&] { return d.misura(); }, pavimento);
+        const Esito e = Confronta([&] { return d.misura(); }, [&] { return nuda.misura(); });
         state.SetIterationTime(e.programma);
         Riporta(state, e, 1e6 / Decodifiche); // microseconds per decode
     }
     state.counters["conti"] = conti;
 }
 
+// The decode on the larger chart against the smaller; beside it, as `crescita_select`, the same
+// ratio for the bare SELECT: what the engine's own index gives to a tenfold chart.
 void BM_DecodificaCrescita(benchmark::State &state, const MotoreBanco &motore)
 {
     Decodificatore piccolo(azienda(motore, 50000), 50000);
     Decodificatore grande(azienda(motore, 500000), 500000);
+    SelectNuda nudaPiccola(azienda(motore, 50000), piccolo.codici);
+    SelectNuda nudaGrande(azienda(motore, 500000), grande.codici);
     for (auto _ : state) {
         const Esito e = Confronta([&] { return grande.misura(); }, [&] { return piccolo.misura(); });
         state.SetIterationTime(e.programma);
         Riporta(state, e, 1e6 / Decodifiche);
+        const Esito nude
+            = Confronta([&] { return nudaGrande.misura(); }, [&] { return nudaPiccola.misura(); });
+        state.counters["crescita_select"] = nude.rapporto;
     }
 }
 
