@@ -305,37 +305,20 @@ void ComLock::SbloccaRecord(bool pbChiudi)
     SbloccaRecord(standard, pbChiudi);
 }
 
-int32_t ComLock::UltimoNumero(
-    int16_t piAnno, const QString &psTabella, const QString &psCampo, bool pbAnnoAzzera)
+const QString &ComLock::istruzioneNumero(const Tabella &tabella, const QString &colonna, bool anni)
 {
-    // Names go into the statement as they are: only those of the catalogue are accepted.
-    const Tabella *tabella = catalogo().tabella(psTabella);
-    if (!tabella || !tabella->colonna(psCampo) || !tabella->colonna(u"Anno"))
-        throw ErroreVb(errori::ArgomentoNonValido,
-            QStringLiteral("Tabella o campo non validi: %1.%2").arg(psTabella, psCampo),
-            QStringLiteral("UltimoNumero"));
-    const Utilita &u = ggUtil();
-    const QString t = tabella->nome;
-    const QString campo = tabella->colonna(psCampo)->nome;
-    const QString anno = tabella->colonna(u"Anno")->nome;
-    // MAX ignores Null on both engines, where "order by … desc" would put a Null first on the
-    // server.
+    const QString t = tabella.nome;
+    const QString campo = tabella.colonna(colonna)->nome;
+    const QString anno = tabella.colonna(u"Anno")->nome;
+    const QString chiave = t + u'.' + campo + (anni ? QStringLiteral(".anni") : QString());
+    if (auto it = istruzioni_.constFind(chiave); it != istruzioni_.constEnd())
+        return *it;
     QString sql;
-    QVariantList valori;
-    if (!pbAnnoAzzera) {
+    if (!anni) {
+        // MAX ignores Null on both engines, where "order by … desc" would put a Null first on
+        // the server.
         sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?").arg(campo, t, anno);
-        valori << static_cast<qlonglong>(piAnno);
     } else {
-        qlonglong da = std::numeric_limits<int16_t>::min();
-        qlonglong a = std::numeric_limits<int16_t>::max();
-        const int16_t annoAzzera
-            = u.CIntero(host().LeggiParMenu(QStringLiteral("Coge.AnnoAzzera"), QString()).toString());
-        if (annoAzzera != 0) {
-            if (piAnno < annoAzzera)
-                a = annoAzzera - 1;
-            else
-                da = annoAzzera;
-        }
         // MAX over a range of years reads every row of it. The key is walked down instead, one
         // descent per year present, newest first: the last key below a year is the next older
         // year with its highest number, both read at once by packing the pair into one integer
@@ -349,8 +332,36 @@ int32_t ComLock::UltimoNumero(
             "SELECT MAX(v % 4294967296) - 2147483648 FROM k")
                   .arg(ultima.arg(coppia, t, anno, QStringLiteral("<= ?"), campo),
                       ultima.arg(coppia, t, anno, QStringLiteral("< k.v / 4294967296 - 32768"), campo));
+    }
+    return *istruzioni_.insert(chiave, sql);
+}
+
+int32_t ComLock::UltimoNumero(
+    int16_t piAnno, const QString &psTabella, const QString &psCampo, bool pbAnnoAzzera)
+{
+    // Names go into the statement as they are: only those of the catalogue are accepted.
+    const Tabella *tabella = catalogo().tabella(psTabella);
+    if (!tabella || !tabella->colonna(psCampo) || !tabella->colonna(u"Anno"))
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Tabella o campo non validi: %1.%2").arg(psTabella, psCampo),
+            QStringLiteral("UltimoNumero"));
+    QVariantList valori;
+    if (!pbAnnoAzzera) {
+        valori << static_cast<qlonglong>(piAnno);
+    } else {
+        qlonglong da = std::numeric_limits<int16_t>::min();
+        qlonglong a = std::numeric_limits<int16_t>::max();
+        const int16_t annoAzzera
+            = ggUtil().CIntero(host().LeggiParMenu(QStringLiteral("Coge.AnnoAzzera"), QString()).toString());
+        if (annoAzzera != 0) {
+            if (piAnno < annoAzzera)
+                a = annoAzzera - 1;
+            else
+                da = annoAzzera;
+        }
         valori << da << a << da;
     }
+    const QString &sql = istruzioneNumero(*tabella, psCampo, pbAnnoAzzera);
     Lettura q = conn().Leggi(chiaveConn(), sql, valori);
     if (!q.next() || q.isNull(0))
         return 1;

@@ -8,6 +8,7 @@
 namespace pn {
 
 struct Contesto;
+struct Tabella;
 class DbConn;
 class MenuClient;
 class SinkMessaggi;
@@ -83,11 +84,14 @@ private:
     MenuClient &host() const;
     void scriviPasso(Blocco &b, const QString &stato);
     void cancella(const Blocco &b);
+    // The statement of UltimoNumero for a table and column of the catalogue, written once.
+    const QString &istruzioneNumero(const Tabella &tabella, const QString &colonna, bool anni);
 
     const Contesto &ctx_;
     SinkMessaggi &msg_;
     QString handleStandard_;
     QHash<QString, Blocco> blocchi_; // by handle in lower case
+    QHash<QString, QString> istruzioni_; // by table and column
 };
 
 // The module of the program: on the program's context and messages, created on first use and
