@@ -5,13 +5,13 @@
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
-#include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
+#include <atomic>
+#include <limits>
 
 namespace pn {
 
@@ -20,18 +20,41 @@ namespace {
 const QString HandleDefault = QStringLiteral("Standard");
 const QString Acapo = QStringLiteral("\r\n");
 
+std::atomic<int> contatoreHandle { 0 };
+
 bool eStandard(const QString &handle)
 {
     return handle.compare(HandleDefault, Qt::CaseInsensitive) == 0;
 }
 
-QString sqlBlocco(const QString &tipo, int16_t anno, int32_t numReg)
+// Empty text is written as Null, as everywhere outside a key.
+QVariant testo(const QString &s)
 {
-    const Utilita &u = ggUtil();
-    return QStringLiteral("Select * from LockGest") + QStringLiteral(" Where Tipo = ")
-        + u.FormatSql(tipo, tiposql::Testo) + QStringLiteral(" AND Anno = ")
-        + u.FormatSql(anno, tiposql::Intero) + QStringLiteral(" AND NumReg = ")
-        + u.FormatSql(numReg, tiposql::Lungo);
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+// A key column holds '' rather than Null.
+QVariant testoChiave(QString s)
+{
+    s.remove(QChar(0));
+    return s.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
+QString letto(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// The lock row of a key, as a condition and its values.
+QString condizioneBlocco(const Dialetto &d)
+{
+    return QStringLiteral("Tipo = %1 AND Anno = ? AND NumReg = ?").arg(d.Segnaposto(TipoCampo::Testo, true));
+}
+
+QVariantList valoriBlocco(const QString &tipo, int16_t anno, int32_t numReg)
+{
+    return { testoChiave(tipo), QVariant(static_cast<qlonglong>(anno)),
+        QVariant(static_cast<qlonglong>(numReg)) };
 }
 
 } // namespace
@@ -63,7 +86,6 @@ QString DescrizioneGestione(const QString &gestione)
 ComLock::ComLock(const Contesto &ctx, SinkMessaggi &msg)
     : ctx_(ctx)
     , msg_(msg)
-    , gestore_(std::make_unique<GestRecDat>())
 { }
 
 ComLock::~ComLock() = default;
@@ -102,73 +124,85 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
     QString &handle = eStandard(psHandle) ? handleStandard_ : psHandle;
     QString chiave = handle;
     int16_t risultato = esitoblocco::InUso;
-    bool creato = false; // this call wrote a new lock row
 
     try {
         if (!pbNuovo) {
             // A step of a lock already held: only a row of this process is moved on.
-            const Possesso p = possesso_.value(chiave.toLower(), Possesso::Nessuno);
-            if (p == Possesso::Nessuno)
+            const QString indice = chiave.toLower();
+            Blocco b = blocchi_.value(indice);
+            if (b.possesso == Possesso::Nessuno)
                 throw ErroreVb(errori::ErroreDatabase,
                     QStringLiteral("Il blocco indicato non è tenuto da questo programma."),
                     QStringLiteral("BloccaRecord"));
-            gestore_->ModificaRec(chiave);
-            try {
-                gestore_->ScriviCampo(chiave, QStringLiteral("Stato"), psStato);
-                Transazione t(conn(), chiaveConn());
-                gestore_->AggiornaRec(chiave);
-                t.conferma();
-            } catch (...) {
-                gestore_->AnnullaAggiornamento(chiave);
-                throw;
-            }
+            scriviPasso(b, psStato);
             // Writing a step on the user's own row (result 5) is what adopts it.
-            possesso_.insert(chiave.toLower(), Possesso::Proprio);
+            b.possesso = Possesso::Proprio;
+            blocchi_.insert(indice, b);
             risultato = esitoblocco::Fatto;
         } else {
-            chiave = gestore_->ApriRecDat(conn(), chiaveConn(), chiave, sqlBlocco(psTipo, piAnno, plNumReg),
-                false, tiporecdat::Dynaset);
-            possesso_.insert(chiave.toLower(), Possesso::Nessuno);
-            if (gestore_->RecDatVuoto(chiave)) {
+            const Dialetto &d = conn().dialetto(chiaveConn());
+            const QVariantList chiaveRiga = valoriBlocco(psTipo, piAnno, plNumReg);
+            Blocco b;
+            b.tipo = psTipo;
+            b.anno = piAnno;
+            b.numReg = plNumReg;
+            {
+                // Only what the answer needs is read.
+                Lettura q = conn().Leggi(chiaveConn(),
+                    QStringLiteral("SELECT Utente, Varie, Stato, Gestione FROM LockGest WHERE ")
+                        + condizioneBlocco(d),
+                    chiaveRiga);
+                if (q.next()) {
+                    b.riga = true;
+                    psUtente = letto(q.value(0));
+                    psVarie = letto(q.value(1));
+                    psStatoLetto = letto(q.value(2));
+                    psGestione = letto(q.value(3));
+                    b.stato = psStatoLetto;
+                }
+            }
+            chiave = chiave.trimmed();
+            if (chiave.isEmpty())
+                chiave = QStringLiteral("Blocco%1").arg(++contatoreHandle);
+            // The handle stands on this key from now on, owning nothing yet. What it holds is
+            // written back after each step: the host and the messages may call back in meanwhile.
+            const QString indice = chiave.toLower();
+            blocchi_.insert(indice, b);
+            if (!b.riga) {
                 if (pbSoloVerifica) {
                     risultato = esitoblocco::NonTrovato;
                 } else {
-                    const QString utente = Utente();
-                    gestore_->NuovoRec(chiave);
-                    try {
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Tipo"), psTipo);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Anno"), piAnno);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("NumReg"), plNumReg);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Utente"), utente);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Stato"), psStato);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Ora"), QDateTime::currentDateTime());
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Gestione"), psGestione);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("Varie"), psVarie);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("PadreTipo"), psPadreTipo);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("PadreAnno"), piPadreAnno);
-                        gestore_->ScriviCampo(chiave, QStringLiteral("PadreNumReg"), plPadreNumReg);
-                        Transazione t(conn(), chiaveConn());
-                        gestore_->AggiornaRec(chiave, /*ritentabile*/ true);
-                        t.conferma();
-                    } catch (...) {
-                        // A refused insert leaves no pending row behind for a later release.
-                        gestore_->AnnullaAggiornamento(chiave);
-                        throw;
-                    }
-                    creato = true;
-                    gestore_->VaiUltimoModificato(chiave);
-                    possesso_.insert(chiave.toLower(), Possesso::Proprio);
+                    QVariantList valori = chiaveRiga;
+                    valori << testo(Utente()) << testo(psStato)
+                           << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                           << testo(psGestione) << testo(psVarie) << testo(psPadreTipo)
+                           << QVariant(static_cast<qlonglong>(piPadreAnno))
+                           << QVariant(static_cast<qlonglong>(plPadreNumReg));
+                    // Inside a transaction of the caller's a duplicate key must leave it able to
+                    // go on; in one of its own the rollback ends it anyway.
+                    const bool ritentabile = conn().Profondita(chiaveConn()) > 0;
+                    Transazione t(conn(), chiaveConn());
+                    conn().ScriviLegato(chiaveConn(),
+                        QStringLiteral(
+                            "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, "
+                            "Varie, PadreTipo, PadreAnno, PadreNumReg) VALUES (%1, ?, ?, ?, ?, %2, ?, "
+                            "?, ?, ?, ?)")
+                            .arg(d.Segnaposto(TipoCampo::Testo), d.Segnaposto(TipoCampo::DataOra)),
+                        valori, ritentabile);
+                    t.conferma();
+                    b.riga = true;
+                    b.stato = psStato;
+                    b.possesso = Possesso::Proprio;
+                    blocchi_.insert(indice, b);
                     risultato = esitoblocco::Fatto;
                 }
             } else {
-                psUtente = gestore_->LeggiCampo(chiave, QStringLiteral("Utente")).toString();
-                psVarie = gestore_->LeggiCampo(chiave, QStringLiteral("Varie")).toString();
-                psStatoLetto = gestore_->LeggiCampo(chiave, QStringLiteral("Stato")).toString();
-                psGestione = gestore_->LeggiCampo(chiave, QStringLiteral("Gestione")).toString();
                 if (piStessoUtente > 0 && psUtente.compare(Utente(), Qt::CaseInsensitive) == 0) {
                     risultato = esitoblocco::StessoUtente;
-                    if (!pbSoloVerifica)
-                        possesso_.insert(chiave.toLower(), Possesso::StessoUtente);
+                    if (!pbSoloVerifica) {
+                        b.possesso = Possesso::StessoUtente;
+                        blocchi_.insert(indice, b);
+                    }
                 } else if (!pbSoloVerifica && pbAvvisa) {
                     MostraMessaggio(msg_,
                         psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno)
@@ -185,20 +219,6 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
             }
         }
     } catch (const ErroreVb &e) {
-        if (creato) {
-            // The call failed after its own row was written: take it back, or the entry would
-            // stay locked by a request that reported failure.
-            try {
-                Transazione t(conn(), chiaveConn());
-                conn().EseguiSql(chiaveConn(),
-                    QStringLiteral("DELETE FROM LockGest WHERE Tipo = %1 AND Anno = %2 AND NumReg = %3")
-                        .arg(ggUtil().FormatSql(psTipo, tiposql::Testo),
-                            ggUtil().FormatSql(piAnno, tiposql::Intero),
-                            ggUtil().FormatSql(plNumReg, tiposql::Lungo)));
-                t.conferma();
-            } catch (const ErroreVb &) { }
-            possesso_.insert(chiave.toLower(), Possesso::Nessuno);
-        }
         risultato = esitoblocco::Errore;
         if (EChiaveDuplicata(e)) {
             risultato = esitoblocco::InserimentoConcorrente;
@@ -215,28 +235,66 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
     return risultato;
 }
 
+void ComLock::scriviPasso(Blocco &b, const QString &stato)
+{
+    const Dialetto &d = conn().dialetto(chiaveConn());
+    const QString chiaveRiga = condizioneBlocco(d);
+    QVariantList valori { testo(stato) };
+    valori << valoriBlocco(b.tipo, b.anno, b.numReg);
+    // The step the row held when it was read or written must still be there: a row changed
+    // meanwhile by someone else is not moved on.
+    QString condizione = chiaveRiga;
+    if (b.stato.isEmpty()) {
+        condizione += QStringLiteral(" AND Stato IS NULL");
+    } else {
+        condizione += QStringLiteral(" AND Stato = ") + d.Segnaposto(TipoCampo::Testo, true);
+        valori << b.stato;
+    }
+    Transazione t(conn(), chiaveConn());
+    const int32_t toccate = conn().ScriviLegato(
+        chiaveConn(), QStringLiteral("UPDATE LockGest SET Stato = ? WHERE ") + condizione, valori);
+    if (toccate == 0) {
+        Lettura q = conn().Leggi(chiaveConn(),
+            d.Primo(QStringLiteral("SELECT 1 FROM LockGest WHERE ") + chiaveRiga),
+            valoriBlocco(b.tipo, b.anno, b.numReg));
+        if (q.next())
+            throw ErroreVb(errori::DatiCambiati,
+                QStringLiteral("I dati sono stati modificati da un altro utente: operazione annullata."),
+                QStringLiteral("BloccaRecord"));
+        throw ErroreVb(errori::RecordEliminato, QStringLiteral("Il record è stato eliminato."),
+            QStringLiteral("BloccaRecord"));
+    }
+    t.conferma();
+    b.stato = stato;
+}
+
+void ComLock::cancella(const Blocco &b)
+{
+    Transazione t(conn(), chiaveConn());
+    conn().ScriviLegato(chiaveConn(),
+        QStringLiteral("DELETE FROM LockGest WHERE ") + condizioneBlocco(conn().dialetto(chiaveConn())),
+        valoriBlocco(b.tipo, b.anno, b.numReg));
+    t.conferma();
+}
+
 void ComLock::SbloccaRecord(QString &psHandle, bool pbChiudi)
 {
     QString &handle = eStandard(psHandle) ? handleStandard_ : psHandle;
     const QString chiave = handle;
     if (chiave.isEmpty())
         return;
-    if (possesso_.value(chiave.toLower(), Possesso::Nessuno) == Possesso::Proprio) {
+    auto it = blocchi_.find(chiave.toLower());
+    if (it != blocchi_.end() && it->possesso == Possesso::Proprio) {
         try {
-            gestore_->AnnullaAggiornamento(chiave);
-            if (gestore_->RecDatVuoto(chiave))
-                gestore_->PrimoRec(chiave);
-            Transazione t(conn(), chiaveConn());
-            gestore_->CancellaRec(chiave);
-            t.conferma();
+            cancella(*it);
         } catch (const ErroreVb &) {
             // Releasing never fails the caller: a row already gone is released.
         }
-        possesso_.insert(chiave.toLower(), Possesso::Nessuno);
+        it->possesso = Possesso::Nessuno;
+        it->riga = false;
     }
     if (pbChiudi) {
-        gestore_->ChiudiRecDat(chiave);
-        possesso_.remove(chiave.toLower());
+        blocchi_.remove(chiave.toLower());
         handle.clear();
     }
 }
@@ -245,6 +303,37 @@ void ComLock::SbloccaRecord(bool pbChiudi)
 {
     QString standard = HandleDefault;
     SbloccaRecord(standard, pbChiudi);
+}
+
+const QString &ComLock::istruzioneNumero(const Tabella &tabella, const QString &colonna, bool anni)
+{
+    const QString t = tabella.nome;
+    const QString campo = tabella.colonna(colonna)->nome;
+    const QString anno = tabella.colonna(u"Anno")->nome;
+    const QString chiave = t + u'.' + campo + (anni ? QStringLiteral(".anni") : QString());
+    if (auto it = istruzioni_.constFind(chiave); it != istruzioni_.constEnd())
+        return *it;
+    QString sql;
+    if (!anni) {
+        // MAX ignores Null on both engines, where "order by … desc" would put a Null first on
+        // the server.
+        sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?").arg(campo, t, anno);
+    } else {
+        // MAX over a range of years reads every row of it. The key is walked down instead, one
+        // descent per year present, newest first: the last key below a year is the next older
+        // year with its highest number, both read at once by packing the pair into one integer
+        // (year and number offset to be non-negative, so the packing keeps their order).
+        const QString coppia
+            = QStringLiteral("(%1 + 32768) * 4294967296 + (%2 + 2147483648)").arg(anno, campo);
+        const QString ultima = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 >= ? AND %3 %4 AND %5 IS NOT NULL "
+                                              "ORDER BY %3 DESC, %5 DESC LIMIT 1)");
+        sql = QStringLiteral(
+            "WITH RECURSIVE k(v) AS (SELECT %1 UNION ALL SELECT %2 FROM k WHERE k.v IS NOT NULL) "
+            "SELECT MAX(v % 4294967296) - 2147483648 FROM k")
+                  .arg(ultima.arg(coppia, t, anno, QStringLiteral("<= ?"), campo),
+                      ultima.arg(coppia, t, anno, QStringLiteral("< k.v / 4294967296 - 32768"), campo));
+    }
+    return *istruzioni_.insert(chiave, sql);
 }
 
 int32_t ComLock::UltimoNumero(
@@ -256,23 +345,25 @@ int32_t ComLock::UltimoNumero(
         throw ErroreVb(errori::ArgomentoNonValido,
             QStringLiteral("Tabella o campo non validi: %1.%2").arg(psTabella, psCampo),
             QStringLiteral("UltimoNumero"));
-    const Utilita &u = ggUtil();
-    // MAX ignores Null on both engines, where "order by … desc" would put a Null first on the
-    // server.
-    QString sql
-        = QStringLiteral("SELECT MAX(%1) FROM %2").arg(tabella->colonna(psCampo)->nome, tabella->nome);
-    if (pbAnnoAzzera) {
-        const int16_t annoAzzera
-            = u.CIntero(host().LeggiParMenu(QStringLiteral("Coge.AnnoAzzera"), QString()).toString());
-        if (annoAzzera != 0)
-            sql += QStringLiteral(" where anno ")
-                + (piAnno < annoAzzera ? QStringLiteral("<") : QStringLiteral(">="))
-                + u.FormatSql(annoAzzera, tiposql::Intero);
+    QVariantList valori;
+    if (!pbAnnoAzzera) {
+        valori << static_cast<qlonglong>(piAnno);
     } else {
-        sql += QStringLiteral(" where anno = ") + u.FormatSql(piAnno, tiposql::Intero);
+        qlonglong da = std::numeric_limits<int16_t>::min();
+        qlonglong a = std::numeric_limits<int16_t>::max();
+        const int16_t annoAzzera
+            = ggUtil().CIntero(host().LeggiParMenu(QStringLiteral("Coge.AnnoAzzera"), QString()).toString());
+        if (annoAzzera != 0) {
+            if (piAnno < annoAzzera)
+                a = annoAzzera - 1;
+            else
+                da = annoAzzera;
+        }
+        valori << da << a << da;
     }
-    QSqlQuery q = conn().Interroga(chiaveConn(), sql);
-    if (!q.next() || q.value(0).isNull())
+    const QString &sql = istruzioneNumero(*tabella, psCampo, pbAnnoAzzera);
+    Lettura q = conn().Leggi(chiaveConn(), sql, valori);
+    if (!q.next() || q.isNull(0))
         return 1;
     return static_cast<int32_t>(q.value(0).toLongLong() + 1);
 }

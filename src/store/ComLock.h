@@ -8,8 +8,8 @@
 namespace pn {
 
 struct Contesto;
+struct Tabella;
 class DbConn;
-class GestRecDat;
 class MenuClient;
 class SinkMessaggi;
 
@@ -23,9 +23,9 @@ inline constexpr int16_t NonTrovato = 4; // only checking: no row
 inline constexpr int16_t StessoUtente = 5; // the row is the current user's own
 } // namespace esitoblocco
 
-// The entry locks and the next free numbers. A lock is a row of `LockGest`, held through a
-// recordset that stays open while the lock is held; the unique key (Tipo, Anno, NumReg) is the
-// only arbiter between users: the first insert wins and nobody waits.
+// The entry locks and the next free numbers. A lock is a row of `LockGest`, known to its handle
+// by its key while the lock is held; the unique key (Tipo, Anno, NumReg) is the only arbiter
+// between users: the first insert wins and nobody waits.
 //
 // A handle knows whether its row belongs to this process: a lock it created, or the current
 // user's own row it adopted by writing a step on it after a result 5. A refused request (1) or a
@@ -47,7 +47,7 @@ public:
         int16_t piPadreAnno, int32_t plPadreNumReg, int16_t piStessoUtente, QString &psStatoLetto);
 
     // Deletes the lock row held through the handle (only one this process created or adopted)
-    // and, with pbChiudi, closes its recordset and empties the handle. Errors are ignored.
+    // and, with pbChiudi, forgets the handle and empties it. Errors are ignored.
     void SbloccaRecord(QString &psHandle, bool pbChiudi);
     // The same on the module's default handle ("Standard").
     void SbloccaRecord(bool pbChiudi);
@@ -55,7 +55,9 @@ public:
     // The highest value of `psCampo` in `psTabella` within the year range, plus 1; 1 when the
     // range has no rows. With pbAnnoAzzera the range follows "Coge.AnnoAzzera" (empty or 0: all
     // years; else the years before it, or from it onwards, on the side of piAnno); without it, the
-    // year piAnno. The table and the column must be in the catalogue. Errors pass to the caller.
+    // year piAnno. The table and the column must be in the catalogue. Each year of the range is
+    // one look-up of a key that begins with Anno and the column (as the headers' and the due
+    // dates' do), however many rows the year holds. Errors pass to the caller.
     int32_t UltimoNumero(int16_t piAnno, const QString &psTabella, const QString &psCampo, bool pbAnnoAzzera);
 
     // The user the locks are written under (the host's `UtenteMenu`).
@@ -66,15 +68,30 @@ public:
 private:
     enum class Possesso { Nessuno, Proprio, StessoUtente };
 
+    // The row a handle stands on: its key, the step it was read or written with, and whose it is.
+    struct Blocco
+    {
+        QString tipo;
+        int16_t anno = 0;
+        int32_t numReg = 0;
+        QString stato;
+        bool riga = false; // the handle stands on a row
+        Possesso possesso = Possesso::Nessuno;
+    };
+
     DbConn &conn() const;
     QString chiaveConn() const;
     MenuClient &host() const;
+    void scriviPasso(Blocco &b, const QString &stato);
+    void cancella(const Blocco &b);
+    // The statement of UltimoNumero for a table and column of the catalogue, written once.
+    const QString &istruzioneNumero(const Tabella &tabella, const QString &colonna, bool anni);
 
     const Contesto &ctx_;
     SinkMessaggi &msg_;
-    std::unique_ptr<GestRecDat> gestore_;
     QString handleStandard_;
-    QHash<QString, Possesso> possesso_; // by handle in lower case
+    QHash<QString, Blocco> blocchi_; // by handle in lower case
+    QHash<QString, QString> istruzioni_; // by table and column
 };
 
 // The module of the program: on the program's context and messages, created on first use and

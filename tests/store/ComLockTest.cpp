@@ -369,6 +369,25 @@ TEST_P(Blocchi, UnHandleVuotoNonRilasciaIlBloccoStandard)
     EXPECT_EQ(righeBlocco(), 1);
 }
 
+// The kind of lock is a code: asked in another case it is the same lock, on both engines.
+TEST_P(Blocchi, IlTipoSiConfrontaSenzaBadareAlleMaiuscole)
+{
+    QString hMario, hLuigi;
+    Richiesta rm;
+    ASSERT_EQ(blocca(*mario, hMario, rm), esitoblocco::Fatto);
+    Richiesta rl;
+    rl.tipo = QStringLiteral("c");
+    rl.avvisa = false;
+    EXPECT_EQ(blocca(*luigi, hLuigi, rl), esitoblocco::InUso);
+    EXPECT_EQ(rl.utente, QStringLiteral("mario"));
+    Richiesta passo;
+    passo.nuovo = false;
+    passo.stato = QStringLiteral("2");
+    ASSERT_EQ(blocca(*mario, hMario, passo), esitoblocco::Fatto);
+    mario->SbloccaRecord(hMario, true);
+    EXPECT_EQ(righeBlocco(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Blocchi, PN_MOTORI_DB);
 
 // The words of the refusal for each `Gestione` code.
@@ -462,6 +481,34 @@ TEST_P(NumeriLiberi, ConAnnoAzzera)
     for (const char *vuoto : { "", "0" }) {
         host.ImpostaParametro(QStringLiteral("Coge.AnnoAzzera"), QString::fromLatin1(vuoto));
         EXPECT_EQ(modulo->UltimoNumero(2006, QStringLiteral("MovPnTes"), QStringLiteral("numreg"), true), 42);
+    }
+}
+
+// Across years the highest number of the range counts wherever it is: in an older year, with
+// years outside the range holding higher ones and years missing in between.
+TEST_P(NumeriLiberi, NellIntervalloDiAnniContaIlPiuAltoOvunqueSia)
+{
+    for (const auto &[anno, num] : std::vector<std::pair<int, int>> {
+             { 1990, 500 }, { 1999, 3 }, { 2007, 2 }, { 2008, 900 }, { 2030, 1 } })
+        esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg) VALUES (%1, %2)").arg(anno).arg(num));
+    const struct
+    {
+        const char *annoAzzera;
+        int16_t anno;
+        int32_t atteso;
+    } casi[] = {
+        { "2007", 2006, 501 }, // 1990..2006
+        { "2007", 2007, 901 }, // 2007 onwards
+        { "2009", 2030, 2 }, // 2009 onwards: only 2030
+        { "1991", 1985, 501 }, // before 1991: only 1990
+        { "1989", 1950, 1 }, // before 1989: nothing
+        { "", 2006, 901 }, // all years
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.annoAzzera) + " " + std::to_string(c.anno));
+        host.ImpostaParametro(QStringLiteral("Coge.AnnoAzzera"), QString::fromLatin1(c.annoAzzera));
+        EXPECT_EQ(modulo->UltimoNumero(c.anno, QStringLiteral("MovPnTes"), QStringLiteral("NumReg"), true),
+            c.atteso);
     }
 }
 

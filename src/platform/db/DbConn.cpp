@@ -65,6 +65,11 @@ QString TestoPerQtOdbc(const QString &testo)
     return senza(QStringLiteral("DSN="));
 }
 
+// Statements prepared and kept per connection. Texts with placeholders are few; the bound keeps
+// a caller that puts values into its texts from filling the memory and, on the server, the
+// session with plans it never runs again.
+constexpr qsizetype MassimoPreparate = 200;
+
 // Busy time-out of SQLite and lock time-out of the server, in milliseconds: a row or table
 // held longer by another user is reported as "in use" (3260), which the callers retry.
 constexpr int AttesaBlocco = 3000;
@@ -80,9 +85,34 @@ struct DbConn::Connessione
     std::unique_ptr<Dialetto> dialetto;
     int profondita = 0;
     DbDao dao;
-    // statements with bound values, by their text; dropped with the connection
-    std::map<QString, std::unique_ptr<QSqlQuery>> preparate;
+    // statements with placeholders, by their text, with the tick of their last use; dropped
+    // with the connection (before it, as a statement must go before its connection)
+    struct Preparata
+    {
+        std::shared_ptr<QSqlQuery> q;
+        uint64_t uso = 0;
+    };
+    QHash<QString, Preparata> preparate;
+    uint64_t orologio = 0;
 };
+
+// --- Lettura --------------------------------------------------------------------------------------
+
+Lettura &Lettura::operator=(Lettura &&altra) noexcept
+{
+    if (this != &altra) {
+        if (q_)
+            q_->finish();
+        q_ = std::move(altra.q_);
+    }
+    return *this;
+}
+
+Lettura::~Lettura()
+{
+    if (q_)
+        q_->finish();
+}
 
 // --- DbDao ----------------------------------------------------------------------------------------
 
@@ -125,6 +155,28 @@ QStringList DbDao::Campi(const QString &tabella) const
     return campi;
 }
 
+void DbDao::DimenticaDefinizioni()
+{
+    campi_.clear();
+    strutture_.clear();
+    if (conn_)
+        conn_->dimenticaPreparate(chiave_);
+}
+
+std::shared_ptr<const recdat::Struttura> DbDao::Struttura(const QString &sql) const
+{
+    return strutture_.value(sql);
+}
+
+void DbDao::RicordaStruttura(const QString &sql, std::shared_ptr<const recdat::Struttura> struttura) const
+{
+    // Texts that carry their values each make an entry of their own: past the bound they start
+    // again from none rather than grow.
+    if (strutture_.size() >= MassimoPreparate)
+        strutture_.clear();
+    strutture_.insert(sql, std::move(struttura));
+}
+
 bool DbDao::EsisteTabella(const QString &tabella) const
 {
     return !Campi(tabella).isEmpty();
@@ -163,10 +215,14 @@ QVariant DbConn::LeggiImpostazione(const QString &nome, int16_t) const
 
 DbConn::Connessione &DbConn::conn(const QString &chiave) const
 {
+    // Every call names its connection, nearly always the same one: it is asked first.
+    if (ultima_ && ultima_->chiave == chiave)
+        return *ultima_;
     auto it = connessioni_.find(chiave.toLower());
     if (it == connessioni_.end())
         throw ErroreVb(errori::ElementoNonTrovato,
             QStringLiteral("Connessione inesistente: \"%1\"").arg(chiave), QStringLiteral("DbConn"));
+    ultima_ = it->second.get();
     return *it->second;
 }
 
@@ -309,6 +365,7 @@ void DbConn::ChiudiDb(const QString &chiave)
     if (it == connessioni_.end())
         return;
     const QString nomeQt = it->second->nomeQt;
+    ultima_ = nullptr;
     connessioni_.erase(it);
     {
         QSqlDatabase db = QSqlDatabase::database(nomeQt, false);
@@ -391,18 +448,48 @@ int32_t DbConn::Scrivi(const QString &chiave, const QString &sql, bool ritentabi
     return eseguiScrittura(c, sql, q, ritentabile, [&] { return q.exec(sql); });
 }
 
+std::shared_ptr<QSqlQuery> DbConn::preparata(Connessione &c, const QString &sql)
+{
+    const uint64_t adesso = ++c.orologio;
+    if (auto it = c.preparate.find(sql); it != c.preparate.end()) {
+        it->uso = adesso;
+        // A statement still being read by a caller is not run again under it: the rare nested
+        // read of the same text gets one of its own.
+        if (it->q.use_count() == 1)
+            return it->q;
+    }
+    auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(*q) : QString();
+        throw ErroreDb(c.motore, q->lastError(), stato, sql);
+    }
+    if (c.preparate.contains(sql))
+        return q;
+    if (c.preparate.size() >= MassimoPreparate) {
+        auto vecchia = c.preparate.begin();
+        for (auto it = c.preparate.begin(); it != c.preparate.end(); ++it)
+            if (it->uso < vecchia->uso)
+                vecchia = it;
+        c.preparate.erase(vecchia);
+    }
+    c.preparate.insert(sql, Connessione::Preparata { q, adesso });
+    return q;
+}
+
+void DbConn::dimenticaPreparate(const QString &chiave)
+{
+    auto it = connessioni_.find(chiave.toLower());
+    if (it != connessioni_.end())
+        it->second->preparate.clear();
+}
+
 int32_t DbConn::ScriviLegato(
     const QString &chiave, const QString &sql, const QVariantList &valori, bool ritentabile)
 {
     Connessione &c = conn(chiave);
     controllaUnita(c, sql);
-    auto &preparata = c.preparate[sql];
-    if (!preparata) {
-        auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
-        if (!q->prepare(sql))
-            throw ErroreDb(c.motore, q->lastError(), {}, sql);
-        preparata = std::move(q);
-    }
+    const std::shared_ptr<QSqlQuery> preparata = this->preparata(c, sql);
     QSqlQuery &q = *preparata;
     for (qsizetype i = 0; i < valori.size(); ++i)
         q.bindValue(static_cast<int>(i), valori[i]);
@@ -419,6 +506,33 @@ QSqlQuery DbConn::Interroga(const QString &chiave, const QString &sql)
         throw ErroreDb(c.motore, q.lastError(), stato, sql);
     }
     return q;
+}
+
+Lettura DbConn::Leggi(const QString &chiave, const QString &sql, const QVariantList &valori, bool conserva)
+{
+    Connessione &c = conn(chiave);
+    if (!conserva && valori.isEmpty())
+        return Lettura(std::make_shared<QSqlQuery>(Interroga(chiave, sql)));
+    std::shared_ptr<QSqlQuery> q = conserva ? preparata(c, sql) : nullptr;
+    if (!q) {
+        q = std::make_shared<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            throw ErroreDb(
+                c.motore, q->lastError(), c.motore == Motore::Odbc ? SqlStateOdbc(*q) : QString(), sql);
+    }
+    for (qsizetype i = 0; i < valori.size(); ++i)
+        q->bindValue(static_cast<int>(i), valori[i]);
+    if (!q->exec()) {
+        const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(*q) : QString();
+        ErroreVb errore = ErroreDb(c.motore, q->lastError(), stato, sql);
+        q->finish();
+        // A plan the server no longer accepts (its table changed under it) is prepared anew
+        // next time.
+        c.preparate.remove(sql);
+        throw errore;
+    }
+    return Lettura(std::move(q));
 }
 
 void DbConn::EseguiSql(const QString &chiave, const QString &sql, int32_t)

@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,8 +20,15 @@ namespace pn {
 
 // Options of EseguiSql and ApriRecDat.
 namespace opzionidb {
+// A recordset that only adds rows: it reads none of its selection and keeps no row it wrote
+// but the last one, so that writing a long run of rows through it needs no more memory than one.
+inline constexpr int32_t SoloAggiunte = 8;
 inline constexpr int32_t PassThrough = 64; // the text goes to the server unchanged (it always does here)
 } // namespace opzionidb
+
+namespace recdat {
+struct Struttura;
+} // namespace recdat
 
 // True when a database name goes to ODBC: it begins with "ODBC;" (any case), ends with ".dsn"
 // (any case) or contains no "." (a data-source name). Anything else is a database file.
@@ -38,8 +47,14 @@ public:
     bool EsisteCampo(const QString &tabella, const QString &campo) const;
     // The columns of a table as the database has them, in their order; empty when missing.
     QStringList Campi(const QString &tabella) const;
-    // Drops the definitions read so far: after the schema changed they would be stale.
-    void DimenticaDefinizioni() { campi_.clear(); }
+    // Drops the definitions read so far, the statements prepared on them and the recordsets'
+    // column layouts: after the schema changed they would be stale.
+    void DimenticaDefinizioni();
+
+    // The column layout the recordset manager built for a statement text, kept while the
+    // definitions hold; for the database layer only.
+    std::shared_ptr<const recdat::Struttura> Struttura(const QString &sql) const;
+    void RicordaStruttura(const QString &sql, std::shared_ptr<const recdat::Struttura> struttura) const;
 
 private:
     friend class DbConn;
@@ -47,6 +62,33 @@ private:
     QString chiave_;
     int32_t righeToccate_ = 0;
     mutable QHash<QString, QStringList> campi_; // by table name in lower case
+    mutable QHash<QString, std::shared_ptr<const recdat::Struttura>> strutture_; // by statement text
+};
+
+// The rows of a query read through DbConn::Leggi. The statement is finished when the object
+// goes: an open read would keep a file's snapshot, and the statement is prepared for the next
+// caller of the same text.
+class Lettura
+{
+public:
+    Lettura() = default;
+    Lettura(Lettura &&altra) noexcept = default;
+    Lettura &operator=(Lettura &&altra) noexcept;
+    Lettura(const Lettura &) = delete;
+    Lettura &operator=(const Lettura &) = delete;
+    ~Lettura();
+
+    bool next() { return q_->next(); }
+    QVariant value(int i) const { return q_->value(i); }
+    bool isNull(int i) const { return q_->isNull(i); }
+    QSqlRecord record() const { return q_->record(); }
+
+private:
+    friend class DbConn;
+    explicit Lettura(std::shared_ptr<QSqlQuery> q)
+        : q_(std::move(q))
+    { }
+    std::shared_ptr<QSqlQuery> q_;
 };
 
 // The connection manager. A connection is named by the key that ApriDb returns; the same
@@ -97,15 +139,20 @@ public:
     // `ritentabile` (one whose duplicate key the caller answers by trying again inside the same
     // transaction) runs there under a savepoint of its own, so that the transaction survives it.
     int32_t Scrivi(const QString &chiave, const QString &sql, bool ritentabile = false);
-    // The same for a statement with "?" placeholders and their values, prepared once per text
-    // and kept with the connection; only where the dialect binds values (ParametriLegati).
+    // The same for a statement with "?" placeholders (Dialetto::Segnaposto) and their values,
+    // prepared once per text and kept with the connection for the next call of the same text.
     int32_t ScriviLegato(
         const QString &chiave, const QString &sql, const QVariantList &valori, bool ritentabile = false);
     // Every write inside a transaction under a savepoint of its own where the engine needs one,
     // marked or not: the way of measuring what the savepoints cost, for the benchmarks only.
     void ImpostaSavepointSempre(bool sempre) { savepointSempre_ = sempre; }
-    // Runs a query forward-only; raises on failure.
+    // Runs a query forward-only; raises on failure. For a text used once.
     QSqlQuery Interroga(const QString &chiave, const QString &sql);
+    // Runs a query with "?" placeholders and their values forward-only, prepared once per text
+    // and kept with the connection; raises on failure. For a text used again and again.
+    // `conserva` false runs a text used once without keeping its statement.
+    Lettura Leggi(
+        const QString &chiave, const QString &sql, const QVariantList &valori = {}, bool conserva = true);
 
     // Transactions nest: the first begin opens the transaction, each further one a savepoint;
     // an inner commit releases its savepoint, an outer rollback undoes everything. A rollback
@@ -116,16 +163,20 @@ public:
     int Profondita(const QString &chiave) const;
 
 private:
+    friend class DbDao;
     struct Connessione;
     Connessione &conn(const QString &chiave) const;
     void eseguiSemplice(Connessione &c, const QString &sql);
     void controllaUnita(const Connessione &c, const QString &sql) const;
     int32_t eseguiScrittura(Connessione &c, const QString &sql, QSqlQuery &q, bool ritentabile,
         const std::function<bool()> &esegui);
+    std::shared_ptr<QSqlQuery> preparata(Connessione &c, const QString &sql);
+    void dimenticaPreparate(const QString &chiave);
     void apriSqlite(Connessione &c);
     void apriOdbc(Connessione &c, const QString &connetti);
 
     std::map<QString, std::unique_ptr<Connessione>> connessioni_; // by key in lower case
+    mutable Connessione *ultima_ = nullptr; // the one found last
     QHash<QString, QVariant> impostazioni_; // by name in lower case
     int contatore_ = 0;
     std::optional<bool> unitaRichiesta_;

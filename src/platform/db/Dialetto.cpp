@@ -76,7 +76,7 @@ public:
     }
 
     bool SavepointPerIstruzione() const override { return false; }
-    bool ParametriLegati() const override { return true; }
+    QString Segnaposto(TipoCampo, bool) const override { return QStringLiteral("?"); }
 };
 
 class DialettoPostgres final : public Dialetto
@@ -136,6 +136,25 @@ public:
     }
 
     bool SavepointPerIstruzione() const override { return true; }
+
+    QString Segnaposto(TipoCampo tipo, bool confronto) const override
+    {
+        switch (tipo) {
+        case TipoCampo::Testo:
+            return confronto ? QStringLiteral("CAST(? AS CITEXT)") : QStringLiteral("?");
+        case TipoCampo::Importo:
+            return QStringLiteral("CAST(? AS NUMERIC)");
+        case TipoCampo::Data:
+            return QStringLiteral("CAST(? AS DATE)");
+        case TipoCampo::DataOra:
+            return QStringLiteral("CAST(? AS TIMESTAMP)");
+        case TipoCampo::Intero16:
+        case TipoCampo::Intero32:
+        case TipoCampo::Doppio:
+            break;
+        }
+        return QStringLiteral("?");
+    }
 };
 
 } // namespace

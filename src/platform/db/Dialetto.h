@@ -54,9 +54,12 @@ public:
     // True when a failed statement spoils the whole open transaction unless it ran under a
     // savepoint of its own (PostgreSQL); false when the engine undoes the statement alone.
     virtual bool SavepointPerIstruzione() const = 0;
-    // Whether writes may bind their values to "?" placeholders instead of literals. The ODBC
-    // driver types bound text as text, which the server will not put into numeric columns.
-    virtual bool ParametriLegati() const { return false; }
+    // The placeholder of a bound value of a column kind. Qt hands the ODBC driver short text
+    // untyped and text over 254 characters as "text", which the server puts into no amount or
+    // date column and compares with a citext column as plain, case-sensitive text: on the server
+    // amounts, dates and date-times are cast in the statement, and so is text that is compared
+    // (`confronto`) rather than assigned. On a file the column's affinity and collation do it.
+    virtual QString Segnaposto(TipoCampo tipo, bool confronto = false) const = 0;
     // True when the transaction routines send SQL Server's isolation statements around the
     // outermost transaction. No engine here wants them: PostgreSQL accepts "SET TRANSACTION
     // ISOLATION LEVEL" only as the first statement and never under a savepoint (and never reads

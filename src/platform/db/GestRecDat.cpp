@@ -25,7 +25,7 @@ public:
     int rowCount(const QModelIndex &padre = {}) const override { return padre.isValid() ? 0 : rs_.conta(); }
     int columnCount(const QModelIndex &padre = {}) const override
     {
-        return padre.isValid() ? 0 : static_cast<int>(rs_.campi.size());
+        return padre.isValid() ? 0 : static_cast<int>(rs_.campi().size());
     }
     QVariant data(const QModelIndex &indice, int ruolo) const override
     {
@@ -45,7 +45,7 @@ public:
     QVariant headerData(int sezione, Qt::Orientation verso, int ruolo) const override
     {
         if (ruolo == Qt::DisplayRole && verso == Qt::Horizontal && sezione >= 0 && sezione < columnCount())
-            return rs_.campi[static_cast<size_t>(sezione)].nome;
+            return rs_.campo(sezione).nome;
         return QAbstractTableModel::headerData(sezione, verso, ruolo);
     }
     void ricarica()
@@ -82,22 +82,39 @@ GestRecDat::Recordset &GestRecDat::rs(const QString &chiave) const
 }
 
 QString GestRecDat::ApriRecDat(DbConn &conn, const QString &chiaveConn, const QString &chiave,
-    const QString &sql, bool, int16_t tipo, int32_t)
+    const QString &sql, bool, int16_t tipo, int32_t opzioni)
+{
+    return apriRecordset(conn, chiaveConn, chiave, sql, {}, false, tipo, opzioni);
+}
+
+QString GestRecDat::ApriRecDatLegato(DbConn &conn, const QString &chiaveConn, const QString &chiave,
+    const QString &sql, const QVariantList &valori, int16_t tipo, int32_t opzioni)
+{
+    return apriRecordset(conn, chiaveConn, chiave, sql, valori, true, tipo, opzioni);
+}
+
+QString GestRecDat::apriRecordset(DbConn &conn, const QString &chiaveConn, const QString &chiave,
+    const QString &sql, const QVariantList &valori, bool conserva, int16_t tipo, int32_t opzioni)
 {
     QString k = chiave.trimmed();
     if (k.isEmpty())
         k = QStringLiteral("RecDat%1").arg(++contatoreChiavi);
-    auto nuovo = std::make_unique<Recordset>();
-    Recordset *r = nuovo.get();
+    std::unique_ptr<Recordset> nuovo;
+    Recordset *r = nullptr;
     auto it = recordset_.find(k.toLower());
-    if (it != recordset_.end())
+    if (it != recordset_.end()) {
         r = it->second.get(); // reuse: same key, same model, new rows
+    } else {
+        nuovo = std::make_unique<Recordset>();
+        r = nuovo.get();
+    }
     r->chiave = k;
     r->conn = &conn;
     r->chiaveConn = chiaveConn;
     r->tipo = tipo == tiporecdat::Snapshot ? tiporecdat::Snapshot : tiporecdat::Dynaset;
-    apri(*r, sql);
-    if (it == recordset_.end())
+    r->soloAggiunte = (opzioni & opzionidb::SoloAggiunte) != 0 && r->tipo == tiporecdat::Dynaset;
+    apri(*r, sql, valori, conserva);
+    if (nuovo)
         recordset_.emplace(k.toLower(), std::move(nuovo));
     return k;
 }

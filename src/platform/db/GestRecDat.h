@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,10 +35,15 @@ public:
     GestRecDat &operator=(const GestRecDat &) = delete;
 
     // Opens `sql` on a connection of `conn`. An empty key asks for a new one; the key of an open
-    // recordset reopens it with the new text. Kind 2 dynaset, 4 snapshot; option 64 (pass-through)
-    // changes nothing here. The new recordset stands on its first row.
+    // recordset reopens it with the new text. Kind 2 dynaset, 4 snapshot; option 8 (SoloAggiunte,
+    // a dynaset only) reads no row of the selection and keeps only the last row added through it;
+    // option 64 (pass-through) changes nothing here. The new recordset stands on its first row.
     QString ApriRecDat(DbConn &conn, const QString &chiaveConn, const QString &chiave, const QString &sql,
         bool flag = false, int16_t tipo = 2, int32_t opzioni = 0);
+    // The same for a text with "?" placeholders (Dialetto::Segnaposto) and their values: the
+    // statement is prepared once per text and connection, for every opening of the same text.
+    QString ApriRecDatLegato(DbConn &conn, const QString &chiaveConn, const QString &chiave,
+        const QString &sql, const QVariantList &valori, int16_t tipo = 2, int32_t opzioni = 0);
     // Closes the recordset and frees its key; a key already closed is harmless.
     void ChiudiRecDat(const QString &chiave);
 
@@ -101,6 +107,8 @@ public:
 
 private:
     Recordset &rs(const QString &chiave) const;
+    QString apriRecordset(DbConn &conn, const QString &chiaveConn, const QString &chiave, const QString &sql,
+        const QVariantList &valori, bool conserva, int16_t tipo, int32_t opzioni);
     std::map<QString, std::unique_ptr<Recordset>> recordset_; // by key in lower case
     mutable Recordset *ultimo_ = nullptr;
 };

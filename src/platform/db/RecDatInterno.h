@@ -50,6 +50,34 @@ inline ErroreVb errore(int32_t numero, const QString &descrizione)
 
 class ModelloRecDat;
 
+namespace recdat {
+
+// What a recordset knows of the columns of its statement: built once per statement text and
+// connection, and shared by every recordset opened on that text until the definitions are
+// dropped or the driver names other columns.
+struct Struttura
+{
+    std::vector<Campo> campi;
+    QStringList nomiRecord; // the result columns as the driver named them
+    QStringList tabelleFrom; // catalogue names of the tables read (empty entry when unknown)
+    QHash<QString, int> perNomeEsatto; // result name as written -> first field
+    QHash<QString, int> perNome; // result name, in lower case -> first field
+    QHash<QString, int> perQualificato; // "table.column" and "alias.column", in lower case
+    QHash<QString, std::vector<int>> perTabella; // table in lower case -> one field per column
+    std::vector<std::vector<int>> stessaColonna; // for each field, every field showing its column
+
+    // The INSERT written for each set of assigned fields met so far.
+    struct Inserimento
+    {
+        std::vector<bool> assegnati;
+        QString sql;
+        std::vector<int> campi; // the fields bound, in the order of the placeholders
+    };
+    mutable std::vector<Inserimento> inserimenti;
+};
+
+} // namespace recdat
+
 struct GestRecDat::Recordset
 {
     enum class Modo { Nessuno, Nuovo, Modifica };
@@ -58,23 +86,21 @@ struct GestRecDat::Recordset
     DbConn *conn = nullptr;
     QString chiaveConn;
     int16_t tipo = tiporecdat::Dynaset;
-    std::vector<recdat::Campo> campi;
+    bool soloAggiunte = false;
+    std::shared_ptr<const recdat::Struttura> st;
     std::vector<recdat::Riga> righe;
-    QStringList tabelleFrom; // catalogue names of the tables read (empty entry when unknown)
     int pos = 0;
     bool dopoCancella = false;
     Modo modo = Modo::Nessuno;
+    // The pending row; its storage is kept from one new row to the next.
     QVector<QVariant> pendente;
     std::vector<bool> assegnato;
     int ultimoModificato = -1;
     std::unique_ptr<ModelloRecDat> modello;
-    // Look-ups built once per opening: the routines name columns on every row.
-    QHash<QString, int> perNomeEsatto; // result name as written -> first field
-    QHash<QString, int> perNome; // result name, in lower case -> first field
-    QHash<QString, int> perQualificato; // "table.column" and "alias.column", in lower case
-    QHash<QString, std::vector<int>> perTabella; // table in lower case -> one field per column
-    std::vector<std::vector<int>> stessaColonna; // for each field, every field showing its column
+    QVariantList legati; // the values of the last write, kept for their storage
 
+    const std::vector<recdat::Campo> &campi() const { return st->campi; }
+    const recdat::Campo &campo(int i) const { return st->campi[static_cast<size_t>(i)]; }
     int conta() const { return static_cast<int>(righe.size()); }
     bool corrente() const { return pos >= 0 && pos < conta(); }
     void cambiato();
@@ -84,16 +110,19 @@ namespace recdat {
 
 using Recordset = GestRecDat::Recordset;
 
-// Values between the driver, the program and the SQL text.
+// Values between the driver, the program and the statement.
 QVariant valoreLetto(const QVariant &grezzo, const Campo &c);
 QVariant valoreDaScrivere(const QVariant &valore, const Campo &c);
-QString letterale(const QVariant &v, const Campo &c, const Dialetto &d);
-std::optional<QVariant> valoreLegato(const QVariant &v, const Campo &c);
+// The value bound for a column: what the engine reads back as the value written.
+QVariant valoreLegato(const QVariant &v, const Campo &c);
 
 // The selection: opening, the fields by name, the rows by their key.
-void apri(Recordset &rs, const QString &sql);
+void apri(Recordset &rs, const QString &sql, const QVariantList &valori, bool conserva);
 const std::vector<int> &campiDiTabella(const Recordset &rs, const QString &tabella);
-QString condizioneChiave(const Recordset &rs, const QString &tabella, const QVector<QVariant> &v);
+// "col = ? AND …" finding a row of a table by its key, from the values of the row; the values
+// to bind go to `valori`.
+QString condizioneChiave(
+    const Recordset &rs, const QString &tabella, const QVector<QVariant> &v, QVariantList &valori);
 int indiceCampo(const Recordset &rs, const QString &nome);
 int campoObbligatorio(const Recordset &rs, const QString &nome);
 void annullaPendente(Recordset &rs);

@@ -11,8 +11,14 @@ void GestRecDat::NuovoRec(const QString &chiave)
     Recordset &r = rs(chiave);
     soloDynaset(r);
     r.modo = Recordset::Modo::Nuovo;
-    r.pendente = QVector<QVariant>(static_cast<qsizetype>(r.campi.size()));
-    r.assegnato.assign(r.campi.size(), false);
+    // The storage of the last pending row is filled again, not allocated anew.
+    const qsizetype n = static_cast<qsizetype>(r.campi().size());
+    if (r.pendente.size() != n)
+        r.pendente.resize(n);
+    for (QVariant &v : r.pendente)
+        if (v.isValid())
+            v = QVariant();
+    r.assegnato.assign(r.campi().size(), false);
 }
 
 void GestRecDat::ModificaRec(const QString &chiave)
@@ -22,7 +28,7 @@ void GestRecDat::ModificaRec(const QString &chiave)
     const Riga &riga = rigaCorrente(r);
     r.modo = Recordset::Modo::Modifica;
     r.pendente = riga.v;
-    r.assegnato.assign(r.campi.size(), false);
+    r.assegnato.assign(r.campi().size(), false);
 }
 
 void GestRecDat::ScriviCampo(const QString &chiave, const QString &campo, const QVariant &valore)
@@ -32,13 +38,13 @@ void GestRecDat::ScriviCampo(const QString &chiave, const QString &campo, const 
         throw errore(errori::SenzaNuovoOModifica,
             QStringLiteral("Aggiornamento senza AddNew o Edit (campo %1).").arg(campo));
     const int i = campoObbligatorio(r, campo);
-    const Campo &c = r.campi[static_cast<size_t>(i)];
+    const Campo &c = r.campo(i);
     if (!c.noto())
         throw errore(
             errori::CampoNonAggiornabile, QStringLiteral("Impossibile aggiornare il campo %1.").arg(campo));
     const QVariant v = valoreDaScrivere(valore, c);
     // Every field of the selection that shows the same column takes the value.
-    for (int j : r.stessaColonna[static_cast<size_t>(i)]) {
+    for (int j : r.st->stessaColonna[static_cast<size_t>(i)]) {
         r.pendente[j] = v;
         r.assegnato[static_cast<size_t>(j)] = true;
     }
@@ -49,6 +55,46 @@ void GestRecDat::AnnullaAggiornamento(const QString &chiave)
     annullaPendente(rs(chiave));
 }
 
+namespace {
+
+// The INSERT of the assigned fields of a new row: written once for each set of fields.
+const recdat::Struttura::Inserimento &inserimento(const Recordset &r, const Dialetto &d)
+{
+    const Struttura &st = *r.st;
+    for (const Struttura::Inserimento &i : st.inserimenti)
+        if (i.assegnati == r.assegnato)
+            return i;
+    // The tables touched, in the order of their first assigned field.
+    QStringList tabelle;
+    for (size_t i = 0; i < st.campi.size(); ++i)
+        if (r.assegnato[i] && !tabelle.contains(st.campi[i].tabella, Qt::CaseInsensitive))
+            tabelle << st.campi[i].tabella;
+    if (tabelle.size() != 1)
+        throw errore(errori::SolaLettura,
+            tabelle.isEmpty() ? QStringLiteral("Nessun campo assegnato alla nuova riga.")
+                              : QStringLiteral("Impossibile aggiungere una riga a più tabelle insieme."));
+    Struttura::Inserimento nuovo;
+    nuovo.assegnati = r.assegnato;
+    QStringList colonne;
+    QStringList segnaposti;
+    for (int i : campiDiTabella(r, tabelle[0]))
+        if (r.assegnato[static_cast<size_t>(i)]) {
+            nuovo.campi.push_back(i);
+            colonne << r.campo(i).colonna;
+            segnaposti << d.Segnaposto(r.campo(i).tipo);
+        }
+    nuovo.sql
+        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(tabelle[0], colonne.join(QStringLiteral(", ")), segnaposti.join(QStringLiteral(", ")));
+    // A recordset writes few sets of fields; a caller that varies them endlessly starts again.
+    if (st.inserimenti.size() >= 16)
+        st.inserimenti.clear();
+    st.inserimenti.push_back(std::move(nuovo));
+    return st.inserimenti.back();
+}
+
+} // namespace
+
 void GestRecDat::AggiornaRec(const QString &chiave, bool ritentabile)
 {
     Recordset &r = rs(chiave);
@@ -56,90 +102,78 @@ void GestRecDat::AggiornaRec(const QString &chiave, bool ritentabile)
         throw errore(errori::SenzaNuovoOModifica, QStringLiteral("Aggiornamento senza AddNew o Edit."));
     const Dialetto &d = r.conn->dialetto(r.chiaveConn);
 
-    // The tables touched, in the order of their first assigned field.
-    QStringList tabelle;
-    for (size_t i = 0; i < r.campi.size(); ++i)
-        if (r.assegnato[i] && !tabelle.contains(r.campi[i].tabella, Qt::CaseInsensitive))
-            tabelle << r.campi[i].tabella;
-
     if (r.modo == Recordset::Modo::Nuovo) {
-        if (tabelle.size() != 1)
-            throw errore(errori::SolaLettura,
-                tabelle.isEmpty() ? QStringLiteral("Nessun campo assegnato alla nuova riga.")
-                                  : QStringLiteral("Impossibile aggiungere una riga a più tabelle insieme."));
-        std::vector<int> assegnati;
-        QStringList colonne;
-        for (int i : campiDiTabella(r, tabelle[0]))
-            if (r.assegnato[static_cast<size_t>(i)]) {
-                assegnati.push_back(i);
-                colonne << r.campi[static_cast<size_t>(i)].colonna;
-            }
-        const QString inserisci = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)");
-        // Bound values spare the engine parsing a new text for every row of a long copy.
-        QVariantList legati;
-        bool legabile = d.ParametriLegati();
-        for (size_t k = 0; legabile && k < assegnati.size(); ++k) {
-            const auto v = valoreLegato(r.pendente[assegnati[k]], r.campi[static_cast<size_t>(assegnati[k])]);
-            legabile = v.has_value();
-            legati << v.value_or(QVariant());
-        }
-        if (legabile) {
-            r.conn->ScriviLegato(r.chiaveConn,
-                inserisci.arg(tabelle[0], colonne.join(QStringLiteral(", ")),
-                    QStringList(colonne.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                legati, ritentabile);
+        const Struttura::Inserimento &ins = inserimento(r, d);
+        r.legati.clear();
+        for (int i : ins.campi)
+            r.legati << valoreLegato(r.pendente[i], r.campo(i));
+        r.conn->ScriviLegato(r.chiaveConn, ins.sql, r.legati, ritentabile);
+        const QString tabella = r.campo(ins.campi.front()).tabella;
+        if (r.soloAggiunte) {
+            // Only the last row written is kept, in the storage of the one before it.
+            r.righe.resize(1);
+            std::swap(r.righe[0].v, r.pendente);
+            r.righe[0].rileggiDa = tabella;
         } else {
-            QStringList valori;
-            for (int i : assegnati)
-                valori << letterale(r.pendente[i], r.campi[static_cast<size_t>(i)], d);
-            r.conn->Scrivi(r.chiaveConn,
-                inserisci.arg(
-                    tabelle[0], colonne.join(QStringLiteral(", ")), valori.join(QStringLiteral(", "))),
-                ritentabile);
+            Riga nuova;
+            nuova.v = r.pendente;
+            nuova.rileggiDa = tabella;
+            r.righe.push_back(std::move(nuova));
         }
-        Riga nuova;
-        nuova.v = r.pendente;
-        nuova.rileggiDa = tabelle[0];
-        r.righe.push_back(std::move(nuova));
         r.ultimoModificato = r.conta() - 1;
         annullaPendente(r);
         r.cambiato();
         return;
     }
 
+    // The tables touched, in the order of their first assigned field.
+    QStringList tabelle;
+    for (size_t i = 0; i < r.campi().size(); ++i)
+        if (r.assegnato[i] && !tabelle.contains(r.campi()[i].tabella, Qt::CaseInsensitive))
+            tabelle << r.campi()[i].tabella;
+
     Riga &riga = rigaCorrente(r);
     for (const QString &tabella : tabelle) {
-        const QString chiaveRiga = condizioneChiave(r, tabella, riga.v);
+        QVariantList valoriChiave;
+        const QString chiaveRiga = condizioneChiave(r, tabella, riga.v, valoriChiave);
         QStringList assegnazioni;
         QStringList controlli;
+        QVariantList valori;
+        QVariantList valoriControlli;
         for (int i : campiDiTabella(r, tabella)) {
             const size_t ui = static_cast<size_t>(i);
             if (!r.assegnato[ui])
                 continue;
-            const Campo &c = r.campi[ui];
-            assegnazioni << c.colonna + QStringLiteral(" = ") + letterale(r.pendente[i], c, d);
+            const Campo &c = r.campo(i);
+            assegnazioni << c.colonna + QStringLiteral(" = ") + d.Segnaposto(c.tipo);
+            valori << valoreLegato(r.pendente[i], c);
             // What the row held when it was read must still be there: a value changed meanwhile
             // by another user is not silently overwritten.
             const QVariant &prima = riga.v[i];
             if (c.chiave || c.tipo == TipoCampo::Doppio || c.tipo == TipoCampo::DataOra)
                 continue;
-            if (!prima.isValid() || prima.isNull())
+            if (!prima.isValid() || prima.isNull()) {
                 controlli << c.colonna + QStringLiteral(" IS NULL");
-            else if (c.tipo == TipoCampo::Importo)
-                controlli << QStringLiteral("ABS(%1 - %2) < 0.00005").arg(c.colonna, letterale(prima, c, d));
+                continue;
+            }
+            if (c.tipo == TipoCampo::Importo)
+                controlli
+                    << QStringLiteral("ABS(%1 - %2) < 0.00005").arg(c.colonna, d.Segnaposto(c.tipo, true));
             else
-                controlli << c.colonna + QStringLiteral(" = ") + letterale(prima, c, d);
+                controlli << c.colonna + QStringLiteral(" = ") + d.Segnaposto(c.tipo, true);
+            valoriControlli << valoreLegato(prima, c);
         }
         QString condizione = chiaveRiga;
         if (!controlli.isEmpty())
             condizione += QStringLiteral(" AND ") + controlli.join(QStringLiteral(" AND "));
-        const int32_t toccate = r.conn->Scrivi(r.chiaveConn,
+        valori << valoriChiave << valoriControlli;
+        const int32_t toccate = r.conn->ScriviLegato(r.chiaveConn,
             QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                 .arg(tabella, assegnazioni.join(QStringLiteral(", ")), condizione),
-            ritentabile);
+            valori, ritentabile);
         if (toccate == 0) {
-            QSqlQuery q = r.conn->Interroga(
-                r.chiaveConn, d.Primo(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(tabella, chiaveRiga)));
+            Lettura q = r.conn->Leggi(r.chiaveConn,
+                d.Primo(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(tabella, chiaveRiga)), valoriChiave);
             const bool esiste = q.next();
             if (esiste)
                 throw errore(errori::DatiCambiati,
@@ -160,12 +194,14 @@ void GestRecDat::CancellaRec(const QString &chiave)
     annullaPendente(r);
     Riga &riga = rigaCorrente(r);
     // Deleting through a join would not say which table loses the row.
-    const QString tabella = r.tabelleFrom.size() == 1 ? r.tabelleFrom[0] : QString();
+    const QStringList &da = r.st->tabelleFrom;
+    const QString tabella = da.size() == 1 ? da[0] : QString();
     if (tabella.isEmpty())
         throw errore(errori::SolaLettura, QStringLiteral("Impossibile eliminare righe da questa selezione."));
-    const QString condizione = condizioneChiave(r, tabella, riga.v);
-    const int32_t toccate
-        = r.conn->Scrivi(r.chiaveConn, QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabella, condizione));
+    QVariantList valori;
+    const QString condizione = condizioneChiave(r, tabella, riga.v, valori);
+    const int32_t toccate = r.conn->ScriviLegato(
+        r.chiaveConn, QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabella, condizione), valori);
     if (toccate == 0)
         throw errore(errori::RecordEliminato, QStringLiteral("Il record è stato eliminato."));
     r.righe.erase(r.righe.begin() + r.pos);
@@ -185,7 +221,7 @@ int32_t GestRecDat::CopiaRec(
     try {
         const Riga &riga = rigaCorrente(da);
         NuovoRec(destinazione);
-        for (const Campo &c : a.campi) {
+        for (const Campo &c : a.campi()) {
             if (!c.noto())
                 continue;
             const int i = indiceCampo(da, c.nome);

@@ -10,86 +10,94 @@ namespace pn::recdat {
 const std::vector<int> &campiDiTabella(const Recordset &rs, const QString &tabella)
 {
     static const std::vector<int> nessuno;
-    auto it = rs.perTabella.constFind(tabella.toLower());
-    return it == rs.perTabella.constEnd() ? nessuno : *it;
+    auto it = rs.st->perTabella.constFind(tabella.toLower());
+    return it == rs.st->perTabella.constEnd() ? nessuno : *it;
 }
 
-void indicizza(Recordset &rs)
+namespace {
+
+// The look-ups by name, in one pass over the fields.
+void indicizza(Struttura &st)
 {
-    rs.perNome.clear();
-    rs.perNomeEsatto.clear();
-    rs.perQualificato.clear();
-    rs.perTabella.clear();
-    rs.stessaColonna.assign(rs.campi.size(), {});
-    const int n = static_cast<int>(rs.campi.size());
+    const int n = static_cast<int>(st.campi.size());
+    st.stessaColonna.assign(st.campi.size(), {});
+    QHash<QString, std::vector<int>> perColonna; // "table.column" in lower case -> its fields
     for (int i = 0; i < n; ++i) {
-        const Campo &c = rs.campi[static_cast<size_t>(i)];
-        if (!rs.perNomeEsatto.contains(c.nome))
-            rs.perNomeEsatto.insert(c.nome, i);
-        if (!rs.perNome.contains(c.nome.toLower()))
-            rs.perNome.insert(c.nome.toLower(), i);
+        const Campo &c = st.campi[static_cast<size_t>(i)];
+        if (!st.perNomeEsatto.contains(c.nome))
+            st.perNomeEsatto.insert(c.nome, i);
+        const QString nome = c.nome.toLower();
+        if (!st.perNome.contains(nome))
+            st.perNome.insert(nome, i);
         if (c.colonna.isEmpty())
             continue;
+        const QString colonna = c.colonna.toLower();
         for (const QString &q : { c.qualificatore, c.tabella })
             if (!q.isEmpty()) {
-                const QString chiave = (q + u'.' + c.colonna).toLower();
-                if (!rs.perQualificato.contains(chiave))
-                    rs.perQualificato.insert(chiave, i);
+                const QString chiave = q.toLower() + u'.' + colonna;
+                if (!st.perQualificato.contains(chiave))
+                    st.perQualificato.insert(chiave, i);
             }
         if (!c.noto())
             continue;
-        std::vector<int> &perTab = rs.perTabella[c.tabella.toLower()];
-        bool doppio = false;
-        for (int j : perTab)
-            doppio = doppio || uguali(rs.campi[static_cast<size_t>(j)].colonna, c.colonna);
-        if (!doppio)
-            perTab.push_back(i);
-        for (int j = 0; j < n; ++j) {
-            const Campo &d = rs.campi[static_cast<size_t>(j)];
-            if (uguali(d.tabella, c.tabella) && uguali(d.colonna, c.colonna))
-                rs.stessaColonna[static_cast<size_t>(i)].push_back(j);
-        }
+        std::vector<int> &stessa = perColonna[c.tabella.toLower() + u'.' + colonna];
+        if (stessa.empty())
+            st.perTabella[c.tabella.toLower()].push_back(i);
+        stessa.push_back(i);
     }
+    for (const std::vector<int> &stessa : std::as_const(perColonna))
+        for (int i : stessa)
+            st.stessaColonna[static_cast<size_t>(i)] = stessa;
 }
 
-// The condition that finds a row of a table by its key, from the values of the row.
-QString condizioneChiave(const Recordset &rs, const QString &tabella, const QVector<QVariant> &v)
+} // namespace
+
+QString condizioneChiave(
+    const Recordset &rs, const QString &tabella, const QVector<QVariant> &v, QVariantList &valori)
 {
     const Tabella *t = catalogo().tabella(tabella);
     const Dialetto &d = rs.conn->dialetto(rs.chiaveConn);
-    QStringList parti;
+    QString condizione;
+    const auto aggiungi = [&](const QString &parte) {
+        if (!condizione.isEmpty())
+            condizione += QStringLiteral(" AND ");
+        condizione += parte;
+    };
     const std::vector<int> &campi = campiDiTabella(rs, tabella);
     if (t && !t->chiave.isEmpty()) {
         for (const QString &k : t->chiave) {
             int trovato = -1;
             for (int i : campi)
-                if (uguali(rs.campi[static_cast<size_t>(i)].colonna, k))
+                if (uguali(rs.campo(i).colonna, k))
                     trovato = i;
             if (trovato < 0)
                 throw errore(errori::SolaLettura,
                     QStringLiteral("Impossibile aggiornare: la selezione non contiene la colonna %1 "
                                    "della chiave di %2.")
                         .arg(k, tabella));
-            const Campo &c = rs.campi[static_cast<size_t>(trovato)];
-            parti << c.colonna + QStringLiteral(" = ") + letterale(v[trovato], c, d);
+            const Campo &c = rs.campo(trovato);
+            aggiungi(c.colonna + QStringLiteral(" = ") + d.Segnaposto(c.tipo, true));
+            valori << valoreLegato(v[trovato], c);
         }
     } else {
         // No key: the row is found by all of its values.
         for (int i : campi) {
-            const Campo &c = rs.campi[static_cast<size_t>(i)];
+            const Campo &c = rs.campo(i);
             if (c.tipo == TipoCampo::Doppio || c.tipo == TipoCampo::DataOra)
                 continue;
             const QVariant &x = v[i];
-            if (!x.isValid() || x.isNull())
-                parti << c.colonna + QStringLiteral(" IS NULL");
-            else
-                parti << c.colonna + QStringLiteral(" = ") + letterale(x, c, d);
+            if (!x.isValid() || x.isNull()) {
+                aggiungi(c.colonna + QStringLiteral(" IS NULL"));
+            } else {
+                aggiungi(c.colonna + QStringLiteral(" = ") + d.Segnaposto(c.tipo, true));
+                valori << valoreLegato(x, c);
+            }
         }
     }
-    if (parti.isEmpty())
+    if (condizione.isEmpty())
         throw errore(
             errori::SolaLettura, QStringLiteral("Impossibile aggiornare la tabella %1.").arg(tabella));
-    return parti.join(QStringLiteral(" AND "));
+    return condizione;
 }
 
 void rileggi(Recordset &rs, Riga &r)
@@ -99,22 +107,24 @@ void rileggi(Recordset &rs, Riga &r)
     const std::vector<int> &campi = campiDiTabella(rs, tabella);
     QStringList colonne;
     for (int i : campi)
-        colonne << rs.campi[static_cast<size_t>(i)].colonna;
+        colonne << rs.campo(i).colonna;
     QString condizione;
+    QVariantList valori;
     try {
-        condizione = condizioneChiave(rs, tabella, r.v);
+        condizione = condizioneChiave(rs, tabella, r.v, valori);
     } catch (const ErroreVb &) {
         return; // the key is not in the selection: keep the values as written
     }
-    QSqlQuery q = rs.conn->Interroga(rs.chiaveConn,
+    Lettura q = rs.conn->Leggi(rs.chiaveConn,
         QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-            .arg(colonne.join(QStringLiteral(", ")), tabella, condizione));
+            .arg(colonne.join(QStringLiteral(", ")), tabella, condizione),
+        valori);
     if (!q.next())
         return;
     for (size_t k = 0; k < campi.size(); ++k) {
         const int i = campi[k];
         const int ki = static_cast<int>(k);
-        r.v[i] = q.isNull(ki) ? QVariant() : valoreLetto(q.value(ki), rs.campi[static_cast<size_t>(i)]);
+        r.v[i] = q.isNull(ki) ? QVariant() : valoreLetto(q.value(ki), rs.campo(i));
     }
 }
 
@@ -122,35 +132,36 @@ void rileggi(Recordset &rs, Riga &r)
 // the result column, then by column.
 int indiceCampo(const Recordset &rs, const QString &nome)
 {
-    if (auto it = rs.perNomeEsatto.constFind(nome); it != rs.perNomeEsatto.constEnd())
+    const Struttura &st = *rs.st;
+    if (auto it = st.perNomeEsatto.constFind(nome); it != st.perNomeEsatto.constEnd())
         return *it;
     const qsizetype punto = nome.lastIndexOf(u'.');
-    const QHash<QString, int> &indice = punto > 0 ? rs.perQualificato : rs.perNome;
+    const QHash<QString, int> &indice = punto > 0 ? st.perQualificato : st.perNome;
     if (auto it = indice.constFind(nome.toLower()); it != indice.constEnd())
         return *it;
-    const int n = static_cast<int>(rs.campi.size());
+    const int n = static_cast<int>(st.campi.size());
     if (punto > 0) {
         const QString q = nome.left(punto).trimmed();
         const QString col = nome.mid(punto + 1).trimmed();
         for (int i = 0; i < n; ++i) {
-            const Campo &c = rs.campi[static_cast<size_t>(i)];
+            const Campo &c = rs.campo(i);
             if ((uguali(c.colonna, col) || uguali(c.nome, col))
                 && (uguali(c.qualificatore, q) || uguali(c.tabella, q)))
                 return i;
         }
         for (int i = 0; i < n; ++i)
-            if (uguali(rs.campi[static_cast<size_t>(i)].nome, nome))
+            if (uguali(rs.campo(i).nome, nome))
                 return i;
         for (int i = 0; i < n; ++i)
-            if (uguali(rs.campi[static_cast<size_t>(i)].nome, col))
+            if (uguali(rs.campo(i).nome, col))
                 return i;
         return -1;
     }
     for (int i = 0; i < n; ++i)
-        if (uguali(rs.campi[static_cast<size_t>(i)].nome, nome))
+        if (uguali(rs.campo(i).nome, nome))
             return i;
     for (int i = 0; i < n; ++i)
-        if (uguali(rs.campi[static_cast<size_t>(i)].colonna, nome))
+        if (uguali(rs.campo(i).colonna, nome))
             return i;
     return -1;
 }
@@ -166,9 +177,8 @@ int campoObbligatorio(const Recordset &rs, const QString &nome)
 
 void annullaPendente(Recordset &rs)
 {
+    // The storage of the pending row stays for the next one.
     rs.modo = Recordset::Modo::Nessuno;
-    rs.pendente.clear();
-    rs.assegnato.clear();
 }
 
 void spostato(Recordset &rs)
@@ -177,13 +187,13 @@ void spostato(Recordset &rs)
     rs.dopoCancella = false;
 }
 
-void apri(Recordset &rs, const QString &sql)
+namespace {
+
+std::shared_ptr<const Struttura> struttura(
+    DbConn &conn, const QString &chiaveConn, const QString &sql, const QStringList &nomiRecord)
 {
-    DbConn &conn = *rs.conn;
     const AnalisiSelect analisi = AnalizzaSelect(sql);
-    QSqlQuery q = conn.Interroga(rs.chiaveConn, sql);
-    const QSqlRecord record = q.record();
-    const int n = record.count();
+    const int n = static_cast<int>(nomiRecord.size());
 
     struct Tab
     {
@@ -191,12 +201,12 @@ void apri(Recordset &rs, const QString &sql)
         QString qualificatore;
         const Tabella *cat;
     };
+    auto st = std::make_shared<Struttura>();
     std::vector<Tab> tabelle;
-    rs.tabelleFrom.clear();
     for (const TabellaFrom &t : analisi.tabelle) {
         const Tabella *cat = catalogo().tabella(t.nome);
         tabelle.push_back({ t.nome, t.alias.isEmpty() ? t.nome : t.alias, cat });
-        rs.tabelleFrom << (cat ? cat->nome : QString());
+        st->tabelleFrom << (cat ? cat->nome : QString());
     }
     auto campoDa = [](const Tab &t, const QString &colonna, const QString &nome) {
         Campo c;
@@ -217,7 +227,7 @@ void apri(Recordset &rs, const QString &sql)
     };
     auto haColonna = [&](const Tab &t, const QString &colonna) {
         return t.cat ? t.cat->colonna(colonna) != nullptr
-                     : conn.DatabaseDao(rs.chiaveConn).EsisteCampo(t.nome, colonna);
+                     : conn.DatabaseDao(chiaveConn).EsisteCampo(t.nome, colonna);
     };
 
     std::vector<Campo> campi;
@@ -232,11 +242,16 @@ void apri(Recordset &rs, const QString &sql)
                     && !uguali(v.qualificatore, t.nome))
                     continue;
                 trovata = true;
-                const QStringList colonne = conn.DatabaseDao(rs.chiaveConn).Campi(t.nome);
+                const QStringList colonne = conn.DatabaseDao(chiaveConn).Campi(t.nome);
                 if (colonne.isEmpty())
                     ok = false;
-                for (const QString &col : colonne)
+                for (const QString &col : colonne) {
+                    // Definitions read before the table changed would put names on the wrong
+                    // columns: the driver's names decide.
+                    const qsizetype i = static_cast<qsizetype>(campi.size());
+                    ok = ok && i < nomiRecord.size() && uguali(col, nomiRecord[i]);
                     campi.push_back(campoDa(t, col, col));
+                }
             }
             ok = ok && trovata;
             continue;
@@ -261,7 +276,7 @@ void apri(Recordset &rs, const QString &sql)
         campi.clear();
         for (int i = 0; i < n; ++i) {
             Campo c;
-            c.nome = record.fieldName(i);
+            c.nome = nomiRecord[i];
             for (const Tab &t : tabelle)
                 if (haColonna(t, c.nome)) {
                     c = campoDa(t, c.nome, c.nome);
@@ -272,24 +287,78 @@ void apri(Recordset &rs, const QString &sql)
     }
     for (int i = 0; i < n; ++i)
         if (campi[static_cast<size_t>(i)].nome.isEmpty())
-            campi[static_cast<size_t>(i)].nome = record.fieldName(i);
+            campi[static_cast<size_t>(i)].nome = nomiRecord[i];
 
-    rs.campi = std::move(campi);
-    indicizza(rs);
-    rs.righe.clear();
-    while (q.next()) {
-        Riga r;
-        r.v.resize(n);
-        for (int i = 0; i < n; ++i)
-            if (!q.isNull(i))
-                r.v[i] = valoreLetto(q.value(i), rs.campi[static_cast<size_t>(i)]);
-        rs.righe.push_back(std::move(r));
+    st->campi = std::move(campi);
+    st->nomiRecord = nomiRecord;
+    indicizza(*st);
+    return st;
+}
+
+} // namespace
+
+namespace {
+
+void aperto(Recordset &rs, std::shared_ptr<const Struttura> st)
+{
+    if (rs.st != st) {
+        const qsizetype n = static_cast<qsizetype>(st->campi.size());
+        rs.st = std::move(st);
+        rs.pendente = QVector<QVariant>(n);
+        rs.assegnato.assign(static_cast<size_t>(n), false);
     }
-    q.finish();
     rs.pos = 0;
     rs.dopoCancella = false;
     rs.ultimoModificato = -1;
     annullaPendente(rs);
+}
+
+} // namespace
+
+void apri(Recordset &rs, const QString &sql, const QVariantList &valori, bool conserva)
+{
+    DbConn &conn = *rs.conn;
+    const DbDao &dao = conn.DatabaseDao(rs.chiaveConn);
+    if (rs.soloAggiunte) {
+        // It reads no row: once the layout of its text is known, opening it asks the database
+        // nothing.
+        if (std::shared_ptr<const Struttura> st = dao.Struttura(sql)) {
+            rs.righe.clear();
+            aperto(rs, std::move(st));
+            rs.cambiato();
+            return;
+        }
+    }
+    Lettura q = conn.Leggi(rs.chiaveConn, sql, valori, conserva);
+    const QSqlRecord record = q.record();
+    const int n = record.count();
+
+    // The layout of a text already met is taken again while the driver names the same columns.
+    std::shared_ptr<const Struttura> st = dao.Struttura(sql);
+    bool stessa = st && st->nomiRecord.size() == n;
+    for (int i = 0; stessa && i < n; ++i)
+        stessa = record.fieldName(i) == st->nomiRecord[i];
+    if (!stessa) {
+        QStringList nomiRecord;
+        nomiRecord.reserve(n);
+        for (int i = 0; i < n; ++i)
+            nomiRecord << record.fieldName(i);
+        st = struttura(conn, rs.chiaveConn, sql, nomiRecord);
+        dao.RicordaStruttura(sql, st);
+    }
+    rs.righe.clear();
+    if (!rs.soloAggiunte) {
+        const std::vector<Campo> &campi = st->campi;
+        while (q.next()) {
+            Riga r;
+            r.v.resize(n);
+            for (int i = 0; i < n; ++i)
+                if (!q.isNull(i))
+                    r.v[i] = valoreLetto(q.value(i), campi[static_cast<size_t>(i)]);
+            rs.righe.push_back(std::move(r));
+        }
+    }
+    aperto(rs, std::move(st));
     rs.cambiato();
 }
 

@@ -111,41 +111,20 @@ QVariant valoreDaScrivere(const QVariant &valore, const Campo &c)
     return {};
 }
 
-QString letterale(const QVariant &v, const Campo &c, const Dialetto &d)
+// The value bound in place of a literal of the typed formatter: the same value once the engine
+// has read it. Amounts go as their exact decimal text, dates and date-times as the text that
+// the file holds and the server casts.
+QVariant valoreLegato(const QVariant &v, const Campo &c)
 {
     if (!v.isValid() || v.isNull())
-        return c.chiave && c.tipo == TipoCampo::Testo ? QStringLiteral("''") : QStringLiteral("NULL");
-    const Utilita &u = ggUtil();
-    switch (c.tipo) {
-    case TipoCampo::Testo:
-        return u.FormatSql(v, tiposql::Testo);
-    case TipoCampo::Intero16:
-        return u.FormatSql(v, tiposql::Intero);
-    case TipoCampo::Intero32:
-        return u.FormatSql(v, tiposql::Lungo);
-    case TipoCampo::Doppio:
-        return u.FormatSql(v, tiposql::Doppio);
-    case TipoCampo::Importo:
-        return u.FormatSql(v, tiposql::Importo);
-    case TipoCampo::Data:
-        return u.FormatSql(v, tiposql::Data);
-    case TipoCampo::DataOra:
-        return d.LetteraleDataOra(v.toDateTime());
-    }
-    return QStringLiteral("NULL");
-}
-
-// The value bound in place of letterale(v, c, d): the same value as the literal would give
-// once the engine has read it. Nothing for a date-time, which only a literal writes.
-std::optional<QVariant> valoreLegato(const QVariant &v, const Campo &c)
-{
-    if (!v.isValid() || v.isNull())
-        return c.chiave && c.tipo == TipoCampo::Testo ? QVariant(QString()) : QVariant();
+        return c.chiave && c.tipo == TipoCampo::Testo ? QVariant(QStringLiteral("")) : QVariant();
     const Utilita &u = ggUtil();
     switch (c.tipo) {
     case TipoCampo::Testo: {
         QString t = v.toString();
         t.remove(QChar(0));
+        if (t.isEmpty() && c.chiave)
+            return QStringLiteral("");
         return t;
     }
     case TipoCampo::Intero16:
@@ -158,10 +137,14 @@ std::optional<QVariant> valoreLegato(const QVariant &v, const Campo &c)
         return QVariant(u.CValuta(v).testoSql());
     case TipoCampo::Data:
         return QVariant(DataIso(u.CData(v, true)));
-    case TipoCampo::DataOra:
-        return std::nullopt;
+    case TipoCampo::DataOra: {
+        const QDateTime d = v.toDateTime();
+        if (!d.isValid())
+            return {};
+        return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    return std::nullopt;
+    }
+    return {};
 }
 
 } // namespace pn::recdat

@@ -171,15 +171,27 @@ LibreriaAiuti::Esito LibreriaAiuti::leggi(const DescrizioneTabella &d, const QSt
         colonne << c;
     }
 
+    // The code goes in as bound values: the statement of a table is prepared once and serves
+    // every code decoded on it.
     QStringList condizioni;
+    QVariantList valori;
     const Utilita &u = ggUtil();
+    const Dialetto &dialetto = conn_->dialetto(chiave_);
+    const QString segnapostoTesto = dialetto.Segnaposto(TipoCampo::Testo, true);
     for (qsizetype i = 0; i < colonneCodice.size(); ++i) {
         const QString parte = i < parti.size() ? parti.at(i) : QString();
-        const QVariant valore = tipoSql == tiposql::Testo ? QVariant(parte) : QVariant(u.CLungo(parte));
-        condizioni << colonneCodice.at(i) + QStringLiteral(" = ") + u.FormatSql(valore, tipoSql);
+        if (tipoSql == tiposql::Testo) {
+            condizioni << colonneCodice.at(i) + QStringLiteral(" = ") + segnapostoTesto;
+            valori << (parte.isEmpty() ? QStringLiteral("") : parte);
+        } else {
+            condizioni << colonneCodice.at(i) + QStringLiteral(" = ?");
+            valori << static_cast<qlonglong>(u.CLungo(parte));
+        }
     }
-    if (!tipoConto.isEmpty() && !d.colonnaTipo.isEmpty())
-        condizioni << d.colonnaTipo + QStringLiteral(" = ") + u.FormatSql(tipoConto, tiposql::Testo);
+    if (!tipoConto.isEmpty() && !d.colonnaTipo.isEmpty()) {
+        condizioni << d.colonnaTipo + QStringLiteral(" = ") + segnapostoTesto;
+        valori << tipoConto;
+    }
     if (!filtro.trimmed().isEmpty())
         condizioni << QStringLiteral("(") + filtro + QStringLiteral(")");
     const QString sql = QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", "))
@@ -187,7 +199,7 @@ LibreriaAiuti::Esito LibreriaAiuti::leggi(const DescrizioneTabella &d, const QSt
         + condizioni.join(QStringLiteral(" AND "));
 
     GestRecDat rs;
-    const QString k = rs.ApriRecDat(*conn_, chiave_, QString(), sql, false, tiporecdat::Snapshot);
+    const QString k = rs.ApriRecDatLegato(*conn_, chiave_, QString(), sql, valori, tiporecdat::Snapshot);
     esito.trovato = !rs.RecDatVuoto(k);
     if (esito.trovato) {
         esito.descrizione = Testo(rs.LeggiCampo(k, descr));

@@ -1,0 +1,224 @@
+#include "Banco.h"
+
+#include "platform/db/Schema.h"
+#include "platform/db/Transazioni.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+namespace pn::banco {
+
+namespace {
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+// The host the engines ask for the user and the company parameters; it records nothing, so the
+// program side pays no more than it would in use.
+class HostBanco final : public MenuClient
+{
+public:
+    void Manutenzione(Azienda &a, const QString &tabella)
+    {
+        if (a.server)
+            a.conn.Interroga(a.chiave, QStringLiteral("VACUUM ANALYZE ") + tabella);
+    }
+
+    void Registra(const QString &, const QString &, const QString &) override { }
+    void Sgancia() override { }
+    QVariant InviaComando(const QString &, const QString &, const QVariant &) override { return 1; }
+    void LanciaComando(const QString &, const QString &) override { }
+    void LanciaComandoA(const QVariant &, const QString &, const QVariant &) override { }
+    QVariant StatoMenu(const QString &, int16_t) override { return {}; }
+    QVariant AttivaProgramma(const QString &) override { return {}; }
+    void CedeControllo(const QString &) override { }
+    void RestituisciAlChiamante(const QString &, const QString &, const QString &) override { }
+    QVariant Attiva(const QString &) override { return {}; }
+    void RegistraFinestra(const QString &, const QString &, const QString &) override { }
+    void ChiudeFinestra(const QString &) override { }
+    QDate DataLavoro() override { return QDate(2026, 3, 15); }
+    QString FileIniPrincipale() override { return {}; }
+    InfoLancio DatiLancio() override { return {}; }
+    QString NomeTerminale() override { return QStringLiteral("BANCO"); }
+    QString UtenteMenu() override { return QStringLiteral("banco"); }
+    QVariant LeggiParMenu(const QString &nome, const QVariant &predefinito) override
+    {
+        return parametri.value(nome.toLower(), predefinito);
+    }
+    void ScriviParMenu(const QString &nome, const QString &, const QVariant &valore) override
+    {
+        parametri.insert(nome.toLower(), valore);
+    }
+    QVariant LeggiParScambio(const QString &, int16_t, bool) override { return {}; }
+    void ScriviParScambio(const QString &, int16_t, bool, const QVariant &) override { }
+
+    QHash<QString, QVariant> parametri;
+};
+
+QString conDatabase(const QString &testo, const QString &database)
+{
+    static const QRegularExpression re(QStringLiteral("(?i)(^|;)\\s*Database\\s*=[^;]*"));
+    QString t = testo;
+    if (re.match(t).hasMatch())
+        return t.replace(re, QStringLiteral("\\1Database=") + database);
+    return t + (t.endsWith(u';') ? QString() : QStringLiteral(";")) + QStringLiteral("Database=") + database;
+}
+
+void eseguiAdmin(const QString &testo, const QString &sql)
+{
+    DbConn admin;
+    admin.EseguiSql(admin.ApriDb(QStringLiteral("ODBC;") + testo), sql);
+}
+
+// Where a database of the run lives, and how it goes away.
+struct Posto
+{
+    std::unique_ptr<QTemporaryDir> cartella; // SQLite
+    QString nomeServer; // PostgreSQL
+    std::unique_ptr<Azienda> azienda;
+};
+
+std::map<std::string, Posto> &posti()
+{
+    static std::map<std::string, Posto> p;
+    return p;
+}
+
+} // namespace
+
+double SecondiDa(std::chrono::steady_clock::time_point inizio)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+}
+
+Esito Confronta(const Misura &programma, const Misura &pavimento, int coppie)
+{
+    programma();
+    pavimento();
+    std::vector<double> p, f, r;
+    for (int i = 0; i < coppie; ++i) {
+        double a = 0;
+        double b = 0;
+        if (i % 2 == 0) {
+            a = programma();
+            b = pavimento();
+        } else {
+            b = pavimento();
+            a = programma();
+        }
+        p.push_back(a);
+        f.push_back(b);
+        r.push_back(b > 0 ? a / b : 0);
+    }
+    return { mediana(p), mediana(f), mediana(r), coppie };
+}
+
+void Riporta(benchmark::State &state, const Esito &esito, double scala)
+{
+    state.counters["programma"] = esito.programma * scala;
+    state.counters["pavimento"] = esito.pavimento * scala;
+    state.counters["rapporto"] = esito.rapporto;
+    state.counters["coppie"] = esito.coppie;
+    state.counters["carico"] = Carico();
+}
+
+double Carico()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return QString::fromLatin1(f.readAll()).section(u' ', 0, 0).toDouble();
+}
+
+std::vector<MotoreBanco> Motori()
+{
+    std::vector<MotoreBanco> m { { "sqlite", false } };
+    if (!qEnvironmentVariable("PN_TEST_ODBC").trimmed().isEmpty())
+        m.push_back({ "postgres", true });
+    return m;
+}
+
+Azienda &AziendaDi(const MotoreBanco &motore, const std::string &nome, const Riempimento &riempi)
+{
+    const std::string chiave = motore.nome + "/" + nome;
+    auto it = posti().find(chiave);
+    if (it != posti().end())
+        return *it->second.azienda;
+    Posto posto;
+    QString connessione;
+    if (motore.server) {
+        const QString testo = qEnvironmentVariable("PN_TEST_ODBC").trimmed();
+        posto.nomeServer = QStringLiteral("pn_banco_%1_%2")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(QString::fromStdString(nome));
+        eseguiAdmin(testo, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(posto.nomeServer));
+        eseguiAdmin(testo, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(posto.nomeServer));
+        connessione = QStringLiteral("ODBC;") + conDatabase(testo, posto.nomeServer);
+    } else {
+        posto.cartella = std::make_unique<QTemporaryDir>();
+        connessione = posto.cartella->filePath(QStringLiteral("azienda.sqlite"));
+    }
+    CreaDatabaseAzienda(connessione);
+    posto.azienda = std::make_unique<Azienda>();
+    Azienda &a = *posto.azienda;
+    a.server = motore.server;
+    a.chiave = a.conn.ApriDb(connessione);
+    a.host = std::make_unique<HostBanco>();
+    a.ctx.conn = &a.conn;
+    a.ctx.gsConnessione = a.chiave;
+    a.ctx.ggMenuClient = a.host.get();
+    if (riempi)
+        riempi(a);
+    return *posti().emplace(chiave, std::move(posto)).first->second.azienda;
+}
+
+void Libera()
+{
+    const QString testo = qEnvironmentVariable("PN_TEST_ODBC").trimmed();
+    for (auto &[nome, posto] : posti()) {
+        posto.azienda.reset();
+        if (!posto.nomeServer.isEmpty()) {
+            try {
+                eseguiAdmin(
+                    testo, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(posto.nomeServer));
+            } catch (...) { }
+        }
+    }
+    posti().clear();
+}
+
+void Esegui(Azienda &a, const QString &sql)
+{
+    Transazione t(a.conn, a.chiave);
+    a.conn.EseguiSql(a.chiave, sql);
+    t.conferma();
+}
+
+void Manutenzione(Azienda &a, const QString &tabella)
+{
+    if (a.server)
+        a.conn.Interroga(a.chiave, QStringLiteral("VACUUM ANALYZE ") + tabella);
+}
+
+void Registra(
+    const std::string &gruppo, const std::function<void(benchmark::State &, const MotoreBanco &)> &corpo)
+{
+    for (const MotoreBanco &m : Motori())
+        benchmark::RegisterBenchmark(
+            (gruppo + "/" + m.nome).c_str(), [corpo, m](benchmark::State &state) { corpo(state, m); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace pn::banco

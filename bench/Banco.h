@@ -1,0 +1,87 @@
+#pragma once
+
+// What every benchmark of the program shares: each figure is a ratio of the program's way against
+// a floor (the least a hand-written QtSql program would do for the same rows), both measured in
+// the same run, warmed up first, then alternated pair after pair so that a busy machine weighs on
+// both alike, and reported as medians. The company databases live for the whole run, one set per
+// engine: SQLite always, PostgreSQL when PN_TEST_ODBC names a server.
+
+#include "contesto/Contesto.h"
+#include "platform/db/DbConn.h"
+#include "platform/host/MenuClient.h"
+
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pn::banco {
+
+// One measure of one side: the seconds (or whatever unit both sides share) of its timed stretch.
+// Work outside that stretch, such as emptying a table, is the function's own business.
+using Misura = std::function<double()>;
+
+struct Esito
+{
+    double programma = 0; // median of the program's measures
+    double pavimento = 0; // median of the floor's measures
+    double rapporto = 0; // median of the ratios of each pair
+    int coppie = 0;
+};
+
+// One warm-up measure of each side, then `coppie` pairs, the order turned at every pair.
+Esito Confronta(const Misura &programma, const Misura &pavimento, int coppie = 7);
+
+// The figures of a comparison as the benchmark's counters, and the program's median as its time.
+// `scala` turns the medians into the unit of the counters' names (1000: ms from seconds).
+void Riporta(benchmark::State &state, const Esito &esito, double scala = 1000.0);
+
+// The machine's load over the last minute, reported beside every figure.
+double Carico();
+
+double SecondiDa(std::chrono::steady_clock::time_point inizio);
+
+// The engines of this run.
+struct MotoreBanco
+{
+    std::string nome; // "sqlite" or "postgres"
+    bool server = false;
+};
+std::vector<MotoreBanco> Motori();
+
+// A company database of the run, open, with a context and a menu host of its own for the
+// program's engines. Filled once by the function it was first asked with.
+struct Azienda
+{
+    DbConn conn;
+    QString chiave;
+    std::unique_ptr<MenuClient> host;
+    Contesto ctx;
+    bool server = false;
+};
+using Riempimento = std::function<void(Azienda &)>;
+Azienda &AziendaDi(const MotoreBanco &motore, const std::string &nome, const Riempimento &riempi = {});
+
+// Closes and removes every database of the run; main calls it before the application goes.
+void Libera();
+
+// A statement of the benchmark's own set-up, in a unit of work of its own.
+void Esegui(Azienda &a, const QString &sql);
+
+// After a bulk fill, what the server's own maintenance would have done by the time a company
+// works on the rows: statistics and the map of visible pages (index-only look-ups rely on it).
+void Manutenzione(Azienda &a, const QString &tabella);
+
+// Registers `corpo` under "gruppo/motore" for every engine of the run: one iteration, timed by
+// hand.
+void Registra(
+    const std::string &gruppo, const std::function<void(benchmark::State &, const MotoreBanco &)> &corpo);
+
+// The child process of a memory measure: writes the lines the way named ("programma" or
+// "pavimento") and prints its peak and its size before writing, in KiB.
+int MisuraMemoria(const QString &modo);
+
+} // namespace pn::banco

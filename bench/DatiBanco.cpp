@@ -1,0 +1,182 @@
+#include "DatiBanco.h"
+
+#include "platform/db/GestRecDat.h"
+#include "platform/db/Transazioni.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <random>
+#include <stdexcept>
+
+namespace pn::banco {
+
+namespace {
+
+RigaBanco riga(std::mt19937 &gen, int i)
+{
+    std::uniform_int_distribution<int64_t> centesimi(1, 10'000'000);
+    std::uniform_int_distribution<int> conto(1, 999);
+    return { i, QStringLiteral("%1").arg(conto(gen), 6, 10, QLatin1Char('0')),
+        i % 2 ? QStringLiteral("D") : QStringLiteral("A"), Valuta::daDecimillesimi(centesimi(gen) * 100),
+        i % 3 ? QStringLiteral("22") : QString(), QStringLiteral("Riga n. %1 dell'esercizio").arg(i),
+        QDate(2026, 1, 1).addDays(i % 365) };
+}
+
+QVariant testoONullo(const QString &s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+void esegui(QSqlQuery &q, const QVariantList &valori)
+{
+    for (qsizetype i = 0; i < valori.size(); ++i)
+        q.bindValue(static_cast<int>(i), valori[i]);
+    if (!q.exec())
+        throw std::runtime_error("insert grezzo non riuscito: " + q.lastError().text().toStdString());
+}
+
+const QString InserisciRiga = QStringLiteral(
+    "INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, MastroPartita, "
+    "ContoPartita, DareAvere, ImportoMon, Importo, Cambio, Iva, DescrAgg, DataDoc) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+QVariantList valoriRiga(int32_t numReg, const RigaBanco &r)
+{
+    const QString importo = r.importo.testoSql();
+    return { 2026, numReg, r.rigReg, r.rigReg, QStringLiteral("1"), QStringLiteral("01"),
+        QStringLiteral("02"), r.conto, r.dareAvere, importo, importo, 1.0, testoONullo(r.iva), r.descr,
+        r.dataDoc.toString(Qt::ISODate) };
+}
+
+void scriviRiga(GestRecDat &rs, const QString &k, int32_t numReg, const RigaBanco &r)
+{
+    rs.NuovoRec(k);
+    rs.ScriviCampo(k, QStringLiteral("Anno"), 2026);
+    rs.ScriviCampo(k, QStringLiteral("NumReg"), numReg);
+    rs.ScriviCampo(k, QStringLiteral("RigReg"), r.rigReg);
+    rs.ScriviCampo(k, QStringLiteral("RigLiv"), r.rigReg);
+    rs.ScriviCampo(k, QStringLiteral("TipoPartita"), QStringLiteral("1"));
+    rs.ScriviCampo(k, QStringLiteral("GruppoPartita"), QStringLiteral("01"));
+    rs.ScriviCampo(k, QStringLiteral("MastroPartita"), QStringLiteral("02"));
+    rs.ScriviCampo(k, QStringLiteral("ContoPartita"), r.conto);
+    rs.ScriviCampo(k, QStringLiteral("DareAvere"), r.dareAvere);
+    rs.ScriviCampo(k, QStringLiteral("ImportoMon"), QVariant::fromValue(r.importo));
+    rs.ScriviCampo(k, QStringLiteral("Importo"), QVariant::fromValue(r.importo));
+    rs.ScriviCampo(k, QStringLiteral("Cambio"), 1.0);
+    rs.ScriviCampo(k, QStringLiteral("Iva"), r.iva);
+    rs.ScriviCampo(k, QStringLiteral("DescrAgg"), r.descr);
+    rs.ScriviCampo(k, QStringLiteral("DataDoc"), r.dataDoc);
+    rs.AggiornaRec(k);
+}
+
+} // namespace
+
+std::vector<RigaBanco> RigheBanco(int quante)
+{
+    std::mt19937 gen(20260101); // fixed seed: the same lines every run
+    std::vector<RigaBanco> r;
+    r.reserve(static_cast<size_t>(quante));
+    for (int i = 1; i <= quante; ++i)
+        r.push_back(riga(gen, i));
+    return r;
+}
+
+void ScriviRigheConRecordset(DbConn &conn, const QString &chiave, const std::vector<RigaBanco> &righe)
+{
+    GestRecDat rs;
+    Transazione t(conn, chiave);
+    const QString k = rs.ApriRecDat(conn, chiave, {}, QStringLiteral("SELECT * FROM MovPnDett WHERE 1 = 0"),
+        false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+    for (const RigaBanco &r : righe)
+        scriviRiga(rs, k, 1, r);
+    t.conferma();
+}
+
+void ScriviRigheGrezze(QSqlDatabase db, const std::vector<RigaBanco> &righe)
+{
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(InserisciRiga);
+    for (const RigaBanco &r : righe)
+        esegui(q, valoriRiga(1, r));
+    db.commit();
+}
+
+std::vector<RegistrazioneBanco> RegistrazioniBanco(int quante)
+{
+    std::mt19937 gen(20260202); // fixed seed
+    std::vector<RegistrazioneBanco> v;
+    v.reserve(static_cast<size_t>(quante));
+    for (int n = 1; n <= quante; ++n) {
+        RegistrazioneBanco reg { n, QDate(2026, 1, 1).addDays(n % 365), QStringLiteral("FV"), {}, {} };
+        for (int i = 1; i <= 5; ++i)
+            reg.righe.push_back(riga(gen, i));
+        reg.iva.push_back({ QStringLiteral("22"), reg.righe[0].importo, reg.righe[0].importo * 0.22 });
+        reg.iva.push_back({ QStringLiteral("10"), reg.righe[1].importo, reg.righe[1].importo * 0.1 });
+        v.push_back(std::move(reg));
+    }
+    return v;
+}
+
+void ScriviRegistrazioniConRecordset(
+    DbConn &conn, const QString &chiave, const std::vector<RegistrazioneBanco> &registrazioni)
+{
+    GestRecDat rs;
+    for (const RegistrazioneBanco &reg : registrazioni) {
+        Transazione t(conn, chiave);
+        const QString tes = rs.ApriRecDat(conn, chiave, QStringLiteral("tes"),
+            QStringLiteral("SELECT * FROM MovPnTes WHERE 1 = 0"), false, tiporecdat::Dynaset,
+            opzionidb::SoloAggiunte);
+        rs.NuovoRec(tes);
+        rs.ScriviCampo(tes, QStringLiteral("Anno"), 2026);
+        rs.ScriviCampo(tes, QStringLiteral("NumReg"), reg.numReg);
+        rs.ScriviCampo(tes, QStringLiteral("DataReg"), reg.dataReg);
+        rs.ScriviCampo(tes, QStringLiteral("Causale"), reg.causale);
+        rs.ScriviCampo(tes, QStringLiteral("Moneta"), QStringLiteral("EUR"));
+        rs.ScriviCampo(tes, QStringLiteral("Cambio"), 1.0);
+        rs.AggiornaRec(tes);
+        const QString det = rs.ApriRecDat(conn, chiave, QStringLiteral("det"),
+            QStringLiteral("SELECT * FROM MovPnDett WHERE 1 = 0"), false, tiporecdat::Dynaset,
+            opzionidb::SoloAggiunte);
+        for (const RigaBanco &r : reg.righe)
+            scriviRiga(rs, det, reg.numReg, r);
+        const QString iva = rs.ApriRecDat(conn, chiave, QStringLiteral("iva"),
+            QStringLiteral("SELECT * FROM MovPnIva WHERE 1 = 0"), false, tiporecdat::Dynaset,
+            opzionidb::SoloAggiunte);
+        int riga = 0;
+        for (const IvaBanco &v : reg.iva) {
+            rs.NuovoRec(iva);
+            rs.ScriviCampo(iva, QStringLiteral("Anno"), 2026);
+            rs.ScriviCampo(iva, QStringLiteral("NumReg"), reg.numReg);
+            rs.ScriviCampo(iva, QStringLiteral("RigaIva"), ++riga);
+            rs.ScriviCampo(iva, QStringLiteral("Iva"), v.iva);
+            rs.ScriviCampo(iva, QStringLiteral("Imponibile"), QVariant::fromValue(v.imponibile));
+            rs.ScriviCampo(iva, QStringLiteral("Imposta"), QVariant::fromValue(v.imposta));
+            rs.AggiornaRec(iva);
+        }
+        t.conferma();
+    }
+}
+
+void ScriviRegistrazioniGrezze(QSqlDatabase db, const std::vector<RegistrazioneBanco> &registrazioni)
+{
+    QSqlQuery tes(db), det(db), iva(db);
+    tes.prepare(QStringLiteral(
+        "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio) VALUES (?, ?, ?, ?, ?, ?)"));
+    det.prepare(InserisciRiga);
+    iva.prepare(QStringLiteral(
+        "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const RegistrazioneBanco &reg : registrazioni) {
+        db.transaction();
+        esegui(tes,
+            { 2026, reg.numReg, reg.dataReg.toString(Qt::ISODate), reg.causale, QStringLiteral("EUR"), 1.0 });
+        for (const RigaBanco &r : reg.righe)
+            esegui(det, valoriRiga(reg.numReg, r));
+        int riga = 0;
+        for (const IvaBanco &v : reg.iva)
+            esegui(iva, { 2026, reg.numReg, ++riga, v.iva, v.imponibile.testoSql(), v.imposta.testoSql() });
+        db.commit();
+    }
+}
+
+} // namespace pn::banco

@@ -1,0 +1,114 @@
+// Peak memory of writing 100,000 journal lines on an SQLite company file: through an append-only
+// recordset against the bare prepared insert. Each side runs in a child process of its own
+// (this program, started again with --pn-memoria=programma|pavimento), so that each peak is its
+// own; the pairs alternate as everywhere else.
+
+#include "Banco.h"
+#include "DatiBanco.h"
+
+#include "platform/db/Schema.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+using namespace pn;
+using namespace pn::banco;
+
+namespace {
+
+constexpr int Righe = 100000;
+
+// A line of /proc/self/status in KiB ("VmHWM", "VmRSS").
+double kibStato(const char *voce)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefisso = QByteArray(voce) + ':';
+    for (const QByteArray &riga : f.readAll().split('\n'))
+        if (riga.startsWith(prefisso))
+            return riga.mid(prefisso.size()).trimmed().split(' ').value(0).toDouble();
+    return -1;
+}
+
+struct Picco
+{
+    double picco = 0; // MiB, the whole process
+    double crescita = 0; // MiB over what the process held before writing
+};
+
+Picco figlio(const QString &modo)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--pn-memoria=") + modo });
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        throw std::runtime_error(
+            "processo di misura non riuscito: " + p.readAllStandardError().toStdString());
+    const QList<QByteArray> parti = p.readAllStandardOutput().trimmed().split(' ');
+    if (parti.size() != 2)
+        throw std::runtime_error("misura illeggibile");
+    return { parti[0].toDouble() / 1024.0, (parti[0].toDouble() - parti[1].toDouble()) / 1024.0 };
+}
+
+void BM_Memoria(benchmark::State &state, const MotoreBanco &motore)
+{
+    if (motore.server) {
+        state.SkipWithError("misurata sul file soltanto");
+        return;
+    }
+    std::vector<double> crescitaProgramma, crescitaPavimento;
+    const Misura programma = [&] {
+        const Picco p = figlio(QStringLiteral("programma"));
+        crescitaProgramma.push_back(p.crescita);
+        return p.picco;
+    };
+    const Misura pavimento = [&] {
+        const Picco p = figlio(QStringLiteral("pavimento"));
+        crescitaPavimento.push_back(p.crescita);
+        return p.picco;
+    };
+    for (auto _ : state) {
+        const auto inizio = std::chrono::steady_clock::now();
+        const Esito e = Confronta(programma, pavimento, 5);
+        state.SetIterationTime(SecondiDa(inizio));
+        Riporta(state, e, 1.0); // MiB
+        std::sort(crescitaProgramma.begin(), crescitaProgramma.end());
+        std::sort(crescitaPavimento.begin(), crescitaPavimento.end());
+        state.counters["crescita_programma"] = crescitaProgramma[crescitaProgramma.size() / 2];
+        state.counters["crescita_pavimento"] = crescitaPavimento[crescitaPavimento.size() / 2];
+    }
+    state.counters["righe"] = Righe;
+}
+
+const bool registrati = [] {
+    Registra("Memoria/100000", BM_Memoria);
+    return true;
+}();
+
+} // namespace
+
+namespace pn::banco {
+
+int MisuraMemoria(const QString &modo)
+{
+    QTemporaryDir cartella;
+    const QString file = cartella.filePath(QStringLiteral("azienda.sqlite"));
+    CreaDatabaseAzienda(file);
+    DbConn conn;
+    const QString chiave = conn.ApriDb(file);
+    const std::vector<RigaBanco> dati = RigheBanco(Righe);
+    const double prima = kibStato("VmRSS");
+    if (modo == u"programma")
+        ScriviRigheConRecordset(conn, chiave, dati);
+    else
+        ScriviRigheGrezze(conn.database(chiave), dati);
+    std::printf("%.0f %.0f\n", kibStato("VmHWM"), prima);
+    return 0;
+}
+
+} // namespace pn::banco
