@@ -226,23 +226,14 @@ void ContabMovPn(
     Posizione pos;
     try {
         const TabelleContab tabelle = TabelleDellaChiamata(arg);
-        QString sql = QStringLiteral("Select * from ") + tabelle.testate + QStringLiteral(" where")
-            + QStringLiteral(" Anno = ") + u.FormatSql(arg.piAnno, tiposql::Intero);
-        if (arg.plNumRegDa > 0)
-            sql += QStringLiteral(" And NumReg >= ") + u.FormatSql(arg.plNumRegDa, tiposql::Lungo);
-        if (arg.plNumRegA > 0)
-            sql += QStringLiteral(" And NumReg <= ") + u.FormatSql(arg.plNumRegA, tiposql::Lungo);
-        sql += QStringLiteral(" Order by Anno, Numreg");
-        GestRecDat g;
-        const QString recTes
-            = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {}, sql, false, tiporecdat::Snapshot);
-        if (g.RecDatVuoto(recTes)) {
+        const std::vector<TestataContab> testate
+            = LeggiTestateContab(ctx, tabelle.testate, arg.piAnno, arg.plNumRegDa, arg.plNumRegA);
+        if (testate.empty()) {
             arg.psMsg = QStringLiteral("Non ci sono movimenti nell'intervallo");
             return;
         }
         Contabilizzazione c(ctx, msg, arg, scriviScadenze, tabelle, pos);
-        for (; !g.FineRecDat(recTes); g.ProssimoRec(recTes)) {
-            const TestataContab tes = LeggiTestataContab(g, recTes);
+        for (const TestataContab &tes : testate) {
             pos = Posizione { tes.anno, tes.numReg, 0, true };
             if (!c.Movimento(tes))
                 return;

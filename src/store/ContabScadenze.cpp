@@ -90,33 +90,47 @@ CausaleContab LeggiCausaleContab(const Contesto &ctx, const QString &causale)
     return c;
 }
 
-TestataContab LeggiTestataContab(GestRecDat &g, const QString &rec)
+std::vector<TestataContab> LeggiTestateContab(
+    const Contesto &ctx, const QString &tabella, int16_t anno, int32_t numRegDa, int32_t numRegA)
 {
     const Utilita &u = ggUtil();
-    const auto campo = [&](const char *nome) { return g.LeggiCampo(rec, QString::fromLatin1(nome)); };
-    TestataContab t;
-    t.anno = u.CIntero(campo("Anno"));
-    t.numReg = u.CLungo(campo("NumReg"));
-    t.dataReg = u.CData(campo("DataReg"), true);
-    t.causale = campo("Causale").toString();
-    t.pagamento = campo("Pagamento").toString();
-    t.preDoc = campo("PreDoc").toString();
-    t.numDoc = campo("NumDoc").toString();
-    t.dataDoc = u.CData(campo("DataDoc"), true);
-    t.preProt = campo("PreProt").toString();
-    const QVariant numProt = g.LeggiCampoNull(rec, QStringLiteral("NumProt"));
-    if (!numProt.isNull()) {
-        t.numProt = u.CLungo(numProt);
-        t.numProtTesto = QString::number(t.numProt);
+    QString sql = QStringLiteral(
+                      "Select Anno, NumReg, DataReg, Causale, Pagamento, PreDoc, NumDoc, DataDoc, PreProt, "
+                      "NumProt, DataProt, Moneta, CIG, CUP, Cambio, AnnoFat, NumRifFat from ")
+        + nomeTabella(tabella) + QStringLiteral(" where Anno = ") + u.FormatSql(anno, tiposql::Intero);
+    if (numRegDa > 0)
+        sql += QStringLiteral(" And NumReg >= ") + u.FormatSql(numRegDa, tiposql::Lungo);
+    if (numRegA > 0)
+        sql += QStringLiteral(" And NumReg <= ") + u.FormatSql(numRegA, tiposql::Lungo);
+    sql += QStringLiteral(" Order by Anno, Numreg");
+    // Read whole before any entry is posted: the statement is not left open across the writes.
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione, sql);
+    std::vector<TestataContab> testate;
+    while (q.next()) {
+        TestataContab t;
+        t.anno = u.CIntero(q.value(0));
+        t.numReg = u.CLungo(q.value(1));
+        t.dataReg = u.CData(q.value(2), true);
+        t.causale = testo(q.value(3));
+        t.pagamento = testo(q.value(4));
+        t.preDoc = testo(q.value(5));
+        t.numDoc = testo(q.value(6));
+        t.dataDoc = u.CData(q.value(7), true);
+        t.preProt = testo(q.value(8));
+        if (!q.value(9).isNull()) {
+            t.numProt = u.CLungo(q.value(9));
+            t.numProtTesto = QString::number(t.numProt);
+        }
+        t.dataProt = u.CData(q.value(10), true);
+        t.moneta = testo(q.value(11));
+        t.cig = testo(q.value(12));
+        t.cup = testo(q.value(13));
+        t.cambio = u.CDoppio(q.value(14));
+        t.annoFat = u.CIntero(q.value(15));
+        t.numRifFat = u.CLungo(q.value(16));
+        testate.push_back(std::move(t));
     }
-    t.dataProt = u.CData(campo("DataProt"), true);
-    t.moneta = campo("Moneta").toString();
-    t.cig = campo("CIG").toString();
-    t.cup = campo("CUP").toString();
-    t.cambio = u.CDoppio(campo("Cambio"));
-    t.annoFat = u.CIntero(campo("AnnoFat"));
-    t.numRifFat = u.CLungo(campo("NumRifFat"));
-    return t;
+    return testate;
 }
 
 RigaContab LeggiRigaContab(GestRecDat &g, const QString &rec)

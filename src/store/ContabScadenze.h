@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace pn {
 
@@ -58,8 +59,10 @@ struct TestataContab
     int32_t numRifFat = 0;
 };
 
-// The current header of a recordset of entry headers.
-TestataContab LeggiTestataContab(GestRecDat &gestore, const QString &recTestata);
+// The headers of a header table of the catalogue for one year, with a number from `numRegDa` and
+// up to `numRegA` when each is above 0, in order of number. Errors are raised.
+std::vector<TestataContab> LeggiTestateContab(
+    const Contesto &ctx, const QString &tabella, int16_t anno, int32_t numRegDa, int32_t numRegA);
 
 // One line of an entry as its sums read it.
 struct RigaContab
