@@ -7,7 +7,9 @@
 // alternating which goes first; the median of each is reported as entries per second, with their
 // ratio (`rapporto`, the posting's rate over the floor's).
 //
-// On the server named by PN_TEST_ODBC (skipped without it) the same comparison.
+// On the server named by PN_TEST_ODBC (skipped without it) the same comparison. The SQLite file
+// goes to the temporary folder: on a disk the floor mostly waits for each commit to reach it, on a
+// memory file system (TMPDIR=/dev/shm) both sides are measured by the work they do.
 
 #include "contesto/Contesto.h"
 #include "contesto/SinkMessaggi.h"
