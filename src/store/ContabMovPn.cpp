@@ -1,0 +1,259 @@
+#include "store/ContabMovPn.h"
+
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "scadenze/ScriviScadenze.h"
+#include "store/ContabScadenze.h"
+#include "store/ProgressiviConto.h"
+#include "store/RigheArchivio.h"
+
+#include <vector>
+
+namespace pn {
+
+namespace {
+
+// Table names reach the statements as they are: only those of the catalogue pass.
+QString nomeTabella(const QString &tabella)
+{
+    const Tabella *t = catalogo().tabella(tabella);
+    if (!t)
+        throw ErroreVb(errori::ArgomentoNonValido, QStringLiteral("Tabella sconosciuta: \"%1\"").arg(tabella),
+            QStringLiteral("ContabMovPn"));
+    return t->nome;
+}
+
+// Where the posting stands, for the text of an error.
+struct Posizione
+{
+    int16_t anno = 0;
+    int32_t numReg = 0;
+    int32_t rigReg = 0;
+    bool movimento = false;
+
+    QString testo() const
+    {
+        if (!movimento)
+            return {};
+        QString t = QStringLiteral("Registrazione %1/%2").arg(anno).arg(numReg);
+        if (rigReg > 0)
+            t += QStringLiteral(", riga %1").arg(rigReg);
+        return t + QStringLiteral(": ");
+    }
+};
+
+// An amount as the operator reads it, with the decimals it needs.
+QString importoLeggibile(Valuta v)
+{
+    return v.testo(v == v.arrotonda(ModoArrotonda::Vicino, 2) ? 2 : Valuta::Decimali);
+}
+
+// Debit minus credit of the entry's lines, in the management currency and in the entry's own.
+// An entry that does not balance would unbalance the books and its accounts: refused before
+// anything of it is written.
+void ControllaQuadratura(const std::vector<RigaContab> &righe, const TestataContab &tes)
+{
+    Valuta gestione, moneta;
+    for (const RigaContab &r : righe) {
+        const bool dare = r.dareAvere.compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0;
+        gestione += dare ? r.importo : -r.importo;
+        moneta += dare ? r.importoMon : -r.importoMon;
+    }
+    if (gestione.zero() && moneta.zero())
+        return;
+    throw ErroreVb(errori::MovimentoNonQuadrato,
+        QStringLiteral("dare e avere non quadrano: differenza %1 in moneta di conto, %2 in moneta della "
+                       "registrazione")
+            .arg(importoLeggibile(gestione), importoLeggibile(moneta)),
+        QStringLiteral("ContabMovPn %1/%2").arg(tes.anno).arg(tes.numReg));
+}
+
+// The tables of one call, checked once.
+struct TabelleContab
+{
+    QString testate;
+    QString righe;
+    QString iva; // empty in the due-dates-only mode
+    QString righeArchivio, ivaArchivio; // empty in the due-dates-only mode
+    QString righePostate; // where the other entries' posted lines are
+};
+
+class Contabilizzazione
+{
+public:
+    Contabilizzazione(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
+        const ScrittoreScadenze &scrivi, const TabelleContab &tabelle, Posizione &pos)
+        : ctx_(ctx)
+        , msg_(msg)
+        , arg_(arg)
+        , scrivi_(scrivi)
+        , tab_(tabelle)
+        , pos_(pos)
+    { }
+
+    // Posts one entry. False when the due-date writer counted an error: the entry is then
+    // rolled back and the call stops.
+    bool Movimento(const TestataContab &tes)
+    {
+        const Utilita &u = ggUtil();
+        const bool completo = !arg_.pbSoloScad;
+        Transazione t(ctx_.Db(), ctx_.gsConnessione);
+        GestRecDat g;
+        const QString D = tab_.righe;
+        const QString anno = u.FormatSql(tes.anno, tiposql::Intero);
+        const QString numReg = u.FormatSql(tes.numReg, tiposql::Lungo);
+        const QString recRighe = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
+            QStringLiteral(
+                "Select %1.*, Tabiva.RevCharge from %1 Left Join Tabiva On %1.Iva = Tabiva.Iva where "
+                "%1.Anno=%2 and %1.NumReg=%3 Order by %1.Anno, %1.Numreg, %1.Rigreg")
+                .arg(D, anno, numReg),
+            false, tiporecdat::Snapshot);
+        if (g.RecDatVuoto(recRighe))
+            return true;
+
+        std::vector<RigaContab> righe;
+        righe.reserve(static_cast<size_t>(g.ContaRec(recRighe)));
+        for (; !g.FineRecDat(recRighe); g.ProssimoRec(recRighe))
+            righe.push_back(LeggiRigaContab(g, recRighe));
+        if (completo)
+            ControllaQuadratura(righe, tes);
+
+        QString recIva, recArcRighe, recArcIva;
+        if (completo) {
+            recIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
+                QStringLiteral("Select * from %1 where %1.Anno=%2 and %1.NumReg=%3")
+                    .arg(tab_.iva, anno, numReg),
+                false, tiporecdat::Snapshot);
+            recArcRighe = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.righeArchivio),
+                false, tiporecdat::Dynaset);
+            recArcIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.ivaArchivio),
+                false, tiporecdat::Dynaset);
+        }
+        const CausaleContab causale = LeggiCausaleContab(ctx_, tes.causale);
+
+        g.PrimoRec(recRighe);
+        arg_.plNumRegCont = u.CLungo(g.LeggiCampo(recRighe, QStringLiteral("NumReg")));
+
+        SommeMovimento somme;
+        const bool merciPossibili = FaScadenze(arg_.pbCreaScad, tes, causale)
+            && causale.importNoCee.compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0
+            && causale.concSenzaCPartita;
+        for (size_t i = 0; i < righe.size(); ++i) {
+            const RigaContab &r = righe[i];
+            pos_.rigReg = r.rigReg;
+            AggiungiRigaContab(ctx_, msg_, somme, r, causale, merciPossibili);
+            if (!completo)
+                continue;
+            g.VaiPosizione(recRighe, static_cast<int32_t>(i));
+            CopiaRigaInArchivio(g, recRighe, recArcRighe);
+            AggiornaProgressivo(ctx_,
+                RigaProgressivo {
+                    tes.anno, r.tipoPartita, r.gruppo, r.mastro, r.conto, r.dareAvere, r.importo },
+                causale.tipoCausale, tes.dataReg, arg_.psTipoArc);
+        }
+        pos_.rigReg = 0;
+        if (completo)
+            CopiaRigheInArchivio(g, recIva, recArcIva);
+
+        OrigineScadenze origine;
+        origine.creaScad = arg_.pbCreaScad;
+        origine.scadDaPN = arg_.pbScadDaPN;
+        origine.banca = arg_.pvBanca;
+        origine.ragRB = arg_.pvRagRB;
+        origine.tabellaTestate = tab_.testate;
+        origine.tabellaRighePostate = tab_.righePostate;
+        origine.tipoArchivio = arg_.psTipoArc;
+        origine.numRegCont = arg_.plNumRegCont;
+        if (std::optional<ArgScriviScadenze> scad = PreparaScadenze(ctx_, tes, causale, somme, origine)) {
+            scad->piNumErr = 0;
+            scad->psErrori.clear();
+            scrivi_(ctx_, msg_, *scad);
+            if (scad->piNumErr > 0) {
+                arg_.piNumErr = static_cast<int16_t>(arg_.piNumErr + scad->piNumErr);
+                arg_.psErrori += scad->psErrori;
+                return false;
+            }
+        }
+
+        if (completo)
+            CancellaRigheOrigine(ctx_, tab_.righe, tab_.iva, tes.anno, tes.numReg);
+        t.conferma();
+        return true;
+    }
+
+private:
+    const Contesto &ctx_;
+    SinkMessaggi &msg_;
+    ArgContabMovPn &arg_;
+    const ScrittoreScadenze &scrivi_;
+    const TabelleContab &tab_;
+    Posizione &pos_;
+};
+
+TabelleContab TabelleDellaChiamata(const ArgContabMovPn &arg)
+{
+    TabelleContab t;
+    t.testate = nomeTabella(arg.psFileTes);
+    t.righe = nomeTabella(arg.psFileDett);
+    const auto archivio = TabelleDiArchivio(arg.psTipoArc);
+    if (!arg.pbSoloScad) {
+        if (!archivio)
+            throw ErroreVb(errori::ArgomentoNonValido,
+                QStringLiteral("Archivio sconosciuto: \"%1\"").arg(arg.psTipoArc),
+                QStringLiteral("ContabMovPn"));
+        t.iva = nomeTabella(arg.psFileIva);
+        t.righeArchivio = nomeTabella(archivio->righe);
+        t.ivaArchivio = nomeTabella(archivio->iva);
+    }
+    // In the due-dates-only mode the source lines are the posted ones.
+    t.righePostate = archivio ? nomeTabella(archivio->righe) : t.righe;
+    return t;
+}
+
+} // namespace
+
+void ContabMovPn(
+    const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg, const ScrittoreScadenze &scriviScadenze)
+{
+    const Utilita &u = ggUtil();
+    arg.piNumErr = 0;
+    Posizione pos;
+    try {
+        const TabelleContab tabelle = TabelleDellaChiamata(arg);
+        const std::vector<TestataContab> testate
+            = LeggiTestateContab(ctx, tabelle.testate, arg.piAnno, arg.plNumRegDa, arg.plNumRegA);
+        if (testate.empty()) {
+            arg.psMsg = QStringLiteral("Non ci sono movimenti nell'intervallo");
+            return;
+        }
+        Contabilizzazione c(ctx, msg, arg, scriviScadenze, tabelle, pos);
+        for (const TestataContab &tes : testate) {
+            pos = Posizione { tes.anno, tes.numReg, 0, true };
+            if (!c.Movimento(tes))
+                return;
+        }
+    } catch (const ErroreVb &e) {
+        ++arg.piNumErr;
+        arg.psErrori += QStringLiteral(" (ContabMovPn) Errore n°") + QString::number(u.NumeroErrore(e.numero))
+            + u' ' + pos.testo() + e.descrizione;
+    }
+}
+
+void ContabMovPn(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg)
+{
+    ContabMovPn(ctx, msg, arg,
+        [](const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a) { ScriviScadenze(c, m, a); });
+}
+
+void ContabMovPn(ArgContabMovPn &arg)
+{
+    ContabMovPn(gContesto(), MessaggiProgramma(), arg);
+}
+
+} // namespace pn

@@ -1,0 +1,366 @@
+#include "store/ContabScadenze.h"
+
+#include "contesto/Contesto.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "store/LeggiMoneta.h"
+#include "store/LettureContab.h"
+
+#include <QSqlQuery>
+
+namespace pn {
+
+namespace {
+
+bool uguale(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool uguali(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString testo(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString nomeTabella(const QString &tabella)
+{
+    const Tabella *t = catalogo().tabella(tabella);
+    if (!t)
+        throw ErroreVb(errori::ArgomentoNonValido, QStringLiteral("Tabella sconosciuta: \"%1\"").arg(tabella),
+            QStringLiteral("ContabMovPn"));
+    return t->nome;
+}
+
+// A column equal to a value of the header. The lines store an empty text as Null, and an empty
+// number or date as Null or as its empty value, so an empty value also finds those.
+QString ugualeONullo(const QString &colonna, const QString &letterale, bool vuoto)
+{
+    if (vuoto)
+        return QStringLiteral("(%1 IS NULL OR %1 = %2)").arg(colonna, letterale);
+    return colonna + QStringLiteral(" = ") + letterale;
+}
+
+// The two sums of an amount query (entry currency first); an empty sum is 0.
+Somma sommaDa(DbConn &conn, const QString &chiave, const QString &sql)
+{
+    QSqlQuery q = conn.Interroga(chiave, sql);
+    Somma s;
+    if (q.next()) {
+        s.moneta = ggUtil().CValuta(q.value(0));
+        s.gestione = ggUtil().CValuta(q.value(1));
+    }
+    return s;
+}
+
+} // namespace
+
+CausaleContab LeggiCausaleContab(const Contesto &ctx, const QString &causale)
+{
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral(
+            "SELECT C.TipoCausale, C.TipoReg, C.InValuta, C.RegInsoluto, C.CausRit, C.IntraCee, "
+            "C.RevCharge, C.ImportNoCee, C.CausConcatenata, K.Causale, K.TipoCausale, K.CoPartGruppo "
+            "FROM Causali C LEFT JOIN Causali K ON K.Causale = C.CausConcatenata WHERE C.Causale = ")
+            + ggUtil().FormatSql(causale, tiposql::Testo));
+    CausaleContab c;
+    if (!q.next())
+        return c;
+    c.tipoCausale = testo(q.value(0));
+    c.tipoReg = testo(q.value(1));
+    c.inValuta = testo(q.value(2));
+    c.regInsoluto = testo(q.value(3));
+    c.causRit = testo(q.value(4));
+    c.intraCee = testo(q.value(5));
+    c.revCharge = testo(q.value(6));
+    c.importNoCee = testo(q.value(7));
+    c.causConcatenata = testo(q.value(8));
+    if (uguale(c.importNoCee, "S") && !q.value(9).isNull()) {
+        c.concVendita = uguale(testo(q.value(10)), "V");
+        c.concSenzaCPartita = testo(q.value(11)).trimmed().isEmpty();
+    }
+    return c;
+}
+
+std::vector<TestataContab> LeggiTestateContab(
+    const Contesto &ctx, const QString &tabella, int16_t anno, int32_t numRegDa, int32_t numRegA)
+{
+    const Utilita &u = ggUtil();
+    QString sql = QStringLiteral(
+                      "Select Anno, NumReg, DataReg, Causale, Pagamento, PreDoc, NumDoc, DataDoc, PreProt, "
+                      "NumProt, DataProt, Moneta, CIG, CUP, Cambio, AnnoFat, NumRifFat from ")
+        + nomeTabella(tabella) + QStringLiteral(" where Anno = ") + u.FormatSql(anno, tiposql::Intero);
+    if (numRegDa > 0)
+        sql += QStringLiteral(" And NumReg >= ") + u.FormatSql(numRegDa, tiposql::Lungo);
+    if (numRegA > 0)
+        sql += QStringLiteral(" And NumReg <= ") + u.FormatSql(numRegA, tiposql::Lungo);
+    sql += QStringLiteral(" Order by Anno, Numreg");
+    // Read whole before any entry is posted: the statement is not left open across the writes.
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione, sql);
+    std::vector<TestataContab> testate;
+    while (q.next()) {
+        TestataContab t;
+        t.anno = u.CIntero(q.value(0));
+        t.numReg = u.CLungo(q.value(1));
+        t.dataReg = u.CData(q.value(2), true);
+        t.causale = testo(q.value(3));
+        t.pagamento = testo(q.value(4));
+        t.preDoc = testo(q.value(5));
+        t.numDoc = testo(q.value(6));
+        t.dataDoc = u.CData(q.value(7), true);
+        t.preProt = testo(q.value(8));
+        if (!q.value(9).isNull()) {
+            t.numProt = u.CLungo(q.value(9));
+            t.numProtTesto = QString::number(t.numProt);
+        }
+        t.dataProt = u.CData(q.value(10), true);
+        t.moneta = testo(q.value(11));
+        t.cig = testo(q.value(12));
+        t.cup = testo(q.value(13));
+        t.cambio = u.CDoppio(q.value(14));
+        t.annoFat = u.CIntero(q.value(15));
+        t.numRifFat = u.CLungo(q.value(16));
+        testate.push_back(std::move(t));
+    }
+    return testate;
+}
+
+RigaContab LeggiRigaContab(GestRecDat &g, const QString &rec)
+{
+    const Utilita &u = ggUtil();
+    const auto campo = [&](const char *nome) { return g.LeggiCampo(rec, QString::fromLatin1(nome)); };
+    RigaContab r;
+    r.rigReg = u.CLungo(campo("RigReg"));
+    r.tipoPartita = campo("TipoPartita").toString();
+    r.gruppo = campo("GruppoPartita").toString();
+    r.mastro = campo("MastroPartita").toString();
+    r.conto = campo("ContoPartita").toString();
+    r.dareAvere = campo("DareAvere").toString();
+    r.importo = u.CValuta(campo("Importo"));
+    r.importoMon = u.CValuta(campo("ImportoMon"));
+    r.imposta = u.CValuta(campo("Imposta"));
+    r.impostaMon = u.CValuta(campo("ImpostaMon"));
+    r.iva = campo("Iva").toString().trimmed();
+    r.forzatura = campo("Forzatura").toString();
+    r.revCharge = campo("RevCharge").toString();
+    return r;
+}
+
+bool FaScadenze(bool creaScad, const TestataContab &testata, const CausaleContab &causale)
+{
+    if (!creaScad || ggUtil().Vuoto(testata.pagamento))
+        return false;
+    const QString &t = causale.tipoCausale;
+    return uguale(t, "A") || uguale(t, "AS") || uguale(t, "V") || uguale(t, "VS")
+        || uguale(causale.regInsoluto, "S");
+}
+
+void AggiungiRigaContab(const Contesto &ctx, SinkMessaggi &msg, SommeMovimento &somme, const RigaContab &riga,
+    const CausaleContab &causale, bool merciPossibili)
+{
+    if (somme.primaRiga) {
+        somme.tipoPartitaPrima = riga.tipoPartita;
+        somme.primaRiga = false;
+    }
+    somme.iva.gestione += riga.imposta;
+    somme.iva.moneta += riga.impostaMon;
+    if (uguale(riga.revCharge, "S")) {
+        somme.ivaReverseCharge.gestione += riga.imposta;
+        somme.ivaReverseCharge.moneta += riga.impostaMon;
+    }
+
+    const bool contoCliFor = riga.rigReg == 1
+        || (uguali(riga.gruppo, somme.gruppoCliFor) && uguali(riga.mastro, somme.mastroCliFor)
+            && uguali(riga.conto, somme.contoCliFor));
+    const bool tipoCliFor = (uguale(causale.tipoReg, "A") && uguale(riga.tipoPartita, "2"))
+        || (uguale(riga.tipoPartita, "3")
+            && (uguale(causale.tipoReg, "V") || uguale(causale.regInsoluto, "S")));
+    if (contoCliFor && tipoCliFor) {
+        somme.gruppoCliFor = riga.gruppo;
+        somme.mastroCliFor = riga.mastro;
+        somme.contoCliFor = riga.conto;
+        const bool dare = uguale(riga.dareAvere, "D");
+        somme.cliFor.gestione += dare ? riga.importo : -riga.importo;
+        somme.cliFor.moneta += dare ? riga.importoMon : -riga.importoMon;
+        return;
+    }
+    if (merciPossibili && !riga.iva.isEmpty() && !uguale(riga.forzatura, "I")
+        && LeggiBeneServizio(ctx, msg, riga.gruppo, riga.mastro, riga.conto)) {
+        const bool avere = uguale(riga.dareAvere, "A");
+        somme.merci.gestione += avere ? riga.importo : -riga.importo;
+        somme.merci.moneta += avere ? riga.importoMon : -riga.importoMon;
+    }
+}
+
+ImportiScadenze CalcolaImportiScadenze(
+    Valuta c, Valuta v, Valuta r, Valuta g, Valuta cliForGestione, const CausaleContab &causale)
+{
+    const bool opposti = (c.segno() < 0 && v.segno() >= 0) || (c.segno() >= 0 && v.segno() < 0);
+    const bool importazione = uguale(causale.importNoCee, "S");
+    const bool importazioneSenzaConcatenata
+        = importazione && !causale.concVendita && !causale.concSenzaCPartita;
+    if (!uguale(causale.intraCee, "S") && !uguale(causale.revCharge, "S") && !importazioneSenzaConcatenata) {
+        if (uguale(causale.revCharge, "M")) {
+            c = opposti ? c + r : c - r;
+        } else if (importazione) {
+            if (causale.concVendita) {
+                c = opposti ? g - v : g + v;
+            } else {
+                c = g;
+                v = Valuta();
+            }
+        }
+    } else {
+        // The VAT is owed by the buyer, not paid to the supplier.
+        c = opposti ? c + v : c - v;
+        v = Valuta();
+    }
+    ImportiScadenze i;
+    i.imposta = v;
+    if (cliForGestione.segno() >= 0) {
+        i.totale = c;
+        i.segno = QStringLiteral("+");
+    } else {
+        i.totale = -c;
+        i.segno = QStringLiteral("-");
+    }
+    return i;
+}
+
+std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const TestataContab &tes,
+    const CausaleContab &causale, const SommeMovimento &somme, const OrigineScadenze &origine)
+{
+    if (!FaScadenze(origine.creaScad, tes, causale))
+        return std::nullopt;
+    const Utilita &u = ggUtil();
+    DbConn &conn = ctx.Db();
+    const QString &k = ctx.gsConnessione;
+    const auto txt = [&](const QString &s) { return u.FormatSql(s, tiposql::Testo); };
+
+    QSqlQuery pag = conn.Interroga(k,
+        QStringLiteral("SELECT PagTipi.RegIncAut, Pagamenti.PagTipo, Pagamenti.ScadValuta, Pagamenti.NumScad "
+                       "FROM Pagamenti LEFT JOIN PagTipi ON PagTipi.PagTipo = Pagamenti.PagTipo "
+                       "WHERE Pagamenti.Pagamento = ")
+            + txt(tes.pagamento));
+    // Without its condition the entry's receivable or payable would go unscheduled unnoticed.
+    if (!pag.next())
+        throw ErroreVb(errori::NessunRecordCorrente,
+            QStringLiteral("Condizione di pagamento \"%1\" inesistente: scadenze non generate")
+                .arg(tes.pagamento),
+            QStringLiteral("ContabMovPn"));
+    const QString pagTipo = testo(pag.value(1));
+    const QString scadValuta = testo(pag.value(2));
+    const int16_t numScad = u.CIntero(pag.value(3));
+    pag.finish();
+    if (numScad < 0)
+        return std::nullopt;
+
+    const QString T = nomeTabella(origine.tabellaTestate);
+    const QString L = nomeTabella(origine.tabellaRighePostate);
+    const QString anno = u.FormatSql(tes.anno, tiposql::Intero);
+    const QString numReg = u.FormatSql(tes.numReg, tiposql::Lungo);
+
+    Somma anticipi;
+    if (tes.numRifFat != 0)
+        anticipi = sommaDa(conn, k,
+            QStringLiteral(
+                "SELECT SUM(%2.ImportoMon), SUM(%2.Importo) FROM %1 LEFT JOIN %2 ON %2.Anno = %1.Anno "
+                "AND %2.NumReg = %1.NumReg WHERE %1.AnnoFat = %3 AND %1.NumRifFat = %4 AND %1.Anno = "
+                "%5 AND %1.NumReg <> %6 AND %2.DareAvere = 'A' AND %1.Causale <> %7")
+                .arg(T, L, u.FormatSql(tes.annoFat, tiposql::Intero),
+                    u.FormatSql(tes.numRifFat, tiposql::Lungo), anno, numReg, txt(causale.causRit)));
+
+    Somma ritenute;
+    if (!u.Vuoto(causale.causRit) && (uguale(causale.tipoReg, "A") || uguale(causale.tipoReg, "V"))) {
+        const QString condizioni = QStringList {
+            ugualeONullo(L + QStringLiteral(".PreProt"), txt(tes.preProt), tes.preProt.isEmpty()),
+            ugualeONullo(L + QStringLiteral(".NumProt"), u.FormatSql(tes.numProt, tiposql::Lungo), tes.numProt == 0),
+            ugualeONullo(L + QStringLiteral(".DataProt"), u.FormatSql(tes.dataProt, tiposql::Data),
+                tes.dataProt == DataVuota),
+            ugualeONullo(L + QStringLiteral(".PreDoc"), txt(tes.preDoc), tes.preDoc.isEmpty()),
+            ugualeONullo(L + QStringLiteral(".NumDoc"), txt(tes.numDoc), tes.numDoc.isEmpty()),
+            ugualeONullo(L + QStringLiteral(".DataDoc"), u.FormatSql(tes.dataDoc, tiposql::Data),
+                tes.dataDoc == DataVuota),
+        }.join(QStringLiteral(" AND "));
+        ritenute = sommaDa(conn, k,
+            QStringLiteral(
+                "SELECT SUM(%2.ImportoMon), SUM(%2.Importo) FROM %1 LEFT JOIN %2 ON %2.Anno = %1.Anno "
+                "AND %2.NumReg = %1.NumReg WHERE %1.Causale = %3 AND %4 AND %1.Anno = %5 AND "
+                "%1.NumReg <> %6 AND %2.DareAvere = %7")
+                .arg(T, L, txt(causale.causRit), condizioni, anno, numReg,
+                    txt(uguale(causale.tipoReg, "A") ? QStringLiteral("D") : QStringLiteral("A"))));
+    }
+
+    ArgScriviScadenze a;
+    if (origine.scadDaPN) {
+        QSqlQuery conto = conn.Interroga(k,
+            QStringLiteral("SELECT Banca, CCorrente, RagRB FROM PianoConti WHERE Gruppo = %1 AND Mastro = %2 "
+                           "AND Conto = %3")
+                .arg(txt(somme.gruppoCliFor), txt(somme.mastroCliFor), txt(somme.contoCliFor)));
+        if (conto.next()) {
+            a.psBancaCF = testo(conto.value(0));
+            a.psCCorrente = testo(conto.value(1));
+            a.psRagRB = testo(conto.value(2));
+        }
+    }
+    if (origine.banca)
+        a.psBancaCF = *origine.banca;
+    if (origine.ragRB)
+        a.psRagRB = *origine.ragRB;
+
+    const bool inMoneta = !uguale(scadValuta, "N") && uguale(causale.inValuta, "S");
+    if (inMoneta) {
+        int32_t numDec = 2;
+        QString cee;
+        LeggiMoneta(ctx, tes.moneta, nullptr, &numDec, a.psOperatore, cee);
+        a.psMoneta = tes.moneta;
+        a.piNumDec = static_cast<int16_t>(numDec);
+    } else {
+        a.psMoneta = ctx.gsMonetaDitta;
+        a.piNumDec = ctx.monDitta.numDec;
+        a.psOperatore = ctx.gsOperCambio;
+    }
+
+    const ImportiScadenze importi = CalcolaImportiScadenze(somme.cliFor.in(inMoneta), somme.iva.in(inMoneta),
+        somme.ivaReverseCharge.in(inMoneta), somme.merci.in(inMoneta), somme.cliFor.gestione, causale);
+
+    a.psTabella = QStringLiteral("Scadenze");
+    a.piAnno = tes.anno;
+    a.piAnnoReg = tes.anno;
+    a.pdImporto = importi.totale - anticipi.in(inMoneta)-ritenute.in(inMoneta);
+    a.pdImposta = importi.imposta;
+    a.pdImportoFatt = importi.totale;
+    a.psPagamento = tes.pagamento;
+    a.psPagTipo = pagTipo;
+    a.pvTipo = somme.tipoPartitaPrima;
+    a.psGruppoScad = somme.gruppoCliFor;
+    a.psMastroScad = somme.mastroCliFor;
+    a.psContoScad = somme.contoCliFor;
+    a.psSegno = importi.segno;
+    a.psPreDoc = tes.preDoc;
+    a.psNumDoc = tes.numDoc;
+    a.pvDataDoc = tes.dataDoc;
+    a.psPreProt = tes.preProt;
+    a.psNumProt = tes.numProtTesto;
+    a.pvDataProt = tes.dataProt;
+    a.psCausale = tes.causale;
+    a.psCIG = tes.cig;
+    a.psCUP = tes.cup;
+    a.pdCambio = tes.cambio;
+    a.plNumReg = uguale(origine.tipoArchivio, "A") ? -origine.numRegCont : origine.numRegCont;
+    a.pbInsoluto = uguale(causale.regInsoluto, "S");
+    a.piAnnoFat = tes.annoFat;
+    a.plNumRifFat = tes.numRifFat;
+    a.psScadValuta = scadValuta;
+    return a;
+}
+
+} // namespace pn

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "platform/util/Valuta.h"
+#include "scadenze/ScriviScadenze.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace pn {
+
+struct Contesto;
+class GestRecDat;
+class SinkMessaggi;
+
+// The fields of an entry's causal that the posting reads, and what it knows of the causal
+// chained to a non-EU import.
+struct CausaleContab
+{
+    QString tipoCausale; // "AP" opening; "A", "AS", "V", "VS" make due dates
+    QString tipoReg; // "A" purchases, "V" sales
+    QString inValuta; // "S": the entry is in a foreign currency
+    QString regInsoluto; // "S": an unpaid item, which makes due dates whatever the type
+    QString causRit; // causal of the withholding-tax registrations
+    QString intraCee; // "S": intra-EU purchase
+    QString revCharge; // "S" reverse charge; "M" on the lines whose VAT code is a reverse-charge one
+    QString importNoCee; // "S": non-EU import
+    QString causConcatenata;
+    // Set only for a non-EU import: its chained causal exists and its type is "V"; it exists and
+    // has no counterpart group. A chained causal that does not exist gives both false.
+    bool concVendita = false;
+    bool concSenzaCPartita = false;
+};
+
+// The causal of the code (without regard to case) on the context's company connection; every
+// field empty when the code is not in `Causali`. Errors are raised.
+CausaleContab LeggiCausaleContab(const Contesto &ctx, const QString &causale);
+
+// The header of an entry as the posting reads it.
+struct TestataContab
+{
+    int16_t anno = 0;
+    int32_t numReg = 0;
+    QDate dataReg;
+    QString causale;
+    QString pagamento;
+    QString preDoc, numDoc;
+    QDate dataDoc; // DataVuota when empty
+    QString preProt;
+    int32_t numProt = 0;
+    QString numProtTesto; // empty when the header has no protocol number
+    QDate dataProt; // DataVuota when empty
+    QString moneta;
+    QString cig, cup;
+    double cambio = 0;
+    int16_t annoFat = 0;
+    int32_t numRifFat = 0;
+};
+
+// The headers of a header table of the catalogue for one year, with a number from `numRegDa` and
+// up to `numRegA` when each is above 0, in order of number. Errors are raised.
+std::vector<TestataContab> LeggiTestateContab(
+    const Contesto &ctx, const QString &tabella, int16_t anno, int32_t numRegDa, int32_t numRegA);
+
+// One line of an entry as its sums read it.
+struct RigaContab
+{
+    int32_t rigReg = 0;
+    QString tipoPartita;
+    QString gruppo, mastro, conto;
+    QString dareAvere; // "D" debit, anything else credit
+    Valuta importo, importoMon;
+    Valuta imposta, impostaMon;
+    QString iva; // empty when the line has no VAT code
+    QString forzatura;
+    QString revCharge; // the reverse-charge flag of the line's VAT code
+};
+
+// The current line of a recordset of lines joined with the VAT codes ("Tabiva.RevCharge").
+RigaContab LeggiRigaContab(GestRecDat &gestore, const QString &recRighe);
+
+// A sum kept twice: in the management currency and in the entry's currency.
+struct Somma
+{
+    Valuta gestione;
+    Valuta moneta;
+    // The one that the due dates are in.
+    Valuta in(bool monetaMovimento) const { return monetaMovimento ? moneta : gestione; }
+};
+
+// What an entry's lines add up to for its due dates, line by line in `RigReg` order.
+struct SommeMovimento
+{
+    bool primaRiga = true;
+    QString tipoPartitaPrima; // `TipoPartita` of the first line
+    Somma iva;
+    Somma ivaReverseCharge;
+    Somma cliFor; // customer or supplier lines: debit added, credit subtracted
+    Somma merci; // goods lines of a non-EU import: credit added, debit subtracted
+    // The customer or supplier account: the last line counted into `cliFor`.
+    QString gruppoCliFor, mastroCliFor, contoCliFor;
+};
+
+// Whether an entry makes due dates at all: asked for, with a payment condition, and of a type
+// that opens a receivable or a payable (or an unpaid item).
+bool FaScadenze(bool creaScad, const TestataContab &testata, const CausaleContab &causale);
+
+// Adds one line to the sums. `merciPossibili` is whether goods lines count at all (the entry
+// makes due dates and is a non-EU import whose chained causal has no counterpart group); only
+// then is the line's account asked whether it is goods (`LeggiBeneServizio`, which shows its own
+// errors and answers No).
+void AggiungiRigaContab(const Contesto &ctx, SinkMessaggi &msg, SommeMovimento &somme, const RigaContab &riga,
+    const CausaleContab &causale, bool merciPossibili);
+
+// The amounts of the due dates in the chosen currency, before the advances and the withholding
+// are taken off.
+struct ImportiScadenze
+{
+    Valuta totale; // the customer or supplier total, made positive: the document total
+    Valuta imposta; // the VAT the due dates carry
+    QString segno; // "+" the customer or supplier total is a debit (or 0), "-" a credit
+};
+
+// The customer or supplier total C, VAT V, reverse-charge VAT R and goods G of the chosen
+// currency, brought to what the due dates carry by the VAT regime of the causal (reverse charge,
+// intra-EU purchase, non-EU import), then signed by the management-currency customer or supplier
+// total `cliForGestione`.
+ImportiScadenze CalcolaImportiScadenze(
+    Valuta c, Valuta v, Valuta r, Valuta g, Valuta cliForGestione, const CausaleContab &causale);
+
+// Where the due dates of one entry come from, besides its header, causal and sums.
+struct OrigineScadenze
+{
+    bool creaScad = false;
+    bool scadDaPN = true; // the bank data come from the customer or supplier account
+    std::optional<QString> banca; // replaces the account's bank
+    std::optional<QString> ragRB; // replaces the account's bank-receipt grouping
+    QString tabellaTestate; // the entries' header table
+    // The posted lines of the archive: the advances and the withholding of the other entries are
+    // read there, never from a working table that holds only the entries under edit.
+    QString tabellaRighePostate;
+    QString tipoArchivio; // "A": the due dates carry the entry's number negated
+    int32_t numRegCont = 0; // the number of the entry just posted
+};
+
+// Everything the due-date writer needs for the entry, or nothing when the entry makes no due
+// dates (see FaScadenze, or a payment condition that makes none). An unknown payment condition
+// and a failing read are raised.
+std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const TestataContab &testata,
+    const CausaleContab &causale, const SommeMovimento &somme, const OrigineScadenze &origine);
+
+} // namespace pn
