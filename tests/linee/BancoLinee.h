@@ -75,8 +75,12 @@ public:
         return 0;
     }
 
+    std::vector<CriterioRicerca> criteri; // when set, the lines instead of the year's
+
     std::vector<CriterioRicerca> PrepSql() override
     {
+        if (!criteri.empty())
+            return criteri;
         return { CriterioRicerca { QStringLiteral("Anno"), OperatoreRicerca::Uguale, anno } };
     }
     void DatRefresh() override { chiamate << QStringLiteral("DatRefresh"); }

@@ -60,6 +60,28 @@ TEST_P(ModelloLineeProva, LeColonneNumericheSeguonoIlLoroFormato)
     EXPECT_EQ(pagina->Modello().index(0, 1).data(ModelloLinee::RuoloValore).toInt(), 1);
 }
 
+TEST_P(ModelloLineeProva, GliImportiSeguonoLaValutaDellaRegistrazione)
+{
+    esegui(QStringLiteral(
+        "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, ImportoMon) VALUES (2026, 7, 1, 1234.5)"));
+    finestra->criteri = { CriterioRicerca { QStringLiteral("Anno"), OperatoreRicerca::Uguale, 2026 },
+        CriterioRicerca { QStringLiteral("NumReg"), OperatoreRicerca::Uguale, 7 } };
+    pagina->ImpostaContesto(ctx);
+    pagina->ImpostaTabella(QStringLiteral("MovPnDettApp"));
+    pagina->ImpostaGriglia(griglia);
+    pagina->DefinisciCampo(QStringLiteral("RigReg"), numero, QStringLiteral("Riga"), 1);
+    pagina->DefinisciCampo(QStringLiteral("ImportoMon"), testo, QStringLiteral("Importo"));
+    pagina->ImpostaFormatoImporti(QStringLiteral("#,##0.00"));
+    pagina->Collega(*finestra, conn, chiave);
+    const int colonna = pagina->Sorgente().Colonne().indexOf(QStringLiteral("ImportoMon"));
+    ASSERT_GE(colonna, 0);
+    EXPECT_EQ(pagina->Modello().index(0, colonna).data().toString(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(testo->text(), QStringLiteral("1234,50"));
+    // An entry in a currency with three decimals.
+    pagina->ImpostaFormatoImporti(QStringLiteral("#,##0.000"));
+    EXPECT_EQ(pagina->Modello().index(0, colonna).data().toString(), QStringLiteral("1.234,500"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ModelloLineeProva, PN_MOTORI_DB);
 
 } // namespace pn::test
