@@ -190,7 +190,8 @@ std::vector<RigaSorgente> SorgenteTabella::leggi(const QString &dove, const QStr
         sql += QStringLiteral(" WHERE ") + dove;
     if (!ordina.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + ordina;
-    sql += QStringLiteral(" LIMIT ") + QString::number(quante);
+    if (quante >= 0)
+        sql += QStringLiteral(" LIMIT ") + QString::number(quante);
     QSqlQuery q = conn_.Interroga(chiaveConn_, sql);
     std::vector<RigaSorgente> righe;
     const int n = static_cast<int>(colonne_.size());
@@ -209,6 +210,18 @@ std::vector<RigaSorgente> SorgenteTabella::Cerca(const std::vector<CriterioRicer
     for (const CriterioRicerca &c : criteri)
         dove << condizione(c);
     return leggi(dove.join(QStringLiteral(" AND ")), ordine(false, chiave_), quante);
+}
+
+std::vector<RigaSorgente> SorgenteTabella::Pagina(
+    const std::vector<CriterioRicerca> &criteri, int inizio, int quante)
+{
+    QStringList dove;
+    for (const CriterioRicerca &c : criteri)
+        dove << condizione(c);
+    return leggi(dove.join(QStringLiteral(" AND ")),
+        ordine(false, chiave_) + QStringLiteral(" LIMIT ") + QString::number(quante)
+            + QStringLiteral(" OFFSET ") + QString::number(inizio),
+        -1);
 }
 
 std::optional<RigaSorgente> SorgenteTabella::Muovi(

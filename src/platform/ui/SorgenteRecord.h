@@ -99,6 +99,9 @@ public:
         Direzione direzione, const RigaSorgente *da, const std::vector<CriterioRicerca> &criteri) override;
     std::optional<RigaSorgente> Leggi(const RigaSorgente &riga) override;
     int64_t UltimoNumero(int colonna, const RigaSorgente &riga) override;
+    // At most `quante` rows, in key order, that meet every criterion, from the `inizio`-th (0 the
+    // first): one page of a grid.
+    std::vector<RigaSorgente> Pagina(const std::vector<CriterioRicerca> &criteri, int inizio, int quante);
 
     bool PreparaScrittura(const RigaSorgente *chiave) override;
     RigaSorgente RigaInScrittura() const override;
