@@ -2,20 +2,100 @@
 
 #include "app/Chiusura.h"
 #include "app/ComandiMenu.h"
+#include "app/IniProgramma.h"
 #include "common/GestioneTasti.h"
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
+#include "common/ProteggiEvento.h"
+#include "common/RoutineCampi.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
+#include "contesto/ParametriHost.h"
+#include "header/ImpostazioniTestata.h"
+#include "header/RecordTestata.h"
+#include "platform/db/DbConn.h"
 #include "platform/ui/AnteprimaTasti.h"
+#include "platform/ui/OrdineTab.h"
+#include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
+#include "store/LettureEsercizi.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QStackedLayout>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace pn {
+
+namespace {
+
+struct VoceBarra
+{
+    const char *key;
+    const char *suggerimento;
+};
+
+constexpr VoceBarra VociBarra[] = {
+    { "Ricerca", "(R) Ricerca" },
+    { "Salva", "(S) Salva" },
+    { "Cancella", "(C) Cancella" },
+    { "Annulla", "(A) Annulla" },
+    { "Duplica", "(D) Duplica" },
+    { "VarKey", "(V) Varia campi chiave" },
+    { "Lista", "(L) Lista" },
+    { "ListaInd", "(-) Precedente nella lista" },
+    { "ListaAvanti", "(+) Successivo nella lista" },
+    { "Inizio", "(I) Inizio Archivio" },
+    { "Precedente", "(P) Precedente" },
+    { "Successivo", "(U) Successivo" },
+    { "Fine", "(F) Fine Archivio" },
+    { "Chiudi", "(H) Chiudi" },
+    { "Menu", "(M) Menu" },
+    { "Dettaglio", "(E - F10) Gestione dettaglio" },
+    { "Scadenziario", "(Z) Gestione scadenziario" },
+    { "Disagg.Iva", "(V) Disaggiornamento Iva" },
+    { "Riagg.Iva", "(G) Riaggiornamento Iva" },
+    { "Cespiti", "(T) Passa a gestione Cespiti" },
+    { "Contab", "(K) Contabilizza" },
+};
+
+// The header's own buttons and their images in the window's image list.
+constexpr VoceBarra PulsantiPropri[] = {
+    { "Dettaglio", "16" },
+    { "Scadenziario", "17" },
+    { "Disagg.Iva", "18" },
+    { "Riagg.Iva", "19" },
+    { "Cespiti", "20" },
+    { "Contab", "21" },
+};
+
+bool Uguale(const QString &a, const char *b)
+{
+    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QString Personal(const QString &sezione, const QString &chiave, const QString &predefinito = {})
+{
+    return LeggiPersonal(gContesto(), sezione, chiave, predefinito);
+}
+
+QString ParMenu(const QString &nome)
+{
+    return gContesto().Host().LeggiParMenu(nome, QString()).toString();
+}
+
+} // namespace
 
 QString CaptionPrimaNota(const QString &archivio, const QString &ditta)
 {
@@ -31,16 +111,226 @@ frmPNTest::frmPNTest()
     : Finestra(QStringLiteral("frmPNTest"))
 {
     setWindowTitle(QStringLiteral("Gestione Prima Nota"));
-    resize(900, 560);
+    resize(900, 600);
+    costruisci();
+    timComPag.Azione = [this](int16_t codice) { azioneTimer(codice); };
+    AnteprimaTasti::Attiva(*this);
+}
+
+frmPNTest::~frmPNTest() = default;
+
+void frmPNTest::costruisci()
+{
     auto *layout = new QVBoxLayout(this);
-    labArchivio_ = new QLabel(this);
-    labArchivio_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    layout->addWidget(labArchivio_, 1);
+    tolComPag = new QToolBar(this);
+    tolComPag->setObjectName(QStringLiteral("tolComPag"));
+    for (const VoceBarra &v : VociBarra) {
+        const QString key = QString::fromLatin1(v.key);
+        QAction *a = tolComPag->addAction(key);
+        a->setObjectName(key);
+        a->setData(key);
+        a->setToolTip(QString::fromUtf8(v.suggerimento));
+        connect(a, &QAction::triggered, this, [this, key] { ProteggiEvento([&] { ButtonComando(key); }); });
+    }
+    layout->addWidget(tolComPag);
+
+    auto casella = [this](QWidget *padre, int indice) {
+        auto *e = new QLineEdit(padre);
+        e->setObjectName(QStringLiteral("txt%1").arg(indice));
+        return txt.Aggiungi(indice, e);
+    };
+    auto etichetta = [](QWidget *padre, const QString &testo) { return new QLabel(testo, padre); };
+    auto etichettaIndice = [this](QWidget *padre, int indice) {
+        auto *l = new QLabel(padre);
+        l->setObjectName(QStringLiteral("lab%1").arg(indice));
+        return lab.Aggiungi(indice, l);
+    };
+
+    // Key panel: year and number.
+    picTest = new QWidget(this);
+    picTest->setObjectName(QStringLiteral("picTest"));
+    {
+        auto *g = new QHBoxLayout(picTest);
+        g->addWidget(etichetta(picTest, QStringLiteral("Anno:")));
+        g->addWidget(casella(picTest, 20));
+        g->addWidget(etichetta(picTest, QStringLiteral("Numero:")));
+        g->addWidget(casella(picTest, 10));
+        g->addStretch(1);
+    }
+    layout->addWidget(picTest);
+
+    // Data panel: the main fields of the header.
+    picDett = new QWidget(this);
+    picDett->setObjectName(QStringLiteral("picDett"));
+    {
+        auto *g = new QGridLayout(picDett);
+        struct Voce
+        {
+            int indice;
+            const char *testo;
+            int riga, colonna;
+        };
+        const Voce voci[] = {
+            { 30, "Data reg.:", 0, 0 },
+            { 40, "Causale:", 0, 2 },
+            { 55, "", 0, 4 },
+            { 70, "Protocollo:", 1, 0 },
+            { 80, "", 1, 2 },
+            { 90, "Data prot.:", 1, 4 },
+            { 110, "Documento:", 2, 0 },
+            { 120, "", 2, 2 },
+            { 130, "Data doc.:", 2, 4 },
+            { 100, "Descr. agg.:", 3, 0 },
+            { 140, "Descr. testata:", 3, 2 },
+            { 200, "Moneta:", 4, 0 },
+            { 210, "Cambio:", 4, 2 },
+            { 220, "Centro di costo:", 4, 4 },
+        };
+        for (const Voce &v : voci) {
+            if (*v.testo)
+                g->addWidget(etichetta(picDett, QString::fromUtf8(v.testo)), v.riga, v.colonna);
+            g->addWidget(casella(picDett, v.indice), v.riga, v.colonna + 1);
+        }
+        // The causal's description as the causal shows it; the registered one is txt(55).
+        casella(picDett, 50)->hide();
+        // Columns kept by the page but shown through other controls, or not at all.
+        for (int i : { 60, 245, 250, 260, 280, 285, 290, 310, 320, 330, 340 })
+            casella(picDett, i)->hide();
+    }
+    layout->addWidget(picDett);
+
+    // The general panel.
+    PicDiversi = new QWidget(this);
+    PicDiversi->setObjectName(QStringLiteral("PicDiversi"));
+    {
+        auto *g = new QHBoxLayout(PicDiversi);
+        picFatPass = new QWidget(PicDiversi);
+        picFatPass->setObjectName(QStringLiteral("picFatPass"));
+        auto *f = new QHBoxLayout(picFatPass);
+        f->addWidget(etichetta(picFatPass, QStringLiteral("Fattura passiva anno/nr. rif.:")));
+        f->addWidget(casella(picFatPass, 192));
+        f->addWidget(casella(picFatPass, 194));
+        g->addWidget(picFatPass);
+        g->addWidget(etichetta(PicDiversi, QStringLiteral("Data incasso:")));
+        g->addWidget(casella(PicDiversi, 350));
+        g->addWidget(etichetta(PicDiversi, QStringLiteral("diversi")));
+        g->addStretch(1);
+        for (QWidget *w : PicDiversi->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            w->hide();
+    }
+
+    // The customer/supplier panel with its three pages.
+    PicClieForn = new QWidget(this);
+    PicClieForn->setObjectName(QStringLiteral("PicClieForn"));
+    auto *cf = new QVBoxLayout(PicClieForn);
+    TasPagine = new QTabBar(PicClieForn);
+    TasPagine->setObjectName(QStringLiteral("TasPagine"));
+    TasPagine->addTab(QStringLiteral("(1) Generale"));
+    TasPagine->addTab(QStringLiteral("(2) altri dati"));
+    TasPagine->addTab(QStringLiteral("(3) Blacklist/Straniero"));
+    cf->addWidget(TasPagine);
+    auto *pagine = new QStackedLayout;
+    pilaPagine_ = pagine;
+    cf->addLayout(pagine);
+    for (int i = 0; i < 3; ++i) {
+        PicClieFornDet[i] = new QWidget(PicClieForn);
+        PicClieFornDet[i]->setObjectName(QStringLiteral("PicClieFornDet%1").arg(i));
+        pagine->addWidget(PicClieFornDet[i]);
+    }
+    {
+        QWidget *p = PicClieFornDet[0];
+        auto *g = new QVBoxLayout(p);
+        PicClieForn1 = new QWidget(p);
+        PicClieForn1->setObjectName(QStringLiteral("PicClieForn1"));
+        auto *r = new QHBoxLayout(PicClieForn1);
+        r->addWidget(etichetta(PicClieForn1, QStringLiteral("Cliente/Forn.:")));
+        r->addWidget(casella(PicClieForn1, 150));
+        r->addWidget(etichettaIndice(PicClieForn1, 150));
+        r->addWidget(etichettaIndice(PicClieForn1, 152));
+        r->addWidget(etichetta(PicClieForn1, QStringLiteral("Saldo:")));
+        r->addWidget(etichettaIndice(PicClieForn1, 155));
+        r->addWidget(etichettaIndice(PicClieForn1, 151));
+        g->addWidget(PicClieForn1);
+        auto *r2 = new QHBoxLayout;
+        r2->addWidget(etichetta(p, QStringLiteral("Cond. Pagam.:")));
+        r2->addWidget(casella(p, 180));
+        r2->addWidget(etichettaIndice(p, 180));
+        auto *iva = new QCheckBox(QStringLiteral("Iva per cassa"), p);
+        iva->setObjectName(QStringLiteral("Che340"));
+        r2->addWidget(Che.Aggiungi(340, iva));
+        g->addLayout(r2);
+        PicDocOrig = new QWidget(p);
+        PicDocOrig->setObjectName(QStringLiteral("PicDocOrig"));
+        auto *d = new QHBoxLayout(PicDocOrig);
+        d->addWidget(etichetta(PicDocOrig, QStringLiteral("Fatt. di riferim.:")));
+        d->addWidget(casella(PicDocOrig, 1430));
+        d->addWidget(casella(PicDocOrig, 1440));
+        d->addWidget(casella(PicDocOrig, 1450));
+        PicDocOrig->hide();
+        g->addWidget(PicDocOrig);
+        auto *r3 = new QHBoxLayout;
+        r3->addWidget(etichetta(p, QStringLiteral("Contratto:")));
+        r3->addWidget(casella(p, 1400));
+        r3->addWidget(etichettaIndice(p, 1400));
+        r3->addWidget(etichettaIndice(p, 360));
+        g->addLayout(r3);
+        g->addStretch(1);
+    }
+    {
+        QWidget *p = PicClieFornDet[1];
+        auto *g = new QGridLayout(p);
+        g->addWidget(etichetta(p, QStringLiteral("CIG:")), 0, 0);
+        g->addWidget(casella(p, 1410), 0, 1);
+        g->addWidget(etichetta(p, QStringLiteral("CUP:")), 0, 2);
+        g->addWidget(casella(p, 1420), 0, 3);
+        g->addWidget(etichetta(p, QStringLiteral("Mese/anno per.Iva:")), 1, 0);
+        g->addWidget(casella(p, 160), 1, 1);
+        g->addWidget(casella(p, 170), 1, 2);
+        g->addWidget(etichetta(p, QStringLiteral("Data Scadenza:")), 2, 0);
+        g->addWidget(casella(p, 270), 2, 1);
+        g->addWidget(casella(p, 190), 2, 2);
+        g->addWidget(etichetta(p, QStringLiteral("Fattura passiva anno/nr. rif.:")), 3, 0);
+        casella(p, 196)->setReadOnly(true);
+        casella(p, 198)->setReadOnly(true);
+        g->addWidget(txt(196), 3, 1);
+        g->addWidget(txt(198), 3, 2);
+        g->addWidget(etichetta(p, QStringLiteral("Ricezione SDI: Data: ")), 4, 0);
+        g->addWidget(casella(p, 182), 4, 1);
+        g->addWidget(etichetta(p, QStringLiteral("Numero:")), 4, 2);
+        g->addWidget(casella(p, 184), 4, 3);
+    }
+    {
+        QWidget *p = PicClieFornDet[2];
+        auto *g = new QGridLayout(p);
+        auto *bl = new QCheckBox(QStringLiteral("Rel. paesi in blacklist:"), p);
+        bl->setObjectName(QStringLiteral("Che280"));
+        g->addWidget(Che.Aggiungi(280, bl), 0, 0);
+        g->addWidget(etichetta(p, QStringLiteral("Nota variaz. che si riferisce:")), 1, 0);
+        auto *rif = new QComboBox(p);
+        rif->setObjectName(QStringLiteral("Cob285"));
+        rif->addItems({ QStringLiteral("Non si riferisce a periodi precedenti"),
+            QStringLiteral("Si riferisce ad anni precedenti"),
+            QStringLiteral("Blacklist:riferita periodi prec. nell'anno") });
+        g->addWidget(Cob.Aggiungi(285, rif), 1, 1);
+        g->addWidget(etichetta(p, QStringLiteral("Fornitore blacklist / straniero:")), 2, 0);
+        g->addWidget(casella(p, 300), 2, 1);
+        g->addWidget(etichettaIndice(p, 300), 2, 2);
+    }
+    connect(TasPagine, &QTabBar::currentChanged, this,
+        [this](int) { ProteggiEvento([&] { TasPagine_Click(); }); });
+
+    // The general and the customer/supplier panels share one place.
+    auto *posto = new QStackedLayout;
+    posto->setStackingMode(QStackedLayout::StackAll);
+    posto->addWidget(PicClieForn);
+    posto->addWidget(PicDiversi);
+    layout->addLayout(posto, 1);
+    PicClieForn->hide();
+
     staBarra_ = new QStatusBar(this);
     staBarra_->setObjectName(QStringLiteral("staBarra"));
     staBarra_->setSizeGripEnabled(false);
     layout->addWidget(staBarra_);
-    AnteprimaTasti::Attiva(*this);
 }
 
 OpzioniForm frmPNTest::OpzioniCaricamento()
@@ -52,30 +342,310 @@ OpzioniForm frmPNTest::OpzioniCaricamento()
     return o;
 }
 
+QAction *frmPNTest::Pulsante(const QString &key) const
+{
+    for (QAction *a : tolComPag->actions())
+        if (a->objectName().compare(key, Qt::CaseInsensitive) == 0)
+            return a;
+    return nullptr;
+}
+
 void frmPNTest::Form_Load()
 {
-    oiLoadOk = 0;
     oiModo = Modo::Ricerca;
-    const Contesto &c = gContesto();
+    QString captionFallita = QStringLiteral("\r\n");
     setWindowTitle(CaptionPrimaNota(osTipoArcPn, QString()));
     ImpostaHelpContextID(*this, 41000);
-    ImpostaForm(*this, OpzioniCaricamento());
-    labArchivio_->setText(QStringLiteral("Ditta: %1\nData di lavoro: %2\nMovimenti: %3, %4, %5")
-                              .arg(c.gsDescAzie, c.gtDataLavoro.toString(QStringLiteral("dd/MM/yyyy")),
-                                  osFilePNTest, osFilePNDet, osFilePNIva));
-    FineImpostaForm(*this, OpzioniCaricamento());
-    oiLoadOk = 1;
+    try {
+        leggiImpostazioni();
+
+        captionFallita = windowTitle() + QStringLiteral("\r\n");
+        oiLoadOk = -1;
+        ImpostaForm(*this, OpzioniCaricamento());
+        miTimAzione = -1;
+        miTxtAttivo = -1;
+        olPosDett = -1;
+        oiInDett = -1;
+        msNumAutom = ParMenu(QStringLiteral("Ditta.NumAutom"));
+
+        collegaComponente();
+
+        const bool lanciata = !ggUtil().Vuoto(osKeyLancia);
+        if (lanciata) {
+            MenuClient &host = gContesto().Host();
+            txt(20)->setText(host.LeggiParScambio(QStringLiteral("PNAnno"), 12, true).toString());
+            txt(10)->setText(host.LeggiParScambio(QStringLiteral("PNNumReg"), 12, true).toString());
+            host.ScriviParScambio(QStringLiteral("PNAnno"), 12, true, QString());
+            host.ScriviParScambio(QStringLiteral("PNNumReg"), 12, true, QString());
+            miTimAzione = -10;
+            timComPag.Avvia(miTimAzione);
+        }
+
+        FineImpostaForm(*this, OpzioniCaricamento());
+        const bool fuoriBilancio = Uguale(osTipoArcPn, "F");
+        Pulsante(QStringLiteral("Duplica"))->setVisible(fuoriBilancio);
+        Pulsante(QStringLiteral("Contab"))->setVisible(fuoriBilancio);
+        SistemaPagina(0, false);
+        if (!lanciata)
+            ContrFattPass();
+        oiLoadOk = 1;
+    } catch (const ErroreVb &e) {
+        try {
+            SegnalaErroreMenu(std::nullopt, std::nullopt, captionFallita, QString(), &e);
+        } catch (...) { }
+        gbChiusuraInCorso = true;
+        oiLoadOk = -1;
+    }
+}
+
+void frmPNTest::leggiImpostazioni()
+{
+    QString valore;
+    LeggiIni(QStringLiteral("Configurazioni"), QStringLiteral("PNDettLarg"), QStringLiteral("0"), valore);
+    Geometria g = GeometriaDaTesto(valore);
+    olFormDettWidth = g.dimensione;
+    olFormDettLeft = g.posizione;
+    LeggiIni(QStringLiteral("Configurazioni"), QStringLiteral("PNDettAlt"), QStringLiteral("0"), valore);
+    g = GeometriaDaTesto(valore);
+    olFormDettHeight = g.dimensione;
+    olFormDettTop = g.posizione;
+
+    const QString pn = QStringLiteral("PN");
+    mbAggDett = true;
+    mbTornaInIns = !Uguale(Personal(pn, QStringLiteral("NoInsAutom")), "S");
+    mgCtlAttivo_ = nullptr;
+
+    const QString annoCorr = ParMenu(QStringLiteral("Coge.AnnoCorr"));
+    bool ok = true;
+    const int anno = annoCorr.trimmed().isEmpty() ? 0 : annoCorr.trimmed().toInt(&ok);
+    if (!ok || anno < -32768 || anno > 32767)
+        throw ErroreVb(13, QStringLiteral("Tipo non corrispondente"));
+    miAnnoCorr = static_cast<int16_t>(anno);
+    msAzzera = ParMenu(QStringLiteral("Coge.Azzera"));
+    msFattCreaScad = ParMenu(QStringLiteral("Fat.FattCreaScad"));
+    if (msFattCreaScad.isEmpty())
+        msFattCreaScad = QStringLiteral("N");
+
+    mbSegnAnnoPrec = Uguale(Personal(pn, QStringLiteral("SegnAnnoPrec"), QStringLiteral("S")), "S");
+    mbNumRegImm = Uguale(Personal(pn, QStringLiteral("NumRegImm")), "S");
+    mbNcAcqNonSepar = Uguale(Personal(pn, QStringLiteral("NcAcqSepar")), "N");
+    msFattDescrAgg = Personal(pn, QStringLiteral("FattDescrAgg"));
+    msAccProtInf = NormalizzaAccProtInf(Personal(pn, QStringLiteral("AccProtInf")));
+
+    msCauRegPerdita.clear();
+    {
+        const Contesto &c = gContesto();
+        QSqlQuery q
+            = c.Db().Interroga(c.gsConnessione, QStringLiteral("SELECT CausaleRegPerdita FROM CespitiTab"));
+        if (q.next())
+            msCauRegPerdita = q.value(0).toString();
+    }
+
+    msIvaCassaAttiva = ParMenu(QStringLiteral("CoGe.IvaCassaAttiva"));
+    if (!Uguale(msIvaCassaAttiva, "N")) {
+        msIvaPerCassaDa = ParMenu(QStringLiteral("CoGe.IvaPerCassaDa"));
+        msIvaPerCassaA = ParMenu(QStringLiteral("CoGe.IvaPerCassaA"));
+        msDittaProcConcDa = ParMenu(QStringLiteral("CoGe.DataProcConcDa"));
+        msDittaProcConcA = ParMenu(QStringLiteral("CoGe.DataProcConcA"));
+        Che(340)->setEnabled(true);
+    } else {
+        Che(340)->setEnabled(false);
+        msIvaPerCassaDa.clear();
+        msIvaPerCassaA.clear();
+        msDittaProcConcDa.clear();
+        msDittaProcConcA.clear();
+    }
+    miTxtInUscita = -1;
+
+    miRitAccFornAutom
+        = static_cast<int16_t>(Personal(pn, QStringLiteral("RitAccFornAutom")).trimmed().toInt());
+    ordineInserimento();
+    colonneGriglia();
+
+    msDirDocCollegato = SostituisciParametri(Personal(pn, QStringLiteral("DirDocCollegato")),
+        QStringLiteral("§"), QStringLiteral("Base"), msDirDocPar, msDirDocVal);
+    masValRifAnniPrec = { QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("B") };
+    msNotaVarDataObblig = Personal(pn, QStringLiteral("NotaVarDataObblig"), QStringLiteral("S"));
+    msNotaVarVerEsiste = Personal(pn, QStringLiteral("NotaVarVerEsiste"), QStringLiteral("S"));
+    mbUsaMonetaInPartite = Uguale(
+        Personal(QStringLiteral("Coge"), QStringLiteral("UsaMonetaInPartite"), QStringLiteral("N")), "S");
+    QString dettTmp = Personal(pn, QStringLiteral("MostraDettTmp"));
+    if (dettTmp.trimmed().isEmpty())
+        LeggiIni(pn, QStringLiteral("MostraDettTmp"), QString(), dettTmp);
+    mbDettTmp = Uguale(dettTmp, "S");
+    msUtente = gContesto().Host().UtenteMenu();
+    frmPNTestLis.osListaOrdin = OrdineListaSicuro(Personal(pn, QStringLiteral("ListaOrdin")), osFilePNTest);
+    mbNoDecPrefDaCau = Uguale(Personal(pn, QStringLiteral("NoDecPrefDaCau"), QStringLiteral("N")), "S");
+}
+
+void frmPNTest::ordineInserimento()
+{
+    const QString pn = QStringLiteral("PN");
+    const QString perIndice = Personal(pn, QStringLiteral("GestOrdIns"));
+    const QString perTab
+        = perIndice.trimmed().isEmpty() ? Personal(pn, QStringLiteral("GestOrdInsTab")) : QString();
+    maiOrdIns.clear();
+    maiTabIndexOrig.clear();
+    maiOrdRipristino.clear();
+    mbOrdIns = !perIndice.trimmed().isEmpty() || !perTab.trimmed().isEmpty();
+    if (!mbOrdIns)
+        return;
+    maiOrdIns = OrdineInserimento(
+        perIndice, perTab, [this](int i) { return txt.Esiste(i); },
+        [this](int tab) {
+            for (int i : txt.Indici())
+                if (TabIndex(txt(i)) == tab)
+                    return i;
+            return -1;
+        });
+    mbOrdIns = !maiOrdIns.isEmpty();
+    if (!mbOrdIns)
+        return;
+    for (int i : maiOrdIns)
+        maiTabIndexOrig << TabIndex(txt(i));
+    maiOrdRipristino << OrdinaTabIndex(-1, *this, maiOrdIns);
+    for (int i = 1; i < maiOrdIns.size(); ++i)
+        maiOrdRipristino << OrdinaTabIndex(
+            static_cast<int16_t>(TabIndex(txt(maiOrdIns.at(maiOrdRipristino.at(i - 1))))), *this, maiOrdIns);
+}
+
+void frmPNTest::colonneGriglia()
+{
+    const QString pn = QStringLiteral("PN");
+    msDettOrdInsFat = Personal(pn, QStringLiteral("DettOrdInsFat"));
+    msDettOrdInsTabFat = Personal(pn, QStringLiteral("DettOrdInsTabFat"));
+    masColEspr = { QStringLiteral("PianoConti.Descrizione"), QStringLiteral("TabIva.DescrizioneBreve"),
+        osFilePNDet + QStringLiteral(".ImpostaMon"), osFilePNDet + QStringLiteral(".DareAvere"),
+        QStringLiteral("CentriDiCosto.CentrodiCosto"), osFilePNDet + QStringLiteral(".DescrAgg") };
+    masColAlias = { QStringLiteral("DescrizioneConto"), QStringLiteral("Aliquota"), QStringLiteral("Imposta"),
+        QStringLiteral("DareAvere"), QStringLiteral("CentroDiCosto"),
+        QStringLiteral("DescrizioneAggiuntiva") };
+    msDettOrdColFat
+        = ColonneGrigliaSicure(Personal(pn, QStringLiteral("DettOrdColFat")), osFilePNDet, masColAlias);
+    QString testFat = Personal(pn, QStringLiteral("DettOrdColTestFat"));
+    msDettOrdColTestFat = testFat.trimmed().isEmpty()
+        ? msDettOrdColFat
+        : ColonneGrigliaSicure(testFat, osFilePNDet, masColAlias);
+    mbOrdColFat = !msDettOrdColTestFat.isEmpty();
+    if (mbOrdColFat)
+        DettOrdColFat(msDettOrdColTestFat);
+
+    msDettOrdInsDiv = Personal(pn, QStringLiteral("DettOrdInsDiv"));
+    msDettOrdInsTabDiv = Personal(pn, QStringLiteral("DettOrdInsTabDiv"));
+    msDettOrdColDiv
+        = ColonneGrigliaSicure(Personal(pn, QStringLiteral("DettOrdColDiv")), osFilePNDet, masColAlias);
+    QString testDiv = Personal(pn, QStringLiteral("DettOrdColTestDiv"));
+    msDettOrdColTestDiv = testDiv.trimmed().isEmpty()
+        ? msDettOrdColDiv
+        : ColonneGrigliaSicure(testDiv, osFilePNDet, masColAlias);
+    mbOrdColDiv = !msDettOrdColTestDiv.isEmpty();
+    if (mbOrdColDiv)
+        DettOrdColDiv(msDettOrdColTestDiv);
+}
+
+void frmPNTest::DettOrdColFat(const QString &colonne)
+{
+    Q_UNUSED(colonne)
+    MostraInBarraStato(
+        QStringLiteral("Le colonne personali della griglia delle righe non sono ancora disponibili"));
+}
+
+void frmPNTest::DettOrdColDiv(const QString &colonne)
+{
+    Q_UNUSED(colonne)
+    MostraInBarraStato(
+        QStringLiteral("Le colonne personali della griglia delle righe non sono ancora disponibili"));
+}
+
+void frmPNTest::ContrFattPass()
+{
+    // The check of received e-invoices comes with the header's field logic.
+}
+
+void frmPNTest::collegaComponente()
+{
+    Contesto &c = gContesto();
+    SinkMessaggi *installato = SinkMessaggiInstallato();
+    ogComPag = std::make_unique<PaginaComandi>(installato ? *installato : SinkFinestraMessaggi());
+    ogComPag->ImpostaContesto(c);
+    ogComPag->ImpostaTabella(osFilePNTest);
+    ogComPag->ImpostaOpzioneAvvio1(0);
+    ogComPag->ImpostaOpzioneAvvio2(18);
+    ogComPag->ImpostaMsgNoIns(Uguale(osTipoArcPn, "A")
+            ? QStringLiteral("\nNon è permesso inserire nuove registrazioni")
+            : QStringLiteral("\nImpostare a 0 il numero movimento per inserire"));
+    for (OpPagina op : { OpPagina::Cancella, OpPagina::Ricerca, OpPagina::ControlloRecord, OpPagina::Salva,
+             OpPagina::ScriviRiga })
+        ogComPag->ChiediEvento(op, true);
+    ogComPag->ImpostaErroriRiprova(QStringLiteral("3022,3146,"));
+    for (OpPagina op : { OpPagina::RecordMostrato, OpPagina::ControlloDati, OpPagina::ConfrontaModifiche,
+             OpPagina::StatoCambiato, OpPagina::PaginaVuota, OpPagina::Duplica })
+        ogComPag->ChiediEvento(op, true);
+
+    const auto data
+        = [](const QString &testo) { return ggUtil().Vuoto(testo) ? QDate() : ggUtil().CData(testo); };
+    const QDate inizio = data(ParMenu(QStringLiteral("CoGe.DataInizCont")));
+    const QDate fine = data(ParMenu(QStringLiteral("CoGe.DataFineCont")));
+    const PredefinitiTestata predefiniti
+        = PredefinitiNuovaTestata([&c](const QDate &d, int16_t &anno) { return AnnoDaData(c, d, anno); },
+            c.gtDataLavoro, miAnnoCorr, inizio, fine);
+    frmPNTestLis.oiAnno = predefiniti.annoLista;
+    RegistraCampiTestata(
+        *ogComPag, [this](int i) -> QWidget * { return txt(i); }, predefiniti);
+
+    ogComPag->ImpostaPannelloChiave(picTest);
+    ogComPag->ImpostaPannelloDati(picDett);
+    ogComPag->ImpostaColoreTesto(c.glColoreTesto);
+    ogComPag->ImpostaColoreDisab(c.glColoreDisab);
+    ogComPag->ImpostaColoreErrore(c.glColoreErrore);
+    ogComPag->ImpostaColoreSfondo(c.glColoreSfondo);
+    ogComPag->ImpostaOpzioneAvvio3(1);
+    frmPNTestLis.osFileTest = osFilePNTest;
+    frmPNTestLis.osFileDett = osFilePNDet;
+    frmPNTestLis.osFileIva = osFilePNIva;
+    frmPNTestLis.osKeySec = osKeySec;
+    // The entry list comes later: until then the component says so when asked for the list.
+    ogComPag->Collega(*this, c.Db(), c.gsConnessione, nullptr);
+    txt(50)->setMaxLength(txt(55)->maxLength());
+    ogComPag->ImpostaOpzioneAvvio4(0);
+    ogComPag->ImpostaBarra(QStringLiteral("p"), tolComPag);
+
+    for (const VoceBarra &v : PulsantiPropri)
+        Pulsante(QString::fromLatin1(v.key))
+            ->setProperty("immagine", QString::fromLatin1(v.suggerimento).toInt());
+    Pulsante(QStringLiteral("Cespiti"))->setVisible(true);
+    mbLanCespiti = Uguale(Personal(QStringLiteral("PN"), QStringLiteral("LanCespiti")), "S");
+    const bool senzaScadenziario
+        = Uguale(osTipoArcPn, "F") || (Uguale(osTipoArcPn, "A") && Uguale(msFattCreaScad, "N"));
+    Pulsante(QStringLiteral("Scadenziario"))->setVisible(!senzaScadenziario);
+    ogComPag->ImpostaOpzioneAvvio5(0);
+}
+
+void frmPNTest::azioneTimer(int16_t codice)
+{
+    miTimAzione = -1;
+    if (codice == -10)
+        ButtonComando(QStringLiteral("Ricerca"));
 }
 
 void frmPNTest::Form_Unload(bool &annulla)
 {
-    if (oiModo == Modo::Inserimento || oiModo == Modo::Duplicazione) {
+    if (oiModo == Modo::Inserimento || oiModo == Modo::Duplicazione
+        || (ogComPag
+            && (ogComPag->Modo() == ModoPagina::Inserimento
+                || ogComPag->Modo() == ModoPagina::Duplicazione))) {
         frmMsgCom::msgCom(QStringLiteral("Concludere l'inserimento prima di uscire"));
         annulla = true;
         return;
     }
+    if (ogComPag && oiLoadOk == 1 && !ogComPag->PuoChiudere()) {
+        annulla = true;
+        return;
+    }
+    timComPag.Ferma();
     if (oiLoadOk == 1)
         ChiusuraForm(*this, true);
+    ogComPag.reset();
 }
 
 void frmPNTest::AttivatoDaAltri()
@@ -102,10 +672,138 @@ void frmPNTest::MenuFrm()
     TornaAlMenu();
 }
 
+void frmPNTest::ChiudiFrm()
+{
+    Scarica();
+}
+
 void frmPNTest::ButtonComando(const QString &psKey)
 {
-    // The record cycle comes with the header's command component.
+    if (ogComPag && ogComPag->EseguiTasto(psKey)) {
+        switch (ogComPag->Modo()) {
+        case ModoPagina::Ricerca:
+            oiModo = Modo::Ricerca;
+            break;
+        case ModoPagina::Visualizza:
+            oiModo = Modo::Visualizza;
+            break;
+        case ModoPagina::Inserimento:
+            oiModo = Modo::Inserimento;
+            break;
+        case ModoPagina::Duplicazione:
+            oiModo = Modo::Duplicazione;
+            break;
+        }
+        return;
+    }
     MostraInBarraStato(QStringLiteral("Il comando \"%1\" non è ancora disponibile").arg(psKey));
+}
+
+QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray)
+{
+    Q_UNUSED(pvArray)
+    switch (piOper) {
+    case OpPagina::ControlloRecord:
+    case OpPagina::Salva:
+    case OpPagina::Cancella:
+    case OpPagina::Duplica:
+        // Until the header's checks and numbering are in place nothing is written.
+        MostraInBarraStato(QStringLiteral("La scrittura delle registrazioni non è ancora disponibile"));
+        pvRit = 1;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray)
+{
+    Q_UNUSED(pvRit)
+    if (piOper == OpPagina::StatoCambiato) {
+        const int stato = pvArray.value(0).toInt();
+        oiModo = stato == 1 ? Modo::Visualizza
+            : stato == 2    ? Modo::Inserimento
+            : stato == 3    ? Modo::Duplicazione
+                            : Modo::Ricerca;
+        if (oiModo == Modo::Ricerca)
+            mgCtlAttivo_ = nullptr;
+    }
+    return 0;
+}
+
+void frmPNTest::PicClieVis(int16_t piCosaVis, bool pbSalCtrl)
+{
+    if (piCosaVis == 0) {
+        mgCtlAttivo_ = pbSalCtrl ? QApplication::focusWidget() : nullptr;
+        PicClieForn->hide();
+        if (mgCtlAttivo_ && mgCtlAttivo_->isVisible())
+            mgCtlAttivo_ = nullptr;
+        PicDiversi->show();
+        return;
+    }
+    PicClieForn->show();
+    PicClieForn1->setVisible(piCosaVis == 1);
+    if (mgCtlAttivo_ && mgCtlAttivo_->isVisible())
+        mgCtlAttivo_->setFocus();
+    PicDiversi->hide();
+}
+
+void frmPNTest::SistemaPagina(int16_t piCorrente, bool pbSetFocus)
+{
+    if (piCorrente < 0 || piCorrente > 2)
+        return;
+    QWidget *pagina = PicClieFornDet[static_cast<size_t>(piCorrente)];
+    pagina->setEnabled(true);
+    if (pbSetFocus) {
+        QWidget *fuoco = nullptr;
+        switch (piCorrente) {
+        case 0:
+            fuoco = PicClieForn1->isVisible() ? static_cast<QWidget *>(txt(150)) : txt(180);
+            break;
+        case 1:
+            fuoco = txt(1410);
+            break;
+        default:
+            fuoco = Che(280);
+            break;
+        }
+        fuoco->setFocus();
+    }
+    pilaPagine_->setCurrentWidget(pagina);
+    pagina->raise();
+    for (int i = 0; i < 3; ++i)
+        if (i != piCorrente)
+            PicClieFornDet[static_cast<size_t>(i)]->setEnabled(false);
+    if (TasPagine->currentIndex() != piCorrente) {
+        const QSignalBlocker blocco(TasPagine);
+        TasPagine->setCurrentIndex(piCorrente);
+    }
+}
+
+void frmPNTest::TasPagine_Click()
+{
+    const int16_t n = static_cast<int16_t>(TasPagine->currentIndex());
+    if (n == paginaCorrente_)
+        return;
+    paginaCorrente_ = n;
+    setFocus();
+    SistemaPagina(paginaCorrente_, true);
+}
+
+void frmPNTest::MostraDocNotaCred()
+{
+    if (Uguale(msNotaVar, "S")) {
+        PicDocOrig->show();
+        docOrigMostrato_ = true;
+        return;
+    }
+    if (docOrigMostrato_) {
+        txt(1430)->clear();
+        txt(1440)->clear();
+        txt(1450)->clear();
+    }
+    PicDocOrig->hide();
+    docOrigMostrato_ = false;
 }
 
 void frmPNTest::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)

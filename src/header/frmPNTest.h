@@ -2,23 +2,48 @@
 
 #include "common/ImpostaForm.h"
 #include "platform/ui/Finestra.h"
+#include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
+#include "platform/ui/PaginaComandi.h"
+#include "platform/ui/TimerAzione.h"
 
+#include <QList>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QStackedLayout;
 class QStatusBar;
+class QTabBar;
+class QToolBar;
 
 namespace pn {
 
-// The journal header window. Here it is the shell that the program's start-up, the host's
-// commands and the closing rely on: its archive and table names, its caption, the launch keys,
-// the load flag and the refusal to close while an entry is being inserted. The record cycle and
-// the fields come with the header itself. Its keys already go through the common key routines.
-class frmPNTest : public Finestra, public MembriFinestra
+// What the header hands to the entry list window before binding it to its component.
+struct MembriListaTestate
+{
+    QString osFileTest;
+    QString osFileDett;
+    QString osFileIva;
+    QString osListaOrdin; // ORDER BY of the list, checked against the header table; empty: the list's own
+    QString osKeySec;
+    int16_t oiAnno = 0;
+};
+
+// The journal header window: it edits one entry header at a time in one of the three archives
+// through the page-command component, with its toolbar, its tab pages and its panels.
+class frmPNTest : public Finestra, public MembriFinestra, public FinestraPagina
 {
     Q_OBJECT
 
 public:
     frmPNTest();
+    ~frmPNTest() override;
 
     // Set by the opener before the window loads.
     QString osTipoArcPn; // "N" journal, "F" off-books, "A" staging
@@ -26,20 +51,86 @@ public:
     QString osFilePNTest, osFilePNDet, osFilePNDetApp, osFilePNIva, osFilePNIvaApp;
     QString osFileNumera, osFilePNScad, osFilePNPagScadApp;
 
-    // The record cycle's mode, as the page-command component will report it.
+    // The record cycle's mode, as the page-command component reports it.
     enum class Modo { Ricerca, Visualizza, Inserimento, Duplicazione };
     Modo oiModo = Modo::Ricerca;
 
     // The entry another program asked for ("PNAnno", "PNNumReg" of the host's store).
     QString osAnnoRichiesto, osNumRegRichiesto;
 
+    // Geometry of the line editors ("PNDettLarg", "PNDettAlt").
+    int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
+    int32_t olPosDett = -1;
+    int16_t oiInDett = -1;
+
+    // Controls.
+    MatriceControlli<QLineEdit> txt { QStringLiteral("txt"), this };
+    MatriceControlli<QLabel> lab { QStringLiteral("lab"), this };
+    MatriceControlli<QCheckBox> Che { QStringLiteral("Che"), this };
+    MatriceControlli<QComboBox> Cob { QStringLiteral("Cob"), this };
+    std::unique_ptr<PaginaComandi> ogComPag;
+    QToolBar *tolComPag = nullptr;
+    TimerAzione timComPag { this };
+    QWidget *picTest = nullptr;
+    QWidget *picDett = nullptr;
+    QWidget *PicDiversi = nullptr;
+    QWidget *picFatPass = nullptr;
+    QWidget *PicClieForn = nullptr;
+    QWidget *PicClieForn1 = nullptr;
+    QWidget *PicDocOrig = nullptr;
+    QTabBar *TasPagine = nullptr;
+    std::array<QWidget *, 3> PicClieFornDet {};
+    MembriListaTestate frmPNTestLis;
+
+    // Settings read by the load.
+    bool mbTornaInIns = true, mbSegnAnnoPrec = true, mbNumRegImm = false, mbNcAcqNonSepar = false;
+    QString msFattDescrAgg, msAccProtInf;
+    int16_t miRitAccFornAutom = 0;
+    bool mbOrdIns = false;
+    QList<int> maiOrdIns, maiTabIndexOrig, maiOrdRipristino;
+    QString msDettOrdInsFat, msDettOrdInsTabFat, msDettOrdColFat, msDettOrdColTestFat;
+    QString msDettOrdInsDiv, msDettOrdInsTabDiv, msDettOrdColDiv, msDettOrdColTestDiv;
+    bool mbOrdColFat = false, mbOrdColDiv = false;
+    QStringList masColEspr, masColAlias; // entries 1 to 6 at positions 0 to 5
+    QStringList masValRifAnniPrec;
+    QString msDirDocCollegato, msDirDocPar, msDirDocVal;
+    QString msNotaVarDataObblig, msNotaVarVerEsiste;
+    bool mbUsaMonetaInPartite = false, mbDettTmp = false, mbNoDecPrefDaCau = false, mbLanCespiti = false;
+    QString msUtente;
+    int16_t miAnnoCorr = 0;
+    QString msAzzera, msFattCreaScad, msIvaCassaAttiva, msIvaPerCassaDa, msIvaPerCassaA;
+    QString msDittaProcConcDa, msDittaProcConcA, msNumAutom, msCauRegPerdita;
+    QString msNotaVar; // "S" when the causal is a variation note
+
+    // Window state.
+    bool mbAggDett = true;
+    int16_t miTimAzione = -1, miTxtAttivo = -1, miTxtInUscita = -1;
+
     void AttivatoDaAltri() override;
     void PassaA() override;
     void MenuFrm() override;
+    void ChiudiFrm() override;
     void ButtonComando(const QString &psKey) override;
+    MatriceControlliBase *CampiTxt() override { return &txt; }
 
     void Form_KeyDown(int16_t &KeyCode, int16_t &Shift) override;
     void Form_KeyPress(int16_t &KeyAscii) override;
+
+    // The page-command component's calls.
+    QVariant PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray) override;
+    QVariant PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray) override;
+    void MessaggioStato(const QString &testo) override { MostraInBarraStato(testo); }
+
+    // Tab pages and panels.
+    void PicClieVis(int16_t piCosaVis, bool pbSalCtrl);
+    void SistemaPagina(int16_t piCorrente, bool pbSetFocus);
+    void TasPagine_Click();
+    void MostraDocNotaCred();
+    void VerMostraBeneUsato() { }
+    int16_t PaginaCorrente() const { return paginaCorrente_; }
+
+    // The toolbar button of a key, nullptr for none.
+    QAction *Pulsante(const QString &key) const;
 
     // How the window loads through the common set-up: it has a page-command component, honours
     // "/RO" and is scaled to the screen, with the loading notice.
@@ -50,8 +141,21 @@ protected:
     void Form_Unload(bool &annulla) override;
 
 private:
-    QLabel *labArchivio_ = nullptr;
+    void costruisci();
+    void leggiImpostazioni();
+    void ordineInserimento();
+    void colonneGriglia();
+    void collegaComponente();
+    void DettOrdColFat(const QString &colonne);
+    void DettOrdColDiv(const QString &colonne);
+    void ContrFattPass();
+    void azioneTimer(int16_t codice);
+
     QStatusBar *staBarra_ = nullptr;
+    QStackedLayout *pilaPagine_ = nullptr;
+    QPointer<QWidget> mgCtlAttivo_;
+    int16_t paginaCorrente_ = 0;
+    bool docOrigMostrato_ = false;
 };
 
 // The caption of the header window of an archive: "Gestione Prima Nota" with ".", " Extracontabile"

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QStandardPaths>
 
 namespace pn {
@@ -233,6 +234,59 @@ void Riferimenti(DbConn &conn, const QString &k)
         { { S("AMM"), S("Amministrazione") }, { S("COM"), S("Commerciale") } });
 }
 
+// A few posted general entries of the current year, with their lines and the progressives they
+// moved, so that the journal shows real headers from the start.
+void Registrazioni(DbConn &conn, const QString &k)
+{
+    const int anno = QDate::currentDate().year();
+    struct RigaConto
+    {
+        const char *gruppo, *mastro, *conto, *dareAvere;
+        double importo;
+    };
+    struct Movimento
+    {
+        int numReg, giorno;
+        const char *causale, *descrizione, *descrLib;
+        QList<RigaConto> righe;
+    };
+    const QList<Movimento> movimenti {
+        { 1, 10, "SPB", "Spese bancarie", "Commissioni tenuta conto gennaio",
+            { { "04", "03", "001", "D", 12.50 }, { "01", "02", "001", "A", 12.50 } } },
+        { 2, 20, "GIR", "Giroconto", "Versamento contanti in banca",
+            { { "01", "02", "001", "D", 1000.00 }, { "01", "01", "001", "A", 1000.00 } } },
+        { 3, 31, "SPB", "Spese bancarie", "Commissioni bonifici gennaio",
+            { { "04", "03", "001", "D", 8.00 }, { "01", "02", "002", "A", 8.00 } } },
+    };
+    QMap<QString, std::pair<double, double>> progressivi; // account: debit, credit
+    for (const Movimento &m : movimenti) {
+        const QDate data(anno, 1, m.giorno);
+        Inserisci(conn, k, QStringLiteral("MovPnTes"),
+            Colonne("Anno,NumReg,DataReg,Causale,DescrCausale,InValuta,DescrLib,Moneta,Cambio,RifAnniPrec,"
+                    "BlackList,OperazRilev,IvaPerCassa"),
+            { { anno, m.numReg, data, S(m.causale), S(m.descrizione), S("N"), S(m.descrLib), S("Euro"), 1.0,
+                S("N"), S("N"), S("N"), S("N") } });
+        int rigReg = 0;
+        for (const RigaConto &r : m.righe) {
+            ++rigReg;
+            Inserisci(conn, k, QStringLiteral("MovPnDett"),
+                Colonne("Anno,NumReg,RigReg,RigLiv,TipoPartita,GruppoPartita,MastroPartita,ContoPartita,"
+                        "DareAvere,ImportoMon,Importo,Cambio,DescrAgg"),
+                { { anno, m.numReg, rigReg, 0, S("1"), S(r.gruppo), S(r.mastro), S(r.conto), S(r.dareAvere),
+                    r.importo, r.importo, 1.0, S(m.descrLib) } });
+            auto &p = progressivi[QStringLiteral("%1|%2|%3").arg(S(r.gruppo), S(r.mastro), S(r.conto))];
+            (QLatin1String(r.dareAvere) == QLatin1String("D") ? p.first : p.second) += r.importo;
+        }
+    }
+    for (auto it = progressivi.cbegin(); it != progressivi.cend(); ++it) {
+        const QStringList conto = it.key().split(u'|');
+        Inserisci(conn, k, QStringLiteral("PdcProg"),
+            Colonne("Anno,PartTipo,CoPartGruppo,CoPartMastro,CoPartConto,SaldoIniziale,ProgrDare,ProgrAvere"),
+            { { anno, S("1"), conto.at(0), conto.at(1), conto.at(2), 0.0, it.value().first,
+                it.value().second } });
+    }
+}
+
 void ScriviTesto(const QString &percorso, const QString &testo)
 {
     QFile f(percorso);
@@ -262,6 +316,7 @@ void RiempiDittaDemo(const QString &nomeDatabase)
         CodiciIva(conn, k);
         Pagamenti(conn, k);
         Riferimenti(conn, k);
+        Registrazioni(conn, k);
         conn.ConfermaTrans(k);
     } catch (...) {
         conn.AnnullaTrans(k);

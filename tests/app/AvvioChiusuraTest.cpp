@@ -7,6 +7,7 @@
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
 #include "platform/ui/Finestra.h"
+#include "support/DatabaseProva.h"
 #include "support/HostInThread.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
@@ -36,6 +37,7 @@ protected:
     {
         ggMenuClient = &host;
         gscMenuComandi = &link;
+        gContesto().gsConnessione = ggDbConn().ApriDb(ditta.nome());
         gContesto().gsDescAzie = QStringLiteral("Rossi Forniture S.r.l.");
         AzzeraProgrammaTerminato();
         CollegaAgganci();
@@ -69,6 +71,7 @@ protected:
         return c;
     }
 
+    DatabaseProva ditta { MotoreProva::Sqlite }; // the header windows load over a company database
     StatoProgramma stato;
     AgganciProgramma agganciSalvati;
     MenuHostMemoria host;

@@ -1,6 +1,7 @@
 #include "header/frmPNTest.h"
 #include "common/Guida.h"
 #include "contesto/Contesto.h"
+#include "header/BancoTestata.h"
 #include "platform/ui/ScalaSchermo.h"
 #include "platform/ui/ServiziDesktop.h"
 #include "support/GuidaRegistrata.h"
@@ -22,11 +23,8 @@ class FinestraTestata : public ::testing::Test
 {
 protected:
     FinestraTestata()
+        : finestra(banco.Finestra(QStringLiteral("F")))
     {
-        gContesto() = ContestoProgramma();
-        gContesto().gsDescAzie = QStringLiteral("Rossi Forniture S.r.l.");
-        finestra.osTipoArcPn = QStringLiteral("F");
-        finestra.osFilePNTest = QStringLiteral("MovPNTesFitt");
         finestra.osParam = QStringLiteral("/F frmpntestfitt /H aiuto.chm");
     }
 
@@ -37,8 +35,8 @@ protected:
         QApplication::sendEvent(destinatario, &f1);
     }
 
-    StatoProgramma stato;
-    frmPNTest finestra;
+    BancoTestata banco { MotoreProva::Sqlite };
+    frmPNTest &finestra;
 };
 
 TEST_F(FinestraTestata, CaricataConLImpostazioneComune)

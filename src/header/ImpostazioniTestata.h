@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+namespace pn {
+
+// A geometry setting of the line editors: "size" or "size;position".
+struct Geometria
+{
+    int32_t dimensione = 0;
+    int32_t posizione = 0;
+};
+Geometria GeometriaDaTesto(const QString &testo);
+
+// The comma list of causals exempt from the date checks: trimmed, closed by a ",".
+QString NormalizzaAccProtInf(const QString &testo);
+
+// The custom insert order from "GestOrdIns" (txt indexes) or, when that is empty,
+// "GestOrdInsTab" (TabIndex values mapped to the box that has it). Items that are no number or
+// name no existing box are dropped, so a stale setting never stops the window from loading.
+// `esiste` answers whether a txt box has an index; `daTabIndex` gives the index of the box with a
+// TabIndex, or -1.
+QList<int> OrdineInserimento(const QString &gestOrdIns, const QString &gestOrdInsTab,
+    const std::function<bool(int)> &esiste, const std::function<int(int)> &daTabIndex);
+
+// An ORDER BY from an operator's setting, made safe: each comma-separated item must be a column
+// of `tabella` (optionally prefixed by the table's name) with an optional ASC or DESC; anything
+// else is dropped. Empty when nothing is left.
+QString OrdineListaSicuro(const QString &testo, const QString &tabella);
+
+// A column list of a line grid from an operator's setting: items separated by ",", each a column
+// of the line table or one of the grid's aliases, optionally followed by ";" and a width in
+// digits; anything else is dropped. "-" (no columns) passes as it is.
+QString ColonneGrigliaSicure(const QString &testo, const QString &tabellaRighe, const QStringList &alias);
+
+} // namespace pn
