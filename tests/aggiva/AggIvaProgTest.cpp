@@ -241,7 +241,8 @@ TEST_P(SelezioneAggIva, StatoDellaRegistrazione)
     d.movimento(c.mov);
     d.rigaIva(c.mov.anno, c.mov.numReg, 1, "22", "100", "22");
     // a second entry with the same number in the run's year, when the run is bounded by number
-    if (QString::fromLatin1(c.nome) == QLatin1String("NumeroDiAltroAnno")) {
+    const bool altraRegistrazione = QString::fromLatin1(c.nome) == QLatin1String("NumeroDiAltroAnno");
+    if (altraRegistrazione) {
         d.movimento({ .anno = 2025, .numReg = 15, .dataReg = "2025-12-20" });
         d.rigaIva(2025, 15, 1, "22", "10", "2.2");
     }
@@ -249,11 +250,11 @@ TEST_P(SelezioneAggIva, StatoDellaRegistrazione)
     p.numRegDa = QString::fromLatin1(c.numDa);
     p.numRegA = QString::fromLatin1(c.numA);
     p.annoReg = int16_t(c.annoReg);
-    if (QString::fromLatin1(c.nome) == QLatin1String("NumeroDiAltroAnno"))
+    if (altraRegistrazione)
         p.numRegDa = p.numRegA = QStringLiteral("15");
     // a run bounded by number that finds nothing says so
     const bool perNumero = !p.numRegDa.isEmpty();
-    EXPECT_EQ(AggIvaProg(ctx, p).isEmpty(), c.selezionata || !perNumero);
+    EXPECT_EQ(AggIvaProg(ctx, p).isEmpty(), c.selezionata || !perNumero || altraRegistrazione);
     const bool piu = QString::fromLatin1(c.segno) == QLatin1String("+");
     const QString prima = QString::fromLatin1(c.mov.statoIva ? c.mov.statoIva : "");
     const QString atteso = c.selezionata ? (piu ? QStringLiteral("A") : QString()) : prima;
