@@ -1,0 +1,452 @@
+#include "aggiva/AggIvaProg.h"
+
+#include "contesto/Contesto.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "store/FiltriSql.h"
+
+#include <QSqlQuery>
+#include <optional>
+#include <set>
+#include <utility>
+
+namespace pn {
+
+namespace {
+
+bool Uguale(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool Si(const QString &flag)
+{
+    return Uguale(flag, "S");
+}
+
+QString Testo(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+int16_t Intero(const QVariant &v)
+{
+    return v.isNull() ? int16_t(0) : static_cast<int16_t>(v.toInt());
+}
+
+Valuta Importo(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return Valuta();
+    return ggUtil().CValuta(v);
+}
+
+QString Lit(const QVariant &v, int16_t tipo)
+{
+    return ggUtil().FormatSql(v, tipo);
+}
+
+// A special class of progressive columns: the causal's and the VAT code's flags that call for it
+// and the pair it moves with the row's deductible amounts. Every class raises the special-class
+// flag, so the row does not reach the plain taxable and tax.
+struct ClasseColonne
+{
+    const char *imponibile;
+    const char *imposta;
+    bool (*applica)(const RigaAggIva &);
+};
+
+bool SospIncPag(const RigaAggIva &r)
+{
+    return !Si(r.splitPay) && (Uguale(r.tipoCausale, "IS") || Uguale(r.tipoCausale, "PS"));
+}
+
+const ClasseColonne kClassi[] = {
+    { "ImponibCee", "ImpostaCee", [](const RigaAggIva &r) { return Si(r.intraCee); } },
+    { "ImponibRevCharge", "ImpostaRevCharge",
+        [](const RigaAggIva &r) {
+            return Si(r.revChargeCausale) || (Uguale(r.revChargeCausale, "M") && Si(r.revChargeIva));
+        } },
+    { "ImponibAutImpNoCee", "ImpostaAutImpNoCee",
+        [](const RigaAggIva &r) { return Si(r.importNoCee) && !Si(r.importAutRsm); } },
+    { "ImponibAutImpRSM", "ImpostaAutImpRSM", [](const RigaAggIva &r) { return Si(r.importAutRsm); } },
+    { "ImponibSosp", "ImpostaSosp",
+        [](const RigaAggIva &r) { return Uguale(r.tipoCausale, "VS") || Uguale(r.tipoCausale, "AS"); } },
+    { "ImponibSplitPayIncSosp", "ImpostaSplitPayIncSosp",
+        [](const RigaAggIva &r) { return Si(r.splitPay) && Uguale(r.tipoCausale, "IS"); } },
+    { "ImponibSplitPay", "ImpostaSplitPay",
+        [](const RigaAggIva &r) { return Si(r.splitPay) && !Uguale(r.tipoCausale, "IS"); } },
+    { "ImponibSospIncPag", "ImpostaSospIncPag", SospIncPag },
+    { "ImponibSospIncPagAnno", "ImpostaSospIncPagAnno",
+        [](const RigaAggIva &r) { return SospIncPag(r) && r.annoDataReg == r.annoDataDoc; } },
+    { "ImponibTrasp", "ImpostaTrasp", [](const RigaAggIva &r) { return Si(r.trasportatori); } },
+};
+
+RigaAggIva LeggiRiga(const QSqlQuery &q)
+{
+    RigaAggIva r;
+    int i = 0;
+    r.statoIva = Testo(q.value(i++));
+    r.annoDataReg = Intero(q.value(i++));
+    r.periodoDataReg = Intero(q.value(i++));
+    r.annoDataDoc = Intero(q.value(i++));
+    r.periodoDataDoc = Intero(q.value(i++));
+    r.preProt = Testo(q.value(i++));
+    r.anno = Intero(q.value(i++));
+    r.rifAnniPrec = Testo(q.value(i++));
+    r.iva = Testo(q.value(i++));
+    r.imponibile = Importo(q.value(i++));
+    r.imposta = Importo(q.value(i++));
+    r.tipoPartita = Testo(q.value(i++));
+    r.gruppoPartita = Testo(q.value(i++));
+    r.mastroPartita = Testo(q.value(i++));
+    r.contoPartita = Testo(q.value(i++));
+    r.imponibileND = Importo(q.value(i++));
+    r.impostaND = Importo(q.value(i++));
+    r.impVentilazione = Importo(q.value(i++));
+    r.tipoReg = Testo(q.value(i++));
+    r.fattDett = Testo(q.value(i++));
+    r.trasportatori = Testo(q.value(i++));
+    r.intraCee = Testo(q.value(i++));
+    r.revChargeCausale = Testo(q.value(i++));
+    r.tipoCausale = Testo(q.value(i++));
+    r.importNoCee = Testo(q.value(i++));
+    r.importAutRsm = Testo(q.value(i++));
+    r.splitPay = Testo(q.value(i++));
+    r.aggPlafond = Testo(q.value(i++));
+    r.codVentSpec = Testo(q.value(i++));
+    r.tipoIva = Testo(q.value(i++));
+    r.revChargeIva = Testo(q.value(i++));
+    r.allegCF = Testo(q.value(i++));
+    r.impIvaNonEsp = Testo(q.value(i++));
+    r.fornImpSenzaSepDic = Testo(q.value(i++));
+    r.dataReg = q.value(i).isNull() ? QDate() : q.value(i).toDate();
+    ++i;
+    r.numReg = q.value(i).toInt();
+    return r;
+}
+
+// Adds (sign "+") or takes out the row's amounts from its progressive row, adding the row when
+// missing; each column rounded to the decimals of the management currency.
+void MuoviProgressivo(const Contesto &ctx, const QString &tabella, const RigaAggIva &r, int16_t periodo,
+    const std::vector<MovimentoColonna> &movimenti, bool somma)
+{
+    DbConn &db = ctx.Db();
+    const QString &k = ctx.gsConnessione;
+    QStringList colonne;
+    for (const MovimentoColonna &m : movimenti)
+        colonne << QString::fromLatin1(m.colonna);
+    const QString chiave
+        = QStringLiteral("Anno = %1 AND Iva = %2 AND TipoReg = %3 AND Pref = %4 AND Periodo = %5")
+              .arg(Lit(r.annoDataReg, tiposql::Intero), Lit(r.iva, tiposql::Testo),
+                  Lit(r.tipoReg, tiposql::Testo), Lit(r.preProt, tiposql::Testo),
+                  Lit(periodo, tiposql::Intero));
+    QSqlQuery q = db.Interroga(k,
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+            .arg(colonne.join(QStringLiteral(", ")), tabella, chiave));
+    const bool esiste = q.next();
+    const int dec = ctx.monDitta.numDec;
+    QStringList valori;
+    for (int i = 0; i < int(movimenti.size()); ++i) {
+        const Valuta prima = esiste ? Importo(q.value(i)) : Valuta();
+        const Valuta dopo = ggUtil().Arrotonda(
+            somma ? prima + movimenti[i].importo : prima - movimenti[i].importo, u"A", 1, -dec);
+        valori << Lit(QVariant::fromValue(dopo), tiposql::Importo);
+    }
+    q.finish();
+    if (esiste) {
+        QStringList assegna;
+        for (int i = 0; i < colonne.size(); ++i)
+            assegna << colonne[i] + QStringLiteral(" = ") + valori[i];
+        db.Scrivi(k,
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                .arg(tabella, assegna.join(QStringLiteral(", ")), chiave));
+    } else {
+        db.Scrivi(k,
+            QStringLiteral(
+                "INSERT INTO %1 (Anno, Iva, TipoReg, Pref, Periodo, %2) VALUES (%3, %4, %5, %6, %7, %8)")
+                .arg(tabella, colonne.join(QStringLiteral(", ")), Lit(r.annoDataReg, tiposql::Intero),
+                    Lit(r.iva, tiposql::Testo), Lit(r.tipoReg, tiposql::Testo),
+                    Lit(r.preProt, tiposql::Testo), Lit(periodo, tiposql::Intero),
+                    valori.join(QStringLiteral(", "))));
+    }
+}
+
+// The settlement kind and plafond flag of an activity in a VAT year; quarterly and no plafond
+// when the summary has no row for them.
+std::pair<QString, QString> LeggiLiquidazione(const Contesto &ctx, int16_t anno, const QString &attivita)
+{
+    if (anno == 0 || ggUtil().Vuoto(attivita))
+        return {};
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral("SELECT TipoLiq, Plafond FROM IvaRiep WHERE Anno = %1 AND DitAttivita = %2")
+            .arg(Lit(anno, tiposql::Intero), Lit(attivita, tiposql::Testo)));
+    if (!q.next())
+        return {};
+    return { Testo(q.value(0)), Testo(q.value(1)) };
+}
+
+} // namespace
+
+int16_t PeriodoLiquidazione(const QString &tipoLiq, int16_t mese)
+{
+    if (Uguale(tipoLiq, "M"))
+        return mese;
+    return static_cast<int16_t>((mese - 1) / 3 + 1);
+}
+
+std::vector<MovimentoColonna> ColonneRigaIva(const RigaAggIva &r, StatoRigaIva &stato)
+{
+    std::vector<MovimentoColonna> m;
+    if (Si(r.fattDett) || Uguale(r.tipoCausale, "CV") || r.iva.isEmpty())
+        return m;
+    m.push_back({ "ImponibileND", r.imponibileND });
+    m.push_back({ "ImpostaND", r.impostaND });
+    for (const ClasseColonne &c : kClassi) {
+        if (!c.applica(r))
+            continue;
+        stato.classeSpeciale = true;
+        m.push_back({ c.imponibile, stato.imponibileDetr });
+        m.push_back({ c.imposta, stato.impostaDetr });
+    }
+    if (r.codVentSpec.isEmpty())
+        m.push_back({ "BaseVentilaz", r.impVentilazione });
+    if (!stato.classeSpeciale) {
+        m.push_back({ "Imponibile", stato.imponibileDetr });
+        m.push_back({ "Imposta", stato.impostaDetr });
+    }
+    return m;
+}
+
+QString LeggiAttivLibroIva(
+    const Contesto &ctx, int16_t piAnno, const QString &psTipoReg, const QString &psPref)
+{
+    for (int scarto = 0; scarto <= 2; ++scarto) {
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral(
+                "SELECT LibriIva.Attivita FROM LibriIva WHERE LibriIva.Anno = %1 AND LibriIva.TipoReg = "
+                "%2 AND LibriIva.Pref = %3")
+                .arg(Lit(int16_t(piAnno + scarto), tiposql::Intero), Lit(psTipoReg, tiposql::Testo),
+                    Lit(psPref, tiposql::Testo)));
+        if (q.next())
+            return Testo(q.value(0));
+    }
+    return {};
+}
+
+QString SelezioneAggIva(const Contesto &ctx, const ParametriAggIva &par)
+{
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    const QString dataReg = QStringLiteral("MovPnTes.DataReg");
+    const QString dataDoc = QStringLiteral("MovPnTes.DataDoc");
+    QString s = QStringLiteral("SELECT MovPnTes.StatoIva");
+    s += QStringLiteral(", CASE WHEN COALESCE(MovPnTes.AnnoIva, 0) = 0 THEN %1 ELSE MovPnTes.AnnoIva END")
+             .arg(d.Anno(dataReg));
+    s += QStringLiteral(
+        ", CASE WHEN COALESCE(MovPnTes.PeriodoIva, 0) = 0 THEN %1 ELSE MovPnTes.PeriodoIva END")
+             .arg(d.Mese(dataReg));
+    s += QStringLiteral(", CASE WHEN %1 IS NULL THEN %2 ELSE %3 END")
+             .arg(dataDoc, d.Anno(dataReg), d.Anno(dataDoc));
+    s += QStringLiteral(", CASE WHEN %1 IS NULL THEN %2 ELSE %3 END")
+             .arg(dataDoc, d.Mese(dataReg), d.Mese(dataDoc));
+    s += QStringLiteral(
+        ", MovPnTes.PreProt, MovPnTes.Anno, MovPnTes.RifAnniPrec"
+        ", MovPnIva.Iva, MovPnIva.Imponibile, MovPnIva.Imposta"
+        ", MovPnIva.TipoPartita, MovPnIva.GruppoPartita, MovPnIva.MastroPartita, MovPnIva.ContoPartita"
+        ", MovPnIva.ImponibileND, MovPnIva.ImpostaND, MovPnIva.ImpVentilazione"
+        ", Causali.TipoReg, Causali.FattDett, Causali.Trasportatori, Causali.IntraCee, Causali.RevCharge"
+        ", Causali.TipoCausale, Causali.ImportNoCee, Causali.ImportAutRsm, Causali.SplitPay"
+        ", TabIva.AggPlafond, TabIva.CodVentSpec, TabIva.TipoIva, TabIva.RevCharge"
+        ", TabIva.AllegCF, TabIva.ImpIvaNonEsp, TabIva.FornImpSenzaSepDic"
+        ", MovPnTes.DataReg, MovPnTes.NumReg"
+        " FROM ((MovPnTes INNER JOIN Causali ON MovPnTes.Causale = Causali.Causale)"
+        " INNER JOIN MovPnIva ON (MovPnTes.Anno = MovPnIva.Anno AND MovPnTes.NumReg = MovPnIva.NumReg))"
+        " LEFT JOIN TabIva ON MovPnIva.Iva = TabIva.Iva");
+    s += QStringLiteral(" WHERE ((MovPnTes.DataReg >= %1 AND MovPnTes.DataReg <= %2)")
+             .arg(Lit(par.dataDa, tiposql::Data), Lit(par.dataA, tiposql::Data));
+    s += QStringLiteral(
+        " OR (MovPnTes.AnnoIva IS NOT NULL AND MovPnTes.PeriodoIva IS NOT NULL AND MovPnTes.AnnoIva = "
+        "%1 AND MovPnTes.PeriodoIva >= %2 AND MovPnTes.PeriodoIva <= %3))")
+             .arg(Lit(int16_t(par.dataDa.year()), tiposql::Intero),
+                 Lit(int16_t(par.dataDa.month()), tiposql::Intero),
+                 Lit(int16_t(par.dataA.month()), tiposql::Intero));
+    // Anything but "S" is not on a cash basis, Null included.
+    s += QStringLiteral(" AND UPPER(COALESCE(MovPnTes.IvaPerCassa, 'N')) <> 'S'");
+    if (!par.tuttiStati) {
+        if (par.segno == QLatin1String("+"))
+            s += QStringLiteral(" AND ") + TestoUgualeOVuoto(QStringLiteral("MovPnTes.StatoIva"), {});
+        else
+            s += QStringLiteral(" AND MovPnTes.StatoIva = ") + Lit(QStringLiteral("A"), tiposql::Testo);
+    }
+    const bool perNumero = !ggUtil().Vuoto(par.numRegDa) || !ggUtil().Vuoto(par.numRegA);
+    if (!ggUtil().Vuoto(par.numRegDa))
+        s += QStringLiteral(" AND MovPnTes.NumReg >= ") + Lit(par.numRegDa.trimmed().toInt(), tiposql::Lungo);
+    if (!ggUtil().Vuoto(par.numRegA))
+        s += QStringLiteral(" AND MovPnTes.NumReg <= ") + Lit(par.numRegA.trimmed().toInt(), tiposql::Lungo);
+    // A number names an entry only together with its year.
+    if (perNumero)
+        s += QStringLiteral(" AND MovPnTes.Anno = ")
+            + Lit(int16_t(par.annoReg != 0 ? par.annoReg : par.dataDa.year()), tiposql::Intero);
+    s += QStringLiteral(" ORDER BY MovPnTes.DataReg, MovPnTes.NumReg, MovPnTes.Anno, MovPnIva.RigaIva");
+    return s;
+}
+
+QString AggIvaProg(
+    const Contesto &ctx, const ParametriAggIva &par, AvanzamentoElab *avanzamento, PassiAggIva *passi)
+{
+    AvanzamentoElab silenzioso;
+    AvanzamentoElab &av = avanzamento ? *avanzamento : silenzioso;
+    PassiAggIva nessuno;
+    PassiAggIva &pa = passi ? *passi : nessuno;
+    DbConn &db = ctx.Db();
+    const QString &k = ctx.gsConnessione;
+    const bool somma = par.segno == QLatin1String("+");
+    const QString tabProg = par.simulazione ? QStringLiteral("IvaProgApp") : QStringLiteral("IvaProg");
+    const bool perNumero = !ggUtil().Vuoto(par.numRegDa) || !ggUtil().Vuoto(par.numRegA);
+
+    av.Clessidra(true);
+    av.Prepara();
+    std::optional<Transazione> t;
+    try {
+        std::vector<RigaAggIva> righe;
+        {
+            QSqlQuery q = db.Interroga(k, SelezioneAggIva(ctx, par));
+            while (q.next())
+                righe.push_back(LeggiRiga(q));
+        }
+        if (righe.empty() && perNumero)
+            throw ErroreVb(0, QStringLiteral("nessuna riga IVA da elaborare per la registrazione"));
+
+        // the last book looked up, the activity and the year whose summary was read
+        bool libroLetto = false;
+        int16_t annoLibro = 0;
+        QString tipoRegLibro, prefLibro, attivitaLibro;
+        bool liqLetta = false;
+        int16_t annoLiq = 0;
+        QString attivitaLiq, tipoLiq, plafond;
+        std::set<std::pair<int16_t, QString>> coperti;
+
+        const RigaAggIva *primaDelMovimento = nullptr;
+        int32_t righeInTransazione = 0;
+        if (!righe.empty())
+            av.Avvia(int32_t(righe.size()), par.descrizione + QLatin1Char(' '));
+        for (size_t n = 0; n < righe.size(); ++n) {
+            const RigaAggIva &r = righe[n];
+            av.Avanza(int32_t(n + 1));
+            if (!t)
+                t.emplace(db, k);
+            const bool nuovoMovimento = !primaDelMovimento || r.numReg != primaDelMovimento->numReg
+                || r.anno != primaDelMovimento->anno;
+            if (nuovoMovimento) {
+                if (primaDelMovimento) {
+                    if (!par.simulazione)
+                        pa.FineMovimento(*primaDelMovimento);
+                    if (righeInTransazione >= 50) {
+                        t->conferma();
+                        t.emplace(db, k);
+                        righeInTransazione = 0;
+                    }
+                }
+                primaDelMovimento = &r;
+                if (!par.simulazione)
+                    db.Scrivi(k,
+                        QStringLiteral("UPDATE MovPnTes SET StatoIva = %1 WHERE Anno = %2 AND NumReg = %3")
+                            .arg(somma ? Lit(QStringLiteral("A"), tiposql::Testo) : QStringLiteral("NULL"),
+                                Lit(r.anno, tiposql::Intero), Lit(r.numReg, tiposql::Lungo)));
+            }
+            ++righeInTransazione;
+            pa.PrimaDellaRiga(r);
+
+            if (!libroLetto || r.anno != annoLibro
+                || r.tipoReg.compare(tipoRegLibro, Qt::CaseInsensitive) != 0
+                || r.preProt.compare(prefLibro, Qt::CaseInsensitive) != 0) {
+                libroLetto = true;
+                annoLibro = r.anno;
+                tipoRegLibro = r.tipoReg;
+                prefLibro = r.preProt;
+                attivitaLibro = LeggiAttivLibroIva(ctx, r.anno, r.tipoReg, r.preProt);
+            }
+            if (!liqLetta || attivitaLibro.compare(attivitaLiq, Qt::CaseInsensitive) != 0
+                || r.annoDataReg != annoLiq) {
+                liqLetta = true;
+                attivitaLiq = attivitaLibro;
+                annoLiq = r.annoDataReg;
+                std::tie(tipoLiq, plafond) = LeggiLiquidazione(ctx, r.annoDataReg, attivitaLibro);
+            }
+
+            StatoRigaIva stato;
+            stato.attivita = attivitaLibro;
+            stato.tipoLiq = tipoLiq;
+            stato.plafond = plafond;
+            stato.annoIva = r.annoDataReg;
+            stato.periodoReg = PeriodoLiquidazione(tipoLiq, r.periodoDataReg);
+            stato.periodoDoc = PeriodoLiquidazione(tipoLiq, r.periodoDataDoc);
+            stato.imponibileDetr = r.imponibile - r.imponibileND;
+            stato.impostaDetr = r.imposta - r.impostaND;
+            coperti.insert({ r.annoDataReg, attivitaLibro });
+
+            const std::vector<MovimentoColonna> movimenti = ColonneRigaIva(r, stato);
+            if (!movimenti.empty())
+                MuoviProgressivo(ctx, tabProg, r, stato.periodoReg, movimenti, somma);
+            pa.DopoLaRiga(r, stato);
+        }
+        if (primaDelMovimento && !par.simulazione)
+            pa.FineMovimento(*primaDelMovimento);
+
+        // Only a run over a period says that the books are updated up to its last date, and only
+        // for the activities it went through.
+        const bool senzaData = !par.dataUltAgg.isValid() || par.dataUltAgg == DataVuota;
+        if (!par.simulazione && somma && !perNumero && !coperti.empty()
+            && (senzaData || par.dataUltAgg < par.dataA)) {
+            for (const auto &[anno, attivita] : coperti)
+                db.Scrivi(k,
+                    QStringLiteral("UPDATE IvaRiep SET DataUltAgg = %1 WHERE Anno = %2 AND %3")
+                        .arg(Lit(par.dataA, tiposql::Data), Lit(anno, tiposql::Intero),
+                            TestoUgualeOVuoto(QStringLiteral("DitAttivita"), attivita)));
+        }
+        if (t)
+            t->conferma();
+    } catch (const ErroreVb &e) {
+        t.reset();
+        av.Chiudi();
+        av.Clessidra(false);
+        return (par.simulazione
+                       ? QStringLiteral("Errore durante la simulazione dell'aggiornamento IVA: errore ")
+                       : QStringLiteral("Errore durante l'aggiornamento IVA: errore "))
+            + QString::number(e.numero) + QLatin1Char(' ') + e.descrizione;
+    }
+    av.Chiudi();
+    av.Clessidra(false);
+    return {};
+}
+
+void AggIvaProg(const QString &psDataDa, const QString &psDataA, int16_t pbSimulaz, const QString &psDescr,
+    QString &psMsgErr, const QString &psDataUltAgg, const QString &psNumRegDa, const QString &psNumRegA,
+    const QString &psSegno, int16_t pbTuttiStati, const QString &psAnno)
+{
+    psMsgErr.clear();
+    ParametriAggIva par;
+    try {
+        par.dataDa = ggUtil().CData(psDataDa);
+        par.dataA = ggUtil().CData(psDataA);
+        par.dataUltAgg = ggUtil().Vuoto(psDataUltAgg) ? QDate() : ggUtil().CData(psDataUltAgg);
+        par.annoReg = ggUtil().Vuoto(psAnno) ? int16_t(0) : ggUtil().CIntero(psAnno);
+    } catch (const ErroreVb &e) {
+        psMsgErr
+            = (pbSimulaz ? QStringLiteral("Errore durante la simulazione dell'aggiornamento IVA: errore ")
+                         : QStringLiteral("Errore durante l'aggiornamento IVA: errore "))
+            + QString::number(e.numero) + QLatin1Char(' ') + e.descrizione;
+        return;
+    }
+    par.simulazione = pbSimulaz != 0;
+    par.descrizione = psDescr;
+    par.numRegDa = psNumRegDa;
+    par.numRegA = psNumRegA;
+    par.segno = psSegno;
+    par.tuttiStati = pbTuttiStati != 0;
+    psMsgErr = AggIvaProg(gContesto(), par);
+}
+
+} // namespace pn
