@@ -143,7 +143,8 @@ TEST_F(ProcessiReali, UccisoIlMenuIlProgrammaSiChiudeDaSolo)
     ASSERT_TRUE(host.waitForStarted(10000));
     QElapsedTimer t;
     t.start();
-    while (!LeggiFile(registro).contains(QStringLiteral("chiamata RegistraFinestra(")) && t.elapsed() < 30000)
+    while (
+        !LeggiFile(registro).contains(QStringLiteral("chiamata InviaComando(AddSeg")) && t.elapsed() < 30000)
         QThread::msleep(50);
     const QString figli = LeggiFile(QStringLiteral("/proc/%1/task/%1/children").arg(host.processId()));
     const qint64 programma = figli.section(u' ', 0, 0, QString::SectionSkipEmpty).toLongLong();
