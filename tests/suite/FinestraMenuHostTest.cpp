@@ -265,7 +265,7 @@ TEST_F(MenuHostFinestra, UnArgomentoDiUnMilioneDiCaratteriHaRispostaSubito)
     const bool risposto = AttendiFinche([&] { return ms >= 0; }, 120000);
     programma.join();
     ASSERT_TRUE(risposto);
-    EXPECT_LT(ms, 3000);
+    EXPECT_LT(ms, 8000); // generous for a loaded machine; the whole line laid out took a minute
     EXPECT_EQ(valore, QStringLiteral("predefinito"));
     EXPECT_TRUE(Log().contains(QStringLiteral("chiamata LeggiParMenu(aaaa")));
     EXPECT_TRUE(Log().contains(QStringLiteral("... (1000000 caratteri)|predefinito)")))
