@@ -1,6 +1,7 @@
 #include "app/ComandiMenu.h"
 
 #include "app/AgganciProgramma.h"
+#include "app/Chiusura.h"
 #include "app/MessaggiOperatore.h"
 #include "common/ProteggiEvento.h"
 #include "platform/host/MenuClientSocket.h"
@@ -113,14 +114,18 @@ scMenuComandiClie::scMenuComandiClie(MenuClient &client)
 
 scMenuComandiClie::~scMenuComandiClie()
 {
-    if (client_)
+    if (client_) {
         client_->ImpostaGestoreComandi(nullptr);
+        client_->ImpostaGestorePerdita(nullptr);
+    }
 }
 
 void scMenuComandiClie::ogMenuClient(MenuClient *client)
 {
-    if (client_)
+    if (client_) {
         client_->ImpostaGestoreComandi(nullptr);
+        client_->ImpostaGestorePerdita(nullptr);
+    }
     client_ = client;
     Iscrivi();
 }
@@ -133,6 +138,7 @@ void scMenuComandiClie::Iscrivi()
                                        const QVariant &parametro, QVariant &risposta) {
         ProteggiEvento([&] { EseguiComando(idMenu, key, comando, parametro, risposta); });
     });
+    client_->ImpostaGestorePerdita([](const QString &motivo) { ProteggiEvento([&] { MenuPerso(motivo); }); });
 }
 
 void scMenuComandiClie::EseguiComando(const QString &idMenu, const QString &key, const QString &comando,
@@ -210,6 +216,23 @@ void EseguiComandoMenu(const QString &, const QString &key, const QString &coman
     } else if (is("feattesa")) {
         FEAttesa(parametro);
     }
+}
+
+void MenuPerso(const QString &motivo)
+{
+    if (ProgrammaTerminato())
+        return;
+    ggMessaggi().MsgCom(motivo + QStringLiteral(": il programma viene chiuso."));
+    QVariant risposta;
+    EseguiComandoMenu(QString(), QString(), QStringLiteral("fine"), QVariant(), risposta);
+    const QString rifiuto = risposta.toString();
+    if (rifiuto.isEmpty())
+        return;
+    ggMessaggi().MsgCom(rifiuto.compare(QLatin1String("Maschera Modal"), Qt::CaseInsensitive) == 0
+            ? QStringLiteral("Il programma resta aperto perché c'è una finestra modale aperta: chiuderla e "
+                             "uscire dal programma.")
+            : QStringLiteral("Il programma resta aperto perché una finestra è in uso: completare il lavoro e "
+                             "uscire dal programma."));
 }
 
 void SegnalaErroreMenu(const std::optional<QVariant> &descrizione, const std::optional<QVariant> &numero,

@@ -56,6 +56,10 @@ extern scMenuComandiClie *gscMenuComandi;
 void EseguiComandoMenu(const QString &idMenu, const QString &key, const QString &comando,
     const QVariant &parametro, QVariant &risposta);
 
+// The link to the host is lost: the operator is told, and the program closes as the host's "fine"
+// would have it, staying open only for what "fine" refuses.
+void MenuPerso(const QString &motivo);
+
 // Sends the host a text to show ("MsgBox" to "Tutti"): prima + "Errore(" + number + "): " +
 // description + dopo. A missing description is the current error's source, or its description
 // when the source is empty; a missing number is the current error's number. Host errors pass.

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,6 +40,19 @@ QSettings Impostazioni()
 
 const QString chiaveGeometria = QStringLiteral("Finestra/geometria");
 
+// What the host keeps of its log: the window's last lines, each line cut to a readable length,
+// and a file that starts anew (the previous one kept beside it as ".1") past its size.
+constexpr int righeLog = 5000;
+constexpr qsizetype caratteriRiga = 2000;
+constexpr qint64 dimensioneRegistro = 8 * 1024 * 1024;
+
+QString Accorcia(const QString &testo)
+{
+    if (testo.size() <= caratteriRiga)
+        return testo;
+    return testo.left(caratteriRiga) + QStringLiteral("... (%1 caratteri)").arg(testo.size());
+}
+
 // A list as high as `righe` of its rows, so that it shows them without scrolling.
 int AltezzaRighe(const QListWidget *lista, int righe)
 {
@@ -51,6 +66,7 @@ FinestraMenuHost::FinestraMenuHost(const QString &fileIni, QWidget *parent)
     , config_(CaricaConfigMenuHost(fileIni, host_))
     , programmi_(new ProgrammiMenuHost(host_, config_, this))
 {
+    host_.ImpostaLimiteRegistro(1000, caratteriRiga);
     setWindowTitle(QStringLiteral("Menu - ") + host_.Parametro(QStringLiteral("DescAzie")).toString());
     if (!config_.registro.isEmpty()) {
         registro_.setFileName(config_.registro);
@@ -117,7 +133,7 @@ FinestraMenuHost::FinestraMenuHost(const QString &fileIni, QWidget *parent)
     });
     host_.suMsgBox = [this](const QString &testo) {
         Scrivi(QStringLiteral("MsgBox ") + testo);
-        Avviso(testo, false);
+        Avviso(Accorcia(testo), false);
     };
 
     if (!programmi_->Ascolta())
@@ -155,15 +171,28 @@ QSize FinestraMenuHost::sizeHint() const
     return s;
 }
 
-void FinestraMenuHost::Scrivi(const QString &riga, bool traccia)
+void FinestraMenuHost::Scrivi(const QString &testo, bool traccia)
 {
+    const QString riga = Accorcia(testo);
     if (registro_.isOpen()) {
+        if (registro_.size() > dimensioneRegistro) {
+            registro_.close();
+            const QString precedente = registro_.fileName() + QStringLiteral(".1");
+            QFile::remove(precedente);
+            QFile::rename(registro_.fileName(), precedente);
+            registro_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+        }
         registro_.write((riga + u'\n').toUtf8());
         registro_.flush();
     }
     if (traccia && !config_.traccia)
         return;
     log_->appendPlainText(riga);
+    if (log_->blockCount() > righeLog) {
+        QTextCursor inizio(log_->document()->firstBlock());
+        inizio.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, log_->blockCount() - righeLog);
+        inizio.removeSelectedText();
+    }
     InFondo();
 }
 

@@ -37,10 +37,30 @@ bool E(const QString &testo, const char *parola)
     return testo.compare(QLatin1String(parola), Qt::CaseInsensitive) == 0;
 }
 
+// A value as the log shows it: a long text keeps its beginning and says how long it was.
+QString Breve(const QString &testo)
+{
+    constexpr qsizetype massimo = 200;
+    if (testo.size() <= massimo)
+        return testo;
+    return testo.left(massimo) + QStringLiteral("... (%1 caratteri)").arg(testo.size());
+}
+
+QString TestoBreve(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList) {
+        QStringList parti;
+        for (const QVariant &e : v.toList())
+            parti << TestoBreve(e);
+        return Breve(u'{' + parti.join(u',') + u'}');
+    }
+    return Breve(v.toString());
+}
+
 // An answer as the log shows it, the empty one included.
 QString TestoRisposta(const QVariant &valore)
 {
-    const QString t = Testo(valore);
+    const QString t = TestoBreve(valore);
     return t.isEmpty() ? QStringLiteral("(risposta vuota)") : t;
 }
 
@@ -74,6 +94,16 @@ ProgrammiMenuHost::ProgrammiMenuHost(MenuHostLocale &host, const ConfigMenuHost 
     connect(timerChiusura_, &QTimer::timeout, this, [this] { Concludi(false); });
     connect(server_, &ServerMenu::ChiamataRicevuta, this, &ProgrammiMenuHost::Chiamata);
     connect(server_, &ServerMenu::ProgrammaScollegato, this, &ProgrammiMenuHost::Scollegato);
+    connect(
+        server_, &ServerMenu::ProgrammaRifiutato, this, [this](CanaleMenu *canale, const QString &motivo) {
+            const Programma *p = PerCanale(canale);
+            emit Riga((p ? p->Nome() : QStringLiteral("Programma")) + QStringLiteral(": ") + motivo);
+        });
+}
+
+void ProgrammiMenuHost::ImpostaAttesaComandi(int ms)
+{
+    server_->ImpostaLimiteComandi(ms);
 }
 
 ProgrammiMenuHost::~ProgrammiMenuHost()
@@ -257,7 +287,7 @@ void ProgrammiMenuHost::Chiamata(CanaleMenu *canale, const QString &op, const QV
             p = nuovo.get();
             p->key = key;
             p->titolo = argomenti.value(1).toString().isEmpty() ? QStringLiteral("Programma")
-                                                                : argomenti.value(1).toString();
+                                                                : Breve(argomenti.value(1).toString());
             programmi_.push_back(std::move(nuovo));
         }
         p->canale = canale;
@@ -269,7 +299,7 @@ void ProgrammiMenuHost::Chiamata(CanaleMenu *canale, const QString &op, const QV
     }
     QStringList a;
     for (const QVariant &v : argomenti)
-        a << Testo(v);
+        a << TestoBreve(v);
     emit Traccia((p ? p->Nome() + QStringLiteral(": ") : QString()) + QStringLiteral("chiamata ") + op + u'('
         + a.join(u'|') + u')');
     if (!p)
@@ -362,11 +392,11 @@ void ProgrammiMenuHost::Risposta(
     Programma *p = PerChiave(key);
     const QString nome = p ? p->Nome() : key;
     if (errore)
-        emit Riga(nome + QStringLiteral(": comando ") + testo + QStringLiteral(" non riuscito: ")
-            + errore->descrizione);
+        emit Riga(nome + QStringLiteral(": comando ") + Breve(testo) + QStringLiteral(" non riuscito: ")
+            + Breve(errore->descrizione));
     else
-        emit Riga(
-            nome + QStringLiteral(": comando ") + testo + QStringLiteral(" -> ") + TestoRisposta(valore));
+        emit Riga(nome + QStringLiteral(": comando ") + Breve(testo) + QStringLiteral(" -> ")
+            + TestoRisposta(valore));
     if (!p)
         return;
     p->inCorso = false;

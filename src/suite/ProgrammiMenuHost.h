@@ -52,6 +52,8 @@ public:
     void Chiudi();
     bool ChiusuraInCorso() const { return chiusura_; }
     void ImpostaAttesaChiusura(int ms) { attesaChiusuraMs_ = ms; }
+    // How long a command waits for the program's answer before it counts as not answered.
+    void ImpostaAttesaComandi(int ms);
 
     // The keys of the running programs, in launch order.
     QStringList Chiavi() const;

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 using namespace pn;
 
@@ -104,6 +106,64 @@ TEST_F(ProcessiReali, NomeIgnotoAvvisaEIlProgrammaTermina)
         << uscita.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("programma terminato (0)")));
     EXPECT_LT(t.elapsed(), 15000);
+}
+
+// Whether the process runs (an ended one left unreaped counts as ended).
+bool Vivo(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray riga = stat.readAll();
+    const qsizetype chiusa = riga.lastIndexOf(')');
+    return chiusa < 0 || riga.mid(chiusa + 2, 1) != "Z";
+}
+
+TEST_F(ProcessiReali, UccisoIlMenuIlProgrammaSiChiudeDaSolo)
+{
+    // After the host was killed the program ran on without noticing.
+    const QString ini = dir.filePath(QStringLiteral("menuhost.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("[Ditta]\nDescrizione=Rossi Forniture S.r.l.\nNomeDB=%1\n"
+                           "[Menu]\nUtente=demo\nDataLavoro=15/03/2026\nFileIni=%2\nProgramma=%3\n"
+                           "Registro=%4\nAvvia=frmpntest\nEsciAllaFine=S\n")
+                .arg(demo.database, demo.iniPrincipale, Programma("primanota"), registro)
+                .toUtf8());
+    f.close();
+    const QString uscitaFile = dir.filePath(QStringLiteral("uscita.txt"));
+    QProcess host;
+    QProcessEnvironment env = Ambiente();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    // A file, not a pipe: the program goes on writing to it once the host is gone.
+    host.setStandardOutputFile(uscitaFile);
+    host.start(Programma("menuhost"), { QStringLiteral("--ini"), ini });
+    ASSERT_TRUE(host.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (
+        !LeggiFile(registro).contains(QStringLiteral("chiamata InviaComando(AddSeg")) && t.elapsed() < 30000)
+        QThread::msleep(50);
+    const QString figli = LeggiFile(QStringLiteral("/proc/%1/task/%1/children").arg(host.processId()));
+    const qint64 programma = figli.section(u' ', 0, 0, QString::SectionSkipEmpty).toLongLong();
+    ASSERT_GT(programma, 0) << LeggiFile(registro).toStdString();
+    ASSERT_TRUE(Vivo(programma));
+
+    host.kill();
+    ASSERT_TRUE(host.waitForFinished(10000));
+    t.restart();
+    while (Vivo(programma) && t.elapsed() < 20000)
+        QThread::msleep(50);
+    const bool chiuso = !Vivo(programma);
+    if (!chiuso)
+        ::kill(static_cast<pid_t>(programma), SIGKILL);
+    const QString uscitaProgramma = LeggiFile(uscitaFile);
+    EXPECT_TRUE(chiuso) << uscitaProgramma.toStdString();
+    EXPECT_TRUE(uscitaProgramma.contains(QStringLiteral(
+        "primanota: messaggio: Il collegamento con il menu si è interrotto: il programma viene chiuso.")))
+        << uscitaProgramma.toStdString();
 }
 
 TEST(ProcessoSenzaMenu, AvvisaEEsce)

@@ -3,11 +3,16 @@
 #include "platform/util/ErroreVb.h"
 #include "support/HostInThread.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using namespace pn;
 using namespace pn::test;
@@ -253,6 +258,210 @@ TEST(SocketMenuAssente, SenzaHostIlCollegamentoFallisce)
     }
     qunsetenv(VariabileSocketMenu);
     EXPECT_THROW(MenuClientSocket c, ErroreVb);
+}
+
+TEST_F(SocketMenu, UnHostCheSiScollegaLoDiceAlProgrammaDalCicloDegliEventi)
+{
+    // A host gone away was never noticed by a program that was not calling it.
+    QString motivo;
+    int volte = 0;
+    client->ImpostaGestorePerdita([&](const QString &m) {
+        motivo = m;
+        ++volte;
+    });
+    client->Registra(QStringLiteral("Menu"), QStringLiteral("Pn"), QStringLiteral("K1"));
+    host.ConHost([](MenuHostMemoria &, ServerMenu &s) {
+        for (CanaleMenu *p : s.Programmi())
+            p->Chiudi();
+    });
+    QElapsedTimer t;
+    t.start();
+    while (volte == 0 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(volte, 1);
+    EXPECT_EQ(motivo, QStringLiteral("Il collegamento con il menu si è interrotto"));
+}
+
+TEST_F(SocketMenu, SganciandosiIlProgrammaNonSiCredeAbbandonato)
+{
+    int volte = 0;
+    client->ImpostaGestorePerdita([&](const QString &) { ++volte; });
+    client->Sgancia();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(volte, 0);
+}
+
+// --- one channel against a bare socket on this thread ------------------------------------------
+
+// A channel on one side of a fresh local socket and a bare socket on the other, to send it what
+// no well-behaved end would. `latoProgramma`: the channel is the end that connected.
+class CanaleControBare
+{
+public:
+    explicit CanaleControBare(bool latoProgramma)
+    {
+        const QString nome
+            = QStringLiteral("pn-bare-%1-%2").arg(QCoreApplication::applicationPid()).arg(++conta);
+        QLocalServer::removeServer(nome);
+        server.listen(nome);
+        auto *collegato = new QLocalSocket;
+        collegato->connectToServer(nome);
+        collegato->waitForConnected(3000);
+        server.waitForNewConnection(3000);
+        QLocalSocket *accettato = server.nextPendingConnection();
+        if (latoProgramma) {
+            canale = std::make_unique<CanaleMenu>(collegato);
+            bare.reset(accettato);
+            accettato->setParent(nullptr);
+        } else {
+            canale = std::make_unique<CanaleMenu>(accettato);
+            bare.reset(collegato);
+        }
+    }
+    // Lets both ends run until `fatto` or `ms` have passed.
+    template<class F> bool Finche(F fatto, int ms = 10000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!fatto() && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return fatto();
+    }
+
+    inline static int conta = 0;
+    QLocalServer server;
+    std::unique_ptr<QLocalSocket> bare;
+    std::unique_ptr<CanaleMenu> canale;
+};
+
+class RigaSenzaFine : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(RigaSenzaFine, VieneRifiutataEIlBufferLasciato)
+{
+    // A line with no end was buffered without limit, by either end.
+    CanaleControBare c(GetParam());
+    bool scollegato = false;
+    QString rifiuto;
+    QObject::connect(c.canale.get(), &CanaleMenu::Scollegato, [&] { scollegato = true; });
+    QObject::connect(c.canale.get(), &CanaleMenu::Rifiuto, [&](const QString &m) { rifiuto = m; });
+    qsizetype massimo = 0;
+    const QByteArray blocco(1024 * 1024, 'x');
+    int scritti = 0;
+    ASSERT_TRUE(c.Finche(
+        [&] {
+            massimo = std::max(massimo, c.canale->DatiInSospeso());
+            if (!scollegato && scritti < 40 && c.bare->bytesToWrite() < 2 * blocco.size()) {
+                c.bare->write(blocco);
+                ++scritti;
+            }
+            return scollegato;
+        },
+        20000));
+    EXPECT_GT(scritti, 16);
+    EXPECT_EQ(c.canale->DatiInSospeso(), 0);
+    EXPECT_LE(massimo, CanaleMenu::LimiteRiga + blocco.size());
+    EXPECT_FALSE(c.canale->Collegato());
+    EXPECT_EQ(rifiuto, QStringLiteral("Ricevuta una riga più lunga di 16 MiB: il collegamento viene chiuso"));
+    EXPECT_EQ(c.canale->MotivoChiusura(), rifiuto);
+}
+
+INSTANTIATE_TEST_SUITE_P(Capi, RigaSenzaFine, ::testing::Values(true, false),
+    [](const auto &info) { return std::string(info.param ? "Programma" : "Host"); });
+
+TEST(CanaleMenuRisposte, UnaRispostaArrivataPrimaDellaChiamataVieneScartata)
+{
+    // An answer sent ahead under a guessed id was taken as the answer of the next call.
+    CanaleControBare c(true);
+    c.bare->write("{\"tipo\":\"risposta\",\"id\":1,\"valore\":\"falso\"}\n"
+                  "{\"tipo\":\"risposta\",\"id\":2,\"valore\":\"falso\"}\n");
+    c.bare->flush();
+    ASSERT_TRUE(c.Finche([&] { return c.bare->bytesToWrite() == 0; }));
+    c.Finche([] { return false; }, 200);
+    try {
+        const QVariant v = c.canale->Chiama(QStringLiteral("UtenteMenu"), {}, 500);
+        FAIL() << "risposta accettata: " << v.toString().toStdString();
+    } catch (const ErroreVb &e) {
+        EXPECT_EQ(e.numero, errori::MenuAssente);
+        EXPECT_EQ(e.descrizione, QStringLiteral("Il menu non risponde"));
+    }
+    // The call did go out, and its true answer, when it comes, reaches a call that waits for it.
+    ASSERT_TRUE(c.Finche([&] { return c.bare->canReadLine(); }));
+    EXPECT_TRUE(c.bare->readLine().contains("\"op\":\"UtenteMenu\""));
+    QVariant valore;
+    c.canale->ChiamaSenzaAttesa(QStringLiteral("UtenteMenu"), {},
+        [&](const QVariant &v, const ErroreVb *) { valore = v.isValid() ? v : QStringLiteral("(nulla)"); });
+    ASSERT_TRUE(c.Finche([&] { return c.bare->canReadLine(); }));
+    const QJsonObject chiamata = QJsonDocument::fromJson(c.bare->readLine()).object();
+    c.bare->write(QJsonDocument(QJsonObject { { QStringLiteral("tipo"), QStringLiteral("risposta") },
+                                    { QStringLiteral("id"), chiamata.value(QStringLiteral("id")) },
+                                    { QStringLiteral("valore"), QStringLiteral("vero") } })
+                      .toJson(QJsonDocument::Compact)
+        + '\n');
+    ASSERT_TRUE(c.Finche([&] { return valore.isValid(); }));
+    EXPECT_EQ(valore.toString(), QStringLiteral("vero"));
+}
+
+TEST(CanaleMenuRisposte, UnComandoSenzaRispostaScadeELaRispostaTardivaVieneScartata)
+{
+    // A command to a program that never answers waited for ever.
+    CanaleControBare c(false);
+    int volte = 0;
+    QString errore;
+    c.canale->ChiamaSenzaAttesa(
+        QStringLiteral("EseguiComando"), { QString(), QString(), QStringLiteral("esiste"), QVariant() },
+        [&](const QVariant &, const ErroreVb *e) {
+            ++volte;
+            errore = e ? e->descrizione : QString();
+        },
+        300);
+    ASSERT_TRUE(c.Finche([&] { return volte > 0; }, 5000));
+    EXPECT_EQ(errore, QStringLiteral("Nessuna risposta entro 0.3 s"));
+    c.bare->write("{\"tipo\":\"risposta\",\"id\":1,\"valore\":\"\"}\n");
+    c.Finche([] { return false; }, 300);
+    EXPECT_EQ(volte, 1);
+    EXPECT_TRUE(c.canale->Collegato());
+}
+
+TEST(HostLoquace, LAttesaDelProgrammaHaUnLimiteComplessivo)
+{
+    // A host that kept sending something while never answering was waited for without end.
+    const QString nome = QStringLiteral("pn-loquace-%1").arg(QCoreApplication::applicationPid());
+    QLocalServer::removeServer(nome);
+    std::atomic<bool> pronto = false, basta = false;
+    std::thread host([&] {
+        QLocalServer server;
+        server.listen(nome);
+        pronto = true;
+        if (!server.waitForNewConnection(5000))
+            return;
+        QLocalSocket *s = server.nextPendingConnection();
+        QElapsedTimer t;
+        t.start();
+        while (!basta && t.elapsed() < 10000) {
+            s->write("{\"tipo\":\"nota\"}\n");
+            s->flush();
+            QThread::msleep(20);
+        }
+        delete s;
+    });
+    while (!pronto)
+        QThread::msleep(5);
+    {
+        MenuClientSocket client(nome);
+        client.ImpostaAttesa(1000);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_THROW(client.DataLavoro(), ErroreVb);
+        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_GE(t.elapsed(), 900);
+    }
+    basta = true;
+    host.join();
 }
 
 } // namespace

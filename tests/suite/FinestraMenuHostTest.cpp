@@ -3,6 +3,7 @@
 #include "app/ComandiMenu.h"
 #include "contesto/Contesto.h"
 #include "platform/host/MenuClientSocket.h"
+#include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "suite/DittaDemo.h"
 #include "suite/ProgrammiMenuHost.h"
@@ -21,11 +22,14 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
 #include <signal.h>
+#include <thread>
 
 using namespace pn;
 using pn::test::AttendiFinche;
@@ -72,7 +76,8 @@ private:
 // A program of the suite as the host meets it, run by the host in a child process (this same test
 // program, asked for this test only). It attaches, says its start-up is over and answers "fine" as
 // PN_TEST_FIGLIO asks: "rifiuta" refuses the first one with "Maschera Modal" and ends on the
-// second; "resta" accepts it but runs on until the file PN_TEST_FIGLIO_VIA appears.
+// second; "resta" accepts it but runs on until the file PN_TEST_FIGLIO_VIA appears; "muto", for
+// the program K1 only, stops serving its link (as a program stuck in a long routine) until then.
 TEST(ProgrammaFiglio, DISABLED_Esegui)
 {
     const QString modo = qEnvironmentVariable("PN_TEST_FIGLIO");
@@ -103,6 +108,14 @@ TEST(ProgrammaFiglio, DISABLED_Esegui)
             paramP.section(u' ', 1));
         ggMenuClient->InviaComando(
             QStringLiteral("AddSeg"), QStringLiteral("Tutti"), QVariantList { 20, QStringLiteral("1") });
+        if (modo == QLatin1String("muto") && paramP.endsWith(QLatin1String(" K1"))) {
+            QElapsedTimer fermo;
+            fermo.start();
+            while (!QFile::exists(qEnvironmentVariable("PN_TEST_FIGLIO_VIA")) && fermo.elapsed() < 30000)
+                QThread::msleep(50);
+            ggAgganci() = salvati;
+            return;
+        }
         QTimer::singleShot(30000, &attesa, &QEventLoop::quit);
         attesa.exec();
         if (modo == QLatin1String("resta"))
@@ -228,6 +241,39 @@ TEST_F(MenuHostFinestra, SenzaProgrammiIlComandoERifiutatoEIlLogMostraLUltimaRig
     EXPECT_TRUE(Registro().contains(QStringLiteral("socket")));
 }
 
+TEST_F(MenuHostFinestra, UnArgomentoDiUnMilioneDiCaratteriHaRispostaSubito)
+{
+    // The log laid out a call's whole argument, in a time growing with the square of its length.
+    ScriviIni(QStringLiteral("Descrizione=Ditta"), QStringLiteral("Traccia=S"));
+    Apri();
+    const QString nome = Programmi().NomeSocket();
+    const QString lungo(1000000, u'a');
+    std::atomic<qint64> ms = -1;
+    QString valore;
+    std::thread programma([&] {
+        try {
+            MenuClientSocket c(nome);
+            QElapsedTimer t;
+            t.start();
+            valore = c.LeggiParMenu(lungo, QStringLiteral("predefinito")).toString();
+            ms = t.elapsed();
+        } catch (const ErroreVb &e) {
+            valore = e.descrizione;
+            ms = 999999;
+        }
+    });
+    const bool risposto = AttendiFinche([&] { return ms >= 0; }, 120000);
+    programma.join();
+    ASSERT_TRUE(risposto);
+    EXPECT_LT(ms, 8000); // generous for a loaded machine; the whole line laid out took a minute
+    EXPECT_EQ(valore, QStringLiteral("predefinito"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("chiamata LeggiParMenu(aaaa")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("... (1000000 caratteri)|predefinito)")))
+        << Log().right(300).toStdString();
+    EXPECT_LT(Log().size(), 10000);
+    EXPECT_LT(Registro().size(), 10000);
+}
+
 // --- with stand-in programs that answer "fine" their own way -----------------------------------
 
 class MenuHostConFigli : public MenuHostFinestra
@@ -302,6 +348,55 @@ TEST_F(MenuHostConFigli, UnProgrammaCheNonTerminaEntroIlLimiteNonVieneUcciso)
         << Log().toStdString();
     EXPECT_TRUE(ProcessoEsiste(pid));
     EXPECT_EQ(Programmi().Chiavi(), QStringList { QStringLiteral("K1") });
+}
+
+TEST_F(MenuHostConFigli, UnProgrammaCheNonRispondeNonFermaGliAltri)
+{
+    // A command to a program that never answered was waited for without end.
+    Prepara("muto");
+    finestra->Lancia(QStringLiteral("frmpntestfitt"));
+    ASSERT_TRUE(AttendiFinche(
+        [&] {
+            return Registro().contains(
+                QStringLiteral("Prima Nota Extracontabile (K2): chiamata InviaComando(AddSeg"));
+        },
+        30000))
+        << Registro().toStdString();
+    Programmi().ImpostaAttesaComandi(1000);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(Programmi().Invia(QStringLiteral("esiste"), QStringLiteral("K1")));
+    ASSERT_TRUE(Programmi().Invia(QStringLiteral("esiste"), QStringLiteral("K2")));
+    EXPECT_TRUE(AttendiFinche(
+        [&] {
+            return Log().contains(QStringLiteral("Prima Nota Extracontabile (K2): comando esiste -> true"));
+        },
+        5000))
+        << Log().toStdString();
+    EXPECT_TRUE(AttendiFinche(
+        [&] {
+            return Log().contains(
+                QStringLiteral("Prima Nota (K1): comando esiste non riuscito: Nessuna risposta entro 1 s"));
+        },
+        5000))
+        << Log().toStdString();
+    EXPECT_LT(t.elapsed(), 5000);
+    // The program that has not answered is still there, and the other still takes commands.
+    EXPECT_EQ(Programmi().Chiavi(), (QStringList { QStringLiteral("K1"), QStringLiteral("K2") }));
+    ASSERT_TRUE(Programmi().Invia(QStringLiteral("esiste"), QStringLiteral("K2")));
+    EXPECT_TRUE(AttendiFinche(
+        [&] {
+            return Log().count(QStringLiteral("Prima Nota Extracontabile (K2): comando esiste -> true")) == 2;
+        },
+        5000));
+
+    QFile via(dir.filePath(QStringLiteral("via")));
+    via.open(QIODevice::WriteOnly);
+    via.close();
+    ASSERT_TRUE(
+        AttendiFinche([&] { return Programmi().Chiavi() == QStringList { QStringLiteral("K2") }; }, 30000));
+    finestra->close();
+    EXPECT_TRUE(AttendiFinche([&] { return !finestra->isVisible(); }, 30000)) << Log().toStdString();
 }
 
 // --- with the real program on the demo company -------------------------------------------------

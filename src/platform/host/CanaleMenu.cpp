@@ -3,11 +3,14 @@
 #include "platform/util/ErroreVb.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -130,29 +133,35 @@ QVariant CanaleMenu::Chiama(const QString &op, const QVariantList &argomenti, in
     if (!Collegato())
         throw ErroreVb(errori::MenuAssente, QStringLiteral("Il menu non è collegato"), op);
     const qint64 id = InviaChiamata(op, argomenti);
+    risposte_.insert(id, std::nullopt);
+    const QDeadlineTimer scadenza(attesaMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(attesaMs));
+    const auto abbandona = [&](const QString &descrizione) {
+        risposte_.remove(id);
+        throw ErroreVb(errori::MenuAssente, descrizione, op);
+    };
 
-    int atteso = 0;
     for (;;) {
         Leggi();
-        if (risposte_.contains(id))
+        if (risposte_.value(id))
             break;
         if (!Collegato())
-            throw ErroreVb(
-                errori::MenuAssente, QStringLiteral("Il collegamento col menu si è interrotto"), op);
-        if (attesaMs >= 0 && atteso >= attesaMs)
-            throw ErroreVb(errori::MenuAssente, QStringLiteral("Il menu non risponde"), op);
+            abbandona(
+                motivo_.isEmpty() ? QStringLiteral("Il collegamento col menu si è interrotto") : motivo_);
+        if (scadenza.hasExpired())
+            abbandona(QStringLiteral("Il menu non risponde"));
         // The wait also sends what is still queued for writing; what it reads is handled by Leggi,
         // explicitly, because a socket does not raise readyRead again from inside its own handler.
-        if (!socket_->waitForReadyRead(100))
-            atteso += 100;
+        const qint64 resta = scadenza.remainingTime();
+        socket_->waitForReadyRead(resta < 0 ? 100 : static_cast<int>(std::min<qint64>(100, resta + 1)));
     }
-    const Risposta r = risposte_.take(id);
+    const Risposta r = *risposte_.take(id);
     if (r.errore)
         throw ErroreDaRisposta(*r.errore);
     return r.valore;
 }
 
-void CanaleMenu::ChiamaSenzaAttesa(const QString &op, const QVariantList &argomenti, SuRisposta suRisposta)
+void CanaleMenu::ChiamaSenzaAttesa(
+    const QString &op, const QVariantList &argomenti, SuRisposta suRisposta, int limiteMs)
 {
     if (!Collegato()) {
         QTimer::singleShot(0, this, [suRisposta = std::move(suRisposta), op] {
@@ -161,7 +170,16 @@ void CanaleMenu::ChiamaSenzaAttesa(const QString &op, const QVariantList &argome
         });
         return;
     }
-    senzaAttesa_.insert(InviaChiamata(op, argomenti), std::move(suRisposta));
+    const qint64 id = InviaChiamata(op, argomenti);
+    senzaAttesa_.insert(id, std::move(suRisposta));
+    if (limiteMs >= 0)
+        QTimer::singleShot(limiteMs, this, [this, id, op, limiteMs] {
+            if (const SuRisposta f = senzaAttesa_.take(id)) {
+                const ErroreVb e(errori::MenuAssente,
+                    QStringLiteral("Nessuna risposta entro %1 s").arg(limiteMs / 1000.0, 0, 'g', 3), op);
+                f(QVariant(), &e);
+            }
+        });
 }
 
 qint64 CanaleMenu::InviaChiamata(const QString &op, const QVariantList &argomenti)
@@ -189,13 +207,44 @@ void CanaleMenu::Interrotto()
 
 void CanaleMenu::Leggi()
 {
-    buffer_ += socket_->readAll();
-    for (qsizetype fine = buffer_.indexOf('\n'); fine >= 0; fine = buffer_.indexOf('\n')) {
-        const QByteArray riga = buffer_.left(fine);
-        buffer_.remove(0, fine + 1);
+    // A chunk at a time, looking for line ends only in what is new: a long line costs its length
+    // once, and what is held never exceeds the limit by more than one chunk.
+    while (!rifiutato_ && socket_->bytesAvailable() > 0) {
+        buffer_ += socket_->read(1024 * 1024);
+        qsizetype inizio = 0;
+        for (qsizetype fine = buffer_.indexOf('\n', esaminato_); fine >= 0;
+             fine = buffer_.indexOf('\n', inizio)) {
+            if (fine - inizio > LimiteRiga)
+                break;
+            righe_.append(buffer_.mid(inizio, fine - inizio));
+            inizio = fine + 1;
+        }
+        if (inizio > 0)
+            buffer_.remove(0, inizio);
+        esaminato_ = buffer_.size();
+        if (buffer_.size() > LimiteRiga) {
+            Rifiuta(QStringLiteral("Ricevuta una riga più lunga di %1 MiB: il collegamento viene chiuso")
+                        .arg(LimiteRiga / (1024 * 1024)));
+            return;
+        }
+    }
+    while (!rifiutato_ && !righe_.isEmpty()) {
+        const QByteArray riga = righe_.takeFirst();
         if (!riga.trimmed().isEmpty())
             Gestisci(riga);
     }
+}
+
+void CanaleMenu::Rifiuta(const QString &motivo)
+{
+    rifiutato_ = true;
+    motivo_ = motivo;
+    buffer_ = QByteArray();
+    righe_.clear();
+    esaminato_ = 0;
+    qWarning().noquote() << motivo;
+    emit Rifiuto(motivo);
+    socket_->abort();
 }
 
 void CanaleMenu::Gestisci(const QByteArray &riga)
@@ -218,7 +267,13 @@ void CanaleMenu::Gestisci(const QByteArray &riga)
             }
             return;
         }
-        risposte_.insert(id, r);
+        const auto attesa = risposte_.find(id);
+        if (attesa == risposte_.end() || attesa->has_value()) {
+            qWarning().noquote()
+                << QStringLiteral("Risposta scartata: nessuna chiamata %1 in attesa").arg(id);
+            return;
+        }
+        *attesa = r;
         return;
     }
     if (tipo != QLatin1String("chiamata"))

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -29,7 +30,9 @@ QVariant VariantDaJson(const QJsonValue &valore);
 //   {"tipo":"risposta","id":7,"valore":"2026"}
 //   {"tipo":"risposta","id":8,"errore":{"numero":5,"descrizione":"...","fonte":"..."}}
 //
-// Ids are counted by the caller, so an answer always belongs to a call of the end that reads it.
+// Ids are counted by the caller, so an answer always belongs to a call of the end that reads it;
+// an answer to an id that is not waiting (never sent, already answered, given up) is dropped. A
+// line longer than `LimiteRiga` is refused: the buffer is dropped and the link closed.
 // `Chiama` waits for its answer on the calling thread and, while it waits, serves the calls that
 // arrive from the other end (they may call back in turn): neither end can block the other. Lines
 // are taken off the buffer before they are handled, so the nested reads this causes are safe.
@@ -42,6 +45,9 @@ public:
     // Receives the answer of a call made without waiting: the value, or the error (null when none).
     using SuRisposta = std::function<void(const QVariant &valore, const ErroreVb *errore)>;
 
+    // The longest line either end accepts.
+    static constexpr qsizetype LimiteRiga = 16 * 1024 * 1024;
+
     // Takes the socket over; it must be connected already.
     explicit CanaleMenu(QLocalSocket *socket, QObject *parent = nullptr);
     ~CanaleMenu() override;
@@ -49,23 +55,32 @@ public:
     void ImpostaGestore(GestoreChiamata gestore) { gestore_ = std::move(gestore); }
 
     // Calls `op` on the other end and returns its answer. Raises ErroreVb with the other end's
-    // error, or `errori::MenuAssente` when the link drops or nothing arrives for `attesaMs`
-    // milliseconds of idle waiting (-1: wait as long as the link lives).
+    // error, or `errori::MenuAssente` when the link drops or no answer came within `attesaMs`
+    // milliseconds in all, whatever else arrived meanwhile (-1: wait as long as the link lives).
     QVariant Chiama(const QString &op, const QVariantList &argomenti, int attesaMs = -1);
     // Calls `op` and returns at once: `suRisposta` runs from the event loop when the answer
     // arrives, or with `errori::MenuAssente` when the link drops first (not when this end is
-    // destroyed). The other end's calls are served by the event loop meanwhile.
-    void ChiamaSenzaAttesa(const QString &op, const QVariantList &argomenti, SuRisposta suRisposta);
+    // destroyed), or when no answer came within `limiteMs` (-1: no limit); a late answer is then
+    // dropped. The other end's calls are served by the event loop meanwhile.
+    void ChiamaSenzaAttesa(
+        const QString &op, const QVariantList &argomenti, SuRisposta suRisposta, int limiteMs = -1);
 
     bool Collegato() const;
     void Chiudi();
+    // Why this end closed the link itself (a line too long); empty otherwise.
+    const QString &MotivoChiusura() const { return motivo_; }
+    // What is held of a line not yet complete.
+    qsizetype DatiInSospeso() const { return buffer_.size(); }
 
 signals:
+    // This end refused what the other sent and is closing the link; `motivo` says why.
+    void Rifiuto(const QString &motivo);
     void Scollegato();
 
 private:
     qint64 InviaChiamata(const QString &op, const QVariantList &argomenti);
     void Leggi();
+    void Rifiuta(const QString &motivo);
     void Gestisci(const QByteArray &riga);
     void Interrotto();
     void Scrivi(const QJsonObject &messaggio);
@@ -78,9 +93,13 @@ private:
 
     QLocalSocket *socket_;
     QByteArray buffer_;
+    qsizetype esaminato_ = 0; // how much of buffer_ holds no line end
+    QList<QByteArray> righe_; // complete lines not handled yet, in order
+    bool rifiutato_ = false;
+    QString motivo_;
     GestoreChiamata gestore_;
     qint64 ultimoId_ = 0;
-    QHash<qint64, Risposta> risposte_;
+    QHash<qint64, std::optional<Risposta>> risposte_; // the waiting calls, and their answer
     QHash<qint64, SuRisposta> senzaAttesa_;
 };
 

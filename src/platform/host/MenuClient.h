@@ -97,6 +97,10 @@ public:
     // --- the host's commands ----------------------------------------------------------------------
     void ImpostaGestoreComandi(GestoreComando gestore) { gestore_ = std::move(gestore); }
     bool HaGestoreComandi() const { return static_cast<bool>(gestore_); }
+    // Told, from the event loop, when the link to the host is lost without the program letting go
+    // of it (the host ended, or refused what the program sent); `motivo` says why.
+    using GestorePerdita = std::function<void(const QString &motivo)>;
+    void ImpostaGestorePerdita(GestorePerdita gestore) { perdita_ = std::move(gestore); }
 
 protected:
     // Hands a command of the host to the program; the answer is empty when nobody listens.
@@ -109,8 +113,15 @@ protected:
         return risposta;
     }
 
+    void SollevaPerdita(const QString &motivo)
+    {
+        if (perdita_)
+            perdita_(motivo);
+    }
+
 private:
     GestoreComando gestore_;
+    GestorePerdita perdita_;
 };
 
 } // namespace pn

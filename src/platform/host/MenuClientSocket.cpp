@@ -4,6 +4,7 @@
 #include "platform/util/ErroreVb.h"
 
 #include <QLocalSocket>
+#include <QTimer>
 
 namespace pn {
 
@@ -47,6 +48,17 @@ MenuClientSocket::MenuClientSocket(const QString &nomeSocket, int attesaCollegam
             throw ErroreVb(errori::ArgomentoNonValido, QStringLiteral("Operazione non gestita: ") + op);
         return SollevaComando(testo(a, 0), testo(a, 1), testo(a, 2), arg(a, 3));
     });
+    CanaleMenu *canale = canale_.get();
+    QObject::connect(canale, &CanaleMenu::Scollegato, canale, [this, canale] {
+        if (sganciato_)
+            return;
+        // Never inside the wait of a call that the loss has just failed.
+        QTimer::singleShot(0, canale, [this, canale] {
+            SollevaPerdita(canale->MotivoChiusura().isEmpty()
+                    ? QStringLiteral("Il collegamento con il menu si è interrotto")
+                    : canale->MotivoChiusura());
+        });
+    });
 }
 
 MenuClientSocket::~MenuClientSocket() = default;
@@ -63,6 +75,7 @@ void MenuClientSocket::Registra(const QString &paramM, const QString &paramP, co
 
 void MenuClientSocket::Sgancia()
 {
+    sganciato_ = true;
     Chiama(QStringLiteral("Sgancia"));
     canale_->Chiudi();
 }

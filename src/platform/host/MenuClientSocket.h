@@ -22,7 +22,7 @@ public:
     explicit MenuClientSocket(const QString &nomeSocket = QString(), int attesaCollegamentoMs = 3000);
     ~MenuClientSocket() override;
 
-    // Idle time after which a call that got no answer fails (PN_MENUHOST_ATTESA, 60 s by default).
+    // How long a call waits for its answer in all (PN_MENUHOST_ATTESA, 60 s by default).
     void ImpostaAttesa(int ms) { attesaMs_ = ms; }
 
     void Registra(const QString &paramM, const QString &paramP, const QString &keySec) override;
@@ -57,6 +57,7 @@ private:
 
     std::unique_ptr<CanaleMenu> canale_;
     int attesaMs_;
+    bool sganciato_ = false;
 };
 
 // The launch information as a map and back, as it travels on the socket.

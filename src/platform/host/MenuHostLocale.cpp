@@ -59,9 +59,29 @@ void MenuHostLocale::Registro(const QString &op, const QVariantList &argomenti)
 {
     if (guasto_)
         throw ErroreVb(errori::MenuAssente, QStringLiteral("Il menu principale non è in esecuzione"), op);
-    chiamate_.append({ op, argomenti });
+    QVariantList tenuti;
+    for (const QVariant &a : argomenti)
+        tenuti.append(PerRegistro(a));
+    chiamate_.append({ op, tenuti });
+    if (limiteChiamate_ >= 0 && chiamate_.size() > limiteChiamate_)
+        chiamate_.remove(0, chiamate_.size() - limiteChiamate_);
     if (suChiamata)
         suChiamata(chiamate_.last());
+}
+
+QVariant MenuHostLocale::PerRegistro(const QVariant &valore) const
+{
+    if (limiteCaratteri_ < 0)
+        return valore;
+    if (valore.typeId() == QMetaType::QVariantList) {
+        QVariantList l;
+        for (const QVariant &v : valore.toList())
+            l.append(PerRegistro(v));
+        return l;
+    }
+    if (valore.typeId() == QMetaType::QString && valore.toString().size() > limiteCaratteri_)
+        return QString(valore.toString().left(limiteCaratteri_) + QStringLiteral("..."));
+    return valore;
 }
 
 void MenuHostLocale::Registra(const QString &paramM, const QString &paramP, const QString &keySec)
@@ -81,7 +101,9 @@ QVariant MenuHostLocale::InviaComando(
 {
     Registro(QStringLiteral("InviaComando"), { comando, destinatario, parametro });
     if (comando.compare(QLatin1String("MsgBox"), Qt::CaseInsensitive) == 0) {
-        msgBox_.append(parametro.toString());
+        msgBox_.append(PerRegistro(parametro.toString()).toString());
+        if (limiteChiamate_ >= 0 && msgBox_.size() > limiteChiamate_)
+            msgBox_.remove(0, msgBox_.size() - limiteChiamate_);
         if (suMsgBox)
             suMsgBox(parametro.toString());
         return QString();

@@ -48,6 +48,13 @@ public:
     // A running program of the suite: `StatoMenu` of its key answers True and `AttivaProgramma`
     // of its group answers its identifier.
     void ImpostaProgrammaAttivo(const QString &gruppo, const QString &codice, int id);
+    // Bounds the register of calls and "MsgBox" texts: only the last `chiamate` are kept, and a
+    // text longer than `caratteri` is kept shortened (-1: no bound). The stand-in host sets it.
+    void ImpostaLimiteRegistro(qsizetype chiamate, qsizetype caratteri)
+    {
+        limiteChiamate_ = chiamate;
+        limiteCaratteri_ = caratteri;
+    }
     // When set, every operation raises this error: a host that has gone away.
     void ImpostaGuasto(bool guasto) { guasto_ = guasto; }
 
@@ -100,6 +107,7 @@ public:
 
 private:
     void Registro(const QString &op, const QVariantList &argomenti);
+    QVariant PerRegistro(const QVariant &valore) const;
 
     QMap<QString, QVariant> parametri_; // by lower-case name
     QMap<QString, QVariant> scambio_; // by lower-case name
@@ -114,6 +122,8 @@ private:
     QStringList msgBox_;
     bool registrato_ = false;
     bool guasto_ = false;
+    qsizetype limiteChiamate_ = -1;
+    qsizetype limiteCaratteri_ = -1;
 };
 
 } // namespace pn

@@ -51,6 +51,8 @@ void ServerMenu::NuovaConnessione()
             return RispondiChiamata(host_, op, a);
         });
         programmi_.append(canale);
+        connect(canale, &CanaleMenu::Rifiuto, this,
+            [this, canale](const QString &motivo) { emit ProgrammaRifiutato(canale, motivo); });
         connect(canale, &CanaleMenu::Scollegato, this, [this, canale] {
             programmi_.removeAll(canale);
             emit ProgrammaScollegato(canale);
@@ -67,7 +69,8 @@ QVariant ServerMenu::Comanda(const QString &comando, const QVariant &parametro, 
         programma = programmi_.isEmpty() ? nullptr : programmi_.last();
     if (!programma || !programmi_.contains(programma))
         throw ErroreVb(errori::MenuAssente, QStringLiteral("Nessun programma collegato"), comando);
-    return programma->Chiama(QStringLiteral("EseguiComando"), { idMenu, key, comando, parametro });
+    return programma->Chiama(
+        QStringLiteral("EseguiComando"), { idMenu, key, comando, parametro }, limiteComandiMs_);
 }
 
 void ServerMenu::ComandaSenzaAttesa(CanaleMenu *programma, const QString &comando, const QVariant &parametro,
@@ -80,8 +83,8 @@ void ServerMenu::ComandaSenzaAttesa(CanaleMenu *programma, const QString &comand
         });
         return;
     }
-    programma->ChiamaSenzaAttesa(
-        QStringLiteral("EseguiComando"), { idMenu, key, comando, parametro }, std::move(suRisposta));
+    programma->ChiamaSenzaAttesa(QStringLiteral("EseguiComando"), { idMenu, key, comando, parametro },
+        std::move(suRisposta), limiteComandiMs_);
 }
 
 } // namespace pn
