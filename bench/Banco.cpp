@@ -77,6 +77,8 @@ QString conDatabase(const QString &testo, const QString &database)
 void eseguiAdmin(const QString &testo, const QString &sql)
 {
     DbConn admin;
+    // Databases are created and dropped outside any transaction, as the server requires.
+    admin.RichiediUnitaDiLavoro(false);
     admin.EseguiSql(admin.ApriDb(QStringLiteral("ODBC;") + testo), sql);
 }
 
@@ -95,6 +97,30 @@ std::map<std::string, Posto> &posti()
 }
 
 } // namespace
+
+DatabaseServerBanco::DatabaseServerBanco(const QString &testo, const QString &nome)
+    : testo_(testo)
+    , nome_(nome)
+    , connessione_(QStringLiteral("ODBC;") + conDatabase(testo, nome))
+{
+    eseguiAdmin(testo_, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nome_));
+    eseguiAdmin(testo_, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(nome_));
+    try {
+        CreaDatabaseAzienda(connessione_);
+    } catch (...) {
+        eseguiAdmin(testo_, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome_));
+        throw;
+    }
+}
+
+DatabaseServerBanco::~DatabaseServerBanco()
+{
+    try {
+        eseguiAdmin(testo_, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome_));
+    } catch (...) {
+        // The throwaway server goes at the end of the run anyway.
+    }
+}
 
 double SecondiDa(std::chrono::steady_clock::time_point inizio)
 {

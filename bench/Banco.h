@@ -65,6 +65,22 @@ struct Azienda
 using Riempimento = std::function<void(Azienda &)>;
 Azienda &AziendaDi(const MotoreBanco &motore, const std::string &nome, const Riempimento &riempi = {});
 
+// A company database of its own on the server named by `testo` (the ODBC text of PN_TEST_ODBC),
+// created empty from the catalogue and dropped when it goes.
+class DatabaseServerBanco
+{
+public:
+    DatabaseServerBanco(const QString &testo, const QString &nome);
+    ~DatabaseServerBanco();
+    DatabaseServerBanco(const DatabaseServerBanco &) = delete;
+    DatabaseServerBanco &operator=(const DatabaseServerBanco &) = delete;
+    // The connection text that ApriDb takes.
+    const QString &connessione() const { return connessione_; }
+
+private:
+    QString testo_, nome_, connessione_;
+};
+
 // Closes and removes every database of the run; main calls it before the application goes.
 void Libera();
 

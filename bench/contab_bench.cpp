@@ -11,6 +11,7 @@
 // goes to the temporary folder: on a disk the floor mostly waits for each commit to reach it, on a
 // memory file system (TMPDIR=/dev/shm) both sides are measured by the work they do.
 
+#include "Banco.h"
 #include "contesto/Contesto.h"
 #include "contesto/SinkMessaggi.h"
 #include "platform/db/DbConn.h"
@@ -427,22 +428,6 @@ void BM_ContabMovPnSqlite(benchmark::State &state)
     misura(state, file, Registrazioni);
 }
 
-QString conDatabase(const QString &testo, const QString &database)
-{
-    static const QRegularExpression re(QStringLiteral("(?i)(^|;)\\s*Database\\s*=[^;]*"));
-    QString t = testo;
-    if (re.match(t).hasMatch())
-        return t.replace(re, QStringLiteral("\\1Database=") + database);
-    return t + (t.endsWith(u';') ? QString() : QStringLiteral(";")) + QStringLiteral("Database=") + database;
-}
-
-void eseguiAdmin(const QString &testo, const QString &sql)
-{
-    DbConn admin;
-    admin.RichiediUnitaDiLavoro(false);
-    admin.EseguiSql(admin.ApriDb(QStringLiteral("ODBC;") + testo), sql);
-}
-
 void BM_ContabMovPnServer(benchmark::State &state)
 {
     const QString testo = qEnvironmentVariable("PN_TEST_ODBC").trimmed();
@@ -450,18 +435,9 @@ void BM_ContabMovPnServer(benchmark::State &state)
         state.SkipWithError("PN_TEST_ODBC vuota: nessun server di prova");
         return;
     }
-    const QString nome = QStringLiteral("pn_bench_contab_%1").arg(QCoreApplication::applicationPid());
-    eseguiAdmin(testo, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nome));
-    eseguiAdmin(testo, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(nome));
-    const QString connessione = QStringLiteral("ODBC;") + conDatabase(testo, nome);
-    try {
-        CreaDatabaseAzienda(connessione);
-        misura(state, connessione, RegistrazioniServer);
-    } catch (...) {
-        eseguiAdmin(testo, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
-        throw;
-    }
-    eseguiAdmin(testo, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
+    const banco::DatabaseServerBanco server(
+        testo, QStringLiteral("pn_bench_contab_%1").arg(QCoreApplication::applicationPid()));
+    misura(state, server.connessione(), RegistrazioniServer);
 }
 
 } // namespace

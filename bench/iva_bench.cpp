@@ -8,6 +8,7 @@
 //
 // On the server named by PN_TEST_ODBC (skipped without it) the same comparison.
 
+#include "Banco.h"
 #include "contesto/Contesto.h"
 #include "contesto/SinkMessaggi.h"
 #include "iva/CalcoloIva.h"
@@ -247,22 +248,6 @@ void BM_RiepilogoIvaSqlite(benchmark::State &state)
     misura(state, file);
 }
 
-QString conDatabase(const QString &testo, const QString &database)
-{
-    static const QRegularExpression re(QStringLiteral("(?i)(^|;)\\s*Database\\s*=[^;]*"));
-    QString t = testo;
-    if (re.match(t).hasMatch())
-        return t.replace(re, QStringLiteral("\\1Database=") + database);
-    return t + (t.endsWith(u';') ? QString() : QStringLiteral(";")) + QStringLiteral("Database=") + database;
-}
-
-void eseguiAdmin(const QString &testo, const QString &sql)
-{
-    DbConn admin;
-    admin.RichiediUnitaDiLavoro(false);
-    admin.EseguiSql(admin.ApriDb(QStringLiteral("ODBC;") + testo), sql);
-}
-
 void BM_RiepilogoIvaServer(benchmark::State &state)
 {
     const QString testo = qEnvironmentVariable("PN_TEST_ODBC").trimmed();
@@ -270,18 +255,9 @@ void BM_RiepilogoIvaServer(benchmark::State &state)
         state.SkipWithError("PN_TEST_ODBC vuota: nessun server di prova");
         return;
     }
-    const QString nome = QStringLiteral("pn_bench_iva_%1").arg(QCoreApplication::applicationPid());
-    eseguiAdmin(testo, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nome));
-    eseguiAdmin(testo, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(nome));
-    const QString connessione = QStringLiteral("ODBC;") + conDatabase(testo, nome);
-    try {
-        CreaDatabaseAzienda(connessione);
-        misura(state, connessione);
-    } catch (...) {
-        eseguiAdmin(testo, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
-        throw;
-    }
-    eseguiAdmin(testo, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
+    const banco::DatabaseServerBanco server(
+        testo, QStringLiteral("pn_bench_iva_%1").arg(QCoreApplication::applicationPid()));
+    misura(state, server.connessione());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 //
 // On the server named by PN_TEST_ODBC (skipped without it) the same comparison.
 
+#include "Banco.h"
 #include "contesto/Contesto.h"
 #include "contesto/SinkMessaggi.h"
 #include "platform/db/DbConn.h"
@@ -257,22 +258,6 @@ void BM_ScadenzeSqlite(benchmark::State &state)
     misura(state, file, Registrazioni);
 }
 
-QString conDatabase(const QString &testo, const QString &database)
-{
-    static const QRegularExpression re(QStringLiteral("(?i)(^|;)\\s*Database\\s*=[^;]*"));
-    QString t = testo;
-    if (re.match(t).hasMatch())
-        return t.replace(re, QStringLiteral("\\1Database=") + database);
-    return t + (t.endsWith(u';') ? QString() : QStringLiteral(";")) + QStringLiteral("Database=") + database;
-}
-
-void eseguiAdmin(const QString &testo, const QString &sql)
-{
-    DbConn admin;
-    admin.RichiediUnitaDiLavoro(false);
-    admin.EseguiSql(admin.ApriDb(QStringLiteral("ODBC;") + testo), sql);
-}
-
 void BM_ScadenzeServer(benchmark::State &state)
 {
     const QString testo = qEnvironmentVariable("PN_TEST_ODBC").trimmed();
@@ -280,18 +265,9 @@ void BM_ScadenzeServer(benchmark::State &state)
         state.SkipWithError("PN_TEST_ODBC vuota: nessun server di prova");
         return;
     }
-    const QString nome = QStringLiteral("pn_bench_scad_%1").arg(QCoreApplication::applicationPid());
-    eseguiAdmin(testo, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nome));
-    eseguiAdmin(testo, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(nome));
-    const QString connessione = QStringLiteral("ODBC;") + conDatabase(testo, nome);
-    try {
-        CreaDatabaseAzienda(connessione);
-        misura(state, connessione, RegistrazioniServer);
-    } catch (...) {
-        eseguiAdmin(testo, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
-        throw;
-    }
-    eseguiAdmin(testo, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
+    const banco::DatabaseServerBanco server(
+        testo, QStringLiteral("pn_bench_scad_%1").arg(QCoreApplication::applicationPid()));
+    misura(state, server.connessione(), RegistrazioniServer);
 }
 
 } // namespace
