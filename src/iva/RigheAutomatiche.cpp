@@ -1,0 +1,83 @@
+#include "iva/RigheAutomatiche.h"
+
+#include "contesto/Contesto.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/util/Utilita.h"
+
+namespace pn {
+
+bool ContoRiga::completo() const
+{
+    const Utilita &u = ggUtil();
+    return !u.Vuoto(gruppo) && !u.Vuoto(mastro) && !u.Vuoto(conto);
+}
+
+int32_t ProssimaRigaMovimento(const Contesto &ctx, const MovimentoIva &mov)
+{
+    const Utilita &u = ggUtil();
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral("SELECT MAX(RigReg) FROM %1 WHERE Anno = %2 AND NumReg = %3")
+            .arg(mov.osFilePNDetApp, u.FormatSql(mov.anno, tiposql::Intero),
+                u.FormatSql(mov.numReg, tiposql::Lungo)));
+    return (q.next() && !q.value(0).isNull() ? u.CLungo(q.value(0)) : 0) + 1;
+}
+
+namespace {
+
+void scriviData(GestRecDat &rd, const QString &chiave, const QString &campo, const QString &testo)
+{
+    if (!ggUtil().Vuoto(testo))
+        rd.ScriviCampo(chiave, campo, ggUtil().CData(testo));
+}
+
+} // namespace
+
+int32_t ScriviRigaAutomatica(const Contesto &ctx, const MovimentoIva &mov, const RiferimentiFattura &rif,
+    const ContoRiga &conto, const QString &segno, Valuta importoMon, Valuta importo)
+{
+    const Utilita &u = ggUtil();
+    const int32_t rig = ProssimaRigaMovimento(ctx, mov);
+    GestRecDat rd;
+    const QString k = rd.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
+        QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(mov.osFilePNDetApp), false, tiporecdat::Dynaset,
+        8);
+    rd.NuovoRec(k);
+    rd.ScriviCampo(k, QStringLiteral("Anno"), mov.anno);
+    rd.ScriviCampo(k, QStringLiteral("NumReg"), mov.numReg);
+    rd.ScriviCampo(k, QStringLiteral("RigReg"), rig);
+    rd.ScriviCampo(k, QStringLiteral("RigLiv"), rig);
+    rd.ScriviCampo(k, QStringLiteral("PreProt"), rif.osPreProt);
+    rd.ScriviCampo(k, QStringLiteral("NumProt"), u.CLungo(rif.osNumProt));
+    scriviData(rd, k, QStringLiteral("DataProt"), rif.osDataProt);
+    rd.ScriviCampo(k, QStringLiteral("PreDoc"), rif.osPreDoc);
+    rd.ScriviCampo(k, QStringLiteral("NumDoc"), rif.osNumDoc);
+    scriviData(rd, k, QStringLiteral("DataDoc"), rif.osDataDoc);
+    rd.ScriviCampo(k, QStringLiteral("TipoPartita"), conto.tipo);
+    rd.ScriviCampo(k, QStringLiteral("GruppoPartita"), conto.gruppo);
+    rd.ScriviCampo(k, QStringLiteral("MastroPartita"), conto.mastro);
+    rd.ScriviCampo(k, QStringLiteral("ContoPartita"), conto.conto);
+    rd.ScriviCampo(k, QStringLiteral("DareAvere"), segno);
+    rd.ScriviCampo(k, QStringLiteral("ImportoMon"), QVariant::fromValue(importoMon));
+    rd.ScriviCampo(k, QStringLiteral("Importo"), QVariant::fromValue(importo));
+    rd.ScriviCampo(k, QStringLiteral("Cambio"), QVariant::fromValue(u.CValuta(mov.osCambio)));
+    rd.AggiornaRec(k);
+    rd.ChiudiRecDat(k);
+    return rig;
+}
+
+void TogliRigheAutomatiche(const Contesto &ctx, const MovimentoIva &mov, RigheAutomatiche &righe)
+{
+    const Utilita &u = ggUtil();
+    for (const RigaAutomatica &r : righe)
+        ctx.Db().Scrivi(ctx.gsConnessione,
+            QStringLiteral("DELETE FROM %1 WHERE Anno = %2 AND NumReg = %3 AND RigReg = %4 AND Iva IS NULL "
+                           "AND GruppoPartita = %5 AND MastroPartita = %6 AND ContoPartita = %7")
+                .arg(mov.osFilePNDetApp, u.FormatSql(mov.anno, tiposql::Intero),
+                    u.FormatSql(mov.numReg, tiposql::Lungo), u.FormatSql(r.rigReg, tiposql::Lungo),
+                    u.FormatSql(r.conto.gruppo, tiposql::Testo), u.FormatSql(r.conto.mastro, tiposql::Testo),
+                    u.FormatSql(r.conto.conto, tiposql::Testo)));
+    righe.clear();
+}
+
+} // namespace pn

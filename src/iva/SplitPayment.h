@@ -1,0 +1,43 @@
+#pragma once
+
+#include "iva/CalcoloIva.h"
+#include "iva/RigheAutomatiche.h"
+#include "platform/util/Valuta.h"
+
+#include <QString>
+
+namespace pn {
+
+struct Contesto;
+class SinkMessaggi;
+
+// What the invoice editor knows of a sale under split payment, where the customer pays the VAT
+// to the tax office: the entry, its accounts and the VAT totals of its totals panel.
+struct SplitPaymentFattura
+{
+    MovimentoIva mov; // osTipoCausale "V" or "IS"
+    RiferimentiFattura rif;
+    bool obSplitPay = false;
+    bool obInIns = false;
+    QString osSegnoPrinc; // "D" or "A"
+    QString osClieForn; // the customer, with or without dashes
+    QString oiTipoConto; // its account kind
+    ContoRiga contoIva; // the entry's VAT account
+    ContoRiga contoIvaSospVend; // the second VAT account handed over for an "IS" entry
+    Valuta totImpostaMon, totImpostaIndetrMon; // total and non-deductible VAT, entry currency
+    Valuta totImposta, totImpostaIndetr; // the same in the management currency
+};
+
+// True for a new "V" or "IS" entry under split payment: the entries that get the lines.
+bool SplitPaymentApplicabile(const SplitPaymentFattura &f);
+
+// Adds the lines that take the deductible VAT off the customer: for "V" the customer on the side
+// opposite to the main one and the VAT account on the main side, for "IS" the second VAT account
+// on the opposite side; nothing when the VAT is all non-deductible or the entry does not qualify.
+// The lines an earlier attempt to close the same editor wrote (kept in `scritte`) are taken out
+// first; all in one unit of work, so a failure leaves neither line. True when the closing can go
+// on; false after a failure, shown to the operator.
+bool CreaRigheSplitPay(
+    const Contesto &ctx, SinkMessaggi &msg, const SplitPaymentFattura &f, RigheAutomatiche &scritte);
+
+} // namespace pn

@@ -1,0 +1,527 @@
+// The automatic lines and registrations of a new invoice: the withholding line, the split-payment
+// lines and the separate withholding registration, each made once however many times the close
+// is tried. On both engines.
+
+#include "iva/RitenutaAcconto.h"
+#include "iva/RitenutaRegistrazione.h"
+#include "iva/SplitPayment.h"
+
+#include "store/Archivi.h"
+#include "store/ProvaContab.h"
+#include "store/ProvaStore.h"
+#include "support/DatabaseProva.h"
+#include "support/MenuHostMemoria.h"
+#include "support/MessaggiScriptati.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+Valuta E(const char *testo)
+{
+    return *Valuta::daTesto(QString::fromLatin1(testo));
+}
+
+// One line of the invoice in its working table.
+struct RigaFattura
+{
+    int rig;
+    const char *dareAvere;
+    const char *importoMon;
+    const char *iva; // nullptr: no VAT code
+    const char *sogg; // SoggRitAcc
+    int numReg = 7;
+};
+
+// A line read back: side, account, amounts.
+struct RigaLetta
+{
+    int rigReg = 0;
+    std::string dareAvere, tipo, conto, contoCo, ivaPerCassa;
+    Valuta importoMon, importo;
+};
+
+class Automatiche : public DbProva
+{
+protected:
+    void SetUp() override
+    {
+        DbProva::SetUp();
+        if (IsSkipped())
+            return;
+        ctx.ggMenuClient = &host;
+        RiferimentiContab([&](const QString &sql) { esegui(sql); });
+        for (const auto &[nome, valore] : std::initializer_list<std::pair<const char *, const char *>> {
+                 { "CauCon.GruppoRitAcc", "20" }, { "CauCon.MastroRitAcc", "05" },
+                 { "CauCon.ContoRitAcc", "001" }, { "CauCon.GruppoRitAccVen", "10" },
+                 { "CauCon.MastroRitAccVen", "06" }, { "CauCon.ContoRitAccVen", "002" } })
+            host.ImpostaParametro(QString::fromLatin1(nome), QString::fromLatin1(valore));
+    }
+
+    static MovimentoIva Movimento(const char *tipoReg)
+    {
+        MovimentoIva m;
+        m.anno = 2026;
+        m.numReg = 7;
+        m.osFilePNDetApp = QStringLiteral("MovPnDettApp");
+        m.osTipoReg = QString::fromLatin1(tipoReg);
+        m.osTipoCausale = m.osTipoReg;
+        m.osMoneta = QStringLiteral("Euro");
+        m.osCambio = QStringLiteral("1");
+        return m;
+    }
+
+    static RiferimentiFattura Riferimenti()
+    {
+        return { QStringLiteral("A"), QStringLiteral("15"), QStringLiteral("10/03/2026"), QStringLiteral("F"),
+            QStringLiteral("88"), QStringLiteral("05/03/2026") };
+    }
+
+    RitenutaFattura Ritenuta(const char *tipoReg)
+    {
+        RitenutaFattura f;
+        f.mov = Movimento(tipoReg);
+        f.rif = Riferimenti();
+        f.oiRitAccFornAutom = ritacc::Riga;
+        f.odPercRitAcc = 20;
+        f.obInIns = true;
+        f.osSegnoPrinc = QString::fromLatin1(tipoReg[0] == 'V' ? "D" : "A");
+        return f;
+    }
+
+    void ScriviRighe(const std::vector<RigaFattura> &righe)
+    {
+        const Utilita &u = ggUtil();
+        for (const RigaFattura &r : righe)
+            esegui(QStringLiteral(
+                "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, "
+                "GruppoPartita, MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo, Iva, "
+                "SoggRitAcc) VALUES (2026, %1, %2, %2, '1', '60', '01', '002', %3, %4, %4, %5, %6)")
+                       .arg(r.numReg)
+                       .arg(r.rig)
+                       .arg(u.FormatSql(QString::fromLatin1(r.dareAvere), tiposql::Testo),
+                           QString::fromLatin1(r.importoMon),
+                           r.iva ? u.FormatSql(QString::fromLatin1(r.iva), tiposql::Testo)
+                                 : QStringLiteral("NULL"),
+                           r.sogg ? u.FormatSql(QString::fromLatin1(r.sogg), tiposql::Testo)
+                                  : QStringLiteral("NULL")));
+    }
+
+    std::vector<RigaLetta> Righe(const QString &tabella, const QString &dove)
+    {
+        std::vector<RigaLetta> righe;
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral(
+                "SELECT RigReg, DareAvere, TipoPartita, GruppoPartita, MastroPartita, ContoPartita, "
+                "GruppoCPartita, MastroCPartita, ContoCPartita, ImportoMon, Importo, IvaPerCassa FROM %1 "
+                "WHERE %2 ORDER BY RigReg")
+                .arg(tabella, dove));
+        const Utilita &u = ggUtil();
+        while (q.next()) {
+            RigaLetta r;
+            r.rigReg = q.value(0).toInt();
+            const auto conto = [&](int c) {
+                return QStringList { q.value(c).toString(), q.value(c + 1).toString(),
+                    q.value(c + 2).toString() }
+                    .join(QLatin1Char('.'))
+                    .toStdString();
+            };
+            r.dareAvere = q.value(1).toString().toStdString();
+            r.tipo = q.value(2).toString().toStdString();
+            r.conto = conto(3);
+            r.contoCo = conto(6);
+            r.importoMon = u.CValuta(q.value(9));
+            r.importo = u.CValuta(q.value(10));
+            r.ivaPerCassa = q.value(11).toString().toStdString();
+            righe.push_back(r);
+        }
+        return righe;
+    }
+
+    // The lines without VAT code that the close added to the invoice.
+    std::vector<RigaLetta> Automatiche7()
+    {
+        return Righe(
+            QStringLiteral("MovPnDettApp"), QStringLiteral("Anno = 2026 AND NumReg = 7 AND Iva IS NULL"));
+    }
+
+    int Conta(const QString &sql) { return valore(sql).toInt(); }
+
+    MenuHostMemoria host;
+    MessaggiScriptati messaggi;
+};
+
+// --- the withholding line ------------------------------------------------------------------
+
+class RigaRitenuta : public Automatiche
+{
+};
+
+TEST_P(RigaRitenuta, PurchaseWithholdsOnTheMarkedLinesWithVatCode)
+{
+    // 100 and 50 marked, 30 not, 40 marked without VAT code, 10 marked on another entry
+    ScriviRighe({ { 2, "D", "100", "22", "S" }, { 3, "A", "50", "22", "s" }, { 4, "D", "30", "22", "N" },
+        { 5, "D", "40", nullptr, "S" }, { 2, "D", "10", "22", "S", 8 } });
+    const RitenutaFattura f = Ritenuta("A");
+    // the sides do not matter: the base is what the lines hold
+    EXPECT_EQ(ImponRitAcc(ctx, f), E("150"));
+
+    RigheAutomatiche scritte;
+    ASSERT_TRUE(CreaRitAccRiga(ctx, messaggi, f, scritte));
+    const auto righe = Righe(QStringLiteral("MovPnDettApp"),
+        QStringLiteral("Anno = 2026 AND NumReg = 7 AND GruppoPartita = '20'"));
+    ASSERT_EQ(righe.size(), 1u);
+    EXPECT_EQ(righe[0].rigReg, 6);
+    EXPECT_EQ(righe[0].dareAvere, "A");
+    EXPECT_EQ(righe[0].tipo, "1");
+    EXPECT_EQ(righe[0].conto, "20.05.001");
+    EXPECT_EQ(righe[0].importoMon, E("30"));
+    EXPECT_EQ(righe[0].importo, E("30"));
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+TEST_P(RigaRitenuta, SaleUsesTheCustomersAccountOnTheMainSide)
+{
+    ScriviRighe({ { 2, "A", "1000", "22", "S" } });
+    RigheAutomatiche scritte;
+    ASSERT_TRUE(CreaRitAccRiga(ctx, messaggi, Ritenuta("V"), scritte));
+    const auto righe = Automatiche7();
+    ASSERT_EQ(righe.size(), 1u);
+    EXPECT_EQ(righe[0].dareAvere, "D");
+    EXPECT_EQ(righe[0].conto, "10.06.002");
+    EXPECT_EQ(righe[0].importo, E("200"));
+}
+
+// A close tried again used to add a second withholding line.
+TEST_P(RigaRitenuta, ASecondCloseReplacesTheLineOfTheFirst)
+{
+    ScriviRighe({ { 2, "D", "100", "22", "S" } });
+    RitenutaFattura f = Ritenuta("A");
+    RigheAutomatiche scritte;
+    ASSERT_TRUE(CreaRitAccRiga(ctx, messaggi, f, scritte));
+    esegui(QStringLiteral(
+        "UPDATE MovPnDettApp SET ImportoMon = 200, Importo = 200 WHERE NumReg = 7 AND RigReg = 2"));
+    ASSERT_TRUE(CreaRitAccRiga(ctx, messaggi, f, scritte));
+    const auto righe = Automatiche7();
+    ASSERT_EQ(righe.size(), 1u);
+    EXPECT_EQ(righe[0].importoMon, E("40"));
+    EXPECT_EQ(scritte.size(), 1);
+}
+
+TEST_P(RigaRitenuta, WithoutTheColumnTheBaseIsTheTaxableTotal)
+{
+    RitenutaFattura f = Ritenuta("A");
+    f.mbColSoggRitAcc = false;
+    f.totImponibileMon = E("333,35");
+    EXPECT_EQ(ImponRitAcc(ctx, f), E("333,35"));
+    // 66,67 exactly: 333,35 × 20 / 100 = 66,67
+    EXPECT_EQ(ImportoRitenuta(ctx, f, f.totImponibileMon).mon, E("66,67"));
+}
+
+// A withholding in a foreign currency was rounded to the company currency's decimals.
+TEST_P(RigaRitenuta, ForeignCurrencyRoundsToItsOwnDecimals)
+{
+    RitenutaFattura f = Ritenuta("A");
+    f.mov.osMoneta = QStringLiteral("USD");
+    f.mov.osCambio = QStringLiteral("1,25");
+    f.mov.osMonOper = QStringLiteral("/");
+    f.mov.msMonEstera = QStringLiteral("S");
+    f.mov.oiNumDecMon = 0;
+    const ImportiRitenuta r = ImportoRitenuta(ctx, f, E("1234"));
+    EXPECT_EQ(r.mon, E("247")); // 246,8
+    EXPECT_EQ(r.gest, E("197,6")); // 247 / 1,25
+    f.mov.oiNumDecMon = 3;
+    EXPECT_EQ(ImportoRitenuta(ctx, f, E("1234,567")).mon, E("246,913"));
+}
+
+TEST_P(RigaRitenuta, NothingToWithholdWritesNothingAndSaysNothing)
+{
+    ScriviRighe({ { 2, "D", "100", "22", "N" } });
+    RigheAutomatiche scritte;
+    EXPECT_TRUE(CreaRitAccRiga(ctx, messaggi, Ritenuta("A"), scritte));
+    EXPECT_TRUE(Automatiche7().empty());
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+TEST_P(RigaRitenuta, MissingAccountIsToldAndTheCloseGoesOn)
+{
+    host.ImpostaParametro(QStringLiteral("CauCon.MastroRitAcc"), QString());
+    ScriviRighe({ { 2, "D", "100", "22", "S" } });
+    RigheAutomatiche scritte;
+    messaggi.Rispondi(1);
+    EXPECT_TRUE(CreaRitAccRiga(ctx, messaggi, Ritenuta("A"), scritte));
+    EXPECT_TRUE(Automatiche7().empty());
+    ASSERT_EQ(messaggi.Testi().size(), 1);
+    EXPECT_EQ(messaggi.Testi()[0].toStdString(),
+        "Manca in tabella generale il conto per ritenuta d'acconto\r\nImpossibile creare la riga automatica "
+        "di "
+        "ritenuta d'acconto");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, RigaRitenuta, PN_MOTORI_DB);
+
+// --- split payment -------------------------------------------------------------------------
+
+class SplitPay : public Automatiche
+{
+protected:
+    SplitPaymentFattura Split(const char *causale, const char *imposta, const char *indetr = "0")
+    {
+        SplitPaymentFattura f;
+        f.mov = Movimento("V");
+        f.mov.osTipoCausale = QString::fromLatin1(causale);
+        f.rif = Riferimenti();
+        f.obSplitPay = true;
+        f.obInIns = true;
+        f.osSegnoPrinc = QStringLiteral("D");
+        f.osClieForn = QStringLiteral("01-03-101");
+        f.oiTipoConto = QStringLiteral("3");
+        f.contoIva
+            = { QStringLiteral("1"), QStringLiteral("25"), QStringLiteral("01"), QStringLiteral("001") };
+        f.contoIvaSospVend
+            = { QStringLiteral("1"), QStringLiteral("25"), QStringLiteral("01"), QStringLiteral("009") };
+        f.totImpostaMon = f.totImposta = E(imposta);
+        f.totImpostaIndetrMon = f.totImpostaIndetr = E(indetr);
+        return f;
+    }
+};
+
+TEST_P(SplitPay, SaleTakesTheDeductibleVatOffTheCustomer)
+{
+    ScriviRighe({ { 1, "D", "122", nullptr, nullptr }, { 2, "A", "100", "22", nullptr } });
+    RigheAutomatiche scritte;
+    ASSERT_TRUE(CreaRigheSplitPay(ctx, messaggi, Split("V", "22"), scritte));
+    const auto righe = Automatiche7();
+    ASSERT_EQ(righe.size(), 3u);
+    EXPECT_EQ(righe[1].rigReg, 3);
+    EXPECT_EQ(righe[1].dareAvere, "A");
+    EXPECT_EQ(righe[1].tipo, "3");
+    EXPECT_EQ(righe[1].conto, "01.03.101");
+    EXPECT_EQ(righe[1].importo, E("22"));
+    EXPECT_EQ(righe[2].rigReg, 4);
+    EXPECT_EQ(righe[2].dareAvere, "D");
+    EXPECT_EQ(righe[2].conto, "25.01.001");
+    EXPECT_EQ(righe[2].importoMon, E("22"));
+}
+
+TEST_P(SplitPay, WhichEntriesGetWhichLines)
+{
+    struct Caso
+    {
+        const char *causale, *imposta, *indetr;
+        bool nuova;
+        std::vector<std::pair<std::string, Valuta>> attese; // side and account.amount
+    };
+    const std::vector<Caso> casi = {
+        { "IS", "22", "0", true, { { "A 25.01.009", E("22") } } },
+        { "is", "220", "20", true, { { "A 25.01.009", E("200") } } },
+        { "V", "220", "20", true, { { "A 01.03.101", E("200") }, { "D 25.01.001", E("200") } } },
+        { "V", "0", "0", true, {} },
+        { "V", "20", "20", true, {} },
+        { "VS", "22", "0", true, {} },
+        { "A", "22", "0", true, {} },
+        { "V", "22", "0", false, {} },
+    };
+    int32_t numReg = 20;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.causale) + " " + c.imposta + "/" + c.indetr);
+        SplitPaymentFattura f = Split(c.causale, c.imposta, c.indetr);
+        f.mov.numReg = ++numReg;
+        f.obInIns = c.nuova;
+        RigheAutomatiche scritte;
+        ASSERT_TRUE(CreaRigheSplitPay(ctx, messaggi, f, scritte));
+        const auto righe = Righe(QStringLiteral("MovPnDettApp"), QStringLiteral("NumReg = %1").arg(numReg));
+        ASSERT_EQ(righe.size(), c.attese.size());
+        for (size_t i = 0; i < righe.size(); ++i) {
+            EXPECT_EQ(righe[i].dareAvere + " " + righe[i].conto, c.attese[i].first);
+            EXPECT_EQ(righe[i].importoMon, c.attese[i].second);
+        }
+    }
+}
+
+// A close tried again used to add the two lines a second time.
+TEST_P(SplitPay, ASecondCloseKeepsTwoLines)
+{
+    RigheAutomatiche scritte;
+    const SplitPaymentFattura f = Split("V", "22");
+    ASSERT_TRUE(CreaRigheSplitPay(ctx, messaggi, f, scritte));
+    ASSERT_TRUE(CreaRigheSplitPay(ctx, messaggi, f, scritte));
+    EXPECT_EQ(Automatiche7().size(), 2u);
+}
+
+TEST_P(SplitPay, ForeignCurrencyTakesEachCurrencysTotals)
+{
+    SplitPaymentFattura f = Split("IS", "22");
+    f.totImposta = E("17,6");
+    f.mov.osCambio = QStringLiteral("1,25");
+    RigheAutomatiche scritte;
+    ASSERT_TRUE(CreaRigheSplitPay(ctx, messaggi, f, scritte));
+    const auto righe = Automatiche7();
+    ASSERT_EQ(righe.size(), 1u);
+    EXPECT_EQ(righe[0].importoMon, E("22"));
+    EXPECT_EQ(righe[0].importo, E("17,6"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT Cambio FROM MovPnDettApp WHERE NumReg = 7")).toDouble(), 1.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, SplitPay, PN_MOTORI_DB);
+
+// --- the separate withholding registration -------------------------------------------------
+
+class RegistrazioneRit : public Automatiche
+{
+protected:
+    void SetUp() override
+    {
+        Automatiche::SetUp();
+        if (IsSkipped())
+            return;
+        // the invoice's year already holds registrations up to 40
+        esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale) VALUES (2026, 40, "
+                              "'2026-02-01', 'GC'), (2025, 90, '2025-02-01', 'GC')"));
+    }
+
+    RegistrazioneRitenuta Reg(const char *tipoReg)
+    {
+        RegistrazioneRitenuta r;
+        r.fattura = Ritenuta(tipoReg);
+        r.fattura.oiRitAccFornAutom = ritacc::Registrazione;
+        r.osCausRit = QStringLiteral("RIT");
+        r.osDataReg = QStringLiteral("10/03/2026");
+        r.osClieForn = tipoReg[0] == 'V' ? QStringLiteral("01-03-101") : QStringLiteral("02-01-201");
+        r.oiTipoConto = tipoReg[0] == 'V' ? 3 : 2;
+        r.osInValuta = QStringLiteral("N");
+        r.osIvaPerCassa = QStringLiteral("S");
+        const DescrittoreArchivio &a = *ArchivioDi(QStringLiteral("N"));
+        r.osTipoGestMovPN = a.tipoGestione;
+        r.osTipoArcPn = a.tipoArchivio;
+        r.osFilePNTest = a.testata;
+        r.osFilePNIvaApp = a.ivaApp;
+        return r;
+    }
+
+    std::vector<RigaLetta> Postate(int32_t numReg)
+    {
+        return Righe(QStringLiteral("MovPnDett"), QStringLiteral("Anno = 2026 AND NumReg = %1").arg(numReg));
+    }
+};
+
+TEST_P(RegistrazioneRit, PurchaseIsWrittenNumberedInItsYearAndPosted)
+{
+    ScriviRighe({ { 2, "D", "1000", "22", "S" } });
+    ASSERT_TRUE(CreaRitAccMov(ctx, messaggi, Reg("A")));
+    EXPECT_TRUE(messaggi.Messaggi().empty()) << messaggi.Testi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT Causale FROM MovPnTes WHERE Anno = 2026 AND NumReg = 41")).toString(),
+        QStringLiteral("RIT"));
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT NumDoc FROM MovPnTes WHERE Anno = 2026 AND NumReg = 41")).toString(),
+        QStringLiteral("88"));
+    const auto righe = Postate(41);
+    ASSERT_EQ(righe.size(), 2u);
+    EXPECT_EQ(righe[0].dareAvere, "D");
+    EXPECT_EQ(righe[0].tipo, "2");
+    EXPECT_EQ(righe[0].conto, "02.01.201");
+    EXPECT_EQ(righe[0].contoCo, "20.05.001");
+    EXPECT_EQ(righe[0].importo, E("200"));
+    EXPECT_EQ(righe[0].ivaPerCassa, "S");
+    EXPECT_EQ(righe[1].dareAvere, "A");
+    EXPECT_EQ(righe[1].conto, "20.05.001");
+    EXPECT_EQ(righe[1].contoCo, "02.01.201");
+    EXPECT_EQ(righe[1].importoMon, E("200"));
+    EXPECT_EQ(righe[1].ivaPerCassa, "N");
+    // posted: working rows gone, progressives moved, lock released
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE NumReg = 41")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
+    EXPECT_EQ(LeggiProgressivi(conn, chiave, 2026, QStringLiteral("2"), QStringLiteral("02"),
+                  QStringLiteral("01"), QStringLiteral("201"))
+                  .progrDare,
+        E("200"));
+}
+
+// A close tried again used to write and post a second withholding registration.
+TEST_P(RegistrazioneRit, IsMadeOnceAcrossRetriedCloses)
+{
+    ScriviRighe({ { 2, "D", "1000", "22", "S" } });
+    const RegistrazioneRitenuta r = Reg("A");
+    ASSERT_TRUE(CreaRitAccMov(ctx, messaggi, r));
+    ASSERT_TRUE(CreaRitAccMov(ctx, messaggi, r));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'RIT'")), 1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE Anno = 2026")), 2);
+}
+
+TEST_P(RegistrazioneRit, SaleDebitsTheWithholdingAccount)
+{
+    ScriviRighe({ { 2, "A", "500", "22", "S" } });
+    ASSERT_TRUE(CreaRitAccMov(ctx, messaggi, Reg("V")));
+    const auto righe = Postate(41);
+    ASSERT_EQ(righe.size(), 2u);
+    EXPECT_EQ(righe[0].dareAvere + " " + righe[0].conto, "D 10.06.002");
+    EXPECT_EQ(righe[0].ivaPerCassa, "N");
+    EXPECT_EQ(righe[1].dareAvere + " " + righe[1].conto, "A 01.03.101");
+    EXPECT_EQ(righe[1].ivaPerCassa, "S");
+    EXPECT_EQ(righe[1].importo, E("100"));
+}
+
+TEST_P(RegistrazioneRit, TheCausalsAccountComesFirstAndWholeOrNotAtAll)
+{
+    ScriviRighe({ { 2, "D", "1000", "22", "S" } });
+    esegui(
+        QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, CoPartGruppo, CoPartMastro, CoPartConto) "
+                       "VALUES ('RT2', 'C', '30', '01', '777'), ('RT3', 'C', '30', NULL, '777')"));
+    RegistrazioneRitenuta r = Reg("A");
+    r.osCausRit = QStringLiteral("RT2");
+    ASSERT_TRUE(CreaRitAccMov(ctx, messaggi, r));
+    EXPECT_EQ(Postate(41)[1].conto, "30.01.777");
+    r.osCausRit = QStringLiteral("RT3");
+    ASSERT_TRUE(CreaRitAccMov(ctx, messaggi, r));
+    EXPECT_EQ(Postate(42)[1].conto, "20.05.001");
+}
+
+TEST_P(RegistrazioneRit, MissingCausalOrAccountIsToldAndNothingWritten)
+{
+    ScriviRighe({ { 2, "D", "1000", "22", "S" } });
+    RegistrazioneRitenuta r = Reg("A");
+    for (const char *causale : { "", "NONCE" }) {
+        r.osCausRit = QString::fromLatin1(causale);
+        messaggi.Rispondi(1);
+        EXPECT_TRUE(CreaRitAccMov(ctx, messaggi, r));
+        EXPECT_EQ(messaggi.Ultimo().richiesta.testo, QString::fromUtf8(testiritenuta::CausaleNonValida));
+    }
+    r.osCausRit = QStringLiteral("RIT");
+    host.ImpostaParametro(QStringLiteral("CauCon.ContoRitAcc"), QString());
+    messaggi.Rispondi(1);
+    EXPECT_TRUE(CreaRitAccMov(ctx, messaggi, r));
+    EXPECT_EQ(messaggi.Ultimo().richiesta.testo, QString::fromUtf8(testiritenuta::MancaConto));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes")), 2);
+}
+
+TEST_P(RegistrazioneRit, ARefusedLockLeavesNothingAndStopsTheClose)
+{
+    ScriviRighe({ { 2, "D", "1000", "22", "S" } });
+    const RegistrazioneRitenuta r = Reg("A");
+    esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato) VALUES (%1, 2026, 41, "
+                          "'altro', '1')")
+               .arg(ggUtil().FormatSql(r.osTipoGestMovPN, tiposql::Testo)));
+    messaggi.Rispondi(1).Rispondi(1);
+    EXPECT_FALSE(CreaRitAccMov(ctx, messaggi, r));
+    EXPECT_EQ(messaggi.Ultimo().richiesta.testo, QString::fromUtf8(testiritenuta::BloccoNonRiuscito));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE NumReg = 41")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE NumReg = 41")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 1);
+}
+
+TEST_P(RegistrazioneRit, NothingToWithholdMakesNoRegistration)
+{
+    ScriviRighe({ { 2, "D", "1000", "22", "N" } });
+    EXPECT_TRUE(CreaRitAccMov(ctx, messaggi, Reg("A")));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes")), 2);
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, RegistrazioneRit, PN_MOTORI_DB);
+
+} // namespace
