@@ -9,6 +9,7 @@
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
 #include "store/Archivi.h"
+#include "store/OperazioniRigheApp.h"
 
 #include <algorithm>
 
@@ -33,38 +34,6 @@ bool senzaImposta(const QString &tipoIva)
 {
     return tipoIva == QLatin1String("2") || tipoIva == QLatin1String("3") || tipoIva == QLatin1String("4")
         || tipoIva == QLatin1String("5");
-}
-
-// The entry's lines summed by VAT code: lines without a code, or with a code that `TabIva` does
-// not know, are left out; the ventilation counts the lines on ventilation accounts whose code
-// carries tax, in the management currency.
-QString sqlRiepIva(int16_t anno, int32_t numReg, const QString &t)
-{
-    const Utilita &u = ggUtil();
-    const QString c = t + QLatin1Char('.');
-    return QStringLiteral("SELECT ") + c + QStringLiteral("Iva, SUM(") + c
-        + QStringLiteral("ImportoMon) AS TotImportoMon, SUM(") + c
-        + QStringLiteral("Importo) AS TotImporto, SUM(") + c
-        + QStringLiteral("ImpostaMon) AS TotImpostaMon, SUM(") + c
-        + QStringLiteral("Imposta) AS TotImposta, SUM(") + c
-        + QStringLiteral("ImpostaIndetrMon) AS TotImpostaIndetrMon, SUM(") + c
-        + QStringLiteral("ImpostaIndetr) AS TotImpostaIndetr, MAX(") + c
-        + QStringLiteral(
-            "Forzatura) AS ValForzatura, MAX(TabIva.TipoIva) AS ValTipoIva, "
-            "MAX(TabIva.Aliquota) AS ValAliquota, MAX(TabIva.RevCharge) AS ValRevCharge, "
-            "MAX(TabIva.EsclBollato) AS SbiancaIndetrIva, MAX(TabIva.PercNonDetr) AS ValPercNonDetr, "
-            "SUM(CASE WHEN PianoConti.Ventilazione = 'S' AND TabIva.TipoIva NOT IN ('2', '3', '4', '5') "
-            "THEN ")
-        + c + QStringLiteral("Importo + ") + c
-        + QStringLiteral("Imposta ELSE 0 END) AS ValVentilazione FROM ") + t
-        + QStringLiteral(" INNER JOIN TabIva ON ") + c
-        + QStringLiteral("Iva = TabIva.Iva LEFT JOIN PianoConti ON ") + c
-        + QStringLiteral("ContoPartita = PianoConti.Conto AND ") + c
-        + QStringLiteral("MastroPartita = PianoConti.Mastro AND ") + c
-        + QStringLiteral("GruppoPartita = PianoConti.Gruppo WHERE ") + c + QStringLiteral("Anno = ")
-        + u.FormatSql(anno, tiposql::Intero) + QStringLiteral(" AND ") + c + QStringLiteral("NumReg = ")
-        + u.FormatSql(numReg, tiposql::Lungo) + QStringLiteral(" GROUP BY ") + c
-        + QStringLiteral("Iva HAVING NOT ") + c + QStringLiteral("Iva IS NULL");
 }
 
 // A selection closed however the routine leaves it.
@@ -165,7 +134,7 @@ bool RiepilogoIva::CompClassiIva()
     mcRiepIva.Svuota();
     try {
         const Utilita &u = ggUtil();
-        Selezione s(ctx_, sqlRiepIva(mov.anno, mov.numReg, tabellaRighe()));
+        Selezione s(ctx_, SqlRiepIva(mov.anno, mov.numReg, tabellaRighe()));
         while (!s.rs.FineRecDat(s.chiave)) {
             AddIvaApp(s.campo("Iva").toString(), u.CValuta(s.campo("TotImportoMon")),
                 u.CValuta(s.campo("TotImporto")), u.CValuta(s.campo("TotImpostaMon")),

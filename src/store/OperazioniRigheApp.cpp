@@ -1,0 +1,155 @@
+#include "store/OperazioniRigheApp.h"
+
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "store/Archivi.h"
+#include "store/RigheLavoroSql.h"
+
+namespace pn {
+
+namespace {
+
+// Both amounts of the entry's ordinary lines with a VAT code, moved by a tax column pair.
+void muoviImposta(const Contesto &ctx, int16_t anno, int32_t numReg, const QString &psTabella,
+    const QString &psOper, const char *colonnaMon, const char *colonna, const char *fonte)
+{
+    const QString t = TabellaRigheLavoro(psTabella);
+    if (psOper != QLatin1String("+") && psOper != QLatin1String("-"))
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Operazione non valida sugli importi delle righe: \"%1\"").arg(psOper),
+            QLatin1String(fonte));
+    const auto sposta = [&](const char *importo, const char *imposta) {
+        return QStringLiteral("%1 = CASE WHEN %2 IS NULL THEN %1 ELSE %1 %3 %2 END")
+            .arg(QLatin1String(importo), QLatin1String(imposta), psOper);
+    };
+    const QString sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ")
+        + sposta("ImportoMon", colonnaMon) + QStringLiteral(", ") + sposta("Importo", colonna)
+        + QStringLiteral(" WHERE ") + righesql::Movimento(anno, numReg) + QStringLiteral(" AND ")
+        + righesql::NonAutomaticaIva() + QStringLiteral(" AND ") + righesql::ConIva();
+    Transazione tr(ctx.Db(), ctx.gsConnessione);
+    ctx.Db().EseguiSql(ctx.gsConnessione, sql);
+    tr.conferma();
+}
+
+} // namespace
+
+QString TabellaRigheLavoro(const QString &psTabella)
+{
+    for (const DescrittoreArchivio &a : Archivi())
+        if (a.righeApp.compare(psTabella, Qt::CaseInsensitive) == 0)
+            return a.righeApp;
+    throw ErroreVb(errori::ArgomentoNonValido,
+        QStringLiteral("Tabella delle righe di lavoro non valida: \"%1\"").arg(psTabella),
+        QStringLiteral("TabellaRigheLavoro"));
+}
+
+QString SqlRiepIva(int16_t piAnno, int32_t plNumReg, const QString &psTabella)
+{
+    const QString t = TabellaRigheLavoro(psTabella);
+    const Utilita &u = ggUtil();
+    const QString c = t + QLatin1Char('.');
+    const auto somma = [&](const char *colonna, const char *alias) {
+        return QStringLiteral("SUM(%1%2) AS %3").arg(c, QLatin1String(colonna), QLatin1String(alias));
+    };
+    // MAX stands for the first RevCharge: every line of a code joins the same TabIva row.
+    return QStringLiteral("SELECT ") + c + QStringLiteral("Iva, ") + somma("ImportoMon", "TotImportoMon")
+        + QStringLiteral(", ") + somma("Importo", "TotImporto") + QStringLiteral(", ")
+        + somma("ImpostaMon", "TotImpostaMon") + QStringLiteral(", ") + somma("Imposta", "TotImposta")
+        + QStringLiteral(", ") + somma("ImpostaIndetrMon", "TotImpostaIndetrMon") + QStringLiteral(", ")
+        + somma("ImpostaIndetr", "TotImpostaIndetr") + QStringLiteral(", MAX(") + c
+        + QStringLiteral(
+            "Forzatura) AS ValForzatura, MAX(TabIva.TipoIva) AS ValTipoIva, "
+            "MAX(TabIva.Aliquota) AS ValAliquota, MAX(TabIva.RevCharge) AS ValRevCharge, "
+            "MAX(TabIva.EsclBollato) AS SbiancaIndetrIva, MAX(TabIva.PercNonDetr) AS ValPercNonDetr, "
+            "SUM(CASE WHEN PianoConti.Ventilazione = 'S' AND TabIva.TipoIva <> '2' AND "
+            "TabIva.TipoIva <> '3' AND TabIva.TipoIva <> '4' AND TabIva.TipoIva <> '5' THEN ")
+        + c + QStringLiteral("Importo + ") + c
+        + QStringLiteral("Imposta ELSE 0 END) AS ValVentilazione FROM ") + t
+        + QStringLiteral(" INNER JOIN TabIva ON ") + c + QStringLiteral("Iva = TabIva.Iva")
+        + QStringLiteral(" LEFT JOIN PianoConti ON ") + c
+        + QStringLiteral("ContoPartita = PianoConti.Conto AND ") + c
+        + QStringLiteral("MastroPartita = PianoConti.Mastro AND ") + c
+        + QStringLiteral("GruppoPartita = PianoConti.Gruppo WHERE ") + c + QStringLiteral("Anno = ")
+        + u.FormatSql(piAnno, tiposql::Intero) + QStringLiteral(" AND ") + c + QStringLiteral("NumReg = ")
+        + u.FormatSql(plNumReg, tiposql::Lungo) + QStringLiteral(" GROUP BY ") + c
+        + QStringLiteral("Iva HAVING ") + c + QStringLiteral("Iva IS NOT NULL");
+}
+
+void AggImpIndetr(
+    const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella, const QString &psOper)
+{
+    muoviImposta(
+        ctx, piAnno, plNumReg, psTabella, psOper, "ImpostaIndetrMon", "ImpostaIndetr", "AggImpIndetr");
+}
+
+void AggImpImposta(
+    const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella, const QString &psOper)
+{
+    muoviImposta(ctx, piAnno, plNumReg, psTabella, psOper, "ImpostaMon", "Imposta", "AggImpImposta");
+}
+
+bool CancRigaIva(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg, int32_t plRigReg,
+    const QString &psTabella, bool pbIndetr, bool pbImposta)
+{
+    // The amounts and the line go together: a delete that fails must not leave the tax moved.
+    try {
+        const QString t = TabellaRigheLavoro(psTabella);
+        Transazione tr(ctx.Db(), ctx.gsConnessione);
+        if (pbIndetr)
+            AggImpIndetr(ctx, piAnno, plNumReg, t, QStringLiteral("-"));
+        if (pbImposta)
+            AggImpImposta(ctx, piAnno, plNumReg, t, QStringLiteral("-"));
+        if (plRigReg > 0)
+            ctx.Db().EseguiSql(ctx.gsConnessione,
+                QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE ")
+                    + righesql::Movimento(piAnno, plNumReg) + QStringLiteral(" AND RigReg = ")
+                    + ggUtil().FormatSql(plRigReg, tiposql::Lungo));
+        tr.conferma();
+        return true;
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+        return false;
+    }
+}
+
+int32_t LeggiUltRigReg(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
+    bool pbSucc, bool pbSoloForz)
+{
+    const QString t = TabellaRigheLavoro(psTabella);
+    QString sql = QStringLiteral("SELECT RigReg FROM ") + t + QStringLiteral(" WHERE ")
+        + righesql::Movimento(piAnno, plNumReg);
+    if (pbSoloForz)
+        sql += QStringLiteral(" AND Forzatura = ") + ggUtil().FormatSql(QStringLiteral("I"), tiposql::Testo);
+    sql += QStringLiteral(" ORDER BY RigReg DESC");
+    DbConn &db = ctx.Db();
+    QSqlQuery q = db.Interroga(ctx.gsConnessione, db.dialetto(ctx.gsConnessione).Primo(sql));
+    const int32_t ultima = q.next() ? ggUtil().CLungo(q.value(0)) : 0;
+    return pbSucc ? ultima + 1 : ultima;
+}
+
+bool AggImpRiga1(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
+    const QString &psTabella, Valuta puImportoMon, Valuta puImporto)
+{
+    try {
+        const QString t = TabellaRigheLavoro(psTabella);
+        const Utilita &u = ggUtil();
+        Transazione tr(ctx.Db(), ctx.gsConnessione);
+        ctx.Db().EseguiSql(ctx.gsConnessione,
+            QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ImportoMon = ")
+                + u.FormatSql(QVariant::fromValue(puImportoMon), tiposql::Importo)
+                + QStringLiteral(", Importo = ")
+                + u.FormatSql(QVariant::fromValue(puImporto), tiposql::Importo) + QStringLiteral(" WHERE ")
+                + righesql::Movimento(piAnno, plNumReg) + QStringLiteral(" AND RigReg = 1"));
+        tr.conferma();
+        return true;
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+        return false;
+    }
+}
+
+} // namespace pn

@@ -1,0 +1,252 @@
+#include "store/RigheAutomatiche.h"
+
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/CodiciConto.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "regole/ArrotondamentoIva.h"
+#include "store/Archivi.h"
+#include "store/OperazioniRigheApp.h"
+#include "store/RigheLavoroSql.h"
+
+#include <QStringList>
+
+namespace pn {
+
+namespace {
+
+// Empty text is stored as Null outside key columns.
+QString testo(const QVariant &valore)
+{
+    if (!valore.isValid() || valore.isNull() || valore.toString().isEmpty())
+        return QStringLiteral("NULL");
+    return ggUtil().FormatSql(valore.toString(), tiposql::Testo);
+}
+
+QString importo(Valuta v)
+{
+    return ggUtil().FormatSql(QVariant::fromValue(v), tiposql::Importo);
+}
+
+QString lato(const QString &psDareAvere, const char *fonte)
+{
+    if (psDareAvere.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("D");
+    if (psDareAvere.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("A");
+    throw ErroreVb(errori::ArgomentoNonValido,
+        QStringLiteral("Segno non valido: \"%1\" (atteso \"D\" o \"A\")").arg(psDareAvere),
+        QLatin1String(fonte));
+}
+
+// The leading columns both automatic lines share, and their values.
+void colonneComuni(QStringList &colonne, QStringList &valori, int16_t anno, int32_t numReg, int32_t rigReg,
+    const DocumentoRiga &d, const QString &gruppo, const QString &mastro, const QString &conto)
+{
+    const Utilita &u = ggUtil();
+    const auto data = [&](const QVariant &v) {
+        return !v.isValid() || v.isNull() ? QStringLiteral("NULL") : u.FormatSql(v, tiposql::Data);
+    };
+    colonne << QStringLiteral("Anno") << QStringLiteral("NumReg") << QStringLiteral("RigReg")
+            << QStringLiteral("RigLiv") << QStringLiteral("PreProt") << QStringLiteral("NumProt")
+            << QStringLiteral("DataProt") << QStringLiteral("PreDoc") << QStringLiteral("NumDoc")
+            << QStringLiteral("DataDoc") << QStringLiteral("TipoPartita") << QStringLiteral("GruppoPartita")
+            << QStringLiteral("MastroPartita") << QStringLiteral("ContoPartita");
+    valori << u.FormatSql(anno, tiposql::Intero) << u.FormatSql(numReg, tiposql::Lungo)
+           << u.FormatSql(rigReg, tiposql::Lungo) << u.FormatSql(rigReg, tiposql::Lungo) << testo(d.PreProt)
+           << (ggUtil().Vuoto(d.NumProt) ? QStringLiteral("NULL") : u.FormatSql(d.NumProt, tiposql::Lungo))
+           << data(d.DataProt) << testo(d.PreDoc) << testo(d.NumDoc) << data(d.DataDoc)
+           << testo(QStringLiteral("1")) << testo(gruppo) << testo(mastro) << testo(conto);
+}
+
+void inserisci(
+    const Contesto &ctx, const QString &tabella, const QStringList &colonne, const QStringList &valori)
+{
+    Transazione tr(ctx.Db(), ctx.gsConnessione);
+    ctx.Db().EseguiSql(ctx.gsConnessione,
+        QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (") + colonne.join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + valori.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    tr.conferma();
+}
+
+// One of an archive's tables of a kind, spelt as the archives give it; error 5 for any other name.
+QString tabellaArchivio(const QString &nome, QString DescrittoreArchivio::*propria,
+    QString DescrittoreArchivio::*lavoro, const char *cosa)
+{
+    for (const DescrittoreArchivio &a : Archivi()) {
+        if ((a.*propria).compare(nome, Qt::CaseInsensitive) == 0)
+            return a.*propria;
+        if (lavoro && (a.*lavoro).compare(nome, Qt::CaseInsensitive) == 0)
+            return a.*lavoro;
+    }
+    throw ErroreVb(errori::ArgomentoNonValido,
+        QStringLiteral("Tabella %1 non valida: \"%2\"").arg(QLatin1String(cosa), nome),
+        QStringLiteral("AggMovMonCor"));
+}
+
+} // namespace
+
+bool CreaRigaForzIva(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
+    const QString &psTabella, int32_t &plRigReg, const DocumentoRiga &documento, const QString &psGruppo,
+    const QString &psMastro, const QString &psConto, const QString &psDareAvere, Valuta puTotMon1,
+    Valuta puTot1, Valuta puTotMon2, Valuta puTot2, double pdCambio)
+{
+    try {
+        const QString t = TabellaRigheLavoro(psTabella);
+        const QString segno = lato(psDareAvere, "CreaRigaForzIva");
+        // Either pair decides: currency rounding can unbalance the management amounts alone.
+        if (ConfrontaImporti(puTotMon1, puTotMon2, -8) == 0 && ConfrontaImporti(puTot1, puTot2, -8) == 0) {
+            plRigReg = 0;
+            return true;
+        }
+        QStringList colonne, valori;
+        colonneComuni(colonne, valori, piAnno, plNumReg, plRigReg, documento, psGruppo, psMastro, psConto);
+        colonne << QStringLiteral("DareAvere") << QStringLiteral("ImportoMon") << QStringLiteral("Importo")
+                << QStringLiteral("Cambio") << QStringLiteral("Forzatura")
+                << QStringLiteral("ForzaturaMonCor");
+        valori << testo(segno) << importo(puTotMon1 - puTotMon2) << importo(puTot1 - puTot2)
+               << ggUtil().FormatSql(pdCambio, tiposql::Doppio) << testo(QStringLiteral("I"))
+               << testo(QStringLiteral("I"));
+        inserisci(ctx, t, colonne, valori);
+        return true;
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+        return false;
+    }
+}
+
+bool CreaRigaArrot(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
+    const QString &psTabella, int32_t plRigReg, const DocumentoRiga &documento, const QString &psGruppo,
+    const QString &psMastro, const QString &psConto, int16_t piTipoCPartita, const QString &psGruppoCPartita,
+    const QString &psMastroCPartita, const QString &psContoCPartita, const QString &psDareAvere,
+    Valuta puImporto, double pdCambio)
+{
+    try {
+        const QString t = TabellaRigheLavoro(psTabella);
+        const QString segno = lato(psDareAvere, "CreaRigaArrot");
+        if (puImporto.zero())
+            return true;
+        const Utilita &u = ggUtil();
+        QStringList colonne, valori;
+        colonneComuni(colonne, valori, piAnno, plNumReg, plRigReg, documento, psGruppo, psMastro, psConto);
+        colonne << QStringLiteral("TipoCPartita") << QStringLiteral("GruppoCPartita")
+                << QStringLiteral("MastroCPartita") << QStringLiteral("ContoCPartita")
+                << QStringLiteral("DareAvere") << QStringLiteral("ImportoMon") << QStringLiteral("Importo")
+                << QStringLiteral("ImpostaIndetr") << QStringLiteral("Cambio") << QStringLiteral("Forzatura");
+        valori << testo(QString::number(piTipoCPartita)) << testo(psGruppoCPartita) << testo(psMastroCPartita)
+               << testo(psContoCPartita) << testo(segno) << importo(Valuta()) << importo(puImporto)
+               << importo(Valuta()) << u.FormatSql(pdCambio, tiposql::Doppio) << testo(QStringLiteral("N"));
+        inserisci(ctx, t, colonne, valori);
+        return true;
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+        return false;
+    }
+}
+
+bool AggMovMonCor(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
+    const QString &psFileTes, const QString &psFileDett, const QString &psFileIva, bool pbTutto)
+{
+    try {
+        const QString h = tabellaArchivio(psFileTes, &DescrittoreArchivio::testata, nullptr, "di testata");
+        const QString d = tabellaArchivio(
+            psFileDett, &DescrittoreArchivio::righe, &DescrittoreArchivio::righeApp, "delle righe");
+        const QString v = pbTutto ? tabellaArchivio(psFileIva, &DescrittoreArchivio::iva,
+                              &DescrittoreArchivio::ivaApp, "delle righe iva")
+                                  : QString();
+        const QString dove = QStringLiteral(" WHERE ") + righesql::Movimento(piAnno, plNumReg);
+        DbConn &db = ctx.Db();
+        Transazione tr(db, ctx.gsConnessione);
+        QString righe = QStringLiteral("UPDATE ") + d + QStringLiteral(" SET ImportoMon = Importo");
+        if (pbTutto)
+            righe += QStringLiteral(
+                ", ImpostaMon = Imposta, ImpostaIndetrMon = ImpostaIndetr, Forzatura = ForzaturaMonCor");
+        db.EseguiSql(ctx.gsConnessione, righe + dove);
+        if (pbTutto)
+            db.EseguiSql(ctx.gsConnessione,
+                QStringLiteral("UPDATE ") + v
+                    + QStringLiteral(" SET ImponibileMon = Imponibile, ImpostaMon = Imposta, "
+                                     "ImponibileNDMon = ImponibileND, ImpostaNDMon = ImpostaND")
+                    + dove);
+        db.EseguiSql(ctx.gsConnessione,
+            QStringLiteral("UPDATE ") + h + QStringLiteral(" SET Moneta = ") + testo(ctx.gsMonetaDitta)
+                + QStringLiteral(", Cambio = 1") + dove);
+        tr.conferma();
+        return true;
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+        return false;
+    }
+}
+
+void AggCPartitaIva(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
+    const QVariant &pvTipoConto, const QString &psCodConto)
+{
+    const QString t = TabellaRigheLavoro(psTabella);
+    QString gruppo, mastro, conto;
+    DividiConto(psCodConto, gruppo, mastro, conto);
+    Transazione tr(ctx.Db(), ctx.gsConnessione);
+    ctx.Db().EseguiSql(ctx.gsConnessione,
+        QStringLiteral("UPDATE ") + t + QStringLiteral(" SET TipoCPartita = ") + testo(pvTipoConto)
+            + QStringLiteral(", GruppoCPartita = ") + testo(gruppo) + QStringLiteral(", MastroCPartita = ")
+            + testo(mastro) + QStringLiteral(", ContoCPartita = ") + testo(conto) + QStringLiteral(" WHERE ")
+            + righesql::Movimento(piAnno, plNumReg) + QStringLiteral(" AND RigReg > 1 AND (")
+            + righesql::ConIva() + QStringLiteral(" OR Forzatura = 'I')"));
+    tr.conferma();
+}
+
+void AggCPartitaLato(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
+    const QString &psLato, int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
+{
+    const QString t = TabellaRigheLavoro(psTabella);
+    const QString segno = lato(psLato, "AggCPartitaLato");
+    const Utilita &u = ggUtil();
+    const QString filtro = pbSoloNoIva ? QStringLiteral(" AND ") + righesql::SenzaIva()
+            + QStringLiteral(" AND ") + righesql::NonAutomaticaIva()
+                                       : QString();
+    const auto righeDelLato = [&](const QString &s) {
+        return QStringLiteral(" WHERE ") + righesql::Movimento(piAnno, plNumReg)
+            + QStringLiteral(" AND RigReg >= ") + u.FormatSql(piRigDa, tiposql::Lungo)
+            + QStringLiteral(" AND DareAvere = ") + testo(s) + filtro;
+    };
+    DbConn &db = ctx.Db();
+    QSqlQuery q = db.Interroga(ctx.gsConnessione,
+        QStringLiteral(
+            "SELECT COUNT(*) AS TotRighe, MAX(TipoPartita) AS TipoPartitaU, MAX(GruppoPartita) AS "
+            "GruppoPartitaU, MAX(MastroPartita) AS MastroPartitaU, MAX(ContoPartita) AS ContoPartitaU "
+            "FROM ")
+            + t + righeDelLato(segno));
+    if (!q.next())
+        return;
+    const int32_t totRighe = u.CLungo(q.value(0));
+    if (totRighe == 0 || (totRighe > 1 && !pbAzzeraCP))
+        return;
+    QString assegna;
+    if (totRighe == 1)
+        assegna = QStringLiteral(" SET TipoCPartita = ") + testo(q.value(1))
+            + QStringLiteral(", GruppoCPartita = ") + testo(q.value(2))
+            + QStringLiteral(", MastroCPartita = ") + testo(q.value(3)) + QStringLiteral(", ContoCPartita = ")
+            + testo(q.value(4));
+    else
+        assegna = QStringLiteral(
+            " SET TipoCPartita = NULL, GruppoCPartita = NULL, MastroCPartita = NULL, ContoCPartita = NULL");
+    q.finish();
+    Transazione tr(db, ctx.gsConnessione);
+    db.EseguiSql(
+        ctx.gsConnessione, QStringLiteral("UPDATE ") + t + assegna + righeDelLato(InvertiSegno(segno)));
+    tr.conferma();
+}
+
+void AggContropartite(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
+    int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
+{
+    Transazione tr(ctx.Db(), ctx.gsConnessione);
+    AggCPartitaLato(ctx, piAnno, plNumReg, psTabella, QStringLiteral("D"), piRigDa, pbSoloNoIva, pbAzzeraCP);
+    AggCPartitaLato(ctx, piAnno, plNumReg, psTabella, QStringLiteral("A"), piRigDa, pbSoloNoIva, pbAzzeraCP);
+    tr.conferma();
+}
+
+} // namespace pn
