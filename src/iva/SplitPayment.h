@@ -1,7 +1,7 @@
 #pragma once
 
 #include "iva/CalcoloIva.h"
-#include "iva/RigheAutomatiche.h"
+#include "iva/RigheAutomaticheFattura.h"
 #include "platform/util/Valuta.h"
 
 #include <QString>

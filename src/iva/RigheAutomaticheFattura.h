@@ -35,10 +35,6 @@ struct RigaAutomatica
 };
 using RigheAutomatiche = QList<RigaAutomatica>;
 
-// The number the next line of the entry takes: the highest `RigReg` of the entry in its working
-// lines table plus 1, or 1 when it has none.
-int32_t ProssimaRigaMovimento(const Contesto &ctx, const MovimentoIva &mov);
-
 // Appends to the entry's working lines a line without VAT code on `conto`, side `segno`, with
 // the two amounts and the entry's rate, numbered after the last line; its number is returned.
 int32_t ScriviRigaAutomatica(const Contesto &ctx, const MovimentoIva &mov, const RiferimentiFattura &rif,

@@ -1,9 +1,10 @@
-#include "iva/RigheAutomatiche.h"
+#include "iva/RigheAutomaticheFattura.h"
 
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/Utilita.h"
+#include "store/OperazioniRigheApp.h"
 
 namespace pn {
 
@@ -11,16 +12,6 @@ bool ContoRiga::completo() const
 {
     const Utilita &u = ggUtil();
     return !u.Vuoto(gruppo) && !u.Vuoto(mastro) && !u.Vuoto(conto);
-}
-
-int32_t ProssimaRigaMovimento(const Contesto &ctx, const MovimentoIva &mov)
-{
-    const Utilita &u = ggUtil();
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-        QStringLiteral("SELECT MAX(RigReg) FROM %1 WHERE Anno = %2 AND NumReg = %3")
-            .arg(mov.osFilePNDetApp, u.FormatSql(mov.anno, tiposql::Intero),
-                u.FormatSql(mov.numReg, tiposql::Lungo)));
-    return (q.next() && !q.value(0).isNull() ? u.CLungo(q.value(0)) : 0) + 1;
 }
 
 namespace {
@@ -37,7 +28,7 @@ int32_t ScriviRigaAutomatica(const Contesto &ctx, const MovimentoIva &mov, const
     const ContoRiga &conto, const QString &segno, Valuta importoMon, Valuta importo)
 {
     const Utilita &u = ggUtil();
-    const int32_t rig = ProssimaRigaMovimento(ctx, mov);
+    const int32_t rig = LeggiUltRigReg(ctx, mov.anno, mov.numReg, mov.osFilePNDetApp, true, false);
     GestRecDat rd;
     const QString k = rd.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
         QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(mov.osFilePNDetApp), false, tiporecdat::Dynaset,
