@@ -4,23 +4,25 @@
 #include "store/CopiaMovimenti.h"
 
 #include "ProvaCopieLavoro.h"
+#include "ProvaStore.h"
 #include "support/MessaggiScriptati.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <tuple>
 
 using namespace pn;
 using namespace pn::test;
 
 namespace {
 
-class CopiaMovimenti : public DbProva
+class BaseCopia : public DbProvaCaso
 {
 protected:
-    void SetUp() override
+    bool Prepara(MotoreProva motore)
     {
-        DbProva::SetUp();
-        if (IsSkipped())
-            return;
+        if (!Apri(motore))
+            return false;
         // Entry 7 posted with two lines; its working rows held by someone editing it; entry 8's
         // working rows; the scratch rows of two users showing entry 7.
         esegui(QStringLiteral(
@@ -35,6 +37,14 @@ protected:
         esegui(QStringLiteral(
             "INSERT INTO MovPnDettTmp (Utente, Anno, NumReg, RigReg, Importo) VALUES ('luigi', "
             "2026, 7, 1, 3), ('mario', 2026, 7, 9, 3)"));
+        esegui(QStringLiteral(
+            "INSERT INTO Scadenze (Anno, NumProg, AnnoReg, NumReg) VALUES (2026, 50, 2026, 7)"));
+        return true;
+    }
+    QVariant valore(const QString &sql)
+    {
+        QSqlQuery q = conn.Interroga(chiave, sql);
+        return q.next() ? q.value(0) : QVariant();
     }
     int Conta(const QString &tabella, const QString &dove)
     {
@@ -47,6 +57,36 @@ protected:
 
     MessaggiScriptati messaggi;
 };
+
+class CopiaMovimenti : public ::testing::TestWithParam<MotoreProva>, public BaseCopia
+{
+protected:
+    void SetUp() override
+    {
+        if (!Prepara(GetParam()))
+            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
+    }
+    void TearDown() override { Chiudi(); }
+};
+
+template<typename Caso>
+class CopiaMovimentiCasi : public ::testing::TestWithParam<std::tuple<MotoreProva, Caso>>, public BaseCopia
+{
+protected:
+    void SetUp() override
+    {
+        if (!Prepara(std::get<0>(this->GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
+    }
+    void TearDown() override { Chiudi(); }
+    const Caso &caso() const { return std::get<1>(this->GetParam()); }
+};
+
+template<typename Caso>
+std::string NomeCaso(const ::testing::TestParamInfo<std::tuple<MotoreProva, Caso>> &info)
+{
+    return NomeMotoreProva({ std::get<0>(info.param), info.index }) + "_" + std::get<1>(info.param).nome;
+}
 
 TEST_P(CopiaMovimenti, SenzaSostituzioniCopiaOgniColonnaPerNome)
 {
@@ -111,67 +151,84 @@ TEST_P(CopiaMovimenti, NienteDaCopiareLasciaIlDestinatario)
     EXPECT_TRUE(messaggi.Testi().isEmpty());
 }
 
-TEST_P(CopiaMovimenti, UnaCopiaFallitaNonLasciaRigheDellaChiave)
+struct CasoCopiaFallita
 {
-    const struct
-    {
-        const char *nome;
-        QVariantList sostituzioni;
-        const char *messaggio;
-    } casi[] = {
-        { "colonna sconosciuta", { QStringLiteral("NumReg"), 8, QStringLiteral("Colore"), 1 },
-            "Errore(3265)" },
-        { "elenco dispari", { QStringLiteral("NumReg"), 8, QStringLiteral("Anno") }, "Errore(5)" },
-        // Two copies of line 1 of entry 7 under one key: the insert is refused.
-        { "chiave doppia", { QStringLiteral("NumReg"), 8, QStringLiteral("RigReg"), 4 },
-            "nel trasferimento dati dall'archivio di appoggio\r\nVerificare il problema ed usare il "
-            "programma di "
-            "ripristino" },
-    };
-    for (const auto &c : casi) {
-        SCOPED_TRACE(c.nome);
-        MessaggiScriptati visti;
-        EXPECT_EQ(CopiaMovTab(ctx, visti, 2026, 7, QStringLiteral("MovPnDett"),
-                      QStringLiteral("MovPnDettApp"), c.sostituzioni),
-            1);
-        ASSERT_EQ(visti.Messaggi().size(), 1u);
-        EXPECT_TRUE(visti.Ultimo().testo().contains(QString::fromUtf8(c.messaggio)))
-            << visti.Ultimo().testo().toStdString();
+    const char *nome;
+    QVariantList sostituzioni;
+    const char *messaggio;
+    bool copiaTentata; // the call went as far as the copy
+};
+
+class CopiaFallita : public CopiaMovimentiCasi<CasoCopiaFallita>
+{
+};
+
+TEST_P(CopiaFallita, NonLasciaRigheDellaChiave)
+{
+    EXPECT_EQ(CopiaMovTab(ctx, messaggi, 2026, 7, QStringLiteral("MovPnDett"), QStringLiteral("MovPnDettApp"),
+                  caso().sostituzioni),
+        1);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(QString::fromUtf8(caso().messaggio)))
+        << messaggi.Ultimo().testo().toStdString();
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), 1);
+    // Refused arguments touch nothing; a copy that failed leaves no row of the copies' key, not
+    // even the one it was to replace.
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(8) + QStringLiteral(" AND RigReg = 4")),
+        caso().copiaTentata ? 0 : 1);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(8) + QStringLiteral(" AND RigReg = 1")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, CopiaFallita,
+    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+        ::testing::Values(
+            CasoCopiaFallita { "ColonnaSconosciuta",
+                { QStringLiteral("NumReg"), 8, QStringLiteral("Colore"), 1 }, "Errore(3265)", false },
+            CasoCopiaFallita { "ElencoDispari", { QStringLiteral("NumReg"), 8, QStringLiteral("Anno") },
+                "Errore(5)", false },
+            // Both lines of entry 7 copied under one key: the insert is refused.
+            CasoCopiaFallita { "ChiaveDoppia", { QStringLiteral("NumReg"), 8, QStringLiteral("RigReg"), 4 },
+                "nel trasferimento dati dall'archivio di appoggio\r\nVerificare il problema ed usare il "
+                "programma "
+                "di ripristino",
+                true })),
+    NomeCaso<CasoCopiaFallita>);
+
+struct CasoCancRighe
+{
+    const char *nome;
+    const char *tabella;
+    bool accettata;
+};
+
+class CancRighe : public CopiaMovimentiCasi<CasoCancRighe>
+{
+};
+
+TEST_P(CancRighe, SoloTabelleDiLavoro)
+{
+    const int primaArchivio = Conta(QStringLiteral("MovPnDett"), Dove(7));
+    EXPECT_EQ(CancRigheApp(ctx, messaggi, 2026, 7, QString::fromLatin1(caso().tabella)), caso().accettata);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), Dove(7)), primaArchivio);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("1 = 1")), 1);
+    if (caso().accettata) {
+        EXPECT_TRUE(messaggi.Messaggi().empty());
+        EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), 0);
+        EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(8)), 2);
+    } else {
+        ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+        EXPECT_TRUE(messaggi.Ultimo().sistema);
+        EXPECT_EQ(messaggi.Ultimo().testo(), u"Nome File non valido");
         EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), 1);
-        // Refused arguments touch nothing; a copy that failed leaves no row of the copies' key,
-        // not even the one it replaced.
-        const bool copiaTentata = std::string(c.nome) == "chiave doppia";
-        EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(8) + QStringLiteral(" AND RigReg = 4")),
-            copiaTentata ? 0 : 1);
-        EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(8) + QStringLiteral(" AND RigReg = 1")), 1);
     }
 }
 
-TEST_P(CopiaMovimenti, CancRigheAppAccettaSoloTabelleDiLavoro)
-{
-    const struct
-    {
-        const char *tabella;
-        bool accettata;
-    } casi[] = { { "MovPnDett", false }, { "Scadenze", false }, { "MOVPNDETTAPP", true } };
-    for (const auto &c : casi) {
-        SCOPED_TRACE(c.tabella);
-        MessaggiScriptati visti;
-        const int primaArchivio = Conta(QStringLiteral("MovPnDett"), Dove(7));
-        EXPECT_EQ(CancRigheApp(ctx, visti, 2026, 7, QString::fromLatin1(c.tabella)), c.accettata);
-        EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), Dove(7)), primaArchivio);
-        if (c.accettata) {
-            EXPECT_TRUE(visti.Messaggi().empty());
-            EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), 0);
-            EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(8)), 2);
-        } else {
-            ASSERT_EQ(visti.Messaggi().size(), 1u);
-            EXPECT_TRUE(visti.Ultimo().sistema);
-            EXPECT_EQ(visti.Ultimo().testo(), u"Nome File non valido");
-            EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), 1);
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Casi, CancRighe,
+    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+        ::testing::Values(CasoCancRighe { "Archivio", "MovPnDett", false },
+            CasoCancRighe { "NonDiLavoro", "Scadenze", false },
+            CasoCancRighe { "LavoroInMaiuscolo", "MOVPNDETTAPP", true })),
+    NomeCaso<CasoCancRighe>);
 
 TEST_P(CopiaMovimenti, CancScadenzeSoloQuelleDellaRegistrazione)
 {
@@ -180,6 +237,7 @@ TEST_P(CopiaMovimenti, CancScadenzeSoloQuelleDellaRegistrazione)
     InUnitaDiLavoro(conn, chiave, [&] { CancScadenze(ctx, 2026, 7); });
     EXPECT_EQ(Righe(QStringLiteral("Scadenze"), QStringLiteral("NumReg = 7 AND AnnoReg = 2026")).size(), 0);
     EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("1 = 1")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumProg = 50")), 0);
 }
 
 } // namespace

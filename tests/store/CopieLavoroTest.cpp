@@ -26,27 +26,30 @@ const DescrittoreArchivio &Archivio(const char *lettera)
     return *ArchivioDi(QString::fromLatin1(lettera));
 }
 
-class CicloCopie : public DbProva
+// Mario's context and locks on a company database of the engine a test asks for, with the
+// reference data of the postings.
+class BaseCiclo : public DbProvaCaso
 {
 protected:
-    void SetUp() override
+    bool Prepara(MotoreProva motore)
     {
-        DbProva::SetUp();
-        if (IsSkipped())
-            return;
+        if (!Apri(motore))
+            return false;
         hostMario.ImpostaUtente(QStringLiteral("mario"));
-        hostLuigi.ImpostaUtente(QStringLiteral("luigi"));
         ctxMario = ContestoProva(conn, chiave, &hostMario);
-        ctxLuigi = ContestoProva(conn, chiave, &hostLuigi);
         mario = std::make_unique<ComLock>(ctxMario, messaggi);
-        luigi = std::make_unique<ComLock>(ctxLuigi, messaggi);
         RiferimentiContab([&](const QString &sql) { esegui(sql); });
+        return true;
     }
-    void TearDown() override
+    void Libera()
     {
         mario.reset();
-        luigi.reset();
-        DbProva::TearDown();
+        Chiudi();
+    }
+    QVariant valore(const QString &sql)
+    {
+        QSqlQuery q = conn.Interroga(chiave, sql);
+        return q.next() ? q.value(0) : QVariant();
     }
 
     // The load of the general-ledger editor for entry 7 of the journal, by Mario.
@@ -88,11 +91,48 @@ protected:
                     .progrDare;
     }
 
-    MenuHostMemoria hostMario, hostLuigi;
-    Contesto ctxMario, ctxLuigi;
+    MenuHostMemoria hostMario;
+    Contesto ctxMario;
     MessaggiScriptati messaggi;
-    std::unique_ptr<ComLock> mario, luigi;
+    std::unique_ptr<ComLock> mario;
 };
+
+class CicloCopie : public ::testing::TestWithParam<MotoreProva>, public BaseCiclo
+{
+protected:
+    void SetUp() override
+    {
+        if (!Prepara(GetParam()))
+            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
+    }
+    void TearDown() override { Libera(); }
+};
+
+// The same on a row of cases; the rows are named by their `nome`.
+template<typename Caso>
+class CicloCopieCasi : public ::testing::TestWithParam<std::tuple<MotoreProva, Caso>>, public BaseCiclo
+{
+protected:
+    void SetUp() override
+    {
+        if (!Prepara(std::get<0>(this->GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
+    }
+    void TearDown() override { Libera(); }
+    const Caso &caso() const { return std::get<1>(this->GetParam()); }
+};
+
+template<typename Caso>
+std::string NomeCaso(const ::testing::TestParamInfo<std::tuple<MotoreProva, Caso>> &info)
+{
+    return NomeMotoreProva({ std::get<0>(info.param), info.index }) + "_" + std::get<1>(info.param).nome;
+}
+
+#define PN_CASI(Classe, ...)                                                                                 \
+    INSTANTIATE_TEST_SUITE_P(Casi, Classe,                                                                   \
+        ::testing::Combine(                                                                                  \
+            ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::Values(__VA_ARGS__)),  \
+        NomeCaso<Classe::Caso>)
 
 // --- the load ------------------------------------------------------------------------------------
 
@@ -159,71 +199,81 @@ TEST_P(CicloCopie, CaricaConIlBloccoDelSalvataggioScriveNoveEA)
     EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), 3);
 }
 
-TEST_P(CicloCopie, CaricaRifiutataLasciaTuttoAlSuoPosto)
+// Who holds the entry, and at which step, when Mario asks for it.
+struct CasoRifiuto
 {
-    // Luigi holds the entry; then Mario's own lock left in the middle of a commit.
-    for (const auto &[utente, stato] : { std::pair { "luigi", "1" }, std::pair { "mario", "3" } }) {
-        SCOPED_TRACE(utente);
-        esegui(QStringLiteral("DELETE FROM LockGest"));
-        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
-        esegui(QStringLiteral(
-            "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, Importo) VALUES (2026, 7, 1, 1)"));
-        esegui(
-            QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg, Importo) VALUES (2026, 7, 5, 5)"));
-        Blocco(utente, stato);
-        MessaggiScriptati visti;
-        ComLock blocchi(ctxMario, visti);
-        QString handle;
-        EXPECT_FALSE(CaricaMovInApp(ctxMario, visti, blocchi, 2026, 7, QStringLiteral("MovPnDett"),
-            QStringLiteral("MovPnDettApp"), 1, handle, QStringLiteral("0"), QStringLiteral("1"), false,
-            QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"), QStringLiteral("Euro"),
-            QStringLiteral("C"), false));
-        ASSERT_EQ(visti.Messaggi().size(), 1u);
-        EXPECT_TRUE(visti.Ultimo().testo().contains(
-            QStringLiteral("egistrazione (anno: 2026 - Num.: 7) è in uso da:\r\n%1\r\n")
-                .arg(QString::fromLatin1(utente))))
-            << visti.Ultimo().testo().toStdString();
-        EXPECT_TRUE(visti.Ultimo().testo().endsWith(QStringLiteral("Gestione Prima Nota Interrotti")));
-        // Nothing loaded, and the holder keeps the lock even when Mario releases his handle.
-        EXPECT_EQ(RigheTabella(conn, chiave, QStringLiteral("MovPnDettApp")).size(), 1);
-        SbloccaMov(blocchi, handle);
-        EXPECT_EQ(Passo(), QString::fromLatin1(stato));
-        EXPECT_EQ(
-            valore(QStringLiteral("SELECT Utente FROM LockGest")).toString(), QString::fromLatin1(utente));
-        esegui(QStringLiteral("DELETE FROM MovPnDett"));
-    }
+    const char *nome;
+    const char *utente;
+    const char *stato;
+};
+
+class RifiutoCarica : public CicloCopieCasi<CasoRifiuto>
+{
+public:
+    using Caso = CasoRifiuto;
+};
+
+TEST_P(RifiutoCarica, LasciaTuttoAlSuoPosto)
+{
+    const QString utente = QString::fromLatin1(caso().utente);
+    esegui(QStringLiteral("INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, Importo) VALUES (2026, 7, 1, 1)"));
+    esegui(QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg, Importo) VALUES (2026, 7, 5, 5)"));
+    Blocco(caso().utente, caso().stato);
+    QString handle;
+    EXPECT_FALSE(Carica(*mario, handle));
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(
+        QStringLiteral("egistrazione (anno: 2026 - Num.: 7) è in uso da:\r\n%1\r\n").arg(utente)))
+        << messaggi.Ultimo().testo().toStdString();
+    EXPECT_TRUE(messaggi.Ultimo().testo().endsWith(QStringLiteral("Gestione Prima Nota Interrotti")));
+    // Nothing loaded, and the holder keeps the lock even when Mario releases his handle.
+    EXPECT_EQ(RigheTabella(conn, chiave, QStringLiteral("MovPnDettApp")).size(), 1);
+    SbloccaMov(*mario, handle);
+    EXPECT_EQ(Passo(), QString::fromLatin1(caso().stato));
+    EXPECT_EQ(valore(QStringLiteral("SELECT Utente FROM LockGest")).toString(), utente);
 }
 
-TEST_P(CicloCopie, CaricaFallitaRilasciaIlBloccoPreso)
+PN_CASI(RifiutoCarica, CasoRifiuto { "AltroUtente", "luigi", "1" },
+    CasoRifiuto { "AltroUtenteInCommit", "luigi", "3" },
+    CasoRifiuto { "StessoUtenteInCommitInterrotto", "mario", "3" });
+
+// A load that fails after its lock was taken.
+struct CasoCaricaFallita
+{
+    const char *nome;
+    const char *righe; // the archive's lines table
+    bool scad;
+    const char *staging; // the staging table of the due dates paid
+};
+
+class CaricaFallita : public CicloCopieCasi<CasoCaricaFallita>
+{
+public:
+    using Caso = CasoCaricaFallita;
+};
+
+TEST_P(CaricaFallita, RilasciaIlBloccoPreso)
 {
     // Regression: a failed load kept its lock at step "0", and the same user was then refused as
     // holding the entry himself; a failed staging of paid due dates passed for a success.
     PostaFattura(conn, chiave, ctxMario, Archivio("N"));
-    const struct
-    {
-        const char *nome;
-        const char *righe;
-        bool scad;
-        const char *staging;
-    } casi[] = { { "copia", "MovPnDettSconosciuta", false, "ScadPnApp" },
-        { "scadenze pagate", "MovPnDett", true, "TabellaSconosciuta" } };
-    for (const auto &c : casi) {
-        SCOPED_TRACE(c.nome);
-        MessaggiScriptati visti;
-        QString handle;
-        EXPECT_FALSE(CaricaMovInApp(ctxMario, visti, *mario, 2026, 7, QString::fromLatin1(c.righe),
-            QStringLiteral("MovPnDettApp"), 1, handle, QStringLiteral("0"), QStringLiteral("1"), c.scad,
-            QStringLiteral("Scadenze"), QString::fromLatin1(c.staging), QStringLiteral("Euro"),
-            QStringLiteral("C"), false));
-        EXPECT_FALSE(visti.Messaggi().empty());
-        EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
-        EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), 0);
-        EXPECT_TRUE(handle.isEmpty());
-    }
+    MessaggiScriptati visti;
     QString handle;
+    EXPECT_FALSE(CaricaMovInApp(ctxMario, visti, *mario, 2026, 7, QString::fromLatin1(caso().righe),
+        QStringLiteral("MovPnDettApp"), 1, handle, QStringLiteral("0"), QStringLiteral("1"), caso().scad,
+        QStringLiteral("Scadenze"), QString::fromLatin1(caso().staging), QStringLiteral("Euro"),
+        QStringLiteral("C"), false));
+    EXPECT_FALSE(visti.Messaggi().empty());
+    EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), 0);
+    EXPECT_TRUE(handle.isEmpty());
+
     EXPECT_TRUE(Carica(*mario, handle));
     EXPECT_EQ(Passo(), u"1");
 }
+
+PN_CASI(CaricaFallita, CasoCaricaFallita { "Copia", "MovPnDettSconosciuta", false, "ScadPnApp" },
+    CasoCaricaFallita { "ScadenzePagate", "MovPnDett", true, "TabellaSconosciuta" });
 
 // --- the commit ----------------------------------------------------------------------------------
 
@@ -293,58 +343,65 @@ TEST_P(CicloCopie, CommitSenzaMovimentoEsistenteNonStorna)
 // How a commit can fail once the old postings have been taken back.
 enum class Guasto { NonQuadrata, ScadenzeFallite, TestataMancante };
 
-TEST_P(CicloCopie, CommitFallitoDopoLoStornoLasciaLArchivioComEra)
+struct CasoCommitFallito
+{
+    const char *nome;
+    Guasto guasto;
+};
+
+class CommitFallito : public CicloCopieCasi<CasoCommitFallito>
+{
+public:
+    using Caso = CasoCommitFallito;
+};
+
+TEST_P(CommitFallito, DopoLoStornoLasciaLArchivioComEra)
 {
     // Regression: the reversal was committed on its own, so a posting that failed left the
     // entry's lines out of the archive and out of its progressives.
+    const Guasto g = caso().guasto;
     PostaFattura(conn, chiave, ctxMario, Archivio("N"));
     const DescrittoreArchivio &n = Archivio("N");
     const QStringList archivio = StatoArchivio(conn, chiave, n);
     ASSERT_GT(Conta(QStringLiteral("Scadenze"), QStringLiteral("AnnoReg = 2026 AND NumReg = 7")), 0);
 
-    for (const Guasto g : { Guasto::NonQuadrata, Guasto::ScadenzeFallite, Guasto::TestataMancante }) {
-        SCOPED_TRACE(static_cast<int>(g));
-        MessaggiScriptati visti;
-        QString handle;
-        ASSERT_TRUE(CaricaMovInApp(ctxMario, visti, *mario, 2026, 7, n.righe, n.righeApp, 1, handle,
-            QStringLiteral("0"), QStringLiteral("1"), false, QStringLiteral("Scadenze"),
-            QStringLiteral("ScadPnApp"), QStringLiteral("Euro"), QStringLiteral("C"), false));
-        ModificaCopie(conn, chiave, n, g != Guasto::NonQuadrata);
-        const QStringList copie
-            = RigheTabella(conn, chiave, n.righeApp) + RigheTabella(conn, chiave, n.ivaApp);
+    QString handle;
+    ASSERT_TRUE(Carica(*mario, handle));
+    ModificaCopie(conn, chiave, n, g != Guasto::NonQuadrata);
+    const QStringList copie = RigheTabella(conn, chiave, n.righeApp) + RigheTabella(conn, chiave, n.ivaApp);
 
-        bool stornato = false;
-        AgganciCommit agganci;
-        agganci.dopo = [&](FaseCommit f) {
-            if (f == FaseCommit::Storno)
-                stornato = Conta(n.righe, Dove(7)) == 0;
+    bool stornato = false;
+    AgganciCommit agganci;
+    agganci.dopo = [&](FaseCommit f) {
+        if (f == FaseCommit::Storno)
+            stornato = Conta(n.righe, Dove(7)) == 0;
+    };
+    if (g == Guasto::ScadenzeFallite)
+        agganci.scriviScadenze = [](const Contesto &, SinkMessaggi &, ArgScriviScadenze &) {
+            throw ErroreVb(3000, QStringLiteral("Scadenze non scritte"));
         };
-        if (g == Guasto::ScadenzeFallite)
-            agganci.scriviScadenze = [](const Contesto &, SinkMessaggi &, ArgScriviScadenze &) {
-                throw ErroreVb(3000, QStringLiteral("Scadenze non scritte"));
-            };
-        EXPECT_EQ(AggMovDaApp(ctxMario, visti, *mario, 2026, 7,
-                      g == Guasto::TestataMancante ? QStringLiteral("MovPnTesFitt") : n.testata, n.righeApp,
-                      n.ivaApp, true, handle, true, QStringLiteral("N"), agganci),
-            1);
-        EXPECT_TRUE(stornato);
-        ASSERT_EQ(visti.Messaggi().size(), 1u);
-        EXPECT_EQ(StatoArchivio(conn, chiave, n), archivio);
-        EXPECT_EQ(RigheTabella(conn, chiave, n.righeApp) + RigheTabella(conn, chiave, n.ivaApp), copie);
-        EXPECT_EQ(Passo(), u"1");
+    EXPECT_EQ(Commit(handle, agganci, true,
+                  g == Guasto::TestataMancante ? QStringLiteral("MovPnTesFitt") : n.testata),
+        1);
+    EXPECT_TRUE(stornato);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(StatoArchivio(conn, chiave, n), archivio);
+    EXPECT_EQ(RigheTabella(conn, chiave, n.righeApp) + RigheTabella(conn, chiave, n.ivaApp), copie);
+    EXPECT_EQ(Passo(), u"1");
 
-        // The editor stays open: it writes step "1" again, and the lock is still Mario's to release.
-        bool nuovo = false;
-        QString utente, gestione, varie, letto;
-        EXPECT_EQ(
-            mario->BloccaRecord(QStringLiteral("1"), QString(), 0, 0, nuovo, true, handle,
-                QStringLiteral("Il movimento"), utente, gestione, varie, false, QString(), 0, 0, 0, letto),
-            0);
-        SbloccaMov(*mario, handle);
-        EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
-        esegui(QStringLiteral("DELETE FROM %1").arg(n.ivaApp));
-    }
+    // The editor stays open: it writes step "1" again, and the lock is still Mario's to release.
+    bool nuovo = false;
+    QString utente, gestione, varie, letto;
+    EXPECT_EQ(mario->BloccaRecord(QStringLiteral("1"), QString(), 0, 0, nuovo, true, handle,
+                  QStringLiteral("Il movimento"), utente, gestione, varie, false, QString(), 0, 0, 0, letto),
+        0);
+    SbloccaMov(*mario, handle);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
 }
+
+PN_CASI(CommitFallito, CasoCommitFallito { "NonQuadrata", Guasto::NonQuadrata },
+    CasoCommitFallito { "ScadenzeFallite", Guasto::ScadenzeFallite },
+    CasoCommitFallito { "TestataMancante", Guasto::TestataMancante });
 
 TEST_P(CicloCopie, CommitRitentatoDopoUnFallimento)
 {
