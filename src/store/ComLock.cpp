@@ -299,6 +299,23 @@ void ComLock::SbloccaRecord(QString &psHandle, bool pbChiudi)
     }
 }
 
+void ComLock::RileggiPasso(const QString &psHandle)
+{
+    const QString chiave = eStandard(psHandle) ? handleStandard_ : psHandle;
+    auto it = blocchi_.find(chiave.toLower());
+    if (chiave.isEmpty() || it == blocchi_.end() || !it->riga)
+        return;
+    Lettura q = conn().Leggi(chiaveConn(),
+        QStringLiteral("SELECT Stato FROM LockGest WHERE ") + condizioneBlocco(conn().dialetto(chiaveConn())),
+        valoriBlocco(it->tipo, it->anno, it->numReg));
+    if (q.next()) {
+        it->stato = letto(q.value(0));
+    } else {
+        it->riga = false;
+        it->possesso = Possesso::Nessuno;
+    }
+}
+
 void ComLock::SbloccaRecord(bool pbChiudi)
 {
     QString standard = HandleDefault;

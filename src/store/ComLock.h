@@ -60,6 +60,11 @@ public:
     // dates' do), however many rows the year holds. Errors pass to the caller.
     int32_t UltimoNumero(int16_t piAnno, const QString &psTabella, const QString &psCampo, bool pbAnnoAzzera);
 
+    // Reads the step of the handle's row again, after a unit of work of the caller that wrote
+    // steps through it was rolled back: the handle takes the step the database holds and keeps
+    // the row it owned. A row gone meanwhile leaves the handle owning nothing.
+    void RileggiPasso(const QString &psHandle);
+
     // The user the locks are written under (the host's `UtenteMenu`).
     QString Utente() const;
     // The module's default handle.

@@ -1,0 +1,272 @@
+#include "store/CopieLavoro.h"
+
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "scadenze/ScadenzeInPagamento.h"
+#include "store/Archivi.h"
+#include "store/ComLock.h"
+#include "store/CopiaMovimenti.h"
+#include "store/DecontMovPn.h"
+
+#include <optional>
+
+namespace pn {
+
+namespace {
+
+const QString Acapo = QStringLiteral("\r\n");
+const QString IlMovimento = QStringLiteral("Il movimento");
+const QString LaRegistrazione = QStringLiteral("la Registrazione");
+const QString GestionePrimaNota = QStringLiteral("C");
+
+// A step of a lock already held, written through its handle.
+int16_t scriviPasso(ComLock &blocchi, QString &handle, const QString &stato, const QString &descr)
+{
+    bool nuovo = false;
+    QString utente, gestione, varie, statoLetto;
+    return blocchi.BloccaRecord(stato, QString(), 0, 0, nuovo, true, handle, descr, utente, gestione, varie,
+        false, QString(), 0, 0, 0, statoLetto);
+}
+
+// The result of a new lock request, with the holder and step found when the row existed.
+struct RichiestaBlocco
+{
+    int16_t esito = 0;
+    QString utente;
+    QString statoLetto;
+};
+
+RichiestaBlocco nuovoBlocco(ComLock &blocchi, QString &handle, const QString &stato, const QString &tipo,
+    int16_t anno, int32_t numReg, const QString &descr, int16_t stessoUtente)
+{
+    RichiestaBlocco r;
+    bool nuovo = true;
+    QString gestione = GestionePrimaNota;
+    QString varie;
+    r.esito = blocchi.BloccaRecord(stato, tipo, anno, numReg, nuovo, true, handle, descr, r.utente, gestione,
+        varie, false, QString(), 0, 0, stessoUtente, r.statoLetto);
+    return r;
+}
+
+void mostra(SinkMessaggi &msg, const QString &testo)
+{
+    MostraMessaggio(msg, testo, QStringLiteral("&Ok"));
+}
+
+} // namespace
+
+bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
+    int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp, int16_t piLivello,
+    QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,
+    const QString &psFileScad, const QString &psFileScadApp, const QString &psMoneta,
+    const QString &psTipoGest, bool pbNuovo)
+{
+    bool presa = false; // the lock was taken by this call
+    bool caricare = true;
+    if (piLivello > 1) {
+        if (scriviPasso(blocchi, psHandle, QStringLiteral("9"), IlMovimento) > 0)
+            return false;
+    } else if (plNumReg > 0) {
+        const RichiestaBlocco r
+            = nuovoBlocco(blocchi, psHandle, psStatoIni, psTipoGest, piAnno, plNumReg, LaRegistrazione, 1);
+        if (r.esito == esitoblocco::StessoUtente) {
+            if (r.statoLetto != u"1") {
+                mostra(msg,
+                    QStringLiteral("La Registrazione (anno: ") + QString::number(piAnno)
+                        + QStringLiteral(" - Num.: ") + QString::number(plNumReg)
+                        + QStringLiteral(") è in uso da:") + Acapo + r.utente + Acapo
+                        + QStringLiteral("Impossibile effettuare variazioni") + Acapo
+                        + QStringLiteral("Se nessuno lo sta usando sbloccare con l'utility: ") + Acapo
+                        + QStringLiteral("Gestione Prima Nota Interrotti"));
+                return false;
+            }
+            // The user's own entry with its rows loaded, left by an interrupted session.
+            caricare = false;
+        } else if (r.esito > 0) {
+            return false;
+        } else {
+            presa = true;
+        }
+    }
+
+    bool fatto = false;
+    try {
+        Transazione t(ctx.Db(), ctx.gsConnessione);
+        bool caricato = true;
+        if (caricare) {
+            caricato = CancRigheApp(ctx, msg, piAnno, plNumReg, psFileDettApp)
+                && CopiaMovTab(ctx, msg, pbNuovo ? static_cast<int16_t>(-piAnno) : piAnno, plNumReg,
+                       psFileDett, psFileDettApp)
+                    == 0;
+            // A staging that failed has told why; the entry is not opened on half its payments.
+            if (caricato && pbScad)
+                caricato
+                    = CaricaScadPagInApp(ctx, msg, piAnno, plNumReg, psFileScad, psFileScadApp, psMoneta);
+        }
+        if (caricato
+            && scriviPasso(
+                   blocchi, psHandle, piLivello > 1 ? QStringLiteral("A") : psStatoFin, LaRegistrazione)
+                == 0) {
+            t.conferma();
+            fatto = true;
+        }
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+    }
+    // A lock taken for a load that did not happen is nobody's: leaving it would refuse the same
+    // user next time as if someone held the entry.
+    if (!fatto && presa)
+        blocchi.SbloccaRecord(psHandle, true);
+    else if (!fatto)
+        blocchi.RileggiPasso(psHandle);
+    return fatto;
+}
+
+int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
+    int32_t plNumReg, const QString &psFileTes, const QString &psFileDettApp, const QString &psFileIvaApp,
+    bool pbCreaScad, QString &psHandle, bool pbEsiste, const QString &psTipoArcPn,
+    const AgganciCommit &agganci)
+{
+    const auto fase = [&](FaseCommit f) {
+        if (agganci.dopo)
+            agganci.dopo(f);
+    };
+    int16_t esito = 1;
+    bool passiScritti = false;
+    try {
+        // The reversal and the posting stand or fall together: a posting that fails must find the
+        // old postings still in place. The steps go in the same unit of work, so that the lock
+        // always tells the state the archive is in.
+        Transazione t(ctx.Db(), ctx.gsConnessione);
+        bool avanti = true;
+        if (pbEsiste) {
+            passiScritti = true;
+            avanti = scriviPasso(blocchi, psHandle, QStringLiteral("2"), IlMovimento) == 0;
+            if (avanti) {
+                fase(FaseCommit::Passo2);
+                int32_t numErr = 0;
+                QString testoErr;
+                avanti = DecontMovPn(ctx, piAnno, plNumReg, numErr, testoErr, true, false, psTipoArcPn);
+                if (!avanti)
+                    mostra(msg, testoErr);
+                else
+                    fase(FaseCommit::Storno);
+            }
+        }
+        if (avanti) {
+            passiScritti = true;
+            avanti = scriviPasso(blocchi, psHandle, QStringLiteral("3"), IlMovimento) == 0;
+        }
+        if (avanti) {
+            fase(FaseCommit::Passo3);
+            ArgContabMovPn arg;
+            arg.psFileTes = psFileTes;
+            arg.psFileDett = psFileDettApp;
+            arg.psFileIva = psFileIvaApp;
+            arg.pbCreaScad = pbCreaScad;
+            arg.piAnno = piAnno;
+            arg.plNumRegDa = plNumReg;
+            arg.plNumRegA = plNumReg;
+            arg.pbInTrans = true;
+            arg.pbScadDaPN = true;
+            arg.pbSoloScad = false;
+            arg.psTipoArc = psTipoArcPn;
+            if (agganci.scriviScadenze)
+                ContabMovPn(ctx, msg, arg, agganci.scriviScadenze);
+            else
+                ContabMovPn(ctx, msg, arg);
+            if (arg.piNumErr != 0) {
+                if (!arg.psErrori.isEmpty())
+                    mostra(msg, arg.psErrori);
+            } else if (!arg.psMsg.isEmpty()) {
+                // No header to post under: the reversal must not stand alone.
+                mostra(msg, arg.psMsg);
+            } else {
+                fase(FaseCommit::Contabilizzato);
+                t.conferma();
+                esito = 0;
+            }
+        }
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+    }
+    // The steps written were undone with the rest: the handle goes back to the step the row holds.
+    if (esito != 0 && passiScritti)
+        blocchi.RileggiPasso(psHandle);
+    return esito;
+}
+
+void SbloccaMov(ComLock &blocchi, QString &psHandle)
+{
+    blocchi.SbloccaRecord(psHandle, true);
+}
+
+int16_t DisaggMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
+    int32_t plNumReg, QString &psHandle, const QString &psTipoArcPn, const QString &psTipoGestMovPN)
+{
+    const RichiestaBlocco r = nuovoBlocco(
+        blocchi, psHandle, QStringLiteral("6"), psTipoGestMovPN, piAnno, plNumReg, IlMovimento, 0);
+    if (r.esito > 0)
+        return 1;
+    int16_t esito = 1;
+    try {
+        Transazione t(ctx.Db(), ctx.gsConnessione);
+        int32_t numErr = 0;
+        QString testoErr;
+        if (DecontMovPn(ctx, piAnno, plNumReg, numErr, testoErr, true, false, psTipoArcPn)) {
+            if (psTipoArcPn.compare(QStringLiteral("F"), Qt::CaseInsensitive) != 0)
+                CancScadenze(ctx, piAnno,
+                    psTipoArcPn.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0 ? -plNumReg
+                                                                                       : plNumReg);
+            t.conferma();
+            esito = 0;
+        } else {
+            mostra(msg, testoErr);
+        }
+    } catch (const ErroreVb &e) {
+        esito = static_cast<int16_t>(ggUtil().NumeroErrore(e.numero));
+        if (esito == 0)
+            esito = 1;
+        MostraErrore(msg, e);
+    }
+    // The entry stays as it was: so does the freedom to change it.
+    if (esito != 0)
+        blocchi.SbloccaRecord(psHandle, true);
+    return esito;
+}
+
+bool CaricaMovInApp(int16_t piAnno, int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp,
+    int16_t piLivello, QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,
+    const QString &psFileScad, const QString &psFileScadApp, const QString &psMoneta,
+    const QString &psTipoGest, bool pbNuovo)
+{
+    return CaricaMovInApp(gContesto(), MessaggiProgramma(), ggComLock(), piAnno, plNumReg, psFileDett,
+        psFileDettApp, piLivello, psHandle, psStatoIni, psStatoFin, pbScad, psFileScad, psFileScadApp,
+        psMoneta, psTipoGest, pbNuovo);
+}
+
+int16_t AggMovDaApp(int16_t piAnno, int32_t plNumReg, const QString &psFileTes, const QString &psFileDettApp,
+    const QString &psFileIvaApp, bool pbCreaScad, QString &psHandle, bool pbEsiste,
+    const QString &psTipoArcPn)
+{
+    return AggMovDaApp(gContesto(), MessaggiProgramma(), ggComLock(), piAnno, plNumReg, psFileTes,
+        psFileDettApp, psFileIvaApp, pbCreaScad, psHandle, pbEsiste, psTipoArcPn);
+}
+
+void SbloccaMov(QString &psHandle)
+{
+    SbloccaMov(ggComLock(), psHandle);
+}
+
+int16_t DisaggMovimento(int16_t piAnno, int32_t plNumReg, QString &psHandle, const QString &psTipoArcPn,
+    const QString &psTipoGestMovPN)
+{
+    return DisaggMovimento(gContesto(), MessaggiProgramma(), ggComLock(), piAnno, plNumReg, psHandle,
+        psTipoArcPn, psTipoGestMovPN);
+}
+
+} // namespace pn

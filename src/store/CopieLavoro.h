@@ -1,0 +1,87 @@
+#pragma once
+
+#include "store/ContabMovPn.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace pn {
+
+struct Contesto;
+class SinkMessaggi;
+class ComLock;
+
+// The working-copy cycle of an entry. The line editors never change a posted entry in place: the
+// entry is locked, its lines are copied into its archive's working table, the editors change
+// only those rows, and the commit takes the old postings back and posts the entry again from
+// the working tables, all in one unit of work. The lock steps, in the order they are written:
+// "0" and "1" (or "B" and "C") when loading, "9" and "A" when a lock taken at saving is reused,
+// "2" and "3" inside the commit, "6" before a delete.
+
+// The points of a commit, each reached with its writes done and its unit of work still open.
+enum class FaseCommit {
+    Passo2, // step "2" written
+    Storno, // the old postings taken back
+    Passo3, // step "3" written
+    Contabilizzato, // the entry posted again, just before the unit of work is committed
+};
+
+// What a commit lets its caller watch or replace; empty in the program.
+struct AgganciCommit
+{
+    std::function<void(FaseCommit)> dopo; // called at each point
+    ScrittoreScadenze scriviScadenze; // the writer of the due dates; `ScriviScadenze` when empty
+};
+
+// Locks the entry and loads its lines into the working table:
+// - with piLivello above 1 the lock taken at saving is reused: step "9", the load, step "A";
+// - otherwise, for a number above 0, a new lock (kind psTipoGest, step psStatoIni); the user's
+//   own lock left at step "1" is taken back with the working rows found, untouched; a lock held
+//   at any other step is refused with "La Registrazione (anno: … - Num.: …) è in uso da:";
+// - the load empties the working table of the entry and copies its lines (none for a new entry,
+//   pbNuovo) and, with pbScad, stages the due dates it pays; then the final step, psStatoFin.
+// The load and the final step are one unit of work. True when the lock is held and the rows are
+// loaded. On failure (told to the operator) nothing of the load stays, and a lock this call took
+// is released.
+bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
+    int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp, int16_t piLivello,
+    QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,
+    const QString &psFileScad, const QString &psFileScadApp, const QString &psMoneta,
+    const QString &psTipoGest, bool pbNuovo);
+
+// Commits an entry's working copies: with pbEsiste step "2" and the reversal of its postings
+// (header kept), then step "3" and the posting from the working tables (which removes the
+// working rows), in one unit of work nested in the caller's. 0 when posted; 1 otherwise, after
+// the reason was shown: then nothing of the archive and of the lock has changed and the working
+// rows are still there, so that the operator can try again.
+int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
+    int32_t plNumReg, const QString &psFileTes, const QString &psFileDettApp, const QString &psFileIvaApp,
+    bool pbCreaScad, QString &psHandle, bool pbEsiste, const QString &psTipoArcPn,
+    const AgganciCommit &agganci = {});
+
+// Releases the lock held through the handle and forgets the handle.
+void SbloccaMov(ComLock &blocchi, QString &psHandle);
+
+// Before an entry is deleted: a new lock at step "6", then in one unit of work the reversal of
+// its postings (header kept) and, outside the off-books archive, the deletion of its due dates
+// (number negated in the staging archive). 0 when done, the lock left held for the caller to
+// release after deleting the header; 1 when the lock is refused or the reversal fails; the
+// error's number after any other failure. On failure nothing is deleted and a lock this call
+// took is released.
+int16_t DisaggMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
+    int32_t plNumReg, QString &psHandle, const QString &psTipoArcPn, const QString &psTipoGestMovPN);
+
+// The forms on the program's context, messages and locks.
+bool CaricaMovInApp(int16_t piAnno, int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp,
+    int16_t piLivello, QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,
+    const QString &psFileScad, const QString &psFileScadApp, const QString &psMoneta,
+    const QString &psTipoGest, bool pbNuovo);
+int16_t AggMovDaApp(int16_t piAnno, int32_t plNumReg, const QString &psFileTes, const QString &psFileDettApp,
+    const QString &psFileIvaApp, bool pbCreaScad, QString &psHandle, bool pbEsiste,
+    const QString &psTipoArcPn);
+void SbloccaMov(QString &psHandle);
+int16_t DisaggMovimento(int16_t piAnno, int32_t plNumReg, QString &psHandle, const QString &psTipoArcPn,
+    const QString &psTipoGestMovPN);
+
+} // namespace pn
