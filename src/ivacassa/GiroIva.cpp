@@ -6,6 +6,7 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
+#include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
@@ -86,7 +87,15 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, const ContestoRipart
     const Utilita &u = ggUtil();
     const DescrittoreArchivio &arc = giornale();
 
-    piAnno = static_cast<int16_t>(ptDataReg.year());
+    if (!ptDataReg.isValid() || ptDataReg == DataVuota)
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Data della registrazione di giroconto IVA mancante"),
+            QStringLiteral("CreaRegGiroIva"));
+    const QString causaleGiro = parametro(ctx, "CauCon.CauGirIva").trimmed();
+    if (causaleGiro.isEmpty()) {
+        psMsgErr += Crlf + QStringLiteral("Manca la causale per giroconto IVA nelle causali comuni");
+        return false;
+    }
     const bool azzera = parametro(ctx, "Coge.Azzera").compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
 
     const QString descr = DescrAgg(pgRecDat.LeggiCampo(psRecDat, colonnaDoc(corsa, "PreDoc")).toString(),
@@ -99,10 +108,18 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, const ContestoRipart
         == 0;
     const Conto primo = contoDaParametri(ctx, vendite ? "IvaCassaC" : "IvaAcq");
     const Conto secondo = contoDaParametri(ctx, vendite ? "IvaVen" : "IvaCassaF");
+    // A registration on an account the chart does not have would open progressives for nothing.
+    for (const Conto *c : { &primo, &secondo })
+        if (c->tipo.isEmpty()) {
+            psMsgErr += Crlf + QStringLiteral(" Manca nel piano dei conti il conto ") + c->gruppo + u'-'
+                + c->mastro + u'-' + c->conto + QStringLiteral(" del giroconto IVA");
+            return false;
+        }
     const QString dareAvere1 = pdImporto.segno() >= 0 ? QStringLiteral("D") : QStringLiteral("A");
     const QString dareAvere2 = pdImporto.segno() >= 0 ? QStringLiteral("A") : QStringLiteral("D");
     const Valuta importo = pdImporto.assoluto();
 
+    piAnno = static_cast<int16_t>(ptDataReg.year());
     Transazione t(ctx.Db(), ctx.gsConnessione);
     ComLock numeratore(ctx, msg);
     plNumReg = numeratore.UltimoNumero(piAnno, arc.testata, QStringLiteral("NumReg"), !azzera);
@@ -115,7 +132,7 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, const ContestoRipart
     g.ScriviCampo(tes, QStringLiteral("Anno"), piAnno);
     g.ScriviCampo(tes, QStringLiteral("NumReg"), plNumReg);
     g.ScriviCampo(tes, QStringLiteral("DataReg"), ptDataReg);
-    g.ScriviCampo(tes, QStringLiteral("Causale"), parametro(ctx, "CauCon.CauGirIva"));
+    g.ScriviCampo(tes, QStringLiteral("Causale"), causaleGiro);
     g.ScriviCampo(tes, QStringLiteral("InValuta"), QStringLiteral("N"));
     g.ScriviCampo(tes, QStringLiteral("DescrAgg"), descr);
     g.ScriviCampo(tes, QStringLiteral("Moneta"), ctx.gsMonetaDitta);

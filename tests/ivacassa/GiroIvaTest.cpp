@@ -435,4 +435,70 @@ TEST_P(ContabilizzazioneGiroIva, ErroreNonLasciaRegistrazioneAMeta)
 
 INSTANTIATE_TEST_SUITE_P(Motori, ContabilizzazioneGiroIva, PN_MOTORI_DB);
 
+// --- what the registration needs before it writes ----------------------------------------------
+
+struct CasoMancante
+{
+    const char *nome;
+    const char *parametro; // emptied in the host
+    const char *contoTolto; // "Gruppo-Mastro-Conto" taken out of the chart
+    const char *tipoReg;
+    const char *messaggio;
+};
+
+const CasoMancante CasiMancanti[] = {
+    { "CausaleMancante", "CauCon.CauGirIva", nullptr, "V",
+        "\r\nManca la causale per giroconto IVA nelle causali comuni" },
+    { "ContoIvaCassaClientiFuoriPiano", nullptr, "25-05-001", "V",
+        "\r\n Manca nel piano dei conti il conto 25-05-001 del giroconto IVA" },
+    { "ContoIvaVenditeVuoto", "CauCon.ContoIvaVen", nullptr, "V",
+        "\r\n Manca nel piano dei conti il conto 25-01- del giroconto IVA" },
+    { "ContoIvaCassaFornitoriFuoriPiano", nullptr, "25-06-001", "A",
+        "\r\n Manca nel piano dei conti il conto 25-06-001 del giroconto IVA" },
+};
+
+class MancanzeGiroIva : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoMancante>>,
+                        public ProvaGiro
+{
+protected:
+    void SetUp() override
+    {
+        if (!Avvia(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { Chiudi(); }
+};
+
+TEST_P(MancanzeGiroIva, NienteScrittoEMessaggio)
+{
+    const CasoMancante &c = std::get<1>(GetParam());
+    if (c.parametro)
+        host.ImpostaParametro(S(c.parametro), QString());
+    if (c.contoTolto) {
+        const QStringList p = S(c.contoTolto).split(u'-');
+        Esegui(QStringLiteral("DELETE FROM PianoConti WHERE Gruppo = '%1' AND Mastro = '%2' AND Conto = '%3'")
+                   .arg(p[0], p[1], p[2]));
+    }
+    const QStringList progressivi = Progressivi();
+    DocumentoCassa d;
+    d.tipoReg = c.tipoReg;
+    int16_t anno = -1;
+    int32_t numReg = 0;
+    EXPECT_FALSE(Crea(d, "220", anno, numReg));
+    EXPECT_EQ(errori, S(c.messaggio));
+    EXPECT_EQ(anno, -1);
+    EXPECT_EQ(numReg, 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnTes")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp")), 0);
+    EXPECT_EQ(Progressivi(), progressivi);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, MancanzeGiroIva,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiMancanti)),
+    [](const auto &info) {
+        return std::string(std::get<1>(info.param).nome)
+            + (std::get<0>(info.param) == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
+    });
+
 } // namespace
