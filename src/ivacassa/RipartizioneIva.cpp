@@ -7,6 +7,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/Decimale.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -235,6 +236,8 @@ bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva 
 
     arg.piAnnoMovIva = -1;
     arg.piAnnoMovIvaFine = -1;
+    // A refused row or registration leaves nothing of the split behind.
+    Transazione t(ctx.Db(), ctx.gsConnessione);
     const int32_t identif = u.CLungo(doc("Identif"));
     const Valuta totale = importoLetto(doc("ImpTotale")) + importoLetto(doc("ImpNotaVar"));
     Valuta daRipartire = arg.pdImporto;
@@ -354,6 +357,7 @@ bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva 
         && !CreaRegGiroIva(ctx, msg, corsa, psMsgErr, pgRecDat, psRecDat, impostaFineAnno,
             arg.piAnnoMovIvaFine, arg.plNumRegMovIvaFine, arg.ptDataScadenza))
         return false;
+    t.conferma();
     return true;
 }
 

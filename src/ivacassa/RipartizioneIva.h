@@ -76,9 +76,9 @@ struct ArgRipartIvaIncasso
 // of `msTabCassaIncDet` per code, its amounts added to the progressives, and up to two transfer
 // registrations (the share's tax, the remainder's tax), each only when its tax is not zero.
 // The codes are taken in order of code; the last one takes the rounding remainder. True when
-// done; on a refused row or a failed registration the reason is appended to `psMsgErr` and the
-// result is False, leaving the caller's transaction to undo what was written. Database errors
-// are raised. Runs inside the caller's unit of work.
+// done; on a refused row or a failed registration the reason is appended to `psMsgErr`, the
+// result is False and nothing of the split stays written. Database errors are raised. Runs in a
+// unit of work nested in the caller's.
 bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &corsa, QString &psMsgErr,
     GestRecDat &pgRecDat, const QString &psRecDat, ArgRipartIvaIncasso &arg);
 

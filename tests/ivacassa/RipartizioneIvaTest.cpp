@@ -381,8 +381,8 @@ protected:
     void TearDown() override { Chiudi(); }
 };
 
-// The database drops the rows of the split silently (as a refused insert does): the collection
-// fails with its message and writes no transfer registration.
+// The database drops the rows of one code silently (as a refused insert does): the collection
+// fails with its message, writes no transfer registration and leaves nothing of the split.
 TEST_P(RigaNonScritta, IncassoEFineAnnoFalliscono)
 {
     if (GetParam() == MotoreProva::Sqlite)
@@ -397,7 +397,7 @@ TEST_P(RigaNonScritta, IncassoEFineAnnoFalliscono)
                               "FUNCTION scarta()"));
     }
     ScriviDocumento(DocumentoCassa {});
-    ScriviDettaglio({ { "ES", "100", "22" } });
+    ScriviDettaglio({ { "10", "100", "10" }, { "ES", "100", "22" } });
     const QString rec = ApriDocumento();
 
     for (bool soloFine : { false, true }) {
@@ -430,6 +430,9 @@ TEST_P(RigaNonScritta, IncassoEFineAnnoFalliscono)
                 : S("\r\n Impossibile inserire riga iva di incasso registrazione (2026 20 Conto 01-03-101"));
         EXPECT_EQ(arg.piAnnoMovIva, -1);
         EXPECT_EQ(arg.piAnnoMovIvaFine, -1);
+        // Still inside the caller's unit of work, the first code's row and progressive are gone.
+        EXPECT_EQ(Conta(QStringLiteral("MovPnCassaIncDet")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("IvaProg")), 0);
     }
     EXPECT_EQ(Conta(QStringLiteral("MovPnTes")), 0);
 }
