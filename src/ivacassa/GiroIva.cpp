@@ -1,0 +1,279 @@
+#include "ivacassa/GiroIva.h"
+
+#include "contesto/Contesto.h"
+#include "ivacassa/RipartizioneIva.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/db/Transazioni.h"
+#include "platform/host/MenuClient.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "store/Archivi.h"
+#include "store/ComLock.h"
+#include "store/ContabMovPn.h"
+#include "store/DecontMovPn.h"
+#include "store/LettureConto.h"
+#include "store/UpdateNoKeyDoppia.h"
+
+namespace pn {
+
+namespace {
+
+const QString Crlf = QStringLiteral("\r\n");
+constexpr int LunghezzaDescr = 30;
+
+struct Conto
+{
+    QString gruppo, mastro, conto, tipo;
+};
+
+QString parametro(const Contesto &ctx, const char *nome)
+{
+    return ctx.Host().LeggiParMenu(QString::fromLatin1(nome), QString()).toString();
+}
+
+Conto contoDaParametri(const Contesto &ctx, const char *suffisso)
+{
+    const QString s = QString::fromLatin1(suffisso);
+    const auto leggi = [&](const char *parte) {
+        return ctx.Host()
+            .LeggiParMenu(QStringLiteral("CauCon.") + QString::fromLatin1(parte) + s, QString())
+            .toString();
+    };
+    Conto c { leggi("Gruppo"), leggi("Mastro"), leggi("Conto"), {} };
+    c.tipo = LeggiTipoConto(ctx, c.gruppo, c.mastro, c.conto);
+    return c;
+}
+
+QString colonnaDoc(const ContestoRipartIva &corsa, const char *colonna)
+{
+    return corsa.msTabCassaTes + u'.' + QString::fromLatin1(colonna);
+}
+
+QString chiaveTesto(int16_t anno, int32_t numReg)
+{
+    return QStringLiteral(" Anno: ") + QString::number(anno) + QStringLiteral(" numero: ")
+        + QString::number(numReg);
+}
+
+const DescrittoreArchivio &giornale()
+{
+    return *ArchivioDi(QStringLiteral("N"));
+}
+
+} // namespace
+
+QString DescrAgg(const QString &preDoc, const QString &numDoc, const QDate &dataDoc)
+{
+    QString t = preDoc == QStringLiteral(".") ? QString() : preDoc + u'/';
+    t += numDoc;
+    t += t.size() < 8 ? QStringLiteral(" del ") : QStringLiteral(" ");
+    t += dataDoc.isValid() && dataDoc != DataVuota ? dataDoc.toString(QStringLiteral("dd/MM/yyyy"))
+                                                   : QString();
+    if (t.size() <= 22)
+        return QStringLiteral("Rif.Doc.") + t;
+    if (t.size() <= 26)
+        return QStringLiteral("Doc.") + t;
+    return t.right(LunghezzaDescr);
+}
+
+bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, const ContestoRipartIva &corsa, QString &psMsgErr,
+    GestRecDat &pgRecDat, const QString &psRecDat, Valuta pdImporto, int16_t &piAnno, int32_t &plNumReg,
+    const QDate &ptDataReg)
+{
+    // Any simulation works on the twins only: the journal is never written by one.
+    if (corsa.Simulazione())
+        return true;
+    const Utilita &u = ggUtil();
+    const DescrittoreArchivio &arc = giornale();
+
+    if (!ptDataReg.isValid() || ptDataReg == DataVuota)
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Data della registrazione di giroconto IVA mancante"),
+            QStringLiteral("CreaRegGiroIva"));
+    const QString causaleGiro = parametro(ctx, "CauCon.CauGirIva").trimmed();
+    if (causaleGiro.isEmpty()) {
+        psMsgErr += Crlf + QStringLiteral("Manca la causale per giroconto IVA nelle causali comuni");
+        return false;
+    }
+    const bool azzera = parametro(ctx, "Coge.Azzera").compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
+
+    const QString descr = DescrAgg(pgRecDat.LeggiCampo(psRecDat, colonnaDoc(corsa, "PreDoc")).toString(),
+        pgRecDat.LeggiCampo(psRecDat, colonnaDoc(corsa, "NumDoc")).toString(),
+        u.CData(pgRecDat.LeggiCampo(psRecDat, colonnaDoc(corsa, "DataDoc")), true));
+    const bool vendite = pgRecDat.LeggiCampo(psRecDat, QStringLiteral("TipoReg"))
+                             .toString()
+                             .trimmed()
+                             .compare(QStringLiteral("V"), Qt::CaseInsensitive)
+        == 0;
+    const Conto primo = contoDaParametri(ctx, vendite ? "IvaCassaC" : "IvaAcq");
+    const Conto secondo = contoDaParametri(ctx, vendite ? "IvaVen" : "IvaCassaF");
+    // A registration on an account the chart does not have would open progressives for nothing.
+    for (const Conto *c : { &primo, &secondo })
+        if (c->tipo.isEmpty()) {
+            psMsgErr += Crlf + QStringLiteral(" Manca nel piano dei conti il conto ") + c->gruppo + u'-'
+                + c->mastro + u'-' + c->conto + QStringLiteral(" del giroconto IVA");
+            return false;
+        }
+    const QString dareAvere1 = pdImporto.segno() >= 0 ? QStringLiteral("D") : QStringLiteral("A");
+    const QString dareAvere2 = pdImporto.segno() >= 0 ? QStringLiteral("A") : QStringLiteral("D");
+    const Valuta importo = pdImporto.assoluto();
+
+    piAnno = static_cast<int16_t>(ptDataReg.year());
+    Transazione t(ctx.Db(), ctx.gsConnessione);
+    ComLock numeratore(ctx, msg);
+    plNumReg = numeratore.UltimoNumero(piAnno, arc.testata, QStringLiteral("NumReg"), !azzera);
+
+    GestRecDat g;
+    const QString tes = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
+        QStringLiteral("SELECT * FROM ") + arc.testata + QStringLiteral(" WHERE 1 = 0"), false,
+        tiporecdat::Dynaset);
+    g.NuovoRec(tes);
+    g.ScriviCampo(tes, QStringLiteral("Anno"), piAnno);
+    g.ScriviCampo(tes, QStringLiteral("NumReg"), plNumReg);
+    g.ScriviCampo(tes, QStringLiteral("DataReg"), ptDataReg);
+    g.ScriviCampo(tes, QStringLiteral("Causale"), causaleGiro);
+    g.ScriviCampo(tes, QStringLiteral("InValuta"), QStringLiteral("N"));
+    g.ScriviCampo(tes, QStringLiteral("DescrAgg"), descr);
+    g.ScriviCampo(tes, QStringLiteral("Moneta"), ctx.gsMonetaDitta);
+    g.ScriviCampo(tes, QStringLiteral("Cambio"), 1);
+    UpdateNoKeyDoppia(g, tes, QStringLiteral("NumReg"), plNumReg);
+    g.ChiudiRecDat(tes);
+
+    const QString righe = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
+        QStringLiteral("SELECT * FROM ") + arc.righeApp + QStringLiteral(" WHERE 1 = 0"), false,
+        tiporecdat::Dynaset);
+    const auto riga = [&](int32_t n, const Conto &conto, const Conto &contro, const QString &dareAvere) {
+        const auto campo = [&](const char *nome, const QVariant &v) {
+            g.ScriviCampo(righe, QString::fromLatin1(nome), v);
+        };
+        g.NuovoRec(righe);
+        campo("Anno", piAnno);
+        campo("NumReg", plNumReg);
+        campo("RigReg", n);
+        campo("RigLiv", n);
+        campo("TipoPartita", conto.tipo);
+        campo("GruppoPartita", conto.gruppo);
+        campo("MastroPartita", conto.mastro);
+        campo("ContoPartita", conto.conto);
+        campo("TipoCPartita", contro.tipo);
+        campo("GruppoCPartita", contro.gruppo);
+        campo("MastroCPartita", contro.mastro);
+        campo("ContoCPartita", contro.conto);
+        campo("DareAvere", dareAvere);
+        campo("ImportoMon", QVariant::fromValue(importo));
+        campo("Importo", QVariant::fromValue(importo));
+        campo("ImpostaMon", 0);
+        campo("Imposta", 0);
+        campo("ImpostaIndetr", 0);
+        campo("Cambio", 1);
+        g.AggiornaRec(righe);
+    };
+    riga(1, primo, secondo, dareAvere1);
+    riga(2, secondo, primo, dareAvere2);
+    g.ChiudiRecDat(righe);
+
+    ArgContabMovPn arg;
+    arg.psFileTes = arc.testata;
+    arg.psFileDett = arc.righeApp;
+    arg.psFileIva = arc.ivaApp;
+    arg.piAnno = piAnno;
+    arg.plNumRegDa = plNumReg;
+    arg.plNumRegA = plNumReg;
+    arg.pbInTrans = true;
+    arg.psTipoArc = arc.tipoArchivio;
+    ContabMovPn(ctx, msg, arg);
+    if (arg.piNumErr > 0) {
+        psMsgErr += Crlf + QStringLiteral(" Errore nella contabilizzazione ") + arg.psErrori;
+        return false; // the unit of work goes back: nothing of the registration stays
+    }
+    t.conferma();
+    if (!arg.psMsg.isEmpty())
+        psMsgErr += Crlf + QStringLiteral(" Segnalazione nella contabilizzazione ") + arg.psMsg;
+    return true;
+}
+
+bool CancRegGiroIva(const Contesto &ctx, const ContestoRipartIva &corsa, QString &psMsgErr,
+    GestRecDat &pgRecDat, const QString &psRecDat, int16_t piAnno, int32_t plNumReg)
+{
+    if (corsa.Simulazione())
+        return true;
+    const Utilita &u = ggUtil();
+    const DescrittoreArchivio &arc = giornale();
+
+    const int16_t anno
+        = piAnno == -100 ? u.CIntero(pgRecDat.LeggiCampo(psRecDat, QStringLiteral("AnnoMovIva"))) : piAnno;
+    const int32_t numReg = plNumReg == -100
+        ? u.CLungo(pgRecDat.LeggiCampo(psRecDat, QStringLiteral("NumRegMovIva")))
+        : plNumReg;
+    if (anno == -1 || anno == 0)
+        return true;
+
+    QString causale, statoIva, statoGio;
+    bool trovata = false;
+    {
+        Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+            QStringLiteral("SELECT Causale, StatoIva, StatoGio FROM ") + arc.testata
+                + QStringLiteral(" WHERE Anno = ? AND NumReg = ?"),
+            { QVariant(static_cast<qlonglong>(anno)), QVariant(static_cast<qlonglong>(numReg)) });
+        if (l.next()) {
+            trovata = true;
+            causale = l.value(0).toString().trimmed();
+            statoIva = l.value(1).toString().trimmed();
+            statoGio = l.value(2).toString().trimmed();
+        }
+    }
+    if (!trovata) {
+        psMsgErr += Crlf + QStringLiteral(" Warning: Non trovata registrazione Prima nota da cancellare")
+            + chiaveTesto(anno, numReg);
+        return true;
+    }
+    // Registration numbers are reused once a registration is gone: an entry of another causal under
+    // the kept key is somebody else's and is left alone.
+    const QString causaleGiro = parametro(ctx, "CauCon.CauGirIva").trimmed();
+    if (causale.compare(causaleGiro, Qt::CaseInsensitive) != 0) {
+        psMsgErr += Crlf
+            + QStringLiteral(" Warning: Non cancellata registrazione Prima nota di altra causale (") + causale
+            + QStringLiteral(") al posto del giroconto iva") + chiaveTesto(anno, numReg);
+        return true;
+    }
+    if (!statoGio.isEmpty() || !statoIva.isEmpty()) {
+        QString testo = Crlf + QStringLiteral("Impossibile Cancellare registrazioni")
+            + chiaveTesto(anno, numReg) + QStringLiteral(" con stato ");
+        const auto e = [](const QString &stato, const char *lettera) {
+            return stato.compare(QString::fromLatin1(lettera), Qt::CaseInsensitive) == 0;
+        };
+        if (!statoGio.isEmpty()) {
+            testo += QStringLiteral("del Giornale Bollato: ");
+            if (e(statoGio, "S"))
+                testo += QStringLiteral("Giornale Stampato");
+            else if (e(statoGio, "E"))
+                testo += QStringLiteral("Giornale In Stampa");
+        } else {
+            testo += QStringLiteral("del Libro Iva: ");
+            if (e(statoIva, "A"))
+                testo += QStringLiteral(" Iva Aggior.");
+            else if (e(statoIva, "T"))
+                testo += QStringLiteral(" Iva Aggior. in simulazione");
+            else if (e(statoIva, "S"))
+                testo += QStringLiteral(" Reg.Iva Stampato");
+            else if (e(statoIva, "E"))
+                testo += QStringLiteral(" Reg.Iva In Stampa");
+        }
+        psMsgErr += testo;
+        return false;
+    }
+
+    int32_t errNum = 0;
+    QString errTesto;
+    Transazione t(ctx.Db(), ctx.gsConnessione);
+    if (!DecontMovPn(ctx, anno, numReg, errNum, errTesto, true, true, arc.tipoArchivio)) {
+        psMsgErr += Crlf + QStringLiteral(" Errore nella cancellazione della registrazione di Prima nota")
+            + chiaveTesto(anno, numReg) + u'(' + QString::number(errNum) + QStringLiteral(") - ") + errTesto;
+        return false;
+    }
+    t.conferma();
+    return true;
+}
+
+} // namespace pn

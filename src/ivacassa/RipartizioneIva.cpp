@@ -1,0 +1,364 @@
+#include "ivacassa/RipartizioneIva.h"
+
+#include "aggiva/AggIvaProg.h"
+#include "contesto/Contesto.h"
+#include "ivacassa/GiroIva.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/Decimale.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "regole/ArrotondamentoIva.h"
+#include "store/LettureRegistriIva.h"
+
+#include <vector>
+
+namespace pn {
+
+namespace {
+
+const QString Crlf = QStringLiteral("\r\n");
+
+QVariant intero(int64_t v)
+{
+    return QVariant(static_cast<qlonglong>(v));
+}
+
+Valuta importoLetto(const QVariant &v)
+{
+    return v.isNull() ? Valuta() : ggUtil().CValuta(v);
+}
+
+QString colonnaDoc(const ContestoRipartIva &corsa, const char *colonna)
+{
+    return corsa.msTabCassaTes + u'.' + QString::fromLatin1(colonna);
+}
+
+// One VAT code of the document's detail, with its rate (0 when the code is not in `TabIva`).
+struct RigaDettaglio
+{
+    QString iva;
+    Valuta imponibile, imposta, imponibileVar, impostaVar;
+    double aliquota = 0;
+
+    Valuta imponibileAttuale() const { return imponibile + imponibileVar; }
+    Valuta impostaAttuale() const { return imposta + impostaVar; }
+    Valuta lordo() const { return imponibileAttuale() + impostaAttuale(); }
+};
+
+std::vector<RigaDettaglio> leggiDettaglio(
+    const Contesto &ctx, const ContestoRipartIva &corsa, int32_t identif)
+{
+    // The codes in order of code, so that the code taking the rounding remainder is always the same.
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral(
+            "SELECT D.Iva, D.Imponibile, D.Imposta, D.ImponibileVar, D.ImpostaVar, T.Aliquota FROM ")
+            + corsa.msTabCassaDet
+            + QStringLiteral(" D LEFT JOIN TabIva T ON T.Iva = D.Iva WHERE D.Identif = ? ORDER BY D.Iva"),
+        { intero(identif) });
+    std::vector<RigaDettaglio> righe;
+    while (l.next()) {
+        RigaDettaglio r;
+        r.iva = l.value(0).toString();
+        r.imponibile = importoLetto(l.value(1));
+        r.imposta = importoLetto(l.value(2));
+        r.imponibileVar = importoLetto(l.value(3));
+        r.impostaVar = importoLetto(l.value(4));
+        r.aliquota = l.isNull(5) ? 0.0 : ggUtil().CDoppio(l.value(5));
+        righe.push_back(r);
+    }
+    return righe;
+}
+
+// a × b / c rounded to the euro decimals, exactly.
+Valuta proporzione(Valuta a, Valuta b, Valuta c, int16_t decimali)
+{
+    const Decimale r = ArrotondaRapporto(
+        a.decimale() * b.decimale(), c.decimale(), ModoArrotonda::Vicino, Decimale::daIntero(1), -decimali);
+    return Valuta::daDecimale(r);
+}
+
+} // namespace
+
+ContestoRipartIva ContestoRipartIva::Per(int16_t simulaz, int16_t numDecEuro)
+{
+    ContestoRipartIva c;
+    c.miSimulaz = simulaz;
+    c.giNumDecEuro = numDecEuro;
+    if (simulaz != 0) {
+        const QString app = QStringLiteral("App");
+        c.msTabCassaTes += app;
+        c.msTabCassaDet += app;
+        c.msTabCassaIncDet += app;
+        c.msTabIvaProg += app;
+    }
+    return c;
+}
+
+Valuta LeggiIvaIncPrec(const Contesto &ctx, const ContestoRipartIva &corsa, int32_t identif,
+    const QString &iva, Valuta &imponibile)
+{
+    const bool perCodice = !ggUtil().Vuoto(iva);
+    QString sql = QStringLiteral("SELECT SUM(Imposta), SUM(Imponibile) FROM ") + corsa.msTabCassaIncDet
+        + QStringLiteral(" WHERE Identif = ?");
+    QVariantList valori { intero(identif) };
+    if (perCodice) {
+        sql += QStringLiteral(" AND Iva = ")
+            + ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true);
+        valori << iva;
+    }
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione, sql, valori);
+    imponibile = Valuta();
+    if (!l.next())
+        return Valuta();
+    imponibile = importoLetto(l.value(1));
+    return importoLetto(l.value(0));
+}
+
+Valuta SommaDettCassa(const Contesto &ctx, const ContestoRipartIva &corsa, int32_t identif)
+{
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT SUM(Imponibile), SUM(Imposta), SUM(ImponibileVar), SUM(ImpostaVar) FROM ")
+            + corsa.msTabCassaDet + QStringLiteral(" WHERE Identif = ?"),
+        { intero(identif) });
+    Valuta somma;
+    if (l.next())
+        for (int i = 0; i < 4; ++i)
+            somma += importoLetto(l.value(i));
+    return somma;
+}
+
+int32_t InsIncDetCassa(const Contesto &ctx, const ContestoRipartIva &corsa, int32_t identif,
+    const QString &iva, int16_t annoPer, int16_t periodo, int16_t annoReg, int32_t numReg, int32_t rigReg,
+    Valuta imponibile, Valuta imposta, const QString &passatoAnno)
+{
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    const QString testo = d.Segnaposto(TipoCampo::Testo);
+    const QString importo = d.Segnaposto(TipoCampo::Importo);
+    const QString sql = QStringLiteral("INSERT INTO ") + corsa.msTabCassaIncDet
+        + QStringLiteral(" (Identif, Iva, AnnoPer, Periodo, AnnoReg, NumReg, RigReg, Imponibile, Imposta, "
+                         "PassatoAnno) VALUES (?, %1, ?, ?, ?, ?, ?, %2, %2, %1)")
+              .arg(testo, importo);
+    return ctx.Db().ScriviLegato(ctx.gsConnessione, sql,
+        { intero(identif), iva, intero(annoPer), intero(periodo), intero(annoReg), intero(numReg),
+            intero(rigReg), imponibile.testoSql(), imposta.testoSql(), passatoAnno });
+}
+
+void AggIvaProgCassa(const Contesto &ctx, const ContestoRipartIva &corsa, int16_t anno, const QString &iva,
+    const QString &tipoReg, const QString &pref, int16_t periodo, Valuta imponibile, Valuta imposta,
+    int16_t tipo)
+{
+    QStringList coppie { QStringLiteral("IvaCassaIncPag") };
+    if (tipo == tipoprogcassa::IncassoAnno)
+        coppie << QStringLiteral("IvaCassaIncPagAnno");
+    else if (tipo == tipoprogcassa::FineAnno)
+        coppie << QStringLiteral("IvaCassaIncPagScad");
+
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    const QString testo = d.Segnaposto(TipoCampo::Testo, true);
+    const QString sql = QStringLiteral("SELECT * FROM ") + corsa.msTabIvaProg
+        + QStringLiteral(" WHERE Anno = ? AND Iva = %1 AND TipoReg = %1 AND Pref = %1 AND Periodo = ?")
+              .arg(testo);
+    // Key columns hold '' rather than Null: an empty text is bound as such.
+    const auto testoChiave = [](const QString &t) { return QVariant(t.isNull() ? QStringLiteral("") : t); };
+    const QVariantList chiave { intero(anno), testoChiave(iva), testoChiave(tipoReg), testoChiave(pref),
+        intero(periodo) };
+
+    // A row another user creates meanwhile is found on the second try and added to.
+    for (int tentativo = 0;; ++tentativo) {
+        GestRecDat g;
+        const QString rec
+            = g.ApriRecDatLegato(ctx.Db(), ctx.gsConnessione, {}, sql, chiave, tiporecdat::Dynaset);
+        const bool nuova = g.RecDatVuoto(rec);
+        if (nuova) {
+            g.NuovoRec(rec);
+            g.ScriviCampo(rec, QStringLiteral("Anno"), anno);
+            g.ScriviCampo(rec, QStringLiteral("Iva"), iva);
+            g.ScriviCampo(rec, QStringLiteral("TipoReg"), tipoReg);
+            g.ScriviCampo(rec, QStringLiteral("Pref"), pref);
+            g.ScriviCampo(rec, QStringLiteral("Periodo"), periodo);
+        } else {
+            g.ModificaRec(rec);
+        }
+        for (const QString &coppia : std::as_const(coppie)) {
+            const QString colImponibile = QStringLiteral("Imponib") + coppia;
+            const QString colImposta = QStringLiteral("Imposta") + coppia;
+            const Valuta b = nuova ? Valuta() : importoLetto(g.LeggiCampoNull(rec, colImponibile));
+            const Valuta t = nuova ? Valuta() : importoLetto(g.LeggiCampoNull(rec, colImposta));
+            g.ScriviCampo(rec, colImponibile, QVariant::fromValue(b + imponibile));
+            g.ScriviCampo(rec, colImposta, QVariant::fromValue(t + imposta));
+        }
+        try {
+            g.AggiornaRec(rec, /*ritentabile*/ nuova);
+            return;
+        } catch (const ErroreVb &e) {
+            if (!nuova || !EChiaveDuplicata(e) || tentativo > 0)
+                throw;
+        }
+    }
+}
+
+int16_t CalcPeriodoLiq(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &corsa, GestRecDat &pgRecDat,
+    const QString &psRecDat, int16_t anno, const QDate &data)
+{
+    const QString tipoReg = pgRecDat.LeggiCampo(psRecDat, colonnaDoc(corsa, "TipoReg")).toString();
+    const QString preProt = pgRecDat.LeggiCampo(psRecDat, colonnaDoc(corsa, "PreProt")).toString();
+
+    const auto libro = std::make_tuple(anno, tipoReg.toUpper(), preProt.toUpper());
+    auto itLibro = corsa.attivitaLibri.find(libro);
+    if (itLibro == corsa.attivitaLibri.end())
+        itLibro = corsa.attivitaLibri.emplace(libro, LeggiAttivLibroIva(ctx, anno, tipoReg, preProt)).first;
+    const QString &attivita = itLibro->second;
+
+    // Each year and activity has its own settlement kind; without a VAT summary it is quarterly.
+    const auto chiave = std::make_pair(anno, attivita.toUpper());
+    auto itTipo = corsa.tipiLiq.find(chiave);
+    if (itTipo == corsa.tipiLiq.end()) {
+        QVariantList campi { QStringLiteral("TipoLiq") };
+        const bool trovato = CaricaIvaRiep(ctx, msg, campi, anno, attivita);
+        itTipo
+            = corsa.tipiLiq.emplace(chiave, trovato ? campi.value(0).toString().trimmed() : QString()).first;
+    }
+    return PeriodoLiquidazione(itTipo->second, static_cast<int16_t>(data.month()));
+}
+
+bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &corsa, QString &psMsgErr,
+    GestRecDat &pgRecDat, const QString &psRecDat, ArgRipartIvaIncasso &arg)
+{
+    const Utilita &u = ggUtil();
+    const int16_t dec = corsa.giNumDecEuro;
+    const auto arrotonda = [dec](Valuta v) { return v.arrotonda(ModoArrotonda::Vicino, dec); };
+    const auto doc
+        = [&](const char *colonna) { return pgRecDat.LeggiCampo(psRecDat, colonnaDoc(corsa, colonna)); };
+
+    arg.piAnnoMovIva = -1;
+    arg.piAnnoMovIvaFine = -1;
+    // A refused row or registration leaves nothing of the split behind.
+    Transazione t(ctx.Db(), ctx.gsConnessione);
+    const int32_t identif = u.CLungo(doc("Identif"));
+    const Valuta totale = importoLetto(doc("ImpTotale")) + importoLetto(doc("ImpNotaVar"));
+    Valuta daRipartire = arg.pdImporto;
+    const bool latoIncasso = arg.psDareAvere.compare(arg.psSegnoIncasso, Qt::CaseInsensitive) == 0;
+
+    // A collection that reopens a document collected beyond its total brings what was split back
+    // to what has been collected.
+    if (!arg.pbSaldato && !arg.pdIncassatoPrec.zero() && totale < arg.pdIncassatoPrec) {
+        Valuta imponibilePrec;
+        const Valuta impostaPrec = LeggiIvaIncPrec(ctx, corsa, identif, QString(), imponibilePrec);
+        const Valuta ripartito = impostaPrec + imponibilePrec;
+        if (arg.pdIncassatoPrec > ripartito) {
+            const Valuta eccedenza = arg.pdIncassatoPrec - ripartito;
+            daRipartire = latoIncasso ? daRipartire + eccedenza : daRipartire - eccedenza;
+        }
+    }
+
+    // The part of the collection that belongs to what no VAT code of the document covers.
+    const Valuta fuoriCodici = totale.zero()
+        ? Valuta()
+        : proporzione(daRipartire, totale - SommaDettCassa(ctx, corsa, identif), totale, dec);
+
+    const std::vector<RigaDettaglio> righe = leggiDettaglio(ctx, corsa, identif);
+    const int segno
+        = doc("SegnoPrinc").toString().trimmed().compare(arg.psDareAvere.trimmed(), Qt::CaseInsensitive) == 0
+        ? -1
+        : 1;
+    const int16_t annoIva = u.CIntero(doc("AnnoIva"));
+    const QString tipoReg = doc("TipoReg").toString();
+    const QString preProt = doc("PreProt").toString();
+    const int16_t docAnnoReg = u.CIntero(doc("AnnoReg"));
+    const int32_t docNumReg = u.CLungo(doc("NumReg"));
+
+    Valuta sommaParziale;
+    Valuta impostaIncasso;
+    Valuta impostaFineAnno;
+    int16_t annoScad = 0;
+    int16_t periodoScad = 0;
+    if (arg.pbOltreScadenza && !righe.empty()) {
+        annoScad = static_cast<int16_t>(arg.ptDataScadenza.year());
+        periodoScad = CalcPeriodoLiq(ctx, msg, corsa, pgRecDat, psRecDat, annoScad, arg.ptDataScadenza);
+    }
+
+    for (size_t i = 0; i < righe.size(); ++i) {
+        const RigaDettaglio &r = righe[i];
+        Valuta imponibilePrec;
+        const Valuta impostaPrec = LeggiIvaIncPrec(ctx, corsa, identif, r.iva, imponibilePrec);
+        Valuta imposta;
+        Valuta imponibile;
+
+        if (!arg.pbSoloFineAnno) {
+            if (arg.pbSaldato) {
+                // The settling collection takes exactly what is left of each code.
+                imposta = arrotonda(r.impostaAttuale() - impostaPrec);
+                imponibile = arrotonda(r.imponibileAttuale() - imponibilePrec);
+            } else {
+                Valuta lordo;
+                const bool ultima = i + 1 == righe.size();
+                if (ultima)
+                    lordo = daRipartire - fuoriCodici - sommaParziale;
+                else if (totale.zero())
+                    lordo = Valuta(); // a zero total has nothing to share out: the last code takes it all
+                else
+                    lordo = proporzione(r.lordo(), daRipartire, totale, dec);
+                imponibile = ScorporaImponibile(ctx, lordo, r.aliquota, dec);
+                imposta = arrotonda(lordo - imponibile);
+                if (!ultima)
+                    sommaParziale = arrotonda(sommaParziale + imposta + imponibile);
+                imponibile = imponibile * static_cast<int64_t>(segno);
+                imposta = imposta * static_cast<int64_t>(segno);
+            }
+            if (InsIncDetCassa(ctx, corsa, identif, r.iva, arg.piAnnoPer, arg.piPeriodo, arg.piAnnoReg,
+                    arg.plNumReg, arg.plRigReg, imponibile, imposta, QStringLiteral("N"))
+                != 1) {
+                psMsgErr += Crlf + QStringLiteral(" Impossibile inserire riga iva di incasso registrazione (")
+                    + QString::number(arg.piAnnoReg) + u' ' + QString::number(arg.plNumReg)
+                    + QStringLiteral(" Conto ") + arg.psGruppo + u'-' + arg.psMastro + u'-' + arg.psConto;
+                return false;
+            }
+            AggIvaProgCassa(ctx, corsa, arg.piAnnoPer, r.iva, tipoReg, preProt, arg.piPeriodo, imponibile,
+                imposta,
+                annoIva != arg.piAnnoPer ? tipoprogcassa::IncassoAltroAnno : tipoprogcassa::IncassoAnno);
+            impostaIncasso += imposta;
+        }
+
+        if (arg.pbOltreScadenza) {
+            const Valuta impostaFine = arrotonda(r.impostaAttuale() - impostaPrec - imposta);
+            const Valuta imponibileFine = arrotonda(r.imponibileAttuale() - imponibilePrec - imponibile);
+            if (InsIncDetCassa(ctx, corsa, identif, r.iva, annoScad, periodoScad, docAnnoReg, docNumReg, 0,
+                    imponibileFine, impostaFine, QStringLiteral("S"))
+                != 1) {
+                QString testo
+                    = Crlf + QStringLiteral(" Impossibile inserire riga iva di incasso oltre un anno ");
+                if (arg.pbSoloFineAnno)
+                    testo += QStringLiteral("Fattura ") + doc("PreDoc").toString() + u' '
+                        + doc("NumDoc").toString() + u' '
+                        + u.CData(doc("DataDoc"), true).toString(QStringLiteral("dd/MM/yyyy"));
+                else
+                    testo += QStringLiteral(" registrazione ") + QString::number(arg.piAnnoReg) + u' '
+                        + QString::number(arg.plNumReg);
+                testo += QStringLiteral(" Conto ") + doc("GruppoPartita").toString() + u'-'
+                    + doc("MastroPartita").toString() + u'-' + doc("ContoPartita").toString();
+                psMsgErr += testo;
+                return false;
+            }
+            AggIvaProgCassa(ctx, corsa, annoScad, r.iva, tipoReg, preProt, periodoScad, imponibileFine,
+                impostaFine, tipoprogcassa::FineAnno);
+            impostaFineAnno += impostaFine;
+        }
+    }
+
+    if (!impostaIncasso.zero()
+        && !CreaRegGiroIva(ctx, msg, corsa, psMsgErr, pgRecDat, psRecDat, impostaIncasso, arg.piAnnoMovIva,
+            arg.plNumRegMovIva, arg.ptDataIncasso))
+        return false;
+    if (!impostaFineAnno.zero()
+        && !CreaRegGiroIva(ctx, msg, corsa, psMsgErr, pgRecDat, psRecDat, impostaFineAnno,
+            arg.piAnnoMovIvaFine, arg.plNumRegMovIvaFine, arg.ptDataScadenza))
+        return false;
+    t.conferma();
+    return true;
+}
+
+} // namespace pn
