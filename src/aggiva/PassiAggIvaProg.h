@@ -13,8 +13,9 @@ struct Contesto;
 // The steps of the VAT update run beyond the progressive row of each VAT row: the customer and
 // supplier totals of each entry and their hand-over to `AggPdcProgIva`, the ventilated receipts,
 // the special ventilation base and the plafond used. Outside a simulation an entry that another
-// workstation holds locked is refused ("Registrazione in uso"), so that the run never books VAT
-// rows that are being posted again meanwhile.
+// workstation holds locked is refused ("Registrazione in uso"), and the entry's lock row is held
+// inside the run's transaction until the entry is done, so that nobody posts its VAT rows again
+// while the run books them.
 class PassiAggIvaProg : public PassiAggIva
 {
 public:
@@ -42,5 +43,10 @@ private:
 
 // Raises error 3260 when a lock row of the journal archive holds the entry.
 void VerificaRegistrazioneLibera(const Contesto &ctx, int16_t anno, int32_t numReg);
+// Checks that the entry is free and writes its lock row inside the caller's unit of work (error
+// 3260 when it is held, also by a workstation that took it meanwhile).
+void TrattieniRegistrazione(const Contesto &ctx, int16_t anno, int32_t numReg);
+// Deletes the lock row written by TrattieniRegistrazione, in the same unit of work.
+void RilasciaRegistrazione(const Contesto &ctx, int16_t anno, int32_t numReg);
 
 } // namespace pn

@@ -3,6 +3,7 @@
 
 #include "aggiva/DittaIvaProva.h"
 #include "aggiva/ProvaAggIva.h"
+#include "platform/util/ErroreVb.h"
 #include "store/ProvaStore.h"
 #include "support/DatabaseProva.h"
 
@@ -146,6 +147,58 @@ TEST_P(DittaCompletaDb, RegistrazioneBloccataRifiutataSenzaCambiareNulla)
     EXPECT_EQ(AggIvaCompleta(ctx, PeriodoIva("2025-05-01", "2025-05-31", "+")), atteso);
     EXPECT_EQ(TuttiIProgressivi(conn, chiave), prima);
     EXPECT_EQ(statoIva(), QStringLiteral("||||"));
+}
+
+// Counts, at every VAT row, the lock rows the run holds on the row's entry.
+class PassiContaBlocchi : public PassiAggIvaProg
+{
+public:
+    PassiContaBlocchi(const Contesto &ctx, const ParametriAggIva &par)
+        : PassiAggIvaProg(ctx, par, QString())
+        , ctx_(ctx)
+    { }
+    void DopoLaRiga(const RigaAggIva &riga, const StatoRigaIva &stato) override
+    {
+        PassiAggIvaProg::DopoLaRiga(riga, stato);
+        blocchi << ContaRighe(ctx_.Db(), ctx_.gsConnessione, QStringLiteral("LockGest"),
+            QStringLiteral("Tipo = 'C' AND Anno = %1 AND NumReg = %2").arg(riga.anno).arg(riga.numReg));
+    }
+    QList<int> blocchi;
+
+private:
+    const Contesto &ctx_;
+};
+
+TEST_P(DittaCompletaDb, IlBloccoDellaRegistrazioneETenutoSoloDuranteLaRegistrazione)
+{
+    const ParametriAggIva p = PeriodoIva("2025-05-01", "2025-05-31", "+");
+    PassiContaBlocchi passi(ctx, p);
+    ASSERT_EQ(AggIvaProg(ctx, p, nullptr, &passi), QString());
+    EXPECT_EQ(passi.blocchi, QList<int>({ 1, 1, 1, 1, 1 }));
+    EXPECT_EQ(ContaRighe(conn, chiave, QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
+    EXPECT_EQ(statoIva(), QStringLiteral("A|A|A|A|"));
+}
+
+TEST_P(DittaCompletaDb, BloccoPresoIntantoDaUnAltraPostazione)
+{
+    const QStringList prima = TuttiIProgressivi(conn, chiave);
+    {
+        // Luigi's lock is written but not yet committed when the run looks for it
+        AltroUtente luigi(nomeDb(),
+            QStringLiteral(
+                "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('C', 2025, "
+                "1, 'LUIGI', '0', 'C')"));
+        const QString esito = AggIvaCompleta(ctx, RegistrazioneIva(2025, 1, "2025-05-10", "+"));
+        EXPECT_TRUE(esito.startsWith(
+            QStringLiteral("Errore durante l'aggiornamento IVA: errore 3260 Registrazione in uso")))
+            << esito.toStdString();
+        EXPECT_TRUE(esito.endsWith(QStringLiteral("Anno: 2025 Numero: 1"))) << esito.toStdString();
+    }
+    EXPECT_EQ(TuttiIProgressivi(conn, chiave), prima);
+    EXPECT_EQ(statoIva(), QStringLiteral("||||"));
+    EXPECT_EQ(
+        Valore(conn, chiave, QStringLiteral("LockGest"), QStringLiteral("NumReg"), QStringLiteral("1 = 1")),
+        QStringLiteral("1"));
 }
 
 TEST_P(DittaCompletaDb, DisaggiornamentoDiUnaRegistrazioneBloccataRifiutato)
