@@ -1,5 +1,8 @@
 #include "aggiva/AggIvaProg.h"
 
+#include "aggiva/PassiAggIvaProg.h"
+#include "contesto/ParametriHost.h"
+
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Transazioni.h"
@@ -428,7 +431,10 @@ void AggIvaProg(const QString &psDataDa, const QString &psDataA, int16_t pbSimul
 {
     psMsgErr.clear();
     ParametriAggIva par;
+    const Contesto &ctx = gContesto();
+    QString plafPeriodoDa;
     try {
+        plafPeriodoDa = LeggiPersonal(ctx, QStringLiteral("PN"), QStringLiteral("PlafPeriodoDa"), QString());
         par.dataDa = ggUtil().CData(psDataDa);
         par.dataA = ggUtil().CData(psDataA);
         par.dataUltAgg = ggUtil().Vuoto(psDataUltAgg) ? QDate() : ggUtil().CData(psDataUltAgg);
@@ -446,7 +452,8 @@ void AggIvaProg(const QString &psDataDa, const QString &psDataA, int16_t pbSimul
     par.numRegA = psNumRegA;
     par.segno = psSegno;
     par.tuttiStati = pbTuttiStati != 0;
-    psMsgErr = AggIvaProg(gContesto(), par);
+    PassiAggIvaProg passi(ctx, par, plafPeriodoDa);
+    psMsgErr = AggIvaProg(ctx, par, nullptr, &passi);
 }
 
 } // namespace pn

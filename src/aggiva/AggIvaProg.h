@@ -95,7 +95,8 @@ QString SelezioneAggIva(const Contesto &ctx, const ParametriAggIva &par);
 QString AggIvaProg(const Contesto &ctx, const ParametriAggIva &par, AvanzamentoElab *avanzamento = nullptr,
     PassiAggIva *passi = nullptr);
 
-// The run with the callers' text arguments, on the program's context. A number range is bounded
+// The run with the callers' text arguments, on the program's context, with every step of the run
+// (PassiAggIvaProg) and the operator's "PlafPeriodoDa" of section "PN". A number range is bounded
 // by `psAnno` as well (the year of `psDataDa` when empty).
 void AggIvaProg(const QString &psDataDa, const QString &psDataA, int16_t pbSimulaz, const QString &psDescr,
     QString &psMsgErr, const QString &psDataUltAgg, const QString &psNumRegDa, const QString &psNumRegA,
