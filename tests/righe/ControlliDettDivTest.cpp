@@ -234,11 +234,12 @@ TEST_P(IvaCassaDettDiv, IlFlagSegueLaFatturaDelDocumento)
         EXPECT_EQ(f->txt(290)->text(), QString::fromLatin1(c.atteso));
         EXPECT_EQ(f->Che(290)->isChecked(), *c.atteso == 'S');
         EXPECT_EQ(messaggi.Messaggi().size(), prima + (c.messaggio ? 1 : 0));
-        if (c.messaggio)
+        if (c.messaggio) {
             EXPECT_EQ(messaggi.Ultimo().testo(),
                 QStringLiteral(
                     "Documento da incassare/pagare non trovato: impossibile impostare automaticamente il "
                     "flag iva per cassa"));
+        }
     }
 }
 
