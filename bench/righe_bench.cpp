@@ -86,8 +86,11 @@ void BM_TotaliDopoUnaRiga(benchmark::State &state, const MotoreBanco &motore)
     };
     for (auto _ : state) {
         const Esito e = Confronta(programma, pavimento);
+        state.SetIterationTime(e.programma);
         Riporta(state, e);
     }
+    state.counters["righe"] = Righe;
+    state.counters["salvataggi"] = Salvataggi;
 }
 
 const bool registrati = [] {

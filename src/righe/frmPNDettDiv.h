@@ -90,6 +90,10 @@ public:
     QString Comando(const QString &psKey);
     void ButtonComando(const QString &psKey) override { Comando(psKey); }
 
+    // The hook the deferred start-up action calls before the focus goes to the first field; it
+    // has nothing to do in this editor.
+    void PosDoppioClick() { }
+
     // --- display of the line --------------------------------------------------------------------
     void MostraConto(bool pbModif);
     void MostraControPartita(bool pbHelp);
