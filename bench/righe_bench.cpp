@@ -1,0 +1,101 @@
+// The general-ledger lines editor over an entry of 1,000 working lines: one line's amount changed
+// and saved through the editor, after which the totals, the balance and the next line's starting
+// amount follow; beside it, in the same run, the bare statements of the same work (the UPDATE of
+// the row in a unit of work and one SUM query of the entry's rows). The grid must not be read
+// again for the change of one line: a save that re-read the pages fails the run.
+
+#include "Banco.h"
+
+#include "platform/db/Transazioni.h"
+#include "platform/ui/ModelloLinee.h"
+#include "righe/frmPNDettDiv.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+
+using namespace pn;
+using namespace pn::banco;
+
+namespace {
+
+constexpr int Righe = 1000;
+constexpr int Salvataggi = 20; // per measure
+
+void riempi(Azienda &a)
+{
+    Transazione t(a.conn, a.chiave);
+    for (int n = 1; n <= Righe; ++n)
+        a.conn.EseguiSql(a.chiave,
+            QStringLiteral(
+                "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, CopiaTaglia, GruppoPartita, "
+                "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo) VALUES (2026, 7, %1, %1, 0, "
+                "'01', '02', '001', '%2', %3, %3)")
+                .arg(n)
+                .arg(n % 2 ? QStringLiteral("D") : QStringLiteral("A"))
+                .arg(10 + n % 7));
+    t.conferma();
+    Manutenzione(a, QStringLiteral("MovPnDettApp"));
+}
+
+void BM_TotaliDopoUnaRiga(benchmark::State &state, const MotoreBanco &motore)
+{
+    Azienda &a = AziendaDi(motore, "righe_dettdiv", riempi);
+    frmPNDettDiv f(a.ctx);
+    f.osAnno = 2026;
+    f.osNumReg = 7;
+    f.osMoneta = a.ctx.gsMonetaDitta;
+    f.Carica();
+    f.ImpostaAbilRW(1);
+    int giro = 0;
+    const Misura programma = [&] {
+        const int letture = f.LinPag().Modello().LettureEseguite();
+        const auto inizio = std::chrono::steady_clock::now();
+        for (int i = 0; i < Salvataggi; ++i) {
+            f.txt(30)->setText(QString::number(20 + (++giro % 50)));
+            if (!f.Comando(QStringLiteral("Salva")).isEmpty())
+                throw std::runtime_error("riga non salvata");
+        }
+        const double s = SecondiDa(inizio);
+        if (f.LinPag().Modello().LettureEseguite() != letture)
+            throw std::runtime_error("il salvataggio di una riga ha riletto la griglia");
+        return s;
+    };
+    const Misura pavimento = [&] {
+        const auto inizio = std::chrono::steady_clock::now();
+        for (int i = 0; i < Salvataggi; ++i) {
+            {
+                Transazione t(a.conn, a.chiave);
+                a.conn.EseguiSql(a.chiave,
+                    QStringLiteral(
+                        "UPDATE MovPnDettApp SET ImportoMon = %1, Importo = %1 WHERE Anno = 2026 AND "
+                        "NumReg = 7 AND RigReg = 2")
+                        .arg(20 + (++giro % 50)));
+                t.conferma();
+            }
+            QSqlQuery q = a.conn.Interroga(a.chiave,
+                QStringLiteral("SELECT SUM(ImportoMon), SUM(Importo) FROM MovPnDettApp WHERE Anno = 2026 AND "
+                               "NumReg = 7"));
+            q.next();
+            benchmark::DoNotOptimize(q.value(0));
+        }
+        return SecondiDa(inizio);
+    };
+    for (auto _ : state) {
+        const Esito e = Confronta(programma, pavimento);
+        state.SetIterationTime(e.programma);
+        Riporta(state, e);
+    }
+    state.counters["righe"] = Righe;
+    state.counters["salvataggi"] = Salvataggi;
+}
+
+const bool registrati = [] {
+    Registra("DettDiv/totaliDopoUnaRiga", BM_TotaliDopoUnaRiga);
+    return true;
+}();
+
+} // namespace

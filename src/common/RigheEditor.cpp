@@ -1,0 +1,218 @@
+#include "common/RigheEditor.h"
+
+#include "common/Clessidra.h"
+#include "common/MsgErr.h"
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/ui/ModelloLinee.h"
+#include "platform/ui/PaginaLinee.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableView>
+#include <algorithm>
+
+namespace pn {
+
+namespace {
+
+int colonnaRigLiv(const PaginaLinee &p)
+{
+    return static_cast<int>(p.Sorgente().Colonne().indexOf(QStringLiteral("RigLiv")));
+}
+
+int32_t numeroCorrente(const EditorRighe &e)
+{
+    return e.numeroRiga ? ggUtil().CLungo(
+               e.numeroRiga->text().trimmed().isEmpty() ? QStringLiteral("0") : e.numeroRiga->text())
+                        : 0;
+}
+
+void abilitaIncolla(EditorRighe &e, bool attivo)
+{
+    if (e.incolla)
+        e.incolla->setEnabled(attivo);
+}
+
+// Puts the grid on a row; the component shows the line as for a row picked by the operator.
+void vaiARiga(EditorRighe &e, int riga)
+{
+    ModelloLinee &m = e.pagina->Modello();
+    if (!m.Carica(riga))
+        riga = m.rowCount() - 1;
+    if (riga < 0 || !e.griglia || !e.griglia->selectionModel())
+        return;
+    e.griglia->selectionModel()->setCurrentIndex(
+        m.index(riga, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+void AzzeraCopiaTaglia(EditorRighe &e)
+{
+    pn::AzzeraCopiaTaglia(*e.ctx, e.righe);
+    e.miCopiaTaglia = NessunSegno;
+    abilitaIncolla(e, false);
+}
+
+void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia)
+{
+    if (!e.pagina->TestoInSospeso(-1).isEmpty() && e.pagina->LetturaScrittura() != 0) {
+        frmMsgCom::msgCom(QStringLiteral("Salvare i dati prima di incollare/tagliare"));
+        return;
+    }
+    if (e.pagina->StatoLinPag() != 1)
+        return;
+    Clessidra(true);
+    QList<int32_t> livelli;
+    try {
+        const int col = colonnaRigLiv(*e.pagina);
+        const ModelloLinee &m = e.pagina->Modello();
+        QList<int> righe;
+        if (e.griglia && e.griglia->selectionModel())
+            for (const QModelIndex &i : e.griglia->selectionModel()->selectedRows())
+                righe << i.row();
+        if (righe.size() <= 1)
+            righe = { e.pagina->RigaCorrente() };
+        for (int r : righe)
+            if (r >= 0 && r < m.rowCount())
+                livelli << static_cast<int32_t>(m.Riga(r).value(col).toLongLong());
+        MarcaRighe(*e.ctx, e.righe, livelli, piCopiaTaglia);
+    } catch (const ErroreVb &err) {
+        // Half a set of marks would paste lines the operator did not choose: none is kept.
+        Clessidra(false);
+        frmMsgCom::MsgErrfrm(err);
+        try {
+            AzzeraCopiaTaglia(e);
+        } catch (const ErroreVb &) {
+            e.miCopiaTaglia = NessunSegno;
+            abilitaIncolla(e, false);
+        }
+        return;
+    }
+    e.pagina->AggiornaLista();
+    e.miCopiaTaglia = piCopiaTaglia;
+    abilitaIncolla(e, true);
+    Clessidra(false);
+}
+
+void IncollaMov(EditorRighe &e)
+{
+    if (e.miCopiaTaglia != SegnoCopia && e.miCopiaTaglia != SegnoTaglia) {
+        frmMsgCom::msgCom(QStringLiteral("Nessuna riga copiata o tagliata da incollare"));
+        return;
+    }
+    if (e.pagina->LetturaScrittura() == 0) {
+        frmMsgCom::msgCom(QStringLiteral("Registrazione in sola visualizzazione: impossibile incollare"));
+        return;
+    }
+    if (!e.pagina->TestoInSospeso(-1).isEmpty()) {
+        frmMsgCom::msgCom(QStringLiteral("Salvare i dati prima di incollare"));
+        return;
+    }
+    ModelloLinee &m = e.pagina->Modello();
+    int32_t P = numeroCorrente(e);
+    const int corrente = e.pagina->RigaCorrente();
+    m.CaricaTutto();
+    if (corrente >= 0 && m.rowCount() == corrente + 1) {
+        const int16_t r = frmMsgCom::msgCom(
+            QStringLiteral("Ultima riga dei movimenti\r\nVuoi incollare sopra o sotto questa riga"),
+            QStringLiteral("Sopra"), QStringLiteral("Sotto"), std::nullopt,
+            QStringLiteral("Incollare sopra o sotto"));
+        if (r == 2)
+            ++P;
+    }
+    if (P < e.righe.primaRiga)
+        P = e.righe.primaRiga;
+    Clessidra(true);
+    int T = P - e.righe.primaRiga;
+    try {
+        int32_t liv = e.mlMaxRigLiv;
+        const int32_t C = IncollaRighe(*e.ctx, e.righe, e.miCopiaTaglia, P, liv);
+        e.mlMaxRigLiv = liv;
+        T = std::max(0, T - C);
+    } catch (const ErroreVb &err) {
+        // Nothing changed: the marks stay, and the paste can be tried again.
+        Clessidra(false);
+        MsgErr(err);
+        return;
+    }
+    e.miCopiaTaglia = NessunSegno;
+    abilitaIncolla(e, false);
+    e.pagina->AggiornaLista();
+    vaiARiga(e, T);
+    Clessidra(false);
+}
+
+void CompletaInserisci(EditorRighe &e, QString &psKey)
+{
+    if (e.mbInserisci) {
+        const int corrente = e.pagina->RigaCorrente();
+        e.pagina->VaiRiga(corrente >= 0 ? corrente + 1 : -1);
+        e.pagina->ImpostaRecordset(corrente >= 0 ? corrente + 1 : -1);
+        e.pagina->ImpostaNumerazione(1);
+    }
+    psKey = QStringLiteral("Nuovo");
+}
+
+void AnnullaIns(
+    EditorRighe &e, const QLineEdit *conto, const std::function<QString(const QString &)> &buttonComando)
+{
+    if (conto && !conto->text().trimmed().isEmpty())
+        return;
+    const QVariant prima = e.pagina->LeggiOpzione(QStringLiteral("MsgAnn"), 12);
+    e.pagina->ScriviOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+    buttonComando(QStringLiteral("Annulla"));
+    e.pagina->ScriviOpzione(QStringLiteral("MsgAnn"), 12, prima);
+}
+
+int32_t NumeroNuovaRiga(EditorRighe &e)
+{
+    ++e.mlMaxRigLiv;
+    if (e.miRigaIns > 0)
+        return e.miRigaIns;
+    QSqlQuery q = e.ctx->Db().Interroga(e.ctx->gsConnessione,
+        QStringLiteral("SELECT MAX(RigReg) FROM %1 WHERE Anno = %2 AND NumReg = %3")
+            .arg(catalogo().tabella(e.righe.tabella) ? catalogo().tabella(e.righe.tabella)->nome : QString(),
+                ggUtil().FormatSql(e.righe.anno, tiposql::Intero),
+                ggUtil().FormatSql(e.righe.numReg, tiposql::Lungo)));
+    int32_t ultimo = 0;
+    if (q.next() && !q.isNull(0))
+        ultimo = static_cast<int32_t>(q.value(0).toLongLong());
+    const int32_t numero = std::max(ultimo + 1, e.righe.primaRiga);
+    if (numero > UltimaRigaPossibile)
+        throw ErroreVb(errori::Overflow,
+            QStringLiteral("Troppe righe nella registrazione: al massimo %1").arg(UltimaRigaPossibile));
+    return numero;
+}
+
+void ApriPostoNuovaRiga(EditorRighe &e)
+{
+    if (e.miRigaIns > 0)
+        SpostaRighe(*e.ctx, e.righe, e.miRigaIns, 1, ScostamentoInserimento);
+}
+
+void ImpostaAbilRW(EditorRighe &e, int16_t piAbilRW, const QString &osStatoGio, const QString &osStatoIva)
+{
+    e.miAbilRW = piAbilRW;
+    const bool solaLettura
+        = piAbilRW == 0 || !osStatoGio.trimmed().isEmpty() || !osStatoIva.trimmed().isEmpty();
+    // The notice and the component agree: an entry shown read-only cannot be changed.
+    e.pagina->LetturaScrittura(solaLettura ? 0 : 1);
+    if (e.avvisoSolaLettura)
+        e.avvisoSolaLettura->setVisible(solaLettura);
+    for (const QPointer<QAction> &a : e.pulsantiModifica)
+        if (a)
+            a->setVisible(!solaLettura);
+    if (e.duplica)
+        e.duplica->setVisible(false);
+}
+
+} // namespace pn

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "store/RigheLavoro.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTableView>
+#include <cstdint>
+#include <functional>
+
+namespace pn {
+
+struct Contesto;
+class PaginaLinee;
+
+// The part of a line editor that the routines shared by both editors work on: the line-page
+// component and its grid, the entry's working lines, the clipboard mark, the insertion state
+// and the controls the read-write switch shows or hides. Each editor owns one.
+struct EditorRighe
+{
+    const Contesto *ctx = nullptr;
+    PaginaLinee *pagina = nullptr;
+    QPointer<QTableView> griglia;
+    RigheMovimento righe; // primaRiga: 1 general ledger, 2 invoice
+    QPointer<QLineEdit> numeroRiga; // the line-number field (RigReg) of the current line
+
+    // The "Incolla" button, enabled while a mark is in force.
+    QPointer<QAction> incolla;
+    // The read-only notice and the buttons that add or delete lines.
+    QPointer<QLabel> avvisoSolaLettura;
+    QList<QPointer<QAction>> pulsantiModifica; // "Nuovo", "Inserisci", "Cancella"
+    QPointer<QAction> duplica;
+    QPointer<QWidget> contatore;
+
+    int16_t miCopiaTaglia = NessunSegno;
+    int32_t mlMaxRigLiv = 0;
+    bool mbInserisci = false;
+    int32_t miRigaIns = 0;
+    bool mbInsTraRighe = false;
+    int16_t miAbilRW = 1;
+};
+
+// Marks the lines of the grid's selection (or the current line alone) for copy (1) or cut (2),
+// replacing earlier marks. A line with unsaved changes refuses with a message. An error is
+// shown and leaves no mark at all.
+void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia);
+
+// Pastes the marked lines before the current line (after it when the operator answers "Sotto"
+// on the last line), in one unit of work, then re-reads the lines and stands on the first line
+// pasted. Refused without a mark, with unsaved changes or on a read-only entry. A failure is
+// shown and changes nothing.
+void IncollaMov(EditorRighe &e);
+
+// Clears the entry's marks and disables "Incolla".
+void AzzeraCopiaTaglia(EditorRighe &e);
+
+// The window's share of "Inserisci": the component told where the new line goes and that the
+// window numbers it; the key becomes "Nuovo".
+void CompletaInserisci(EditorRighe &e, QString &psKey);
+
+// Drops a new line with no account typed, without the component's question; `buttonComando`
+// is the window's own command handler.
+void AnnullaIns(
+    EditorRighe &e, const QLineEdit *conto, const std::function<QString(const QString &)> &buttonComando);
+
+// The number a new line takes before it is written (inside the save's unit of work): with an
+// insertion point the lines from there on move down one place and the line takes it; otherwise
+// the highest number + 1. Its RigLiv is the highest + 1.
+int32_t NumeroNuovaRiga(EditorRighe &e);
+// Moves the lines down from the insertion point (inside the save's unit of work).
+void ApriPostoNuovaRiga(EditorRighe &e);
+
+// The read-write switch: 0 read-only. The entry is read-only also with a journal state or a VAT
+// state; then the notice shows, the buttons that add or delete lines hide and the component
+// refuses every change. "Duplica" is always hidden.
+void ImpostaAbilRW(EditorRighe &e, int16_t piAbilRW, const QString &osStatoGio, const QString &osStatoIva);
+
+} // namespace pn

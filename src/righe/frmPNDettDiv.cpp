@@ -1,0 +1,940 @@
+#include "righe/frmPNDettDiv.h"
+
+#include "common/ColoraRegIva.h"
+#include "common/ProteggiEvento.h"
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "contesto/ParametriHost.h"
+#include "iva/CalcoloIva.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/host/MenuClient.h"
+#include "platform/ui/MarcaErrore.h"
+#include "platform/ui/ModelloLinee.h"
+#include "platform/util/CodiciConto.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "regole/ArrotondamentoIva.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace pn {
+
+namespace {
+
+const QString Inesistente = QStringLiteral("** INESISTENTE **");
+const QString TitoloQuadratura = QStringLiteral("Controllo quadratura registrazione");
+
+bool uguale(const QString &a, const char *b)
+{
+    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// The list of toolbar commands, with their tooltips.
+struct VocePulsante
+{
+    const char *chiave;
+    const char *suggerimento;
+};
+constexpr VocePulsante Pulsanti[] = {
+    { "Nuovo", "(N) Nuovo" },
+    { "Salva", "(S) Salva" },
+    { "Annulla", "(A) Annulla" },
+    { "Inserisci", "(F10) Inserisci riga" },
+    { "Duplica", "Duplica" },
+    { "Cancella", "(C) Cancella" },
+    { "Taglia", "(X) Taglia" },
+    { "Copia", "(O) Copia" },
+    { "Incolla", "(W) Incolla" },
+    { "Chiudi", "(H) Chiudi" },
+};
+
+} // namespace
+
+frmPNDettDiv::frmPNDettDiv(const Contesto &ctx, QWidget *parent)
+    : Finestra(QStringLiteral("frmPNDettDiv"), parent)
+    , ctx_(ctx)
+{
+    crea();
+}
+
+frmPNDettDiv::~frmPNDettDiv() = default;
+
+void frmPNDettDiv::crea()
+{
+    setWindowTitle(QStringLiteral("Dettaglio movimenti"));
+    auto *principale = new QVBoxLayout(this);
+    tolLinPag = new QToolBar(this);
+    for (const VocePulsante &p : Pulsanti) {
+        QAction *a = tolLinPag->addAction(QString::fromLatin1(p.chiave));
+        a->setObjectName(QString::fromLatin1(p.chiave));
+        a->setToolTip(QString::fromLatin1(p.suggerimento));
+        const QString chiave = QString::fromLatin1(p.chiave);
+        connect(a, &QAction::triggered, this,
+            [this, chiave] { ProteggiEvento([this, chiave] { Comando(chiave); }); });
+    }
+    principale->addWidget(tolLinPag);
+    dbgRiga = new QTableView(this);
+    principale->addWidget(dbgRiga);
+
+    picDett = new QWidget(this);
+    auto *g = new QGridLayout(picDett);
+    const std::pair<int, const char *> campi[] = { { 10, "Riga" }, { 20, "Conto" }, { 30, "Importo" },
+        { 40, "" }, { 50, "Cambio" }, { 60, "Importo moneta corrente" }, { 70, "Protocollo" }, { 80, "" },
+        { 90, "" }, { 100, "Documento" }, { 110, "" }, { 120, "" }, { 121, "" }, { 125, "" },
+        { 130, "Centro di costo" }, { 140, "Descrizione" }, { 150, "Contropartita" }, { 290, "" } };
+    int riga = 0;
+    for (const auto &[indice, etichetta] : campi) {
+        auto *t = txt.Aggiungi(indice, new QLineEdit(picDett));
+        if (*etichetta == 0) {
+            t->setVisible(false);
+            continue;
+        }
+        g->addWidget(new QLabel(QString::fromLatin1(etichetta), picDett), riga, 0);
+        g->addWidget(t, riga, 1);
+        ++riga;
+    }
+    for (int i : { 20, 25, 130, 150 })
+        g->addWidget(
+            Lab.Aggiungi(i, new QLabel(picDett)), i == 25 ? 1 : (i == 20 ? 1 : (i == 130 ? 10 : 12)), 2);
+    for (auto **h : { &txtRigLiv, &txtTipoPartita, &txtTipoCPartita, &txtGruppo, &txtMastro, &txtConto,
+             &txtGruppoC, &txtMastroC, &txtContoC }) {
+        *h = new QLineEdit(picDett);
+        (*h)->setVisible(false);
+    }
+    label1.Aggiungi(28, new QLabel(QStringLiteral("Conto in negativo"), picDett))->setVisible(false);
+    label1(28)->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    g->addWidget(label1(28), 1, 3);
+    FraDareAvere = new QGroupBox(picDett);
+    auto *da = new QHBoxLayout(FraDareAvere);
+    OptDare = new QRadioButton(QStringLiteral("Dare:"), FraDareAvere);
+    OptAvere = new QRadioButton(QStringLiteral("Avere:"), FraDareAvere);
+    da->addWidget(OptDare);
+    da->addWidget(OptAvere);
+    g->addWidget(FraDareAvere, 2, 2);
+    connect(OptDare, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            txt(40)->setText(QStringLiteral("D"));
+    });
+    connect(OptAvere, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            txt(40)->setText(QStringLiteral("A"));
+    });
+    Che.Aggiungi(290, new QCheckBox(QStringLiteral("Iva per cassa"), picDett));
+    g->addWidget(Che(290), riga, 1);
+    connect(Che(290), &QCheckBox::toggled, this,
+        [this](bool on) { txt(290)->setText(on ? QStringLiteral("S") : QStringLiteral("N")); });
+    comHlp.Aggiungi(120, new QPushButton(QStringLiteral("Lis&ta Partite"), picDett));
+    comNoteCF = new QPushButton(QStringLiteral("Note"), picDett);
+    g->addWidget(comHlp(120), 9, 2);
+    g->addWidget(comNoteCF, 9, 3);
+    principale->addWidget(picDett);
+
+    // The account fields show the three parts of the bound columns joined by "-".
+    connect(txt(20), &QLineEdit::textChanged, this, [this](const QString &t) {
+        QString gr, ma, co;
+        DividiConto(ggUtil().CodiceDaCampo(t, QStringLiteral("Conto")), gr, ma, co);
+        txtGruppo->setText(gr);
+        txtMastro->setText(ma);
+        txtConto->setText(co);
+    });
+    connect(txt(150), &QLineEdit::textChanged, this, [this](const QString &t) {
+        QString gr, ma, co;
+        DividiConto(ggUtil().CodiceDaCampo(t, QStringLiteral("Conto")), gr, ma, co);
+        txtGruppoC->setText(gr);
+        txtMastroC->setText(ma);
+        txtContoC->setText(co);
+    });
+
+    auto *totali = new QWidget(this);
+    auto *gt = new QGridLayout(totali);
+    picTotValuta = new QWidget(totali);
+    auto *gv = new QGridLayout(picTotValuta);
+    gv->addWidget(new QLabel(QStringLiteral("Totali in Valuta:"), picTotValuta), 0, 0);
+    const std::pair<int, const char *> etichette[]
+        = { { 210, "Totale Dare:" }, { 220, "Totale Avere:" }, { 230, "Saldo:" } };
+    int c = 1;
+    for (const auto &[i, e] : etichette) {
+        gv->addWidget(new QLabel(QString::fromLatin1(e), picTotValuta), 0, c++);
+        gv->addWidget(Lab.Aggiungi(i, new QLabel(picTotValuta)), 0, c++);
+    }
+    gt->addWidget(picTotValuta, 0, 0, 1, 6);
+    c = 0;
+    for (const auto &[i, e] : { std::pair<int, const char *> { 250, "Totale Dare:" },
+             { 260, "Totale Avere:" }, { 270, "Saldo:" } }) {
+        gt->addWidget(new QLabel(QString::fromLatin1(e), totali), 1, c++);
+        gt->addWidget(Lab.Aggiungi(i, new QLabel(totali)), 1, c++);
+    }
+    principale->addWidget(totali);
+    txtRiga = new QLineEdit(this);
+    txtRiga->setReadOnly(true);
+    principale->addWidget(txtRiga);
+    label1.Aggiungi(280, new QLabel(QStringLiteral("Solo Visualizzazione"), this))->setVisible(false);
+    label1(280)->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    principale->addWidget(label1(280));
+}
+
+QAction *frmPNDettDiv::Pulsante(const QString &chiave) const
+{
+    return tolLinPag->findChild<QAction *>(chiave);
+}
+
+RigheMovimento frmPNDettDiv::movimento() const
+{
+    return { osFilePNDetApp, osAnno, osNumReg, 1 };
+}
+
+void frmPNDettDiv::Form_Load()
+{
+    const Tabella *t = catalogo().tabella(osFilePNDetApp);
+    if (!t)
+        throw ErroreVb(
+            3265, QStringLiteral("Tabella delle righe di lavoro non valida: \"%1\"").arg(osFilePNDetApp));
+    osFilePNDetApp = t->nome;
+    if (osMoneta.isEmpty())
+        osMoneta = ctx_.gsMonetaDitta;
+    msInValuta = osMoneta.compare(ctx_.gsMonetaDitta, Qt::CaseInsensitive) != 0 ? QStringLiteral("S")
+                                                                                : QStringLiteral("N");
+    picTotValuta->setVisible(msInValuta == u"S");
+
+    ogLinPag = std::make_unique<PaginaLinee>(MessaggiProgramma());
+    PaginaLinee &p = *ogLinPag;
+    p.ImpostaContesto(ctx_);
+    p.ImpostaTabella(osFilePNDetApp);
+    p.ImpostaContatore(txtRiga);
+    p.ImpostaGriglia(dbgRiga);
+    const QString formatoMon = ggUtil().FormatoNumero(0, oiNumDecMon, {}, true);
+    p.DefinisciCampo(
+        QStringLiteral("RigReg"), txt(10), QStringLiteral("Riga"), 1, {}, 6, 0, QStringLiteral("0"));
+    p.DefinisciCampo(
+        QStringLiteral("RigLiv"), txtRigLiv, QStringLiteral("RigLiv"), 0, {}, 0, 0, QStringLiteral("0"));
+    p.DefinisciCampo(QStringLiteral("GruppoPartita"), txtGruppo, QStringLiteral("Conto"));
+    p.DefinisciCampo(QStringLiteral("MastroPartita"), txtMastro, QStringLiteral("Conto"));
+    p.DefinisciCampo(QStringLiteral("ContoPartita"), txtConto, QStringLiteral("Conto"));
+    p.DefinisciCampo(QStringLiteral("TipoPartita"), txtTipoPartita);
+    p.DefinisciCampo(
+        QStringLiteral("ImportoMon"), txt(30), QStringLiteral("Importo"), 0, {}, 0, 0, formatoMon);
+    p.DefinisciCampo(QStringLiteral("DareAvere"), txt(40), QStringLiteral("Dare/Avere"), 0, osSegnoPrinc);
+    p.DefinisciCampo(QStringLiteral("Cambio"), txt(50), QStringLiteral("Cambio"), 0, osCambio);
+    p.DefinisciCampo(QStringLiteral("Importo"), txt(60), QStringLiteral("Importo moneta corrente"), 0, {}, 0,
+        0, ggUtil().FormatoNumero(0, ctx_.monDitta.numDec, {}, true));
+    p.DefinisciCampo(QStringLiteral("PreProt"), txt(70), QStringLiteral("Prefisso protocollo"));
+    p.DefinisciCampo(QStringLiteral("NumProt"), txt(80), QStringLiteral("Numero protocollo"));
+    p.DefinisciCampo(QStringLiteral("DataProt"), txt(90), QStringLiteral("Data protocollo"));
+    p.DefinisciCampo(QStringLiteral("PreDoc"), txt(100), QStringLiteral("Prefisso documento"));
+    p.DefinisciCampo(QStringLiteral("NumDoc"), txt(110), QStringLiteral("Numero documento"));
+    p.DefinisciCampo(QStringLiteral("DataDoc"), txt(120), QStringLiteral("Data documento"));
+    p.DefinisciCampo(QStringLiteral("NumReg"), txt(121), {}, 0, QString::number(osNumReg));
+    p.DefinisciCampo(QStringLiteral("Anno"), txt(125), {}, 0, QString::number(osAnno));
+    p.DefinisciCampo(
+        QStringLiteral("CentroDiCosto"), txt(130), QStringLiteral("Centro di costo"), 0, osCentroDiCosto);
+    p.DefinisciCampo(QStringLiteral("DescrAgg"), txt(140), QStringLiteral("Descrizione"));
+    p.DefinisciCampo(QStringLiteral("GruppoCPartita"), txtGruppoC, QStringLiteral("Contropartita"));
+    p.DefinisciCampo(QStringLiteral("MastroCPartita"), txtMastroC, QStringLiteral("Contropartita"));
+    p.DefinisciCampo(QStringLiteral("ContoCPartita"), txtContoC, QStringLiteral("Contropartita"));
+    p.DefinisciCampo(QStringLiteral("TipoCPartita"), txtTipoCPartita);
+    p.DefinisciCampo(QStringLiteral("IvaPerCassa"), txt(290), {}, 0, QStringLiteral("N"));
+    for (OpLinee op : { OpLinee::NuovaRiga, OpLinee::SalvaRiga, OpLinee::ScriviRiga, OpLinee::Cancella,
+             OpLinee::LineaMostrata, OpLinee::StatoCambiato })
+        p.ChiediEvento(op, true);
+    p.ImpostaFormatoImporti(formatoMon);
+
+    righe.ctx = &ctx_;
+    righe.pagina = &p;
+    righe.griglia = dbgRiga;
+    righe.righe = movimento();
+    righe.numeroRiga = txt(10);
+    righe.incolla = Pulsante(QStringLiteral("Incolla"));
+    righe.avvisoSolaLettura = label1(280);
+    righe.pulsantiModifica = { Pulsante(QStringLiteral("Nuovo")), Pulsante(QStringLiteral("Inserisci")),
+        Pulsante(QStringLiteral("Cancella")) };
+    righe.duplica = Pulsante(QStringLiteral("Duplica"));
+    righe.contatore = txtRiga;
+    righe.incolla->setEnabled(false);
+
+    p.Collega(*this, ctx_.Db(), ctx_.gsConnessione);
+}
+
+std::vector<CriterioRicerca> frmPNDettDiv::PrepSql()
+{
+    return { { QStringLiteral("Anno"), OperatoreRicerca::Uguale, QVariant(static_cast<int>(osAnno)) },
+        { QStringLiteral("NumReg"), OperatoreRicerca::Uguale, QVariant(static_cast<qlonglong>(osNumReg)) } };
+}
+
+void frmPNDettDiv::ImpostaAbilRW(int16_t piAbilRW)
+{
+    oiAbilRW = piAbilRW;
+    pn::ImpostaAbilRW(righe, piAbilRW, osStatoGio, osStatoIva);
+}
+
+QString frmPNDettDiv::Comando(const QString &psKey)
+{
+    QString tasto = psKey;
+    righe.mbInserisci = false;
+    // "Salva" on a line inserted between others saves it and inserts the next one.
+    if (uguale(tasto, "Salva") && ogLinPag && LinPag().StatoLinPag() == 2 && righe.mbInsTraRighe)
+        tasto = QStringLiteral("Inserisci");
+    QString esito;
+    try {
+        if (uguale(tasto, "Copia")) {
+            CopiaTagliaMov(righe, SegnoCopia);
+            return {};
+        }
+        if (uguale(tasto, "Taglia")) {
+            CopiaTagliaMov(righe, SegnoTaglia);
+            return {};
+        }
+        if (uguale(tasto, "Incolla")) {
+            IncollaMov(righe);
+            return {};
+        }
+        if (uguale(tasto, "Inserisci")) {
+            if (LinPag().LetturaScrittura() == 0)
+                return {};
+            bool nuovaNonInserita = false;
+            if (LinPag().StatoLinPag() == 2) {
+                nuovaNonInserita = !righe.mbInsTraRighe;
+                righe.mbInserisci = righe.mbInsTraRighe;
+                if (QString r = LinPag().RisolviInSospeso(); !r.isEmpty())
+                    return r;
+            } else {
+                righe.mbInserisci = true;
+            }
+            righe.miRigaIns
+                = ggUtil().CLungo(txt(10)->text().isEmpty() ? QStringLiteral("0") : txt(10)->text())
+                + (nuovaNonInserita ? 1 : 0);
+            CompletaInserisci(righe, tasto);
+        }
+        esito = LinPag().EseguiTasto(tasto);
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+        esito = e.descrizione;
+    }
+    righe.mbInsTraRighe = righe.mbInserisci;
+    return esito;
+}
+
+// --- line-page callbacks -------------------------------------------------------------------------
+
+QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray)
+{
+    Q_UNUSED(pvRit)
+    switch (piOper) {
+    case OpLinee::NuovaRiga:
+        Lab(20)->clear();
+        Lab(150)->clear();
+        Lab(130)->clear();
+        Lab(25)->clear();
+        label1(28)->setVisible(false);
+        break;
+    case OpLinee::SalvaRiga:
+        if (LinPag().StatoLinPag() == 2) {
+            const int32_t numero = NumeroNuovaRiga(righe);
+            txt(10)->setText(QString::number(numero));
+            txtRigLiv->setText(QString::number(righe.mlMaxRigLiv));
+        }
+        break;
+    case OpLinee::ScriviRiga:
+        if (LinPag().StatoLinPag() == 2)
+            ApriPostoNuovaRiga(righe);
+        break;
+    case OpLinee::Cancella:
+        miRigaCanc = pvArray.value(0).toInt() > 1 ? 0 : ggUtil().CLungo(txt(10)->text());
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray)
+{
+    switch (piOper) {
+    case OpLinee::StatoCambiato:
+        if (pvArray.value(0).toInt() != 2) {
+            righe.miRigaIns = 0;
+            righe.mbInsTraRighe = false;
+            LinPag().ImpostaNumerazione(0);
+            LinPag().VaiRiga(-1);
+            LinPag().ImpostaRecordset(-1);
+        }
+        break;
+    case OpLinee::NuovaRiga:
+        mostraConti();
+        if (!importo(txt(30)->text()).zero())
+            CalcImpMonCor();
+        AggNonText();
+        break;
+    case OpLinee::SalvaRiga:
+        // The lines after an inserted one were renumbered: the grid reads them again.
+        if (pvRit.toString().isEmpty() && righe.miRigaIns > 0)
+            LinPag().AggiornaLista();
+        else if (!pvRit.toString().isEmpty() && LinPag().StatoLinPag() == 2)
+            --righe.mlMaxRigLiv;
+        break;
+    case OpLinee::ScriviRiga:
+        CalcLabTot();
+        break;
+    case OpLinee::LineaMostrata:
+        mostraConti();
+        if (LinPag().StatoLinPag() != 2) {
+            MostraConto(false);
+            MostraCentroDiCosto(false);
+            MostraControPartita(false);
+        }
+        AggNonText();
+        break;
+    case OpLinee::Cancella:
+        if (pvRit.toString().isEmpty()) {
+            if (miRigaCanc < 1)
+                RenumRighe(ctx_, movimento());
+            else
+                SpostaRighe(ctx_, movimento(), miRigaCanc, -1, ScostamentoInserimento);
+            miRigaCanc = 0;
+        }
+        CalcLabTot();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void frmPNDettDiv::ChiudiFrm()
+{
+    Scarica();
+}
+
+void frmPNDettDiv::MenuFrm()
+{
+    msStato = QStringLiteral("Ritorno al menu non ancora disponibile dal dettaglio");
+}
+
+// --- display of the line -------------------------------------------------------------------------
+
+QString frmPNDettDiv::leggiTesto(int indice) const
+{
+    return txt(indice)->text();
+}
+
+Valuta frmPNDettDiv::importo(const QString &testo) const
+{
+    return Valuta::daTesto(testo).value_or(Valuta());
+}
+
+QString frmPNDettDiv::formato(Valuta v, int decimali) const
+{
+    return ggUtil().FormatoNumero(QVariant::fromValue(v.toDouble()), decimali, {}, false,
+        QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
+}
+
+void frmPNDettDiv::MostraConto(bool pbModif)
+{
+    // Without a lookup list here: an unknown account shows as such in its description.
+    QString gr, ma, co;
+    DividiConto(ggUtil().CodiceDaCampo(txt(20)->text(), QStringLiteral("Conto")), gr, ma, co);
+    QString tipo, cdcObblig, cdc;
+    bool trovato = false;
+    msNoteCF.clear();
+    msCompGiornMens.clear();
+    if (txt(20)->text().trimmed().isEmpty()) {
+        Lab(20)->clear();
+    } else {
+        const Utilita &u = ggUtil();
+        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
+            QStringLiteral("SELECT Descrizione, Tipo, NoteCF, CdcObblig, CDC, CompGiornMens FROM PianoConti "
+                           "WHERE Gruppo = %1 AND Mastro = %2 AND Conto = %3")
+                .arg(u.FormatSql(gr, tiposql::Testo), u.FormatSql(ma, tiposql::Testo),
+                    u.FormatSql(co, tiposql::Testo)));
+        if (q.next()) {
+            trovato = true;
+            Lab(20)->setText(q.value(0).toString());
+            tipo = q.value(1).toString();
+            msNoteCF = q.value(2).toString();
+            cdcObblig = q.value(3).toString();
+            cdc = q.value(4).toString();
+            msCompGiornMens = q.value(5).toString();
+        } else {
+            Lab(20)->setText(Inesistente);
+        }
+    }
+    // A line only shown keeps the kind it was saved with when its account is gone.
+    if (pbModif || trovato)
+        txtTipoPartita->setText(tipo);
+    tipo = txtTipoPartita->text().trimmed();
+    PaginaLinee &p = LinPag();
+    if (uguale(cdcObblig, "S")) {
+        p.Ricalcola(QStringLiteral("CentroDiCosto"))->oiObblig = -1;
+        if (pbModif) {
+            txt(130)->setText(cdc);
+            MostraCentroDiCosto(false);
+        }
+    } else {
+        p.Ricalcola(QStringLiteral("CentroDiCosto"))->oiObblig = 0;
+    }
+    const bool clienteFornitore = (tipo == u"3" || tipo == u"2") && !uguale(osTipoArcPn, "F");
+    if (uguale(osObbProtocollo, "S"))
+        for (const char *c : { "PreProt", "NumProt", "DataProt" })
+            p.Ricalcola(QString::fromLatin1(c))->oiObblig = clienteFornitore ? -1 : 0;
+    if (uguale(osObbDocumento, "S"))
+        for (const char *c : { "PreDoc", "NumDoc", "DataDoc" })
+            p.Ricalcola(QString::fromLatin1(c))->oiObblig = clienteFornitore ? -1 : 0;
+
+    Lab(25)->clear();
+    if (!gr.isEmpty()) {
+        const Utilita &u = ggUtil();
+        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
+            QStringLiteral("SELECT SaldoIniziale, ProgrDare, ProgrAvere FROM PdcProg WHERE Anno = %1 AND "
+                           "CoPartGruppo = %2 AND CoPartMastro = %3 AND CoPartConto = %4")
+                .arg(u.FormatSql(osAnno, tiposql::Intero), u.FormatSql(gr, tiposql::Testo),
+                    u.FormatSql(ma, tiposql::Testo), u.FormatSql(co, tiposql::Testo)));
+        if (q.next()) {
+            Valuta saldo;
+            bool riga = false;
+            do {
+                saldo += u.CValuta(q.value(0), true) + u.CValuta(q.value(1), true)
+                    - u.CValuta(q.value(2), true);
+                riga = true;
+            } while (q.next());
+            if (riga)
+                Lab(25)->setText(formato(saldo, ctx_.monDitta.numDec));
+        }
+    }
+    comHlp(120)->setVisible(clienteFornitore);
+    comNoteCF->setVisible(clienteFornitore);
+    ContrCassaNeg();
+}
+
+void frmPNDettDiv::mostraConti()
+{
+    auto unisci = [](const QLineEdit *g, const QLineEdit *m, const QLineEdit *c) {
+        if (g->text().isEmpty() && m->text().isEmpty() && c->text().isEmpty())
+            return QString();
+        return g->text() + u'-' + m->text() + u'-' + c->text();
+    };
+    txt(20)->setText(unisci(txtGruppo, txtMastro, txtConto));
+    txt(150)->setText(unisci(txtGruppoC, txtMastroC, txtContoC));
+}
+
+void frmPNDettDiv::MostraControPartita(bool pbHelp)
+{
+    Q_UNUSED(pbHelp)
+    QString gr, ma, co;
+    DividiConto(ggUtil().CodiceDaCampo(txt(150)->text(), QStringLiteral("Conto")), gr, ma, co);
+    QString tipo;
+    if (txt(150)->text().trimmed().isEmpty()) {
+        Lab(150)->clear();
+    } else {
+        const Utilita &u = ggUtil();
+        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
+            QStringLiteral(
+                "SELECT Descrizione, Tipo FROM PianoConti WHERE Gruppo = %1 AND Mastro = %2 AND Conto = %3")
+                .arg(u.FormatSql(gr, tiposql::Testo), u.FormatSql(ma, tiposql::Testo),
+                    u.FormatSql(co, tiposql::Testo)));
+        if (q.next()) {
+            Lab(150)->setText(q.value(0).toString());
+            tipo = q.value(1).toString();
+        } else {
+            Lab(150)->setText(Inesistente);
+            if (!pbHelp)
+                return;
+        }
+    }
+    txtTipoCPartita->setText(tipo);
+}
+
+void frmPNDettDiv::MostraCentroDiCosto(bool pbHelp)
+{
+    Q_UNUSED(pbHelp)
+    const QString codice = txt(130)->text().trimmed();
+    if (codice.isEmpty()) {
+        Lab(130)->clear();
+        return;
+    }
+    QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
+        QStringLiteral("SELECT Descrizione FROM CentriDiCosto WHERE CentroDiCosto = %1")
+            .arg(ggUtil().FormatSql(codice, tiposql::Testo)));
+    Lab(130)->setText(q.next() ? q.value(0).toString() : Inesistente);
+}
+
+void frmPNDettDiv::AggNonText()
+{
+    const bool pannello = picDett->isEnabled();
+    const bool cornice = FraDareAvere->isEnabled();
+    if (pannello)
+        FraDareAvere->setEnabled(true);
+    const QSignalBlocker b1(OptDare), b2(OptAvere), b3(Che(290));
+    if (uguale(txt(40)->text(), "D"))
+        OptDare->setChecked(true);
+    else
+        OptAvere->setChecked(true);
+    if (pannello)
+        FraDareAvere->setEnabled(cornice);
+    Che(290)->setChecked(uguale(txt(290)->text(), "S"));
+}
+
+// --- amounts and totals --------------------------------------------------------------------------
+
+Valuta frmPNDettDiv::CalcValCambio(Valuta pvValore) const
+{
+    MovimentoIva mov;
+    mov.osMoneta = osMoneta;
+    mov.osCambio = txt(50)->text();
+    mov.osMonOper = osMonOper;
+    mov.oiNumDecMon = oiNumDecMon;
+    mov.msMonEstera = msInValuta;
+    return pn::CalcValCambio(ctx_, mov, pvValore);
+}
+
+QString frmPNDettDiv::CalcValCambio(Valuta pvValore, int16_t ovNumDecMon) const
+{
+    return formato(CalcValCambio(pvValore), ovNumDecMon);
+}
+
+void frmPNDettDiv::CalcImpMonCor()
+{
+    txt(60)->setText(CalcValCambio(importo(txt(30)->text()), ctx_.monDitta.numDec));
+    ContrCassaNeg();
+}
+
+void frmPNDettDiv::MostraTotDocum()
+{
+    righe.mlMaxRigLiv = MaxRigLiv(ctx_, movimento());
+    CalcLabTot();
+}
+
+void frmPNDettDiv::CalcLabTot()
+{
+    const Utilita &u = ggUtil();
+    const QString a = u.FormatSql(QStringLiteral("A"), tiposql::Testo);
+    const QString d = u.FormatSql(QStringLiteral("D"), tiposql::Testo);
+    QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
+        QStringLiteral("SELECT SUM(CASE WHEN DareAvere = %1 THEN ImportoMon ELSE 0 END) AS SommaAvereMon, "
+                       "SUM(CASE WHEN DareAvere = %2 THEN ImportoMon ELSE 0 END) AS SommaDareMon, "
+                       "SUM(CASE WHEN DareAvere = %1 THEN Importo ELSE 0 END) AS SommaAvere, "
+                       "SUM(CASE WHEN DareAvere = %2 THEN Importo ELSE 0 END) AS SommaDare "
+                       "FROM %3 WHERE Anno = %4 AND NumReg = %5")
+            .arg(a, d, osFilePNDetApp, u.FormatSql(osAnno, tiposql::Intero),
+                u.FormatSql(osNumReg, tiposql::Lungo)));
+    Valuta avereMon, dareMon, avere, dare;
+    if (q.next()) {
+        avereMon = u.CValuta(q.value(0), true);
+        dareMon = u.CValuta(q.value(1), true);
+        avere = u.CValuta(q.value(2), true);
+        dare = u.CValuta(q.value(3), true);
+    }
+    const int decGest = ctx_.monDitta.numDec;
+    Lab(210)->setText(formato(dareMon, oiNumDecMon));
+    Lab(220)->setText(formato(avereMon, oiNumDecMon));
+    const Valuta saldoMon = dareMon - avereMon;
+    Lab(230)->setText(formato(saldoMon, oiNumDecMon));
+    Lab(250)->setText(formato(dare, decGest));
+    Lab(260)->setText(formato(avere, decGest));
+    const Valuta saldo = dare - avere;
+    Lab(270)->setText(formato(saldo, decGest));
+
+    PaginaLinee &p = LinPag();
+    CampoLinea *impMon = p.Ricalcola(QStringLiteral("ImportoMon"));
+    CampoLinea *imp = p.Ricalcola(QStringLiteral("Importo"));
+    CampoLinea *segno = p.Ricalcola(QStringLiteral("DareAvere"));
+    impMon->osAzzCampo.clear();
+    imp->osAzzCampo.clear();
+    segno->osAzzCampo = osSegnoPrinc;
+
+    const QString totDoc
+        = osMoneta.compare(ctx_.gsMonetaDitta, Qt::CaseInsensitive) != 0 ? osTotDocumMon : osTotDocum;
+    if (!totDoc.trimmed().isEmpty()) {
+        const Valuta resto = u.CValuta(totDoc, true) - (uguale(osSegnoPrinc, "D") ? dareMon : avereMon);
+        if (ConfrontaImporti(resto, Valuta(), -8) == 1) {
+            impMon->osAzzCampo = formato(resto, oiNumDecMon);
+            segno->osAzzCampo = osSegnoPrinc;
+            return;
+        }
+    }
+    if (ConfrontaImporti(saldoMon, Valuta(), -8) != 0) {
+        if (saldoMon > Valuta()) {
+            impMon->osAzzCampo = formato(saldoMon, oiNumDecMon);
+            segno->osAzzCampo = QStringLiteral("A");
+        } else {
+            impMon->osAzzCampo = formato(-saldoMon, oiNumDecMon);
+            segno->osAzzCampo = QStringLiteral("D");
+        }
+        return;
+    }
+    if (ConfrontaImporti(saldo, Valuta(), -8) == 0) {
+        const bool vuoti = dare.zero() && avere.zero();
+        impMon->osAzzCampo = vuoti && !totDoc.trimmed().isEmpty() ? totDoc : QStringLiteral("0");
+        segno->osAzzCampo = osSegnoPrinc;
+        imp->osAzzCampo = impMon->osAzzCampo;
+        return;
+    }
+    impMon->osAzzCampo = QStringLiteral("0");
+    if (saldo > Valuta()) {
+        imp->osAzzCampo = formato(saldo, decGest);
+        segno->osAzzCampo = QStringLiteral("A");
+    } else {
+        imp->osAzzCampo = formato(-saldo, decGest);
+        segno->osAzzCampo = QStringLiteral("D");
+    }
+}
+
+// --- checks --------------------------------------------------------------------------------------
+
+bool frmPNDettDiv::Controllo()
+{
+    try {
+        const Utilita &u = ggUtil();
+        if (!LinPag().TestoInSospeso(-1).isEmpty() && LinPag().LetturaScrittura() != 0) {
+            frmMsgCom::msgCom(QStringLiteral("Salvare i dati prima di uscire"));
+            return false;
+        }
+        LinPag().Modello().CaricaTutto();
+        if (LinPag().Modello().rowCount() == 0) {
+            frmMsgCom::msgCom(QStringLiteral("Impossibile uscire senza aver inserito i dati"));
+            return false;
+        }
+        const Valuta saldoMon = u.CValuta(Lab(230)->text(), true);
+        if (ConfrontaImporti(saldoMon, Valuta(), -8) != 0) {
+            frmMsgCom::msgCom(QStringLiteral("Totale Dare diverso dal totale Avere (")
+                    + formato(saldoMon, oiNumDecMon) + u')',
+                QStringLiteral("&Ok"), std::nullopt, std::nullopt, TitoloQuadratura);
+            return false;
+        }
+        const Valuta saldo = u.CValuta(Lab(270)->text(), true);
+        if (msInValuta == u"S" && ConfrontaImporti(saldo, Valuta(), -8) != 0) {
+            frmMsgCom::msgCom(QStringLiteral("Totale nella moneta corrente Dare diverso dal totale Avere (")
+                    + formato(saldo, ctx_.monDitta.numDec) + u')',
+                QStringLiteral("&Ok"), std::nullopt, std::nullopt, TitoloQuadratura);
+            return false;
+        }
+        const Valuta dare = u.CValuta(Lab(210)->text(), true);
+        // Only "&Si" goes on: a question that could not be shown (answer 0) refuses, as "&No" does.
+        if (obInIns) {
+            Valuta totDoc = u.CValuta(
+                osMoneta.compare(ctx_.gsMonetaDitta, Qt::CaseInsensitive) != 0 ? osTotDocumMon : osTotDocum,
+                true);
+            if (totDoc.zero())
+                totDoc = dare;
+            if (ConfrontaImporti(dare, totDoc, -8) != 0
+                && frmMsgCom::msgCom(QStringLiteral("Totale Dare diverso da quello indicato, Confermi"),
+                       QStringLiteral("&Si"), QStringLiteral("&No"), std::nullopt, TitoloQuadratura)
+                    != 1)
+                return false;
+        }
+        if (ConfrontaImporti(dare, Valuta(), -8) == 0
+            && frmMsgCom::msgCom(QStringLiteral("Totale documento a 0, Confermi"), QStringLiteral("&Si"),
+                   QStringLiteral("&No"), std::nullopt, TitoloQuadratura)
+                != 1)
+            return false;
+        return true;
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+        return false;
+    }
+}
+
+bool frmPNDettDiv::FaiInsoluto()
+{
+    if (!uguale(osCausInsoluto, "S"))
+        return true;
+    try {
+        const Utilita &u = ggUtil();
+        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
+            QStringLiteral(
+                "SELECT TipoPartita, DareAvere FROM %1 WHERE Anno = %2 AND NumReg = %3 ORDER BY RigReg")
+                .arg(osFilePNDetApp, u.FormatSql(osAnno, tiposql::Intero),
+                    u.FormatSql(osNumReg, tiposql::Lungo)));
+        int conta = 0;
+        QString tipo, lato;
+        while (q.next()) {
+            if (conta == 0) {
+                tipo = q.value(0).toString();
+                lato = q.value(1).toString();
+            }
+            ++conta;
+        }
+        QString motivo;
+        if (conta >= 3)
+            motivo = QStringLiteral("Troppe righe di dettaglio per un insoluto");
+        else if (conta == 0 || !uguale(tipo, "3"))
+            motivo = QStringLiteral("Per registrare un insoluto la prima riga deve essere di un cliente");
+        else if (!uguale(lato, "D"))
+            motivo = QStringLiteral("Per registrare un insoluto la prima riga deve essere in dare");
+        bool risultato = true;
+        if (!motivo.isEmpty()
+            && frmMsgCom::msgCom(motivo
+                       + QStringLiteral(
+                           "\r\nVuoi completare la registrazione ed annullare creazione insoluto\r\n"
+                           "o vuoi modificare la registrazione?"),
+                   QStringLiteral("&Annulla"), QStringLiteral("&Modifica"))
+                == 2)
+            risultato = false;
+        mbInsolutoOk = motivo.isEmpty();
+        return risultato;
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+        return false;
+    }
+}
+
+void frmPNDettDiv::ContrCassaNeg()
+{
+    label1(28)->setVisible(false);
+    if (LinPag().StatoLinPag() != 2 && !obInIns)
+        return;
+    if (txt(20)->text().trimmed().isEmpty() || InErrore(txt(20)) || txt(60)->text().trimmed().isEmpty()
+        || InErrore(txt(60)))
+        return;
+    const Utilita &u = ggUtil();
+    const QString conto = u.CodiceDaCampo(txt(20)->text(), QStringLiteral("Conto"));
+    auto stesso = [&](const QString &altro) {
+        return u.CodiceDaCampo(u.FormattaCodice(altro, QStringLiteral("Conto")), QStringLiteral("Conto"))
+                   .compare(conto, Qt::CaseInsensitive)
+            == 0;
+    };
+    bool cassa = false;
+    if (ctx_.ggMenuClient) {
+        MenuClient &host = ctx_.Host();
+        const QString cassaDitta
+            = host.LeggiParMenu(QStringLiteral("CauCon.GruppoCassaCont"), QString()).toString()
+            + host.LeggiParMenu(QStringLiteral("CauCon.MastroCassaCont"), QString()).toString()
+            + host.LeggiParMenu(QStringLiteral("CauCon.ContoCassaCont"), QString()).toString();
+        cassa = !cassaDitta.trimmed().isEmpty() && stesso(cassaDitta);
+        for (int i = 0; !cassa; ++i) {
+            const QString chiave = i == 0 ? QStringLiteral("ContoNeg0") : QStringLiteral("ContoNeg%1").arg(i);
+            const QString valore = LeggiPersonal(ctx_, QStringLiteral("PN"), chiave, QString());
+            if (valore.trimmed().isEmpty())
+                break;
+            cassa = stesso(valore);
+        }
+    }
+    if (!cassa)
+        return;
+    const Valuta saldo = u.CValuta(Lab(25)->text(), true);
+    const Valuta imp = u.CValuta(txt(60)->text(), true);
+    const bool negativo = OptAvere->isChecked() ? ConfrontaImporti(saldo, imp, -8) < 0
+                                                : ConfrontaImporti(saldo + imp, Valuta(), -8) < 0;
+    label1(28)->setVisible(negativo);
+}
+
+void frmPNDettDiv::IvaPerCassaControlla()
+{
+    for (int i : { 20, 100, 110, 120 })
+        if (txt(i)->text().trimmed().isEmpty())
+            return;
+    if (InErrore(txt(120)))
+        return;
+    const QString tipo = txtTipoPartita->text().trimmed();
+    if (tipo != u"3" && tipo != u"2")
+        return;
+    if (uguale(osIvaCassaAttiva, "N"))
+        return;
+    const Utilita &u = ggUtil();
+    QString flag = QStringLiteral("N");
+    try {
+        const QDate fine = u.CData(osDataIvaPerCassaA, true);
+        if (!(otDataPeriodo > fine)) {
+            QString gr, ma, co;
+            DividiConto(u.CodiceDaCampo(txt(20)->text(), QStringLiteral("Conto")), gr, ma, co);
+            const Tabella *h = catalogo().tabella(osFilePNTest);
+            const Tabella *l = catalogo().tabella(osFilePNDet);
+            if (!h || !l)
+                throw ErroreVb(3265, QStringLiteral("Tabelle dell'archivio non valide"));
+            QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
+                QStringLiteral(
+                    "SELECT H.IvaPerCassa FROM %1 H INNER JOIN %2 L ON L.Anno = H.Anno AND L.NumReg = "
+                    "H.NumReg WHERE H.PreDoc = %3 AND H.NumDoc = %4 AND H.DataDoc = %5 AND "
+                    "L.GruppoPartita = %6 AND L.MastroPartita = %7 AND L.ContoPartita = %8 AND "
+                    "L.RigReg = 1 ORDER BY H.Anno, H.NumReg")
+                    .arg(h->nome, l->nome, u.FormatSql(txt(100)->text(), tiposql::Testo),
+                        u.FormatSql(txt(110)->text(), tiposql::Testo),
+                        u.FormatSql(u.CData(txt(120)->text()), tiposql::Data),
+                        u.FormatSql(gr, tiposql::Testo), u.FormatSql(ma, tiposql::Testo),
+                        u.FormatSql(co, tiposql::Testo)));
+            if (q.next()) {
+                flag = uguale(q.value(0).toString(), "S") ? QStringLiteral("S") : QStringLiteral("N");
+            } else {
+                frmMsgCom::msgCom(
+                    QStringLiteral("Documento da incassare/pagare non trovato: impossibile impostare "
+                                   "automaticamente il flag iva per cassa"));
+            }
+        }
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+        return;
+    }
+    const QSignalBlocker b(Che(290));
+    Che(290)->setChecked(flag == u"S");
+    txt(290)->setText(flag);
+}
+
+void frmPNDettDiv::VerifEleRegIvaOK()
+{
+    const QString tipo = QLatin1Char(',') + osTipoCausale.trimmed() + QLatin1Char(',');
+    if (QStringLiteral(",V,VS,IS,").contains(tipo, Qt::CaseInsensitive))
+        ColoraRegIvaVen(ctx_, txt(70));
+    else if (QStringLiteral(",A,AS,PS,").contains(tipo, Qt::CaseInsensitive))
+        ColoraRegIvaAcq(ctx_, txt(70));
+    else if (QStringLiteral(",C,CV,").contains(tipo, Qt::CaseInsensitive))
+        ColoraRegIvaCorr(ctx_, txt(70));
+}
+
+void frmPNDettDiv::CampoCambiato(int indice)
+{
+    switch (indice) {
+    case 20:
+        txt(20)->setText(ggUtil().FormattaCodice(txt(20)->text(), QStringLiteral("Conto")));
+        MostraConto(true);
+        IvaPerCassaControlla();
+        break;
+    case 150:
+        txt(150)->setText(ggUtil().FormattaCodice(txt(150)->text(), QStringLiteral("Conto")));
+        MostraControPartita(true);
+        break;
+    case 30:
+    case 50:
+        if (!txt(indice)->text().trimmed().isEmpty() && !Valuta::daTesto(txt(indice)->text())) {
+            SegnaErrore(txt(indice), ctx_.glColoreErrore);
+            msStato = QStringLiteral("Campo numerico: valore non valido");
+        } else {
+            TogliErrore(txt(indice), ctx_.glColoreSfondo);
+            CalcImpMonCor();
+        }
+        break;
+    case 60:
+        ContrCassaNeg();
+        break;
+    case 70:
+        if (txt(70)->text().isEmpty() && uguale(osObbProtocollo, "S"))
+            txt(70)->setText(QStringLiteral("."));
+        VerifEleRegIvaOK();
+        break;
+    case 100:
+    case 110:
+    case 120:
+        if (indice == 110 && txt(100)->text().isEmpty())
+            txt(100)->setText(QStringLiteral("."));
+        IvaPerCassaControlla();
+        break;
+    case 130:
+        MostraCentroDiCosto(true);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace pn

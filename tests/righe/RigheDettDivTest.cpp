@@ -1,0 +1,246 @@
+#include "BancoRighe.h"
+
+#include "platform/ui/ModelloLinee.h"
+
+namespace pn::test {
+
+// --- read-write switch ---------------------------------------------------------------------------
+
+struct CasoRW
+{
+    const char *nome;
+    int16_t abilRW;
+    const char *statoGio, *statoIva;
+    bool solaLettura;
+};
+
+class LetturaScritturaDettDiv : public ProvaDettDiv
+{
+};
+
+TEST_P(LetturaScritturaDettDiv, AvvisoPulsantiEComponenteConcordano)
+{
+    riga(1, Banca, "D", "10");
+    const std::vector<CasoRW> casi {
+        { "modificabile", 1, "", "  ", false },
+        { "soloLettura", 0, "", "", true },
+        { "statoGiornale", 1, "S", "", true },
+        // The notice used to show while the lines could still be changed and saved.
+        { "ivaNeiProgressivi", 1, "", "A", true },
+    };
+    for (const CasoRW &c : casi) {
+        SCOPED_TRACE(c.nome);
+        f = std::make_unique<frmPNDettDiv>(ctx);
+        f->osAnno = 2026;
+        f->osNumReg = 7;
+        f->osStatoGio = QString::fromLatin1(c.statoGio);
+        f->osStatoIva = QString::fromLatin1(c.statoIva);
+        f->Carica();
+        f->ImpostaAbilRW(c.abilRW);
+        EXPECT_EQ(f->oiAbilRW, c.abilRW);
+        EXPECT_EQ(f->label1(280)->isVisibleTo(f.get()), c.solaLettura);
+        EXPECT_EQ(f->label1(280)->text(), QStringLiteral("Solo Visualizzazione"));
+        for (const char *p : { "Nuovo", "Inserisci", "Cancella" })
+            EXPECT_EQ(f->Pulsante(QString::fromLatin1(p))->isVisible(), !c.solaLettura) << p;
+        EXPECT_FALSE(f->Pulsante(QStringLiteral("Duplica"))->isVisible());
+        EXPECT_EQ(f->LinPag().LetturaScrittura() == 0, c.solaLettura);
+        EXPECT_EQ(f->txtRiga->text(), QStringLiteral("1 / 1"));
+        // A read-only entry keeps its lines whatever the operator tries.
+        f->txt(140)->setText(QStringLiteral("cambiata"));
+        f->Comando(QStringLiteral("Salva"));
+        f->Comando(QStringLiteral("Nuovo"));
+        EXPECT_EQ(valore(QStringLiteral("SELECT DescrAgg FROM MovPnDettApp WHERE RigReg = 1")).toString(),
+            c.solaLettura ? QStringLiteral("riga 1") : QStringLiteral("cambiata"));
+        esegui(QStringLiteral("UPDATE MovPnDettApp SET DescrAgg = 'riga 1'"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, LetturaScritturaDettDiv, PN_MOTORI_DB);
+
+// --- insertion and deletion ----------------------------------------------------------------------
+
+class InserisciDettDiv : public ProvaDettDiv
+{
+protected:
+    void cinqueRighe()
+    {
+        for (int n = 1; n <= 5; ++n)
+            riga(n, Banca, n % 2 ? "D" : "A", "10");
+        apri();
+    }
+};
+
+TEST_P(InserisciDettDiv, InserireTraLeRigheSpostaLeSeguenti)
+{
+    cinqueRighe();
+    vaiA(2);
+    EXPECT_EQ(f->Comando(QStringLiteral("Inserisci")), QString());
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 2);
+    f->txt(20)->setText(QString::fromLatin1(Cassa));
+    f->txt(30)->setText(QStringLiteral("7"));
+    f->CampoCambiato(30);
+    EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    // The new line took number 3 and RigLiv 6; the old 3, 4, 5 follow it.
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 6, 3, 4, 5 }));
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3, 4, 5, 6 }));
+    // "Salva" on an inserted line goes on inserting.
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 2);
+    f->Comando(QStringLiteral("Annulla"));
+    EXPECT_EQ(f->LinPag().Modello().rowCount(), 6);
+}
+
+TEST_P(InserisciDettDiv, NuovoSenzaInserimentoVaInFondo)
+{
+    cinqueRighe();
+    vaiA(1);
+    f->Comando(QStringLiteral("Nuovo"));
+    f->txt(20)->setText(QString::fromLatin1(Cassa));
+    f->txt(30)->setText(QStringLiteral("7"));
+    EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 3, 4, 5, 6 }));
+}
+
+TEST_P(InserisciDettDiv, CancellareUnaRigaRinumeraLeSeguenti)
+{
+    cinqueRighe();
+    vaiA(2);
+    EXPECT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 4, 5 }));
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3, 4 }));
+    EXPECT_EQ(f->Lab(250)->text(), QStringLiteral("20,00"));
+}
+
+TEST_P(InserisciDettDiv, CancellarePiuRigheChiudeIBuchi)
+{
+    cinqueRighe();
+    vaiA(1);
+    seleziona({ 1, 3 });
+    EXPECT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 3, 5 }));
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3 }));
+}
+
+TEST_P(InserisciDettDiv, AnnullaInsSoloSenzaConto)
+{
+    cinqueRighe();
+    f->Comando(QStringLiteral("Nuovo"));
+    f->txt(20)->setText(QString::fromLatin1(Cassa));
+    AnnullaIns(f->righe, f->txt(20), [this](const QString &k) { return f->Comando(k); });
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 2) << "an account was typed: nothing happens";
+    f->LinPag().ScriviOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("S"));
+    f->txt(20)->clear();
+    AnnullaIns(f->righe, f->txt(20), [this](const QString &k) { return f->Comando(k); });
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 1);
+    EXPECT_EQ(f->LinPag().LeggiOpzione(QStringLiteral("MsgAnn")).toString(), QStringLiteral("S"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, InserisciDettDiv, PN_MOTORI_DB);
+
+// --- clipboard -----------------------------------------------------------------------------------
+
+class AppuntiDettDiv : public InserisciDettDiv
+{
+};
+
+TEST_P(AppuntiDettDiv, TagliaDueRigheEIncollaSopraLUltima)
+{
+    cinqueRighe();
+    EXPECT_FALSE(f->Pulsante(QStringLiteral("Incolla"))->isEnabled());
+    vaiA(1);
+    seleziona({ 1, 2 });
+    f->Comando(QStringLiteral("Taglia"));
+    EXPECT_EQ(segnate(), 2);
+    EXPECT_TRUE(f->Pulsante(QStringLiteral("Incolla"))->isEnabled());
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 3, 4, 5 })) << "a cut moves nothing";
+    vaiA(4);
+    messaggi.Rispondi(1);
+    f->Comando(QStringLiteral("Incolla"));
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Ultima riga dei movimenti\r\nVuoi incollare sopra o sotto questa riga"));
+    EXPECT_EQ(messaggi.Ultimo().titolo(), QStringLiteral("Incollare sopra o sotto"));
+    EXPECT_EQ(
+        messaggi.Ultimo().pulsanti(), (QStringList { QStringLiteral("Sopra"), QStringLiteral("Sotto") }));
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 4, 2, 3, 5 }));
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3, 4, 5 }));
+    // The grid stands on old line 2, now line 3.
+    EXPECT_EQ(f->txt(10)->text(), QStringLiteral("3"));
+    EXPECT_EQ(f->txtRigLiv->text(), QStringLiteral("2"));
+    EXPECT_EQ(segnate(), 0);
+    EXPECT_FALSE(f->Pulsante(QStringLiteral("Incolla"))->isEnabled());
+}
+
+TEST_P(AppuntiDettDiv, SottoLUltimaRiga)
+{
+    cinqueRighe();
+    vaiA(0);
+    f->Comando(QStringLiteral("Copia"));
+    vaiA(4);
+    messaggi.Rispondi(2);
+    f->Comando(QStringLiteral("Incolla"));
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 3, 4, 5, 6 }));
+    EXPECT_EQ(valore(QStringLiteral("SELECT DescrAgg FROM MovPnDettApp WHERE RigReg = 6")).toString(),
+        QStringLiteral("riga 1"));
+    EXPECT_EQ(f->txt(10)->text(), QStringLiteral("6"));
+    EXPECT_EQ(f->Lab(250)->text(), QStringLiteral("40,00")) << "the totals follow the paste";
+}
+
+TEST_P(AppuntiDettDiv, CopiaLaSecondaEIncollaAllaQuarta)
+{
+    cinqueRighe();
+    vaiA(1);
+    f->Comando(QStringLiteral("Copia"));
+    vaiA(3);
+    f->Comando(QStringLiteral("Incolla"));
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 3, 6, 4, 5 }));
+    EXPECT_EQ(f->txt(10)->text(), QStringLiteral("4"));
+    EXPECT_EQ(f->righe.mlMaxRigLiv, 6);
+    EXPECT_EQ(segnate(), 0);
+    // A second paste needs a new copy.
+    f->Comando(QStringLiteral("Incolla"));
+    EXPECT_EQ(ordine().size(), 6u);
+}
+
+TEST_P(AppuntiDettDiv, IncollaConUnaRigaNonSalvataERifiutato)
+{
+    cinqueRighe();
+    vaiA(1);
+    f->Comando(QStringLiteral("Copia"));
+    f->txt(140)->setText(QStringLiteral("cambiata"));
+    f->Comando(QStringLiteral("Incolla"));
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Salvare i dati prima di incollare"));
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 3, 4, 5 }));
+    EXPECT_EQ(segnate(), 1);
+}
+
+// Marking used to stop half-way without a word, leaving some lines marked.
+TEST_P(AppuntiDettDiv, UnErroreMarcandoEDettoENonLasciaSegni)
+{
+    cinqueRighe();
+    vaiA(0);
+    f->Comando(QStringLiteral("Copia"));
+    ASSERT_EQ(segnate(), 1);
+    if (suServer()) {
+        esegui(QStringLiteral("CREATE FUNCTION guasto_segno() RETURNS trigger AS $$ BEGIN "
+                              "RAISE EXCEPTION 'segno rifiutato'; END $$ LANGUAGE plpgsql"));
+        esegui(
+            QStringLiteral("CREATE TRIGGER guasto BEFORE UPDATE ON MovPnDettApp FOR EACH ROW "
+                           "WHEN (NEW.CopiaTaglia = 2 AND NEW.RigLiv = 4) EXECUTE FUNCTION guasto_segno()"));
+    } else {
+        esegui(QStringLiteral("CREATE TRIGGER guasto BEFORE UPDATE ON MovPnDettApp "
+                              "WHEN NEW.CopiaTaglia = 2 AND NEW.RigLiv = 4 "
+                              "BEGIN SELECT RAISE(ABORT, 'segno rifiutato'); END"));
+    }
+    vaiA(2);
+    seleziona({ 2, 3, 4 });
+    const size_t prima = messaggi.Messaggi().size();
+    f->Comando(QStringLiteral("Taglia"));
+    ASSERT_EQ(messaggi.Messaggi().size(), prima + 1);
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(QStringLiteral("segno rifiutato")));
+    EXPECT_EQ(segnate(), 0);
+    EXPECT_FALSE(f->Pulsante(QStringLiteral("Incolla"))->isEnabled());
+    EXPECT_EQ(f->righe.miCopiaTaglia, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, AppuntiDettDiv, PN_MOTORI_DB);
+
+} // namespace pn::test
