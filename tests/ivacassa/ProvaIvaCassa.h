@@ -28,6 +28,12 @@ inline QString Num(const char *s)
     return s ? QString::fromLatin1(s) : QStringLiteral("NULL");
 }
 
+// An amount written as in SQL ("10.005").
+inline Valuta Sql(const char *s)
+{
+    return Valuta::daDouble(QString::fromLatin1(s).toDouble());
+}
+
 // Records every settlement the ledger asks for and answers as told.
 class SaldoRegistrato : public SaldoDocCassa
 {
