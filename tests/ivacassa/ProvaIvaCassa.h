@@ -201,6 +201,8 @@ protected:
                 "SELECT MovPnTes.Anno, MovPnTes.NumReg, MovPnTes.DataReg, MovPnTes.PreDoc, MovPnTes.NumDoc, "
                 "MovPnTes.DataDoc, MovPnTes.PreDocOrig, MovPnTes.NumDocOrig, MovPnTes.DataDocOrig, "
                 "MovPnTes.PreProt, MovPnTes.NumProt, MovPnTes.DataProt, MovPnIva.Iva, MovPnIva.RigaIva, "
+                "MovPnIva.Imponibile, "
+                "MovPnIva.Imposta, "
                 "MovPnIva.GruppoPartita, MovPnIva.MastroPartita, MovPnIva.ContoPartita, Causali.NotaVar, "
                 "Causali.SegnoPrinc, Causali.TipoReg, PianoConti.DataProcConcDa, PianoConti.DataProcConcA "
                 "FROM ((MovPnTes INNER JOIN Causali ON MovPnTes.Causale = Causali.Causale) INNER JOIN "
