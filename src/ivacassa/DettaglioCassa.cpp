@@ -9,16 +9,6 @@ namespace pn {
 
 namespace {
 
-QString Lit(const QVariant &v, int16_t tipo)
-{
-    return ggUtil().FormatSql(v, tipo);
-}
-
-QString Importo(Valuta v)
-{
-    return Lit(QVariant::fromValue(v), tiposql::Importo);
-}
-
 // The row of one VAT code and what its statements need.
 struct RigaDettaglio
 {
@@ -34,14 +24,40 @@ QString Documento(const GestRecDat &g, const QString &rec)
         + DataTesto(ggUtil().CData(g.LeggiCampo(rec, QStringLiteral("MovPnTes.DataDoc"))));
 }
 
+QVariant Legato(Valuta v)
+{
+    return v.testoSql();
+}
+
+QVariant Legato(const QString &testo)
+{
+    return testo.isNull() ? QStringLiteral("") : testo;
+}
+
+// The statements run once per VAT row, prepared once and bound.
 int32_t Variazione(
     ContestoIvaCassa &run, int32_t identif, const QString &iva, Valuta imponibile, Valuta imposta)
 {
-    return run.ctx.Db().Scrivi(run.ctx.gsConnessione,
+    DbConn &db = run.ctx.Db();
+    const Dialetto &d = db.dialetto(run.ctx.gsConnessione);
+    return db.ScriviLegato(run.ctx.gsConnessione,
         QStringLiteral("UPDATE %1 SET ImponibileVar = COALESCE(ImponibileVar, 0) + %2, ImpostaVar = "
-                       "COALESCE(ImpostaVar, 0) + %3 WHERE Identif = %4 AND Iva = %5")
-            .arg(run.msTabCassaDet, Importo(imponibile), Importo(imposta), Lit(identif, tiposql::Lungo),
-                Lit(iva, tiposql::Testo)));
+                       "COALESCE(ImpostaVar, 0) + %2 WHERE Identif = ? AND Iva = %3")
+            .arg(run.msTabCassaDet, d.Segnaposto(TipoCampo::Importo), d.Segnaposto(TipoCampo::Testo, true)),
+        { Legato(imponibile), Legato(imposta), QVariant(qlonglong(identif)), Legato(iva) });
+}
+
+int32_t Aggiunta(
+    ContestoIvaCassa &run, int32_t identif, const QString &iva, Valuta imponibile, Valuta imposta)
+{
+    DbConn &db = run.ctx.Db();
+    const Dialetto &d = db.dialetto(run.ctx.gsConnessione);
+    return db.ScriviLegato(run.ctx.gsConnessione,
+        QStringLiteral(
+            "UPDATE %1 SET Imponibile = COALESCE(Imponibile, 0) + %2, Imposta = COALESCE(Imposta, 0) + %2 "
+            "WHERE Identif = ? AND Iva = %3")
+            .arg(run.msTabCassaDet, d.Segnaposto(TipoCampo::Importo), d.Segnaposto(TipoCampo::Testo, true)),
+        { Legato(imponibile), Legato(imposta), QVariant(qlonglong(identif)), Legato(iva) });
 }
 
 // The code's row, added only when the document has none: the rows touched.
@@ -49,16 +65,17 @@ int32_t Inserisci(ContestoIvaCassa &run, int32_t identif, const RigaDettaglio &r
     Valuta imposta, Valuta imponibileVar, Valuta impostaVar)
 {
     DbConn &db = run.ctx.Db();
-    return db.Scrivi(run.ctx.gsConnessione,
-        db.dialetto(run.ctx.gsConnessione)
-            .InserisciSenzaDoppioni(
-                QStringLiteral("INSERT INTO %1 (Identif, Iva, AnnoReg, NumReg, RigIva, Imponibile, Imposta, "
-                               "ImponibileVar, ImpostaVar) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, %10)")
-                    .arg(run.msTabCassaDet, Lit(identif, tiposql::Lungo), Lit(r.iva, tiposql::Testo),
-                        Lit(r.anno, tiposql::Intero), Lit(r.numReg, tiposql::Lungo),
-                        Lit(r.rigaIva, tiposql::Lungo), Importo(imponibile), Importo(imposta),
-                        Importo(imponibileVar))
-                    .arg(Importo(impostaVar))));
+    const Dialetto &d = db.dialetto(run.ctx.gsConnessione);
+    const QString importo = d.Segnaposto(TipoCampo::Importo);
+    return db.ScriviLegato(run.ctx.gsConnessione,
+        d.InserisciSenzaDoppioni(
+            QStringLiteral("INSERT INTO %1 (Identif, Iva, AnnoReg, NumReg, RigIva, Imponibile, "
+                           "Imposta, ImponibileVar, ImpostaVar) VALUES (?, ?, ?, ?, ?, %2, %2, "
+                           "%2, %2)")
+                .arg(run.msTabCassaDet, importo)),
+        { QVariant(qlonglong(identif)), Legato(r.iva), QVariant(qlonglong(r.anno)),
+            QVariant(qlonglong(r.numReg)), QVariant(qlonglong(r.rigaIva)), Legato(imponibile),
+            Legato(imposta), Legato(imponibileVar), Legato(impostaVar) });
 }
 
 QString Testo(const char *inizio, const RigaDettaglio &r)
@@ -94,11 +111,7 @@ bool AggDettCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat
             return true;
         }
         if (Inserisci(run, plIdentif, r, puImponibile, puImposta, Valuta(), Valuta()) != 1) {
-            const int32_t righe = run.ctx.Db().Scrivi(run.ctx.gsConnessione,
-                QStringLiteral("UPDATE %1 SET Imponibile = COALESCE(Imponibile, 0) + %2, Imposta = "
-                               "COALESCE(Imposta, 0) + %3 WHERE Identif = %4 AND Iva = %5")
-                    .arg(run.msTabCassaDet, Importo(puImponibile), Importo(puImposta),
-                        Lit(plIdentif, tiposql::Lungo), Lit(r.iva, tiposql::Testo)));
+            const int32_t righe = Aggiunta(run, plIdentif, r.iva, puImponibile, puImposta);
             if (righe < 1) {
                 psMsgErr += Testo(" Impossibile inserire riga iva (", r);
                 return false;
