@@ -1,5 +1,7 @@
 #include "ivacassa/RipartizioneIva.h"
 
+#include "ivacassa/CercaDocCassa.h"
+
 #include "aggiva/AggIvaProg.h"
 #include "contesto/Contesto.h"
 #include "ivacassa/GiroIva.h"
@@ -116,19 +118,6 @@ Valuta LeggiIvaIncPrec(const Contesto &ctx, const ContestoRipartIva &corsa, int3
         return Valuta();
     imponibile = importoLetto(l.value(1));
     return importoLetto(l.value(0));
-}
-
-Valuta SommaDettCassa(const Contesto &ctx, const ContestoRipartIva &corsa, int32_t identif)
-{
-    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
-        QStringLiteral("SELECT SUM(Imponibile), SUM(Imposta), SUM(ImponibileVar), SUM(ImpostaVar) FROM ")
-            + corsa.msTabCassaDet + QStringLiteral(" WHERE Identif = ?"),
-        { intero(identif) });
-    Valuta somma;
-    if (l.next())
-        for (int i = 0; i < 4; ++i)
-            somma += importoLetto(l.value(i));
-    return somma;
 }
 
 int32_t InsIncDetCassa(const Contesto &ctx, const ContestoRipartIva &corsa, int32_t identif,
@@ -258,7 +247,7 @@ bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva 
     // The part of the collection that belongs to what no VAT code of the document covers.
     const Valuta fuoriCodici = totale.zero()
         ? Valuta()
-        : proporzione(daRipartire, totale - SommaDettCassa(ctx, corsa, identif), totale, dec);
+        : proporzione(daRipartire, totale - SommaDettCassa(ctx, corsa.msTabCassaDet, identif), totale, dec);
 
     const std::vector<RigaDettaglio> righe = leggiDettaglio(ctx, corsa, identif);
     const int segno

@@ -87,9 +87,6 @@ bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva 
 Valuta LeggiIvaIncPrec(const Contesto &ctx, const ContestoRipartIva &corsa, int32_t identif,
     const QString &iva, Valuta &imponibile);
 
-// The sum of taxable and tax, variations included, of the document's VAT detail.
-Valuta SommaDettCassa(const Contesto &ctx, const ContestoRipartIva &corsa, int32_t identif);
-
 // Writes one row of the split; the number of rows the database reports written (1 = done).
 int32_t InsIncDetCassa(const Contesto &ctx, const ContestoRipartIva &corsa, int32_t identif,
     const QString &iva, int16_t annoPer, int16_t periodo, int16_t annoReg, int32_t numReg, int32_t rigReg,

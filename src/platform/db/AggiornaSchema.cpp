@@ -5,6 +5,8 @@
 #include "platform/db/Schema.h"
 #include "platform/util/Utilita.h"
 
+#include <QSqlQuery>
+
 namespace pn {
 
 namespace {
@@ -19,18 +21,64 @@ ErroreVb erroreVersione(const QString &descrizione)
     return ErroreVb(errori::VersioneDatabase, descrizione, QStringLiteral("AggiornaSchema"));
 }
 
+// Version 2 to 3: a document of the cash-basis ledger (and of its simulation copy) is unique by
+// its six-value key. Empty text and the missing date get the values that the key compares, and a
+// ledger that already holds a document twice stops the step, naming it: which copy is the right
+// one only the operator can tell.
+void DocumentoCassaUnico(DbConn &conn, const QString &chiave)
+{
+    const Utilita &u = ggUtil();
+    const QStringList colonne = tabelle::ChiaveDocumentoCassa();
+    for (const char *nome : { "MovPnCassaTes", "MovPnCassaTesApp" }) {
+        const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
+        if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome)) {
+            for (const QString &sql : DdlTabella(*tabella, conn.dialetto(chiave)))
+                conn.Scrivi(chiave, sql);
+            continue;
+        }
+        for (const QString &c : colonne) {
+            const bool data = tabella->colonna(c)->tipo == TipoCampo::Data;
+            conn.Scrivi(chiave,
+                QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
+                    .arg(tabella->nome, c,
+                        data ? u.FormatSql(DataVuota, tiposql::Data)
+                             : u.FormatSql(QString(), tiposql::Testo)));
+        }
+        const QString elenco = colonne.join(QStringLiteral(", "));
+        QSqlQuery q = conn.Interroga(chiave,
+            conn.dialetto(chiave).Primo(QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1")
+                                            .arg(elenco, tabella->nome)));
+        if (q.next()) {
+            const QString doc = QStringLiteral("%1 %2 %3 conto %4-%5-%6")
+                                    .arg(q.value(0).toString(), q.value(1).toString(),
+                                        u.CData(q.value(2), true).toString(QStringLiteral("dd/MM/yyyy")),
+                                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
+            throw ErroreVb(errori::ErroreDatabase,
+                QStringLiteral(
+                    "il documento per cassa %1 è presente più volte nella tabella %2: eliminare le "
+                    "copie doppie")
+                    .arg(doc, tabella->nome),
+                QStringLiteral("AggiornaSchema"));
+        }
+        q.finish();
+        conn.Scrivi(chiave, QStringLiteral("DROP INDEX IF EXISTS ix_%1_1").arg(tabella->nome));
+        conn.Scrivi(chiave, DdlChiaveUnica(tabella->nome, 1, colonne));
+    }
+}
+
 } // namespace
 
 const PassiSchema &PassiSchemaAzienda()
 {
     // Versions up to 2 were created by the catalogue as they are.
-    static const PassiSchema passi { 2, {} };
+    static const PassiSchema passi { 2, { DocumentoCassaUnico } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
-    static const PassiSchema passi { 2, {} };
+    // Version 3 changed the company database only.
+    static const PassiSchema passi { 2, { PassoSchema() } };
     return passi;
 }
 

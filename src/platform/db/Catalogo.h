@@ -36,6 +36,8 @@ struct Tabella
     QStringList chiave;
     // Further (non-unique) indexes, each a list of columns.
     std::vector<QStringList> indici;
+    // Unique keys besides the primary key, each a list of columns.
+    std::vector<QStringList> unici;
 
     const Colonna *colonna(QStringView nomeColonna) const;
     bool inChiave(QStringView nomeColonna) const;
@@ -47,7 +49,7 @@ class Catalogo
 {
 public:
     // Bumped whenever a table or a column is added or changed.
-    static constexpr int32_t VersioneSchema = 2;
+    static constexpr int32_t VersioneSchema = 3;
     // The table that records the schema version inside each database.
     static QString TabellaVersione() { return QStringLiteral("PnVersioneSchema"); }
 
@@ -75,6 +77,8 @@ void Scadenze(std::vector<Tabella> &t); // due dates
 void ProgressiviIva(std::vector<Tabella> &t); // VAT progressives and cash-basis VAT
 void Riferimento(std::vector<Tabella> &t); // reference tables and tables of other programs
 void Comune(std::vector<Tabella> &t); // common database
+// The columns that identify a document of the cash-basis VAT ledger (its unique key).
+QStringList ChiaveDocumentoCassa();
 } // namespace tabelle
 
 } // namespace pn

@@ -27,10 +27,11 @@ inline QStringList K(std::initializer_list<const char *> nomi)
     return l;
 }
 
-inline Tabella T(
-    const char *nome, std::vector<Colonna> colonne, QStringList chiave, std::vector<QStringList> indici = {})
+inline Tabella T(const char *nome, std::vector<Colonna> colonne, QStringList chiave,
+    std::vector<QStringList> indici = {}, std::vector<QStringList> unici = {})
 {
-    return Tabella { QString::fromLatin1(nome), std::move(colonne), std::move(chiave), std::move(indici) };
+    return Tabella { QString::fromLatin1(nome), std::move(colonne), std::move(chiave), std::move(indici),
+        std::move(unici) };
 }
 
 } // namespace pn::tabelle

@@ -23,6 +23,11 @@ std::vector<Colonna> unisci(std::vector<Colonna> a, const std::vector<Colonna> &
 
 } // namespace
 
+QStringList ChiaveDocumentoCassa()
+{
+    return K({ "PreDoc", "NumDoc", "DataDoc", "GruppoPartita", "MastroPartita", "ContoPartita" });
+}
+
 void ProgressiviIva(std::vector<Tabella> &t)
 {
     const auto ivaProg = unisci({ C("Anno", I16), C("Iva"), C("TipoReg"), C("Pref"), C("Periodo", I16) },
@@ -62,7 +67,8 @@ void ProgressiviIva(std::vector<Tabella> &t)
         K({ "Anno", "DitAttivita" })));
 
     // VAT on a cash basis. Amounts are written as double literals; every amount column that is
-    // not listed as nullable defaults to 0.
+    // not listed as nullable defaults to 0. One document per invoice: its six-value key is unique,
+    // so that collections and credit notes can never be split between two copies of it.
     for (const char *nome : { "MovPnCassaTes", "MovPnCassaTesApp" })
         t.push_back(T(nome,
             { C("Identif", I32), C("PreDoc"), C("NumDoc"), C("DataDoc", DT), C("GruppoPartita"),
@@ -71,8 +77,7 @@ void ProgressiviIva(std::vector<Tabella> &t)
                 C("AnnoIva", I16), C("PeriodoIva", I16), C("PreProt"), C("NumProt", I32), C("DataProt", DT),
                 C("ImpNotaVar", IMP), C("ImportoFineAnno", IMP), C("DataAggioFine", DT), C("AnnoMovIva", I16),
                 C("NumRegMovIva", I32) },
-            K({ "Identif" }),
-            { K({ "PreDoc", "NumDoc", "DataDoc", "GruppoPartita", "MastroPartita", "ContoPartita" }) }));
+            K({ "Identif" }), {}, { ChiaveDocumentoCassa() }));
 
     for (const char *nome : { "MovPnCassaDet", "MovPnCassaDetApp" })
         t.push_back(T(nome,

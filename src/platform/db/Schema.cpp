@@ -9,6 +9,14 @@
 
 namespace pn {
 
+QString DdlChiaveUnica(const QString &tabella, int numero, const QStringList &colonne)
+{
+    return QStringLiteral("CREATE UNIQUE INDEX ux_%1_%2 ON %1 (%3)")
+        .arg(tabella)
+        .arg(numero)
+        .arg(colonne.join(QStringLiteral(", ")));
+}
+
 QStringList DdlTabella(const Tabella &tabella, const Dialetto &dialetto)
 {
     QStringList colonne;
@@ -37,6 +45,9 @@ QStringList DdlTabella(const Tabella &tabella, const Dialetto &dialetto)
                           .arg(tabella.nome)
                           .arg(++n)
                           .arg(indice.join(QStringLiteral(", ")));
+    n = 0;
+    for (const QStringList &unico : tabella.unici)
+        istruzioni << DdlChiaveUnica(tabella.nome, ++n, unico);
     return istruzioni;
 }
 

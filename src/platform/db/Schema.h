@@ -10,6 +10,9 @@ namespace pn {
 
 class DbConn;
 
+// The statement that creates the `numero`-th unique key of a table ("ux_" + table + "_" + number).
+QString DdlChiaveUnica(const QString &tabella, int numero, const QStringList &colonne);
+
 // The statements that create one table of the catalogue (with its key and indexes) on an engine.
 QStringList DdlTabella(const Tabella &tabella, const Dialetto &dialetto);
 

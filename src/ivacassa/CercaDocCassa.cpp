@@ -1,0 +1,184 @@
+#include "ivacassa/CercaDocCassa.h"
+
+#include "contesto/Contesto.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
+#include "store/FiltriSql.h"
+
+#include <QSqlQuery>
+
+namespace pn {
+
+namespace {
+
+QString Lit(const QVariant &v, int16_t tipo)
+{
+    return ggUtil().FormatSql(v, tipo);
+}
+
+QString Testo(const GestRecDat &g, const QString &rec, const QString &campo)
+{
+    return g.LeggiCampo(rec, campo).toString();
+}
+
+} // namespace
+
+QString CondizioneDocCassa(
+    const ChiaveDocCassa &doc, const QString &tabDoc, const QString &suffisso, const QString &tabConto)
+{
+    auto col = [](const QString &tabella, const QString &nome) {
+        return tabella.isEmpty() ? nome : tabella + u'.' + nome;
+    };
+    return QStringLiteral("%1 AND %2 AND %3 = %4 AND %5 AND %6 AND %7")
+        .arg(TestoUgualeOVuoto(col(tabDoc, QStringLiteral("PreDoc") + suffisso), doc.preDoc),
+            TestoUgualeOVuoto(col(tabDoc, QStringLiteral("NumDoc") + suffisso), doc.numDoc),
+            col(tabDoc, QStringLiteral("DataDoc") + suffisso),
+            Lit(doc.dataDoc.isValid() ? doc.dataDoc : DataVuota, tiposql::Data),
+            TestoUgualeOVuoto(col(tabConto, QStringLiteral("GruppoPartita")), doc.gruppo),
+            TestoUgualeOVuoto(col(tabConto, QStringLiteral("MastroPartita")), doc.mastro),
+            TestoUgualeOVuoto(col(tabConto, QStringLiteral("ContoPartita")), doc.conto));
+}
+
+ChiaveDocCassa ChiaveDocumento(
+    const ContestoIvaCassa &run, const GestRecDat &pgRecDat, const QString &psRecDat)
+{
+    const QString t = run.msTabCassaTes + u'.';
+    ChiaveDocCassa doc;
+    doc.preDoc = Testo(pgRecDat, psRecDat, t + QStringLiteral("PreDoc"));
+    doc.numDoc = Testo(pgRecDat, psRecDat, t + QStringLiteral("NumDoc"));
+    doc.dataDoc = ggUtil().CData(pgRecDat.LeggiCampo(psRecDat, t + QStringLiteral("DataDoc")), true);
+    doc.gruppo = Testo(pgRecDat, psRecDat, t + QStringLiteral("GruppoPartita"));
+    doc.mastro = Testo(pgRecDat, psRecDat, t + QStringLiteral("MastroPartita"));
+    doc.conto = Testo(pgRecDat, psRecDat, t + QStringLiteral("ContoPartita"));
+    return doc;
+}
+
+int32_t CercaDocCassa(ContestoIvaCassa &run, GestRecDat &pgRecDat, QString &psRecDat,
+    const ChiaveDocCassa &doc, int16_t &piNotaVar, bool pbNoCopia)
+{
+    const Contesto &ctx = run.ctx;
+    // The key is unique, so at most one row answers.
+    psRecDat = pgRecDat.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
+        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(run.msTabCassaTes, CondizioneDocCassa(doc, {})),
+        false, tiporecdat::Dynaset);
+    if (!pgRecDat.RecDatVuoto(psRecDat))
+        return ggUtil().CLungo(pgRecDat.LeggiCampo(psRecDat, run.msTabCassaTes + QStringLiteral(".Identif")));
+    pgRecDat.ChiudiRecDat(psRecDat);
+    if (piNotaVar == 1)
+        return CercaFattDocCassa(run, pgRecDat, psRecDat, doc, piNotaVar);
+    if (pbNoCopia || run.miSimulaz != 1)
+        return -1;
+    return run.CopiaDocCassaApp(pgRecDat, psRecDat, doc, piNotaVar);
+}
+
+int32_t CercaFattDocCassa(ContestoIvaCassa &run, GestRecDat &pgRecDat, QString &psRecDat,
+    const ChiaveDocCassa &doc, int16_t &pvNotaVar)
+{
+    const Contesto &ctx = run.ctx;
+    const Utilita &u = ggUtil();
+    GestRecDat g;
+    const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
+        QStringLiteral("SELECT MovPnTes.StatoIva, MovPnTes.IvaPerCassa, MovPnTes.PreDocOrig, "
+                       "MovPnTes.NumDocOrig, MovPnTes.DataDocOrig FROM MovPnTes INNER JOIN MovPnDett ON "
+                       "MovPnTes.Anno = MovPnDett.Anno AND MovPnTes.NumReg = MovPnDett.NumReg WHERE %1 AND "
+                       "MovPnDett.RigReg = 1 ORDER BY MovPnTes.Anno, MovPnTes.NumReg")
+            .arg(CondizioneDocCassa(doc, QStringLiteral("MovPnTes"), {}, QStringLiteral("MovPnDett"))),
+        false, tiporecdat::Snapshot);
+    ChiaveDocCassa orig;
+    bool inutile = g.RecDatVuoto(rec);
+    if (!inutile) {
+        const bool aggiornata = !u.Vuoto(g.LeggiCampo(rec, QStringLiteral("MovPnTes.StatoIva")));
+        const bool perCassa = g.LeggiCampo(rec, QStringLiteral("MovPnTes.IvaPerCassa"))
+                                  .toString()
+                                  .trimmed()
+                                  .compare(QLatin1String("S"), Qt::CaseInsensitive)
+            == 0;
+        inutile = (!aggiornata && run.miSimulaz == 0) || !perCassa;
+        orig = doc;
+        orig.preDoc = Testo(g, rec, QStringLiteral("MovPnTes.PreDocOrig"));
+        orig.numDoc = Testo(g, rec, QStringLiteral("MovPnTes.NumDocOrig"));
+        orig.dataDoc = u.CData(g.LeggiCampo(rec, QStringLiteral("MovPnTes.DataDocOrig")), true);
+    }
+    g.ChiudiRecDat(rec);
+    if (inutile)
+        return -1;
+    if (u.Vuoto(orig.numDoc) && run.miSimulaz == 1) {
+        int16_t nessuna = 0;
+        return run.CopiaDocCassaApp(pgRecDat, psRecDat, doc, nessuna);
+    }
+    // An invoice whose document is missing names no other document: it is no credit note.
+    if (u.Vuoto(orig.numDoc) && orig.dataDoc == DataVuota)
+        return -1;
+    pvNotaVar = 2;
+    int16_t nessuna = 0;
+    return CercaDocCassa(run, pgRecDat, psRecDat, orig, nessuna, false);
+}
+
+bool ContrSeqOperaz(ContestoIvaCassa &run, GestRecDat &pgRecDat, const QString &psRecDat,
+    const QDate &ptDataReg, int32_t plNumReg, QString &psReg, QString &psMotivo, const QString &psSegno,
+    bool pbConNumReg)
+{
+    const Contesto &ctx = run.ctx;
+    const ChiaveDocCassa doc = ChiaveDocumento(run, pgRecDat, psRecDat);
+    const QString data = Lit(ptDataReg, tiposql::Data);
+    const QString num = Lit(plNumReg, tiposql::Lungo);
+    const QString riga
+        = QStringLiteral("(%1 AND MovPnDett.IvaPerCassa = 'S')")
+              .arg(CondizioneDocCassa(doc, QStringLiteral("MovPnDett"), {}, QStringLiteral("MovPnDett")));
+    const QString nota = QStringLiteral("(MovPnDett.RigReg = 1 AND MovPnTes.IvaPerCassa = 'S' AND %1)")
+                             .arg(CondizioneDocCassa(doc, QStringLiteral("MovPnTes"), QStringLiteral("Orig"),
+                                 QStringLiteral("MovPnDett")));
+    auto ordine = [&](const char *verso) {
+        QString s = QStringLiteral("MovPnTes.DataReg %1 %2").arg(QLatin1String(verso), data);
+        if (pbConNumReg)
+            s = QStringLiteral("(%1 OR (MovPnTes.DataReg = %2 AND MovPnTes.NumReg %3 %4))")
+                    .arg(s, data, QLatin1String(verso), num);
+        return s;
+    };
+    // Empty text counts as not updated, like Null.
+    const QString aggiornata = QStringLiteral("COALESCE(MovPnTes.StatoIva, '') <> ''");
+    QString cond = QStringLiteral("(%1 AND ((%2 AND %3) OR (%4 AND MovPnTes.DataReg > %5)))")
+                       .arg(aggiornata, riga, ordine(">"), nota, data);
+    if (psSegno == QLatin1String("+"))
+        cond += QStringLiteral(" OR (NOT (%1) AND ((%2 AND %3) OR (%4 AND MovPnTes.DataReg < %5)))")
+                    .arg(aggiornata, riga, ordine("<"), nota, data);
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral(
+            "SELECT MovPnTes.Anno, MovPnTes.NumReg, MovPnTes.DataReg FROM MovPnTes INNER JOIN "
+            "MovPnDett ON MovPnTes.NumReg = MovPnDett.NumReg AND MovPnTes.Anno = MovPnDett.Anno "
+            "WHERE %1 AND %2 AND %3 AND (%4) ORDER BY MovPnTes.DataReg, MovPnTes.NumReg, MovPnTes.Anno")
+            .arg(TestoUgualeOVuoto(QStringLiteral("MovPnDett.GruppoPartita"), doc.gruppo),
+                TestoUgualeOVuoto(QStringLiteral("MovPnDett.MastroPartita"), doc.mastro),
+                TestoUgualeOVuoto(QStringLiteral("MovPnDett.ContoPartita"), doc.conto), cond));
+    psReg.clear();
+    psMotivo.clear();
+    if (!q.next())
+        return false;
+    const int32_t numReg = q.value(1).toInt();
+    const QDate dataReg = ggUtil().CData(q.value(2), true);
+    psReg = q.value(0).toString() + QStringLiteral(" / ") + QString::number(numReg);
+    const bool prima = dataReg < ptDataReg || (pbConNumReg && dataReg == ptDataReg && numReg < plNumReg);
+    psMotivo
+        = prima ? QStringLiteral("precedente non aggiornata") : QStringLiteral("successiva già aggiornata");
+    return true;
+}
+
+Valuta SommaDettCassa(ContestoIvaCassa &run, int32_t plIdentif)
+{
+    return SommaDettCassa(run.ctx, run.msTabCassaDet, plIdentif);
+}
+
+Valuta SommaDettCassa(const Contesto &ctx, const QString &psTabCassaDet, int32_t plIdentif)
+{
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT SUM(Imponibile), SUM(Imposta), SUM(ImponibileVar), SUM(ImpostaVar) FROM ")
+            + psTabCassaDet + QStringLiteral(" WHERE Identif = ?"),
+        { QVariant(plIdentif) });
+    Valuta somma;
+    if (l.next())
+        for (int i = 0; i < 4; ++i)
+            somma += ggUtil().CValuta(l.value(i));
+    return somma;
+}
+
+} // namespace pn

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/util/Utilita.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+namespace pn {
+
+struct Contesto;
+class GestRecDat;
+class SinkMessaggi;
+struct ContestoIvaCassa;
+
+// The six values that identify a document of the cash-basis ledger: the document's prefix, number
+// and date and the customer's or supplier's account.
+struct ChiaveDocCassa
+{
+    QString preDoc, numDoc;
+    QDate dataDoc;
+    QString gruppo, mastro, conto;
+};
+
+// Re-settlement of a document after its credit notes or collections changed: the residual, the
+// "Saldato" flag and, once the deadline has passed, the VAT of the remainder. The document row is
+// the one on which `psRecDat` of `pgRecDat` stands. True when done; false after appending its own
+// line to `psMsgErr`. It traps no errors.
+class SaldoDocCassa
+{
+public:
+    virtual ~SaldoDocCassa() = default;
+    virtual bool AggSaldoDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
+        const QString &psRecDat, const QDate &ptProcConcDa, const QDate &ptProcConcA,
+        const QString &psTipoReg)
+        = 0;
+};
+
+// The copy on demand of a simulated run: a document found only in the real ledger is copied into
+// the simulation tables and looked up there. Answers like CercaDocCassa.
+class CopiaDocCassa
+{
+public:
+    virtual ~CopiaDocCassa() = default;
+    virtual int32_t CopiaDocCassaApp(ContestoIvaCassa &run, GestRecDat &pgRecDat, QString &psRecDat,
+        const ChiaveDocCassa &doc, int16_t &piNotaVar)
+        = 0;
+};
+
+// The context of one cash-basis VAT run: set by AggIvaCassa before the first pass and handed to
+// every pass and every routine below them. The company context, the message interface and the
+// two seams are the caller's.
+struct ContestoIvaCassa
+{
+    ContestoIvaCassa(const Contesto &contesto, SinkMessaggi &messaggi);
+
+    const Contesto &ctx;
+    SinkMessaggi &msg;
+
+    // The tables the run works on: the real ones, or their "App" twins in a simulation.
+    QString msTabIvaProg, msTabIvaProgPeriod, msTabCassaTes, msTabCassaDet, msTabCassaIncassi,
+        msTabCassaIncDet;
+    // The run date against which deadlines are judged.
+    QDate mtDataElab = DataVuota;
+    // 0 a real run; any other value a simulation (1 also copies real documents into the twins).
+    int16_t miSimulaz = 0;
+    // A recompute: the order checks do not block.
+    bool mbRicalcolo = false;
+    // "+" brings in, anything else takes out.
+    QString msSegno = QStringLiteral("+");
+    // Decimals of the management currency and of the euro, taken when the run starts.
+    int16_t giNumDecMonDitta = 2;
+    int16_t giNumDecEuro = 2;
+
+    // Where the document's settlement and the simulation copies are done; a run without them
+    // raises an error at the first document that needs them.
+    SaldoDocCassa *saldo = nullptr;
+    CopiaDocCassa *copia = nullptr;
+
+    // The six table names for a real run (0) or a simulation (anything else).
+    void ImpostaTabelle(int16_t simulaz);
+    bool Aggiornamento() const { return msSegno == QLatin1String("+"); }
+
+    bool AggSaldoDocCassa(QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
+        const QDate &ptProcConcDa, const QDate &ptProcConcA, const QString &psTipoReg);
+    int32_t CopiaDocCassaApp(
+        GestRecDat &pgRecDat, QString &psRecDat, const ChiaveDocCassa &doc, int16_t &piNotaVar);
+};
+
+// A line break of the run's error text.
+inline const QString ACapo = QStringLiteral("\r\n");
+
+// "dd/mm/yyyy", the form of the dates in the run's texts.
+QString DataTesto(const QDate &data);
+
+} // namespace pn
