@@ -193,6 +193,8 @@ private:
         rs.ScriviCampo(k, QStringLiteral("Cambio"), ggUtil().CValuta(acq_.mov.osCambio).toDouble());
         if (integrazione) {
             rs.ScriviCampo(k, QStringLiteral("Causale"), acq_.causConcatenata);
+            if (tipo_.testataIntegrazione)
+                tipo_.testataIntegrazione(acq_, rs, k);
             rs.ScriviCampo(k, QStringLiteral("PreDoc"), p_.prefisso);
             rs.ScriviCampo(k, QStringLiteral("NumDoc"), QString::number(es_.numProt));
             rs.ScriviCampo(k, QStringLiteral("PreProt"), p_.prefisso);
@@ -247,6 +249,8 @@ private:
         return r;
     }
 
+    bool incluso(const scIvaApp &rec) const { return !tipo_.codiceIncluso || tipo_.codiceIncluso(acq_, rec); }
+
     // Takes the lock of a registration written in the open unit of work; false when refused.
     bool blocca(int32_t numReg)
     {
@@ -298,6 +302,8 @@ private:
                     p_.prefisso, numProt));
             int32_t numRig = 2;
             for (const scIvaApp &rec : acq_.riepIva) {
+                if (!incluso(rec))
+                    continue;
                 RigaCollegata r = riga(num, tiporigacoll::RicavoConIva, numRig, p_.opposto,
                     rec.ouImponibileMon, rec.ouImponibile, p_.prefisso, numDoc, data, p_.prefisso, numProt);
                 r.pbConIva = true;
@@ -369,6 +375,8 @@ private:
                     acq_.numDoc, acq_.dataDoc, acq_.preProt, ggUtil().CLungo(acq_.numProt)));
             int32_t numRig = 2;
             for (const scIvaApp &rec : acq_.riepIva) {
+                if (!incluso(rec))
+                    continue;
                 RigaCollegata r = riga(num, tiporigacoll::Ricavo, numRig, p_.segno, rec.ouImponibileMon,
                     rec.ouImponibile, preProt, numDoc, data, preProt, numProt);
                 r.psCoPartGruppo = p_.ricavo.gruppo;
@@ -425,6 +433,8 @@ const TipoCollegata &TipoIntraCee()
         { QStringLiteral("CauCon.GruppoIvaVen"), QStringLiteral("CauCon.MastroIvaVen"),
             QStringLiteral("CauCon.ContoIvaVen") },
         RigheIvaIntraCee,
+        {},
+        {},
     };
     return tipo;
 }

@@ -11,6 +11,7 @@
 namespace pn {
 
 class ComLock;
+class GestRecDat;
 
 // The closing line of every message that says a companion registration was not created.
 inline const QString TestoImpossibileCreare = QStringLiteral("Impossibile creare i movimenti in automatico");
@@ -33,6 +34,12 @@ struct TipoCollegata
     // is incomplete, then the second set when the first gives no group
     QStringList contoIva, contoIvaRiserva;
     std::function<bool(const LavoroCollegate &, int16_t, int32_t, bool, const QString &)> righeIva;
+    // Whether a code of the purchase's summary takes part (a revenue line in each registration);
+    // none given: every code.
+    std::function<bool(const AcquistoCollegate &, const scIvaApp &)> codiceIncluso;
+    // Further columns of the integration registration's header, on the pending new row of the
+    // recordset; none given: nothing more.
+    std::function<void(const AcquistoCollegate &, GestRecDat &, const QString &)> testataIntegrazione;
 };
 
 // The intra-EU purchase.

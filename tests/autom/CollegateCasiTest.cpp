@@ -6,6 +6,7 @@
 #include "autom/CreaCollegate.h"
 
 #include "ProvaCollegate.h"
+#include "platform/db/GestRecDat.h"
 
 #include <tuple>
 
@@ -179,6 +180,51 @@ TEST_P(Collegate, ContabilizzazioneFallitaTieneIlBlocco)
     EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), QStringLiteral("NumReg = 8")), 3);
     EXPECT_EQ(Conta(QStringLiteral("MovPnTes"), QStringLiteral("NumReg = 8")), 1);
     EXPECT_TRUE(messaggi.Testi().join(u'\n').contains(QStringLiteral("(ContabMovPn)")));
+}
+
+// Another workstation stores a registration under the number this one is about to take: the
+// header moves up by one and the lines, VAT rows and posting follow the number finally stored.
+TEST_P(Collegate, NumeroPresoDaUnAltroUtente)
+{
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    EsitoCollegate es;
+    {
+        AltroUtente altro(nomeDb(),
+            QStringLiteral(
+                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale) VALUES (2026, 8, '2026-03-10', "
+                "'ALT')"));
+        es = CreaIntraCee(ctx, messaggi, *lock, Acquisto("FAI", { { "22", "1000", "220", "0" } }));
+    }
+    ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(es.numRegIntegrazione, 9);
+    EXPECT_EQ(es.numRegChiusura, 10);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Causale FROM MovPnTes WHERE NumReg = 8")).toString(),
+        QStringLiteral("ALT"));
+    EXPECT_EQ(Conti(9),
+        QStringList({ QStringLiteral("01-03-200 D 1220,00"), QStringLiteral("40-10-050 A 1000,00 22"),
+            QStringLiteral("25-01-002 A 220,00") }));
+    EXPECT_EQ(Conta(QStringLiteral("MovPnIva"), QStringLiteral("NumReg = 9")), 1);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), QStringLiteral("NumReg = 8")), 0);
+}
+
+// Another kind plugs in through its hooks: the codes that take part and the header's own columns.
+TEST_P(Collegate, AgganciDelTipo)
+{
+    const std::vector<CodiceAcquisto> codici { { "22", "1000", "220", "0" }, { "INX", "500", "110", "44" } };
+    ScriviAcquisto("FAI", codici);
+    TipoCollegata tipo = TipoIntraCee();
+    tipo.codiceIncluso = [](const AcquistoCollegate &, const scIvaApp &r) { return r.osIva == u"22"; };
+    tipo.testataIntegrazione = [](const AcquistoCollegate &, GestRecDat &rs, const QString &k) {
+        rs.ScriviCampo(k, QStringLiteral("PeriodoIva"), 3);
+    };
+    const EsitoCollegate es = CreaCollegate(ctx, messaggi, *lock, Acquisto("FAI", codici), tipo);
+    ASSERT_TRUE(es.integrazione && es.chiusura);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), QStringLiteral("NumReg = 8 AND Iva = 'INX'")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), QStringLiteral("NumReg = 8 AND Iva = 'INX'")), 0);
+    EXPECT_EQ(
+        Conta(QStringLiteral("MovPnDett"), QStringLiteral("NumReg = 9 AND RigReg = 3 AND Importo = 500")), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT PeriodoIva FROM MovPnTes WHERE NumReg = 8")).toInt(), 3);
+    EXPECT_TRUE(valore(QStringLiteral("SELECT PeriodoIva FROM MovPnTes WHERE NumReg = 9")).isNull());
 }
 
 // --- the command of a saved purchase --------------------------------------------------------------

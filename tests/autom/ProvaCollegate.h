@@ -36,6 +36,7 @@ protected:
         Riferimenti();
         return true;
     }
+    const QString &nomeDb() const { return db_->nome(); }
     void Chiudi()
     {
         lock.reset();

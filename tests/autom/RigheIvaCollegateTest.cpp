@@ -152,6 +152,20 @@ TEST_P(RigheIvaPerRiga, MistoRevChargeSaltaICodiciEsclusi)
             { QStringLiteral("1 22 3/01-03-200 1000,00 1000,00 220,00 220,00 0,00 0,00 0,00 0,00 0,00") }));
 }
 
+TEST_P(RigheIvaPerRiga, MistoRevChargePerCodiceSoloICodiciMarcati)
+{
+    AcquistoCollegate acq = Acquisto("FAI", { { "22", "1000", "220", "0" }, { "INX", "500", "110", "44" } });
+    acq.revCharge = QStringLiteral("m");
+    acq.riepIva.Trova(QStringLiteral("22"))->osRevCharge = QStringLiteral("S");
+    const LavoroCollegate lav { ctx, messaggi, acq, Cliente };
+    bool ok = false;
+    InUnitaDiLavoro(conn, chiave, [&] { ok = RigheIvaRevCharge(lav, 2026, 31, false, QStringLiteral("V")); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(RigheIva(QStringLiteral("MovPnIvaApp"), 31),
+        QStringList(
+            { QStringLiteral("1 22 3/01-03-200 1000,00 1000,00 220,00 220,00 0,00 0,00 0,00 0,00 0,00") }));
+}
+
 // A row the database refuses stops the writer with false; the caller rolls back.
 TEST_P(RigheIvaPerRiga, InserimentoRifiutatoFallisce)
 {
