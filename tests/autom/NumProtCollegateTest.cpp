@@ -14,6 +14,17 @@ using namespace pn::test;
 
 namespace {
 
+// Numerators of the purchase and receipts registers, and of a register kind without a counter of
+// its own, beside the company's sales one.
+void AltriRegistri(AziendaCollegate &a)
+{
+    a.esegui(QStringLiteral(
+        "INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc, DataUltDoc, NumDocNC, DataUltDocNC, Attivita) "
+        "VALUES "
+        "(2026, 'A', 'A', 10, '2026-03-01', 3, '2026-03-01', 'A1'), (2026, 'C', 'C', 70, '2026-03-01', 1, "
+        "'2026-03-01', 'A1'), (2026, 'X', 'V', 5, '2026-03-01', 5, '2026-03-01', 'A1')"));
+}
+
 class Numeratore : public ::testing::TestWithParam<MotoreProva>, public AziendaCollegate
 {
 protected:
@@ -21,11 +32,7 @@ protected:
     {
         if (!Apri(GetParam()))
             GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-        esegui(QStringLiteral(
-            "INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc, DataUltDoc, NumDocNC, "
-            "DataUltDocNC, Attivita) VALUES (2026, 'A', 'A', 10, '2026-03-01', 3, '2026-03-01', "
-            "'A1'), (2026, 'C', 'C', 70, '2026-03-01', 1, '2026-03-01', 'A1'), (2026, 'X', 'V', "
-            "5, '2026-03-01', 5, '2026-03-01', 'A1')"));
+        AltriRegistri(*this);
     }
     void TearDown() override { Chiudi(); }
 
@@ -68,11 +75,7 @@ protected:
     {
         if (!Apri(std::get<0>(GetParam())))
             GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-        esegui(QStringLiteral(
-            "INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc, DataUltDoc, NumDocNC, "
-            "DataUltDocNC, Attivita) VALUES (2026, 'A', 'A', 10, '2026-03-01', 3, '2026-03-01', "
-            "'A1'), (2026, 'C', 'C', 70, '2026-03-01', 1, '2026-03-01', 'A1'), (2026, 'X', 'V', "
-            "5, '2026-03-01', 5, '2026-03-01', 'A1')"));
+        AltriRegistri(*this);
     }
     void TearDown() override { Chiudi(); }
 };
