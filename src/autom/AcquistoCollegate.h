@@ -73,7 +73,7 @@ struct LavoroCollegate
 };
 
 // True when `a` equals `b` without regard to case.
-inline bool Uguale(const QString &a, const char *b)
+inline bool UgualeTesto(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }

@@ -147,8 +147,8 @@ std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
             QStringLiteral("SELECT TipoCausale, IntraCee, SegnoPrinc, CausConcatenata, TipoReg, RevCharge, "
                            "RegimeMargine FROM Causali WHERE Causale = ")
                 + Txt(causale));
-        if (!q.next() || !Uguale(q.value(1).toString().trimmed(), "S")
-            || !Uguale(q.value(0).toString().trimmed(), "A")) {
+        if (!q.next() || !UgualeTesto(q.value(1).toString().trimmed(), "S")
+            || !UgualeTesto(q.value(0).toString().trimmed(), "A")) {
             psMotivo = QStringLiteral("La causale ") + causale
                 + QStringLiteral(" non è di un acquisto intracomunitario: non prevede movimenti automatici");
             return std::nullopt;
@@ -263,7 +263,7 @@ EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &
         QString testata = QStringLiteral(" AND T.DataReg = ") + u.FormatSql(acq->dataReg, tiposql::Data);
         if (DataPresente(acq->dataProt))
             testata += QStringLiteral(" AND T.DataDoc = ") + u.FormatSql(acq->dataProt, tiposql::Data);
-        const QString lato = Uguale(acq->segnoPrinc, "A") ? QStringLiteral("D") : QStringLiteral("A");
+        const QString lato = UgualeTesto(acq->segnoPrinc, "A") ? QStringLiteral("D") : QStringLiteral("A");
         const int32_t numIntegrazione = Trova(ctx, archivio, piAnno, acq->causConcatenata, testata,
             Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)
                 + QStringLiteral(" AND R.DareAvere = ") + Txt(lato) + QStringLiteral(" AND R.Importo = ")

@@ -132,7 +132,7 @@ private:
     {
         p_.anno = acq_.anno;
         p_.dataReg = acq_.dataReg.isValid() ? acq_.dataReg : DataVuota;
-        p_.notaCredito = !Uguale(acq_.segnoPrinc.trimmed(), "A");
+        p_.notaCredito = !UgualeTesto(acq_.segnoPrinc.trimmed(), "A");
         p_.segno = p_.notaCredito ? QStringLiteral("A") : QStringLiteral("D");
         p_.opposto = InvertiSegno(p_.segno);
 
@@ -266,8 +266,8 @@ private:
     // After the commit: posted without due dates; the lock goes only when the posting succeeded.
     bool contabilizza(int32_t numReg)
     {
-        const bool ok = AggMovDaApp(ctx_, msg_, lock_, p_.anno, numReg, a_.testata, a_.righeApp, a_.ivaApp,
-                            handle_, a_.tipoArchivio)
+        const bool ok = collegate::AggMovDaApp(ctx_, msg_, lock_, p_.anno, numReg, a_.testata, a_.righeApp,
+                            a_.ivaApp, handle_, a_.tipoArchivio)
             == 0;
         if (ok)
             lock_.SbloccaRecord(handle_, true);
@@ -330,15 +330,15 @@ private:
             // amounts the registration balances whatever share of the tax is non-deductible.
             const Valuta aMon = ImportiInMonetaDitta(lav_) ? acq_.totImposta : acq_.totImpostaMon;
             int32_t rigaIva = numRig;
-            if (!CreaRigaForzIva(ctx_, msg_, p_.anno, num, a_.righeApp, rigaIva, p_.prefisso, numProt,
-                    acq_.dataProt, p_.prefisso, numDoc, acq_.dataProt, p_.contoIva.gruppo, p_.contoIva.mastro,
-                    p_.contoIva.conto, p_.opposto, aMon, acq_.totImposta, Valuta(), Valuta(),
-                    u.CValuta(acq_.mov.osCambio).toDouble()))
+            if (!collegate::CreaRigaForzIva(ctx_, msg_, p_.anno, num, a_.righeApp, rigaIva, p_.prefisso,
+                    numProt, acq_.dataProt, p_.prefisso, numDoc, acq_.dataProt, p_.contoIva.gruppo,
+                    p_.contoIva.mastro, p_.contoIva.conto, p_.opposto, aMon, acq_.totImposta, Valuta(),
+                    Valuta(), u.CValuta(acq_.mov.osCambio).toDouble()))
                 interrompi(tipo_.rigaIvaNonScritta);
 
-            AggCPartitaIva(ctx_, p_.anno, num, a_.righeApp, QStringLiteral("3"),
+            collegate::AggCPartitaIva(ctx_, p_.anno, num, a_.righeApp, QStringLiteral("3"),
                 lav_.cliColl.gruppo + u'-' + lav_.cliColl.mastro + u'-' + lav_.cliColl.conto);
-            AggContropartite(ctx_, p_.anno, num, a_.righeApp, 2, true, true);
+            collegate::AggContropartite(ctx_, p_.anno, num, a_.righeApp, 2, true, true);
 
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
@@ -389,7 +389,7 @@ private:
                 riga(num, tiporigacoll::ClienteChiusura, numRig, p_.opposto, totDocMon_, totDoc_, preProt,
                     numDoc, data, preProt, numProt));
             rs.ChiudiRecDat(k);
-            AggContropartite(ctx_, p_.anno, num, a_.righeApp, 1, false, true);
+            collegate::AggContropartite(ctx_, p_.anno, num, a_.righeApp, 1, false, true);
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
                 lock_.SbloccaRecord(handle_, true);

@@ -34,12 +34,13 @@ Contatore Scegli(Contesto &ctx, const QString &tipoReg, const QString &segno)
 {
     const QString separate
         = ctx.Host().LeggiParMenu(QStringLiteral("Ditta.NumNcSepar"), QString()).toString();
-    if (!Uguale(separate.trimmed(), "S"))
+    if (!UgualeTesto(separate.trimmed(), "S"))
         return Contatore::Fatture;
-    if ((Uguale(tipoReg, "V") && Uguale(segno, "D")) || (Uguale(tipoReg, "A") && Uguale(segno, "A"))
-        || Uguale(tipoReg, "C"))
+    if ((UgualeTesto(tipoReg, "V") && UgualeTesto(segno, "D"))
+        || (UgualeTesto(tipoReg, "A") && UgualeTesto(segno, "A")) || UgualeTesto(tipoReg, "C"))
         return Contatore::Fatture;
-    if ((Uguale(tipoReg, "V") && Uguale(segno, "A")) || (Uguale(tipoReg, "A") && Uguale(segno, "D")))
+    if ((UgualeTesto(tipoReg, "V") && UgualeTesto(segno, "A"))
+        || (UgualeTesto(tipoReg, "A") && UgualeTesto(segno, "D")))
         return Contatore::NoteCredito;
     return Contatore::Nessuno;
 }
@@ -114,7 +115,7 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, const QString &osTipoArcPn, 
             return false;
         }
 
-        if (plNumProt == 0 || Uguale(osTipoArcPn, "F"))
+        if (plNumProt == 0 || UgualeTesto(osTipoArcPn, "F"))
             break;
 
         bool ripartire = false;

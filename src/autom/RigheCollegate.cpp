@@ -94,7 +94,7 @@ void ScriviRiga(const LavoroCollegate &lav, GestRecDat &rs, const QString &k, co
 bool ImportiInMonetaDitta(const LavoroCollegate &lav)
 {
     return lav.acq.mov.osMoneta.compare(lav.ctx.gsMonetaDitta, Qt::CaseInsensitive) != 0
-        && !Uguale(lav.acq.inValuta, "S");
+        && !UgualeTesto(lav.acq.inValuta, "S");
 }
 
 void CreaIntraCeeDett(

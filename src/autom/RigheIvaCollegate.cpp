@@ -104,7 +104,7 @@ bool PerRiga(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc, 
 
     int32_t rigaIva = 0;
     for (const Sorgente &s : righe) {
-        if (misto && Uguale(s.revCharge.trimmed(), "N"))
+        if (misto && UgualeTesto(s.revCharge.trimmed(), "N"))
             continue;
         if (s.iva.trimmed().isEmpty())
             continue;
@@ -141,7 +141,7 @@ bool PerCodice(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc
 {
     int32_t rigaIva = 0;
     for (const scIvaApp &rec : lav.acq.riepIva) {
-        if (misto && !Uguale(rec.osRevCharge.trimmed(), "S"))
+        if (misto && !UgualeTesto(rec.osRevCharge.trimmed(), "S"))
             continue;
         RigaIva r;
         r.iva = rec.osIva;
@@ -151,8 +151,8 @@ bool PerCodice(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc
             r.iva = LeggiIvaSostIndetr(lav.ctx, lav.msg, rec.osIva, indetr);
             sostituito = r.iva.compare(rec.osIva, Qt::CaseInsensitive) != 0;
         }
-        const bool forzato = Uguale(rec.osForzatura, "S");
-        const bool conND = !Uguale(rec.osSbiancaIndetrIva, "S") && !sostituito;
+        const bool forzato = UgualeTesto(rec.osForzatura, "S");
+        const bool conND = !UgualeTesto(rec.osSbiancaIndetrIva, "S") && !sostituito;
         ++rigaIva;
         r.imponibileMon = rec.ouImponibileMon;
         r.imponibile = rec.ouImponibile;
@@ -210,7 +210,7 @@ QString LeggiIvaSostIndetr(const Contesto &ctx, SinkMessaggi &msg, const QString
             QStringLiteral("SELECT TipoIva FROM TabIva WHERE Iva = ") + u.FormatSql(sost, tiposql::Testo));
         if (q.next()) {
             risultato = sost;
-            pbIndetr = Uguale(q.value(0).toString().trimmed(), "1");
+            pbIndetr = UgualeTesto(q.value(0).toString().trimmed(), "1");
         }
     } catch (const ErroreVb &e) {
         MostraErrore(msg, e);
@@ -220,9 +220,9 @@ QString LeggiIvaSostIndetr(const Contesto &ctx, SinkMessaggi &msg, const QString
 
 bool RigheIvaPerRiga(const AcquistoCollegate &acq, const QString &psTipoCausale)
 {
-    return !Uguale(acq.tipoContabilita.trimmed(), "G")
-        || (Uguale(psTipoCausale.trimmed(), "C") && Uguale(acq.noAccorri.trimmed(), "S"))
-        || Uguale(acq.regimeMargine.trimmed(), "S");
+    return !UgualeTesto(acq.tipoContabilita.trimmed(), "G")
+        || (UgualeTesto(psTipoCausale.trimmed(), "C") && UgualeTesto(acq.noAccorri.trimmed(), "S"))
+        || UgualeTesto(acq.regimeMargine.trimmed(), "S");
 }
 
 bool RigheIvaIntraCee(const LavoroCollegate &lav, int16_t piAnno, int32_t plNumReg, bool pbNotaCredito,
@@ -235,7 +235,7 @@ bool RigheIvaRevCharge(const LavoroCollegate &lav, int16_t piAnno, int32_t plNum
     const QString &psTipoCausale)
 {
     return RigheIva(
-        lav, piAnno, plNumReg, pbNotaCredito, psTipoCausale, Uguale(lav.acq.revCharge.trimmed(), "M"));
+        lav, piAnno, plNumReg, pbNotaCredito, psTipoCausale, UgualeTesto(lav.acq.revCharge.trimmed(), "M"));
 }
 
 } // namespace pn

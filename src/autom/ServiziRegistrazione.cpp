@@ -41,6 +41,8 @@ QString ChiaveReg(int16_t anno, int32_t numReg)
 
 } // namespace
 
+namespace collegate {
+
 bool CreaRigaForzIva(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
     const QString &psTabella, int32_t &plRigReg, const QString &psPreProt, int32_t plNumProt,
     const QDate &ptDataProt, const QString &psPreDoc, const QString &psNumDoc, const QDate &ptDataDoc,
@@ -157,4 +159,5 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &lock, int16
     return 0;
 }
 
+} // namespace collegate
 } // namespace pn

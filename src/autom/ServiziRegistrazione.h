@@ -12,7 +12,9 @@ struct Contesto;
 class ComLock;
 class SinkMessaggi;
 
-// Routines that complete a registration written into the working tables and post it.
+// Routines that complete a companion registration written into the working tables and post it,
+// in a namespace of their own beside the store's general line routines.
+namespace collegate {
 
 // The automatic VAT-account line ("I" in `Forzatura` and `ForzaturaMonCor`, `TipoPartita` "1"),
 // carrying A − B in each currency, as line `plRigReg` of the entry. When the two entry-currency
@@ -43,4 +45,5 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &lock, int16
     const QString &psFileTes, const QString &psFileDetApp, const QString &psFileIvaApp, QString &psHandle,
     const QString &psTipoArc);
 
+} // namespace collegate
 } // namespace pn

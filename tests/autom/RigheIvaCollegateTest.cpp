@@ -44,8 +44,9 @@ TEST_P(RigheIvaPerCodice, UnaRigaPerCodiceSulClienteCollegato)
         c.ritocca(acq);
     const LavoroCollegate lav { ctx, messaggi, acq, Cliente };
     bool ok = false;
-    InUnitaDiLavoro(conn, chiave,
-        [&] { ok = RigheIvaIntraCee(lav, 2026, 30, !Uguale(acq.segnoPrinc, "A"), QStringLiteral("V")); });
+    InUnitaDiLavoro(conn, chiave, [&] {
+        ok = RigheIvaIntraCee(lav, 2026, 30, !UgualeTesto(acq.segnoPrinc, "A"), QStringLiteral("V"));
+    });
     EXPECT_TRUE(ok);
     EXPECT_TRUE(messaggi.Testi().isEmpty()) << messaggi.Testi().join(u'\n').toStdString();
     EXPECT_EQ(RigheIva(QStringLiteral("MovPnIvaApp"), 30), c.attese);
