@@ -1,0 +1,295 @@
+#include "autom/AcquistoSalvato.h"
+
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "contesto/ParametriHost.h"
+#include "platform/db/DbConn.h"
+#include "platform/util/Utilita.h"
+#include "store/Archivi.h"
+#include "store/ComLock.h"
+
+#include <QSqlQuery>
+
+namespace pn {
+
+namespace {
+
+QString Txt(const QString &v)
+{
+    return ggUtil().FormatSql(v, tiposql::Testo);
+}
+
+QString ChiaveReg(const QString &alias, int16_t anno, int32_t numReg)
+{
+    const Utilita &u = ggUtil();
+    return alias + QStringLiteral(".Anno = ") + u.FormatSql(anno, tiposql::Intero) + QStringLiteral(" AND ")
+        + alias + QStringLiteral(".NumReg = ") + u.FormatSql(numReg, tiposql::Lungo);
+}
+
+Valuta Importo(const QVariant &v)
+{
+    return v.isNull() ? Valuta() : Valuta::daDouble(v.toDouble());
+}
+
+QDate Data(const QVariant &v)
+{
+    return v.isNull() ? QDate() : ggUtil().CData(v, true);
+}
+
+// The per-code summary from the posted VAT rows of the entry, in the order of their first row;
+// each code's tax is the one its rows carry.
+void LeggiRiepilogo(Contesto &ctx, const DescrittoreArchivio &a, AcquistoCollegate &acq)
+{
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral(
+            "SELECT R.Iva, SUM(R.ImponibileMon), SUM(R.Imponibile), SUM(R.ImpostaMon), SUM(R.Imposta), "
+            "SUM(R.ImpostaNDMon), SUM(R.ImpostaND), SUM(R.ImponibileNDMon), SUM(R.ImponibileND), "
+            "SUM(R.ImpVentilazione), MIN(R.RigaIva) FROM ")
+            + a.iva + QStringLiteral(" R WHERE ") + ChiaveReg(QStringLiteral("R"), acq.anno, acq.numReg)
+            + QStringLiteral(" GROUP BY R.Iva ORDER BY MIN(R.RigaIva)"));
+    std::vector<scIvaApp> codici;
+    while (q.next()) {
+        scIvaApp r;
+        r.osIva = q.value(0).toString();
+        r.ouImponibileMon = Importo(q.value(1));
+        r.ouImponibile = r.ouImponibileRighe = Importo(q.value(2));
+        r.ouImpostaMon = r.ouImpostaTotRigheMon = Importo(q.value(3));
+        r.ouImposta = r.ouImpostaTotRighe = Importo(q.value(4));
+        r.ouImpostaNDMon = r.ouImpostaNDTotRigheMon = Importo(q.value(5));
+        r.ouImpostaND = r.ouImpostaNDTotRighe = Importo(q.value(6));
+        r.ouImponibileNDMon = Importo(q.value(7));
+        r.ouImponibileND = Importo(q.value(8));
+        r.ouImpVentilazione = Importo(q.value(9));
+        codici.push_back(r);
+    }
+    for (scIvaApp &r : codici) {
+        QSqlQuery c = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral(
+                "SELECT Aliquota, TipoIva, PercNonDetr, EsclBollato, RevCharge FROM TabIva WHERE Iva = ")
+                + Txt(r.osIva));
+        if (c.next()) {
+            r.odAliquota = c.value(0).toDouble();
+            r.osTipoIva = c.value(1).toString();
+            r.odPercNonDetr = c.value(2).toDouble();
+            r.osSbiancaIndetrIva = c.value(3).toString();
+            r.osRevCharge = c.value(4).toString();
+        }
+        acq.totImpostaMon += r.ouImpostaMon;
+        acq.totImposta += r.ouImposta;
+        acq.totIndetrMon += r.ouImpostaNDMon;
+        acq.totIndetr += r.ouImpostaND;
+        acq.riepIva.Aggiungi(r);
+    }
+}
+
+// The number of a registration of `causale` in the year whose line 1, posted or still in the
+// working lines, matches `condizione`; 0 when there is none.
+int32_t Trova(Contesto &ctx, const DescrittoreArchivio &a, int16_t anno, const QString &causale,
+    const QString &condizioneTestata, const QString &condizioneRiga)
+{
+    for (const QString &righe : { a.righe, a.righeApp }) {
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT T.NumReg FROM ") + a.testata + QStringLiteral(" T, ") + righe
+                + QStringLiteral(
+                    " R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.RigReg = 1 AND T.Anno = ")
+                + ggUtil().FormatSql(anno, tiposql::Intero) + QStringLiteral(" AND T.Causale = ")
+                + Txt(causale) + condizioneTestata + condizioneRiga + QStringLiteral(" ORDER BY T.NumReg"));
+        if (q.next())
+            return q.value(0).toInt();
+    }
+    return 0;
+}
+
+QString Conto(const QString &alias, const QString &g, const QString &m, const QString &c)
+{
+    return QStringLiteral(" AND ") + alias + QStringLiteral(".GruppoPartita = ") + Txt(g)
+        + QStringLiteral(" AND ") + alias + QStringLiteral(".MastroPartita = ") + Txt(m)
+        + QStringLiteral(" AND ") + alias + QStringLiteral(".ContoPartita = ") + Txt(c);
+}
+
+} // namespace
+
+std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
+    Contesto &ctx, const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg, QString &psMotivo)
+{
+    const Utilita &u = ggUtil();
+    AcquistoCollegate acq;
+    acq.archivio = &archivio;
+    acq.anno = piAnno;
+    acq.numReg = plNumReg;
+    QString causale;
+    {
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral(
+                "SELECT T.Causale, T.DataReg, T.PreDoc, T.NumDoc, T.DataDoc, T.PreProt, T.NumProt, "
+                "T.DataProt, T.InValuta, T.Moneta, T.Cambio FROM ")
+                + archivio.testata + QStringLiteral(" T WHERE ")
+                + ChiaveReg(QStringLiteral("T"), piAnno, plNumReg));
+        if (!q.next()) {
+            psMotivo = QStringLiteral("La registrazione ") + QString::number(plNumReg)
+                + QStringLiteral(" dell'anno ") + QString::number(piAnno) + QStringLiteral(" non esiste");
+            return std::nullopt;
+        }
+        causale = q.value(0).toString();
+        acq.dataReg = Data(q.value(1));
+        acq.preDoc = q.value(2).toString();
+        acq.numDoc = q.value(3).toString();
+        acq.dataDoc = Data(q.value(4));
+        acq.preProt = q.value(5).toString();
+        acq.numProt = q.value(6).isNull() ? QString() : QString::number(q.value(6).toInt());
+        acq.dataProt = Data(q.value(7));
+        acq.inValuta = q.value(8).toString();
+        acq.mov.osMoneta = q.value(9).toString().isEmpty() ? ctx.gsMonetaDitta : q.value(9).toString();
+        acq.mov.osCambio = QString::number(q.value(10).toDouble(), 'f', 6).replace(u'.', u',');
+    }
+    {
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT TipoCausale, IntraCee, SegnoPrinc, CausConcatenata, TipoReg, RevCharge, "
+                           "RegimeMargine FROM Causali WHERE Causale = ")
+                + Txt(causale));
+        if (!q.next() || !UgualeTesto(q.value(1).toString().trimmed(), "S")
+            || !UgualeTesto(q.value(0).toString().trimmed(), "A")) {
+            psMotivo = QStringLiteral("La causale ") + causale
+                + QStringLiteral(" non è di un acquisto intracomunitario: non prevede movimenti automatici");
+            return std::nullopt;
+        }
+        acq.mov.osTipoCausale = q.value(0).toString().trimmed();
+        acq.segnoPrinc = q.value(2).toString().trimmed();
+        acq.causConcatenata = q.value(3).toString().trimmed();
+        acq.mov.osTipoReg = q.value(4).toString().trimmed();
+        acq.revCharge
+            = q.value(5).toString().trimmed().isEmpty() ? QStringLiteral("N") : q.value(5).toString();
+        acq.regimeMargine = q.value(6).toString().trimmed();
+    }
+    {
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT TipoPartita, GruppoPartita, MastroPartita, ContoPartita FROM ")
+                + archivio.righe + QStringLiteral(" R WHERE ")
+                + ChiaveReg(QStringLiteral("R"), piAnno, plNumReg) + QStringLiteral(" AND R.RigReg = 1"));
+        if (!q.next()) {
+            psMotivo = QStringLiteral("La registrazione ") + QString::number(plNumReg)
+                + QStringLiteral(" dell'anno ") + QString::number(piAnno)
+                + QStringLiteral(" non ha la riga del fornitore");
+            return std::nullopt;
+        }
+        acq.tipoConto = static_cast<int16_t>(q.value(0).toInt());
+        acq.clieForn = q.value(1).toString() + u'-' + q.value(2).toString() + u'-' + q.value(3).toString();
+        QSqlQuery f = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT GruppoCFColl, MastroCFColl, ContoCFColl FROM PianoConti WHERE Gruppo = ")
+                + Txt(q.value(1).toString()) + QStringLiteral(" AND Mastro = ") + Txt(q.value(2).toString())
+                + QStringLiteral(" AND Conto = ") + Txt(q.value(3).toString()));
+        if (f.next()) {
+            acq.gruppoCFColl = f.value(0).toString().trimmed();
+            acq.mastroCFColl = f.value(1).toString().trimmed();
+            acq.contoCFColl = f.value(2).toString().trimmed();
+        }
+    }
+    {
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT TipoContabilita FROM TabEseCoge WHERE Anno = ")
+                + u.FormatSql(piAnno, tiposql::Intero));
+        if (q.next())
+            acq.tipoContabilita = q.value(0).toString().trimmed();
+    }
+    {
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT NumDec FROM Monete WHERE Moneta = ") + Txt(acq.mov.osMoneta));
+        if (q.next() && !q.value(0).isNull())
+            acq.mov.oiNumDecMon = static_cast<int16_t>(q.value(0).toInt());
+    }
+    acq.noAccorri = LeggiPersonal(ctx, QStringLiteral("PN"), QStringLiteral("NoAccorri"), QString());
+    acq.mov.anno = piAnno;
+    acq.mov.numReg = plNumReg;
+    acq.mov.osFilePNDetApp = archivio.righeApp;
+    acq.mov.msMonEstera = MonetaEstera(ctx, acq.mov.osMoneta);
+    LeggiRiepilogo(ctx, archivio, acq);
+    return acq;
+}
+
+EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &lock,
+    const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg)
+{
+    try {
+        QString motivo;
+        const std::optional<AcquistoCollegate> acq
+            = LeggiAcquistoSalvato(ctx, archivio, piAnno, plNumReg, motivo);
+        if (!acq) {
+            MostraMessaggio(msg, motivo + u'\n' + TestoImpossibileCreare);
+            return {};
+        }
+        const Utilita &u = ggUtil();
+        QString chiusura;
+        ContoCollegato cli { acq->gruppoCFColl, acq->mastroCFColl, acq->contoCFColl };
+        {
+            QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+                QStringLiteral("SELECT CausConcatenata, PartGruppo, PartMastro, PartConto FROM Causali WHERE "
+                               "Causale = ")
+                    + Txt(acq->causConcatenata));
+            if (q.next()) {
+                chiusura = q.value(0).toString().trimmed();
+                if (cli.vuoto())
+                    cli = { q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                        q.value(3).toString().trimmed() };
+            }
+        }
+        QString g, m, c;
+        const QStringList parti = acq->clieForn.split(u'-');
+        g = parti.value(0);
+        m = parti.value(1);
+        c = parti.value(2);
+
+        // The closing registration carries the purchase's own protocol on the supplier's line.
+        QString protocollo = QStringLiteral(" AND COALESCE(R.PreProt, '') = ") + Txt(acq->preProt)
+            + QStringLiteral(" AND R.NumProt = ") + u.FormatSql(u.CLungo(acq->numProt), tiposql::Lungo);
+        if (DataPresente(acq->dataProt))
+            protocollo += QStringLiteral(" AND R.DataProt = ") + u.FormatSql(acq->dataProt, tiposql::Data);
+        const int32_t numChiusura = chiusura.isEmpty()
+            ? 0
+            : Trova(ctx, archivio, piAnno, chiusura, {}, Conto(QStringLiteral("R"), g, m, c) + protocollo);
+        if (numChiusura != 0) {
+            MostraMessaggio(msg,
+                QStringLiteral(
+                    "I movimenti automatici di questo acquisto esistono già: registrazione di chiusura n. ")
+                    + QString::number(numChiusura));
+            return {};
+        }
+
+        // The integration registration: the chained causal on the same day, the purchase's protocol
+        // date as its document date, and the linked customer for the document total on line 1.
+        QSqlQuery t = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT Importo FROM ") + archivio.righe + QStringLiteral(" R WHERE ")
+                + ChiaveReg(QStringLiteral("R"), piAnno, plNumReg) + QStringLiteral(" AND R.RigReg = 1"));
+        const Valuta totale = t.next() ? Importo(t.value(0)) : Valuta();
+        QString testata = QStringLiteral(" AND T.DataReg = ") + u.FormatSql(acq->dataReg, tiposql::Data);
+        if (DataPresente(acq->dataProt))
+            testata += QStringLiteral(" AND T.DataDoc = ") + u.FormatSql(acq->dataProt, tiposql::Data);
+        const QString lato = UgualeTesto(acq->segnoPrinc, "A") ? QStringLiteral("D") : QStringLiteral("A");
+        const int32_t numIntegrazione = Trova(ctx, archivio, piAnno, acq->causConcatenata, testata,
+            Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)
+                + QStringLiteral(" AND R.DareAvere = ") + Txt(lato) + QStringLiteral(" AND R.Importo = ")
+                + u.FormatSql(QVariant::fromValue(totale), tiposql::Importo));
+        if (numIntegrazione == 0)
+            return CreaCollegate(ctx, msg, lock, *acq, TipoIntraCee());
+
+        QSqlQuery r = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT PreProt, NumProt FROM ") + archivio.testata + QStringLiteral(" T WHERE ")
+                + ChiaveReg(QStringLiteral("T"), piAnno, numIntegrazione));
+        IntegrazioneEsistente esistente;
+        esistente.numReg = numIntegrazione;
+        if (r.next()) {
+            esistente.preProt = r.value(0).toString();
+            esistente.numProt = r.value(1).toInt();
+        }
+        return CreaCollegate(ctx, msg, lock, *acq, TipoIntraCee(), esistente);
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e, TipoIntraCee().prefissoErrore + u'\n', u'\n' + TestoImpossibileCreare);
+        return {};
+    }
+}
+
+EsitoCollegate CreaCollegateAcquisto(const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg)
+{
+    return CreaCollegateAcquisto(gContesto(), MessaggiProgramma(), ggComLock(), archivio, piAnno, plNumReg);
+}
+
+} // namespace pn

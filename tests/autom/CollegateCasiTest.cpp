@@ -1,0 +1,320 @@
+// Companion registrations beyond the worked example: non-deductible codes with and without a
+// replacement, two codes, the fallbacks of the linked customer and of the VAT account, a posting
+// that fails, and the command that creates the companions of a saved purchase later.
+
+#include "autom/AcquistoSalvato.h"
+#include "autom/CreaCollegate.h"
+
+#include "ProvaCollegate.h"
+#include "platform/db/GestRecDat.h"
+
+#include <tuple>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+class Collegate : public ::testing::TestWithParam<MotoreProva>, public AziendaCollegate
+{
+protected:
+    void SetUp() override
+    {
+        if (!Apri(GetParam()))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { Chiudi(); }
+    QString Sbilancio(int32_t numReg)
+    {
+        return Cifra(
+            valore(QStringLiteral("SELECT SUM(CASE WHEN DareAvere = 'D' THEN Importo ELSE -Importo END) "
+                                  "FROM MovPnDett WHERE Anno = 2026 AND NumReg = %1")
+                       .arg(numReg)));
+    }
+    // Account, side and amount of each line of a posted entry.
+    QStringList Conti(int32_t numReg)
+    {
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral("SELECT GruppoPartita, MastroPartita, ContoPartita, DareAvere, Importo, Iva FROM "
+                           "MovPnDett WHERE Anno = 2026 AND NumReg = %1 ORDER BY RigReg")
+                .arg(numReg));
+        QStringList r;
+        while (q.next())
+            r << QStringLiteral("%1-%2-%3 %4 %5 %6")
+                     .arg(Testo(q.value(0)), Testo(q.value(1)), Testo(q.value(2)), Testo(q.value(3)),
+                         Cifra(q.value(4)), Testo(q.value(5)))
+                     .trimmed();
+        return r;
+    }
+};
+
+// A partly non-deductible code without a replacement left the integration registration short by
+// the non-deductible tax: the VAT account now carries the whole tax.
+TEST_P(Collegate, IndetraibileSenzaSostitutoQuadra)
+{
+    const std::vector<CodiceAcquisto> codici { { "22", "1000", "220", "0" }, { "INX", "500", "110", "44" } };
+    ScriviAcquisto("FAI", codici);
+    const EsitoCollegate es = CreaIntraCee(ctx, messaggi, *lock, Acquisto("FAI", codici));
+    ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(Conti(8),
+        QStringList({ QStringLiteral("01-03-200 D 1830,00"), QStringLiteral("40-10-050 A 1000,00 22"),
+            QStringLiteral("40-10-050 A 500,00 INX"), QStringLiteral("25-01-002 A 330,00") }));
+    EXPECT_EQ(Conti(9),
+        QStringList({ QStringLiteral("04-01-010 D 330,00"), QStringLiteral("40-10-050 D 1000,00"),
+            QStringLiteral("40-10-050 D 500,00"), QStringLiteral("01-03-200 A 1830,00") }));
+    EXPECT_EQ(Sbilancio(8), QStringLiteral("0,00"));
+    EXPECT_EQ(Sbilancio(9), QStringLiteral("0,00"));
+    // The revenue line carries no non-deductible tax; the VAT row keeps it for the register.
+    EXPECT_EQ(
+        Cifra(valore(QStringLiteral("SELECT ImpostaIndetr FROM MovPnDett WHERE NumReg = 8 AND Iva = 'INX'"))),
+        QStringLiteral("0,00"));
+    EXPECT_EQ(
+        Cifra(valore(QStringLiteral("SELECT ImpostaND FROM MovPnIva WHERE NumReg = 8 AND Iva = 'INX'"))),
+        QStringLiteral("44,00"));
+}
+
+TEST_P(Collegate, CodiceSostitutivoSullaRigaDiRicavo)
+{
+    const std::vector<CodiceAcquisto> codici { { "IND", "1000", "220", "88" } };
+    ScriviAcquisto("FAI", codici);
+    const EsitoCollegate es = CreaIntraCee(ctx, messaggi, *lock, Acquisto("FAI", codici));
+    ASSERT_TRUE(es.contabIntegrazione) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(Conti(8),
+        QStringList({ QStringLiteral("01-03-200 D 1220,00"), QStringLiteral("40-10-050 A 1000,00 S22"),
+            QStringLiteral("25-01-002 A 220,00") }));
+    EXPECT_EQ(RigheIva(QStringLiteral("MovPnIva"), 8),
+        QStringList(
+            { QStringLiteral("1 S22 3/01-03-200 1000,00 1000,00 220,00 220,00 0,00 0,00 0,00 0,00 0,00") }));
+}
+
+struct CasoRiserva
+{
+    const char *nome;
+    const char *causale; // UPDATE of the chained causal
+    const char *cliente; // "" keeps the supplier's linked customer, else clears it
+    const char *gruppoCee; // "CauCon.GruppoIvaVenCee"; ledger and account are always set
+    const char *contoIva; // the VAT-account line
+    const char *primo; // the customer line
+};
+
+class RiservaConti : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoRiserva>>,
+                     public AziendaCollegate
+{
+protected:
+    void SetUp() override
+    {
+        if (!Apri(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+        host.ImpostaParametro(QStringLiteral("CauCon.GruppoIvaVen"), QStringLiteral("25"));
+        host.ImpostaParametro(QStringLiteral("CauCon.MastroIvaVen"), QStringLiteral("02"));
+        host.ImpostaParametro(QStringLiteral("CauCon.ContoIvaVen"), QStringLiteral("001"));
+        esegui(
+            QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo, GruppoContr, MastroContr, "
+                           "ContoContr) VALUES ('01', '03', '300', '3', '40', '10', '050')"));
+    }
+    void TearDown() override { Chiudi(); }
+};
+
+TEST_P(RiservaConti, ContoIvaEClienteCollegato)
+{
+    const CasoRiserva &c = std::get<1>(GetParam());
+    host.ImpostaParametro(QStringLiteral("CauCon.GruppoIvaVenCee"), QString::fromLatin1(c.gruppoCee));
+    host.ImpostaParametro(QStringLiteral("CauCon.MastroIvaVenCee"), QStringLiteral("01"));
+    host.ImpostaParametro(QStringLiteral("CauCon.ContoIvaVenCee"), QStringLiteral("003"));
+    if (*c.causale)
+        esegui(QString::fromLatin1(c.causale));
+    if (*c.cliente == 'C') {
+        esegui(QStringLiteral(
+            "UPDATE PianoConti SET GruppoCFColl = NULL, MastroCFColl = NULL, ContoCFColl = NULL"));
+        esegui(
+            QStringLiteral("UPDATE Causali SET PartGruppo = '01', PartMastro = '03', PartConto = '300' WHERE "
+                           "Causale = 'VIC'"));
+    }
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    AcquistoCollegate acq = Acquisto("FAI", { { "22", "1000", "220", "0" } });
+    if (*c.cliente == 'C')
+        acq.gruppoCFColl = acq.mastroCFColl = acq.contoCFColl = QString();
+    const EsitoCollegate es = CreaIntraCee(ctx, messaggi, *lock, acq);
+    ASSERT_TRUE(es.contabIntegrazione) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT GruppoPartita || '-' || MastroPartita || '-' || ContoPartita FROM "
+                              "MovPnDett WHERE NumReg = 8 AND Forzatura = 'I'"))
+            .toString(),
+        QString::fromLatin1(c.contoIva));
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT GruppoPartita || '-' || MastroPartita || '-' || ContoPartita FROM "
+                              "MovPnDett WHERE NumReg = 8 AND RigReg = 1"))
+            .toString(),
+        QString::fromLatin1(c.primo));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, RiservaConti,
+    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+        ::testing::Values(CasoRiserva { "DellaCausale", "", "", "25", "25-01-002", "01-03-200" },
+            // An incomplete account of the causal gives way whole to the intra-EU sales account.
+            CasoRiserva { "IvaVenditeCee", "UPDATE Causali SET IvaConto = NULL WHERE Causale = 'VIC'", "",
+                "25", "25-01-003", "01-03-200" },
+            // Without an intra-EU group the sales VAT account.
+            CasoRiserva { "IvaVendite",
+                "UPDATE Causali SET IvaConto = NULL, IvaGruppo = NULL WHERE Causale = 'VIC'", "", "",
+                "25-02-001", "01-03-200" },
+            CasoRiserva { "ClienteDellaCausale", "", "C", "25", "25-01-002", "01-03-300" })),
+    [](const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoRiserva>> &info) {
+        return std::string(std::get<1>(info.param).nome) + "_" + NomeCaso(std::get<0>(info.param));
+    });
+
+// A posting that fails keeps the registration and its lock for the recovery of interrupted
+// entries; the closing registration is still attempted.
+TEST_P(Collegate, ContabilizzazioneFallitaTieneIlBlocco)
+{
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    AcquistoCollegate acq = Acquisto("FAI", { { "22", "1000", "220", "0" } });
+    acq.totImpostaMon = acq.totImposta = Valuta(221); // a total that does not match the lines
+    const EsitoCollegate es = CreaIntraCee(ctx, messaggi, *lock, acq);
+    EXPECT_TRUE(es.integrazione);
+    EXPECT_FALSE(es.contabIntegrazione);
+    EXPECT_TRUE(es.chiusura);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest"),
+                  QStringLiteral("Anno = 2026 AND NumReg = 8 AND Utente = 'operatore'")),
+        1);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), QStringLiteral("NumReg = 8")), 3);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnTes"), QStringLiteral("NumReg = 8")), 1);
+    EXPECT_TRUE(messaggi.Testi().join(u'\n').contains(QStringLiteral("(ContabMovPn)")));
+}
+
+// Another workstation stores a registration under the number this one is about to take: the
+// header moves up by one and the lines, VAT rows and posting follow the number finally stored.
+TEST_P(Collegate, NumeroPresoDaUnAltroUtente)
+{
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    EsitoCollegate es;
+    {
+        AltroUtente altro(nomeDb(),
+            QStringLiteral(
+                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale) VALUES (2026, 8, '2026-03-10', "
+                "'ALT')"));
+        es = CreaIntraCee(ctx, messaggi, *lock, Acquisto("FAI", { { "22", "1000", "220", "0" } }));
+    }
+    ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(es.numRegIntegrazione, 9);
+    EXPECT_EQ(es.numRegChiusura, 10);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Causale FROM MovPnTes WHERE NumReg = 8")).toString(),
+        QStringLiteral("ALT"));
+    EXPECT_EQ(Conti(9),
+        QStringList({ QStringLiteral("01-03-200 D 1220,00"), QStringLiteral("40-10-050 A 1000,00 22"),
+            QStringLiteral("25-01-002 A 220,00") }));
+    EXPECT_EQ(Conta(QStringLiteral("MovPnIva"), QStringLiteral("NumReg = 9")), 1);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), QStringLiteral("NumReg = 8")), 0);
+}
+
+// Another kind plugs in through its hooks: the codes that take part and the header's own columns.
+TEST_P(Collegate, AgganciDelTipo)
+{
+    const std::vector<CodiceAcquisto> codici { { "22", "1000", "220", "0" }, { "INX", "500", "110", "44" } };
+    ScriviAcquisto("FAI", codici);
+    TipoCollegata tipo = TipoIntraCee();
+    tipo.codiceIncluso = [](const AcquistoCollegate &, const scIvaApp &r) { return r.osIva == u"22"; };
+    tipo.testataIntegrazione = [](const AcquistoCollegate &, GestRecDat &rs, const QString &k) {
+        rs.ScriviCampo(k, QStringLiteral("PeriodoIva"), 3);
+    };
+    const EsitoCollegate es = CreaCollegate(ctx, messaggi, *lock, Acquisto("FAI", codici), tipo);
+    ASSERT_TRUE(es.integrazione && es.chiusura);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), QStringLiteral("NumReg = 8 AND Iva = 'INX'")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), QStringLiteral("NumReg = 8 AND Iva = 'INX'")), 0);
+    EXPECT_EQ(
+        Conta(QStringLiteral("MovPnDett"), QStringLiteral("NumReg = 9 AND RigReg = 3 AND Importo = 500")), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT PeriodoIva FROM MovPnTes WHERE NumReg = 8")).toInt(), 3);
+    EXPECT_TRUE(valore(QStringLiteral("SELECT PeriodoIva FROM MovPnTes WHERE NumReg = 9")).isNull());
+}
+
+// --- the command of a saved purchase --------------------------------------------------------------
+
+TEST_P(Collegate, ComandoCreaDopoUnFallimento)
+{
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    esegui(QStringLiteral("DELETE FROM IvaRiep"));
+    const EsitoCollegate fallito
+        = CreaIntraCee(ctx, messaggi, *lock, Acquisto("FAI", { { "22", "1000", "220", "0" } }));
+    ASSERT_FALSE(fallito.integrazione);
+    const QStringList acquisto = FotoAcquisto();
+
+    // The operator enters the missing VAT summary and runs the command on the saved purchase.
+    esegui(QStringLiteral("INSERT INTO IvaRiep (Anno, DitAttivita) VALUES (2026, 'A1')"));
+    const size_t prima = messaggi.Messaggi().size();
+    const EsitoCollegate es
+        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    EXPECT_EQ(messaggi.Messaggi().size(), prima) << messaggi.Testi().join(u'\n').toStdString();
+    ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura);
+    EXPECT_EQ(es.numProt, 42);
+    EXPECT_EQ(Conti(8),
+        QStringList({ QStringLiteral("01-03-200 D 1220,00"), QStringLiteral("40-10-050 A 1000,00 22"),
+            QStringLiteral("25-01-002 A 220,00") }));
+    EXPECT_EQ(Conti(9),
+        QStringList({ QStringLiteral("04-01-010 D 220,00"), QStringLiteral("40-10-050 D 1000,00"),
+            QStringLiteral("01-03-200 A 1220,00") }));
+    EXPECT_EQ(RigheIva(QStringLiteral("MovPnIva"), 8),
+        QStringList(
+            { QStringLiteral("1 22 3/01-03-200 1000,00 1000,00 220,00 220,00 0,00 0,00 0,00 0,00 0,00") }));
+    EXPECT_EQ(FotoAcquisto(), acquisto);
+
+    // Once they exist the command refuses to make them twice.
+    const QStringList dopo = FotoTutto();
+    const EsitoCollegate ancora
+        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    EXPECT_FALSE(ancora.integrazione || ancora.chiusura);
+    EXPECT_EQ(FotoTutto(), dopo);
+    EXPECT_TRUE(
+        messaggi.Ultimo().testo().startsWith(QStringLiteral("I movimenti automatici di questo acquisto "
+                                                            "esistono già")));
+}
+
+TEST_P(Collegate, ComandoCreaSoloLaChiusuraMancante)
+{
+    ScriviAcquisto("NAI", { { "22", "1000", "220", "0" } });
+    esegui(QStringLiteral("DELETE FROM Causali WHERE Causale = 'GIC'"));
+    const EsitoCollegate primo
+        = CreaIntraCee(ctx, messaggi, *lock, Acquisto("NAI", { { "22", "1000", "220", "0" } }));
+    ASSERT_TRUE(primo.contabIntegrazione);
+    ASSERT_FALSE(primo.chiusura);
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(QStringLiteral(
+        "La registrazione di integrazione n. 8 è stata creata; quella di chiusura si crea dalla "
+        "testata dell'acquisto con il comando \"Crea movimenti automatici\"")))
+        << messaggi.Ultimo().testo().toStdString();
+
+    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('GIC', 'C')"));
+    const EsitoCollegate es
+        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    ASSERT_TRUE(es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(es.numRegIntegrazione, 8);
+    EXPECT_EQ(es.numRegChiusura, 9);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnTes")), 3);
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumDoc FROM LibriIva")).toInt(), 42);
+    // A credit note: the closing registration credits the supplier and debits the linked customer,
+    // with the integration registration's protocol.
+    EXPECT_EQ(Conti(9),
+        QStringList({ QStringLiteral("04-01-010 A 220,00"), QStringLiteral("40-10-050 A 1000,00"),
+            QStringLiteral("01-03-200 D 1220,00") }));
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT PreProt || '/' || CAST(NumProt AS VARCHAR(10)) FROM MovPnDett WHERE "
+                              "NumReg = 9 AND RigReg = 3"))
+            .toString(),
+        QStringLiteral("V/42"));
+}
+
+TEST_P(Collegate, ComandoSuUnAcquistoNonIntracomunitario)
+{
+    esegui(QStringLiteral("UPDATE Causali SET IntraCee = NULL WHERE Causale = 'FAI'"));
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    const QStringList prima = FotoTutto();
+    const EsitoCollegate es
+        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    EXPECT_FALSE(es.integrazione);
+    EXPECT_EQ(FotoTutto(), prima);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("La causale FAI non è di un acquisto intracomunitario: non prevede movimenti "
+                       "automatici\nImpossibile creare i movimenti in automatico"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, Collegate, PN_MOTORI_DB);
+
+} // namespace
