@@ -8,7 +8,7 @@
 #include "platform/util/CodiciConto.h"
 #include "platform/util/Utilita.h"
 #include "store/ComLock.h"
-#include "store/ContabMovPn.h"
+#include "store/CopieLavoro.h"
 #include "store/FiltriSql.h"
 #include "store/UpdateNoKeyDoppia.h"
 
@@ -141,24 +141,6 @@ bool blocca(const RegistrazioneRitenuta &r, ComLock &lock, int32_t numero, QStri
         == esitoblocco::Fatto;
 }
 
-bool contabilizza(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneRitenuta &r, int32_t numero)
-{
-    ArgContabMovPn a;
-    a.psFileTes = r.osFilePNTest;
-    a.psFileDett = r.fattura.mov.osFilePNDetApp;
-    a.psFileIva = r.osFilePNIvaApp;
-    a.pbCreaScad = true;
-    a.piAnno = r.fattura.mov.anno;
-    a.plNumRegDa = numero;
-    a.plNumRegA = numero;
-    a.psTipoArc = r.osTipoArcPn;
-    ContabMovPn(ctx, msg, a);
-    if (a.piNumErr == 0)
-        return true;
-    MostraMessaggio(msg, a.psErrori.trimmed());
-    return false;
-}
-
 } // namespace
 
 void CreaRitAccMovDett(const Contesto &ctx, const RegistrazioneRitenuta &r, GestRecDat &pgRecDat,
@@ -233,10 +215,12 @@ bool CreaRitAccMov(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneRi
             return false;
         }
         // A failed posting leaves the registration committed with its lock, as any interrupted
-        // posting; the operator is told and the closing stops.
-        if (!contabilizza(ctx, msg, r, numero))
+        // posting; the operator was told and the closing stops.
+        if (AggMovDaApp(ctx, msg, lock, r.fattura.mov.anno, numero, r.osFilePNTest,
+                r.fattura.mov.osFilePNDetApp, r.osFilePNIvaApp, true, handle, false, r.osTipoArcPn)
+            != 0)
             return false;
-        lock.SbloccaRecord(handle, true);
+        SbloccaMov(lock, handle);
         return true;
     } catch (const ErroreVb &e) {
         MostraErrore(msg, e);

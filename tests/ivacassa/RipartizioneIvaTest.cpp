@@ -550,6 +550,7 @@ TEST_P(PeriodoLiquidazioneCassa, PerAnnoEAttivitaNellaStessaCorsa)
     ScriviDocumento(DocumentoCassa {});
     DocumentoCassa acquisto;
     acquisto.identif = 2;
+    acquisto.numDoc = "16"; // a document is one ledger row
     acquisto.tipoReg = "A";
     acquisto.preProt = "P";
     ScriviDocumento(acquisto);
