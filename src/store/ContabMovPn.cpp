@@ -56,11 +56,15 @@ QString importoLeggibile(Valuta v)
 
 // Debit minus credit of the entry's lines, in the management currency and in the entry's own.
 // An entry that does not balance would unbalance the books and its accounts: refused before
-// anything of it is written.
+// anything of it is written. So is an amount out of the amounts' range.
 void ControllaQuadratura(const std::vector<RigaContab> &righe, const TestataContab &tes)
 {
     Valuta gestione, moneta;
+    const QString fonte = QStringLiteral("ContabMovPn %1/%2").arg(tes.anno).arg(tes.numReg);
     for (const RigaContab &r : righe) {
+        ControllaLimitiImporto(r.importo, QStringLiteral("Importo della riga %1").arg(r.rigReg), fonte);
+        ControllaLimitiImporto(
+            r.importoMon, QStringLiteral("Importo in moneta della riga %1").arg(r.rigReg), fonte);
         const bool dare = r.dareAvere.compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0;
         gestione += dare ? r.importo : -r.importo;
         moneta += dare ? r.importoMon : -r.importoMon;
@@ -71,7 +75,7 @@ void ControllaQuadratura(const std::vector<RigaContab> &righe, const TestataCont
         QStringLiteral("dare e avere non quadrano: differenza %1 in moneta di conto, %2 in moneta della "
                        "registrazione")
             .arg(importoLeggibile(gestione), importoLeggibile(moneta)),
-        QStringLiteral("ContabMovPn %1/%2").arg(tes.anno).arg(tes.numReg));
+        fonte);
 }
 
 // The tables of one call, checked once.
