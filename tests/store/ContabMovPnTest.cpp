@@ -510,6 +510,29 @@ TEST_P(Contabilizza, ImportoDiRigaFuoriLimiteRifiutatoPrimaDiScrivere)
     EXPECT_EQ(ContaMov(QStringLiteral("MovPnDettApp")), 2);
 }
 
+// The conditions read once for a call's entries are read again by the next call: a condition
+// changed in between is followed. The instalments of one call number on from each other.
+TEST_P(Contabilizza, LaCondizioneSiRileggeAOgniChiamataEINumeriProseguono)
+{
+    Scrivi(Archivio("N"), Fattura(7));
+    Scrivi(Archivio("N"), Fattura(8));
+    ArgContabMovPn arg = Commit(Archivio("N"));
+    arg.plNumRegA = 8;
+    ContabMovPn(ctx, messaggi, arg);
+    ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg = 7")), 3);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg = 8")), 3);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumProg BETWEEN 1 AND 6")), 6);
+
+    esegui(QStringLiteral("UPDATE Pagamenti SET NumScad = 2 WHERE Pagamento = 'M3F'"));
+    Scrivi(Archivio("N"), Fattura(9));
+    ArgContabMovPn dopo = Commit(Archivio("N"), 9);
+    ContabMovPn(ctx, messaggi, dopo);
+    ASSERT_EQ(dopo.piNumErr, 0) << dopo.psErrori.toStdString();
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg = 9")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg = 9 AND NumProg IN (7, 8)")), 2);
+}
+
 // --- due dates only --------------------------------------------------------------------------
 
 TEST_P(Contabilizza, SoloScadenzeDalleRighePostate)
