@@ -3,6 +3,7 @@
 #include "platform/util/Valuta.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -90,9 +91,20 @@ struct RisultatoScadenze
 RisultatoScadenze CalcScadenze(const ArgCalcScadenze &arg,
     const std::optional<CondizionePagamento> &condizione, const std::optional<MesiEsclusi> &mesi);
 
+// The payment conditions and accounts' excluded months read by one run that calculates the due
+// dates of many documents, each read once. It lives for one call of its owner and no longer: the
+// tables may change between calls.
+struct LettureScadenze
+{
+    QHash<QString, std::optional<CondizionePagamento>> condizioni; // by code, in upper case
+    QHash<QString, std::optional<MesiEsclusi>> mesi; // by account, in upper case
+    std::optional<QString> notaCredInvSegno; // the personal setting, once read
+};
+
 // The same for the condition and the account of the company database of the context: a failed
-// read is logged as an error of the calculation.
+// read is logged as an error of the calculation. With `letture` each is read once per run.
 RisultatoScadenze CalcScadenze(const Contesto &ctx, const ArgCalcScadenze &arg);
+RisultatoScadenze CalcScadenze(const Contesto &ctx, const ArgCalcScadenze &arg, LettureScadenze *letture);
 
 // The condition `codice` of `Pagamenti` with its first NumScad pairs, nothing when it is not
 // there. Errors (a pair the table lacks included) are raised.

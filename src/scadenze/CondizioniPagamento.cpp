@@ -74,13 +74,34 @@ std::optional<MesiEsclusi> LeggiMesiEsclusi(
 
 RisultatoScadenze CalcScadenze(const Contesto &ctx, const ArgCalcScadenze &arg)
 {
+    return CalcScadenze(ctx, arg, nullptr);
+}
+
+RisultatoScadenze CalcScadenze(const Contesto &ctx, const ArgCalcScadenze &arg, LettureScadenze *letture)
+{
     std::optional<CondizionePagamento> condizione;
     std::optional<MesiEsclusi> mesi;
     if (!arg.psPagamento.isEmpty()) {
         try {
-            condizione = LeggiCondizionePagamento(ctx, arg.psPagamento);
-            if (condizione)
-                mesi = LeggiMesiEsclusi(ctx, arg.psGruppo, arg.psMastro, arg.psConto);
+            const QString codice = arg.psPagamento.toUpper();
+            if (letture && letture->condizioni.contains(codice)) {
+                condizione = letture->condizioni.value(codice);
+            } else {
+                condizione = LeggiCondizionePagamento(ctx, arg.psPagamento);
+                if (letture)
+                    letture->condizioni.insert(codice, condizione);
+            }
+            if (condizione) {
+                const QString conto
+                    = QStringList { arg.psGruppo, arg.psMastro, arg.psConto }.join(u'\x1f').toUpper();
+                if (letture && letture->mesi.contains(conto)) {
+                    mesi = letture->mesi.value(conto);
+                } else {
+                    mesi = LeggiMesiEsclusi(ctx, arg.psGruppo, arg.psMastro, arg.psConto);
+                    if (letture)
+                        letture->mesi.insert(conto, mesi);
+                }
+            }
         } catch (const ErroreVb &e) {
             RisultatoScadenze r;
             if (arg.piTipoMagg == 2)

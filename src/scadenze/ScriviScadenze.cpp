@@ -4,6 +4,7 @@
 #include "contesto/Messaggi.h"
 #include "contesto/ParametriHost.h"
 #include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
@@ -87,10 +88,18 @@ bool LeggiFatScadenze(const Contesto &ctx, int16_t piAnnoFat, int32_t plNumRifFa
 
 void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &arg)
 {
+    LettureScadenze letture;
+    ScriviScadenze(ctx, msg, arg, letture);
+}
+
+void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &arg, LettureScadenze &letture)
+{
     const Utilita &u = ggUtil();
     const QString tabella = tabellaScadenze(arg.psTabella);
-    const QString notaCredInvSegno = LeggiPersonal(
-        ctx, QStringLiteral("Scadenze"), QStringLiteral("NotaCredInvSegno"), QStringLiteral("N"));
+    if (!letture.notaCredInvSegno)
+        letture.notaCredInvSegno = LeggiPersonal(
+            ctx, QStringLiteral("Scadenze"), QStringLiteral("NotaCredInvSegno"), QStringLiteral("N"));
+    const QString notaCredInvSegno = *letture.notaCredInvSegno;
 
     ArgCalcScadenze calc;
     calc.ptDataDoc = arg.pvDataDoc;
@@ -101,7 +110,7 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
     calc.psMastro = arg.psMastroScad;
     calc.psConto = arg.psContoScad;
     calc.piNumDec = arg.piNumDec;
-    const RisultatoScadenze calcolo = CalcScadenze(ctx, calc);
+    const RisultatoScadenze calcolo = CalcScadenze(ctx, calc, &letture);
     arg.piNumErr = calcolo.log.numErr;
     arg.psErrori = calcolo.log.testo;
     if (arg.piNumErr > 0) {
@@ -126,17 +135,22 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
     Transazione t(ctx.Db(), ctx.gsConnessione);
     ComLock numeratore(ctx, msg);
     GestRecDat g;
+    // The rows are only added: nothing of the table is read or kept.
     const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
         QStringLiteral("Select * from ") + tabella + QStringLiteral(" where 1 = 0"), false,
-        tiporecdat::Dynaset);
+        tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+    // The first instalment asks for the next number; each further one takes the number after
+    // the one just written, and the duplicate-key retry settles a number taken meanwhile.
+    int32_t prossimo = 0;
     for (size_t i = 0; i < rate.importi.size(); ++i) {
         if (rate.importi[i].zero())
             continue;
         const Valuta importo = segno.negato ? -rate.importi[i] : rate.importi[i];
         ImportiConvertiti convertiti;
         ConvertiValuta(ctx, importo, arg.pdCambio, arg.psOperatore, arg.psMoneta, convertiti);
-        const int32_t numProg
-            = numeratore.UltimoNumero(arg.piAnno, tabella, QStringLiteral("NumProg"), false);
+        const int32_t numProg = prossimo > 0
+            ? prossimo
+            : numeratore.UltimoNumero(arg.piAnno, tabella, QStringLiteral("NumProg"), false);
 
         const auto campo = [&](const char *nome, const QVariant &valore) {
             g.ScriviCampo(rec, QString::fromLatin1(nome), valore);
@@ -179,6 +193,7 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
         campo("CUP", arg.psCUP);
         int32_t scritto = numProg;
         UpdateNoKeyDoppia(g, rec, QStringLiteral("NumProg"), scritto);
+        prossimo = scritto + 1;
     }
     t.conferma();
 }

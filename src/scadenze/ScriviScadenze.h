@@ -9,6 +9,8 @@
 
 namespace pn {
 
+struct LettureScadenze;
+
 struct Contesto;
 class SinkMessaggi;
 
@@ -70,6 +72,9 @@ struct RateScadenze
 // works on the program's context and messages.
 void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &arg);
 void ScriviScadenze(ArgScriviScadenze &arg);
+// The same inside a run that writes the due dates of many entries: the payment conditions,
+// accounts and setting it reads are read once for the run (see LettureScadenze).
+void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &arg, LettureScadenze &letture);
 
 // The invoicing program's schedule of invoice (piAnnoFat, plNumRifFat) in order of due date:
 // True with `rate` replaced by it, False when it holds none (rate untouched). With "N" in

@@ -8,6 +8,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "scadenze/CalcScadenze.h"
 #include "scadenze/ScriviScadenze.h"
 #include "store/ContabScadenze.h"
 #include "store/ProgressiviConto.h"
@@ -56,11 +57,15 @@ QString importoLeggibile(Valuta v)
 
 // Debit minus credit of the entry's lines, in the management currency and in the entry's own.
 // An entry that does not balance would unbalance the books and its accounts: refused before
-// anything of it is written.
+// anything of it is written. So is an amount out of the amounts' range.
 void ControllaQuadratura(const std::vector<RigaContab> &righe, const TestataContab &tes)
 {
     Valuta gestione, moneta;
+    const QString fonte = QStringLiteral("ContabMovPn %1/%2").arg(tes.anno).arg(tes.numReg);
     for (const RigaContab &r : righe) {
+        ControllaLimitiImporto(r.importo, QStringLiteral("Importo della riga %1").arg(r.rigReg), fonte);
+        ControllaLimitiImporto(
+            r.importoMon, QStringLiteral("Importo in moneta della riga %1").arg(r.rigReg), fonte);
         const bool dare = r.dareAvere.compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0;
         gestione += dare ? r.importo : -r.importo;
         moneta += dare ? r.importoMon : -r.importoMon;
@@ -71,7 +76,7 @@ void ControllaQuadratura(const std::vector<RigaContab> &righe, const TestataCont
         QStringLiteral("dare e avere non quadrano: differenza %1 in moneta di conto, %2 in moneta della "
                        "registrazione")
             .arg(importoLeggibile(gestione), importoLeggibile(moneta)),
-        QStringLiteral("ContabMovPn %1/%2").arg(tes.anno).arg(tes.numReg));
+        fonte);
 }
 
 // The tables of one call, checked once.
@@ -106,14 +111,15 @@ public:
         Transazione t(ctx_.Db(), ctx_.gsConnessione);
         GestRecDat g;
         const QString D = tab_.righe;
-        const QString anno = u.FormatSql(tes.anno, tiposql::Intero);
-        const QString numReg = u.FormatSql(tes.numReg, tiposql::Lungo);
-        const QString recRighe = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
+        // Bound, so that every entry runs the statements prepared for the first.
+        const QVariantList chiave { QVariant(static_cast<qlonglong>(tes.anno)),
+            QVariant(static_cast<qlonglong>(tes.numReg)) };
+        const QString recRighe = g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
             QStringLiteral(
                 "Select %1.*, Tabiva.RevCharge from %1 Left Join Tabiva On %1.Iva = Tabiva.Iva where "
-                "%1.Anno=%2 and %1.NumReg=%3 Order by %1.Anno, %1.Numreg, %1.Rigreg")
-                .arg(D, anno, numReg),
-            false, tiporecdat::Snapshot);
+                "%1.Anno = ? and %1.NumReg = ? Order by %1.Anno, %1.Numreg, %1.Rigreg")
+                .arg(D),
+            chiave, tiporecdat::Snapshot);
         if (g.RecDatVuoto(recRighe))
             return true;
 
@@ -126,14 +132,14 @@ public:
 
         QString recIva, recArcRighe, recArcIva;
         if (completo) {
-            recIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
-                QStringLiteral("Select * from %1 where %1.Anno=%2 and %1.NumReg=%3")
-                    .arg(tab_.iva, anno, numReg),
-                false, tiporecdat::Snapshot);
+            recIva = g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
+                QStringLiteral("Select * from %1 where %1.Anno = ? and %1.NumReg = ?").arg(tab_.iva), chiave,
+                tiporecdat::Snapshot);
+            // The targets only receive rows: nothing of them is read or kept.
             recArcRighe = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.righeArchivio),
-                false, tiporecdat::Dynaset);
+                false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
             recArcIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.ivaArchivio),
-                false, tiporecdat::Dynaset);
+                false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
         }
         const CausaleContab causale = LeggiCausaleContab(ctx_, tes.causale);
 
@@ -247,8 +253,11 @@ void ContabMovPn(
 
 void ContabMovPn(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg)
 {
-    ContabMovPn(ctx, msg, arg,
-        [](const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a) { ScriviScadenze(c, m, a); });
+    // Payment conditions and accounts read once for the call's entries, and only for them.
+    LettureScadenze letture;
+    ContabMovPn(ctx, msg, arg, [&letture](const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a) {
+        ScriviScadenze(c, m, a, letture);
+    });
 }
 
 void ContabMovPn(ArgContabMovPn &arg)

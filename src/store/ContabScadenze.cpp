@@ -65,12 +65,13 @@ Somma sommaDa(DbConn &conn, const QString &chiave, const QString &sql)
 
 CausaleContab LeggiCausaleContab(const Contesto &ctx, const QString &causale)
 {
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+    Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral(
             "SELECT C.TipoCausale, C.TipoReg, C.InValuta, C.RegInsoluto, C.CausRit, C.IntraCee, "
             "C.RevCharge, C.ImportNoCee, C.CausConcatenata, K.Causale, K.TipoCausale, K.CoPartGruppo "
             "FROM Causali C LEFT JOIN Causali K ON K.Causale = C.CausConcatenata WHERE C.Causale = ")
-            + ggUtil().FormatSql(causale, tiposql::Testo));
+            + ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true),
+        { causale });
     CausaleContab c;
     if (!q.next())
         return c;
@@ -245,11 +246,12 @@ std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const Test
     const QString &k = ctx.gsConnessione;
     const auto txt = [&](const QString &s) { return u.FormatSql(s, tiposql::Testo); };
 
-    QSqlQuery pag = conn.Interroga(k,
+    Lettura pag = conn.Leggi(k,
         QStringLiteral("SELECT PagTipi.RegIncAut, Pagamenti.PagTipo, Pagamenti.ScadValuta, Pagamenti.NumScad "
                        "FROM Pagamenti LEFT JOIN PagTipi ON PagTipi.PagTipo = Pagamenti.PagTipo "
                        "WHERE Pagamenti.Pagamento = ")
-            + txt(tes.pagamento));
+            + conn.dialetto(k).Segnaposto(TipoCampo::Testo, true),
+        { tes.pagamento });
     // Without its condition the entry's receivable or payable would go unscheduled unnoticed.
     if (!pag.next())
         throw ErroreVb(errori::NessunRecordCorrente,
@@ -259,7 +261,7 @@ std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const Test
     const QString pagTipo = testo(pag.value(1));
     const QString scadValuta = testo(pag.value(2));
     const int16_t numScad = u.CIntero(pag.value(3));
-    pag.finish();
+    pag = Lettura();
     if (numScad < 0)
         return std::nullopt;
 

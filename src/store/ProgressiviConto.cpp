@@ -58,14 +58,13 @@ QString condizioneConto(const RigaProgressivo &riga)
         + QStringLiteral(" and CoPartConto= ") + u.FormatSql(riga.conto, tiposql::Testo);
 }
 
-} // namespace
-
-QString EsprSommaArrotondata(const QString &colonna, Valuta delta, int decimali)
+// The sum in whole ten-thousandths: `delta` is an SQL integer expression (a literal or a
+// placeholder).
+QString esprSomma(const QString &colonna, const QString &delta, int decimali)
 {
     const int d = std::clamp(decimali, 0, Valuta::Decimali);
-    const QString n = QStringLiteral("(CAST(ROUND(COALESCE(%1, 0) * 10000) AS BIGINT) + %2)")
-                          .arg(colonna)
-                          .arg(delta.decimillesimi());
+    const QString n
+        = QStringLiteral("(CAST(ROUND(COALESCE(%1, 0) * 10000) AS BIGINT) + %2)").arg(colonna, delta);
     int64_t unita = 1;
     for (int i = d; i < Valuta::Decimali; ++i)
         unita *= 10;
@@ -80,47 +79,113 @@ QString EsprSommaArrotondata(const QString &colonna, Valuta delta, int decimali)
         .arg(unita);
 }
 
+// How many times esprSomma names its delta.
+int usiDelta(int decimali)
+{
+    return std::clamp(decimali, 0, Valuta::Decimali) == Valuta::Decimali ? 1 : 2;
+}
+
+QString nomeProgressivo(const QString &colonna)
+{
+    if (colonna == QStringLiteral("ProgrDare"))
+        return QStringLiteral("Progressivo dare");
+    if (colonna == QStringLiteral("ProgrAvere"))
+        return QStringLiteral("Progressivo avere");
+    return QStringLiteral("Saldo iniziale");
+}
+
+[[noreturn]] void fuoriLimiti(const RigaProgressivo &riga, const QString &colonna)
+{
+    throw ErroreVb(errori::Overflow,
+        QStringLiteral(
+            "%1 del conto %2 %3 %4 (anno %5) fuori dai limiti ammessi (%6): registrazione rifiutata")
+            .arg(nomeProgressivo(colonna), riga.gruppo, riga.mastro, riga.conto)
+            .arg(riga.anno)
+            .arg(Valuta::TestoLimiti()),
+        QStringLiteral("AggiornaProgressivo"));
+}
+
+// The statements of one column and rounding, bound: the same few texts serve every line.
+struct IstruzioniProgressivo
+{
+    QString aggiorna; // values: delta × n, data × 2, key × 5, delta × n
+    QString inserisci; // values: key × 5, amount, data
+};
+
+const IstruzioniProgressivo &istruzioni(const Dialetto &dialetto, const QString &colonna, int decimali)
+{
+    thread_local QHash<QString, IstruzioniProgressivo> fatte;
+    const QString chiave
+        = QStringLiteral("%1|%2|%3").arg(colonna).arg(decimali).arg(static_cast<int>(dialetto.motore()));
+    auto it = fatte.find(chiave);
+    if (it != fatte.end())
+        return *it;
+    const QString data = dialetto.Segnaposto(TipoCampo::Data);
+    const QString testo = dialetto.Segnaposto(TipoCampo::Testo, true);
+    const QString intero = dialetto.Segnaposto(TipoCampo::Intero16);
+    const QString somma = esprSomma(colonna, QStringLiteral("?"), decimali);
+    const QString conto = QStringLiteral(" WHERE Anno = %1 AND PartTipo = %2 AND CoPartGruppo = %2 AND "
+                                         "CoPartMastro = %2 AND CoPartConto = %2")
+                              .arg(intero, testo);
+    IstruzioniProgressivo i;
+    // A sum that would leave the amounts' range touches no row: the caller tells why.
+    i.aggiorna = QStringLiteral("UPDATE PdcProg SET %1 = %2, UltAgg = CASE WHEN UltAgg IS NULL OR UltAgg < "
+                                "%3 THEN %3 ELSE UltAgg END")
+                     .arg(colonna, somma, data)
+        + conto
+        + QStringLiteral(" AND ABS(%1) <= %2")
+              .arg(somma, Valuta::daDecimillesimi(Valuta::MassimoDecimillesimi).testoSql());
+    i.inserisci = QStringLiteral("INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, "
+                                 "CoPartConto, %1, UltAgg) VALUES (%2, ?, ?, ?, ?, %3, %4)")
+                      .arg(colonna, intero, dialetto.Segnaposto(TipoCampo::Importo), data);
+    return *fatte.insert(chiave, i);
+}
+
+} // namespace
+
+QString EsprSommaArrotondata(const QString &colonna, Valuta delta, int decimali)
+{
+    return esprSomma(colonna, QString::number(delta.decimillesimi()), decimali);
+}
+
 void AggiornaProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const QString &tipoCausale,
     const QDate &dataReg, const QString &tipoArchivio)
 {
     if (tipoArchivio.compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0)
         return;
-    const Utilita &u = ggUtil();
     DbConn &conn = ctx.Db();
     const QString &chiaveConn = ctx.gsConnessione;
     const int d = decimaliDitta(ctx);
     const Movimento m = movimentoPosting(riga, tipoCausale, d);
-    const QString data = u.FormatSql(dataReg, tiposql::Data);
-    const QString aggiorna
-        = QStringLiteral("UPDATE PdcProg SET %1 = %2, UltAgg = CASE WHEN UltAgg IS NULL OR "
-                         "UltAgg < %3 THEN %3 ELSE UltAgg END")
-              .arg(m.colonna, EsprSommaArrotondata(m.colonna, m.delta, d), data)
-        + condizioneConto(riga);
-    if (conn.Scrivi(chiaveConn, aggiorna) > 0)
+    if (!m.delta.entroLimiti())
+        fuoriLimiti(riga, m.colonna);
+    const IstruzioniProgressivo &sql = istruzioni(conn.dialetto(chiaveConn), m.colonna, d);
+    const QVariant delta(static_cast<qlonglong>(m.delta.decimillesimi()));
+    const QVariant data(DataIso(dataReg));
+    const QVariantList conto { QVariant(static_cast<qlonglong>(riga.anno)), riga.tipoPartita, riga.gruppo,
+        riga.mastro, riga.conto };
+    QVariantList valori;
+    const int n = usiDelta(d);
+    for (int i = 0; i < n; ++i)
+        valori << delta;
+    valori << data << data << conto;
+    for (int i = 0; i < n; ++i)
+        valori << delta;
+    if (conn.ScriviLegato(chiaveConn, sql.aggiorna, valori) > 0)
         return;
     // The first line of the year on this account: the row starts with this amount alone.
     try {
-        conn.Scrivi(chiaveConn,
-            QStringLiteral(
-                "INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, %1, "
-                "UltAgg) VALUES (%2, %3, %4, %5, %6, %7, %8)")
-                .arg(m.colonna, u.FormatSql(riga.anno, tiposql::Intero),
-                    u.FormatSql(riga.tipoPartita, tiposql::Testo), u.FormatSql(riga.gruppo, tiposql::Testo),
-                    u.FormatSql(riga.mastro, tiposql::Testo), u.FormatSql(riga.conto, tiposql::Testo),
-                    u.FormatSql(QVariant::fromValue(m.delta), tiposql::Importo), data),
-            /*ritentabile*/ true);
+        conn.ScriviLegato(chiaveConn, sql.inserisci,
+            QVariantList(conto) << QVariant::fromValue(m.delta) << data, /*ritentabile*/ true);
         return;
     } catch (const ErroreVb &e) {
         if (!EChiaveDuplicata(e))
             throw;
     }
-    // Another user created the row in the meantime: add to it.
-    if (conn.Scrivi(chiaveConn, aggiorna) == 0)
-        throw ErroreVb(errori::ErroreDatabase,
-            QStringLiteral("Progressivo del conto %1 %2 %3 (anno %4) non aggiornato")
-                .arg(riga.gruppo, riga.mastro, riga.conto)
-                .arg(riga.anno),
-            QStringLiteral("AggiornaProgressivo"));
+    // The row is there (another user created it in the meantime, or it was there and the sum
+    // would leave the range): add to it.
+    if (conn.ScriviLegato(chiaveConn, sql.aggiorna, valori) == 0)
+        fuoriLimiti(riga, m.colonna);
 }
 
 RigaProgressivo LeggiRigaProgressivo(GestRecDat &gestore, const QString &recRiga)

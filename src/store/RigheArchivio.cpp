@@ -71,8 +71,14 @@ QString SqlCancellaMovimento(const QString &tabella, int16_t anno, int32_t numRe
 void CancellaRigheOrigine(
     const Contesto &ctx, const QString &tabellaRighe, const QString &tabellaIva, int16_t anno, int32_t numReg)
 {
-    ctx.Db().EseguiSql(ctx.gsConnessione, SqlCancellaMovimento(tabellaRighe, anno, numReg));
-    ctx.Db().EseguiSql(ctx.gsConnessione, SqlCancellaMovimento(tabellaIva, anno, numReg));
+    // Bound: the same two statements serve every entry of a run.
+    const QVariantList chiave { QVariant(static_cast<qlonglong>(anno)),
+        QVariant(static_cast<qlonglong>(numReg)) };
+    for (const QString &tabella : { tabellaRighe, tabellaIva }) {
+        const QString t = nomeTabella(tabella);
+        ctx.Db().ScriviLegato(ctx.gsConnessione,
+            QStringLiteral("Delete from %1 where %1.Anno = ? and %1.NumReg = ?").arg(t), chiave);
+    }
 }
 
 } // namespace pn

@@ -42,6 +42,16 @@ TEST_P(LetturaTesto, DaTestoAValore)
         EXPECT_EQ(*v, c.atteso);
 }
 
+// An amount out of range is refused with a message that says so; other refusals add nothing.
+TEST(LetturaTesto, IlRifiutoDiUnImportoFuoriLimiteNeDiceIlMotivo)
+{
+    EXPECT_EQ(MotivoRifiuto(QStringLiteral("100.000.000.000,00"), TipoCampo::Importo),
+        QStringLiteral(": l'importo è fuori dai limiti ammessi (±99.999.999.999,9999)"));
+    EXPECT_EQ(MotivoRifiuto(QStringLiteral("1e400"), TipoCampo::Importo), QString());
+    EXPECT_EQ(MotivoRifiuto(QStringLiteral("12,5"), TipoCampo::Importo), QString());
+    EXPECT_EQ(MotivoRifiuto(QStringLiteral("100.000.000.000"), TipoCampo::Doppio), QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Casi, LetturaTesto,
     ::testing::Values(CasoLettura { "TestoVuotoENullo", "   ", TipoCampo::Testo, QVariant() },
         CasoLettura { "TestoComeScritto", " Ab ", TipoCampo::Testo, QVariant(QStringLiteral(" Ab ")) },
@@ -54,6 +64,11 @@ INSTANTIATE_TEST_SUITE_P(Casi, LetturaTesto,
         CasoLettura { "DoppioConVirgola", "1.936,27", TipoCampo::Doppio, QVariant(1936.27) },
         CasoLettura { "Importo", "-1.234,5", TipoCampo::Importo,
             QVariant::fromValue(Valuta::daDecimillesimi(-12345000)) },
+        CasoLettura { "ImportoAlLimite", "-99.999.999.999,9999", TipoCampo::Importo,
+            QVariant::fromValue(-Valuta::daDecimillesimi(Valuta::MassimoDecimillesimi)) },
+        CasoLettura { "ImportoOltreIlLimiteNo", "100.000.000.000", TipoCampo::Importo, {}, false },
+        CasoLettura { "ImportoCheArrotondatoEsceNo", "99999999999,99995", TipoCampo::Importo, {}, false },
+        CasoLettura { "ImportoEnormeNo", "-99999999999999999999999999,5", TipoCampo::Importo, {}, false },
         CasoLettura { "DataItaliana", "31/12/2026", TipoCampo::Data, QVariant(QDate(2026, 12, 31)) },
         CasoLettura { "DataCompatta", "010226", TipoCampo::Data, QVariant(QDate(2026, 2, 1)) },
         CasoLettura { "DataImpossibile", "31/02/2026", TipoCampo::Data, {}, false },

@@ -120,4 +120,29 @@ TEST(Valuta, SuperareIlLimiteSollevaOverflow)
     }
 }
 
+// Every amount and progressive the program keeps lies in ±99.999.999.999,9999; past it the
+// refusal says so and names the amount.
+TEST(Valuta, IlLimiteDegliImportiHaUnMessaggioChiaro)
+{
+    const Valuta massimo = Valuta::daDecimillesimi(Valuta::MassimoDecimillesimi);
+    EXPECT_EQ(massimo, *Valuta::daTesto(u"99.999.999.999,9999"));
+    EXPECT_TRUE(massimo.entroLimiti());
+    EXPECT_TRUE((-massimo).entroLimiti());
+    EXPECT_FALSE((massimo + Valuta::daDecimillesimi(1)).entroLimiti());
+    EXPECT_FALSE((-massimo - Valuta::daDecimillesimi(1)).entroLimiti());
+    EXPECT_EQ(Valuta::TestoLimiti(), QStringLiteral("±99.999.999.999,9999"));
+    EXPECT_NO_THROW(ControllaLimitiImporto(-massimo, QStringLiteral("Importo")));
+    try {
+        ControllaLimitiImporto(
+            Valuta(100000000000), QStringLiteral("Importo della riga 2"), QStringLiteral("Prova"));
+        FAIL() << "nessun errore";
+    } catch (const pn::ErroreVb &e) {
+        EXPECT_EQ(e.numero, pn::errori::Overflow);
+        EXPECT_EQ(e.descrizione,
+            QStringLiteral("Importo della riga 2 fuori dai limiti ammessi (±99.999.999.999,9999): "
+                           "100.000.000.000,0000"));
+        EXPECT_EQ(e.fonte, QStringLiteral("Prova"));
+    }
+}
+
 } // namespace

@@ -463,6 +463,76 @@ TEST_P(Contabilizza, AperturaMuoveIlSaldoIniziale)
     EXPECT_FALSE(Prog("3", "01", "03", "101").progrDare.has_value());
 }
 
+// Fault pinned: a progressive pushed past the amounts' range was stored where it could no more
+// be read (on a file) or refused as "bigint out of range" (on the server).
+TEST_P(Contabilizza, ProgressivoCheUscirebbeDaiLimitiRifiutaLaRegistrazione)
+{
+    esegui(QStringLiteral("INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
+                          "ProgrAvere) VALUES (2026, '1', '40', '10', '001', 99999999999.99)"));
+    Registrazione r;
+    r.causale = "GC";
+    r.righeIva = 0;
+    r.righe = { { "3", "01", "03", "101", "D", "0.01" }, { "1", "40", "10", "001", "A", "0.01" } };
+    Scrivi(Archivio("N"), r);
+    ArgContabMovPn arg = Commit(Archivio("N"));
+    ContabMovPn(ctx, messaggi, arg);
+
+    EXPECT_EQ(arg.piNumErr, 1);
+    EXPECT_TRUE(arg.psErrori.startsWith(QStringLiteral(
+        " (ContabMovPn) Errore n°6 Registrazione 2026/7, riga 2: Progressivo avere del conto 40 10 001 (anno "
+        "2026) fuori dai limiti ammessi (±99.999.999.999,9999)")))
+        << arg.psErrori.toStdString();
+    EXPECT_EQ(Prog("1", "40", "10", "001").progrAvere, Eur("99999999999.99"));
+    EXPECT_FALSE(Prog("3", "01", "03", "101").esiste);
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnDett")), 0);
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnDettApp")), 2);
+}
+
+// A line whose amount is past the range (written around the program) is refused before
+// anything of its entry is written.
+TEST_P(Contabilizza, ImportoDiRigaFuoriLimiteRifiutatoPrimaDiScrivere)
+{
+    Registrazione r;
+    r.causale = "GC";
+    r.righeIva = 0;
+    r.righe = { { "3", "01", "03", "101", "D", "100000000000" },
+        { "1", "40", "10", "001", "A", "100000000000" } };
+    Scrivi(Archivio("N"), r);
+    ArgContabMovPn arg = Commit(Archivio("N"));
+    ContabMovPn(ctx, messaggi, arg);
+
+    EXPECT_EQ(arg.piNumErr, 1);
+    EXPECT_TRUE(arg.psErrori.contains(
+        QStringLiteral("Importo della riga 1 fuori dai limiti ammessi (±99.999.999.999,9999)")))
+        << arg.psErrori.toStdString();
+    EXPECT_EQ(Conta(QStringLiteral("PdcProg")), 0);
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnDett")), 0);
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnDettApp")), 2);
+}
+
+// The conditions read once for a call's entries are read again by the next call: a condition
+// changed in between is followed. The instalments of one call number on from each other.
+TEST_P(Contabilizza, LaCondizioneSiRileggeAOgniChiamataEINumeriProseguono)
+{
+    Scrivi(Archivio("N"), Fattura(7));
+    Scrivi(Archivio("N"), Fattura(8));
+    ArgContabMovPn arg = Commit(Archivio("N"));
+    arg.plNumRegA = 8;
+    ContabMovPn(ctx, messaggi, arg);
+    ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg = 7")), 3);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg = 8")), 3);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumProg BETWEEN 1 AND 6")), 6);
+
+    esegui(QStringLiteral("UPDATE Pagamenti SET NumScad = 2 WHERE Pagamento = 'M3F'"));
+    Scrivi(Archivio("N"), Fattura(9));
+    ArgContabMovPn dopo = Commit(Archivio("N"), 9);
+    ContabMovPn(ctx, messaggi, dopo);
+    ASSERT_EQ(dopo.piNumErr, 0) << dopo.psErrori.toStdString();
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg = 9")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg = 9 AND NumProg IN (7, 8)")), 2);
+}
+
 // --- due dates only --------------------------------------------------------------------------
 
 TEST_P(Contabilizza, SoloScadenzeDalleRighePostate)

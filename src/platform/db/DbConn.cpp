@@ -1,6 +1,8 @@
 #include "platform/db/DbConn.h"
 
 #include "platform/db/ErroriDb.h"
+#include "platform/util/TestoDatabase.h"
+#include "platform/util/Valuta.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,6 +22,26 @@ bool &unitaRichiesta()
     static bool richiesta = true;
 #endif
     return richiesta;
+}
+
+// A value as it is handed to the driver: text mended as every statement text is, an amount
+// checked against the range and bound as its exact decimal text.
+QVariant valoreDaLegare(const QVariant &valore)
+{
+    if (valore.typeId() == QMetaType::QString)
+        return TestoPerDatabase(valore.toString());
+    if (valore.metaType() == QMetaType::fromType<Valuta>()) {
+        const Valuta v = valore.value<Valuta>();
+        ControllaLimitiImporto(v, QStringLiteral("Importo"), QStringLiteral("DbConn"));
+        return v.testoSql();
+    }
+    return valore;
+}
+
+void lega(QSqlQuery &q, const QVariantList &valori)
+{
+    for (qsizetype i = 0; i < valori.size(); ++i)
+        q.bindValue(static_cast<int>(i), valoreDaLegare(valori[i]));
 }
 
 } // namespace
@@ -440,8 +462,9 @@ void DbConn::controllaUnita(const Connessione &c, const QString &sql) const
             QStringLiteral("Scrittura fuori da un'unità di lavoro: ") + sql, QStringLiteral("DbConn"));
 }
 
-int32_t DbConn::Scrivi(const QString &chiave, const QString &sql, bool ritentabile)
+int32_t DbConn::Scrivi(const QString &chiave, const QString &testo, bool ritentabile)
 {
+    const QString sql = TestoPerDatabase(testo);
     Connessione &c = conn(chiave);
     controllaUnita(c, sql);
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
@@ -460,6 +483,9 @@ std::shared_ptr<QSqlQuery> DbConn::preparata(Connessione &c, const QString &sql)
     }
     auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
     q->setForwardOnly(true);
+    // Decimal columns come back as their exact text, not through a double: an amount of
+    // fifteen significant digits is read as it was written.
+    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q->prepare(sql)) {
         const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(*q) : QString();
         throw ErroreDb(c.motore, q->lastError(), stato, sql);
@@ -485,19 +511,20 @@ void DbConn::dimenticaPreparate(const QString &chiave)
 }
 
 int32_t DbConn::ScriviLegato(
-    const QString &chiave, const QString &sql, const QVariantList &valori, bool ritentabile)
+    const QString &chiave, const QString &testo, const QVariantList &valori, bool ritentabile)
 {
+    const QString sql = TestoPerDatabase(testo);
     Connessione &c = conn(chiave);
     controllaUnita(c, sql);
     const std::shared_ptr<QSqlQuery> preparata = this->preparata(c, sql);
     QSqlQuery &q = *preparata;
-    for (qsizetype i = 0; i < valori.size(); ++i)
-        q.bindValue(static_cast<int>(i), valori[i]);
+    lega(q, valori);
     return eseguiScrittura(c, sql, q, ritentabile, [&] { return q.exec(); });
 }
 
-QSqlQuery DbConn::Interroga(const QString &chiave, const QString &sql)
+QSqlQuery DbConn::Interroga(const QString &chiave, const QString &testo)
 {
+    const QString sql = TestoPerDatabase(testo);
     Connessione &c = conn(chiave);
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
     q.setForwardOnly(true);
@@ -508,21 +535,29 @@ QSqlQuery DbConn::Interroga(const QString &chiave, const QString &sql)
     return q;
 }
 
-Lettura DbConn::Leggi(const QString &chiave, const QString &sql, const QVariantList &valori, bool conserva)
+Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVariantList &valori, bool conserva)
 {
+    const QString sql = TestoPerDatabase(testo);
     Connessione &c = conn(chiave);
-    if (!conserva && valori.isEmpty())
-        return Lettura(std::make_shared<QSqlQuery>(Interroga(chiave, sql)));
+    if (!conserva && valori.isEmpty()) {
+        auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
+        q->setForwardOnly(true);
+        q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q->exec(sql))
+            throw ErroreDb(
+                c.motore, q->lastError(), c.motore == Motore::Odbc ? SqlStateOdbc(*q) : QString(), sql);
+        return Lettura(std::move(q));
+    }
     std::shared_ptr<QSqlQuery> q = conserva ? preparata(c, sql) : nullptr;
     if (!q) {
         q = std::make_shared<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
         q->setForwardOnly(true);
+        q->setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q->prepare(sql))
             throw ErroreDb(
                 c.motore, q->lastError(), c.motore == Motore::Odbc ? SqlStateOdbc(*q) : QString(), sql);
     }
-    for (qsizetype i = 0; i < valori.size(); ++i)
-        q->bindValue(static_cast<int>(i), valori[i]);
+    lega(*q, valori);
     if (!q->exec()) {
         const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(*q) : QString();
         ErroreVb errore = ErroreDb(c.motore, q->lastError(), stato, sql);

@@ -150,7 +150,10 @@ public:
     QSqlQuery Interroga(const QString &chiave, const QString &sql);
     // Runs a query with "?" placeholders and their values forward-only, prepared once per text
     // and kept with the connection; raises on failure. For a text used again and again.
-    // `conserva` false runs a text used once without keeping its statement.
+    // `conserva` false runs a text used once without keeping its statement. Decimal columns come
+    // back as exact text where the engine keeps them so (the server), never through a double.
+    // Every statement text and bound text goes through TestoPerDatabase, and a bound amount
+    // (Valuta) is checked against the amounts' range and bound as its exact decimal text.
     Lettura Leggi(
         const QString &chiave, const QString &sql, const QVariantList &valori = {}, bool conserva = true);
 

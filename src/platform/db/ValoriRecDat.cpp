@@ -1,5 +1,6 @@
 #include "platform/db/RecDatInterno.h"
 
+#include "platform/util/TestoDatabase.h"
 #include "platform/util/Utilita.h"
 
 #include <QDateTime>
@@ -121,8 +122,7 @@ QVariant valoreLegato(const QVariant &v, const Campo &c)
     const Utilita &u = ggUtil();
     switch (c.tipo) {
     case TipoCampo::Testo: {
-        QString t = v.toString();
-        t.remove(QChar(0));
+        const QString t = TestoPerDatabase(v.toString());
         if (t.isEmpty() && c.chiave)
             return QStringLiteral("");
         return t;
@@ -133,8 +133,11 @@ QVariant valoreLegato(const QVariant &v, const Campo &c)
         return QVariant(static_cast<qlonglong>(u.CLungo(v)));
     case TipoCampo::Doppio:
         return QVariant(Decimale::daDouble(u.CDoppio(v)).toDouble());
-    case TipoCampo::Importo:
-        return QVariant(u.CValuta(v).testoSql());
+    case TipoCampo::Importo: {
+        const Valuta importo = u.CValuta(v);
+        ControllaLimitiImporto(importo, QStringLiteral("Importo del campo ") + c.nome);
+        return QVariant(importo.testoSql());
+    }
     case TipoCampo::Data:
         return QVariant(DataIso(u.CData(v, true)));
     case TipoCampo::DataOra: {

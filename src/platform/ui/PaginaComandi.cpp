@@ -385,10 +385,12 @@ void PaginaComandi::ImpostaValoreCampo(CampoPagina &campo, bool perModifica)
 bool PaginaComandi::ControllaCampo(CampoPagina &campo)
 {
     const QString nome = campo.descrizione.isEmpty() ? campo.colonna : campo.descrizione;
-    const auto v = ValoreDaTesto(TestoControllo(campo.controllo), campo.tipo);
+    const QString testo = TestoControllo(campo.controllo);
+    const auto v = ValoreDaTesto(testo, campo.tipo);
     if (!v || !EntroLunghezza(*v, campo.tipo, campo.lunghezza)) {
         segnaErrore(&campo, true);
-        stato((v ? QStringLiteral("Valore troppo lungo: ") : QStringLiteral("Valore non valido: ")) + nome);
+        stato(v ? QStringLiteral("Valore troppo lungo: ") + nome
+                : QStringLiteral("Valore non valido: ") + nome + MotivoRifiuto(testo, campo.tipo));
         return false;
     }
     ++caricando_;
@@ -407,12 +409,13 @@ bool PaginaComandi::leggiPagina(RigaSorgente &riga, QString *motivo)
     for (size_t i = 0; i < campi_.size(); ++i) {
         CampoPagina &c = *campi_[i];
         const QString nome = c.descrizione.isEmpty() ? c.colonna : c.descrizione;
-        const auto v = ValoreDaTesto(TestoControllo(c.controllo), c.tipo);
+        const QString testo = TestoControllo(c.controllo);
+        const auto v = ValoreDaTesto(testo, c.tipo);
         if (!v || !EntroLunghezza(*v, c.tipo, c.lunghezza)) {
             if (motivo)
-                *motivo = (v ? QStringLiteral("Valore troppo lungo nel campo ")
-                             : QStringLiteral("Valore non valido nel campo "))
-                    + nome;
+                *motivo = v
+                    ? QStringLiteral("Valore troppo lungo nel campo ") + nome
+                    : QStringLiteral("Valore non valido nel campo ") + nome + MotivoRifiuto(testo, c.tipo);
             campoRifiutato_ = c.controllo;
             segnaErrore(&c, true);
             return false;

@@ -290,7 +290,8 @@ std::vector<CriterioRicerca> PaginaComandi::criteriRicerca(bool *valido)
             campoRifiutato_ = c->controllo;
             MostraMessaggio(msg_,
                 QStringLiteral("Valore non valido nel campo ")
-                    + (c->descrizione.isEmpty() ? c->colonna : c->descrizione));
+                    + (c->descrizione.isEmpty() ? c->colonna : c->descrizione)
+                    + MotivoRifiuto(testo, c->tipo));
             c->controllo->setFocus();
             *valido = false;
             return {};

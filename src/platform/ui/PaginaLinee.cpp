@@ -386,7 +386,8 @@ QString PaginaLinee::ControllaRiga(bool mostra)
         if (!v || !EntroLunghezza(*v, c->tipo, c->lunghezza)) {
             if (mostra && c->controllo)
                 c->controllo->setFocus();
-            return QStringLiteral("Il valore del campo %1 non è valido").arg(c->descrizione);
+            return QStringLiteral("Il valore del campo %1 non è valido").arg(c->descrizione)
+                + (v ? QString() : MotivoRifiuto(testo, c->tipo));
         }
     }
     return {};

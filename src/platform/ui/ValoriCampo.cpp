@@ -27,6 +27,18 @@ std::optional<Decimale> decimaleDi(const QVariant &valore)
     }
 }
 
+// The amount a text stands for, rounded to four decimals; nothing when it is out of the range.
+std::optional<Valuta> importoEntroLimiti(const Decimale &d)
+{
+    // Far outside the range the rounding itself would overflow.
+    if (confronta(d.assoluto(), Decimale::daIntero(Valuta::MassimoDecimillesimi / Valuta::Scala + 1)) > 0)
+        return std::nullopt;
+    const Valuta v = Valuta::daDecimale(d);
+    if (!v.entroLimiti())
+        return std::nullopt;
+    return v;
+}
+
 // Digits before the point and after it, trailing zeros dropped.
 std::pair<int, int> cifre(const Decimale &d)
 {
@@ -103,7 +115,10 @@ std::optional<QVariant> ValoreDaTesto(const QString &testo, TipoCampo tipo)
         return QVariant(n->toDouble());
     }
     case TipoCampo::Importo: {
-        const auto v = Valuta::daTesto(testo.trimmed());
+        const auto n = NumeroDaTestoItaliano(testo.trimmed());
+        if (!n)
+            return std::nullopt;
+        const auto v = importoEntroLimiti(*n);
         if (!v)
             return std::nullopt;
         return QVariant::fromValue(*v);
@@ -120,6 +135,16 @@ std::optional<QVariant> ValoreDaTesto(const QString &testo, TipoCampo tipo)
         }
     }
     return std::nullopt;
+}
+
+QString MotivoRifiuto(const QString &testo, TipoCampo tipo)
+{
+    if (tipo != TipoCampo::Importo)
+        return {};
+    const auto n = NumeroDaTestoItaliano(testo.trimmed());
+    if (!n || importoEntroLimiti(*n))
+        return {};
+    return QStringLiteral(": l'importo è fuori dai limiti ammessi (%1)").arg(Valuta::TestoLimiti());
 }
 
 QString TestoDaValore(const QVariant &valore, TipoCampo tipo, const QString &formato, bool perModifica)

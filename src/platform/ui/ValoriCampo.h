@@ -15,7 +15,13 @@ namespace pn {
 // Italian form ("1.234,56", "-0,5"), whole for integer columns and within their range; dates as
 // the utility object reads them ("31/12/2026", "311226", ISO). Nothing when the text is not a
 // value of the column's kind.
+// Amounts out of their range (Valuta::TestoLimiti) are no value.
 std::optional<QVariant> ValoreDaTesto(const QString &testo, TipoCampo tipo);
+
+// Why ValoreDaTesto refused a text, to follow "Valore non valido nel campo …" when there is more
+// to say than that: ": l'importo è fuori dai limiti ammessi (±99.999.999.999,9999)". Empty when
+// nothing more is to be said.
+QString MotivoRifiuto(const QString &testo, TipoCampo tipo);
 
 // The text that shows a value. Numbers follow `formato` when one is given (the utility object's
 // number formats: "0", "#", "#,###.^^^^^^"), else they are written plainly with a decimal comma;

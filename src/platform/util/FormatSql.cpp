@@ -1,13 +1,14 @@
 #include "platform/util/ErroreVb.h"
+#include "platform/util/TestoDatabase.h"
 #include "platform/util/Utilita.h"
 
 namespace pn {
 
 namespace {
 
-QString testoSql(QString testo)
+QString testoSql(const QString &valore)
 {
-    testo.remove(QChar(0));
+    QString testo = TestoPerDatabase(valore);
     testo.replace(u'\'', QStringLiteral("''"));
     return u'\'' + testo + u'\'';
 }
@@ -33,8 +34,11 @@ QString Utilita::FormatSql(const QVariant &valore, int16_t tipo) const
         return QString::number(CLungo(valore));
     case tiposql::Doppio:
         return Decimale::daDouble(CDoppio(valore)).testo();
-    case tiposql::Importo:
-        return CValuta(valore).testoSql();
+    case tiposql::Importo: {
+        const Valuta v = CValuta(valore);
+        ControllaLimitiImporto(v, QStringLiteral("Importo"), QStringLiteral("FormatSql"));
+        return v.testoSql();
+    }
     case tiposql::Data:
         return u'\'' + DataIso(CData(valore, true)) + u'\'';
     case tiposql::Testo:

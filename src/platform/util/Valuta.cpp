@@ -10,9 +10,11 @@ namespace pn {
 
 namespace {
 
+// Past what the type holds, far beyond the amounts' range.
 [[noreturn]] void overflow()
 {
-    throw ErroreVb(errori::Overflow, QStringLiteral("Overflow"));
+    throw ErroreVb(
+        errori::Overflow, QStringLiteral("Importo fuori dai limiti ammessi (%1)").arg(Valuta::TestoLimiti()));
 }
 
 const Decimale UnoPasso = Decimale::daIntero(1);
@@ -98,6 +100,21 @@ Valuta operator/(Valuta a, double divisore)
 {
     return Valuta::daDecimale(ArrotondaRapporto(
         a.decimale(), Decimale::daDouble(divisore), ModoArrotonda::Vicino, UnoPasso, -Valuta::Decimali));
+}
+
+QString Valuta::TestoLimiti()
+{
+    return QStringLiteral("±") + daDecimillesimi(MassimoDecimillesimi).testo(Decimali, true);
+}
+
+void ControllaLimitiImporto(Valuta v, const QString &cosa, const QString &fonte)
+{
+    if (v.entroLimiti())
+        return;
+    throw ErroreVb(errori::Overflow,
+        QStringLiteral("%1 fuori dai limiti ammessi (%2): %3")
+            .arg(cosa, Valuta::TestoLimiti(), v.testo(Valuta::Decimali, true)),
+        fonte);
 }
 
 void PrintTo(const Valuta &v, std::ostream *os)

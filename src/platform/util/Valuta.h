@@ -18,6 +18,10 @@ class Valuta
 public:
     static constexpr int64_t Scala = 10000;
     static constexpr int Decimali = 4;
+    // The range of every amount and progressive the program keeps: ±99.999.999.999,9999. It
+    // holds fifteen significant digits, so every amount inside it is stored and read back
+    // exactly on both engines, and sums of a few thousand of them still fit the arithmetic.
+    static constexpr int64_t MassimoDecimillesimi = 999'999'999'999'999;
 
     constexpr Valuta() = default;
     // Whole units: Valuta(12) is 12,0000.
@@ -50,6 +54,13 @@ public:
 
     [[nodiscard]] Valuta arrotonda(ModoArrotonda modo, int decimali) const;
 
+    constexpr bool entroLimiti() const
+    {
+        return decimillesimi_ >= -MassimoDecimillesimi && decimillesimi_ <= MassimoDecimillesimi;
+    }
+    // "±99.999.999.999,9999", for the messages that refuse an amount out of range.
+    static QString TestoLimiti();
+
     constexpr bool zero() const { return decimillesimi_ == 0; }
     constexpr int segno() const { return decimillesimi_ > 0 ? 1 : (decimillesimi_ < 0 ? -1 : 0); }
     constexpr Valuta assoluto() const
@@ -73,6 +84,10 @@ public:
 private:
     int64_t decimillesimi_ = 0;
 };
+
+// Raises error 6 with a clear message when `v` is out of the amounts' range; `cosa` says what
+// the amount is ("Importo della riga 3", "Progressivo dare del conto 01 02 003").
+void ControllaLimitiImporto(Valuta v, const QString &cosa, const QString &fonte = {});
 
 // For test failure messages.
 void PrintTo(const Valuta &v, std::ostream *os);
