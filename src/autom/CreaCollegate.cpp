@@ -1,9 +1,11 @@
 #include "autom/CreaCollegate.h"
 
+#include "store/CopieLavoro.h"
+#include "store/RigheAutomatiche.h"
+
 #include "autom/NumProtCollegate.h"
 #include "autom/RigheCollegate.h"
 #include "autom/RigheIvaCollegate.h"
-#include "autom/ServiziRegistrazione.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
@@ -266,8 +268,8 @@ private:
     // After the commit: posted without due dates; the lock goes only when the posting succeeded.
     bool contabilizza(int32_t numReg)
     {
-        const bool ok = collegate::AggMovDaApp(ctx_, msg_, lock_, p_.anno, numReg, a_.testata, a_.righeApp,
-                            a_.ivaApp, handle_, a_.tipoArchivio)
+        const bool ok = AggMovDaApp(ctx_, msg_, lock_, p_.anno, numReg, a_.testata, a_.righeApp, a_.ivaApp,
+                            false, handle_, false, a_.tipoArchivio)
             == 0;
         if (ok)
             lock_.SbloccaRecord(handle_, true);
@@ -330,15 +332,16 @@ private:
             // amounts the registration balances whatever share of the tax is non-deductible.
             const Valuta aMon = ImportiInMonetaDitta(lav_) ? acq_.totImposta : acq_.totImpostaMon;
             int32_t rigaIva = numRig;
-            if (!collegate::CreaRigaForzIva(ctx_, msg_, p_.anno, num, a_.righeApp, rigaIva, p_.prefisso,
-                    numProt, acq_.dataProt, p_.prefisso, numDoc, acq_.dataProt, p_.contoIva.gruppo,
-                    p_.contoIva.mastro, p_.contoIva.conto, p_.opposto, aMon, acq_.totImposta, Valuta(),
-                    Valuta(), u.CValuta(acq_.mov.osCambio).toDouble()))
+            const QVariant dataProt = DataPresente(acq_.dataProt) ? QVariant(acq_.dataProt) : QVariant();
+            const DocumentoRiga documento { p_.prefisso, numProt, dataProt, p_.prefisso, numDoc, dataProt };
+            if (!CreaRigaForzIva(ctx_, msg_, p_.anno, num, a_.righeApp, rigaIva, documento,
+                    p_.contoIva.gruppo, p_.contoIva.mastro, p_.contoIva.conto, p_.opposto, aMon,
+                    acq_.totImposta, Valuta(), Valuta(), u.CValuta(acq_.mov.osCambio).toDouble()))
                 interrompi(tipo_.rigaIvaNonScritta);
 
-            collegate::AggCPartitaIva(ctx_, p_.anno, num, a_.righeApp, QStringLiteral("3"),
+            AggCPartitaIva(ctx_, p_.anno, num, a_.righeApp, QStringLiteral("3"),
                 lav_.cliColl.gruppo + u'-' + lav_.cliColl.mastro + u'-' + lav_.cliColl.conto);
-            collegate::AggContropartite(ctx_, p_.anno, num, a_.righeApp, 2, true, true);
+            AggContropartite(ctx_, p_.anno, num, a_.righeApp, 2, true, true);
 
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
@@ -389,7 +392,7 @@ private:
                 riga(num, tiporigacoll::ClienteChiusura, numRig, p_.opposto, totDocMon_, totDoc_, preProt,
                     numDoc, data, preProt, numProt));
             rs.ChiudiRecDat(k);
-            collegate::AggContropartite(ctx_, p_.anno, num, a_.righeApp, 1, false, true);
+            AggContropartite(ctx_, p_.anno, num, a_.righeApp, 1, false, true);
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
                 lock_.SbloccaRecord(handle_, true);
