@@ -137,7 +137,7 @@ TEST_P(RicalcoloCambio, FatturaRicalcolaImportoEImposte)
             .imposta = "1",
             .indetrMon = "10",
             .indetr = "1" },
-        // tax only in currency: the management tax followed a rate that no longer holds
+        // a line with tax only in currency used to keep a stale management-currency tax
         { .rig = 3, .importoMon = "0", .importo = "0", .iva = "22", .impostaMon = "30", .imposta = "7" },
         { .rig = 4, .importoMon = "0", .importo = "5", .impostaMon = "0", .imposta = "9" },
     });
@@ -167,6 +167,7 @@ TEST_P(RicalcoloCambio, SenzaRigheFatturaSoloLImporto)
     EXPECT_EQ(righe().Importo(1, "Imposta"), Imp("3"));
 }
 
+// A failing line used to be skipped, and the half-recomputed lines were posted as complete.
 TEST_P(RicalcoloCambio, UnaRigaCheFallisceLasciaTutteLeRigheComeErano)
 {
     righe().Scrivi({ { .rig = 1, .importoMon = "10", .importo = "1" },
@@ -180,6 +181,7 @@ TEST_P(RicalcoloCambio, UnaRigaCheFallisceLasciaTutteLeRigheComeErano)
         EXPECT_EQ(righe().Importo(rig, "Importo"), Valuta::daDouble(rig)) << rig;
 }
 
+// A zero rate used to pass a foreign amount off as its euro value.
 TEST_P(RicalcoloCambio, CambioZeroRifiutatoPerMonetaEstera)
 {
     righe().Scrivi({ { .rig = 1, .importoMon = "100", .importo = "50" } });
