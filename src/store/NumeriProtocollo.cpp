@@ -1,0 +1,518 @@
+#include "store/NumeriProtocollo.h"
+
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/Transazioni.h"
+#include "platform/host/MenuClient.h"
+#include "platform/util/Utilita.h"
+#include "store/LettureRegistriIva.h"
+
+#include <QVariantList>
+
+namespace pn {
+
+namespace {
+
+const QString Numeratore = QStringLiteral("LibriIva");
+const QString Fonte = QStringLiteral("LeggiNumProt");
+
+// A locked numerator is tried again this many times without a word before the operator is asked.
+constexpr int RitentativiMuti = 4;
+// A numerator that keeps changing under the draw is given up after this many fresh starts.
+constexpr int LimiteRipartenze = 1000;
+
+bool uguale(const QString &a, const char *b)
+{
+    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool vuoto(const QString &s)
+{
+    return s.trimmed().isEmpty();
+}
+
+bool dataVuota(const QDate &d)
+{
+    return !d.isValid() || d == DataVuota;
+}
+
+int16_t annoRegistrazione(const ProtocolloTestata &t)
+{
+    return static_cast<int16_t>(dataVuota(t.dataReg) ? DataVuota.year() : t.dataReg.year());
+}
+
+bool causaleSenzaProtocollo(const ProtocolloTestata &t)
+{
+    return uguale(t.tipoCausale, "PS") || uguale(t.tipoCausale, "IS");
+}
+
+QDate dataDa(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    QDate d = v.toDate();
+    if (!d.isValid())
+        d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return dataVuota(d) ? QDate() : d;
+}
+
+QString testoDa(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+        const QDate d = v.toDate();
+        return dataVuota(d) ? QString() : d.toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    return v.toString();
+}
+
+// The numerator row of a year, register and prefix as the numbering reads it.
+struct RigaNumeratore
+{
+    bool esiste = false;
+    int32_t numDoc = 0;
+    QDate dataUltDoc;
+    int32_t numDocNC = 0;
+    QDate dataUltDocNC;
+    QString attivita;
+
+    int32_t ultimo(SerieProt s) const { return s == SerieProt::NoteCredito ? numDocNC : numDoc; }
+    QDate dataUltima(SerieProt s) const { return s == SerieProt::NoteCredito ? dataUltDocNC : dataUltDoc; }
+};
+
+QString colonnaNumero(SerieProt s)
+{
+    return s == SerieProt::NoteCredito ? QStringLiteral("NumDocNC") : QStringLiteral("NumDoc");
+}
+
+QString colonnaData(SerieProt s)
+{
+    return s == SerieProt::NoteCredito ? QStringLiteral("DataUltDocNC") : QStringLiteral("DataUltDoc");
+}
+
+// The row of the key; a blank prefix also finds a row whose prefix is Null.
+QString condizioneRiga(
+    const Dialetto &d, const QString &pref, QVariantList &valori, int16_t anno, const QString &tipoReg)
+{
+    QString sql = QStringLiteral(" WHERE Anno = %1 AND TipoReg = %2 AND ")
+                      .arg(d.Segnaposto(TipoCampo::Intero16), d.Segnaposto(TipoCampo::Testo, true));
+    valori << QVariant::fromValue(anno) << tipoReg.trimmed();
+    if (vuoto(pref)) {
+        sql += QStringLiteral("(Pref IS NULL OR Pref = '')");
+    } else {
+        sql += QStringLiteral("Pref = ") + d.Segnaposto(TipoCampo::Testo, true);
+        valori << pref;
+    }
+    return sql;
+}
+
+RigaNumeratore leggiRiga(const Contesto &ctx, int16_t anno, const QString &tipoReg, const QString &pref)
+{
+    DbConn &conn = ctx.Db();
+    QVariantList valori;
+    const QString sql = QStringLiteral("SELECT NumDoc, DataUltDoc, NumDocNC, DataUltDocNC, Attivita FROM ")
+        + Numeratore + condizioneRiga(conn.dialetto(ctx.gsConnessione), pref, valori, anno, tipoReg);
+    RigaNumeratore r;
+    Lettura q = conn.Leggi(ctx.gsConnessione, sql, valori);
+    if (q.next()) {
+        r.esiste = true;
+        r.numDoc = q.isNull(0) ? 0 : q.value(0).toInt();
+        r.dataUltDoc = dataDa(q.value(1));
+        r.numDocNC = q.isNull(2) ? 0 : q.value(2).toInt();
+        r.dataUltDocNC = dataDa(q.value(3));
+        r.attivita = q.isNull(4) ? QString() : q.value(4).toString();
+    }
+    return r;
+}
+
+void lancia(Contesto &ctx, const QString &gruppo, const QString &codice)
+{
+    ctx.gsLanciaKeyPrim = gruppo;
+    ctx.gsLanciaKeySec = codice;
+    ctx.Host().LanciaComando(QStringLiteral("Tutti"), QStringLiteral("SelezioneDaFile"));
+}
+
+// The operator gave up on a locked numerator.
+struct Abbandono
+{
+};
+// The row went, changed or was added by another user: the draw starts again from its read.
+struct Ripartenza
+{
+};
+
+bool rigaCambiata(const ErroreVb &e)
+{
+    const int32_t n = ggUtil().NumeroErrore(e.numero);
+    return n == errori::NessunRecordCorrente || n == errori::RecordEliminato || n == errori::DatiCambiati
+        || EChiaveDuplicata(e);
+}
+
+// One step of the write-back, tried again at once when the numerator is locked: silently the
+// first times, then while the operator says so. `errori` counts from the draw's last start.
+template<typename F> auto tentaBloccato(SinkMessaggi &msg, int &errori, F &&passo)
+{
+    for (;;) {
+        try {
+            return passo();
+        } catch (const ErroreVb &e) {
+            if (ggUtil().NumeroErrore(e.numero) != errori::TabellaInUso)
+                throw;
+            if (++errori <= RitentativiMuti)
+                continue;
+            if (MostraMessaggio(msg, QStringLiteral("Tabella numeratore in uso: riprovo?"),
+                    QStringLiteral("&Si"), QStringLiteral("&No"))
+                != 1)
+                throw Abbandono {};
+        }
+    }
+}
+
+enum class EsitoScrittura { Scritto, DataAnteriore, Abbandonato };
+
+// Draws the next number of the series and writes it, with the protocol date, into the numerator
+// inside a unit of work nested in the caller's. A row changed meanwhile starts the draw again.
+EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const ProtocolloTestata &t, int16_t anno,
+    SerieProt serie, int32_t &numero, RigaNumeratore &riga)
+{
+    DbConn &conn = ctx.Db();
+    const Dialetto &d = conn.dialetto(ctx.gsConnessione);
+    const QString tipoReg = t.tipoReg.trimmed();
+    const QVariant dataProt
+        = dataVuota(t.dataProt) ? QVariant(QMetaType::fromType<QDate>()) : QVariant(t.dataProt);
+    Transazione tr(conn, ctx.gsConnessione);
+    for (int ripartenze = 0;; ++ripartenze) {
+        if (ripartenze > LimiteRipartenze)
+            throw ErroreVb(errori::DatiCambiati,
+                QStringLiteral("Il numeratore del registro continua a cambiare"), Fonte);
+        int errori = 0;
+        try {
+            riga = tentaBloccato(msg, errori, [&] { return leggiRiga(ctx, anno, tipoReg, t.pref); });
+            if (serie == SerieProt::Nessuna) {
+                numero = 0;
+                tr.conferma();
+                return EsitoScrittura::Scritto;
+            }
+            const int32_t ultimo = riga.ultimo(serie);
+            const QDate dataUltima = riga.dataUltima(serie);
+            // Saving a number without advancing the numerator would give it again to the next entry.
+            if (riga.esiste && !dataVuota(dataUltima) && (dataVuota(t.dataProt) || dataUltima > t.dataProt)) {
+                numero = ultimo;
+                return EsitoScrittura::DataAnteriore;
+            }
+            const int32_t prossimo = ultimo + 1;
+            const QString numCol = colonnaNumero(serie);
+            const QString dataCol = colonnaData(serie);
+            if (!riga.esiste) {
+                const QString sql = QStringLiteral(
+                    "INSERT INTO %1 (Anno, TipoReg, Pref, %2, %3) VALUES (%4, %5, %6, %7, %8)")
+                                        .arg(Numeratore, numCol, dataCol, d.Segnaposto(TipoCampo::Intero16),
+                                            d.Segnaposto(TipoCampo::Testo), d.Segnaposto(TipoCampo::Testo),
+                                            d.Segnaposto(TipoCampo::Intero32), d.Segnaposto(TipoCampo::Data));
+                const QVariantList valori { QVariant::fromValue(anno), tipoReg,
+                    vuoto(t.pref) ? QStringLiteral("") : t.pref, prossimo, dataProt };
+                tentaBloccato(
+                    msg, errori, [&] { return conn.ScriviLegato(ctx.gsConnessione, sql, valori, true); });
+            } else {
+                QVariantList valori { prossimo, dataProt };
+                QString sql = QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5")
+                                  .arg(Numeratore, numCol, d.Segnaposto(TipoCampo::Intero32), dataCol,
+                                      d.Segnaposto(TipoCampo::Data));
+                sql += condizioneRiga(d, t.pref, valori, anno, tipoReg);
+                // Written only over the number this draw read: another user's number is never lost.
+                sql += QStringLiteral(" AND COALESCE(%1, 0) = %2")
+                           .arg(numCol, d.Segnaposto(TipoCampo::Intero32));
+                valori << ultimo;
+                const int32_t toccate = tentaBloccato(
+                    msg, errori, [&] { return conn.ScriviLegato(ctx.gsConnessione, sql, valori, true); });
+                if (toccate == 0)
+                    throw Ripartenza {};
+            }
+            tr.conferma();
+            numero = prossimo;
+            return EsitoScrittura::Scritto;
+        } catch (const Ripartenza &) {
+            continue;
+        } catch (const Abbandono &) {
+            return EsitoScrittura::Abbandonato;
+        } catch (const ErroreVb &e) {
+            if (!rigaCambiata(e))
+                throw;
+        }
+    }
+}
+
+} // namespace
+
+SerieProt SerieProtocollo(
+    bool pbNumNcSepar, const QString &psTipoReg, const QString &psSegnoPrinc, bool pbNcAcqNonSepar)
+{
+    const bool vendite = uguale(psTipoReg, "V");
+    const bool acquisti = uguale(psTipoReg, "A");
+    if (uguale(psTipoReg, "C"))
+        return SerieProt::Ordinaria;
+    if (!vendite && !acquisti)
+        return SerieProt::Nessuna;
+    if (!pbNumNcSepar || (acquisti && pbNcAcqNonSepar))
+        return SerieProt::Ordinaria;
+    const bool dare = uguale(psSegnoPrinc, "D");
+    const bool avere = uguale(psSegnoPrinc, "A");
+    if ((vendite && avere) || (acquisti && dare))
+        return SerieProt::NoteCredito;
+    if ((vendite && dare) || (acquisti && avere))
+        return SerieProt::Ordinaria;
+    return SerieProt::Nessuna;
+}
+
+bool NumNcSepar(const Contesto &ctx)
+{
+    return uguale(ctx.Host().LeggiParMenu(QStringLiteral("Ditta.NumNcSepar"), QString()).toString(), "S");
+}
+
+SerieProt SerieProtocollo(
+    const Contesto &ctx, const QString &psTipoReg, const QString &psSegnoPrinc, bool pbNcAcqNonSepar)
+{
+    return SerieProtocollo(NumNcSepar(ctx), psTipoReg, psSegnoPrinc, pbNcAcqNonSepar);
+}
+
+bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /*pbCercaSempre*/,
+    bool pbAggNum, bool pbLeggiIvaRiep)
+{
+    bool risultato = true;
+    const int16_t anno = annoRegistrazione(t);
+    if (dataVuota(t.dataReg) || t.dataRegErrata || vuoto(t.pref) || t.prefErrato || vuoto(t.tipoReg)
+        || causaleSenzaProtocollo(t)) {
+        if (pbLeggiIvaRiep)
+            LeggiDitAttivita(ctx, t);
+        return true;
+    }
+    if (!(uguale(t.obbProtocollo, "S") && uguale(t.numAutom, "S") && t.inserimento)) {
+        LeggiDitAttivita(ctx, t);
+        if (pbLeggiIvaRiep) {
+            int16_t ultPer = 0;
+            risultato = LeggiIvaRiep(ctx, msg, t, anno, true, ultPer);
+        }
+        ContrValNumProt(ctx, msg, t);
+        return risultato;
+    }
+
+    try {
+        const SerieProt serie = SerieProtocollo(ctx, t.tipoReg, t.segnoPrinc, t.ncAcqNonSepar);
+        QString numero;
+        RigaNumeratore riga;
+        if (pbAggNum && !uguale(t.tipoArchivio, "F")) {
+            int32_t n = 0;
+            switch (scriviNumero(ctx, msg, t, anno, serie, n, riga)) {
+            case EsitoScrittura::Abbandonato:
+                return false;
+            case EsitoScrittura::DataAnteriore:
+                MostraMessaggio(msg,
+                    QStringLiteral("La data protocollo è anteriore al %1, data dell'ultimo protocollo del "
+                                   "registro: la registrazione non può essere salvata")
+                        .arg(riga.dataUltima(serie).toString(QStringLiteral("dd/MM/yyyy"))));
+                return false;
+            case EsitoScrittura::Scritto:
+                break;
+            }
+            if (n > 0) {
+                numero = QString::number(n);
+                const QString mostrato = t.numProt.trimmed();
+                bool numerico = false;
+                const qlonglong prima = mostrato.toLongLong(&numerico);
+                t.modNumProt = !numerico || prima != n;
+            }
+        } else {
+            riga = leggiRiga(ctx, anno, t.tipoReg.trimmed(), t.pref);
+            if (riga.esiste) {
+                if (serie != SerieProt::Nessuna)
+                    numero = QString::number(riga.ultimo(serie) + 1);
+            } else {
+                if (serie != SerieProt::Nessuna)
+                    numero = QStringLiteral("1");
+                // The protocol-numbering program makes the row; never asked from inside a save.
+                if (!pbAggNum)
+                    lancia(ctx, QStringLiteral("CogeLin"), QStringLiteral("PrNu"));
+            }
+        }
+        if (!numero.isEmpty() || !riga.esiste)
+            t.numProtModif = false;
+        t.ditAttivita = riga.esiste ? riga.attivita : QString();
+        if (!numero.isEmpty())
+            t.numProt = numero;
+
+        if (pbLeggiIvaRiep) {
+            int16_t ultPer = 0;
+            risultato = LeggiIvaRiep(ctx, msg, t, anno, true, ultPer);
+        }
+        if (numero.isEmpty())
+            return risultato;
+
+        if (uguale(t.tipoReg, "V") && (vuoto(t.numDoc) || !t.docModif)) {
+            t.preDoc = t.pref;
+            t.numDoc = t.numProt;
+            t.dataDoc = t.dataProt;
+        }
+        t.prefErrato = false;
+        // The register row of the registration date's year, whatever the year box says.
+        const bool libroMargine = LibroRegimeMargine(ctx, anno, t.tipoReg.trimmed(), t.pref);
+        const bool causaleMargine = uguale(t.regimeMargine, "S");
+        if (causaleMargine && !libroMargine) {
+            t.prefErrato = true;
+            t.messaggio = QStringLiteral("Prefisso Fattura senza flag regime del margine");
+        } else if (!causaleMargine && libroMargine) {
+            t.prefErrato = true;
+            t.messaggio = QStringLiteral("Prefisso Fattura con flag regime del margine");
+        }
+        ContrValNumProt(ctx, msg, t);
+        return risultato;
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+        return false;
+    }
+}
+
+bool AggNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t)
+{
+    if (!uguale(t.obbProtocollo, "S") || !t.inserimento || !uguale(t.numAutom, "S") || t.numProtModif)
+        return true;
+    return LeggiNumProt(ctx, msg, t, true, true, false);
+}
+
+void VerifEleRegIvaOK(const Contesto &ctx, ProtocolloTestata &t)
+{
+    const QString tipo = QStringLiteral(",") + t.tipoCausale.trimmed().toUpper() + QStringLiteral(",");
+    QString codice = t.pref;
+    if (QStringLiteral(",V,VS,IS,").contains(tipo))
+        t.prefErrato = !VerifRegIvaVen(ctx, codice, true);
+    else if (QStringLiteral(",A,AS,PS,").contains(tipo))
+        t.prefErrato = !VerifRegIvaAcq(ctx, codice, true);
+    else if (QStringLiteral(",C,CV,").contains(tipo))
+        t.prefErrato = !VerifRegIvaCorr(ctx, codice, true);
+}
+
+void LeggiDitAttivita(const Contesto &ctx, ProtocolloTestata &t)
+{
+    t.ditAttivita
+        = LeggiAttivitaReg(ctx, annoRegistrazione(t), t.tipoReg.trimmed(), t.pref, QString(), Numeratore);
+}
+
+bool LeggiIvaRiep(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, int16_t piAnno, bool pbVerEsist,
+    int16_t &piUltPerElab)
+{
+    QString attivita = t.ditAttivita;
+    if (vuoto(attivita) && !vuoto(t.causale) && !uguale(t.tipoDett, "F") && !uguale(t.ivaCassaAttiva, "N"))
+        attivita = AttivitaNessuna;
+    QVariantList campi { QStringLiteral("UltPerElab"), QStringLiteral("TipoLiq"),
+        QStringLiteral("DataUltAgg"), QStringLiteral("IvaPerCassaUltAgg"), QStringLiteral("IvaPerCassaDa"),
+        QStringLiteral("IvaPerCassaA") };
+    if (CaricaIvaRiep(ctx, msg, campi, piAnno, attivita)) {
+        piUltPerElab = ggUtil().CIntero(campi[0]);
+        t.tipoLiqIva = testoDa(campi[1]);
+        t.dataUltAggIva = testoDa(campi[2]);
+        t.ivaCassaUltAgg = testoDa(campi[3]);
+        t.riepIvaCassaDa = testoDa(campi[4]);
+        t.riepIvaCassaA = testoDa(campi[5]);
+        return true;
+    }
+    t.tipoLiqIva = QStringLiteral("M");
+    piUltPerElab = 0;
+    t.dataUltAggIva.clear();
+    t.ivaCassaUltAgg.clear();
+    t.riepIvaCassaDa.clear();
+    t.riepIvaCassaA.clear();
+    if (pbVerEsist) {
+        if (vuoto(t.ditAttivita) && !vuoto(t.causale))
+            t.messaggio = QStringLiteral("Manca codice attività - Verificare Libri Iva");
+        else if (!vuoto(t.ditAttivita) && piAnno != 0 && piAnno != DataVuota.year())
+            lancia(ctx, QStringLiteral("CogeGIva"), QStringLiteral("DGIv"));
+    }
+    return false;
+}
+
+void ContrValNumProt(const Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t)
+{
+    t.avvisoProt.clear();
+    if (!uguale(t.obbProtocollo, "S"))
+        return;
+    if (dataVuota(t.dataReg) || t.dataRegErrata || dataVuota(t.dataProt) || t.dataProtErrata
+        || vuoto(t.numProt) || t.numProtErrato || t.prefErrato || vuoto(t.tipoReg)
+        || causaleSenzaProtocollo(t))
+        return;
+    try {
+        const int16_t anno = annoRegistrazione(t);
+        const QString tipoReg = t.tipoReg.trimmed();
+        // "057" and "57" are the same protocol number.
+        const int32_t numero = ggUtil().CLungo(t.numProt.trimmed());
+        const bool ncSepar = NumNcSepar(ctx);
+        const SerieProt serie = SerieProtocollo(ncSepar, tipoReg, t.segnoPrinc, t.ncAcqNonSepar);
+        if (t.inserimento) {
+            const SerieProt s
+                = serie == SerieProt::NoteCredito ? SerieProt::NoteCredito : SerieProt::Ordinaria;
+            const RigaNumeratore r = leggiRiga(ctx, anno, tipoReg, t.pref);
+            if (r.esiste) {
+                const int32_t ultimo = r.ultimo(s);
+                const QDate dataUltima = r.dataUltima(s);
+                if ((!dataVuota(dataUltima) && dataUltima > t.dataProt)
+                    || (t.numProtModif && numero != ultimo + 1))
+                    t.avvisoProt = AvvisoNonInSequenza;
+                else if (numero == ultimo + 1)
+                    t.numProtModif = false;
+            }
+        }
+
+        const Tabella *tab = catalogo().tabella(t.tabellaTestata.trimmed());
+        if (!tab)
+            throw ErroreVb(errori::ArgomentoNonValido,
+                QStringLiteral("Archivio delle registrazioni sconosciuto: ") + t.tabellaTestata,
+                QStringLiteral("ContrValNumProt"));
+        const QString T = tab->nome;
+        DbConn &conn = ctx.Db();
+        const Dialetto &d = conn.dialetto(ctx.gsConnessione);
+        QVariantList valori;
+        QString sql = QStringLiteral(
+            "SELECT COUNT(*) FROM %1 INNER JOIN Causali ON %1.Causale = Causali.Causale WHERE ")
+                          .arg(T);
+        if (vuoto(t.pref)) {
+            sql += QStringLiteral("(%1.PreProt IS NULL OR %1.PreProt = '')").arg(T);
+        } else {
+            sql += QStringLiteral("%1.PreProt = %2").arg(T, d.Segnaposto(TipoCampo::Testo, true));
+            valori << t.pref;
+        }
+        sql += QStringLiteral(" AND %1.NumProt = %2 AND %1.DataReg >= %3 AND %1.DataReg < %3")
+                   .arg(T, d.Segnaposto(TipoCampo::Intero32), d.Segnaposto(TipoCampo::Data));
+        valori << numero << QDate(anno, 1, 1) << QDate(anno + 1, 1, 1);
+        sql += QStringLiteral(
+            " AND Causali.TipoReg = %1 AND Causali.TipoCausale <> %1 AND Causali.TipoCausale <> %1")
+                   .arg(d.Segnaposto(TipoCampo::Testo, true));
+        valori << tipoReg << QStringLiteral("AS") << QStringLiteral("IS");
+        // Invoices and credit notes numbered apart may share a number; receipts never are apart.
+        if (ncSepar && (uguale(tipoReg, "V") || (uguale(tipoReg, "A") && !t.ncAcqNonSepar))) {
+            sql += QStringLiteral(" AND Causali.SegnoPrinc = ") + d.Segnaposto(TipoCampo::Testo, true);
+            valori << t.segnoPrinc.trimmed();
+        }
+        sql += QStringLiteral(" AND (%1.Anno <> %2 OR %1.NumReg <> %3)")
+                   .arg(T, d.Segnaposto(TipoCampo::Intero16), d.Segnaposto(TipoCampo::Intero32));
+        valori << QVariant::fromValue(t.anno) << t.numReg;
+        int64_t uguali = 0;
+        {
+            Lettura q = conn.Leggi(ctx.gsConnessione, sql, valori);
+            if (q.next())
+                uguali = q.value(0).toLongLong();
+        }
+        if (uguali > 0) {
+            t.avvisoProt = AvvisoNumeroDoppio;
+            MostraMessaggio(msg,
+                QStringLiteral(
+                    "Attenzione: Esiste un'altra registrazione con stesso prefisso, numero e anno data "
+                    "protocollo"));
+        }
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+    }
+}
+
+} // namespace pn

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+namespace pn {
+
+struct Contesto;
+class SinkMessaggi;
+
+// The VAT protocol numbers: the numerator of each register (`LibriIva`, one row per year,
+// register kind and prefix) gives the next number of the ordinary series (`NumDoc`,
+// `DataUltDoc`) or, when the company numbers credit notes apart, of the credit-note series
+// (`NumDocNC`, `DataUltDocNC`). A number shown while the header is filled reserves nothing; the
+// number of a new entry is drawn again and written back at its save, inside the save's unit of
+// work, so that no number is ever given twice.
+
+enum class SerieProt {
+    Nessuna, // a sales or purchase causal whose sign is neither "D" nor "A", with credit notes apart
+    Ordinaria,
+    NoteCredito,
+};
+
+// The one series rule. Credit notes (sales with main sign "A", purchases with main sign "D")
+// take their own series when `pbNumNcSepar` ("Ditta.NumNcSepar" is "S"), except purchase credit
+// notes with `pbNcAcqNonSepar` (personal setting "NcAcqSepar" "N"). Receipts ("C") always take
+// the ordinary series; an empty or unknown register kind none. Comparisons ignore case.
+SerieProt SerieProtocollo(
+    bool pbNumNcSepar, const QString &psTipoReg, const QString &psSegnoPrinc, bool pbNcAcqNonSepar);
+// The same with "Ditta.NumNcSepar" asked of the host now.
+SerieProt SerieProtocollo(
+    const Contesto &ctx, const QString &psTipoReg, const QString &psSegnoPrinc, bool pbNcAcqNonSepar);
+// "Ditta.NumNcSepar" is "S" (any case); a host without the parameter answers no.
+bool NumNcSepar(const Contesto &ctx);
+
+// The header's protocol as the numbering and its checks see it: what the boxes hold, what the
+// causal and the settings say, and what the numbering leaves for the window to show. A date
+// that is not valid stands for a blank box; a blank registration date has the year 100.
+struct ProtocolloTestata
+{
+    // --- boxes -----------------------------------------------------------------------------------
+    int16_t anno = 0; // the year box: the entry's key, never the numerator's year
+    int32_t numReg = 0; // the registration number box
+    QDate dataReg;
+    bool dataRegErrata = false;
+    QString causale;
+    QString pref; // protocol prefix
+    bool prefErrato = false; // in: the box is in error; out: the numbering painted it
+    QString numProt; // protocol number as typed or drawn
+    bool numProtErrato = false;
+    QDate dataProt;
+    bool dataProtErrata = false;
+    QString preDoc; // document prefix, number and date
+    QString numDoc;
+    QDate dataDoc;
+
+    // --- the causal ------------------------------------------------------------------------------
+    QString tipoCausale; // "V", "VS", "IS", "A", "AS", "PS", "C", "CV", …
+    QString tipoReg; // "V", "A", "C" or empty
+    QString segnoPrinc; // "D" or "A"
+    QString obbProtocollo; // "S": a numbered protocol
+    QString regimeMargine; // "S": a margin-scheme causal
+    QString tipoDett; // "F" invoice lines, "D" ledger lines
+
+    // --- settings and the window's state ---------------------------------------------------------
+    QString numAutom; // "Ditta.NumAutom": "S" = the program numbers the protocols
+    bool ncAcqNonSepar = false; // "NcAcqSepar" is "N"
+    QString ivaCassaAttiva; // "CoGe.IvaCassaAttiva"
+    bool inserimento = false; // the page is inserting a new entry
+    QString tipoArchivio; // "F" off-books: a number is shown, never written back
+    QString tabellaTestata = QStringLiteral("MovPnTes"); // the archive's header table
+    bool docModif = false; // the document reference was changed by hand
+    bool numProtModif = false; // the number was typed: a save draws none
+
+    // --- what the numbering leaves -----------------------------------------------------------------
+    bool modNumProt = false; // the number written at the save differs from the one shown
+    QString ditAttivita; // the register's VAT activity
+    QString tipoLiqIva = QStringLiteral("M");
+    QString dataUltAggIva;
+    QString ivaCassaUltAgg;
+    QString riepIvaCassaDa;
+    QString riepIvaCassaA;
+    QString messaggio; // the status bar's "Messaggio" panel
+    QString avvisoProt; // the label beside the number: empty (hidden), "Non in sequenza", "Numero doppio"
+};
+
+// The label's captions.
+inline const QString AvvisoNonInSequenza = QStringLiteral("Non in sequenza");
+inline const QString AvvisoNumeroDoppio = QStringLiteral("Numero doppio");
+
+// Draws the next protocol number of the entry's register into `numProt`. With `pbAggNum` (the
+// save) the number is written back into the numerator, inside a unit of work nested in the
+// caller's; a missing row is added with the protocol's own series. A protocol date earlier than
+// the series' last one is refused there with a message naming that date. A locked numerator is
+// tried again four times without a word, then on the operator's "Tabella numeratore in uso:
+// riprovo?"; a row changed or added by another user meanwhile is read again from the start. With
+// `pbLeggiIvaRiep` the register's activity and VAT summary are read as well. False when the
+// summary row is missing (with `pbLeggiIvaRiep`), an error stopped the numbering (shown in the
+// common error box), the operator gave up or the save's date was refused: then the numerator
+// and `numProt` are as they were. Ends with ContrValNumProt. `pbCercaSempre` changes nothing.
+bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool pbCercaSempre, bool pbAggNum,
+    bool pbLeggiIvaRiep);
+
+// At the save of a new entry whose causal wants a protocol, when the company numbers them and the
+// operator typed none: LeggiNumProt writing back. True when there was nothing to draw or the
+// number was written; false means the save must be refused and rolled back.
+bool AggNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t);
+
+// Sets `prefErrato` by the company's electronic registers of the causal's kind (sales ",V,VS,IS,",
+// purchases ",A,AS,PS,", receipts ",C,CV,"); another causal type leaves it as it is.
+void VerifEleRegIvaOK(const Contesto &ctx, ProtocolloTestata &t);
+
+// `ditAttivita` = the `Attivita` of the entry's numerator row, empty without the row.
+void LeggiDitAttivita(const Contesto &ctx, ProtocolloTestata &t);
+
+// Reads the VAT summary of the year and the register's activity ("." for a ledger causal under
+// VAT on a cash basis when the register has none) into the summary members; True when the row
+// exists. Without it the members take their defaults and, with `pbVerEsist`, the status bar says
+// the activity is missing, or the host is asked to start the VAT-summary program.
+bool LeggiIvaRiep(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, int16_t piAnno, bool pbVerEsist,
+    int16_t &piUltPerElab);
+
+// The protocol checks, warnings only, left in `avvisoProt`: "Non in sequenza" while inserting,
+// when the number or the date does not follow the numerator (clearing `numProtModif` when a
+// typed number is just the next one); "Numero doppio", with a message, when another entry of the
+// same archive carries the same prefix, number, register and year of registration date.
+void ContrValNumProt(const Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t);
+
+} // namespace pn
