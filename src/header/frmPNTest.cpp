@@ -11,6 +11,7 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/ParametriHost.h"
+#include "header/ComandiTestata.h"
 #include "header/ImpostazioniTestata.h"
 #include "header/RecordTestata.h"
 #include "platform/db/DbConn.h"
@@ -331,6 +332,7 @@ void frmPNTest::costruisci()
     staBarra_->setObjectName(QStringLiteral("staBarra"));
     staBarra_->setSizeGripEnabled(false);
     layout->addWidget(staBarra_);
+    costruisciComandi();
 }
 
 OpzioniForm frmPNTest::OpzioniCaricamento()
@@ -621,13 +623,6 @@ void frmPNTest::collegaComponente()
     ogComPag->ImpostaOpzioneAvvio5(0);
 }
 
-void frmPNTest::azioneTimer(int16_t codice)
-{
-    miTimAzione = -1;
-    if (codice == -10)
-        ButtonComando(QStringLiteral("Ricerca"));
-}
-
 void frmPNTest::Form_Unload(bool &annulla)
 {
     if (oiModo == Modo::Inserimento || oiModo == Modo::Duplicazione
@@ -646,6 +641,7 @@ void frmPNTest::Form_Unload(bool &annulla)
     if (oiLoadOk == 1)
         ChiusuraForm(*this, true);
     ogComPag.reset();
+    mbInScarico = true;
 }
 
 void frmPNTest::AttivatoDaAltri()
@@ -675,28 +671,6 @@ void frmPNTest::MenuFrm()
 void frmPNTest::ChiudiFrm()
 {
     Scarica();
-}
-
-void frmPNTest::ButtonComando(const QString &psKey)
-{
-    if (ogComPag && ogComPag->EseguiTasto(psKey)) {
-        switch (ogComPag->Modo()) {
-        case ModoPagina::Ricerca:
-            oiModo = Modo::Ricerca;
-            break;
-        case ModoPagina::Visualizza:
-            oiModo = Modo::Visualizza;
-            break;
-        case ModoPagina::Inserimento:
-            oiModo = Modo::Inserimento;
-            break;
-        case ModoPagina::Duplicazione:
-            oiModo = Modo::Duplicazione;
-            break;
-        }
-        return;
-    }
-    MostraInBarraStato(QStringLiteral("Il comando \"%1\" non è ancora disponibile").arg(psKey));
 }
 
 QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray)
@@ -804,15 +778,6 @@ void frmPNTest::MostraDocNotaCred()
     }
     PicDocOrig->hide();
     docOrigMostrato_ = false;
-}
-
-void frmPNTest::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
-{
-    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::ComPag, false, true) > 0)
-        return;
-    QString psTasto;
-    QString psTastoAlt;
-    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::ComPag, psTasto, psTastoAlt, true);
 }
 
 void frmPNTest::Form_KeyPress(int16_t &KeyAscii)

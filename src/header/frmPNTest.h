@@ -7,6 +7,7 @@
 #include "platform/ui/PaginaComandi.h"
 #include "platform/ui/TimerAzione.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <array>
@@ -17,7 +18,10 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QRadioButton;
 class QStackedLayout;
+class QTableView;
 class QStatusBar;
 class QTabBar;
 class QToolBar;
@@ -106,12 +110,70 @@ public:
     bool mbAggDett = true;
     int16_t miTimAzione = -1, miTxtAttivo = -1, miTxtInUscita = -1;
 
+    // Command entry: the control that had the focus when the command started, the command whose
+    // field check is running, and the flags that the field logic and the callbacks raise.
+    QString msCtlAttivo, msComandoInCorso;
+    bool mbComandoAnnullato = false, mbInComando = false, mbScadDaClieForn = false, mbInScarico = false;
+    int16_t miAggTest = 0; // change state of a saved header; 2 or more: the exchange rate changed
+    QString msTipoDett; // line kind of the causal: "F" invoice lines, else general-ledger lines
+    int16_t miAnnoDupl = 0;
+    int32_t mlNumRegDupl = 0;
+
+    // Check boxes, small buttons, labels and the line grid.
+    bool mbNoCheClick = false;
+    QHash<int, QString> masTxtPrec; // the text each box had when it got the focus
+    QString msNoteCF, msTipoHelpCF;
+    QString msDataUltAggIva, msIvaCassaUltAgg;
+    MatriceControlli<QPushButton> ComAnno { QStringLiteral("ComAnno"), this };
+    MatriceControlli<QPushButton> ComHlp { QStringLiteral("ComHlp"), this };
+    MatriceControlli<QLabel> label1 { QStringLiteral("label1"), this };
+    MatriceControlli<QRadioButton> OptOperazRilIva { QStringLiteral("OptOperazRilIva"), this };
+    QPushButton *comNoteCF = nullptr;
+    QPushButton *ComPosizFat = nullptr;
+    QTableView *dbgDett = nullptr;
+
     void AttivatoDaAltri() override;
     void PassaA() override;
     void MenuFrm() override;
     void ChiudiFrm() override;
     void ButtonComando(const QString &psKey) override;
     MatriceControlliBase *CampiTxt() override { return &txt; }
+    const BarraComandi *Barra() const override;
+    ComponenteTasti *Componente() override;
+
+    // Abandons an insertion without the component's question.
+    void AnnullaIns();
+    // Asks whether to duplicate the shown entry; only an explicit "&Si" consents.
+    virtual bool ConfermaDupl();
+    // Enables "Disagg.Iva" and "Riagg.Iva" for the shown entry.
+    void AbilPulsDisRiagIva();
+
+    // The boxes' own checks on leaving and entering a box, and the windows a command opens. Until
+    // each is in place the routine says so in the status bar (the field checks check nothing).
+    virtual void txt_LostFocus(int16_t Index);
+    virtual void txt_GotFocus(int16_t Index);
+    virtual void GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t plPos);
+    virtual void GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t plPos);
+    virtual void GestScadenziario();
+    virtual void GestDisagIva();
+    virtual void GestRiaggIva();
+    virtual void LanCespiti(int16_t piModo);
+    virtual void GestTrasPNDef();
+    virtual void TornaInInsDopo();
+
+    // Events of the check boxes, the small buttons, the line grid, the labels and the options.
+    void Che_Click(int Index);
+    void ComAnno_Click(int Index);
+    void ComHlp_Click(int Index);
+    void comNoteCF_Click();
+    void ComPosizFat_Click();
+    void dbgdett_DblClick();
+    void ControlloTrasferito();
+    void label1_Click(int Index);
+    void label1_DblClick(int Index);
+    void OptOperazRilIva_Click(int Index);
+    void OptOperazRilIva_KeyDown(int Index, int16_t &KeyCode, int16_t Shift);
+    void OptOperazRilIva_MouseDown(int Index, int16_t Button);
 
     void Form_KeyDown(int16_t &KeyCode, int16_t &Shift) override;
     void Form_KeyPress(int16_t &KeyAscii) override;
@@ -150,12 +212,17 @@ private:
     void DettOrdColDiv(const QString &colonne);
     void ContrFattPass();
     void azioneTimer(int16_t codice);
+    void costruisciComandi();
+    QWidget *controlloAttivo() const;
 
     QStatusBar *staBarra_ = nullptr;
     QStackedLayout *pilaPagine_ = nullptr;
     QPointer<QWidget> mgCtlAttivo_;
     int16_t paginaCorrente_ = 0;
     bool docOrigMostrato_ = false;
+    bool controlloInCorso_ = false;
+    std::unique_ptr<BarraComandi> barra_;
+    std::unique_ptr<ComponenteTasti> componenteTasti_;
 };
 
 // The caption of the header window of an archive: "Gestione Prima Nota" with ".", " Extracontabile"

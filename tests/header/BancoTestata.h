@@ -45,11 +45,14 @@ public:
         conn.ChiudiTutto();
     }
 
-    // The window of an archive ("N", "F", "A") with its tables, not loaded yet.
-    frmPNTest &Finestra(const QString &archivio = QStringLiteral("N"))
+    // The window of an archive ("N", "F", "A") with its tables, not loaded yet; F may be a
+    // window that records what it hands on.
+    template<class F = frmPNTest> F &Finestra(const QString &archivio = QStringLiteral("N"))
     {
         const DescrittoreArchivio &a = *ArchivioDi(archivio);
-        finestra = std::make_unique<frmPNTest>();
+        auto nuova = std::make_unique<F>();
+        F &f = *nuova;
+        finestra = std::move(nuova);
         finestra->osTipoArcPn = a.tipoArchivio;
         finestra->osTipoGestMovPN = a.tipoGestione;
         finestra->osFilePNTest = a.testata;
@@ -57,7 +60,7 @@ public:
         finestra->osFilePNDetApp = a.righeApp;
         finestra->osFilePNIva = a.iva;
         finestra->osFilePNIvaApp = a.ivaApp;
-        return *finestra;
+        return f;
     }
 
     // Lets the deferred action of the window run.
