@@ -316,6 +316,52 @@ TEST_F(Causale1, DefaultDellaCausaleDigitataEsvuotataSuNuovaRegistrazione)
     EXPECT_TRUE(f->PicClieForn->isHidden());
 }
 
+TEST_F(Causale1, InsolutoPortaIlPannelloSenzaClienteEIlSuoPagamento)
+{
+    {
+        Transazione t(banco.conn, banco.chiave);
+        banco.conn.Scrivi(banco.chiave,
+            QStringLiteral(
+                "UPDATE Causali SET RegInsoluto = 'S', PagamInsoluto = 'RB' WHERE Causale = 'TG2'"));
+        t.conferma();
+    }
+    Modo(ModoPagina::Inserimento);
+    Digita(QStringLiteral("TG2"));
+    EXPECT_EQ(f->msTipoDett, QStringLiteral("D"));
+    EXPECT_FALSE(f->PicClieForn->isHidden());
+    EXPECT_TRUE(f->PicClieForn1->isHidden());
+    EXPECT_EQ(f->txt(180)->text(), QStringLiteral("RB"));
+    EXPECT_TRUE(f->Che(340)->isHidden());
+
+    // Shown again without a change, the payment typed by the operator stays.
+    f->txt(180)->setText(QStringLiteral("BB"));
+    f->MostraCausale(false);
+    EXPECT_EQ(f->txt(180)->text(), QStringLiteral("BB"));
+}
+
+TEST_F(Causale1, PulsanteDelProtocolloSoloConNumerazioneAutomaticaInInserimento)
+{
+    f->msNumAutom = QStringLiteral("S");
+    Modo(ModoPagina::Inserimento);
+    Digita(QStringLiteral("TVP"));
+    EXPECT_FALSE(f->ComHlp(80)->isHidden());
+    Digita(QStringLiteral("TG1"));
+    EXPECT_TRUE(f->ComHlp(80)->isHidden());
+    f->msNumAutom = QStringLiteral("N");
+    Digita(QStringLiteral("TVP"));
+    EXPECT_TRUE(f->ComHlp(80)->isHidden());
+}
+
+TEST_F(Causale1, LaRegistrazioneMostrataApplicaLaSuaCausaleELaSuaMoneta)
+{
+    Modo(ModoPagina::Visualizza);
+    EXPECT_EQ(f->msTipoCausale, QStringLiteral("G"));
+    EXPECT_EQ(f->msTipoDett, QStringLiteral("D"));
+    EXPECT_FALSE(f->msDescrCausale.isEmpty());
+    EXPECT_EQ(f->msMonCee, QStringLiteral("S"));
+    EXPECT_FALSE(f->txt(240)->isEnabled());
+}
+
 TEST_F(Causale1, CodiceInesistenteNonToccaLoStato)
 {
     Modo(ModoPagina::Inserimento);
