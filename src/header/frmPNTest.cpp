@@ -328,6 +328,8 @@ void frmPNTest::costruisci()
     layout->addLayout(posto, 1);
     PicClieForn->hide();
 
+    CreaControlliCausale();
+
     staBarra_ = new QStatusBar(this);
     staBarra_->setObjectName(QStringLiteral("staBarra"));
     staBarra_->setSizeGripEnabled(false);
@@ -693,6 +695,10 @@ QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &p
 QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray)
 {
     Q_UNUSED(pvRit)
+    if (piOper == OpPagina::RecordMostrato && ogComPag && ogComPag->Modo() == ModoPagina::Visualizza) {
+        MostraCausale(false);
+        MostraMoneta(true, false, false);
+    }
     if (piOper == OpPagina::StatoCambiato) {
         const int stato = pvArray.value(0).toInt();
         oiModo = stato == 1 ? Modo::Visualizza

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/ImpostaForm.h"
+#include "header/CausaleTestata.h"
+#include "header/MonetaTestata.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
@@ -41,7 +43,11 @@ struct MembriListaTestate
 
 // The journal header window: it edits one entry header at a time in one of the three archives
 // through the page-command component, with its toolbar, its tab pages and its panels.
-class frmPNTest : public Finestra, public MembriFinestra, public FinestraPagina
+class frmPNTest : public Finestra,
+                  public MembriFinestra,
+                  public FinestraPagina,
+                  public StatoCausaleTestata,
+                  public StatoMonetaTestata
 {
     Q_OBJECT
 
@@ -191,6 +197,13 @@ public:
     void VerMostraBeneUsato() { }
     int16_t PaginaCorrente() const { return paginaCorrente_; }
 
+    // The causal and the currency of the entry, and the rate of the currency at the entry's date.
+    void MostraCausale(bool pbModifica);
+    void MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi);
+    QVariant DecCambioMoneta(bool pbDataOggi);
+    // The mode of the page-command component (0 search, 1 shown, 2 inserting, 3 duplicating).
+    int16_t ModoCorrente() const;
+
     // The toolbar button of a key, nullptr for none.
     QAction *Pulsante(const QString &key) const;
 
@@ -204,6 +217,7 @@ protected:
 
 private:
     void costruisci();
+    void CreaControlliCausale();
     void leggiImpostazioni();
     void ordineInserimento();
     void colonneGriglia();

@@ -176,7 +176,7 @@ bool VerifAnnoEse(const Contesto &ctx, SinkMessaggi &msg, const QDate &pdDataReg
         break;
     case esitoanno::Successiva:
         testo = QStringLiteral(
-            "La data registrazione è successivo all'inizio del periodo dell'esercizio corrente");
+            "La data registrazione è successiva alla fine del periodo dell'esercizio corrente");
         break;
     case esitoanno::PrecedenteChiuso:
         testo = QStringLiteral("La data registrazione è di un periodo contabile già chiuso");

@@ -7,6 +7,7 @@
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
 #include "platform/db/DbConn.h"
+#include "platform/lookup/LibreriaAiuti.h"
 #include "store/Archivi.h"
 #include "suite/DittaDemo.h"
 #include "support/AmbienteAzienda.h"
@@ -38,6 +39,13 @@ public:
         amb.host.ImpostaParametro(QStringLiteral("CoGe.DataInizCont"), QStringLiteral("01/01/%1").arg(anno));
         amb.host.ImpostaParametro(QStringLiteral("CoGe.DataFineCont"), QStringLiteral("31/12/%1").arg(anno));
         amb.host.ImpostaParametro(QStringLiteral("CoGe.ApertoPrec"), QStringLiteral("S"));
+        // The decodes of the window go through the lookup library on the company connection.
+        QWidget *principale = nullptr;
+        MenuClient *host = &amb.host;
+        Contesto *contesto = &c;
+        aiuti.Inizializza(principale, host, contesto, conn, chiave, &conn.DatabaseDao(chiave),
+            c.glColoreSfondo, c.glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
+        ggAziAiuti = &aiuti;
     }
     ~BancoTestata()
     {
@@ -83,6 +91,7 @@ public:
     AmbienteAzienda amb; // after the database: its program state is put back before the database goes
     DbConn conn;
     QString chiave;
+    LibreriaAiuti aiuti;
     MessaggiScriptati messaggi;
     std::unique_ptr<frmPNTest> finestra;
 };

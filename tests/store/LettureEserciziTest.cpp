@@ -301,8 +301,9 @@ const CasoVerif CasiVerif[] = {
         "La data registrazione è di un periodo contabile già chiuso" },
     { "OltreUnAnnoPrima", D(30, 6, 2019), "2020", 2, false, "S", 0,
         "La data registrazione è oltre un anno precedente all'inizio del periodo dell'esercizio corrente" },
+    // A date after the end of the year was told it came after the start.
     { "DopoLaFine", D(1, 7, 2021), "2020", 2, false, "N", 0,
-        "La data registrazione è successivo all'inizio del periodo dell'esercizio corrente" },
+        "La data registrazione è successiva alla fine del periodo dell'esercizio corrente" },
     { "DataNonValida", QDate(), "2020", 2, false, "N", 0,
         "La data registrazione non è accettabile in base al periodo dell'esercizio" },
     { "InserendoAnnoDiversoGestibile", D(1, 8, 2019), "2020", 2, true, "S", 2019, "" },

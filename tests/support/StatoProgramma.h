@@ -7,6 +7,7 @@
 #include "common/Guida.h"
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
+#include "platform/lookup/LibreriaAiuti.h"
 #include "platform/ui/ScalaSchermo.h"
 
 #include <QString>
@@ -33,6 +34,7 @@ public:
         , fileHelp_(gsFileHelp)
         , tasti_(gStatoTasti())
         , video_(ImpostazioniVideoProgramma())
+        , aiuti_(ggAziAiuti)
     { }
     ~StatoProgramma()
     {
@@ -49,6 +51,7 @@ public:
         gsFileHelp = fileHelp_;
         gStatoTasti() = tasti_;
         ImpostazioniVideoProgramma() = video_;
+        ggAziAiuti = aiuti_;
     }
     StatoProgramma(const StatoProgramma &) = delete;
     StatoProgramma &operator=(const StatoProgramma &) = delete;
@@ -61,6 +64,7 @@ private:
     QString dataMinima_, fileHelp_;
     StatoTasti tasti_;
     ImpostazioniVideo video_;
+    LibreriaAiuti *aiuti_ = nullptr;
 };
 
 } // namespace pn::test

@@ -1,0 +1,82 @@
+#include "header/MonetaTestata.h"
+
+#include "common/Decodifica.h"
+#include "contesto/Contesto.h"
+#include "header/frmPNTest.h"
+#include "platform/ui/MarcaErrore.h"
+#include "platform/util/Utilita.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace pn {
+
+QString FormatoImportiMoneta(int decimali)
+{
+    return ggUtil().FormatoNumero(0, decimali, QStringLiteral("0"), true, QStringLiteral("#,##0"), false,
+        QString(), QStringLiteral("^"));
+}
+
+void frmPNTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi)
+{
+    QVariant valori = QStringList { QStringLiteral("NumDec"), QStringLiteral("NumDecGest"),
+        QStringLiteral("Operatore"), QStringLiteral("Cee") };
+    if (!Decodifica(QStringLiteral("Moneta"), txt(200), lab(200), QVariant(), false, 0, QString(), valori,
+            QString(), !pbModif, false))
+        return;
+    const int16_t modo = ModoCorrente();
+    if (modo == 0 || !pbModif)
+        return;
+    const QVariantList lista = valori.toList();
+    auto v = [&lista](int i) { return i < lista.size() ? lista.at(i).toString() : QString(); };
+
+    if (!txt(200)->text().trimmed().isEmpty() && !InErrore(txt(200))) {
+        miNumDecMon = static_cast<int16_t>(v(0).trimmed().toInt());
+        msFormMonImp = FormatoImportiMoneta(miNumDecMon);
+        msFormMonImp2 = FormatoImportiMoneta(miNumDecMon);
+        msOperMoneta = v(2);
+        if (pbMostraCambio)
+            DecCambioMoneta(pbDataOggi);
+        msMonCee = v(3);
+        const bool cee = UgualeCausale(msMonCee, "S");
+        txt(210)->setEnabled(!cee);
+        ComHlp(210)->setEnabled(!cee);
+    } else {
+        txt(210)->setEnabled(true);
+        ComHlp(210)->setEnabled(true);
+    }
+
+    const bool stessa
+        = txt(200)->text().trimmed().compare(gContesto().gsMonetaDitta.trimmed(), Qt::CaseInsensitive) == 0;
+    const bool inserimento = modo == 2;
+    label1(230)->setVisible(!stessa);
+    txt(230)->setVisible(!stessa);
+    if (stessa) {
+        txt(230)->setEnabled(false);
+        txt(240)->setEnabled(inserimento);
+    } else {
+        txt(240)->setEnabled(false);
+        txt(230)->setEnabled(inserimento);
+    }
+}
+
+QVariant frmPNTest::DecCambioMoneta(bool pbDataOggi)
+{
+    const Contesto &c = gContesto();
+    const QString data = txt(30)->text();
+    const QDate riferimento = pbDataOggi || data.trimmed().isEmpty() || InErrore(txt(30))
+        ? c.gtDataLavoro
+        : ggUtil().CData(data, true);
+    QDate trovata = DataVuota;
+    if (!ChiamaFormHelp(
+            txt(200)->text(), riferimento, txt(210), trovata, QStringLiteral("#,###.^^^^^^"), true, 0)
+             .toBool())
+        txt(210)->clear();
+    lab(210)->setText(!trovata.isValid() || trovata == DataVuota
+            ? QString()
+            : trovata.toString(QStringLiteral("dd/MM/yyyy")));
+    return {};
+}
+
+} // namespace pn

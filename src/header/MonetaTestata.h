@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace pn {
+
+// What the currency of the entry leaves in the header window: its decimals, the amount formats
+// built from them, its exchange operator and its EU flag.
+struct StatoMonetaTestata
+{
+    int16_t miNumDecMon = 2;
+    QString msFormMonImp;
+    QString msFormMonImp2;
+    QString msOperMoneta;
+    QString msMonCee;
+};
+
+// The format of the amounts of a currency with that many decimals.
+QString FormatoImportiMoneta(int decimali);
+
+} // namespace pn
