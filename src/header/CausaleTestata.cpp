@@ -163,11 +163,7 @@ void frmPNTest::CreaControlliCausale()
 {
     QWidget *pagina0 = PicClieFornDet[0];
     label1.Aggiungi(150, Etichetta(PicClieForn1, QStringLiteral("Cliente/Forn.:")));
-    comNoteCF = Aggiungi(PicClieForn1, new QPushButton(QStringLiteral("No&te Cliente"), PicClieForn1));
-    comNoteCF->setObjectName(QStringLiteral("comNoteCF"));
-    comNoteCF->hide();
     label1.Aggiungi(180, Etichetta(pagina0, QStringLiteral("Cond. Pagam.:")));
-    ComHlp.Aggiungi(180, Aggiungi(pagina0, new QPushButton(QStringLiteral("..."), pagina0)));
     label1.Aggiungi(270, Etichetta(PicClieFornDet[1], QStringLiteral("Data Scadenza:")));
     label1.Aggiungi(
         190, Aggiungi(PicClieFornDet[1], new QLabel(QStringLiteral("Dati Intra:"), PicClieFornDet[1])));
@@ -181,9 +177,6 @@ void frmPNTest::CreaControlliCausale()
             g->addWidget(w, riga, colonna);
         return w;
     };
-    ComHlp.Aggiungi(
-        80, static_cast<QPushButton *>(metti(new QPushButton(QStringLiteral("..."), picDett), 5, 0)));
-    ComHlp(80)->hide();
     for (int i : { 80, 120 }) {
         auto *l = new QLabel(QStringLiteral("Non in Sequenza"), picDett);
         l->setObjectName(QStringLiteral("lab%1").arg(i));
@@ -197,8 +190,6 @@ void frmPNTest::CreaControlliCausale()
         lab.Aggiungi(i, l);
         metti(l, 6, i == 200 ? 1 : 3);
     }
-    ComHlp.Aggiungi(
-        210, static_cast<QPushButton *>(metti(new QPushButton(QStringLiteral("..."), picDett), 6, 4)));
     label1.Aggiungi(
         230, static_cast<QLabel *>(metti(new QLabel(QStringLiteral("Tot. in Valuta:"), picDett), 7, 0)));
     label1.Aggiungi(

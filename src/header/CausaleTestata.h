@@ -57,15 +57,7 @@ struct StatoCausaleTestata
     QString msCodClieForn;
     bool mbSoggRitAcc = false;
 
-    // The text each box held when it got the focus; a refused causal puts its entry back.
-    QHash<int, QString> masTxtPrec;
-
     PassiCausaleTestata oPassiCausale;
-
-    // Controls of the causal and of the currency that are not text boxes or plain labels.
-    MatriceControlli<QLabel> label1 { QStringLiteral("label1") };
-    MatriceControlli<QPushButton> ComHlp { QStringLiteral("ComHlp") };
-    QPushButton *comNoteCF = nullptr;
 };
 
 // The columns of a causal, in the order the causal's decode returns them.
