@@ -24,6 +24,16 @@ void scriviData(GestRecDat &rd, const QString &chiave, const QString &campo, con
 
 } // namespace
 
+void ScriviRiferimenti(GestRecDat &rd, const QString &chiave, const RiferimentiFattura &rif)
+{
+    rd.ScriviCampo(chiave, QStringLiteral("PreProt"), rif.osPreProt);
+    rd.ScriviCampo(chiave, QStringLiteral("NumProt"), ggUtil().CLungo(rif.osNumProt));
+    scriviData(rd, chiave, QStringLiteral("DataProt"), rif.osDataProt);
+    rd.ScriviCampo(chiave, QStringLiteral("PreDoc"), rif.osPreDoc);
+    rd.ScriviCampo(chiave, QStringLiteral("NumDoc"), rif.osNumDoc);
+    scriviData(rd, chiave, QStringLiteral("DataDoc"), rif.osDataDoc);
+}
+
 int32_t ScriviRigaAutomatica(const Contesto &ctx, const MovimentoIva &mov, const RiferimentiFattura &rif,
     const ContoRiga &conto, const QString &segno, Valuta importoMon, Valuta importo)
 {
@@ -38,12 +48,7 @@ int32_t ScriviRigaAutomatica(const Contesto &ctx, const MovimentoIva &mov, const
     rd.ScriviCampo(k, QStringLiteral("NumReg"), mov.numReg);
     rd.ScriviCampo(k, QStringLiteral("RigReg"), rig);
     rd.ScriviCampo(k, QStringLiteral("RigLiv"), rig);
-    rd.ScriviCampo(k, QStringLiteral("PreProt"), rif.osPreProt);
-    rd.ScriviCampo(k, QStringLiteral("NumProt"), u.CLungo(rif.osNumProt));
-    scriviData(rd, k, QStringLiteral("DataProt"), rif.osDataProt);
-    rd.ScriviCampo(k, QStringLiteral("PreDoc"), rif.osPreDoc);
-    rd.ScriviCampo(k, QStringLiteral("NumDoc"), rif.osNumDoc);
-    scriviData(rd, k, QStringLiteral("DataDoc"), rif.osDataDoc);
+    ScriviRiferimenti(rd, k, rif);
     rd.ScriviCampo(k, QStringLiteral("TipoPartita"), conto.tipo);
     rd.ScriviCampo(k, QStringLiteral("GruppoPartita"), conto.gruppo);
     rd.ScriviCampo(k, QStringLiteral("MastroPartita"), conto.mastro);

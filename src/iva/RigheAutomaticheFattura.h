@@ -10,6 +10,7 @@
 namespace pn {
 
 struct Contesto;
+class GestRecDat;
 
 // The protocol and document references of the invoice, as the header shows them.
 struct RiferimentiFattura
@@ -17,6 +18,10 @@ struct RiferimentiFattura
     QString osPreProt, osNumProt, osDataProt;
     QString osPreDoc, osNumDoc, osDataDoc;
 };
+
+// Writes the six references into the pending row of recordset `chiave`; an empty date is left
+// unset.
+void ScriviRiferimenti(GestRecDat &rd, const QString &chiave, const RiferimentiFattura &rif);
 
 // An account of a line: its kind ("1" ledger, "2" supplier, "3" customer) and its three parts.
 struct ContoRiga

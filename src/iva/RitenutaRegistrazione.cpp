@@ -74,12 +74,6 @@ std::optional<ContoRiga> contoRitenuta(const Contesto &ctx, const RegistrazioneR
     return conto;
 }
 
-void scriviData(GestRecDat &rd, const QString &k, const QString &campo, const QString &testo)
-{
-    if (!ggUtil().Vuoto(testo))
-        rd.ScriviCampo(k, campo, ggUtil().CData(testo));
-}
-
 int32_t scriviTestata(const Contesto &ctx, const RegistrazioneRitenuta &r, ComLock &lock)
 {
     const Utilita &u = ggUtil();
@@ -95,12 +89,7 @@ int32_t scriviTestata(const Contesto &ctx, const RegistrazioneRitenuta &r, ComLo
     rd.ScriviCampo(k, QStringLiteral("DataReg"), u.CData(r.osDataReg));
     rd.ScriviCampo(k, QStringLiteral("Causale"), r.osCausRit);
     rd.ScriviCampo(k, QStringLiteral("InValuta"), r.osInValuta);
-    rd.ScriviCampo(k, QStringLiteral("PreDoc"), rif.osPreDoc);
-    rd.ScriviCampo(k, QStringLiteral("NumDoc"), rif.osNumDoc);
-    scriviData(rd, k, QStringLiteral("DataDoc"), rif.osDataDoc);
-    rd.ScriviCampo(k, QStringLiteral("PreProt"), rif.osPreProt);
-    rd.ScriviCampo(k, QStringLiteral("NumProt"), u.CLungo(rif.osNumProt));
-    scriviData(rd, k, QStringLiteral("DataProt"), rif.osDataProt);
+    ScriviRiferimenti(rd, k, rif);
     rd.ScriviCampo(k, QStringLiteral("Moneta"), mov.osMoneta);
     rd.ScriviCampo(k, QStringLiteral("Cambio"), QVariant::fromValue(u.CValuta(mov.osCambio)));
     UpdateNoKeyDoppia(rd, k, QStringLiteral("NumReg"), numero);
@@ -159,12 +148,7 @@ void CreaRitAccMovDett(const Contesto &ctx, const RegistrazioneRitenuta &r, Gest
     rd.ScriviCampo(k, QStringLiteral("NumReg"), plNumReg);
     rd.ScriviCampo(k, QStringLiteral("RigReg"), piTipoRec);
     rd.ScriviCampo(k, QStringLiteral("RigLiv"), piTipoRec);
-    rd.ScriviCampo(k, QStringLiteral("PreDoc"), rif.osPreDoc);
-    rd.ScriviCampo(k, QStringLiteral("NumDoc"), rif.osNumDoc);
-    scriviData(rd, k, QStringLiteral("DataDoc"), rif.osDataDoc);
-    rd.ScriviCampo(k, QStringLiteral("PreProt"), rif.osPreProt);
-    rd.ScriviCampo(k, QStringLiteral("NumProt"), u.CLungo(rif.osNumProt));
-    scriviData(rd, k, QStringLiteral("DataProt"), rif.osDataProt);
+    ScriviRiferimenti(rd, k, rif);
     rd.ScriviCampo(k, QStringLiteral("TipoPartita"), conto.tipo);
     rd.ScriviCampo(k, QStringLiteral("GruppoPartita"), conto.gruppo);
     rd.ScriviCampo(k, QStringLiteral("MastroPartita"), conto.mastro);
