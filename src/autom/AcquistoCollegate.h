@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/util/UgualeTesto.h"
+
 #include "iva/CalcoloIva.h"
 #include "iva/RiepilogoIva.h"
 #include "platform/util/Valuta.h"
@@ -71,12 +73,6 @@ struct LavoroCollegate
     const AcquistoCollegate &acq;
     ContoCollegato cliColl;
 };
-
-// True when `a` equals `b` without regard to case.
-inline bool UgualeTesto(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 // A date that stands for one: valid and not 01/01/100.
 inline bool DataPresente(const QDate &d)

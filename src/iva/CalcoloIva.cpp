@@ -1,5 +1,7 @@
 #include "iva/CalcoloIva.h"
 
+#include "platform/util/UgualeTesto.h"
+
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/GestRecDat.h"
@@ -11,11 +13,6 @@
 namespace pn {
 
 namespace {
-
-bool uguale(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 bool portaImposta(const QString &tipoIva)
 {
@@ -69,7 +66,7 @@ Valuta CalcValCambio(
     const Contesto &ctx, const MovimentoIva &mov, Valuta pvValore, std::optional<int16_t> ovNumDecMon)
 {
     Valuta v = pvValore;
-    if (uguale(mov.msMonEstera, "S")) {
+    if (UgualeTesto(mov.msMonEstera, "S")) {
         ImportiConvertiti importi;
         v = ConvertiValuta(ctx, pvValore, QVariant(mov.osCambio), mov.osMonOper, mov.osMoneta, importi);
     }
@@ -128,7 +125,7 @@ void CalcImposta(const Contesto &ctx, const MovimentoIva &mov, const CodiceIvaRi
     }
     const int16_t dec = mov.oiNumDecMon;
     if (pbMoneta) {
-        if (!uguale(codice.msScorporo, "S")) {
+        if (!UgualeTesto(codice.msScorporo, "S")) {
             riga.ImpostaMon = mostrato(ImpostaDaAliquota(ctx, riga.ImportoMon, codice.mdAliquota, dec), dec);
         } else {
             const Valuta lordo = riga.ImportoMon;
@@ -167,7 +164,7 @@ Valuta ImpVentil(const Contesto &ctx, SinkMessaggi &msg, const MovimentoIva &mov
     const QString &psMastro, const QString &psConto, Valuta puImporto, Valuta puImposta, const QString &psIva)
 {
     Valuta risultato;
-    if (!uguale(mov.osTipoReg, "A"))
+    if (!UgualeTesto(mov.osTipoReg, "A"))
         return risultato;
     try {
         // Each read closes its own selection, the VAT code's too, whatever happens after it.
@@ -175,7 +172,7 @@ Valuta ImpVentil(const Contesto &ctx, SinkMessaggi &msg, const MovimentoIva &mov
             QStringLiteral("SELECT Ventilazione FROM PianoConti WHERE Gruppo = ") + testo(psGruppo)
                 + QStringLiteral(" AND Mastro = ") + testo(psMastro) + QStringLiteral(" AND Conto = ")
                 + testo(psConto));
-        if (!conto.vuota() && uguale(conto.campo("Ventilazione").toString(), "S")) {
+        if (!conto.vuota() && UgualeTesto(conto.campo("Ventilazione").toString(), "S")) {
             const Lettura codice(
                 ctx, QStringLiteral("SELECT TipoIva FROM TabIva WHERE Iva = ") + testo(psIva));
             if (!codice.vuota()) {

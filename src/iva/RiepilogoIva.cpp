@@ -1,5 +1,7 @@
 #include "iva/RiepilogoIva.h"
 
+#include "platform/util/UgualeTesto.h"
+
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
@@ -19,11 +21,6 @@ namespace {
 
 // A key given twice to one collection.
 constexpr int32_t ChiaveGiaPresente = 457;
-
-bool uguale(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 bool stessoCodice(const QString &a, const QString &b)
 {
@@ -106,8 +103,8 @@ Valuta RiepilogoIva::converti(Valuta v) const
 // Only purchases book ventilation, and never through a "PS" causal.
 bool RiepilogoIva::ventilabile(const QString &tipoIva, const QString &ventilazione) const
 {
-    return uguale(mov.osTipoReg, "A") && !uguale(mov.osTipoCausale, "PS") && uguale(ventilazione, "S")
-        && !senzaImposta(tipoIva);
+    return UgualeTesto(mov.osTipoReg, "A") && !UgualeTesto(mov.osTipoCausale, "PS")
+        && UgualeTesto(ventilazione, "S") && !senzaImposta(tipoIva);
 }
 
 // The amounts that follow from the code's totals: its taxable converted, the tax recomputed on
@@ -116,7 +113,7 @@ void RiepilogoIva::ricalcola(scIvaApp &r) const
 {
     r.ouImponibile = converti(r.ouImponibileMon);
     r.ouImpostaMon = ImpostaDaAliquota(ctx_, r.ouImponibileMon, r.odAliquota, mov.oiNumDecMon);
-    r.ouImposta = converti(uguale(r.osForzatura, "S") ? r.ouImpostaTotRigheMon : r.ouImpostaMon);
+    r.ouImposta = converti(UgualeTesto(r.osForzatura, "S") ? r.ouImpostaTotRigheMon : r.ouImpostaMon);
 }
 
 QString RiepilogoIva::tabellaRighe() const
@@ -172,8 +169,9 @@ void RiepilogoIva::AddIvaApp(const QString &psIva, Valuta puTotImportoMon, Valut
         r.ouImpVentilazione
             = ventilabile(psTipoIva, msVentilazione) ? r.ouImponibile + r.ouImposta : Valuta();
     else
-        r.ouImpVentilazione
-            = uguale(mov.osTipoReg, "A") && !uguale(mov.osTipoCausale, "PS") ? puTotVentilazione : Valuta();
+        r.ouImpVentilazione = UgualeTesto(mov.osTipoReg, "A") && !UgualeTesto(mov.osTipoCausale, "PS")
+            ? puTotVentilazione
+            : Valuta();
     r.osSbiancaIndetrIva = psSbiancaIndetrIva;
     r.osRevCharge = psRevCharge;
     CalcImpNonDetr(r);

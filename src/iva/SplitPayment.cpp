@@ -1,5 +1,7 @@
 #include "iva/SplitPayment.h"
 
+#include "platform/util/UgualeTesto.h"
+
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/Transazioni.h"
@@ -9,19 +11,10 @@
 
 namespace pn {
 
-namespace {
-
-bool uguale(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 bool SplitPaymentApplicabile(const SplitPaymentFattura &f)
 {
     return f.obSplitPay && f.obInIns
-        && (uguale(f.mov.osTipoCausale, "V") || uguale(f.mov.osTipoCausale, "IS"));
+        && (UgualeTesto(f.mov.osTipoCausale, "V") || UgualeTesto(f.mov.osTipoCausale, "IS"));
 }
 
 bool CreaRigheSplitPay(
@@ -40,7 +33,7 @@ bool CreaRigheSplitPay(
             const auto scrivi = [&](const ContoRiga &conto, const QString &segno) {
                 nuove.append({ ScriviRigaAutomatica(ctx, f.mov, f.rif, conto, segno, mon, gest), conto });
             };
-            if (uguale(f.mov.osTipoCausale, "IS")) {
+            if (UgualeTesto(f.mov.osTipoCausale, "IS")) {
                 scrivi(f.contoIvaSospVend, InvertiSegno(f.osSegnoPrinc));
             } else {
                 ContoRiga cliente { f.oiTipoConto, {}, {}, {} };

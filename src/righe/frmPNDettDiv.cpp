@@ -1,5 +1,7 @@
 #include "righe/frmPNDettDiv.h"
 
+#include "platform/util/UgualeTesto.h"
+
 #include "common/ColoraRegIva.h"
 #include "common/ProteggiEvento.h"
 #include "common/frmMsgCom.h"
@@ -40,7 +42,7 @@ const QString TitoloQuadratura = QStringLiteral("Controllo quadratura registrazi
 
 bool uguale(const QString &a, const char *b)
 {
-    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    return UgualeTesto(a.trimmed(), b);
 }
 
 // The list of toolbar commands, with their tooltips.

@@ -1,5 +1,7 @@
 #include "scadenze/ScriviScadenze.h"
 
+#include "platform/util/UgualeTesto.h"
+
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "contesto/ParametriHost.h"
@@ -17,11 +19,6 @@
 namespace pn {
 
 namespace {
-
-bool uguale(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 // The due-date table named by the caller, as the catalogue spells it; only a table with the
 // shape of `Scadenze` is accepted, since its name goes into the statements.
@@ -46,15 +43,15 @@ SegnoScadenza RegolaSegno(
     const QString &notaCredInvSegno, const QString &psSegno, const QString &pvTipo, const QString &psRagRB)
 {
     SegnoScadenza s;
-    if (uguale(notaCredInvSegno, "N")) {
+    if (UgualeTesto(notaCredInvSegno, "N")) {
         s.ragRB = psRagRB;
         s.entrataUscita = psSegno == u"+" ? QStringLiteral("E") : QStringLiteral("U");
         return s;
     }
-    s.ragRB = uguale(notaCredInvSegno, "T") ? QStringLiteral("S") : psRagRB;
-    const bool cliente = uguale(pvTipo, "3");
+    s.ragRB = UgualeTesto(notaCredInvSegno, "T") ? QStringLiteral("S") : psRagRB;
+    const bool cliente = UgualeTesto(pvTipo, "3");
     s.entrataUscita = cliente ? QStringLiteral("E") : QStringLiteral("U");
-    s.negato = (psSegno == u"-" && cliente) || (psSegno == u"+" && uguale(pvTipo, "2"));
+    s.negato = (psSegno == u"-" && cliente) || (psSegno == u"+" && UgualeTesto(pvTipo, "2"));
     return s;
 }
 
@@ -73,7 +70,7 @@ bool LeggiFatScadenze(const Contesto &ctx, int16_t piAnnoFat, int32_t plNumRifFa
     if (g.RecDatVuoto(rec))
         return false;
     // Read whole before anything is replaced: a failure leaves the caller's instalments as they were.
-    const bool inEuro = uguale(psScadValuta, "N");
+    const bool inEuro = UgualeTesto(psScadValuta, "N");
     RateScadenze lette;
     while (!g.FineRecDat(rec)) {
         lette.date.push_back(u.CData(g.LeggiCampo(rec, QStringLiteral("DataScad")), true));

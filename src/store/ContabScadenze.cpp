@@ -1,5 +1,7 @@
 #include "store/ContabScadenze.h"
 
+#include "platform/util/UgualeTesto.h"
+
 #include "contesto/Contesto.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
@@ -15,11 +17,6 @@
 namespace pn {
 
 namespace {
-
-bool uguale(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 bool uguali(const QString &a, const QString &b)
 {
@@ -84,8 +81,8 @@ CausaleContab LeggiCausaleContab(const Contesto &ctx, const QString &causale)
     c.revCharge = testo(q.value(6));
     c.importNoCee = testo(q.value(7));
     c.causConcatenata = testo(q.value(8));
-    if (uguale(c.importNoCee, "S") && !q.value(9).isNull()) {
-        c.concVendita = uguale(testo(q.value(10)), "V");
+    if (UgualeTesto(c.importNoCee, "S") && !q.value(9).isNull()) {
+        c.concVendita = UgualeTesto(testo(q.value(10)), "V");
         c.concSenzaCPartita = testo(q.value(11)).trimmed().isEmpty();
     }
     return c;
@@ -160,8 +157,8 @@ bool FaScadenze(bool creaScad, const TestataContab &testata, const CausaleContab
     if (!creaScad || ggUtil().Vuoto(testata.pagamento))
         return false;
     const QString &t = causale.tipoCausale;
-    return uguale(t, "A") || uguale(t, "AS") || uguale(t, "V") || uguale(t, "VS")
-        || uguale(causale.regInsoluto, "S");
+    return UgualeTesto(t, "A") || UgualeTesto(t, "AS") || UgualeTesto(t, "V") || UgualeTesto(t, "VS")
+        || UgualeTesto(causale.regInsoluto, "S");
 }
 
 void AggiungiRigaContab(const Contesto &ctx, SinkMessaggi &msg, SommeMovimento &somme, const RigaContab &riga,
@@ -173,7 +170,7 @@ void AggiungiRigaContab(const Contesto &ctx, SinkMessaggi &msg, SommeMovimento &
     }
     somme.iva.gestione += riga.imposta;
     somme.iva.moneta += riga.impostaMon;
-    if (uguale(riga.revCharge, "S")) {
+    if (UgualeTesto(riga.revCharge, "S")) {
         somme.ivaReverseCharge.gestione += riga.imposta;
         somme.ivaReverseCharge.moneta += riga.impostaMon;
     }
@@ -181,21 +178,21 @@ void AggiungiRigaContab(const Contesto &ctx, SinkMessaggi &msg, SommeMovimento &
     const bool contoCliFor = riga.rigReg == 1
         || (uguali(riga.gruppo, somme.gruppoCliFor) && uguali(riga.mastro, somme.mastroCliFor)
             && uguali(riga.conto, somme.contoCliFor));
-    const bool tipoCliFor = (uguale(causale.tipoReg, "A") && uguale(riga.tipoPartita, "2"))
-        || (uguale(riga.tipoPartita, "3")
-            && (uguale(causale.tipoReg, "V") || uguale(causale.regInsoluto, "S")));
+    const bool tipoCliFor = (UgualeTesto(causale.tipoReg, "A") && UgualeTesto(riga.tipoPartita, "2"))
+        || (UgualeTesto(riga.tipoPartita, "3")
+            && (UgualeTesto(causale.tipoReg, "V") || UgualeTesto(causale.regInsoluto, "S")));
     if (contoCliFor && tipoCliFor) {
         somme.gruppoCliFor = riga.gruppo;
         somme.mastroCliFor = riga.mastro;
         somme.contoCliFor = riga.conto;
-        const bool dare = uguale(riga.dareAvere, "D");
+        const bool dare = UgualeTesto(riga.dareAvere, "D");
         somme.cliFor.gestione += dare ? riga.importo : -riga.importo;
         somme.cliFor.moneta += dare ? riga.importoMon : -riga.importoMon;
         return;
     }
-    if (merciPossibili && !riga.iva.isEmpty() && !uguale(riga.forzatura, "I")
+    if (merciPossibili && !riga.iva.isEmpty() && !UgualeTesto(riga.forzatura, "I")
         && LeggiBeneServizio(ctx, msg, riga.gruppo, riga.mastro, riga.conto)) {
-        const bool avere = uguale(riga.dareAvere, "A");
+        const bool avere = UgualeTesto(riga.dareAvere, "A");
         somme.merci.gestione += avere ? riga.importo : -riga.importo;
         somme.merci.moneta += avere ? riga.importoMon : -riga.importoMon;
     }
@@ -205,11 +202,12 @@ ImportiScadenze CalcolaImportiScadenze(
     Valuta c, Valuta v, Valuta r, Valuta g, Valuta cliForGestione, const CausaleContab &causale)
 {
     const bool opposti = (c.segno() < 0 && v.segno() >= 0) || (c.segno() >= 0 && v.segno() < 0);
-    const bool importazione = uguale(causale.importNoCee, "S");
+    const bool importazione = UgualeTesto(causale.importNoCee, "S");
     const bool importazioneSenzaConcatenata
         = importazione && !causale.concVendita && !causale.concSenzaCPartita;
-    if (!uguale(causale.intraCee, "S") && !uguale(causale.revCharge, "S") && !importazioneSenzaConcatenata) {
-        if (uguale(causale.revCharge, "M")) {
+    if (!UgualeTesto(causale.intraCee, "S") && !UgualeTesto(causale.revCharge, "S")
+        && !importazioneSenzaConcatenata) {
+        if (UgualeTesto(causale.revCharge, "M")) {
             c = opposti ? c + r : c - r;
         } else if (importazione) {
             if (causale.concVendita) {
@@ -281,7 +279,8 @@ std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const Test
                     u.FormatSql(tes.numRifFat, tiposql::Lungo), anno, numReg, txt(causale.causRit)));
 
     Somma ritenute;
-    if (!u.Vuoto(causale.causRit) && (uguale(causale.tipoReg, "A") || uguale(causale.tipoReg, "V"))) {
+    if (!u.Vuoto(causale.causRit)
+        && (UgualeTesto(causale.tipoReg, "A") || UgualeTesto(causale.tipoReg, "V"))) {
         const QString condizioni = QStringList {
             ugualeONullo(L + QStringLiteral(".PreProt"), txt(tes.preProt), tes.preProt.isEmpty()),
             ugualeONullo(L + QStringLiteral(".NumProt"), u.FormatSql(tes.numProt, tiposql::Lungo), tes.numProt == 0),
@@ -298,7 +297,7 @@ std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const Test
                 "AND %2.NumReg = %1.NumReg WHERE %1.Causale = %3 AND %4 AND %1.Anno = %5 AND "
                 "%1.NumReg <> %6 AND %2.DareAvere = %7")
                 .arg(T, L, txt(causale.causRit), condizioni, anno, numReg,
-                    txt(uguale(causale.tipoReg, "A") ? QStringLiteral("D") : QStringLiteral("A"))));
+                    txt(UgualeTesto(causale.tipoReg, "A") ? QStringLiteral("D") : QStringLiteral("A"))));
     }
 
     ArgScriviScadenze a;
@@ -318,7 +317,7 @@ std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const Test
     if (origine.ragRB)
         a.psRagRB = *origine.ragRB;
 
-    const bool inMoneta = !uguale(scadValuta, "N") && uguale(causale.inValuta, "S");
+    const bool inMoneta = !UgualeTesto(scadValuta, "N") && UgualeTesto(causale.inValuta, "S");
     if (inMoneta) {
         int32_t numDec = 2;
         QString cee;
@@ -357,8 +356,8 @@ std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const Test
     a.psCIG = tes.cig;
     a.psCUP = tes.cup;
     a.pdCambio = tes.cambio;
-    a.plNumReg = uguale(origine.tipoArchivio, "A") ? -origine.numRegCont : origine.numRegCont;
-    a.pbInsoluto = uguale(causale.regInsoluto, "S");
+    a.plNumReg = UgualeTesto(origine.tipoArchivio, "A") ? -origine.numRegCont : origine.numRegCont;
+    a.pbInsoluto = UgualeTesto(causale.regInsoluto, "S");
     a.piAnnoFat = tes.annoFat;
     a.plNumRifFat = tes.numRifFat;
     a.psScadValuta = scadValuta;

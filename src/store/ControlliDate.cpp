@@ -1,5 +1,7 @@
 #include "store/ControlliDate.h"
 
+#include "platform/util/UgualeTesto.h"
+
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
@@ -19,11 +21,6 @@ namespace pn {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-bool uguale(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 QDate data(const QVariant &v)
 {
@@ -59,7 +56,7 @@ bool rifiuta(SinkMessaggi &msg, const QString &testo, QString *stato)
 bool VerDataUltReg(Contesto &ctx, SinkMessaggi &msg, const TestataDaControllare &t, int16_t piAnnoReg,
     QString &psTipoContabilita)
 {
-    if (uguale(t.tipoArcPn, "F"))
+    if (UgualeTesto(t.tipoArcPn, "F"))
         return true;
     try {
         const Utilita &u = ggUtil();
@@ -93,7 +90,7 @@ bool VerDataUltReg(Contesto &ctx, SinkMessaggi &msg, const TestataDaControllare 
             if (CaricaIvaRiep(ctx, msg, campi, anno, t.attivita)) {
                 const int periodo = u.CIntero(campi.at(0));
                 if (periodo > 0) {
-                    const int mese = uguale(campi.at(1).toString(), "M") ? periodo : periodo * 3;
+                    const int mese = UgualeTesto(campi.at(1).toString(), "M") ? periodo : periodo * 3;
                     const QDate limite = u.FineMese(u.CreaDataMese(1, mese, anno, 0));
                     if (dataReg <= limite)
                         aggiungi(testo,
@@ -129,7 +126,7 @@ void AggPerIvaTrasp(const TestataDaControllare &t, bool pbModDataReg, bool pbMod
     QString &psPeriodoIva, QString &psAnnoIva)
 {
     const Utilita &u = ggUtil();
-    const bool venditaReg = uguale(t.tipoReg, "V") && uguale(t.tipoCausale, "V");
+    const bool venditaReg = UgualeTesto(t.tipoReg, "V") && UgualeTesto(t.tipoCausale, "V");
     if (!venditaReg || t.modo != 2) {
         if (!venditaReg && pbModCausale) {
             psPeriodoIva.clear();
@@ -138,10 +135,10 @@ void AggPerIvaTrasp(const TestataDaControllare &t, bool pbModDataReg, bool pbMod
         return;
     }
     const QDate dataReg = data(t.dataReg);
-    if (uguale(t.trasportatori, "S")) {
+    if (UgualeTesto(t.trasportatori, "S")) {
         if (!pbModDataReg)
             return;
-        const int m = uguale(t.tipoLiqIva, "M") ? dataReg.month() : ((dataReg.month() - 1) / 3 + 1) * 3;
+        const int m = UgualeTesto(t.tipoLiqIva, "M") ? dataReg.month() : ((dataReg.month() - 1) / 3 + 1) * 3;
         int mese = m + 1;
         int anno = dataReg.year();
         if (mese == 13) {
@@ -179,7 +176,7 @@ bool ContrDateVal(const Contesto &ctx, SinkMessaggi &msg, const TestataDaControl
         return rifiuta(
             msg, QStringLiteral("Data Registrazione superiore alla data odierna"), psStatoMessaggio);
     }
-    if (!uguale(t.tipoCausale, "A") && conProt && dataReg < dataProt) {
+    if (!UgualeTesto(t.tipoCausale, "A") && conProt && dataReg < dataProt) {
         psStrErr = QStringLiteral("DataProt");
         return rifiuta(
             msg, QStringLiteral("Data Protocollo superiore alla data Registrazione "), psStatoMessaggio);
@@ -217,7 +214,7 @@ bool ContrAcqDocDoppio(const Contesto &ctx, SinkMessaggi &msg, const TestataDaCo
     QString &psStrErr, bool &pbNumeroDoppio)
 {
     const Utilita &u = ggUtil();
-    if (!uguale(t.tipoReg, "A") || u.Vuoto(t.numDoc))
+    if (!UgualeTesto(t.tipoReg, "A") || u.Vuoto(t.numDoc))
         return true;
     const DescrittoreArchivio *a = ArchivioDi(t.tipoArcPn);
     if (!a)

@@ -1,5 +1,7 @@
 #include "store/NumeriProtocollo.h"
 
+#include "platform/util/UgualeTesto.h"
+
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/Catalogo.h"
@@ -26,7 +28,7 @@ constexpr int LimiteRipartenze = 1000;
 
 bool uguale(const QString &a, const char *b)
 {
-    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    return UgualeTesto(a.trimmed(), b);
 }
 
 bool vuoto(const QString &s)
