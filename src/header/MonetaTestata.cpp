@@ -4,6 +4,7 @@
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
 #include "platform/ui/MarcaErrore.h"
+#include "platform/ui/PaginaComandi.h"
 #include "platform/util/Utilita.h"
 
 #include <QLabel>
@@ -40,10 +41,10 @@ void frmPNTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi)
             DecCambioMoneta(pbDataOggi);
         msMonCee = v(3);
         const bool cee = UgualeCausale(msMonCee, "S");
-        txt(210)->setEnabled(!cee);
+        AbilitaControllo(txt(210), !cee);
         ComHlp(210)->setEnabled(!cee);
     } else {
-        txt(210)->setEnabled(true);
+        AbilitaControllo(txt(210), true);
         ComHlp(210)->setEnabled(true);
     }
 
@@ -52,13 +53,22 @@ void frmPNTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi)
     const bool inserimento = modo == 2;
     label1(230)->setVisible(!stessa);
     txt(230)->setVisible(!stessa);
-    if (stessa) {
-        txt(230)->setEnabled(false);
-        txt(240)->setEnabled(inserimento);
-    } else {
-        txt(240)->setEnabled(false);
-        txt(230)->setEnabled(inserimento);
+    AbilitaControllo(txt(230), !stessa && inserimento);
+    AbilitaControllo(txt(240), stessa && inserimento);
+}
+
+void frmPNTest::AbilitaControllo(QWidget *controllo, bool abilitato)
+{
+    CampoPagina *campo = nullptr;
+    if (ogComPag) {
+        for (const auto &c : ogComPag->CampiPagina())
+            if (c->controllo == controllo)
+                campo = c.get();
     }
+    if (campo)
+        ogComPag->BloccaCampo(*campo, !abilitato);
+    else
+        controllo->setEnabled(abilitato);
 }
 
 QVariant frmPNTest::DecCambioMoneta(bool pbDataOggi)

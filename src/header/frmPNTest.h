@@ -201,6 +201,8 @@ public:
     void MostraCausale(bool pbModifica);
     void MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi);
     QVariant DecCambioMoneta(bool pbDataOggi);
+    // Enables or disables a header control; a field of the page stays so after the command ends.
+    void AbilitaControllo(QWidget *controllo, bool abilitato);
     // The mode of the page-command component (0 search, 1 shown, 2 inserting, 3 duplicating).
     int16_t ModoCorrente() const;
 

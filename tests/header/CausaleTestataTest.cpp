@@ -501,6 +501,25 @@ INSTANTIATE_TEST_SUITE_P(Monete, MonetaTestata,
             false, "" }),
     [](const ::testing::TestParamInfo<CasoMoneta> &i) { return std::string(i.param.nome); });
 
+TEST_F(Causale1, UnaRegistrazioneInMonetaComunitariaMostrataTieneIlCambioBloccato)
+{
+    {
+        Transazione t(banco.conn, banco.chiave);
+        banco.conn.Scrivi(banco.chiave,
+            QStringLiteral("UPDATE MovPnTes SET Moneta = 'L.' WHERE Anno = %1 AND NumReg = 2")
+                .arg(banco.anno));
+        t.conferma();
+    }
+    Modo(ModoPagina::Visualizza);
+    EXPECT_EQ(f->txt(200)->text(), QStringLiteral("L."));
+    EXPECT_FALSE(f->txt(210)->isEnabled());
+    EXPECT_FALSE(f->ComHlp(210)->isEnabled());
+
+    // A new entry starts from an empty page: the rate can be typed again.
+    f->ButtonComando(QStringLiteral("Ricerca"));
+    EXPECT_TRUE(f->txt(210)->isEnabled());
+}
+
 TEST_F(Causale1, InRicercaLaMonetaEDecodificataSoltanto)
 {
     f->txt(210)->setEnabled(true);

@@ -263,6 +263,33 @@ TEST_P(RicercaNavigazione, IlModoDecideQualiCampiSiPossonoScrivere)
     EXPECT_EQ(pagina->ControlloAttivo(), testata() ? txt(30) : txt(40));
 }
 
+TEST_P(RicercaNavigazione, UnCampoBloccatoDallaFinestraRestaDisabilitatoFinoAllaPaginaVuota)
+{
+    inserisci(2026, 1);
+    inserisci(2026, 2);
+    CampoPagina &bloccato = *pagina->CampiPagina().back();
+    ASSERT_EQ(bloccato.chiave, 0);
+    // The window decides while the record is shown, before the command ends.
+    finestra->suDop[OpPagina::RecordMostrato] = [&](QVariant &, QVariantList &) {
+        pagina->BloccaCampo(bloccato, true);
+        return QVariant(0);
+    };
+    mostra(2026, 1);
+    EXPECT_FALSE(bloccato.controllo->isEnabled());
+    premi("Successivo");
+    EXPECT_FALSE(bloccato.controllo->isEnabled());
+
+    finestra->suDop.erase(OpPagina::RecordMostrato);
+    premi("Ricerca");
+    EXPECT_TRUE(bloccato.controllo->isEnabled());
+    nuovo();
+    EXPECT_TRUE(bloccato.controllo->isEnabled());
+    pagina->BloccaCampo(bloccato, true);
+    EXPECT_FALSE(bloccato.controllo->isEnabled());
+    pagina->BloccaCampo(bloccato, false);
+    EXPECT_TRUE(bloccato.controllo->isEnabled());
+}
+
 TEST_P(RicercaNavigazione, LaBarraSegueIlModo)
 {
     QToolBar barra;

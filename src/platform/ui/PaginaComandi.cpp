@@ -266,15 +266,26 @@ int16_t PaginaComandi::StatoPagina() const
     return modo_ != ModoPagina::Ricerca && abilitati_ == 1 ? 1 : 0;
 }
 
+void PaginaComandi::BloccaCampo(CampoPagina &campo, bool bloccato)
+{
+    campo.bloccato = bloccato;
+    abilita(campo);
+}
+
 void PaginaComandi::applicaAbilitazione()
 {
-    for (auto &c : campi_) {
-        bool abilitato = true;
-        if (modo_ != ModoPagina::Ricerca)
-            abilitato = c->chiave != 0 ? modo_ != ModoPagina::Visualizza : abilitati_ == 1;
-        if (c->controllo->isEnabled() != abilitato)
-            c->controllo->setEnabled(abilitato);
-    }
+    for (auto &c : campi_)
+        abilita(*c);
+}
+
+void PaginaComandi::abilita(CampoPagina &campo)
+{
+    bool abilitato = true;
+    if (modo_ != ModoPagina::Ricerca)
+        abilitato
+            = !campo.bloccato && (campo.chiave != 0 ? modo_ != ModoPagina::Visualizza : abilitati_ == 1);
+    if (campo.controllo->isEnabled() != abilitato)
+        campo.controllo->setEnabled(abilitato);
 }
 
 void PaginaComandi::applicaBarra()

@@ -149,6 +149,7 @@ struct CampoPagina
     int16_t oiKeyFisso = 0;
     TipoCampo tipo = TipoCampo::Testo;
     bool inErrore = false; // painted in the error colour by the component
+    bool bloccato = false; // kept disabled by the window outside search mode, whatever the mode allows
 };
 
 class PaginaComandi : public QObject
@@ -237,6 +238,10 @@ public:
     CampoPagina &CampoDaControllo(const QWidget *controllo);
     // Data fields (not the key) editable (1) or not (0); the mode decides the key fields.
     void AbilitaCampi(int16_t stato);
+    // Keeps one field disabled (true) or gives it back to the mode's rule (false); the window's
+    // own decisions (a rate that a currency fixes, say) then outlive the end of each command.
+    // Emptying the page gives every field back.
+    void BloccaCampo(CampoPagina &campo, bool bloccato);
     // The control that should have the focus: the field a refusal named, else the key box in
     // search mode, else the first data box.
     QWidget *ControlloAttivo() const;
@@ -303,6 +308,7 @@ private:
     void tinteggia(CampoPagina &campo);
     bool chiediAbbandono();
     void applicaAbilitazione();
+    void abilita(CampoPagina &campo);
     void applicaBarra();
     void segnaErrore(CampoPagina *campo, bool errore);
     bool controllaPagina(bool obbligatori);

@@ -213,6 +213,7 @@ void PaginaComandi::svuota(bool tieniChiave)
         if (!(tieniChiave && c->chiave != 0))
             ImpostaTestoControllo(c->controllo, QString());
         segnaErrore(c.get(), false);
+        c->bloccato = false;
     }
     --caricando_;
 }
