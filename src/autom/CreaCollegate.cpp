@@ -253,17 +253,7 @@ private:
 
     bool incluso(const scIvaApp &rec) const { return !tipo_.codiceIncluso || tipo_.codiceIncluso(acq_, rec); }
 
-    // Takes the lock of a registration written in the open unit of work; false when refused.
-    bool blocca(int32_t numReg)
-    {
-        bool nuovo = true;
-        QString utente, gestione = QStringLiteral("C"), varie, statoLetto;
-        handle_.clear();
-        const int16_t esito = lock_.BloccaRecord(QStringLiteral("1"), a_.tipoGestione, p_.anno, numReg, nuovo,
-            true, handle_, QStringLiteral("la Registrazione"), utente, gestione, varie, false, QString(), 0,
-            0, 0, statoLetto);
-        return esito == esitoblocco::Fatto;
-    }
+    bool blocca(int32_t numReg) { return BloccaNuovoMov(lock_, a_.tipoGestione, p_.anno, numReg, handle_); }
 
     // After the commit: posted without due dates; the lock goes only when the posting succeeded.
     bool contabilizza(int32_t numReg)

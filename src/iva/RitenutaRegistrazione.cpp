@@ -120,16 +120,6 @@ void scriviRighe(const Contesto &ctx, const RegistrazioneRitenuta &r, int32_t nu
     rd.ChiudiRecDat(k);
 }
 
-// The lock of the new registration, step "1", taken inside the unit of work that writes it.
-bool blocca(const RegistrazioneRitenuta &r, ComLock &lock, int32_t numero, QString &handle)
-{
-    bool nuovo = true;
-    QString utente, gestione = QStringLiteral("C"), varie, stato;
-    return lock.BloccaRecord(QStringLiteral("1"), r.osTipoGestMovPN, r.fattura.mov.anno, numero, nuovo, true,
-               handle, QStringLiteral("la Registrazione"), utente, gestione, varie, false, {}, 0, 0, 0, stato)
-        == esitoblocco::Fatto;
-}
-
 } // namespace
 
 void CreaRitAccMovDett(const Contesto &ctx, const RegistrazioneRitenuta &r, GestRecDat &pgRecDat,
@@ -190,7 +180,7 @@ bool CreaRitAccMov(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneRi
             Transazione t(ctx.Db(), ctx.gsConnessione);
             numero = scriviTestata(ctx, r, lock);
             scriviRighe(ctx, r, numero, *ritenuta, ImportoRitenuta(ctx, r.fattura, base));
-            bloccata = blocca(r, lock, numero, handle);
+            bloccata = BloccaNuovoMov(lock, r.osTipoGestMovPN, r.fattura.mov.anno, numero, handle);
             if (bloccata)
                 t.conferma();
         }

@@ -63,6 +63,12 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
 // Releases the lock held through the handle and forgets the handle.
 void SbloccaMov(ComLock &blocchi, QString &psHandle);
 
+// Takes the lock (step "1") of a registration the program has just written in the open unit of
+// work, so that no one edits it before it is posted; `psHandle` receives the lock's handle.
+// False when the lock was refused.
+bool BloccaNuovoMov(
+    ComLock &blocchi, const QString &psTipoGest, int16_t piAnno, int32_t plNumReg, QString &psHandle);
+
 // Before an entry is deleted: a new lock at step "6", then in one unit of work the reversal of
 // its postings (header kept) and, outside the off-books archive, the deletion of its due dates
 // (number negated in the staging archive). 0 when done, the lock left held for the caller to
