@@ -1,5 +1,6 @@
 #include "scadenziario/frmPNScadenze.h"
 
+#include "app/Chiusura.h"
 #include "app/ComandiMenu.h"
 #include "common/Decodifica.h"
 #include "common/GestioneTasti.h"
@@ -220,11 +221,55 @@ void GrigliaScadenze::ConfermaCella()
 {
     if (!InModifica())
         return;
-    QWidget *editor = QApplication::focusWidget();
-    if (!editor || !viewport()->isAncestorOf(editor))
+    // The cell editors are the viewport's own children.
+    for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible())
+            continue;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
         return;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+// --- the cell of the payment kind, with its lookup button ------------------------------------------------
+
+QWidget *DelegatoTipoScad::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &opzioni, const QModelIndex &indice) const
+{
+    Q_UNUSED(opzioni)
+    Q_UNUSED(indice)
+    auto *riquadro = new QWidget(parent);
+    auto *riga = new QHBoxLayout(riquadro);
+    riga->setContentsMargins(0, 0, 0, 0);
+    riga->setSpacing(0);
+    auto *codice = new QLineEdit(riquadro);
+    codice->setObjectName(QStringLiteral("txtTipoScad"));
+    auto *pulsante = new QToolButton(riquadro);
+    pulsante->setObjectName(QStringLiteral("comTipoScad"));
+    pulsante->setText(QStringLiteral("..."));
+    pulsante->setFocusPolicy(Qt::NoFocus);
+    riga->addWidget(codice, 1);
+    riga->addWidget(pulsante);
+    riquadro->setFocusProxy(codice);
+    connect(pulsante, &QToolButton::clicked, riquadro, [this, codice] {
+        if (Aiuto)
+            ProteggiEvento([&] { Aiuto(*codice); });
+        codice->setFocus();
+    });
+    return riquadro;
+}
+
+void DelegatoTipoScad::setEditorData(QWidget *editor, const QModelIndex &indice) const
+{
+    if (auto *codice = editor->findChild<QLineEdit *>())
+        codice->setText(indice.data(Qt::EditRole).toString());
+}
+
+void DelegatoTipoScad::setModelData(
+    QWidget *editor, QAbstractItemModel *modello, const QModelIndex &indice) const
+{
+    if (auto *codice = editor->findChild<QLineEdit *>())
+        modello->setData(indice, codice->text());
 }
 
 // --- the window ----------------------------------------------------------------------------------------
@@ -334,6 +379,16 @@ void frmPNScadenze::crea()
                 mostraPosizione();
             });
         });
+    auto *delegato = new DelegatoTipoScad(dbgRiga);
+    delegato->Aiuto = [this](QLineEdit &codice) {
+        if (oiAbilRW == 0)
+            return;
+        mbInAiuto = true;
+        const auto fine = qScopeGuard([this] { mbInAiuto = false; });
+        int16_t scelto = 0;
+        ApriHelp(QStringLiteral("PagTipi"), &codice, nullptr, tasti::F2, {}, scelto);
+    };
+    dbgRiga->setItemDelegateForColumn(ModelloScadenze::TipoScad, delegato);
     principale->addWidget(dbgRiga, 1);
 
     txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
@@ -484,7 +539,7 @@ void frmPNScadenze::Form_Unload(bool &annulla)
 
 void frmPNScadenze::MenuFrm()
 {
-    MostraInBarraStato(QStringLiteral("Il ritorno al menu non è disponibile dallo scadenziario"));
+    TornaAlMenu();
 }
 
 const BarraComandi *frmPNScadenze::Barra() const
@@ -713,8 +768,14 @@ void frmPNScadenze::DecodHelp(int piColIndex, int16_t piKeyCode)
         return;
     mbInAiuto = true;
     const auto fine = qScopeGuard([this] { mbInAiuto = false; });
-    QLineEdit codice(DatRiga->Riga(rigaCorrente()).riga.pagTipo);
     int16_t scelto = 0;
+    // In the cell being edited the code goes into its editor, which hands it on when it closes.
+    auto *inModifica = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (dbgRiga->InModifica() && inModifica && dbgRiga->viewport()->isAncestorOf(inModifica)) {
+        ApriHelp(QStringLiteral("PagTipi"), inModifica, nullptr, piKeyCode, {}, scelto);
+        return;
+    }
+    QLineEdit codice(DatRiga->Riga(rigaCorrente()).riga.pagTipo);
     ApriHelp(QStringLiteral("PagTipi"), &codice, nullptr, piKeyCode, {}, scelto);
     DatRiga->setData(DatRiga->index(rigaCorrente(), ModelloScadenze::TipoScad), codice.text());
     dbgRiga->setFocus();

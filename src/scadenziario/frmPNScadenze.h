@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
 #include <memory>
@@ -66,6 +67,22 @@ public:
 
 private:
     std::vector<RigaGrigliaScadenze> righe_;
+};
+
+// The editor of the payment-kind cell: the code with the button that opens the list of kinds.
+class DelegatoTipoScad : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(
+        QWidget *parent, const QStyleOptionViewItem &opzioni, const QModelIndex &indice) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &indice) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &indice) const override;
+
+    // The lookup the button runs on the code being edited.
+    std::function<void(QLineEdit &codice)> Aiuto;
 };
 
 // The grid of the schedule, able to hand the cell being edited to the model before a command.

@@ -150,6 +150,58 @@ TEST_P(FinestraScadenze, F10ChiudeERichiamaLApritoreUnaVolta)
     EXPECT_TRUE(apritore->isEnabled());
 }
 
+TEST_P(FinestraScadenze, CancEAltConLaLetteraDelPulsante)
+{
+    scadenza(1, UsoScadenza::Libera, "2026-04-30");
+    scadenza(2, UsoScadenza::Libera, "2026-05-31");
+    frmPNScadenze &w = apri();
+    const auto premi = [&](Qt::Key tasto, Qt::KeyboardModifiers mod) {
+        QKeyEvent e(QEvent::KeyPress, tasto, mod);
+        QApplication::sendEvent(w.dbgRiga, &e);
+    };
+    w.activateWindow();
+    w.dbgRiga->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.dbgRiga);
+    premi(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(numeri(), (std::vector<int> { 2 }));
+    premi(Qt::Key_P, Qt::AltModifier); // "Stampa" is hidden: nothing
+    EXPECT_TRUE(w.Caricata());
+    premi(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(numeri().empty());
+    EXPECT_EQ(w.txtRiga->text(), QStringLiteral("0 / 0"));
+}
+
+TEST_P(FinestraScadenze, CellaInModificaScrittaPrimaDelComando)
+{
+    scadenza(1);
+    frmPNScadenze &w = apri();
+    const QModelIndex importo = w.DatRiga->index(0, ModelloScadenze::Importo);
+    w.dbgRiga->setCurrentIndex(importo);
+    w.dbgRiga->edit(importo);
+    QLineEdit *editor = w.dbgRiga->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("250,50"));
+    w.ButtonComando(QStringLiteral("Salva"));
+    EXPECT_EQ(Valuta::daDouble(
+                  valore(QStringLiteral("SELECT ImportoScad FROM Scadenze WHERE NumProg = 1")).toDouble()),
+        *Valuta::daTesto(u"250.5"));
+}
+
+TEST_P(FinestraScadenze, OrdinamentoPerColonna)
+{
+    scadenza(1, UsoScadenza::Libera, "2026-06-30", 7, "100");
+    scadenza(2, UsoScadenza::Libera, "2026-04-30", 7, "300");
+    frmPNScadenze &w = apri();
+    ASSERT_EQ(w.DatRiga->Righe()[0].riga.numProg, 2);
+    EXPECT_TRUE(w.Ordina(ModelloScadenze::Importo));
+    EXPECT_EQ(w.DatRiga->Righe()[0].riga.numProg, 1);
+    EXPECT_FALSE(w.Ordina(ModelloScadenze::InUso));
+    ASSERT_FALSE(messaggi.Messaggi().empty());
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Impossibile ordinare su questo campo"));
+    EXPECT_TRUE(messaggi.Ultimo().sistema);
+}
+
 TEST_P(FinestraScadenze, SolaLetturaNonLasciaScrivereMaLasciaIPulsanti)
 {
     scadenza(1);
