@@ -6,12 +6,16 @@
 #include "common/ProteggiEvento.h"
 #include "common/RoutineCampi.h"
 #include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/PaginaComandi.h"
 #include "platform/ui/PuntatoreMouse.h"
 #include "platform/ui/ServiziDesktop.h"
 #include "platform/util/Utilita.h"
+#include "scadenziario/frmPNScadenze.h"
+#include "store/ComLock.h"
+#include "store/CopieLavoro.h"
 
 #include <QAction>
 #include <QApplication>
@@ -569,9 +573,124 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t plPos
     Nota(*this, QStringLiteral("La gestione delle righe della registrazione non è ancora disponibile"));
 }
 
+bool frmPNTest::InVar() const
+{
+    return !ogComPag || ogComPag->Modo() != ModoPagina::Visualizza || !ogComPag->CampiCambiati(-1).isEmpty();
+}
+
 void frmPNTest::GestScadenziario()
 {
-    Nota(*this, QStringLiteral("Lo scadenziario non è ancora disponibile"));
+    if (Uguale(osTipoArcPn, "F") || (Uguale(osTipoArcPn, "A") && Uguale(msFattCreaScad, "N")))
+        return;
+    if (InVar()) {
+        frmMsgCom::msgCom(QStringLiteral("Salvare la testata prima di passare alla gestione Scadenze"),
+            QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
+        return;
+    }
+    if (oiInDett > 0)
+        return;
+    const Utilita &u = ggUtil();
+    bool nuovo = true;
+    QString utente, gestione = QStringLiteral("C"), varie, statoLetto;
+    if (BloccaRecord(QStringLiteral("S"), osTipoGestMovPN, u.CIntero(txt(20)->text()),
+            static_cast<int32_t>(u.CDoppio(txt(10)->text())), nuovo, true, msRecLock,
+            QStringLiteral("la Registrazione"), utente, gestione, varie, false, QString(), 0, 0, 0,
+            statoLetto)
+        > 0)
+        return;
+
+    // A fresh window for each opening: nothing of the last one is carried over.
+    mfrmScadenze = std::make_unique<frmPNScadenze>(gContesto());
+    frmPNScadenze &s = *mfrmScadenze;
+    const auto testo = [&](int i) { return txt.Esiste(i) ? txt(i)->text() : QString(); };
+    const auto etichetta = [&](int i) { return lab.Esiste(i) ? lab(i)->text() : QString(); };
+    s.osTipoArcPn = osTipoArcPn;
+    s.osTipoGestMovPN = osTipoGestMovPN;
+    s.oiNegScadApp = Uguale(osTipoArcPn, "A") ? -1 : 1;
+    s.osFilePNTest = osFilePNTest;
+    s.osFilePNDet = osFilePNDet;
+    if (!osFilePNScad.isEmpty())
+        s.osFilePNScad = osFilePNScad;
+    s.osParam = osParam;
+    s.osAnnoReg = testo(20);
+    s.osNumReg = testo(10);
+    s.osDataReg = testo(30);
+    s.osCausale = testo(40);
+    s.osLabCausale = testo(50);
+    s.osSegnoPrinc = msSegnoPrinc;
+    s.osTipoCausale = msTipoCausale;
+    s.osPreProt = testo(70);
+    s.osNumProt = testo(80);
+    s.osDataProt = testo(90);
+    s.osPreDoc = testo(110);
+    s.osNumDoc = testo(120);
+    s.osDataDoc = testo(130);
+    s.osClieForn = testo(150);
+    s.osClieFornDesc = etichetta(150);
+    s.oiTipoConto = miTipoConto != 0 ? miTipoConto : miTipoContoCF;
+    s.osBanca = msBanca;
+    s.osCCorrente = msCCorrente;
+    s.osRagRB = msRagRB;
+    s.osMoneta = testo(200);
+    s.osCambio = testo(210);
+    s.osPagamento = testo(180);
+    s.osPagamentoLab = etichetta(180);
+    s.osImporto = testo(230);
+    s.osRecLock = msRecLock;
+    s.osCUP = testo(1420);
+    s.osCIG = testo(1410);
+    s.oiNumDecMon = miNumDecMon;
+    s.osMonOper = msOperMoneta.isEmpty() ? QStringLiteral("/") : msOperMoneta;
+    s.ofrmTest = this;
+    s.DopoGestScadenziario = [this] { DopoGestScadenziario(); };
+
+    oiInDett = 2;
+    // A window that failed to load has already called back and released the entry: nothing more
+    // goes to it, and a regeneration asked for waits for the next opening.
+    if (!s.TabellaStd(s.osFilePNScad, QString(), 1, true, false))
+        return;
+    if (s.DatRiga->rowCount() > 0) {
+        s.osBanca = s.DatRiga->Righe().front().bancaCF;
+        s.osRagRB = s.DatRiga->Righe().front().ragRB;
+    }
+    s.osKeySec = osKeySec;
+    s.osKeyLancia = osKeyLancia;
+    s.osKeySecLancia = osKeySecLancia;
+    s.osParamLancia = osParamLancia;
+    if (mbRigeneraScad) {
+        s.LanciaRigenera();
+        mbRigeneraScad = false;
+    }
+}
+
+void frmPNTest::DopoGestScadenziario()
+{
+    setEnabled(true);
+    activateWindow();
+    olPosDett = -1;
+    SbloccaMov(msRecLock);
+    if ((Uguale(msTipoReg, "V") || Uguale(msTipoReg, "A")) && mbLanCespiti && mbScadDopoIns
+        && !msCespitiCausale.trimmed().isEmpty())
+        LanCespiti(0);
+    if (mbScadDopoIns && mbTornaInIns) {
+        TornaInIns();
+        mbScadDopoIns = false;
+        return;
+    }
+    mbScadDopoIns = false;
+    ImpostaPuntatoreSchermo(puntatore::Predefinito);
+    if (!mbInScarico)
+        timComPag.Avvia(miTimAzione);
+    oiInDett = -1;
+}
+
+void frmPNTest::TornaInIns()
+{
+    oiInDett = -1;
+    msCausaleTornaIns = txt(40)->text();
+    msDataRegTornaIns = txt(30)->text();
+    miTimAzione = -20;
+    timComPag.Avvia(miTimAzione);
 }
 
 void frmPNTest::GestDisagIva()
@@ -598,7 +717,29 @@ void frmPNTest::GestTrasPNDef()
 
 void frmPNTest::TornaInInsDopo()
 {
-    Nota(*this, QStringLiteral("Il ritorno all'inserimento non è ancora disponibile"));
+    ButtonComando(QStringLiteral("Ricerca"));
+    miTimAzione = -1;
+    txt(10)->setFocus();
+    txt(10)->setText(QStringLiteral("0"));
+    txt_LostFocus(10);
+    // A number of 0 in search mode starts a new entry.
+    if (ogComPag && ogComPag->Modo() == ModoPagina::Ricerca) {
+        ogComPag->ImpostaRicercaNuovo(1);
+        ButtonComando(QStringLiteral("Ricerca"));
+    }
+    miTimAzione = -1;
+    txt_GotFocus(30);
+    txt(30)->setText(msDataRegTornaIns);
+    txt_LostFocus(30);
+    txt_GotFocus(30);
+    txt_GotFocus(40);
+    txt(40)->setText(msCausaleTornaIns);
+    MostraCausale(true);
+    ImpostaPuntatoreSchermo(puntatore::Predefinito);
+    if (!mbInScarico) {
+        miTimAzione = 30;
+        timComPag.Avvia(miTimAzione);
+    }
 }
 
 // --- check boxes, buttons, grid ----------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/ui/OrdineTab.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "scadenziario/frmPNScadenze.h"
 #include "store/Archivi.h"
 #include "store/LettureEsercizi.h"
 

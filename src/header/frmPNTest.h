@@ -30,6 +30,8 @@ class QToolBar;
 
 namespace pn {
 
+class frmPNScadenze;
+
 // What the header hands to the entry list window before binding it to its component.
 struct MembriListaTestate
 {
@@ -166,6 +168,17 @@ public:
     virtual void LanCespiti(int16_t piModo);
     virtual void GestTrasPNDef();
     virtual void TornaInInsDopo();
+
+    // The due-date schedule of the shown entry and the return to a new entry after it.
+    bool InVar() const;
+    void DopoGestScadenziario();
+    void TornaInIns();
+    std::unique_ptr<frmPNScadenze> mfrmScadenze;
+    QString msRecLock;
+    bool mbRigeneraScad = false, mbScadDopoIns = false;
+    int16_t miTipoConto = 0; // of the counterpart: 3 customer, 2 supplier
+    QString msBanca, msCCorrente, msRagRB;
+    QString msCausaleTornaIns, msDataRegTornaIns;
 
     // Events of the check boxes, the small buttons, the line grid, the labels and the options.
     void Che_Click(int Index);

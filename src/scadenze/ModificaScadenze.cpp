@@ -1,0 +1,286 @@
+#include "scadenze/ModificaScadenze.h"
+
+#include "contesto/Contesto.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/CodiciConto.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+#include "regole/ConversioneValuta.h"
+#include "store/ComLock.h"
+#include "store/UpdateNoKeyDoppia.h"
+
+namespace pn {
+
+namespace {
+
+const QString Tabella = QStringLiteral("Scadenze");
+
+bool DataPresente(const QDate &d)
+{
+    return d.isValid() && d != DataVuota;
+}
+
+QVariant TestoONull(const QString &testo)
+{
+    return ggUtil().Vuoto(testo) ? QVariant() : QVariant(testo);
+}
+
+ImportiConvertiti Equivalenti(const Contesto &ctx, const RegistrazioneScadenze &reg, Valuta importo)
+{
+    const Utilita &u = ggUtil();
+    ImportiConvertiti convertiti;
+    const QVariant cambio = u.Vuoto(reg.cambio) ? QVariant() : QVariant(u.CDoppio(reg.cambio));
+    ConvertiValuta(ctx, importo, cambio, reg.monOper, reg.moneta, convertiti);
+    return convertiti;
+}
+
+int32_t InUsoRegistrazione(const Contesto &ctx, int16_t annoReg, int32_t numRegScad)
+{
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE AnnoReg = %1 AND NumReg = %2 AND %3")
+            .arg(d.Segnaposto(TipoCampo::Intero16, true), d.Segnaposto(TipoCampo::Intero32, true),
+                CondizioneScadenzaInUso()),
+        { annoReg, numRegScad });
+    return l.next() ? l.value(0).toInt() : 0;
+}
+
+void CancScadenzeLibere(const Contesto &ctx, int16_t annoReg, int32_t numRegScad)
+{
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    ctx.Db().ScriviLegato(ctx.gsConnessione,
+        QStringLiteral("DELETE FROM Scadenze WHERE AnnoReg = %1 AND NumReg = %2 AND NOT %3")
+            .arg(d.Segnaposto(TipoCampo::Intero16, true), d.Segnaposto(TipoCampo::Intero32, true),
+                CondizioneScadenzaInUso()),
+        { annoReg, numRegScad });
+}
+
+void ScriviNuova(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneScadenze &reg, RigaScadenza &riga,
+    const ImportiConvertiti &convertiti)
+{
+    const Utilita &u = ggUtil();
+    ComLock numeratore(ctx, msg);
+    riga.anno = reg.AnnoNuoveScadenze();
+    riga.numProg = numeratore.UltimoNumero(riga.anno, Tabella, QStringLiteral("NumProg"), false);
+
+    GestRecDat g;
+    const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
+        QStringLiteral("Select * from ") + Tabella + QStringLiteral(" where 1 = 0"), false,
+        tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+    const auto campo = [&](const char *nome, const QVariant &valore) {
+        g.ScriviCampo(rec, QString::fromLatin1(nome), valore);
+    };
+    const auto seNonVuoto = [&](const char *nome, const QString &valore) {
+        if (!u.Vuoto(valore))
+            campo(nome, valore);
+    };
+    g.NuovoRec(rec);
+    campo("Anno", riga.anno);
+    campo("NumProg", riga.numProg);
+    campo("PagTipo", riga.pagTipo);
+    campo("DataScad", riga.dataScad);
+    campo("ImportoScad", QVariant::fromValue(riga.importo));
+    campo("Rata", riga.rata);
+    campo("Tipo", reg.tipoConto);
+    QString gruppo, mastro, conto;
+    DividiConto(reg.clieForn, gruppo, mastro, conto);
+    seNonVuoto("GruppoScad", gruppo);
+    seNonVuoto("MastroScad", mastro);
+    seNonVuoto("ContoScad", conto);
+    seNonVuoto("Pagamento", reg.pagamento);
+    seNonVuoto("BancaCF", reg.banca);
+    seNonVuoto("CCorrente", reg.cCorrente);
+    campo("NumReg", reg.NumRegScadenze());
+    campo("AnnoReg", reg.annoReg);
+    seNonVuoto("PreProt", reg.preProt);
+    campo("NumProt", u.CLungo(reg.numProt));
+    // The empty date is stored as Null, as the posting stores it.
+    campo("DataProt", DataPresente(reg.dataProt) ? QVariant(reg.dataProt) : QVariant());
+    seNonVuoto("Prefisso", reg.preDoc);
+    seNonVuoto("NumDoc", reg.numDoc);
+    campo("DataDoc", DataPresente(reg.dataDoc) ? QVariant(reg.dataDoc) : QVariant());
+    seNonVuoto("Causale", reg.causale);
+    campo("EntrataUscita", UgualeTesto(reg.segnoPrinc, "A") ? QStringLiteral("U") : QStringLiteral("E"));
+    seNonVuoto("RagRB", reg.ragRB);
+    seNonVuoto("Moneta", reg.moneta);
+    if (!u.Vuoto(reg.cambio))
+        campo("Cambio", u.CDoppio(reg.cambio));
+    if (!u.Vuoto(reg.importo))
+        campo("ImportoFatt", QVariant::fromValue(u.CValuta(reg.importo)));
+    campo("ImpPagato", 0);
+    campo("Manuale", QStringLiteral("S"));
+    campo("CUP", TestoONull(reg.cup));
+    campo("CIG", TestoONull(reg.cig));
+    campo("ImportoScadLire", QVariant::fromValue(convertiti.lire));
+    campo("ImportoScadEuro", QVariant::fromValue(convertiti.euro));
+    int32_t scritto = riga.numProg;
+    UpdateNoKeyDoppia(g, rec, QStringLiteral("NumProg"), scritto);
+    riga.numProg = scritto;
+    g.ChiudiRecDat(rec);
+}
+
+} // namespace
+
+int32_t RegistrazioneScadenze::NumRegScadenze() const
+{
+    return UgualeTesto(tipoArcPn, "A") ? -numReg : numReg;
+}
+
+int16_t RegistrazioneScadenze::AnnoNuoveScadenze() const
+{
+    return DataPresente(dataDoc) ? static_cast<int16_t>(dataDoc.year()) : annoReg;
+}
+
+QString TestoEsitoRiga(EsitoRigaScadenza esito)
+{
+    switch (esito) {
+    case EsitoRigaScadenza::Scritta:
+        return {};
+    case EsitoRigaScadenza::InUso:
+        return QStringLiteral("Riga scadenza non Modificabile");
+    case EsitoRigaScadenza::TipoMancante:
+        return QStringLiteral("Codice Tipo Pagamento obbligatorio");
+    case EsitoRigaScadenza::DataMancante:
+        return QStringLiteral("Data Scadenza obbligatoria");
+    case EsitoRigaScadenza::TipoNonValido:
+        return QStringLiteral("Codice Tipo Pagamento non valido");
+    }
+    return {};
+}
+
+std::optional<QString> DescrizioneTipoPagamento(const Contesto &ctx, const QString &pagTipo)
+{
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT Descrizione FROM PagTipi WHERE PagTipo = %1")
+            .arg(d.Segnaposto(TipoCampo::Testo, true)),
+        { pagTipo });
+    if (!l.next())
+        return std::nullopt;
+    return l.isNull(0) ? QString() : l.value(0).toString();
+}
+
+QString CondizioneScadenzaInUso()
+{
+    return QStringLiteral("(COALESCE(NumRegPag, 0) > 0 OR COALESCE(NumDist, 0) > 0 OR Utente IS NOT NULL)");
+}
+
+int32_t ScadenzeInUso(const Contesto &ctx, const RegistrazioneScadenze &reg)
+{
+    return InUsoRegistrazione(ctx, reg.annoReg, reg.NumRegScadenze());
+}
+
+EsitoRigaScadenza ScriviRigaScadenza(
+    const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneScadenze &reg, RigaScadenza &riga)
+{
+    if (ggUtil().Vuoto(riga.pagTipo))
+        return EsitoRigaScadenza::TipoMancante;
+    if (!DataPresente(riga.dataScad))
+        return EsitoRigaScadenza::DataMancante;
+    if (!DescrizioneTipoPagamento(ctx, riga.pagTipo))
+        return EsitoRigaScadenza::TipoNonValido;
+    const ImportiConvertiti convertiti = Equivalenti(ctx, reg, riga.importo);
+
+    DbConn &conn = ctx.Db();
+    Transazione t(conn, ctx.gsConnessione);
+    if (riga.numProg == 0) {
+        RigaScadenza nuova = riga;
+        ScriviNuova(ctx, msg, reg, nuova, convertiti);
+        t.conferma();
+        riga = nuova;
+        return EsitoRigaScadenza::Scritta;
+    }
+    // Only while the row is still free: a payment recorded meanwhile wins over the edit.
+    const Dialetto &d = conn.dialetto(ctx.gsConnessione);
+    const int32_t toccate = conn.ScriviLegato(ctx.gsConnessione,
+        QStringLiteral(
+            "UPDATE Scadenze SET PagTipo = %1, DataScad = %2, ImportoScad = %3, Rata = %4, "
+            "ImportoScadLire = %5, ImportoScadEuro = %6 WHERE Anno = %7 AND NumProg = %8 AND NOT %9")
+            .arg(d.Segnaposto(TipoCampo::Testo), d.Segnaposto(TipoCampo::Data),
+                d.Segnaposto(TipoCampo::Doppio), d.Segnaposto(TipoCampo::Intero16),
+                d.Segnaposto(TipoCampo::Doppio), d.Segnaposto(TipoCampo::Doppio),
+                d.Segnaposto(TipoCampo::Intero16, true), d.Segnaposto(TipoCampo::Intero32, true),
+                CondizioneScadenzaInUso()),
+        { riga.pagTipo, riga.dataScad, riga.importo.toDouble(), riga.rata, convertiti.lire.toDouble(),
+            convertiti.euro.toDouble(), riga.anno, riga.numProg });
+    if (toccate == 0)
+        return EsitoRigaScadenza::InUso;
+    t.conferma();
+    return EsitoRigaScadenza::Scritta;
+}
+
+bool CancellaRigheScadenze(const Contesto &ctx, const std::vector<std::pair<int16_t, int32_t>> &chiavi)
+{
+    DbConn &conn = ctx.Db();
+    const Dialetto &d = conn.dialetto(ctx.gsConnessione);
+    Transazione t(conn, ctx.gsConnessione);
+    const QString sql = QStringLiteral("DELETE FROM Scadenze WHERE Anno = %1 AND NumProg = %2 AND NOT %3")
+                            .arg(d.Segnaposto(TipoCampo::Intero16, true),
+                                d.Segnaposto(TipoCampo::Intero32, true), CondizioneScadenzaInUso());
+    for (const auto &[anno, numProg] : chiavi) {
+        // A row left behind is in use (or gone meanwhile, which counts as refused too).
+        if (conn.ScriviLegato(ctx.gsConnessione, sql, { anno, numProg }) == 0)
+            return false;
+    }
+    t.conferma();
+    return true;
+}
+
+bool AzzeraScadenze(const Contesto &ctx, const RegistrazioneScadenze &reg)
+{
+    DbConn &conn = ctx.Db();
+    Transazione t(conn, ctx.gsConnessione);
+    // Counted again after the delete: a payment committed meanwhile keeps its row, and is seen.
+    if (InUsoRegistrazione(ctx, reg.annoReg, reg.NumRegScadenze()) > 0)
+        return false;
+    CancScadenzeLibere(ctx, reg.annoReg, reg.NumRegScadenze());
+    if (InUsoRegistrazione(ctx, reg.annoReg, reg.NumRegScadenze()) > 0)
+        return false;
+    t.conferma();
+    return true;
+}
+
+EsitoRigenera RigeneraScadenze(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneScadenze &reg,
+    const ArgRigeneraScadenze &arg, const ScrittoreScadenze &scrittore)
+{
+    EsitoRigenera esito;
+    DbConn &conn = ctx.Db();
+    Transazione t(conn, ctx.gsConnessione);
+    if (InUsoRegistrazione(ctx, reg.annoReg, reg.NumRegScadenze()) > 0) {
+        esito.inUso = true;
+        return esito;
+    }
+    CancScadenzeLibere(ctx, reg.annoReg, reg.NumRegScadenze());
+    if (InUsoRegistrazione(ctx, reg.annoReg, reg.NumRegScadenze()) > 0) {
+        esito.inUso = true;
+        return esito;
+    }
+
+    ArgContabMovPn a;
+    a.psFileTes = arg.fileTest;
+    a.psFileDett = arg.fileDett;
+    a.pbCreaScad = true;
+    a.piAnno = reg.annoReg;
+    a.plNumRegDa = reg.numReg;
+    a.plNumRegA = reg.numReg;
+    a.pbInTrans = true;
+    a.pbScadDaPN = true;
+    a.pbSoloScad = true;
+    a.pvBanca = reg.banca;
+    a.pvRagRB = reg.ragRB;
+    a.psTipoArc = reg.tipoArcPn;
+    if (scrittore)
+        ContabMovPn(ctx, msg, a, scrittore);
+    else
+        ContabMovPn(ctx, msg, a);
+    esito.numErr = a.piNumErr;
+    esito.errori = a.psErrori;
+    if (esito.numErr > 0)
+        return esito; // the unit of work rolls back: the old due dates are there again
+    t.conferma();
+    return esito;
+}
+
+} // namespace pn

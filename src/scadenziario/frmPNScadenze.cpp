@@ -1,0 +1,830 @@
+#include "scadenziario/frmPNScadenze.h"
+
+#include "app/Chiusura.h"
+#include "app/ComandiMenu.h"
+#include "common/Decodifica.h"
+#include "common/GestioneTasti.h"
+#include "common/Guida.h"
+#include "common/ImpostaForm.h"
+#include "common/ProteggiEvento.h"
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "platform/db/DbConn.h"
+#include "platform/ui/AnteprimaTasti.h"
+#include "platform/ui/BarraPulsanti.h"
+#include "platform/ui/CodiciTasti.h"
+#include "platform/ui/FinestraFiglia.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace pn {
+
+namespace {
+
+struct VocePulsante
+{
+    const char *chiave;
+    const char *suggerimento;
+};
+constexpr VocePulsante Pulsanti[] = {
+    { "Nuovo", "(N) Nuovo" },
+    { "Salva", "(S) Salva" },
+    { "Cancella", "(C) Cancella" },
+    { "Annulla", "(A) Annulla" },
+    { "Punta", "(B) Puntatore" },
+    { "VaiA", "(K) Vai a" },
+    { "Inizio", "(I) Inizio Archivio" },
+    { "Posiz", "" },
+    { "Fine", "(F) Fine Archivio" },
+    { "Aggiorna", "(G) Aggiorna" },
+    { "Trova", "(T) Trova" },
+    { "Stampa", "(P) Stampa" },
+    { "Chiudi", "(H) Chiudi" },
+    { "Menu", "(M) Menu" },
+};
+
+const QString TestoNonCancellabili
+    = QStringLiteral("Ci sono delle scadenze non cancellabili fra quelle selezionate");
+const QString TestoNonModificabili = QStringLiteral("Ci sono delle scadenze non modificabili");
+
+void Messaggio(const QString &testo)
+{
+    frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
+}
+
+QDate DataDaTesto(const QString &testo)
+{
+    if (ggUtil().Vuoto(testo))
+        return {};
+    return ggUtil().CData(testo, true);
+}
+
+// The toolbar letters: the one in brackets at the start of a button's tooltip.
+class ComponenteScadenze : public ComponenteTasti
+{
+public:
+    QString TastoPremuto(int16_t KeyCode) override
+    {
+        for (const VocePulsante &v : Pulsanti) {
+            const QString s = QString::fromLatin1(v.suggerimento);
+            if (s.size() >= 3 && s.at(0) == u'(' && s.at(2) == u')' && s.at(1).unicode() == KeyCode)
+                return QString::fromLatin1(v.chiave);
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+// --- the grid model ----------------------------------------------------------------------------------------
+
+int ModelloScadenze::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(righe_.size());
+}
+
+int ModelloScadenze::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : NumeroColonne;
+}
+
+QVariant ModelloScadenze::data(const QModelIndex &indice, int ruolo) const
+{
+    if (!indice.isValid() || (ruolo != Qt::DisplayRole && ruolo != Qt::EditRole))
+        return {};
+    const RigaGrigliaScadenze &r = righe_[static_cast<size_t>(indice.row())];
+    switch (indice.column()) {
+    case TipoScad:
+        return r.riga.pagTipo;
+    case Descrizione:
+        return r.descrizione;
+    case Scadenza:
+        return r.riga.dataScad.isValid() ? r.riga.dataScad.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    case Importo:
+        return ggUtil().FormatoNumero(r.riga.importo.toDouble(), decimali);
+    case Rata:
+        return r.riga.rata;
+    case InUso:
+        return r.inUso ? QStringLiteral("*") : QString();
+    default:
+        return {};
+    }
+}
+
+bool ModelloScadenze::setData(const QModelIndex &indice, const QVariant &valore, int ruolo)
+{
+    if (!indice.isValid() || ruolo != Qt::EditRole || !(flags(indice) & Qt::ItemIsEditable))
+        return false;
+    RigaGrigliaScadenze &r = righe_[static_cast<size_t>(indice.row())];
+    const QString testo = valore.toString().trimmed();
+    switch (indice.column()) {
+    case TipoScad: {
+        if (testo.compare(r.riga.pagTipo, Qt::CaseInsensitive) == 0)
+            return true;
+        if (!testo.isEmpty() && ValidaTipo) {
+            const std::optional<QString> descrizione = ValidaTipo(testo);
+            if (!descrizione)
+                return false;
+            r.descrizione = *descrizione;
+        } else {
+            r.descrizione.clear();
+        }
+        r.riga.pagTipo = testo.toUpper();
+        break;
+    }
+    case Scadenza:
+        r.riga.dataScad = testo.isEmpty() ? QDate() : ggUtil().CData(testo, true);
+        if (!testo.isEmpty() && (!r.riga.dataScad.isValid() || r.riga.dataScad == DataVuota))
+            return false;
+        break;
+    case Importo:
+        r.riga.importo = ggUtil().CValuta(testo);
+        break;
+    case Rata:
+        r.riga.rata = ggUtil().CIntero(testo);
+        break;
+    default:
+        return false;
+    }
+    r.modificata = true;
+    emit dataChanged(index(indice.row(), 0), index(indice.row(), NumeroColonne - 1));
+    return true;
+}
+
+Qt::ItemFlags ModelloScadenze::flags(const QModelIndex &indice) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(indice);
+    const int c = indice.column();
+    if (scrivibile && (c == TipoScad || c == Scadenza || c == Importo || c == Rata))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant ModelloScadenze::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const
+{
+    if (ruolo != Qt::DisplayRole)
+        return {};
+    if (orientamento == Qt::Vertical)
+        return sezione + 1;
+    static const char *const nomi[] = { "TipoScad", "Descrizione", "Scadenza", "Importo", "Rata", "InUso" };
+    return sezione >= 0 && sezione < NumeroColonne ? QString::fromLatin1(nomi[sezione]) : QString();
+}
+
+void ModelloScadenze::Imposta(std::vector<RigaGrigliaScadenze> righe)
+{
+    beginResetModel();
+    righe_ = std::move(righe);
+    endResetModel();
+}
+
+int ModelloScadenze::Aggiungi(RigaGrigliaScadenze riga)
+{
+    const int n = rowCount();
+    beginInsertRows({}, n, n);
+    righe_.push_back(std::move(riga));
+    endInsertRows();
+    return n;
+}
+
+void ModelloScadenze::Togli(int i)
+{
+    beginRemoveRows({}, i, i);
+    righe_.erase(righe_.begin() + i);
+    endRemoveRows();
+}
+
+// --- the grid ----------------------------------------------------------------------------------------
+
+bool GrigliaScadenze::InModifica() const
+{
+    return state() == QAbstractItemView::EditingState;
+}
+
+void GrigliaScadenze::ConfermaCella()
+{
+    if (!InModifica())
+        return;
+    // The cell editors are the viewport's own children.
+    for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible())
+            continue;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
+}
+
+// --- the cell of the payment kind, with its lookup button ------------------------------------------------
+
+QWidget *DelegatoTipoScad::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &opzioni, const QModelIndex &indice) const
+{
+    Q_UNUSED(opzioni)
+    Q_UNUSED(indice)
+    auto *riquadro = new QWidget(parent);
+    auto *riga = new QHBoxLayout(riquadro);
+    riga->setContentsMargins(0, 0, 0, 0);
+    riga->setSpacing(0);
+    auto *codice = new QLineEdit(riquadro);
+    codice->setObjectName(QStringLiteral("txtTipoScad"));
+    auto *pulsante = new QToolButton(riquadro);
+    pulsante->setObjectName(QStringLiteral("comTipoScad"));
+    pulsante->setText(QStringLiteral("..."));
+    pulsante->setFocusPolicy(Qt::NoFocus);
+    riga->addWidget(codice, 1);
+    riga->addWidget(pulsante);
+    riquadro->setFocusProxy(codice);
+    connect(pulsante, &QToolButton::clicked, riquadro, [this, codice] {
+        if (Aiuto)
+            ProteggiEvento([&] { Aiuto(*codice); });
+        codice->setFocus();
+    });
+    return riquadro;
+}
+
+void DelegatoTipoScad::setEditorData(QWidget *editor, const QModelIndex &indice) const
+{
+    if (auto *codice = editor->findChild<QLineEdit *>())
+        codice->setText(indice.data(Qt::EditRole).toString());
+}
+
+void DelegatoTipoScad::setModelData(
+    QWidget *editor, QAbstractItemModel *modello, const QModelIndex &indice) const
+{
+    if (auto *codice = editor->findChild<QLineEdit *>())
+        modello->setData(indice, codice->text());
+}
+
+// --- the window ----------------------------------------------------------------------------------------
+
+frmPNScadenze::frmPNScadenze(const Contesto &ctx, QWidget *parent)
+    : Finestra(QStringLiteral("frmPNScadenze"), parent)
+    , ctx_(ctx)
+    , componente_(std::make_unique<ComponenteScadenze>())
+{
+    crea();
+    AnteprimaTasti::Attiva(*this);
+    timVarie.Azione = [this](int16_t codice) { azioneVarie(codice); };
+}
+
+frmPNScadenze::~frmPNScadenze() = default;
+
+void frmPNScadenze::crea()
+{
+    setWindowTitle(QStringLiteral("Scadenziario"));
+    auto *principale = new QVBoxLayout(this);
+
+    tolComlin = new BarraPulsanti(this);
+    tolComlin->setObjectName(QStringLiteral("tolComlin"));
+    for (const VocePulsante &v : Pulsanti)
+        tolComlin->Aggiungi(QString::fromLatin1(v.chiave), QString::fromLatin1(v.chiave),
+            QString::fromLatin1(v.suggerimento));
+    tolComlin->AlClick = [this](const QString &key) { ProteggiEvento([&] { ButtonComando(key); }); };
+    principale->addWidget(tolComlin);
+
+    // The registration, read only.
+    auto *picFisso = new QWidget(this);
+    picFisso->setObjectName(QStringLiteral("picFisso"));
+    auto *griglia = new QGridLayout(picFisso);
+    const auto etichetta = [&](int indice, const QString &testo, int riga, int colonna, int ampiezza = 1) {
+        QLabel *l = lab.Aggiungi(indice, new QLabel(testo, picFisso));
+        griglia->addWidget(l, riga, colonna, 1, ampiezza);
+        return l;
+    };
+    etichetta(0, QStringLiteral("Numero Reg.:"), 0, 0);
+    etichetta(10, {}, 0, 1);
+    etichetta(1, QStringLiteral("Del:"), 0, 2);
+    etichetta(20, {}, 0, 3);
+    etichetta(2, QStringLiteral("Causale:"), 1, 0);
+    etichetta(30, {}, 1, 1);
+    etichetta(40, {}, 1, 2, 2);
+    etichetta(3, QStringLiteral("Cliente/Forn.:"), 2, 0);
+    etichetta(50, {}, 2, 1);
+    etichetta(60, {}, 2, 2, 2);
+    etichetta(4, QStringLiteral("Moneta:"), 3, 0);
+    etichetta(70, {}, 3, 1);
+    etichetta(5, QStringLiteral("Cambio:"), 3, 2);
+    etichetta(80, {}, 3, 3);
+    etichetta(6, QStringLiteral("Cond. Pagam.:"), 4, 0);
+    etichetta(90, {}, 4, 1);
+    etichetta(100, {}, 4, 2, 2);
+    etichetta(7, QStringLiteral("CIG:"), 5, 0);
+    etichetta(110, {}, 5, 1);
+    etichetta(8, QStringLiteral("CUP:"), 5, 2);
+    etichetta(120, {}, 5, 3);
+    etichetta(9, QStringLiteral("Documento:"), 6, 0);
+    etichetta(130, {}, 6, 1);
+    etichetta(11, QStringLiteral("Protocollo:"), 6, 2);
+    etichetta(140, {}, 6, 3);
+    principale->addWidget(picFisso);
+
+    auto *Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    auto *banda = new QHBoxLayout(Picture1);
+    ComRigenera = new QPushButton(QStringLiteral("&Rigenera Scadenze"), Picture1);
+    ComRigenera->setObjectName(QStringLiteral("ComRigenera"));
+    ComAzzera = new QPushButton(QStringLiteral("A&zzera Scadenze"), Picture1);
+    ComAzzera->setObjectName(QStringLiteral("ComAzzera"));
+    banda->addWidget(ComRigenera);
+    banda->addWidget(ComAzzera);
+    banda->addStretch();
+    connect(
+        ComRigenera, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComRigenera_Click(); }); });
+    connect(ComAzzera, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComAzzera_Click(); }); });
+    principale->addWidget(Picture1);
+
+    DatRiga = new ModelloScadenze(this);
+    DatRiga->ValidaTipo = [this](const QString &codice) -> std::optional<QString> {
+        std::optional<QString> descrizione = DescrizioneTipoPagamento(ctx_, codice);
+        if (!descrizione)
+            Messaggio(TestoEsitoRiga(EsitoRigaScadenza::TipoNonValido));
+        return descrizione;
+    };
+    dbgRiga = new GrigliaScadenze(this);
+    dbgRiga->setObjectName(QStringLiteral("dbgRiga"));
+    dbgRiga->setModel(DatRiga);
+    dbgRiga->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgRiga->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    dbgRiga->setColumnWidth(ModelloScadenze::TipoScad, 400 / 15);
+    dbgRiga->setColumnWidth(ModelloScadenze::Descrizione, 2500 / 15);
+    dbgRiga->setColumnWidth(ModelloScadenze::Scadenza, 1000 / 15 + 20);
+    dbgRiga->setColumnWidth(ModelloScadenze::Importo, 1400 / 15);
+    dbgRiga->setColumnWidth(ModelloScadenze::Rata, 500 / 15);
+    dbgRiga->horizontalHeader()->setSectionsClickable(true);
+    connect(dbgRiga->horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int colonna) { ProteggiEvento([&] { Ordina(colonna); }); });
+    connect(dbgRiga->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex &attuale, const QModelIndex &precedente) {
+            ProteggiEvento([&] {
+                if (precedente.isValid() && precedente.row() != attuale.row()
+                    && !lasciaRiga(precedente.row()))
+                    dbgRiga->setCurrentIndex(precedente);
+                mostraPosizione();
+            });
+        });
+    auto *delegato = new DelegatoTipoScad(dbgRiga);
+    delegato->Aiuto = [this](QLineEdit &codice) {
+        if (oiAbilRW == 0)
+            return;
+        mbInAiuto = true;
+        const auto fine = qScopeGuard([this] { mbInAiuto = false; });
+        int16_t scelto = 0;
+        ApriHelp(QStringLiteral("PagTipi"), &codice, nullptr, tasti::F2, {}, scelto);
+    };
+    dbgRiga->setItemDelegateForColumn(ModelloScadenze::TipoScad, delegato);
+    principale->addWidget(dbgRiga, 1);
+
+    txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
+    txtRiga->setObjectName(QStringLiteral("txtRiga"));
+    txtRiga->setReadOnly(true);
+    principale->addWidget(txtRiga);
+}
+
+bool frmPNScadenze::TabellaStd(
+    const QString &psNomeLin, const QString &psTabella, int16_t piNumKey, bool pbAbilita, bool pbSql)
+{
+    Q_UNUSED(psTabella)
+    Q_UNUSED(piNumKey)
+    Q_UNUSED(pbSql)
+    if (!ggUtil().Vuoto(psNomeLin))
+        osFilePNScad = psNomeLin;
+    const Utilita &u = ggUtil();
+    const QString t = osFilePNScad;
+    osSql = QStringLiteral(
+        "SELECT Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, %1.PagTipo AS TipoScad, "
+        "PagTipi.Descrizione, DataScad AS Scadenza, ImportoFatt, ImportoScadLire, "
+        "ImportoScadEuro, ImportoScad AS Importo, Rata, CASE WHEN %2 THEN '*' ELSE '' END AS "
+        "InUso, Pagamento, BancaCF, CCorrente, NumReg, AnnoReg, Prefisso, NumDoc, DataDoc, "
+        "PreProt, NumProt, DataProt, %1.Causale, EntrataUscita, RagRB, Moneta, Cambio, "
+        "ImpPagato, Manuale, CUP, CIG FROM %1 LEFT JOIN PagTipi ON PagTipi.PagTipo = %1.PagTipo "
+        "WHERE AnnoReg = %3 AND NumReg = %4")
+                .arg(t, CondizioneScadenzaInUso(), u.FormatSql(u.CIntero(osAnnoReg), tiposql::Intero),
+                    u.FormatSql(u.CLungo(osNumReg) * oiNegScadApp, tiposql::Lungo));
+    oiNumKey = 2;
+    if (!pbAbilita)
+        return false;
+    QWidget *apritore = ofrmTest ? ofrmTest : parentWidget();
+    if (!apritore) {
+        Carica();
+        show();
+        return oiLoadOk == 1;
+    }
+    // The callback is copied: it may run once this window is gone.
+    const bool aperta = ApriFinestraFiglia(*this, *apritore, [dopo = DopoGestScadenziario] {
+        if (dopo)
+            dopo();
+    });
+    if (aperta && dbgRiga->model()->rowCount() > 0)
+        dbgRiga->setCurrentIndex(DatRiga->index(0, ModelloScadenze::TipoScad));
+    return aperta;
+}
+
+void frmPNScadenze::LanciaRigenera()
+{
+    miAzioneVarie = 5;
+    timVarie.Avvia(5);
+}
+
+RegistrazioneScadenze frmPNScadenze::Registrazione() const
+{
+    const Utilita &u = ggUtil();
+    RegistrazioneScadenze r;
+    r.tipoArcPn = oiNegScadApp < 0 ? QStringLiteral("A") : osTipoArcPn;
+    r.annoReg = u.CIntero(osAnnoReg);
+    r.numReg = u.CLungo(osNumReg);
+    r.tipoConto = QString::number(oiTipoConto);
+    r.clieForn = osClieForn;
+    r.pagamento = osPagamento;
+    r.banca = osBanca;
+    r.cCorrente = osCCorrente;
+    r.ragRB = osRagRB;
+    r.preProt = osPreProt;
+    r.numProt = osNumProt;
+    r.dataProt = DataDaTesto(osDataProt);
+    r.preDoc = osPreDoc;
+    r.numDoc = osNumDoc;
+    r.dataDoc = DataDaTesto(osDataDoc);
+    r.causale = osCausale;
+    r.segnoPrinc = osSegnoPrinc;
+    r.moneta = osMoneta;
+    r.monOper = osMonOper;
+    r.cambio = osCambio;
+    r.importo = osImporto;
+    r.cup = osCUP;
+    r.cig = osCIG;
+    return r;
+}
+
+void frmPNScadenze::Form_Load()
+{
+    ImpostaHelpContextID(*this, 41150);
+    msCaptionForm = windowTitle();
+    oiLoadOk = -1;
+    try {
+        OpzioniForm opzioni;
+        opzioni.pbControllaRO = -1;
+        opzioni.pbRisVid = -1;
+        ImpostaForm(*this, opzioni);
+
+        const Utilita &u = ggUtil();
+        lab(10)->setText(osNumReg);
+        lab(20)->setText(osDataReg);
+        lab(30)->setText(osCausale);
+        lab(40)->setText(osLabCausale);
+        lab(50)->setText(osClieForn);
+        lab(60)->setText(osClieFornDesc);
+        lab(70)->setText(osMoneta);
+        lab(80)->setText(osCambio);
+        lab(90)->setText(osPagamento);
+        lab(100)->setText(osPagamentoLab);
+        lab(110)->setText(osCIG);
+        lab(120)->setText(osCUP);
+        const auto riferimento = [&](const QString &numero, const QString &prefisso, const QString &data) {
+            QString s = numero;
+            if (!u.Vuoto(prefisso) && prefisso.trimmed() != u".")
+                s += u'/' + prefisso;
+            return s + QStringLiteral("     ") + data;
+        };
+        lab(130)->setText(riferimento(osNumDoc, osPreDoc, osDataDoc));
+        lab(140)->setText(riferimento(osNumProt, osPreProt, osDataProt));
+
+        tolComlin->Button(QStringLiteral("Stampa"))->setVisible(false);
+        const bool rw = oiAbilRW != 0;
+        DatRiga->decimali = oiNumDecMon;
+        DatRiga->scrivibile = rw;
+        for (const char *k : { "Nuovo", "Salva", "Cancella" })
+            tolComlin->Button(QString::fromLatin1(k))->setEnabled(rw);
+        tolComlin->Button(QStringLiteral("VaiA"))->setEnabled(!ovfrmBookmark.isEmpty());
+        AggiornaLista();
+        FineImpostaForm(*this, opzioni);
+        oiLoadOk = 1;
+    } catch (const ErroreVb &e) {
+        try {
+            SegnalaErroreMenu(
+                std::nullopt, std::nullopt, msCaptionForm + QStringLiteral("\r\n"), QString(), &e);
+        } catch (...) { }
+        gbChiusuraInCorso = true;
+    }
+}
+
+void frmPNScadenze::Form_Unload(bool &annulla)
+{
+    if (oiLoadOk != 1)
+        return;
+    // A changed row is stored on leaving, as when the operator moves off it; a refused one keeps
+    // the window open.
+    if (!SalvaRigaCorrente()) {
+        annulla = true;
+        return;
+    }
+    oiLoadOk = 0;
+}
+
+void frmPNScadenze::MenuFrm()
+{
+    TornaAlMenu();
+}
+
+const BarraComandi *frmPNScadenze::Barra() const
+{
+    return tolComlin;
+}
+
+ComponenteTasti *frmPNScadenze::Componente()
+{
+    return componente_.get();
+}
+
+int frmPNScadenze::rigaCorrente() const
+{
+    const QModelIndex i = dbgRiga->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void frmPNScadenze::mostraPosizione()
+{
+    txtRiga->setText(QStringLiteral("%1 / %2").arg(rigaCorrente() + 1).arg(DatRiga->rowCount()));
+}
+
+void frmPNScadenze::AggiornaLista()
+{
+    const int vecchia = rigaCorrente();
+    RigaScadenza corrente;
+    if (vecchia >= 0 && vecchia < DatRiga->rowCount())
+        corrente = DatRiga->Riga(vecchia).riga;
+    const Utilita &u = ggUtil();
+    std::vector<RigaGrigliaScadenze> righe;
+    QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
+        osSql + QStringLiteral(" ORDER BY ")
+            + (msOrdine.isEmpty() ? QStringLiteral("GruppoScad, MastroScad, ContoScad, Tipo, DataScad")
+                                  : msOrdine)
+            + QStringLiteral(", Anno, NumProg"));
+    while (q.next()) {
+        RigaGrigliaScadenze r;
+        r.riga.anno = u.CIntero(q.value(QStringLiteral("Anno")));
+        r.riga.numProg = u.CLungo(q.value(QStringLiteral("NumProg")));
+        r.riga.pagTipo = q.value(QStringLiteral("TipoScad")).toString();
+        r.descrizione = q.value(QStringLiteral("Descrizione")).toString();
+        r.riga.dataScad = u.CData(q.value(QStringLiteral("Scadenza")), true);
+        r.riga.importo = u.CValuta(q.value(QStringLiteral("Importo")));
+        r.riga.rata = u.CIntero(q.value(QStringLiteral("Rata")));
+        r.inUso = q.value(QStringLiteral("InUso")).toString() == u"*";
+        r.bancaCF = q.value(QStringLiteral("BancaCF")).toString();
+        r.ragRB = q.value(QStringLiteral("RagRB")).toString();
+        righe.push_back(std::move(r));
+    }
+    rigaPrecedente_ = -1;
+    {
+        const QSignalBlocker blocco(dbgRiga->selectionModel());
+        DatRiga->Imposta(std::move(righe));
+        int nuova = 0;
+        for (int i = 0; i < DatRiga->rowCount(); ++i)
+            if (DatRiga->Riga(i).riga.anno == corrente.anno
+                && DatRiga->Riga(i).riga.numProg == corrente.numProg)
+                nuova = i;
+        if (DatRiga->rowCount() > 0)
+            dbgRiga->setCurrentIndex(DatRiga->index(nuova, ModelloScadenze::TipoScad));
+    }
+    mostraPosizione();
+}
+
+bool frmPNScadenze::Ordina(int colonna)
+{
+    static const char *const ordini[] = { "TipoScad", "Descrizione", "Scadenza", "Importo", "Rata", nullptr };
+    if (colonna < 0 || colonna >= ModelloScadenze::NumeroColonne || !ordini[colonna]) {
+        SinkMessaggi &m = MessaggiProgramma();
+        m.MostraAvvisoSistema(
+            QStringLiteral("Impossibile ordinare su questo campo"), windowTitle(), StileAvviso::Avviso);
+        return false;
+    }
+    if (!SalvaRigaCorrente())
+        return false;
+    msOrdine = QString::fromLatin1(ordini[colonna]);
+    AggiornaLista();
+    return true;
+}
+
+bool frmPNScadenze::lasciaRiga(int riga)
+{
+    if (riga < 0 || riga >= DatRiga->rowCount() || !DatRiga->Riga(riga).modificata)
+        return true;
+    RigaGrigliaScadenze &r = DatRiga->Riga(riga);
+    // The grid's flag is only a first answer: the database has the last word.
+    EsitoRigaScadenza esito = r.inUso ? EsitoRigaScadenza::InUso : EsitoRigaScadenza::Scritta;
+    if (esito == EsitoRigaScadenza::Scritta) {
+        RigaScadenza scritta = r.riga;
+        esito = ScriviRigaScadenza(ctx_, MessaggiProgramma(), Registrazione(), scritta);
+        if (esito == EsitoRigaScadenza::Scritta) {
+            r.riga = scritta;
+            r.modificata = false;
+            return true;
+        }
+    }
+    Messaggio(TestoEsitoRiga(esito));
+    return false;
+}
+
+bool frmPNScadenze::SalvaRigaCorrente()
+{
+    dbgRiga->ConfermaCella();
+    return lasciaRiga(rigaCorrente());
+}
+
+void frmPNScadenze::ButtonComando(const QString &psKey)
+{
+    msTastoInCorso = psKey;
+    const auto fine = qScopeGuard([this] { msTastoInCorso.clear(); });
+    const auto e = [&](const char *k) { return UgualeTesto(psKey, k); };
+    if (e("Chiudi")) {
+        Scarica();
+        return;
+    }
+    if (e("Menu")) {
+        MenuFrm();
+        return;
+    }
+    if (e("Cancella")) {
+        if (!VerifCancelOk()) {
+            Messaggio(TestoNonCancellabili);
+            return;
+        }
+        cancella();
+        return;
+    }
+    if (e("Annulla")) {
+        AggiornaLista();
+        return;
+    }
+    if (!SalvaRigaCorrente())
+        return;
+    if (e("Salva") || e("Aggiorna")) {
+        AggiornaLista();
+    } else if (e("Nuovo")) {
+        nuovaRiga();
+    } else if (e("Inizio") || e("Fine")) {
+        if (DatRiga->rowCount() > 0)
+            dbgRiga->setCurrentIndex(
+                DatRiga->index(e("Inizio") ? 0 : DatRiga->rowCount() - 1, ModelloScadenze::TipoScad));
+    } else {
+        MostraInBarraStato(
+            QStringLiteral("Il comando \"%1\" non è disponibile nello scadenziario").arg(psKey));
+    }
+}
+
+void frmPNScadenze::nuovaRiga()
+{
+    if (oiAbilRW == 0)
+        return;
+    RigaGrigliaScadenze r;
+    r.riga.rata = 1;
+    r.modificata = true;
+    const int i = DatRiga->Aggiungi(std::move(r));
+    const QSignalBlocker blocco(dbgRiga->selectionModel());
+    dbgRiga->setCurrentIndex(DatRiga->index(i, ModelloScadenze::TipoScad));
+    mostraPosizione();
+}
+
+bool frmPNScadenze::VerifCancelOk() const
+{
+    QModelIndexList scelte = dbgRiga->selectionModel()->selectedRows();
+    if (scelte.size() <= 1) {
+        const int r = rigaCorrente();
+        return r < 0 || !DatRiga->Righe()[static_cast<size_t>(r)].inUso;
+    }
+    return std::none_of(scelte.begin(), scelte.end(),
+        [&](const QModelIndex &i) { return DatRiga->Righe()[static_cast<size_t>(i.row())].inUso; });
+}
+
+void frmPNScadenze::cancella()
+{
+    if (oiAbilRW == 0)
+        return;
+    QModelIndexList scelte = dbgRiga->selectionModel()->selectedRows();
+    std::vector<int> righe;
+    for (const QModelIndex &i : scelte)
+        righe.push_back(i.row());
+    if (righe.empty() && rigaCorrente() >= 0)
+        righe.push_back(rigaCorrente());
+    std::vector<std::pair<int16_t, int32_t>> chiavi;
+    for (int r : righe)
+        if (DatRiga->Riga(r).riga.numProg > 0)
+            chiavi.emplace_back(DatRiga->Riga(r).riga.anno, DatRiga->Riga(r).riga.numProg);
+    if (!chiavi.empty() && !CancellaRigheScadenze(ctx_, chiavi))
+        Messaggio(TestoNonCancellabili);
+    AggiornaLista();
+}
+
+bool frmPNScadenze::ScadNonModif() const
+{
+    const auto &r = DatRiga->Righe();
+    return std::any_of(r.begin(), r.end(), [](const RigaGrigliaScadenze &x) { return x.inUso; });
+}
+
+void frmPNScadenze::ComAzzera_Click()
+{
+    if (ScadNonModif() || !AzzeraScadenze(ctx_, Registrazione()))
+        Messaggio(QStringLiteral("Non è possibile azzerare") + QStringLiteral("\r\n") + TestoNonModificabili);
+    AggiornaLista();
+}
+
+void frmPNScadenze::ComRigenera_Click()
+{
+    EsitoRigenera esito;
+    esito.inUso = ScadNonModif();
+    if (!esito.inUso) {
+        ArgRigeneraScadenze arg;
+        arg.fileTest = osFilePNTest;
+        arg.fileDett = osFilePNDet;
+        esito = RigeneraScadenze(ctx_, MessaggiProgramma(), Registrazione(), arg);
+    }
+    if (esito.inUso)
+        Messaggio(
+            QStringLiteral("Non è possibile rigenerare") + QStringLiteral("\r\n") + TestoNonModificabili);
+    else if (esito.numErr > 0 && !esito.errori.trimmed().isEmpty())
+        Messaggio(esito.errori);
+    AggiornaLista();
+}
+
+void frmPNScadenze::DecodHelp(int piColIndex, int16_t piKeyCode)
+{
+    if (piColIndex != ModelloScadenze::TipoScad || rigaCorrente() < 0 || oiAbilRW == 0)
+        return;
+    mbInAiuto = true;
+    const auto fine = qScopeGuard([this] { mbInAiuto = false; });
+    int16_t scelto = 0;
+    // In the cell being edited the code goes into its editor, which hands it on when it closes.
+    auto *inModifica = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (dbgRiga->InModifica() && inModifica && dbgRiga->viewport()->isAncestorOf(inModifica)) {
+        ApriHelp(QStringLiteral("PagTipi"), inModifica, nullptr, piKeyCode, {}, scelto);
+        return;
+    }
+    QLineEdit codice(DatRiga->Riga(rigaCorrente()).riga.pagTipo);
+    ApriHelp(QStringLiteral("PagTipi"), &codice, nullptr, piKeyCode, {}, scelto);
+    DatRiga->setData(DatRiga->index(rigaCorrente(), ModelloScadenze::TipoScad), codice.text());
+    dbgRiga->setFocus();
+}
+
+void frmPNScadenze::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
+{
+    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::ComLin, false, true) > 0)
+        return;
+    if (KeyCode == tasti::F10 && Shift == 0) {
+        KeyCode = 0;
+        ButtonComando(QStringLiteral("Chiudi"));
+        return;
+    }
+    if (Shift == modificatori::Alt) {
+        const QString chiave = componente_->TastoPremuto(KeyCode);
+        QToolButton *b = chiave.isEmpty() ? nullptr : tolComlin->Button(chiave);
+        if (b && b->isVisible() && b->isEnabled()) {
+            KeyCode = 0;
+            ButtonComando(chiave);
+        }
+        return;
+    }
+    if (QApplication::focusWidget() == dbgRiga || dbgRiga->isAncestorOf(QApplication::focusWidget())) {
+        if (KeyCode == tasti::Canc && Shift == 0 && !dbgRiga->InModifica()) {
+            KeyCode = 0;
+            ButtonComando(QStringLiteral("Cancella"));
+            return;
+        }
+        const int col = dbgRiga->currentIndex().column();
+        if ((KeyCode == tasti::F2 + 1 || KeyCode == tasti::F2) && Shift == 0
+            && col == ModelloScadenze::TipoScad) {
+            const int16_t k = KeyCode;
+            KeyCode = 0;
+            DecodHelp(col, k);
+            return;
+        }
+    }
+    QString tasto, tastoAlt;
+    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::ComLin, tasto, tastoAlt, false);
+}
+
+void frmPNScadenze::azioneVarie(int16_t codice)
+{
+    miAzioneVarie = 0;
+    if (codice == 1)
+        AggiornaLista();
+    else if (codice == 5)
+        ComRigenera_Click();
+}
+
+} // namespace pn

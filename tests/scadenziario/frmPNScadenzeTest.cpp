@@ -1,0 +1,421 @@
+// The due-date schedule offscreen over a posted invoice, on both engines: the list, the rows
+// written from the grid, deleting, clearing and regenerating with what another connection did
+// meanwhile, the keys, the read-only switch and the call back to the opener.
+
+#include "scadenziario/frmPNScadenze.h"
+
+#include "contesto/Messaggi.h"
+#include "platform/ui/BarraPulsanti.h"
+#include "scadenziario/BancoScadenziario.h"
+#include "support/StatoProgramma.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <tuple>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+const QString NonCancellabili
+    = QStringLiteral("Ci sono delle scadenze non cancellabili fra quelle selezionate");
+
+// The window over the fixture's registration, opened over a window of its own.
+class BancoFinestraScadenze : public BancoScadenziario
+{
+protected:
+    bool PreparaFinestra(MotoreProva motore)
+    {
+        if (!Prepara(motore))
+            return false;
+        stato = std::make_unique<StatoProgramma>();
+        gContesto() = ctx;
+        return true;
+    }
+    void ChiudiFinestra()
+    {
+        f.reset();
+        apritore.reset();
+        stato.reset();
+        Chiudi();
+    }
+
+    frmPNScadenze &apri(const std::function<void(frmPNScadenze &)> &imposta = {})
+    {
+        apritore = std::make_unique<QWidget>();
+        f = std::make_unique<frmPNScadenze>(ctx);
+        f->osAnnoReg = QStringLiteral("2026");
+        f->osNumReg = QStringLiteral("7");
+        f->osDataReg = QStringLiteral("10/03/2026");
+        f->osCausale = QStringLiteral("FV");
+        f->osSegnoPrinc = QStringLiteral("D");
+        f->osClieForn = QStringLiteral("01-03-101");
+        f->oiTipoConto = 3;
+        f->osPagamento = QStringLiteral("M3F");
+        f->osMoneta = QStringLiteral("Euro");
+        f->osCambio = QStringLiteral("1");
+        f->osPreDoc = QStringLiteral("A");
+        f->osNumDoc = QStringLiteral("17");
+        f->osDataDoc = QStringLiteral("15/01/2026");
+        f->osNumProt = QStringLiteral("42");
+        f->osImporto = QStringLiteral("1.220,00");
+        f->osBanca = QStringLiteral("Intesa");
+        f->osRagRB = QStringLiteral("S");
+        f->ofrmTest = apritore.get();
+        f->DopoGestScadenziario = [this] { ++richiamate; };
+        if (imposta)
+            imposta(*f);
+        f->TabellaStd(QStringLiteral("Scadenze"), QString(), 1, true, false);
+        return *f;
+    }
+
+    // Puts a value into a cell of the grid as the operator would.
+    void scrivi(int riga, ModelloScadenze::Colonna colonna, const QString &testo)
+    {
+        f->dbgRiga->setCurrentIndex(f->DatRiga->index(riga, colonna));
+        f->DatRiga->setData(f->DatRiga->index(riga, colonna), testo);
+    }
+
+    void lasciaScattare()
+    {
+        for (int i = 0; i < 200; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    std::unique_ptr<StatoProgramma> stato;
+    std::unique_ptr<QWidget> apritore;
+    std::unique_ptr<frmPNScadenze> f;
+    int richiamate = 0;
+};
+
+class FinestraScadenze : public BancoFinestraScadenze, public ::testing::TestWithParam<MotoreProva>
+{
+protected:
+    void SetUp() override
+    {
+        if (!PreparaFinestra(GetParam()))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { ChiudiFinestra(); }
+};
+
+TEST_P(FinestraScadenze, ElencaLeScadenzeDellaRegistrazione)
+{
+    scadenza(1, UsoScadenza::Libera, "2026-04-30");
+    scadenza(2, UsoScadenza::Pagata, "2026-05-31");
+    scadenza(3, UsoScadenza::Libera, "2026-04-30", 8);
+    esegui(QStringLiteral("UPDATE Scadenze SET PagTipo = 'ZZ' WHERE NumProg = 1"));
+    frmPNScadenze &w = apri();
+    ASSERT_EQ(w.oiLoadOk, 1);
+    ASSERT_EQ(w.DatRiga->rowCount(), 2);
+    const auto cella = [&](int r, int c) { return w.DatRiga->data(w.DatRiga->index(r, c)).toString(); };
+    EXPECT_EQ(cella(0, ModelloScadenze::TipoScad), QStringLiteral("ZZ"));
+    EXPECT_EQ(cella(0, ModelloScadenze::Descrizione), QString());
+    EXPECT_EQ(cella(0, ModelloScadenze::InUso), QString());
+    EXPECT_EQ(cella(1, ModelloScadenze::Descrizione), QStringLiteral("Ricevuta bancaria"));
+    EXPECT_EQ(cella(1, ModelloScadenze::Scadenza), QStringLiteral("31/05/2026"));
+    EXPECT_EQ(cella(1, ModelloScadenze::InUso), QStringLiteral("*"));
+    EXPECT_EQ(w.txtRiga->text(), QStringLiteral("1 / 2"));
+    EXPECT_EQ(w.lab(130)->text(), QStringLiteral("17/A     15/01/2026"));
+    EXPECT_FALSE(w.tolComlin->Button(QStringLiteral("Stampa"))->isVisibleTo(&w));
+    EXPECT_FALSE(apritore->isEnabled());
+}
+
+TEST_P(FinestraScadenze, RegistrazioneDiAppoggioElencaIlNumeroNegato)
+{
+    scadenza(1, UsoScadenza::Libera, "2026-04-30", -7);
+    scadenza(2);
+    frmPNScadenze &w = apri([](frmPNScadenze &s) {
+        s.osTipoArcPn = QStringLiteral("A");
+        s.oiNegScadApp = -1;
+    });
+    ASSERT_EQ(w.DatRiga->rowCount(), 1);
+    EXPECT_EQ(w.DatRiga->Righe()[0].riga.numProg, 1);
+}
+
+TEST_P(FinestraScadenze, F10ChiudeERichiamaLApritoreUnaVolta)
+{
+    frmPNScadenze &w = apri();
+    QKeyEvent f10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    w.dbgRiga->setFocus();
+    QApplication::sendEvent(w.dbgRiga, &f10);
+    EXPECT_FALSE(w.Caricata());
+    EXPECT_EQ(richiamate, 1);
+    EXPECT_TRUE(apritore->isEnabled());
+}
+
+TEST_P(FinestraScadenze, CancEAltConLaLetteraDelPulsante)
+{
+    scadenza(1, UsoScadenza::Libera, "2026-04-30");
+    scadenza(2, UsoScadenza::Libera, "2026-05-31");
+    frmPNScadenze &w = apri();
+    const auto premi = [&](Qt::Key tasto, Qt::KeyboardModifiers mod) {
+        QKeyEvent e(QEvent::KeyPress, tasto, mod);
+        QApplication::sendEvent(w.dbgRiga, &e);
+    };
+    w.activateWindow();
+    w.dbgRiga->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.dbgRiga);
+    premi(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(numeri(), (std::vector<int> { 2 }));
+    premi(Qt::Key_P, Qt::AltModifier); // "Stampa" is hidden: nothing
+    EXPECT_TRUE(w.Caricata());
+    premi(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(numeri().empty());
+    EXPECT_EQ(w.txtRiga->text(), QStringLiteral("0 / 0"));
+}
+
+TEST_P(FinestraScadenze, CellaInModificaScrittaPrimaDelComando)
+{
+    scadenza(1);
+    frmPNScadenze &w = apri();
+    const QModelIndex importo = w.DatRiga->index(0, ModelloScadenze::Importo);
+    w.dbgRiga->setCurrentIndex(importo);
+    w.dbgRiga->edit(importo);
+    QLineEdit *editor = w.dbgRiga->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("250,50"));
+    w.ButtonComando(QStringLiteral("Salva"));
+    EXPECT_EQ(Valuta::daDouble(
+                  valore(QStringLiteral("SELECT ImportoScad FROM Scadenze WHERE NumProg = 1")).toDouble()),
+        *Valuta::daTesto(u"250.5"));
+}
+
+TEST_P(FinestraScadenze, OrdinamentoPerColonna)
+{
+    scadenza(1, UsoScadenza::Libera, "2026-06-30", 7, "100");
+    scadenza(2, UsoScadenza::Libera, "2026-04-30", 7, "300");
+    frmPNScadenze &w = apri();
+    ASSERT_EQ(w.DatRiga->Righe()[0].riga.numProg, 2);
+    EXPECT_TRUE(w.Ordina(ModelloScadenze::Importo));
+    EXPECT_EQ(w.DatRiga->Righe()[0].riga.numProg, 1);
+    EXPECT_FALSE(w.Ordina(ModelloScadenze::InUso));
+    ASSERT_FALSE(messaggi.Messaggi().empty());
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Impossibile ordinare su questo campo"));
+    EXPECT_TRUE(messaggi.Ultimo().sistema);
+}
+
+TEST_P(FinestraScadenze, SolaLetturaNonLasciaScrivereMaLasciaIPulsanti)
+{
+    scadenza(1);
+    frmPNScadenze &w = apri([](frmPNScadenze &s) { s.osParam = QStringLiteral("/RO"); });
+    EXPECT_EQ(w.oiAbilRW, 0);
+    EXPECT_FALSE(w.DatRiga->flags(w.DatRiga->index(0, ModelloScadenze::Rata)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(w.tolComlin->Button(QStringLiteral("Nuovo"))->isEnabled());
+    EXPECT_TRUE(w.ComAzzera->isEnabled());
+    EXPECT_TRUE(w.ComRigenera->isEnabled());
+}
+
+TEST_P(FinestraScadenze, TipoInesistenteRifiutatoNellaCella)
+{
+    scadenza(1);
+    frmPNScadenze &w = apri();
+    EXPECT_FALSE(w.DatRiga->setData(w.DatRiga->index(0, ModelloScadenze::TipoScad), QStringLiteral("XX")));
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Codice Tipo Pagamento non valido"));
+    EXPECT_TRUE(w.DatRiga->setData(w.DatRiga->index(0, ModelloScadenze::TipoScad), QStringLiteral("rd")));
+    EXPECT_EQ(w.DatRiga->data(w.DatRiga->index(0, ModelloScadenze::Descrizione)).toString(),
+        QStringLiteral("Rimessa diretta"));
+}
+
+// --- deleting ---------------------------------------------------------------------------------------
+
+TEST_P(FinestraScadenze, TreRigheSelezionateConQuellaDiMezzoInUso)
+{
+    scadenza(1, UsoScadenza::Libera, "2026-04-30");
+    scadenza(2, UsoScadenza::Pagata, "2026-05-31");
+    scadenza(3, UsoScadenza::Libera, "2026-06-30");
+    frmPNScadenze &w = apri();
+    w.dbgRiga->selectAll();
+    w.ButtonComando(QStringLiteral("Cancella"));
+    EXPECT_EQ(messaggi.Ultimo().testo(), NonCancellabili);
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ(w.DatRiga->rowCount(), 3);
+}
+
+// The delete once trusted the rows as the grid had read them.
+TEST_P(FinestraScadenze, CancellazioneConRigaPagataNelFrattempo)
+{
+    scadenza(1, UsoScadenza::Libera, "2026-04-30");
+    scadenza(2, UsoScadenza::Libera, "2026-05-31");
+    scadenza(3, UsoScadenza::Libera, "2026-06-30");
+    frmPNScadenze &w = apri();
+    esegui(QStringLiteral("UPDATE Scadenze SET NumRegPag = 30 WHERE NumProg = 2"));
+    w.dbgRiga->selectAll();
+    w.ButtonComando(QStringLiteral("Cancella"));
+    EXPECT_EQ(messaggi.Ultimo().testo(), NonCancellabili);
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3 }));
+    ASSERT_EQ(w.DatRiga->rowCount(), 3);
+    EXPECT_TRUE(w.DatRiga->Righe()[1].inUso);
+
+    esegui(QStringLiteral("UPDATE Scadenze SET NumRegPag = 0 WHERE NumProg = 2"));
+    w.ButtonComando(QStringLiteral("Aggiorna"));
+    w.dbgRiga->selectAll();
+    w.ButtonComando(QStringLiteral("Cancella"));
+    EXPECT_TRUE(numeri().empty());
+}
+
+// --- clearing and regenerating ------------------------------------------------------------------------
+
+// The in-use test once read the grid: a payment another workstation made since was wiped.
+TEST_P(FinestraScadenze, PagamentoDiUnAltraConnessioneBloccaAzzera)
+{
+    scadenza(1);
+    scadenza(2);
+    frmPNScadenze &w = apri();
+    {
+        DbConn altra;
+        const QString k = altra.ApriDb(nomeDb());
+        EseguiInTransazione(altra, k, QStringLiteral("UPDATE Scadenze SET NumDist = 4 WHERE NumProg = 1"));
+        altra.ChiudiTutto();
+    }
+    w.ComAzzera->click();
+    // The clear has a text of its own, not the regeneration's.
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Non è possibile azzerare\r\nCi sono delle scadenze non modificabili"));
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2 }));
+    EXPECT_TRUE(w.DatRiga->Righe()[0].inUso);
+}
+
+TEST_P(FinestraScadenze, AzzeraSvuotaLaLista)
+{
+    scadenza(1);
+    scadenza(2);
+    frmPNScadenze &w = apri();
+    w.ComAzzera->click();
+    EXPECT_TRUE(numeri().empty());
+    EXPECT_EQ(w.DatRiga->rowCount(), 0);
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+TEST_P(FinestraScadenze, RigeneraConScadenzaInUsoAvvisa)
+{
+    scadenza(1, UsoScadenza::Trattenuta);
+    frmPNScadenze &w = apri();
+    w.ComRigenera->click();
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Non è possibile rigenerare\r\nCi sono delle scadenze non modificabili"));
+    EXPECT_EQ(numeri(), (std::vector<int> { 1 }));
+}
+
+// Regenerating once deleted the due dates outside the posting's transaction.
+TEST_P(FinestraScadenze, RigenerazioneFallitaTieneLeScadenze)
+{
+    scadenza(1);
+    scadenza(2);
+    esegui(QStringLiteral("UPDATE MovPnTes SET Pagamento = 'BAD' WHERE NumReg = 7"));
+    frmPNScadenze &w = apri();
+    w.ComRigenera->click();
+    ASSERT_FALSE(messaggi.Messaggi().empty());
+    EXPECT_TRUE(
+        messaggi.Messaggi().front().testo().startsWith(QStringLiteral("Errori nel calcolo scadenze")));
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(w.DatRiga->rowCount(), 2);
+}
+
+TEST_P(FinestraScadenze, RigenerazioneChiestaDallApritoreDopoLApertura)
+{
+    scadenza(1);
+    frmPNScadenze &w = apri();
+    w.LanciaRigenera();
+    EXPECT_EQ(numeri(), (std::vector<int> { 1 }));
+    lasciaScattare();
+    EXPECT_EQ(numeri().size(), 3u);
+    EXPECT_EQ(w.DatRiga->rowCount(), 3);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE Manuale = 'S'")).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, FinestraScadenze, PN_MOTORI_DB);
+
+// --- the row written from the grid ---------------------------------------------------------------------
+
+struct CasoRigaGriglia
+{
+    const char *nome;
+    bool nuova; // a new row; else the paid row 1 is edited
+    const char *tipo, *data;
+    const char *moneta, *cambio;
+    const char *importo;
+    const char *messaggio; // nullptr: stored
+    const char *lire = nullptr, *euro = nullptr;
+};
+
+const CasoRigaGriglia CasiGriglia[] = {
+    { "RigaInUso", false, "RB", "30/06/2026", "Euro", "1", "10", "Riga scadenza non Modificabile" },
+    { "TipoMancante", true, "", "30/06/2026", "Euro", "1", "10", "Codice Tipo Pagamento obbligatorio" },
+    { "DataMancante", true, "RB", "", "Euro", "1", "10", "Data Scadenza obbligatoria" },
+    { "NuovaInLire", true, "RB", "30/06/2026", "L.", "1936,27", "193627", nullptr, "193627", "100" },
+    { "NuovaInEuro", true, "RB", "30/06/2026", "Euro", "1", "100", nullptr, "193627", "100" },
+    { "NuovaInAltraMoneta", true, "RB", "30/06/2026", "USD", "1,2", "120", nullptr, "193627", "100" },
+};
+
+class RigaGriglia : public BancoFinestraScadenze,
+                    public ::testing::TestWithParam<std::tuple<MotoreProva, CasoRigaGriglia>>
+{
+protected:
+    void SetUp() override
+    {
+        if (!PreparaFinestra(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { ChiudiFinestra(); }
+};
+
+TEST_P(RigaGriglia, ScrittaAlSalvataggio)
+{
+    const CasoRigaGriglia &c = std::get<1>(GetParam());
+    scadenza(1, UsoScadenza::Pagata);
+    frmPNScadenze &w = apri([&](frmPNScadenze &s) {
+        s.osMoneta = QString::fromLatin1(c.moneta);
+        s.osCambio = QString::fromLatin1(c.cambio);
+    });
+    int riga = 0;
+    if (c.nuova) {
+        w.ButtonComando(QStringLiteral("Nuovo"));
+        riga = 1;
+    }
+    ASSERT_EQ(w.DatRiga->rowCount(), 2 - (c.nuova ? 0 : 1));
+    if (*c.tipo)
+        scrivi(riga, ModelloScadenze::TipoScad, QString::fromLatin1(c.tipo));
+    if (*c.data)
+        scrivi(riga, ModelloScadenze::Scadenza, QString::fromLatin1(c.data));
+    scrivi(riga, ModelloScadenze::Importo, QString::fromLatin1(c.importo).replace(u'.', u','));
+    w.ButtonComando(QStringLiteral("Salva"));
+
+    if (c.messaggio) {
+        ASSERT_FALSE(messaggi.Messaggi().empty());
+        EXPECT_EQ(messaggi.Ultimo().testo(), QString::fromLatin1(c.messaggio));
+        EXPECT_EQ(numeri(), (std::vector<int> { 1 }));
+        return;
+    }
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+    ASSERT_EQ(numeri(), (std::vector<int> { 1, 2 }));
+    const auto v = [&](const char *col) {
+        return Valuta::daDouble(
+            valore(QStringLiteral("SELECT %1 FROM Scadenze WHERE NumProg = 2").arg(QLatin1String(col)))
+                .toDouble());
+    };
+    EXPECT_EQ(v("ImportoScad"), *Valuta::daTesto(QString::fromLatin1(c.importo)));
+    EXPECT_EQ(v("ImportoScadLire"), *Valuta::daTesto(QString::fromLatin1(c.lire)));
+    EXPECT_EQ(v("ImportoScadEuro"), *Valuta::daTesto(QString::fromLatin1(c.euro)));
+    EXPECT_EQ(valore(QStringLiteral("SELECT BancaCF FROM Scadenze WHERE NumProg = 2")).toString(),
+        QStringLiteral("Intesa"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT Manuale FROM Scadenze WHERE NumProg = 2")).toString(),
+        QStringLiteral("S"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, RigaGriglia,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiGriglia)),
+    [](const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoRigaGriglia>> &info) {
+        return std::string(std::get<1>(info.param).nome)
+            + (std::get<0>(info.param) == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
+    });
+
+} // namespace
