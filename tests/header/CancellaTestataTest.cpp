@@ -109,6 +109,7 @@ TEST_F(CancellaDallaTestata, ConfermataToglieLaRegistrazioneEIProgressivi)
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), QStringLiteral("1 = 1")), 2);
 }
 
+// Regression: a failed header delete left the entry without lines and its progressives taken out.
 TEST_F(CancellaDallaTestata, SeIlComponenteNonCancellaLaTestataTuttoTornaComEra)
 {
     Apri(QStringLiteral("N"), 2);
@@ -122,8 +123,8 @@ TEST_F(CancellaDallaTestata, SeIlComponenteNonCancellaLaTestataTuttoTornaComEra)
     EXPECT_EQ(conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
 }
 
-// The answers that do not consent: "Annulla", and 0 from a message window already in use, which
-// was taken for consent.
+// The answers that do not consent: "Annulla", and 0 from a message window already in use.
+// Regression: the answer 0 of a busy message window was taken for consent.
 struct CasoNonConfermata
 {
     const char *nome;

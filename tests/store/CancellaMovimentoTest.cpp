@@ -188,6 +188,7 @@ TEST_P(CancellaMov, TuttoVaEIProgressiviTornanoComePrima)
     EXPECT_TRUE(handle.isEmpty());
 }
 
+// Regression: a failed delete left the header without lines and its progressives taken out.
 TEST_P(CancellaMov, UnGuastoInOgniFaseLasciaTuttoComEra)
 {
     registrazionePostata();
@@ -214,6 +215,17 @@ TEST_P(CancellaMov, UnGuastoInOgniFaseLasciaTuttoComEra)
     EXPECT_EQ(progressivi(), progressiviPrima);
 }
 
+TEST_P(CancellaMov, PagamentiEIncassiRestanoSenzaRigheDiverse)
+{
+    registrazionePostata();
+    MovimentoDaCancellare m = movimento();
+    m.tipoDett = QStringLiteral("F");
+    QString handle;
+    ASSERT_TRUE(CancellaMovimento(ctx, messaggi, *blocchi, m, handle).fatto);
+    EXPECT_EQ(conta(QStringLiteral("Scadenze"), QStringLiteral("NumRegPag = 7")), 1);
+    EXPECT_EQ(conta(QStringLiteral("Scadenze"), QStringLiteral("NumRegInc = 7")), 1);
+}
+
 TEST_P(CancellaMov, InUsoDaAltriNonToccaNiente)
 {
     registrazionePostata();
@@ -224,8 +236,7 @@ TEST_P(CancellaMov, InUsoDaAltriNonToccaNiente)
     const QStringList prima = tutto();
     QString handle;
     EXPECT_FALSE(CancellaMovimento(ctx, messaggi, *blocchi, movimento(), handle).fatto);
-    // Regression: the received e-invoice was marked not posted before the entry was taken out,
-    // so a refused delete left it free to be registered a second time.
+    // Regression: a refused delete left the received e-invoice marked not posted.
     EXPECT_EQ(tutto(), prima);
     EXPECT_EQ(valore(QStringLiteral("SELECT Contabilizzato FROM FatXmlTest")).toString(), u"S");
 }
