@@ -680,10 +680,15 @@ QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &p
 {
     Q_UNUSED(pvArray)
     switch (piOper) {
+    case OpPagina::Cancella:
+        return PrimaDiCancellare(*this, pvRit);
+    case OpPagina::Duplica:
+        if (Uguale(osTipoArcPn, "F"))
+            return 0;
+        pvRit = 1;
+        return 1;
     case OpPagina::ControlloRecord:
     case OpPagina::Salva:
-    case OpPagina::Cancella:
-    case OpPagina::Duplica:
         // Until the header's checks and numbering are in place nothing is written.
         MostraInBarraStato(QStringLiteral("La scrittura delle registrazioni non è ancora disponibile"));
         pvRit = 1;
@@ -695,7 +700,10 @@ QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &p
 
 QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray)
 {
-    Q_UNUSED(pvRit)
+    if (piOper == OpPagina::Cancella)
+        DopoCancellazione(*this, pvArray);
+    if (piOper == OpPagina::Duplica)
+        DopoDuplicazione(*this, pvRit, pvArray);
     if (piOper == OpPagina::RecordMostrato && ogComPag && ogComPag->Modo() == ModoPagina::Visualizza) {
         MostraCausale(false);
         MostraMoneta(true, false, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ImpostaForm.h"
+#include "header/CancellaTestata.h"
 #include "header/CausaleTestata.h"
 #include "header/MonetaTestata.h"
 #include "platform/ui/Finestra.h"
@@ -126,6 +127,10 @@ public:
     QString msTipoDett; // line kind of the causal: "F" invoice lines, else general-ledger lines
     int16_t miAnnoDupl = 0;
     int32_t mlNumRegDupl = 0;
+    int16_t miDuplInCorso = 0; // 1 once the first phase of a duplication is done
+    QString msRecLock; // the handle of the entry's lock
+    bool mbCancAutom = false; // the program itself ordered the delete
+    CancellazioneTestata mCancellazione;
 
     // Check boxes, small buttons, labels and the line grid.
     bool mbNoCheClick = false;

@@ -1,0 +1,232 @@
+#include "header/CancellaTestata.h"
+
+#include "common/Clessidra.h"
+#include "common/ProteggiEvento.h"
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "header/frmPNTest.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+#include "store/ComLock.h"
+#include "store/CopieLavoro.h"
+#include "store/DuplicaMovimento.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace pn {
+
+namespace {
+
+const QString Acapo = QStringLiteral("\r\n");
+
+QString testo(const frmPNTest &f, int indice)
+{
+    return f.txt(indice)->text();
+}
+
+QDate data(const QString &t)
+{
+    return ggUtil().Vuoto(t) ? QDate() : ggUtil().CData(t);
+}
+
+int16_t avviso(const QString &messaggio)
+{
+    return frmMsgCom::msgCom(messaggio, QStringLiteral("&Ok"));
+}
+
+// A question with two buttons; only the first, pressed, consents (a message window already in
+// use answers 0).
+bool conferma(const QString &domanda, const QString &secondo, int16_t predefinito)
+{
+    return frmMsgCom::msgCom(domanda, QStringLiteral("&Ok"), secondo, std::nullopt, std::nullopt, 80, false,
+               600, std::nullopt, predefinito)
+        == 1;
+}
+
+} // namespace
+
+CancellazioneTestata::CancellazioneTestata() = default;
+CancellazioneTestata::~CancellazioneTestata() = default;
+
+MovimentoDaCancellare MovimentoMostrato(const frmPNTest &f)
+{
+    const Utilita &u = ggUtil();
+    MovimentoDaCancellare m;
+    m.archivio = f.osTipoArcPn;
+    m.tipoGestione = f.osTipoGestMovPN;
+    m.anno = u.CIntero(testo(f, 20));
+    m.numReg = u.CLungo(testo(f, 10));
+    m.dataReg = data(testo(f, 30));
+    m.causale = testo(f, 40);
+    m.tipoCausale = f.msTipoCausale;
+    m.pagamento = testo(f, 180);
+    m.preProt = testo(f, 70);
+    m.numProt = testo(f, 80);
+    m.xmlAnno = testo(f, 192);
+    m.xmlNumRif = testo(f, 194);
+    m.annoFat = u.CIntero(testo(f, 320));
+    m.numRifFat = u.CLungo(testo(f, 330));
+    m.statoGio = testo(f, 250);
+    m.statoIva = testo(f, 260);
+    m.tipoDett = f.msTipoDett;
+    m.genDaCespiti = f.msGenDaCespiti;
+    m.cauRegPerdita = f.msCauRegPerdita;
+    m.obbProtocollo = f.msObbProtocollo;
+    m.numAutom = f.msNumAutom;
+    m.tipoReg = f.msTipoReg;
+    m.segnoPrinc = f.msSegnoPrinc;
+    m.ncAcqNonSepar = f.mbNcAcqNonSepar;
+    if (!f.osFilePNScad.trimmed().isEmpty())
+        m.tabellaScadenze = f.osFilePNScad;
+    return m;
+}
+
+QVariant PrimaDiCancellare(frmPNTest &f, QVariant &pvRit)
+{
+    const Contesto &ctx = gContesto();
+    const MovimentoDaCancellare m = MovimentoMostrato(f);
+    const auto rifiuta = [&]() -> QVariant {
+        pvRit = 1;
+        return 1;
+    };
+
+    QString rifiuto;
+    try {
+        // The print state's caption comes with the header's labels; until then the state itself.
+        const QString stato = f.lab.Esiste(250) ? f.lab(250)->text()
+            : m.statoGio.trimmed().isEmpty()    ? m.statoIva.trimmed()
+                                                : m.statoGio.trimmed();
+        rifiuto = RifiutoCancellazione(ctx, m, stato);
+    } catch (const ErroreVb &e) {
+        // Due dates that cannot be read might be in use: no delete.
+        MostraErrore(MessaggiProgramma(), e);
+        return rifiuta();
+    }
+    if (!rifiuto.isEmpty()) {
+        avviso(rifiuto);
+        return rifiuta();
+    }
+    if (m.daFatturazione()
+        && !conferma(QStringLiteral("Registrazione proveniente da gestione fatture") + Acapo
+                + QStringLiteral("Confermi cancellazione (il numeratore non sarà comunque modificato)"),
+            QStringLiteral("&Annulla"), 2))
+        return rifiuta();
+    if (!f.mbCancAutom
+        && !conferma(QStringLiteral("Confermi cancellazione di questo movimento") + Acapo
+                + QStringLiteral("E di tutti i relativi dettagli"),
+            QStringLiteral("Annulla"), 1))
+        return rifiuta();
+
+    Clessidra(true);
+    CancellazioneTestata &c = f.mCancellazione;
+    try {
+        // Left open: the component deletes the header row inside it, and the after-callback ends it.
+        c.transazione = std::make_unique<Transazione>(ctx.Db(), ctx.gsConnessione);
+        c.esito = SmontaMovimento(ctx, MessaggiProgramma(), ggComLock(), m, f.msRecLock);
+    } catch (...) {
+        c.transazione.reset();
+        Clessidra(false);
+        throw;
+    }
+    if (!c.esito.fatto) {
+        c.transazione.reset();
+        Clessidra(false);
+        return rifiuta();
+    }
+    return c.esito.numeratoreMancato ? -100 : 0;
+}
+
+void DopoCancellazione(frmPNTest &f, const QVariantList &pvArray)
+{
+    CancellazioneTestata &c = f.mCancellazione;
+    const bool cancellata = pvArray.value(0).toBool();
+    std::optional<ErroreVb> errore;
+    // Only a delete that took the entry apart holds its lock: a refused one leaves any other alone.
+    if (c.transazione) {
+        bool confermata = false;
+        try {
+            if (cancellata) {
+                c.transazione->conferma();
+                confermata = true;
+            }
+        } catch (const ErroreVb &e) {
+            errore = e;
+        }
+        c.transazione.reset();
+        // A delete undone took the lock's row with it.
+        if (!confermata)
+            ggComLock().RileggiPasso(f.msRecLock);
+        SbloccaMov(ggComLock(), f.msRecLock);
+        if (confermata && !c.esito.altriCespiti.isEmpty())
+            avviso(TestoAltriCespiti(c.esito.altriCespiti));
+    }
+    c.esito = {};
+    f.mbCancAutom = false;
+    Clessidra(false);
+    if (errore)
+        MostraErrore(MessaggiProgramma(), *errore, QStringLiteral("Cancellazione non riuscita: "));
+}
+
+void DopoDuplicazione(frmPNTest &f, const QVariant &pvRit, const QVariantList &pvArray)
+{
+    if (!pvRit.toString().isEmpty())
+        return;
+    if (pvArray.value(1).toInt() != 1) {
+        DuplRigheDett(f);
+        return;
+    }
+    const int16_t anno = ggUtil().CIntero(testo(f, 20));
+    const int32_t numero = ggComLock().UltimoNumero(
+        anno, f.osFilePNTest, QStringLiteral("NumReg"), !UgualeTesto(f.msAzzera.trimmed(), "S"));
+    f.txt(10)->setText(QString::number(numero));
+    for (int i : { 70, 80, 90, 110, 120, 130, 250, 260 })
+        f.txt(i)->clear();
+    f.miDuplInCorso = 1;
+    QTimer::singleShot(1, &f, [&f] { ProteggiEvento([&f] { TimDupl_Timer(f); }); });
+}
+
+void TimDupl_Timer(frmPNTest &f)
+{
+    if (f.miDuplInCorso == 1)
+        f.ButtonComando(QStringLiteral("Duplica"));
+}
+
+void DuplRigheDett(frmPNTest &f)
+{
+    const Utilita &u = ggUtil();
+    CopiaDuplicato c;
+    c.archivio = f.osTipoArcPn;
+    c.tipoGestione = f.osTipoGestMovPN;
+    c.annoOrigine = f.miAnnoDupl;
+    c.numRegOrigine = f.mlNumRegDupl;
+    c.anno = u.CIntero(testo(f, 20));
+    c.numReg = u.CLungo(testo(f, 10));
+    c.preProt = testo(f, 70);
+    c.numProt = testo(f, 80);
+    c.dataProt = data(testo(f, 90));
+    c.preDoc = testo(f, 110);
+    c.numDoc = testo(f, 120);
+    c.dataDoc = data(testo(f, 130));
+    Clessidra(true);
+    bool copiate = false;
+    try {
+        copiate = DuplRigheDett(gContesto(), MessaggiProgramma(), ggComLock(), c, f.msRecLock);
+    } catch (...) {
+        Clessidra(false);
+        throw;
+    }
+    Clessidra(false);
+    if (!copiate)
+        return;
+    if (UgualeTesto(f.msTipoDett.trimmed(), "F"))
+        f.GestDettaglioFat(0, true, 1);
+    else
+        f.GestDettaglioDiv(0, true, 1);
+}
+
+} // namespace pn

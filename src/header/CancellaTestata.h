@@ -1,0 +1,50 @@
+#pragma once
+
+#include "store/CancellaMovimento.h"
+
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+namespace pn {
+
+class frmPNTest;
+class Transazione;
+
+// What a delete of the header window carries from before the component deletes the header row to
+// after it: the unit of work the whole delete runs in, and what the entry's taking apart left to
+// tell.
+struct CancellazioneTestata
+{
+    CancellazioneTestata();
+    ~CancellazioneTestata();
+    std::unique_ptr<Transazione> transazione;
+    EsitoCancellazione esito;
+};
+
+// The shown entry as its delete sees it.
+MovimentoDaCancellare MovimentoMostrato(const frmPNTest &f);
+
+// Before the component deletes the header row: the refusals, the confirmations (only the explicit
+// "&Ok" consents) and the entry taken apart inside a unit of work left open for the component's
+// delete. 1 (and pvRit 1) refuses; -100 when the protocol could not be given back to its numerator.
+QVariant PrimaDiCancellare(frmPNTest &f, QVariant &pvRit);
+
+// After the component's delete: the unit of work committed when the header row went, otherwise
+// undone, and the entry's lock released; a delete refused before the entry was taken apart holds
+// nothing. The program's own delete order (`mbCancAutom`) ends here.
+void DopoCancellazione(frmPNTest &f, const QVariantList &pvArray);
+
+// After each phase of the component's duplication: the first numbers the copy and blanks what it
+// must not keep, then has "Duplica" issued again from the timer; the second copies the lines and
+// opens the line editor on them.
+void DopoDuplicazione(frmPNTest &f, const QVariant &pvRit, const QVariantList &pvArray);
+
+// The timer's event: the second "Duplica" once the first phase is done.
+void TimDupl_Timer(frmPNTest &f);
+
+// Copies the source's lines under the copy's key and opens the line editor; nothing opens when the
+// copy failed.
+void DuplRigheDett(frmPNTest &f);
+
+} // namespace pn

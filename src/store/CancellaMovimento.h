@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+namespace pn {
+
+struct Contesto;
+class SinkMessaggi;
+class ComLock;
+
+// An entry as its delete sees it: the key, what the header's boxes hold and what the causal and
+// the settings say.
+struct MovimentoDaCancellare
+{
+    QString archivio; // "N" journal, "F" off-books, "A" staging
+    QString tipoGestione; // the lock kind of the archive
+    int16_t anno = 0;
+    int32_t numReg = 0;
+    QDate dataReg;
+    QString causale;
+    QString tipoCausale; // "V", "VS", "A", "AS", …
+    QString pagamento; // the payment condition
+    QString preProt;
+    QString numProt; // as the box holds it
+    QString xmlAnno; // the received e-invoice the entry was made from, as the boxes hold it
+    QString xmlNumRif;
+    int16_t annoFat = 0; // the invoicing program's reference
+    int32_t numRifFat = 0;
+    QString statoGio; // print states
+    QString statoIva;
+    QString tipoDett; // "D" ledger lines, "F" invoice lines
+    QString genDaCespiti; // "S": made by the fixed-asset program
+    QString cauRegPerdita; // the causal of the fixed assets' loss registrations
+    QString obbProtocollo; // "S": a numbered protocol
+    QString numAutom; // "Ditta.NumAutom": "S" = the program numbers protocols
+    QString tipoReg; // "V", "A", "C"
+    QString segnoPrinc; // "D", "A"
+    bool ncAcqNonSepar = false; // personal setting "NcAcqSepar" is "N"
+    QString tabellaScadenze = QStringLiteral("Scadenze");
+
+    // Both references of the invoicing program are above 0.
+    bool daFatturazione() const { return annoFat > 0 && numRifFat > 0; }
+};
+
+// Why an entry may not be deleted, as the text to show; empty when it may. A printed entry names
+// its print state (the journal's when both are set), `didascaliaStato` being the state's caption;
+// an entry whose due dates are in use lists them.
+QString RifiutoCancellazione(
+    const Contesto &ctx, const MovimentoDaCancellare &m, const QString &didascaliaStato);
+
+// The due dates of the entry that others rely on: paid, collected, put in a bank remittance list
+// or held by a user (for an invoice with a payment condition), or, for other entries, those this
+// entry paid that a later registration collected. Never any in the off-books archive. One line
+// per item in `elenco`. True when there is any. Errors pass to the caller.
+bool ScadenzeInUso(const Contesto &ctx, const MovimentoDaCancellare &m, QString &elenco);
+
+// The numerator's value after the entry holding protocol `numProt` is deleted: one less, never
+// below 0, when the protocol is the numerator's last number (compared as numbers); otherwise
+// unchanged.
+int32_t NumeratoreDopoCancellazione(int32_t valore, const QString &numProt);
+
+// The points of a delete, each reached with its writes done and the unit of work still open.
+enum class FaseCancellazione {
+    Storno, // postings, lines, VAT rows and due dates taken out
+    Collegamenti, // payments, collections, fixed assets and the e-invoice released
+    Numeratore, // the protocol stepped back
+    Testata, // the header row deleted
+};
+
+struct AgganciCancellazione
+{
+    std::function<void(FaseCancellazione)> dopo; // empty in the program
+};
+
+struct EsitoCancellazione
+{
+    bool fatto = false; // the entry is taken apart (and, for CancellaMovimento, deleted)
+    bool numeratoreMancato = false; // the protocol could not be stepped back (told to the operator)
+    QStringList altriCespiti; // entries still linked to the fixed assets of this one
+};
+
+// Takes an entry apart, all but its header row, inside one unit of work nested in the caller's:
+// lock at step "6", reversal of postings, lines, VAT rows and due dates; the payment and
+// collection links of ledger entries of the journal; the fixed-asset links; the received
+// e-invoice marked not posted when no other journal entry refers to it; the protocol stepped back
+// when the entry held the numerator's last number. Any failure (shown) undoes all of it and
+// releases the lock. When done the lock stays held under `handle` until the caller, after
+// deleting the header row and committing, releases it. A protocol that could not be stepped back
+// leaves the numerator as it was and the delete going.
+EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi,
+    const MovimentoDaCancellare &m, QString &handle, const AgganciCancellazione &agganci = {});
+
+// The whole delete of an entry, header row included, in one unit of work nested in the caller's;
+// the lock is released at the end in any case.
+EsitoCancellazione CancellaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi,
+    const MovimentoDaCancellare &m, QString &handle, const AgganciCancellazione &agganci = {});
+
+// The message that lists the other entries still linked to the fixed assets.
+QString TestoAltriCespiti(const QStringList &altri);
+
+} // namespace pn
