@@ -101,11 +101,12 @@ protected:
         return Righe(QStringLiteral("SELECT Iva, AnnoPer, Periodo, Imponibile, Imposta FROM MovPnCassaIncDet "
                                     "WHERE PassatoAnno = 'S' ORDER BY Iva"));
     }
-    // The transfer registrations in the journal: date and the amount of line 1.
+    // The transfer registrations in the journal: date, side and amount of line 1.
     QStringList Giri()
     {
         return Righe(QStringLiteral(
-            "SELECT T.DataReg, D.Importo FROM MovPnTes T INNER JOIN MovPnDett D ON D.Anno = T.Anno AND "
+            "SELECT T.DataReg, D.DareAvere, D.Importo FROM MovPnTes T INNER JOIN MovPnDett D ON D.Anno = "
+            "T.Anno AND "
             "D.NumReg = T.NumReg AND D.RigReg = 1 WHERE T.Causale = 'GI' ORDER BY T.DataReg, T.NumReg"));
     }
     // Whether the document's key of its year-end registration names a registration in the journal.

@@ -113,13 +113,13 @@ struct CasoRegime
 const CasoRegime CasiRegime[] = {
     { "FuoriRegimeNessunLimite", "", "30/04/2026", "2026-06-30", "N|-|-|0|0", {}, {} },
     { "FineRegimeAnticipaLaScadenza", "S", "30/04/2026", "2026-06-30", "S|122|2026-04-30|2026|1",
-        { "22|2026|2|100|22" }, { "2026-04-30|22" } },
+        { "22|2026|2|100|22" }, { "2026-04-30|D|22" } },
     { "FineRegimeNonAncoraRaggiunta", "s", "30/09/2026", "2026-06-30", "N|-|-|0|0", {}, {} },
     // An empty end of the regime capped every deadline at 01/01/100, charging every open
     // document with a registration in year 100.
     { "RegimeSenzaFineNessunLimite", "S", "", "2026-06-30", "N|-|-|0|0", {}, {} },
     { "FineRegimeDopoLaScadenza", "S", "31/12/2027", "2027-01-15", "S|122|2027-01-15|2027|1",
-        { "22|2027|1|100|22" }, { "2027-01-15|22" } },
+        { "22|2027|1|100|22" }, { "2027-01-15|D|22" } },
 };
 
 class FineRegime : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoRegime>>,
@@ -172,17 +172,17 @@ struct CasoSaldo
 const CasoSaldo CasiSaldo[] = {
     { "ApertoPrimaDellaScadenza", "", false, "", "", "2026-06-30", "N|-|-|0|0", {}, {} },
     { "ApertoAllaScadenza", "", false, "", "", "2027-01-15", "S|122|2027-01-15|2027|1",
-        { "22|2027|1|100|22" }, { "2027-01-15|22" } },
+        { "22|2027|1|100|22" }, { "2027-01-15|D|22" } },
     { "ParzialeOltreLaScadenza", "61", false, "", "", "2027-02-01", "S|61|2027-01-15|2027|1",
-        { "22|2027|1|50|11" }, { "2026-03-10|11", "2027-01-15|11" } },
-    { "IncassatoTuttoSaldato", "122", false, "", "", "2027-02-01", "S|-|-|0|0", {}, { "2026-03-10|22" } },
+        { "22|2027|1|50|11" }, { "2026-03-10|D|11", "2027-01-15|D|11" } },
+    { "IncassatoTuttoSaldato", "122", false, "", "", "2027-02-01", "S|-|-|0|0", {}, { "2026-03-10|D|22" } },
     { "NotaPortaIlTotaleAlloIncassato", "61", true, "-61|-50|-11", "", "2027-02-01", "S|0|-|0|0", {},
-        { "2026-03-10|11" } },
+        { "2026-03-10|D|11" } },
     { "NotaRifaIlCaricoSulNuovoResiduo", "61", true, "-30.5|-25|-5.5", "", "2027-02-01",
-        "S|30.5|2027-01-15|2027|1", { "22|2027|1|25|5.5" }, { "2026-03-10|11", "2027-01-15|5.5" } },
+        "S|30.5|2027-01-15|2027|1", { "22|2027|1|25|5.5" }, { "2026-03-10|D|11", "2027-01-15|D|5.5" } },
     { "ProceduraApertaNessunCarico", "", false, "", "2026-12-01", "2027-02-01", "N|-|-|0|0", {}, {} },
     { "ProceduraLasciaIlCaricoAperto", "", true, "", "2026-12-01", "2027-02-01", "N|122|2027-01-15|2027|1",
-        { "22|2027|1|100|22" }, { "2027-01-15|22" } },
+        { "22|2027|1|100|22" }, { "2027-01-15|D|22" } },
 };
 
 class Risaldo : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoSaldo>>, public BaseIncassiCassa
