@@ -412,6 +412,27 @@ TEST_P(Incassi, RigaGiaRegistrataRifiutata)
     EXPECT_EQ(Stato(), S("N|-|-|0|0"));
 }
 
+// A remainder of exempt codes charged at the deadline moves no VAT and writes no registration,
+// yet the document is charged all the same: settled, with its residual and deadline, and no key.
+TEST_P(Incassi, CaricoSenzaImpostaSenzaGiro)
+{
+    DocumentoConDettaglio(DocumentoCassa {}, "122", "0", "ES");
+    ASSERT_TRUE(Incassa("122", 20));
+    corsa->mtDataElab = QDate(2027, 2, 1);
+    ASSERT_TRUE(Incassa("22", 30, "D")) << errori.toStdString();
+    EXPECT_EQ(Stato(), S("S|22|2027-01-15|0|0"));
+    EXPECT_EQ(FineAnno(), L({ "ES|2027|1|22|0" }));
+    EXPECT_EQ(Giri(), QStringList());
+
+    // Settled again by its collections, then charged afresh by the settlement: still no key.
+    ASSERT_TRUE(Incassa("22", 31));
+    EXPECT_EQ(Stato(), S("S|0|-|0|0"));
+    EXPECT_EQ(FineAnno(), QStringList());
+    ASSERT_TRUE(Storna(31));
+    EXPECT_EQ(Stato(), S("S|22|2027-01-15|0|0"));
+    EXPECT_EQ(FineAnno(), L({ "ES|2027|1|22|0" }));
+}
+
 // A simulated run writes its rows in the twins with no transfer registration.
 TEST_P(Incassi, SimulazioneNeiGemelli)
 {
