@@ -26,6 +26,17 @@ void ContestoIvaCassa::ImpostaTabelle(int16_t simulaz)
     msTabCassaIncDet = QStringLiteral("MovPnCassaIncDet") + app;
 }
 
+ContestoRipartIva &ContestoIvaCassa::Ripart()
+{
+    ripart_.msTabCassaTes = msTabCassaTes;
+    ripart_.msTabCassaDet = msTabCassaDet;
+    ripart_.msTabCassaIncDet = msTabCassaIncDet;
+    ripart_.msTabIvaProg = msTabIvaProg;
+    ripart_.miSimulaz = miSimulaz;
+    ripart_.giNumDecEuro = giNumDecEuro;
+    return ripart_;
+}
+
 bool ContestoIvaCassa::AggSaldoDocCassa(QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
     const QDate &ptProcConcDa, const QDate &ptProcConcA, const QString &psTipoReg)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ivacassa/RipartizioneIva.h"
 #include "platform/util/Utilita.h"
 
 #include <QDate>
@@ -81,10 +82,17 @@ struct ContestoIvaCassa
     void ImpostaTabelle(int16_t simulaz);
     bool Aggiornamento() const { return msSegno == QLatin1String("+"); }
 
+    // What the apportioning and the transfer registrations need of this run, brought up to date
+    // with its tables, simulation and decimals; its settlement kinds are read once per run.
+    ContestoRipartIva &Ripart();
+
     bool AggSaldoDocCassa(QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
         const QDate &ptProcConcDa, const QDate &ptProcConcA, const QString &psTipoReg);
     int32_t CopiaDocCassaApp(
         GestRecDat &pgRecDat, QString &psRecDat, const ChiaveDocCassa &doc, int16_t &piNotaVar);
+
+private:
+    ContestoRipartIva ripart_;
 };
 
 // A line break of the run's error text.

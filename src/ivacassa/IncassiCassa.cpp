@@ -1,0 +1,262 @@
+#include "ivacassa/IncassiCassa.h"
+
+#include "contesto/Contesto.h"
+#include "ivacassa/RipartizioneIva.h"
+#include "ivacassa/SaldoCassa.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+
+namespace pn {
+
+namespace {
+
+QVariant Intero(int64_t v)
+{
+    return QVariant(static_cast<qlonglong>(v));
+}
+
+QString Riferimento(
+    int16_t anno, int32_t numReg, const QString &gruppo, const QString &mastro, const QString &conto)
+{
+    return QString::number(anno) + u' ' + QString::number(numReg) + QStringLiteral(" Conto ") + gruppo + u'-'
+        + mastro + u'-' + conto;
+}
+
+// The document row in hand and what the collections read of it.
+struct DocInMano
+{
+    DocInMano(ContestoIvaCassa &run, GestRecDat &g, const QString &rec)
+        : run(run)
+        , g(g)
+        , rec(rec)
+    {
+        const Utilita &u = ggUtil();
+        identif = u.CLungo(campo("Identif"));
+        totale = u.CValuta(campo("ImpTotale")) + u.CValuta(campo("ImpNotaVar"));
+        latoIncasso = InvDareAvere(campo("SegnoPrinc").toString().trimmed());
+        tipoReg = campo("TipoReg").toString();
+        preProt = campo("PreProt").toString();
+        annoIva = u.CIntero(campo("AnnoIva"));
+    }
+    QVariant campo(const char *c) const
+    {
+        return g.LeggiCampo(rec, run.msTabCassaTes + u'.' + QString::fromLatin1(c));
+    }
+    bool saldato() const { return UgualeTesto(campo("Saldato").toString().trimmed(), "S"); }
+    void scriviSaldato(bool s)
+    {
+        g.ModificaRec(rec);
+        g.ScriviCampo(rec, QStringLiteral("Saldato"), s ? QStringLiteral("S") : QStringLiteral("N"));
+        g.AggiornaRec(rec);
+    }
+    bool togliCarico(QString &psMsgErr)
+    {
+        return StornaPassatoAnno(
+            run, psMsgErr, identif, 0, 0, 0, true, true, tipoReg, preProt, g, rec, -100, -100);
+    }
+
+    ContestoIvaCassa &run;
+    GestRecDat &g;
+    const QString &rec;
+    int32_t identif = 0;
+    Valuta totale;
+    QString latoIncasso, tipoReg, preProt;
+    int16_t annoIva = 0;
+};
+
+} // namespace
+
+QString InvDareAvere(const QString &psDareAvere)
+{
+    return UgualeTesto(psDareAvere, "A") ? QStringLiteral("D") : QStringLiteral("A");
+}
+
+Valuta TotaleIncassato(ContestoIvaCassa &run, int32_t plIdentif, const QString &psLatoIncasso)
+{
+    const Contesto &ctx = run.ctx;
+    const QString testo = ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true);
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT SUM(CASE WHEN DareAvere = %1 THEN Importo ELSE -Importo END) FROM ").arg(testo)
+            + run.msTabCassaIncassi + QStringLiteral(" WHERE Identif = ?"),
+        { psLatoIncasso, Intero(plIdentif) });
+    if (!l.next() || l.isNull(0))
+        return Valuta();
+    return ggUtil().CValuta(l.value(0));
+}
+
+bool CalcPercIncassata(ContestoIvaCassa &run, int32_t plIdentif, Valuta pdTotale, Valuta pdImporto,
+    const QString &psDareAvere, Valuta &pdIncassato, const QString &psSegnoDoc, bool &pbSaldato,
+    Valuta &pdResiduo, Valuta &pdIncPrec)
+{
+    pdIncPrec = TotaleIncassato(run, plIdentif, psSegnoDoc);
+    pdIncassato = psDareAvere.trimmed().compare(psSegnoDoc.trimmed(), Qt::CaseInsensitive) == 0
+        ? pdIncPrec + pdImporto
+        : pdIncPrec - pdImporto;
+    pdResiduo = (pdTotale - pdIncassato).arrotonda(ModoArrotonda::Vicino, run.giNumDecEuro);
+    pbSaldato = pdIncassato >= pdTotale;
+    return true;
+}
+
+bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
+    Valuta pdImporto, const QString &psDareAvere, int16_t piAnnoReg, int32_t plNumReg, int32_t plRigReg,
+    int16_t piAnnoPer, int16_t piPeriodo, const QString &psGruppo, const QString &psMastro,
+    const QString &psConto, const QDate &ptDataPag, const QDate &ptDataScad, int16_t piNotaVar,
+    const QString &psRegInsoluto)
+{
+    const Contesto &ctx = run.ctx;
+    DocInMano doc(run, pgRecDat, psRecDat);
+    Valuta incassato, residuo, incPrec;
+    bool salda = false;
+    CalcPercIncassata(run, doc.identif, doc.totale, pdImporto, psDareAvere, incassato, doc.latoIncasso, salda,
+        residuo, incPrec);
+
+    Transazione t(ctx.Db(), ctx.gsConnessione);
+    bool oltreScadenza = false;
+    const bool eraSaldato = doc.saldato();
+    if (salda && !eraSaldato) {
+        doc.scriviSaldato(true);
+    } else if (salda) {
+        if (!doc.togliCarico(psMsgErr))
+            return false;
+    } else if (eraSaldato) {
+        if (!doc.togliCarico(psMsgErr))
+            return false;
+        doc.scriviSaldato(false);
+        oltreScadenza = run.mtDataElab >= ptDataScad;
+    }
+
+    ArgRipartIvaIncasso arg;
+    arg.piAnnoPer = piAnnoPer;
+    arg.piPeriodo = piPeriodo;
+    arg.pbOltreScadenza = oltreScadenza;
+    arg.pbSaldato = salda;
+    arg.piAnnoReg = piAnnoReg;
+    arg.plNumReg = plNumReg;
+    arg.plRigReg = plRigReg;
+    arg.psGruppo = psGruppo;
+    arg.psMastro = psMastro;
+    arg.psConto = psConto;
+    arg.ptDataIncasso = ptDataPag;
+    arg.ptDataScadenza = ptDataScad;
+    arg.pdImporto = pdImporto;
+    arg.psDareAvere = psDareAvere;
+    arg.psSegnoIncasso = doc.latoIncasso;
+    arg.pdIncassatoPrec = incPrec;
+    if (!RipartIvaIncasso(ctx, run.msg, run.Ripart(), psMsgErr, pgRecDat, psRecDat, arg))
+        return false;
+
+    // The remainder charged at the deadline settles the document, registration or not (a charge of
+    // exempt codes only moves no VAT and writes none).
+    if (oltreScadenza) {
+        pgRecDat.ModificaRec(psRecDat);
+        if (arg.piAnnoMovIvaFine > 0) {
+            pgRecDat.ScriviCampo(psRecDat, QStringLiteral("AnnoMovIva"), arg.piAnnoMovIvaFine);
+            pgRecDat.ScriviCampo(psRecDat, QStringLiteral("NumRegMovIva"), arg.plNumRegMovIvaFine);
+        }
+        pgRecDat.ScriviCampo(psRecDat, QStringLiteral("ImportoFineAnno"), QVariant::fromValue(residuo));
+        pgRecDat.ScriviCampo(psRecDat, QStringLiteral("DataAggioFine"), ptDataScad);
+        pgRecDat.ScriviCampo(psRecDat, QStringLiteral("Saldato"), QStringLiteral("S"));
+        pgRecDat.AggiornaRec(psRecDat);
+    }
+
+    const bool insoluto = UgualeTesto(psRegInsoluto.trimmed(), "S");
+    const Valuta importo = insoluto ? Valuta() - pdImporto : pdImporto;
+    const QString lato = insoluto ? InvDareAvere(psDareAvere) : psDareAvere;
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    const QString sql = QStringLiteral("INSERT INTO ") + run.msTabCassaIncassi
+        + QStringLiteral(" (Identif, AnnoReg, NumReg, RigReg, Importo, DareAvere, AnnoMovIva, NumRegMovIva, "
+                         "IncNotaVar) VALUES (?, ?, ?, ?, %1, %2, ?, ?, %2)")
+              .arg(d.Segnaposto(TipoCampo::Importo), d.Segnaposto(TipoCampo::Testo));
+    const int32_t righe = ctx.Db().ScriviLegato(ctx.gsConnessione, d.InserisciSenzaDoppioni(sql),
+        { Intero(doc.identif), Intero(piAnnoReg), Intero(plNumReg), Intero(plRigReg), importo.testoSql(),
+            lato, Intero(arg.piAnnoMovIva), Intero(arg.plNumRegMovIva),
+            piNotaVar > 1 ? QStringLiteral("S") : QStringLiteral("N") });
+    if (righe != 1) {
+        psMsgErr += ACapo + testiincassi::NonInserito
+            + Riferimento(piAnnoReg, plNumReg, psGruppo, psMastro, psConto);
+        return false;
+    }
+    t.conferma();
+    return true;
+}
+
+bool CancIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
+    int16_t piAnnoReg, int32_t plNumReg, int32_t plRigReg, int16_t piAnnoPer, int16_t /*piPeriodo*/,
+    const QString &psGruppo, const QString &psMastro, const QString &psConto, const QDate &ptProcConcDa,
+    const QDate &ptProcConcA)
+{
+    const Contesto &ctx = run.ctx;
+    const Utilita &u = ggUtil();
+    DocInMano doc(run, pgRecDat, psRecDat);
+
+    const QString dove = QStringLiteral(" WHERE Identif = ? AND AnnoReg = ? AND NumReg = ? AND RigReg = ?");
+    const QVariantList chiave { Intero(doc.identif), Intero(piAnnoReg), Intero(plNumReg), Intero(plRigReg) };
+    int16_t annoMovIva = -1;
+    int32_t numRegMovIva = -1;
+    bool trovato = false;
+    {
+        Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+            QStringLiteral("SELECT AnnoMovIva, NumRegMovIva FROM ") + run.msTabCassaIncassi + dove, chiave);
+        if (l.next()) {
+            trovato = true;
+            annoMovIva = u.CIntero(l.value(0));
+            numRegMovIva = u.CLungo(l.value(1));
+        }
+    }
+
+    Transazione t(ctx.Db(), ctx.gsConnessione);
+    if (trovato)
+        ctx.Db().ScriviLegato(
+            ctx.gsConnessione, QStringLiteral("DELETE FROM ") + run.msTabCassaIncassi + dove, chiave);
+    else
+        // The de-update of the line goes on: what it moved, if anything, is still taken back.
+        psMsgErr += ACapo + testiincassi::NonTrovato
+            + Riferimento(piAnnoReg, plNumReg, psGruppo, psMastro, psConto);
+
+    Valuta incassato, residuo, incPrec;
+    bool salda = false;
+    CalcPercIncassata(run, doc.identif, doc.totale, Valuta(), QStringLiteral("A"), incassato, doc.latoIncasso,
+        salda, residuo, incPrec);
+
+    bool risalda = false;
+    const bool eraSaldato = doc.saldato();
+    if (salda && !eraSaldato) {
+        doc.scriviSaldato(true);
+    } else if (salda) {
+        if (!doc.togliCarico(psMsgErr))
+            return false;
+    } else if (eraSaldato) {
+        if (!doc.togliCarico(psMsgErr))
+            return false;
+        doc.scriviSaldato(false);
+        risalda = true;
+    }
+
+    if (!StornaPassatoAnno(run, psMsgErr, doc.identif, piAnnoReg, plNumReg, plRigReg, false,
+            doc.annoIva != piAnnoPer, doc.tipoReg, doc.preProt, pgRecDat, psRecDat, annoMovIva, numRegMovIva))
+        return false;
+    if (risalda
+        && !AggSaldoDocCassa(run, psMsgErr, pgRecDat, psRecDat, ptProcConcDa, ptProcConcA, doc.tipoReg))
+        return false;
+    t.conferma();
+    return true;
+}
+
+bool CancIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
+    int16_t piAnnoReg, int32_t plNumReg, int32_t plRigReg, int16_t piAnnoPer, int16_t piPeriodo,
+    const QString &psGruppo, const QString &psMastro, const QString &psConto, const GestRecDat &pgRecDatRiga,
+    const QString &psRecDatRiga)
+{
+    const Utilita &u = ggUtil();
+    const QDate da
+        = u.CData(pgRecDatRiga.LeggiCampo(psRecDatRiga, QStringLiteral("PianoConti.DataProcConcDa")));
+    const QDate a
+        = u.CData(pgRecDatRiga.LeggiCampo(psRecDatRiga, QStringLiteral("PianoConti.DataProcConcA")));
+    return CancIncassoCassa(run, psMsgErr, pgRecDat, psRecDat, piAnnoReg, plNumReg, plRigReg, piAnnoPer,
+        piPeriodo, psGruppo, psMastro, psConto, da, a);
+}
+
+} // namespace pn

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ivacassa/ContestoIvaCassa.h"
+#include "platform/util/Valuta.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+namespace pn {
+
+class GestRecDat;
+
+// The collections and payments of a cash-basis document (`msTabCassaIncassi`, one row per journal
+// line). A document is collected on the side opposite to its main sign "SegnoPrinc"; a row on the
+// other side lowers what is collected. The document row is the current row of `psRecDat` on
+// `pgRecDat`, an updatable recordset on the run's document table. The routines work inside the
+// caller's unit of work (each nests one of its own, so a False leaves nothing of its writes) and
+// trap no errors.
+
+// "D" for "A" (any case), "A" for anything else.
+QString InvDareAvere(const QString &psDareAvere);
+
+// The collected total of document `plIdentif` from its rows: each amount counted on the side
+// `psLatoIncasso`, negated on the other; 0 without rows.
+Valuta TotaleIncassato(ContestoIvaCassa &run, int32_t plIdentif, const QString &psLatoIncasso);
+
+// What is collected of document `plIdentif` (total `pdTotale`, collection side `psSegnoDoc`)
+// with the line at hand (`pdImporto` on `psDareAvere`; 0 for none): `pdIncPrec` from the rows,
+// `pdIncassato` with the line, `pdResiduo` = total − collected rounded to the euro decimals, and
+// `pbSaldato` when collected reaches the total (an overpaid document counts as settled).
+bool CalcPercIncassata(ContestoIvaCassa &run, int32_t plIdentif, Valuta pdTotale, Valuta pdImporto,
+    const QString &psDareAvere, Valuta &pdIncassato, const QString &psSegnoDoc, bool &pbSaldato,
+    Valuta &pdResiduo, Valuta &pdIncPrec);
+
+// Records one collection or payment line (`piAnnoReg`, `plNumReg`, `plRigReg`; its account for
+// messages) on the document: its settlement state (a line that settles it, or that reopens a
+// settled document, takes the year-end charge off; reopened past `ptDataScad` by the run date, the
+// remainder is charged again), the apportioning of its VAT into the settlement year and period
+// `piAnnoPer`, `piPeriodo` with a transfer registration dated `ptDataPag`, and its row: amount and
+// side as given, negated and inverted for an unpaid return (`psRegInsoluto` "S"), "IncNotaVar"
+// "S" when `piNotaVar` is 2 or more. True when recorded; False with its line appended to
+// `psMsgErr` (or the line of the step that failed).
+bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
+    Valuta pdImporto, const QString &psDareAvere, int16_t piAnnoReg, int32_t plNumReg, int32_t plRigReg,
+    int16_t piAnnoPer, int16_t piPeriodo, const QString &psGruppo, const QString &psMastro,
+    const QString &psConto, const QDate &ptDataPag, const QDate &ptDataScad, int16_t piNotaVar,
+    const QString &psRegInsoluto);
+
+// Removes the collection of a line: deletes its row, brings the settlement state back (the
+// year-end charge is taken off when the document is settled after the removal, or reopened), takes
+// the line's VAT out of the progressives with its transfer registration, and settles a reopened
+// document again with the counterpart's insolvency dates `ptProcConcDa`, `ptProcConcA` (so the
+// remainder is charged again past the deadline). A line without a row appends a warning
+// (" Warning: Non trovato Pagamento da disaggiornare (…") and goes on: the result can be True.
+// `piPeriodo` is not used. False with the line of the step that failed.
+bool CancIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
+    int16_t piAnnoReg, int32_t plNumReg, int32_t plRigReg, int16_t piAnnoPer, int16_t piPeriodo,
+    const QString &psGruppo, const QString &psMastro, const QString &psConto, const QDate &ptProcConcDa,
+    const QDate &ptProcConcA);
+
+// The same, with the insolvency dates read from the row on which `psRecDatRiga` of `pgRecDatRiga`
+// stands ("PianoConti.DataProcConcDa", "PianoConti.DataProcConcA").
+bool CancIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
+    int16_t piAnnoReg, int32_t plNumReg, int32_t plRigReg, int16_t piAnnoPer, int16_t piPeriodo,
+    const QString &psGruppo, const QString &psMastro, const QString &psConto, const GestRecDat &pgRecDatRiga,
+    const QString &psRecDatRiga);
+
+// The texts of the collections.
+namespace testiincassi {
+inline const QString NonInserito = QStringLiteral(" Impossibile inserire Pagamento registrazione (");
+inline const QString NonTrovato = QStringLiteral(" Warning: Non trovato Pagamento da disaggiornare (");
+} // namespace testiincassi
+
+} // namespace pn
