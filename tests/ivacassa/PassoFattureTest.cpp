@@ -627,10 +627,52 @@ TEST_P(PassoFattureMotore, FatturaDettaglioUsaIPropriImporti)
             QStringLiteral("2025/PL/A//1: impostaivacassa=22") }));
 }
 
-TEST_P(PassoFattureMotore, SelezioneVuotaNessunaChiusura)
+// What the progress window is told.
+class AvanzamentoFattureRegistrato : public AvanzamentoElab
 {
-    ArgomentiIvaCassa a = PeriodoMarzo();
-    EXPECT_EQ(passo(QStringLiteral("+"), 0, a), QString());
+public:
+    void Clessidra(bool attiva) override
+    {
+        eventi << (attiva ? QStringLiteral("clessidra") : QStringLiteral("freccia"));
+    }
+    void Prepara() override { eventi << QStringLiteral("prepara"); }
+    void Avvia(int32_t totale, const QString &descrizione) override
+    {
+        eventi << QStringLiteral("avvia %1%2").arg(totale).arg(descrizione);
+    }
+    void Avanza(int32_t riga) override { eventi << QStringLiteral("avanza %1").arg(riga); }
+    void Chiudi() override { eventi << QStringLiteral("chiudi"); }
+    QStringList eventi;
+};
+
+TEST_P(PassoFattureMotore, AvanzamentoUnaVoltaPerRigaIva)
+{
+    testataPasso(
+        { .numReg = 1, .numDoc = "F1" }, { {}, { .iva = "22", .imponibile = "10", .imposta = "2.2" } });
+    testataPasso({ .numReg = 2, .dataReg = "2025-03-11", .numDoc = "F2" });
+    AvanzamentoFattureRegistrato av;
+    preparaRun(QStringLiteral("+"));
+    QString err;
+    AggIvaCassaFatture(*run, PeriodoMarzo(), QStringLiteral("Prova - Fatture"), err, chiusura, &av);
+    EXPECT_EQ(err, QString());
+    EXPECT_EQ(av.eventi,
+        QStringList({ QStringLiteral("clessidra"), QStringLiteral("prepara"),
+            QStringLiteral("avvia 3 Prova - Fatture"), QStringLiteral("avanza 1"), QStringLiteral("avanza 2"),
+            QStringLiteral("avanza 3"), QStringLiteral("chiudi"), QStringLiteral("freccia") }));
+    EXPECT_EQ(righe(QStringLiteral("SELECT Iva, Imponibile, Imposta FROM MovPnCassaDet WHERE NumReg = 1")),
+        QStringList({ QStringLiteral("22|110|24.2") }));
+}
+
+TEST_P(PassoFattureMotore, SelezioneVuotaSenzaAvvioNeChiusure)
+{
+    AvanzamentoFattureRegistrato av;
+    preparaRun(QStringLiteral("+"));
+    QString err;
+    AggIvaCassaFatture(*run, PeriodoMarzo(), QStringLiteral("Prova - Fatture"), err, chiusura, &av);
+    EXPECT_EQ(err, QString());
+    EXPECT_EQ(av.eventi,
+        QStringList({ QStringLiteral("clessidra"), QStringLiteral("prepara"), QStringLiteral("chiudi"),
+            QStringLiteral("freccia") }));
     EXPECT_TRUE(chiusura.chiamate.isEmpty());
 }
 
