@@ -131,8 +131,22 @@ RigaAggIva LeggiRiga(const QSqlQuery &q)
     return r;
 }
 
-// Adds (sign "+") or takes out the row's amounts from its progressive row, adding the row when
-// missing; each column rounded to the decimals of the management currency.
+// The settlement kind and plafond flag of an activity in a VAT year; quarterly and no plafond
+// when the summary has no row for them.
+std::pair<QString, QString> LeggiLiquidazione(const Contesto &ctx, int16_t anno, const QString &attivita)
+{
+    if (anno == 0 || ggUtil().Vuoto(attivita))
+        return {};
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral("SELECT TipoLiq, Plafond FROM IvaRiep WHERE Anno = %1 AND DitAttivita = %2")
+            .arg(Lit(anno, tiposql::Intero), Lit(attivita, tiposql::Testo)));
+    if (!q.next())
+        return {};
+    return { Testo(q.value(0)), Testo(q.value(1)) };
+}
+
+} // namespace
+
 void MuoviProgressivo(const Contesto &ctx, const QString &tabella, const RigaAggIva &r, int16_t periodo,
     const std::vector<MovimentoColonna> &movimenti, bool somma)
 {
@@ -177,22 +191,6 @@ void MuoviProgressivo(const Contesto &ctx, const QString &tabella, const RigaAgg
     }
 }
 
-// The settlement kind and plafond flag of an activity in a VAT year; quarterly and no plafond
-// when the summary has no row for them.
-std::pair<QString, QString> LeggiLiquidazione(const Contesto &ctx, int16_t anno, const QString &attivita)
-{
-    if (anno == 0 || ggUtil().Vuoto(attivita))
-        return {};
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-        QStringLiteral("SELECT TipoLiq, Plafond FROM IvaRiep WHERE Anno = %1 AND DitAttivita = %2")
-            .arg(Lit(anno, tiposql::Intero), Lit(attivita, tiposql::Testo)));
-    if (!q.next())
-        return {};
-    return { Testo(q.value(0)), Testo(q.value(1)) };
-}
-
-} // namespace
-
 int16_t PeriodoLiquidazione(const QString &tipoLiq, int16_t mese)
 {
     if (Uguale(tipoLiq, "M"))
@@ -200,7 +198,8 @@ int16_t PeriodoLiquidazione(const QString &tipoLiq, int16_t mese)
     return static_cast<int16_t>((mese - 1) / 3 + 1);
 }
 
-std::vector<MovimentoColonna> ColonneRigaIva(const RigaAggIva &r, StatoRigaIva &stato)
+std::vector<MovimentoColonna> ColonneRigaIva(
+    const RigaAggIva &r, StatoRigaIva &stato, ColonneOrdinarie ordinarie)
 {
     std::vector<MovimentoColonna> m;
     if (Si(r.fattDett) || Uguale(r.tipoCausale, "CV") || r.iva.isEmpty())
@@ -217,8 +216,9 @@ std::vector<MovimentoColonna> ColonneRigaIva(const RigaAggIva &r, StatoRigaIva &
     if (r.codVentSpec.isEmpty())
         m.push_back({ "BaseVentilaz", r.impVentilazione });
     if (!stato.classeSpeciale) {
-        m.push_back({ "Imponibile", stato.imponibileDetr });
-        m.push_back({ "Imposta", stato.impostaDetr });
+        const bool perCassa = ordinarie == ColonneOrdinarie::IvaCassa && stato.impostaDetr != Valuta();
+        m.push_back({ perCassa ? "ImponibIvaCassa" : "Imponibile", stato.imponibileDetr });
+        m.push_back({ perCassa ? "ImpostaIvaCassa" : "Imposta", stato.impostaDetr });
     }
     return m;
 }

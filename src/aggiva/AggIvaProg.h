@@ -118,9 +118,20 @@ struct MovimentoColonna
     Valuta importo;
 };
 
+// Where a row outside every special class goes: always the plain taxable and tax, or, under VAT
+// on a cash basis, the cash-basis pair while its deductible tax is not zero.
+enum class ColonneOrdinarie { Semplici, IvaCassa };
+
 // The progressive columns a VAT row moves, by its causal and VAT-code flags, with the row's
 // deductible amounts; the non-deductible pair first. Raises `classeSpeciale` when a special class
 // applies. Empty for a row that has no progressive row of its own code.
-std::vector<MovimentoColonna> ColonneRigaIva(const RigaAggIva &riga, StatoRigaIva &stato);
+std::vector<MovimentoColonna> ColonneRigaIva(
+    const RigaAggIva &riga, StatoRigaIva &stato, ColonneOrdinarie ordinarie = ColonneOrdinarie::Semplici);
+
+// Adds (`somma`) or takes out the amounts from the row's progressive row of `tabella` (year, code,
+// register, prefix, `periodo`), adding the row when missing; each column rounded to the decimals
+// of the management currency. Errors are raised.
+void MuoviProgressivo(const Contesto &ctx, const QString &tabella, const RigaAggIva &riga, int16_t periodo,
+    const std::vector<MovimentoColonna> &movimenti, bool somma);
 
 } // namespace pn

@@ -20,6 +20,7 @@ struct ArgomentiIvaCassa
     QString psDescr; // description; each pass gets it with its own suffix
     QString psDataUltAgg; // last update known to the caller (invoice pass only)
     QString psNumRegDa, psNumRegA; // registration number bounds; empty = none
+    int16_t piAnnoReg = 0; // registration year of a run bounded by number; 0 = the year of psDataDa
     QString psSegno = QStringLiteral("+"); // "+" update, anything else de-update
     int16_t piRicalcolo = 0; // non-zero: recompute
     int16_t piTipoDoc = 0; // 0 all, 1 invoices only, 2 credit notes only (invoice pass only)

@@ -1,0 +1,390 @@
+#include "ivacassa/PassoFatture.h"
+
+#include "aggiva/AggIvaProg.h"
+#include "aggiva/ProgressiviIvaClienti.h"
+#include "contesto/Contesto.h"
+#include "contesto/ParametriHost.h"
+#include "ivacassa/ColonneIvaCassa.h"
+#include "ivacassa/ContrDecontDocCassa.h"
+#include "ivacassa/DettaglioCassa.h"
+#include "ivacassa/DocumentiCassa.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "store/FiltriSql.h"
+
+#include <map>
+#include <optional>
+
+namespace pn {
+
+namespace {
+
+QString Lit(const QVariant &v, int16_t tipo)
+{
+    return ggUtil().FormatSql(v, tipo);
+}
+
+bool Uguale(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool PerNumero(const ArgomentiIvaCassa &arg)
+{
+    return !ggUtil().Vuoto(arg.psNumRegDa) || !ggUtil().Vuoto(arg.psNumRegA);
+}
+
+QDate DataArgomento(const QString &testo)
+{
+    return ggUtil().Vuoto(testo) ? DataVuota : ggUtil().CData(testo, true);
+}
+
+// One VAT row of the selection as the column steps read it.
+RigaAggIva LeggiRigaFatture(const GestRecDat &g, const QString &rec)
+{
+    const Utilita &u = ggUtil();
+    auto testo = [&](const char *nome) { return g.LeggiCampo(rec, QString::fromLatin1(nome)).toString(); };
+    auto intero = [&](const char *nome) { return u.CIntero(g.LeggiCampo(rec, QString::fromLatin1(nome))); };
+    auto importo = [&](const char *nome) { return u.CValuta(g.LeggiCampo(rec, QString::fromLatin1(nome))); };
+    RigaAggIva r;
+    r.statoIva = testo("MovPnTes.StatoIva");
+    r.annoDataReg = intero("AnnoDataReg");
+    r.periodoDataReg = intero("PeriodoDataReg");
+    r.annoDataDoc = intero("AnnoDataDoc");
+    r.periodoDataDoc = intero("PeriodoDataDoc");
+    r.preProt = testo("MovPnTes.PreProt");
+    r.anno = intero("MovPnTes.Anno");
+    r.rifAnniPrec = testo("MovPnTes.RifAnniPrec");
+    r.iva = testo("MovPnIva.Iva");
+    r.imponibile = importo("MovPnIva.Imponibile");
+    r.imposta = importo("MovPnIva.Imposta");
+    r.tipoPartita = testo("MovPnIva.TipoPartita");
+    r.gruppoPartita = testo("MovPnIva.GruppoPartita");
+    r.mastroPartita = testo("MovPnIva.MastroPartita");
+    r.contoPartita = testo("MovPnIva.ContoPartita");
+    r.imponibileND = importo("MovPnIva.ImponibileND");
+    r.impostaND = importo("MovPnIva.ImpostaND");
+    r.impVentilazione = importo("MovPnIva.ImpVentilazione");
+    r.tipoReg = testo("Causali.TipoReg");
+    r.fattDett = testo("Causali.FattDett");
+    r.trasportatori = testo("Causali.Trasportatori");
+    r.intraCee = testo("Causali.IntraCee");
+    r.revChargeCausale = testo("Causali.RevCharge");
+    r.tipoCausale = testo("Causali.TipoCausale");
+    r.importNoCee = testo("Causali.ImportNoCee");
+    r.importAutRsm = testo("Causali.ImportAutRsm");
+    r.splitPay = testo("Causali.SplitPay");
+    r.aggPlafond = testo("TabIva.AggPlafond");
+    r.codVentSpec = testo("TabIva.CodVentSpec");
+    r.tipoIva = testo("TabIva.TipoIva");
+    r.revChargeIva = testo("TabIva.RevCharge");
+    r.allegCF = testo("TabIva.AllegCF");
+    r.impIvaNonEsp = testo("TabIva.ImpIvaNonEsp");
+    r.fornImpSenzaSepDic = testo("TabIva.FornImpSenzaSepDic");
+    r.dataReg = u.CData(g.LeggiCampo(rec, QStringLiteral("MovPnTes.DataReg")), true);
+    r.numReg = u.CLungo(g.LeggiCampo(rec, QStringLiteral("MovPnTes.NumReg")));
+    return r;
+}
+
+// The registration in hand: what its first row says, what its steps found and its totals.
+struct RegistrazioneFatture
+{
+    int16_t anno = 0;
+    int32_t numReg = 0;
+    QString tipoCausale, notaVar, segnoPrinc;
+    QDate procDa, procA;
+    int16_t annoDataReg = 0, annoDataDoc = 0;
+    bool rifAnniPrec = false;
+    QString tipoPartita, gruppoPartita, mastroPartita, contoPartita;
+    QString attivita;
+    LiquidazioneIvaCassa liq;
+    int16_t periodoReg = 0, periodoDoc = 0;
+    int32_t identif = -1;
+    Valuta impDocumento;
+    bool ok = false;
+    TotaliClieForn totali;
+};
+
+QString Operazione(const ContestoIvaCassa &run)
+{
+    if (run.miSimulaz != 0)
+        return run.Aggiornamento() ? QStringLiteral("la simulazione dell'aggiornamento")
+                                   : QStringLiteral("la simulazione del disaggiornamento");
+    return run.Aggiornamento() ? QStringLiteral("l'aggiornamento") : QStringLiteral("il disaggiornamento");
+}
+
+} // namespace
+
+QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg)
+{
+    const Utilita &u = ggUtil();
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    const QString dataReg = QStringLiteral("MovPnTes.DataReg");
+    const QString dataDoc = QStringLiteral("MovPnTes.DataDoc");
+    const QDate dataDa = DataArgomento(arg.psDataDa);
+    const QDate dataA = DataArgomento(arg.psDataA);
+    const bool aggiorna = arg.psSegno == QLatin1String("+");
+    QString s
+        = QStringLiteral("SELECT MovPnTes.StatoIva, MovPnTes.PreDoc, MovPnTes.NumDoc, MovPnTes.DataDoc");
+    s += QStringLiteral(
+        ", CASE WHEN COALESCE(MovPnTes.AnnoIva, 0) = 0 THEN %1 ELSE MovPnTes.AnnoIva END AS AnnoDataReg")
+             .arg(d.Anno(dataReg));
+    s += QStringLiteral(", CASE WHEN COALESCE(MovPnTes.PeriodoIva, 0) = 0 THEN %1 ELSE MovPnTes.PeriodoIva "
+                        "END AS PeriodoDataReg")
+             .arg(d.Mese(dataReg));
+    s += QStringLiteral(", CASE WHEN %1 IS NULL THEN %2 ELSE %3 END AS AnnoDataDoc")
+             .arg(dataDoc, d.Anno(dataReg), d.Anno(dataDoc));
+    s += QStringLiteral(", CASE WHEN %1 IS NULL THEN %2 ELSE %3 END AS PeriodoDataDoc")
+             .arg(dataDoc, d.Mese(dataReg), d.Mese(dataDoc));
+    s += QStringLiteral(
+        ", MovPnTes.PreProt, MovPnTes.NumProt, MovPnTes.DataProt, MovPnTes.Anno, MovPnTes.RifAnniPrec"
+        ", MovPnTes.PreDocOrig, MovPnTes.NumDocOrig, MovPnTes.DataDocOrig"
+        ", MovPnIva.Iva, MovPnIva.RigaIva, MovPnIva.Imponibile, MovPnIva.Imposta"
+        ", MovPnIva.TipoPartita, MovPnIva.GruppoPartita, MovPnIva.MastroPartita, MovPnIva.ContoPartita"
+        ", MovPnIva.ImponibileND, MovPnIva.ImpostaND, MovPnIva.ImpVentilazione"
+        ", Causali.TipoReg, Causali.FattDett"
+        ", Causali.Trasportatori, Causali.IntraCee, Causali.RevCharge, Causali.SegnoPrinc"
+        ", Causali.TipoCausale, Causali.ImportNoCee, Causali.ImportAutRsm, Causali.NotaVar, Causali.SplitPay"
+        ", TabIva.AggPlafond, TabIva.CodVentSpec, TabIva.TipoIva, TabIva.RevCharge"
+        ", TabIva.AllegCF, TabIva.ImpIvaNonEsp, TabIva.FornImpSenzaSepDic"
+        ", MovPnTes.DataReg, MovPnTes.NumReg"
+        ", PianoConti.DataProcConcDa, PianoConti.DataProcConcA"
+        " FROM (((MovPnTes INNER JOIN Causali ON MovPnTes.Causale = Causali.Causale)"
+        " INNER JOIN MovPnIva ON (MovPnTes.Anno = MovPnIva.Anno AND MovPnTes.NumReg = MovPnIva.NumReg))"
+        " LEFT JOIN PianoConti ON PianoConti.Gruppo = MovPnIva.GruppoPartita"
+        " AND PianoConti.Mastro = MovPnIva.MastroPartita AND PianoConti.Conto = MovPnIva.ContoPartita)"
+        " LEFT JOIN TabIva ON MovPnIva.Iva = TabIva.Iva");
+    s += QStringLiteral(" WHERE ((MovPnTes.DataReg >= %1 AND MovPnTes.DataReg <= %2)")
+             .arg(Lit(dataDa, tiposql::Data), Lit(dataA, tiposql::Data));
+    s += QStringLiteral(
+        " OR (MovPnTes.AnnoIva IS NOT NULL AND MovPnTes.PeriodoIva IS NOT NULL"
+        " AND MovPnTes.AnnoIva = %1 AND MovPnTes.PeriodoIva >= %2 AND MovPnTes.PeriodoIva <= %3))")
+             .arg(Lit(int16_t(dataDa.year()), tiposql::Intero), Lit(int16_t(dataDa.month()), tiposql::Intero),
+                 Lit(int16_t(dataA.month()), tiposql::Intero));
+    s += QStringLiteral(" AND UPPER(MovPnTes.IvaPerCassa) = 'S'");
+    if (arg.piRicalcolo == 0) {
+        if (aggiorna)
+            s += QStringLiteral(" AND ") + TestoUgualeOVuoto(QStringLiteral("MovPnTes.StatoIva"), {});
+        else
+            s += QStringLiteral(" AND MovPnTes.StatoIva = ") + Lit(QStringLiteral("A"), tiposql::Testo);
+    }
+    if (!u.Vuoto(arg.psNumRegDa))
+        s += QStringLiteral(" AND MovPnTes.NumReg >= ")
+            + Lit(u.CLungo(arg.psNumRegDa.trimmed()), tiposql::Lungo);
+    if (!u.Vuoto(arg.psNumRegA))
+        s += QStringLiteral(" AND MovPnTes.NumReg <= ")
+            + Lit(u.CLungo(arg.psNumRegA.trimmed()), tiposql::Lungo);
+    // A number names a registration only together with its year.
+    if (PerNumero(arg))
+        s += QStringLiteral(" AND MovPnTes.Anno = ")
+            + Lit(int16_t(arg.piAnnoReg != 0 ? arg.piAnnoReg : dataDa.year()), tiposql::Intero);
+    // A causal without the credit-note flag is an invoice's.
+    if (arg.piTipoDoc == 1)
+        s += QStringLiteral(" AND UPPER(COALESCE(Causali.NotaVar, 'N')) <> 'S'");
+    else if (arg.piTipoDoc == 2)
+        s += QStringLiteral(" AND UPPER(Causali.NotaVar) = 'S'");
+    const QString verso = aggiorna ? QString() : QStringLiteral(" DESC");
+    s += QStringLiteral(" ORDER BY MovPnTes.DataReg%1, MovPnTes.NumReg%1, MovPnTes.Anno%1, MovPnIva.RigaIva")
+             .arg(verso);
+    return s;
+}
+
+void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, const QString &psDescr,
+    QString &psMsgErr, ChiusuraRegFattura &chiusura, AvanzamentoElab *avanzamento)
+{
+    const Utilita &u = ggUtil();
+    const Contesto &ctx = run.ctx;
+    DbConn &db = ctx.Db();
+    const QString &k = ctx.gsConnessione;
+    AvanzamentoElab silenzioso;
+    AvanzamentoElab &av = avanzamento ? *avanzamento : silenzioso;
+    const bool aggiorna = run.Aggiornamento();
+    const bool reale = run.miSimulaz == 0;
+
+    GestRecDat sel;
+    QString rec;
+    std::optional<Transazione> t;
+    RegistrazioneFatture reg;
+    bool inCorso = false;
+    bool primaRegistrazione = true;
+    bool fallita = false;
+    // the last VAT book looked up and its activity
+    bool libroLetto = false;
+    QString annoLibro, tipoRegLibro, prefLibro, attivitaLibro;
+    LiquidazioniIvaCassa liquidazioni;
+    std::map<QString, QString> attivitaFatte; // by upper-case code
+
+    auto annulla = [&]() {
+        t.reset();
+        reg.ok = false;
+        fallita = true;
+    };
+
+    auto iniziaRegistrazione = [&](const RigaAggIva &r) {
+        reg = RegistrazioneFatture {};
+        reg.anno = r.anno;
+        reg.numReg = r.numReg;
+        reg.tipoCausale = r.tipoCausale;
+        reg.notaVar = sel.LeggiCampo(rec, QStringLiteral("Causali.NotaVar")).toString();
+        reg.segnoPrinc = sel.LeggiCampo(rec, QStringLiteral("Causali.SegnoPrinc")).toString();
+        reg.procDa = u.CData(sel.LeggiCampo(rec, QStringLiteral("PianoConti.DataProcConcDa")));
+        reg.procA = u.CData(sel.LeggiCampo(rec, QStringLiteral("PianoConti.DataProcConcA")));
+        reg.annoDataReg = r.annoDataReg;
+        reg.annoDataDoc = r.annoDataDoc;
+        reg.rifAnniPrec = Uguale(r.rifAnniPrec, QStringLiteral("S"));
+        reg.tipoPartita = r.tipoPartita;
+        reg.gruppoPartita = r.gruppoPartita;
+        reg.mastroPartita = r.mastroPartita;
+        reg.contoPartita = r.contoPartita;
+
+        const QString anno = QString::number(r.anno);
+        if (!libroLetto || !Uguale(anno, annoLibro) || !Uguale(r.tipoReg, tipoRegLibro)
+            || !Uguale(r.preProt, prefLibro)) {
+            libroLetto = true;
+            annoLibro = anno;
+            tipoRegLibro = r.tipoReg;
+            prefLibro = r.preProt;
+            attivitaLibro = LeggiAttivitaLibroIva(ctx, run.msg, r.anno, r.tipoReg, r.preProt);
+        }
+        reg.attivita = attivitaLibro;
+        reg.liq = liquidazioni.Leggi(run, r.annoDataReg, reg.attivita);
+        reg.periodoReg = PeriodoLiquidazione(reg.liq.tipoLiq, r.periodoDataReg);
+        reg.periodoDoc = PeriodoLiquidazione(reg.liq.tipoLiq, r.periodoDataDoc);
+
+        t.emplace(db, k);
+        const bool nota = Uguale(reg.notaVar, QStringLiteral("S"));
+        if (aggiorna) {
+            reg.ok = InsDocCassa(
+                run, psMsgErr, sel, rec, reg.identif, reg.impDocumento, r.annoDataReg, r.periodoDataReg, 0);
+        } else {
+            reg.ok = true;
+            if (primaRegistrazione && nota)
+                reg.ok = InsDocCassa(run, psMsgErr, sel, rec, reg.identif, reg.impDocumento, r.annoDataReg,
+                    r.periodoDataReg, -1);
+            if (reg.ok)
+                reg.ok = ContrDecontDocCassa(run, psMsgErr, sel, rec, reg.identif, reg.impDocumento);
+        }
+        primaRegistrazione = false;
+        if (!reg.ok)
+            annulla();
+    };
+
+    auto chiudiRegistrazione = [&]() {
+        if (!reg.ok)
+            return;
+        bool ok;
+        if (aggiorna) {
+            ok = chiusura.InsPagRegFattura(
+                run, psMsgErr, reg.identif, reg.anno, reg.numReg, reg.annoDataReg, reg.periodoReg);
+        } else {
+            ok = chiusura.CancPagRegFattura(
+                run, psMsgErr, reg.identif, reg.anno, reg.numReg, reg.annoDataReg, reg.periodoReg);
+            if (ok)
+                ok = chiusura.CancDocCassa(run, psMsgErr, reg.identif, reg.notaVar, reg.impDocumento,
+                    reg.procDa, reg.procA, reg.segnoPrinc);
+        }
+        if (!ok) {
+            annulla();
+            return;
+        }
+        if (reale) {
+            const TotaliClieForn &tt = reg.totali;
+            AggPdcProgIva(ctx, reg.tipoCausale, reg.numReg, reg.anno, reg.annoDataReg, tt.dTotImponibile,
+                tt.dTotImposta, tt.dTotEsente, tt.dTotCFImpon, tt.dTotCFImposta, tt.dTotCFEsente,
+                tt.dTotCFNonImpon, tt.dTotCFImpNonEsposto, tt.dTotFornImpSenzaSepDic, reg.rifAnniPrec,
+                reg.annoDataDoc, run.msSegno, reg.tipoPartita, reg.gruppoPartita, reg.mastroPartita,
+                reg.contoPartita);
+        }
+        t->conferma();
+        t.reset();
+        attivitaFatte.emplace(reg.attivita.trimmed().toUpper(), reg.attivita);
+    };
+
+    // The VAT state every row of a registration leaves: none for a simulated de-update.
+    std::optional<QString> statoIva;
+    if (reale)
+        statoIva = aggiorna ? Lit(QStringLiteral("A"), tiposql::Testo) : QStringLiteral("NULL");
+    else if (aggiorna)
+        statoIva = Lit(QStringLiteral("T"), tiposql::Testo);
+
+    try {
+        const QString plafPeriodoDa
+            = LeggiPersonal(ctx, QStringLiteral("PN"), QStringLiteral("PlafPeriodoDa"), QString());
+        av.Clessidra(true);
+        av.Prepara();
+        rec = sel.ApriRecDat(db, k, {}, SelezioneFattureCassa(ctx, arg), false, tiporecdat::Snapshot);
+        if (!sel.RecDatVuoto(rec)) {
+            av.Avvia(sel.ContaRec(rec), QStringLiteral(" ") + psDescr);
+            int32_t contatore = 0;
+            for (sel.PrimoRec(rec); !sel.FineRecDat(rec); sel.ProssimoRec(rec)) {
+                av.Avanza(++contatore);
+                const RigaAggIva r = LeggiRigaFatture(sel, rec);
+                if (!inCorso || r.numReg != reg.numReg || r.anno != reg.anno) {
+                    if (inCorso)
+                        chiudiRegistrazione();
+                    inCorso = true;
+                    iniziaRegistrazione(r);
+                }
+                if (!reg.ok)
+                    continue;
+
+                SommaTotaliIvaCassa(reg.totali, r, run.msSegno, run.giNumDecMonDitta);
+                StatoRigaIva stato;
+                stato.attivita = reg.attivita;
+                stato.tipoLiq = reg.liq.tipoLiq;
+                stato.plafond = reg.liq.plafond;
+                stato.annoIva = r.annoDataReg;
+                stato.periodoReg = reg.periodoReg;
+                stato.periodoDoc = reg.periodoDoc;
+                ImportiDetraibiliIvaCassa(r, stato);
+                MuoviRigaIvaCassa(run, r, stato, plafPeriodoDa);
+
+                if (statoIva)
+                    db.Scrivi(k,
+                        QStringLiteral("UPDATE MovPnTes SET StatoIva = %1 WHERE Anno = %2 AND NumReg = %3")
+                            .arg(*statoIva, Lit(reg.anno, tiposql::Intero), Lit(reg.numReg, tiposql::Lungo)));
+
+                bool ok = true;
+                if (aggiorna)
+                    ok = AggDettCassa(
+                        run, psMsgErr, sel, rec, reg.identif, stato.imponibileDetr, stato.impostaDetr);
+                else if (Uguale(reg.notaVar, QStringLiteral("S")))
+                    ok = DecrDettCassa(run, psMsgErr, sel, rec, reg.identif, Valuta() - stato.imponibileDetr,
+                        Valuta() - stato.impostaDetr);
+                if (!ok)
+                    annulla();
+            }
+            if (inCorso)
+                chiudiRegistrazione();
+        }
+        sel.ChiudiRecDat(rec);
+
+        // Only a real update over a period, all of whose registrations went through, says that
+        // the books of the activities it went through are updated up to its last date.
+        const QDate dataA = DataArgomento(arg.psDataA);
+        const QDate ultAgg = DataArgomento(arg.psDataUltAgg);
+        if (reale && aggiorna && !PerNumero(arg) && !fallita && !attivitaFatte.empty()
+            && (!ultAgg.isValid() || ultAgg == DataVuota || dataA > ultAgg)) {
+            Transazione tr(db, k);
+            for (const auto &[chiave, attivita] : attivitaFatte)
+                db.Scrivi(k,
+                    QStringLiteral("UPDATE IvaRiep SET IvaPerCassaUltAgg = %1 WHERE Anno = %2 AND %3")
+                        .arg(Lit(dataA, tiposql::Data), Lit(int16_t(dataA.year()), tiposql::Intero),
+                            TestoUgualeOVuoto(QStringLiteral("DitAttivita"), attivita)));
+            tr.conferma();
+        }
+    } catch (const ErroreVb &e) {
+        t.reset();
+        sel.ChiudiRecDat(rec);
+        psMsgErr += ACapo + QStringLiteral("Errore durante ") + Operazione(run)
+            + QStringLiteral(" delle fatture  (") + QString::number(u.NumeroErrore(e.numero))
+            + QStringLiteral(") - ") + e.descrizione;
+    }
+    av.Chiudi();
+    av.Clessidra(false);
+}
+
+} // namespace pn

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ivacassa/AggIvaCassa.h"
+#include "platform/util/Valuta.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+namespace pn {
+
+class AvanzamentoElab;
+struct Contesto;
+
+// The steps that close an invoice registration of the invoice pass. Each runs inside the
+// registration's transaction and answers True when the registration may go on, or False after
+// appending its own line to `psMsgErr` (CancDocCassa may fail without one when the document is
+// missing).
+class ChiusuraRegFattura
+{
+public:
+    virtual ~ChiusuraRegFattura() = default;
+    // Records as collections or payments the lines of the invoice registration itself that settle
+    // it on a cash basis.
+    virtual bool InsPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc,
+        int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg)
+        = 0;
+    // Takes them out again.
+    virtual bool CancPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc,
+        int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg)
+        = 0;
+    // Deletes an invoice's document with its detail, or takes a credit note (`psNotaVar` "S") of
+    // `pdImporto` off its invoice's document and settles that again.
+    virtual bool CancDocCassa(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc,
+        const QString &psNotaVar, Valuta pdImporto, const QDate &ptProcConcDa, const QDate &ptProcConcA,
+        const QString &psSegnoPrinc)
+        = 0;
+};
+
+// The invoice pass's selection: one row per VAT row of the cash-basis registrations in the range
+// (by registration date, or by VAT year and period when both are set), not yet updated for an
+// update, updated ("A") for a de-update, any state in a recompute; a number range names
+// registrations of its own year only (`piAnnoReg`, else the year of `psDataDa`); in the order of
+// the run's direction, each registration's rows together.
+QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg);
+
+// The invoice pass of a cash-basis VAT run: each selected registration, in a transaction of its
+// own, becomes or leaves its document in the ledger, brings its VAT rows into the progressives
+// (moved the other way by a de-update), keeps the document's VAT detail, records or removes the
+// payments of its own lines, moves the customer's or supplier's totals in a real run and marks its
+// VAT state. A refused registration leaves nothing but its line in `psMsgErr`; an unexpected error
+// rolls back the registration in hand, appends its line and ends the pass. A real update over a
+// period (no number bounds) in which every registration went through records `psDataA` as the last
+// cash-basis update of the activities it went through.
+void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, const QString &psDescr,
+    QString &psMsgErr, ChiusuraRegFattura &chiusura, AvanzamentoElab *avanzamento = nullptr);
+
+} // namespace pn
