@@ -42,6 +42,14 @@ constexpr int Registrazioni = 10000;
 constexpr int RegistrazioniServer = 1000;
 constexpr int Giri = 5;
 
+// PN_BANCO_CONTAB_REGISTRAZIONI, when set, takes the place of both counts: a short run to profile.
+int registrazioni(int predefinite)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("PN_BANCO_CONTAB_REGISTRAZIONI", &ok);
+    return ok && n > 0 ? n : predefinite;
+}
+
 class SinkMuto : public SinkMessaggi
 {
 public:
@@ -418,6 +426,7 @@ void misura(benchmark::State &state, const QString &database, int quante)
     state.counters["registrazioni_s_contab"] = contab;
     state.counters["registrazioni_s_grezzo"] = pavimento;
     state.counters["rapporto"] = contab / pavimento;
+    state.counters["carico"] = banco::Carico();
 }
 
 void BM_ContabMovPnSqlite(benchmark::State &state)
@@ -425,7 +434,7 @@ void BM_ContabMovPnSqlite(benchmark::State &state)
     QTemporaryDir cartella;
     const QString file = cartella.filePath(QStringLiteral("bench.sqlite"));
     CreaDatabaseAzienda(file);
-    misura(state, file, Registrazioni);
+    misura(state, file, registrazioni(Registrazioni));
 }
 
 void BM_ContabMovPnServer(benchmark::State &state)
@@ -437,7 +446,7 @@ void BM_ContabMovPnServer(benchmark::State &state)
     }
     const banco::DatabaseServerBanco server(
         testo, QStringLiteral("pn_bench_contab_%1").arg(QCoreApplication::applicationPid()));
-    misura(state, server.connessione(), RegistrazioniServer);
+    misura(state, server.connessione(), registrazioni(RegistrazioniServer));
 }
 
 } // namespace

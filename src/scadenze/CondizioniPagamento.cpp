@@ -2,50 +2,106 @@
 // excluded months.
 
 #include "contesto/Contesto.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "scadenze/CalcScadenze.h"
 
+#include <algorithm>
+
 namespace pn {
 
-std::optional<CondizionePagamento> LeggiCondizionePagamento(const Contesto &ctx, const QString &codice)
+namespace {
+
+// The pairs read with the condition itself; a condition of more instalments reads the rest in a
+// second statement. Most conditions have few, and a run reads one condition for every document.
+constexpr int CoppieConLaCondizione = 4;
+
+// "Periodo<n>, Percentuale<n>" for the pairs from `da` to `a` that the table has, in order; the
+// list stops at the first pair it lacks.
+QStringList colonneCoppie(int da, int a)
+{
+    const Tabella *t = catalogo().tabella(u"Pagamenti");
+    QStringList colonne;
+    for (int i = da; i <= a; ++i) {
+        const QString periodo = QStringLiteral("Periodo%1").arg(i);
+        const QString percentuale = QStringLiteral("Percentuale%1").arg(i);
+        if (!t || !t->colonna(periodo) || !t->colonna(percentuale))
+            break;
+        colonne << periodo << percentuale;
+    }
+    return colonne;
+}
+
+// The pairs of the current row, appended while the row has them; false at the first it lacks.
+bool aggiungiCoppie(GestRecDat &g, const QString &rec, int da, int a, CondizionePagamento &c)
 {
     const Utilita &u = ggUtil();
-    GestRecDat g;
-    const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-        QStringLiteral("Select * From Pagamenti Where Pagamenti.Pagamento = ")
-            + u.FormatSql(codice, tiposql::Testo),
-        false, tiporecdat::Snapshot);
-    if (g.RecDatVuoto(rec))
-        return std::nullopt;
-    const auto testo
-        = [&](const char *campo) { return g.LeggiCampo(rec, QString::fromLatin1(campo)).toString(); };
-    const auto intero = [&](const QString &campo) { return u.CIntero(g.LeggiCampo(rec, campo)); };
-    CondizionePagamento c;
-    c.pagamento = testo("Pagamento");
-    c.decorrenza = testo("Decorrenza");
-    c.periodicita = testo("Periodicita");
-    c.numScad = intero(QStringLiteral("NumScad"));
-    c.trattamIva = testo("TrattamIva");
-    c.giornoFisso = intero(QStringLiteral("GiornoFisso"));
-    c.numGGMM = intero(QStringLiteral("NumGGMM"));
-    // The pairs stop at the last one the table holds: the calculation logs a missing one.
-    for (int i = 1; i <= c.numScad; ++i) {
+    for (int i = da; i <= a; ++i) {
         int16_t periodo = 0;
         double percentuale = 0;
         try {
-            periodo = intero(QStringLiteral("Periodo%1").arg(i));
+            periodo = u.CIntero(g.LeggiCampo(rec, QStringLiteral("Periodo%1").arg(i)));
             percentuale = u.CDoppio(g.LeggiCampo(rec, QStringLiteral("Percentuale%1").arg(i)));
         } catch (const ErroreVb &e) {
             if (ggUtil().NumeroErrore(e.numero) != errori::ElementoNonTrovato)
                 throw;
-            break;
+            return false;
         }
         c.periodo.push_back(periodo);
         c.percentuale.push_back(percentuale);
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<CondizionePagamento> LeggiCondizionePagamento(const Contesto &ctx, const QString &codice)
+{
+    const Utilita &u = ggUtil();
+    DbConn &conn = ctx.Db();
+    const QString &k = ctx.gsConnessione;
+    const QString chiave = QStringLiteral(" From Pagamenti Where Pagamenti.Pagamento = ")
+        + conn.dialetto(k).Segnaposto(TipoCampo::Testo, true);
+    // Only the columns the calculation uses, bound: the same text serves every document.
+    static const QString fisse
+        = (QStringList { QStringLiteral("Pagamento"), QStringLiteral("Decorrenza"),
+               QStringLiteral("Periodicita"), QStringLiteral("NumScad"), QStringLiteral("TrattamIva"),
+               QStringLiteral("GiornoFisso"), QStringLiteral("NumGGMM") }
+            + colonneCoppie(1, CoppieConLaCondizione))
+              .join(QStringLiteral(", "));
+    GestRecDat g;
+    const QString rec = g.ApriRecDatLegato(
+        conn, k, {}, QStringLiteral("Select ") + fisse + chiave, { codice }, tiporecdat::Snapshot);
+    if (g.RecDatVuoto(rec))
+        return std::nullopt;
+    const auto testo
+        = [&](const char *campo) { return g.LeggiCampo(rec, QString::fromLatin1(campo)).toString(); };
+    const auto intero
+        = [&](const char *campo) { return u.CIntero(g.LeggiCampo(rec, QString::fromLatin1(campo))); };
+    CondizionePagamento c;
+    c.pagamento = testo("Pagamento");
+    c.decorrenza = testo("Decorrenza");
+    c.periodicita = testo("Periodicita");
+    c.numScad = intero("NumScad");
+    c.trattamIva = testo("TrattamIva");
+    c.giornoFisso = intero("GiornoFisso");
+    c.numGGMM = intero("NumGGMM");
+    // The pairs stop at the last one the table holds: the calculation logs a missing one.
+    const int prime = std::min<int>(c.numScad, CoppieConLaCondizione);
+    if (!aggiungiCoppie(g, rec, 1, prime, c) || c.numScad <= CoppieConLaCondizione)
+        return c;
+    const QStringList altre = colonneCoppie(CoppieConLaCondizione + 1, c.numScad);
+    if (altre.isEmpty())
+        return c;
+    const QString recAltre = g.ApriRecDatLegato(conn, k, {},
+        QStringLiteral("Select ") + altre.join(QStringLiteral(", ")) + chiave, { codice },
+        tiporecdat::Snapshot);
+    if (!g.RecDatVuoto(recAltre))
+        aggiungiCoppie(g, recAltre, CoppieConLaCondizione + 1, c.numScad, c);
     return c;
 }
 
@@ -53,13 +109,16 @@ std::optional<MesiEsclusi> LeggiMesiEsclusi(
     const Contesto &ctx, const QString &gruppo, const QString &mastro, const QString &conto)
 {
     const Utilita &u = ggUtil();
+    DbConn &conn = ctx.Db();
+    const QString &k = ctx.gsConnessione;
+    const QString testo = conn.dialetto(k).Segnaposto(TipoCampo::Testo, true);
     GestRecDat g;
-    const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-        QStringLiteral("Select * From PianoConti Where") + QStringLiteral(" PianoConti.Gruppo = ")
-            + u.FormatSql(gruppo, tiposql::Testo) + QStringLiteral(" And PianoConti.Mastro = ")
-            + u.FormatSql(mastro, tiposql::Testo) + QStringLiteral(" And PianoConti.Conto = ")
-            + u.FormatSql(conto, tiposql::Testo),
-        false, tiporecdat::Snapshot);
+    // The four columns it uses, bound: the account is read for every document of a run.
+    const QString rec = g.ApriRecDatLegato(conn, k, {},
+        QStringLiteral("Select MeseNoEf1, MeseNoEf2, GioMesSucc1, GioMesSucc2 From PianoConti Where "
+                       "PianoConti.Gruppo = %1 And PianoConti.Mastro = %1 And PianoConti.Conto = %1")
+            .arg(testo),
+        { gruppo, mastro, conto }, tiporecdat::Snapshot);
     if (g.RecDatVuoto(rec))
         return std::nullopt;
     const auto intero

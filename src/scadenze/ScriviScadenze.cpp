@@ -7,6 +7,7 @@
 #include "contesto/ParametriHost.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
@@ -14,11 +15,12 @@
 #include "regole/ConversioneValuta.h"
 #include "scadenze/CalcScadenze.h"
 #include "store/ComLock.h"
-#include "store/UpdateNoKeyDoppia.h"
 
 namespace pn {
 
 namespace {
+
+constexpr int TentativiNumero = 10; // further numbers tried after the first
 
 // The due-date table named by the caller, as the catalogue spells it; only a table with the
 // shape of `Scadenze` is accepted, since its name goes into the statements.
@@ -149,47 +151,56 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
             ? prossimo
             : numeratore.UltimoNumero(arg.piAnno, tabella, QStringLiteral("NumProg"), false);
 
-        const auto campo = [&](const char *nome, const QVariant &valore) {
-            g.ScriviCampo(rec, QString::fromLatin1(nome), valore);
-        };
+        const auto campo
+            = [&](const QString &nome, const QVariant &valore) { g.ScriviCampo(rec, nome, valore); };
         g.NuovoRec(rec);
-        campo("Anno", arg.piAnno);
-        campo("NumProg", numProg);
-        campo("Tipo", arg.pvTipo);
-        campo("GruppoScad", arg.psGruppoScad);
-        campo("MastroScad", arg.psMastroScad);
-        campo("ContoScad", arg.psContoScad);
-        campo("DataScad", rate.date[i]);
-        campo("Pagamento", arg.psPagamento);
-        campo("PagTipo", u.Vuoto(rate.pagTipi[i]) ? arg.psPagTipo : rate.pagTipi[i]);
-        campo("BancaCF", arg.psBancaCF);
-        campo("CCorrente", arg.psCCorrente);
+        campo(QStringLiteral("Anno"), arg.piAnno);
+        campo(QStringLiteral("NumProg"), numProg);
+        campo(QStringLiteral("Tipo"), arg.pvTipo);
+        campo(QStringLiteral("GruppoScad"), arg.psGruppoScad);
+        campo(QStringLiteral("MastroScad"), arg.psMastroScad);
+        campo(QStringLiteral("ContoScad"), arg.psContoScad);
+        campo(QStringLiteral("DataScad"), rate.date[i]);
+        campo(QStringLiteral("Pagamento"), arg.psPagamento);
+        campo(QStringLiteral("PagTipo"), u.Vuoto(rate.pagTipi[i]) ? arg.psPagTipo : rate.pagTipi[i]);
+        campo(QStringLiteral("BancaCF"), arg.psBancaCF);
+        campo(QStringLiteral("CCorrente"), arg.psCCorrente);
         if (arg.plNumReg != 0)
-            campo("NumReg", arg.plNumReg);
-        campo("AnnoReg", arg.piAnnoReg);
-        campo("Prefisso", arg.psPreDoc);
-        campo("NumDoc", arg.psNumDoc);
-        campo("DataDoc", arg.pvDataDoc);
-        campo("PreProt", arg.psPreProt);
-        campo("NumProt", arg.psNumProt);
-        campo("DataProt", dataProt);
-        campo("Causale", arg.psCausale);
-        campo("Rata", static_cast<int>(i + 1));
-        campo("Moneta", arg.psMoneta);
-        campo("Cambio", arg.pdCambio);
-        campo("RagRB", segno.ragRB);
-        campo("EntrataUscita", segno.entrataUscita);
-        campo("ImportoScad", QVariant::fromValue(importo));
-        campo("ImportoScadLire", QVariant::fromValue(convertiti.lire));
-        campo("ImportoScadEuro", QVariant::fromValue(convertiti.euro));
-        campo("ImportoFatt", QVariant::fromValue(arg.pdImportoFatt));
-        campo("ImpPagato", 0);
-        campo("Insoluto", arg.pbInsoluto ? QStringLiteral("S") : QStringLiteral("N"));
-        campo("Manuale", QStringLiteral("N"));
-        campo("CIG", arg.psCIG);
-        campo("CUP", arg.psCUP);
+            campo(QStringLiteral("NumReg"), arg.plNumReg);
+        campo(QStringLiteral("AnnoReg"), arg.piAnnoReg);
+        campo(QStringLiteral("Prefisso"), arg.psPreDoc);
+        campo(QStringLiteral("NumDoc"), arg.psNumDoc);
+        campo(QStringLiteral("DataDoc"), arg.pvDataDoc);
+        campo(QStringLiteral("PreProt"), arg.psPreProt);
+        campo(QStringLiteral("NumProt"), arg.psNumProt);
+        campo(QStringLiteral("DataProt"), dataProt);
+        campo(QStringLiteral("Causale"), arg.psCausale);
+        campo(QStringLiteral("Rata"), static_cast<int>(i + 1));
+        campo(QStringLiteral("Moneta"), arg.psMoneta);
+        campo(QStringLiteral("Cambio"), arg.pdCambio);
+        campo(QStringLiteral("RagRB"), segno.ragRB);
+        campo(QStringLiteral("EntrataUscita"), segno.entrataUscita);
+        campo(QStringLiteral("ImportoScad"), QVariant::fromValue(importo));
+        campo(QStringLiteral("ImportoScadLire"), QVariant::fromValue(convertiti.lire));
+        campo(QStringLiteral("ImportoScadEuro"), QVariant::fromValue(convertiti.euro));
+        campo(QStringLiteral("ImportoFatt"), QVariant::fromValue(arg.pdImportoFatt));
+        campo(QStringLiteral("ImpPagato"), 0);
+        campo(QStringLiteral("Insoluto"), arg.pbInsoluto ? QStringLiteral("S") : QStringLiteral("N"));
+        campo(QStringLiteral("Manuale"), QStringLiteral("N"));
+        campo(QStringLiteral("CIG"), arg.psCIG);
+        campo(QStringLiteral("CUP"), arg.psCUP);
+        // A number taken meanwhile by another user: the next one, a few times at most. The row
+        // is offered as one the database may refuse as a duplicate, so the refusal needs no
+        // savepoint of its own on the server.
         int32_t scritto = numProg;
-        UpdateNoKeyDoppia(g, rec, QStringLiteral("NumProg"), scritto);
+        for (int tentativi = 0; !g.AggiungiRecSeNuovo(rec); ++tentativi) {
+            if (tentativi >= TentativiNumero)
+                throw ErroreVb(errori::ChiaveDuplicata,
+                    QStringLiteral("Numero progressivo delle scadenze già usato: %1").arg(scritto),
+                    QStringLiteral("ScriviScadenze"));
+            ++scritto;
+            campo(QStringLiteral("NumProg"), scritto);
+        }
         prossimo = scritto + 1;
     }
     t.conferma();

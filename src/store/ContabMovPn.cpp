@@ -61,11 +61,14 @@ QString importoLeggibile(Valuta v)
 void ControllaQuadratura(const std::vector<RigaContab> &righe, const TestataContab &tes)
 {
     Valuta gestione, moneta;
-    const QString fonte = QStringLiteral("ContabMovPn %1/%2").arg(tes.anno).arg(tes.numReg);
+    const auto fonte = [&] { return QStringLiteral("ContabMovPn %1/%2").arg(tes.anno).arg(tes.numReg); };
     for (const RigaContab &r : righe) {
-        ControllaLimitiImporto(r.importo, QStringLiteral("Importo della riga %1").arg(r.rigReg), fonte);
-        ControllaLimitiImporto(
-            r.importoMon, QStringLiteral("Importo in moneta della riga %1").arg(r.rigReg), fonte);
+        // The texts are written only for an amount that is refused.
+        if (!r.importo.entroLimiti())
+            ControllaLimitiImporto(r.importo, QStringLiteral("Importo della riga %1").arg(r.rigReg), fonte());
+        if (!r.importoMon.entroLimiti())
+            ControllaLimitiImporto(
+                r.importoMon, QStringLiteral("Importo in moneta della riga %1").arg(r.rigReg), fonte());
         const bool dare = r.dareAvere.compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0;
         gestione += dare ? r.importo : -r.importo;
         moneta += dare ? r.importoMon : -r.importoMon;
@@ -76,7 +79,7 @@ void ControllaQuadratura(const std::vector<RigaContab> &righe, const TestataCont
         QStringLiteral("dare e avere non quadrano: differenza %1 in moneta di conto, %2 in moneta della "
                        "registrazione")
             .arg(importoLeggibile(gestione), importoLeggibile(moneta)),
-        fonte);
+        fonte());
 }
 
 // The tables of one call, checked once.

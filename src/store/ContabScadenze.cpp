@@ -92,17 +92,26 @@ std::vector<TestataContab> LeggiTestateContab(
     const Contesto &ctx, const QString &tabella, int16_t anno, int32_t numRegDa, int32_t numRegA)
 {
     const Utilita &u = ggUtil();
+    DbConn &conn = ctx.Db();
+    const QString &k = ctx.gsConnessione;
+    const Dialetto &d = conn.dialetto(k);
     QString sql = QStringLiteral(
                       "Select Anno, NumReg, DataReg, Causale, Pagamento, PreDoc, NumDoc, DataDoc, PreProt, "
                       "NumProt, DataProt, Moneta, CIG, CUP, Cambio, AnnoFat, NumRifFat from ")
-        + nomeTabella(tabella) + QStringLiteral(" where Anno = ") + u.FormatSql(anno, tiposql::Intero);
-    if (numRegDa > 0)
-        sql += QStringLiteral(" And NumReg >= ") + u.FormatSql(numRegDa, tiposql::Lungo);
-    if (numRegA > 0)
-        sql += QStringLiteral(" And NumReg <= ") + u.FormatSql(numRegA, tiposql::Lungo);
+        + nomeTabella(tabella) + QStringLiteral(" where Anno = ") + d.Segnaposto(TipoCampo::Intero16);
+    // Bound: a commit posts one entry per call, and every call runs one of these few texts.
+    QVariantList valori { static_cast<qlonglong>(anno) };
+    if (numRegDa > 0) {
+        sql += QStringLiteral(" And NumReg >= ") + d.Segnaposto(TipoCampo::Intero32);
+        valori << static_cast<qlonglong>(numRegDa);
+    }
+    if (numRegA > 0) {
+        sql += QStringLiteral(" And NumReg <= ") + d.Segnaposto(TipoCampo::Intero32);
+        valori << static_cast<qlonglong>(numRegA);
+    }
     sql += QStringLiteral(" Order by Anno, Numreg");
     // Read whole before any entry is posted: the statement is not left open across the writes.
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione, sql);
+    Lettura q = conn.Leggi(k, sql, valori);
     std::vector<TestataContab> testate;
     while (q.next()) {
         TestataContab t;
@@ -123,7 +132,8 @@ std::vector<TestataContab> LeggiTestateContab(
         t.moneta = testo(q.value(11));
         t.cig = testo(q.value(12));
         t.cup = testo(q.value(13));
-        t.cambio = u.CDoppio(q.value(14));
+        // Read exactly, a rate may come back as its decimal text.
+        t.cambio = q.isNull(14) ? 0 : q.value(14).toDouble();
         t.annoFat = u.CIntero(q.value(15));
         t.numRifFat = u.CLungo(q.value(16));
         testate.push_back(std::move(t));
@@ -302,10 +312,11 @@ std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const Test
 
     ArgScriviScadenze a;
     if (origine.scadDaPN) {
-        QSqlQuery conto = conn.Interroga(k,
-            QStringLiteral("SELECT Banca, CCorrente, RagRB FROM PianoConti WHERE Gruppo = %1 AND Mastro = %2 "
-                           "AND Conto = %3")
-                .arg(txt(somme.gruppoCliFor), txt(somme.mastroCliFor), txt(somme.contoCliFor)));
+        Lettura conto = conn.Leggi(k,
+            QStringLiteral("SELECT Banca, CCorrente, RagRB FROM PianoConti WHERE Gruppo = %1 AND Mastro = %1 "
+                           "AND Conto = %1")
+                .arg(conn.dialetto(k).Segnaposto(TipoCampo::Testo, true)),
+            { somme.gruppoCliFor, somme.mastroCliFor, somme.contoCliFor });
         if (conto.next()) {
             a.psBancaCF = testo(conto.value(0));
             a.psCCorrente = testo(conto.value(1));

@@ -325,6 +325,48 @@ TEST_P(Recordset, DoppioneRaisesIlNumeroDelMotoreELaRigaRestaPendente)
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(), 2);
 }
 
+// Inside a transaction, as the numbering of due dates uses it: a taken key is answered false with
+// the row still pending, and the transaction goes on to add the row under the next key.
+TEST_P(Recordset, AggiuntaSeNuovaSaltaLaChiavePresaSenzaGuastareLaTransazione)
+{
+    esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg) VALUES ('C', 2026, 1)"));
+    conn.IniziaTrans(chiave);
+    const QString k = apri(QStringLiteral("SELECT * FROM LockGest WHERE 1 = 0"));
+    rs.NuovoRec(k);
+    rs.ScriviCampo(k, QStringLiteral("Tipo"), QStringLiteral("c"));
+    rs.ScriviCampo(k, QStringLiteral("Anno"), 2026);
+    rs.ScriviCampo(k, QStringLiteral("NumReg"), 1);
+    EXPECT_FALSE(rs.AggiungiRecSeNuovo(k));
+    EXPECT_EQ(rs.LeggiCampo(k, QStringLiteral("NumReg")).toInt(), 1);
+    rs.ScriviCampo(k, QStringLiteral("NumReg"), 2);
+    EXPECT_TRUE(rs.AggiungiRecSeNuovo(k));
+    rs.VaiUltimoModificato(k);
+    EXPECT_EQ(rs.LeggiCampo(k, QStringLiteral("NumReg")).toInt(), 2);
+    conn.ConfermaTrans(chiave);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(), 2);
+
+    // Without a new row there is nothing to add.
+    EXPECT_THROW(rs.AggiungiRecSeNuovo(apri(QStringLiteral("SELECT * FROM LockGest WHERE 1 = 0"))), ErroreVb);
+}
+
+// The copy matches fields by name once for a pair of layouts: a source of another layout, opened
+// on the same target, is matched again and copies its own columns.
+TEST_P(Recordset, CopiaDaDueSelezioniDiverseSullaStessaDestinazione)
+{
+    esegui(QStringLiteral("INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta) VALUES "
+                          "(2026, 9, 1, '22', 100, 22)"));
+    const QString a = apri(QStringLiteral("SELECT * FROM MovPnIvaApp WHERE 1 = 0"));
+    const QString tutte = apri(QStringLiteral("SELECT * FROM MovPnIva WHERE NumReg = 9"));
+    ASSERT_EQ(rs.CopiaRec(tutte, a, -1, -1, 0), 0);
+    const QString poche = apri(
+        QStringLiteral("SELECT Anno, NumReg, Iva, 2 AS RigaIva, Imponibile FROM MovPnIva WHERE NumReg = 9"));
+    ASSERT_EQ(rs.CopiaRec(poche, a, -1, -1, 0), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Imposta FROM MovPnIvaApp WHERE RigaIva = 1")).toDouble(), 22.0);
+    EXPECT_TRUE(valore(QStringLiteral("SELECT Imposta FROM MovPnIvaApp WHERE RigaIva = 2")).isNull());
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT Imponibile FROM MovPnIvaApp WHERE RigaIva = 2")).toDouble(), 100.0);
+}
+
 // A value changed by someone else after the read is not silently overwritten.
 TEST_P(Recordset, ModificaDiUnaRigaCambiataDaAltri)
 {

@@ -83,6 +83,12 @@ public:
     // DbConn::Scrivi). An edited row changed meanwhile by someone else raises 3197; one deleted
     // meanwhile 3167.
     void AggiornaRec(const QString &chiave, bool ritentabile = false);
+    // Writes the new row unless a row with the same unique key is there already: false then, with
+    // the row left pending so that a column can be changed and the write tried again. The refusal
+    // costs the open transaction nothing on any engine, and no savepoint is set for it (the server
+    // is told to skip a duplicate row instead of failing). Any other failure is raised as by
+    // AggiornaRec and, on the server, spoils the open transaction.
+    bool AggiungiRecSeNuovo(const QString &chiave);
     // Drops a pending new or edited row.
     void AnnullaAggiornamento(const QString &chiave);
     // Deletes the current row. The next row becomes current (past the end after the last), and a

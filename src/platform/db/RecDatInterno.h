@@ -71,6 +71,8 @@ struct Struttura
     {
         std::vector<bool> assegnati;
         QString sql;
+        mutable QString
+            sqlSenzaDoppioni; // the same, adding nothing on a duplicate key; written when first asked
         std::vector<int> campi; // the fields bound, in the order of the placeholders
     };
     mutable std::vector<Inserimento> inserimenti;
@@ -98,6 +100,14 @@ struct GestRecDat::Recordset
     int ultimoModificato = -1;
     std::unique_ptr<ModelloRecDat> modello;
     QVariantList legati; // the values of the last write, kept for their storage
+    // The copy of rows from one layout into this one: for each field written, the source's field
+    // and this recordset's, worked out once for the pair of layouts.
+    struct Copia
+    {
+        std::shared_ptr<const recdat::Struttura> da, a;
+        std::vector<std::pair<int, int>> campi;
+    };
+    std::optional<Copia> copia;
 
     const std::vector<recdat::Campo> &campi() const { return st->campi; }
     const recdat::Campo &campo(int i) const { return st->campi[static_cast<size_t>(i)]; }

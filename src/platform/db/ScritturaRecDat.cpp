@@ -95,6 +95,66 @@ const recdat::Struttura::Inserimento &inserimento(const Recordset &r, const Dial
 
 } // namespace
 
+namespace {
+
+void legaNuova(Recordset &r, const Struttura::Inserimento &ins)
+{
+    r.legati.clear();
+    for (int i : ins.campi)
+        r.legati << valoreLegato(r.pendente[i], r.campo(i));
+}
+
+// The new row is written: the recordset keeps it as its last changed row.
+void nuovaScritta(Recordset &r, const Struttura::Inserimento &ins)
+{
+    const QString tabella = r.campo(ins.campi.front()).tabella;
+    if (r.soloAggiunte) {
+        // Only the last row written is kept, in the storage of the one before it.
+        r.righe.resize(1);
+        std::swap(r.righe[0].v, r.pendente);
+        r.righe[0].rileggiDa = tabella;
+    } else {
+        Riga nuova;
+        nuova.v = r.pendente;
+        nuova.rileggiDa = tabella;
+        r.righe.push_back(std::move(nuova));
+    }
+    r.ultimoModificato = r.conta() - 1;
+    annullaPendente(r);
+    r.cambiato();
+}
+
+} // namespace
+
+bool GestRecDat::AggiungiRecSeNuovo(const QString &chiave)
+{
+    Recordset &r = rs(chiave);
+    if (r.modo != Recordset::Modo::Nuovo)
+        throw errore(errori::SenzaNuovoOModifica, QStringLiteral("Aggiornamento senza AddNew."));
+    const Dialetto &d = r.conn->dialetto(r.chiaveConn);
+    const Struttura::Inserimento &ins = inserimento(r, d);
+    legaNuova(r, ins);
+    if (d.SavepointPerIstruzione()) {
+        // A failed statement would spoil the transaction: the server skips the duplicate instead.
+        if (ins.sqlSenzaDoppioni.isEmpty())
+            ins.sqlSenzaDoppioni = d.InserisciSenzaDoppioni(ins.sql);
+        if (r.conn->ScriviLegato(r.chiaveConn, ins.sqlSenzaDoppioni, r.legati) == 0)
+            return false;
+    } else {
+        // A file undoes the failed statement alone; skipping there would also skip a row refused
+        // for any other reason.
+        try {
+            r.conn->ScriviLegato(r.chiaveConn, ins.sql, r.legati);
+        } catch (const ErroreVb &e) {
+            if (!EChiaveDuplicata(e))
+                throw;
+            return false;
+        }
+    }
+    nuovaScritta(r, ins);
+    return true;
+}
+
 void GestRecDat::AggiornaRec(const QString &chiave, bool ritentabile)
 {
     Recordset &r = rs(chiave);
@@ -104,25 +164,9 @@ void GestRecDat::AggiornaRec(const QString &chiave, bool ritentabile)
 
     if (r.modo == Recordset::Modo::Nuovo) {
         const Struttura::Inserimento &ins = inserimento(r, d);
-        r.legati.clear();
-        for (int i : ins.campi)
-            r.legati << valoreLegato(r.pendente[i], r.campo(i));
+        legaNuova(r, ins);
         r.conn->ScriviLegato(r.chiaveConn, ins.sql, r.legati, ritentabile);
-        const QString tabella = r.campo(ins.campi.front()).tabella;
-        if (r.soloAggiunte) {
-            // Only the last row written is kept, in the storage of the one before it.
-            r.righe.resize(1);
-            std::swap(r.righe[0].v, r.pendente);
-            r.righe[0].rileggiDa = tabella;
-        } else {
-            Riga nuova;
-            nuova.v = r.pendente;
-            nuova.rileggiDa = tabella;
-            r.righe.push_back(std::move(nuova));
-        }
-        r.ultimoModificato = r.conta() - 1;
-        annullaPendente(r);
-        r.cambiato();
+        nuovaScritta(r, ins);
         return;
     }
 
@@ -213,6 +257,29 @@ void GestRecDat::CancellaRec(const QString &chiave)
     r.cambiato();
 }
 
+namespace {
+
+// Which field of the source fills which of the target, as CopiaRec assigns them by name; nothing
+// when a name does not resolve the plain way (the copy then goes name by name and tells why).
+std::optional<Recordset::Copia> mappaCopia(const Recordset &da, const Recordset &a)
+{
+    Recordset::Copia copia { da.st, a.st, {} };
+    for (const Campo &c : a.campi()) {
+        if (!c.noto())
+            continue;
+        const int i = indiceCampo(da, c.nome);
+        if (i < 0)
+            continue;
+        const int j = indiceCampo(a, c.tabella + u'.' + c.colonna);
+        if (j < 0 || !a.campo(j).noto())
+            return std::nullopt;
+        copia.campi.emplace_back(i, j);
+    }
+    return copia;
+}
+
+} // namespace
+
 int32_t GestRecDat::CopiaRec(
     const QString &origine, const QString &destinazione, int32_t, int32_t scrivi, int32_t)
 {
@@ -221,12 +288,25 @@ int32_t GestRecDat::CopiaRec(
     try {
         const Riga &riga = rigaCorrente(da);
         NuovoRec(destinazione);
-        for (const Campo &c : a.campi()) {
-            if (!c.noto())
-                continue;
-            const int i = indiceCampo(da, c.nome);
-            if (i >= 0)
-                ScriviCampo(destinazione, c.tabella + u'.' + c.colonna, riga.v[i]);
+        if (!a.copia || a.copia->da != da.st || a.copia->a != a.st)
+            a.copia = mappaCopia(da, a);
+        if (a.copia) {
+            // What ScriviCampo does for each name, with the names resolved once.
+            for (const auto &[i, j] : a.copia->campi) {
+                const QVariant v = valoreDaScrivere(riga.v[i], a.campo(j));
+                for (int k : a.st->stessaColonna[static_cast<size_t>(j)]) {
+                    a.pendente[k] = v;
+                    a.assegnato[static_cast<size_t>(k)] = true;
+                }
+            }
+        } else {
+            for (const Campo &c : a.campi()) {
+                if (!c.noto())
+                    continue;
+                const int i = indiceCampo(da, c.nome);
+                if (i >= 0)
+                    ScriviCampo(destinazione, c.tabella + u'.' + c.colonna, riga.v[i]);
+            }
         }
         if (scrivi)
             AggiornaRec(destinazione);
