@@ -181,9 +181,9 @@ TEST_F(MotoreStampaProva, CsvDiMilleRigheEsatto)
     opz().StaVidLet(tipostampa::File);
     opz().FileNameLet(percorso);
     ASSERT_EQ(motore.AvviaStampa(font, 1, QStringLiteral("V")), EsitoStampa::Completata);
-    QByteArray atteso("\xEF\xBB\xBF\"Numero\";\"Descrizione\";\"Importo\";\"Nota\"\r\n");
+    QByteArray atteso("\xEF\xBB\xBF\"Numero\";\"Descrizione\";\"Importo\"\r\n");
     for (int r = 0; r < 1000; ++r)
-        atteso += QStringLiteral("%1;\"Riga %2\";%3;\"nascosta\"\r\n")
+        atteso += QStringLiteral("%1;\"Riga %2\";%3\r\n")
                       .arg(r + 1)
                       .arg(r + 1, 4, 10, QLatin1Char('0'))
                       .arg(QLocale(QLocale::Italian).toString(ListaStampaProva::Importo(r), 'f', 2))
@@ -304,6 +304,7 @@ TEST_F(MotoreStampaProva, LunghezzaFissaDiMilleRigheSenzaPagine)
     ASSERT_EQ(righe.size(), 1002);
     EXPECT_EQ(righe.at(0), QByteArray("Numero Descrizione Importo  Nota\r"));
     EXPECT_EQ(righe.at(1000), QByteArray("  1000 Riga 1000   1.999,50 nascosta\r"));
+    EXPECT_TRUE(motore.TestoLunghezzaFissa(QStringLiteral("V")).startsWith("Numero Descrizione Importo\r\n"));
 }
 
 TEST_F(MotoreStampaProva, LunghezzaFissaSullaCodaDiUnaStampante)

@@ -359,7 +359,7 @@ void MotoreStampa::StampaSuPdf(const QString &percorso, const ImpaginazioneLista
             QStringLiteral("Impossibile scrivere il file %1: %2").arg(percorso, file.errorString()), Fonte);
 }
 
-void MotoreStampa::StampaSuFileTesto(const QString &percorso)
+void MotoreStampa::StampaSuFileTesto(const QString &percorso, const QString &psColonne)
 {
     if (!modello_)
         throw ErroreVb(91, QStringLiteral("Nessuna lista da stampare"), Fonte);
@@ -374,7 +374,7 @@ void MotoreStampa::StampaSuFileTesto(const QString &percorso)
         q.replace(qualificatore, qualificatore + qualificatore);
         return qualificatore + q + qualificatore;
     };
-    const QList<int> colonne = ColonneStampa(QStringLiteral("T"));
+    const QList<int> colonne = ColonneStampa(psColonne);
 
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly))
@@ -414,11 +414,11 @@ void MotoreStampa::StampaSuFileTesto(const QString &percorso)
             QStringLiteral("Impossibile scrivere il file %1: %2").arg(percorso, file.errorString()), Fonte);
 }
 
-QByteArray MotoreStampa::TestoLunghezzaFissa() const
+QByteArray MotoreStampa::TestoLunghezzaFissa(const QString &psColonne) const
 {
     if (!modello_)
         throw ErroreVb(91, QStringLiteral("Nessuna lista da stampare"), Fonte);
-    const QList<int> colonne = ColonneStampa(QStringLiteral("T"));
+    const QList<int> colonne = ColonneStampa(psColonne);
     const int righe = modello_->rowCount();
     std::vector<qsizetype> larghezze;
     for (int c : colonne) {
@@ -483,12 +483,12 @@ QByteArray MotoreStampa::TestoLunghezzaFissa() const
     return dati;
 }
 
-void MotoreStampa::StampaFissa()
+void MotoreStampa::StampaFissa(const QString &psColonne)
 {
     const QString destinazione = opzioni_->FisFileNameOpz();
     if (destinazione.trimmed().isEmpty())
         throw ErroreVb(75, QStringLiteral("Manca la destinazione della stampa a lunghezza fissa"), Fonte);
-    const QByteArray dati = TestoLunghezzaFissa();
+    const QByteArray dati = TestoLunghezzaFissa(psColonne);
     if (opzioni_->FisStampanteOpz()) {
         if (!backend_)
             throw ErroreVb(
@@ -546,10 +546,10 @@ EsitoStampa MotoreStampa::AvviaStampa(const QFont &font, int16_t piOrient, const
         if (o.FileFormOpz() == formatofile::Excel)
             throw ErroreVb(380,
                 QStringLiteral("Il formato Excel non è disponibile: scegliere un formato di testo"), Fonte);
-        StampaSuFileTesto(o.FileNameOpz());
+        StampaSuFileTesto(o.FileNameOpz(), psColonne);
         break;
     case tipostampa::LunghezzaFissa:
-        StampaFissa();
+        StampaFissa(psColonne);
         break;
     default: {
         ultima_ = Impagina(font, piOrient, psColonne);

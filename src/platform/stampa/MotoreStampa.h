@@ -99,8 +99,8 @@ public:
     // The outputs, also callable one by one.
     void StampaSuDispositivo(QPagedPaintDevice &dispositivo, const ImpaginazioneLista &imp, double dpi);
     void StampaSuPdf(const QString &percorso, const ImpaginazioneLista &imp);
-    void StampaSuFileTesto(const QString &percorso);
-    QByteArray TestoLunghezzaFissa() const;
+    void StampaSuFileTesto(const QString &percorso, const QString &psColonne = QStringLiteral("T"));
+    QByteArray TestoLunghezzaFissa(const QString &psColonne = QStringLiteral("T")) const;
 
     // Called after each page produced with its number (or each block of rows written to a file).
     std::function<void(int)> DopoPagina;
@@ -131,7 +131,7 @@ private:
     QString TestoCella(int riga, int colonna, bool perFile) const;
     QList<int> ColonneStampa(const QString &psColonne) const;
     void StampaVideo(const ImpaginazioneLista &imp);
-    void StampaFissa();
+    void StampaFissa(const QString &psColonne);
 
     std::unique_ptr<OpzStampa> propria_;
     OpzStampa *opzioni_ = nullptr;
