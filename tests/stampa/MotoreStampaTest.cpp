@@ -378,6 +378,26 @@ TEST_F(MotoreStampaProva, ListaVuotaStampaLeSoleTestate)
     EXPECT_TRUE(testo.contains(QStringLiteral("Descrizione")));
 }
 
+TEST_F(MotoreStampaProva, StampanteAssenteRifiutataPrimaDiStampare)
+{
+    opz().NomeStampanteLet(QStringLiteral("Stampante che non esiste"));
+    try {
+        motore.AvviaStampa(font, 1, QStringLiteral("T"));
+        FAIL() << "a printer that does not exist must raise";
+    } catch (const ErroreVb &e) {
+        EXPECT_EQ(e.descrizione, QStringLiteral("La stampante Stampante che non esiste non è disponibile"));
+    }
+    opz().NomeStampanteLet(QString());
+    motore.ImpostaStampanteCorrente(QString());
+    try {
+        motore.AvviaStampa(font, 1, QStringLiteral("T"));
+        FAIL() << "no printer at all must raise";
+    } catch (const ErroreVb &e) {
+        EXPECT_EQ(e.descrizione, QStringLiteral("Nessuna stampante disponibile"));
+    }
+    EXPECT_EQ(giStaAtt, 0);
+}
+
 TEST_F(MotoreStampaProva, SenzaListaNienteStampa)
 {
     MotoreStampa vuoto;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringConverter>
@@ -562,6 +563,8 @@ EsitoStampa MotoreStampa::AvviaStampa(const QFont &font, int16_t piOrient, const
         if (nome.trimmed().isEmpty())
             throw ErroreVb(482, QStringLiteral("Nessuna stampante disponibile"), Fonte);
         Intervallo(ultima_);
+        if (QPrinterInfo::printerInfo(nome).isNull())
+            throw ErroreVb(482, QStringLiteral("La stampante %1 non è disponibile").arg(nome), Fonte);
         QPrinter stampante(QPrinter::HighResolution);
         stampante.setPrinterName(nome);
         stampante.setFullPage(true);
