@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/stampa/OpzStampa.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractItemModel;
+class QPagedPaintDevice;
+class QPainter;
+
+namespace pn {
+
+class BackendStampanti;
+
+// The print state of the program: 1 while a print runs, 0 otherwise. Only one print at a time.
+extern int16_t giStaAtt;
+
+// Printer names that stand for a PDF file: a print "on" them goes to the keyed value
+// "PdfNomeFile" of the options, written by Qt.
+bool StampantePdf(const QString &nome);
+
+// How a print ended.
+enum class EsitoStampa { Completata, Interrotta };
+
+// The pages of a list: which rows each page holds and how the columns are laid out, in points
+// (1/72 inch) on the page. Computed once from the model, the font, the page and the columns;
+// the same input always gives the same pages.
+struct ImpaginazioneLista
+{
+    QPageLayout pagina; // size, orientation, margins
+    QFont carattere;
+    QList<int> colonne; // the model's columns printed, in order
+    std::vector<double> larghezze; // points, one per printed column
+    double altezzaRiga = 0;
+    double altezzaTestata = 0;
+    double altezzaPiede = 0;
+    int righePerPagina = 1;
+    int righe = 0;
+    int pagine = 1; // at least one, the headers only for an empty list
+    bool numeriPagina = true;
+};
+
+// The print engine. It prints any list model with headers (rows × columns, DisplayRole text,
+// EditRole values for numbers, TextAlignmentRole when given) through the options object: to the
+// printer (Qt's printing, on the printer the options name, else the program's current printer),
+// to the screen (page images for a preview, page by page), to PDF (Qt's own writer), to text
+// files with separator and qualifier, and to fixed-length text (a file or a printer's queue).
+//
+// Keyed values read: "PaginaDa", "PaginaA" (0 = first / last page), "MostraNumPag" (page number
+// in each page's foot, on unless False), "NumTipoCarta" (paper code, 0 = A4), "PdfNomeFile".
+//
+// While a print runs `giStaAtt` is 1; `DopoPagina` is called after every page produced (and every
+// 500 rows written to a file) so that a preview or a progress window can show it and let the
+// operator stop the print with `Interrompi`. A file is written whole or not at all.
+class MotoreStampa
+{
+public:
+    // `backend` receives the raw jobs of a fixed-length print on a printer's queue.
+    explicit MotoreStampa(BackendStampanti *backend = nullptr);
+    ~MotoreStampa();
+    MotoreStampa(const MotoreStampa &) = delete;
+    MotoreStampa &operator=(const MotoreStampa &) = delete;
+
+    // The options object of the next print: its own, until one is handed over.
+    OpzStampa &OpzioniStampa() { return *opzioni_; }
+    void OpzioniStampaSet(OpzStampa *opzioni);
+
+    // The list to print and the columns that are hidden on screen (skipped with "V").
+    void ImpostaModello(const QAbstractItemModel *modello, QList<int> colonneNascoste = {});
+    // The printer used when the options name none (the program's current printer).
+    void ImpostaStampanteCorrente(const QString &nome) { stampanteCorrente_ = nome; }
+
+    // Runs the print the options ask for. `piOrient` 1 portrait, 2 landscape, anything else
+    // landscape only when the columns do not fit on a portrait page ("ForzaVert" keeps it
+    // portrait); `psColonne` "V" the visible columns, anything else all of them. Raises
+    // ErroreVb when a print is already running, the options cannot be printed (no file name,
+    // page from after page to, the workbook format) or the output cannot be written.
+    EsitoStampa AvviaStampa(const QFont &font, int16_t piOrient, const QString &psColonne);
+
+    // The pages of the list for a font, an orientation and a choice of columns.
+    ImpaginazioneLista Impagina(const QFont &font, int16_t piOrient, const QString &psColonne) const;
+    // Draws page `pagina` (from 1) of a layout; `painter` is active on a device of `dpi`.
+    void DisegnaPagina(QPainter &painter, const ImpaginazioneLista &imp, int pagina, double dpi) const;
+    // A page as an image (white background) at `dpi`.
+    QImage ImmaginePagina(const ImpaginazioneLista &imp, int pagina, double dpi = 96) const;
+
+    // The outputs, also callable one by one.
+    void StampaSuDispositivo(QPagedPaintDevice &dispositivo, const ImpaginazioneLista &imp, double dpi);
+    void StampaSuPdf(const QString &percorso, const ImpaginazioneLista &imp);
+    void StampaSuFileTesto(const QString &percorso, const QString &psColonne = QStringLiteral("T"));
+    QByteArray TestoLunghezzaFissa(const QString &psColonne = QStringLiteral("T")) const;
+
+    // Called after each page produced with its number (or each block of rows written to a file).
+    std::function<void(int)> DopoPagina;
+
+    // Stops the running print at the next page: 1 the operator's request, 2 the program's.
+    void Interrompi(int16_t codice);
+    int16_t CodiceInterruzione() const { return interruzione_; }
+    void SegnalaUscita(bool valore) { uscita_ = valore; }
+    bool Uscita() const { return uscita_; }
+
+    // The screen output: pages kept as images while `MemPagine` is on.
+    int PaginaCorrente() const { return paginaCorrente_; }
+    void VaiPagina(int pagina) { paginaCorrente_ = pagina; }
+    int NumeroPagine() const { return numeroPagine_; }
+    void NumeroPagineLet(int pagina) { numeroPagine_ = pagina; }
+    bool MemPagine() const { return memPagine_; }
+    void MemPagineLet(bool valore);
+    int UltPaginaSalvata() const { return ultPaginaSalvata_; }
+    void UltPaginaSalvataLet(int pagina) { ultPaginaSalvata_ = pagina; }
+    // The image of a page kept by the screen output; a null image when it was not kept.
+    QImage PaginaVideo(int pagina) const;
+    // The pages of the last print (its layout).
+    const ImpaginazioneLista &UltimaImpaginazione() const { return ultima_; }
+
+private:
+    std::pair<int, int> Intervallo(const ImpaginazioneLista &imp) const;
+    void ControllaInterruzione() const;
+    QString TestoCella(int riga, int colonna, bool perFile) const;
+    QList<int> ColonneStampa(const QString &psColonne) const;
+    void StampaVideo(const ImpaginazioneLista &imp);
+    void StampaFissa(const QString &psColonne);
+
+    std::unique_ptr<OpzStampa> propria_;
+    OpzStampa *opzioni_ = nullptr;
+    BackendStampanti *backend_ = nullptr;
+    QPointer<const QAbstractItemModel> modello_;
+    QList<int> nascoste_;
+    QString stampanteCorrente_;
+    int16_t interruzione_ = 0;
+    bool uscita_ = false;
+    int paginaCorrente_ = 1, numeroPagine_ = 1, ultPaginaSalvata_ = 0;
+    bool memPagine_ = true;
+    std::vector<QImage> pagineVideo_;
+    ImpaginazioneLista ultima_;
+};
+
+} // namespace pn
