@@ -179,7 +179,6 @@ public:
     void DopoGestScadenziario();
     void TornaInIns();
     std::unique_ptr<frmPNScadenze> mfrmScadenze;
-    QString msRecLock;
     bool mbRigeneraScad = false, mbScadDopoIns = false;
     int16_t miTipoConto = 0; // of the counterpart: 3 customer, 2 supplier
     QString msBanca, msCCorrente, msRagRB;

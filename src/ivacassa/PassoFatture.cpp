@@ -1,13 +1,17 @@
 #include "ivacassa/PassoFatture.h"
 
+#include "ivacassa/PagamentiRegFattura.h"
+
 #include "aggiva/AggIvaProg.h"
 #include "aggiva/ProgressiviIvaClienti.h"
 #include "contesto/Contesto.h"
 #include "contesto/ParametriHost.h"
+#include "ivacassa/CancDocCassa.h"
 #include "ivacassa/ColonneIvaCassa.h"
 #include "ivacassa/ContrDecontDocCassa.h"
 #include "ivacassa/DettaglioCassa.h"
 #include "ivacassa/DocumentiCassa.h"
+#include "ivacassa/PagamentiRegFattura.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
@@ -284,7 +288,7 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
                 run, psMsgErr, reg.identif, reg.anno, reg.numReg, reg.annoDataReg, reg.periodoReg);
             if (ok)
                 ok = chiusura.CancDocCassa(run, psMsgErr, reg.identif, reg.notaVar, reg.impDocumento,
-                    reg.procDa, reg.procA, reg.segnoPrinc);
+                    reg.procDa, reg.procA, reg.segnoPrinc, reg.anno, reg.numReg);
         }
         if (!ok) {
             annulla();
@@ -385,6 +389,26 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
     }
     av.Chiudi();
     av.Clessidra(false);
+}
+
+bool ChiusuraRegFatturaCassa::InsPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc,
+    int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg)
+{
+    return pn::InsPagRegFattura(run, psMsgErr, lIdentifDoc, piAnno, plNumReg, piAnnoDataReg, piPeriodoReg);
+}
+
+bool ChiusuraRegFatturaCassa::CancPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc,
+    int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg)
+{
+    return pn::CancPagRegFattura(run, psMsgErr, lIdentifDoc, piAnno, plNumReg, piAnnoDataReg, piPeriodoReg);
+}
+
+bool ChiusuraRegFatturaCassa::CancDocCassa(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc,
+    const QString &psNotaVar, Valuta pdImporto, const QDate &ptProcConcDa, const QDate &ptProcConcA,
+    const QString &psSegnoPrinc, int16_t piAnno, int32_t plNumReg)
+{
+    return pn::CancDocCassa(run, psMsgErr, lIdentifDoc, psNotaVar, pdImporto, ptProcConcDa, ptProcConcA,
+        psSegnoPrinc, piAnno, plNumReg);
 }
 
 } // namespace pn

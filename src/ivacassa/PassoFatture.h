@@ -30,11 +30,26 @@ public:
         int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg)
         = 0;
     // Deletes an invoice's document with its detail, or takes a credit note (`psNotaVar` "S") of
-    // `pdImporto` off its invoice's document and settles that again.
+    // `pdImporto` off its invoice's document and settles that again; the registration's year and
+    // number name it in a failure's text.
     virtual bool CancDocCassa(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc,
         const QString &psNotaVar, Valuta pdImporto, const QDate &ptProcConcDa, const QDate &ptProcConcA,
-        const QString &psSegnoPrinc)
+        const QString &psSegnoPrinc, int16_t piAnno, int32_t plNumReg)
         = 0;
+};
+
+// The closing steps of the ledger itself: the payments held in the invoice registration and the
+// removal of its document.
+class ChiusuraRegFatturaCassa : public ChiusuraRegFattura
+{
+public:
+    bool InsPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc, int16_t piAnno,
+        int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg) override;
+    bool CancPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc, int16_t piAnno,
+        int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg) override;
+    bool CancDocCassa(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc, const QString &psNotaVar,
+        Valuta pdImporto, const QDate &ptProcConcDa, const QDate &ptProcConcA, const QString &psSegnoPrinc,
+        int16_t piAnno, int32_t plNumReg) override;
 };
 
 // The invoice pass's selection: one row per VAT row of the cash-basis registrations in the range

@@ -1,6 +1,7 @@
 #include "ivacassa/ProvaPassoFatture.h"
 
 #include "ivacassa/ColonneIvaCassa.h"
+#include "ivacassa/SaldoCassa.h"
 #include "platform/db/Transazioni.h"
 
 #include <gtest/gtest.h>
@@ -843,6 +844,28 @@ TEST_P(AndataERitorno, SimulazioneScriveSoloLeTabelleGemelle)
     EXPECT_EQ(conta(QStringLiteral("MovPnCassaTesApp")), 4);
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(statoIva(2025, n), QStringLiteral("T"));
+}
+
+TEST_P(AndataERitorno, ConLeChiusureDelRegistroIlDisaggiornamentoTogliIDocumenti)
+{
+    const QStringList prima = progressivi();
+    ChiusuraRegFatturaCassa chiusure;
+    SaldoDocCassaMotore saldo;
+    run->saldo = &saldo;
+    for (const char *segno : { "+", "-" }) {
+        ArgomentiIvaCassa arg = PeriodoMarzo();
+        arg.psSegno = QString::fromLatin1(segno);
+        preparaRun(arg.psSegno);
+        QString err;
+        AggIvaCassaFatture(*run, arg, QStringLiteral("Prova - Fatture"), err, chiusure);
+        ASSERT_EQ(err, QString()) << segno;
+        if (*segno == '+') {
+            EXPECT_EQ(conta(QStringLiteral("MovPnCassaTes")), 4);
+        }
+    }
+    EXPECT_EQ(progressivi(), prima);
+    for (const char *t : { "MovPnCassaTes", "MovPnCassaDet", "MovPnCassaIncassi", "MovPnCassaIncDet" })
+        EXPECT_EQ(conta(QString::fromLatin1(t)), 0) << t;
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PassoFattureMotore, PN_MOTORI_DB);

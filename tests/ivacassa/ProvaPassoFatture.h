@@ -31,7 +31,8 @@ public:
             QStringLiteral("Canc"), psMsgErr, lIdentifDoc, piAnno, plNumReg, piAnnoDataReg, piPeriodoReg);
     }
     bool CancDocCassa(ContestoIvaCassa &, QString &, int32_t lIdentifDoc, const QString &psNotaVar,
-        Valuta pdImporto, const QDate &, const QDate &, const QString &psSegnoPrinc) override
+        Valuta pdImporto, const QDate &, const QDate &, const QString &psSegnoPrinc, int16_t,
+        int32_t) override
     {
         chiamate << QStringLiteral("CancDoc %1 %2 %3 %4")
                         .arg(lIdentifDoc)
