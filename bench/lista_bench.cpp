@@ -2,7 +2,9 @@
 // list on the working year and reading its first page, and the first page with a date filter,
 // each beside a bare indexed SELECT of the same page (the same rows and plain columns, one
 // prepared statement) in the same run. Reports milliseconds per opening and the ratio; beside
-// them the rows the list holds in memory, which stay the same whatever the journal's size.
+// them the rows the list holds in memory, which stay the same whatever the journal's size. The
+// list counts its rows after its first page is shown: that count is measured on its own, beside
+// a bare COUNT(*) of the same rows.
 
 #include "Banco.h"
 
@@ -213,7 +215,7 @@ struct PaginaNuda
 
 void BM_Lista(benchmark::State &state, const MotoreBanco &motore, bool conData)
 {
-    Azienda &a = AziendaDi(motore, "giornale1M", riempi);
+    Azienda &a = AziendaDi(motore, "giornale1m", riempi);
     Lista lista(a);
     PaginaNuda nuda(a);
     for (auto _ : state) {
@@ -227,7 +229,46 @@ void BM_Lista(benchmark::State &state, const MotoreBanco &motore, bool conData)
     state.counters["pagine_in_memoria"] = lista.comandi.Modello().PagineInMemoria();
 }
 
+// The count that follows the first page, against a bare prepared COUNT(*) of the same rows.
+void BM_ListaConteggio(benchmark::State &state, const MotoreBanco &motore)
+{
+    Azienda &a = AziendaDi(motore, "giornale1m", riempi);
+    Lista lista(a);
+    QSqlQuery nuda(a.conn.database(a.chiave));
+    nuda.setForwardOnly(true);
+    nuda.prepare(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Anno = ?"));
+    auto programma = [&] {
+        double t = 0;
+        for (int i = 0; i < Aperture; ++i) {
+            lista.comandi.EseguiTasto(QStringLiteral("Ricerca"));
+            const auto inizio = std::chrono::steady_clock::now();
+            lista.comandi.Modello().Conta();
+            t += SecondiDa(inizio);
+            if (lista.comandi.Modello().rowCount() != PerAnno)
+                throw std::runtime_error("conteggio sbagliato");
+        }
+        return t;
+    };
+    auto pavimento = [&] {
+        const auto inizio = std::chrono::steady_clock::now();
+        for (int i = 0; i < Aperture; ++i) {
+            nuda.bindValue(0, AnnoLista);
+            if (!nuda.exec() || !nuda.next())
+                throw std::runtime_error("conteggio grezzo non riuscito");
+            benchmark::DoNotOptimize(nuda.value(0));
+            nuda.finish();
+        }
+        return SecondiDa(inizio);
+    };
+    for (auto _ : state) {
+        const Esito e = Confronta(programma, pavimento);
+        state.SetIterationTime(e.programma);
+        Riporta(state, e, 1000.0 / Aperture);
+    }
+}
+
 const bool registrati = [] {
+    Registra("Lista/conteggio", BM_ListaConteggio);
     Registra("Lista/apertura", [](benchmark::State &s, const MotoreBanco &m) { BM_Lista(s, m, false); });
     Registra("Lista/filtro_data", [](benchmark::State &s, const MotoreBanco &m) { BM_Lista(s, m, true); });
     return true;

@@ -6,6 +6,7 @@
 
 #include "contesto/ParametriHost.h"
 #include "lista/frmPNTestLis.h"
+#include "platform/ui/MarcaErrore.h"
 #include "platform/ui/PaginaComandi.h"
 
 #include <QCheckBox>
@@ -244,6 +245,36 @@ TEST_P(ListaTestate, SegnalibroAbilitaVaiA)
     const QString numero = l.ogComlin->Modello().ChiaveRiga(2).value(QStringLiteral("NumReg")).toString();
     l.ButtonComando(QStringLiteral("VaiA"));
     EXPECT_EQ(banco->Testo(10), numero);
+}
+
+TEST_P(ListaTestate, IlCursoreSegueIlMouseTranneDopoUnTasto)
+{
+    frmPNTestLis &l = Apri();
+    l.resize(900, 600);
+    QCoreApplication::processEvents();
+    const int y = l.dbgRiga->rowViewportPosition(2) + 2;
+    l.dbgRiga_MouseMove(y);
+    EXPECT_EQ(l.txtRiga->text(), QStringLiteral("1 / 3")); // the setting is off
+    l.mbSpostaCurs = true;
+    l.dbgRiga_KeyDown(40);
+    l.dbgRiga_MouseMove(y);
+    EXPECT_EQ(l.txtRiga->text(), QStringLiteral("1 / 3")); // the first move after a key
+    l.dbgRiga_MouseMove(y);
+    EXPECT_EQ(l.txtRiga->text(), QStringLiteral("3 / 3"));
+}
+
+TEST_P(ListaTestate, UnaDataSbagliataDiventaRossaEFermaLaRicerca)
+{
+    frmPNTestLis &l = Apri();
+    l.txt(50)->setText(QStringLiteral("31/02/2026"));
+    l.txt_LostFocus(50);
+    EXPECT_TRUE(InErrore(l.txt(50)));
+    l.ButtonComando(QStringLiteral("Ricerca"));
+    EXPECT_EQ(banco->messaggi.Testi(),
+        QStringList { QStringLiteral("Valore non valido nel filtro DataReg: 31/02/2026") });
+    l.txt(50)->setText(QStringLiteral("01/01/2000"));
+    l.txt_LostFocus(50);
+    EXPECT_FALSE(InErrore(l.txt(50)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ListaTestate, PN_MOTORI_DB);

@@ -9,6 +9,7 @@
 #include "support/MessaggiScriptati.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolBar>
@@ -194,6 +195,11 @@ TEST_P(ListaPaginata, LeggeUnaPaginaPerVoltaETieneSoloQuelleConcesse)
         ComposizioneLista { QStringLiteral("MovPnTes.DescrAgg, MovPnTes.NumReg, MovPnTes.Anno"),
             QStringLiteral("MovPnTes"), QStringLiteral("MovPnTes.Anno = 2026"),
             QStringLiteral("MovPnTes.DataReg") });
+    // The first page shows at once; the rows are counted after it.
+    EXPECT_EQ(m.rowCount(), 10);
+    EXPECT_FALSE(m.Contato());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m.Contato());
     EXPECT_EQ(m.rowCount(), 25);
     EXPECT_EQ(m.columnCount(), 3);
     EXPECT_EQ(m.PagineInMemoria(), 1);
@@ -279,6 +285,30 @@ TEST_P(ListaPaginata, ComandiDellaListaSullaGriglia)
     // Printing an empty list once did nothing at all.
     lista.EseguiTasto(QStringLiteral("Stampa"));
     EXPECT_EQ(msg.Testi(), QStringList { QStringLiteral("Nessun dato da stampare") });
+}
+
+TEST_P(ListaPaginata, FineContaLeRigheSubito)
+{
+    MessaggiScriptati msg;
+    ListaProvaComandi finestra;
+    ComandiLista lista(msg);
+    QTableView griglia;
+    QLineEdit contatore;
+    lista.CollegaForm(finestra);
+    lista.ImpostaTabella(QStringLiteral("MovPnTes"));
+    lista.ImpostaDatabase(conn, chiave);
+    lista.ImpostaGriglia(&griglia);
+    lista.ImpostaContatore(&contatore);
+    lista.ImpostaColonnaChiave({ QStringLiteral("Anno"), QStringLiteral("NumReg") });
+    lista.Modello().ImpostaPagina(10, 2);
+    lista.EseguiTasto(QStringLiteral("Ricerca"));
+    EXPECT_EQ(contatore.text(), QStringLiteral("1 / 10"));
+    lista.EseguiTasto(QStringLiteral("Fine"));
+    EXPECT_EQ(contatore.text(), QStringLiteral("25 / 25"));
+    EXPECT_EQ(lista.Modello().ChiaveRiga(24).value(QStringLiteral("NumReg")).toInt(), 1);
+    // A count left for later finds nothing to do.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lista.Modello().rowCount(), 25);
 }
 
 TEST_P(ListaPaginata, SelezioneRifiutataNonLeggeLaLista)

@@ -33,7 +33,10 @@ bool Vuota(const QLineEdit *c)
 ComandiLista::ComandiLista(SinkMessaggi &messaggi, QObject *parent)
     : QObject(parent)
     , msg_(messaggi)
-{ }
+{
+    // The rows counted after the first page was shown reach the counter.
+    connect(&modello_, &QAbstractItemModel::rowsInserted, this, [this] { mostraContatore(); });
+}
 
 ComandiLista::~ComandiLista() = default;
 
@@ -393,9 +396,10 @@ bool ComandiLista::EseguiTasto(const QString &tasto)
             Leggi(dove_);
         else if (t == QLatin1String("inizio"))
             VaiARiga(0);
-        else if (t == QLatin1String("fine"))
-            VaiARiga(totale - 1);
-        else if (t == QLatin1String("precedente"))
+        else if (t == QLatin1String("fine")) {
+            modello_.Conta();
+            VaiARiga(modello_.rowCount() - 1);
+        } else if (t == QLatin1String("precedente"))
             VaiARiga(corrente - 1);
         else if (t == QLatin1String("successiva") || t == QLatin1String("successivo"))
             VaiARiga(corrente + 1);

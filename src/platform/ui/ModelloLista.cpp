@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <QTimer>
 
 namespace pn {
 
@@ -76,12 +77,15 @@ void ModelloLista::Apri(DbConn &conn, const QString &chiave, const ComposizioneL
     nomi_.clear();
     righe_ = 0;
     conn_ = nullptr;
+    ++generazione_;
+    contato_ = true;
     try {
         conn_ = &conn;
         chiave_ = chiave;
         lista_ = lista;
-        conta();
         std::vector<Riga> prima = leggiPagina(0, &nomi_);
+        righe_ = static_cast<int>(prima.size());
+        contato_ = righe_ < perPagina_;
         if (righe_ > 0) {
             pagine_.insert(0, std::move(prima));
             usate_ << 0;
@@ -96,11 +100,29 @@ void ModelloLista::Apri(DbConn &conn, const QString &chiave, const ComposizioneL
         throw;
     }
     endResetModel();
+    if (!contato_) {
+        const unsigned mia = generazione_;
+        QTimer::singleShot(0, this, [this, mia] {
+            if (mia == generazione_)
+                ProteggiConteggio();
+        });
+    }
+}
+
+void ModelloLista::ProteggiConteggio()
+{
+    try {
+        Conta();
+    } catch (const ErroreVb &) {
+        contato_ = true; // the rows read so far stay; the next command shows the database's error
+    }
 }
 
 void ModelloLista::Chiudi()
 {
     beginResetModel();
+    ++generazione_;
+    contato_ = true;
     conn_ = nullptr;
     pagine_.clear();
     usate_.clear();
@@ -109,13 +131,21 @@ void ModelloLista::Chiudi()
     endResetModel();
 }
 
-void ModelloLista::conta()
+void ModelloLista::Conta()
 {
+    if (contato_ || !conn_)
+        return;
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + lista_.da;
     if (!lista_.dove.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + lista_.dove;
     Lettura l = conn_->Leggi(chiave_, sql, {}, false);
-    righe_ = l.next() ? l.value(0).toInt() : 0;
+    const int n = l.next() ? l.value(0).toInt() : 0;
+    contato_ = true;
+    if (n > righe_) {
+        beginInsertRows(QModelIndex(), righe_, n - 1);
+        righe_ = n;
+        endInsertRows();
+    }
 }
 
 QString ModelloLista::ordineCompleto() const
@@ -124,9 +154,12 @@ QString ModelloLista::ordineCompleto() const
     if (!lista_.ordine.trimmed().isEmpty())
         voci << lista_.ordine;
     // The key columns last, so that rows of equal sort values keep one order from page to page.
+    QStringList presenti;
+    for (const QString &v : lista_.ordine.split(u',', Qt::SkipEmptyParts))
+        presenti << senzaTabella(v.trimmed().section(u' ', 0, 0)).toLower();
     for (const QString &k : chiavi_)
-        if (IndiceColonna(k) >= 0 || nomi_.isEmpty())
-            voci << senzaTabella(k);
+        if ((IndiceColonna(k) >= 0 || nomi_.isEmpty()) && !presenti.contains(senzaTabella(k).toLower()))
+            voci << (lista_.da.contains(u' ') ? senzaTabella(k) : lista_.da + u'.' + senzaTabella(k));
     return voci.join(QStringLiteral(", "));
 }
 

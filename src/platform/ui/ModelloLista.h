@@ -46,9 +46,14 @@ public:
     void ImpostaColonneChiave(const QStringList &nomi);
     const QStringList &ColonneChiave() const { return chiavi_; }
 
-    // Runs the statement: counts its rows and reads the first page. Raises ErroreVb when the
-    // database refuses it; the model is then empty.
+    // Runs the statement and reads its first page. Raises ErroreVb when the database refuses it;
+    // the model is then empty. When the first page is full the rows are counted once the event in
+    // progress has finished (the grid shows its first page at once), or at Conta.
     void Apri(DbConn &conn, const QString &chiave, const ComposizioneLista &lista);
+    // Counts the rows now, when they are not counted yet; the rows beyond the first page are
+    // then added to the model.
+    void Conta();
+    bool Contato() const { return contato_; }
     // Empties the model.
     void Chiudi();
     bool Aperta() const { return conn_ != nullptr; }
@@ -84,7 +89,7 @@ private:
     const std::vector<Riga> *pagina(int numero) const;
     std::vector<Riga> leggiPagina(int numero, QStringList *nomi) const;
     QString ordineCompleto() const;
-    void conta();
+    void ProteggiConteggio();
 
     DbConn *conn_ = nullptr;
     QString chiave_;
@@ -94,6 +99,8 @@ private:
     QHash<int, QString> ordinamenti_;
     QHash<int, QString> titoli_;
     int righe_ = 0;
+    bool contato_ = true;
+    unsigned generazione_ = 0; // counts the statements opened, so a late count knows its own
     int perPagina_ = 100;
     int tenute_ = 6;
     mutable QHash<int, std::vector<Riga>> pagine_;
