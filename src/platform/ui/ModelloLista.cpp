@@ -167,10 +167,10 @@ std::vector<ModelloLista::Riga> ModelloLista::leggiPagina(int numero, QStringLis
 {
     ComposizioneLista l = lista_;
     l.ordine = ordineCompleto();
-    const Utilita &u = ggUtil();
-    const QString sql = l.Testo() + QStringLiteral(" LIMIT ") + u.FormatSql(perPagina_, tiposql::Lungo)
-        + QStringLiteral(" OFFSET ") + u.FormatSql(numero * perPagina_, tiposql::Lungo);
-    Lettura q = conn_->Leggi(chiave_, sql, {}, false);
+    // The page's bounds are bound, so that paging through one list runs one prepared statement.
+    const QString segnaposto = conn_->dialetto(chiave_).Segnaposto(TipoCampo::Intero32);
+    const QString sql = l.Testo() + QStringLiteral(" LIMIT ") + segnaposto + QStringLiteral(" OFFSET ") + segnaposto;
+    Lettura q = conn_->Leggi(chiave_, sql, { perPagina_, numero * perPagina_ });
     const QSqlRecord rec = q.record();
     if (nomi) {
         nomi->clear();
