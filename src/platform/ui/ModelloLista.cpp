@@ -169,7 +169,8 @@ std::vector<ModelloLista::Riga> ModelloLista::leggiPagina(int numero, QStringLis
     l.ordine = ordineCompleto();
     // The page's bounds are bound, so that paging through one list runs one prepared statement.
     const QString segnaposto = conn_->dialetto(chiave_).Segnaposto(TipoCampo::Intero32);
-    const QString sql = l.Testo() + QStringLiteral(" LIMIT ") + segnaposto + QStringLiteral(" OFFSET ") + segnaposto;
+    const QString sql
+        = l.Testo() + QStringLiteral(" LIMIT ") + segnaposto + QStringLiteral(" OFFSET ") + segnaposto;
     Lettura q = conn_->Leggi(chiave_, sql, { perPagina_, numero * perPagina_ });
     const QSqlRecord rec = q.record();
     if (nomi) {
