@@ -14,6 +14,7 @@
 #include "header/ComandiTestata.h"
 #include "header/ImpostazioniTestata.h"
 #include "header/RecordTestata.h"
+#include "lista/frmPNTestLis.h"
 #include "platform/db/DbConn.h"
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/OrdineTab.h"
@@ -609,8 +610,10 @@ void frmPNTest::collegaComponente()
     frmPNTestLis.osFileDett = osFilePNDet;
     frmPNTestLis.osFileIva = osFilePNIva;
     frmPNTestLis.osKeySec = osKeySec;
-    // The entry list comes later: until then the component says so when asked for the list.
-    ogComPag->Collega(*this, c.Db(), c.gsConnessione, nullptr);
+    // Each header has its own list window, which shows the chosen entry through this component.
+    delete findChild<pn::frmPNTestLis *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *lista = new pn::frmPNTestLis(frmPNTestLis, ogComPag.get(), this);
+    ogComPag->Collega(*this, c.Db(), c.gsConnessione, lista);
     txt(50)->setMaxLength(txt(55)->maxLength());
     ogComPag->ImpostaOpzioneAvvio4(0);
     ogComPag->ImpostaBarra(QStringLiteral("p"), tolComPag);

@@ -66,19 +66,38 @@ void DocumentoCassaUnico(DbConn &conn, const QString &chiave)
     }
 }
 
+// Version 3 to 4: the indexes by which the entry list reads and filters the headers and lines of
+// the three archives.
+void IndiciLista(DbConn &conn, const QString &chiave)
+{
+    for (const char *nome :
+        { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt", "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" }) {
+        const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
+        if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
+            continue;
+        int n = 0;
+        for (const QStringList &indice : tabella->indici)
+            conn.Scrivi(chiave,
+                QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)")
+                    .arg(tabella->nome)
+                    .arg(++n)
+                    .arg(indice.join(QStringLiteral(", "))));
+    }
+}
+
 } // namespace
 
 const PassiSchema &PassiSchemaAzienda()
 {
     // Versions up to 2 were created by the catalogue as they are.
-    static const PassiSchema passi { 2, { DocumentoCassaUnico } };
+    static const PassiSchema passi { 2, { DocumentoCassaUnico, IndiciLista } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
     // Version 3 changed the company database only.
-    static const PassiSchema passi { 2, { PassoSchema() } };
+    static const PassiSchema passi { 2, { PassoSchema(), PassoSchema() } };
     return passi;
 }
 

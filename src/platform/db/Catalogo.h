@@ -49,7 +49,7 @@ class Catalogo
 {
 public:
     // Bumped whenever a table or a column is added or changed.
-    static constexpr int32_t VersioneSchema = 3;
+    static constexpr int32_t VersioneSchema = 4;
     // The table that records the schema version inside each database.
     static QString TabellaVersione() { return QStringLiteral("PnVersioneSchema"); }
 
@@ -73,6 +73,9 @@ const Catalogo &catalogo();
 // The declarations, one file per subject; each appends its tables.
 namespace tabelle {
 void ArchiviMovimenti(std::vector<Tabella> &t); // locks, journal archives, progressives, VAT books
+// The indexes of the three archives' headers and lines that the entry list reads by.
+std::vector<QStringList> IndiciListaTestate();
+std::vector<QStringList> IndiciListaRighe();
 void Scadenze(std::vector<Tabella> &t); // due dates
 void ProgressiviIva(std::vector<Tabella> &t); // VAT progressives and cash-basis VAT
 void Riferimento(std::vector<Tabella> &t); // reference tables and tables of other programs

@@ -130,6 +130,18 @@ std::vector<Colonna> colonneIva()
 
 } // namespace
 
+std::vector<QStringList> IndiciListaTestate()
+{
+    return { K({ "Anno", "DataReg", "NumReg" }), K({ "DataReg", "NumReg", "Anno" }), K({ "Causale" }),
+        K({ "PreProt", "NumProt" }), K({ "DataProt" }), K({ "PreDoc", "NumDoc" }), K({ "DataDoc" }),
+        K({ "Contratto" }) };
+}
+
+std::vector<QStringList> IndiciListaRighe()
+{
+    return { K({ "GruppoPartita", "MastroPartita", "ContoPartita" }) };
+}
+
 void ArchiviMovimenti(std::vector<Tabella> &t)
 {
     t.push_back(T("LockGest",
@@ -137,11 +149,14 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
             C("Varie"), C("PadreTipo"), C("PadreAnno", I16), C("PadreNumReg", I32) },
         K({ "Tipo", "Anno", "NumReg" })));
 
+    // The entry list reads the headers in date order, within a year or across all of them, and
+    // filters them by these columns.
     for (const char *nome : { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" })
-        t.push_back(T(nome, colonneTestata(), K({ "Anno", "NumReg" })));
+        t.push_back(T(nome, colonneTestata(), K({ "Anno", "NumReg" }), IndiciListaTestate()));
 
-    for (const char *nome : { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt", "MovPnDettApp",
-             "MovPNDettFittApp", "MovPNDettFattApp" })
+    for (const char *nome : { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" })
+        t.push_back(T(nome, colonneRighe(), K({ "Anno", "NumReg", "RigReg" }), IndiciListaRighe()));
+    for (const char *nome : { "MovPnDettApp", "MovPNDettFittApp", "MovPNDettFattApp" })
         t.push_back(T(nome, colonneRighe(), K({ "Anno", "NumReg", "RigReg" })));
     {
         auto colonne = colonneRighe();

@@ -1,0 +1,267 @@
+#include "lista/QueryListaTestate.h"
+
+#include "platform/db/Catalogo.h"
+#include "platform/util/CodiciConto.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace pn {
+
+namespace {
+
+// The header table's column named by a setting's text ("Col" or "Tabella.Col"), or empty.
+QString colonnaTestata(const QString &testo, const QString &tabellaTest)
+{
+    static const QRegularExpression nome(
+        QStringLiteral("^(?:([A-Za-z_][A-Za-z0-9_]*)\\.)?([A-Za-z_][A-Za-z0-9_]*)$"));
+    const auto m = nome.match(testo.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const Tabella *t = catalogo().tabella(tabellaTest);
+    if (!t)
+        return {};
+    if (!m.captured(1).isEmpty() && m.captured(1).compare(t->nome, Qt::CaseInsensitive) != 0)
+        return {};
+    const Colonna *c = t->colonna(m.captured(2));
+    return c ? c->nome : QString();
+}
+
+QString testo(const QString &valore)
+{
+    return ggUtil().FormatSql(valore, tiposql::Testo);
+}
+
+// A date column as "dd/mm/yyyy" text, empty when Null, on both engines.
+QString dataTesto(const QString &colonna)
+{
+    const QString d = QStringLiteral("CAST(%1 AS VARCHAR(10))").arg(colonna);
+    return QStringLiteral(
+        "COALESCE(substr(%1, 9, 2) || '/' || substr(%1, 6, 2) || '/' || substr(%1, 1, 4), '')")
+        .arg(d);
+}
+
+QString numeroTesto(const QString &colonna)
+{
+    return QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(12)), '')").arg(colonna);
+}
+
+QString testoNonNullo(const QString &colonna)
+{
+    return QStringLiteral("COALESCE(%1, '')").arg(colonna);
+}
+
+} // namespace
+
+std::vector<ColonnaAggiunta> LeggiListaAggEle(const QString &testo, const QString &tabellaTest)
+{
+    std::vector<ColonnaAggiunta> aggiunte;
+    if (testo.trimmed().isEmpty())
+        return aggiunte;
+    const Utilita &u = ggUtil();
+    for (const QString &voce : testo.split(QStringLiteral("§"))) {
+        if (voce.trimmed().isEmpty())
+            continue;
+        const QStringList parti = voce.split(u',');
+        ColonnaAggiunta a;
+        a.colonna = colonnaTestata(parti.value(0), tabellaTest);
+        if (a.colonna.isEmpty())
+            continue;
+        a.posizione = u.CIntero(parti.value(1).trimmed());
+        a.larghezza = u.CIntero(parti.value(2).trimmed());
+        a.titolo = parti.value(3).trimmed();
+        aggiunte.push_back(a);
+    }
+    return aggiunte;
+}
+
+QList<int> LeggiListaHideCol(const QString &testo)
+{
+    QList<int> posizioni;
+    for (const QString &voce : testo.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int p = voce.trimmed().toInt(&ok);
+        if (ok)
+            posizioni << p;
+    }
+    return posizioni;
+}
+
+QString OrdineListaValido(const QString &testo, const QString &tabellaTest)
+{
+    if (testo.trimmed().isEmpty())
+        return {};
+    static const QRegularExpression voce(
+        QStringLiteral("^(\\S+)(?:\\s+(ASC|DESC))?$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList buone;
+    for (const QString &parte : testo.split(u',')) {
+        const auto m = voce.match(parte.trimmed());
+        if (!m.hasMatch())
+            return {};
+        const QString c = colonnaTestata(m.captured(1), tabellaTest);
+        if (c.isEmpty())
+            return {};
+        QString v = tabellaTest + u'.' + c;
+        if (!m.captured(2).isEmpty())
+            v += u' ' + m.captured(2).toUpper();
+        buone << v;
+    }
+    return buone.join(QStringLiteral(", "));
+}
+
+std::vector<ColonnaLista> ColonneListaTestate(
+    const TabelleLista &t, const std::vector<ColonnaAggiunta> &aggiunte)
+{
+    const QString &T = t.test;
+    auto col = [&T](const char *c) { return T + u'.' + QString::fromLatin1(c); };
+    auto semplice = [&](const char *c, const char *titolo, int16_t larghezza) {
+        return ColonnaLista { col(c), QString::fromLatin1(c), QString::fromLatin1(titolo), larghezza, col(c),
+            false };
+    };
+    const QString protocollo = testoNonNullo(col("PreProt")) + QStringLiteral(" || ' ' || ")
+        + numeroTesto(col("NumProt")) + QStringLiteral(" || ' ' || ") + dataTesto(col("DataProt"));
+    const QString documento = testoNonNullo(col("PreDoc")) + QStringLiteral(" || ' ' || ")
+        + testoNonNullo(col("NumDoc")) + QStringLiteral(" || ' ' || ") + dataTesto(col("DataDoc"));
+    const std::vector<ColonnaLista> fisse {
+        semplice("Anno", "Anno", 0),
+        semplice("NumReg", "Numero", 800),
+        semplice("DataReg", "DataReg", 950),
+        semplice("Causale", "Causale", 600),
+        ColonnaLista { protocollo, QStringLiteral("Protocollo"), QStringLiteral("Protocollo"), 1400,
+            col("PreProt") + QStringLiteral(", ") + col("NumProt") + QStringLiteral(", ") + col("DataProt"),
+            false },
+        ColonnaLista { documento, QStringLiteral("Documento"), QStringLiteral("Documento"), 1400,
+            col("PreDoc") + QStringLiteral(", ") + col("NumDoc") + QStringLiteral(", ") + col("DataDoc"),
+            false },
+        semplice("DescrAgg", "Descrizione_Aggiuntiva", 2600),
+        semplice("StatoGio", "StatoGio", 700),
+        semplice("StatoIva", "StatoIva", 700),
+        semplice("PeriodoIva", "PeriodoIva", 800),
+        semplice("AnnoIva", "AnnoIva", 700),
+        semplice("OperazRilev", "OperazRilev", 700),
+        semplice("Contratto", "Contratto", 1000),
+        semplice("BlackList", "BlackList", 700),
+        semplice("Moneta", "Moneta", 700),
+    };
+
+    QSet<QString> nomi;
+    for (const ColonnaLista &f : fisse)
+        nomi.insert(f.alias.toLower());
+    const int totale = static_cast<int>(aggiunte.size() + fisse.size());
+    std::vector<ColonnaLista> colonne;
+    size_t prossimaFissa = 0;
+    int generati = 0;
+    for (int p = 1; p <= totale; ++p) {
+        bool posta = false;
+        for (const ColonnaAggiunta &a : aggiunte) {
+            if (a.posizione != p)
+                continue;
+            // The result name is the column's own with "_" in front, or a generated one when that
+            // is taken: two results of one name would make the grid's columns ambiguous.
+            QString alias = u'_' + a.colonna;
+            while (nomi.contains(alias.toLower()))
+                alias = QStringLiteral("_X%1").arg(++generati);
+            nomi.insert(alias.toLower());
+            colonne.push_back(ColonnaLista {
+                T + u'.' + a.colonna, alias, a.titolo, a.larghezza, T + u'.' + a.colonna, true });
+            posta = true;
+        }
+        if (!posta && prossimaFissa < fisse.size())
+            colonne.push_back(fisse[prossimaFissa++]);
+    }
+    while (prossimaFissa < fisse.size())
+        colonne.push_back(fisse[prossimaFissa++]);
+    return colonne;
+}
+
+ComposizioneLista ComposizioneListaTestate(const TabelleLista &t, const std::vector<ColonnaLista> &colonne,
+    const QString &dove, const QString &ordine)
+{
+    QStringList elenco;
+    for (const ColonnaLista &c : colonne) {
+        const bool nudo = c.espressione == t.test + u'.' + c.alias;
+        elenco << (nudo ? c.espressione : c.espressione + QStringLiteral(" AS ") + c.alias);
+    }
+    ComposizioneLista l;
+    l.elenco = elenco.join(QStringLiteral(", "));
+    l.da = t.test;
+    l.dove = dove;
+    l.ordine = ordine.trimmed().isEmpty()
+        ? t.test + QStringLiteral(".DataReg, ") + t.test + QStringLiteral(".NumReg")
+        : ordine;
+    return l;
+}
+
+QString CondizioneSpeciale(
+    const QString &nome, const QString &valore, const TabelleLista &t, const QString &prefisso)
+{
+    const QString &T = t.test;
+    const QString &D = t.dett;
+    const QString &I = t.iva;
+    const QString legame
+        = QStringLiteral(" FROM %1 WHERE %1.Anno = %2.Anno AND %1.NumReg = %2.NumReg AND ").arg(D, T);
+    if (nome == QLatin1String("Conto")) {
+        QString g, m, c;
+        DividiConto(valore.trimmed(), g, m, c);
+        return prefisso + QStringLiteral("EXISTS (SELECT %1.GruppoPartita").arg(D) + legame
+            + QStringLiteral("%1.GruppoPartita = %2 AND %1.MastroPartita = %3 AND %1.ContoPartita = %4)")
+                  .arg(D, testo(g), testo(m), testo(c));
+    }
+    if (nome == QLatin1String("TotMovimA0"))
+        // The sum over no lines is Null: an entry without lines is not listed.
+        return prefisso + QStringLiteral("(SELECT SUM(%1.ImportoMon)").arg(D) + legame
+            + QStringLiteral("%1.DareAvere = %2) = 0").arg(D, testo(QStringLiteral("D")));
+    if (nome == QLatin1String("RigaImpA0"))
+        return prefisso + QStringLiteral("EXISTS (SELECT %1.ImportoMon").arg(D) + legame
+            + QStringLiteral("%1.ImportoMon = 0)").arg(D);
+    if (nome == QLatin1String("InBlackList"))
+        return prefisso + QStringLiteral("EXISTS (SELECT %1.BlackList").arg(D) + legame
+            + QStringLiteral("%1.BlackList = %2)").arg(D, testo(QStringLiteral("S")));
+    if (nome == QLatin1String("MancaRigaIva")) {
+        const QString righe = QStringLiteral(
+            "EXISTS (SELECT %1.Anno, %1.NumReg FROM %1 LEFT JOIN %3 ON %1.Anno = %3.Anno AND "
+            "%1.NumReg = %3.NumReg AND %1.Iva = %3.Iva WHERE %1.Anno = %2.Anno AND %1.NumReg = "
+            "%2.NumReg AND NOT (%1.Iva IS NULL OR %1.Iva = '0') AND %3.RigaIva IS NULL "
+            "GROUP BY %1.Anno, %1.NumReg)")
+                                  .arg(D, T, I);
+        const QString causale = QStringLiteral(
+            "EXISTS (SELECT %1_1.Anno, %1_1.NumReg FROM %1 AS %1_1 INNER JOIN Causali ON "
+            "%1_1.Causale = Causali.Causale LEFT JOIN %2 ON %1_1.Anno = %2.Anno AND %1_1.NumReg "
+            "= %2.NumReg WHERE %1_1.Anno = %1.Anno AND %1_1.NumReg = %1.NumReg AND "
+            "Causali.TipoCausale = %3 AND %2.RigaIva IS NULL GROUP BY %1_1.Anno, %1_1.NumReg)")
+                                    .arg(T, I, testo(QStringLiteral("CV")));
+        return prefisso + u'(' + righe + QStringLiteral(" OR ") + causale + u')';
+    }
+    return {};
+}
+
+bool IntervalloInvertito(const QString &da, const QString &a, int16_t tipo)
+{
+    const QString x = da.trimmed(), y = a.trimmed();
+    if (x.isEmpty() || y.isEmpty())
+        return false;
+    switch (tipo) {
+    case 2:
+    case 3: {
+        bool ok1 = false, ok2 = false;
+        const qlonglong n1 = x.toLongLong(&ok1), n2 = y.toLongLong(&ok2);
+        return ok1 && ok2 && n1 > n2;
+    }
+    case 7: {
+        QDate d1, d2;
+        try {
+            d1 = ggUtil().CData(x);
+            d2 = ggUtil().CData(y);
+        } catch (const ErroreVb &) {
+            return false;
+        }
+        return d1.isValid() && d2.isValid() && d1 > d2;
+    }
+    default:
+        return x.compare(y, Qt::CaseInsensitive) > 0;
+    }
+}
+
+} // namespace pn

@@ -1,0 +1,478 @@
+#include "platform/ui/ComandiLista.h"
+
+#include "contesto/Messaggi.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/ui/PaginaComandi.h"
+#include "platform/ui/Twips.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QToolBar>
+
+namespace pn {
+
+namespace {
+
+const QString Separatore = QStringLiteral("§");
+
+bool Vuota(const QLineEdit *c)
+{
+    return !c || c->text().trimmed().isEmpty();
+}
+
+} // namespace
+
+ComandiLista::ComandiLista(SinkMessaggi &messaggi, QObject *parent)
+    : QObject(parent)
+    , msg_(messaggi)
+{
+    // The rows counted after the first page was shown reach the counter.
+    connect(&modello_, &QAbstractItemModel::rowsInserted, this, [this] { mostraContatore(); });
+}
+
+ComandiLista::~ComandiLista() = default;
+
+void ComandiLista::CollegaForm(FinestraLista &finestra)
+{
+    finestra_ = &finestra;
+}
+
+void ComandiLista::ImpostaDatabase(DbConn &conn, const QString &chiave)
+{
+    conn_ = &conn;
+    chiaveConn_ = chiave;
+}
+
+void ComandiLista::ImpostaTabella(const QString &tabella)
+{
+    const Tabella *t = catalogo().tabella(tabella);
+    if (!t)
+        throw ErroreVb(errori::ElementoNonTrovato, QStringLiteral("Tabella sconosciuta: %1").arg(tabella),
+            QStringLiteral("ComandiLista"));
+    tabella_ = t->nome;
+}
+
+void ComandiLista::ImpostaBarra(QToolBar *barra)
+{
+    barra_ = barra;
+}
+
+void ComandiLista::ImpostaContatore(QLineEdit *contatore)
+{
+    contatore_ = contatore;
+    mostraContatore();
+}
+
+void ComandiLista::ImpostaGriglia(QTableView *griglia)
+{
+    griglia_ = griglia;
+    griglia->setModel(&modello_);
+    griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
+    griglia->setSelectionMode(QAbstractItemView::SingleSelection);
+    griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    griglia->setSortingEnabled(false);
+    griglia->verticalHeader()->setDefaultSectionSize(griglia->fontMetrics().height() + 6);
+    connect(griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex &, const QModelIndex &) { mostraContatore(); });
+}
+
+void ComandiLista::ImpostaColonnaChiave(const QStringList &nomi)
+{
+    modello_.ImpostaColonneChiave(nomi);
+}
+
+// --- filters ------------------------------------------------------------------------------------
+
+CampoFiltro &ComandiLista::DefinisciColonna(
+    const QString &campo, QLineEdit *casella, const QString &operatore, int16_t tipo, bool fineIntervallo)
+{
+    auto f = std::make_unique<CampoFiltro>();
+    f->campo = campo;
+    f->casella = casella;
+    f->operatore = operatore.trimmed().toLower();
+    f->tipo = tipo == 0 ? int16_t(10) : tipo;
+    f->fineIntervallo = fineIntervallo;
+    if (f->operatore != QLatin1String("pers")) {
+        const Tabella *t = catalogo().tabella(tabella_);
+        const Colonna *c = t ? t->colonna(campo) : nullptr;
+        if (!c)
+            throw ErroreVb(errori::ElementoNonTrovato,
+                QStringLiteral("Il filtro %1 non è una colonna di %2").arg(campo, tabella_),
+                QStringLiteral("ComandiLista"));
+        f->campo = c->nome;
+    }
+    filtri_.push_back(std::move(f));
+    return *filtri_.back();
+}
+
+void ComandiLista::ImpostaFiltro(const QString &nome, const QString &testo)
+{
+    for (const auto &f : filtri_) {
+        const QString suo = f->fineIntervallo ? f->campo + u'A' : f->campo;
+        if (suo.compare(nome, Qt::CaseInsensitive) == 0 && f->casella) {
+            f->casella->setText(testo);
+            return;
+        }
+    }
+}
+
+bool ComandiLista::FiltriVuoti() const
+{
+    for (const auto &f : filtri_)
+        if (!Vuota(f->casella))
+            return false;
+    return true;
+}
+
+QString ComandiLista::condizione(const CampoFiltro &f, const QString &testo, bool *valido) const
+{
+    if (f.operatore == QLatin1String("pers")) {
+        if (!finestra_)
+            return {};
+        return finestra_->PersListaVarie(1, f, QVariantList { QString(), testo });
+    }
+    const Utilita &u = ggUtil();
+    QString letterale;
+    switch (f.tipo) {
+    case 3:
+    case 4: {
+        bool ok = false;
+        const qlonglong n = testo.toLongLong(&ok);
+        if (!ok || (f.tipo == 3 && (n < -32768 || n > 32767))) {
+            *valido = false;
+            return {};
+        }
+        letterale = u.FormatSql(n, f.tipo == 3 ? tiposql::Intero : tiposql::Lungo);
+        break;
+    }
+    case 8: {
+        QDate d;
+        try {
+            d = u.CData(testo);
+        } catch (const ErroreVb &) { }
+        if (!d.isValid()) {
+            *valido = false;
+            return {};
+        }
+        letterale = u.FormatSql(d, tiposql::Data);
+        break;
+    }
+    default:
+        letterale = u.FormatSql(testo, tiposql::Testo);
+    }
+    QString op = f.operatore;
+    if (op != QLatin1String(">=") && op != QLatin1String("<="))
+        op = QStringLiteral("=");
+    return tabella_ + u'.' + f.campo + u' ' + op + u' ' + letterale;
+}
+
+QString ComandiLista::CondizioneFiltri(bool *valido, QString *errore) const
+{
+    bool ok = true;
+    QStringList condizioni;
+    QList<const CampoFiltro *> fatti;
+    for (const auto &f : filtri_) {
+        if (Vuota(f->casella) || fatti.contains(f.get()))
+            continue;
+        const QString testo = f->casella->text().trimmed();
+        CampoFiltro uguale = *f;
+        const CampoFiltro *daUsare = f.get();
+        // A range whose two ends are one value is that value: the database then reads the rows
+        // in the order of an index that begins with the column.
+        if (f->operatore == QLatin1String(">=") && !f->fineIntervallo)
+            for (const auto &g : filtri_)
+                if (g->fineIntervallo && g->campo == f->campo && g->operatore == QLatin1String("<=")
+                    && !Vuota(g->casella) && g->casella->text().trimmed() == testo) {
+                    fatti << g.get();
+                    uguale.operatore = QStringLiteral("=");
+                    daUsare = &uguale;
+                }
+        bool buono = true;
+        const QString c = condizione(*daUsare, testo, &buono);
+        if (!buono) {
+            ok = false;
+            if (errore && errore->isEmpty())
+                *errore = QStringLiteral("Valore non valido nel filtro %1: %2").arg(f->campo, testo);
+            continue;
+        }
+        if (!c.trimmed().isEmpty())
+            condizioni << c;
+    }
+    if (valido)
+        *valido = ok;
+    return condizioni.join(QStringLiteral(" AND "));
+}
+
+// --- the list -----------------------------------------------------------------------------------
+
+bool ComandiLista::Leggi(const QString &dove)
+{
+    if (!finestra_ || !conn_)
+        return false;
+    try {
+        const ComposizioneLista l = finestra_->PrepSql(dove);
+        osSql_ = l.Testo();
+        modello_.Apri(*conn_, chiaveConn_, l);
+        dove_ = dove;
+    } catch (const ErroreVb &e) {
+        mostraErrore(e);
+        mostraContatore();
+        return false;
+    }
+    if (griglia_)
+        for (int c = 0; c < modello_.columnCount(); ++c)
+            griglia_->setColumnHidden(c, false);
+    finestra_->PersColonne();
+    if (modello_.rowCount() > 0)
+        VaiARiga(0);
+    mostraContatore();
+    return true;
+}
+
+void ComandiLista::ricerca()
+{
+    if (!finestra_)
+        return;
+    if (!finestra_->VerSelez()) {
+        if (FiltriVuoti()) {
+            Leggi(QString());
+            return;
+        }
+        MostraMessaggio(msg_, QStringLiteral("Selezione non valida: un inizio di intervallo supera la fine"));
+        return;
+    }
+    bool valido = true;
+    QString errore;
+    const QString dove = CondizioneFiltri(&valido, &errore);
+    if (!valido) {
+        MostraMessaggio(msg_, errore);
+        return;
+    }
+    Leggi(dove);
+}
+
+void ComandiLista::PosizioneRighe(int &corrente, int &totale) const
+{
+    totale = modello_.rowCount();
+    corrente = griglia_ && griglia_->currentIndex().isValid() ? griglia_->currentIndex().row() : -1;
+}
+
+void ComandiLista::VaiARiga(int riga)
+{
+    if (!griglia_ || modello_.rowCount() == 0)
+        return;
+    riga = std::clamp(riga, 0, modello_.rowCount() - 1);
+    int colonna = 0;
+    while (colonna < modello_.columnCount() - 1 && griglia_->isColumnHidden(colonna))
+        ++colonna;
+    const QModelIndex i = modello_.index(riga, colonna);
+    griglia_->setCurrentIndex(i);
+    griglia_->scrollTo(i);
+    mostraContatore();
+}
+
+int ComandiLista::ColonnaSql(int colonna, QString &sql)
+{
+    if (!modello_.OrdinaColonna(colonna))
+        return 1;
+    osSql_ = modello_.Composizione().Testo();
+    sql = osSql_;
+    if (modello_.rowCount() > 0)
+        VaiARiga(0);
+    return 0;
+}
+
+void ComandiLista::mostraContatore()
+{
+    if (!contatore_)
+        return;
+    int corrente = -1, totale = 0;
+    PosizioneRighe(corrente, totale);
+    contatore_->setText(QStringLiteral("%1 / %2").arg(corrente + 1).arg(totale));
+}
+
+// --- columns ------------------------------------------------------------------------------------
+
+void ComandiLista::ImpostaTitoloColonna(int colonna, const QString &titolo)
+{
+    if (colonna >= 0 && colonna < modello_.columnCount())
+        modello_.ImpostaTitolo(colonna, titolo);
+}
+
+void ComandiLista::ImpostaLarghezzaColonna(int colonna, int twips)
+{
+    if (griglia_ && colonna >= 0 && colonna < modello_.columnCount() && twips > 0)
+        griglia_->setColumnWidth(colonna, TwipsInPixel(twips));
+}
+
+void ComandiLista::ImpostaLarghezzaColonna(const QString &titolo, int twips)
+{
+    for (int c = 0; c < modello_.columnCount(); ++c)
+        if (modello_.Titolo(c).compare(titolo, Qt::CaseInsensitive) == 0) {
+            ImpostaLarghezzaColonna(c, twips);
+            return;
+        }
+}
+
+void ComandiLista::NascondiColonna(int colonna)
+{
+    if (griglia_ && colonna >= 0 && colonna < modello_.columnCount())
+        griglia_->setColumnHidden(colonna, true);
+}
+
+void ComandiLista::NascondiColonna(const QString &nome)
+{
+    for (int c = 0; c < modello_.columnCount(); ++c)
+        if (modello_.Titolo(c).compare(nome, Qt::CaseInsensitive) == 0) {
+            NascondiColonna(c);
+            return;
+        }
+    NascondiColonna(modello_.IndiceColonna(nome));
+}
+
+// --- commands -----------------------------------------------------------------------------------
+
+QString ComandiLista::segnalibro(int riga) const
+{
+    const QVariantMap chiave = modello_.ChiaveRiga(riga);
+    if (chiave.isEmpty())
+        return {};
+    QStringList parti;
+    for (const QString &k : modello_.ColonneChiave()) {
+        const QString nome = k.mid(k.lastIndexOf(u'.') + 1);
+        parti << nome << chiave.value(nome).toString();
+    }
+    return parti.join(Separatore);
+}
+
+bool ComandiLista::Scegli(int riga)
+{
+    const QVariantMap chiave = modello_.ChiaveRiga(riga);
+    if (chiave.isEmpty()) {
+        stato(QStringLiteral("Nessun dato selezionato"));
+        return false;
+    }
+    if (!comPag_) {
+        stato(QStringLiteral("Nessuna maschera a cui passare il dato"));
+        return false;
+    }
+    RigaSorgente valori(static_cast<int>(comPag_->CampiPagina().size()));
+    int i = 0;
+    for (const auto &c : comPag_->CampiPagina()) {
+        for (auto it = chiave.cbegin(); it != chiave.cend(); ++it)
+            if (it.key().compare(c->colonna, Qt::CaseInsensitive) == 0)
+                valori[i] = it.value();
+        ++i;
+    }
+    if (!comPag_->MostraRecord(valori))
+        return false;
+    if (finestra_)
+        finestra_->TornaChiamante();
+    return true;
+}
+
+bool ComandiLista::EseguiTasto(const QString &tasto)
+{
+    const QString t = tasto.trimmed().toLower();
+    int corrente = -1, totale = 0;
+    PosizioneRighe(corrente, totale);
+    try {
+        if (t == QLatin1String("ricerca"))
+            ricerca();
+        else if (t == QLatin1String("azzsel")) {
+            for (const auto &f : filtri_)
+                if (f->casella)
+                    f->casella->clear();
+            Leggi(QString());
+        } else if (t == QLatin1String("aggiorna"))
+            Leggi(dove_);
+        else if (t == QLatin1String("inizio"))
+            VaiARiga(0);
+        else if (t == QLatin1String("fine")) {
+            modello_.Conta();
+            VaiARiga(modello_.rowCount() - 1);
+        } else if (t == QLatin1String("precedente"))
+            VaiARiga(corrente - 1);
+        else if (t == QLatin1String("successiva") || t == QLatin1String("successivo"))
+            VaiARiga(corrente + 1);
+        else if (t == QLatin1String("seleziona"))
+            Scegli(corrente);
+        else if (t == QLatin1String("punta")) {
+            segnalibro_ = segnalibro(corrente);
+            if (finestra_)
+                finestra_->ImpostaSegnalibro(segnalibro_);
+        } else if (t == QLatin1String("vaia")) {
+            const QStringList parti = segnalibro_.split(Separatore);
+            if (!comPag_ || parti.size() < 2)
+                return true;
+            RigaSorgente valori(static_cast<int>(comPag_->CampiPagina().size()));
+            int i = 0;
+            for (const auto &c : comPag_->CampiPagina()) {
+                for (int p = 0; p + 1 < parti.size(); p += 2)
+                    if (parti.at(p).compare(c->colonna, Qt::CaseInsensitive) == 0)
+                        valori[i] = parti.at(p + 1);
+                ++i;
+            }
+            if (comPag_->MostraRecord(valori) && finestra_)
+                finestra_->TornaChiamante();
+        } else if (t == QLatin1String("torna")) {
+            if (finestra_)
+                finestra_->TornaChiamante();
+        } else if (t == QLatin1String("stampa")) {
+            if (totale == 0)
+                MostraMessaggio(msg_, QStringLiteral("Nessun dato da stampare"));
+            else
+                stato(QStringLiteral("La stampa della lista non è ancora disponibile"));
+        } else if (t == QLatin1String("trova") || t == QLatin1String("cerca"))
+            stato(QStringLiteral("La ricerca nella lista non è ancora disponibile"));
+        else if (t == QLatin1String("chiudi")) {
+            if (finestra_)
+                finestra_->ChiudiFrm();
+        } else if (t == QLatin1String("menu")) {
+            if (finestra_)
+                finestra_->MenuFrm();
+        } else
+            return false;
+    } catch (const ErroreVb &e) {
+        mostraErrore(e);
+    }
+    return true;
+}
+
+QString ComandiLista::TastoPremuto(int keyCode) const
+{
+    if (!barra_ || keyCode < 'A' || keyCode > 'Z')
+        return {};
+    const QString lettera = QStringLiteral("(%1)").arg(QChar(keyCode));
+    for (QAction *a : barra_->actions())
+        if (a->toolTip().startsWith(lettera, Qt::CaseInsensitive))
+            return a->objectName();
+    return {};
+}
+
+void ComandiLista::DopoComando(const QString &tasto)
+{
+    Q_UNUSED(tasto)
+    mostraContatore();
+}
+
+void ComandiLista::stato(const QString &testo)
+{
+    if (finestra_)
+        finestra_->MessaggioStato(testo);
+}
+
+void ComandiLista::mostraErrore(const ErroreVb &e)
+{
+    MostraErrore(msg_, e);
+}
+
+} // namespace pn

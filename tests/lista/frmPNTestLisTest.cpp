@@ -1,0 +1,282 @@
+// The entry list of the header window over the demo company, on both engines: opened by the
+// header's list command, read with its filters and the operator's columns, and choosing a row
+// brings the header to that entry.
+
+#include "header/BancoTestata.h"
+
+#include "contesto/ParametriHost.h"
+#include "lista/frmPNTestLis.h"
+#include "platform/ui/MarcaErrore.h"
+#include "platform/ui/PaginaComandi.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+class ListaTestate : public ::testing::TestWithParam<MotoreProva>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
+            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
+        banco = std::make_unique<BancoTestata>(GetParam());
+    }
+    void TearDown() override { banco.reset(); }
+
+    void personale(const char *chiave, const char *valore)
+    {
+        banco->amb.host.ImpostaPersonal(
+            QStringLiteral("PN"), QString::fromLatin1(chiave), QString::fromUtf8(valore));
+    }
+
+    // The header loaded, and its list opened by the list command.
+    frmPNTestLis &Apri()
+    {
+        frmPNTest &f = banco->Finestra();
+        f.Carica();
+        EXPECT_EQ(f.oiLoadOk, 1) << banco->amb.host.MsgBox().join(u'\n').toStdString();
+        f.ButtonComando(QStringLiteral("Lista"));
+        auto *lista = f.findChild<frmPNTestLis *>();
+        EXPECT_NE(lista, nullptr);
+        lasciaScattare(*lista);
+        return *lista;
+    }
+
+    static void lasciaScattare(frmPNTestLis &l)
+    {
+        for (int i = 0; i < 1000 && l.timVarie.Attivo(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    static QList<int> numeri(frmPNTestLis &l)
+    {
+        ModelloLista &m = l.ogComlin->Modello();
+        const int c = m.IndiceColonna(QStringLiteral("NumReg"));
+        QList<int> n;
+        for (int r = 0; r < m.rowCount(); ++r)
+            n << m.Valore(r, c).toInt();
+        return n;
+    }
+
+    std::unique_ptr<BancoTestata> banco;
+};
+
+TEST_P(ListaTestate, SenzaImpostazioniLeColonneFisseDellAnnoDiLavoro)
+{
+    frmPNTestLis &l = Apri();
+    EXPECT_TRUE(l.isVisible());
+    EXPECT_EQ(l.txt(10)->text(), QString::number(banco->anno));
+    EXPECT_EQ(l.txt(20)->text(), QString::number(banco->anno));
+    ModelloLista &m = l.ogComlin->Modello();
+    ASSERT_EQ(m.columnCount(), 15);
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(l.txtRiga->text(), QStringLiteral("1 / 3"));
+    EXPECT_TRUE(l.dbgRiga->isColumnHidden(0));
+    EXPECT_EQ(m.Titolo(1), QStringLiteral("Numero"));
+    EXPECT_EQ(m.Titolo(6), QStringLiteral("Descrizione_Aggiuntiva"));
+    EXPECT_TRUE(l.osSql().endsWith(
+        QStringLiteral(" ORDER BY MovPnTes.DataReg, MovPnTes.NumReg"), Qt::CaseInsensitive))
+        << l.osSql().toStdString();
+    EXPECT_EQ(l.ovField(1, QStringLiteral("Type")).toInt(), 4);
+    EXPECT_EQ(l.ovField(2, QStringLiteral("type")).toInt(), 8);
+    EXPECT_EQ(l.ovField(4, QStringLiteral("type")).toInt(), 10);
+    EXPECT_EQ(l.ovField(4, QStringLiteral("sourcefield")).toString(), QString());
+    EXPECT_EQ(l.ovField(3, QStringLiteral("sourcetable")).toString(), QStringLiteral("MovPnTes"));
+    EXPECT_EQ(l.ColToSourceField(1), QStringLiteral("NumReg"));
+}
+
+// The key columns were bound by position, so a personal column order opened the wrong entry.
+TEST_P(ListaTestate, ScegliereUnaRigaConColonnePersonaliApreLaRegistrazioneGiusta)
+{
+    personale("ListaAggEle", "DescrAgg,1,1500,Descrizione§CIG,1,,CIG§NumReg,2,,Num");
+    personale("ListaOrdin", "NumReg DESC");
+    personale("ListaHideCol", "2");
+    frmPNTestLis &l = Apri();
+    ModelloLista &m = l.ogComlin->Modello();
+    ASSERT_EQ(m.columnCount(), 18);
+    EXPECT_EQ(m.NomiColonne().mid(0, 4).join(u',').toLower(), QStringLiteral("_descragg,_cig,_numreg,anno"));
+    EXPECT_EQ(m.Titolo(0), QStringLiteral("Descrizione"));
+    EXPECT_TRUE(l.dbgRiga->isColumnHidden(1));
+    EXPECT_TRUE(l.dbgRiga->isColumnHidden(3)); // the year, wherever it stands
+    EXPECT_FALSE(l.dbgRiga->isColumnHidden(0));
+    EXPECT_EQ(numeri(l), (QList<int> { 3, 2, 1 }));
+
+    l.ogComlin->VaiARiga(1);
+    EXPECT_EQ(l.txtRiga->text(), QStringLiteral("2 / 3"));
+    l.ButtonComando(QStringLiteral("Seleziona"));
+    frmPNTest &f = *banco->finestra;
+    EXPECT_EQ(f.ogComPag->Modo(), ModoPagina::Visualizza);
+    EXPECT_EQ(banco->Testo(10), QStringLiteral("2"));
+    EXPECT_EQ(banco->Testo(20), QString::number(banco->anno));
+    EXPECT_EQ(banco->Testo(40), QStringLiteral("GIR"));
+    EXPECT_FALSE(l.isVisible());
+}
+
+TEST_P(ListaTestate, FiltriDellaMaschera)
+{
+    frmPNTestLis &l = Apri();
+    l.txt(80)->setText(QStringLiteral("gir"));
+    l.ButtonComando(QStringLiteral("Ricerca"));
+    EXPECT_EQ(numeri(l), QList<int> { 2 });
+
+    l.txt(80)->clear();
+    l.txt(30)->setText(QStringLiteral("2"));
+    l.ButtonComando(QStringLiteral("Ricerca"));
+    EXPECT_EQ(numeri(l).size(), 2);
+    EXPECT_FALSE(numeri(l).contains(1));
+
+    // A check box writes its hidden box, which the special filter reads.
+    l.txt(30)->clear();
+    l.Che(220)->click();
+    EXPECT_EQ(l.txt(220)->text(), QStringLiteral("S"));
+    l.Che(220)->click();
+    EXPECT_EQ(l.txt(220)->text(), QString());
+
+    l.ButtonComando(QStringLiteral("AzzSel"));
+    EXPECT_TRUE(l.txt(10)->text().isEmpty());
+    EXPECT_EQ(numeri(l).size(), 3);
+}
+
+TEST_P(ListaTestate, VerSelezRifiutaUnIntervalloInvertito)
+{
+    frmPNTestLis &l = Apri();
+    l.txt(10)->setText(QStringLiteral("2025"));
+    l.txt(20)->setText(QStringLiteral("2024"));
+    EXPECT_FALSE(l.VerSelez());
+    l.ButtonComando(QStringLiteral("Ricerca"));
+    ASSERT_FALSE(banco->messaggi.Messaggi().empty());
+    EXPECT_EQ(l.ogComlin->Modello().rowCount(), 3); // the list as it was
+
+    l.txt(20)->setText(QStringLiteral("2025"));
+    EXPECT_TRUE(l.VerSelez());
+    l.txt(50)->setText(QStringLiteral("31/12/2025"));
+    l.txt(60)->setText(QStringLiteral("01/01/2025"));
+    EXPECT_FALSE(l.VerSelez());
+    for (int i : { 10, 20, 50, 60 })
+        l.txt(i)->clear();
+    EXPECT_FALSE(l.VerSelez()); // no filter at all
+}
+
+// The order of the setting was pasted into the statement.
+TEST_P(ListaTestate, UnOrdineMalignoEIgnorato)
+{
+    frmPNTestLis &l = Apri();
+    l.osListaOrdin = QStringLiteral("Anno; DROP TABLE MovPnTes");
+    l.ButtonComando(QStringLiteral("Aggiorna"));
+    EXPECT_TRUE(l.osSql().endsWith(
+        QStringLiteral(" ORDER BY MovPnTes.DataReg, MovPnTes.NumReg"), Qt::CaseInsensitive))
+        << l.osSql().toStdString();
+    EXPECT_EQ(l.ogComlin->Modello().rowCount(), 3);
+    EXPECT_EQ(banco->Righe(QStringLiteral("MovPnTes")), 3);
+    EXPECT_TRUE(banco->messaggi.Messaggi().empty());
+}
+
+// "Stampa" on an empty list did nothing at all.
+TEST_P(ListaTestate, StampaDiUnaListaVuota)
+{
+    frmPNTestLis &l = Apri();
+    l.txt(10)->setText(QStringLiteral("1990"));
+    l.txt(20)->setText(QStringLiteral("1990"));
+    l.ButtonComando(QStringLiteral("Ricerca"));
+    EXPECT_EQ(l.txtRiga->text(), QStringLiteral("0 / 0"));
+    l.ButtonComando(QStringLiteral("Stampa"));
+    EXPECT_EQ(banco->messaggi.Testi(), QStringList { QStringLiteral("Nessun dato da stampare") });
+}
+
+TEST_P(ListaTestate, OrdinamentoDallIntestazione)
+{
+    frmPNTestLis &l = Apri();
+    ModelloLista &m = l.ogComlin->Modello();
+    l.dbgRiga_HeadClick(m.IndiceColonna(QStringLiteral("Causale")));
+    EXPECT_TRUE(l.osSql().endsWith(QStringLiteral("ORDER BY MovPnTes.Causale"), Qt::CaseInsensitive))
+        << l.osSql().toStdString();
+    EXPECT_TRUE(banco->messaggi.Messaggi().empty());
+    l.dbgRiga_HeadClick(40);
+    EXPECT_EQ(
+        banco->messaggi.Testi(), QStringList { QStringLiteral("Impossibile ordinare su questo campo") });
+    EXPECT_EQ(m.rowCount(), 3);
+}
+
+TEST_P(ListaTestate, SelezioneDifferitaDopoIntestazioneEConClickNoSel)
+{
+    frmPNTestLis &l = Apri();
+    frmPNTest &f = *banco->finestra;
+    l.ogComlin->VaiARiga(2);
+    // A click right after a header click does not select; the next one does.
+    l.dbgRiga_HeadClick(1);
+    l.dbgRiga_Click();
+    lasciaScattare(l);
+    EXPECT_EQ(f.ogComPag->Modo(), ModoPagina::Ricerca);
+    l.dbgRiga_Click();
+    lasciaScattare(l);
+    EXPECT_EQ(f.ogComPag->Modo(), ModoPagina::Visualizza);
+
+    f.ButtonComando(QStringLiteral("Lista"));
+    lasciaScattare(l);
+    l.mbClickNoSel = true;
+    l.ogComlin->VaiARiga(0);
+    l.dbgRiga_KeyDown(13);
+    l.dbgRiga_Click();
+    lasciaScattare(l);
+    EXPECT_TRUE(l.isVisible());
+    l.dbgRiga_DblClick();
+    lasciaScattare(l);
+    EXPECT_FALSE(l.isVisible());
+    EXPECT_EQ(
+        banco->Testo(10), l.ogComlin->Modello().ChiaveRiga(0).value(QStringLiteral("NumReg")).toString());
+}
+
+TEST_P(ListaTestate, SegnalibroAbilitaVaiA)
+{
+    frmPNTestLis &l = Apri();
+    QAction *vaiA = l.Pulsante(QStringLiteral("VaiA"));
+    l.setOvfrmBookmark(QString());
+    EXPECT_FALSE(vaiA->isEnabled());
+    l.ogComlin->VaiARiga(2);
+    l.ButtonComando(QStringLiteral("Punta"));
+    EXPECT_TRUE(vaiA->isEnabled());
+    const QString numero = l.ogComlin->Modello().ChiaveRiga(2).value(QStringLiteral("NumReg")).toString();
+    l.ButtonComando(QStringLiteral("VaiA"));
+    EXPECT_EQ(banco->Testo(10), numero);
+}
+
+TEST_P(ListaTestate, IlCursoreSegueIlMouseTranneDopoUnTasto)
+{
+    frmPNTestLis &l = Apri();
+    l.resize(900, 600);
+    QCoreApplication::processEvents();
+    const int y = l.dbgRiga->rowViewportPosition(2) + 2;
+    l.dbgRiga_MouseMove(y);
+    EXPECT_EQ(l.txtRiga->text(), QStringLiteral("1 / 3")); // the setting is off
+    l.mbSpostaCurs = true;
+    l.dbgRiga_KeyDown(40);
+    l.dbgRiga_MouseMove(y);
+    EXPECT_EQ(l.txtRiga->text(), QStringLiteral("1 / 3")); // the first move after a key
+    l.dbgRiga_MouseMove(y);
+    EXPECT_EQ(l.txtRiga->text(), QStringLiteral("3 / 3"));
+}
+
+TEST_P(ListaTestate, UnaDataSbagliataDiventaRossaEFermaLaRicerca)
+{
+    frmPNTestLis &l = Apri();
+    l.txt(50)->setText(QStringLiteral("31/02/2026"));
+    l.txt_LostFocus(50);
+    EXPECT_TRUE(InErrore(l.txt(50)));
+    l.ButtonComando(QStringLiteral("Ricerca"));
+    EXPECT_EQ(banco->messaggi.Testi(),
+        QStringList { QStringLiteral("Valore non valido nel filtro DataReg: 31/02/2026") });
+    l.txt(50)->setText(QStringLiteral("01/01/2000"));
+    l.txt_LostFocus(50);
+    EXPECT_FALSE(InErrore(l.txt(50)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ListaTestate, PN_MOTORI_DB);
+
+} // namespace
