@@ -677,10 +677,11 @@ void frmPNTest::ChiudiFrm()
 
 QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray)
 {
-    Q_UNUSED(pvArray)
+    bool gestita = false;
+    const QVariant risultato = oSalva.Prima(piOper, pvRit, pvArray, gestita);
+    if (gestita)
+        return risultato;
     switch (piOper) {
-    case OpPagina::ControlloRecord:
-    case OpPagina::Salva:
     case OpPagina::Cancella:
     case OpPagina::Duplica:
         // Until the header's checks and numbering are in place nothing is written.
@@ -694,11 +695,16 @@ QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &p
 
 QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray)
 {
-    Q_UNUSED(pvRit)
+    bool gestita = false;
+    const QVariant risultato = oSalva.Dopo(piOper, pvRit, pvArray, gestita);
+    if (gestita)
+        return risultato;
     if (piOper == OpPagina::RecordMostrato && ogComPag && ogComPag->Modo() == ModoPagina::Visualizza) {
         MostraCausale(false);
         MostraMoneta(true, false, false);
     }
+    if (piOper == OpPagina::RecordMostrato)
+        oSalva.SalDatiBase(false);
     if (piOper == OpPagina::StatoCambiato) {
         const int stato = pvArray.value(0).toInt();
         oiModo = stato == 1 ? Modo::Visualizza
