@@ -4,6 +4,7 @@
 
 #include "header/BancoTestata.h"
 
+#include "contesto/Messaggi.h"
 #include "header/SalvaTestata.h"
 #include "platform/db/Transazioni.h"
 #include "platform/ui/PaginaComandi.h"
@@ -34,14 +35,14 @@ class BaseSalvataggio
 {
 protected:
     // False when the engine's half cannot run here.
-    bool Prepara(MotoreProva motore)
+    bool Prepara(MotoreProva motore, const QString &archivio = QStringLiteral("N"))
     {
         if (motore == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
             return false;
         banco = std::make_unique<BancoTestata>(motore);
         banco->amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("S"));
         banco->amb.host.ImpostaParametro(QStringLiteral("Ditta.NumAutom"), QStringLiteral("S"));
-        f = &banco->Finestra<TestataDaSalvare>();
+        f = &banco->Finestra<TestataDaSalvare>(archivio);
         f->Carica();
         EXPECT_EQ(f->oiLoadOk, 1);
         f->show();
@@ -207,6 +208,81 @@ TEST_P(SalvataggioTestata, DopoDieciNumeriPresiNonScriveNienteENonConsumaIlProto
     EXPECT_EQ(istantanea(), prima);
     EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Inserimento);
     EXPECT_TRUE(f->aperte.isEmpty());
+}
+
+TEST_P(SalvataggioTestata, LaRicercaDelNumeroZeroIniziaUnaNuovaNellAnnoCorrenteSeNonCeNeEUno)
+{
+    f->miAnnoCorr = static_cast<int16_t>(banco->anno - 1);
+    f->txt(20)->clear();
+    f->txt(10)->setText(QStringLiteral("0"));
+    f->ButtonComando(QStringLiteral("Ricerca"));
+    EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Inserimento);
+    EXPECT_EQ(banco->Testo(20), QString::number(banco->anno - 1));
+
+    f->AnnullaIns();
+    f->txt(20)->setText(QStringLiteral("2020"));
+    f->txt(10)->setText(QStringLiteral("0"));
+    f->ButtonComando(QStringLiteral("Ricerca"));
+    EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Inserimento);
+    EXPECT_EQ(banco->Testo(20), QStringLiteral("2020"));
+}
+
+class RicercaAppoggio : public ::testing::Test, public BaseSalvataggio
+{
+protected:
+    void SetUp() override { Prepara(MotoreProva::Sqlite, QStringLiteral("A")); }
+};
+
+// The staging archive takes no new entries: the search of number 0 gets the year and finds nothing.
+TEST_F(RicercaAppoggio, IlNumeroZeroNonIniziaUnaNuova)
+{
+    f->txt(20)->clear();
+    f->txt(10)->setText(QStringLiteral("0"));
+    f->ButtonComando(QStringLiteral("Ricerca"));
+    EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Ricerca);
+    EXPECT_EQ(banco->Testo(20), anno());
+    ASSERT_FALSE(banco->messaggi.Testi().isEmpty());
+    EXPECT_TRUE(banco->messaggi.Testi().last().endsWith(
+        QStringLiteral("Non è permesso inserire nuove registrazioni")))
+        << banco->messaggi.Testi().last().toStdString();
+}
+
+TEST_P(SalvataggioTestata, UnaNotaDiVariazioneVuoleLaFatturaDiRiferimentoSalvoAl31Dicembre)
+{
+    Nuova(QStringLiteral("NCA"));
+    ASSERT_EQ(f->msNotaVar, QStringLiteral("S"));
+    const QString righe = QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'NCA'");
+    f->txt(1430)->clear();
+    f->txt(1440)->clear();
+    f->txt(1450)->setText(QStringLiteral("30/12/%1").arg(banco->anno - 1));
+    EXPECT_FALSE(Salva());
+    EXPECT_EQ(banco->messaggi.Testi(),
+        QStringList { QStringLiteral("Fattura di riferimento obbligatoria nelle note di variazione") });
+
+    // The last day of a year waives the reference; the invoice is then looked for, and not found.
+    const QString nonTrovato
+        = QStringLiteral("Il documento di origine non è stato trovato in prima nota. Si confermano i dati?");
+    f->txt(1450)->setText(QStringLiteral("31/12/%1").arg(banco->anno - 1));
+    banco->messaggi.Rispondi(2);
+    EXPECT_FALSE(Salva());
+    EXPECT_EQ(banco->messaggi.Testi().last(), nonTrovato);
+    EXPECT_EQ(valore(righe).toInt(), 0);
+
+    banco->messaggi.Rispondi(1);
+    EXPECT_TRUE(Salva()) << banco->messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(banco->messaggi.Testi().last(), nonTrovato);
+    EXPECT_EQ(valore(righe).toInt(), 1);
+}
+
+// The question asked while another message waited answered 0, and the note was saved.
+TEST_P(SalvataggioTestata, UnaNotaSenzaOrigineNonSiSalvaSeIlMessaggioEOccupato)
+{
+    Nuova(QStringLiteral("NCA"));
+    f->txt(1450)->setText(QStringLiteral("31/12/%1").arg(banco->anno - 1));
+    banco->messaggi.Rispondi(1, [this] { f->ogComPag->EseguiTasto(QStringLiteral("Salva")); });
+    MostraMessaggio(banco->messaggi, QStringLiteral("Elaborazione in corso"));
+    EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Inserimento);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'NCA'")).toInt(), 0);
 }
 
 // --- a saved invoice whose header changes -------------------------------------------------------
