@@ -681,19 +681,17 @@ void frmPNTest::ChiudiFrm()
 
 QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray)
 {
-    Q_UNUSED(pvArray)
+    bool gestita = false;
+    const QVariant risultato = oSalva.Prima(piOper, pvRit, pvArray, gestita);
+    if (gestita)
+        return risultato;
     switch (piOper) {
     case OpPagina::Cancella:
         return PrimaDiCancellare(*this, pvRit);
     case OpPagina::Duplica:
+        // Only an off-books entry can be duplicated.
         if (Uguale(osTipoArcPn, "F"))
             return 0;
-        pvRit = 1;
-        return 1;
-    case OpPagina::ControlloRecord:
-    case OpPagina::Salva:
-        // Until the header's checks and numbering are in place nothing is written.
-        MostraInBarraStato(QStringLiteral("La scrittura delle registrazioni non è ancora disponibile"));
         pvRit = 1;
         return 1;
     default:
@@ -703,6 +701,10 @@ QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &p
 
 QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray)
 {
+    bool gestita = false;
+    const QVariant risultato = oSalva.Dopo(piOper, pvRit, pvArray, gestita);
+    if (gestita)
+        return risultato;
     if (piOper == OpPagina::Cancella)
         DopoCancellazione(*this, pvArray);
     if (piOper == OpPagina::Duplica)
@@ -711,6 +713,8 @@ QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &p
         MostraCausale(false);
         MostraMoneta(true, false, false);
     }
+    if (piOper == OpPagina::RecordMostrato)
+        oSalva.SalDatiBase(false);
     if (piOper == OpPagina::StatoCambiato) {
         const int stato = pvArray.value(0).toInt();
         oiModo = stato == 1 ? Modo::Visualizza

@@ -4,6 +4,7 @@
 #include "header/CancellaTestata.h"
 #include "header/CausaleTestata.h"
 #include "header/MonetaTestata.h"
+#include "header/SalvaTestata.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
@@ -94,6 +95,8 @@ public:
     QTabBar *TasPagine = nullptr;
     std::array<QWidget *, 3> PicClieFornDet {};
     MembriListaTestate frmPNTestLis;
+    // The checks before a write and the save of the header.
+    SalvaTestata oSalva { *this };
 
     // Settings read by the load.
     bool mbTornaInIns = true, mbSegnAnnoPrec = true, mbNumRegImm = false, mbNcAcqNonSepar = false;

@@ -1,0 +1,534 @@
+#include "header/SalvaTestata.h"
+
+#include "common/Clessidra.h"
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "header/frmPNTest.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/db/Transazioni.h"
+#include "platform/ui/MarcaErrore.h"
+#include "platform/util/CodiciConto.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+#include "store/ComLock.h"
+#include "store/ControlliDate.h"
+#include "store/ControlliTestata.h"
+#include "store/LettureContab.h"
+#include "store/NumeriProtocollo.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace pn {
+
+namespace {
+
+bool vuoto(const QString &testo)
+{
+    return testo.trimmed().isEmpty();
+}
+
+QDate dataDa(const QString &testo)
+{
+    if (vuoto(testo))
+        return {};
+    try {
+        return ggUtil().CData(testo);
+    } catch (const ErroreVb &) {
+        return {};
+    }
+}
+
+// The numbers after which the write of a new header is tried again: a duplicate key only.
+bool chiaveDuplicata(const QVariant &numero)
+{
+    const int n = numero.toInt();
+    return n == 3022 || n == 3146;
+}
+
+constexpr int16_t MassimoTentativi = 10;
+
+} // namespace
+
+SalvaTestata::SalvaTestata(frmPNTest &finestra)
+    : f_(finestra)
+{ }
+
+SalvaTestata::~SalvaTestata() = default;
+
+int16_t SalvaTestata::modo() const
+{
+    return f_.ogComPag ? static_cast<int16_t>(f_.ogComPag->Modo()) : 0;
+}
+
+QString SalvaTestata::testo(int indice) const
+{
+    return f_.txt(indice)->text();
+}
+
+ValoriTestata SalvaTestata::ValoriMostrati() const
+{
+    ValoriTestata v;
+    v.preProt = testo(70);
+    v.numProt = testo(80);
+    v.dataProt = testo(90);
+    v.preDoc = testo(110);
+    v.numDoc = testo(120);
+    v.dataDoc = testo(130);
+    v.centroDiCosto = testo(220);
+    v.blackList = testo(280);
+    v.cambio = testo(210);
+    v.pagamento = testo(180);
+    v.cig = testo(1410);
+    v.cup = testo(1420);
+    return v;
+}
+
+void SalvaTestata::SalDatiBase(bool pbDopoIns)
+{
+    oBase = pn::SalDatiBase(pbDopoIns, modo(), ValoriMostrati());
+}
+
+MovimentoDaAggiornare SalvaTestata::movimento() const
+{
+    MovimentoDaAggiornare m;
+    m.tabellaDett = f_.osFilePNDet;
+    m.anno = ggUtil().CIntero(testo(20));
+    m.numReg = ggUtil().CLungo(testo(10));
+    m.tipoDett = f_.msTipoDett;
+    return m;
+}
+
+int32_t SalvaTestata::RicUltNum()
+{
+    const Contesto &ctx = gContesto();
+    const int32_t numero = NumeroRegistrazioneSuccessivo(
+        ctx, MessaggiProgramma(), ggUtil().CIntero(testo(20)), f_.osFilePNTest, f_.msAzzera);
+    f_.txt(10)->setText(QString::number(numero));
+    return numero;
+}
+
+QVariant SalvaTestata::Prima(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray, bool &gestita)
+{
+    gestita = true;
+    switch (piOper) {
+    case OpPagina::Ricerca:
+        return ricerca();
+    case OpPagina::ControlloRecord:
+        return controlloRecord(pvRit, pvArray);
+    case OpPagina::ControlloDati:
+        return controlloDati(pvRit);
+    case OpPagina::ConfrontaModifiche:
+        return confronta();
+    case OpPagina::Salva:
+        return primaSalva(pvRit);
+    case OpPagina::ScriviRiga:
+        miTentativi = 1;
+        return 0;
+    default:
+        gestita = false;
+        return 0;
+    }
+}
+
+QVariant SalvaTestata::Dopo(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray, bool &gestita)
+{
+    gestita = true;
+    switch (piOper) {
+    case OpPagina::Salva:
+        return dopoSalva(pvRit, pvArray);
+    case OpPagina::ScriviRiga:
+        return dopoScriviRiga(pvRit, pvArray);
+    default:
+        gestita = false;
+        return 0;
+    }
+}
+
+QVariant SalvaTestata::ricerca()
+{
+    if (modo() != 0)
+        return 0;
+    const bool nuovo = testo(10).trimmed() == QLatin1String("0");
+    if (!UgualeTesto(f_.osTipoArcPn, "A") && nuovo)
+        f_.ogComPag->ImpostaRicercaNuovo(1);
+    if (vuoto(testo(20)) && nuovo)
+        f_.txt(20)->setText(QString::number(f_.miAnnoCorr));
+    return 0;
+}
+
+void SalvaTestata::rifiutaSuCausale(QVariant &pvRit, QVariantList &pvArray, const QString &stato)
+{
+    if (!stato.isEmpty())
+        f_.MostraInBarraStato(stato);
+    pvRit = QStringLiteral("Causale");
+    while (pvArray.size() < 2)
+        pvArray.append(QVariant());
+    pvArray[1] = pvRit;
+}
+
+QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
+{
+    if (pvArray.value(0).toInt() == 1 || modo() == 0)
+        return 0;
+    if (modo() != 2 && f_.ogComPag->CampiCambiati(-1).isEmpty())
+        return 0;
+    Contesto &ctx = gContesto();
+    SinkMessaggi &msg = MessaggiProgramma();
+
+    if (!ConfermaAnnoRegistrazione(ctx, msg, f_.mbSegnAnnoPrec, ggUtil().CIntero(testo(20)),
+            dataDa(testo(30)).isValid() ? dataDa(testo(30)) : DataVuota)) {
+        f_.txt(30)->setFocus();
+        pvRit = 1;
+        return 1;
+    }
+
+    ControparteTestata c;
+    c.modo = modo();
+    c.tipoDett = f_.msTipoDett;
+    c.tipoContoCF = f_.miTipoContoCF;
+    c.contoMancante = vuoto(testo(150)) || InErrore(f_.txt(150));
+    c.blackListErrato = InErrore(f_.txt(300));
+    c.partitaIva = f_.lab(152)->text();
+    c.stato = msStato;
+    c.siValuta = msSiValuta;
+    c.inValuta = testo(60);
+    c.moneta = testo(200);
+    c.monetaDitta = ctx.gsMonetaDitta;
+    QString stato;
+    if (!ControllaControparte(msg, c, stato)) {
+        rifiutaSuCausale(pvRit, pvArray, stato);
+        return 1;
+    }
+
+    TestataDaControllare t;
+    t.tipoArcPn = f_.osTipoArcPn;
+    t.tipoReg = f_.msTipoReg;
+    t.tipoCausale = f_.msTipoCausale;
+    t.trasportatori = f_.msTrasportatori;
+    t.accProtInf = f_.msAccProtInf;
+    t.modo = modo();
+    t.numReg = testo(10);
+    t.anno = testo(20);
+    t.dataReg = testo(30);
+    t.causale = testo(40);
+    t.dataProt = testo(90);
+    t.preDoc = testo(110);
+    t.numDoc = testo(120);
+    t.dataDoc = testo(130);
+    t.contoCF = testo(150);
+    const auto rifiutaSu = [&](const QString &colonna) {
+        pvRit = colonna;
+        while (pvArray.size() < 2)
+            pvArray.append(QVariant());
+        pvArray[1] = colonna;
+        return QVariant(1);
+    };
+    QString colonna;
+    int16_t annoEse = 0;
+    QString statoDate;
+    if (!ContrDateVal(ctx, msg, t, colonna, true, annoEse, &statoDate)) {
+        if (!statoDate.isEmpty())
+            f_.MostraInBarraStato(statoDate);
+        return rifiutaSu(colonna);
+    }
+    bool numeroDoppio = false;
+    colonna.clear();
+    if (!ContrAcqDocDoppio(ctx, msg, t, colonna, numeroDoppio))
+        return rifiutaSu(colonna);
+    return 0;
+}
+
+QVariant SalvaTestata::controlloDati(QVariant &pvRit)
+{
+    DocumentiTestata d;
+    d.modo = modo();
+    d.tipoDett = f_.msTipoDett;
+    d.obbProtocollo = f_.msObbProtocollo;
+    d.obbDocumento = f_.msObbDocumento;
+    d.regInsoluto = f_.msRegInsoluto;
+    d.tipoArc = f_.osTipoArcPn;
+    d.anno = ggUtil().CIntero(testo(20));
+    d.numReg = ggUtil().CLungo(testo(10));
+    d.attuali = ValoriMostrati();
+    d.base = oBase;
+    if (ControllaDocumentiTestata(gContesto(), MessaggiProgramma(), d))
+        return 0;
+    pvRit = 1;
+    return 1;
+}
+
+QVariant SalvaTestata::confronta()
+{
+    oCambi = ConfrontaTestata(MessaggiProgramma(), oBase, ValoriMostrati(), f_.msTipoDett);
+    return 0;
+}
+
+QVariant SalvaTestata::primaSalva(QVariant &pvRit)
+{
+    const auto rifiuta = [&pvRit]() {
+        pvRit = 1;
+        return QVariant(1);
+    };
+    Contesto &ctx = gContesto();
+    SinkMessaggi &msg = MessaggiProgramma();
+    numerataQui_ = false;
+    bloccoQui_ = false;
+
+    // 1. The print states of the stored row against those shown.
+    if (modo() == 1) {
+        GestRecDat &rec = f_.ogComPag->RecDatPagina();
+        const QString chiave = f_.ogComPag->ChiaveRecDatPagina();
+        if (!ContrStato(msg, rec.LeggiCampo(chiave, QStringLiteral("StatoGio")).toString(),
+                rec.LeggiCampo(chiave, QStringLiteral("StatoIva")).toString(), testo(250), testo(260),
+                [this]() { f_.AnnullaIns(); }))
+            return rifiuta();
+    }
+
+    // 2-3. The invoice a variation note refers to.
+    if (UgualeTesto(f_.msNotaVar.trimmed(), "S")) {
+        if (UgualeTesto(f_.msNotaVarDataObblig.trimmed(), "S")
+            && RiferimentoNotaMancante(testo(1430), testo(1440), testo(1450))) {
+            frmMsgCom::msgCom(QStringLiteral("Fattura di riferimento obbligatoria nelle note di variazione"));
+            return rifiuta();
+        }
+        if (UgualeTesto(f_.msNotaVarVerEsiste.trimmed(), "S")) {
+            QString gruppo, mastro, conto;
+            DividiConto(testo(150), gruppo, mastro, conto);
+            if (!VerifDocDoppio(ctx, testo(1430), testo(1440), testo(1450), gruppo, mastro, conto)
+                // Only "&Ok" confirms: a busy message window is no consent.
+                && frmMsgCom::msgCom(QStringLiteral("Il documento di origine non è stato trovato in prima "
+                                                    "nota. Si confermano i dati?"),
+                       QStringLiteral("&Ok"), QStringLiteral("&Annulla"), std::nullopt, std::nullopt, 80,
+                       false, 600, std::nullopt, 2)
+                    != 1)
+                return rifiuta();
+        }
+    }
+
+    // 4. The number of a new entry, read outside the unit of work: a number another user takes
+    // meanwhile is answered by the retry of the write.
+    if (!UgualeTesto(f_.osTipoArcPn, "A") && testo(10).trimmed() == QLatin1String("0") && !f_.mbNumRegImm) {
+        RicUltNum();
+        numerataQui_ = true;
+    }
+
+    // The lock of a changed exchange rate, before the unit of work, so that it is seen by other
+    // users at once and outlives a rolled-back save only as long as this save lasts.
+    if (modo() == 1) {
+        f_.miAggTest = CambiatoMov(oBase, ValoriMostrati());
+        if (f_.miAggTest == 2) {
+            Clessidra(true);
+            bool nuovo = true;
+            QString utente, gestione = QStringLiteral("C"), varie, statoLetto;
+            const int16_t esito
+                = BloccaRecord(QStringLiteral("8"), f_.osTipoGestMovPN, ggUtil().CIntero(testo(20)),
+                    ggUtil().CLungo(testo(10)), nuovo, true, f_.msRecLock, QStringLiteral("Il movimento"),
+                    utente, gestione, varie, false, QString(), 0, 0, 0, statoLetto);
+            Clessidra(false);
+            if (esito > 0) {
+                f_.miAggTest = 0;
+                return rifiuta();
+            }
+            bloccoQui_ = true;
+        }
+    }
+
+    // 5-6. The unit of work, then the protocol number drawn and written back inside it.
+    trans_ = std::make_unique<Transazione>(ctx.Db(), ctx.gsConnessione);
+    try {
+        ProtocolloTestata p;
+        p.anno = ggUtil().CIntero(testo(20));
+        p.numReg = ggUtil().CLungo(testo(10));
+        p.dataReg = dataDa(testo(30));
+        p.causale = testo(40);
+        p.pref = testo(70);
+        p.numProt = testo(80);
+        p.dataProt = dataDa(testo(90));
+        p.preDoc = testo(110);
+        p.numDoc = testo(120);
+        p.dataDoc = dataDa(testo(130));
+        p.tipoCausale = f_.msTipoCausale;
+        p.tipoReg = f_.msTipoReg;
+        p.segnoPrinc = f_.msSegnoPrinc;
+        p.obbProtocollo = f_.msObbProtocollo;
+        p.regimeMargine = f_.msRegimeMargine;
+        p.tipoDett = f_.msTipoDett;
+        p.numAutom = f_.msNumAutom;
+        p.ncAcqNonSepar = f_.mbNcAcqNonSepar;
+        p.ivaCassaAttiva = f_.msIvaCassaAttiva;
+        p.inserimento = modo() == 2;
+        p.tipoArchivio = f_.osTipoArcPn;
+        p.tabellaTestata = f_.osFilePNTest;
+        const QString numPrima = p.numProt;
+        // A numbering that fails refuses the save: no entry is written with a number the
+        // numerator does not hold.
+        if (!AggNumProt(ctx, msg, p)) {
+            fineSalva(false);
+            return rifiuta();
+        }
+        if (p.numProt != numPrima) {
+            f_.txt(80)->setText(p.numProt);
+            f_.txt(110)->setText(p.preDoc);
+            f_.txt(120)->setText(p.numDoc);
+            if (p.dataDoc.isValid() && p.dataDoc != DataVuota)
+                f_.txt(130)->setText(p.dataDoc.toString(QStringLiteral("dd/MM/yyyy")));
+        }
+        if (!p.messaggio.isEmpty())
+            f_.MostraInBarraStato(p.messaggio);
+    } catch (...) {
+        fineSalva(false);
+        throw;
+    }
+    // 7.
+    f_.ogComPag->ImpostaNumerazione(false);
+    return 0;
+}
+
+QVariant SalvaTestata::dopoScriviRiga(QVariant &pvRit, QVariantList &pvArray)
+{
+    if (!chiaveDuplicata(pvArray.value(2)) || modo() != 2)
+        return 0;
+    if (miTentativi >= MassimoTentativi) {
+        pvRit = 2;
+        frmMsgCom::msgCom(QStringLiteral("Impossibile inserire i dati"));
+        return 0;
+    }
+    ++miTentativi;
+    f_.txt(10)->setText(QString::number(ggUtil().CLungo(testo(10)) + 1));
+    pvRit = 4;
+    return 0;
+}
+
+bool SalvaTestata::aggiornaDopoScrittura()
+{
+    const Contesto &ctx = gContesto();
+    SinkMessaggi &msg = MessaggiProgramma();
+    const MovimentoDaAggiornare mov = movimento();
+    const ValoriTestata attuali = ValoriMostrati();
+    using Passo = std::function<bool(
+        const MovimentoDaAggiornare &, const ValoriTestata &, const ValoriTestata &, bool, bool &)>;
+    const auto passo = [&](const Passo &proprio, auto motore, bool &segno) {
+        const bool fatto = proprio ? proprio(mov, oBase, attuali, segno, pbModifDett)
+                                   : motore(ctx, msg, mov, oBase, attuali, segno, pbModifDett);
+        if (!fatto)
+            segno = false;
+        return fatto;
+    };
+    if (!passo(oPassi.VerAggCambioProt, &VerAggCambioProt, oCambi.mbAggCambioProt)
+        || !passo(oPassi.VerAggCambioDoc, &VerAggCambioDoc, oCambi.mbAggCambioDoc)
+        || !passo(oPassi.VerAggCambioCDC, &VerAggCambioCDC, oCambi.mbAggCambioCDC))
+        return false;
+    const bool blackList = oPassi.VerAggCambioBlackList
+        ? oPassi.VerAggCambioBlackList(mov, attuali, oCambi.mbAggCambioBlackList, pbModifDett)
+        : VerAggCambioBlackList(ctx, msg, mov, attuali, oCambi.mbAggCambioBlackList, pbModifDett);
+    if (!blackList) {
+        oCambi.mbAggCambioBlackList = false;
+        return false;
+    }
+    if (oCambi.miAggScad > 0 || oCambi.mbAggCambioProt || oCambi.mbAggCambioDoc) {
+        bool fatto = false;
+        if (oPassi.AggScadenze) {
+            fatto = oPassi.AggScadenze();
+        } else {
+            ScadenzeTestata s;
+            s.tipoArc = f_.osTipoArcPn;
+            s.tipoCausale = f_.msTipoCausale;
+            s.obbCondPag = f_.msObbCondPag;
+            s.fattCreaScad = f_.msFattCreaScad;
+            s.aggScad = oCambi.miAggScad;
+            s.tabellaTes = f_.osFilePNTest;
+            s.tabellaDett = f_.osFilePNDet;
+            s.tabellaIva = f_.osFilePNIva;
+            s.anno = mov.anno;
+            s.numReg = mov.numReg;
+            s.attuali = attuali;
+            fatto = AggScadenzeTestata(ctx, msg, s);
+        }
+        if (!fatto) {
+            oCambi.miAggScad = 0;
+            oCambi.mbAggCambioProt = false;
+            oCambi.mbAggCambioDoc = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+void SalvaTestata::fineSalva(bool confermata)
+{
+    if (trans_ && confermata)
+        trans_->conferma();
+    trans_.reset();
+    if (confermata)
+        return;
+    // Nothing of a failed save stays behind: the lock it took and the rate it was to apply.
+    if (bloccoQui_) {
+        SbloccaRecord(f_.msRecLock, true);
+        bloccoQui_ = false;
+    }
+    f_.miAggTest = 0;
+}
+
+QVariant SalvaTestata::dopoSalva(QVariant &pvRit, QVariantList &pvArray)
+{
+    if (!ggUtil().Vuoto(pvRit))
+        f_.mbInComando = false;
+    const bool scritta = ggUtil().Vuoto(pvRit) && pvArray.value(0).toBool();
+    bool apriScadenziario = false;
+    bool fatto = false;
+    pbModifDett = false;
+    int16_t tentativi = 0;
+    if (modo() == 1) {
+        if (scritta && aggiornaDopoScrittura()) {
+            apriScadenziario = (oCambi.miAggScad == 2 || oCambi.mbAggCambioDoc) && oCambi.miAggScad != 1;
+            oCambi = CambiTestata {};
+            fineSalva(true);
+            fatto = true;
+        } else {
+            fineSalva(false);
+        }
+        const int32_t esito = f_.ogComPag->EsitoScrittura(tentativi);
+        f_.ogComPag->ImpostaNumerazione(true);
+        if (esito < 0) {
+            pvRit = f_.ogComPag->RispostaErrore(esito, 0);
+            return 0;
+        }
+        if (fatto) {
+            SalDatiBase(false);
+            if (pbModifDett)
+                f_.MostraInBarraStato(QStringLiteral("Righe del movimento aggiornate"));
+        }
+    } else {
+        if (!scritta) {
+            fineSalva(false);
+            // The number shown was never written: the next save numbers the entry afresh.
+            if (numerataQui_)
+                f_.txt(10)->setText(QStringLiteral("0"));
+        } else {
+            fineSalva(true);
+            f_.ogComPag->ImpostaTestoMessaggio(QString());
+            const int32_t scritti = f_.ogComPag->ScriviDati(f_.ogComPag->TestoMessaggio());
+            if (scritti < 0) {
+                pvRit = f_.ogComPag->RispostaErrore(scritti, 0);
+                return 0;
+            }
+            const int32_t esito = f_.ogComPag->EsitoScrittura(tentativi);
+            f_.ogComPag->ImpostaNumerazione(true);
+            if (esito < 0) {
+                pvRit = f_.ogComPag->RispostaErrore(esito, 0);
+                return 0;
+            }
+        }
+        SalDatiBase(true);
+    }
+    numerataQui_ = false;
+    if (UgualeTesto(f_.msObbCondPag.trimmed(), "S") && apriScadenziario)
+        f_.GestScadenziario();
+    return 0;
+}
+
+} // namespace pn

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/ui/PaginaComandi.h"
+#include "store/PropagaTestata.h"
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace pn {
+
+class Transazione;
+class frmPNTest;
+struct Contesto;
+class SinkMessaggi;
+
+// The steps of a save that write the entry's lines and due dates after its header row. The
+// window uses the engines; a test may put a step of its own in place of one.
+struct PassiSalvaTestata
+{
+    std::function<bool(const MovimentoDaAggiornare &, const ValoriTestata &base, const ValoriTestata &attuali,
+        bool pbAgg, bool &pbModifDett)>
+        VerAggCambioProt, VerAggCambioDoc, VerAggCambioCDC;
+    std::function<bool(
+        const MovimentoDaAggiornare &, const ValoriTestata &attuali, bool pbAgg, bool &pbModifDett)>
+        VerAggCambioBlackList;
+    std::function<bool()> AggScadenze;
+};
+
+// The header's side of the checks before a write and of the save: the search for a new entry
+// (operation 3), the checks of the entry (4) and of its protocol, document and due dates (7),
+// the comparison with the values as read (27), the save (12) with its number, protocol and unit
+// of work, and each write of the row (25) with the retry on a number another user took first.
+//
+// A save is one unit of work: the protocol number drawn, the header row, the lines and the due
+// dates that follow it are committed together or not at all. The lock that a changed exchange
+// rate needs is taken before the unit of work begins and given back when the save fails; the
+// lines are recomputed only after a committed save.
+class SalvaTestata
+{
+public:
+    explicit SalvaTestata(frmPNTest &finestra);
+    ~SalvaTestata();
+    SalvaTestata(const SalvaTestata &) = delete;
+    SalvaTestata &operator=(const SalvaTestata &) = delete;
+
+    // The component's callbacks that this object answers; `gestita` false for any other.
+    QVariant Prima(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray, bool &gestita);
+    QVariant Dopo(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray, bool &gestita);
+
+    // The next registration number of the entry's year, written into the number box.
+    int32_t RicUltNum();
+
+    // The values the entry was shown with (after a record is shown, or a save).
+    void SalDatiBase(bool pbDopoIns);
+    // The header's boxes as the line and due-date updates read them.
+    ValoriTestata ValoriMostrati() const;
+
+    // Filled by the counterpart's decode: its country and whether it takes foreign currency.
+    QString msStato, msSiValuta;
+    // The write attempt of a new header, from 1 to 10.
+    int16_t miTentativi = 1;
+    // What the save of a shown entry carries into its lines and due dates.
+    CambiTestata oCambi;
+    ValoriTestata oBase;
+    bool pbModifDett = false;
+    // The steps after the write; empty ones use the engines.
+    PassiSalvaTestata oPassi;
+
+private:
+    QVariant ricerca();
+    QVariant controlloRecord(QVariant &pvRit, QVariantList &pvArray);
+    QVariant controlloDati(QVariant &pvRit);
+    QVariant confronta();
+    QVariant primaSalva(QVariant &pvRit);
+    QVariant dopoSalva(QVariant &pvRit, QVariantList &pvArray);
+    QVariant dopoScriviRiga(QVariant &pvRit, QVariantList &pvArray);
+    bool aggiornaDopoScrittura();
+    void fineSalva(bool confermata);
+    void rifiutaSuCausale(QVariant &pvRit, QVariantList &pvArray, const QString &stato);
+    MovimentoDaAggiornare movimento() const;
+    int16_t modo() const;
+    QString testo(int indice) const;
+
+    frmPNTest &f_;
+    std::unique_ptr<Transazione> trans_;
+    bool numerataQui_ = false; // the save gave the entry its number
+    bool bloccoQui_ = false; // the save took the lock for a changed rate
+};
+
+} // namespace pn

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "store/PropagaTestata.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+namespace pn {
+
+struct Contesto;
+class SinkMessaggi;
+
+// The checks of a header before it is written, and what its save does around the write: the
+// next registration number and the entry's due dates. They read the database and ask the
+// operator; only AggScadenzeTestata writes, inside the caller's unit of work.
+
+// The next registration number of `psTabella` for the year: the highest + 1 (1 for an empty
+// range). With `psAzzera` "S" ("Coge.Azzera") the numbers restart each year; otherwise they run
+// over all years, or over the years before or from "Coge.AnnoAzzera" when that names a year.
+int32_t NumeroRegistrazioneSuccessivo(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno,
+    const QString &psTabella, const QString &psAzzera);
+
+// The registration year against the year of the registration date: with `pbSegnAnnoPrec`, a
+// year lower than the date's accounting year asks the operator. True to go on: no question, or
+// "&Sì"; any other answer, a busy message window included, refuses.
+bool ConfermaAnnoRegistrazione(
+    const Contesto &ctx, SinkMessaggi &msg, bool pbSegnAnnoPrec, int16_t piAnno, const QDate &pdDataReg);
+
+// What the counterpart and currency checks read of the header.
+struct ControparteTestata
+{
+    int16_t modo = 0; // the page's mode: 2 inserting
+    QString tipoDett; // "F" invoice causal, "D" general-ledger causal
+    int16_t tipoContoCF = 0; // 2 supplier, 3 customer, other a general account
+    bool contoMancante = false; // the counterpart box is empty or its code was refused
+    bool blackListErrato = false; // the black-list or foreign supplier's code was refused
+    QString partitaIva; // the customer's or supplier's VAT number as shown
+    QString stato; // its country; empty counts as Italy
+    QString siValuta; // "S": it may be invoiced in a foreign currency
+    QString inValuta; // "S": the causal takes amounts in a foreign currency
+    QString moneta; // the entry's currency
+    QString monetaDitta; // the current management currency
+};
+
+// "Fornitore", "Cliente" or "Conto Coge".
+QString NomeControparte(int16_t piTipoContoCF);
+
+// An Italian VAT number: eleven digits once trimmed, not beginning with 8 or 9.
+bool PartitaIvaItalianaValida(const QString &psPartitaIva);
+
+// The counterpart and currency of a new or changed header. True when it passes; otherwise the
+// operator was told and `psStato` holds the text for the status bar (the refusal names the
+// causal's field). A supplier without or with a wrong Italian VAT number passes only on the
+// operator's explicit "&Confermi".
+bool ControllaControparte(SinkMessaggi &msg, const ControparteTestata &t, QString &psStato);
+
+// A variation note's reference is required unless prefix, number and date are all given; a
+// reference date of 31 December waives it. True when the note must be refused.
+bool RiferimentoNotaMancante(const QString &psPreDoc, const QString &psNumDoc, const QString &psDataDoc);
+
+// The due dates of the entry that can no longer be removed: paid, collected, in a bank-receipt
+// list or held by a user. True when there are some, one line each in `psEle`. Always False in
+// the off-books archive "F"; the staging archive "A" keeps its due dates under the negated
+// number. Errors are raised.
+bool ScadNonModif(
+    const Contesto &ctx, const QString &psTipoArc, int16_t piAnno, int32_t plNumReg, QString &psEle);
+
+// What the protocol, document and due-date checks read of the header.
+struct DocumentiTestata
+{
+    int16_t modo = 0;
+    QString tipoDett, obbProtocollo, obbDocumento, regInsoluto;
+    QString tipoArc;
+    int16_t anno = 0;
+    int32_t numReg = 0;
+    ValoriTestata attuali, base; // as shown, and as read when the entry was shown
+};
+
+// Protocol and document given in pairs (number and date), the document of an unpaid bill
+// required, and no change of protocol, document, payment condition, CIG or CUP of a saved entry
+// whose due dates can no longer be removed. True when it passes; otherwise the operator was told.
+bool ControllaDocumentiTestata(const Contesto &ctx, SinkMessaggi &msg, const DocumentiTestata &t);
+
+// The entry whose due dates follow a saved header.
+struct ScadenzeTestata
+{
+    QString tipoArc; // "N", "F", "A"
+    QString tipoCausale;
+    QString obbCondPag; // "S": the causal asks for payment terms
+    QString fattCreaScad; // "Fat.FattCreaScad"
+    int16_t aggScad = 0; // 0 follow protocol and document, 1 remove, 2 make again
+    QString tabellaTes, tabellaDett, tabellaIva; // the archive's tables
+    int16_t anno = 0;
+    int32_t numReg = 0;
+    ValoriTestata attuali;
+};
+
+// Brings the entry's due dates in line with its saved header, inside the caller's unit of work:
+// the protocol and document copied (0), the due dates removed (1) or made again by the posting
+// (2). Nothing to do for causals without due dates, for the off-books archive, for the staging
+// archive when invoices make no due dates, and for 0 with a blank payment condition. True when
+// done; a failure is shown and answers False.
+bool AggScadenzeTestata(const Contesto &ctx, SinkMessaggi &msg, const ScadenzeTestata &s);
+
+} // namespace pn

@@ -1,0 +1,305 @@
+// Several program instances saving new purchase invoices at once through the header window, on
+// one company database: 8 processes × 200 saves. Registration numbers must come out unique and
+// without gaps, and protocol numbers exactly 1…1600 in the purchase register. Each child is this
+// test program run again for the child test only; the parent kills them all and fails when they
+// outlast the time limit.
+
+#include "contesto/Contesto.h"
+#include "contesto/SinkMessaggi.h"
+#include "header/frmPNTest.h"
+#include "platform/db/DbConn.h"
+#include "platform/lookup/LibreriaAiuti.h"
+#include "platform/ui/PaginaComandi.h"
+#include "store/Archivi.h"
+#include "suite/DittaDemo.h"
+#include "support/AmbienteAzienda.h"
+#include "support/DatabaseProva.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+constexpr int Processi = 8;
+// PN_SALVA_QUANTI changes the saves of each child, to study a slow machine; 200 otherwise.
+int Salvataggi()
+{
+    const int n = qEnvironmentVariableIntValue("PN_SALVA_QUANTI");
+    return n > 0 ? n : 200;
+}
+constexpr int LimiteSecondi = 300;
+
+// The header window of the journal; the line editor that opens after a new invoice is saved is
+// not this test's subject.
+class TestataConcorrente : public frmPNTest
+{
+public:
+    void GestDettaglioFat(int16_t, bool, int32_t) override { }
+    void GestDettaglioDiv(int16_t, bool, int32_t) override { }
+};
+
+// The operator of a child: acknowledges every notice and, as an operator who waits for a
+// colleague, answers "&Si" when the register's numerator is in use; any other question is an
+// unexpected one and answers No. Remembers every text.
+class OperatoreFiglio : public SinkMessaggi
+{
+public:
+    OperatoreFiglio()
+        : precedente_(InstallaSinkMessaggi(this))
+    { }
+    ~OperatoreFiglio() override { InstallaSinkMessaggi(precedente_); }
+    OperatoreFiglio(const OperatoreFiglio &) = delete;
+    OperatoreFiglio &operator=(const OperatoreFiglio &) = delete;
+
+    int16_t Mostra(const RichiestaMessaggio &richiesta) override
+    {
+        testi << richiesta.testo;
+        if (richiesta.pulsanti.size() <= 1
+            || richiesta.testo == QLatin1String("Tabella numeratore in uso: riprovo?"))
+            return 1;
+        return 0;
+    }
+    int16_t MostraAvvisoSistema(const QString &testo, const QString &, StileAvviso) override
+    {
+        testi << testo;
+        return 1;
+    }
+    std::optional<QString> ChiediTesto(const QString &domanda, const QString &, const QString &) override
+    {
+        testi << domanda;
+        return std::nullopt;
+    }
+
+    QStringList testi;
+
+private:
+    SinkMessaggi *precedente_ = nullptr;
+};
+
+// The child: PN_SALVA_DB names the company database, PN_SALVA_FIGLIO its number.
+TEST(FiglioSalvataggi, DISABLED_Esegui)
+{
+    const QString nome = qEnvironmentVariable("PN_SALVA_DB");
+    if (nome.isEmpty())
+        GTEST_SKIP() << "solo come processo figlio del test di concorrenza";
+    const int figlio = qEnvironmentVariableIntValue("PN_SALVA_FIGLIO");
+    const int anno = QDate::currentDate().year();
+
+    AmbienteAzienda amb;
+    DbConn conn;
+    const QString chiave = conn.ApriDb(nome);
+    Contesto &c = gContesto();
+    c.conn = &conn;
+    c.gsConnessione = chiave;
+    c.gtDataLavoro = QDate(anno, 3, 15);
+    amb.host.ImpostaDataLavoro(c.gtDataLavoro);
+    amb.host.ImpostaParametro(QStringLiteral("Coge.AnnoCorr"), QString::number(anno));
+    amb.host.ImpostaParametro(QStringLiteral("CoGe.DataInizCont"), QStringLiteral("01/01/%1").arg(anno));
+    amb.host.ImpostaParametro(QStringLiteral("CoGe.DataFineCont"), QStringLiteral("31/12/%1").arg(anno));
+    amb.host.ImpostaParametro(QStringLiteral("CoGe.ApertoPrec"), QStringLiteral("S"));
+    amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("S"));
+    amb.host.ImpostaParametro(QStringLiteral("Ditta.NumAutom"), QStringLiteral("S"));
+    LibreriaAiuti aiuti;
+    QWidget *principale = nullptr;
+    MenuClient *host = &amb.host;
+    Contesto *contesto = &c;
+    aiuti.Inizializza(principale, host, contesto, conn, chiave, &conn.DatabaseDao(chiave), c.glColoreSfondo,
+        c.glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
+    ggAziAiuti = &aiuti;
+    OperatoreFiglio messaggi;
+
+    {
+        const DescrittoreArchivio &a = *ArchivioDi(QStringLiteral("N"));
+        TestataConcorrente f;
+        f.osTipoArcPn = a.tipoArchivio;
+        f.osTipoGestMovPN = a.tipoGestione;
+        f.osFilePNTest = a.testata;
+        f.osFilePNDet = a.righe;
+        f.osFilePNDetApp = a.righeApp;
+        f.osFilePNIva = a.iva;
+        f.osFilePNIvaApp = a.ivaApp;
+        f.Carica();
+        ASSERT_EQ(f.oiLoadOk, 1);
+        f.show();
+        QApplication::processEvents();
+
+        int ripetuti = 0, attese = 0;
+        for (int i = 0; i < Salvataggi(); ++i) {
+            if (f.ogComPag->Modo() != ModoPagina::Ricerca)
+                f.ButtonComando(QStringLiteral("Ricerca"));
+            ASSERT_EQ(f.ogComPag->Modo(), ModoPagina::Ricerca);
+            f.txt(20)->setText(QString::number(anno));
+            f.txt(10)->setText(QStringLiteral("0"));
+            f.ButtonComando(QStringLiteral("Ricerca"));
+            ASSERT_EQ(f.ogComPag->Modo(), ModoPagina::Inserimento) << messaggi.testi.join(u'|').toStdString();
+            f.txt(40)->setText(QStringLiteral("FA"));
+            f.MostraCausale(true);
+            f.txt(140)->setText(QStringLiteral("%1/%2").arg(figlio).arg(i));
+            f.txt(200)->setText(QStringLiteral("Euro"));
+            f.txt(210)->setText(QStringLiteral("1"));
+            f.txt(110)->setText(QStringLiteral("A"));
+            f.txt(120)->setText(QStringLiteral("%1/%2").arg(figlio).arg(i));
+            f.txt(130)->setText(QStringLiteral("10/03/%1").arg(anno));
+            f.txt(150)->setText(QStringLiteral("02.01.201"));
+            f.lab(152)->setText(QStringLiteral("03456780638"));
+            f.txt(80)->setText(QStringLiteral("1"));
+            for (int prova = 0;; ++prova) {
+                // The operator saves again after "Impossibile inserire i dati" or a database in
+                // use: the parent's time limit, not this count, bounds a starved writer.
+                ASSERT_LT(prova, 1000) << "salvataggio " << i << " mai riuscito";
+                const qsizetype primaDi = messaggi.testi.size();
+                f.ButtonComando(QStringLiteral("Salva"));
+                const bool salvata = f.ogComPag->Modo() == ModoPagina::Visualizza;
+                // Waiting for the numerator is no failure of the save.
+                attese += static_cast<int>(
+                    messaggi.testi.removeAll(QStringLiteral("Tabella numeratore in uso: riprovo?")));
+                if (salvata)
+                    break;
+                ++ripetuti;
+                for (qsizetype m = primaDi; m < messaggi.testi.size(); ++m) {
+                    const QString &t = messaggi.testi[m];
+                    ASSERT_TRUE(t == QLatin1String("Impossibile inserire i dati")
+                        || t.contains(QStringLiteral("3260")))
+                        << t.toStdString();
+                }
+            }
+        }
+        std::printf(
+            "figlio %d: %d salvataggi ripetuti, %d attese del numeratore\n", figlio, ripetuti, attese);
+    }
+    ggAziAiuti = nullptr;
+    conn.ChiudiTutto();
+}
+
+class ConcorrenzaSalvataggi : public DbProva
+{
+protected:
+    void SetUp() override
+    {
+        DbProva::SetUp();
+        if (IsSkipped())
+            return;
+        conn.ChiudiDb(chiave);
+        RiempiDittaDemo(nomeDb());
+        chiave = conn.ApriDb(nomeDb());
+        // The purchase register without a prefix of its own, as the causal names it.
+        esegui(QStringLiteral(
+            "INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc, Attivita, RegimeMargine) VALUES (%1, "
+            "'A', '.', 0, '01', 'N')")
+                   .arg(QDate::currentDate().year()));
+    }
+
+    // Starts the children and waits for them within the limit; kills them all and fails when the
+    // limit passes.
+    QString uscita(int figlio) const { return dir_.filePath(QStringLiteral("figlio%1.txt").arg(figlio)); }
+
+    void eseguiFigli()
+    {
+        std::vector<std::unique_ptr<QProcess>> figli;
+        for (int n = 0; n < Processi; ++n) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            env.insert(QStringLiteral("PN_SALVA_DB"), nomeDb());
+            env.insert(QStringLiteral("PN_SALVA_FIGLIO"), QString::number(n));
+            p->setProcessEnvironment(env);
+            // Into a file, not a pipe: a child blocked on a full pipe would hold its locks for ever.
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            p->setStandardOutputFile(uscita(n));
+            p->start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--gtest_also_run_disabled_tests"),
+                    QStringLiteral("--gtest_filter=FiglioSalvataggi.DISABLED_Esegui") });
+            figli.push_back(std::move(p));
+        }
+        QDeadlineTimer limite(LimiteSecondi * 1000);
+        bool scaduto = false;
+        for (auto &p : figli) {
+            if (!p->waitForFinished(static_cast<int>(std::max<qint64>(limite.remainingTime(), 1)))) {
+                scaduto = true;
+                break;
+            }
+        }
+        if (scaduto) {
+            for (auto &p : figli) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            FAIL() << "i processi figli non hanno finito entro " << LimiteSecondi << " secondi";
+        }
+        for (int n = 0; n < Processi; ++n) {
+            QProcess *p = figli[static_cast<size_t>(n)].get();
+            QFile file(uscita(n));
+            file.open(QIODevice::ReadOnly);
+            const QString uscita = QString::fromUtf8(file.readAll());
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << uscita.toStdString();
+            EXPECT_EQ(p->exitCode(), 0) << uscita.toStdString();
+            EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 1 test"))) << uscita.toStdString();
+            const qsizetype riga = uscita.indexOf(QStringLiteral("figlio "));
+            if (riga >= 0)
+                std::printf("%s\n", qPrintable(uscita.mid(riga, uscita.indexOf(u'\n', riga) - riga)));
+        }
+    }
+
+    QTemporaryDir dir_;
+
+    QList<int> numeri(const QString &sql)
+    {
+        QList<int> n;
+        QSqlQuery q = conn.Interroga(chiave, sql);
+        while (q.next())
+            n << q.value(0).toInt();
+        return n;
+    }
+};
+
+QList<int> DaA(int da, int a)
+{
+    QList<int> n;
+    for (int i = da; i <= a; ++i)
+        n << i;
+    return n;
+}
+
+TEST_P(ConcorrenzaSalvataggi, OttoProcessiNumeranoRegistrazioniEProtocolliSenzaDoppioniNeBuchi)
+{
+    const int anno = QDate::currentDate().year();
+    const int demo
+        = valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Anno = %1").arg(anno)).toInt();
+    eseguiFigli();
+    if (HasFatalFailure())
+        return;
+    const int totale = Processi * Salvataggi();
+    EXPECT_EQ(numeri(QStringLiteral("SELECT NumReg FROM MovPnTes WHERE Anno = %1 ORDER BY NumReg").arg(anno)),
+        DaA(1, demo + totale));
+    EXPECT_EQ(numeri(QStringLiteral(
+                  "SELECT NumProt FROM MovPnTes WHERE Anno = %1 AND Causale = 'FA' ORDER BY NumProt")
+                         .arg(anno)),
+        DaA(1, totale));
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT NumDoc FROM LibriIva WHERE Anno = %1 AND TipoReg = 'A' AND Pref = '.'")
+                   .arg(anno))
+            .toInt(),
+        totale);
+    // Each save wrote its own entry once.
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT COUNT(DISTINCT DescrLib) FROM MovPnTes WHERE Causale = 'FA'")).toInt(),
+        totale);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ConcorrenzaSalvataggi, PN_MOTORI_DB);
+
+} // namespace
