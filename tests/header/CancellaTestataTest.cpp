@@ -219,10 +219,14 @@ TEST_F(CancellaDallaTestata, DuplicaNumeraSvuotaERipeteIlComandoDalTimer)
     EXPECT_EQ(f->eventi.count(QStringLiteral("Pri 17")), 2) << f->eventi.join(u',').toStdString();
     EXPECT_EQ(banco->messaggi.Messaggi().size(), 1u) << banco->messaggi.Testi().join(u'|').toStdString();
 
-    // The lines under the copy's key, and the line editor opened after the duplication.
-    f->eventi.clear();
-    DuplRigheDett(*f);
-    EXPECT_EQ(f->eventi, QStringList { QStringLiteral("RigheDiverse 0 1") });
+    // The copy saved by the second command: the lines under its key, and the line editor opened
+    // after the duplication.
+    EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Visualizza);
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTesFitt WHERE Anno = %1 AND NumReg = 6").arg(anno))
+            .toInt(),
+        1);
+    EXPECT_TRUE(f->eventi.contains(QStringLiteral("RigheDiverse 0 1"))) << f->eventi.join(u',').toStdString();
     EXPECT_EQ(
         conta(QStringLiteral("MovPNDettFittApp"),
             QStringLiteral("Anno = %1 AND NumReg = 6 AND PreProt IS NULL AND NumProt IS NULL").arg(anno)),
