@@ -203,11 +203,10 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
 bool BloccaNuovoMov(
     ComLock &blocchi, const QString &psTipoGest, int16_t piAnno, int32_t plNumReg, QString &psHandle)
 {
-    bool nuovo = true;
-    QString utente, gestione = QStringLiteral("C"), varie, stato;
     psHandle.clear();
-    return blocchi.BloccaRecord(QStringLiteral("1"), psTipoGest, piAnno, plNumReg, nuovo, true, psHandle,
-               QStringLiteral("la Registrazione"), utente, gestione, varie, false, QString(), 0, 0, 0, stato)
+    return nuovoBlocco(
+               blocchi, psHandle, QStringLiteral("1"), psTipoGest, piAnno, plNumReg, LaRegistrazione, 0)
+               .esito
         == esitoblocco::Fatto;
 }
 
