@@ -5,7 +5,6 @@
 #include "platform/util/Utilita.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTimer>
 
@@ -19,6 +18,21 @@ QString senzaTabella(const QString &nome)
     return punto < 0 ? nome : nome.mid(punto + 1);
 }
 
+bool cifre(QStringView t, qsizetype da, qsizetype quante)
+{
+    for (qsizetype i = da; i < da + quante; ++i)
+        if (!t.at(i).isDigit())
+            return false;
+    return true;
+}
+
+// "yyyy-mm-dd": checked by hand, since every date cell of every shown page passes here.
+bool dataIso(QStringView t)
+{
+    return t.size() == 10 && t.at(4) == u'-' && t.at(7) == u'-' && cifre(t, 0, 4) && cifre(t, 5, 2)
+        && cifre(t, 8, 2);
+}
+
 // Dates are shown as the operator writes them, whichever form the engine returns.
 QVariant mostrabile(const QVariant &v)
 {
@@ -27,12 +41,14 @@ QVariant mostrabile(const QVariant &v)
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
     if (v.typeId() == QMetaType::QString) {
-        static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
         const QString t = v.toString();
-        if (t.size() == 10) {
-            const auto m = iso.match(t);
-            if (m.hasMatch())
-                return m.captured(3) + u'/' + m.captured(2) + u'/' + m.captured(1);
+        if (dataIso(t)) {
+            QString d(10, Qt::Uninitialized);
+            QChar *c = d.data();
+            const QChar *s = t.constData();
+            c[0] = s[8], c[1] = s[9], c[2] = u'/', c[3] = s[5], c[4] = s[6], c[5] = u'/';
+            c[6] = s[0], c[7] = s[1], c[8] = s[2], c[9] = s[3];
+            return d;
         }
     }
     return v;
@@ -196,8 +212,10 @@ const std::vector<ModelloLista::Riga> *ModelloLista::pagina(int numero) const
         return nullptr;
     auto it = pagine_.find(numero);
     if (it != pagine_.end()) {
-        usate_.removeOne(numero);
-        usate_ << numero;
+        if (usate_.constLast() != numero) {
+            usate_.removeOne(numero);
+            usate_ << numero;
+        }
         return &it.value();
     }
     std::vector<Riga> righe;
