@@ -125,6 +125,7 @@ void frmTrasPNDef::crea()
 
 void frmTrasPNDef::Form_Load()
 {
+    oiLoadOk = -1;
     ImpostaHelpContextID(*this, 41015);
     OpzioniForm opzioni;
     opzioni.pbNoCaricamento = -1;
@@ -141,6 +142,9 @@ void frmTrasPNDef::Form_Load()
 
 void frmTrasPNDef::Form_Unload(bool &annulla)
 {
+    // A dialog that did not load has nothing to decide.
+    if (oiLoadOk != 1)
+        return;
     if (miEsito == 0) {
         messaggio(testitraspndef::PremereUnPulsante);
         annulla = true;

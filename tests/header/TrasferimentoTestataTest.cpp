@@ -272,6 +272,25 @@ TEST_P(TrasferimentoTestata, UnAnnoIncompatibileFermaLOk)
     EXPECT_EQ(conta(QStringLiteral("MovPnTes")), 3);
 }
 
+// "&Ok" from the keyboard leaves the focus in the box just typed: its check runs first.
+TEST_P(TrasferimentoTestata, LOkDaTastieraControllaPrimaLaCasellaInCorso)
+{
+    Extracontabile();
+    Apri();
+    frmTrasPNDef &d = Contab();
+    d.activateWindow();
+    d.txt(20)->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), d.txt(20));
+    d.txt(20)->setText(QString::number(banco->anno - 2));
+    d.ComOk_Click();
+    EXPECT_EQ(banco->messaggi.Testi(),
+        (QStringList { QStringLiteral("Anno incompatibile con la data di registrazione"),
+            QStringLiteral("Compilare correttamente l'anno di registrazione") }));
+    EXPECT_TRUE(Aperto());
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes")), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, TrasferimentoTestata, PN_MOTORI_DB);
 
 // --- the year that goes with the date -------------------------------------------------------------
