@@ -27,11 +27,12 @@ QString testo(const char *t)
     return QString::fromUtf8(t);
 }
 
-// The archive whose header and lines tables the move reads; nullptr for tables of no archive.
+// The archive whose header and lines tables the move reads; nullptr for tables of no archive and
+// for the journal's own, which would only be copied onto itself.
 const DescrittoreArchivio *archivioOrigine(const Trasferimento &t)
 {
     for (const DescrittoreArchivio &a : Archivi())
-        if (t.osFilePNTest.trimmed().compare(a.testata, Qt::CaseInsensitive) == 0
+        if (a.tipoArchivio != u"N" && t.osFilePNTest.trimmed().compare(a.testata, Qt::CaseInsensitive) == 0
             && t.osFilePNDet.trimmed().compare(a.righe, Qt::CaseInsensitive) == 0)
             return &a;
     return nullptr;

@@ -407,6 +407,18 @@ TEST_P(Trasferisce, RigheDiLavoroRimasteSottoIlNuovoNumeroNonVengonoContabilizza
     EXPECT_EQ(Conto("002").progrDare.value_or(Valuta()), Eur("100"));
 }
 
+TEST_P(Trasferisce, LaPrimaNotaStessaNonSiTrasferisce)
+{
+    Trasferimento t = Richiesta(4);
+    t.osFilePNTest = QStringLiteral("MovPnTes");
+    t.osFilePNDet = QStringLiteral("MovPnDett");
+    const RisultatoTrasferimento esito = TrasferisciInPrimaNota(ctxMario, messaggi, *blocchi, t);
+    EXPECT_EQ(esito.esito, EsitoTrasferimento::Respinto);
+    EXPECT_EQ(messaggi.Testi(),
+        QStringList { QStringLiteral("Archivio delle registrazioni non valido: MovPnTes") });
+    NienteDiNuovo();
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Trasferisce, PN_MOTORI_DB);
 
 } // namespace
