@@ -226,6 +226,32 @@ TEST_P(Trasferisce, UnNumeroPresoNelFrattempoPassaAlSeguenteConLeRighe)
     EXPECT_EQ(messaggi.Ultimo().testo(), u"Creato movimento con numero riferimento: 11");
 }
 
+// On the server another user can write the number between its reading and the header's write;
+// the file engine lets one writer at a time into the unit of work, so there nobody can.
+TEST_P(Trasferisce, UnAltroUtenteCheScriveIlNumeroSulServerLoLasciaAlSeguente)
+{
+    if (GetParam() != MotoreProva::Postgres)
+        GTEST_SKIP() << "solo sul server più scrittori stanno insieme in un'unità di lavoro";
+    Extracontabile(Giroconto(12));
+    AgganciTrasferimento agganci;
+    agganci.numeroPreso = [&](int16_t anno, int32_t numero) {
+        AltroUtente luigi(nomeDb(),
+            QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DescrLib) VALUES (%1, %2, 'luigi')")
+                .arg(anno)
+                .arg(numero),
+            std::chrono::milliseconds(0));
+        luigi.Attendi();
+    };
+
+    const RisultatoTrasferimento esito = Trasferisci(agganci);
+
+    ASSERT_EQ(esito.esito, EsitoTrasferimento::Trasferito) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(esito.numReg, 11);
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT DescrLib FROM MovPnTes WHERE %1").arg(Dove(10))).toString(), u"luigi");
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), Dove(11)), 2);
+}
+
 TEST_P(Trasferisce, UndiciNumeriPresiAnnullanoTuttoConLErroreDellInserimentoNumerato)
 {
     Extracontabile(Giroconto(12));
