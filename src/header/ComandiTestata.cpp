@@ -709,12 +709,6 @@ void frmPNTest::LanCespiti(int16_t piModo)
     Nota(*this, QStringLiteral("Il passaggio alla gestione cespiti non è ancora disponibile"));
 }
 
-void frmPNTest::GestTrasPNDef()
-{
-    Nota(*this,
-        QStringLiteral("La contabilizzazione della registrazione extracontabile non è ancora disponibile"));
-}
-
 void frmPNTest::TornaInInsDopo()
 {
     ButtonComando(QStringLiteral("Ricerca"));

@@ -5,6 +5,7 @@
 #include "header/CausaleTestata.h"
 #include "header/MonetaTestata.h"
 #include "header/SalvaTestata.h"
+#include "header/frmTrasPNDef.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
@@ -175,6 +176,10 @@ public:
     virtual void GestRiaggIva();
     virtual void LanCespiti(int16_t piModo);
     virtual void GestTrasPNDef();
+    // The end of the move of the shown off-books entry into the journal: 1 deletes it without a
+    // question, 2 goes back to searching, -1 leaves it shown.
+    void DopoTrasPNDef(int16_t &piRisult);
+    std::unique_ptr<frmTrasPNDef> mfrmTrasPNDef;
     virtual void TornaInInsDopo();
 
     // The due-date schedule of the shown entry and the return to a new entry after it.

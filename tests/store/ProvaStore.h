@@ -77,6 +77,8 @@ protected:
         db_.reset();
     }
     void esegui(const QString &sql) { EseguiInTransazione(conn, chiave, sql); }
+    // The name another connection opens the same database with.
+    const QString &nomeDb() const { return db_->nome(); }
 
     DbConn conn;
     QString chiave;
