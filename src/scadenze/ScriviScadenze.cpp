@@ -28,6 +28,8 @@ QString tabellaScadenze(const QString &nome)
 {
     const Tabella *t = catalogo().tabella(nome);
     const Tabella *modello = catalogo().tabella(u"Scadenze");
+    if (t && t == modello)
+        return t->nome;
     bool valida = t && modello;
     if (valida)
         for (const Colonna &c : modello->colonne)

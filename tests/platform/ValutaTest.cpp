@@ -146,3 +146,28 @@ TEST(Valuta, IlLimiteDegliImportiHaUnMessaggioChiaro)
 }
 
 } // namespace
+
+namespace {
+
+// The SQL text of an amount is written by hand; the general decimal text is the reference.
+TEST(Valuta, TestoSqlComeIlDecimale)
+{
+    const int64_t casi[] = { 0, 1, -1, 10, 5000, -5000, 10000, -10000, 12345678, -12345670, 100000000,
+        std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
+        std::numeric_limits<int64_t>::min() + 1 };
+    for (const int64_t d : casi) {
+        const Valuta v = Valuta::daDecimillesimi(d);
+        EXPECT_EQ(v.testoSql(), v.decimale().testo()) << d;
+    }
+    EXPECT_EQ(Valuta::daDecimillesimi(-5).testoSql(), QStringLiteral("-0.0005"));
+    EXPECT_EQ(Valuta::daDecimillesimi(12300).testoSql(), QStringLiteral("1.23"));
+}
+
+TEST(DataIso, CifreFisseAncheNegliAnniBrevi)
+{
+    EXPECT_EQ(pn::DataIso(QDate(2026, 3, 9)), QStringLiteral("2026-03-09"));
+    EXPECT_EQ(pn::DataIso(QDate(5, 12, 31)), QStringLiteral("0005-12-31"));
+    EXPECT_EQ(pn::DataIso(QDate(1999, 10, 1)), QStringLiteral("1999-10-01"));
+}
+
+} // namespace

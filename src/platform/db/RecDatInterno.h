@@ -65,6 +65,9 @@ struct Struttura
     QHash<QString, int> perQualificato; // "table.column" and "alias.column", in lower case
     QHash<QString, std::vector<int>> perTabella; // table in lower case -> one field per column
     std::vector<std::vector<int>> stessaColonna; // for each field, every field showing its column
+    // Names as callers spell them, once resolved another way than exactly: the posting asks for
+    // the same fields by the same names for every entry.
+    mutable QHash<QString, int> risolti;
 
     // The INSERT written for each set of assigned fields met so far.
     struct Inserimento

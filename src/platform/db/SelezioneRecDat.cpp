@@ -130,11 +130,11 @@ void rileggi(Recordset &rs, Riga &r)
 
 // The field that a name reaches: "T.col" by its table (or alias), a plain name by the name of
 // the result column, then by column.
-int indiceCampo(const Recordset &rs, const QString &nome)
+namespace {
+
+int cercaCampo(const Recordset &rs, const QString &nome)
 {
     const Struttura &st = *rs.st;
-    if (auto it = st.perNomeEsatto.constFind(nome); it != st.perNomeEsatto.constEnd())
-        return *it;
     const qsizetype punto = nome.lastIndexOf(u'.');
     const QHash<QString, int> &indice = punto > 0 ? st.perQualificato : st.perNome;
     if (auto it = indice.constFind(nome.toLower()); it != indice.constEnd())
@@ -164,6 +164,24 @@ int indiceCampo(const Recordset &rs, const QString &nome)
         if (uguali(rs.campo(i).colonna, nome))
             return i;
     return -1;
+}
+
+} // namespace
+
+int indiceCampo(const Recordset &rs, const QString &nome)
+{
+    const Struttura &st = *rs.st;
+    if (auto it = st.perNomeEsatto.constFind(nome); it != st.perNomeEsatto.constEnd())
+        return *it;
+    if (auto it = st.risolti.constFind(nome); it != st.risolti.constEnd())
+        return *it;
+    const int i = cercaCampo(rs, nome);
+    if (i >= 0) {
+        if (st.risolti.size() >= 1024)
+            st.risolti.clear();
+        st.risolti.insert(nome, i);
+    }
+    return i;
 }
 
 int campoObbligatorio(const Recordset &rs, const QString &nome)

@@ -135,7 +135,8 @@ QVariant valoreLegato(const QVariant &v, const Campo &c)
         return QVariant(Decimale::daDouble(u.CDoppio(v)).toDouble());
     case TipoCampo::Importo: {
         const Valuta importo = u.CValuta(v);
-        ControllaLimitiImporto(importo, QStringLiteral("Importo del campo ") + c.nome);
+        if (!importo.entroLimiti())
+            ControllaLimitiImporto(importo, QStringLiteral("Importo del campo ") + c.nome);
         return QVariant(importo.testoSql());
     }
     case TipoCampo::Data:

@@ -17,6 +17,17 @@ QString testoSql(const QString &valore)
 
 QString DataIso(const QDate &data)
 {
+    // Written by hand: every date the program binds passes here.
+    const int anno = data.year(), mese = data.month(), giorno = data.day();
+    if (data.isValid() && anno >= 0 && anno <= 9999) {
+        QString t(10, Qt::Uninitialized);
+        QChar *c = t.data();
+        c[0] = QChar(u'0' + anno / 1000), c[1] = QChar(u'0' + anno / 100 % 10);
+        c[2] = QChar(u'0' + anno / 10 % 10), c[3] = QChar(u'0' + anno % 10), c[4] = u'-';
+        c[5] = QChar(u'0' + mese / 10), c[6] = QChar(u'0' + mese % 10), c[7] = u'-';
+        c[8] = QChar(u'0' + giorno / 10), c[9] = QChar(u'0' + giorno % 10);
+        return t;
+    }
     return QStringLiteral("%1-%2-%3")
         .arg(data.year(), 4, 10, QLatin1Char('0'))
         .arg(data.month(), 2, 10, QLatin1Char('0'))

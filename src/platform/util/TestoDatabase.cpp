@@ -10,6 +10,9 @@ qsizetype primoDaSistemare(QStringView t)
     const qsizetype n = t.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t[i].unicode();
+        // Nearly every character is neither a zero nor half of a surrogate pair.
+        if (c != 0 && (c & 0xF800) != 0xD800)
+            continue;
         if (c == 0)
             return i;
         if (QChar::isHighSurrogate(c)) {

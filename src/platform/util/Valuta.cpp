@@ -49,7 +49,32 @@ std::optional<Valuta> Valuta::daTesto(QStringView testo)
 
 QString Valuta::testoSql() const
 {
-    return decimale().testo();
+    // The decimal text without the general decimal's arithmetic: every amount bound goes here.
+    const bool negativo = decimillesimi_ < 0;
+    uint64_t resto = negativo ? uint64_t(0) - static_cast<uint64_t>(decimillesimi_)
+                              : static_cast<uint64_t>(decimillesimi_);
+    char buf[32];
+    char *fine = buf + sizeof buf;
+    char *p = fine;
+    uint64_t frazione = resto % Scala;
+    resto /= Scala;
+    int cifreFrazione = Decimali;
+    while (cifreFrazione > 0 && frazione % 10 == 0) {
+        frazione /= 10;
+        --cifreFrazione;
+    }
+    if (cifreFrazione > 0) {
+        for (int i = 0; i < cifreFrazione; ++i, frazione /= 10)
+            *--p = static_cast<char>('0' + frazione % 10);
+        *--p = '.';
+    }
+    do {
+        *--p = static_cast<char>('0' + resto % 10);
+        resto /= 10;
+    } while (resto != 0);
+    if (negativo)
+        *--p = '-';
+    return QString::fromLatin1(p, fine - p);
 }
 
 QString Valuta::testo(int decimali, bool migliaia) const
