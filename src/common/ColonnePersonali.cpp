@@ -31,10 +31,11 @@ QString Tra(const QStringList &nomi, const QString &nome)
     return {};
 }
 
-// A caption the grid can show as the column's name: printable, not too long for the server.
+// A caption the grid can show as the column's name: printable, not too long for the server,
+// without the double quote that the file engine's driver strips from result names.
 bool TitoloValido(const QString &titolo)
 {
-    if (titolo.isEmpty() || titolo.toUtf8().size() > LunghezzaMassimaNome)
+    if (titolo.isEmpty() || titolo.toUtf8().size() > LunghezzaMassimaNome || titolo.contains(u'"'))
         return false;
     for (const QChar c : titolo)
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
@@ -154,7 +155,6 @@ ColonnePersonali LeggiColonnePersonali(const QString &valore, const RegoleColonn
     const QString tutto = valore.trimmed();
     if (tutto.isEmpty() || tutto == QLatin1String("-"))
         return l;
-    l.inVigore = true;
     QStringList nomi; // the names the listed columns take in the grid
     for (const QString &voce : valore.split(u',')) {
         QString resto = voce.trimmed();
@@ -192,6 +192,7 @@ ColonnePersonali LeggiColonnePersonali(const QString &valore, const RegoleColonn
         nomi << c.NomeRisultato();
         l.colonne.push_back(std::move(c));
     }
+    l.inVigore = !l.colonne.empty();
     return l;
 }
 

@@ -51,7 +51,7 @@ struct ColonnaPersonale
 // known column, or carry a width or caption that cannot be used, are skipped and listed.
 struct ColonnePersonali
 {
-    bool inVigore = false; // false for an empty setting and for "-"
+    bool inVigore = false; // false for an empty setting, for "-" and when no item was kept
     std::vector<ColonnaPersonale> colonne;
     QStringList scartate; // the skipped items as written
 
