@@ -14,8 +14,8 @@ namespace pn {
 
 namespace {
 
-// Lines of an entry read at a time: most entries come in one page.
-constexpr int RighePagina = 500;
+// Lines of an entry read at a time: nearly every entry comes in one page, and is counted with it.
+constexpr int RighePagina = 1000;
 
 // The fixed layout of the grid, in twips.
 struct LarghezzaFissa
