@@ -225,6 +225,12 @@ TEST_P(GrigliaTestata, LarghezzeInTwipsELePersonaliVincono)
     EXPECT_EQ(f.dbgDett->columnWidth(m.IndiceColonna(QStringLiteral("DareAvere"))),
         TwipsInPixel(400 * f.odRisVidVal));
     EXPECT_TRUE(f.dbgDett->isColumnHidden(m.IndiceColonna(QStringLiteral("ContoBlakList"))));
+    // The component's screen factor, when it has one, multiplies every width.
+    f.ogComPag->ScriviOpzione(QStringLiteral("RisVid"), 12, 1.25);
+    f.FormatColDett();
+    EXPECT_EQ(f.dbgDett->columnWidth(m.IndiceColonna(QStringLiteral("DareAvere"))), TwipsInPixel(400 * 1.25));
+    EXPECT_EQ(f.dbgDett->columnWidth(m.IndiceColonna(QStringLiteral("DescrizioneAggiuntiva"))),
+        TwipsInPixel(3000 * 1.25));
     const QVariant allineamento
         = m.data(m.index(0, m.IndiceColonna(QStringLiteral("Dare"))), Qt::TextAlignmentRole);
     EXPECT_TRUE(allineamento.value<Qt::Alignment>() & Qt::AlignRight);
@@ -247,6 +253,19 @@ TEST_P(GrigliaTestata, FatturaPrendeClienteETotaleDallaRigaUno)
     EXPECT_EQ(banco->Testo(300), QStringLiteral("02-01-204"));
     EXPECT_EQ(f.lab(300)->text(), QStringLiteral("Dupont SARL"));
     EXPECT_EQ(f.msFornBlackList, QStringLiteral("02-01-204"));
+}
+
+TEST_P(GrigliaTestata, NotaDiCreditoTotaleDallAvereDellaRigaUno)
+{
+    EseguiInTransazione(banco->conn, banco->chiave,
+        QStringLiteral(
+            "UPDATE MovPnDett SET DareAvere = 'A', ImportoMon = 610, Importo = 610 WHERE NumReg = 5 AND "
+            "RigReg = 1"));
+    frmPNTest &f = Carica();
+    Mostra(f, banco->anno, 5);
+    EXPECT_TRUE(Cella(f, 0, QStringLiteral("Dare")).isEmpty());
+    EXPECT_EQ(banco->Testo(230), QStringLiteral("610,00"));
+    EXPECT_EQ(banco->Testo(240), QStringLiteral("610,00"));
 }
 
 TEST_P(GrigliaTestata, FatturaSenzaRigheSvuotaIBoxEDiversiSenzaDare)
