@@ -695,13 +695,13 @@ QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &p
         DopoCancellazione(*this, pvArray);
     if (piOper == OpPagina::Duplica)
         DopoDuplicazione(*this, pvRit, pvArray);
+    if (piOper == OpPagina::PaginaVuota)
+        SvuotaDett();
     if (piOper == OpPagina::RecordMostrato && ogComPag && ogComPag->Modo() == ModoPagina::Visualizza) {
         MostraCausale(false);
         MostraMoneta(true, false, false);
         MostraDett();
     }
-    if (piOper == OpPagina::PaginaVuota)
-        SvuotaDett();
     if (piOper == OpPagina::RecordMostrato)
         oSalva.SalDatiBase(false);
     if (piOper == OpPagina::StatoCambiato) {
