@@ -15,12 +15,6 @@ int32_t Lungo(const QString &t)
     return ok ? static_cast<int32_t>(v) : 0;
 }
 
-bool NomeValido(const QString &nome)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(nome).hasMatch();
-}
-
 } // namespace
 
 Geometria GeometriaDaTesto(const QString &testo)
@@ -88,41 +82,6 @@ QString OrdineListaSicuro(const QString &testo, const QString &tabella)
         buone << v;
     }
     return buone.join(QStringLiteral(", "));
-}
-
-QString ColonneGrigliaSicure(const QString &testo, const QString &tabellaRighe, const QStringList &alias)
-{
-    if (testo.trimmed() == QStringLiteral("-"))
-        return QStringLiteral("-");
-    const Tabella *t = catalogo().tabella(tabellaRighe);
-    static const QRegularExpression larghezza(QStringLiteral("^[0-9]+$"));
-    QStringList buone;
-    for (const QString &parte : testo.split(u',', Qt::SkipEmptyParts)) {
-        const QStringList pezzi = parte.split(u';');
-        if (pezzi.size() > 2)
-            continue;
-        const QString nome = pezzi.at(0).trimmed();
-        if (!NomeValido(nome))
-            continue;
-        QString trovato;
-        if (t)
-            if (const Colonna *c = t->colonna(nome))
-                trovato = c->nome;
-        if (trovato.isEmpty())
-            for (const QString &a : alias)
-                if (a.compare(nome, Qt::CaseInsensitive) == 0)
-                    trovato = a;
-        if (trovato.isEmpty())
-            continue;
-        if (pezzi.size() == 2) {
-            const QString l = pezzi.at(1).trimmed();
-            if (!larghezza.match(l).hasMatch())
-                continue;
-            trovato += u';' + l;
-        }
-        buone << trovato;
-    }
-    return buone.join(u',');
 }
 
 } // namespace pn

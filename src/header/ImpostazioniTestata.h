@@ -32,9 +32,4 @@ QList<int> OrdineInserimento(const QString &gestOrdIns, const QString &gestOrdIn
 // else is dropped. Empty when nothing is left.
 QString OrdineListaSicuro(const QString &testo, const QString &tabella);
 
-// A column list of a line grid from an operator's setting: items separated by ",", each a column
-// of the line table or one of the grid's aliases, optionally followed by ";" and a width in
-// digits; anything else is dropped. "-" (no columns) passes as it is.
-QString ColonneGrigliaSicure(const QString &testo, const QString &tabellaRighe, const QStringList &alias);
-
 } // namespace pn

@@ -500,7 +500,7 @@ QVariant SalvaTestata::dopoSalva(QVariant &pvRit, QVariantList &pvArray)
         if (fatto) {
             SalDatiBase(false);
             if (pbModifDett)
-                f_.MostraInBarraStato(QStringLiteral("Righe del movimento aggiornate"));
+                f_.MostraDett();
         }
     } else {
         if (!scritta) {

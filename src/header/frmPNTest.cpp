@@ -526,41 +526,25 @@ void frmPNTest::colonneGriglia()
     masColAlias = { QStringLiteral("DescrizioneConto"), QStringLiteral("Aliquota"), QStringLiteral("Imposta"),
         QStringLiteral("DareAvere"), QStringLiteral("CentroDiCosto"),
         QStringLiteral("DescrizioneAggiuntiva") };
-    msDettOrdColFat
-        = ColonneGrigliaSicure(Personal(pn, QStringLiteral("DettOrdColFat")), osFilePNDet, masColAlias);
-    QString testFat = Personal(pn, QStringLiteral("DettOrdColTestFat"));
-    msDettOrdColTestFat = testFat.trimmed().isEmpty()
-        ? msDettOrdColFat
-        : ColonneGrigliaSicure(testFat, osFilePNDet, masColAlias);
-    mbOrdColFat = !msDettOrdColTestFat.isEmpty();
-    if (mbOrdColFat)
+    // The editors get the settings as written and parse them with the same rules; the header's
+    // lists fall back to the editors'.
+    msDettOrdColFat = Personal(pn, QStringLiteral("DettOrdColFat"));
+    msDettOrdColTestFat = Personal(pn, QStringLiteral("DettOrdColTestFat"));
+    if (msDettOrdColTestFat.trimmed().isEmpty())
+        msDettOrdColTestFat = msDettOrdColFat;
+    mbOrdColFat = false;
+    if (!msDettOrdColTestFat.trimmed().isEmpty())
         DettOrdColFat(msDettOrdColTestFat);
 
     msDettOrdInsDiv = Personal(pn, QStringLiteral("DettOrdInsDiv"));
     msDettOrdInsTabDiv = Personal(pn, QStringLiteral("DettOrdInsTabDiv"));
-    msDettOrdColDiv
-        = ColonneGrigliaSicure(Personal(pn, QStringLiteral("DettOrdColDiv")), osFilePNDet, masColAlias);
-    QString testDiv = Personal(pn, QStringLiteral("DettOrdColTestDiv"));
-    msDettOrdColTestDiv = testDiv.trimmed().isEmpty()
-        ? msDettOrdColDiv
-        : ColonneGrigliaSicure(testDiv, osFilePNDet, masColAlias);
-    mbOrdColDiv = !msDettOrdColTestDiv.isEmpty();
-    if (mbOrdColDiv)
+    msDettOrdColDiv = Personal(pn, QStringLiteral("DettOrdColDiv"));
+    msDettOrdColTestDiv = Personal(pn, QStringLiteral("DettOrdColTestDiv"));
+    if (msDettOrdColTestDiv.trimmed().isEmpty())
+        msDettOrdColTestDiv = msDettOrdColDiv;
+    mbOrdColDiv = false;
+    if (!msDettOrdColTestDiv.trimmed().isEmpty())
         DettOrdColDiv(msDettOrdColTestDiv);
-}
-
-void frmPNTest::DettOrdColFat(const QString &colonne)
-{
-    Q_UNUSED(colonne)
-    MostraInBarraStato(
-        QStringLiteral("Le colonne personali della griglia delle righe non sono ancora disponibili"));
-}
-
-void frmPNTest::DettOrdColDiv(const QString &colonne)
-{
-    Q_UNUSED(colonne)
-    MostraInBarraStato(
-        QStringLiteral("Le colonne personali della griglia delle righe non sono ancora disponibili"));
 }
 
 void frmPNTest::ContrFattPass()
@@ -644,8 +628,10 @@ void frmPNTest::Form_Unload(bool &annulla)
         return;
     }
     timComPag.Ferma();
-    if (oiLoadOk == 1)
+    if (oiLoadOk == 1) {
+        RilasciaDett();
         ChiusuraForm(*this, true);
+    }
     ogComPag.reset();
     mbInScarico = true;
 }
@@ -709,9 +695,12 @@ QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &p
         DopoCancellazione(*this, pvArray);
     if (piOper == OpPagina::Duplica)
         DopoDuplicazione(*this, pvRit, pvArray);
+    if (piOper == OpPagina::PaginaVuota)
+        SvuotaDett();
     if (piOper == OpPagina::RecordMostrato && ogComPag && ogComPag->Modo() == ModoPagina::Visualizza) {
         MostraCausale(false);
         MostraMoneta(true, false, false);
+        MostraDett();
     }
     if (piOper == OpPagina::RecordMostrato)
         oSalva.SalDatiBase(false);

@@ -3,6 +3,7 @@
 #include "common/ImpostaForm.h"
 #include "header/CancellaTestata.h"
 #include "header/CausaleTestata.h"
+#include "header/GrigliaTestata.h"
 #include "header/MonetaTestata.h"
 #include "header/SalvaTestata.h"
 #include "header/frmTrasPNDef.h"
@@ -149,6 +150,14 @@ public:
     QPushButton *ComPosizFat = nullptr;
     QTableView *dbgDett = nullptr;
 
+    // The read-only grid of the entry's lines and what line 1 of an invoice leaves in the boxes.
+    void MostraDett();
+    void FormatColDett();
+    void SvuotaDett(); // the page holds no entry
+    void RilasciaDett(); // the window closes: its rows of the scratch table go
+    GrigliaTestata oGriglia;
+    QString msFornBlackList;
+
     void AttivatoDaAltri() override;
     void PassaA() override;
     void MenuFrm() override;
@@ -251,6 +260,7 @@ private:
     void collegaComponente();
     void DettOrdColFat(const QString &colonne);
     void DettOrdColDiv(const QString &colonne);
+    QString EtichettaDettTmpFinestra() const;
     void ContrFattPass();
     void azioneTimer(int16_t codice);
     void costruisciComandi();

@@ -83,23 +83,4 @@ INSTANTIATE_TEST_SUITE_P(Casi, OrdineLista,
         CasoOrdine { "Commento", "Anno -- x", "" }),
     [](const auto &info) { return std::string(info.param.nome); });
 
-class ColonneGriglia : public ::testing::TestWithParam<CasoOrdine>
-{
-};
-
-TEST_P(ColonneGriglia, SoloColonneDelleRigheEAlias)
-{
-    const QStringList alias { QStringLiteral("DescrizioneConto"), QStringLiteral("Aliquota") };
-    EXPECT_EQ(ColonneGrigliaSicure(QString::fromLatin1(GetParam().testo), QStringLiteral("MovPNDett"), alias),
-        QString::fromLatin1(GetParam().atteso));
-}
-
-INSTANTIATE_TEST_SUITE_P(Casi, ColonneGriglia,
-    ::testing::Values(CasoOrdine { "Nessuna", "-", "-" },
-        CasoOrdine { "ColonneEAlias", "importo,descrizioneconto;1200", "Importo,DescrizioneConto;1200" },
-        CasoOrdine { "Iniezione", "Importo) FROM MovPnDett; DROP TABLE MovPnTes --", "" },
-        CasoOrdine { "LarghezzaNonNumerica", "Importo;1 OR 1=1,DareAvere", "DareAvere" },
-        CasoOrdine { "Sconosciuta", "Pippo,Aliquota", "Aliquota" }),
-    [](const auto &info) { return std::string(info.param.nome); });
-
 } // namespace

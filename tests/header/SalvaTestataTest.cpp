@@ -421,6 +421,11 @@ TEST_P(ModificaTestata, TestataRigheEScadenzeSiScrivonoInsiemeONonSiScrivono)
                          .arg(anno(), numReg))
                   .toInt(),
         77);
+    // The grid shows the lines as the save left them.
+    ModelloLista &righe = f->oGriglia.Modello();
+    ASSERT_EQ(righe.rowCount(), 1);
+    EXPECT_EQ(righe.Valore(0, righe.IndiceColonna(QStringLiteral("CentroDiCosto"))).toString(),
+        QStringLiteral("AMM"));
     // The document changed while the payment condition stayed: the schedule opens; then the
     // lines, to be recomputed at the new rate under the lock the save took.
     EXPECT_EQ(f->aperte, (QStringList { QStringLiteral("Scadenziario"), QStringLiteral("RigheFattura") }));

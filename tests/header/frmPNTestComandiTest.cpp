@@ -464,10 +464,16 @@ TEST_F(ComandiTestata, DoppioClicSullaGrigliaApreLeRighe)
     Porta(Modo::Visualizza);
     Metti(Fuoco::Griglia, Modo::Visualizza);
     f->olPosDett = 7;
+    f->dbgDett->setCurrentIndex(QModelIndex());
     f->dbgdett_DblClick();
     EXPECT_EQ(f->eventi, L({ "RigheDiverse 0" }));
     // No current row: the position is left as it was.
     EXPECT_EQ(f->olPosDett, 7);
+    // The grid shows the entry's two lines: the current one is the position handed on.
+    ASSERT_EQ(f->dbgDett->model()->rowCount(), 2);
+    f->dbgDett->setCurrentIndex(f->dbgDett->model()->index(1, 0));
+    f->dbgdett_DblClick();
+    EXPECT_EQ(f->olPosDett, 1);
 }
 
 // --- the relevant-operation option

@@ -90,6 +90,8 @@ void ModelloLista::Apri(DbConn &conn, const QString &chiave, const ComposizioneL
     usate_.clear();
     ordinamenti_.clear();
     titoli_.clear();
+    formati_.clear();
+    allineamenti_.clear();
     nomi_.clear();
     righe_ = 0;
     conn_ = nullptr;
@@ -294,6 +296,23 @@ void ModelloLista::ImpostaTitolo(int colonna, const QString &titolo)
     emit headerDataChanged(Qt::Horizontal, colonna, colonna);
 }
 
+void ModelloLista::ImpostaFormato(int colonna, const QString &formato)
+{
+    if (formato.isEmpty())
+        formati_.remove(colonna);
+    else
+        formati_.insert(colonna, formato);
+    if (righe_ > 0)
+        emit dataChanged(index(0, colonna), index(righe_ - 1, colonna), { Qt::DisplayRole });
+}
+
+void ModelloLista::ImpostaAllineamento(int colonna, Qt::Alignment allineamento)
+{
+    allineamenti_.insert(colonna, allineamento);
+    if (righe_ > 0)
+        emit dataChanged(index(0, colonna), index(righe_ - 1, colonna), { Qt::TextAlignmentRole });
+}
+
 QString ModelloLista::Titolo(int colonna) const
 {
     if (titoli_.contains(colonna))
@@ -330,10 +349,19 @@ QVariant ModelloLista::data(const QModelIndex &indice, int ruolo) const
         return {};
     if (ruolo == RuoloChiave)
         return ChiaveRiga(indice.row());
+    if (ruolo == Qt::TextAlignmentRole) {
+        const auto a = allineamenti_.constFind(indice.column());
+        return a == allineamenti_.cend() ? QVariant() : QVariant::fromValue(*a | Qt::AlignVCenter);
+    }
     if (ruolo != Qt::DisplayRole && ruolo != Qt::EditRole)
         return {};
     const QVariant v = Valore(indice.row(), indice.column());
-    return ruolo == Qt::DisplayRole ? mostrabile(v) : v;
+    if (ruolo != Qt::DisplayRole)
+        return v;
+    const auto f = formati_.constFind(indice.column());
+    if (f != formati_.cend())
+        return v.isValid() && !v.isNull() ? QVariant(ggUtil().Formatta(v, *f)) : QVariant(QString());
+    return mostrabile(v);
 }
 
 QVariant ModelloLista::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const

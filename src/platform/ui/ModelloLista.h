@@ -69,6 +69,11 @@ public:
     bool OrdinaColonna(int colonna, Qt::SortOrder verso = Qt::AscendingOrder);
     void ImpostaTitolo(int colonna, const QString &titolo);
     QString Titolo(int colonna) const;
+    // The number format that shows a column's values (the utility object's formats, "#,##0.00");
+    // an empty one shows them as read. Kept until the next Apri.
+    void ImpostaFormato(int colonna, const QString &formato);
+    // The alignment of a column's values; kept until the next Apri.
+    void ImpostaAllineamento(int colonna, Qt::Alignment allineamento);
 
     // The key of a row by column name; empty when the row does not exist.
     QVariantMap ChiaveRiga(int riga) const;
@@ -98,6 +103,8 @@ private:
     QStringList nomi_;
     QHash<int, QString> ordinamenti_;
     QHash<int, QString> titoli_;
+    QHash<int, QString> formati_;
+    QHash<int, Qt::Alignment> allineamenti_;
     int righe_ = 0;
     bool contato_ = true;
     unsigned generazione_ = 0; // counts the statements opened, so a late count knows its own

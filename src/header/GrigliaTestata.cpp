@@ -1,0 +1,154 @@
+#include "header/GrigliaTestata.h"
+
+#include "contesto/Contesto.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
+#include "platform/ui/Twips.h"
+#include "platform/util/Utilita.h"
+#include "store/CopiaMovimenti.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace pn {
+
+namespace {
+
+// Lines of an entry read at a time: nearly every entry comes in one page, and is counted with it.
+constexpr int RighePagina = 1000;
+
+// The fixed layout of the grid, in twips.
+struct LarghezzaFissa
+{
+    const char *colonna;
+    int twips;
+};
+constexpr LarghezzaFissa LarghezzeFisse[] = {
+    { "Conto", 1000 },
+    { "DescrizioneConto", 3000 },
+    { "Dare", 1200 },
+    { "Avere", 1200 },
+    { "Aliquota", 1000 },
+    { "Imposta", 1000 },
+    { "DareAvere", 400 },
+    { "CentroDiCosto", 1000 },
+    { "DescrizioneAggiuntiva", 2500 },
+    { "ImpMonCorr", 1000 },
+    { "Protocollo", 1400 },
+    { "Documento", 1400 },
+};
+
+} // namespace
+
+QString TabellaDettTmp()
+{
+    return QStringLiteral("MovPnDettTmp");
+}
+
+QString EtichettaDettTmp(const QString &utente, const QString &terminale, const QString &finestra)
+{
+    return utente + u'~' + terminale + u'~' + finestra;
+}
+
+void CancellaDettTmp(const Contesto &ctx, const QString &etichetta)
+{
+    DbConn &conn = ctx.Db();
+    Transazione t(conn, ctx.gsConnessione);
+    conn.ScriviLegato(ctx.gsConnessione,
+        QStringLiteral("DELETE FROM %1 WHERE Utente = %2")
+            .arg(TabellaDettTmp(), conn.dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true)),
+        { etichetta });
+    t.conferma();
+}
+
+QString SorgenteDettTmp(const Contesto &ctx, SinkMessaggi &msg, const QString &etichetta, int16_t anno,
+    int32_t numReg, const QString &righe)
+{
+    CancellaDettTmp(ctx, etichetta);
+    return CopiaMovTab(
+               ctx, msg, anno, numReg, righe, TabellaDettTmp(), { QStringLiteral("Utente"), etichetta })
+            == 0
+        ? TabellaDettTmp()
+        : righe;
+}
+
+GrigliaTestata::GrigliaTestata()
+{
+    modello_.ImpostaPagina(RighePagina, 4);
+}
+
+void GrigliaTestata::Apri(DbConn &conn, const QString &chiave, const RichiestaGrigliaTestata &r)
+{
+    query_ = ComponiGrigliaTestata(r);
+    modello_.Apri(conn, chiave, query_.lista);
+}
+
+void GrigliaTestata::Svuota()
+{
+    query_ = {};
+    modello_.Chiudi();
+}
+
+void GrigliaTestata::FormatColDett(QTableView &griglia, const FormatiGrigliaTestata &formati, double fattore)
+{
+    const double f = fattore > 0 ? fattore : 1.0;
+    const auto larghezza
+        = [&](int colonna, double twips) { griglia.setColumnWidth(colonna, TwipsInPixel(twips * f)); };
+    for (const LarghezzaFissa &l : LarghezzeFisse) {
+        const int c = modello_.IndiceColonna(QString::fromLatin1(l.colonna));
+        if (c >= 0)
+            larghezza(c, l.twips);
+    }
+    for (const char *nome : { "Dare", "Avere" }) {
+        const int c = modello_.IndiceColonna(QString::fromLatin1(nome));
+        if (c >= 0) {
+            modello_.ImpostaFormato(c, formati.importiMoneta);
+            modello_.ImpostaAllineamento(c, Qt::AlignRight);
+        }
+    }
+    if (const int c = modello_.IndiceColonna(QStringLiteral("Imposta")); c >= 0)
+        modello_.ImpostaFormato(c, formati.importiMoneta);
+    if (const int c = modello_.IndiceColonna(QStringLiteral("ImpMonCorr")); c >= 0)
+        modello_.ImpostaFormato(c, formati.importiDitta);
+    if (const int c = modello_.IndiceColonna(QStringLiteral("DareAvere")); c >= 0)
+        modello_.ImpostaTitolo(c, QStringLiteral("D/A"));
+
+    // The personal columns come first, in the order of the list.
+    int posizione = 0;
+    for (const ColonnaGrigliaTestata &c : query_.colonne) {
+        if (!c.personale)
+            break;
+        if (c.larghezza >= 1)
+            larghezza(posizione, c.larghezza);
+        ++posizione;
+    }
+
+    for (int c = 0; c < modello_.columnCount(); ++c)
+        griglia.setColumnHidden(c, false);
+    if (const int c = modello_.IndiceColonna(QStringLiteral("ContoBlakList")); c >= 0)
+        griglia.setColumnHidden(c, true);
+}
+
+QVariant GrigliaTestata::PrimaRiga(const QString &colonna) const
+{
+    const int c = modello_.IndiceColonna(colonna);
+    if (c < 0 || modello_.rowCount() == 0)
+        return {};
+    return modello_.Valore(0, c);
+}
+
+TotaliDare GrigliaTestata::LeggiTotaliDare(
+    DbConn &conn, const QString &chiave, const RichiestaGrigliaTestata &r)
+{
+    TotaliDare t;
+    Lettura l = conn.Leggi(chiave, QueryTotaliDare(r), {}, false);
+    if (!l.next())
+        return t;
+    const Utilita &u = ggUtil();
+    t.righe = l.value(0).toInt();
+    t.importoMon = u.CValuta(l.value(1));
+    t.importo = u.CValuta(l.value(2));
+    return t;
+}
+
+} // namespace pn

@@ -1,0 +1,189 @@
+#include "header/QueryGrigliaTestata.h"
+
+#include "platform/util/Utilita.h"
+
+namespace pn {
+
+namespace {
+
+bool Uguale(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString Testo(const QString &valore)
+{
+    return ggUtil().FormatSql(valore, tiposql::Testo);
+}
+
+QString TestoNonNullo(const QString &colonna)
+{
+    return QStringLiteral("COALESCE(%1, '')").arg(colonna);
+}
+
+QString NumeroTesto(const QString &colonna)
+{
+    return QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(12)), '')").arg(colonna);
+}
+
+// A date column as "dd/mm/yyyy" text, empty when Null: both engines give a date as ISO text.
+QString DataTesto(const QString &colonna)
+{
+    const QString d = QStringLiteral("CAST(%1 AS VARCHAR(10))").arg(colonna);
+    return QStringLiteral(
+        "COALESCE(substr(%1, 9, 2) || '/' || substr(%1, 6, 2) || '/' || substr(%1, 1, 4), '')")
+        .arg(d);
+}
+
+QString Unisci(const QStringList &parti)
+{
+    return parti.join(QStringLiteral(" || "));
+}
+
+// The condition that selects the entry's lines in the table they are read from.
+QString Dove(const RichiestaGrigliaTestata &r)
+{
+    const Utilita &u = ggUtil();
+    const QString &s = r.sorgente;
+    QString dove = QStringLiteral("%1.Anno = %2 AND %1.NumReg = %3")
+                       .arg(s, u.FormatSql(r.anno, tiposql::Intero), u.FormatSql(r.numReg, tiposql::Lungo));
+    if (!r.utente.isEmpty())
+        dove += QStringLiteral(" AND %1.Utente = %2").arg(s, Testo(r.utente));
+    return dove;
+}
+
+// A column named "T.Col" after the lines table reads the table the lines come from.
+QString Espressione(const ColonnaPersonale &c, const RichiestaGrigliaTestata &r)
+{
+    if (c.calcolata)
+        return NomeColEspr(c.campo, r.sorgente);
+    const qsizetype punto = c.campo.lastIndexOf(u'.');
+    if (Uguale(c.campo.left(punto), r.righe))
+        return r.sorgente + c.campo.mid(punto);
+    return c.campo;
+}
+
+} // namespace
+
+QString NomeColEspr(const QString &nome, const QString &tabella)
+{
+    const auto col = [&tabella](const char *c) { return tabella + u'.' + QLatin1String(c); };
+    if (Uguale(nome, QStringLiteral("Conto")))
+        return Unisci({ TestoNonNullo(col("GruppoPartita")), TestoNonNullo(col("MastroPartita")),
+            TestoNonNullo(col("ContoPartita")) });
+    if (Uguale(nome, QStringLiteral("Dare")) || Uguale(nome, QStringLiteral("Avere")))
+        return QStringLiteral("CASE WHEN %1 = %2 THEN %3 END")
+            .arg(col("DareAvere"),
+                Testo(Uguale(nome, QStringLiteral("Dare")) ? QStringLiteral("D") : QStringLiteral("A")),
+                col("ImportoMon"));
+    if (Uguale(nome, QStringLiteral("ImpMonCorr")))
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN %2 ELSE %2 - %1 END")
+            .arg(col("ImpostaIndetr"), col("Importo"));
+    if (Uguale(nome, QStringLiteral("Protocollo")))
+        return Unisci({ TestoNonNullo(col("PreProt")), QStringLiteral("' '"), NumeroTesto(col("NumProt")),
+            QStringLiteral("' '"), DataTesto(col("DataProt")) });
+    if (Uguale(nome, QStringLiteral("Documento")))
+        return Unisci({ TestoNonNullo(col("PreDoc")), QStringLiteral("' '"), TestoNonNullo(col("NumDoc")),
+            QStringLiteral("' '"), DataTesto(col("DataDoc")) });
+    if (Uguale(nome, QStringLiteral("ContoBlakList")))
+        return Unisci({ TestoNonNullo(col("GruppoBlackList")), TestoNonNullo(col("MastroBlackList")),
+            TestoNonNullo(col("ContoBlackList")) });
+    return {};
+}
+
+QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r)
+{
+    const QString &s = r.sorgente;
+    const bool fattura = Uguale(r.tipoDett, QStringLiteral("F"));
+    const bool diversi = Uguale(r.tipoDett, QStringLiteral("D"));
+    const ColonnePersonali *pers = r.personali && r.personali->inVigore ? r.personali : nullptr;
+
+    // The fixed columns: the field the personal list may already hold, and the column itself.
+    struct Fissa
+    {
+        QString campo;
+        ColonnaGrigliaTestata colonna;
+    };
+    std::vector<Fissa> fisse;
+    const auto calcolata = [&](const char *nome) {
+        const QString n = QString::fromLatin1(nome);
+        fisse.push_back({ n, { NomeColEspr(n, s), n } });
+    };
+    const auto colonna = [&](const QString &campo, const QString &espressione, const char *alias) {
+        fisse.push_back({ campo, { espressione, QString::fromLatin1(alias) } });
+    };
+    const auto delleRighe = [&](const char *c, const char *alias) {
+        colonna(r.righe + u'.' + QLatin1String(c), s + u'.' + QLatin1String(c), alias);
+    };
+    calcolata("Conto");
+    colonna(QStringLiteral("PianoConti.Descrizione"), QStringLiteral("PianoConti.Descrizione"),
+        "DescrizioneConto");
+    if (fattura)
+        colonna(
+            QStringLiteral("TabIva.DescrizioneBreve"), QStringLiteral("TabIva.DescrizioneBreve"), "Aliquota");
+    calcolata("Dare");
+    calcolata("Avere");
+    if (fattura)
+        delleRighe("ImpostaMon", "Imposta");
+    delleRighe("DareAvere", "DareAvere");
+    if (r.monetaEstera)
+        calcolata("ImpMonCorr");
+    if (diversi) {
+        calcolata("Protocollo");
+        calcolata("Documento");
+    }
+    colonna(QStringLiteral("CentriDiCosto.CentrodiCosto"), QStringLiteral("CentriDiCosto.CentroDiCosto"),
+        "CentroDiCosto");
+    delleRighe("DescrAgg", "DescrizioneAggiuntiva");
+    if (!r.monetaEstera)
+        calcolata("ImpMonCorr");
+    calcolata("ContoBlakList");
+
+    QueryGrigliaTestata q;
+    std::vector<ColonnaGrigliaTestata> proprie;
+    for (const Fissa &f : fisse)
+        if (!pers || !pers->Trova(f.campo))
+            proprie.push_back(f.colonna);
+    const auto presoDaProprie = [&proprie](const QString &nome) {
+        for (const ColonnaGrigliaTestata &c : proprie)
+            if (Uguale(c.nome, nome))
+                return true;
+        return false;
+    };
+    if (pers)
+        for (const ColonnaPersonale &c : pers->colonne) {
+            // The grid's own columns are read by their names: a personal one may not take them.
+            if (presoDaProprie(c.NomeRisultato())) {
+                q.scartate << c.campo;
+                continue;
+            }
+            q.colonne.push_back({ Espressione(c, r), c.NomeRisultato(), true, c.larghezza });
+        }
+    for (ColonnaGrigliaTestata &c : proprie)
+        q.colonne.push_back(std::move(c));
+
+    QStringList elenco;
+    for (const ColonnaGrigliaTestata &c : q.colonne)
+        elenco << c.espressione + QStringLiteral(" AS ") + IdentificatoreSql(c.nome);
+    q.lista.elenco = elenco.join(QStringLiteral(", "));
+    // The VAT code's table is joined for every entry, so that a column of it never breaks the grid.
+    q.lista.da
+        = QStringLiteral("%1 INNER JOIN %2 ON %1.Anno = %2.Anno AND %1.NumReg = %2.NumReg"
+                         " LEFT JOIN TabIva ON %1.Iva = TabIva.Iva"
+                         " LEFT JOIN CentriDiCosto ON %1.CentroDiCosto = CentriDiCosto.CentroDiCosto"
+                         " LEFT JOIN PianoConti ON %1.GruppoPartita = PianoConti.Gruppo"
+                         " AND %1.MastroPartita = PianoConti.Mastro AND %1.ContoPartita = PianoConti.Conto")
+              .arg(s, r.testata);
+    q.lista.dove = Dove(r);
+    q.lista.ordine = s + QStringLiteral(".RigReg");
+    return q;
+}
+
+QString QueryTotaliDare(const RichiestaGrigliaTestata &r)
+{
+    return QStringLiteral(
+        "SELECT COUNT(*), SUM(ImportoMon), SUM(Importo) FROM %1 WHERE %2 AND %1.DareAvere = %3")
+        .arg(r.sorgente, Dove(r), Testo(QStringLiteral("D")));
+}
+
+} // namespace pn
