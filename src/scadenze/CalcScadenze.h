@@ -99,6 +99,9 @@ struct LettureScadenze
     QHash<QString, std::optional<CondizionePagamento>> condizioni; // by code, in upper case
     QHash<QString, std::optional<MesiEsclusi>> mesi; // by account, in upper case
     std::optional<QString> notaCredInvSegno; // the personal setting, once read
+    // The caller's unit of work holds the rows and undoes them with the rest of its entry: the
+    // writer opens no savepoint of its own.
+    bool nellUnitaDelChiamante = false;
 };
 
 // The same for the condition and the account of the company database of the context: a failed

@@ -133,7 +133,9 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
     const QVariant dataProt
         = arg.pvDataProt.isValid() && arg.pvDataProt != DataVuota ? QVariant(arg.pvDataProt) : QVariant();
 
-    Transazione t(ctx.Db(), ctx.gsConnessione);
+    std::optional<Transazione> t;
+    if (!letture.nellUnitaDelChiamante)
+        t.emplace(ctx.Db(), ctx.gsConnessione);
     ComLock numeratore(ctx, msg);
     GestRecDat g;
     // The rows are only added: nothing of the table is read or kept.
@@ -205,7 +207,8 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
         }
         prossimo = scritto + 1;
     }
-    t.conferma();
+    if (t)
+        t->conferma();
 }
 
 void ScriviScadenze(ArgScriviScadenze &arg)

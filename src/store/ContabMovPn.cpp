@@ -256,8 +256,10 @@ void ContabMovPn(
 
 void ContabMovPn(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg)
 {
-    // Payment conditions and accounts read once for the call's entries, and only for them.
+    // Payment conditions and accounts read once for the call's entries, and only for them. Each
+    // entry is posted in a unit of work of its own, which also takes back its due dates.
     LettureScadenze letture;
+    letture.nellUnitaDelChiamante = true;
     ContabMovPn(ctx, msg, arg, [&letture](const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a) {
         ScriviScadenze(c, m, a, letture);
     });
