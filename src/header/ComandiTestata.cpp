@@ -547,16 +547,6 @@ void frmPNTest::AbilPulsDisRiagIva()
 
 // --- what other parts of the window bring ----------------------------------------------------------------
 
-void frmPNTest::txt_LostFocus(int16_t Index)
-{
-    Q_UNUSED(Index)
-}
-
-void frmPNTest::txt_GotFocus(int16_t Index)
-{
-    Q_UNUSED(Index)
-}
-
 void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t plPos)
 {
     Q_UNUSED(piDaIns)
