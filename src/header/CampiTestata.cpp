@@ -207,7 +207,8 @@ void frmPNTest::txt_GotFocus(int16_t Index)
     if (mbInComando && Index != IndPrimoCampoTestata && Index != 10)
         return;
     QLineEdit *campo = txt(Index);
-    if (Index == 10 && campo->text().trimmed() == QLatin1String("0"))
+    // The "0" that asks for a new entry stays while its own leaving puts the page back to search.
+    if (Index == 10 && campo->text().trimmed() == QLatin1String("0") && miTxtInUscita != 10)
         campo->clear();
     CampoPagina *registrato = CampoDi(*this, campo);
     if (auto *d = staBarra_->findChild<QLabel *>(QStringLiteral("DescrCampo")))
