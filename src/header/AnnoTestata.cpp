@@ -153,8 +153,12 @@ void frmPNTest::AbilDisabVariaz(bool pbStatoEmptyGio, bool pbStatoEmptyIva)
 {
     const bool e = pbStatoEmptyGio && pbStatoEmptyIva;
     for (int i : { 30, 40, 50, 55, 60, 70, 80, 90, 110, 120, 130, 150, 160, 170, 190, 270, 350, 300, 1430,
-             1440, 1450 })
+             1440, 1450 }) {
         AbilitaControllo(txt(i), e);
+        // A box on a page disabled as a whole stays disabled when the page comes back.
+        if (!e)
+            txt(i)->setEnabled(false);
+    }
     ComHlp(150)->setEnabled(e);
     ComHlp(300)->setEnabled(e);
     // The rate and the totals follow the states too, but never against what the entry's
@@ -170,8 +174,11 @@ void frmPNTest::AbilDisabVariaz(bool pbStatoEmptyGio, bool pbStatoEmptyIva)
         Che(340)->setEnabled(e && !Uguale(msIvaCassaAttiva, "N"));
 
     // The descriptions stay editable after the VAT was posted, until the journal is printed.
-    AbilitaControllo(txt(100), pbStatoEmptyGio);
-    AbilitaControllo(txt(140), pbStatoEmptyGio);
+    for (int i : { 100, 140 }) {
+        AbilitaControllo(txt(i), pbStatoEmptyGio);
+        if (!pbStatoEmptyGio)
+            txt(i)->setEnabled(false);
+    }
 }
 
 } // namespace pn

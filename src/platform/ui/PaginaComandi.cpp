@@ -284,9 +284,7 @@ void PaginaComandi::abilita(CampoPagina &campo)
     if (modo_ != ModoPagina::Ricerca)
         abilitato
             = !campo.bloccato && (campo.chiave != 0 ? modo_ != ModoPagina::Visualizza : abilitati_ == 1);
-    // The control's own flag: a box on a page disabled as a whole must stay disabled when the
-    // page comes back.
-    if (!campo.controllo->testAttribute(Qt::WA_ForceDisabled) != abilitato)
+    if (campo.controllo->isEnabled() != abilitato)
         campo.controllo->setEnabled(abilitato);
 }
 
