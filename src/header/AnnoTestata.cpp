@@ -5,6 +5,7 @@
 #include "header/frmPNTest.h"
 #include "platform/host/MenuClient.h"
 #include "platform/ui/MarcaErrore.h"
+#include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "store/LettureEsercizi.h"
 
@@ -42,7 +43,11 @@ void MostraSpunta(QCheckBox *casella, const QString &valore, bool sgrigioVietato
 
 bool frmPNTest::VerifAnnoEse(int16_t &piAnno, bool pbVerAnno, bool pbMsg)
 {
-    const QDate data = ggUtil().CData(txt(30)->text(), true);
+    // A text that is no date is placed as the empty date: refused, never an error.
+    QDate data;
+    try {
+        data = ggUtil().CData(txt(30)->text(), true);
+    } catch (const ErroreVb &) { }
     QString testo;
     const bool accettata = pn::VerifAnnoEse(gContesto(), MessaggiProgramma(),
         data.isValid() ? data : DataVuota, txt(20)->text(), ModoCorrente(), piAnno, pbVerAnno, pbMsg, &testo);

@@ -15,6 +15,7 @@
 #include "platform/ui/PaginaComandi.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "platform/util/ValoreNumerico.h"
 #include "store/LettureRegistriIva.h"
 
 #include <QFileDialog>
@@ -424,12 +425,14 @@ void frmPNTest::ControllaCampoTesto(int16_t Index)
         if (Vuoto(campo->text()))
             return;
         const QString formato = Index == 230 ? msFormMonImp : c.monDitta.formImp3;
-        try {
-            campo->setText(ggUtil().Formatta(ggUtil().CDoppio(campo->text()), formato));
-        } catch (const ErroreVb &) {
+        const std::optional<Decimale> importo = NumeroDaTestoItaliano(campo->text().trimmed());
+        if (!importo) {
             MostraInBarraStato(QStringLiteral("Campo numerico: valore non valido"));
             SegnaErrore(campo, c.glColoreErrore);
+            return;
         }
+        TogliErrore(campo, c.glColoreSfondo);
+        campo->setText(ggUtil().Formatta(importo->toDouble(), formato));
         return;
     }
     case 290: {

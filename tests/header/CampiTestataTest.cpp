@@ -6,6 +6,7 @@
 #include "header/BancoTestata.h"
 
 #include "header/CampiTestata.h"
+#include "header/MonetaTestata.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/MarcaErrore.h"
 #include "platform/ui/PaginaComandi.h"
@@ -608,5 +609,43 @@ TEST_F(RientroControllo, IlCampoSiPuoLasciareDiNuovoDopoIlControllo)
         QStringList({ avviso + QStringLiteral(" e il flag iva per cassa"),
             avviso + QStringLiteral(" e il flag iva per cassa") }));
 }
+
+} // namespace
+
+namespace {
+
+struct CasoTotale
+{
+    const char *nome;
+    const char *testo;
+    const char *atteso; // nullptr: refused
+};
+
+class TotaleTestata : public ::testing::TestWithParam<CasoTotale>, public BaseCampi
+{
+protected:
+    void SetUp() override { Prepara(MotoreProva::Sqlite); }
+};
+
+TEST_P(TotaleTestata, IlTotaleInValutaPrendeIlFormatoDellaMoneta)
+{
+    const CasoTotale &c = GetParam();
+    f->msFormMonImp = FormatoImportiMoneta(2);
+    f->txt_GotFocus(230);
+    f->txt(230)->setText(QString::fromLatin1(c.testo));
+    f->txt_LostFocus(230);
+    EXPECT_EQ(InErrore(f->txt(230)), c.atteso == nullptr);
+    if (c.atteso)
+        EXPECT_EQ(f->txt(230)->text(), QString::fromLatin1(c.atteso));
+    else
+        EXPECT_EQ(Stato(), QStringLiteral("Campo numerico: valore non valido"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, TotaleTestata,
+    ::testing::Values(CasoTotale { "Intero", "1234", "1.234,00" },
+        CasoTotale { "Decimali", "1234,5", "1.234,50" }, CasoTotale { "Vuoto", "", "" },
+        // A text that is no number is refused, never shown as 0,00.
+        CasoTotale { "NonNumerico", "12a", nullptr }),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace
