@@ -101,8 +101,9 @@ QString DocCollegatoDaScelta(const QString &scelto, const QString &segnaposto, c
 {
     if (valore.isEmpty())
         return scelto;
+    // Exact case: the stored path expands back to the very file on a case-sensitive file system.
     QString r = scelto;
-    return r.replace(valore, segnaposto, Qt::CaseInsensitive);
+    return r.replace(valore, segnaposto, Qt::CaseSensitive);
 }
 
 QString NomeFile(const QString &percorso)

@@ -649,3 +649,22 @@ INSTANTIATE_TEST_SUITE_P(Casi, TotaleTestata,
     [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace
+
+namespace {
+
+TEST(PercorsoDocCollegato, IlSegnapostoSostituisceSoloLaCartellaScrittaUguale)
+{
+    EXPECT_EQ(DocCollegatoDaScelta(
+                  QStringLiteral("/srv/doc/a.pdf"), QStringLiteral("§D§"), QStringLiteral("/srv/doc")),
+        QStringLiteral("§D§/a.pdf"));
+    EXPECT_EQ(DocCollegatoDaScelta(
+                  QStringLiteral("/SRV/DOC/a.pdf"), QStringLiteral("§D§"), QStringLiteral("/srv/doc")),
+        QStringLiteral("/SRV/DOC/a.pdf"));
+    EXPECT_EQ(DocCollegatoDaScelta(QStringLiteral("/srv/doc/a.pdf"), QStringLiteral("§D§"), QString()),
+        QStringLiteral("/srv/doc/a.pdf"));
+    EXPECT_EQ(NomeFile(QStringLiteral("C:\\doc\\a.pdf")), QStringLiteral("a.pdf"));
+    EXPECT_EQ(CartellaFile(QStringLiteral("C:\\doc\\a.pdf")), QStringLiteral("C:\\doc"));
+    EXPECT_EQ(CartellaFile(QStringLiteral("a.pdf")), QString());
+}
+
+} // namespace
