@@ -254,15 +254,26 @@ protected:
     void SetUp() override { Prepara(MotoreProva::Sqlite); }
 };
 
+// A new sales invoice of the register "B", numbered by the program: 41 numbers given last year,
+// 7 this year.
+void FatturaNumerata(BancoTestata &banco, frmPNTest &f)
+{
+    f.msNumAutom = QStringLiteral("S");
+    banco.amb.host.ImpostaParametro(QStringLiteral("Ditta.RegIvaVen"), QStringLiteral("B"));
+    banco.amb.host.ImpostaParametro(QStringLiteral("Ditta.EleRegIvaVen"), QStringLiteral("B"));
+    const auto numeri = [&](int numero, int anno) {
+        EseguiInTransazione(banco.conn, banco.chiave,
+            QStringLiteral("UPDATE LibriIva SET NumDoc = %1 WHERE TipoReg = 'V' AND Pref = 'B' AND Anno = %2")
+                .arg(numero)
+                .arg(anno));
+    };
+    numeri(41, banco.anno - 1);
+    numeri(7, banco.anno);
+}
+
 TEST_F(CampiTestataFinestra, UnCambioDAnnoRileggeLaNumerazioneDelProtocollo)
 {
-    f->msNumAutom = QStringLiteral("S");
-    banco->amb.host.ImpostaParametro(QStringLiteral("Ditta.RegIvaVen"), QStringLiteral("B"));
-    banco->amb.host.ImpostaParametro(QStringLiteral("Ditta.EleRegIvaVen"), QStringLiteral("B"));
-    Esegui(QStringLiteral("UPDATE LibriIva SET NumDoc = 41 WHERE TipoReg = 'V' AND Pref = 'B' AND Anno = %1")
-               .arg(banco->anno - 1));
-    Esegui(QStringLiteral("UPDATE LibriIva SET NumDoc = 7 WHERE TipoReg = 'V' AND Pref = 'B' AND Anno = %1")
-               .arg(banco->anno));
+    FatturaNumerata(*banco, *f);
     Nuova();
     Entra(140);
     f->txt(30)->setText(Data(10, 3));
@@ -666,5 +677,54 @@ TEST(PercorsoDocCollegato, IlSegnapostoSostituisceSoloLaCartellaScrittaUguale)
     EXPECT_EQ(CartellaFile(QStringLiteral("C:\\doc\\a.pdf")), QStringLiteral("C:\\doc"));
     EXPECT_EQ(CartellaFile(QStringLiteral("a.pdf")), QString());
 }
+
+} // namespace
+
+namespace {
+
+struct CasoTastoProtocollo
+{
+    const char *nome;
+    int tasto;
+    int16_t shift;
+    bool inserimento;
+    const char *atteso;
+};
+
+class TastoProtocollo : public ::testing::TestWithParam<CasoTastoProtocollo>, public BaseCampi
+{
+protected:
+    void SetUp() override { Prepara(MotoreProva::Sqlite); }
+};
+
+TEST_P(TastoProtocollo, SoloF2InInserimentoRiproponeIlNumero)
+{
+    const CasoTastoProtocollo &c = GetParam();
+    FatturaNumerata(*banco, *f);
+    if (c.inserimento) {
+        Nuova();
+        f->txt(30)->setText(Data(10, 3));
+        f->txt(40)->setText(QStringLiteral("FV"));
+        f->MostraCausale(true);
+    } else {
+        Mostra(2);
+        f->txt(70)->setText(QStringLiteral("B"));
+    }
+    f->txt(80)->setText(QStringLiteral("99"));
+    int16_t tasto = static_cast<int16_t>(c.tasto);
+    int16_t shift = c.shift;
+    f->txt_KeyUp(80, tasto, shift);
+    EXPECT_EQ(f->txt(80)->text(), QString::fromLatin1(c.atteso));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, TastoProtocollo,
+    ::testing::Values(CasoTastoProtocollo { "F2", tasti::F2, 0, true, "8" },
+        CasoTastoProtocollo { "F7", tasti::F2 + 5, 0, true, "8" },
+        CasoTastoProtocollo { "F12ConShift", tasti::F12, 1, true, "8" },
+        CasoTastoProtocollo { "ShiftF2", tasti::F2, 1, true, "99" },
+        CasoTastoProtocollo { "F8", tasti::F2 + 6, 0, true, "99" },
+        CasoTastoProtocollo { "F10", tasti::F10, 0, true, "99" },
+        CasoTastoProtocollo { "F2SuUnaRegistrazioneMostrata", tasti::F2, 0, false, "99" }),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace
