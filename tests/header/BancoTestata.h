@@ -11,6 +11,7 @@
 #include "store/Archivi.h"
 #include "suite/DittaDemo.h"
 #include "support/AmbienteAzienda.h"
+#include "support/Attesa.h"
 #include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"
 
@@ -74,8 +75,7 @@ public:
     // Lets the deferred action of the window run.
     void LasciaScattare()
     {
-        for (int i = 0; i < 1000 && finestra->timComPag.Attivo(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        AttendiFinche([this] { return !finestra->timComPag.Attivo(); });
     }
 
     QString Testo(int indice) const { return finestra->txt(indice)->text(); }

@@ -51,8 +51,7 @@ protected:
 
     static void lasciaScattare(frmPNTestLis &l)
     {
-        for (int i = 0; i < 1000 && l.timVarie.Attivo(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        AttendiFinche([&l] { return !l.timVarie.Attivo(); });
     }
 
     static QList<int> numeri(frmPNTestLis &l)
