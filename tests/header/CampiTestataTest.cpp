@@ -728,3 +728,53 @@ INSTANTIATE_TEST_SUITE_P(Casi, TastoProtocollo,
     [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace
+
+namespace {
+
+class RicercaTestata : public ::testing::Test, public BaseCampi
+{
+protected:
+    void SetUp() override { Prepara(MotoreProva::Sqlite); }
+    void Data30(const QString &data)
+    {
+        f->txt_GotFocus(30);
+        f->txt(30)->setText(data);
+        f->txt_LostFocus(30);
+    }
+};
+
+TEST_F(RicercaTestata, InRicercaLAnnoSegueLaDataAncheRifiutata)
+{
+    f->txt(20)->setText(Anno());
+    Data30(Data(20, 12, -1));
+    EXPECT_EQ(f->txt(20)->text(), Anno(-1));
+    EXPECT_FALSE(InErrore(f->txt(30)));
+    // A date more than a year back is refused, but the search still takes its calendar year.
+    Data30(Data(10, 3, -3));
+    EXPECT_EQ(f->txt(20)->text(), Anno(-3));
+    EXPECT_FALSE(InErrore(f->txt(30)));
+}
+
+TEST_F(RicercaTestata, LAnnoConIlNumeroAZeroNonRinnovaIlTestoRicordato)
+{
+    f->txt(10)->setText(QStringLiteral("0"));
+    f->masTxtPrec[20] = QStringLiteral("prima");
+    f->txt_GotFocus(20);
+    EXPECT_EQ(f->masTxtPrec.value(20), QStringLiteral("prima"));
+    EXPECT_FALSE(f->findChild<QLabel *>(QStringLiteral("DescrCampo"))->text().isEmpty());
+}
+
+TEST_F(RicercaTestata, SoloMaiuscoleEMinuscoleNonSonoUnCambio)
+{
+    f->txt(110)->setText(QStringLiteral("ab"));
+    f->txt_GotFocus(110);
+    f->txt(110)->setText(QStringLiteral("AB"));
+    f->txt_LostFocus(110);
+    EXPECT_FALSE(f->mbDocModif);
+    f->txt_GotFocus(110);
+    f->txt(110)->setText(QStringLiteral("AC"));
+    f->txt_LostFocus(110);
+    EXPECT_TRUE(f->mbDocModif);
+}
+
+} // namespace
