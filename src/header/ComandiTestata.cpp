@@ -553,6 +553,9 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t plPos
     Q_UNUSED(pbDopoDupl)
     Q_UNUSED(plPos)
     Nota(*this, QStringLiteral("La gestione delle righe della fattura non è ancora disponibile"));
+    // Nothing opened: the command ends here, and the boxes are entered again as after any other.
+    if (!mbInScarico)
+        timComPag.Avvia(miTimAzione);
 }
 
 void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t plPos)
@@ -561,6 +564,9 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t plPos
     Q_UNUSED(pbDopoDupl)
     Q_UNUSED(plPos)
     Nota(*this, QStringLiteral("La gestione delle righe della registrazione non è ancora disponibile"));
+    // Nothing opened: the command ends here, and the boxes are entered again as after any other.
+    if (!mbInScarico)
+        timComPag.Avvia(miTimAzione);
 }
 
 bool frmPNTest::InVar() const
