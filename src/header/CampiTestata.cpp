@@ -1,6 +1,5 @@
 #include "header/CampiTestata.h"
 
-#include "app/IniProgramma.h"
 #include "common/Decodifica.h"
 #include "common/GestioneTasti.h"
 #include "common/ProteggiEvento.h"
@@ -18,8 +17,6 @@
 #include "platform/util/ValoreNumerico.h"
 #include "store/LettureRegistriIva.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -78,45 +75,7 @@ bool TastoAiuto(int16_t KeyCode, int16_t Shift)
         || KeyCode == tasti::F12;
 }
 
-// The common file dialog of the suite: "name|pattern" filters become Qt's "name (pattern)".
-std::optional<QString> DialogoFile(QWidget *padre, const RichiestaFile &r)
-{
-    const QStringList parti = r.filtro.split(QLatin1Char('|'));
-    QString filtro;
-    for (int i = 0; i + 1 < parti.size(); i += 2)
-        filtro += (filtro.isEmpty() ? QString() : QStringLiteral(";;")) + parti.at(i) + QStringLiteral(" (")
-            + QString(parti.at(i + 1)).replace(QStringLiteral("*.*"), QStringLiteral("*")) + QLatin1Char(')');
-    QString inizio = r.cartella;
-    if (!r.nome.isEmpty())
-        inizio = inizio.isEmpty() ? r.nome : inizio + QLatin1Char('/') + r.nome;
-    const QString scelto = QFileDialog::getOpenFileName(padre, r.titolo, inizio, filtro);
-    if (scelto.isEmpty())
-        return std::nullopt;
-    return scelto;
-}
-
 } // namespace
-
-QString DocCollegatoDaScelta(const QString &scelto, const QString &segnaposto, const QString &valore)
-{
-    if (valore.isEmpty())
-        return scelto;
-    // Exact case: the stored path expands back to the very file on a case-sensitive file system.
-    QString r = scelto;
-    return r.replace(valore, segnaposto, Qt::CaseSensitive);
-}
-
-QString NomeFile(const QString &percorso)
-{
-    const int i = std::max(percorso.lastIndexOf(QLatin1Char('/')), percorso.lastIndexOf(QLatin1Char('\\')));
-    return percorso.mid(i + 1);
-}
-
-QString CartellaFile(const QString &percorso)
-{
-    const int i = std::max(percorso.lastIndexOf(QLatin1Char('/')), percorso.lastIndexOf(QLatin1Char('\\')));
-    return i < 0 ? QString() : percorso.left(i);
-}
 
 QString ControlloMesePeriodoIva(const QString &testo)
 {
@@ -284,35 +243,6 @@ void frmPNTest::txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift)
     }
 }
 
-void frmPNTest::ApriDocCollegato()
-{
-    // Each step goes on whatever the one before met, as the dialog always did.
-    RichiestaFile r { QStringLiteral("Nome del file da collegare"), QStringLiteral("Qualsiasi|*.*"), {}, {} };
-    QString segnaposto, valore, percorso;
-    try {
-        percorso = SostituisciParametri(
-            txt(290)->text(), QStringLiteral("§"), QStringLiteral("Base"), segnaposto, valore);
-    } catch (const ErroreVb &) { }
-    r.nome = NomeFile(percorso);
-    if (Vuoto(percorso) && !Vuoto(msDirDocCollegato)) {
-        r.cartella = msDirDocCollegato;
-        segnaposto = msDirDocPar;
-        valore = msDirDocVal;
-    } else if (!Vuoto(percorso)) {
-        r.cartella = CartellaFile(percorso);
-    }
-    std::optional<QString> scelto;
-    if (oPassiCampi.ScegliFile) {
-        try {
-            scelto = oPassiCampi.ScegliFile(r);
-        } catch (const ErroreVb &) { }
-    }
-    // A cancelled dialog leaves the box as it was.
-    if (!scelto)
-        return;
-    txt(290)->setText(DocCollegatoDaScelta(*scelto, segnaposto, valore));
-}
-
 // --- leaving ------------------------------------------------------------------------------------------
 
 void frmPNTest::txt_LostFocus(int16_t Index)
@@ -436,22 +366,10 @@ void frmPNTest::ControllaCampoTesto(int16_t Index)
         campo->setText(ggUtil().Formatta(importo->toDouble(), formato));
         return;
     }
-    case 290: {
-        if (!cambiato)
-            return;
-        TogliErrore(campo, c.glColoreSfondo);
-        // An empty box means no linked document.
-        if (Vuoto(campo->text()))
-            return;
-        QString segnaposto, valore;
-        const QString percorso = SostituisciParametri(
-            campo->text(), QStringLiteral("§"), QStringLiteral("Base"), segnaposto, valore);
-        if (!QFileInfo::exists(percorso)) {
-            SegnaErrore(campo, c.glColoreErrore);
-            MostraInBarraStato(QStringLiteral("File doc collegato inesistente"));
-        }
+    case 290:
+        if (cambiato)
+            ControllaDocCollegato();
         return;
-    }
     default:
         if (CampoPagina *registrato = CampoDi(*this, campo))
             ogComPag->ControllaCampo(*registrato);

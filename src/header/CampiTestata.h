@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace pn {
 
 // The text a box in error remembers on entering in place of its own: no typed value equals it,
@@ -37,6 +39,9 @@ struct PassiCampiTestata
 // The path a chosen file is stored with: every occurrence of the placeholder's value (a folder)
 // is written back as the placeholder, so that the stored path follows the folder's setting.
 QString DocCollegatoDaScelta(const QString &scelto, const QString &segnaposto, const QString &valore);
+
+// The suite's common open-file dialog; nothing when the operator cancelled.
+std::optional<QString> DialogoFile(QWidget *padre, const RichiestaFile &r);
 
 // The file-name part and the folder part of a path written with "/" or "\".
 QString NomeFile(const QString &percorso);

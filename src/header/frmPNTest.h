@@ -276,6 +276,7 @@ private:
     void CatenaDataReg();
     void ControllaPrefisso();
     void ApriDocCollegato();
+    void ControllaDocCollegato();
     void RiportaProtocollo(const ProtocolloTestata &p, bool prefissoErrato);
     bool Cambiato(int16_t Index) const;
     void leggiImpostazioni();
