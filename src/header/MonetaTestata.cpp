@@ -40,21 +40,26 @@ void frmPNTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi)
         if (pbMostraCambio)
             DecCambioMoneta(pbDataOggi);
         msMonCee = v(3);
-        const bool cee = UgualeCausale(msMonCee, "S");
-        AbilitaControllo(txt(210), !cee);
-        ComHlp(210)->setEnabled(!cee);
-    } else {
-        AbilitaControllo(txt(210), true);
-        ComHlp(210)->setEnabled(true);
     }
 
     const bool stessa
         = txt(200)->text().trimmed().compare(gContesto().gsMonetaDitta.trimmed(), Qt::CaseInsensitive) == 0;
-    const bool inserimento = modo == 2;
     label1(230)->setVisible(!stessa);
     txt(230)->setVisible(!stessa);
-    AbilitaControllo(txt(230), !stessa && inserimento);
-    AbilitaControllo(txt(240), stessa && inserimento);
+    AbilitaCampiMoneta(true, true, true);
+}
+
+void frmPNTest::AbilitaCampiMoneta(bool pbCambio, bool pbTotMoneta, bool pbTotDitta)
+{
+    const bool valida = !txt(200)->text().trimmed().isEmpty() && !InErrore(txt(200));
+    const bool cee = valida && UgualeCausale(msMonCee, "S");
+    AbilitaControllo(txt(210), pbCambio && !cee);
+    ComHlp(210)->setEnabled(pbCambio && !cee);
+    const bool stessa
+        = txt(200)->text().trimmed().compare(gContesto().gsMonetaDitta.trimmed(), Qt::CaseInsensitive) == 0;
+    const bool inserimento = ModoCorrente() == 2;
+    AbilitaControllo(txt(230), pbTotMoneta && !stessa && inserimento);
+    AbilitaControllo(txt(240), pbTotDitta && stessa && inserimento);
 }
 
 void frmPNTest::AbilitaControllo(QWidget *controllo, bool abilitato)

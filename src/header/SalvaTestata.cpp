@@ -363,6 +363,8 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
         p.inserimento = modo() == 2;
         p.tipoArchivio = f_.osTipoArcPn;
         p.tabellaTestata = f_.osFilePNTest;
+        p.docModif = f_.mbDocModif;
+        p.numProtModif = f_.mbNumProtModif;
         const QString numPrima = p.numProt;
         // A numbering that fails refuses the save: no entry is written with a number the
         // numerator does not hold.

@@ -116,6 +116,7 @@ frmPNTest::frmPNTest()
     setWindowTitle(QStringLiteral("Gestione Prima Nota"));
     resize(900, 600);
     costruisci();
+    CreaControlliCampi();
     timComPag.Azione = [this](int16_t codice) { azioneTimer(codice); };
     AnteprimaTasti::Attiva(*this);
 }
@@ -704,6 +705,7 @@ QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &p
     }
     if (piOper == OpPagina::RecordMostrato)
         oSalva.SalDatiBase(false);
+    CampiDopoPagina(piOper, pvArray);
     if (piOper == OpPagina::StatoCambiato) {
         const int stato = pvArray.value(0).toInt();
         oiModo = stato == 1 ? Modo::Visualizza

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ImpostaForm.h"
+#include "header/CampiTestata.h"
 #include "header/CancellaTestata.h"
 #include "header/CausaleTestata.h"
 #include "header/GrigliaTestata.h"
@@ -178,6 +179,34 @@ public:
     // each is in place the routine says so in the status bar (the field checks check nothing).
     virtual void txt_LostFocus(int16_t Index);
     virtual void txt_GotFocus(int16_t Index);
+    void txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift) override;
+
+    // The boxes' checks and what they call: the decode of a code box, the additional description
+    // from the document, the fiscal year of the registration date, the state display and the
+    // enabling of the boxes by the entry's journal and VAT state, the protocol and date helpers.
+    void VerificaCambiati(int16_t piIndex);
+    void FattInDescrAgg();
+    bool VerifAnnoEse(int16_t &piAnno, bool pbVerAnno, bool pbMsg);
+    int16_t AggAnnoReg(bool &pbModDataAnnoCont);
+    bool NonValeNumProt() const { return false; }
+    void AggNonText();
+    void AbilDisabVariaz(bool pbStatoEmptyGio, bool pbStatoEmptyIva);
+    bool LeggiNumProt(bool pbCercaSempre, bool pbAggNum, bool pbLeggiIvaRiep);
+    void ContrValNumProt();
+    void VerifEleRegIvaOK();
+    void LeggiDitAttivita();
+    bool VerDataUltReg(int16_t piAnno);
+    void AggPerIvaTrasp(bool pbModDataReg, bool pbModDataProt, bool pbModCausale);
+    void AggMonCor();
+    // The rate and the two totals as the entry's currency and the mode allow them, each only when
+    // its argument allows it too.
+    void AbilitaCampiMoneta(bool pbCambio, bool pbTotMoneta, bool pbTotDitta);
+    ProtocolloTestata ProtocolloMostrato() const;
+    TestataDaControllare TestataMostrata() const;
+    bool mbNumProtModif = false, mbDocModif = false;
+    int16_t miAnnoLetto = 0; // year of the entry as read, 0 for a new one
+    QString msDitAttivita, msTipoLiqIva = QStringLiteral("M"), msTipoContabilita;
+    PassiCampiTestata oPassiCampi;
     virtual void GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t plPos);
     virtual void GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t plPos);
     virtual void GestScadenziario();
@@ -254,6 +283,16 @@ protected:
 private:
     void costruisci();
     void CreaControlliCausale();
+    void CreaControlliCampi();
+    void CampiDopoPagina(OpPagina piOper, const QVariantList &pvArray);
+    void ControllaCampoTesto(int16_t Index);
+    void ControllaDataCampo(int16_t Index);
+    void CatenaDataReg();
+    void ControllaPrefisso();
+    void ApriDocCollegato();
+    void ControllaDocCollegato();
+    void RiportaProtocollo(const ProtocolloTestata &p, bool prefissoErrato);
+    bool Cambiato(int16_t Index) const;
     void leggiImpostazioni();
     void ordineInserimento();
     void colonneGriglia();

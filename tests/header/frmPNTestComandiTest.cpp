@@ -85,6 +85,10 @@ protected:
         f = &banco->Finestra<TestataRegistrata>();
         f->Carica();
         ASSERT_EQ(f->oiLoadOk, 1);
+        // These tests follow what the command entry and its timer call: the boxes' own focus
+        // events are left out.
+        f->txt.GotFocus = nullptr;
+        f->txt.LostFocus = nullptr;
         f->show();
         f->activateWindow();
         QApplication::processEvents();

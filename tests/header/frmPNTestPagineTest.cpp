@@ -71,7 +71,7 @@ TEST_F(PagineTestata, IlCampoNascostoConIlPannelloRiprendeIlFuoco)
     f.PicClieVis(0, true);
     EXPECT_TRUE(f.PicDiversi->isVisible());
     EXPECT_FALSE(f.PicClieForn->isVisible());
-    f.txt(40)->setFocus();
+    f.txt(140)->setFocus();
     f.PicClieVis(1, true);
     EXPECT_TRUE(f.PicClieForn->isVisible());
     EXPECT_FALSE(f.PicDiversi->isVisible());
