@@ -315,6 +315,7 @@ TEST_F(SceltaStam, TastiInvioEEsc)
 
 TEST_F(SceltaStam, IPulsantiNonAncoraCostruitiLoDicono)
 {
+    host.ImpostaParametro(QStringLiteral("UsaPdfCreator"), QStringLiteral("S"));
     FrmSceltaStam &f = Apri();
     auto *barra = f.findChild<QStatusBar *>();
     ASSERT_NE(barra, nullptr);
@@ -324,6 +325,12 @@ TEST_F(SceltaStam, IPulsantiNonAncoraCostruitiLoDicono)
     EXPECT_FALSE(f.PicSalPar->isVisible());
     EXPECT_FALSE(f.GriPri->isEnabled());
     EXPECT_EQ(opz.StaVidOpz(), tipostampa::Stampante);
+    // The PDF box shows the options; the operator's tick is taken back, the options unchanged.
+    f.ChePdfAutom->click();
+    EXPECT_FALSE(f.ChePdfAutom->isChecked());
+    EXPECT_FALSE(opz.LeggiValore(QStringLiteral("PdfAutomAbil")).isValid());
+    EXPECT_EQ(
+        barra->currentMessage(), QStringLiteral("Nome file Pdf autom.: funzione non ancora disponibile"));
 }
 
 } // namespace
