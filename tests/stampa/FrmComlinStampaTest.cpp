@@ -315,6 +315,7 @@ TEST_F(ComlinStampa, StampantePredefinita)
 
 TEST_F(ComlinStampa, SelezionaStampanteDuranteUnaStampa)
 {
+    dialogo.mgOpzSta().NomeStampanteLet(QStringLiteral("PDFCreator"));
     giStaAtt = 1;
     dialogo.comSceStam->click();
     ASSERT_EQ(msg.Messaggi().size(), 1u);
@@ -325,6 +326,8 @@ TEST_F(ComlinStampa, SelezionaStampanteDuranteUnaStampa)
     EXPECT_TRUE(dialogo.SceltaStam()->Caricata()); // loaded, not shown
     EXPECT_FALSE(dialogo.SceltaStam()->isVisible());
     EXPECT_TRUE(dialogo.isEnabled());
+    // The options of the running print were once reset before the refusal.
+    EXPECT_EQ(dialogo.mgOpzSta().NomeStampanteOpz(), QStringLiteral("PDFCreator"));
 }
 
 TEST_F(ComlinStampa, LaStampaAVideoNonEAncoraDisponibile)

@@ -230,7 +230,9 @@ void FrmComlinStampa::comSceStam_Click()
         sceltaStam_ = std::make_unique<FrmSceltaStam>(amb_);
     FrmSceltaStam &scelta = *sceltaStam_;
     scelta.Carica();
-    mgOpzSta().Azzera(3, true);
+    // While a print runs these options are the running print's: the dialog only refuses then.
+    if (giStaAtt != 1)
+        mgOpzSta().Azzera(3, true);
     scelta.ImpostaOpzioni(&mgOpzSta());
     if (scelta.VisDecodOk())
         ApriFinestraFiglia(scelta, *this, [this] { VisStaAttuale(); });
