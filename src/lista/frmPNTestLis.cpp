@@ -2,6 +2,7 @@
 
 #include "app/Avvio.h"
 #include "app/Chiusura.h"
+#include "app/IniProgramma.h"
 #include "common/Decodifica.h"
 #include "common/GestioneTasti.h"
 #include "common/ImpostaForm.h"
@@ -14,6 +15,10 @@
 #include "contesto/SinkMessaggi.h"
 #include "header/frmPNTest.h"
 #include "platform/db/Catalogo.h"
+#include "platform/stampa/BackendStampantiQt.h"
+#include "platform/stampa/FrmComlinStampa.h"
+#include "platform/stampa/RoutineStampanti.h"
+#include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/util/Utilita.h"
@@ -37,12 +42,6 @@
 #include <QVBoxLayout>
 
 namespace pn {
-
-int16_t &giStaAtt()
-{
-    static int16_t stato = 0;
-    return stato;
-}
 
 namespace {
 
@@ -191,7 +190,11 @@ frmPNTestLis::frmPNTestLis(const MembriListaTestate &membri, PaginaComandi *pagi
     costruisci();
 }
 
-frmPNTestLis::~frmPNTestLis() = default;
+frmPNTestLis::~frmPNTestLis()
+{
+    // The component goes before the print windows it points to.
+    ogComlin.reset();
+}
 
 void frmPNTestLis::costruisci()
 {
@@ -368,6 +371,7 @@ void frmPNTestLis::Form_Load()
     ogComlin->ImpostaDatabase(c.Db(), c.gsConnessione);
     ogComlin->ImpostaColonnaChiave({ QStringLiteral("Anno"), QStringLiteral("NumReg") });
     ogComlin->CollegaComPag(pagina_);
+    consegnaFinestreStampa();
 
     connect(dbgRiga, &QTableView::clicked, this, [this] { ProteggiEvento([&] { dbgRiga_Click(); }); });
     connect(
@@ -388,6 +392,24 @@ void frmPNTestLis::Form_Load()
     mbNoSelez = false;
     costruita_ = true;
     FineImpostaForm(*this, opzioni);
+}
+
+void frmPNTestLis::consegnaFinestreStampa()
+{
+    if (!mfrmComlinStampa) {
+        const Contesto &c = gContesto();
+        const AmbienteStampanti ambiente { BackendStampantiProgramma(), gStatoStampanti(), Messaggi(),
+            gsFileIni, gsFileIniComune, c.ggMenuClient };
+        mfrmComlinStampa = std::make_unique<FrmComlinStampa>(ambiente);
+        mfrmStampaInCorso = std::make_unique<frmStampaInCorso>(Messaggi());
+        // Closing either window asks the program whether it can end.
+        for (Finestra *f :
+            std::initializer_list<Finestra *> { mfrmComlinStampa.get(), mfrmStampaInCorso.get() })
+            connect(f, &Finestra::Scaricata, this, [] { ChiudiProgramma(false); });
+    }
+    mfrmComlinStampa->ofrmStampaInCorso = mfrmStampaInCorso.get();
+    ogComlin->ofrmComlinSTampa = mfrmComlinStampa.get();
+    ogComlin->ofrmStampaInCorso = mfrmStampaInCorso.get();
 }
 
 void frmPNTestLis::registraFiltri()

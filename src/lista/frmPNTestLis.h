@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lista/QueryListaTestate.h"
+#include "platform/stampa/MotoreStampa.h"
 #include "platform/ui/ComandiLista.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
@@ -26,10 +27,10 @@ class QStatusBar;
 
 namespace pn {
 
-struct MembriListaTestate;
+class FrmComlinStampa;
+class frmStampaInCorso;
 
-// The print state of the process: 1 while a list is being printed.
-int16_t &giStaAtt();
+struct MembriListaTestate;
 
 // The list of the entry headers of one archive: its filter boxes, the grid with the operator's
 // columns and the counter. Choosing a row brings the header window to that entry.
@@ -66,14 +67,19 @@ public:
     QTableView *dbgRiga = nullptr;
     TimerAzione timVarie { this };
     std::unique_ptr<ComandiLista> ogComlin;
+    // The print windows handed to the list component: the list-print dialog and the progress
+    // window, one each for the window's life.
+    std::unique_ptr<FrmComlinStampa> mfrmComlinStampa;
+    std::unique_ptr<frmStampaInCorso> mfrmStampaInCorso;
 
     // The SQL of the list as last built.
     QString osSql() const { return ogComlin ? ogComlin->osSql() : QString(); }
     // The bookmark of the row pointed at; "VaiA" is enabled while it is not empty.
     QString ovfrmBookmark() const { return bookmark_; }
     void setOvfrmBookmark(const QString &testo);
-    int16_t oiStaAtt() const { return giStaAtt(); }
-    void setOiStaAtt(int16_t valore) { giStaAtt() = valore; }
+    // The print state of the process (1 while a list is being printed).
+    int16_t oiStaAtt() const { return giStaAtt; }
+    void setOiStaAtt(int16_t valore) { giStaAtt = valore; }
 
     // The operator's columns as read from the settings.
     std::vector<ColonnaAggiunta> masAgg;
@@ -131,6 +137,7 @@ protected:
 private:
     void costruisci();
     void registraFiltri();
+    void consegnaFinestreStampa();
     void preimposta(const std::vector<CriterioRicerca> &criteri);
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 

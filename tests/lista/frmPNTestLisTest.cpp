@@ -4,14 +4,25 @@
 
 #include "header/BancoTestata.h"
 
+#include "app/frmPrincipale.h"
 #include "contesto/ParametriHost.h"
 #include "lista/frmPNTestLis.h"
+#include "platform/stampa/BackendStampantiQt.h"
+#include "platform/stampa/FrmComlinStampa.h"
+#include "platform/stampa/OpzStampa.h"
+#include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/MarcaErrore.h"
 #include "platform/ui/PaginaComandi.h"
+#include "stampa/StampantiScriptate.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace pn;
@@ -274,6 +285,56 @@ TEST_P(ListaTestate, UnaDataSbagliataDiventaRossaEFermaLaRicerca)
     l.txt(50)->setText(QStringLiteral("01/01/2000"));
     l.txt_LostFocus(50);
     EXPECT_FALSE(InErrore(l.txt(50)));
+}
+
+// "Stampa" on a list with rows opens the list-print dialog over the list, which prints its rows
+// through the list component; closing the dialog gives the list back.
+TEST_P(ListaTestate, StampaDellaListaInPdf)
+{
+    StampantiScriptate nessuna;
+    BackendStampanti *prima = InstallaBackendStampanti(&nessuna);
+    // The main window whose timer checks whether the program can close.
+    frmPrincipale principale;
+    gfrmPrincipale = &principale;
+    struct Ripristina
+    {
+        ~Ripristina() { gfrmPrincipale = nullptr; }
+    } ripristina;
+    const auto chiusuraArmata = [&] {
+        const bool armata = principale.timChiudi->isActive() && principale.oiChiudi == 1;
+        principale.timChiudi->stop();
+        principale.oiChiudi = 0;
+        return armata;
+    };
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("lista.pdf"));
+    frmPNTestLis &l = Apri();
+    ASSERT_NE(l.mfrmComlinStampa, nullptr);
+    FrmComlinStampa &d = *l.mfrmComlinStampa;
+    EXPECT_EQ(l.ogComlin->ofrmComlinSTampa, &d);
+    EXPECT_EQ(l.ogComlin->ofrmStampaInCorso, l.mfrmStampaInCorso.get());
+
+    l.ButtonComando(QStringLiteral("Stampa"));
+    ASSERT_TRUE(d.isVisible());
+    EXPECT_FALSE(l.isEnabled());
+    EXPECT_EQ(d.ogComlin, l.ogComlin.get());
+    EXPECT_EQ(d.ofrmStampaInCorso, l.mfrmStampaInCorso.get());
+
+    d.mgOpzSta().NomeStampanteLet(QStringLiteral("PDFCreator"));
+    d.mgOpzSta().ScriviValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo, pdf);
+    d.CmdStampa->click();
+    EXPECT_TRUE(QFile::exists(pdf)) << banco->messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(l.findChild<QStatusBar *>()->currentMessage(), QStringLiteral("Stampa terminata"));
+    EXPECT_EQ(l.oiStaAtt(), 0);
+    EXPECT_FALSE(l.mfrmStampaInCorso->Caricata());
+    EXPECT_TRUE(chiusuraArmata()); // the progress window closed
+
+    d.CmdEsci->click();
+    EXPECT_TRUE(l.isEnabled());
+    EXPECT_FALSE(d.Caricata());
+    EXPECT_TRUE(chiusuraArmata());
+    EXPECT_TRUE(banco->messaggi.Messaggi().empty()) << banco->messaggi.Testi().join(u'|').toStdString();
+    InstallaBackendStampanti(prima);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ListaTestate, PN_MOTORI_DB);

@@ -105,10 +105,28 @@ bool BackendStampantiQt::InviaGrezzo(const QString &coda, const QByteArray &dati
     return true;
 }
 
+namespace {
+
+BackendStampanti *&BackendInstallato()
+{
+    static BackendStampanti *installato = nullptr;
+    return installato;
+}
+
+} // namespace
+
 BackendStampanti &BackendStampantiProgramma()
 {
     static BackendStampantiQt backend;
-    return backend;
+    BackendStampanti *installato = BackendInstallato();
+    return installato ? *installato : backend;
+}
+
+BackendStampanti *InstallaBackendStampanti(BackendStampanti *backend)
+{
+    BackendStampanti *prima = BackendInstallato();
+    BackendInstallato() = backend;
+    return prima;
 }
 
 } // namespace pn

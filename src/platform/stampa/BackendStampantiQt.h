@@ -20,7 +20,9 @@ public:
     bool InviaGrezzo(const QString &coda, const QByteArray &dati, QString &errore) override;
 };
 
-// The back-end of the running program.
+// The back-end of the running program: the one installed, else Qt and CUPS.
 BackendStampanti &BackendStampantiProgramma();
+// Installs the back-end the program uses (nullptr: Qt and CUPS again); returns the one it replaces.
+BackendStampanti *InstallaBackendStampanti(BackendStampanti *backend);
 
 } // namespace pn

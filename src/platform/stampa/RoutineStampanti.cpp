@@ -3,6 +3,7 @@
 #include "common/Clessidra.h"
 #include "contesto/Messaggi.h"
 #include "platform/host/MenuClient.h"
+#include "platform/stampa/MotoreStampa.h"
 #include "platform/stampa/OpzStampa.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -183,6 +184,10 @@ bool AttivaStampanteOpz(AmbienteStampanti &amb, OpzStampa &pgOpzSta, bool pbMsg)
 {
     const QString nome = pgOpzSta.NomeStampanteOpz();
     if (nome.trimmed().isEmpty())
+        return true;
+    // A PDF printer is the engine's own writer: there even with no printer installed, and never
+    // the toolkit's current printer.
+    if (StampantePdf(nome) && !CercaToolkit(amb, nome))
         return true;
     if (auto trovata = CercaToolkit(amb, nome)) {
         amb.stato.corrente = *trovata;

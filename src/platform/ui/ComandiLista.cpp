@@ -4,6 +4,9 @@
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
+#include "platform/stampa/FrmComlinStampa.h"
+#include "platform/stampa/frmStampaInCorso.h"
+#include "platform/ui/FinestraFiglia.h"
 #include "platform/ui/PaginaComandi.h"
 #include "platform/ui/Twips.h"
 #include "platform/util/ErroreVb.h"
@@ -33,12 +36,17 @@ bool Vuota(const QLineEdit *c)
 ComandiLista::ComandiLista(SinkMessaggi &messaggi, QObject *parent)
     : QObject(parent)
     , msg_(messaggi)
+    , ogSta_(messaggi)
 {
     // The rows counted after the first page was shown reach the counter.
     connect(&modello_, &QAbstractItemModel::rowsInserted, this, [this] { mostraContatore(); });
 }
 
-ComandiLista::~ComandiLista() = default;
+ComandiLista::~ComandiLista()
+{
+    if (ofrmComlinSTampa && ofrmComlinSTampa->ogComlin == this)
+        ofrmComlinSTampa->ogComlin = nullptr;
+}
 
 void ComandiLista::CollegaForm(FinestraLista &finestra)
 {
@@ -430,7 +438,7 @@ bool ComandiLista::EseguiTasto(const QString &tasto)
             if (totale == 0)
                 MostraMessaggio(msg_, QStringLiteral("Nessun dato da stampare"));
             else
-                stato(QStringLiteral("La stampa della lista non è ancora disponibile"));
+                apriStampa();
         } else if (t == QLatin1String("trova") || t == QLatin1String("cerca"))
             stato(QStringLiteral("La ricerca nella lista non è ancora disponibile"));
         else if (t == QLatin1String("chiudi")) {
@@ -462,6 +470,48 @@ void ComandiLista::DopoComando(const QString &tasto)
 {
     Q_UNUSED(tasto)
     mostraContatore();
+}
+
+void ComandiLista::apriStampa()
+{
+    if (!ofrmComlinSTampa) {
+        stato(QStringLiteral("La stampa della lista non è disponibile"));
+        return;
+    }
+    FrmComlinStampa &dialogo = *ofrmComlinSTampa;
+    dialogo.ogComlin = this;
+    dialogo.ofrmStampaInCorso = ofrmStampaInCorso;
+    dialogo.Carica();
+    QWidget *lista = griglia_ ? griglia_->window() : nullptr;
+    if (lista && lista != &dialogo) {
+        ApriFinestraFiglia(dialogo, *lista, {});
+        return;
+    }
+    dialogo.show();
+    dialogo.raise();
+    dialogo.activateWindow();
+}
+
+bool ComandiLista::AvviaStampa(QFont &font, int16_t piOrient, const QString &psColonne)
+{
+    try {
+        modello_.Conta();
+        QList<int> nascoste;
+        if (griglia_)
+            for (int c = 0; c < modello_.columnCount(); ++c)
+                if (griglia_->isColumnHidden(c))
+                    nascoste.append(c);
+        const std::optional<EsitoStampa> esito = ogSta_.Stampa(modello_, nascoste, font, piOrient, psColonne);
+        if (!esito)
+            return false;
+        stato(QString::fromUtf8(*esito == EsitoStampa::Interrotta ? testistampalista::StampaInterrotta
+                                                                  : testistampalista::StampaCompletata));
+    } catch (const ErroreVb &e) {
+        // Nothing was printed (a file is written whole or not at all): the dialog may try again.
+        mostraErrore(e);
+        return false;
+    }
+    return true;
 }
 
 void ComandiLista::stato(const QString &testo)

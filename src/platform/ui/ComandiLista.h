@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/stampa/StampaLista.h"
 #include "platform/ui/ModelloLista.h"
 
 #include <QObject>
@@ -19,6 +20,8 @@ namespace pn {
 
 class DbConn;
 class ErroreVb;
+class FrmComlinStampa;
+class frmStampaInCorso;
 class PaginaComandi;
 class SinkMessaggi;
 
@@ -68,9 +71,10 @@ public:
 //   Seleziona   the current row's entry is shown by the calling window, which comes back to front
 //   Punta, VaiA the current row becomes the bookmark; the bookmark's entry is shown
 //   Torna       back to the calling window
-//   Stampa      an empty list says "Nessun dato da stampare"
+//   Stampa      an empty list says "Nessun dato da stampare"; otherwise the list-print dialog the
+//               window handed over opens over the list, with this component to print through
 //   Chiudi, Menu   the window's ChiudiFrm and MenuFrm
-class ComandiLista : public QObject
+class ComandiLista : public QObject, public ComponenteStampa
 {
     Q_OBJECT
 
@@ -137,6 +141,16 @@ public:
     // The entry of a row shown by the calling window; false when there is none to show.
     bool Scegli(int riga);
 
+    // --- printing -------------------------------------------------------------------------------
+    // The print windows the list window hands over: the list-print dialog that "Stampa" opens,
+    // and the progress window of every print.
+    QPointer<FrmComlinStampa> ofrmComlinSTampa;
+    QPointer<frmStampaInCorso> ofrmStampaInCorso;
+    StampaLista &ogSta() override { return ogSta_; }
+    // Prints every row of the list (the grid's hidden columns left out with "V"); the status
+    // line tells how it ended, an error goes to the error box.
+    bool AvviaStampa(QFont &font, int16_t piOrient, const QString &psColonne) override;
+
 private:
     QString condizione(const CampoFiltro &campo, const QString &testo, bool *valido) const;
     void ricerca();
@@ -144,6 +158,7 @@ private:
     void stato(const QString &testo);
     void mostraErrore(const ErroreVb &e);
     QString segnalibro(int riga) const;
+    void apriStampa();
 
     SinkMessaggi &msg_;
     FinestraLista *finestra_ = nullptr;
@@ -159,6 +174,7 @@ private:
     QString dove_; // the conditions of the last search
     QString osSql_;
     QString segnalibro_;
+    StampaLista ogSta_;
 };
 
 } // namespace pn

@@ -1,0 +1,75 @@
+#include "platform/stampa/StampaLista.h"
+
+#include "contesto/Messaggi.h"
+#include "platform/stampa/OpzStampa.h"
+#include "platform/stampa/frmStampaInCorso.h"
+#include "platform/ui/EventiInSospeso.h"
+#include "platform/util/ErroreVb.h"
+
+#include <QAbstractItemModel>
+#include <QFont>
+
+namespace pn {
+
+namespace {
+
+// The progress window for the length of one print: shown with the engine it can stop, unloaded
+// (and the engine forgotten) however the print ends.
+class AvanzamentoStampa
+{
+public:
+    AvanzamentoStampa(frmStampaInCorso *finestra, MotoreStampa &motore)
+        : finestra_(finestra)
+    {
+        if (!finestra_)
+            return;
+        finestra_->Carica();
+        finestra_->ogStampa = &motore;
+        finestra_->show();
+        finestra_->raise();
+    }
+    ~AvanzamentoStampa()
+    {
+        if (!finestra_)
+            return;
+        finestra_->ogStampa = nullptr;
+        try {
+            finestra_->Scarica();
+        } catch (...) { }
+    }
+    AvanzamentoStampa(const AvanzamentoStampa &) = delete;
+    AvanzamentoStampa &operator=(const AvanzamentoStampa &) = delete;
+
+private:
+    QPointer<frmStampaInCorso> finestra_;
+};
+
+} // namespace
+
+StampaLista::StampaLista(SinkMessaggi &messaggi)
+    : msg_(messaggi)
+{ }
+
+std::optional<EsitoStampa> StampaLista::Stampa(const QAbstractItemModel &modello, const QList<int> &nascoste,
+    QFont &font, int16_t piOrient, const QString &psColonne)
+{
+    // A second print is refused before it can take the progress window from the first.
+    if (giStaAtt == 1)
+        throw ErroreVb(
+            5, QStringLiteral("Si può lanciare solo una stampa alla volta"), QStringLiteral("StampaLista"));
+    MotoreStampa motore(backend);
+    if (ogOpzSta)
+        motore.OpzioniStampaSet(ogOpzSta);
+    if (motore.OpzioniStampa().StaVidOpz() == tipostampa::Video && !ofrmVStampa) {
+        MostraMessaggio(msg_, QString::fromUtf8(testistampalista::VideoNonDisponibile));
+        return std::nullopt;
+    }
+    motore.ImpostaModello(&modello, nascoste);
+    motore.ImpostaStampanteCorrente(ogPrtStam.DeviceName);
+    // Between pages the operator's events run: the stop button among them.
+    motore.DopoPagina = [](int) { LasciaEventiInSospeso(); };
+    AvanzamentoStampa avanzamento(ofrmStampaInCorso, motore);
+    return motore.AvviaStampa(font, piOrient, psColonne);
+}
+
+} // namespace pn

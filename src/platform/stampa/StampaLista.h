@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/stampa/BackendStampanti.h"
+#include "platform/stampa/MotoreStampa.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+
+class QAbstractItemModel;
+class QFont;
+
+namespace pn {
+
+class OpzStampa;
+class SinkMessaggi;
+class frmStampaInCorso;
+
+// Texts of the list's print.
+namespace testistampalista {
+inline const char *const VideoNonDisponibile
+    = "La stampa a video non è ancora disponibile: scegliere la stampante, un file o il PDF";
+inline const char *const StampaCompletata = "Stampa terminata";
+inline const char *const StampaInterrotta = "Stampa interrotta";
+} // namespace testistampalista
+
+// The print object of a list component (`ogSta`). Before a print the list-print dialog hands it
+// the preview window, the progress window, the printer current for the program (with the
+// back-end that reaches the printers) and the options of the print; the print then runs through
+// the print engine over the list's rows, with the progress window shown and its stop button
+// answered between pages.
+class StampaLista
+{
+public:
+    explicit StampaLista(SinkMessaggi &messaggi);
+
+    QPointer<QWidget> ofrmVStampa; // the preview window of a print on the screen
+    QPointer<frmStampaInCorso> ofrmStampaInCorso;
+    StampanteToolkit ogPrtStam;
+    BackendStampanti *backend = nullptr; // the raw jobs of a fixed-length print on a queue
+    OpzStampa *ogOpzSta = nullptr;
+
+    // Prints the rows of `modello` (the columns of `nascoste` are left out with "V"). Nothing,
+    // after telling the operator why, when the print cannot start here; raises ErroreVb when the
+    // engine refuses the options or cannot write the output.
+    std::optional<EsitoStampa> Stampa(const QAbstractItemModel &modello, const QList<int> &nascoste,
+        QFont &font, int16_t piOrient, const QString &psColonne);
+
+private:
+    SinkMessaggi &msg_;
+};
+
+// A list component as the list-print dialog sees it: the print object it fills in, and the
+// print of the list with the font, orientation and columns chosen.
+class ComponenteStampa
+{
+public:
+    virtual ~ComponenteStampa() = default;
+    virtual StampaLista &ogSta() = 0;
+    // `font` is left as the print leaves it. False when the print did not start at all (the
+    // operator was told why), so that the dialog may start it again with other options.
+    virtual bool AvviaStampa(QFont &font, int16_t piOrient, const QString &psColonne) = 0;
+};
+
+} // namespace pn

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/ui/Finestra.h"
+
+#include <QVariant>
+
+class QLabel;
+class QPushButton;
+
+namespace pn {
+
+class MotoreStampa;
+class SinkMessaggi;
+
+// Texts of the progress window.
+namespace testistampaincorso {
+inline const char *const Titolo = "Stampa ordini in corso";
+inline const char *const InStampa = "Stampa ordine in corso.";
+inline const char *const Interrompi = "Interrompi la stampa";
+inline const char *const EmailNonDisponibile
+    = "La richiesta dei dati per l'invio della stampa per e-mail non è ancora disponibile";
+} // namespace testistampaincorso
+
+// The print-progress window: the print engine holds it while a print runs, and its stop button
+// asks the engine to stop at the next page.
+class frmStampaInCorso : public Finestra
+{
+    Q_OBJECT
+
+public:
+    explicit frmStampaInCorso(SinkMessaggi &messaggi, QWidget *parent = nullptr);
+    ~frmStampaInCorso() override;
+
+    // The engine that is printing: set by the print, cleared when the window unloads.
+    MotoreStampa *ogStampa = nullptr;
+
+    QLabel *lblStamp = nullptr;
+    QLabel *LblPrePag = nullptr; // hidden: nothing shows the page being printed
+    QLabel *LblPag = nullptr;
+    QPushButton *ComSTampa = nullptr;
+    QLabel *PicVosk = nullptr;
+
+    void ComSTampa_Click();
+    // The engine asks for the login data of the e-mail it is about to send.
+    QVariant ChiediEmailLogPwd();
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(bool &annulla) override;
+
+private:
+    void crea();
+
+    SinkMessaggi &msg_;
+};
+
+} // namespace pn
