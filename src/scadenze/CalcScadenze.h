@@ -33,6 +33,9 @@ struct CondizionePagamento
     // pairs than NumScad is an error of the calculation, as a missing column is.
     std::vector<int16_t> periodo;
     std::vector<double> percentuale;
+    // Read with the condition for the posting, which hands them to the due dates it writes.
+    QString pagTipo;
+    QString scadValuta;
 };
 
 // The months of a customer or supplier in which no due date may fall (1 to 12, 0 none) and the
@@ -43,6 +46,11 @@ struct MesiEsclusi
     int16_t meseNoEf2 = 0;
     int16_t gioMesSucc1 = 0;
     int16_t gioMesSucc2 = 0;
+    // Read with the months for the posting: the account's bank, current account and bank-receipt
+    // grouping, which its due dates carry.
+    QString banca;
+    QString cCorrente;
+    QString ragRB;
 };
 
 // The inputs of a calculation. Surcharge modes: 0 none, 1 computed here from a percentage, 2
@@ -103,6 +111,13 @@ struct LettureScadenze
     // writer opens no savepoint of its own.
     bool nellUnitaDelChiamante = false;
 };
+
+// The condition `codice` and the account's excluded months, read once per run when `letture` is
+// given. Errors are raised.
+std::optional<CondizionePagamento> CondizioneLetta(
+    const Contesto &ctx, const QString &codice, LettureScadenze *letture);
+std::optional<MesiEsclusi> MesiLetti(const Contesto &ctx, const QString &gruppo, const QString &mastro,
+    const QString &conto, LettureScadenze *letture);
 
 // The same for the condition and the account of the company database of the context: a failed
 // read is logged as an error of the calculation. With `letture` each is read once per run.

@@ -70,7 +70,8 @@ std::optional<CondizionePagamento> LeggiCondizionePagamento(const Contesto &ctx,
     static const QString fisse
         = (QStringList { QStringLiteral("Pagamento"), QStringLiteral("Decorrenza"),
                QStringLiteral("Periodicita"), QStringLiteral("NumScad"), QStringLiteral("TrattamIva"),
-               QStringLiteral("GiornoFisso"), QStringLiteral("NumGGMM") }
+               QStringLiteral("GiornoFisso"), QStringLiteral("NumGGMM"), QStringLiteral("PagTipo"),
+               QStringLiteral("ScadValuta") }
             + colonneCoppie(1, CoppieConLaCondizione))
               .join(QStringLiteral(", "));
     GestRecDat g;
@@ -90,6 +91,8 @@ std::optional<CondizionePagamento> LeggiCondizionePagamento(const Contesto &ctx,
     c.trattamIva = testo("TrattamIva");
     c.giornoFisso = intero("GiornoFisso");
     c.numGGMM = intero("NumGGMM");
+    c.pagTipo = testo("PagTipo");
+    c.scadValuta = testo("ScadValuta");
     // The pairs stop at the last one the table holds: the calculation logs a missing one.
     const int prime = std::min<int>(c.numScad, CoppieConLaCondizione);
     if (!aggiungiCoppie(g, rec, 1, prime, c) || c.numScad <= CoppieConLaCondizione)
@@ -113,9 +116,10 @@ std::optional<MesiEsclusi> LeggiMesiEsclusi(
     const QString &k = ctx.gsConnessione;
     const QString testo = conn.dialetto(k).Segnaposto(TipoCampo::Testo, true);
     GestRecDat g;
-    // The four columns it uses, bound: the account is read for every document of a run.
+    // The columns it and the posting use, bound: the account is read for every document of a run.
     const QString rec = g.ApriRecDatLegato(conn, k, {},
-        QStringLiteral("Select MeseNoEf1, MeseNoEf2, GioMesSucc1, GioMesSucc2 From PianoConti Where "
+        QStringLiteral("Select MeseNoEf1, MeseNoEf2, GioMesSucc1, GioMesSucc2, Banca, CCorrente, RagRB "
+                       "From PianoConti Where "
                        "PianoConti.Gruppo = %1 And PianoConti.Mastro = %1 And PianoConti.Conto = %1")
             .arg(testo),
         { gruppo, mastro, conto }, tiporecdat::Snapshot);
@@ -128,6 +132,37 @@ std::optional<MesiEsclusi> LeggiMesiEsclusi(
     m.meseNoEf2 = intero("MeseNoEf2");
     m.gioMesSucc1 = intero("GioMesSucc1");
     m.gioMesSucc2 = intero("GioMesSucc2");
+    const auto scritto
+        = [&](const char *campo) { return g.LeggiCampo(rec, QString::fromLatin1(campo)).toString(); };
+    m.banca = scritto("Banca");
+    m.cCorrente = scritto("CCorrente");
+    m.ragRB = scritto("RagRB");
+    return m;
+}
+
+std::optional<CondizionePagamento> CondizioneLetta(
+    const Contesto &ctx, const QString &codice, LettureScadenze *letture)
+{
+    const QString chiave = codice.toUpper();
+    if (letture)
+        if (auto it = letture->condizioni.constFind(chiave); it != letture->condizioni.constEnd())
+            return *it;
+    std::optional<CondizionePagamento> c = LeggiCondizionePagamento(ctx, codice);
+    if (letture)
+        letture->condizioni.insert(chiave, c);
+    return c;
+}
+
+std::optional<MesiEsclusi> MesiLetti(const Contesto &ctx, const QString &gruppo, const QString &mastro,
+    const QString &conto, LettureScadenze *letture)
+{
+    const QString chiave = QStringList { gruppo, mastro, conto }.join(u'\x1f').toUpper();
+    if (letture)
+        if (auto it = letture->mesi.constFind(chiave); it != letture->mesi.constEnd())
+            return *it;
+    std::optional<MesiEsclusi> m = LeggiMesiEsclusi(ctx, gruppo, mastro, conto);
+    if (letture)
+        letture->mesi.insert(chiave, m);
     return m;
 }
 
@@ -142,25 +177,9 @@ RisultatoScadenze CalcScadenze(const Contesto &ctx, const ArgCalcScadenze &arg, 
     std::optional<MesiEsclusi> mesi;
     if (!arg.psPagamento.isEmpty()) {
         try {
-            const QString codice = arg.psPagamento.toUpper();
-            if (letture && letture->condizioni.contains(codice)) {
-                condizione = letture->condizioni.value(codice);
-            } else {
-                condizione = LeggiCondizionePagamento(ctx, arg.psPagamento);
-                if (letture)
-                    letture->condizioni.insert(codice, condizione);
-            }
-            if (condizione) {
-                const QString conto
-                    = QStringList { arg.psGruppo, arg.psMastro, arg.psConto }.join(u'\x1f').toUpper();
-                if (letture && letture->mesi.contains(conto)) {
-                    mesi = letture->mesi.value(conto);
-                } else {
-                    mesi = LeggiMesiEsclusi(ctx, arg.psGruppo, arg.psMastro, arg.psConto);
-                    if (letture)
-                        letture->mesi.insert(conto, mesi);
-                }
-            }
+            condizione = CondizioneLetta(ctx, arg.psPagamento, letture);
+            if (condizione)
+                mesi = MesiLetti(ctx, arg.psGruppo, arg.psMastro, arg.psConto, letture);
         } catch (const ErroreVb &e) {
             RisultatoScadenze r;
             if (arg.piTipoMagg == 2)

@@ -96,11 +96,13 @@ class Contabilizzazione
 {
 public:
     Contabilizzazione(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
-        const ScrittoreScadenze &scrivi, const TabelleContab &tabelle, Posizione &pos)
+        const ScrittoreScadenze &scrivi, LettureScadenze *letture, const TabelleContab &tabelle,
+        Posizione &pos)
         : ctx_(ctx)
         , msg_(msg)
         , arg_(arg)
         , scrivi_(scrivi)
+        , letture_(letture)
         , tab_(tabelle)
         , pos_(pos)
     { }
@@ -179,7 +181,8 @@ public:
         origine.tabellaRighePostate = tab_.righePostate;
         origine.tipoArchivio = arg_.psTipoArc;
         origine.numRegCont = arg_.plNumRegCont;
-        if (std::optional<ArgScriviScadenze> scad = PreparaScadenze(ctx_, tes, causale, somme, origine)) {
+        if (std::optional<ArgScriviScadenze> scad
+            = PreparaScadenze(ctx_, tes, causale, somme, origine, letture_)) {
             scad->piNumErr = 0;
             scad->psErrori.clear();
             scrivi_(ctx_, msg_, *scad);
@@ -201,6 +204,7 @@ private:
     SinkMessaggi &msg_;
     ArgContabMovPn &arg_;
     const ScrittoreScadenze &scrivi_;
+    LettureScadenze *letture_;
     const TabelleContab &tab_;
     Posizione &pos_;
 };
@@ -227,8 +231,10 @@ TabelleContab TabelleDellaChiamata(const ArgContabMovPn &arg)
 
 } // namespace
 
-void ContabMovPn(
-    const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg, const ScrittoreScadenze &scriviScadenze)
+namespace {
+
+void contabilizza(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
+    const ScrittoreScadenze &scriviScadenze, LettureScadenze *letture)
 {
     const Utilita &u = ggUtil();
     arg.piNumErr = 0;
@@ -241,7 +247,7 @@ void ContabMovPn(
             arg.psMsg = QStringLiteral("Non ci sono movimenti nell'intervallo");
             return;
         }
-        Contabilizzazione c(ctx, msg, arg, scriviScadenze, tabelle, pos);
+        Contabilizzazione c(ctx, msg, arg, scriviScadenze, letture, tabelle, pos);
         for (const TestataContab &tes : testate) {
             pos = Posizione { tes.anno, tes.numReg, 0, true };
             if (!c.Movimento(tes))
@@ -254,15 +260,25 @@ void ContabMovPn(
     }
 }
 
+} // namespace
+
+void ContabMovPn(
+    const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg, const ScrittoreScadenze &scriviScadenze)
+{
+    contabilizza(ctx, msg, arg, scriviScadenze, nullptr);
+}
+
 void ContabMovPn(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg)
 {
     // Payment conditions and accounts read once for the call's entries, and only for them. Each
     // entry is posted in a unit of work of its own, which also takes back its due dates.
     LettureScadenze letture;
     letture.nellUnitaDelChiamante = true;
-    ContabMovPn(ctx, msg, arg, [&letture](const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a) {
-        ScriviScadenze(c, m, a, letture);
-    });
+    contabilizza(
+        ctx, msg, arg,
+        [&letture](
+            const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a) { ScriviScadenze(c, m, a, letture); },
+        &letture);
 }
 
 void ContabMovPn(ArgContabMovPn &arg)

@@ -9,6 +9,7 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "scadenze/CalcScadenze.h"
 #include "store/LeggiMoneta.h"
 #include "store/LettureContab.h"
 
@@ -244,8 +245,78 @@ ImportiScadenze CalcolaImportiScadenze(
     return i;
 }
 
+namespace {
+
+struct DatiPagamento
+{
+    QString pagTipo;
+    QString scadValuta;
+    int16_t numScad = 0;
+};
+
+// The condition's payment type, currency rule and number of instalments. Read with the rest of
+// the condition into the run's readings when there are any and the condition reads cleanly; a
+// condition that does not is left to the calculation, which logs what is wrong with it.
+std::optional<DatiPagamento> datiPagamento(
+    const Contesto &ctx, const QString &codice, LettureScadenze *letture)
+{
+    if (letture) {
+        try {
+            const std::optional<CondizionePagamento> c = CondizioneLetta(ctx, codice, letture);
+            if (!c)
+                return std::nullopt;
+            return DatiPagamento { c->pagTipo, c->scadValuta, c->numScad };
+        } catch (const ErroreVb &) {
+            letture->condizioni.remove(codice.toUpper());
+        }
+    }
+    const Utilita &u = ggUtil();
+    DbConn &conn = ctx.Db();
+    const QString &k = ctx.gsConnessione;
+    Lettura pag = conn.Leggi(k,
+        QStringLiteral("SELECT PagTipo, ScadValuta, NumScad FROM Pagamenti WHERE Pagamento = ")
+            + conn.dialetto(k).Segnaposto(TipoCampo::Testo, true),
+        { codice });
+    if (!pag.next())
+        return std::nullopt;
+    return DatiPagamento { testo(pag.value(0)), testo(pag.value(1)), u.CIntero(pag.value(2)) };
+}
+
+struct DatiBanca
+{
+    QString banca, cCorrente, ragRB;
+};
+
+std::optional<DatiBanca> datiBanca(const Contesto &ctx, const QString &gruppo, const QString &mastro,
+    const QString &conto, LettureScadenze *letture)
+{
+    if (letture) {
+        try {
+            const std::optional<MesiEsclusi> m = MesiLetti(ctx, gruppo, mastro, conto, letture);
+            if (!m)
+                return std::nullopt;
+            return DatiBanca { m->banca, m->cCorrente, m->ragRB };
+        } catch (const ErroreVb &) {
+            letture->mesi.remove(QStringList { gruppo, mastro, conto }.join(u'\x1f').toUpper());
+        }
+    }
+    DbConn &conn = ctx.Db();
+    const QString &k = ctx.gsConnessione;
+    Lettura c = conn.Leggi(k,
+        QStringLiteral("SELECT Banca, CCorrente, RagRB FROM PianoConti WHERE Gruppo = %1 AND Mastro = %1 "
+                       "AND Conto = %1")
+            .arg(conn.dialetto(k).Segnaposto(TipoCampo::Testo, true)),
+        { gruppo, mastro, conto });
+    if (!c.next())
+        return std::nullopt;
+    return DatiBanca { testo(c.value(0)), testo(c.value(1)), testo(c.value(2)) };
+}
+
+} // namespace
+
 std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const TestataContab &tes,
-    const CausaleContab &causale, const SommeMovimento &somme, const OrigineScadenze &origine)
+    const CausaleContab &causale, const SommeMovimento &somme, const OrigineScadenze &origine,
+    LettureScadenze *letture)
 {
     if (!FaScadenze(origine.creaScad, tes, causale))
         return std::nullopt;
@@ -254,23 +325,16 @@ std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const Test
     const QString &k = ctx.gsConnessione;
     const auto txt = [&](const QString &s) { return u.FormatSql(s, tiposql::Testo); };
 
-    Lettura pag = conn.Leggi(k,
-        QStringLiteral("SELECT PagTipi.RegIncAut, Pagamenti.PagTipo, Pagamenti.ScadValuta, Pagamenti.NumScad "
-                       "FROM Pagamenti LEFT JOIN PagTipi ON PagTipi.PagTipo = Pagamenti.PagTipo "
-                       "WHERE Pagamenti.Pagamento = ")
-            + conn.dialetto(k).Segnaposto(TipoCampo::Testo, true),
-        { tes.pagamento });
+    const std::optional<DatiPagamento> pag = datiPagamento(ctx, tes.pagamento, letture);
     // Without its condition the entry's receivable or payable would go unscheduled unnoticed.
-    if (!pag.next())
+    if (!pag)
         throw ErroreVb(errori::NessunRecordCorrente,
             QStringLiteral("Condizione di pagamento \"%1\" inesistente: scadenze non generate")
                 .arg(tes.pagamento),
             QStringLiteral("ContabMovPn"));
-    const QString pagTipo = testo(pag.value(1));
-    const QString scadValuta = testo(pag.value(2));
-    const int16_t numScad = u.CIntero(pag.value(3));
-    pag = Lettura();
-    if (numScad < 0)
+    const QString pagTipo = pag->pagTipo;
+    const QString scadValuta = pag->scadValuta;
+    if (pag->numScad < 0)
         return std::nullopt;
 
     const QString T = nomeTabella(origine.tabellaTestate);
@@ -312,15 +376,11 @@ std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const Test
 
     ArgScriviScadenze a;
     if (origine.scadDaPN) {
-        Lettura conto = conn.Leggi(k,
-            QStringLiteral("SELECT Banca, CCorrente, RagRB FROM PianoConti WHERE Gruppo = %1 AND Mastro = %1 "
-                           "AND Conto = %1")
-                .arg(conn.dialetto(k).Segnaposto(TipoCampo::Testo, true)),
-            { somme.gruppoCliFor, somme.mastroCliFor, somme.contoCliFor });
-        if (conto.next()) {
-            a.psBancaCF = testo(conto.value(0));
-            a.psCCorrente = testo(conto.value(1));
-            a.psRagRB = testo(conto.value(2));
+        if (const std::optional<DatiBanca> b
+            = datiBanca(ctx, somme.gruppoCliFor, somme.mastroCliFor, somme.contoCliFor, letture)) {
+            a.psBancaCF = b->banca;
+            a.psCCorrente = b->cCorrente;
+            a.psRagRB = b->ragRB;
         }
     }
     if (origine.banca)

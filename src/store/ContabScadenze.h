@@ -148,7 +148,10 @@ struct OrigineScadenze
 // Everything the due-date writer needs for the entry, or nothing when the entry makes no due
 // dates (see FaScadenze, or a payment condition that makes none). An unknown payment condition
 // and a failing read are raised.
+// With `letture` the payment condition and the account are read into the run's readings, where
+// the due-date calculation finds them again.
 std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const TestataContab &testata,
-    const CausaleContab &causale, const SommeMovimento &somme, const OrigineScadenze &origine);
+    const CausaleContab &causale, const SommeMovimento &somme, const OrigineScadenze &origine,
+    LettureScadenze *letture = nullptr);
 
 } // namespace pn

@@ -43,7 +43,12 @@ CondizionePagamento Cond(const char *periodicita, int16_t numScad, const char *d
 
 MesiEsclusi Mesi(int16_t m1 = 0, int16_t g1 = 0, int16_t m2 = 0, int16_t g2 = 0)
 {
-    return { m1, m2, g1, g2 };
+    MesiEsclusi m;
+    m.meseNoEf1 = m1;
+    m.meseNoEf2 = m2;
+    m.gioMesSucc1 = g1;
+    m.gioMesSucc2 = g2;
+    return m;
 }
 
 struct Rata
