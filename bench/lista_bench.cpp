@@ -108,9 +108,12 @@ void riempi(Azienda &a)
 class ListaBanco : public FinestraLista
 {
 public:
+    explicit ListaBanco(const Dialetto &d)
+        : dialetto(d)
+    { }
     ComposizioneLista PrepSql(const QString &psWhere) override
     {
-        colonne = ColonneListaTestate(Giornale, {});
+        colonne = ColonneListaTestate(Giornale, {}, dialetto);
         return ComposizioneListaTestate(Giornale, colonne, psWhere, {});
     }
     bool VerSelez() override { return true; }
@@ -122,13 +125,15 @@ public:
     void ChiudiFrm() override { }
     void MenuFrm() override { }
     void TornaChiamante() override { }
+    const Dialetto &dialetto;
     std::vector<ColonnaLista> colonne;
 };
 
 struct Lista
 {
     explicit Lista(Azienda &a)
-        : comandi(MessaggiProgramma())
+        : finestra(a.conn.dialetto(a.chiave))
+        , comandi(MessaggiProgramma())
     {
         comandi.CollegaForm(finestra);
         comandi.ImpostaTabella(QStringLiteral("MovPnTes"));

@@ -79,7 +79,7 @@ GrigliaTestata::GrigliaTestata()
 
 void GrigliaTestata::Apri(DbConn &conn, const QString &chiave, const RichiestaGrigliaTestata &r)
 {
-    query_ = ComponiGrigliaTestata(r);
+    query_ = ComponiGrigliaTestata(r, conn.dialetto(chiave));
     modello_.Apri(conn, chiave, query_.lista);
 }
 

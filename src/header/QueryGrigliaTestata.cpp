@@ -1,5 +1,6 @@
 #include "header/QueryGrigliaTestata.h"
 
+#include "platform/db/TestiSql.h"
 #include "platform/util/Utilita.h"
 
 namespace pn {
@@ -14,25 +15,6 @@ bool Uguale(const QString &a, const QString &b)
 QString Testo(const QString &valore)
 {
     return ggUtil().FormatSql(valore, tiposql::Testo);
-}
-
-QString TestoNonNullo(const QString &colonna)
-{
-    return QStringLiteral("COALESCE(%1, '')").arg(colonna);
-}
-
-QString NumeroTesto(const QString &colonna)
-{
-    return QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(12)), '')").arg(colonna);
-}
-
-// A date column as "dd/mm/yyyy" text, empty when Null: both engines give a date as ISO text.
-QString DataTesto(const QString &colonna)
-{
-    const QString d = QStringLiteral("CAST(%1 AS VARCHAR(10))").arg(colonna);
-    return QStringLiteral(
-        "COALESCE(substr(%1, 9, 2) || '/' || substr(%1, 6, 2) || '/' || substr(%1, 1, 4), '')")
-        .arg(d);
 }
 
 QString Unisci(const QStringList &parti)
@@ -53,10 +35,10 @@ QString Dove(const RichiestaGrigliaTestata &r)
 }
 
 // A column named "T.Col" after the lines table reads the table the lines come from.
-QString Espressione(const ColonnaPersonale &c, const RichiestaGrigliaTestata &r)
+QString Espressione(const ColonnaPersonale &c, const RichiestaGrigliaTestata &r, const Dialetto &dialetto)
 {
     if (c.calcolata)
-        return NomeColEspr(c.campo, r.sorgente);
+        return NomeColEspr(c.campo, r.sorgente, dialetto);
     const qsizetype punto = c.campo.lastIndexOf(u'.');
     if (Uguale(c.campo.left(punto), r.righe))
         return r.sorgente + c.campo.mid(punto);
@@ -65,12 +47,12 @@ QString Espressione(const ColonnaPersonale &c, const RichiestaGrigliaTestata &r)
 
 } // namespace
 
-QString NomeColEspr(const QString &nome, const QString &tabella)
+QString NomeColEspr(const QString &nome, const QString &tabella, const Dialetto &dialetto)
 {
     const auto col = [&tabella](const char *c) { return tabella + u'.' + QLatin1String(c); };
     if (Uguale(nome, QStringLiteral("Conto")))
-        return Unisci({ TestoNonNullo(col("GruppoPartita")), TestoNonNullo(col("MastroPartita")),
-            TestoNonNullo(col("ContoPartita")) });
+        return Unisci({ SqlTestoNonNullo(col("GruppoPartita")), SqlTestoNonNullo(col("MastroPartita")),
+            SqlTestoNonNullo(col("ContoPartita")) });
     if (Uguale(nome, QStringLiteral("Dare")) || Uguale(nome, QStringLiteral("Avere")))
         return QStringLiteral("CASE WHEN %1 = %2 THEN %3 END")
             .arg(col("DareAvere"),
@@ -80,18 +62,18 @@ QString NomeColEspr(const QString &nome, const QString &tabella)
         return QStringLiteral("CASE WHEN %1 IS NULL THEN %2 ELSE %2 - %1 END")
             .arg(col("ImpostaIndetr"), col("Importo"));
     if (Uguale(nome, QStringLiteral("Protocollo")))
-        return Unisci({ TestoNonNullo(col("PreProt")), QStringLiteral("' '"), NumeroTesto(col("NumProt")),
-            QStringLiteral("' '"), DataTesto(col("DataProt")) });
+        return Unisci({ SqlTestoNonNullo(col("PreProt")), QStringLiteral("' '"),
+            SqlNumeroTesto(col("NumProt")), QStringLiteral("' '"), SqlDataTesto(dialetto, col("DataProt")) });
     if (Uguale(nome, QStringLiteral("Documento")))
-        return Unisci({ TestoNonNullo(col("PreDoc")), QStringLiteral("' '"), TestoNonNullo(col("NumDoc")),
-            QStringLiteral("' '"), DataTesto(col("DataDoc")) });
+        return Unisci({ SqlTestoNonNullo(col("PreDoc")), QStringLiteral("' '"),
+            SqlTestoNonNullo(col("NumDoc")), QStringLiteral("' '"), SqlDataTesto(dialetto, col("DataDoc")) });
     if (Uguale(nome, QStringLiteral("ContoBlakList")))
-        return Unisci({ TestoNonNullo(col("GruppoBlackList")), TestoNonNullo(col("MastroBlackList")),
-            TestoNonNullo(col("ContoBlackList")) });
+        return Unisci({ SqlTestoNonNullo(col("GruppoBlackList")), SqlTestoNonNullo(col("MastroBlackList")),
+            SqlTestoNonNullo(col("ContoBlackList")) });
     return {};
 }
 
-QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r)
+QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r, const Dialetto &dialetto)
 {
     const QString &s = r.sorgente;
     const bool fattura = Uguale(r.tipoDett, QStringLiteral("F"));
@@ -107,7 +89,7 @@ QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r)
     std::vector<Fissa> fisse;
     const auto calcolata = [&](const char *nome) {
         const QString n = QString::fromLatin1(nome);
-        fisse.push_back({ n, { NomeColEspr(n, s), n } });
+        fisse.push_back({ n, { NomeColEspr(n, s, dialetto), n } });
     };
     const auto colonna = [&](const QString &campo, const QString &espressione, const char *alias) {
         fisse.push_back({ campo, { espressione, QString::fromLatin1(alias) } });
@@ -157,7 +139,7 @@ QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r)
                 q.scartate << c.campo;
                 continue;
             }
-            q.colonne.push_back({ Espressione(c, r), c.NomeRisultato(), true, c.larghezza });
+            q.colonne.push_back({ Espressione(c, r, dialetto), c.NomeRisultato(), true, c.larghezza });
         }
     for (ColonnaGrigliaTestata &c : proprie)
         q.colonne.push_back(std::move(c));

@@ -10,6 +10,8 @@
 
 namespace pn {
 
+class Dialetto;
+
 // The entry whose lines the header's grid shows, and where and how it reads them.
 struct RichiestaGrigliaTestata
 {
@@ -47,12 +49,12 @@ struct QueryGrigliaTestata
 // list does not already hold, the entry's lines joined with the header, the VAT code, the cost
 // centre and the account, in line order. Every value is written by the typed formatter and every
 // name in the result is quoted, so that the grid shows the same names on both engines.
-QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r);
+QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r, const Dialetto &dialetto);
 
 // The expression of a computed column of the header grid over the lines table `tabella`
 // ("Conto", "Dare", "Avere", "ImpMonCorr", "Protocollo", "Documento", "ContoBlakList", without
 // regard to case), or empty for any other name.
-QString NomeColEspr(const QString &nome, const QString &tabella);
+QString NomeColEspr(const QString &nome, const QString &tabella, const Dialetto &dialetto);
 
 // The totals of a general entry: the number of its debit lines and the sums of their amounts in
 // the entry's and in the management currency, one row.

@@ -1,6 +1,7 @@
 #include "lista/QueryListaTestate.h"
 
 #include "platform/db/Catalogo.h"
+#include "platform/db/TestiSql.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -32,25 +33,6 @@ QString colonnaTestata(const QString &testo, const QString &tabellaTest)
 QString testo(const QString &valore)
 {
     return ggUtil().FormatSql(valore, tiposql::Testo);
-}
-
-// A date column as "dd/mm/yyyy" text, empty when Null, on both engines.
-QString dataTesto(const QString &colonna)
-{
-    const QString d = QStringLiteral("CAST(%1 AS VARCHAR(10))").arg(colonna);
-    return QStringLiteral(
-        "COALESCE(substr(%1, 9, 2) || '/' || substr(%1, 6, 2) || '/' || substr(%1, 1, 4), '')")
-        .arg(d);
-}
-
-QString numeroTesto(const QString &colonna)
-{
-    return QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(12)), '')").arg(colonna);
-}
-
-QString testoNonNullo(const QString &colonna)
-{
-    return QStringLiteral("COALESCE(%1, '')").arg(colonna);
 }
 
 } // namespace
@@ -112,7 +94,7 @@ QString OrdineListaValido(const QString &testo, const QString &tabellaTest)
 }
 
 std::vector<ColonnaLista> ColonneListaTestate(
-    const TabelleLista &t, const std::vector<ColonnaAggiunta> &aggiunte)
+    const TabelleLista &t, const std::vector<ColonnaAggiunta> &aggiunte, const Dialetto &dialetto)
 {
     const QString &T = t.test;
     auto col = [&T](const char *c) { return T + u'.' + QString::fromLatin1(c); };
@@ -120,10 +102,12 @@ std::vector<ColonnaLista> ColonneListaTestate(
         return ColonnaLista { col(c), QString::fromLatin1(c), QString::fromLatin1(titolo), larghezza, col(c),
             false };
     };
-    const QString protocollo = testoNonNullo(col("PreProt")) + QStringLiteral(" || ' ' || ")
-        + numeroTesto(col("NumProt")) + QStringLiteral(" || ' ' || ") + dataTesto(col("DataProt"));
-    const QString documento = testoNonNullo(col("PreDoc")) + QStringLiteral(" || ' ' || ")
-        + testoNonNullo(col("NumDoc")) + QStringLiteral(" || ' ' || ") + dataTesto(col("DataDoc"));
+    const QString protocollo = SqlTestoNonNullo(col("PreProt")) + QStringLiteral(" || ' ' || ")
+        + SqlNumeroTesto(col("NumProt")) + QStringLiteral(" || ' ' || ")
+        + SqlDataTesto(dialetto, col("DataProt"));
+    const QString documento = SqlTestoNonNullo(col("PreDoc")) + QStringLiteral(" || ' ' || ")
+        + SqlTestoNonNullo(col("NumDoc")) + QStringLiteral(" || ' ' || ")
+        + SqlDataTesto(dialetto, col("DataDoc"));
     const std::vector<ColonnaLista> fisse {
         semplice("Anno", "Anno", 0),
         semplice("NumReg", "Numero", 800),

@@ -10,6 +10,8 @@
 
 namespace pn {
 
+class Dialetto;
+
 // The three tables of the archive a list shows: headers (T), lines (D) and VAT rows (I).
 struct TabelleLista
 {
@@ -53,9 +55,10 @@ QString OrdineListaValido(const QString &testo, const QString &tabellaTest);
 
 // The list's columns: the fifteen fixed ones, with the extra columns each at its position. Extra
 // columns sharing a position stand side by side in the setting's order; a position below 1 or
-// beyond the count of columns is ignored. Every result name is distinct.
+// beyond the count of columns is ignored. Every result name is distinct. The composed columns are
+// written in the engine's dialect.
 std::vector<ColonnaLista> ColonneListaTestate(
-    const TabelleLista &t, const std::vector<ColonnaAggiunta> &aggiunte);
+    const TabelleLista &t, const std::vector<ColonnaAggiunta> &aggiunte, const Dialetto &dialetto);
 
 // The statement of the list for the conditions given; an empty order sorts by registration date
 // and number.

@@ -15,6 +15,7 @@
 #include "contesto/SinkMessaggi.h"
 #include "header/frmPNTest.h"
 #include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
 #include "platform/stampa/BackendStampantiQt.h"
 #include "platform/stampa/FrmComlinStampa.h"
 #include "platform/stampa/RoutineStampanti.h"
@@ -680,7 +681,8 @@ void frmPNTestLis::ComHlp_Click(int Index)
 ComposizioneLista frmPNTestLis::PrepSql(const QString &psWhere)
 {
     const TabelleLista t { osFileTest, osFileDett, osFileIva };
-    colonne_ = ColonneListaTestate(t, masAgg);
+    const Contesto &c = gContesto();
+    colonne_ = ColonneListaTestate(t, masAgg, c.Db().dialetto(c.gsConnessione));
     return ComposizioneListaTestate(t, colonne_, psWhere, OrdineListaValido(osListaOrdin, osFileTest));
 }
 

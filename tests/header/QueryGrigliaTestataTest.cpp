@@ -2,6 +2,7 @@
 // personal list takes from the fixed ones, and how the scratch table's rows are told apart.
 
 #include "header/QueryGrigliaTestata.h"
+#include "platform/db/Dialetto.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(QueryGrigliaTestata, LaCopiaSiLeggeSoloSottoLaPropriaEtichetta)
     RichiestaGrigliaTestata r = Richiesta(&l);
     r.sorgente = QStringLiteral("MovPnDettTmp");
     r.utente = QStringLiteral("d'Amico~PC1~frmPNTestN");
-    const QueryGrigliaTestata q = ComponiGrigliaTestata(r);
+    const QueryGrigliaTestata q = ComponiGrigliaTestata(r, *CreaDialetto(Motore::Sqlite));
     EXPECT_EQ(q.lista.dove,
         QStringLiteral("MovPnDettTmp.Anno = 2026 AND MovPnDettTmp.NumReg = 7 AND MovPnDettTmp.Utente = "
                        "'d''Amico~PC1~frmPNTestN'"));
@@ -60,7 +61,7 @@ TEST(QueryGrigliaTestata, UnaColonnaPersonaleNonPrendeIlNomeDiUnaFissa)
     // The grid reads its totals and the counterpart by these names: a second column of one of them
     // would be read in their place.
     const ColonnePersonali l = Lista("CentroDiCosto, DareAvere^Segno, Importo^Dare");
-    const QueryGrigliaTestata q = ComponiGrigliaTestata(Richiesta(&l));
+    const QueryGrigliaTestata q = ComponiGrigliaTestata(Richiesta(&l), *CreaDialetto(Motore::Sqlite));
     EXPECT_EQ(q.scartate,
         (QStringList { QStringLiteral("MovPnDett.CentroDiCosto"), QStringLiteral("MovPnDett.Importo") }));
     EXPECT_EQ(Nomi(q),
@@ -77,7 +78,7 @@ TEST(QueryGrigliaTestata, FatturaInValutaEstera)
     r.tipoDett = QStringLiteral("F");
     r.registroIva = true;
     r.monetaEstera = true;
-    EXPECT_EQ(Nomi(ComponiGrigliaTestata(r)),
+    EXPECT_EQ(Nomi(ComponiGrigliaTestata(r, *CreaDialetto(Motore::Sqlite))),
         (QStringList { QStringLiteral("Conto"), QStringLiteral("DescrizioneConto"),
             QStringLiteral("Aliquota"), QStringLiteral("Dare"), QStringLiteral("Avere"),
             QStringLiteral("Imposta"), QStringLiteral("DareAvere"), QStringLiteral("ImpMonCorr"),

@@ -2,6 +2,7 @@
 // as columns and directions only, the special filters on a small journal, on both engines.
 
 #include "lista/QueryListaTestate.h"
+#include "platform/db/Dialetto.h"
 #include "support/DatabaseProva.h"
 
 #include <QSet>
@@ -53,7 +54,7 @@ class ColonneLista : public ::testing::TestWithParam<CasoColonne>
 
 TEST_P(ColonneLista, OgniColonnaAlSuoPostoConUnNomeSuo)
 {
-    const auto colonne = ColonneListaTestate(Giornale, GetParam().aggiunte);
+    const auto colonne = ColonneListaTestate(Giornale, GetParam().aggiunte, *CreaDialetto(Motore::Sqlite));
     const QStringList alias = Alias(colonne);
     EXPECT_EQ(alias, GetParam().attese);
     EXPECT_EQ(static_cast<size_t>(QSet<QString>(alias.begin(), alias.end()).size()), colonne.size());
@@ -245,7 +246,8 @@ protected:
 
     QList<int> numeri(const QString &dove, const TabelleLista &t = Giornale)
     {
-        const auto l = ComposizioneListaTestate(t, ColonneListaTestate(t, {}), dove, {});
+        const auto l
+            = ComposizioneListaTestate(t, ColonneListaTestate(t, {}, conn.dialetto(chiave)), dove, {});
         QSqlQuery q = conn.Interroga(chiave, l.Testo());
         QList<int> n;
         while (q.next())
@@ -265,7 +267,7 @@ TEST_P(QueryLista, LoStatementDiOgniArchivioSenzaFiltri)
         SCOPED_TRACE(t.test.toStdString());
         testata(t.test, ++n, "FV", "2026-03-16");
         testata(t.test, 10 + n, "GI", "2026-03-01");
-        const auto l = ComposizioneListaTestate(t, ColonneListaTestate(t, {}), {}, {});
+        const auto l = ComposizioneListaTestate(t, ColonneListaTestate(t, {}, conn.dialetto(chiave)), {}, {});
         EXPECT_EQ(l.Testo().left(40),
             QStringLiteral("SELECT %1.Anno, %1.NumReg, %1.DataReg, %1.C").arg(t.test).left(40));
         EXPECT_TRUE(
@@ -285,8 +287,8 @@ TEST_P(QueryLista, LoStatementDiOgniArchivioSenzaFiltri)
 TEST_P(QueryLista, ColonneAggiuntePiuVolteNellaStessaPosizioneDannoSqlValido)
 {
     giornale();
-    const auto colonne
-        = ColonneListaTestate(Giornale, { Agg("CIG", 1), Agg("CUP", 1), Agg("CIG", 2), Agg("NumReg", 2) });
+    const auto colonne = ColonneListaTestate(
+        Giornale, { Agg("CIG", 1), Agg("CUP", 1), Agg("CIG", 2), Agg("NumReg", 2) }, conn.dialetto(chiave));
     const auto l = ComposizioneListaTestate(Giornale, colonne, {}, QStringLiteral("MovPnTes.NumReg DESC"));
     QSqlQuery q = conn.Interroga(chiave, l.Testo());
     ASSERT_EQ(q.record().count(), 19);

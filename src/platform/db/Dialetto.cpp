@@ -65,6 +65,11 @@ public:
     {
         return QStringLiteral("CAST(substr(%1, 9, 2) AS INTEGER)").arg(espr);
     }
+    // One call instead of three cuts and their joins: lists show a date on every row.
+    QString DataTesto(const QString &espr) const override
+    {
+        return QStringLiteral("strftime('%d/%m/%Y', %1)").arg(espr);
+    }
 
     QString InserisciSenzaDoppioni(const QString &insert) const override
     {
@@ -125,6 +130,10 @@ public:
     QString Giorno(const QString &espr) const override
     {
         return QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(espr);
+    }
+    QString DataTesto(const QString &espr) const override
+    {
+        return QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(espr);
     }
 
     QString InserisciSenzaDoppioni(const QString &insert) const override

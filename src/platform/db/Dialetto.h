@@ -44,6 +44,8 @@ public:
     virtual QString Anno(const QString &espr) const = 0;
     virtual QString Mese(const QString &espr) const = 0;
     virtual QString Giorno(const QString &espr) const = 0;
+    // A date column or expression as the operator writes it, "dd/mm/yyyy"; Null when Null.
+    virtual QString DataTesto(const QString &espr) const = 0;
     // An "INSERT INTO T (...) VALUES (...)" turned into a statement that adds no row, and raises
     // no error, when the row would give a unique key a second row.
     virtual QString InserisciSenzaDoppioni(const QString &insert) const = 0;
