@@ -116,6 +116,8 @@ frmPNTest::frmPNTest()
     setWindowTitle(QStringLiteral("Gestione Prima Nota"));
     resize(900, 600);
     costruisci();
+    oPassiCausale.AbilPulsScad = [this] { AbilPulsScad(); };
+    oPassiCausale.AbilPulsCespiti = [this](bool pbAbil) { AbilPulsCespiti(pbAbil); };
     timComPag.Azione = [this](int16_t codice) { azioneTimer(codice); };
     AnteprimaTasti::Attiva(*this);
 }
@@ -439,6 +441,7 @@ void frmPNTest::leggiImpostazioni()
     msAccProtInf = NormalizzaAccProtInf(Personal(pn, QStringLiteral("AccProtInf")));
 
     msCauRegPerdita.clear();
+    mbCespitiInAttesa = false;
     {
         const Contesto &c = gContesto();
         QSqlQuery q
@@ -561,11 +564,6 @@ void frmPNTest::DettOrdColDiv(const QString &colonne)
     Q_UNUSED(colonne)
     MostraInBarraStato(
         QStringLiteral("Le colonne personali della griglia delle righe non sono ancora disponibili"));
-}
-
-void frmPNTest::ContrFattPass()
-{
-    // The check of received e-invoices comes with the header's field logic.
 }
 
 void frmPNTest::collegaComponente()
@@ -723,6 +721,10 @@ QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &p
                             : Modo::Ricerca;
         if (oiModo == Modo::Ricerca)
             mgCtlAttivo_ = nullptr;
+    }
+    if (piOper == OpPagina::RecordMostrato || piOper == OpPagina::StatoCambiato) {
+        AbilPulsScad();
+        AbilPulsCespiti(true);
     }
     return 0;
 }
