@@ -63,14 +63,16 @@ QString tabella(const QString &nome)
 // An invoice's own due dates that others rely on.
 QStringList proprieInUso(const Contesto &ctx, const ScadenzeDaGiudicare &s, const QString &dove)
 {
+    // One line per distinct combination; a null column is the same as 0 (or no user).
+    const QString colonne = QStringLiteral(
+        "COALESCE(AnnoPag, 0), COALESCE(NumRegPag, 0), COALESCE(AnnoInc, 0), COALESCE(NumRegInc, 0), "
+        "COALESCE(NumDist, 0), COALESCE(Utente, '')");
     Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
-        QStringLiteral("SELECT AnnoPag, NumRegPag, AnnoInc, NumRegInc, NumDist, Utente FROM ")
-            + tabella(s.tabellaScadenze) + QStringLiteral(" WHERE AnnoReg = ") + dove
+        QStringLiteral("SELECT ") + colonne + QStringLiteral(" FROM ") + tabella(s.tabellaScadenze)
+            + QStringLiteral(" WHERE AnnoReg = ") + dove
             + QStringLiteral(" AND (NumRegPag > 0 OR NumRegInc > 0 OR NumDist > 0 OR (Utente IS NOT NULL AND "
-                             "Utente <> ''))"
-                             " GROUP BY AnnoPag, NumRegPag, AnnoInc, NumRegInc, NumDist, Utente"
-                             " ORDER BY COALESCE(AnnoPag, 0), COALESCE(NumRegPag, 0), COALESCE(AnnoInc, 0),"
-                             " COALESCE(NumRegInc, 0), COALESCE(NumDist, 0), COALESCE(Utente, '')"));
+                             "Utente <> '')) GROUP BY ")
+            + colonne + QStringLiteral(" ORDER BY ") + colonne);
     QStringList voci;
     while (q.next()) {
         const bool pagata = numero(q, 1) > 0;
