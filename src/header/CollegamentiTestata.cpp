@@ -48,9 +48,8 @@ bool PulsCespitiAbilitato(bool pbAbil, int16_t piModo, const QString &psTipoReg)
 
 void frmPNTest::AbilPulsScad()
 {
-    QAction *pulsante = Pulsante(QStringLiteral("Scadenziario"));
-    pulsante->setEnabled(false);
-    pulsante->setEnabled(PulsScadAbilitato(ModoCorrente(), msRegInsoluto, msTipoCausale, txt(180)->text()));
+    Pulsante(QStringLiteral("Scadenziario"))
+        ->setEnabled(PulsScadAbilitato(ModoCorrente(), msRegInsoluto, msTipoCausale, txt(180)->text()));
 }
 
 void frmPNTest::AbilPulsCespiti(bool pbAbil)

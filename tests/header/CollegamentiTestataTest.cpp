@@ -340,6 +340,30 @@ TEST_P(Collegamenti, FattureInAttesaNonPerChiNonENominato)
     EXPECT_EQ(host().Conta(QStringLiteral("LanciaComando")), 0);
 }
 
+TEST_P(Collegamenti, FattureInAttesaMaiSeApertaDaUnAltroProgramma)
+{
+    host().ImpostaParametro(QStringLiteral("Login"), QStringLiteral("mario"));
+    host().ImpostaPersonal(QStringLiteral("Menu"), QStringLiteral("VerFattPassPN"), QStringLiteral("Tutti"));
+    f = &banco->Finestra<TestataCollegamenti>(QStringLiteral("N"));
+    f->osKeyLancia = QStringLiteral("Fatture");
+    f->Carica();
+    ASSERT_EQ(f->oiLoadOk, 1);
+    EXPECT_EQ(host().Conta(QStringLiteral("LanciaComando")), 0);
+}
+
+// Back from the due-date schedule of a shown entry, a prepared hand-over is sent.
+TEST_P(Collegamenti, RitornoDalloScadenziarioInviaIlPassaggioInAttesa)
+{
+    Apri(4);
+    f->LanCespiti(0);
+    ASSERT_TRUE(f->mbCespitiInAttesa);
+    f->DopoGestScadenziario();
+    EXPECT_FALSE(f->mbCespitiInAttesa);
+    EXPECT_EQ(host().UltimaChiamata(QStringLiteral("LanciaComando")),
+        QVariantList({ QStringLiteral("Tutti"), QStringLiteral("CespitiDaPn") }));
+    EXPECT_TRUE(abilitato("Scadenziario"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Collegamenti, PN_MOTORI_DB);
 
 } // namespace
