@@ -1,6 +1,5 @@
 // The header's links to the due dates and to the other programs of the suite: the buttons
-// "Scadenziario" and "Cespiti", the hand-over of an entry to the fixed-asset program and the
-// received e-invoices waiting to be posted.
+// "Scadenziario" and "Cespiti" and the hand-over of an entry to the fixed-asset program.
 
 #include "header/CollegamentiTestata.h"
 
@@ -11,7 +10,6 @@
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/CespitiCollegati.h"
-#include "store/FattureRicevute.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -91,11 +89,6 @@ void frmPNTest::LanCespiti(int16_t piAvvia)
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
     }
-}
-
-void frmPNTest::ContrFattPass()
-{
-    pn::ContrFattPass(gContesto());
 }
 
 } // namespace pn

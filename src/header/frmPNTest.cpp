@@ -22,6 +22,7 @@
 #include "platform/util/Utilita.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "store/Archivi.h"
+#include "store/FattureRicevute.h"
 #include "store/LettureEsercizi.h"
 
 #include <QAction>
@@ -115,9 +116,9 @@ frmPNTest::frmPNTest()
 {
     setWindowTitle(QStringLiteral("Gestione Prima Nota"));
     resize(900, 600);
-    costruisci();
     oPassiCausale.AbilPulsScad = [this] { AbilPulsScad(); };
     oPassiCausale.AbilPulsCespiti = [this](bool pbAbil) { AbilPulsCespiti(pbAbil); };
+    costruisci();
     timComPag.Azione = [this](int16_t codice) { azioneTimer(codice); };
     AnteprimaTasti::Attiva(*this);
 }
@@ -564,6 +565,11 @@ void frmPNTest::DettOrdColDiv(const QString &colonne)
     Q_UNUSED(colonne)
     MostraInBarraStato(
         QStringLiteral("Le colonne personali della griglia delle righe non sono ancora disponibili"));
+}
+
+void frmPNTest::ContrFattPass()
+{
+    pn::ContrFattPass(gContesto());
 }
 
 void frmPNTest::collegaComponente()
