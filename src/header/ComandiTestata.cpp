@@ -673,6 +673,9 @@ void frmPNTest::DopoGestScadenziario()
         mbScadDopoIns = false;
         return;
     }
+    AbilPulsScad();
+    if (mbCespitiInAttesa)
+        LanCespiti(2);
     mbScadDopoIns = false;
     ImpostaPuntatoreSchermo(puntatore::Predefinito);
     if (!mbInScarico)
@@ -697,12 +700,6 @@ void frmPNTest::GestDisagIva()
 void frmPNTest::GestRiaggIva()
 {
     Nota(*this, QStringLiteral("Il riaggiornamento Iva non è ancora disponibile"));
-}
-
-void frmPNTest::LanCespiti(int16_t piModo)
-{
-    Q_UNUSED(piModo)
-    Nota(*this, QStringLiteral("Il passaggio alla gestione cespiti non è ancora disponibile"));
 }
 
 void frmPNTest::TornaInInsDopo()
@@ -730,6 +727,8 @@ void frmPNTest::TornaInInsDopo()
         miTimAzione = 30;
         timComPag.Avvia(miTimAzione);
     }
+    if (mbCespitiInAttesa)
+        LanCespiti(2);
 }
 
 // --- check boxes, buttons, grid ----------------------------------------------------------------------------

@@ -251,6 +251,9 @@ QVariant SalvaTestata::controlloDati(QVariant &pvRit)
     d.obbDocumento = f_.msObbDocumento;
     d.regInsoluto = f_.msRegInsoluto;
     d.tipoArc = f_.osTipoArcPn;
+    d.tipoCausale = f_.msTipoCausale;
+    if (!f_.osFilePNScad.trimmed().isEmpty())
+        d.tabellaScadenze = f_.osFilePNScad;
     d.anno = ggUtil().CIntero(testo(20));
     d.numReg = ggUtil().CLungo(testo(10));
     d.attuali = ValoriMostrati();
@@ -444,7 +447,8 @@ bool SalvaTestata::aggiornaDopoScrittura()
             s.aggScad = oCambi.miAggScad;
             s.tabellaTes = f_.osFilePNTest;
             s.tabellaDett = f_.osFilePNDet;
-            s.tabellaIva = f_.osFilePNIva;
+            if (!f_.osFilePNScad.trimmed().isEmpty())
+                s.tabellaScadenze = f_.osFilePNScad;
             s.anno = mov.anno;
             s.numReg = mov.numReg;
             s.attuali = attuali;

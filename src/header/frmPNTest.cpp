@@ -22,6 +22,7 @@
 #include "platform/util/Utilita.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "store/Archivi.h"
+#include "store/FattureRicevute.h"
 #include "store/LettureEsercizi.h"
 
 #include <QAction>
@@ -115,6 +116,8 @@ frmPNTest::frmPNTest()
 {
     setWindowTitle(QStringLiteral("Gestione Prima Nota"));
     resize(900, 600);
+    oPassiCausale.AbilPulsScad = [this] { AbilPulsScad(); };
+    oPassiCausale.AbilPulsCespiti = [this](bool pbAbil) { AbilPulsCespiti(pbAbil); };
     costruisci();
     CreaControlliCampi();
     timComPag.Azione = [this](int16_t codice) { azioneTimer(codice); };
@@ -440,6 +443,7 @@ void frmPNTest::leggiImpostazioni()
     msAccProtInf = NormalizzaAccProtInf(Personal(pn, QStringLiteral("AccProtInf")));
 
     msCauRegPerdita.clear();
+    mbCespitiInAttesa = false;
     {
         const Contesto &c = gContesto();
         QSqlQuery q
@@ -550,7 +554,7 @@ void frmPNTest::colonneGriglia()
 
 void frmPNTest::ContrFattPass()
 {
-    // The check of received e-invoices comes with the header's field logic.
+    pn::ContrFattPass(gContesto());
 }
 
 void frmPNTest::collegaComponente()
@@ -714,6 +718,10 @@ QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &p
                             : Modo::Ricerca;
         if (oiModo == Modo::Ricerca)
             mgCtlAttivo_ = nullptr;
+    }
+    if (piOper == OpPagina::RecordMostrato || piOper == OpPagina::StatoCambiato) {
+        AbilPulsScad();
+        AbilPulsCespiti(true);
     }
     return 0;
 }

@@ -212,7 +212,13 @@ public:
     virtual void GestScadenziario();
     virtual void GestDisagIva();
     virtual void GestRiaggIva();
-    virtual void LanCespiti(int16_t piModo);
+    // The fixed-asset hand-over: 0 prepares it (saving a changed header first), 1 prepares and
+    // starts or tells the fixed-asset program, 2 sends what the last preparation stored.
+    virtual void LanCespiti(int16_t piAvvia);
+    bool mbCespitiInAttesa = false; // prepared, not sent yet
+    // The buttons "Scadenziario" and "Cespiti" enabled by the entry shown and its causal.
+    void AbilPulsScad();
+    void AbilPulsCespiti(bool pbAbil);
     virtual void GestTrasPNDef();
     // The end of the move of the shown off-books entry into the journal: 1 deletes it without a
     // question, 2 goes back to searching, -1 leaves it shown.

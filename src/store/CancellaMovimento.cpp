@@ -9,9 +9,12 @@
 #include "platform/util/Utilita.h"
 #include "scadenze/PagamentiScadenze.h"
 #include "store/Archivi.h"
+#include "store/CespitiCollegati.h"
 #include "store/ComLock.h"
 #include "store/CopieLavoro.h"
+#include "store/FattureRicevute.h"
 #include "store/NumeriProtocollo.h"
+#include "store/ScadenzeTestata.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -23,7 +26,6 @@ namespace {
 
 const QString Fonte = QStringLiteral("CancellaMovimento");
 const QString Numeratore = QStringLiteral("LibriIva");
-const QString Acapo = QStringLiteral("\r\n");
 
 // A locked numerator is tried again this many times without a word before the operator is asked.
 constexpr int RitentativiMuti = 4;
@@ -36,11 +38,6 @@ bool uguale(const QString &a, const char *b)
 QString intero(int64_t v)
 {
     return ggUtil().FormatSql(QVariant::fromValue(v), tiposql::Lungo);
-}
-
-QString testo(const QString &v)
-{
-    return ggUtil().FormatSql(v, tiposql::Testo);
 }
 
 int64_t numero(const QVariant &v)
@@ -60,81 +57,6 @@ void passo(const AgganciCancellazione &a, FaseCancellazione f)
 {
     if (a.dopo)
         a.dopo(f);
-}
-
-// The number the entry's due dates are stored under: negated in the staging archive.
-int32_t numeroScadenze(const MovimentoDaCancellare &m)
-{
-    return uguale(m.archivio, "A") ? -m.numReg : m.numReg;
-}
-
-// The fixed-asset movements linked to the entry: the loss registration's link or the entry's own.
-struct LegameCespite
-{
-    QString anno, numero; // the columns of the kind found
-    QString altroAnno, altroNumero; // the columns of the other kind
-};
-
-const LegameCespite LegamePerdita { QStringLiteral("AnnoPnPerdFisc"), QStringLiteral("NumRegPnPerdFisc"),
-    QStringLiteral("AnnoPn"), QStringLiteral("NumRegPn") };
-const LegameCespite LegameMovimento { QStringLiteral("AnnoPn"), QStringLiteral("NumRegPn"),
-    QStringLiteral("AnnoPnPerdFisc"), QStringLiteral("NumRegPnPerdFisc") };
-
-// Clears the links of the fixed-asset movements to the entry; the other entries those movements
-// are still linked to come back in `altri`.
-void cancellaRifCespiti(const Contesto &ctx, const MovimentoDaCancellare &m, QStringList &altri)
-{
-    DbConn &conn = ctx.Db();
-    const QString stato = uguale(m.archivio, "N") ? QStringLiteral("D") : QStringLiteral("P");
-    const bool perdita = !m.causale.trimmed().isEmpty() && !m.cauRegPerdita.trimmed().isEmpty()
-        && m.causale.trimmed().compare(m.cauRegPerdita.trimmed(), Qt::CaseInsensitive) == 0;
-    for (const LegameCespite *l :
-        { perdita ? &LegamePerdita : &LegameMovimento, perdita ? &LegameMovimento : &LegamePerdita }) {
-        const QString dove = QStringLiteral(" WHERE StatoPn = %1 AND %2 = %3 AND %4 = %5")
-                                 .arg(testo(stato), l->anno, intero(m.anno), l->numero, intero(m.numReg));
-        Lettura q = conn.Leggi(ctx.gsConnessione,
-            QStringLiteral("SELECT %1, %2 FROM CespitiMov").arg(l->altroAnno, l->altroNumero) + dove);
-        bool trovati = false;
-        while (q.next()) {
-            trovati = true;
-            if (numero(q.value(0)) != 0 || numero(q.value(1)) != 0)
-                altri << QStringLiteral("Anno: %1 Numero: %2")
-                             .arg(q.isNull(0) ? QString() : q.value(0).toString(),
-                                 q.isNull(1) ? QString() : q.value(1).toString());
-        }
-        if (!trovati)
-            continue;
-        // A movement linked to nothing else is no longer linked at all.
-        conn.Scrivi(ctx.gsConnessione,
-            QStringLiteral("UPDATE CespitiMov SET StatoPn = NULL, %1 = NULL, %2 = NULL")
-                    .arg(l->anno, l->numero)
-                + dove
-                + QStringLiteral(" AND COALESCE(%1, 0) = 0 AND COALESCE(%2, 0) = 0")
-                      .arg(l->altroAnno, l->altroNumero));
-        conn.Scrivi(ctx.gsConnessione,
-            QStringLiteral("UPDATE CespitiMov SET %1 = NULL, %2 = NULL").arg(l->anno, l->numero) + dove);
-        return;
-    }
-}
-
-// Marks the received e-invoice not posted when no other journal entry refers to it.
-void rilasciaFatturaRicevuta(const Contesto &ctx, const MovimentoDaCancellare &m)
-{
-    const std::optional<int64_t> anno = numeroDaTesto(m.xmlAnno);
-    const std::optional<int64_t> rif = numeroDaTesto(m.xmlNumRif);
-    if (!anno || !rif)
-        return;
-    DbConn &conn = ctx.Db();
-    const QString chiave
-        = QStringLiteral(" WHERE XmlAnno = %1 AND XmlNumRif = %2").arg(intero(*anno), intero(*rif));
-    QString altri = QStringLiteral("SELECT COUNT(*) FROM MovPnTes") + chiave;
-    // The journal's own entry is on its way out; an entry of another archive is not in the count.
-    if (uguale(m.archivio, "N"))
-        altri += QStringLiteral(" AND NOT (Anno = %1 AND NumReg = %2)").arg(intero(m.anno), intero(m.numReg));
-    Lettura q = conn.Leggi(ctx.gsConnessione, altri);
-    if (q.next() && numero(q.value(0)) > 0)
-        return;
-    conn.Scrivi(ctx.gsConnessione, QStringLiteral("UPDATE FatXmlTest SET Contabilizzato = 'N'") + chiave);
 }
 
 bool rigaCambiata(int32_t n)
@@ -217,12 +139,6 @@ bool arretraNumeratore(const Contesto &ctx, SinkMessaggi &msg, const MovimentoDa
 
 } // namespace
 
-QString TestoAltriCespiti(const QStringList &altri)
-{
-    return QStringLiteral("Nei cespiti collegati con questo movimento sono collegati anche i movimenti")
-        + Acapo + altri.join(Acapo);
-}
-
 int32_t NumeratoreDopoCancellazione(int32_t valore, const QString &numProt)
 {
     const std::optional<int64_t> n = numeroDaTesto(numProt);
@@ -233,48 +149,14 @@ int32_t NumeratoreDopoCancellazione(int32_t valore, const QString &numProt)
 
 bool ScadenzeInUso(const Contesto &ctx, const MovimentoDaCancellare &m, QString &elenco)
 {
-    elenco.clear();
-    if (uguale(m.archivio, "F"))
-        return false;
-    DbConn &conn = ctx.Db();
-    const QString tab
-        = m.tabellaScadenze.trimmed().isEmpty() ? QStringLiteral("Scadenze") : m.tabellaScadenze;
-    QStringList voci;
-    const bool fattura = uguale(m.tipoCausale, "VS") || uguale(m.tipoCausale, "AS")
-        || uguale(m.tipoCausale, "A") || uguale(m.tipoCausale, "V");
-    if (!m.pagamento.trimmed().isEmpty() && fattura) {
-        Lettura q = conn.Leggi(ctx.gsConnessione,
-            QStringLiteral(
-                "SELECT AnnoPag, NumRegPag, AnnoInc, NumRegInc, NumDist, Utente FROM %1 WHERE AnnoReg = %2 "
-                "AND NumReg = %3 AND (NumRegPag > 0 OR NumRegInc > 0 OR NumDist > 0 OR (Utente IS NOT "
-                "NULL AND Utente <> '')) GROUP BY AnnoPag, NumRegPag, AnnoInc, NumRegInc, NumDist, Utente "
-                "ORDER BY AnnoPag, NumRegPag, AnnoInc, NumRegInc, NumDist, Utente")
-                .arg(tab, intero(m.anno), intero(numeroScadenze(m))));
-        while (q.next()) {
-            const int64_t pag = numero(q.value(1));
-            const int64_t inc = numero(q.value(3));
-            if (pag > 0 || inc > 0) {
-                if (pag > 0)
-                    voci << QStringLiteral("Anno: %1 Numero: %2").arg(numero(q.value(0))).arg(pag);
-                if (inc > 0)
-                    voci << QStringLiteral("Anno: %1 Numero: %2").arg(numero(q.value(2))).arg(inc);
-            } else if (numero(q.value(4)) > 0) {
-                voci << QStringLiteral("Numero distinta: %1").arg(numero(q.value(4)));
-            } else {
-                voci << QStringLiteral("Utente: ") + q.value(5).toString();
-            }
-        }
-    } else {
-        Lettura q = conn.Leggi(ctx.gsConnessione,
-            QStringLiteral(
-                "SELECT AnnoInc, NumRegInc FROM %1 WHERE AnnoPag = %2 AND NumRegPag = %3 AND NumRegInc > 0 "
-                "GROUP BY AnnoInc, NumRegInc ORDER BY AnnoInc, NumRegInc")
-                .arg(tab, intero(m.anno), intero(m.numReg)));
-        while (q.next())
-            voci << QStringLiteral("Anno: %1 Numero: %2").arg(numero(q.value(0))).arg(numero(q.value(1)));
-    }
-    elenco = voci.join(Acapo);
-    return !voci.isEmpty();
+    ScadenzeDaGiudicare s;
+    s.tipoArc = m.archivio;
+    s.tipoCausale = m.tipoCausale;
+    s.pagamento = m.pagamento;
+    s.anno = m.anno;
+    s.numReg = m.numReg;
+    s.tabellaScadenze = m.tabellaScadenze;
+    return ScadNonModif(ctx, s, elenco);
 }
 
 QString RifiutoCancellazione(
@@ -287,8 +169,7 @@ QString RifiutoCancellazione(
             + didascaliaStato;
     QString elenco;
     if (ScadenzeInUso(ctx, m, elenco))
-        return QStringLiteral("Ci sono delle scadenze che non si possono eliminare") + Acapo + elenco + Acapo
-            + QStringLiteral("Impossibile Cancellare la registrazione");
+        return TestoScadenzeNonCancellabili(elenco);
     return {};
 }
 
@@ -311,12 +192,13 @@ EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLo
             AnnullaPagScad(ctx, m.anno, m.numReg, m.tabellaScadenze);
             AnnullaIncScad(ctx, m.anno, m.numReg, m.tabellaScadenze);
         }
-        if (uguale(m.genDaCespiti, "S") && (uguale(m.archivio, "N") || uguale(m.archivio, "F")))
-            cancellaRifCespiti(ctx, m, esito.altriCespiti);
-        // Only now that the entry is out: a refused delete never leaves the invoice free to be
-        // registered a second time.
+        // The links of the other programs change only here, after every check and inside the
+        // delete's unit of work: a refused or failed delete leaves them as they were.
         if (!m.xmlAnno.trimmed().isEmpty() && !m.xmlNumRif.trimmed().isEmpty())
-            rilasciaFatturaRicevuta(ctx, m);
+            DecontFatPas(ctx, m.archivio, m.anno, m.numReg, m.xmlAnno, m.xmlNumRif);
+        if (uguale(m.genDaCespiti, "S") && (uguale(m.archivio, "N") || uguale(m.archivio, "F")))
+            esito.altriCespiti
+                = CancRifMovCespiti(ctx, m.archivio, m.causale, m.cauRegPerdita, m.anno, m.numReg);
         passo(agganci, FaseCancellazione::Collegamenti);
         esito.numeratoreMancato = !arretraNumeratore(ctx, msg, m);
         passo(agganci, FaseCancellazione::Numeratore);

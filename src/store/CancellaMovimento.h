@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/CespitiCollegati.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -85,8 +87,8 @@ struct EsitoCancellazione
 
 // Takes an entry apart, all but its header row, inside one unit of work nested in the caller's:
 // lock at step "6", reversal of postings, lines, VAT rows and due dates; the payment and
-// collection links of ledger entries of the journal; the fixed-asset links; the received
-// e-invoice marked not posted when no other journal entry refers to it; the protocol stepped back
+// collection links of ledger entries of the journal; the received e-invoice marked not posted
+// when no other entry refers to it; the fixed-asset links; the protocol stepped back
 // when the entry held the numerator's last number. Any failure (shown) undoes all of it and
 // releases the lock. When done the lock stays held under `handle` until the caller, after
 // deleting the header row and committing, releases it. A protocol that could not be stepped back
@@ -98,8 +100,5 @@ EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLo
 // the lock is released at the end in any case.
 EsitoCancellazione CancellaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi,
     const MovimentoDaCancellare &m, QString &handle, const AgganciCancellazione &agganci = {});
-
-// The message that lists the other entries still linked to the fixed assets.
-QString TestoAltriCespiti(const QStringList &altri);
 
 } // namespace pn

@@ -7,7 +7,6 @@
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/ComLock.h"
-#include "store/ContabMovPn.h"
 #include "store/LettureConto.h"
 #include "store/LettureEsercizi.h"
 
@@ -33,12 +32,6 @@ int16_t chiedi(SinkMessaggi &msg, const QString &testo, const QString &primo,
 {
     return MostraMessaggio(
         msg, testo, primo, secondo, std::nullopt, std::nullopt, 80, false, 600, std::nullopt, predefinito);
-}
-
-// The number a staging entry's due dates are kept under.
-int32_t numeroScadenze(const QString &tipoArc, int32_t numReg)
-{
-    return UgualeTesto(tipoArc, "A") ? -numReg : numReg;
 }
 
 } // namespace
@@ -152,32 +145,6 @@ bool RiferimentoNotaMancante(const QString &psPreDoc, const QString &psNumDoc, c
     return vuoto(psPreDoc) || vuoto(psNumDoc) || vuoto(psDataDoc);
 }
 
-bool ScadNonModif(
-    const Contesto &ctx, const QString &psTipoArc, int16_t piAnno, int32_t plNumReg, QString &psEle)
-{
-    psEle.clear();
-    if (UgualeTesto(psTipoArc.trimmed(), "F"))
-        return false;
-    Lettura r = ctx.Db().Leggi(ctx.gsConnessione,
-        QStringLiteral(
-            "SELECT Anno, NumProg, NumDist, Utente FROM Scadenze WHERE AnnoReg = ? AND NumReg = ? "
-            "AND (COALESCE(NumRegPag, 0) > 0 OR COALESCE(NumRegInc, 0) > 0 OR COALESCE(NumDist, 0) "
-            "> 0 OR COALESCE(Utente, '') <> '') ORDER BY Anno, NumProg"),
-        { QVariant(piAnno), QVariant(numeroScadenze(psTipoArc, plNumReg)) });
-    QStringList righe;
-    while (r.next()) {
-        QString riga = QStringLiteral("Anno: ") + r.value(0).toString() + QStringLiteral(" Numero: ")
-            + r.value(1).toString();
-        if (r.value(2).toInt() > 0)
-            riga += QStringLiteral(" Numero distinta: ") + r.value(2).toString();
-        if (!vuoto(r.value(3).toString()))
-            riga += QStringLiteral(" Utente: ") + r.value(3).toString().trimmed();
-        righe << riga;
-    }
-    psEle = righe.join(QStringLiteral("\r\n"));
-    return !righe.isEmpty();
-}
-
 bool ControllaDocumentiTestata(const Contesto &ctx, SinkMessaggi &msg, const DocumentiTestata &t)
 {
     if (t.modo == 0)
@@ -213,71 +180,23 @@ bool ControllaDocumentiTestata(const Contesto &ctx, SinkMessaggi &msg, const Doc
     if (!diverso(a.cig, b.cig) && !diverso(a.cup, b.cup) && !diverso(a.pagamento, b.pagamento)
         && !protCambiato && !docCambiato)
         return true;
+    ScadenzeDaGiudicare s;
+    s.tipoArc = t.tipoArc;
+    s.tipoCausale = t.tipoCausale;
+    s.pagamento = b.pagamento;
+    s.anno = t.anno;
+    s.numReg = t.numReg;
+    s.tabellaScadenze = t.tabellaScadenze;
     QString elenco;
-    if (!ScadNonModif(ctx, t.tipoArc, t.anno, t.numReg, elenco))
-        return true;
-    return rifiuta(QStringLiteral("Ci sono delle scadenze che non si possono eliminare:\r\n") + elenco
-        + QStringLiteral(
-            "\r\nImpossibile modificare i dati protocollo\r\no i dati documento\r\no la condizione di "
-            "pagamento o CIG e CUP"));
-}
-
-bool AggScadenzeTestata(const Contesto &ctx, SinkMessaggi &msg, const ScadenzeTestata &s)
-{
-    const QString tipo = QStringLiteral(",") + s.tipoCausale.trimmed().toUpper() + QStringLiteral(",");
-    if (!QStringLiteral(",A,AS,V,VS,").contains(tipo) || !UgualeTesto(s.obbCondPag.trimmed(), "S")
-        || UgualeTesto(s.tipoArc.trimmed(), "F")
-        || (UgualeTesto(s.tipoArc.trimmed(), "A") && UgualeTesto(s.fattCreaScad.trimmed(), "N"))
-        || (s.aggScad == 0 && vuoto(s.attuali.pagamento)))
-        return true;
-    const Utilita &u = ggUtil();
-    const int32_t numero = numeroScadenze(s.tipoArc, s.numReg);
-    const QString dove = QStringLiteral(" WHERE AnnoReg = ") + u.FormatSql(s.anno, tiposql::Intero)
-        + QStringLiteral(" AND NumReg = ") + u.FormatSql(numero, tiposql::Lungo);
-    const auto data = [&u](const QString &testo) -> QString {
-        if (vuoto(testo))
-            return QStringLiteral("NULL");
-        return u.FormatSql(u.CData(testo, true), tiposql::Data);
-    };
-    const auto testo = [&u](const QString &t) -> QString {
-        return vuoto(t) ? QStringLiteral("NULL") : u.FormatSql(t.trimmed(), tiposql::Testo);
-    };
+    bool inUso = true;
     try {
-        if (s.aggScad == 0) {
-            const ValoriTestata &a = s.attuali;
-            ctx.Db().Scrivi(ctx.gsConnessione,
-                QStringLiteral("UPDATE Scadenze SET PreProt = ") + testo(a.preProt)
-                    + QStringLiteral(", NumProt = ")
-                    + u.FormatSql(vuoto(a.numProt) ? 0 : u.CLungo(a.numProt), tiposql::Lungo)
-                    + QStringLiteral(", DataProt = ") + data(a.dataProt) + QStringLiteral(", Prefisso = ")
-                    + testo(a.preDoc) + QStringLiteral(", NumDoc = ") + testo(a.numDoc)
-                    + QStringLiteral(", DataDoc = ") + data(a.dataDoc) + dove);
-            return true;
-        }
-        ctx.Db().Scrivi(ctx.gsConnessione, QStringLiteral("DELETE FROM Scadenze") + dove);
-        if (s.aggScad != 2)
-            return true;
-        ArgContabMovPn arg;
-        arg.psFileTes = s.tabellaTes;
-        arg.psFileDett = s.tabellaDett;
-        arg.psFileIva = s.tabellaIva;
-        arg.pbCreaScad = true;
-        arg.piAnno = s.anno;
-        arg.plNumRegDa = s.numReg;
-        arg.plNumRegA = s.numReg;
-        arg.pbInTrans = true;
-        arg.pbSoloScad = true;
-        arg.psTipoArc = s.tipoArc;
-        ContabMovPn(ctx, msg, arg);
-        if (arg.piNumErr > 0) {
-            chiedi(msg, arg.psErrori, QStringLiteral("&Ok"));
-            return false;
-        }
-        return true;
+        inUso = ScadNonModif(ctx, s, elenco);
     } catch (const ErroreVb &e) {
+        // Due dates that cannot be read might be in use: no change.
         MostraErrore(msg, e);
         return false;
     }
+    return !inUso || rifiuta(TestoScadenzeNonModificabili(elenco));
 }
 
 } // namespace pn

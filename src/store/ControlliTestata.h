@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/PropagaTestata.h"
+#include "store/ScadenzeTestata.h"
 
 #include <QDate>
 #include <QString>
@@ -13,7 +14,7 @@ class SinkMessaggi;
 
 // The checks of a header before it is written, and what its save does around the write: the
 // next registration number and the entry's due dates. They read the database and ask the
-// operator; only AggScadenzeTestata writes, inside the caller's unit of work.
+// operator; they write nothing.
 
 // The next registration number of `psTabella` for the year: the highest + 1 (1 for an empty
 // range). With `psAzzera` "S" ("Coge.Azzera") the numbers restart each year; otherwise they run
@@ -59,19 +60,13 @@ bool ControllaControparte(SinkMessaggi &msg, const ControparteTestata &t, QStrin
 // reference date of 31 December waives it. True when the note must be refused.
 bool RiferimentoNotaMancante(const QString &psPreDoc, const QString &psNumDoc, const QString &psDataDoc);
 
-// The due dates of the entry that can no longer be removed: paid, collected, in a bank-receipt
-// list or held by a user. True when there are some, one line each in `psEle`. Always False in
-// the off-books archive "F"; the staging archive "A" keeps its due dates under the negated
-// number. Errors are raised.
-bool ScadNonModif(
-    const Contesto &ctx, const QString &psTipoArc, int16_t piAnno, int32_t plNumReg, QString &psEle);
-
 // What the protocol, document and due-date checks read of the header.
 struct DocumentiTestata
 {
     int16_t modo = 0;
     QString tipoDett, obbProtocollo, obbDocumento, regInsoluto;
-    QString tipoArc;
+    QString tipoArc, tipoCausale;
+    QString tabellaScadenze = QStringLiteral("Scadenze");
     int16_t anno = 0;
     int32_t numReg = 0;
     ValoriTestata attuali, base; // as shown, and as read when the entry was shown
@@ -79,28 +74,8 @@ struct DocumentiTestata
 
 // Protocol and document given in pairs (number and date), the document of an unpaid bill
 // required, and no change of protocol, document, payment condition, CIG or CUP of a saved entry
-// whose due dates can no longer be removed. True when it passes; otherwise the operator was told.
+// whose due dates can no longer be removed (judged by the payment condition it was read with).
+// True when it passes; otherwise the operator was told.
 bool ControllaDocumentiTestata(const Contesto &ctx, SinkMessaggi &msg, const DocumentiTestata &t);
-
-// The entry whose due dates follow a saved header.
-struct ScadenzeTestata
-{
-    QString tipoArc; // "N", "F", "A"
-    QString tipoCausale;
-    QString obbCondPag; // "S": the causal asks for payment terms
-    QString fattCreaScad; // "Fat.FattCreaScad"
-    int16_t aggScad = 0; // 0 follow protocol and document, 1 remove, 2 make again
-    QString tabellaTes, tabellaDett, tabellaIva; // the archive's tables
-    int16_t anno = 0;
-    int32_t numReg = 0;
-    ValoriTestata attuali;
-};
-
-// Brings the entry's due dates in line with its saved header, inside the caller's unit of work:
-// the protocol and document copied (0), the due dates removed (1) or made again by the posting
-// (2). Nothing to do for causals without due dates, for the off-books archive, for the staging
-// archive when invoices make no due dates, and for 0 with a blank payment condition. True when
-// done; a failure is shown and answers False.
-bool AggScadenzeTestata(const Contesto &ctx, SinkMessaggi &msg, const ScadenzeTestata &s);
 
 } // namespace pn

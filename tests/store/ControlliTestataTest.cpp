@@ -370,19 +370,28 @@ TEST_P(ControlliTestataDb, AnnoMinoreDellaDataChiedeConferma)
 TEST_P(ControlliTestataDb, ScadenzeInUsoBloccanoLaModificaDeiDocumenti)
 {
     scadenza(1, 7);
-    scadenza(2, 7, QStringLiteral("NumRegPag = 12"));
+    scadenza(2, 7, QStringLiteral("AnnoPag = 2026, NumRegPag = 12"));
     scadenza(3, 7, QStringLiteral("NumDist = 4, Utente = 'mario'"));
-    scadenza(4, 8, QStringLiteral("NumRegPag = 12"));
+    scadenza(4, 8, QStringLiteral("AnnoPag = 2026, NumRegPag = 12"));
+    ScadenzeDaGiudicare s;
+    s.tipoArc = QStringLiteral("N");
+    s.tipoCausale = QStringLiteral("A");
+    s.pagamento = QStringLiteral("BB30");
+    s.anno = 2026;
+    s.numReg = 7;
     QString elenco;
-    EXPECT_TRUE(ScadNonModif(ctx, QStringLiteral("N"), 2026, 7, elenco));
-    EXPECT_EQ(elenco,
-        QStringLiteral("Anno: 2026 Numero: 2\r\nAnno: 2026 Numero: 3 Numero distinta: 4 Utente: mario"));
-    EXPECT_FALSE(ScadNonModif(ctx, QStringLiteral("F"), 2026, 7, elenco));
-    EXPECT_FALSE(ScadNonModif(ctx, QStringLiteral("N"), 2026, 9, elenco));
+    EXPECT_TRUE(ScadNonModif(ctx, s, elenco));
+    EXPECT_EQ(elenco, QStringLiteral("Numero distinta: 4\r\nAnno: 2026 Numero: 12"));
+    s.tipoArc = QStringLiteral("F");
+    EXPECT_FALSE(ScadNonModif(ctx, s, elenco));
+    s.tipoArc = QStringLiteral("N");
+    s.numReg = 9;
+    EXPECT_FALSE(ScadNonModif(ctx, s, elenco));
 
     DocumentiTestata d;
     d.modo = 1;
     d.tipoArc = QStringLiteral("N");
+    d.tipoCausale = QStringLiteral("A");
     d.anno = 2026;
     d.numReg = 7;
     d.base.pagamento = QStringLiteral("BB30");
@@ -395,8 +404,8 @@ TEST_P(ControlliTestataDb, ScadenzeInUsoBloccanoLaModificaDeiDocumenti)
     ASSERT_EQ(msg.Testi().size(), 1);
     EXPECT_EQ(msg.Testi().first(),
         QStringLiteral(
-            "Ci sono delle scadenze che non si possono eliminare:\r\nAnno: 2026 Numero: 2\r\nAnno: 2026 "
-            "Numero: 3 Numero distinta: 4 Utente: mario")
+            "Ci sono delle scadenze che non si possono eliminare:\r\nNumero distinta: 4\r\nAnno: 2026 "
+            "Numero: 12")
             + QStringLiteral(
                 "\r\nImpossibile modificare i dati protocollo\r\no i dati documento\r\no la condizione "
                 "di pagamento o CIG e CUP"));
