@@ -237,7 +237,10 @@ public:
     }
 
     using BasePassoFatture::esegui;
+    using BasePassoFatture::libro;
+    using BasePassoFatture::riepilogo;
     using BasePassoFatture::statoIva;
+    using BasePassoFatture::testataPasso;
 
     SaldoDocCassaMotore saldoMotore;
     CopiaDocCassaMotore copiaMotore;
