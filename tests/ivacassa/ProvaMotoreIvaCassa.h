@@ -195,7 +195,7 @@ public:
         return righe(
             QStringLiteral("SELECT T.DataReg, D.DareAvere, D.Importo FROM MovPnTes T INNER JOIN MovPnDett "
                            "D ON D.Anno = T.Anno AND D.NumReg = T.NumReg AND D.RigReg = 1 WHERE "
-                           "T.Causale = 'GI' ORDER BY T.NumReg"));
+                           "T.Causale = 'GI' ORDER BY T.DataReg, T.NumReg"));
     }
 
     // Every row of the tables a run may touch, as text: the journal, the ledger and its twins, the
