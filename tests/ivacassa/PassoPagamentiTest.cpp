@@ -371,6 +371,37 @@ TEST_P(PassoPagamenti, UnErroreChiudeIlPassoETieneLeRegistrazioniPrecedenti)
     EXPECT_EQ(avanzamento.chiuso, 1);
 }
 
+// The commit of the last registration failed in silence and the run reported success.
+TEST_P(PassoPagamenti, UnaConfermaFallitaDellUltimaRegistrazioneVieneDetta)
+{
+    incasso(2, "2025-04-10", { { .importo = "300" } });
+    incasso(3, "2025-04-11", { { .importo = "200" } });
+    // a check the database makes only at the commit, on registration 3
+    if (GetParam() == MotoreProva::Sqlite) {
+        conn.Interroga(chiave, QStringLiteral("PRAGMA foreign_keys = ON"));
+        esegui(QStringLiteral("CREATE TABLE Assente (Id INTEGER PRIMARY KEY)"));
+        esegui(QStringLiteral(
+            "CREATE TABLE Guardia (Id INTEGER REFERENCES Assente (Id) DEFERRABLE INITIALLY DEFERRED)"));
+        esegui(
+            QStringLiteral("CREATE TRIGGER Guardia3 AFTER UPDATE OF StatoIva ON MovPnTes WHEN NEW.NumReg = 3 "
+                           "BEGIN INSERT INTO Guardia VALUES (1); END"));
+    } else {
+        esegui(QStringLiteral("CREATE FUNCTION pn_rifiuta() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RAISE "
+                              "EXCEPTION ''rifiutata alla conferma''; END'"));
+        esegui(
+            QStringLiteral("CREATE CONSTRAINT TRIGGER guardia3 AFTER UPDATE ON MovPnTes DEFERRABLE INITIALLY "
+                           "DEFERRED FOR EACH ROW WHEN (NEW.NumReg = 3) EXECUTE FUNCTION pn_rifiuta()"));
+    }
+
+    const QString err = pagamenti("+", "01/04/2025", "30/04/2025");
+    EXPECT_TRUE(err.startsWith(QStringLiteral("\r\nErrore durante l'aggiornamento dei pagamenti  (")))
+        << err.toStdString();
+    EXPECT_EQ(statoIva(2025, 2), QStringLiteral("A"));
+    EXPECT_EQ(statoIva(2025, 3), QStringLiteral("-"));
+    EXPECT_EQ(incassi(), QStringList { QStringLiteral("2|1|300|A|N") });
+    EXPECT_EQ(conn.Profondita(chiave), 0);
+}
+
 TEST_P(PassoPagamenti, UnNumeroNominaLaRegistrazioneDelSuoAnno)
 {
     incasso(2, "2025-04-10");
