@@ -124,6 +124,23 @@ const CasoPagamenti TabellaPagamenti[] = {
         .stati = { "2:-", "3:A" },
         .incassi = { "3|1|200|A|N" },
         .quote = { "3|2025|2|163.93|36.07|N" } },
+    { .nome = "UnaRimozioneFallitaAnnullaLaRegistrazione",
+        .prepara =
+            [](BaseMotoreIvaCassa &f) {
+                f.fatturaCassa(5, "F5");
+                EXPECT_EQ(f.testata("+", 5, "10/03/2025"), QString());
+                f.incasso(2, "2025-04-10", { { .importo = "300" }, { .numDoc = "F5", .importo = "200" } });
+                EXPECT_EQ(f.testata("+", 2, "10/04/2025"), QString());
+                // the transfer registration of line 1, taken out last, is in the printed journal
+                f.esegui(
+                    QStringLiteral("UPDATE MovPnTes SET StatoGio = 'S' WHERE Causale = 'GI' AND DescrAgg "
+                                   "LIKE '%F1 %'"));
+            },
+        .errore = "Impossibile Cancellare registrazioni",
+        .stati = { "2:A" },
+        .incassi = { "2|1|300|A|N", "2|2|200|A|N" },
+        .quote = { "2|2025|2|245.9|54.1|N", "2|2025|2|163.93|36.07|N" },
+        .segno = "-" },
     { .nome = "FatturaNonAggiornata",
         .prepara =
             [](BaseMotoreIvaCassa &f) {
