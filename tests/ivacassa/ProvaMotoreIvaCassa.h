@@ -221,6 +221,12 @@ public:
             if (QLatin1String(t).endsWith(QLatin1String("App")) == gemelle)
                 for (const QString &s : importi(QString::fromLatin1(t), chiaveProg))
                     r << QString::fromLatin1(t) + u' ' + s;
+        const QStringList chiavePeriodo { QStringLiteral("Anno"), QStringLiteral("DitAttivita"),
+            QStringLiteral("Periodo") };
+        for (const char *t : { "IvaProgPeriod", "IvaProgPeriodApp" })
+            if (QLatin1String(t).endsWith(QLatin1String("App")) == gemelle)
+                for (const QString &s : importi(QString::fromLatin1(t), chiavePeriodo))
+                    r << QString::fromLatin1(t) + u' ' + s;
         if (!gemelle) {
             for (const QString &s : importi(QStringLiteral("PdcProgIva"),
                      { QStringLiteral("Anno"), QStringLiteral("PartTipo"), QStringLiteral("CoPartGruppo"),
