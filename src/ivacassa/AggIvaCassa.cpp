@@ -2,6 +2,7 @@
 
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
+#include "ivacassa/CopieCassa.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
@@ -112,6 +113,9 @@ std::optional<QDate> UltAggAnno(const Contesto &ctx, int16_t anno, const QString
     return data;
 }
 
+void EseguiPassi(
+    ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, QString &psMsgErr, PassiIvaCassa &passi);
+
 } // namespace
 
 std::optional<QDate> LeggiUltAggIvaCassa(const Contesto &ctx, SinkMessaggi &msg, const QString &psDefault)
@@ -172,6 +176,17 @@ void AggIvaCassa(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, QString &p
         psMsgErr = testiivacassa::AzzeramentoFallito;
         return;
     }
+    // A simulation that copies from the real books starts from them alone, not from the copies,
+    // progressives and marks an earlier one left.
+    if (arg.piSimulaz == 1) {
+        try {
+            AzzeraTabelleSimulazione(run.ctx);
+        } catch (const ErroreVb &e) {
+            MostraErrore(run.msg, e);
+            psMsgErr = testiivacassa::AzzeramentoTabelleFallito;
+            return;
+        }
+    }
 
     run.mbRicalcolo = arg.piRicalcolo != 0;
     run.ImpostaTabelle(arg.piSimulaz);
@@ -179,8 +194,21 @@ void AggIvaCassa(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, QString &p
     run.msSegno = arg.psSegno;
     run.giNumDecMonDitta = run.ctx.monDitta.numDec;
     run.giNumDecEuro = run.ctx.euro.numDec;
+    run.registrazioniElaborate = 0;
     psMsgErr.clear();
+    EseguiPassi(run, arg, psMsgErr, passi);
+    // A run asked for by number that found nothing to do has not done what it was asked.
+    if (psMsgErr.isEmpty() && run.registrazioniElaborate == 0
+        && (!u.Vuoto(arg.psNumRegDa) || !u.Vuoto(arg.psNumRegA)))
+        psMsgErr = ACapo + testiivacassa::NessunaRegistrazione;
+}
 
+namespace {
+
+// The passes in the order of the run's direction; a failing pass never stops the next.
+void EseguiPassi(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, QString &psMsgErr, PassiIvaCassa &passi)
+{
+    const Utilita &u = ggUtil();
     const QString fatture = arg.psDescr + QStringLiteral(" - Fatture");
     const QString pagamenti = arg.psDescr + QStringLiteral(" - Pagamenti");
     const QString scaduti = arg.psDescr + QStringLiteral(" - Scaduti");
@@ -203,5 +231,7 @@ void AggIvaCassa(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, QString &p
         passi.AggIvaCassaFatture(run, arg, fatture, psMsgErr);
     }
 }
+
+} // namespace
 
 } // namespace pn

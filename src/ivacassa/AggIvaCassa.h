@@ -65,6 +65,9 @@ inline const QString MancaContoIvaAcq
     = QStringLiteral("Manca il conto IVA acquisti nella tabella dei conti comuni");
 inline const QString AzzeramentoFallito = QStringLiteral(
     "Errore durante l'azzeramento delle registrazioni in simulazione: elaborazione non eseguita");
+inline const QString AzzeramentoTabelleFallito
+    = QStringLiteral("Errore durante l'azzeramento delle tabelle di simulazione: elaborazione non eseguita");
+inline const QString NessunaRegistrazione = QStringLiteral("Nessuna registrazione elaborata");
 inline const QString UltAggNonTrovato
     = QStringLiteral("Errore durante la ricerca del periodo dell'ultimo aggiornamento IVA per cassa: "
                      "elaborazione non eseguita");

@@ -106,8 +106,9 @@ int32_t CercaFattDocCassa(ContestoIvaCassa &run, GestRecDat &pgRecDat, QString &
         int16_t nessuna = 0;
         return run.CopiaDocCassaApp(pgRecDat, psRecDat, doc, nessuna);
     }
-    // An invoice whose document is missing names no other document: it is no credit note.
-    if (u.Vuoto(orig.numDoc) && orig.dataDoc == DataVuota)
+    // An invoice whose document is missing names no other document: it is no credit note, and a
+    // reference without its number or its date names none either.
+    if (u.Vuoto(orig.numDoc) || orig.dataDoc == DataVuota)
         return -1;
     pvNotaVar = 2;
     int16_t nessuna = 0;

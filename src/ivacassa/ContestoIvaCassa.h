@@ -72,6 +72,8 @@ struct ContestoIvaCassa
     // Decimals of the management currency and of the euro, taken when the run starts.
     int16_t giNumDecMonDitta = 2;
     int16_t giNumDecEuro = 2;
+    // The registrations (documents in the expiry pass) the passes of the run have taken up.
+    int32_t registrazioniElaborate = 0;
 
     // Where the document's settlement and the simulation copies are done; a run without them
     // raises an error at the first document that needs them.

@@ -229,6 +229,7 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
 
     auto iniziaRegistrazione = [&](const RigaAggIva &r) {
         reg = RegistrazioneFatture {};
+        ++run.registrazioniElaborate;
         reg.anno = r.anno;
         reg.numReg = r.numReg;
         reg.tipoCausale = r.tipoCausale;

@@ -33,11 +33,14 @@ public:
     std::vector<QDate> date;
     QStringList tabelle;
     bool falliscono = false;
+    bool vuoti = false; // the passes select nothing
 
 private:
     void registra(ContestoIvaCassa &run, const QString &descr, QString &err, const QString &errore)
     {
         passi << descr;
+        if (!vuoti)
+            ++run.registrazioniElaborate;
         date.push_back(run.mtDataElab);
         tabelle << run.msTabCassaTes;
         if (falliscono)
@@ -270,6 +273,22 @@ TEST_P(Driver, LaCorsaRealeTogliePrimaOgniSegnoDiSimulazione)
     EXPECT_EQ(
         passi.tabelle, QStringList({ QStringLiteral("MovPnCassaTes"), QStringLiteral("MovPnCassaTes") }));
     EXPECT_EQ(run->msTabIvaProg, QStringLiteral("IvaProg"));
+}
+
+// A run of one registration that found nothing to take up used to report success.
+TEST_P(Driver, UnaRegistrazioneNonTrovataNonERiuscita)
+{
+    passi.vuoti = true;
+    ArgomentiIvaCassa arg;
+    arg.psDataDa = arg.psDataA = QStringLiteral("10/03/2025");
+    arg.psNumRegDa = arg.psNumRegA = QStringLiteral("3");
+    EXPECT_EQ(esegui(arg), QStringLiteral("\r\nNessuna registrazione elaborata"));
+    arg.psNumRegDa = arg.psNumRegA = QString();
+    EXPECT_EQ(esegui(arg), QString()) << "a period with nothing to do is no failure";
+    passi.vuoti = false;
+    passi.falliscono = true;
+    arg.psNumRegDa = arg.psNumRegA = QStringLiteral("3");
+    EXPECT_FALSE(esegui(arg).contains(QStringLiteral("Nessuna"))) << "a failure speaks for itself";
 }
 
 TEST_P(Driver, LaSimulazioneLasciaISegniELavoraSulleCopie)

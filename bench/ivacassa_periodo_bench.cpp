@@ -1,0 +1,378 @@
+// A cash-basis VAT run over a period: 5,000 cash-basis sales invoices (500 on the server), each
+// collected in two halves, brought in by the engine as a period update (invoice pass, payment pass,
+// expiry pass; one unit of work per registration): per invoice its document, detail, progressive
+// and customer totals and its state; per collection its row, its VAT share, the cash-basis
+// progressive columns, a posted VAT transfer registration and its state. The floor does the same
+// writes with prepared statements and bound values, from the registrations read beforehand, one
+// unit of work per registration. Reports both medians and their ratio; between rounds everything
+// the run wrote is taken away, untimed.
+
+#include "Banco.h"
+#include "contesto/SinkMessaggi.h"
+#include "ivacassa/MotoreIvaCassa.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/Valuta.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+#include <stdexcept>
+
+using namespace pn;
+using namespace pn::banco;
+
+namespace {
+
+constexpr int Fatture = 5000;
+constexpr int FattureServer = 500;
+
+class SinkMuto : public SinkMessaggi
+{
+public:
+    int16_t Mostra(const RichiestaMessaggio &r) override
+    {
+        throw std::runtime_error("messaggio inatteso: " + r.testo.toStdString());
+    }
+    int16_t MostraAvvisoSistema(const QString &, const QString &, StileAvviso) override { return 1; }
+};
+
+int quante(const Azienda &a)
+{
+    return a.server ? FattureServer : Fatture;
+}
+
+QString data(int giorni)
+{
+    return QDate(2025, 1, 1).addDays(giorni).toString(Qt::ISODate);
+}
+
+// Invoice i on day i % 120 of 2025; its collections 20 and 40 days later, registrations
+// N + 2i - 1 and N + 2i.
+void riempi(Azienda &a)
+{
+    const int n = quante(a);
+    const char *const parametri[][2] = { { "CauCon.CauGirIva", "GI" }, { "CauCon.GruppoIvaCassaC", "25" },
+        { "CauCon.MastroIvaCassaC", "05" }, { "CauCon.ContoIvaCassaC", "001" },
+        { "CauCon.GruppoIvaVen", "25" }, { "CauCon.MastroIvaVen", "01" }, { "CauCon.ContoIvaVen", "001" },
+        { "CauCon.GruppoIvaAcq", "25" }, { "CauCon.MastroIvaAcq", "02" }, { "CauCon.ContoIvaAcq", "001" },
+        { "CauCon.GruppoIvaCassaF", "25" }, { "CauCon.MastroIvaCassaF", "06" },
+        { "CauCon.ContoIvaCassaF", "001" }, { "Coge.Azzera", "S" }, { "CoGe.DataInizCont", "01/01/2025" },
+        { "CoGe.AnnoCorr", "2025" } };
+    for (const auto &[nome, valore] : parametri)
+        a.host->ScriviParMenu(QString::fromLatin1(nome), QString(), QString::fromLatin1(valore));
+    Esegui(a,
+        QStringLiteral(
+            "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo) VALUES ('05', '01', '001', 'C'), "
+            "('25', '05', '001', '1'), ('25', '01', '001', '1'), ('25', '02', '001', '1'), ('25', "
+            "'06', '001', '1')"));
+    Esegui(a,
+        QStringLiteral(
+            "INSERT INTO Causali (Causale, TipoCausale, TipoReg, SegnoPrinc) VALUES ('VC', 'V', 'V', "
+            "'D'), ('IN', 'G', NULL, 'A'), ('GI', 'G', NULL, 'D')"));
+    Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva, Aliquota, TipoIva) VALUES ('22', 22, '0')"));
+    Transazione t(a.conn, a.chiave);
+    for (int i = 1; i <= n; ++i) {
+        const QString dataDoc = data(i % 120);
+        a.conn.EseguiSql(a.chiave,
+            QStringLiteral(
+                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreDoc, NumDoc, DataDoc, "
+                "IvaPerCassa, PreProt, NumProt) VALUES (2025, %1, '%2', 'VC', '', 'F%1', '%2', 'S', "
+                "'', %1)")
+                .arg(i)
+                .arg(dataDoc));
+        a.conn.EseguiSql(a.chiave,
+            QStringLiteral(
+                "INSERT INTO MovPnDett (Anno, NumReg, RigReg, GruppoPartita, MastroPartita, "
+                "ContoPartita, PreDoc, NumDoc, DataDoc, DareAvere, ImportoMon, Importo, IvaPerCassa) "
+                "VALUES (2025, %1, 1, '05', '01', '001', '', 'F%1', '%2', 'D', 1220, 1220, 'N')")
+                .arg(i)
+                .arg(dataDoc));
+        a.conn.EseguiSql(a.chiave,
+            QStringLiteral(
+                "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, TipoPartita, "
+                "GruppoPartita, MastroPartita, ContoPartita) VALUES (2025, %1, 1, '22', 1000, 220, "
+                "'C', '05', '01', '001')")
+                .arg(i));
+        for (int k = 1; k <= 2; ++k) {
+            const int num = n + 2 * i - 2 + k;
+            a.conn.EseguiSql(a.chiave,
+                QStringLiteral(
+                    "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, IvaPerCassa) VALUES (2025, "
+                    "%1, '%2', 'IN', 'N')")
+                    .arg(num)
+                    .arg(data(i % 120 + 20 * k)));
+            a.conn.EseguiSql(a.chiave,
+                QStringLiteral(
+                    "INSERT INTO MovPnDett (Anno, NumReg, RigReg, GruppoPartita, MastroPartita, "
+                    "ContoPartita, PreDoc, NumDoc, DataDoc, DareAvere, ImportoMon, Importo, "
+                    "IvaPerCassa) VALUES (2025, %1, 1, '05', '01', '001', '', 'F%2', '%3', 'A', 610, "
+                    "610, 'S')")
+                    .arg(num)
+                    .arg(i)
+                    .arg(dataDoc));
+        }
+    }
+    t.conferma();
+    for (const char *tab : { "MovPnTes", "MovPnDett", "MovPnIva" })
+        Manutenzione(a, QString::fromLatin1(tab));
+}
+
+// Everything a run wrote taken away: the ledger, the progressives, the transfer registrations and
+// the states.
+void azzera(Azienda &a)
+{
+    const int n = quante(a);
+    Transazione t(a.conn, a.chiave);
+    for (const char *tab : { "MovPnCassaTes", "MovPnCassaDet", "MovPnCassaIncassi", "MovPnCassaIncDet",
+             "IvaProg", "IvaProgPeriod", "PdcProgIva", "PdcProg" })
+        a.conn.EseguiSql(a.chiave, QStringLiteral("DELETE FROM ") + QLatin1String(tab));
+    for (const char *tab : { "MovPnDett", "MovPnIva", "MovPnTes" })
+        a.conn.EseguiSql(
+            a.chiave, QStringLiteral("DELETE FROM %1 WHERE NumReg > %2").arg(QLatin1String(tab)).arg(3 * n));
+    a.conn.EseguiSql(a.chiave, QStringLiteral("UPDATE MovPnTes SET StatoIva = NULL"));
+    t.conferma();
+}
+
+double programma(Azienda &a)
+{
+    SinkMuto msg;
+    ArgomentiIvaCassa arg;
+    arg.psDataDa = QStringLiteral("01/01/2025");
+    arg.psDataA = QStringLiteral("31/12/2025");
+    arg.psDescr = QStringLiteral("Banco");
+    QString err;
+    const auto inizio = std::chrono::steady_clock::now();
+    AggIvaCassa(a.ctx, msg, arg, err);
+    const double s = SecondiDa(inizio);
+    if (!err.isEmpty())
+        throw std::runtime_error("elaborazione non riuscita: " + err.toStdString());
+    QSqlQuery q = a.conn.Interroga(
+        a.chiave, QStringLiteral("SELECT COUNT(*) FROM MovPnCassaIncassi WHERE NumRegMovIva > 0"));
+    if (!q.next() || q.value(0).toInt() != 2 * quante(a))
+        throw std::runtime_error("incassi mancanti");
+    q.finish();
+    azzera(a);
+    return s;
+}
+
+QSqlQuery prepara(Azienda &a, const QString &sql)
+{
+    QSqlQuery q(a.conn.database(a.chiave));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw std::runtime_error("istruzione non preparata: " + q.lastError().text().toStdString());
+    return q;
+}
+
+int esegui(QSqlQuery &q, const QVariantList &valori)
+{
+    for (int i = 0; i < valori.size(); ++i)
+        q.bindValue(i, valori[i]);
+    if (!q.exec())
+        throw std::runtime_error("istruzione non riuscita: " + q.lastError().text().toStdString());
+    return q.numRowsAffected();
+}
+
+// The floor: the registrations read once, then per registration in a unit of work of its own the
+// same rows written and the same progressives added to (an update, or an insert when it touched
+// no row).
+double pavimento(Azienda &a)
+{
+    const int n = quante(a);
+    const QString imp = a.server ? QStringLiteral("CAST(? AS NUMERIC)") : QStringLiteral("?");
+    const QString dt = a.server ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
+    QSqlQuery leggiFatture = prepara(a,
+        QStringLiteral(
+            "SELECT T.NumReg, T.NumDoc, T.DataDoc, I.Imponibile, I.Imposta, D.Importo FROM (MovPnTes "
+            "T INNER JOIN MovPnIva I ON I.Anno = T.Anno AND I.NumReg = T.NumReg) INNER JOIN MovPnDett D "
+            "ON D.Anno = T.Anno AND D.NumReg = T.NumReg AND D.RigReg = 1 WHERE T.Causale = 'VC' AND "
+            "T.IvaPerCassa = 'S' AND T.StatoIva IS NULL ORDER BY T.DataReg, T.NumReg"));
+    QSqlQuery leggiIncassi = prepara(a,
+        QStringLiteral(
+            "SELECT D.NumReg, D.NumDoc, T.DataReg, D.Importo FROM MovPnTes T INNER JOIN MovPnDett D ON "
+            "D.Anno = T.Anno AND D.NumReg = T.NumReg WHERE D.IvaPerCassa = 'S' AND T.StatoIva IS NULL "
+            "ORDER BY T.DataReg, T.NumReg, D.RigReg"));
+    QSqlQuery doc = prepara(a,
+        QStringLiteral(
+            "INSERT INTO MovPnCassaTes (Identif, PreDoc, NumDoc, DataDoc, GruppoPartita, MastroPartita, "
+            "ContoPartita, AnnoReg, NumReg, DataSaldo, ImpTotale, Saldato, SegnoPrinc, TipoReg, AnnoIva, "
+            "PeriodoIva, PreProt, NumProt) VALUES (?, '', ?, %1, '05', '01', '001', 2025, ?, %1, %2, "
+            "'N', 'D', 'V', 2025, ?, '', ?)")
+            .arg(dt, imp));
+    QSqlQuery det = prepara(a,
+        QStringLiteral(
+            "INSERT INTO MovPnCassaDet (Identif, Iva, AnnoReg, NumReg, RigIva, Imponibile, Imposta) "
+            "VALUES (?, '22', 2025, ?, 1, %1, %1)")
+            .arg(imp));
+    const QString chiaveProg
+        = QStringLiteral(" WHERE Anno = 2025 AND Iva = '22' AND TipoReg = 'V' AND Pref = '' "
+                         "AND Periodo = ?");
+    QSqlQuery progFattura = prepara(a,
+        QStringLiteral("UPDATE IvaProg SET ImponibIvaCassa = ImponibIvaCassa + %1, ImpostaIvaCassa = "
+                       "ImpostaIvaCassa + %1")
+                .arg(imp)
+            + chiaveProg);
+    QSqlQuery progIncasso = prepara(a,
+        QStringLiteral(
+            "UPDATE IvaProg SET ImponibIvaCassaIncPag = ImponibIvaCassaIncPag + %1, "
+            "ImpostaIvaCassaIncPag = ImpostaIvaCassaIncPag + %1, ImponibIvaCassaIncPagAnno = "
+            "ImponibIvaCassaIncPagAnno + %1, ImpostaIvaCassaIncPagAnno = ImpostaIvaCassaIncPagAnno + %1")
+                .arg(imp)
+            + chiaveProg);
+    QSqlQuery nuovoProg = prepara(a,
+        QStringLiteral(
+            "INSERT INTO IvaProg (Anno, Iva, TipoReg, Pref, Periodo) VALUES (2025, '22', 'V', '', ?)"));
+    QSqlQuery cliente = prepara(a,
+        QStringLiteral(
+            "UPDATE PdcProgIva SET Imponibile = Imponibile + %1, Imposta = Imposta + %1, CFImpon = "
+            "CFImpon + %1, CFImposta = CFImposta + %1, NumFat = NumFat + 1 WHERE Anno = 2025 AND "
+            "PartTipo = 'C' AND CoPartGruppo = '05' AND CoPartMastro = '01' AND CoPartConto = '001' "
+            "AND CliCoint = 'N'")
+            .arg(imp));
+    QSqlQuery nuovoCliente = prepara(a,
+        QStringLiteral("INSERT INTO PdcProgIva (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
+                       "CliCoint) VALUES (2025, 'C', '05', '01', '001', 'N')"));
+    QSqlQuery stato
+        = prepara(a, QStringLiteral("UPDATE MovPnTes SET StatoIva = 'A' WHERE Anno = 2025 AND NumReg = ?"));
+    QSqlQuery incasso = prepara(a,
+        QStringLiteral("INSERT INTO MovPnCassaIncassi (Identif, AnnoReg, NumReg, RigReg, Importo, DareAvere, "
+                       "AnnoMovIva, NumRegMovIva, IncNotaVar) VALUES (?, 2025, ?, 1, %1, 'A', 2025, ?, 'N')")
+            .arg(imp));
+    QSqlQuery quota = prepara(a,
+        QStringLiteral(
+            "INSERT INTO MovPnCassaIncDet (Identif, Iva, AnnoPer, Periodo, AnnoReg, NumReg, RigReg, "
+            "Imponibile, Imposta, PassatoAnno) VALUES (?, '22', 2025, ?, 2025, ?, 1, %1, %1, 'N')")
+            .arg(imp));
+    QSqlQuery saldato
+        = prepara(a, QStringLiteral("UPDATE MovPnCassaTes SET Saldato = 'S' WHERE Identif = ?"));
+    QSqlQuery giroTes = prepara(a,
+        QStringLiteral(
+            "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, InValuta, DescrAgg, Cambio) VALUES "
+            "(2025, ?, %1, 'GI', 'N', ?, 1)")
+            .arg(dt));
+    QSqlQuery giroRiga = prepara(a,
+        QStringLiteral(
+            "INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
+            "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo, Cambio) VALUES (2025, ?, ?, "
+            "?, '1', '25', ?, '001', ?, %1, %1, 1)")
+            .arg(imp));
+    QSqlQuery conto = prepara(a,
+        QStringLiteral(
+            "UPDATE PdcProg SET ProgrDare = ProgrDare + %1, ProgrAvere = ProgrAvere + %1 WHERE Anno = "
+            "2025 AND PartTipo = '1' AND CoPartGruppo = '25' AND CoPartMastro = ? AND CoPartConto = "
+            "'001'")
+            .arg(imp));
+    QSqlQuery nuovoConto = prepara(a,
+        QStringLiteral("INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
+                       "SaldoIniziale, ProgrDare, ProgrAvere) VALUES (2025, '1', '25', ?, '001', 0, 0, 0)"));
+    const auto aggiungi
+        = [&](QSqlQuery &agg, const QVariantList &valori, QSqlQuery &nuovo, const QVariantList &chiave) {
+              if (esegui(agg, valori) == 0) {
+                  esegui(nuovo, chiave);
+                  esegui(agg, valori);
+              }
+          };
+
+    const auto inizio = std::chrono::steady_clock::now();
+    struct Documento
+    {
+        int identif;
+        QDate dataDoc;
+    };
+    QHash<QString, Documento> documenti;
+    esegui(leggiFatture, {});
+    struct Fattura
+    {
+        int numReg;
+        QString numDoc;
+        QDate dataDoc;
+        QString imponibile, imposta, totale;
+    };
+    std::vector<Fattura> fatture;
+    while (leggiFatture.next())
+        fatture.push_back({ leggiFatture.value(0).toInt(), leggiFatture.value(1).toString(),
+            leggiFatture.value(2).toDate(), leggiFatture.value(3).toString(),
+            leggiFatture.value(4).toString(), leggiFatture.value(5).toString() });
+    leggiFatture.finish();
+    int identif = 0;
+    for (const Fattura &f : fatture) {
+        a.conn.IniziaTrans(a.chiave);
+        const int periodo = (f.dataDoc.month() - 1) / 3 + 1;
+        esegui(doc,
+            { ++identif, f.numDoc, f.dataDoc, f.numReg, f.dataDoc.addYears(1), f.totale, f.dataDoc.month(),
+                f.numReg });
+        esegui(det, { identif, f.numReg, f.imponibile, f.imposta });
+        aggiungi(progFattura, { f.imponibile, f.imposta, periodo }, nuovoProg, { periodo });
+        aggiungi(cliente, { f.imponibile, f.imposta, f.imponibile, f.imposta }, nuovoCliente, {});
+        esegui(stato, { f.numReg });
+        a.conn.ConfermaTrans(a.chiave);
+        documenti.insert(f.numDoc, { identif, f.dataDoc });
+    }
+
+    esegui(leggiIncassi, {});
+    struct Incasso
+    {
+        int numReg;
+        QString numDoc;
+        QDate data;
+        Valuta importo;
+    };
+    std::vector<Incasso> incassi;
+    while (leggiIncassi.next())
+        incassi.push_back({ leggiIncassi.value(0).toInt(), leggiIncassi.value(1).toString(),
+            leggiIncassi.value(2).toDate(), Valuta::daDouble(leggiIncassi.value(3).toDouble()) });
+    leggiIncassi.finish();
+    QHash<int, int> pagati;
+    int numGiro = 3 * n;
+    for (const Incasso &p : incassi) {
+        const Documento &d = documenti.value(p.numDoc);
+        a.conn.IniziaTrans(a.chiave);
+        const int periodo = (p.data.month() - 1) / 3 + 1;
+        const Valuta imponibile = (p.importo / 1.22).arrotonda(ModoArrotonda::Vicino, 2);
+        const Valuta imposta = p.importo - imponibile;
+        ++numGiro;
+        esegui(quota, { d.identif, periodo, p.numReg, imponibile.testoSql(), imposta.testoSql() });
+        aggiungi(progIncasso,
+            { imponibile.testoSql(), imposta.testoSql(), imponibile.testoSql(), imposta.testoSql(), periodo },
+            nuovoProg, { periodo });
+        esegui(giroTes,
+            { numGiro, p.data,
+                QStringLiteral("Rif.Doc./%1 del %2").arg(p.numDoc, d.dataDoc.toString(u"dd/MM/yyyy")) });
+        esegui(giroRiga,
+            { numGiro, 1, 1, QStringLiteral("05"), QStringLiteral("D"), imposta.testoSql(),
+                imposta.testoSql() });
+        esegui(giroRiga,
+            { numGiro, 2, 2, QStringLiteral("01"), QStringLiteral("A"), imposta.testoSql(),
+                imposta.testoSql() });
+        aggiungi(conto, { imposta.testoSql(), QStringLiteral("0"), QStringLiteral("05") }, nuovoConto,
+            { QStringLiteral("05") });
+        aggiungi(conto, { QStringLiteral("0"), imposta.testoSql(), QStringLiteral("01") }, nuovoConto,
+            { QStringLiteral("01") });
+        esegui(incasso, { d.identif, p.numReg, p.importo.testoSql(), numGiro });
+        if (++pagati[d.identif] == 2)
+            esegui(saldato, { d.identif });
+        esegui(stato, { p.numReg });
+        a.conn.ConfermaTrans(a.chiave);
+    }
+    const double s = SecondiDa(inizio);
+    azzera(a);
+    return s;
+}
+
+void BM_AggIvaCassaPeriodo(benchmark::State &state, const MotoreBanco &motore)
+{
+    Azienda &a = AziendaDi(motore, "ivacassaperiodo", riempi);
+    for (auto _ : state) {
+        const Esito e = Confronta([&] { return programma(a); }, [&] { return pavimento(a); }, 3);
+        state.SetIterationTime(e.programma);
+        Riporta(state, e, 1000.0 / quante(a)); // milliseconds per invoice with its two collections
+    }
+    state.counters["fatture"] = quante(a);
+}
+
+const bool registrati = [] {
+    Registra("AggIvaCassaPeriodo", BM_AggIvaCassaPeriodo);
+    return true;
+}();
+
+} // namespace
