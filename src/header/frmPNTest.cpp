@@ -117,6 +117,7 @@ frmPNTest::frmPNTest()
     resize(900, 600);
     costruisci();
     CreaControlliCampi();
+    CreaControlliControparte();
     timComPag.Azione = [this](int16_t codice) { azioneTimer(codice); };
     AnteprimaTasti::Attiva(*this);
 }
