@@ -293,6 +293,45 @@ TEST_P(ClieFornFinestra, CanceInRicercaSvuotaIlRiferimentoDellaNota)
     EXPECT_EQ(f->Cob(285)->currentIndex(), -1);
 }
 
+TEST_P(ClieFornFinestra, RigaUnoDaiCampiDellaTestata)
+{
+    Mostra();
+    f->MostraClieForn(false); // as the display of an entry decodes its counterpart
+    f->txt(230)->setText(QStringLiteral("1.342,50"));
+    f->txt(240)->setText(QStringLiteral("1.220,45"));
+    f->txt(210)->setText(QStringLiteral("1,100001"));
+    f->txt(300)->setText(QStringLiteral("02-01-204"));
+    f->txt(280)->setText(QStringLiteral("S"));
+    ASSERT_TRUE(f->CreaRecClieForn()) << banco->messaggi.Testi().join(u'\n').toStdString();
+    QSqlQuery q = banco->conn.Interroga(banco->chiave,
+        QStringLiteral("SELECT RigReg, RigLiv, PreProt, NumProt, DataProt, TipoPartita, GruppoPartita, "
+                       "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo, Cambio, BlackList, "
+                       "GruppoBlackList, MastroBlackList, ContoBlackList FROM MovPnDettApp WHERE %1")
+            .arg(Dove()));
+    ASSERT_TRUE(q.next());
+    const Utilita &u = ggUtil();
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("V"));
+    EXPECT_EQ(q.value(3).toInt(), 5);
+    EXPECT_EQ(q.value(4).toDate(), QDate(banco->anno, 2, 10));
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("3"));
+    EXPECT_EQ(
+        q.value(6).toString() + q.value(7).toString() + q.value(8).toString(), QStringLiteral("0103101"));
+    EXPECT_EQ(q.value(9).toString(), QStringLiteral("D"));
+    EXPECT_EQ(u.CValuta(q.value(10)), *Valuta::daTesto(QStringLiteral("1342.5")));
+    EXPECT_EQ(u.CValuta(q.value(11)), *Valuta::daTesto(QStringLiteral("1220.45")));
+    EXPECT_DOUBLE_EQ(q.value(12).toDouble(), 1.100001);
+    EXPECT_EQ(q.value(13).toString(), QStringLiteral("S"));
+    EXPECT_EQ(
+        q.value(14).toString() + q.value(15).toString() + q.value(16).toString(), QStringLiteral("0201204"));
+    EXPECT_FALSE(q.next());
+
+    // Written again, the row is refused: the error is shown and the answer is no.
+    EXPECT_FALSE(f->CreaRecClieForn());
+    EXPECT_EQ(banco->messaggi.Messaggi().size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ClieFornFinestra, PN_MOTORI_DB);
 
 } // namespace
