@@ -7,6 +7,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/ui/MarcaErrore.h"
 #include "platform/ui/PaginaComandi.h"
+#include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "store/ContabMovPn.h"
@@ -240,6 +241,36 @@ INSTANTIATE_TEST_SUITE_P(Casi, CambioClieForn,
     [](const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoCambio>> &info) {
         return NomeMotoreProva({ std::get<0>(info.param), info.index }) + "_" + std::get<1>(info.param).nome;
     });
+
+TEST_P(ClieFornFinestra, RicontabilizzazioneFallitaRimetteIlVecchioCliente)
+{
+    Mostra();
+    const auto righe = [this] {
+        QStringList r;
+        QSqlQuery q = banco->conn.Interroga(banco->chiave,
+            QStringLiteral(
+                "SELECT RigReg, ContoPartita, ContoCPartita FROM MovPnDett WHERE %1 ORDER BY RigReg")
+                .arg(Dove()));
+        while (q.next())
+            r << q.value(0).toString() + u'/' + q.value(1).toString() + u'/' + q.value(2).toString();
+        return r;
+    };
+    const QStringList prima = righe();
+    f->oAgganciCambio.dopo = [](FaseCommit fase) {
+        if (fase == FaseCommit::Contabilizzato)
+            throw ErroreVb(3146, QStringLiteral("guasto nella contabilizzazione"));
+    };
+    banco->messaggi.Rispondi(1);
+    Digita(150, QStringLiteral("0103102"));
+    ASSERT_EQ(banco->messaggi.Messaggi().size(), 2u) << banco->messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_TRUE(banco->messaggi.Testi().at(1).contains(QStringLiteral("guasto nella contabilizzazione")));
+    EXPECT_EQ(f->txt(150)->text(), QStringLiteral("01-03-101"));
+    EXPECT_EQ(f->lab(150)->text(), QStringLiteral("Bianchi Arredamenti S.r.l."));
+    EXPECT_EQ(f->msCodClieForn, QStringLiteral("01-03-101"));
+    EXPECT_EQ(righe(), prima);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
+    EXPECT_EQ(f->oiInDett, -1);
+}
 
 TEST_P(ClieFornFinestra, InRicercaIlFornitoreBlackListSoloDecodificato)
 {
