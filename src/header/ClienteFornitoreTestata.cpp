@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +156,18 @@ void frmPNTest::CreaControlliControparte()
     oPassiCampi.MostraCentroDiCosto = [this](bool m) { MostraCentroDiCosto(m); };
     oPassiCampi.MostraContratto = [this](bool m) { MostraContratto(m); };
     oPassiCampi.MostraFornBlacklist = [this](bool m) { MostraFornBlacklist(m); };
+
+    // The cost centre's description, beside its box.
+    if (!lab.Esiste(220)) {
+        auto *descr = new QLabel(txt(220)->parentWidget());
+        descr->setObjectName(QStringLiteral("lab220"));
+        lab.Aggiungi(220, descr);
+        if (auto *g = qobject_cast<QGridLayout *>(txt(220)->parentWidget()->layout())) {
+            int riga = 0, colonna = 0, righe = 0, colonne = 0;
+            g->getItemPosition(g->indexOf(txt(220)), &riga, &colonna, &righe, &colonne);
+            g->addWidget(descr, riga, colonna + colonne);
+        }
+    }
 
     QComboBox *rif = Cob(285);
     connect(rif, &QComboBox::activated, this, [this](int) { ProteggiEvento([&] { Cob_Click(285); }); });

@@ -272,6 +272,37 @@ TEST_P(ClieFornFinestra, RicontabilizzazioneFallitaRimetteIlVecchioCliente)
     EXPECT_EQ(f->oiInDett, -1);
 }
 
+TEST_P(ClieFornFinestra, PagamentoCentroDiCostoEContratto)
+{
+    esegui(QStringLiteral("INSERT INTO Contratti (Contratto, Descrizione, CIG, CUP) VALUES ('K1', 'Appalto "
+                          "scuole', 'CIG77', NULL)"));
+    esegui(QStringLiteral(
+        "INSERT INTO CentriDiCosto (CentroDiCosto, Descrizione) VALUES ('CDC1', 'Magazzino')"));
+    Mostra();
+    // The customer applied again brings its payment terms, with their instalments.
+    f->MostraClieForn(true);
+    EXPECT_EQ(f->txt(180)->text(), QStringLiteral("RB60"));
+    EXPECT_EQ(f->lab(180)->text(), QStringLiteral("Ri.Ba. 30/60 gg f.m."));
+    EXPECT_EQ(f->miNumScad, 2);
+    f->txt(180)->setText(QStringLiteral("ZZ"));
+    f->MostraPagamento(false);
+    EXPECT_EQ(f->miNumScad, 0);
+
+    f->txt(220)->setText(QStringLiteral("CDC1"));
+    f->MostraCentroDiCosto(false);
+    EXPECT_EQ(f->lab(220)->text(), QStringLiteral("Magazzino"));
+
+    // Only a contract new to the header fills CIG and CUP, and an empty one leaves its box.
+    f->txt(1420)->setText(QStringLiteral("CUP1"));
+    f->txt(1400)->setText(QStringLiteral("K1"));
+    f->MostraContratto(false);
+    EXPECT_EQ(f->lab(1400)->text(), QStringLiteral("Appalto scuole"));
+    EXPECT_TRUE(f->txt(1410)->text().isEmpty());
+    f->MostraContratto(true);
+    EXPECT_EQ(f->txt(1410)->text(), QStringLiteral("CIG77"));
+    EXPECT_EQ(f->txt(1420)->text(), QStringLiteral("CUP1"));
+}
+
 TEST_P(ClieFornFinestra, InRicercaIlFornitoreBlackListSoloDecodificato)
 {
     // Regression: a black-list supplier typed as a search value ran the change of whatever entry
