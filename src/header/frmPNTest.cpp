@@ -701,8 +701,14 @@ QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &p
         SvuotaDett();
     if (piOper == OpPagina::RecordMostrato && ogComPag && ogComPag->Modo() == ModoPagina::Visualizza) {
         MostraCausale(false);
+        MostraPagamento(false);
+        MostraCentroDiCosto(false);
         MostraMoneta(true, false, false);
+        MostraBeneUsato(false);
+        MostraContratto(false);
         MostraDett();
+        MostraClieForn(false);
+        MostraFornBlacklist(false);
     }
     if (piOper == OpPagina::RecordMostrato)
         oSalva.SalDatiBase(false);

@@ -129,7 +129,6 @@ TEST_P(ClieFornFinestra, DecodificaMostraNomePartitaIvaSaldoEChiuso)
                        "Banca = 'Intesa' WHERE Gruppo = '01' AND Mastro = '03' AND Conto = '101'"));
     banco->amb.host.ImpostaParametro(QStringLiteral("Ditta.PercRitAccCli"), QStringLiteral("20"));
     Mostra();
-    f->MostraClieForn(false);
     EXPECT_EQ(f->txt(150)->text(), QStringLiteral("01-03-101"));
     EXPECT_EQ(f->lab(150)->text(), QStringLiteral("Bianchi Arredamenti S.r.l."));
     EXPECT_EQ(f->lab(152)->text(), QStringLiteral("01234560157"));
@@ -332,6 +331,11 @@ TEST_P(ClieFornFinestra, CambioDelFornitoreBlackListSullaFatturaMostrata)
     EXPECT_EQ(f->msFornBlackList, QStringLiteral("02-01-204"));
     // Line 1 and the VAT lines that had none.
     EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), Dove() + QStringLiteral(" AND ContoBlackList = '204'")), 3);
+    // The VAT lines keep the customer, of its own kind, as counter-account.
+    EXPECT_EQ(
+        Conta(QStringLiteral("MovPnDett"),
+            Dove() + QStringLiteral(" AND RigReg > 1 AND TipoCPartita = '3' AND ContoCPartita = '101'")),
+        2);
     EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
 }
 
@@ -358,7 +362,6 @@ TEST_P(ClieFornFinestra, CanceInRicercaSvuotaIlRiferimentoDellaNota)
 TEST_P(ClieFornFinestra, RigaUnoDaiCampiDellaTestata)
 {
     Mostra();
-    f->MostraClieForn(false); // as the display of an entry decodes its counterpart
     f->txt(230)->setText(QStringLiteral("1.342,50"));
     f->txt(240)->setText(QStringLiteral("1.220,45"));
     f->txt(210)->setText(QStringLiteral("1,100001"));
