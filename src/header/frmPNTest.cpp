@@ -120,6 +120,7 @@ frmPNTest::frmPNTest()
     oPassiCausale.AbilPulsCespiti = [this](bool pbAbil) { AbilPulsCespiti(pbAbil); };
     costruisci();
     CreaControlliCampi();
+    CreaControlliControparte();
     timComPag.Azione = [this](int16_t codice) { azioneTimer(codice); };
     AnteprimaTasti::Attiva(*this);
 }
@@ -704,8 +705,14 @@ QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &p
         SvuotaDett();
     if (piOper == OpPagina::RecordMostrato && ogComPag && ogComPag->Modo() == ModoPagina::Visualizza) {
         MostraCausale(false);
+        MostraPagamento(false);
+        MostraCentroDiCosto(false);
         MostraMoneta(true, false, false);
+        MostraBeneUsato(false);
+        MostraContratto(false);
         MostraDett();
+        MostraClieForn(false);
+        MostraFornBlacklist(false);
     }
     if (piOper == OpPagina::RecordMostrato)
         oSalva.SalDatiBase(false);

@@ -4,6 +4,7 @@
 #include "header/CampiTestata.h"
 #include "header/CancellaTestata.h"
 #include "header/CausaleTestata.h"
+#include "header/ClienteFornitoreTestata.h"
 #include "header/GrigliaTestata.h"
 #include "header/MonetaTestata.h"
 #include "header/SalvaTestata.h"
@@ -54,7 +55,8 @@ class frmPNTest : public Finestra,
                   public MembriFinestra,
                   public FinestraPagina,
                   public StatoCausaleTestata,
-                  public StatoMonetaTestata
+                  public StatoMonetaTestata,
+                  public StatoControparteTestata
 {
     Q_OBJECT
 
@@ -270,6 +272,24 @@ public:
     void MostraCausale(bool pbModifica);
     void MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi);
     QVariant DecCambioMoneta(bool pbDataOggi);
+
+    // The counterpart of the entry and the codes beside it; a code new to the header (pbModif) is
+    // also applied and, on a saved entry, carried into its lines after the operator's consent.
+    void MostraClieForn(bool pbModif);
+    void MostraPagamento(bool pbModif);
+    void MostraCentroDiCosto(bool pbModif);
+    void MostraContratto(bool pbModif);
+    void MostraBeneUsato(bool pbModif) { Q_UNUSED(pbModif) }
+    void MostraFornBlacklist(bool pbModif);
+    // Line 1 of a new invoice and the automatic VAT lines, in the working copy; False after a
+    // failure shown to the operator.
+    bool CreaRecClieForn();
+    bool CancRecIva(const QString &psTipoCausale);
+    // The counterpart or black-list supplier of the saved entry rewritten and posted again.
+    bool AggClieForn();
+    bool AggFornBlackList();
+    void Cob_Click(int Index);
+    void cob_KeyDown(int Index, int16_t &KeyCode, int16_t Shift);
     // Enables or disables a header control; a field of the page stays so after the command ends.
     void AbilitaControllo(QWidget *controllo, bool abilitato);
     // The mode of the page-command component (0 search, 1 shown, 2 inserting, 3 duplicating).
@@ -290,6 +310,9 @@ private:
     void costruisci();
     void CreaControlliCausale();
     void CreaControlliCampi();
+    void CreaControlliControparte();
+    bool CambiaClieForn(const QString &psMoneta);
+    bool CambiaFornBlackList();
     void CampiDopoPagina(OpPagina piOper, const QVariantList &pvArray);
     void ControllaCampoTesto(int16_t Index);
     void ControllaDataCampo(int16_t Index);

@@ -3,7 +3,10 @@
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/util/CodiciConto.h"
 #include "platform/util/Utilita.h"
+
+#include <QSqlQuery>
 
 namespace pn {
 
@@ -91,6 +94,23 @@ void DecodTipoConto(const QString &psTipoConto, const QString &psTesto, int16_t 
 QString NazioneDefault(const QString &psNazione)
 {
     return ggUtil().Vuoto(psNazione) ? QStringLiteral("IT") : psNazione;
+}
+
+std::optional<Valuta> SaldoConto(const Contesto &ctx, int16_t piAnno, const QString &psCodConto)
+{
+    const Utilita &u = ggUtil();
+    QString gruppo, mastro, conto;
+    DividiConto(psCodConto, gruppo, mastro, conto);
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral("SELECT COUNT(*), SUM(COALESCE(SaldoIniziale, 0) + COALESCE(ProgrDare, 0) - "
+                       "COALESCE(ProgrAvere, 0)) FROM PdcProg WHERE Anno = ")
+            + u.FormatSql(piAnno, tiposql::Intero) + QStringLiteral(" AND CoPartGruppo = ")
+            + u.FormatSql(gruppo, tiposql::Testo) + QStringLiteral(" AND CoPartMastro = ")
+            + u.FormatSql(mastro, tiposql::Testo) + QStringLiteral(" AND CoPartConto = ")
+            + u.FormatSql(conto, tiposql::Testo));
+    if (!q.next() || u.CLungo(q.value(0)) == 0)
+        return std::nullopt;
+    return u.CValuta(q.value(1));
 }
 
 } // namespace pn

@@ -153,7 +153,7 @@ TEST(FiglioSalvataggi, DISABLED_Esegui)
             f.txt(110)->setText(QStringLiteral("A"));
             f.txt(120)->setText(QStringLiteral("%1/%2").arg(figlio).arg(i));
             f.txt(130)->setText(QStringLiteral("10/03/%1").arg(anno));
-            f.txt(150)->setText(QStringLiteral("02.01.201"));
+            f.txt(150)->setText(QStringLiteral("02-01-201"));
             f.lab(152)->setText(QStringLiteral("03456780638"));
             f.txt(80)->setText(QStringLiteral("1"));
             for (int prova = 0;; ++prova) {

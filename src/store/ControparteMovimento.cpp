@@ -1,0 +1,221 @@
+#include "store/ControparteMovimento.h"
+
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/CodiciConto.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "store/Archivi.h"
+#include "store/ComLock.h"
+#include "store/CopiaMovimenti.h"
+#include "store/FiltriSql.h"
+#include "store/OperazioniRigheApp.h"
+#include "store/RigheLavoroSql.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace pn {
+
+namespace {
+
+// Empty text is stored as Null outside key columns.
+QString testo(const QVariant &valore)
+{
+    if (!valore.isValid() || valore.isNull() || valore.toString().trimmed().isEmpty())
+        return QStringLiteral("NULL");
+    return ggUtil().FormatSql(valore.toString(), tiposql::Testo);
+}
+
+QString data(const QVariant &valore)
+{
+    const Utilita &u = ggUtil();
+    return u.Vuoto(valore, tiposql::Data) ? QStringLiteral("NULL") : u.FormatSql(valore, tiposql::Data);
+}
+
+struct Conto
+{
+    QString gruppo, mastro, conto;
+};
+
+Conto Parti(const QString &codice)
+{
+    Conto c;
+    if (!codice.trimmed().isEmpty())
+        DividiConto(codice.trimmed(), c.gruppo, c.mastro, c.conto);
+    return c;
+}
+
+const DescrittoreArchivio &Archivio(const QString &tipo)
+{
+    const DescrittoreArchivio *a = ArchivioDi(tipo);
+    if (!a)
+        throw ErroreVb(errori::ArgomentoNonValido, QStringLiteral("Archivio non valido: \"%1\"").arg(tipo),
+            QStringLiteral("AggClieForn"));
+    return *a;
+}
+
+void esegui(const Contesto &ctx, const QString &sql)
+{
+    ctx.Db().EseguiSql(ctx.gsConnessione, sql);
+}
+
+// The three black-list columns set to an account.
+QString AssegnaBlackList(const Conto &c)
+{
+    return QStringLiteral(" SET GruppoBlackList = ") + testo(c.gruppo)
+        + QStringLiteral(", MastroBlackList = ") + testo(c.mastro) + QStringLiteral(", ContoBlackList = ")
+        + testo(c.conto);
+}
+
+// The lines that carry a black-list supplier: an empty one is Null or empty text alike.
+QString PortaBlackList(const Conto &c)
+{
+    return TestoUgualeOVuoto(QStringLiteral("GruppoBlackList"), c.gruppo) + QStringLiteral(" AND ")
+        + TestoUgualeOVuoto(QStringLiteral("MastroBlackList"), c.mastro) + QStringLiteral(" AND ")
+        + TestoUgualeOVuoto(QStringLiteral("ContoBlackList"), c.conto);
+}
+
+// Why a rewrite stopped before its posting, once the operator has been told.
+struct RiscritturaFallita
+{
+};
+
+// The frame both changes share. The rewrite runs on the loaded working rows; the posting follows
+// in the same unit of work, so that a failed posting takes the rewrite back with it.
+bool Cambia(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const CambioControparte &c,
+    bool contoSulleRigheIva, QString &psHandle, const AgganciCommit &agganci,
+    const std::function<void(const DescrittoreArchivio &)> &riscrivi)
+{
+    const DescrittoreArchivio &a = Archivio(c.tipoArchivio);
+    if (!CaricaMovInApp(ctx, msg, blocchi, c.anno, c.numReg, a.righe, a.righeApp, 1, psHandle,
+            QStringLiteral("B"), QStringLiteral("C"), false, QString(), QString(), QString(), c.tipoGestione,
+            false))
+        return false;
+
+    int16_t esito = 1;
+    try {
+        Transazione t(ctx.Db(), ctx.gsConnessione);
+        riscrivi(a);
+        // Rows left by a change that was interrupted must not be posted twice.
+        CancRigheApp(ctx, msg, c.anno, c.numReg, a.ivaApp);
+        if (CopiaMovTab(ctx, msg, c.anno, c.numReg, a.iva, a.ivaApp) != 0)
+            throw RiscritturaFallita {};
+        if (contoSulleRigheIva) {
+            const Conto p = Parti(c.conto);
+            esegui(ctx,
+                QStringLiteral("UPDATE ") + a.ivaApp + QStringLiteral(" SET GruppoPartita = ")
+                    + testo(p.gruppo) + QStringLiteral(", MastroPartita = ") + testo(p.mastro)
+                    + QStringLiteral(", ContoPartita = ") + testo(p.conto) + QStringLiteral(" WHERE ")
+                    + righesql::Movimento(c.anno, c.numReg));
+        }
+        esito = AggMovDaApp(ctx, msg, blocchi, c.anno, c.numReg, a.testata, a.righeApp, a.ivaApp, false,
+            psHandle, true, a.tipoArchivio, agganci);
+        if (esito == 0)
+            t.conferma();
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+        blocchi.RileggiPasso(psHandle);
+        return false;
+    } catch (const RiscritturaFallita &) {
+        blocchi.RileggiPasso(psHandle);
+        return false;
+    }
+
+    SbloccaMov(blocchi, psHandle);
+    if (esito == 0)
+        return true;
+    // Nobody holds the entry any more: its working rows would only be found by the next change.
+    try {
+        Transazione t(ctx.Db(), ctx.gsConnessione);
+        CancRigheApp(ctx, msg, c.anno, c.numReg, a.righeApp);
+        CancRigheApp(ctx, msg, c.anno, c.numReg, a.ivaApp);
+        t.conferma();
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+    }
+    return false;
+}
+
+} // namespace
+
+void ScriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const RigaClieForn &r)
+{
+    const QString t = TabellaRigheLavoro(psTabella);
+    const Utilita &u = ggUtil();
+    const Conto conto = Parti(r.conto);
+    const Conto blackList = Parti(r.contoBlackList);
+    const DocumentoRiga &d = r.documento;
+    const QStringList valori { u.FormatSql(r.anno, tiposql::Intero), u.FormatSql(r.numReg, tiposql::Lungo),
+        QStringLiteral("1"), QStringLiteral("1"), testo(d.PreProt),
+        u.Vuoto(d.NumProt) ? QStringLiteral("NULL") : u.FormatSql(d.NumProt, tiposql::Lungo),
+        data(d.DataProt), testo(d.PreDoc), testo(d.NumDoc), data(d.DataDoc), testo(r.tipoConto),
+        testo(conto.gruppo), testo(conto.mastro), testo(conto.conto), testo(r.dareAvere),
+        u.FormatSql(QVariant::fromValue(r.importoMon), tiposql::Importo),
+        u.FormatSql(QVariant::fromValue(r.importo), tiposql::Importo), u.FormatSql(r.cambio, tiposql::Doppio),
+        testo(r.blackList), testo(blackList.gruppo), testo(blackList.mastro), testo(blackList.conto) };
+    Transazione tr(ctx.Db(), ctx.gsConnessione);
+    esegui(ctx,
+        QStringLiteral("INSERT INTO ") + t
+            + QStringLiteral(
+                "(Anno, NumReg, RigReg, RigLiv, PreProt, NumProt, DataProt, PreDoc, NumDoc, DataDoc, "
+                "TipoPartita, GruppoPartita, MastroPartita, ContoPartita, DareAvere, ImportoMon, "
+                "Importo, Cambio, BlackList, GruppoBlackList, MastroBlackList, ContoBlackList) "
+                "VALUES (")
+            + valori.join(u',') + u')');
+    tr.conferma();
+}
+
+bool CancRigheForzIva(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
+    const QString &psTabella, const QString &psTipoCausale)
+{
+    const QString tipo = psTipoCausale.trimmed();
+    const int volte = tipo.compare(QLatin1String("PS"), Qt::CaseInsensitive) == 0
+            || tipo.compare(QLatin1String("IS"), Qt::CaseInsensitive) == 0
+        ? 2
+        : 1;
+    for (int i = 0; i < volte; ++i) {
+        const int32_t riga = LeggiUltRigReg(ctx, piAnno, plNumReg, psTabella, false, true);
+        if (!CancRigaIva(ctx, msg, piAnno, plNumReg, riga, psTabella, false, false))
+            return false;
+    }
+    return true;
+}
+
+bool AggClieForn(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const CambioControparte &cambio,
+    QString &psHandle, const AgganciCommit &agganci)
+{
+    const CambioControparte &c = cambio;
+    return Cambia(ctx, msg, blocchi, c, true, psHandle, agganci, [&](const DescrittoreArchivio &a) {
+        const Conto p = Parti(c.conto);
+        esegui(ctx,
+            QStringLiteral("UPDATE ") + a.righeApp + QStringLiteral(" SET GruppoPartita = ") + testo(p.gruppo)
+                + QStringLiteral(", MastroPartita = ") + testo(p.mastro) + QStringLiteral(", ContoPartita = ")
+                + testo(p.conto) + QStringLiteral(", TipoPartita = ") + testo(QString::number(c.tipoConto))
+                + QStringLiteral(" WHERE ") + righesql::Movimento(c.anno, c.numReg)
+                + QStringLiteral(" AND RigReg = 1"));
+        AggCPartitaIva(ctx, c.anno, c.numReg, a.righeApp, QString::number(c.tipoConto), c.conto);
+    });
+}
+
+bool AggFornBlackList(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi,
+    const CambioControparte &cambio, QString &psHandle, const AgganciCommit &agganci)
+{
+    const CambioControparte &c = cambio;
+    // The VAT rows are copied as they are.
+    return Cambia(ctx, msg, blocchi, c, false, psHandle, agganci, [&](const DescrittoreArchivio &a) {
+        const QString assegna = AssegnaBlackList(Parti(c.contoBlackList));
+        const QString movimento = QStringLiteral(" WHERE ") + righesql::Movimento(c.anno, c.numReg);
+        esegui(ctx,
+            QStringLiteral("UPDATE ") + a.righeApp + assegna + movimento + QStringLiteral(" AND RigReg = 1"));
+        AggCPartitaIva(ctx, c.anno, c.numReg, a.righeApp, QString::number(c.tipoConto), c.conto);
+        esegui(ctx,
+            QStringLiteral("UPDATE ") + a.righeApp + assegna + movimento
+                + QStringLiteral(" AND RigReg > 1 AND (") + righesql::ConIva()
+                + QStringLiteral(" OR Forzatura = 'I') AND ") + PortaBlackList(Parti(c.vecchioBlackList)));
+    });
+}
+
+} // namespace pn
