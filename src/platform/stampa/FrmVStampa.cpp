@@ -22,7 +22,6 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTime>
-#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <new>
@@ -233,22 +232,25 @@ void FrmVStampa::rilascia()
         return;
     rilascioInCoda_ = true;
     // The engine goes on once the handler that released it has ended, as it would leaving its wait.
-    QTimer::singleShot(0, this, [this] {
-        rilascioInCoda_ = false;
-        if (!attesa_ || (!mbEsci && !mbProsegui))
-            return;
-        attesa_ = false;
-        mbEsci = false;
-        if (!ogStampa_)
-            return;
-        try {
-            ogStampa_->Prosegui();
-        } catch (const ErroreVb &e) {
-            errorePagine(e.numero, e.descrizione);
-        } catch (const std::bad_alloc &) {
-            errorePagine(7, QStringLiteral("Memoria esaurita"));
-        }
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            rilascioInCoda_ = false;
+            if (!attesa_ || (!mbEsci && !mbProsegui))
+                return;
+            attesa_ = false;
+            mbEsci = false;
+            if (!ogStampa_)
+                return;
+            try {
+                ogStampa_->Prosegui();
+            } catch (const ErroreVb &e) {
+                errorePagine(e.numero, e.descrizione);
+            } catch (const std::bad_alloc &) {
+                errorePagine(7, QStringLiteral("Memoria esaurita"));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void FrmVStampa::DisegnaPagina(const QImage &pagina, int numero)
