@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
@@ -311,6 +312,44 @@ TEST_F(FrmVStampaProva, ChiusuraSenzaPagineSalvateNonDiceNulla)
     EXPECT_EQ(a.motore.UltPaginaSalvata(), 0);
     EXPECT_TRUE(a.finestra.Scarica());
     EXPECT_TRUE(msg.Testi().isEmpty());
+}
+
+TEST_F(FrmVStampaProva, FileNonCancellabileDettoInChiusura)
+{
+    Anteprima a(msg);
+    a.motore.OpzioniStampa().ScriviValore(QStringLiteral("PaginaA"), tipovalore::Variante, 2);
+    ASSERT_EQ(a.Avvia(), EsitoStampa::AVideo);
+    a.Premi(3);
+    // Something that cannot be removed as a file stands where page 1 was written.
+    const QString file = a.finestra.FilePagina(1);
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("/dentro")));
+    EXPECT_TRUE(a.finestra.Scarica());
+    ASSERT_EQ(msg.Messaggi().size(), 1u);
+    EXPECT_EQ(msg.Ultimo().testo(),
+        QStringLiteral("Errore Impossibile cancellare il file %1 in chiusura stampa a video ( 75)")
+            .arg(file));
+    // The rest of the closing is skipped: the engine's counters stay as they were.
+    EXPECT_EQ(a.motore.NumeroPagine(), 2);
+}
+
+// A preview destroyed while its print waits does not hold the next print back.
+TEST_F(FrmVStampaProva, AnteprimaDistruttaFermaLaStampa)
+{
+    ListaStampaProva lista(1000);
+    MotoreStampa motore;
+    motore.ImpostaModello(&lista);
+    motore.OpzioniStampa().StaVidLet(tipostampa::Video);
+    {
+        FrmVStampa finestra(msg);
+        motore.AnteprimaSet(&finestra);
+        ASSERT_EQ(motore.AvviaStampa(QFont(QStringLiteral("DejaVu Sans"), 10), 1, QStringLiteral("T")),
+            EsitoStampa::AVideo);
+        EXPECT_EQ(giStaAtt, 1);
+    }
+    EXPECT_EQ(giStaAtt, 0);
+    EXPECT_FALSE(motore.StampaVideoInCorso());
+    EXPECT_EQ(motore.Anteprima(), nullptr);
 }
 
 // --- leaving -------------------------------------------------------------------------------------

@@ -79,8 +79,14 @@ FrmVStampa::FrmVStampa(SinkMessaggi &messaggi, QWidget *parent)
 
 FrmVStampa::~FrmVStampa()
 {
-    if (ogStampa_ && ogStampa_->Anteprima() == this)
-        ogStampa_->AnteprimaSet(nullptr);
+    if (!ogStampa_ || ogStampa_->Anteprima() != this)
+        return;
+    // A print still waiting here ends with the window, so that it holds no further print back.
+    ogStampa_->AnteprimaSet(nullptr);
+    ogStampa_->Interrompi(2);
+    try {
+        ogStampa_->Prosegui();
+    } catch (...) { }
 }
 
 void FrmVStampa::crea()
