@@ -18,6 +18,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/stampa/BackendStampantiQt.h"
 #include "platform/stampa/FrmComlinStampa.h"
+#include "platform/stampa/FrmVStampa.h"
 #include "platform/stampa/RoutineStampanti.h"
 #include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/AnteprimaTasti.h"
@@ -409,6 +410,16 @@ void frmPNTestLis::consegnaFinestreStampa()
             connect(f, &Finestra::Scaricata, this, [] { ChiudiProgramma(false); });
     }
     mfrmComlinStampa->ofrmStampaInCorso = mfrmStampaInCorso.get();
+    // Each print to the screen has a preview of its own, gone once closed; closing it too asks
+    // the program whether it can end.
+    ogComlin->ogSta().CreaAnteprima = [] {
+        auto *anteprima = new FrmVStampa(Messaggi());
+        QObject::connect(anteprima, &Finestra::Scaricata, anteprima, [anteprima] {
+            anteprima->deleteLater();
+            ChiudiProgramma(false);
+        });
+        return anteprima;
+    };
     ogComlin->ofrmComlinSTampa = mfrmComlinStampa.get();
     ogComlin->ofrmStampaInCorso = mfrmStampaInCorso.get();
 }

@@ -4,6 +4,7 @@
 #include "common/ProteggiEvento.h"
 #include "contesto/Messaggi.h"
 #include "platform/stampa/FrmSceltaStam.h"
+#include "platform/stampa/FrmVStampa.h"
 #include "platform/stampa/MotoreStampa.h"
 #include "platform/stampa/OpzStampa.h"
 #include "platform/stampa/StampaLista.h"

@@ -22,6 +22,7 @@ namespace pn {
 
 class ComponenteStampa;
 class FrmSceltaStam;
+class FrmVStampa;
 class OpzStampa;
 class frmStampaInCorso;
 
@@ -53,9 +54,9 @@ public:
 
     // The list component that prints; nullptr once a print was started.
     ComponenteStampa *ogComlin = nullptr;
-    // The windows handed to every print: the preview of a print on the screen (none yet) and
-    // the progress window.
-    QPointer<QWidget> ofrmVStampa;
+    // The windows handed to every print: the preview of a print on the screen (when none is
+    // handed, each print to the screen opens a preview of its own) and the progress window.
+    QPointer<FrmVStampa> ofrmVStampa;
     QPointer<frmStampaInCorso> ofrmStampaInCorso;
     // The font dialog: the starting font and the title in, the chosen font out (nothing when
     // cancelled). The toolkit's font dialog unless a test puts its own.
