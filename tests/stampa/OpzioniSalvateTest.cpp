@@ -1,0 +1,353 @@
+// The print options saved in an ini file: the keys and the texts they are written as, the rows
+// that are removed instead, and the save panel of the print-choice dialog on temporary ini files.
+
+#include "platform/stampa/OpzioniSalvate.h"
+#include "platform/ui/ScalaSchermo.h"
+#include "platform/util/DocumentoIni.h"
+#include "platform/util/Utilita.h"
+#include "stampa/ProvaDialoghiStampa.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace pn {
+namespace {
+
+using test::MenuHostMemoria;
+using test::MessaggiScriptati;
+using test::StampantiScriptate;
+
+QString L(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+QString Leggi(const QString &file, const QString &sezione, const QString &chiave)
+{
+    QString v;
+    if (ggUtil().LeggiIniFile(sezione, chiave, QString(), v, file) == 0)
+        return L("<assente>");
+    return v;
+}
+
+// Options with a value in every row.
+OpzStampa Opzioni()
+{
+    OpzStampa o(L("ListaPN"), L("/srv/stampe"));
+    o.StaVidLet(tipostampa::LunghezzaFissa);
+    o.ForzaVertLet(true);
+    o.FileNameLet(L("/tmp/lista.txt"));
+    o.FileFormLet(formatofile::Testo);
+    o.SepCampiLet(L("\t"));
+    o.DelimStrLet(QString());
+    o.NumNoFormLet(true);
+    o.FattoreZoomLet(1.5f);
+    o.MemVidLet(0);
+    o.FisFileNameLet(L("ipp://laser"));
+    o.FisStampanteLet(true);
+    o.FisMrAltLet(-2);
+    o.FisMrBasLet(3);
+    o.FisColonneLet(132);
+    o.FisRigheLet(72);
+    o.FisCodIniCompLet(L("^[15"));
+    o.FisUtilCompLet(false);
+    o.NomeStampanteLet(L("Laser"));
+    o.NomePortaLet(L("ipp://laser"));
+    o.ScriviValore(L("NumCassetto"), tipovalore::Variante, 7);
+    o.ScriviValore(L("PdfAutomAbil"), tipovalore::Variante, true);
+    o.ScriviValore(L("NumTipoCarta"), tipovalore::Variante, 0);
+    return o;
+}
+
+struct CasoRiga
+{
+    const char *nome;
+    int riga;
+    const char *chiave;
+    const char *valore;
+    bool cancella;
+};
+
+class RigheSalvate : public ::testing::TestWithParam<CasoRiga>
+{
+};
+
+TEST_P(RigheSalvate, ChiaveEValore)
+{
+    const CasoRiga &c = GetParam();
+    const OpzStampa o = Opzioni();
+    bool cancella = false;
+    EXPECT_EQ(opzionisalvate::Chiave(c.riga), L(c.chiave));
+    EXPECT_EQ(opzionisalvate::Valore(o, c.riga, 1.25, QString(), cancella), L(c.valore));
+    EXPECT_EQ(cancella, c.cancella);
+}
+
+INSTANTIATE_TEST_SUITE_P(Righe, RigheSalvate,
+    ::testing::Values(CasoRiga { "StaVid", 0, "StaVid", "3", false },
+        CasoRiga { "ForzaVert", 1, "ForzaVert", "-1", false },
+        CasoRiga { "FileName", 2, "FileName", "/tmp/lista.txt", false },
+        CasoRiga { "FileForm", 3, "FileForm", "1", false },
+        CasoRiga { "PathDefault", 4, "PathDefault", "/srv/stampe", false },
+        CasoRiga { "SepCampiTab", 5, "SepCampi", "9", false },
+        CasoRiga { "DelimStrNessuno", 6, "DelimStr", "-1", false },
+        CasoRiga { "NumNoForm", 7, "NumNoForm", "-1", false }, CasoRiga { "Fatt", 8, "Fatt", "1.2", false },
+        CasoRiga { "MemVid", 9, "MemVid", "0", false },
+        CasoRiga { "FisFileName", 10, "FisFileName", "ipp://laser", false },
+        CasoRiga { "FisStampante", 11, "FisStampante", "-1", false },
+        CasoRiga { "FisMrAltNegativo", 12, "FisMrAlt", "-2", false },
+        CasoRiga { "FisColonne", 14, "FisColonne", "132", false },
+        CasoRiga { "FisCodIniComp", 16, "FisCodIniComp", "^[15", false },
+        CasoRiga { "FisCodFinCompVuoto", 17, "FisCodFinComp", "", true },
+        CasoRiga { "FisUtilComp", 18, "FisUtilComp", "0", false },
+        CasoRiga { "NomeStampante", 19, "NomeStampante", "Laser", false },
+        CasoRiga { "Cassetto", 21, "Cassetto", "7", false },
+        CasoRiga { "PdfNomeAutom", 22, "PdfNomeAutom", "S", false },
+        CasoRiga { "InviaEmail", 23, "InviaEmail", "N", false },
+        CasoRiga { "TipoCartaZero", 24, "TipoCarta", "0", true }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST(OpzioniSalvateTest, SeparatoriEQualificatori)
+{
+    OpzStampa o;
+    bool cancella = false;
+    const auto valore = [&](int riga) { return opzionisalvate::Valore(o, riga, 1, QString(), cancella); };
+    const std::pair<const char *, const char *> separatori[]
+        = { { ";", "59" }, { ",", "44" }, { " ", "32" }, { "", "-1" } };
+    for (const auto &[sep, codice] : separatori) {
+        o.SepCampiLet(L(sep));
+        EXPECT_EQ(valore(5), L(codice)) << sep;
+    }
+    o.DelimStrLet(L("\""));
+    EXPECT_EQ(valore(6), L("34"));
+    o.DelimStrLet(L("'"));
+    EXPECT_EQ(valore(6), L("39"));
+    EXPECT_FALSE(cancella);
+    o.DelimStrLet(L(" "));
+    valore(6);
+    EXPECT_TRUE(cancella);
+    o.FileNameLet(L("  "));
+    valore(2);
+    EXPECT_TRUE(cancella);
+}
+
+// "Fatt" was written in the regional format ("1,2"), which a terminal with another one misread.
+TEST(OpzioniSalvateTest, FattoreSempreColPunto)
+{
+    const QLocale prima;
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    EXPECT_EQ(opzionisalvate::Fattore(1.5f, 1.25), L("1.2"));
+    EXPECT_EQ(opzionisalvate::Fattore(1.0f, 1.25), L("0.8"));
+    EXPECT_EQ(opzionisalvate::Fattore(1.0f, 0), L("1"));
+    EXPECT_EQ(opzionisalvate::Fattore(1.875f, 1.25), L("1.5"));
+    EXPECT_EQ(opzionisalvate::Fattore(1.234f, -2), L("1.23"));
+    QLocale::setDefault(prima);
+}
+
+TEST(OpzioniSalvateTest, Etichette)
+{
+    OpzStampa o = Opzioni();
+    bool cambia = true;
+    const auto etichetta = [&](int riga, const QString &cartella = {}) {
+        return opzionisalvate::Etichetta(o, riga, 1.25, cartella, cambia);
+    };
+    EXPECT_EQ(etichetta(0), L("Fissa"));
+    EXPECT_EQ(etichetta(1), L("Sì"));
+    EXPECT_EQ(etichetta(3), L("Testo"));
+    EXPECT_EQ(etichetta(4), L("/srv/stampe"));
+    EXPECT_EQ(etichetta(4, L("/home/mario")), L("/home/mario"));
+    EXPECT_EQ(etichetta(5), L("Tab"));
+    EXPECT_EQ(etichetta(8), L("1.2"));
+    EXPECT_EQ(etichetta(11), L("Vero"));
+    EXPECT_EQ(etichetta(21), L("7"));
+    EXPECT_EQ(etichetta(24), L("Default"));
+    EXPECT_TRUE(cambia);
+    etichetta(22);
+    EXPECT_FALSE(cambia);
+    EXPECT_EQ(opzionisalvate::EtichettaDi(24), 22);
+    EXPECT_EQ(opzionisalvate::EtichettaDi(23), -1);
+}
+
+// --- the save panel ------------------------------------------------------------------------------
+
+class PannelloSalvataggio : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fattorePrima_ = std::exchange(ImpostazioniVideoProgramma().fattori.staVid, 1.25);
+        // Keys of the sections that are not among the options.
+        for (const QString &file : { terminale, comune })
+            for (const char *sezione : { "ListaPN", "Opzioni Stampa" })
+                ggUtil().ScriviIniFile(L(sezione), L("Altro"), L("resta"), file);
+    }
+    void TearDown() override { ImpostazioniVideoProgramma().fattori.staVid = fattorePrima_; }
+
+    FrmSceltaStam &Apri()
+    {
+        scelta = std::make_unique<FrmSceltaStam>(amb);
+        scelta->Carica();
+        scelta->ImpostaOpzioni(&opz);
+        EXPECT_TRUE(scelta->VisDecodOk());
+        scelta->show();
+        return *scelta;
+    }
+
+    QTemporaryDir cartella;
+    QString terminale = cartella.filePath(QStringLiteral("terminale.ini"));
+    QString comune = cartella.filePath(QStringLiteral("comune.ini"));
+    StampantiScriptate backend;
+    StatoStampanti stato;
+    MessaggiScriptati msg;
+    MenuHostMemoria host;
+    AmbienteStampanti amb { backend, stato, msg, terminale, comune, &host };
+    OpzStampa opz = Opzioni();
+    std::unique_ptr<FrmSceltaStam> scelta;
+
+private:
+    double fattorePrima_ = 1;
+};
+
+TEST_F(PannelloSalvataggio, SalvaNellaSezioneDellaStampa)
+{
+    FrmSceltaStam &f = Apri();
+    // No printer here offers trays: the dialog has set the tray back to 0.
+    EXPECT_EQ(opz.ValoreIntero(L("NumCassetto")), 0);
+    opz.ScriviValore(L("NumCassetto"), tipovalore::Variante, 7);
+    f.ComSalOpz->click();
+    EXPECT_TRUE(f.PicSalPar->isVisible());
+    EXPECT_EQ(f.FraQualeIni->title(), L("Dove salvare"));
+    EXPECT_EQ(f.ComOk->text(), L("&Salvare"));
+    EXPECT_EQ(f.LabValParam(8)->text(), L("1.2"));
+    EXPECT_EQ(f.LabValParam(0)->text(), L("Fissa"));
+    for (int i = 0; i < 25; ++i)
+        EXPECT_TRUE(f.Che(i)->isChecked()) << i;
+    f.Che(3)->setChecked(false);
+    f.ComOk->click();
+    EXPECT_FALSE(f.PicSalPar->isVisible());
+    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("StaVid")), L("3"));
+    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("Fatt")), L("1.2"));
+    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("SepCampi")), L("9"));
+    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("DelimStr")), L("-1"));
+    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("Cassetto")), L("7"));
+    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("PdfNomeAutom")), L("S"));
+    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("FileForm")), L("<assente>")); // unticked
+    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("TipoCarta")), L("<assente>")); // paper 0
+    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("FisCodFinComp")), L("<assente>"));
+    EXPECT_EQ(Leggi(comune, L("ListaPN"), L("StaVid")), L("<assente>"));
+}
+
+TEST_F(PannelloSalvataggio, SalvaNeiDefaultComuniERimuoveIVuoti)
+{
+    ggUtil().ScriviIniFile(L("Opzioni Stampa"), L("Cassetto"), L("4"), comune);
+    ggUtil().ScriviIniFile(L("Opzioni Stampa"), L("FileName"), L("/vecchio.txt"), comune);
+    opz.ScriviValore(L("NumCassetto"), tipovalore::Variante, 0);
+    opz.FileNameLet(QString());
+    FrmSceltaStam &f = Apri();
+    f.ComSalOpz->click();
+    f.OptIniStd->setChecked(true);
+    f.OptSalInDef->setChecked(true);
+    f.ComOk->click();
+    EXPECT_EQ(Leggi(comune, L("Opzioni Stampa"), L("StaVid")), L("3"));
+    EXPECT_EQ(Leggi(comune, L("Opzioni Stampa"), L("Cassetto")), L("<assente>"));
+    EXPECT_EQ(Leggi(comune, L("Opzioni Stampa"), L("FileName")), L("<assente>"));
+    EXPECT_EQ(Leggi(terminale, L("Opzioni Stampa"), L("StaVid")), L("<assente>"));
+}
+
+struct CasoCancella
+{
+    const char *nome;
+    bool comune;
+    bool predefiniti;
+};
+
+class CancellaOpzioni : public PannelloSalvataggio, public ::testing::WithParamInterface<CasoCancella>
+{
+};
+
+// Deleting with every row ticked from this terminal's ini once removed the whole section, keys
+// of other settings included: only the options' keys go, from either file.
+TEST_P(CancellaOpzioni, SoloLeChiaviDelleOpzioni)
+{
+    const QString file = GetParam().comune ? comune : terminale;
+    const QString sezione = GetParam().predefiniti ? L("Opzioni Stampa") : L("ListaPN");
+    FrmSceltaStam &f = Apri();
+    f.ComSalOpz->click();
+    (GetParam().comune ? f.OptIniStd : f.OptIniPers)->setChecked(true);
+    (GetParam().predefiniti ? f.OptSalInDef : f.OptSalInStamp)->setChecked(true);
+    f.ComOk->click();
+    ASSERT_EQ(Leggi(file, sezione, L("StaVid")), L("3"));
+    f.ComCancOpz->click();
+    EXPECT_EQ(f.FraQualeIni->title(), L("Dove cancellare"));
+    EXPECT_EQ(f.ComOk->text(), L("&Cancellare"));
+    f.ComOk->click();
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(Leggi(file, sezione, opzionisalvate::Chiave(i)), L("<assente>")) << i;
+    EXPECT_EQ(Leggi(file, sezione, L("Altro")), L("resta"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, CancellaOpzioni,
+    ::testing::Values(CasoCancella { "TerminaleStampa", false, false },
+        CasoCancella { "TerminaleDefault", false, true }, CasoCancella { "ComuneStampa", true, false }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(PannelloSalvataggio, AnnullaESelezione)
+{
+    FrmSceltaStam &f = Apri();
+    f.ComSalOpz->click();
+    f.ComDeSelTutto->click();
+    for (int i = 0; i < 25; ++i)
+        EXPECT_FALSE(f.Che(i)->isChecked()) << i;
+    f.ComSelTutto->click();
+    EXPECT_TRUE(f.Che(24)->isChecked());
+    f.ComAnnulla->click();
+    EXPECT_FALSE(f.PicSalPar->isVisible());
+    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("StaVid")), L("<assente>"));
+    f.ComSalOpz->click();
+    f.ComDeSelTutto->click();
+    f.Che(0)->setChecked(true);
+    f.ComOk->click();
+    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("StaVid")), L("3"));
+    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("ForzaVert")), L("<assente>"));
+}
+
+// A print without a name once wrote into a section with no name: its options can go only among
+// the defaults.
+TEST_F(PannelloSalvataggio, StampaSenzaNome)
+{
+    opz.NomeStampaLet(QString());
+    FrmSceltaStam &f = Apri();
+    f.ComSalOpz->click();
+    EXPECT_FALSE(f.OptSalInStamp->isEnabled());
+    EXPECT_TRUE(f.OptSalInDef->isChecked());
+    f.ComOk->click();
+    EXPECT_EQ(Leggi(terminale, L("Opzioni Stampa"), L("StaVid")), L("3"));
+    EXPECT_EQ(Leggi(terminale, QString(), L("StaVid")), L("<assente>"));
+    opzionisalvate::Scrivi(opz, QList<bool>(25, true), false, terminale, QString(), 1, QString());
+    EXPECT_EQ(Leggi(terminale, QString(), L("StaVid")), L("<assente>"));
+}
+
+// The file keeps its encoding and the lines of other settings.
+TEST_F(PannelloSalvataggio, IlFileConservaLaCodifica)
+{
+    QFile f1252(terminale);
+    ASSERT_TRUE(f1252.open(QIODevice::WriteOnly));
+    f1252.write("[Config]\r\nDitta=Caff\xe8 Rossi\r\n");
+    f1252.close();
+    FrmSceltaStam &f = Apri();
+    f.ComSalOpz->click();
+    f.ComOk->click();
+    QFile letto(terminale);
+    ASSERT_TRUE(letto.open(QIODevice::ReadOnly));
+    const QByteArray byte = letto.readAll();
+    EXPECT_TRUE(byte.startsWith("[Config]\r\nDitta=Caff\xe8 Rossi\r\n"));
+    EXPECT_TRUE(byte.contains("\r\nStaVid=3\r\n"));
+    EXPECT_EQ(DocumentoIni::Leggi(terminale).codifica(), DocumentoIni::Codifica::Windows1252);
+}
+
+} // namespace
+} // namespace pn
