@@ -172,6 +172,126 @@ TEST(OpzioniSalvateTest, Etichette)
     EXPECT_EQ(opzionisalvate::EtichettaDi(23), -1);
 }
 
+// --- the saved options read back -----------------------------------------------------------------
+
+class OpzioniRilette : public ::testing::Test
+{
+protected:
+    void Scrivi(const QString &file, const char *sezione, const char *chiave, const char *valore)
+    {
+        ggUtil().ScriviIniFile(L(sezione), L(chiave), L(valore), file);
+    }
+
+    QTemporaryDir cartella;
+    QString terminale = cartella.filePath(QStringLiteral("terminale.ini"));
+    QString comune = cartella.filePath(QStringLiteral("comune.ini"));
+};
+
+TEST_F(OpzioniRilette, SalvateERiletteUguali)
+{
+    const OpzStampa prima = Opzioni();
+    opzionisalvate::Scrivi(prima, QList<bool>(25, true), false, terminale, L("ListaPN"), 1.25, QString());
+    OpzStampa dopo(L("ListaPN"));
+    opzionisalvate::Applica(dopo, terminale, comune, 1.25);
+    EXPECT_EQ(dopo.StaVidOpz(), prima.StaVidOpz());
+    EXPECT_EQ(dopo.ForzaVertOpz(), prima.ForzaVertOpz());
+    EXPECT_EQ(dopo.FileNameOpz(), prima.FileNameOpz());
+    EXPECT_EQ(dopo.FileFormOpz(), prima.FileFormOpz());
+    EXPECT_EQ(dopo.PathDefaultOpz(), prima.PathDefaultOpz());
+    EXPECT_EQ(dopo.SepCampiOpz(), L("\t"));
+    EXPECT_EQ(dopo.DelimStrOpz(), QString());
+    EXPECT_TRUE(dopo.NumNoFormOpz());
+    EXPECT_FLOAT_EQ(dopo.FattoreZoom(), 1.5f); // "1.2" of the factor 1.25
+    EXPECT_EQ(dopo.MemVidOpz(), 0);
+    EXPECT_EQ(dopo.FisFileNameOpz(), prima.FisFileNameOpz());
+    EXPECT_TRUE(dopo.FisStampanteOpz());
+    EXPECT_EQ(dopo.FisMrAltOpz(), -2);
+    EXPECT_EQ(dopo.FisColonneOpz(), 132);
+    EXPECT_EQ(dopo.FisRigheOpz(), 72);
+    EXPECT_EQ(dopo.FisCodIniCompOpz(), L("^[15"));
+    EXPECT_EQ(dopo.NomeStampanteOpz(), L("Laser"));
+    EXPECT_EQ(dopo.NomePortaOpz(), L("ipp://laser"));
+    EXPECT_EQ(dopo.ValoreIntero(L("NumCassetto")), 7);
+    EXPECT_TRUE(dopo.ValoreLogico(L("PdfAutomAbil"), false));
+    EXPECT_FALSE(dopo.ValoreLogico(L("EmailInvia"), true));
+    EXPECT_FALSE(dopo.LeggiValore(L("NumTipoCarta")).isValid()); // removed when 0
+}
+
+struct CasoPrecedenza
+{
+    const char *nome;
+    bool stampaTerminale, stampaComune, defaultTerminale, defaultComune;
+    int staVid; // the value read; -1: the starting one
+};
+
+class PrecedenzaOpzioni : public OpzioniRilette, public ::testing::WithParamInterface<CasoPrecedenza>
+{
+};
+
+// Each place holds its own output kind: the print's own section wins over the defaults, this
+// terminal over all terminals.
+TEST_P(PrecedenzaOpzioni, PrimaChiaveTrovata)
+{
+    const CasoPrecedenza &c = GetParam();
+    if (c.defaultComune)
+        Scrivi(comune, "Opzioni Stampa", "StaVid", "3");
+    if (c.defaultTerminale)
+        Scrivi(terminale, "Opzioni Stampa", "StaVid", "2");
+    if (c.stampaComune)
+        Scrivi(comune, "ListaPN", "StaVid", "1");
+    if (c.stampaTerminale)
+        Scrivi(terminale, "ListaPN", "StaVid", "0");
+    OpzStampa o(L("ListaPN"));
+    o.StaVidLet(tipostampa::Video);
+    opzionisalvate::Applica(o, terminale, comune, 1);
+    EXPECT_EQ(o.StaVidOpz(), c.staVid < 0 ? tipostampa::Video : c.staVid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, PrecedenzaOpzioni,
+    ::testing::Values(CasoPrecedenza { "Nessuna", false, false, false, false, -1 },
+        CasoPrecedenza { "Tutte", true, true, true, true, 0 },
+        CasoPrecedenza { "StampaComune", false, true, true, true, 1 },
+        CasoPrecedenza { "DefaultTerminale", false, false, true, true, 2 },
+        CasoPrecedenza { "DefaultComune", false, false, false, true, 3 }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(OpzioniRilette, ValoriStraniOVirgola)
+{
+    Scrivi(terminale, "Opzioni Stampa", "StaVid", "7");
+    Scrivi(terminale, "Opzioni Stampa", "FileForm", "x");
+    Scrivi(terminale, "Opzioni Stampa", "Fatt", "1,2"); // as the regional format once wrote it
+    Scrivi(terminale, "Opzioni Stampa", "DelimStr", "39");
+    OpzStampa o(L("ListaPN"));
+    opzionisalvate::Applica(o, terminale, QString(), 1.25);
+    EXPECT_EQ(o.StaVidOpz(), tipostampa::Stampante);
+    EXPECT_EQ(o.FileFormOpz(), formatofile::TestoExcel);
+    EXPECT_FLOAT_EQ(o.FattoreZoom(), 1.5f);
+    EXPECT_EQ(o.DelimStrOpz(), L("'"));
+}
+
+// "Seleziona Stampante" starts every time from the options saved for the print.
+TEST_F(OpzioniRilette, LaStampaPartDalleOpzioniSalvate)
+{
+    Scrivi(terminale, "Lista di prova", "StaVid", "2");
+    Scrivi(terminale, "Lista di prova", "FileName", "/tmp/salvato.csv");
+    StampantiScriptate backend;
+    StatoStampanti stato;
+    MessaggiScriptati msg;
+    MenuHostMemoria host;
+    const AmbienteStampanti amb { backend, stato, msg, terminale, comune, &host };
+    FrmComlinStampa dialogo(amb);
+    dialogo.osNomeStampa = L("Lista di prova");
+    dialogo.Carica();
+    EXPECT_EQ(dialogo.mgOpzSta().NomeStampa(), L("Lista di prova"));
+    EXPECT_EQ(dialogo.mgOpzSta().StaVidOpz(), tipostampa::File);
+    dialogo.mgOpzSta().FileNameLet(L("/tmp/altro.csv"));
+    dialogo.comSceStam_Click();
+    ASSERT_NE(dialogo.SceltaStam(), nullptr);
+    EXPECT_EQ(dialogo.mgOpzSta().FileNameOpz(), L("/tmp/salvato.csv"));
+    EXPECT_EQ(dialogo.SceltaStam()->LabFileName->text(), L("/tmp/salvato.csv"));
+    dialogo.SceltaStam()->Scarica();
+}
+
 // --- the save panel ------------------------------------------------------------------------------
 
 class PannelloSalvataggio : public ::testing::Test

@@ -3,7 +3,9 @@
 #include "platform/stampa/OpzStampa.h"
 #include "platform/util/Utilita.h"
 
+#include <algorithm>
 #include <array>
+#include <exception>
 
 namespace pn::opzionisalvate {
 
@@ -242,6 +244,158 @@ void Scrivi(const OpzStampa &opz, const QList<bool> &spuntate, bool cancella, co
             ggUtil().CancellaIniFile(sezione, Chiave(riga), file);
         else
             ggUtil().ScriviIniFile(sezione, Chiave(riga), valore, file);
+    }
+}
+
+namespace {
+
+// The first place holding the key, as Applica reads them.
+bool Cerca(const QStringList &file, const QStringList &sezioni, const QString &chiave, QString &valore)
+{
+    for (const QString &sezione : sezioni) {
+        if (sezione.trimmed().isEmpty())
+            continue;
+        for (const QString &f : file)
+            if (!f.isEmpty() && ggUtil().LeggiIniFile(sezione, chiave, QString(), valore, f) != 0)
+                return true;
+    }
+    return false;
+}
+
+bool Intero(const QString &testo, int &n)
+{
+    bool ok = false;
+    n = testo.trimmed().toInt(&ok);
+    return ok;
+}
+
+QString Carattere(int codice)
+{
+    return codice < 0 ? QString() : QString(QChar(static_cast<char16_t>(codice)));
+}
+
+void ApplicaRiga(OpzStampa &opz, int riga, const QString &v, double fattoreVideo)
+{
+    int n = 0;
+    const bool intero = Intero(v, n);
+    const auto i16 = [&] { return static_cast<int16_t>(std::clamp(n, -32768, 32767)); };
+    switch (riga) {
+    case 0:
+        if (intero)
+            opz.StaVidLet(i16());
+        break;
+    case 1:
+        if (intero)
+            opz.ForzaVertLet(n != 0);
+        break;
+    case 2:
+        opz.FileNameLet(v);
+        break;
+    case 3:
+        if (intero)
+            opz.FileFormLet(i16());
+        break;
+    case 4:
+        opz.PathDefaultLet(v);
+        break;
+    case 5:
+        if (intero && n < 0x10000)
+            opz.SepCampiLet(Carattere(n));
+        break;
+    case 6:
+        if (intero && n < 0x10000)
+            opz.DelimStrLet(Carattere(n));
+        break;
+    case 7:
+        if (intero)
+            opz.NumNoFormLet(n != 0);
+        break;
+    case 8: {
+        bool ok = false;
+        const double f = QString(v).replace(u',', u'.').trimmed().toDouble(&ok);
+        if (ok)
+            opz.FattoreZoomLet(static_cast<float>(fattoreVideo > 0 ? f * fattoreVideo : f));
+        break;
+    }
+    case 9:
+        if (intero)
+            opz.MemVidLet(i16());
+        break;
+    case 10:
+        opz.FisFileNameLet(v);
+        break;
+    case 11:
+        if (intero)
+            opz.FisStampanteLet(n != 0);
+        break;
+    case 12:
+        if (intero)
+            opz.FisMrAltLet(i16());
+        break;
+    case 13:
+        if (intero)
+            opz.FisMrBasLet(i16());
+        break;
+    case 14:
+        if (intero)
+            opz.FisColonneLet(i16());
+        break;
+    case 15:
+        if (intero)
+            opz.FisRigheLet(i16());
+        break;
+    case 16:
+        opz.FisCodIniCompLet(v);
+        break;
+    case 17:
+        opz.FisCodFinCompLet(v);
+        break;
+    case 18:
+        if (intero)
+            opz.FisUtilCompLet(n != 0);
+        break;
+    case 19:
+        opz.NomeStampanteLet(v);
+        break;
+    case 20:
+        opz.NomePortaLet(v);
+        break;
+    case 21:
+        if (intero)
+            opz.ScriviValore(QStringLiteral("NumCassetto"), tipovalore::Variante, n);
+        break;
+    case 22:
+        opz.ScriviValore(QStringLiteral("PdfAutomAbil"), tipovalore::Variante,
+            v.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0);
+        break;
+    case 23:
+        opz.ScriviValore(QStringLiteral("EmailInvia"), tipovalore::Variante,
+            v.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0);
+        break;
+    case 24:
+        if (intero)
+            opz.ScriviValore(QStringLiteral("NumTipoCarta"), tipovalore::Variante, n);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void Applica(OpzStampa &opz, const QString &fileTerminale, const QString &fileComune, double fattoreVideo)
+{
+    const QStringList file { fileTerminale, fileComune };
+    const QStringList sezioni { opz.NomeStampa(), QString::fromLatin1(SezioneDefault) };
+    for (int riga = 0; riga < Righe; ++riga) {
+        QString valore;
+        if (!Cerca(file, sezioni, Chiave(riga), valore))
+            continue;
+        try {
+            ApplicaRiga(opz, riga, valore, fattoreVideo);
+        } catch (const std::exception &) {
+            // A value the options refuse leaves the starting one.
+        }
     }
 }
 

@@ -38,5 +38,11 @@ QString Fattore(float zoom, double fattoreVideo);
 void Scrivi(const OpzStampa &opz, const QList<bool> &spuntate, bool cancella, const QString &file,
     const QString &sezione, double fattoreVideo, const QString &cartellaFile);
 
+// The saved options into the options of a print, each key from the first place that holds it:
+// the print's own section in this terminal's ini, then in the common ini, then "Opzioni Stampa"
+// in this terminal's ini, then in the common one. A key whose value the options cannot take is
+// passed over. "Fatt" is read with "." or ",".
+void Applica(OpzStampa &opz, const QString &fileTerminale, const QString &fileComune, double fattoreVideo);
+
 } // namespace opzionisalvate
 } // namespace pn
