@@ -210,6 +210,8 @@ protected:
     void Form_Unload(bool &annulla) override;
     bool event(QEvent *evento) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
+    // The save panel keeps covering the whole dialog.
+    void resizeEvent(QResizeEvent *evento) override;
 
 private:
     // Building the window (FrmSceltaStamControlli.cpp).

@@ -109,6 +109,13 @@ void FrmSceltaStam::creaPicSalPar()
     connect(ComCancOpz, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComCancOpz_Click(); }); });
 }
 
+void FrmSceltaStam::resizeEvent(QResizeEvent *evento)
+{
+    Finestra::resizeEvent(evento);
+    if (PicSalPar)
+        PicSalPar->setGeometry(rect());
+}
+
 void FrmSceltaStam::ComSalOpz_Click()
 {
     apriPicSalPar(false);
