@@ -301,6 +301,21 @@ TEST_F(SceltaStampante, LaSceltaDiUnaStampanteLasciaIlPdf)
     EXPECT_FALSE(opz.ValoreLogico(QStringLiteral("EmailInvia"), true));
 }
 
+TEST_F(SceltaStampante, PredefinitaConPdfToglieSoloIlPdf)
+{
+    host.ImpostaParametro(L("UsaPdfCreator"), L("S"));
+    opz.ScriviValore(QStringLiteral("PdfAutomAbil"), tipovalore::Variante, true);
+    opz.NomeStampanteLet(L("Colori"));
+    FrmSceltaStam &f = Apri();
+    f.Form_Activate();
+    ASSERT_TRUE(f.ChePdfAutom->isChecked());
+    f.ComUsaDef->click();
+    EXPECT_FALSE(f.ChePdfAutom->isChecked());
+    EXPECT_EQ(opz.NomeStampanteOpz(), L("Colori"));
+    f.ComUsaDef->click();
+    EXPECT_EQ(opz.NomeStampanteOpz(), QString());
+}
+
 TEST_F(SceltaStampante, SenzaStampantiSoloLaVoceDefault)
 {
     backend = StampantiScriptate {};
