@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -215,6 +216,16 @@ TEST_F(OpzioniUscita, ChiusuraDelloZoomAnnulla)
     EXPECT_EQ(opz.MemVidOpz(), 1);
     EXPECT_FALSE(opz.ScelteVideo());
     EXPECT_TRUE(f.isEnabled());
+}
+
+TEST_F(OpzioniUscita, DialogoChiusoConLoZoomAperto)
+{
+    FrmSceltaStam &f = Apri();
+    QPointer<frmVStaPar> z = &Zoom(f);
+    scelta.reset();
+    EXPECT_TRUE(z.isNull());
+    QCoreApplication::processEvents();
+    EXPECT_FLOAT_EQ(opz.FattoreZoom(), 1.0f);
 }
 
 TEST_F(OpzioniUscita, ZoomZeroDiventaUno)

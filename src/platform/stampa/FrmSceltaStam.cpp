@@ -79,7 +79,11 @@ FrmSceltaStam::FrmSceltaStam(const AmbienteStampanti &ambiente, QWidget *parent)
     oiRichDatiEmail = 0;
 }
 
-FrmSceltaStam::~FrmSceltaStam() = default;
+FrmSceltaStam::~FrmSceltaStam()
+{
+    // The zoom dialog gives control back while the dialog is still whole.
+    zoom_.reset();
+}
 
 void FrmSceltaStam::ImpostaOpzioni(OpzStampa *opzioni)
 {
