@@ -399,7 +399,7 @@ void frmPNTestLis::consegnaFinestreStampa()
     if (!mfrmComlinStampa) {
         const Contesto &c = gContesto();
         const AmbienteStampanti ambiente { BackendStampantiProgramma(), gStatoStampanti(), Messaggi(),
-            gsFileIni, gsFileIniComune, c.ggMenuClient };
+            gsFileIni, gsFileIniComune, c.ggMenuClient, gdRisVidStaVid };
         mfrmComlinStampa = std::make_unique<FrmComlinStampa>(ambiente);
         // The list's title, without the company, names its print and the section of its saved
         // options.

@@ -2,7 +2,6 @@
 // that are removed instead, and the save panel of the print-choice dialog on temporary ini files.
 
 #include "platform/stampa/OpzioniSalvate.h"
-#include "platform/ui/ScalaSchermo.h"
 #include "platform/util/DocumentoIni.h"
 #include "platform/util/Utilita.h"
 #include "stampa/ProvaDialoghiStampa.h"
@@ -299,13 +298,11 @@ class PannelloSalvataggio : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fattorePrima_ = std::exchange(ImpostazioniVideoProgramma().fattori.staVid, 1.25);
         // Keys of the sections that are not among the options.
         for (const QString &file : { terminale, comune })
             for (const char *sezione : { "ListaPN", "Opzioni Stampa" })
                 ggUtil().ScriviIniFile(L(sezione), L("Altro"), L("resta"), file);
     }
-    void TearDown() override { ImpostazioniVideoProgramma().fattori.staVid = fattorePrima_; }
 
     FrmSceltaStam &Apri()
     {
@@ -324,12 +321,9 @@ protected:
     StatoStampanti stato;
     MessaggiScriptati msg;
     MenuHostMemoria host;
-    AmbienteStampanti amb { backend, stato, msg, terminale, comune, &host };
+    AmbienteStampanti amb { backend, stato, msg, terminale, comune, &host, 1.25 };
     OpzStampa opz = Opzioni();
     std::unique_ptr<FrmSceltaStam> scelta;
-
-private:
-    double fattorePrima_ = 1;
 };
 
 TEST_F(PannelloSalvataggio, SalvaNellaSezioneDellaStampa)

@@ -2,7 +2,6 @@
 // dialog, the output file and its format, separator and qualifier, and the fixed-length options.
 
 #include "platform/stampa/frmVStaPar.h"
-#include "platform/ui/ScalaSchermo.h"
 #include "stampa/ProvaDialoghiStampa.h"
 #include "support/Attesa.h"
 #include "support/GuidaTasti.h"
@@ -115,15 +114,7 @@ TEST(frmVStaParTest, ScalaEDoppioClic)
 class OpzioniUscita : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        fattorePrima_ = std::exchange(ImpostazioniVideoProgramma().fattori.staVid, 1.25);
-    }
-    void TearDown() override
-    {
-        ImpostazioniVideoProgramma().fattori.staVid = fattorePrima_;
-        giStaAtt = 0;
-    }
+    void TearDown() override { giStaAtt = 0; }
 
     FrmSceltaStam &Apri()
     {
@@ -165,12 +156,9 @@ protected:
     MessaggiScriptati msg;
     MenuHostMemoria host;
     AmbienteStampanti amb { backend, stato, msg, cartella.filePath(QStringLiteral("terminale.ini")), {},
-        &host };
+        &host, 1.25 };
     OpzStampa opz { QStringLiteral("ListaPN"), QStringLiteral("/srv/stampe") };
     std::unique_ptr<FrmSceltaStam> scelta;
-
-private:
-    double fattorePrima_ = 1;
 };
 
 TEST_F(OpzioniUscita, ZoomConfermato)

@@ -11,7 +11,6 @@
 #include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/FinestraFiglia.h"
-#include "platform/ui/ScalaSchermo.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QFontDialog>
@@ -138,8 +137,7 @@ OpzStampa &FrmComlinStampa::mgOpzSta()
 // A print starts from the options saved for it, or for every print.
 void FrmComlinStampa::opzioniSalvate()
 {
-    opzionisalvate::Applica(
-        *mgOpzSta_, amb_.fileIni, amb_.fileIniComune, ImpostazioniVideoProgramma().fattori.staVid);
+    opzionisalvate::Applica(*mgOpzSta_, amb_.fileIni, amb_.fileIniComune, amb_.fattoreVideo);
 }
 
 void FrmComlinStampa::Form_Load()

@@ -6,7 +6,6 @@
 #include "platform/stampa/OpzStampa.h"
 #include "platform/stampa/frmVStaPar.h"
 #include "platform/ui/FinestraFiglia.h"
-#include "platform/ui/ScalaSchermo.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -107,7 +106,7 @@ void FrmSceltaStam::impostaDialogoFile()
 
 double FrmSceltaStam::fattoreVideo() const
 {
-    return ImpostazioniVideoProgramma().fattori.staVid;
+    return amb_.fattoreVideo;
 }
 
 frmVStaPar *FrmSceltaStam::ZoomAperto() const
