@@ -243,7 +243,6 @@ private:
     void sceltaFile();
     void sceltaFileFisso();
     void destinazioneFissa(const StampanteToolkit &stampante);
-    void mostraDestinazioneFissa();
     QString stampanteDelleListe(bool *corrente = nullptr) const;
     void riempiCarte(const std::vector<VoceStampante> &carte, int32_t attuale);
     void sceltaInLista(QComboBox *lista, const QString &chiave);
