@@ -401,8 +401,11 @@ void frmPNTestLis::consegnaFinestreStampa()
     if (!mfrmComlinStampa) {
         const Contesto &c = gContesto();
         const AmbienteStampanti ambiente { BackendStampantiProgramma(), gStatoStampanti(), Messaggi(),
-            gsFileIni, gsFileIniComune, c.ggMenuClient };
+            gsFileIni, gsFileIniComune, c.ggMenuClient, gdRisVidStaVid };
         mfrmComlinStampa = std::make_unique<FrmComlinStampa>(ambiente);
+        // The list's title, without the company, names its print and the section of its saved
+        // options.
+        mfrmComlinStampa->osNomeStampa = QStringLiteral("Lista Testate Prima Nota");
         mfrmStampaInCorso = std::make_unique<frmStampaInCorso>(Messaggi());
         // Closing either window asks the program whether it can end.
         for (Finestra *f :

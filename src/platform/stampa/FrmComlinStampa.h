@@ -52,6 +52,8 @@ public:
     explicit FrmComlinStampa(const AmbienteStampanti &ambiente, QWidget *parent = nullptr);
     ~FrmComlinStampa() override;
 
+    // The print's name: the section of its own saved options. Set before the options are first used.
+    QString osNomeStampa;
     // The list component that prints; nullptr once a print was started.
     ComponenteStampa *ogComlin = nullptr;
     // The windows handed to every print: the preview of a print on the screen (when none is
@@ -95,6 +97,7 @@ protected:
 private:
     void crea();
     void messaggio(const QString &testo);
+    void opzioniSalvate();
 
     AmbienteStampanti amb_;
     QFont mgFontStampa_;
