@@ -207,7 +207,10 @@ void frmPNDettDiv::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
     if (!ogLinPag)
         return;
-    const auto comando = [this](const QString &k) { return Comando(k); };
+    const auto comando = [this](const QString &k) {
+        ButtonComando(k);
+        return QString();
+    };
     if (KeyCode == tasti::Esc && Shift == 0 && LinPag().StatoLinPag() == 2) {
         AnnullaIns(righe, txt(20), comando);
         mbDaTastoF10 = 0;
