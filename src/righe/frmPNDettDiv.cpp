@@ -388,8 +388,11 @@ void frmPNDettDiv::Form_Load()
     p.Collega(*this, ctx_.Db(), ctx_.gsConnessione);
     MostraTotDocum();
 
-    if (olFormDettWidth != 0 || olFormDettHeight != 0 || olFormDettLeft != 0 || olFormDettTop != 0)
-        ImpostaPosForm(*this, olFormDettWidth, olFormDettHeight, olFormDettLeft, olFormDettTop);
+    // The size kept by the header is given once the window has its frame, when it first shows.
+    mbPosDaImpostare
+        = olFormDettWidth != 0 || olFormDettHeight != 0 || olFormDettLeft != 0 || olFormDettTop != 0;
+    if (isVisible())
+        showEvent(nullptr);
     timLinPag->Avvia(3);
 }
 
@@ -462,6 +465,16 @@ void frmPNDettDiv::definisciCampi(PaginaLinee &p)
     p.DefinisciCampo(QStringLiteral("DescrAgg"), txt(140), QStringLiteral("Descrizione"));
     p.DefinisciCampo(
         QStringLiteral("IvaPerCassa"), txt(290), QStringLiteral("Iva per cassa"), 0, QStringLiteral("N"));
+}
+
+void frmPNDettDiv::showEvent(QShowEvent *evento)
+{
+    if (evento)
+        Finestra::showEvent(evento);
+    if (!mbPosDaImpostare)
+        return;
+    mbPosDaImpostare = false;
+    ImpostaPosForm(*this, olFormDettWidth, olFormDettHeight, olFormDettLeft, olFormDettTop);
 }
 
 std::vector<CriterioRicerca> frmPNDettDiv::PrepSql()

@@ -198,6 +198,7 @@ public:
 protected:
     void Form_Load() override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
+    void showEvent(QShowEvent *evento) override;
 
 private:
     void crea();
@@ -220,6 +221,7 @@ private:
     QMap<int, QString> masTxtPrec;
     int miTxtNoVerif = -1;
     bool mbInScarico = false;
+    bool mbPosDaImpostare = false;
     int16_t mbDaTastoF10 = 0;
     QList<QWidget *> catenaIniziale_; // the window's tab chain as it was built
     std::unique_ptr<BarraComandi> barra_;
