@@ -60,28 +60,38 @@ void frmPNDettDiv::DettOrdInsTab()
 
 void frmPNDettDiv::DettOrdInsRip()
 {
-    // The initial order is the one the window was built with; it is put back whole.
-    if (catenaIniziale_.isEmpty())
-        catenaIniziale_ = ControlliInOrdineTab(this);
+    // The line fields in the order the window was built with, put back whole after an insertion.
+    const QList<QWidget *> catena = ControlliInOrdineTab(this);
+    catenaIniziale_.clear();
+    mpPrimaDeiCampi_ = nullptr;
+    for (QWidget *w : catena) {
+        const int i = txt.IndiceDi(w);
+        if (i < 0 || !TabStop(w) || !picDett->isAncestorOf(w))
+            continue;
+        if (catenaIniziale_.isEmpty()) {
+            const qsizetype dove = catena.indexOf(w);
+            mpPrimaDeiCampi_ = dove > 0 ? catena.at(dove - 1) : nullptr;
+        }
+        catenaIniziale_ << w;
+    }
 }
 
 void frmPNDettDiv::ApplicaOrdineIns(bool pbInserimento)
 {
-    if (!mbOrdIns || maiOrdIns.size() < 2 || catenaIniziale_.isEmpty())
+    if (!mbOrdIns || maiOrdIns.size() < 2 || catenaIniziale_.isEmpty() || !mpPrimaDeiCampi_)
         return;
     QList<QWidget *> catena;
-    if (pbInserimento) {
+    if (pbInserimento)
         for (int i : maiOrdIns)
             catena << txt(i);
-        for (QWidget *w : catenaIniziale_)
-            if (!catena.contains(w))
-                catena << w;
-    } else {
-        catena = catenaIniziale_;
+    for (QWidget *w : catenaIniziale_)
+        if (!catena.contains(w))
+            catena << w;
+    QWidget *prima = mpPrimaDeiCampi_;
+    for (QWidget *w : catena) {
+        QWidget::setTabOrder(prima, w);
+        prima = w;
     }
-    for (qsizetype i = 1; i < catena.size(); ++i)
-        if (catena.at(i - 1) && catena.at(i))
-            QWidget::setTabOrder(catena.at(i - 1), catena.at(i));
 }
 
 // --- columns -------------------------------------------------------------------------------------

@@ -329,7 +329,6 @@ void frmPNDettDiv::Form_Load()
     miTimAzione = 0;
     mbDaTastoF10 = 0;
     masTxtPrec.clear();
-    catenaIniziale_ = ControlliInOrdineTab(this);
 
     // Personal orders: the insertion order by field, else by tab index; then the columns.
     mbOrdIns = false;
@@ -338,8 +337,7 @@ void frmPNDettDiv::Form_Load()
         DettOrdIns();
     else if (!osDettOrdInsTab.trimmed().isEmpty())
         DettOrdInsTab();
-    if (mbOrdIns)
-        DettOrdInsRip();
+    DettOrdInsRip();
     DettOrdCol();
 
     if (osMoneta.isEmpty())
@@ -571,7 +569,7 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
     switch (piOper) {
     case OpLinee::StatoCambiato:
         ApplicaOrdineIns(pvArray.value(0).toInt() == 2);
-        if (pvArray.value(0).toInt() == 2 && mbOrdIns && txt(maiOrdIns.first())->isVisible())
+        if (pvArray.value(0).toInt() == 2 && mbOrdIns && PuoRicevereFuoco(txt(maiOrdIns.first())))
             txt(maiOrdIns.first())->setFocus();
         if (pvArray.value(0).toInt() != 2) {
             righe.miRigaIns = 0;

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -223,7 +224,8 @@ private:
     bool mbInScarico = false;
     bool mbPosDaImpostare = false;
     int16_t mbDaTastoF10 = 0;
-    QList<QWidget *> catenaIniziale_; // the window's tab chain as it was built
+    QList<QWidget *> catenaIniziale_; // the line fields in the tab order they were built with
+    QPointer<QWidget> mpPrimaDeiCampi_; // the control that comes before them
     std::unique_ptr<BarraComandi> barra_;
     std::unique_ptr<ComponenteTasti> componente_;
 };
