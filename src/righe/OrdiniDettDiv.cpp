@@ -6,9 +6,11 @@
 #include "platform/ui/OrdineTab.h"
 #include "platform/ui/Twips.h"
 #include "platform/util/Utilita.h"
+#include "righe/VistaRigheDettDiv.h"
 
 #include <QLineEdit>
 #include <QStringList>
+#include <QTableView>
 
 namespace pn {
 
@@ -120,53 +122,47 @@ RichiestaSqlRighe frmPNDettDiv::richiestaSql() const
 
 void frmPNDettDiv::PersColonne()
 {
-    if (!ogLinPag)
+    if (!ogLinPag || !vista_)
         return;
     PaginaLinee &p = LinPag();
-    const QStringList &colonne = p.Sorgente().Colonne();
-    const auto ha
-        = [&colonne](const char *c) { return colonne.contains(QLatin1String(c), Qt::CaseInsensitive); };
-    const auto larga = [&](const char *c, int twips) {
-        p.LarghezzaColonna(QString::fromLatin1(c), TwipsInPixel(twips, odRisVidVal));
+    VistaRigheDettDiv &v = *vista_;
+    const auto larga = [&](const QString &c, int twips) {
+        if (const int i = v.Colonna(c); i >= 0)
+            dbgRiga->setColumnWidth(i, TwipsInPixel(twips, odRisVidVal));
     };
-    const auto nascondi = [&](const char *c) { p.NascondiColonna(QString::fromLatin1(c)); };
-    larga("Conto", 1000);
-    larga("Descrizione", 3000);
-    larga("Dare", 1000);
-    larga("Avere", 1000);
-    p.AllineaColonna(QStringLiteral("Dare"), Qt::AlignRight | Qt::AlignVCenter);
-    p.AllineaColonna(QStringLiteral("Avere"), Qt::AlignRight | Qt::AlignVCenter);
-    larga("DareAvere", 400);
-    larga("Protocollo", 1400);
-    larga("Documento", 1400);
-    larga("CentroDiCosto", 1300);
-    larga("Importo", 1000);
-    for (const char *c : { "Dare", "Avere", "ImportoMon" })
-        p.DecimaliColonna(QString::fromLatin1(c), oiNumDecMon);
+    const auto nascondi = [&](const char *c) {
+        if (const int i = v.Colonna(QString::fromLatin1(c)); i >= 0)
+            dbgRiga->setColumnHidden(i, true);
+    };
+    const auto larghe = [&](std::initializer_list<std::pair<const char *, int>> l) {
+        for (const auto &[c, twips] : l)
+            larga(QString::fromLatin1(c), twips);
+    };
+    larghe({ { "Conto", 1000 }, { "Descrizione", 3000 }, { "Dare", 1000 }, { "Avere", 1000 },
+        { "DareAvere", 400 }, { "Protocollo", 1400 }, { "Documento", 1400 }, { "CentroDiCosto", 1300 },
+        { "Importo", 1000 } });
+    const QString formatoMon
+        = osNumDecMonPers.isEmpty() ? ggUtil().FormatoNumero(0, oiNumDecMon, {}, true) : osNumDecMonPers;
+    v.ImpostaFormato(v.Colonna(QStringLiteral("Dare")), formatoMon);
+    v.ImpostaFormato(v.Colonna(QStringLiteral("Avere")), formatoMon);
+    p.DecimaliColonna(QStringLiteral("ImportoMon"), oiNumDecMon);
     p.DecimaliColonna(QStringLiteral("Importo"), ctx_.monDitta.numDec);
     if (obInIns)
         nascondi("ControPartita");
     else
-        larga("ControPartita", 1200);
-    // The parts of the account and the entry's amount stand behind the columns that show them.
-    if (ha("Conto"))
-        for (const char *c : { "GruppoPartita", "MastroPartita", "ContoPartita", "TipoPartita" })
-            nascondi(c);
-    if (ha("Dare") && ha("Avere"))
-        nascondi("ImportoMon");
+        larga(QStringLiteral("ControPartita"), 1200);
+    for (const char *c : { "GruppoPartita", "MastroPartita", "ContoPartita", "TipoPartita", "ImportoMon" })
+        nascondi(c);
     if (msMonEstera != u"S")
         nascondi("Importo");
-    if (ha("Protocollo"))
-        for (const char *c : { "PreProt", "NumProt", "DataProt" })
-            nascondi(c);
-    if (ha("Documento"))
-        for (const char *c : { "PreDoc", "NumDoc", "DataDoc" })
-            nascondi(c);
-    nascondi("Cambio");
-    larga("CompGiornMens", 600);
-    for (const ColonnaPersonale &c : mcColonne.colonne)
-        if (c.larghezza >= 1)
-            p.LarghezzaColonna(c.NomeRisultato(), TwipsInPixel(c.larghezza, odRisVidVal));
+    for (const char *c : { "Cambio", "PreProt", "NumProt", "DataProt", "PreDoc", "NumDoc", "DataDoc" })
+        nascondi(c);
+    larga(QStringLiteral("CompGiornMens"), 600);
+    // The listed columns come first: their own widths win over the ones above.
+    for (int i = 0; i < static_cast<int>(mcColonne.colonne.size()) && i < v.columnCount(); ++i)
+        if (mcColonne.colonne.at(static_cast<size_t>(i)).larghezza >= 1)
+            dbgRiga->setColumnWidth(
+                i, TwipsInPixel(mcColonne.colonne.at(static_cast<size_t>(i)).larghezza, odRisVidVal));
 }
 
 // --- numbering -----------------------------------------------------------------------------------

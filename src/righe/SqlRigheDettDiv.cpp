@@ -90,6 +90,12 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
     struct Colonna
     {
         QString espressione, nome;
+        QString colonnaTabella;
+    };
+    // The working table's column that a field names, or empty.
+    const auto dellaTabella = [&w](const QString &campo) {
+        const qsizetype punto = campo.lastIndexOf(u'.');
+        return punto > 0 && Uguale(campo.left(punto), w) ? campo.mid(punto + 1) : QString();
     };
     std::vector<Colonna> proprie;
     for (const char *f : Fisse) {
@@ -108,7 +114,7 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
         }
         if (pers && pers->Trova(campo))
             continue;
-        proprie.push_back({ espressione, nome });
+        proprie.push_back({ espressione, nome, dellaTabella(campo) });
     }
     const auto presa = [&proprie](const QString &nome) {
         for (const Colonna &c : proprie)
@@ -125,7 +131,8 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
                 q.scartate << c.campo;
                 continue;
             }
-            tutte.push_back({ c.calcolata ? NomeColEsprDett(c.campo, w) : c.campo, c.NomeRisultato() });
+            tutte.push_back({ c.calcolata ? NomeColEsprDett(c.campo, w) : c.campo, c.NomeRisultato(),
+                c.calcolata ? QString() : dellaTabella(c.campo) });
         }
     for (Colonna &c : proprie)
         tutte.push_back(std::move(c));
@@ -133,7 +140,10 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
     QStringList elenco;
     for (const Colonna &c : tutte) {
         elenco << c.espressione + QStringLiteral(" AS ") + IdentificatoreSql(c.nome);
+        if (Uguale(c.colonnaTabella, QStringLiteral("RigReg")))
+            q.colonnaRiga = static_cast<int>(q.nomi.size());
         q.nomi << c.nome;
+        q.colonneTabella << c.colonnaTabella;
     }
     const Utilita &u = ggUtil();
     q.testo

@@ -22,6 +22,9 @@ struct SqlRighe
 {
     QString testo;
     QStringList nomi; // the names of the result's columns, in order
+    // For each column, the working table's column it shows as it stands; empty for the others.
+    QStringList colonneTabella;
+    int colonnaRiga = -1; // the column of the line number
     QStringList scartate; // personal columns left out: one of the grid's own goes by that name
 };
 

@@ -24,6 +24,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
+#include "righe/VistaRigheDettDiv.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -382,7 +383,13 @@ void frmPNDettDiv::Form_Load()
     Pulsante(QStringLiteral("Inserisci"))->setEnabled(true);
     Pulsante(QStringLiteral("Duplica"))->setVisible(false);
 
-    msSqlRighe = ComponiSqlRighe(richiestaSql()).testo;
+    SqlRighe sql = ComponiSqlRighe(richiestaSql());
+    msSqlRighe = sql.testo;
+    if (!sql.scartate.isEmpty())
+        MostraInBarraStato(AvvisoColonneScartate(mcColonne.scartate + sql.scartate));
+    vista_ = new VistaRigheDettDiv(ctx_.Db(), ctx_.gsConnessione, this);
+    vista_->ImpostaSql(std::move(sql));
+    p.ImpostaVista(vista_);
     p.Collega(*this, ctx_.Db(), ctx_.gsConnessione);
     MostraTotDocum();
 

@@ -168,6 +168,7 @@ public:
     // Numbers a new line just before its write: "" when numbered, else the refusal.
     QString RicUltNum();
     QString msSqlRighe; // the grid's statement
+    class VistaRigheDettDiv *vista_ = nullptr; // what the grid shows
     ColonnePersonali mcColonne; // the personal columns in force
 
     // --- personal orders ------------------------------------------------------------------------
@@ -185,7 +186,11 @@ public:
     QVariant PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray) override;
     QVariant PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray) override;
     std::vector<CriterioRicerca> PrepSql() override;
-    void DatRefresh() override { MostraTotDocum(); }
+    void DatRefresh() override
+    {
+        MostraTotDocum();
+        PersColonne();
+    }
     void ChiudiFrm() override;
     void MenuFrm() override;
     void MessaggioStato(const QString &testo) override { MostraInBarraStato(testo); }

@@ -3,6 +3,8 @@
 #include "platform/ui/ModelloLinee.h"
 #include "platform/util/Utilita.h"
 
+#include "platform/ui/Twips.h"
+
 #include <QSqlRecord>
 
 namespace pn::test {
@@ -119,6 +121,63 @@ TEST_P(SqlRigheDettDiv, TrattinoVuolDireNessunaColonnaPersonale)
     EXPECT_EQ(r.righe.size(), 3u);
     EXPECT_EQ(r.nomi.value(0), QStringLiteral("Anno"));
     EXPECT_EQ(f->LinPag().Modello().rowCount(), 3);
+}
+
+TEST_P(SqlRigheDettDiv, LaGrigliaMostraLeColonneDellaQuery)
+{
+    apri([](frmPNDettDiv &d) { d.osDettOrdCol = QStringLiteral("DescrAgg§2500^Nota"); });
+    QAbstractItemModel *m = f->dbgRiga->model();
+    const auto colonna = [m](const char *nome) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String(nome))
+                return c;
+        return -1;
+    };
+    const auto cella
+        = [m, &colonna](int r, const char *nome) { return m->index(r, colonna(nome)).data().toString(); };
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(colonna("Nota"), 0);
+    EXPECT_EQ(f->dbgRiga->columnWidth(0), TwipsInPixel(2500));
+    EXPECT_EQ(cella(0, "Conto"), QStringLiteral("01-01-001"));
+    EXPECT_EQ(cella(0, "Descrizione"), QStringLiteral("Cassa"));
+    EXPECT_EQ(cella(0, "Dare"), QStringLiteral("100,00"));
+    EXPECT_EQ(cella(0, "Avere"), QString());
+    EXPECT_EQ(cella(1, "Protocollo"), QStringLiteral("V 15 06/03/2026"));
+    EXPECT_EQ(cella(1, "ControPartita"), QStringLiteral("05-01-001"));
+    for (const char *nascosta : { "GruppoPartita", "ImportoMon", "Importo", "PreDoc", "Cambio" })
+        EXPECT_TRUE(f->dbgRiga->isColumnHidden(colonna(nascosta))) << nascosta;
+    EXPECT_FALSE(f->dbgRiga->isColumnHidden(colonna("ControPartita")));
+
+    // A line changed and one added show in the computed columns at once.
+    vaiA(0);
+    f->txt(20)->setText(QString::fromLatin1(Banca));
+    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(cella(0, "Conto"), QStringLiteral("01-02-001"));
+    EXPECT_EQ(cella(0, "Descrizione"), QStringLiteral("Banca"));
+    f->Comando(QStringLiteral("Nuovo"));
+    f->txt(20)->setText(QString::fromLatin1(Fornitore));
+    f->txt(30)->setText(QStringLiteral("5"));
+    f->CampoCambiato(30);
+    f->txt(140)->setText(QStringLiteral("aggiunta"));
+    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    ASSERT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(cella(3, "Conto"), QStringLiteral("06-01-001"));
+    EXPECT_EQ(cella(3, "Nota"), QStringLiteral("aggiunta"));
+    // The grid's rows are the component's lines.
+    vaiA(2);
+    EXPECT_EQ(f->txt(10)->text(), QStringLiteral("3"));
+}
+
+TEST_P(SqlRigheDettDiv, NuovaRegistrazioneSenzaContropartita)
+{
+    apri([](frmPNDettDiv &d) { d.obInIns = true; });
+    QAbstractItemModel *m = f->dbgRiga->model();
+    int c = -1;
+    for (int i = 0; i < m->columnCount(); ++i)
+        if (m->headerData(i, Qt::Horizontal).toString() == u"ControPartita")
+            c = i;
+    ASSERT_GE(c, 0);
+    EXPECT_TRUE(f->dbgRiga->isColumnHidden(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, SqlRigheDettDiv, PN_MOTORI_DB);
