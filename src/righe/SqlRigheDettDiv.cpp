@@ -146,13 +146,15 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
         q.colonneTabella << c.colonnaTabella;
     }
     const Utilita &u = ggUtil();
-    q.testo
+    const QString base
         = QStringLiteral("SELECT %1 FROM %2 INNER JOIN %3 ON %2.Anno = %3.Anno AND %2.NumReg = %3.NumReg"
                          " LEFT JOIN PianoConti ON PianoConti.Gruppo = %2.GruppoPartita"
                          " AND PianoConti.Mastro = %2.MastroPartita AND PianoConti.Conto = %2.ContoPartita"
-                         " WHERE %2.Anno = %4 AND %2.NumReg = %5 ORDER BY %2.RigReg")
+                         " WHERE %2.Anno = %4 AND %2.NumReg = %5")
               .arg(elenco.join(QStringLiteral(", ")), w, r.testata, u.FormatSql(r.anno, tiposql::Intero),
                   u.FormatSql(r.numReg, tiposql::Lungo));
+    q.testo = base + QStringLiteral(" ORDER BY %1.RigReg").arg(w);
+    q.perRiga = base + QStringLiteral(" AND %1.RigReg = ").arg(w);
     return q;
 }
 

@@ -21,6 +21,7 @@ struct RichiestaSqlRighe
 struct SqlRighe
 {
     QString testo;
+    QString perRiga; // the same statement for one line, to be followed by its number
     QStringList nomi; // the names of the result's columns, in order
     // For each column, the working table's column it shows as it stands; empty for the others.
     QStringList colonneTabella;

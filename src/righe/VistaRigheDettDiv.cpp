@@ -45,19 +45,51 @@ void VistaRigheDettDiv::Rileggi()
 {
     letti_.clear();
     inOrdine_.clear();
+    daRileggere_.clear();
+    tuttoDaLeggere_ = true;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+// The statement runs when the grid first asks for what it shows, not at every change.
+void VistaRigheDettDiv::leggiTutto() const
+{
+    if (!tuttoDaLeggere_)
+        return;
+    tuttoDaLeggere_ = false;
     if (sql_.testo.isEmpty())
         return;
     QSqlQuery q = conn_.Interroga(chiaveConn_, sql_.testo);
     while (q.next()) {
-        QVector<QVariant> riga(sql_.nomi.size());
-        for (int c = 0; c < riga.size(); ++c)
-            riga[c] = q.value(c);
+        QVector<QVariant> riga = leggiRiga(q);
         if (sql_.colonnaRiga >= 0)
             letti_.insert(riga.at(sql_.colonnaRiga).toLongLong(), riga);
         inOrdine_.push_back(std::move(riga));
     }
-    if (rowCount() > 0 && columnCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QVector<QVariant> VistaRigheDettDiv::leggiRiga(QSqlQuery &q) const
+{
+    QVector<QVariant> riga(sql_.nomi.size());
+    for (int c = 0; c < riga.size(); ++c)
+        riga[c] = q.value(c);
+    return riga;
+}
+
+void VistaRigheDettDiv::RileggiRighe(int primo, int ultimo)
+{
+    constexpr int Poche = 8;
+    if (sql_.colonnaRiga < 0 || !sourceModel() || ultimo - primo >= Poche) {
+        Rileggi();
+        return;
+    }
+    for (int r = primo; r <= ultimo; ++r) {
+        const QVariantList chiave = sourceModel()->index(r, 0).data(ModelloLinee::RuoloChiave).toList();
+        if (!chiave.isEmpty())
+            daRileggere_.insert(chiave.last().toLongLong());
+    }
+    if (columnCount() > 0)
+        emit dataChanged(index(primo, 0), index(ultimo, columnCount() - 1));
 }
 
 void VistaRigheDettDiv::setSourceModel(QAbstractItemModel *sorgente)
@@ -85,17 +117,20 @@ void VistaRigheDettDiv::setSourceModel(QAbstractItemModel *sorgente)
         });
         connect(sorgente, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex &, int primo, int ultimo) { beginInsertRows({}, primo, ultimo); });
-        connect(sorgente, &QAbstractItemModel::rowsInserted, this, [this] {
-            endInsertRows();
-            Rileggi();
-        });
+        connect(sorgente, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int primo, int ultimo) {
+                endInsertRows();
+                RileggiRighe(primo, ultimo);
+            });
         connect(sorgente, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex &, int primo, int ultimo) { beginRemoveRows({}, primo, ultimo); });
         connect(sorgente, &QAbstractItemModel::rowsRemoved, this, [this] {
             endRemoveRows();
-            Rileggi();
+            if (sql_.colonnaRiga < 0)
+                Rileggi();
         });
-        connect(sorgente, &QAbstractItemModel::dataChanged, this, [this] { Rileggi(); });
+        connect(sorgente, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &da, const QModelIndex &a) { RileggiRighe(da.row(), a.row()); });
         connect(sorgente, &QAbstractItemModel::layoutAboutToBeChanged, this,
             [this] { emit layoutAboutToBeChanged(); });
         connect(sorgente, &QAbstractItemModel::layoutChanged, this, [this] {
@@ -152,10 +187,20 @@ QModelIndex VistaRigheDettDiv::mapFromSource(const QModelIndex &indice) const
 
 QVariant VistaRigheDettDiv::valoreLetto(int riga, int colonna) const
 {
+    leggiTutto();
     const QVector<QVariant> *letta = nullptr;
     if (sql_.colonnaRiga >= 0 && sourceModel()) {
         const QVariantList chiave = sourceModel()->index(riga, 0).data(ModelloLinee::RuoloChiave).toList();
-        const auto i = chiave.isEmpty() ? letti_.cend() : letti_.constFind(chiave.last().toLongLong());
+        if (chiave.isEmpty())
+            return {};
+        const qint64 numero = chiave.last().toLongLong();
+        if (daRileggere_.remove(numero)) {
+            letti_.remove(numero);
+            QSqlQuery q = conn_.Interroga(chiaveConn_, sql_.perRiga + QString::number(numero));
+            if (q.next())
+                letti_.insert(numero, leggiRiga(q));
+        }
+        const auto i = letti_.constFind(numero);
         if (i != letti_.cend())
             letta = &i.value();
     } else if (riga < inOrdine_.size()) {

@@ -5,9 +5,12 @@
 #include <QAbstractProxyModel>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+
+class QSqlQuery;
 
 namespace pn {
 
@@ -27,8 +30,10 @@ public:
     int Colonna(const QString &nome) const;
     // The number format of a computed column (the entry's currency for "Dare" and "Avere").
     void ImpostaFormato(int colonna, const QString &formato);
-    // Reads the statement again.
+    // The statement is to be read again (when the grid next asks for a value).
     void Rileggi();
+    // The lines shown at rows primo to ultimo are to be read again (a long range: all).
+    void RileggiRighe(int primo, int ultimo);
 
     void setSourceModel(QAbstractItemModel *sorgente) override;
     QModelIndex index(int riga, int colonna, const QModelIndex &parent = {}) const override;
@@ -44,13 +49,18 @@ public:
 private:
     int colonnaSorgente(int colonna) const;
     QVariant valoreLetto(int riga, int colonna) const;
+    QVector<QVariant> leggiRiga(QSqlQuery &q) const;
 
     DbConn &conn_;
     QString chiaveConn_;
     SqlRighe sql_;
     QVector<int> sorgenti_; // for each column, the component's column it shows, or -1
-    QHash<qint64, QVector<QVariant>> letti_; // the statement's rows by line number
-    QVector<QVector<QVariant>> inOrdine_; // the same in line order
+    void leggiTutto() const;
+
+    mutable QHash<qint64, QVector<QVariant>> letti_; // the statement's rows by line number
+    mutable QVector<QVector<QVariant>> inOrdine_; // the same in line order
+    mutable QSet<qint64> daRileggere_; // lines changed since they were read
+    mutable bool tuttoDaLeggere_ = true;
     QMap<int, QString> formati_;
 };
 
