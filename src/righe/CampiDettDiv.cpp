@@ -178,6 +178,15 @@ void frmPNDettDiv::controllaDataRiga(int indice)
     }
 }
 
+void frmPNDettDiv::comNoteCF_Click()
+{
+    const QString tipo = Lab(22)->text().trimmed();
+    if (tipo != u"3" && tipo != u"2")
+        return;
+    frmMsgCom::msgCom(msNoteCF, QStringLiteral("&Ok"), std::nullopt, std::nullopt,
+        tipo == u"3" ? QStringLiteral("Note Cliente") : QStringLiteral("Note Fornitore"), 80, false, 600);
+}
+
 // --- keys ----------------------------------------------------------------------------------------
 
 const BarraComandi *frmPNDettDiv::Barra() const

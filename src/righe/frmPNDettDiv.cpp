@@ -31,6 +31,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,6 +159,8 @@ void frmPNDettDiv::crea()
     g->addWidget(etichetta("Saldo:"), 0, 6);
     g->addWidget(Lab.Aggiungi(25, new QLabel(picDett)), 0, 7);
     comNoteCF = new QPushButton(QStringLiteral("Note"), picDett);
+    connect(
+        comNoteCF, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { comNoteCF_Click(); }); });
     g->addWidget(comNoteCF, 0, 8);
     label1.Aggiungi(28, new QLabel(QStringLiteral("Conto in negativo"), picDett))->setVisible(false);
     label1(28)->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
@@ -330,6 +333,14 @@ void frmPNDettDiv::Form_Load()
     miTimAzione = 0;
     mbDaTastoF10 = 0;
     masTxtPrec.clear();
+    msNoUsaPreDoc.clear();
+    mbCopiaDescrAgg = false;
+    if (ctx_.ggMenuClient) {
+        const QString vp = QStringLiteral("VPartite");
+        msNoUsaPreDoc = LeggiPersonal(ctx_, vp, QStringLiteral("NoUsaPreDoc"), QString());
+        mbCopiaDescrAgg
+            = uguale(LeggiPersonal(ctx_, vp, QStringLiteral("CopiaDescrAgg"), QStringLiteral("N")), "S");
+    }
 
     // Personal orders: the insertion order by field, else by tab index; then the columns.
     mbOrdIns = false;
@@ -391,6 +402,9 @@ void frmPNDettDiv::Form_Load()
     vista_->ImpostaSql(std::move(sql));
     p.ImpostaVista(vista_);
     p.Collega(*this, ctx_.Db(), ctx_.gsConnessione);
+    if (dbgRiga->selectionModel())
+        connect(dbgRiga->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { timLinPag->Avvia(4); });
     MostraTotDocum();
 
     // The size kept by the header is given once the window has its frame, when it first shows.

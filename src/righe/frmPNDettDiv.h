@@ -127,6 +127,8 @@ public:
     void MostraControPartita(bool pbHelp);
     void MostraCentroDiCosto(bool pbHelp);
     void AggNonText();
+    // The notes of the line's customer or supplier.
+    void comNoteCF_Click();
 
     // --- amounts and totals ---------------------------------------------------------------------
     // An amount of the entry's currency in the management currency at the line's rate.
@@ -199,6 +201,8 @@ public:
     QString msInValuta = QStringLiteral("N");
     QString msMonEstera = QStringLiteral("N");
     QString msNoteCF, msCompGiornMens;
+    QString msNoUsaPreDoc; // personal setting of the open-item list
+    bool mbCopiaDescrAgg = false; // an open item copied into the line brings its description
     EditorRighe righe;
 
 protected:

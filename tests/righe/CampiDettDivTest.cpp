@@ -2,6 +2,8 @@
 
 #include "platform/ui/MarcaErrore.h"
 
+#include <QCoreApplication>
+
 namespace pn::test {
 
 struct CasoCampo
@@ -127,5 +129,56 @@ TEST_P(CampiDettDiv, ImpostazioniDelCaricamento)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, CampiDettDiv, PN_MOTORI_DB);
+
+} // namespace pn::test
+
+namespace pn::test {
+
+struct CasoNote
+{
+    const char *nome;
+    const char *conto;
+    const char *titolo; // empty: no notes shown
+    const char *testo;
+};
+
+TEST_P(CampiDettDiv, NoteDelClienteODelFornitore)
+{
+    esegui(QStringLiteral("UPDATE PianoConti SET NoteCF = 'consegna al mattino' WHERE Tipo = '2'"));
+    const std::vector<CasoNote> casi {
+        { "cliente", Cliente, "Note Cliente", "paga a 60 giorni" },
+        { "fornitore", Fornitore, "Note Fornitore", "consegna al mattino" },
+        { "altroConto", Banca, "", "" },
+    };
+    apri();
+    for (const CasoNote &c : casi) {
+        SCOPED_TRACE(c.nome);
+        f->Comando(QStringLiteral("Annulla"));
+        f->Comando(QStringLiteral("Nuovo"));
+        f->txt(20)->setText(QString::fromLatin1(c.conto).remove(u'-'));
+        f->CampoCambiato(20);
+        const size_t prima = messaggi.Messaggi().size();
+        f->comNoteCF->click();
+        if (*c.titolo == 0) {
+            EXPECT_EQ(messaggi.Messaggi().size(), prima);
+            continue;
+        }
+        ASSERT_EQ(messaggi.Messaggi().size(), prima + 1);
+        EXPECT_EQ(messaggi.Ultimo().titolo(), QString::fromLatin1(c.titolo));
+        EXPECT_EQ(messaggi.Ultimo().testo(), QString::fromLatin1(c.testo));
+    }
+}
+
+TEST_P(CampiDettDiv, IlContatoreDelleRigheNonTieneIlFuoco)
+{
+    riga(1, Banca, "D", "10");
+    apri();
+    f->show();
+    f->activateWindow();
+    f->txtRiga->setFocus();
+    for (int i = 0; i < 100 && f->focusWidget() == f->txtRiga; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_NE(f->focusWidget(), f->txtRiga);
+}
 
 } // namespace pn::test
