@@ -3,6 +3,7 @@
 #include "platform/util/UgualeTesto.h"
 
 #include "common/ColoraRegIva.h"
+#include "common/Guida.h"
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
 #include "common/frmMsgCom.h"
@@ -327,6 +328,7 @@ void frmPNDettDiv::Form_Load()
     else if (uguale(osTipoArcPn, "A"))
         titolo += QStringLiteral(" di appoggio");
     setWindowTitle(TitoloForm(titolo, ctx_.gsDescAzie));
+    ImpostaHelpContextID(*this, 41101);
 
     miTxtNoVerif = -1;
     mbInScarico = false;

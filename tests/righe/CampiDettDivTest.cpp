@@ -1,5 +1,6 @@
 #include "BancoRighe.h"
 
+#include "common/Guida.h"
 #include "platform/ui/MarcaErrore.h"
 
 #include <QCoreApplication>
@@ -114,6 +115,7 @@ TEST_P(CampiDettDiv, ImpostazioniDelCaricamento)
         d.osMonCee = QStringLiteral("S");
         d.obInIns = true;
     });
+    EXPECT_EQ(HelpContextID(*f), 41101);
     EXPECT_TRUE(f->windowTitle().startsWith(
         QStringLiteral("Dettagli Movimenti Prima Nota - Diversi a diversi Extracontabile")));
     EXPECT_EQ(f->Lab(160)->text(), QStringLiteral("12     05/03/2026"));
