@@ -109,6 +109,20 @@ TEST_P(GeometriaDettDiv, FinestraIngranditaScriveMenoDue)
     EXPECT_TRUE(f->isMaximized() || (f->windowState() & Qt::WindowMaximized));
 }
 
+TEST_P(GeometriaDettDiv, AlMargineSinistroSoloLaLarghezza)
+{
+    apri();
+    f->show();
+    f->resize(600, 400);
+    f->move(0, 50);
+    ASSERT_EQ(f->frameGeometry().left(), 0);
+    gesto(Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(scritta("PnDettLarg").contains(u';'));
+    EXPECT_GT(scritta("PnDettLarg").toInt(), 0);
+    EXPECT_TRUE(scritta("PnDettAlt").contains(u';'));
+    EXPECT_EQ(letta("PNDettLarg").posizione, 0);
+}
+
 TEST_P(GeometriaDettDiv, SoloIlClicDestroConCtrlEAlt)
 {
     apri();
