@@ -243,8 +243,11 @@ void frmPNDettDiv::crea()
         if (on)
             txt(40)->setText(QStringLiteral("A"));
     });
-    connect(Che(290), &QCheckBox::toggled, this,
-        [this](bool on) { txt(290)->setText(on ? QStringLiteral("S") : QStringLiteral("N")); });
+    // A grey box leaves the flag empty.
+    connect(Che(290), &QCheckBox::stateChanged, this, [this](int stato) {
+        txt(290)->setText(stato == Qt::Checked ? QStringLiteral("S")
+                                               : (stato == Qt::Unchecked ? QStringLiteral("N") : QString()));
+    });
     // The account fields show the three parts of the bound columns joined by "-".
     connect(txt(20), &QLineEdit::textChanged, this, [this](const QString &t) {
         QString gr, ma, co;

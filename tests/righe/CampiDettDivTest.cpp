@@ -184,3 +184,24 @@ TEST_P(CampiDettDiv, IlContatoreDelleRigheNonTieneIlFuoco)
 }
 
 } // namespace pn::test
+
+namespace pn::test {
+
+TEST_P(CampiDettDiv, LatoEIvaPerCassaDaiControlli)
+{
+    apri();
+    f->Comando(QStringLiteral("Nuovo"));
+    f->OptAvere->click();
+    EXPECT_EQ(f->txt(40)->text(), QStringLiteral("A"));
+    f->OptDare->click();
+    EXPECT_EQ(f->txt(40)->text(), QStringLiteral("D"));
+    f->Che(290)->setTristate(true);
+    const std::pair<Qt::CheckState, const char *> stati[]
+        = { { Qt::Checked, "S" }, { Qt::Unchecked, "N" }, { Qt::PartiallyChecked, "" } };
+    for (const auto &[stato, testo] : stati) {
+        f->Che(290)->setCheckState(stato);
+        EXPECT_EQ(f->txt(290)->text(), QString::fromLatin1(testo));
+    }
+}
+
+} // namespace pn::test
