@@ -38,6 +38,8 @@ TEST_P(CampiDettDiv, UscendoDalCampoSegnaAvvisaENormalizza)
         { "importoNonNumerico", 30, "0", "12a", false, false, 30, "12a", true,
             "Campo numerico: valore non valido" },
         { "importoValido", 30, "0", "12,50", false, false, 30, "12,50", false, "" },
+        { "importoNonCambiatoRiscrittoDalComponente", 30, "12,5", "12,5", false, false, 30, "12,50", false,
+            "" },
         { "cambioNonNumerico", 50, "", "x", false, false, 50, "x", true,
             "Campo numerico: valore non valido" },
         { "importoCorrenteNonNumerico", 60, "0", "1..2", false, false, 60, "1..2", true,
