@@ -19,6 +19,7 @@
 #include "platform/ui/MarcaErrore.h"
 #include "platform/ui/ModelloLinee.h"
 #include "platform/ui/OrdineTab.h"
+#include "platform/ui/ScalaSchermo.h"
 #include "platform/ui/TimerAzione.h"
 #include "platform/ui/Twips.h"
 #include "platform/util/CodiciConto.h"
@@ -325,6 +326,11 @@ void frmPNDettDiv::Form_Load()
             3265, QStringLiteral("Tabella delle righe di lavoro non valida: \"%1\"").arg(osFilePNDetApp));
     osFilePNDetApp = t->nome;
 
+    OpzioniForm opzioni;
+    opzioni.pbLinPag = -1;
+    opzioni.pbControllaRO = -1;
+    opzioni.pbRisVid = -1;
+    ImpostaForm(*this, opzioni, ctx_, ImpostazioniVideoProgramma());
     QString titolo = QStringLiteral("Dettagli Movimenti Prima Nota - Diversi a diversi");
     if (uguale(osTipoArcPn, "F"))
         titolo += QStringLiteral(" Extracontabile");
@@ -411,6 +417,8 @@ void frmPNDettDiv::Form_Load()
         connect(dbgRiga->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { timLinPag->Avvia(4); });
     MostraTotDocum();
+    FineImpostaForm(*this, opzioni, ctx_, ImpostazioniVideoProgramma());
+    Pulsante(QStringLiteral("Duplica"))->setVisible(false);
 
     // The size kept by the header is given once the window has its frame, when it first shows.
     mbPosDaImpostare
