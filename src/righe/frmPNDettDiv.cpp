@@ -71,6 +71,7 @@ frmPNDettDiv::frmPNDettDiv(const Contesto &ctx, QWidget *parent)
     , ctx_(ctx)
 {
     crea();
+    CreaFigliRiga();
 }
 
 frmPNDettDiv::~frmPNDettDiv() = default;
@@ -267,6 +268,7 @@ void frmPNDettDiv::Form_Load()
     righe.contatore = txtRiga;
     righe.incolla->setEnabled(false);
 
+    CollegaFigliRiga(p);
     p.Collega(*this, ctx_.Db(), ctx_.gsConnessione);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/PaginaLinee.h"
 #include "platform/util/Valuta.h"
+#include "righe/PartiteRiga.h"
 
 #include <QDate>
 #include <QString>
@@ -58,6 +59,21 @@ public:
     QString osCausInsoluto;
     bool obInIns = false;
     bool obCreoScad = false;
+
+    // --- open items and accrual dates of the line (FigliDettDiv.cpp) ----------------------------
+    int16_t oiInDett = -1; // a child window of the editor is open when above 0
+    bool obDettTmp = false;
+    QString osTerminaleMenu;
+    bool obUsaMonetaInListaPartite = false;
+    MatriceControlli<QPushButton> com { QStringLiteral("com"), this };
+    void ListaPartite();
+    void DopoListaPartite();
+    void MostraCompetenza();
+    void DopoCompetenza();
+    void CreaFigliRiga();
+    void CollegaFigliRiga(PaginaLinee &p);
+    PartiteRiga mPartite;
+    CompetenzaRiga mCompetenza;
 
     // --- controls -------------------------------------------------------------------------------
     MatriceControlli<QLineEdit> txt { QStringLiteral("txt"), this };
