@@ -36,28 +36,16 @@ struct ColonnaLista
 };
 constexpr ColonnaLista Colonne[] = {
     { nullptr, 0, 0 }, // TipoRec
-    { "Documento", 2000, 0 },
-    { nullptr, 0, 0 }, // NumeroDoc
+    { "Documento", 2000, 0 }, { nullptr, 0, 0 }, // NumeroDoc
     { nullptr, 0, 0 }, // PreDoc
     { nullptr, 0, 0 }, // DataDoc
     { nullptr, 0, 0 }, // TipoPartita
-    { "Nr.Reg.", 800, 0 },
-    { "Dt.Reg.", 1050, 0 },
-    { "Causale", 2500, 0 },
-    { "Dare", 1100, 1 },
-    { "Avere", 1100, 1 },
-    { "Protocollo", 1800, 0 },
-    { nullptr, 0, 0 }, // NumProt
+    { "Nr.Reg.", 800, 0 }, { "Dt.Reg.", 1050, 0 }, { "Causale", 2500, 0 }, { "Dare", 1100, 1 },
+    { "Avere", 1100, 1 }, { "Protocollo", 1800, 0 }, { nullptr, 0, 0 }, // NumProt
     { nullptr, 0, 0 }, // PreProt
     { nullptr, 0, 0 }, // DataProt
-    { "C/Partita", 1000, 0 },
-    { "Descr.C/Partita", 2500, 0 },
-    { "Descr.Agg.", 2500, 0 },
-    { "C.Pag.", 0, 0 },
-    { "Moneta", 1000, 0 },
-    { "Cambio", 1000, 3 },
-    { "Imp.Mon.Cor.", 1000, 2 },
-    { nullptr, 0, 0 }, // NumDoc
+    { "C/Partita", 1000, 0 }, { "Descr.C/Partita", 2500, 0 }, { "Descr.Agg.", 2500, 0 }, { "C.Pag.", 0, 0 },
+    { "Moneta", 1000, 0 }, { "Cambio", 1000, 3 }, { "Imp.Mon.Cor.", 1000, 2 }, { nullptr, 0, 0 }, // NumDoc
 };
 constexpr int NumeroColonne = sizeof(Colonne) / sizeof(Colonne[0]);
 
@@ -198,8 +186,8 @@ void FrmListaPartite::Mostra()
     if (!ogRecDat)
         return;
     dbgRiga->setModel(nullptr);
-    vista_ = std::make_unique<VistaPartite>(osNumDecMon,
-        ctx_.monDitta.formImp2.isEmpty() ? ctx_.monDitta.formImp : ctx_.monDitta.formImp2);
+    vista_ = std::make_unique<VistaPartite>(
+        osNumDecMon, ctx_.monDitta.formImp2.isEmpty() ? ctx_.monDitta.formImp : ctx_.monDitta.formImp2);
     vista_->setSourceModel(ogRecDat->RecordsetDao(osRecDat));
     dbgRiga->setModel(vista_.get());
     const int colonne = vista_->columnCount();
@@ -219,8 +207,8 @@ void FrmListaPartite::Mostra()
         });
     const int posizione = ogRecDat->PosizioneRec(osRecDat);
     if (posizione >= 0)
-        dbgRiga->selectionModel()->setCurrentIndex(vista_->index(posizione, 1),
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        dbgRiga->selectionModel()->setCurrentIndex(
+            vista_->index(posizione, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void FrmListaPartite::comOk_Click()

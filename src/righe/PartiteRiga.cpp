@@ -55,7 +55,8 @@ void PartiteRiga::LeggiImpostazioni(const Contesto &ctx)
         == 0;
 }
 
-QString PartiteRiga::Etichetta(const Contesto &ctx, const QString &finestra, const ImpostazioniPartite &imp) const
+QString PartiteRiga::Etichetta(
+    const Contesto &ctx, const QString &finestra, const ImpostazioniPartite &imp) const
 {
     const QString utente = imp.terminaleMenu.trimmed().isEmpty() ? ctx.gsUtente : imp.terminaleMenu;
     QString terminale = ctx.gsTerminale;
@@ -69,8 +70,8 @@ void PartiteRiga::ListaPartite(const Contesto &ctx, SinkMessaggi &msg, Finestra 
     std::function<void()> dopo)
 {
     const QString tipo = testo(campi.tipoConto).trimmed();
-    if ((tipo != u"3" && tipo != u"2") || imp.tipoArcPn.trimmed().compare(QStringLiteral("F"), Qt::CaseInsensitive) == 0
-        || oiInDett > 0)
+    if ((tipo != u"3" && tipo != u"2")
+        || imp.tipoArcPn.trimmed().compare(QStringLiteral("F"), Qt::CaseInsensitive) == 0 || oiInDett > 0)
         return;
     const Utilita &u = ggUtil();
     ctx_ = &ctx;
@@ -87,8 +88,8 @@ void PartiteRiga::ListaPartite(const Contesto &ctx, SinkMessaggi &msg, Finestra 
         if (imp.usaMoneta)
             r.moneta = imp.moneta.trimmed().isEmpty() ? ctx.gsMonetaDitta : imp.moneta;
         r.riga.tipoPartita = tipo;
-        DividiConto(u.CodiceDaCampo(testo(campi.conto), QStringLiteral("Conto")), r.riga.gruppo, r.riga.mastro,
-            r.riga.conto);
+        DividiConto(u.CodiceDaCampo(testo(campi.conto), QStringLiteral("Conto")), r.riga.gruppo,
+            r.riga.mastro, r.riga.conto);
         if (dato(campi.preDoc))
             r.riga.preDoc = testo(campi.preDoc);
         if (dato(campi.numDoc))
@@ -171,7 +172,8 @@ void PartiteRiga::DopoListaPartite(Finestra &editor, int16_t &oiInDett)
             if (campi_.importoMon) {
                 const QString prima = campi_.importoMon->text();
                 campi_.importoMon->setText(u.FormatoNumero(s.importo.toDouble(), imp_.numDecMon));
-                if (prima.compare(campi_.importoMon->text(), Qt::CaseInsensitive) != 0 && campi_.importoCambiato)
+                if (prima.compare(campi_.importoMon->text(), Qt::CaseInsensitive) != 0
+                    && campi_.importoCambiato)
                     campi_.importoCambiato();
             }
             if (campi_.ivaPerCassa)

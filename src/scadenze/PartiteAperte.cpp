@@ -93,7 +93,8 @@ QString filtro(const RichiestaPartite &r, const QString &l, const QString &h, bo
     s << QStringLiteral("%1.ContoPartita = %2.ContoPartita").arg(l1, l);
     s << QStringLiteral("%1.TipoPartita = %2.TipoPartita").arg(l1, l);
     if (!r.senzaPrefisso)
-        s << QStringLiteral("(%1.PreDoc = %2.PreDoc OR (%1.PreDoc IS NULL AND %2.PreDoc IS NULL))").arg(l1, l);
+        s << QStringLiteral("(%1.PreDoc = %2.PreDoc OR (%1.PreDoc IS NULL AND %2.PreDoc IS NULL))")
+                 .arg(l1, l);
     s << QStringLiteral("%1.NumDoc = %2.NumDoc").arg(l1, l);
     s << QStringLiteral("%1.DataDoc = %2.DataDoc").arg(l1, l);
     if (scratch)
@@ -186,7 +187,8 @@ QString SqlListaPartite(const RichiestaPartite &r, const QString &sorgente)
                                 .arg(h, l);
     const QString gruppi = p ? QStringLiteral("%1, %2, %3").arg(col("PreDoc"), col("NumDoc"), col("DataDoc"))
                              : QStringLiteral("%1, %2").arg(col("NumDoc"), col("DataDoc"));
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 UNION SELECT %4 FROM %5 WHERE %3 GROUP BY %6 ORDER BY %7")
+    return QStringLiteral(
+        "SELECT %1 FROM %2 WHERE %3 UNION SELECT %4 FROM %5 WHERE %3 GROUP BY %6 ORDER BY %7")
         .arg(movimento.join(QStringLiteral(", ")), daMovimento, f, saldo.join(QStringLiteral(", ")), daSaldo,
             gruppi, p ? QStringLiteral("4, 5, 3, 1, 6, 8, 7") : QStringLiteral("5, 3, 1, 6, 8, 7"));
 }
@@ -195,8 +197,8 @@ void CancellaDatiPart(const Contesto &ctx, const QString &etichetta)
 {
     DbConn &conn = ctx.Db();
     Transazione t(conn, ctx.gsConnessione);
-    conn.EseguiSql(
-        ctx.gsConnessione, QStringLiteral("DELETE FROM %1 WHERE Utente = %2").arg(TabellaTmp, testo(etichetta)));
+    conn.EseguiSql(ctx.gsConnessione,
+        QStringLiteral("DELETE FROM %1 WHERE Utente = %2").arg(TabellaTmp, testo(etichetta)));
     t.conferma();
 }
 
@@ -209,7 +211,8 @@ int16_t CopiaDatiPart(const Contesto &ctx, SinkMessaggi &msg, const RigaPartite 
     const Tabella *destinazione = catalogo().tabella(a);
     QStringList colonne;
     for (const Colonna &c : origine->colonne)
-        if (destinazione->colonna(c.nome) && c.nome.compare(QStringLiteral("Utente"), Qt::CaseInsensitive) != 0)
+        if (destinazione->colonna(c.nome)
+            && c.nome.compare(QStringLiteral("Utente"), Qt::CaseInsensitive) != 0)
             colonne << c.nome;
     const Utilita &u = ggUtil();
     QStringList dove;
@@ -265,7 +268,8 @@ QString ApriListaPartite(const Contesto &ctx, SinkMessaggi &msg, GestRecDat &ges
     // An empty list keeps no scratch rows behind it.
     if (r.dettTmp)
         CancellaDatiPart(ctx, r.etichetta);
-    MostraMessaggio(msg, QStringLiteral("Non ci sono partite aperte corrispondenti ai dati della riga corrente"),
+    MostraMessaggio(msg,
+        QStringLiteral("Non ci sono partite aperte corrispondenti ai dati della riga corrente"),
         QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
     return {};
 }
@@ -302,7 +306,8 @@ PartitaScelta LeggiPartitaScelta(
     else
         importo = -avere;
 
-    const QString monetaRiga = moneta.moneta.trimmed().isEmpty() ? ctx.gsMonetaDitta : moneta.moneta.trimmed();
+    const QString monetaRiga
+        = moneta.moneta.trimmed().isEmpty() ? ctx.gsMonetaDitta : moneta.moneta.trimmed();
     const bool inValuta = monetaRiga.compare(ctx.gsMonetaDitta, Qt::CaseInsensitive) != 0;
     const bool saldo = u.CIntero(gest.LeggiCampo(chiave, QStringLiteral("TipoRec"))) == 2;
     const QString monetaMov = testoCampo("Moneta").trimmed();

@@ -35,7 +35,8 @@ int64_t differenza(bool giorni, const QDate &da, const QDate &a)
 {
     if (giorni)
         return da.daysTo(a);
-    return (static_cast<int64_t>(a.year()) * 12 + a.month()) - (static_cast<int64_t>(da.year()) * 12 + da.month());
+    return (static_cast<int64_t>(a.year()) * 12 + a.month())
+        - (static_cast<int64_t>(da.year()) * 12 + da.month());
 }
 
 Valuta quota(Valuta importo, int64_t n, int64_t parte, int decimali)
