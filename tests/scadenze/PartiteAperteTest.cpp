@@ -204,6 +204,7 @@ TEST_P(PartiteAperte, DocumentiApertiConIlSaldoInFondo)
     EXPECT_EQ(righeTmp(QStringLiteral("operatore~POSTAZIONE1~frmPNTestN")), 1);
 }
 
+// The same user on two workstations shared one tag and clobbered his own rows.
 TEST_P(PartiteAperte, LaCopiaDiUnaPostazioneNonToccaQuellaDellAltra)
 {
     RichiestaPartite r = richiesta();
@@ -218,6 +219,21 @@ TEST_P(PartiteAperte, LaCopiaDiUnaPostazioneNonToccaQuellaDellAltra)
     CancellaDatiPart(ctx, Etichetta2);
     EXPECT_EQ(righeTmp(Etichetta1), 11);
     EXPECT_EQ(righeTmp(Etichetta2), 0);
+}
+
+TEST_P(PartiteAperte, CopiaFallitaAvvisaENonLasciaRighe)
+{
+    // A target without the tag column makes the copy fail.
+    EXPECT_EQ(CopiaDatiPart(ctx, messaggi, richiesta().riga, QStringLiteral("MovPnDett"),
+                  QStringLiteral("MovPnDettApp"), Etichetta1),
+        1);
+    ASSERT_FALSE(messaggi.Messaggi().empty());
+    EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QStringLiteral("Errore ")));
+    EXPECT_TRUE(messaggi.Ultimo().testo().endsWith(QStringLiteral(
+        " nel trasferimento dati dall'archivio di appoggio\r\nVerificare il problema ed usare il "
+        "programma di ripristino")));
+    EXPECT_EQ(righeTmp(Etichetta1), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")).toInt(), 0);
 }
 
 TEST_P(PartiteAperte, EtichettaPerUtentePostazioneEFinestra)
@@ -241,7 +257,7 @@ const std::vector<CasoScelta> CasiScelta {
     { "movimentoInAvere", "4", 1, "Euro", "1", "150" },
     { "saldoInAvere", "5", 2, "Euro", "1", "1200" },
     { "saldoInDare", "1", 2, "Euro", "1", "720" },
-    // The balance is in euro: a line in dollars takes its dollars.
+    // The balance, in euro, went unconverted into a line in dollars.
     { "saldoInValuta", "5", 2, "USD", "1,1", "1320" },
     // A movement in dollars taken into a line in euro brings its euro.
     { "movimentoDiAltraMoneta", "6", 1, "Euro", "1", "100" },
