@@ -68,6 +68,7 @@ void frmPNDettDiv::ListaPartite()
     imp.usaMoneta = obUsaMonetaInListaPartite;
     imp.terminaleMenu = osTerminaleMenu;
     imp.moneta = osMoneta;
+    imp.cambio = osCambio;
     imp.monOper = osMonOper;
     imp.numDecMon = oiNumDecMon;
     imp.formatoMon = ggUtil().FormatoNumero(0, oiNumDecMon, {}, true);

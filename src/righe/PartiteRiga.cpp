@@ -157,7 +157,7 @@ void PartiteRiga::DopoListaPartite(Finestra &editor, int16_t &oiInDett)
             const Utilita &u = ggUtil();
             MonetaRiga m;
             m.moneta = imp_.moneta;
-            m.cambio = testo(campi_.cambio);
+            m.cambio = u.Vuoto(testo(campi_.cambio)) ? imp_.cambio : testo(campi_.cambio);
             m.operatore = imp_.monOper;
             m.decimali = imp_.numDecMon;
             const PartitaScelta s = LeggiPartitaScelta(*ctx_, mgRsPartite, msRsPartite, m);

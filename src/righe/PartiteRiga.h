@@ -44,6 +44,7 @@ struct ImpostazioniPartite
     bool usaMoneta = false; // obUsaMonetaInListaPartite
     QString terminaleMenu; // osTerminaleMenu: the menu user
     QString moneta; // the entry's currency
+    QString cambio; // the entry's rate, for a line without its own
     QString monOper = QStringLiteral("/");
     int16_t numDecMon = 2;
     QString formatoMon; // number format of the entry's currency (osNumDecMon)

@@ -207,6 +207,28 @@ TEST_P(PartiteDettDiv, NienteSuUnContoGeneraleOFuoriContabilita)
     EXPECT_EQ(f->oiInDett, -1);
 }
 
+TEST_P(PartiteDettDiv, InValutaMostraAncheLImportoInMonetaCorrente)
+{
+    riga(1, Cliente, "A", "11", "10", "3");
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET Cambio = 1.1"));
+    apri([](frmPNDettDiv &d) {
+        d.osMoneta = QStringLiteral("USD");
+        d.osCambio = QStringLiteral("1,1");
+    });
+    vaiA(0);
+    f->comHlp(120)->click();
+    ASSERT_NE(lista(), nullptr);
+    EXPECT_TRUE(lista()->label1(200)->isVisibleTo(lista()));
+    EXPECT_EQ(lista()->txt(180)->text(), QStringLiteral("USD"));
+    EXPECT_EQ(lista()->Lab(190)->text(), f->txt(30)->text());
+    EXPECT_EQ(lista()->Lab(200)->text(), f->txt(60)->text());
+    // The balance of FT 5 is 1.200 euro: at 1,1 the dollar line takes 1.320.
+    scegli("Saldo", "5");
+    lista()->comOk->click();
+    EXPECT_EQ(campo(30), Valuta::daTesto(u"1320").value());
+    EXPECT_EQ(campo(60), Valuta::daTesto(u"1200").value());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, PartiteDettDiv, PN_MOTORI_DB);
 
 // --- accrual dates -------------------------------------------------------------------------------
