@@ -9,6 +9,7 @@
 #include "contesto/Contesto.h"
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/MarcaErrore.h"
+#include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "scadenze/QuoteCompetenza.h"
 
@@ -184,7 +185,16 @@ void FrmCompetenza::CalcolaImp()
             return;
         }
     }
-    const Esercizio es = EsercizioDellAnno(ctx_, oiAnno);
+    Esercizio es;
+    try {
+        es = EsercizioDellAnno(ctx_, oiAnno);
+    } catch (const ErroreVb &e) {
+        // Without the fiscal year the shares stay blank; the period can still be given.
+        for (int l : { 30, 40, 50 })
+            lab(l)->clear();
+        frmMsgCom::MsgErrfrm(e);
+        return;
+    }
     const QDate da = u.CData(txt(10)->text(), true);
     const QDate a = u.CData(txt(20)->text(), true);
     const Valuta importo = Valuta::daDouble(u.CDoppio(osImporto, true));
@@ -260,6 +270,19 @@ void FrmCompetenza::Form_Unload(bool &annulla)
             QStringLiteral("&No"), std::nullopt, std::nullopt, 80, false, 600)
         != 1)
         annulla = true;
+}
+
+void FrmCompetenza::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
+{
+    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::Nessuno) > 0)
+        return;
+    QString tasto, tastoAlt;
+    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::Nessuno, tasto, tastoAlt);
+}
+
+void FrmCompetenza::Form_KeyPress(int16_t &KeyAscii)
+{
+    KeyAscii = FiltraTasto(KeyAscii, *this, TipoFinestra::Nessuno);
 }
 
 } // namespace pn

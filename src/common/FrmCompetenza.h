@@ -2,6 +2,7 @@
 
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
+#include "platform/ui/MembriFinestra.h"
 
 #include <QHash>
 #include <QString>
@@ -22,7 +23,7 @@ struct Contesto;
 // year and the years after it. The shares are shown only. A line editor sets the public members,
 // calls Mostra and opens it as its child; "&Ok" hands back the kind and the dates, and the editor
 // reads them when the dialog unloads (its DopoCompetenza).
-class FrmCompetenza : public Finestra
+class FrmCompetenza : public Finestra, public MembriFinestra
 {
     Q_OBJECT
 
@@ -59,6 +60,12 @@ public:
     void txt_LostFocus(int Index);
     void comOk_Click();
     void ComAnnulla_Click();
+
+    // Keys: F1 help, Ctrl macros, Enter to the next field; then the navigation keys.
+    void ButtonComando(const QString &psKey) override { Q_UNUSED(psKey) }
+    void Form_KeyDown(int16_t &KeyCode, int16_t &Shift) override;
+    void Form_KeyPress(int16_t &KeyAscii) override;
+    MatriceControlliBase *CampiTxt() override { return &txt; }
 
 protected:
     void Form_Load() override;

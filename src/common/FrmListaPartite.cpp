@@ -1,5 +1,6 @@
 #include "common/FrmListaPartite.h"
 
+#include "common/GestioneTasti.h"
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
@@ -221,6 +222,14 @@ void FrmListaPartite::ComAnnulla_Click()
 {
     obConferma = false;
     Scarica();
+}
+
+void FrmListaPartite::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
+{
+    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::Nessuno) > 0)
+        return;
+    QString tasto, tastoAlt;
+    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::Nessuno, tasto, tastoAlt);
 }
 
 } // namespace pn

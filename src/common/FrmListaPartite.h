@@ -2,6 +2,7 @@
 
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
+#include "platform/ui/MembriFinestra.h"
 
 #include <QString>
 #include <memory>
@@ -22,7 +23,7 @@ class GestRecDat;
 // row is the recordset's current row, with the entry's data above, and tells whether a row was
 // chosen ("&Seleziona" or a double click). The editor reads the chosen row itself when the list
 // unloads (its DopoListaPartite).
-class FrmListaPartite : public Finestra
+class FrmListaPartite : public Finestra, public MembriFinestra
 {
     Q_OBJECT
 
@@ -53,6 +54,10 @@ public:
     void Mostra();
     void comOk_Click();
     void ComAnnulla_Click();
+
+    // Keys: F1 help, Ctrl macros, Enter to the next field; then the navigation keys.
+    void ButtonComando(const QString &psKey) override { Q_UNUSED(psKey) }
+    void Form_KeyDown(int16_t &KeyCode, int16_t &Shift) override;
 
 protected:
     void Form_Load() override;

@@ -44,6 +44,8 @@ void CompetenzaRiga::MostraCompetenza(const Contesto &ctx, Finestra &editor, int
         ApriFinestraFiglia(d, editor, std::move(dopo));
     } catch (...) {
         // Nothing opened: the editor is free again.
+        // Nothing was typed yet: the dialog goes without its question.
+        d.obOk = true;
         if (d.Caricata())
             d.Scarica();
         mfrmCompetenza.reset();

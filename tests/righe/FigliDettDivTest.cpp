@@ -347,6 +347,22 @@ TEST_P(CompetenzaDettDiv, NienteMentreUnAltraFinestraEAperta)
     EXPECT_EQ(f->oiInDett, 1);
 }
 
+TEST_P(CompetenzaDettDiv, SenzaEsercizioQuoteVuoteEDateAccettate)
+{
+    host.ImpostaParametro(QStringLiteral("CoGe.DataFineCont"), QString());
+    f->txt(119)->setText(QStringLiteral("M"));
+    f->txt(117)->setText(QStringLiteral("01/12/2025"));
+    f->txt(118)->setText(QStringLiteral("28/02/2026"));
+    f->com(117)->click();
+    ASSERT_NE(dialogo(), nullptr);
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(QStringLiteral("CoGe.DataFineCont")));
+    EXPECT_EQ(dialogo()->lab(40)->text(), QString());
+    dialogo()->comOk->click();
+    EXPECT_EQ(dialogo(), nullptr);
+    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_TRUE(f->isEnabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, CompetenzaDettDiv, PN_MOTORI_DB);
 
 } // namespace pn::test
