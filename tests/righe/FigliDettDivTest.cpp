@@ -109,6 +109,15 @@ TEST_P(PartiteDettDiv, ListaDalPulsanteConLeColonneDellaLista)
                        "Descr.Agg.|C.Pag.|Moneta|Cambio|Imp.Mon.Cor."));
     // Two movements and the balance of FT 1, the movement and the balance of FT 5.
     EXPECT_EQ(lista()->dbgRiga->model()->rowCount(), 5);
+    const QAbstractItemModel *m = lista()->dbgRiga->model();
+    EXPECT_EQ(m->index(0, 1).data().toString(), QStringLiteral("1 FT 10/01/2026"));
+    EXPECT_EQ(m->index(0, 7).data().toString(), QStringLiteral("10/01/2026"));
+    EXPECT_EQ(m->index(0, 8).data().toString(), QStringLiteral("Fattura vendita"));
+    EXPECT_EQ(m->index(0, 9).data().toString(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(m->index(2, 1).data().toString(), QStringLiteral("Saldo"));
+    EXPECT_EQ(m->index(2, 9).data().toString(), QStringLiteral("850,00"));
+    EXPECT_EQ(m->index(2, 10).data().toString(), QStringLiteral("0,00"));
+    EXPECT_EQ(m->index(2, 7).data().toString(), QString());
     EXPECT_FALSE(lista()->label1(200)->isVisibleTo(lista())) << "an entry in the company's currency";
     lista()->ComAnnulla->click();
 }
