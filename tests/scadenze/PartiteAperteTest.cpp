@@ -120,9 +120,10 @@ protected:
             const QString doc = gest.LeggiCampo(k, QStringLiteral("PreDoc")).toString() + u'/'
                 + gest.LeggiCampo(k, QStringLiteral("NumDoc")).toString();
             const bool saldo = u.CIntero(gest.LeggiCampo(k, QStringLiteral("TipoRec"))) == 2;
-            if (saldo)
+            if (saldo) {
                 EXPECT_EQ(
                     gest.LeggiCampo(k, QStringLiteral("Documento")).toString(), QStringLiteral("Saldo"));
+            }
             righe << doc + u':'
                     + (saldo ? QStringLiteral("Saldo")
                              : gest.LeggiCampo(k, QStringLiteral("NumReg")).toString())
