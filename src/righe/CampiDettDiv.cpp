@@ -142,8 +142,13 @@ void frmPNDettDiv::txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift)
         if (scelto != 0)
             MostraCentroDiCosto(true);
         break;
+    case 100:
+    case 110:
+    case 120:
+        // The document fields list the open items of the line's account.
+        ListaPartite();
+        break;
     default:
-        // The open items of the document fields belong to the line's customer or supplier lists.
         break;
     }
 }

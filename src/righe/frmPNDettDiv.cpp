@@ -92,6 +92,7 @@ frmPNDettDiv::frmPNDettDiv(const Contesto &ctx, QWidget *parent)
     , ctx_(ctx)
 {
     crea();
+    CreaFigliRiga();
 }
 
 frmPNDettDiv::~frmPNDettDiv() = default;
@@ -412,6 +413,7 @@ void frmPNDettDiv::Form_Load()
     vista_ = new VistaRigheDettDiv(ctx_.Db(), ctx_.gsConnessione, this);
     vista_->ImpostaSql(std::move(sql));
     p.ImpostaVista(vista_);
+    CollegaFigliRiga(p);
     p.Collega(*this, ctx_.Db(), ctx_.gsConnessione);
     if (dbgRiga->selectionModel())
         connect(dbgRiga->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

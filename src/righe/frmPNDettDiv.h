@@ -7,6 +7,7 @@
 #include "platform/ui/MembriFinestra.h"
 #include "platform/ui/PaginaLinee.h"
 #include "platform/util/Valuta.h"
+#include "righe/PartiteRiga.h"
 #include "righe/SqlRigheDettDiv.h"
 
 #include <QDate>
@@ -81,6 +82,23 @@ public:
     QString osCausInsoluto;
     bool obInIns = false;
     bool obCreoScad = false;
+
+    // --- open items and accrual dates of the line (FigliDettDiv.cpp) ----------------------------
+    int16_t oiInDett = -1; // a child window of the editor is open when above 0
+    bool obDettTmp = false;
+    QString osTerminaleMenu;
+    bool obUsaMonetaInListaPartite = false;
+    MatriceControlli<QPushButton> com { QStringLiteral("com"), this };
+    void ListaPartite();
+    void DopoListaPartite();
+    void MostraCompetenza();
+    void DopoCompetenza();
+    void CreaFigliRiga();
+    void CollegaFigliRiga(PaginaLinee &p);
+    // The entry as the child windows of a line show it in their captions.
+    TestataRiga testataRiga() const;
+    PartiteRiga mPartite;
+    CompetenzaRiga mCompetenza;
 
     // --- controls -------------------------------------------------------------------------------
     MatriceControlli<QLineEdit> txt { QStringLiteral("txt"), this };
