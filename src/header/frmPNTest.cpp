@@ -614,58 +614,6 @@ void frmPNTest::collegaComponente()
     ogComPag->ImpostaOpzioneAvvio5(0);
 }
 
-void frmPNTest::Form_Unload(bool &annulla)
-{
-    if (oiModo == Modo::Inserimento || oiModo == Modo::Duplicazione
-        || (ogComPag
-            && (ogComPag->Modo() == ModoPagina::Inserimento
-                || ogComPag->Modo() == ModoPagina::Duplicazione))) {
-        frmMsgCom::msgCom(QStringLiteral("Concludere l'inserimento prima di uscire"));
-        annulla = true;
-        return;
-    }
-    if (ogComPag && oiLoadOk == 1 && !ogComPag->PuoChiudere()) {
-        annulla = true;
-        return;
-    }
-    timComPag.Ferma();
-    if (oiLoadOk == 1) {
-        RilasciaDett();
-        ChiusuraForm(*this, true);
-    }
-    ogComPag.reset();
-    mbInScarico = true;
-}
-
-void frmPNTest::AttivatoDaAltri()
-{
-    if (!ggMenuClient)
-        return;
-    const QString anno = ggMenuClient->LeggiParScambio(QStringLiteral("PNAnno"), 12, true).toString();
-    const QString numReg = ggMenuClient->LeggiParScambio(QStringLiteral("PNNumReg"), 12, true).toString();
-    if (ggUtil().Vuoto(anno) || ggUtil().Vuoto(numReg))
-        return;
-    osAnnoRichiesto = anno;
-    osNumRegRichiesto = numReg;
-}
-
-void frmPNTest::PassaA()
-{
-    if (ggMenuClient)
-        ggMenuClient->RegistraFinestra(
-            QStringLiteral("Movimenti di Prima Nota"), QStringLiteral("frmPNTest"), osKeySec);
-}
-
-void frmPNTest::MenuFrm()
-{
-    TornaAlMenu();
-}
-
-void frmPNTest::ChiudiFrm()
-{
-    Scarica();
-}
-
 QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray)
 {
     bool gestita = false;
@@ -692,28 +640,32 @@ QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &p
     const QVariant risultato = oSalva.Dopo(piOper, pvRit, pvArray, gestita);
     if (gestita)
         return risultato;
-    if (piOper == OpPagina::Cancella)
+    switch (piOper) {
+    case OpPagina::Cancella:
         DopoCancellazione(*this, pvArray);
-    if (piOper == OpPagina::Duplica)
+        break;
+    case OpPagina::Duplica:
         DopoDuplicazione(*this, pvRit, pvArray);
-    if (piOper == OpPagina::PaginaVuota)
-        SvuotaDett();
-    if (piOper == OpPagina::RecordMostrato && ogComPag && ogComPag->Modo() == ModoPagina::Visualizza) {
-        MostraCausale(false);
-        MostraMoneta(true, false, false);
-        MostraDett();
-    }
-    if (piOper == OpPagina::RecordMostrato)
-        oSalva.SalDatiBase(false);
-    CampiDopoPagina(piOper, pvArray);
-    if (piOper == OpPagina::StatoCambiato) {
+        break;
+    case OpPagina::PaginaVuota:
+        CampiDopoPagina(piOper, pvArray);
+        PaginaSvuotata(pvArray.value(1).toBool());
+        break;
+    case OpPagina::RecordMostrato:
+        CampiDopoPagina(piOper, pvArray);
+        RecordMostrato();
+        break;
+    case OpPagina::StatoCambiato: {
         const int stato = pvArray.value(0).toInt();
         oiModo = stato == 1 ? Modo::Visualizza
             : stato == 2    ? Modo::Inserimento
             : stato == 3    ? Modo::Duplicazione
                             : Modo::Ricerca;
-        if (oiModo == Modo::Ricerca)
-            mgCtlAttivo_ = nullptr;
+        StatoCambiato(static_cast<int16_t>(stato));
+        break;
+    }
+    default:
+        break;
     }
     return 0;
 }

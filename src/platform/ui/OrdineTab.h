@@ -18,5 +18,8 @@ int TabIndex(const QWidget *controllo);
 bool TabStop(const QWidget *controllo);
 // A tab stop that can take the focus now: enabled and shown (or to be shown with its window).
 bool PuoRicevereFuoco(const QWidget *controllo);
+// Gives the control the tab index `indice` (clamped to the chain): the controls from that place
+// onwards move one place on, as when the suite assigns a TabIndex.
+void ImpostaTabIndex(QWidget *controllo, int indice);
 
 } // namespace pn
