@@ -52,7 +52,7 @@ void frmPNTest::StatoCambiato(int16_t s)
     if (s == 0)
         mgCtlAttivo_ = nullptr;
     for (int i : { 192, 194 })
-        txt(i)->setEnabled(s == 0);
+        AbilitaControllo(txt(i), s == 0);
     picFatPass->setVisible(s == 0);
     Pulsante(QStringLiteral("Dettaglio"))->setEnabled(s == 1 || s == 2 || s == 7);
     if (oPassiCausale.AbilPulsCespiti)
@@ -90,8 +90,17 @@ void frmPNTest::OrdineTabInserimento(int16_t s)
     if (s == 2) {
         if (mbOrdIns) {
             if (ordinata) {
-                for (int i = 0; i < maiOrdIns.size(); ++i)
-                    ImpostaTabIndex(txt(maiOrdIns.at(i)), i);
+                if (ordineProgetto_.isEmpty())
+                    for (QWidget *w : ControlliFuocoInOrdine(this))
+                        ordineProgetto_ << w;
+                // The operator's boxes first, in the operator's order; the rest as designed.
+                QList<QWidget *> ordine;
+                for (int i : maiOrdIns)
+                    ordine << txt(i);
+                for (const QPointer<QWidget> &w : ordineProgetto_)
+                    if (w && !ordine.contains(w.data()))
+                        ordine << w.data();
+                ImpostaOrdineFuoco(ordine);
                 mbInComando = false;
             }
             LasciaEventiInSospeso();
@@ -103,11 +112,14 @@ void frmPNTest::OrdineTabInserimento(int16_t s)
         }
         return;
     }
-    if (!ordinata)
+    if (!ordinata || ordineProgetto_.isEmpty())
         return;
-    // The design places back from the highest, so that each lands where the design had it.
-    for (int p : maiOrdRipristino)
-        ImpostaTabIndex(txt(maiOrdIns.at(p)), maiTabIndexOrig.at(p));
+    QList<QWidget *> progetto;
+    for (const QPointer<QWidget> &w : ordineProgetto_)
+        if (w)
+            progetto << w.data();
+    ImpostaOrdineFuoco(progetto);
+    ordineProgetto_.clear();
 }
 
 void frmPNTest::RecordMostrato()

@@ -320,6 +320,7 @@ private:
     QStatusBar *staBarra_ = nullptr;
     QStackedLayout *pilaPagine_ = nullptr;
     QPointer<QWidget> mgCtlAttivo_;
+    QList<QPointer<QWidget>> ordineProgetto_; // the design tab order while the insert order holds
     int16_t paginaCorrente_ = 0;
     bool docOrigMostrato_ = false;
     bool controlloInCorso_ = false;

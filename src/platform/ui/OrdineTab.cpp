@@ -1,7 +1,6 @@
 #include "platform/ui/OrdineTab.h"
 
 #include <QWidget>
-#include <algorithm>
 
 namespace pn {
 
@@ -40,24 +39,24 @@ bool PuoRicevereFuoco(const QWidget *controllo)
     return TabStop(controllo) && controllo->isEnabled() && controllo->isVisibleTo(controllo->window());
 }
 
-void ImpostaTabIndex(QWidget *controllo, int indice)
+QList<QWidget *> ControlliFuocoInOrdine(const QWidget *finestra)
 {
-    if (!controllo || controllo->isWindow())
-        return;
-    // Controls that hand their focus on stay out of it: the chain runs through their targets.
+    QList<QWidget *> r;
+    for (QWidget *w : ControlliInOrdineTab(finestra))
+        if (w->focusPolicy() != Qt::NoFocus && !w->focusProxy())
+            r << w;
+    return r;
+}
+
+void ImpostaOrdineFuoco(const QList<QWidget *> &ordine)
+{
     QList<QWidget *> catena;
-    for (QWidget *w : ControlliInOrdineTab(controllo->window()))
-        if (!w->focusProxy())
+    for (QWidget *w : ordine)
+        if (w && w->focusPolicy() != Qt::NoFocus && !w->focusProxy()
+            && (catena.isEmpty() || w->window() == catena.first()->window()))
             catena << w;
-    const qsizetype attuale = catena.indexOf(controllo);
-    if (attuale < 0)
-        return;
-    catena.removeAt(attuale);
-    catena.insert(std::clamp<qsizetype>(indice, 0, catena.size()), controllo);
-    if (catena.indexOf(controllo) == attuale)
-        return;
     // Each call puts the second control right after the first: chained from the start, the
-    // whole ring follows the new order.
+    // controls follow one another in this order.
     for (qsizetype i = 1; i < catena.size(); ++i)
         QWidget::setTabOrder(catena.at(i - 1), catena.at(i));
 }
