@@ -253,7 +253,10 @@ TEST_F(DopoOperazioneTestata, OrdineDiInserimentoDellOperatoreERipristino)
     ASSERT_LT(progetto.indexOf(f.txt(30)), progetto.indexOf(f.txt(140)));
 
     Nuova(f);
-    const QList<QWidget *> inserimento = ControlliFuocoInOrdine(&f);
+    // The chain is a ring through the window: the boxes as Tab meets them from the first one.
+    QList<QWidget *> inserimento = ControlliFuocoInOrdine(&f);
+    const qsizetype primo = inserimento.indexOf(f.txt(140));
+    inserimento = inserimento.mid(primo) + inserimento.mid(0, primo);
     EXPECT_EQ(inserimento.mid(0, 3), (QList<QWidget *> { f.txt(140), f.txt(30), f.txt(40) }));
     EXPECT_EQ(inserimento.size(), progetto.size());
     EXPECT_EQ(QApplication::focusWidget(), f.txt(140));

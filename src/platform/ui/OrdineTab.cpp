@@ -56,7 +56,7 @@ void ImpostaOrdineFuoco(const QList<QWidget *> &ordine)
             && (catena.isEmpty() || w->window() == catena.first()->window()))
             catena << w;
     // Each call puts the second control right after the first: chained from the start, the
-    // controls follow one another in this order.
+    // controls follow one another in this order (the chain is a ring through the window).
     for (qsizetype i = 1; i < catena.size(); ++i)
         QWidget::setTabOrder(catena.at(i - 1), catena.at(i));
 }
