@@ -373,6 +373,12 @@ void frmPNTest::Form_Load()
         miTxtAttivo = -1;
         olPosDett = -1;
         oiInDett = -1;
+        // A window loaded again after it was closed starts as a new one: it takes commands and
+        // its boxes hold nothing of the entry it showed.
+        mbInScarico = false;
+        miChiudiFrm = 0;
+        for (int i : txt.Indici())
+            txt(i)->clear();
         msNumAutom = ParMenu(QStringLiteral("Ditta.NumAutom"));
 
         collegaComponente();

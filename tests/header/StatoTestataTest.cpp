@@ -502,6 +502,20 @@ TEST_F(DopoOperazioneTestata, ChiusuraControllaLaCasellaTranneDaChiudiFrm)
     EXPECT_TRUE(g.chiamate.isEmpty());
 }
 
+TEST_F(DopoOperazioneTestata, RicaricataDopoLaChiusuraRiprendeIComandi)
+{
+    TestataStato &f = Carica();
+    Mostra(f, banco->anno, 2);
+    ASSERT_TRUE(f.Scarica());
+    EXPECT_TRUE(f.mbInScarico);
+    f.Carica();
+    ASSERT_EQ(f.oiLoadOk, 1);
+    EXPECT_FALSE(f.mbInScarico);
+    EXPECT_TRUE(banco->Testo(140).isEmpty());
+    Mostra(f, banco->anno, 3);
+    EXPECT_EQ(banco->Testo(140), QStringLiteral("Commissioni bonifici gennaio"));
+}
+
 // An error in the field check let the window close without releasing anything or telling the host.
 TEST_F(DopoOperazioneTestata, ErroreNelControlloTieneApertaLaFinestra)
 {
