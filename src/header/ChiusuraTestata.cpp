@@ -128,10 +128,18 @@ void frmPNTest::Form_Unload(bool &annulla)
             annulla = true;
         }
     }
-    if (!annulla)
+    if (!annulla) {
         RilasciaTutto();
-    else if (msCtlAttivo == QLatin1String("txt") && indiceAttivo >= 0)
-        SenzaErrori([&] { txt_GotFocus(static_cast<int16_t>(indiceAttivo)); });
+    } else if (msCtlAttivo == QLatin1String("txt")) {
+        // The operator goes on in the box: its entry runs again.
+        SenzaErrori([&] {
+            if (indiceAttivo < 0)
+                if (QWidget *attivo = controlloAttivo())
+                    indiceAttivo = txt.IndiceDi(attivo);
+            if (indiceAttivo >= 0)
+                txt_GotFocus(static_cast<int16_t>(indiceAttivo));
+        });
+    }
     miChiudiFrm = 0;
 }
 

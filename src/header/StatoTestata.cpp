@@ -6,7 +6,6 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "header/frmPNTest.h"
-#include "platform/host/MenuClient.h"
 #include "platform/ui/EventiInSospeso.h"
 #include "platform/ui/MarcaErrore.h"
 #include "platform/ui/OrdineTab.h"

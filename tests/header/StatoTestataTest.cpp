@@ -502,6 +502,30 @@ TEST_F(DopoOperazioneTestata, ChiusuraControllaLaCasellaTranneDaChiudiFrm)
     EXPECT_TRUE(g.chiamate.isEmpty());
 }
 
+TEST_F(DopoOperazioneTestata, ModificheNonAbbandonateTengonoApertaLaFinestraNellaCasella)
+{
+    TestataStato &f = Carica();
+    Mostra(f, banco->anno, 2);
+    f.show();
+    f.activateWindow();
+    f.txt(140)->setFocus();
+    QApplication::processEvents();
+    f.txt(140)->setText(QStringLiteral("cambiata"));
+    f.ogComPag->CampoCambiato();
+    f.chiamate.clear();
+    banco->messaggi.Rispondi(2);
+    EXPECT_FALSE(f.Scarica());
+    EXPECT_EQ(f.chiamate, (QStringList { QStringLiteral("Controllo 140"), QStringLiteral("Rientro 140") }));
+    // The component's own close asks the same question without the box's check.
+    f.chiamate.clear();
+    banco->messaggi.Rispondi(2);
+    f.ChiudiFrm();
+    EXPECT_TRUE(f.Caricata());
+    EXPECT_EQ(f.chiamate, QStringList { QStringLiteral("Rientro 140") });
+    EXPECT_EQ(banco->messaggi.Messaggi().size(), 2u);
+    EXPECT_EQ(banco->messaggi.RisposteInAttesa(), 0u);
+}
+
 TEST_F(DopoOperazioneTestata, RicaricataDopoLaChiusuraRiprendeIComandi)
 {
     TestataStato &f = Carica();
