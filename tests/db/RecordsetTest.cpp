@@ -440,11 +440,13 @@ TEST_P(Recordset, CampiNulliScrittiComeNullEAltriLegatiRigaPerRiga)
         SCOPED_TRACE(r.pref);
         EXPECT_EQ(rs.LeggiCampo(l, QStringLiteral("Pref")).toString(), QString::fromLatin1(r.pref));
         EXPECT_EQ(rs.LeggiCampoNull(l, QStringLiteral("NumDoc")).isNull(), r.numDoc.isNull());
-        if (!r.numDoc.isNull())
+        if (!r.numDoc.isNull()) {
             EXPECT_EQ(rs.LeggiCampo(l, QStringLiteral("NumDoc")).toInt(), r.numDoc.toInt());
+        }
         EXPECT_EQ(rs.LeggiCampoNull(l, QStringLiteral("DataUltDoc")).isNull(), r.data.isNull());
-        if (!r.data.isNull())
+        if (!r.data.isNull()) {
             EXPECT_EQ(rs.LeggiCampoNull(l, QStringLiteral("DataUltDoc")).toDate(), r.data.toDate());
+        }
         EXPECT_TRUE(rs.LeggiCampoNull(l, QStringLiteral("Attivita")).isNull());
         rs.ProssimoRec(l);
     }

@@ -223,8 +223,9 @@ TEST_P(CatenaDataReg, LeDateSeguonoLaRegistrazione)
     EXPECT_EQ(f->txt(90)->text(), Espandi(c.protocolloAtteso, vecchia, nuova));
     EXPECT_EQ(f->txt(130)->text(), Espandi(c.documentoAtteso, vecchia, nuova));
     EXPECT_EQ(f->txt(20)->text(), Anno(c.scartoAnnoAtteso));
-    if (*c.stato)
+    if (*c.stato) {
         EXPECT_EQ(Stato(), QString::fromUtf8(c.stato));
+    }
     EXPECT_TRUE(banco->messaggi.Messaggi().empty()) << banco->messaggi.Testi().join(u'|').toStdString();
 }
 
@@ -441,8 +442,9 @@ TEST_P(PeriodoIvaTestata, MeseEAnnoDelPeriodo)
     f->txt(c.indice)->setText(QString::fromLatin1(c.testo));
     f->txt_LostFocus(static_cast<int16_t>(c.indice));
     EXPECT_EQ(InErrore(f->txt(c.indice)), *c.errore != 0);
-    if (*c.errore)
+    if (*c.errore) {
         EXPECT_EQ(Stato(), QString::fromLatin1(c.errore));
+    }
     // Entered again, a box in error is left as changed even when nothing is typed.
     f->txt_GotFocus(static_cast<int16_t>(c.indice));
     EXPECT_EQ(f->masTxtPrec.value(c.indice), *c.errore ? MarcatoreCampo : QString::fromLatin1(c.testo));
@@ -569,8 +571,9 @@ TEST_F(DocCollegatoTestata, CampoSvuotatoNessunDocumentoENessunErrore)
         f->txt(290)->setText(c.testo);
         f->txt_LostFocus(290);
         EXPECT_EQ(InErrore(f->txt(290)), c.rosso) << c.testo.toStdString();
-        if (c.rosso)
+        if (c.rosso) {
             EXPECT_EQ(Stato(), QStringLiteral("File doc collegato inesistente"));
+        }
     }
 }
 

@@ -176,10 +176,12 @@ TEST_P(AbilitazioneTestata, CampiDatiSecondoStatoAnnoArchivioESolaLettura)
     EXPECT_EQ(f.txt(40)->isEnabled(), c.abilitati);
     // Only an off-books entry shows "Contab"; the others never offer "Duplica".
     EXPECT_EQ(f.Pulsante(QStringLiteral("Contab"))->isVisible(), archivio == QLatin1String("F"));
-    if (archivio != QLatin1String("F"))
+    if (archivio != QLatin1String("F")) {
         EXPECT_FALSE(f.Pulsante(QStringLiteral("Duplica"))->isVisible());
-    if (c.soloLettura)
+    }
+    if (c.soloLettura) {
         EXPECT_FALSE(f.PicClieForn->isVisibleTo(&f));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, AbilitazioneTestata,

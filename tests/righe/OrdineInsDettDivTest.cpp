@@ -76,8 +76,9 @@ TEST_P(OrdineInsDettDiv, OrdineDiVisitaDurantelInserimentoEDopo)
                     attesa.push_back(i);
         }
         EXPECT_EQ(visita(), attesa);
-        if (!c.primi.empty())
+        if (!c.primi.empty()) {
             EXPECT_EQ(f->focusWidget(), f->txt(c.primi.front()));
+        }
         f->Comando(QStringLiteral("Annulla"));
         ASSERT_EQ(f->LinPag().StatoLinPag(), 1);
         EXPECT_EQ(visita(), iniziale);

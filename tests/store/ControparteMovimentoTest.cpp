@@ -175,8 +175,9 @@ TEST_P(ControparteMovimento, RigaUnoScrittaComeLaTestataLaPassa)
         QStringLiteral("17/B"), QString(), QStringLiteral("3"), QStringLiteral("01"), QStringLiteral("03"),
         QStringLiteral("101"), QStringLiteral("D") };
     for (int i = 4; i <= 14; ++i)
-        if (i != 6 && i != 9)
+        if (i != 6 && i != 9) {
             EXPECT_EQ(q.value(i).toString(), testi.at(i - 4)) << i;
+        }
     EXPECT_EQ(q.value(6).toDate(), QDate(2026, 3, 10));
     EXPECT_EQ(q.value(9).toDate(), QDate(2026, 1, 15));
     EXPECT_EQ(u.CValuta(q.value(15)), Eur("1342.5"));
