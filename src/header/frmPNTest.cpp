@@ -15,6 +15,7 @@
 #include "header/ImpostazioniTestata.h"
 #include "header/RecordTestata.h"
 #include "lista/frmPNTestLis.h"
+#include "righe/frmPNDettDiv.h"
 #include "platform/db/DbConn.h"
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/OrdineTab.h"

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -58,6 +59,47 @@ public:
     QString osCausInsoluto;
     bool obInIns = false;
     bool obCreoScad = false;
+
+    // --- handed over by the header as well ------------------------------------------------------
+    QString osTipoGestMovPN;
+    QString osFilePNScad = QStringLiteral("Scadenze"), osFilePNPagScadApp = QStringLiteral("ScadPnApp");
+    QString osCausInsPag;
+    QString osClieForn, osClieFornDesc;
+    int16_t oiTipoConto = 0;
+    QString osInValuta;
+    QString osRecLock;
+    QString osDataIvaPerCassaDa;
+    int16_t oiNumDecMonGes = 2;
+    QString osNumDecMonGesPers, osNumDecMonGes;
+    QString osTipoReg;
+    QString osGruppoIva, osMastroIva, osContoIva;
+    QString osGruppoIvaSospVend, osMastroIvaSospVend, osContoIvaSospVend;
+    bool obModNumProt = false;
+    QString osPartGruppo, osPartMastro, osPartConto;
+    QString osCoPartGruppo, osCoPartMastro, osCoPartConto;
+    QString osCliForFittizio, osOperazRilev;
+    QString osTipoContabilita, osDitAttivita, osTipoLiqIva;
+    QString osObbCondPag, osPagInc;
+    bool obUsaMonetaInListaPartite = false;
+    bool obDettTmp = false;
+    QString osTerminaleMenu;
+    // The same members the editor's own window declares.
+    QString osFilePNIvaApp = QStringLiteral("MovPnIvaApp");
+    QString osDataReg, osCausale, osLabCausale;
+    QString osPreProt, osNumProt, osDataProt, osPreDoc, osNumDoc, osDataDoc;
+    QString osMonCee, osNumDecMon, osNumDecMonPers;
+    int16_t oiGestDupl = 0;
+    int16_t oiAggTest = 0;
+    bool obCausNoContrProt = false;
+    QString osDettOrdIns, osDettOrdInsTab, osDettOrdCol;
+
+    // --- the call back to the header ------------------------------------------------------------
+    // The header that opened the editor, and its routine called as the last thing before the
+    // editor unloads: committed, new entry, due dates to create, lines changed.
+    QWidget *ofrmTest = nullptr;
+    std::function<void(bool &pbAgg, bool &pbInIns, bool &pbCreoScad, bool &pbModif)> DopoGestDettaglioDiv;
+    // Hands control back to the header once.
+    void RitornaAllaTestata(bool pbAgg, bool pbCreoScad, bool pbModif);
 
     // --- controls -------------------------------------------------------------------------------
     MatriceControlli<QLineEdit> txt { QStringLiteral("txt"), this };
@@ -135,6 +177,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_Unload(bool &annulla) override;
 
 private:
     void crea();
@@ -147,6 +190,7 @@ private:
     const Contesto &ctx_;
     std::unique_ptr<PaginaLinee> ogLinPag;
     int32_t miRigaCanc = 0;
+    bool mbRitornato = false;
 };
 
 } // namespace pn
