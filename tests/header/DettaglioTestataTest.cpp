@@ -630,6 +630,24 @@ TEST_P(BloccoDettaglio, InValutaConvertitaAlPasso4)
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
 }
 
+// The save of a changed exchange rate takes the lock, which the hand-over then reuses.
+TEST_P(BloccoDettaglio, CambioVariatoRiusaIlBloccoDelSalvataggio)
+{
+    esegui(QStringLiteral("UPDATE MovPnTes SET Moneta = 'USD', Cambio = 1.1, PreDoc = 'A', NumDoc = '100', "
+                          "DataDoc = DataReg WHERE %1")
+               .arg(entry(10)));
+    Mostra(10);
+    f->txt(210)->setText(QStringLiteral("1,25"));
+    f->ButtonComando(QStringLiteral("Salva"));
+    ASSERT_TRUE(ed && ed->mostrato) << banco->messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(ed->membri.oiAggTest, 2);
+    EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("A") }));
+    ed->Chiudi(false, false, false, false, 220);
+    EXPECT_EQ(Blocchi().last(), QStringLiteral("-"));
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
+    EXPECT_EQ(f->miAggTest, 0);
+}
+
 TEST_P(BloccoDettaglio, EntrataInUsoNonApreNulla)
 {
     esegui(QStringLiteral(
