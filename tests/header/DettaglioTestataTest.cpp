@@ -455,6 +455,110 @@ TEST_F(DettaglioFattura, IvaPerCassaTolteSeLImpostaENulla)
         QStringLiteral("S"));
 }
 
+// --- the general-ledger editor ------------------------------------------------------------------
+
+class DettaglioDiversi : public ::testing::Test, public BaseDettaglio
+{
+protected:
+    void SetUp() override { Prepara(MotoreProva::Sqlite); }
+};
+
+TEST_F(DettaglioDiversi, DettaglioSuNuovaNonSalvataSalvaEApreUnaVolta)
+{
+    RegistraBlocchi();
+    Nuova(QStringLiteral("GIR"));
+    f->ButtonComando(QStringLiteral("Dettaglio"));
+    ASSERT_TRUE(f->mfrmDettDiv);
+    EXPECT_TRUE(f->mfrmDettDiv->isVisible());
+    EXPECT_TRUE(f->mfrmDettDiv->obInIns);
+    EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("0"), QStringLiteral("1") }));
+    EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Visualizza);
+}
+
+TEST_F(DettaglioDiversi, MembriDellEditor)
+{
+    Mostra(2);
+    f->msPartGruppo = QStringLiteral("01");
+    f->msPartMastro = QStringLiteral("02");
+    f->msPartConto = QStringLiteral("001");
+    f->msCoPartGruppo = QStringLiteral("01");
+    f->msCoPartMastro = QStringLiteral("01");
+    f->msCoPartConto = QStringLiteral("001");
+    // The counterpart's own counter-account goes only to the invoice editor.
+    f->msGruppoContr = QStringLiteral("05");
+    f->msMastroContr = QStringLiteral("01");
+    f->msContoContr = QStringLiteral("009");
+    f->ButtonComando(QStringLiteral("Dettaglio"));
+    ASSERT_TRUE(f->mfrmDettDiv);
+    const frmPNDettDiv &d = *f->mfrmDettDiv;
+    EXPECT_EQ(d.osAnno, banco->anno);
+    EXPECT_EQ(d.osNumReg, 2);
+    EXPECT_EQ(d.osCausale, QStringLiteral("GIR"));
+    EXPECT_EQ(d.osPartGruppo + d.osPartMastro + d.osPartConto, QStringLiteral("0102001"));
+    EXPECT_EQ(d.osCoPartGruppo + d.osCoPartMastro + d.osCoPartConto, QStringLiteral("0101001"));
+    EXPECT_TRUE(d.obCreoScad);
+    EXPECT_FALSE(d.obInIns);
+    EXPECT_EQ(d.osRecLock, f->msRecLock);
+    EXPECT_FALSE(d.osRecLock.isEmpty());
+    EXPECT_EQ(d.osMonOper, QStringLiteral("*"));
+    EXPECT_EQ(d.oiNumDecMon, 2);
+    EXPECT_EQ(d.ofrmTest, f);
+    EXPECT_EQ(d.oiAbilRW, 1);
+}
+
+struct CasoLetturaDiversi
+{
+    const char *nome;
+    bool stampato;
+    bool incassate; // a due date collected by the entry
+    int16_t atteso;
+};
+
+class LetturaDiversi : public ::testing::TestWithParam<CasoLetturaDiversi>, public BaseDettaglio
+{
+protected:
+    void SetUp() override { Prepara(MotoreProva::Sqlite); }
+};
+
+TEST_P(LetturaDiversi, SolaLetturaSecondoLoStato)
+{
+    const CasoLetturaDiversi &c = GetParam();
+    if (c.stampato)
+        esegui(QStringLiteral("UPDATE MovPnTes SET StatoGio = 'S' WHERE %1").arg(entry(2)));
+    if (c.incassate)
+        esegui(
+            QStringLiteral("INSERT INTO Scadenze (Anno, NumProg, AnnoInc, NumRegInc) VALUES (%1, 1, %1, 2)")
+                .arg(anno()));
+    Mostra(2);
+    f->ButtonComando(QStringLiteral("Dettaglio"));
+    ASSERT_TRUE(f->mfrmDettDiv);
+    EXPECT_EQ(f->mfrmDettDiv->oiAbilRW, c.atteso);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, LetturaDiversi,
+    ::testing::Values(CasoLetturaDiversi { "Modificabile", false, false, 1 },
+        CasoLetturaDiversi { "GiornaleStampato", true, false, 0 },
+        CasoLetturaDiversi { "ScadenzeIncassate", false, true, 0 }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// Regression: an editor that failed to load kept the header "in detail", refusing every later
+// hand-over.
+TEST_F(DettaglioDiversi, EditorCheNonSiCaricaRestituisceLaTestata)
+{
+    Mostra(2);
+    const QString tabella = f->osFilePNDetApp;
+    f->osFilePNDetApp = QStringLiteral("NessunaApp");
+    f->GestDettaglioDiv(0, true, 0);
+    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_FALSE(banco->messaggi.Messaggi().empty());
+    f->osFilePNDetApp = tabella;
+    f->GestDettaglioDiv(0, false, 0);
+    ASSERT_TRUE(f->mfrmDettDiv);
+    EXPECT_TRUE(f->mfrmDettDiv->isVisible());
+    EXPECT_EQ(f->oiInDett, 1);
+}
+
 // --- the paths of the return ---------------------------------------------------------------------
 
 enum class Editor { Fattura, Diversi };
