@@ -50,7 +50,7 @@ void vaiARiga(EditorRighe &e, int riga)
     if (riga < 0 || !e.griglia || !e.griglia->selectionModel())
         return;
     e.griglia->selectionModel()->setCurrentIndex(
-        m.index(riga, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        e.griglia->model()->index(riga, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 } // namespace

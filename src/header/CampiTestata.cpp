@@ -128,31 +128,12 @@ void frmPNTest::CreaControlliCampi()
 
 void frmPNTest::CampiDopoPagina(OpPagina piOper, const QVariantList &pvArray)
 {
+    Q_UNUSED(piOper)
     Q_UNUSED(pvArray)
-    if (piOper == OpPagina::PaginaVuota) {
-        mbNumProtModif = false;
-        mbDocModif = false;
-        miAnnoLetto = 0;
-        for (int i : txt.Indici())
-            masTxtPrec[i] = txt(i)->text();
-        AbilDisabVariaz(true, true);
-        return;
-    }
-    if (piOper != OpPagina::RecordMostrato)
-        return;
-    // The boxes now hold the record: a box left without being entered again compares with what
-    // the record showed, as the re-entry after each command would have it remember.
+    // The boxes now hold the record or the new page: a box left without being entered again
+    // compares with what the page showed, as the re-entry after each command would have it.
     for (int i : txt.Indici())
         masTxtPrec[i] = txt(i)->text();
-    mbNumProtModif = false;
-    mbDocModif = false;
-    const bool mostrata = ModoCorrente() == 1;
-    miAnnoLetto = mostrata ? ggUtil().CIntero(txt(20)->text()) : 0;
-    AggNonText();
-    if (mostrata)
-        AbilDisabVariaz(Vuoto(txt(250)->text()), Vuoto(txt(260)->text()));
-    else
-        AbilDisabVariaz(true, true);
 }
 
 bool frmPNTest::Cambiato(int16_t Index) const

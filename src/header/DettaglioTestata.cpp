@@ -592,6 +592,10 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.osDettOrdIns = msDettOrdInsDiv;
     d.osDettOrdInsTab = msDettOrdInsTabDiv;
     d.osDettOrdCol = msDettOrdColDiv;
+    d.olFormDettWidth = olFormDettWidth;
+    d.olFormDettHeight = olFormDettHeight;
+    d.olFormDettLeft = olFormDettLeft;
+    d.olFormDettTop = olFormDettTop;
 
     oiInDett = 1;
     try {

@@ -142,13 +142,8 @@ void frmPNTest::SvuotaDett()
 
 void frmPNTest::RilasciaDett()
 {
-    if (!mbDettTmp)
-        return;
-    try {
+    if (mbDettTmp)
         CancellaDettTmp(gContesto(), EtichettaDettTmpFinestra());
-    } catch (const ErroreVb &) {
-        // The window closes all the same; its next showing under the same tag replaces the rows.
-    }
 }
 
 } // namespace pn

@@ -378,6 +378,12 @@ void frmPNTest::Form_Load()
         miTxtAttivo = -1;
         olPosDett = -1;
         oiInDett = -1;
+        // A window loaded again after it was closed starts as a new one: it takes commands and
+        // its boxes hold nothing of the entry it showed.
+        mbInScarico = false;
+        miChiudiFrm = 0;
+        for (int i : txt.Indici())
+            txt(i)->clear();
         msNumAutom = ParMenu(QStringLiteral("Ditta.NumAutom"));
 
         collegaComponente();
@@ -620,58 +626,6 @@ void frmPNTest::collegaComponente()
     ogComPag->ImpostaOpzioneAvvio5(0);
 }
 
-void frmPNTest::Form_Unload(bool &annulla)
-{
-    if (oiModo == Modo::Inserimento || oiModo == Modo::Duplicazione
-        || (ogComPag
-            && (ogComPag->Modo() == ModoPagina::Inserimento
-                || ogComPag->Modo() == ModoPagina::Duplicazione))) {
-        frmMsgCom::msgCom(QStringLiteral("Concludere l'inserimento prima di uscire"));
-        annulla = true;
-        return;
-    }
-    if (ogComPag && oiLoadOk == 1 && !ogComPag->PuoChiudere()) {
-        annulla = true;
-        return;
-    }
-    timComPag.Ferma();
-    if (oiLoadOk == 1) {
-        RilasciaDett();
-        ChiusuraForm(*this, true);
-    }
-    ogComPag.reset();
-    mbInScarico = true;
-}
-
-void frmPNTest::AttivatoDaAltri()
-{
-    if (!ggMenuClient)
-        return;
-    const QString anno = ggMenuClient->LeggiParScambio(QStringLiteral("PNAnno"), 12, true).toString();
-    const QString numReg = ggMenuClient->LeggiParScambio(QStringLiteral("PNNumReg"), 12, true).toString();
-    if (ggUtil().Vuoto(anno) || ggUtil().Vuoto(numReg))
-        return;
-    osAnnoRichiesto = anno;
-    osNumRegRichiesto = numReg;
-}
-
-void frmPNTest::PassaA()
-{
-    if (ggMenuClient)
-        ggMenuClient->RegistraFinestra(
-            QStringLiteral("Movimenti di Prima Nota"), QStringLiteral("frmPNTest"), osKeySec);
-}
-
-void frmPNTest::MenuFrm()
-{
-    TornaAlMenu();
-}
-
-void frmPNTest::ChiudiFrm()
-{
-    Scarica();
-}
-
 QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray)
 {
     bool gestita = false;
@@ -698,35 +652,33 @@ QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &p
     const QVariant risultato = oSalva.Dopo(piOper, pvRit, pvArray, gestita);
     if (gestita)
         return risultato;
-    if (piOper == OpPagina::Cancella)
+    switch (piOper) {
+    case OpPagina::Cancella:
         DopoCancellazione(*this, pvArray);
-    if (piOper == OpPagina::Duplica)
+        break;
+    case OpPagina::Duplica:
         DopoDuplicazione(*this, pvRit, pvArray);
-    if (piOper == OpPagina::PaginaVuota)
-        SvuotaDett();
-    if (piOper == OpPagina::RecordMostrato && ogComPag && ogComPag->Modo() == ModoPagina::Visualizza) {
-        MostraCausale(false);
-        MostraPagamento(false);
-        MostraCentroDiCosto(false);
-        MostraMoneta(true, false, false);
-        MostraBeneUsato(false);
-        MostraContratto(false);
-        MostraDett();
-        MostraClieForn(false);
-        MostraFornBlacklist(false);
-    }
-    if (piOper == OpPagina::RecordMostrato)
-        oSalva.SalDatiBase(false);
-    CampiDopoPagina(piOper, pvArray);
-    if (piOper == OpPagina::StatoCambiato) {
+        break;
+    case OpPagina::PaginaVuota:
+        PaginaSvuotata(pvArray.value(1).toBool());
+        break;
+    case OpPagina::RecordMostrato:
+        RecordMostrato();
+        break;
+    case OpPagina::StatoCambiato: {
         const int stato = pvArray.value(0).toInt();
         oiModo = stato == 1 ? Modo::Visualizza
             : stato == 2    ? Modo::Inserimento
             : stato == 3    ? Modo::Duplicazione
                             : Modo::Ricerca;
-        if (oiModo == Modo::Ricerca)
-            mgCtlAttivo_ = nullptr;
+        StatoCambiato(static_cast<int16_t>(stato));
+        break;
     }
+    default:
+        break;
+    }
+    // After the page's own steps, which may rewrite the boxes they decode.
+    CampiDopoPagina(piOper, pvArray);
     if (piOper == OpPagina::RecordMostrato || piOper == OpPagina::StatoCambiato) {
         AbilPulsScad();
         AbilPulsCespiti(true);

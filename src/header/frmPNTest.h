@@ -77,9 +77,6 @@ public:
     enum class Modo { Ricerca, Visualizza, Inserimento, Duplicazione };
     Modo oiModo = Modo::Ricerca;
 
-    // The entry another program asked for ("PNAnno", "PNNumReg" of the host's store).
-    QString osAnnoRichiesto, osNumRegRichiesto;
-
     // Geometry of the line editors ("PNDettLarg", "PNDettAlt").
     int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
     int32_t olPosDett = -1;
@@ -134,6 +131,7 @@ public:
     // field check is running, and the flags that the field logic and the callbacks raise.
     QString msCtlAttivo, msComandoInCorso;
     bool mbComandoAnnullato = false, mbInComando = false, mbScadDaClieForn = false, mbInScarico = false;
+    int16_t miChiudiFrm = 0; // 1 while the component's own close unloads the window
     int16_t miAggTest = 0; // change state of a saved header; 2 or more: the exchange rate changed
     QString msTipoDett; // line kind of the causal: "F" invoice lines, else general-ledger lines
     int16_t miAnnoDupl = 0;
@@ -163,6 +161,17 @@ public:
     void RilasciaDett(); // the window closes: its rows of the scratch table go
     GrigliaTestata oGriglia;
     QString msFornBlackList;
+
+    // The answers to the component after an operation: its state changed (0 search, 1 shown,
+    // 2 inserting, 7 a further state), the boxes hold a header, the page was emptied or copied
+    // for a duplicate (with the company's currency for an empty one when asked).
+    void StatoCambiato(int16_t s);
+    void RecordMostrato();
+    void PaginaSvuotata(bool monetaPredefinita);
+    // The operator's insert order while inserting, the design order otherwise.
+    void OrdineTabInserimento(int16_t s);
+    // The VAT summary of the year for the shown register: the settlement members follow it.
+    void LeggiIvaRiep(int16_t piAnno);
 
     void AttivatoDaAltri() override;
     void PassaA() override;
@@ -330,6 +339,9 @@ private:
     bool CambiaClieForn(const QString &psMoneta);
     bool CambiaFornBlackList();
     void CampiDopoPagina(OpPagina piOper, const QVariantList &pvArray);
+    void SvuotaDatiDerivati(int16_t modo, bool monetaPredefinita);
+    // The steps of the unload once the window may close; each runs whatever the one before did.
+    void RilasciaTutto();
     void ControllaCampoTesto(int16_t Index);
     void ControllaDataCampo(int16_t Index);
     void CatenaDataReg();
@@ -353,6 +365,7 @@ private:
     QStatusBar *staBarra_ = nullptr;
     QStackedLayout *pilaPagine_ = nullptr;
     QPointer<QWidget> mgCtlAttivo_;
+    QList<QPointer<QWidget>> ordineProgetto_; // the design tab order while the insert order holds
     int16_t paginaCorrente_ = 0;
     bool docOrigMostrato_ = false;
     bool controlloInCorso_ = false;

@@ -18,6 +18,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/stampa/BackendStampantiQt.h"
 #include "platform/stampa/FrmComlinStampa.h"
+#include "platform/stampa/FrmVStampa.h"
 #include "platform/stampa/RoutineStampanti.h"
 #include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/AnteprimaTasti.h"
@@ -400,8 +401,11 @@ void frmPNTestLis::consegnaFinestreStampa()
     if (!mfrmComlinStampa) {
         const Contesto &c = gContesto();
         const AmbienteStampanti ambiente { BackendStampantiProgramma(), gStatoStampanti(), Messaggi(),
-            gsFileIni, gsFileIniComune, c.ggMenuClient };
+            gsFileIni, gsFileIniComune, c.ggMenuClient, gdRisVidStaVid };
         mfrmComlinStampa = std::make_unique<FrmComlinStampa>(ambiente);
+        // The list's title, without the company, names its print and the section of its saved
+        // options.
+        mfrmComlinStampa->osNomeStampa = QStringLiteral("Lista Testate Prima Nota");
         mfrmStampaInCorso = std::make_unique<frmStampaInCorso>(Messaggi());
         // Closing either window asks the program whether it can end.
         for (Finestra *f :
@@ -409,6 +413,16 @@ void frmPNTestLis::consegnaFinestreStampa()
             connect(f, &Finestra::Scaricata, this, [] { ChiudiProgramma(false); });
     }
     mfrmComlinStampa->ofrmStampaInCorso = mfrmStampaInCorso.get();
+    // Each print to the screen has a preview of its own, gone once closed; closing it too asks
+    // the program whether it can end.
+    ogComlin->ogSta().CreaAnteprima = [] {
+        auto *anteprima = new FrmVStampa(Messaggi());
+        QObject::connect(anteprima, &Finestra::Scaricata, anteprima, [anteprima] {
+            anteprima->deleteLater();
+            ChiudiProgramma(false);
+        });
+        return anteprima;
+    };
     ogComlin->ofrmComlinSTampa = mfrmComlinStampa.get();
     ogComlin->ofrmStampaInCorso = mfrmStampaInCorso.get();
 }

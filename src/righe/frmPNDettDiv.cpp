@@ -3,6 +3,8 @@
 #include "platform/util/UgualeTesto.h"
 
 #include "common/ColoraRegIva.h"
+#include "common/Guida.h"
+#include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
@@ -12,23 +14,32 @@
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/host/MenuClient.h"
+#include "platform/ui/AnteprimaTasti.h"
+#include "platform/ui/CodiciTasti.h"
 #include "platform/ui/MarcaErrore.h"
 #include "platform/ui/ModelloLinee.h"
+#include "platform/ui/OrdineTab.h"
+#include "platform/ui/ScalaSchermo.h"
+#include "platform/ui/TimerAzione.h"
+#include "platform/ui/Twips.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
+#include "righe/VistaRigheDettDiv.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -45,7 +56,7 @@ bool uguale(const QString &a, const char *b)
     return UgualeTesto(a.trimmed(), b);
 }
 
-// The list of toolbar commands, with their tooltips.
+// The toolbar's keys, with their tooltips.
 struct VocePulsante
 {
     const char *chiave;
@@ -54,14 +65,24 @@ struct VocePulsante
 constexpr VocePulsante Pulsanti[] = {
     { "Nuovo", "(N) Nuovo" },
     { "Salva", "(S) Salva" },
-    { "Annulla", "(A) Annulla" },
-    { "Inserisci", "(F10) Inserisci riga" },
-    { "Duplica", "Duplica" },
     { "Cancella", "(C) Cancella" },
+    { "Annulla", "(A) Annulla" },
+    { "Duplica", "(D) Duplica" },
+    { "VarKey", "(R) Varia campi chiave" },
+    { "Punta", "(P) Puntatore" },
+    { "VaiA", "(V) Vai a" },
+    { "Inizio", "(I) Inizio Archivio" },
+    { "Posiz", "" },
+    { "Fine", "(F) Fine Archivio" },
+    { "Aggiorna", "(G) Aggiorna" },
+    { "Trova", "(T) Trova" },
+    { "Chiudi", "(H) Chiudi" },
+    { "Menu", "(M) Menu" },
+    { "EsciNoSalva", "(E) Esci Annullando" },
     { "Taglia", "(X) Taglia" },
     { "Copia", "(O) Copia" },
     { "Incolla", "(W) Incolla" },
-    { "Chiudi", "(H) Chiudi" },
+    { "Inserisci", "(F10) Inserisci riga" },
 };
 
 } // namespace
@@ -71,62 +92,151 @@ frmPNDettDiv::frmPNDettDiv(const Contesto &ctx, QWidget *parent)
     , ctx_(ctx)
 {
     crea();
+    CreaFigliRiga();
 }
 
 frmPNDettDiv::~frmPNDettDiv() = default;
 
 void frmPNDettDiv::crea()
 {
-    setWindowTitle(QStringLiteral("Dettaglio movimenti"));
+    setWindowTitle(QStringLiteral("Dettagli Movimenti Prima Nota - Diversi a diversi"));
+    resize(TwipsInPixel(11640), TwipsInPixel(8400));
     auto *principale = new QVBoxLayout(this);
     tolLinPag = new QToolBar(this);
     for (const VocePulsante &p : Pulsanti) {
-        QAction *a = tolLinPag->addAction(QString::fromLatin1(p.chiave));
-        a->setObjectName(QString::fromLatin1(p.chiave));
-        a->setToolTip(QString::fromLatin1(p.suggerimento));
         const QString chiave = QString::fromLatin1(p.chiave);
+        QAction *a = tolLinPag->addAction(chiave);
+        a->setObjectName(chiave);
+        a->setToolTip(QString::fromLatin1(p.suggerimento));
         connect(a, &QAction::triggered, this,
             [this, chiave] { ProteggiEvento([this, chiave] { Comando(chiave); }); });
     }
+    tolLinPag->installEventFilter(this);
+    for (QAction *a : tolLinPag->actions())
+        if (QWidget *w = tolLinPag->widgetForAction(a))
+            w->installEventFilter(this);
     principale->addWidget(tolLinPag);
+    creaTestata(principale);
+
+    auto *totali = new QWidget(this);
+    auto *gt = new QGridLayout(totali);
+    int c = 0;
+    for (const auto &[i, e] : { std::pair<int, const char *> { 250, "Totale Dare:" },
+             { 260, "Totale Avere:" }, { 270, "Saldo:" } }) {
+        gt->addWidget(new QLabel(QString::fromLatin1(e), totali), 0, c++);
+        gt->addWidget(Lab.Aggiungi(i, new QLabel(totali)), 0, c++);
+    }
+    label1.Aggiungi(280, new QLabel(QStringLiteral("Solo Visualizzazione"), totali))->setVisible(false);
+    label1(280)->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    gt->addWidget(label1(280), 0, c);
+    picTotValuta = new QWidget(totali);
+    auto *gv = new QGridLayout(picTotValuta);
+    gv->addWidget(new QLabel(QStringLiteral("Totali in Valuta:"), picTotValuta), 0, 0);
+    c = 1;
+    for (const auto &[i, e] : { std::pair<int, const char *> { 210, "Totale Dare:" },
+             { 220, "Totale Avere:" }, { 230, "Saldo:" } }) {
+        gv->addWidget(new QLabel(QString::fromLatin1(e), picTotValuta), 0, c++);
+        gv->addWidget(Lab.Aggiungi(i, new QLabel(picTotValuta)), 0, c++);
+    }
+    gt->addWidget(picTotValuta, 1, 0, 1, 7);
+    principale->addWidget(totali);
+
     dbgRiga = new QTableView(this);
-    principale->addWidget(dbgRiga);
+    principale->addWidget(dbgRiga, 1);
+    txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
+    txtRiga->setReadOnly(true);
+    txtRiga->setAlignment(Qt::AlignCenter);
+    principale->addWidget(txtRiga);
 
     picDett = new QWidget(this);
     auto *g = new QGridLayout(picDett);
-    const std::pair<int, const char *> campi[] = { { 10, "Riga" }, { 20, "Conto" }, { 30, "Importo" },
-        { 40, "" }, { 50, "Cambio" }, { 60, "Importo moneta corrente" }, { 70, "Protocollo" }, { 80, "" },
-        { 90, "" }, { 100, "Documento" }, { 110, "" }, { 120, "" }, { 121, "" }, { 125, "" },
-        { 130, "Centro di costo" }, { 140, "Descrizione" }, { 150, "Contropartita" }, { 290, "" } };
-    int riga = 0;
-    for (const auto &[indice, etichetta] : campi) {
-        auto *t = txt.Aggiungi(indice, new QLineEdit(picDett));
-        if (*etichetta == 0) {
-            t->setVisible(false);
-            continue;
-        }
-        g->addWidget(new QLabel(QString::fromLatin1(etichetta), picDett), riga, 0);
-        g->addWidget(t, riga, 1);
-        ++riga;
-    }
-    for (int i : { 20, 25, 130, 150 })
-        g->addWidget(
-            Lab.Aggiungi(i, new QLabel(picDett)), i == 25 ? 1 : (i == 20 ? 1 : (i == 130 ? 10 : 12)), 2);
-    for (auto **h : { &txtRigLiv, &txtTipoPartita, &txtTipoCPartita, &txtGruppo, &txtMastro, &txtConto,
-             &txtGruppoC, &txtMastroC, &txtContoC }) {
-        *h = new QLineEdit(picDett);
-        (*h)->setVisible(false);
-    }
+    const auto campo = [this](int indice) { return txt.Aggiungi(indice, new QLineEdit(picDett)); };
+    const auto etichetta
+        = [this](const char *testo) { return new QLabel(QString::fromLatin1(testo), picDett); };
+
+    // First row: the account, its lookup, description and balance.
+    g->addWidget(etichetta("Conto:"), 0, 0);
+    g->addWidget(campo(20), 0, 1);
+    g->addWidget(comHlp.Aggiungi(20, new QPushButton(QStringLiteral(".."), picDett)), 0, 2);
+    g->addWidget(Lab.Aggiungi(20, new QLabel(picDett)), 0, 3, 1, 3);
+    g->addWidget(etichetta("Saldo:"), 0, 6);
+    g->addWidget(Lab.Aggiungi(25, new QLabel(picDett)), 0, 7);
+    comNoteCF = new QPushButton(QStringLiteral("Note"), picDett);
+    connect(
+        comNoteCF, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { comNoteCF_Click(); }); });
+    g->addWidget(comNoteCF, 0, 8);
     label1.Aggiungi(28, new QLabel(QStringLiteral("Conto in negativo"), picDett))->setVisible(false);
     label1(28)->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    g->addWidget(label1(28), 1, 3);
+    g->addWidget(label1(28), 0, 9);
+
+    // Second row: the document, then the protocol.
+    g->addWidget(etichetta("Pref/N° Doc.:"), 1, 0);
+    g->addWidget(campo(100), 1, 1);
+    g->addWidget(campo(110), 1, 2);
+    g->addWidget(etichetta("Del"), 1, 3);
+    g->addWidget(campo(120), 1, 4);
+    g->addWidget(comHlp.Aggiungi(120, new QPushButton(QStringLiteral("Lis&ta Partite"), picDett)), 1, 5);
+    g->addWidget(etichetta("Pref/N° Prot.:"), 2, 0);
+    g->addWidget(campo(70), 2, 1);
+    g->addWidget(campo(80), 2, 2);
+    g->addWidget(etichetta("Del"), 2, 3);
+    g->addWidget(campo(90), 2, 4);
+
+    // The amount, its side and, in a foreign currency, the rate and the management amount.
+    g->addWidget(etichetta("Importo:"), 3, 0);
+    g->addWidget(campo(30), 3, 1);
+    campo(40)->setVisible(false);
     FraDareAvere = new QGroupBox(picDett);
     auto *da = new QHBoxLayout(FraDareAvere);
     OptDare = new QRadioButton(QStringLiteral("Dare:"), FraDareAvere);
     OptAvere = new QRadioButton(QStringLiteral("Avere:"), FraDareAvere);
     da->addWidget(OptDare);
     da->addWidget(OptAvere);
-    g->addWidget(FraDareAvere, 2, 2);
+    g->addWidget(FraDareAvere, 3, 2, 1, 2);
+    picValuta = new QWidget(picDett);
+    auto *gva = new QHBoxLayout(picValuta);
+    gva->setContentsMargins(0, 0, 0, 0);
+    gva->addWidget(new QLabel(QStringLiteral("Cambio:"), picValuta));
+    gva->addWidget(txt.Aggiungi(50, new QLineEdit(picValuta)));
+    gva->addWidget(new QLabel(QStringLiteral("Importo mon. corrente:"), picValuta));
+    gva->addWidget(txt.Aggiungi(60, new QLineEdit(picValuta)));
+    g->addWidget(picValuta, 3, 4, 1, 4);
+
+    g->addWidget(etichetta("Centro di Costo:"), 4, 0);
+    g->addWidget(campo(130), 4, 1);
+    g->addWidget(comHlp.Aggiungi(130, new QPushButton(QStringLiteral(".."), picDett)), 4, 2);
+    g->addWidget(Lab.Aggiungi(130, new QLabel(picDett)), 4, 3, 1, 3);
+    g->addWidget(etichetta("Descr. Aggiuntiva:"), 5, 0);
+    g->addWidget(campo(140), 5, 1, 1, 5);
+
+    PicControPartita = new QWidget(picDett);
+    auto *gcp = new QHBoxLayout(PicControPartita);
+    gcp->setContentsMargins(0, 0, 0, 0);
+    gcp->addWidget(new QLabel(QStringLiteral("Contropartita:"), PicControPartita));
+    gcp->addWidget(txt.Aggiungi(150, new QLineEdit(PicControPartita)));
+    gcp->addWidget(comHlp.Aggiungi(150, new QPushButton(QStringLiteral(".."), PicControPartita)));
+    gcp->addWidget(Lab.Aggiungi(150, new QLabel(PicControPartita)));
+    g->addWidget(PicControPartita, 6, 0, 1, 6);
+    Che.Aggiungi(290, new QCheckBox(QStringLiteral("Iva per cassa"), picDett));
+    g->addWidget(Che(290), 6, 6);
+
+    // Hidden holders: the line's key, the side, the accrual and the cash-basis flag.
+    for (int i : { 10, 117, 118, 119, 125, 290 })
+        campo(i)->setVisible(false);
+    for (int i : { 15, 22, 152 })
+        Lab.Aggiungi(i, new QLabel(picDett))->setVisible(false);
+    for (auto **h : { &txtRigLiv, &txtTipoPartita, &txtTipoCPartita, &txtGruppo, &txtMastro, &txtConto,
+             &txtGruppoC, &txtMastroC, &txtContoC }) {
+        *h = new QLineEdit(picDett);
+        (*h)->setVisible(false);
+    }
+    principale->addWidget(picDett);
+
+    staMessaggi = new QStatusBar(this);
+    principale->addWidget(staMessaggi);
+    timLinPag = new TimerAzione(this);
+    timLinPag->Azione = [this](int16_t azione) { timLinPag_Timer(azione); };
+
     connect(OptDare, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             txt(40)->setText(QStringLiteral("D"));
@@ -135,16 +245,11 @@ void frmPNDettDiv::crea()
         if (on)
             txt(40)->setText(QStringLiteral("A"));
     });
-    Che.Aggiungi(290, new QCheckBox(QStringLiteral("Iva per cassa"), picDett));
-    g->addWidget(Che(290), riga, 1);
-    connect(Che(290), &QCheckBox::toggled, this,
-        [this](bool on) { txt(290)->setText(on ? QStringLiteral("S") : QStringLiteral("N")); });
-    comHlp.Aggiungi(120, new QPushButton(QStringLiteral("Lis&ta Partite"), picDett));
-    comNoteCF = new QPushButton(QStringLiteral("Note"), picDett);
-    g->addWidget(comHlp(120), 9, 2);
-    g->addWidget(comNoteCF, 9, 3);
-    principale->addWidget(picDett);
-
+    // A grey box leaves the flag empty.
+    connect(Che(290), &QCheckBox::stateChanged, this, [this](int stato) {
+        txt(290)->setText(stato == Qt::Checked ? QStringLiteral("S")
+                                               : (stato == Qt::Unchecked ? QStringLiteral("N") : QString()));
+    });
     // The account fields show the three parts of the bound columns joined by "-".
     connect(txt(20), &QLineEdit::textChanged, this, [this](const QString &t) {
         QString gr, ma, co;
@@ -160,33 +265,48 @@ void frmPNDettDiv::crea()
         txtMastroC->setText(ma);
         txtContoC->setText(co);
     });
+    connect(txtRigLiv, &QLineEdit::textChanged, Lab(15), &QLabel::setText);
+    connect(txtTipoPartita, &QLineEdit::textChanged, Lab(22), &QLabel::setText);
+    connect(txtTipoCPartita, &QLineEdit::textChanged, Lab(152), &QLabel::setText);
 
-    auto *totali = new QWidget(this);
-    auto *gt = new QGridLayout(totali);
-    picTotValuta = new QWidget(totali);
-    auto *gv = new QGridLayout(picTotValuta);
-    gv->addWidget(new QLabel(QStringLiteral("Totali in Valuta:"), picTotValuta), 0, 0);
-    const std::pair<int, const char *> etichette[]
-        = { { 210, "Totale Dare:" }, { 220, "Totale Avere:" }, { 230, "Saldo:" } };
-    int c = 1;
-    for (const auto &[i, e] : etichette) {
-        gv->addWidget(new QLabel(QString::fromLatin1(e), picTotValuta), 0, c++);
-        gv->addWidget(Lab.Aggiungi(i, new QLabel(picTotValuta)), 0, c++);
-    }
-    gt->addWidget(picTotValuta, 0, 0, 1, 6);
-    c = 0;
-    for (const auto &[i, e] : { std::pair<int, const char *> { 250, "Totale Dare:" },
-             { 260, "Totale Avere:" }, { 270, "Saldo:" } }) {
-        gt->addWidget(new QLabel(QString::fromLatin1(e), totali), 1, c++);
-        gt->addWidget(Lab.Aggiungi(i, new QLabel(totali)), 1, c++);
-    }
-    principale->addWidget(totali);
-    txtRiga = new QLineEdit(this);
-    txtRiga->setReadOnly(true);
-    principale->addWidget(txtRiga);
-    label1.Aggiungi(280, new QLabel(QStringLiteral("Solo Visualizzazione"), this))->setVisible(false);
-    label1(280)->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    principale->addWidget(label1(280));
+    txt.GotFocus = [this](int i) { txt_GotFocus(i); };
+    txt.LostFocus = [this](int i) { txt_LostFocus(i); };
+    txt.KeyUp = [this](int i, int16_t &k, int16_t &s) { txt_KeyUp(i, k, s); };
+    comHlp.Click = [this](int i) {
+        int16_t tasto = tasti::F2, nessuno = 0;
+        txt_KeyUp(i, tasto, nessuno);
+    };
+    // The row counter never keeps the focus.
+    txtRiga->installEventFilter(this);
+    AnteprimaTasti::Attiva(*this);
+}
+
+void frmPNDettDiv::creaTestata(QVBoxLayout *principale)
+{
+    picTestata = new QWidget(this);
+    auto *g = new QGridLayout(picTestata);
+    const auto campo = [this](int indice) {
+        auto *t = txt.Aggiungi(indice, new QLineEdit(picTestata));
+        t->setReadOnly(true);
+        return t;
+    };
+    g->addWidget(new QLabel(QStringLiteral("Numero Reg.:"), picTestata), 0, 0);
+    g->addWidget(campo(121), 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Del:"), picTestata), 0, 2);
+    g->addWidget(campo(131), 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("Causale:"), picTestata), 0, 4);
+    g->addWidget(campo(141), 0, 5);
+    g->addWidget(Lab.Aggiungi(141, new QLabel(picTestata)), 0, 6, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Protocollo:"), picTestata), 1, 0);
+    g->addWidget(Lab.Aggiungi(151, new QLabel(picTestata)), 1, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Documento:"), picTestata), 1, 4);
+    g->addWidget(Lab.Aggiungi(160, new QLabel(picTestata)), 1, 5, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Moneta:"), picTestata), 1, 7);
+    g->addWidget(campo(180), 1, 8);
+    g->addWidget(new QLabel(QStringLiteral("Cambio:"), picTestata), 1, 9);
+    g->addWidget(campo(190), 1, 10);
+    picTestata->setEnabled(false);
+    principale->addWidget(picTestata);
 }
 
 QAction *frmPNDettDiv::Pulsante(const QString &chiave) const
@@ -206,11 +326,54 @@ void frmPNDettDiv::Form_Load()
         throw ErroreVb(
             3265, QStringLiteral("Tabella delle righe di lavoro non valida: \"%1\"").arg(osFilePNDetApp));
     osFilePNDetApp = t->nome;
+
+    OpzioniForm opzioni;
+    opzioni.pbLinPag = -1;
+    opzioni.pbControllaRO = -1;
+    opzioni.pbRisVid = -1;
+    ImpostaForm(*this, opzioni, ctx_, ImpostazioniVideoProgramma());
+    QString titolo = QStringLiteral("Dettagli Movimenti Prima Nota - Diversi a diversi");
+    if (uguale(osTipoArcPn, "F"))
+        titolo += QStringLiteral(" Extracontabile");
+    else if (uguale(osTipoArcPn, "A"))
+        titolo += QStringLiteral(" di appoggio");
+    setWindowTitle(TitoloForm(titolo, ctx_.gsDescAzie));
+    ImpostaHelpContextID(*this, 41101);
+
+    miTxtNoVerif = -1;
+    mbInScarico = false;
+    miTimAzione = 0;
+    mbDaTastoF10 = 0;
+    masTxtPrec.clear();
+    msNoUsaPreDoc.clear();
+    mbCopiaDescrAgg = false;
+    if (ctx_.ggMenuClient) {
+        const QString vp = QStringLiteral("VPartite");
+        msNoUsaPreDoc = LeggiPersonal(ctx_, vp, QStringLiteral("NoUsaPreDoc"), QString());
+        mbCopiaDescrAgg
+            = uguale(LeggiPersonal(ctx_, vp, QStringLiteral("CopiaDescrAgg"), QStringLiteral("N")), "S");
+    }
+
+    // Personal orders: the insertion order by field, else by tab index; then the columns.
+    mbOrdIns = false;
+    maiOrdIns.clear();
+    if (!osDettOrdIns.trimmed().isEmpty())
+        DettOrdIns();
+    else if (!osDettOrdInsTab.trimmed().isEmpty())
+        DettOrdInsTab();
+    DettOrdInsRip();
+    DettOrdCol();
+
     if (osMoneta.isEmpty())
         osMoneta = ctx_.gsMonetaDitta;
-    msInValuta = osMoneta.compare(ctx_.gsMonetaDitta, Qt::CaseInsensitive) != 0 ? QStringLiteral("S")
-                                                                                : QStringLiteral("N");
-    picTotValuta->setVisible(msInValuta == u"S");
+    mostraTestata();
+    const bool estera = osMoneta.compare(ctx_.gsMonetaDitta, Qt::CaseInsensitive) != 0;
+    msInValuta = estera ? QStringLiteral("S") : QStringLiteral("N");
+    msMonEstera = msInValuta;
+    picValuta->setVisible(estera);
+    picTotValuta->setVisible(estera);
+    txt(50)->setEnabled(estera && !uguale(osMonCee, "S"));
+    PicControPartita->setVisible(!obInIns);
 
     ogLinPag = std::make_unique<PaginaLinee>(MessaggiProgramma());
     PaginaLinee &p = *ogLinPag;
@@ -218,41 +381,11 @@ void frmPNDettDiv::Form_Load()
     p.ImpostaTabella(osFilePNDetApp);
     p.ImpostaContatore(txtRiga);
     p.ImpostaGriglia(dbgRiga);
-    const QString formatoMon = ggUtil().FormatoNumero(0, oiNumDecMon, {}, true);
-    p.DefinisciCampo(
-        QStringLiteral("RigReg"), txt(10), QStringLiteral("Riga"), 1, {}, 6, 0, QStringLiteral("0"));
-    p.DefinisciCampo(
-        QStringLiteral("RigLiv"), txtRigLiv, QStringLiteral("RigLiv"), 0, {}, 0, 0, QStringLiteral("0"));
-    p.DefinisciCampo(QStringLiteral("GruppoPartita"), txtGruppo, QStringLiteral("Conto"));
-    p.DefinisciCampo(QStringLiteral("MastroPartita"), txtMastro, QStringLiteral("Conto"));
-    p.DefinisciCampo(QStringLiteral("ContoPartita"), txtConto, QStringLiteral("Conto"));
-    p.DefinisciCampo(QStringLiteral("TipoPartita"), txtTipoPartita);
-    p.DefinisciCampo(
-        QStringLiteral("ImportoMon"), txt(30), QStringLiteral("Importo"), 0, {}, 0, 0, formatoMon);
-    p.DefinisciCampo(QStringLiteral("DareAvere"), txt(40), QStringLiteral("Dare/Avere"), 0, osSegnoPrinc);
-    p.DefinisciCampo(QStringLiteral("Cambio"), txt(50), QStringLiteral("Cambio"), 0, osCambio);
-    p.DefinisciCampo(QStringLiteral("Importo"), txt(60), QStringLiteral("Importo moneta corrente"), 0, {}, 0,
-        0, ggUtil().FormatoNumero(0, ctx_.monDitta.numDec, {}, true));
-    p.DefinisciCampo(QStringLiteral("PreProt"), txt(70), QStringLiteral("Prefisso protocollo"));
-    p.DefinisciCampo(QStringLiteral("NumProt"), txt(80), QStringLiteral("Numero protocollo"));
-    p.DefinisciCampo(QStringLiteral("DataProt"), txt(90), QStringLiteral("Data protocollo"));
-    p.DefinisciCampo(QStringLiteral("PreDoc"), txt(100), QStringLiteral("Prefisso documento"));
-    p.DefinisciCampo(QStringLiteral("NumDoc"), txt(110), QStringLiteral("Numero documento"));
-    p.DefinisciCampo(QStringLiteral("DataDoc"), txt(120), QStringLiteral("Data documento"));
-    p.DefinisciCampo(QStringLiteral("NumReg"), txt(121), {}, 0, QString::number(osNumReg));
-    p.DefinisciCampo(QStringLiteral("Anno"), txt(125), {}, 0, QString::number(osAnno));
-    p.DefinisciCampo(
-        QStringLiteral("CentroDiCosto"), txt(130), QStringLiteral("Centro di costo"), 0, osCentroDiCosto);
-    p.DefinisciCampo(QStringLiteral("DescrAgg"), txt(140), QStringLiteral("Descrizione"));
-    p.DefinisciCampo(QStringLiteral("GruppoCPartita"), txtGruppoC, QStringLiteral("Contropartita"));
-    p.DefinisciCampo(QStringLiteral("MastroCPartita"), txtMastroC, QStringLiteral("Contropartita"));
-    p.DefinisciCampo(QStringLiteral("ContoCPartita"), txtContoC, QStringLiteral("Contropartita"));
-    p.DefinisciCampo(QStringLiteral("TipoCPartita"), txtTipoCPartita);
-    p.DefinisciCampo(QStringLiteral("IvaPerCassa"), txt(290), {}, 0, QStringLiteral("N"));
+    definisciCampi(p);
     for (OpLinee op : { OpLinee::NuovaRiga, OpLinee::SalvaRiga, OpLinee::ScriviRiga, OpLinee::Cancella,
              OpLinee::LineaMostrata, OpLinee::StatoCambiato })
         p.ChiediEvento(op, true);
-    p.ImpostaFormatoImporti(formatoMon);
+    p.ImpostaFormatoImporti(ggUtil().FormatoNumero(0, oiNumDecMon, {}, true));
 
     righe.ctx = &ctx_;
     righe.pagina = &p;
@@ -267,7 +400,115 @@ void frmPNDettDiv::Form_Load()
     righe.contatore = txtRiga;
     righe.incolla->setEnabled(false);
 
+    QAction *esci = Pulsante(QStringLiteral("EsciNoSalva"));
+    esci->setEnabled(oiGestDupl == 0);
+    esci->setVisible(oiGestDupl == 0);
+    Pulsante(QStringLiteral("Inserisci"))->setEnabled(true);
+    Pulsante(QStringLiteral("Duplica"))->setVisible(false);
+
+    SqlRighe sql = ComponiSqlRighe(richiestaSql());
+    msSqlRighe = sql.testo;
+    if (!sql.scartate.isEmpty())
+        MostraInBarraStato(AvvisoColonneScartate(mcColonne.scartate + sql.scartate));
+    vista_ = new VistaRigheDettDiv(ctx_.Db(), ctx_.gsConnessione, this);
+    vista_->ImpostaSql(std::move(sql));
+    p.ImpostaVista(vista_);
+    CollegaFigliRiga(p);
     p.Collega(*this, ctx_.Db(), ctx_.gsConnessione);
+    if (dbgRiga->selectionModel())
+        connect(dbgRiga->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { timLinPag->Avvia(4); });
+    MostraTotDocum();
+    FineImpostaForm(*this, opzioni, ctx_, ImpostazioniVideoProgramma());
+    Pulsante(QStringLiteral("Duplica"))->setVisible(false);
+
+    // The size kept by the header is given once the window has its frame, when it first shows.
+    mbPosDaImpostare
+        = olFormDettWidth != 0 || olFormDettHeight != 0 || olFormDettLeft != 0 || olFormDettTop != 0;
+    if (isVisible())
+        showEvent(nullptr);
+    timLinPag->Avvia(3);
+}
+
+void frmPNDettDiv::mostraTestata()
+{
+    const auto unito = [](const QString &pre, const QString &num, const QString &data) {
+        const QString prefisso = pre.trimmed();
+        return (prefisso.isEmpty() || prefisso == u"." ? num : pre + u'/' + num) + QStringLiteral("     ")
+            + data;
+    };
+    txt(121)->setText(QString::number(osNumReg));
+    txt(131)->setText(osDataReg);
+    txt(141)->setText(osCausale);
+    Lab(141)->setText(osLabCausale);
+    Lab(160)->setText(unito(osPreDoc, osNumDoc, osDataDoc));
+    Lab(151)->setText(unito(osPreProt, osNumProt, osDataProt));
+    txt(180)->setText(osMoneta);
+    txt(190)->setText(osCambio);
+    txt(125)->setText(QString::number(osAnno));
+}
+
+void frmPNDettDiv::definisciCampi(PaginaLinee &p)
+{
+    const bool extra = uguale(osTipoArcPn, "F");
+    const int16_t obbProt = !extra && uguale(osObbProtocollo, "S") ? -1 : 0;
+    const int16_t obbDoc = !extra && uguale(osObbDocumento, "S") ? -1 : 0;
+    const int decDitta = ctx_.monDitta.numDec;
+    const auto misura = [](int decimali) { return -(14 + decimali / 10.0); };
+    const QString formatoMon = ggUtil().FormatoNumero(0, oiNumDecMon, {}, true);
+    const QString formatoDitta = ggUtil().FormatoNumero(0, decDitta, {}, true);
+
+    p.DefinisciCampo(QStringLiteral("Anno"), txt(125), {}, 0, QString::number(osAnno));
+    p.DefinisciCampo(QStringLiteral("NumReg"), txt(121), {}, 0, QString::number(osNumReg));
+    // The line's number and identity are given by the editor just before the write.
+    p.DefinisciCampo(
+        QStringLiteral("RigReg"), txt(10), QStringLiteral("Riga"), 1, {}, 6, 0, QStringLiteral("0"));
+    p.DefinisciCampo(
+        QStringLiteral("RigLiv"), txtRigLiv, QStringLiteral("RigLiv"), 0, {}, 0, 0, QStringLiteral("0"));
+    p.DefinisciCampo(QStringLiteral("GruppoPartita"), txtGruppo, QStringLiteral("Conto"), 0, {}, 0, -1);
+    p.DefinisciCampo(QStringLiteral("MastroPartita"), txtMastro, QStringLiteral("Conto"));
+    p.DefinisciCampo(QStringLiteral("ContoPartita"), txtConto, QStringLiteral("Conto Partita"));
+    p.DefinisciCampo(QStringLiteral("GruppoCPartita"), txtGruppoC, QStringLiteral("ControPartita"));
+    p.DefinisciCampo(QStringLiteral("MastroCPartita"), txtMastroC, QStringLiteral("ControPartita"));
+    p.DefinisciCampo(QStringLiteral("ContoCPartita"), txtContoC, QStringLiteral("ControPartita"));
+    p.DefinisciCampo(QStringLiteral("ImportoMon"), txt(30), QStringLiteral("Importo"), 0, QStringLiteral("0"),
+        misura(oiNumDecMon), -1, osNumDecMonPers.isEmpty() ? formatoMon : osNumDecMonPers);
+    p.DefinisciCampo(QStringLiteral("DareAvere"), txt(40), QStringLiteral("D/A"), 0, osSegnoPrinc, 0, -1);
+    p.DefinisciCampo(QStringLiteral("Cambio"), txt(50), QStringLiteral("Cambio"), 0, osCambio, 14.6);
+    p.DefinisciCampo(QStringLiteral("Importo"), txt(60), QStringLiteral("Importo moneta corrente"), 0,
+        QStringLiteral("0"), misura(decDitta), -1, formatoDitta);
+    p.DefinisciCampo(QStringLiteral("CompGiornMens"), txt(119));
+    p.DefinisciCampo(QStringLiteral("DataCompDa"), txt(117));
+    p.DefinisciCampo(QStringLiteral("DataCompA"), txt(118));
+    p.DefinisciCampo(
+        QStringLiteral("PreProt"), txt(70), QStringLiteral("Prefisso protocollo"), 0, osPreProt, 0, obbProt);
+    p.DefinisciCampo(
+        QStringLiteral("NumProt"), txt(80), QStringLiteral("Numero protocollo"), 0, osNumProt, 0, obbProt);
+    p.DefinisciCampo(
+        QStringLiteral("DataProt"), txt(90), QStringLiteral("Data protocollo"), 0, osDataProt, 0, obbProt);
+    p.DefinisciCampo(
+        QStringLiteral("PreDoc"), txt(100), QStringLiteral("Prefisso documento"), 0, osPreDoc, 0, obbDoc);
+    p.DefinisciCampo(
+        QStringLiteral("NumDoc"), txt(110), QStringLiteral("Numero documento"), 0, osNumDoc, 0, obbDoc);
+    p.DefinisciCampo(
+        QStringLiteral("DataDoc"), txt(120), QStringLiteral("Data documento"), 0, osDataDoc, 0, obbDoc);
+    p.DefinisciCampo(QStringLiteral("TipoPartita"), txtTipoPartita);
+    p.DefinisciCampo(QStringLiteral("TipoCPartita"), txtTipoCPartita);
+    p.DefinisciCampo(
+        QStringLiteral("CentroDiCosto"), txt(130), QStringLiteral("Centro di costo"), 0, osCentroDiCosto);
+    p.DefinisciCampo(QStringLiteral("DescrAgg"), txt(140), QStringLiteral("Descrizione"));
+    p.DefinisciCampo(
+        QStringLiteral("IvaPerCassa"), txt(290), QStringLiteral("Iva per cassa"), 0, QStringLiteral("N"));
+}
+
+void frmPNDettDiv::showEvent(QShowEvent *evento)
+{
+    if (evento)
+        Finestra::showEvent(evento);
+    if (!mbPosDaImpostare)
+        return;
+    mbPosDaImpostare = false;
+    ImpostaPosForm(*this, olFormDettWidth, olFormDettHeight, olFormDettLeft, olFormDettTop);
 }
 
 std::vector<CriterioRicerca> frmPNDettDiv::PrepSql()
@@ -343,11 +584,8 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
         label1(28)->setVisible(false);
         break;
     case OpLinee::SalvaRiga:
-        if (LinPag().StatoLinPag() == 2) {
-            const int32_t numero = NumeroNuovaRiga(righe);
-            txt(10)->setText(QString::number(numero));
-            txtRigLiv->setText(QString::number(righe.mlMaxRigLiv));
-        }
+        if (LinPag().StatoLinPag() == 2)
+            RicUltNum();
         break;
     case OpLinee::ScriviRiga:
         if (LinPag().StatoLinPag() == 2)
@@ -366,6 +604,9 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
 {
     switch (piOper) {
     case OpLinee::StatoCambiato:
+        ApplicaOrdineIns(pvArray.value(0).toInt() == 2);
+        if (pvArray.value(0).toInt() == 2 && mbOrdIns && PuoRicevereFuoco(txt(maiOrdIns.first())))
+            txt(maiOrdIns.first())->setFocus();
         if (pvArray.value(0).toInt() != 2) {
             righe.miRigaIns = 0;
             righe.mbInsTraRighe = false;
@@ -896,39 +1137,49 @@ void frmPNDettDiv::VerifEleRegIvaOK()
 
 void frmPNDettDiv::CampoCambiato(int indice)
 {
+    const Utilita &u = ggUtil();
     switch (indice) {
     case 20:
-        txt(20)->setText(ggUtil().FormattaCodice(txt(20)->text(), QStringLiteral("Conto")));
-        MostraConto(true);
-        IvaPerCassaControlla();
-        break;
     case 150:
-        txt(150)->setText(ggUtil().FormattaCodice(txt(150)->text(), QStringLiteral("Conto")));
-        MostraControPartita(true);
+        if (txt(indice)->text().contains(u'-')) {
+            SegnaErrore(txt(indice), ctx_.glColoreErrore);
+            MostraInBarraStato(QStringLiteral("Non usare - nel campo conto"));
+        } else {
+            TogliErrore(txt(indice), ctx_.glColoreSfondo);
+        }
+        txt(indice)->setText(u.FormattaCodice(txt(indice)->text(), QStringLiteral("Conto")));
+        if (indice == 20) {
+            MostraConto(true);
+            IvaPerCassaControlla();
+        } else {
+            MostraControPartita(true);
+        }
         break;
     case 30:
     case 50:
-        if (!txt(indice)->text().trimmed().isEmpty() && !Valuta::daTesto(txt(indice)->text())) {
-            SegnaErrore(txt(indice), ctx_.glColoreErrore);
-            msStato = QStringLiteral("Campo numerico: valore non valido");
-        } else {
-            TogliErrore(txt(indice), ctx_.glColoreSfondo);
+        if (controllaNumero(indice))
             CalcImpMonCor();
-        }
         break;
     case 60:
+        controllaNumero(60);
         ContrCassaNeg();
         break;
     case 70:
         if (txt(70)->text().isEmpty() && uguale(osObbProtocollo, "S"))
             txt(70)->setText(QStringLiteral("."));
-        VerifEleRegIvaOK();
+        if (txt(70)->text().compare(masTxtPrec.value(70), Qt::CaseInsensitive) != 0)
+            VerifEleRegIvaOK();
+        break;
+    case 90:
+        controllaDataRiga(90);
         break;
     case 100:
     case 110:
     case 120:
         if (indice == 110 && txt(100)->text().isEmpty())
             txt(100)->setText(QStringLiteral("."));
+        if (indice == 120)
+            controllaDataRiga(120);
         IvaPerCassaControlla();
         break;
     case 130:

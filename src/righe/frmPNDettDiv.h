@@ -1,12 +1,19 @@
 #pragma once
 
+#include "common/ColonnePersonali.h"
 #include "common/RigheEditor.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
+#include "platform/ui/MembriFinestra.h"
 #include "platform/ui/PaginaLinee.h"
 #include "platform/util/Valuta.h"
+#include "righe/PartiteRiga.h"
+#include "righe/SqlRigheDettDiv.h"
 
 #include <QDate>
+#include <QList>
+#include <QMap>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -20,15 +27,18 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class QToolBar;
+class QVBoxLayout;
+class QStatusBar;
 
 namespace pn {
 
 struct Contesto;
+class TimerAzione;
 
 // The general-ledger lines editor: the debit and credit lines of an entry that is not an
 // invoice, over the archive's working lines table, with their totals and balance in both
 // currencies and the checks made before the lines are committed.
-class frmPNDettDiv : public Finestra, public FinestraLinee
+class frmPNDettDiv : public Finestra, public MembriFinestra, public FinestraLinee
 {
     Q_OBJECT
 
@@ -41,8 +51,22 @@ public:
     QString osFilePNTest = QStringLiteral("MovPnTes");
     QString osFilePNDet = QStringLiteral("MovPnDett");
     QString osFilePNDetApp = QStringLiteral("MovPnDettApp");
+    QString osFilePNIvaApp = QStringLiteral("MovPnIvaApp");
     int16_t osAnno = 0;
     int32_t osNumReg = 0;
+    QString osDataReg;
+    QString osCausale, osLabCausale;
+    QString osPreProt, osNumProt, osDataProt;
+    QString osPreDoc, osNumDoc, osDataDoc;
+    QString osMonCee; // "S": the currency has a fixed euro rate, the rate is not typed
+    QString osNumDecMon, osNumDecMonPers; // amount formats of the entry's currency
+    int16_t oiGestDupl = 0; // the lines belong to an entry being duplicated
+    int16_t oiAggTest = 0;
+    bool obCausNoContrProt = false; // the causal skips the protocol checks
+    // Personal orders of the lines: insertion by field, by tab index, and the grid's columns.
+    QString osDettOrdIns, osDettOrdInsTab, osDettOrdCol;
+    // The geometry the header keeps for the editor (twips; -2 maximised, -1 the screen's, 0 design).
+    int32_t olFormDettWidth = 0, olFormDettHeight = 0, olFormDettLeft = 0, olFormDettTop = 0;
     QString osMoneta; // the entry's currency; empty: the company's
     QString osMonOper = QStringLiteral("/");
     QString osCambio; // the entry's rate, the new line's default
@@ -59,6 +83,23 @@ public:
     QString osCausInsoluto;
     bool obInIns = false;
     bool obCreoScad = false;
+
+    // --- open items and accrual dates of the line (FigliDettDiv.cpp) ----------------------------
+    int16_t oiInDett = -1; // a child window of the editor is open when above 0
+    bool obDettTmp = false;
+    QString osTerminaleMenu;
+    bool obUsaMonetaInListaPartite = false;
+    MatriceControlli<QPushButton> com { QStringLiteral("com"), this };
+    void ListaPartite();
+    void DopoListaPartite();
+    void MostraCompetenza();
+    void DopoCompetenza();
+    void CreaFigliRiga();
+    void CollegaFigliRiga(PaginaLinee &p);
+    // The entry as the child windows of a line show it in their captions.
+    TestataRiga testataRiga() const;
+    PartiteRiga mPartite;
+    CompetenzaRiga mCompetenza;
 
     // --- handed over by the header as well ------------------------------------------------------
     QString osTipoGestMovPN;
@@ -80,18 +121,6 @@ public:
     QString osCliForFittizio, osOperazRilev;
     QString osTipoContabilita, osDitAttivita, osTipoLiqIva;
     QString osObbCondPag, osPagInc;
-    bool obUsaMonetaInListaPartite = false;
-    bool obDettTmp = false;
-    QString osTerminaleMenu;
-    // The same members the editor's own window declares.
-    QString osFilePNIvaApp = QStringLiteral("MovPnIvaApp");
-    QString osDataReg, osCausale, osLabCausale;
-    QString osPreProt, osNumProt, osDataProt, osPreDoc, osNumDoc, osDataDoc;
-    QString osMonCee, osNumDecMon, osNumDecMonPers;
-    int16_t oiGestDupl = 0;
-    int16_t oiAggTest = 0;
-    bool obCausNoContrProt = false;
-    QString osDettOrdIns, osDettOrdInsTab, osDettOrdCol;
 
     // --- the call back to the header ------------------------------------------------------------
     // The header that opened the editor, and its routine called as the last thing before the
@@ -113,6 +142,11 @@ public:
     QRadioButton *OptAvere = nullptr;
     QWidget *picDett = nullptr;
     QWidget *picTotValuta = nullptr;
+    QWidget *picValuta = nullptr;
+    QWidget *PicControPartita = nullptr;
+    QWidget *picTestata = nullptr;
+    QStatusBar *staMessaggi = nullptr;
+    TimerAzione *timLinPag = nullptr;
     QTableView *dbgRiga = nullptr;
     QLineEdit *txtRiga = nullptr;
     QToolBar *tolLinPag = nullptr;
@@ -141,6 +175,8 @@ public:
     void MostraControPartita(bool pbHelp);
     void MostraCentroDiCosto(bool pbHelp);
     void AggNonText();
+    // The notes of the line's customer or supplier.
+    void comNoteCF_Click();
 
     // --- amounts and totals ---------------------------------------------------------------------
     // An amount of the entry's currency in the management currency at the line's rate.
@@ -161,26 +197,77 @@ public:
     // The leaving of a line field whose text changed, as the field handler runs it.
     void CampoCambiato(int indice);
 
+    // --- line fields ----------------------------------------------------------------------------
+    void txt_GotFocus(int Index);
+    void txt_LostFocus(int Index);
+    void txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift) override;
+    MatriceControlliBase *CampiTxt() override { return &txt; }
+
+    // --- keys, toolbar and the deferred actions -------------------------------------------------
+    void Form_KeyDown(int16_t &KeyCode, int16_t &Shift) override;
+    void Form_KeyPress(int16_t &KeyAscii) override;
+    const BarraComandi *Barra() const override;
+    ComponenteTasti *Componente() override;
+    void MostraInBarraStato(const QString &testo) override;
+    // A right click with Ctrl and Alt held saves the window's size for the next openings.
+    void tolLinPag_MouseUp(Qt::MouseButton Button, int16_t Shift);
+    void timLinPag_Timer(int16_t azione);
+    int16_t miTimAzione = 0;
+
+    // --- line numbering and the grid's statement ------------------------------------------------
+    // Numbers a new line just before its write: "" when numbered, else the refusal.
+    QString RicUltNum();
+    QString msSqlRighe; // the grid's statement
+    class VistaRigheDettDiv *vista_ = nullptr; // what the grid shows
+    ColonnePersonali mcColonne; // the personal columns in force
+
+    // --- personal orders ------------------------------------------------------------------------
+    void DettOrdIns();
+    void DettOrdInsTab();
+    void DettOrdInsRip();
+    void DettOrdCol();
+    // The fields listed first while a new line is typed; the others follow in their own order.
+    void ApplicaOrdineIns(bool pbInserimento);
+    bool mbOrdIns = false;
+    QList<int> maiOrdIns;
+    void PersColonne() override;
+
     // --- line-page component --------------------------------------------------------------------
     QVariant PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray) override;
     QVariant PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray) override;
     std::vector<CriterioRicerca> PrepSql() override;
-    void DatRefresh() override { MostraTotDocum(); }
+    void DatRefresh() override
+    {
+        MostraTotDocum();
+        PersColonne();
+    }
     void ChiudiFrm() override;
     void MenuFrm() override;
-    void MessaggioStato(const QString &testo) override { msStato = testo; }
+    void MessaggioStato(const QString &testo) override { MostraInBarraStato(testo); }
 
-    QString msStato; // the last status-bar text
+    QString msStato; // the status-bar panel "Messaggio"
     QString msInValuta = QStringLiteral("N");
+    QString msMonEstera = QStringLiteral("N");
     QString msNoteCF, msCompGiornMens;
+    QString msNoUsaPreDoc; // personal setting of the open-item list
+    bool mbCopiaDescrAgg = false; // an open item copied into the line brings its description
     EditorRighe righe;
 
 protected:
     void Form_Load() override;
     void Form_Unload(bool &annulla) override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+    void showEvent(QShowEvent *evento) override;
 
 private:
     void crea();
+    void creaTestata(QVBoxLayout *principale);
+    void definisciCampi(PaginaLinee &p);
+    void mostraTestata();
+    RichiestaSqlRighe richiestaSql() const;
+    QString campoDaTesto(int indice) const;
+    bool controllaNumero(int indice);
+    void controllaDataRiga(int indice);
     void mostraConti();
     QString leggiTesto(int indice) const;
     Valuta importo(const QString &testo) const;
@@ -191,6 +278,15 @@ private:
     std::unique_ptr<PaginaLinee> ogLinPag;
     int32_t miRigaCanc = 0;
     bool mbRitornato = false;
+    QMap<int, QString> masTxtPrec;
+    int miTxtNoVerif = -1;
+    bool mbInScarico = false;
+    bool mbPosDaImpostare = false;
+    int16_t mbDaTastoF10 = 0;
+    QList<QWidget *> catenaIniziale_; // the line fields in the tab order they were built with
+    QPointer<QWidget> mpPrimaDeiCampi_; // the control that comes before them
+    std::unique_ptr<BarraComandi> barra_;
+    std::unique_ptr<ComponenteTasti> componente_;
 };
 
 } // namespace pn

@@ -230,11 +230,7 @@ void ProgrammiMenuHost::Lancia(const QString &nomeFinestra, const QString &titol
     p->processo = new QProcess(this);
     programmi_.push_back(std::move(nuovo));
 
-    QString param = QStringLiteral("/F ") + nomeFinestra;
-    if (!config_.help.isEmpty())
-        param += QStringLiteral(" /H ") + config_.help;
-    host_.ImpostaInfoLancio({ param, QString(), QString(), QString(), QString() });
-    host_.ImpostaInfoLancioPerChiave(p->key, { param, QString(), QString(), QString(), QString() });
+    ImpostaLancio(*p, QString());
 
     QProcess *processo = p->processo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -372,6 +368,16 @@ void ProgrammiMenuHost::Accoda(Programma &p, const QString &testo)
     Prosegui(p);
 }
 
+void ProgrammiMenuHost::ImpostaLancio(const Programma &p, const QString &chiLancia)
+{
+    QString param = QStringLiteral("/F ") + p.finestra;
+    if (!config_.help.isEmpty())
+        param += QStringLiteral(" /H ") + config_.help;
+    const InfoLancio info { param, chiLancia, QString(), QString(), QString() };
+    host_.ImpostaInfoLancio(info);
+    host_.ImpostaInfoLancioPerChiave(p.key, info);
+}
+
 void ProgrammiMenuHost::Prosegui(Programma &p)
 {
     if (!p.canale || !p.pronto || p.inCorso || p.coda.isEmpty())
@@ -379,6 +385,17 @@ void ProgrammiMenuHost::Prosegui(Programma &p)
     const QString testo = p.coda.takeFirst();
     const qsizetype uguale = testo.indexOf(u'=');
     const QVariant parametro = uguale < 0 ? QVariant() : QVariant(testo.mid(uguale + 1));
+    if (E(Parola(testo), "attiva")) {
+        // "attiva=2026/3" asks, as another program would, for the window to show that entry.
+        const QStringList voce = parametro.toString().split(u'/');
+        if (voce.size() == 2) {
+            host_.ImpostaScambio(QStringLiteral("PNAnno"), voce.at(0).trimmed());
+            host_.ImpostaScambio(QStringLiteral("PNNumReg"), voce.at(1).trimmed());
+            ImpostaLancio(p, QStringLiteral("MenuHost"));
+        } else {
+            ImpostaLancio(p, QString());
+        }
+    }
     p.inCorso = true;
     // "attiva" and "passaa" name a window of the program by its own key.
     server_->ComandaSenzaAttesa(p.canale, Parola(testo), parametro, p.key, QString(),

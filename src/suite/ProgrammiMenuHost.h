@@ -90,6 +90,8 @@ private:
     void ProntoTra(const QString &key, int ms);
     void Pronto(Programma &p);
     void Accoda(Programma &p, const QString &testo);
+    // The launch information of the program's key: its window and help, and the launching program.
+    void ImpostaLancio(const Programma &p, const QString &chiLancia);
     void Prosegui(Programma &p);
     void Risposta(const QString &key, const QString &testo, const QVariant &valore, const ErroreVb *errore);
     void Verifica();

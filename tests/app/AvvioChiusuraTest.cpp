@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -121,8 +122,8 @@ TEST_F(Programma, SecondaRichiestaPortaAvantiLaFinestraEConsegnaLeChiavi)
     EXPECT_EQ(f->osKeyLancia, QStringLiteral("VenGes"));
     EXPECT_EQ(f->osKeySecLancia, QStringLiteral("S2"));
     EXPECT_EQ(f->osParamLancia, QStringLiteral("P3"));
-    EXPECT_EQ(f->osAnnoRichiesto, QStringLiteral("2026"));
-    EXPECT_EQ(f->osNumRegRichiesto, QStringLiteral("42"));
+    EXPECT_EQ(f->txt(20)->text(), QStringLiteral("2026"));
+    EXPECT_EQ(f->txt(10)->text(), QStringLiteral("42"));
     // The journal archive is another window, loaded beside it.
     Apri(QStringLiteral("frmpntest"));
     EXPECT_EQ(Finestra::Caricate().size(), 3);

@@ -401,3 +401,56 @@ TEST_P(Recordset, IlModelloSegueLeRighe)
 INSTANTIATE_TEST_SUITE_P(Motori, Recordset, PN_MOTORI_DB);
 
 } // namespace
+
+namespace {
+
+// Null fields are written as the word, the others bound: rows of one recordset that alternate
+// between Null and a value in the same field each keep their own, and a Null key text stays the
+// empty text.
+TEST_P(Recordset, CampiNulliScrittiComeNullEAltriLegatiRigaPerRiga)
+{
+    const QString k = apri(QStringLiteral("SELECT * FROM LibriIva WHERE 1 = 0"));
+    const struct
+    {
+        const char *pref;
+        QVariant numDoc;
+        QVariant data;
+    } righe[] = { { "A", QVariant(), QVariant() }, { "B", 7, QDate(2026, 3, 9) },
+        { "C", QVariant(), QDate(2026, 4, 1) }, { "D", 9, QVariant() } };
+    for (const auto &r : righe) {
+        rs.NuovoRec(k);
+        rs.ScriviCampo(k, QStringLiteral("Anno"), 2026);
+        rs.ScriviCampo(k, QStringLiteral("TipoReg"), QStringLiteral("V"));
+        rs.ScriviCampo(k, QStringLiteral("Pref"), QString::fromLatin1(r.pref));
+        rs.ScriviCampo(k, QStringLiteral("NumDoc"), r.numDoc);
+        rs.ScriviCampo(k, QStringLiteral("DataUltDoc"), r.data);
+        rs.ScriviCampo(k, QStringLiteral("Attivita"), QVariant());
+        rs.AggiornaRec(k);
+    }
+    rs.NuovoRec(k);
+    rs.ScriviCampo(k, QStringLiteral("Anno"), 2027);
+    rs.ScriviCampo(k, QStringLiteral("TipoReg"), QVariant());
+    rs.ScriviCampo(k, QStringLiteral("Pref"), QVariant());
+    rs.AggiornaRec(k);
+
+    const QString l
+        = apri(QStringLiteral("SELECT * FROM LibriIva ORDER BY Anno, Pref"), tiporecdat::Snapshot);
+    ASSERT_EQ(rs.ContaRec(l), 5);
+    for (const auto &r : righe) {
+        SCOPED_TRACE(r.pref);
+        EXPECT_EQ(rs.LeggiCampo(l, QStringLiteral("Pref")).toString(), QString::fromLatin1(r.pref));
+        EXPECT_EQ(rs.LeggiCampoNull(l, QStringLiteral("NumDoc")).isNull(), r.numDoc.isNull());
+        if (!r.numDoc.isNull())
+            EXPECT_EQ(rs.LeggiCampo(l, QStringLiteral("NumDoc")).toInt(), r.numDoc.toInt());
+        EXPECT_EQ(rs.LeggiCampoNull(l, QStringLiteral("DataUltDoc")).isNull(), r.data.isNull());
+        if (!r.data.isNull())
+            EXPECT_EQ(rs.LeggiCampoNull(l, QStringLiteral("DataUltDoc")).toDate(), r.data.toDate());
+        EXPECT_TRUE(rs.LeggiCampoNull(l, QStringLiteral("Attivita")).isNull());
+        rs.ProssimoRec(l);
+    }
+    // The key texts given as Null are the empty text, as before.
+    EXPECT_EQ(rs.LeggiCampoNull(l, QStringLiteral("TipoReg")).toString(), QString());
+    EXPECT_FALSE(rs.LeggiCampoNull(l, QStringLiteral("TipoReg")).isNull());
+}
+
+} // namespace

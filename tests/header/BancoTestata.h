@@ -40,6 +40,8 @@ public:
         amb.host.ImpostaParametro(QStringLiteral("CoGe.DataInizCont"), QStringLiteral("01/01/%1").arg(anno));
         amb.host.ImpostaParametro(QStringLiteral("CoGe.DataFineCont"), QStringLiteral("31/12/%1").arg(anno));
         amb.host.ImpostaParametro(QStringLiteral("CoGe.ApertoPrec"), QStringLiteral("S"));
+        // The demo company's currency, which the shown entry's date makes current.
+        amb.host.ImpostaParametro(QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro"));
         // The decodes of the window go through the lookup library on the company connection.
         QWidget *principale = nullptr;
         MenuClient *host = &amb.host;

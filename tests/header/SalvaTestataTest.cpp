@@ -212,19 +212,23 @@ TEST_P(SalvataggioTestata, DopoDieciNumeriPresiNonScriveNienteENonConsumaIlProto
 
 TEST_P(SalvataggioTestata, LaRicercaDelNumeroZeroIniziaUnaNuovaNellAnnoCorrenteSeNonCeNeEUno)
 {
+    // The search proposes the current year; the new page then takes the fiscal year of its date,
+    // so that it is never numbered in a year its date does not belong to.
     f->miAnnoCorr = static_cast<int16_t>(banco->anno - 1);
     f->txt(20)->clear();
     f->txt(10)->setText(QStringLiteral("0"));
     f->ButtonComando(QStringLiteral("Ricerca"));
     EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Inserimento);
-    EXPECT_EQ(banco->Testo(20), QString::number(banco->anno - 1));
+    EXPECT_EQ(banco->Testo(30), QStringLiteral("15/03/%1").arg(banco->anno));
+    EXPECT_EQ(banco->Testo(20), QString::number(banco->anno));
 
+    // A year the company no longer posts in gives way to the fiscal year of the date.
     f->AnnullaIns();
     f->txt(20)->setText(QStringLiteral("2020"));
     f->txt(10)->setText(QStringLiteral("0"));
     f->ButtonComando(QStringLiteral("Ricerca"));
     EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Inserimento);
-    EXPECT_EQ(banco->Testo(20), QStringLiteral("2020"));
+    EXPECT_EQ(banco->Testo(20), banco->Testo(30).right(4));
 }
 
 class RicercaAppoggio : public ::testing::Test, public BaseSalvataggio

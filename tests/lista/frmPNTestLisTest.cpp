@@ -9,6 +9,7 @@
 #include "lista/frmPNTestLis.h"
 #include "platform/stampa/BackendStampantiQt.h"
 #include "platform/stampa/FrmComlinStampa.h"
+#include "platform/stampa/FrmVStampa.h"
 #include "platform/stampa/OpzStampa.h"
 #include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/MarcaErrore.h"
@@ -333,6 +334,49 @@ TEST_P(ListaTestate, StampaDellaListaInPdf)
     EXPECT_TRUE(l.isEnabled());
     EXPECT_FALSE(d.Caricata());
     EXPECT_TRUE(chiusuraArmata());
+    EXPECT_TRUE(banco->messaggi.Messaggi().empty()) << banco->messaggi.Testi().join(u'|').toStdString();
+    InstallaBackendStampanti(prima);
+}
+
+// A print of the list to the screen opens a preview of its own; closing it asks the program
+// whether it can end, and the window goes away.
+TEST_P(ListaTestate, StampaDellaListaAVideo)
+{
+    StampantiScriptate nessuna;
+    BackendStampanti *prima = InstallaBackendStampanti(&nessuna);
+    frmPrincipale principale;
+    gfrmPrincipale = &principale;
+    struct Ripristina
+    {
+        ~Ripristina() { gfrmPrincipale = nullptr; }
+    } ripristina;
+    frmPNTestLis &l = Apri();
+    FrmComlinStampa &d = *l.mfrmComlinStampa;
+    l.ButtonComando(QStringLiteral("Stampa"));
+    d.mgOpzSta().StaVidLet(tipostampa::Video);
+    d.CmdStampa->click();
+
+    QPointer<FrmVStampa> anteprima;
+    for (Finestra *f : Finestra::Caricate())
+        if (auto *v = qobject_cast<FrmVStampa *>(f))
+            anteprima = v;
+    ASSERT_TRUE(anteprima) << banco->messaggi.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(anteprima->isVisible());
+    EXPECT_EQ(anteprima->labPage->text(), QStringLiteral("Pag.001"));
+    EXPECT_FALSE(anteprima->ImmaginePagina().isNull());
+    // The list's few rows make one page: the print has ended with it.
+    EXPECT_EQ(anteprima->LabMsg->text(), QStringLiteral("Stampa Terminata"));
+    EXPECT_EQ(l.oiStaAtt(), 0);
+
+    principale.timChiudi->stop();
+    principale.oiChiudi = 0;
+    anteprima->ComEsci->click();
+    EXPECT_TRUE(principale.timChiudi->isActive() && principale.oiChiudi == 1);
+    principale.timChiudi->stop();
+    principale.oiChiudi = 0;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(anteprima.isNull());
+    d.CmdEsci->click();
     EXPECT_TRUE(banco->messaggi.Messaggi().empty()) << banco->messaggi.Testi().join(u'|').toStdString();
     InstallaBackendStampanti(prima);
 }

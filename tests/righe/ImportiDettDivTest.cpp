@@ -265,7 +265,8 @@ TEST_P(CassaNegDettDiv, AvvisoQuandoLaRigaPortaLaCassaSottoZero)
         f->Comando(QStringLiteral("Annulla"));
         f->Comando(QStringLiteral("Nuovo"));
         (*c.lato == 'A' ? f->OptAvere : f->OptDare)->setChecked(true);
-        f->txt(20)->setText(QString::fromLatin1(c.conto));
+        // The account as the operator types it: the field shows it without separators.
+        f->txt(20)->setText(QString::fromLatin1(c.conto).remove(u'-'));
         f->txt(30)->setText(QString::fromLatin1(c.importo));
         f->CampoCambiato(30);
         f->CampoCambiato(20);

@@ -1,6 +1,7 @@
 // The list-print dialog and the progress window on a scripted printer back-end: the defaults and
 // their messages, one print at a time, the stop button, printing with no printer installed.
 
+#include "platform/stampa/FrmVStampa.h"
 #include "stampa/ProvaDialoghiStampa.h"
 #include "stampa/TestoPdf.h"
 #include "support/GuidaTasti.h"
@@ -330,13 +331,23 @@ TEST_F(ComlinStampa, SelezionaStampanteDuranteUnaStampa)
     EXPECT_EQ(dialogo.mgOpzSta().NomeStampanteOpz(), QStringLiteral("PDFCreator"));
 }
 
-TEST_F(ComlinStampa, LaStampaAVideoNonEAncoraDisponibile)
+TEST_F(ComlinStampa, LaStampaAVideoApreLAnteprima)
 {
+    FrmVStampa anteprima(msg);
+    dialogo.ofrmVStampa = &anteprima;
     dialogo.mgOpzSta().StaVidLet(tipostampa::Video);
     dialogo.CmdStampa->click();
-    EXPECT_EQ(msg.Testi(), QStringList { T(testistampalista::VideoNonDisponibile) });
-    // Nothing was printed: the component stays for a print with other options.
-    EXPECT_EQ(dialogo.ogComlin, &componente);
+    EXPECT_TRUE(msg.Testi().isEmpty());
+    ASSERT_EQ(componente.stampe.size(), 1u);
+    // Ten rows make one page: the print ends with it, and the preview says so.
+    EXPECT_EQ(componente.stampe[0].esito, EsitoStampa::Completata);
+    EXPECT_EQ(dialogo.ogComlin, nullptr);
+    EXPECT_TRUE(anteprima.Caricata());
+    EXPECT_EQ(anteprima.labPage->text(), QStringLiteral("Pag.001"));
+    EXPECT_EQ(anteprima.LabMsg->text(), QStringLiteral("Stampa Terminata"));
+    EXPECT_FALSE(anteprima.ImmaginePagina().isNull());
+    EXPECT_EQ(giStaAtt, 0);
+    EXPECT_TRUE(anteprima.Scarica());
 }
 
 TEST_F(ComlinStampa, EsciScaricaLaFinestra)

@@ -319,11 +319,9 @@ TEST_F(SceltaStam, IPulsantiNonAncoraCostruitiLoDicono)
     FrmSceltaStam &f = Apri();
     auto *barra = f.findChild<QStatusBar *>();
     ASSERT_NE(barra, nullptr);
-    f.ComSalOpz->click();
-    EXPECT_EQ(
-        barra->currentMessage(), QStringLiteral("Salva opzioni stampa: funzione non ancora disponibile"));
-    EXPECT_FALSE(f.PicSalPar->isVisible());
-    EXPECT_FALSE(f.GriPri->isEnabled());
+    f.ComParIniPE->click();
+    EXPECT_EQ(barra->currentMessage(), QStringLiteral("Par ini Pdf/Email: funzione non ancora disponibile"));
+    EXPECT_FALSE(f.PicPdfEmail->isVisible());
     EXPECT_EQ(opz.StaVidOpz(), tipostampa::Stampante);
     // The PDF box shows the options; the operator's tick is taken back, the options unchanged.
     f.ChePdfAutom->click();

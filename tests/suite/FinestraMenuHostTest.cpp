@@ -20,6 +20,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThread>
@@ -414,9 +417,10 @@ protected:
         MenuHostFinestra::SetUp();
         if (!QFile::exists(Eseguibile("primanota")))
             GTEST_SKIP() << "programma non costruito";
-        const DittaDemo demo = CreaDittaDemo(dir.filePath(QStringLiteral("demo")));
+        demo = CreaDittaDemo(dir.filePath(QStringLiteral("demo")));
         ScriviIni(QStringLiteral("Descrizione=Rossi Forniture S.r.l.\nNomeDB=%1").arg(demo.database),
-            QStringLiteral("FileIni=%1\nProgramma=%2").arg(demo.iniPrincipale, Eseguibile("primanota")));
+            QStringLiteral("FileIni=%1\nProgramma=%2").arg(demo.iniPrincipale, Eseguibile("primanota"))
+                + altreSezioni);
         Apri();
     }
     void TearDown() override
@@ -447,6 +451,8 @@ protected:
 
     // Nobody sits at the screen: the program's messages go to the standard error.
     Ambiente nonPresidiati_ { "PN_MESSAGGI_NON_PRESIDIATI", "1" };
+    DittaDemo demo;
+    QString altreSezioni; // written after the menu section of the host's ini
 };
 
 TEST_F(MenuHostConPrimaNota, ChiudendoIlMenuIProgrammiFinisconoDaSoliSenzaBloccarlo)
@@ -552,6 +558,131 @@ TEST_F(MenuHostConPrimaNota, IComandiVannoAUnProgrammaInEsecuzione)
     EXPECT_TRUE(
         Dopo(inizio).contains(QStringLiteral("Nessun programma in esecuzione: comando attiva non inviato")));
     EXPECT_TRUE(Righe("finestre").isEmpty());
+}
+
+// --- the journal window brought to an entry and closed -------------------------------------------
+
+// The journal windows keep their lines in the scratch table, so that what each shows can be read
+// from the company database while the programs run.
+class MenuHostConRigheDiAppoggio : public MenuHostConPrimaNota
+{
+protected:
+    MenuHostConRigheDiAppoggio() { altreSezioni = QStringLiteral("\n[Personal]\nPN.MostraDettTmp=S"); }
+    void TearDown() override
+    {
+        MenuHostConPrimaNota::TearDown();
+        if (QSqlDatabase::contains(nomeConn_))
+            QSqlDatabase::database(nomeConn_).close();
+        QSqlDatabase::removeDatabase(nomeConn_);
+    }
+    QSqlDatabase Db()
+    {
+        if (!QSqlDatabase::contains(nomeConn_)) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeConn_);
+            db.setDatabaseName(demo.database);
+            db.open();
+        }
+        return QSqlDatabase::database(nomeConn_);
+    }
+    int Conta(const QString &tabella, const QString &dove = QStringLiteral("1 = 1"))
+    {
+        QSqlQuery q(Db());
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabella, dove)) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+    void Esegui(const QString &sql)
+    {
+        QSqlQuery q(Db());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    // Sends a command to a program and waits for its answer; the answer's line of the log.
+    QString Comanda(const QString &testo, const QString &key)
+    {
+        const qsizetype inizio = Registro().size();
+        const QString attesa = Programmi().NomeDi(key) + QStringLiteral(": comando ") + testo;
+        Programmi().Invia(testo, key);
+        if (!AttendiFinche([&] { return Dopo(inizio).contains(attesa); }, 30000))
+            return QString();
+        const QString dopo = Dopo(inizio);
+        const qsizetype i = dopo.indexOf(attesa);
+        return dopo.mid(i, dopo.indexOf(u'\n', i) - i);
+    }
+    QString Etichetta(const char *finestra) const
+    {
+        return QStringLiteral("Utente = 'demo~POSTAZIONE1~%1'").arg(QString::fromLatin1(finestra));
+    }
+
+    const int anno = QDate::currentDate().year();
+
+private:
+    const QString nomeConn_ = QStringLiteral("menuhost_righe");
+};
+
+TEST_F(MenuHostConRigheDiAppoggio, AttivaConAnnoENumeroMostraLaRegistrazione)
+{
+    finestra->Lancia(QStringLiteral("frmpntest"));
+    ASSERT_EQ(FinestreDi(QStringLiteral("K1")), 1) << Registro().toStdString();
+    const QString risposta = Comanda(QStringLiteral("attiva=%1/3").arg(anno), QStringLiteral("K1"));
+    EXPECT_TRUE(risposta.endsWith(QStringLiteral("-> (risposta vuota)"))) << Registro().toStdString();
+    const QString mostrata
+        = Etichetta("frmPNTestN") + QStringLiteral(" AND Anno = %1 AND NumReg = 3").arg(anno);
+    EXPECT_TRUE(AttendiFinche([&] { return Conta(QStringLiteral("MovPnDettTmp"), mostrata) == 2; }, 10000))
+        << Registro().toStdString();
+    // Another entry asked for later replaces it.
+    Comanda(QStringLiteral("attiva=%1/1").arg(anno), QStringLiteral("K1"));
+    EXPECT_TRUE(AttendiFinche(
+        [&] {
+            return Conta(QStringLiteral("MovPnDettTmp"),
+                       Etichetta("frmPNTestN") + QStringLiteral(" AND Anno = %1 AND NumReg = 1").arg(anno))
+                == 2;
+        },
+        10000));
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettTmp"), mostrata), 0);
+}
+
+TEST_F(MenuHostConRigheDiAppoggio, ChiusuraRifiutataInInserimentoPoiLUltimaFinestraChiudeERilasciaLeSueRighe)
+{
+    // An off-books entry for the same user's second window.
+    Esegui(QStringLiteral(
+        "INSERT INTO MovPnTesFitt (Anno, NumReg, DataReg, Causale, DescrCausale, Moneta, Cambio) "
+        "VALUES (%1, 7, '%1-02-10', 'GIR', 'Giroconto', 'Euro', 1)")
+               .arg(anno));
+    Esegui(QStringLiteral(
+        "INSERT INTO MovPnDettFitt (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
+        "MastroPartita, ContoPartita, DareAvere, Importo, ImportoMon) VALUES (%1, 7, 1, 1, '1', "
+        "'01', '02', '001', 'D', 10, 10), (%1, 7, 2, 2, '1', '01', '01', '001', 'A', 10, 10)")
+               .arg(anno));
+    finestra->Lancia(QStringLiteral("frmpntest"));
+    finestra->Lancia(QStringLiteral("frmpntestfitt"));
+    ASSERT_EQ(FinestreDi(QStringLiteral("K1")), 1) << Registro().toStdString();
+    ASSERT_EQ(FinestreDi(QStringLiteral("K2")), 1) << Registro().toStdString();
+    Comanda(QStringLiteral("attiva=%1/7").arg(anno), QStringLiteral("K2"));
+    Comanda(QStringLiteral("attiva=%1/2").arg(anno), QStringLiteral("K1"));
+    ASSERT_TRUE(AttendiFinche(
+        [&] { return Conta(QStringLiteral("MovPnDettTmp"), Etichetta("frmPNTestF")) == 2; }, 10000))
+        << Registro().toStdString();
+    ASSERT_TRUE(AttendiFinche(
+        [&] { return Conta(QStringLiteral("MovPnDettTmp"), Etichetta("frmPNTestN")) == 2; }, 10000))
+        << Registro().toStdString();
+
+    // A new entry under way: the window refuses to close and the program stays.
+    Comanda(QStringLiteral("attiva=%1/0").arg(anno), QStringLiteral("K1"));
+    EXPECT_TRUE(
+        Comanda(QStringLiteral("fine"), QStringLiteral("K1")).endsWith(QStringLiteral("-> No Chiudi")))
+        << Registro().toStdString();
+    EXPECT_EQ(Programmi().Chiavi(), (QStringList { QStringLiteral("K1"), QStringLiteral("K2") }));
+
+    // Back on a saved entry the last window closes and the program ends.
+    Comanda(QStringLiteral("attiva=%1/2").arg(anno), QStringLiteral("K1"));
+    Comanda(QStringLiteral("fine"), QStringLiteral("K1"));
+    ASSERT_TRUE(
+        AttendiFinche([&] { return Programmi().Chiavi() == QStringList { QStringLiteral("K2") }; }, 30000))
+        << Registro().toStdString();
+    EXPECT_TRUE(Registro().contains(QStringLiteral("Prima Nota (K1): programma terminato (0)")));
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettTmp"), Etichetta("frmPNTestN")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettTmp"), Etichetta("frmPNTestF")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
 }
 
 } // namespace

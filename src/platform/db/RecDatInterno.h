@@ -73,6 +73,10 @@ struct Struttura
     struct Inserimento
     {
         std::vector<bool> assegnati;
+        // The assigned fields written as a literal Null instead of a bound one: binding costs
+        // the driver more than reading the word, and copied rows carry many empty fields.
+        std::vector<bool> nulli;
+        QString tabella; // the table the row goes to
         QString sql;
         mutable QString
             sqlSenzaDoppioni; // the same, adding nothing on a duplicate key; written when first asked

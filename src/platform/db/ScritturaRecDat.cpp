@@ -57,12 +57,29 @@ void GestRecDat::AnnullaAggiornamento(const QString &chiave)
 
 namespace {
 
-// The INSERT of the assigned fields of a new row: written once for each set of fields.
+// Which assigned fields of the pending row go to the database as Null: a key text is written
+// as the empty text instead, as the bound values have it.
+std::vector<bool> nulliDellaRiga(const Recordset &r)
+{
+    std::vector<bool> nulli(r.assegnato.size(), false);
+    for (size_t i = 0; i < nulli.size(); ++i) {
+        if (!r.assegnato[i])
+            continue;
+        const QVariant &v = r.pendente[static_cast<qsizetype>(i)];
+        const Campo &c = r.st->campi[i];
+        nulli[i] = (!v.isValid() || v.isNull()) && !(c.chiave && c.tipo == TipoCampo::Testo);
+    }
+    return nulli;
+}
+
+// The INSERT of the assigned fields of a new row: written once for each set of fields and of
+// those among them that are Null.
 const recdat::Struttura::Inserimento &inserimento(const Recordset &r, const Dialetto &d)
 {
     const Struttura &st = *r.st;
+    std::vector<bool> nulli = nulliDellaRiga(r);
     for (const Struttura::Inserimento &i : st.inserimenti)
-        if (i.assegnati == r.assegnato)
+        if (i.assegnati == r.assegnato && i.nulli == nulli)
             return i;
     // The tables touched, in the order of their first assigned field.
     QStringList tabelle;
@@ -77,17 +94,24 @@ const recdat::Struttura::Inserimento &inserimento(const Recordset &r, const Dial
     nuovo.assegnati = r.assegnato;
     QStringList colonne;
     QStringList segnaposti;
-    for (int i : campiDiTabella(r, tabelle[0]))
-        if (r.assegnato[static_cast<size_t>(i)]) {
+    for (int i : campiDiTabella(r, tabelle[0])) {
+        if (!r.assegnato[static_cast<size_t>(i)])
+            continue;
+        colonne << r.campo(i).colonna;
+        if (nulli[static_cast<size_t>(i)]) {
+            segnaposti << QStringLiteral("NULL");
+        } else {
             nuovo.campi.push_back(i);
-            colonne << r.campo(i).colonna;
             segnaposti << d.Segnaposto(r.campo(i).tipo);
         }
+    }
+    nuovo.nulli = std::move(nulli);
+    nuovo.tabella = tabelle[0];
     nuovo.sql
         = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(tabelle[0], colonne.join(QStringLiteral(", ")), segnaposti.join(QStringLiteral(", ")));
     // A recordset writes few sets of fields; a caller that varies them endlessly starts again.
-    if (st.inserimenti.size() >= 16)
+    if (st.inserimenti.size() >= 64)
         st.inserimenti.clear();
     st.inserimenti.push_back(std::move(nuovo));
     return st.inserimenti.back();
@@ -107,7 +131,7 @@ void legaNuova(Recordset &r, const Struttura::Inserimento &ins)
 // The new row is written: the recordset keeps it as its last changed row.
 void nuovaScritta(Recordset &r, const Struttura::Inserimento &ins)
 {
-    const QString tabella = r.campo(ins.campi.front()).tabella;
+    const QString &tabella = ins.tabella;
     if (r.soloAggiunte) {
         // Only the last row written is kept, in the storage of the one before it.
         r.righe.resize(1);

@@ -4,8 +4,10 @@
 #include "common/ProteggiEvento.h"
 #include "contesto/Messaggi.h"
 #include "platform/stampa/FrmSceltaStam.h"
+#include "platform/stampa/FrmVStampa.h"
 #include "platform/stampa/MotoreStampa.h"
 #include "platform/stampa/OpzStampa.h"
+#include "platform/stampa/OpzioniSalvate.h"
 #include "platform/stampa/StampaLista.h"
 #include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/AnteprimaTasti.h"
@@ -126,9 +128,17 @@ void FrmComlinStampa::crea()
 
 OpzStampa &FrmComlinStampa::mgOpzSta()
 {
-    if (!mgOpzSta_)
-        mgOpzSta_ = std::make_unique<OpzStampa>();
+    if (!mgOpzSta_) {
+        mgOpzSta_ = std::make_unique<OpzStampa>(osNomeStampa);
+        opzioniSalvate();
+    }
     return *mgOpzSta_;
+}
+
+// A print starts from the options saved for it, or for every print.
+void FrmComlinStampa::opzioniSalvate()
+{
+    opzionisalvate::Applica(*mgOpzSta_, amb_.fileIni, amb_.fileIniComune, amb_.fattoreVideo);
 }
 
 void FrmComlinStampa::Form_Load()
@@ -231,8 +241,10 @@ void FrmComlinStampa::comSceStam_Click()
     FrmSceltaStam &scelta = *sceltaStam_;
     scelta.Carica();
     // While a print runs these options are the running print's: the dialog only refuses then.
-    if (giStaAtt != 1)
+    if (giStaAtt != 1) {
         mgOpzSta().Azzera(3, true);
+        opzioniSalvate();
+    }
     scelta.ImpostaOpzioni(&mgOpzSta());
     if (scelta.VisDecodOk())
         ApriFinestraFiglia(scelta, *this, [this] { VisStaAttuale(); });

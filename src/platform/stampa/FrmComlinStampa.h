@@ -22,6 +22,7 @@ namespace pn {
 
 class ComponenteStampa;
 class FrmSceltaStam;
+class FrmVStampa;
 class OpzStampa;
 class frmStampaInCorso;
 
@@ -51,11 +52,13 @@ public:
     explicit FrmComlinStampa(const AmbienteStampanti &ambiente, QWidget *parent = nullptr);
     ~FrmComlinStampa() override;
 
+    // The print's name: the section of its own saved options. Set before the options are first used.
+    QString osNomeStampa;
     // The list component that prints; nullptr once a print was started.
     ComponenteStampa *ogComlin = nullptr;
-    // The windows handed to every print: the preview of a print on the screen (none yet) and
-    // the progress window.
-    QPointer<QWidget> ofrmVStampa;
+    // The windows handed to every print: the preview of a print on the screen (when none is
+    // handed, each print to the screen opens a preview of its own) and the progress window.
+    QPointer<FrmVStampa> ofrmVStampa;
     QPointer<frmStampaInCorso> ofrmStampaInCorso;
     // The font dialog: the starting font and the title in, the chosen font out (nothing when
     // cancelled). The toolkit's font dialog unless a test puts its own.
@@ -94,6 +97,7 @@ protected:
 private:
     void crea();
     void messaggio(const QString &testo);
+    void opzioniSalvate();
 
     AmbienteStampanti amb_;
     QFont mgFontStampa_;

@@ -10,6 +10,7 @@
 #include "platform/host/MenuClient.h"
 #include "platform/stampa/MotoreStampa.h"
 #include "platform/stampa/OpzStampa.h"
+#include "platform/stampa/frmVStaPar.h"
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/EventiInSospeso.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,11 +74,16 @@ FrmSceltaStam::FrmSceltaStam(const AmbienteStampanti &ambiente, QWidget *parent)
 {
     setWindowFlag(Qt::Window);
     crea();
+    impostaDialogoFile();
     AnteprimaTasti::Attiva(*this);
     oiRichDatiEmail = 0;
 }
 
-FrmSceltaStam::~FrmSceltaStam() = default;
+FrmSceltaStam::~FrmSceltaStam()
+{
+    // The zoom dialog gives control back while the dialog is still whole.
+    zoom_.reset();
+}
 
 void FrmSceltaStam::ImpostaOpzioni(OpzStampa *opzioni)
 {
@@ -186,6 +193,8 @@ bool FrmSceltaStam::VisDecodOk()
     if (!ogOpzSta)
         throw ErroreVb(
             91, QStringLiteral("Nessuna opzione di stampa da mostrare"), QStringLiteral("FrmSceltaStam"));
+    ImpostaCboCassetti();
+    ImpostaCboTipoCarta();
     VisStaAttuale();
     for (int16_t k = 0; k <= 3; ++k)
         OptStampaSu(k)->setEnabled(!ogOpzSta->TipoStampaEscluso(k));
@@ -219,29 +228,6 @@ void FrmSceltaStam::MostraOpzVisual()
     labFatt->setText(QString::number(std::round(double(ogOpzSta->FattoreZoom()) * 100)));
     LabMemVid->setText(ogOpzSta->MemVidOpz() == 1 ? QStringLiteral("Si") : QStringLiteral("No"));
     mostraPagine(30, 40);
-}
-
-void FrmSceltaStam::MostraOpzFile()
-{
-    LabFileName->setText(ogOpzSta->FileNameOpz());
-    const int16_t formato = ogOpzSta->FileFormOpz();
-    LabFileForm->setText(OpzStampa::DescrFormatoFile(formato));
-    if (formato != formatofile::TestoExcel && formato != formatofile::Excel) {
-        Fra(1)->setEnabled(true);
-        Fra(2)->setEnabled(true);
-    } else {
-        ogOpzSta->ImpostaFormatoFile();
-    }
-    const QStringList separatori { QStringLiteral("\t"), QStringLiteral(";"), QStringLiteral(","),
-        QStringLiteral(" ") };
-    const int s = separatori.indexOf(ogOpzSta->SepCampiOpz());
-    if (s >= 0)
-        OptSepCampi(s)->setChecked(true);
-    const QStringList qualificatori { QStringLiteral("\""), QStringLiteral("'"), QString() };
-    const int q = qualificatori.indexOf(ogOpzSta->DelimStrOpz());
-    if (q >= 0)
-        OptDelimStr(q)->setChecked(true);
-    CheNumNoForm->setChecked(ogOpzSta->NumNoFormOpz());
 }
 
 void FrmSceltaStam::MostraOpzFissa()
@@ -280,6 +266,12 @@ bool FrmSceltaStam::event(QEvent *evento)
 
 bool FrmSceltaStam::eventFilter(QObject *oggetto, QEvent *evento)
 {
+    if (evento->type() == QEvent::FocusOut) {
+        const auto motivo = static_cast<QFocusEvent *>(evento)->reason();
+        auto *campo = qobject_cast<QLineEdit *>(oggetto);
+        if (campo && motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
+            ProteggiEvento([&] { TxtFis_LostFocus(campo); });
+    }
     if (evento->type() == QEvent::MouseButtonDblClick) {
         const int i = Fra.IndiceDi(oggetto);
         if (i >= 0)
@@ -408,7 +400,12 @@ void FrmSceltaStam::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
         return;
     const QWidget *fuoco = QApplication::focusWidget();
     const auto inGriglia = [fuoco](const QWidget *g) { return fuoco == g || g->isAncestorOf(fuoco); };
-    if (fuoco && (inGriglia(GriPri) || inGriglia(GriPorte)))
+    if (fuoco && inGriglia(GriPri)) {
+        GriPri_KeyDown(KeyCode, Shift);
+        KeyCode = 0;
+        return;
+    }
+    if (fuoco && inGriglia(GriPorte))
         return;
     try {
         GestioneTasti::SpostaFuoco(*this, Shift == 1 ? -1 : 1);

@@ -8,6 +8,9 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +25,7 @@ class QTableWidget;
 namespace pn {
 
 class OpzStampa;
+class frmVStaPar;
 
 // Texts of the print-choice dialog.
 namespace testisceltastam {
@@ -32,9 +36,29 @@ inline const char *const NomeFileObbligatorio
     = "In caso di stampa su file è obbligatorio specificare il nome file.";
 inline const char *const PaginaDaMaggiore = "Selezione Pagina Da maggiore di Pagina A";
 inline const char *const NessunaImpostazione = "Nessuna impostazione - Default";
+inline const char *const TitoloFile = "Nome del file di stampa";
+inline const char *const DoveSalvare = "Dove salvare";
+inline const char *const DoveCancellare = "Dove cancellare";
 // Said in the status bar by the controls whose handling is not built yet.
 inline const char *const NonDisponibile = "%1: funzione non ancora disponibile";
 } // namespace testisceltastam
+
+// The file dialog's filter for the output file: the workbook format first when a spreadsheet
+// application of that major version is installed (`versione` -1: none).
+QString FiltroFileStampa(int versione);
+// The file format for the filter index (from 1) the file dialog reports; -1 for an index that
+// names no format.
+int16_t FormatoDaFiltro(int versione, int indice);
+// The major version of the installed spreadsheet application; -1: none. This system has no
+// spreadsheet automation, and the engine does not write the workbook format.
+int LeggiVersioneExcel();
+
+// A file chosen in the file dialog, with the index (from 1) of the filter it was chosen under.
+struct FileScelto
+{
+    QString nome;
+    int filtro = 1;
+};
 
 // The print-choice dialog: how a print is produced (output kind, printer, tray and paper, page
 // range, file and fixed-length options, PDF and e-mail). It edits the print options object it is
@@ -59,6 +83,12 @@ public:
     // The options object being edited; the page-count box follows it.
     OpzStampa *ogOpzSta = nullptr;
     void ImpostaOpzioni(OpzStampa *opzioni);
+    // The save dialog: title, filter ("Descr|*.a;*.b|..."), start folder in; the file and its
+    // filter out, nothing when cancelled. The toolkit's dialog unless a test puts its own.
+    std::function<std::optional<FileScelto>(const QString &, const QString &, const QString &)> ScegliFile;
+    // The zoom dialog while "Cambia" of the screen options has it open.
+    frmVStaPar *ZoomAperto() const;
+
     // 0 at creation; 1000 while the dialog only asks the e-mail data of a print, 200 when that
     // request was cancelled.
     int16_t oiRichDatiEmail = 0;
@@ -113,6 +143,20 @@ public:
     // The panels laid over the dialog.
     QWidget *PicSalPar = nullptr;
     QWidget *PicPdfEmail = nullptr;
+    // The save panel.
+    QGroupBox *FraQualeIni = nullptr;
+    QRadioButton *OptIniPers = nullptr;
+    QRadioButton *OptIniStd = nullptr;
+    QGroupBox *FraDoveSalva = nullptr;
+    QRadioButton *OptSalInStamp = nullptr;
+    QRadioButton *OptSalInDef = nullptr;
+    MatriceControlli<QCheckBox> Che { QStringLiteral("Che"), this };
+    MatriceControlli<QLabel> LabDaSalvare { QStringLiteral("LabDaSalvare"), this };
+    MatriceControlli<QLabel> LabValParam { QStringLiteral("LabValParam"), this };
+    QPushButton *ComSelTutto = nullptr;
+    QPushButton *ComDeSelTutto = nullptr;
+    QPushButton *ComOk = nullptr;
+    QPushButton *ComAnnulla = nullptr;
 
     // --- events ---------------------------------------------------------------------------------
     void ComChiudi_Click();
@@ -124,6 +168,30 @@ public:
     void txt_GotFocus(int Index);
     void txt_LostFocus(int Index);
     void txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift) override;
+    // Output kinds and file options.
+    void ComOpz_Click(int Index);
+    void OptSepCampi_Click(int Index);
+    void OptDelimStr_Click(int Index);
+    void CheNumNoForm_Click();
+    void CheFisUtilComp_Click();
+    void TxtFis_LostFocus(QLineEdit *campo);
+    // Printers, trays and paper.
+    void GriPri_Click();
+    void GriPri_KeyDown(int16_t &KeyCode, int16_t &Shift);
+    void ScegliStampante(bool pbPredefinita);
+    void ComUsaDef_Click();
+    void griPorte_Click();
+    void ImpostaCboCassetti();
+    void ImpostaCboTipoCarta();
+    void cboCassetti_Click();
+    void cboTipoCarta_Click();
+    // The saved options.
+    void ComSalOpz_Click();
+    void ComCancOpz_Click();
+    void MettiValOpz();
+    void SelDeselSalOpz(bool pbSelez);
+    void ComOk_Click();
+    void ComAnnulla_Click();
     // Each time the dialog becomes active: the PDF and e-mail boxes from the options.
     void Form_Activate();
 
@@ -142,6 +210,8 @@ protected:
     void Form_Unload(bool &annulla) override;
     bool event(QEvent *evento) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
+    // The save panel keeps covering the whole dialog.
+    void resizeEvent(QResizeEvent *evento) override;
 
 private:
     // Building the window (FrmSceltaStamControlli.cpp).
@@ -152,6 +222,8 @@ private:
     QGroupBox *creaFraFile();
     QGroupBox *creaFraFissa();
     QWidget *creaPannelli();
+    void creaPicSalPar();
+    void collegaRegioni();
     void collega();
     // The controls whose handling is not built yet: shown, kept from editing, and a click on
     // one of the buttons says so in the status bar.
@@ -166,12 +238,27 @@ private:
     void MostraOpzFissa();
     void mostraPagine(int primo, int secondo);
     QString ChiavePagina(int Index) const;
+    void sceltaVideo();
+    void dopoZoom();
+    void sceltaFile();
+    void sceltaFileFisso();
+    void destinazioneFissa(const StampanteToolkit &stampante);
+    QString stampanteDelleListe(bool *corrente = nullptr) const;
+    void riempiCarte(const std::vector<VoceStampante> &carte, int32_t attuale);
+    void sceltaInLista(QComboBox *lista, const QString &chiave);
+    void lasciaPdf();
+    void apriPicSalPar(bool cancella);
+    double fattoreVideo() const;
+    void impostaDialogoFile();
 
     AmbienteStampanti amb_;
     QStatusBar *staBarra_ = nullptr;
     bool mbInAttivazione = false;
     bool mbCancOpz = false;
     bool mbRiempimento = false; // code is filling the controls: their handlers write nothing
+    QString msCartellaFile; // folder of the file last chosen in the file dialog
+    std::unique_ptr<frmVStaPar> zoom_;
+    bool zoomAperto_ = false;
     QString msStampantiNoCassetti;
     std::array<int16_t, 13> maiParEmailConf {};
 };

@@ -273,11 +273,7 @@ QGroupBox *FrmSceltaStam::creaFraFissa()
 
 QWidget *FrmSceltaStam::creaPannelli()
 {
-    PicSalPar = Nominato(new QWidget(this), QStringLiteral("PicSalPar"));
-    auto *ls = new QVBoxLayout(PicSalPar);
-    ls->addWidget(new QLabel(QStringLiteral("Salvataggio delle opzioni di stampa"), PicSalPar));
-    PicSalPar->setAutoFillBackground(true);
-    PicSalPar->hide();
+    creaPicSalPar();
 
     PicPdfEmail = Nominato(new QWidget(this), QStringLiteral("PicPdfEmail"));
     PicPdfEmail->setAutoFillBackground(true);
@@ -313,8 +309,41 @@ void FrmSceltaStam::collega()
     txt.LostFocus = [this](int i) { ProteggiEvento([&] { txt_LostFocus(i); }); };
     txt.KeyUp = [this](int i, int16_t &k, int16_t &s) { txt_KeyUp(i, k, s); };
     Fra(0)->installEventFilter(this);
+    collegaRegioni();
     setTabOrder(txt(10), txt(20));
     setTabOrder(txt(30), txt(40));
+}
+
+void FrmSceltaStam::collegaRegioni()
+{
+    ComOpz.Click = [this](int i) { ProteggiEvento([&] { ComOpz_Click(i); }); };
+    OptSepCampi.Click = [this](int i) {
+        if (!mbRiempimento)
+            ProteggiEvento([&] { OptSepCampi_Click(i); });
+    };
+    OptDelimStr.Click = [this](int i) {
+        if (!mbRiempimento)
+            ProteggiEvento([&] { OptDelimStr_Click(i); });
+    };
+    connect(
+        CheNumNoForm, &QCheckBox::clicked, this, [this] { ProteggiEvento([&] { CheNumNoForm_Click(); }); });
+    connect(CheFisUtilComp, &QCheckBox::clicked, this,
+        [this] { ProteggiEvento([&] { CheFisUtilComp_Click(); }); });
+    for (QLineEdit *campo :
+        { TxtFisMrAlt, TxtFisMrBas, TxtFisColonne, TxtFisRighe, TxtFisCodIniComp, TxtFisCodFinComp })
+        campo->installEventFilter(this);
+    connect(GriPri, &QTableWidget::cellClicked, this, [this] { ProteggiEvento([&] { GriPri_Click(); }); });
+    connect(
+        GriPorte, &QTableWidget::cellClicked, this, [this] { ProteggiEvento([&] { griPorte_Click(); }); });
+    connect(ComUsaDef, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComUsaDef_Click(); }); });
+    connect(cboCassetti, &QComboBox::currentIndexChanged, this, [this] {
+        if (!mbRiempimento)
+            ProteggiEvento([&] { cboCassetti_Click(); });
+    });
+    connect(cboTipoCarta, &QComboBox::currentIndexChanged, this, [this] {
+        if (!mbRiempimento)
+            ProteggiEvento([&] { cboTipoCarta_Click(); });
+    });
 }
 
 void FrmSceltaStam::segnaNonDisponibili()
@@ -324,12 +353,7 @@ void FrmSceltaStam::segnaNonDisponibili()
         connect(b, &QPushButton::clicked, this,
             [this, nome] { MostraInBarraStato(Testo(testisceltastam::NonDisponibile).arg(nome)); });
     };
-    for (QPushButton *b : { ComSalOpz, ComCancOpz, ComUsaDef, ComParIniPE, ComOpz(1), ComOpz(2), ComOpz(3) })
-        pulsante(b);
-    const QList<QWidget *> inModifica { GriPri, GriPorte, cboCassetti, cboTipoCarta, OptSepCampi(0),
-        OptSepCampi(1), OptSepCampi(2), OptSepCampi(3), OptDelimStr(0), OptDelimStr(1), OptDelimStr(2),
-        CheNumNoForm, TxtFisMrAlt, TxtFisMrBas, TxtFisColonne, TxtFisRighe, TxtFisCodIniComp,
-        TxtFisCodFinComp, CheFisUtilComp };
+    pulsante(ComParIniPE);
     // The PDF and e-mail boxes show the options and follow them as the dialog activates; the
     // operator's tick is taken back until their handling exists.
     for (QCheckBox *c : { ChePdfAutom, CheInviaEmail })
@@ -339,10 +363,6 @@ void FrmSceltaStam::segnaNonDisponibili()
             c->setChecked(!c->isChecked());
             MostraInBarraStato(Testo(testisceltastam::NonDisponibile).arg(c->text()));
         });
-    for (QWidget *w : inModifica) {
-        w->setEnabled(false);
-        w->setToolTip(Testo(testisceltastam::NonDisponibile).arg(QStringLiteral("Modifica")));
-    }
 }
 
 } // namespace pn

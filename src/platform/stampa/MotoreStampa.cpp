@@ -1,6 +1,7 @@
 #include "platform/stampa/MotoreStampa.h"
 
 #include "platform/stampa/BackendStampanti.h"
+#include "platform/ui/Twips.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QAbstractItemModel>
@@ -28,12 +29,18 @@ constexpr double Spazio = 3; // points, each side of a cell's text
 constexpr int RigheBlocco = 500; // rows written to a file between two calls of DopoPagina
 const QString Fonte = QStringLiteral("MotoreStampa");
 
-// The print state for the length of one print.
+// The print state for the length of one print, or beyond it for a print that goes on in its
+// preview.
 class GuardiaStampa
 {
 public:
     GuardiaStampa() { giStaAtt = 1; }
-    ~GuardiaStampa() { giStaAtt = 0; }
+    ~GuardiaStampa()
+    {
+        if (!mantieni)
+            giStaAtt = 0;
+    }
+    bool mantieni = false;
     GuardiaStampa(const GuardiaStampa &) = delete;
     GuardiaStampa &operator=(const GuardiaStampa &) = delete;
 };
@@ -121,7 +128,21 @@ MotoreStampa::MotoreStampa(BackendStampanti *backend)
     , backend_(backend)
 { }
 
-MotoreStampa::~MotoreStampa() = default;
+MotoreStampa::~MotoreStampa()
+{
+    if (videoInCorso_)
+        giStaAtt = 0;
+}
+
+Finestra *MotoreStampa::FormMotore() const
+{
+    return formMotore_.data();
+}
+
+void MotoreStampa::FormMotoreSet(Finestra *finestra)
+{
+    formMotore_ = finestra;
+}
 
 void MotoreStampa::OpzioniStampaSet(OpzStampa *opzioni)
 {
@@ -528,6 +549,83 @@ void MotoreStampa::StampaVideo(const ImpaginazioneLista &imp)
     }
 }
 
+double MotoreStampa::DpiVideo() const
+{
+    const double zoom = opzioni_->FattoreZoom();
+    return DpiLogico() * (zoom > 0 ? zoom : 1.0);
+}
+
+void MotoreStampa::AvviaVideo(const ImpaginazioneLista &imp)
+{
+    const auto [prima, ultima] = Intervallo(imp);
+    pagineVideo_.clear();
+    memPagine_ = opzioni_->MemVidOpz() != 0;
+    ultimaVideo_ = ultima;
+    ++codiceStampa_;
+    anteprima_->ogStampaSet(this);
+    paginaCorrente_ = prima;
+    numeroPagine_ = prima;
+    videoInCorso_ = true;
+    try {
+        DisegnaVideo();
+    } catch (...) {
+        FineVideo(EsitoStampa::Interrotta);
+        throw;
+    }
+}
+
+void MotoreStampa::DisegnaVideo()
+{
+    const int p = paginaCorrente_;
+    numeroPagine_ = std::max(numeroPagine_, p);
+    const QImage immagine = ImmaginePagina(ultima_, p, DpiVideo());
+    if (immagine.isNull())
+        throw ErroreVb(7, QStringLiteral("Memoria esaurita"), Fonte);
+    anteprima_->DisegnaPagina(immagine, p);
+    if (DopoPagina)
+        DopoPagina(p);
+    anteprima_->AbilitaComandi();
+    if (interruzione_ != 0) {
+        FineVideo(EsitoStampa::Interrotta);
+        return;
+    }
+    if (p >= ultimaVideo_) {
+        anteprima_->ScriviMessaggio(QString::fromUtf8(TestoStampaTerminata));
+        FineVideo(EsitoStampa::Completata);
+        return;
+    }
+    anteprima_->Continua();
+}
+
+void MotoreStampa::FineVideo(EsitoStampa esito)
+{
+    if (!videoInCorso_)
+        return;
+    videoInCorso_ = false;
+    giStaAtt = 0;
+    if (esito == EsitoStampa::Interrotta && anteprima_)
+        anteprima_->ScriviMessaggio(QString::fromUtf8(TestoStampaInterrotta));
+    if (FineStampa)
+        FineStampa(esito);
+}
+
+void MotoreStampa::Prosegui()
+{
+    if (!videoInCorso_)
+        return;
+    // The list may have gone with its window while the preview waited.
+    if (!anteprima_ || !modello_ || interruzione_ != 0 || paginaCorrente_ > ultimaVideo_) {
+        FineVideo(EsitoStampa::Interrotta);
+        return;
+    }
+    try {
+        DisegnaVideo();
+    } catch (...) {
+        FineVideo(EsitoStampa::Interrotta);
+        throw;
+    }
+}
+
 EsitoStampa MotoreStampa::AvviaStampa(const QFont &font, int16_t piOrient, const QString &psColonne)
 {
     if (giStaAtt == 1)
@@ -541,6 +639,14 @@ EsitoStampa MotoreStampa::AvviaStampa(const QFont &font, int16_t piOrient, const
     switch (o.StaVidOpz()) {
     case tipostampa::Video:
         ultima_ = Impagina(font, piOrient, psColonne);
+        if (anteprima_) {
+            AvviaVideo(ultima_);
+            if (videoInCorso_) {
+                guardia.mantieni = true;
+                return EsitoStampa::AVideo;
+            }
+            break;
+        }
         StampaVideo(ultima_);
         break;
     case tipostampa::File:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/stampa/OpzStampa.h"
+#include "platform/ui/Finestra.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -23,6 +24,7 @@ class QPainter;
 namespace pn {
 
 class BackendStampanti;
+class MotoreStampa;
 
 // The print state of the program: 1 while a print runs, 0 otherwise. Only one print at a time.
 extern int16_t giStaAtt;
@@ -31,8 +33,33 @@ extern int16_t giStaAtt;
 // "PdfNomeFile" of the options, written by Qt.
 bool StampantePdf(const QString &nome);
 
-// How a print ended.
-enum class EsitoStampa { Completata, Interrotta };
+// How a print ended; `AVideo`: the print goes on in its preview, page by page, at the
+// operator's pace.
+enum class EsitoStampa { Completata, Interrotta, AVideo };
+
+// The preview of a print to the screen, as the engine drives it. The engine hands itself over,
+// draws each page into the window and then gives the operator the turn with `Continua`, which
+// returns at once: nothing runs while the operator reads, and the engine draws the next page
+// only when the window calls `Prosegui`.
+class AnteprimaStampa
+{
+public:
+    virtual ~AnteprimaStampa() = default;
+    // The engine that drives the window from now on (nullptr: none).
+    virtual void ogStampaSet(MotoreStampa *pgStampa) = 0;
+    // Page `numero` as the engine drew it: the page picture takes its size and its image.
+    virtual void DisegnaPagina(const QImage &pagina, int numero) = 0;
+    // The status text; "Stampa Terminata" once the last page has been produced.
+    virtual void ScriviMessaggio(const QString &testo) = 0;
+    // The exit button and the arrows that may be used now.
+    virtual void AbilitaComandi() = 0;
+    // The page is shown: the operator's turn.
+    virtual void Continua() = 0;
+};
+
+// The text the engine writes into the preview when no further page will come.
+inline const char *const TestoStampaTerminata = "Stampa Terminata";
+inline const char *const TestoStampaInterrotta = "Stampa interrotta";
 
 // The pages of a list: which rows each page holds and how the columns are laid out, in points
 // (1/72 inch) on the page. Computed once from the model, the font, the page and the columns;
@@ -82,12 +109,26 @@ public:
     // The printer used when the options name none (the program's current printer).
     void ImpostaStampanteCorrente(const QString &nome) { stampanteCorrente_ = nome; }
 
+    // The preview of a print to the screen; without one the screen output renders every page at
+    // once and keeps them as images.
+    void AnteprimaSet(AnteprimaStampa *anteprima) { anteprima_ = anteprima; }
+    AnteprimaStampa *Anteprima() const { return anteprima_; }
+
     // Runs the print the options ask for. `piOrient` 1 portrait, 2 landscape, anything else
     // landscape only when the columns do not fit on a portrait page ("ForzaVert" keeps it
     // portrait); `psColonne` "V" the visible columns, anything else all of them. Raises
     // ErroreVb when a print is already running, the options cannot be printed (no file name,
     // page from after page to, the workbook format) or the output cannot be written.
+    // To the screen with a preview the print stays running (`giStaAtt` 1) after the first page,
+    // and the answer is `AVideo`: `FineStampa` tells how it ends.
     EsitoStampa AvviaStampa(const QFont &font, int16_t piOrient, const QString &psColonne);
+    // The preview releases the print: the engine draws the page now current, or ends the print
+    // when it was told to stop. Nothing when no print to the screen is waiting.
+    void Prosegui();
+    // True while a print to the screen waits in its preview.
+    bool StampaVideoInCorso() const { return videoInCorso_; }
+    // Called once when a print to the screen in a preview ends, with how it ended.
+    std::function<void(EsitoStampa)> FineStampa;
 
     // The pages of the list for a font, an orientation and a choice of columns.
     ImpaginazioneLista Impagina(const QFont &font, int16_t piOrient, const QString &psColonne) const;
@@ -111,6 +152,13 @@ public:
     void SegnalaUscita(bool valore) { uscita_ = valore; }
     bool Uscita() const { return uscita_; }
 
+    // The page files of a preview: the two parts of their names.
+    QString PrefissoFilePagine() const { return QStringLiteral("StaVid"); }
+    QString CodiceFilePagine() const { return QString::number(codiceStampa_); }
+    // The window that the engine holds for the print (its progress window), if any.
+    Finestra *FormMotore() const;
+    void FormMotoreSet(Finestra *finestra);
+
     // The screen output: pages kept as images while `MemPagine` is on.
     int PaginaCorrente() const { return paginaCorrente_; }
     void VaiPagina(int pagina) { paginaCorrente_ = pagina; }
@@ -132,6 +180,10 @@ private:
     QList<int> ColonneStampa(const QString &psColonne) const;
     void StampaVideo(const ImpaginazioneLista &imp);
     void StampaFissa(const QString &psColonne);
+    void AvviaVideo(const ImpaginazioneLista &imp);
+    void DisegnaVideo();
+    void FineVideo(EsitoStampa esito);
+    double DpiVideo() const;
 
     std::unique_ptr<OpzStampa> propria_;
     OpzStampa *opzioni_ = nullptr;
@@ -144,6 +196,11 @@ private:
     int paginaCorrente_ = 1, numeroPagine_ = 1, ultPaginaSalvata_ = 0;
     bool memPagine_ = true;
     std::vector<QImage> pagineVideo_;
+    AnteprimaStampa *anteprima_ = nullptr;
+    QPointer<Finestra> formMotore_;
+    bool videoInCorso_ = false;
+    int ultimaVideo_ = 1;
+    int codiceStampa_ = 0;
     ImpaginazioneLista ultima_;
 };
 

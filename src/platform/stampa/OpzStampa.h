@@ -50,6 +50,8 @@ public:
     QString FileNameOpz() const { return fileName_; }
     void FileNameLet(const QString &nome) { fileName_ = nome; }
     QString PathDefaultOpz() const { return pathDefault_; }
+    // The default folder saved with the options of a print.
+    void PathDefaultLet(const QString &cartella) { pathDefault_ = cartella; }
     QString SepCampiOpz() const { return sepCampi_; }
     void SepCampiLet(const QString &sep) { sepCampi_ = sep; }
     QString DelimStrOpz() const { return delimStr_; }

@@ -41,6 +41,9 @@ struct AmbienteStampanti
     QString fileIni; // this terminal's ini: saved options of a print
     QString fileIniComune; // read after it when it lacks a key
     MenuClient *host = nullptr; // "OSPlatform"; none reads as empty
+    // The screen factor of the print windows ("StaVid"): the preview's zoom is saved relative
+    // to it; 0 or less: none.
+    double fattoreVideo = 1;
 };
 
 // The toolkit's current printer: the one set by `AttivaStampanteOpz` or `UsaStampantePred`, else

@@ -1,6 +1,7 @@
 #include "platform/stampa/StampaLista.h"
 
 #include "contesto/Messaggi.h"
+#include "platform/stampa/FrmVStampa.h"
 #include "platform/stampa/OpzStampa.h"
 #include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/EventiInSospeso.h"
@@ -50,6 +51,17 @@ StampaLista::StampaLista(SinkMessaggi &messaggi)
     : msg_(messaggi)
 { }
 
+FrmVStampa *StampaLista::anteprima()
+{
+    if (ofrmVStampa && !ofrmVStampa->ogStampa())
+        return ofrmVStampa;
+    if (CreaAnteprima)
+        return CreaAnteprima();
+    auto *nuova = new FrmVStampa(msg_);
+    QObject::connect(nuova, &Finestra::Scaricata, nuova, &QObject::deleteLater);
+    return nuova;
+}
+
 std::optional<EsitoStampa> StampaLista::Stampa(const QAbstractItemModel &modello, const QList<int> &nascoste,
     QFont &font, int16_t piOrient, const QString &psColonne)
 {
@@ -57,14 +69,29 @@ std::optional<EsitoStampa> StampaLista::Stampa(const QAbstractItemModel &modello
     if (giStaAtt == 1)
         throw ErroreVb(
             5, QStringLiteral("Si può lanciare solo una stampa alla volta"), QStringLiteral("StampaLista"));
-    MotoreStampa motore(backend);
+    auto proprio = std::make_shared<MotoreStampa>(backend);
+    MotoreStampa &motore = *proprio;
     if (ogOpzSta)
         motore.OpzioniStampaSet(ogOpzSta);
-    if (motore.OpzioniStampa().StaVidOpz() == tipostampa::Video && !ofrmVStampa) {
-        MostraMessaggio(msg_, QString::fromUtf8(testistampalista::VideoNonDisponibile));
-        return std::nullopt;
-    }
     motore.ImpostaModello(&modello, nascoste);
+    motore.ImpostaStampanteCorrente(ogPrtStam.DeviceName);
+    if (motore.OpzioniStampa().StaVidOpz() == tipostampa::Video) {
+        // The preview drives the print from here on, at the operator's pace.
+        QPointer<FrmVStampa> finestra = anteprima();
+        motore.AnteprimaSet(finestra);
+        finestra->Trattieni(proprio);
+        try {
+            return motore.AvviaStampa(font, piOrient, psColonne);
+        } catch (...) {
+            // A preview that never received the print goes away unseen.
+            if (finestra && !finestra->ogStampa()) {
+                finestra->Trattieni(nullptr);
+                if (finestra != ofrmVStampa)
+                    finestra->deleteLater();
+            }
+            throw;
+        }
+    }
     motore.ImpostaStampanteCorrente(ogPrtStam.DeviceName);
     // Between pages the operator's events run: the stop button among them.
     motore.DopoPagina = [](int) { LasciaEventiInSospeso(); };

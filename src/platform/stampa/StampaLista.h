@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QAbstractItemModel;
@@ -15,14 +16,13 @@ class QFont;
 
 namespace pn {
 
+class FrmVStampa;
 class OpzStampa;
 class SinkMessaggi;
 class frmStampaInCorso;
 
 // Texts of the list's print.
 namespace testistampalista {
-inline const char *const VideoNonDisponibile
-    = "La stampa a video non è ancora disponibile: scegliere la stampante, un file o il PDF";
 inline const char *const StampaCompletata = "Stampa terminata";
 inline const char *const StampaInterrotta = "Stampa interrotta";
 } // namespace testistampalista
@@ -37,7 +37,10 @@ class StampaLista
 public:
     explicit StampaLista(SinkMessaggi &messaggi);
 
-    QPointer<QWidget> ofrmVStampa; // the preview window of a print on the screen
+    // The preview of a print to the screen: the window handed over when it is free, else a new
+    // one from `CreaAnteprima` (by default a window of its own that goes away once unloaded).
+    QPointer<FrmVStampa> ofrmVStampa;
+    std::function<FrmVStampa *()> CreaAnteprima;
     QPointer<frmStampaInCorso> ofrmStampaInCorso;
     StampanteToolkit ogPrtStam;
     BackendStampanti *backend = nullptr; // the raw jobs of a fixed-length print on a queue
@@ -45,11 +48,14 @@ public:
 
     // Prints the rows of `modello` (the columns of `nascoste` are left out with "V"). Nothing,
     // after telling the operator why, when the print cannot start here; raises ErroreVb when the
-    // engine refuses the options or cannot write the output.
+    // engine refuses the options or cannot write the output. A print to the screen goes on in
+    // its preview (`AVideo`), which keeps the engine until it closes; the model must outlive it.
     std::optional<EsitoStampa> Stampa(const QAbstractItemModel &modello, const QList<int> &nascoste,
         QFont &font, int16_t piOrient, const QString &psColonne);
 
 private:
+    FrmVStampa *anteprima();
+
     SinkMessaggi &msg_;
 };
 

@@ -504,6 +504,9 @@ bool ComandiLista::AvviaStampa(QFont &font, int16_t piOrient, const QString &psC
         const std::optional<EsitoStampa> esito = ogSta_.Stampa(modello_, nascoste, font, piOrient, psColonne);
         if (!esito)
             return false;
+        // A print to the screen goes on in its preview, which tells how it stands.
+        if (*esito == EsitoStampa::AVideo)
+            return true;
         stato(QString::fromUtf8(*esito == EsitoStampa::Interrotta ? testistampalista::StampaInterrotta
                                                                   : testistampalista::StampaCompletata));
     } catch (const ErroreVb &e) {

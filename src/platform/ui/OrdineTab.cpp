@@ -39,4 +39,26 @@ bool PuoRicevereFuoco(const QWidget *controllo)
     return TabStop(controllo) && controllo->isEnabled() && controllo->isVisibleTo(controllo->window());
 }
 
+QList<QWidget *> ControlliFuocoInOrdine(const QWidget *finestra)
+{
+    QList<QWidget *> r;
+    for (QWidget *w : ControlliInOrdineTab(finestra))
+        if (w->focusPolicy() != Qt::NoFocus && !w->focusProxy())
+            r << w;
+    return r;
+}
+
+void ImpostaOrdineFuoco(const QList<QWidget *> &ordine)
+{
+    QList<QWidget *> catena;
+    for (QWidget *w : ordine)
+        if (w && w->focusPolicy() != Qt::NoFocus && !w->focusProxy()
+            && (catena.isEmpty() || w->window() == catena.first()->window()))
+            catena << w;
+    // Each call puts the second control right after the first: chained from the start, the
+    // controls follow one another in this order (the chain is a ring through the window).
+    for (qsizetype i = 1; i < catena.size(); ++i)
+        QWidget::setTabOrder(catena.at(i - 1), catena.at(i));
+}
+
 } // namespace pn

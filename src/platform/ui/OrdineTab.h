@@ -18,5 +18,10 @@ int TabIndex(const QWidget *controllo);
 bool TabStop(const QWidget *controllo);
 // A tab stop that can take the focus now: enabled and shown (or to be shown with its window).
 bool PuoRicevereFuoco(const QWidget *controllo);
+// The controls of the window that can take the focus at all, in the order of its chain: the ones
+// whose order can be changed (a control without focus keeps its place).
+QList<QWidget *> ControlliFuocoInOrdine(const QWidget *finestra);
+// Chains the controls in this order; controls of other windows or without focus are skipped.
+void ImpostaOrdineFuoco(const QList<QWidget *> &ordine);
 
 } // namespace pn

@@ -12,6 +12,7 @@
 #include "platform/util/ErroreVb.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -134,7 +135,12 @@ void PaginaLinee::Collega(FinestraLinee &finestra, DbConn &conn, const QString &
         if (!c->formato.isEmpty())
             modello_->ImpostaFormato(c->indice, c->formato);
     if (griglia_) {
-        griglia_->setModel(modello_.get());
+        if (vista_) {
+            vista_->setSourceModel(modello_.get());
+            griglia_->setModel(vista_);
+        } else {
+            griglia_->setModel(modello_.get());
+        }
         griglia_->setSelectionBehavior(QAbstractItemView::SelectRows);
         griglia_->setSelectionMode(QAbstractItemView::ExtendedSelection);
         griglia_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -171,6 +177,16 @@ void PaginaLinee::controllaCollegata() const
     if (!finestra_ || !conn_ || !sorgente_)
         throw errore(
             errori::OggettoNonImpostato, QStringLiteral("Le righe non sono collegate alla finestra."));
+}
+
+void PaginaLinee::ImpostaVista(QAbstractProxyModel *vista)
+{
+    vista_ = vista;
+}
+
+QModelIndex PaginaLinee::indiceGriglia(int riga) const
+{
+    return griglia_ && griglia_->model() ? griglia_->model()->index(riga, 0) : modello_->index(riga, 0);
 }
 
 int PaginaLinee::colonna(const QString &nome) const
@@ -631,7 +647,7 @@ void PaginaLinee::mostra(int riga)
         ImpostaTestoControllo(c->controllo, TestoDaValore(valori.value(c->indice), c->tipo, formato, true));
     }
     if (griglia_ && griglia_->selectionModel()) {
-        const QModelIndex i = modello_->index(riga, 0);
+        const QModelIndex i = indiceGriglia(riga);
         griglia_->selectionModel()->setCurrentIndex(
             i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         griglia_->scrollTo(i);
@@ -714,7 +730,7 @@ void PaginaLinee::suRigaGriglia(int riga)
         // The line could not be left: the grid goes back to it.
         ++caricando_;
         griglia_->selectionModel()->setCurrentIndex(
-            modello_->index(riga_, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            indiceGriglia(riga_), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         --caricando_;
     }
 }
@@ -723,8 +739,7 @@ void PaginaLinee::ImpostaRecordset(int riga)
 {
     if (riga > 0 && modello_ && modello_->Carica(riga - 1) && griglia_ && griglia_->selectionModel()) {
         ++caricando_;
-        griglia_->selectionModel()->setCurrentIndex(
-            modello_->index(riga - 1, 0), QItemSelectionModel::NoUpdate);
+        griglia_->selectionModel()->setCurrentIndex(indiceGriglia(riga - 1), QItemSelectionModel::NoUpdate);
         --caricando_;
     }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractProxyModel;
 class QTableView;
 class QWidget;
 
@@ -141,6 +142,9 @@ public:
     // The box that shows "current / total" and the grid.
     void ImpostaContatore(QWidget *contatore) { contatore_ = contatore; }
     void ImpostaGriglia(QTableView *griglia) { griglia_ = griglia; }
+    // A model the grid shows in place of the lines' own, over them row for row (its rows are the
+    // lines'); given before Collega.
+    void ImpostaVista(QAbstractProxyModel *vista);
     void ChiediEvento(OpLinee operazione, bool chiedi = true);
     // Binds a column to a control; raises 3265 for a column the table lacks.
     CampoLinea &DefinisciCampo(const QString &colonna, QWidget *controllo, const QString &descrizione = {},
@@ -240,6 +244,7 @@ private:
     int colonna(const QString &nome) const;
     void suRigaGriglia(int riga);
     void controllaCollegata() const;
+    QModelIndex indiceGriglia(int riga) const; // the grid's index of a line's row
 
     SinkMessaggi &msg_;
     const Contesto *contesto_ = nullptr;
@@ -253,6 +258,7 @@ private:
     QList<int16_t> richiesti_;
     QMap<QString, QVariant> opzioni_;
     QPointer<QTableView> griglia_;
+    QPointer<QAbstractProxyModel> vista_;
     QPointer<QWidget> contatore_;
     QString formatoImporti_;
     QStringList nonPersonali_;

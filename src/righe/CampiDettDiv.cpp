@@ -1,0 +1,337 @@
+#include "righe/frmPNDettDiv.h"
+
+#include "app/IniProgramma.h"
+#include "common/Decodifica.h"
+#include "common/GestioneTasti.h"
+#include "common/ImpostaForm.h"
+#include "common/ProteggiEvento.h"
+#include "common/RoutineCampi.h"
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "platform/ui/CodiciTasti.h"
+#include "platform/ui/MarcaErrore.h"
+#include "platform/ui/OrdineTab.h"
+#include "platform/ui/TimerAzione.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace pn {
+
+namespace {
+
+// What a field that was in error when entered remembers, so that leaving it always checks it.
+const QString TestoInErrore = QStringLiteral("~ç§@*+");
+
+bool CampoConto(int indice)
+{
+    return indice == 20 || indice == 150;
+}
+
+bool CampoImporto(int indice)
+{
+    return indice == 30 || indice == 50 || indice == 60;
+}
+
+QString ColonnaImporto(int indice)
+{
+    return indice == 30 ? QStringLiteral("ImportoMon")
+                        : (indice == 50 ? QStringLiteral("Cambio") : QStringLiteral("Importo"));
+}
+
+class BarraDettDiv : public BarraComandi
+{
+public:
+    explicit BarraDettDiv(const frmPNDettDiv &f)
+        : f_(f)
+    { }
+    std::optional<PulsanteBarra> Pulsante(const QString &key) const override
+    {
+        QAction *a = f_.Pulsante(key);
+        if (!a)
+            return std::nullopt;
+        return PulsanteBarra { a->objectName(), a->isEnabled(), a->isVisible() };
+    }
+
+private:
+    const frmPNDettDiv &f_;
+};
+
+class ComponenteDettDiv : public ComponenteTasti
+{
+public:
+    explicit ComponenteDettDiv(frmPNDettDiv &f)
+        : f_(f)
+    { }
+    QString TastoPremuto(int16_t KeyCode) override { return f_.LinPag().TastoPremuto(KeyCode); }
+
+private:
+    frmPNDettDiv &f_;
+};
+
+// "width[;left]": the place only when it is not 0, as the header reads it back.
+QString TestoGeometria(int32_t dimensione, int32_t posizione)
+{
+    return posizione != 0 ? QStringLiteral("%1;%2").arg(dimensione).arg(posizione)
+                          : QString::number(dimensione);
+}
+
+} // namespace
+
+// --- line fields ---------------------------------------------------------------------------------
+
+void frmPNDettDiv::txt_GotFocus(int Index)
+{
+    QLineEdit *campo = txt(Index);
+    if (!campo)
+        return;
+    if (CampoConto(Index))
+        campo->setText(ggUtil().CodiceDaCampo(campo->text(), QStringLiteral("Conto")));
+    masTxtPrec[Index] = InErrore(campo) ? TestoInErrore : campo->text();
+    SelezionaTesto();
+    ColoreFuoco(ctx_, campo, false);
+}
+
+void frmPNDettDiv::txt_LostFocus(int Index)
+{
+    QLineEdit *campo = txt(Index);
+    if (!campo || miTxtNoVerif >= 0 || mbInScarico || !ogLinPag)
+        return;
+    ColorePerdeFuoco(ctx_, campo, false);
+    MostraInBarraStato({});
+    if (campo->text().compare(masTxtPrec.value(Index), Qt::CaseInsensitive) == 0) {
+        if (CampoConto(Index)) {
+            campo->setText(ggUtil().FormattaCodice(campo->text(), QStringLiteral("Conto")));
+        } else if (CampoImporto(Index)) {
+            const QVariant valore = LinPag().ValoreCampo(ColonnaImporto(Index));
+            if (valore.isValid() && !valore.isNull())
+                LinPag().ImpostaValoreCampo(ColonnaImporto(Index), valore);
+        }
+        return;
+    }
+    CampoCambiato(Index);
+}
+
+void frmPNDettDiv::txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift)
+{
+    const bool gestito = (KeyCode >= tasti::F2 && KeyCode <= tasti::F2 + 5 && Shift == 0)
+        || KeyCode == tasti::F11 || KeyCode == tasti::F12;
+    if (!gestito || !txt(Index))
+        return;
+    int16_t scelto = 0;
+    switch (Index) {
+    case 20:
+    case 150:
+        ApriHelp(QStringLiteral("Conto"), txt(Index), Lab(Index), KeyCode, QStringLiteral("g0"), scelto);
+        if (scelto != 0) {
+            masTxtPrec.remove(Index);
+            CampoCambiato(Index);
+        }
+        break;
+    case 130:
+        ApriHelp(QStringLiteral("CentroDiCosto"), txt(130), Lab(130), KeyCode, QVariant(), scelto);
+        if (scelto != 0)
+            MostraCentroDiCosto(true);
+        break;
+    case 100:
+    case 110:
+    case 120:
+        // The document fields list the open items of the line's account.
+        ListaPartite();
+        break;
+    default:
+        break;
+    }
+}
+
+bool frmPNDettDiv::controllaNumero(int indice)
+{
+    QLineEdit *campo = txt(indice);
+    if (!campo->text().trimmed().isEmpty() && !Valuta::daTesto(campo->text())) {
+        SegnaErrore(campo, ctx_.glColoreErrore);
+        MostraInBarraStato(QStringLiteral("Campo numerico: valore non valido"));
+        return false;
+    }
+    TogliErrore(campo, ctx_.glColoreSfondo);
+    return true;
+}
+
+void frmPNDettDiv::controllaDataRiga(int indice)
+{
+    QLineEdit *campo = txt(indice);
+    QString messaggio;
+    ControllaData(ctx_, campo, -2, modoerrore::Segna, std::nullopt, &messaggio, false);
+    if (!messaggio.isEmpty()) {
+        MostraInBarraStato(messaggio);
+        return;
+    }
+    if (campo->text().trimmed().isEmpty() || obCausNoContrProt || osDataReg.trimmed().isEmpty())
+        return;
+    const Utilita &u = ggUtil();
+    if (u.CData(campo->text(), true) > u.CData(osDataReg, true)) {
+        MostraInBarraStato(QStringLiteral("Data superiore alla data di registrazione"));
+        SegnaErrore(campo, ctx_.glColoreErrore);
+    }
+}
+
+void frmPNDettDiv::comNoteCF_Click()
+{
+    const QString tipo = Lab(22)->text().trimmed();
+    if (tipo != u"3" && tipo != u"2")
+        return;
+    frmMsgCom::msgCom(msNoteCF, QStringLiteral("&Ok"), std::nullopt, std::nullopt,
+        tipo == u"3" ? QStringLiteral("Note Cliente") : QStringLiteral("Note Fornitore"), 80, false, 600);
+}
+
+// --- keys ----------------------------------------------------------------------------------------
+
+const BarraComandi *frmPNDettDiv::Barra() const
+{
+    if (!barra_)
+        const_cast<frmPNDettDiv *>(this)->barra_ = std::make_unique<BarraDettDiv>(*this);
+    return barra_.get();
+}
+
+ComponenteTasti *frmPNDettDiv::Componente()
+{
+    if (!ogLinPag)
+        return nullptr;
+    if (!componente_)
+        componente_ = std::make_unique<ComponenteDettDiv>(*this);
+    return componente_.get();
+}
+
+void frmPNDettDiv::MostraInBarraStato(const QString &testo)
+{
+    msStato = testo;
+    if (staMessaggi)
+        staMessaggi->showMessage(testo);
+}
+
+void frmPNDettDiv::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
+{
+    if (!ogLinPag)
+        return;
+    const auto comando = [this](const QString &k) {
+        ButtonComando(k);
+        return QString();
+    };
+    if (KeyCode == tasti::Esc && Shift == 0 && LinPag().StatoLinPag() == 2) {
+        AnnullaIns(righe, txt(20), comando);
+        mbDaTastoF10 = 0;
+    }
+    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::LinPag) > 0)
+        return;
+    QString tasto;
+    if (KeyCode == tasti::F10 && Shift == 0 && LinPag().StatoLinPag() == 2
+        && txt(20)->text().trimmed().isEmpty()) {
+        // F10 on a new line with nothing typed ends the editing of the lines.
+        mbDaTastoF10 = 1;
+        miTxtNoVerif = 20;
+        AnnullaIns(righe, txt(20), comando);
+        KeyCode = tasti::LetteraA + ('H' - 'A');
+        tasto = QStringLiteral("Chiudi");
+    } else if (KeyCode == tasti::LetteraA + ('E' - 'A') && Shift == modificatori::Alt) {
+        tasto = QStringLiteral("EsciNoSalva");
+    } else if (KeyCode == tasti::F10 && Shift == 0) {
+        tasto = QStringLiteral("Inserisci");
+    }
+    // A command of the window runs only through a button that allows it.
+    if (!tasto.isEmpty()) {
+        const QAction *a = Pulsante(tasto);
+        if (!a || !a->isEnabled() || !a->isVisible()) {
+            tasto.clear();
+            KeyCode = 0;
+            miTxtNoVerif = -1;
+            return;
+        }
+    }
+    const bool inserisci = tasto == u"Inserisci";
+    QString tastoAlt;
+    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::LinPag, tasto, tastoAlt);
+    if (Caricata())
+        miTxtNoVerif = -1;
+    if (inserisci) {
+        mbDaTastoF10 = 1;
+        KeyCode = 0;
+    } else if (!tasto.isEmpty()) {
+        KeyCode = 0;
+    }
+}
+
+void frmPNDettDiv::Form_KeyPress(int16_t &KeyAscii)
+{
+    KeyAscii = FiltraTasto(KeyAscii, *this, TipoFinestra::LinPag);
+}
+
+// --- toolbar gesture, deferred actions, row counter ----------------------------------------------
+
+void frmPNDettDiv::tolLinPag_MouseUp(Qt::MouseButton Button, int16_t Shift)
+{
+    if (Button != Qt::RightButton || Shift != (modificatori::Ctrl | modificatori::Alt))
+        return;
+    int32_t larghezza = 0, altezza = 0, sinistra = 0, alto = 0;
+    LeggiPosForm(*this, larghezza, altezza, sinistra, alto);
+    ScriviIni(
+        QStringLiteral("Configurazioni"), QStringLiteral("PnDettLarg"), TestoGeometria(larghezza, sinistra));
+    ScriviIni(QStringLiteral("Configurazioni"), QStringLiteral("PnDettAlt"), TestoGeometria(altezza, alto));
+    frmMsgCom::msgCom(QStringLiteral("Dimensioni maschera salvate"), QStringLiteral("&Ok"), std::nullopt,
+        std::nullopt, std::nullopt, 80, false, 600);
+}
+
+void frmPNDettDiv::timLinPag_Timer(int16_t azione)
+{
+    timLinPag->Ferma();
+    miTimAzione = azione;
+    if (!ogLinPag) {
+        miTimAzione = 0;
+        return;
+    }
+    if (azione == 3) {
+        QWidget *primo = nullptr;
+        if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {
+            ApplicaOrdineIns(true);
+            primo = txt(maiOrdIns.first());
+        } else {
+            primo = txt(20);
+        }
+        if (primo && PuoRicevereFuoco(primo))
+            primo->setFocus();
+        else if (PuoRicevereFuoco(dbgRiga))
+            dbgRiga->setFocus();
+    } else if (azione == 4) {
+        const int indice = txt.IndiceDi(QApplication::focusWidget());
+        if (indice >= 0)
+            txt_GotFocus(indice);
+    }
+    miTimAzione = 0;
+}
+
+bool frmPNDettDiv::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (evento->type() == QEvent::MouseButtonRelease && tolLinPag
+        && (oggetto == tolLinPag || oggetto->parent() == tolLinPag)) {
+        const auto *m = static_cast<QMouseEvent *>(evento);
+        if (m->button() == Qt::RightButton) {
+            ProteggiEvento([&] { tolLinPag_MouseUp(m->button(), StatoModificatori(m->modifiers())); });
+            return false;
+        }
+    }
+    if (evento->type() == QEvent::FocusIn && oggetto == txtRiga)
+        QTimer::singleShot(0, this, [this] {
+            if (txtRiga && txtRiga->hasFocus())
+                GestioneTasti::SpostaFuoco(*this, 1);
+        });
+    return Finestra::eventFilter(oggetto, evento);
+}
+
+} // namespace pn

@@ -1,0 +1,189 @@
+#include "righe/PartiteRiga.h"
+
+#include "common/FrmListaPartite.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "contesto/ParametriHost.h"
+#include "platform/host/MenuClient.h"
+#include "platform/ui/FinestraFiglia.h"
+#include "platform/ui/MarcaErrore.h"
+#include "platform/util/CodiciConto.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "scadenze/PartiteAperte.h"
+
+namespace pn {
+
+namespace {
+
+QString testo(const QLineEdit *t)
+{
+    return t ? t->text() : QString();
+}
+
+// A document field counts when it holds something and is not marked in error.
+bool dato(const QLineEdit *t, int16_t tipo = tiposql::Testo)
+{
+    return t && !ggUtil().Vuoto(t->text(), tipo) && !InErrore(t);
+}
+
+// Number, "/" and prefix (a prefix "." is none), five blanks, date: a reference as the lists show it.
+QString riferimento(const QLineEdit *prefisso, const QLineEdit *numero, const QLineEdit *data)
+{
+    QString s = testo(numero);
+    const QString p = testo(prefisso).trimmed();
+    if (!p.isEmpty() && p != u".")
+        s += u'/' + testo(prefisso);
+    return s + QStringLiteral("     ") + testo(data);
+}
+
+} // namespace
+
+PartiteRiga::PartiteRiga() = default;
+
+PartiteRiga::~PartiteRiga() = default;
+
+void PartiteRiga::LeggiImpostazioni(const Contesto &ctx)
+{
+    if (!ctx.ggMenuClient)
+        return;
+    msNoUsaPreDoc = LeggiPersonal(ctx, QStringLiteral("VPartite"), QStringLiteral("NoUsaPreDoc"), QString());
+    mbCopiaDescrAgg
+        = LeggiPersonal(ctx, QStringLiteral("VPartite"), QStringLiteral("CopiaDescrAgg"), QStringLiteral("N"))
+              .trimmed()
+              .compare(QStringLiteral("S"), Qt::CaseInsensitive)
+        == 0;
+}
+
+QString PartiteRiga::Etichetta(
+    const Contesto &ctx, const QString &finestra, const ImpostazioniPartite &imp) const
+{
+    const QString utente = imp.terminaleMenu.trimmed().isEmpty() ? ctx.gsUtente : imp.terminaleMenu;
+    QString terminale = ctx.gsTerminale;
+    if (terminale.isEmpty() && ctx.ggMenuClient)
+        terminale = ctx.Host().NomeTerminale();
+    return EtichettaPartite(utente, terminale, finestra + imp.tipoArcPn.trimmed().toUpper());
+}
+
+void PartiteRiga::ListaPartite(const Contesto &ctx, SinkMessaggi &msg, Finestra &editor, int16_t &oiInDett,
+    const CampiPartiteRiga &campi, const TestataRiga &testata, const ImpostazioniPartite &imp,
+    std::function<void()> dopo)
+{
+    const QString tipo = testo(campi.tipoConto).trimmed();
+    if ((tipo != u"3" && tipo != u"2")
+        || imp.tipoArcPn.trimmed().compare(QStringLiteral("F"), Qt::CaseInsensitive) == 0 || oiInDett > 0)
+        return;
+    const Utilita &u = ggUtil();
+    ctx_ = &ctx;
+    campi_ = campi;
+    imp_ = imp;
+    etichetta_ = Etichetta(ctx, editor.Nome(), imp);
+    try {
+        RichiestaPartite r;
+        r.testata = imp.filePNTest;
+        r.righe = imp.filePNDet;
+        r.dettTmp = imp.dettTmp;
+        r.etichetta = etichetta_;
+        r.senzaPrefisso = !msNoUsaPreDoc.isEmpty();
+        if (imp.usaMoneta)
+            r.moneta = imp.moneta.trimmed().isEmpty() ? ctx.gsMonetaDitta : imp.moneta;
+        r.riga.tipoPartita = tipo;
+        DividiConto(u.CodiceDaCampo(testo(campi.conto), QStringLiteral("Conto")), r.riga.gruppo,
+            r.riga.mastro, r.riga.conto);
+        if (dato(campi.preDoc))
+            r.riga.preDoc = testo(campi.preDoc);
+        if (dato(campi.numDoc))
+            r.riga.numDoc = testo(campi.numDoc);
+        if (dato(campi.dataDoc, tiposql::Data))
+            r.riga.dataDoc = u.CData(testo(campi.dataDoc));
+
+        msRsPartite = ApriListaPartite(ctx, msg, mgRsPartite, r);
+        if (msRsPartite.isEmpty())
+            return;
+
+        mfrmListaPartite = std::make_unique<FrmListaPartite>(ctx);
+        FrmListaPartite &l = *mfrmListaPartite;
+        l.osNumReg = testata.numReg;
+        l.osDataReg = testata.dataReg;
+        l.osCausale = testata.causale;
+        l.osLabCausale = testata.labCausale;
+        l.osProt = riferimento(campi.preProt, campi.numProt, campi.dataProt);
+        l.osDoc = riferimento(campi.preDoc, campi.numDoc, campi.dataDoc);
+        l.osMoneta = imp.moneta.trimmed().isEmpty() ? ctx.gsMonetaDitta : imp.moneta;
+        l.osImportoMon = testo(campi.importoMon);
+        l.osImporto = testo(campi.importo);
+        l.osNumDecMon = imp.formatoMon;
+        l.ogRecDat = &mgRsPartite;
+        l.osRecDat = msRsPartite;
+        l.osKeySec = editor.osKeySec;
+        oiInDett = 1;
+        l.Carica();
+        l.Mostra();
+        ApriFinestraFiglia(l, editor, std::move(dopo));
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+        if (mfrmListaPartite) {
+            if (mfrmListaPartite->Caricata())
+                mfrmListaPartite->Scarica();
+            mfrmListaPartite.reset();
+        }
+        if (!msRsPartite.isEmpty())
+            mgRsPartite.ChiudiRecDat(msRsPartite);
+        msRsPartite.clear();
+        editor.setEnabled(true);
+        oiInDett = -1;
+    }
+}
+
+void PartiteRiga::DopoListaPartite(Finestra &editor, int16_t &oiInDett)
+{
+    const auto rilascia = [&] {
+        if (!msRsPartite.isEmpty())
+            mgRsPartite.ChiudiRecDat(msRsPartite);
+        msRsPartite.clear();
+        editor.setEnabled(true);
+        editor.show();
+        // The list is still unloading: it goes once its unload is over.
+        if (FrmListaPartite *l = mfrmListaPartite.release())
+            l->deleteLater();
+        if (imp_.dettTmp && ctx_)
+            CancellaDatiPart(*ctx_, etichetta_);
+        oiInDett = -1;
+    };
+    try {
+        const bool scelta = mfrmListaPartite && mfrmListaPartite->obConferma && !msRsPartite.isEmpty()
+            && mgRsPartite.PosizioneRec(msRsPartite) >= 0 && !mgRsPartite.FineRecDat(msRsPartite);
+        if (scelta && ctx_) {
+            const Utilita &u = ggUtil();
+            MonetaRiga m;
+            m.moneta = imp_.moneta;
+            m.cambio = u.Vuoto(testo(campi_.cambio)) ? imp_.cambio : testo(campi_.cambio);
+            m.operatore = imp_.monOper;
+            m.decimali = imp_.numDecMon;
+            const PartitaScelta s = LeggiPartitaScelta(*ctx_, mgRsPartite, msRsPartite, m);
+            if (campi_.preDoc)
+                campi_.preDoc->setText(s.preDoc);
+            if (campi_.numDoc)
+                campi_.numDoc->setText(s.numDoc);
+            if (campi_.dataDoc)
+                campi_.dataDoc->setText(s.dataDoc);
+            if (mbCopiaDescrAgg && campi_.descrAgg)
+                campi_.descrAgg->setText(s.descrAgg);
+            if (campi_.importoMon) {
+                const QString prima = campi_.importoMon->text();
+                campi_.importoMon->setText(u.FormatoNumero(s.importo.toDouble(), imp_.numDecMon));
+                if (prima.compare(campi_.importoMon->text(), Qt::CaseInsensitive) != 0
+                    && campi_.importoCambiato)
+                    campi_.importoCambiato();
+            }
+            if (campi_.ivaPerCassa)
+                campi_.ivaPerCassa();
+        }
+    } catch (...) {
+        rilascia();
+        throw;
+    }
+    rilascia();
+}
+
+} // namespace pn

@@ -1,0 +1,161 @@
+#include "righe/SqlRigheDettDiv.h"
+
+#include "platform/util/Utilita.h"
+
+namespace pn {
+
+namespace {
+
+bool Uguale(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString Testo(const QString &colonna)
+{
+    return QStringLiteral("COALESCE(%1, '')").arg(colonna);
+}
+
+// A date as "dd/MM/yyyy", empty when Null: both engines give a date as ISO text.
+QString Data(const QString &colonna)
+{
+    const QString d = QStringLiteral("CAST(%1 AS VARCHAR(10))").arg(colonna);
+    return QStringLiteral(
+        "COALESCE(substr(%1, 9, 2) || '/' || substr(%1, 6, 2) || '/' || substr(%1, 1, 4), '')")
+        .arg(d);
+}
+
+QString Unisci(const QStringList &parti)
+{
+    return parti.join(QStringLiteral(" || "));
+}
+
+const char *const Calcolate[] = { "Conto", "Dare", "Avere", "Protocollo", "Documento", "ControPartita" };
+
+// The grid's own columns in order: a column of the working table, or a computed name.
+const char *const Fisse[] = { "=Anno", "=NumReg", "=RigReg", "=RigLiv", "Conto", "=GruppoPartita",
+    "=MastroPartita", "=ContoPartita", "=TipoPartita", "PianoConti.Descrizione", "=ImportoMon", "Dare",
+    "Avere", "=DareAvere", "Protocollo", "Documento", "ControPartita", "=GruppoCPartita", "=MastroCPartita",
+    "=ContoCPartita", "=TipoCPartita", "=CentroDiCosto", "=DescrAgg", "=Importo", "=PreProt", "=NumProt",
+    "=DataProt", "=PreDoc", "=NumDoc", "=DataDoc", "=Cambio", "=CompGiornMens", "=DataCompDa", "=DataCompA",
+    "=IvaPerCassa" };
+
+} // namespace
+
+bool ColonnaCalcolataRighe(const QString &nome)
+{
+    for (const char *c : Calcolate)
+        if (Uguale(nome, QLatin1String(c)))
+            return true;
+    return false;
+}
+
+QString NomeColEsprDett(const QString &nome, const QString &tabella)
+{
+    const auto col = [&tabella](const char *c) { return tabella + u'.' + QLatin1String(c); };
+    const QString trattino = QStringLiteral("'-'");
+    const QString spazio = QStringLiteral("' '");
+    if (Uguale(nome, QStringLiteral("Conto")))
+        return u'('
+            + Unisci({ Testo(col("GruppoPartita")), trattino, Testo(col("MastroPartita")), trattino,
+                Testo(col("ContoPartita")) })
+            + u')';
+    if (Uguale(nome, QStringLiteral("ControPartita")))
+        return u'('
+            + Unisci({ Testo(col("GruppoCPartita")), trattino, Testo(col("MastroCPartita")), trattino,
+                Testo(col("ContoCPartita")) })
+            + u')';
+    if (Uguale(nome, QStringLiteral("Dare")) || Uguale(nome, QStringLiteral("Avere")))
+        return QStringLiteral("CASE WHEN %1 = %2 THEN %3 ELSE NULL END")
+            .arg(col("DareAvere"),
+                ggUtil().FormatSql(
+                    Uguale(nome, QStringLiteral("Dare")) ? QStringLiteral("D") : QStringLiteral("A"),
+                    tiposql::Testo),
+                col("ImportoMon"));
+    if (Uguale(nome, QStringLiteral("Protocollo")))
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE %2 END")
+            .arg(col("NumProt"),
+                Unisci({ Testo(col("PreProt")), spazio,
+                    QStringLiteral("LTRIM(CAST(%1 AS VARCHAR(20)))").arg(col("NumProt")), spazio,
+                    Data(col("DataProt")) }));
+    if (Uguale(nome, QStringLiteral("Documento")))
+        return Unisci({ Testo(col("PreDoc")), spazio, Testo(col("NumDoc")), spazio, Data(col("DataDoc")) });
+    return {};
+}
+
+SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
+{
+    const QString &w = r.righeApp;
+    const ColonnePersonali *pers = r.personali && r.personali->inVigore ? r.personali : nullptr;
+    struct Colonna
+    {
+        QString espressione, nome;
+        QString colonnaTabella;
+    };
+    // The working table's column that a field names, or empty.
+    const auto dellaTabella = [&w](const QString &campo) {
+        const qsizetype punto = campo.lastIndexOf(u'.');
+        return punto > 0 && Uguale(campo.left(punto), w) ? campo.mid(punto + 1) : QString();
+    };
+    std::vector<Colonna> proprie;
+    for (const char *f : Fisse) {
+        const QString voce = QString::fromLatin1(f);
+        QString campo, espressione, nome;
+        if (voce.startsWith(u'=')) {
+            nome = voce.mid(1);
+            campo = w + u'.' + nome;
+            espressione = campo;
+        } else if (ColonnaCalcolataRighe(voce)) {
+            campo = nome = voce;
+            espressione = NomeColEsprDett(voce, w);
+        } else {
+            campo = espressione = voce;
+            nome = voce.mid(voce.indexOf(u'.') + 1);
+        }
+        if (pers && pers->Trova(campo))
+            continue;
+        proprie.push_back({ espressione, nome, dellaTabella(campo) });
+    }
+    const auto presa = [&proprie](const QString &nome) {
+        for (const Colonna &c : proprie)
+            if (Uguale(c.nome, nome))
+                return true;
+        return false;
+    };
+
+    SqlRighe q;
+    std::vector<Colonna> tutte;
+    if (pers)
+        for (const ColonnaPersonale &c : pers->colonne) {
+            if (presa(c.NomeRisultato())) {
+                q.scartate << c.campo;
+                continue;
+            }
+            tutte.push_back({ c.calcolata ? NomeColEsprDett(c.campo, w) : c.campo, c.NomeRisultato(),
+                c.calcolata ? QString() : dellaTabella(c.campo) });
+        }
+    for (Colonna &c : proprie)
+        tutte.push_back(std::move(c));
+
+    QStringList elenco;
+    for (const Colonna &c : tutte) {
+        elenco << c.espressione + QStringLiteral(" AS ") + IdentificatoreSql(c.nome);
+        if (Uguale(c.colonnaTabella, QStringLiteral("RigReg")))
+            q.colonnaRiga = static_cast<int>(q.nomi.size());
+        q.nomi << c.nome;
+        q.colonneTabella << c.colonnaTabella;
+    }
+    const Utilita &u = ggUtil();
+    const QString base
+        = QStringLiteral("SELECT %1 FROM %2 INNER JOIN %3 ON %2.Anno = %3.Anno AND %2.NumReg = %3.NumReg"
+                         " LEFT JOIN PianoConti ON PianoConti.Gruppo = %2.GruppoPartita"
+                         " AND PianoConti.Mastro = %2.MastroPartita AND PianoConti.Conto = %2.ContoPartita"
+                         " WHERE %2.Anno = %4 AND %2.NumReg = %5")
+              .arg(elenco.join(QStringLiteral(", ")), w, r.testata, u.FormatSql(r.anno, tiposql::Intero),
+                  u.FormatSql(r.numReg, tiposql::Lungo));
+    q.testo = base + QStringLiteral(" ORDER BY %1.RigReg").arg(w);
+    q.perRiga = base + QStringLiteral(" AND %1.RigReg = ").arg(w);
+    return q;
+}
+
+} // namespace pn

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/ColonnePersonali.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace pn {
+
+// The entry whose working lines the general-ledger editor's grid shows, and the operator's columns.
+struct RichiestaSqlRighe
+{
+    QString righeApp; // the working lines table
+    QString testata; // the archive's header table
+    int16_t anno = 0;
+    int32_t numReg = 0;
+    const ColonnePersonali *personali = nullptr;
+};
+
+struct SqlRighe
+{
+    QString testo;
+    QString perRiga; // the same statement for one line, to be followed by its number
+    QStringList nomi; // the names of the result's columns, in order
+    // For each column, the working table's column it shows as it stands; empty for the others.
+    QStringList colonneTabella;
+    int colonnaRiga = -1; // the column of the line number
+    QStringList scartate; // personal columns left out: one of the grid's own goes by that name
+};
+
+// The computed columns of the editor's grid over the working table `tabella` ("Conto", "Dare",
+// "Avere", "Protocollo", "Documento", "ControPartita", without regard to case), each written the
+// same on both engines; empty for any other name.
+QString NomeColEsprDett(const QString &nome, const QString &tabella);
+bool ColonnaCalcolataRighe(const QString &nome);
+
+// The grid's statement: the personal columns first, then the grid's own that the personal list
+// does not hold, every working line of the entry whose header exists (also one whose account is
+// missing from the chart), in line order. Every value goes through the typed formatter and every
+// name of the result is quoted, so that both engines give the grid the same names.
+SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r);
+
+} // namespace pn

@@ -1,0 +1,250 @@
+#include "righe/VistaRigheDettDiv.h"
+
+#include "platform/db/DbConn.h"
+#include "platform/ui/ModelloLinee.h"
+#include "platform/util/Utilita.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace pn {
+
+VistaRigheDettDiv::VistaRigheDettDiv(DbConn &conn, QString chiaveConn, QObject *parent)
+    : QAbstractProxyModel(parent)
+    , conn_(conn)
+    , chiaveConn_(std::move(chiaveConn))
+{ }
+
+void VistaRigheDettDiv::ImpostaSql(SqlRighe sql)
+{
+    beginResetModel();
+    sql_ = std::move(sql);
+    sorgenti_.fill(-1, sql_.nomi.size());
+    endResetModel();
+}
+
+int VistaRigheDettDiv::Colonna(const QString &nome) const
+{
+    for (int i = 0; i < sql_.nomi.size(); ++i)
+        if (sql_.nomi.at(i).compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void VistaRigheDettDiv::ImpostaFormato(int colonna, const QString &formato)
+{
+    if (colonna < 0)
+        return;
+    formati_[colonna] = formato;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, colonna), index(rowCount() - 1, colonna), { Qt::DisplayRole });
+}
+
+void VistaRigheDettDiv::Rileggi()
+{
+    letti_.clear();
+    inOrdine_.clear();
+    daRileggere_.clear();
+    tuttoDaLeggere_ = true;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+// The statement runs when the grid first asks for what it shows, not at every change.
+void VistaRigheDettDiv::leggiTutto() const
+{
+    if (!tuttoDaLeggere_)
+        return;
+    tuttoDaLeggere_ = false;
+    if (sql_.testo.isEmpty())
+        return;
+    QSqlQuery q = conn_.Interroga(chiaveConn_, sql_.testo);
+    while (q.next()) {
+        QVector<QVariant> riga = leggiRiga(q);
+        if (sql_.colonnaRiga >= 0)
+            letti_.insert(riga.at(sql_.colonnaRiga).toLongLong(), riga);
+        inOrdine_.push_back(std::move(riga));
+    }
+}
+
+QVector<QVariant> VistaRigheDettDiv::leggiRiga(QSqlQuery &q) const
+{
+    QVector<QVariant> riga(sql_.nomi.size());
+    for (int c = 0; c < riga.size(); ++c)
+        riga[c] = q.value(c);
+    return riga;
+}
+
+void VistaRigheDettDiv::RileggiRighe(int primo, int ultimo)
+{
+    constexpr int Poche = 8;
+    if (sql_.colonnaRiga < 0 || !sourceModel() || ultimo - primo >= Poche) {
+        Rileggi();
+        return;
+    }
+    for (int r = primo; r <= ultimo; ++r) {
+        const QVariantList chiave = sourceModel()->index(r, 0).data(ModelloLinee::RuoloChiave).toList();
+        if (!chiave.isEmpty())
+            daRileggere_.insert(chiave.last().toLongLong());
+    }
+    if (columnCount() > 0)
+        emit dataChanged(index(primo, 0), index(ultimo, columnCount() - 1));
+}
+
+void VistaRigheDettDiv::setSourceModel(QAbstractItemModel *sorgente)
+{
+    beginResetModel();
+    if (QAbstractItemModel *vecchia = sourceModel())
+        disconnect(vecchia, nullptr, this, nullptr);
+    QAbstractProxyModel::setSourceModel(sorgente);
+    sorgenti_.fill(-1, sql_.nomi.size());
+    if (sorgente) {
+        for (int c = 0; c < sql_.colonneTabella.size(); ++c) {
+            if (sql_.colonneTabella.at(c).isEmpty())
+                continue;
+            for (int s = 0; s < sorgente->columnCount(); ++s)
+                if (sorgente->headerData(s, Qt::Horizontal)
+                        .toString()
+                        .compare(sql_.colonneTabella.at(c), Qt::CaseInsensitive)
+                    == 0)
+                    sorgenti_[c] = s;
+        }
+        connect(sorgente, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        connect(sorgente, &QAbstractItemModel::modelReset, this, [this] {
+            Rileggi();
+            endResetModel();
+        });
+        connect(sorgente, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int primo, int ultimo) { beginInsertRows({}, primo, ultimo); });
+        connect(sorgente, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int primo, int ultimo) {
+                endInsertRows();
+                RileggiRighe(primo, ultimo);
+            });
+        connect(sorgente, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int primo, int ultimo) { beginRemoveRows({}, primo, ultimo); });
+        connect(sorgente, &QAbstractItemModel::rowsRemoved, this, [this] {
+            endRemoveRows();
+            if (sql_.colonnaRiga < 0)
+                Rileggi();
+        });
+        connect(sorgente, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &da, const QModelIndex &a) { RileggiRighe(da.row(), a.row()); });
+        connect(sorgente, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this] { emit layoutAboutToBeChanged(); });
+        connect(sorgente, &QAbstractItemModel::layoutChanged, this, [this] {
+            Rileggi();
+            emit layoutChanged();
+        });
+    }
+    Rileggi();
+    endResetModel();
+}
+
+QModelIndex VistaRigheDettDiv::index(int riga, int colonna, const QModelIndex &parent) const
+{
+    if (parent.isValid() || riga < 0 || colonna < 0 || riga >= rowCount() || colonna >= columnCount())
+        return {};
+    return createIndex(riga, colonna);
+}
+
+QModelIndex VistaRigheDettDiv::parent(const QModelIndex &) const
+{
+    return {};
+}
+
+int VistaRigheDettDiv::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->rowCount();
+}
+
+int VistaRigheDettDiv::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(sql_.nomi.size());
+}
+
+int VistaRigheDettDiv::colonnaSorgente(int colonna) const
+{
+    return colonna >= 0 && colonna < sorgenti_.size() ? sorgenti_.at(colonna) : -1;
+}
+
+QModelIndex VistaRigheDettDiv::mapToSource(const QModelIndex &indice) const
+{
+    if (!indice.isValid() || !sourceModel())
+        return {};
+    const int s = colonnaSorgente(indice.column());
+    return sourceModel()->index(indice.row(), s >= 0 ? s : 0);
+}
+
+QModelIndex VistaRigheDettDiv::mapFromSource(const QModelIndex &indice) const
+{
+    if (!indice.isValid())
+        return {};
+    const int c = static_cast<int>(sorgenti_.indexOf(indice.column()));
+    return index(indice.row(), c >= 0 ? c : 0);
+}
+
+QVariant VistaRigheDettDiv::valoreLetto(int riga, int colonna) const
+{
+    leggiTutto();
+    const QVector<QVariant> *letta = nullptr;
+    if (sql_.colonnaRiga >= 0 && sourceModel()) {
+        const QVariantList chiave = sourceModel()->index(riga, 0).data(ModelloLinee::RuoloChiave).toList();
+        if (chiave.isEmpty())
+            return {};
+        const qint64 numero = chiave.last().toLongLong();
+        if (daRileggere_.remove(numero)) {
+            letti_.remove(numero);
+            QSqlQuery q = conn_.Interroga(chiaveConn_, sql_.perRiga + QString::number(numero));
+            if (q.next())
+                letti_.insert(numero, leggiRiga(q));
+        }
+        const auto i = letti_.constFind(numero);
+        if (i != letti_.cend())
+            letta = &i.value();
+    } else if (riga < inOrdine_.size()) {
+        letta = &inOrdine_.at(riga);
+    }
+    return letta ? letta->value(colonna) : QVariant();
+}
+
+QVariant VistaRigheDettDiv::data(const QModelIndex &indice, int ruolo) const
+{
+    if (!indice.isValid() || !sourceModel())
+        return {};
+    const int s = colonnaSorgente(indice.column());
+    if (s >= 0 || ruolo == ModelloLinee::RuoloChiave)
+        return sourceModel()->index(indice.row(), s >= 0 ? s : 0).data(ruolo);
+    const QVariant v = valoreLetto(indice.row(), indice.column());
+    switch (ruolo) {
+    case Qt::DisplayRole: {
+        if (v.isNull() || !v.isValid())
+            return QString();
+        const QString formato = formati_.value(indice.column());
+        if (!formato.isEmpty())
+            return ggUtil().Formatta(ggUtil().CValuta(v, true).toDouble(), formato);
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return v.toString();
+    }
+    case ModelloLinee::RuoloValore:
+        return v;
+    case Qt::TextAlignmentRole:
+        return formati_.contains(indice.column()) ? QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter)
+                                                  : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant VistaRigheDettDiv::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const
+{
+    if (ruolo != Qt::DisplayRole)
+        return {};
+    if (orientamento == Qt::Horizontal)
+        return sql_.nomi.value(sezione);
+    return sezione + 1;
+}
+
+} // namespace pn

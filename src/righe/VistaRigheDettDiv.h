@@ -1,0 +1,67 @@
+#pragma once
+
+#include "righe/SqlRigheDettDiv.h"
+
+#include <QAbstractProxyModel>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class QSqlQuery;
+
+namespace pn {
+
+class DbConn;
+
+// What the lines editor's grid shows: the columns of its statement, row for row over the lines
+// of the line-page component. A column that shows a working-table column as it stands comes from
+// the component's row, so that a line saved shows at once; the computed columns and those of the
+// joined tables come from the statement, read again whenever the lines change.
+class VistaRigheDettDiv : public QAbstractProxyModel
+{
+public:
+    VistaRigheDettDiv(DbConn &conn, QString chiaveConn, QObject *parent = nullptr);
+
+    void ImpostaSql(SqlRighe sql);
+    // The column of a name (without regard to case), or -1.
+    int Colonna(const QString &nome) const;
+    // The number format of a computed column (the entry's currency for "Dare" and "Avere").
+    void ImpostaFormato(int colonna, const QString &formato);
+    // The statement is to be read again (when the grid next asks for a value).
+    void Rileggi();
+    // The lines shown at rows primo to ultimo are to be read again (a long range: all).
+    void RileggiRighe(int primo, int ultimo);
+
+    void setSourceModel(QAbstractItemModel *sorgente) override;
+    QModelIndex index(int riga, int colonna, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &indice) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QModelIndex mapToSource(const QModelIndex &indice) const override;
+    QModelIndex mapFromSource(const QModelIndex &indice) const override;
+    QVariant data(const QModelIndex &indice, int ruolo = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int sezione, Qt::Orientation orientamento, int ruolo = Qt::DisplayRole) const override;
+
+private:
+    int colonnaSorgente(int colonna) const;
+    QVariant valoreLetto(int riga, int colonna) const;
+    QVector<QVariant> leggiRiga(QSqlQuery &q) const;
+
+    DbConn &conn_;
+    QString chiaveConn_;
+    SqlRighe sql_;
+    QVector<int> sorgenti_; // for each column, the component's column it shows, or -1
+    void leggiTutto() const;
+
+    mutable QHash<qint64, QVector<QVariant>> letti_; // the statement's rows by line number
+    mutable QVector<QVector<QVariant>> inOrdine_; // the same in line order
+    mutable QSet<qint64> daRileggere_; // lines changed since they were read
+    mutable bool tuttoDaLeggere_ = true;
+    QMap<int, QString> formati_;
+};
+
+} // namespace pn

@@ -1,0 +1,296 @@
+// Open items of a customer account on both engines: which documents are listed and in what order,
+// with and without prefixes, under the currency filter, through the scratch copy; the amount a
+// chosen row brings into the line.
+
+#include "scadenze/PartiteAperte.h"
+
+#include "contesto/Messaggi.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/util/Utilita.h"
+#include "support/DatabaseProva.h"
+#include "support/MessaggiScriptati.h"
+
+#include <QDate>
+#include <optional>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+const QString Etichetta1 = QStringLiteral("Part~operatore~POSTAZIONE1~frmPNDettDivN");
+const QString Etichetta2 = QStringLiteral("Part~operatore~POSTAZIONE2~frmPNDettDivN");
+
+class PartiteAperte : public DbProva
+{
+protected:
+    void SetUp() override
+    {
+        DbProva::SetUp();
+        if (IsSkipped())
+            return;
+        esegui(QStringLiteral(
+            "INSERT INTO Causali (Causale, Descrizione, TipoPartita) VALUES "
+            "('FV', 'Fattura vendita', '1'), ('RI', 'Riscossione', '2'), ('XX', 'Storno', '0')"));
+        esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo) VALUES "
+                              "('05', '01', '001', 'Rossi Spa', '3'), ('01', '02', '001', 'Banca', '1')"));
+        // FT 1 of 10/01: invoiced 1.220, collected 500: open by 720.
+        movimento(1, "2026-01-10", "FV", "FT", "1", "2026-01-10", "D", "1220");
+        movimento(5, "2026-02-10", "RI", "FT", "1", "2026-01-10", "A", "500");
+        // FT 2 of 12/01: settled in full.
+        movimento(2, "2026-01-12", "FV", "FT", "2", "2026-01-12", "D", "300");
+        movimento(6, "2026-02-12", "RI", "FT", "2", "2026-01-12", "A", "300");
+        // FT 4 of 20/01: the invoice line closed by hand still counts in the balance (200 - 150).
+        movimento(4, "2026-01-20", "FV", "FT", "4", "2026-01-20", "D", "200", nullptr, "C");
+        movimento(8, "2026-02-20", "RI", "FT", "4", "2026-01-20", "A", "150");
+        // A line of a causal outside open items is neither listed nor counted.
+        movimento(9, "2026-02-21", "XX", "FT", "1", "2026-01-10", "D", "1000");
+        // Number 10 of 20/01 under two prefixes: open each, balanced together.
+        movimento(10, "2026-01-20", "FV", "A", "10", "2026-01-20", "D", "100");
+        movimento(11, "2026-01-21", "RI", "B", "10", "2026-01-20", "A", "100");
+        // FT 6 of 25/01 in dollars: 110 dollars are 100 euro.
+        movimento(12, "2026-01-25", "FV", "FT", "6", "2026-01-25", "D", "110", "100", nullptr, "USD");
+        // FT 5 of 28/01: a collection in advance of 1.200.
+        movimento(13, "2026-01-28", "RI", "FT", "5", "2026-01-28", "A", "1200");
+        // The header's own copy of an entry in the scratch table stays whatever the list does.
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnDettTmp (Utente, Anno, NumReg, RigReg, TipoPartita, GruppoPartita, "
+            "MastroPartita, ContoPartita) VALUES ('operatore~POSTAZIONE1~frmPNTestN', 2026, 1, "
+            "1, '3', '05', '01', '001')"));
+    }
+
+    void movimento(int numReg, const char *dataReg, const char *causale, const char *preDoc,
+        const char *numDoc, const char *dataDoc, const char *lato, const char *importoMon,
+        const char *importo = nullptr, const char *chiusa = nullptr, const char *moneta = "Euro")
+    {
+        esegui(
+            QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio, DescrAgg) "
+                           "VALUES (2026, %1, '%2', '%3', '%4', %5, 'testata %1')")
+                .arg(numReg)
+                .arg(QLatin1String(dataReg), QLatin1String(causale), QLatin1String(moneta),
+                    QLatin1String(QByteArray(moneta) == "USD" ? "1.1" : "1")));
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, MastroPartita, "
+            "ContoPartita, PreDoc, NumDoc, DataDoc, DareAvere, ImportoMon, Importo, FlagPartChiusa, NumProt, "
+            "PreProt, "
+            "DataProt) VALUES (2026, %1, 1, 1, '3', '05', '01', '001', '%2', '%3', '%4', '%5', %6, %7, %8, "
+            "%1, 'V', "
+            "'%4')")
+                   .arg(numReg)
+                   .arg(QLatin1String(preDoc), QLatin1String(numDoc), QLatin1String(dataDoc),
+                       QLatin1String(lato), QLatin1String(importoMon),
+                       QLatin1String(importo ? importo : importoMon),
+                       chiusa ? QStringLiteral("'%1'").arg(QLatin1String(chiusa)) : QStringLiteral("NULL")));
+        // The bank's side of the entry never shows among the customer's items.
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, MastroPartita, "
+            "ContoPartita, PreDoc, NumDoc, DataDoc, DareAvere, ImportoMon, Importo) VALUES (2026, %1, 2, 2, "
+            "'1', "
+            "'01', '02', '001', '%2', '%3', '%4', '%5', %6, %6)")
+                   .arg(numReg)
+                   .arg(QLatin1String(preDoc), QLatin1String(numDoc), QLatin1String(dataDoc),
+                       QLatin1String(*lato == 'D' ? "A" : "D"), QLatin1String(importoMon)));
+    }
+
+    RichiestaPartite richiesta() const
+    {
+        RichiestaPartite r;
+        r.etichetta = Etichetta1;
+        r.riga.tipoPartita = QStringLiteral("3");
+        r.riga.gruppo = QStringLiteral("05");
+        r.riga.mastro = QStringLiteral("01");
+        r.riga.conto = QStringLiteral("001");
+        return r;
+    }
+
+    // The list as "document:registration amounts" for the movements and "document:Saldo amount"
+    // for the balance rows, in the list's order.
+    QStringList lista(const RichiestaPartite &r)
+    {
+        const QString k = ApriListaPartite(ctx, messaggi, gest, r);
+        QStringList righe;
+        if (k.isEmpty())
+            return righe;
+        const Utilita &u = ggUtil();
+        const auto importo = [&](const char *c) {
+            const QVariant v = gest.LeggiCampoNull(k, QString::fromLatin1(c));
+            return v.isNull() ? QStringLiteral("-") : QString::number(u.CValuta(v).toDouble(), 'f', 2);
+        };
+        for (gest.PrimoRec(k); !gest.FineRecDat(k); gest.ProssimoRec(k)) {
+            const QString doc = gest.LeggiCampo(k, QStringLiteral("PreDoc")).toString() + u'/'
+                + gest.LeggiCampo(k, QStringLiteral("NumDoc")).toString();
+            const bool saldo = u.CIntero(gest.LeggiCampo(k, QStringLiteral("TipoRec"))) == 2;
+            if (saldo) {
+                EXPECT_EQ(
+                    gest.LeggiCampo(k, QStringLiteral("Documento")).toString(), QStringLiteral("Saldo"));
+            }
+            righe << doc + u':'
+                    + (saldo ? QStringLiteral("Saldo")
+                             : gest.LeggiCampo(k, QStringLiteral("NumReg")).toString())
+                    + u' ' + importo("Dare") + u' ' + importo("Avere");
+        }
+        chiaveAperta = k;
+        return righe;
+    }
+
+    int righeTmp(const QString &etichetta)
+    {
+        return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettTmp WHERE Utente = '%1'").arg(etichetta))
+            .toInt();
+    }
+
+    MessaggiScriptati messaggi;
+    GestRecDat gest;
+    QString chiaveAperta;
+};
+
+struct CasoLista
+{
+    const char *nome;
+    bool senzaPrefisso;
+    const char *moneta; // nullptr: every currency
+    const char *numDoc; // nullptr: every document
+    std::vector<const char *> attese;
+};
+
+const std::vector<CasoLista> CasiLista {
+    { "tutteConPrefisso", false, nullptr, nullptr,
+        { "A/10:10 100.00 -", "A/10:Saldo 100.00 0.00", "B/10:11 - 100.00", "B/10:Saldo -100.00 0.00",
+            "FT/1:1 1220.00 -", "FT/1:5 - 500.00", "FT/1:Saldo 720.00 0.00", "FT/4:8 - 150.00",
+            "FT/4:Saldo -150.00 0.00", "FT/6:12 110.00 -", "FT/6:Saldo 100.00 0.00", "FT/5:13 - 1200.00",
+            "FT/5:Saldo -1200.00 0.00" } },
+    // The two prefixes of number 10 are one document, which balances.
+    { "prefissiUniti", true, nullptr, nullptr,
+        { "FT/1:1 1220.00 -", "FT/1:5 - 500.00", "FT/1:Saldo 720.00 0.00", "FT/4:8 - 150.00",
+            "FT/4:Saldo -150.00 0.00", "FT/6:12 110.00 -", "FT/6:Saldo 100.00 0.00", "FT/5:13 - 1200.00",
+            "FT/5:Saldo -1200.00 0.00" } },
+    { "soloEuro", false, "euro", "6", {} },
+    { "unDocumento", false, nullptr, "1",
+        { "FT/1:1 1220.00 -", "FT/1:5 - 500.00", "FT/1:Saldo 720.00 0.00" } },
+    { "documentoChiuso", false, nullptr, "2", {} },
+};
+
+TEST_P(PartiteAperte, DocumentiApertiConIlSaldoInFondo)
+{
+    for (const CasoLista &c : CasiLista)
+        for (bool tmp : { false, true }) {
+            SCOPED_TRACE(std::string(c.nome) + (tmp ? " scratch" : " righe"));
+            RichiestaPartite r = richiesta();
+            r.dettTmp = tmp;
+            r.senzaPrefisso = c.senzaPrefisso;
+            if (c.moneta)
+                r.moneta = QString::fromLatin1(c.moneta);
+            if (c.numDoc) {
+                r.riga.numDoc = QString::fromLatin1(c.numDoc);
+                r.riga.preDoc = QStringLiteral("FT");
+            }
+            QStringList attese;
+            for (const char *a : c.attese)
+                attese << QString::fromLatin1(a);
+            EXPECT_EQ(lista(r), attese);
+            // Taking a row or cancelling closes the list and deletes the copy.
+            if (!chiaveAperta.isEmpty()) {
+                gest.ChiudiRecDat(chiaveAperta);
+                CancellaDatiPart(ctx, Etichetta1);
+            }
+            chiaveAperta.clear();
+            // An empty list tells the operator and keeps no scratch rows behind it.
+            if (c.attese.empty()) {
+                ASSERT_FALSE(messaggi.Messaggi().empty());
+                EXPECT_EQ(messaggi.Ultimo().testo(),
+                    QStringLiteral("Non ci sono partite aperte corrispondenti ai dati della riga corrente"));
+                EXPECT_EQ(righeTmp(Etichetta1), 0);
+            }
+        }
+    EXPECT_EQ(righeTmp(QStringLiteral("operatore~POSTAZIONE1~frmPNTestN")), 1);
+}
+
+// The same user on two workstations shared one tag and clobbered his own rows.
+TEST_P(PartiteAperte, LaCopiaDiUnaPostazioneNonToccaQuellaDellAltra)
+{
+    RichiestaPartite r = richiesta();
+    r.dettTmp = true;
+    ASSERT_FALSE(lista(r).isEmpty());
+    // 11 lines of the customer are in the journal.
+    EXPECT_EQ(righeTmp(Etichetta1), 11);
+    r.etichetta = Etichetta2;
+    ASSERT_FALSE(lista(r).isEmpty());
+    EXPECT_EQ(righeTmp(Etichetta1), 11);
+    EXPECT_EQ(righeTmp(Etichetta2), 11);
+    CancellaDatiPart(ctx, Etichetta2);
+    EXPECT_EQ(righeTmp(Etichetta1), 11);
+    EXPECT_EQ(righeTmp(Etichetta2), 0);
+}
+
+TEST_P(PartiteAperte, CopiaFallitaAvvisaENonLasciaRighe)
+{
+    // A target without the tag column makes the copy fail.
+    EXPECT_EQ(CopiaDatiPart(ctx, messaggi, richiesta().riga, QStringLiteral("MovPnDett"),
+                  QStringLiteral("MovPnDettApp"), Etichetta1),
+        1);
+    ASSERT_FALSE(messaggi.Messaggi().empty());
+    EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QStringLiteral("Errore ")));
+    EXPECT_TRUE(messaggi.Ultimo().testo().endsWith(QStringLiteral(
+        " nel trasferimento dati dall'archivio di appoggio\r\nVerificare il problema ed usare il "
+        "programma di ripristino")));
+    EXPECT_EQ(righeTmp(Etichetta1), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")).toInt(), 0);
+}
+
+TEST_P(PartiteAperte, EtichettaPerUtentePostazioneEFinestra)
+{
+    EXPECT_EQ(EtichettaPartite(QStringLiteral("operatore"), QStringLiteral("POSTAZIONE2"),
+                  QStringLiteral("frmPNDettDivN")),
+        Etichetta2);
+}
+
+// The row chosen, by its document and kind, taken into a line of the given currency.
+struct CasoScelta
+{
+    const char *nome;
+    const char *numDoc;
+    int tipoRec;
+    const char *moneta, *cambio;
+    const char *atteso;
+};
+
+const std::vector<CasoScelta> CasiScelta {
+    { "movimentoInAvere", "4", 1, "Euro", "1", "150" },
+    { "saldoInAvere", "5", 2, "Euro", "1", "1200" },
+    { "saldoInDare", "1", 2, "Euro", "1", "720" },
+    // The balance, in euro, went unconverted into a line in dollars.
+    { "saldoInValuta", "5", 2, "USD", "1,1", "1320" },
+    // A movement in dollars taken into a line in euro brings its euro.
+    { "movimentoDiAltraMoneta", "6", 1, "Euro", "1", "100" },
+    { "movimentoStessaMoneta", "6", 1, "USD", "1,1", "110" },
+};
+
+TEST_P(PartiteAperte, ImportoPositivoNellaMonetaDellaRiga)
+{
+    for (const CasoScelta &c : CasiScelta) {
+        SCOPED_TRACE(c.nome);
+        RichiestaPartite r = richiesta();
+        r.riga.numDoc = QString::fromLatin1(c.numDoc);
+        const QString k = ApriListaPartite(ctx, messaggi, gest, r);
+        ASSERT_FALSE(k.isEmpty());
+        const Utilita &u = ggUtil();
+        while (!gest.FineRecDat(k) && u.CIntero(gest.LeggiCampo(k, QStringLiteral("TipoRec"))) != c.tipoRec)
+            gest.ProssimoRec(k);
+        ASSERT_FALSE(gest.FineRecDat(k));
+        MonetaRiga m;
+        m.moneta = QString::fromLatin1(c.moneta);
+        m.cambio = QString::fromLatin1(c.cambio);
+        const PartitaScelta s = LeggiPartitaScelta(ctx, gest, k, m);
+        EXPECT_EQ(s.importo, Valuta::daTesto(QString::fromLatin1(c.atteso)).value());
+        EXPECT_EQ(s.numDoc, QString::fromLatin1(c.numDoc));
+        EXPECT_EQ(s.preDoc, QStringLiteral("FT"));
+        EXPECT_FALSE(s.dataDoc.isEmpty());
+        // A balance row has no description; a movement without its own brings its header's.
+        EXPECT_EQ(s.descrAgg.isEmpty(), c.tipoRec == 2);
+        gest.ChiudiRecDat(k);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, PartiteAperte, PN_MOTORI_DB);
+
+} // namespace
