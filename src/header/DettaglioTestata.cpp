@@ -255,6 +255,8 @@ bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
             Contesto &c = gContesto();
             Transazione t(c.Db(), c.gsConnessione);
             CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNDetApp);
+            if (!vuoto(f.osFilePNIvaApp))
+                CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNIvaApp);
             t.conferma();
         } catch (const ErroreVb &e) {
             frmMsgCom::MsgErrfrm(e);
@@ -603,7 +605,8 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     } catch (const ErroreVb &e) {
         // An editor that cannot load hands the entry back at once.
         frmMsgCom::MsgErrfrm(e);
-        d.DopoGestDettaglioDiv = nullptr;
+        // Half loaded, it must not stay among the loaded windows.
+        mfrmDettDiv.reset();
         bool agg = false, inIns = piDaIns == 1, scad = false, modif = false;
         DopoGestDettaglioDiv(agg, inIns, scad, modif);
         return;

@@ -552,6 +552,9 @@ TEST_F(DettaglioDiversi, EditorCheNonSiCaricaRestituisceLaTestata)
     EXPECT_EQ(f->oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_FALSE(banco->messaggi.Messaggi().empty());
+    EXPECT_FALSE(f->mfrmDettDiv);
+    for (Finestra *w : Finestra::Caricate())
+        EXPECT_NE(w->Nome(), QStringLiteral("frmPNDettDiv"));
     f->osFilePNDetApp = tabella;
     f->GestDettaglioDiv(0, false, 0);
     ASSERT_TRUE(f->mfrmDettDiv);
