@@ -8,6 +8,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/ui/PaginaComandi.h"
 #include "righe/frmPNDettDiv.h"
+#include "scadenziario/frmPNScadenze.h"
 #include "store/ContabMovPn.h"
 
 #include <QAction>
@@ -769,6 +770,40 @@ TEST_P(BloccoDettaglio, EntrataInUsoNonApreNulla)
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(
         valore(QStringLiteral("SELECT Utente FROM LockGest WHERE %1").arg(entry(2))).toString(), u"luigi");
+}
+
+// The road of a new unpaid-bill entry up to its lines' return: the due-date schedule opens by
+// itself on the real header window, holding the entry.
+TEST_P(BloccoDettaglio, InsolutoNuovoDalleRigheAlloScadenziario)
+{
+    esegui(QStringLiteral("UPDATE Causali SET RegInsoluto = 'S' WHERE Causale = 'GIR'"));
+    frmPNTest &vera = banco->Finestra();
+    f = nullptr;
+    vera.Carica();
+    ASSERT_EQ(vera.oiLoadOk, 1);
+    vera.show();
+    vera.txt(20)->setText(anno());
+    vera.txt(10)->setText(QStringLiteral("0"));
+    vera.ButtonComando(QStringLiteral("Ricerca"));
+    ASSERT_EQ(vera.ogComPag->Modo(), ModoPagina::Inserimento);
+    vera.txt(40)->setText(QStringLiteral("GIR"));
+    vera.MostraCausale(true);
+    ASSERT_EQ(vera.msRegInsoluto, QStringLiteral("S"));
+    vera.txt(140)->setText(QStringLiteral("Insoluto"));
+    vera.txt(200)->setText(QStringLiteral("Euro"));
+    vera.txt(210)->setText(QStringLiteral("1"));
+    vera.ButtonComando(QStringLiteral("Salva"));
+    ASSERT_TRUE(vera.mfrmDettDiv) << banco->messaggi.Testi().join(u'|').toStdString();
+    ASSERT_TRUE(vera.mfrmDettDiv->isVisible());
+    EXPECT_TRUE(vera.mfrmDettDiv->obCreoScad);
+    vera.mfrmDettDiv->RitornaAllaTestata(true, true, true);
+    ASSERT_TRUE(vera.mfrmScadenze);
+    EXPECT_TRUE(vera.mfrmScadenze->isVisible());
+    EXPECT_EQ(vera.oiInDett, 2);
+    EXPECT_TRUE(vera.mbScadDopoIns);
+    EXPECT_FALSE(vera.isEnabled());
+    EXPECT_EQ(Blocchi(),
+        (QStringList { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("S") }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
