@@ -1190,10 +1190,6 @@ void frmPNDettDiv::CampoCambiato(int indice)
     }
 }
 
-} // namespace pn
-
-namespace pn {
-
 // --- the call back to the header -----------------------------------------------------------------
 
 void frmPNDettDiv::RitornaAllaTestata(bool pbAgg, bool pbCreoScad, bool pbModif)
