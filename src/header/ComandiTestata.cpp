@@ -547,28 +547,6 @@ void frmPNTest::AbilPulsDisRiagIva()
 
 // --- what other parts of the window bring ----------------------------------------------------------------
 
-void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t plPos)
-{
-    Q_UNUSED(piDaIns)
-    Q_UNUSED(pbDopoDupl)
-    Q_UNUSED(plPos)
-    Nota(*this, QStringLiteral("La gestione delle righe della fattura non è ancora disponibile"));
-    // Nothing opened: the command ends here, and the boxes are entered again as after any other.
-    if (!mbInScarico)
-        timComPag.Avvia(miTimAzione);
-}
-
-void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t plPos)
-{
-    Q_UNUSED(piDaIns)
-    Q_UNUSED(pbDopoDupl)
-    Q_UNUSED(plPos)
-    Nota(*this, QStringLiteral("La gestione delle righe della registrazione non è ancora disponibile"));
-    // Nothing opened: the command ends here, and the boxes are entered again as after any other.
-    if (!mbInScarico)
-        timComPag.Avvia(miTimAzione);
-}
-
 bool frmPNTest::InVar() const
 {
     return !ogComPag || ogComPag->Modo() != ModoPagina::Visualizza || !ogComPag->CampiCambiati(-1).isEmpty();

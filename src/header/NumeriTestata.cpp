@@ -121,6 +121,8 @@ void frmPNTest::RiportaProtocollo(const ProtocolloTestata &p, bool prefissoErrat
     msTipoLiqIva = p.tipoLiqIva;
     msDataUltAggIva = p.dataUltAggIva;
     msIvaCassaUltAgg = p.ivaCassaUltAgg;
+    msRiepIvaCassaDa = p.riepIvaCassaDa;
+    msRiepIvaCassaA = p.riepIvaCassaA;
 }
 
 bool frmPNTest::LeggiNumProt(bool pbCercaSempre, bool pbAggNum, bool pbLeggiIvaRiep)

@@ -20,6 +20,7 @@
 #include "platform/ui/OrdineTab.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "store/Archivi.h"
 #include "store/FattureRicevute.h"

@@ -5,6 +5,7 @@
 #include "header/CancellaTestata.h"
 #include "header/CausaleTestata.h"
 #include "header/ClienteFornitoreTestata.h"
+#include "header/DettaglioFattura.h"
 #include "header/GrigliaTestata.h"
 #include "header/MonetaTestata.h"
 #include "header/SalvaTestata.h"
@@ -19,6 +20,7 @@
 #include <QList>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -36,6 +38,7 @@ class QToolBar;
 
 namespace pn {
 
+class frmPNDettDiv;
 class frmPNScadenze;
 
 // What the header hands to the entry list window before binding it to its component.
@@ -218,8 +221,21 @@ public:
     int16_t miAnnoLetto = 0; // year of the entry as read, 0 for a new one
     QString msDitAttivita, msTipoLiqIva = QStringLiteral("M"), msTipoContabilita;
     PassiCampiTestata oPassiCampi;
-    virtual void GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t plPos);
-    virtual void GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t plPos);
+    // The hand-over of the shown entry to its line editor (piDaIns 1: the header was just
+    // inserted; pbDopoDupl: the working copy of a duplication is already there; piGestDupl handed
+    // to the editor), and the editors' call back when they close.
+    virtual void GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl);
+    virtual void GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl);
+    void DopoGestDettaglio(bool &pbAgg, bool &pbInIns, bool &pbModif, bool &pbIncAutom, double &pdTotImposta);
+    void DopoGestDettaglioDiv(bool &pbAgg, bool &pbInIns, bool &pbCreoScad, bool &pbModif);
+    // Due dates collected by the shown entry.
+    bool VerPagInc();
+    // The editors of this window: the general-ledger one, and the invoice one made by the factory
+    // (none yet in the program: the operator is told so).
+    std::unique_ptr<frmPNDettDiv> mfrmDettDiv;
+    std::unique_ptr<EditorDettaglioFat> mfrmDettFat;
+    std::function<std::unique_ptr<EditorDettaglioFat>()> FabbricaDettFat;
+    QString msRiepIvaCassaDa, msRiepIvaCassaA; // the activity's window of VAT on a cash basis
     virtual void GestScadenziario();
     virtual void GestDisagIva();
     virtual void GestRiaggIva();

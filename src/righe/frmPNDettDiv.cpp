@@ -1190,4 +1190,22 @@ void frmPNDettDiv::CampoCambiato(int indice)
     }
 }
 
+// --- the call back to the header -----------------------------------------------------------------
+
+void frmPNDettDiv::RitornaAllaTestata(bool pbAgg, bool pbCreoScad, bool pbModif)
+{
+    if (mbRitornato || !DopoGestDettaglioDiv)
+        return;
+    mbRitornato = true;
+    bool inIns = obInIns;
+    DopoGestDettaglioDiv(pbAgg, inIns, pbCreoScad, pbModif);
+}
+
+void frmPNDettDiv::Form_Unload(bool &annulla)
+{
+    Q_UNUSED(annulla)
+    // Until the lines are committed on closing, closing leaves them uncommitted.
+    RitornaAllaTestata(false, false, false);
+}
+
 } // namespace pn

@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -99,6 +100,35 @@ public:
     TestataRiga testataRiga() const;
     PartiteRiga mPartite;
     CompetenzaRiga mCompetenza;
+
+    // --- handed over by the header as well ------------------------------------------------------
+    QString osTipoGestMovPN;
+    QString osFilePNScad = QStringLiteral("Scadenze"), osFilePNPagScadApp = QStringLiteral("ScadPnApp");
+    QString osCausInsPag;
+    QString osClieForn, osClieFornDesc;
+    int16_t oiTipoConto = 0;
+    QString osInValuta;
+    QString osRecLock;
+    QString osDataIvaPerCassaDa;
+    int16_t oiNumDecMonGes = 2;
+    QString osNumDecMonGesPers, osNumDecMonGes;
+    QString osTipoReg;
+    QString osGruppoIva, osMastroIva, osContoIva;
+    QString osGruppoIvaSospVend, osMastroIvaSospVend, osContoIvaSospVend;
+    bool obModNumProt = false;
+    QString osPartGruppo, osPartMastro, osPartConto;
+    QString osCoPartGruppo, osCoPartMastro, osCoPartConto;
+    QString osCliForFittizio, osOperazRilev;
+    QString osTipoContabilita, osDitAttivita, osTipoLiqIva;
+    QString osObbCondPag, osPagInc;
+
+    // --- the call back to the header ------------------------------------------------------------
+    // The header that opened the editor, and its routine called as the last thing before the
+    // editor unloads: committed, new entry, due dates to create, lines changed.
+    QWidget *ofrmTest = nullptr;
+    std::function<void(bool &pbAgg, bool &pbInIns, bool &pbCreoScad, bool &pbModif)> DopoGestDettaglioDiv;
+    // Hands control back to the header once.
+    void RitornaAllaTestata(bool pbAgg, bool pbCreoScad, bool pbModif);
 
     // --- controls -------------------------------------------------------------------------------
     MatriceControlli<QLineEdit> txt { QStringLiteral("txt"), this };
@@ -225,6 +255,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_Unload(bool &annulla) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
     void showEvent(QShowEvent *evento) override;
 
@@ -246,6 +277,7 @@ private:
     const Contesto &ctx_;
     std::unique_ptr<PaginaLinee> ogLinPag;
     int32_t miRigaCanc = 0;
+    bool mbRitornato = false;
     QMap<int, QString> masTxtPrec;
     int miTxtNoVerif = -1;
     bool mbInScarico = false;

@@ -340,10 +340,18 @@ TEST_F(ComandiTestata, IComandiNonAncoraPresentiLoDiconoNellaBarraDiStato)
     frmPNTest &vera = banco->Finestra();
     vera.Carica();
     ASSERT_EQ(vera.oiLoadOk, 1);
+    vera.txt(20)->setText(QString::number(banco->anno));
+    vera.txt(10)->setText(QStringLiteral("2"));
+    vera.ButtonComando(QStringLiteral("Ricerca"));
+    ASSERT_EQ(vera.ogComPag->Modo(), ModoPagina::Visualizza);
     vera.msTipoDett = QStringLiteral("F");
     vera.ButtonComando(QStringLiteral("Dettaglio"));
     EXPECT_EQ(vera.findChild<QStatusBar *>()->currentMessage(),
         QStringLiteral("La gestione delle righe della fattura non è ancora disponibile"));
+    // Nothing waits for lines that cannot be edited yet.
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
+    EXPECT_EQ(vera.oiInDett, -1);
+    EXPECT_TRUE(vera.isEnabled());
 }
 
 // --- keys

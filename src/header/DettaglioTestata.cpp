@@ -1,0 +1,688 @@
+// The door between the header and the line editors: the header saved when needed, the entry
+// locked and copied into the working lines, line 1 of a new invoice, the members of the editor,
+// and on the way back the entry unlocked, read again and handed on.
+
+#include "header/DettaglioTestata.h"
+
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "header/frmPNTest.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
+#include "platform/ui/PaginaComandi.h"
+#include "platform/ui/PuntatoreMouse.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+#include "regole/ArrotondamentoIva.h"
+#include "righe/frmPNDettDiv.h"
+#include "store/ComLock.h"
+#include "store/ControlliDate.h"
+#include "store/CopiaMovimenti.h"
+#include "store/CopieLavoro.h"
+#include "store/LeggiMoneta.h"
+#include "store/MonetaCorrente.h"
+#include "store/RigheAutomatiche.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+namespace pn {
+
+namespace {
+
+bool uguale(const QString &a, const char *b)
+{
+    return UgualeTesto(a.trimmed(), b);
+}
+
+bool vuoto(const QString &t)
+{
+    return t.trimmed().isEmpty();
+}
+
+bool inElenco(const QString &valore, const char *elenco)
+{
+    return QString::fromLatin1(elenco).contains(
+        QLatin1Char(',') + valore.trimmed() + QLatin1Char(','), Qt::CaseInsensitive);
+}
+
+QString tabellaScad(const frmPNTest &f)
+{
+    return vuoto(f.osFilePNScad) ? QStringLiteral("Scadenze") : f.osFilePNScad;
+}
+
+QString tabellaPagScadApp(const frmPNTest &f)
+{
+    return vuoto(f.osFilePNPagScadApp) ? QStringLiteral("ScadPnApp") : f.osFilePNPagScadApp;
+}
+
+// The decimals and formats of the entry's currency, as both editors receive them.
+struct DatiMoneta
+{
+    int16_t numDec = 2, numDecGest = 2;
+    QString formato, formatoGest, operatore;
+};
+
+DatiMoneta MonetaDettaglio(const QString &moneta)
+{
+    int32_t gest = 2, dec = 2;
+    QString oper, cee;
+    LeggiMoneta(gContesto(), moneta, &gest, &dec, oper, cee);
+    DatiMoneta m;
+    m.numDec = static_cast<int16_t>(dec);
+    m.numDecGest = static_cast<int16_t>(gest);
+    m.formato = FormatoImportiMoneta(m.numDec);
+    m.formatoGest = FormatoImportiMoneta(m.numDecGest);
+    m.operatore = oper.isEmpty() ? QStringLiteral("/") : oper;
+    return m;
+}
+
+void Avviso(const QString &testo)
+{
+    frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600,
+        std::nullopt, 1);
+}
+
+} // namespace
+
+// --- rules ---------------------------------------------------------------------------------------
+
+ContoTre ContropartitaFattura(const ContoTre &controparte, const ContoTre &causale)
+{
+    if (vuoto(controparte.gruppo) || vuoto(controparte.mastro) || vuoto(controparte.conto))
+        return causale;
+    return controparte;
+}
+
+ContoTre ContoIvaFattura(const QString &ivaPerCassa, const ContoTre &iva, const ContoTre &ivaCassa)
+{
+    return uguale(ivaPerCassa, "S") ? ivaCassa : iva;
+}
+
+Ritenuta RitenutaFattura(const DatiRitenuta &d)
+{
+    const bool fattura = (uguale(d.tipoReg, "A") && uguale(d.segnoPrinc, "A"))
+        || (uguale(d.segnoPrinc, "D") && uguale(d.tipoReg, "V"));
+    const bool percentuale = d.percCausale > 0 || d.percControparte > 0 || d.percDitta > 0;
+    const bool a = fattura && percentuale && d.soggetta;
+    if (!a || !(d.automatica == 1 || (d.automatica == 2 && !vuoto(d.causaleRitenuta))))
+        return {};
+    Ritenuta r;
+    r.automatica = d.automatica;
+    r.causale = d.causaleRitenuta;
+    r.percentuale = d.percControparte > 0 ? d.percControparte
+        : d.percCausale > 0               ? d.percCausale
+                                          : d.percDitta;
+    return r;
+}
+
+bool CreoScadFattura(
+    bool pbNuova, const QString &obbCondPag, const QString &tipoArcPn, const QString &fattCreaScad)
+{
+    return pbNuova && uguale(obbCondPag, "S") && !uguale(tipoArcPn, "F")
+        && (uguale(fattCreaScad, "S") || !uguale(tipoArcPn, "A"));
+}
+
+bool GestScadFattura(const QString &tipoCausale, const QString &tipoArcPn)
+{
+    return (uguale(tipoCausale, "IS") || uguale(tipoCausale, "PS")) && uguale(tipoArcPn, "N");
+}
+
+int16_t AbilRWFattura(const QString &statoGio, int16_t abilRWTestata)
+{
+    return !vuoto(statoGio) || abilRWTestata == 0 ? 0 : abilRWTestata;
+}
+
+int16_t AbilRWDiversi(const QString &statoGio, int16_t statoPagina, bool pagInc, int16_t abilRWTestata)
+{
+    return !vuoto(statoGio) || statoPagina == 0 || pagInc ? 0 : abilRWTestata;
+}
+
+bool NienteScadDopoFattura(const QString &obbCondPag, bool pbModif, bool pbInIns, bool pbIncAutom)
+{
+    return !uguale(obbCondPag, "S") || (!pbModif && !pbInIns) || pbIncAutom;
+}
+
+bool ScadDopoDiversi(bool pbCreoScad, const QString &regInsoluto, bool pbModif)
+{
+    return pbCreoScad || (uguale(regInsoluto, "S") && pbModif);
+}
+
+// --- the window ----------------------------------------------------------------------------------
+
+namespace {
+
+// Step 1 of both hand-overs: a changed header is saved first. True to go on.
+bool SalvaPrimaDelDettaglio(frmPNTest &f)
+{
+    if (!f.InVar())
+        return true;
+    QAction *salva = f.Pulsante(QStringLiteral("Salva"));
+    if (!salva || !salva->isEnabled()) {
+        Avviso(QStringLiteral("Dati modificati ma salvataggio disabilitato.\r\n"
+                              "Annullare le modifiche prima di passare nel dettaglio"));
+        return false;
+    }
+    const int16_t modo = f.ModoCorrente();
+    f.ButtonComando(QStringLiteral("Salva"));
+    // Saving a new header has already handed the entry over.
+    return modo != 2 && !f.InVar();
+}
+
+// A hand-over that stops before anything opened ends the command as any other does.
+void FineComando(frmPNTest &f)
+{
+    ImpostaPuntatoreSchermo(puntatore::Predefinito);
+    if (!f.mbInScarico)
+        f.timComPag.Avvia(f.miTimAzione);
+}
+
+// Step 5: the lock and the working copy. False when the entry is in use or the copy failed; a lock
+// taken by the save of a changed rate is not kept then.
+bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo)
+{
+    const Utilita &u = ggUtil();
+    const bool caricato = CaricaMovInApp(u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()),
+        f.osFilePNDet, f.osFilePNDetApp, f.miAggTest, f.msRecLock, QStringLiteral("0"), QStringLiteral("1"),
+        pbScad, tabellaScad(f), tabellaPagScadApp(f), f.txt(200)->text(), f.osTipoGestMovPN, pbNuovo);
+    if (!caricato && f.miAggTest >= 2) {
+        SbloccaMov(f.msRecLock);
+        f.miAggTest = 0;
+    }
+    return caricato;
+}
+
+// Step 7: the working lines follow a changed exchange rate.
+void CambioNelleRighe(frmPNTest &f)
+{
+    if (f.miAggTest != 2)
+        return;
+    const Utilita &u = ggUtil();
+    CambioMovimento c;
+    c.tabellaApp = f.osFilePNDetApp;
+    c.anno = u.CIntero(f.txt(20)->text());
+    c.numReg = u.CLungo(f.txt(10)->text());
+    c.cambio = f.txt(210)->text();
+    c.operMoneta = f.msOperMoneta;
+    c.moneta = f.txt(200)->text();
+    c.tipoDett = f.msTipoDett;
+    try {
+        AggTestMovCambio(gContesto(), MessaggiProgramma(), c);
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+    }
+}
+
+// The entry read again without the component's question.
+void RileggiMovimento(frmPNTest &f)
+{
+    if (f.mbTornaInIns)
+        f.mbAggDett = false;
+    const QVariant msgAnn = f.ogComPag->LeggiOpzione(QStringLiteral("MsgAnn"), 12);
+    f.ogComPag->ScriviOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+    try {
+        f.ButtonComando(QStringLiteral("Annulla"));
+    } catch (...) {
+        if (f.ogComPag)
+            f.ogComPag->ScriviOpzione(QStringLiteral("MsgAnn"), 12, msgAnn);
+        f.mbAggDett = true;
+        throw;
+    }
+    if (f.ogComPag)
+        f.ogComPag->ScriviOpzione(QStringLiteral("MsgAnn"), 12, msgAnn);
+    f.mbAggDett = true;
+}
+
+// Steps 1 to 3 of both returns. False when the entry was a new one left without lines: it is gone
+// with its working lines and its lock, and the return is over.
+bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
+{
+    f.setEnabled(true);
+    f.show();
+    f.activateWindow();
+    f.olPosDett = -1;
+    const Utilita &u = ggUtil();
+    const int16_t anno = u.CIntero(f.txt(20)->text());
+    const int32_t numReg = u.CLungo(f.txt(10)->text());
+
+    if (!pbAgg && pbInIns) {
+        try {
+            Contesto &c = gContesto();
+            Transazione t(c.Db(), c.gsConnessione);
+            CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNDetApp);
+            if (!vuoto(f.osFilePNIvaApp))
+                CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNIvaApp);
+            t.conferma();
+        } catch (const ErroreVb &e) {
+            frmMsgCom::MsgErrfrm(e);
+        }
+        SbloccaMov(f.msRecLock);
+        f.mbCancAutom = true;
+        try {
+            f.ButtonComando(QStringLiteral("Cancella"));
+        } catch (...) {
+            f.mbCancAutom = false;
+            f.oiInDett = -1;
+            throw;
+        }
+        f.mbCancAutom = false;
+        FineComando(f);
+        f.oiInDett = -1;
+        return false;
+    }
+
+    if (pbAgg
+        && f.txt(200)->text().trimmed().compare(gContesto().gsMonetaDitta.trimmed(), Qt::CaseInsensitive) != 0
+        && !uguale(f.txt(60)->text(), "S")) {
+        bool nuovo = false;
+        QString utente, gestione = QStringLiteral("M"), varie, letto;
+        BloccaRecord(QStringLiteral("4"), QString(), 0, 0, nuovo, false, f.msRecLock,
+            QStringLiteral("Il movimento"), utente, gestione, varie, false, QString(), 0, 0, 0, letto);
+        AggMovMonCor(gContesto(), MessaggiProgramma(), anno, numReg, f.osFilePNTest, f.osFilePNDet,
+            f.osFilePNIva, true);
+    }
+    return true;
+}
+
+// Step 9 of the invoice return, 8 of the general-ledger one.
+void FineRitorno(frmPNTest &f)
+{
+    f.AbilPulsScad();
+    ImpostaPuntatoreSchermo(puntatore::Predefinito);
+    if (!f.mbInScarico)
+        f.timComPag.Avvia(f.miTimAzione);
+    f.oiInDett = -1;
+}
+
+} // namespace
+
+bool frmPNTest::VerPagInc()
+{
+    try {
+        const Contesto &c = gContesto();
+        const Tabella *t = catalogo().tabella(tabellaScad(*this));
+        if (!t)
+            throw ErroreVb(3265, QStringLiteral("Tabella delle scadenze non valida"));
+        const Utilita &u = ggUtil();
+        QSqlQuery q = c.Db().Interroga(c.gsConnessione,
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE AnnoInc = %2 AND NumRegInc = %3")
+                .arg(t->nome, u.FormatSql(u.CIntero(txt(20)->text()), tiposql::Intero),
+                    u.FormatSql(u.CLungo(txt(10)->text()), tiposql::Lungo)));
+        return q.next() && q.value(0).toLongLong() > 0;
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+        return false;
+    }
+}
+
+void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
+{
+    if (!SalvaPrimaDelDettaglio(*this))
+        return;
+    if (oiInDett > 0) {
+        FineComando(*this);
+        return;
+    }
+    if (!mfrmDettFat && FabbricaDettFat)
+        mfrmDettFat = FabbricaDettFat();
+    if (!mfrmDettFat) {
+        // Nothing can take the lines: the lock of a changed rate is not kept waiting for them.
+        if (miAggTest >= 2) {
+            SbloccaMov(msRecLock);
+            miAggTest = 0;
+        }
+        MostraInBarraStato(QStringLiteral("La gestione delle righe della fattura non è ancora disponibile"));
+        FineComando(*this);
+        return;
+    }
+    const bool gestScad = GestScadFattura(msTipoCausale, osTipoArcPn);
+    ControlloTrasferito();
+    if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1)) {
+        AbilPulsScad();
+        FineComando(*this);
+        return;
+    }
+
+    const auto testo = [this](int i) { return txt(i)->text(); };
+    const DatiMoneta mon = MonetaDettaglio(testo(200));
+    MembriDettFat m;
+    m.oiGestDupl = static_cast<int16_t>(piGestDupl);
+    m.osTipoArcPn = osTipoArcPn;
+    m.osTipoGestMovPN = osTipoGestMovPN;
+    m.osFilePNTest = osFilePNTest;
+    m.osFilePNDet = osFilePNDet;
+    m.osFilePNDetApp = osFilePNDetApp;
+    m.osFilePNIvaApp = osFilePNIvaApp;
+    m.osFilePNIva = osFilePNIva;
+    m.osFilePNScad = tabellaScad(*this);
+    m.osFilePNPagScadApp = tabellaPagScadApp(*this);
+    m.osFileNumera = osFileNumera;
+    m.osParam = osParam;
+    m.oiAggTest = miAggTest;
+    m.osNumReg = testo(10);
+    m.osDataReg = testo(30);
+    m.osCausale = testo(40);
+    m.osLabCausale = testo(50);
+    m.osPreProt = testo(70);
+    m.osNumProt = testo(80);
+    m.osDataProt = testo(90);
+    m.osPreDoc = testo(110);
+    m.osNumDoc = testo(120);
+    m.osDataDoc = testo(130);
+    m.osClieForn = testo(150);
+    m.osClieFornDesc = lab(150)->text();
+    m.osClieFornLabel1 = label1.Esiste(150) ? label1(150)->text() : QString();
+    m.oiTipoConto = miTipoConto;
+    m.osMoneta = testo(200);
+    m.osCambio = testo(210);
+    m.osAnno = testo(20);
+    m.osInValuta = testo(60);
+    m.osTotDocumMon = testo(230);
+    m.osTotDocum = testo(240);
+    m.osRecLock = msRecLock;
+    m.osStatoGio = testo(250);
+    m.osStatoIva = testo(260);
+    m.osPeriodoIva = testo(160);
+    m.osAnnoIva = testo(170);
+    m.oiNumDecMon = mon.numDec;
+    m.oiNumDecMonGes = mon.numDecGest;
+    m.osNumDecMonPers = m.osNumDecMon = mon.formato;
+    m.osNumDecMonGesPers = m.osNumDecMonGes = mon.formatoGest;
+    m.osMonOper = mon.operatore;
+    m.osSegnoPrinc = msSegnoPrinc;
+    m.osTipoCausale = msTipoCausale;
+    m.osTipoReg = msTipoReg;
+    const ContoTre iva = ContoIvaFattura(testo(340), { msGruppoIva, msMastroIva, msContoIva },
+        { msGruppoIvaCassa, msMastroIvaCassa, msContoIvaCassa });
+    m.osGruppoIva = iva.gruppo;
+    m.osMastroIva = iva.mastro;
+    m.osContoIva = iva.conto;
+    m.osGruppoIvaSospVend = msGruppoIvaSosp;
+    m.osMastroIvaSospVend = msMastroIvaSosp;
+    m.osContoIvaSospVend = msContoIvaSosp;
+    m.osCentroDiCosto = testo(220);
+    m.obModNumProt = mbNumProtModif;
+    const ContoTre cp = ContropartitaFattura(
+        { msGruppoContr, msMastroContr, msContoContr }, { msCoPartGruppo, msCoPartMastro, msCoPartConto });
+    m.osCoPartGruppo = cp.gruppo;
+    m.osCoPartMastro = cp.mastro;
+    m.osCoPartConto = cp.conto;
+    m.osNoteCF = msNoteCF;
+    m.osCliForFittizio = msCliForFittizio;
+    m.osOperazRilev = msOperazRilev;
+    m.osCliForIva = msIvaClieForn;
+    m.osTipoContabilita = msTipoContabilita;
+    m.osDitAttivita = msDitAttivita;
+    m.osTipoLiqIva = msTipoLiqIva;
+    m.osObbCondPag = msObbCondPag;
+    m.osCausIva = msIvaCausale;
+    m.osFornBlackList = testo(300);
+    const Ritenuta rit = RitenutaFattura({ msTipoReg, msSegnoPrinc, mdPercRitAccCaus, mdPercRitAccCF,
+        mdPercRitAccDitta, mbSoggRitAcc, miRitAccFornAutom, msCausRit });
+    m.oiRitAccFornAutom = rit.automatica;
+    m.osCausRit = rit.causale;
+    m.odPercRitAcc = rit.percentuale;
+    m.obSplitPay = mbSplitPay;
+    if (piDaIns == 1) {
+        m.obInIns = true;
+        m.obCreoScad = CreoScadFattura(true, msObbCondPag, osTipoArcPn, msFattCreaScad);
+        m.obIntraCee = mbIntraCee;
+        m.osCoPartGruppoCFColl = msGruppoCFColl;
+        m.osCoPartMastroCFColl = msMastroCFColl;
+        m.osCoPartContoCFColl = msContoCFColl;
+        m.obRevCharge = mbRevCharge;
+        m.osRevCharge = msRevCharge;
+        if (!CreaRecClieForn()) {
+            // Without its line 1 the new entry cannot go on: it is taken back whole.
+            bool agg = false, inIns = true, modif = false, incAutom = false;
+            double imposta = 0;
+            oiInDett = 1;
+            DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
+            return;
+        }
+        m.osImportNoCee = msImportNoCee;
+    } else {
+        if (!CancRecIva(msTipoCausale))
+            Avviso(QStringLiteral("Attenzione: non è stata cancellata correttamente la riga IVA automatica"));
+        m.osImportNoCee = QStringLiteral("N");
+    }
+    m.osCausConcatenata = msCausConcatenata;
+    m.odPercCostoInded = mdPercCostoInded;
+    m.osRegimeMargine = msRegimeMargine;
+    m.obGestScad = gestScad;
+    m.osIvaPerCassa = testo(340);
+    m.osPagInc = msPagInc;
+    m.osKeySec = osKeySec;
+    m.osKeyLancia = osKeyLancia;
+    m.osKeySecLancia = osKeySecLancia;
+    m.osParamLancia = osParamLancia;
+    m.ofrmTest = this;
+    CambioNelleRighe(*this);
+    m.osDettOrdIns = msDettOrdInsFat;
+    m.osDettOrdInsTab = msDettOrdInsTabFat;
+    m.osDettOrdCol = msDettOrdColFat;
+    m.osBlackList = testo(280);
+
+    EditorDettaglioFat &ed = *mfrmDettFat;
+    ed.Imposta(m);
+    ed.DopoGestDettaglio = [this](bool &a, bool &i, bool &mo, bool &inc, double &imp) {
+        DopoGestDettaglio(a, i, mo, inc, imp);
+    };
+    oiInDett = 1;
+    if (!ed.Carica()) {
+        bool agg = false, inIns = piDaIns == 1, modif = false, incAutom = false;
+        double imposta = 0;
+        DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
+        return;
+    }
+    ed.ImpostaAbilRW(AbilRWFattura(testo(250), oiAbilRW));
+    setEnabled(false);
+    ed.Mostra();
+}
+
+void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
+{
+    if (!SalvaPrimaDelDettaglio(*this))
+        return;
+    if (oiInDett > 0) {
+        FineComando(*this);
+        return;
+    }
+    ControlloTrasferito();
+    if (!pbDopoDupl && !CaricaDettaglio(*this, uguale(osTipoArcPn, "N"), false)) {
+        FineComando(*this);
+        return;
+    }
+
+    const Utilita &u = ggUtil();
+    const auto testo = [this](int i) { return txt(i)->text(); };
+    const DatiMoneta mon = MonetaDettaglio(testo(200));
+    // A fresh editor for each hand-over: nothing of an earlier entry is left in it.
+    mfrmDettDiv = std::make_unique<frmPNDettDiv>(gContesto());
+    frmPNDettDiv &d = *mfrmDettDiv;
+    d.oiGestDupl = static_cast<int16_t>(piGestDupl);
+    d.osTipoArcPn = osTipoArcPn;
+    d.osTipoGestMovPN = osTipoGestMovPN;
+    d.osFilePNTest = osFilePNTest;
+    d.osFilePNDet = osFilePNDet;
+    d.osFilePNDetApp = osFilePNDetApp;
+    d.osFilePNIvaApp = osFilePNIvaApp;
+    d.osFilePNScad = tabellaScad(*this);
+    d.osFilePNPagScadApp = tabellaPagScadApp(*this);
+    d.osParam = osParam;
+    d.oiAggTest = miAggTest;
+    d.osNumReg = u.CLungo(testo(10));
+    d.osDataReg = testo(30);
+    d.osCausale = testo(40);
+    d.osLabCausale = testo(50);
+    d.osCausInsoluto = msRegInsoluto;
+    d.osCausInsPag = msPagamInsoluto;
+    d.osPreProt = testo(70);
+    d.osNumProt = testo(80);
+    d.osDataProt = testo(90);
+    d.osPreDoc = testo(110);
+    d.osNumDoc = testo(120);
+    d.osDataDoc = testo(130);
+    d.osClieForn = testo(150);
+    d.osClieFornDesc = lab(150)->text();
+    d.oiTipoConto = miTipoConto;
+    d.osMoneta = testo(200);
+    d.osMonCee = msMonCee;
+    d.osCambio = testo(210);
+    d.osAnno = u.CIntero(testo(20));
+    d.osInValuta = testo(60);
+    d.osTotDocumMon = testo(230);
+    d.osTotDocum = testo(240);
+    d.osRecLock = msRecLock;
+    d.osStatoGio = testo(250);
+    d.osStatoIva = testo(260);
+    const bool riep = uguale(msIvaCassaAttiva, "A");
+    d.osDataIvaPerCassaDa = riep ? msRiepIvaCassaDa : msIvaPerCassaDa;
+    d.osDataIvaPerCassaA = riep ? msRiepIvaCassaA : msIvaPerCassaA;
+    d.otDataPeriodo = vuoto(testo(350)) ? u.CData(testo(30), true) : u.CData(testo(350), true);
+    d.oiNumDecMon = mon.numDec;
+    d.oiNumDecMonGes = mon.numDecGest;
+    d.osNumDecMonPers = d.osNumDecMon = mon.formato;
+    d.osNumDecMonGesPers = d.osNumDecMonGes = mon.formatoGest;
+    d.osMonOper = mon.operatore;
+    d.osSegnoPrinc = msSegnoPrinc;
+    d.osTipoCausale = msTipoCausale;
+    d.osTipoReg = msTipoReg;
+    d.osGruppoIva = msGruppoIva;
+    d.osMastroIva = msMastroIva;
+    d.osContoIva = msContoIva;
+    d.osGruppoIvaSospVend = msGruppoIvaSosp;
+    d.osMastroIvaSospVend = msMastroIvaSosp;
+    d.osContoIvaSospVend = msContoIvaSosp;
+    d.osCentroDiCosto = testo(220);
+    d.obModNumProt = mbNumProtModif;
+    d.osPartGruppo = msPartGruppo;
+    d.osPartMastro = msPartMastro;
+    d.osPartConto = msPartConto;
+    d.osCoPartGruppo = msCoPartGruppo;
+    d.osCoPartMastro = msCoPartMastro;
+    d.osCoPartConto = msCoPartConto;
+    d.osCliForFittizio = msCliForFittizio;
+    d.osOperazRilev = msOperazRilev;
+    d.osTipoContabilita = msTipoContabilita;
+    d.osDitAttivita = msDitAttivita;
+    d.osTipoLiqIva = msTipoLiqIva;
+    d.osObbCondPag = msObbCondPag;
+    d.osObbDocumento = msObbDocumento;
+    d.osObbProtocollo = msObbProtocollo;
+    d.osPagInc = msPagInc;
+    d.obCausNoContrProt = CausNoContrData(testo(40), msAccProtInf);
+    d.obUsaMonetaInListaPartite = mbUsaMonetaInPartite;
+    d.osIvaCassaAttiva = msIvaCassaAttiva;
+    d.obCreoScad = uguale(osTipoArcPn, "N");
+    d.osKeySec = osKeySec;
+    d.osKeyLancia = osKeyLancia;
+    d.osKeySecLancia = osKeySecLancia;
+    d.osParamLancia = osParamLancia;
+    d.obInIns = piDaIns == 1;
+    d.obDettTmp = mbDettTmp;
+    d.osTerminaleMenu = msUtente;
+    d.ofrmTest = this;
+    d.DopoGestDettaglioDiv
+        = [this](bool &a, bool &i, bool &s, bool &mo) { DopoGestDettaglioDiv(a, i, s, mo); };
+    CambioNelleRighe(*this);
+    d.osDettOrdIns = msDettOrdInsDiv;
+    d.osDettOrdInsTab = msDettOrdInsTabDiv;
+    d.osDettOrdCol = msDettOrdColDiv;
+    d.olFormDettWidth = olFormDettWidth;
+    d.olFormDettHeight = olFormDettHeight;
+    d.olFormDettLeft = olFormDettLeft;
+    d.olFormDettTop = olFormDettTop;
+
+    oiInDett = 1;
+    try {
+        d.Carica();
+    } catch (const ErroreVb &e) {
+        // An editor that cannot load hands the entry back at once.
+        frmMsgCom::MsgErrfrm(e);
+        // Half loaded, it must not stay among the loaded windows.
+        mfrmDettDiv.reset();
+        bool agg = false, inIns = piDaIns == 1, scad = false, modif = false;
+        DopoGestDettaglioDiv(agg, inIns, scad, modif);
+        return;
+    }
+    d.ImpostaAbilRW(AbilRWDiversi(testo(250), ogComPag ? ogComPag->StatoPagina() : 0, VerPagInc(), oiAbilRW));
+    setEnabled(false);
+    d.show();
+}
+
+void frmPNTest::DopoGestDettaglio(
+    bool &pbAgg, bool &pbInIns, bool &pbModif, bool &pbIncAutom, double &pdTotImposta)
+{
+    if (!InizioRitorno(*this, pbAgg, pbInIns))
+        return;
+    bool ivaTolta = false;
+    if (!uguale(msIvaCassaAttiva, "N") && pbModif
+        && ConfrontaImporti(QVariant(pdTotImposta), QVariant(0.0), -8) == 0) {
+        try {
+            const Contesto &c = gContesto();
+            const Utilita &u = ggUtil();
+            const Tabella *t = catalogo().tabella(osFilePNTest);
+            if (!t)
+                throw ErroreVb(3265, QStringLiteral("Tabella delle testate non valida"));
+            Transazione tr(c.Db(), c.gsConnessione);
+            c.Db().EseguiSql(c.gsConnessione,
+                QStringLiteral("UPDATE %1 SET IvaPerCassa = 'N' WHERE Anno = %2 AND NumReg = %3")
+                    .arg(t->nome, u.FormatSql(u.CIntero(txt(20)->text()), tiposql::Intero),
+                        u.FormatSql(u.CLungo(txt(10)->text()), tiposql::Lungo)));
+            tr.conferma();
+            ivaTolta = true;
+        } catch (const ErroreVb &e) {
+            frmMsgCom::MsgErrfrm(e);
+        }
+    }
+    SbloccaMov(msRecLock);
+    if ((!uguale(txt(60)->text(), "S") && pbInIns) || ivaTolta)
+        RileggiMovimento(*this);
+    miAggTest = 0;
+    const bool niente = NienteScadDopoFattura(msObbCondPag, pbModif, pbInIns, pbIncAutom);
+    if (!(pbInIns && mbTornaInIns && niente))
+        MostraDett();
+    FineRitorno(*this);
+    if (niente) {
+        if ((uguale(msTipoReg, "A") || uguale(msTipoReg, "V")) && mbLanCespiti && pbInIns
+            && !vuoto(msCespitiCausale))
+            LanCespiti(0);
+        if (pbInIns && mbTornaInIns)
+            TornaInIns();
+        else if (mbCespitiInAttesa)
+            LanCespiti(2);
+        return;
+    }
+    if (inElenco(msTipoCausale, ",V,VS,A,AS,") && !vuoto(txt(180)->text()) && miNumScad >= 0) {
+        mbScadDopoIns = pbInIns;
+        GestScadenziario();
+    }
+}
+
+void frmPNTest::DopoGestDettaglioDiv(bool &pbAgg, bool &pbInIns, bool &pbCreoScad, bool &pbModif)
+{
+    if (!InizioRitorno(*this, pbAgg, pbInIns))
+        return;
+    SbloccaMov(msRecLock);
+    if (!uguale(txt(60)->text(), "S") && pbInIns)
+        RileggiMovimento(*this);
+    miAggTest = 0;
+    const bool scad = ScadDopoDiversi(pbCreoScad, msRegInsoluto, pbModif);
+    if (!pbInIns || scad)
+        MostraDett();
+    FineRitorno(*this);
+    if (scad) {
+        mbScadDopoIns = pbInIns;
+        GestScadenziario();
+    } else if (pbInIns && mbTornaInIns) {
+        TornaInIns();
+    }
+}
+
+} // namespace pn

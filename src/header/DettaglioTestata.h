@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace pn {
+
+// The rules by which the header fills the members of a line editor, and by which it goes on
+// when the editor hands the entry back.
+
+// An account in its three parts.
+struct ContoTre
+{
+    QString gruppo, mastro, conto;
+    bool operator==(const ContoTre &) const = default;
+};
+
+// The invoice editor's counter-account: the counterpart's own when all three parts are filled,
+// else the causal's.
+ContoTre ContropartitaFattura(const ContoTre &controparte, const ContoTre &causale);
+
+// The invoice editor's VAT account: the cash-basis one when the entry's "Iva per cassa" is "S".
+ContoTre ContoIvaFattura(const QString &ivaPerCassa, const ContoTre &iva, const ContoTre &ivaCassa);
+
+// What decides the withholding tax handed to the invoice editor.
+struct DatiRitenuta
+{
+    QString tipoReg, segnoPrinc;
+    double percCausale = 0, percControparte = 0, percDitta = 0;
+    bool soggetta = false; // the counterpart is subject to withholding
+    int16_t automatica = 0; // the personal setting "RitAccFornAutom": 0, 1 or 2
+    QString causaleRitenuta;
+};
+struct Ritenuta
+{
+    int16_t automatica = 0;
+    QString causale;
+    double percentuale = 0;
+    bool operator==(const Ritenuta &) const = default;
+};
+// An invoice (not a credit note) of a counterpart subject to withholding with some percentage
+// above 0, and the setting 1, or 2 with a withholding causal: the setting, the causal and the
+// first percentage above 0 of counterpart, causal and company. Otherwise nothing.
+Ritenuta RitenutaFattura(const DatiRitenuta &d);
+
+// The due dates of a new invoice are created at commit: payment terms required, not the
+// off-books archive, and in the staging archive only with "Fat.FattCreaScad" "S".
+bool CreoScadFattura(
+    bool pbNuova, const QString &obbCondPag, const QString &tipoArcPn, const QString &fattCreaScad);
+
+// The due-date payments of the invoice editor: "IS" and "PS" entries of the journal.
+bool GestScadFattura(const QString &tipoCausale, const QString &tipoArcPn);
+
+// The read-write switch of the invoice editor: 0 when the journal of the period was printed or
+// the header is read only.
+int16_t AbilRWFattura(const QString &statoGio, int16_t abilRWTestata);
+
+// The read-write switch of the general-ledger editor: also 0 when the page's state is 0 or the
+// entry collected due dates.
+int16_t AbilRWDiversi(const QString &statoGio, int16_t statoPagina, bool pagInc, int16_t abilRWTestata);
+
+// After the invoice editor: the due-date schedule does not follow (payment terms not required,
+// nothing changed on a saved entry, or closed through "Incasso").
+bool NienteScadDopoFattura(const QString &obbCondPag, bool pbModif, bool pbInIns, bool pbIncAutom);
+
+// After the general-ledger editor: the due-date schedule follows (asked by the editor, or an
+// unpaid-bill entry whose lines changed).
+bool ScadDopoDiversi(bool pbCreoScad, const QString &regInsoluto, bool pbModif);
+
+} // namespace pn
