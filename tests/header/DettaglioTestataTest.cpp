@@ -622,10 +622,12 @@ TEST_P(RitornoDettaglio, ProsegueSecondoIFlag)
     }
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 1);
     EXPECT_EQ(f->seguiti, seguito.isEmpty() ? QStringList {} : QStringList { seguito });
-    if (seguito == u"Scadenziario")
+    if (seguito == u"Scadenziario") {
         EXPECT_EQ(f->mbScadDopoIns, c.scadDopoIns);
-    if (seguito == u"TornaInIns")
+    }
+    if (seguito == u"TornaInIns") {
         EXPECT_EQ(f->msCausaleTornaIns, f->txt(40)->text());
+    }
 }
 
 // clang-format off

@@ -4,9 +4,24 @@ namespace pn {
 
 namespace {
 
+// True when no character is a zero or half of a surrogate pair: one test per character and no
+// branch, so that the compiler can take several at a time (every statement and bound text passes).
+bool senzaSospetti(QStringView t)
+{
+    const char16_t *p = t.utf16();
+    const qsizetype n = t.size();
+    unsigned sospetti = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        sospetti |= static_cast<unsigned>(static_cast<char16_t>(p[i] - 1) >= 0xD7FF)
+            & static_cast<unsigned>(p[i] < 0xE000);
+    return sospetti == 0;
+}
+
 // Where the first character that needs mending stands, or -1.
 qsizetype primoDaSistemare(QStringView t)
 {
+    if (senzaSospetti(t))
+        return -1;
     const qsizetype n = t.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t[i].unicode();
