@@ -39,6 +39,7 @@ inline const std::vector<CodiceProva> &CodiciProva()
         { "Z0", "0", 4, 50, "N", "N", "N" },
         { "S22", "0", 22, 0, "N", "N", "S" },
         { "FC5", "5", 0, 0, "N", "N", "N" },
+        { "IND50", "1", 22, 50, "N", "N", "N" },
     };
     return codici;
 }
