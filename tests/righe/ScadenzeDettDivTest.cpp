@@ -7,10 +7,14 @@
 
 #include "platform/ui/ModelloLista.h"
 #include "platform/util/Utilita.h"
+#include "scadenze/PagamentiScadenze.h"
 #include "scadenze/ProvaPagamenti.h"
 #include "scadenze/ScadenzeInPagamento.h"
 #include "scadenziario/ModelloPagScad.h"
 #include "scadenziario/frmPNPagScad.h"
+#include "scadenziario/frmPNScadenze.h"
+
+#include <QApplication>
 
 namespace pn::test {
 
@@ -91,6 +95,59 @@ TEST_P(ScadenzeDettDiv, IlQuadroSiApreSullaRigaEPoiRidaIlControllo)
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(f->oiInDett, -1);
     EXPECT_TRUE(messaggi.Messaggi().empty()) << messaggi.Testi().join(u'|').toStdString();
+}
+
+TEST_P(ScadenzeDettDiv, DallaRigaAlQuadroEAlCommit)
+{
+    apriSuIncasso();
+    f->comScad_Click();
+    ASSERT_TRUE(aperto());
+    frmPNPagScad &q = *quadro();
+    ASSERT_EQ(q.mPagamenti->rowCount(), 2);
+    const auto cella
+        = [&](int r, const char *c) { return q.mPagamenti->index(r, q.Colonna(QString::fromLatin1(c))); };
+    const auto scrivi = [&](int r, const char *c, const char *testo) {
+        q.dbgRiga->setCurrentIndex(cella(r, c));
+        return q.mPagamenti->setData(cella(r, c), QString::fromLatin1(testo));
+    };
+    const auto doppioClick = [&](int r) {
+        q.dbgRiga->setCurrentIndex(cella(r, "Importo"));
+        emit q.dbgRiga->doubleClicked(cella(r, "Importo"));
+    };
+    const auto attendi = [] {
+        for (int i = 0; i < 50; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    EXPECT_FALSE(scrivi(0, "Importo", "120"));
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Importo superiore a quello in scadenza"));
+    attendi();
+    EXPECT_TRUE(scrivi(0, "Stato", "c"));
+    EXPECT_EQ(cella(0, "Stato").data().toString(), QStringLiteral("C"));
+    // Both shares taken back, then assigned again by double-clicks.
+    EXPECT_TRUE(scrivi(0, "Importo", "0"));
+    EXPECT_TRUE(scrivi(1, "Importo", "0"));
+    doppioClick(0);
+    EXPECT_EQ(RigheApp(conn, chiave)[1].rigLiv, 0) << "the cleared row is detached";
+    EXPECT_EQ(cella(0, "Importo").data().toString(), QStringLiteral("100,00"));
+    doppioClick(1);
+    EXPECT_EQ(cella(1, "Importo").data().toString(), QStringLiteral("50,00"));
+    EXPECT_EQ(cella(1, "Stato").data().toString(), QStringLiteral("A"));
+    q.ButtonComando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(aperto());
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(f->oiInDett, -1);
+
+    // The entry's commit applies the staged payments.
+    ASSERT_TRUE(AggPagScadDaApp(ctx, messaggi, 2026, 7, QDate(2026, 3, 20), QStringLiteral("Scadenze"),
+        QStringLiteral("ScadPnApp"), ctx.gsMonetaDitta, QStringLiteral("/")));
+    const std::vector<RigaScad> s = RigheScad(conn, chiave);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].numRegPag, 7);
+    EXPECT_EQ(s[0].rigLivPag, 1);
+    EXPECT_EQ(s[1].numRegPag, 7);
+    EXPECT_EQ(s[1].importo, Imp("50"));
+    EXPECT_EQ(s[2].numRegPag, 0);
+    EXPECT_EQ(s[2].importo, Imp("50"));
 }
 
 TEST_P(ScadenzeDettDiv, UnaSecondaAperturaNonRicaricaIlDocumento)
