@@ -86,9 +86,18 @@ bool ScadenzeRiga::ApriPagamenti(const Contesto &ctx, SinkMessaggi &msg, Finestr
 
     oiInDett = 1;
     editor.setEnabled(false);
-    // A window that failed to load has already called the editor back.
-    if (!f.TabellaStd(voce.filePNPagScadApp, QString(), 1, true, false))
-        return false;
+    try {
+        // A window that failed to load has already called the editor back.
+        if (!f.TabellaStd(voce.filePNPagScadApp, QString(), 1, true, false))
+            return false;
+    } catch (...) {
+        // Nothing opened: the editor is free again.
+        if (f.Caricata())
+            f.Scarica();
+        oiInDett = -1;
+        editor.setEnabled(true);
+        throw;
+    }
     f.osKeySec = voce.keySec;
     f.osKeyLancia = voce.keyLancia;
     f.osKeySecLancia = voce.keySecLancia;

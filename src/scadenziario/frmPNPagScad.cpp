@@ -388,10 +388,7 @@ void frmPNPagScad::vaiA(int riga, int colonna)
 
 void frmPNPagScad::mostraPosizione()
 {
-    int corrente = 0, totale = 0;
-    corrente = RigaCorrente() + 1;
-    totale = mPagamenti->rowCount();
-    txtRiga->setText(QStringLiteral("%1 / %2").arg(corrente).arg(totale));
+    txtRiga->setText(QStringLiteral("%1 / %2").arg(RigaCorrente() + 1).arg(mPagamenti->rowCount()));
 }
 
 void frmPNPagScad::apriLista()

@@ -6,6 +6,7 @@
 #include "BancoRighe.h"
 
 #include "platform/ui/ModelloLista.h"
+#include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "scadenze/PagamentiScadenze.h"
 #include "scadenze/ProvaPagamenti.h"
@@ -162,6 +163,19 @@ TEST_P(ScadenzeDettDiv, UnaSecondaAperturaNonRicaricaIlDocumento)
     EXPECT_EQ(RigheApp(conn, chiave).size(), 2u);
     EXPECT_EQ(ggUtil().CValuta(quadro()->mPagamenti->Valore(0, QStringLiteral("Importo"))), Imp("30"));
     quadro()->ButtonComando(QStringLiteral("Chiudi"));
+}
+
+TEST_P(ScadenzeDettDiv, UnQuadroCheNonSiApreLasciaLEditorLibero)
+{
+    apriSuIncasso();
+    f->comScad_Click();
+    ASSERT_TRUE(aperto());
+    quadro()->ButtonComando(QStringLiteral("Chiudi"));
+    f->osFilePNScad = QStringLiteral("MovPnTes");
+    EXPECT_THROW(f->comScad_Click(), ErroreVb);
+    EXPECT_FALSE(aperto());
+    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_TRUE(f->isEnabled());
 }
 
 TEST_P(ScadenzeDettDiv, RigaNuovaDaSalvarePrima)
