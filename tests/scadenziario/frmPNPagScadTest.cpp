@@ -208,6 +208,35 @@ TEST_P(PagScadFinestra, ImportiEStatiControllatiInCella)
     EXPECT_EQ(staged(1).rigLiv, 2);
 }
 
+TEST_P(PagScadFinestra, LaCellaInModificaPassaPrimaDelComando)
+{
+    scadenze({ "100" });
+    stage("0", 2);
+    frmPNPagScad &w = apri();
+    const auto digita = [&](const char *testo) {
+        w.dbgRiga->setCurrentIndex(cella(0, "Importo"));
+        w.dbgRiga->edit(cella(0, "Importo"));
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : w.dbgRiga->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QStringLiteral("0,00")) << "the cell is edited as the text it shows";
+        editor->setText(QString::fromLatin1(testo));
+    };
+    digita("120");
+    // The refused cell drops the command: the row is not written, nothing else runs.
+    w.ButtonComando(QStringLiteral("Salva"));
+    EXPECT_EQ(messaggi.Ultimo().testo(), Superiore);
+    EXPECT_EQ(staged(1).impPagato, Valuta());
+    lasciaScattare();
+    digita("80");
+    w.ButtonComando(QStringLiteral("Salva"));
+    EXPECT_EQ(staged(1).impPagato, Imp("80"));
+    EXPECT_EQ(staged(1).stato, QStringLiteral("A"));
+    EXPECT_EQ(staged(1).rigLiv, 2);
+}
+
 TEST_P(PagScadFinestra, DoppioClickAssegna100Poi50EIlCommitScriveIPagamenti)
 {
     scadenze({ "100", "100" });
