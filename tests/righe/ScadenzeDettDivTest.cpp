@@ -230,6 +230,18 @@ TEST_P(ScadenzeDettDiv, NienteSenzaOfferta)
     }
 }
 
+TEST_P(ScadenzeDettDiv, PulsanteSoloNellArchivioDiPrimaNota)
+{
+    apriSuIncasso();
+    EXPECT_TRUE(f->comScad->isVisibleTo(f.get()));
+    f->osTipoArcPn = QStringLiteral("F");
+    f->MostraComScad(1);
+    EXPECT_FALSE(f->comScad->isVisibleTo(f.get()));
+    f->osTipoArcPn = QStringLiteral("N");
+    f->MostraComScad(2);
+    EXPECT_FALSE(f->comScad->isVisibleTo(f.get()));
+}
+
 TEST_P(ScadenzeDettDiv, DocumentoSenzaScadenzeAperte)
 {
     apriSuIncasso(Cliente, "3", "99");
