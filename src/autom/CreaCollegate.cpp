@@ -423,7 +423,8 @@ private:
         int32_t numProt)
     {
         const Utilita &u = ggUtil();
-        GestRecDat src;
+        // The source is opened on the same manager: a row is copied between two of its recordsets.
+        GestRecDat &src = rs;
         const QString ks = src.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
             SqlRigheAcquisto(a_, acq_.anno, acq_.numReg, { tipo_.copiaRiepilogata, misto() }, false), false,
             tiporecdat::Snapshot);
