@@ -264,6 +264,50 @@ TEST_P(RevChargeCasi, LetturaCodiceSostitutivoFallita)
     EXPECT_TRUE(messaggi.Ultimo().testo().endsWith(TestoImpossibileCreare));
 }
 
+// A foreign entry not kept in its currency: every line in the management currency, the VAT
+// account included; the tax left for the cash payment keeps the entry currency's too.
+TEST_P(RevChargeCasi, EsteraNonTenuta)
+{
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    esegui(QStringLiteral("UPDATE MovPnDett SET ImportoMon = 2440 WHERE NumReg = 7 AND RigReg = 1"));
+    AcquistoCollegate acq = Acquisto("FAI", { { "22", "1000", "220", "0" } });
+    acq.mov.osMoneta = QStringLiteral("USD");
+    acq.mov.osCambio = QStringLiteral("2");
+    acq.mov.msMonEstera = QStringLiteral("S");
+    acq.inValuta = QStringLiteral("N");
+    scIvaApp r = *acq.riepIva.Trova(QStringLiteral("22"));
+    r.ouImponibileMon = Valuta(2000);
+    r.ouImpostaMon = r.ouImpostaTotRigheMon = Valuta(440);
+    acq.riepIva.Svuota();
+    acq.riepIva.Aggiungi(r);
+    acq.totImpostaMon = Valuta(440);
+    const EsitoCollegate es = CreaRevCharge(ctx, messaggi, *lock, acq);
+    ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(Cifra(valore(QStringLiteral(
+                  "SELECT SUM(ImportoMon) FROM MovPnDett WHERE NumReg = 8 AND DareAvere = 'A'"))),
+        QStringLiteral("1220,00"));
+    EXPECT_EQ(Cifra(valore(
+                  QStringLiteral("SELECT ImportoMon FROM MovPnDett WHERE NumReg = 8 AND Forzatura = 'I'"))),
+        QStringLiteral("220,00"));
+    EXPECT_EQ(Sbilancio(8), QStringLiteral("0,00"));
+    EXPECT_EQ(Sbilancio(9), QStringLiteral("0,00"));
+    EXPECT_EQ(es.muRevImposta, Valuta(220));
+    EXPECT_EQ(es.muRevImpostaMon, Valuta(440));
+}
+
+// No tax: no VAT-account line, and nothing is wrong.
+TEST_P(RevChargeCasi, SenzaImposta)
+{
+    ScriviAcquisto("FAI", { { "22", "1000", "0", "0" } });
+    const EsitoCollegate es
+        = CreaRevCharge(ctx, messaggi, *lock, Acquisto("FAI", { { "22", "1000", "0", "0" } }));
+    ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), QStringLiteral("NumReg = 8 AND Forzatura = 'I'")), 0);
+    EXPECT_EQ(Linee(8),
+        QStringList(
+            { QStringLiteral("01-03-200 D 1000,00"), QStringLiteral("40-10-050 A 1000,00 22:0,00:0,00") }));
+}
+
 // The texts of the kind.
 TEST_P(RevChargeCasi, CausaleConcatenataMancante)
 {
