@@ -108,21 +108,21 @@ struct IntegrazioneEsistente
 
 // The two companion registrations of a purchase, each in a unit of work of its own nested in the
 // caller's when there is one, then posted without due dates: an integration registration in the
-// sales register (its own protocol number; linked customer against one revenue line per VAT code
-// and the VAT account, which carries the whole tax so that the registration balances; VAT rows on
-// the linked customer) and a closing registration (supplier for the VAT and revenue account
-// against the linked customer). A failure before a registration commits leaves nothing of it
-// behind, protocol number and lock included, and tells the operator why, with
-// `TestoImpossibileCreare` and the command that creates the registrations later. The purchase is
-// never touched. A posting that fails keeps the registration's lock, so that the recovery of
-// interrupted entries sees it, and the closing registration is still attempted.
+// sales register (its own protocol number; linked customer against one revenue line per VAT code,
+// or the purchase's VAT lines copied, and the VAT account, which carries the tax that the other
+// lines do not, so that the registration balances; VAT rows on the linked customer) and a closing
+// registration (supplier for the VAT and revenue account against the linked customer). A failure
+// before a registration commits leaves nothing of it behind, protocol number and lock included,
+// and tells the operator why, with `TestoImpossibileCreare` (and, for a kind the command knows, the
+// command that creates the registrations later). The purchase is never touched. A posting that
+// fails keeps the registration's lock, so that the recovery of interrupted entries sees it, and
+// the closing registration is still attempted. When no code or purchase line takes part (a mixed
+// reverse charge without a code marked for it, a purchase without a line to copy) nothing is
+// written and no protocol number is used.
 // With `esistente` only the closing registration is written, after that integration registration.
 EsitoCollegate CreaCollegate(Contesto &ctx, SinkMessaggi &msg, ComLock &lock, const AcquistoCollegate &acq,
     const TipoCollegata &tipo, const std::optional<IntegrazioneEsistente> &esistente = std::nullopt);
 
-// When no code or purchase line takes part (a mixed reverse charge without a code marked for it,
-// a purchase without a line to copy) nothing is written and no protocol number is used.
-//
 // The intra-EU companions of a purchase just committed.
 EsitoCollegate CreaIntraCee(Contesto &ctx, SinkMessaggi &msg, ComLock &lock, const AcquistoCollegate &acq);
 // The same on the program's context, messages and lock module.
