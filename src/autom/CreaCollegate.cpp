@@ -246,42 +246,49 @@ private:
         if (p_.modo == Modo::SoloChiusura) {
             for (const RigaAcquisto &r : righeCopia_)
                 cliente_ += { r.importoMon, r.importo };
-            return true;
+        } else if (p_.modo == Modo::Copia && tipo_.copiaRiepilogata) {
+            totaliRiepilogoCopia();
+        } else if (misto()) {
+            totaliMisti(copia);
+        } else {
+            cliente_ = leggiTotaleDocumento();
+            imposta_ = { acq_.totImpostaMon, acq_.totImposta };
+            if (tipo_.indetrNeiRicavi)
+                indetr_ = { acq_.totIndetrMon, acq_.totIndetr };
         }
-        if (p_.modo == Modo::Copia && tipo_.copiaRiepilogata) {
-            riepCopia_ = RiepilogoRigheAcquisto(ctx_, msg_, acq_.mov, righeCopia_);
-            lav_.riepilogo = &riepCopia_;
-            for (const scIvaApp &r : riepCopia_) {
-                cliente_ += { r.ouImponibileMon + r.ouImpostaMon, r.ouImponibileRighe + r.ouImposta };
-                imposta_ += { r.ouImpostaMon, r.ouImposta };
-            }
-            // The copied lines keep their non-deductible tax in their amounts: the VAT account
-            // takes exactly that off the tax.
+        return true;
+    }
+
+    // The totals of the summary of the copied lines, which becomes the registration's own.
+    void totaliRiepilogoCopia()
+    {
+        riepCopia_ = RiepilogoRigheAcquisto(ctx_, msg_, acq_.mov, righeCopia_);
+        lav_.riepilogo = &riepCopia_;
+        for (const scIvaApp &r : riepCopia_) {
+            cliente_ += { r.ouImponibileMon + r.ouImpostaMon, r.ouImponibileRighe + r.ouImposta };
+            imposta_ += { r.ouImpostaMon, r.ouImposta };
+        }
+        // The copied lines keep their non-deductible tax in their amounts: the VAT account takes
+        // exactly that off the tax.
+        for (const RigaAcquisto &r : righeCopia_)
+            indetr_ += { r.indetrMon, r.indetr };
+    }
+
+    // The totals of the codes taken. The customer is what the other lines of the registration
+    // carry: the taxable of those codes (or of the lines copied) and their tax.
+    void totaliMisti(bool copia)
+    {
+        for (const scIvaApp &r : acq_.riepIva)
+            if (incluso(r))
+                imposta_ += impostaCodice(r);
+        cliente_ = imposta_;
+        if (copia)
             for (const RigaAcquisto &r : righeCopia_)
-                indetr_ += { r.indetrMon, r.indetr };
-            return true;
-        }
-        if (misto()) {
+                cliente_ += { r.importoMon - r.indetrMon, r.importo - r.indetr };
+        else
             for (const scIvaApp &r : acq_.riepIva)
                 if (incluso(r))
-                    imposta_ += impostaCodice(r);
-            // The customer is what the other lines of the registration carry: the taxable of the
-            // codes taken (or of the lines copied) and their tax.
-            cliente_ = imposta_;
-            if (copia)
-                for (const RigaAcquisto &r : righeCopia_)
-                    cliente_ += { r.importoMon - r.indetrMon, r.importo - r.indetr };
-            else
-                for (const scIvaApp &r : acq_.riepIva)
-                    if (incluso(r))
-                        cliente_ += { r.ouImponibileMon, r.ouImponibile };
-            return true;
-        }
-        cliente_ = leggiTotaleDocumento();
-        imposta_ = { acq_.totImpostaMon, acq_.totImposta };
-        if (tipo_.indetrNeiRicavi)
-            indetr_ = { acq_.totIndetrMon, acq_.totIndetr };
-        return true;
+                    cliente_ += { r.ouImponibileMon, r.ouImponibile };
     }
 
     // A new header under the next number of the year, moved up past numbers taken meanwhile.
