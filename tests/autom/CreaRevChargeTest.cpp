@@ -308,6 +308,34 @@ TEST_P(RevChargeCasi, SenzaImposta)
             { QStringLiteral("01-03-200 D 1000,00"), QStringLiteral("40-10-050 A 1000,00 22:0,00:0,00") }));
 }
 
+// An incomplete VAT account of the causal gives way at once to the sales VAT account, never to the
+// intra-EU one, for a reverse charge and for an import alike.
+TEST_P(RevChargeCasi, ContoIvaVenditeSenzaPassoIntracomunitario)
+{
+    for (const char *p : { "Gruppo", "Mastro", "Conto" }) {
+        host.ImpostaParametro(
+            QStringLiteral("CauCon.%1IvaVenCee").arg(QLatin1String(p)), QStringLiteral("X"));
+    }
+    host.ImpostaParametro(QStringLiteral("CauCon.GruppoIvaVen"), QStringLiteral("25"));
+    host.ImpostaParametro(QStringLiteral("CauCon.MastroIvaVen"), QStringLiteral("02"));
+    host.ImpostaParametro(QStringLiteral("CauCon.ContoIvaVen"), QStringLiteral("001"));
+    esegui(QStringLiteral("UPDATE Causali SET IvaConto = NULL WHERE Causale = 'VIC'"));
+    esegui(QStringLiteral("UPDATE Causali SET CoPartGruppo = '40', CoPartMastro = '10', CoPartConto = '050' "
+                          "WHERE Causale = 'VIC'"));
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    const AcquistoCollegate acq = Acquisto("FAI", { { "22", "1000", "220", "0" } });
+    for (const EsitoCollegate &es :
+        { CreaRevCharge(ctx, messaggi, *lock, acq), CreaImportNoCee(ctx, messaggi, *lock, acq) }) {
+        ASSERT_TRUE(es.contabIntegrazione) << messaggi.Testi().join(u'\n').toStdString();
+        EXPECT_EQ(
+            valore(QStringLiteral("SELECT GruppoPartita || '-' || MastroPartita || '-' || ContoPartita FROM "
+                                  "MovPnDett WHERE NumReg = %1 AND Forzatura = 'I'")
+                       .arg(es.numRegIntegrazione))
+                .toString(),
+            QStringLiteral("25-02-001"));
+    }
+}
+
 // The texts of the kind.
 TEST_P(RevChargeCasi, CausaleConcatenataMancante)
 {
