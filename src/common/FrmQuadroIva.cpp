@@ -59,7 +59,6 @@ FrmQuadroIva::FrmQuadroIva(const Contesto &ctx, QWidget *parent)
     , ctx_(ctx)
 {
     setWindowFlag(Qt::Window);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     crea();
 }
 

@@ -283,6 +283,25 @@ TEST_P(AggIvaFinestra, OrdineDelleRegistrazioniDellaFatturaPerCassa)
     NienteFatto(*f, *banco);
 }
 
+// A general entry is judged as a collection: without VAT on a cash basis it needs no update.
+TEST_P(AggIvaFinestra, MovimentoSenzaFatturaSenzaIvaPerCassa)
+{
+    banco->amb.host.ImpostaParametro(QStringLiteral("CoGe.IvaCassaAttiva"), QStringLiteral("N"));
+    Apri();
+    f->txt(20)->setText(QString::number(banco->anno));
+    f->txt(10)->setText(QStringLiteral("2"));
+    f->ButtonComando(QStringLiteral("Ricerca"));
+    ASSERT_EQ(f->ogComPag->Modo(), ModoPagina::Visualizza);
+    banco->LasciaScattare();
+    f->miTimAzione = -1;
+    ASSERT_EQ(f->msTipoDett, QStringLiteral("D"));
+    EXPECT_FALSE(Abilitato("Riagg.Iva"));
+    banco->messaggi.Rispondi(1);
+    f->ButtonComando(QStringLiteral("Riagg.Iva"));
+    EXPECT_EQ(Testi(), QStringList({ testiaggiva::ConfermaRiagg, testiaggiva::IncassoNonInCassa }));
+    NienteFatto(*f, *banco);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, AggIvaFinestra,
     ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
     [](const auto &info) { return std::string(info.param == MotoreProva::Sqlite ? "Sqlite" : "Postgres"); });
