@@ -125,6 +125,8 @@ void FrmQuadroIva::crea()
     auto *pulsanti = new QHBoxLayout;
     comOk = new QPushButton(QStringLiteral("&Ok"), this);
     comOk->setObjectName(QStringLiteral("comOk"));
+    // Enter closes the window.
+    comOk->setDefault(true);
     pulsanti->addStretch();
     pulsanti->addWidget(comOk);
     principale->addLayout(pulsanti);
