@@ -119,8 +119,6 @@ void frmPNTest::IvaPerCassaControlla(const QString &psCosaCambiato)
     d.preDocRif = testo(1430);
     d.numDocRif = testo(1440);
     d.dataDocRif = testo(1450);
-    d.anno = testo(20);
-    d.numReg = testo(10);
     const std::optional<bool> flag = IvaPerCassaDaImpostare(d, [](const DocumentoIvaCassa &doc) {
         return IvaCassaDocumento(gContesto(), MessaggiProgramma(), doc);
     });

@@ -28,7 +28,6 @@ struct DatiIvaCassaTestata
     QString procConcDa, procConcA; // the counterpart's insolvency procedure
     QString dittaProcConcDa, dittaProcConcA; // the company's own
     QString preDocRif, numDocRif, dataDocRif; // txt(1430), txt(1440), txt(1450)
-    QString anno, numReg; // txt(20), txt(10)
 };
 
 // The flag worked out again: nothing when it keeps its value, else ticked or cleared. The document
