@@ -316,7 +316,8 @@ bool frmPNTest::VerPagInc()
         return q.next() && q.value(0).toLongLong() > 0;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
-        return false;
+        // Unknown is treated as collected: the lines open read-only.
+        return true;
     }
 }
 
