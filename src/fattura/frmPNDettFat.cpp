@@ -382,6 +382,8 @@ void frmPNDettFat::ImpostaAbilRW(int16_t piAbilRW)
 
 void frmPNDettFat::AbilitaCampiRiga()
 {
+    // The account shows the parts the component binds, and follows them.
+    txt(20)->setEnabled(txtGruppo->isEnabled());
     // The lines of a receipts causal take no VAT code.
     if (uguale(membri.osTipoCausale, "CV")) {
         txt(30)->setEnabled(false);
@@ -493,6 +495,8 @@ void frmPNDettFat::Form_Load()
     vista_->ImpostaSql(std::move(sql));
     p.ImpostaVista(vista_);
     p.Collega(*this, ctx_.Db(), ctx_.gsConnessione);
+    // The first run of the read-write switch: "/RO" among the parameters makes the lines read only.
+    ImpostaAbilRW(oiAbilRW);
     FineImpostaForm(*this, opzioni, ctx_, ImpostazioniVideoProgramma());
 
     Pulsante(QStringLiteral("Duplica"))->setVisible(false);

@@ -231,6 +231,14 @@ TEST_P(DettFat, PannelliDellaValuta)
     EXPECT_TRUE(f->picTotValuta->isHidden());
     EXPECT_EQ(f->lab(230)->text(), QStringLiteral("1.500,00")) << "a new entry keeps the header's total";
     EXPECT_EQ(f->lab(270)->text(), QStringLiteral("1.500,00"));
+    const auto nascosta = [this](const char *c) {
+        return f->dbgRiga->isColumnHidden(f->mSqlGriglia.nomi.indexOf(QString::fromLatin1(c)));
+    };
+    EXPECT_TRUE(nascosta("Importo")) << "management amounts only for another currency";
+    EXPECT_TRUE(nascosta("Imposta"));
+    EXPECT_TRUE(nascosta("ImportoMon")) << "shown under Dare or Avere";
+    EXPECT_TRUE(nascosta("Ventilazione"));
+    EXPECT_FALSE(nascosta("Dare"));
     f.reset();
     apri([](MembriDettFat &m) {
         m.osMoneta = QStringLiteral("USD");
@@ -241,6 +249,23 @@ TEST_P(DettFat, PannelliDellaValuta)
     EXPECT_FALSE(f->picValuta->isHidden());
     EXPECT_FALSE(f->picTotValuta->isHidden());
     EXPECT_EQ(f->lab(230)->text(), QStringLiteral("1.600,00"));
+    EXPECT_FALSE(nascosta("Importo"));
+    EXPECT_FALSE(nascosta("Imposta"));
+}
+
+// The commands whose windows come with the rest of the editor say so and change nothing.
+TEST_P(DettFat, ComandiNonAncoraDisponibiliLoDicono)
+{
+    fattura();
+    apri([](MembriDettFat &m) { m.obInIns = true; });
+    for (const char *c : { "Incasso", "QuadroIva", "CostoInded", "EsciNoSalva" }) {
+        f->staMessaggi->clearMessage();
+        EXPECT_EQ(f->Comando(QString::fromLatin1(c)), QString()) << c;
+        EXPECT_TRUE(f->staMessaggi->currentMessage().contains(QStringLiteral("non è ancora disponibile")))
+            << c;
+        EXPECT_TRUE(f->Caricata()) << c;
+    }
+    EXPECT_EQ(righeMostrate(), (std::vector<int> { 2, 3 }));
 }
 
 TEST_P(DettFat, SegnalibroAbilitaVaiA)
@@ -344,5 +369,64 @@ TEST_P(DettFat, ChiusuraRestituisceIlMovimentoSenzaSalvare)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, DettFat, PN_MOTORI_DB);
+
+} // namespace pn::test
+
+namespace pn::test {
+
+// The entry is read only with "/RO" among the header's parameters, or with a journal or VAT
+// state: the notice shows, the buttons that add or delete lines hide and nothing can be changed.
+TEST_P(DettFat, SolaLetturaDaParametroODaStato)
+{
+    fattura();
+    const std::pair<const char *, std::function<void(MembriDettFat &)>> casi[] = {
+        { "ParametroRO", [](MembriDettFat &m) { m.osParam = QStringLiteral("/RO"); } },
+        { "StatoIva", [](MembriDettFat &m) { m.osStatoIva = QStringLiteral("S"); } },
+        { "StatoGiornale", [](MembriDettFat &m) { m.osStatoGio = QStringLiteral("S"); } },
+    };
+    for (const auto &[nome, imposta] : casi) {
+        MembriDettFat m = membriVendita();
+        imposta(m);
+        f = std::make_unique<frmPNDettFat>(ctx);
+        f->Imposta(m);
+        ASSERT_TRUE(f->Carica()) << nome;
+        if (QByteArray(nome) != "ParametroRO")
+            f->ImpostaAbilRW(1);
+        EXPECT_EQ(f->LinPag().LetturaScrittura(), 0) << nome;
+        EXPECT_FALSE(f->label1(280)->isHidden()) << nome;
+        EXPECT_FALSE(visibile("Nuovo")) << nome;
+        EXPECT_FALSE(visibile("Cancella")) << nome;
+        EXPECT_FALSE(f->txt(20)->isEnabled()) << nome;
+        f.reset();
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        fattura();
+    }
+}
+
+// The geometry the header keeps: -2 opens the window maximised.
+TEST_P(DettFat, GeometriaDallaTestata)
+{
+    fattura();
+    apri([](MembriDettFat &m) { m.olFormDettWidth = -2; });
+    f->Mostra();
+    EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+}
+
+// A working table the catalogue does not know: the load fails, says so, and leaves no loaded window
+// behind nor hands the entry back by itself.
+TEST_P(DettFat, CaricamentoFallitoNonLasciaLaFinestra)
+{
+    fattura();
+    int ritorni = 0;
+    MembriDettFat m = membriVendita();
+    m.osFilePNDetApp = QStringLiteral("NessunaApp");
+    f = std::make_unique<frmPNDettFat>(ctx);
+    f->Imposta(m);
+    f->DopoGestDettaglio = [&](bool &, bool &, bool &, bool &, double &) { ++ritorni; };
+    EXPECT_FALSE(f->Carica());
+    EXPECT_FALSE(f->Caricata());
+    EXPECT_EQ(ritorni, 0);
+    EXPECT_FALSE(messaggi.Messaggi().empty());
+}
 
 } // namespace pn::test
