@@ -204,6 +204,7 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         break;
     case OpLinee::NuovaRiga:
     case OpLinee::LineaMostrata:
+        MostraContoUnito();
         AggNonText();
         AbilitaCampiRiga();
         break;
@@ -225,19 +226,17 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
     return 0;
 }
 
-// The line's account shown joined, and the line's check boxes and option buttons from the hidden
-// text boxes they mirror.
+void frmPNDettFat::MostraContoUnito()
+{
+    const bool vuoto
+        = txtGruppo->text().isEmpty() && txtMastro->text().isEmpty() && txtConto->text().isEmpty();
+    const QSignalBlocker b(txt(20));
+    txt(20)->setText(
+        vuoto ? QString() : txtGruppo->text() + u'-' + txtMastro->text() + u'-' + txtConto->text());
+}
+
 void frmPNDettFat::AggNonText()
 {
-    const auto unito = [this] {
-        if (txtGruppo->text().isEmpty() && txtMastro->text().isEmpty() && txtConto->text().isEmpty())
-            return QString();
-        return txtGruppo->text() + u'-' + txtMastro->text() + u'-' + txtConto->text();
-    };
-    {
-        const QSignalBlocker b(txt(20));
-        txt(20)->setText(unito());
-    }
     const QSignalBlocker b1(OptDare), b2(OptAvere), b3(cheForzIva), b4(CheSoggRitAcc), b5(Che(290)),
         b6(Che(330));
     if (uguale(txt(60)->text(), "D"))

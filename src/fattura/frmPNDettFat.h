@@ -126,8 +126,10 @@ public:
 
     // What the window keeps disabled of the line fields that the component enables.
     void AbilitaCampiRiga();
-    // The line's account shown joined, its check boxes and option buttons from their text boxes.
+    // The line's check boxes and option buttons from the hidden text boxes they mirror.
     void AggNonText();
+    // The line's account shown from its three bound parts, joined by "-".
+    void MostraContoUnito();
 
     // --- line-page component --------------------------------------------------------------------
     QVariant PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray) override;
