@@ -4,7 +4,6 @@
 #include "common/RigheEditor.h"
 #include "contesto/Contesto.h"
 #include "platform/db/Catalogo.h"
-#include "platform/ui/OrdineTab.h"
 #include "platform/ui/Twips.h"
 #include "platform/util/Utilita.h"
 #include "righe/VistaRigheDettDiv.h"

@@ -443,6 +443,26 @@ TEST_F(DettaglioFattura, SenzaSostitutoApreLEditorDellaFattura)
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(10)), 1) << "a saved entry stays";
 }
 
+// A new invoice: the editor opens over line 1 alone, which it does not show, and offers the
+// payment at once of a new sale.
+TEST_F(DettaglioFattura, NuovaFatturaApreLEditorVuotoConIncasso)
+{
+    f->FabbricaDettFat = nullptr;
+    Mostra(10);
+    f->GestDettaglioFat(1, false, 0);
+    auto *ed = dynamic_cast<frmPNDettFat *>(f->mfrmDettFat.get());
+    ASSERT_NE(ed, nullptr);
+    ASSERT_TRUE(ed->Caricata());
+    EXPECT_TRUE(ed->membri.obInIns);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(10)), 1);
+    EXPECT_EQ(ed->LinPag().Modello().rowCount(), 0);
+    ASSERT_EQ(f->msTipoCausale, QStringLiteral("V"));
+    ASSERT_EQ(f->msSegnoPrinc, QStringLiteral("D"));
+    EXPECT_TRUE(ed->Pulsante(QStringLiteral("Incasso"))->isVisible());
+    ed->RicUltNum();
+    EXPECT_EQ(ed->txt(10)->text(), QStringLiteral("2"));
+}
+
 TEST_F(DettaglioFattura, ModificheNonSalvabiliFermanoIlPassaggio)
 {
     Mostra(10);
