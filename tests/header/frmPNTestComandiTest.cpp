@@ -5,6 +5,7 @@
 #include "header/BancoTestata.h"
 
 #include "common/frmMsgCom.h"
+#include "fattura/frmPNDettFat.h"
 #include "header/ComandiTestata.h"
 #include "platform/db/Transazioni.h"
 #include "platform/ui/PaginaComandi.h"
@@ -335,7 +336,8 @@ TEST_F(ComandiTestata, RicercaDifferitaDalTimer)
     EXPECT_EQ(f->miTimAzione, -1);
 }
 
-TEST_F(ComandiTestata, IComandiNonAncoraPresentiLoDiconoNellaBarraDiStato)
+// "Dettaglio" on an invoice entry opens the invoice editor over its lines, the entry locked.
+TEST_F(ComandiTestata, DettaglioDiUnaFatturaApreLEditorDelleRighe)
 {
     frmPNTest &vera = banco->Finestra();
     vera.Carica();
@@ -346,12 +348,14 @@ TEST_F(ComandiTestata, IComandiNonAncoraPresentiLoDiconoNellaBarraDiStato)
     ASSERT_EQ(vera.ogComPag->Modo(), ModoPagina::Visualizza);
     vera.msTipoDett = QStringLiteral("F");
     vera.ButtonComando(QStringLiteral("Dettaglio"));
-    EXPECT_EQ(vera.findChild<QStatusBar *>()->currentMessage(),
+    auto *ed = dynamic_cast<frmPNDettFat *>(vera.mfrmDettFat.get());
+    ASSERT_NE(ed, nullptr);
+    EXPECT_TRUE(ed->isVisible());
+    EXPECT_NE(vera.findChild<QStatusBar *>()->currentMessage(),
         QStringLiteral("La gestione delle righe della fattura non è ancora disponibile"));
-    // Nothing waits for lines that cannot be edited yet.
-    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
-    EXPECT_EQ(vera.oiInDett, -1);
-    EXPECT_TRUE(vera.isEnabled());
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 1);
+    EXPECT_EQ(vera.oiInDett, 1);
+    EXPECT_FALSE(vera.isEnabled());
 }
 
 // --- keys
