@@ -4,6 +4,8 @@
 
 #include "scadenziario/frmIncAutom.h"
 #include "platform/lookup/LibreriaAiuti.h"
+#include "platform/lookup/frmAiuto.h"
+#include "platform/ui/CodiciTasti.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MarcaErrore.h"
 #include "scadenziario/IncassoDettFat.h"
@@ -64,6 +66,7 @@ protected:
 
     void TearDown() override
     {
+        frmAiuto::ImpostaAzioneProva({});
         d.reset();
         stato.reset();
         DbProva::TearDown();
@@ -272,6 +275,38 @@ TEST_P(ProvaIncAutom, CancelAsksFirst)
     d->ComAnnulla_Click();
     EXPECT_FALSE(d->Caricata());
     EXPECT_FALSE(d->obOk);
+}
+
+TEST_P(ProvaIncAutom, FunctionKeysOpenTheListsOfCausalAndAccountOnly)
+{
+    using namespace tasti;
+    struct Caso
+    {
+        const char *nome;
+        int campo;
+        int16_t tasto, maiuscole;
+        bool apre;
+    };
+    const Caso casi[] = {
+        { "causaleF2", 10, F2, 0, true },
+        { "causaleF7", 10, int16_t(F2 + 5), 0, true },
+        { "causaleF8NonApre", 10, int16_t(F2 + 6), 0, false },
+        { "causaleMaiuscF2NonApre", 10, F2, modificatori::Maiuscole, false },
+        { "contoF11", 20, F11, 0, true },
+        { "contoMaiuscF12", 20, F12, modificatori::Maiuscole, true },
+        { "descrizioneNonApre", 30, F2, 0, false },
+        { "dataNonApre", 5, F2, 0, false },
+    };
+    std::vector<int16_t> aperte;
+    frmAiuto::ImpostaAzioneProva([&](frmAiuto &a) { aperte.push_back(a.oiKeyCode); });
+    apri();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        aperte.clear();
+        int16_t tasto = c.tasto, maiusc = c.maiuscole;
+        d->txt_KeyUp(c.campo, tasto, maiusc);
+        EXPECT_EQ(aperte.size(), c.apre ? 1u : 0u);
+    }
 }
 
 // --- the editor's side --------------------------------------------------------------------------
