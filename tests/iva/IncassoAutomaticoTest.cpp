@@ -5,6 +5,8 @@
 #include "iva/IncassoAutomatico.h"
 
 #include "store/Archivi.h"
+#include "store/ComLock.h"
+#include "store/CopieLavoro.h"
 #include "store/ProvaContab.h"
 #include "store/ProvaStore.h"
 #include "support/DatabaseProva.h"
@@ -389,5 +391,60 @@ TEST_P(Incasso, DueDatesThatCannotBeWrittenAreToldToo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Incasso, PN_MOTORI_DB);
+
+// The close of the editor as the invoice's commit runs it: the new invoice posted from its working
+// tables, with its due dates only when "Incasso" was not kept, then the payment when it was.
+class ChiusuraIncasso : public Incasso
+{
+protected:
+    bool Chiudi(bool mbIncAutom, const RegistrazioneIncasso &r)
+    {
+        Registrazione f;
+        f.causale = "FA";
+        f.righe = { { "2", "02", "01", "201", "A", "1220" },
+            { "1", "60", "01", "002", "D", "1000", "22", "220" }, { "1", "25", "01", "001", "D", "220" } };
+        ScriviRegistrazione([&](const QString &sql) { esegui(sql); }, QStringLiteral("MovPnTes"),
+            QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnIvaApp"), f);
+        ComLock lock(ctx, messaggi);
+        QString handle;
+        InUnitaDiLavoro(
+            conn, chiave, [&] { EXPECT_TRUE(BloccaNuovoMov(lock, r.arc.osTipoGestMovPN, 2026, 7, handle)); });
+        EXPECT_EQ(AggMovDaApp(ctx, messaggi, lock, 2026, 7, r.arc.osFilePNTest, r.arc.osFilePNDetApp,
+                      r.arc.osFilePNIvaApp, !mbIncAutom, handle, false, r.arc.osTipoArcPn),
+            0);
+        SbloccaMov(lock, handle);
+        return mbIncAutom && IncassaOScadenze(ctx, messaggi, r);
+    }
+};
+
+TEST_P(ChiusuraIncasso, PaidOnTheSpotTheInvoiceHasNoDueDatesAndThePaymentIsPosted)
+{
+    Ritenuta(8, "100");
+    RegistrazioneIncasso r = Reg(true);
+    r.obIntraCee = true;
+    r.obRevCharge = true;
+    r.totImposta = r.totImpostaMon = E("220");
+    r.totImpostaND = r.totImpostaNDMon = E("20");
+    r.muRevImposta = r.muRevImpostaMon = E("50");
+    r.muRevImpostaND = r.muRevImpostaNDMon = E("5");
+    ASSERT_TRUE(Chiudi(true, r));
+    EXPECT_EQ(Scadenze(), 0);
+    // 1.220,00 less 200,00 deductible VAT, less 45,00 reverse-charge VAT, less 100,00 withheld
+    const auto righe = Postate(41);
+    ASSERT_EQ(righe.size(), 2u);
+    EXPECT_EQ(righe[0].importo, E("875"));
+    EXPECT_EQ(righe[1].importoMon, E("875"));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
+}
+
+TEST_P(ChiusuraIncasso, ACancelledDialogIsAnOrdinaryCommitWithDueDates)
+{
+    EXPECT_FALSE(Chiudi(false, Reg(true)));
+    EXPECT_EQ(Scadenze(), 3);
+    NienteIncasso();
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ChiusuraIncasso, PN_MOTORI_DB);
 
 } // namespace
