@@ -7,6 +7,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/FiltriSql.h"
 
@@ -19,14 +20,9 @@ namespace pn {
 
 namespace {
 
-bool Uguale(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 bool Si(const QString &flag)
 {
-    return Uguale(flag, "S");
+    return UgualeTesto(flag, "S");
 }
 
 QString Testo(const QVariant &v)
@@ -46,11 +42,6 @@ Valuta Importo(const QVariant &v)
     return ggUtil().CValuta(v);
 }
 
-QString Lit(const QVariant &v, int16_t tipo)
-{
-    return ggUtil().FormatSql(v, tipo);
-}
-
 // A special class of progressive columns: the causal's and the VAT code's flags that call for it
 // and the pair it moves with the row's deductible amounts. Every class raises the special-class
 // flag, so the row does not reach the plain taxable and tax.
@@ -63,24 +54,24 @@ struct ClasseColonne
 
 bool SospIncPag(const RigaAggIva &r)
 {
-    return !Si(r.splitPay) && (Uguale(r.tipoCausale, "IS") || Uguale(r.tipoCausale, "PS"));
+    return !Si(r.splitPay) && (UgualeTesto(r.tipoCausale, "IS") || UgualeTesto(r.tipoCausale, "PS"));
 }
 
 const ClasseColonne kClassi[] = {
     { "ImponibCee", "ImpostaCee", [](const RigaAggIva &r) { return Si(r.intraCee); } },
     { "ImponibRevCharge", "ImpostaRevCharge",
         [](const RigaAggIva &r) {
-            return Si(r.revChargeCausale) || (Uguale(r.revChargeCausale, "M") && Si(r.revChargeIva));
+            return Si(r.revChargeCausale) || (UgualeTesto(r.revChargeCausale, "M") && Si(r.revChargeIva));
         } },
     { "ImponibAutImpNoCee", "ImpostaAutImpNoCee",
         [](const RigaAggIva &r) { return Si(r.importNoCee) && !Si(r.importAutRsm); } },
     { "ImponibAutImpRSM", "ImpostaAutImpRSM", [](const RigaAggIva &r) { return Si(r.importAutRsm); } },
     { "ImponibSosp", "ImpostaSosp",
-        [](const RigaAggIva &r) { return Uguale(r.tipoCausale, "VS") || Uguale(r.tipoCausale, "AS"); } },
+        [](const RigaAggIva &r) { return UgualeTesto(r.tipoCausale, "VS") || UgualeTesto(r.tipoCausale, "AS"); } },
     { "ImponibSplitPayIncSosp", "ImpostaSplitPayIncSosp",
-        [](const RigaAggIva &r) { return Si(r.splitPay) && Uguale(r.tipoCausale, "IS"); } },
+        [](const RigaAggIva &r) { return Si(r.splitPay) && UgualeTesto(r.tipoCausale, "IS"); } },
     { "ImponibSplitPay", "ImpostaSplitPay",
-        [](const RigaAggIva &r) { return Si(r.splitPay) && !Uguale(r.tipoCausale, "IS"); } },
+        [](const RigaAggIva &r) { return Si(r.splitPay) && !UgualeTesto(r.tipoCausale, "IS"); } },
     { "ImponibSospIncPag", "ImpostaSospIncPag", SospIncPag },
     { "ImponibSospIncPagAnno", "ImpostaSospIncPagAnno",
         [](const RigaAggIva &r) { return SospIncPag(r) && r.annoDataReg == r.annoDataDoc; } },
@@ -139,7 +130,7 @@ std::pair<QString, QString> LeggiLiquidazione(const Contesto &ctx, int16_t anno,
         return {};
     QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
         QStringLiteral("SELECT TipoLiq, Plafond FROM IvaRiep WHERE Anno = %1 AND DitAttivita = %2")
-            .arg(Lit(anno, tiposql::Intero), Lit(attivita, tiposql::Testo)));
+            .arg(LitSql(anno, tiposql::Intero), LitSql(attivita, tiposql::Testo)));
     if (!q.next())
         return {};
     return { Testo(q.value(0)), Testo(q.value(1)) };
@@ -157,9 +148,9 @@ void MuoviProgressivo(const Contesto &ctx, const QString &tabella, const RigaAgg
         colonne << QString::fromLatin1(m.colonna);
     const QString chiave
         = QStringLiteral("Anno = %1 AND Iva = %2 AND TipoReg = %3 AND Pref = %4 AND Periodo = %5")
-              .arg(Lit(r.annoDataReg, tiposql::Intero), Lit(r.iva, tiposql::Testo),
-                  Lit(r.tipoReg, tiposql::Testo), Lit(r.preProt, tiposql::Testo),
-                  Lit(periodo, tiposql::Intero));
+              .arg(LitSql(r.annoDataReg, tiposql::Intero), LitSql(r.iva, tiposql::Testo),
+                  LitSql(r.tipoReg, tiposql::Testo), LitSql(r.preProt, tiposql::Testo),
+                  LitSql(periodo, tiposql::Intero));
     QSqlQuery q = db.Interroga(k,
         QStringLiteral("SELECT %1 FROM %2 WHERE %3")
             .arg(colonne.join(QStringLiteral(", ")), tabella, chiave));
@@ -170,7 +161,7 @@ void MuoviProgressivo(const Contesto &ctx, const QString &tabella, const RigaAgg
         const Valuta prima = esiste ? Importo(q.value(i)) : Valuta();
         const Valuta dopo = ggUtil().Arrotonda(
             somma ? prima + movimenti[i].importo : prima - movimenti[i].importo, u"A", 1, -dec);
-        valori << Lit(QVariant::fromValue(dopo), tiposql::Importo);
+        valori << LitSql(QVariant::fromValue(dopo), tiposql::Importo);
     }
     q.finish();
     if (esiste) {
@@ -184,16 +175,16 @@ void MuoviProgressivo(const Contesto &ctx, const QString &tabella, const RigaAgg
         db.Scrivi(k,
             QStringLiteral(
                 "INSERT INTO %1 (Anno, Iva, TipoReg, Pref, Periodo, %2) VALUES (%3, %4, %5, %6, %7, %8)")
-                .arg(tabella, colonne.join(QStringLiteral(", ")), Lit(r.annoDataReg, tiposql::Intero),
-                    Lit(r.iva, tiposql::Testo), Lit(r.tipoReg, tiposql::Testo),
-                    Lit(r.preProt, tiposql::Testo), Lit(periodo, tiposql::Intero),
+                .arg(tabella, colonne.join(QStringLiteral(", ")), LitSql(r.annoDataReg, tiposql::Intero),
+                    LitSql(r.iva, tiposql::Testo), LitSql(r.tipoReg, tiposql::Testo),
+                    LitSql(r.preProt, tiposql::Testo), LitSql(periodo, tiposql::Intero),
                     valori.join(QStringLiteral(", "))));
     }
 }
 
 int16_t PeriodoLiquidazione(const QString &tipoLiq, int16_t mese)
 {
-    if (Uguale(tipoLiq, "M"))
+    if (UgualeTesto(tipoLiq, "M"))
         return mese;
     return static_cast<int16_t>((mese - 1) / 3 + 1);
 }
@@ -202,7 +193,7 @@ std::vector<MovimentoColonna> ColonneRigaIva(
     const RigaAggIva &r, StatoRigaIva &stato, ColonneOrdinarie ordinarie)
 {
     std::vector<MovimentoColonna> m;
-    if (Si(r.fattDett) || Uguale(r.tipoCausale, "CV") || r.iva.isEmpty())
+    if (Si(r.fattDett) || UgualeTesto(r.tipoCausale, "CV") || r.iva.isEmpty())
         return m;
     m.push_back({ "ImponibileND", r.imponibileND });
     m.push_back({ "ImpostaND", r.impostaND });
@@ -231,8 +222,8 @@ QString LeggiAttivLibroIva(
             QStringLiteral(
                 "SELECT LibriIva.Attivita FROM LibriIva WHERE LibriIva.Anno = %1 AND LibriIva.TipoReg = "
                 "%2 AND LibriIva.Pref = %3")
-                .arg(Lit(int16_t(piAnno + scarto), tiposql::Intero), Lit(psTipoReg, tiposql::Testo),
-                    Lit(psPref, tiposql::Testo)));
+                .arg(LitSql(int16_t(piAnno + scarto), tiposql::Intero), LitSql(psTipoReg, tiposql::Testo),
+                    LitSql(psPref, tiposql::Testo)));
         if (q.next())
             return Testo(q.value(0));
     }
@@ -268,30 +259,30 @@ QString SelezioneAggIva(const Contesto &ctx, const ParametriAggIva &par)
         " INNER JOIN MovPnIva ON (MovPnTes.Anno = MovPnIva.Anno AND MovPnTes.NumReg = MovPnIva.NumReg))"
         " LEFT JOIN TabIva ON MovPnIva.Iva = TabIva.Iva");
     s += QStringLiteral(" WHERE ((MovPnTes.DataReg >= %1 AND MovPnTes.DataReg <= %2)")
-             .arg(Lit(par.dataDa, tiposql::Data), Lit(par.dataA, tiposql::Data));
+             .arg(LitSql(par.dataDa, tiposql::Data), LitSql(par.dataA, tiposql::Data));
     s += QStringLiteral(
         " OR (MovPnTes.AnnoIva IS NOT NULL AND MovPnTes.PeriodoIva IS NOT NULL AND MovPnTes.AnnoIva = "
         "%1 AND MovPnTes.PeriodoIva >= %2 AND MovPnTes.PeriodoIva <= %3))")
-             .arg(Lit(int16_t(par.dataDa.year()), tiposql::Intero),
-                 Lit(int16_t(par.dataDa.month()), tiposql::Intero),
-                 Lit(int16_t(par.dataA.month()), tiposql::Intero));
+             .arg(LitSql(int16_t(par.dataDa.year()), tiposql::Intero),
+                 LitSql(int16_t(par.dataDa.month()), tiposql::Intero),
+                 LitSql(int16_t(par.dataA.month()), tiposql::Intero));
     // Anything but "S" is not on a cash basis, Null included.
     s += QStringLiteral(" AND UPPER(COALESCE(MovPnTes.IvaPerCassa, 'N')) <> 'S'");
     if (!par.tuttiStati) {
         if (par.segno == QLatin1String("+"))
             s += QStringLiteral(" AND ") + TestoUgualeOVuoto(QStringLiteral("MovPnTes.StatoIva"), {});
         else
-            s += QStringLiteral(" AND MovPnTes.StatoIva = ") + Lit(QStringLiteral("A"), tiposql::Testo);
+            s += QStringLiteral(" AND MovPnTes.StatoIva = ") + LitSql(QStringLiteral("A"), tiposql::Testo);
     }
     const bool perNumero = !ggUtil().Vuoto(par.numRegDa) || !ggUtil().Vuoto(par.numRegA);
     if (!ggUtil().Vuoto(par.numRegDa))
-        s += QStringLiteral(" AND MovPnTes.NumReg >= ") + Lit(par.numRegDa.trimmed().toInt(), tiposql::Lungo);
+        s += QStringLiteral(" AND MovPnTes.NumReg >= ") + LitSql(par.numRegDa.trimmed().toInt(), tiposql::Lungo);
     if (!ggUtil().Vuoto(par.numRegA))
-        s += QStringLiteral(" AND MovPnTes.NumReg <= ") + Lit(par.numRegA.trimmed().toInt(), tiposql::Lungo);
+        s += QStringLiteral(" AND MovPnTes.NumReg <= ") + LitSql(par.numRegA.trimmed().toInt(), tiposql::Lungo);
     // A number names an entry only together with its year.
     if (perNumero)
         s += QStringLiteral(" AND MovPnTes.Anno = ")
-            + Lit(int16_t(par.annoReg != 0 ? par.annoReg : par.dataDa.year()), tiposql::Intero);
+            + LitSql(int16_t(par.annoReg != 0 ? par.annoReg : par.dataDa.year()), tiposql::Intero);
     s += QStringLiteral(" ORDER BY MovPnTes.DataReg, MovPnTes.NumReg, MovPnTes.Anno, MovPnIva.RigaIva");
     return s;
 }
@@ -356,8 +347,8 @@ QString AggIvaProg(
                 if (!par.simulazione)
                     db.Scrivi(k,
                         QStringLiteral("UPDATE MovPnTes SET StatoIva = %1 WHERE Anno = %2 AND NumReg = %3")
-                            .arg(somma ? Lit(QStringLiteral("A"), tiposql::Testo) : QStringLiteral("NULL"),
-                                Lit(r.anno, tiposql::Intero), Lit(r.numReg, tiposql::Lungo)));
+                            .arg(somma ? LitSql(QStringLiteral("A"), tiposql::Testo) : QStringLiteral("NULL"),
+                                LitSql(r.anno, tiposql::Intero), LitSql(r.numReg, tiposql::Lungo)));
             }
             ++righeInTransazione;
             pa.PrimaDellaRiga(r);
@@ -406,7 +397,7 @@ QString AggIvaProg(
             for (const auto &[anno, attivita] : coperti)
                 db.Scrivi(k,
                     QStringLiteral("UPDATE IvaRiep SET DataUltAgg = %1 WHERE Anno = %2 AND %3")
-                        .arg(Lit(par.dataA, tiposql::Data), Lit(anno, tiposql::Intero),
+                        .arg(LitSql(par.dataA, tiposql::Data), LitSql(anno, tiposql::Intero),
                             TestoUgualeOVuoto(QStringLiteral("DitAttivita"), attivita)));
         }
         if (t)

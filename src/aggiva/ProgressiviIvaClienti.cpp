@@ -4,6 +4,7 @@
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/FiltriSql.h"
 
@@ -15,14 +16,9 @@ namespace pn {
 
 namespace {
 
-bool Uguale(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 bool Si(const QString &flag)
 {
-    return Uguale(flag, "S");
+    return UgualeTesto(flag, "S");
 }
 
 // The class number of a VAT code's type; none for a code without a type or with a text that is
@@ -34,11 +30,6 @@ std::optional<int> ClasseIva(const QString &tipoIva)
     if (!ok)
         return std::nullopt;
     return n;
-}
-
-QString Lit(const QVariant &v, int16_t tipo)
-{
-    return ggUtil().FormatSql(v, tipo);
 }
 
 // A key text as it is stored: never Null.
@@ -102,11 +93,11 @@ public:
         QStringList colonne, valori;
         for (const auto &[nome, v] : mossi_) {
             colonne << nome;
-            valori << Lit(QVariant::fromValue(v), tiposql::Importo);
+            valori << LitSql(QVariant::fromValue(v), tiposql::Importo);
         }
         if (numFatMosso_) {
             colonne << QStringLiteral("NumFat");
-            valori << Lit(numFat_, tiposql::Lungo);
+            valori << LitSql(numFat_, tiposql::Lungo);
         }
         if (colonne.isEmpty())
             return;
@@ -120,9 +111,9 @@ public:
                     .arg(assegna.join(QStringLiteral(", ")), condizione()));
             return;
         }
-        QStringList chiave { Lit(anno_, tiposql::Intero) };
+        QStringList chiave { LitSql(anno_, tiposql::Intero) };
         for (const QString &k : chiave_)
-            chiave << Lit(k, tiposql::Testo);
+            chiave << LitSql(k, tiposql::Testo);
         db.Scrivi(ctx_.gsConnessione,
             QStringLiteral("INSERT INTO PdcProgIva (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
                            "CliCoint, %1) VALUES (%2, %3)")
@@ -135,11 +126,11 @@ private:
     QString condizione() const
     {
         return QStringLiteral("Anno = %1 AND %2 AND %3 AND %4 AND %5 AND CliCoint = %6")
-            .arg(Lit(anno_, tiposql::Intero), TestoUgualeOVuoto(QStringLiteral("PartTipo"), chiave_[0]),
+            .arg(LitSql(anno_, tiposql::Intero), TestoUgualeOVuoto(QStringLiteral("PartTipo"), chiave_[0]),
                 TestoUgualeOVuoto(QStringLiteral("CoPartGruppo"), chiave_[1]),
                 TestoUgualeOVuoto(QStringLiteral("CoPartMastro"), chiave_[2]),
                 TestoUgualeOVuoto(QStringLiteral("CoPartConto"), chiave_[3]),
-                Lit(chiave_[4], tiposql::Testo));
+                LitSql(chiave_[4], tiposql::Testo));
     }
 
     const Contesto &ctx_;
@@ -195,7 +186,7 @@ void AggPdcProgIvaCoint(const Contesto &ctx, RigaPdcProgIva &riga, const TotaliC
                 "PianoConti.Gruppo"
                 " WHERE PdcCointTest.Cointest = %1"
                 " ORDER BY PdcCointDett.Gruppo, PdcCointDett.Mastro, PdcCointDett.Conto")
-                .arg(Lit(psCointest, tiposql::Testo)));
+                .arg(LitSql(psCointest, tiposql::Testo)));
         while (q.next())
             membri.push_back({ q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                 q.value(3).toString() });
@@ -227,7 +218,7 @@ void SommaTotaliClieForn(TotaliClieForn &tot, const RigaAggIva &r, const QString
         muovi(tot.dTotImposta, r.imposta);
     }
 
-    const bool rigaCF = (Uguale(r.tipoReg, "A") || Uguale(r.tipoReg, "V")) && !Uguale(r.allegCF, "N");
+    const bool rigaCF = (UgualeTesto(r.tipoReg, "A") || UgualeTesto(r.tipoReg, "V")) && !UgualeTesto(r.allegCF, "N");
     if (!rigaCF)
         return;
     if (Si(r.impIvaNonEsp))
@@ -253,7 +244,7 @@ void AggPdcProgIva(const Contesto &ctx, const QString &psTipoCausale, int32_t pl
 {
     bool contata = false;
     for (const char *tipo : { "V", "A", "VS", "AS", "CV", "C" })
-        contata = contata || Uguale(psTipoCausale, tipo);
+        contata = contata || UgualeTesto(psTipoCausale, tipo);
     if (!contata)
         return;
 
@@ -269,11 +260,11 @@ void AggPdcProgIva(const Contesto &ctx, const QString &psTipoCausale, int32_t pl
                     " ON MovPnDett.ContoPartita = PianoConti.Conto AND MovPnDett.MastroPartita = "
                     "PianoConti.Mastro AND MovPnDett.GruppoPartita = PianoConti.Gruppo"
                     " WHERE MovPnDett.Anno = %1 AND MovPnDett.NumReg = %2 AND MovPnDett.RigReg = 1")
-                      .arg(Lit(piAnno, tiposql::Intero), Lit(plNumReg, tiposql::Lungo))
+                      .arg(LitSql(piAnno, tiposql::Intero), LitSql(plNumReg, tiposql::Lungo))
                 : QStringLiteral("SELECT PianoConti.Cointest FROM PianoConti WHERE PianoConti.Gruppo = %1"
                                  " AND PianoConti.Mastro = %2 AND PianoConti.Conto = %3")
-                      .arg(Lit(psGruppoPartita, tiposql::Testo), Lit(psMastroPartita, tiposql::Testo),
-                          Lit(psContoPartita, tiposql::Testo)));
+                      .arg(LitSql(psGruppoPartita, tiposql::Testo), LitSql(psMastroPartita, tiposql::Testo),
+                          LitSql(psContoPartita, tiposql::Testo)));
         // An entry whose customer or supplier cannot be found would be marked updated while its
         // progressives were never moved: it fails instead.
         if (!q.next())

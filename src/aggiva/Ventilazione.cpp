@@ -3,6 +3,7 @@
 #include "aggiva/AggIvaProg.h"
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/FiltriSql.h"
 
@@ -11,16 +12,6 @@
 namespace pn {
 
 namespace {
-
-bool Uguale(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-QString Lit(const QVariant &v, int16_t tipo)
-{
-    return ggUtil().FormatSql(v, tipo);
-}
 
 // A key text as it is stored: never Null.
 QString Chiave(const QString &s)
@@ -46,7 +37,7 @@ bool MuoviColonna(const Contesto &ctx, const QString &tabella, const QString &co
     q.finish();
     const Valuta dopo
         = ggUtil().Arrotonda(somma ? prima + importo : prima - importo, u"A", 1, -ctx.monDitta.numDec);
-    const QString valore = Lit(QVariant::fromValue(dopo), tiposql::Importo);
+    const QString valore = LitSql(QVariant::fromValue(dopo), tiposql::Importo);
     if (esiste)
         db.Scrivi(
             k, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4").arg(tabella, colonna, valore, condizione));
@@ -63,14 +54,14 @@ void IncassiDaVentilare(
     const QString tabella
         = simulazione ? QStringLiteral("IvaProgPeriodApp") : QStringLiteral("IvaProgPeriod");
     const QString condizione = QStringLiteral("Anno = %1 AND %2 AND Periodo = %3")
-                                   .arg(Lit(r.annoDataReg, tiposql::Intero),
+                                   .arg(LitSql(r.annoDataReg, tiposql::Intero),
                                        TestoUgualeOVuoto(QStringLiteral("DitAttivita"), s.attivita),
-                                       Lit(s.periodoReg, tiposql::Intero));
+                                       LitSql(s.periodoReg, tiposql::Intero));
     MuoviColonna(ctx, tabella, condizione, QStringLiteral("IncassiDaVent"), s.imponibileDetr, somma,
         QStringLiteral("Anno, DitAttivita, Periodo"),
         QStringLiteral("%1, %2, %3")
-            .arg(Lit(r.annoDataReg, tiposql::Intero), Lit(Chiave(s.attivita), tiposql::Testo),
-                Lit(s.periodoReg, tiposql::Intero)));
+            .arg(LitSql(r.annoDataReg, tiposql::Intero), LitSql(Chiave(s.attivita), tiposql::Testo),
+                LitSql(s.periodoReg, tiposql::Intero)));
 }
 
 void BaseVentilazioneSpeciale(
@@ -79,28 +70,28 @@ void BaseVentilazioneSpeciale(
     const QString tabella = simulazione ? QStringLiteral("IvaProgApp") : QStringLiteral("IvaProg");
     const QString condizione
         = QStringLiteral("Anno = %1 AND Iva = %2 AND %3 AND %4 AND Periodo = %5")
-              .arg(Lit(r.annoDataReg, tiposql::Intero), Lit(r.codVentSpec, tiposql::Testo),
+              .arg(LitSql(r.annoDataReg, tiposql::Intero), LitSql(r.codVentSpec, tiposql::Testo),
                   TestoUgualeOVuoto(QStringLiteral("TipoReg"), r.tipoReg),
-                  TestoUgualeOVuoto(QStringLiteral("Pref"), r.preProt), Lit(s.periodoReg, tiposql::Intero));
+                  TestoUgualeOVuoto(QStringLiteral("Pref"), r.preProt), LitSql(s.periodoReg, tiposql::Intero));
     MuoviColonna(ctx, tabella, condizione, QStringLiteral("BaseVentilaz"), r.impVentilazione, somma,
         QStringLiteral("Anno, Iva, TipoReg, Pref, Periodo"),
         QStringLiteral("%1, %2, %3, %4, %5")
-            .arg(Lit(r.annoDataReg, tiposql::Intero), Lit(r.codVentSpec, tiposql::Testo),
-                Lit(Chiave(r.tipoReg), tiposql::Testo), Lit(Chiave(r.preProt), tiposql::Testo),
-                Lit(s.periodoReg, tiposql::Intero)));
+            .arg(LitSql(r.annoDataReg, tiposql::Intero), LitSql(r.codVentSpec, tiposql::Testo),
+                LitSql(Chiave(r.tipoReg), tiposql::Testo), LitSql(Chiave(r.preProt), tiposql::Testo),
+                LitSql(s.periodoReg, tiposql::Intero)));
 }
 
 void PlafondUtilizzato(
     const Contesto &ctx, const RigaAggIva &r, const StatoRigaIva &s, bool somma, const QString &plafPeriodoDa)
 {
-    const bool daDocumento = Uguale(plafPeriodoDa, "D");
+    const bool daDocumento = UgualeTesto(plafPeriodoDa, "D");
     const int16_t anno = daDocumento ? r.annoDataDoc : r.annoDataReg;
     const int16_t periodo = daDocumento ? s.periodoDoc : s.periodoReg;
     const QString attivita = TestoUgualeOVuoto(QStringLiteral("DitAttivita"), s.attivita);
     const QString colonna = QStringLiteral("PlafondUtil");
     for (int16_t p : { periodo, int16_t(0) }) {
         const QString condizione = QStringLiteral("Anno = %1 AND Periodo = %2 AND %3")
-                                       .arg(Lit(anno, tiposql::Intero), Lit(p, tiposql::Intero), attivita);
+                                       .arg(LitSql(anno, tiposql::Intero), LitSql(p, tiposql::Intero), attivita);
         if (MuoviColonna(ctx, QStringLiteral("Plafond"), condizione, colonna, s.imponibileDetr, somma))
             return;
     }
@@ -112,11 +103,11 @@ void VentilazioneEPlafond(const Contesto &ctx, const RigaAggIva &r, const StatoR
     const QString &segno, bool simulazione, const QString &plafPeriodoDa)
 {
     const bool somma = segno == QLatin1String("+");
-    if (!Uguale(r.fattDett, "S") && Uguale(r.tipoCausale, "CV"))
+    if (!UgualeTesto(r.fattDett, "S") && UgualeTesto(r.tipoCausale, "CV"))
         IncassiDaVentilare(ctx, r, s, somma, simulazione);
     if (!ggUtil().Vuoto(r.codVentSpec) && r.impVentilazione != Valuta())
         BaseVentilazioneSpeciale(ctx, r, s, somma, simulazione);
-    if (Uguale(s.plafond, "S") && Uguale(r.tipoReg, "A") && Uguale(r.aggPlafond, "S") && !simulazione)
+    if (UgualeTesto(s.plafond, "S") && UgualeTesto(r.tipoReg, "A") && UgualeTesto(r.aggPlafond, "S") && !simulazione)
         PlafondUtilizzato(ctx, r, s, somma, plafPeriodoDa);
 }
 

@@ -27,11 +27,6 @@ QString Parametro(const Contesto &ctx, const char *nome)
     return Parametro(ctx, QString::fromLatin1(nome));
 }
 
-QString Lit(const QVariant &v, int16_t tipo)
-{
-    return ggUtil().FormatSql(v, tipo);
-}
-
 // An account the run posts to: its three company parameters and what it is called in the texts.
 struct ContoComune
 {
@@ -75,14 +70,14 @@ QString ControllaConfigurazione(const Contesto &ctx)
         if (!EsisteRiga(ctx,
                 QStringLiteral(
                     "SELECT Gruppo FROM PianoConti WHERE Gruppo = %1 AND Mastro = %2 AND Conto = %3")
-                    .arg(Lit(gruppo.trimmed(), tiposql::Testo), Lit(mastro.trimmed(), tiposql::Testo),
-                        Lit(conto.trimmed(), tiposql::Testo))))
+                    .arg(LitSql(gruppo.trimmed(), tiposql::Testo), LitSql(mastro.trimmed(), tiposql::Testo),
+                        LitSql(conto.trimmed(), tiposql::Testo))))
             return QStringLiteral("Manca il conto %1 %2-%3-%4 nel piano dei conti")
                 .arg(QLatin1String(c.descrizione), gruppo.trimmed(), mastro.trimmed(), conto.trimmed());
     }
     if (!EsisteRiga(ctx,
             QStringLiteral("SELECT Causale FROM Causali WHERE Causale = %1")
-                .arg(Lit(causale.trimmed(), tiposql::Testo))))
+                .arg(LitSql(causale.trimmed(), tiposql::Testo))))
         return QStringLiteral("Manca la causale per giroconto IVA %1 nella tabella delle causali")
             .arg(causale.trimmed());
     return {};
@@ -97,11 +92,11 @@ std::optional<QDate> UltAggAnno(const Contesto &ctx, int16_t anno, const QString
     const QString condAttivita = attivita == AttivitaNessuna
         ? QStringLiteral("(IvaRiep.DitAttivita = %1 OR %2)")
               .arg(
-                  Lit(attivita, tiposql::Testo), TestoUgualeOVuoto(QStringLiteral("IvaRiep.DitAttivita"), {}))
-        : QStringLiteral("IvaRiep.DitAttivita = ") + Lit(attivita, tiposql::Testo);
+                  LitSql(attivita, tiposql::Testo), TestoUgualeOVuoto(QStringLiteral("IvaRiep.DitAttivita"), {}))
+        : QStringLiteral("IvaRiep.DitAttivita = ") + LitSql(attivita, tiposql::Testo);
     const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
         QStringLiteral("SELECT IvaRiep.IvaPerCassaUltAgg FROM IvaRiep WHERE IvaRiep.Anno = %1 AND %2")
-            .arg(Lit(anno, tiposql::Intero), condAttivita),
+            .arg(LitSql(anno, tiposql::Intero), condAttivita),
         false, tiporecdat::Snapshot);
     std::optional<QDate> data;
     if (!g.RecDatVuoto(rec)) {
@@ -146,7 +141,7 @@ bool AzzeraSimulazIva(const Contesto &ctx, SinkMessaggi &msg)
         Transazione t(ctx.Db(), ctx.gsConnessione);
         ctx.Db().Scrivi(ctx.gsConnessione,
             QStringLiteral("UPDATE MovPnTes SET StatoIva = NULL WHERE StatoIva = ")
-                + Lit(QStringLiteral("T"), tiposql::Testo));
+                + LitSql(QStringLiteral("T"), tiposql::Testo));
         t.conferma();
         return true;
     } catch (const ErroreVb &e) {

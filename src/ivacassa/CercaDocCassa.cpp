@@ -11,11 +11,6 @@ namespace pn {
 
 namespace {
 
-QString Lit(const QVariant &v, int16_t tipo)
-{
-    return ggUtil().FormatSql(v, tipo);
-}
-
 QString Testo(const GestRecDat &g, const QString &rec, const QString &campo)
 {
     return g.LeggiCampo(rec, campo).toString();
@@ -33,7 +28,7 @@ QString CondizioneDocCassa(
         .arg(TestoUgualeOVuoto(col(tabDoc, QStringLiteral("PreDoc") + suffisso), doc.preDoc),
             TestoUgualeOVuoto(col(tabDoc, QStringLiteral("NumDoc") + suffisso), doc.numDoc),
             col(tabDoc, QStringLiteral("DataDoc") + suffisso),
-            Lit(doc.dataDoc.isValid() ? doc.dataDoc : DataVuota, tiposql::Data),
+            LitSql(doc.dataDoc.isValid() ? doc.dataDoc : DataVuota, tiposql::Data),
             TestoUgualeOVuoto(col(tabConto, QStringLiteral("GruppoPartita")), doc.gruppo),
             TestoUgualeOVuoto(col(tabConto, QStringLiteral("MastroPartita")), doc.mastro),
             TestoUgualeOVuoto(col(tabConto, QStringLiteral("ContoPartita")), doc.conto));
@@ -121,8 +116,8 @@ bool ContrSeqOperaz(ContestoIvaCassa &run, GestRecDat &pgRecDat, const QString &
 {
     const Contesto &ctx = run.ctx;
     const ChiaveDocCassa doc = ChiaveDocumento(run, pgRecDat, psRecDat);
-    const QString data = Lit(ptDataReg, tiposql::Data);
-    const QString num = Lit(plNumReg, tiposql::Lungo);
+    const QString data = LitSql(ptDataReg, tiposql::Data);
+    const QString num = LitSql(plNumReg, tiposql::Lungo);
     const QString riga
         = QStringLiteral("(%1 AND MovPnDett.IvaPerCassa = 'S')")
               .arg(CondizioneDocCassa(doc, QStringLiteral("MovPnDett"), {}, QStringLiteral("MovPnDett")));

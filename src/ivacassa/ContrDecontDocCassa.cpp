@@ -11,15 +11,6 @@
 
 namespace pn {
 
-namespace {
-
-QString Lit(const QVariant &v, int16_t tipo)
-{
-    return ggUtil().FormatSql(v, tipo);
-}
-
-} // namespace
-
 bool ContrDecontDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
     const QString &psRecDat, int32_t &plIdentif, Valuta &pdImpNota)
 {
@@ -74,8 +65,8 @@ bool ContrDecontDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &p
         QString sql = QStringLiteral(
             "SELECT Identif, AnnoReg, NumReg FROM %1 WHERE Identif = %2 AND (AnnoReg <> %3 OR "
             "NumReg <> %4)")
-                          .arg(run.msTabCassaIncassi, Lit(plIdentif, tiposql::Lungo),
-                              Lit(anno, tiposql::Intero), Lit(numReg, tiposql::Lungo));
+                          .arg(run.msTabCassaIncassi, LitSql(plIdentif, tiposql::Lungo),
+                              LitSql(anno, tiposql::Intero), LitSql(numReg, tiposql::Lungo));
         if (nota)
             sql += QStringLiteral(" AND IncNotaVar = 'S'");
         sql += QStringLiteral(" ORDER BY AnnoReg, NumReg");
@@ -92,7 +83,7 @@ bool ContrDecontDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &p
                 QStringLiteral(
                     "SELECT Importo FROM MovPnDett WHERE MovPnDett.Anno = %1 AND MovPnDett.NumReg = %2 AND "
                     "MovPnDett.RigReg = 1")
-                    .arg(Lit(anno, tiposql::Intero), Lit(numReg, tiposql::Lungo)));
+                    .arg(LitSql(anno, tiposql::Intero), LitSql(numReg, tiposql::Lungo)));
             if (!q.next())
                 return rifiuta(QStringLiteral(" perchè manca la riga 1 della registrazione"));
             pdImpNota = u.CValuta(q.value(0));

@@ -14,11 +14,6 @@ namespace pn {
 
 namespace {
 
-QString Lit(const QVariant &v, int16_t tipo)
-{
-    return ggUtil().FormatSql(v, tipo);
-}
-
 // The columns of a table as the catalogue lists them: the real table and its twin share them.
 QString Colonne(const char *tabella)
 {
@@ -66,7 +61,7 @@ void CopiaDocCassaInApp(ContestoIvaCassa &run, int32_t plIdentif)
 {
     const Contesto &ctx = run.ctx;
     const Utilita &u = ggUtil();
-    const QString id = Lit(plIdentif, tiposql::Lungo);
+    const QString id = LitSql(plIdentif, tiposql::Lungo);
     bool azzera = false;
     if (run.mbRicalcolo) {
         GestRecDat g;
@@ -89,7 +84,7 @@ void CopiaDocCassaInApp(ContestoIvaCassa &run, int32_t plIdentif)
             QStringLiteral("UPDATE MovPnCassaDetApp SET ImponibileVar = 0, ImpostaVar = 0 WHERE ") + doc);
     }
     // A recompute carries the collections only with shares of a year of 0 or less: all or none.
-    const QString anniNulli = QStringLiteral(" AND AnnoPer <= ") + Lit(int16_t(0), tiposql::Intero);
+    const QString anniNulli = QStringLiteral(" AND AnnoPer <= ") + LitSql(int16_t(0), tiposql::Intero);
     Copia(ctx, "MovPnCassaIncassi",
         run.mbRicalcolo ? doc
                 + QStringLiteral(" AND EXISTS (SELECT Identif FROM MovPnCassaIncDet WHERE Identif = %1%2)")
@@ -123,7 +118,7 @@ void AzzeraTabelleSimulazione(const Contesto &ctx)
         ctx.Db().Scrivi(ctx.gsConnessione, QStringLiteral("DELETE FROM %1App").arg(QLatin1String(tabella)));
     ctx.Db().Scrivi(ctx.gsConnessione,
         QStringLiteral("UPDATE MovPnTes SET StatoIva = NULL WHERE StatoIva = ")
-            + Lit(QStringLiteral("T"), tiposql::Testo));
+            + LitSql(QStringLiteral("T"), tiposql::Testo));
     t.conferma();
 }
 

@@ -13,11 +13,6 @@ namespace pn {
 
 namespace {
 
-QString Lit(const QVariant &v, int16_t tipo)
-{
-    return ggUtil().FormatSql(v, tipo);
-}
-
 bool Uguale(const QString &a, const QString &b)
 {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
@@ -37,7 +32,7 @@ int32_t NuovoIdentifCassa(ContestoIvaCassa &run)
     const Contesto &ctx = run.ctx;
     QString sql = QStringLiteral("SELECT MAX(Identif) FROM ") + run.msTabCassaTes;
     if (run.miSimulaz == 1)
-        sql += QStringLiteral(" WHERE Identif >= ") + Lit(kPrimoSimulato, tiposql::Lungo);
+        sql += QStringLiteral(" WHERE Identif >= ") + LitSql(kPrimoSimulato, tiposql::Lungo);
     QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione, sql);
     const int32_t massimo = q.next() ? ggUtil().CLungo(q.value(0)) : 0;
     if (massimo == 0)
@@ -71,7 +66,7 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
                 QStringLiteral(
                     "SELECT Importo FROM MovPnDett WHERE MovPnDett.Anno = %1 AND MovPnDett.NumReg = "
                     "%2 AND MovPnDett.RigReg = 1")
-                    .arg(Lit(anno, tiposql::Intero), Lit(numReg, tiposql::Lungo)));
+                    .arg(LitSql(anno, tiposql::Intero), LitSql(numReg, tiposql::Lungo)));
             if (!q.next())
                 return rifiuta(QStringLiteral(" perchè manca la riga 1 della registrazione"));
             pdImporto = u.CValuta(q.value(0));
@@ -137,22 +132,22 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
                 "AnnoReg, NumReg, DataSaldo, ImpTotale, Saldato, SegnoPrinc, TipoReg, AnnoIva, "
                 "PeriodoIva, PreProt, NumProt, DataProt, Identif) VALUES (%2, %3, %4, %5, %6, %7, %8, "
                 "%9, %10, %11, 'N', %12, %13, %14, %15, %16, %17, %18, %19)")
-                  .arg(run.msTabCassaTes, Lit(testo("MovPnTes.PreDoc"), tiposql::Testo),
-                      Lit(testo("MovPnTes.NumDoc"), tiposql::Testo), Lit(dataDoc, tiposql::Data),
-                      Lit(testo("MovPnIva.GruppoPartita"), tiposql::Testo),
-                      Lit(testo("MovPnIva.MastroPartita"), tiposql::Testo),
-                      Lit(testo("MovPnIva.ContoPartita"), tiposql::Testo), Lit(anno, tiposql::Intero),
-                      Lit(numReg, tiposql::Lungo))
-                  .arg(Lit(DataSaldoDocumento(dataDoc), tiposql::Data),
-                      Lit(QVariant::fromValue(pdImporto), tiposql::Importo),
-                      Lit(testo("Causali.SegnoPrinc"), tiposql::Testo),
-                      Lit(testo("Causali.TipoReg"), tiposql::Testo), Lit(piAnnoIva, tiposql::Intero),
-                      Lit(piPeriodoIva, tiposql::Intero), Lit(testo("MovPnTes.PreProt"), tiposql::Testo),
-                      Lit(pgRecDat.LeggiCampoNull(psRecDat, QStringLiteral("MovPnTes.NumProt")),
+                  .arg(run.msTabCassaTes, LitSql(testo("MovPnTes.PreDoc"), tiposql::Testo),
+                      LitSql(testo("MovPnTes.NumDoc"), tiposql::Testo), LitSql(dataDoc, tiposql::Data),
+                      LitSql(testo("MovPnIva.GruppoPartita"), tiposql::Testo),
+                      LitSql(testo("MovPnIva.MastroPartita"), tiposql::Testo),
+                      LitSql(testo("MovPnIva.ContoPartita"), tiposql::Testo), LitSql(anno, tiposql::Intero),
+                      LitSql(numReg, tiposql::Lungo))
+                  .arg(LitSql(DataSaldoDocumento(dataDoc), tiposql::Data),
+                      LitSql(QVariant::fromValue(pdImporto), tiposql::Importo),
+                      LitSql(testo("Causali.SegnoPrinc"), tiposql::Testo),
+                      LitSql(testo("Causali.TipoReg"), tiposql::Testo), LitSql(piAnnoIva, tiposql::Intero),
+                      LitSql(piPeriodoIva, tiposql::Intero), LitSql(testo("MovPnTes.PreProt"), tiposql::Testo),
+                      LitSql(pgRecDat.LeggiCampoNull(psRecDat, QStringLiteral("MovPnTes.NumProt")),
                           tiposql::Lungo),
-                      Lit(pgRecDat.LeggiCampoNull(psRecDat, QStringLiteral("MovPnTes.DataProt")),
+                      LitSql(pgRecDat.LeggiCampoNull(psRecDat, QStringLiteral("MovPnTes.DataProt")),
                           tiposql::Data))
-                  .arg(Lit(plIdentif, tiposql::Lungo));
+                  .arg(LitSql(plIdentif, tiposql::Lungo));
         // The document's key is unique: a second copy of it adds no row.
         const int32_t righe = ctx.Db().Scrivi(
             ctx.gsConnessione, ctx.Db().dialetto(ctx.gsConnessione).InserisciSenzaDoppioni(insert));
@@ -176,8 +171,8 @@ QString LeggiAttivitaLibroIva(
             QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
                 QStringLiteral("SELECT LibriIva.Attivita FROM LibriIva WHERE LibriIva.Anno = %1 AND "
                                "LibriIva.TipoReg = %2 AND LibriIva.Pref = %3")
-                    .arg(Lit(int16_t(piAnno + scarto), tiposql::Intero), Lit(psTipoReg, tiposql::Testo),
-                        Lit(psPref, tiposql::Testo)));
+                    .arg(LitSql(int16_t(piAnno + scarto), tiposql::Intero), LitSql(psTipoReg, tiposql::Testo),
+                        LitSql(psPref, tiposql::Testo)));
             if (q.next())
                 return q.value(0).isNull() ? QString() : q.value(0).toString();
         }

@@ -26,11 +26,6 @@ namespace pn {
 
 namespace {
 
-QString Lit(const QVariant &v, int16_t tipo)
-{
-    return ggUtil().FormatSql(v, tipo);
-}
-
 bool Uguale(const QString &a, const QString &b)
 {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
@@ -39,11 +34,6 @@ bool Uguale(const QString &a, const QString &b)
 bool PerNumero(const ArgomentiIvaCassa &arg)
 {
     return !ggUtil().Vuoto(arg.psNumRegDa) || !ggUtil().Vuoto(arg.psNumRegA);
-}
-
-QDate DataArgomento(const QString &testo)
-{
-    return ggUtil().Vuoto(testo) ? DataVuota : ggUtil().CData(testo, true);
 }
 
 // One VAT row of the selection as the column steps read it.
@@ -162,29 +152,29 @@ QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg)
         " AND PianoConti.Mastro = MovPnIva.MastroPartita AND PianoConti.Conto = MovPnIva.ContoPartita)"
         " LEFT JOIN TabIva ON MovPnIva.Iva = TabIva.Iva");
     s += QStringLiteral(" WHERE ((MovPnTes.DataReg >= %1 AND MovPnTes.DataReg <= %2)")
-             .arg(Lit(dataDa, tiposql::Data), Lit(dataA, tiposql::Data));
+             .arg(LitSql(dataDa, tiposql::Data), LitSql(dataA, tiposql::Data));
     s += QStringLiteral(
         " OR (MovPnTes.AnnoIva IS NOT NULL AND MovPnTes.PeriodoIva IS NOT NULL"
         " AND MovPnTes.AnnoIva = %1 AND MovPnTes.PeriodoIva >= %2 AND MovPnTes.PeriodoIva <= %3))")
-             .arg(Lit(int16_t(dataDa.year()), tiposql::Intero), Lit(int16_t(dataDa.month()), tiposql::Intero),
-                 Lit(int16_t(dataA.month()), tiposql::Intero));
+             .arg(LitSql(int16_t(dataDa.year()), tiposql::Intero), LitSql(int16_t(dataDa.month()), tiposql::Intero),
+                 LitSql(int16_t(dataA.month()), tiposql::Intero));
     s += QStringLiteral(" AND UPPER(MovPnTes.IvaPerCassa) = 'S'");
     if (arg.piRicalcolo == 0) {
         if (aggiorna)
             s += QStringLiteral(" AND ") + TestoUgualeOVuoto(QStringLiteral("MovPnTes.StatoIva"), {});
         else
-            s += QStringLiteral(" AND MovPnTes.StatoIva = ") + Lit(QStringLiteral("A"), tiposql::Testo);
+            s += QStringLiteral(" AND MovPnTes.StatoIva = ") + LitSql(QStringLiteral("A"), tiposql::Testo);
     }
     if (!u.Vuoto(arg.psNumRegDa))
         s += QStringLiteral(" AND MovPnTes.NumReg >= ")
-            + Lit(u.CLungo(arg.psNumRegDa.trimmed()), tiposql::Lungo);
+            + LitSql(u.CLungo(arg.psNumRegDa.trimmed()), tiposql::Lungo);
     if (!u.Vuoto(arg.psNumRegA))
         s += QStringLiteral(" AND MovPnTes.NumReg <= ")
-            + Lit(u.CLungo(arg.psNumRegA.trimmed()), tiposql::Lungo);
+            + LitSql(u.CLungo(arg.psNumRegA.trimmed()), tiposql::Lungo);
     // A number names a registration only together with its year.
     if (PerNumero(arg))
         s += QStringLiteral(" AND MovPnTes.Anno = ")
-            + Lit(int16_t(arg.piAnnoReg != 0 ? arg.piAnnoReg : dataDa.year()), tiposql::Intero);
+            + LitSql(int16_t(arg.piAnnoReg != 0 ? arg.piAnnoReg : dataDa.year()), tiposql::Intero);
     // A causal without the credit-note flag is an invoice's.
     if (arg.piTipoDoc == 1)
         s += QStringLiteral(" AND UPPER(COALESCE(Causali.NotaVar, 'N')) <> 'S'");
@@ -311,9 +301,9 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
     // The VAT state every row of a registration leaves: none for a simulated de-update.
     std::optional<QString> statoIva;
     if (reale)
-        statoIva = aggiorna ? Lit(QStringLiteral("A"), tiposql::Testo) : QStringLiteral("NULL");
+        statoIva = aggiorna ? LitSql(QStringLiteral("A"), tiposql::Testo) : QStringLiteral("NULL");
     else if (aggiorna)
-        statoIva = Lit(QStringLiteral("T"), tiposql::Testo);
+        statoIva = LitSql(QStringLiteral("T"), tiposql::Testo);
 
     try {
         const QString plafPeriodoDa
@@ -350,7 +340,7 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
                 if (statoIva)
                     db.Scrivi(k,
                         QStringLiteral("UPDATE MovPnTes SET StatoIva = %1 WHERE Anno = %2 AND NumReg = %3")
-                            .arg(*statoIva, Lit(reg.anno, tiposql::Intero), Lit(reg.numReg, tiposql::Lungo)));
+                            .arg(*statoIva, LitSql(reg.anno, tiposql::Intero), LitSql(reg.numReg, tiposql::Lungo)));
 
                 bool ok = true;
                 if (aggiorna)
@@ -377,7 +367,7 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
             for (const auto &[chiave, attivita] : attivitaFatte)
                 db.Scrivi(k,
                     QStringLiteral("UPDATE IvaRiep SET IvaPerCassaUltAgg = %1 WHERE Anno = %2 AND %3")
-                        .arg(Lit(dataA, tiposql::Data), Lit(int16_t(dataA.year()), tiposql::Intero),
+                        .arg(LitSql(dataA, tiposql::Data), LitSql(int16_t(dataA.year()), tiposql::Intero),
                             TestoUgualeOVuoto(QStringLiteral("DitAttivita"), attivita)));
             tr.conferma();
         }

@@ -20,16 +20,6 @@ namespace pn {
 
 namespace {
 
-QString Lit(const QVariant &v, int16_t tipo)
-{
-    return ggUtil().FormatSql(v, tipo);
-}
-
-QDate DataArgomento(const QString &testo)
-{
-    return ggUtil().Vuoto(testo) ? DataVuota : ggUtil().CData(testo, true);
-}
-
 QDate DataONulla(const Lettura &l, int i)
 {
     return l.isNull(i) ? QDate() : ggUtil().CData(l.value(i), true);
@@ -179,27 +169,27 @@ QString SelezionePagamentiCassa(const ArgomentiIvaCassa &arg)
         " AND PianoConti.Mastro = MovPnDett.MastroPartita AND PianoConti.Conto = MovPnDett.ContoPartita")
                     .arg(kDataPag);
     s += QStringLiteral(" WHERE MovPnTes.DataReg >= %1 AND MovPnTes.DataReg <= %2")
-             .arg(Lit(dataDa, tiposql::Data), Lit(DataArgomento(arg.psDataA), tiposql::Data));
+             .arg(LitSql(dataDa, tiposql::Data), LitSql(DataArgomento(arg.psDataA), tiposql::Data));
     // A causal that writes no VAT register has no register type, Null or empty.
     s += QStringLiteral(" AND MovPnDett.IvaPerCassa = 'S' AND COALESCE(Causali.TipoReg, '') = ''");
     if (arg.piRicalcolo == 0) {
         if (aggiorna)
             s += QStringLiteral(" AND ") + TestoUgualeOVuoto(QStringLiteral("MovPnTes.StatoIva"), {});
         else
-            s += QStringLiteral(" AND MovPnTes.StatoIva = ") + Lit(QStringLiteral("A"), tiposql::Testo);
+            s += QStringLiteral(" AND MovPnTes.StatoIva = ") + LitSql(QStringLiteral("A"), tiposql::Testo);
     }
     const bool daNumero = !u.Vuoto(arg.psNumRegDa);
     const bool aNumero = !u.Vuoto(arg.psNumRegA);
     if (daNumero)
         s += QStringLiteral(" AND MovPnTes.NumReg >= ")
-            + Lit(u.CLungo(arg.psNumRegDa.trimmed()), tiposql::Lungo);
+            + LitSql(u.CLungo(arg.psNumRegDa.trimmed()), tiposql::Lungo);
     if (aNumero)
         s += QStringLiteral(" AND MovPnTes.NumReg <= ")
-            + Lit(u.CLungo(arg.psNumRegA.trimmed()), tiposql::Lungo);
+            + LitSql(u.CLungo(arg.psNumRegA.trimmed()), tiposql::Lungo);
     // A number names a registration only together with its year.
     if (daNumero || aNumero)
         s += QStringLiteral(" AND MovPnTes.Anno = ")
-            + Lit(int16_t(arg.piAnnoReg != 0 ? arg.piAnnoReg : dataDa.year()), tiposql::Intero);
+            + LitSql(int16_t(arg.piAnnoReg != 0 ? arg.piAnnoReg : dataDa.year()), tiposql::Intero);
     const QString verso = aggiorna ? QString() : QStringLiteral(" DESC");
     s += QStringLiteral(" ORDER BY %1%2, MovPnTes.NumReg%2, MovPnTes.Anno%2, MovPnDett.RigReg%2")
              .arg(kDataPag, verso);
@@ -231,9 +221,9 @@ void AggIvaCassaPagamenti(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, c
     // The VAT state a registration takes: none for a simulated de-update.
     std::optional<QString> statoIva;
     if (run.miSimulaz == 0)
-        statoIva = aggiorna ? Lit(QStringLiteral("A"), tiposql::Testo) : QStringLiteral("NULL");
+        statoIva = aggiorna ? LitSql(QStringLiteral("A"), tiposql::Testo) : QStringLiteral("NULL");
     else if (aggiorna)
-        statoIva = Lit(QStringLiteral("T"), tiposql::Testo);
+        statoIva = LitSql(QStringLiteral("T"), tiposql::Testo);
 
     GestRecDat g;
     QString rec;
@@ -263,7 +253,7 @@ void AggIvaCassaPagamenti(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, c
                 if (statoIva)
                     db.Scrivi(k,
                         QStringLiteral("UPDATE MovPnTes SET StatoIva = %1 WHERE Anno = %2 AND NumReg = %3")
-                            .arg(*statoIva, Lit(anno, tiposql::Intero), Lit(numReg, tiposql::Lungo)));
+                            .arg(*statoIva, LitSql(anno, tiposql::Intero), LitSql(numReg, tiposql::Lungo)));
             }
             if (!buona)
                 continue;

@@ -18,16 +18,6 @@ namespace pn {
 
 namespace {
 
-QString Lit(const QVariant &v, int16_t tipo)
-{
-    return ggUtil().FormatSql(v, tipo);
-}
-
-QDate DataArgomento(const QString &testo)
-{
-    return ggUtil().Vuoto(testo) ? DataVuota : ggUtil().CData(testo, true);
-}
-
 bool SenzaData(const QDate &d)
 {
     return !d.isValid() || d == DataVuota;
@@ -42,7 +32,7 @@ QDate DataParametro(const Contesto &ctx, const char *nome)
 // "no date" for a date column: Null or the empty date.
 QString SenzaDataSql(const QString &colonna)
 {
-    return QStringLiteral("(%1 IS NULL OR %1 <= %2)").arg(colonna, Lit(DataVuota, tiposql::Data));
+    return QStringLiteral("(%1 IS NULL OR %1 <= %2)").arg(colonna, LitSql(DataVuota, tiposql::Data));
 }
 
 // The effective deadline of the counterpart's procedure, as ContrProcConc has it.
@@ -52,7 +42,7 @@ QString ScadenzaControparte(const QString &dataSaldo)
     const QString a = QStringLiteral("PianoConti.DataProcConcA");
     return QStringLiteral(
         "CASE WHEN %1 OR %2 < %3 OR (NOT %4 AND %2 > %5) THEN %2 WHEN %4 THEN %6 ELSE %5 END")
-        .arg(SenzaDataSql(da), dataSaldo, da, SenzaDataSql(a), a, Lit(datecassa::SenzaFine, tiposql::Data));
+        .arg(SenzaDataSql(da), dataSaldo, da, SenzaDataSql(a), a, LitSql(datecassa::SenzaFine, tiposql::Data));
 }
 
 // The same with the company's own procedure, whose dates are known here.
@@ -62,11 +52,11 @@ QString ScadenzaDitta(const Contesto &ctx, const QString &dataSaldo)
     const QDate a = DataParametro(ctx, "CoGe.DataProcConcA");
     if (SenzaData(da))
         return dataSaldo;
-    QString fuori = QStringLiteral("%1 < %2").arg(dataSaldo, Lit(da, tiposql::Data));
+    QString fuori = QStringLiteral("%1 < %2").arg(dataSaldo, LitSql(da, tiposql::Data));
     if (!SenzaData(a))
-        fuori += QStringLiteral(" OR %1 > %2").arg(dataSaldo, Lit(a, tiposql::Data));
+        fuori += QStringLiteral(" OR %1 > %2").arg(dataSaldo, LitSql(a, tiposql::Data));
     return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
-        .arg(fuori, dataSaldo, Lit(SenzaData(a) ? datecassa::SenzaFine : a, tiposql::Data));
+        .arg(fuori, dataSaldo, LitSql(SenzaData(a) ? datecassa::SenzaFine : a, tiposql::Data));
 }
 
 // One document of the selection.
@@ -96,7 +86,7 @@ bool ElaboraDocumento(
     const Contesto &ctx = run.ctx;
     rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
         QStringLiteral("SELECT * FROM ") + run.msTabCassaTes + QStringLiteral(" WHERE Identif = ")
-            + Lit(d.identif, tiposql::Lungo),
+            + LitSql(d.identif, tiposql::Lungo),
         false, tiporecdat::Dynaset);
     if (g.RecDatVuoto(rec))
         return true; // gone since the selection was read
@@ -122,8 +112,8 @@ QString SelezioneScadutiCassa(const ContestoIvaCassa &run, const ArgomentiIvaCas
 {
     const Contesto &ctx = run.ctx;
     const QString &t = run.msTabCassaTes;
-    const QString da = Lit(DataArgomento(arg.psDataDa), tiposql::Data);
-    const QString a = Lit(DataArgomento(arg.psDataA), tiposql::Data);
+    const QString da = LitSql(DataArgomento(arg.psDataDa), tiposql::Data);
+    const QString a = LitSql(DataArgomento(arg.psDataA), tiposql::Data);
     QString s = QStringLiteral(
         "SELECT %1.Identif, %1.TipoReg, PianoConti.DataProcConcDa, PianoConti.DataProcConcA FROM %1 INNER "
         "JOIN PianoConti ON %1.GruppoPartita = PianoConti.Gruppo AND %1.MastroPartita = PianoConti.Mastro "
@@ -138,7 +128,7 @@ QString SelezioneScadutiCassa(const ContestoIvaCassa &run, const ArgomentiIvaCas
         s += QStringLiteral(" WHERE %1.Saldato = 'N' AND ((%2 >= %3 AND %2 <= %4)").arg(t, scadenza, da, a);
         const QDate fineRegime = FineRegimeCassa(ctx);
         if (fineRegime.isValid())
-            s += QStringLiteral(" OR %1 <= %2").arg(Lit(fineRegime, tiposql::Data), a);
+            s += QStringLiteral(" OR %1 <= %2").arg(LitSql(fineRegime, tiposql::Data), a);
         s += u')';
     } else {
         // Only a document charged at its deadline: one settled by its collections stays settled.

@@ -93,6 +93,7 @@ frmPNDettDiv::frmPNDettDiv(const Contesto &ctx, QWidget *parent)
 {
     crea();
     CreaFigliRiga();
+    CreaComScad();
 }
 
 frmPNDettDiv::~frmPNDettDiv() = default;
@@ -604,6 +605,7 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
 {
     switch (piOper) {
     case OpLinee::StatoCambiato:
+        MostraComScad(static_cast<int16_t>(pvArray.value(0).toInt()));
         ApplicaOrdineIns(pvArray.value(0).toInt() == 2);
         if (pvArray.value(0).toInt() == 2 && mbOrdIns && PuoRicevereFuoco(txt(maiOrdIns.first())))
             txt(maiOrdIns.first())->setFocus();
@@ -639,6 +641,7 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             MostraControPartita(false);
         }
         AggNonText();
+        MostraComScad(LinPag().StatoLinPag());
         break;
     case OpLinee::Cancella:
         if (pvRit.toString().isEmpty()) {

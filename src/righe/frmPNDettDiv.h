@@ -8,6 +8,7 @@
 #include "platform/ui/PaginaLinee.h"
 #include "platform/util/Valuta.h"
 #include "righe/PartiteRiga.h"
+#include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
 
 #include <QDate>
@@ -100,6 +101,25 @@ public:
     TestataRiga testataRiga() const;
     PartiteRiga mPartite;
     CompetenzaRiga mCompetenza;
+
+    // --- payment of the line's due dates (ScadenzeDettDiv.cpp) ----------------------------------
+    QPushButton *comScad = nullptr; // "Pag Scadenze"
+    void CreaComScad();
+    // A customer or supplier line of a payment or collection causal, editable, with its whole
+    // document reference, outside an unpaid-bill entry.
+    bool OffertaScadenze() const;
+    // "Pag Scadenze" shows on a stored line (state 1) of the journal archive that can pay.
+    void MostraComScad(int16_t piStato);
+    // True when the current line holds changes not yet written.
+    bool InVar() const;
+    void GestScadenze(bool pbNoVerVar);
+    void DopoGestScadenziario();
+    void comScad_Click();
+    // After a line of the journal archive was saved: a changed account or document detaches the
+    // line's staged payments, and a changed line offers its due dates again.
+    void ScadenzeDopoRigaSalvata(bool pbModifConto, bool pbModifImporto);
+    void AttivatoDaAltri() override;
+    ScadenzeRiga mPagScad;
 
     // --- handed over by the header as well ------------------------------------------------------
     QString osTipoGestMovPN;

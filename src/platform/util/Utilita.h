@@ -139,4 +139,16 @@ public:
 
 Utilita &ggUtil();
 
+// A value as a literal of the statement, by its SQL type.
+inline QString LitSql(const QVariant &v, int16_t tipo)
+{
+    return ggUtil().FormatSql(v, tipo);
+}
+
+// A date argument of a run: empty text is the empty date.
+inline QDate DataArgomento(const QString &testo)
+{
+    return ggUtil().Vuoto(testo) ? DataVuota : ggUtil().CData(testo, true);
+}
+
 } // namespace pn

@@ -1,0 +1,311 @@
+// The payment of due dates from a general-ledger line, offscreen on the real editor and payment
+// window, on both engines: the offer and its refusals, staging once, the window on the line's
+// rows, the editor disabled while it is open and free again when it closes, the operator told who
+// holds the document's due dates, and another entry refused while the lines are edited.
+
+#include "BancoRighe.h"
+
+#include "platform/ui/ModelloLista.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "scadenze/PagamentiScadenze.h"
+#include "scadenze/ProvaPagamenti.h"
+#include "scadenze/ScadenzeInPagamento.h"
+#include "scadenziario/ModelloPagScad.h"
+#include "scadenziario/frmPNPagScad.h"
+#include "scadenziario/frmPNScadenze.h"
+
+#include <QApplication>
+
+namespace pn::test {
+
+namespace {
+
+const QString SalvareRiga = QStringLiteral("Salvare la riga prima di passare alla gestione Scadenze");
+
+} // namespace
+
+class ScadenzeDettDiv : public ProvaDettDiv
+{
+protected:
+    void SetUp() override
+    {
+        ProvaDettDiv::SetUp();
+        if (IsSkipped())
+            return;
+        ctx.gsUtente = QStringLiteral("operatore");
+        gContesto() = ctx;
+        // Invoice FT/9 of 15/01/2026 to Rossi Spa: two due dates of 100.
+        for (int n : { 1, 2 })
+            esegui(QStringLiteral(
+                "INSERT INTO Scadenze (Anno, NumProg, Prefisso, NumDoc, DataDoc, GruppoScad, "
+                "MastroScad, ContoScad, Moneta, Cambio, DataScad, ImportoScad, NumRegPag, "
+                "NumDist, PagTipo, Rata, Tipo) VALUES (2026, %1, 'FT', '9', '2026-01-15', '05', "
+                "'01', '001', '%2', 1, '2026-0%3-28', 100, 0, 0, 'RB', %1, '3')")
+                       .arg(n)
+                       .arg(ctx.gsMonetaDitta)
+                       .arg(n + 1));
+    }
+
+    // The editor of collection 2026/7 on its line 1: the customer in credit for 150 against FT/9.
+    void apriSuIncasso(const char *conto = Cliente, const char *tipo = "3", const char *numDoc = "9")
+    {
+        riga(1, conto, "A", "150", nullptr, tipo);
+        esegui(QStringLiteral("UPDATE MovPnDettApp SET PreDoc = 'FT', NumDoc = '%1', DataDoc = '2026-01-15'")
+                   .arg(QLatin1String(numDoc)));
+        apri([](frmPNDettDiv &d) {
+            d.osPagInc = QStringLiteral("S");
+            d.osCausale = QStringLiteral("RI");
+            d.osLabCausale = QStringLiteral("Riscossione");
+            d.osSegnoPrinc = QStringLiteral("A");
+        });
+        vaiA(0);
+    }
+
+    frmPNPagScad *quadro() { return f->mPagScad.Pagamenti(); }
+    bool aperto() { return quadro() && quadro()->Caricata(); }
+};
+
+TEST_P(ScadenzeDettDiv, IlQuadroSiApreSullaRigaEPoiRidaIlControllo)
+{
+    apriSuIncasso();
+    ASSERT_TRUE(f->comScad->isVisibleTo(f.get()));
+    f->comScad->click();
+    ASSERT_TRUE(aperto());
+    EXPECT_EQ(f->oiInDett, 1);
+    EXPECT_FALSE(f->isEnabled());
+    frmPNPagScad &q = *quadro();
+    EXPECT_EQ(q.osRigLiv, QStringLiteral("1"));
+    EXPECT_EQ(q.osNumReg, QStringLiteral("7"));
+    EXPECT_EQ(q.osClieForn, QStringLiteral("05-01-001"));
+    EXPECT_EQ(q.osClieFornDesc, QStringLiteral("Rossi Spa"));
+    EXPECT_EQ(q.osMonOper, QStringLiteral("/"));
+    EXPECT_EQ(ggUtil().CValuta(q.osImporto), Imp("150"));
+    // The line's 150 spread oldest first: 100 closes the first due date, 50 goes on the second.
+    ASSERT_EQ(q.mPagamenti->rowCount(), 2);
+    EXPECT_EQ(q.mPagamenti->Valore(0, QStringLiteral("Stato")).toString(), QStringLiteral("C"));
+    EXPECT_EQ(ggUtil().CValuta(q.mPagamenti->Valore(1, QStringLiteral("Importo"))), Imp("50"));
+    EXPECT_EQ(q.muTotUsato, Imp("150"));
+    const std::vector<RigaApp> staged = RigheApp(conn, chiave);
+    ASSERT_EQ(staged.size(), 2u);
+    EXPECT_EQ(staged[0].rigLiv, 1);
+    EXPECT_EQ(staged[1].rigLiv, 1);
+
+    q.ButtonComando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(aperto());
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_TRUE(messaggi.Messaggi().empty()) << messaggi.Testi().join(u'|').toStdString();
+}
+
+TEST_P(ScadenzeDettDiv, DallaRigaAlQuadroEAlCommit)
+{
+    apriSuIncasso();
+    f->comScad_Click();
+    ASSERT_TRUE(aperto());
+    frmPNPagScad &q = *quadro();
+    ASSERT_EQ(q.mPagamenti->rowCount(), 2);
+    const auto cella
+        = [&](int r, const char *c) { return q.mPagamenti->index(r, q.Colonna(QString::fromLatin1(c))); };
+    const auto scrivi = [&](int r, const char *c, const char *testo) {
+        q.dbgRiga->setCurrentIndex(cella(r, c));
+        return q.mPagamenti->setData(cella(r, c), QString::fromLatin1(testo));
+    };
+    const auto doppioClick = [&](int r) {
+        q.dbgRiga->setCurrentIndex(cella(r, "Importo"));
+        emit q.dbgRiga->doubleClicked(cella(r, "Importo"));
+    };
+    const auto attendi = [] {
+        for (int i = 0; i < 50; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    EXPECT_FALSE(scrivi(0, "Importo", "120"));
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Importo superiore a quello in scadenza"));
+    attendi();
+    EXPECT_TRUE(scrivi(0, "Stato", "c"));
+    EXPECT_EQ(cella(0, "Stato").data().toString(), QStringLiteral("C"));
+    // Both shares taken back, then assigned again by double-clicks.
+    EXPECT_TRUE(scrivi(0, "Importo", "0"));
+    EXPECT_TRUE(scrivi(1, "Importo", "0"));
+    doppioClick(0);
+    EXPECT_EQ(RigheApp(conn, chiave)[1].rigLiv, 0) << "the cleared row is detached";
+    EXPECT_EQ(cella(0, "Importo").data().toString(), QStringLiteral("100,00"));
+    doppioClick(1);
+    EXPECT_EQ(cella(1, "Importo").data().toString(), QStringLiteral("50,00"));
+    EXPECT_EQ(cella(1, "Stato").data().toString(), QStringLiteral("A"));
+    q.ButtonComando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(aperto());
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(f->oiInDett, -1);
+
+    // The entry's commit applies the staged payments.
+    ASSERT_TRUE(AggPagScadDaApp(ctx, messaggi, 2026, 7, QDate(2026, 3, 20), QStringLiteral("Scadenze"),
+        QStringLiteral("ScadPnApp"), ctx.gsMonetaDitta, QStringLiteral("/")));
+    const std::vector<RigaScad> s = RigheScad(conn, chiave);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].numRegPag, 7);
+    EXPECT_EQ(s[0].rigLivPag, 1);
+    EXPECT_EQ(s[1].numRegPag, 7);
+    EXPECT_EQ(s[1].importo, Imp("50"));
+    EXPECT_EQ(s[2].numRegPag, 0);
+    EXPECT_EQ(s[2].importo, Imp("50"));
+}
+
+TEST_P(ScadenzeDettDiv, UnaSecondaAperturaNonRicaricaIlDocumento)
+{
+    apriSuIncasso();
+    f->comScad_Click();
+    ASSERT_TRUE(aperto());
+    quadro()->ButtonComando(QStringLiteral("Chiudi"));
+    esegui(QStringLiteral("UPDATE ScadPnApp SET ImpPagato = 30, Stato = 'A' WHERE NumProg = 1"));
+    f->comScad_Click();
+    ASSERT_TRUE(aperto());
+    EXPECT_EQ(RigheApp(conn, chiave).size(), 2u);
+    EXPECT_EQ(ggUtil().CValuta(quadro()->mPagamenti->Valore(0, QStringLiteral("Importo"))), Imp("30"));
+    quadro()->ButtonComando(QStringLiteral("Chiudi"));
+}
+
+TEST_P(ScadenzeDettDiv, UnQuadroCheNonSiApreLasciaLEditorLibero)
+{
+    apriSuIncasso();
+    f->comScad_Click();
+    ASSERT_TRUE(aperto());
+    quadro()->ButtonComando(QStringLiteral("Chiudi"));
+    f->osFilePNScad = QStringLiteral("MovPnTes");
+    EXPECT_THROW(f->comScad_Click(), ErroreVb);
+    EXPECT_FALSE(aperto());
+    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_TRUE(f->isEnabled());
+}
+
+TEST_P(ScadenzeDettDiv, RigaNuovaDaSalvarePrima)
+{
+    apriSuIncasso();
+    f->Comando(QStringLiteral("Nuovo"));
+    ASSERT_EQ(f->LinPag().StatoLinPag(), 2);
+    f->txt(20)->setText(QString::fromLatin1(Cliente));
+    f->CampoCambiato(20);
+    f->txt(100)->setText(QStringLiteral("FT"));
+    f->txt(110)->setText(QStringLiteral("9"));
+    f->txt(120)->setText(QStringLiteral("15/01/2026"));
+    EXPECT_FALSE(f->comScad->isVisibleTo(f.get()));
+    f->comScad_Click();
+    EXPECT_EQ(messaggi.Ultimo().testo(), SalvareRiga);
+    EXPECT_FALSE(aperto());
+    EXPECT_TRUE(RigheApp(conn, chiave).empty());
+    // From the line's save the check is skipped.
+    f->GestScadenze(true);
+    EXPECT_TRUE(aperto());
+    quadro()->ButtonComando(QStringLiteral("Chiudi"));
+}
+
+TEST_P(ScadenzeDettDiv, NienteSenzaOfferta)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(frmPNDettDiv &)> cambia;
+    };
+    const Caso casi[] = {
+        { "causaleSenzaPagamenti", [](frmPNDettDiv &d) { d.osPagInc = QStringLiteral("N"); } },
+        { "insoluto", [](frmPNDettDiv &d) { d.osCausInsoluto = QStringLiteral("S"); } },
+        { "solaLettura", [](frmPNDettDiv &d) { d.oiAbilRW = 0; } },
+        { "senzaPrefisso", [](frmPNDettDiv &d) { d.txt(100)->clear(); } },
+        { "senzaData", [](frmPNDettDiv &d) { d.txt(120)->clear(); } },
+        { "contoOrdinario", [](frmPNDettDiv &d) { d.Lab(22)->setText(QStringLiteral("1")); } },
+        { "altraFinestraAperta", [](frmPNDettDiv &d) { d.oiInDett = 3; } },
+    };
+    apriSuIncasso();
+    for (const Caso &c : casi) {
+        f->osPagInc = QStringLiteral("S");
+        f->osCausInsoluto.clear();
+        f->oiAbilRW = 1;
+        f->oiInDett = -1;
+        vaiA(0);
+        c.cambia(*f);
+        f->comScad_Click();
+        EXPECT_FALSE(aperto()) << c.nome;
+        EXPECT_TRUE(messaggi.Messaggi().empty()) << c.nome;
+        EXPECT_TRUE(RigheApp(conn, chiave).empty()) << c.nome;
+    }
+}
+
+TEST_P(ScadenzeDettDiv, PulsanteSoloNellArchivioDiPrimaNota)
+{
+    apriSuIncasso();
+    EXPECT_TRUE(f->comScad->isVisibleTo(f.get()));
+    f->osTipoArcPn = QStringLiteral("F");
+    f->MostraComScad(1);
+    EXPECT_FALSE(f->comScad->isVisibleTo(f.get()));
+    f->osTipoArcPn = QStringLiteral("N");
+    f->MostraComScad(2);
+    EXPECT_FALSE(f->comScad->isVisibleTo(f.get()));
+}
+
+TEST_P(ScadenzeDettDiv, DocumentoSenzaScadenzeAperte)
+{
+    apriSuIncasso(Cliente, "3", "99");
+    f->comScad_Click();
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Non ci sono scadenze da pagare relative a questo documento"));
+    EXPECT_FALSE(aperto());
+    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_TRUE(f->isEnabled());
+}
+
+TEST_P(ScadenzeDettDiv, DiceChiTieneLeScadenze)
+{
+    // Entry 2026/31 of another user staged the invoice's due dates first.
+    ctx.gsUtente = QStringLiteral("bianchi");
+    ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"),
+        QStringLiteral("FT"), QStringLiteral("9"), QDate(2026, 1, 15), ctx.gsMonetaDitta, 2026, 31,
+        QStringLiteral("05"), QStringLiteral("01"), QStringLiteral("001"), Valuta(), 0));
+    ctx.gsUtente = QStringLiteral("operatore");
+    gContesto() = ctx;
+    apriSuIncasso();
+    f->comScad_Click();
+    ASSERT_FALSE(messaggi.Messaggi().empty());
+    EXPECT_TRUE(
+        messaggi.Messaggi().front().testo().contains(QStringLiteral("bianchi (registrazione 31/2026)")))
+        << messaggi.Messaggi().front().testo().toStdString();
+    ASSERT_TRUE(aperto());
+    frmPNPagScad &q = *quadro();
+    ASSERT_EQ(q.mPagamenti->rowCount(), 2);
+    EXPECT_EQ(q.mPagamenti->Valore(0, QStringLiteral("Modif")).toString(), QStringLiteral("*"));
+    EXPECT_EQ(ggUtil().CValuta(q.mPagamenti->Valore(0, QStringLiteral("Importo"))), Valuta());
+    q.ButtonComando(QStringLiteral("Chiudi"));
+}
+
+TEST_P(ScadenzeDettDiv, RigaCambiataStaccaERiapre)
+{
+    apriSuIncasso();
+    f->comScad_Click();
+    ASSERT_TRUE(aperto());
+    quadro()->ButtonComando(QStringLiteral("Chiudi"));
+    f->ScadenzeDopoRigaSalvata(true, false);
+    ASSERT_TRUE(aperto());
+    for (const RigaApp &r : RigheApp(conn, chiave)) {
+        EXPECT_EQ(r.rigLiv, 0);
+        EXPECT_EQ(r.impPagato, Valuta());
+    }
+    EXPECT_EQ(quadro()->mPagamenti->rowCount(), 0) << "detached rows are no longer listed";
+    quadro()->ButtonComando(QStringLiteral("Chiudi"));
+}
+
+TEST_P(ScadenzeDettDiv, AltraRegistrazioneRifiutataNeiDettagli)
+{
+    apriSuIncasso();
+    f->comScad_Click();
+    ASSERT_TRUE(aperto());
+    f->AttivatoDaAltri();
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Impossibile posizionarsi nella registrazione voluta mentre si è nei dettagli"));
+    EXPECT_EQ(f->oiInDett, 1);
+    EXPECT_TRUE(aperto());
+    quadro()->ButtonComando(QStringLiteral("Chiudi"));
+    EXPECT_EQ(f->oiInDett, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ScadenzeDettDiv, PN_MOTORI_DB);
+
+} // namespace pn::test
