@@ -111,8 +111,19 @@ ImportiIncasso ritenuta(const Contesto &ctx, const RegistrazioneIncasso &r, int1
     return { u.CValuta(l.value(0)), u.CValuta(l.value(1)) };
 }
 
-// Tells the operator and writes the invoice's due dates from its posted lines, as the posting of an
-// ordinary invoice does. False when they could not be written (the reason was shown).
+// Whether the invoice has due dates (its number negated in the staging archive).
+bool scadenzeScritte(const Contesto &ctx, const RegistrazioneIncasso &r)
+{
+    const Utilita &u = ggUtil();
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE AnnoReg = %1 AND NumReg IN (%2, %3)")
+            .arg(u.FormatSql(r.annoFattura, tiposql::Intero), u.FormatSql(r.numRegFattura, tiposql::Lungo),
+                u.FormatSql(-r.numRegFattura, tiposql::Lungo)));
+    return l.next() && l.value(0).toInt() > 0;
+}
+
+// Writes the invoice's due dates from its posted lines, as the posting of an ordinary invoice does,
+// and tells the operator. False when they could not be written (the reason was shown).
 bool scriviScadenzeFattura(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneIncasso &r)
 {
     ArgContabMovPn a;
@@ -132,7 +143,9 @@ bool scriviScadenzeFattura(const Contesto &ctx, SinkMessaggi &msg, const Registr
         MostraMessaggio(msg, QString::fromUtf8(testiincasso::ScadenzeNonCreate));
         return false;
     }
-    MostraMessaggio(msg, QString::fromUtf8(testiincasso::ScadenzeCreate));
+    MostraMessaggio(msg,
+        QString::fromUtf8(
+            scadenzeScritte(ctx, r) ? testiincasso::ScadenzeCreate : testiincasso::NonRegistrato));
     return true;
 }
 

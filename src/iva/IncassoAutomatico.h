@@ -20,6 +20,7 @@ inline const char *const Intestazione = "Creazione Pagamento per cassa:\r\n";
 inline const char *const BloccoNonRiuscito = "Creazione registrazione Pagamento per cassa non riuscito";
 inline const char *const ImportoNonPositivo
     = "L'importo da pagare per cassa non è maggiore di zero: registrazione non creata";
+inline const char *const NonRegistrato = "Pagamento per cassa non registrato";
 inline const char *const ScadenzeCreate
     = "Pagamento per cassa non registrato: sono state create le scadenze della fattura";
 inline const char *const ScadenzeNonCreate

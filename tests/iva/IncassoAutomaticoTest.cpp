@@ -379,6 +379,17 @@ TEST_P(Incasso, AFailedPostingTakesThePaymentOutAndTheInvoiceGetsItsDueDates)
     EXPECT_EQ(Scadenze(), 3);
 }
 
+TEST_P(Incasso, AnInvoiceWithoutPaymentTermsGetsNoDueDatesAndIsNotSaidToHaveThem)
+{
+    Fattura(true);
+    esegui(QStringLiteral("UPDATE MovPnTes SET Pagamento = NULL WHERE NumReg = 7"));
+    RegistrazioneIncasso r = Reg(true);
+    r.dati.mtDataRegIncAutom = QDate(2027, 1, 5);
+    EXPECT_FALSE(IncassaOScadenze(ctx, messaggi, r));
+    EXPECT_EQ(messaggi.Ultimo().testo(), QString::fromUtf8(testiincasso::NonRegistrato));
+    EXPECT_EQ(Scadenze(), 0);
+}
+
 TEST_P(Incasso, DueDatesThatCannotBeWrittenAreToldToo)
 {
     Fattura(true);
