@@ -1,6 +1,7 @@
 #include "scadenziario/IncassoDettFat.h"
 
 #include "contesto/ParametriHost.h"
+#include "header/DettaglioFattura.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/FinestraFiglia.h"
 #include "platform/util/Utilita.h"
@@ -57,10 +58,29 @@ void IncassoDettFat::DopoIncAutom(Finestra &editor, int16_t &oiInDett)
     editor.Scarica();
 }
 
-RegistrazioneIncasso IncassoDettFat::Registrazione(RegistrazioneIncasso fattura) const
+RegistrazioneIncasso IncassoDettFat::Registrazione(const MembriDettFat &m, int16_t anno, int32_t numReg) const
 {
-    fattura.dati = dati;
-    return fattura;
+    RegistrazioneIncasso r;
+    r.annoFattura = anno;
+    r.numRegFattura = numReg;
+    r.osTipoCausale = m.osTipoCausale;
+    r.osTipoReg = m.osTipoReg;
+    r.osClieForn = m.osClieForn;
+    r.oiTipoConto = m.oiTipoConto;
+    r.rif = { m.osPreProt, m.osNumProt, m.osDataProt, m.osPreDoc, m.osNumDoc, m.osDataDoc };
+    r.osInValuta = m.osInValuta;
+    r.osMoneta = m.osMoneta;
+    r.osCambio = m.osCambio;
+    r.osCentroDiCosto = m.osCentroDiCosto;
+    r.osIvaPerCassa = m.osIvaPerCassa;
+    r.osCausRit = m.osCausRit;
+    r.obSplitPay = m.obSplitPay;
+    r.obIntraCee = m.obIntraCee;
+    r.obRevCharge = m.obRevCharge;
+    r.arc = { m.osTipoGestMovPN, m.osTipoArcPn, m.osFilePNTest, m.osFilePNDetApp, m.osFilePNIvaApp };
+    r.osFilePNDet = m.osFilePNDet;
+    r.dati = dati;
+    return r;
 }
 
 } // namespace pn

@@ -10,6 +10,7 @@
 namespace pn {
 
 struct Contesto;
+struct MembriDettFat;
 class Finestra;
 class frmIncAutom;
 
@@ -49,8 +50,10 @@ public:
         std::function<void()> dopo);
     void DopoIncAutom(Finestra &editor, int16_t &oiInDett);
 
-    // The payment to write: the invoice's data with the answers kept.
-    RegistrazioneIncasso Registrazione(RegistrazioneIncasso fattura) const;
+    // The payment to write: the invoice (year and number as the editor shows them) with the
+    // members the header handed to the editor, and the answers kept. The VAT totals and the
+    // reverse-charge VAT are the editor's own, to be added.
+    RegistrazioneIncasso Registrazione(const MembriDettFat &m, int16_t anno, int32_t numReg) const;
 
     frmIncAutom *Dialogo() const { return mfrmIncAutom.get(); }
 

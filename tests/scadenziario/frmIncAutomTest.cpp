@@ -3,6 +3,7 @@
 // "&Ok" and "&Annulla", and the invoice editor's side that opens it and takes its answers back.
 
 #include "scadenziario/frmIncAutom.h"
+#include "header/DettaglioFattura.h"
 #include "platform/lookup/LibreriaAiuti.h"
 #include "platform/lookup/frmAiuto.h"
 #include "platform/ui/CodiciTasti.h"
@@ -377,7 +378,20 @@ TEST_P(EditorIncAutom, AConfirmedDialogKeepsTheAnswersAndClosesTheEditor)
     EXPECT_EQ(inc.dati.msContoIncAutom, QStringLiteral("18-01-001"));
     EXPECT_EQ(inc.dati.msTipoContoIncAutom, QStringLiteral("1"));
     EXPECT_EQ(inc.dati.mtDataRegIncAutom, QDate(2026, 3, 10));
-    const RegistrazioneIncasso r = inc.Registrazione(RegistrazioneIncasso {});
+    MembriDettFat m;
+    m.osTipoCausale = QStringLiteral("A");
+    m.osClieForn = QStringLiteral("02-01-201");
+    m.oiTipoConto = 2;
+    m.osNumDoc = QStringLiteral("17");
+    m.osFilePNTest = QStringLiteral("MovPnTes");
+    m.osFilePNDet = QStringLiteral("MovPnDett");
+    m.osFilePNDetApp = QStringLiteral("MovPnDettApp");
+    m.obIntraCee = true;
+    const RegistrazioneIncasso r = inc.Registrazione(m, 2026, 7);
+    EXPECT_EQ(r.numRegFattura, 7);
+    EXPECT_EQ(r.rif.osNumDoc, QStringLiteral("17"));
+    EXPECT_EQ(r.arc.osFilePNDetApp, QStringLiteral("MovPnDettApp"));
+    EXPECT_TRUE(r.obIntraCee);
     EXPECT_EQ(r.dati.msCauDescrAggIncAutom, QStringLiteral("Pagamento fattura"));
 }
 
