@@ -224,6 +224,12 @@ TEST_P(ProvaIncAutom, DateTableOfFiscalYearCodes)
             EXPECT_FALSE(InErrore(d->txt(5)));
         }
     }
+    // the fiscal year cannot be read: any other code
+    host.ImpostaParametro(QStringLiteral("CoGe.DataInizCont"), QString());
+    digita(5, "13/03/2026");
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        T("La data registrazione non è accettabile in base al periodo dell'esercizio"));
+    EXPECT_TRUE(InErrore(d->txt(5)));
 }
 
 TEST_P(ProvaIncAutom, ANotADateIsMarkedWithoutTheYearCheck)
