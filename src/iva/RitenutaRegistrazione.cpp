@@ -1,16 +1,15 @@
 #include "iva/RitenutaRegistrazione.h"
 
+#include "iva/RegistrazioneAutomatica.h"
+
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
-#include "platform/db/Transazioni.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/Utilita.h"
 #include "store/ComLock.h"
-#include "store/CopieLavoro.h"
 #include "store/FiltriSql.h"
-#include "store/UpdateNoKeyDoppia.h"
 
 #include <optional>
 
@@ -74,27 +73,23 @@ std::optional<ContoRiga> contoRitenuta(const Contesto &ctx, const RegistrazioneR
     return conto;
 }
 
-int32_t scriviTestata(const Contesto &ctx, const RegistrazioneRitenuta &r, ComLock &lock)
+TestataAutomatica testata(const RegistrazioneRitenuta &r)
 {
-    const Utilita &u = ggUtil();
-    const MovimentoIva &mov = r.fattura.mov;
-    const RiferimentiFattura &rif = r.fattura.rif;
-    int32_t numero = lock.UltimoNumero(mov.anno, r.osFilePNTest, QStringLiteral("NumReg"), false);
-    GestRecDat rd;
-    const QString k = rd.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-        QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(r.osFilePNTest), false, tiporecdat::Dynaset, 8);
-    rd.NuovoRec(k);
-    rd.ScriviCampo(k, QStringLiteral("Anno"), mov.anno);
-    rd.ScriviCampo(k, QStringLiteral("NumReg"), numero);
-    rd.ScriviCampo(k, QStringLiteral("DataReg"), u.CData(r.osDataReg));
-    rd.ScriviCampo(k, QStringLiteral("Causale"), r.osCausRit);
-    rd.ScriviCampo(k, QStringLiteral("InValuta"), r.osInValuta);
-    ScriviRiferimenti(rd, k, rif);
-    rd.ScriviCampo(k, QStringLiteral("Moneta"), mov.osMoneta);
-    rd.ScriviCampo(k, QStringLiteral("Cambio"), QVariant::fromValue(u.CValuta(mov.osCambio)));
-    UpdateNoKeyDoppia(rd, k, QStringLiteral("NumReg"), numero);
-    rd.ChiudiRecDat(k);
-    return numero;
+    TestataAutomatica t;
+    t.anno = r.fattura.mov.anno;
+    t.dataReg = ggUtil().CData(r.osDataReg);
+    t.causale = r.osCausRit;
+    t.osInValuta = r.osInValuta;
+    t.rif = r.fattura.rif;
+    t.osMoneta = r.fattura.mov.osMoneta;
+    t.osCambio = r.fattura.mov.osCambio;
+    return t;
+}
+
+ArchivioAutomatica archivio(const RegistrazioneRitenuta &r)
+{
+    return { r.osTipoGestMovPN, r.osTipoArcPn, r.osFilePNTest, r.fattura.mov.osFilePNDetApp,
+        r.osFilePNIvaApp };
 }
 
 void scriviRighe(const Contesto &ctx, const RegistrazioneRitenuta &r, int32_t numero,
@@ -126,35 +121,10 @@ void CreaRitAccMovDett(const Contesto &ctx, const RegistrazioneRitenuta &r, Gest
     const QString &psRecDet, int16_t piAnno, int32_t plNumReg, int16_t piTipoRec, Valuta puImportoMon,
     Valuta puImporto, const ContoRiga &conto, const ContoRiga &contoCo, const QString &psIvaPerCassa)
 {
-    const Utilita &u = ggUtil();
-    const RiferimentiFattura &rif = r.fattura.rif;
-    const MovimentoIva &mov = r.fattura.mov;
-    const bool valutaNonTenuta = r.osInValuta.compare(QLatin1String("S"), Qt::CaseInsensitive) != 0
-        && mov.osMoneta.compare(ctx.gsMonetaDitta, Qt::CaseInsensitive) != 0;
-    const QString &k = psRecDet;
-    GestRecDat &rd = pgRecDat;
-    rd.NuovoRec(k);
-    rd.ScriviCampo(k, QStringLiteral("Anno"), piAnno);
-    rd.ScriviCampo(k, QStringLiteral("NumReg"), plNumReg);
-    rd.ScriviCampo(k, QStringLiteral("RigReg"), piTipoRec);
-    rd.ScriviCampo(k, QStringLiteral("RigLiv"), piTipoRec);
-    ScriviRiferimenti(rd, k, rif);
-    rd.ScriviCampo(k, QStringLiteral("TipoPartita"), conto.tipo);
-    rd.ScriviCampo(k, QStringLiteral("GruppoPartita"), conto.gruppo);
-    rd.ScriviCampo(k, QStringLiteral("MastroPartita"), conto.mastro);
-    rd.ScriviCampo(k, QStringLiteral("ContoPartita"), conto.conto);
-    rd.ScriviCampo(k, QStringLiteral("TipoCPartita"), contoCo.tipo);
-    rd.ScriviCampo(k, QStringLiteral("GruppoCPartita"), contoCo.gruppo);
-    rd.ScriviCampo(k, QStringLiteral("MastroCPartita"), contoCo.mastro);
-    rd.ScriviCampo(k, QStringLiteral("ContoCPartita"), contoCo.conto);
-    rd.ScriviCampo(
-        k, QStringLiteral("DareAvere"), piTipoRec == 1 ? QStringLiteral("D") : QStringLiteral("A"));
-    rd.ScriviCampo(
-        k, QStringLiteral("ImportoMon"), QVariant::fromValue(valutaNonTenuta ? puImporto : puImportoMon));
-    rd.ScriviCampo(k, QStringLiteral("Importo"), QVariant::fromValue(puImporto));
-    rd.ScriviCampo(k, QStringLiteral("Cambio"), QVariant::fromValue(u.CValuta(mov.osCambio)));
-    rd.ScriviCampo(k, QStringLiteral("IvaPerCassa"), psIvaPerCassa);
-    rd.AggiornaRec(k);
+    TestataAutomatica t = testata(r);
+    t.anno = piAnno;
+    ScriviRigaAutomaticaReg(ctx, pgRecDat, psRecDet, t, plNumReg, piTipoRec, puImportoMon, puImporto, conto,
+        contoCo, psIvaPerCassa);
 }
 
 bool CreaRitAccMov(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneRitenuta &r)
@@ -172,30 +142,21 @@ bool CreaRitAccMov(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneRi
             MostraMessaggio(msg, QString::fromUtf8(testiritenuta::MancaConto));
             return true;
         }
-        ComLock lock(ctx, msg);
-        QString handle;
+        const ImportiRitenuta importi = ImportoRitenuta(ctx, r.fattura, base);
         int32_t numero = 0;
-        bool bloccata = false;
-        {
-            Transazione t(ctx.Db(), ctx.gsConnessione);
-            numero = scriviTestata(ctx, r, lock);
-            scriviRighe(ctx, r, numero, *ritenuta, ImportoRitenuta(ctx, r.fattura, base));
-            bloccata = BloccaNuovoMov(lock, r.osTipoGestMovPN, r.fattura.mov.anno, numero, handle);
-            if (bloccata)
-                t.conferma();
-        }
-        if (!bloccata) {
+        const EsitoAutomatica esito = RegistraAutomatica(
+            ctx, msg, archivio(r), r.fattura.mov.anno,
+            [&](ComLock &lock) {
+                const int32_t n = ScriviTestataAutomatica(ctx, lock, r.osFilePNTest, testata(r));
+                scriviRighe(ctx, r, n, *ritenuta, importi);
+                return n;
+            },
+            true, false, numero);
+        if (esito == EsitoAutomatica::BloccoRifiutato)
             MostraMessaggio(msg, QString::fromUtf8(testiritenuta::BloccoNonRiuscito));
-            return false;
-        }
         // A failed posting leaves the registration committed with its lock, as any interrupted
         // posting; the operator was told and the closing stops.
-        if (AggMovDaApp(ctx, msg, lock, r.fattura.mov.anno, numero, r.osFilePNTest,
-                r.fattura.mov.osFilePNDetApp, r.osFilePNIvaApp, true, handle, false, r.osTipoArcPn)
-            != 0)
-            return false;
-        SbloccaMov(lock, handle);
-        return true;
+        return esito == EsitoAutomatica::Contabilizzata;
     } catch (const ErroreVb &e) {
         MostraErrore(msg, e);
         return false;
