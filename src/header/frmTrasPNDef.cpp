@@ -43,22 +43,6 @@ void messaggio(const char *testo)
 
 } // namespace
 
-QString TestoDataNonAccettata(int16_t esito)
-{
-    switch (esito) {
-    case esitoanno::Anteriore:
-        return QStringLiteral("La data registrazione è oltre un anno precedente all'inizio del periodo "
-                              "dell'esercizio corrente");
-    case esitoanno::Successiva:
-        return QStringLiteral(
-            "La data registrazione è successivo all'inizio del periodo dell'esercizio corrente");
-    case esitoanno::PrecedenteChiuso:
-        return QStringLiteral("La data registrazione è di un periodo contabile già chiuso");
-    default:
-        return QStringLiteral("La data registrazione non è accettabile in base al periodo dell'esercizio");
-    }
-}
-
 bool AnnoCompatibile(int16_t anno, int16_t annoData)
 {
     return annoData <= 0 || (anno <= annoData && anno >= annoData - 1);
@@ -163,7 +147,7 @@ bool frmTrasPNDef::VerifAnnoEse(bool pbMsg)
         return true;
     }
     if (pbMsg)
-        messaggio(TestoDataNonAccettata(esito));
+        messaggio(TestoEsitoAnno(esito));
     return false;
 }
 

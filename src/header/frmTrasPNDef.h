@@ -26,9 +26,6 @@ inline const char *const AnnoIncompatibile = "Anno incompatibile con la data di 
 inline const char *const PremereUnPulsante = "Premere uno dei pulsanti per chiudere la maschera";
 } // namespace testitraspndef
 
-// The text that tells why the fiscal-year check refused a registration date (its status code).
-QString TestoDataNonAccettata(int16_t esito);
-
 // True when the registration year may go with a date of the accounting year `annoData`: that
 // year or the one before. Any year goes when the date's year is not known (0).
 bool AnnoCompatibile(int16_t anno, int16_t annoData);

@@ -162,29 +162,29 @@ QVariant LeggiOSPlatform(const Contesto &ctx)
     return ctx.Host().LeggiParMenu(QStringLiteral("OSPlatform"), QString());
 }
 
+QString TestoEsitoAnno(int16_t esito)
+{
+    switch (esito) {
+    case esitoanno::Gestibile:
+        return {};
+    case esitoanno::Anteriore:
+        return QStringLiteral("La data registrazione è oltre un anno precedente all'inizio del periodo "
+                              "dell'esercizio corrente");
+    case esitoanno::Successiva:
+        return QStringLiteral(
+            "La data registrazione è successiva alla fine del periodo dell'esercizio corrente");
+    case esitoanno::PrecedenteChiuso:
+        return QStringLiteral("La data registrazione è di un periodo contabile già chiuso");
+    default:
+        return QStringLiteral("La data registrazione non è accettabile in base al periodo dell'esercizio");
+    }
+}
+
 bool VerifAnnoEse(const Contesto &ctx, SinkMessaggi &msg, const QDate &pdDataReg, const QString &psAnnoMov,
     int16_t piModo, int16_t &piAnno, bool pbVerAnno, bool pbMsg, QString *psMessaggio)
 {
-    QString testo;
     const int16_t esito = AnnoDaData(ctx, pdDataReg, piAnno);
-    switch (esito) {
-    case esitoanno::Gestibile:
-        break;
-    case esitoanno::Anteriore:
-        testo = QStringLiteral("La data registrazione è oltre un anno precedente all'inizio del periodo "
-                               "dell'esercizio corrente");
-        break;
-    case esitoanno::Successiva:
-        testo = QStringLiteral(
-            "La data registrazione è successiva alla fine del periodo dell'esercizio corrente");
-        break;
-    case esitoanno::PrecedenteChiuso:
-        testo = QStringLiteral("La data registrazione è di un periodo contabile già chiuso");
-        break;
-    default:
-        testo = QStringLiteral("La data registrazione non è accettabile in base al periodo dell'esercizio");
-        break;
-    }
+    QString testo = TestoEsitoAnno(esito);
     if (esito == esitoanno::Gestibile && pbVerAnno && ggUtil().CIntero(psAnnoMov) != piAnno) {
         const bool modoAmmesso = piModo >= 0 && piModo <= 2;
         if (!(AnnoGestibile(ctx, piAnno) && modoAmmesso))

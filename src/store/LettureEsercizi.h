@@ -55,6 +55,9 @@ QVariant LeggiEsercizio(const QString &psCampo, int16_t &piAnno);
 QVariant LeggiOSPlatform(const Contesto &ctx);
 QVariant LeggiOSPlatform();
 
+// The operator's text for a status code of AnnoDaData; empty when the date is accepted.
+QString TestoEsitoAnno(int16_t esito);
+
 // The fiscal-year check of a registration date. `piAnno` receives the year that AnnoDaData
 // gives (−1 on entry asks for it also outside the open years). With `pbVerAnno` the entry's year
 // `psAnnoMov` (the text of the year field) must be that year, unless that year may receive

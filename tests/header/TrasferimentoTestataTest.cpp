@@ -272,6 +272,17 @@ TEST_P(TrasferimentoTestata, UnAnnoIncompatibileFermaLOk)
     EXPECT_EQ(conta(QStringLiteral("MovPnTes")), 3);
 }
 
+TEST_P(TrasferimentoTestata, UnaDataOltreLEsercizioCorrenteLoDiceConIlSuoTesto)
+{
+    Extracontabile();
+    Apri();
+    frmTrasPNDef &d = Contab();
+    Scrivi(d, 10, QStringLiteral("15/01/%1").arg(banco->anno + 1));
+    EXPECT_EQ(banco->messaggi.Ultimo().testo(),
+        u"La data registrazione è successiva alla fine del periodo dell'esercizio corrente");
+    EXPECT_TRUE(Aperto());
+}
+
 // "&Ok" from the keyboard leaves the focus in the box just typed: its check runs first.
 TEST_P(TrasferimentoTestata, LOkDaTastieraControllaPrimaLaCasellaInCorso)
 {
