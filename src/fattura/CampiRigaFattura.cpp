@@ -66,6 +66,15 @@ void MostraEtichette(CampiRigaFattura &f, const Contesto &ctx, const MovimentoTo
             f.ImpostaEtichetta(indice, testo);
 }
 
+// A code not found or refused stays in the error colour until a look-up accepts it.
+void ColoreCampo(CampiRigaFattura &f, int indice, bool errore)
+{
+    if (errore)
+        f.SegnaErrore(indice);
+    else
+        f.TogliErrore(indice);
+}
+
 // The look-up, and again on the code the operator picks from the list when it was not found;
 // the line's values are those before the first look-up when it runs again.
 template<typename Esito, typename Cerca>
@@ -100,8 +109,7 @@ void MostraIva(CampiRigaFattura &f, const Contesto &ctx, SinkMessaggi &msg, bool
                 80, false, 600, std::nullopt, 1);
         f.MessaggioStato(r.messaggio);
     }
-    if (r.errore)
-        f.SegnaErrore(30);
+    ColoreCampo(f, 30, r.errore);
     if (r.forzatura)
         f.SpuntaForzatura(*r.forzatura);
     if (r.calcImposta)
@@ -121,6 +129,7 @@ void MostraConto(CampiRigaFattura &f, const Contesto &ctx, bool pbModif)
     const EsitoMostraConto r = ConLista<EsitoMostraConto>(f, QStringLiteral("Conto"), 20, pbModif,
         [&] { return MostraConto(ctx, e, f.Testo(20), pbModif, f.Valori()); });
     f.ImpostaEtichetta(20, r.descrizione);
+    ColoreCampo(f, 20, r.errore);
     f.ImpostaEtichetta(22, r.tipoPartita);
     f.ObbligoCentroDiCosto(r.obbligCentroDiCosto);
     if (r.centroDiCosto) {
@@ -141,8 +150,9 @@ void MostraCentroDiCosto(CampiRigaFattura &f, const Contesto &ctx, bool pbFaiHel
     QString descrizione = DescrizioneCentroDiCosto(ctx, f.Testo(70), &trovato);
     if (pbFaiHelp && !trovato && !ggUtil().Vuoto(f.Testo(70))
         && f.ScegliDaLista(QStringLiteral("CentroDiCosto"), 70))
-        descrizione = DescrizioneCentroDiCosto(ctx, f.Testo(70));
+        descrizione = DescrizioneCentroDiCosto(ctx, f.Testo(70), &trovato);
     f.ImpostaEtichetta(70, descrizione);
+    ColoreCampo(f, 70, !trovato && !ggUtil().Vuoto(f.Testo(70)));
 }
 
 void AggNonText(CampiRigaFattura &f)

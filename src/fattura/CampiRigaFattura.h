@@ -36,6 +36,7 @@ public:
     virtual QString Etichetta(int indice) const = 0;
     virtual void ImpostaEtichetta(int indice, const QString &testo) = 0;
     virtual void SegnaErrore(int indice) = 0; // the field takes the error colour
+    virtual void TogliErrore(int indice) = 0; // the field takes its normal colour back
     virtual void MessaggioStato(const QString &testo) = 0; // the status bar's panel "Messaggio"
 
     // --- line controls ------------------------------------------------------------------------

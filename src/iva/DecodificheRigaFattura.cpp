@@ -115,6 +115,7 @@ EsitoMostraIva MostraIva(const Contesto &ctx, const EditorRigaFattura &e, const 
                        "EsclBollato, IvaMargine, RevCharge FROM TabIva WHERE Iva = ?"),
         { codice.trimmed() });
     esito.trovato = r.trovata();
+    esito.errore = !esito.trovato;
     esito.descrizione = descrizione(r, "DescrizioneBreve");
     v.msTipoIva = r.testo("TipoIva");
 
@@ -143,7 +144,8 @@ EsitoMostraIva MostraIva(const Contesto &ctx, const EditorRigaFattura &e, const 
 
     if (pbModif) {
         esito.messaggio = controlloMargine(e, r.valore("IvaMargine"));
-        esito.mostraMessaggio = esito.errore = !esito.messaggio.isEmpty();
+        esito.mostraMessaggio = !esito.messaggio.isEmpty();
+        esito.errore = esito.errore || esito.mostraMessaggio;
     }
 
     esito.forzatura = VerForzato(ctx, e, codice.trimmed());
@@ -171,6 +173,7 @@ EsitoMostraConto MostraConto(
         { gruppo, mastro, numero });
     esito.trovato = r.trovata();
     esito.descrizione = codice.isEmpty() ? QString() : descrizione(r, "Descrizione");
+    esito.errore = !codice.isEmpty() && !esito.trovato;
 
     esito.tipoPartita = r.testo("Tipo");
     v.msVentilazione = r.testo("Ventilazione");

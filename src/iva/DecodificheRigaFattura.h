@@ -63,7 +63,9 @@ struct EsitoMostraIva
     std::optional<bool> impostaAbilitata; // the two tax fields and their look-up buttons
     QString messaggio; // into the status bar's "Messaggio" panel
     bool mostraMessaggio = false; // the same text first in the common message window
-    bool errore = false; // the code field takes the error colour
+    // The code field takes the error colour (a code not found, or refused by a check); else its
+    // normal colour.
+    bool errore = false;
     std::optional<bool> forzatura; // the forced-tax box, from the code's saved lines
     bool calcImposta = false; // the tax is to be recomputed from the taxable amount
     bool verPlafond = false; // the plafond is to be checked again
@@ -85,6 +87,7 @@ struct EsitoMostraConto
 {
     QString descrizione;
     bool trovato = false;
+    bool errore = false; // an account typed that is not there: the field in the error colour
     QString tipoPartita; // the account's kind, which becomes the line's
     bool obbligCentroDiCosto = false; // the cost centre is mandatory on the line
     std::optional<QString> centroDiCosto; // the account's cost centre, to put on the line

@@ -43,6 +43,7 @@ public:
     QString Etichetta(int indice) const override { return etichette.value(indice); }
     void ImpostaEtichetta(int indice, const QString &testo) override { etichette[indice] = testo; }
     void SegnaErrore(int indice) override { errori.insert(indice); }
+    void TogliErrore(int indice) override { errori.remove(indice); }
     void MessaggioStato(const QString &testo) override { stato.append(testo); }
 
     bool LatoAbilitato() const override { return latoAbilitato; }
@@ -205,6 +206,7 @@ TEST_P(CampiRiga, CodiceInesistenteEListaDiScelta)
     MostraIva(f, ctx, msg, false);
     EXPECT_TRUE(f.liste.isEmpty());
     EXPECT_EQ(f.etichette.value(30), QStringLiteral("** INESISTENTE **"));
+    EXPECT_TRUE(f.errori.contains(30));
 
     f.scelta = QStringLiteral("PL22");
     f.testi[90] = QStringLiteral("1.000,01");
@@ -212,6 +214,7 @@ TEST_P(CampiRiga, CodiceInesistenteEListaDiScelta)
     EXPECT_EQ(f.liste, QStringList { QStringLiteral("Iva") });
     EXPECT_EQ(f.testi.value(30), QStringLiteral("PL22"));
     EXPECT_EQ(f.etichette.value(30), QStringLiteral("Plafond 22%"));
+    EXPECT_FALSE(f.errori.contains(30));
     EXPECT_EQ(f.valori.mdAliquota, 22);
     EXPECT_EQ(f.calcoli.size(), 1);
     EXPECT_EQ(msg.Messaggi().size(), 1u);
@@ -236,11 +239,18 @@ TEST_P(CampiRiga, ContoInserito)
     f.testi[70] = QStringLiteral("ZZ");
     MostraCentroDiCosto(f, ctx, false);
     EXPECT_EQ(f.etichette.value(70), QStringLiteral("** INESISTENTE **"));
+    EXPECT_TRUE(f.errori.contains(70));
     EXPECT_TRUE(f.liste.isEmpty());
     f.scelta = QStringLiteral("CC1");
     MostraCentroDiCosto(f, ctx, true);
     EXPECT_EQ(f.liste, QStringList { QStringLiteral("CentroDiCosto") });
     EXPECT_EQ(f.etichette.value(70), QStringLiteral("Amministrazione"));
+    EXPECT_FALSE(f.errori.contains(70));
+
+    f.testi[20] = QStringLiteral("09-09-999");
+    MostraConto(f, ctx, false);
+    EXPECT_TRUE(f.errori.contains(20));
+    EXPECT_EQ(f.liste.size(), 1);
 }
 
 // The side and boxes from the hidden fields, the frame's state given back.

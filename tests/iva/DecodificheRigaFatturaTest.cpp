@@ -127,6 +127,8 @@ TEST_P(Decodifiche, CampiImpostaELatoPerTipoEStato)
         EXPECT_EQ(r.impostaAbilitata, c.impostaAbilitata) << c.nome;
         EXPECT_EQ(r.latoAbilitato, c.latoAbilitato) << c.nome;
         EXPECT_EQ(r.calcImposta, c.calcImposta) << c.nome;
+        // only a code that is not there stays in the error colour
+        EXPECT_EQ(r.errore, c.nome == std::string("Inesistente")) << c.nome;
         // an emptied code never checks the plafond; the others keep the flag "N" (any case)
         EXPECT_EQ(r.verPlafond, c.nome == std::string("Inesistente")) << c.nome;
     }
@@ -299,10 +301,13 @@ TEST_P(Decodifiche, ContoECentroInesistenti)
 {
     const EsitoMostraConto r = MostraConto(ctx, e, QStringLiteral("09-09-999"), true, v);
     EXPECT_FALSE(r.trovato);
+    EXPECT_TRUE(r.errore);
     EXPECT_EQ(r.descrizione, QStringLiteral("** INESISTENTE **"));
     EXPECT_TRUE(r.tipoPartita.isEmpty());
     EXPECT_FALSE(r.costoInded);
     EXPECT_TRUE(MostraConto(ctx, e, QString(), true, v).descrizione.isEmpty());
+    EXPECT_FALSE(MostraConto(ctx, e, QString(), true, v).errore);
+    EXPECT_FALSE(MostraConto(ctx, e, QStringLiteral("0401003"), true, v).errore);
 
     bool trovato = true;
     EXPECT_EQ(
