@@ -130,7 +130,8 @@ void MostraConto(CampiRigaFattura &f, const Contesto &ctx, bool pbModif)
         [&] { return MostraConto(ctx, e, f.Testo(20), pbModif, f.Valori()); });
     f.ImpostaEtichetta(20, r.descrizione);
     ColoreCampo(f, 20, r.errore);
-    f.ImpostaEtichetta(22, r.tipoPartita);
+    if (r.tipoPartita)
+        f.ImpostaEtichetta(22, *r.tipoPartita);
     f.ObbligoCentroDiCosto(r.obbligCentroDiCosto);
     if (r.centroDiCosto) {
         f.ImpostaTesto(70, *r.centroDiCosto);

@@ -175,7 +175,8 @@ EsitoMostraConto MostraConto(
     esito.descrizione = codice.isEmpty() ? QString() : descrizione(r, "Descrizione");
     esito.errore = !codice.isEmpty() && !esito.trovato;
 
-    esito.tipoPartita = r.testo("Tipo");
+    if (pbModif || esito.trovato)
+        esito.tipoPartita = r.testo("Tipo");
     v.msVentilazione = r.testo("Ventilazione");
     v.msCompGiornMens = r.testo("CompGiornMens");
     v.msCdcObblig = r.testo("CdcObblig");

@@ -88,7 +88,9 @@ struct EsitoMostraConto
     QString descrizione;
     bool trovato = false;
     bool errore = false; // an account typed that is not there: the field in the error colour
-    QString tipoPartita; // the account's kind, which becomes the line's
+    // The account's kind, which becomes the line's; a line only shown whose account is gone keeps
+    // the kind it was saved with.
+    std::optional<QString> tipoPartita;
     bool obbligCentroDiCosto = false; // the cost centre is mandatory on the line
     std::optional<QString> centroDiCosto; // the account's cost centre, to put on the line
     QString blackList; // the line's black-list flag, "S" or "N"

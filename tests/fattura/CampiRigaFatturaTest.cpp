@@ -250,6 +250,7 @@ TEST_P(CampiRiga, ContoInserito)
     f.testi[20] = QStringLiteral("09-09-999");
     MostraConto(f, ctx, false);
     EXPECT_TRUE(f.errori.contains(20));
+    EXPECT_EQ(f.etichette.value(22), QStringLiteral("1"));
     EXPECT_EQ(f.liste.size(), 1);
 }
 

@@ -303,7 +303,9 @@ TEST_P(Decodifiche, ContoECentroInesistenti)
     EXPECT_FALSE(r.trovato);
     EXPECT_TRUE(r.errore);
     EXPECT_EQ(r.descrizione, QStringLiteral("** INESISTENTE **"));
-    EXPECT_TRUE(r.tipoPartita.isEmpty());
+    // entered, the line loses the kind of an account that is not there; only shown, it keeps its own
+    EXPECT_EQ(r.tipoPartita, QString());
+    EXPECT_FALSE(MostraConto(ctx, e, QStringLiteral("09-09-999"), false, v).tipoPartita);
     EXPECT_FALSE(r.costoInded);
     EXPECT_TRUE(MostraConto(ctx, e, QString(), true, v).descrizione.isEmpty());
     EXPECT_FALSE(MostraConto(ctx, e, QString(), true, v).errore);
