@@ -13,7 +13,7 @@ namespace {
 // The amount as its label shows it.
 Valuta mostrato(Valuta v, int decimali)
 {
-    return ggUtil().Arrotonda(v, u"A", 1, -decimali);
+    return v.arrotonda(ModoArrotonda::Vicino, decimali);
 }
 
 QString testo(Valuta v, int decimali)
