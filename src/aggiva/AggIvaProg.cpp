@@ -418,7 +418,7 @@ QString AggIvaProg(
 
 void AggIvaProg(const QString &psDataDa, const QString &psDataA, int16_t pbSimulaz, const QString &psDescr,
     QString &psMsgErr, const QString &psDataUltAgg, const QString &psNumRegDa, const QString &psNumRegA,
-    const QString &psSegno, int16_t pbTuttiStati, const QString &psAnno)
+    const QString &psSegno, int16_t pbTuttiStati, const QString &psAnno, AvanzamentoElab *avanzamento)
 {
     psMsgErr.clear();
     ParametriAggIva par;
@@ -444,7 +444,7 @@ void AggIvaProg(const QString &psDataDa, const QString &psDataA, int16_t pbSimul
     par.segno = psSegno;
     par.tuttiStati = pbTuttiStati != 0;
     PassiAggIvaProg passi(ctx, par, plafPeriodoDa);
-    psMsgErr = AggIvaProg(ctx, par, nullptr, &passi);
+    psMsgErr = AggIvaProg(ctx, par, avanzamento, &passi);
 }
 
 } // namespace pn

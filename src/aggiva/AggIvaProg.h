@@ -97,10 +97,12 @@ QString AggIvaProg(const Contesto &ctx, const ParametriAggIva &par, AvanzamentoE
 
 // The run with the callers' text arguments, on the program's context, with every step of the run
 // (PassiAggIvaProg) and the operator's "PlafPeriodoDa" of section "PN". A number range is bounded
-// by `psAnno` as well (the year of `psDataDa` when empty).
+// by `psAnno` as well (the year of `psDataDa` when empty). The progress goes to `avanzamento`
+// when one is given.
 void AggIvaProg(const QString &psDataDa, const QString &psDataA, int16_t pbSimulaz, const QString &psDescr,
     QString &psMsgErr, const QString &psDataUltAgg, const QString &psNumRegDa, const QString &psNumRegA,
-    const QString &psSegno, int16_t pbTuttiStati, const QString &psAnno = {});
+    const QString &psSegno, int16_t pbTuttiStati, const QString &psAnno = {},
+    AvanzamentoElab *avanzamento = nullptr);
 
 // The activity of the VAT book (year, register type, prefix), found in the year or in one of the
 // two after it; empty when none has it. Errors are raised.

@@ -28,7 +28,8 @@ struct AcquistoCollegate
     QDate dataReg;
     QString segnoPrinc; // "A": an invoice; anything else: a credit note
     QString causConcatenata; // the chained causal: the causal of the integration registration
-    QString revCharge = QStringLiteral("N"); // reverse-charge mode of the purchase causal
+    QString revCharge = QStringLiteral("N"); // reverse-charge mode of the purchase causal: "M" mixed
+    QString periodoIva, annoIva; // VAT period and year of the purchase; empty when not set
 
     // the customer account linked to the supplier; may be empty
     QString gruppoCFColl, mastroCFColl, contoCFColl;
@@ -72,6 +73,10 @@ struct LavoroCollegate
     SinkMessaggi &msg;
     const AcquistoCollegate &acq;
     ContoCollegato cliColl;
+    // The summary that the per-code VAT rows follow, when it is not the purchase's own: the one
+    // built from the purchase lines that the registration copies.
+    const CollezioneIva *riepilogo = nullptr;
+    const CollezioneIva &riepilogoIva() const { return riepilogo ? *riepilogo : acq.riepIva; }
 };
 
 // A date that stands for one: valid and not 01/01/100.

@@ -3,6 +3,7 @@
 #include "store/CopieLavoro.h"
 #include "store/RigheAutomatiche.h"
 
+#include "autom/CopiaRigheAcquisto.h"
 #include "autom/NumProtCollegate.h"
 #include "autom/RigheCollegate.h"
 #include "autom/RigheIvaCollegate.h"
@@ -16,9 +17,12 @@
 #include "regole/ArrotondamentoIva.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
+#include "store/OperazioniRigheApp.h"
 #include "store/UpdateNoKeyDoppia.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace pn {
 
@@ -63,8 +67,24 @@ struct Preparazione
     QString segno, opposto; // main and opposite side of the companions
     bool notaCredito = false;
     Causale causale; // the chained causal
+    QString causaleChiusura; // of the closing registration
     QString prefisso;
     ContoCollegato contoIva, ricavo;
+    // Ricavo: one revenue line per code; Copia: the purchase's VAT lines copied; SoloChiusura: no
+    // integration registration, the closing one on the purchase lines' accounts.
+    enum class Modo { Ricavo, Copia, SoloChiusura } modo = Modo::Ricavo;
+};
+
+// The amounts a pair of registrations carries, in the entry's and the management currency.
+struct Importo2
+{
+    Valuta mon, ditta;
+    Importo2 &operator+=(const Importo2 &o)
+    {
+        mon += o.mon;
+        ditta += o.ditta;
+        return *this;
+    }
 };
 
 class Procedura
@@ -85,6 +105,9 @@ public:
     {
         try {
             prepara();
+            // Nothing takes part: no registration, no protocol number.
+            if (!totali())
+                return es_;
             QString preProt;
             int32_t numProt = 0;
             if (esistente) {
@@ -92,7 +115,7 @@ public:
                 es_.numRegIntegrazione = esistente->numReg;
                 preProt = esistente->preProt;
                 numProt = esistente->numProt;
-            } else {
+            } else if (p_.modo != Preparazione::Modo::SoloChiusura) {
                 integrazione();
                 preProt = p_.prefisso;
                 numProt = es_.numProt;
@@ -110,9 +133,13 @@ public:
     }
 
 private:
+    using Modo = Preparazione::Modo;
+
     // What follows the reason of a failure: the registrations can be created later.
     QString coda() const
     {
+        if (!tipo_.comandoCrea)
+            return TestoImpossibileCreare;
         QString t = TestoImpossibileCreare + u'\n';
         if (es_.integrazione)
             t += QStringLiteral("La registrazione di integrazione n. ")
@@ -130,6 +157,8 @@ private:
         throw Interrotta {};
     }
 
+    bool misto() const { return tipo_.misto && tipo_.misto(acq_); }
+
     void prepara()
     {
         p_.anno = acq_.anno;
@@ -142,6 +171,7 @@ private:
         if (!c)
             interrompi(tipo_.causaleNonValida);
         p_.causale = *c;
+        p_.causaleChiusura = c->causConcatenata;
         p_.prefisso
             = c->prefisso.isEmpty() ? Parametro(ctx_, QStringLiteral("Ditta.RegIvaVen")) : c->prefisso;
         p_.contoIva = { c->ivaGruppo, c->ivaMastro, c->ivaConto };
@@ -159,6 +189,13 @@ private:
         if (cli.vuoto())
             cli = { c->partGruppo, c->partMastro, c->partConto };
         lav_.cliColl = cli;
+
+        if (tipo_.integrazioneSoloVendite && !UgualeTesto(c->tipoCausale, "V")) {
+            // The closing registration alone, under the chained causal itself.
+            p_.modo = Modo::SoloChiusura;
+            p_.causaleChiusura = acq_.causConcatenata;
+            return;
+        }
         if (cli.vuoto())
             interrompi(tipo_.mancaCliente);
 
@@ -170,12 +207,88 @@ private:
                 + u.FormatSql(cli.conto, tiposql::Testo));
         if (!q.next())
             interrompi(tipo_.clienteInesistente);
-        p_.ricavo = { q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-            q.value(2).toString().trimmed() };
+        if (tipo_.ricavoDalCliente)
+            p_.ricavo = { q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                q.value(2).toString().trimmed() };
         if (p_.ricavo.vuoto())
             p_.ricavo = { c->coPartGruppo, c->coPartMastro, c->coPartConto };
-        if (p_.ricavo.vuoto())
-            interrompi(tipo_.mancaRicavo);
+        if (p_.ricavo.vuoto()) {
+            if (!tipo_.copiaSenzaRicavo)
+                interrompi(tipo_.mancaRicavo);
+            p_.modo = Modo::Copia;
+        }
+    }
+
+    // The tax of a code as the invoice's totals count it: the lines' own when the code is forced
+    // or the VAT rows go per line, else the tax recomputed on the code's taxable.
+    Importo2 impostaCodice(const scIvaApp &rec) const
+    {
+        if (UgualeTesto(rec.osForzatura, "S") || RigheIvaPerRiga(acq_, acq_.mov.osTipoCausale))
+            return { rec.ouImpostaTotRigheMon, rec.ouImpostaTotRighe };
+        return { rec.ouImpostaMon, rec.ouImposta };
+    }
+
+    // The customer, tax and non-deductible totals of the registrations, and the purchase lines to
+    // copy. False when no code and no line takes part.
+    bool totali()
+    {
+        const bool copia = p_.modo != Modo::Ricavo;
+        if (copia) {
+            righeCopia_ = LeggiRigheAcquisto(ctx_, a_, acq_.anno, acq_.numReg,
+                { tipo_.copiaRiepilogata || p_.modo == Modo::SoloChiusura, misto() });
+            if (righeCopia_.empty())
+                return false;
+        } else if (std::none_of(acq_.riepIva.begin(), acq_.riepIva.end(),
+                       [this](const scIvaApp &r) { return incluso(r); })) {
+            return false;
+        }
+
+        if (p_.modo == Modo::SoloChiusura) {
+            for (const RigaAcquisto &r : righeCopia_)
+                cliente_ += { r.importoMon, r.importo };
+        } else if (p_.modo == Modo::Copia && tipo_.copiaRiepilogata) {
+            totaliRiepilogoCopia();
+        } else if (misto()) {
+            totaliMisti(copia);
+        } else {
+            cliente_ = leggiTotaleDocumento();
+            imposta_ = { acq_.totImpostaMon, acq_.totImposta };
+            if (tipo_.indetrNeiRicavi)
+                indetr_ = { acq_.totIndetrMon, acq_.totIndetr };
+        }
+        return true;
+    }
+
+    // The totals of the summary of the copied lines, which becomes the registration's own.
+    void totaliRiepilogoCopia()
+    {
+        riepCopia_ = RiepilogoRigheAcquisto(ctx_, msg_, acq_.mov, righeCopia_);
+        lav_.riepilogo = &riepCopia_;
+        for (const scIvaApp &r : riepCopia_) {
+            cliente_ += { r.ouImponibileMon + r.ouImpostaMon, r.ouImponibileRighe + r.ouImposta };
+            imposta_ += { r.ouImpostaMon, r.ouImposta };
+        }
+        // The copied lines keep their non-deductible tax in their amounts: the VAT account takes
+        // exactly that off the tax.
+        for (const RigaAcquisto &r : righeCopia_)
+            indetr_ += { r.indetrMon, r.indetr };
+    }
+
+    // The totals of the codes taken. The customer is what the other lines of the registration
+    // carry: the taxable of those codes (or of the lines copied) and their tax.
+    void totaliMisti(bool copia)
+    {
+        for (const scIvaApp &r : acq_.riepIva)
+            if (incluso(r))
+                imposta_ += impostaCodice(r);
+        cliente_ = imposta_;
+        if (copia)
+            for (const RigaAcquisto &r : righeCopia_)
+                cliente_ += { r.importoMon - r.indetrMon, r.importo - r.indetr };
+        else
+            for (const scIvaApp &r : acq_.riepIva)
+                if (incluso(r))
+                    cliente_ += { r.ouImponibileMon, r.ouImponibile };
     }
 
     // A new header under the next number of the year, moved up past numbers taken meanwhile.
@@ -206,7 +319,7 @@ private:
                 rs.ScriviCampo(k, QStringLiteral("DataProt"), acq_.dataProt);
             }
         } else {
-            rs.ScriviCampo(k, QStringLiteral("Causale"), p_.causale.causConcatenata);
+            rs.ScriviCampo(k, QStringLiteral("Causale"), p_.causaleChiusura);
             rs.ScriviCampo(k, QStringLiteral("PreDoc"), QStringLiteral("."));
             rs.ScriviCampo(k, QStringLiteral("PreProt"), QStringLiteral("."));
         }
@@ -216,7 +329,7 @@ private:
     }
 
     // The document total of the purchase: its line 1 as posted.
-    void leggiTotaleDocumento()
+    Importo2 leggiTotaleDocumento() const
     {
         const Utilita &u = ggUtil();
         GestRecDat rs;
@@ -226,14 +339,15 @@ private:
                 + u.FormatSql(acq_.numReg, tiposql::Lungo) + QStringLiteral(" AND RigReg = 1"),
             false, tiporecdat::Snapshot);
         // A missing line 1 raises "no current record".
-        totDocMon_ = u.CValuta(rs.LeggiCampo(k, QStringLiteral("ImportoMon")));
-        totDoc_ = u.CValuta(rs.LeggiCampo(k, QStringLiteral("Importo")));
+        const Importo2 t { u.CValuta(rs.LeggiCampo(k, QStringLiteral("ImportoMon"))),
+            u.CValuta(rs.LeggiCampo(k, QStringLiteral("Importo"))) };
         rs.ChiudiRecDat(k);
+        return t;
     }
 
-    RigaCollegata riga(int32_t numReg, int16_t tipo, int32_t numRig, const QString &segno, Valuta importoMon,
-        Valuta importo, const QString &preDoc, const QString &numDoc, const QDate &dataDoc,
-        const QString &preProt, int32_t numProt) const
+    RigaCollegata riga(int32_t numReg, int16_t tipo, int32_t numRig, const QString &segno, Importo2 importo,
+        const QString &preDoc, const QString &numDoc, const QDate &dataDoc, const QString &preProt,
+        int32_t numProt) const
     {
         RigaCollegata r;
         r.piAnno = p_.anno;
@@ -241,8 +355,8 @@ private:
         r.piTipoRec = tipo;
         r.plNumRig = numRig;
         r.psSegno = segno;
-        r.pdImportoMon = importoMon;
-        r.pdImporto = importo;
+        r.pdImportoMon = importo.mon;
+        r.pdImporto = importo.ditta;
         r.psPreDoc = preDoc;
         r.psNumDoc = numDoc;
         r.psDataDoc = dataDoc;
@@ -251,7 +365,12 @@ private:
         return r;
     }
 
-    bool incluso(const scIvaApp &rec) const { return !tipo_.codiceIncluso || tipo_.codiceIncluso(acq_, rec); }
+    bool incluso(const scIvaApp &rec) const
+    {
+        if (misto() && !UgualeTesto(rec.osRevCharge.trimmed(), "S"))
+            return false;
+        return !tipo_.codiceIncluso || tipo_.codiceIncluso(acq_, rec);
+    }
 
     bool blocca(int32_t numReg) { return BloccaNuovoMov(lock_, a_.tipoGestione, p_.anno, numReg, handle_); }
 
@@ -265,6 +384,102 @@ private:
             lock_.SbloccaRecord(handle_, true);
         handle_.clear();
         return ok;
+    }
+
+    // One revenue line per code taken, on the revenue account. True when a code carries a
+    // non-deductible share.
+    bool righeRicavo(GestRecDat &rs, const QString &k, int32_t num, int32_t &numRig, const QString &numDoc,
+        int32_t numProt)
+    {
+        bool indetraibili = false;
+        for (const scIvaApp &rec : acq_.riepIva) {
+            if (!incluso(rec))
+                continue;
+            RigaCollegata r = riga(num, tiporigacoll::RicavoConIva, numRig, p_.opposto,
+                { rec.ouImponibileMon, rec.ouImponibile }, p_.prefisso, numDoc, acq_.dataProt, p_.prefisso,
+                numProt);
+            r.pbConIva = true;
+            r.psIva = rec.osIva;
+            if (tipo_.sostituisceCodici && rec.odPercNonDetr > 0) {
+                bool indetr = true;
+                r.psIva = LeggiIvaSostIndetr(ctx_, msg_, rec.osIva, indetr);
+            }
+            indetraibili = indetraibili || rec.odPercNonDetr > 0;
+            // The non-deductible tax goes only with the code it belongs to.
+            if (tipo_.indetrSuRicavi && r.psIva.compare(rec.osIva, Qt::CaseInsensitive) == 0) {
+                r.pdImpostaIndetrMon = rec.ouImpostaNDMon;
+                r.pdImpostaIndetr = rec.ouImpostaND;
+            }
+            r.pdImpostaMon = rec.ouImpostaMon;
+            r.pdImposta = rec.ouImposta;
+            r.psForzatura = rec.osForzatura;
+            r.psCoPartGruppo = p_.ricavo.gruppo;
+            r.psCoPartMastro = p_.ricavo.mastro;
+            r.psCoPartConto = p_.ricavo.conto;
+            tipo_.righeDett(lav_, rs, k, r);
+            ++numRig;
+        }
+        return indetraibili;
+    }
+
+    // The purchase's VAT lines, in line order, as lines of the registration on the opposite side,
+    // with its document data and without black-list data. Their amounts lose the non-deductible
+    // tax that posting folded into them, so that they stand at their taxable as the customer line
+    // counts them; a partly non-deductible code may go under its replacement code.
+    void copiaRighe(GestRecDat &rs, const QString &k, int32_t num, int32_t &numRig, const QString &numDoc,
+        int32_t numProt)
+    {
+        const Utilita &u = ggUtil();
+        // The source is opened on the same manager: a row is copied between two of its recordsets.
+        GestRecDat &src = rs;
+        const QString ks = src.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
+            SqlRigheAcquisto(a_, acq_.anno, acq_.numReg, { tipo_.copiaRiepilogata, misto() }, false), false,
+            tiporecdat::Snapshot);
+        while (!src.RecDatVuoto(ks) && !src.FineRecDat(ks)) {
+            const int32_t errore = src.CopiaRec(ks, k);
+            if (errore != 0)
+                throw ErroreVb(errore,
+                    QStringLiteral("Copia della riga ")
+                        + src.LeggiCampo(ks, QStringLiteral("RigReg")).toString()
+                        + QStringLiteral(" dell'acquisto non riuscita"),
+                    QStringLiteral("CopiaRighe"));
+            rs.ScriviCampo(k, QStringLiteral("Anno"), p_.anno);
+            rs.ScriviCampo(k, QStringLiteral("NumReg"), num);
+            rs.ScriviCampo(k, QStringLiteral("RigReg"), numRig);
+            rs.ScriviCampo(k, QStringLiteral("RigLiv"), numRig);
+            rs.ScriviCampo(k, QStringLiteral("PreDoc"), p_.prefisso);
+            rs.ScriviCampo(k, QStringLiteral("NumDoc"), numDoc);
+            rs.ScriviCampo(k, QStringLiteral("PreProt"), p_.prefisso);
+            rs.ScriviCampo(k, QStringLiteral("NumProt"), numProt);
+            const QVariant data = DataPresente(acq_.dataProt) ? QVariant(acq_.dataProt) : QVariant();
+            rs.ScriviCampo(k, QStringLiteral("DataDoc"), data);
+            rs.ScriviCampo(k, QStringLiteral("DataProt"), data);
+            rs.ScriviCampo(k, QStringLiteral("DareAvere"),
+                InvertiSegno(src.LeggiCampo(ks, QStringLiteral("DareAvere")).toString().trimmed()));
+            for (const char *c : { "BlackList", "GruppoBlackList", "MastroBlackList", "ContoBlackList" })
+                rs.ScriviCampo(k, QLatin1String(c), QString());
+
+            const Valuta indetrMon = u.CValuta(src.LeggiCampo(ks, QStringLiteral("ImpostaIndetrMon")));
+            const Valuta indetr = u.CValuta(src.LeggiCampo(ks, QStringLiteral("ImpostaIndetr")));
+            rs.ScriviCampo(k, QStringLiteral("ImportoMon"),
+                QVariant::fromValue(u.CValuta(src.LeggiCampo(ks, QStringLiteral("ImportoMon"))) - indetrMon));
+            rs.ScriviCampo(k, QStringLiteral("Importo"),
+                QVariant::fromValue(u.CValuta(src.LeggiCampo(ks, QStringLiteral("Importo"))) - indetr));
+            if (tipo_.sostituisceCodici && indetr > Valuta()) {
+                const QString iva = src.LeggiCampo(ks, QStringLiteral("Iva")).toString();
+                bool flag = true;
+                const QString sost = LeggiIvaSostIndetr(ctx_, msg_, iva, flag);
+                if (sost.compare(iva, Qt::CaseInsensitive) != 0) {
+                    rs.ScriviCampo(k, QStringLiteral("Iva"), sost);
+                    rs.ScriviCampo(k, QStringLiteral("ImpostaIndetr"), QVariant::fromValue(Valuta()));
+                    rs.ScriviCampo(k, QStringLiteral("ImpostaIndetrMon"), QVariant::fromValue(Valuta()));
+                }
+            }
+            rs.AggiornaRec(k);
+            src.ProssimoRec(ks);
+            ++numRig;
+        }
+        src.ChiudiRecDat(ks);
     }
 
     void integrazione()
@@ -281,53 +496,47 @@ private:
                     + (motivo.isEmpty() ? QString() : u'\n' + motivo));
             es_.numProt = numProt;
             num = scriviTestata(true);
-            leggiTotaleDocumento();
 
             const QString numDoc = QString::number(numProt);
-            const QDate data = acq_.dataProt;
             GestRecDat rs;
             const QString k = rs.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
                 QStringLiteral("SELECT * FROM ") + a_.righeApp + QStringLiteral(" WHERE 1 = 0"), false,
                 tiporecdat::Dynaset, opzionidb::SoloAggiunte);
-            CreaIntraCeeDett(lav_, rs, k,
-                riga(num, tiporigacoll::Cliente, 1, p_.segno, totDocMon_, totDoc_, p_.prefisso, numDoc, data,
+            tipo_.righeDett(lav_, rs, k,
+                riga(num, tiporigacoll::Cliente, 1, p_.segno, cliente_, p_.prefisso, numDoc, acq_.dataProt,
                     p_.prefisso, numProt));
             int32_t numRig = 2;
-            for (const scIvaApp &rec : acq_.riepIva) {
-                if (!incluso(rec))
-                    continue;
-                RigaCollegata r = riga(num, tiporigacoll::RicavoConIva, numRig, p_.opposto,
-                    rec.ouImponibileMon, rec.ouImponibile, p_.prefisso, numDoc, data, p_.prefisso, numProt);
-                r.pbConIva = true;
-                r.psIva = rec.osIva;
-                if (rec.odPercNonDetr > 0) {
-                    bool indetr = true;
-                    r.psIva = LeggiIvaSostIndetr(ctx_, msg_, rec.osIva, indetr);
-                }
-                r.pdImpostaMon = rec.ouImpostaMon;
-                r.pdImposta = rec.ouImposta;
-                r.psForzatura = rec.osForzatura;
-                r.psCoPartGruppo = p_.ricavo.gruppo;
-                r.psCoPartMastro = p_.ricavo.mastro;
-                r.psCoPartConto = p_.ricavo.conto;
-                CreaIntraCeeDett(lav_, rs, k, r);
-                ++numRig;
+            bool riporta = false; // the non-deductible tax goes back into the lines' amounts
+            if (p_.modo == Modo::Copia) {
+                copiaRighe(rs, k, num, numRig, numDoc, numProt);
+                riporta = tipo_.indetrNeiRicavi;
+            } else {
+                riporta = righeRicavo(rs, k, num, numRig, numDoc, numProt) && tipo_.indetrNeiRicavi;
             }
             rs.ChiudiRecDat(k);
 
             if (!tipo_.righeIva(lav_, p_.anno, num, p_.notaCredito, p_.causale.tipoCausale))
                 interrompi(tipo_.righeIvaNonScritte);
+            if (riporta)
+                AggImpIndetr(ctx_, p_.anno, num, a_.righeApp, QStringLiteral("+"));
 
-            // The VAT account carries the whole tax: with the revenue lines at their taxable
-            // amounts the registration balances whatever share of the tax is non-deductible.
-            const Valuta aMon = ImportiInMonetaDitta(lav_) ? acq_.totImposta : acq_.totImpostaMon;
+            // The VAT account carries the tax less what the revenue lines keep of it, so that the
+            // registration balances whatever share of the tax is non-deductible.
+            const bool ditta = ImportiInMonetaDitta(lav_);
             int32_t rigaIva = numRig;
             const QVariant dataProt = DataPresente(acq_.dataProt) ? QVariant(acq_.dataProt) : QVariant();
             const DocumentoRiga documento { p_.prefisso, numProt, dataProt, p_.prefisso, numDoc, dataProt };
             if (!CreaRigaForzIva(ctx_, msg_, p_.anno, num, a_.righeApp, rigaIva, documento,
-                    p_.contoIva.gruppo, p_.contoIva.mastro, p_.contoIva.conto, p_.opposto, aMon,
-                    acq_.totImposta, Valuta(), Valuta(), u.CValuta(acq_.mov.osCambio).toDouble()))
+                    p_.contoIva.gruppo, p_.contoIva.mastro, p_.contoIva.conto, p_.opposto,
+                    ditta ? imposta_.ditta : imposta_.mon, imposta_.ditta,
+                    ditta ? indetr_.ditta : indetr_.mon, indetr_.ditta,
+                    u.CValuta(acq_.mov.osCambio).toDouble()))
                 interrompi(tipo_.rigaIvaNonScritta);
+            if (tipo_.impostaPerCassa) {
+                es_.muRevImposta = imposta_.ditta;
+                es_.muRevImpostaMon = imposta_.mon;
+                es_.muRevImpostaND = es_.muRevImpostaNDMon = Valuta();
+            }
 
             AggCPartitaIva(ctx_, p_.anno, num, a_.righeApp, QStringLiteral("3"),
                 lav_.cliColl.gruppo + u'-' + lav_.cliColl.mastro + u'-' + lav_.cliColl.conto);
@@ -347,14 +556,12 @@ private:
 
     void chiusura(const QString &preProt, int32_t numProt)
     {
-        const std::optional<Causale> c = LeggiCausale(ctx_, p_.causale.causConcatenata);
-        if (!c)
+        // Without an integration registration the chained causal itself closes, as checked.
+        if (p_.modo != Modo::SoloChiusura && !LeggiCausale(ctx_, p_.causaleChiusura))
             interrompi(tipo_.causaleNonValida);
         int32_t num = 0;
         {
             Transazione t(ctx_.Db(), ctx_.gsConnessione);
-            if (totDoc_.zero() && totDocMon_.zero())
-                leggiTotaleDocumento();
             num = scriviTestata(false);
             const QString numDoc = QString::number(numProt);
             const QDate data = acq_.dataProt;
@@ -362,31 +569,49 @@ private:
             const QString k = rs.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
                 QStringLiteral("SELECT * FROM ") + a_.righeApp + QStringLiteral(" WHERE 1 = 0"), false,
                 tiporecdat::Dynaset, opzionidb::SoloAggiunte);
-            const Valuta ivaMon = ImportiInMonetaDitta(lav_) ? acq_.totImposta : acq_.totImpostaMon;
-            CreaIntraCeeDett(lav_, rs, k,
-                riga(num, tiporigacoll::Fornitore, 1, p_.segno, ivaMon, acq_.totImposta, acq_.preDoc,
-                    acq_.numDoc, acq_.dataDoc, acq_.preProt, ggUtil().CLungo(acq_.numProt)));
+            // The supplier: the tax charged, or in the other modes the amount the other side holds.
+            const Importo2 fornitore = p_.modo == Modo::Ricavo ? imposta_ : cliente_;
+            tipo_.righeDett(lav_, rs, k,
+                riga(num, tiporigacoll::Fornitore, 1, p_.segno, fornitore, acq_.preDoc, acq_.numDoc,
+                    acq_.dataDoc, acq_.preProt, ggUtil().CLungo(acq_.numProt)));
             int32_t numRig = 2;
-            for (const scIvaApp &rec : acq_.riepIva) {
-                if (!incluso(rec))
-                    continue;
-                RigaCollegata r = riga(num, tiporigacoll::Ricavo, numRig, p_.segno, rec.ouImponibileMon,
-                    rec.ouImponibile, preProt, numDoc, data, preProt, numProt);
-                r.psCoPartGruppo = p_.ricavo.gruppo;
-                r.psCoPartMastro = p_.ricavo.mastro;
-                r.psCoPartConto = p_.ricavo.conto;
-                CreaIntraCeeDett(lav_, rs, k, r);
-                ++numRig;
+            if (p_.modo == Modo::Ricavo) {
+                for (const scIvaApp &rec : acq_.riepIva) {
+                    if (!incluso(rec))
+                        continue;
+                    RigaCollegata r = riga(num, tiporigacoll::Ricavo, numRig, p_.segno,
+                        { rec.ouImponibileMon, rec.ouImponibile }, preProt, numDoc, data, preProt, numProt);
+                    r.psCoPartGruppo = p_.ricavo.gruppo;
+                    r.psCoPartMastro = p_.ricavo.mastro;
+                    r.psCoPartConto = p_.ricavo.conto;
+                    tipo_.righeDett(lav_, rs, k, r);
+                    ++numRig;
+                }
             }
-            CreaIntraCeeDett(lav_, rs, k,
-                riga(num, tiporigacoll::ClienteChiusura, numRig, p_.opposto, totDocMon_, totDoc_, preProt,
-                    numDoc, data, preProt, numProt));
+            if (p_.modo == Modo::SoloChiusura) {
+                // The purchase lines' own accounts; no protocol number was taken for them.
+                for (const RigaAcquisto &ra : righeCopia_) {
+                    RigaCollegata r = riga(num, tiporigacoll::Ricavo, numRig, p_.opposto,
+                        { ra.importoMon, ra.importo }, {}, {}, {}, {}, 0);
+                    r.senzaNumProt = true;
+                    r.psCoPartGruppo = ra.gruppo;
+                    r.psCoPartMastro = ra.mastro;
+                    r.psCoPartConto = ra.conto;
+                    tipo_.righeDett(lav_, rs, k, r);
+                    ++numRig;
+                }
+            } else {
+                tipo_.righeDett(lav_, rs, k,
+                    riga(num, tiporigacoll::ClienteChiusura, numRig, p_.opposto, cliente_, preProt, numDoc,
+                        data, preProt, numProt));
+            }
             rs.ChiudiRecDat(k);
             AggContropartite(ctx_, p_.anno, num, a_.righeApp, 1, false, true);
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
                 lock_.SbloccaRecord(handle_, true);
-                interrompi(tipo_.nonRiuscita);
+                interrompi(
+                    tipo_.nonRiuscitaChiusura.isEmpty() ? tipo_.nonRiuscita : tipo_.nonRiuscitaChiusura);
             }
             t.conferma();
         }
@@ -404,48 +629,20 @@ private:
     LavoroCollegate lav_;
     Preparazione p_;
     EsitoCollegate es_;
-    Valuta totDocMon_, totDoc_;
+    Importo2 cliente_; // the linked customer's line in both registrations
+    Importo2 imposta_; // the tax charged
+    Importo2 indetr_; // the part of it the revenue lines keep
+    std::vector<RigaAcquisto> righeCopia_;
+    CollezioneIva riepCopia_; // the summary of the copied lines, when they have one of their own
     QString handle_; // the lock of the registration being written, until it is released or kept
 };
 
 } // namespace
 
-const TipoCollegata &TipoIntraCee()
-{
-    static const TipoCollegata tipo {
-        QStringLiteral("Causale concatenata per creare movimenti IntraCee non valida"),
-        QStringLiteral("Manca Conto cliente collegato per creare movimento IntraCee"),
-        QStringLiteral("Cliente collegato per creare movimenti IntraCee inesistente"),
-        QStringLiteral("Nel cliente collegato manca Conto di ricavo per creare movimento IntraCee"),
-        QStringLiteral("Errore nella scrittura delle righe iva per Intracee"),
-        QStringLiteral("Errore nella creazione riga iva per Intracee"),
-        QStringLiteral("Creazione registrazioni Intracee non riuscita"),
-        QStringLiteral("Creazione registrazioni Intracee:"),
-        { QStringLiteral("CauCon.GruppoIvaVenCee"), QStringLiteral("CauCon.MastroIvaVenCee"),
-            QStringLiteral("CauCon.ContoIvaVenCee") },
-        { QStringLiteral("CauCon.GruppoIvaVen"), QStringLiteral("CauCon.MastroIvaVen"),
-            QStringLiteral("CauCon.ContoIvaVen") },
-        RigheIvaIntraCee,
-        {},
-        {},
-    };
-    return tipo;
-}
-
 EsitoCollegate CreaCollegate(Contesto &ctx, SinkMessaggi &msg, ComLock &lock, const AcquistoCollegate &acq,
     const TipoCollegata &tipo, const std::optional<IntegrazioneEsistente> &esistente)
 {
     return Procedura(ctx, msg, lock, acq, tipo).esegui(esistente);
-}
-
-EsitoCollegate CreaIntraCee(Contesto &ctx, SinkMessaggi &msg, ComLock &lock, const AcquistoCollegate &acq)
-{
-    return CreaCollegate(ctx, msg, lock, acq, TipoIntraCee());
-}
-
-EsitoCollegate CreaIntraCee(const AcquistoCollegate &acq)
-{
-    return CreaIntraCee(gContesto(), MessaggiProgramma(), ggComLock(), acq);
 }
 
 } // namespace pn

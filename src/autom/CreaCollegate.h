@@ -1,6 +1,7 @@
 #pragma once
 
 #include "autom/AcquistoCollegate.h"
+#include "autom/RigheCollegate.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,16 +35,52 @@ struct TipoCollegata
     // is incomplete, then the second set when the first gives no group
     QStringList contoIva, contoIvaRiserva;
     std::function<bool(const LavoroCollegate &, int16_t, int32_t, bool, const QString &)> righeIva;
+    // The line writer of the kind.
+    void (*righeDett)(const LavoroCollegate &, GestRecDat &, const QString &, const RigaCollegata &)
+        = CreaIntraCeeDett;
     // Whether a code of the purchase's summary takes part (a revenue line in each registration);
     // none given: every code.
     std::function<bool(const AcquistoCollegate &, const scIvaApp &)> codiceIncluso;
     // Further columns of the integration registration's header, on the pending new row of the
     // recordset; none given: nothing more.
     std::function<void(const AcquistoCollegate &, GestRecDat &, const QString &)> testataIntegrazione;
+    // Whether only some codes take part (the mixed reverse charge): the customer and the tax then
+    // follow the codes taken, and the copied purchase lines are those of such codes.
+    std::function<bool(const AcquistoCollegate &)> misto;
+
+    // The revenue account: the linked customer's own, then the causal's counterpart (true); the
+    // causal's counterpart only (false).
+    bool ricavoDalCliente = true;
+    // Without a revenue account the purchase's VAT lines are copied with their sides inverted
+    // (true); without it the registrations cannot be made (false).
+    bool copiaSenzaRicavo = false;
+    // Only a sales chained causal ("V") gives an integration registration; any other writes the
+    // closing registration alone, under the chained causal itself, on the purchase lines' accounts.
+    bool integrazioneSoloVendite = false;
+    // A partly non-deductible code goes under its replacement code.
+    bool sostituisceCodici = true;
+    // The revenue lines carry their code's non-deductible tax, unless the code was replaced.
+    bool indetrSuRicavi = false;
+    // The non-deductible tax stays in the revenue lines' amounts and the VAT account carries the
+    // rest of the tax (true); the VAT account carries the whole tax (false).
+    bool indetrNeiRicavi = false;
+    // The purchase lines copied are the import's: not on an account of goods kind "C" and with a
+    // code that `TabIva` knows; they give the registration its own summary (VAT rows and totals).
+    bool copiaRiepilogata = false;
+    // The tax charged is left for the cash payment of the same commit.
+    bool impostaPerCassa = false;
+    // The command "Crea movimenti automatici" of the saved purchase knows this kind.
+    bool comandoCrea = false;
+    // The lock of the closing registration was refused, when it says so in words of its own.
+    QString nonRiuscitaChiusura;
 };
 
 // The intra-EU purchase.
 const TipoCollegata &TipoIntraCee();
+// The domestic purchase under reverse charge, whole or mixed ("M").
+const TipoCollegata &TipoRevCharge();
+// The non-EU import.
+const TipoCollegata &TipoImportNoCee();
 
 // What the procedure did, for the caller and for tests.
 struct EsitoCollegate
@@ -55,6 +92,10 @@ struct EsitoCollegate
     int32_t numProt = 0;
     bool contabIntegrazione = false; // posted
     bool contabChiusura = false;
+    // The tax a reverse-charge integration registration charged, left for the cash payment of the
+    // same commit, which takes it off the amount paid (management and entry currency); the
+    // non-deductible share is always 0 there.
+    Valuta muRevImposta, muRevImpostaMon, muRevImpostaND, muRevImpostaNDMon;
 };
 
 // An integration registration already committed for the purchase: the closing one follows it.
@@ -67,14 +108,17 @@ struct IntegrazioneEsistente
 
 // The two companion registrations of a purchase, each in a unit of work of its own nested in the
 // caller's when there is one, then posted without due dates: an integration registration in the
-// sales register (its own protocol number; linked customer against one revenue line per VAT code
-// and the VAT account, which carries the whole tax so that the registration balances; VAT rows on
-// the linked customer) and a closing registration (supplier for the VAT and revenue account
-// against the linked customer). A failure before a registration commits leaves nothing of it
-// behind, protocol number and lock included, and tells the operator why, with
-// `TestoImpossibileCreare` and the command that creates the registrations later. The purchase is
-// never touched. A posting that fails keeps the registration's lock, so that the recovery of
-// interrupted entries sees it, and the closing registration is still attempted.
+// sales register (its own protocol number; linked customer against one revenue line per VAT code,
+// or the purchase's VAT lines copied, and the VAT account, which carries the tax that the other
+// lines do not, so that the registration balances; VAT rows on the linked customer) and a closing
+// registration (supplier for the VAT and revenue account against the linked customer). A failure
+// before a registration commits leaves nothing of it behind, protocol number and lock included,
+// and tells the operator why, with `TestoImpossibileCreare` (and, for a kind the command knows, the
+// command that creates the registrations later). The purchase is never touched. A posting that
+// fails keeps the registration's lock, so that the recovery of interrupted entries sees it, and
+// the closing registration is still attempted. When no code or purchase line takes part (a mixed
+// reverse charge without a code marked for it, a purchase without a line to copy) nothing is
+// written and no protocol number is used.
 // With `esistente` only the closing registration is written, after that integration registration.
 EsitoCollegate CreaCollegate(Contesto &ctx, SinkMessaggi &msg, ComLock &lock, const AcquistoCollegate &acq,
     const TipoCollegata &tipo, const std::optional<IntegrazioneEsistente> &esistente = std::nullopt);
@@ -83,5 +127,22 @@ EsitoCollegate CreaCollegate(Contesto &ctx, SinkMessaggi &msg, ComLock &lock, co
 EsitoCollegate CreaIntraCee(Contesto &ctx, SinkMessaggi &msg, ComLock &lock, const AcquistoCollegate &acq);
 // The same on the program's context, messages and lock module.
 EsitoCollegate CreaIntraCee(const AcquistoCollegate &acq);
+
+// The reverse-charge companions of a purchase just committed: whole, or only the codes marked for
+// reverse charge in the mixed mode; without a revenue account the purchase's VAT lines are copied
+// (less their non-deductible tax, so that the registration balances). The integration header
+// carries the purchase's VAT period and year when both are set. The tax charged goes to
+// `EsitoCollegate::muRevImposta`.
+EsitoCollegate CreaRevCharge(Contesto &ctx, SinkMessaggi &msg, ComLock &lock, const AcquistoCollegate &acq);
+EsitoCollegate CreaRevCharge(const AcquistoCollegate &acq);
+
+// The non-EU import companions of a purchase just committed: with a sales chained causal an
+// integration registration, one line per code on the causal's counterpart account or, without
+// one, the purchase's VAT lines copied, and its closing registration; with any other chained
+// causal the closing registration alone. The copied lines and the totals come from one set of
+// purchase lines (a code of `TabIva`, an account of the chart not of goods kind "C", no automatic
+// VAT line), in line order.
+EsitoCollegate CreaImportNoCee(Contesto &ctx, SinkMessaggi &msg, ComLock &lock, const AcquistoCollegate &acq);
+EsitoCollegate CreaImportNoCee(const AcquistoCollegate &acq);
 
 } // namespace pn

@@ -37,8 +37,9 @@ void ScriviRiga(const LavoroCollegate &lav, GestRecDat &rs, const QString &k, co
     if (DataPresente(r.psDataDoc))
         rs.ScriviCampo(k, QStringLiteral("DataDoc"), r.psDataDoc);
     rs.ScriviCampo(k, QStringLiteral("PreProt"), r.psPreProt);
-    rs.ScriviCampo(k, QStringLiteral("NumProt"), r.plNumProt);
-    if (DataPresente(lav.acq.dataProt))
+    if (!r.senzaNumProt)
+        rs.ScriviCampo(k, QStringLiteral("NumProt"), r.plNumProt);
+    if (DataPresente(lav.acq.dataProt) && !r.senzaNumProt)
         rs.ScriviCampo(k, QStringLiteral("DataProt"), lav.acq.dataProt);
 
     QString tipo, g, m, c;

@@ -30,6 +30,7 @@ struct RigaCollegata
     QDate psDataDoc; // no date: DataDoc left unset
     QString psPreProt;
     int32_t plNumProt = 0;
+    bool senzaNumProt = false; // no protocol number was taken: NumProt and DataProt left unset
     Valuta pdImportoMon, pdImporto;
     QString psSegno; // "D" or "A"
     int32_t plNumRig = 0;

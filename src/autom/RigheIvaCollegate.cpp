@@ -54,7 +54,7 @@ bool Inserisci(const LavoroCollegate &lav, int16_t anno, int32_t numReg, int32_t
     return true;
 }
 
-bool PerRiga(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc, bool misto)
+bool PerRiga(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc, bool misto, bool sostituisci)
 {
     const Utilita &u = ggUtil();
     const QString t = lav.acq.archivio->righeApp;
@@ -115,7 +115,7 @@ bool PerRiga(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc, 
         r.impostaNDMon = s.indetrMon;
         r.impostaND = s.indetr;
         r.iva = s.iva;
-        if (s.indetrMon > Valuta()) {
+        if (sostituisci && s.indetrMon > Valuta()) {
             bool indetr = true;
             r.iva = LeggiIvaSostIndetr(lav.ctx, lav.msg, s.iva, indetr);
             if (r.iva.compare(s.iva, Qt::CaseInsensitive) != 0)
@@ -137,16 +137,17 @@ bool PerRiga(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc, 
     return true;
 }
 
-bool PerCodice(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc, bool misto)
+bool PerCodice(
+    const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc, bool misto, bool sostituisci)
 {
     int32_t rigaIva = 0;
-    for (const scIvaApp &rec : lav.acq.riepIva) {
+    for (const scIvaApp &rec : lav.riepilogoIva()) {
         if (misto && !UgualeTesto(rec.osRevCharge.trimmed(), "S"))
             continue;
         RigaIva r;
         r.iva = rec.osIva;
         bool sostituito = false;
-        if (rec.odPercNonDetr > 0) {
+        if (sostituisci && rec.odPercNonDetr > 0) {
             bool indetr = true;
             r.iva = LeggiIvaSostIndetr(lav.ctx, lav.msg, rec.osIva, indetr);
             sostituito = r.iva.compare(rec.osIva, Qt::CaseInsensitive) != 0;
@@ -175,13 +176,13 @@ bool PerCodice(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc
     return true;
 }
 
-bool RigheIva(
-    const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc, const QString &tipoCausale, bool misto)
+bool RigheIva(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc, const QString &tipoCausale,
+    bool misto, bool sostituisci)
 {
     try {
         if (RigheIvaPerRiga(lav.acq, tipoCausale))
-            return PerRiga(lav, anno, numReg, nc, misto);
-        return PerCodice(lav, anno, numReg, nc, misto);
+            return PerRiga(lav, anno, numReg, nc, misto, sostituisci);
+        return PerCodice(lav, anno, numReg, nc, misto, sostituisci);
     } catch (const ErroreVb &e) {
         MostraErrore(lav.msg, e);
         return false;
@@ -190,32 +191,26 @@ bool RigheIva(
 
 } // namespace
 
-QString LeggiIvaSostIndetr(const Contesto &ctx, SinkMessaggi &msg, const QString &psIva, bool &pbIndetr)
+QString LeggiIvaSostIndetr(const Contesto &ctx, SinkMessaggi &, const QString &psIva, bool &pbIndetr)
 {
     pbIndetr = true;
-    QString risultato = psIva;
-    try {
-        const Utilita &u = ggUtil();
-        QString sost;
-        {
-            QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-                QStringLiteral("SELECT CodSostScorp FROM TabIva WHERE Iva = ")
-                    + u.FormatSql(psIva, tiposql::Testo));
-            if (q.next())
-                sost = q.value(0).toString().trimmed();
-        }
-        if (sost.isEmpty())
-            return risultato;
+    const Utilita &u = ggUtil();
+    QString sost;
+    {
         QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-            QStringLiteral("SELECT TipoIva FROM TabIva WHERE Iva = ") + u.FormatSql(sost, tiposql::Testo));
-        if (q.next()) {
-            risultato = sost;
-            pbIndetr = UgualeTesto(q.value(0).toString().trimmed(), "1");
-        }
-    } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
+            QStringLiteral("SELECT CodSostScorp FROM TabIva WHERE Iva = ")
+                + u.FormatSql(psIva, tiposql::Testo));
+        if (q.next())
+            sost = q.value(0).toString().trimmed();
     }
-    return risultato;
+    if (sost.isEmpty())
+        return psIva;
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral("SELECT TipoIva FROM TabIva WHERE Iva = ") + u.FormatSql(sost, tiposql::Testo));
+    if (!q.next())
+        return psIva;
+    pbIndetr = UgualeTesto(q.value(0).toString().trimmed(), "1");
+    return sost;
 }
 
 bool RigheIvaPerRiga(const AcquistoCollegate &acq, const QString &psTipoCausale)
@@ -228,14 +223,20 @@ bool RigheIvaPerRiga(const AcquistoCollegate &acq, const QString &psTipoCausale)
 bool RigheIvaIntraCee(const LavoroCollegate &lav, int16_t piAnno, int32_t plNumReg, bool pbNotaCredito,
     const QString &psTipoCausale)
 {
-    return RigheIva(lav, piAnno, plNumReg, pbNotaCredito, psTipoCausale, false);
+    return RigheIva(lav, piAnno, plNumReg, pbNotaCredito, psTipoCausale, false, true);
 }
 
 bool RigheIvaRevCharge(const LavoroCollegate &lav, int16_t piAnno, int32_t plNumReg, bool pbNotaCredito,
     const QString &psTipoCausale)
 {
-    return RigheIva(
-        lav, piAnno, plNumReg, pbNotaCredito, psTipoCausale, UgualeTesto(lav.acq.revCharge.trimmed(), "M"));
+    return RigheIva(lav, piAnno, plNumReg, pbNotaCredito, psTipoCausale,
+        UgualeTesto(lav.acq.revCharge.trimmed(), "M"), true);
+}
+
+bool RigheIvaImportNoCee(const LavoroCollegate &lav, int16_t piAnno, int32_t plNumReg, bool pbNotaCredito,
+    const QString &psTipoCausale)
+{
+    return RigheIva(lav, piAnno, plNumReg, pbNotaCredito, psTipoCausale, false, false);
 }
 
 } // namespace pn

@@ -178,38 +178,6 @@ QString ValoreOperazRilev(int indice)
     }
 }
 
-StatoPulsantiIva AbilitazionePulsantiIva(const DatiPulsantiIva &dati)
-{
-    StatoPulsantiIva s;
-    if (dati.modo != ModoPagina::Visualizza || Uguale(dati.archivio, "F"))
-        return s;
-    s.disaggIva = Uguale(dati.statoIva, "A");
-    s.riaggIva = dati.statoIva.trimmed().isEmpty() && dati.dataMovimento.isValid()
-        && dati.ultimoAggiornamento.isValid() && dati.dataMovimento <= dati.ultimoAggiornamento;
-    return s;
-}
-
-QDate DataPerAggIva(bool fattura, const QString &dataReg, const QString &mesePeriodo,
-    const QString &annoPeriodo, const QString &dataIncasso)
-{
-    const auto data = [](const QString &testo) {
-        const QString t = testo.trimmed();
-        return t.isEmpty() ? QDate() : QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    };
-    if (fattura) {
-        bool okM = false, okA = false;
-        const int mese = mesePeriodo.trimmed().toInt(&okM);
-        const int anno = annoPeriodo.trimmed().toInt(&okA);
-        if (okM && okA && mese >= 1 && mese <= 12 && anno > 0) {
-            const QDate primo(anno, mese, 1);
-            return primo.addMonths(1).addDays(-1);
-        }
-        return data(dataReg);
-    }
-    const QDate incasso = data(dataIncasso);
-    return incasso.isValid() ? incasso : data(dataReg);
-}
-
 // --- the controls ---------------------------------------------------------------------------------------
 
 void frmPNTest::costruisciComandi()
@@ -532,19 +500,6 @@ bool frmPNTest::ConfermaDupl()
     return true;
 }
 
-void frmPNTest::AbilPulsDisRiagIva()
-{
-    DatiPulsantiIva d { ogComPag ? ogComPag->Modo() : ModoPagina::Ricerca, osTipoArcPn, txt(260)->text(), {},
-        {} };
-    d.dataMovimento = DataPerAggIva(
-        Uguale(msTipoDett, "F"), txt(30)->text(), txt(160)->text(), txt(170)->text(), txt(350)->text());
-    const QString ultimo = Uguale(txt(340)->text(), "S") ? msIvaCassaUltAgg : msDataUltAggIva;
-    d.ultimoAggiornamento = QDate::fromString(ultimo.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    const StatoPulsantiIva s = AbilitazionePulsantiIva(d);
-    Pulsante(QStringLiteral("Disagg.Iva"))->setEnabled(s.disaggIva);
-    Pulsante(QStringLiteral("Riagg.Iva"))->setEnabled(s.riaggIva);
-}
-
 // --- what other parts of the window bring ----------------------------------------------------------------
 
 bool frmPNTest::InVar() const
@@ -668,16 +623,6 @@ void frmPNTest::TornaInIns()
     msDataRegTornaIns = txt(30)->text();
     miTimAzione = -20;
     timComPag.Avvia(miTimAzione);
-}
-
-void frmPNTest::GestDisagIva()
-{
-    Nota(*this, QStringLiteral("Il disaggiornamento Iva non è ancora disponibile"));
-}
-
-void frmPNTest::GestRiaggIva()
-{
-    Nota(*this, QStringLiteral("Il riaggiornamento Iva non è ancora disponibile"));
 }
 
 void frmPNTest::TornaInInsDopo()

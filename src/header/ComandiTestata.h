@@ -46,28 +46,4 @@ QString ValoreCasellaSpunta(Qt::CheckState stato);
 // The value of the relevant-operation option 0, 1 or 2: "N" normal, "I" to be ignored, "F" forced.
 QString ValoreOperazRilev(int indice);
 
-// What decides the two VAT-update buttons of a shown entry.
-struct DatiPulsantiIva
-{
-    ModoPagina modo;
-    QString archivio; // "N", "F", "A"
-    QString statoIva; // txt(260)
-    QDate dataMovimento; // the date the VAT update goes by
-    QDate ultimoAggiornamento; // the last VAT update of the entry's activity; null when none
-};
-struct StatoPulsantiIva
-{
-    bool disaggIva = false;
-    bool riaggIva = false;
-};
-// "Disagg.Iva" for a shown entry whose VAT is in the progressives ("A"); "Riagg.Iva" for a shown
-// entry whose VAT is out and whose date is not later than the last VAT update. Never off-books.
-StatoPulsantiIva AbilitazionePulsantiIva(const DatiPulsantiIva &dati);
-
-// The date a header's VAT update goes by: for invoice lines the last day of the VAT period
-// (month, year) when it is given, else the registration date; for the others the collection date
-// when it is given, else the registration date. Null when none is a valid date.
-QDate DataPerAggIva(bool fattura, const QString &dataReg, const QString &mesePeriodo,
-    const QString &annoPeriodo, const QString &dataIncasso);
-
 } // namespace pn

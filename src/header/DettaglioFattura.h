@@ -62,6 +62,9 @@ struct MembriDettFat
     QWidget *ofrmTest = nullptr;
     QString osDettOrdIns, osDettOrdInsTab, osDettOrdCol;
     QString osBlackList;
+    // The geometry the header keeps for the detail windows (twips; -2 maximised, -1 the screen's,
+    // 0 design).
+    int32_t olFormDettWidth = 0, olFormDettHeight = 0, olFormDettLeft = 0, olFormDettTop = 0;
 };
 
 // The header's call back when the invoice editor closes: the lines were committed, the entry is

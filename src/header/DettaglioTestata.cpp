@@ -7,6 +7,7 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
+#include "fattura/frmPNDettFat.h"
 #include "header/frmPNTest.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
@@ -316,7 +317,8 @@ bool frmPNTest::VerPagInc()
         return q.next() && q.value(0).toLongLong() > 0;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
-        return false;
+        // Unknown is treated as collected: the lines open read-only.
+        return true;
     }
 }
 
@@ -328,18 +330,12 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
         FineComando(*this);
         return;
     }
-    if (!mfrmDettFat && FabbricaDettFat)
+    // The editor is made afresh for each hand-over, so nothing of an earlier entry stays in its
+    // window; a stand-in given by the factory is kept.
+    if (!FabbricaDettFat)
+        mfrmDettFat = std::make_unique<frmPNDettFat>(gContesto());
+    else if (!mfrmDettFat)
         mfrmDettFat = FabbricaDettFat();
-    if (!mfrmDettFat) {
-        // Nothing can take the lines: the lock of a changed rate is not kept waiting for them.
-        if (miAggTest >= 2) {
-            SbloccaMov(msRecLock);
-            miAggTest = 0;
-        }
-        MostraInBarraStato(QStringLiteral("La gestione delle righe della fattura non è ancora disponibile"));
-        FineComando(*this);
-        return;
-    }
     const bool gestScad = GestScadFattura(msTipoCausale, osTipoArcPn);
     ControlloTrasferito();
     if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1)) {
@@ -467,6 +463,10 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     m.osDettOrdInsTab = msDettOrdInsTabFat;
     m.osDettOrdCol = msDettOrdColFat;
     m.osBlackList = testo(280);
+    m.olFormDettWidth = olFormDettWidth;
+    m.olFormDettHeight = olFormDettHeight;
+    m.olFormDettLeft = olFormDettLeft;
+    m.olFormDettTop = olFormDettTop;
 
     EditorDettaglioFat &ed = *mfrmDettFat;
     ed.Imposta(m);

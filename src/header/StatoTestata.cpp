@@ -181,6 +181,8 @@ void frmPNTest::LeggiIvaRiep(int16_t piAnno)
     msTipoLiqIva = p.tipoLiqIva;
     msDataUltAggIva = p.dataUltAggIva;
     msIvaCassaUltAgg = p.ivaCassaUltAgg;
+    msRiepIvaCassaDa = p.riepIvaCassaDa;
+    msRiepIvaCassaA = p.riepIvaCassaA;
 }
 
 void frmPNTest::PaginaSvuotata(bool monetaPredefinita)

@@ -119,6 +119,7 @@ frmPNTest::frmPNTest()
     resize(900, 600);
     oPassiCausale.AbilPulsScad = [this] { AbilPulsScad(); };
     oPassiCausale.AbilPulsCespiti = [this](bool pbAbil) { AbilPulsCespiti(pbAbil); };
+    oPassiCausale.IvaPerCassaControlla = [this](const QString &cosa) { IvaPerCassaControlla(cosa); };
     costruisci();
     CreaControlliCampi();
     CreaControlliControparte();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ImpostaForm.h"
+#include "header/AggIvaTestata.h"
 #include "header/CampiTestata.h"
 #include "header/CancellaTestata.h"
 #include "header/CausaleTestata.h"
@@ -188,6 +189,11 @@ public:
     virtual bool ConfermaDupl();
     // Enables "Disagg.Iva" and "Riagg.Iva" for the shown entry.
     void AbilPulsDisRiagIva();
+    // What the VAT-update commands read of the shown entry.
+    DatiAggIvaTestata DatiAggIva() const;
+    // The order of the shown entry among the registrations of its cash-basis invoices: False after
+    // the refusal or the error has been shown.
+    bool MovimAggSuc(bool pbRiagg);
 
     // The boxes' own checks on leaving and entering a box, and the windows a command opens. Until
     // each is in place the routine says so in the status bar (the field checks check nothing).
@@ -228,8 +234,11 @@ public:
     virtual void GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl);
     void DopoGestDettaglio(bool &pbAgg, bool &pbInIns, bool &pbModif, bool &pbIncAutom, double &pdTotImposta);
     void DopoGestDettaglioDiv(bool &pbAgg, bool &pbInIns, bool &pbCreoScad, bool &pbModif);
-    // Due dates collected by the shown entry.
+    // Due dates collected by the shown entry; also true when the look-up fails, so that the lines
+    // open read-only.
     bool VerPagInc();
+    // The VAT-on-cash-basis flag of an invoice worked out again after `psCosaCambiato` changed.
+    void IvaPerCassaControlla(const QString &psCosaCambiato);
     // The editors of this window: the general-ledger one, and the invoice one made by the factory
     // (none yet in the program: the operator is told so).
     std::unique_ptr<frmPNDettDiv> mfrmDettDiv;
@@ -239,6 +248,13 @@ public:
     virtual void GestScadenziario();
     virtual void GestDisagIva();
     virtual void GestRiaggIva();
+    // The steps of the two VAT-update commands: the journal archive, the header saved, no editor
+    // open and the operator's consent; the entry's lock for the run; the run, with its error
+    // text; the outcome shown and the stored entry shown again.
+    bool PuoAggiornareIva(bool pbRiagg);
+    bool BloccaPerAggIva();
+    virtual QString EseguiAggIva(bool pbRiagg, const QString &psDataUltAgg);
+    void FineAggIva(const QString &psMsgErr, bool pbRiagg);
     // The fixed-asset hand-over: 0 prepares it (saving a changed header first), 1 prepares and
     // starts or tells the fixed-asset program, 2 sends what the last preparation stored.
     virtual void LanCespiti(int16_t piAvvia);

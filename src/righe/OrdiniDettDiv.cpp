@@ -1,9 +1,9 @@
 #include "righe/frmPNDettDiv.h"
 
+#include "common/OrdineInsRighe.h"
 #include "common/RigheEditor.h"
 #include "contesto/Contesto.h"
 #include "platform/db/Catalogo.h"
-#include "platform/ui/OrdineTab.h"
 #include "platform/ui/Twips.h"
 #include "platform/util/Utilita.h"
 #include "righe/VistaRigheDettDiv.h"
@@ -14,86 +14,32 @@
 
 namespace pn {
 
-namespace {
-
-// The numbers of a comma list; items that are no whole number are left out.
-QList<int> Numeri(const QString &testo)
-{
-    QList<int> numeri;
-    for (const QString &voce : testo.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int n = voce.trimmed().toInt(&ok);
-        if (ok)
-            numeri << n;
-    }
-    return numeri;
-}
-
-} // namespace
-
 // --- insertion order -----------------------------------------------------------------------------
 
-// A setting item that names no field of the window is left out, so that an old or mistyped
-// setting never keeps the editor from opening.
 void frmPNDettDiv::DettOrdIns()
 {
-    maiOrdIns.clear();
-    for (int n : Numeri(osDettOrdIns))
-        if (txt.Esiste(n) && !maiOrdIns.contains(n))
-            maiOrdIns << n;
+    maiOrdIns = OrdineInsDaIndici(osDettOrdIns, txt);
     mbOrdIns = !maiOrdIns.isEmpty();
 }
 
 void frmPNDettDiv::DettOrdInsTab()
 {
-    maiOrdIns.clear();
-    for (int n : Numeri(osDettOrdInsTab)) {
-        int campo = n;
-        for (int i : txt.Indici())
-            if (TabIndex(txt(i)) == n) {
-                campo = i;
-                break;
-            }
-        if (txt.Esiste(campo) && !maiOrdIns.contains(campo))
-            maiOrdIns << campo;
-    }
+    maiOrdIns = OrdineInsDaTab(osDettOrdInsTab, txt);
     mbOrdIns = !maiOrdIns.isEmpty();
 }
 
 void frmPNDettDiv::DettOrdInsRip()
 {
     // The line fields in the order the window was built with, put back whole after an insertion.
-    const QList<QWidget *> catena = ControlliInOrdineTab(this);
-    catenaIniziale_.clear();
-    mpPrimaDeiCampi_ = nullptr;
-    for (QWidget *w : catena) {
-        const int i = txt.IndiceDi(w);
-        if (i < 0 || !TabStop(w) || !picDett->isAncestorOf(w))
-            continue;
-        if (catenaIniziale_.isEmpty()) {
-            const qsizetype dove = catena.indexOf(w);
-            mpPrimaDeiCampi_ = dove > 0 ? catena.at(dove - 1) : nullptr;
-        }
-        catenaIniziale_ << w;
-    }
+    PreparaRipristinoOrdine(
+        this, txt, [this](QWidget *w) { return picDett->isAncestorOf(w); }, catenaIniziale_,
+        mpPrimaDeiCampi_);
 }
 
 void frmPNDettDiv::ApplicaOrdineIns(bool pbInserimento)
 {
-    if (!mbOrdIns || maiOrdIns.size() < 2 || catenaIniziale_.isEmpty() || !mpPrimaDeiCampi_)
-        return;
-    QList<QWidget *> catena;
-    if (pbInserimento)
-        for (int i : maiOrdIns)
-            catena << txt(i);
-    for (QWidget *w : catenaIniziale_)
-        if (!catena.contains(w))
-            catena << w;
-    QWidget *prima = mpPrimaDeiCampi_;
-    for (QWidget *w : catena) {
-        QWidget::setTabOrder(prima, w);
-        prima = w;
-    }
+    if (mbOrdIns)
+        ApplicaOrdineInsRighe(maiOrdIns, txt, catenaIniziale_, mpPrimaDeiCampi_, pbInserimento);
 }
 
 // --- columns -------------------------------------------------------------------------------------

@@ -97,15 +97,26 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
         const qsizetype punto = campo.lastIndexOf(u'.');
         return punto > 0 && Uguale(campo.left(punto), w) ? campo.mid(punto + 1) : QString();
     };
+    QStringList fisse = r.fisse;
+    if (fisse.isEmpty())
+        for (const char *f : Fisse)
+            fisse << QString::fromLatin1(f);
+    const auto calcolata = [&r](const QString &nome) {
+        if (r.calcolate.isEmpty())
+            return ColonnaCalcolataRighe(nome);
+        for (const QString &c : r.calcolate)
+            if (Uguale(c, nome))
+                return true;
+        return false;
+    };
     std::vector<Colonna> proprie;
-    for (const char *f : Fisse) {
-        const QString voce = QString::fromLatin1(f);
+    for (const QString &voce : std::as_const(fisse)) {
         QString campo, espressione, nome;
         if (voce.startsWith(u'=')) {
             nome = voce.mid(1);
             campo = w + u'.' + nome;
             espressione = campo;
-        } else if (ColonnaCalcolataRighe(voce)) {
+        } else if (calcolata(voce)) {
             campo = nome = voce;
             espressione = NomeColEsprDett(voce, w);
         } else {
@@ -152,7 +163,10 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
                          " AND PianoConti.Mastro = %2.MastroPartita AND PianoConti.Conto = %2.ContoPartita"
                          " WHERE %2.Anno = %4 AND %2.NumReg = %5")
               .arg(elenco.join(QStringLiteral(", ")), w, r.testata, u.FormatSql(r.anno, tiposql::Intero),
-                  u.FormatSql(r.numReg, tiposql::Lungo));
+                  u.FormatSql(r.numReg, tiposql::Lungo))
+        + (r.primaRiga > 1
+                ? QStringLiteral(" AND %1.RigReg >= %2").arg(w, u.FormatSql(r.primaRiga, tiposql::Lungo))
+                : QString());
     q.testo = base + QStringLiteral(" ORDER BY %1.RigReg").arg(w);
     q.perRiga = base + QStringLiteral(" AND %1.RigReg = ").arg(w);
     return q;

@@ -15,7 +15,13 @@ struct RichiestaSqlRighe
     QString testata; // the archive's header table
     int16_t anno = 0;
     int32_t numReg = 0;
+    int32_t primaRiga = 1; // the first line shown: 2 in the invoice editor
     const ColonnePersonali *personali = nullptr;
+    // The grid's own columns in order: "=" and a column of the working table, a computed name or
+    // "Tabella.Colonna" of a joined table; empty: the general-ledger editor's.
+    QStringList fisse;
+    // The computed names among them (a subset of NomeColEsprDett's); empty: all of those.
+    QStringList calcolate;
 };
 
 struct SqlRighe
@@ -35,10 +41,10 @@ struct SqlRighe
 QString NomeColEsprDett(const QString &nome, const QString &tabella);
 bool ColonnaCalcolataRighe(const QString &nome);
 
-// The grid's statement: the personal columns first, then the grid's own that the personal list
-// does not hold, every working line of the entry whose header exists (also one whose account is
-// missing from the chart), in line order. Every value goes through the typed formatter and every
-// name of the result is quoted, so that both engines give the grid the same names.
+// The grid's statement (either editor's): the personal columns first, then the grid's own that the personal
+// list does not hold, every working line of the entry whose header exists (also one whose account is missing
+// from the chart), in line order. Every value goes through the typed formatter and every name of the result
+// is quoted, so that both engines give the grid the same names.
 SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r);
 
 } // namespace pn

@@ -209,6 +209,60 @@ protected:
         return a;
     }
 
+    // The purchase as the commit posts it: each line's non-deductible tax folded into its amounts.
+    void RipiegaIndetraibile()
+    {
+        esegui(QStringLiteral("UPDATE MovPnDett SET ImportoMon = ImportoMon + ImpostaIndetrMon, Importo = "
+                              "Importo + ImpostaIndetr WHERE Anno = 2026 AND NumReg = 7 AND RigReg > 1"));
+    }
+    // Lines 2 and 3 of the purchase swap numbers: the rows no longer come back in line order.
+    void ScambiaRighe()
+    {
+        for (const char *u : { "RigReg = 99, RigLiv = 99 WHERE RigReg = 2",
+                 "RigReg = 2, RigLiv = 2 WHERE RigReg = 3", "RigReg = 3, RigLiv = 3 WHERE RigReg = 99" })
+            esegui(QStringLiteral("UPDATE MovPnDett SET %1 AND Anno = 2026 AND NumReg = 7")
+                       .arg(QLatin1String(u)));
+    }
+    // The summary's reverse-charge marks, from the codes.
+    void MarcheRevCharge(AcquistoCollegate &a)
+    {
+        std::vector<scIvaApp> r(a.riepIva.begin(), a.riepIva.end());
+        a.riepIva.Svuota();
+        for (scIvaApp &x : r) {
+            x.osRevCharge
+                = valore(QStringLiteral("SELECT RevCharge FROM TabIva WHERE Iva = '%1'").arg(x.osIva))
+                      .toString();
+            a.riepIva.Aggiungi(x);
+        }
+    }
+    // Debits less credits of a posted entry, in the management currency.
+    QString Sbilancio(int32_t numReg)
+    {
+        return Cifra(
+            valore(QStringLiteral("SELECT SUM(CASE WHEN DareAvere = 'D' THEN Importo ELSE -Importo END) "
+                                  "FROM MovPnDett WHERE Anno = 2026 AND NumReg = %1")
+                       .arg(numReg)));
+    }
+    // Account, side, amount, VAT code, tax and non-deductible tax of each line of a posted entry.
+    QStringList Linee(int32_t numReg)
+    {
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral(
+                "SELECT GruppoPartita, MastroPartita, ContoPartita, DareAvere, Importo, Iva, Imposta, "
+                "ImpostaIndetr FROM MovPnDett WHERE Anno = 2026 AND NumReg = %1 ORDER BY RigReg")
+                .arg(numReg));
+        QStringList r;
+        while (q.next()) {
+            QString t = QStringLiteral("%1-%2-%3 %4 %5")
+                            .arg(Testo(q.value(0)), Testo(q.value(1)), Testo(q.value(2)), Testo(q.value(3)),
+                                Cifra(q.value(4)));
+            if (!q.value(5).isNull())
+                t += QStringLiteral(" %1:%2:%3").arg(Testo(q.value(5)), Cifra(q.value(6)), Cifra(q.value(7)));
+            r << t;
+        }
+        return r;
+    }
+
     static QString Testo(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
     static QString Cifra(const QVariant &v)
     {

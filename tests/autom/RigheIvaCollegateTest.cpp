@@ -185,6 +185,97 @@ TEST_P(RigheIvaPerRiga, InserimentoRifiutatoFallisce)
         << messaggi.Ultimo().testo().toStdString();
 }
 
+// The import never replaces a code and keeps its non-deductible values; an amount without a
+// value is written as 0.
+TEST_P(RigheIvaPerRiga, ImportazioneSenzaSostituzione)
+{
+    esegui(QStringLiteral(
+        "UPDATE MovPnDettApp SET ImpostaMon = NULL, Imposta = NULL WHERE NumReg = 30 AND RigReg = 5"));
+    AcquistoCollegate acq = Acquisto("FAI", {});
+    acq.tipoContabilita = QStringLiteral("S");
+    const LavoroCollegate lav { ctx, messaggi, acq, Cliente };
+    bool ok = false;
+    InUnitaDiLavoro(
+        conn, chiave, [&] { ok = RigheIvaImportNoCee(lav, 2026, 30, false, QStringLiteral("V")); });
+    EXPECT_TRUE(ok) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(RigheIva(QStringLiteral("MovPnIvaApp"), 30),
+        QStringList({ QStringLiteral(
+                          "1 22 3/01-03-200 1000,00 1000,00 220,00 220,00 0,00 0,00 0,00 0,00 0,00"),
+            QStringLiteral("2 IND 3/01-03-200 500,00 500,00 110,00 110,00 44,00 44,00 200,00 200,00 0,00"),
+            QStringLiteral("3 INX 3/01-03-200 100,00 100,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00") }));
+}
+
+TEST_P(RigheIvaPerRiga, ImportazionePerCodiceDalRiepilogoDelleRighe)
+{
+    AcquistoCollegate acq = Acquisto("FAI", { { "22", "1000", "220", "0" }, { "IND", "500", "110", "44" } });
+    // The registration's own summary, not the purchase's.
+    CollezioneIva proprio;
+    proprio.Aggiungi(*acq.riepIva.Trova(QStringLiteral("IND")));
+    LavoroCollegate lav { ctx, messaggi, acq, Cliente };
+    lav.riepilogo = &proprio;
+    bool ok = false;
+    InUnitaDiLavoro(
+        conn, chiave, [&] { ok = RigheIvaImportNoCee(lav, 2026, 31, false, QStringLiteral("V")); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(RigheIva(QStringLiteral("MovPnIvaApp"), 31),
+        QStringList({ QStringLiteral(
+            "1 IND 3/01-03-200 500,00 500,00 110,00 110,00 44,00 44,00 200,00 200,00 0,00") }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, RigheIvaPerRiga, PN_MOTORI_DB);
+
+// --- the replacement code of a partly non-deductible code ------------------------------------------
+
+struct CasoSostituto
+{
+    const char *nome;
+    const char *codSostScorp; // of code "IND"; nullptr: Null
+    const char *atteso;
+    bool flag;
+};
+
+class IvaSostIndetr : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoSostituto>>,
+                      public AziendaCollegate
+{
+protected:
+    void SetUp() override
+    {
+        if (!Apri(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+        esegui(
+            QStringLiteral("INSERT INTO TabIva (Iva, Aliquota, TipoIva) VALUES ('T1', 22, '1'), ('T2', 10, "
+                           "'2'), ('TV', 10, NULL), ('Sx', 22, '0')"));
+    }
+    void TearDown() override { Chiudi(); }
+};
+
+TEST_P(IvaSostIndetr, CodiceRestituito)
+{
+    const CasoSostituto &c = std::get<1>(GetParam());
+    esegui(QStringLiteral("UPDATE TabIva SET CodSostScorp = %1 WHERE Iva = 'IND'")
+               .arg(c.codSostScorp ? QStringLiteral("'%1'").arg(QString::fromLatin1(c.codSostScorp))
+                                   : QStringLiteral("NULL")));
+    bool flag = false;
+    EXPECT_EQ(LeggiIvaSostIndetr(ctx, messaggi, QStringLiteral("IND"), flag), QString::fromLatin1(c.atteso));
+    EXPECT_EQ(flag, c.flag);
+    EXPECT_EQ(LeggiIvaSostIndetr(ctx, messaggi, QStringLiteral("ZZ"), flag), QStringLiteral("ZZ"));
+    EXPECT_TRUE(flag);
+    EXPECT_TRUE(messaggi.Testi().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, IvaSostIndetr,
+    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+        ::testing::Values(CasoSostituto { "Nessuno", nullptr, "IND", true },
+            CasoSostituto { "Bianco", "  ", "IND", true }, CasoSostituto { "Inesistente", "QQ", "IND", true },
+            CasoSostituto { "IndetraibileAncheLui", "T1", "T1", true },
+            CasoSostituto { "Detraibile", "S22", "S22", false },
+            CasoSostituto { "AltroTipo", "T2", "T2", false },
+            CasoSostituto { "TipoVuoto", "TV", "TV", false },
+            CasoSostituto { "SeStesso", "IND", "IND", true },
+            // As stored, whatever the letter case of the code it names.
+            CasoSostituto { "MaiuscoleComeScritte", "sX", "sX", false })),
+    [](const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoSostituto>> &info) {
+        return std::string(std::get<1>(info.param).nome) + "_" + NomeCaso(std::get<0>(info.param));
+    });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/lookup/LibreriaAiuti.h"
 #include "store/Archivi.h"
+#include "store/ContabMovPn.h"
 #include "suite/DittaDemo.h"
 #include "support/AmbienteAzienda.h"
 #include "support/Attesa.h"
@@ -78,6 +79,49 @@ public:
     void LasciaScattare()
     {
         AttendiFinche([this] { return !finestra->timComPag.Attivo(); });
+    }
+
+    // Invoice 10 of the demo's sales causal to Bianchi Arredamenti, posted in the journal.
+    // Invoice 10 of the demo's sales causal to Bianchi Arredamenti, posted in the journal, under
+    // the protocol prefix given as a literal.
+    void PostaFattura(const QString &preProt = QStringLiteral("'V'"))
+    {
+        const QString a = QString::number(anno);
+        const QString data = QStringLiteral("'%1-02-10'").arg(a);
+        EseguiInTransazione(conn, chiave,
+            QStringLiteral(
+                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, "
+                "Moneta, Cambio, BlackList, RifAnniPrec, OperazRilev, IvaPerCassa) VALUES (%1, 10, "
+                "%2, 'FV', %3, 5, %2, 'Euro', 1, 'N', 'N', 'N', 'N')")
+                .arg(a, data, preProt));
+        const char *righe[] = { "1, '3', '01', '03', '101', 'D', 1220, NULL, NULL, NULL",
+            "2, '1', '05', '01', '001', 'A', 1000, '22', 220, NULL",
+            "3, '1', '02', '02', '001', 'A', 220, NULL, NULL, 'I'" };
+        for (const char *r : righe)
+            EseguiInTransazione(conn, chiave,
+                QStringLiteral(
+                    "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, TipoPartita, GruppoPartita, "
+                    "MastroPartita, ContoPartita, DareAvere, Importo, Iva, Imposta, Forzatura) VALUES "
+                    "(%1, 10, %2)")
+                    .arg(a, QString::fromLatin1(r)));
+        EseguiInTransazione(conn, chiave,
+            QStringLiteral("UPDATE MovPnDettApp SET ImportoMon = Importo, ImpostaMon = Imposta, RigLiv = "
+                           "RigReg, Cambio = 1"));
+        EseguiInTransazione(conn, chiave,
+            QStringLiteral("INSERT INTO MovPnIvaApp (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, "
+                           "ImponibileMon, ImpostaMon) VALUES (%1, 10, 1, '22', 1000, 220, 1000, 220)")
+                .arg(a));
+        ArgContabMovPn arg;
+        arg.psFileTes = QStringLiteral("MovPnTes");
+        arg.psFileDett = QStringLiteral("MovPnDettApp");
+        arg.psFileIva = QStringLiteral("MovPnIvaApp");
+        arg.piAnno = static_cast<int16_t>(anno);
+        arg.plNumRegDa = 10;
+        arg.plNumRegA = 10;
+        arg.psTipoArc = QStringLiteral("N");
+        MessaggiScriptati nessuno;
+        ContabMovPn(gContesto(), nessuno, arg);
+        ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
     }
 
     QString Testo(int indice) const { return finestra->txt(indice)->text(); }

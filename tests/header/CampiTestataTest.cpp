@@ -609,8 +609,11 @@ TEST_F(RientroControllo, ComandoDuranteIlMessaggioDelControlloLanciatoDallaFines
 TEST_F(RientroControllo, ComandoDuranteIlMessaggioDelControlloLanciatoDaUnComando)
 {
     banco->messaggi.Rispondi(1, [&] { f->ButtonComando(QStringLiteral("Cespiti")); });
+    banco->messaggi.Rispondi(2);
     f->ButtonComando(QStringLiteral("Riagg.Iva"));
-    EXPECT_EQ(banco->messaggi.Testi(), QStringList { avviso });
+    // The command itself goes on after the check, up to its own question.
+    EXPECT_EQ(banco->messaggi.Testi(),
+        (QStringList { avviso, QStringLiteral("Confermi il riaggiornamento del movimento ?") }));
     EXPECT_EQ(f->miTxtInUscita, -1);
 }
 

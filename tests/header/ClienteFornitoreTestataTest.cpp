@@ -30,7 +30,7 @@ protected:
     void Prepara(MotoreProva motore)
     {
         banco = std::make_unique<BancoTestata>(motore);
-        PostaFattura();
+        banco->PostaFattura();
         f = &banco->Finestra();
         f->Carica();
         ASSERT_EQ(f->oiLoadOk, 1) << banco->amb.host.MsgBox().join(u'\n').toStdString();
@@ -43,43 +43,6 @@ protected:
         return q.next() ? q.value(0) : QVariant();
     }
     QString Dove() const { return QStringLiteral("Anno = %1 AND NumReg = 10").arg(banco->anno); }
-
-    // Invoice 10 of the demo's sales causal to Bianchi Arredamenti, posted in the journal.
-    void PostaFattura()
-    {
-        const QString a = QString::number(banco->anno);
-        const QString data = QStringLiteral("'%1-02-10'").arg(a);
-        esegui(QStringLiteral(
-            "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, "
-            "Moneta, Cambio, BlackList, RifAnniPrec, OperazRilev, IvaPerCassa) VALUES (%1, 10, "
-            "%2, 'FV', 'V', 5, %2, 'Euro', 1, 'N', 'N', 'N', 'N')")
-                   .arg(a, data));
-        const char *righe[] = { "1, '3', '01', '03', '101', 'D', 1220, NULL, NULL, NULL",
-            "2, '1', '05', '01', '001', 'A', 1000, '22', 220, NULL",
-            "3, '1', '02', '02', '001', 'A', 220, NULL, NULL, 'I'" };
-        for (const char *r : righe)
-            esegui(QStringLiteral(
-                "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, TipoPartita, GruppoPartita, "
-                "MastroPartita, ContoPartita, DareAvere, Importo, Iva, Imposta, Forzatura) VALUES "
-                "(%1, 10, %2)")
-                       .arg(a, QString::fromLatin1(r)));
-        esegui(QStringLiteral("UPDATE MovPnDettApp SET ImportoMon = Importo, ImpostaMon = Imposta, RigLiv = "
-                              "RigReg, Cambio = 1"));
-        esegui(QStringLiteral("INSERT INTO MovPnIvaApp (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, "
-                              "ImponibileMon, ImpostaMon) VALUES (%1, 10, 1, '22', 1000, 220, 1000, 220)")
-                   .arg(a));
-        ArgContabMovPn arg;
-        arg.psFileTes = QStringLiteral("MovPnTes");
-        arg.psFileDett = QStringLiteral("MovPnDettApp");
-        arg.psFileIva = QStringLiteral("MovPnIvaApp");
-        arg.piAnno = static_cast<int16_t>(banco->anno);
-        arg.plNumRegDa = 10;
-        arg.plNumRegA = 10;
-        arg.psTipoArc = QStringLiteral("N");
-        MessaggiScriptati nessuno;
-        ContabMovPn(gContesto(), nessuno, arg);
-        ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
-    }
 
     void Mostra()
     {

@@ -4,8 +4,10 @@
 
 #include "header/BancoTestata.h"
 
+#include "fattura/frmPNDettFat.h"
 #include "header/DettaglioTestata.h"
 #include "platform/db/Transazioni.h"
+#include "platform/ui/ModelloLinee.h"
 #include "platform/ui/PaginaComandi.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
@@ -414,14 +416,51 @@ TEST_F(DettaglioFattura, UnSecondoPassaggioMentreLEditorEApertoNonFaNulla)
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 1);
 }
 
-TEST_F(DettaglioFattura, SenzaEditorLaBarraLoDiceENienteResta)
+// Without a stand-in the header opens the real invoice editor over the entry's lines from 2 on.
+TEST_F(DettaglioFattura, SenzaSostitutoApreLEditorDellaFattura)
 {
     f->FabbricaDettFat = nullptr;
     Mostra(10);
     f->GestDettaglioFat(0, false, 0);
-    EXPECT_EQ(Barra(), QStringLiteral("La gestione delle righe della fattura non è ancora disponibile"));
-    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
+    auto *ed = dynamic_cast<frmPNDettFat *>(f->mfrmDettFat.get());
+    ASSERT_NE(ed, nullptr);
+    EXPECT_TRUE(ed->isVisible());
+    EXPECT_TRUE(ed->Caricata());
+    EXPECT_FALSE(f->isEnabled());
+    EXPECT_EQ(f->oiInDett, 1);
+    EXPECT_NE(Barra(), QStringLiteral("La gestione delle righe della fattura non è ancora disponibile"));
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 1);
+    // Line 1, the customer's, is not shown, nor the automatic VAT line left out of the working copy.
+    EXPECT_EQ(ed->LinPag().Modello().rowCount(), 1);
+    EXPECT_EQ(ed->txt(10)->text(), QStringLiteral("2"));
+    EXPECT_EQ(ed->membri.osCausale, QStringLiteral("FV"));
+    EXPECT_EQ(ed->oiAbilRW, 1);
+    ed->Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(ed->Caricata());
+    EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(10)), 1) << "a saved entry stays";
+}
+
+// A new invoice: the editor opens over line 1 alone, which it does not show, and offers the
+// payment at once of a new sale.
+TEST_F(DettaglioFattura, NuovaFatturaApreLEditorVuotoConIncasso)
+{
+    f->FabbricaDettFat = nullptr;
+    Mostra(10);
+    f->GestDettaglioFat(1, false, 0);
+    auto *ed = dynamic_cast<frmPNDettFat *>(f->mfrmDettFat.get());
+    ASSERT_NE(ed, nullptr);
+    ASSERT_TRUE(ed->Caricata());
+    EXPECT_TRUE(ed->membri.obInIns);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(10)), 1);
+    EXPECT_EQ(ed->LinPag().Modello().rowCount(), 0);
+    ASSERT_EQ(f->msTipoCausale, QStringLiteral("V"));
+    ASSERT_EQ(f->msSegnoPrinc, QStringLiteral("D"));
+    EXPECT_TRUE(ed->Pulsante(QStringLiteral("Incasso"))->isVisible());
+    ed->RicUltNum();
+    EXPECT_EQ(ed->txt(10)->text(), QStringLiteral("2"));
 }
 
 TEST_F(DettaglioFattura, ModificheNonSalvabiliFermanoIlPassaggio)

@@ -5,6 +5,7 @@
 #include "header/BancoTestata.h"
 
 #include "common/frmMsgCom.h"
+#include "fattura/frmPNDettFat.h"
 #include "header/ComandiTestata.h"
 #include "platform/db/Transazioni.h"
 #include "platform/ui/PaginaComandi.h"
@@ -335,7 +336,8 @@ TEST_F(ComandiTestata, RicercaDifferitaDalTimer)
     EXPECT_EQ(f->miTimAzione, -1);
 }
 
-TEST_F(ComandiTestata, IComandiNonAncoraPresentiLoDiconoNellaBarraDiStato)
+// "Dettaglio" on an invoice entry opens the invoice editor over its lines, the entry locked.
+TEST_F(ComandiTestata, DettaglioDiUnaFatturaApreLEditorDelleRighe)
 {
     frmPNTest &vera = banco->Finestra();
     vera.Carica();
@@ -346,12 +348,14 @@ TEST_F(ComandiTestata, IComandiNonAncoraPresentiLoDiconoNellaBarraDiStato)
     ASSERT_EQ(vera.ogComPag->Modo(), ModoPagina::Visualizza);
     vera.msTipoDett = QStringLiteral("F");
     vera.ButtonComando(QStringLiteral("Dettaglio"));
-    EXPECT_EQ(vera.findChild<QStatusBar *>()->currentMessage(),
+    auto *ed = dynamic_cast<frmPNDettFat *>(vera.mfrmDettFat.get());
+    ASSERT_NE(ed, nullptr);
+    EXPECT_TRUE(ed->isVisible());
+    EXPECT_NE(vera.findChild<QStatusBar *>()->currentMessage(),
         QStringLiteral("La gestione delle righe della fattura non è ancora disponibile"));
-    // Nothing waits for lines that cannot be edited yet.
-    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
-    EXPECT_EQ(vera.oiInDett, -1);
-    EXPECT_TRUE(vera.isEnabled());
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 1);
+    EXPECT_EQ(vera.oiInDett, 1);
+    EXPECT_FALSE(vera.isEnabled());
 }
 
 // --- keys
@@ -753,78 +757,6 @@ INSTANTIATE_TEST_SUITE_P(Trasferite, TrasferitoTestata,
         CasoTesto { "TrasferitaMinuscolo", "s", "Attenzione questa registrazione è già stata trasferita" },
         CasoTesto { "NonTrasferita", "N", "" }, CasoTesto { "Vuota", "", "" },
         CasoTesto { "AltroValore", "X", "" }),
-    [](const auto &info) { return std::string(info.param.nome); });
-
-// --- the VAT-update buttons
-// ---------------------------------------------------------------------------------------
-
-struct CasoPulsantiIva
-{
-    const char *nome;
-    ModoPagina modo;
-    const char *archivio;
-    const char *statoIva;
-    QDate data, ultimo;
-    bool disagg, riagg;
-};
-
-class PulsantiIva : public ::testing::TestWithParam<CasoPulsantiIva>
-{
-};
-
-TEST_P(PulsantiIva, AbilitazioneDaModoArchivioStatoEDate)
-{
-    const CasoPulsantiIva &c = GetParam();
-    const StatoPulsantiIva s = AbilitazionePulsantiIva(
-        { c.modo, QString::fromLatin1(c.archivio), QString::fromLatin1(c.statoIva), c.data, c.ultimo });
-    EXPECT_EQ(s.disaggIva, c.disagg);
-    EXPECT_EQ(s.riaggIva, c.riagg);
-}
-
-INSTANTIATE_TEST_SUITE_P(Regole, PulsantiIva,
-    ::testing::Values(CasoPulsantiIva { "AggiornataSiDisaggiorna", ModoPagina::Visualizza, "N", "A",
-                          QDate(2024, 3, 1), QDate(2024, 3, 31), true, false },
-        CasoPulsantiIva { "ExtracontabileMai", ModoPagina::Visualizza, "F", "A", QDate(2024, 3, 1),
-            QDate(2024, 3, 31), false, false },
-        CasoPulsantiIva { "InRicercaMai", ModoPagina::Ricerca, "N", "A", QDate(2024, 3, 1),
-            QDate(2024, 3, 31), false, false },
-        CasoPulsantiIva { "DisaggiornataEntroLUltimoAggiornamento", ModoPagina::Visualizza, "A", "",
-            QDate(2024, 3, 31), QDate(2024, 3, 31), false, true },
-        CasoPulsantiIva { "DisaggiornataDopoLUltimoAggiornamento", ModoPagina::Visualizza, "N", "",
-            QDate(2024, 4, 1), QDate(2024, 3, 31), false, false },
-        CasoPulsantiIva {
-            "SenzaAggiornamenti", ModoPagina::Visualizza, "N", "", QDate(2024, 3, 1), QDate(), false, false },
-        CasoPulsantiIva { "InInserimentoMai", ModoPagina::Inserimento, "N", "", QDate(2024, 3, 1),
-            QDate(2024, 3, 31), false, false }),
-    [](const auto &info) { return std::string(info.param.nome); });
-
-struct CasoDataIva
-{
-    const char *nome;
-    bool fattura;
-    const char *dataReg, *mese, *anno, *incasso;
-    QDate attesa;
-};
-
-class DataIva : public ::testing::TestWithParam<CasoDataIva>
-{
-};
-
-TEST_P(DataIva, DataSecondoIlTipoDiRegistrazione)
-{
-    const CasoDataIva &c = GetParam();
-    EXPECT_EQ(DataPerAggIva(c.fattura, QString::fromLatin1(c.dataReg), QString::fromLatin1(c.mese),
-                  QString::fromLatin1(c.anno), QString::fromLatin1(c.incasso)),
-        c.attesa);
-}
-
-INSTANTIATE_TEST_SUITE_P(Date, DataIva,
-    ::testing::Values(
-        CasoDataIva { "FatturaColPeriodo", true, "05/03/2024", "2", "2024", "", QDate(2024, 2, 29) },
-        CasoDataIva { "FatturaSenzaPeriodo", true, "05/03/2024", "", "", "10/04/2024", QDate(2024, 3, 5) },
-        CasoDataIva { "AltraColIncasso", false, "05/03/2024", "2", "2024", "10/04/2024", QDate(2024, 4, 10) },
-        CasoDataIva { "AltraSenzaIncasso", false, "05/03/2024", "", "", "", QDate(2024, 3, 5) },
-        CasoDataIva { "NessunaData", false, "", "", "", "", QDate() }),
     [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -98,6 +98,39 @@ TEST_P(CicloLinee, IlGrigliaMostraSoloLeRigheDellaRegistrazione)
     EXPECT_EQ(contatore->text(), QStringLiteral("1 / 3"));
 }
 
+// The invoice editor's grid leaves out line 1: a criterion "above" on the line number.
+TEST_P(CicloLinee, UnCriterioMaggioreLasciaFuoriLePrimeRighe)
+{
+    finestra->criteri = { CriterioRicerca { QStringLiteral("Anno"), OperatoreRicerca::Uguale, 2026 },
+        CriterioRicerca { QStringLiteral("NumRif"), OperatoreRicerca::Maggiore, 1 } };
+    collega();
+    EXPECT_EQ(pagina->Modello().rowCount(), 2);
+    EXPECT_EQ(testo->text(), QStringLiteral("B"));
+    pagina->EseguiTasto(QStringLiteral("Fine"));
+    pagina->EseguiTasto(QStringLiteral("Inizio"));
+    EXPECT_EQ(numero->text(), QStringLiteral("2"));
+    pagina->EseguiTasto(QStringLiteral("Nuovo"));
+    testo->setText(QStringLiteral("Quarta"));
+    EXPECT_EQ(pagina->EseguiTasto(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(testoRiga(4), QStringLiteral("Quarta")) << "the year from the equal criterion only";
+    EXPECT_EQ(pagina->Modello().rowCount(), 3);
+}
+
+// A label bound to a column shows the line's value, as a field the operator does not edit.
+TEST_P(CicloLinee, UnaEtichettaLegataMostraIlValore)
+{
+    auto *etichetta = new QLabel(finestra.get());
+    pagina->ImpostaTabella(QStringLiteral("FatTest"));
+    pagina->DefinisciCampo(QStringLiteral("Anno"), etichetta);
+    collega();
+    EXPECT_EQ(etichetta->text(), QStringLiteral("2026"));
+    pagina->EseguiTasto(QStringLiteral("Successiva"));
+    testo->setText(QStringLiteral("Cambiata"));
+    EXPECT_EQ(pagina->EseguiTasto(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(testoRiga(2), QStringLiteral("Cambiata"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM FatTest WHERE Anno = 2026")).toInt(), 3);
+}
+
 TEST_P(CicloLinee, UnaRigaNuovaRifiutataDalControlloNonVieneScritta)
 {
     collega();

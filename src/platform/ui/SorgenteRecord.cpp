@@ -164,6 +164,8 @@ QString SorgenteTabella::condizione(const CriterioRicerca &criterio) const
         return QStringLiteral("%1 LIKE %2 ESCAPE %3")
             .arg(nome, ggUtil().FormatSql(modelloInizia(criterio.valore.toString()), tiposql::Testo),
                 ggUtil().FormatSql(QStringLiteral("\\"), tiposql::Testo));
+    if (criterio.operatore == OperatoreRicerca::Maggiore)
+        return nome + QStringLiteral(" > ") + letterale(i, criterio.valore);
     return nome + QStringLiteral(" = ") + letterale(i, criterio.valore);
 }
 

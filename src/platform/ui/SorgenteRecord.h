@@ -16,9 +16,10 @@ namespace pn {
 
 class DbConn;
 
-// How a search compares a column with what was typed: equal to it, or beginning with it (the
-// "like*" of a text column). Text compares without regard to case on both engines.
-enum class OperatoreRicerca { Uguale, Inizia };
+// How a search compares a column with what was typed: equal to it, beginning with it (the
+// "like*" of a text column), or above it (the lines of an entry from a number on). Text compares
+// without regard to case on both engines.
+enum class OperatoreRicerca { Uguale, Inizia, Maggiore };
 
 struct CriterioRicerca
 {

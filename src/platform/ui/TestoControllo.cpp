@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -31,6 +32,8 @@ QString TestoControllo(const QWidget *controllo)
         return p->toPlainText();
     if (auto *t = qobject_cast<const QTextEdit *>(controllo))
         return t->toPlainText();
+    if (auto *l = qobject_cast<const QLabel *>(controllo))
+        return l->text();
     return {};
 }
 
@@ -73,7 +76,10 @@ void ImpostaTestoControllo(QWidget *controllo, const QString &testo)
     if (auto *t = qobject_cast<QTextEdit *>(controllo)) {
         if (t->toPlainText() != testo)
             t->setPlainText(testo);
+        return;
     }
+    if (auto *l = qobject_cast<QLabel *>(controllo))
+        l->setText(testo);
 }
 
 QMetaObject::Connection SuCambioControllo(

@@ -10,8 +10,8 @@ namespace pn {
 
 // The text of a control that a component binds to a column, whatever the kind of control: a
 // line or text edit holds its text; a check box "S" ticked, "N" cleared, blank when grayed; a
-// combo box the data of its current item when the items carry data, else its current text. Any
-// other control holds no text.
+// combo box the data of its current item when the items carry data, else its current text; a
+// label the text it shows (a value the operator does not edit). Any other control holds no text.
 QString TestoControllo(const QWidget *controllo);
 void ImpostaTestoControllo(QWidget *controllo, const QString &testo);
 

@@ -1,0 +1,296 @@
+// The invoice editor's grid: its statement, its columns, the properties of a column's field, and
+// the totals read again after every refresh; the operator's personal orders.
+
+#include "fattura/frmPNDettFat.h"
+
+#include "common/OrdineInsRighe.h"
+#include "contesto/Contesto.h"
+#include "fattura/SqlRigheDettFat.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/ui/Twips.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+#include "righe/VistaRigheDettDiv.h"
+#include "store/RigheLavoro.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableView>
+
+namespace pn {
+
+namespace {
+
+bool uguale(const QString &a, const char *b)
+{
+    return UgualeTesto(a.trimmed(), b);
+}
+
+} // namespace
+
+// --- the statement -------------------------------------------------------------------------------
+
+std::vector<CriterioRicerca> frmPNDettFat::PrepSql()
+{
+    const Utilita &u = ggUtil();
+    // Line 1, the customer or supplier line, is never shown.
+    return { { QStringLiteral("Anno"), OperatoreRicerca::Uguale,
+                 QVariant(static_cast<int>(u.CIntero(txt(125)->text()))) },
+        { QStringLiteral("NumReg"), OperatoreRicerca::Uguale,
+            QVariant(static_cast<qlonglong>(u.CLungo(txt(120)->text()))) },
+        { QStringLiteral("RigReg"), OperatoreRicerca::Maggiore, QVariant(1) } };
+}
+
+SqlRighe frmPNDettFat::PrepSqlGriglia()
+{
+    const Utilita &u = ggUtil();
+    const Tabella *testata = catalogo().tabella(membri.osFilePNTest);
+    RichiestaSqlRighe r;
+    r.righeApp = membri.osFilePNDetApp;
+    r.testata = testata ? testata->nome : QStringLiteral("MovPnTes");
+    r.anno = u.CIntero(txt(125)->text());
+    r.numReg = u.CLungo(txt(120)->text());
+    r.personali = &mcColonne;
+    r.fisse = ColonneFisseDettFat(uguale(membri.osRegimeMargine, "S"), mbColSoggRitAcc);
+    r.calcolate = ColonneCalcolateDettFat();
+    r.primaRiga = 2;
+    return ComponiSqlRighe(r);
+}
+
+// --- columns -------------------------------------------------------------------------------------
+
+void frmPNDettFat::PersColonne()
+{
+    if (!ogLinPag || !vista_)
+        return;
+    PaginaLinee &p = LinPag();
+    VistaRigheDettDiv &v = *vista_;
+    const auto larga = [&](const char *c, int twips) {
+        if (const int i = v.Colonna(QString::fromLatin1(c)); i >= 0)
+            dbgRiga->setColumnWidth(i, TwipsInPixel(twips, odRisVidVal));
+    };
+    const auto nonPers = [&](const char *c) {
+        if (const int i = v.Colonna(QString::fromLatin1(c)); i >= 0)
+            dbgRiga->setColumnHidden(i, true);
+    };
+    const int decDitta = ctx_.monDitta.numDec;
+    const QString formatoMon = membri.osNumDecMonPers.isEmpty()
+        ? ggUtil().FormatoNumero(0, membri.oiNumDecMon, {}, true)
+        : membri.osNumDecMonPers;
+    for (const auto &[c, twips] : { std::pair<const char *, int> { "Conto", 1000 }, { "Descrizione", 3000 },
+             { "Iva", 800 }, { "Dare", 1000 }, { "Avere", 1000 }, { "ImpostaMon", 1000 },
+             { "Forzatura", 300 }, { "DareAvere", 400 }, { "ImpostaIndetrMon", 1000 }, { "DescrAgg", 2000 },
+             { "CentroDiCosto", 1300 }, { "Importo", 1000 }, { "Imposta", 1000 }, { "ImpostaIndetr", 1000 } })
+        larga(c, twips);
+    v.ImpostaFormato(v.Colonna(QStringLiteral("Dare")), formatoMon);
+    v.ImpostaFormato(v.Colonna(QStringLiteral("Avere")), formatoMon);
+    for (const char *c : { "ImportoMon", "ImpostaMon", "ImpostaIndetrMon" })
+        p.DecimaliColonna(QString::fromLatin1(c), membri.oiNumDecMon);
+    for (const char *c : { "Importo", "Imposta", "ImpostaIndetr" })
+        p.DecimaliColonna(QString::fromLatin1(c), decDitta);
+    if (mbColSoggRitAcc)
+        larga("SoggRitAcc", 300);
+    larga("BlackList", 300);
+    for (const char *c : { "GruppoPartita", "MastroPartita", "ContoPartita", "TipoPartita", "ImportoMon" })
+        nonPers(c);
+    if (msMonEstera != u"S") {
+        nonPers("Importo");
+        nonPers("Imposta");
+    }
+    for (const char *c : { "ImpostaIndetrMon", "ImpostaIndetr", "PreProt", "NumProt", "DataProt", "PreDoc",
+             "NumDoc", "DataDoc", "Cambio", "Ventilazione" })
+        nonPers(c);
+    larga("DataCompDa", 1000);
+    larga("DataCompA", 1000);
+    larga("CompGiornMens", 600);
+    // The listed columns come first: their own widths win over the ones above.
+    for (int i = 0; i < static_cast<int>(mcColonne.colonne.size()) && i < v.columnCount(); ++i)
+        if (mcColonne.colonne.at(static_cast<size_t>(i)).larghezza >= 1)
+            dbgRiga->setColumnWidth(
+                i, TwipsInPixel(mcColonne.colonne.at(static_cast<size_t>(i)).larghezza, odRisVidVal));
+}
+
+QVariant frmPNDettFat::ovField(int piCol, const QVariant &pvProp) const
+{
+    const QString proprieta = pvProp.toString().toLower();
+    const bool esiste = piCol >= 0 && piCol < mSqlGriglia.nomi.size();
+    // The working table's column that the grid column shows as it stands; none for a computed one.
+    const QString sorgente = esiste ? mSqlGriglia.colonneTabella.value(piCol) : QString();
+    const Tabella *t = catalogo().tabella(membri.osFilePNDetApp);
+    const Colonna *c = t && !sorgente.isEmpty() ? t->colonna(sorgente) : nullptr;
+    if (proprieta == u"type") {
+        if (!c)
+            return 10;
+        // The suite's field types: 3 Integer, 4 Long, 5 Currency, 7 Double, 8 Date, 10 Text.
+        switch (c->tipo) {
+        case TipoCampo::Intero16:
+            return 3;
+        case TipoCampo::Intero32:
+            return 4;
+        case TipoCampo::Importo:
+            return 5;
+        case TipoCampo::Doppio:
+            return 7;
+        case TipoCampo::Data:
+        case TipoCampo::DataOra:
+            return 8;
+        default:
+            return 10;
+        }
+    }
+    if (proprieta == u"name")
+        return esiste ? mSqlGriglia.nomi.at(piCol) : QString();
+    if (proprieta == u"sourcefield")
+        return c ? c->nome : QString();
+    if (proprieta == u"sourcetable")
+        return c ? t->nome : QString();
+    if (proprieta == u"dataupdatable")
+        return c != nullptr;
+    if (proprieta == u"size" || proprieta == u"fieldsize")
+        return 0;
+    return {};
+}
+
+void frmPNDettFat::ovfrmBookmark(const QString &pvBookmark)
+{
+    msBookmark = pvBookmark;
+    if (QAction *a = Pulsante(QStringLiteral("VaiA")))
+        a->setEnabled(!msBookmark.isEmpty());
+}
+
+void frmPNDettFat::DatRefresh()
+{
+    PersColonne();
+    MostraTotDocum();
+}
+
+// --- totals --------------------------------------------------------------------------------------
+
+void frmPNDettFat::MostraTotDocum()
+{
+    righe.mlMaxRigLiv = MaxRigLiv(ctx_, movimento());
+    if (!mcRiepIva)
+        return;
+    mcRiepIva->CompClassiIva();
+    CalcLabTot();
+}
+
+void frmPNDettFat::CalcLabTot()
+{
+    if (!mcRiepIva)
+        return;
+    Valuta impMon, imp, ivaMon, iva, indMon, ind;
+    const bool perCodice = uguale(membri.osTipoContabilita, "G")
+        && !(uguale(membri.osTipoCausale, "C") && uguale(msNoAccorri, "S"))
+        && !uguale(membri.osRegimeMargine, "S");
+    for (const scIvaApp &r : mcRiepIva->mcRiepIva) {
+        impMon += r.ouImponibileMon;
+        imp += r.ouImponibile;
+        if (perCodice && !uguale(r.osForzatura, "S")) {
+            ivaMon += r.ouImpostaMon;
+            iva += r.ouImposta;
+            indMon += r.ouImpostaNDMon;
+            ind += r.ouImpostaND;
+        } else {
+            ivaMon += r.ouImpostaTotRigheMon;
+            iva += r.ouImpostaTotRighe;
+            indMon += r.ouImpostaNDTotRigheMon;
+            ind += r.ouImpostaNDTotRighe;
+        }
+    }
+    const int decMon = membri.oiNumDecMon;
+    const int decDitta = ctx_.monDitta.numDec;
+    lab(200)->setText(formato(impMon, decMon));
+    lab(240)->setText(formato(imp, decDitta));
+    lab(210)->setText(formato(ivaMon, decMon));
+    lab(250)->setText(formato(iva, decDitta));
+    lab(220)->setText(formato(indMon, decMon));
+    lab(260)->setText(formato(ind, decDitta));
+    CalcTotDocum();
+}
+
+void frmPNDettFat::CalcTotDocum()
+{
+    const Utilita &u = ggUtil();
+    const bool senzaImposta = uguale(membri.osTipoCausale, "IS") && membri.obSplitPay;
+    const Valuta ivaMon = senzaImposta ? Valuta() : u.CValuta(lab(210)->text(), true);
+    const Valuta iva = senzaImposta ? Valuta() : u.CValuta(lab(250)->text(), true);
+    // The lines without a VAT code, signed by the entry's main side.
+    const auto senzaIva = [&](Valuta &nettoMon, Valuta &netto) {
+        const QString a = u.FormatSql(QStringLiteral("A"), tiposql::Testo);
+        const QString d = u.FormatSql(QStringLiteral("D"), tiposql::Testo);
+        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
+            QStringLiteral("SELECT SUM(CASE WHEN DareAvere = %1 THEN ImportoMon ELSE 0 END), "
+                           "SUM(CASE WHEN DareAvere = %2 THEN ImportoMon ELSE 0 END), "
+                           "SUM(CASE WHEN DareAvere = %1 THEN Importo ELSE 0 END), "
+                           "SUM(CASE WHEN DareAvere = %2 THEN Importo ELSE 0 END) "
+                           "FROM %3 WHERE Anno = %4 AND NumReg = %5 AND RigReg > 1 AND Iva IS NULL")
+                .arg(a, d, membri.osFilePNDetApp, u.FormatSql(u.CIntero(txt(125)->text()), tiposql::Intero),
+                    u.FormatSql(u.CLungo(txt(120)->text()), tiposql::Lungo)));
+        Valuta avereMon, dareMon, avere, dare;
+        if (q.next()) {
+            avereMon = u.CValuta(q.value(0), true);
+            dareMon = u.CValuta(q.value(1), true);
+            avere = u.CValuta(q.value(2), true);
+            dare = u.CValuta(q.value(3), true);
+        }
+        const bool dareP = uguale(membri.osSegnoPrinc, "D");
+        nettoMon = dareP ? avereMon - dareMon : dareMon - avereMon;
+        netto = dareP ? avere - dare : dare - avere;
+    };
+    const int decMon = membri.oiNumDecMon;
+    const int decDitta = ctx_.monDitta.numDec;
+    Valuta nettoMon, netto;
+    if (msMonEstera == u"S") {
+        senzaIva(nettoMon, netto);
+        if (u.CValuta(membri.osTotDocumMon, true).zero() || !membri.obInIns)
+            lab(230)->setText(formato(u.CValuta(lab(200)->text(), true) + ivaMon + nettoMon, decMon));
+        lab(270)->setText(formato(u.CValuta(lab(240)->text(), true) + iva + netto, decDitta));
+        return;
+    }
+    if (u.CValuta(membri.osTotDocum, true).zero() || !membri.obInIns) {
+        senzaIva(nettoMon, netto);
+        lab(270)->setText(formato(u.CValuta(lab(240)->text(), true) + iva + netto, decDitta));
+    }
+    lab(230)->setText(lab(270)->text());
+}
+
+// --- personal orders -----------------------------------------------------------------------------
+
+void frmPNDettFat::DettOrdIns()
+{
+    maiOrdIns = OrdineInsDaIndici(membri.osDettOrdIns, txt);
+    mbOrdIns = !maiOrdIns.isEmpty();
+}
+
+void frmPNDettFat::DettOrdInsTab()
+{
+    maiOrdIns = OrdineInsDaTab(membri.osDettOrdInsTab, txt);
+    mbOrdIns = !maiOrdIns.isEmpty();
+}
+
+void frmPNDettFat::DettOrdInsRip()
+{
+    PreparaRipristinoOrdine(
+        this, txt, [this](QWidget *w) { return picDett(0)->isAncestorOf(w) || picDett(1)->isAncestorOf(w); },
+        catenaIniziale_, mpPrimaDeiCampi_);
+}
+
+void frmPNDettFat::ApplicaOrdineIns(bool pbInserimento)
+{
+    if (mbOrdIns)
+        ApplicaOrdineInsRighe(maiOrdIns, txt, catenaIniziale_, mpPrimaDeiCampi_, pbInserimento);
+}
+
+void frmPNDettFat::DettOrdCol()
+{
+    const Tabella *testata = catalogo().tabella(membri.osFilePNTest);
+    mcColonne = LeggiColonnePersonali(membri.osDettOrdCol,
+        RegoleColonneDettFat(
+            membri.osFilePNDet, membri.osFilePNDetApp, testata ? testata->nome : membri.osFilePNTest));
+}
+
+} // namespace pn

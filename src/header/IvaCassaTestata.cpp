@@ -1,0 +1,135 @@
+// The header's VAT-on-cash-basis flag of an invoice, worked out again whenever a value it depends on
+// changes on the screen.
+
+#include "header/IvaCassaTestata.h"
+
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "header/frmPNTest.h"
+#include "platform/ui/MarcaErrore.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace pn {
+
+namespace {
+
+bool Uguale(const QString &a, const char *b)
+{
+    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool Vuoto(const QString &testo)
+{
+    return testo.trimmed().isEmpty();
+}
+
+// A box's date; an empty text gives the empty date. Errors are raised.
+QDate Data(const QString &testo)
+{
+    return ggUtil().CData(testo, true);
+}
+
+} // namespace
+
+std::optional<bool> IvaPerCassaDaImpostare(
+    const DatiIvaCassaTestata &d, const std::function<QString(const DocumentoIvaCassa &)> &documento)
+{
+    if (!d.fattura || Uguale(d.ivaCassaAttiva, "N"))
+        return std::nullopt;
+    // Under a company-wide regime the protocol prefix does not matter.
+    if (Uguale(d.cosaCambiato, "PreProt") && Uguale(d.ivaCassaAttiva, "S"))
+        return std::nullopt;
+    const bool perAttivita = Uguale(d.ivaCassaAttiva, "A");
+    if (Vuoto(d.causale) || Vuoto(d.clieForn) || Vuoto(d.dataReg) || d.dataRegErrata
+        || (perAttivita && Vuoto(d.preProt)))
+        return std::nullopt;
+    if (!Uguale(d.tipoCausale, "A") && !Uguale(d.tipoCausale, "V"))
+        return false;
+
+    const Utilita &u = ggUtil();
+    DocumentoIvaCassa doc;
+    doc.psIvaCassaDisabil = d.ivaCassaDisabil;
+    doc.psPartIva = d.partIva;
+    doc.psIntraCee = d.intraCee;
+    doc.psRevCharge = d.revCharge;
+    doc.psImportNoCee = d.importNoCee;
+    doc.psImportAutRsm = d.importAutRsm;
+    doc.psFattDett = d.fattDett;
+    doc.psRegimeMargine = d.regimeMargine;
+    doc.psIvaCassaDa = perAttivita ? d.riepIvaCassaDa : d.ivaPerCassaDa;
+    doc.psIvaCassaA = perAttivita ? d.riepIvaCassaA : d.ivaPerCassaA;
+    doc.pdDataRif = !Vuoto(d.mesePeriodo) && !Vuoto(d.annoPeriodo) && !d.periodoErrato
+        ? QDate(u.CIntero(d.annoPeriodo), u.CIntero(d.mesePeriodo), 1)
+        : Data(d.dataReg);
+    doc.pbSplitPay = d.splitPay;
+    doc.pbNotaVar = Uguale(d.notaVar, "S");
+    if (doc.pbNotaVar) {
+        doc.psContoCF = d.clieForn;
+        doc.psPreDoc = d.preDocRif;
+        doc.psNumDoc = d.numDocRif;
+        doc.pdDataDoc = Data(d.dataDocRif);
+        // A purchase note goes by the company's own procedure, a sales note by the customer's.
+        const bool acquisti = Uguale(d.tipoReg, "A");
+        doc.psProcConcDa = acquisti ? d.dittaProcConcDa : d.procConcDa;
+        doc.psProcConcA = acquisti ? d.dittaProcConcA : d.procConcA;
+    }
+    return Uguale(documento(doc), "S");
+}
+
+void frmPNTest::IvaPerCassaControlla(const QString &psCosaCambiato)
+{
+    const auto testo = [&](int i) { return txt(i)->text(); };
+    DatiIvaCassaTestata d;
+    d.cosaCambiato = psCosaCambiato;
+    d.fattura = Uguale(msTipoDett, "F");
+    d.ivaCassaAttiva = msIvaCassaAttiva;
+    d.ivaPerCassaDa = msIvaPerCassaDa;
+    d.ivaPerCassaA = msIvaPerCassaA;
+    d.riepIvaCassaDa = msRiepIvaCassaDa;
+    d.riepIvaCassaA = msRiepIvaCassaA;
+    d.causale = testo(40);
+    d.clieForn = testo(150);
+    d.dataReg = testo(30);
+    d.dataRegErrata = InErrore(txt(30));
+    d.preProt = testo(70);
+    d.mesePeriodo = testo(160);
+    d.annoPeriodo = testo(170);
+    d.periodoErrato = InErrore(txt(160)) || InErrore(txt(170));
+    d.tipoCausale = msTipoCausale;
+    d.tipoReg = msTipoReg;
+    d.notaVar = msNotaVar;
+    d.intraCee = msIntraCee;
+    d.revCharge = msRevCharge;
+    d.importNoCee = msImportNoCee;
+    d.importAutRsm = msImportAutRsm;
+    d.fattDett = msFattDett;
+    d.regimeMargine = msRegimeMargine;
+    d.splitPay = mbSplitPay;
+    d.ivaCassaDisabil = msIvaCassaDisabil;
+    d.partIva = msPartIva;
+    d.procConcDa = msDataProcConcDa;
+    d.procConcA = msDataProcConcA;
+    d.dittaProcConcDa = msDittaProcConcDa;
+    d.dittaProcConcA = msDittaProcConcA;
+    d.preDocRif = testo(1430);
+    d.numDocRif = testo(1440);
+    d.dataDocRif = testo(1450);
+    const std::optional<bool> flag = IvaPerCassaDaImpostare(d, [](const DocumentoIvaCassa &doc) {
+        return IvaCassaDocumento(gContesto(), MessaggiProgramma(), doc);
+    });
+    if (!flag)
+        return;
+    {
+        // The box follows the flag; its own click would write the flag again.
+        const QSignalBlocker blocco(Che(340));
+        Che(340)->setChecked(*flag);
+    }
+    txt(340)->setText(*flag ? QStringLiteral("S") : QStringLiteral("N"));
+}
+
+} // namespace pn
