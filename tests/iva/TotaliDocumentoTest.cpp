@@ -5,9 +5,11 @@
 #include "iva/TotaliDocumento.h"
 #include "iva/DatiIva.h"
 #include "iva/RiepilogoIva.h"
+#include "iva/RigheLavoroIva.h"
 
 #include "platform/util/Utilita.h"
 #include "support/DatabaseProva.h"
+#include "support/MessaggiScriptati.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +283,40 @@ TEST_P(TotDocumento, MonetaEsteraRicalcolaSempreLaGestione)
     CalcLabTot(ctx, m, c, t);
     EXPECT_EQ(t.documMon, V("132"));
     EXPECT_EQ(t.docum, V("105,60"));
+}
+
+// From the summary rebuilt on the working lines of a dollar entry at 1,25: two lines of 10,03 at
+// 22 % carry 2,21 each (4,42), the code's total 20,06 recomputes to 4,41. Per code the totals show
+// the recomputed tax in both currencies, per line the lines' tax.
+TEST_P(TotDocumento, DueMoneteDalRiepilogoPerCodiceEPerRiga)
+{
+    const auto scrivi = [&](const QString &sql) { esegui(sql); };
+    ScriviRiferimentiIva(scrivi);
+    MovimentoTotali m = Movimento();
+    m.mov = MovimentoInDollari(3);
+    ScriviRigaFornitore(scrivi, m.mov);
+    for (int rig : { 2, 3 })
+        ScriviRigaLavoroIva(scrivi, m.mov, RigaCalcolata(ctx, m.mov, rig, QStringLiteral("22"), V("10,03")));
+    MessaggiScriptati msg;
+    RiepilogoIva riepilogo(ctx, msg, m.mov);
+    ASSERT_TRUE(riepilogo.CompClassiIva());
+
+    TotaliDocumento t = TotaliIniziali(m);
+    CalcLabTot(ctx, m, riepilogo.mcRiepIva, t);
+    EXPECT_EQ(t.imponibileMon, V("20,06"));
+    EXPECT_EQ(t.imponibile, V("16,05"));
+    EXPECT_EQ(t.impostaMon, V("4,41"));
+    EXPECT_EQ(t.imposta, V("3,53"));
+    EXPECT_EQ(t.documMon, V("24,47"));
+    EXPECT_EQ(t.docum, V("19,58"));
+
+    m.osTipoContabilita = QStringLiteral("S");
+    CalcLabTot(ctx, m, riepilogo.mcRiepIva, t);
+    EXPECT_EQ(t.impostaMon, V("4,42"));
+    EXPECT_EQ(t.imposta, V("3,54"));
+    EXPECT_EQ(t.documMon, V("24,48"));
+    EXPECT_EQ(t.docum, V("19,59"));
+    EXPECT_TRUE(msg.Messaggi().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, TotDocumento, PN_MOTORI_DB);
