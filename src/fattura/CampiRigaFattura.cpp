@@ -137,8 +137,10 @@ void MostraConto(CampiRigaFattura &f, const Contesto &ctx, bool pbModif)
         f.ImpostaTesto(70, *r.centroDiCosto);
         MostraCentroDiCosto(f, ctx, false);
     }
-    f.ImpostaTesto(290, r.blackList);
-    f.SpuntaChe(290, UgualeTesto(r.blackList, "S"));
+    if (r.blackList) {
+        f.ImpostaTesto(290, *r.blackList);
+        f.SpuntaChe(290, UgualeTesto(*r.blackList, "S"));
+    }
     f.ImpostaEtichetta(25, r.saldo);
     f.MostraCostoInded(r.costoInded);
     if (r.soggRitAcc)

@@ -186,7 +186,8 @@ EsitoMostraConto MostraConto(
         esito.centroDiCosto = r.testo("CDC");
 
     v.msBeneServizio = r.testo("BeneServizio");
-    esito.blackList = UgualeTesto(v.msBeneServizio, "C") ? QStringLiteral("N") : e.osBlackList;
+    if (pbModif)
+        esito.blackList = UgualeTesto(v.msBeneServizio, "C") ? QStringLiteral("N") : e.osBlackList;
 
     if (!codice.isEmpty())
         if (const std::optional<Valuta> saldo = SaldoConto(ctx, e.anno, codice))

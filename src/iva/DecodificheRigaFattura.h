@@ -93,7 +93,9 @@ struct EsitoMostraConto
     std::optional<QString> tipoPartita;
     bool obbligCentroDiCosto = false; // the cost centre is mandatory on the line
     std::optional<QString> centroDiCosto; // the account's cost centre, to put on the line
-    QString blackList; // the line's black-list flag, "S" or "N"
+    // The line's black-list flag for an account entered: "N" for goods, else the entry's default.
+    // A line only shown keeps the flag it was saved with.
+    std::optional<QString> blackList;
     QString saldo; // beside "Saldo:"; empty when the account has no progressive in the year
     bool costoInded = false; // the toolbar button of the non-deductible cost line is shown
     std::optional<bool> soggRitAcc; // the withholding box

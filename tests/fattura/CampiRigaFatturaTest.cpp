@@ -247,8 +247,11 @@ TEST_P(CampiRiga, ContoInserito)
     EXPECT_EQ(f.etichette.value(70), QStringLiteral("Amministrazione"));
     EXPECT_FALSE(f.errori.contains(70));
 
+    // a line only shown keeps its saved black-list flag
+    f.testi[290] = QStringLiteral("S");
     f.testi[20] = QStringLiteral("09-09-999");
     MostraConto(f, ctx, false);
+    EXPECT_EQ(f.testi.value(290), QStringLiteral("S"));
     EXPECT_TRUE(f.errori.contains(20));
     EXPECT_EQ(f.etichette.value(22), QStringLiteral("1"));
     EXPECT_EQ(f.liste.size(), 1);

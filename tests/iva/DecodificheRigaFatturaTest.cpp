@@ -250,14 +250,17 @@ TEST_P(Decodifiche, CentroDiCostoObbligatorio)
     EXPECT_FALSE(r.centroDiCosto);
 }
 
-// Goods ("C") are never in the black list; other accounts take the customer's default.
+// An account entered: goods ("C") are never in the black list, other accounts take the entry's default.
 TEST_P(Decodifiche, ListaNeraDaBeneServizio)
 {
     EXPECT_EQ(MostraConto(ctx, e, QStringLiteral("04-01-002"), true, v).blackList, QStringLiteral("N"));
     EXPECT_EQ(v.msBeneServizio, QStringLiteral("C"));
     EXPECT_EQ(MostraConto(ctx, e, QStringLiteral("04-01-001"), true, v).blackList, QStringLiteral("S"));
     e.osBlackList = QStringLiteral("N");
-    EXPECT_EQ(MostraConto(ctx, e, QStringLiteral("04-01-001"), false, v).blackList, QStringLiteral("N"));
+    EXPECT_EQ(MostraConto(ctx, e, QStringLiteral("04-01-001"), true, v).blackList, QStringLiteral("N"));
+    // Regression: a line only shown lost the flag it was saved with to the entry's default.
+    EXPECT_FALSE(MostraConto(ctx, e, QStringLiteral("04-01-001"), false, v).blackList);
+    EXPECT_FALSE(MostraConto(ctx, e, QStringLiteral("04-01-002"), false, v).blackList);
 }
 
 // The balance of the entry's year: opening + debit - credit, none without a progressive.
