@@ -1,0 +1,100 @@
+#include "store/CommitDettaglio.h"
+
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/ErroreVb.h"
+#include "scadenze/PagamentiScadenze.h"
+#include "scadenze/ScadenzeInPagamento.h"
+#include "store/ComLock.h"
+#include "store/CopiaMovimenti.h"
+#include "store/RigheAutomatiche.h"
+
+namespace pn {
+
+namespace {
+
+const QString IlMovimento = QStringLiteral("Il movimento");
+
+int16_t scriviPasso(ComLock &blocchi, QString &handle, const QString &stato)
+{
+    bool nuovo = false;
+    QString utente, gestione = QStringLiteral("M"), varie, statoLetto;
+    return blocchi.BloccaRecord(stato, QString(), 0, 0, nuovo, true, handle, IlMovimento, utente, gestione,
+        varie, false, QString(), 0, 0, 0, statoLetto);
+}
+
+bool giornale(const QString &tipoArcPn)
+{
+    return tipoArcPn.trimmed().compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi,
+    const ArgCommitDettaglio &arg, QString &psHandle, const AgganciCommit &agganci)
+{
+    bool fatto = false;
+    try {
+        // The payments go with the posting: a posting whose payments cannot be written would tell
+        // the header the lines were committed while the due dates they pay stay open.
+        Transazione t(ctx.Db(), ctx.gsConnessione);
+        AggContropartite(ctx, arg.anno, arg.numReg, arg.fileDettApp, 1, false, true);
+        if (AggMovDaApp(ctx, msg, blocchi, arg.anno, arg.numReg, arg.fileTes, arg.fileDettApp, arg.fileIvaApp,
+                arg.creaScad, psHandle, true, arg.tipoArcPn, agganci)
+                == 0
+            && scriviPasso(blocchi, psHandle, QStringLiteral("5")) == 0
+            && (!giornale(arg.tipoArcPn)
+                || AggPagScadDaApp(ctx, msg, arg.anno, arg.numReg, arg.dataReg, arg.fileScad,
+                    arg.filePagScadApp, arg.moneta, arg.monOper))) {
+            if (agganci.dopo)
+                agganci.dopo(FaseCommit::Pagamenti);
+            t.conferma();
+            fatto = true;
+        }
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+    }
+    if (fatto)
+        return 0;
+    // Undone with the rest: the handle reads the step the row holds again, then the lines are
+    // being edited once more.
+    blocchi.RileggiPasso(psHandle);
+    try {
+        if (arg.creaScad)
+            CancScadenze(ctx, arg.anno, arg.numReg);
+        scriviPasso(blocchi, psHandle, QStringLiteral("1"));
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+    }
+    return 1;
+}
+
+bool ScartaDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
+    const QString &psFileDettApp, const QString &psFileScad, const QString &psFilePagScadApp)
+{
+    try {
+        Transazione t(ctx.Db(), ctx.gsConnessione);
+        if (!CancRigheApp(ctx, msg, piAnno, plNumReg, psFileDettApp))
+            return false;
+        RilasciaScadApp(ctx, piAnno, plNumReg, psFileScad, psFilePagScadApp);
+        t.conferma();
+        return true;
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+        return false;
+    }
+}
+
+void AzzeraPagScadRighe(const Contesto &ctx, const QString &psFilePNPagScadApp, int16_t piAnno,
+    int32_t plNumReg, const QList<int32_t> &palRigLiv)
+{
+    if (palRigLiv.isEmpty())
+        return;
+    Transazione t(ctx.Db(), ctx.gsConnessione);
+    for (int32_t rigLiv : palRigLiv)
+        AzzeraPagScadRiga(ctx, psFilePNPagScadApp, piAnno, plNumReg, rigLiv);
+    t.conferma();
+}
+
+} // namespace pn
