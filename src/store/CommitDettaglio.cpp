@@ -2,13 +2,17 @@
 
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
+#include "platform/db/DbConn.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
 #include "scadenze/PagamentiScadenze.h"
 #include "scadenze/ScadenzeInPagamento.h"
 #include "store/ComLock.h"
 #include "store/CopiaMovimenti.h"
 #include "store/RigheAutomatiche.h"
+
+#include <QSqlQuery>
 
 namespace pn {
 
@@ -29,6 +33,18 @@ bool giornale(const QString &tipoArcPn)
     return tipoArcPn.trimmed().compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0;
 }
 
+// Whether the entry has payments staged. Opening the entry stages every due date it paid, so an
+// entry with none staged has no payment to write, and no link that writing them would clear.
+bool pagamentiInAttesa(const Contesto &ctx, const ArgCommitDettaglio &arg)
+{
+    const Utilita &u = ggUtil();
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral("SELECT AnnoReg FROM %1 WHERE AnnoReg = %2 AND NumReg = %3")
+            .arg(scadenze::TabellaStaging(arg.filePagScadApp), u.FormatSql(arg.anno, tiposql::Intero),
+                u.FormatSql(arg.numReg, tiposql::Lungo)));
+    return q.next();
+}
+
 } // namespace
 
 int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi,
@@ -44,7 +60,7 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
                 arg.creaScad, psHandle, true, arg.tipoArcPn, agganci)
                 == 0
             && scriviPasso(blocchi, psHandle, QStringLiteral("5")) == 0
-            && (!giornale(arg.tipoArcPn)
+            && (!giornale(arg.tipoArcPn) || !pagamentiInAttesa(ctx, arg)
                 || AggPagScadDaApp(ctx, msg, arg.anno, arg.numReg, arg.dataReg, arg.fileScad,
                     arg.filePagScadApp, arg.moneta, arg.monOper))) {
             if (agganci.dopo)
