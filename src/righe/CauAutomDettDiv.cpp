@@ -1,5 +1,6 @@
 #include "righe/frmPNDettDiv.h"
 
+#include "common/PassiCauAutom.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
@@ -32,30 +33,13 @@ void frmPNDettDiv::proponiConto(const QString &gruppo, const QString &mastro, co
         txt(30)->setFocus();
 }
 
-// The steps: 0 the causal's own account (else, on a credit line, its counter-account), 1 the
-// counter-account, 2 and on the guide rows one by one; -1 once they are exhausted. The step
-// moves on only when a line is saved, so an abandoned line gets the same proposal again.
+// The general-ledger row of the step machine: the causal's own account (else, on a credit line,
+// its counter-account), the counter-account, then the guide rows one by one. An error reading
+// the guide is shown and leaves the step as it was.
 void frmPNDettDiv::CauAutom()
 {
     if (miPassoCauAutom < 0)
         return;
-    if (miPassoCauAutom == 0) {
-        if (!unito(osPartGruppo, osPartMastro, osPartConto).isEmpty()) {
-            proponiConto(osPartGruppo, osPartMastro, osPartConto);
-            return;
-        }
-        if (UgualeTesto(txt(40)->text().trimmed(), "D")
-            && !unito(osCoPartGruppo, osCoPartMastro, osCoPartConto).isEmpty())
-            return;
-        miPassoCauAutom = 1;
-    }
-    if (miPassoCauAutom == 1) {
-        if (!unito(osCoPartGruppo, osCoPartMastro, osCoPartConto).isEmpty()) {
-            proponiConto(osCoPartGruppo, osCoPartMastro, osCoPartConto);
-            return;
-        }
-        miPassoCauAutom = 2;
-    }
     try {
         if (!mRigheGuida) {
             QList<RigaGuida> righe;
@@ -68,23 +52,39 @@ void frmPNDettDiv::CauAutom()
                     q.value(3).toString(), q.value(4).toString() };
             mRigheGuida = righe;
         }
-        // Step s shows the guide's row s - 1.
-        const int posizione = miPassoCauAutom - 2;
-        if (posizione >= mRigheGuida->size()) {
-            miPassoCauAutom = -1;
-            mRigheGuida.reset();
-            if (PuoRicevereFuoco(txt(10)))
-                txt(10)->setFocus();
-            return;
-        }
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+        return;
+    }
+    DatiCauAutom d;
+    d.contoProprio = !unito(osPartGruppo, osPartMastro, osPartConto).isEmpty();
+    d.contropartita = !unito(osCoPartGruppo, osCoPartMastro, osCoPartConto).isEmpty();
+    d.latoDare = UgualeTesto(txt(40)->text().trimmed(), "D");
+    d.righeGuida = static_cast<int>(mRigheGuida->size());
+    int posizione = -1;
+    switch (PassoCauAutom(CauAutomDiversi, d, miPassoCauAutom, posizione)) {
+    case PropostaCauAutom::Nessuna:
+        break;
+    case PropostaCauAutom::Proprio:
+        proponiConto(osPartGruppo, osPartMastro, osPartConto);
+        break;
+    case PropostaCauAutom::Contropartita:
+        proponiConto(osCoPartGruppo, osCoPartMastro, osCoPartConto);
+        break;
+    case PropostaCauAutom::Guida: {
         const RigaGuida &r = mRigheGuida->at(posizione);
         if (UgualeTesto(r.segno.trimmed(), "D"))
             OptDare->setChecked(true);
         else
             OptAvere->setChecked(true);
         proponiConto(r.gruppo, r.mastro, r.conto);
-    } catch (const ErroreVb &e) {
-        frmMsgCom::MsgErrfrm(e);
+        break;
+    }
+    case PropostaCauAutom::Fine:
+        mRigheGuida.reset();
+        if (PuoRicevereFuoco(txt(10)))
+            txt(10)->setFocus();
+        break;
     }
 }
 
