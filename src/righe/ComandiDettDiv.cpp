@@ -71,7 +71,8 @@ QString frmPNDettDiv::Comando(const QString &psKey)
             dbgRiga->setFocus();
             miTxtNoVerif = -1;
         }
-        if (uguale(tasto, "EsciNoSalva")) {
+        const bool esciNoSalva = uguale(tasto, "EsciNoSalva");
+        if (esciNoSalva) {
             mbSalvaUscendo = false;
             tasto = QStringLiteral("Chiudi");
         }
@@ -107,6 +108,9 @@ QString frmPNDettDiv::Comando(const QString &psKey)
             CompletaInserisci(righe, tasto);
         }
         esito = LinPag().EseguiTasto(tasto);
+        // A close that did not happen leaves the next one committing, as it does by default.
+        if (esciNoSalva && Caricata())
+            mbSalvaUscendo = true;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
         return e.descrizione;
@@ -147,6 +151,15 @@ void frmPNDettDiv::confrontaRigaSalvata()
     }
     if (ConfrontaImporti(u.CValuta(txt(30)->text(), true), u.CValuta(salvato("ImportoMon"), true), -8) == 0)
         msRigaModifImporto = QStringLiteral("N");
+}
+
+// A customer or supplier line of a payment or collection causal with its whole document: the
+// line whose due dates can be paid.
+bool frmPNDettDiv::pagamentoDellaRiga() const
+{
+    const QString tipo = Lab(22)->text().trimmed();
+    return uguale(osPagInc, "S") && (tipo == u"2" || tipo == u"3") && !txt(100)->text().trimmed().isEmpty()
+        && !txt(110)->text().trimmed().isEmpty() && !txt(120)->text().trimmed().isEmpty();
 }
 
 // --- line-page callbacks -------------------------------------------------------------------------
@@ -254,7 +267,7 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
                 if (msRigaModifConto == u"S")
                     AzzeraPagScadRighe(ctx_, osFilePNPagScadApp, osAnno, ggUtil().CLungo(txt(121)->text()),
                         { ggUtil().CLungo(Lab(15)->text()) });
-                if (msRigaModifConto == u"S" || msRigaModifImporto == u"S")
+                if ((msRigaModifConto == u"S" || msRigaModifImporto == u"S") && pagamentoDellaRiga())
                     MostraInBarraStato(
                         QStringLiteral("Pagamento delle scadenze della riga non ancora disponibile"));
             }

@@ -228,6 +228,15 @@ TEST_P(TabellaChiusura, FinestraPassoERitorno)
             "Non è stato inserito nessun dettaglio del movimento" },
         { "nuovaSenzaRighe", true, {}, esciNoSalva, { 1 }, false, "1", Ritorno { false, true, false, false },
             0, true, "Confermi Uscita SENZA SALVATAGGIO dei Dettagli" },
+        // "Esci annullando" refused by an unsaved line: once it is put right, "Chiudi" commits.
+        { "esciRifiutatoPoiChiudi", false, [](ChiusuraDettDiv &t, frmPNDettDiv &) { t.cambiaImporti("150"); },
+            [](ChiusuraDettDiv &, frmPNDettDiv &f) {
+                f.txt(140)->setText(QStringLiteral("cambiata"));
+                EXPECT_FALSE(f.Comando(QStringLiteral("EsciNoSalva")).isEmpty());
+                f.txt(140)->setText(QStringLiteral("riga 1"));
+                f.Comando(QStringLiteral("Chiudi"));
+            },
+            {}, false, "5", Ritorno { true, false, false, false }, 0, false, nullptr },
         { "casellaScartaSenzaDomanda", false,
             [](ChiusuraDettDiv &t, frmPNDettDiv &) { t.cambiaImporti("150"); }, casellaChiudi, {}, false, "1",
             Ritorno { false, false, false, false }, 0, true, nullptr },
