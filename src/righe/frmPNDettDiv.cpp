@@ -6,6 +6,7 @@
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
+#include "common/RoutineCampi.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
@@ -272,10 +273,8 @@ void frmPNDettDiv::crea()
     txt.GotFocus = [this](int i) { txt_GotFocus(i); };
     txt.LostFocus = [this](int i) { txt_LostFocus(i); };
     txt.KeyUp = [this](int i, int16_t &k, int16_t &s) { txt_KeyUp(i, k, s); };
-    comHlp.Click = [this](int i) {
-        int16_t tasto = tasti::F2, nessuno = 0;
-        txt_KeyUp(i, tasto, nessuno);
-    };
+    // The button beside a field: the focus goes to the field and its lookup opens as F2 does.
+    comHlp.Click = [this](int i) { ApriHelpCampo(*this, static_cast<int16_t>(i), tasti::F2); };
     // The row counter never keeps the focus.
     txtRiga->installEventFilter(this);
     AnteprimaTasti::Attiva(*this);
