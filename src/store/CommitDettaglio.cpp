@@ -73,12 +73,10 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
     }
     if (fatto)
         return 0;
-    // Undone with the rest: the handle reads the step the row holds again, then the lines are
-    // being edited once more.
+    // Undone with the rest, the due dates the posting wrote included: the handle reads the step
+    // the row holds again, then the lines are being edited once more.
     blocchi.RileggiPasso(psHandle);
     try {
-        if (arg.creaScad)
-            CancScadenze(ctx, arg.anno, arg.numReg);
         scriviPasso(blocchi, psHandle, QStringLiteral("1"));
     } catch (const ErroreVb &e) {
         MostraErrore(msg, e);
