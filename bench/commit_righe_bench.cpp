@@ -142,8 +142,9 @@ struct Programma
     std::vector<QString> handle;
 };
 
-// The same rows by hand: per entry the lock's three steps, the old lines and progressives out,
-// the new lines and progressives in, the working rows gone, the payment links cleared.
+// The same rows by hand: per entry the lock's three steps, the old lines, VAT rows and
+// progressives out, the new lines and progressives in, the working rows gone, the payment links
+// cleared.
 struct Pavimento
 {
     explicit Pavimento(Azienda &a)
@@ -164,6 +165,8 @@ struct Pavimento
             QStringLiteral(
                 "SELECT ContoPartita, DareAvere, Importo FROM MovPnDett WHERE Anno = 2026 AND NumReg = ?"));
         prepara(togliVecchie, QStringLiteral("DELETE FROM MovPnDett WHERE Anno = 2026 AND NumReg = ?"));
+        prepara(togliIva, QStringLiteral("DELETE FROM MovPnIva WHERE Anno = 2026 AND NumReg = ?"));
+        prepara(togliIvaLavoro, QStringLiteral("DELETE FROM MovPnIvaApp WHERE Anno = 2026 AND NumReg = ?"));
         prepara(nuove,
             QStringLiteral("SELECT ContoPartita, DareAvere, Importo FROM MovPnDettApp WHERE Anno = 2026 AND "
                            "NumReg = ?"));
@@ -217,11 +220,13 @@ struct Pavimento
             esegui(contropartite, { n });
             esegui(passo, { QStringLiteral("2"), n });
             progressivi(vecchie, n, -1);
+            esegui(togliIva, { n });
             esegui(togliVecchie, { n });
             esegui(passo, { QStringLiteral("3"), n });
             progressivi(nuove, n, 1);
             esegui(copia, { n });
             esegui(togliLavoro, { n });
+            esegui(togliIvaLavoro, { n });
             esegui(passo, { QStringLiteral("5"), n });
             esegui(pagamenti, { n });
             db.commit();
@@ -230,8 +235,8 @@ struct Pavimento
     }
 
     Azienda &azienda;
-    QSqlQuery passo, contropartite, vecchie, togliVecchie, nuove, copia, togliLavoro, progDare, progAvere,
-        pagamenti;
+    QSqlQuery passo, contropartite, vecchie, togliVecchie, togliIva, togliIvaLavoro, nuove, copia,
+        togliLavoro, progDare, progAvere, pagamenti;
 };
 
 void BM_CommitDettaglioDiv(benchmark::State &state, const MotoreBanco &motore)

@@ -55,7 +55,8 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
         // The payments go with the posting: a posting whose payments cannot be written would tell
         // the header the lines were committed while the due dates they pay stay open.
         Transazione t(ctx.Db(), ctx.gsConnessione);
-        AggContropartite(ctx, arg.anno, arg.numReg, arg.fileDettApp, 1, false, true);
+        for (const QString lato : { QStringLiteral("D"), QStringLiteral("A") })
+            AggCPartitaLato(ctx, arg.anno, arg.numReg, arg.fileDettApp, lato, 1, false, true);
         if (AggMovDaApp(ctx, msg, blocchi, arg.anno, arg.numReg, arg.fileTes, arg.fileDettApp, arg.fileIvaApp,
                 arg.creaScad, psHandle, true, arg.tipoArcPn, agganci)
                 == 0
