@@ -102,7 +102,6 @@ bool frmPNDettDiv::confermaRighe(bool &pbAggiornato, bool &pbCreaScad)
     if (!FaiInsoluto())
         return false;
     pbCreaScad = obInIns && mbInsolutoOk && obCreoScad;
-    pbAggiornato = true;
     const Utilita &u = ggUtil();
     ArgCommitDettaglio a;
     a.anno = u.CIntero(txt(125)->text());
@@ -123,6 +122,8 @@ bool frmPNDettDiv::confermaRighe(bool &pbAggiornato, bool &pbCreaScad)
         CalcLabTot();
         return false;
     }
+    // Only now: an error before this point tells the header that nothing was committed.
+    pbAggiornato = true;
     return true;
 }
 
