@@ -588,8 +588,16 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.obDettTmp = mbDettTmp;
     d.osTerminaleMenu = msUtente;
     d.ofrmTest = this;
-    d.DopoGestDettaglioDiv
-        = [this](bool &a, bool &i, bool &s, bool &mo) { DopoGestDettaglioDiv(a, i, s, mo); };
+    // The editor's geometry comes back with the callback, for the next opening.
+    d.DopoGestDettaglioDiv = [this](bool &a, bool &i, bool &s, bool &mo) {
+        if (mfrmDettDiv) {
+            olFormDettWidth = mfrmDettDiv->olFormDettWidth;
+            olFormDettHeight = mfrmDettDiv->olFormDettHeight;
+            olFormDettLeft = mfrmDettDiv->olFormDettLeft;
+            olFormDettTop = mfrmDettDiv->olFormDettTop;
+        }
+        DopoGestDettaglioDiv(a, i, s, mo);
+    };
     CambioNelleRighe(*this);
     d.osDettOrdIns = msDettOrdInsDiv;
     d.osDettOrdInsTab = msDettOrdInsTabDiv;

@@ -6,6 +6,7 @@
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
+#include "common/RoutineCampi.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
@@ -273,10 +274,8 @@ void frmPNDettDiv::crea()
     txt.GotFocus = [this](int i) { txt_GotFocus(i); };
     txt.LostFocus = [this](int i) { txt_LostFocus(i); };
     txt.KeyUp = [this](int i, int16_t &k, int16_t &s) { txt_KeyUp(i, k, s); };
-    comHlp.Click = [this](int i) {
-        int16_t tasto = tasti::F2, nessuno = 0;
-        txt_KeyUp(i, tasto, nessuno);
-    };
+    // The button beside a field: the focus goes to the field and its lookup opens as F2 does.
+    comHlp.Click = [this](int i) { ApriHelpCampo(*this, static_cast<int16_t>(i), tasti::F2); };
     // The row counter never keeps the focus.
     txtRiga->installEventFilter(this);
     AnteprimaTasti::Attiva(*this);
@@ -343,6 +342,10 @@ void frmPNDettDiv::Form_Load()
 
     miTxtNoVerif = -1;
     mbInScarico = false;
+    mbSalvaUscendo = true;
+    mbAgg = false;
+    mbChiudiDaComp = 0;
+    miPassoCauAutom = obInIns ? 0 : -1;
     miTimAzione = 0;
     mbDaTastoF10 = 0;
     masTxtPrec.clear();
@@ -522,151 +525,6 @@ void frmPNDettDiv::ImpostaAbilRW(int16_t piAbilRW)
 {
     oiAbilRW = piAbilRW;
     pn::ImpostaAbilRW(righe, piAbilRW, osStatoGio, osStatoIva);
-}
-
-QString frmPNDettDiv::Comando(const QString &psKey)
-{
-    QString tasto = psKey;
-    righe.mbInserisci = false;
-    // "Salva" on a line inserted between others saves it and inserts the next one.
-    if (uguale(tasto, "Salva") && ogLinPag && LinPag().StatoLinPag() == 2 && righe.mbInsTraRighe)
-        tasto = QStringLiteral("Inserisci");
-    QString esito;
-    try {
-        if (uguale(tasto, "Copia")) {
-            CopiaTagliaMov(righe, SegnoCopia);
-            return {};
-        }
-        if (uguale(tasto, "Taglia")) {
-            CopiaTagliaMov(righe, SegnoTaglia);
-            return {};
-        }
-        if (uguale(tasto, "Incolla")) {
-            IncollaMov(righe);
-            return {};
-        }
-        if (uguale(tasto, "Inserisci")) {
-            if (LinPag().LetturaScrittura() == 0)
-                return {};
-            bool nuovaNonInserita = false;
-            if (LinPag().StatoLinPag() == 2) {
-                nuovaNonInserita = !righe.mbInsTraRighe;
-                righe.mbInserisci = righe.mbInsTraRighe;
-                if (QString r = LinPag().RisolviInSospeso(); !r.isEmpty())
-                    return r;
-            } else {
-                righe.mbInserisci = true;
-            }
-            righe.miRigaIns
-                = ggUtil().CLungo(txt(10)->text().isEmpty() ? QStringLiteral("0") : txt(10)->text())
-                + (nuovaNonInserita ? 1 : 0);
-            CompletaInserisci(righe, tasto);
-        }
-        esito = LinPag().EseguiTasto(tasto);
-    } catch (const ErroreVb &e) {
-        frmMsgCom::MsgErrfrm(e);
-        esito = e.descrizione;
-    }
-    righe.mbInsTraRighe = righe.mbInserisci;
-    return esito;
-}
-
-// --- line-page callbacks -------------------------------------------------------------------------
-
-QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray)
-{
-    Q_UNUSED(pvRit)
-    switch (piOper) {
-    case OpLinee::NuovaRiga:
-        Lab(20)->clear();
-        Lab(150)->clear();
-        Lab(130)->clear();
-        Lab(25)->clear();
-        label1(28)->setVisible(false);
-        break;
-    case OpLinee::SalvaRiga:
-        if (LinPag().StatoLinPag() == 2)
-            RicUltNum();
-        break;
-    case OpLinee::ScriviRiga:
-        if (LinPag().StatoLinPag() == 2)
-            ApriPostoNuovaRiga(righe);
-        break;
-    case OpLinee::Cancella:
-        miRigaCanc = pvArray.value(0).toInt() > 1 ? 0 : ggUtil().CLungo(txt(10)->text());
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray)
-{
-    switch (piOper) {
-    case OpLinee::StatoCambiato:
-        MostraComScad(static_cast<int16_t>(pvArray.value(0).toInt()));
-        ApplicaOrdineIns(pvArray.value(0).toInt() == 2);
-        if (pvArray.value(0).toInt() == 2 && mbOrdIns && PuoRicevereFuoco(txt(maiOrdIns.first())))
-            txt(maiOrdIns.first())->setFocus();
-        if (pvArray.value(0).toInt() != 2) {
-            righe.miRigaIns = 0;
-            righe.mbInsTraRighe = false;
-            LinPag().ImpostaNumerazione(0);
-            LinPag().VaiRiga(-1);
-            LinPag().ImpostaRecordset(-1);
-        }
-        break;
-    case OpLinee::NuovaRiga:
-        mostraConti();
-        if (!importo(txt(30)->text()).zero())
-            CalcImpMonCor();
-        AggNonText();
-        break;
-    case OpLinee::SalvaRiga:
-        // The lines after an inserted one were renumbered: the grid reads them again.
-        if (pvRit.toString().isEmpty() && righe.miRigaIns > 0)
-            LinPag().AggiornaLista();
-        else if (!pvRit.toString().isEmpty() && LinPag().StatoLinPag() == 2)
-            --righe.mlMaxRigLiv;
-        break;
-    case OpLinee::ScriviRiga:
-        CalcLabTot();
-        break;
-    case OpLinee::LineaMostrata:
-        mostraConti();
-        if (LinPag().StatoLinPag() != 2) {
-            MostraConto(false);
-            MostraCentroDiCosto(false);
-            MostraControPartita(false);
-        }
-        AggNonText();
-        MostraComScad(LinPag().StatoLinPag());
-        break;
-    case OpLinee::Cancella:
-        if (pvRit.toString().isEmpty()) {
-            if (miRigaCanc < 1)
-                RenumRighe(ctx_, movimento());
-            else
-                SpostaRighe(ctx_, movimento(), miRigaCanc, -1, ScostamentoInserimento);
-            miRigaCanc = 0;
-        }
-        CalcLabTot();
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-void frmPNDettDiv::ChiudiFrm()
-{
-    Scarica();
-}
-
-void frmPNDettDiv::MenuFrm()
-{
-    msStato = QStringLiteral("Ritorno al menu non ancora disponibile dal dettaglio");
 }
 
 // --- display of the line -------------------------------------------------------------------------
@@ -1191,24 +1049,6 @@ void frmPNDettDiv::CampoCambiato(int indice)
     default:
         break;
     }
-}
-
-// --- the call back to the header -----------------------------------------------------------------
-
-void frmPNDettDiv::RitornaAllaTestata(bool pbAgg, bool pbCreoScad, bool pbModif)
-{
-    if (mbRitornato || !DopoGestDettaglioDiv)
-        return;
-    mbRitornato = true;
-    bool inIns = obInIns;
-    DopoGestDettaglioDiv(pbAgg, inIns, pbCreoScad, pbModif);
-}
-
-void frmPNDettDiv::Form_Unload(bool &annulla)
-{
-    Q_UNUSED(annulla)
-    // Until the lines are committed on closing, closing leaves them uncommitted.
-    RitornaAllaTestata(false, false, false);
 }
 
 } // namespace pn
