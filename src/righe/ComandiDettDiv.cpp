@@ -26,11 +26,6 @@ namespace pn {
 
 namespace {
 
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
 const QString RifiutoIvaCassa
     = QStringLiteral("Si può impostare IVA per CASSA SOLO in righe di Clienti o Fornitori");
 
@@ -45,7 +40,7 @@ QString frmPNDettDiv::Comando(const QString &psKey)
 {
     QString tasto = psKey;
     // "Salva" on a new line saves it and opens the next one at once.
-    if (uguale(tasto, "Salva") && ogLinPag && LinPag().StatoLinPag() == 2)
+    if (UgualeRidotto(tasto, "Salva") && ogLinPag && LinPag().StatoLinPag() == 2)
         tasto = QStringLiteral("Inserisci");
     righe.mbInserisci = false;
     const int attivo = txt.IndiceDi(QApplication::focusWidget());
@@ -54,12 +49,12 @@ QString frmPNDettDiv::Comando(const QString &psKey)
     QString esito;
     try {
         // The field being left is checked before the command acts on the line.
-        if (!uguale(tasto, "Inserisci") && !uguale(tasto, "Nuovo")) {
+        if (!UgualeRidotto(tasto, "Inserisci") && !UgualeRidotto(tasto, "Nuovo")) {
             if (attivo >= 0 && mbDaTastoF10 != 1) {
                 txt_LostFocus(attivo);
                 if (attivo == 20)
                     miTxtNoVerif = 20;
-            } else if (!(uguale(tasto, "Annulla") && mbDaTastoF10 == 1)) {
+            } else if (!(UgualeRidotto(tasto, "Annulla") && mbDaTastoF10 == 1)) {
                 miTxtNoVerif = -1;
             }
             mbDaTastoF10 = 0;
@@ -71,22 +66,23 @@ QString frmPNDettDiv::Comando(const QString &psKey)
             dbgRiga->setFocus();
             miTxtNoVerif = -1;
         }
-        const bool esciNoSalva = uguale(tasto, "EsciNoSalva");
+        const bool esciNoSalva = UgualeRidotto(tasto, "EsciNoSalva");
         if (esciNoSalva) {
             mbSalvaUscendo = false;
             tasto = QStringLiteral("Chiudi");
         }
-        if (uguale(tasto, "Copia"))
+        if (UgualeRidotto(tasto, "Copia"))
             CopiaTagliaMov(righe, SegnoCopia);
-        else if (uguale(tasto, "Taglia"))
+        else if (UgualeRidotto(tasto, "Taglia"))
             CopiaTagliaMov(righe, SegnoTaglia);
-        else if (uguale(tasto, "Incolla"))
+        else if (UgualeRidotto(tasto, "Incolla"))
             IncollaMov(righe);
-        if (uguale(tasto, "Copia") || uguale(tasto, "Taglia") || uguale(tasto, "Incolla")) {
+        if (UgualeRidotto(tasto, "Copia") || UgualeRidotto(tasto, "Taglia")
+            || UgualeRidotto(tasto, "Incolla")) {
             miTxtNoVerif = -1;
             return {};
         }
-        if (uguale(tasto, "Inserisci")) {
+        if (UgualeRidotto(tasto, "Inserisci")) {
             if (LinPag().LetturaScrittura() == 0) {
                 miTxtNoVerif = -1;
                 return {};
@@ -134,7 +130,7 @@ void frmPNDettDiv::confrontaRigaSalvata()
     };
     const Utilita &u = ggUtil();
     const QVariant tipo = salvato("TipoPartita");
-    if (oiAbilRW != 0 && uguale(osPagInc, "S") && !tipo.isNull() && tipo.isValid()) {
+    if (oiAbilRW != 0 && UgualeRidotto(osPagInc, "S") && !tipo.isNull() && tipo.isValid()) {
         const auto diverso = [&](int i, const char *colonna) {
             return txt(i)->text().trimmed().compare(
                        salvato(colonna).toString().trimmed(), Qt::CaseInsensitive)
@@ -175,7 +171,7 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
     case OpLinee::SalvaRiga: {
         // The refusal carries its text, as every other refusal of a save does; it comes before
         // the numbering, which a refused line must not take.
-        if (uguale(txt(290)->text(), "S") && uguale(Lab(22)->text(), "1")) {
+        if (UgualeRidotto(txt(290)->text(), "S") && UgualeRidotto(Lab(22)->text(), "1")) {
             frmMsgCom::msgCom(RifiutoIvaCassa);
             pvRit = RifiutoIvaCassa;
             return 1;
@@ -242,7 +238,7 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             FraDareAvere->setEnabled(false);
             Che(290)->setEnabled(false);
             comHlp(120)->setEnabled(false);
-            if (uguale(Lab(22)->text(), "3") || uguale(Lab(22)->text(), "2"))
+            if (UgualeRidotto(Lab(22)->text(), "3") || UgualeRidotto(Lab(22)->text(), "2"))
                 txt(20)->setEnabled(false);
         }
         break;

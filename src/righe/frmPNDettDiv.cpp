@@ -52,11 +52,6 @@ namespace {
 const QString Inesistente = QStringLiteral("** INESISTENTE **");
 const QString TitoloQuadratura = QStringLiteral("Controllo quadratura registrazione");
 
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
 // The toolbar's keys, with their tooltips.
 struct VocePulsante
 {
@@ -333,9 +328,9 @@ void frmPNDettDiv::Form_Load()
     opzioni.pbRisVid = -1;
     ImpostaForm(*this, opzioni, ctx_, ImpostazioniVideoProgramma());
     QString titolo = QStringLiteral("Dettagli Movimenti Prima Nota - Diversi a diversi");
-    if (uguale(osTipoArcPn, "F"))
+    if (UgualeRidotto(osTipoArcPn, "F"))
         titolo += QStringLiteral(" Extracontabile");
-    else if (uguale(osTipoArcPn, "A"))
+    else if (UgualeRidotto(osTipoArcPn, "A"))
         titolo += QStringLiteral(" di appoggio");
     setWindowTitle(TitoloForm(titolo, ctx_.gsDescAzie));
     ImpostaHelpContextID(*this, 41101);
@@ -354,8 +349,8 @@ void frmPNDettDiv::Form_Load()
     if (ctx_.ggMenuClient) {
         const QString vp = QStringLiteral("VPartite");
         msNoUsaPreDoc = LeggiPersonal(ctx_, vp, QStringLiteral("NoUsaPreDoc"), QString());
-        mbCopiaDescrAgg
-            = uguale(LeggiPersonal(ctx_, vp, QStringLiteral("CopiaDescrAgg"), QStringLiteral("N")), "S");
+        mbCopiaDescrAgg = UgualeRidotto(
+            LeggiPersonal(ctx_, vp, QStringLiteral("CopiaDescrAgg"), QStringLiteral("N")), "S");
     }
 
     // Personal orders: the insertion order by field, else by tab index; then the columns.
@@ -376,7 +371,7 @@ void frmPNDettDiv::Form_Load()
     msMonEstera = msInValuta;
     picValuta->setVisible(estera);
     picTotValuta->setVisible(estera);
-    txt(50)->setEnabled(estera && !uguale(osMonCee, "S"));
+    txt(50)->setEnabled(estera && !UgualeRidotto(osMonCee, "S"));
     PicControPartita->setVisible(!obInIns);
 
     ogLinPag = std::make_unique<PaginaLinee>(MessaggiProgramma());
@@ -454,9 +449,9 @@ void frmPNDettDiv::mostraTestata()
 
 void frmPNDettDiv::definisciCampi(PaginaLinee &p)
 {
-    const bool extra = uguale(osTipoArcPn, "F");
-    const int16_t obbProt = !extra && uguale(osObbProtocollo, "S") ? -1 : 0;
-    const int16_t obbDoc = !extra && uguale(osObbDocumento, "S") ? -1 : 0;
+    const bool extra = UgualeRidotto(osTipoArcPn, "F");
+    const int16_t obbProt = !extra && UgualeRidotto(osObbProtocollo, "S") ? -1 : 0;
+    const int16_t obbDoc = !extra && UgualeRidotto(osObbDocumento, "S") ? -1 : 0;
     const int decDitta = ctx_.monDitta.numDec;
     const auto misura = [](int decimali) { return -(14 + decimali / 10.0); };
     const QString formatoMon = ggUtil().FormatoNumero(0, oiNumDecMon, {}, true);
@@ -580,7 +575,7 @@ void frmPNDettDiv::MostraConto(bool pbModif)
         txtTipoPartita->setText(tipo);
     tipo = txtTipoPartita->text().trimmed();
     PaginaLinee &p = LinPag();
-    if (uguale(cdcObblig, "S")) {
+    if (UgualeRidotto(cdcObblig, "S")) {
         p.Ricalcola(QStringLiteral("CentroDiCosto"))->oiObblig = -1;
         if (pbModif) {
             txt(130)->setText(cdc);
@@ -589,11 +584,11 @@ void frmPNDettDiv::MostraConto(bool pbModif)
     } else {
         p.Ricalcola(QStringLiteral("CentroDiCosto"))->oiObblig = 0;
     }
-    const bool clienteFornitore = (tipo == u"3" || tipo == u"2") && !uguale(osTipoArcPn, "F");
-    if (uguale(osObbProtocollo, "S"))
+    const bool clienteFornitore = (tipo == u"3" || tipo == u"2") && !UgualeRidotto(osTipoArcPn, "F");
+    if (UgualeRidotto(osObbProtocollo, "S"))
         for (const char *c : { "PreProt", "NumProt", "DataProt" })
             p.Ricalcola(QString::fromLatin1(c))->oiObblig = clienteFornitore ? -1 : 0;
-    if (uguale(osObbDocumento, "S"))
+    if (UgualeRidotto(osObbDocumento, "S"))
         for (const char *c : { "PreDoc", "NumDoc", "DataDoc" })
             p.Ricalcola(QString::fromLatin1(c))->oiObblig = clienteFornitore ? -1 : 0;
 
@@ -681,13 +676,13 @@ void frmPNDettDiv::AggNonText()
     if (pannello)
         FraDareAvere->setEnabled(true);
     const QSignalBlocker b1(OptDare), b2(OptAvere), b3(Che(290));
-    if (uguale(txt(40)->text(), "D"))
+    if (UgualeRidotto(txt(40)->text(), "D"))
         OptDare->setChecked(true);
     else
         OptAvere->setChecked(true);
     if (pannello)
         FraDareAvere->setEnabled(cornice);
-    Che(290)->setChecked(uguale(txt(290)->text(), "S"));
+    Che(290)->setChecked(UgualeRidotto(txt(290)->text(), "S"));
 }
 
 // --- amounts and totals --------------------------------------------------------------------------
@@ -761,7 +756,8 @@ void frmPNDettDiv::CalcLabTot()
     const QString totDoc
         = osMoneta.compare(ctx_.gsMonetaDitta, Qt::CaseInsensitive) != 0 ? osTotDocumMon : osTotDocum;
     if (!totDoc.trimmed().isEmpty()) {
-        const Valuta resto = u.CValuta(totDoc, true) - (uguale(osSegnoPrinc, "D") ? dareMon : avereMon);
+        const Valuta resto
+            = u.CValuta(totDoc, true) - (UgualeRidotto(osSegnoPrinc, "D") ? dareMon : avereMon);
         if (ConfrontaImporti(resto, Valuta(), -8) == 1) {
             impMon->osAzzCampo = formato(resto, oiNumDecMon);
             segno->osAzzCampo = osSegnoPrinc;
@@ -852,7 +848,7 @@ bool frmPNDettDiv::Controllo()
 
 bool frmPNDettDiv::FaiInsoluto()
 {
-    if (!uguale(osCausInsoluto, "S"))
+    if (!UgualeRidotto(osCausInsoluto, "S"))
         return true;
     try {
         const Utilita &u = ggUtil();
@@ -873,9 +869,9 @@ bool frmPNDettDiv::FaiInsoluto()
         QString motivo;
         if (conta >= 3)
             motivo = QStringLiteral("Troppe righe di dettaglio per un insoluto");
-        else if (conta == 0 || !uguale(tipo, "3"))
+        else if (conta == 0 || !UgualeRidotto(tipo, "3"))
             motivo = QStringLiteral("Per registrare un insoluto la prima riga deve essere di un cliente");
-        else if (!uguale(lato, "D"))
+        else if (!UgualeRidotto(lato, "D"))
             motivo = QStringLiteral("Per registrare un insoluto la prima riga deve essere in dare");
         bool risultato = true;
         if (!motivo.isEmpty()
@@ -944,7 +940,7 @@ void frmPNDettDiv::IvaPerCassaControlla()
     const QString tipo = txtTipoPartita->text().trimmed();
     if (tipo != u"3" && tipo != u"2")
         return;
-    if (uguale(osIvaCassaAttiva, "N"))
+    if (UgualeRidotto(osIvaCassaAttiva, "N"))
         return;
     const Utilita &u = ggUtil();
     QString flag = QStringLiteral("N");
@@ -969,7 +965,7 @@ void frmPNDettDiv::IvaPerCassaControlla()
                         u.FormatSql(gr, tiposql::Testo), u.FormatSql(ma, tiposql::Testo),
                         u.FormatSql(co, tiposql::Testo)));
             if (q.next()) {
-                flag = uguale(q.value(0).toString(), "S") ? QStringLiteral("S") : QStringLiteral("N");
+                flag = UgualeRidotto(q.value(0).toString(), "S") ? QStringLiteral("S") : QStringLiteral("N");
             } else {
                 frmMsgCom::msgCom(
                     QStringLiteral("Documento da incassare/pagare non trovato: impossibile impostare "
@@ -1026,7 +1022,7 @@ void frmPNDettDiv::CampoCambiato(int indice)
         ContrCassaNeg();
         break;
     case 70:
-        if (txt(70)->text().isEmpty() && uguale(osObbProtocollo, "S"))
+        if (txt(70)->text().isEmpty() && UgualeRidotto(osObbProtocollo, "S"))
             txt(70)->setText(QStringLiteral("."));
         if (txt(70)->text().compare(masTxtPrec.value(70), Qt::CaseInsensitive) != 0)
             VerifEleRegIvaOK();
