@@ -9,6 +9,11 @@ void MenuHostLocale::ImpostaParametro(const QString &nome, const QVariant &valor
     parametri_.insert(nome.toLower(), valore);
 }
 
+void MenuHostLocale::TogliParametro(const QString &nome)
+{
+    parametri_.remove(nome.toLower());
+}
+
 void MenuHostLocale::ImpostaPersonal(const QString &sezione, const QString &chiave, const QVariant &valore)
 {
     ImpostaParametro(NomePersonal(sezione, chiave), valore);
@@ -228,6 +233,8 @@ void MenuHostLocale::ScriviParMenu(const QString &nome, const QString &vuoto, co
 {
     Registro(QStringLiteral("ScriviParMenu"), { nome, vuoto, valore });
     parametri_.insert(nome.toLower(), valore);
+    if (suScriviParMenu)
+        suScriviParMenu(nome, valore);
 }
 
 QVariant MenuHostLocale::LeggiParScambio(const QString &nome, int16_t tipo, bool flag)

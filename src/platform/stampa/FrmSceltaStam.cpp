@@ -14,6 +14,7 @@
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/EventiInSospeso.h"
+#include "platform/ui/MarcaErrore.h"
 #include "platform/ui/ScalaSchermo.h"
 #include "platform/util/ErroreVb.h"
 
@@ -327,7 +328,20 @@ void FrmSceltaStam::txt_LostFocus(int Index)
 {
     QLineEdit *campo = txt(Index);
     ColorePerdeFuoco(campo, false);
-    if (Index >= 1000 || !ogOpzSta)
+    if (Index >= 1000) {
+        // The numbers of the e-mail panel: a text that is no whole number is marked.
+        const int n = Index % 100;
+        if (Index < 1300 && (n == 17 || n == 19)) {
+            bool ok = false;
+            const int valore = campo->text().trimmed().toInt(&ok);
+            if (campo->text().trimmed().isEmpty() || (ok && valore >= 0 && valore <= 32767))
+                TogliErrore(campo, 0xFFFFFF);
+            else
+                SegnaErrore(campo, 255);
+        }
+        return;
+    }
+    if (!ogOpzSta)
         return;
     const int16_t pagina = NumeroPagina(campo->text());
     campo->setText(TestoPagina(pagina));

@@ -663,7 +663,10 @@ EsitoStampa MotoreStampa::AvviaStampa(const QFont &font, int16_t piOrient, const
         const QString nome
             = o.NomeStampanteOpz().trimmed().isEmpty() ? stampanteCorrente_ : o.NomeStampanteOpz();
         if (StampantePdf(nome)) {
-            StampaSuPdf(o.LeggiValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo).toString(), ultima_);
+            const QString pdf = o.LeggiValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo).toString();
+            StampaSuPdf(pdf, ultima_);
+            if (interruzione_ == 0 && o.ValoreLogico(QStringLiteral("EmailInvia"), false))
+                InviaPerEmail(pdf);
             break;
         }
         if (nome.trimmed().isEmpty())
