@@ -334,7 +334,8 @@ void FrmSceltaStam::txt_LostFocus(int Index)
         if (Index < 1300 && (n == 17 || n == 19)) {
             bool ok = false;
             const int valore = campo->text().trimmed().toInt(&ok);
-            if (campo->text().trimmed().isEmpty() || (ok && valore >= 0 && valore <= 32767))
+            const int massimo = n == 19 ? 65535 : 32767;
+            if (campo->text().trimmed().isEmpty() || (ok && valore >= 0 && valore <= massimo))
                 TogliErrore(campo, 0xFFFFFF);
             else
                 SegnaErrore(campo, 255);

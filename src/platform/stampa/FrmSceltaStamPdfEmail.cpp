@@ -54,6 +54,14 @@ int16_t Intero(const QString &testo)
     return ok ? static_cast<int16_t>(std::clamp(n, -32768, 32767)) : int16_t(0);
 }
 
+// A port: every TCP port fits, beyond the 16-bit whole numbers; anything else gives 0.
+int32_t Porta(const QString &testo)
+{
+    bool ok = false;
+    const int n = testo.trimmed().toInt(&ok);
+    return ok && n > 0 && n <= 65535 ? n : 0;
+}
+
 bool Vero(const QString &valore)
 {
     const QString v = valore.trimmed();
@@ -268,8 +276,10 @@ void FrmSceltaStam::AggIniPE()
                 continue;
             }
             const QString t = txt(1000 + n + 100 * k)->text();
-            if (n == 17 || n == 19)
+            if (n == 17)
                 scriviParametro(chiave(n), Intero(t));
+            else if (n == 19)
+                scriviParametro(chiave(n), Porta(t));
             else
                 scriviParametro(chiave(n), t);
         }
