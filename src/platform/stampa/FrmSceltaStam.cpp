@@ -10,6 +10,7 @@
 #include "platform/host/MenuClient.h"
 #include "platform/stampa/MotoreStampa.h"
 #include "platform/stampa/OpzStampa.h"
+#include "platform/stampa/SceltaEmailCliente.h"
 #include "platform/stampa/frmVStaPar.h"
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/CodiciTasti.h"
@@ -356,8 +357,12 @@ void FrmSceltaStam::txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift)
 {
     if (Index != 1520 || Shift != 0 || KeyCode < tasti::F2 || KeyCode > tasti::F2 + 3)
         return;
-    MostraInBarraStato(Testo(testisceltastam::NonDisponibile)
-                           .arg(QStringLiteral("Scelta dell'indirizzo email del cliente")));
+    int16_t colonna = 0;
+    try {
+        ScegliEmailCliente(*this, 1520, KeyCode, Shift, QStringLiteral("x1"), 0, colonna);
+    } catch (const ErroreVb &e) {
+        MostraErrore(amb_.msg, e);
+    }
 }
 
 void FrmSceltaStam::ComHlp_Click(int Index)
