@@ -24,6 +24,14 @@ QString T(const char *t)
     return QString::fromUtf8(t);
 }
 
+FrmSceltaStam *DialogoAperto()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<FrmSceltaStam *>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
+
 class InvioStampaEmail : public test::DialoghiStampaProva
 {
 protected:
@@ -87,14 +95,6 @@ TEST_F(InvioStampaEmail, IlPdfArrivaConOggettoETestoDellaConfigurazione)
     EXPECT_TRUE(
         e.allegati[0].intestazioni.value("content-type").startsWith(QStringLiteral("application/pdf")));
     EXPECT_TRUE(msg.Messaggi().empty()) << msg.Testi().join(u'|').toStdString();
-}
-
-FrmSceltaStam *DialogoAperto()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<FrmSceltaStam *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
 }
 
 // The login is missing: the print asks it through the progress window, the dialog stays open
@@ -238,6 +238,62 @@ TEST_F(PassaggioParametri, MittenteNellaFormaConNome)
     host.ImpostaParametro(QStringLiteral("EmailTipoInvio"), QStringLiteral("S"));
     PassaParEmail(opz, amb, QString());
     EXPECT_EQ(opz.LeggiValore(QStringLiteral("EmailInd")).toString(), QStringLiteral("da@prova.it"));
+}
+
+class RichiestaDati : public test::DialoghiStampaProva
+{
+protected:
+    void SetUp() override
+    {
+        DialoghiStampaProva::SetUp();
+        host.ImpostaParametro(QStringLiteral("EmailLogin"), QStringLiteral("utente"));
+        host.ImpostaParametro(QStringLiteral("EmailPwd"), QStringLiteral("segreta"));
+        host.ImpostaParametro(QStringLiteral("EmailServerSMTP"), QStringLiteral("smtp.prova.it"));
+        host.ImpostaParametro(QStringLiteral("EmailTo1"), QStringLiteral("a@b.it"));
+        host.ImpostaParametro(QStringLiteral("EmailTo"), QStringLiteral("a@b.it"));
+        motore.OpzioniStampa().ScriviValore(QStringLiteral("EmailInvia"), tipovalore::Variante, true);
+    }
+    MotoreStampa motore;
+};
+
+// Data that could not be passed were dropped without a word.
+TEST_F(RichiestaDati, ErroreNelPassaggioDettoAllOperatore)
+{
+    msg.Rispondi(1, [&] {
+        QTimer::singleShot(0, [&] {
+            FrmSceltaStam *f = DialogoAperto();
+            ASSERT_NE(f, nullptr);
+            f->ComPEOk->click();
+            // The host goes away before the data are passed.
+            host.ImpostaGuasto(true);
+        });
+    });
+    EXPECT_FALSE(ChiediDatiEmail(true, true, motore, amb));
+    host.ImpostaGuasto(false);
+    ASSERT_EQ(msg.Messaggi().size(), 2u);
+    EXPECT_EQ(msg.Messaggi()[1].testo(), QStringLiteral("Il menu principale non è in esecuzione"));
+}
+
+// In request mode the panel stays after "&Cancella su file Ini" and shows the store re-read.
+TEST_F(RichiestaDati, CancellaRileggeIlPannello)
+{
+    msg.Rispondi(1, [&] {
+        QTimer::singleShot(0, [&] {
+            FrmSceltaStam *f = DialogoAperto();
+            ASSERT_NE(f, nullptr);
+            f->txt(1011)->setText(QStringLiteral("modificato"));
+            host.ImpostaParametro(QStringLiteral("EmailServerSMTP"), QStringLiteral("riletto.prova.it"));
+            f->ComPECanc->click();
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(f->txt(1011)->text(), QStringLiteral("riletto.prova.it"));
+            f->ComPEOk->click();
+        });
+    });
+    EXPECT_TRUE(ChiediDatiEmail(true, true, motore, amb));
+    EXPECT_EQ(motore.OpzioniStampa().LeggiValore(QStringLiteral("EmailServerSMTP")).toString(),
+        QStringLiteral("riletto.prova.it"));
+    EXPECT_EQ(
+        motore.OpzioniStampa().LeggiValore(QStringLiteral("EmailTo")).toString(), QStringLiteral("a@b.it"));
 }
 
 } // namespace

@@ -318,7 +318,8 @@ void FrmSceltaStam::nascondiPdfEmail()
 
 bool FrmSceltaStam::datiRichiestaCompleti()
 {
-    const int k = mbConfigNumerate ? miEmailTipoCor - 1 : 0;
+    // The configuration that "&Ok" has just made the one in use.
+    const int k = configurazioniInUso() > 1 ? miEmailTipoCor - 1 : 0;
     const auto pieno = [](const QLineEdit *t) { return !t->text().trimmed().isEmpty(); };
     const bool destinatario
         = pieno(txt(1520)) || !LeggiParametroHost(amb_, QStringLiteral("EmailTo")).trimmed().isEmpty();
