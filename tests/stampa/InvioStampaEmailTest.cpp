@@ -3,6 +3,7 @@
 // configuration in use; missing data are asked through the progress window.
 
 #include "platform/stampa/DatiEmail.h"
+#include "platform/ui/ServiziDesktop.h"
 #include "stampa/ProvaDialoghiStampa.h"
 #include "support/LetturaEmail.h"
 #include "support/ServerSmtpProva.h"
@@ -294,6 +295,42 @@ TEST_F(RichiestaDati, CancellaRileggeIlPannello)
         QStringLiteral("riletto.prova.it"));
     EXPECT_EQ(
         motore.OpzioniStampa().LeggiValore(QStringLiteral("EmailTo")).toString(), QStringLiteral("a@b.it"));
+}
+
+} // namespace
+} // namespace pn
+
+namespace pn {
+namespace {
+
+class AperturaPdf : public test::DialoghiStampaProva
+{
+protected:
+    void TearDown() override
+    {
+        ImpostaApritoreDocumenti({});
+        DialoghiStampaProva::TearDown();
+    }
+};
+
+TEST_F(AperturaPdf, ApertoDopoLaStampaSoloSeRichiesto)
+{
+    QList<QUrl> aperti;
+    ImpostaApritoreDocumenti([&](const QUrl &url) {
+        aperti << url;
+        return true;
+    });
+    OpzStampa &opz = dialogo.mgOpzSta();
+    SuPdf(opz, Percorso("aperto.pdf"));
+    for (const char *apri : { "N", "S" }) {
+        opz.ScriviValore(QStringLiteral("PdfAutomImpPar"), tipovalore::Variante,
+            QVariantList { amb.fileIni, QString(), QStringLiteral("S"), QString::fromLatin1(apri),
+                QStringLiteral("N") });
+        Riarma();
+        dialogo.CmdStampa->click();
+    }
+    ASSERT_EQ(componente.stampe.size(), 2u);
+    EXPECT_EQ(aperti, QList<QUrl> { QUrl::fromLocalFile(Percorso("aperto.pdf")) });
 }
 
 } // namespace

@@ -146,6 +146,8 @@ public:
     // Called after each page produced with its number (or each block of rows written to a file).
     std::function<void(int)> DopoPagina;
 
+    // A PDF print opens in the desktop's viewer once written when the fourth value of
+    // "PdfAutomImpPar" (the setting "CreatorAutosaveStart") is "S".
     // A PDF print whose options ask to send it ("EmailInvia") goes by e-mail once written,
     // through SMTP, with the keyed values "EmailTo", "EmailOggetto", "EmailTesto", "EmailInd",
     // "EmailReplay", "EmailFlagNotifica", "EmailServerSMTP", "EmailNumPorta", "EmailLogin",
