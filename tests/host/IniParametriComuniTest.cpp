@@ -86,6 +86,14 @@ TEST_F(IniComuni, CancellaERileggi)
     EXPECT_EQ(Ini(QStringLiteral("Parametri"), "EmailServerSMTP"), QStringLiteral("§"));
 }
 
+// The mail password is kept in the store, never in the register of calls.
+TEST_F(IniComuni, PasswordFuoriDalRegistro)
+{
+    host.ScriviParMenu(QStringLiteral("emailpwd2"), QString(), QStringLiteral("segretissima"));
+    EXPECT_EQ(host.Parametro(QStringLiteral("EmailPwd2")).toString(), QStringLiteral("segretissima"));
+    EXPECT_EQ(host.UltimaChiamata(QStringLiteral("ScriviParMenu")).value(2).toString(), QStringLiteral("***"));
+}
+
 TEST_F(IniComuni, RichiestaMalformataNonFaNulla)
 {
     host.ScriviParMenu(QStringLiteral("ScriviIniComuni"), QString(), QStringLiteral("+pSSSV"));

@@ -517,3 +517,44 @@ INSTANTIATE_TEST_SUITE_P(Casi, TestoEmail,
 
 } // namespace
 } // namespace pn
+
+namespace pn {
+namespace {
+
+// A cancelled file or folder dialog leaves its field as it was.
+TEST_F(PannelloPdfEmail, CercaFileECartella)
+{
+    FrmSceltaStam &f = Apri();
+    QStringList titoli;
+    std::optional<FileScelto> file;
+    std::optional<QString> scelta;
+    f.ScegliFile = [&](const QString &titolo, const QString &filtro, const QString &) {
+        titoli << titolo + u'|' + filtro;
+        return file;
+    };
+    f.ScegliCartella = [&](const QString &titolo, const QString &) {
+        titoli << titolo;
+        return scelta;
+    };
+    f.txt(1003)->setText(QStringLiteral("/vecchio.pdf"));
+    f.ComCerca(1003)->click();
+    EXPECT_EQ(f.txt(1003)->text(), QStringLiteral("/vecchio.pdf"));
+    file = FileScelto { QStringLiteral("/nuovo.pdf"), 1 };
+    f.ComCerca(1003)->click();
+    EXPECT_EQ(f.txt(1003)->text(), QStringLiteral("/nuovo.pdf"));
+    file = FileScelto { QStringLiteral("/posta.log"), 1 };
+    f.ComCerca(1007)->click();
+    EXPECT_EQ(f.txt(1007)->text(), QStringLiteral("/posta.log"));
+    f.ComCerca(1121)->click();
+    EXPECT_EQ(f.txt(1121)->text(), QString());
+    scelta = cartella.path();
+    f.ComCerca(1121)->click();
+    EXPECT_EQ(f.txt(1121)->text(), cartella.path());
+    EXPECT_EQ(titoli,
+        (QStringList { QStringLiteral("Nome del file per pdf|"), QStringLiteral("Nome del file per pdf|"),
+            QStringLiteral("Nome del file per log|Testo|*.txt"), QStringLiteral("Directory per stunnel"),
+            QStringLiteral("Directory per stunnel") }));
+}
+
+} // namespace
+} // namespace pn

@@ -231,7 +231,10 @@ QVariant MenuHostLocale::LeggiParMenu(const QString &nome, const QVariant &prede
 
 void MenuHostLocale::ScriviParMenu(const QString &nome, const QString &vuoto, const QVariant &valore)
 {
-    Registro(QStringLiteral("ScriviParMenu"), { nome, vuoto, valore });
+    // The mail passwords never reach the register of calls (nor the host's log file).
+    const bool segreto = nome.startsWith(QLatin1String("EmailPwd"), Qt::CaseInsensitive);
+    Registro(
+        QStringLiteral("ScriviParMenu"), { nome, vuoto, segreto ? QVariant(QStringLiteral("***")) : valore });
     parametri_.insert(nome.toLower(), valore);
     if (suScriviParMenu)
         suScriviParMenu(nome, valore);
