@@ -10,6 +10,7 @@
 #include "platform/host/MenuClient.h"
 #include "platform/stampa/MotoreStampa.h"
 #include "platform/stampa/OpzStampa.h"
+#include "platform/stampa/ParametriPdfEmail.h"
 #include "platform/stampa/SceltaEmailCliente.h"
 #include "platform/stampa/frmVStaPar.h"
 #include "platform/ui/AnteprimaTasti.h"
@@ -160,13 +161,8 @@ void FrmSceltaStam::riempiGriglie()
 
 bool FrmSceltaStam::parametroSi(const QString &nome) const
 {
-    if (!amb_.host)
-        return false;
     try {
-        return amb_.host->LeggiParMenu(nome, QString())
-                   .toString()
-                   .compare(QLatin1String("S"), Qt::CaseInsensitive)
-            == 0;
+        return ParametroSi(amb_, nome);
     } catch (...) {
         return false;
     }

@@ -39,8 +39,6 @@ inline const char *const NessunaImpostazione = "Nessuna impostazione - Default";
 inline const char *const TitoloFile = "Nome del file di stampa";
 inline const char *const DoveSalvare = "Dove salvare";
 inline const char *const DoveCancellare = "Dove cancellare";
-// Said in the status bar by the controls whose handling is not built yet.
-inline const char *const NonDisponibile = "%1: funzione non ancora disponibile";
 // The PDF and e-mail panel.
 inline const char *const TitoloPdfEmail = "Parametri per stampe pdf ed email";
 inline const char *const DatiNonValidi = "ci sono dei dati non validi";
@@ -338,7 +336,6 @@ private:
     int16_t miEmailToCor = 1;
     int16_t miEmailTipoCor = 1;
     bool mbConfigNumerate = false;
-    bool mbInRichiesta = false; // the request mode's modal show is running
 };
 
 } // namespace pn

@@ -7,10 +7,8 @@
 #include "contesto/Messaggi.h"
 #include "platform/host/ImpostazioniPdfEmail.h"
 #include "platform/host/MenuClient.h"
-#include "platform/stampa/MotoreStampa.h"
 #include "platform/stampa/OpzStampa.h"
 #include "platform/stampa/ParametriPdfEmail.h"
-#include "platform/ui/EventiInSospeso.h"
 #include "platform/ui/MarcaErrore.h"
 
 #include <QCheckBox>
@@ -486,10 +484,8 @@ bool FrmSceltaStam::RichDatiEmail()
     activateWindow();
     // The modal show: it lasts until "&Ok" with the data complete or a confirmed "&Annulla"
     // hides the dialog, or the dialog goes away.
-    mbInRichiesta = true;
     while (isVisible() && Caricata())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    mbInRichiesta = false;
     setWindowModality(Qt::NonModal);
     const bool confermato = oiRichDatiEmail != 200;
     oiRichDatiEmail = 0;
