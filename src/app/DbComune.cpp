@@ -153,4 +153,11 @@ bool GestAppoggio(const QString &codice, int slot, QString &memo, bool scrivi, b
     }
 }
 
+bool LeggiTestiEmail(int16_t slot, QString &oggetto, QString &testo)
+{
+    if (gContesto().gsConnDbComune.trimmed().isEmpty())
+        ApriDbComune();
+    return GestAppoggio(QStringLiteral("PdfEmail"), slot, testo, false, false, oggetto, false);
+}
+
 } // namespace pn

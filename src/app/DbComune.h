@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace pn {
 
@@ -15,5 +16,10 @@ int ApriDbComune();
 // overwriting a memo that is not empty. True when the row was read or written.
 bool GestAppoggio(const QString &codice, int slot, QString &memo, bool scrivi, bool avvisa, QString &descr,
     bool scriviDescr);
+
+// The subject (`Descr`) and the text (`Memo`) of an e-mail of the prints, slot 1 to 5 of the
+// row "PdfEmail"; the common database is opened first when it is not yet. False when the row
+// could not be read (the reason already shown) or the slot is out of range.
+bool LeggiTestiEmail(int16_t slot, QString &oggetto, QString &testo);
 
 } // namespace pn

@@ -2,6 +2,7 @@
 
 #include "app/Avvio.h"
 #include "app/Chiusura.h"
+#include "app/DbComune.h"
 #include "app/IniProgramma.h"
 #include "common/Decodifica.h"
 #include "common/GestioneTasti.h"
@@ -401,7 +402,7 @@ void frmPNTestLis::consegnaFinestreStampa()
     if (!mfrmComlinStampa) {
         const Contesto &c = gContesto();
         const AmbienteStampanti ambiente { BackendStampantiProgramma(), gStatoStampanti(), Messaggi(),
-            gsFileIni, gsFileIniComune, c.ggMenuClient, gdRisVidStaVid };
+            gsFileIni, gsFileIniComune, c.ggMenuClient, gdRisVidStaVid, &LeggiTestiEmail };
         mfrmComlinStampa = std::make_unique<FrmComlinStampa>(ambiente);
         // The list's title, without the company, names its print and the section of its saved
         // options.

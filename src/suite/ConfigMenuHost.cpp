@@ -1,5 +1,6 @@
 #include "suite/ConfigMenuHost.h"
 
+#include "platform/host/IniParametriComuni.h"
 #include "platform/host/MenuHostLocale.h"
 
 #include <QCoreApplication>
@@ -48,8 +49,14 @@ ConfigMenuHost CaricaConfigMenuHost(const QString &file, MenuHostLocale &host)
     ditta("ConnectDBAzie", "Connessione");
     host.ImpostaParametro(QStringLiteral("VersMenu"), QStringLiteral("1.07"));
     host.ImpostaParametro(QStringLiteral("MenuProcId"), QString::number(QCoreApplication::applicationPid()));
+    // The values common to all terminals first: this terminal's own take their place.
+    for (const auto &[k, v] : LeggiSezioneIni(file, QStringLiteral("ParametriComuni")))
+        host.ImpostaParametro(k, v);
     for (const auto &[k, v] : LeggiSezioneIni(file, QStringLiteral("Parametri")))
         host.ImpostaParametro(k, v);
+    IniParametriComuni(IniParametriComuni::Luogo { file, QStringLiteral("Parametri") },
+        { file, QStringLiteral("ParametriComuni") })
+        .Collega(host);
     for (const auto &[k, v] : LeggiSezioneIni(file, QStringLiteral("Personal"))) {
         const qsizetype punto = k.indexOf(u'.');
         if (punto > 0)

@@ -22,7 +22,11 @@ class MenuHostLocale;
 //                program attaches, separated by ";", "word" or "word=parameter"),
 //                EsciAllaFine ("S": end when the last program has ended), Traccia ("S": the
 //                window's log shows the program's calls too; the Registro file always has them)
-//   [Parametri]  any dotted name = value ("CoGe.AnnoCorr=2026", "Ditta.RegIvaVen=V")
+//   [Parametri]  any dotted name = value ("CoGe.AnnoCorr=2026", "Ditta.RegIvaVen=V"); also the
+//                PDF and e-mail settings that the program asks to save for this terminal
+//   [ParametriComuni]  the same for the values common to all terminals, read before [Parametri];
+//                the program's requests "ScriviIniComuni" and "LeggiIniComuni" write and read
+//                these two sections
 //   [Personal]   section.key = value ("PN.LanCespiti=S" is "Personal.PN.§LanCespiti")
 struct ConfigMenuHost
 {

@@ -313,22 +313,15 @@ TEST_F(SceltaStam, TastiInvioEEsc)
     EXPECT_EQ(f.txt(10)->text(), QString());
 }
 
-TEST_F(SceltaStam, IPulsantiNonAncoraCostruitiLoDicono)
+TEST_F(SceltaStam, IlPannelloPdfEmailSiApreSopraIlDialogo)
 {
     host.ImpostaParametro(QStringLiteral("UsaPdfCreator"), QStringLiteral("S"));
     FrmSceltaStam &f = Apri();
-    auto *barra = f.findChild<QStatusBar *>();
-    ASSERT_NE(barra, nullptr);
     f.ComParIniPE->click();
-    EXPECT_EQ(barra->currentMessage(), QStringLiteral("Par ini Pdf/Email: funzione non ancora disponibile"));
-    EXPECT_FALSE(f.PicPdfEmail->isVisible());
+    EXPECT_TRUE(f.PicPdfEmail->isVisible());
+    EXPECT_EQ(f.PicPdfEmail->geometry(), f.rect());
+    EXPECT_TRUE(f.ChePdfEmailVal(1)->isChecked());
     EXPECT_EQ(opz.StaVidOpz(), tipostampa::Stampante);
-    // The PDF box shows the options; the operator's tick is taken back, the options unchanged.
-    f.ChePdfAutom->click();
-    EXPECT_FALSE(f.ChePdfAutom->isChecked());
-    EXPECT_FALSE(opz.LeggiValore(QStringLiteral("PdfAutomAbil")).isValid());
-    EXPECT_EQ(
-        barra->currentMessage(), QStringLiteral("Nome file Pdf autom.: funzione non ancora disponibile"));
 }
 
 } // namespace

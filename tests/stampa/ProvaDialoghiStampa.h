@@ -93,8 +93,12 @@ protected:
     StatoStampanti stato;
     MessaggiScriptati msg;
     MenuHostMemoria host;
+    // The subjects and texts of the e-mails in the common database, when a test gives them.
+    std::function<bool(int16_t, QString &, QString &)> testiEmail;
     AmbienteStampanti amb { backend, stato, msg, cartella.filePath(QStringLiteral("terminale.ini")), {},
-        &host };
+        &host, 1, [this](int16_t slot, QString &oggetto, QString &testo) {
+            return testiEmail && testiEmail(slot, oggetto, testo);
+        } };
     ComponenteStampaProva componente;
     frmStampaInCorso avanzamento { msg };
     FrmComlinStampa dialogo { amb };

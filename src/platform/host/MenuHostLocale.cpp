@@ -9,6 +9,11 @@ void MenuHostLocale::ImpostaParametro(const QString &nome, const QVariant &valor
     parametri_.insert(nome.toLower(), valore);
 }
 
+void MenuHostLocale::TogliParametro(const QString &nome)
+{
+    parametri_.remove(nome.toLower());
+}
+
 void MenuHostLocale::ImpostaPersonal(const QString &sezione, const QString &chiave, const QVariant &valore)
 {
     ImpostaParametro(NomePersonal(sezione, chiave), valore);
@@ -226,8 +231,13 @@ QVariant MenuHostLocale::LeggiParMenu(const QString &nome, const QVariant &prede
 
 void MenuHostLocale::ScriviParMenu(const QString &nome, const QString &vuoto, const QVariant &valore)
 {
-    Registro(QStringLiteral("ScriviParMenu"), { nome, vuoto, valore });
+    // The mail passwords never reach the register of calls (nor the host's log file).
+    const bool segreto = nome.startsWith(QLatin1String("EmailPwd"), Qt::CaseInsensitive);
+    Registro(
+        QStringLiteral("ScriviParMenu"), { nome, vuoto, segreto ? QVariant(QStringLiteral("***")) : valore });
     parametri_.insert(nome.toLower(), valore);
+    if (suScriviParMenu)
+        suScriviParMenu(nome, valore);
 }
 
 QVariant MenuHostLocale::LeggiParScambio(const QString &nome, int16_t tipo, bool flag)

@@ -32,6 +32,7 @@ public:
 
     // --- what the host knows (set by the menu host or by a test) ----------------------------------
     void ImpostaParametro(const QString &nome, const QVariant &valore);
+    void TogliParametro(const QString &nome);
     void ImpostaPersonal(const QString &sezione, const QString &chiave, const QVariant &valore);
     void ImpostaScambio(const QString &nome, const QVariant &valore);
     void ImpostaInfoLancio(const InfoLancio &info) { lancio_ = info; }
@@ -76,6 +77,9 @@ public:
     // control back ...) after they were recorded; the stand-in host hooks its window here.
     std::function<void(const QString &testo)> suMsgBox;
     std::function<void(const Chiamata &)> suChiamata;
+    // Called after the program stored a value (`ScriviParMenu`): the host acts on the values
+    // that are requests ("ScriviIniComuni" ...).
+    std::function<void(const QString &nome, const QVariant &valore)> suScriviParMenu;
 
     // --- MenuClient ---------------------------------------------------------------------------------
     void Registra(const QString &paramM, const QString &paramP, const QString &keySec) override;

@@ -364,12 +364,27 @@ QVariant LibreriaAiuti::ApriLista(const QString &psTabella, QLineEdit *ctlCodice
         colonne << d.colonneLista.at(i);
         titoli << d.titoliLista.value(i, d.colonneLista.at(i));
     }
+    // The program may name the captions of up to four further columns ("NomeCol1", "DescCol1" …).
+    const auto titolo = [this](const QString &c) {
+        for (int i = 1; i <= 4; ++i)
+            if (parametri_.ovLeggiPar(QStringLiteral("NomeCol%1").arg(i))
+                    .toString()
+                    .compare(c, Qt::CaseInsensitive)
+                == 0) {
+                const QString d = parametri_.ovLeggiPar(QStringLiteral("DescCol%1").arg(i)).toString();
+                if (!d.isEmpty())
+                    return d;
+            }
+        return c;
+    };
     for (const QString &c : ColonneNote(d, psCampi)) {
         if (!colonne.contains(c, Qt::CaseInsensitive)) {
             colonne << c;
-            titoli << c;
+            titoli << titolo(c);
         }
     }
+    colonneScelte_.clear();
+    rigaScelta_.clear();
 
     // What the field holds: for an account its plain digits, a kind letter in front left out.
     QString testo = ctlCodice ? ctlCodice->text().trimmed() : QString();
@@ -425,6 +440,8 @@ QVariant LibreriaAiuti::ApriLista(const QString &psTabella, QLineEdit *ctlCodice
     }
 
     const QStringList &riga = f->RigaScelta();
+    colonneScelte_ = colonne;
+    rigaScelta_ = riga;
     const qsizetype n = d.codici.size();
     const QString codice = riga.mid(0, n).join(QString());
     if (ctlCodice) {
@@ -439,6 +456,14 @@ QVariant LibreriaAiuti::ApriLista(const QString &psTabella, QLineEdit *ctlCodice
     opzioni_.ovLeggiPar(QStringLiteral("RetField")) = colonnaScelta;
     opzioni_.ovLeggiPar(QStringLiteral("Text")) = riga.value(colonne.indexOf(colonnaScelta));
     return -1;
+}
+
+QVariant LibreriaAiuti::RetVal(const QString &colonna) const
+{
+    for (qsizetype i = 0; i < colonneScelte_.size(); ++i)
+        if (colonneScelte_.at(i).compare(colonna, Qt::CaseInsensitive) == 0)
+            return rigaScelta_.value(i);
+    return {};
 }
 
 QVariant LibreriaAiuti::ServizioForm(const QVariant &pvCodice, const QVariant &pvData,

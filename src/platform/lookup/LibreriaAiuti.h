@@ -90,6 +90,10 @@ public:
     QVariant ServizioForm(const QVariant &pvCodice, const QVariant &pvData, QLineEdit *ctlDestinazione,
         QDate &pdDataTrovata, const QString &psFormato, bool pbFlag, int16_t piOpzione);
 
+    // The value of any column of the row chosen in the last list ("Email3"); empty when the
+    // column was not in the list or no row was chosen.
+    QVariant RetVal(const QString &colonna) const;
+
     OggettoOpzioni &ParametriAiuto() { return parametri_; }
     OggettoOpzioni &OpzioniAiuto() { return opzioni_; }
     // A named value handed to the library by the program ("MostraImg").
@@ -115,6 +119,8 @@ private:
         const QString &tipoConto, const QString &filtro, const QString &ricerca, const QString &daCodice);
 
     EventiAziAiuti eventi_;
+    QStringList colonneScelte_;
+    QStringList rigaScelta_;
     OggettoOpzioni parametri_;
     OggettoOpzioni opzioni_;
     QHash<QString, QVariant> pers_;

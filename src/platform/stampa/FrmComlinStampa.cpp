@@ -3,6 +3,7 @@
 #include "common/Guida.h"
 #include "common/ProteggiEvento.h"
 #include "contesto/Messaggi.h"
+#include "platform/stampa/DatiEmail.h"
 #include "platform/stampa/FrmSceltaStam.h"
 #include "platform/stampa/FrmVStampa.h"
 #include "platform/stampa/MotoreStampa.h"
@@ -177,6 +178,15 @@ void FrmComlinStampa::CmdStampa_Click()
     sta.ogPrtStam = StampanteCorrente(amb_);
     sta.backend = &amb_.backend;
     sta.ogOpzSta = &mgOpzSta();
+    // The e-mail data of a print to send come from the settings; what is missing is asked
+    // through the progress window while the print runs.
+    sta.PreparaEmail = [amb = amb_](OpzStampa &opz) {
+        try {
+            PassaParEmail(opz, amb, QString());
+        } catch (const ErroreVb &) { }
+    };
+    if (ofrmStampaInCorso)
+        ofrmStampaInCorso->ImpostaAmbiente(amb_);
 
     int16_t orientamento = -1;
     if (OptOrientamento(0)->isChecked())

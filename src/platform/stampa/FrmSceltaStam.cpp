@@ -10,10 +10,13 @@
 #include "platform/host/MenuClient.h"
 #include "platform/stampa/MotoreStampa.h"
 #include "platform/stampa/OpzStampa.h"
+#include "platform/stampa/ParametriPdfEmail.h"
+#include "platform/stampa/SceltaEmailCliente.h"
 #include "platform/stampa/frmVStaPar.h"
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/EventiInSospeso.h"
+#include "platform/ui/MarcaErrore.h"
 #include "platform/ui/ScalaSchermo.h"
 #include "platform/util/ErroreVb.h"
 
@@ -158,13 +161,8 @@ void FrmSceltaStam::riempiGriglie()
 
 bool FrmSceltaStam::parametroSi(const QString &nome) const
 {
-    if (!amb_.host)
-        return false;
     try {
-        return amb_.host->LeggiParMenu(nome, QString())
-                   .toString()
-                   .compare(QLatin1String("S"), Qt::CaseInsensitive)
-            == 0;
+        return ParametroSi(amb_, nome);
     } catch (...) {
         return false;
     }
@@ -327,7 +325,21 @@ void FrmSceltaStam::txt_LostFocus(int Index)
 {
     QLineEdit *campo = txt(Index);
     ColorePerdeFuoco(campo, false);
-    if (Index >= 1000 || !ogOpzSta)
+    if (Index >= 1000) {
+        // The numbers of the e-mail panel: a text that is no whole number is marked.
+        const int n = Index % 100;
+        if (Index < 1300 && (n == 17 || n == 19)) {
+            bool ok = false;
+            const int valore = campo->text().trimmed().toInt(&ok);
+            const int massimo = n == 19 ? 65535 : 32767;
+            if (campo->text().trimmed().isEmpty() || (ok && valore >= 0 && valore <= massimo))
+                TogliErrore(campo, 0xFFFFFF);
+            else
+                SegnaErrore(campo, 255);
+        }
+        return;
+    }
+    if (!ogOpzSta)
         return;
     const int16_t pagina = NumeroPagina(campo->text());
     campo->setText(TestoPagina(pagina));
@@ -341,8 +353,12 @@ void FrmSceltaStam::txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift)
 {
     if (Index != 1520 || Shift != 0 || KeyCode < tasti::F2 || KeyCode > tasti::F2 + 3)
         return;
-    MostraInBarraStato(Testo(testisceltastam::NonDisponibile)
-                           .arg(QStringLiteral("Scelta dell'indirizzo email del cliente")));
+    int16_t colonna = 0;
+    try {
+        ScegliEmailCliente(*this, 1520, KeyCode, Shift, QStringLiteral("x1"), 0, colonna);
+    } catch (const ErroreVb &e) {
+        MostraErrore(amb_.msg, e);
+    }
 }
 
 void FrmSceltaStam::ComHlp_Click(int Index)

@@ -39,8 +39,22 @@ inline const char *const NessunaImpostazione = "Nessuna impostazione - Default";
 inline const char *const TitoloFile = "Nome del file di stampa";
 inline const char *const DoveSalvare = "Dove salvare";
 inline const char *const DoveCancellare = "Dove cancellare";
-// Said in the status bar by the controls whose handling is not built yet.
-inline const char *const NonDisponibile = "%1: funzione non ancora disponibile";
+// The PDF and e-mail panel.
+inline const char *const TitoloPdfEmail = "Parametri per stampe pdf ed email";
+inline const char *const DatiNonValidi = "ci sono dei dati non validi";
+inline const char *const SslSoloSee = "L'uso di SSL è possibile solo usando tipo invio 'See'";
+inline const char *const SslSenzaStunnel = "Con l'uso di SSL è obbligatorio inserire la directory stunnel";
+inline const char *const StunnelInesistente = "La directory stunnel è inesistente";
+inline const char *const LoginNonValida = "Login o password non valida per spedizione email";
+inline const char *const MancanoDatiObbligatori = "mancano dati obbligatori per l'invio dell'email";
+inline const char *const ConfermiAnnullamentoInvio = "Confermi annullamento invio email";
+inline const char *const ConfermiUscitaSenzaSalvare = "Confermi uscita senza salvataggio";
+inline const char *const PasswordComune
+    = "La password dell'email sarà salvata nei parametri comuni a tutti i terminali, leggibili da ogni "
+      "postazione. Confermi?";
+inline const char *const TitoloFilePdf = "Nome del file per pdf";
+inline const char *const TitoloFileLog = "Nome del file per log";
+inline const char *const TitoloStunnel = "Directory per stunnel";
 } // namespace testisceltastam
 
 // The file dialog's filter for the output file: the workbook format first when a spreadsheet
@@ -86,6 +100,9 @@ public:
     // The save dialog: title, filter ("Descr|*.a;*.b|..."), start folder in; the file and its
     // filter out, nothing when cancelled. The toolkit's dialog unless a test puts its own.
     std::function<std::optional<FileScelto>(const QString &, const QString &, const QString &)> ScegliFile;
+    // The folder dialog: title and start folder in; the folder chosen out, nothing when
+    // cancelled. The toolkit's dialog unless a test puts its own.
+    std::function<std::optional<QString>(const QString &, const QString &)> ScegliCartella;
     // The zoom dialog while "Cambia" of the screen options has it open.
     frmVStaPar *ZoomAperto() const;
 
@@ -143,6 +160,25 @@ public:
     // The panels laid over the dialog.
     QWidget *PicSalPar = nullptr;
     QWidget *PicPdfEmail = nullptr;
+    // The PDF and e-mail panel: the settings (numbered 1 to 22) and their save boxes
+    // `ChePdfEmailSalva(n + 100k)`, one configuration panel `PicEmailAttiva(k)` shown at a time.
+    MatriceControlli<QCheckBox> ChePdfEmailVal { QStringLiteral("ChePdfEmailVal"), this };
+    MatriceControlli<QCheckBox> ChePdfEmailSalva { QStringLiteral("ChePdfEmailSalva"), this };
+    MatriceControlli<QWidget> PicEmailAttiva { QStringLiteral("PicEmailAttiva"), this };
+    MatriceControlli<QGroupBox> FraTipoInvio { QStringLiteral("FraTipoInvio"), this };
+    MatriceControlli<QRadioButton> OptPETipoInvio { QStringLiteral("OptPETipoInvio"), this };
+    MatriceControlli<QRadioButton> OptPEDove { QStringLiteral("OptPEDove"), this };
+    MatriceControlli<QPushButton> ComCerca { QStringLiteral("ComCerca"), this };
+    QComboBox *CboEmailToNum = nullptr;
+    QComboBox *CboEmailTipoNum = nullptr;
+    QPushButton *ComPEOk = nullptr;
+    QPushButton *ComPEAnnulla = nullptr;
+    QPushButton *ComPESalva = nullptr;
+    QPushButton *ComPECanc = nullptr;
+    QPushButton *ComPERileggi = nullptr;
+    QPushButton *ComPeDatiCor = nullptr;
+    QPushButton *ComPESel = nullptr;
+    QPushButton *ComPEDesel = nullptr;
     // The save panel.
     QGroupBox *FraQualeIni = nullptr;
     QRadioButton *OptIniPers = nullptr;
@@ -194,6 +230,35 @@ public:
     void ComAnnulla_Click();
     // Each time the dialog becomes active: the PDF and e-mail boxes from the options.
     void Form_Activate();
+    // The PDF and e-mail panel.
+    void ComParIniPE_Click();
+    void MostraIniPE();
+    void AggIniPE();
+    QString SalvaCancIniPE() const;
+    bool IndInVet(int16_t piCheck) const;
+    bool CtrlTxtValidi();
+    void PESelDeselSalOpz(bool pbSelez);
+    void MostraEmailToCor(bool pbAggCob);
+    void MostraEmailTipoCor(bool pbAggCob);
+    void CboEmailTipoNum_Click();
+    void CboEmailToNum_Click();
+    void ComCerca_Click(int Index);
+    void ComPEOk_Click();
+    void ComPEAnnulla_Click();
+    void ComPESalva_Click();
+    void ComPECanc_Click();
+    void ComPERileggi_Click();
+    void ComPeDatiCor_Click();
+    void ChePdfAutom_Click();
+    void CheInviaEmail_Click();
+    void ImpostaPdfAutom();
+    // Request mode: shows the panel over the dialog, modal, to ask the e-mail data of a running
+    // print; false when the operator cancelled. `oiRichDatiEmail` is 1000 on entry.
+    bool RichDatiEmail();
+    // The configuration and the recipient shown, and whether numbered configurations are in use.
+    int16_t EmailTipoCor() const { return miEmailTipoCor; }
+    int16_t EmailToCor() const { return miEmailToCor; }
+    bool ConfigNumerate() const { return mbConfigNumerate; }
 
     void ButtonComando(const QString &psKey) override { Q_UNUSED(psKey) }
     MatriceControlliBase *CampiTxt() override { return &txt; }
@@ -223,11 +288,18 @@ private:
     QGroupBox *creaFraFissa();
     QWidget *creaPannelli();
     void creaPicSalPar();
+    void creaPicPdfEmail();
+    QWidget *creaConfigurazione(int k);
+    void collegaPdfEmail();
+    // The configurations the panel works with now: 1 in single mode, 3 in numbered mode or once
+    // the operator chose a configuration other than the first.
+    int configurazioniInUso() const;
+    QString chiaveConf(const QString &chiave, int k, bool numerate) const;
+    void scriviParametro(const QString &chiave, const QVariant &valore);
+    void nascondiPdfEmail();
+    bool datiRichiestaCompleti();
     void collegaRegioni();
     void collega();
-    // The controls whose handling is not built yet: shown, kept from editing, and a click on
-    // one of the buttons says so in the status bar.
-    void segnaNonDisponibili();
 
     void leggiStampantiNoCassetti();
     void riempiGriglie();
@@ -261,6 +333,9 @@ private:
     bool zoomAperto_ = false;
     QString msStampantiNoCassetti;
     std::array<int16_t, 13> maiParEmailConf {};
+    int16_t miEmailToCor = 1;
+    int16_t miEmailTipoCor = 1;
+    bool mbConfigNumerate = false;
 };
 
 } // namespace pn

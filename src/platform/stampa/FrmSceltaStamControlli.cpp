@@ -85,7 +85,7 @@ void FrmSceltaStam::crea()
     principale->addWidget(staBarra_);
     creaPannelli();
     collega();
-    segnaNonDisponibili();
+    collegaPdfEmail();
 }
 
 QWidget *FrmSceltaStam::creaColonnaSinistra()
@@ -274,23 +274,7 @@ QGroupBox *FrmSceltaStam::creaFraFissa()
 QWidget *FrmSceltaStam::creaPannelli()
 {
     creaPicSalPar();
-
-    PicPdfEmail = Nominato(new QWidget(this), QStringLiteral("PicPdfEmail"));
-    PicPdfEmail->setAutoFillBackground(true);
-    auto *lp = new QGridLayout(PicPdfEmail);
-    lp->addWidget(new QLabel(QStringLiteral("Parametri per stampe pdf ed email"), PicPdfEmail), 0, 0, 1, 3);
-    lp->addWidget(new QLabel(QStringLiteral("Indir. temporaneo"), PicPdfEmail), 1, 0);
-    lp->addWidget(txt.Aggiungi(1520, Nominato(new QLineEdit(PicPdfEmail), QStringLiteral("txt"))), 1, 1);
-    auto *aiuto = ComHlp.Aggiungi(1520, new QPushButton(QStringLiteral("..."), PicPdfEmail));
-    aiuto->setObjectName(QStringLiteral("ComHlp"));
-    aiuto->setMaximumWidth(28);
-    lp->addWidget(aiuto, 1, 2);
-    auto *decodifica = Lab.Aggiungi(1520, new QLabel(QStringLiteral("DecodEmail"), PicPdfEmail));
-    decodifica->setObjectName(QStringLiteral("Lab"));
-    decodifica->hide();
-    lp->addWidget(decodifica, 2, 1);
-    lp->setRowStretch(3, 1);
-    PicPdfEmail->hide();
+    creaPicPdfEmail();
     return PicPdfEmail;
 }
 
@@ -344,25 +328,6 @@ void FrmSceltaStam::collegaRegioni()
         if (!mbRiempimento)
             ProteggiEvento([&] { cboTipoCarta_Click(); });
     });
-}
-
-void FrmSceltaStam::segnaNonDisponibili()
-{
-    const auto pulsante = [this](QPushButton *b) {
-        const QString nome = b->text().remove(u'&');
-        connect(b, &QPushButton::clicked, this,
-            [this, nome] { MostraInBarraStato(Testo(testisceltastam::NonDisponibile).arg(nome)); });
-    };
-    pulsante(ComParIniPE);
-    // The PDF and e-mail boxes show the options and follow them as the dialog activates; the
-    // operator's tick is taken back until their handling exists.
-    for (QCheckBox *c : { ChePdfAutom, CheInviaEmail })
-        connect(c, &QCheckBox::clicked, this, [this, c] {
-            if (mbInAttivazione)
-                return;
-            c->setChecked(!c->isChecked());
-            MostraInBarraStato(Testo(testisceltastam::NonDisponibile).arg(c->text()));
-        });
 }
 
 } // namespace pn

@@ -102,6 +102,12 @@ void FrmSceltaStam::impostaDialogoFile()
     ScegliFile = [this](const QString &titolo, const QString &filtro, const QString &cartella) {
         return DialogoSalva(this, titolo, filtro, cartella);
     };
+    ScegliCartella = [this](const QString &titolo, const QString &partenza) -> std::optional<QString> {
+        const QString scelta = QFileDialog::getExistingDirectory(this, titolo, partenza);
+        if (scelta.isEmpty())
+            return std::nullopt;
+        return scelta;
+    };
 }
 
 double FrmSceltaStam::fattoreVideo() const

@@ -114,6 +114,8 @@ void FrmSceltaStam::resizeEvent(QResizeEvent *evento)
     Finestra::resizeEvent(evento);
     if (PicSalPar)
         PicSalPar->setGeometry(rect());
+    if (PicPdfEmail)
+        PicPdfEmail->setGeometry(rect());
 }
 
 void FrmSceltaStam::ComSalOpz_Click()

@@ -1,6 +1,7 @@
 #include "platform/stampa/MotoreStampa.h"
 
 #include "platform/stampa/BackendStampanti.h"
+#include "platform/ui/ServiziDesktop.h"
 #include "platform/ui/Twips.h"
 #include "platform/util/ErroreVb.h"
 
@@ -663,7 +664,22 @@ EsitoStampa MotoreStampa::AvviaStampa(const QFont &font, int16_t piOrient, const
         const QString nome
             = o.NomeStampanteOpz().trimmed().isEmpty() ? stampanteCorrente_ : o.NomeStampanteOpz();
         if (StampantePdf(nome)) {
-            StampaSuPdf(o.LeggiValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo).toString(), ultima_);
+            const QString pdf = o.LeggiValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo).toString();
+            StampaSuPdf(pdf, ultima_);
+            if (interruzione_ != 0)
+                break;
+            // "PdfAutomImpPar": the ini files, then whether to use PDFCreator, open the file
+            // once written, use PDF995.
+            if (o.LeggiValore(QStringLiteral("PdfAutomImpPar"))
+                    .toList()
+                    .value(3)
+                    .toString()
+                    .trimmed()
+                    .compare(QLatin1String("S"), Qt::CaseInsensitive)
+                == 0)
+                ApriConDesktop(QUrl::fromLocalFile(pdf));
+            if (o.ValoreLogico(QStringLiteral("EmailInvia"), false))
+                InviaPerEmail(pdf);
             break;
         }
         if (nome.trimmed().isEmpty())

@@ -146,6 +146,18 @@ public:
     // Called after each page produced with its number (or each block of rows written to a file).
     std::function<void(int)> DopoPagina;
 
+    // A PDF print opens in the desktop's viewer once written when the fourth value of
+    // "PdfAutomImpPar" (the setting "CreatorAutosaveStart") is "S".
+    // A PDF print whose options ask to send it ("EmailInvia") goes by e-mail once written,
+    // through SMTP, with the keyed values "EmailTo", "EmailOggetto", "EmailTesto", "EmailInd",
+    // "EmailReplay", "EmailFlagNotifica", "EmailServerSMTP", "EmailNumPorta", "EmailLogin",
+    // "EmailPwd", "EmailUsaSSL" ("S": TLS) and "EmailFileLog" (a line per message). When login,
+    // password, server or recipient are missing, or the server refuses the login, the engine asks
+    // `ChiediEmailLogPwd` (the progress window's), which answers True once the options hold new
+    // data; without them the e-mail is not sent and the print ends with the error.
+    std::function<QVariant()> ChiediEmailLogPwd;
+    void InviaPerEmail(const QString &percorsoPdf);
+
     // Stops the running print at the next page: 1 the operator's request, 2 the program's.
     void Interrompi(int16_t codice);
     int16_t CodiceInterruzione() const { return interruzione_; }

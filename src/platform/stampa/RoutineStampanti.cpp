@@ -171,6 +171,12 @@ bool ImpostaStampante(const AmbienteStampanti &amb, QString &psNome, OpzStampa &
         pgOpzSta.ScriviValore(QStringLiteral("NumTipoCarta"), tipovalore::Variante, 0);
         return true;
     }
+    // A PDF printer is the engine's own writer: it is there even when no printer knows its name.
+    if (StampantePdf(psNome)) {
+        pgOpzSta.NomeStampanteLet(psNome);
+        pgOpzSta.NomePortaLet(QString());
+        return true;
+    }
     QString driver;
     const QString porta = LeggiPortaStampante(amb, psNome, driver);
     if (porta.isEmpty())

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace pn {
@@ -44,6 +45,9 @@ struct AmbienteStampanti
     // The screen factor of the print windows ("StaVid"): the preview's zoom is saved relative
     // to it; 0 or less: none.
     double fattoreVideo = 1;
+    // The subject and the text of an e-mail kept in slot 1 to 5 of the common database (row
+    // "PdfEmail" of `Appoggio`); false when they could not be read. None: no subject nor text.
+    std::function<bool(int16_t slot, QString &oggetto, QString &testo)> leggiTestiEmail = {};
 };
 
 // The toolkit's current printer: the one set by `AttivaStampanteOpz` or `UsaStampantePred`, else

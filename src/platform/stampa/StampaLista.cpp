@@ -26,6 +26,8 @@ public:
             return;
         finestra_->Carica();
         finestra_->ogStampa = &motore;
+        motore.ChiediEmailLogPwd
+            = [f = finestra_]() -> QVariant { return f ? f->ChiediEmailLogPwd() : QVariant(false); };
         finestra_->show();
         finestra_->raise();
     }
@@ -75,6 +77,8 @@ std::optional<EsitoStampa> StampaLista::Stampa(const QAbstractItemModel &modello
         motore.OpzioniStampaSet(ogOpzSta);
     motore.ImpostaModello(&modello, nascoste);
     motore.ImpostaStampanteCorrente(ogPrtStam.DeviceName);
+    if (PreparaEmail && motore.OpzioniStampa().ValoreLogico(QStringLiteral("EmailInvia"), false))
+        PreparaEmail(motore.OpzioniStampa());
     if (motore.OpzioniStampa().StaVidOpz() == tipostampa::Video) {
         // The preview drives the print from here on, at the operator's pace.
         QPointer<FrmVStampa> finestra = anteprima();

@@ -45,6 +45,8 @@ public:
     StampanteToolkit ogPrtStam;
     BackendStampanti *backend = nullptr; // the raw jobs of a fixed-length print on a queue
     OpzStampa *ogOpzSta = nullptr;
+    // Fills the e-mail data of a print that is to be sent, before it starts, from the settings.
+    std::function<void(OpzStampa &)> PreparaEmail;
 
     // Prints the rows of `modello` (the columns of `nascoste` are left out with "V"). Nothing,
     // after telling the operator why, when the print cannot start here; raises ErroreVb when the

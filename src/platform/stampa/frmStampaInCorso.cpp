@@ -2,6 +2,7 @@
 
 #include "common/ProteggiEvento.h"
 #include "contesto/Messaggi.h"
+#include "platform/stampa/DatiEmail.h"
 #include "platform/stampa/MotoreStampa.h"
 #include "platform/ui/ScalaSchermo.h"
 
@@ -79,8 +80,9 @@ void frmStampaInCorso::ComSTampa_Click()
 
 QVariant frmStampaInCorso::ChiediEmailLogPwd()
 {
-    MostraMessaggio(msg_, QString::fromUtf8(testistampaincorso::EmailNonDisponibile));
-    return false;
+    if (!ogStampa || !amb_)
+        return false;
+    return ChiediDatiEmail(true, true, *ogStampa, *amb_);
 }
 
 } // namespace pn

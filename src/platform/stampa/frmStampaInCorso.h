@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/stampa/RoutineStampanti.h"
 #include "platform/ui/Finestra.h"
 
 #include <QVariant>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -17,8 +19,6 @@ namespace testistampaincorso {
 inline const char *const Titolo = "Stampa ordini in corso";
 inline const char *const InStampa = "Stampa ordine in corso.";
 inline const char *const Interrompi = "Interrompi la stampa";
-inline const char *const EmailNonDisponibile
-    = "La richiesta dei dati per l'invio della stampa per e-mail non è ancora disponibile";
 } // namespace testistampaincorso
 
 // The print-progress window: the print engine holds it while a print runs, and its stop button
@@ -41,8 +41,12 @@ public:
     QLabel *PicVosk = nullptr;
 
     void ComSTampa_Click();
-    // The engine asks for the login data of the e-mail it is about to send.
+    // The engine asks for the login data of the e-mail it is about to send: the print-choice
+    // dialog asks them in request mode and they pass into the options of the engine printing.
     QVariant ChiediEmailLogPwd();
+    // Where the request finds the printers, the host and the messages; set by the list-print
+    // dialog before a print.
+    void ImpostaAmbiente(const AmbienteStampanti &ambiente) { amb_.emplace(ambiente); }
 
 protected:
     void Form_Load() override;
@@ -52,6 +56,7 @@ private:
     void crea();
 
     SinkMessaggi &msg_;
+    std::optional<AmbienteStampanti> amb_;
 };
 
 } // namespace pn
