@@ -265,16 +265,17 @@ CampiRigaIva frmPNDettFat::campiIva() const
 
 void frmPNDettFat::mostraCampiIva(const CampiRigaIva &riga)
 {
-    const int decMon = membri.oiNumDecMon;
-    const int decDitta = ctx_.monDitta.numDec;
-    const auto testo
-        = [&](const std::optional<Valuta> &v, int decimali) { return v ? formato(*v, decimali) : QString(); };
-    txt(40)->setText(formato(riga.ImportoMon, decMon));
-    txt(50)->setText(testo(riga.ImpostaMon, decMon));
-    lab(80)->setText(testo(riga.ImpostaIndetrMon, decMon));
-    txt(90)->setText(formato(riga.Importo, decDitta));
-    txt(100)->setText(testo(riga.Imposta, decDitta));
-    lab(110)->setText(testo(riga.ImpostaIndetr, decDitta));
+    // Through the component, so that each field shows its amount in the field's own format.
+    PaginaLinee &p = LinPag();
+    const auto mostra = [&](int indice, const std::optional<Valuta> &v) {
+        p.ImpostaValoreCampo(masCampi.value(indice), v ? QVariant(v->toDouble()) : QVariant());
+    };
+    mostra(40, riga.ImportoMon);
+    mostra(50, riga.ImpostaMon);
+    mostra(80, riga.ImpostaIndetrMon);
+    mostra(90, riga.Importo);
+    mostra(100, riga.Imposta);
+    mostra(110, riga.ImpostaIndetr);
     if (txt(105)->text() != riga.Forzatura) {
         txt(105)->setText(riga.Forzatura);
         AggNonText();
