@@ -8,7 +8,9 @@
 #include "iva/RiepilogoIva.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QItemSelectionModel>
+#include <QPushButton>
 
 namespace pn::test {
 
@@ -318,6 +320,63 @@ TEST_P(ScadenzeHookDettFat, CancellazioneFallitaNonRilascia)
     riepilogoComeRicostruito();
     esegui(suServer() ? QStringLiteral("DROP TRIGGER guasto ON MovPnDettApp")
                       : QStringLiteral("DROP TRIGGER guasto"));
+}
+
+// The toolbar and fields follow the editing state: "Pag Scadenze" only on a saved line of an
+// entry whose due dates are paid from its lines, never on a new line.
+TEST_P(HookDettFat, PulsantiSecondoLoStato)
+{
+    fattura();
+    apri([](MembriDettFat &m) {
+        m.obGestScad = true;
+        m.osPagInc = QStringLiteral("S");
+        m.osPreDoc = QStringLiteral("A");
+        m.osNumDoc = QStringLiteral("12");
+        m.osDataDoc = QStringLiteral("15/03/2026");
+        m.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
+    });
+    vaiA(1);
+    EXPECT_FALSE(f->comScad->isHidden());
+    EXPECT_TRUE(f->Pulsante(QStringLiteral("QuadroIva"))->isEnabled());
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    EXPECT_TRUE(f->comScad->isHidden());
+    EXPECT_FALSE(f->Pulsante(QStringLiteral("QuadroIva"))->isEnabled());
+    EXPECT_TRUE(f->Pulsante(QStringLiteral("Inserisci"))->isEnabled());
+}
+
+TEST_P(HookDettFat, RegistroIvaStampatoDisabilitaImportiEIva)
+{
+    fattura();
+    apri([](MembriDettFat &m) { m.osStatoIva = QStringLiteral("S"); });
+    vaiA(0);
+    for (int i : { 30, 40, 50, 90, 100 })
+        EXPECT_FALSE(f->txt(i)->isEnabled()) << i;
+    EXPECT_FALSE(f->cheForzIva->isEnabled());
+    EXPECT_FALSE(f->FraDareAvere->isEnabled());
+}
+
+// The supplier's black-list account goes on every line, except on a line of goods ("C").
+TEST_P(HookDettFat, ContoBlackListSalvoPerIBeni)
+{
+    esegui(QStringLiteral("UPDATE PianoConti SET BeneServizio = 'C' WHERE Gruppo = '07'"));
+    riga(1, "05-01-001", "D", "100");
+    apri([](MembriDettFat &m) { m.osFornBlackList = QStringLiteral("05-01-001"); });
+    nuovaRiga("22", "100");
+    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    digita(20, QStringLiteral("0701001"));
+    digita(30, QStringLiteral("22"));
+    digita(40, QStringLiteral("50"));
+    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    const auto blackList = [&](int n) {
+        return valore(
+            QStringLiteral("SELECT COALESCE(GruppoBlackList, '') || '-' || COALESCE(MastroBlackList, '') "
+                           "|| '-' || COALESCE(ContoBlackList, '') FROM MovPnDettApp WHERE RigReg = %1")
+                .arg(n))
+            .toString();
+    };
+    EXPECT_EQ(blackList(2), QStringLiteral("05-01-001"));
+    EXPECT_EQ(blackList(3), QStringLiteral("--"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, HookDettFat, PN_MOTORI_DB);
