@@ -223,8 +223,9 @@ TEST_P(HookDettFat, DomandeImportoZeroEIvaForzata)
         }
         EXPECT_EQ(righeSalvate(), c.salvata ? 2 : 1);
         EXPECT_EQ(esito.isEmpty(), c.salvata) << esito.toStdString();
-        if (c.messaggio)
+        if (c.messaggio) {
             EXPECT_EQ(f->staMessaggi->currentMessage(), QString::fromUtf8(c.messaggio));
+        }
         EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
         f.reset();
     }
