@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <functional>
@@ -60,6 +61,7 @@ void frmPNDettFat::collegaCampi()
     txt.LostFocus = [this](int i) { txt_LostFocus(i); };
     txt.KeyUp = [this](int i, int16_t &k, int16_t &s) { txt_KeyUp(i, k, s); };
     ComHlp.Click = [this](int i) { ApriHelpCampo(*this, static_cast<int16_t>(i), tasti::F2); };
+    connect(comScad, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { comScad_Click(); }); });
     // The row counter never keeps the focus: it passes it one control on.
     txtRiga->installEventFilter(new AlFuoco(txtRiga, [this] {
         QTimer::singleShot(0, this, [this] {

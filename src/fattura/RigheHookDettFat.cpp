@@ -203,8 +203,7 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
     case OpLinee::SalvaRiga:
         if (pvRit.toString().isEmpty()) {
             if (membri.obGestScad && uguale(msApriPagScad, "S"))
-                MessaggioStato(QStringLiteral(
-                    "Il pagamento delle scadenze non è ancora disponibile dal dettaglio fattura"));
+                GestScadenze(true);
             if (miPassoCauAutom >= 0)
                 ++miPassoCauAutom;
             mbRigheModif = true;

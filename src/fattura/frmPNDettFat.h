@@ -9,6 +9,7 @@
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
 #include "platform/ui/PaginaLinee.h"
+#include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
 
 #include <QList>
@@ -164,6 +165,11 @@ public:
     double mdAliquota = 0, mdPercNonDetr = 0;
     QString msVentilazione, msCdcObblig, msBeneServizio, msCompGiornMens;
     QString msApriPagScad;
+    // The payment of the document's due dates ("Pag Scadenze", and after a line is saved).
+    void GestScadenze(bool pbNoVerVar);
+    void DopoGestScadenziario();
+    void comScad_Click();
+    ScadenzeRiga mPagScad;
     // The stored values of a line being changed, from before its write to after it.
     bool mbRigaPrec = false;
     RigaRiepilogoIva mRigaPrec;
