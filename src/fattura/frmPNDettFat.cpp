@@ -130,6 +130,7 @@ void frmPNDettFat::crea()
         elab->addWidget(new QLabel(QString::fromLatin1(t), PicMsgElab));
     PicMsgElab->setVisible(false);
     principale->addWidget(PicMsgElab);
+    collegaCampi();
     AnteprimaTasti::Attiva(*this);
 }
 

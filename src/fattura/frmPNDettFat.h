@@ -3,11 +3,13 @@
 #include "common/ColonnePersonali.h"
 #include "common/RigheEditor.h"
 #include "header/DettaglioFattura.h"
+#include "iva/CalcoloIva.h"
 #include "iva/RiepilogoIva.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
 #include "platform/ui/PaginaLinee.h"
+#include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
 
 #include <QList>
@@ -138,6 +140,42 @@ public:
     void MenuFrm() override;
     void MessaggioStato(const QString &testo) override;
 
+    // --- line hooks and line fields ---------------------------------------------------------------
+    // The field events of the current line: the text on entering, the look-up keys, the checks
+    // and arithmetic on leaving a changed field.
+    void txt_GotFocus(int Index);
+    void txt_LostFocus(int Index);
+    void txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift) override;
+    MatriceControlliBase *CampiTxt() override { return &txt; }
+    void MostraBeneUsato();
+    // The line's look-ups (VAT code, account, cost centre) and the plafond check.
+    void MostraIva(bool pbModif);
+    void MostraConto(bool pbModif);
+    void MostraCentroDiCosto(bool pbModif);
+    void VerPlafond();
+    // The line's arithmetic, from and into its amount fields.
+    void CalcImposta(bool pbMoneta);
+    void CalcImpMonCor();
+    void CalcImpostaMonCor();
+    void CalcIndetrMon();
+    void CalcIndetr();
+    QMap<int, QString> masValPrec; // a field's text when it took the focus
+    // What the look-up of the line's VAT code and account keeps.
+    QString msTipoIva, msScorporo, msAggPlafond, msEsclBollato, msRevChargeIva;
+    double mdAliquota = 0, mdPercNonDetr = 0;
+    QString msVentilazione, msCdcObblig, msBeneServizio, msCompGiornMens;
+    QString msApriPagScad;
+    // The payment of the document's due dates ("Pag Scadenze", and after a line is saved).
+    void GestScadenze(bool pbNoVerVar);
+    void DopoGestScadenziario();
+    void comScad_Click();
+    ScadenzeRiga mPagScad;
+    // The stored values of a line being changed, from before its write to after it.
+    bool mbRigaPrec = false;
+    RigaRiepilogoIva mRigaPrec;
+    // The RigLiv of every line of a deletion in progress, released once it succeeded.
+    QList<int32_t> malRigLivCanc;
+
     // --- state set by the load ------------------------------------------------------------------
     QMap<int, QString> masCampi; // the column bound to each field index
     QString msNoAccorri;
@@ -180,6 +218,16 @@ private:
     QString formato(Valuta v, int decimali) const;
     // Hands the entry back to the header, once.
     void RitornaAllaTestata(bool pbAgg, bool pbModif);
+    // Line hooks and fields: the checks before a line is saved, the editing state's toolbar and
+    // fields, the renumbering and release after a deletion, the fields' wiring.
+    QVariant PrimaDiSalvare(QVariant &pvRit);
+    void DopoCambioStato(int16_t piStato);
+    void DopoCancellazione(bool pbRiuscita);
+    void collegaCampi();
+    void campoCambiato(int Index);
+    bool controllaNumero(int Index);
+    CampiRigaIva campiIva() const;
+    void mostraCampiIva(const CampiRigaIva &riga);
 
     const Contesto &ctx_;
     std::unique_ptr<PaginaLinee> ogLinPag;

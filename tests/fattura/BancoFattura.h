@@ -7,6 +7,7 @@
 
 #include "contesto/Contesto.h"
 #include "fattura/frmPNDettFat.h"
+#include "platform/lookup/LibreriaAiuti.h"
 #include "platform/ui/ModelloLinee.h"
 #include "platform/ui/PaginaLinee.h"
 #include "platform/util/Utilita.h"
@@ -38,6 +39,9 @@ protected:
         if (IsSkipped())
             return;
         stato = std::make_unique<StatoProgramma>();
+        // The decode library, as the program always has it.
+        libreriaPrima = ggAziAiuti;
+        ggAziAiuti = &libreria;
         ctx.ggMenuClient = &host;
         ctx.ImpostaMonetaDitta(ctx.gsMonetaDitta);
         for (const char *r : { "'05', '01', '001', 'Rossi Spa', '3', 'N'",
@@ -56,6 +60,8 @@ protected:
     void TearDown() override
     {
         f.reset();
+        if (ggAziAiuti == &libreria)
+            ggAziAiuti = libreriaPrima;
         stato.reset();
         DbProva::TearDown();
     }
@@ -145,6 +151,8 @@ protected:
     bool visibile(const char *chiave) { return f->Pulsante(QString::fromLatin1(chiave))->isVisible(); }
 
     std::unique_ptr<StatoProgramma> stato;
+    LibreriaAiuti libreria;
+    decltype(ggAziAiuti) libreriaPrima = nullptr;
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
     std::unique_ptr<frmPNDettFat> f;
