@@ -117,11 +117,11 @@ bool frmPNDettFat::controllaNumero(int Index)
 {
     QLineEdit *campo = txt(Index);
     if (!campo->text().trimmed().isEmpty() && !Valuta::daTesto(campo->text())) {
-        SegnaErrore(campo, ctx_.glColoreErrore);
+        pn::SegnaErrore(campo, ctx_.glColoreErrore);
         MessaggioStato(QStringLiteral("Campo numerico: valore non valido"));
         return false;
     }
-    TogliErrore(campo, ctx_.glColoreSfondo);
+    pn::TogliErrore(campo, ctx_.glColoreSfondo);
     return true;
 }
 
@@ -130,11 +130,12 @@ void frmPNDettFat::campoCambiato(int Index)
     QLineEdit *campo = txt(Index);
     switch (Index) {
     case 20:
+        // A dashed account stays marked until it is typed plainly: it is not looked up.
         if (campo->text().contains(u'-')) {
-            SegnaErrore(campo, ctx_.glColoreErrore);
+            pn::SegnaErrore(campo, ctx_.glColoreErrore);
             MessaggioStato(QStringLiteral("Non usare - nel campo conto"));
-        } else {
-            TogliErrore(campo, ctx_.glColoreSfondo);
+            campo->setText(ggUtil().FormattaCodice(campo->text(), QStringLiteral("Conto")));
+            break;
         }
         campo->setText(ggUtil().FormattaCodice(campo->text(), QStringLiteral("Conto")));
         MostraConto(true);
@@ -287,7 +288,7 @@ void frmPNDettFat::mostraCampiIva(const CampiRigaIva &riga)
 void frmPNDettFat::CalcImposta(bool pbMoneta)
 {
     CampiRigaIva r = campiIva();
-    pn::CalcImposta(ctx_, movimentoIva(), { msTipoIva, msScorporo, mdAliquota, mdPercNonDetr }, r, pbMoneta);
+    pn::CalcImposta(ctx_, movimentoIva(), mValori.codice(), r, pbMoneta);
     mostraCampiIva(r);
 }
 
@@ -308,14 +309,14 @@ void frmPNDettFat::CalcImpostaMonCor()
 void frmPNDettFat::CalcIndetrMon()
 {
     CampiRigaIva r = campiIva();
-    pn::CalcIndetrMon(ctx_, movimentoIva(), { msTipoIva, msScorporo, mdAliquota, mdPercNonDetr }, r);
+    pn::CalcIndetrMon(ctx_, movimentoIva(), mValori.codice(), r);
     mostraCampiIva(r);
 }
 
 void frmPNDettFat::CalcIndetr()
 {
     CampiRigaIva r = campiIva();
-    pn::CalcIndetr(ctx_, movimentoIva(), { msTipoIva, msScorporo, mdAliquota, mdPercNonDetr }, r);
+    pn::CalcIndetr(ctx_, movimentoIva(), mValori.codice(), r);
     mostraCampiIva(r);
 }
 

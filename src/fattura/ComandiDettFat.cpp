@@ -155,20 +155,6 @@ void frmPNDettFat::MostraContoUnito()
         vuoto ? QString() : txtGruppo->text() + u'-' + txtMastro->text() + u'-' + txtConto->text());
 }
 
-void frmPNDettFat::AggNonText()
-{
-    const QSignalBlocker b1(OptDare), b2(OptAvere), b3(cheForzIva), b4(CheSoggRitAcc), b5(Che(290)),
-        b6(Che(330));
-    if (uguale(txt(60)->text(), "D"))
-        OptDare->setChecked(true);
-    else
-        OptAvere->setChecked(true);
-    cheForzIva->setChecked(uguale(txt(105)->text(), "S"));
-    CheSoggRitAcc->setChecked(uguale(txt(95)->text(), "S"));
-    Che(290)->setChecked(uguale(txt(290)->text(), "S"));
-    Che(330)->setChecked(uguale(txt(330)->text(), "S"));
-}
-
 // --- closing -------------------------------------------------------------------------------------
 
 void frmPNDettFat::RitornaAllaTestata(bool pbAgg, bool pbModif)

@@ -2,6 +2,7 @@
 
 #include "common/ColonnePersonali.h"
 #include "common/RigheEditor.h"
+#include "fattura/CampiRigaFattura.h"
 #include "header/DettaglioFattura.h"
 #include "iva/CalcoloIva.h"
 #include "iva/RiepilogoIva.h"
@@ -41,7 +42,11 @@ class VistaRigheDettDiv;
 // non-deductible part, side, cost centre and the line's flags) over the archive's working lines
 // table, from line 2 on (line 1 is the customer or supplier line, which the grid never shows),
 // with the per-code VAT summary and the totals of the document.
-class frmPNDettFat : public Finestra, public MembriFinestra, public FinestraLinee, public EditorDettaglioFat
+class frmPNDettFat : public Finestra,
+                     public MembriFinestra,
+                     public FinestraLinee,
+                     public EditorDettaglioFat,
+                     public CampiRigaFattura
 {
     Q_OBJECT
 
@@ -154,16 +159,15 @@ public:
     void MostraCentroDiCosto(bool pbModif);
     void VerPlafond();
     // The line's arithmetic, from and into its amount fields.
-    void CalcImposta(bool pbMoneta);
+    void CalcImposta(bool pbMoneta) override;
     void CalcImpMonCor();
     void CalcImpostaMonCor();
     void CalcIndetrMon();
     void CalcIndetr();
     QMap<int, QString> masValPrec; // a field's text when it took the focus
-    // What the look-up of the line's VAT code and account keeps.
-    QString msTipoIva, msScorporo, msAggPlafond, msEsclBollato, msRevChargeIva;
-    double mdAliquota = 0, mdPercNonDetr = 0;
-    QString msVentilazione, msCdcObblig, msBeneServizio, msCompGiornMens;
+    // What the look-ups of the line's VAT code and account keep, and the totals as shown.
+    ValoriRigaFattura mValori;
+    TotaliDocumento mTotali;
     QString msApriPagScad;
     // The payment of the document's due dates ("Pag Scadenze", and after a line is saved).
     void GestScadenze(bool pbNoVerVar);
@@ -175,6 +179,32 @@ public:
     RigaRiepilogoIva mRigaPrec;
     // The RigLiv of every line of a deletion in progress, released once it succeeded.
     QList<int32_t> malRigLivCanc;
+
+    // --- the controls the look-ups, totals and plafond check touch (CampiRigaDettFat.cpp) -------
+    const MembriDettFat &Membri() const override { return membri; }
+    QString NoAccorri() const override { return msNoAccorri; }
+    QString DetSoggRitAcc() const override { return msDetSoggRitAcc; }
+    bool ColonnaSoggRitAcc() const override { return mbColSoggRitAcc; }
+    bool Scrivibile() const override;
+    ValoriRigaFattura &Valori() override { return mValori; }
+    TotaliDocumento &Totali() override { return mTotali; }
+    const CollezioneIva &Riepilogo() const override;
+    QString Testo(int indice) const override;
+    void ImpostaTesto(int indice, const QString &testo) override;
+    QString Etichetta(int indice) const override;
+    void ImpostaEtichetta(int indice, const QString &testo) override;
+    void SegnaErrore(int indice) override;
+    void TogliErrore(int indice) override;
+    bool LatoAbilitato() const override;
+    void AbilitaLato(bool abilitato) override;
+    void ScegliLato(const QString &dareAvere) override;
+    void AbilitaImposta(bool abilitato) override;
+    void SpuntaForzatura(bool spuntata) override;
+    void SpuntaSoggRitAcc(bool spuntata) override;
+    void SpuntaChe(int indice, bool spuntata) override;
+    void ObbligoCentroDiCosto(bool obbligatorio) override;
+    void MostraCostoInded(bool visibile) override;
+    bool ScegliDaLista(const QString &tabella, int indice) override;
 
     // --- state set by the load ------------------------------------------------------------------
     QMap<int, QString> masCampi; // the column bound to each field index
@@ -215,7 +245,6 @@ private:
     void pulsantiDopoCaricamento();
     RigheMovimento movimento() const;
     MovimentoIva movimentoIva() const;
-    QString formato(Valuta v, int decimali) const;
     // Hands the entry back to the header, once.
     void RitornaAllaTestata(bool pbAgg, bool pbModif);
     // Line hooks and fields: the checks before a line is saved, the editing state's toolbar and

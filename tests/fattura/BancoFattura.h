@@ -49,10 +49,10 @@ protected:
             esegui(QStringLiteral(
                 "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo, Ventilazione) VALUES (%1)")
                        .arg(QLatin1String(r)));
-        esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, TipoIva, Aliquota, PercNonDetr) VALUES "
-                              "('22', 'Iva 22%', '1', 22, 50)"));
-        esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, TipoIva, Aliquota, PercNonDetr) VALUES "
-                              "('10', 'Iva 10%', '0', 10, 0)"));
+        esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, DescrizioneBreve, TipoIva, Aliquota, "
+                              "PercNonDetr) VALUES ('22', 'Iva 22%', 'Iva 22%', '1', 22, 50)"));
+        esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, DescrizioneBreve, TipoIva, Aliquota, "
+                              "PercNonDetr) VALUES ('10', 'Iva 10%', 'Iva 10%', '0', 10, 0)"));
         esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg) VALUES (2026, 7, %1)")
                    .arg(ggUtil().FormatSql(QDate(2026, 3, 15), tiposql::Data)));
     }

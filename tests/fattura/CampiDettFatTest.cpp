@@ -77,8 +77,9 @@ TEST_P(CampiDettFat, UscitaDallImponibile)
             EXPECT_EQ(f->txt(90)->text(), f->txt(40)->text()) << "the management currency follows";
             EXPECT_DOUBLE_EQ(ggUtil().CDoppio(f->txt(90)->text(), true), 2000);
         }
-        if (!c.testo)
+        if (!c.testo) {
             EXPECT_DOUBLE_EQ(ggUtil().CDoppio(f->txt(40)->text(), true), 1000);
+        }
     }
 }
 
