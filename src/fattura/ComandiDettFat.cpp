@@ -1,5 +1,4 @@
-// The invoice editor's commands, the line-page callbacks it answers so far, the numbering of a new
-// line and its close.
+// The invoice editor's commands, the numbering of a new line and its close.
 
 #include "fattura/frmPNDettFat.h"
 
@@ -147,85 +146,6 @@ QString frmPNDettFat::RicUltNum()
     return {};
 }
 
-// --- line-page callbacks -------------------------------------------------------------------------
-
-QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray)
-{
-    Q_UNUSED(pvRit)
-    switch (piOper) {
-    case OpLinee::SalvaRiga:
-        if (LinPag().StatoLinPag() == 2)
-            RicUltNum();
-        break;
-    case OpLinee::ScriviRiga:
-        if (LinPag().StatoLinPag() == 2)
-            ApriPostoNuovaRiga(righe);
-        break;
-    case OpLinee::Cancella:
-        miRigaCanc = pvArray.value(0).toInt() > 1 ? 0 : ggUtil().CLungo(txt(10)->text());
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray)
-{
-    switch (piOper) {
-    case OpLinee::StatoCambiato: {
-        AbilitaCampiRiga();
-        const bool nuova = pvArray.value(0).toInt() == 2;
-        ApplicaOrdineIns(nuova);
-        if (nuova && mbOrdIns && PuoRicevereFuoco(txt(maiOrdIns.first())))
-            txt(maiOrdIns.first())->setFocus();
-        if (!nuova) {
-            righe.miRigaIns = 0;
-            righe.mbInsTraRighe = false;
-            LinPag().ImpostaNumerazione(0);
-            LinPag().VaiRiga(-1);
-            LinPag().ImpostaRecordset(-1);
-        }
-        break;
-    }
-    case OpLinee::SalvaRiga:
-        if (pvRit.toString().isEmpty()) {
-            mbRigheModif = true;
-            // The lines after an inserted one were renumbered: the grid reads them again.
-            if (righe.miRigaIns > 0)
-                LinPag().AggiornaLista();
-        } else if (LinPag().StatoLinPag() == 2) {
-            --righe.mlMaxRigLiv;
-        }
-        break;
-    case OpLinee::ScriviRiga:
-        if (mcRiepIva && mcRiepIva->CompClassiIva())
-            CalcLabTot();
-        break;
-    case OpLinee::NuovaRiga:
-    case OpLinee::LineaMostrata:
-        MostraContoUnito();
-        AggNonText();
-        AbilitaCampiRiga();
-        break;
-    case OpLinee::Cancella:
-        if (pvRit.toString().isEmpty()) {
-            mbRigheModif = true;
-            if (miRigaCanc < 1)
-                RenumRighe(ctx_, movimento());
-            else
-                SpostaRighe(ctx_, movimento(), miRigaCanc, -1, ScostamentoInserimento);
-            miRigaCanc = 0;
-        }
-        if (mcRiepIva && mcRiepIva->CompClassiIva())
-            CalcLabTot();
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
 void frmPNDettFat::MostraContoUnito()
 {
     const bool vuoto
@@ -233,20 +153,6 @@ void frmPNDettFat::MostraContoUnito()
     const QSignalBlocker b(txt(20));
     txt(20)->setText(
         vuoto ? QString() : txtGruppo->text() + u'-' + txtMastro->text() + u'-' + txtConto->text());
-}
-
-void frmPNDettFat::AggNonText()
-{
-    const QSignalBlocker b1(OptDare), b2(OptAvere), b3(cheForzIva), b4(CheSoggRitAcc), b5(Che(290)),
-        b6(Che(330));
-    if (uguale(txt(60)->text(), "D"))
-        OptDare->setChecked(true);
-    else
-        OptAvere->setChecked(true);
-    cheForzIva->setChecked(uguale(txt(105)->text(), "S"));
-    CheSoggRitAcc->setChecked(uguale(txt(95)->text(), "S"));
-    Che(290)->setChecked(uguale(txt(290)->text(), "S"));
-    Che(330)->setChecked(uguale(txt(330)->text(), "S"));
 }
 
 // --- closing -------------------------------------------------------------------------------------

@@ -130,6 +130,7 @@ void frmPNDettFat::crea()
         elab->addWidget(new QLabel(QString::fromLatin1(t), PicMsgElab));
     PicMsgElab->setVisible(false);
     principale->addWidget(PicMsgElab);
+    collegaCampi();
     AnteprimaTasti::Attiva(*this);
 }
 
@@ -343,12 +344,6 @@ MovimentoIva frmPNDettFat::movimentoIva() const
     return m;
 }
 
-QString frmPNDettFat::formato(Valuta v, int decimali) const
-{
-    return ggUtil().FormatoNumero(QVariant::fromValue(v.toDouble()), decimali, {}, false,
-        QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
-}
-
 // --- the header's side ---------------------------------------------------------------------------
 
 bool frmPNDettFat::Carica()
@@ -543,12 +538,7 @@ void frmPNDettFat::pannelliValuta()
     const bool estera
         = membri.osMoneta.trimmed().compare(ctx_.gsMonetaDitta.trimmed(), Qt::CaseInsensitive) != 0;
     msMonEstera = estera ? QStringLiteral("S") : QStringLiteral("N");
-    if (estera) {
-        lab(230)->setText(membri.osTotDocumMon);
-    } else {
-        lab(230)->setText(membri.osTotDocum);
-        lab(270)->setText(membri.osTotDocum);
-    }
+    TotaliDaTestata(*this, ctx_);
     picValuta->setVisible(estera);
     picTotValuta->setVisible(estera);
 }

@@ -2,12 +2,15 @@
 
 #include "common/ColonnePersonali.h"
 #include "common/RigheEditor.h"
+#include "fattura/CampiRigaFattura.h"
 #include "header/DettaglioFattura.h"
+#include "iva/CalcoloIva.h"
 #include "iva/RiepilogoIva.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
 #include "platform/ui/PaginaLinee.h"
+#include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
 
 #include <QList>
@@ -39,7 +42,11 @@ class VistaRigheDettDiv;
 // non-deductible part, side, cost centre and the line's flags) over the archive's working lines
 // table, from line 2 on (line 1 is the customer or supplier line, which the grid never shows),
 // with the per-code VAT summary and the totals of the document.
-class frmPNDettFat : public Finestra, public MembriFinestra, public FinestraLinee, public EditorDettaglioFat
+class frmPNDettFat : public Finestra,
+                     public MembriFinestra,
+                     public FinestraLinee,
+                     public EditorDettaglioFat,
+                     public CampiRigaFattura
 {
     Q_OBJECT
 
@@ -138,6 +145,67 @@ public:
     void MenuFrm() override;
     void MessaggioStato(const QString &testo) override;
 
+    // --- line hooks and line fields ---------------------------------------------------------------
+    // The field events of the current line: the text on entering, the look-up keys, the checks
+    // and arithmetic on leaving a changed field.
+    void txt_GotFocus(int Index);
+    void txt_LostFocus(int Index);
+    void txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift) override;
+    MatriceControlliBase *CampiTxt() override { return &txt; }
+    void MostraBeneUsato();
+    // The line's look-ups (VAT code, account, cost centre) and the plafond check.
+    void MostraIva(bool pbModif);
+    void MostraConto(bool pbModif);
+    void MostraCentroDiCosto(bool pbModif);
+    void VerPlafond();
+    // The line's arithmetic, from and into its amount fields.
+    void CalcImposta(bool pbMoneta) override;
+    void CalcImpMonCor();
+    void CalcImpostaMonCor();
+    void CalcIndetrMon();
+    void CalcIndetr();
+    QMap<int, QString> masValPrec; // a field's text when it took the focus
+    // What the look-ups of the line's VAT code and account keep, and the totals as shown.
+    ValoriRigaFattura mValori;
+    TotaliDocumento mTotali;
+    QString msApriPagScad;
+    // The payment of the document's due dates ("Pag Scadenze", and after a line is saved).
+    void GestScadenze(bool pbNoVerVar);
+    void DopoGestScadenziario();
+    void comScad_Click();
+    ScadenzeRiga mPagScad;
+    // The stored values of a line being changed, from before its write to after it.
+    bool mbRigaPrec = false;
+    RigaRiepilogoIva mRigaPrec;
+    // The RigLiv of every line of a deletion in progress, released once it succeeded.
+    QList<int32_t> malRigLivCanc;
+
+    // --- the controls the look-ups, totals and plafond check touch (CampiRigaDettFat.cpp) -------
+    const MembriDettFat &Membri() const override { return membri; }
+    QString NoAccorri() const override { return msNoAccorri; }
+    QString DetSoggRitAcc() const override { return msDetSoggRitAcc; }
+    bool ColonnaSoggRitAcc() const override { return mbColSoggRitAcc; }
+    bool Scrivibile() const override;
+    ValoriRigaFattura &Valori() override { return mValori; }
+    TotaliDocumento &Totali() override { return mTotali; }
+    const CollezioneIva &Riepilogo() const override;
+    QString Testo(int indice) const override;
+    void ImpostaTesto(int indice, const QString &testo) override;
+    QString Etichetta(int indice) const override;
+    void ImpostaEtichetta(int indice, const QString &testo) override;
+    void SegnaErrore(int indice) override;
+    void TogliErrore(int indice) override;
+    bool LatoAbilitato() const override;
+    void AbilitaLato(bool abilitato) override;
+    void ScegliLato(const QString &dareAvere) override;
+    void AbilitaImposta(bool abilitato) override;
+    void SpuntaForzatura(bool spuntata) override;
+    void SpuntaSoggRitAcc(bool spuntata) override;
+    void SpuntaChe(int indice, bool spuntata) override;
+    void ObbligoCentroDiCosto(bool obbligatorio) override;
+    void MostraCostoInded(bool visibile) override;
+    bool ScegliDaLista(const QString &tabella, int indice) override;
+
     // --- state set by the load ------------------------------------------------------------------
     QMap<int, QString> masCampi; // the column bound to each field index
     QString msNoAccorri;
@@ -177,9 +245,18 @@ private:
     void pulsantiDopoCaricamento();
     RigheMovimento movimento() const;
     MovimentoIva movimentoIva() const;
-    QString formato(Valuta v, int decimali) const;
     // Hands the entry back to the header, once.
     void RitornaAllaTestata(bool pbAgg, bool pbModif);
+    // Line hooks and fields: the checks before a line is saved, the editing state's toolbar and
+    // fields, the renumbering and release after a deletion, the fields' wiring.
+    QVariant PrimaDiSalvare(QVariant &pvRit);
+    void DopoCambioStato(int16_t piStato);
+    void DopoCancellazione(bool pbRiuscita);
+    void collegaCampi();
+    void campoCambiato(int Index);
+    bool controllaNumero(int Index);
+    CampiRigaIva campiIva() const;
+    void mostraCampiIva(const CampiRigaIva &riga);
 
     const Contesto &ctx_;
     std::unique_ptr<PaginaLinee> ogLinPag;

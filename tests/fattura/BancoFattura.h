@@ -7,6 +7,7 @@
 
 #include "contesto/Contesto.h"
 #include "fattura/frmPNDettFat.h"
+#include "platform/lookup/LibreriaAiuti.h"
 #include "platform/ui/ModelloLinee.h"
 #include "platform/ui/PaginaLinee.h"
 #include "platform/util/Utilita.h"
@@ -38,6 +39,9 @@ protected:
         if (IsSkipped())
             return;
         stato = std::make_unique<StatoProgramma>();
+        // The decode library, as the program always has it.
+        libreriaPrima = ggAziAiuti;
+        ggAziAiuti = &libreria;
         ctx.ggMenuClient = &host;
         ctx.ImpostaMonetaDitta(ctx.gsMonetaDitta);
         for (const char *r : { "'05', '01', '001', 'Rossi Spa', '3', 'N'",
@@ -45,10 +49,10 @@ protected:
             esegui(QStringLiteral(
                 "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo, Ventilazione) VALUES (%1)")
                        .arg(QLatin1String(r)));
-        esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, TipoIva, Aliquota, PercNonDetr) VALUES "
-                              "('22', 'Iva 22%', '1', 22, 50)"));
-        esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, TipoIva, Aliquota, PercNonDetr) VALUES "
-                              "('10', 'Iva 10%', '0', 10, 0)"));
+        esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, DescrizioneBreve, TipoIva, Aliquota, "
+                              "PercNonDetr) VALUES ('22', 'Iva 22%', 'Iva 22%', '1', 22, 50)"));
+        esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, DescrizioneBreve, TipoIva, Aliquota, "
+                              "PercNonDetr) VALUES ('10', 'Iva 10%', 'Iva 10%', '0', 10, 0)"));
         esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg) VALUES (2026, 7, %1)")
                    .arg(ggUtil().FormatSql(QDate(2026, 3, 15), tiposql::Data)));
     }
@@ -56,6 +60,8 @@ protected:
     void TearDown() override
     {
         f.reset();
+        if (ggAziAiuti == &libreria)
+            ggAziAiuti = libreriaPrima;
         stato.reset();
         DbProva::TearDown();
     }
@@ -145,6 +151,8 @@ protected:
     bool visibile(const char *chiave) { return f->Pulsante(QString::fromLatin1(chiave))->isVisible(); }
 
     std::unique_ptr<StatoProgramma> stato;
+    LibreriaAiuti libreria;
+    decltype(ggAziAiuti) libreriaPrima = nullptr;
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
     std::unique_ptr<frmPNDettFat> f;

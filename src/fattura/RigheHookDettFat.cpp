@@ -1,0 +1,312 @@
+// The invoice editor's answers to the line-page component, before and after each operation on a
+// line: the checks of a line being saved, its number, the VAT summary kept in step with the lines
+// written and deleted, the toolbar and fields for the editing state, and the staged due-date
+// payments of deleted lines.
+
+#include "fattura/frmPNDettFat.h"
+
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "iva/RigaSalvataIva.h"
+#include "platform/ui/MarcaErrore.h"
+#include "platform/ui/ModelloLinee.h"
+#include "platform/ui/OrdineTab.h"
+#include "platform/util/CodiciConto.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+#include "regole/ArrotondamentoIva.h"
+#include "scadenze/ScadenzeInPagamento.h"
+#include "store/RigheLavoro.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+
+namespace pn {
+
+namespace {
+
+bool uguale(const QString &a, const char *b)
+{
+    return UgualeTesto(a.trimmed(), b);
+}
+
+// A question of the line's check: only "&Sì" consents; "&No", or a message window that could
+// not ask (0), refuses.
+bool Conferma(const QString &domanda)
+{
+    return frmMsgCom::msgCom(domanda, QStringLiteral("&Sì"), QStringLiteral("&No"), std::nullopt,
+               std::nullopt, 80, false, 600)
+        == 1;
+}
+
+void Avviso(const QString &testo)
+{
+    frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
+}
+
+} // namespace
+
+// --- before --------------------------------------------------------------------------------------
+
+QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray)
+{
+    const Utilita &u = ggUtil();
+    const auto rifiuta = [&](const QString &messaggio, int indice) {
+        MessaggioStato(messaggio);
+        pvRit = masCampi.value(indice);
+        return QVariant(1);
+    };
+    switch (piOper) {
+    case OpLinee::ControllaRiga: {
+        if (u.CDoppio(txt(90)->text(), true) == 0
+            && !Conferma(QStringLiteral("Confermi inserimento di riga con importo uguale a 0")))
+            return rifiuta(QStringLiteral("Inserimento di riga con importo uguale a 0"), 90);
+        if (!uguale(txt(105)->text(), "S"))
+            return 0;
+        const Valuta dovuta = ImpostaDaAliquota(
+            ctx_, u.CValuta(txt(40)->text(), true), mValori.mdAliquota, membri.oiNumDecMon);
+        Valuta scarto = u.CValuta(txt(50)->text(), true) - dovuta;
+        if (scarto < Valuta())
+            scarto = -scarto;
+        if (ConfrontaImporti(scarto, Valuta::daDouble(1), -8) > 0) {
+            QApplication::processEvents();
+            if (!Conferma(QStringLiteral("Confermi Iva forzata per più di un euro")))
+                return rifiuta(QStringLiteral("Iva forzata per più di un euro"), 90);
+        }
+        return 0;
+    }
+    case OpLinee::NuovaRiga:
+        for (int i : { 20, 30, 25, 70 })
+            lab(i)->clear();
+        masValPrec.clear();
+        // A new line forgets the look-ups of the line before.
+        mValori = {};
+        if (uguale(membri.osTipoCausale, "CV"))
+            FraDareAvere->setEnabled(false);
+        else if (righe.miAbilRW != 0 && membri.osStatoGio.trimmed().isEmpty()
+            && membri.osStatoIva.trimmed().isEmpty())
+            FraDareAvere->setEnabled(true);
+        for (QWidget *w : std::initializer_list<QWidget *> { txt(50), ComHlp(50), txt(100), ComHlp(100) })
+            w->setEnabled(false);
+        msApriPagScad.clear();
+        return 0;
+    case OpLinee::SalvaRiga:
+        return PrimaDiSalvare(pvRit);
+    case OpLinee::ScriviRiga:
+        if (LinPag().StatoLinPag() == 2)
+            ApriPostoNuovaRiga(righe);
+        mbRigaPrec = false;
+        mRigaPrec = {};
+        if (LinPag().StatoLinPag() == 1)
+            if (auto r = LeggiRigaSalvataIva(
+                    ctx_, movimentoIva(), ChiaveRigaSalvata::RigLiv, u.CLungo(lab(15)->text(), true))) {
+                mbRigaPrec = true;
+                mRigaPrec = r->riga;
+            }
+        return 0;
+    case OpLinee::Cancella:
+        miRigaCanc = pvArray.value(0).toInt() > 1 ? 0 : u.CLungo(txt(10)->text(), true);
+        malRigLivCanc.clear();
+        return 0;
+    case OpLinee::RigaTolta: {
+        const QVariantList chiave = pvArray.value(0).toList();
+        if (auto r = LeggiRigaSalvataIva(
+                ctx_, movimentoIva(), ChiaveRigaSalvata::RigReg, u.CLungo(chiave.value(2), true))) {
+            malRigLivCanc << r->rigLiv;
+            if (!r->riga.Iva.isEmpty() && mcRiepIva) {
+                mcRiepIva->PrimaCancellazioneRiga(r->riga);
+                CalcLabTot();
+            }
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+QVariant frmPNDettFat::PrimaDiSalvare(QVariant &pvRit)
+{
+    const Utilita &u = ggUtil();
+    const auto rifiuta = [&](const QString &messaggio) {
+        Avviso(messaggio);
+        MessaggioStato(messaggio);
+        pvRit = masCampi.value(117);
+        return QVariant(1);
+    };
+    const bool daVuota = u.Vuoto(txt(117)->text()), aVuota = u.Vuoto(txt(118)->text());
+    if (daVuota != aVuota)
+        return rifiuta(QStringLiteral("Le date competenza vanno inserite entrambe o nessuna"));
+    if (!daVuota && u.CData(txt(117)->text(), true) > u.CData(txt(118)->text(), true))
+        return rifiuta(QStringLiteral("Data competenza Da maggiore della data competenza A"));
+
+    const int16_t stato = LinPag().StatoLinPag();
+    if (stato == 2 || u.CLungo(txt(10)->text(), true) == 0)
+        if (const QString r = RicUltNum(); !r.isEmpty()) {
+            pvRit = r;
+            return 1;
+        }
+    if (membri.obGestScad) {
+        msApriPagScad = QStringLiteral("S");
+        if (stato != 2)
+            if (auto r = LeggiRigaSalvataIva(
+                    ctx_, movimentoIva(), ChiaveRigaSalvata::RigLiv, u.CLungo(lab(15)->text(), true));
+                r && ConfrontaImporti(u.CValuta(txt(40)->text(), true), r->riga.ImportoMon, -8) == 0)
+                msApriPagScad = QStringLiteral("N");
+    }
+    // The non-deductible split by the header's percentage comes with the cost split's command.
+    if (!membri.osFornBlackList.trimmed().isEmpty() && !uguale(mValori.msBeneServizio, "C")) {
+        QString gruppo, mastro, conto;
+        DividiConto(u.CodiceDaCampo(membri.osFornBlackList, QStringLiteral("Conto")), gruppo, mastro, conto);
+        lab(300)->setText(gruppo);
+        lab(310)->setText(mastro);
+        lab(320)->setText(conto);
+    } else {
+        for (int i : { 300, 310, 320 })
+            lab(i)->clear();
+    }
+    return 0;
+}
+
+// --- after ---------------------------------------------------------------------------------------
+
+QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray)
+{
+    switch (piOper) {
+    case OpLinee::ColoreNormale:
+        pn::TogliErrore(txt(10), ctx_.glColoreSfondo);
+        break;
+    case OpLinee::StatoCambiato:
+        DopoCambioStato(static_cast<int16_t>(pvArray.value(0).toInt()));
+        break;
+    case OpLinee::NuovaRiga:
+        lab(112)->clear();
+        MostraContoUnito();
+        AbilitaCampiRiga();
+        AggNonText();
+        MostraIva(true);
+        break;
+    case OpLinee::SalvaRiga:
+        if (pvRit.toString().isEmpty()) {
+            if (membri.obGestScad && uguale(msApriPagScad, "S"))
+                GestScadenze(true);
+            if (miPassoCauAutom >= 0)
+                ++miPassoCauAutom;
+            mbRigheModif = true;
+            // The lines after an inserted one were renumbered: the grid reads them again.
+            if (righe.miRigaIns > 0)
+                LinPag().AggiornaLista();
+        } else {
+            if (LinPag().StatoLinPag() == 2)
+                --righe.mlMaxRigLiv;
+            // The write was undone: the summary follows the lines as they are stored.
+            if (mcRiepIva && mcRiepIva->CompClassiIva())
+                CalcLabTot();
+        }
+        break;
+    case OpLinee::ScriviRiga:
+        if (mcRiepIva) {
+            const auto salvata = LeggiRigaSalvataIva(
+                ctx_, movimentoIva(), ChiaveRigaSalvata::RigLiv, ggUtil().CLungo(lab(15)->text(), true));
+            mcRiepIva->DopoSalvataggioRiga(salvata ? salvata->riga : RigaRiepilogoIva {},
+                mbRigaPrec ? std::optional<RigaRiepilogoIva>(mRigaPrec) : std::nullopt);
+            CalcLabTot();
+        }
+        mbRigaPrec = false;
+        mRigaPrec = {};
+        break;
+    case OpLinee::LineaMostrata:
+        MostraContoUnito();
+        if (LinPag().StatoLinPag() == 2) {
+            if (!txt(30)->text().trimmed().isEmpty())
+                MostraIva(true);
+        } else {
+            MostraConto(false);
+            MostraIva(false);
+            MostraCentroDiCosto(false);
+            MostraBeneUsato();
+        }
+        AggNonText();
+        AbilitaCampiRiga();
+        break;
+    case OpLinee::RigaTolta:
+        if (mcRiepIva)
+            mcRiepIva->DopoCancellazioneRiga();
+        break;
+    case OpLinee::Cancella:
+        DopoCancellazione(pvRit.toString().isEmpty());
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void frmPNDettFat::DopoCambioStato(int16_t piStato)
+{
+    const bool nuova = piStato == 2;
+    AbilitaCampiRiga();
+    ApplicaOrdineIns(nuova);
+    if (nuova && mbOrdIns && !maiOrdIns.isEmpty() && PuoRicevereFuoco(txt(maiOrdIns.first())))
+        txt(maiOrdIns.first())->setFocus();
+    if (!nuova) {
+        righe.miRigaIns = 0;
+        righe.mbInsTraRighe = false;
+        LinPag().ImpostaNumerazione(0);
+        LinPag().VaiRiga(-1);
+        LinPag().ImpostaRecordset(-1);
+    }
+    const bool modificabili = righe.miAbilRW != 0 && membri.osStatoGio.trimmed().isEmpty()
+        && membri.osStatoIva.trimmed().isEmpty();
+    QAction *inserisci = Pulsante(QStringLiteral("Inserisci"));
+    QAction *quadro = Pulsante(QStringLiteral("QuadroIva"));
+    if (piStato == 1) {
+        if (modificabili)
+            inserisci->setEnabled(true);
+        quadro->setEnabled(true);
+        comScad->setVisible(uguale(membri.osPagInc, "S") && uguale(membri.osTipoArcPn, "N") && oiAbilRW != 0
+            && !membri.osPreDoc.trimmed().isEmpty() && !membri.osNumDoc.trimmed().isEmpty()
+            && !membri.osDataDoc.trimmed().isEmpty() && membri.obGestScad);
+    } else {
+        comScad->setVisible(false);
+        if (modificabili)
+            inserisci->setEnabled(nuova);
+        quadro->setEnabled(false);
+    }
+    if (!modificabili)
+        for (QWidget *w : std::initializer_list<QWidget *> { txt(30), ComHlp(30), txt(40), txt(90), txt(50),
+                 ComHlp(50), txt(100), ComHlp(100), cheForzIva, FraDareAvere })
+            w->setEnabled(false);
+}
+
+void frmPNDettFat::DopoCancellazione(bool pbRiuscita)
+{
+    if (pbRiuscita) {
+        mbRigheModif = true;
+        if (miRigaCanc < 1)
+            RenumRighe(ctx_, movimento());
+        else
+            SpostaRighe(ctx_, movimento(), miRigaCanc, -1, ScostamentoInserimento);
+        miRigaCanc = 0;
+        // The staged payments of every line deleted, not only of the one shown, and only now that
+        // the lines are gone: a failed deletion keeps them with their lines.
+        if (membri.obGestScad)
+            for (int32_t rigLiv : std::as_const(malRigLivCanc))
+                AzzeraPagScadRiga(
+                    ctx_, membri.osFilePNPagScadApp, movimento().anno, movimento().numReg, rigLiv);
+    } else if (mcRiepIva && mcRiepIva->CompClassiIva()) {
+        // The lines taken out of the summary one by one are still there.
+        CalcLabTot();
+    }
+    malRigLivCanc.clear();
+}
+
+} // namespace pn

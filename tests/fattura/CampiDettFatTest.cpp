@@ -1,0 +1,151 @@
+// The fields of the invoice editor's current line: the tax recomputed on leaving a changed taxable
+// amount, F6 leaving it as typed, an unchanged field only formatted again, the checks of the
+// account and of a number, the row counter that never keeps the focus.
+
+#include "BancoFattura.h"
+
+#include "platform/ui/CodiciTasti.h"
+#include "platform/ui/MarcaErrore.h"
+
+#include <QCoreApplication>
+
+namespace pn::test {
+
+class CampiDettFat : public ProvaDettFat
+{
+protected:
+    void SetUp() override
+    {
+        ProvaDettFat::SetUp();
+        if (IsSkipped())
+            return;
+        fattura();
+        apri();
+    }
+    void entra(int indice) { f->txt_GotFocus(indice); }
+    void esci(int indice) { f->txt_LostFocus(indice); }
+    void digita(int indice, const char *testo)
+    {
+        entra(indice);
+        f->txt(indice)->setText(QString::fromUtf8(testo));
+        esci(indice);
+    }
+    void premi(int indice, int16_t tasto)
+    {
+        int16_t codice = tasto, maiuscole = 0;
+        f->txt_KeyUp(indice, codice, maiuscole);
+    }
+    double imposta() { return ggUtil().CDoppio(f->txt(50)->text(), true); }
+    QString barra() { return f->staMessaggi->currentMessage(); }
+};
+
+// The first line: 1,000.00 at 22%, tax 220.00.
+struct CasoImponibile
+{
+    const char *nome;
+    bool f6Prima; // F6 released in the field before the text changes
+    const char *testo; // nullptr: left unchanged
+    double imposta;
+    bool errore;
+};
+
+TEST_P(CampiDettFat, UscitaDallImponibile)
+{
+    const CasoImponibile casi[] = {
+        { "cambiatoRicalcola", false, "2000", 440, false },
+        { "cambiatoConF6TieneLImposta", true, "2000", 999, false },
+        { "invariatoSoloFormato", false, nullptr, 999, false },
+        { "invariatoConF6SoloFormato", true, nullptr, 999, false },
+        { "lettereInErrore", false, "mille", 999, true },
+    };
+    for (const CasoImponibile &c : casi) {
+        SCOPED_TRACE(c.nome);
+        f->LinPag().EseguiTasto(QStringLiteral("Annulla"));
+        f->txt(50)->setText(QStringLiteral("999"));
+        entra(40);
+        EXPECT_EQ(barra(), QStringLiteral("F6=esce senza ricalcolare Iva"));
+        if (c.f6Prima)
+            premi(40, tasti::F2 + 4);
+        if (c.testo)
+            f->txt(40)->setText(QString::fromUtf8(c.testo));
+        esci(40);
+        EXPECT_DOUBLE_EQ(imposta(), c.imposta);
+        EXPECT_EQ(InErrore(f->txt(40)), c.errore);
+        EXPECT_EQ(barra(), c.errore ? QStringLiteral("Campo numerico: valore non valido") : QString());
+        EXPECT_EQ(f->miNoRicalcIva, 0) << "F6 holds for one leaving of the field only";
+        if (c.testo && !c.errore) {
+            EXPECT_EQ(f->txt(90)->text(), f->txt(40)->text()) << "the management currency follows";
+            EXPECT_DOUBLE_EQ(ggUtil().CDoppio(f->txt(90)->text(), true), 2000);
+        }
+        if (!c.testo) {
+            EXPECT_DOUBLE_EQ(ggUtil().CDoppio(f->txt(40)->text(), true), 1000);
+        }
+    }
+}
+
+// Regression: F6 on an unchanged taxable amount made a later change keep a stale tax.
+TEST_P(CampiDettFat, F6SuImponibileInvariatoNonBloccaIlRicalcoloSuccessivo)
+{
+    entra(40);
+    premi(40, tasti::F2 + 4);
+    esci(40);
+    digita(40, "3000");
+    EXPECT_DOUBLE_EQ(imposta(), 660);
+}
+
+TEST_P(CampiDettFat, ImpostaCambiataRicalcolaLaParteNonDetraibile)
+{
+    entra(50);
+    EXPECT_EQ(barra(), QStringLiteral("F2=ricalcola imposta"));
+    f->txt(50)->setText(QStringLiteral("300"));
+    esci(50);
+    EXPECT_DOUBLE_EQ(ggUtil().CDoppio(f->lab(80)->text(), true), 150) << "half of the tax is not deductible";
+    EXPECT_DOUBLE_EQ(ggUtil().CDoppio(f->txt(100)->text(), true), 300);
+    premi(50, tasti::F2);
+    EXPECT_DOUBLE_EQ(imposta(), 220) << "F2 computes the tax again from the taxable amount";
+}
+
+TEST_P(CampiDettFat, CodiceIvaCambiatoRicalcolaLImposta)
+{
+    digita(30, "10");
+    EXPECT_DOUBLE_EQ(imposta(), 100);
+    EXPECT_EQ(f->lab(30)->text(), QStringLiteral("Iva 10%"));
+}
+
+TEST_P(CampiDettFat, ContoConIlTrattino)
+{
+    entra(20);
+    EXPECT_EQ(f->txt(20)->text(), QStringLiteral("0801001")) << "the plain code for editing";
+    f->txt(20)->setText(QStringLiteral("07-01-001"));
+    esci(20);
+    EXPECT_TRUE(InErrore(f->txt(20)));
+    EXPECT_EQ(barra(), QStringLiteral("Non usare - nel campo conto"));
+    digita(20, "0701001");
+    EXPECT_FALSE(InErrore(f->txt(20)));
+    EXPECT_EQ(f->txt(20)->text(), QStringLiteral("07-01-001"));
+    EXPECT_EQ(f->lab(20)->text(), QStringLiteral("Spese varie"));
+}
+
+TEST_P(CampiDettFat, InChiusuraLUscitaNonFaNulla)
+{
+    entra(40);
+    f->txt(40)->setText(QStringLiteral("2000"));
+    f->mbInChiusura = true;
+    esci(40);
+    f->mbInChiusura = false;
+    EXPECT_DOUBLE_EQ(imposta(), 220);
+}
+
+TEST_P(CampiDettFat, IlContatoreDelleRigheNonTieneIlFuoco)
+{
+    f->show();
+    f->activateWindow();
+    f->txtRiga->setFocus();
+    for (int i = 0; i < 100 && f->focusWidget() == f->txtRiga; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_NE(f->focusWidget(), f->txtRiga);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, CampiDettFat, PN_MOTORI_DB);
+
+} // namespace pn::test

@@ -1,0 +1,386 @@
+// The invoice editor's answers around each line operation: the VAT summary in step with the lines
+// as they are added, changed and deleted; the questions for a zero amount and a forced tax; the
+// staged due-date payments of deleted lines.
+
+#include "BancoFattura.h"
+
+#include "common/frmMsgCom.h"
+#include "iva/RiepilogoIva.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QPushButton>
+
+namespace pn::test {
+
+class HookDettFat : public ProvaDettFat
+{
+protected:
+    // A field typed as the operator does: entered, given the text, left.
+    void digita(int indice, const QString &testo)
+    {
+        f->txt_GotFocus(indice);
+        f->txt(indice)->setText(testo);
+        f->txt_LostFocus(indice);
+    }
+    // A new line of the revenue account with its code and taxable amount, ready to be saved.
+    void nuovaRiga(const char *iva, const char *imponibile)
+    {
+        ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+        digita(20, QStringLiteral("0801001"));
+        digita(30, QString::fromLatin1(iva));
+        digita(40, QString::fromLatin1(imponibile));
+    }
+    void vaiA(int riga)
+    {
+        ASSERT_EQ(f->LinPag().EseguiTasto(QStringLiteral("Inizio")), QString());
+        for (int i = 0; i < riga; ++i)
+            ASSERT_EQ(f->LinPag().EseguiTasto(QStringLiteral("Successiva")), QString());
+    }
+    int righeSalvate()
+    {
+        return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7"))
+            .toInt();
+    }
+    // The editor's summary against the one read again from the saved lines.
+    void riepilogoComeRicostruito()
+    {
+        RiepilogoIva atteso(ctx, messaggi, f->mcRiepIva->mov);
+        ASSERT_TRUE(atteso.CompClassiIva());
+        const CollezioneIva &a = atteso.mcRiepIva;
+        const CollezioneIva &e = f->mcRiepIva->mcRiepIva;
+        ASSERT_EQ(e.size(), a.size());
+        for (const scIvaApp &r : a) {
+            SCOPED_TRACE(r.osIva.toStdString());
+            const scIvaApp *t = e.Trova(r.osIva);
+            ASSERT_TRUE(t);
+            EXPECT_EQ(t->ouImponibileMon, r.ouImponibileMon);
+            EXPECT_EQ(t->ouImponibile, r.ouImponibile);
+            EXPECT_EQ(t->ouImpostaMon, r.ouImpostaMon);
+            EXPECT_EQ(t->ouImposta, r.ouImposta);
+            EXPECT_EQ(t->ouImpostaTotRigheMon, r.ouImpostaTotRigheMon);
+            EXPECT_EQ(t->ouImpostaTotRighe, r.ouImpostaTotRighe);
+            EXPECT_EQ(t->ouImpostaNDMon, r.ouImpostaNDMon);
+            EXPECT_EQ(t->ouImponibileRighe, r.ouImponibileRighe);
+            EXPECT_EQ(t->osForzatura.toUpper(), r.osForzatura.toUpper());
+            EXPECT_DOUBLE_EQ(t->odAliquota, r.odAliquota);
+        }
+    }
+};
+
+struct CasoRiepilogo
+{
+    const char *nome;
+    std::function<void()> azione;
+    std::vector<const char *> codici; // the codes the summary holds afterwards
+};
+
+TEST_P(HookDettFat, RiepilogoUgualeAllaRicostruzione)
+{
+    const std::vector<CasoRiepilogo> casi {
+        { "nuovaRigaCodiceNuovo",
+            [this] {
+                f->mcRiepIva->mcRiepIva.Rimuovi(QStringLiteral("10"));
+                esegui(QStringLiteral("DELETE FROM MovPnDettApp WHERE RigReg = 3"));
+                nuovaRiga("10", "300");
+                ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+            },
+            { "22", "10" } },
+        { "nuovaRigaCodiceEsistente",
+            [this] {
+                nuovaRiga("22", "500");
+                ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+            },
+            { "22", "10" } },
+        { "importoCambiatoStessoCodice",
+            [this] {
+                vaiA(0);
+                digita(40, QStringLiteral("1500"));
+                ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+            },
+            { "22", "10" } },
+        { "codiceCambiatoUltimaRigaDelCodice",
+            [this] {
+                vaiA(1);
+                digita(30, QStringLiteral("22"));
+                ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+            },
+            { "22" } },
+        { "codiceCambiatoVersoCodiceNuovo",
+            [this] {
+                esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, TipoIva, Aliquota, PercNonDetr) "
+                                      "VALUES ('4', 'Iva 4%', "
+                                      "'0', 4, 0)"));
+                vaiA(0);
+                digita(30, QStringLiteral("4"));
+                ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+            },
+            { "10", "4" } },
+        { "cancellataUnaRiga",
+            [this] {
+                vaiA(1);
+                ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
+            },
+            { "22" } },
+        { "cancellateDueRighe",
+            [this] {
+                nuovaRiga("22", "500");
+                ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+                vaiA(0);
+                QItemSelectionModel *s = f->dbgRiga->selectionModel();
+                s->select(f->dbgRiga->model()->index(0, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                s->select(f->dbgRiga->model()->index(1, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
+            },
+            { "22" } },
+    };
+    for (const CasoRiepilogo &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        fattura();
+        apri();
+        c.azione();
+        riepilogoComeRicostruito();
+        std::vector<const char *> codici;
+        for (const scIvaApp &r : f->mcRiepIva->mcRiepIva)
+            codici.push_back(r.osIva == u"22" ? "22" : r.osIva == u"10" ? "10" : r.osIva == u"4" ? "4" : "?");
+        EXPECT_EQ(codici.size(), c.codici.size());
+        for (const char *atteso : c.codici)
+            EXPECT_TRUE(f->mcRiepIva->mcRiepIva.Trova(QString::fromLatin1(atteso))) << atteso;
+        f.reset();
+    }
+}
+
+// The totals follow the saved line at once, without the grid being read again.
+TEST_P(HookDettFat, TotaliDopoIlSalvataggio)
+{
+    fattura();
+    apri();
+    nuovaRiga("10", "100");
+    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(f->lab(240)->text(), QStringLiteral("1.300,00"));
+    EXPECT_EQ(f->lab(250)->text(), QStringLiteral("250,00"));
+}
+
+// The questions of a line being saved: only "Sì" consents; "No" or a message window that could
+// not ask (0) refuses and names the taxable amount.
+struct CasoDomanda
+{
+    const char *nome;
+    const char *imponibile;
+    const char *imposta; // forced tax; nullptr: not forced
+    int16_t risposta; // -1: no question
+    bool salvata;
+    const char *messaggio; // in the status bar when refused
+};
+
+TEST_P(HookDettFat, DomandeImportoZeroEIvaForzata)
+{
+    const char *zero = "Confermi inserimento di riga con importo uguale a 0";
+    const char *forzata = "Confermi Iva forzata per più di un euro";
+    const CasoDomanda casi[] = {
+        { "zeroSi", "0", nullptr, 1, true, nullptr },
+        { "zeroNo", "0", nullptr, 2, false, "Inserimento di riga con importo uguale a 0" },
+        { "zeroFinestraOccupata", "0", nullptr, 0, false, "Inserimento di riga con importo uguale a 0" },
+        { "forzataScartoUno", "100", "23", -1, true, nullptr },
+        { "forzataScartoUnoInMeno", "100", "21", -1, true, nullptr },
+        { "forzataOltreSi", "100", "23,01", 1, true, nullptr },
+        { "forzataOltreNo", "100", "23,01", 2, false, "Iva forzata per più di un euro" },
+        { "forzataFinestraOccupata", "100", "20,99", 0, false, "Iva forzata per più di un euro" },
+        { "nonForzataMaiConfrontata", "100", nullptr, -1, true, nullptr },
+    };
+    for (const CasoDomanda &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        riga(1, "05-01-001", "D", "100");
+        apri();
+        nuovaRiga("22", c.imponibile);
+        if (c.imposta) {
+            f->cheForzIva->setChecked(true);
+            f->txt(50)->setText(QString::fromLatin1(c.imposta));
+        }
+        QString esito;
+        if (c.risposta == 0) {
+            // The question comes while another message waits: the window cannot ask.
+            messaggi.Rispondi(1, [&] { esito = f->Comando(QStringLiteral("Salva")); });
+            frmMsgCom::msgCom(QStringLiteral("Messaggio in attesa"));
+        } else {
+            const size_t prima = messaggi.Messaggi().size();
+            if (c.risposta > 0)
+                messaggi.Rispondi(c.risposta);
+            esito = f->Comando(QStringLiteral("Salva"));
+            if (c.risposta > 0) {
+                ASSERT_EQ(messaggi.Messaggi().size(), prima + 1);
+                EXPECT_EQ(messaggi.Ultimo().testo(), QString::fromUtf8(c.imposta ? forzata : zero));
+                EXPECT_EQ(messaggi.Ultimo().pulsanti(),
+                    (QStringList { QStringLiteral("&Sì"), QStringLiteral("&No") }));
+            } else {
+                EXPECT_EQ(messaggi.Messaggi().size(), prima);
+            }
+        }
+        EXPECT_EQ(righeSalvate(), c.salvata ? 2 : 1);
+        EXPECT_EQ(esito.isEmpty(), c.salvata) << esito.toStdString();
+        if (c.messaggio) {
+            EXPECT_EQ(f->staMessaggi->currentMessage(), QString::fromUtf8(c.messaggio));
+        }
+        EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
+        f.reset();
+    }
+}
+
+TEST_P(HookDettFat, DateCompetenzaEntrambeONessuna)
+{
+    riga(1, "05-01-001", "D", "100");
+    apri();
+    nuovaRiga("22", "100");
+    f->txt(117)->setText(QStringLiteral("01/01/2026"));
+    messaggi.Rispondi(1);
+    EXPECT_FALSE(f->Comando(QStringLiteral("Salva")).isEmpty());
+    EXPECT_EQ(
+        messaggi.Ultimo().testo(), QStringLiteral("Le date competenza vanno inserite entrambe o nessuna"));
+    f->txt(118)->setText(QStringLiteral("31/12/2025"));
+    messaggi.Rispondi(1);
+    EXPECT_FALSE(f->Comando(QStringLiteral("Salva")).isEmpty());
+    EXPECT_EQ(
+        messaggi.Ultimo().testo(), QStringLiteral("Data competenza Da maggiore della data competenza A"));
+    EXPECT_EQ(righeSalvate(), 1);
+    f->txt(118)->setText(QStringLiteral("31/12/2026"));
+    EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(righeSalvate(), 2);
+}
+
+// The payments staged for the lines deleted are released, for every line deleted and only when
+// the deletion went through.
+class ScadenzeHookDettFat : public HookDettFat
+{
+protected:
+    void scadenza(int prog, int rigLiv)
+    {
+        esegui(QStringLiteral("INSERT INTO ScadPnApp (AnnoReg, NumReg, Anno, NumProg, RigLiv, ImportoScad, "
+                              "ImpPagato, Stato) VALUES (2026, 7, 2026, %1, %2, 100, 100, 'P')")
+                   .arg(prog)
+                   .arg(rigLiv));
+    }
+    int rigLiv(int prog)
+    {
+        return valore(QStringLiteral("SELECT RigLiv FROM ScadPnApp WHERE NumProg = %1").arg(prog)).toInt();
+    }
+    void apriConScadenze()
+    {
+        fattura();
+        riga(4, "08-01-001", "A", "50", "22", "11", "5.5");
+        scadenza(1, 2);
+        scadenza(2, 3);
+        scadenza(3, 4);
+        apri([](MembriDettFat &m) {
+            m.obGestScad = true;
+            m.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
+        });
+    }
+    void selezionaPrimeDue()
+    {
+        vaiA(0);
+        QItemSelectionModel *s = f->dbgRiga->selectionModel();
+        for (int r : { 0, 1 })
+            s->select(
+                f->dbgRiga->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+TEST_P(ScadenzeHookDettFat, CancellazioneDiPiuRigheLeRilasciaTutte)
+{
+    apriConScadenze();
+    selezionaPrimeDue();
+    ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
+    EXPECT_EQ(rigLiv(1), 0);
+    EXPECT_EQ(rigLiv(2), 0);
+    EXPECT_EQ(rigLiv(3), 4) << "the line kept keeps its payments";
+    EXPECT_EQ(righeMostrate(), (std::vector<int> { 2 }));
+}
+
+TEST_P(ScadenzeHookDettFat, CancellazioneFallitaNonRilascia)
+{
+    apriConScadenze();
+    if (suServer()) {
+        esegui(QStringLiteral("CREATE OR REPLACE FUNCTION guasto_riga() RETURNS trigger AS $$ BEGIN "
+                              "RAISE EXCEPTION 'riga rifiutata'; END $$ LANGUAGE plpgsql"));
+        esegui(QStringLiteral("CREATE TRIGGER guasto BEFORE DELETE ON MovPnDettApp FOR EACH ROW "
+                              "WHEN (OLD.RigReg = 3) EXECUTE FUNCTION guasto_riga()"));
+    } else {
+        esegui(QStringLiteral("CREATE TRIGGER guasto BEFORE DELETE ON MovPnDettApp WHEN OLD.RigReg = 3 "
+                              "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END"));
+    }
+    selezionaPrimeDue();
+    EXPECT_FALSE(f->Comando(QStringLiteral("Cancella")).isEmpty());
+    EXPECT_EQ(rigLiv(1), 2);
+    EXPECT_EQ(rigLiv(2), 3);
+    EXPECT_EQ(righeSalvate(), 4);
+    riepilogoComeRicostruito();
+    esegui(suServer() ? QStringLiteral("DROP TRIGGER guasto ON MovPnDettApp")
+                      : QStringLiteral("DROP TRIGGER guasto"));
+}
+
+// The toolbar and fields follow the editing state: "Pag Scadenze" only on a saved line of an
+// entry whose due dates are paid from its lines, never on a new line.
+TEST_P(HookDettFat, PulsantiSecondoLoStato)
+{
+    fattura();
+    apri([](MembriDettFat &m) {
+        m.obGestScad = true;
+        m.osPagInc = QStringLiteral("S");
+        m.osPreDoc = QStringLiteral("A");
+        m.osNumDoc = QStringLiteral("12");
+        m.osDataDoc = QStringLiteral("15/03/2026");
+        m.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
+    });
+    vaiA(1);
+    EXPECT_FALSE(f->comScad->isHidden());
+    EXPECT_TRUE(f->Pulsante(QStringLiteral("QuadroIva"))->isEnabled());
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    EXPECT_TRUE(f->comScad->isHidden());
+    EXPECT_FALSE(f->Pulsante(QStringLiteral("QuadroIva"))->isEnabled());
+    EXPECT_TRUE(f->Pulsante(QStringLiteral("Inserisci"))->isEnabled());
+}
+
+TEST_P(HookDettFat, RegistroIvaStampatoDisabilitaImportiEIva)
+{
+    fattura();
+    apri([](MembriDettFat &m) { m.osStatoIva = QStringLiteral("S"); });
+    vaiA(0);
+    for (int i : { 30, 40, 50, 90, 100 })
+        EXPECT_FALSE(f->txt(i)->isEnabled()) << i;
+    EXPECT_FALSE(f->cheForzIva->isEnabled());
+    EXPECT_FALSE(f->FraDareAvere->isEnabled());
+}
+
+// The supplier's black-list account goes on every line, except on a line of goods ("C").
+TEST_P(HookDettFat, ContoBlackListSalvoPerIBeni)
+{
+    esegui(QStringLiteral("UPDATE PianoConti SET BeneServizio = 'C' WHERE Gruppo = '07'"));
+    riga(1, "05-01-001", "D", "100");
+    apri([](MembriDettFat &m) { m.osFornBlackList = QStringLiteral("05-01-001"); });
+    nuovaRiga("22", "100");
+    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    digita(20, QStringLiteral("0701001"));
+    digita(30, QStringLiteral("22"));
+    digita(40, QStringLiteral("50"));
+    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    const auto blackList = [&](int n) {
+        return valore(
+            QStringLiteral("SELECT COALESCE(GruppoBlackList, '') || '-' || COALESCE(MastroBlackList, '') "
+                           "|| '-' || COALESCE(ContoBlackList, '') FROM MovPnDettApp WHERE RigReg = %1")
+                .arg(n))
+            .toString();
+    };
+    EXPECT_EQ(blackList(2), QStringLiteral("05-01-001"));
+    EXPECT_EQ(blackList(3), QStringLiteral("--"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, HookDettFat, PN_MOTORI_DB);
+INSTANTIATE_TEST_SUITE_P(Motori, ScadenzeHookDettFat, PN_MOTORI_DB);
+
+} // namespace pn::test

@@ -1,0 +1,100 @@
+// The payment of an invoice's due dates from its lines, offscreen on the real editor and payment
+// window: a saved line opens the window on the header's document, staged with nothing assigned;
+// a changed line whose amount stayed does not; the button asks for the line to be saved first.
+
+#include "BancoFattura.h"
+
+#include "common/frmMsgCom.h"
+#include "scadenziario/frmPNPagScad.h"
+
+#include <QPushButton>
+
+namespace pn::test {
+
+class ScadenzeDettFat : public ProvaDettFat
+{
+protected:
+    void SetUp() override
+    {
+        ProvaDettFat::SetUp();
+        if (IsSkipped())
+            return;
+        ctx.gsUtente = QStringLiteral("operatore");
+        gContesto() = ctx;
+        // Invoice FT/9 of 15/01/2026 to Rossi Spa: two due dates of 100.
+        for (int n : { 1, 2 })
+            esegui(QStringLiteral(
+                "INSERT INTO Scadenze (Anno, NumProg, Prefisso, NumDoc, DataDoc, GruppoScad, "
+                "MastroScad, ContoScad, Moneta, Cambio, DataScad, ImportoScad, NumRegPag, "
+                "NumDist, PagTipo, Rata, Tipo) VALUES (2026, %1, 'FT', '9', '2026-01-15', '05', "
+                "'01', '001', '%2', 1, '2026-0%3-28', 100, 0, 0, 'RB', %1, '3')")
+                       .arg(n)
+                       .arg(ctx.gsMonetaDitta)
+                       .arg(n + 1));
+        fattura();
+        apri([](MembriDettFat &m) {
+            m.osTipoCausale = QStringLiteral("IS");
+            m.obGestScad = true;
+            m.osPagInc = QStringLiteral("S");
+            m.osPreDoc = QStringLiteral("FT");
+            m.osNumDoc = QStringLiteral("9");
+            m.osDataDoc = QStringLiteral("15/01/2026");
+            m.osFilePNScad = QStringLiteral("Scadenze");
+            m.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
+        });
+    }
+    frmPNPagScad *quadro() { return f->mPagScad.Pagamenti(); }
+    bool aperto() { return quadro() && quadro()->Caricata(); }
+    void digita(int indice, const char *testo)
+    {
+        f->txt_GotFocus(indice);
+        f->txt(indice)->setText(QString::fromLatin1(testo));
+        f->txt_LostFocus(indice);
+    }
+};
+
+TEST_P(ScadenzeDettFat, LaRigaSalvataApreIlQuadroSulDocumento)
+{
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    digita(20, "0801001");
+    digita(30, "22");
+    digita(40, "100");
+    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    ASSERT_TRUE(aperto());
+    EXPECT_EQ(f->oiInDett, 1);
+    EXPECT_FALSE(f->isEnabled());
+    frmPNPagScad &q = *quadro();
+    EXPECT_EQ(q.osClieForn, QStringLiteral("05-01-001"));
+    EXPECT_EQ(q.osPreDoc, QStringLiteral("FT"));
+    EXPECT_EQ(q.osNumDoc, QStringLiteral("9"));
+    EXPECT_EQ(q.osRigLiv, QStringLiteral("4"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM ScadPnApp WHERE ImpPagato <> 0")).toInt(), 0)
+        << "staged with nothing assigned";
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM ScadPnApp")).toInt(), 2);
+    q.ButtonComando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(aperto());
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(f->oiInDett, -1);
+}
+
+TEST_P(ScadenzeDettFat, ImportoInvariatoNonRiapre)
+{
+    f->LinPag().EseguiTasto(QStringLiteral("Inizio"));
+    digita(115, "nuova descrizione");
+    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    EXPECT_FALSE(aperto());
+    EXPECT_EQ(f->oiInDett, 0);
+}
+
+TEST_P(ScadenzeDettFat, IlPulsanteChiedeDiSalvarePrima)
+{
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    f->comScad_Click();
+    EXPECT_FALSE(aperto());
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Salvare la testata prima di passare alla gestione Scadenze"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ScadenzeDettFat, PN_MOTORI_DB);
+
+} // namespace pn::test
