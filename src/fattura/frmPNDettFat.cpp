@@ -1,5 +1,6 @@
 #include "fattura/frmPNDettFat.h"
 
+#include "common/FrmQuadroIva.h"
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
@@ -511,6 +512,7 @@ void frmPNDettFat::Form_Load()
         || membri.olFormDettLeft != 0 || membri.olFormDettTop != 0;
     if (isVisible())
         showEvent(nullptr);
+    CollegaComandi();
     miAzioneTimer = 3;
     timLinPag->Avvia(miAzioneTimer);
 }

@@ -4,6 +4,7 @@
 #include "common/RigheEditor.h"
 #include "header/DettaglioFattura.h"
 #include "iva/RiepilogoIva.h"
+#include "iva/RigheAutomaticheFattura.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
@@ -28,6 +29,10 @@ class QStatusBar;
 class QTableView;
 class QToolBar;
 class QVBoxLayout;
+
+namespace pn {
+class FrmQuadroIva;
+}
 
 namespace pn {
 
@@ -159,6 +164,52 @@ public:
     EditorRighe righe; // the entry's lines as the routines shared with the other editor see them
     std::unique_ptr<RiepilogoIva> mcRiepIva; // the per-code VAT summary
 
+    // --- commands, keys, checks before saving, VAT summary, cost split ---------------------------
+    // (TastiDettFat.cpp, ControlloDettFat.cpp, QuadroIvaDettFat.cpp, CostoIndedDettFat.cpp)
+    void Form_KeyDown(int16_t &KeyCode, int16_t &Shift) override;
+    void Form_KeyPress(int16_t &KeyAscii) override;
+    const BarraComandi *Barra() const override;
+    ComponenteTasti *Componente() override;
+    void MostraInBarraStato(const QString &testo) override { MessaggioStato(testo); }
+    // A right click with Ctrl and Alt held saves the window's size for the next openings.
+    void tolLinPag_MouseUp(Qt::MouseButton Button, int16_t Shift);
+    void comNoteCF_Click();
+    void com_Click(int Index);
+    void dbgRiga_SelChange();
+    int16_t miInsDaTasto = 0; // 1: the key handler dealt with F10, the next command checks no field
+    QString msNomeCtlAttivo;
+    // True when the lines may be committed; every refusal is told to the operator.
+    bool Controllo();
+    // The automatic lines an earlier attempt to close wrote, taken out before writing them again.
+    RigheAutomatiche mRigheRitAcc, mRigheSplitPay;
+    void MostraQuadroIva();
+    void DopoQuadroIva();
+    std::unique_ptr<FrmQuadroIva> mfrmQuadroIva;
+    // The split of the current line's taxable amount by a percentage: the line keeps the
+    // deductible rest, the next new line takes the non-deductible part.
+    void PrepCostoInded(double pdPerc, bool pbDaConto);
+    void MettiRigaInded();
+    // Drops a split asked for whose new line never came, giving the split line its amount back.
+    void AnnullaCostoInded();
+    bool mbIndedDare = false;
+    QString msContoInded, msIvaInded;
+    double mdImpInded = 0;
+    QString msImpPrimaInded; // the split line's amount before the split
+    // The linked account and non-deductible percentage of the current line's account, as the
+    // look-up of the account leaves them.
+    QString msGruppoCollRiga, msMastroCollRiga, msContoCollRiga;
+    double mdPercIndedConto = 0;
+    // Connects the toolbar's gesture, the grid's selection and the window's buttons.
+    void CollegaComandi();
+
+    // --- the line fields' handling these routines call ------------------------------------------
+    // (stand-ins in CampiInAttesaDettFat.cpp until the field handling is built)
+    void txt_GotFocus(int Index);
+    void txt_LostFocus(int Index);
+    void MostraConto(bool pbModif);
+    void MostraIva(bool pbModif);
+    QMap<int, QString> masValPrec; // a field's text when it took the focus
+
 protected:
     void Form_Load() override;
     void Form_Unload(bool &annulla) override;
@@ -184,6 +235,8 @@ private:
     const Contesto &ctx_;
     std::unique_ptr<PaginaLinee> ogLinPag;
     VistaRigheDettDiv *vista_ = nullptr;
+    std::unique_ptr<BarraComandi> barra_;
+    std::unique_ptr<ComponenteTasti> componente_;
     QString msBookmark;
     int32_t miRigaCanc = 0;
     bool mbRitornato = false;
