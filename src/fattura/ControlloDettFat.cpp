@@ -61,8 +61,9 @@ bool frmPNDettFat::Controllo()
     try {
         const bool senzaImposta = uguale(m.osTipoCausale, "IS") && m.obSplitPay;
         const QString sospeso = LinPag().TestoInSospeso(-1);
-        // A read-only editor ("-2") holds nothing to save.
-        if (!sospeso.isEmpty() && sospeso != u"-2") {
+        // A new line with nothing typed ("-1") is dropped on closing; a read-only editor ("-2")
+        // holds nothing to save.
+        if (!sospeso.isEmpty() && sospeso != u"-1" && sospeso != u"-2") {
             Avviso(QStringLiteral("Salvare i dati prima di uscire"), QStringLiteral("&Ok"), std::nullopt,
                 std::nullopt);
             return false;

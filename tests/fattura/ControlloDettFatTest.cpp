@@ -250,6 +250,109 @@ TEST_P(ControlloDettFat, RitenutaScrittaUnaVoltaSolaTraUnTentativoELAltro)
     EXPECT_EQ(contaRighe(), 3);
 }
 
+// A new line with nothing typed is not an edit to save: it is dropped on closing.
+TEST_P(ControlloDettFat, NuovaRigaVuotaNonBlocca)
+{
+    fattura();
+    apri();
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    EXPECT_TRUE(f->Controllo()) << messaggi.Testi().join(u'|').toStdString();
+}
+
+// A foreign-currency entry: a code's converted tax that differs from its lines' is refused; a
+// forced code whose lines' tax differs from the one recomputed on its taxable total is marked
+// forced in the management currency, the other codes not.
+TEST_P(ControlloDettFat, CodiciInMonetaCorrente)
+{
+    const auto estera = [](MembriDettFat &m) {
+        m.osMoneta = QStringLiteral("USD");
+        m.osInValuta = QStringLiteral("S");
+    };
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1000", "N22", "220", "0");
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET Imposta = 219.99 WHERE RigReg = 2"));
+    apri(estera);
+    messaggi.Rispondi(1);
+    EXPECT_FALSE(f->Controllo());
+    EXPECT_EQ(
+        messaggi.Ultimo().testo(), QStringLiteral("Imposta aliquota N22 moneta corrente non quadra(0,01)"));
+    f.reset();
+
+    esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+    riga(1, "05-01-001", "D", "1439");
+    riga(2, "08-01-001", "A", "1000", "N22", "219", "0");
+    riga(3, "08-01-001", "A", "200", "10", "20", "0");
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET Forzatura = 'S', ForzaturaMonCor = 'N' WHERE RigReg = 2"));
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET ForzaturaMonCor = 'S' WHERE RigReg = 3"));
+    apri(estera);
+    EXPECT_TRUE(f->Controllo()) << messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(importo(2, "ForzaturaMonCor").toString(), QStringLiteral("S"));
+    EXPECT_EQ(importo(3, "ForzaturaMonCor").toString(), QStringLiteral("N"));
+}
+
+// Lines kept apart (an accounting type other than "G"): no code is compared.
+TEST_P(ControlloDettFat, RighePerRigaNessunConfrontoPerCodice)
+{
+    riga(1, "05-01-001", "D", "121.99");
+    riga(2, "08-01-001", "A", "100", "N22", "21.99", "0");
+    apri([](MembriDettFat &m) { m.osTipoContabilita = QStringLiteral("S"); });
+    EXPECT_TRUE(f->Controllo()) << messaggi.Testi().join(u'|').toStdString();
+}
+
+// A sale with deferred VAT under split payment: its tax does not count in the balance.
+TEST_P(ControlloDettFat, SplitPaymentSenzaImpostaNelSaldo)
+{
+    riga(1, "05-01-001", "D", "1000");
+    riga(2, "08-01-001", "A", "1000", "N22", "220", "0");
+    apri([](MembriDettFat &m) {
+        m.osTipoCausale = QStringLiteral("IS");
+        m.obSplitPay = true;
+    });
+    EXPECT_TRUE(f->Controllo()) << messaggi.Testi().join(u'|').toStdString();
+    EXPECT_DOUBLE_EQ(importo(1, "ImportoMon").toDouble(), 1000);
+}
+
+// A new sale under split payment: a closing refused after its lines were added, then tried again,
+// leaves one pair of split-payment lines.
+TEST_P(ControlloDettFat, SplitPaymentScrittoUnaVoltaSolaTraUnTentativoELAltro)
+{
+    riga(1, "05-01-001", "D", "0");
+    riga(2, "08-01-001", "A", "1000", "N22", "220", "0");
+    apri([](MembriDettFat &m) {
+        m.obInIns = true;
+        m.obSplitPay = true;
+        m.osGruppoIva = QStringLiteral("06");
+        m.osMastroIva = QStringLiteral("03");
+        m.osContoIva = QStringLiteral("001");
+        m.osTotDocum = QStringLiteral("1.000,00");
+    });
+    for (int tentativo = 0; tentativo < 2; ++tentativo) {
+        messaggi.Rispondi(1);
+        EXPECT_FALSE(f->Controllo()) << tentativo;
+        EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QStringLiteral("Totale documento non corretto")));
+    }
+    EXPECT_EQ(contaRighe("GruppoPartita = '06' AND MastroPartita = '03'"), 1);
+    EXPECT_EQ(contaRighe(), 4);
+    // The grid shows the added lines once the deferred refresh runs.
+    f->timLinPag_Timer(5);
+    EXPECT_EQ(righeMostrate(), (std::vector<int> { 2, 3, 4 }));
+}
+
+// The separate withholding registration is not written by the checks: a commit that fails
+// afterwards must leave no registration behind.
+TEST_P(ControlloDettFat, RegistrazioneDellaRitenutaNonScrittaDaiControlli)
+{
+    fattura();
+    apri([](MembriDettFat &m) {
+        m.obInIns = true;
+        m.oiRitAccFornAutom = 2;
+        m.odPercRitAcc = 20;
+        m.osCausRit = QStringLiteral("RA");
+    });
+    EXPECT_TRUE(f->Controllo()) << messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes")).toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ControlloDettFat, PN_MOTORI_DB);
 
 } // namespace pn::test
