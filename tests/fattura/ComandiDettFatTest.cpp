@@ -9,6 +9,7 @@
 #include "platform/ui/CodiciTasti.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -292,6 +293,28 @@ TEST_P(ComandiDettFat, DimensioniSalvateSoloSeScritte)
     gesto();
     EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Impossibile salvare le dimensioni della maschera"));
     gsFileIni = iniPrima;
+}
+
+// Each check box mirrors its hidden field: ticked "S", cleared "N", never empty.
+TEST_P(ComandiDettFat, CaselleScrivonoIlCampoNascosto)
+{
+    fattura();
+    apri();
+    const std::pair<QCheckBox *, int> caselle[]
+        = { { f->Che(290), 290 }, { f->Che(330), 330 }, { f->cheForzIva, 105 }, { f->CheSoggRitAcc, 95 } };
+    for (const auto &[casella, indice] : caselle) {
+        casella->setChecked(true);
+        EXPECT_EQ(f->txt(indice)->text(), QStringLiteral("S")) << indice;
+        casella->setChecked(false);
+        EXPECT_EQ(f->txt(indice)->text(), QStringLiteral("N")) << indice;
+    }
+    f->OptDare->setChecked(true);
+    EXPECT_EQ(f->txt(60)->text(), QStringLiteral("D"));
+    f->OptAvere->setChecked(true);
+    EXPECT_EQ(f->txt(60)->text(), QStringLiteral("A"));
+    // The accrual dates of a line come with their dialog: the status bar says so.
+    f->com(117)->click();
+    EXPECT_TRUE(f->staMessaggi->currentMessage().contains(QStringLiteral("competenza")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ComandiDettFat, PN_MOTORI_DB);
