@@ -236,6 +236,7 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         if (nuova && mbOrdIns && PuoRicevereFuoco(txt(maiOrdIns.first())))
             txt(maiOrdIns.first())->setFocus();
         if (!nuova) {
+            RigaIndedAbbandonata();
             righe.miRigaIns = 0;
             righe.mbInsTraRighe = false;
             LinPag().ImpostaNumerazione(0);
@@ -247,6 +248,7 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
     case OpLinee::SalvaRiga:
         if (pvRit.toString().isEmpty()) {
             mbRigheModif = true;
+            RigaIndedSalvata();
             // The lines after an inserted one were renumbered: the grid reads them again.
             if (righe.miRigaIns > 0)
                 LinPag().AggiornaLista();

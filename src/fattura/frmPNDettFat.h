@@ -31,12 +31,9 @@ class QToolBar;
 class QVBoxLayout;
 
 namespace pn {
-class FrmQuadroIva;
-}
-
-namespace pn {
 
 struct Contesto;
+class FrmQuadroIva;
 class TimerAzione;
 class VistaRigheDettDiv;
 
@@ -191,10 +188,22 @@ public:
     void MettiRigaInded();
     // Drops a split asked for whose new line never came, giving the split line its amount back.
     void AnnullaCostoInded();
+    // The new line that took the non-deductible part was saved, or abandoned: then the split line
+    // gets back the amounts it had before the split.
+    void RigaIndedSalvata();
+    void RigaIndedAbbandonata();
     bool mbIndedDare = false;
     QString msContoInded, msIvaInded;
     double mdImpInded = 0;
-    QString msImpPrimaInded; // the split line's amount before the split
+    // The split line's amounts before the split, as its fields showed them.
+    struct ImportiRigaInded
+    {
+        QString ImportoMon, ImpostaMon, Importo, Imposta, ImpostaIndetrMon, ImpostaIndetr;
+    };
+    ImportiRigaInded mImpPrimaInded;
+    bool mbRigaIndedNuova = false; // the split line was itself a new line
+    int32_t mlRigLivInded = 0; // the split line
+    bool mbAttesaRigaInded = false; // the line with the other part is shown, not yet saved
     // The linked account and non-deductible percentage of the current line's account, as the
     // look-up of the account leaves them.
     QString msGruppoCollRiga, msMastroCollRiga, msContoCollRiga;

@@ -221,6 +221,33 @@ TEST_P(ComandiDettFat, DivisioneDelCosto)
     }
 }
 
+// The line that took the non-deductible part abandoned: the split line gets its whole amount back;
+// saved, both lines stay as split.
+TEST_P(ComandiDettFat, RigaDellaParteIndeducibileAbbandonata)
+{
+    for (const bool salvata : { false, true }) {
+        riga(1, "05-01-001", "D", "1000");
+        riga(2, "08-01-001", "A", "1000", "10", "100", "0");
+        apri();
+        contoCollegato(40);
+        ASSERT_EQ(f->Comando(QStringLiteral("CostoInded")), QString());
+        ASSERT_DOUBLE_EQ(importo(2, "ImportoMon").toDouble(), 600);
+        if (salvata) {
+            f->txt(90)->setText(QStringLiteral("400"));
+            ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+        }
+        EXPECT_EQ(f->Comando(QStringLiteral("Annulla")), QString()) << salvata;
+        EXPECT_NE(f->LinPag().StatoLinPag(), 2);
+        f->timLinPag_Timer(5);
+        EXPECT_DOUBLE_EQ(importo(2, "ImportoMon").toDouble(), salvata ? 600 : 1000) << salvata;
+        EXPECT_DOUBLE_EQ(importo(2, "Imposta").toDouble(), 100) << salvata;
+        EXPECT_EQ(righeMostrate(), salvata ? (std::vector<int> { 2, 3 }) : (std::vector<int> { 2 }))
+            << salvata;
+        f.reset();
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+    }
+}
+
 // A split whose line cannot be saved is dropped: the line gets its amount back, and a new line
 // created later is not filled with it.
 TEST_P(ComandiDettFat, DivisioneNonRiuscitaNonRiempieUnaRigaSuccessiva)
