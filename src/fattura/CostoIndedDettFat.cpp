@@ -43,7 +43,7 @@ void frmPNDettFat::PrepCostoInded(double pdPerc, bool pbDaConto)
     mbIndedDare = OptDare->isChecked();
     msContoInded = msGruppoCollRiga + msMastroCollRiga + msContoCollRiga;
     msIvaInded = txt(30)->text();
-    mdImpInded = parte.toDouble();
+    mdImpInded = parte;
     miRigaIndedDaFare = 1;
     if (pbDaConto) {
         mbCauAutomPrec = miPassoCauAutom != 0;
@@ -68,7 +68,7 @@ void frmPNDettFat::MettiRigaInded()
     txt(30)->setText(msIvaInded);
     MostraIva(true);
     masValPrec.remove(40);
-    txt(40)->setText(TestoImporto(Valuta::daDouble(mdImpInded), membri.oiNumDecMon));
+    txt(40)->setText(TestoImporto(mdImpInded, membri.oiNumDecMon));
     txt_LostFocus(40);
     miRigaIndedDaFare = 0;
     // A split line that was new has just been saved, as the highest RigLiv.
@@ -89,7 +89,7 @@ void frmPNDettFat::AnnullaCostoInded()
         txt_LostFocus(40);
     }
     mlRigLivInded = 0;
-    mdImpInded = 0;
+    mdImpInded = Valuta();
 }
 
 void frmPNDettFat::RigaIndedSalvata()

@@ -9,6 +9,7 @@
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
 #include "platform/ui/PaginaLinee.h"
+#include "platform/util/Valuta.h"
 #include "righe/SqlRigheDettDiv.h"
 
 #include <QList>
@@ -194,7 +195,7 @@ public:
     void RigaIndedAbbandonata();
     bool mbIndedDare = false;
     QString msContoInded, msIvaInded;
-    double mdImpInded = 0;
+    Valuta mdImpInded; // the non-deductible part
     // The split line's amounts before the split, as its fields showed them.
     struct ImportiRigaInded
     {

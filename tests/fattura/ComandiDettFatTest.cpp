@@ -248,8 +248,8 @@ TEST_P(ComandiDettFat, RigaDellaParteIndeducibileAbbandonata)
     }
 }
 
-// A split whose line cannot be saved is dropped: the line gets its amount back, and a new line
-// created later is not filled with it.
+// Regression: a split whose line could not be saved stayed pending and filled an unrelated new
+// line created later; now it is dropped and the line gets its amount back.
 TEST_P(ComandiDettFat, DivisioneNonRiuscitaNonRiempieUnaRigaSuccessiva)
 {
     riga(1, "05-01-001", "D", "1000");
@@ -290,8 +290,8 @@ TEST_P(ComandiDettFat, NoteDelClienteODelFornitore)
     }
 }
 
-// Ctrl+Alt and the right button on the toolbar save the window's size; "Dimensioni maschera
-// salvate" only when the ini was written.
+// Ctrl+Alt and the right button on the toolbar save the window's size. Regression: "Dimensioni
+// maschera salvate" was shown when the ini could not be written.
 TEST_P(ComandiDettFat, DimensioniSalvateSoloSeScritte)
 {
     fattura();

@@ -109,8 +109,8 @@ TEST_P(ControlloDettFat, ImpostaDiUnCodiceCheNonQuadra)
     EXPECT_TRUE(f->Controllo()) << messaggi.Testi().join(u'|').toStdString();
 }
 
-// The document total typed in the header exceeds the lines and their tax by 10: the same figure
-// whichever the main side, formatted with the decimals of the entry's currency.
+// The document total typed in the header exceeds the lines and their tax by 10. Regression: the
+// figure had the opposite sign for a main side "A" and the management currency's decimals.
 TEST_P(ControlloDettFat, TotaleDocumentoNonCorrettoConUnSoloSegno)
 {
     const struct
@@ -146,7 +146,7 @@ TEST_P(ControlloDettFat, TotaleDocumentoNonCorrettoConUnSoloSegno)
     }
 }
 
-// All lines at 0: only "&Si" goes on; "&No" and an answer that could not be given refuse.
+// All lines at 0: only "&Si" goes on. Regression: an answer that could not be given (0) went on.
 TEST_P(ControlloDettFat, TotaleAZeroSoloSiProsegue)
 {
     riga(1, "05-01-001", "D", "0");
@@ -224,8 +224,8 @@ TEST_P(ControlloDettFat, RigaDiArrotondamentoDelCambio)
     EXPECT_EQ(importo(4, "ContoCPartita").toString(), QStringLiteral("001"));
 }
 
-// A new entry with its withholding as a line: a closing refused after the line was added, then
-// tried again, leaves one withholding line, not two.
+// Regression: a closing refused after the withholding line of a new entry was added, then tried
+// again, added a second one.
 TEST_P(ControlloDettFat, RitenutaScrittaUnaVoltaSolaTraUnTentativoELAltro)
 {
     for (const auto &[nome, valore] :
@@ -312,8 +312,8 @@ TEST_P(ControlloDettFat, SplitPaymentSenzaImpostaNelSaldo)
     EXPECT_DOUBLE_EQ(importo(1, "ImportoMon").toDouble(), 1000);
 }
 
-// A new sale under split payment: a closing refused after its lines were added, then tried again,
-// leaves one pair of split-payment lines.
+// Regression: a closing refused after the split-payment lines of a new sale were added, then
+// tried again, added a second pair.
 TEST_P(ControlloDettFat, SplitPaymentScrittoUnaVoltaSolaTraUnTentativoELAltro)
 {
     riga(1, "05-01-001", "D", "0");
@@ -338,8 +338,8 @@ TEST_P(ControlloDettFat, SplitPaymentScrittoUnaVoltaSolaTraUnTentativoELAltro)
     EXPECT_EQ(righeMostrate(), (std::vector<int> { 2, 3, 4 }));
 }
 
-// The separate withholding registration is not written by the checks: a commit that fails
-// afterwards must leave no registration behind.
+// Regression: the checks wrote the separate withholding registration before the invoice was
+// committed, and again at every attempt; it belongs after the posting.
 TEST_P(ControlloDettFat, RegistrazioneDellaRitenutaNonScrittaDaiControlli)
 {
     fattura();
