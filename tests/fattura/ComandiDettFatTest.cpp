@@ -150,6 +150,22 @@ TEST_P(ComandiDettFat, ChiusureDaiComandi)
     EXPECT_FALSE(f->mbIncAutom);
 }
 
+// "Menu" hands control back to the menu host; "Chiudi" closes through the component's call.
+TEST_P(ComandiDettFat, MenuEChiusuraDalComponente)
+{
+    fattura();
+    apri();
+    MenuClient *prima = ggMenuClient;
+    ggMenuClient = &host;
+    EXPECT_EQ(f->Comando(QStringLiteral("Menu")), QString());
+    ggMenuClient = prima;
+    EXPECT_EQ(host.Conta(QStringLiteral("CedeControllo")), 1);
+    EXPECT_TRUE(f->Caricata());
+    EXPECT_EQ(f->Comando(QStringLiteral("Chiudi")), QString());
+    EXPECT_EQ(f->miDaChiudiFrm, 1);
+    EXPECT_FALSE(f->Caricata());
+}
+
 TEST_P(ComandiDettFat, QuadroIvaApertoERitorno)
 {
     fattura();
