@@ -264,6 +264,40 @@ TEST_P(ComandiDettFat, RigaDellaParteIndeducibileAbbandonata)
     }
 }
 
+// A split of a new line being entered saves it first ("Salva" turned into an insertion); its
+// split line abandoned gives the saved line its whole amount back.
+TEST_P(ComandiDettFat, DivisioneDiUnaRigaNuova)
+{
+    riga(1, "05-01-001", "D", "1000");
+    riga(2, "08-01-001", "A", "1000", "10", "100", "0");
+    apri();
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    f->txt(20)->setText(QStringLiteral("08-01-001"));
+    f->txt(30)->setText(QStringLiteral("10"));
+    f->txt(40)->setText(QStringLiteral("500"));
+    f->txt(90)->setText(QStringLiteral("500"));
+    contoCollegato(40);
+    ASSERT_EQ(f->Comando(QStringLiteral("CostoInded")), QString());
+    EXPECT_DOUBLE_EQ(importo(3, "ImportoMon").toDouble(), 300);
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 2);
+    EXPECT_EQ(f->txt(40)->text(), QStringLiteral("200,00"));
+    EXPECT_EQ(f->txt(20)->text(), QStringLiteral("07-01-001"));
+    EXPECT_EQ(f->Comando(QStringLiteral("Annulla")), QString());
+    EXPECT_DOUBLE_EQ(importo(3, "ImportoMon").toDouble(), 500);
+    EXPECT_DOUBLE_EQ(importo(2, "ImportoMon").toDouble(), 1000) << "the other lines stay as they are";
+}
+
+// "Inserisci" on a line whose change cannot be saved returns the refusal and creates no line.
+TEST_P(ComandiDettFat, InserisciConRigaCheNonSiSalva)
+{
+    fattura();
+    apri();
+    f->txt(20)->clear();
+    EXPECT_NE(f->Comando(QStringLiteral("Inserisci")), QString());
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 1);
+    EXPECT_EQ(righeMostrate(), (std::vector<int> { 2, 3 }));
+}
+
 // Regression: a split whose line could not be saved stayed pending and filled an unrelated new
 // line created later; now it is dropped and the line gets its amount back.
 TEST_P(ComandiDettFat, DivisioneNonRiuscitaNonRiempieUnaRigaSuccessiva)
