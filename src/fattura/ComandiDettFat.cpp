@@ -24,15 +24,6 @@
 
 namespace pn {
 
-namespace {
-
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
-} // namespace
-
 // --- commands ------------------------------------------------------------------------------------
 
 QString frmPNDettFat::Comando(const QString &psKey)
@@ -42,16 +33,16 @@ QString frmPNDettFat::Comando(const QString &psKey)
         mbIncAutom = false;
     if (!ogLinPag)
         return {};
-    const bool costoInded = uguale(tasto, "CostoInded");
+    const bool costoInded = UgualeRidotto(tasto, "CostoInded");
     if (costoInded) {
         dbgRiga->setFocus();
-        PrepCostoInded(mdPercIndedConto, true);
+        PrepCostoInded(mValoriRiga.mdPercIndedConto, true);
         tasto = LinPag().StatoLinPag() == 2 ? QStringLiteral("Salva") : QStringLiteral("Nuovo");
     }
     // Saving a new line goes on to the next new line.
-    if (uguale(tasto, "Salva") && LinPag().StatoLinPag() == 2)
+    if (UgualeRidotto(tasto, "Salva") && LinPag().StatoLinPag() == 2)
         tasto = QStringLiteral("Inserisci");
-    if (uguale(tasto, "Incasso")) {
+    if (UgualeRidotto(tasto, "Incasso")) {
         tasto = QStringLiteral("Chiudi");
         mbIncAutom = true;
         mbTieniIncAutom = true;
@@ -64,7 +55,7 @@ QString frmPNDettFat::Comando(const QString &psKey)
     QString esito;
     bool esciNoSalva = false;
     try {
-        if (!uguale(tasto, "Inserisci") && !uguale(tasto, "Nuovo")) {
+        if (!UgualeRidotto(tasto, "Inserisci") && !UgualeRidotto(tasto, "Nuovo")) {
             if (indice >= 0 && miInsDaTasto != 1)
                 txt_LostFocus(indice);
             miInsDaTasto = 0;
@@ -73,12 +64,12 @@ QString frmPNDettFat::Comando(const QString &psKey)
             txt_LostFocus(indice);
             dbgRiga->setFocus();
         }
-        esciNoSalva = uguale(tasto, "EsciNoSalva");
+        esciNoSalva = UgualeRidotto(tasto, "EsciNoSalva");
         if (esciNoSalva) {
             mbSalvaInUscita = false;
             tasto = QStringLiteral("Chiudi");
         }
-        if (uguale(tasto, "Inserisci")) {
+        if (UgualeRidotto(tasto, "Inserisci")) {
             if (LinPag().LetturaScrittura() == 0) {
                 mbTieniIncAutom = false;
                 return {};
@@ -114,13 +105,13 @@ QString frmPNDettFat::Comando(const QString &psKey)
             }
             CompletaInserisci(righe, tasto);
         }
-        if (uguale(tasto, "Copia"))
+        if (UgualeRidotto(tasto, "Copia"))
             CopiaTagliaMov(righe, SegnoCopia);
-        else if (uguale(tasto, "Taglia"))
+        else if (UgualeRidotto(tasto, "Taglia"))
             CopiaTagliaMov(righe, SegnoTaglia);
-        else if (uguale(tasto, "Incolla"))
+        else if (UgualeRidotto(tasto, "Incolla"))
             IncollaMov(righe);
-        else if (uguale(tasto, "QuadroIva"))
+        else if (UgualeRidotto(tasto, "QuadroIva"))
             MostraQuadroIva();
         esito = LinPag().EseguiTasto(tasto);
         // A split whose new line did not come is dropped, not left for an unrelated later line.
@@ -299,14 +290,14 @@ void frmPNDettFat::AggNonText()
 {
     const QSignalBlocker b1(OptDare), b2(OptAvere), b3(cheForzIva), b4(CheSoggRitAcc), b5(Che(290)),
         b6(Che(330));
-    if (uguale(txt(60)->text(), "D"))
+    if (UgualeRidotto(txt(60)->text(), "D"))
         OptDare->setChecked(true);
     else
         OptAvere->setChecked(true);
-    cheForzIva->setChecked(uguale(txt(105)->text(), "S"));
-    CheSoggRitAcc->setChecked(uguale(txt(95)->text(), "S"));
-    Che(290)->setChecked(uguale(txt(290)->text(), "S"));
-    Che(330)->setChecked(uguale(txt(330)->text(), "S"));
+    cheForzIva->setChecked(UgualeRidotto(txt(105)->text(), "S"));
+    CheSoggRitAcc->setChecked(UgualeRidotto(txt(95)->text(), "S"));
+    Che(290)->setChecked(UgualeRidotto(txt(290)->text(), "S"));
+    Che(330)->setChecked(UgualeRidotto(txt(330)->text(), "S"));
 }
 
 // --- closing -------------------------------------------------------------------------------------

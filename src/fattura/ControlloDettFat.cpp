@@ -29,11 +29,6 @@ namespace pn {
 
 namespace {
 
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
 const QString TitoloQuadratura = QStringLiteral("Controllo quadratura registrazione");
 
 // A message of the checks: 80 % of the screen wide, no beep, side margin 600, button 1 the default.
@@ -59,7 +54,7 @@ bool frmPNDettFat::Controllo()
         return false;
     };
     try {
-        const bool senzaImposta = uguale(m.osTipoCausale, "IS") && m.obSplitPay;
+        const bool senzaImposta = UgualeRidotto(m.osTipoCausale, "IS") && m.obSplitPay;
         const QString sospeso = LinPag().TestoInSospeso(-1);
         // A new line with nothing typed ("-1") is dropped on closing; a read-only editor ("-2")
         // holds nothing to save.
@@ -80,7 +75,7 @@ bool frmPNDettFat::Controllo()
         if (ModoPerCodice({ m.osTipoContabilita, m.osTipoCausale, m.osRegimeMargine, msNoAccorri })) {
             const std::vector<scIvaApp> codici(mcRiepIva->mcRiepIva.begin(), mcRiepIva->mcRiepIva.end());
             for (const scIvaApp &r : codici) {
-                if (!uguale(r.osForzatura, "S")
+                if (!UgualeRidotto(r.osForzatura, "S")
                     && ConfrontaImporti(r.ouImpostaMon, r.ouImpostaTotRigheMon, -8) != 0)
                     return rifiutoConQuadro(QStringLiteral("Imposta aliquota ") + r.osIva
                         + QStringLiteral(" non quadra(")
@@ -116,7 +111,8 @@ bool frmPNDettFat::Controllo()
                 return false;
             CalcTotDocum();
         }
-        if (m.obInIns && m.obSplitPay && (uguale(m.osTipoCausale, "V") || uguale(m.osTipoCausale, "IS"))) {
+        if (m.obInIns && m.obSplitPay
+            && (UgualeRidotto(m.osTipoCausale, "V") || UgualeRidotto(m.osTipoCausale, "IS"))) {
             SplitPaymentFattura sp;
             sp.mov = mov;
             sp.rif = rif;
@@ -178,7 +174,7 @@ bool frmPNDettFat::Controllo()
             return false;
         if (msMonEstera == u"S" && ConfrontaImporti(dg, Valuta(), -8) != 0) {
             const QString squadratura = QStringLiteral("Squadratura totale documento moneta corrente");
-            if (!uguale(m.osInValuta, "S")) {
+            if (!UgualeRidotto(m.osInValuta, "S")) {
                 Avviso(squadratura + QStringLiteral(" (") + formato(dg, decDitta) + QStringLiteral(")\r\n")
                         + QStringLiteral("Impossibile creare riga di arrotondamento per movimento che non "
                                          "mantengono la valuta"),

@@ -41,7 +41,7 @@ void frmPNDettFat::PrepCostoInded(double pdPerc, bool pbDaConto)
     txt(40)->setText(TestoImporto(resto, dec));
     txt_LostFocus(40);
     mbIndedDare = OptDare->isChecked();
-    msContoInded = msGruppoCollRiga + msMastroCollRiga + msContoCollRiga;
+    msContoInded = mValoriRiga.msGruppoCollRiga + mValoriRiga.msMastroCollRiga + mValoriRiga.msContoCollRiga;
     msIvaInded = txt(30)->text();
     mdImpInded = parte;
     miRigaIndedDaFare = 1;

@@ -3,6 +3,7 @@
 #include "common/ColonnePersonali.h"
 #include "common/RigheEditor.h"
 #include "header/DettaglioFattura.h"
+#include "iva/DecodificheRigaFattura.h"
 #include "iva/RiepilogoIva.h"
 #include "iva/RigheAutomaticheFattura.h"
 #include "platform/ui/Finestra.h"
@@ -205,10 +206,9 @@ public:
     bool mbRigaIndedNuova = false; // the split line was itself a new line
     int32_t mlRigLivInded = 0; // the split line
     bool mbAttesaRigaInded = false; // the line with the other part is shown, not yet saved
-    // The linked account and non-deductible percentage of the current line's account, as the
-    // look-up of the account leaves them.
-    QString msGruppoCollRiga, msMastroCollRiga, msContoCollRiga;
-    double mdPercIndedConto = 0;
+    // The reference values of the line in the fields, as the look-ups of its VAT code and account
+    // leave them (the linked account and the non-deductible percentage among them).
+    ValoriRigaFattura mValoriRiga;
     // Connects the toolbar's gesture, the grid's selection and the window's buttons.
     void CollegaComandi();
 

@@ -51,10 +51,10 @@ protected:
     // The account and percentage the look-up of the line's account leaves for a cost split.
     void contoCollegato(double percentuale)
     {
-        f->msGruppoCollRiga = QStringLiteral("07");
-        f->msMastroCollRiga = QStringLiteral("01");
-        f->msContoCollRiga = QStringLiteral("001");
-        f->mdPercIndedConto = percentuale;
+        f->mValoriRiga.msGruppoCollRiga = QStringLiteral("07");
+        f->mValoriRiga.msMastroCollRiga = QStringLiteral("01");
+        f->mValoriRiga.msContoCollRiga = QStringLiteral("001");
+        f->mValoriRiga.mdPercIndedConto = percentuale;
         f->Pulsante(QStringLiteral("CostoInded"))->setVisible(true);
     }
 };
