@@ -1,7 +1,8 @@
-// The invoice editor's commands, the numbering of a new line and its close.
+// The invoice editor's commands and deferred actions, the numbering of a new line and its close.
 
 #include "fattura/frmPNDettFat.h"
 
+#include "app/Chiusura.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "platform/ui/ModelloLinee.h"
@@ -22,82 +23,110 @@
 
 namespace pn {
 
-namespace {
-
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
-// The commands whose windows or routines come with the rest of the editor, and what the status
-// bar says of them meanwhile.
-struct ComandoAttesa
-{
-    const char *chiave;
-    const char *avviso;
-};
-constexpr ComandoAttesa InAttesa[] = {
-    { "Incasso", "Il pagamento per cassa non è ancora disponibile dal dettaglio fattura" },
-    { "QuadroIva", "Il quadro Iva non è ancora disponibile dal dettaglio fattura" },
-    { "CostoInded", "Il costo indeducibile non è ancora disponibile dal dettaglio fattura" },
-    { "EsciNoSalva", "L'uscita annullando non è ancora disponibile dal dettaglio fattura" },
-};
-
-} // namespace
-
 // --- commands ------------------------------------------------------------------------------------
 
 QString frmPNDettFat::Comando(const QString &psKey)
 {
     QString tasto = psKey;
-    righe.mbInserisci = false;
-    // "Salva" on a line inserted between others saves it and inserts the next one.
-    if (uguale(tasto, "Salva") && ogLinPag && LinPag().StatoLinPag() == 2 && righe.mbInsTraRighe)
+    if (!mbTieniIncAutom)
+        mbIncAutom = false;
+    if (!ogLinPag)
+        return {};
+    const bool costoInded = UgualeRidotto(tasto, "CostoInded");
+    if (costoInded) {
+        dbgRiga->setFocus();
+        PrepCostoInded(mValori.mdPercIndedConto, true);
+        tasto = LinPag().StatoLinPag() == 2 ? QStringLiteral("Salva") : QStringLiteral("Nuovo");
+    }
+    // Saving a new line goes on to the next new line.
+    if (UgualeRidotto(tasto, "Salva") && LinPag().StatoLinPag() == 2)
         tasto = QStringLiteral("Inserisci");
+    if (UgualeRidotto(tasto, "Incasso")) {
+        tasto = QStringLiteral("Chiudi");
+        mbIncAutom = true;
+        mbTieniIncAutom = true;
+    }
+    righe.mbInserisci = false;
+    QWidget *attivo = QApplication::focusWidget();
+    const int indice = txt.IndiceDi(attivo);
+    msNomeCtlAttivo
+        = indice >= 0 ? txt.Nome() : (attivo && isAncestorOf(attivo) ? attivo->objectName() : QString());
     QString esito;
+    bool esciNoSalva = false;
     try {
-        for (const ComandoAttesa &c : InAttesa)
-            if (uguale(tasto, c.chiave)) {
-                MessaggioStato(QString::fromUtf8(c.avviso));
+        if (!UgualeRidotto(tasto, "Inserisci") && !UgualeRidotto(tasto, "Nuovo")) {
+            if (indice >= 0 && miInsDaTasto != 1)
+                txt_LostFocus(indice);
+            miInsDaTasto = 0;
+        } else if (indice >= 0) {
+            // The field being left is checked before the component acts on the line.
+            txt_LostFocus(indice);
+            dbgRiga->setFocus();
+        }
+        esciNoSalva = UgualeRidotto(tasto, "EsciNoSalva");
+        if (esciNoSalva) {
+            mbSalvaInUscita = false;
+            tasto = QStringLiteral("Chiudi");
+        }
+        if (UgualeRidotto(tasto, "Inserisci")) {
+            if (LinPag().LetturaScrittura() == 0) {
+                mbTieniIncAutom = false;
                 return {};
             }
-        if (!ogLinPag)
-            return {};
-        if (uguale(tasto, "Copia")) {
-            CopiaTagliaMov(righe, SegnoCopia);
-            return {};
-        }
-        if (uguale(tasto, "Taglia")) {
-            CopiaTagliaMov(righe, SegnoTaglia);
-            return {};
-        }
-        if (uguale(tasto, "Incolla")) {
-            IncollaMov(righe);
-            return {};
-        }
-        if (uguale(tasto, "Inserisci")) {
-            if (LinPag().LetturaScrittura() == 0)
-                return {};
-            bool nuovaNonInserita = false;
-            if (LinPag().StatoLinPag() == 2) {
-                nuovaNonInserita = !righe.mbInsTraRighe;
+            const auto numero = [this] {
+                return ggUtil().CLungo(txt(10)->text().isEmpty() ? QStringLiteral("0") : txt(10)->text());
+            };
+            switch (LinPag().StatoLinPag()) {
+            case 1: {
+                const QString sospeso = LinPag().TestoInSospeso(-1);
+                if (!sospeso.isEmpty() && sospeso != u"-1" && sospeso != u"-2") {
+                    if (QString r = LinPag().RisolviInSospeso(); !r.isEmpty())
+                        return r;
+                    LinPag().AggiornaLista();
+                }
+                righe.mbInsTraRighe = righe.mbInserisci = true;
+                righe.miRigaIns = numero();
+                break;
+            }
+            case 2:
                 righe.mbInserisci = righe.mbInsTraRighe;
-                if (QString r = LinPag().RisolviInSospeso(); !r.isEmpty())
+                if (QString r = LinPag().EseguiTasto(QStringLiteral("Salva")); !r.isEmpty()) {
+                    if (costoInded)
+                        AnnullaCostoInded();
                     return r;
-            } else {
-                righe.mbInserisci = true;
+                }
+                righe.miRigaIns = numero() + (righe.mbInserisci ? 0 : 1);
+                break;
+            default:
+                righe.mbInsTraRighe = righe.mbInserisci = true;
+                righe.miRigaIns = numero();
+                break;
             }
-            righe.miRigaIns
-                = ggUtil().CLungo(txt(10)->text().isEmpty() ? QStringLiteral("0") : txt(10)->text())
-                + (nuovaNonInserita ? 1 : 0);
             CompletaInserisci(righe, tasto);
         }
+        if (UgualeRidotto(tasto, "Copia"))
+            CopiaTagliaMov(righe, SegnoCopia);
+        else if (UgualeRidotto(tasto, "Taglia"))
+            CopiaTagliaMov(righe, SegnoTaglia);
+        else if (UgualeRidotto(tasto, "Incolla"))
+            IncollaMov(righe);
+        else if (UgualeRidotto(tasto, "QuadroIva"))
+            MostraQuadroIva();
         esito = LinPag().EseguiTasto(tasto);
+        // A split whose new line did not come is dropped, not left for an unrelated later line.
+        if (costoInded)
+            AnnullaCostoInded();
+        // A close that did not happen leaves the next one committing, as it does by default.
+        if (esciNoSalva && Caricata())
+            mbSalvaInUscita = true;
     } catch (const ErroreVb &e) {
+        if (costoInded)
+            AnnullaCostoInded();
         frmMsgCom::MsgErrfrm(e);
-        esito = e.descrizione;
+        return e.descrizione;
     }
     righe.mbInsTraRighe = righe.mbInserisci;
+    mbTieniIncAutom = false;
     return esito;
 }
 
@@ -105,17 +134,32 @@ void frmPNDettFat::timLinPag_Timer(int16_t azione)
 {
     timLinPag->Ferma();
     miAzioneTimer = 0;
-    if (!ogLinPag || azione != 3)
+    if (!ogLinPag)
         return;
-    QWidget *primo = txt(20);
-    if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {
-        ApplicaOrdineIns(true);
-        primo = txt(maiOrdIns.first());
+    switch (azione) {
+    case 3: {
+        QWidget *primo = txt(20);
+        if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {
+            ApplicaOrdineIns(true);
+            primo = txt(maiOrdIns.first());
+        }
+        if (PuoRicevereFuoco(primo))
+            primo->setFocus();
+        else if (PuoRicevereFuoco(dbgRiga))
+            dbgRiga->setFocus();
+        break;
     }
-    if (PuoRicevereFuoco(primo))
-        primo->setFocus();
-    else if (PuoRicevereFuoco(dbgRiga))
-        dbgRiga->setFocus();
+    case 4:
+        if (const int indice = txt.IndiceDi(QApplication::focusWidget()); indice >= 0)
+            txt_GotFocus(indice);
+        break;
+    case 5:
+        // The grid shows the lines the checks before saving added.
+        Comando(QStringLiteral("Aggiorna"));
+        break;
+    default:
+        break;
+    }
 }
 
 void frmPNDettFat::MessaggioStato(const QString &testo)
@@ -125,12 +169,15 @@ void frmPNDettFat::MessaggioStato(const QString &testo)
 
 void frmPNDettFat::MenuFrm()
 {
-    MessaggioStato(QStringLiteral("Ritorno al menu non ancora disponibile dal dettaglio"));
+    TornaAlMenu();
 }
 
 void frmPNDettFat::ChiudiFrm()
 {
-    Scarica();
+    miDaChiudiFrm = 1;
+    // A close refused leaves the next one to come from elsewhere.
+    if (!Scarica())
+        miDaChiudiFrm = 0;
 }
 
 // --- numbering -----------------------------------------------------------------------------------

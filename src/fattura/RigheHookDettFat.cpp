@@ -193,6 +193,9 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         AbilitaCampiRiga();
         AggNonText();
         MostraIva(true);
+        LinPag().AccettaProposte();
+        // A cost split asked for fills the new line with its non-deductible part, which is kept.
+        MettiRigaInded();
         break;
     case OpLinee::SalvaRiga:
         if (pvRit.toString().isEmpty()) {
@@ -201,6 +204,7 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             if (miPassoCauAutom >= 0)
                 ++miPassoCauAutom;
             mbRigheModif = true;
+            RigaIndedSalvata();
             // The lines after an inserted one were renumbered: the grid reads them again.
             if (righe.miRigaIns > 0)
                 LinPag().AggiornaLista();
@@ -258,6 +262,7 @@ void frmPNDettFat::DopoCambioStato(int16_t piStato)
     if (nuova && mbOrdIns && !maiOrdIns.isEmpty() && PuoRicevereFuoco(txt(maiOrdIns.first())))
         txt(maiOrdIns.first())->setFocus();
     if (!nuova) {
+        RigaIndedAbbandonata();
         righe.miRigaIns = 0;
         righe.mbInsTraRighe = false;
         LinPag().ImpostaNumerazione(0);

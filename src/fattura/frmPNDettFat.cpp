@@ -1,5 +1,6 @@
 #include "fattura/frmPNDettFat.h"
 
+#include "common/FrmQuadroIva.h"
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
@@ -344,6 +345,13 @@ MovimentoIva frmPNDettFat::movimentoIva() const
     return m;
 }
 
+// An amount as the editor's messages show it, exactly, with the decimals of its currency.
+QString frmPNDettFat::formato(Valuta v, int decimali) const
+{
+    return ggUtil().FormatoNumero(
+        QVariant::fromValue(v), decimali, {}, false, QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
+}
+
 // --- the header's side ---------------------------------------------------------------------------
 
 bool frmPNDettFat::Carica()
@@ -506,6 +514,7 @@ void frmPNDettFat::Form_Load()
         || membri.olFormDettLeft != 0 || membri.olFormDettTop != 0;
     if (isVisible())
         showEvent(nullptr);
+    CollegaComandi();
     miAzioneTimer = 3;
     timLinPag->Avvia(miAzioneTimer);
 }

@@ -5,11 +5,14 @@
 #include "fattura/CampiRigaFattura.h"
 #include "header/DettaglioFattura.h"
 #include "iva/CalcoloIva.h"
+#include "iva/DecodificheRigaFattura.h"
 #include "iva/RiepilogoIva.h"
+#include "iva/RigheAutomaticheFattura.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
 #include "platform/ui/PaginaLinee.h"
+#include "platform/util/Valuta.h"
 #include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
 
@@ -35,6 +38,7 @@ class QVBoxLayout;
 namespace pn {
 
 struct Contesto;
+class FrmQuadroIva;
 class TimerAzione;
 class VistaRigheDettDiv;
 
@@ -227,6 +231,52 @@ public:
     EditorRighe righe; // the entry's lines as the routines shared with the other editor see them
     std::unique_ptr<RiepilogoIva> mcRiepIva; // the per-code VAT summary
 
+    // --- commands, keys, checks before saving, VAT summary, cost split ---------------------------
+    // (TastiDettFat.cpp, ControlloDettFat.cpp, QuadroIvaDettFat.cpp, CostoIndedDettFat.cpp)
+    void Form_KeyDown(int16_t &KeyCode, int16_t &Shift) override;
+    void Form_KeyPress(int16_t &KeyAscii) override;
+    const BarraComandi *Barra() const override;
+    ComponenteTasti *Componente() override;
+    void MostraInBarraStato(const QString &testo) override { MessaggioStato(testo); }
+    // A right click with Ctrl and Alt held saves the window's size for the next openings.
+    void tolLinPag_MouseUp(Qt::MouseButton Button, int16_t Shift);
+    void comNoteCF_Click();
+    void com_Click(int Index);
+    void dbgRiga_SelChange();
+    int16_t miInsDaTasto = 0; // 1: the key handler dealt with F10, the next command checks no field
+    QString msNomeCtlAttivo;
+    // True when the lines may be committed; every refusal is told to the operator.
+    bool Controllo();
+    // The automatic lines an earlier attempt to close wrote, taken out before writing them again.
+    RigheAutomatiche mRigheRitAcc, mRigheSplitPay;
+    void MostraQuadroIva();
+    void DopoQuadroIva();
+    std::unique_ptr<FrmQuadroIva> mfrmQuadroIva;
+    // The split of the current line's taxable amount by a percentage: the line keeps the
+    // deductible rest, the next new line takes the non-deductible part.
+    void PrepCostoInded(double pdPerc, bool pbDaConto);
+    void MettiRigaInded();
+    // Drops a split asked for whose new line never came, giving the split line its amount back.
+    void AnnullaCostoInded();
+    // The new line that took the non-deductible part was saved, or abandoned: then the split line
+    // gets back the amounts it had before the split.
+    void RigaIndedSalvata();
+    void RigaIndedAbbandonata();
+    bool mbIndedDare = false;
+    QString msContoInded, msIvaInded;
+    Valuta mdImpInded; // the non-deductible part
+    // The split line's amounts before the split, as its fields showed them.
+    struct ImportiRigaInded
+    {
+        QString ImportoMon, ImpostaMon, Importo, Imposta, ImpostaIndetrMon, ImpostaIndetr;
+    };
+    ImportiRigaInded mImpPrimaInded;
+    bool mbRigaIndedNuova = false; // the split line was itself a new line
+    int32_t mlRigLivInded = 0; // the split line
+    bool mbAttesaRigaInded = false; // the line with the other part is shown, not yet saved
+    // Connects the toolbar's gesture, the grid's selection and the window's buttons.
+    void CollegaComandi();
+
 protected:
     void Form_Load() override;
     void Form_Unload(bool &annulla) override;
@@ -245,6 +295,7 @@ private:
     void pulsantiDopoCaricamento();
     RigheMovimento movimento() const;
     MovimentoIva movimentoIva() const;
+    QString formato(Valuta v, int decimali) const;
     // Hands the entry back to the header, once.
     void RitornaAllaTestata(bool pbAgg, bool pbModif);
     // Line hooks and fields: the checks before a line is saved, the editing state's toolbar and
@@ -261,6 +312,8 @@ private:
     const Contesto &ctx_;
     std::unique_ptr<PaginaLinee> ogLinPag;
     VistaRigheDettDiv *vista_ = nullptr;
+    std::unique_ptr<BarraComandi> barra_;
+    std::unique_ptr<ComponenteTasti> componente_;
     QString msBookmark;
     int32_t miRigaCanc = 0;
     bool mbRitornato = false;

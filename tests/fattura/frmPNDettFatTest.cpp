@@ -253,21 +253,6 @@ TEST_P(DettFat, PannelliDellaValuta)
     EXPECT_FALSE(nascosta("Imposta"));
 }
 
-// The commands whose windows come with the rest of the editor say so and change nothing.
-TEST_P(DettFat, ComandiNonAncoraDisponibiliLoDicono)
-{
-    fattura();
-    apri([](MembriDettFat &m) { m.obInIns = true; });
-    for (const char *c : { "Incasso", "QuadroIva", "CostoInded", "EsciNoSalva" }) {
-        f->staMessaggi->clearMessage();
-        EXPECT_EQ(f->Comando(QString::fromLatin1(c)), QString()) << c;
-        EXPECT_TRUE(f->staMessaggi->currentMessage().contains(QStringLiteral("non è ancora disponibile")))
-            << c;
-        EXPECT_TRUE(f->Caricata()) << c;
-    }
-    EXPECT_EQ(righeMostrate(), (std::vector<int> { 2, 3 }));
-}
-
 TEST_P(DettFat, SegnalibroAbilitaVaiA)
 {
     fattura();

@@ -175,6 +175,9 @@ public:
     // Empty when the current line holds no unsaved change; "-1" a new line with nothing typed;
     // "-2" read-only; else the columns changed, joined by ",". The argument is not needed.
     QString TestoInSospeso(int16_t quali = -1) const;
+    // The texts the line shows now are its starting point: what the window proposed for a new
+    // line is not taken for the operator's typing.
+    void AccettaProposte() { prendiBase(); }
     // Saves the pending change of the line ("" when done or nothing was pending).
     QString RisolviInSospeso();
     // Field checks of the current line: empty when they pass, else the refusal.
