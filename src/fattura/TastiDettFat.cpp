@@ -1,4 +1,5 @@
 // The invoice editor's keys: the window's shortcuts turned into toolbar commands, the character
+#include "righe/DimensioniDettaglio.h"
 // filter, the size-saving gesture on the toolbar, the notes of the customer or supplier, the
 // accrual button and the grid's selection.
 
@@ -43,13 +44,6 @@ constexpr Scorciatoia Scorciatoie[] = {
     { tasti::F10, 0, "Inserisci" },
     { tasti::F1 + 8, 0, "Incasso" },
 };
-
-// "size[;place]": the place only when it is not 0, as the header reads it back.
-QString TestoGeometria(int32_t dimensione, int32_t posizione)
-{
-    return posizione != 0 ? QStringLiteral("%1;%2").arg(dimensione).arg(posizione)
-                          : QString::number(dimensione);
-}
 
 class BarraDettFat : public BarraComandi
 {
@@ -178,15 +172,7 @@ void frmPNDettFat::tolLinPag_MouseUp(Qt::MouseButton Button, int16_t Shift)
 {
     if (Button != Qt::RightButton || Shift != (modificatori::Ctrl | modificatori::Alt))
         return;
-    int32_t larghezza = 0, altezza = 0, sinistra = 0, alto = 0;
-    LeggiPosForm(*this, larghezza, altezza, sinistra, alto);
-    const bool scritta = ScriviIni(QStringLiteral("Configurazioni"), QStringLiteral("PnDettLarg"),
-                             TestoGeometria(larghezza, sinistra))
-        && ScriviIni(
-            QStringLiteral("Configurazioni"), QStringLiteral("PnDettAlt"), TestoGeometria(altezza, alto));
-    frmMsgCom::msgCom(scritta ? QStringLiteral("Dimensioni maschera salvate")
-                              : QStringLiteral("Impossibile salvare le dimensioni della maschera"),
-        QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
+    SalvaDimensioniDettaglio(*this);
 }
 
 void frmPNDettFat::comNoteCF_Click()

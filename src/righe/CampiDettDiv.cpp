@@ -1,3 +1,4 @@
+#include "righe/DimensioniDettaglio.h"
 #include "righe/frmPNDettDiv.h"
 
 #include "app/IniProgramma.h"
@@ -77,13 +78,6 @@ public:
 private:
     frmPNDettDiv &f_;
 };
-
-// "width[;left]": the place only when it is not 0, as the header reads it back.
-QString TestoGeometria(int32_t dimensione, int32_t posizione)
-{
-    return posizione != 0 ? QStringLiteral("%1;%2").arg(dimensione).arg(posizione)
-                          : QString::number(dimensione);
-}
 
 } // namespace
 
@@ -279,13 +273,7 @@ void frmPNDettDiv::tolLinPag_MouseUp(Qt::MouseButton Button, int16_t Shift)
 {
     if (Button != Qt::RightButton || Shift != (modificatori::Ctrl | modificatori::Alt))
         return;
-    int32_t larghezza = 0, altezza = 0, sinistra = 0, alto = 0;
-    LeggiPosForm(*this, larghezza, altezza, sinistra, alto);
-    ScriviIni(
-        QStringLiteral("Configurazioni"), QStringLiteral("PnDettLarg"), TestoGeometria(larghezza, sinistra));
-    ScriviIni(QStringLiteral("Configurazioni"), QStringLiteral("PnDettAlt"), TestoGeometria(altezza, alto));
-    frmMsgCom::msgCom(QStringLiteral("Dimensioni maschera salvate"), QStringLiteral("&Ok"), std::nullopt,
-        std::nullopt, std::nullopt, 80, false, 600);
+    SalvaDimensioniDettaglio(*this);
 }
 
 void frmPNDettDiv::timLinPag_Timer(int16_t azione)
