@@ -1,4 +1,5 @@
 #include "fattura/frmPNDettFat.h"
+#include "common/BarraLinee.h"
 
 #include "common/FrmQuadroIva.h"
 #include "common/Guida.h"
@@ -48,11 +49,6 @@ bool uguale(const QString &a, const char *b)
 }
 
 // The toolbar's keys, with their tooltips.
-struct VocePulsante
-{
-    const char *chiave;
-    const char *suggerimento;
-};
 constexpr VocePulsante Pulsanti[] = {
     { "Nuovo", "(N) Nuovo" },
     { "Salva", "(S) Salva" },
@@ -137,15 +133,7 @@ void frmPNDettFat::crea()
 
 void frmPNDettFat::creaBarra()
 {
-    tolLinPag = new QToolBar(this);
-    for (const VocePulsante &p : Pulsanti) {
-        const QString chiave = QString::fromLatin1(p.chiave);
-        QAction *a = tolLinPag->addAction(chiave);
-        a->setObjectName(chiave);
-        a->setToolTip(QString::fromLatin1(p.suggerimento));
-        connect(a, &QAction::triggered, this,
-            [this, chiave] { ProteggiEvento([this, chiave] { Comando(chiave); }); });
-    }
+    tolLinPag = CreaBarraLinee(this, Pulsanti, [this](const QString &chiave) { Comando(chiave); });
 }
 
 void frmPNDettFat::creaTestata(QVBoxLayout *principale)

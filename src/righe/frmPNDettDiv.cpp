@@ -1,4 +1,5 @@
 #include "righe/frmPNDettDiv.h"
+#include "common/BarraLinee.h"
 
 #include "platform/util/UgualeTesto.h"
 
@@ -53,11 +54,6 @@ const QString Inesistente = QStringLiteral("** INESISTENTE **");
 const QString TitoloQuadratura = QStringLiteral("Controllo quadratura registrazione");
 
 // The toolbar's keys, with their tooltips.
-struct VocePulsante
-{
-    const char *chiave;
-    const char *suggerimento;
-};
 constexpr VocePulsante Pulsanti[] = {
     { "Nuovo", "(N) Nuovo" },
     { "Salva", "(S) Salva" },
@@ -99,15 +95,7 @@ void frmPNDettDiv::crea()
     setWindowTitle(QStringLiteral("Dettagli Movimenti Prima Nota - Diversi a diversi"));
     resize(TwipsInPixel(11640), TwipsInPixel(8400));
     auto *principale = new QVBoxLayout(this);
-    tolLinPag = new QToolBar(this);
-    for (const VocePulsante &p : Pulsanti) {
-        const QString chiave = QString::fromLatin1(p.chiave);
-        QAction *a = tolLinPag->addAction(chiave);
-        a->setObjectName(chiave);
-        a->setToolTip(QString::fromLatin1(p.suggerimento));
-        connect(a, &QAction::triggered, this,
-            [this, chiave] { ProteggiEvento([this, chiave] { Comando(chiave); }); });
-    }
+    tolLinPag = CreaBarraLinee(this, Pulsanti, [this](const QString &chiave) { Comando(chiave); });
     tolLinPag->installEventFilter(this);
     for (QAction *a : tolLinPag->actions())
         if (QWidget *w = tolLinPag->widgetForAction(a))

@@ -1,16 +1,13 @@
 #include "scadenziario/BarraScadenze.h"
 
+#include "common/BarraLinee.h"
+
 #include <QToolButton>
 
 namespace pn {
 
 namespace {
 
-struct VocePulsante
-{
-    const char *chiave;
-    const char *suggerimento;
-};
 constexpr VocePulsante Pulsanti[] = {
     { "Nuovo", "(N) Nuovo" },
     { "Salva", "(S) Salva" },

@@ -1,0 +1,25 @@
+#include "common/BarraLinee.h"
+
+#include "common/ProteggiEvento.h"
+
+#include <QAction>
+#include <QToolBar>
+
+namespace pn {
+
+QToolBar *CreaBarraLinee(
+    QWidget *finestra, std::span<const VocePulsante> voci, std::function<void(const QString &key)> comando)
+{
+    auto *barra = new QToolBar(finestra);
+    for (const VocePulsante &p : voci) {
+        const QString chiave = QString::fromLatin1(p.chiave);
+        QAction *a = barra->addAction(chiave);
+        a->setObjectName(chiave);
+        a->setToolTip(QString::fromLatin1(p.suggerimento));
+        QObject::connect(a, &QAction::triggered, finestra,
+            [comando, chiave] { ProteggiEvento([&] { comando(chiave); }); });
+    }
+    return barra;
+}
+
+} // namespace pn
