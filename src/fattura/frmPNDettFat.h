@@ -226,6 +226,7 @@ private:
     void collegaCampi();
     void campoCambiato(int Index);
     bool controllaNumero(int Index);
+    void riformatta(int Index);
     CampiRigaIva campiIva() const;
     void mostraCampiIva(const CampiRigaIva &riga);
 
