@@ -165,6 +165,7 @@ TEST_P(BeneUsatoDettFat, DecodificaDelBeneUsato)
     esegui(QStringLiteral("UPDATE MovPnDettApp SET BeneUsato = 'AUTO' WHERE RigReg = 2"));
     apri([](MembriDettFat &m) { m.osRegimeMargine = QStringLiteral("S"); });
     EXPECT_EQ(f->lab(112)->text(), QStringLiteral("Automobile"));
+    EXPECT_EQ(f->LinPag().TestoInSospeso(), QString()) << "the decodes of a line shown change nothing";
     f->txt_GotFocus(112);
     f->txt(112)->setText(QStringLiteral("MOTO"));
     f->txt_LostFocus(112);

@@ -391,6 +391,8 @@ TEST_P(HookDettFat, RigaNuovaNonToccataSiLasciaSenzaDomande)
     EXPECT_EQ(f->Comando(QStringLiteral("Inizio")), QString());
     EXPECT_EQ(f->LinPag().StatoLinPag(), 1);
     EXPECT_EQ(righeSalvate(), 3);
+    ASSERT_EQ(f->LinPag().EseguiTasto(QStringLiteral("Successiva")), QString());
+    EXPECT_EQ(f->LinPag().TestoInSospeso(), QString()) << "the decodes of a line shown change nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, HookDettFat, PN_MOTORI_DB);
