@@ -8,7 +8,8 @@
 
 namespace pn {
 
-int16_t DomandaSistema(const QString &testo, const QStringList &pulsanti, int16_t icona, int16_t annulla)
+int16_t DomandaSistema(
+    const QString &testo, const QStringList &pulsanti, int16_t icona, int16_t annulla, int16_t predefinito)
 {
     if (SinkMessaggi *sink = SinkMessaggiInstallato()) {
         RichiestaMessaggio r;
@@ -16,6 +17,8 @@ int16_t DomandaSistema(const QString &testo, const QStringList &pulsanti, int16_
         r.pulsanti = pulsanti;
         r.titolo = TitoloProgramma();
         r.pulsanteAnnulla = annulla;
+        r.pulsanteFuoco = predefinito;
+        r.pulsanteDefault = predefinito;
         return sink->Mostra(r);
     }
     QMessageBox box(icona == iconamsg::Critico ? QMessageBox::Critical
@@ -30,7 +33,7 @@ int16_t DomandaSistema(const QString &testo, const QStringList &pulsanti, int16_
             box.setEscapeButton(b);
     }
     if (!bottoni.isEmpty())
-        box.setDefaultButton(static_cast<QPushButton *>(bottoni.first()));
+        box.setDefaultButton(static_cast<QPushButton *>(bottoni.value(predefinito - 1, bottoni.first())));
     box.exec();
     const qsizetype i = bottoni.indexOf(box.clickedButton());
     return static_cast<int16_t>(i < 0 ? 0 : i + 1);

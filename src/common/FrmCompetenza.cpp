@@ -1,4 +1,5 @@
 #include "common/FrmCompetenza.h"
+#include "common/PulsantiDialogo.h"
 
 #include "common/GestioneTasti.h"
 #include "common/Guida.h"
@@ -103,15 +104,11 @@ void FrmCompetenza::crea()
     }
     principale->addLayout(date);
 
-    auto *pulsanti = new QHBoxLayout;
-    comOk = new QPushButton(QStringLiteral("&Ok"), this);
-    ComAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    pulsanti->addStretch();
-    pulsanti->addWidget(comOk);
-    pulsanti->addWidget(ComAnnulla);
-    principale->addLayout(pulsanti);
-    connect(comOk, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { comOk_Click(); }); });
-    connect(ComAnnulla, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComAnnulla_Click(); }); });
+    QHBoxLayout *pulsanti = RigaPulsantiDialogo(principale);
+    comOk = PulsanteDialogo(
+        this, pulsanti, QStringLiteral("&Ok"), QStringLiteral("comOk"), [this] { comOk_Click(); });
+    ComAnnulla = PulsanteDialogo(this, pulsanti, QStringLiteral("&Annulla"), QStringLiteral("ComAnnulla"),
+        [this] { ComAnnulla_Click(); });
 }
 
 void FrmCompetenza::Form_Load()
@@ -274,10 +271,7 @@ void FrmCompetenza::Form_Unload(bool &annulla)
 
 void FrmCompetenza::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
-    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::Nessuno) > 0)
-        return;
-    QString tasto, tastoAlt;
-    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::Nessuno, tasto, tastoAlt);
+    TastiDialogo(KeyCode, Shift, *this);
 }
 
 void FrmCompetenza::Form_KeyPress(int16_t &KeyAscii)

@@ -1,4 +1,5 @@
 #include "common/FrmListaPartite.h"
+#include "common/PulsantiDialogo.h"
 
 #include "common/GestioneTasti.h"
 #include "common/Guida.h"
@@ -147,15 +148,11 @@ void FrmListaPartite::crea()
     principale->addWidget(dbgRiga, 1);
     connect(dbgRiga, &QTableView::doubleClicked, this, [this] { ProteggiEvento([&] { comOk_Click(); }); });
 
-    auto *pulsanti = new QHBoxLayout;
-    comOk = new QPushButton(QStringLiteral("&Seleziona"), this);
-    ComAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    pulsanti->addStretch();
-    pulsanti->addWidget(comOk);
-    pulsanti->addWidget(ComAnnulla);
-    principale->addLayout(pulsanti);
-    connect(comOk, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { comOk_Click(); }); });
-    connect(ComAnnulla, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComAnnulla_Click(); }); });
+    QHBoxLayout *pulsanti = RigaPulsantiDialogo(principale);
+    comOk = PulsanteDialogo(
+        this, pulsanti, QStringLiteral("&Seleziona"), QStringLiteral("comOk"), [this] { comOk_Click(); });
+    ComAnnulla = PulsanteDialogo(this, pulsanti, QStringLiteral("&Annulla"), QStringLiteral("ComAnnulla"),
+        [this] { ComAnnulla_Click(); });
 }
 
 void FrmListaPartite::Form_Load()
@@ -226,10 +223,7 @@ void FrmListaPartite::ComAnnulla_Click()
 
 void FrmListaPartite::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
-    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::Nessuno) > 0)
-        return;
-    QString tasto, tastoAlt;
-    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::Nessuno, tasto, tastoAlt);
+    TastiDialogo(KeyCode, Shift, *this);
 }
 
 } // namespace pn

@@ -414,6 +414,14 @@ int16_t TastiNavigazione(int16_t &KeyCode, int16_t &Shift, MembriFinestra &fines
         .TastiNavigazione(KeyCode, Shift, finestra, tipo, psTasto, psTastoAlt, pbRicerca);
 }
 
+void TastiDialogo(int16_t &KeyCode, int16_t &Shift, MembriFinestra &finestra)
+{
+    if (GestTastiCtrl(KeyCode, Shift, finestra, TipoFinestra::Nessuno) > 0)
+        return;
+    QString tasto, tastoAlt;
+    TastiNavigazione(KeyCode, Shift, finestra, TipoFinestra::Nessuno, tasto, tastoAlt);
+}
+
 int16_t FiltraTasto(int16_t KeyAscii, MembriFinestra &finestra, TipoFinestra tipo)
 {
     Q_UNUSED(finestra)

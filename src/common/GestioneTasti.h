@@ -96,6 +96,8 @@ int16_t GestTastiCtrl(int16_t &KeyCode, int16_t &Shift, MembriFinestra &finestra
 int16_t TastiNavigazione(int16_t &KeyCode, int16_t &Shift, MembriFinestra &finestra, TipoFinestra tipo,
     QString &psTasto, QString &psTastoAlt, bool pbRicerca = true);
 int16_t FiltraTasto(int16_t KeyAscii, MembriFinestra &finestra, TipoFinestra tipo);
+// The keys of a dialog, with no toolbar: the control keys first, then the moves between boxes.
+void TastiDialogo(int16_t &KeyCode, int16_t &Shift, MembriFinestra &finestra);
 // In the active window. With `pvIndietro`, `piPassi` counts as its absolute value, backwards
 // when `pvIndietro` is 1 (the modifiers of Shift+Enter).
 bool SpostaFuoco(int16_t piPassi, std::optional<int16_t> pvIndietro = std::nullopt);

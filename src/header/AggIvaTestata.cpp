@@ -17,6 +17,7 @@
 #include "platform/ui/PaginaComandi.h"
 #include "platform/ui/PuntatoreMouse.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/ComLock.h"
 #include "store/CopieLavoro.h"
@@ -28,11 +29,6 @@
 namespace pn {
 
 namespace {
-
-bool Uguale(const QString &a, const char *b)
-{
-    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 bool Vuoto(const QString &testo)
 {
@@ -117,13 +113,13 @@ std::optional<UltimiAggIva> LeggiUltimiAggIva(int16_t anno, const QString &attiv
 StatoPulsantiIva AbilitazionePulsantiIva(const DatiAggIvaTestata &d)
 {
     StatoPulsantiIva s;
-    if (d.modo != ModoPagina::Visualizza || !Uguale(d.archivio, "N"))
+    if (d.modo != ModoPagina::Visualizza || !UgualeRidotto(d.archivio, "N"))
         return s;
-    s.disaggIva = Uguale(d.statoIva, "A");
+    s.disaggIva = UgualeRidotto(d.statoIva, "A");
     if (!Vuoto(d.statoIva))
         return s;
     if (d.fattura) {
-        const QString u = Uguale(d.ivaPerCassa, "S") ? d.ivaCassaUltAgg : d.dataUltAggIva;
+        const QString u = UgualeRidotto(d.ivaPerCassa, "S") ? d.ivaCassaUltAgg : d.dataUltAggIva;
         if (DataVuotaTesto(u))
             return s;
         const QDate ultimo = Data(u);
@@ -141,14 +137,14 @@ StatoPulsantiIva AbilitazionePulsantiIva(const DatiAggIvaTestata &d)
 
 bool AggIvaPerCassa(const DatiAggIvaTestata &d)
 {
-    return !d.fattura || Uguale(d.ivaPerCassa, "S");
+    return !d.fattura || UgualeRidotto(d.ivaPerCassa, "S");
 }
 
 ControlloRiaggIva ControllaRiaggIva(const DatiAggIvaTestata &d, const LetturaIvaRiep &leggi)
 {
     ControlloRiaggIva esito;
-    const bool cassaAttiva = !Uguale(d.ivaCassaAttiva, "N");
-    const QString fineCassa = Uguale(d.ivaCassaAttiva, "A") ? d.riepIvaCassaA : d.ivaPerCassaA;
+    const bool cassaAttiva = !UgualeRidotto(d.ivaCassaAttiva, "N");
+    const QString fineCassa = UgualeRidotto(d.ivaCassaAttiva, "A") ? d.riepIvaCassaA : d.ivaPerCassaA;
     if (!d.fattura) {
         if (!cassaAttiva) {
             esito.rifiuto = testiaggiva::IncassoNonInCassa;
@@ -167,7 +163,8 @@ ControlloRiaggIva ControllaRiaggIva(const DatiAggIvaTestata &d, const LetturaIva
         const std::optional<QDate> periodo = InizioPeriodo(d);
         const int16_t anno = static_cast<int16_t>(periodo ? periodo->year() : Data(d.dataReg).year());
         if (const std::optional<UltimiAggIva> riga = leggi(anno, d.ditAttivita)) {
-            ultimo = d.fattura && !Uguale(d.ivaPerCassa, "S") ? riga->dataUltAgg : riga->ivaPerCassaUltAgg;
+            ultimo = d.fattura && !UgualeRidotto(d.ivaPerCassa, "S") ? riga->dataUltAgg
+                                                                     : riga->ivaPerCassaUltAgg;
             ordinario = riga->dataUltAgg;
         }
     }
@@ -196,7 +193,7 @@ DatiAggIvaTestata frmPNTest::DatiAggIva() const
     d.modo = ogComPag ? ogComPag->Modo() : ModoPagina::Ricerca;
     d.archivio = osTipoArcPn;
     d.statoIva = txt(260)->text();
-    d.fattura = Uguale(msTipoDett, "F");
+    d.fattura = UgualeRidotto(msTipoDett, "F");
     d.ivaPerCassa = txt(340)->text();
     d.dataReg = txt(30)->text();
     d.mesePeriodo = txt(160)->text();
@@ -240,7 +237,7 @@ bool frmPNTest::MovimAggSuc(bool pbRiagg)
 bool frmPNTest::PuoAggiornareIva(bool pbRiagg)
 {
     // The runs work on the journal's tables: an entry of another archive is not theirs.
-    if (!Uguale(osTipoArcPn, "N")) {
+    if (!UgualeRidotto(osTipoArcPn, "N")) {
         Messaggio(testiaggiva::SoloPrimaNota);
         return false;
     }
@@ -317,7 +314,7 @@ void frmPNTest::GestDisagIva()
 {
     if (!PuoAggiornareIva(false))
         return;
-    if (!Uguale(txt(260)->text(), "A")) {
+    if (!UgualeRidotto(txt(260)->text(), "A")) {
         Messaggio(testiaggiva::NonAggiornato);
         return;
     }

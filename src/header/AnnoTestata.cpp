@@ -6,6 +6,7 @@
 #include "platform/host/MenuClient.h"
 #include "platform/ui/MarcaErrore.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/LettureEsercizi.h"
 
@@ -21,19 +22,14 @@ namespace pn {
 
 namespace {
 
-bool Uguale(const QString &a, const char *b)
-{
-    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 // A check box showing a one-letter column: "S" ticked, "N" cleared, anything else grey (cleared
 // instead while `sgrigioVietato`). The display writes nothing back into the column.
 void MostraSpunta(QCheckBox *casella, const QString &valore, bool sgrigioVietato)
 {
     const QSignalBlocker blocco(casella);
-    if (Uguale(valore, "S") || Uguale(valore, "N") || sgrigioVietato) {
+    if (UgualeRidotto(valore, "S") || UgualeRidotto(valore, "N") || sgrigioVietato) {
         casella->setTristate(false);
-        casella->setCheckState(Uguale(valore, "S") ? Qt::Checked : Qt::Unchecked);
+        casella->setCheckState(UgualeRidotto(valore, "S") ? Qt::Checked : Qt::Unchecked);
     } else {
         casella->setCheckState(Qt::PartiallyChecked);
     }
@@ -82,7 +78,7 @@ int16_t frmPNTest::AggAnnoReg(bool &pbModDataAnnoCont)
 
     const int16_t annoMovimento = u.CIntero(txt(20)->text());
     // A saved entry moves to another fiscal year only with a causal of type "G", and only forwards.
-    if (modo == 1 && annoMovimento != anno && (!Uguale(msTipoCausale, "G") || anno < annoMovimento)) {
+    if (modo == 1 && annoMovimento != anno && (!UgualeRidotto(msTipoCausale, "G") || anno < annoMovimento)) {
         const QString testo = QStringLiteral("Data Registrazione in anno contabile diverso da quello della "
                                              "registrazione");
         frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false,
@@ -110,15 +106,15 @@ int16_t frmPNTest::AggAnnoReg(bool &pbModDataAnnoCont)
 void frmPNTest::AggNonText()
 {
     QString stato;
-    if (Uguale(txt(250)->text(), "S"))
+    if (UgualeRidotto(txt(250)->text(), "S"))
         stato = QStringLiteral("Giornale Stampato");
-    else if (Uguale(txt(250)->text(), "E"))
+    else if (UgualeRidotto(txt(250)->text(), "E"))
         stato = QStringLiteral("Giornale In Stampa");
-    if (Uguale(txt(260)->text(), "A"))
+    if (UgualeRidotto(txt(260)->text(), "A"))
         stato += QStringLiteral(" Iva Aggior.");
-    else if (Uguale(txt(260)->text(), "S"))
+    else if (UgualeRidotto(txt(260)->text(), "S"))
         stato += QStringLiteral(" Reg.Iva Stampato");
-    else if (Uguale(txt(260)->text(), "E"))
+    else if (UgualeRidotto(txt(260)->text(), "E"))
         stato += QStringLiteral(" Reg.Iva In Stampa");
     lab(250)->setText(stato);
     lab(250)->setVisible(!stato.isEmpty());
@@ -135,10 +131,10 @@ void frmPNTest::AggNonText()
         for (int i : OptOperazRilIva.Indici())
             blocchi.push_back(std::make_unique<QSignalBlocker>(OptOperazRilIva(i)));
         AzzeraOpzioni(OptOperazRilIva);
-        const int scelta = Uguale(operazione, "N") ? 0
-            : Uguale(operazione, "I")              ? 1
-            : Uguale(operazione, "F")              ? 2
-                                                   : -1;
+        const int scelta = UgualeRidotto(operazione, "N") ? 0
+            : UgualeRidotto(operazione, "I")              ? 1
+            : UgualeRidotto(operazione, "F")              ? 2
+                                                          : -1;
         if (scelta >= 0)
             OptOperazRilIva(scelta)->setChecked(true);
     }
@@ -170,13 +166,14 @@ void frmPNTest::AbilDisabVariaz(bool pbStatoEmptyGio, bool pbStatoEmptyIva)
     // currency decides (a fixed euro rate stays locked). The document total follows the journal.
     AbilitaCampiMoneta(e, e, pbStatoEmptyGio);
 
-    const bool ivaCassaPossibile = (Uguale(msTipoCausale, "A") || Uguale(msTipoCausale, "V"))
-        && !Uguale(msIntraCee, "S") && !Uguale(msRevCharge, "S") && !Uguale(msRevCharge, "M")
-        && !Uguale(msImportNoCee, "S") && !Uguale(msImportAutRsm, "S") && !Uguale(msFattDett, "S")
-        && !Uguale(msRegimeMargine, "S") && !mbSplitPay;
+    const bool ivaCassaPossibile = (UgualeRidotto(msTipoCausale, "A") || UgualeRidotto(msTipoCausale, "V"))
+        && !UgualeRidotto(msIntraCee, "S") && !UgualeRidotto(msRevCharge, "S")
+        && !UgualeRidotto(msRevCharge, "M") && !UgualeRidotto(msImportNoCee, "S")
+        && !UgualeRidotto(msImportAutRsm, "S") && !UgualeRidotto(msFattDett, "S")
+        && !UgualeRidotto(msRegimeMargine, "S") && !mbSplitPay;
     // A company without VAT on a cash basis never offers the box.
     if (ivaCassaPossibile)
-        Che(340)->setEnabled(e && !Uguale(msIvaCassaAttiva, "N"));
+        Che(340)->setEnabled(e && !UgualeRidotto(msIvaCassaAttiva, "N"));
 
     // The descriptions stay editable after the VAT was posted, until the journal is printed.
     for (int i : { 100, 140 }) {

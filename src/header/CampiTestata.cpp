@@ -13,6 +13,7 @@
 #include "platform/ui/MarcaErrore.h"
 #include "platform/ui/PaginaComandi.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/ValoreNumerico.h"
 #include "store/LettureRegistriIva.h"
@@ -26,11 +27,6 @@
 namespace pn {
 
 namespace {
-
-bool Uguale(const QString &a, const char *b)
-{
-    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 bool Vuoto(const QString &testo)
 {
@@ -155,7 +151,7 @@ void frmPNTest::txt_GotFocus(int16_t Index)
     CampoPagina *registrato = CampoDi(*this, campo);
     if (auto *d = staBarra_->findChild<QLabel *>(QStringLiteral("DescrCampo")))
         d->setText(registrato ? registrato->descrizione : campo->toolTip());
-    if (Index == 20 && txt(10)->text().trimmed() == QLatin1String("0") && !Uguale(osTipoArcPn, "A"))
+    if (Index == 20 && txt(10)->text().trimmed() == QLatin1String("0") && !UgualeRidotto(osTipoArcPn, "A"))
         return;
 
     if (InErrore(campo))
@@ -248,9 +244,10 @@ void frmPNTest::txt_LostFocus(int16_t Index)
     if (Index == 10) {
         txt(10)->setText(txt(10)->text().trimmed());
         const bool inserendo = ModoCorrente() == 2;
-        if (!Uguale(osTipoArcPn, "A") && txt(10)->text() == QLatin1String("0") && !inserendo && ogComPag) {
+        if (!UgualeRidotto(osTipoArcPn, "A") && txt(10)->text() == QLatin1String("0") && !inserendo
+            && ogComPag) {
             const bool libero = msComandoInCorso.isEmpty();
-            if (libero || Uguale(msComandoInCorso, "Ricerca")) {
+            if (libero || UgualeRidotto(msComandoInCorso, "Ricerca")) {
                 ogComPag->ScriviOpzione(QStringLiteral("InMuovi"), 12, QStringLiteral("S"));
                 ogComPag->CercaPagina(0, false);
                 ogComPag->ScriviOpzione(QStringLiteral("InMuovi"), 12, QStringLiteral("N"));
@@ -263,7 +260,7 @@ void frmPNTest::txt_LostFocus(int16_t Index)
         oPassiCausale.IvaPerCassaControlla(QStringLiteral("DatiRif"));
     if (cambiato && !Vuoto(msFattDescrAgg) && PicClieForn->isVisibleTo(this)) {
         if (Index == 120 || Index == 130
-            || (Index == 150 && (Uguale(msFattDescrAgg, "C") || Uguale(msFattDescrAgg, "D"))))
+            || (Index == 150 && (UgualeRidotto(msFattDescrAgg, "C") || UgualeRidotto(msFattDescrAgg, "D"))))
             FattInDescrAgg();
     }
 }
@@ -363,11 +360,11 @@ void frmPNTest::ControllaPrefisso()
     const Contesto &c = gContesto();
     QLineEdit *campo = txt(70);
     if (Vuoto(campo->text())) {
-        if (Uguale(msTipoReg, "V"))
+        if (UgualeRidotto(msTipoReg, "V"))
             campo->setText(ParMenu(QStringLiteral("Ditta.RegIvaVen")));
-        else if (Uguale(msTipoReg, "A"))
+        else if (UgualeRidotto(msTipoReg, "A"))
             campo->setText(ParMenu(QStringLiteral("Ditta.RegIvaAcq")));
-        else if (Uguale(msTipoReg, "C"))
+        else if (UgualeRidotto(msTipoReg, "C"))
             campo->setText(ParMenu(QStringLiteral("Ditta.RegIvaCorr")));
     }
     if (!Cambiato(70))
@@ -386,7 +383,7 @@ void frmPNTest::ControllaPrefisso()
     if (!InErrore(campo)) {
         const bool libroMargine
             = LibroRegimeMargine(ggUtil().CIntero(txt(20)->text()), msTipoReg, campo->text());
-        const bool causaleMargine = Uguale(msRegimeMargine, "S");
+        const bool causaleMargine = UgualeRidotto(msRegimeMargine, "S");
         QString errore;
         if (libroMargine && !causaleMargine)
             errore = QStringLiteral("Prefisso Fattura con flag regime del margine");
@@ -401,7 +398,7 @@ void frmPNTest::ControllaPrefisso()
         oPassiCausale.IvaPerCassaControlla(QStringLiteral("PreProt"));
     if (modo == 1 || modo == 3) {
         QString testo = QStringLiteral("Cambiato il prefisso: controllare se il numero è in sequenza");
-        if (Uguale(msIvaCassaAttiva, "A"))
+        if (UgualeRidotto(msIvaCassaAttiva, "A"))
             testo += QStringLiteral(" e il flag iva per cassa");
         frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false,
             600, std::nullopt, 1);
@@ -447,9 +444,9 @@ void frmPNTest::FattInDescrAgg()
     if (!PicClieForn->isVisibleTo(this))
         return;
     QString testo = txt(120)->text() + QLatin1Char(' ') + txt(130)->text();
-    if (Uguale(msFattDescrAgg, "C"))
+    if (UgualeRidotto(msFattDescrAgg, "C"))
         testo = (testo + QLatin1Char(' ') + txt(150)->text()).trimmed();
-    else if (Uguale(msFattDescrAgg, "D"))
+    else if (UgualeRidotto(msFattDescrAgg, "D"))
         testo = (testo + QLatin1Char(' ') + lab(150)->text()).trimmed();
     txt(100)->setText(testo);
 }

@@ -18,11 +18,6 @@ namespace pn {
 
 namespace {
 
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
 constexpr int16_t ModoMostrato = 1;
 
 } // namespace
@@ -32,16 +27,17 @@ bool PulsScadAbilitato(
 {
     if (piModo != ModoMostrato)
         return false;
-    const bool fattura = uguale(psTipoCausale, "AS") || uguale(psTipoCausale, "VS")
-        || uguale(psTipoCausale, "A") || uguale(psTipoCausale, "V");
-    if (!uguale(psRegInsoluto, "S") && !fattura)
+    const bool fattura = UgualeRidotto(psTipoCausale, "AS") || UgualeRidotto(psTipoCausale, "VS")
+        || UgualeRidotto(psTipoCausale, "A") || UgualeRidotto(psTipoCausale, "V");
+    if (!UgualeRidotto(psRegInsoluto, "S") && !fattura)
         return false;
-    return uguale(psTipoCausale, "A") || !ggUtil().Vuoto(psPagamento);
+    return UgualeRidotto(psTipoCausale, "A") || !ggUtil().Vuoto(psPagamento);
 }
 
 bool PulsCespitiAbilitato(bool pbAbil, int16_t piModo, const QString &psTipoReg)
 {
-    return pbAbil && piModo == ModoMostrato && (uguale(psTipoReg, "V") || uguale(psTipoReg, "A"));
+    return pbAbil && piModo == ModoMostrato
+        && (UgualeRidotto(psTipoReg, "V") || UgualeRidotto(psTipoReg, "A"));
 }
 
 void frmPNTest::AbilPulsScad()

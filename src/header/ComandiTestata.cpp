@@ -12,6 +12,7 @@
 #include "platform/ui/PaginaComandi.h"
 #include "platform/ui/PuntatoreMouse.h"
 #include "platform/ui/ServiziDesktop.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "store/ComLock.h"
@@ -41,11 +42,6 @@
 namespace pn {
 
 namespace {
-
-bool Uguale(const QString &a, const char *b)
-{
-    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 // Hands the events of a control to a function; the function's answer tells whether the event
 // was taken.
@@ -375,7 +371,7 @@ void frmPNTest::ButtonComando(const QString &psKey)
     // The lines: asked for, or a new entry just saved, or a saved change of the exchange rate.
     if (e("Dettaglio")
         || (ogComPag && ogComPag->Modo() == ModoPagina::Visualizza && (inserendo == 1 || miAggTest >= 2))) {
-        if (Uguale(msTipoDett, "F"))
+        if (UgualeRidotto(msTipoDett, "F"))
             GestDettaglioFat(inserendo, false, 0);
         else
             GestDettaglioDiv(inserendo, false, 0);
@@ -509,7 +505,8 @@ bool frmPNTest::InVar() const
 
 void frmPNTest::GestScadenziario()
 {
-    if (Uguale(osTipoArcPn, "F") || (Uguale(osTipoArcPn, "A") && Uguale(msFattCreaScad, "N")))
+    if (UgualeRidotto(osTipoArcPn, "F")
+        || (UgualeRidotto(osTipoArcPn, "A") && UgualeRidotto(msFattCreaScad, "N")))
         return;
     if (InVar()) {
         frmMsgCom::msgCom(QStringLiteral("Salvare la testata prima di passare alla gestione Scadenze"),
@@ -535,7 +532,7 @@ void frmPNTest::GestScadenziario()
     const auto etichetta = [&](int i) { return lab.Esiste(i) ? lab(i)->text() : QString(); };
     s.osTipoArcPn = osTipoArcPn;
     s.osTipoGestMovPN = osTipoGestMovPN;
-    s.oiNegScadApp = Uguale(osTipoArcPn, "A") ? -1 : 1;
+    s.oiNegScadApp = UgualeRidotto(osTipoArcPn, "A") ? -1 : 1;
     s.osFilePNTest = osFilePNTest;
     s.osFilePNDet = osFilePNDet;
     if (!osFilePNScad.isEmpty())
@@ -598,7 +595,7 @@ void frmPNTest::DopoGestScadenziario()
     activateWindow();
     olPosDett = -1;
     SbloccaMov(msRecLock);
-    if ((Uguale(msTipoReg, "V") || Uguale(msTipoReg, "A")) && mbLanCespiti && mbScadDopoIns
+    if ((UgualeRidotto(msTipoReg, "V") || UgualeRidotto(msTipoReg, "A")) && mbLanCespiti && mbScadDopoIns
         && !msCespitiCausale.trimmed().isEmpty())
         LanCespiti(0);
     if (mbScadDopoIns && mbTornaInIns) {
@@ -694,9 +691,9 @@ void frmPNTest::ComHlp_Click(int Index)
 void frmPNTest::comNoteCF_Click()
 {
     QString titolo;
-    if (Uguale(msTipoHelpCF, "3"))
+    if (UgualeRidotto(msTipoHelpCF, "3"))
         titolo = QStringLiteral("Note Cliente");
-    else if (Uguale(msTipoHelpCF, "2"))
+    else if (UgualeRidotto(msTipoHelpCF, "2"))
         titolo = QStringLiteral("Note Fornitore");
     else
         return;
@@ -719,7 +716,7 @@ void frmPNTest::dbgdett_DblClick()
 
 void frmPNTest::ControlloTrasferito()
 {
-    if (Uguale(txt(245)->text(), "S"))
+    if (UgualeRidotto(txt(245)->text(), "S"))
         frmMsgCom::msgCom(QStringLiteral("Attenzione questa registrazione è già stata trasferita"),
             QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600, std::nullopt, 1);
 }

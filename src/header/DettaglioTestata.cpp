@@ -36,11 +36,6 @@ namespace pn {
 
 namespace {
 
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
 bool vuoto(const QString &t)
 {
     return t.trimmed().isEmpty();
@@ -102,13 +97,13 @@ ContoTre ContropartitaFattura(const ContoTre &controparte, const ContoTre &causa
 
 ContoTre ContoIvaFattura(const QString &ivaPerCassa, const ContoTre &iva, const ContoTre &ivaCassa)
 {
-    return uguale(ivaPerCassa, "S") ? ivaCassa : iva;
+    return UgualeRidotto(ivaPerCassa, "S") ? ivaCassa : iva;
 }
 
 Ritenuta RitenutaFattura(const DatiRitenuta &d)
 {
-    const bool fattura = (uguale(d.tipoReg, "A") && uguale(d.segnoPrinc, "A"))
-        || (uguale(d.segnoPrinc, "D") && uguale(d.tipoReg, "V"));
+    const bool fattura = (UgualeRidotto(d.tipoReg, "A") && UgualeRidotto(d.segnoPrinc, "A"))
+        || (UgualeRidotto(d.segnoPrinc, "D") && UgualeRidotto(d.tipoReg, "V"));
     const bool percentuale = d.percCausale > 0 || d.percControparte > 0 || d.percDitta > 0;
     const bool a = fattura && percentuale && d.soggetta;
     if (!a || !(d.automatica == 1 || (d.automatica == 2 && !vuoto(d.causaleRitenuta))))
@@ -125,13 +120,14 @@ Ritenuta RitenutaFattura(const DatiRitenuta &d)
 bool CreoScadFattura(
     bool pbNuova, const QString &obbCondPag, const QString &tipoArcPn, const QString &fattCreaScad)
 {
-    return pbNuova && uguale(obbCondPag, "S") && !uguale(tipoArcPn, "F")
-        && (uguale(fattCreaScad, "S") || !uguale(tipoArcPn, "A"));
+    return pbNuova && UgualeRidotto(obbCondPag, "S") && !UgualeRidotto(tipoArcPn, "F")
+        && (UgualeRidotto(fattCreaScad, "S") || !UgualeRidotto(tipoArcPn, "A"));
 }
 
 bool GestScadFattura(const QString &tipoCausale, const QString &tipoArcPn)
 {
-    return (uguale(tipoCausale, "IS") || uguale(tipoCausale, "PS")) && uguale(tipoArcPn, "N");
+    return (UgualeRidotto(tipoCausale, "IS") || UgualeRidotto(tipoCausale, "PS"))
+        && UgualeRidotto(tipoArcPn, "N");
 }
 
 int16_t AbilRWFattura(const QString &statoGio, int16_t abilRWTestata)
@@ -146,12 +142,12 @@ int16_t AbilRWDiversi(const QString &statoGio, int16_t statoPagina, bool pagInc,
 
 bool NienteScadDopoFattura(const QString &obbCondPag, bool pbModif, bool pbInIns, bool pbIncAutom)
 {
-    return !uguale(obbCondPag, "S") || (!pbModif && !pbInIns) || pbIncAutom;
+    return !UgualeRidotto(obbCondPag, "S") || (!pbModif && !pbInIns) || pbIncAutom;
 }
 
 bool ScadDopoDiversi(bool pbCreoScad, const QString &regInsoluto, bool pbModif)
 {
-    return pbCreoScad || (uguale(regInsoluto, "S") && pbModif);
+    return pbCreoScad || (UgualeRidotto(regInsoluto, "S") && pbModif);
 }
 
 // --- the window ----------------------------------------------------------------------------------
@@ -279,7 +275,7 @@ bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
 
     if (pbAgg
         && f.txt(200)->text().trimmed().compare(gContesto().gsMonetaDitta.trimmed(), Qt::CaseInsensitive) != 0
-        && !uguale(f.txt(60)->text(), "S")) {
+        && !UgualeRidotto(f.txt(60)->text(), "S")) {
         bool nuovo = false;
         QString utente, gestione = QStringLiteral("M"), varie, letto;
         BloccaRecord(QStringLiteral("4"), QString(), 0, 0, nuovo, false, f.msRecLock,
@@ -494,7 +490,7 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
         return;
     }
     ControlloTrasferito();
-    if (!pbDopoDupl && !CaricaDettaglio(*this, uguale(osTipoArcPn, "N"), false)) {
+    if (!pbDopoDupl && !CaricaDettaglio(*this, UgualeRidotto(osTipoArcPn, "N"), false)) {
         FineComando(*this);
         return;
     }
@@ -541,7 +537,7 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.osRecLock = msRecLock;
     d.osStatoGio = testo(250);
     d.osStatoIva = testo(260);
-    const bool riep = uguale(msIvaCassaAttiva, "A");
+    const bool riep = UgualeRidotto(msIvaCassaAttiva, "A");
     d.osDataIvaPerCassaDa = riep ? msRiepIvaCassaDa : msIvaPerCassaDa;
     d.osDataIvaPerCassaA = riep ? msRiepIvaCassaA : msIvaPerCassaA;
     d.otDataPeriodo = vuoto(testo(350)) ? u.CData(testo(30), true) : u.CData(testo(350), true);
@@ -579,7 +575,7 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.obCausNoContrProt = CausNoContrData(testo(40), msAccProtInf);
     d.obUsaMonetaInListaPartite = mbUsaMonetaInPartite;
     d.osIvaCassaAttiva = msIvaCassaAttiva;
-    d.obCreoScad = uguale(osTipoArcPn, "N");
+    d.obCreoScad = UgualeRidotto(osTipoArcPn, "N");
     d.osKeySec = osKeySec;
     d.osKeyLancia = osKeyLancia;
     d.osKeySecLancia = osKeySecLancia;
@@ -588,8 +584,16 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.obDettTmp = mbDettTmp;
     d.osTerminaleMenu = msUtente;
     d.ofrmTest = this;
-    d.DopoGestDettaglioDiv
-        = [this](bool &a, bool &i, bool &s, bool &mo) { DopoGestDettaglioDiv(a, i, s, mo); };
+    // The editor's geometry comes back with the callback, for the next opening.
+    d.DopoGestDettaglioDiv = [this](bool &a, bool &i, bool &s, bool &mo) {
+        if (mfrmDettDiv) {
+            olFormDettWidth = mfrmDettDiv->olFormDettWidth;
+            olFormDettHeight = mfrmDettDiv->olFormDettHeight;
+            olFormDettLeft = mfrmDettDiv->olFormDettLeft;
+            olFormDettTop = mfrmDettDiv->olFormDettTop;
+        }
+        DopoGestDettaglioDiv(a, i, s, mo);
+    };
     CambioNelleRighe(*this);
     d.osDettOrdIns = msDettOrdInsDiv;
     d.osDettOrdInsTab = msDettOrdInsTabDiv;
@@ -622,7 +626,7 @@ void frmPNTest::DopoGestDettaglio(
     if (!InizioRitorno(*this, pbAgg, pbInIns))
         return;
     bool ivaTolta = false;
-    if (!uguale(msIvaCassaAttiva, "N") && pbModif
+    if (!UgualeRidotto(msIvaCassaAttiva, "N") && pbModif
         && ConfrontaImporti(QVariant(pdTotImposta), QVariant(0.0), -8) == 0) {
         try {
             const Contesto &c = gContesto();
@@ -642,7 +646,7 @@ void frmPNTest::DopoGestDettaglio(
         }
     }
     SbloccaMov(msRecLock);
-    if ((!uguale(txt(60)->text(), "S") && pbInIns) || ivaTolta)
+    if ((!UgualeRidotto(txt(60)->text(), "S") && pbInIns) || ivaTolta)
         RileggiMovimento(*this);
     miAggTest = 0;
     const bool niente = NienteScadDopoFattura(msObbCondPag, pbModif, pbInIns, pbIncAutom);
@@ -650,7 +654,7 @@ void frmPNTest::DopoGestDettaglio(
         MostraDett();
     FineRitorno(*this);
     if (niente) {
-        if ((uguale(msTipoReg, "A") || uguale(msTipoReg, "V")) && mbLanCespiti && pbInIns
+        if ((UgualeRidotto(msTipoReg, "A") || UgualeRidotto(msTipoReg, "V")) && mbLanCespiti && pbInIns
             && !vuoto(msCespitiCausale))
             LanCespiti(0);
         if (pbInIns && mbTornaInIns)
@@ -670,7 +674,7 @@ void frmPNTest::DopoGestDettaglioDiv(bool &pbAgg, bool &pbInIns, bool &pbCreoSca
     if (!InizioRitorno(*this, pbAgg, pbInIns))
         return;
     SbloccaMov(msRecLock);
-    if (!uguale(txt(60)->text(), "S") && pbInIns)
+    if (!UgualeRidotto(txt(60)->text(), "S") && pbInIns)
         RileggiMovimento(*this);
     miAggTest = 0;
     const bool scad = ScadDopoDiversi(pbCreoScad, msRegInsoluto, pbModif);

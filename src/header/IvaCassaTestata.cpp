@@ -8,6 +8,7 @@
 #include "header/frmPNTest.h"
 #include "platform/ui/MarcaErrore.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 
 #include <QCheckBox>
@@ -17,11 +18,6 @@
 namespace pn {
 
 namespace {
-
-bool Uguale(const QString &a, const char *b)
-{
-    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 bool Vuoto(const QString &testo)
 {
@@ -39,16 +35,16 @@ QDate Data(const QString &testo)
 std::optional<bool> IvaPerCassaDaImpostare(
     const DatiIvaCassaTestata &d, const std::function<QString(const DocumentoIvaCassa &)> &documento)
 {
-    if (!d.fattura || Uguale(d.ivaCassaAttiva, "N"))
+    if (!d.fattura || UgualeRidotto(d.ivaCassaAttiva, "N"))
         return std::nullopt;
     // Under a company-wide regime the protocol prefix does not matter.
-    if (Uguale(d.cosaCambiato, "PreProt") && Uguale(d.ivaCassaAttiva, "S"))
+    if (UgualeRidotto(d.cosaCambiato, "PreProt") && UgualeRidotto(d.ivaCassaAttiva, "S"))
         return std::nullopt;
-    const bool perAttivita = Uguale(d.ivaCassaAttiva, "A");
+    const bool perAttivita = UgualeRidotto(d.ivaCassaAttiva, "A");
     if (Vuoto(d.causale) || Vuoto(d.clieForn) || Vuoto(d.dataReg) || d.dataRegErrata
         || (perAttivita && Vuoto(d.preProt)))
         return std::nullopt;
-    if (!Uguale(d.tipoCausale, "A") && !Uguale(d.tipoCausale, "V"))
+    if (!UgualeRidotto(d.tipoCausale, "A") && !UgualeRidotto(d.tipoCausale, "V"))
         return false;
 
     const Utilita &u = ggUtil();
@@ -67,18 +63,18 @@ std::optional<bool> IvaPerCassaDaImpostare(
         ? QDate(u.CIntero(d.annoPeriodo), u.CIntero(d.mesePeriodo), 1)
         : Data(d.dataReg);
     doc.pbSplitPay = d.splitPay;
-    doc.pbNotaVar = Uguale(d.notaVar, "S");
+    doc.pbNotaVar = UgualeRidotto(d.notaVar, "S");
     if (doc.pbNotaVar) {
         doc.psContoCF = d.clieForn;
         doc.psPreDoc = d.preDocRif;
         doc.psNumDoc = d.numDocRif;
         doc.pdDataDoc = Data(d.dataDocRif);
         // A purchase note goes by the company's own procedure, a sales note by the customer's.
-        const bool acquisti = Uguale(d.tipoReg, "A");
+        const bool acquisti = UgualeRidotto(d.tipoReg, "A");
         doc.psProcConcDa = acquisti ? d.dittaProcConcDa : d.procConcDa;
         doc.psProcConcA = acquisti ? d.dittaProcConcA : d.procConcA;
     }
-    return Uguale(documento(doc), "S");
+    return UgualeRidotto(documento(doc), "S");
 }
 
 void frmPNTest::IvaPerCassaControlla(const QString &psCosaCambiato)
@@ -86,7 +82,7 @@ void frmPNTest::IvaPerCassaControlla(const QString &psCosaCambiato)
     const auto testo = [&](int i) { return txt(i)->text(); };
     DatiIvaCassaTestata d;
     d.cosaCambiato = psCosaCambiato;
-    d.fattura = Uguale(msTipoDett, "F");
+    d.fattura = UgualeRidotto(msTipoDett, "F");
     d.ivaCassaAttiva = msIvaCassaAttiva;
     d.ivaPerCassaDa = msIvaPerCassaDa;
     d.ivaPerCassaA = msIvaPerCassaA;

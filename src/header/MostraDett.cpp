@@ -9,6 +9,7 @@
 #include "platform/host/MenuClient.h"
 #include "platform/ui/PaginaComandi.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 
 #include <QLabel>
@@ -19,14 +20,9 @@ namespace pn {
 
 namespace {
 
-bool UgualeTesto(const QString &a, const char *b)
-{
-    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 bool RegistroIva(const QString &tipoReg)
 {
-    return UgualeTesto(tipoReg, "V") || UgualeTesto(tipoReg, "A") || UgualeTesto(tipoReg, "C");
+    return UgualeRidotto(tipoReg, "V") || UgualeRidotto(tipoReg, "A") || UgualeRidotto(tipoReg, "C");
 }
 
 QString Importo(const QVariant &valore, int decimali)
@@ -86,7 +82,7 @@ void frmPNTest::MostraDett()
     r.tipoDett = msTipoDett;
     r.registroIva = RegistroIva(msTipoReg);
     r.monetaEstera = txt(200)->text().trimmed().compare(c.gsMonetaDitta.trimmed(), Qt::CaseInsensitive) != 0;
-    r.personali = UgualeTesto(msTipoDett, "D") ? &oGriglia.colonneDiv : &oGriglia.colonneFat;
+    r.personali = UgualeRidotto(msTipoDett, "D") ? &oGriglia.colonneDiv : &oGriglia.colonneFat;
 
     oGriglia.Apri(c.Db(), c.gsConnessione, r);
     if (dbgDett->model() != &oGriglia.Modello())

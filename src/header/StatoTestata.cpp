@@ -11,6 +11,7 @@
 #include "platform/ui/OrdineTab.h"
 #include "platform/ui/PaginaComandi.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/LettureEsercizi.h"
 #include "store/NumeriProtocollo.h"
@@ -29,11 +30,6 @@
 namespace pn {
 
 namespace {
-
-bool Uguale(const QString &a, const char *b)
-{
-    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 bool Vuoto(const QString &testo)
 {
@@ -59,13 +55,14 @@ void frmPNTest::StatoCambiato(int16_t s)
 
     // Entries of a year the company no longer posts in are only shown, except off-books ones.
     const bool soloLettura = oiAbilRW == 0
-        || (!Uguale(osTipoArcPn, "F") && !AnnoGestibile(c, u.CIntero(txt(20)->text())) && s != 0 && s != 7);
+        || (!UgualeRidotto(osTipoArcPn, "F") && !AnnoGestibile(c, u.CIntero(txt(20)->text())) && s != 0
+            && s != 7);
     if (ogComPag)
         ogComPag->AbilitaCampi(soloLettura ? 0 : 1);
     if (oiAbilRW == 0)
         PicClieVis(0, true);
 
-    const bool fuoriBilancio = Uguale(osTipoArcPn, "F");
+    const bool fuoriBilancio = UgualeRidotto(osTipoArcPn, "F");
     if (!fuoriBilancio)
         Pulsante(QStringLiteral("Duplica"))->setVisible(false);
     Pulsante(QStringLiteral("Contab"))->setVisible(fuoriBilancio);
@@ -151,8 +148,8 @@ void frmPNTest::RecordMostrato()
     lab(210)->setVisible(modo == 2);
     lab(80)->hide();
     lab(120)->hide();
-    if (Uguale(osTipoArcPn, "F"))
-        Pulsante(QStringLiteral("Contab"))->setEnabled(modo == 1 && Uguale(msTipoDett, "D"));
+    if (UgualeRidotto(osTipoArcPn, "F"))
+        Pulsante(QStringLiteral("Contab"))->setEnabled(modo == 1 && UgualeRidotto(msTipoDett, "D"));
     AbilDisabVariaz(Vuoto(txt(250)->text()), Vuoto(txt(260)->text()));
 
     QDate data;
@@ -244,7 +241,7 @@ void frmPNTest::SvuotaDatiDerivati(int16_t modo, bool monetaPredefinita)
     mbDocModif = false;
 
     // "InMuovi" keeps the key typed for the search that became a new entry.
-    if (ogComPag && !Uguale(ogComPag->LeggiOpzione(QStringLiteral("InMuovi"), 12).toString(), "S")) {
+    if (ogComPag && !UgualeRidotto(ogComPag->LeggiOpzione(QStringLiteral("InMuovi"), 12).toString(), "S")) {
         if (modo == 0)
             txt(10)->clear();
         if (modo == 0 || !AnnoGestibile(c, u.CIntero(txt(20)->text())))

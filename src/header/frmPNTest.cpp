@@ -19,6 +19,7 @@
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/OrdineTab.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
@@ -84,11 +85,6 @@ constexpr VoceBarra PulsantiPropri[] = {
     { "Cespiti", "20" },
     { "Contab", "21" },
 };
-
-bool Uguale(const QString &a, const char *b)
-{
-    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 QString Personal(const QString &sezione, const QString &chiave, const QString &predefinito = {})
 {
@@ -401,7 +397,7 @@ void frmPNTest::Form_Load()
         }
 
         FineImpostaForm(*this, OpzioniCaricamento());
-        const bool fuoriBilancio = Uguale(osTipoArcPn, "F");
+        const bool fuoriBilancio = UgualeRidotto(osTipoArcPn, "F");
         Pulsante(QStringLiteral("Duplica"))->setVisible(fuoriBilancio);
         Pulsante(QStringLiteral("Contab"))->setVisible(fuoriBilancio);
         SistemaPagina(0, false);
@@ -431,7 +427,7 @@ void frmPNTest::leggiImpostazioni()
 
     const QString pn = QStringLiteral("PN");
     mbAggDett = true;
-    mbTornaInIns = !Uguale(Personal(pn, QStringLiteral("NoInsAutom")), "S");
+    mbTornaInIns = !UgualeRidotto(Personal(pn, QStringLiteral("NoInsAutom")), "S");
     mgCtlAttivo_ = nullptr;
 
     const QString annoCorr = ParMenu(QStringLiteral("Coge.AnnoCorr"));
@@ -445,9 +441,9 @@ void frmPNTest::leggiImpostazioni()
     if (msFattCreaScad.isEmpty())
         msFattCreaScad = QStringLiteral("N");
 
-    mbSegnAnnoPrec = Uguale(Personal(pn, QStringLiteral("SegnAnnoPrec"), QStringLiteral("S")), "S");
-    mbNumRegImm = Uguale(Personal(pn, QStringLiteral("NumRegImm")), "S");
-    mbNcAcqNonSepar = Uguale(Personal(pn, QStringLiteral("NcAcqSepar")), "N");
+    mbSegnAnnoPrec = UgualeRidotto(Personal(pn, QStringLiteral("SegnAnnoPrec"), QStringLiteral("S")), "S");
+    mbNumRegImm = UgualeRidotto(Personal(pn, QStringLiteral("NumRegImm")), "S");
+    mbNcAcqNonSepar = UgualeRidotto(Personal(pn, QStringLiteral("NcAcqSepar")), "N");
     msFattDescrAgg = Personal(pn, QStringLiteral("FattDescrAgg"));
     msAccProtInf = NormalizzaAccProtInf(Personal(pn, QStringLiteral("AccProtInf")));
 
@@ -462,7 +458,7 @@ void frmPNTest::leggiImpostazioni()
     }
 
     msIvaCassaAttiva = ParMenu(QStringLiteral("CoGe.IvaCassaAttiva"));
-    if (!Uguale(msIvaCassaAttiva, "N")) {
+    if (!UgualeRidotto(msIvaCassaAttiva, "N")) {
         msIvaPerCassaDa = ParMenu(QStringLiteral("CoGe.IvaPerCassaDa"));
         msIvaPerCassaA = ParMenu(QStringLiteral("CoGe.IvaPerCassaA"));
         msDittaProcConcDa = ParMenu(QStringLiteral("CoGe.DataProcConcDa"));
@@ -487,15 +483,16 @@ void frmPNTest::leggiImpostazioni()
     masValRifAnniPrec = { QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("B") };
     msNotaVarDataObblig = Personal(pn, QStringLiteral("NotaVarDataObblig"), QStringLiteral("S"));
     msNotaVarVerEsiste = Personal(pn, QStringLiteral("NotaVarVerEsiste"), QStringLiteral("S"));
-    mbUsaMonetaInPartite = Uguale(
+    mbUsaMonetaInPartite = UgualeRidotto(
         Personal(QStringLiteral("Coge"), QStringLiteral("UsaMonetaInPartite"), QStringLiteral("N")), "S");
     QString dettTmp = Personal(pn, QStringLiteral("MostraDettTmp"));
     if (dettTmp.trimmed().isEmpty())
         LeggiIni(pn, QStringLiteral("MostraDettTmp"), QString(), dettTmp);
-    mbDettTmp = Uguale(dettTmp, "S");
+    mbDettTmp = UgualeRidotto(dettTmp, "S");
     msUtente = gContesto().Host().UtenteMenu();
     frmPNTestLis.osListaOrdin = OrdineListaSicuro(Personal(pn, QStringLiteral("ListaOrdin")), osFilePNTest);
-    mbNoDecPrefDaCau = Uguale(Personal(pn, QStringLiteral("NoDecPrefDaCau"), QStringLiteral("N")), "S");
+    mbNoDecPrefDaCau
+        = UgualeRidotto(Personal(pn, QStringLiteral("NoDecPrefDaCau"), QStringLiteral("N")), "S");
 }
 
 void frmPNTest::ordineInserimento()
@@ -575,7 +572,7 @@ void frmPNTest::collegaComponente()
     ogComPag->ImpostaTabella(osFilePNTest);
     ogComPag->ImpostaOpzioneAvvio1(0);
     ogComPag->ImpostaOpzioneAvvio2(18);
-    ogComPag->ImpostaMsgNoIns(Uguale(osTipoArcPn, "A")
+    ogComPag->ImpostaMsgNoIns(UgualeRidotto(osTipoArcPn, "A")
             ? QStringLiteral("\nNon è permesso inserire nuove registrazioni")
             : QStringLiteral("\nImpostare a 0 il numero movimento per inserire"));
     for (OpPagina op : { OpPagina::Cancella, OpPagina::Ricerca, OpPagina::ControlloRecord, OpPagina::Salva,
@@ -620,9 +617,9 @@ void frmPNTest::collegaComponente()
         Pulsante(QString::fromLatin1(v.key))
             ->setProperty("immagine", QString::fromLatin1(v.suggerimento).toInt());
     Pulsante(QStringLiteral("Cespiti"))->setVisible(true);
-    mbLanCespiti = Uguale(Personal(QStringLiteral("PN"), QStringLiteral("LanCespiti")), "S");
-    const bool senzaScadenziario
-        = Uguale(osTipoArcPn, "F") || (Uguale(osTipoArcPn, "A") && Uguale(msFattCreaScad, "N"));
+    mbLanCespiti = UgualeRidotto(Personal(QStringLiteral("PN"), QStringLiteral("LanCespiti")), "S");
+    const bool senzaScadenziario = UgualeRidotto(osTipoArcPn, "F")
+        || (UgualeRidotto(osTipoArcPn, "A") && UgualeRidotto(msFattCreaScad, "N"));
     Pulsante(QStringLiteral("Scadenziario"))->setVisible(!senzaScadenziario);
     ogComPag->ImpostaOpzioneAvvio5(0);
 }
@@ -638,7 +635,7 @@ QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &p
         return PrimaDiCancellare(*this, pvRit);
     case OpPagina::Duplica:
         // Only an off-books entry can be duplicated.
-        if (Uguale(osTipoArcPn, "F"))
+        if (UgualeRidotto(osTipoArcPn, "F"))
             return 0;
         pvRit = 1;
         return 1;
@@ -748,7 +745,7 @@ void frmPNTest::TasPagine_Click()
 
 void frmPNTest::MostraDocNotaCred()
 {
-    if (Uguale(msNotaVar, "S")) {
+    if (UgualeRidotto(msNotaVar, "S")) {
         PicDocOrig->show();
         docOrigMostrato_ = true;
         return;

@@ -1,4 +1,5 @@
 #include "header/frmTrasPNDef.h"
+#include "common/PulsantiDialogo.h"
 
 #include "common/Clessidra.h"
 #include "common/GestioneTasti.h"
@@ -89,17 +90,11 @@ void frmTrasPNDef::crea()
     CheCanc->setObjectName(QStringLiteral("CheCanc"));
     principale->addWidget(CheCanc);
 
-    auto *pulsanti = new QHBoxLayout;
-    comOk = new QPushButton(QStringLiteral("&Ok"), this);
-    comOk->setObjectName(QStringLiteral("comOk"));
-    ComAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    ComAnnulla->setObjectName(QStringLiteral("ComAnnulla"));
-    pulsanti->addStretch();
-    pulsanti->addWidget(comOk);
-    pulsanti->addWidget(ComAnnulla);
-    principale->addLayout(pulsanti);
-    connect(comOk, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComOk_Click(); }); });
-    connect(ComAnnulla, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComAnnulla_Click(); }); });
+    QHBoxLayout *pulsanti = RigaPulsantiDialogo(principale);
+    comOk = PulsanteDialogo(
+        this, pulsanti, QStringLiteral("&Ok"), QStringLiteral("comOk"), [this] { ComOk_Click(); });
+    ComAnnulla = PulsanteDialogo(this, pulsanti, QStringLiteral("&Annulla"), QStringLiteral("ComAnnulla"),
+        [this] { ComAnnulla_Click(); });
 
     setTabOrder(txt(10), txt(20));
     setTabOrder(txt(20), CheCanc);
@@ -275,10 +270,7 @@ void frmTrasPNDef::ComAnnulla_Click()
 
 void frmTrasPNDef::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
-    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::Nessuno) > 0)
-        return;
-    QString tasto, tastoAlt;
-    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::Nessuno, tasto, tastoAlt);
+    TastiDialogo(KeyCode, Shift, *this);
 }
 
 void frmTrasPNDef::Form_KeyPress(int16_t &KeyAscii)

@@ -6,6 +6,7 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/ComLock.h"
 #include "store/ContabMovPn.h"
@@ -16,16 +17,11 @@ namespace pn {
 
 namespace {
 
-bool uguale(const QString &a, const char *b)
-{
-    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 // The customer or supplier line: line 1 of a purchase, line 2 of a sale.
 bool rigaCliFor(const RegistrazioneIncasso &r, int16_t piTipoRec)
 {
-    return (uguale(r.osTipoCausale, "A") && piTipoRec == 1)
-        || (uguale(r.osTipoCausale, "V") && piTipoRec == 2);
+    return (UgualeRidotto(r.osTipoCausale, "A") && piTipoRec == 1)
+        || (UgualeRidotto(r.osTipoCausale, "V") && piTipoRec == 2);
 }
 
 ContoRiga contoCliFor(const RegistrazioneIncasso &r)
@@ -85,7 +81,7 @@ QString dataUguale(const QString &colonna, const QString &testo)
 ImportiIncasso ritenuta(const Contesto &ctx, const RegistrazioneIncasso &r, int16_t anno)
 {
     const Utilita &u = ggUtil();
-    if (!uguale(r.osTipoReg, "A") || u.Vuoto(r.osCausRit))
+    if (!UgualeRidotto(r.osTipoReg, "A") || u.Vuoto(r.osCausRit))
         return {};
     const QString &T = r.arc.osFilePNTest;
     const QString &D = r.osFilePNDet;
@@ -154,14 +150,14 @@ bool scriviScadenzeFattura(const Contesto &ctx, SinkMessaggi &msg, const Registr
 bool IncassoOfferto(bool obInIns, const QString &osTipoCausale, const QString &osSegnoPrinc)
 {
     return obInIns
-        && ((uguale(osTipoCausale, "A") && uguale(osSegnoPrinc, "A"))
-            || (uguale(osTipoCausale, "V") && uguale(osSegnoPrinc, "D")));
+        && ((UgualeRidotto(osTipoCausale, "A") && UgualeRidotto(osSegnoPrinc, "A"))
+            || (UgualeRidotto(osTipoCausale, "V") && UgualeRidotto(osSegnoPrinc, "D")));
 }
 
 QDate DataPropostaIncasso(const QString &dtRifPag, const QString &osDataDoc, const QString &osDataReg)
 {
     const Utilita &u = ggUtil();
-    if (uguale(dtRifPag, "1") && !u.Vuoto(osDataDoc))
+    if (UgualeRidotto(dtRifPag, "1") && !u.Vuoto(osDataDoc))
         return u.CData(osDataDoc);
     return u.CData(osDataReg);
 }

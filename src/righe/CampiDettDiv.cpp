@@ -309,9 +309,7 @@ void frmPNDettDiv::timLinPag_Timer(int16_t azione)
         else if (PuoRicevereFuoco(dbgRiga))
             dbgRiga->setFocus();
     } else if (azione == 4) {
-        const int indice = txt.IndiceDi(QApplication::focusWidget());
-        if (indice >= 0)
-            txt_GotFocus(indice);
+        GotTxtActive();
     }
     miTimAzione = 0;
 }

@@ -6,6 +6,7 @@
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
+#include "common/RoutineCampi.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
@@ -50,11 +51,6 @@ namespace {
 
 const QString Inesistente = QStringLiteral("** INESISTENTE **");
 const QString TitoloQuadratura = QStringLiteral("Controllo quadratura registrazione");
-
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
 
 // The toolbar's keys, with their tooltips.
 struct VocePulsante
@@ -273,10 +269,8 @@ void frmPNDettDiv::crea()
     txt.GotFocus = [this](int i) { txt_GotFocus(i); };
     txt.LostFocus = [this](int i) { txt_LostFocus(i); };
     txt.KeyUp = [this](int i, int16_t &k, int16_t &s) { txt_KeyUp(i, k, s); };
-    comHlp.Click = [this](int i) {
-        int16_t tasto = tasti::F2, nessuno = 0;
-        txt_KeyUp(i, tasto, nessuno);
-    };
+    // The button beside a field: the focus goes to the field and its lookup opens as F2 does.
+    comHlp.Click = [this](int i) { ApriHelpCampo(*this, static_cast<int16_t>(i), tasti::F2); };
     // The row counter never keeps the focus.
     txtRiga->installEventFilter(this);
     AnteprimaTasti::Attiva(*this);
@@ -334,15 +328,19 @@ void frmPNDettDiv::Form_Load()
     opzioni.pbRisVid = -1;
     ImpostaForm(*this, opzioni, ctx_, ImpostazioniVideoProgramma());
     QString titolo = QStringLiteral("Dettagli Movimenti Prima Nota - Diversi a diversi");
-    if (uguale(osTipoArcPn, "F"))
+    if (UgualeRidotto(osTipoArcPn, "F"))
         titolo += QStringLiteral(" Extracontabile");
-    else if (uguale(osTipoArcPn, "A"))
+    else if (UgualeRidotto(osTipoArcPn, "A"))
         titolo += QStringLiteral(" di appoggio");
     setWindowTitle(TitoloForm(titolo, ctx_.gsDescAzie));
     ImpostaHelpContextID(*this, 41101);
 
     miTxtNoVerif = -1;
     mbInScarico = false;
+    mbSalvaUscendo = true;
+    mbAgg = false;
+    mbChiudiDaComp = 0;
+    miPassoCauAutom = obInIns ? 0 : -1;
     miTimAzione = 0;
     mbDaTastoF10 = 0;
     masTxtPrec.clear();
@@ -351,8 +349,8 @@ void frmPNDettDiv::Form_Load()
     if (ctx_.ggMenuClient) {
         const QString vp = QStringLiteral("VPartite");
         msNoUsaPreDoc = LeggiPersonal(ctx_, vp, QStringLiteral("NoUsaPreDoc"), QString());
-        mbCopiaDescrAgg
-            = uguale(LeggiPersonal(ctx_, vp, QStringLiteral("CopiaDescrAgg"), QStringLiteral("N")), "S");
+        mbCopiaDescrAgg = UgualeRidotto(
+            LeggiPersonal(ctx_, vp, QStringLiteral("CopiaDescrAgg"), QStringLiteral("N")), "S");
     }
 
     // Personal orders: the insertion order by field, else by tab index; then the columns.
@@ -373,7 +371,7 @@ void frmPNDettDiv::Form_Load()
     msMonEstera = msInValuta;
     picValuta->setVisible(estera);
     picTotValuta->setVisible(estera);
-    txt(50)->setEnabled(estera && !uguale(osMonCee, "S"));
+    txt(50)->setEnabled(estera && !UgualeRidotto(osMonCee, "S"));
     PicControPartita->setVisible(!obInIns);
 
     ogLinPag = std::make_unique<PaginaLinee>(MessaggiProgramma());
@@ -451,9 +449,9 @@ void frmPNDettDiv::mostraTestata()
 
 void frmPNDettDiv::definisciCampi(PaginaLinee &p)
 {
-    const bool extra = uguale(osTipoArcPn, "F");
-    const int16_t obbProt = !extra && uguale(osObbProtocollo, "S") ? -1 : 0;
-    const int16_t obbDoc = !extra && uguale(osObbDocumento, "S") ? -1 : 0;
+    const bool extra = UgualeRidotto(osTipoArcPn, "F");
+    const int16_t obbProt = !extra && UgualeRidotto(osObbProtocollo, "S") ? -1 : 0;
+    const int16_t obbDoc = !extra && UgualeRidotto(osObbDocumento, "S") ? -1 : 0;
     const int decDitta = ctx_.monDitta.numDec;
     const auto misura = [](int decimali) { return -(14 + decimali / 10.0); };
     const QString formatoMon = ggUtil().FormatoNumero(0, oiNumDecMon, {}, true);
@@ -524,151 +522,6 @@ void frmPNDettDiv::ImpostaAbilRW(int16_t piAbilRW)
     pn::ImpostaAbilRW(righe, piAbilRW, osStatoGio, osStatoIva);
 }
 
-QString frmPNDettDiv::Comando(const QString &psKey)
-{
-    QString tasto = psKey;
-    righe.mbInserisci = false;
-    // "Salva" on a line inserted between others saves it and inserts the next one.
-    if (uguale(tasto, "Salva") && ogLinPag && LinPag().StatoLinPag() == 2 && righe.mbInsTraRighe)
-        tasto = QStringLiteral("Inserisci");
-    QString esito;
-    try {
-        if (uguale(tasto, "Copia")) {
-            CopiaTagliaMov(righe, SegnoCopia);
-            return {};
-        }
-        if (uguale(tasto, "Taglia")) {
-            CopiaTagliaMov(righe, SegnoTaglia);
-            return {};
-        }
-        if (uguale(tasto, "Incolla")) {
-            IncollaMov(righe);
-            return {};
-        }
-        if (uguale(tasto, "Inserisci")) {
-            if (LinPag().LetturaScrittura() == 0)
-                return {};
-            bool nuovaNonInserita = false;
-            if (LinPag().StatoLinPag() == 2) {
-                nuovaNonInserita = !righe.mbInsTraRighe;
-                righe.mbInserisci = righe.mbInsTraRighe;
-                if (QString r = LinPag().RisolviInSospeso(); !r.isEmpty())
-                    return r;
-            } else {
-                righe.mbInserisci = true;
-            }
-            righe.miRigaIns
-                = ggUtil().CLungo(txt(10)->text().isEmpty() ? QStringLiteral("0") : txt(10)->text())
-                + (nuovaNonInserita ? 1 : 0);
-            CompletaInserisci(righe, tasto);
-        }
-        esito = LinPag().EseguiTasto(tasto);
-    } catch (const ErroreVb &e) {
-        frmMsgCom::MsgErrfrm(e);
-        esito = e.descrizione;
-    }
-    righe.mbInsTraRighe = righe.mbInserisci;
-    return esito;
-}
-
-// --- line-page callbacks -------------------------------------------------------------------------
-
-QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray)
-{
-    Q_UNUSED(pvRit)
-    switch (piOper) {
-    case OpLinee::NuovaRiga:
-        Lab(20)->clear();
-        Lab(150)->clear();
-        Lab(130)->clear();
-        Lab(25)->clear();
-        label1(28)->setVisible(false);
-        break;
-    case OpLinee::SalvaRiga:
-        if (LinPag().StatoLinPag() == 2)
-            RicUltNum();
-        break;
-    case OpLinee::ScriviRiga:
-        if (LinPag().StatoLinPag() == 2)
-            ApriPostoNuovaRiga(righe);
-        break;
-    case OpLinee::Cancella:
-        miRigaCanc = pvArray.value(0).toInt() > 1 ? 0 : ggUtil().CLungo(txt(10)->text());
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray)
-{
-    switch (piOper) {
-    case OpLinee::StatoCambiato:
-        MostraComScad(static_cast<int16_t>(pvArray.value(0).toInt()));
-        ApplicaOrdineIns(pvArray.value(0).toInt() == 2);
-        if (pvArray.value(0).toInt() == 2 && mbOrdIns && PuoRicevereFuoco(txt(maiOrdIns.first())))
-            txt(maiOrdIns.first())->setFocus();
-        if (pvArray.value(0).toInt() != 2) {
-            righe.miRigaIns = 0;
-            righe.mbInsTraRighe = false;
-            LinPag().ImpostaNumerazione(0);
-            LinPag().VaiRiga(-1);
-            LinPag().ImpostaRecordset(-1);
-        }
-        break;
-    case OpLinee::NuovaRiga:
-        mostraConti();
-        if (!importo(txt(30)->text()).zero())
-            CalcImpMonCor();
-        AggNonText();
-        break;
-    case OpLinee::SalvaRiga:
-        // The lines after an inserted one were renumbered: the grid reads them again.
-        if (pvRit.toString().isEmpty() && righe.miRigaIns > 0)
-            LinPag().AggiornaLista();
-        else if (!pvRit.toString().isEmpty() && LinPag().StatoLinPag() == 2)
-            --righe.mlMaxRigLiv;
-        break;
-    case OpLinee::ScriviRiga:
-        CalcLabTot();
-        break;
-    case OpLinee::LineaMostrata:
-        mostraConti();
-        if (LinPag().StatoLinPag() != 2) {
-            MostraConto(false);
-            MostraCentroDiCosto(false);
-            MostraControPartita(false);
-        }
-        AggNonText();
-        MostraComScad(LinPag().StatoLinPag());
-        break;
-    case OpLinee::Cancella:
-        if (pvRit.toString().isEmpty()) {
-            if (miRigaCanc < 1)
-                RenumRighe(ctx_, movimento());
-            else
-                SpostaRighe(ctx_, movimento(), miRigaCanc, -1, ScostamentoInserimento);
-            miRigaCanc = 0;
-        }
-        CalcLabTot();
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-void frmPNDettDiv::ChiudiFrm()
-{
-    Scarica();
-}
-
-void frmPNDettDiv::MenuFrm()
-{
-    msStato = QStringLiteral("Ritorno al menu non ancora disponibile dal dettaglio");
-}
-
 // --- display of the line -------------------------------------------------------------------------
 
 QString frmPNDettDiv::leggiTesto(int indice) const
@@ -722,7 +575,7 @@ void frmPNDettDiv::MostraConto(bool pbModif)
         txtTipoPartita->setText(tipo);
     tipo = txtTipoPartita->text().trimmed();
     PaginaLinee &p = LinPag();
-    if (uguale(cdcObblig, "S")) {
+    if (UgualeRidotto(cdcObblig, "S")) {
         p.Ricalcola(QStringLiteral("CentroDiCosto"))->oiObblig = -1;
         if (pbModif) {
             txt(130)->setText(cdc);
@@ -731,11 +584,11 @@ void frmPNDettDiv::MostraConto(bool pbModif)
     } else {
         p.Ricalcola(QStringLiteral("CentroDiCosto"))->oiObblig = 0;
     }
-    const bool clienteFornitore = (tipo == u"3" || tipo == u"2") && !uguale(osTipoArcPn, "F");
-    if (uguale(osObbProtocollo, "S"))
+    const bool clienteFornitore = (tipo == u"3" || tipo == u"2") && !UgualeRidotto(osTipoArcPn, "F");
+    if (UgualeRidotto(osObbProtocollo, "S"))
         for (const char *c : { "PreProt", "NumProt", "DataProt" })
             p.Ricalcola(QString::fromLatin1(c))->oiObblig = clienteFornitore ? -1 : 0;
-    if (uguale(osObbDocumento, "S"))
+    if (UgualeRidotto(osObbDocumento, "S"))
         for (const char *c : { "PreDoc", "NumDoc", "DataDoc" })
             p.Ricalcola(QString::fromLatin1(c))->oiObblig = clienteFornitore ? -1 : 0;
 
@@ -823,13 +676,13 @@ void frmPNDettDiv::AggNonText()
     if (pannello)
         FraDareAvere->setEnabled(true);
     const QSignalBlocker b1(OptDare), b2(OptAvere), b3(Che(290));
-    if (uguale(txt(40)->text(), "D"))
+    if (UgualeRidotto(txt(40)->text(), "D"))
         OptDare->setChecked(true);
     else
         OptAvere->setChecked(true);
     if (pannello)
         FraDareAvere->setEnabled(cornice);
-    Che(290)->setChecked(uguale(txt(290)->text(), "S"));
+    Che(290)->setChecked(UgualeRidotto(txt(290)->text(), "S"));
 }
 
 // --- amounts and totals --------------------------------------------------------------------------
@@ -903,7 +756,8 @@ void frmPNDettDiv::CalcLabTot()
     const QString totDoc
         = osMoneta.compare(ctx_.gsMonetaDitta, Qt::CaseInsensitive) != 0 ? osTotDocumMon : osTotDocum;
     if (!totDoc.trimmed().isEmpty()) {
-        const Valuta resto = u.CValuta(totDoc, true) - (uguale(osSegnoPrinc, "D") ? dareMon : avereMon);
+        const Valuta resto
+            = u.CValuta(totDoc, true) - (UgualeRidotto(osSegnoPrinc, "D") ? dareMon : avereMon);
         if (ConfrontaImporti(resto, Valuta(), -8) == 1) {
             impMon->osAzzCampo = formato(resto, oiNumDecMon);
             segno->osAzzCampo = osSegnoPrinc;
@@ -994,7 +848,7 @@ bool frmPNDettDiv::Controllo()
 
 bool frmPNDettDiv::FaiInsoluto()
 {
-    if (!uguale(osCausInsoluto, "S"))
+    if (!UgualeRidotto(osCausInsoluto, "S"))
         return true;
     try {
         const Utilita &u = ggUtil();
@@ -1015,9 +869,9 @@ bool frmPNDettDiv::FaiInsoluto()
         QString motivo;
         if (conta >= 3)
             motivo = QStringLiteral("Troppe righe di dettaglio per un insoluto");
-        else if (conta == 0 || !uguale(tipo, "3"))
+        else if (conta == 0 || !UgualeRidotto(tipo, "3"))
             motivo = QStringLiteral("Per registrare un insoluto la prima riga deve essere di un cliente");
-        else if (!uguale(lato, "D"))
+        else if (!UgualeRidotto(lato, "D"))
             motivo = QStringLiteral("Per registrare un insoluto la prima riga deve essere in dare");
         bool risultato = true;
         if (!motivo.isEmpty()
@@ -1086,7 +940,7 @@ void frmPNDettDiv::IvaPerCassaControlla()
     const QString tipo = txtTipoPartita->text().trimmed();
     if (tipo != u"3" && tipo != u"2")
         return;
-    if (uguale(osIvaCassaAttiva, "N"))
+    if (UgualeRidotto(osIvaCassaAttiva, "N"))
         return;
     const Utilita &u = ggUtil();
     QString flag = QStringLiteral("N");
@@ -1111,7 +965,7 @@ void frmPNDettDiv::IvaPerCassaControlla()
                         u.FormatSql(gr, tiposql::Testo), u.FormatSql(ma, tiposql::Testo),
                         u.FormatSql(co, tiposql::Testo)));
             if (q.next()) {
-                flag = uguale(q.value(0).toString(), "S") ? QStringLiteral("S") : QStringLiteral("N");
+                flag = UgualeRidotto(q.value(0).toString(), "S") ? QStringLiteral("S") : QStringLiteral("N");
             } else {
                 frmMsgCom::msgCom(
                     QStringLiteral("Documento da incassare/pagare non trovato: impossibile impostare "
@@ -1168,7 +1022,7 @@ void frmPNDettDiv::CampoCambiato(int indice)
         ContrCassaNeg();
         break;
     case 70:
-        if (txt(70)->text().isEmpty() && uguale(osObbProtocollo, "S"))
+        if (txt(70)->text().isEmpty() && UgualeRidotto(osObbProtocollo, "S"))
             txt(70)->setText(QStringLiteral("."));
         if (txt(70)->text().compare(masTxtPrec.value(70), Qt::CaseInsensitive) != 0)
             VerifEleRegIvaOK();
@@ -1191,24 +1045,6 @@ void frmPNDettDiv::CampoCambiato(int indice)
     default:
         break;
     }
-}
-
-// --- the call back to the header -----------------------------------------------------------------
-
-void frmPNDettDiv::RitornaAllaTestata(bool pbAgg, bool pbCreoScad, bool pbModif)
-{
-    if (mbRitornato || !DopoGestDettaglioDiv)
-        return;
-    mbRitornato = true;
-    bool inIns = obInIns;
-    DopoGestDettaglioDiv(pbAgg, inIns, pbCreoScad, pbModif);
-}
-
-void frmPNDettDiv::Form_Unload(bool &annulla)
-{
-    Q_UNUSED(annulla)
-    // Until the lines are committed on closing, closing leaves them uncommitted.
-    RitornaAllaTestata(false, false, false);
 }
 
 } // namespace pn

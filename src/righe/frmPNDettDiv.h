@@ -10,6 +10,7 @@
 #include "righe/PartiteRiga.h"
 #include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
+#include "store/CopieLavoro.h"
 
 #include <QDate>
 #include <QList>
@@ -18,6 +19,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -34,6 +36,7 @@ class QStatusBar;
 namespace pn {
 
 struct Contesto;
+class ComLock;
 class TimerAzione;
 
 // The general-ledger lines editor: the debit and credit lines of an entry that is not an
@@ -149,6 +152,41 @@ public:
     std::function<void(bool &pbAgg, bool &pbInIns, bool &pbCreoScad, bool &pbModif)> DopoGestDettaglioDiv;
     // Hands control back to the header once.
     void RitornaAllaTestata(bool pbAgg, bool pbCreoScad, bool pbModif);
+    // The lock module that holds the header's handle `osRecLock`; the program's when empty.
+    ComLock *oBlocchi = nullptr;
+    // Points of the commit on closing that a watcher may see; none in the program.
+    AgganciCommit agganciCommit;
+
+    // --- closing: commit or discard (ChiusuraDettDiv.cpp) ---------------------------------------
+    int16_t mbChiudiDaComp = 0; // 1: the close came through the component, the field already checked
+    bool mbSalvaUscendo = true; // commit on closing; false after "EsciNoSalva"
+    bool mbAgg = false; // a line was saved while the window was open
+    QString msCtlAttivo; // name of the active control when a command or the close starts
+
+    // --- line callbacks (ComandiDettDiv.cpp) ----------------------------------------------------
+    // Editable: read-write, and neither a journal state nor a VAT state on the entry.
+    bool Modificabile() const;
+    QString msRigaModifConto; // "S": the stored line being saved changed account or document
+    QString msRigaModifImporto; // "S": its amount changed, and for every new line
+    QString msTipoCompConto, msObbCentroConto;
+    QList<int32_t> malRigLivCanc; // RigLiv of the lines about to be deleted
+    void confrontaRigaSalvata();
+
+    // --- causal-guided lines and the active-field memory (CauAutomDettDiv.cpp) ------------------
+    // The proposal for a new line: the causal's account, its counter-account, then its guide rows.
+    void CauAutom();
+    // Around a change of the grid's selection: the field being left is checked at once, and the
+    // field that has the focus afterwards gets its focus handling again.
+    void LostTxtActive();
+    void GotTxtActive();
+    int16_t miPassoCauAutom = -1; // step of the proposals; -1 off
+    // The causal's guide rows, read when the proposals reach them; dropped once they are done.
+    struct RigaGuida
+    {
+        QString segno, gruppo, mastro, conto, iva;
+    };
+    std::optional<QList<RigaGuida>> mRigheGuida;
+    void proponiConto(const QString &gruppo, const QString &mastro, const QString &conto);
 
     // --- controls -------------------------------------------------------------------------------
     MatriceControlli<QLineEdit> txt { QStringLiteral("txt"), this };
@@ -275,6 +313,7 @@ public:
 
 protected:
     void Form_Load() override;
+    // Closing: the commit of the working lines or their discard, then the call back to the header.
     void Form_Unload(bool &annulla) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
     void showEvent(QShowEvent *evento) override;
@@ -293,6 +332,12 @@ private:
     Valuta importo(const QString &testo) const;
     QString formato(Valuta v, int decimali) const;
     RigheMovimento movimento() const;
+    // Closing's steps: true when the window may go on closing.
+    bool campoAttivoVerificato();
+    bool confermaRighe(bool &pbAggiornato, bool &pbCreaScad);
+    bool scartaRighe(bool &pbAggiornato);
+    void fineChiusura(bool pbAggiornato, bool pbCreaScad, bool pbModif);
+    ComLock &blocchi() const;
 
     const Contesto &ctx_;
     std::unique_ptr<PaginaLinee> ogLinPag;

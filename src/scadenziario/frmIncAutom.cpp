@@ -1,4 +1,5 @@
 #include "scadenziario/frmIncAutom.h"
+#include "common/PulsantiDialogo.h"
 
 #include "common/Decodifica.h"
 #include "common/GestioneTasti.h"
@@ -105,17 +106,11 @@ void frmIncAutom::crea()
     txt(5)->setMaximumWidth(txt(5)->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
     principale->addLayout(griglia);
 
-    auto *pulsanti = new QHBoxLayout;
-    comOk = new QPushButton(QStringLiteral("&Ok"), this);
-    comOk->setObjectName(QStringLiteral("comOk"));
-    comAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    comAnnulla->setObjectName(QStringLiteral("comAnnulla"));
-    pulsanti->addStretch();
-    pulsanti->addWidget(comOk);
-    pulsanti->addWidget(comAnnulla);
-    principale->addLayout(pulsanti);
-    connect(comOk, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComOk_Click(); }); });
-    connect(comAnnulla, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComAnnulla_Click(); }); });
+    QHBoxLayout *pulsanti = RigaPulsantiDialogo(principale);
+    comOk = PulsanteDialogo(
+        this, pulsanti, QStringLiteral("&Ok"), QStringLiteral("comOk"), [this] { ComOk_Click(); });
+    comAnnulla = PulsanteDialogo(this, pulsanti, QStringLiteral("&Annulla"), QStringLiteral("comAnnulla"),
+        [this] { ComAnnulla_Click(); });
 
     setTabOrder(txt(5), txt(10));
     setTabOrder(txt(10), txt(20));
@@ -323,10 +318,7 @@ void frmIncAutom::ComAnnulla_Click()
 
 void frmIncAutom::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
-    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::Nessuno) > 0)
-        return;
-    QString tasto, tastoAlt;
-    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::Nessuno, tasto, tastoAlt);
+    TastiDialogo(KeyCode, Shift, *this);
 }
 
 void frmIncAutom::Form_KeyPress(int16_t &KeyAscii)

@@ -1,4 +1,5 @@
 #include "scadenziario/frmPNPagScad.h"
+#include "scadenziario/BarraScadenze.h"
 
 #include "app/Chiusura.h"
 #include "app/ComandiMenu.h"
@@ -11,7 +12,6 @@
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
 #include "platform/ui/AnteprimaTasti.h"
-#include "platform/ui/BarraPulsanti.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/FinestraFiglia.h"
 #include "platform/ui/Twips.h"
@@ -38,28 +38,6 @@
 namespace pn {
 
 namespace {
-
-struct VocePulsante
-{
-    const char *chiave;
-    const char *suggerimento;
-};
-constexpr VocePulsante Pulsanti[] = {
-    { "Nuovo", "(N) Nuovo" },
-    { "Salva", "(S) Salva" },
-    { "Cancella", "(C) Cancella" },
-    { "Annulla", "(A) Annulla" },
-    { "Punta", "(B) Puntatore" },
-    { "VaiA", "(K) Vai a" },
-    { "Inizio", "(I) Inizio Archivio" },
-    { "Posiz", "" },
-    { "Fine", "(F) Fine Archivio" },
-    { "Aggiorna", "(G) Aggiorna" },
-    { "Trova", "(T) Trova" },
-    { "Stampa", "(P) Stampa" },
-    { "Chiudi", "(H) Chiudi" },
-    { "Menu", "(M) Menu" },
-};
 
 // The grid's columns in the order of the query: the name, its width in twips (0: hidden), and
 // the expression the server sorts it by (none: it cannot be sorted).
@@ -95,21 +73,6 @@ void Messaggio(const QString &testo)
     frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
 }
 
-// The toolbar letters: the one in brackets at the start of a button's tooltip.
-class ComponentePagScad : public ComponenteTasti
-{
-public:
-    QString TastoPremuto(int16_t KeyCode) override
-    {
-        for (const VocePulsante &v : Pulsanti) {
-            const QString s = QString::fromLatin1(v.suggerimento);
-            if (s.size() >= 3 && s.at(0) == u'(' && s.at(2) == u')' && s.at(1).unicode() == KeyCode)
-                return QString::fromLatin1(v.chiave);
-        }
-        return {};
-    }
-};
-
 QString riferimento(const QString &prefisso, const QString &numero, const QString &data)
 {
     const QString p = prefisso.trimmed();
@@ -121,7 +84,7 @@ QString riferimento(const QString &prefisso, const QString &numero, const QStrin
 frmPNPagScad::frmPNPagScad(const Contesto &ctx, QWidget *parent)
     : Finestra(QStringLiteral("frmPNPagScad"), parent)
     , ctx_(ctx)
-    , componente_(std::make_unique<ComponentePagScad>())
+    , componente_(std::make_unique<ComponenteBarraScadenze>())
 {
     crea();
     AnteprimaTasti::Attiva(*this);
@@ -135,12 +98,8 @@ void frmPNPagScad::crea()
     setWindowTitle(QStringLiteral("Quadro Scadenze"));
     auto *principale = new QVBoxLayout(this);
 
-    tolComlin = new BarraPulsanti(this);
-    tolComlin->setObjectName(QStringLiteral("tolComlin"));
-    for (const VocePulsante &v : Pulsanti)
-        tolComlin->Aggiungi(QString::fromLatin1(v.chiave), QString::fromLatin1(v.chiave),
-            QString::fromLatin1(v.suggerimento));
-    tolComlin->AlClick = [this](const QString &key) { ProteggiEvento([&] { ButtonComando(key); }); };
+    tolComlin = CreaBarraScadenze(
+        this, [this](const QString &key) { ProteggiEvento([&] { ButtonComando(key); }); });
     principale->addWidget(tolComlin);
 
     // The line and its entry, read only.
@@ -736,12 +695,7 @@ void frmPNPagScad::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
         return;
     }
     if (Shift == modificatori::Alt) {
-        const QString chiave = componente_->TastoPremuto(KeyCode);
-        QToolButton *b = chiave.isEmpty() ? nullptr : tolComlin->Button(chiave);
-        if (b && b->isVisible() && b->isEnabled()) {
-            KeyCode = 0;
-            ButtonComando(chiave);
-        }
+        TastoAltBarraScadenze(*tolComlin, KeyCode, [this](const QString &key) { ButtonComando(key); });
         return;
     }
     if (QApplication::focusWidget() == dbgRiga || dbgRiga->isAncestorOf(QApplication::focusWidget())) {

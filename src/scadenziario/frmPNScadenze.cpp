@@ -1,4 +1,5 @@
 #include "scadenziario/frmPNScadenze.h"
+#include "scadenziario/BarraScadenze.h"
 
 #include "app/Chiusura.h"
 #include "app/ComandiMenu.h"
@@ -12,7 +13,6 @@
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
 #include "platform/ui/AnteprimaTasti.h"
-#include "platform/ui/BarraPulsanti.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/FinestraFiglia.h"
 #include "platform/util/ErroreVb.h"
@@ -38,28 +38,6 @@ namespace pn {
 
 namespace {
 
-struct VocePulsante
-{
-    const char *chiave;
-    const char *suggerimento;
-};
-constexpr VocePulsante Pulsanti[] = {
-    { "Nuovo", "(N) Nuovo" },
-    { "Salva", "(S) Salva" },
-    { "Cancella", "(C) Cancella" },
-    { "Annulla", "(A) Annulla" },
-    { "Punta", "(B) Puntatore" },
-    { "VaiA", "(K) Vai a" },
-    { "Inizio", "(I) Inizio Archivio" },
-    { "Posiz", "" },
-    { "Fine", "(F) Fine Archivio" },
-    { "Aggiorna", "(G) Aggiorna" },
-    { "Trova", "(T) Trova" },
-    { "Stampa", "(P) Stampa" },
-    { "Chiudi", "(H) Chiudi" },
-    { "Menu", "(M) Menu" },
-};
-
 const QString TestoNonCancellabili
     = QStringLiteral("Ci sono delle scadenze non cancellabili fra quelle selezionate");
 const QString TestoNonModificabili = QStringLiteral("Ci sono delle scadenze non modificabili");
@@ -75,21 +53,6 @@ QDate DataDaTesto(const QString &testo)
         return {};
     return ggUtil().CData(testo, true);
 }
-
-// The toolbar letters: the one in brackets at the start of a button's tooltip.
-class ComponenteScadenze : public ComponenteTasti
-{
-public:
-    QString TastoPremuto(int16_t KeyCode) override
-    {
-        for (const VocePulsante &v : Pulsanti) {
-            const QString s = QString::fromLatin1(v.suggerimento);
-            if (s.size() >= 3 && s.at(0) == u'(' && s.at(2) == u')' && s.at(1).unicode() == KeyCode)
-                return QString::fromLatin1(v.chiave);
-        }
-        return {};
-    }
-};
 
 } // namespace
 
@@ -277,7 +240,7 @@ void DelegatoTipoScad::setModelData(
 frmPNScadenze::frmPNScadenze(const Contesto &ctx, QWidget *parent)
     : Finestra(QStringLiteral("frmPNScadenze"), parent)
     , ctx_(ctx)
-    , componente_(std::make_unique<ComponenteScadenze>())
+    , componente_(std::make_unique<ComponenteBarraScadenze>())
 {
     crea();
     AnteprimaTasti::Attiva(*this);
@@ -291,12 +254,8 @@ void frmPNScadenze::crea()
     setWindowTitle(QStringLiteral("Scadenziario"));
     auto *principale = new QVBoxLayout(this);
 
-    tolComlin = new BarraPulsanti(this);
-    tolComlin->setObjectName(QStringLiteral("tolComlin"));
-    for (const VocePulsante &v : Pulsanti)
-        tolComlin->Aggiungi(QString::fromLatin1(v.chiave), QString::fromLatin1(v.chiave),
-            QString::fromLatin1(v.suggerimento));
-    tolComlin->AlClick = [this](const QString &key) { ProteggiEvento([&] { ButtonComando(key); }); };
+    tolComlin = CreaBarraScadenze(
+        this, [this](const QString &key) { ProteggiEvento([&] { ButtonComando(key); }); });
     principale->addWidget(tolComlin);
 
     // The registration, read only.
@@ -791,12 +750,7 @@ void frmPNScadenze::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
         return;
     }
     if (Shift == modificatori::Alt) {
-        const QString chiave = componente_->TastoPremuto(KeyCode);
-        QToolButton *b = chiave.isEmpty() ? nullptr : tolComlin->Button(chiave);
-        if (b && b->isVisible() && b->isEnabled()) {
-            KeyCode = 0;
-            ButtonComando(chiave);
-        }
+        TastoAltBarraScadenze(*tolComlin, KeyCode, [this](const QString &key) { ButtonComando(key); });
         return;
     }
     if (QApplication::focusWidget() == dbgRiga || dbgRiga->isAncestorOf(QApplication::focusWidget())) {

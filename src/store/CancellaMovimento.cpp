@@ -30,11 +30,6 @@ const QString Numeratore = QStringLiteral("LibriIva");
 // A locked numerator is tried again this many times without a word before the operator is asked.
 constexpr int RitentativiMuti = 4;
 
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
 QString intero(int64_t v)
 {
     return ggUtil().FormatSql(QVariant::fromValue(v), tiposql::Lungo);
@@ -107,7 +102,7 @@ void arretra(const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt seri
 // The protocol given back to the numerator; false when it could not be (told to the operator).
 bool arretraNumeratore(const Contesto &ctx, SinkMessaggi &msg, const MovimentoDaCancellare &m)
 {
-    if (!uguale(m.obbProtocollo, "S") || !uguale(m.numAutom, "S") || m.daFatturazione()
+    if (!UgualeRidotto(m.obbProtocollo, "S") || !UgualeRidotto(m.numAutom, "S") || m.daFatturazione()
         || !m.dataReg.isValid())
         return true;
     const SerieProt serie = SerieProtocollo(ctx, m.tipoReg, m.segnoPrinc, m.ncAcqNonSepar);
@@ -188,7 +183,7 @@ EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLo
             return esito; // told, and the lock released
         rilascia = true;
         passo(agganci, FaseCancellazione::Storno);
-        if (uguale(m.tipoDett, "D") && uguale(m.archivio, "N")) {
+        if (UgualeRidotto(m.tipoDett, "D") && UgualeRidotto(m.archivio, "N")) {
             AnnullaPagScad(ctx, m.anno, m.numReg, m.tabellaScadenze);
             AnnullaIncScad(ctx, m.anno, m.numReg, m.tabellaScadenze);
         }
@@ -196,7 +191,8 @@ EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLo
         // delete's unit of work: a refused or failed delete leaves them as they were.
         if (!m.xmlAnno.trimmed().isEmpty() && !m.xmlNumRif.trimmed().isEmpty())
             DecontFatPas(ctx, m.archivio, m.anno, m.numReg, m.xmlAnno, m.xmlNumRif);
-        if (uguale(m.genDaCespiti, "S") && (uguale(m.archivio, "N") || uguale(m.archivio, "F")))
+        if (UgualeRidotto(m.genDaCespiti, "S")
+            && (UgualeRidotto(m.archivio, "N") || UgualeRidotto(m.archivio, "F")))
             esito.altriCespiti
                 = CancRifMovCespiti(ctx, m.archivio, m.causale, m.cauRegPerdita, m.anno, m.numReg);
         passo(agganci, FaseCancellazione::Collegamenti);

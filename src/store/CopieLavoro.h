@@ -25,6 +25,7 @@ enum class FaseCommit {
     Storno, // the old postings taken back
     Passo3, // step "3" written
     Contabilizzato, // the entry posted again, just before the unit of work is committed
+    Pagamenti, // the staged due-date payments written (commit of the lines editor)
 };
 
 // What a commit lets its caller watch or replace; empty in the program.

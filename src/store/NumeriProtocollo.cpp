@@ -26,11 +26,6 @@ constexpr int RitentativiMuti = 4;
 // A numerator that keeps changing under the draw is given up after this many fresh starts.
 constexpr int LimiteRipartenze = 1000;
 
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
 bool vuoto(const QString &s)
 {
     return s.trimmed().isEmpty();
@@ -48,7 +43,7 @@ int16_t annoRegistrazione(const ProtocolloTestata &t)
 
 bool causaleSenzaProtocollo(const ProtocolloTestata &t)
 {
-    return uguale(t.tipoCausale, "PS") || uguale(t.tipoCausale, "IS");
+    return UgualeRidotto(t.tipoCausale, "PS") || UgualeRidotto(t.tipoCausale, "IS");
 }
 
 QDate dataDa(const QVariant &v)
@@ -253,16 +248,16 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Protoc
 SerieProt SerieProtocollo(
     bool pbNumNcSepar, const QString &psTipoReg, const QString &psSegnoPrinc, bool pbNcAcqNonSepar)
 {
-    const bool vendite = uguale(psTipoReg, "V");
-    const bool acquisti = uguale(psTipoReg, "A");
-    if (uguale(psTipoReg, "C"))
+    const bool vendite = UgualeRidotto(psTipoReg, "V");
+    const bool acquisti = UgualeRidotto(psTipoReg, "A");
+    if (UgualeRidotto(psTipoReg, "C"))
         return SerieProt::Ordinaria;
     if (!vendite && !acquisti)
         return SerieProt::Nessuna;
     if (!pbNumNcSepar || (acquisti && pbNcAcqNonSepar))
         return SerieProt::Ordinaria;
-    const bool dare = uguale(psSegnoPrinc, "D");
-    const bool avere = uguale(psSegnoPrinc, "A");
+    const bool dare = UgualeRidotto(psSegnoPrinc, "D");
+    const bool avere = UgualeRidotto(psSegnoPrinc, "A");
     if ((vendite && avere) || (acquisti && dare))
         return SerieProt::NoteCredito;
     if ((vendite && dare) || (acquisti && avere))
@@ -272,7 +267,8 @@ SerieProt SerieProtocollo(
 
 bool NumNcSepar(const Contesto &ctx)
 {
-    return uguale(ctx.Host().LeggiParMenu(QStringLiteral("Ditta.NumNcSepar"), QString()).toString(), "S");
+    return UgualeRidotto(
+        ctx.Host().LeggiParMenu(QStringLiteral("Ditta.NumNcSepar"), QString()).toString(), "S");
 }
 
 SerieProt SerieProtocollo(
@@ -292,7 +288,7 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /
             LeggiDitAttivita(ctx, t);
         return true;
     }
-    if (!(uguale(t.obbProtocollo, "S") && uguale(t.numAutom, "S") && t.inserimento)) {
+    if (!(UgualeRidotto(t.obbProtocollo, "S") && UgualeRidotto(t.numAutom, "S") && t.inserimento)) {
         LeggiDitAttivita(ctx, t);
         if (pbLeggiIvaRiep) {
             int16_t ultPer = 0;
@@ -306,7 +302,7 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /
         const SerieProt serie = SerieProtocollo(ctx, t.tipoReg, t.segnoPrinc, t.ncAcqNonSepar);
         QString numero;
         RigaNumeratore riga;
-        if (pbAggNum && !uguale(t.tipoArchivio, "F")) {
+        if (pbAggNum && !UgualeRidotto(t.tipoArchivio, "F")) {
             int32_t n = 0;
             switch (scriviNumero(ctx, msg, t, anno, serie, n, riga)) {
             case EsitoScrittura::Abbandonato:
@@ -353,7 +349,7 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /
         if (numero.isEmpty())
             return risultato;
 
-        if (uguale(t.tipoReg, "V") && (vuoto(t.numDoc) || !t.docModif)) {
+        if (UgualeRidotto(t.tipoReg, "V") && (vuoto(t.numDoc) || !t.docModif)) {
             t.preDoc = t.pref;
             t.numDoc = t.numProt;
             t.dataDoc = t.dataProt;
@@ -361,7 +357,7 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /
         t.prefErrato = false;
         // The register row of the registration date's year, whatever the year box says.
         const bool libroMargine = LibroRegimeMargine(ctx, anno, t.tipoReg.trimmed(), t.pref);
-        const bool causaleMargine = uguale(t.regimeMargine, "S");
+        const bool causaleMargine = UgualeRidotto(t.regimeMargine, "S");
         if (causaleMargine && !libroMargine) {
             t.prefErrato = true;
             t.messaggio = QStringLiteral("Prefisso Fattura senza flag regime del margine");
@@ -379,7 +375,8 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /
 
 bool AggNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t)
 {
-    if (!uguale(t.obbProtocollo, "S") || !t.inserimento || !uguale(t.numAutom, "S") || t.numProtModif)
+    if (!UgualeRidotto(t.obbProtocollo, "S") || !t.inserimento || !UgualeRidotto(t.numAutom, "S")
+        || t.numProtModif)
         return true;
     return LeggiNumProt(ctx, msg, t, true, true, false);
 }
@@ -406,7 +403,8 @@ bool LeggiIvaRiep(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, int16_
     int16_t &piUltPerElab)
 {
     QString attivita = t.ditAttivita;
-    if (vuoto(attivita) && !vuoto(t.causale) && !uguale(t.tipoDett, "F") && !uguale(t.ivaCassaAttiva, "N"))
+    if (vuoto(attivita) && !vuoto(t.causale) && !UgualeRidotto(t.tipoDett, "F")
+        && !UgualeRidotto(t.ivaCassaAttiva, "N"))
         attivita = AttivitaNessuna;
     QVariantList campi { QStringLiteral("UltPerElab"), QStringLiteral("TipoLiq"),
         QStringLiteral("DataUltAgg"), QStringLiteral("IvaPerCassaUltAgg"), QStringLiteral("IvaPerCassaDa"),
@@ -438,7 +436,7 @@ bool LeggiIvaRiep(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, int16_
 void ContrValNumProt(const Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t)
 {
     t.avvisoProt.clear();
-    if (!uguale(t.obbProtocollo, "S"))
+    if (!UgualeRidotto(t.obbProtocollo, "S"))
         return;
     if (dataVuota(t.dataReg) || t.dataRegErrata || dataVuota(t.dataProt) || t.dataProtErrata
         || vuoto(t.numProt) || t.numProtErrato || t.prefErrato || vuoto(t.tipoReg)
@@ -492,7 +490,7 @@ void ContrValNumProt(const Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &
                    .arg(d.Segnaposto(TipoCampo::Testo, true));
         valori << tipoReg << QStringLiteral("AS") << QStringLiteral("IS");
         // Invoices and credit notes numbered apart may share a number; receipts never are apart.
-        if (ncSepar && (uguale(tipoReg, "V") || (uguale(tipoReg, "A") && !t.ncAcqNonSepar))) {
+        if (ncSepar && (UgualeRidotto(tipoReg, "V") || (UgualeRidotto(tipoReg, "A") && !t.ncAcqNonSepar))) {
             sql += QStringLiteral(" AND Causali.SegnoPrinc = ") + d.Segnaposto(TipoCampo::Testo, true);
             valori << t.segnoPrinc.trimmed();
         }

@@ -9,6 +9,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/ui/ModelloLinee.h"
 #include "platform/ui/PaginaComandi.h"
+#include "platform/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "store/ContabMovPn.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
@@ -813,8 +815,9 @@ TEST_P(BloccoDettaglio, EntrataInUsoNonApreNulla)
         valore(QStringLiteral("SELECT Utente FROM LockGest WHERE %1").arg(entry(2))).toString(), u"luigi");
 }
 
-// The road of a new unpaid-bill entry up to its lines' return: the due-date schedule opens by
-// itself on the real header window, holding the entry.
+// The road of a new unpaid-bill entry on the real windows: its lines typed and committed, the
+// due-date schedule opening by itself, holding the entry, and once it closes a new entry with the
+// same date and causal.
 TEST_P(BloccoDettaglio, InsolutoNuovoDalleRigheAlloScadenziario)
 {
     esegui(QStringLiteral("UPDATE Causali SET RegInsoluto = 'S' WHERE Causale = 'GIR'"));
@@ -836,15 +839,40 @@ TEST_P(BloccoDettaglio, InsolutoNuovoDalleRigheAlloScadenziario)
     vera.ButtonComando(QStringLiteral("Salva"));
     ASSERT_TRUE(vera.mfrmDettDiv) << banco->messaggi.Testi().join(u'|').toStdString();
     ASSERT_TRUE(vera.mfrmDettDiv->isVisible());
-    EXPECT_TRUE(vera.mfrmDettDiv->obCreoScad);
-    vera.mfrmDettDiv->RitornaAllaTestata(true, true, true);
+    frmPNDettDiv &d = *vera.mfrmDettDiv;
+    EXPECT_TRUE(d.obCreoScad);
+    // The customer in debit, the bank in credit; the close commits them.
+    if (d.LinPag().StatoLinPag() != 2)
+        d.Comando(QStringLiteral("Nuovo"));
+    for (const auto &[conto, dare] : { std::pair { "01-03-101", true }, std::pair { "01-02-001", false } }) {
+        d.txt(20)->setText(QString::fromLatin1(conto));
+        d.CampoCambiato(20);
+        (dare ? d.OptDare : d.OptAvere)->setChecked(true);
+        d.txt(30)->setText(QStringLiteral("500"));
+        d.CampoCambiato(30);
+        ASSERT_EQ(d.Comando(QStringLiteral("Salva")), QString())
+            << banco->messaggi.Testi().join(u'|').toStdString();
+    }
+    ASSERT_EQ(d.Comando(QStringLiteral("Chiudi")), QString())
+        << banco->messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett"), entry(vera.txt(10)->text().toInt())), 2);
     ASSERT_TRUE(vera.mfrmScadenze);
     EXPECT_TRUE(vera.mfrmScadenze->isVisible());
     EXPECT_EQ(vera.oiInDett, 2);
     EXPECT_TRUE(vera.mbScadDopoIns);
     EXPECT_FALSE(vera.isEnabled());
     EXPECT_EQ(Blocchi(),
-        (QStringList { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("S") }));
+        (QStringList { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+            QStringLiteral("5"), QStringLiteral("-"), QStringLiteral("S") }));
+    // Once the schedule closes, the header is back to a new entry with the same date and causal.
+    const QString data = vera.txt(30)->text();
+    vera.mfrmScadenze->Scarica();
+    banco->LasciaScattare();
+    EXPECT_EQ(vera.ogComPag->Modo(), ModoPagina::Inserimento);
+    EXPECT_EQ(vera.txt(40)->text(), QStringLiteral("GIR"));
+    EXPECT_EQ(vera.txt(30)->text(), data);
+    EXPECT_TRUE(vera.isEnabled());
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

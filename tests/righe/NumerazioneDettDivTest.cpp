@@ -110,6 +110,9 @@ TEST_P(NumerazioneDettDiv, IdentitaDopoLaPiuAltaLetta)
     EXPECT_EQ(f->righe.mlMaxRigLiv, 9);
     ASSERT_EQ(nuovaRiga(0, "nuova"), QString());
     EXPECT_EQ(ordine(), (std::vector<int> { 9, 10 }));
+    // "Salva" opened the next new line; leaving it shows the line just saved.
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 2);
+    f->Comando(QStringLiteral("Annulla"));
     EXPECT_EQ(f->txtRigLiv->text(), QStringLiteral("10"));
 }
 

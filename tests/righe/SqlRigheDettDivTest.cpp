@@ -163,7 +163,8 @@ TEST_P(SqlRigheDettDiv, LaGrigliaMostraLeColonneDellaQuery)
     ASSERT_EQ(m->rowCount(), 4);
     EXPECT_EQ(cella(3, "Conto"), QStringLiteral("06-01-001"));
     EXPECT_EQ(cella(3, "Nota"), QStringLiteral("aggiunta"));
-    // The grid's rows are the component's lines.
+    // The grid's rows are the component's lines, once the next new line "Salva" opened is left.
+    f->Comando(QStringLiteral("Annulla"));
     vaiA(2);
     EXPECT_EQ(f->txt(10)->text(), QStringLiteral("3"));
 }

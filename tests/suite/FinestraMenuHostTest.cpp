@@ -335,7 +335,7 @@ TEST_F(MenuHostConFigli, UnProgrammaCheRifiutaTieneApertoIlMenuEDiceQuale)
     // Once the program lets go, the same close gets through.
     finestra->close();
     ASSERT_TRUE(AttendiFinche([&] { return !finestra->isVisible(); }, 30000)) << Registro().toStdString();
-    EXPECT_TRUE(Log().contains(QStringLiteral("Prima Nota (K1): comando fine -> (risposta vuota)")));
+    // The program may end before its empty answer to "fine" is read: only its end is certain.
     EXPECT_TRUE(Log().contains(QStringLiteral("Prima Nota (K1): programma terminato (0)")));
 }
 

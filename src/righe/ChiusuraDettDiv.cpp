@@ -1,0 +1,162 @@
+#include "righe/frmPNDettDiv.h"
+
+#include "app/Chiusura.h"
+#include "app/DomandaSistema.h"
+#include "app/frmPrincipale.h"
+#include "common/ImpostaForm.h"
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "platform/ui/ModelloLinee.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "store/ComLock.h"
+#include "store/CommitDettaglio.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace pn {
+
+namespace {
+
+const QString Verificare = QStringLiteral("\r\nVerificare la correttezza del movimento");
+
+} // namespace
+
+ComLock &frmPNDettDiv::blocchi() const
+{
+    return oBlocchi ? *oBlocchi : ggComLock();
+}
+
+void frmPNDettDiv::RitornaAllaTestata(bool pbAgg, bool pbCreoScad, bool pbModif)
+{
+    if (mbRitornato || !DopoGestDettaglioDiv)
+        return;
+    mbRitornato = true;
+    bool inIns = obInIns;
+    DopoGestDettaglioDiv(pbAgg, inIns, pbCreoScad, pbModif);
+}
+
+void frmPNDettDiv::Form_Unload(bool &annulla)
+{
+    // Handed back already (a load that failed): nothing left to commit or discard.
+    if (mbRitornato || !ogLinPag)
+        return;
+    // A new line with no account typed is dropped first; one with an account is the component's.
+    if (LinPag().StatoLinPag() == 2) {
+        try {
+            AnnullaIns(righe, txt(20), [this](const QString &k) { return Comando(k); });
+        } catch (...) { }
+        mbDaTastoF10 = 0;
+        mbChiudiDaComp = 0;
+    }
+    bool aggiornato = false, creaScad = false;
+    try {
+        if (!campoAttivoVerificato() || oiInDett > 0) {
+            annulla = true;
+            return;
+        }
+        const bool conferma = LinPag().ModoUscita() == 1 && (mbSalvaUscendo || oiAggTest > 1);
+        if (!(conferma ? confermaRighe(aggiornato, creaScad) : scartaRighe(aggiornato))) {
+            annulla = true;
+            return;
+        }
+        fineChiusura(aggiornato, creaScad, mbAgg);
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e, {}, Verificare);
+        mbChiudiDaComp = 0;
+        mbInScarico = true;
+        if (gfrmPrincipale)
+            ChiudiProgramma(false);
+        RitornaAllaTestata(aggiornato, creaScad, false);
+    }
+}
+
+// The field being left is checked as on any other exit, unless the component's close did it;
+// false when the component will not let the window close.
+bool frmPNDettDiv::campoAttivoVerificato()
+{
+    const int attivo = txt.IndiceDi(QApplication::focusWidget());
+    if (mbChiudiDaComp == 0) {
+        QWidget *w = QApplication::focusWidget();
+        msCtlAttivo = attivo >= 0 ? txt.Nome() : (w ? w->objectName() : QString());
+        if (attivo < 0)
+            miTxtNoVerif = -1;
+        else
+            txt_LostFocus(attivo);
+    }
+    if (LinPag().PuoChiudere())
+        return true;
+    if (attivo >= 0)
+        txt_GotFocus(attivo);
+    mbChiudiDaComp = 0;
+    return false;
+}
+
+bool frmPNDettDiv::confermaRighe(bool &pbAggiornato, bool &pbCreaScad)
+{
+    if (!Controllo())
+        return false;
+    mbInsolutoOk = false;
+    if (!FaiInsoluto())
+        return false;
+    pbCreaScad = obInIns && mbInsolutoOk && obCreoScad;
+    const Utilita &u = ggUtil();
+    ArgCommitDettaglio a;
+    a.anno = u.CIntero(txt(125)->text());
+    a.numReg = u.CLungo(txt(121)->text());
+    a.fileTes = osFilePNTest;
+    a.fileDettApp = osFilePNDetApp;
+    a.fileIvaApp = osFilePNIvaApp;
+    a.fileScad = osFilePNScad;
+    a.filePagScadApp = osFilePNPagScadApp;
+    a.tipoArcPn = osTipoArcPn;
+    a.creaScad = pbCreaScad;
+    a.dataReg = u.CData(txt(131)->text(), true);
+    a.moneta = osMoneta;
+    a.monOper = osMonOper;
+    if (CommitDettaglioDiv(ctx_, MessaggiProgramma(), blocchi(), a, osRecLock, agganciCommit) != 0) {
+        // Nothing of the commit stayed: the operator's lines are there to correct and commit again.
+        LinPag().AggiornaLista();
+        CalcLabTot();
+        return false;
+    }
+    // Only now: an error before this point tells the header that nothing was committed.
+    pbAggiornato = true;
+    return true;
+}
+
+bool frmPNDettDiv::scartaRighe(bool &pbAggiornato)
+{
+    // A saved entry cannot be left without lines, not even without saving.
+    if (!obInIns && LinPag().Modello().rowCount() == 0) {
+        frmMsgCom::msgCom(QStringLiteral("Non è stato inserito nessun dettaglio del movimento"));
+        return false;
+    }
+    mbSalvaUscendo = true;
+    pbAggiornato = false;
+    if (LinPag().ModoUscita() == 1
+        && DomandaSistema(QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"),
+               { QStringLiteral("OK"), QStringLiteral("Annulla") }, iconamsg::Domanda, 2, 2)
+            != 1)
+        return false;
+    const Utilita &u = ggUtil();
+    if (!ScartaDettaglioDiv(ctx_, MessaggiProgramma(), u.CIntero(txt(125)->text()),
+            u.CLungo(txt(121)->text()), osFilePNDetApp, osFilePNScad, osFilePNPagScadApp))
+        return false;
+    mbAgg = false;
+    return true;
+}
+
+void frmPNDettDiv::fineChiusura(bool pbAggiornato, bool pbCreaScad, bool pbModif)
+{
+    mbInScarico = true;
+    if (gfrmPrincipale)
+        ChiudiProgramma(false);
+    LeggiPosForm(*this, olFormDettWidth, olFormDettHeight, olFormDettLeft, olFormDettTop);
+    RitornaAllaTestata(pbAggiornato, pbCreaScad, pbModif);
+    mbChiudiDaComp = 0;
+}
+
+} // namespace pn

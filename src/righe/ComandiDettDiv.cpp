@@ -1,0 +1,312 @@
+#include "righe/frmPNDettDiv.h"
+
+#include "app/Chiusura.h"
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "platform/ui/MarcaErrore.h"
+#include "platform/ui/ModelloLinee.h"
+#include "platform/ui/OrdineTab.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+#include "regole/ArrotondamentoIva.h"
+#include "store/CommitDettaglio.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace pn {
+
+namespace {
+
+const QString RifiutoIvaCassa
+    = QStringLiteral("Si può impostare IVA per CASSA SOLO in righe di Clienti o Fornitori");
+
+} // namespace
+
+bool frmPNDettDiv::Modificabile() const
+{
+    return oiAbilRW != 0 && osStatoGio.trimmed().isEmpty() && osStatoIva.trimmed().isEmpty();
+}
+
+QString frmPNDettDiv::Comando(const QString &psKey)
+{
+    QString tasto = psKey;
+    // "Salva" on a new line saves it and opens the next one at once.
+    if (UgualeRidotto(tasto, "Salva") && ogLinPag && LinPag().StatoLinPag() == 2)
+        tasto = QStringLiteral("Inserisci");
+    righe.mbInserisci = false;
+    const int attivo = txt.IndiceDi(QApplication::focusWidget());
+    QWidget *w = QApplication::focusWidget();
+    msCtlAttivo = attivo >= 0 ? txt.Nome() : (w ? w->objectName() : QString());
+    QString esito;
+    try {
+        // The field being left is checked before the command acts on the line.
+        if (!UgualeRidotto(tasto, "Inserisci") && !UgualeRidotto(tasto, "Nuovo")) {
+            if (attivo >= 0 && mbDaTastoF10 != 1) {
+                txt_LostFocus(attivo);
+                if (attivo == 20)
+                    miTxtNoVerif = 20;
+            } else if (!(UgualeRidotto(tasto, "Annulla") && mbDaTastoF10 == 1)) {
+                miTxtNoVerif = -1;
+            }
+            mbDaTastoF10 = 0;
+        } else if (attivo >= 0) {
+            // Checked here, then the focus leaves for the grid without a second check: the
+            // field's own leaving would otherwise check the new line's starting text.
+            txt_LostFocus(attivo);
+            miTxtNoVerif = attivo;
+            dbgRiga->setFocus();
+            miTxtNoVerif = -1;
+        }
+        const bool esciNoSalva = UgualeRidotto(tasto, "EsciNoSalva");
+        if (esciNoSalva) {
+            mbSalvaUscendo = false;
+            tasto = QStringLiteral("Chiudi");
+        }
+        if (UgualeRidotto(tasto, "Copia"))
+            CopiaTagliaMov(righe, SegnoCopia);
+        else if (UgualeRidotto(tasto, "Taglia"))
+            CopiaTagliaMov(righe, SegnoTaglia);
+        else if (UgualeRidotto(tasto, "Incolla"))
+            IncollaMov(righe);
+        if (UgualeRidotto(tasto, "Copia") || UgualeRidotto(tasto, "Taglia")
+            || UgualeRidotto(tasto, "Incolla")) {
+            miTxtNoVerif = -1;
+            return {};
+        }
+        if (UgualeRidotto(tasto, "Inserisci")) {
+            if (LinPag().LetturaScrittura() == 0) {
+                miTxtNoVerif = -1;
+                return {};
+            }
+            bool nuovaNonInserita = false;
+            if (LinPag().StatoLinPag() == 2) {
+                nuovaNonInserita = !righe.mbInsTraRighe;
+                righe.mbInserisci = righe.mbInsTraRighe;
+                if (QString r = LinPag().RisolviInSospeso(); !r.isEmpty()) {
+                    miTxtNoVerif = -1;
+                    return r;
+                }
+            } else {
+                righe.mbInserisci = true;
+            }
+            righe.miRigaIns
+                = ggUtil().CLungo(txt(10)->text().isEmpty() ? QStringLiteral("0") : txt(10)->text())
+                + (nuovaNonInserita ? 1 : 0);
+            CompletaInserisci(righe, tasto);
+        }
+        esito = LinPag().EseguiTasto(tasto);
+        // A close that did not happen leaves the next one committing, as it does by default.
+        if (esciNoSalva && Caricata())
+            mbSalvaUscendo = true;
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+        return e.descrizione;
+    }
+    righe.mbInsTraRighe = righe.mbInserisci;
+    miTxtNoVerif = -1;
+    return esito;
+}
+
+// Whether the stored line being saved changed its account or document (only a customer or
+// supplier line of a payment causal counts), and its amount in the entry's currency.
+void frmPNDettDiv::confrontaRigaSalvata()
+{
+    const int r = LinPag().RigaCorrente();
+    if (r < 0 || r >= LinPag().Modello().rowCount())
+        return;
+    const RigaSorgente &riga = LinPag().Modello().Riga(r);
+    const auto salvato = [&](const char *colonna) {
+        const CampoLinea *c = LinPag().Ricalcola(QString::fromLatin1(colonna));
+        return c ? riga.value(c->indice) : QVariant();
+    };
+    const Utilita &u = ggUtil();
+    const QVariant tipo = salvato("TipoPartita");
+    if (oiAbilRW != 0 && UgualeRidotto(osPagInc, "S") && !tipo.isNull() && tipo.isValid()) {
+        const auto diverso = [&](int i, const char *colonna) {
+            return txt(i)->text().trimmed().compare(
+                       salvato(colonna).toString().trimmed(), Qt::CaseInsensitive)
+                != 0;
+        };
+        const QString conto = salvato("GruppoPartita").toString().trimmed()
+            + salvato("MastroPartita").toString().trimmed() + salvato("ContoPartita").toString().trimmed();
+        const bool altroConto
+            = u.CodiceDaCampo(txt(20)->text(), QStringLiteral("Conto")).compare(conto, Qt::CaseInsensitive)
+            != 0;
+        const bool altraData = u.CData(txt(120)->text(), true) != u.CData(salvato("DataDoc"), true);
+        if (altroConto || diverso(100, "PreDoc") || diverso(110, "NumDoc") || altraData)
+            msRigaModifConto = QStringLiteral("S");
+    }
+    if (ConfrontaImporti(u.CValuta(txt(30)->text(), true), u.CValuta(salvato("ImportoMon"), true), -8) == 0)
+        msRigaModifImporto = QStringLiteral("N");
+}
+
+// A customer or supplier line of a payment or collection causal with its whole document: the
+// line whose due dates can be paid.
+// --- line-page callbacks -------------------------------------------------------------------------
+
+QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray)
+{
+    switch (piOper) {
+    case OpLinee::NuovaRiga:
+        for (int i : { 20, 150, 25, 130 })
+            Lab(i)->clear();
+        masTxtPrec.clear();
+        comHlp(120)->setVisible(false);
+        label1(28)->setVisible(false);
+        if (Modificabile())
+            FraDareAvere->setEnabled(true);
+        msRigaModifConto.clear();
+        msRigaModifImporto.clear();
+        msTipoCompConto.clear();
+        break;
+    case OpLinee::SalvaRiga: {
+        // The refusal carries its text, as every other refusal of a save does; it comes before
+        // the numbering, which a refused line must not take.
+        if (UgualeRidotto(txt(290)->text(), "S") && UgualeRidotto(Lab(22)->text(), "1")) {
+            frmMsgCom::msgCom(RifiutoIvaCassa);
+            pvRit = RifiutoIvaCassa;
+            return 1;
+        }
+        if (LinPag().StatoLinPag() == 2)
+            RicUltNum();
+        msRigaModifConto = QStringLiteral("N");
+        msRigaModifImporto = QStringLiteral("S");
+        if (LinPag().StatoLinPag() != 2)
+            confrontaRigaSalvata();
+        break;
+    }
+    case OpLinee::ScriviRiga:
+        if (LinPag().StatoLinPag() == 2)
+            ApriPostoNuovaRiga(righe);
+        break;
+    case OpLinee::Cancella: {
+        // Every line about to go, not only the one shown: their staged payments go with them.
+        malRigLivCanc.clear();
+        QList<int> righeScelte;
+        if (dbgRiga->selectionModel())
+            for (const QModelIndex &i : dbgRiga->selectionModel()->selectedRows())
+                righeScelte << i.row();
+        if (righeScelte.isEmpty())
+            righeScelte << LinPag().RigaCorrente();
+        const CampoLinea *rigLiv = LinPag().Ricalcola(QStringLiteral("RigLiv"));
+        for (int r : righeScelte)
+            if (r >= 0 && r < LinPag().Modello().rowCount() && rigLiv)
+                malRigLivCanc << ggUtil().CLungo(LinPag().Modello().Riga(r).value(rigLiv->indice));
+        miRigaCanc = pvArray.value(0).toInt() > 1 ? 0 : ggUtil().CLungo(txt(10)->text());
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray)
+{
+    switch (piOper) {
+    case OpLinee::ColoreNormale:
+        TogliErrore(txt(10), ctx_.glColoreSfondo);
+        break;
+    case OpLinee::StatoCambiato: {
+        const int stato = pvArray.value(0).toInt();
+        MostraComScad(static_cast<int16_t>(stato));
+        ApplicaOrdineIns(stato == 2);
+        if (stato == 2 && mbOrdIns && PuoRicevereFuoco(txt(maiOrdIns.first())))
+            txt(maiOrdIns.first())->setFocus();
+        if (stato != 2) {
+            righe.miRigaIns = 0;
+            righe.mbInsTraRighe = false;
+            LinPag().ImpostaNumerazione(0);
+            LinPag().VaiRiga(-1);
+            LinPag().ImpostaRecordset(-1);
+        }
+        const bool modificabile = Modificabile();
+        if (modificabile)
+            Pulsante(QStringLiteral("Inserisci"))->setEnabled(stato == 1 || stato == 2);
+        if (!modificabile) {
+            for (int i : { 30, 50, 60, 70, 80, 90, 100, 110, 120 })
+                txt(i)->setEnabled(false);
+            FraDareAvere->setEnabled(false);
+            Che(290)->setEnabled(false);
+            comHlp(120)->setEnabled(false);
+            if (UgualeRidotto(Lab(22)->text(), "3") || UgualeRidotto(Lab(22)->text(), "2"))
+                txt(20)->setEnabled(false);
+        }
+        break;
+    }
+    case OpLinee::NuovaRiga:
+        mostraConti();
+        if (!importo(txt(30)->text()).zero())
+            CalcImpMonCor();
+        msObbCentroConto.clear();
+        AggNonText();
+        CauAutom();
+        break;
+    case OpLinee::SalvaRiga:
+        if (pvRit.toString().isEmpty()) {
+            ScadenzeDopoRigaSalvata(msRigaModifConto == u"S", msRigaModifImporto == u"S");
+            if (miPassoCauAutom >= 0)
+                ++miPassoCauAutom;
+            mbAgg = true;
+        }
+        // The lines after an inserted one were renumbered: the grid reads them again.
+        if (pvRit.toString().isEmpty() && righe.miRigaIns > 0)
+            LinPag().AggiornaLista();
+        else if (!pvRit.toString().isEmpty() && LinPag().StatoLinPag() == 2)
+            --righe.mlMaxRigLiv;
+        break;
+    case OpLinee::ScriviRiga:
+        CalcLabTot();
+        break;
+    case OpLinee::LineaMostrata:
+        mostraConti();
+        if (LinPag().StatoLinPag() != 2) {
+            MostraConto(false);
+            MostraCentroDiCosto(false);
+            MostraControPartita(false);
+        }
+        AggNonText();
+        MostraComScad(LinPag().StatoLinPag());
+        break;
+    case OpLinee::Cancella:
+        if (pvRit.toString().isEmpty()) {
+            if (miRigaCanc < 1)
+                RenumRighe(ctx_, movimento());
+            else
+                SpostaRighe(ctx_, movimento(), miRigaCanc, -1, ScostamentoInserimento);
+            miRigaCanc = 0;
+            AzzeraPagScadRighe(
+                ctx_, osFilePNPagScadApp, osAnno, ggUtil().CLungo(txt(121)->text()), malRigLivCanc);
+        }
+        malRigLivCanc.clear();
+        CalcLabTot();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void frmPNDettDiv::ChiudiFrm()
+{
+    mbChiudiDaComp = 1;
+    // A close refused leaves the field being left to be checked again next time.
+    if (!Scarica())
+        mbChiudiDaComp = 0;
+}
+
+void frmPNDettDiv::MenuFrm()
+{
+    TornaAlMenu();
+}
+
+} // namespace pn
