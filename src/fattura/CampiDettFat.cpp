@@ -134,16 +134,19 @@ void frmPNDettFat::campoCambiato(int Index)
 {
     QLineEdit *campo = txt(Index);
     switch (Index) {
-    case 20:
-        if (campo->text().contains(u'-')) {
-            SegnaErrore(campo, ctx_.glColoreErrore);
-            MessaggioStato(QStringLiteral("Non usare - nel campo conto"));
-        } else {
+    case 20: {
+        const bool trattino = campo->text().contains(u'-');
+        if (!trattino)
             TogliErrore(campo, ctx_.glColoreSfondo);
-        }
         campo->setText(ggUtil().FormattaCodice(campo->text(), QStringLiteral("Conto")));
         MostraConto(true);
+        // A dash typed stays shown in error after the look-up, whatever the look-up found.
+        if (trattino) {
+            SegnaErrore(campo, ctx_.glColoreErrore);
+            MessaggioStato(QStringLiteral("Non usare - nel campo conto"));
+        }
         break;
+    }
     case 30:
         MostraIva(true);
         break;
@@ -299,7 +302,7 @@ void frmPNDettFat::mostraCampiIva(const CampiRigaIva &riga)
 void frmPNDettFat::CalcImposta(bool pbMoneta)
 {
     CampiRigaIva r = campiIva();
-    pn::CalcImposta(ctx_, movimentoIva(), { msTipoIva, msScorporo, mdAliquota, mdPercNonDetr }, r, pbMoneta);
+    pn::CalcImposta(ctx_, movimentoIva(), mValori.codice(), r, pbMoneta);
     mostraCampiIva(r);
 }
 
@@ -320,14 +323,14 @@ void frmPNDettFat::CalcImpostaMonCor()
 void frmPNDettFat::CalcIndetrMon()
 {
     CampiRigaIva r = campiIva();
-    pn::CalcIndetrMon(ctx_, movimentoIva(), { msTipoIva, msScorporo, mdAliquota, mdPercNonDetr }, r);
+    pn::CalcIndetrMon(ctx_, movimentoIva(), mValori.codice(), r);
     mostraCampiIva(r);
 }
 
 void frmPNDettFat::CalcIndetr()
 {
     CampiRigaIva r = campiIva();
-    pn::CalcIndetr(ctx_, movimentoIva(), { msTipoIva, msScorporo, mdAliquota, mdPercNonDetr }, r);
+    pn::CalcIndetr(ctx_, movimentoIva(), mValori.codice(), r);
     mostraCampiIva(r);
 }
 

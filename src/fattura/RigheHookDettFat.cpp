@@ -71,8 +71,8 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
             return rifiuta(QStringLiteral("Inserimento di riga con importo uguale a 0"), 90);
         if (!uguale(txt(105)->text(), "S"))
             return 0;
-        const Valuta dovuta
-            = ImpostaDaAliquota(ctx_, u.CValuta(txt(40)->text(), true), mdAliquota, membri.oiNumDecMon);
+        const Valuta dovuta = ImpostaDaAliquota(
+            ctx_, u.CValuta(txt(40)->text(), true), mValori.mdAliquota, membri.oiNumDecMon);
         Valuta scarto = u.CValuta(txt(50)->text(), true) - dovuta;
         if (scarto < Valuta())
             scarto = -scarto;
@@ -87,10 +87,10 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
         for (int i : { 20, 30, 25, 70 })
             lab(i)->clear();
         masValPrec.clear();
-        msTipoIva.clear();
-        msScorporo.clear();
-        msAggPlafond.clear();
-        mdAliquota = mdPercNonDetr = 0;
+        mValori.msTipoIva.clear();
+        mValori.msScorporo.clear();
+        mValori.msAggPlafond.clear();
+        mValori.mdAliquota = mValori.mdPercNonDetr = 0;
         if (uguale(membri.osTipoCausale, "CV"))
             FraDareAvere->setEnabled(false);
         else if (righe.miAbilRW != 0 && membri.osStatoGio.trimmed().isEmpty()
@@ -99,7 +99,7 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
         for (QWidget *w : std::initializer_list<QWidget *> { txt(50), ComHlp(50), txt(100), ComHlp(100) })
             w->setEnabled(false);
         msApriPagScad.clear();
-        msCompGiornMens.clear();
+        mValori.msCompGiornMens.clear();
         return 0;
     case OpLinee::SalvaRiga:
         return PrimaDiSalvare(pvRit);
@@ -166,7 +166,7 @@ QVariant frmPNDettFat::PrimaDiSalvare(QVariant &pvRit)
                 msApriPagScad = QStringLiteral("N");
     }
     // The non-deductible split by the header's percentage comes with the cost split's command.
-    if (!membri.osFornBlackList.trimmed().isEmpty() && !uguale(msBeneServizio, "C")) {
+    if (!membri.osFornBlackList.trimmed().isEmpty() && !uguale(mValori.msBeneServizio, "C")) {
         QString gruppo, mastro, conto;
         DividiConto(u.CodiceDaCampo(membri.osFornBlackList, QStringLiteral("Conto")), gruppo, mastro, conto);
         lab(300)->setText(gruppo);
@@ -191,9 +191,9 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         DopoCambioStato(static_cast<int16_t>(pvArray.value(0).toInt()));
         break;
     case OpLinee::NuovaRiga:
-        msVentilazione.clear();
-        msCdcObblig.clear();
-        msBeneServizio.clear();
+        mValori.msVentilazione.clear();
+        mValori.msCdcObblig.clear();
+        mValori.msBeneServizio.clear();
         lab(112)->clear();
         MostraContoUnito();
         AbilitaCampiRiga();

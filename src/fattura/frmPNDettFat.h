@@ -4,7 +4,9 @@
 #include "common/RigheEditor.h"
 #include "header/DettaglioFattura.h"
 #include "iva/CalcoloIva.h"
+#include "iva/DecodificheRigaFattura.h"
 #include "iva/RiepilogoIva.h"
+#include "iva/TotaliDocumento.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
@@ -160,10 +162,10 @@ public:
     void CalcIndetrMon();
     void CalcIndetr();
     QMap<int, QString> masValPrec; // a field's text when it took the focus
-    // What the look-up of the line's VAT code and account keeps.
-    QString msTipoIva, msScorporo, msAggPlafond, msEsclBollato, msRevChargeIva;
-    double mdAliquota = 0, mdPercNonDetr = 0;
-    QString msVentilazione, msCdcObblig, msBeneServizio, msCompGiornMens;
+    // What the look-up of the line's VAT code and account keeps, and the totals as the look-ups
+    // see them.
+    ValoriRigaFattura mValori;
+    TotaliDocumento mTotali;
     QString msApriPagScad;
     // The payment of the document's due dates ("Pag Scadenze", and after a line is saved).
     void GestScadenze(bool pbNoVerVar);

@@ -77,8 +77,9 @@ TEST_P(CampiDettFat, UscitaDallImponibile)
             EXPECT_EQ(f->txt(90)->text(), f->txt(40)->text()) << "the management currency follows";
             EXPECT_DOUBLE_EQ(ggUtil().CDoppio(f->txt(90)->text(), true), 2000);
         }
-        if (!c.testo)
+        if (!c.testo) {
             EXPECT_DOUBLE_EQ(ggUtil().CDoppio(f->txt(40)->text(), true), 1000);
+        }
     }
 }
 
@@ -106,6 +107,7 @@ TEST_P(CampiDettFat, ImpostaCambiataRicalcolaLaParteNonDetraibile)
 
 TEST_P(CampiDettFat, CodiceIvaCambiatoRicalcolaLImposta)
 {
+    esegui(QStringLiteral("UPDATE TabIva SET DescrizioneBreve = 'Iva 10%' WHERE Iva = '10'"));
     digita(30, "10");
     EXPECT_DOUBLE_EQ(imposta(), 100);
     EXPECT_EQ(f->lab(30)->text(), QStringLiteral("Iva 10%"));

@@ -356,7 +356,10 @@ TEST_P(DettFat, ChiusuraRestituisceIlMovimentoSenzaSalvare)
         nuovo = inIns;
     };
     f->Comando(QStringLiteral("Nuovo"));
+    // The account is left as the operator leaves it: looked up, its kind taken into the line.
+    f->txt_GotFocus(20);
     f->txt(20)->setText(QStringLiteral("08-01-001"));
+    f->txt_LostFocus(20);
     f->txt(40)->setText(QStringLiteral("100"));
     f->txt(90)->setText(QStringLiteral("100"));
     ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
