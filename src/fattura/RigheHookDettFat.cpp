@@ -199,6 +199,7 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         AbilitaCampiRiga();
         AggNonText();
         MostraIva(true);
+        CauAutom();
         break;
     case OpLinee::SalvaRiga:
         if (pvRit.toString().isEmpty()) {

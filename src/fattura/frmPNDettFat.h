@@ -20,6 +20,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -167,6 +168,13 @@ public:
     ValoriRigaFattura mValori;
     TotaliDocumento mTotali;
     QString msApriPagScad;
+    // The causal-guided proposal of a new line: the counter-account, then the guide rows.
+    void CauAutom();
+    struct RigaGuida
+    {
+        QString segno, gruppo, mastro, conto, iva;
+    };
+    std::optional<QList<RigaGuida>> mRigheGuida;
     // The payment of the document's due dates ("Pag Scadenze", and after a line is saved).
     void GestScadenze(bool pbNoVerVar);
     void DopoGestScadenziario();
