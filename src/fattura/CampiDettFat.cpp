@@ -101,16 +101,21 @@ void frmPNDettFat::txt_LostFocus(int Index)
         miNoRicalcIva = 0;
         return;
     }
-    if (Index == 20) {
+    if (Index == 20)
         campo->setText(ggUtil().FormattaCodice(campo->text(), QStringLiteral("Conto")));
-    } else if (CampoImporto(Index)) {
-        const QString colonna = masCampi.value(Index);
-        LinPag().ImpostaValoreCampo(colonna, LinPag().TestoCampo(colonna));
-    }
+    else if (CampoImporto(Index))
+        riformatta(Index);
     // F6 holds for the one leaving it was pressed for, changed or not: a later change of the
     // taxable amount recomputes the tax.
     if (Index == 40)
         miNoRicalcIva = 0;
+}
+
+// The amount field shows its own text again in the field's format.
+void frmPNDettFat::riformatta(int Index)
+{
+    const QString colonna = masCampi.value(Index);
+    LinPag().ImpostaValoreCampo(colonna, LinPag().TestoCampo(colonna));
 }
 
 bool frmPNDettFat::controllaNumero(int Index)
@@ -129,23 +134,26 @@ void frmPNDettFat::campoCambiato(int Index)
 {
     QLineEdit *campo = txt(Index);
     switch (Index) {
-    case 20:
-        // A dashed account stays marked until it is typed plainly: it is not looked up.
-        if (campo->text().contains(u'-')) {
-            pn::SegnaErrore(campo, ctx_.glColoreErrore);
-            MessaggioStato(QStringLiteral("Non usare - nel campo conto"));
-            campo->setText(ggUtil().FormattaCodice(campo->text(), QStringLiteral("Conto")));
-            break;
-        }
+    case 20: {
+        const bool trattino = campo->text().contains(u'-');
+        if (!trattino)
+            pn::TogliErrore(campo, ctx_.glColoreSfondo);
         campo->setText(ggUtil().FormattaCodice(campo->text(), QStringLiteral("Conto")));
         MostraConto(true);
+        // A dash typed stays shown in error after the look-up, whatever the look-up found.
+        if (trattino) {
+            pn::SegnaErrore(campo, ctx_.glColoreErrore);
+            MessaggioStato(QStringLiteral("Non usare - nel campo conto"));
+        }
         break;
+    }
     case 30:
         MostraIva(true);
         break;
     case 40:
         if (!controllaNumero(40))
             return;
+        riformatta(40);
         if (miNoRicalcIva != 1)
             CalcImposta(true);
         miNoRicalcIva = 0;
@@ -159,7 +167,7 @@ void frmPNDettFat::campoCambiato(int Index)
             return;
         if (!controllaNumero(Index))
             return;
-        LinPag().ImpostaValoreCampo(masCampi.value(Index), LinPag().TestoCampo(masCampi.value(Index)));
+        riformatta(Index);
         if (Index == 50) {
             CalcIndetrMon();
             CalcImpostaMonCor();
@@ -172,6 +180,7 @@ void frmPNDettFat::campoCambiato(int Index)
     case 90:
         if (!controllaNumero(90))
             return;
+        riformatta(90);
         if (campo->text().compare(masValPrec.value(90), Qt::CaseInsensitive) != 0)
             VerPlafond();
         break;
@@ -268,10 +277,15 @@ CampiRigaIva frmPNDettFat::campiIva() const
 
 void frmPNDettFat::mostraCampiIva(const CampiRigaIva &riga)
 {
-    // Through the component, so that each field shows its amount in the field's own format.
+    // Through the component, so that each field shows its amount in the field's own format; a
+    // field whose amount stays is left as it is, so that a line nobody typed in stays untouched.
     PaginaLinee &p = LinPag();
+    const Utilita &u = ggUtil();
     const auto mostra = [&](int indice, const std::optional<Valuta> &v) {
-        p.ImpostaValoreCampo(masCampi.value(indice), v ? QVariant(v->toDouble()) : QVariant());
+        const QString colonna = masCampi.value(indice);
+        if (u.CValuta(p.TestoCampo(colonna), true) == v.value_or(Valuta()))
+            return;
+        p.ImpostaValoreCampo(colonna, v ? QVariant(v->toDouble()) : QVariant());
     };
     mostra(40, riga.ImportoMon);
     mostra(50, riga.ImpostaMon);

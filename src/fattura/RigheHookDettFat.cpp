@@ -193,6 +193,7 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         AbilitaCampiRiga();
         AggNonText();
         MostraIva(true);
+        CauAutom();
         LinPag().AccettaProposte();
         // A cost split asked for fills the new line with its non-deductible part, which is kept.
         MettiRigaInded();

@@ -8,6 +8,7 @@
 #include "iva/DecodificheRigaFattura.h"
 #include "iva/RiepilogoIva.h"
 #include "iva/RigheAutomaticheFattura.h"
+#include "iva/TotaliDocumento.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
@@ -22,6 +23,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -173,6 +175,13 @@ public:
     ValoriRigaFattura mValori;
     TotaliDocumento mTotali;
     QString msApriPagScad;
+    // The causal-guided proposal of a new line: the counter-account, then the guide rows.
+    void CauAutom();
+    struct RigaGuida
+    {
+        QString segno, gruppo, mastro, conto, iva;
+    };
+    std::optional<QList<RigaGuida>> mRigheGuida;
     // The payment of the document's due dates ("Pag Scadenze", and after a line is saved).
     void GestScadenze(bool pbNoVerVar);
     void DopoGestScadenziario();
@@ -306,6 +315,7 @@ private:
     void collegaCampi();
     void campoCambiato(int Index);
     bool controllaNumero(int Index);
+    void riformatta(int Index);
     CampiRigaIva campiIva() const;
     void mostraCampiIva(const CampiRigaIva &riga);
 

@@ -40,6 +40,11 @@ protected:
             return;
         stato = std::make_unique<StatoProgramma>();
         // The decode library, as the program always has it.
+        QWidget *principale = nullptr;
+        MenuClient *h = &host;
+        Contesto *c = &ctx;
+        libreria.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), ctx.glColoreSfondo,
+            ctx.glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
         libreriaPrima = ggAziAiuti;
         ggAziAiuti = &libreria;
         ctx.ggMenuClient = &host;

@@ -107,6 +107,7 @@ TEST_P(CampiDettFat, ImpostaCambiataRicalcolaLaParteNonDetraibile)
 
 TEST_P(CampiDettFat, CodiceIvaCambiatoRicalcolaLImposta)
 {
+    esegui(QStringLiteral("UPDATE TabIva SET DescrizioneBreve = 'Iva 10%' WHERE Iva = '10'"));
     digita(30, "10");
     EXPECT_DOUBLE_EQ(imposta(), 100);
     EXPECT_EQ(f->lab(30)->text(), QStringLiteral("Iva 10%"));
@@ -147,5 +148,34 @@ TEST_P(CampiDettFat, IlContatoreDelleRigheNonTieneIlFuoco)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, CampiDettFat, PN_MOTORI_DB);
+
+} // namespace pn::test
+
+namespace pn::test {
+
+class BeneUsatoDettFat : public ProvaDettFat
+{
+};
+
+// Under the margin scheme the used-goods code is decoded when a line is shown and when it is left
+// changed; outside it a line has no such code to decode.
+TEST_P(BeneUsatoDettFat, DecodificaDelBeneUsato)
+{
+    esegui(QStringLiteral("INSERT INTO BeniUsati (BeneUsato, Descrizione) VALUES ('AUTO', 'Automobile')"));
+    esegui(QStringLiteral("INSERT INTO BeniUsati (BeneUsato, Descrizione) VALUES ('MOTO', 'Motociclo')"));
+    fattura();
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET BeneUsato = 'AUTO' WHERE RigReg = 2"));
+    apri([](MembriDettFat &m) { m.osRegimeMargine = QStringLiteral("S"); });
+    EXPECT_EQ(f->lab(112)->text(), QStringLiteral("Automobile"));
+    EXPECT_EQ(f->LinPag().TestoInSospeso(), QString()) << "the decodes of a line shown change nothing";
+    f->txt_GotFocus(112);
+    f->txt(112)->setText(QStringLiteral("MOTO"));
+    f->txt_LostFocus(112);
+    EXPECT_EQ(f->lab(112)->text(), QStringLiteral("Motociclo"));
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    EXPECT_EQ(f->lab(112)->text(), QString()) << "a new line starts without a description";
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, BeneUsatoDettFat, PN_MOTORI_DB);
 
 } // namespace pn::test

@@ -380,6 +380,21 @@ TEST_P(HookDettFat, ContoBlackListSalvoPerIBeni)
     EXPECT_EQ(blackList(3), QStringLiteral("--"));
 }
 
+// Regression: the new line's VAT code applied at its start wrote its amounts again, and a line
+// nobody typed in counted as changed: moving away asked for its account.
+TEST_P(HookDettFat, RigaNuovaNonToccataSiLasciaSenzaDomande)
+{
+    fattura();
+    apri([](MembriDettFat &m) { m.osCausIva = QStringLiteral("22"); });
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    EXPECT_EQ(f->LinPag().TestoInSospeso(), QStringLiteral("-1"));
+    EXPECT_EQ(f->Comando(QStringLiteral("Inizio")), QString());
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 1);
+    EXPECT_EQ(righeSalvate(), 3);
+    ASSERT_EQ(f->LinPag().EseguiTasto(QStringLiteral("Successiva")), QString());
+    EXPECT_EQ(f->LinPag().TestoInSospeso(), QString()) << "the decodes of a line shown change nothing";
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, HookDettFat, PN_MOTORI_DB);
 INSTANTIATE_TEST_SUITE_P(Motori, ScadenzeHookDettFat, PN_MOTORI_DB);
 

@@ -341,9 +341,9 @@ TEST_P(DettFat, ChiusuraRestituisceIlMovimentoSenzaSalvare)
         nuovo = inIns;
     };
     f->Comando(QStringLiteral("Nuovo"));
-    // The account is left as the operator leaves it, so that its look-up fills the line.
+    // The account is left as the operator leaves it: looked up, its kind taken into the line.
     f->txt_GotFocus(20);
-    f->txt(20)->setText(QStringLiteral("0801001"));
+    f->txt(20)->setText(QStringLiteral("08-01-001"));
     f->txt_LostFocus(20);
     f->txt(40)->setText(QStringLiteral("100"));
     f->txt(90)->setText(QStringLiteral("100"));

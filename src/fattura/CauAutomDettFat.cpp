@@ -1,0 +1,80 @@
+// The causal-guided proposals of the invoice editor: the causal's counter-account on the first new
+// line, then the guide rows one by one with their side and, for a supplier or customer without a
+// VAT code of its own, their VAT code.
+
+#include "fattura/frmPNDettFat.h"
+
+#include "common/PassiCauAutom.h"
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "platform/db/DbConn.h"
+#include "platform/ui/OrdineTab.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+namespace pn {
+
+void frmPNDettFat::CauAutom()
+{
+    if (miPassoCauAutom < 0)
+        return;
+    const QString contropartita
+        = (membri.osCoPartGruppo + membri.osCoPartMastro + membri.osCoPartConto).trimmed();
+    const auto proponi = [this](const QString &gruppo, const QString &mastro, const QString &conto) {
+        txt(20)->setText(ggUtil().FormattaCodice(gruppo + mastro + conto, QStringLiteral("Conto")));
+        MostraConto(true);
+        QLineEdit *dopo = UgualeTesto(membri.osTipoCausale.trimmed(), "CV") ? txt(40) : txt(30);
+        if (PuoRicevereFuoco(dopo))
+            dopo->setFocus();
+    };
+    try {
+        if (!mRigheGuida) {
+            QList<RigaGuida> righeGuida;
+            QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
+                QStringLiteral("SELECT Segno, Gruppo, Mastro, Conto, Iva FROM CauGuida WHERE Causale = %1 "
+                               "ORDER BY Riga")
+                    .arg(ggUtil().FormatSql(membri.osCausale, tiposql::Testo)));
+            while (q.next())
+                righeGuida << RigaGuida { q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                    q.value(3).toString(), q.value(4).toString() };
+            mRigheGuida = righeGuida;
+        }
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+        return;
+    }
+    DatiCauAutom d;
+    d.contropartita = !contropartita.isEmpty();
+    d.righeGuida = static_cast<int>(mRigheGuida->size());
+    int posizione = -1;
+    switch (PassoCauAutom(CauAutomFattura, d, miPassoCauAutom, posizione)) {
+    case PropostaCauAutom::Nessuna:
+    case PropostaCauAutom::Proprio:
+        break;
+    case PropostaCauAutom::Contropartita:
+        proponi(membri.osCoPartGruppo, membri.osCoPartMastro, membri.osCoPartConto);
+        break;
+    case PropostaCauAutom::Guida: {
+        const RigaGuida r = mRigheGuida->at(posizione);
+        (UgualeTesto(r.segno.trimmed(), "D") ? OptDare : OptAvere)->setChecked(true);
+        proponi(r.gruppo, r.mastro, r.conto);
+        if (membri.osCliForIva.trimmed().isEmpty() && !r.iva.trimmed().isEmpty()) {
+            txt(30)->setText(r.iva);
+            MostraIva(true);
+        }
+        break;
+    }
+    case PropostaCauAutom::Fine:
+        mRigheGuida.reset();
+        if (PuoRicevereFuoco(txt(10)))
+            txt(10)->setFocus();
+        break;
+    }
+}
+
+} // namespace pn
