@@ -215,4 +215,21 @@ void ImpostaAbilRW(EditorRighe &e, int16_t piAbilRW, const QString &osStatoGio, 
         e.duplica->setVisible(false);
 }
 
+void CollegaEditorRighe(EditorRighe &e, const Contesto &ctx, PaginaLinee &pagina, QTableView *griglia,
+    const RigheMovimento &righe, QLineEdit *numeroRiga, QLabel *avvisoSolaLettura, QWidget *contatore,
+    const std::function<QAction *(const QString &chiave)> &pulsante)
+{
+    e.ctx = &ctx;
+    e.pagina = &pagina;
+    e.griglia = griglia;
+    e.righe = righe;
+    e.numeroRiga = numeroRiga;
+    e.incolla = pulsante(QStringLiteral("Incolla"));
+    e.avvisoSolaLettura = avvisoSolaLettura;
+    e.pulsantiModifica = { pulsante(QStringLiteral("Nuovo")), pulsante(QStringLiteral("Inserisci")),
+        pulsante(QStringLiteral("Cancella")) };
+    e.duplica = pulsante(QStringLiteral("Duplica"));
+    e.contatore = contatore;
+}
+
 } // namespace pn

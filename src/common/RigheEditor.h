@@ -44,6 +44,12 @@ struct EditorRighe
     int16_t miAbilRW = 1;
 };
 
+// Ties the shared routines to a lines editor: its context, component, grid, entry, line-number
+// field, row counter and read-only notice, and the toolbar's buttons by their keys.
+void CollegaEditorRighe(EditorRighe &e, const Contesto &ctx, PaginaLinee &pagina, QTableView *griglia,
+    const RigheMovimento &righe, QLineEdit *numeroRiga, QLabel *avvisoSolaLettura, QWidget *contatore,
+    const std::function<QAction *(const QString &chiave)> &pulsante);
+
 // Marks the lines of the grid's selection (or the current line alone) for copy (1) or cut (2),
 // replacing earlier marks. A line with unsaved changes refuses with a message. An error is
 // shown and leaves no mark at all.

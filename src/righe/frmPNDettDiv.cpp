@@ -374,17 +374,8 @@ void frmPNDettDiv::Form_Load()
         p.ChiediEvento(op, true);
     p.ImpostaFormatoImporti(ggUtil().FormatoNumero(0, oiNumDecMon, {}, true));
 
-    righe.ctx = &ctx_;
-    righe.pagina = &p;
-    righe.griglia = dbgRiga;
-    righe.righe = movimento();
-    righe.numeroRiga = txt(10);
-    righe.incolla = Pulsante(QStringLiteral("Incolla"));
-    righe.avvisoSolaLettura = label1(280);
-    righe.pulsantiModifica = { Pulsante(QStringLiteral("Nuovo")), Pulsante(QStringLiteral("Inserisci")),
-        Pulsante(QStringLiteral("Cancella")) };
-    righe.duplica = Pulsante(QStringLiteral("Duplica"));
-    righe.contatore = txtRiga;
+    CollegaEditorRighe(righe, ctx_, p, dbgRiga, movimento(), txt(10), label1(280), txtRiga,
+        [this](const QString &chiave) { return Pulsante(chiave); });
     righe.incolla->setEnabled(false);
 
     QAction *esci = Pulsante(QStringLiteral("EsciNoSalva"));
