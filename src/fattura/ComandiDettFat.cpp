@@ -38,10 +38,8 @@ struct ComandoAttesa
     const char *avviso;
 };
 constexpr ComandoAttesa InAttesa[] = {
-    { "Incasso", "Il pagamento per cassa non è ancora disponibile dal dettaglio fattura" },
     { "QuadroIva", "Il quadro Iva non è ancora disponibile dal dettaglio fattura" },
     { "CostoInded", "Il costo indeducibile non è ancora disponibile dal dettaglio fattura" },
-    { "EsciNoSalva", "L'uscita annullando non è ancora disponibile dal dettaglio fattura" },
 };
 
 } // namespace
@@ -64,6 +62,14 @@ QString frmPNDettFat::Comando(const QString &psKey)
             }
         if (!ogLinPag)
             return {};
+        // Leaving without saving, or with the payment at once: the close does the rest.
+        if (uguale(tasto, "EsciNoSalva")) {
+            mbSalvaInUscita = false;
+            tasto = QStringLiteral("Chiudi");
+        } else if (uguale(tasto, "Incasso")) {
+            mbIncAutom = true;
+            tasto = QStringLiteral("Chiudi");
+        }
         if (uguale(tasto, "Copia")) {
             CopiaTagliaMov(righe, SegnoCopia);
             return {};
@@ -256,19 +262,9 @@ void frmPNDettFat::RitornaAllaTestata(bool pbAgg, bool pbModif)
     if (mbRitornato || !DopoGestDettaglio)
         return;
     mbRitornato = true;
-    bool agg = pbAgg, inIns = membri.obInIns, modif = pbModif, incAutom = false;
-    double imposta = 0;
+    bool agg = pbAgg, inIns = membri.obInIns, modif = pbModif, incAutom = mbIncAutom;
+    double imposta = ggUtil().CValuta(lab(210)->text()).toDouble();
     DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
-}
-
-void frmPNDettFat::Form_Unload(bool &annulla)
-{
-    Q_UNUSED(annulla)
-    // Until the invoice lines are committed on closing, closing leaves them uncommitted and says so.
-    if (mbRigheModif)
-        MessaggioStato(QStringLiteral("Il salvataggio delle righe della fattura non è ancora disponibile: le "
-                                      "modifiche non sono state registrate"));
-    RitornaAllaTestata(false, false);
 }
 
 } // namespace pn

@@ -9,6 +9,7 @@
 #include "platform/ui/MembriFinestra.h"
 #include "platform/ui/PaginaLinee.h"
 #include "righe/SqlRigheDettDiv.h"
+#include "scadenziario/IncassoDettFat.h"
 
 #include <QList>
 #include <QMap>
@@ -30,6 +31,8 @@ class QToolBar;
 class QVBoxLayout;
 
 namespace pn {
+
+class ComLock;
 
 struct Contesto;
 class TimerAzione;
@@ -158,6 +161,24 @@ public:
     QString msIvaDaTogliere;
     EditorRighe righe; // the entry's lines as the routines shared with the other editor see them
     std::unique_ptr<RiepilogoIva> mcRiepIva; // the per-code VAT summary
+
+    // --- commit on close, discard, cash payment, deferred-VAT pick list -------------------------
+    // The checks before saving (they also write line 1).
+    bool Controllo();
+    // The lines committed: VAT rows, tax put back, automatic lines, counter-accounts, posting,
+    // lock step, staged payments, companions; false (the window stays open) when a step failed.
+    bool SalvaDettagli(bool &pbAgg);
+    // The lines discarded; false when the operator kept the window open.
+    bool AnnullaDettagli();
+    // Undo of a commit that did not reach the posting: the tax taken out of the line amounts
+    // again and the automatic lines deleted.
+    void AnnullaSalvataggio(int32_t plRigaIva, int32_t plRigaSosp);
+    // After the posting: the companion registrations, then the cash payment asked for.
+    void CreaCollegateDopoSalvataggio(int16_t anno, int32_t numReg);
+    void DopoIncAutom();
+    IncassoDettFat mIncasso;
+    ComLock *mpBlocchi = nullptr; // the lock module holding osRecLock; the program's when not set
+    QString msNomeCtlAttivo;
 
 protected:
     void Form_Load() override;
