@@ -3,6 +3,8 @@
 
 #include "BancoFattura.h"
 
+#include "platform/lookup/LibreriaAiuti.h"
+#include "scadenziario/frmIncAutom.h"
 #include "store/ComLock.h"
 
 #include <QStringList>
@@ -20,7 +22,7 @@ protected:
         if (IsSkipped())
             return;
         esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg) VALUES ('FV', 'V', 'V'), "
-                              "('INC', 'IS', 'V')"));
+                              "('ISO', 'IS', 'V'), ('INC', 'C', NULL)"));
         for (const char *r : { "'04', '01', '001', 'Iva vendite', '1', 'N'",
                  "'04', '01', '002', 'Iva in sospensione', '1', 'N'" })
             esegui(QStringLiteral(
@@ -65,8 +67,9 @@ protected:
                 imposta(m);
         });
         f->mpBlocchi = blocchi.get();
-        f->DopoGestDettaglio = [this](bool &agg, bool &, bool &modif, bool &, double &imposta) {
-            ritorni << QStringLiteral("agg=%1 modif=%2 imposta=%3").arg(agg).arg(modif).arg(imposta);
+        f->DopoGestDettaglio = [this](bool &agg, bool &, bool &modif, bool &incAutom, double &imposta) {
+            ritorni << QStringLiteral("agg=%1 modif=%2 imposta=%3").arg(agg).arg(modif).arg(imposta)
+                    + (incAutom ? QStringLiteral(" incasso") : QString());
         };
         return *f;
     }
@@ -100,6 +103,7 @@ protected:
         return r;
     }
 
+    LibreriaAiuti lib; // the look-ups of the cash dialog
     std::unique_ptr<ComLock> blocchi;
     QString handle;
     QStringList ritorni;
@@ -133,6 +137,7 @@ TEST_P(ChiusuraDettFat, IncassoIvaSospesaSenzaSplitPayment)
     riga(1, "05-01-001", "A", "1100");
     riga(2, "08-01-001", "D", "1100", "10", "100", "0");
     apriChiusura([](MembriDettFat &m) {
+        m.osCausale = QStringLiteral("ISO");
         m.osTipoCausale = QStringLiteral("IS");
         m.osSegnoPrinc = QStringLiteral("A");
     });
@@ -226,6 +231,50 @@ TEST_P(ChiusuraDettFat, FinestraFigliaApertaRifiutaLaChiusura)
     EXPECT_TRUE(messaggi.Messaggi().empty());
     EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
     f->oiInDett = -1;
+}
+
+// "Incasso" on a new sale: the first close runs the checks and opens the cash dialog; once it is
+// confirmed the second close commits without due dates, hands back "not changed" and writes the
+// collection after the invoice.
+TEST_P(ChiusuraDettFat, IncassoConfermatoRegistraSenzaScadenzePoiLIncasso)
+{
+    for (const auto &[nome, valore] : std::initializer_list<std::pair<const char *, const char *>> {
+             { "CoGe.AnnoCorr", "2026" }, { "CoGe.DataInizCont", "01/01/2026" },
+             { "CoGe.DataFineCont", "31/12/2026" }, { "CoGe.ApertoPrec", "N" } })
+        host.ImpostaParametro(QString::fromLatin1(nome), QString::fromLatin1(valore));
+    esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo) VALUES ('18', "
+                          "'01', '001', 'Cassa', '1')"));
+    gContesto().ggMenuClient = &host;
+    QWidget *principale = nullptr;
+    MenuClient *h = &host;
+    Contesto *c = &gContesto();
+    lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
+        gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
+    ggAziAiuti = &lib;
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura([](MembriDettFat &m) {
+        m.obInIns = true;
+        m.obCreoScad = true;
+    });
+    f->Comando(QStringLiteral("Incasso"));
+    ASSERT_TRUE(f->Caricata());
+    EXPECT_EQ(f->oiInDett, 3) << messaggi.Testi().join(u'\n').toStdString();
+    frmIncAutom *d = f->mIncasso.Dialogo();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+    d->obOk = true;
+    d->otDataReg = QDate(2026, 3, 15);
+    d->osCausale = QStringLiteral("INC");
+    d->osConto = QStringLiteral("1801001");
+    d->osTipoConto = QStringLiteral("1");
+    d->osCauDescrAgg = QStringLiteral("Incassato");
+    d->Scarica();
+    EXPECT_FALSE(f->Caricata()) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=1 modif=0 imposta=220 incasso") });
+    EXPECT_EQ(righeDi("MovPnDett").size(), 3);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze")).toInt(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'INC'")).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ChiusuraDettFat, PN_MOTORI_DB);
