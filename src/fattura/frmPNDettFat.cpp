@@ -1,5 +1,7 @@
 #include "fattura/frmPNDettFat.h"
 
+#include "fattura/FrmListaIvaSosp.h"
+
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
@@ -131,6 +133,7 @@ void frmPNDettFat::crea()
     PicMsgElab->setVisible(false);
     principale->addWidget(PicMsgElab);
     AnteprimaTasti::Attiva(*this);
+    CollegaListaIvaSosp();
 }
 
 void frmPNDettFat::creaBarra()

@@ -4,6 +4,7 @@
 #include "common/RigheEditor.h"
 #include "header/DettaglioFattura.h"
 #include "iva/RiepilogoIva.h"
+#include "platform/db/GestRecDat.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
@@ -33,6 +34,7 @@ class QVBoxLayout;
 namespace pn {
 
 class ComLock;
+class FrmListaIvaSosp;
 
 struct Contesto;
 class TimerAzione;
@@ -177,6 +179,14 @@ public:
     void CreaCollegateDopoSalvataggio(int16_t anno, int32_t numReg);
     void DopoIncAutom();
     IncassoDettFat mIncasso;
+    // The deferred-VAT pick list of a collection or payment ("IS", "PS"): opened from the taxable
+    // field ("Importi Sospesi"); the chosen code and amount still to pay go into the line.
+    void CollegaListaIvaSosp();
+    void ListaIvaSospDaPag();
+    void DopoListaIvaSospDaPag();
+    GestRecDat mgRsIvaSosp;
+    QString msRsIvaSosp;
+    std::unique_ptr<FrmListaIvaSosp> mfrmListaIvaSosp;
     ComLock *mpBlocchi = nullptr; // the lock module holding osRecLock; the program's when not set
     QString msNomeCtlAttivo;
 

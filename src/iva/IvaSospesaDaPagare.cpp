@@ -31,22 +31,22 @@ QString TipoFatturaSospesa(const QString &osTipoCausale)
     return {};
 }
 
-std::vector<RigaIvaSospesa> IvaSospesaDaPagare(const Contesto &ctx, const DocumentoIvaSospesa &d)
+QString SqlIvaSospesaDaPagare(const DocumentoIvaSospesa &d)
 {
     const Utilita &u = ggUtil();
     const QString t = nomeTabella(d.osFilePNTest), i = nomeTabella(d.osFilePNIva);
     const QString fattura = u.FormatSql(TipoFatturaSospesa(d.osTipoCausale), tiposql::Testo);
     const QString incasso = u.FormatSql(d.osTipoCausale.trimmed().toUpper(), tiposql::Testo);
     const QString tipo = QStringLiteral("UPPER(Causali.TipoCausale)");
-    const auto somme = [&](const QString &colonna, const QString &nome) {
-        return QStringLiteral(
-            ", SUM(CASE WHEN %1 = %2 THEN %3.%4 ELSE 0 END) AS %5Fattura"
-            ", SUM(CASE WHEN %1 = %2 THEN %3.%4 WHEN %1 = %6 THEN -%3.%4 ELSE 0 END) AS %5DaPagare")
-            .arg(tipo, fattura, i, colonna, nome, incasso);
+    const auto somme = [&](const char *colonna, const char *fatt, const char *daPagare) {
+        return QStringLiteral(", SUM(CASE WHEN %1 = %2 THEN %3.%4 ELSE 0 END) AS %5"
+                              ", SUM(CASE WHEN %1 = %2 THEN %3.%4 WHEN %1 = %6 THEN -%3.%4 ELSE 0 END) AS %7")
+            .arg(tipo, fattura, i, QLatin1String(colonna), QLatin1String(fatt), incasso,
+                QLatin1String(daPagare));
     };
-    const QString sql = QStringLiteral("SELECT %1.Iva, MIN(TabIva.Descrizione) AS Descrizione").arg(i)
-        + somme(QStringLiteral("ImponibileMon"), QStringLiteral("Impon"))
-        + somme(QStringLiteral("ImpostaMon"), QStringLiteral("Imposta"))
+    return QStringLiteral("SELECT %1.Iva, MIN(TabIva.Descrizione) AS Descrizione").arg(i)
+        + somme("ImponibileMon", "ImponFattura", "ImportoDaPagare")
+        + somme("ImpostaMon", "ImpostaFattura", "ImpostaDaPagare")
         + QStringLiteral(" FROM %1 INNER JOIN %2 ON %1.Anno = %2.Anno AND %1.NumReg = %2.NumReg"
                          " INNER JOIN Causali ON %1.Causale = Causali.Causale"
                          " INNER JOIN TabIva ON %2.Iva = TabIva.Iva"
@@ -60,6 +60,12 @@ std::vector<RigaIvaSospesa> IvaSospesaDaPagare(const Contesto &ctx, const Docume
                   TestoUgualeOVuoto(t + QStringLiteral(".NumDoc"), d.numDoc),
                   u.FormatSql(d.dataDoc, tiposql::Data), u.FormatSql(d.anno, tiposql::Intero))
               .arg(u.FormatSql(d.numReg, tiposql::Lungo));
+}
+
+std::vector<RigaIvaSospesa> IvaSospesaDaPagare(const Contesto &ctx, const DocumentoIvaSospesa &d)
+{
+    const Utilita &u = ggUtil();
+    const QString sql = SqlIvaSospesaDaPagare(d);
     std::vector<RigaIvaSospesa> righe;
     Lettura l = ctx.Db().Leggi(ctx.gsConnessione, sql, {}, false);
     while (l.next()) {

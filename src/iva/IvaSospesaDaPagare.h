@@ -34,7 +34,15 @@ struct RigaIvaSospesa
 // The invoice type that a settlement causal type settles: "VS" for "IS", "AS" for "PS", else "".
 QString TipoFatturaSospesa(const QString &osTipoCausale);
 
-// Per VAT code (in code order), over the posted VAT rows of the document and account: the rows of
+// The query, per VAT code (in code order), with the columns `Iva`, `Descrizione`, `ImponFattura`,
+// `ImportoDaPagare`, `ImpostaFattura`, `ImpostaDaPagare`, over the posted VAT rows of the document
+// and account: the rows of the invoice type make the invoice's figures; the amount still to pay is
+// those less the rows of the earlier settlements of the same type, the entry being written
+// excluded. Rows of other entries of the document (another invoice numbered alike, a credit note)
+// do not count as paid. A table outside the catalogue raises 3265.
+QString SqlIvaSospesaDaPagare(const DocumentoIvaSospesa &d);
+
+// Its rows, read at once. over the posted VAT rows of the document and account: the rows of
 // the invoice type make the invoice's figures; the amount still to pay is those less the rows of
 // the earlier settlements of the same type, the entry being written excluded. Rows of other
 // entries of the document (another invoice numbered alike, a credit note) do not count as paid.
