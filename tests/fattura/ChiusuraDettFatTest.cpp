@@ -277,6 +277,61 @@ TEST_P(ChiusuraDettFat, IncassoConfermatoRegistraSenzaScadenzePoiLIncasso)
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'INC'")).toInt(), 1);
 }
 
+// Regression: a failure of the staged payments after the posting went unnoticed. The invoice is
+// posted, the operator is told and the lock stays at the step of posted payments still to apply.
+TEST_P(ChiusuraDettFat, PagamentiScadenzeFallitiDopoLaContabilizzazioneLoDice)
+{
+    riga(1, "05-01-001", "A", "1100");
+    riga(2, "08-01-001", "D", "1100", "10", "100", "0");
+    apriChiusura([](MembriDettFat &m) {
+        m.osCausale = QStringLiteral("ISO");
+        m.osTipoCausale = QStringLiteral("IS");
+        m.osSegnoPrinc = QStringLiteral("A");
+        m.obGestScad = true;
+        m.osFilePNScad = QStringLiteral("ScadenzeInesistenti");
+    });
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(f->Caricata());
+    EXPECT_EQ(righeDi("MovPnDett").size(), 4);
+    EXPECT_EQ(passo(), u"5");
+    EXPECT_TRUE(messaggi.Testi().contains(
+        QStringLiteral("La registrazione è stata salvata, ma i pagamenti delle scadenze non sono stati "
+                       "registrati: il movimento resta da verificare")))
+        << messaggi.Testi().join(u'\n').toStdString();
+}
+
+// Regression: in the second pass of a cash close a failing step was passed over. A posting that
+// fails there keeps the window open on the lines as they were, with no collection written.
+TEST_P(ChiusuraDettFat, IncassoConfermatoConContabilizzazioneFallitaTieneAperto)
+{
+    gContesto().ggMenuClient = &host;
+    QWidget *principale = nullptr;
+    MenuClient *h = &host;
+    Contesto *c = &gContesto();
+    lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
+        gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
+    ggAziAiuti = &lib;
+    riga(1, "05-01-001", "D", "1000");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura([](MembriDettFat &m) { m.obInIns = true; });
+    const QStringList prima = righeDi("MovPnDettApp");
+    f->Comando(QStringLiteral("Incasso"));
+    frmIncAutom *d = f->mIncasso.Dialogo();
+    ASSERT_NE(d, nullptr) << messaggi.Testi().join(u'\n').toStdString();
+    d->obOk = true;
+    d->otDataReg = QDate(2026, 3, 15);
+    d->osCausale = QStringLiteral("INC");
+    d->osConto = QStringLiteral("1801001");
+    d->osTipoConto = QStringLiteral("1");
+    d->Scarica();
+    EXPECT_TRUE(f->Caricata());
+    EXPECT_TRUE(ritorni.isEmpty());
+    EXPECT_EQ(righeDi("MovPnDettApp"), prima);
+    EXPECT_EQ(passo(), u"1");
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'INC'")).toInt(), 0);
+    EXPECT_TRUE(f->isEnabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ChiusuraDettFat, PN_MOTORI_DB);
 
 } // namespace pn::test
