@@ -222,8 +222,10 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
     // Posted: what follows cannot take the posting back; a failure is told and kept visible.
     if (membri.obGestScad) {
         PassoBlocco(blocchi, membri.osRecLock, "5");
-        if (!AggPagScadDaApp(ctx_, msg, u.CIntero(membri.osAnno), numReg, u.CData(txt(130)->text()),
-                membri.osFilePNScad, membri.osFilePNPagScadApp, membri.osMoneta, membri.osMonOper))
+        obBloccoDaTenere
+            = !AggPagScadDaApp(ctx_, msg, u.CIntero(membri.osAnno), numReg, u.CData(txt(130)->text()),
+                membri.osFilePNScad, membri.osFilePNPagScadApp, membri.osMoneta, membri.osMonOper);
+        if (obBloccoDaTenere)
             MostraMessaggio(msg,
                 QStringLiteral(
                     "La registrazione è stata salvata, ma i pagamenti delle scadenze non sono stati "

@@ -436,6 +436,7 @@ void frmPNDettFat::Form_Load()
     msIvaDaTogliere.clear();
     oiInDett = 0;
     mbRitornato = false;
+    obBloccoDaTenere = false;
 
     comScad->setVisible(false);
 

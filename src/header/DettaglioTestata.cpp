@@ -647,7 +647,10 @@ void frmPNTest::DopoGestDettaglio(
             frmMsgCom::MsgErrfrm(e);
         }
     }
-    SbloccaMov(msRecLock);
+    if (mfrmDettFat && mfrmDettFat->obBloccoDaTenere)
+        msRecLock.clear();
+    else
+        SbloccaMov(msRecLock);
     if ((!uguale(txt(60)->text(), "S") && pbInIns) || ivaTolta)
         RileggiMovimento(*this);
     miAggTest = 0;

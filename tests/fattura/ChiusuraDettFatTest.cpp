@@ -294,6 +294,7 @@ TEST_P(ChiusuraDettFat, PagamentiScadenzeFallitiDopoLaContabilizzazioneLoDice)
     EXPECT_FALSE(f->Caricata());
     EXPECT_EQ(righeDi("MovPnDett").size(), 4);
     EXPECT_EQ(passo(), u"5");
+    EXPECT_TRUE(f->obBloccoDaTenere);
     EXPECT_TRUE(messaggi.Testi().contains(
         QStringLiteral("La registrazione è stata salvata, ma i pagamenti delle scadenze non sono stati "
                        "registrati: il movimento resta da verificare")))

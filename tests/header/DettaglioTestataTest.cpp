@@ -387,6 +387,24 @@ TEST_F(DettaglioFattura, RigaUnoNonScrittaTogliePureLaTestataEIlBlocco)
     EXPECT_TRUE(f->isEnabled());
 }
 
+// An invoice posted whose staged payments then failed keeps its lock at its step, for the
+// recovery of interrupted entries; the geometry the editor hands back is kept for the next one.
+TEST_F(DettaglioFattura, BloccoTenutoQuandoIPagamentiDopoLaContabilizzazioneFalliscono)
+{
+    Mostra(10);
+    f->GestDettaglioFat(0, false, 0);
+    ASSERT_NE(ed, nullptr);
+    ASSERT_TRUE(ed->RestituisciGeometria);
+    ed->RestituisciGeometria(9000, 7000, 120, 240);
+    EXPECT_EQ(f->olFormDettWidth, 9000);
+    EXPECT_EQ(f->olFormDettTop, 240);
+    ed->obBloccoDaTenere = true;
+    ed->Chiudi(true, false, true, false, 0);
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 1);
+    EXPECT_TRUE(f->msRecLock.isEmpty());
+    EXPECT_EQ(f->oiInDett, -1);
+}
+
 // Regression: an editor that failed to load kept the header "in detail", refusing every later
 // hand-over.
 TEST_F(DettaglioFattura, EditorCheNonSiCaricaRestituisceLaTestata)
