@@ -100,6 +100,9 @@ QString frmPNDettFat::Comando(const QString &psKey)
             CompletaInserisci(righe, tasto);
         }
         esito = LinPag().EseguiTasto(tasto);
+        // A close refused by the component leaves no choice pending for the next one.
+        if (!esito.isEmpty() && uguale(psKey, "Incasso"))
+            mbIncAutom = false;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
         esito = e.descrizione;
@@ -112,7 +115,14 @@ void frmPNDettFat::timLinPag_Timer(int16_t azione)
 {
     timLinPag->Ferma();
     miAzioneTimer = 0;
-    if (!ogLinPag || azione != 3)
+    if (!ogLinPag)
+        return;
+    // After a refused commit the grid shows the lines the checks added.
+    if (azione == 5) {
+        Comando(QStringLiteral("Aggiorna"));
+        return;
+    }
+    if (azione != 3)
         return;
     QWidget *primo = txt(20);
     if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {

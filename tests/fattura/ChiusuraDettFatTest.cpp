@@ -277,6 +277,21 @@ TEST_P(ChiusuraDettFat, IncassoConfermatoRegistraSenzaScadenzePoiLIncasso)
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'INC'")).toInt(), 1);
 }
 
+// "Incasso" refused by a line left unsaved: nothing is committed and the next close is an
+// ordinary one.
+TEST_P(ChiusuraDettFat, IncassoRifiutatoDaUnaRigaNonSalvataNonRestaInSospeso)
+{
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura([](MembriDettFat &m) { m.obInIns = true; });
+    f->txt(115)->setText(QStringLiteral("cambiata"));
+    EXPECT_NE(f->Comando(QStringLiteral("Incasso")), QString());
+    EXPECT_TRUE(f->Caricata());
+    EXPECT_FALSE(f->mbIncAutom);
+    EXPECT_EQ(f->oiInDett, 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+}
+
 // Regression: a failure of the staged payments after the posting went unnoticed. The invoice is
 // posted, the operator is told and the lock stays at the step of posted payments still to apply.
 TEST_P(ChiusuraDettFat, PagamentiScadenzeFallitiDopoLaContabilizzazioneLoDice)
