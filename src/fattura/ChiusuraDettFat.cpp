@@ -17,6 +17,7 @@
 #include "iva/ModoRigheIva.h"
 #include "iva/RigheIvaApp.h"
 #include "iva/SistIndetr.h"
+#include "platform/db/Transazioni.h"
 #include "platform/ui/TimerAzione.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
@@ -200,9 +201,8 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
         }
         AggCPartitaIva(ctx_, anno, numReg, righeApp, QString::number(membri.oiTipoConto), txt(170)->text());
         AggContropartite(ctx_, anno, numReg, righeApp, 2, true, true);
-        if (AggMovDaApp(ctx_, msg, blocchi, anno, numReg, membri.osFilePNTest, righeApp,
-                membri.osFilePNIvaApp, scad, membri.osRecLock, true, membri.osTipoArcPn)
-            != 0) {
+        if (!Contabilizza(blocchi, scad)) {
+            blocchi.RileggiPasso(membri.osRecLock);
             if (scad)
                 CancScadenze(ctx_, anno, numReg);
             AnnullaSalvataggio(rigaIva, rigaSosp);
@@ -213,25 +213,36 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
         if (rimessa) {
             AnnullaSalvataggio(rigaIva, rigaSosp);
             try {
+                blocchi.RileggiPasso(membri.osRecLock);
                 PassoBlocco(blocchi, membri.osRecLock, "1");
             } catch (...) { }
         }
         throw;
     }
 
-    // Posted: what follows cannot take the posting back; a failure is told and kept visible.
+    CreaCollegateDopoSalvataggio(anno, numReg);
+    return true;
+}
+
+bool frmPNDettFat::Contabilizza(ComLock &blocchi, bool pbCreaScad)
+{
+    const Utilita &u = ggUtil();
+    const int16_t anno = u.CIntero(txt(125)->text());
+    const int32_t numReg = u.CLungo(txt(120)->text());
+    SinkMessaggi &msg = MessaggiProgramma();
+    // The posting and the staged due-date payments are written together or not at all.
+    Transazione t(ctx_.Db(), ctx_.gsConnessione);
+    if (AggMovDaApp(ctx_, msg, blocchi, anno, numReg, membri.osFilePNTest, membri.osFilePNDetApp,
+            membri.osFilePNIvaApp, pbCreaScad, membri.osRecLock, true, membri.osTipoArcPn)
+        != 0)
+        return false;
     if (membri.obGestScad) {
         PassoBlocco(blocchi, membri.osRecLock, "5");
-        obBloccoDaTenere
-            = !AggPagScadDaApp(ctx_, msg, u.CIntero(membri.osAnno), numReg, u.CData(txt(130)->text()),
-                membri.osFilePNScad, membri.osFilePNPagScadApp, membri.osMoneta, membri.osMonOper);
-        if (obBloccoDaTenere)
-            MostraMessaggio(msg,
-                QStringLiteral(
-                    "La registrazione è stata salvata, ma i pagamenti delle scadenze non sono stati "
-                    "registrati: il movimento resta da verificare"));
+        if (!AggPagScadDaApp(ctx_, msg, u.CIntero(membri.osAnno), numReg, u.CData(txt(130)->text()),
+                membri.osFilePNScad, membri.osFilePNPagScadApp, membri.osMoneta, membri.osMonOper))
+            return false;
     }
-    CreaCollegateDopoSalvataggio(anno, numReg);
+    t.conferma();
     return true;
 }
 

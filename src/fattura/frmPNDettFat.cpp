@@ -436,7 +436,6 @@ void frmPNDettFat::Form_Load()
     msIvaDaTogliere.clear();
     oiInDett = 0;
     mbRitornato = false;
-    obBloccoDaTenere = false;
 
     comScad->setVisible(false);
 

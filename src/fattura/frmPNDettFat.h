@@ -175,6 +175,9 @@ public:
     // Undo of a commit that did not reach the posting: the tax taken out of the line amounts
     // again and the automatic lines deleted.
     void AnnullaSalvataggio(int32_t plRigaIva, int32_t plRigaSosp);
+    // The posting and, for a settlement of deferred VAT, its staged due-date payments, in one unit
+    // of work; false (the reason shown) when nothing of them was written.
+    bool Contabilizza(ComLock &blocchi, bool pbCreaScad);
     // After the posting: the companion registrations, then the cash payment asked for.
     void CreaCollegateDopoSalvataggio(int16_t anno, int32_t numReg);
     void DopoIncAutom();

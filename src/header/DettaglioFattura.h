@@ -92,9 +92,6 @@ public:
     // Called when the editor closes, before DopoGestDettaglio: the window's width, height, left
     // and top as the header keeps them for the next detail window.
     std::function<void(int32_t, int32_t, int32_t, int32_t)> RestituisciGeometria;
-    // Set by the editor when the entry was posted but what follows the posting failed: the lock
-    // stays at its step for the recovery of interrupted entries, and the header does not release it.
-    bool obBloccoDaTenere = false;
 };
 
 } // namespace pn

@@ -647,10 +647,7 @@ void frmPNTest::DopoGestDettaglio(
             frmMsgCom::MsgErrfrm(e);
         }
     }
-    if (mfrmDettFat && mfrmDettFat->obBloccoDaTenere)
-        msRecLock.clear();
-    else
-        SbloccaMov(msRecLock);
+    SbloccaMov(msRecLock);
     if ((!uguale(txt(60)->text(), "S") && pbInIns) || ivaTolta)
         RileggiMovimento(*this);
     miAggTest = 0;

@@ -292,9 +292,10 @@ TEST_P(ChiusuraDettFat, IncassoRifiutatoDaUnaRigaNonSalvataNonRestaInSospeso)
     EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
 }
 
-// Regression: a failure of the staged payments after the posting went unnoticed. The invoice is
-// posted, the operator is told and the lock stays at the step of posted payments still to apply.
-TEST_P(ChiusuraDettFat, PagamentiScadenzeFallitiDopoLaContabilizzazioneLoDice)
+// Regression: a failure of the staged payments after the posting went unnoticed. The posting
+// and the payments are written together: nothing is posted, the lines are as the operator left
+// them, the staged payments wait for a retry and the window stays open.
+TEST_P(ChiusuraDettFat, PagamentiScadenzeFallitiNonContabilizzanoNiente)
 {
     riga(1, "05-01-001", "A", "1100");
     riga(2, "08-01-001", "D", "1100", "10", "100", "0");
@@ -305,15 +306,22 @@ TEST_P(ChiusuraDettFat, PagamentiScadenzeFallitiDopoLaContabilizzazioneLoDice)
         m.obGestScad = true;
         m.osFilePNScad = QStringLiteral("ScadenzeInesistenti");
     });
+    const QStringList prima = righeDi("MovPnDettApp");
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_TRUE(f->Caricata());
+    EXPECT_TRUE(ritorni.isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnIva")), 0);
+    EXPECT_EQ(righeDi("MovPnDettApp"), prima);
+    EXPECT_EQ(passo(), u"1");
+    EXPECT_TRUE(messaggi.Testi().join(u'\n').contains(QStringLiteral("Verificare pagamenti scadenze")))
+        << messaggi.Testi().join(u'\n').toStdString();
+
+    f->membri.osFilePNScad = QStringLiteral("Scadenze");
     f->Comando(QStringLiteral("Chiudi"));
     EXPECT_FALSE(f->Caricata());
     EXPECT_EQ(righeDi("MovPnDett").size(), 4);
     EXPECT_EQ(passo(), u"5");
-    EXPECT_TRUE(f->obBloccoDaTenere);
-    EXPECT_TRUE(messaggi.Testi().contains(
-        QStringLiteral("La registrazione è stata salvata, ma i pagamenti delle scadenze non sono stati "
-                       "registrati: il movimento resta da verificare")))
-        << messaggi.Testi().join(u'\n').toStdString();
 }
 
 // Regression: in the second pass of a cash close a failing step was passed over. A posting that

@@ -387,9 +387,8 @@ TEST_F(DettaglioFattura, RigaUnoNonScrittaTogliePureLaTestataEIlBlocco)
     EXPECT_TRUE(f->isEnabled());
 }
 
-// An invoice posted whose staged payments then failed keeps its lock at its step, for the
-// recovery of interrupted entries; the geometry the editor hands back is kept for the next one.
-TEST_F(DettaglioFattura, BloccoTenutoQuandoIPagamentiDopoLaContabilizzazioneFalliscono)
+// The geometry the editor hands back as it closes is kept for the next detail window.
+TEST_F(DettaglioFattura, GeometriaRestituitaDallEditor)
 {
     Mostra(10);
     f->GestDettaglioFat(0, false, 0);
@@ -397,12 +396,11 @@ TEST_F(DettaglioFattura, BloccoTenutoQuandoIPagamentiDopoLaContabilizzazioneFall
     ASSERT_TRUE(ed->RestituisciGeometria);
     ed->RestituisciGeometria(9000, 7000, 120, 240);
     EXPECT_EQ(f->olFormDettWidth, 9000);
+    EXPECT_EQ(f->olFormDettHeight, 7000);
+    EXPECT_EQ(f->olFormDettLeft, 120);
     EXPECT_EQ(f->olFormDettTop, 240);
-    ed->obBloccoDaTenere = true;
     ed->Chiudi(true, false, true, false, 0);
-    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 1);
-    EXPECT_TRUE(f->msRecLock.isEmpty());
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
 }
 
 // Regression: an editor that failed to load kept the header "in detail", refusing every later
