@@ -144,18 +144,12 @@ void frmPNDettFat::DopoListaIvaSospDaPag()
             CalcImpMonCor(ctx_, mov, riga);
             CalcImposta(ctx_, mov, codice, riga, false);
             const int decDitta = ctx_.monDitta.numDec;
-            const auto scrivi = [this](QWidget *w, const QString &testo) {
-                if (auto *e = qobject_cast<QLineEdit *>(w))
-                    e->setText(testo);
-                else if (auto *l = qobject_cast<QLabel *>(w))
-                    l->setText(testo);
-            };
-            scrivi(txt(40), formato(riga.ImportoMon, membri.oiNumDecMon));
-            scrivi(txt(50), formato(riga.ImpostaMon.value_or(Valuta()), membri.oiNumDecMon));
-            scrivi(lab(80), formato(riga.ImpostaIndetrMon.value_or(Valuta()), membri.oiNumDecMon));
-            scrivi(txt(90), formato(riga.Importo, decDitta));
-            scrivi(txt(100), formato(riga.Imposta.value_or(Valuta()), decDitta));
-            scrivi(lab(110), formato(riga.ImpostaIndetr.value_or(Valuta()), decDitta));
+            txt(40)->setText(formato(riga.ImportoMon, membri.oiNumDecMon));
+            txt(50)->setText(formato(riga.ImpostaMon.value_or(Valuta()), membri.oiNumDecMon));
+            lab(80)->setText(formato(riga.ImpostaIndetrMon.value_or(Valuta()), membri.oiNumDecMon));
+            txt(90)->setText(formato(riga.Importo, decDitta));
+            txt(100)->setText(formato(riga.Imposta.value_or(Valuta()), decDitta));
+            lab(110)->setText(formato(riga.ImpostaIndetr.value_or(Valuta()), decDitta));
         }
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);

@@ -124,6 +124,23 @@ TEST_P(ListaIvaSosp, LaSceltaScriveIlCodiceELImportoDaPagare)
     EXPECT_TRUE(f->isEnabled());
 }
 
+// A double click on a row picks it as "&Seleziona" does.
+TEST_P(ListaIvaSosp, DoppioClicComeSeleziona)
+{
+    fatturaEIncasso();
+    apriIncasso();
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    f->ListaIvaSospDaPag();
+    ASSERT_NE(f->mfrmListaIvaSosp, nullptr);
+    QTableView *griglia = f->mfrmListaIvaSosp->dbgRiga;
+    ASSERT_EQ(griglia->model()->rowCount(), 1);
+    EXPECT_EQ(griglia->model()->headerData(3, Qt::Horizontal).toString(), u"ImportoDaPagare");
+    EXPECT_EQ(griglia->model()->index(0, 3).data().toString(), u"600,00");
+    emit griglia->doubleClicked(griglia->model()->index(0, 1));
+    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->txt(40)->text(), u"600,00");
+}
+
 // Leaving the list without picking writes nothing; a document with nothing posted says so.
 TEST_P(ListaIvaSosp, AnnullaNonScriveNienteEDocumentoSenzaRigheLoDice)
 {
