@@ -53,6 +53,13 @@ CodiceIvaRiga LeggiCodiceIva(const Contesto &ctx, const QString &iva, QString &d
     return c;
 }
 
+// An amount as the line's boxes show it: thousands separators and the decimals given.
+QString Importo(Valuta v, int decimali)
+{
+    return ggUtil().FormatoNumero(QVariant::fromValue(v.toDouble()), decimali, {}, false,
+        QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
+}
+
 } // namespace
 
 void frmPNDettFat::CollegaListaIvaSosp()
@@ -140,16 +147,16 @@ void frmPNDettFat::DopoListaIvaSospDaPag()
             const MovimentoIva mov = movimentoIva();
             CampiRigaIva riga;
             riga.ImportoMon = daPagare;
-            CalcImposta(ctx_, mov, codice, riga, true);
-            CalcImpMonCor(ctx_, mov, riga);
-            CalcImposta(ctx_, mov, codice, riga, false);
+            pn::CalcImposta(ctx_, mov, codice, riga, true);
+            pn::CalcImpMonCor(ctx_, mov, riga);
+            pn::CalcImposta(ctx_, mov, codice, riga, false);
             const int decDitta = ctx_.monDitta.numDec;
-            txt(40)->setText(formato(riga.ImportoMon, membri.oiNumDecMon));
-            txt(50)->setText(formato(riga.ImpostaMon.value_or(Valuta()), membri.oiNumDecMon));
-            lab(80)->setText(formato(riga.ImpostaIndetrMon.value_or(Valuta()), membri.oiNumDecMon));
-            txt(90)->setText(formato(riga.Importo, decDitta));
-            txt(100)->setText(formato(riga.Imposta.value_or(Valuta()), decDitta));
-            lab(110)->setText(formato(riga.ImpostaIndetr.value_or(Valuta()), decDitta));
+            txt(40)->setText(Importo(riga.ImportoMon, membri.oiNumDecMon));
+            txt(50)->setText(Importo(riga.ImpostaMon.value_or(Valuta()), membri.oiNumDecMon));
+            lab(80)->setText(Importo(riga.ImpostaIndetrMon.value_or(Valuta()), membri.oiNumDecMon));
+            txt(90)->setText(Importo(riga.Importo, decDitta));
+            txt(100)->setText(Importo(riga.Imposta.value_or(Valuta()), decDitta));
+            lab(110)->setText(Importo(riga.ImpostaIndetr.value_or(Valuta()), decDitta));
         }
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
