@@ -119,6 +119,9 @@ QString frmPNDettFat::Comando(const QString &psKey)
         // A close that did not happen leaves the next one committing, as it does by default.
         if (esciNoSalva && Caricata())
             mbSalvaInUscita = true;
+        // A close refused by the component leaves no payment choice pending for the next one.
+        if (!esito.isEmpty() && UgualeRidotto(psKey, "Incasso"))
+            mbIncAutom = false;
     } catch (const ErroreVb &e) {
         if (costoInded)
             AnnullaCostoInded();
@@ -209,19 +212,9 @@ void frmPNDettFat::RitornaAllaTestata(bool pbAgg, bool pbModif)
     if (mbRitornato || !DopoGestDettaglio)
         return;
     mbRitornato = true;
-    bool agg = pbAgg, inIns = membri.obInIns, modif = pbModif, incAutom = false;
-    double imposta = 0;
+    bool agg = pbAgg, inIns = membri.obInIns, modif = pbModif, incAutom = mbIncAutom;
+    double imposta = ggUtil().CValuta(lab(210)->text()).toDouble();
     DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
-}
-
-void frmPNDettFat::Form_Unload(bool &annulla)
-{
-    Q_UNUSED(annulla)
-    // Until the invoice lines are committed on closing, closing leaves them uncommitted and says so.
-    if (mbRigheModif)
-        MessaggioStato(QStringLiteral("Il salvataggio delle righe della fattura non è ancora disponibile: le "
-                                      "modifiche non sono state registrate"));
-    RitornaAllaTestata(false, false);
 }
 
 } // namespace pn

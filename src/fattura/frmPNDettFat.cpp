@@ -2,6 +2,8 @@
 #include "common/BarraLinee.h"
 
 #include "common/FrmQuadroIva.h"
+#include "fattura/FrmListaIvaSosp.h"
+
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
@@ -129,6 +131,7 @@ void frmPNDettFat::crea()
     principale->addWidget(PicMsgElab);
     collegaCampi();
     AnteprimaTasti::Attiva(*this);
+    CollegaListaIvaSosp();
 }
 
 void frmPNDettFat::creaBarra()

@@ -9,6 +9,7 @@
 #include "iva/RiepilogoIva.h"
 #include "iva/RigheAutomaticheFattura.h"
 #include "iva/TotaliDocumento.h"
+#include "platform/db/GestRecDat.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
@@ -16,6 +17,7 @@
 #include "platform/util/Valuta.h"
 #include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
+#include "scadenziario/IncassoDettFat.h"
 
 #include <QList>
 #include <QMap>
@@ -38,6 +40,9 @@ class QToolBar;
 class QVBoxLayout;
 
 namespace pn {
+
+class ComLock;
+class FrmListaIvaSosp;
 
 struct Contesto;
 class FrmQuadroIva;
@@ -285,6 +290,31 @@ public:
     bool mbAttesaRigaInded = false; // the line with the other part is shown, not yet saved
     // Connects the toolbar's gesture, the grid's selection and the window's buttons.
     void CollegaComandi();
+    // --- commit on close, discard, cash payment, deferred-VAT pick list -------------------------
+    // The lines committed: VAT rows, tax put back, automatic lines, counter-accounts, posting,
+    // lock step, staged payments, companions; false (the window stays open) when a step failed.
+    bool SalvaDettagli(bool &pbAgg);
+    // The lines discarded; false when the operator kept the window open.
+    bool AnnullaDettagli();
+    // Undo of a commit that did not reach the posting: the tax taken out of the line amounts
+    // again and the automatic lines deleted.
+    void AnnullaSalvataggio(int32_t plRigaIva, int32_t plRigaSosp);
+    // The posting and, for a settlement of deferred VAT, its staged due-date payments, in one unit
+    // of work; false (the reason shown) when nothing of them was written.
+    bool Contabilizza(ComLock &blocchi, bool pbCreaScad);
+    // After the posting: the companion registrations, then the cash payment asked for.
+    void CreaCollegateDopoSalvataggio(int16_t anno, int32_t numReg);
+    void DopoIncAutom();
+    IncassoDettFat mIncasso;
+    // The deferred-VAT pick list of a collection or payment ("IS", "PS"): opened from the taxable
+    // field ("Importi Sospesi"); the chosen code and amount still to pay go into the line.
+    void CollegaListaIvaSosp();
+    void ListaIvaSospDaPag();
+    void DopoListaIvaSospDaPag();
+    GestRecDat mgRsIvaSosp;
+    QString msRsIvaSosp;
+    std::unique_ptr<FrmListaIvaSosp> mfrmListaIvaSosp;
+    ComLock *mpBlocchi = nullptr; // the lock module holding osRecLock; the program's when not set
 
 protected:
     void Form_Load() override;

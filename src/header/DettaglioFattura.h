@@ -89,6 +89,9 @@ public:
     virtual void Mostra() = 0;
     // Called by the editor as the last thing it does when it closes.
     RitornoDettFat DopoGestDettaglio;
+    // Called when the editor closes, before DopoGestDettaglio: the window's width, height, left
+    // and top as the header keeps them for the next detail window.
+    std::function<void(int32_t, int32_t, int32_t, int32_t)> RestituisciGeometria;
 };
 
 } // namespace pn

@@ -469,6 +469,12 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     ed.DopoGestDettaglio = [this](bool &a, bool &i, bool &mo, bool &inc, double &imp) {
         DopoGestDettaglio(a, i, mo, inc, imp);
     };
+    ed.RestituisciGeometria = [this](int32_t w, int32_t h, int32_t l, int32_t t) {
+        olFormDettWidth = w;
+        olFormDettHeight = h;
+        olFormDettLeft = l;
+        olFormDettTop = t;
+    };
     oiInDett = 1;
     if (!ed.Carica()) {
         bool agg = false, inIns = piDaIns == 1, modif = false, incAutom = false;

@@ -328,7 +328,7 @@ TEST_P(DettFat, RitenutaDaImpostazionePersonale)
     }
 }
 
-// Closing hands the entry back without saving, and says so when lines were changed.
+// Leaving without saving hands the new entry back uncommitted.
 TEST_P(DettFat, ChiusuraRestituisceIlMovimentoSenzaSalvare)
 {
     riga(1, "05-01-001", "D", "100");
@@ -348,12 +348,13 @@ TEST_P(DettFat, ChiusuraRestituisceIlMovimentoSenzaSalvare)
     f->txt(40)->setText(QStringLiteral("100"));
     f->txt(90)->setText(QStringLiteral("100"));
     ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
-    EXPECT_EQ(f->Comando(QStringLiteral("Chiudi")), QString());
+    messaggi.Rispondi(1);
+    EXPECT_EQ(f->Comando(QStringLiteral("EsciNoSalva")), QString());
     EXPECT_FALSE(f->Caricata());
     EXPECT_EQ(ritorni, 1);
     EXPECT_FALSE(aggiornato);
     EXPECT_TRUE(nuovo);
-    EXPECT_TRUE(f->staMessaggi->currentMessage().contains(QStringLiteral("non è ancora disponibile")));
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, DettFat, PN_MOTORI_DB);

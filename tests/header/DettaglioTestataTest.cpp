@@ -389,6 +389,22 @@ TEST_F(DettaglioFattura, RigaUnoNonScrittaTogliePureLaTestataEIlBlocco)
     EXPECT_TRUE(f->isEnabled());
 }
 
+// The geometry the editor hands back as it closes is kept for the next detail window.
+TEST_F(DettaglioFattura, GeometriaRestituitaDallEditor)
+{
+    Mostra(10);
+    f->GestDettaglioFat(0, false, 0);
+    ASSERT_NE(ed, nullptr);
+    ASSERT_TRUE(ed->RestituisciGeometria);
+    ed->RestituisciGeometria(9000, 7000, 120, 240);
+    EXPECT_EQ(f->olFormDettWidth, 9000);
+    EXPECT_EQ(f->olFormDettHeight, 7000);
+    EXPECT_EQ(f->olFormDettLeft, 120);
+    EXPECT_EQ(f->olFormDettTop, 240);
+    ed->Chiudi(true, false, true, false, 0);
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
+}
+
 // Regression: an editor that failed to load kept the header "in detail", refusing every later
 // hand-over.
 TEST_F(DettaglioFattura, EditorCheNonSiCaricaRestituisceLaTestata)

@@ -1,0 +1,322 @@
+// The invoice editor's close: the lines committed (VAT rows, tax put back, automatic lines,
+// counter-accounts, posting, lock step, staged payments, companions and the cash payment) or
+// discarded, then the entry handed back to the header.
+
+#include "fattura/frmPNDettFat.h"
+
+#include "app/Chiusura.h"
+#include "app/DomandaSistema.h"
+#include "autom/AcquistoSalvato.h"
+#include "autom/CreaCollegate.h"
+#include "common/ImpostaForm.h"
+#include "common/RigheEditor.h"
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "iva/IncassoAutomatico.h"
+#include "iva/ModoRigheIva.h"
+#include "iva/RigheIvaApp.h"
+#include "iva/SistIndetr.h"
+#include "platform/db/Transazioni.h"
+#include "platform/ui/TimerAzione.h"
+#include "platform/util/CodiciConto.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+#include "scadenze/PagamentiScadenze.h"
+#include "scadenze/ScadenzeInPagamento.h"
+#include "store/Archivi.h"
+#include "store/ComLock.h"
+#include "store/CopiaMovimenti.h"
+#include "store/CopieLavoro.h"
+#include "store/OperazioniRigheApp.h"
+#include "store/RigheAutomatiche.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace pn {
+
+namespace {
+
+bool uguale(const QString &a, const char *b)
+{
+    return UgualeTesto(a.trimmed(), b);
+}
+
+// Writes a step of the entry's lock through its handle.
+void PassoBlocco(ComLock &blocchi, QString &handle, const char *stato)
+{
+    bool nuovo = false;
+    QString utente, gestione, varie, letto;
+    blocchi.BloccaRecord(QString::fromLatin1(stato), QString(), 0, 0, nuovo, false, handle,
+        QStringLiteral("Il movimento"), utente, gestione, varie, false, QString(), 0, 0, 0, letto);
+}
+
+} // namespace
+
+void frmPNDettFat::Form_Unload(bool &annulla)
+{
+    if (mIncasso.mbChiudiDaIncAutom) {
+        // The second pass of a cash close: the dialog was answered.
+        mbChiudiDaIncAutom = true;
+        mbIncAutom = mIncasso.mbIncAutom;
+        mIncasso.mbChiudiDaIncAutom = false;
+    }
+    struct Fine
+    {
+        bool &flag;
+        ~Fine() { flag = false; }
+    } fine { mbChiudiDaIncAutom };
+    bool agg = false;
+    // A new line being typed is dropped, whatever follows.
+    try {
+        if (ogLinPag && LinPag().StatoLinPag() == 2)
+            AnnullaIns(righe, txt(20), [this](const QString &k) { return Comando(k); });
+    } catch (const ErroreVb &) { }
+    try {
+        if (!mbChiudiDaIncAutom) {
+            QWidget *attivo = QApplication::focusWidget();
+            const int indice = attivo ? txt.IndiceDi(attivo) : -1;
+            if (miDaChiudiFrm == 0)
+                msNomeCtlAttivo = indice >= 0 ? QStringLiteral("txt") : QString();
+            annulla = ogLinPag && !LinPag().PuoChiudere();
+            if (annulla) {
+                if (uguale(msNomeCtlAttivo, "txt") && indice >= 0)
+                    txt(indice)->setFocus();
+                miDaChiudiFrm = 0;
+                return;
+            }
+        }
+        if (oiInDett > 0) {
+            annulla = true;
+            return;
+        }
+        const bool salva
+            = ogLinPag && LinPag().ModoUscita() == 1 && (mbSalvaInUscita || membri.oiAggTest >= 2);
+        if (salva ? !SalvaDettagli(agg) : !AnnullaDettagli()) {
+            annulla = true;
+            return;
+        }
+    } catch (const ErroreVb &e) {
+        // What the commit changed in the working lines was taken back: the window stays open on
+        // the operator's lines, the lock at the step of a failed commit.
+        frmMsgCom::MsgErrfrm(e, {}, QStringLiteral("\r\nVerificare la correttezza del movimento"));
+        miDaChiudiFrm = 0;
+        annulla = true;
+        return;
+    }
+
+    ogLinPag.reset();
+    mbInChiusura = true;
+    ChiudiProgramma(false);
+    LeggiPosForm(
+        *this, membri.olFormDettWidth, membri.olFormDettHeight, membri.olFormDettLeft, membri.olFormDettTop);
+    if (RestituisciGeometria)
+        RestituisciGeometria(
+            membri.olFormDettWidth, membri.olFormDettHeight, membri.olFormDettLeft, membri.olFormDettTop);
+    RitornaAllaTestata(agg, mbRigheModif);
+    miDaChiudiFrm = 0;
+}
+
+bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
+{
+    const Utilita &u = ggUtil();
+    const int16_t anno = u.CIntero(txt(125)->text());
+    const int32_t numReg = u.CLungo(txt(120)->text());
+    const QString &righeApp = membri.osFilePNDetApp;
+    SinkMessaggi &msg = MessaggiProgramma();
+
+    if (!mbChiudiDaIncAutom) {
+        if (!Controllo()) {
+            if (membri.obInIns && (membri.oiRitAccFornAutom == 1 || membri.obSplitPay)) {
+                miAzioneTimer = 5;
+                timLinPag->Avvia(miAzioneTimer);
+            }
+            return false;
+        }
+        if (mbIncAutom) {
+            AperturaIncAutom a { membri.osTipoCausale, txt(125)->text(), membri.osDataDoc, membri.osDataReg,
+                0 };
+            mIncasso.mbIncAutom = true;
+            mIncasso.GestIncAutom(ctx_, *this, oiInDett, a, [this] { DopoIncAutom(); });
+            return false;
+        }
+    }
+    bool scad = membri.obCreoScad;
+    if (mbIncAutom) {
+        scad = false;
+        mbRigheModif = false;
+    }
+    MovimentoRigheIva m;
+    m.mov = movimentoIva();
+    m.osFilePNIvaApp = membri.osFilePNIvaApp;
+    m.osSegnoPrinc = membri.osSegnoPrinc;
+    m.osTipoContabilita = membri.osTipoContabilita;
+    m.osRegimeMargine = membri.osRegimeMargine;
+    m.msNoAccorri = msNoAccorri;
+    m.oiTipoConto = membri.oiTipoConto;
+    m.osClieForn = txt(170)->text();
+    m.totDocumMon = u.CValuta(lab(230)->text());
+    m.totDocum = u.CValuta(lab(270)->text());
+    if (ModoPerCodice(m.regola()) && !SistIndetr(ctx_, msg, m.mov, mcRiepIva->mcRiepIva))
+        return false;
+    if (!AggIvaApp(ctx_, msg, m, mcRiepIva->mcRiepIva))
+        return false;
+    pbAgg = true;
+    mbIvaSosp = uguale(membri.osTipoCausale, "IS") || uguale(membri.osTipoCausale, "PS");
+    const bool impostaIntera = mbIvaSosp && !membri.obSplitPay;
+
+    // From here every change is taken back when a later step fails, so that a refused close
+    // leaves the lines as the operator sees them.
+    int32_t rigaSosp = 0, rigaIva = 0;
+    bool rimessa = false;
+    ComLock &blocchi = mpBlocchi ? *mpBlocchi : ggComLock();
+    try {
+        if (impostaIntera)
+            AggImpImposta(ctx_, anno, numReg, righeApp, QStringLiteral("+"));
+        else
+            AggImpIndetr(ctx_, anno, numReg, righeApp, QStringLiteral("+"));
+        rimessa = true;
+        const DocumentoRiga doc { membri.osPreProt, membri.osNumProt, membri.osDataProt, membri.osPreDoc,
+            membri.osNumDoc, membri.osDataDoc };
+        const Valuta impMon = u.CValuta(lab(210)->text()), indMon = u.CValuta(lab(220)->text());
+        const Valuta imp = u.CValuta(lab(250)->text()), ind = u.CValuta(lab(260)->text());
+        const double cambio = u.CValuta(membri.osCambio).toDouble();
+        if (mbIvaSosp) {
+            rigaSosp = LeggiUltRigReg(ctx_, anno, numReg, righeApp, true, false);
+            if (!CreaRigaForzIva(ctx_, msg, anno, numReg, righeApp, rigaSosp, doc, membri.osGruppoIvaSospVend,
+                    membri.osMastroIvaSospVend, membri.osContoIvaSospVend, membri.osSegnoPrinc, impMon, imp,
+                    indMon, ind, cambio)) {
+                AnnullaSalvataggio(0, 0);
+                return false;
+            }
+        }
+        rigaIva = LeggiUltRigReg(ctx_, anno, numReg, righeApp, true, false);
+        if (!CreaRigaForzIva(ctx_, msg, anno, numReg, righeApp, rigaIva, doc, membri.osGruppoIva,
+                membri.osMastroIva, membri.osContoIva, msSegnoOpposto, impMon, imp, indMon, ind, cambio)) {
+            AnnullaSalvataggio(0, rigaSosp);
+            return false;
+        }
+        AggCPartitaIva(ctx_, anno, numReg, righeApp, QString::number(membri.oiTipoConto), txt(170)->text());
+        AggContropartite(ctx_, anno, numReg, righeApp, 2, true, true);
+        if (!Contabilizza(blocchi, scad)) {
+            blocchi.RileggiPasso(membri.osRecLock);
+            if (scad)
+                CancScadenze(ctx_, anno, numReg);
+            AnnullaSalvataggio(rigaIva, rigaSosp);
+            PassoBlocco(blocchi, membri.osRecLock, "1");
+            return false;
+        }
+    } catch (...) {
+        if (rimessa) {
+            AnnullaSalvataggio(rigaIva, rigaSosp);
+            try {
+                blocchi.RileggiPasso(membri.osRecLock);
+                PassoBlocco(blocchi, membri.osRecLock, "1");
+            } catch (...) { }
+        }
+        throw;
+    }
+
+    CreaCollegateDopoSalvataggio(anno, numReg);
+    return true;
+}
+
+bool frmPNDettFat::Contabilizza(ComLock &blocchi, bool pbCreaScad)
+{
+    const Utilita &u = ggUtil();
+    const int16_t anno = u.CIntero(txt(125)->text());
+    const int32_t numReg = u.CLungo(txt(120)->text());
+    SinkMessaggi &msg = MessaggiProgramma();
+    // The posting and the staged due-date payments are written together or not at all.
+    Transazione t(ctx_.Db(), ctx_.gsConnessione);
+    if (AggMovDaApp(ctx_, msg, blocchi, anno, numReg, membri.osFilePNTest, membri.osFilePNDetApp,
+            membri.osFilePNIvaApp, pbCreaScad, membri.osRecLock, true, membri.osTipoArcPn)
+        != 0)
+        return false;
+    if (membri.obGestScad) {
+        PassoBlocco(blocchi, membri.osRecLock, "5");
+        if (!AggPagScadDaApp(ctx_, msg, u.CIntero(membri.osAnno), numReg, u.CData(txt(130)->text()),
+                membri.osFilePNScad, membri.osFilePNPagScadApp, membri.osMoneta, membri.osMonOper))
+            return false;
+    }
+    t.conferma();
+    return true;
+}
+
+void frmPNDettFat::CreaCollegateDopoSalvataggio(int16_t anno, int32_t numReg)
+{
+    const bool importNoCee = uguale(membri.osImportNoCee, "S");
+    EsitoCollegate rev;
+    if (membri.obIntraCee || importNoCee || membri.obRevCharge) {
+        const DescrittoreArchivio *arc = ArchivioDi(membri.osTipoArcPn);
+        QString motivo;
+        std::optional<AcquistoCollegate> acq
+            = arc ? LeggiAcquistoSalvato(gContesto(), *arc, anno, numReg, motivo) : std::nullopt;
+        if (acq) {
+            if (membri.obIntraCee)
+                CreaIntraCee(*acq);
+            if (importNoCee)
+                CreaImportNoCee(*acq);
+            if (membri.obRevCharge)
+                rev = CreaRevCharge(*acq);
+        }
+    }
+    if (!mbIncAutom)
+        return;
+    const Utilita &u = ggUtil();
+    RegistrazioneIncasso r = mIncasso.Registrazione(membri, anno, numReg);
+    r.totImpostaMon = u.CValuta(lab(210)->text());
+    r.totImpostaNDMon = u.CValuta(lab(220)->text());
+    r.totImposta = u.CValuta(lab(250)->text());
+    r.totImpostaND = u.CValuta(lab(260)->text());
+    r.muRevImpostaMon = rev.muRevImpostaMon;
+    r.muRevImpostaNDMon = rev.muRevImpostaNDMon;
+    r.muRevImposta = rev.muRevImposta;
+    r.muRevImpostaND = rev.muRevImpostaND;
+    if (!IncassaOScadenze(ctx_, MessaggiProgramma(), r))
+        mbIncAutom = false;
+}
+
+void frmPNDettFat::AnnullaSalvataggio(int32_t plRigaIva, int32_t plRigaSosp)
+{
+    const Utilita &u = ggUtil();
+    const int16_t anno = u.CIntero(txt(125)->text());
+    const int32_t numReg = u.CLungo(txt(120)->text());
+    const bool impostaIntera = mbIvaSosp && !membri.obSplitPay;
+    SinkMessaggi &msg = MessaggiProgramma();
+    CancRigaIva(ctx_, msg, anno, numReg, plRigaIva, membri.osFilePNDetApp, !impostaIntera, impostaIntera);
+    if (plRigaSosp > 0)
+        CancRigaIva(ctx_, msg, anno, numReg, plRigaSosp, membri.osFilePNDetApp, false, false);
+}
+
+bool frmPNDettFat::AnnullaDettagli()
+{
+    // An existing entry whose lines were all deleted may still be left: only the working copy
+    // goes, the posted entry stays as it was.
+    mbSalvaInUscita = true;
+    if (ogLinPag && LinPag().ModoUscita() == 1
+        && DomandaSistema(QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"),
+               { QStringLiteral("OK"), QStringLiteral("Annulla") }, iconamsg::Domanda, 2)
+            != 1)
+        return false;
+    const Utilita &u = ggUtil();
+    const int16_t anno = u.CIntero(txt(125)->text());
+    const int32_t numReg = u.CLungo(txt(120)->text());
+    SinkMessaggi &msg = MessaggiProgramma();
+    CancRigheApp(ctx_, msg, anno, numReg, membri.osFilePNDetApp);
+    CancRigheApp(ctx_, msg, anno, numReg, membri.osFilePNIvaApp);
+    if (membri.obGestScad)
+        RilasciaScadApp(ctx_, anno, numReg, membri.osFilePNScad, membri.osFilePNPagScadApp);
+    mbRigheModif = false;
+    return true;
+}
+
+void frmPNDettFat::DopoIncAutom()
+{
+    mIncasso.DopoIncAutom(*this, oiInDett);
+}
+
+} // namespace pn

@@ -1,0 +1,209 @@
+#include "fattura/FrmListaIvaSosp.h"
+
+#include "common/GestioneTasti.h"
+#include "common/ImpostaForm.h"
+#include "common/ProteggiEvento.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/ui/AnteprimaTasti.h"
+#include "platform/ui/Twips.h"
+#include "platform/util/Utilita.h"
+#include "platform/util/Valuta.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIdentityProxyModel>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace pn {
+
+namespace {
+
+// The grid's columns by position: caption, width in twips, amount.
+struct ColonnaIvaSosp
+{
+    const char *titolo;
+    int larghezza;
+    bool importo;
+};
+constexpr ColonnaIvaSosp Colonne[] = {
+    { "CodIva", 800, false },
+    { "Descrizione IVA", 3000, false },
+    { "ImportoFattura", 1500, true },
+    { "ImportoDaPagare", 1500, true },
+    { "ImpostaFattura", 1500, true },
+    { "ImpostaDaPagare", 1500, true },
+};
+constexpr int NumeroColonne = sizeof(Colonne) / sizeof(Colonne[0]);
+
+// Captions, amount format and alignment over the recordset's own model.
+class VistaIvaSosp final : public QIdentityProxyModel
+{
+public:
+    explicit VistaIvaSosp(QString formato)
+        : formato_(std::move(formato))
+    { }
+
+    QVariant data(const QModelIndex &indice, int ruolo) const override
+    {
+        const int c = indice.column();
+        const bool importo = c < NumeroColonne && Colonne[c].importo;
+        if (ruolo == Qt::TextAlignmentRole && importo)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (ruolo != Qt::DisplayRole || !importo)
+            return QIdentityProxyModel::data(indice, ruolo);
+        const QVariant v = QIdentityProxyModel::data(indice, Qt::EditRole);
+        if (!v.isValid() || v.isNull())
+            return QString();
+        const Utilita &u = ggUtil();
+        const double n = u.CValuta(v, true).toDouble();
+        return formato_.isEmpty() ? u.FormatoNumero(n, 2) : u.Formatta(n, formato_);
+    }
+
+    QVariant headerData(int sezione, Qt::Orientation verso, int ruolo) const override
+    {
+        if (verso == Qt::Horizontal && ruolo == Qt::DisplayRole && sezione < NumeroColonne)
+            return QString::fromUtf8(Colonne[sezione].titolo);
+        return QIdentityProxyModel::headerData(sezione, verso, ruolo);
+    }
+
+private:
+    QString formato_;
+};
+
+} // namespace
+
+FrmListaIvaSosp::FrmListaIvaSosp(QWidget *parent)
+    : Finestra(QStringLiteral("FrmListaIvaSosp"), parent)
+{
+    setWindowFlag(Qt::Window);
+    crea();
+    AnteprimaTasti::Attiva(*this);
+}
+
+FrmListaIvaSosp::~FrmListaIvaSosp()
+{
+    if (dbgRiga)
+        dbgRiga->setModel(nullptr);
+}
+
+void FrmListaIvaSosp::crea()
+{
+    setWindowTitle(QStringLiteral("Lista Iva Differita da pagare"));
+    auto *principale = new QVBoxLayout(this);
+
+    auto *picFisso = new QWidget(this);
+    auto *g = new QGridLayout(picFisso);
+    g->addWidget(new QLabel(QStringLiteral("Numero Reg.:"), picFisso), 0, 0);
+    g->addWidget(txt.Aggiungi(120, new QLineEdit(picFisso)), 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Del:"), picFisso), 0, 2);
+    g->addWidget(txt.Aggiungi(130, new QLineEdit(picFisso)), 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("Causale:"), picFisso), 1, 0);
+    g->addWidget(txt.Aggiungi(140, new QLineEdit(picFisso)), 1, 1);
+    g->addWidget(Lab.Aggiungi(140, new QLabel(picFisso)), 1, 2, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Protocollo:"), picFisso), 2, 0);
+    g->addWidget(Lab.Aggiungi(150, new QLabel(picFisso)), 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Documento:"), picFisso), 2, 2);
+    g->addWidget(Lab.Aggiungi(160, new QLabel(picFisso)), 2, 3);
+    g->addWidget(label1.Aggiungi(170, new QLabel(QStringLiteral("Cliente/Forn.:"), picFisso)), 3, 0);
+    g->addWidget(txt.Aggiungi(170, new QLineEdit(picFisso)), 3, 1);
+    g->addWidget(Lab.Aggiungi(170, new QLabel(picFisso)), 3, 2, 1, 2);
+    picFisso->setEnabled(false);
+    principale->addWidget(picFisso);
+
+    dbgRiga = new QTableView(this);
+    dbgRiga->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgRiga->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgRiga->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    principale->addWidget(dbgRiga, 1);
+    connect(dbgRiga, &QTableView::doubleClicked, this, [this] { ProteggiEvento([&] { comOk_Click(); }); });
+
+    auto *pulsanti = new QHBoxLayout;
+    comOk = new QPushButton(QStringLiteral("&Seleziona"), this);
+    ComAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    pulsanti->addStretch();
+    pulsanti->addWidget(comOk);
+    pulsanti->addWidget(ComAnnulla);
+    principale->addLayout(pulsanti);
+    connect(comOk, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { comOk_Click(); }); });
+    connect(ComAnnulla, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComAnnulla_Click(); }); });
+}
+
+void FrmListaIvaSosp::Form_Load()
+{
+    obConferma = false;
+    OpzioniForm opzioni;
+    opzioni.pbRisVid = -1;
+    ImpostaForm(*this, opzioni);
+    FineImpostaForm(*this, opzioni);
+    oiLoadOk = 1;
+}
+
+void FrmListaIvaSosp::Mostra()
+{
+    txt(120)->setText(osNumReg);
+    txt(130)->setText(osDataReg);
+    txt(140)->setText(osCausale);
+    Lab(140)->setText(osLabCausale);
+    Lab(150)->setText(osProt);
+    Lab(160)->setText(osDoc);
+    txt(170)->setText(osClieForn);
+    Lab(170)->setText(osClieFornDesc);
+    if (!osClieFornLabel1.isEmpty())
+        label1(170)->setText(osClieFornLabel1);
+
+    if (!ogRecDat)
+        return;
+    dbgRiga->setModel(nullptr);
+    vista_ = std::make_unique<VistaIvaSosp>(osNumDecMon);
+    vista_->setSourceModel(ogRecDat->RecordsetDao(osRecDat));
+    dbgRiga->setModel(vista_.get());
+    for (int c = 0; c < vista_->columnCount(); ++c) {
+        dbgRiga->setColumnHidden(c, c >= NumeroColonne);
+        if (c < NumeroColonne)
+            dbgRiga->setColumnWidth(c, TwipsInPixel(Colonne[c].larghezza, odRisVidVal));
+    }
+    // The grid's current row is the recordset's.
+    GestRecDat *gest = ogRecDat;
+    const QString chiave = osRecDat;
+    connect(dbgRiga->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [gest, chiave](const QModelIndex &attuale) {
+            if (attuale.isValid())
+                gest->VaiPosizione(chiave, attuale.row());
+        });
+    const int posizione = ogRecDat->PosizioneRec(osRecDat);
+    if (posizione >= 0)
+        dbgRiga->selectionModel()->setCurrentIndex(
+            vista_->index(posizione, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void FrmListaIvaSosp::comOk_Click()
+{
+    obConferma = true;
+    Scarica();
+}
+
+void FrmListaIvaSosp::ComAnnulla_Click()
+{
+    obConferma = false;
+    Scarica();
+}
+
+void FrmListaIvaSosp::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
+{
+    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::Nessuno) > 0)
+        return;
+    QString tasto, tastoAlt;
+    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::Nessuno, tasto, tastoAlt);
+}
+
+void FrmListaIvaSosp::Form_KeyPress(int16_t &KeyAscii)
+{
+    KeyAscii = FiltraTasto(KeyAscii, *this, TipoFinestra::Nessuno);
+}
+
+} // namespace pn

@@ -1,0 +1,175 @@
+// The deferred-VAT pick list of the invoice editor: the VAT codes of the document a collection
+// or payment settles, with what is still to pay, and the chosen one taken into the line.
+
+#include "fattura/FrmListaIvaSosp.h"
+#include "fattura/frmPNDettFat.h"
+
+#include "common/frmMsgCom.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "iva/CalcoloIva.h"
+#include "iva/IvaSospesaDaPagare.h"
+#include "platform/db/DbConn.h"
+#include "platform/ui/FinestraFiglia.h"
+#include "platform/util/CodiciConto.h"
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace pn {
+
+namespace {
+
+// A reference as the list shows it: the number, "/" and the prefix when there is one (not empty
+// and not "."), then five blanks and the date.
+QString Riferimento(const QString &pre, const QString &num, const QString &data)
+{
+    const QString prefisso = pre.trimmed();
+    return (prefisso.isEmpty() || prefisso == u"." ? num : num + u'/' + pre) + QStringLiteral("     ") + data;
+}
+
+// The VAT code's figures for the line's arithmetic, and its description; nothing for an unknown
+// code.
+CodiceIvaRiga LeggiCodiceIva(const Contesto &ctx, const QString &iva, QString &descrizione)
+{
+    const Utilita &u = ggUtil();
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral(
+            "SELECT TipoIva, Scorporo, Aliquota, PercNonDetr, Descrizione FROM TabIva WHERE Iva = %1")
+            .arg(u.FormatSql(iva, tiposql::Testo)),
+        {}, false);
+    CodiceIvaRiga c;
+    descrizione.clear();
+    if (!l.next())
+        return c;
+    c.msTipoIva = l.value(0).toString();
+    c.msScorporo = l.value(1).toString();
+    c.mdAliquota = u.CDoppio(l.value(2));
+    c.mdPercNonDetr = u.CDoppio(l.value(3));
+    descrizione = l.value(4).toString();
+    return c;
+}
+
+// An amount as the line's boxes show it: thousands separators and the decimals given.
+QString Importo(Valuta v, int decimali)
+{
+    return ggUtil().FormatoNumero(QVariant::fromValue(v.toDouble()), decimali, {}, false,
+        QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
+}
+
+} // namespace
+
+void frmPNDettFat::CollegaListaIvaSosp()
+{
+    connect(ComHlp(40), &QPushButton::clicked, this, [this] { ListaIvaSospDaPag(); });
+}
+
+void frmPNDettFat::ListaIvaSospDaPag()
+{
+    const Utilita &u = ggUtil();
+    if (oiInDett > 0 || u.Vuoto(membri.osPreDoc) || u.Vuoto(membri.osNumDoc) || u.Vuoto(membri.osDataDoc))
+        return;
+    try {
+        DocumentoIvaSospesa d;
+        d.osFilePNTest = membri.osFilePNTest;
+        d.osFilePNIva = membri.osFilePNIva;
+        d.osTipoCausale = membri.osTipoCausale;
+        d.anno = u.CIntero(membri.osAnno);
+        d.numReg = u.CLungo(membri.osNumReg);
+        DividiConto(u.CodiceDaCampo(txt(170)->text(), QStringLiteral("Conto")), d.gruppo, d.mastro, d.conto);
+        d.preDoc = membri.osPreDoc;
+        d.numDoc = membri.osNumDoc;
+        d.dataDoc = u.CData(membri.osDataDoc);
+        msRsIvaSosp = mgRsIvaSosp.ApriRecDat(
+            ctx_.Db(), ctx_.gsConnessione, QString(), SqlIvaSospesaDaPagare(d), false, 2);
+        if (mgRsIvaSosp.RecDatVuoto(msRsIvaSosp)) {
+            MostraMessaggio(MessaggiProgramma(),
+                QStringLiteral("Non ci sono partite aperte corrispondenti ai dati della riga corrente"));
+            mgRsIvaSosp.ChiudiRecDat(msRsIvaSosp);
+            msRsIvaSosp.clear();
+            return;
+        }
+        mfrmListaIvaSosp = std::make_unique<FrmListaIvaSosp>();
+        FrmListaIvaSosp &l = *mfrmListaIvaSosp;
+        l.osNumReg = membri.osNumReg;
+        l.osDataReg = membri.osDataReg;
+        l.osCausale = membri.osCausale;
+        l.osLabCausale = membri.osLabCausale;
+        l.osProt = Riferimento(membri.osPreProt, membri.osNumProt, membri.osDataProt);
+        l.osDoc = Riferimento(membri.osPreDoc, membri.osNumDoc, membri.osDataDoc);
+        l.osMoneta = membri.osMoneta;
+        l.osImportoMon = txt(40)->text();
+        l.osImporto = txt(90)->text();
+        l.osNumDecMon = membri.osNumDecMon;
+        l.osClieForn = membri.osClieForn;
+        l.osClieFornDesc = membri.osClieFornDesc;
+        l.osClieFornLabel1 = membri.osClieFornLabel1;
+        l.ogRecDat = &mgRsIvaSosp;
+        l.osRecDat = msRsIvaSosp;
+        oiInDett = 3;
+        l.osKeySec = osKeySec;
+        l.Carica();
+        l.Mostra();
+        ApriFinestraFiglia(l, *this, [this] { DopoListaIvaSospDaPag(); });
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+        if (mfrmListaIvaSosp) {
+            if (mfrmListaIvaSosp->Caricata())
+                mfrmListaIvaSosp->Scarica();
+            mfrmListaIvaSosp.reset();
+        }
+        if (!msRsIvaSosp.isEmpty())
+            mgRsIvaSosp.ChiudiRecDat(msRsIvaSosp);
+        msRsIvaSosp.clear();
+        setEnabled(true);
+        oiInDett = -1;
+    }
+}
+
+void frmPNDettFat::DopoListaIvaSospDaPag()
+{
+    const Utilita &u = ggUtil();
+    try {
+        const bool scelta = mfrmListaIvaSosp && mfrmListaIvaSosp->obConferma && !msRsIvaSosp.isEmpty()
+            && mgRsIvaSosp.PosizioneRec(msRsIvaSosp) >= 0 && !mgRsIvaSosp.FineRecDat(msRsIvaSosp);
+        if (scelta) {
+            const QString iva = mgRsIvaSosp.LeggiCampo(msRsIvaSosp, QStringLiteral("Iva")).toString();
+            const Valuta daPagare
+                = u.CValuta(mgRsIvaSosp.LeggiCampo(msRsIvaSosp, QStringLiteral("ImportoDaPagare")));
+            txt(30)->setText(iva);
+            QString descrizione;
+            const CodiceIvaRiga codice = LeggiCodiceIva(ctx_, iva, descrizione);
+            lab(30)->setText(descrizione);
+            // The tax follows the code's rate, not the tax still to pay.
+            const MovimentoIva mov = movimentoIva();
+            CampiRigaIva riga;
+            riga.ImportoMon = daPagare;
+            pn::CalcImposta(ctx_, mov, codice, riga, true);
+            pn::CalcImpMonCor(ctx_, mov, riga);
+            pn::CalcImposta(ctx_, mov, codice, riga, false);
+            const int decDitta = ctx_.monDitta.numDec;
+            txt(40)->setText(Importo(riga.ImportoMon, membri.oiNumDecMon));
+            txt(50)->setText(Importo(riga.ImpostaMon.value_or(Valuta()), membri.oiNumDecMon));
+            lab(80)->setText(Importo(riga.ImpostaIndetrMon.value_or(Valuta()), membri.oiNumDecMon));
+            txt(90)->setText(Importo(riga.Importo, decDitta));
+            txt(100)->setText(Importo(riga.Imposta.value_or(Valuta()), decDitta));
+            lab(110)->setText(Importo(riga.ImpostaIndetr.value_or(Valuta()), decDitta));
+        }
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+    }
+    if (!msRsIvaSosp.isEmpty())
+        mgRsIvaSosp.ChiudiRecDat(msRsIvaSosp);
+    msRsIvaSosp.clear();
+    setEnabled(true);
+    show();
+    // The list is still unloading: it goes once its unload is over.
+    if (FrmListaIvaSosp *l = mfrmListaIvaSosp.release())
+        l->deleteLater();
+    oiInDett = -1;
+}
+
+} // namespace pn

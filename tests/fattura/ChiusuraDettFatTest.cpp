@@ -1,0 +1,361 @@
+// The invoice editor's close: the lines committed (tax put back, automatic lines, posting, lock
+// step) or discarded, and what is left when a step fails.
+
+#include "BancoFattura.h"
+
+#include "platform/lookup/LibreriaAiuti.h"
+#include "scadenziario/frmIncAutom.h"
+#include "store/ComLock.h"
+
+#include <QStringList>
+
+namespace pn::test {
+
+namespace {
+
+class ChiusuraDettFat : public ProvaDettFat
+{
+protected:
+    void SetUp() override
+    {
+        ProvaDettFat::SetUp();
+        if (IsSkipped())
+            return;
+        esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg) VALUES ('FV', 'V', 'V'), "
+                              "('ISO', 'IS', 'V'), ('INC', 'C', NULL)"));
+        for (const char *r : { "'04', '01', '001', 'Iva vendite', '1', 'N'",
+                 "'04', '01', '002', 'Iva in sospensione', '1', 'N'" })
+            esegui(QStringLiteral(
+                "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo, Ventilazione) VALUES (%1)")
+                       .arg(QLatin1String(r)));
+        esegui(QStringLiteral("UPDATE MovPnTes SET Causale = 'FV', PreDoc = '.', NumDoc = '12', DataDoc = %1 "
+                              "WHERE Anno = 2026 AND NumReg = 7")
+                   .arg(ggUtil().FormatSql(QDate(2026, 3, 10), tiposql::Data)));
+        blocchi = std::make_unique<ComLock>(ctx, messaggi);
+        bool nuovo = true;
+        QString utente, gestione = QStringLiteral("C"), varie, letto;
+        ASSERT_EQ(
+            blocchi->BloccaRecord(QStringLiteral("1"), QStringLiteral("C"), 2026, 7, nuovo, true, handle,
+                QStringLiteral("Il movimento"), utente, gestione, varie, false, QString(), 0, 0, 0, letto),
+            0);
+    }
+    void TearDown() override
+    {
+        f.reset();
+        blocchi.reset();
+        ProvaDettFat::TearDown();
+    }
+
+    // The editor on the entry, as the header opens it, with its call back recorded.
+    frmPNDettFat &apriChiusura(const std::function<void(MembriDettFat &)> &imposta = {})
+    {
+        apri([&](MembriDettFat &m) {
+            m.osFilePNIva = QStringLiteral("MovPnIva");
+            m.osFilePNScad = QStringLiteral("Scadenze");
+            m.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
+            m.osGruppoIva = QStringLiteral("04");
+            m.osMastroIva = QStringLiteral("01");
+            m.osContoIva = QStringLiteral("001");
+            m.osGruppoIvaSospVend = QStringLiteral("04");
+            m.osMastroIvaSospVend = QStringLiteral("01");
+            m.osContoIvaSospVend = QStringLiteral("002");
+            m.osPreDoc = QStringLiteral(".");
+            m.osNumDoc = QStringLiteral("12");
+            m.osDataDoc = QStringLiteral("10/03/2026");
+            m.osRecLock = handle;
+            if (imposta)
+                imposta(m);
+        });
+        f->mpBlocchi = blocchi.get();
+        f->DopoGestDettaglio = [this](bool &agg, bool &, bool &modif, bool &incAutom, double &imposta) {
+            ritorni << QStringLiteral("agg=%1 modif=%2 imposta=%3").arg(agg).arg(modif).arg(imposta)
+                    + (incAutom ? QStringLiteral(" incasso") : QString());
+        };
+        return *f;
+    }
+
+    QString passo()
+    {
+        return valore(
+            QStringLiteral("SELECT Stato FROM LockGest WHERE Tipo = 'C' AND Anno = 2026 AND NumReg = 7"))
+            .toString();
+    }
+    int conta(const QString &tabella)
+    {
+        return valore(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Anno = 2026 AND NumReg = 7").arg(tabella))
+            .toInt();
+    }
+    // The journal lines (or the working ones) as "number:account:side:amount:forced".
+    QStringList righeDi(const char *tabella)
+    {
+        QStringList r;
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral("SELECT RigReg, GruppoPartita, MastroPartita, ContoPartita, DareAvere, Importo, "
+                           "Forzatura FROM %1 WHERE Anno = 2026 AND NumReg = 7 ORDER BY RigReg")
+                .arg(QLatin1String(tabella)));
+        while (q.next())
+            r << QStringLiteral("%1:%2%3%4:%5:%6:%7")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                         q.value(4).toString())
+                     .arg(ggUtil().CValuta(q.value(5)).toDouble())
+                     .arg(q.value(6).toString());
+        return r;
+    }
+
+    LibreriaAiuti lib; // the look-ups of the cash dialog
+    std::unique_ptr<ComLock> blocchi;
+    QString handle;
+    QStringList ritorni;
+};
+
+} // namespace
+
+// An ordinary sale: the non-deductible tax goes back into its line, one VAT-account line on the
+// side opposite to the main one carries the deductible tax, and the entry is posted.
+TEST_P(ChiusuraDettFat, FatturaOrdinariaUnaRigaContoIva)
+{
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura();
+    EXPECT_EQ(importo(2, "ImportoMon").toDouble(), 1000.0);
+    EXPECT_EQ(f->Comando(QStringLiteral("Chiudi")), QString()) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_FALSE(f->Caricata());
+    EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=1 modif=0 imposta=220") });
+    EXPECT_EQ(righeDi("MovPnDett"),
+        (QStringList { QStringLiteral("1:0501001:D:1220:N"), QStringLiteral("2:0801001:A:1110:N"),
+            QStringLiteral("3:0401001:A:110:I") }));
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp")), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnIva")), 1);
+    EXPECT_EQ(passo(), u"3");
+}
+
+// "IS" without split payment: the whole tax goes back into the lines, then the deferred-VAT line
+// on the main side and the VAT-account line on the other, numbered one after the other.
+TEST_P(ChiusuraDettFat, IncassoIvaSospesaSenzaSplitPayment)
+{
+    riga(1, "05-01-001", "A", "1100");
+    riga(2, "08-01-001", "D", "1100", "10", "100", "0");
+    apriChiusura([](MembriDettFat &m) {
+        m.osCausale = QStringLiteral("ISO");
+        m.osTipoCausale = QStringLiteral("IS");
+        m.osSegnoPrinc = QStringLiteral("A");
+    });
+    EXPECT_EQ(importo(2, "ImportoMon").toDouble(), 1000.0);
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(f->Caricata()) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(righeDi("MovPnDett"),
+        (QStringList { QStringLiteral("1:0501001:A:1100:N"), QStringLiteral("2:0801001:D:1100:N"),
+            QStringLiteral("3:0401002:A:100:I"), QStringLiteral("4:0401001:D:100:I") }));
+}
+
+// All the tax non-deductible: no automatic line.
+TEST_P(ChiusuraDettFat, ImpostaTuttaIndetraibileNessunaRigaAutomatica)
+{
+    esegui(QStringLiteral("UPDATE TabIva SET PercNonDetr = 100 WHERE Iva = '22'"));
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1220", "22", "220", "220");
+    apriChiusura();
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(f->Caricata()) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(righeDi("MovPnDett"),
+        (QStringList { QStringLiteral("1:0501001:D:1220:N"), QStringLiteral("2:0801001:A:1220:N") }));
+}
+
+// Regression: a commit that failed at the posting closed the window with the tax put back and
+// the automatic line written. The working lines are as the operator left them, the lock is at
+// the step of a failed commit and the window stays open; a second close, once corrected, posts.
+TEST_P(ChiusuraDettFat, PostingFallitoRipristinaLeRigheETieneApertaLaFinestra)
+{
+    riga(1, "05-01-001", "D", "1000");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura();
+    const QStringList prima = righeDi("MovPnDettApp");
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_TRUE(f->Caricata());
+    EXPECT_TRUE(ritorni.isEmpty());
+    EXPECT_EQ(righeDi("MovPnDettApp"), prima);
+    EXPECT_EQ(passo(), u"1");
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+    EXPECT_FALSE(messaggi.Messaggi().empty());
+
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET Importo = 1220, ImportoMon = 1220 WHERE RigReg = 1"));
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(f->Caricata());
+    EXPECT_EQ(righeDi("MovPnDett").size(), 3);
+    EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=1 modif=0 imposta=220") });
+}
+
+// "EsciNoSalva": Cancel keeps the window and the lines; OK drops the working lines and hands the
+// entry back uncommitted.
+TEST_P(ChiusuraDettFat, EsciSenzaSalvareConAnnullaEConOk)
+{
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura();
+    messaggi.Rispondi(2);
+    f->Comando(QStringLiteral("EsciNoSalva"));
+    EXPECT_TRUE(f->Caricata());
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"));
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp")), 2);
+
+    messaggi.Rispondi(1);
+    f->Comando(QStringLiteral("EsciNoSalva"));
+    EXPECT_FALSE(f->Caricata());
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp")), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+    EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=0 modif=0 imposta=220") });
+}
+
+// Regression: an existing entry whose lines were all deleted could not be left. Discarding it
+// drops only its working copy.
+TEST_P(ChiusuraDettFat, MovimentoEsistenteSenzaRigheSiPuoAbbandonare)
+{
+    apriChiusura();
+    messaggi.Rispondi(1);
+    f->Comando(QStringLiteral("EsciNoSalva"));
+    EXPECT_FALSE(f->Caricata());
+    EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=0 modif=0 imposta=0") });
+}
+
+// A child window open: the close is refused without a word.
+TEST_P(ChiusuraDettFat, FinestraFigliaApertaRifiutaLaChiusura)
+{
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura();
+    f->oiInDett = 2;
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_TRUE(f->Caricata());
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+    f->oiInDett = -1;
+}
+
+// "Incasso" on a new sale: the first close runs the checks and opens the cash dialog; once it is
+// confirmed the second close commits without due dates, hands back "not changed" and writes the
+// collection after the invoice.
+TEST_P(ChiusuraDettFat, IncassoConfermatoRegistraSenzaScadenzePoiLIncasso)
+{
+    for (const auto &[nome, valore] : std::initializer_list<std::pair<const char *, const char *>> {
+             { "CoGe.AnnoCorr", "2026" }, { "CoGe.DataInizCont", "01/01/2026" },
+             { "CoGe.DataFineCont", "31/12/2026" }, { "CoGe.ApertoPrec", "N" } })
+        host.ImpostaParametro(QString::fromLatin1(nome), QString::fromLatin1(valore));
+    esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo) VALUES ('18', "
+                          "'01', '001', 'Cassa', '1')"));
+    gContesto().ggMenuClient = &host;
+    QWidget *principale = nullptr;
+    MenuClient *h = &host;
+    Contesto *c = &gContesto();
+    lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
+        gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
+    ggAziAiuti = &lib;
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura([](MembriDettFat &m) {
+        m.obInIns = true;
+        m.obCreoScad = true;
+    });
+    f->Comando(QStringLiteral("Incasso"));
+    ASSERT_TRUE(f->Caricata());
+    EXPECT_EQ(f->oiInDett, 3) << messaggi.Testi().join(u'\n').toStdString();
+    frmIncAutom *d = f->mIncasso.Dialogo();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+    d->obOk = true;
+    d->otDataReg = QDate(2026, 3, 15);
+    d->osCausale = QStringLiteral("INC");
+    d->osConto = QStringLiteral("1801001");
+    d->osTipoConto = QStringLiteral("1");
+    d->osCauDescrAgg = QStringLiteral("Incassato");
+    d->Scarica();
+    EXPECT_FALSE(f->Caricata()) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=1 modif=0 imposta=220 incasso") });
+    EXPECT_EQ(righeDi("MovPnDett").size(), 3);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze")).toInt(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'INC'")).toInt(), 1);
+}
+
+// "Incasso" refused by a line left unsaved: nothing is committed and the next close is an
+// ordinary one.
+TEST_P(ChiusuraDettFat, IncassoRifiutatoDaUnaRigaNonSalvataNonRestaInSospeso)
+{
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura([](MembriDettFat &m) { m.obInIns = true; });
+    f->txt(115)->setText(QStringLiteral("cambiata"));
+    EXPECT_NE(f->Comando(QStringLiteral("Incasso")), QString());
+    EXPECT_TRUE(f->Caricata());
+    EXPECT_FALSE(f->mbIncAutom);
+    EXPECT_EQ(f->oiInDett, 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+}
+
+// Regression: a failure of the staged payments after the posting went unnoticed. The posting
+// and the payments are written together: nothing is posted, the lines are as the operator left
+// them, the staged payments wait for a retry and the window stays open.
+TEST_P(ChiusuraDettFat, PagamentiScadenzeFallitiNonContabilizzanoNiente)
+{
+    riga(1, "05-01-001", "A", "1100");
+    riga(2, "08-01-001", "D", "1100", "10", "100", "0");
+    apriChiusura([](MembriDettFat &m) {
+        m.osCausale = QStringLiteral("ISO");
+        m.osTipoCausale = QStringLiteral("IS");
+        m.osSegnoPrinc = QStringLiteral("A");
+        m.obGestScad = true;
+        m.osFilePNScad = QStringLiteral("ScadenzeInesistenti");
+    });
+    const QStringList prima = righeDi("MovPnDettApp");
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_TRUE(f->Caricata());
+    EXPECT_TRUE(ritorni.isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnIva")), 0);
+    EXPECT_EQ(righeDi("MovPnDettApp"), prima);
+    EXPECT_EQ(passo(), u"1");
+    EXPECT_TRUE(messaggi.Testi().join(u'\n').contains(QStringLiteral("Verificare pagamenti scadenze")))
+        << messaggi.Testi().join(u'\n').toStdString();
+
+    f->membri.osFilePNScad = QStringLiteral("Scadenze");
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(f->Caricata());
+    EXPECT_EQ(righeDi("MovPnDett").size(), 4);
+    EXPECT_EQ(passo(), u"5");
+}
+
+// Regression: in the second pass of a cash close a failing step was passed over. A posting that
+// fails there keeps the window open on the lines as they were, with no collection written.
+TEST_P(ChiusuraDettFat, IncassoConfermatoConContabilizzazioneFallitaTieneAperto)
+{
+    gContesto().ggMenuClient = &host;
+    QWidget *principale = nullptr;
+    MenuClient *h = &host;
+    Contesto *c = &gContesto();
+    lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
+        gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
+    ggAziAiuti = &lib;
+    riga(1, "05-01-001", "D", "1000");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura([](MembriDettFat &m) { m.obInIns = true; });
+    const QStringList prima = righeDi("MovPnDettApp");
+    f->Comando(QStringLiteral("Incasso"));
+    frmIncAutom *d = f->mIncasso.Dialogo();
+    ASSERT_NE(d, nullptr) << messaggi.Testi().join(u'\n').toStdString();
+    d->obOk = true;
+    d->otDataReg = QDate(2026, 3, 15);
+    d->osCausale = QStringLiteral("INC");
+    d->osConto = QStringLiteral("1801001");
+    d->osTipoConto = QStringLiteral("1");
+    d->Scarica();
+    EXPECT_TRUE(f->Caricata());
+    EXPECT_TRUE(ritorni.isEmpty());
+    EXPECT_EQ(righeDi("MovPnDettApp"), prima);
+    EXPECT_EQ(passo(), u"1");
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'INC'")).toInt(), 0);
+    EXPECT_TRUE(f->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ChiusuraDettFat, PN_MOTORI_DB);
+
+} // namespace pn::test
