@@ -16,6 +16,27 @@ namespace {
 class ChiusuraDettFat : public ProvaDettFat
 {
 protected:
+    // The posting refused by the database: a journal line cannot be written.
+    void rifiutaRighe()
+    {
+        if (suServer()) {
+            esegui(
+                QStringLiteral("CREATE FUNCTION RifiutaRighe() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                               "'riga rifiutata'; END $$ LANGUAGE plpgsql"));
+            esegui(QStringLiteral("CREATE TRIGGER RifiutaRighe BEFORE INSERT ON MovPnDett FOR EACH ROW "
+                                  "EXECUTE FUNCTION RifiutaRighe()"));
+        } else {
+            esegui(QStringLiteral("CREATE TRIGGER RifiutaRighe BEFORE INSERT ON MovPnDett BEGIN SELECT "
+                                  "RAISE(ABORT, 'riga rifiutata'); END"));
+        }
+    }
+    void accettaRighe()
+    {
+        esegui(suServer() ? QStringLiteral("DROP TRIGGER RifiutaRighe ON MovPnDett")
+                          : QStringLiteral("DROP TRIGGER RifiutaRighe"));
+    }
+
+protected:
     void SetUp() override
     {
         ProvaDettFat::SetUp();
@@ -167,10 +188,11 @@ TEST_P(ChiusuraDettFat, ImpostaTuttaIndetraibileNessunaRigaAutomatica)
 // the step of a failed commit and the window stays open; a second close, once corrected, posts.
 TEST_P(ChiusuraDettFat, PostingFallitoRipristinaLeRigheETieneApertaLaFinestra)
 {
-    riga(1, "05-01-001", "D", "1000");
+    riga(1, "05-01-001", "D", "1220");
     riga(2, "08-01-001", "A", "1110", "22", "220", "110");
     apriChiusura();
     const QStringList prima = righeDi("MovPnDettApp");
+    rifiutaRighe();
     f->Comando(QStringLiteral("Chiudi"));
     EXPECT_TRUE(f->Caricata());
     EXPECT_TRUE(ritorni.isEmpty());
@@ -179,7 +201,7 @@ TEST_P(ChiusuraDettFat, PostingFallitoRipristinaLeRigheETieneApertaLaFinestra)
     EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
     EXPECT_FALSE(messaggi.Messaggi().empty());
 
-    esegui(QStringLiteral("UPDATE MovPnDettApp SET Importo = 1220, ImportoMon = 1220 WHERE RigReg = 1"));
+    accettaRighe();
     f->Comando(QStringLiteral("Chiudi"));
     EXPECT_FALSE(f->Caricata());
     EXPECT_EQ(righeDi("MovPnDett").size(), 3);
@@ -335,10 +357,11 @@ TEST_P(ChiusuraDettFat, IncassoConfermatoConContabilizzazioneFallitaTieneAperto)
     lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
         gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
     ggAziAiuti = &lib;
-    riga(1, "05-01-001", "D", "1000");
+    riga(1, "05-01-001", "D", "1220");
     riga(2, "08-01-001", "A", "1110", "22", "220", "110");
     apriChiusura([](MembriDettFat &m) { m.obInIns = true; });
     const QStringList prima = righeDi("MovPnDettApp");
+    rifiutaRighe();
     f->Comando(QStringLiteral("Incasso"));
     frmIncAutom *d = f->mIncasso.Dialogo();
     ASSERT_NE(d, nullptr) << messaggi.Testi().join(u'\n').toStdString();

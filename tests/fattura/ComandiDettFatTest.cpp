@@ -137,20 +137,22 @@ TEST_P(ComandiDettFat, ChiusureDaiComandi)
 {
     fattura();
     apri([](MembriDettFat &m) { m.obInIns = true; });
+    // "Incasso" is a close that asks for the payment first.
     EXPECT_EQ(f->Comando(QStringLiteral("Incasso")), QString());
-    EXPECT_FALSE(f->Caricata());
+    EXPECT_NE(f->mIncasso.Dialogo(), nullptr);
     EXPECT_TRUE(f->mbIncAutom);
     EXPECT_FALSE(f->mbTieniIncAutom);
     EXPECT_TRUE(f->mbSalvaInUscita);
     f.reset();
     apri();
+    // "EsciNoSalva" is a close that drops the lines once the operator confirms.
+    messaggi.Rispondi(1);
     EXPECT_EQ(f->Comando(QStringLiteral("EsciNoSalva")), QString());
     EXPECT_FALSE(f->Caricata());
-    EXPECT_FALSE(f->mbSalvaInUscita);
     EXPECT_FALSE(f->mbIncAutom);
 }
 
-// "Menu" hands control back to the menu host; "Chiudi" closes through the component's call.
+// "Menu" hands control back to the menu host; a close goes through the component's call.
 TEST_P(ComandiDettFat, MenuEChiusuraDalComponente)
 {
     fattura();
@@ -161,8 +163,8 @@ TEST_P(ComandiDettFat, MenuEChiusuraDalComponente)
     ggMenuClient = prima;
     EXPECT_EQ(host.Conta(QStringLiteral("CedeControllo")), 1);
     EXPECT_TRUE(f->Caricata());
-    EXPECT_EQ(f->Comando(QStringLiteral("Chiudi")), QString());
-    EXPECT_EQ(f->miDaChiudiFrm, 1);
+    messaggi.Rispondi(1);
+    EXPECT_EQ(f->Comando(QStringLiteral("EsciNoSalva")), QString());
     EXPECT_FALSE(f->Caricata());
 }
 

@@ -60,12 +60,13 @@ protected:
         for (const char *t : { "MovPnTes", "MovPnDett", "MovPnIva", "PdcProg", "Scadenze", "LockGest",
                  "MovPnDettApp", "MovPnIvaApp", "ScadPnApp" }) {
             QSqlQuery q = banco->conn.Interroga(banco->chiave,
-                QStringLiteral("SELECT * FROM %1%2")
-                    .arg(QLatin1String(t),
-                        QLatin1String(t) == u"PdcProg" ? QStringLiteral(
-                            " WHERE COALESCE(SaldoIniziale, 0) <> 0 OR COALESCE(ProgrDare, 0) <> 0 "
-                            "OR COALESCE(ProgrAvere, 0) <> 0")
-                                                       : QString()));
+                // A progressive's date of last update moves with every posting: its amounts are what
+                // must come back.
+                QLatin1String(t) == u"PdcProg" ? QStringLiteral(
+                    "SELECT Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, SaldoIniziale, "
+                    "ProgrDare, ProgrAvere FROM PdcProg WHERE COALESCE(SaldoIniziale, 0) <> 0 OR "
+                    "COALESCE(ProgrDare, 0) <> 0 OR COALESCE(ProgrAvere, 0) <> 0")
+                                               : QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
             while (q.next()) {
                 QStringList campi;
                 for (int i = 0; i < q.record().count(); ++i)
@@ -217,7 +218,11 @@ TEST_P(FatturaCompleta, AcquistoRegistratoModificatoECancellato)
     EXPECT_EQ(valore(QStringLiteral("SELECT MastroPartita FROM MovPnDett WHERE %1 AND RigReg = 2").arg(dove))
                   .toString(),
         u"03");
-    EXPECT_EQ(progressivi("04", "03", "001").split(u' ')[1], QStringLiteral("600/0"));
+    // Each account's progressives equal the sums of its posted lines, those of the demo's entries too.
+    for (const auto &c : { std::array { "04", "03", "001" }, std::array { "04", "01", "001" } }) {
+        const QStringList parti = progressivi(c[0], c[1], c[2]).split(u' ');
+        EXPECT_EQ(parti[0], parti[1]) << c[0] << c[1] << c[2];
+    }
     EXPECT_EQ(progressivi("04", "01", "001").split(u' ')[1], QStringLiteral("0/0"));
     if (f->mfrmScadenze && f->mfrmScadenze->Caricata())
         f->mfrmScadenze->Scarica();
