@@ -218,8 +218,7 @@ void frmPNDettFat::txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift)
         break;
     case 40:
         if (KeyCode == tasti::F2 && mbIvaSosp) {
-            MessaggioStato(
-                QStringLiteral("La lista Iva differita non è ancora disponibile dal dettaglio fattura"));
+            ListaIvaSospDaPag();
         } else if (KeyCode == tasti::F2 + 4 && Shift == 0) {
             // Leaves the field as Enter would, after this key is done with.
             miNoRicalcIva = 1;

@@ -31,33 +31,11 @@ QString Riferimento(const QString &pre, const QString &num, const QString &data)
     return (prefisso.isEmpty() || prefisso == u"." ? num : num + u'/' + pre) + QStringLiteral("     ") + data;
 }
 
-// The VAT code's figures for the line's arithmetic, and its description; nothing for an unknown
-// code.
-CodiceIvaRiga LeggiCodiceIva(const Contesto &ctx, const QString &iva, QString &descrizione)
-{
-    const Utilita &u = ggUtil();
-    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
-        QStringLiteral(
-            "SELECT TipoIva, Scorporo, Aliquota, PercNonDetr, Descrizione FROM TabIva WHERE Iva = %1")
-            .arg(u.FormatSql(iva, tiposql::Testo)),
-        {}, false);
-    CodiceIvaRiga c;
-    descrizione.clear();
-    if (!l.next())
-        return c;
-    c.msTipoIva = l.value(0).toString();
-    c.msScorporo = l.value(1).toString();
-    c.mdAliquota = u.CDoppio(l.value(2));
-    c.mdPercNonDetr = u.CDoppio(l.value(3));
-    descrizione = l.value(4).toString();
-    return c;
-}
-
 // An amount as the line's boxes show it: thousands separators and the decimals given.
 QString Importo(Valuta v, int decimali)
 {
-    return ggUtil().FormatoNumero(QVariant::fromValue(v.toDouble()), decimali, {}, false,
-        QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
+    return ggUtil().FormatoNumero(
+        QVariant::fromValue(v), decimali, {}, false, QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
 }
 
 } // namespace
@@ -139,24 +117,14 @@ void frmPNDettFat::DopoListaIvaSospDaPag()
             const QString iva = mgRsIvaSosp.LeggiCampo(msRsIvaSosp, QStringLiteral("Iva")).toString();
             const Valuta daPagare
                 = u.CValuta(mgRsIvaSosp.LeggiCampo(msRsIvaSosp, QStringLiteral("ImportoDaPagare")));
+            // The code as if typed, then the amount still to pay; the tax follows the code's rate,
+            // not the tax still to pay.
             txt(30)->setText(iva);
-            QString descrizione;
-            const CodiceIvaRiga codice = LeggiCodiceIva(ctx_, iva, descrizione);
-            lab(30)->setText(descrizione);
-            // The tax follows the code's rate, not the tax still to pay.
-            const MovimentoIva mov = movimentoIva();
-            CampiRigaIva riga;
-            riga.ImportoMon = daPagare;
-            pn::CalcImposta(ctx_, mov, codice, riga, true);
-            pn::CalcImpMonCor(ctx_, mov, riga);
-            pn::CalcImposta(ctx_, mov, codice, riga, false);
-            const int decDitta = ctx_.monDitta.numDec;
-            txt(40)->setText(Importo(riga.ImportoMon, membri.oiNumDecMon));
-            txt(50)->setText(Importo(riga.ImpostaMon.value_or(Valuta()), membri.oiNumDecMon));
-            lab(80)->setText(Importo(riga.ImpostaIndetrMon.value_or(Valuta()), membri.oiNumDecMon));
-            txt(90)->setText(Importo(riga.Importo, decDitta));
-            txt(100)->setText(Importo(riga.Imposta.value_or(Valuta()), decDitta));
-            lab(110)->setText(Importo(riga.ImpostaIndetr.value_or(Valuta()), decDitta));
+            MostraIva(false);
+            txt(40)->setText(Importo(daPagare, membri.oiNumDecMon));
+            CalcImposta(true);
+            CalcImpMonCor();
+            CalcImposta(false);
         }
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);

@@ -515,8 +515,8 @@ Valuta frmPNDettDiv::importo(const QString &testo) const
 
 QString frmPNDettDiv::formato(Valuta v, int decimali) const
 {
-    return ggUtil().FormatoNumero(QVariant::fromValue(v.toDouble()), decimali, {}, false,
-        QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
+    return ggUtil().FormatoNumero(
+        QVariant::fromValue(v), decimali, {}, false, QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
 }
 
 void frmPNDettDiv::MostraConto(bool pbModif)
