@@ -16,6 +16,7 @@
 #include "iva/IncassoAutomatico.h"
 #include "iva/ModoRigheIva.h"
 #include "iva/RigheIvaApp.h"
+#include "iva/RitenutaRegistrazione.h"
 #include "iva/SistIndetr.h"
 #include "platform/db/Transazioni.h"
 #include "platform/ui/TimerAzione.h"
@@ -201,6 +202,13 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
         }
         AggCPartitaIva(ctx_, anno, numReg, righeApp, QString::number(membri.oiTipoConto), txt(170)->text());
         AggContropartite(ctx_, anno, numReg, righeApp, 2, true, true);
+        // The withholding base is read from the working lines, which the posting takes away.
+        mBaseRitenuta.reset();
+        if (membri.obInIns && membri.oiRitAccFornAutom == ritacc::Registrazione) {
+            RitenutaFattura rit;
+            ritenutaFattura(rit);
+            mBaseRitenuta = ImponRitAcc(ctx_, rit);
+        }
         if (!Contabilizza(blocchi, scad)) {
             blocchi.RileggiPasso(membri.osRecLock);
             if (scad)
@@ -248,6 +256,27 @@ bool frmPNDettFat::Contabilizza(ComLock &blocchi, bool pbCreaScad)
 
 void frmPNDettFat::CreaCollegateDopoSalvataggio(int16_t anno, int32_t numReg)
 {
+    // The withholding of its own registration follows the invoice once it is posted, never before:
+    // a refused close writes nothing. A failure is told to the operator; the invoice stays posted.
+    if (mBaseRitenuta) {
+        RegistrazioneRitenuta r;
+        ritenutaFattura(r.fattura);
+        // Its lines are posted now: the base read before the posting stands for them.
+        r.fattura.mbColSoggRitAcc = false;
+        r.fattura.totImponibileMon = *mBaseRitenuta;
+        mBaseRitenuta.reset();
+        r.osCausRit = membri.osCausRit;
+        r.osDataReg = membri.osDataReg;
+        r.osClieForn = membri.osClieForn;
+        r.oiTipoConto = membri.oiTipoConto;
+        r.osInValuta = membri.osInValuta;
+        r.osIvaPerCassa = membri.osIvaPerCassa;
+        r.osTipoGestMovPN = membri.osTipoGestMovPN;
+        r.osTipoArcPn = membri.osTipoArcPn;
+        r.osFilePNTest = membri.osFilePNTest;
+        r.osFilePNIvaApp = membri.osFilePNIvaApp;
+        CreaRitAccMov(ctx_, MessaggiProgramma(), r);
+    }
     const bool importNoCee = uguale(membri.osImportNoCee, "S");
     EsitoCollegate rev;
     if (membri.obIntraCee || importNoCee || membri.obRevCharge) {

@@ -40,6 +40,19 @@ int16_t Avviso(const QString &testo, const QString &com1, const std::optional<QS
 
 } // namespace
 
+void frmPNDettFat::ritenutaFattura(RitenutaFattura &rit) const
+{
+    const MembriDettFat &m = membri;
+    rit.mov = movimentoIva();
+    rit.rif = { m.osPreProt, m.osNumProt, m.osDataProt, m.osPreDoc, m.osNumDoc, m.osDataDoc };
+    rit.oiRitAccFornAutom = m.oiRitAccFornAutom;
+    rit.odPercRitAcc = m.odPercRitAcc;
+    rit.obInIns = m.obInIns;
+    rit.osSegnoPrinc = m.osSegnoPrinc;
+    rit.mbColSoggRitAcc = mbColSoggRitAcc;
+    rit.totImponibileMon = ggUtil().CValuta(lab(200)->text(), true);
+}
+
 bool frmPNDettFat::Controllo()
 {
     const Utilita &u = ggUtil();
@@ -99,14 +112,7 @@ bool frmPNDettFat::Controllo()
         // The automatic lines of a new entry; those of an earlier refused attempt go first.
         if (m.obInIns && m.oiRitAccFornAutom == ritacc::Riga) {
             RitenutaFattura rit;
-            rit.mov = mov;
-            rit.rif = rif;
-            rit.oiRitAccFornAutom = m.oiRitAccFornAutom;
-            rit.odPercRitAcc = m.odPercRitAcc;
-            rit.obInIns = m.obInIns;
-            rit.osSegnoPrinc = m.osSegnoPrinc;
-            rit.mbColSoggRitAcc = mbColSoggRitAcc;
-            rit.totImponibileMon = u.CValuta(lab(200)->text(), true);
+            ritenutaFattura(rit);
             if (!CreaRitAccRiga(ctx_, MessaggiProgramma(), rit, mRigheRitAcc))
                 return false;
             CalcTotDocum();

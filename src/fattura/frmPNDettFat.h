@@ -261,6 +261,9 @@ public:
     QString msNomeCtlAttivo;
     // True when the lines may be committed; every refusal is told to the operator.
     bool Controllo();
+    // The withholding of the entry as its line and its registration take it.
+    void ritenutaFattura(struct RitenutaFattura &rit) const;
+    std::optional<Valuta> mBaseRitenuta; // read before the posting, for the registration after it
     // The automatic lines an earlier attempt to close wrote, taken out before writing them again.
     RigheAutomatiche mRigheRitAcc, mRigheSplitPay;
     void MostraQuadroIva();

@@ -3,6 +3,7 @@
 
 #include "BancoFattura.h"
 
+#include "iva/RitenutaAcconto.h"
 #include "platform/lookup/LibreriaAiuti.h"
 #include "scadenziario/frmIncAutom.h"
 #include "store/ComLock.h"
@@ -253,6 +254,37 @@ TEST_P(ChiusuraDettFat, FinestraFigliaApertaRifiutaLaChiusura)
     EXPECT_TRUE(messaggi.Messaggi().empty());
     EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
     f->oiInDett = -1;
+}
+
+// The withholding of its own registration is written after the invoice is posted, once.
+TEST_P(ChiusuraDettFat, RegistrazioneRitenutaDopoLaContabilizzazione)
+{
+    for (const auto &[nome, valore] : std::initializer_list<std::pair<const char *, const char *>> {
+             { "CauCon.GruppoRitAcc", "20" }, { "CauCon.MastroRitAcc", "05" },
+             { "CauCon.ContoRitAcc", "001" }, { "CauCon.GruppoRitAccVen", "10" },
+             { "CauCon.MastroRitAccVen", "06" }, { "CauCon.ContoRitAccVen", "002" } })
+        host.ImpostaParametro(QString::fromLatin1(nome), QString::fromLatin1(valore));
+    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('RIT', 'C')"));
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1000", "22", "220", "0");
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET SoggRitAcc = 'S' WHERE RigReg = 2"));
+    apriChiusura([](MembriDettFat &m) {
+        m.obInIns = true;
+        m.oiRitAccFornAutom = ritacc::Registrazione;
+        m.odPercRitAcc = 20;
+        m.osCausRit = QStringLiteral("RIT");
+        m.osDataReg = QStringLiteral("10/03/2026");
+        m.osClieForn = QStringLiteral("05-01-001");
+        m.oiTipoConto = 3;
+        m.osInValuta = QStringLiteral("N");
+        m.osFilePNTest = QStringLiteral("MovPnTes");
+        m.osTipoArcPn = QStringLiteral("N");
+    });
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(f->Caricata()) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'RIT'")).toInt(), 1)
+        << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(righeDi("MovPnDett").size(), 3) << "the invoice's lines, its VAT line among them";
 }
 
 // "Incasso" on a new sale: the first close runs the checks and opens the cash dialog; once it is
