@@ -22,4 +22,12 @@ QToolBar *CreaBarraLinee(
     return barra;
 }
 
+std::optional<PulsanteBarra> BarraAzioni::Pulsante(const QString &key) const
+{
+    QAction *a = pulsante_(key);
+    if (!a)
+        return std::nullopt;
+    return PulsanteBarra { a->objectName(), a->isEnabled(), a->isVisible() };
+}
+
 } // namespace pn

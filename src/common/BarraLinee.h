@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/ui/MembriFinestra.h"
+
 #include <QString>
 #include <functional>
 #include <span>
 
+class QAction;
 class QToolBar;
 class QWidget;
 
@@ -20,5 +23,31 @@ struct VocePulsante
 // with the key through the event guard.
 QToolBar *CreaBarraLinee(
     QWidget *finestra, std::span<const VocePulsante> voci, std::function<void(const QString &key)> comando);
+
+// A toolbar of actions as the key routines read it, through the window's own look-up by key.
+class BarraAzioni : public BarraComandi
+{
+public:
+    explicit BarraAzioni(std::function<QAction *(const QString &key)> pulsante)
+        : pulsante_(std::move(pulsante))
+    { }
+    std::optional<PulsanteBarra> Pulsante(const QString &key) const override;
+
+private:
+    std::function<QAction *(const QString &key)> pulsante_;
+};
+
+// The letter keys of a window: those its component answers.
+class ComponenteAzioni : public ComponenteTasti
+{
+public:
+    explicit ComponenteAzioni(std::function<QString(int16_t KeyCode)> tasto)
+        : tasto_(std::move(tasto))
+    { }
+    QString TastoPremuto(int16_t KeyCode) override { return tasto_(KeyCode); }
+
+private:
+    std::function<QString(int16_t KeyCode)> tasto_;
+};
 
 } // namespace pn

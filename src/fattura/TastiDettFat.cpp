@@ -1,4 +1,5 @@
 // The invoice editor's keys: the window's shortcuts turned into toolbar commands, the character
+#include "common/BarraLinee.h"
 #include "righe/DimensioniDettaglio.h"
 // filter, the size-saving gesture on the toolbar, the notes of the customer or supplier, the
 // accrual button and the grid's selection.
@@ -45,36 +46,6 @@ constexpr Scorciatoia Scorciatoie[] = {
     { tasti::F1 + 8, 0, "Incasso" },
 };
 
-class BarraDettFat : public BarraComandi
-{
-public:
-    explicit BarraDettFat(const frmPNDettFat &f)
-        : f_(f)
-    { }
-    std::optional<PulsanteBarra> Pulsante(const QString &key) const override
-    {
-        QAction *a = f_.Pulsante(key);
-        if (!a)
-            return std::nullopt;
-        return PulsanteBarra { a->objectName(), a->isEnabled(), a->isVisible() };
-    }
-
-private:
-    const frmPNDettFat &f_;
-};
-
-class ComponenteDettFat : public ComponenteTasti
-{
-public:
-    explicit ComponenteDettFat(frmPNDettFat &f)
-        : f_(f)
-    { }
-    QString TastoPremuto(int16_t KeyCode) override { return f_.LinPag().TastoPremuto(KeyCode); }
-
-private:
-    frmPNDettFat &f_;
-};
-
 // The right button released on the toolbar or one of its buttons.
 class FiltroBarra : public QObject
 {
@@ -117,7 +88,8 @@ void frmPNDettFat::CollegaComandi()
 const BarraComandi *frmPNDettFat::Barra() const
 {
     if (!barra_)
-        const_cast<frmPNDettFat *>(this)->barra_ = std::make_unique<BarraDettFat>(*this);
+        const_cast<frmPNDettFat *>(this)->barra_
+            = std::make_unique<BarraAzioni>([this](const QString &key) { return Pulsante(key); });
     return barra_.get();
 }
 
@@ -126,7 +98,8 @@ ComponenteTasti *frmPNDettFat::Componente()
     if (!ogLinPag)
         return nullptr;
     if (!componente_)
-        componente_ = std::make_unique<ComponenteDettFat>(*this);
+        componente_ = std::make_unique<ComponenteAzioni>(
+            [this](int16_t KeyCode) { return LinPag().TastoPremuto(KeyCode); });
     return componente_.get();
 }
 

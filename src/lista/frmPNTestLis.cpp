@@ -1,4 +1,5 @@
 #include "lista/frmPNTestLis.h"
+#include "common/BarraLinee.h"
 
 #include "app/Avvio.h"
 #include "app/Chiusura.h"
@@ -122,24 +123,6 @@ bool CampoData(int indice)
 {
     return indice == 50 || indice == 60 || indice == 120 || indice == 130 || indice == 170 || indice == 180;
 }
-
-class BarraLista : public BarraComandi
-{
-public:
-    explicit BarraLista(const frmPNTestLis &f)
-        : f_(f)
-    { }
-    std::optional<PulsanteBarra> Pulsante(const QString &key) const override
-    {
-        QAction *a = f_.Pulsante(key);
-        if (!a)
-            return std::nullopt;
-        return PulsanteBarra { a->objectName(), a->isEnabled(), a->isVisible() };
-    }
-
-private:
-    const frmPNTestLis &f_;
-};
 
 class ComponenteLista : public ComponenteTasti
 {
@@ -294,7 +277,7 @@ void frmPNTestLis::costruisci()
     txt.KeyUp = [this](int i, int16_t &k, int16_t &s) { txt_KeyUp(i, k, s); };
     timVarie.Azione = [this](int16_t codice) { timVarie_Timer(codice); };
 
-    barra_ = std::make_unique<BarraLista>(*this);
+    barra_ = std::make_unique<BarraAzioni>([this](const QString &key) { return Pulsante(key); });
     componente_ = std::make_unique<ComponenteLista>(*this);
     AnteprimaTasti::Attiva(*this);
 }

@@ -1,3 +1,4 @@
+#include "common/BarraLinee.h"
 #include "righe/DimensioniDettaglio.h"
 #include "righe/frmPNDettDiv.h"
 
@@ -48,36 +49,6 @@ QString ColonnaImporto(int indice)
     return indice == 30 ? QStringLiteral("ImportoMon")
                         : (indice == 50 ? QStringLiteral("Cambio") : QStringLiteral("Importo"));
 }
-
-class BarraDettDiv : public BarraComandi
-{
-public:
-    explicit BarraDettDiv(const frmPNDettDiv &f)
-        : f_(f)
-    { }
-    std::optional<PulsanteBarra> Pulsante(const QString &key) const override
-    {
-        QAction *a = f_.Pulsante(key);
-        if (!a)
-            return std::nullopt;
-        return PulsanteBarra { a->objectName(), a->isEnabled(), a->isVisible() };
-    }
-
-private:
-    const frmPNDettDiv &f_;
-};
-
-class ComponenteDettDiv : public ComponenteTasti
-{
-public:
-    explicit ComponenteDettDiv(frmPNDettDiv &f)
-        : f_(f)
-    { }
-    QString TastoPremuto(int16_t KeyCode) override { return f_.LinPag().TastoPremuto(KeyCode); }
-
-private:
-    frmPNDettDiv &f_;
-};
 
 } // namespace
 
@@ -191,7 +162,8 @@ void frmPNDettDiv::comNoteCF_Click()
 const BarraComandi *frmPNDettDiv::Barra() const
 {
     if (!barra_)
-        const_cast<frmPNDettDiv *>(this)->barra_ = std::make_unique<BarraDettDiv>(*this);
+        const_cast<frmPNDettDiv *>(this)->barra_
+            = std::make_unique<BarraAzioni>([this](const QString &key) { return Pulsante(key); });
     return barra_.get();
 }
 
@@ -200,7 +172,8 @@ ComponenteTasti *frmPNDettDiv::Componente()
     if (!ogLinPag)
         return nullptr;
     if (!componente_)
-        componente_ = std::make_unique<ComponenteDettDiv>(*this);
+        componente_ = std::make_unique<ComponenteAzioni>(
+            [this](int16_t KeyCode) { return LinPag().TastoPremuto(KeyCode); });
     return componente_.get();
 }
 
