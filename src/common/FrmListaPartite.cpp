@@ -1,4 +1,5 @@
 #include "common/FrmListaPartite.h"
+#include "common/GrigliaRecordset.h"
 #include "common/PulsantiDialogo.h"
 
 #include "common/GestioneTasti.h"
@@ -195,18 +196,7 @@ void FrmListaPartite::Mostra()
         if (!nascosta && Colonne[c].larghezza > 0)
             dbgRiga->setColumnWidth(c, TwipsInPixel(Colonne[c].larghezza, odRisVidVal));
     }
-    // The grid's current row is the recordset's.
-    GestRecDat *gest = ogRecDat;
-    const QString chiave = osRecDat;
-    connect(dbgRiga->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [gest, chiave](const QModelIndex &attuale) {
-            if (attuale.isValid())
-                gest->VaiPosizione(chiave, attuale.row());
-        });
-    const int posizione = ogRecDat->PosizioneRec(osRecDat);
-    if (posizione >= 0)
-        dbgRiga->selectionModel()->setCurrentIndex(
-            vista_->index(posizione, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    LegaGrigliaAlRecordset(dbgRiga, vista_.get(), ogRecDat, osRecDat, 1);
 }
 
 void FrmListaPartite::comOk_Click()

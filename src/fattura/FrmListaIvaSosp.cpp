@@ -1,4 +1,6 @@
 #include "fattura/FrmListaIvaSosp.h"
+#include "common/GrigliaRecordset.h"
+#include "common/PulsantiDialogo.h"
 
 #include "common/GestioneTasti.h"
 #include "common/ImpostaForm.h"
@@ -122,15 +124,11 @@ void FrmListaIvaSosp::crea()
     principale->addWidget(dbgRiga, 1);
     connect(dbgRiga, &QTableView::doubleClicked, this, [this] { ProteggiEvento([&] { comOk_Click(); }); });
 
-    auto *pulsanti = new QHBoxLayout;
-    comOk = new QPushButton(QStringLiteral("&Seleziona"), this);
-    ComAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    pulsanti->addStretch();
-    pulsanti->addWidget(comOk);
-    pulsanti->addWidget(ComAnnulla);
-    principale->addLayout(pulsanti);
-    connect(comOk, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { comOk_Click(); }); });
-    connect(ComAnnulla, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComAnnulla_Click(); }); });
+    QHBoxLayout *pulsanti = RigaPulsantiDialogo(principale);
+    comOk = PulsanteDialogo(
+        this, pulsanti, QStringLiteral("&Seleziona"), QStringLiteral("comOk"), [this] { comOk_Click(); });
+    ComAnnulla = PulsanteDialogo(this, pulsanti, QStringLiteral("&Annulla"), QStringLiteral("ComAnnulla"),
+        [this] { ComAnnulla_Click(); });
 }
 
 void FrmListaIvaSosp::Form_Load()
@@ -167,18 +165,7 @@ void FrmListaIvaSosp::Mostra()
         if (c < NumeroColonne)
             dbgRiga->setColumnWidth(c, TwipsInPixel(Colonne[c].larghezza, odRisVidVal));
     }
-    // The grid's current row is the recordset's.
-    GestRecDat *gest = ogRecDat;
-    const QString chiave = osRecDat;
-    connect(dbgRiga->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [gest, chiave](const QModelIndex &attuale) {
-            if (attuale.isValid())
-                gest->VaiPosizione(chiave, attuale.row());
-        });
-    const int posizione = ogRecDat->PosizioneRec(osRecDat);
-    if (posizione >= 0)
-        dbgRiga->selectionModel()->setCurrentIndex(
-            vista_->index(posizione, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    LegaGrigliaAlRecordset(dbgRiga, vista_.get(), ogRecDat, osRecDat, 0);
 }
 
 void FrmListaIvaSosp::comOk_Click()
@@ -195,10 +182,7 @@ void FrmListaIvaSosp::ComAnnulla_Click()
 
 void FrmListaIvaSosp::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
-    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::Nessuno) > 0)
-        return;
-    QString tasto, tastoAlt;
-    TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::Nessuno, tasto, tastoAlt);
+    TastiDialogo(KeyCode, Shift, *this);
 }
 
 void FrmListaIvaSosp::Form_KeyPress(int16_t &KeyAscii)
