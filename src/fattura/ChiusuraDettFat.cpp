@@ -41,11 +41,6 @@ namespace pn {
 
 namespace {
 
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
 // Writes a step of the entry's lock through its handle.
 void PassoBlocco(ComLock &blocchi, QString &handle, const char *stato)
 {
@@ -84,7 +79,7 @@ void frmPNDettFat::Form_Unload(bool &annulla)
                 msNomeCtlAttivo = indice >= 0 ? QStringLiteral("txt") : QString();
             annulla = ogLinPag && !LinPag().PuoChiudere();
             if (annulla) {
-                if (uguale(msNomeCtlAttivo, "txt") && indice >= 0)
+                if (UgualeRidotto(msNomeCtlAttivo, "txt") && indice >= 0)
                     txt(indice)->setFocus();
                 miDaChiudiFrm = 0;
                 return;
@@ -166,7 +161,7 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
     if (!AggIvaApp(ctx_, msg, m, mcRiepIva->mcRiepIva))
         return false;
     pbAgg = true;
-    mbIvaSosp = uguale(membri.osTipoCausale, "IS") || uguale(membri.osTipoCausale, "PS");
+    mbIvaSosp = UgualeRidotto(membri.osTipoCausale, "IS") || UgualeRidotto(membri.osTipoCausale, "PS");
     const bool impostaIntera = mbIvaSosp && !membri.obSplitPay;
 
     // From here every change is taken back when a later step fails, so that a refused close
@@ -277,7 +272,7 @@ void frmPNDettFat::CreaCollegateDopoSalvataggio(int16_t anno, int32_t numReg)
         r.osFilePNIvaApp = membri.osFilePNIvaApp;
         CreaRitAccMov(ctx_, MessaggiProgramma(), r);
     }
-    const bool importNoCee = uguale(membri.osImportNoCee, "S");
+    const bool importNoCee = UgualeRidotto(membri.osImportNoCee, "S");
     EsitoCollegate rev;
     if (membri.obIntraCee || importNoCee || membri.obRevCharge) {
         const DescrittoreArchivio *arc = ArchivioDi(membri.osTipoArcPn);

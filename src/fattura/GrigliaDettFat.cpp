@@ -22,15 +22,6 @@
 
 namespace pn {
 
-namespace {
-
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
-} // namespace
-
 // --- the statement -------------------------------------------------------------------------------
 
 std::vector<CriterioRicerca> frmPNDettFat::PrepSql()
@@ -54,7 +45,7 @@ SqlRighe frmPNDettFat::PrepSqlGriglia()
     r.anno = u.CIntero(txt(125)->text());
     r.numReg = u.CLungo(txt(120)->text());
     r.personali = &mcColonne;
-    r.fisse = ColonneFisseDettFat(uguale(membri.osRegimeMargine, "S"), mbColSoggRitAcc);
+    r.fisse = ColonneFisseDettFat(UgualeRidotto(membri.osRegimeMargine, "S"), mbColSoggRitAcc);
     r.calcolate = ColonneCalcolateDettFat();
     r.primaRiga = 2;
     return ComponiSqlRighe(r);

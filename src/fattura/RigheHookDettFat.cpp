@@ -33,11 +33,6 @@ namespace pn {
 
 namespace {
 
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
 // A question of the line's check: only "&Sì" consents; "&No", or a message window that could
 // not ask (0), refuses.
 bool Conferma(const QString &domanda)
@@ -69,7 +64,7 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
         if (u.CDoppio(txt(90)->text(), true) == 0
             && !Conferma(QStringLiteral("Confermi inserimento di riga con importo uguale a 0")))
             return rifiuta(QStringLiteral("Inserimento di riga con importo uguale a 0"), 90);
-        if (!uguale(txt(105)->text(), "S"))
+        if (!UgualeRidotto(txt(105)->text(), "S"))
             return 0;
         const Valuta dovuta = ImpostaDaAliquota(
             ctx_, u.CValuta(txt(40)->text(), true), mValori.mdAliquota, membri.oiNumDecMon);
@@ -89,7 +84,7 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
         masValPrec.clear();
         // A new line forgets the look-ups of the line before.
         mValori = {};
-        if (uguale(membri.osTipoCausale, "CV"))
+        if (UgualeRidotto(membri.osTipoCausale, "CV"))
             FraDareAvere->setEnabled(false);
         else if (righe.miAbilRW != 0 && membri.osStatoGio.trimmed().isEmpty()
             && membri.osStatoIva.trimmed().isEmpty())
@@ -163,7 +158,7 @@ QVariant frmPNDettFat::PrimaDiSalvare(QVariant &pvRit)
                 msApriPagScad = QStringLiteral("N");
     }
     // The non-deductible split by the header's percentage comes with the cost split's command.
-    if (!membri.osFornBlackList.trimmed().isEmpty() && !uguale(mValori.msBeneServizio, "C")) {
+    if (!membri.osFornBlackList.trimmed().isEmpty() && !UgualeRidotto(mValori.msBeneServizio, "C")) {
         QString gruppo, mastro, conto;
         DividiConto(u.CodiceDaCampo(membri.osFornBlackList, QStringLiteral("Conto")), gruppo, mastro, conto);
         lab(300)->setText(gruppo);
@@ -200,7 +195,7 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         break;
     case OpLinee::SalvaRiga:
         if (pvRit.toString().isEmpty()) {
-            if (membri.obGestScad && uguale(msApriPagScad, "S"))
+            if (membri.obGestScad && UgualeRidotto(msApriPagScad, "S"))
                 GestScadenze(true);
             if (miPassoCauAutom >= 0)
                 ++miPassoCauAutom;
@@ -278,8 +273,8 @@ void frmPNDettFat::DopoCambioStato(int16_t piStato)
         if (modificabili)
             inserisci->setEnabled(true);
         quadro->setEnabled(true);
-        comScad->setVisible(uguale(membri.osPagInc, "S") && uguale(membri.osTipoArcPn, "N") && oiAbilRW != 0
-            && !membri.osPreDoc.trimmed().isEmpty() && !membri.osNumDoc.trimmed().isEmpty()
+        comScad->setVisible(UgualeRidotto(membri.osPagInc, "S") && UgualeRidotto(membri.osTipoArcPn, "N")
+            && oiAbilRW != 0 && !membri.osPreDoc.trimmed().isEmpty() && !membri.osNumDoc.trimmed().isEmpty()
             && !membri.osDataDoc.trimmed().isEmpty() && membri.obGestScad);
     } else {
         comScad->setVisible(false);

@@ -45,11 +45,6 @@ namespace pn {
 
 namespace {
 
-bool uguale(const QString &a, const char *b)
-{
-    return UgualeTesto(a.trimmed(), b);
-}
-
 // The toolbar's keys, with their tooltips.
 constexpr VocePulsante Pulsanti[] = {
     { "Nuovo", "(N) Nuovo" },
@@ -379,7 +374,7 @@ void frmPNDettFat::AbilitaCampiRiga()
     // The account shows the parts the component binds, and follows them.
     txt(20)->setEnabled(txtGruppo->isEnabled());
     // The lines of a receipts causal take no VAT code.
-    if (uguale(membri.osTipoCausale, "CV")) {
+    if (UgualeRidotto(membri.osTipoCausale, "CV")) {
         txt(30)->setEnabled(false);
         ComHlp(30)->setEnabled(false);
     }
@@ -396,9 +391,9 @@ void frmPNDettFat::Form_Load()
     membri.osFilePNDetApp = t->nome;
 
     QString titolo = Titolo;
-    if (uguale(membri.osTipoArcPn, "F"))
+    if (UgualeRidotto(membri.osTipoArcPn, "F"))
         titolo += QStringLiteral(" Extracontabile");
-    else if (uguale(membri.osTipoArcPn, "A"))
+    else if (UgualeRidotto(membri.osTipoArcPn, "A"))
         titolo += QStringLiteral(" di appoggio");
     osParam = membri.osParam;
     osKeySec = membri.osKeySec;
@@ -447,7 +442,7 @@ void frmPNDettFat::Form_Load()
     miPassoCauAutom = membri.obInIns ? 0 : -1;
     msFormatoImpGes = ggUtil().FormatoNumero(0, ctx_.monDitta.numDec, {}, true);
     AbilitaCampiRiga();
-    mbIvaSosp = uguale(membri.osTipoCausale, "IS") || uguale(membri.osTipoCausale, "PS");
+    mbIvaSosp = UgualeRidotto(membri.osTipoCausale, "IS") || UgualeRidotto(membri.osTipoCausale, "PS");
     ComHlp(40)->setVisible(mbIvaSosp && !membri.osPreDoc.trimmed().isEmpty()
         && !membri.osNumDoc.trimmed().isEmpty() && !membri.osDataDoc.trimmed().isEmpty());
     importiPerModifica();
@@ -587,7 +582,7 @@ void frmPNDettFat::definisciCampi(PaginaLinee &p)
         if (ctx_.ggMenuClient) {
             const QString letto = LeggiPersonal(
                 ctx_, QStringLiteral("PN"), QStringLiteral("DetSoggRitAcc"), QStringLiteral("S"));
-            msDetSoggRitAcc = uguale(letto, "S") ? letto : QStringLiteral("N");
+            msDetSoggRitAcc = UgualeRidotto(letto, "S") ? letto : QStringLiteral("N");
         }
         lega(95, txt(95), "SoggRitAcc", {}, 0, msDetSoggRitAcc);
     }
@@ -607,7 +602,7 @@ void frmPNDettFat::definisciCampi(PaginaLinee &p)
     lega(163, lab(163), "DataDoc", {}, 0, membri.osDataDoc);
     lega(22, lab(22), "TipoPartita");
     lega(191, lab(191), "Cambio", {}, 0, membri.osCambio, -14.6);
-    const bool margine = uguale(membri.osRegimeMargine, "S");
+    const bool margine = UgualeRidotto(membri.osRegimeMargine, "S");
     if (margine)
         lega(112, txt(112), "BeneUsato", QStringLiteral("Bene usato"), 0, {}, 0, -1);
     PicBeneUsato->setVisible(margine);
@@ -631,8 +626,8 @@ void frmPNDettFat::pulsantiDopoCaricamento()
     Pulsante(QStringLiteral("QuadroIva"))->setEnabled(true);
     // A new invoice (purchase on the credit side, sale on the debit side) may be paid at once.
     const bool incasso = membri.obInIns
-        && ((uguale(membri.osTipoCausale, "A") && uguale(membri.osSegnoPrinc, "A"))
-            || (uguale(membri.osTipoCausale, "V") && uguale(membri.osSegnoPrinc, "D")));
+        && ((UgualeRidotto(membri.osTipoCausale, "A") && UgualeRidotto(membri.osSegnoPrinc, "A"))
+            || (UgualeRidotto(membri.osTipoCausale, "V") && UgualeRidotto(membri.osSegnoPrinc, "D")));
     QAction *inc = Pulsante(QStringLiteral("Incasso"));
     inc->setEnabled(incasso);
     inc->setVisible(incasso);
