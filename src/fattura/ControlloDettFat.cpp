@@ -92,13 +92,13 @@ bool frmPNDettFat::Controllo()
                     && ConfrontaImporti(r.ouImpostaMon, r.ouImpostaTotRigheMon, -8) != 0)
                     return rifiutoConQuadro(QStringLiteral("Imposta aliquota ") + r.osIva
                         + QStringLiteral(" non quadra(")
-                        + formato(r.ouImpostaMon - r.ouImpostaTotRigheMon, decMon) + u')');
+                        + ImportoConMigliaia(r.ouImpostaMon - r.ouImpostaTotRigheMon, decMon) + u')');
                 if (msMonEstera != u"S")
                     continue;
                 if (ConfrontaImporti(r.ouImposta, r.ouImpostaTotRighe, -8) != 0)
                     return rifiutoConQuadro(QStringLiteral("Imposta aliquota ") + r.osIva
                         + QStringLiteral(" moneta corrente non quadra(")
-                        + formato(r.ouImposta - r.ouImpostaTotRighe, decDitta) + u')');
+                        + ImportoConMigliaia(r.ouImposta - r.ouImpostaTotRighe, decDitta) + u')');
                 if (ConfrontaImporti(u.Arrotonda(r.ouImpostaTotRighe, u"A", 1, -decDitta),
                         ImpostaDaAliquota(ctx_, r.ouImponibile, r.odAliquota, static_cast<int16_t>(decDitta)),
                         -8)
@@ -171,7 +171,7 @@ bool frmPNDettFat::Controllo()
         const Valuta mt = dareP ? dareMon : avereMon;
         if (ConfrontaImporti(dm, Valuta(), -8) != 0)
             return rifiutoConQuadro(
-                QStringLiteral("Totale documento non corretto (") + formato(dm, decMon) + u')');
+                QStringLiteral("Totale documento non corretto (") + ImportoConMigliaia(dm, decMon) + u')');
         // Only "&Si" goes on: a question that could not be shown (0) refuses, as "&No" does.
         if (ConfrontaImporti(mt, Valuta(), -8) == 0
             && Avviso(QStringLiteral("Totale documento a 0, Confermi"), QStringLiteral("&Si"),
@@ -181,7 +181,8 @@ bool frmPNDettFat::Controllo()
         if (msMonEstera == u"S" && ConfrontaImporti(dg, Valuta(), -8) != 0) {
             const QString squadratura = QStringLiteral("Squadratura totale documento moneta corrente");
             if (!UgualeRidotto(m.osInValuta, "S")) {
-                Avviso(squadratura + QStringLiteral(" (") + formato(dg, decDitta) + QStringLiteral(")\r\n")
+                Avviso(squadratura + QStringLiteral(" (") + ImportoConMigliaia(dg, decDitta)
+                        + QStringLiteral(")\r\n")
                         + QStringLiteral("Impossibile creare riga di arrotondamento per movimento che non "
                                          "mantengono la valuta"),
                     QStringLiteral("&Ok"), std::nullopt, std::nullopt);
@@ -203,7 +204,7 @@ bool frmPNDettFat::Controllo()
                 return false;
             }
             // Only "&Ok" creates the line.
-            if (Avviso(squadratura + QStringLiteral(" (") + formato(dg, decDitta)
+            if (Avviso(squadratura + QStringLiteral(" (") + ImportoConMigliaia(dg, decDitta)
                         + QStringLiteral(")\r\nVuoi creare riga di arrotondamento cambio?"),
                     QStringLiteral("&Ok"), QStringLiteral("&Annulla"), TitoloQuadratura)
                 != 1)

@@ -31,13 +31,6 @@ QString Riferimento(const QString &pre, const QString &num, const QString &data)
     return (prefisso.isEmpty() || prefisso == u"." ? num : num + u'/' + pre) + QStringLiteral("     ") + data;
 }
 
-// An amount as the line's boxes show it: thousands separators and the decimals given.
-QString Importo(Valuta v, int decimali)
-{
-    return ggUtil().FormatoNumero(
-        QVariant::fromValue(v), decimali, {}, false, QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
-}
-
 } // namespace
 
 void frmPNDettFat::CollegaListaIvaSosp()
@@ -121,7 +114,7 @@ void frmPNDettFat::DopoListaIvaSospDaPag()
             // not the tax still to pay.
             txt(30)->setText(iva);
             MostraIva(false);
-            txt(40)->setText(Importo(daPagare, membri.oiNumDecMon));
+            txt(40)->setText(ImportoConMigliaia(daPagare, membri.oiNumDecMon));
             CalcImposta(true);
             CalcImpMonCor();
             CalcImposta(false);

@@ -331,13 +331,6 @@ MovimentoIva frmPNDettFat::movimentoIva() const
     return m;
 }
 
-// An amount as the editor's messages show it, exactly, with the decimals of its currency.
-QString frmPNDettFat::formato(Valuta v, int decimali) const
-{
-    return ggUtil().FormatoNumero(
-        QVariant::fromValue(v), decimali, {}, false, QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
-}
-
 // --- the header's side ---------------------------------------------------------------------------
 
 bool frmPNDettFat::Carica()

@@ -337,7 +337,6 @@ private:
     void pulsantiDopoCaricamento();
     RigheMovimento movimento() const;
     MovimentoIva movimentoIva() const;
-    QString formato(Valuta v, int decimali) const;
     // Hands the entry back to the header, once.
     void RitornaAllaTestata(bool pbAgg, bool pbModif);
     // Line hooks and fields: the checks before a line is saved, the editing state's toolbar and

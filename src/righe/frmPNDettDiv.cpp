@@ -513,12 +513,6 @@ Valuta frmPNDettDiv::importo(const QString &testo) const
     return Valuta::daTesto(testo).value_or(Valuta());
 }
 
-QString frmPNDettDiv::formato(Valuta v, int decimali) const
-{
-    return ggUtil().FormatoNumero(
-        QVariant::fromValue(v), decimali, {}, false, QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
-}
-
 void frmPNDettDiv::MostraConto(bool pbModif)
 {
     // Without a lookup list here: an unknown account shows as such in its description.
@@ -588,7 +582,7 @@ void frmPNDettDiv::MostraConto(bool pbModif)
                 riga = true;
             } while (q.next());
             if (riga)
-                Lab(25)->setText(formato(saldo, ctx_.monDitta.numDec));
+                Lab(25)->setText(ImportoConMigliaia(saldo, ctx_.monDitta.numDec));
         }
     }
     comHlp(120)->setVisible(clienteFornitore);
@@ -679,7 +673,7 @@ Valuta frmPNDettDiv::CalcValCambio(Valuta pvValore) const
 
 QString frmPNDettDiv::CalcValCambio(Valuta pvValore, int16_t ovNumDecMon) const
 {
-    return formato(CalcValCambio(pvValore), ovNumDecMon);
+    return ImportoConMigliaia(CalcValCambio(pvValore), ovNumDecMon);
 }
 
 void frmPNDettDiv::CalcImpMonCor()
@@ -715,14 +709,14 @@ void frmPNDettDiv::CalcLabTot()
         dare = u.CValuta(q.value(3), true);
     }
     const int decGest = ctx_.monDitta.numDec;
-    Lab(210)->setText(formato(dareMon, oiNumDecMon));
-    Lab(220)->setText(formato(avereMon, oiNumDecMon));
+    Lab(210)->setText(ImportoConMigliaia(dareMon, oiNumDecMon));
+    Lab(220)->setText(ImportoConMigliaia(avereMon, oiNumDecMon));
     const Valuta saldoMon = dareMon - avereMon;
-    Lab(230)->setText(formato(saldoMon, oiNumDecMon));
-    Lab(250)->setText(formato(dare, decGest));
-    Lab(260)->setText(formato(avere, decGest));
+    Lab(230)->setText(ImportoConMigliaia(saldoMon, oiNumDecMon));
+    Lab(250)->setText(ImportoConMigliaia(dare, decGest));
+    Lab(260)->setText(ImportoConMigliaia(avere, decGest));
     const Valuta saldo = dare - avere;
-    Lab(270)->setText(formato(saldo, decGest));
+    Lab(270)->setText(ImportoConMigliaia(saldo, decGest));
 
     PaginaLinee &p = LinPag();
     CampoLinea *impMon = p.Ricalcola(QStringLiteral("ImportoMon"));
@@ -738,17 +732,17 @@ void frmPNDettDiv::CalcLabTot()
         const Valuta resto
             = u.CValuta(totDoc, true) - (UgualeRidotto(osSegnoPrinc, "D") ? dareMon : avereMon);
         if (ConfrontaImporti(resto, Valuta(), -8) == 1) {
-            impMon->osAzzCampo = formato(resto, oiNumDecMon);
+            impMon->osAzzCampo = ImportoConMigliaia(resto, oiNumDecMon);
             segno->osAzzCampo = osSegnoPrinc;
             return;
         }
     }
     if (ConfrontaImporti(saldoMon, Valuta(), -8) != 0) {
         if (saldoMon > Valuta()) {
-            impMon->osAzzCampo = formato(saldoMon, oiNumDecMon);
+            impMon->osAzzCampo = ImportoConMigliaia(saldoMon, oiNumDecMon);
             segno->osAzzCampo = QStringLiteral("A");
         } else {
-            impMon->osAzzCampo = formato(-saldoMon, oiNumDecMon);
+            impMon->osAzzCampo = ImportoConMigliaia(-saldoMon, oiNumDecMon);
             segno->osAzzCampo = QStringLiteral("D");
         }
         return;
@@ -762,10 +756,10 @@ void frmPNDettDiv::CalcLabTot()
     }
     impMon->osAzzCampo = QStringLiteral("0");
     if (saldo > Valuta()) {
-        imp->osAzzCampo = formato(saldo, decGest);
+        imp->osAzzCampo = ImportoConMigliaia(saldo, decGest);
         segno->osAzzCampo = QStringLiteral("A");
     } else {
-        imp->osAzzCampo = formato(-saldo, decGest);
+        imp->osAzzCampo = ImportoConMigliaia(-saldo, decGest);
         segno->osAzzCampo = QStringLiteral("D");
     }
 }
@@ -788,14 +782,14 @@ bool frmPNDettDiv::Controllo()
         const Valuta saldoMon = u.CValuta(Lab(230)->text(), true);
         if (ConfrontaImporti(saldoMon, Valuta(), -8) != 0) {
             frmMsgCom::msgCom(QStringLiteral("Totale Dare diverso dal totale Avere (")
-                    + formato(saldoMon, oiNumDecMon) + u')',
+                    + ImportoConMigliaia(saldoMon, oiNumDecMon) + u')',
                 QStringLiteral("&Ok"), std::nullopt, std::nullopt, TitoloQuadratura);
             return false;
         }
         const Valuta saldo = u.CValuta(Lab(270)->text(), true);
         if (msInValuta == u"S" && ConfrontaImporti(saldo, Valuta(), -8) != 0) {
             frmMsgCom::msgCom(QStringLiteral("Totale nella moneta corrente Dare diverso dal totale Avere (")
-                    + formato(saldo, ctx_.monDitta.numDec) + u')',
+                    + ImportoConMigliaia(saldo, ctx_.monDitta.numDec) + u')',
                 QStringLiteral("&Ok"), std::nullopt, std::nullopt, TitoloQuadratura);
             return false;
         }

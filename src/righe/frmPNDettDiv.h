@@ -330,7 +330,6 @@ private:
     void mostraConti();
     QString leggiTesto(int indice) const;
     Valuta importo(const QString &testo) const;
-    QString formato(Valuta v, int decimali) const;
     RigheMovimento movimento() const;
     // Closing's steps: true when the window may go on closing.
     bool campoAttivoVerificato();

@@ -145,6 +145,14 @@ inline QString LitSql(const QVariant &v, int16_t tipo)
     return ggUtil().FormatSql(v, tipo);
 }
 
+// An amount as the windows show it in their boxes and messages: thousands separators and the
+// decimals given, exactly.
+inline QString ImportoConMigliaia(Valuta v, int decimali)
+{
+    return ggUtil().FormatoNumero(
+        QVariant::fromValue(v), decimali, {}, false, QStringLiteral("#,##0"), false, {}, QStringLiteral("0"));
+}
+
 // A date argument of a run: empty text is the empty date.
 inline QDate DataArgomento(const QString &testo)
 {
