@@ -207,6 +207,11 @@ void Riferimenti(DbConn &conn, const QString &k)
         { { S("Euro"), S("Euro"), 2, 4, S("*"), S("S") },
             { S("L."), S("Lira italiana"), 0, 0, S("/"), S("S") },
             { S("USD"), S("Dollaro USA"), 2, 4, S("/"), S("N") } });
+    // The exchange rates the header proposes at the entry's date: the company's own currency
+    // at par.
+    Inserisci(conn, k, QStringLiteral("Cambi"), Colonne("Moneta,Data,Cambio"),
+        { { S("Euro"), QDate(1999, 1, 1), 1.0 },
+            { S("USD"), QDate(QDate::currentDate().year() - 1, 1, 1), 1.08 } });
     // The current fiscal year, the calendar year the host names, and the one before.
     const int annoCorr = QDate::currentDate().year();
     Inserisci(conn, k, QStringLiteral("TabEseCoge"), Colonne("Anno,TipoContabilita"),
@@ -215,14 +220,14 @@ void Riferimenti(DbConn &conn, const QString &k)
     QList<Riga> libri;
     QList<Riga> riepiloghi;
     for (int anno : { annoCorr - 1, annoCorr }) {
-        // Beside the books without prefix: the second activity's sales register "B" and the
-        // margin-scheme purchases register "M", the codes the host lists in "Ditta.EleRegIvaVen"
-        // and "Ditta.EleRegIvaAcq".
-        libri << Riga { anno, S("V"), S(""), 0, S("01"), S("N") }
+        // Beside the books without prefix (".", as the journal names them): the second
+        // activity's sales register "B" and the margin-scheme purchases register "M", the codes
+        // the host lists in "Ditta.EleRegIvaVen" and "Ditta.EleRegIvaAcq".
+        libri << Riga { anno, S("V"), S("."), 0, S("01"), S("N") }
               << Riga { anno, S("V"), S("B"), 0, S("02"), S("N") }
-              << Riga { anno, S("A"), S(""), 0, S("01"), S("N") }
+              << Riga { anno, S("A"), S("."), 0, S("01"), S("N") }
               << Riga { anno, S("A"), S("M"), 0, S("01"), S("S") }
-              << Riga { anno, S("C"), S(""), 0, S("02"), S("N") };
+              << Riga { anno, S("C"), S("."), 0, S("02"), S("N") };
         for (const char *attivita : { "01", "02" })
             riepiloghi << Riga { anno, S(attivita), 0, S("T"), S("N") };
     }
@@ -305,6 +310,28 @@ QString CartellaDittaDemo()
     return QDir::homePath() + QStringLiteral("/.local/share/primanota/demo");
 }
 
+QList<QPair<QString, QString>> ParametriDittaDemo(int anno)
+{
+    const QString a = QString::number(anno);
+    // The registers without prefix are "." for the journal: each list names it beside the
+    // second activity's sales register "B" and the margin-scheme purchases register "M".
+    return {
+        { QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro") },
+        { QStringLiteral("Ditta.CodLira"), QStringLiteral("L.") },
+        { QStringLiteral("Ditta.CodEuro"), QStringLiteral("Euro") },
+        { QStringLiteral("Ditta.OperCambio"), QStringLiteral("/") },
+        { QStringLiteral("Ditta.CambioLiraEuro"), QStringLiteral("1936,27") },
+        { QStringLiteral("CoGe.AnnoCorr"), a },
+        { QStringLiteral("CoGe.DataInizCont"), QStringLiteral("01/01/") + a },
+        { QStringLiteral("CoGe.DataFineCont"), QStringLiteral("31/12/") + a },
+        { QStringLiteral("CoGe.ApertoPrec"), QStringLiteral("S") },
+        { QStringLiteral("Ditta.EleRegIvaVen"), QStringLiteral(".B") },
+        { QStringLiteral("Ditta.EleRegIvaAcq"), QStringLiteral(".M") },
+        { QStringLiteral("Ditta.EleRegIvaCorr"), QStringLiteral(".") },
+        { QStringLiteral("Ditta.NumAutom"), QStringLiteral("S") },
+    };
+}
+
 void RiempiDittaDemo(const QString &nomeDatabase)
 {
     DbConn conn;
@@ -354,20 +381,19 @@ DittaDemo CreaDittaDemo(const QString &cartella)
             .arg(iniDatabase));
     ScriviTesto(
         iniDatabase, QStringLiteral("; Database ini of the demo company\n[Base]\nDirDB=%1\n").arg(cartella));
-    const QString anno = QString::number(QDate::currentDate().year());
+    QString parametri;
+    for (const auto &[nome, valore] : ParametriDittaDemo(QDate::currentDate().year()))
+        parametri += nome + u'=' + valore + u'\n';
     ScriviTesto(d.iniMenu,
         QStringLiteral("; The stand-in menu host on the demo company\n"
                        "[Ditta]\nDescrizione=Rossi Forniture S.r.l.\nNomeDB=%1\n"
                        "[Menu]\nUtente=demo\nTerminale=POSTAZIONE1\nDataLavoro=%2\nFileIni=%3\n"
                        "Registro=%4\nAvvia=frmpntest\nEsciAllaFine=S\n"
-                       "[Parametri]\nDitta.Moneta=Euro\nDitta.CodLira=L.\nDitta.CodEuro=Euro\n"
-                       "Ditta.OperCambio=/\nDitta.CambioLiraEuro=1936,27\nCoGe.AnnoCorr=%5\n"
-                       "CoGe.DataInizCont=01/01/%5\nCoGe.DataFineCont=31/12/%5\nCoGe.ApertoPrec=S\n"
-                       "Ditta.EleRegIvaVen=B\nDitta.EleRegIvaAcq=M\n"
+                       "[Parametri]\n%5"
                        "Versione=1.0\nDataVersione=%2\n"
                        "[Personal]\nTutti.ArrotIvaEuro=A\n")
             .arg(d.database, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), d.iniPrincipale,
-                QDir(cartella).filePath(QStringLiteral("menuhost.log")), anno));
+                QDir(cartella).filePath(QStringLiteral("menuhost.log")), parametri));
     return d;
 }
 

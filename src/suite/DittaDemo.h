@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace pn {
@@ -23,6 +25,9 @@ QString CartellaDittaDemo();
 // as the operator left it); the ini files are written every time, pointing at this machine's
 // programs. Raises ErroreVb when the database cannot be built.
 DittaDemo CreaDittaDemo(const QString &cartella);
+
+// The company parameters the menu host gives the program on the demo company, by name.
+QList<QPair<QString, QString>> ParametriDittaDemo(int anno);
 
 // Fills an empty company database (file or server, as ApriDb takes it) with the demo rows.
 void RiempiDittaDemo(const QString &nomeDatabase);

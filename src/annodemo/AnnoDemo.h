@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace pn {
+
+class OperatoreDemo;
+class PostazioneDemo;
+
+// One thing the operator does on a day of the year: an entry recorded, due dates paid, a VAT
+// period updated. It answers the number of the entry it recorded, 0 when it recorded none.
+struct PassoAnno
+{
+    QDate data;
+    QString descrizione;
+    std::function<int(OperatoreDemo &)> esegui;
+};
+
+// The year's work by subject, each in the order of its days.
+QList<PassoAnno> PassiFatture(int anno); // sales and purchases of goods and services
+QList<PassoAnno> PassiSpeciali(int anno); // intra-EU, reverse charge, imports, VAT on a cash basis
+QList<PassoAnno> PassiTesoreria(int anno); // general entries, collections and payments, off-books
+QList<PassoAnno> PassiIva(int anno); // the VAT updates of the periods
+
+// The whole year in the order of its days; steps of one day keep the order of their subjects.
+QList<PassoAnno> AnnoDemo(int anno);
+
+// Records the year on the station's journal window. `avanzamento` hears each step done (its
+// position from 1 and the total). Raises ErroreVb on the first step that fails, naming it.
+void RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, int)> &avanzamento = {});
+
+} // namespace pn

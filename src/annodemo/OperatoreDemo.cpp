@@ -1,0 +1,193 @@
+#include "annodemo/OperatoreDemo.h"
+
+#include "annodemo/PostazioneDemo.h"
+#include "fattura/frmPNDettFat.h"
+#include "header/frmPNTest.h"
+#include "platform/ui/PaginaComandi.h"
+#include "platform/ui/PaginaLinee.h"
+#include "platform/util/ErroreVb.h"
+#include "righe/frmPNDettDiv.h"
+#include "scadenziario/frmPNScadenze.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QThread>
+
+namespace pn {
+
+OperatoreDemo::OperatoreDemo(PostazioneDemo &postazione)
+    : p_(postazione)
+{ }
+
+frmPNTest &OperatoreDemo::Testata()
+{
+    return p_.Giornale();
+}
+
+void OperatoreDemo::Fallisci(const QString &cosa) const
+{
+    QStringList detto = p_.risposte.Testi();
+    throw ErroreVb(
+        5, cosa + (detto.isEmpty() ? QString() : QStringLiteral(": ") + detto.join(QStringLiteral(" | "))));
+}
+
+void OperatoreDemo::LasciaScattare()
+{
+    frmPNTest &t = Testata();
+    const QDeadlineTimer scadenza(5000);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(100);
+    } while (t.timComPag.Attivo() && !scadenza.hasExpired());
+}
+
+void OperatoreDemo::NuovaTestata(const QDate &data, const QString &causale, const QString &descrizione)
+{
+    p_.risposte.Azzera();
+    p_.ImpostaDataLavoro(data);
+    frmPNTest &t = Testata();
+    t.mbTornaInIns = false;
+    // The entry left on show was posted and checked: whatever the page still holds goes.
+    p_.risposte.RispondiSeChiede(QStringLiteral("Abbandonare le modifiche?"), 1);
+    // The entry on show goes first, its page emptied into the search.
+    if (t.ogComPag->Modo() == ModoPagina::Visualizza) {
+        t.ButtonComando(QStringLiteral("Annulla"));
+        LasciaScattare();
+    }
+    for (int i = 0; i < 2 && t.ogComPag->Modo() != ModoPagina::Inserimento; ++i) {
+        t.txt(20)->setText(QString::number(data.year()));
+        t.txt(10)->setText(QStringLiteral("0"));
+        t.ButtonComando(QStringLiteral("Ricerca"));
+        LasciaScattare();
+    }
+    if (t.ogComPag->Modo() != ModoPagina::Inserimento)
+        Fallisci(QStringLiteral("Nuova registrazione non aperta"));
+    Scrivi(30, data.toString(QStringLiteral("dd/MM/yyyy")));
+    Scrivi(40, causale);
+    Scrivi(140, descrizione);
+    ProponiMoneta();
+}
+
+void OperatoreDemo::Scrivi(int indice, const QString &testo)
+{
+    frmPNTest &t = Testata();
+    t.txt_GotFocus(static_cast<int16_t>(indice));
+    t.txt(indice)->setText(testo);
+    t.txt_LostFocus(static_cast<int16_t>(indice));
+}
+
+void OperatoreDemo::ProponiMoneta()
+{
+    frmPNTest &t = Testata();
+    if (t.txt(200)->text().trimmed().isEmpty())
+        Scrivi(200, QStringLiteral("Euro"));
+    if (t.txt(210)->text().trimmed().isEmpty())
+        Scrivi(210, QStringLiteral("1"));
+}
+
+void OperatoreDemo::scriviRiga(frmPNDettDiv &ed, const RigaConto &r)
+{
+    ed.txt(20)->setText(r.conto);
+    ed.CampoCambiato(20);
+    (r.lato == u"D" ? ed.OptDare : ed.OptAvere)->setChecked(true);
+    ed.txt(30)->setText(r.importo);
+    ed.CampoCambiato(30);
+    if (!ed.Comando(QStringLiteral("Salva")).isEmpty())
+        Fallisci(QStringLiteral("Riga %1 non salvata").arg(r.conto));
+}
+
+void OperatoreDemo::scriviRiga(frmPNDettFat &ed, const RigaFattura &r)
+{
+    if (!ed.Comando(QStringLiteral("Nuovo")).isEmpty())
+        Fallisci(QStringLiteral("Nuova riga non aperta"));
+    ed.txt(20)->setText(r.conto);
+    ed.txt(30)->setText(r.iva);
+    ed.txt(40)->setText(r.imponibile);
+    ed.txt(90)->setText(r.imponibile);
+    ed.txt(50)->setText(r.imposta);
+    ed.txt(100)->setText(r.imposta);
+    if (!ed.Comando(QStringLiteral("Salva")).isEmpty())
+        Fallisci(QStringLiteral("Riga %1 non salvata").arg(r.conto));
+}
+
+int OperatoreDemo::Registra(const Diversi &d)
+{
+    NuovaTestata(d.data, d.causale, d.descrizione);
+    frmPNTest &t = Testata();
+    t.ButtonComando(QStringLiteral("Salva"));
+    if (!t.mfrmDettDiv || !t.mfrmDettDiv->isVisible())
+        Fallisci(QStringLiteral("Righe della registrazione %1 non aperte").arg(d.descrizione));
+    frmPNDettDiv &ed = *t.mfrmDettDiv;
+    const int numero = ed.osNumReg;
+    if (ed.LinPag().StatoLinPag() != 2)
+        ed.Comando(QStringLiteral("Nuovo"));
+    for (const RigaConto &r : d.righe)
+        scriviRiga(ed, r);
+    ed.Comando(QStringLiteral("Annulla"));
+    if (!ed.Comando(QStringLiteral("Chiudi")).isEmpty())
+        Fallisci(QStringLiteral("Registrazione %1 non chiusa").arg(numero));
+    LasciaScattare();
+    ChiudiScadenze();
+    VerificaChiusa(numero);
+    return numero;
+}
+
+int OperatoreDemo::Registra(const Fattura &f)
+{
+    NuovaTestata(f.data, f.causale, f.descrizione);
+    frmPNTest &t = Testata();
+    // The next protocol of the register, as the help key on the box proposes it.
+    if (t.txt(80)->text().trimmed().isEmpty())
+        t.LeggiNumProt(true, false, false);
+    if (!f.preDoc.isEmpty() || t.txt(110)->text().trimmed().isEmpty())
+        Scrivi(110, f.preDoc.isEmpty() ? QStringLiteral(".") : f.preDoc);
+    Scrivi(120, f.numDoc);
+    Scrivi(130, f.dataDoc.toString(QStringLiteral("dd/MM/yyyy")));
+    t.txt(150)->setText(f.clieForn);
+    t.MostraClieForn(true);
+    ProponiMoneta();
+    if (!f.pagamento.isEmpty())
+        Scrivi(180, f.pagamento);
+    t.txt(230)->setText(f.totale);
+    t.txt(240)->setText(f.totale);
+    t.ButtonComando(QStringLiteral("Salva"));
+    auto *ed = dynamic_cast<frmPNDettFat *>(t.mfrmDettFat.get());
+    if (!ed || !ed->Caricata())
+        Fallisci(QStringLiteral("Righe della fattura %1 non aperte").arg(f.numDoc));
+    const int numero = t.txt(10)->text().toInt();
+    for (const RigaFattura &r : f.righe)
+        scriviRiga(*ed, r);
+    ed->Comando(QStringLiteral("Chiudi"));
+    if (ed->Caricata())
+        Fallisci(QStringLiteral("Fattura %1 non chiusa").arg(f.numDoc));
+    LasciaScattare();
+    ChiudiScadenze();
+    VerificaChiusa(numero);
+    return numero;
+}
+
+void OperatoreDemo::ChiudiScadenze()
+{
+    frmPNTest &t = Testata();
+    if (t.mfrmScadenze && t.mfrmScadenze->Caricata()) {
+        t.mfrmScadenze->Scarica();
+        LasciaScattare();
+    }
+}
+
+void OperatoreDemo::VerificaChiusa(int numReg)
+{
+    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p_.anno).arg(numReg);
+    if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove).toInt() != 1)
+        Fallisci(QStringLiteral("Registrazione %1 non scritta").arg(numReg));
+    for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest" })
+        if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QLatin1String(tabella), dove))
+                .toInt()
+            != 0)
+            Fallisci(
+                QStringLiteral("Registrazione %1 lasciata in %2").arg(numReg).arg(QLatin1String(tabella)));
+}
+
+} // namespace pn

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace pn {
+
+class PostazioneDemo;
+class frmPNTest;
+class frmPNDettDiv;
+class frmPNDettFat;
+
+// A general-ledger line as the operator types it: account "GG-MM-CCC", side "D" or "A", amount.
+struct RigaConto
+{
+    QString conto;
+    QString lato;
+    QString importo;
+};
+
+// A general entry: causal, description and lines.
+struct Diversi
+{
+    QDate data;
+    QString causale;
+    QString descrizione;
+    QList<RigaConto> righe;
+};
+
+// An invoice line: account, VAT code, taxable amount and tax.
+struct RigaFattura
+{
+    QString conto;
+    QString iva;
+    QString imponibile;
+    QString imposta;
+};
+
+// An invoice or credit note: the header's document data and counterpart, then its lines.
+struct Fattura
+{
+    QDate data;
+    QString causale;
+    QString descrizione;
+    QString preDoc; // the document's series; empty: none (".")
+    QString numDoc;
+    QDate dataDoc;
+    QString clieForn; // "GG-MM-CCC"
+    QString pagamento; // the payment terms; empty: the counterpart's own
+    QString totale;
+    QList<RigaFattura> righe;
+};
+
+// The operator at the journal window: types each entry into the header and its lines editor and
+// closes them, as at the keyboard. Each call answers the entry's number once it is posted, and
+// raises ErroreVb with what the windows said when it was not.
+class OperatoreDemo
+{
+public:
+    explicit OperatoreDemo(PostazioneDemo &postazione);
+
+    int Registra(const Diversi &d);
+    int Registra(const Fattura &f);
+
+    // The window of the journal, for the steps the run drives itself.
+    frmPNTest &Testata();
+    // Fails the entry with what the windows said.
+    [[noreturn]] void Fallisci(const QString &cosa) const;
+    // Waits for the header's deferred actions to run.
+    void LasciaScattare();
+    // Empties the header into insertion of a new entry dated `data`, with causal and description.
+    void NuovaTestata(const QDate &data, const QString &causale, const QString &descrizione);
+    // Enters a box of the header, types the text and leaves it, as with the Tab key.
+    void Scrivi(int indice, const QString &testo);
+    // The company's currency at par, unless the entry already shows one.
+    void ProponiMoneta();
+    // Leaves the due-date schedule the header opens after a new invoice, as the operator accepts it.
+    void ChiudiScadenze();
+    // Checks that nothing of the entry is left in the working tables or locked.
+    void VerificaChiusa(int numReg);
+
+private:
+    void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);
+    void scriviRiga(frmPNDettFat &ed, const RigaFattura &r);
+
+    PostazioneDemo &p_;
+};
+
+} // namespace pn

@@ -1,0 +1,61 @@
+// The demo company's year recorded through the journal's windows, on both engines.
+
+#include "annodemo/AnnoDemo.h"
+#include "annodemo/PostazioneDemo.h"
+#include "platform/util/ErroreVb.h"
+#include "suite/DittaDemo.h"
+#include "support/DatabaseProva.h"
+#include "support/StatoProgramma.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace pn::test {
+namespace {
+
+class AnnoDemoRegistrato : public ::testing::TestWithParam<MotoreProva>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
+            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
+        db = std::make_unique<DatabaseProva>(GetParam());
+        RiempiDittaDemo(db->nome());
+        postazione = std::make_unique<PostazioneDemo>(db->nome(), QDate::currentDate().year());
+    }
+    void TearDown() override
+    {
+        postazione.reset();
+        db.reset();
+    }
+
+    int conta(const QString &sql)
+    {
+        return postazione->Valore(QStringLiteral("SELECT COUNT(*) ") + sql).toInt();
+    }
+
+    StatoProgramma stato;
+    std::unique_ptr<DatabaseProva> db;
+    std::unique_ptr<PostazioneDemo> postazione;
+};
+
+TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
+{
+    const int prima = conta(QStringLiteral("FROM MovPnTes"));
+    const QList<PassoAnno> passi = AnnoDemo(postazione->anno);
+    try {
+        RegistraAnnoDemo(*postazione);
+    } catch (const ErroreVb &e) {
+        FAIL() << e.descrizione.toStdString();
+    }
+    EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes")), prima + passi.size());
+    for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest", "ScadPnApp" })
+        EXPECT_EQ(conta(QStringLiteral("FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, AnnoDemoRegistrato,
+    ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), NomeMotoreProva);
+
+} // namespace
+} // namespace pn::test
