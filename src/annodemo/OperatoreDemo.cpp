@@ -168,6 +168,32 @@ int OperatoreDemo::Registra(const Fattura &f)
     return numero;
 }
 
+void OperatoreDemo::Cancella(int anno, int numReg)
+{
+    p_.risposte.Azzera();
+    p_.risposte.RispondiSeChiede(QString(), 1);
+    frmPNTest &t = Testata();
+    const auto mostrata = [&] {
+        return t.ogComPag->Modo() == ModoPagina::Visualizza && t.txt(10)->text().trimmed().toInt() == numReg
+            && t.txt(20)->text().trimmed().toInt() == anno;
+    };
+    for (int i = 0; i < 3 && !mostrata(); ++i) {
+        if (t.ogComPag->Modo() == ModoPagina::Inserimento)
+            t.ButtonComando(QStringLiteral("Annulla"));
+        t.txt(20)->setText(QString::number(anno));
+        t.txt(10)->setText(QString::number(numReg));
+        t.ButtonComando(QStringLiteral("Ricerca"));
+        LasciaScattare();
+    }
+    if (!mostrata())
+        Fallisci(QStringLiteral("Registrazione %1 non trovata").arg(numReg));
+    t.ButtonComando(QStringLiteral("Cancella"));
+    LasciaScattare();
+    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(anno).arg(numReg);
+    if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove).toInt() != 0)
+        Fallisci(QStringLiteral("Registrazione %1 non cancellata").arg(numReg));
+}
+
 void OperatoreDemo::ChiudiScadenze()
 {
     frmPNTest &t = Testata();

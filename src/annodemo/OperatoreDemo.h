@@ -62,6 +62,8 @@ public:
 
     int Registra(const Diversi &d);
     int Registra(const Fattura &f);
+    // Shows the entry and deletes it, confirming what the header asks.
+    void Cancella(int anno, int numReg);
 
     // The window of the journal, for the steps the run drives itself.
     frmPNTest &Testata();

@@ -210,8 +210,7 @@ void Riferimenti(DbConn &conn, const QString &k)
     // The exchange rates the header proposes at the entry's date: the company's own currency
     // at par.
     Inserisci(conn, k, QStringLiteral("Cambi"), Colonne("Moneta,Data,Cambio"),
-        { { S("Euro"), QDate(1999, 1, 1), 1.0 },
-            { S("USD"), QDate(QDate::currentDate().year() - 1, 1, 1), 1.08 } });
+        { { S("Euro"), QDate(1999, 1, 1), 1.0 } });
     // The current fiscal year, the calendar year the host names, and the one before.
     const int annoCorr = QDate::currentDate().year();
     Inserisci(conn, k, QStringLiteral("TabEseCoge"), Colonne("Anno,TipoContabilita"),

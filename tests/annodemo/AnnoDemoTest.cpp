@@ -1,6 +1,7 @@
 // The demo company's year recorded through the journal's windows, on both engines.
 
 #include "annodemo/AnnoDemo.h"
+#include "annodemo/OperatoreDemo.h"
 #include "annodemo/PostazioneDemo.h"
 #include "platform/util/ErroreVb.h"
 #include "suite/DittaDemo.h"
@@ -8,6 +9,8 @@
 #include "support/StatoProgramma.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace pn::test {
@@ -35,6 +38,33 @@ protected:
         return postazione->Valore(QStringLiteral("SELECT COUNT(*) ") + sql).toInt();
     }
 
+    // Every row of every table as text, sorted. The progressives count by their amounts: a row of
+    // an account that no entry moves any more is as good as none, and its date of last update
+    // moves with every posting.
+    QStringList istantanea()
+    {
+        QStringList righe;
+        QStringList tabelle = postazione->conn.database(postazione->chiave).tables();
+        tabelle.sort(Qt::CaseInsensitive);
+        for (const QString &t : tabelle) {
+            const bool progressivi = t.compare(QStringLiteral("PdcProg"), Qt::CaseInsensitive) == 0;
+            QSqlQuery q = postazione->conn.Interroga(postazione->chiave,
+                progressivi ? QStringLiteral(
+                    "SELECT Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, SaldoIniziale, "
+                    "ProgrDare, ProgrAvere FROM PdcProg WHERE COALESCE(SaldoIniziale, 0) <> 0 OR "
+                    "COALESCE(ProgrDare, 0) <> 0 OR COALESCE(ProgrAvere, 0) <> 0")
+                            : QStringLiteral("SELECT * FROM %1").arg(t));
+            while (q.next()) {
+                QStringList campi;
+                for (int i = 0; i < q.record().count(); ++i)
+                    campi << q.value(i).toString();
+                righe << t.toLower() + u':' + campi.join(u'|');
+            }
+        }
+        righe.sort();
+        return righe;
+    }
+
     StatoProgramma stato;
     std::unique_ptr<DatabaseProva> db;
     std::unique_ptr<PostazioneDemo> postazione;
@@ -52,6 +82,40 @@ TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
     EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes")), prima + passi.size());
     for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest", "ScadPnApp" })
         EXPECT_EQ(conta(QStringLiteral("FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
+}
+
+TEST_P(AnnoDemoRegistrato, CancellatoAllIndietroLasciaLaDittaComeEra)
+{
+    const QStringList prima = istantanea();
+    const int anno = postazione->anno;
+    const int ultimaPrima
+        = postazione->Valore(QStringLiteral("SELECT MAX(NumReg) FROM MovPnTes WHERE Anno = %1").arg(anno))
+              .toInt();
+    try {
+        RegistraAnnoDemo(*postazione);
+        OperatoreDemo operatore(*postazione);
+        // The newest first; a companion registration goes with the purchase it belongs to.
+        for (;;) {
+            const int ultima
+                = postazione
+                      ->Valore(QStringLiteral("SELECT MAX(NumReg) FROM MovPnTes WHERE Anno = %1").arg(anno))
+                      .toInt();
+            if (ultima <= ultimaPrima)
+                break;
+            operatore.Cancella(anno, ultima);
+        }
+    } catch (const ErroreVb &e) {
+        FAIL() << e.descrizione.toStdString();
+    }
+    const QStringList dopo = istantanea();
+    QStringList diverse;
+    for (const QString &r : dopo)
+        if (!prima.contains(r))
+            diverse << QStringLiteral("+ ") + r;
+    for (const QString &r : prima)
+        if (!dopo.contains(r))
+            diverse << QStringLiteral("- ") + r;
+    EXPECT_TRUE(diverse.isEmpty()) << diverse.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, AnnoDemoRegistrato,

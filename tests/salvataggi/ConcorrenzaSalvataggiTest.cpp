@@ -196,10 +196,9 @@ protected:
         RiempiDittaDemo(nomeDb());
         chiave = conn.ApriDb(nomeDb());
         // The purchase register without a prefix of its own, as the causal names it.
-        esegui(QStringLiteral(
-            "INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc, Attivita, RegimeMargine) VALUES (%1, "
-            "'A', '.', 0, '01', 'N')")
-                   .arg(QDate::currentDate().year()));
+        esegui(
+            QStringLiteral("UPDATE LibriIva SET NumDoc = 0 WHERE Anno = %1 AND TipoReg = 'A' AND Pref = '.'")
+                .arg(QDate::currentDate().year()));
     }
 
     // Starts the children and waits for them within the limit; kills them all and fails when the
