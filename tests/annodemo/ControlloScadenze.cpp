@@ -1,0 +1,314 @@
+#include "annodemo/ControlloLibri.h"
+#include "annodemo/LettureLibri.h"
+
+#include "platform/db/DbConn.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace pn::test {
+
+namespace {
+
+// An invoice that opens a receivable or a payable.
+bool Fattura(const CausaleLibro &c)
+{
+    const QString &t = c.tipoCausale;
+    return t == QLatin1String("A") || t == QLatin1String("AS") || t == QLatin1String("V")
+        || t == QLatin1String("VS");
+}
+
+bool StessoConto(const RigaLibro &a, const RigaLibro &b)
+{
+    return a.tipo == b.tipo && a.gruppo == b.gruppo && a.mastro == b.mastro && a.conto == b.conto;
+}
+
+struct DaPagare
+{
+    Centesimi ditta = 0, moneta = 0; // company currency, entry currency
+};
+
+// What an invoice leaves to pay: the balance of its customer or supplier (line 1's account) in the
+// entry, less the VAT that the buyer owes in place of the supplier (intra-EU purchase, reverse
+// charge: all of it; mixed reverse charge: the codes marked for it) and less the withholding that
+// the registration under the causal's withholding causal took off the same account for the same
+// document. Advances paid before the invoice are not taken off: the books of the year record
+// none, and their due dates would be found short here.
+DaPagare AmmontareDaPagare(const Libri &libri, const TestataLibro &t, const CausaleLibro &c)
+{
+    const RigaLibro &cf = t.righe.front();
+    DaPagare cliFor, iva, ivaRc;
+    for (const RigaLibro &r : t.righe) {
+        if (StessoConto(r, cf)) {
+            cliFor.ditta += r.dare ? r.importo : -r.importo;
+            cliFor.moneta += r.dare ? r.importoMon : -r.importoMon;
+        }
+        iva.ditta += r.imposta;
+        iva.moneta += r.impostaMon;
+        const auto codice = libri.codiciIva.find(r.iva);
+        if (codice != libri.codiciIva.end() && codice->second.revCharge == QLatin1String("S")) {
+            ivaRc.ditta += r.imposta;
+            ivaRc.moneta += r.impostaMon;
+        }
+    }
+    const bool tutta = c.intraCee == QLatin1String("S") || c.revCharge == QLatin1String("S");
+    const bool mista = c.revCharge == QLatin1String("M");
+    auto togli = [](Centesimi totale, Centesimi imposta) {
+        // the VAT comes off the amount whatever the sides: it is not paid to the supplier
+        return std::llabs(totale) - std::llabs(imposta);
+    };
+    DaPagare d { std::llabs(cliFor.ditta), std::llabs(cliFor.moneta) };
+    if (tutta)
+        d = { togli(cliFor.ditta, iva.ditta), togli(cliFor.moneta, iva.moneta) };
+    else if (mista)
+        d = { togli(cliFor.ditta, ivaRc.ditta), togli(cliFor.moneta, ivaRc.moneta) };
+
+    if (!c.causRit.isEmpty())
+        for (const auto &[k, w] : libri.testate) {
+            if (w.causale != c.causRit || &w == &t)
+                continue;
+            for (const RigaLibro &r : w.righe)
+                if (StessoConto(r, cf) && r.numDoc == t.numDoc && r.preDoc == t.preDoc) {
+                    d.ditta -= r.importo;
+                    d.moneta -= r.importoMon;
+                }
+        }
+    return d;
+}
+
+} // namespace
+
+QStringList ControllaScadenze(DbConn &conn, const QString &chiave, int anno)
+{
+    struct Scadute
+    {
+        Centesimi importo = 0;
+        QString moneta;
+        int righe = 0;
+    };
+    std::map<int, Scadute> scadenze; // by the number of the entry that opened them
+    {
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral(
+                "SELECT NumReg, ImportoScad, Moneta FROM Scadenze WHERE AnnoReg = %1 AND NumReg > 0")
+                .arg(anno));
+        while (q.next()) {
+            Scadute &s = scadenze[q.value(0).toInt()];
+            s.importo += InCentesimi(q.value(1));
+            s.moneta = Codice(q.value(2));
+            ++s.righe;
+        }
+    }
+    const Libri libri = LeggiLibri(conn, chiave, anno);
+    QStringList errori;
+    std::set<int> viste;
+    for (const auto &[k, t] : libri.testate) {
+        const CausaleLibro &c = libri.causale(t.causale);
+        // Non-EU imports pay customs and supplier apart: their due dates are left out.
+        if (!Fattura(c) || t.pagamento.isEmpty() || t.righe.empty() || c.importNoCee == QLatin1String("S"))
+            continue;
+        viste.insert(t.numReg);
+        const DaPagare d = AmmontareDaPagare(libri, t, c);
+        const auto s = scadenze.find(t.numReg);
+        if (s == scadenze.end()) {
+            if (d.ditta != 0)
+                errori << QStringLiteral(
+                    "Fattura %1 (causale %2, documento %3): nessuna scadenza, da pagare %4")
+                              .arg(t.nome(), t.causale, t.numDoc, Euro(d.ditta));
+            continue;
+        }
+        // Due dates in the entry's currency, or brought into the company's.
+        const Centesimi atteso = s->second.moneta == t.moneta ? d.moneta : d.ditta;
+        if (std::llabs(s->second.importo) != atteso)
+            errori << QStringLiteral(
+                "Fattura %1 (causale %2, documento %3): %4 scadenze per %5, da pagare %6")
+                          .arg(t.nome(), t.causale, t.numDoc)
+                          .arg(s->second.righe)
+                          .arg(Euro(std::llabs(s->second.importo)), Euro(atteso));
+    }
+    // Due dates of an entry that is gone or that opens none.
+    for (const auto &[numReg, s] : scadenze) {
+        const TestataLibro *t = libri.testata(anno, numReg);
+        if (viste.count(numReg) || (t && libri.causale(t->causale).regInsoluto == QLatin1String("S")))
+            continue;
+        if (!t || !Fattura(libri.causale(t->causale)))
+            errori << QStringLiteral("Registrazione %1: %2 scadenze per %3 senza una fattura che le apra")
+                          .arg(NomeRegistrazione(anno, numReg))
+                          .arg(s.righe)
+                          .arg(Euro(s.importo));
+    }
+    return errori;
+}
+
+namespace {
+
+struct DocumentoCassa
+{
+    int identif = 0, annoReg = 0, numReg = 0;
+    QString numDoc, segnoPrinc, saldato;
+    QDate dataSaldo;
+    Centesimi totale = 0; // document total and credit notes, entry currency
+};
+
+struct TotaleCodice
+{
+    Centesimi imponibile = 0, imposta = 0;
+};
+
+// A code of a document's VAT detail.
+struct DettaglioCodice
+{
+    Centesimi imponibile = 0, imposta = 0; // current: own rows and credit notes
+    Centesimi impostaPropria = 0, imponibilePropria = 0;
+};
+
+// The last date the cash-basis VAT was brought up to, of any activity; invalid when never.
+QDate UltimoAggiornamentoCassa(DbConn &conn, const QString &chiave)
+{
+    QDate ultima;
+    QSqlQuery q = conn.Interroga(chiave, QStringLiteral("SELECT IvaPerCassaUltAgg FROM IvaRiep"));
+    while (q.next()) {
+        const QDate d = Data(q.value(0));
+        if (d.isValid() && (!ultima.isValid() || d > ultima))
+            ultima = d;
+    }
+    return ultima;
+}
+
+} // namespace
+
+QStringList ControllaIvaCassa(DbConn &conn, const QString &chiave, int anno)
+{
+    std::vector<DocumentoCassa> documenti;
+    {
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral(
+                "SELECT Identif, AnnoReg, NumReg, NumDoc, SegnoPrinc, Saldato, DataSaldo, ImpTotale, "
+                "ImpNotaVar FROM MovPnCassaTes WHERE AnnoReg = %1 ORDER BY Identif")
+                .arg(anno));
+        while (q.next()) {
+            DocumentoCassa d;
+            d.identif = q.value(0).toInt();
+            d.annoReg = q.value(1).toInt();
+            d.numReg = q.value(2).toInt();
+            d.numDoc = Codice(q.value(3));
+            d.segnoPrinc = Codice(q.value(4));
+            d.saldato = Codice(q.value(5));
+            d.dataSaldo = Data(q.value(6));
+            d.totale = InCentesimi(q.value(7)) + InCentesimi(q.value(8));
+            documenti.push_back(d);
+        }
+    }
+    const Libri libri = LeggiLibri(conn, chiave, anno);
+    const QDate aggiornata = UltimoAggiornamentoCassa(conn, chiave);
+    QStringList errori;
+    for (const DocumentoCassa &d : documenti) {
+        const QString nome = QStringLiteral("Documento per cassa %1 (registrazione %2, documento %3)")
+                                 .arg(d.identif)
+                                 .arg(NomeRegistrazione(d.annoReg, d.numReg), d.numDoc);
+        std::map<QString, DettaglioCodice> codici;
+        {
+            QSqlQuery q = conn.Interroga(chiave,
+                QStringLiteral(
+                    "SELECT Iva, Imponibile, Imposta, ImponibileVar, ImpostaVar FROM MovPnCassaDet "
+                    "WHERE Identif = %1")
+                    .arg(d.identif));
+            while (q.next()) {
+                DettaglioCodice &c = codici[Codice(q.value(0))];
+                c.imponibilePropria = InCentesimi(q.value(1));
+                c.impostaPropria = InCentesimi(q.value(2));
+                c.imponibile = c.imponibilePropria + InCentesimi(q.value(3));
+                c.imposta = c.impostaPropria + InCentesimi(q.value(4));
+            }
+        }
+        // The detail holds the invoice's own VAT rows, code by code.
+        if (const TestataLibro *fattura = libri.testata(d.annoReg, d.numReg)) {
+            std::map<QString, TotaleCodice> proprie;
+            for (const RigaIvaLibro &r : fattura->righeIva) {
+                proprie[r.iva].imponibile += r.imponibile;
+                proprie[r.iva].imposta += r.imposta;
+            }
+            std::set<QString> tutti;
+            for (const auto &[k, v] : proprie)
+                tutti.insert(k);
+            for (const auto &[k, v] : codici)
+                tutti.insert(k);
+            for (const QString &iva : tutti) {
+                const TotaleCodice p = proprie.count(iva) ? proprie.at(iva) : TotaleCodice {};
+                const DettaglioCodice c = codici.count(iva) ? codici.at(iva) : DettaglioCodice {};
+                if (p.imposta != c.impostaPropria || p.imponibile != c.imponibilePropria)
+                    errori << QStringLiteral(
+                        "%1 codice %2: dettaglio imponibile %3 imposta %4, righe IVA della "
+                        "fattura imponibile %5 imposta %6")
+                                  .arg(nome, iva, Euro(c.imponibilePropria), Euro(c.impostaPropria),
+                                      Euro(p.imponibile), Euro(p.imposta));
+            }
+        } else {
+            errori << QStringLiteral("%1: la registrazione della fattura non esiste").arg(nome);
+        }
+
+        // Collected so far: the collection side (opposite of the main side) adds.
+        Centesimi incassato = 0;
+        int incassi = 0;
+        {
+            QSqlQuery q = conn.Interroga(chiave,
+                QStringLiteral("SELECT Importo, DareAvere FROM MovPnCassaIncassi WHERE Identif = %1")
+                    .arg(d.identif));
+            while (q.next()) {
+                const bool latoIncasso = Codice(q.value(1)) != d.segnoPrinc;
+                incassato += latoIncasso ? InCentesimi(q.value(0)) : -InCentesimi(q.value(0));
+                ++incassi;
+            }
+        }
+        std::map<QString, TotaleCodice> dovuta; // of collections ("N") and of the deadline ("S")
+        std::map<QString, Centesimi> fineAnno;
+        {
+            QSqlQuery q = conn.Interroga(chiave,
+                QStringLiteral(
+                    "SELECT Iva, Imponibile, Imposta, PassatoAnno FROM MovPnCassaIncDet WHERE Identif = %1")
+                    .arg(d.identif));
+            while (q.next()) {
+                const QString iva = Codice(q.value(0));
+                if (Codice(q.value(3)) == QLatin1String("S")) {
+                    fineAnno[iva] += InCentesimi(q.value(2));
+                } else {
+                    dovuta[iva].imponibile += InCentesimi(q.value(1));
+                    dovuta[iva].imposta += InCentesimi(q.value(2));
+                }
+            }
+        }
+        // Each collection's share is rounded, and the last code of the document takes the
+        // remainder of each: a cent per collection and code either way is the split's rounding.
+        const int64_t tolleranza = int64_t(incassi) * int64_t(std::max<size_t>(codici.size(), 1));
+        const bool tutta = d.saldato == QLatin1String("S")
+            || (d.dataSaldo.isValid() && aggiornata.isValid() && d.dataSaldo <= aggiornata);
+        for (const auto &[iva, c] : codici) {
+            const Centesimi quota = d.totale == 0
+                ? 0
+                : static_cast<Centesimi>(
+                    std::llround(double(c.imposta) * double(incassato) / double(d.totale)));
+            const Centesimi daIncassi = dovuta.count(iva) ? dovuta.at(iva).imposta : 0;
+            const Centesimi daScadenza = fineAnno.count(iva) ? fineAnno.at(iva) : 0;
+            if (std::llabs(daIncassi - quota) > tolleranza)
+                errori << QStringLiteral(
+                    "%1 codice %2: IVA esigibile dagli incassi %3, quota incassata di %4 "
+                    "(incassati %5 su %6) %7")
+                              .arg(nome, iva, Euro(daIncassi), Euro(c.imposta), Euro(incassato),
+                                  Euro(d.totale), Euro(quota));
+            if (tutta && daIncassi + daScadenza != c.imposta)
+                errori << QStringLiteral("%1 codice %2: %3, IVA esigibile %4 invece dell'intera imposta %5")
+                              .arg(nome, iva,
+                                  d.saldato == QLatin1String("S")
+                                      ? QStringLiteral("documento saldato")
+                                      : QStringLiteral("scadenza annuale del %1 passata")
+                                            .arg(d.dataSaldo.toString(QStringLiteral("dd/MM/yyyy"))),
+                                  Euro(daIncassi + daScadenza), Euro(c.imposta));
+        }
+    }
+    return errori;
+}
+
+} // namespace pn::test
