@@ -236,6 +236,11 @@ public:
             "INSERT INTO MovPnCassaIncDet (Identif, Iva, AnnoPer, Periodo, AnnoReg, NumReg, RigReg, "
             "Imponibile, Imposta, PassatoAnno) VALUES (1, '22', %1, 1, %1, 14, 1, 500, 110, 'N')")
                    .arg(anno));
+        Esegui(
+            QStringLiteral("UPDATE IvaProg SET ImponibIvaCassaIncPag = 500, ImpostaIvaCassaIncPag = 110, "
+                           "ImponibIvaCassaIncPagAnno = 500, ImpostaIvaCassaIncPagAnno = 110 WHERE Anno = %1 "
+                           "AND Iva = '22' AND TipoReg = 'V' AND Pref = '' AND Periodo = 1")
+                .arg(anno));
     }
 
     BancoTestata banco;

@@ -151,6 +151,11 @@ const std::vector<Guasto> &Guasti()
         { "documento saldato con IVA in sospeso",
             { "UPDATE MovPnCassaTes SET Saldato = 'S' WHERE Identif = 1" }, ControllaIvaCassa,
             { "Documento per cassa 1", "documento saldato", "110,00", "220,00" } },
+        { "quota incassata fuori dai progressivi",
+            { "UPDATE IvaProg SET ImpostaIvaCassaIncPag = 109.99 WHERE Anno = %1 AND Iva = '22' AND TipoReg "
+              "= 'V'" },
+            ControllaIvaCassa,
+            { "Registro IVA V prefisso '' codice 22", "periodo 1", "109,99", "imposta 110,00" } },
         { "scadenza annuale passata",
             { "UPDATE MovPnCassaTes SET DataSaldo = DataDoc WHERE Identif = 1",
                 "UPDATE IvaRiep SET IvaPerCassaUltAgg = DataUltAgg WHERE Anno = %1" },

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace pn::test {
 
@@ -178,6 +179,60 @@ QDate UltimoAggiornamentoCassa(DbConn &conn, const QString &chiave)
     return ultima;
 }
 
+// The VAT made due in each period by collections and deadlines (`MovPnCassaIncDet` of VAT year
+// `anno`) equals the collected cash-basis columns of the progressives of the document's register.
+QStringList ControllaIncassiNeiProgressivi(DbConn &conn, const QString &chiave, int anno)
+{
+    using Chiave = std::tuple<QString, QString, QString, int>; // register, prefix, code, period
+    std::map<Chiave, TotaleCodice> attesi, letti;
+    {
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral("SELECT T.TipoReg, T.PreProt, D.Iva, D.Periodo, D.Imponibile, D.Imposta FROM "
+                           "MovPnCassaIncDet D INNER JOIN MovPnCassaTes T ON T.Identif = D.Identif WHERE "
+                           "D.AnnoPer = %1")
+                .arg(anno));
+        while (q.next()) {
+            TotaleCodice &t = attesi[{
+                Codice(q.value(0)), Prefisso(q.value(1)), Codice(q.value(2)), q.value(3).toInt() }];
+            t.imponibile += InCentesimi(q.value(4));
+            t.imposta += InCentesimi(q.value(5));
+        }
+    }
+    {
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral(
+                "SELECT TipoReg, Pref, Iva, Periodo, ImponibIvaCassaIncPag, ImpostaIvaCassaIncPag FROM "
+                "IvaProg WHERE Anno = %1")
+                .arg(anno));
+        while (q.next()) {
+            TotaleCodice &t
+                = letti[{ Codice(q.value(0)), Prefisso(q.value(1)), Codice(q.value(2)), q.value(3).toInt() }];
+            t.imponibile += InCentesimi(q.value(4));
+            t.imposta += InCentesimi(q.value(5));
+        }
+    }
+    std::set<Chiave> chiavi;
+    for (const auto &[k, v] : attesi)
+        chiavi.insert(k);
+    for (const auto &[k, v] : letti)
+        chiavi.insert(k);
+    QStringList errori;
+    for (const Chiave &k : chiavi) {
+        const TotaleCodice a = attesi.count(k) ? attesi.at(k) : TotaleCodice {};
+        const TotaleCodice l = letti.count(k) ? letti.at(k) : TotaleCodice {};
+        if (a.imponibile == l.imponibile && a.imposta == l.imposta)
+            continue;
+        errori << QStringLiteral("Registro IVA %1 prefisso '%2' codice %3 anno %4 periodo %5: IVA per cassa "
+                                 "esigibile nei progressivi imponibile %6 imposta %7, nelle quote incassate "
+                                 "imponibile %8 imposta %9")
+                      .arg(std::get<0>(k), std::get<1>(k), std::get<2>(k))
+                      .arg(anno)
+                      .arg(std::get<3>(k))
+                      .arg(Euro(l.imponibile), Euro(l.imposta), Euro(a.imponibile), Euro(a.imposta));
+    }
+    return errori;
+}
+
 } // namespace
 
 QStringList ControllaIvaCassa(DbConn &conn, const QString &chiave, int anno)
@@ -204,7 +259,7 @@ QStringList ControllaIvaCassa(DbConn &conn, const QString &chiave, int anno)
     }
     const Libri libri = LeggiLibri(conn, chiave, anno);
     const QDate aggiornata = UltimoAggiornamentoCassa(conn, chiave);
-    QStringList errori;
+    QStringList errori = ControllaIncassiNeiProgressivi(conn, chiave, anno);
     for (const DocumentoCassa &d : documenti) {
         const QString nome = QStringLiteral("Documento per cassa %1 (registrazione %2, documento %3)")
                                  .arg(d.identif)
