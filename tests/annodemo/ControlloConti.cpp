@@ -131,15 +131,31 @@ QStringList ControllaProtocolli(DbConn &conn, const QString &chiave, int anno)
             }
         }
     }
+    // One numerator serves the three archives: the numbers drawn by off-books and staging entries
+    // belong to the same series.
     const Libri libri = LeggiLibri(conn, chiave, anno);
     std::map<Serie, std::map<int, QStringList>> numeri; // number: the entries that carry it
-    for (const auto &[k, t] : libri.testate) {
-        const CausaleLibro &c = libri.causale(t.causale);
-        // The numerators are kept by the year of the registration date.
-        if (!c.registroIva() || t.numProt <= 0 || t.dataReg.year() != anno)
-            continue;
-        const bool nc = ncApart.count({ c.tipoReg, t.preProt }) && NotaCredito(c);
-        numeri[{ c.tipoReg, t.preProt, nc }][t.numProt] << t.nome();
+    for (const char *tabella : { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" }) {
+        const QString nomeTabella = QString::fromLatin1(tabella);
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral(
+                "SELECT Anno, NumReg, DataReg, Causale, PreProt, NumProt FROM %1 WHERE NumProt > 0 "
+                "AND Anno >= %2 AND Anno <= %3")
+                .arg(nomeTabella)
+                .arg(anno - 1)
+                .arg(anno + 1));
+        while (q.next()) {
+            const CausaleLibro &c = libri.causale(Codice(q.value(3)));
+            // The numerators are kept by the year of the registration date.
+            if (!c.registroIva() || Data(q.value(2)).year() != anno)
+                continue;
+            const QString pref = Prefisso(q.value(4));
+            const bool nc = ncApart.count({ c.tipoReg, pref }) && NotaCredito(c);
+            QString nome = NomeRegistrazione(q.value(0).toInt(), q.value(1).toInt());
+            if (nomeTabella != QLatin1String("MovPnTes"))
+                nome += QStringLiteral(" di ") + nomeTabella;
+            numeri[{ c.tipoReg, pref, nc }][q.value(5).toInt()] << nome;
+        }
     }
     std::set<Serie> serie;
     for (const auto &[k, v] : numeri)

@@ -41,7 +41,8 @@ bool InProgressivo(const CausaleLibro &c, const RigaIvaLibro &r)
 }
 
 // The VAT rows of the entries brought into the progressives of VAT year `anno`, by register and
-// code, per period or over the year.
+// code, per period or over the year. Rows under a causal without a register count under a blank
+// register, as the progressives keep them: a row there is a finding of its own.
 std::map<ChiaveRegistro, Totale> TotaliAttesi(
     DbConn &conn, const QString &chiave, const Libri &libri, int anno, bool perPeriodo)
 {
@@ -49,7 +50,7 @@ std::map<ChiaveRegistro, Totale> TotaliAttesi(
     std::map<ChiaveRegistro, Totale> attesi;
     for (const auto &[k, t] : libri.testate) {
         const CausaleLibro &c = libri.causale(t.causale);
-        if (!t.aggiornataIva() || t.annoDiIva() != anno || !c.registroIva())
+        if (!t.aggiornataIva() || t.annoDiIva() != anno)
             continue;
         for (const RigaIvaLibro &r : t.righeIva) {
             if (!InProgressivo(c, r))

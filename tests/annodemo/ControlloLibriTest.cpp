@@ -99,6 +99,11 @@ const std::vector<Guasto> &Guasti()
         { "protocollo ripetuto", { "UPDATE MovPnTes SET NumProt = 1 WHERE Anno = %1 AND NumReg = 12" },
             ControllaProtocolli,
             { "Registro IVA V prefisso ''", "protocollo 1 dato 2 volte", "%1/10, %1/12" } },
+        { "protocollo ripetuto da un altro archivio",
+            { "INSERT INTO MovPnTesFatt (Anno, NumReg, DataReg, Causale, PreProt, NumProt, Moneta, Cambio) "
+              "VALUES "
+              "(%1, 30, '%1-03-01', 'FV', '', 2, 'Euro', 1)" },
+            ControllaProtocolli, { "protocollo 2 dato 2 volte", "%1/12, %1/30 di MovPnTesFatt" } },
         { "numeratore avanti",
             { "UPDATE LibriIva SET NumDoc = 5 WHERE Anno = %1 AND TipoReg = 'A' AND Pref = ''" },
             ControllaProtocolli, { "Registro IVA A prefisso ''", "vale 5", "è 2" } },
