@@ -1,0 +1,76 @@
+// The companion check against the program's own companion registrations, on both engines: the
+// intra-EU integration and closing registrations that the program writes for a purchase (an
+// invoice and a credit note) are found and hold; an integration that lost tax is told.
+
+#include "annodemo/ControlloLibri.h"
+#include "autom/CreaCollegate.h"
+#include "autom/ProvaCollegate.h"
+
+#include <gtest/gtest.h>
+#include <tuple>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+using CasoCollegate = std::tuple<MotoreProva, const char *>; // engine, purchase causal
+
+class ControlloCollegateVere : public ::testing::TestWithParam<CasoCollegate>, public AziendaCollegate
+{
+protected:
+    void SetUp() override
+    {
+        if (!Apri(std::get<0>(GetParam())))
+            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
+        const char *causale = std::get<1>(GetParam());
+        ScriviAcquisto(causale, { { "22", "1000", "220", "0" } });
+        const EsitoCollegate es
+            = CreaIntraCee(ctx, messaggi, *lock, Acquisto(causale, { { "22", "1000", "220", "0" } }));
+        ASSERT_TRUE(es.integrazione && es.chiusura) << messaggi.Testi().join(u'\n').toStdString();
+        // A credit note's VAT rows are kept negated, as the invoice editor writes them.
+        if (QString::fromLatin1(causale) == u"NAI")
+            esegui(QStringLiteral(
+                "UPDATE MovPnIva SET Imponibile = -Imponibile, Imposta = -Imposta, ImponibileMon = "
+                "-ImponibileMon, ImpostaMon = -ImpostaMon WHERE Anno = 2026 AND NumReg = 7"));
+    }
+    void TearDown() override { Chiudi(); }
+};
+
+TEST_P(ControlloCollegateVere, LeRegistrazioniDelProgrammaTengono)
+{
+    const QStringList errori = ControllaCollegate(conn, chiave, 2026);
+    EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
+    // The purchase stands here without its VAT-account line: only the companions must balance.
+    for (const QString &riga : ControllaQuadratura(conn, chiave, 2026))
+        EXPECT_TRUE(riga.startsWith(QStringLiteral("Registrazione 2026/7 "))) << riga.toStdString();
+}
+
+TEST_P(ControlloCollegateVere, IntegrazioneSenzaImpostaEDenunciata)
+{
+    esegui(QStringLiteral("UPDATE MovPnIva SET Imposta = 0 WHERE Anno = 2026 AND NumReg = 8"));
+    const QStringList errori = ControllaCollegate(conn, chiave, 2026);
+    ASSERT_EQ(errori.size(), 1) << errori.join(u'\n').toStdString();
+    EXPECT_TRUE(errori[0].contains(QStringLiteral("Acquisto 2026/7"))) << errori[0].toStdString();
+    EXPECT_TRUE(errori[0].contains(QStringLiteral("integrazione 2026/8 0,00"))) << errori[0].toStdString();
+}
+
+TEST_P(ControlloCollegateVere, ChiusuraMancanteEDenunciata)
+{
+    esegui(QStringLiteral("DELETE FROM MovPnDett WHERE Anno = 2026 AND NumReg = 9"));
+    esegui(QStringLiteral("DELETE FROM MovPnTes WHERE Anno = 2026 AND NumReg = 9"));
+    const QStringList errori = ControllaCollegate(conn, chiave, 2026);
+    ASSERT_EQ(errori.size(), 1) << errori.join(u'\n').toStdString();
+    EXPECT_TRUE(errori[0].contains(QStringLiteral("manca la registrazione di chiusura")))
+        << errori[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, ControlloCollegateVere,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::Values("FAI", "NAI")),
+    [](const ::testing::TestParamInfo<CasoCollegate> &i) {
+        return NomeCaso(std::get<0>(i.param))
+            + (std::string(std::get<1>(i.param)) == "FAI" ? "Fattura" : "NotaCredito");
+    });
+
+} // namespace
