@@ -182,6 +182,21 @@ public:
         // collection of half the cash-basis invoice
         Posta({ 14, "INC", 20, ".", 0, nullptr, "N",
             { { "3", "01", "03", "102", "A", 610 }, { "1", "01", "02", "001", "D", 610 } }, {} });
+        // invoices of the second sales book and of the margin-scheme purchases book, under payment
+        // terms of two and three instalments (the VAT as an instalment of its own) and of a 40 %
+        // advance and the balance
+        Posta({ 15, "FV", 16, "B", 1, "RB60", "N",
+            { { "3", "01", "03", "101", "D", 2440 }, { "1", "05", "01", "001", "A", 2000, "22", 440 },
+                { "1", "02", "02", "001", "A", 440, nullptr, 0, "I" } },
+            { { "22", 2000, 440 } } });
+        Posta({ 16, "FV", 17, "B", 2, "RB3IVA", "N",
+            { { "3", "01", "03", "103", "D", 1100.01 }, { "1", "05", "01", "002", "A", 1000.01, "10", 100 },
+                { "1", "02", "02", "001", "A", 100, nullptr, 0, "I" } },
+            { { "10", 1000.01, 100 } }, "3", "01", "03", "103" });
+        Posta({ 17, "FA", 18, "M", 1, "BB4060", "N",
+            { { "2", "02", "01", "203", "A", 610 }, { "1", "04", "02", "001", "D", 500, "22", 110 },
+                { "1", "01", "04", "001", "D", 110, nullptr, 0, "I" } },
+            { { "22", 500, 110 } }, "2", "02", "01", "203" });
         // reverse-charge purchase: the supplier is paid the taxable, the VAT goes through the
         // linked customer
         Posta({ 20, "FARC", 22, "", 2, "BB30", "N",
@@ -205,6 +220,12 @@ public:
                 .arg(anno));
         Esegui(
             QStringLiteral("UPDATE LibriIva SET NumDoc = 1 WHERE Anno = %1 AND TipoReg = 'C' AND Pref = ''")
+                .arg(anno));
+        Esegui(
+            QStringLiteral("UPDATE LibriIva SET NumDoc = 2 WHERE Anno = %1 AND TipoReg = 'V' AND Pref = 'B'")
+                .arg(anno));
+        Esegui(
+            QStringLiteral("UPDATE LibriIva SET NumDoc = 1 WHERE Anno = %1 AND TipoReg = 'A' AND Pref = 'M'")
                 .arg(anno));
 
         ParametriAggIva par;

@@ -54,7 +54,7 @@ TEST_P(ControlloLibriProva, UnAnnoPostatoDalProgrammaTieneIConti)
     // The year gave every check something to look at.
     EXPECT_GT(Conta(QStringLiteral("SELECT COUNT(*) FROM IvaProg WHERE Anno = %1")), 0);
     EXPECT_GT(Conta(QStringLiteral("SELECT COUNT(*) FROM IvaProgPeriod WHERE Anno = %1")), 0);
-    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE AnnoReg = %1")), 4);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE AnnoReg = %1")), 11);
     const QStringList errori = ControllaLibri(banco->conn, banco->chiave, banco->anno);
     EXPECT_TRUE(errori.isEmpty()) << Elenco(errori);
 }
