@@ -104,6 +104,11 @@ const std::vector<Guasto> &Guasti()
               "VALUES "
               "(%1, 30, '%1-03-01', 'FV', '', 2, 'Euro', 1)" },
             ControllaProtocolli, { "protocollo 2 dato 2 volte", "%1/12, %1/30 di MovPnTesFatt" } },
+        { "nota di credito nella serie a parte",
+            { "UPDATE LibriIva SET NumDocNC = 1 WHERE Anno = %1 AND TipoReg = 'V' AND Pref = ''",
+                "UPDATE MovPnTes SET Causale = 'NCV' WHERE Anno = %1 AND NumReg = 12" },
+            ControllaProtocolli,
+            { "Registro IVA V prefisso '' (note di credito)", "manca il protocollo 1" } },
         { "numeratore avanti",
             { "UPDATE LibriIva SET NumDoc = 5 WHERE Anno = %1 AND TipoReg = 'A' AND Pref = ''" },
             ControllaProtocolli, { "Registro IVA A prefisso ''", "vale 5", "è 2" } },
