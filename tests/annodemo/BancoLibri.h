@@ -31,6 +31,7 @@ public:
         double imposta = 0;
         const char *forzatura = nullptr;
         int numProt = -1; // -1: the header's protocol
+        const char *preProt = ""; // with a protocol of its own
     };
     struct RigaIva
     {
@@ -49,6 +50,7 @@ public:
         std::vector<Linea> linee;
         std::vector<RigaIva> righeIva;
         const char *tipoCf = "3", *gruppoCf = "01", *mastroCf = "03", *contoCf = "101";
+        int numDoc = 0; // 0: the protocol number, else the entry's number
     };
 
     explicit BancoLibri(MotoreProva motore)
@@ -65,6 +67,11 @@ public:
     }
     void Esegui(const QString &sql) { EseguiInTransazione(conn, chiave, sql); }
 
+    static QString NumDoc(const Movimento &m)
+    {
+        return QString::number(m.numDoc != 0 ? m.numDoc : m.numProt > 0 ? m.numProt : m.numReg);
+    }
+
     // Writes an entry into the header and the working tables and posts it with its due dates.
     void Posta(const Movimento &m)
     {
@@ -80,7 +87,7 @@ public:
                    .arg(m.numReg)
                    .arg(data, QString::fromLatin1(m.causale), preProt)
                    .arg(m.numProt)
-                   .arg(m.numProt > 0 ? QString::number(m.numProt) : QString::number(m.numReg))
+                   .arg(NumDoc(m))
                    .arg(m.pagamento ? QStringLiteral("'%1'").arg(QString::fromLatin1(m.pagamento))
                                     : QStringLiteral("NULL"),
                        QString::fromLatin1(m.ivaPerCassa)));
@@ -101,10 +108,11 @@ public:
                        .arg(a)
                        .arg(m.numReg)
                        .arg(rig)
-                       .arg(l.numProt >= 0 ? QStringLiteral("''") : preProt)
+                       .arg(l.numProt >= 0 ? QStringLiteral("'%1'").arg(QString::fromLatin1(l.preProt))
+                                           : preProt)
                        .arg(l.numProt >= 0 ? l.numProt : m.numProt)
                        .arg(data)
-                       .arg(m.numProt > 0 ? QString::number(m.numProt) : QString::number(m.numReg))
+                       .arg(NumDoc(m))
                        .arg(QString::fromLatin1(l.tipo), QString::fromLatin1(l.gruppo),
                            QString::fromLatin1(l.mastro), QString::fromLatin1(l.conto),
                            QString::fromLatin1(l.dareAvere))
@@ -157,6 +165,14 @@ public:
             "RevCharge, ImportNoCee) VALUES ('CHRC', 'Chiusura reverse charge', 'G', 'D', 'N', "
             "'N', 'N')"));
         Esegui(QStringLiteral("UPDATE Causali SET CausConcatenata = 'AUTRC' WHERE Causale = 'FARC'"));
+        Esegui(QStringLiteral(
+            "INSERT INTO Causali (Causale, Descrizione, TipoCausale, TipoReg, SegnoPrinc, "
+            "CausRit, IntraCee, RevCharge, ImportNoCee) VALUES ('FAP', 'Parcella professionista', "
+            "'A', 'A', 'A', 'RIT', 'N', 'N', 'N')"));
+        Esegui(QStringLiteral(
+            "INSERT INTO Causali (Causale, Descrizione, TipoCausale, SegnoPrinc, IntraCee, "
+            "RevCharge, ImportNoCee) VALUES ('RIT', 'Ritenuta d''acconto', 'G', 'D', 'N', 'N', "
+            "'N')"));
         Esegui(QStringLiteral("UPDATE Causali SET TipoCausale = 'CV' WHERE Causale = 'RIC'"));
 
         // sales invoice, 30 days
@@ -197,6 +213,16 @@ public:
             { { "2", "02", "01", "203", "A", 610 }, { "1", "04", "02", "001", "D", 500, "22", 110 },
                 { "1", "01", "04", "001", "D", 110, nullptr, 0, "I" } },
             { { "22", 500, 110 } }, "2", "02", "01", "203" });
+        // a professional's invoice whose withholding its own registration took off the supplier
+        // first: the supplier is paid the rest
+        Posta({ 18, "RIT", 19, ".", 0, nullptr, "N",
+            { { "2", "02", "01", "203", "D", 200, nullptr, 0, nullptr, 2, "M" },
+                { "1", "02", "03", "001", "A", 200, nullptr, 0, nullptr, 2, "M" } },
+            {}, "3", "01", "03", "101", 2 });
+        Posta({ 19, "FAP", 19, "M", 2, "BB30", "N",
+            { { "2", "02", "01", "203", "A", 1220 }, { "1", "04", "02", "001", "D", 1000, "22", 220 },
+                { "1", "01", "04", "001", "D", 220, nullptr, 0, "I" } },
+            { { "22", 1000, 220 } }, "2", "02", "01", "203" });
         // reverse-charge purchase: the supplier is paid the taxable, the VAT goes through the
         // linked customer
         Posta({ 20, "FARC", 22, "", 2, "BB30", "N",
@@ -225,7 +251,7 @@ public:
             QStringLiteral("UPDATE LibriIva SET NumDoc = 2 WHERE Anno = %1 AND TipoReg = 'V' AND Pref = 'B'")
                 .arg(anno));
         Esegui(
-            QStringLiteral("UPDATE LibriIva SET NumDoc = 1 WHERE Anno = %1 AND TipoReg = 'A' AND Pref = 'M'")
+            QStringLiteral("UPDATE LibriIva SET NumDoc = 2 WHERE Anno = %1 AND TipoReg = 'A' AND Pref = 'M'")
                 .arg(anno));
 
         ParametriAggIva par;

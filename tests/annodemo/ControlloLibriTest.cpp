@@ -54,7 +54,7 @@ TEST_P(ControlloLibriProva, UnAnnoPostatoDalProgrammaTieneIConti)
     // The year gave every check something to look at.
     EXPECT_GT(Conta(QStringLiteral("SELECT COUNT(*) FROM IvaProg WHERE Anno = %1")), 0);
     EXPECT_GT(Conta(QStringLiteral("SELECT COUNT(*) FROM IvaProgPeriod WHERE Anno = %1")), 0);
-    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE AnnoReg = %1")), 11);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE AnnoReg = %1")), 12);
     const QStringList errori = ControllaLibri(banco->conn, banco->chiave, banco->anno);
     EXPECT_TRUE(errori.isEmpty()) << Elenco(errori);
 }
@@ -149,6 +149,9 @@ const std::vector<Guasto> &Guasti()
         { "scadenza di un centesimo in meno",
             { "UPDATE Scadenze SET ImportoScad = ImportoScad - 0.01 WHERE AnnoReg = %1 AND NumReg = 20" },
             ControllaScadenze, { "Fattura %1/20", "999,99", "da pagare 1.000,00" } },
+        { "ritenuta non tolta dalle scadenze",
+            { "UPDATE Scadenze SET ImportoScad = 1220 WHERE AnnoReg = %1 AND NumReg = 19" },
+            ControllaScadenze, { "Fattura %1/19", "per 1.220,00", "da pagare 1.020,00" } },
         { "scadenze senza fattura",
             { "DELETE FROM MovPnDett WHERE Anno = %1 AND NumReg = 11",
                 "DELETE FROM MovPnIva WHERE Anno = %1 AND NumReg = 11",

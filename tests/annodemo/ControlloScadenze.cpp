@@ -36,8 +36,8 @@ struct DaPagare
 // entry, less the VAT that the buyer owes in place of the supplier (intra-EU purchase, reverse
 // charge: all of it; mixed reverse charge: the codes marked for it) and less the withholding that
 // the registration under the causal's withholding causal took off the same account for the same
-// document. Advances paid before the invoice are not taken off: the books of the year record
-// none, and their due dates would be found short here.
+// document. Advances that the invoicing program links to the invoice (`NumRifFat`) are not taken
+// off: the journal alone does not tell them from other payments.
 DaPagare AmmontareDaPagare(const Libri &libri, const TestataLibro &t, const CausaleLibro &c)
 {
     const RigaLibro &cf = t.righe.front();
