@@ -65,12 +65,13 @@ QStringList ControllaCollegate(DbConn &conn, const QString &chiave, int anno);
 // Due dates of an entry that is gone or that opens none are told too.
 QStringList ControllaScadenze(DbConn &conn, const QString &chiave, int anno);
 
-// Cash-basis VAT: each document's VAT detail equals its invoice's VAT rows; the VAT of each code
-// made due by collections equals the collected share of it (collected over the document total
-// and its credit notes, a cent per collection and code allowed for the split's rounding); all of
-// it is due, with the deadline rows, once the document is settled or its one-year deadline is no
-// later than the last cash-basis update (`IvaRiep.IvaPerCassaUltAgg`); and the shares made due in
-// the VAT year equal the collected cash-basis columns of the progressives.
+// Cash-basis VAT: each document's VAT detail equals the deductible part of its invoice's VAT
+// rows; the VAT of each code made due by collections equals the collected share of it (collected
+// over the document total and its credit notes, a cent per collection and code allowed for the
+// split's rounding); all of it is due, with the deadline rows, once the document is settled or
+// its one-year deadline is no later than the last cash-basis update (`IvaRiep.IvaPerCassaUltAgg`);
+// and the shares made due in the VAT year equal the collected cash-basis columns of the
+// progressives.
 QStringList ControllaIvaCassa(DbConn &conn, const QString &chiave, int anno);
 
 // All of the above, in that order.

@@ -279,12 +279,13 @@ QStringList ControllaIvaCassa(DbConn &conn, const QString &chiave, int anno)
                 c.imposta = c.impostaPropria + InCentesimi(q.value(4));
             }
         }
-        // The detail holds the invoice's own VAT rows, code by code.
+        // The detail holds the deductible part of the invoice's own VAT rows, code by code: the
+        // non-deductible tax is a cost, never due on collection.
         if (const TestataLibro *fattura = libri.testata(d.annoReg, d.numReg)) {
             std::map<QString, TotaleCodice> proprie;
             for (const RigaIvaLibro &r : fattura->righeIva) {
-                proprie[r.iva].imponibile += r.imponibile;
-                proprie[r.iva].imposta += r.imposta;
+                proprie[r.iva].imponibile += r.imponibile - r.imponibileND;
+                proprie[r.iva].imposta += r.imposta - r.impostaND;
             }
             std::set<QString> tutti;
             for (const auto &[k, v] : proprie)
@@ -296,7 +297,7 @@ QStringList ControllaIvaCassa(DbConn &conn, const QString &chiave, int anno)
                 const DettaglioCodice c = codici.count(iva) ? codici.at(iva) : DettaglioCodice {};
                 if (p.imposta != c.impostaPropria || p.imponibile != c.imponibilePropria)
                     errori << QStringLiteral(
-                        "%1 codice %2: dettaglio imponibile %3 imposta %4, righe IVA della "
+                        "%1 codice %2: dettaglio imponibile %3 imposta %4, righe IVA detraibili della "
                         "fattura imponibile %5 imposta %6")
                                   .arg(nome, iva, Euro(c.imponibilePropria), Euro(c.impostaPropria),
                                       Euro(p.imponibile), Euro(p.imposta));
