@@ -8,13 +8,28 @@
 
 #include <gtest/gtest.h>
 #include <tuple>
+#include <vector>
 
 using namespace pn;
 using namespace pn::test;
 
 namespace {
 
-using CasoCollegate = std::tuple<MotoreProva, const char *>; // engine, purchase causal
+struct AcquistoProva
+{
+    const char *nome;
+    const char *causale;
+    std::vector<AziendaCollegate::CodiceAcquisto> codici;
+};
+
+const AcquistoProva kAcquisti[] = {
+    { "Fattura", "FAI", { { "22", "1000", "220", "0" } } },
+    { "NotaCredito", "NAI", { { "22", "1000", "220", "0" } } },
+    // a partly non-deductible code goes under its replacement code, with all of its tax
+    { "FatturaIndetraibile", "FAI", { { "22", "1000", "220", "0" }, { "IND", "500", "110", "44" } } },
+};
+
+using CasoCollegate = std::tuple<MotoreProva, int>; // engine, purchase
 
 class ControlloCollegateVere : public ::testing::TestWithParam<CasoCollegate>, public AziendaCollegate
 {
@@ -23,10 +38,11 @@ protected:
     {
         if (!Apri(std::get<0>(GetParam())))
             GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
-        const char *causale = std::get<1>(GetParam());
-        ScriviAcquisto(causale, { { "22", "1000", "220", "0" } });
+        const AcquistoProva &a = kAcquisti[std::get<1>(GetParam())];
+        const char *causale = a.causale;
+        ScriviAcquisto(causale, a.codici);
         const EsitoCollegate es
-            = CreaIntraCee(ctx, messaggi, *lock, Acquisto(causale, { { "22", "1000", "220", "0" } }));
+            = CreaIntraCee(ctx, messaggi, *lock, AziendaCollegate::Acquisto(causale, a.codici));
         ASSERT_TRUE(es.integrazione && es.chiusura) << messaggi.Testi().join(u'\n').toStdString();
         // A credit note's VAT rows are kept negated, as the invoice editor writes them.
         if (QString::fromLatin1(causale) == u"NAI")
@@ -67,10 +83,9 @@ TEST_P(ControlloCollegateVere, ChiusuraMancanteEDenunciata)
 
 INSTANTIATE_TEST_SUITE_P(Casi, ControlloCollegateVere,
     ::testing::Combine(
-        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::Values("FAI", "NAI")),
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::Values(0, 1, 2)),
     [](const ::testing::TestParamInfo<CasoCollegate> &i) {
-        return NomeCaso(std::get<0>(i.param))
-            + (std::string(std::get<1>(i.param)) == "FAI" ? "Fattura" : "NotaCredito");
+        return NomeCaso(std::get<0>(i.param)) + kAcquisti[std::get<1>(i.param)].nome;
     });
 
 } // namespace
