@@ -20,6 +20,7 @@ struct AcquistoProva
     const char *nome;
     const char *causale;
     std::vector<AziendaCollegate::CodiceAcquisto> codici;
+    const char *revCharge = nullptr; // the causal's reverse charge; none: intra-EU
 };
 
 const AcquistoProva kAcquisti[] = {
@@ -27,6 +28,9 @@ const AcquistoProva kAcquisti[] = {
     { "NotaCredito", "NAI", { { "22", "1000", "220", "0" } } },
     // a partly non-deductible code goes under its replacement code, with all of its tax
     { "FatturaIndetraibile", "FAI", { { "22", "1000", "220", "0" }, { "IND", "500", "110", "44" } } },
+    // reverse charge on every code, and on the code marked for it alone
+    { "RevCharge", "FAI", { { "22", "1000", "220", "0" }, { "INX", "500", "110", "44" } }, "S" },
+    { "RevChargeMisto", "FAI", { { "22", "1000", "220", "0" }, { "INX", "500", "110", "44" } }, "M" },
 };
 
 using CasoCollegate = std::tuple<MotoreProva, int>; // engine, purchase
@@ -41,8 +45,20 @@ protected:
         const AcquistoProva &a = kAcquisti[std::get<1>(GetParam())];
         const char *causale = a.causale;
         ScriviAcquisto(causale, a.codici);
-        const EsitoCollegate es
-            = CreaIntraCee(ctx, messaggi, *lock, AziendaCollegate::Acquisto(causale, a.codici));
+        EsitoCollegate es;
+        if (a.revCharge) {
+            const QString rev = QString::fromLatin1(a.revCharge);
+            esegui(QStringLiteral("UPDATE Causali SET IntraCee = 'N', RevCharge = '%1' WHERE Causale = '%2'")
+                       .arg(rev, QString::fromLatin1(causale)));
+            esegui(QStringLiteral("UPDATE TabIva SET RevCharge = 'S' WHERE Iva = '22'"));
+            RipiegaIndetraibile();
+            AcquistoCollegate acq = AziendaCollegate::Acquisto(causale, a.codici);
+            acq.revCharge = rev;
+            MarcheRevCharge(acq);
+            es = CreaRevCharge(ctx, messaggi, *lock, acq);
+        } else {
+            es = CreaIntraCee(ctx, messaggi, *lock, AziendaCollegate::Acquisto(causale, a.codici));
+        }
         ASSERT_TRUE(es.integrazione && es.chiusura) << messaggi.Testi().join(u'\n').toStdString();
         // A credit note's VAT rows are kept negated, as the invoice editor writes them.
         if (QString::fromLatin1(causale) == u"NAI")
@@ -83,7 +99,7 @@ TEST_P(ControlloCollegateVere, ChiusuraMancanteEDenunciata)
 
 INSTANTIATE_TEST_SUITE_P(Casi, ControlloCollegateVere,
     ::testing::Combine(
-        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::Values(0, 1, 2)),
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::Values(0, 1, 2, 3, 4)),
     [](const ::testing::TestParamInfo<CasoCollegate> &i) {
         return NomeCaso(std::get<0>(i.param)) + kAcquisti[std::get<1>(i.param)].nome;
     });
