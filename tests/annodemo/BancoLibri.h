@@ -152,9 +152,14 @@ public:
         ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
     }
 
-    // The year of entries, posted and brought into the VAT progressives.
-    void Riempi()
+    // The year of entries, posted and brought into the VAT progressives; with `mensile` both
+    // activities settle monthly, else quarterly as the demo has them.
+    void Riempi(bool mensile = false)
     {
+        if (mensile)
+            Esegui(QStringLiteral("UPDATE IvaRiep SET TipoLiq = 'M' WHERE Anno = %1").arg(anno));
+        // February: the second month, or the first quarter.
+        const int periodo = mensile ? 2 : 1;
         // A reverse-charge purchase closes through an integration registration in the sales
         // register and a closing registration on the supplier; receipts are ventilated.
         Esegui(QStringLiteral("INSERT INTO Causali (Causale, Descrizione, TipoCausale, TipoReg, SegnoPrinc, "
@@ -281,13 +286,15 @@ public:
                    .arg(anno));
         Esegui(QStringLiteral(
             "INSERT INTO MovPnCassaIncDet (Identif, Iva, AnnoPer, Periodo, AnnoReg, NumReg, RigReg, "
-            "Imponibile, Imposta, PassatoAnno) VALUES (1, '22', %1, 1, %1, 14, 1, 500, 110, 'N')")
-                   .arg(anno));
+            "Imponibile, Imposta, PassatoAnno) VALUES (1, '22', %1, %2, %1, 14, 1, 500, 110, 'N')")
+                   .arg(anno)
+                   .arg(periodo));
         Esegui(
             QStringLiteral("UPDATE IvaProg SET ImponibIvaCassaIncPag = 500, ImpostaIvaCassaIncPag = 110, "
                            "ImponibIvaCassaIncPagAnno = 500, ImpostaIvaCassaIncPagAnno = 110 WHERE Anno = %1 "
-                           "AND Iva = '22' AND TipoReg = 'V' AND Pref = '' AND Periodo = 1")
-                .arg(anno));
+                           "AND Iva = '22' AND TipoReg = 'V' AND Pref = '' AND Periodo = %2")
+                .arg(anno)
+                .arg(periodo));
     }
 
     BancoTestata banco;

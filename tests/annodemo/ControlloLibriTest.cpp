@@ -59,6 +59,14 @@ TEST_P(ControlloLibriProva, UnAnnoPostatoDalProgrammaTieneIConti)
     EXPECT_TRUE(errori.isEmpty()) << Elenco(errori);
 }
 
+TEST_P(ControlloLibriProva, ConLiquidazioneMensileIPeriodiSonoMesi)
+{
+    ASSERT_NO_FATAL_FAILURE(banco->Riempi(true));
+    EXPECT_GT(Conta(QStringLiteral("SELECT COUNT(*) FROM IvaProg WHERE Anno = %1 AND Periodo = 2")), 0);
+    const QStringList errori = ControllaLibri(banco->conn, banco->chiave, banco->anno);
+    EXPECT_TRUE(errori.isEmpty()) << Elenco(errori);
+}
+
 using Controllo = QStringList (*)(DbConn &, const QString &, int);
 
 struct Guasto
