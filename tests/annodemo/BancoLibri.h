@@ -180,6 +180,12 @@ public:
             "'N')"));
         Esegui(QStringLiteral("UPDATE Causali SET TipoCausale = 'CV' WHERE Causale = 'RIC'"));
 
+        // the opening of the bank account: an opening balance, not progressives
+        Esegui(QStringLiteral(
+            "INSERT INTO Causali (Causale, Descrizione, TipoCausale, SegnoPrinc, IntraCee, "
+            "RevCharge, ImportNoCee) VALUES ('APE', 'Apertura conti', 'AP', 'D', 'N', 'N', 'N')"));
+        Posta({ 9, "APE", 1, ".", 0, nullptr, "N",
+            { { "1", "01", "02", "002", "D", 5000 }, { "1", "03", "01", "001", "A", 5000 } }, {} });
         // sales invoice, 30 days
         Posta({ 10, "FV", 10, "", 1, "BB30", "N",
             { { "3", "01", "03", "101", "D", 1220 }, { "1", "05", "01", "001", "A", 1000, "22", 220 },

@@ -41,16 +41,14 @@ QStringList ControllaProgressivi(DbConn &conn, const QString &chiave, int anno)
         Centesimi dare = 0, avere = 0;
     };
     std::map<Conto, Coppia> attesi, letti;
-    {
-        QSqlQuery q = conn.Interroga(chiave,
-            QStringLiteral(
-                "SELECT TipoPartita, GruppoPartita, MastroPartita, ContoPartita, DareAvere, Importo "
-                "FROM MovPnDett WHERE Anno = %1")
-                .arg(anno));
-        while (q.next()) {
-            Coppia &c
-                = attesi[{ Codice(q.value(0)), Codice(q.value(1)), Codice(q.value(2)), Codice(q.value(3)) }];
-            (Codice(q.value(4)) == QLatin1String("D") ? c.dare : c.avere) += InCentesimi(q.value(5));
+    const Libri libri = LeggiLibri(conn, chiave, anno);
+    for (const auto &[k, t] : libri.testate) {
+        // An opening entry makes the opening balance, which is not checked here, not progressives.
+        if (libri.causale(t.causale).tipoCausale == QLatin1String("AP"))
+            continue;
+        for (const RigaLibro &r : t.righe) {
+            Coppia &c = attesi[{ r.tipo, r.gruppo, r.mastro, r.conto }];
+            (r.dare ? c.dare : c.avere) += r.importo;
         }
     }
     {

@@ -21,7 +21,8 @@ namespace pn::test {
 QStringList ControllaQuadratura(DbConn &conn, const QString &chiave, int anno);
 
 // Every account's progressives of the year (`PdcProg.ProgrDare`, `ProgrAvere`) equal the sums
-// of its posted debit and credit lines; an account without lines has none.
+// of its posted debit and credit lines; an account without lines has none. Lines of opening
+// entries (causal type "AP") make the opening balance (`SaldoIniziale`), which is left alone.
 QStringList ControllaProgressivi(DbConn &conn, const QString &chiave, int anno);
 
 // The protocol numbers of each VAT register (register kind of the causal and prefix, "." and

@@ -94,8 +94,13 @@ const std::vector<Guasto> &Guasti()
         { "progressivo di un conto senza righe",
             { "INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, ProgrDare, "
               "ProgrAvere) "
-              "VALUES (%1, '1', '03', '01', '001', 0, 5)" },
-            ControllaProgressivi, { "Conto 1 03.01.001", "avere 5,00", "avere 0,00" } },
+              "VALUES (%1, '1', '04', '02', '002', 0, 5)" },
+            ControllaProgressivi, { "Conto 1 04.02.002", "avere 5,00", "avere 0,00" } },
+        { "apertura nei progressivi",
+            { "UPDATE PdcProg SET ProgrAvere = 5000 WHERE Anno = %1 AND CoPartGruppo = '03' AND CoPartMastro "
+              "= '01' "
+              "AND CoPartConto = '001'" },
+            ControllaProgressivi, { "Conto 1 03.01.001", "avere 5.000,00", "avere 0,00" } },
         { "riga senza progressivo",
             { "DELETE FROM PdcProg WHERE Anno = %1 AND CoPartGruppo = '01' AND CoPartMastro = '01' AND "
               "CoPartConto = '001'" },
