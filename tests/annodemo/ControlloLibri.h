@@ -63,7 +63,9 @@ QStringList ControllaCollegate(DbConn &conn, const QString &chiave, int anno);
 // withholding registration takes off the same account for the same document. Due dates in another
 // currency than the entry's are compared in the company currency. Non-EU imports are left out
 // (customs and supplier are paid apart); advances from the invoicing program are not taken off.
-// Due dates of an entry that is gone or that opens none are told too.
+// Due dates of an entry that is gone or that opens none are told too. Once some of an invoice's
+// due dates are paid, they may fall short of it (a due date closed at its payment for less keeps
+// the amount paid), never exceed it.
 QStringList ControllaScadenze(DbConn &conn, const QString &chiave, int anno);
 
 // Cash-basis VAT: each document's VAT detail equals the deductible part of its invoice's VAT

@@ -67,6 +67,24 @@ TEST_P(ControlloLibriProva, ConLiquidazioneMensileIPeriodiSonoMesi)
     EXPECT_TRUE(errori.isEmpty()) << Elenco(errori);
 }
 
+TEST_P(ControlloLibriProva, UnaScadenzaChiusaPerMenoAlPagamentoTiene)
+{
+    ASSERT_NO_FATAL_FAILURE(banco->Riempi());
+    const QString anno = QString::number(banco->anno);
+    // Paid 1.200,00 of 1.220,00 and closed: the due date keeps what was paid.
+    banco->Esegui(QStringLiteral("UPDATE Scadenze SET ImportoScad = 1200, AnnoPag = %1, NumRegPag = 14 WHERE "
+                                 "AnnoReg = %1 AND NumReg = 10")
+                      .arg(anno));
+    EXPECT_TRUE(ControllaScadenze(banco->conn, banco->chiave, banco->anno).isEmpty());
+    // More than the invoice is never right.
+    banco->Esegui(
+        QStringLiteral("UPDATE Scadenze SET ImportoScad = 1220.01 WHERE AnnoReg = %1 AND NumReg = 10")
+            .arg(anno));
+    const QStringList errori = ControllaScadenze(banco->conn, banco->chiave, banco->anno);
+    ASSERT_EQ(errori.size(), 1) << Elenco(errori);
+    EXPECT_TRUE(errori[0].contains(QStringLiteral("1.220,01"))) << Elenco(errori);
+}
+
 using Controllo = QStringList (*)(DbConn &, const QString &, int);
 
 struct Guasto

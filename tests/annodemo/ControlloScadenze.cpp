@@ -89,17 +89,19 @@ QStringList ControllaScadenze(DbConn &conn, const QString &chiave, int anno)
         Centesimi importo = 0;
         QString moneta;
         int righe = 0;
+        bool pagate = false; // some due date paid by an entry
     };
     std::map<int, Scadute> scadenze; // by the number of the entry that opened them
     {
         QSqlQuery q = conn.Interroga(chiave,
-            QStringLiteral(
-                "SELECT NumReg, ImportoScad, Moneta FROM Scadenze WHERE AnnoReg = %1 AND NumReg > 0")
+            QStringLiteral("SELECT NumReg, ImportoScad, Moneta, NumRegPag FROM Scadenze WHERE AnnoReg = %1 "
+                           "AND NumReg > 0")
                 .arg(anno));
         while (q.next()) {
             Scadute &s = scadenze[q.value(0).toInt()];
             s.importo += InCentesimi(q.value(1));
             s.moneta = Codice(q.value(2));
+            s.pagate = s.pagate || (!q.value(3).isNull() && q.value(3).toInt() > 0);
             ++s.righe;
         }
     }
@@ -123,7 +125,11 @@ QStringList ControllaScadenze(DbConn &conn, const QString &chiave, int anno)
         }
         // Due dates in the entry's currency, or brought into the company's.
         const Centesimi atteso = s->second.moneta == t.moneta ? d.moneta : d.ditta;
-        if (std::llabs(s->second.importo) != atteso)
+        const Centesimi scadute = std::llabs(s->second.importo);
+        // A due date closed at its payment for less (a discount, a write-off) keeps the amount
+        // paid: once some are paid, the due dates may fall short of the invoice, never exceed it.
+        const bool chiusaPerMeno = s->second.pagate && scadute < atteso;
+        if (scadute != atteso && !chiusaPerMeno)
             errori << QStringLiteral(
                 "Fattura %1 (causale %2, documento %3): %4 scadenze per %5, da pagare %6")
                           .arg(t.nome(), t.causale, t.numDoc)
