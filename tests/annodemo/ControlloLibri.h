@@ -57,15 +57,15 @@ QStringList ControllaProgressiviIva(DbConn &conn, const QString &chiave, int ann
 // marked for it); both balance and the linked customer they move nets to zero.
 QStringList ControllaCollegate(DbConn &conn, const QString &chiave, int anno);
 
-// The due dates of each invoice of the year with payment terms add up to its amount to pay: the
-// balance of its customer or supplier (line 1's account) in the entry, less the VAT the buyer owes
-// instead of the supplier (intra-EU, reverse charge) and less the withholding that the causal's
-// withholding registration takes off the same account for the same document. Due dates in another
-// currency than the entry's are compared in the company currency. Non-EU imports are left out
-// (customs and supplier are paid apart); advances from the invoicing program are not taken off.
-// Due dates of an entry that is gone or that opens none are told too. Once some of an invoice's
-// due dates are paid, they may fall short of it (a due date closed at its payment for less keeps
-// the amount paid), never exceed it.
+// The due dates of each invoice (or unpaid-bill registration) of the year with payment terms add
+// up to its amount to pay: the balance of its customer or supplier (line 1's account) in the
+// entry, less the VAT the buyer owes instead of the supplier (intra-EU, reverse charge) and less
+// the withholding that the causal's withholding registration takes off the same account for the
+// same document. Due dates in another currency than the entry's are compared in the company
+// currency. Non-EU imports are left out (customs and supplier are paid apart); advances from the
+// invoicing program are not taken off. Due dates of an entry that is gone or that opens none are
+// told too. Once some of an invoice's due dates are paid, they may fall short of it (a due date
+// closed at its payment for less keeps the amount paid), never exceed it.
 QStringList ControllaScadenze(DbConn &conn, const QString &chiave, int anno);
 
 // Cash-basis VAT: each document's VAT detail equals the deductible part of its invoice's VAT

@@ -14,12 +14,18 @@ namespace pn::test {
 
 namespace {
 
-// An invoice that opens a receivable or a payable.
-bool Fattura(const CausaleLibro &c)
+// An invoice that opens a receivable or a payable, or the registration of an unpaid bill that
+// opens it again.
+bool ApreScadenze(const CausaleLibro &c)
 {
     const QString &t = c.tipoCausale;
     return t == QLatin1String("A") || t == QLatin1String("AS") || t == QLatin1String("V")
-        || t == QLatin1String("VS");
+        || t == QLatin1String("VS") || c.regInsoluto == QLatin1String("S");
+}
+
+QString Documento(const CausaleLibro &c)
+{
+    return c.regInsoluto == QLatin1String("S") ? QStringLiteral("Insoluto") : QStringLiteral("Fattura");
 }
 
 bool StessoConto(const RigaLibro &a, const RigaLibro &b)
@@ -111,16 +117,16 @@ QStringList ControllaScadenze(DbConn &conn, const QString &chiave, int anno)
     for (const auto &[k, t] : libri.testate) {
         const CausaleLibro &c = libri.causale(t.causale);
         // Non-EU imports pay customs and supplier apart: their due dates are left out.
-        if (!Fattura(c) || t.pagamento.isEmpty() || t.righe.empty() || c.importNoCee == QLatin1String("S"))
+        if (!ApreScadenze(c) || t.pagamento.isEmpty() || t.righe.empty()
+            || c.importNoCee == QLatin1String("S"))
             continue;
         viste.insert(t.numReg);
         const DaPagare d = AmmontareDaPagare(libri, t, c);
         const auto s = scadenze.find(t.numReg);
         if (s == scadenze.end()) {
             if (d.ditta != 0)
-                errori << QStringLiteral(
-                    "Fattura %1 (causale %2, documento %3): nessuna scadenza, da pagare %4")
-                              .arg(t.nome(), t.causale, t.numDoc, Euro(d.ditta));
+                errori << QStringLiteral("%1 %2 (causale %3, documento %4): nessuna scadenza, da pagare %5")
+                              .arg(Documento(c), t.nome(), t.causale, t.numDoc, Euro(d.ditta));
             continue;
         }
         // Due dates in the entry's currency, or brought into the company's.
@@ -130,18 +136,17 @@ QStringList ControllaScadenze(DbConn &conn, const QString &chiave, int anno)
         // paid: once some are paid, the due dates may fall short of the invoice, never exceed it.
         const bool chiusaPerMeno = s->second.pagate && scadute < atteso;
         if (scadute != atteso && !chiusaPerMeno)
-            errori << QStringLiteral(
-                "Fattura %1 (causale %2, documento %3): %4 scadenze per %5, da pagare %6")
-                          .arg(t.nome(), t.causale, t.numDoc)
+            errori << QStringLiteral("%1 %2 (causale %3, documento %4): %5 scadenze per %6, da pagare %7")
+                          .arg(Documento(c), t.nome(), t.causale, t.numDoc)
                           .arg(s->second.righe)
                           .arg(Euro(std::llabs(s->second.importo)), Euro(atteso));
     }
     // Due dates of an entry that is gone or that opens none.
     for (const auto &[numReg, s] : scadenze) {
         const TestataLibro *t = libri.testata(anno, numReg);
-        if (viste.count(numReg) || (t && libri.causale(t->causale).regInsoluto == QLatin1String("S")))
+        if (viste.count(numReg))
             continue;
-        if (!t || !Fattura(libri.causale(t->causale)))
+        if (!t || !ApreScadenze(libri.causale(t->causale)))
             errori << QStringLiteral("Registrazione %1: %2 scadenze per %3 senza una fattura che le apra")
                           .arg(NomeRegistrazione(anno, numReg))
                           .arg(s.righe)
