@@ -4,7 +4,6 @@
 #include "platform/db/DbConn.h"
 
 #include <QSqlQuery>
-#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -186,16 +185,6 @@ QStringList ControllaProtocolli(DbConn &conn, const QString &chiave, int anno)
                           .arg(numeratore)
                           .arg(ultimo);
     }
-    return errori;
-}
-
-QStringList ControllaLibri(DbConn &conn, const QString &chiave, int anno)
-{
-    QStringList errori;
-    for (auto controllo :
-        { ControllaQuadratura, ControllaProgressivi, ControllaProtocolli, ControllaRegistriIva,
-            ControllaProgressiviIva, ControllaCollegate, ControllaScadenze, ControllaIvaCassa })
-        errori << controllo(conn, chiave, anno);
     return errori;
 }
 
