@@ -10,6 +10,8 @@
 
 namespace pn::test {
 
+using namespace libri;
+
 QStringList ControllaQuadratura(DbConn &conn, const QString &chiave, int anno)
 {
     QStringList errori;

@@ -10,6 +10,8 @@
 
 namespace pn::test {
 
+using namespace libri;
+
 namespace {
 
 // Register kind, prefix, VAT code and settlement period (0 = the whole year).

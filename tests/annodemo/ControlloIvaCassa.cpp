@@ -14,6 +14,8 @@
 
 namespace pn::test {
 
+using namespace libri;
+
 namespace {
 
 struct DocumentoCassa

@@ -10,6 +10,8 @@
 
 namespace pn::test {
 
+using namespace libri;
+
 namespace {
 
 // An invoice that opens a receivable or a payable, or the registration of an unpaid bill that

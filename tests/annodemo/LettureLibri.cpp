@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <cmath>
 
-namespace pn::test {
+namespace pn::test::libri {
 
 Centesimi InCentesimi(const QVariant &v)
 {
@@ -273,4 +273,4 @@ QString PeriodiLibri::attivita(const TestataLibro &t, const QString &tipoReg)
     return libro(t, tipoReg).attivita;
 }
 
-} // namespace pn::test
+} // namespace pn::test::libri

@@ -17,7 +17,8 @@ namespace pn {
 class DbConn;
 }
 
-namespace pn::test {
+// Helpers of the book checks only, in a namespace of their own.
+namespace pn::test::libri {
 
 using Centesimi = int64_t;
 
@@ -133,4 +134,4 @@ private:
     std::map<std::tuple<int, QString, QString, int>, Libro> letti_;
 };
 
-} // namespace pn::test
+} // namespace pn::test::libri
