@@ -1,16 +1,30 @@
 // The demo company's year recorded through the journal's windows, on both engines.
 
 #include "annodemo/AnnoDemo.h"
+#include "annodemo/ControlloLibri.h"
 #include "annodemo/OperatoreDemo.h"
 #include "annodemo/PostazioneDemo.h"
+#include "app/frmPrincipale.h"
+#include "header/frmPNTest.h"
+#include "lista/frmPNTestLis.h"
+#include "platform/stampa/BackendStampantiQt.h"
+#include "platform/stampa/FrmComlinStampa.h"
+#include "platform/stampa/OpzStampa.h"
+#include "platform/ui/ModelloLista.h"
 #include "platform/util/ErroreVb.h"
+#include "stampa/StampantiScriptate.h"
+#include "stampa/TestoPdf.h"
 #include "suite/DittaDemo.h"
+#include "support/Attesa.h"
 #include "support/DatabaseProva.h"
 #include "support/StatoProgramma.h"
 
 #include <QDate>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace pn::test {
@@ -82,6 +96,9 @@ TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
     EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes")), prima + passi.size());
     for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest", "ScadPnApp" })
         EXPECT_EQ(conta(QStringLiteral("FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
+    // The books of the year as an accountant checks them, from the entries' own figures.
+    const QStringList errori = ControllaLibri(postazione->conn, postazione->chiave, postazione->anno);
+    EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
 }
 
 TEST_P(AnnoDemoRegistrato, CancellatoAllIndietroLasciaLaDittaComeEra)
@@ -116,6 +133,57 @@ TEST_P(AnnoDemoRegistrato, CancellatoAllIndietroLasciaLaDittaComeEra)
         if (!dopo.contains(r))
             diverse << QStringLiteral("- ") + r;
     EXPECT_TRUE(diverse.isEmpty()) << diverse.join(u'\n').toStdString();
+}
+
+// The journal list prints the year to PDF, a row for every entry.
+TEST_P(AnnoDemoRegistrato, LaListaStampaLAnnoInPdf)
+{
+    try {
+        RegistraAnnoDemo(*postazione);
+    } catch (const ErroreVb &e) {
+        FAIL() << e.descrizione.toStdString();
+    }
+    StampantiScriptate nessuna;
+    BackendStampanti *prima = InstallaBackendStampanti(&nessuna);
+    frmPrincipale principale;
+    gfrmPrincipale = &principale;
+    struct Ripristina
+    {
+        BackendStampanti *prima;
+        ~Ripristina()
+        {
+            gfrmPrincipale = nullptr;
+            InstallaBackendStampanti(prima);
+        }
+    } ripristina { prima };
+    frmPNTest &t = postazione->Giornale();
+    t.ButtonComando(QStringLiteral("Lista"));
+    auto *lista = t.findChild<frmPNTestLis *>();
+    ASSERT_NE(lista, nullptr);
+    AttendiFinche([lista] { return !lista->timVarie.Attivo(); });
+    ModelloLista &modello = lista->ogComlin->Modello();
+    modello.Conta();
+    const int righe = modello.rowCount();
+    EXPECT_EQ(righe, conta(QStringLiteral("FROM MovPnTes")));
+
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("anno.pdf"));
+    lista->ButtonComando(QStringLiteral("Stampa"));
+    ASSERT_NE(lista->mfrmComlinStampa, nullptr);
+    FrmComlinStampa &d = *lista->mfrmComlinStampa;
+    d.mgOpzSta().NomeStampanteLet(QStringLiteral("PDFCreator"));
+    d.mgOpzSta().ScriviValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo, pdf);
+    d.CmdStampa->click();
+    principale.timChiudi->stop();
+    d.CmdEsci->click();
+    principale.timChiudi->stop();
+    QString testo;
+    TESTO_PDF(pdf, testo);
+    // A printed entry is a line with its number and the start of its date; the columns that do
+    // not fit the page end in "…".
+    const QRegularExpression riga(
+        QStringLiteral("^\\S*\\s+\\d+\\s+\\d{2}/"), QRegularExpression::MultilineOption);
+    EXPECT_EQ(testo.count(riga), righe) << testo.left(3000).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, AnnoDemoRegistrato,
