@@ -77,7 +77,9 @@ public:
     {
         const QString a = Anno();
         const QString data = DataSql(m.giorno);
-        const QString preProt = QStringLiteral("'%1'").arg(QString::fromLatin1(m.preProt));
+        // A register without a prefix of its own is ".", as the journal names it.
+        const QString preProt
+            = QStringLiteral("'%1'").arg(*m.preProt ? QString::fromLatin1(m.preProt) : QStringLiteral("."));
         Esegui(QStringLiteral(
             "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, "
             "PreDoc, NumDoc, DataDoc, Pagamento, Moneta, Cambio, InValuta, BlackList, "
@@ -250,13 +252,13 @@ public:
                 { "3", "01", "03", "104", "A", 1220, nullptr, 0, nullptr, 3 } },
             {} });
         Esegui(
-            QStringLiteral("UPDATE LibriIva SET NumDoc = 3 WHERE Anno = %1 AND TipoReg = 'V' AND Pref = ''")
+            QStringLiteral("UPDATE LibriIva SET NumDoc = 3 WHERE Anno = %1 AND TipoReg = 'V' AND Pref = '.'")
                 .arg(anno));
         Esegui(
-            QStringLiteral("UPDATE LibriIva SET NumDoc = 2 WHERE Anno = %1 AND TipoReg = 'A' AND Pref = ''")
+            QStringLiteral("UPDATE LibriIva SET NumDoc = 2 WHERE Anno = %1 AND TipoReg = 'A' AND Pref = '.'")
                 .arg(anno));
         Esegui(
-            QStringLiteral("UPDATE LibriIva SET NumDoc = 1 WHERE Anno = %1 AND TipoReg = 'C' AND Pref = ''")
+            QStringLiteral("UPDATE LibriIva SET NumDoc = 1 WHERE Anno = %1 AND TipoReg = 'C' AND Pref = '.'")
                 .arg(anno));
         Esegui(
             QStringLiteral("UPDATE LibriIva SET NumDoc = 2 WHERE Anno = %1 AND TipoReg = 'V' AND Pref = 'B'")
@@ -298,7 +300,7 @@ public:
         Esegui(
             QStringLiteral("UPDATE IvaProg SET ImponibIvaCassaIncPag = 500, ImpostaIvaCassaIncPag = 110, "
                            "ImponibIvaCassaIncPagAnno = 500, ImpostaIvaCassaIncPagAnno = 110 WHERE Anno = %1 "
-                           "AND Iva = '22' AND TipoReg = 'V' AND Pref = '' AND Periodo = %2")
+                           "AND Iva = '22' AND TipoReg = 'V' AND Pref = '.' AND Periodo = %2")
                 .arg(anno)
                 .arg(periodo));
     }

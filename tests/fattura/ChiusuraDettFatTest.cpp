@@ -96,6 +96,17 @@ protected:
         return *f;
     }
 
+    // The withholding accounts of purchases and sales, and the causal of its registration.
+    void causaleRitenuta()
+    {
+        for (const auto &[nome, valore] : std::initializer_list<std::pair<const char *, const char *>> {
+                 { "CauCon.GruppoRitAcc", "20" }, { "CauCon.MastroRitAcc", "05" },
+                 { "CauCon.ContoRitAcc", "001" }, { "CauCon.GruppoRitAccVen", "10" },
+                 { "CauCon.MastroRitAccVen", "06" }, { "CauCon.ContoRitAccVen", "002" } })
+            host.ImpostaParametro(QString::fromLatin1(nome), QString::fromLatin1(valore));
+        esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('RIT', 'C')"));
+    }
+
     QString passo()
     {
         return valore(
@@ -259,12 +270,7 @@ TEST_P(ChiusuraDettFat, FinestraFigliaApertaRifiutaLaChiusura)
 // The withholding of its own registration is written after the invoice is posted, once.
 TEST_P(ChiusuraDettFat, RegistrazioneRitenutaDopoLaContabilizzazione)
 {
-    for (const auto &[nome, valore] : std::initializer_list<std::pair<const char *, const char *>> {
-             { "CauCon.GruppoRitAcc", "20" }, { "CauCon.MastroRitAcc", "05" },
-             { "CauCon.ContoRitAcc", "001" }, { "CauCon.GruppoRitAccVen", "10" },
-             { "CauCon.MastroRitAccVen", "06" }, { "CauCon.ContoRitAccVen", "002" } })
-        host.ImpostaParametro(QString::fromLatin1(nome), QString::fromLatin1(valore));
-    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('RIT', 'C')"));
+    causaleRitenuta();
     riga(1, "05-01-001", "D", "1220");
     riga(2, "08-01-001", "A", "1000", "22", "220", "0");
     esegui(QStringLiteral("UPDATE MovPnDettApp SET SoggRitAcc = 'S' WHERE RigReg = 2"));
@@ -292,12 +298,7 @@ TEST_P(ChiusuraDettFat, RegistrazioneRitenutaDopoLaContabilizzazione)
 // non-deductible tax folded in).
 TEST_P(ChiusuraDettFat, ScadenzeAlNettoDellaRitenutaRegistrata)
 {
-    for (const auto &[nome, valore] : std::initializer_list<std::pair<const char *, const char *>> {
-             { "CauCon.GruppoRitAcc", "20" }, { "CauCon.MastroRitAcc", "05" },
-             { "CauCon.ContoRitAcc", "001" }, { "CauCon.GruppoRitAccVen", "10" },
-             { "CauCon.MastroRitAccVen", "06" }, { "CauCon.ContoRitAccVen", "002" } })
-        host.ImpostaParametro(QString::fromLatin1(nome), QString::fromLatin1(valore));
-    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('RIT', 'C')"));
+    causaleRitenuta();
     esegui(QStringLiteral("UPDATE Causali SET CausRit = 'RIT', ObbCondPag = 'S' WHERE Causale = 'FV'"));
     esegui(QStringLiteral("INSERT INTO Pagamenti (Pagamento, Descrizione, NumScad, Periodicita, NumGGMM, "
                           "PagTipo, ScadValuta) VALUES ('BB30', 'Bonifico 30 gg', 1, 'G', 30, 'BB', 'N')"));

@@ -124,13 +124,7 @@ TEST(FiglioSalvataggi, DISABLED_Esegui)
     {
         const DescrittoreArchivio &a = *ArchivioDi(QStringLiteral("N"));
         TestataConcorrente f;
-        f.osTipoArcPn = a.tipoArchivio;
-        f.osTipoGestMovPN = a.tipoGestione;
-        f.osFilePNTest = a.testata;
-        f.osFilePNDet = a.righe;
-        f.osFilePNDetApp = a.righeApp;
-        f.osFilePNIva = a.iva;
-        f.osFilePNIvaApp = a.ivaApp;
+        f.ImpostaArchivio(a);
         f.Carica();
         ASSERT_EQ(f.oiLoadOk, 1);
         f.show();
