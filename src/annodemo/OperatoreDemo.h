@@ -52,6 +52,26 @@ struct Fattura
     QList<RigaFattura> righe;
 };
 
+// --- collections and payments ---------------------------------------------------------------
+// A collection from a customer ("INC") or a payment to a supplier ("PAG") of a document's due
+// dates: the counterpart's line names the document and pays its due dates through "Quadro
+// Scadenze", the bank's line takes the other side.
+struct PagamentoScadenze
+{
+    QDate data;
+    QString causale;
+    QString descrizione;
+    QString banca; // "GG-MM-CCC"
+    QString clieForn;
+    QString numDoc; // the document, of the register without series
+    QDate dataDoc;
+    qint64 acconto = 0; // cents paid on account; 0: all that is due by the day
+    // Cents the customer kept: the due date is closed for less, the rest written off to
+    // `contoAbbuoni`.
+    qint64 abbuono = 0;
+    QString contoAbbuoni;
+};
+
 // The operator at the journal window: types each entry into the header and its lines editor and
 // closes them, as at the keyboard. Each call answers the entry's number once it is posted, and
 // raises ErroreVb with what the windows said when it was not.
@@ -82,8 +102,15 @@ public:
     // Checks that nothing of the entry is left in the working tables or locked.
     void VerificaChiusa(int numReg);
 
+    // --- collections and payments -----------------------------------------------------------
+    int Registra(const PagamentoScadenze &p);
+    // Cents still due on the document's due dates up to the payment's day, as the schedule holds them.
+    qint64 DovutoAl(const PagamentoScadenze &p);
+
 private:
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);
+    // The counterpart's line of the document, paid through the window of its due dates.
+    void pagaScadenze(frmPNDettDiv &ed, const PagamentoScadenze &p, qint64 centesimi);
     void scriviRiga(frmPNDettFat &ed, const RigaFattura &r);
 
     PostazioneDemo &p_;

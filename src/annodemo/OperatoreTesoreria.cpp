@@ -1,0 +1,135 @@
+#include "annodemo/OperatoreDemo.h"
+
+#include "annodemo/PostazioneDemo.h"
+#include "header/frmPNTest.h"
+#include "platform/ui/PaginaLinee.h"
+#include "platform/util/Utilita.h"
+#include "platform/util/Valuta.h"
+#include "righe/frmPNDettDiv.h"
+#include "scadenziario/ModelloPagScad.h"
+#include "scadenziario/frmPNPagScad.h"
+#include "scadenziario/frmPNScadenze.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace pn {
+
+namespace {
+
+QString Importo(qint64 centesimi)
+{
+    return Valuta::daDecimillesimi(centesimi * 100).testo(2, false);
+}
+
+QString Data(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The side the counterpart's line takes: a collection credits the customer, a payment debits
+// the supplier.
+QString LatoControparte(const PagamentoScadenze &p)
+{
+    return p.causale == u"PAG" ? QStringLiteral("D") : QStringLiteral("A");
+}
+
+QString LatoOpposto(const QString &lato)
+{
+    return lato == u"D" ? QStringLiteral("A") : QStringLiteral("D");
+}
+
+} // namespace
+
+qint64 OperatoreDemo::DovutoAl(const PagamentoScadenze &p)
+{
+    const Utilita &u = ggUtil();
+    const QStringList conto = p.clieForn.split(u'-');
+    const QVariant dovuto = p_.Valore(
+        QStringLiteral(
+            "SELECT SUM(ImportoScad) FROM Scadenze WHERE GruppoScad = %1 AND MastroScad = %2 AND "
+            "ContoScad = %3 AND Prefisso = '.' AND NumDoc = %4 AND DataDoc = %5 AND DataScad <= %6 "
+            "AND (NumRegPag IS NULL OR NumRegPag = 0)")
+            .arg(u.FormatSql(conto.value(0), tiposql::Testo), u.FormatSql(conto.value(1), tiposql::Testo),
+                u.FormatSql(conto.value(2), tiposql::Testo), u.FormatSql(p.numDoc, tiposql::Testo),
+                u.FormatSql(p.dataDoc, tiposql::Data), u.FormatSql(p.data, tiposql::Data)));
+    return Valuta::daDouble(dovuto.toDouble()).decimillesimi() / 100;
+}
+
+void OperatoreDemo::pagaScadenze(frmPNDettDiv &ed, const PagamentoScadenze &p, qint64 centesimi)
+{
+    ed.txt(20)->setText(p.clieForn);
+    ed.CampoCambiato(20);
+    (LatoControparte(p) == u"D" ? ed.OptDare : ed.OptAvere)->setChecked(true);
+    ed.txt(30)->setText(Importo(centesimi));
+    ed.CampoCambiato(30);
+    ed.txt(100)->setText(QStringLiteral("."));
+    ed.CampoCambiato(100);
+    ed.txt(110)->setText(p.numDoc);
+    ed.CampoCambiato(110);
+    ed.txt(120)->setText(Data(p.dataDoc));
+    ed.CampoCambiato(120);
+    // The saved line goes on to the document's due dates, its amount spread oldest first.
+    if (!ed.Comando(QStringLiteral("Salva")).isEmpty())
+        Fallisci(QStringLiteral("Riga %1 non salvata").arg(p.clieForn));
+    frmPNPagScad *q = ed.mPagScad.Pagamenti();
+    if (!q || !q->Caricata())
+        Fallisci(QStringLiteral("Quadro Scadenze del documento %1 non aperto").arg(p.numDoc));
+    if (q->muTotUsato.decimillesimi() != centesimi * 100)
+        Fallisci(QStringLiteral("Quadro Scadenze del documento %1: assegnati %2 su %3")
+                     .arg(p.numDoc, q->muTotUsato.testo(), Importo(centesimi)));
+    if (p.abbuono > 0) {
+        // The due date the line leaves partly paid is closed: the customer owes nothing more on it.
+        int riga = -1;
+        for (int r = 0; r < q->mPagamenti->rowCount(); ++r)
+            if (q->mPagamenti->Valore(r, QStringLiteral("Stato")).toString() == u"A")
+                riga = r;
+        if (riga < 0)
+            Fallisci(QStringLiteral("Nessuna scadenza del documento %1 pagata in parte").arg(p.numDoc));
+        const QModelIndex stato = q->mPagamenti->index(riga, q->Colonna(QStringLiteral("Stato")));
+        q->dbgRiga->setCurrentIndex(stato);
+        q->mPagamenti->setData(stato, QStringLiteral("C"));
+        q->ButtonComando(QStringLiteral("Salva"));
+        if (q->mPagamenti->Valore(riga, QStringLiteral("Stato")).toString() != u"C")
+            Fallisci(QStringLiteral("Scadenza del documento %1 non chiusa").arg(p.numDoc));
+    }
+    q->ButtonComando(QStringLiteral("Chiudi"));
+    if (q->Caricata())
+        Fallisci(QStringLiteral("Quadro Scadenze del documento %1 non chiuso").arg(p.numDoc));
+}
+
+int OperatoreDemo::Registra(const PagamentoScadenze &p)
+{
+    const qint64 dovuto = DovutoAl(p);
+    const qint64 pagato = p.acconto > 0 ? p.acconto : dovuto - p.abbuono;
+    if (dovuto <= 0 || pagato <= 0 || pagato > dovuto)
+        Fallisci(QStringLiteral("Documento %1: dovuti %2, da pagare %3")
+                     .arg(p.numDoc, Importo(dovuto), Importo(pagato)));
+    NuovaTestata(p.data, p.causale, p.descrizione);
+    frmPNTest &t = Testata();
+    t.ButtonComando(QStringLiteral("Salva"));
+    if (!t.mfrmDettDiv || !t.mfrmDettDiv->isVisible())
+        Fallisci(QStringLiteral("Righe della registrazione %1 non aperte").arg(p.descrizione));
+    frmPNDettDiv &ed = *t.mfrmDettDiv;
+    const int numero = ed.osNumReg;
+    if (ed.LinPag().StatoLinPag() != 2)
+        ed.Comando(QStringLiteral("Nuovo"));
+    pagaScadenze(ed, p, pagato);
+    if (ed.LinPag().StatoLinPag() != 2)
+        ed.Comando(QStringLiteral("Nuovo"));
+    const QString lato = LatoControparte(p);
+    if (p.abbuono > 0) {
+        scriviRiga(ed, { p.clieForn, lato, Importo(p.abbuono) });
+        scriviRiga(ed, { p.contoAbbuoni, LatoOpposto(lato), Importo(p.abbuono) });
+    }
+    scriviRiga(ed, { p.banca, LatoOpposto(lato), Importo(pagato) });
+    ed.Comando(QStringLiteral("Annulla"));
+    if (!ed.Comando(QStringLiteral("Chiudi")).isEmpty())
+        Fallisci(QStringLiteral("Registrazione %1 non chiusa").arg(numero));
+    LasciaScattare();
+    ChiudiScadenze();
+    VerificaChiusa(numero);
+    return numero;
+}
+
+} // namespace pn
