@@ -1,5 +1,8 @@
 #include "annodemo/AnnoDemo.h"
 #include "annodemo/OperatoreDemo.h"
+#include "platform/util/Valuta.h"
+
+#include <QLocale>
 
 namespace pn {
 
@@ -80,22 +83,68 @@ QList<PassoAnno> Pagamenti(int anno)
     return passi;
 }
 
+QString Importo(qint64 centesimi)
+{
+    return Valuta::daDecimillesimi(centesimi * 100).testo(2, false);
+}
+
+PassoAnno Passo(const Diversi &d)
+{
+    return PassoAnno { d.data, d.descrizione, [d](OperatoreDemo &o) { return o.Registra(d); } };
+}
+
+Diversi Generale(const QDate &data, const char *causale, const QString &descrizione, QList<RigaConto> righe)
+{
+    return Diversi { data, QString::fromLatin1(causale), descrizione, std::move(righe) };
+}
+
+// The general entries of the year: the bank's monthly charges, the salaries of the 27th paid
+// from the first bank (December's with the thirteenth month), the withholdings paid on the 16th
+// of the month after, two transfers that feed the second bank and the year's depreciation.
+QList<PassoAnno> Generali(int anno)
+{
+    const QString d = QStringLiteral("D");
+    const QString a = QStringLiteral("A");
+    const QString salari = QStringLiteral("04-04-001");
+    const QString dipendenti = QStringLiteral("02-04-001");
+    const QString ritenute = QStringLiteral("02-03-001");
+    QList<PassoAnno> passi;
+    for (int mese = 1; mese <= 12; ++mese) {
+        const QString commissioni = Importo(1050 + mese * 100);
+        passi << Passo(Generale(FineMese(anno, mese), "SPB", QStringLiteral("Commissioni bancarie"),
+            { { QStringLiteral("04-03-001"), d, commissioni }, { BancaIntesa, a, commissioni } }));
+
+        const int mensilita = mese == 12 ? 2 : 1;
+        const qint64 lordo = 485000 * mensilita;
+        const qint64 trattenute = 112000 * mensilita;
+        const QString netto = Importo(lordo - trattenute);
+        passi << Passo(Generale(QDate(anno, mese, 27), "STI",
+            QStringLiteral("Stipendi di %1").arg(QLocale(QLocale::Italian).monthName(mese)),
+            { { salari, d, Importo(lordo) }, { ritenute, a, Importo(trattenute) }, { dipendenti, a, netto },
+                { dipendenti, d, netto }, { BancaIntesa, a, netto } }));
+        if (mese > 1) {
+            const QString versate = Importo(112000);
+            passi << Passo(Generale(QDate(anno, mese, 16), "F24",
+                QStringLiteral("Ritenute di %1").arg(QLocale(QLocale::Italian).monthName(mese - 1)),
+                { { ritenute, d, versate }, { BancaIntesa, a, versate } }));
+        }
+    }
+    for (const int mese : { 6, 11 }) {
+        const QString girato = Importo(500000);
+        passi << Passo(Generale(QDate(anno, mese, 15), "GIR", QStringLiteral("Giroconto tra banche"),
+            { { BancaUniCredit, d, girato }, { BancaIntesa, a, girato } }));
+    }
+    const QString quota = Importo(185000);
+    passi << Passo(Generale(QDate(anno, 12, 31), "AMM", QStringLiteral("Ammortamento attrezzature"),
+        { { QStringLiteral("04-05-001"), d, quota }, { QStringLiteral("02-05-001"), a, quota } }));
+    return passi;
+}
+
 } // namespace
 
 QList<PassoAnno> PassiTesoreria(int anno)
 {
-    QList<PassoAnno> passi;
-    for (int mese = 1; mese <= 12; ++mese) {
-        // The bank's monthly charges, on the last day of the month.
-        Diversi d;
-        d.data = FineMese(anno, mese);
-        d.causale = QStringLiteral("SPB");
-        d.descrizione = QStringLiteral("Commissioni bancarie");
-        const QString importo = QStringLiteral("%1,50").arg(10 + mese);
-        d.righe = { { QStringLiteral("04-03-001"), QStringLiteral("D"), importo },
-            { BancaIntesa, QStringLiteral("A"), importo } };
-        passi << PassoAnno { d.data, d.descrizione, [d](OperatoreDemo &o) { return o.Registra(d); } };
-    }
+    QList<PassoAnno> passi = Generali(anno);
     passi += Incassi(anno);
     passi += Pagamenti(anno);
     return passi;

@@ -293,11 +293,22 @@ void Registrazioni(DbConn &conn, const QString &k)
 
 // What collections, payments and general entries of the demo's year need: invoices that write
 // their due dates from the counterpart's payment terms, collection and payment causals that pay
-// them, and the accounts of salaries, depreciation and write-offs.
+// them, and the causals and accounts of salaries, withholdings, depreciation and write-offs.
 void DatiTesoreria(DbConn &conn, const QString &k)
 {
     conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET ObbCondPag = 'S' WHERE Causale IN ('FA', 'FV')"));
     conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET PagInc = 'S' WHERE Causale IN ('INC', 'PAG')"));
+    Inserisci(conn, k, QStringLiteral("Causali"),
+        Colonne("Causale,Descrizione,TipoCausale,SegnoPrinc,IntraCee,RevCharge,NotaVar,PagInc,ObbDocumento,"
+                "ObbProtocollo,ImportNoCee"),
+        {
+            { S("STI"), S("Stipendi"), S("G"), S("D"), S("N"), S("N"), S("N"), S("N"), S("N"), S("N"),
+                S("N") },
+            { S("F24"), S("Versamento ritenute"), S("G"), S("D"), S("N"), S("N"), S("N"), S("N"), S("N"),
+                S("N"), S("N") },
+            { S("AMM"), S("Ammortamenti"), S("G"), S("D"), S("N"), S("N"), S("N"), S("N"), S("N"), S("N"),
+                S("N") },
+        });
     Inserisci(conn, k, QStringLiteral("PianoConti"), Colonne("Gruppo,Mastro,Conto,Descrizione,Tipo,Moneta"),
         {
             { S("01"), S("05"), S("001"), S("Attrezzature"), S("1"), S("Euro") },
