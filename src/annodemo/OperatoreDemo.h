@@ -106,6 +106,12 @@ public:
     int Registra(const PagamentoScadenze &p);
     // Cents still due on the document's due dates up to the payment's day, as the schedule holds them.
     qint64 DovutoAl(const PagamentoScadenze &p);
+    // --- off-books entries ------------------------------------------------------------------
+    // Records the entry in the off-books archive; it answers 0, the journal has no new entry.
+    int RegistraFuoriBilancio(const Diversi &d);
+    // Moves the off-books entry of this description into the journal on `data` with the header's
+    // "Contab", the off-books one deleted; answers the journal's new entry.
+    int ContabilizzaFuoriBilancio(const QDate &data, const QString &descrizione);
 
 private:
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);
@@ -114,6 +120,7 @@ private:
     void scriviRiga(frmPNDettFat &ed, const RigaFattura &r);
 
     PostazioneDemo &p_;
+    QString archivio_ = QStringLiteral("N"); // the archive whose window Testata() answers
 };
 
 } // namespace pn

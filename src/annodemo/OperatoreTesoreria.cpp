@@ -2,6 +2,7 @@
 
 #include "annodemo/PostazioneDemo.h"
 #include "header/frmPNTest.h"
+#include "header/frmTrasPNDef.h"
 #include "platform/ui/PaginaLinee.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
@@ -9,8 +10,12 @@
 #include "scadenziario/ModelloPagScad.h"
 #include "scadenziario/frmPNPagScad.h"
 #include "scadenziario/frmPNScadenze.h"
+#include "store/Archivi.h"
+#include "store/TrasferisciMovimento.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace pn {
@@ -128,6 +133,93 @@ int OperatoreDemo::Registra(const PagamentoScadenze &p)
         Fallisci(QStringLiteral("Registrazione %1 non chiusa").arg(numero));
     LasciaScattare();
     ChiudiScadenze();
+    VerificaChiusa(numero);
+    return numero;
+}
+
+int OperatoreDemo::RegistraFuoriBilancio(const Diversi &d)
+{
+    archivio_ = QStringLiteral("F");
+    const auto giornale = qScopeGuard([this] { archivio_ = QStringLiteral("N"); });
+    NuovaTestata(d.data, d.causale, d.descrizione);
+    frmPNTest &t = Testata();
+    t.ButtonComando(QStringLiteral("Salva"));
+    if (!t.mfrmDettDiv || !t.mfrmDettDiv->isVisible())
+        Fallisci(QStringLiteral("Righe della registrazione %1 non aperte").arg(d.descrizione));
+    frmPNDettDiv &ed = *t.mfrmDettDiv;
+    const int numero = ed.osNumReg;
+    if (ed.LinPag().StatoLinPag() != 2)
+        ed.Comando(QStringLiteral("Nuovo"));
+    for (const RigaConto &r : d.righe)
+        scriviRiga(ed, r);
+    ed.Comando(QStringLiteral("Annulla"));
+    if (!ed.Comando(QStringLiteral("Chiudi")).isEmpty())
+        Fallisci(QStringLiteral("Registrazione extracontabile %1 non chiusa").arg(numero));
+    LasciaScattare();
+    const DescrittoreArchivio &a = *ArchivioDi(archivio_);
+    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p_.anno).arg(numero);
+    if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(a.righe, dove)).toInt()
+        != d.righe.size())
+        Fallisci(QStringLiteral("Registrazione extracontabile %1 non scritta").arg(numero));
+    for (const QString &tabella : { a.righeApp, a.ivaApp, QStringLiteral("LockGest") })
+        if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabella, dove)).toInt() != 0)
+            Fallisci(
+                QStringLiteral("Registrazione extracontabile %1 lasciata in %2").arg(numero).arg(tabella));
+    return 0;
+}
+
+int OperatoreDemo::ContabilizzaFuoriBilancio(const QDate &data, const QString &descrizione)
+{
+    archivio_ = QStringLiteral("F");
+    const auto giornale = qScopeGuard([this] { archivio_ = QStringLiteral("N"); });
+    p_.risposte.Azzera();
+    p_.ImpostaDataLavoro(data);
+    const DescrittoreArchivio &a = *ArchivioDi(archivio_);
+    const Utilita &u = ggUtil();
+    const int fuori = p_.Valore(QStringLiteral("SELECT MAX(NumReg) FROM %1 WHERE Anno = %2 AND DescrLib = %3")
+                                    .arg(a.testata)
+                                    .arg(p_.anno)
+                                    .arg(u.FormatSql(descrizione, tiposql::Testo)))
+                          .toInt();
+    if (fuori == 0)
+        Fallisci(QStringLiteral("Registrazione extracontabile %1 non trovata").arg(descrizione));
+    frmPNTest &t = Testata();
+    p_.risposte.RispondiSeChiede(QStringLiteral("Abbandonare le modifiche?"), 1);
+    // The entry is looked for afresh: the page goes to the search, then the keys are searched.
+    if (t.ogComPag->Modo() != ModoPagina::Ricerca) {
+        t.ButtonComando(QStringLiteral("Ricerca"));
+        LasciaScattare();
+    }
+    t.txt(20)->setText(QString::number(p_.anno));
+    t.txt(10)->setText(QString::number(fuori));
+    t.ButtonComando(QStringLiteral("Ricerca"));
+    LasciaScattare();
+    if (t.ogComPag->Modo() != ModoPagina::Visualizza || t.txt(10)->text().toInt() != fuori)
+        Fallisci(QStringLiteral("Registrazione extracontabile %1 non mostrata").arg(fuori));
+    t.ButtonComando(QStringLiteral("Contab"));
+    if (!t.mfrmTrasPNDef || !t.mfrmTrasPNDef->Caricata())
+        Fallisci(QStringLiteral("Trasferimento della registrazione extracontabile %1 non aperto").arg(fuori));
+    // The dialog proposes the working date and its year; the off-books entry goes once moved.
+    frmTrasPNDef &d = *t.mfrmTrasPNDef;
+    d.CheCanc->setChecked(true);
+    d.comOk->click();
+    LasciaScattare();
+    if (t.mfrmTrasPNDef && t.mfrmTrasPNDef->Caricata())
+        Fallisci(QStringLiteral("Registrazione extracontabile %1 non trasferita").arg(fuori));
+    const QString creato = QString::fromUtf8(testitrasferimento::Creato);
+    int numero = 0;
+    for (const QString &testo : p_.risposte.Testi())
+        if (testo.startsWith(creato))
+            numero = testo.mid(creato.size()).trimmed().toInt();
+    if (numero == 0)
+        Fallisci(QStringLiteral("Registrazione extracontabile %1 non trasferita").arg(fuori));
+    if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Anno = %2 AND NumReg = %3")
+                      .arg(a.testata)
+                      .arg(p_.anno)
+                      .arg(fuori))
+            .toInt()
+        != 0)
+        Fallisci(QStringLiteral("Registrazione extracontabile %1 rimasta dopo il trasferimento").arg(fuori));
     VerificaChiusa(numero);
     return numero;
 }

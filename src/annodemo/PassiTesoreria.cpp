@@ -140,6 +140,22 @@ QList<PassoAnno> Generali(int anno)
     return passi;
 }
 
+// The half year's interest the bank is expected to credit, noted off the books at the end of
+// June and moved into the journal once the bank's statement shows it.
+QList<PassoAnno> FuoriBilancio(int anno)
+{
+    Diversi d = Generale(QDate(anno, 6, 30), "GIR", QStringLiteral("Interessi attivi primo semestre"),
+        { { BancaIntesa, QStringLiteral("D"), Importo(3840) },
+            { QStringLiteral("05-02-001"), QStringLiteral("A"), Importo(3840) } });
+    const QDate confermati(anno, 7, 6);
+    return { PassoAnno { d.data, QStringLiteral("Interessi attivi stimati"),
+                 [d](OperatoreDemo &o) { return o.RegistraFuoriBilancio(d); } },
+        PassoAnno {
+            confermati, QStringLiteral("Interessi attivi confermati"), [d, confermati](OperatoreDemo &o) {
+                return o.ContabilizzaFuoriBilancio(confermati, d.descrizione);
+            } } };
+}
+
 } // namespace
 
 QList<PassoAnno> PassiTesoreria(int anno)
@@ -147,6 +163,7 @@ QList<PassoAnno> PassiTesoreria(int anno)
     QList<PassoAnno> passi = Generali(anno);
     passi += Incassi(anno);
     passi += Pagamenti(anno);
+    passi += FuoriBilancio(anno);
     return passi;
 }
 
