@@ -72,6 +72,9 @@ struct PagamentoScadenze
     QString contoAbbuoni;
 };
 
+// An amount in cents as the operator types it: "1234,50".
+QString ImportoCentesimi(qint64 centesimi);
+
 // The operator at the journal window: types each entry into the header and its lines editor and
 // closes them, as at the keyboard. Each call answers the entry's number once it is posted, and
 // raises ErroreVb with what the windows said when it was not.

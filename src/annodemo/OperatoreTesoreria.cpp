@@ -22,11 +22,6 @@ namespace pn {
 
 namespace {
 
-QString Importo(qint64 centesimi)
-{
-    return Valuta::daDecimillesimi(centesimi * 100).testo(2, false);
-}
-
 QString Data(const QDate &d)
 {
     return d.toString(QStringLiteral("dd/MM/yyyy"));
@@ -45,6 +40,11 @@ QString LatoOpposto(const QString &lato)
 }
 
 } // namespace
+
+QString ImportoCentesimi(qint64 centesimi)
+{
+    return Valuta::daDecimillesimi(centesimi * 100).testo(2, false);
+}
 
 qint64 OperatoreDemo::DovutoAl(const PagamentoScadenze &p)
 {
@@ -66,7 +66,7 @@ void OperatoreDemo::pagaScadenze(frmPNDettDiv &ed, const PagamentoScadenze &p, q
     ed.txt(20)->setText(p.clieForn);
     ed.CampoCambiato(20);
     (LatoControparte(p) == u"D" ? ed.OptDare : ed.OptAvere)->setChecked(true);
-    ed.txt(30)->setText(Importo(centesimi));
+    ed.txt(30)->setText(ImportoCentesimi(centesimi));
     ed.CampoCambiato(30);
     ed.txt(100)->setText(QStringLiteral("."));
     ed.CampoCambiato(100);
@@ -82,7 +82,7 @@ void OperatoreDemo::pagaScadenze(frmPNDettDiv &ed, const PagamentoScadenze &p, q
         Fallisci(QStringLiteral("Quadro Scadenze del documento %1 non aperto").arg(p.numDoc));
     if (q->muTotUsato.decimillesimi() != centesimi * 100)
         Fallisci(QStringLiteral("Quadro Scadenze del documento %1: assegnati %2 su %3")
-                     .arg(p.numDoc, q->muTotUsato.testo(), Importo(centesimi)));
+                     .arg(p.numDoc, q->muTotUsato.testo(), ImportoCentesimi(centesimi)));
     if (p.abbuono > 0) {
         // The due date the line leaves partly paid is closed: the customer owes nothing more on it.
         int riga = -1;
@@ -109,7 +109,7 @@ int OperatoreDemo::Registra(const PagamentoScadenze &p)
     const qint64 pagato = p.acconto > 0 ? p.acconto : dovuto - p.abbuono;
     if (dovuto <= 0 || pagato <= 0 || pagato > dovuto)
         Fallisci(QStringLiteral("Documento %1: dovuti %2, da pagare %3")
-                     .arg(p.numDoc, Importo(dovuto), Importo(pagato)));
+                     .arg(p.numDoc, ImportoCentesimi(dovuto), ImportoCentesimi(pagato)));
     NuovaTestata(p.data, p.causale, p.descrizione);
     frmPNTest &t = Testata();
     t.ButtonComando(QStringLiteral("Salva"));
@@ -124,10 +124,10 @@ int OperatoreDemo::Registra(const PagamentoScadenze &p)
         ed.Comando(QStringLiteral("Nuovo"));
     const QString lato = LatoControparte(p);
     if (p.abbuono > 0) {
-        scriviRiga(ed, { p.clieForn, lato, Importo(p.abbuono) });
-        scriviRiga(ed, { p.contoAbbuoni, LatoOpposto(lato), Importo(p.abbuono) });
+        scriviRiga(ed, { p.clieForn, lato, ImportoCentesimi(p.abbuono) });
+        scriviRiga(ed, { p.contoAbbuoni, LatoOpposto(lato), ImportoCentesimi(p.abbuono) });
     }
-    scriviRiga(ed, { p.banca, LatoOpposto(lato), Importo(pagato) });
+    scriviRiga(ed, { p.banca, LatoOpposto(lato), ImportoCentesimi(pagato) });
     ed.Comando(QStringLiteral("Annulla"));
     if (!ed.Comando(QStringLiteral("Chiudi")).isEmpty())
         Fallisci(QStringLiteral("Registrazione %1 non chiusa").arg(numero));

@@ -1,6 +1,5 @@
 #include "annodemo/AnnoDemo.h"
 #include "annodemo/OperatoreDemo.h"
-#include "platform/util/Valuta.h"
 
 #include <QLocale>
 
@@ -18,9 +17,9 @@ QDate FineMese(int anno, int mese)
     return QDate(anno, 1, 1).addMonths(mese).addDays(-1);
 }
 
-PassoAnno Passo(const PagamentoScadenze &p, const QString &descrizione)
+PassoAnno Passo(const PagamentoScadenze &p)
 {
-    return PassoAnno { p.data, descrizione, [p](OperatoreDemo &o) { return o.Registra(p); } };
+    return PassoAnno { p.data, p.descrizione, [p](OperatoreDemo &o) { return o.Registra(p); } };
 }
 
 // The collections of the monthly sales to the main customer (Ri.Ba. at 30 and 60 days end of
@@ -49,7 +48,7 @@ QList<PassoAnno> Incassi(int anno)
                 p.abbuono = 250;
                 p.contoAbbuoni = QStringLiteral("04-03-002");
             }
-            passi << Passo(p, p.descrizione);
+            passi << Passo(p);
         }
     }
     return passi;
@@ -74,18 +73,13 @@ QList<PassoAnno> Pagamenti(int anno)
             PagamentoScadenze acconto = p;
             acconto.acconto = 100000;
             acconto.descrizione = QStringLiteral("Acconto fattura %1").arg(p.numDoc);
-            passi << Passo(acconto, acconto.descrizione);
+            passi << Passo(acconto);
             p.data = p.data.addDays(15);
             p.descrizione = QStringLiteral("Saldo fattura %1").arg(p.numDoc);
         }
-        passi << Passo(p, p.descrizione);
+        passi << Passo(p);
     }
     return passi;
-}
-
-QString Importo(qint64 centesimi)
-{
-    return Valuta::daDecimillesimi(centesimi * 100).testo(2, false);
 }
 
 PassoAnno Passo(const Diversi &d)
@@ -110,31 +104,31 @@ QList<PassoAnno> Generali(int anno)
     const QString ritenute = QStringLiteral("02-03-001");
     QList<PassoAnno> passi;
     for (int mese = 1; mese <= 12; ++mese) {
-        const QString commissioni = Importo(1050 + mese * 100);
+        const QString commissioni = ImportoCentesimi(1050 + mese * 100);
         passi << Passo(Generale(FineMese(anno, mese), "SPB", QStringLiteral("Commissioni bancarie"),
             { { QStringLiteral("04-03-001"), d, commissioni }, { BancaIntesa, a, commissioni } }));
 
         const int mensilita = mese == 12 ? 2 : 1;
         const qint64 lordo = 485000 * mensilita;
         const qint64 trattenute = 112000 * mensilita;
-        const QString netto = Importo(lordo - trattenute);
+        const QString netto = ImportoCentesimi(lordo - trattenute);
         passi << Passo(Generale(QDate(anno, mese, 27), "STI",
             QStringLiteral("Stipendi di %1").arg(QLocale(QLocale::Italian).monthName(mese)),
-            { { salari, d, Importo(lordo) }, { ritenute, a, Importo(trattenute) }, { dipendenti, a, netto },
-                { dipendenti, d, netto }, { BancaIntesa, a, netto } }));
+            { { salari, d, ImportoCentesimi(lordo) }, { ritenute, a, ImportoCentesimi(trattenute) },
+                { dipendenti, a, netto }, { dipendenti, d, netto }, { BancaIntesa, a, netto } }));
         if (mese > 1) {
-            const QString versate = Importo(112000);
+            const QString versate = ImportoCentesimi(112000);
             passi << Passo(Generale(QDate(anno, mese, 16), "F24",
                 QStringLiteral("Ritenute di %1").arg(QLocale(QLocale::Italian).monthName(mese - 1)),
                 { { ritenute, d, versate }, { BancaIntesa, a, versate } }));
         }
     }
     for (const int mese : { 6, 11 }) {
-        const QString girato = Importo(500000);
+        const QString girato = ImportoCentesimi(500000);
         passi << Passo(Generale(QDate(anno, mese, 15), "GIR", QStringLiteral("Giroconto tra banche"),
             { { BancaUniCredit, d, girato }, { BancaIntesa, a, girato } }));
     }
-    const QString quota = Importo(185000);
+    const QString quota = ImportoCentesimi(185000);
     passi << Passo(Generale(QDate(anno, 12, 31), "AMM", QStringLiteral("Ammortamento attrezzature"),
         { { QStringLiteral("04-05-001"), d, quota }, { QStringLiteral("02-05-001"), a, quota } }));
     return passi;
@@ -145,8 +139,8 @@ QList<PassoAnno> Generali(int anno)
 QList<PassoAnno> FuoriBilancio(int anno)
 {
     Diversi d = Generale(QDate(anno, 6, 30), "GIR", QStringLiteral("Interessi attivi primo semestre"),
-        { { BancaIntesa, QStringLiteral("D"), Importo(3840) },
-            { QStringLiteral("05-02-001"), QStringLiteral("A"), Importo(3840) } });
+        { { BancaIntesa, QStringLiteral("D"), ImportoCentesimi(3840) },
+            { QStringLiteral("05-02-001"), QStringLiteral("A"), ImportoCentesimi(3840) } });
     const QDate confermati(anno, 7, 6);
     return { PassoAnno { d.data, QStringLiteral("Interessi attivi stimati"),
                  [d](OperatoreDemo &o) { return o.RegistraFuoriBilancio(d); } },

@@ -82,6 +82,10 @@ TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
     EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes")), prima + registrate);
     for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest", "ScadPnApp" })
         EXPECT_EQ(conta(QStringLiteral("FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
+    // Every collection and payment paid due dates of its documents.
+    EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes T WHERE Causale IN ('INC', 'PAG') AND NOT EXISTS (SELECT 1 "
+                                   "FROM Scadenze S WHERE S.AnnoPag = T.Anno AND S.NumRegPag = T.NumReg)")),
+        0);
 }
 
 TEST_P(AnnoDemoRegistrato, CancellatoAllIndietroLasciaLaDittaComeEra)
