@@ -106,9 +106,8 @@ public:
     void VerificaChiusa(int numReg);
 
     // --- collections and payments -----------------------------------------------------------
+    // Pays what is due by the day (or the amount on account, or less the customer's write-off).
     int Registra(const PagamentoScadenze &p);
-    // Cents still due on the document's due dates up to the payment's day, as the schedule holds them.
-    qint64 DovutoAl(const PagamentoScadenze &p);
     // --- off-books entries ------------------------------------------------------------------
     // Records the entry in the off-books archive; it answers 0, the journal has no new entry.
     int RegistraFuoriBilancio(const Diversi &d);
@@ -118,6 +117,8 @@ public:
 
 private:
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);
+    // Cents still due on the document's due dates up to the payment's day, as the schedule holds them.
+    qint64 DovutoAl(const PagamentoScadenze &p);
     // The counterpart's line of the document, paid through the window of its due dates.
     void pagaScadenze(frmPNDettDiv &ed, const PagamentoScadenze &p, qint64 centesimi);
     void scriviRiga(frmPNDettFat &ed, const RigaFattura &r);
