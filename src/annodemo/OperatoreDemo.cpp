@@ -23,7 +23,7 @@ OperatoreDemo::OperatoreDemo(PostazioneDemo &postazione)
 
 frmPNTest &OperatoreDemo::Testata()
 {
-    return p_.Giornale();
+    return p_.Giornale(archivio_);
 }
 
 void OperatoreDemo::Fallisci(const QString &cosa) const

@@ -52,6 +52,29 @@ struct Fattura
     QList<RigaFattura> righe;
 };
 
+// --- collections and payments ---------------------------------------------------------------
+// A collection from a customer ("INC") or a payment to a supplier ("PAG") of a document's due
+// dates: the counterpart's line names the document and pays its due dates through "Quadro
+// Scadenze", the bank's line takes the other side.
+struct PagamentoScadenze
+{
+    QDate data;
+    QString causale;
+    QString descrizione;
+    QString banca; // "GG-MM-CCC"
+    QString clieForn;
+    QString numDoc; // the document, of the register without series
+    QDate dataDoc;
+    qint64 acconto = 0; // cents paid on account; 0: all that is due by the day
+    // Cents the customer kept: the due date is closed for less, the rest written off to
+    // `contoAbbuoni`.
+    qint64 abbuono = 0;
+    QString contoAbbuoni;
+};
+
+// An amount in cents as the operator types it: "1234,50".
+QString ImportoCentesimi(qint64 centesimi);
+
 // The operator at the journal window: types each entry into the header and its lines editor and
 // closes them, as at the keyboard. Each call answers the entry's number once it is posted, and
 // raises ErroreVb with what the windows said when it was not.
@@ -82,11 +105,26 @@ public:
     // Checks that nothing of the entry is left in the working tables or locked.
     void VerificaChiusa(int numReg);
 
+    // --- collections and payments -----------------------------------------------------------
+    // Pays what is due by the day (or the amount on account, or less the customer's write-off).
+    int Registra(const PagamentoScadenze &p);
+    // --- off-books entries ------------------------------------------------------------------
+    // Records the entry in the off-books archive; it answers 0, the journal has no new entry.
+    int RegistraFuoriBilancio(const Diversi &d);
+    // Moves the off-books entry of this description into the journal on `data` with the header's
+    // "Contab", the off-books one deleted; answers the journal's new entry.
+    int ContabilizzaFuoriBilancio(const QDate &data, const QString &descrizione);
+
 private:
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);
+    // Cents still due on the document's due dates up to the payment's day, as the schedule holds them.
+    qint64 DovutoAl(const PagamentoScadenze &p);
+    // The counterpart's line of the document, paid through the window of its due dates.
+    void pagaScadenze(frmPNDettDiv &ed, const PagamentoScadenze &p, qint64 centesimi);
     void scriviRiga(frmPNDettFat &ed, const RigaFattura &r);
 
     PostazioneDemo &p_;
+    QString archivio_ = QStringLiteral("N"); // the archive whose window Testata() answers
 };
 
 } // namespace pn

@@ -291,6 +291,35 @@ void Registrazioni(DbConn &conn, const QString &k)
     }
 }
 
+// What collections, payments and general entries of the demo's year need: invoices that write
+// their due dates from the counterpart's payment terms, collection and payment causals that pay
+// them, and the causals and accounts of salaries, withholdings, depreciation and write-offs.
+void DatiTesoreria(DbConn &conn, const QString &k)
+{
+    conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET ObbCondPag = 'S' WHERE Causale IN ('FA', 'FV')"));
+    conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET PagInc = 'S' WHERE Causale IN ('INC', 'PAG')"));
+    Inserisci(conn, k, QStringLiteral("Causali"),
+        Colonne("Causale,Descrizione,TipoCausale,SegnoPrinc,IntraCee,RevCharge,NotaVar,PagInc,ObbDocumento,"
+                "ObbProtocollo,ImportNoCee"),
+        {
+            { S("STI"), S("Stipendi"), S("G"), S("D"), S("N"), S("N"), S("N"), S("N"), S("N"), S("N"),
+                S("N") },
+            { S("F24"), S("Versamento ritenute"), S("G"), S("D"), S("N"), S("N"), S("N"), S("N"), S("N"),
+                S("N"), S("N") },
+            { S("AMM"), S("Ammortamenti"), S("G"), S("D"), S("N"), S("N"), S("N"), S("N"), S("N"), S("N"),
+                S("N") },
+        });
+    Inserisci(conn, k, QStringLiteral("PianoConti"), Colonne("Gruppo,Mastro,Conto,Descrizione,Tipo,Moneta"),
+        {
+            { S("01"), S("05"), S("001"), S("Attrezzature"), S("1"), S("Euro") },
+            { S("02"), S("04"), S("001"), S("Debiti verso dipendenti"), S("1"), S("Euro") },
+            { S("02"), S("05"), S("001"), S("Fondo ammortamento attrezzature"), S("1"), S("Euro") },
+            { S("04"), S("03"), S("002"), S("Abbuoni e arrotondamenti passivi"), S("1"), S("Euro") },
+            { S("04"), S("04"), S("001"), S("Salari e stipendi"), S("1"), S("Euro") },
+            { S("04"), S("05"), S("001"), S("Ammortamento attrezzature"), S("1"), S("Euro") },
+        });
+}
+
 void ScriviTesto(const QString &percorso, const QString &testo)
 {
     QFile f(percorso);
@@ -343,6 +372,7 @@ void RiempiDittaDemo(const QString &nomeDatabase)
         Pagamenti(conn, k);
         Riferimenti(conn, k);
         Registrazioni(conn, k);
+        DatiTesoreria(conn, k);
         conn.ConfermaTrans(k);
     } catch (...) {
         conn.AnnullaTrans(k);

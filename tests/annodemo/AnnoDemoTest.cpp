@@ -87,15 +87,19 @@ protected:
 TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
 {
     const int prima = conta(QStringLiteral("FROM MovPnTes"));
-    const QList<PassoAnno> passi = AnnoDemo(postazione->anno);
+    int registrate = 0;
     try {
-        RegistraAnnoDemo(*postazione);
+        registrate = RegistraAnnoDemo(*postazione);
     } catch (const ErroreVb &e) {
         FAIL() << e.descrizione.toStdString();
     }
-    EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes")), prima + passi.size());
+    EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes")), prima + registrate);
     for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest", "ScadPnApp" })
         EXPECT_EQ(conta(QStringLiteral("FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
+    // Every collection and payment paid due dates of its documents.
+    EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes T WHERE Causale IN ('INC', 'PAG') AND NOT EXISTS (SELECT 1 "
+                                   "FROM Scadenze S WHERE S.AnnoPag = T.Anno AND S.NumRegPag = T.NumReg)")),
+        0);
     // The books of the year as an accountant checks them, from the entries' own figures.
     const QStringList errori = ControllaLibri(postazione->conn, postazione->chiave, postazione->anno);
     EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();

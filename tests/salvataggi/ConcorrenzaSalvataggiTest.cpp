@@ -149,6 +149,7 @@ TEST(FiglioSalvataggi, DISABLED_Esegui)
             f.txt(130)->setText(QStringLiteral("10/03/%1").arg(anno));
             f.txt(150)->setText(QStringLiteral("02-01-201"));
             f.lab(152)->setText(QStringLiteral("03456780638"));
+            f.txt(180)->setText(QStringLiteral("BB60"));
             f.txt(80)->setText(QStringLiteral("1"));
             for (int prova = 0;; ++prova) {
                 // The operator saves again after "Impossibile inserire i dati" or a database in
