@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace pn {
 
@@ -52,6 +53,31 @@ struct Fattura
     QList<RigaFattura> righe;
 };
 
+// --- invoices: credit notes, withholding, payment on the spot (OperatoreFatture.cpp) ----------
+// The invoice a credit note refers to.
+struct DocumentoOrigine
+{
+    QString preDoc; // empty: none
+    QString numDoc;
+    QDate dataDoc;
+};
+// The payment on the spot the invoice editor offers: the causal and the cash account the
+// operator types into its dialog.
+struct PagamentoPerCassa
+{
+    QString causale;
+    QString conto; // "GG-MM-CCC"
+};
+// An invoice typed box by box, the editor computing as each box is left: the tax, its
+// non-deductible part, the withholding.
+struct FatturaDigitata
+{
+    Fattura fattura;
+    std::optional<DocumentoOrigine> origine; // a credit note's invoice
+    QList<int> righeSenzaRitenuta; // the lines (from 0) not subject to withholding
+    std::optional<PagamentoPerCassa> cassa; // closed through "Incasso"
+};
+
 // The operator at the journal window: types each entry into the header and its lines editor and
 // closes them, as at the keyboard. Each call answers the entry's number once it is posted, and
 // raises ErroreVb with what the windows said when it was not.
@@ -62,6 +88,8 @@ public:
 
     int Registra(const Diversi &d);
     int Registra(const Fattura &f);
+    // --- invoices (OperatoreFatture.cpp) ---
+    int Registra(const FatturaDigitata &f);
 
     // The window of the journal, for the steps the run drives itself.
     frmPNTest &Testata();
@@ -83,6 +111,10 @@ public:
 private:
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);
     void scriviRiga(frmPNDettFat &ed, const RigaFattura &r);
+    // --- invoices (OperatoreFatture.cpp) ---
+    void digitaRiga(frmPNDettFat &ed, const RigaFattura &r, bool soggettaRitenuta);
+    void digitaCampo(frmPNDettFat &ed, int indice, const QString &testo);
+    void pagaPerCassa(frmPNDettFat &ed, const PagamentoPerCassa &c);
 
     PostazioneDemo &p_;
 };

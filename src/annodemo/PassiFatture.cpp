@@ -1,6 +1,8 @@
 #include "annodemo/AnnoDemo.h"
 #include "annodemo/OperatoreDemo.h"
 
+#include <algorithm>
+
 namespace pn {
 
 namespace {
@@ -11,9 +13,90 @@ QString Importo(qint64 centesimi)
     return QStringLiteral("%1,%2").arg(centesimi / 100).arg(centesimi % 100, 2, 10, QLatin1Char('0'));
 }
 
+qint64 Imposta(qint64 imponibile, int aliquota)
+{
+    return (imponibile * aliquota + 50) / 100;
+}
+
 qint64 Iva22(qint64 imponibile)
 {
-    return (imponibile * 22 + 50) / 100;
+    return Imposta(imponibile, 22);
+}
+
+// A line of the document: the account, the VAT code and its rate, the taxable amount in cents.
+struct Voce
+{
+    const char *conto;
+    const char *iva;
+    int aliquota;
+    qint64 imponibile;
+};
+
+// The document with its lines and its total, the tax of each line computed as the invoice shows it.
+Fattura Documento(const QDate &data, const char *causale, const QString &descrizione, const QString &numDoc,
+    const QDate &dataDoc, const char *clieForn, const QList<Voce> &voci)
+{
+    Fattura f;
+    f.data = data;
+    f.causale = QString::fromLatin1(causale);
+    f.descrizione = descrizione;
+    f.numDoc = numDoc;
+    f.dataDoc = dataDoc;
+    f.clieForn = QString::fromLatin1(clieForn);
+    qint64 totale = 0;
+    for (const Voce &v : voci) {
+        const qint64 imposta = Imposta(v.imponibile, v.aliquota);
+        f.righe << RigaFattura { QString::fromLatin1(v.conto), QString::fromLatin1(v.iva),
+            Importo(v.imponibile), Importo(imposta) };
+        totale += v.imponibile + imposta;
+    }
+    f.totale = Importo(totale);
+    return f;
+}
+
+PassoAnno Passo(const FatturaDigitata &d, const QString &descrizione, int collegate = 0)
+{
+    return PassoAnno { d.fattura.data, descrizione, [d](OperatoreDemo &o) { return o.Registra(d); },
+        collegate };
+}
+
+// A sale of the year: the company numbers its sales documents in one sequence, in date order.
+struct Vendita
+{
+    FatturaDigitata d;
+    QString descrizione;
+    int collegate = 0;
+    int origine = -1; // a credit note: the sale it refers to
+};
+
+void AggiungiVendita(QList<Vendita> &vendite, const Fattura &f, const QString &descrizione)
+{
+    vendite << Vendita { FatturaDigitata { f, {}, {}, {} }, descrizione };
+}
+
+// The numbers of the sales documents, then the credit notes' references to them.
+QList<PassoAnno> NumeraVendite(QList<Vendita> vendite)
+{
+    QList<int> ordine;
+    for (int i = 0; i < vendite.size(); ++i)
+        ordine << i;
+    std::stable_sort(ordine.begin(), ordine.end(),
+        [&vendite](int a, int b) { return vendite.at(a).d.fattura.data < vendite.at(b).d.fattura.data; });
+    for (int n = 0; n < ordine.size(); ++n) {
+        Fattura &f = vendite[ordine.at(n)].d.fattura;
+        f.numDoc = QString::number(n + 1);
+        f.dataDoc = f.data;
+    }
+    QList<PassoAnno> passi;
+    for (int i : ordine) {
+        Vendita &v = vendite[i];
+        if (v.origine >= 0) {
+            const Fattura &o = vendite.at(v.origine).d.fattura;
+            v.d.origine = DocumentoOrigine { {}, o.numDoc, o.dataDoc };
+        }
+        passi << Passo(v.d, v.descrizione.arg(v.d.fattura.numDoc), v.collegate);
+    }
+    return passi;
 }
 
 } // namespace
@@ -21,6 +104,7 @@ qint64 Iva22(qint64 imponibile)
 QList<PassoAnno> PassiFatture(int anno)
 {
     QList<PassoAnno> passi;
+    QList<Vendita> vendite;
     for (int mese = 1; mese <= 12; ++mese) {
         // The monthly purchase of goods from the usual supplier, on the 5th.
         {
@@ -41,20 +125,55 @@ QList<PassoAnno> PassiFatture(int anno)
         // The monthly sale to the main customer, on the 20th.
         {
             const qint64 imponibile = 320000 + mese * 2500;
-            Fattura f;
-            f.data = QDate(anno, mese, 20);
-            f.causale = QStringLiteral("FV");
-            f.descrizione = QStringLiteral("Vendita merci");
-            f.numDoc = QString::number(mese);
-            f.dataDoc = f.data;
-            f.clieForn = QStringLiteral("01-03-101");
-            f.totale = Importo(imponibile + Iva22(imponibile));
-            f.righe = { { QStringLiteral("05-01-001"), QStringLiteral("22"), Importo(imponibile),
-                Importo(Iva22(imponibile)) } };
-            passi << PassoAnno { f.data, QStringLiteral("Fattura di vendita %1").arg(f.numDoc),
-                [f](OperatoreDemo &o) { return o.Registra(f); } };
+            AggiungiVendita(vendite,
+                Documento(QDate(anno, mese, 20), "FV", QStringLiteral("Vendita merci"), {}, {}, "01-03-101",
+                    { { "05-01-001", "22", 22, imponibile } }),
+                QStringLiteral("Fattura di vendita %1"));
+        }
+        // The telephone bill of the month before, on the 10th.
+        {
+            const QDate doc(anno, mese, 8);
+            passi << Passo(
+                FatturaDigitata {
+                    Documento(QDate(anno, mese, 10), "FA", QStringLiteral("Bolletta telefonica"),
+                        QStringLiteral("8M%1").arg(mese * 104729 % 1000000, 6, 10, QLatin1Char('0')), doc,
+                        "02-01-202", { { "04-02-002", "22", 22, 18990 + (mese % 3) * 1245 } }),
+                    {}, {}, {} },
+                QStringLiteral("Bolletta Telecom del %1").arg(doc.toString(QStringLiteral("dd/MM/yyyy"))));
+        }
+        // Building materials to the contractor, the renovation goods at the reduced rate, on the
+        // 14th; not in August.
+        if (mese != 8) {
+            AggiungiVendita(vendite,
+                Documento(QDate(anno, mese, 14), "FV", QStringLiteral("Vendita materiali edili"), {}, {},
+                    "01-03-102",
+                    { { "05-01-001", "22", 22, 184000 + mese * 3150 },
+                        { "05-01-001", "10", 10, 96500 + mese * 1700 } }),
+                QStringLiteral("Fattura di vendita %1"));
         }
     }
+    // Every other month the supplier's mixed delivery: ordinary goods, goods at the reduced and
+    // at the minimum rate.
+    for (int mese = 2; mese <= 12; mese += 2) {
+        passi << Passo(
+            FatturaDigitata {
+                Documento(QDate(anno, mese, 18), "FA", QStringLiteral("Acquisto merci assortite"),
+                    QStringLiteral("%1/%2").arg(mese * 7 + 3).arg(anno), QDate(anno, mese, 16), "02-01-201",
+                    { { "04-01-001", "22", 22, 42800 + mese * 500 },
+                        { "04-01-001", "10", 10, 21350 + mese * 275 }, { "04-01-001", "4", 4, 9800 } }),
+                {}, {}, {} },
+            QStringLiteral("Fattura di acquisto %1/%2").arg(mese * 7 + 3).arg(anno));
+    }
+    // The private customer, once a quarter: goods, aids at the minimum rate and the exempt
+    // financing of the purchase.
+    for (int mese = 3; mese <= 12; mese += 3) {
+        AggiungiVendita(vendite,
+            Documento(QDate(anno, mese, 12), "FV", QStringLiteral("Vendita a privato"), {}, {}, "01-03-103",
+                { { "05-01-001", "22", 22, 48000 + mese * 1000 }, { "05-01-001", "4", 4, 15500 },
+                    { "05-01-002", "E10", 0, 2500 } }),
+            QStringLiteral("Fattura di vendita %1"));
+    }
+    passi += NumeraVendite(vendite);
     return passi;
 }
 

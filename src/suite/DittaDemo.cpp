@@ -292,6 +292,41 @@ void Registrazioni(DbConn &conn, const QString &k)
     }
 }
 
+// What the year's invoices need beyond the base tables: the car expenses with their partly
+// non-deductible VAT and the garage that sends them, a public body that pays under split payment
+// with its causal, the professional subject to withholding with the causal of the purchase that
+// registers it and the causal of the withholding itself.
+void DatiFatture(DbConn &conn, const QString &k)
+{
+    Inserisci(conn, k, QStringLiteral("PianoConti"),
+        Colonne("Gruppo,Mastro,Conto,Descrizione,Tipo,Pagamento,PartIva,Moneta"),
+        {
+            { S("04"), S("02"), S("003"), S("Spese autovetture"), S("1"), QVariant(), QVariant(), S("Euro") },
+            { S("01"), S("03"), S("105"), S("Comune di Monza"), S("3"), S("BB30"), S("80012345678"),
+                S("Euro") },
+            { S("02"), S("01"), S("206"), S("Autofficina Colombo S.n.c."), S("2"), S("RD"), S("05678901234"),
+                S("Euro") },
+        });
+    conn.EseguiSql(k,
+        QStringLiteral("UPDATE PianoConti SET SoggRitAcconto = 'S', PercRitAcc = 20 WHERE Gruppo = '02' AND "
+                       "Mastro = '01' AND Conto = '203'"));
+    Inserisci(conn, k, QStringLiteral("Causali"),
+        Colonne("Causale,Descrizione,TipoCausale,TipoReg,SegnoPrinc,IvaGruppo,IvaMastro,IvaConto,IntraCee,"
+                "RevCharge,NotaVar,PagInc,ObbDocumento,ObbProtocollo,ImportNoCee,SplitPay,CausRit"),
+        {
+            { S("FVSP"), S("Fattura di vendita split payment"), S("V"), S("V"), S("D"), S("02"), S("02"),
+                S("001"), S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("N"), S("S"), QVariant() },
+            { S("FAP"), S("Fattura di acquisto da professionista"), S("A"), S("A"), S("A"), S("01"), S("04"),
+                S("001"), S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("N"), S("N"), S("RIT") },
+        });
+    // The withholding moves the debt to the professional onto the tax office's account.
+    Inserisci(conn, k, QStringLiteral("Causali"),
+        Colonne("Causale,Descrizione,TipoCausale,PartGruppo,PartMastro,PartConto,CoPartGruppo,CoPartMastro,"
+                "CoPartConto,IntraCee,RevCharge,NotaVar,PagInc,ObbDocumento,ObbProtocollo,ImportNoCee"),
+        { { S("RIT"), S("Ritenuta d'acconto"), S("G"), S("02"), S("03"), S("001"), S("02"), S("03"), S("001"),
+            S("N"), S("N"), S("N"), S("N"), S("N"), S("N"), S("N") } });
+}
+
 void ScriviTesto(const QString &percorso, const QString &testo)
 {
     QFile f(percorso);
@@ -344,6 +379,7 @@ void RiempiDittaDemo(const QString &nomeDatabase)
         Pagamenti(conn, k);
         Riferimenti(conn, k);
         Registrazioni(conn, k);
+        DatiFatture(conn, k);
         conn.ConfermaTrans(k);
     } catch (...) {
         conn.AnnullaTrans(k);

@@ -49,7 +49,10 @@ TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
     } catch (const ErroreVb &e) {
         FAIL() << e.descrizione.toStdString();
     }
-    EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes")), prima + passi.size());
+    int registrazioni = 0;
+    for (const PassoAnno &p : passi)
+        registrazioni += 1 + p.collegate;
+    EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes")), prima + registrazioni);
     for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest", "ScadPnApp" })
         EXPECT_EQ(conta(QStringLiteral("FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
 }
