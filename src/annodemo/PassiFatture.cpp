@@ -173,6 +173,17 @@ QList<PassoAnno> PassiFatture(int anno)
                     { "05-01-002", "E10", 0, 2500 } }),
             QStringLiteral("Fattura di vendita %1"));
     }
+    // The company car at the garage every other month: fuel and servicing, their VAT deductible
+    // only in part.
+    for (int mese = 1; mese <= 11; mese += 2) {
+        passi << Passo(
+            FatturaDigitata {
+                Documento(QDate(anno, mese, 22), "FA", QStringLiteral("Manutenzione autovettura"),
+                    QStringLiteral("%1/%2").arg(mese * 3 + 11).arg(anno), QDate(anno, mese, 21), "02-01-206",
+                    { { "04-02-003", "22I", 22, 27500 + mese * 1830 } }),
+                {}, {}, {} },
+            QStringLiteral("Fattura autofficina %1/%2").arg(mese * 3 + 11).arg(anno));
+    }
     passi += NumeraVendite(vendite);
     return passi;
 }

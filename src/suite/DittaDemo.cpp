@@ -307,6 +307,14 @@ void DatiFatture(DbConn &conn, const QString &k)
             { S("02"), S("01"), S("206"), S("Autofficina Colombo S.n.c."), S("2"), S("RD"), S("05678901234"),
                 S("Euro") },
         });
+    // The kinds of the VAT codes as the program reads them, digits: "0" taxable, "1" taxable with a
+    // non-deductible share, "2" exempt, "3" not taxable, "4" out of scope.
+    for (const auto &[tipo, codici] :
+        { std::pair { "0", "'22', '10', '5', '4', 'RC22'" }, std::pair { "1", "'22I'" },
+            std::pair { "2", "'E10'" }, std::pair { "3", "'N8', 'N41'" }, std::pair { "4", "'FC'" } })
+        conn.EseguiSql(k,
+            QStringLiteral("UPDATE TabIva SET TipoIva = '%1' WHERE Iva IN (%2)")
+                .arg(QLatin1String(tipo), QLatin1String(codici)));
     conn.EseguiSql(k,
         QStringLiteral("UPDATE PianoConti SET SoggRitAcconto = 'S', PercRitAcc = 20 WHERE Gruppo = '02' AND "
                        "Mastro = '01' AND Conto = '203'"));
