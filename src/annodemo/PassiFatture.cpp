@@ -54,6 +54,12 @@ Fattura Documento(const QDate &data, const char *causale, const QString &descriz
     return f;
 }
 
+// The number of the telephone bill of a month.
+QString NumeroBolletta(int mese)
+{
+    return QStringLiteral("8M%1").arg(mese * 104729 % 1000000, 6, 10, QLatin1Char('0'));
+}
+
 PassoAnno Passo(const FatturaDigitata &d, const QString &descrizione, int collegate = 0)
 {
     return PassoAnno { d.fattura.data, descrizione, [d](OperatoreDemo &o) { return o.Registra(d); },
@@ -69,9 +75,11 @@ struct Vendita
     int origine = -1; // a credit note: the sale it refers to
 };
 
-void AggiungiVendita(QList<Vendita> &vendite, const Fattura &f, const QString &descrizione)
+// Adds the sale, answering its place for a credit note to refer to.
+int AggiungiVendita(QList<Vendita> &vendite, const Fattura &f, const QString &descrizione, int origine = -1)
 {
-    vendite << Vendita { FatturaDigitata { f, {}, {}, {} }, descrizione };
+    vendite << Vendita { FatturaDigitata { f, {}, {}, {} }, descrizione, 0, origine };
+    return static_cast<int>(vendite.size()) - 1;
 }
 
 // The numbers of the sales documents, then the credit notes' references to them.
@@ -105,6 +113,7 @@ QList<PassoAnno> PassiFatture(int anno)
 {
     QList<PassoAnno> passi;
     QList<Vendita> vendite;
+    int venditaBianchiMarzo = -1, venditaVerdiLuglio = -1;
     for (int mese = 1; mese <= 12; ++mese) {
         // The monthly purchase of goods from the usual supplier, on the 5th.
         {
@@ -125,31 +134,34 @@ QList<PassoAnno> PassiFatture(int anno)
         // The monthly sale to the main customer, on the 20th.
         {
             const qint64 imponibile = 320000 + mese * 2500;
-            AggiungiVendita(vendite,
+            const int v = AggiungiVendita(vendite,
                 Documento(QDate(anno, mese, 20), "FV", QStringLiteral("Vendita merci"), {}, {}, "01-03-101",
                     { { "05-01-001", "22", 22, imponibile } }),
                 QStringLiteral("Fattura di vendita %1"));
+            if (mese == 3)
+                venditaBianchiMarzo = v;
         }
         // The telephone bill of the month before, on the 10th.
         {
             const QDate doc(anno, mese, 8);
             passi << Passo(
-                FatturaDigitata {
-                    Documento(QDate(anno, mese, 10), "FA", QStringLiteral("Bolletta telefonica"),
-                        QStringLiteral("8M%1").arg(mese * 104729 % 1000000, 6, 10, QLatin1Char('0')), doc,
-                        "02-01-202", { { "04-02-002", "22", 22, 18990 + (mese % 3) * 1245 } }),
+                FatturaDigitata { Documento(QDate(anno, mese, 10), "FA",
+                                      QStringLiteral("Bolletta telefonica"), NumeroBolletta(mese), doc,
+                                      "02-01-202", { { "04-02-002", "22", 22, 18990 + (mese % 3) * 1245 } }),
                     {}, {}, {} },
                 QStringLiteral("Bolletta Telecom del %1").arg(doc.toString(QStringLiteral("dd/MM/yyyy"))));
         }
         // Building materials to the contractor, the renovation goods at the reduced rate, on the
         // 14th; not in August.
         if (mese != 8) {
-            AggiungiVendita(vendite,
+            const int v = AggiungiVendita(vendite,
                 Documento(QDate(anno, mese, 14), "FV", QStringLiteral("Vendita materiali edili"), {}, {},
                     "01-03-102",
                     { { "05-01-001", "22", 22, 184000 + mese * 3150 },
                         { "05-01-001", "10", 10, 96500 + mese * 1700 } }),
                 QStringLiteral("Fattura di vendita %1"));
+            if (mese == 7)
+                venditaVerdiLuglio = v;
         }
     }
     // Every other month the supplier's mixed delivery: ordinary goods, goods at the reduced and
@@ -183,6 +195,32 @@ QList<PassoAnno> PassiFatture(int anno)
                     { { "04-02-003", "22I", 22, 27500 + mese * 1830 } }),
                 {}, {}, {} },
             QStringLiteral("Fattura autofficina %1/%2").arg(mese * 3 + 11).arg(anno));
+    }
+    // Credit notes to customers: goods sent back from the March delivery, a discount granted on
+    // the July materials.
+    AggiungiVendita(vendite,
+        Documento(QDate(anno, 4, 8), "NCV", QStringLiteral("Reso merci"), {}, {}, "01-03-101",
+            { { "05-01-001", "22", 22, 45000 } }),
+        QStringLiteral("Nota di credito %1"), venditaBianchiMarzo);
+    AggiungiVendita(vendite,
+        Documento(QDate(anno, 8, 28), "NCV", QStringLiteral("Abbuono su fornitura"), {}, {}, "01-03-102",
+            { { "05-01-001", "22", 22, 12000 }, { "05-01-001", "10", 10, 6500 } }),
+        QStringLiteral("Nota di credito %1"), venditaVerdiLuglio);
+    // Credit notes from suppliers: damaged goods of February's delivery, a billing error of
+    // the telephone company.
+    {
+        FatturaDigitata d { Documento(QDate(anno, 3, 9), "NCA", QStringLiteral("Reso merci danneggiate"),
+                                QStringLiteral("NC3/%1").arg(anno), QDate(anno, 3, 6), "02-01-201",
+                                { { "04-01-001", "22", 22, 38000 } }),
+            DocumentoOrigine { {}, QStringLiteral("14/%1").arg(anno), QDate(anno, 2, 3) }, {}, {} };
+        passi << Passo(d, QStringLiteral("Nota di credito %1").arg(d.fattura.numDoc));
+    }
+    {
+        FatturaDigitata d { Documento(QDate(anno, 6, 16), "NCA", QStringLiteral("Storno addebito telefonico"),
+                                QStringLiteral("8N%1").arg(anno), QDate(anno, 6, 12), "02-01-202",
+                                { { "04-02-002", "22", 22, 4590 } }),
+            DocumentoOrigine { {}, NumeroBolletta(5), QDate(anno, 5, 8) }, {}, {} };
+        passi << Passo(d, QStringLiteral("Nota di credito %1").arg(d.fattura.numDoc));
     }
     passi += NumeraVendite(vendite);
     return passi;
