@@ -222,6 +222,19 @@ QList<PassoAnno> PassiFatture(int anno)
             DocumentoOrigine { {}, NumeroBolletta(5), QDate(anno, 5, 8) }, {}, {} };
         passi << Passo(d, QStringLiteral("Nota di credito %1").arg(d.fattura.numDoc));
     }
+    // The accountant's fee every quarter, with the professionals' fund contribution, which bears
+    // no withholding; the invoice editor registers the withholding on the fee by itself.
+    for (int trimestre = 1; trimestre <= 4; ++trimestre) {
+        const qint64 onorario = 120000 + trimestre * 5000;
+        const QDate data = QDate(anno, trimestre * 3, 1).addMonths(1).addDays(-1);
+        FatturaDigitata d {
+            Documento(data, "FAP", QStringLiteral("Consulenza contabile e fiscale"),
+                QStringLiteral("%1/%2").arg(trimestre * 9 + 4).arg(anno), data.addDays(-2), "02-01-203",
+                { { "04-02-001", "22", 22, onorario }, { "04-02-001", "22", 22, onorario * 4 / 100 } }),
+            {}, { 1 }, {}
+        };
+        passi << Passo(d, QStringLiteral("Parcella %1").arg(d.fattura.numDoc), 1);
+    }
     passi += NumeraVendite(vendite);
     return passi;
 }
