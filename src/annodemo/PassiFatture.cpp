@@ -196,6 +196,14 @@ QList<PassoAnno> PassiFatture(int anno)
                 {}, {}, {} },
             QStringLiteral("Fattura autofficina %1/%2").arg(mese * 3 + 11).arg(anno));
     }
+    // Supplies to the town hall, which pays the VAT to the tax office itself (split payment).
+    for (int mese : { 2, 5, 9, 11 }) {
+        AggiungiVendita(vendite,
+            Documento(QDate(anno, mese, 26), "FVSP", QStringLiteral("Fornitura arredi uffici comunali"), {},
+                {}, "01-03-105",
+                { { "05-01-001", "22", 22, 215000 + mese * 4200 }, { "05-01-002", "22", 22, 18000 } }),
+            QStringLiteral("Fattura di vendita %1"));
+    }
     // Credit notes to customers: goods sent back from the March delivery, a discount granted on
     // the July materials.
     AggiungiVendita(vendite,
