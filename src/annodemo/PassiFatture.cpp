@@ -177,24 +177,27 @@ QList<PassoAnno> PassiFatture(int anno)
             QStringLiteral("Fattura di acquisto %1/%2").arg(mese * 7 + 3).arg(anno));
     }
     // The private customer, once a quarter: goods, aids at the minimum rate and the exempt
-    // financing of the purchase.
+    // financing of the purchase, paid in cash at the counter.
     for (int mese = 3; mese <= 12; mese += 3) {
-        AggiungiVendita(vendite,
+        const int v = AggiungiVendita(vendite,
             Documento(QDate(anno, mese, 12), "FV", QStringLiteral("Vendita a privato"), {}, {}, "01-03-103",
                 { { "05-01-001", "22", 22, 48000 + mese * 1000 }, { "05-01-001", "4", 4, 15500 },
                     { "05-01-002", "E10", 0, 2500 } }),
             QStringLiteral("Fattura di vendita %1"));
+        vendite[v].d.cassa = PagamentoPerCassa { QStringLiteral("INC"), QStringLiteral("01-01-001") };
+        vendite[v].collegate = 1;
     }
     // The company car at the garage every other month: fuel and servicing, their VAT deductible
-    // only in part.
+    // only in part; paid in cash at the garage every other time.
     for (int mese = 1; mese <= 11; mese += 2) {
-        passi << Passo(
-            FatturaDigitata {
-                Documento(QDate(anno, mese, 22), "FA", QStringLiteral("Manutenzione autovettura"),
-                    QStringLiteral("%1/%2").arg(mese * 3 + 11).arg(anno), QDate(anno, mese, 21), "02-01-206",
-                    { { "04-02-003", "22I", 22, 27500 + mese * 1830 } }),
-                {}, {}, {} },
-            QStringLiteral("Fattura autofficina %1/%2").arg(mese * 3 + 11).arg(anno));
+        FatturaDigitata d { Documento(QDate(anno, mese, 22), "FA", QStringLiteral("Manutenzione autovettura"),
+                                QStringLiteral("%1/%2").arg(mese * 3 + 11).arg(anno), QDate(anno, mese, 21),
+                                "02-01-206", { { "04-02-003", "22I", 22, 27500 + mese * 1830 } }),
+            {}, {}, {} };
+        const bool inContanti = mese % 4 == 1;
+        if (inContanti)
+            d.cassa = PagamentoPerCassa { QStringLiteral("PAG"), QStringLiteral("01-01-001") };
+        passi << Passo(d, QStringLiteral("Fattura autofficina %1").arg(d.fattura.numDoc), inContanti ? 1 : 0);
     }
     // Supplies to the town hall, which pays the VAT to the tax office itself (split payment).
     for (int mese : { 2, 5, 9, 11 }) {
