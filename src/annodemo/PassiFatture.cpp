@@ -199,6 +199,14 @@ QList<PassoAnno> PassiFatture(int anno)
             d.cassa = PagamentoPerCassa { QStringLiteral("PAG"), QStringLiteral("01-01-001") };
         passi << Passo(d, QStringLiteral("Fattura autofficina %1").arg(d.fattura.numDoc), inContanti ? 1 : 0);
     }
+    // Delivery to the contractor's building sites once a quarter, billed apart and paid by
+    // bank receipt instead of the contractor's usual transfer.
+    for (int mese = 2; mese <= 11; mese += 3) {
+        Fattura f = Documento(QDate(anno, mese, 27), "FV", QStringLiteral("Trasporto e consegna in cantiere"),
+            {}, {}, "01-03-102", { { "05-01-002", "22", 22, 36000 + mese * 900 } });
+        f.pagamento = QStringLiteral("RB60");
+        AggiungiVendita(vendite, f, QStringLiteral("Fattura di vendita %1"));
+    }
     // Supplies to the town hall, which pays the VAT to the tax office itself (split payment).
     for (int mese : { 2, 5, 9, 11 }) {
         AggiungiVendita(vendite,
@@ -245,6 +253,16 @@ QList<PassoAnno> PassiFatture(int anno)
             {}, { 1 }, {}
         };
         passi << Passo(d, QStringLiteral("Parcella %1").arg(d.fattura.numDoc), 1);
+    }
+    // The garage's credit for a part charged twice in July.
+    {
+        FatturaDigitata d { Documento(QDate(anno, 7, 30), "NCA",
+                                QStringLiteral("Storno ricambio addebitato due volte"),
+                                QStringLiteral("NC7/%1").arg(anno), QDate(anno, 7, 29), "02-01-206",
+                                { { "04-02-003", "22I", 22, 4800 } }),
+            DocumentoOrigine { {}, QStringLiteral("%1/%2").arg(7 * 3 + 11).arg(anno), QDate(anno, 7, 21) },
+            {}, {} };
+        passi << Passo(d, QStringLiteral("Nota di credito %1").arg(d.fattura.numDoc));
     }
     passi += NumeraVendite(vendite);
     return passi;
