@@ -18,11 +18,6 @@ qint64 Imposta(qint64 imponibile, int aliquota)
     return (imponibile * aliquota + 50) / 100;
 }
 
-qint64 Iva22(qint64 imponibile)
-{
-    return Imposta(imponibile, 22);
-}
-
 // A line of the document: the account, the VAT code and its rate, the taxable amount in cents.
 struct Voce
 {
@@ -116,21 +111,12 @@ QList<PassoAnno> PassiFatture(int anno)
     int venditaBianchiMarzo = -1, venditaVerdiLuglio = -1;
     for (int mese = 1; mese <= 12; ++mese) {
         // The monthly purchase of goods from the usual supplier, on the 5th.
-        {
-            const qint64 imponibile = 150000 + mese * 1250;
-            Fattura f;
-            f.data = QDate(anno, mese, 5);
-            f.causale = QStringLiteral("FA");
-            f.descrizione = QStringLiteral("Acquisto merci");
-            f.numDoc = QStringLiteral("%1/%2").arg(mese * 7).arg(anno);
-            f.dataDoc = QDate(anno, mese, 3);
-            f.clieForn = QStringLiteral("02-01-201");
-            f.totale = Importo(imponibile + Iva22(imponibile));
-            f.righe = { { QStringLiteral("04-01-001"), QStringLiteral("22"), Importo(imponibile),
-                Importo(Iva22(imponibile)) } };
-            passi << PassoAnno { f.data, QStringLiteral("Fattura di acquisto %1").arg(f.numDoc),
-                [f](OperatoreDemo &o) { return o.Registra(f); } };
-        }
+        passi << Passo(
+            FatturaDigitata { Documento(QDate(anno, mese, 5), "FA", QStringLiteral("Acquisto merci"),
+                                  QStringLiteral("%1/%2").arg(mese * 7).arg(anno), QDate(anno, mese, 3),
+                                  "02-01-201", { { "04-01-001", "22", 22, 150000 + mese * 1250 } }),
+                {}, {}, {} },
+            QStringLiteral("Fattura di acquisto %1/%2").arg(mese * 7).arg(anno));
         // The monthly sale to the main customer, on the 20th.
         {
             const qint64 imponibile = 320000 + mese * 2500;
