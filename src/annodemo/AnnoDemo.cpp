@@ -28,7 +28,7 @@ int RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, i
     for (const PassoAnno &p : passi) {
         try {
             if (p.esegui(operatore) != 0)
-                ++registrate;
+                registrate += 1 + p.collegate;
         } catch (const ErroreVb &e) {
             throw ErroreVb(e.numero,
                 QStringLiteral("%1 del %2: %3")

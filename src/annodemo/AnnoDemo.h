@@ -17,6 +17,9 @@ struct PassoAnno
     QDate data;
     QString descrizione;
     std::function<int(OperatoreDemo &)> esegui;
+    // The registrations the windows write after the entry by themselves: the withholding, the
+    // payment on the spot.
+    int collegate = 0;
 };
 
 // The year's work by subject, each in the order of its days.

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace pn {
 
@@ -63,7 +64,7 @@ struct PagamentoScadenze
     QString descrizione;
     QString banca; // "GG-MM-CCC"
     QString clieForn;
-    QString numDoc; // the document, of the register without series
+    QString numDoc; // the document, of the register without series; empty: the one of `dataDoc`
     QDate dataDoc;
     qint64 acconto = 0; // cents paid on account; 0: all that is due by the day
     // Cents the customer kept: the due date is closed for less, the rest written off to
@@ -74,6 +75,31 @@ struct PagamentoScadenze
 
 // An amount in cents as the operator types it: "1234,50".
 QString ImportoCentesimi(qint64 centesimi);
+
+// --- invoices: credit notes, withholding, payment on the spot (OperatoreFatture.cpp) ----------
+// The invoice a credit note refers to.
+struct DocumentoOrigine
+{
+    QString preDoc; // empty: none
+    QString numDoc;
+    QDate dataDoc;
+};
+// The payment on the spot the invoice editor offers: the causal and the cash account the
+// operator types into its dialog.
+struct PagamentoPerCassa
+{
+    QString causale;
+    QString conto; // "GG-MM-CCC"
+};
+// An invoice typed box by box, the editor computing as each box is left: the tax, its
+// non-deductible part, the withholding.
+struct FatturaDigitata
+{
+    Fattura fattura;
+    std::optional<DocumentoOrigine> origine; // a credit note's invoice
+    QList<int> righeSenzaRitenuta; // the lines (from 0) not subject to withholding
+    std::optional<PagamentoPerCassa> cassa; // closed through "Incasso"
+};
 
 // The operator at the journal window: types each entry into the header and its lines editor and
 // closes them, as at the keyboard. Each call answers the entry's number once it is posted, and
@@ -87,6 +113,8 @@ public:
     int Registra(const Fattura &f);
     // Shows the entry and deletes it, confirming what the header asks.
     void Cancella(int anno, int numReg);
+    // --- invoices (OperatoreFatture.cpp) ---
+    int Registra(const FatturaDigitata &f);
 
     // The window of the journal, for the steps the run drives itself.
     frmPNTest &Testata();
@@ -117,11 +145,17 @@ public:
 
 private:
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);
+    // The number of the counterpart's document of that date, as its due dates name it.
+    QString DocumentoDel(const PagamentoScadenze &p);
     // Cents still due on the document's due dates up to the payment's day, as the schedule holds them.
     qint64 DovutoAl(const PagamentoScadenze &p);
     // The counterpart's line of the document, paid through the window of its due dates.
     void pagaScadenze(frmPNDettDiv &ed, const PagamentoScadenze &p, qint64 centesimi);
     void scriviRiga(frmPNDettFat &ed, const RigaFattura &r);
+    // --- invoices (OperatoreFatture.cpp) ---
+    void digitaRiga(frmPNDettFat &ed, const RigaFattura &r, bool soggettaRitenuta);
+    void digitaCampo(frmPNDettFat &ed, int indice, const QString &testo);
+    void pagaPerCassa(frmPNDettFat &ed, const PagamentoPerCassa &c);
 
     PostazioneDemo &p_;
     QString archivio_ = QStringLiteral("N"); // the archive whose window Testata() answers

@@ -61,6 +61,20 @@ qint64 OperatoreDemo::DovutoAl(const PagamentoScadenze &p)
     return Valuta::daDouble(dovuto.toDouble()).decimillesimi() / 100;
 }
 
+QString OperatoreDemo::DocumentoDel(const PagamentoScadenze &p)
+{
+    const Utilita &u = ggUtil();
+    const QStringList conto = p.clieForn.split(u'-');
+    return p_
+        .Valore(
+            QStringLiteral("SELECT MIN(NumDoc) FROM Scadenze WHERE GruppoScad = %1 AND MastroScad = %2 AND "
+                           "ContoScad = %3 AND Prefisso = '.' AND DataDoc = %4")
+                .arg(u.FormatSql(conto.value(0), tiposql::Testo), u.FormatSql(conto.value(1), tiposql::Testo),
+                    u.FormatSql(conto.value(2), tiposql::Testo), u.FormatSql(p.dataDoc, tiposql::Data)))
+        .toString()
+        .trimmed();
+}
+
 void OperatoreDemo::pagaScadenze(frmPNDettDiv &ed, const PagamentoScadenze &p, qint64 centesimi)
 {
     ed.txt(20)->setText(p.clieForn);
@@ -103,8 +117,11 @@ void OperatoreDemo::pagaScadenze(frmPNDettDiv &ed, const PagamentoScadenze &p, q
         Fallisci(QStringLiteral("Quadro Scadenze del documento %1 non chiuso").arg(p.numDoc));
 }
 
-int OperatoreDemo::Registra(const PagamentoScadenze &p)
+int OperatoreDemo::Registra(const PagamentoScadenze &pagamento)
 {
+    PagamentoScadenze p = pagamento;
+    if (p.numDoc.isEmpty())
+        p.numDoc = DocumentoDel(p);
     const qint64 dovuto = DovutoAl(p);
     const qint64 pagato = p.acconto > 0 ? p.acconto : dovuto - p.abbuono;
     if (dovuto <= 0 || pagato <= 0 || pagato > dovuto)

@@ -39,10 +39,12 @@ QList<PassoAnno> Incassi(int anno)
             PagamentoScadenze p;
             p.data = scadenza;
             p.causale = QStringLiteral("INC");
-            p.descrizione = QStringLiteral("Incasso Ri.Ba. fattura %1 rata %2").arg(mese).arg(rata);
+            p.descrizione = QStringLiteral("Incasso Ri.Ba. fattura del 20/%1 rata %2")
+                                .arg(mese, 2, 10, QLatin1Char('0'))
+                                .arg(rata);
             p.banca = BancaIntesa;
             p.clieForn = Cliente;
-            p.numDoc = QString::number(mese);
+            // Sales are numbered in one sequence: the document is the customer's of that day.
             p.dataDoc = QDate(anno, mese, 20);
             if (mese == 3 && rata == 2) {
                 p.abbuono = 250;

@@ -26,6 +26,9 @@ PostazioneDemo::PostazioneDemo(const QString &nomeDatabase, int annoCorrente)
     host.ImpostaParametro(QStringLiteral("NomeDBAzie"), nomeDatabase);
     for (const auto &[nome, valore] : ParametriDittaDemo(anno))
         host.ImpostaParametro(nome, valore);
+    // The demo operator has the invoice editor register the withholding of a professional's
+    // invoice by itself.
+    host.ImpostaPersonal(QStringLiteral("PN"), QStringLiteral("RitAccFornAutom"), QStringLiteral("2"));
     ImpostaDataLavoro(QDate(anno, 1, 1));
     QWidget *principale = nullptr;
     MenuClient *client = &host;

@@ -296,7 +296,8 @@ void Registrazioni(DbConn &conn, const QString &k)
 // them, and the causals and accounts of salaries, withholdings, depreciation and write-offs.
 void DatiTesoreria(DbConn &conn, const QString &k)
 {
-    conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET ObbCondPag = 'S' WHERE Causale IN ('FA', 'FV')"));
+    conn.EseguiSql(
+        k, QStringLiteral("UPDATE Causali SET ObbCondPag = 'S' WHERE Causale IN ('FA', 'FV', 'FAP')"));
     conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET PagInc = 'S' WHERE Causale IN ('INC', 'PAG')"));
     Inserisci(conn, k, QStringLiteral("Causali"),
         Colonne("Causale,Descrizione,TipoCausale,SegnoPrinc,IntraCee,RevCharge,NotaVar,PagInc,ObbDocumento,"
@@ -318,6 +319,49 @@ void DatiTesoreria(DbConn &conn, const QString &k)
             { S("04"), S("04"), S("001"), S("Salari e stipendi"), S("1"), S("Euro") },
             { S("04"), S("05"), S("001"), S("Ammortamento attrezzature"), S("1"), S("Euro") },
         });
+}
+
+// What the year's invoices need beyond the base tables: the car expenses with their partly
+// non-deductible VAT and the garage that sends them, a public body that pays under split payment
+// with its causal, the professional subject to withholding with the causal of the purchase that
+// registers it and the causal of the withholding itself.
+void DatiFatture(DbConn &conn, const QString &k)
+{
+    Inserisci(conn, k, QStringLiteral("PianoConti"),
+        Colonne("Gruppo,Mastro,Conto,Descrizione,Tipo,Pagamento,PartIva,Moneta"),
+        {
+            { S("04"), S("02"), S("003"), S("Spese autovetture"), S("1"), QVariant(), QVariant(), S("Euro") },
+            { S("01"), S("03"), S("105"), S("Comune di Monza"), S("3"), S("BB30"), S("80012345678"),
+                S("Euro") },
+            { S("02"), S("01"), S("206"), S("Autofficina Colombo S.n.c."), S("2"), S("RD"), S("05678901234"),
+                S("Euro") },
+        });
+    // The kinds of the VAT codes as the program reads them, digits: "0" taxable, "1" taxable with a
+    // non-deductible share, "2" exempt, "3" not taxable, "4" out of scope.
+    for (const auto &[tipo, codici] :
+        { std::pair { "0", "'22', '10', '5', '4', 'RC22'" }, std::pair { "1", "'22I'" },
+            std::pair { "2", "'E10'" }, std::pair { "3", "'N8', 'N41'" }, std::pair { "4", "'FC'" } })
+        conn.EseguiSql(k,
+            QStringLiteral("UPDATE TabIva SET TipoIva = '%1' WHERE Iva IN (%2)")
+                .arg(QLatin1String(tipo), QLatin1String(codici)));
+    conn.EseguiSql(k,
+        QStringLiteral("UPDATE PianoConti SET SoggRitAcconto = 'S', PercRitAcc = 20 WHERE Gruppo = '02' AND "
+                       "Mastro = '01' AND Conto = '203'"));
+    Inserisci(conn, k, QStringLiteral("Causali"),
+        Colonne("Causale,Descrizione,TipoCausale,TipoReg,SegnoPrinc,IvaGruppo,IvaMastro,IvaConto,IntraCee,"
+                "RevCharge,NotaVar,PagInc,ObbDocumento,ObbProtocollo,ImportNoCee,SplitPay,CausRit"),
+        {
+            { S("FVSP"), S("Fattura di vendita split payment"), S("V"), S("V"), S("D"), S("02"), S("02"),
+                S("001"), S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("N"), S("S"), QVariant() },
+            { S("FAP"), S("Fattura di acquisto da professionista"), S("A"), S("A"), S("A"), S("01"), S("04"),
+                S("001"), S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("N"), S("N"), S("RIT") },
+        });
+    // The withholding moves the debt to the professional onto the tax office's account.
+    Inserisci(conn, k, QStringLiteral("Causali"),
+        Colonne("Causale,Descrizione,TipoCausale,PartGruppo,PartMastro,PartConto,CoPartGruppo,CoPartMastro,"
+                "CoPartConto,IntraCee,RevCharge,NotaVar,PagInc,ObbDocumento,ObbProtocollo,ImportNoCee"),
+        { { S("RIT"), S("Ritenuta d'acconto"), S("G"), S("02"), S("03"), S("001"), S("02"), S("03"), S("001"),
+            S("N"), S("N"), S("N"), S("N"), S("N"), S("N"), S("N") } });
 }
 
 void ScriviTesto(const QString &percorso, const QString &testo)
@@ -372,6 +416,7 @@ void RiempiDittaDemo(const QString &nomeDatabase)
         Pagamenti(conn, k);
         Riferimenti(conn, k);
         Registrazioni(conn, k);
+        DatiFatture(conn, k);
         DatiTesoreria(conn, k);
         conn.ConfermaTrans(k);
     } catch (...) {

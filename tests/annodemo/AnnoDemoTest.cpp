@@ -96,9 +96,14 @@ TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
     EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes")), prima + registrate);
     for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest", "ScadPnApp" })
         EXPECT_EQ(conta(QStringLiteral("FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
-    // Every collection and payment paid due dates of its documents.
-    EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes T WHERE Causale IN ('INC', 'PAG') AND NOT EXISTS (SELECT 1 "
-                                   "FROM Scadenze S WHERE S.AnnoPag = T.Anno AND S.NumRegPag = T.NumReg)")),
+    // Every collection and payment through the banks paid due dates of its documents (those on the
+    // spot, in cash, pay an invoice that has none).
+    EXPECT_EQ(
+        conta(QStringLiteral(
+            "FROM MovPnTes T WHERE Causale IN ('INC', 'PAG') AND EXISTS (SELECT 1 FROM MovPnDett D WHERE "
+            "D.Anno = T.Anno AND D.NumReg = T.NumReg AND D.GruppoPartita = '01' AND D.MastroPartita = "
+            "'02') AND NOT EXISTS (SELECT 1 FROM Scadenze S WHERE S.AnnoPag = T.Anno AND S.NumRegPag = "
+            "T.NumReg)")),
         0);
     // The books of the year as an accountant checks them, from the entries' own figures.
     const QStringList errori = ControllaLibri(postazione->conn, postazione->chiave, postazione->anno);

@@ -172,6 +172,8 @@ public:
             "RevCharge, ImportNoCee) VALUES ('CHRC', 'Chiusura reverse charge', 'G', 'D', 'N', "
             "'N', 'N')"));
         Esegui(QStringLiteral("UPDATE Causali SET CausConcatenata = 'AUTRC' WHERE Causale = 'FARC'"));
+        // The fixture's own professional and withholding causals in place of the demo's.
+        Esegui(QStringLiteral("DELETE FROM Causali WHERE Causale IN ('FAP', 'RIT')"));
         Esegui(QStringLiteral(
             "INSERT INTO Causali (Causale, Descrizione, TipoCausale, TipoReg, SegnoPrinc, "
             "CausRit, IntraCee, RevCharge, ImportNoCee) VALUES ('FAP', 'Parcella professionista', "

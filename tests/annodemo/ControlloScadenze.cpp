@@ -86,6 +86,22 @@ DaPagare AmmontareDaPagare(const Libri &libri, const TestataLibro &t, const Caus
     return d;
 }
 
+// What other entries settled of the invoice's document on its customer or supplier: a payment on
+// the spot carries the document on its lines.
+Centesimi PagatoSubito(const Libri &libri, const TestataLibro &t, const CausaleLibro &c)
+{
+    const RigaLibro &cf = t.righe.front();
+    Centesimi pagato = 0;
+    for (const auto &[k, w] : libri.testate) {
+        if (&w == &t || w.causale == c.causRit)
+            continue;
+        for (const RigaLibro &r : w.righe)
+            if (StessoConto(r, cf) && r.numDoc == t.numDoc && r.preDoc == t.preDoc && r.dare != cf.dare)
+                pagato += r.importo;
+    }
+    return pagato;
+}
+
 } // namespace
 
 QStringList ControllaScadenze(DbConn &conn, const QString &chiave, int anno)
@@ -124,7 +140,11 @@ QStringList ControllaScadenze(DbConn &conn, const QString &chiave, int anno)
         const DaPagare d = AmmontareDaPagare(libri, t, c);
         const auto s = scadenze.find(t.numReg);
         if (s == scadenze.end()) {
-            if (d.ditta != 0)
+            // An invoice whose causal asks no payment terms writes none; one paid on the spot
+            // has nothing left to pay.
+            const bool senzaScadenze
+                = c.regInsoluto != QLatin1String("S") && c.obbCondPag != QLatin1String("S");
+            if (d.ditta != 0 && !senzaScadenze && PagatoSubito(libri, t, c) != d.ditta)
                 errori << QStringLiteral("%1 %2 (causale %3, documento %4): nessuna scadenza, da pagare %5")
                               .arg(Documento(c), t.nome(), t.causale, t.numDoc, Euro(d.ditta));
             continue;

@@ -186,7 +186,7 @@ void LeggiCausali(DbConn &conn, const QString &k, Libri &l)
     QSqlQuery q = conn.Interroga(k,
         QStringLiteral("SELECT Causale, TipoCausale, TipoReg, SegnoPrinc, IntraCee, RevCharge, ImportNoCee, "
                        "ImportAutRsm, CausConcatenata, FattDett, SplitPay, Trasportatori, CausRit, "
-                       "RegInsoluto FROM Causali"));
+                       "RegInsoluto, ObbCondPag FROM Causali"));
     while (q.next()) {
         CausaleLibro c;
         int i = 1;
@@ -203,6 +203,7 @@ void LeggiCausali(DbConn &conn, const QString &k, Libri &l)
         c.trasportatori = Codice(q.value(i++));
         c.causRit = Codice(q.value(i++));
         c.regInsoluto = Codice(q.value(i++));
+        c.obbCondPag = Codice(q.value(i++));
         l.causali[Codice(q.value(0))] = c;
     }
     QSqlQuery iva = conn.Interroga(k, QStringLiteral("SELECT Iva, RevCharge FROM TabIva"));

@@ -78,7 +78,7 @@ struct TestataLibro
 struct CausaleLibro
 {
     QString tipoCausale, tipoReg, segnoPrinc, regInsoluto, intraCee, revCharge, importNoCee, importAutRsm,
-        causConcatenata, fattDett, splitPay, trasportatori, causRit;
+        causConcatenata, fattDett, splitPay, trasportatori, causRit, obbCondPag;
     bool registroIva() const
     {
         return tipoReg == QLatin1String("V") || tipoReg == QLatin1String("A")
