@@ -358,10 +358,19 @@ void controlla(DbConn &conn, const QString &chiave, const AnnoCatturato &a, cons
     controlla(impronta(conn, chiave, a), a.atteso, lato);
 }
 
-QStringList senzaScadenze(QStringList righe)
+// What the windows' run is compared by: no due dates (its operator does not confirm them) and the
+// progressives by their amounts (an entry changed after its posting may have moved the date of
+// the last update).
+QStringList comeLeFinestre(const QStringList &righe)
 {
-    righe.removeIf([](const QString &r) { return r.startsWith(QStringLiteral("scad:")); });
-    return righe;
+    QStringList r;
+    for (const QString &riga : righe) {
+        if (riga.startsWith(QStringLiteral("scad:")))
+            continue;
+        r << (riga.startsWith(QStringLiteral("prog:")) ? riga.section(u'|', 0, -2) : riga);
+    }
+    r.sort();
+    return r;
 }
 
 // A row into a table through an append-only recordset, as the editors write it.
@@ -500,7 +509,7 @@ void corpo(benchmark::State &state, const MotoreBanco &motore)
     DittaModello modello(motore);
     AnnoCatturato a;
     double finestre = 0;
-    QStringList finestreLasciano; // without the due dates, which the windows' run does not make
+    QStringList finestreLasciano;
     {
         auto copia = modello.NuovaCopia();
         int32_t ultimaDemo = 0;
@@ -520,10 +529,10 @@ void corpo(benchmark::State &state, const MotoreBanco &motore)
         }
         Sessione s(copia->connessione, anno);
         a = catturaAnno(s.conn, s.chiave, anno, ultimaDemo);
-        finestreLasciano = senzaScadenze(impronta(s.conn, s.chiave, a));
+        finestreLasciano = comeLeFinestre(impronta(s.conn, s.chiave, a));
     }
     // A first run of the program's side gives the due dates the floor writes and the rows both
-    // must leave. Apart from the due dates it leaves what the windows left.
+    // must leave; apart from the due dates, what the windows left.
     {
         auto copia = modello.NuovaCopia();
         conIMotori(copia->connessione, a);
@@ -531,7 +540,7 @@ void corpo(benchmark::State &state, const MotoreBanco &motore)
         catturaScadenze(s.conn, s.chiave, a);
         a.atteso = impronta(s.conn, s.chiave, a);
     }
-    controlla(senzaScadenze(a.atteso), finestreLasciano, "motori rispetto alle finestre");
+    controlla(comeLeFinestre(a.atteso), finestreLasciano, "motori rispetto alle finestre");
     const auto lato = [&](double (*misura)(const QString &, const AnnoCatturato &)) {
         return [&modello, &a, misura] {
             auto copia = modello.NuovaCopia();
