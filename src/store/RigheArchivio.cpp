@@ -6,6 +6,10 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "platform/util/Valuta.h"
+
+#include <QHash>
+#include <QStringList>
 
 namespace pn {
 
@@ -60,6 +64,91 @@ void CopiaRigheInArchivio(GestRecDat &gestore, const QString &recOrigine, const 
     gestore.VaiPosizione(recOrigine, posizione < 0 ? conta : posizione);
 }
 
+namespace {
+
+// The statement of a set-based copy and the amount columns it carries, by source and archive.
+struct CopiaInArchivio
+{
+    QString sql;
+    QStringList importi;
+};
+
+const CopiaInArchivio &copiaInArchivio(
+    DbConn &conn, const QString &chiave, const QString &origine, const QString &archivio)
+{
+    thread_local QHash<QString, CopiaInArchivio> fatte;
+    const QString indice = chiave.toLower() + u'|' + origine + u'|' + archivio;
+    if (auto it = fatte.constFind(indice); it != fatte.constEnd())
+        return *it;
+    const Tabella *cat = catalogo().tabella(archivio);
+    const QStringList daOrigine = conn.DatabaseDao(chiave).Campi(origine);
+    QStringList colonne, valori;
+    CopiaInArchivio c;
+    for (const QString &campo : conn.DatabaseDao(chiave).Campi(archivio)) {
+        if (!daOrigine.contains(campo, Qt::CaseInsensitive))
+            continue;
+        const Colonna *col = cat ? cat->colonna(campo) : nullptr;
+        colonne << campo;
+        if (col && col->tipo == TipoCampo::Testo)
+            valori << (cat->inChiave(campo) ? QStringLiteral("COALESCE(%1, '')")
+                                            : QStringLiteral("NULLIF(%1, '')"))
+                          .arg(campo);
+        else
+            valori << campo;
+        if (col && col->tipo == TipoCampo::Importo)
+            c.importi << campo;
+    }
+    if (colonne.isEmpty())
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Nessuna colonna comune fra %1 e %2").arg(origine, archivio),
+            QStringLiteral("CopiaMovimentoInArchivio"));
+    // Only into an archive that holds none of the entry's rows, where no row can be refused as a
+    // duplicate: otherwise nothing is written, and the copy row by row tells which row is refused.
+    c.sql
+        = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %4.Anno = ? AND %4.NumReg = ? AND NOT "
+                         "EXISTS (SELECT 1 FROM %1 WHERE %1.Anno = ? AND %1.NumReg = ?)")
+              .arg(archivio, colonne.join(QStringLiteral(", ")), valori.join(QStringLiteral(", ")), origine);
+    return *fatte.insert(indice, c);
+}
+
+} // namespace
+
+bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QString &recOrigine,
+    const QString &tabellaOrigine, const QString &tabellaArchivio, int16_t anno, int32_t numReg)
+{
+    const Utilita &u = ggUtil();
+    DbConn &conn = ctx.Db();
+    const CopiaInArchivio &copia
+        = copiaInArchivio(conn, ctx.gsConnessione, nomeTabella(tabellaOrigine), nomeTabella(tabellaArchivio));
+    const int32_t posizione = gestore.PosizioneRec(recOrigine);
+    const int32_t conta = gestore.ContaRec(recOrigine);
+    bool entro = true;
+    for (int32_t i = 0; i < conta && entro; ++i) {
+        gestore.VaiPosizione(recOrigine, i);
+        for (const QString &campo : copia.importi) {
+            const QVariant v = gestore.LeggiCampo(recOrigine, campo);
+            if (!u.Vuoto(v) && !u.CValuta(v).entroLimiti()) {
+                entro = false;
+                break;
+            }
+        }
+    }
+    gestore.VaiPosizione(recOrigine, posizione < 0 ? conta : posizione);
+    if (!entro)
+        return false;
+    const QVariant a(static_cast<qlonglong>(anno)), n(static_cast<qlonglong>(numReg));
+    const int32_t scritte = conn.ScriviLegato(ctx.gsConnessione, copia.sql, { a, n, a, n });
+    if (scritte == 0)
+        return false;
+    if (scritte != conta)
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Copia delle righe nell'archivio non riuscita: %1 righe lette, %2 scritte")
+                .arg(conta)
+                .arg(scritte),
+            QStringLiteral("CopiaMovimentoInArchivio"));
+    return true;
+}
+
 QString SqlCancellaMovimento(const QString &tabella, int16_t anno, int32_t numReg)
 {
     const QString t = nomeTabella(tabella);
@@ -68,17 +157,19 @@ QString SqlCancellaMovimento(const QString &tabella, int16_t anno, int32_t numRe
         + ggUtil().FormatSql(numReg, tiposql::Lungo);
 }
 
+QString SqlCancellaMovimentoLegato(const QString &tabella)
+{
+    return QStringLiteral("Delete from %1 where %1.Anno = ? and %1.NumReg = ?").arg(nomeTabella(tabella));
+}
+
 void CancellaRigheOrigine(
     const Contesto &ctx, const QString &tabellaRighe, const QString &tabellaIva, int16_t anno, int32_t numReg)
 {
     // Bound: the same two statements serve every entry of a run.
     const QVariantList chiave { QVariant(static_cast<qlonglong>(anno)),
         QVariant(static_cast<qlonglong>(numReg)) };
-    for (const QString &tabella : { tabellaRighe, tabellaIva }) {
-        const QString t = nomeTabella(tabella);
-        ctx.Db().ScriviLegato(ctx.gsConnessione,
-            QStringLiteral("Delete from %1 where %1.Anno = ? and %1.NumReg = ?").arg(t), chiave);
-    }
+    for (const QString &tabella : { tabellaRighe, tabellaIva })
+        ctx.Db().ScriviLegato(ctx.gsConnessione, SqlCancellaMovimentoLegato(tabella), chiave);
 }
 
 } // namespace pn
