@@ -113,7 +113,7 @@ public:
     {
         const Utilita &u = ggUtil();
         const bool completo = !arg_.pbSoloScad;
-        Transazione t(ctx_.Db(), ctx_.gsConnessione);
+        Transazione t(ctx_.Db(), ctx_.gsConnessione, arg_.annidata);
         GestRecDat g;
         const QString D = tab_.righe;
         // Bound, so that every entry runs the statements prepared for the first.
@@ -135,14 +135,12 @@ public:
         if (completo)
             ControllaQuadratura(righe, tes);
 
-        QString recIva, recArcRighe, recArcIva;
+        QString recIva, recArcIva;
         if (completo) {
             recIva = g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
                 QStringLiteral("Select * from %1 where %1.Anno = ? and %1.NumReg = ?").arg(tab_.iva), chiave,
                 tiporecdat::Snapshot);
-            // The targets only receive rows: nothing of them is read or kept.
-            recArcRighe = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.righeArchivio),
-                false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+            // The target only receives rows: nothing of it is read or kept.
             recArcIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.ivaArchivio),
                 false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
         }
@@ -155,14 +153,25 @@ public:
         const bool merciPossibili = FaScadenze(arg_.pbCreaScad, tes, causale)
             && causale.importNoCee.compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0
             && causale.concSenzaCPartita;
+        // The lines go to the archive by one statement; one by one, as the set returns them,
+        // only when that one is refused, so that the error names the line it is about.
+        const bool copiate = completo
+            && CopiaMovimentoInArchivio(
+                ctx_, g, recRighe, tab_.righe, tab_.righeArchivio, tes.anno, tes.numReg);
+        QString recArcRighe;
+        if (completo && !copiate)
+            recArcRighe = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.righeArchivio),
+                false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
         for (size_t i = 0; i < righe.size(); ++i) {
             const RigaContab &r = righe[i];
             pos_.rigReg = r.rigReg;
             AggiungiRigaContab(ctx_, msg_, somme, r, causale, merciPossibili);
             if (!completo)
                 continue;
-            g.VaiPosizione(recRighe, static_cast<int32_t>(i));
-            CopiaRigaInArchivio(g, recRighe, recArcRighe);
+            if (!copiate) {
+                g.VaiPosizione(recRighe, static_cast<int32_t>(i));
+                CopiaRigaInArchivio(g, recRighe, recArcRighe);
+            }
             AggiornaProgressivo(ctx_,
                 RigaProgressivo {
                     tes.anno, r.tipoPartita, r.gruppo, r.mastro, r.conto, r.dareAvere, r.importo },
