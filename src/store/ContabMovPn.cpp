@@ -144,7 +144,7 @@ public:
             recArcIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.ivaArchivio),
                 false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
         }
-        const CausaleContab causale = LeggiCausaleContab(ctx_, tes.causale);
+        const CausaleContab &causale = tes.causaleContab;
 
         g.PrimoRec(recRighe);
         arg_.plNumRegCont = u.CLungo(g.LeggiCampo(recRighe, QStringLiteral("NumReg")));

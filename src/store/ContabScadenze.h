@@ -57,10 +57,12 @@ struct TestataContab
     double cambio = 0;
     int16_t annoFat = 0;
     int32_t numRifFat = 0;
+    CausaleContab causaleContab; // read with the header, as LeggiCausaleContab reads it
 };
 
 // The headers of a header table of the catalogue for one year, with a number from `numRegDa` and
-// up to `numRegA` when each is above 0, in order of number. Errors are raised.
+// up to `numRegA` when each is above 0, in order of number, each with its causal. Errors are
+// raised.
 std::vector<TestataContab> LeggiTestateContab(
     const Contesto &ctx, const QString &tabella, int16_t anno, int32_t numRegDa, int32_t numRegA);
 
