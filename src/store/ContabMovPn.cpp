@@ -119,12 +119,24 @@ public:
         // Bound, so that every entry runs the statements prepared for the first.
         const QVariantList chiave { QVariant(static_cast<qlonglong>(tes.anno)),
             QVariant(static_cast<qlonglong>(tes.numReg)) };
-        const QString recRighe = g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
-            QStringLiteral(
-                "Select %1.*, Tabiva.RevCharge from %1 Left Join Tabiva On %1.Iva = Tabiva.Iva where "
-                "%1.Anno = ? and %1.NumReg = ? Order by %1.Anno, %1.Numreg, %1.Rigreg")
-                .arg(D),
-            chiave, tiporecdat::Snapshot);
+        const auto righeDa = [&](const QString &colonne) {
+            return g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
+                QStringLiteral(
+                    "Select %1, Tabiva.RevCharge from %2 Left Join Tabiva On %2.Iva = Tabiva.Iva where "
+                    "%2.Anno = ? and %2.NumReg = ? Order by %2.Anno, %2.Numreg, %2.Rigreg")
+                    .arg(colonne, D),
+                chiave, tiporecdat::Snapshot);
+        };
+        // Only the columns the sums read, and the amounts that the copy checks: the copy itself
+        // goes by one statement.
+        QStringList lette = ColonneRigaContab();
+        if (completo)
+            for (const QString &c : ImportiCopiati(ctx_, tab_.righe, tab_.righeArchivio))
+                if (!lette.contains(c, Qt::CaseInsensitive))
+                    lette << c;
+        for (QString &c : lette)
+            c = D + u'.' + c;
+        const QString recRighe = righeDa(lette.join(QStringLiteral(", ")));
         if (g.RecDatVuoto(recRighe))
             return true;
 
@@ -158,10 +170,12 @@ public:
         const bool copiate = completo
             && CopiaMovimentoInArchivio(
                 ctx_, g, recRighe, tab_.righe, tab_.righeArchivio, tes.anno, tes.numReg);
-        QString recArcRighe;
-        if (completo && !copiate)
+        QString recArcRighe, recTutte;
+        if (completo && !copiate) {
             recArcRighe = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.righeArchivio),
                 false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+            recTutte = righeDa(D + QStringLiteral(".*"));
+        }
         for (size_t i = 0; i < righe.size(); ++i) {
             const RigaContab &r = righe[i];
             pos_.rigReg = r.rigReg;
@@ -169,8 +183,8 @@ public:
             if (!completo)
                 continue;
             if (!copiate) {
-                g.VaiPosizione(recRighe, static_cast<int32_t>(i));
-                CopiaRigaInArchivio(g, recRighe, recArcRighe);
+                g.VaiPosizione(recTutte, static_cast<int32_t>(i));
+                CopiaRigaInArchivio(g, recTutte, recArcRighe);
             }
             AggiornaProgressivo(ctx_,
                 RigaProgressivo {

@@ -158,6 +158,15 @@ std::vector<TestataContab> LeggiTestateContab(
     return testate;
 }
 
+QStringList ColonneRigaContab()
+{
+    return { QStringLiteral("NumReg"), QStringLiteral("RigReg"), QStringLiteral("TipoPartita"),
+        QStringLiteral("GruppoPartita"), QStringLiteral("MastroPartita"), QStringLiteral("ContoPartita"),
+        QStringLiteral("DareAvere"), QStringLiteral("Importo"), QStringLiteral("ImportoMon"),
+        QStringLiteral("Imposta"), QStringLiteral("ImpostaMon"), QStringLiteral("Iva"),
+        QStringLiteral("Forzatura") };
+}
+
 RigaContab LeggiRigaContab(GestRecDat &g, const QString &rec)
 {
     const Utilita &u = ggUtil();

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -65,6 +66,10 @@ struct TestataContab
 // raised.
 std::vector<TestataContab> LeggiTestateContab(
     const Contesto &ctx, const QString &tabella, int16_t anno, int32_t numRegDa, int32_t numRegA);
+
+// The columns of a lines table that LeggiRigaContab reads, and NumReg; the reverse-charge flag
+// comes from the VAT table.
+QStringList ColonneRigaContab();
 
 // One line of an entry as its sums read it.
 struct RigaContab

@@ -113,6 +113,13 @@ const CopiaInArchivio &copiaInArchivio(
 
 } // namespace
 
+QStringList ImportiCopiati(const Contesto &ctx, const QString &tabellaOrigine, const QString &tabellaArchivio)
+{
+    return copiaInArchivio(
+        ctx.Db(), ctx.gsConnessione, nomeTabella(tabellaOrigine), nomeTabella(tabellaArchivio))
+        .importi;
+}
+
 bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QString &recOrigine,
     const QString &tabellaOrigine, const QString &tabellaArchivio, int16_t anno, int32_t numReg)
 {

@@ -3,6 +3,7 @@
 #include "store/Archivi.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -28,6 +29,10 @@ void CopiaRigaInArchivio(GestRecDat &gestore, const QString &recOrigine, const Q
 // The same for every row of the source set, in the order the set returns them; the source is
 // left where it stood.
 void CopiaRigheInArchivio(GestRecDat &gestore, const QString &recOrigine, const QString &recArchivio);
+
+// The amount columns that CopiaMovimentoInArchivio checks on the rows of its source set.
+QStringList ImportiCopiati(
+    const Contesto &ctx, const QString &tabellaOrigine, const QString &tabellaArchivio);
 
 // The entry's rows of the source table (read whole in `recOrigine`, which is left where it stood)
 // appended to the archive table by one statement, with what the copy row by row writes: the
