@@ -71,6 +71,13 @@ struct CopiaInArchivio
 {
     QString sql;
     QStringList importi;
+    // A refused statement leaves the unit of work usable (the file): the copy is simply tried.
+    // Otherwise (the server) it goes only into an archive holding none of the entry's rows, where
+    // no row can be refused as a duplicate, and writes nothing else.
+    bool tentata = false;
+    // What it was made from: the same key may name another database later.
+    Motore motore = Motore::Sqlite;
+    QStringList campiOrigine, campiArchivio;
 };
 
 const CopiaInArchivio &copiaInArchivio(
@@ -78,13 +85,20 @@ const CopiaInArchivio &copiaInArchivio(
 {
     thread_local QHash<QString, CopiaInArchivio> fatte;
     const QString indice = chiave.toLower() + u'|' + origine + u'|' + archivio;
-    if (auto it = fatte.constFind(indice); it != fatte.constEnd())
+    const Motore motore = conn.dialetto(chiave).motore();
+    // The columns as the connection knows them (kept by it): the same lists when nothing changed.
+    const QStringList daOrigine = conn.DatabaseDao(chiave).Campi(origine);
+    const QStringList daArchivio = conn.DatabaseDao(chiave).Campi(archivio);
+    if (auto it = fatte.constFind(indice); it != fatte.constEnd() && it->motore == motore
+        && it->campiOrigine == daOrigine && it->campiArchivio == daArchivio)
         return *it;
     const Tabella *cat = catalogo().tabella(archivio);
-    const QStringList daOrigine = conn.DatabaseDao(chiave).Campi(origine);
     QStringList colonne, valori;
     CopiaInArchivio c;
-    for (const QString &campo : conn.DatabaseDao(chiave).Campi(archivio)) {
+    c.motore = motore;
+    c.campiOrigine = daOrigine;
+    c.campiArchivio = daArchivio;
+    for (const QString &campo : daArchivio) {
         if (!daOrigine.contains(campo, Qt::CaseInsensitive))
             continue;
         const Colonna *col = cat ? cat->colonna(campo) : nullptr;
@@ -102,13 +116,14 @@ const CopiaInArchivio &copiaInArchivio(
         throw ErroreVb(errori::ArgomentoNonValido,
             QStringLiteral("Nessuna colonna comune fra %1 e %2").arg(origine, archivio),
             QStringLiteral("CopiaMovimentoInArchivio"));
-    // Only into an archive that holds none of the entry's rows, where no row can be refused as a
-    // duplicate: otherwise nothing is written, and the copy row by row tells which row is refused.
+    c.tentata = !conn.dialetto(chiave).SavepointPerIstruzione();
     c.sql
-        = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %4.Anno = ? AND %4.NumReg = ? AND NOT "
-                         "EXISTS (SELECT 1 FROM %1 WHERE %1.Anno = ? AND %1.NumReg = ?)")
+        = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %4.Anno = ? AND %4.NumReg = ?")
               .arg(archivio, colonne.join(QStringLiteral(", ")), valori.join(QStringLiteral(", ")), origine);
-    return *fatte.insert(indice, c);
+    if (!c.tentata)
+        c.sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.Anno = ? AND %1.NumReg = ?)")
+                     .arg(archivio);
+    return *fatte.insert(indice, std::move(c));
 }
 
 } // namespace
@@ -144,7 +159,15 @@ bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QS
     if (!entro)
         return false;
     const QVariant a(static_cast<qlonglong>(anno)), n(static_cast<qlonglong>(numReg));
-    const int32_t scritte = conn.ScriviLegato(ctx.gsConnessione, copia.sql, { a, n, a, n });
+    int32_t scritte = 0;
+    try {
+        scritte = conn.ScriviLegato(ctx.gsConnessione, copia.sql,
+            copia.tentata ? QVariantList { a, n } : QVariantList { a, n, a, n });
+    } catch (const ErroreVb &) {
+        if (!copia.tentata)
+            throw;
+        return false;
+    }
     if (scritte == 0)
         return false;
     if (scritte != conta)

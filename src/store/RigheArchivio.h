@@ -38,8 +38,8 @@ QStringList ImportiCopiati(
 // appended to the archive table by one statement, with what the copy row by row writes: the
 // columns both tables have, an empty text as Null (an empty key text as the empty text). False,
 // with nothing written, when the copy row by row might refuse a row (an amount out of the
-// amounts' range, rows of the entry already in the archive): that copy then tells which. A
-// refused statement raises its error.
+// amounts' range, rows of the entry already in the archive): that copy then tells which. On an
+// engine where a refused statement spoils the unit of work, any other refusal raises its error.
 bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QString &recOrigine,
     const QString &tabellaOrigine, const QString &tabellaArchivio, int16_t anno, int32_t numReg);
 
