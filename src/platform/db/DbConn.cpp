@@ -39,10 +39,18 @@ QVariant valoreDaLegare(const QVariant &valore)
     return valore;
 }
 
+// A kept statement still holds the values of its last run: a value that has not changed is not
+// bound again (binding costs more than comparing).
 void lega(QSqlQuery &q, const QVariantList &valori)
 {
-    for (qsizetype i = 0; i < valori.size(); ++i)
-        q.bindValue(static_cast<int>(i), valoreDaLegare(valori[i]));
+    const QVariantList legati = q.boundValues();
+    for (qsizetype i = 0; i < valori.size(); ++i) {
+        const QVariant v = valoreDaLegare(valori[i]);
+        if (i < legati.size() && legati[i].metaType() == v.metaType() && legati[i].isNull() == v.isNull()
+            && legati[i] == v)
+            continue;
+        q.bindValue(static_cast<int>(i), v);
+    }
 }
 
 } // namespace
