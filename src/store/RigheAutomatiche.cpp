@@ -261,13 +261,17 @@ void AggContropartite(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, con
     static const QStringList CPartita { QStringLiteral("TipoCPartita"), QStringLiteral("GruppoCPartita"),
         QStringLiteral("MastroCPartita"), QStringLiteral("ContoCPartita") };
     const QString lati[2] = { QStringLiteral("D"), QStringLiteral("A") };
-    QStringList colonne;
-    for (const QString &s : lati) {
-        const QString quando = QStringLiteral("CASE WHEN DareAvere = '") + s + QStringLiteral("' THEN ");
-        colonne << QStringLiteral("COUNT(") + quando + QStringLiteral("1 END)");
-        for (const QString &c : Partita)
-            colonne << QStringLiteral("MAX(") + quando + c + QStringLiteral(" END)");
-    }
+    // Per side: how many lines, and the account when there is one.
+    static const QString Letti = [&] {
+        QStringList colonne;
+        for (const QString &s : lati) {
+            const QString quando = QStringLiteral("CASE WHEN DareAvere = '") + s + QStringLiteral("' THEN ");
+            colonne << QStringLiteral("COUNT(") + quando + QStringLiteral("1 END)");
+            for (const QString &c : Partita)
+                colonne << QStringLiteral("MAX(") + quando + c + QStringLiteral(" END)");
+        }
+        return colonne.join(QStringLiteral(", "));
+    }();
     // Per side read, the side of the lines it writes and their values (Null for none).
     struct Scrittura
     {
@@ -277,9 +281,7 @@ void AggContropartite(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, con
     std::vector<Scrittura> scritture;
     {
         Lettura q = db.Leggi(ctx.gsConnessione,
-            QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + t
-                + dove,
-            chiave);
+            QStringLiteral("SELECT ") + Letti + QStringLiteral(" FROM ") + t + dove, chiave);
         if (!q.next())
             return;
         const int perLato = static_cast<int>(Partita.size()) + 1;
