@@ -13,8 +13,21 @@
 #include <QFile>
 #include <cstdio>
 
+namespace {
+
+// Unseen windows have no status bar to read and no screen to raise: only what went wrong is
+// worth printing.
+void SoloErrori(QtMsgType tipo, const QMessageLogContext &, const QString &testo)
+{
+    if (tipo == QtCriticalMsg || tipo == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(testo));
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(SoloErrori);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Prima Nota"));
     const QStringList a = app.arguments();
