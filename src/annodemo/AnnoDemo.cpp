@@ -19,14 +19,16 @@ QList<PassoAnno> AnnoDemo(int anno)
     return passi;
 }
 
-void RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, int)> &avanzamento)
+int RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, int)> &avanzamento)
 {
     OperatoreDemo operatore(postazione);
     const QList<PassoAnno> passi = AnnoDemo(postazione.anno);
     int fatti = 0;
+    int registrati = 0;
     for (const PassoAnno &p : passi) {
         try {
-            p.esegui(operatore);
+            if (p.esegui(operatore) != 0)
+                ++registrati;
         } catch (const ErroreVb &e) {
             throw ErroreVb(e.numero,
                 QStringLiteral("%1 del %2: %3")
@@ -40,6 +42,7 @@ void RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, 
         if (avanzamento)
             avanzamento(++fatti, static_cast<int>(passi.size()));
     }
+    return registrati;
 }
 
 } // namespace pn

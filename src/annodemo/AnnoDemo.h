@@ -29,7 +29,8 @@ QList<PassoAnno> PassiIva(int anno); // the VAT updates of the periods
 QList<PassoAnno> AnnoDemo(int anno);
 
 // Records the year on the station's journal window. `avanzamento` hears each step done (its
-// position from 1 and the total). Raises ErroreVb on the first step that fails, naming it.
-void RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, int)> &avanzamento = {});
+// position from 1 and the total). Raises ErroreVb on the first step that fails, naming it. Answers
+// how many steps recorded an entry.
+int RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, int)> &avanzamento = {});
 
 } // namespace pn

@@ -80,6 +80,11 @@ public:
     // Checks that nothing of the entry is left in the working tables or locked.
     void VerificaChiusa(int numReg);
 
+    // Intra-EU, reverse charge, imports, VAT on a cash basis.
+    // A purchase whose causal makes the program write its integration in the sales register and
+    // the closing entry: both are checked, written whole after the purchase.
+    int RegistraConCollegate(const Fattura &f);
+
 private:
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);
     void scriviRiga(frmPNDettFat &ed, const RigaFattura &r);

@@ -292,6 +292,73 @@ void Registrazioni(DbConn &conn, const QString &k)
     }
 }
 
+// What the purchases with companion registrations and the sales under VAT on a cash basis need:
+// each supplier of an intra-EU purchase, an import or a reverse charge is linked to a customer
+// account of its own, through which the integration in the sales register passes, and a transit
+// account takes the taxable amounts in and out again; the chained causals write the integration
+// in the sales register and its closing entry. The second activity (sales register "B") keeps
+// its VAT on a cash basis since the start of the previous year.
+void DatiSpeciali(DbConn &conn, const QString &k)
+{
+    const QVariant n;
+    Inserisci(conn, k, QStringLiteral("PianoConti"),
+        Colonne("Gruppo,Mastro,Conto,Descrizione,Tipo,Pagamento,PartIva,Moneta,GruppoContr,MastroContr,"
+                "ContoContr"),
+        {
+            { S("05"), S("09"), S("001"), S("Transitorio integrazioni IVA"), S("1"), n, n, S("Euro"), n, n,
+                n },
+            { S("01"), S("03"), S("901"), S("Dupont SARL c/integrazione IVA"), S("3"), n, n, S("Euro"),
+                S("05"), S("09"), S("001") },
+            { S("01"), S("03"), S("902"), S("Acme Corporation c/integrazione IVA"), S("3"), n, n, S("Euro"),
+                S("05"), S("09"), S("001") },
+            { S("01"), S("03"), S("903"), S("Edilservice c/integrazione IVA"), S("3"), n, n, S("Euro"),
+                S("05"), S("09"), S("001") },
+            { S("02"), S("01"), S("261"), S("Edilservice Costruzioni S.r.l."), S("2"), S("BB30"),
+                S("05678900151"), S("Euro"), n, n, n },
+        });
+    // The foreign suppliers say where they are; the American one is invoiced in dollars.
+    conn.EseguiSql(k,
+        QStringLiteral(
+            "UPDATE PianoConti SET Stato = 'FR' WHERE Gruppo = '02' AND Mastro = '01' AND Conto = '204'"));
+    conn.EseguiSql(k,
+        QStringLiteral("UPDATE PianoConti SET Stato = 'US', SiValuta = 'S' WHERE Gruppo = '02' AND Mastro = "
+                       "'01' AND Conto = '205'"));
+    for (const auto &[fornitore, cliente] :
+        { std::pair { "204", "901" }, std::pair { "205", "902" }, std::pair { "261", "903" } })
+        conn.EseguiSql(k,
+            QStringLiteral("UPDATE PianoConti SET GruppoCFColl = '01', MastroCFColl = '03', ContoCFColl = "
+                           "'%1' WHERE Gruppo = '02' AND Mastro = '01' AND Conto = '%2'")
+                .arg(QLatin1String(cliente), QLatin1String(fornitore)));
+    Inserisci(conn, k, QStringLiteral("Causali"),
+        Colonne("Causale,Descrizione,TipoCausale,TipoReg,SegnoPrinc,IvaGruppo,IvaMastro,IvaConto,Prefisso,"
+                "CoPartGruppo,CoPartMastro,CoPartConto,CausConcatenata,IntraCee,RevCharge,NotaVar,PagInc,"
+                "ObbDocumento,ObbProtocollo,ImportNoCee"),
+        {
+            { S("FIMP"), S("Fattura di importazione extra UE"), S("A"), S("A"), S("A"), S("01"), S("04"),
+                S("001"), n, n, n, n, S("VIMP"), S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("S") },
+            { S("VINT"), S("Integrazione IVA acquisto intracomunitario"), S("V"), S("V"), S("D"), S("02"),
+                S("02"), S("001"), S("."), S("05"), S("09"), S("001"), S("GINT"), S("N"), S("N"), S("N"),
+                S("N"), S("N"), S("S"), S("N") },
+            { S("VRC"), S("Integrazione IVA reverse charge"), S("V"), S("V"), S("D"), S("02"), S("02"),
+                S("001"), S("."), S("05"), S("09"), S("001"), S("GINT"), S("N"), S("N"), S("N"), S("N"),
+                S("N"), S("S"), S("N") },
+            { S("VIMP"), S("Integrazione IVA importazione"), S("V"), S("V"), S("D"), S("02"), S("02"),
+                S("001"), S("."), S("05"), S("09"), S("001"), S("GINT"), S("N"), S("N"), S("N"), S("N"),
+                S("N"), S("S"), S("N") },
+            { S("GINT"), S("Giroconto integrazione IVA"), S("G"), n, S("D"), n, n, n, n, n, n, n, n, S("N"),
+                S("N"), S("N"), S("N"), S("N"), S("N"), S("N") },
+            { S("FVC"), S("Fattura di vendita IVA per cassa"), S("V"), S("V"), S("D"), S("02"), S("02"),
+                S("001"), S("B"), n, n, n, n, S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("N") },
+        });
+    for (const auto &[causale, concatenata] : { std::pair { "FAI", "VINT" }, std::pair { "FARC", "VRC" } })
+        conn.EseguiSql(k,
+            QStringLiteral("UPDATE Causali SET CausConcatenata = '%1' WHERE Causale = '%2'")
+                .arg(QLatin1String(concatenata), QLatin1String(causale)));
+    conn.EseguiSql(k,
+        QStringLiteral("UPDATE IvaRiep SET IvaPerCassaDa = %1 WHERE DitAttivita = '02'")
+            .arg(ggUtil().FormatSql(QDate(QDate::currentDate().year() - 1, 1, 1), tiposql::Data)));
+}
+
 void ScriviTesto(const QString &percorso, const QString &testo)
 {
     QFile f(percorso);
@@ -329,6 +396,8 @@ QList<QPair<QString, QString>> ParametriDittaDemo(int anno)
         { QStringLiteral("Ditta.EleRegIvaAcq"), QStringLiteral(".M") },
         { QStringLiteral("Ditta.EleRegIvaCorr"), QStringLiteral(".") },
         { QStringLiteral("Ditta.NumAutom"), QStringLiteral("S") },
+        // VAT on a cash basis where an activity's summary says so: the second activity's.
+        { QStringLiteral("CoGe.IvaCassaAttiva"), QStringLiteral("A") },
     };
 }
 
@@ -344,6 +413,7 @@ void RiempiDittaDemo(const QString &nomeDatabase)
         Pagamenti(conn, k);
         Riferimenti(conn, k);
         Registrazioni(conn, k);
+        DatiSpeciali(conn, k);
         conn.ConfermaTrans(k);
     } catch (...) {
         conn.AnnullaTrans(k);

@@ -1,0 +1,30 @@
+#include "annodemo/OperatoreDemo.h"
+#include "annodemo/PostazioneDemo.h"
+
+namespace pn {
+
+int OperatoreDemo::RegistraConCollegate(const Fattura &f)
+{
+    const int numero = Registra(f);
+    // The integration under the purchase causal's chained causal, then the closing entry under
+    // the integration's own: the two entries the program numbered right after the purchase.
+    const QString dopo
+        = QStringLiteral("FROM MovPnTes WHERE Anno = %1 AND NumReg > %2").arg(f.data.year()).arg(numero);
+    const QString integrazione
+        = p_.Valore(QStringLiteral("SELECT CausConcatenata FROM Causali WHERE Causale = '%1'").arg(f.causale))
+              .toString();
+    const QString chiusura
+        = p_.Valore(
+                QStringLiteral("SELECT CausConcatenata FROM Causali WHERE Causale = '%1'").arg(integrazione))
+              .toString();
+    for (const QString &causale : { integrazione, chiusura }) {
+        const int n = p_.Valore(QStringLiteral("SELECT MIN(NumReg) %1 AND Causale = '%2'").arg(dopo, causale))
+                          .toInt();
+        if (n == 0)
+            Fallisci(QStringLiteral("Registrazione %1 della fattura %2 non scritta").arg(causale, f.numDoc));
+        VerificaChiusa(n);
+    }
+    return numero;
+}
+
+} // namespace pn
