@@ -35,6 +35,9 @@ struct RigaFattura
     QString iva;
     QString imponibile;
     QString imposta;
+    // In the company's currency, for an invoice in a foreign one; empty: the same amounts.
+    QString imponibileDitta;
+    QString impostaDitta;
 };
 
 // An invoice or credit note: the header's document data and counterpart, then its lines.
@@ -50,6 +53,9 @@ struct Fattura
     QString pagamento; // the payment terms; empty: the counterpart's own
     QString totale;
     QList<RigaFattura> righe;
+    // A foreign currency, typed after the counterpart, and the total in the company's currency.
+    QString moneta;
+    QString totaleDitta;
 };
 
 // The operator at the journal window: types each entry into the header and its lines editor and

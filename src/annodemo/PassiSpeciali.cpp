@@ -19,7 +19,7 @@ qint64 Iva22(qint64 imponibile)
 // A purchase of goods at 22% on the given causal: the program writes its companion registrations.
 Fattura Acquisto(const QDate &data, const QString &causale, const QString &descrizione,
     const QString &fornitore, const QString &numDoc, const QDate &dataDoc, qint64 imponibile,
-    const QString &iva = QStringLiteral("22"))
+    const QString &conto = QStringLiteral("04-01-001"), const QString &iva = QStringLiteral("22"))
 {
     Fattura f;
     f.data = data;
@@ -29,7 +29,7 @@ Fattura Acquisto(const QDate &data, const QString &causale, const QString &descr
     f.dataDoc = dataDoc;
     f.clieForn = fornitore;
     f.totale = Importo(imponibile + Iva22(imponibile));
-    f.righe = { { QStringLiteral("04-01-001"), iva, Importo(imponibile), Importo(Iva22(imponibile)) } };
+    f.righe = { { conto, iva, Importo(imponibile), Importo(Iva22(imponibile)) } };
     return f;
 }
 
@@ -47,6 +47,31 @@ QList<PassoAnno> PassiSpeciali(int anno)
             QStringLiteral("FR-%1-%2").arg(anno).arg(mese * 11, 4, 10, QLatin1Char('0')),
             QDate(anno, mese, 6), 420000 + mese * 3500);
         passi << PassoAnno { f.data, QStringLiteral("Acquisto intracomunitario %1").arg(f.numDoc),
+            [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); } };
+    }
+    // The cleaning of the premises, invoiced every quarter without VAT under the domestic reverse
+    // charge: the accountant integrates it at 22% on the reverse-charge code.
+    for (int mese = 3; mese <= 12; mese += 3) {
+        const Fattura f = Acquisto(QDate(anno, mese, 10), QStringLiteral("FARC"),
+            QStringLiteral("Servizi di pulizia in reverse charge"), QStringLiteral("02-01-261"),
+            QStringLiteral("%1/P").arg(mese * 4), QDate(anno, mese, 1), 185000, QStringLiteral("04-02-010"),
+            QStringLiteral("RC22"));
+        passi << PassoAnno { f.data, QStringLiteral("Acquisto in reverse charge %1").arg(f.numDoc),
+            [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); } };
+    }
+    // Goods imported from the American supplier, invoiced in dollars at the rate of the day
+    // (1,08 dollars to the euro): the VAT of the import is integrated at 22%.
+    for (const int mese : { 4, 9 }) {
+        const qint64 dollari = 540000 * (mese == 4 ? 1 : 2);
+        const qint64 euro = dollari * 100 / 108;
+        Fattura f = Acquisto(QDate(anno, mese, 22), QStringLiteral("FIMP"),
+            QStringLiteral("Importazione merci dagli Stati Uniti"), QStringLiteral("02-01-205"),
+            QStringLiteral("INV-%1-%2").arg(anno).arg(mese * 37), QDate(anno, mese, 14), dollari);
+        f.moneta = QStringLiteral("USD");
+        f.totaleDitta = Importo(euro + Iva22(euro));
+        f.righe.first().imponibileDitta = Importo(euro);
+        f.righe.first().impostaDitta = Importo(Iva22(euro));
+        passi << PassoAnno { f.data, QStringLiteral("Importazione %1").arg(f.numDoc),
             [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); } };
     }
     return passi;

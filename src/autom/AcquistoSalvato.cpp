@@ -147,10 +147,10 @@ std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
             QStringLiteral("SELECT TipoCausale, IntraCee, SegnoPrinc, CausConcatenata, TipoReg, RevCharge, "
                            "RegimeMargine FROM Causali WHERE Causale = ")
                 + Txt(causale));
-        if (!q.next() || !UgualeTesto(q.value(1).toString().trimmed(), "S")
-            || !UgualeTesto(q.value(0).toString().trimmed(), "A")) {
+        // Intra-EU, import and reverse charge alike: what the companions need is a purchase.
+        if (!q.next() || !UgualeTesto(q.value(0).toString().trimmed(), "A")) {
             psMotivo = QStringLiteral("La causale ") + causale
-                + QStringLiteral(" non è di un acquisto intracomunitario: non prevede movimenti automatici");
+                + QStringLiteral(" non è di un acquisto: non prevede movimenti automatici");
             return std::nullopt;
         }
         acq.mov.osTipoCausale = q.value(0).toString().trimmed();
@@ -211,8 +211,20 @@ EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &
 {
     try {
         QString motivo;
-        const std::optional<AcquistoCollegate> acq
-            = LeggiAcquistoSalvato(ctx, archivio, piAnno, plNumReg, motivo);
+        std::optional<AcquistoCollegate> acq = LeggiAcquistoSalvato(ctx, archivio, piAnno, plNumReg, motivo);
+        if (acq) {
+            // The command knows the intra-EU kind alone.
+            QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+                QStringLiteral("SELECT C.IntraCee, T.Causale FROM ") + archivio.testata
+                    + QStringLiteral(" T, Causali C WHERE C.Causale = T.Causale AND ")
+                    + ChiaveReg(QStringLiteral("T"), piAnno, plNumReg));
+            if (!q.next() || !UgualeTesto(q.value(0).toString().trimmed(), "S")) {
+                motivo = QStringLiteral("La causale ") + q.value(1).toString()
+                    + QStringLiteral(
+                        " non è di un acquisto intracomunitario: non prevede movimenti automatici");
+                acq.reset();
+            }
+        }
         if (!acq) {
             MostraMessaggio(msg, motivo + u'\n' + TestoImpossibileCreare);
             return {};

@@ -311,17 +311,20 @@ void DatiSpeciali(DbConn &conn, const QString &k)
                 S("05"), S("09"), S("001") },
             { S("01"), S("03"), S("902"), S("Acme Corporation c/integrazione IVA"), S("3"), n, n, S("Euro"),
                 S("05"), S("09"), S("001") },
-            { S("01"), S("03"), S("903"), S("Edilservice c/integrazione IVA"), S("3"), n, n, S("Euro"),
+            { S("01"), S("03"), S("903"), S("Brianza Pulizie c/integrazione IVA"), S("3"), n, n, S("Euro"),
                 S("05"), S("09"), S("001") },
-            { S("02"), S("01"), S("261"), S("Edilservice Costruzioni S.r.l."), S("2"), S("BB30"),
-                S("05678900151"), S("Euro"), n, n, n },
+            { S("02"), S("01"), S("261"), S("Brianza Pulizie S.r.l."), S("2"), S("BB30"), S("05678900159"),
+                S("Euro"), n, n, n },
+            { S("04"), S("02"), S("010"), S("Servizi di pulizia locali"), S("1"), n, n, S("Euro"), n, n, n },
         });
-    // The foreign suppliers say where they are; the American one is invoiced in dollars.
+    // The foreign suppliers say where they are; the American one, with its federal tax number, is
+    // invoiced in dollars.
     conn.EseguiSql(k,
         QStringLiteral(
             "UPDATE PianoConti SET Stato = 'FR' WHERE Gruppo = '02' AND Mastro = '01' AND Conto = '204'"));
     conn.EseguiSql(k,
-        QStringLiteral("UPDATE PianoConti SET Stato = 'US', SiValuta = 'S' WHERE Gruppo = '02' AND Mastro = "
+        QStringLiteral("UPDATE PianoConti SET Stato = 'US', SiValuta = 'S', PartIva = 'US941234567' WHERE "
+                       "Gruppo = '02' AND Mastro = "
                        "'01' AND Conto = '205'"));
     for (const auto &[fornitore, cliente] :
         { std::pair { "204", "901" }, std::pair { "205", "902" }, std::pair { "261", "903" } })
@@ -350,6 +353,8 @@ void DatiSpeciali(DbConn &conn, const QString &k)
             { S("FVC"), S("Fattura di vendita IVA per cassa"), S("V"), S("V"), S("D"), S("02"), S("02"),
                 S("001"), S("B"), n, n, n, n, S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("N") },
         });
+    // An import is kept in the books in its own currency.
+    conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET InValuta = 'S' WHERE Causale = 'FIMP'"));
     for (const auto &[causale, concatenata] : { std::pair { "FAI", "VINT" }, std::pair { "FARC", "VRC" } })
         conn.EseguiSql(k,
             QStringLiteral("UPDATE Causali SET CausConcatenata = '%1' WHERE Causale = '%2'")
