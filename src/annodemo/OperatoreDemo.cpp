@@ -130,7 +130,7 @@ int OperatoreDemo::Registra(const Diversi &d)
         Fallisci(QStringLiteral("Registrazione %1 non chiusa").arg(numero));
     LasciaScattare();
     ChiudiScadenze();
-    VerificaChiusa(numero);
+    VerificaChiusa(numero, d.data.year());
     return numero;
 }
 
@@ -166,7 +166,7 @@ int OperatoreDemo::Registra(const Fattura &f)
         Fallisci(QStringLiteral("Fattura %1 non chiusa").arg(f.numDoc));
     LasciaScattare();
     ChiudiScadenze();
-    VerificaChiusa(numero);
+    VerificaChiusa(numero, f.data.year());
     return numero;
 }
 
@@ -179,9 +179,9 @@ void OperatoreDemo::ChiudiScadenze()
     }
 }
 
-void OperatoreDemo::VerificaChiusa(int numReg)
+void OperatoreDemo::VerificaChiusa(int numReg, int anno)
 {
-    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p_.anno).arg(numReg);
+    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(anno ? anno : p_.anno).arg(numReg);
     if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove).toInt() != 1)
         Fallisci(QStringLiteral("Registrazione %1 non scritta").arg(numReg));
     for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest" })

@@ -83,13 +83,16 @@ public:
     void ProponiMoneta();
     // Leaves the due-date schedule the header opens after a new invoice, as the operator accepts it.
     void ChiudiScadenze();
-    // Checks that nothing of the entry is left in the working tables or locked.
-    void VerificaChiusa(int numReg);
+    // Checks that nothing of the entry is left in the working tables or locked; the year of the
+    // station unless another is given.
+    void VerificaChiusa(int numReg, int anno = 0);
 
     // Intra-EU, reverse charge, imports, VAT on a cash basis.
     // A purchase whose causal makes the program write its integration in the sales register and
     // the closing entry: both are checked, written whole after the purchase.
     int RegistraConCollegate(const Fattura &f);
+    // An invoice that the header puts under VAT on a cash basis by itself: checked once posted.
+    int RegistraPerCassa(const Fattura &f);
 
 private:
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);

@@ -22,8 +22,20 @@ int OperatoreDemo::RegistraConCollegate(const Fattura &f)
                           .toInt();
         if (n == 0)
             Fallisci(QStringLiteral("Registrazione %1 della fattura %2 non scritta").arg(causale, f.numDoc));
-        VerificaChiusa(n);
+        VerificaChiusa(n, f.data.year());
     }
+    return numero;
+}
+
+int OperatoreDemo::RegistraPerCassa(const Fattura &f)
+{
+    const int numero = Registra(f);
+    if (p_.Valore(QStringLiteral("SELECT IvaPerCassa FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
+                      .arg(f.data.year())
+                      .arg(numero))
+            .toString()
+        != u"S")
+        Fallisci(QStringLiteral("Fattura %1 non in regime di IVA per cassa").arg(f.numDoc));
     return numero;
 }
 

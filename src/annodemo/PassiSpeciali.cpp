@@ -74,6 +74,26 @@ QList<PassoAnno> PassiSpeciali(int anno)
         passi << PassoAnno { f.data, QStringLiteral("Importazione %1").arg(f.numDoc),
             [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); } };
     }
+    // The installation services of the second activity, whose VAT is due on a cash basis: a sale
+    // every other month to the building contractor, and one of last November that nobody paid,
+    // whose VAT falls due when its year runs out.
+    const auto vendita = [](const QDate &data, int numero, qint64 imponibile) {
+        Fattura f;
+        f.data = data;
+        f.causale = QStringLiteral("FVC");
+        f.descrizione = QStringLiteral("Servizi di installazione");
+        f.numDoc = QString::number(numero);
+        f.dataDoc = data;
+        f.clieForn = QStringLiteral("01-03-102");
+        f.totale = Importo(imponibile + Iva22(imponibile));
+        f.righe = { { QStringLiteral("05-01-002"), QStringLiteral("22"), Importo(imponibile),
+            Importo(Iva22(imponibile)) } };
+        return PassoAnno { f.data, QStringLiteral("Fattura IVA per cassa %1/B").arg(f.numDoc),
+            [f](OperatoreDemo &o) { return o.RegistraPerCassa(f); } };
+    };
+    passi << vendita(QDate(anno - 1, 11, 16), 41, 96000);
+    for (int i = 0; i < 5; ++i)
+        passi << vendita(QDate(anno, 1 + i * 2, 25), i + 1, 240000 + i * 15500);
     return passi;
 }
 
