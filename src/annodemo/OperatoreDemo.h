@@ -93,6 +93,9 @@ public:
     int RegistraConCollegate(const Fattura &f);
     // An invoice that the header puts under VAT on a cash basis by itself: checked once posted.
     int RegistraPerCassa(const Fattura &f);
+    // A collection whose customer line names the invoice it collects, "." `numDoc` of `dataDoc`:
+    // that line goes under VAT on a cash basis, and it is checked once posted.
+    int RegistraIncassoPerCassa(const Diversi &d, const QString &numDoc, const QDate &dataDoc);
 
 private:
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);

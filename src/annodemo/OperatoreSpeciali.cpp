@@ -1,5 +1,12 @@
 #include "annodemo/OperatoreDemo.h"
 #include "annodemo/PostazioneDemo.h"
+#include "header/frmPNTest.h"
+#include "platform/ui/PaginaLinee.h"
+#include "righe/frmPNDettDiv.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 
 namespace pn {
 
@@ -36,6 +43,56 @@ int OperatoreDemo::RegistraPerCassa(const Fattura &f)
             .toString()
         != u"S")
         Fallisci(QStringLiteral("Fattura %1 non in regime di IVA per cassa").arg(f.numDoc));
+    return numero;
+}
+
+int OperatoreDemo::RegistraIncassoPerCassa(const Diversi &d, const QString &numDoc, const QDate &dataDoc)
+{
+    NuovaTestata(d.data, d.causale, d.descrizione);
+    frmPNTest &t = Testata();
+    t.ButtonComando(QStringLiteral("Salva"));
+    if (!t.mfrmDettDiv || !t.mfrmDettDiv->isVisible())
+        Fallisci(QStringLiteral("Righe dell'incasso della fattura %1 non aperte").arg(numDoc));
+    frmPNDettDiv &ed = *t.mfrmDettDiv;
+    const int numero = ed.osNumReg;
+    if (ed.LinPag().StatoLinPag() != 2)
+        ed.Comando(QStringLiteral("Nuovo"));
+    for (const RigaConto &r : d.righe) {
+        if (!r.conto.startsWith(QStringLiteral("01-03-"))) {
+            scriviRiga(ed, r);
+            continue;
+        }
+        // The customer's line: the account, then the document it collects.
+        ed.txt(20)->setText(r.conto);
+        ed.CampoCambiato(20);
+        ed.txt(110)->setText(numDoc);
+        ed.CampoCambiato(110);
+        ed.txt(120)->setText(dataDoc.toString(QStringLiteral("dd/MM/yyyy")));
+        ed.CampoCambiato(120);
+        (r.lato == u"D" ? ed.OptDare : ed.OptAvere)->setChecked(true);
+        ed.txt(30)->setText(r.importo);
+        ed.CampoCambiato(30);
+        // A new collection does not know the regime's window yet: the accountant, who knows the
+        // invoice is under VAT on a cash basis, ticks the line's box when the program did not.
+        if (ed.txt(290)->text() != u"S")
+            ed.Che(290)->setChecked(true);
+        if (!ed.Comando(QStringLiteral("Salva")).isEmpty())
+            Fallisci(QStringLiteral("Riga %1 non salvata").arg(r.conto));
+    }
+    ed.Comando(QStringLiteral("Annulla"));
+    if (!ed.Comando(QStringLiteral("Chiudi")).isEmpty())
+        Fallisci(QStringLiteral("Registrazione %1 non chiusa").arg(numero));
+    LasciaScattare();
+    ChiudiScadenze();
+    VerificaChiusa(numero, d.data.year());
+    if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE Anno = %1 AND NumReg = %2 AND "
+                                 "IvaPerCassa = 'S' AND NumDoc = '%3'")
+                      .arg(d.data.year())
+                      .arg(numero)
+                      .arg(numDoc))
+            .toInt()
+        != 1)
+        Fallisci(QStringLiteral("Incasso della fattura %1 non in regime di IVA per cassa").arg(numDoc));
     return numero;
 }
 

@@ -92,8 +92,25 @@ QList<PassoAnno> PassiSpeciali(int anno)
             [f](OperatoreDemo &o) { return o.RegistraPerCassa(f); } };
     };
     passi << vendita(QDate(anno - 1, 11, 16), 41, 96000);
-    for (int i = 0; i < 5; ++i)
-        passi << vendita(QDate(anno, 1 + i * 2, 25), i + 1, 240000 + i * 15500);
+    // Each paid by bank transfer about two months later, well before its year runs out; the last
+    // one is still open at the end of the year.
+    for (int i = 0; i < 5; ++i) {
+        const QDate data(anno, 1 + i * 2, 25);
+        const qint64 imponibile = 240000 + i * 15500;
+        passi << vendita(data, i + 1, imponibile);
+        if (i == 4)
+            break;
+        Diversi d;
+        d.data = data.addMonths(2).addDays(3);
+        d.causale = QStringLiteral("INC");
+        d.descrizione = QStringLiteral("Incasso fattura %1/B").arg(i + 1);
+        const QString totale = Importo(imponibile + Iva22(imponibile));
+        d.righe = { { QStringLiteral("01-02-002"), QStringLiteral("D"), totale },
+            { QStringLiteral("01-03-102"), QStringLiteral("A"), totale } };
+        const QString numDoc = QString::number(i + 1);
+        passi << PassoAnno { d.data, d.descrizione,
+            [d, numDoc, data](OperatoreDemo &o) { return o.RegistraIncassoPerCassa(d, numDoc, data); } };
+    }
     return passi;
 }
 

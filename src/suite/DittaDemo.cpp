@@ -359,9 +359,18 @@ void DatiSpeciali(DbConn &conn, const QString &k)
         conn.EseguiSql(k,
             QStringLiteral("UPDATE Causali SET CausConcatenata = '%1' WHERE Causale = '%2'")
                 .arg(QLatin1String(concatenata), QLatin1String(causale)));
+    // The regime was chosen for the previous year and this one. Collections and payments, which
+    // belong to no register, take its window from the summary of the activity ".".
+    const int annoCorr = QDate::currentDate().year();
+    const QVariant da = QDate(annoCorr - 1, 1, 1);
+    const QVariant a = QDate(annoCorr, 12, 31);
     conn.EseguiSql(k,
-        QStringLiteral("UPDATE IvaRiep SET IvaPerCassaDa = %1 WHERE DitAttivita = '02'")
-            .arg(ggUtil().FormatSql(QDate(QDate::currentDate().year() - 1, 1, 1), tiposql::Data)));
+        QStringLiteral("UPDATE IvaRiep SET IvaPerCassaDa = %1, IvaPerCassaA = %2 WHERE DitAttivita = '02'")
+            .arg(ggUtil().FormatSql(da, tiposql::Data), ggUtil().FormatSql(a, tiposql::Data)));
+    Inserisci(conn, k, QStringLiteral("IvaRiep"),
+        Colonne("Anno,DitAttivita,UltPerElab,TipoLiq,Plafond,IvaPerCassaDa,IvaPerCassaA"),
+        { { annoCorr - 1, S("."), 0, S("T"), S("N"), da, a },
+            { annoCorr, S("."), 0, S("T"), S("N"), da, a } });
 }
 
 void ScriviTesto(const QString &percorso, const QString &testo)
