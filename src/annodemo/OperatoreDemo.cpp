@@ -152,6 +152,10 @@ int OperatoreDemo::Registra(const Fattura &f)
     ProponiMoneta();
     if (!f.pagamento.isEmpty())
         Scrivi(180, f.pagamento);
+    if (!f.periodoIva.isEmpty()) {
+        Scrivi(160, f.periodoIva);
+        Scrivi(170, f.annoIva);
+    }
     t.txt(230)->setText(f.totale);
     t.txt(240)->setText(f.totaleDitta.isEmpty() ? f.totale : f.totaleDitta);
     t.ButtonComando(QStringLiteral("Salva"));

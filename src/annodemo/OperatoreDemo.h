@@ -56,6 +56,9 @@ struct Fattura
     // A foreign currency, typed after the counterpart, and the total in the company's currency.
     QString moneta;
     QString totaleDitta;
+    // The VAT period (month and year) the invoice belongs to, when it is not its registration's.
+    QString periodoIva;
+    QString annoIva;
 };
 
 // The operator at the journal window: types each entry into the header and its lines editor and
@@ -96,6 +99,13 @@ public:
     // A collection whose customer line names the invoice it collects, "." `numDoc` of `dataDoc`:
     // that line goes under VAT on a cash basis, and it is checked once posted.
     int RegistraIncassoPerCassa(const Diversi &d, const QString &numDoc, const QDate &dataDoc);
+    // The VAT of the invoices registered from `da` to `a` brought into the VAT progressives, on the
+    // day `oggi`, as the suite's VAT update program does for a period: the same run the header's
+    // command starts for one entry, over the period's dates. Answers 0: it records no entry.
+    int AggiornaIvaPeriodo(const QDate &oggi, const QDate &da, const QDate &a);
+    // The entry shown in the header and its VAT brought into the progressives with "Riagg.Iva",
+    // the confirmation answered; checked updated.
+    void RiaggiornaIva(const QDate &oggi, int anno, int numReg);
 
 private:
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);

@@ -1,5 +1,7 @@
+#include "aggiva/AggIvaProg.h"
 #include "annodemo/OperatoreDemo.h"
 #include "annodemo/PostazioneDemo.h"
+#include "header/AggIvaTestata.h"
 #include "header/frmPNTest.h"
 #include "platform/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
@@ -94,6 +96,63 @@ int OperatoreDemo::RegistraIncassoPerCassa(const Diversi &d, const QString &numD
         != 1)
         Fallisci(QStringLiteral("Incasso della fattura %1 non in regime di IVA per cassa").arg(numDoc));
     return numero;
+}
+
+int OperatoreDemo::AggiornaIvaPeriodo(const QDate &oggi, const QDate &da, const QDate &a)
+{
+    p_.risposte.Azzera();
+    p_.ImpostaDataLavoro(oggi);
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    QString errore;
+    AggIvaProg(da.toString(formato), a.toString(formato), 0,
+        QStringLiteral("Aggiornamento iva dal %1 al %2").arg(da.toString(formato), a.toString(formato)),
+        errore, {}, {}, {}, QStringLiteral("+"), 0);
+    if (!errore.trimmed().isEmpty())
+        Fallisci(errore.trimmed());
+    const QString dove = QStringLiteral("FROM MovPnTes WHERE DataReg >= '%1' AND DataReg <= '%2'")
+                             .arg(da.toString(Qt::ISODate), a.toString(Qt::ISODate));
+    if (p_.Valore(QStringLiteral("SELECT COUNT(*) %1 AND StatoIva = 'A'").arg(dove)).toInt() == 0)
+        Fallisci(QStringLiteral("Nessuna registrazione aggiornata dal %1 al %2")
+                     .arg(da.toString(formato), a.toString(formato)));
+    return 0;
+}
+
+void OperatoreDemo::RiaggiornaIva(const QDate &oggi, int anno, int numReg)
+{
+    p_.risposte.Azzera();
+    p_.ImpostaDataLavoro(oggi);
+    frmPNTest &t = Testata();
+    t.mbTornaInIns = false;
+    p_.risposte.RispondiSeChiede(QStringLiteral("Abbandonare le modifiche?"), 1);
+    const auto mostrata = [&] {
+        return t.ogComPag->Modo() == ModoPagina::Visualizza && t.txt(10)->text().toInt() == numReg
+            && t.txt(20)->text().toInt() == anno;
+    };
+    if (!mostrata()) {
+        if (t.ogComPag->Modo() != ModoPagina::Ricerca) {
+            t.ButtonComando(QStringLiteral("Annulla"));
+            LasciaScattare();
+        }
+        for (int i = 0; i < 2 && !mostrata(); ++i) {
+            t.txt(20)->setText(QString::number(anno));
+            t.txt(10)->setText(QString::number(numReg));
+            t.ButtonComando(QStringLiteral("Ricerca"));
+            LasciaScattare();
+        }
+    }
+    if (!mostrata())
+        Fallisci(QStringLiteral("Registrazione %1 non mostrata").arg(numReg));
+    p_.risposte.RispondiSeChiede(testiaggiva::ConfermaRiagg, 1);
+    t.ButtonComando(QStringLiteral("Riagg.Iva"));
+    LasciaScattare();
+    if (!p_.risposte.Testi().contains(testiaggiva::FineRiagg)
+        || p_.Valore(QStringLiteral("SELECT StatoIva FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
+                         .arg(anno)
+                         .arg(numReg))
+                .toString()
+            != u"A")
+        Fallisci(QStringLiteral("Iva della registrazione %1 non aggiornata").arg(numReg));
+    VerificaChiusa(numReg, anno);
 }
 
 } // namespace pn
