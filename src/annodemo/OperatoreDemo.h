@@ -96,9 +96,10 @@ public:
     int RegistraConCollegate(const Fattura &f);
     // An invoice that the header puts under VAT on a cash basis by itself: checked once posted.
     int RegistraPerCassa(const Fattura &f);
-    // A collection whose customer line names the invoice it collects, "." `numDoc` of `dataDoc`:
+    // A collection whose customer line names the invoice it collects, `preDoc` `numDoc` of `dataDoc`:
     // that line goes under VAT on a cash basis, and it is checked once posted.
-    int RegistraIncassoPerCassa(const Diversi &d, const QString &numDoc, const QDate &dataDoc);
+    int RegistraIncassoPerCassa(
+        const Diversi &d, const QString &preDoc, const QString &numDoc, const QDate &dataDoc);
     // The VAT of the invoices registered from `da` to `a` brought into the VAT progressives, on the
     // day `oggi`, as the suite's VAT update program does for a period: the same run the header's
     // command starts for one entry, over the period's dates. Answers 0: it records no entry.

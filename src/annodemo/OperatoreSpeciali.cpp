@@ -1,8 +1,12 @@
 #include "aggiva/AggIvaProg.h"
 #include "annodemo/OperatoreDemo.h"
 #include "annodemo/PostazioneDemo.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
 #include "header/AggIvaTestata.h"
 #include "header/frmPNTest.h"
+#include "ivacassa/AggIvaCassa.h"
+#include "ivacassa/MotoreIvaCassa.h"
 #include "platform/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
 
@@ -48,7 +52,8 @@ int OperatoreDemo::RegistraPerCassa(const Fattura &f)
     return numero;
 }
 
-int OperatoreDemo::RegistraIncassoPerCassa(const Diversi &d, const QString &numDoc, const QDate &dataDoc)
+int OperatoreDemo::RegistraIncassoPerCassa(
+    const Diversi &d, const QString &preDoc, const QString &numDoc, const QDate &dataDoc)
 {
     NuovaTestata(d.data, d.causale, d.descrizione);
     frmPNTest &t = Testata();
@@ -67,6 +72,8 @@ int OperatoreDemo::RegistraIncassoPerCassa(const Diversi &d, const QString &numD
         // The customer's line: the account, then the document it collects.
         ed.txt(20)->setText(r.conto);
         ed.CampoCambiato(20);
+        ed.txt(100)->setText(preDoc);
+        ed.CampoCambiato(100);
         ed.txt(110)->setText(numDoc);
         ed.CampoCambiato(110);
         ed.txt(120)->setText(dataDoc.toString(QStringLiteral("dd/MM/yyyy")));
@@ -88,10 +95,10 @@ int OperatoreDemo::RegistraIncassoPerCassa(const Diversi &d, const QString &numD
     ChiudiScadenze();
     VerificaChiusa(numero, d.data.year());
     if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE Anno = %1 AND NumReg = %2 AND "
-                                 "IvaPerCassa = 'S' AND NumDoc = '%3'")
+                                 "IvaPerCassa = 'S' AND PreDoc = '%3' AND NumDoc = '%4'")
                       .arg(d.data.year())
                       .arg(numero)
-                      .arg(numDoc))
+                      .arg(preDoc, numDoc))
             .toInt()
         != 1)
         Fallisci(QStringLiteral("Incasso della fattura %1 non in regime di IVA per cassa").arg(numDoc));
@@ -108,6 +115,16 @@ int OperatoreDemo::AggiornaIvaPeriodo(const QDate &oggi, const QDate &da, const 
         QStringLiteral("Aggiornamento iva dal %1 al %2").arg(da.toString(formato), a.toString(formato)),
         errore, {}, {}, {}, QStringLiteral("+"), 0);
     if (!errore.trimmed().isEmpty())
+        Fallisci(errore.trimmed());
+    // Then the VAT on a cash basis: the period's invoices, their collections and the invoices whose
+    // year ran out.
+    ArgomentiIvaCassa cassa;
+    cassa.psDataDa = da.toString(formato);
+    cassa.psDataA = a.toString(formato);
+    cassa.psDescr
+        = QStringLiteral("Aggiornamento iva per cassa dal %1 al %2").arg(cassa.psDataDa, cassa.psDataA);
+    AggIvaCassa(gContesto(), MessaggiProgramma(), cassa, errore);
+    if (!errore.trimmed().isEmpty() && errore.trimmed() != testiivacassa::NessunaRegistrazione)
         Fallisci(errore.trimmed());
     const QString dove = QStringLiteral("FROM MovPnTes WHERE DataReg >= '%1' AND DataReg <= '%2'")
                              .arg(da.toString(Qt::ISODate), a.toString(Qt::ISODate));

@@ -6,6 +6,15 @@ namespace pn {
 QList<PassoAnno> PassiIva(int anno)
 {
     QList<PassoAnno> passi;
+    // The last quarter of the previous year, whose invoices under VAT on a cash basis wait for
+    // their collection or for their year to run out.
+    {
+        const QDate da(anno - 1, 10, 1);
+        const QDate a(anno - 1, 12, 31);
+        const QDate oggi(anno, 1, 16);
+        passi << PassoAnno { oggi, QStringLiteral("Aggiornamento IVA del quarto trimestre %1").arg(anno - 1),
+            [oggi, da, a](OperatoreDemo &o) { return o.AggiornaIvaPeriodo(oggi, da, a); } };
+    }
     // The company settles its VAT every quarter: on the 16th of the month after each quarter the
     // VAT of its invoices goes into the progressives. A supplier's invoice of the quarter's last
     // month that came late is then recorded in that month's VAT period and brought into the

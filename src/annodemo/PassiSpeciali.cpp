@@ -108,8 +108,10 @@ QList<PassoAnno> PassiSpeciali(int anno)
         d.righe = { { QStringLiteral("01-02-002"), QStringLiteral("D"), totale },
             { QStringLiteral("01-03-102"), QStringLiteral("A"), totale } };
         const QString numDoc = QString::number(i + 1);
-        passi << PassoAnno { d.data, d.descrizione,
-            [d, numDoc, data](OperatoreDemo &o) { return o.RegistraIncassoPerCassa(d, numDoc, data); } };
+        passi << PassoAnno { d.data, d.descrizione, [d, numDoc, data](OperatoreDemo &o) {
+                                // The invoices of register "B" carry its series.
+                                return o.RegistraIncassoPerCassa(d, QStringLiteral("B"), numDoc, data);
+                            } };
     }
     return passi;
 }

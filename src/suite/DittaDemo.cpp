@@ -316,6 +316,10 @@ void DatiSpeciali(DbConn &conn, const QString &k)
             { S("02"), S("01"), S("261"), S("Brianza Pulizie S.r.l."), S("2"), S("BB30"), S("05678900159"),
                 S("Euro"), n, n, n },
             { S("04"), S("02"), S("010"), S("Servizi di pulizia locali"), S("1"), n, n, S("Euro"), n, n, n },
+            { S("02"), S("02"), S("003"), S("Erario c/IVA vendite ad esigibilità differita"), S("1"), n, n,
+                S("Euro"), n, n, n },
+            { S("01"), S("04"), S("002"), S("Erario c/IVA acquisti ad esigibilità differita"), S("1"), n, n,
+                S("Euro"), n, n, n },
         });
     // The foreign suppliers say where they are; the American one, with its federal tax number, is
     // invoiced in dollars.
@@ -350,8 +354,10 @@ void DatiSpeciali(DbConn &conn, const QString &k)
                 S("N"), S("S"), S("N") },
             { S("GINT"), S("Giroconto integrazione IVA"), S("G"), n, S("D"), n, n, n, n, n, n, n, n, S("N"),
                 S("N"), S("N"), S("N"), S("N"), S("N"), S("N") },
-            { S("FVC"), S("Fattura di vendita IVA per cassa"), S("V"), S("V"), S("D"), S("02"), S("02"),
-                S("001"), S("B"), n, n, n, n, S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("N") },
+            { S("FVC"), S("Fattura di vendita IVA per cassa"), S("V"), S("V"), S("D"), n, n, n, S("B"), n, n,
+                n, n, S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("N") },
+            { S("GIVA"), S("Giroconto IVA per cassa"), S("G"), n, S("D"), n, n, n, n, n, n, n, n, S("N"),
+                S("N"), S("N"), S("N"), S("N"), S("N"), S("N") },
         });
     // An import is kept in the books in its own currency.
     conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET InValuta = 'S' WHERE Causale = 'FIMP'"));
@@ -396,7 +402,7 @@ QList<QPair<QString, QString>> ParametriDittaDemo(int anno)
     const QString a = QString::number(anno);
     // The registers without prefix are "." for the journal: each list names it beside the
     // second activity's sales register "B" and the margin-scheme purchases register "M".
-    return {
+    QList<QPair<QString, QString>> parametri {
         { QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro") },
         { QStringLiteral("Ditta.CodLira"), QStringLiteral("L.") },
         { QStringLiteral("Ditta.CodEuro"), QStringLiteral("Euro") },
@@ -410,9 +416,25 @@ QList<QPair<QString, QString>> ParametriDittaDemo(int anno)
         { QStringLiteral("Ditta.EleRegIvaAcq"), QStringLiteral(".M") },
         { QStringLiteral("Ditta.EleRegIvaCorr"), QStringLiteral(".") },
         { QStringLiteral("Ditta.NumAutom"), QStringLiteral("S") },
-        // VAT on a cash basis where an activity's summary says so: the second activity's.
+        // VAT on a cash basis where an activity's summary says so: the second activity's. Its
+        // invoices take the VAT accounts common to the company, the one of the VAT not yet due
+        // included, and the VAT falls due through transfers under their own causal.
         { QStringLiteral("CoGe.IvaCassaAttiva"), QStringLiteral("A") },
+        { QStringLiteral("CauCon.CauGirIva"), QStringLiteral("GIVA") },
     };
+    for (const auto &[suffisso, conto] :
+        { std::pair { "IvaVen", "02-02-001" }, std::pair { "IvaAcq", "01-04-001" },
+            std::pair { "IvaCassaC", "02-02-003" }, std::pair { "IvaCassaF", "01-04-002" } }) {
+        const QStringList parti = QString::fromLatin1(conto).split(u'-');
+        for (int i = 0; i < 3; ++i)
+            parametri.append({ QStringLiteral("CauCon.")
+                    + QLatin1String(i == 0 ? "Gruppo"
+                            : i == 1       ? "Mastro"
+                                           : "Conto")
+                    + QLatin1String(suffisso),
+                parti.at(i) });
+    }
+    return parametri;
 }
 
 void RiempiDittaDemo(const QString &nomeDatabase)

@@ -42,9 +42,16 @@ protected:
 
 TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
 {
-    // The registrations the program writes by itself, under a chained causal, are no step's.
-    const QString delleFasi = QStringLiteral("FROM MovPnTes WHERE Causale NOT IN (SELECT CausConcatenata "
-                                             "FROM Causali WHERE CausConcatenata IS NOT NULL)");
+    // The registrations the program writes by itself, under a chained causal or as transfers of
+    // VAT on a cash basis, are no step's.
+    QString giroIva;
+    for (const auto &[nome, valore] : ParametriDittaDemo(postazione->anno))
+        if (nome == u"CauCon.CauGirIva")
+            giroIva = valore;
+    const QString delleFasi
+        = QStringLiteral("FROM MovPnTes WHERE Causale NOT IN (SELECT CausConcatenata FROM Causali WHERE "
+                         "CausConcatenata IS NOT NULL) AND Causale <> '%1'")
+              .arg(giroIva);
     const int prima = conta(delleFasi);
     int registrati = 0;
     try {
