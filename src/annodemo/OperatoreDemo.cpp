@@ -156,6 +156,10 @@ int OperatoreDemo::Registra(const Fattura &f)
         Scrivi(160, f.periodoIva);
         Scrivi(170, f.annoIva);
     }
+    if (!f.numDocRif.isEmpty()) {
+        Scrivi(1440, f.numDocRif);
+        Scrivi(1450, f.dataDocRif.toString(QStringLiteral("dd/MM/yyyy")));
+    }
     t.txt(230)->setText(f.totale);
     t.txt(240)->setText(f.totaleDitta.isEmpty() ? f.totale : f.totaleDitta);
     t.ButtonComando(QStringLiteral("Salva"));

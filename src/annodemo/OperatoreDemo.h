@@ -59,6 +59,9 @@ struct Fattura
     // The VAT period (month and year) the invoice belongs to, when it is not its registration's.
     QString periodoIva;
     QString annoIva;
+    // The invoice a credit note refers to.
+    QString numDocRif;
+    QDate dataDocRif;
 };
 
 // The operator at the journal window: types each entry into the header and its lines editor and

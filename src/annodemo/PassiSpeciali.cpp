@@ -49,6 +49,17 @@ QList<PassoAnno> PassiSpeciali(int anno)
         passi << PassoAnno { f.data, QStringLiteral("Acquisto intracomunitario %1").arg(f.numDoc),
             [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); } };
     }
+    // Part of June's goods sent back to the French supplier: its credit note is integrated too,
+    // on the opposite sides.
+    {
+        Fattura f = Acquisto(QDate(anno, 7, 3), QStringLiteral("NCAI"),
+            QStringLiteral("Reso merci al fornitore intracomunitario"), QStringLiteral("02-01-204"),
+            QStringLiteral("AV-%1-0007").arg(anno), QDate(anno, 6, 30), 61000);
+        f.numDocRif = QStringLiteral("FR-%1-0066").arg(anno);
+        f.dataDocRif = QDate(anno, 6, 6);
+        passi << PassoAnno { f.data, QStringLiteral("Nota di credito intracomunitaria %1").arg(f.numDoc),
+            [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); } };
+    }
     // The cleaning of the premises, invoiced every quarter without VAT under the domestic reverse
     // charge: the accountant integrates it at 22% on the reverse-charge code.
     for (int mese = 3; mese <= 12; mese += 3) {
@@ -61,8 +72,8 @@ QList<PassoAnno> PassiSpeciali(int anno)
     }
     // Goods imported from the American supplier, invoiced in dollars at the rate of the day
     // (1,08 dollars to the euro): the VAT of the import is integrated at 22%.
-    for (const int mese : { 4, 9 }) {
-        const qint64 dollari = 540000 * (mese == 4 ? 1 : 2);
+    for (const int mese : { 4, 9, 12 }) {
+        const qint64 dollari = 540000 * (mese == 9 ? 2 : 1);
         const qint64 euro = dollari * 100 / 108;
         Fattura f = Acquisto(QDate(anno, mese, 22), QStringLiteral("FIMP"),
             QStringLiteral("Importazione merci dagli Stati Uniti"), QStringLiteral("02-01-205"),
@@ -98,8 +109,21 @@ QList<PassoAnno> PassiSpeciali(int anno)
         const QDate data(anno, 1 + i * 2, 25);
         const qint64 imponibile = 240000 + i * 15500;
         passi << vendita(data, i + 1, imponibile);
-        if (i == 4)
+        if (i == 4) {
+            // The last one, half paid in November: half of its VAT falls due.
+            Diversi d;
+            d.data = QDate(anno, 11, 27);
+            d.causale = QStringLiteral("INC");
+            d.descrizione = QStringLiteral("Acconto fattura 5/B");
+            const QString acconto = Importo((imponibile + Iva22(imponibile)) / 2);
+            d.righe = { { QStringLiteral("01-02-002"), QStringLiteral("D"), acconto },
+                { QStringLiteral("01-03-102"), QStringLiteral("A"), acconto } };
+            passi << PassoAnno { d.data, d.descrizione, [d, data](OperatoreDemo &o) {
+                                    return o.RegistraIncassoPerCassa(
+                                        d, QStringLiteral("B"), QStringLiteral("5"), data);
+                                } };
             break;
+        }
         Diversi d;
         d.data = data.addMonths(2).addDays(3);
         d.causale = QStringLiteral("INC");

@@ -343,6 +343,9 @@ void DatiSpeciali(DbConn &conn, const QString &k)
         {
             { S("FIMP"), S("Fattura di importazione extra UE"), S("A"), S("A"), S("A"), S("01"), S("04"),
                 S("001"), n, n, n, n, S("VIMP"), S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("S") },
+            { S("NCAI"), S("Nota di credito da fornitore intracomunitario"), S("A"), S("A"), S("D"), S("01"),
+                S("04"), S("001"), n, n, n, n, S("VINT"), S("S"), S("N"), S("S"), S("N"), S("S"), S("S"),
+                S("N") },
             { S("VINT"), S("Integrazione IVA acquisto intracomunitario"), S("V"), S("V"), S("D"), S("02"),
                 S("02"), S("001"), S("."), S("05"), S("09"), S("001"), S("GINT"), S("N"), S("N"), S("N"),
                 S("N"), S("N"), S("S"), S("N") },
