@@ -107,8 +107,8 @@ public:
     // day `oggi`, as the suite's VAT update program does for a period: the same run the header's
     // command starts for one entry, over the period's dates. Answers 0: it records no entry.
     int AggiornaIvaPeriodo(const QDate &oggi, const QDate &da, const QDate &a);
-    // The entry shown in the header and its VAT brought into the progressives with "Riagg.Iva",
-    // the confirmation answered; checked updated.
+    // The entry on show in the header, just recorded, brought into the VAT progressives with
+    // "Riagg.Iva", the confirmation answered; checked updated.
     void RiaggiornaIva(const QDate &oggi, int anno, int numReg);
 
 private:

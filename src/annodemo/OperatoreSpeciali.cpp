@@ -8,6 +8,7 @@
 #include "ivacassa/AggIvaCassa.h"
 #include "ivacassa/MotoreIvaCassa.h"
 #include "platform/ui/PaginaLinee.h"
+#include "platform/util/Utilita.h"
 #include "righe/frmPNDettDiv.h"
 
 #include <QCheckBox>
@@ -126,9 +127,12 @@ int OperatoreDemo::AggiornaIvaPeriodo(const QDate &oggi, const QDate &da, const 
     AggIvaCassa(gContesto(), MessaggiProgramma(), cassa, errore);
     if (!errore.trimmed().isEmpty() && errore.trimmed() != testiivacassa::NessunaRegistrazione)
         Fallisci(errore.trimmed());
-    const QString dove = QStringLiteral("FROM MovPnTes WHERE DataReg >= '%1' AND DataReg <= '%2'")
-                             .arg(da.toString(Qt::ISODate), a.toString(Qt::ISODate));
-    if (p_.Valore(QStringLiteral("SELECT COUNT(*) %1 AND StatoIva = 'A'").arg(dove)).toInt() == 0)
+    const Utilita &u = ggUtil();
+    if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE DataReg >= %1 AND DataReg <= %2 AND "
+                                 "StatoIva = 'A'")
+                      .arg(u.FormatSql(da, tiposql::Data), u.FormatSql(a, tiposql::Data)))
+            .toInt()
+        == 0)
         Fallisci(QStringLiteral("Nessuna registrazione aggiornata dal %1 al %2")
                      .arg(da.toString(formato), a.toString(formato)));
     return 0;
@@ -139,25 +143,8 @@ void OperatoreDemo::RiaggiornaIva(const QDate &oggi, int anno, int numReg)
     p_.risposte.Azzera();
     p_.ImpostaDataLavoro(oggi);
     frmPNTest &t = Testata();
-    t.mbTornaInIns = false;
-    p_.risposte.RispondiSeChiede(QStringLiteral("Abbandonare le modifiche?"), 1);
-    const auto mostrata = [&] {
-        return t.ogComPag->Modo() == ModoPagina::Visualizza && t.txt(10)->text().toInt() == numReg
-            && t.txt(20)->text().toInt() == anno;
-    };
-    if (!mostrata()) {
-        if (t.ogComPag->Modo() != ModoPagina::Ricerca) {
-            t.ButtonComando(QStringLiteral("Annulla"));
-            LasciaScattare();
-        }
-        for (int i = 0; i < 2 && !mostrata(); ++i) {
-            t.txt(20)->setText(QString::number(anno));
-            t.txt(10)->setText(QString::number(numReg));
-            t.ButtonComando(QStringLiteral("Ricerca"));
-            LasciaScattare();
-        }
-    }
-    if (!mostrata())
+    if (t.ogComPag->Modo() != ModoPagina::Visualizza || t.txt(10)->text().toInt() != numReg
+        || t.txt(20)->text().toInt() != anno)
         Fallisci(QStringLiteral("Registrazione %1 non mostrata").arg(numReg));
     p_.risposte.RispondiSeChiede(testiaggiva::ConfermaRiagg, 1);
     t.ButtonComando(QStringLiteral("Riagg.Iva"));

@@ -297,7 +297,9 @@ void Registrazioni(DbConn &conn, const QString &k)
 // account of its own, through which the integration in the sales register passes, and a transit
 // account takes the taxable amounts in and out again; the chained causals write the integration
 // in the sales register and its closing entry. The second activity (sales register "B") keeps
-// its VAT on a cash basis since the start of the previous year.
+// its VAT on a cash basis since the start of the previous year, on the common VAT accounts of
+// the company (ParametriDittaDemo), with an account of its own for the VAT not yet due and a
+// causal for the transfers that make it due.
 void DatiSpeciali(DbConn &conn, const QString &k)
 {
     const QVariant n;
