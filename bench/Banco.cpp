@@ -98,13 +98,17 @@ std::map<std::string, Posto> &posti()
 
 } // namespace
 
-DatabaseServerBanco::DatabaseServerBanco(const QString &testo, const QString &nome)
+DatabaseServerBanco::DatabaseServerBanco(const QString &testo, const QString &nome, const QString &modello)
     : testo_(testo)
     , nome_(nome)
     , connessione_(QStringLiteral("ODBC;") + conDatabase(testo, nome))
 {
     eseguiAdmin(testo_, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nome_));
-    eseguiAdmin(testo_, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(nome_));
+    eseguiAdmin(testo_,
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+            .arg(nome_, modello.isEmpty() ? QStringLiteral("template0") : modello));
+    if (!modello.isEmpty())
+        return;
     try {
         CreaDatabaseAzienda(connessione_);
     } catch (...) {

@@ -66,16 +66,18 @@ using Riempimento = std::function<void(Azienda &)>;
 Azienda &AziendaDi(const MotoreBanco &motore, const std::string &nome, const Riempimento &riempi = {});
 
 // A company database of its own on the server named by `testo` (the ODBC text of PN_TEST_ODBC),
-// created empty from the catalogue and dropped when it goes.
+// created empty from the catalogue, or as a copy of the database `modello` when one is named (no
+// one may be connected to it then), and dropped when it goes.
 class DatabaseServerBanco
 {
 public:
-    DatabaseServerBanco(const QString &testo, const QString &nome);
+    DatabaseServerBanco(const QString &testo, const QString &nome, const QString &modello = {});
     ~DatabaseServerBanco();
     DatabaseServerBanco(const DatabaseServerBanco &) = delete;
     DatabaseServerBanco &operator=(const DatabaseServerBanco &) = delete;
     // The connection text that ApriDb takes.
     const QString &connessione() const { return connessione_; }
+    const QString &nome() const { return nome_; }
 
 private:
     QString testo_, nome_, connessione_;

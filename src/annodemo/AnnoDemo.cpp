@@ -24,11 +24,10 @@ int RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, i
     OperatoreDemo operatore(postazione);
     const QList<PassoAnno> passi = AnnoDemo(postazione.anno);
     int fatti = 0;
-    int registrati = 0;
+    int registrate = 0;
     for (const PassoAnno &p : passi) {
         try {
-            if (p.esegui(operatore) != 0)
-                ++registrati;
+            registrate += (p.esegui(operatore) != 0 ? 1 : 0) + p.collegate;
         } catch (const ErroreVb &e) {
             throw ErroreVb(e.numero,
                 QStringLiteral("%1 del %2: %3")
@@ -42,7 +41,7 @@ int RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, i
         if (avanzamento)
             avanzamento(++fatti, static_cast<int>(passi.size()));
     }
-    return registrati;
+    return registrate;
 }
 
 } // namespace pn

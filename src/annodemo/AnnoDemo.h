@@ -17,6 +17,9 @@ struct PassoAnno
     QDate data;
     QString descrizione;
     std::function<int(OperatoreDemo &)> esegui;
+    // The registrations the program writes by itself in the step: the withholding, the payment on
+    // the spot, a purchase's companions, the VAT transfers of an update.
+    int collegate = 0;
 };
 
 // The year's work by subject, each in the order of its days.
@@ -29,8 +32,9 @@ QList<PassoAnno> PassiIva(int anno); // the VAT updates of the periods
 QList<PassoAnno> AnnoDemo(int anno);
 
 // Records the year on the station's journal window. `avanzamento` hears each step done (its
-// position from 1 and the total). Raises ErroreVb on the first step that fails, naming it. Answers
-// how many steps recorded an entry.
+// position from 1 and the total). Answers the entries the journal gained: the steps that
+// answered a number and the registrations written with them. Raises ErroreVb on the first step
+// that fails, naming it.
 int RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, int)> &avanzamento = {});
 
 } // namespace pn

@@ -23,7 +23,7 @@ OperatoreDemo::OperatoreDemo(PostazioneDemo &postazione)
 
 frmPNTest &OperatoreDemo::Testata()
 {
-    return p_.Giornale();
+    return p_.Giornale(archivio_);
 }
 
 void OperatoreDemo::Fallisci(const QString &cosa) const
@@ -156,10 +156,6 @@ int OperatoreDemo::Registra(const Fattura &f)
         Scrivi(160, f.periodoIva);
         Scrivi(170, f.annoIva);
     }
-    if (!f.numDocRif.isEmpty()) {
-        Scrivi(1440, f.numDocRif);
-        Scrivi(1450, f.dataDocRif.toString(QStringLiteral("dd/MM/yyyy")));
-    }
     t.txt(230)->setText(f.totale);
     t.txt(240)->setText(f.totaleDitta.isEmpty() ? f.totale : f.totaleDitta);
     t.ButtonComando(QStringLiteral("Salva"));
@@ -176,6 +172,32 @@ int OperatoreDemo::Registra(const Fattura &f)
     ChiudiScadenze();
     VerificaChiusa(numero, f.data.year());
     return numero;
+}
+
+void OperatoreDemo::Cancella(int anno, int numReg)
+{
+    p_.risposte.Azzera();
+    p_.risposte.RispondiSeChiede(QString(), 1);
+    frmPNTest &t = Testata();
+    const auto mostrata = [&] {
+        return t.ogComPag->Modo() == ModoPagina::Visualizza && t.txt(10)->text().trimmed().toInt() == numReg
+            && t.txt(20)->text().trimmed().toInt() == anno;
+    };
+    for (int i = 0; i < 3 && !mostrata(); ++i) {
+        if (t.ogComPag->Modo() == ModoPagina::Inserimento)
+            t.ButtonComando(QStringLiteral("Annulla"));
+        t.txt(20)->setText(QString::number(anno));
+        t.txt(10)->setText(QString::number(numReg));
+        t.ButtonComando(QStringLiteral("Ricerca"));
+        LasciaScattare();
+    }
+    if (!mostrata())
+        Fallisci(QStringLiteral("Registrazione %1 non trovata").arg(numReg));
+    t.ButtonComando(QStringLiteral("Cancella"));
+    LasciaScattare();
+    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(anno).arg(numReg);
+    if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove).toInt() != 0)
+        Fallisci(QStringLiteral("Registrazione %1 non cancellata").arg(numReg));
 }
 
 void OperatoreDemo::ChiudiScadenze()

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace pn {
 
@@ -59,9 +60,59 @@ struct Fattura
     // The VAT period (month and year) the invoice belongs to, when it is not its registration's.
     QString periodoIva;
     QString annoIva;
-    // The invoice a credit note refers to.
-    QString numDocRif;
-    QDate dataDocRif;
+};
+
+// --- collections and payments ---------------------------------------------------------------
+// A collection from a customer ("INC") or a payment to a supplier ("PAG") of a document's due
+// dates: the counterpart's line names the document and pays its due dates through "Quadro
+// Scadenze", the bank's line takes the other side.
+struct PagamentoScadenze
+{
+    QDate data;
+    QString causale;
+    QString descrizione;
+    QString banca; // "GG-MM-CCC"
+    QString clieForn;
+    QString numDoc; // the document, of the register without series; empty: the one of `dataDoc`
+    QDate dataDoc;
+    qint64 acconto = 0; // cents paid on account; 0: all that is due by the day
+    // Cents the customer kept: the due date is closed for less, the rest written off to
+    // `contoAbbuoni`.
+    qint64 abbuono = 0;
+    QString contoAbbuoni;
+    // The document is under VAT on a cash basis: the counterpart's line goes under it too, its box
+    // ticked when the program does not.
+    bool ivaPerCassa = false;
+};
+
+// An amount in cents as the operator types it: "1234,50".
+QString ImportoCentesimi(qint64 centesimi);
+// The VAT at 22% of a taxable amount in cents, rounded to the cent.
+qint64 Iva22Centesimi(qint64 imponibile);
+
+// --- invoices: credit notes, withholding, payment on the spot (OperatoreFatture.cpp) ----------
+// The invoice a credit note refers to.
+struct DocumentoOrigine
+{
+    QString preDoc; // empty: none
+    QString numDoc;
+    QDate dataDoc;
+};
+// The payment on the spot the invoice editor offers: the causal and the cash account the
+// operator types into its dialog.
+struct PagamentoPerCassa
+{
+    QString causale;
+    QString conto; // "GG-MM-CCC"
+};
+// An invoice typed box by box, the editor computing as each box is left: the tax, its
+// non-deductible part, the withholding.
+struct FatturaDigitata
+{
+    Fattura fattura;
+    std::optional<DocumentoOrigine> origine; // a credit note's invoice
+    QList<int> righeSenzaRitenuta; // the lines (from 0) not subject to withholding
+    std::optional<PagamentoPerCassa> cassa; // closed through "Incasso"
 };
 
 // The operator at the journal window: types each entry into the header and its lines editor and
@@ -74,6 +125,10 @@ public:
 
     int Registra(const Diversi &d);
     int Registra(const Fattura &f);
+    // Shows the entry and deletes it, confirming what the header asks.
+    void Cancella(int anno, int numReg);
+    // --- invoices (OperatoreFatture.cpp) ---
+    int Registra(const FatturaDigitata &f);
 
     // The window of the journal, for the steps the run drives itself.
     frmPNTest &Testata();
@@ -97,25 +152,40 @@ public:
     // A purchase whose causal makes the program write its integration in the sales register and
     // the closing entry: both are checked, written whole after the purchase.
     int RegistraConCollegate(const Fattura &f);
+    int RegistraConCollegate(const FatturaDigitata &f);
     // An invoice that the header puts under VAT on a cash basis by itself: checked once posted.
     int RegistraPerCassa(const Fattura &f);
-    // A collection whose customer line names the invoice it collects, `preDoc` `numDoc` of `dataDoc`:
-    // that line goes under VAT on a cash basis, and it is checked once posted.
-    int RegistraIncassoPerCassa(
-        const Diversi &d, const QString &preDoc, const QString &numDoc, const QDate &dataDoc);
-    // The VAT of the invoices registered from `da` to `a` brought into the VAT progressives, on the
-    // day `oggi`, as the suite's VAT update program does for a period: the same run the header's
-    // command starts for one entry, over the period's dates. Answers 0: it records no entry.
-    int AggiornaIvaPeriodo(const QDate &oggi, const QDate &da, const QDate &a);
-    // The entry on show in the header, just recorded, brought into the VAT progressives with
-    // "Riagg.Iva", the confirmation answered; checked updated.
-    void RiaggiornaIva(const QDate &oggi, int anno, int numReg);
+    // A collection of such an invoice's due dates: its line is checked under VAT on a cash basis.
+    int RegistraIncassoPerCassa(const PagamentoScadenze &p);
+
+    // --- collections and payments -----------------------------------------------------------
+    // Pays what is due by the day (or the amount on account, or less the customer's write-off).
+    int Registra(const PagamentoScadenze &p);
+    // --- off-books entries ------------------------------------------------------------------
+    // Records the entry in the off-books archive; it answers 0, the journal has no new entry.
+    int RegistraFuoriBilancio(const Diversi &d);
+    // Moves the off-books entry of this description into the journal on `data` with the header's
+    // "Contab", the off-books one deleted; answers the journal's new entry.
+    int ContabilizzaFuoriBilancio(const QDate &data, const QString &descrizione);
 
 private:
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);
+    // The purchase's two companion registrations, written whole after it.
+    void verificaCollegate(const Fattura &f, int numero);
+    // The number of the counterpart's document of that date, as its due dates name it.
+    QString DocumentoDel(const PagamentoScadenze &p);
+    // Cents still due on the document's due dates up to the payment's day, as the schedule holds them.
+    qint64 DovutoAl(const PagamentoScadenze &p);
+    // The counterpart's line of the document, paid through the window of its due dates.
+    void pagaScadenze(frmPNDettDiv &ed, const PagamentoScadenze &p, qint64 centesimi);
     void scriviRiga(frmPNDettFat &ed, const RigaFattura &r);
+    // --- invoices (OperatoreFatture.cpp) ---
+    void digitaRiga(frmPNDettFat &ed, const RigaFattura &r, bool soggettaRitenuta);
+    void digitaCampo(frmPNDettFat &ed, int indice, const QString &testo);
+    void pagaPerCassa(frmPNDettFat &ed, const PagamentoPerCassa &c);
 
     PostazioneDemo &p_;
+    QString archivio_ = QStringLiteral("N"); // the archive whose window Testata() answers
 };
 
 } // namespace pn

@@ -1,5 +1,4 @@
 #include "annodemo/AnnoDemo.h"
-#include "annodemo/ImportiDemo.h"
 #include "annodemo/OperatoreDemo.h"
 
 namespace pn {
@@ -18,8 +17,8 @@ Fattura Acquisto(const QDate &data, const QString &causale, const QString &descr
     f.numDoc = numDoc;
     f.dataDoc = dataDoc;
     f.clieForn = fornitore;
-    f.totale = Importo(imponibile + Iva22(imponibile));
-    f.righe = { { conto, iva, Importo(imponibile), Importo(Iva22(imponibile)) } };
+    f.totale = ImportoCentesimi(imponibile + Iva22Centesimi(imponibile));
+    f.righe = { { conto, iva, ImportoCentesimi(imponibile), ImportoCentesimi(Iva22Centesimi(imponibile)) } };
     return f;
 }
 
@@ -36,15 +35,15 @@ QList<PassoAnno> AcquistiIntracomunitari(int anno)
             QStringLiteral("FR-%1-%2").arg(anno).arg(mese * 11, 4, 10, QLatin1Char('0')),
             QDate(anno, mese, 6), 420000 + mese * 3500);
         passi << PassoAnno { f.data, QStringLiteral("Acquisto intracomunitario %1").arg(f.numDoc),
-            [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); } };
+            [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); }, 2 };
     }
-    Fattura f = Acquisto(QDate(anno, 7, 3), QStringLiteral("NCAI"),
+    FatturaDigitata nota { Acquisto(QDate(anno, 7, 3), QStringLiteral("NCAI"),
         QStringLiteral("Reso merci al fornitore intracomunitario"), QStringLiteral("02-01-204"),
-        QStringLiteral("AV-%1-0007").arg(anno), QDate(anno, 6, 30), 61000);
-    f.numDocRif = QStringLiteral("FR-%1-0066").arg(anno);
-    f.dataDocRif = QDate(anno, 6, 6);
-    passi << PassoAnno { f.data, QStringLiteral("Nota di credito intracomunitaria %1").arg(f.numDoc),
-        [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); } };
+        QStringLiteral("AV-%1-0007").arg(anno), QDate(anno, 6, 30), 61000) };
+    nota.origine = DocumentoOrigine { {}, QStringLiteral("FR-%1-0066").arg(anno), QDate(anno, 6, 6) };
+    passi << PassoAnno { nota.fattura.data,
+        QStringLiteral("Nota di credito intracomunitaria %1").arg(nota.fattura.numDoc),
+        [nota](OperatoreDemo &o) { return o.RegistraConCollegate(nota); }, 2 };
     return passi;
 }
 
@@ -59,7 +58,7 @@ QList<PassoAnno> AcquistiReverseCharge(int anno)
             QStringLiteral("%1/P").arg(mese * 4), QDate(anno, mese, 1), 185000, QStringLiteral("04-02-010"),
             QStringLiteral("RC22"));
         passi << PassoAnno { f.data, QStringLiteral("Acquisto in reverse charge %1").arg(f.numDoc),
-            [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); } };
+            [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); }, 2 };
     }
     return passi;
 }
@@ -76,66 +75,68 @@ QList<PassoAnno> Importazioni(int anno)
             QStringLiteral("Importazione merci dagli Stati Uniti"), QStringLiteral("02-01-205"),
             QStringLiteral("INV-%1-%2").arg(anno).arg(mese * 37), QDate(anno, mese, 14), dollari);
         f.moneta = QStringLiteral("USD");
-        f.totaleDitta = Importo(euro + Iva22(euro));
-        f.righe.first().imponibileDitta = Importo(euro);
-        f.righe.first().impostaDitta = Importo(Iva22(euro));
+        f.totaleDitta = ImportoCentesimi(euro + Iva22Centesimi(euro));
+        f.righe.first().imponibileDitta = ImportoCentesimi(euro);
+        f.righe.first().impostaDitta = ImportoCentesimi(Iva22Centesimi(euro));
         passi << PassoAnno { f.data, QStringLiteral("Importazione %1").arg(f.numDoc),
-            [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); } };
+            [f](OperatoreDemo &o) { return o.RegistraConCollegate(f); }, 2 };
     }
     return passi;
 }
 
 // A sale of installation services of the second activity, whose VAT is due on a cash basis, to
-// the building contractor; its document carries the series of register "B".
-PassoAnno VenditaPerCassa(const QDate &data, int numero, qint64 imponibile)
+// the building contractor, in register "B"; its documents are numbered apart ("C1", "C2", ...).
+PassoAnno VenditaPerCassa(const QDate &data, const QString &numDoc, qint64 imponibile)
 {
     Fattura f;
     f.data = data;
     f.causale = QStringLiteral("FVC");
     f.descrizione = QStringLiteral("Servizi di installazione");
-    f.numDoc = QString::number(numero);
+    f.preDoc = QStringLiteral(".");
+    f.numDoc = numDoc;
     f.dataDoc = data;
     f.clieForn = QStringLiteral("01-03-102");
-    f.totale = Importo(imponibile + Iva22(imponibile));
-    f.righe = { { QStringLiteral("05-01-002"), QStringLiteral("22"), Importo(imponibile),
-        Importo(Iva22(imponibile)) } };
-    return PassoAnno { f.data, QStringLiteral("Fattura IVA per cassa %1/B").arg(f.numDoc),
+    f.totale = ImportoCentesimi(imponibile + Iva22Centesimi(imponibile));
+    f.righe = { { QStringLiteral("05-01-002"), QStringLiteral("22"), ImportoCentesimi(imponibile),
+        ImportoCentesimi(Iva22Centesimi(imponibile)) } };
+    return PassoAnno { f.data, QStringLiteral("Fattura IVA per cassa %1").arg(f.numDoc),
         [f](OperatoreDemo &o) { return o.RegistraPerCassa(f); } };
 }
 
-// Its collection by bank transfer, whole or in part.
-PassoAnno IncassoPerCassa(
-    const QDate &data, const QString &descrizione, int numero, const QDate &dataFattura, qint64 importo)
+// Its collection by bank transfer on its due dates, whole or on account.
+PassoAnno IncassoPerCassa(const QDate &data, const QString &numDoc, const QDate &dataDoc, qint64 acconto)
 {
-    Diversi d;
-    d.data = data;
-    d.causale = QStringLiteral("INC");
-    d.descrizione = descrizione;
-    d.righe = { { QStringLiteral("01-02-002"), QStringLiteral("D"), Importo(importo) },
-        { QStringLiteral("01-03-102"), QStringLiteral("A"), Importo(importo) } };
-    const QString numDoc = QString::number(numero);
-    return PassoAnno { d.data, d.descrizione, [d, numDoc, dataFattura](OperatoreDemo &o) {
-                          return o.RegistraIncassoPerCassa(d, QStringLiteral("B"), numDoc, dataFattura);
-                      } };
+    PagamentoScadenze p;
+    p.data = data;
+    p.causale = QStringLiteral("INC");
+    p.descrizione
+        = (acconto > 0 ? QStringLiteral("Acconto fattura %1") : QStringLiteral("Incasso fattura %1"))
+              .arg(numDoc);
+    p.banca = QStringLiteral("01-02-002");
+    p.clieForn = QStringLiteral("01-03-102");
+    p.numDoc = numDoc;
+    p.dataDoc = dataDoc;
+    p.acconto = acconto;
+    p.ivaPerCassa = true;
+    return PassoAnno { p.data, p.descrizione,
+        [p](OperatoreDemo &o) { return o.RegistraIncassoPerCassa(p); } };
 }
 
-// A sale every other month, each paid about two months later, well before its year runs out; the
-// last one only half, in November. A sale of last November was never paid: its VAT falls due when
-// its year runs out.
+// A sale every other month, each paid by bank transfer about two months later, well before its
+// year runs out; the last one only half, in November.
 QList<PassoAnno> VenditePerCassa(int anno)
 {
-    QList<PassoAnno> passi { VenditaPerCassa(QDate(anno - 1, 11, 16), 41, 96000) };
-    for (int numero = 1; numero <= 5; ++numero) {
-        const QDate data(anno, numero * 2 - 1, 25);
-        const qint64 imponibile = 240000 + (numero - 1) * 15500;
-        const qint64 documento = imponibile + Iva22(imponibile);
-        passi << VenditaPerCassa(data, numero, imponibile);
-        if (numero < 5)
-            passi << IncassoPerCassa(data.addMonths(2).addDays(3),
-                QStringLiteral("Incasso fattura %1/B").arg(numero), numero, data, documento);
+    QList<PassoAnno> passi;
+    for (int i = 1; i <= 5; ++i) {
+        const QDate data(anno, i * 2 - 1, 25);
+        const QString numDoc = QStringLiteral("C%1").arg(i);
+        const qint64 imponibile = 240000 + (i - 1) * 15500;
+        passi << VenditaPerCassa(data, numDoc, imponibile);
+        if (i < 5)
+            passi << IncassoPerCassa(data.addMonths(2).addDays(3), numDoc, data, 0);
         else
-            passi << IncassoPerCassa(QDate(anno, 11, 27), QStringLiteral("Acconto fattura %1/B").arg(numero),
-                numero, data, documento / 2);
+            passi << IncassoPerCassa(
+                QDate(anno, 11, 27), numDoc, data, (imponibile + Iva22Centesimi(imponibile)) / 2);
     }
     return passi;
 }

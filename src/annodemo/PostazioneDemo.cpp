@@ -26,6 +26,9 @@ PostazioneDemo::PostazioneDemo(const QString &nomeDatabase, int annoCorrente)
     host.ImpostaParametro(QStringLiteral("NomeDBAzie"), nomeDatabase);
     for (const auto &[nome, valore] : ParametriDittaDemo(anno))
         host.ImpostaParametro(nome, valore);
+    // The demo operator has the invoice editor register the withholding of a professional's
+    // invoice by itself.
+    host.ImpostaPersonal(QStringLiteral("PN"), QStringLiteral("RitAccFornAutom"), QStringLiteral("2"));
     ImpostaDataLavoro(QDate(anno, 1, 1));
     QWidget *principale = nullptr;
     MenuClient *client = &host;
@@ -51,15 +54,8 @@ frmPNTest &PostazioneDemo::Giornale(const QString &archivio)
 {
     std::unique_ptr<frmPNTest> &f = archivio == u"N" ? giornale_ : extracontabile_;
     if (!f) {
-        const DescrittoreArchivio &a = *ArchivioDi(archivio);
         f = std::make_unique<frmPNTest>();
-        f->osTipoArcPn = a.tipoArchivio;
-        f->osTipoGestMovPN = a.tipoGestione;
-        f->osFilePNTest = a.testata;
-        f->osFilePNDet = a.righe;
-        f->osFilePNDetApp = a.righeApp;
-        f->osFilePNIva = a.iva;
-        f->osFilePNIvaApp = a.ivaApp;
+        f->ImpostaArchivio(*ArchivioDi(archivio));
         f->Carica();
         if (f->oiLoadOk != 1)
             throw ErroreVb(5, QStringLiteral("La finestra della prima nota non si è aperta"));

@@ -95,18 +95,8 @@ void ApriForm(const QString &psNomeForm, int16_t piStatoFin, const QString &psKe
         if (!finestre[i])
             finestre[i] = std::make_unique<frmPNTest>();
         frmPNTest &f = *finestre[i];
-        if (!f.Caricata()) {
-            f.osTipoArcPn = a.tipoArchivio;
-            f.osTipoGestMovPN = a.tipoGestione;
-            f.osFilePNTest = a.testata;
-            f.osFilePNDet = a.righe;
-            f.osFilePNDetApp = a.righeApp;
-            f.osFilePNIva = a.iva;
-            f.osFilePNIvaApp = a.ivaApp;
-            f.osFileNumera = QStringLiteral("LibriIva");
-            f.osFilePNScad = QStringLiteral("Scadenze");
-            f.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
-        }
+        if (!f.Caricata())
+            f.ImpostaArchivio(a);
         // Looked up by the window name with the archive's caption fragment: the three share the name.
         ApriFormClient(f, f.Nome(), piStatoFin, psKeySec, psChiLancia, psKeySecLancia, psParamLancia, true,
             QStringLiteral("Prima Nota") + a.suffissoCaption);

@@ -32,6 +32,7 @@
 #include "store/CopieLavoro.h"
 #include "store/OperazioniRigheApp.h"
 #include "store/RigheAutomatiche.h"
+#include "store/ScadenzeTestata.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -270,7 +271,9 @@ void frmPNDettFat::CreaCollegateDopoSalvataggio(int16_t anno, int32_t numReg)
         r.osTipoArcPn = membri.osTipoArcPn;
         r.osFilePNTest = membri.osFilePNTest;
         r.osFilePNIvaApp = membri.osFilePNIvaApp;
-        CreaRitAccMov(ctx_, MessaggiProgramma(), r);
+        if (CreaRitAccMov(ctx_, MessaggiProgramma(), r))
+            RifaiScadenzeFattura(ctx_, MessaggiProgramma(), membri.osTipoArcPn, membri.osTipoCausale,
+                membri.osFilePNTest, membri.osFilePNDet, anno, numReg);
     }
     const bool importNoCee = UgualeRidotto(membri.osImportNoCee, "S");
     EsitoCollegate rev;

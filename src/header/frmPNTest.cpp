@@ -108,6 +108,20 @@ QString CaptionPrimaNota(const QString &archivio, const QString &ditta)
     return c;
 }
 
+void frmPNTest::ImpostaArchivio(const DescrittoreArchivio &a)
+{
+    osTipoArcPn = a.tipoArchivio;
+    osTipoGestMovPN = a.tipoGestione;
+    osFilePNTest = a.testata;
+    osFilePNDet = a.righe;
+    osFilePNDetApp = a.righeApp;
+    osFilePNIva = a.iva;
+    osFilePNIvaApp = a.ivaApp;
+    osFileNumera = QStringLiteral("LibriIva");
+    osFilePNScad = QStringLiteral("Scadenze");
+    osFilePNPagScadApp = QStringLiteral("ScadPnApp");
+}
+
 frmPNTest::frmPNTest()
     : Finestra(QStringLiteral("frmPNTest"))
 {

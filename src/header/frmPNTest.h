@@ -55,6 +55,8 @@ struct MembriListaTestate
 
 // The journal header window: it edits one entry header at a time in one of the three archives
 // through the page-command component, with its toolbar, its tab pages and its panels.
+struct DescrittoreArchivio;
+
 class frmPNTest : public Finestra,
                   public MembriFinestra,
                   public FinestraPagina,
@@ -179,6 +181,8 @@ public:
     void MenuFrm() override;
     void ChiudiFrm() override;
     void ButtonComando(const QString &psKey) override;
+    // The archive the window works on: its kind, lock type and tables, before it loads.
+    void ImpostaArchivio(const DescrittoreArchivio &a);
     MatriceControlliBase *CampiTxt() override { return &txt; }
     const BarraComandi *Barra() const override;
     ComponenteTasti *Componente() override;

@@ -59,6 +59,44 @@ bool rigaCambiata(int32_t n)
     return n == errori::NessunRecordCorrente || n == errori::RecordEliminato || n == errori::DatiCambiati;
 }
 
+// The protocol date of the entry that holds `numero` in the register of `m` once it is gone, so
+// that the numerator's date steps back with its number: left at the deleted protocol's date, it
+// would refuse every later entry dated before that. Null when the register is back to 0 or no
+// entry holds the number any more.
+QVariant dataUltimoProtocollo(const Contesto &ctx, const MovimentoDaCancellare &m, int32_t numero)
+{
+    // Credit notes numbered apart are told from invoices by the causal's main side.
+    const bool notePerSe = NumNcSepar(ctx) && !(UgualeRidotto(m.tipoReg, "A") && m.ncAcqNonSepar);
+    if (numero <= 0)
+        return QVariant(QMetaType(QMetaType::QDate));
+    const DescrittoreArchivio *archivio = ArchivioDi(m.archivio);
+    DbConn &conn = ctx.Db();
+    const Dialetto &d = conn.dialetto(ctx.gsConnessione);
+    const int anno = m.dataReg.year();
+    QVariantList valori { QVariant::fromValue(numero), QDate(anno, 1, 1), QDate(anno, 12, 31),
+        m.tipoReg.trimmed() };
+    QString sql = QStringLiteral(
+        "SELECT MAX(t.DataProt) FROM %1 t INNER JOIN Causali c ON c.Causale = t.Causale WHERE t.NumProt = %2 "
+        "AND t.DataReg >= %3 AND t.DataReg <= %4 AND c.TipoReg = %5 AND ")
+                      .arg(archivio ? archivio->testata : QStringLiteral("MovPnTes"),
+                          d.Segnaposto(TipoCampo::Intero32), d.Segnaposto(TipoCampo::Data),
+                          d.Segnaposto(TipoCampo::Data), d.Segnaposto(TipoCampo::Testo, true));
+    if (notePerSe) {
+        sql += QStringLiteral("c.SegnoPrinc = ") + d.Segnaposto(TipoCampo::Testo, true)
+            + QStringLiteral(" AND ");
+        valori << m.segnoPrinc.trimmed();
+    }
+    if (m.preProt.trimmed().isEmpty()) {
+        sql += QStringLiteral("(t.PreProt IS NULL OR t.PreProt = '')");
+    } else {
+        sql += QStringLiteral("t.PreProt = ") + d.Segnaposto(TipoCampo::Testo, true);
+        valori << m.preProt;
+    }
+    Lettura q = conn.Leggi(ctx.gsConnessione, sql, valori);
+    const QVariant data = q.next() ? q.value(0) : QVariant();
+    return data.isNull() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(ggUtil().CData(data, true));
+}
+
 // One attempt at the step-back; 0 rows changed means another user moved the numerator meanwhile.
 void arretra(const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt serie)
 {
@@ -86,10 +124,13 @@ void arretra(const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt seri
     q = Lettura();
     const int32_t nuovo = NumeratoreDopoCancellazione(valore, m.numProt);
     if (nuovo != valore) {
-        QVariantList scrivi { nuovo };
+        QVariantList scrivi { nuovo, dataUltimoProtocollo(ctx, m, nuovo) };
         scrivi << valori << valore;
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 = %3")
-                                .arg(Numeratore, colonna, d.Segnaposto(TipoCampo::Intero32))
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5")
+                                .arg(Numeratore, colonna, d.Segnaposto(TipoCampo::Intero32),
+                                    serie == SerieProt::NoteCredito ? QStringLiteral("DataUltDocNC")
+                                                                    : QStringLiteral("DataUltDoc"),
+                                    d.Segnaposto(TipoCampo::Data))
             + dove
             + QStringLiteral(" AND COALESCE(%1, 0) = %2").arg(colonna, d.Segnaposto(TipoCampo::Intero32));
         if (conn.ScriviLegato(ctx.gsConnessione, sql, scrivi, true) == 0)

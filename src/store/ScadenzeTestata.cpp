@@ -3,11 +3,13 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/ContabMovPn.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 #include <optional>
 
@@ -210,6 +212,37 @@ bool AggScadenzeTestata(const Contesto &ctx, SinkMessaggi &msg, const ScadenzeTe
             ctx.gsConnessione, QStringLiteral("DELETE FROM ") + tabella(s.tabellaScadenze) + dove);
         // 1: the payment condition was removed, and the entry is left without due dates.
         return s.aggScad != 2 || rigenera(ctx, msg, s);
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+        return false;
+    }
+}
+
+bool RifaiScadenzeFattura(const Contesto &ctx, SinkMessaggi &msg, const QString &tipoArc,
+    const QString &tipoCausale, const QString &tabellaTes, const QString &tabellaDett, int16_t anno,
+    int32_t numReg)
+{
+    ScadenzeTestata s;
+    s.tipoArc = tipoArc;
+    s.tipoCausale = tipoCausale;
+    s.obbCondPag = QStringLiteral("S");
+    s.aggScad = 2;
+    s.tabellaTes = tabellaTes;
+    s.tabellaDett = tabellaDett;
+    s.anno = anno;
+    s.numReg = numReg;
+    try {
+        Transazione t(ctx.Db(), ctx.gsConnessione);
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT COUNT(*) FROM ") + tabella(s.tabellaScadenze)
+                + QStringLiteral(" WHERE AnnoReg = ") + intero(anno) + QStringLiteral(" AND NumReg = ")
+                + lungo(NumeroScadenze(tipoArc.trimmed(), numReg)));
+        if (!q.next() || q.value(0).toInt() == 0)
+            return true;
+        if (!AggScadenzeTestata(ctx, msg, s))
+            return false;
+        t.conferma();
+        return true;
     } catch (const ErroreVb &e) {
         MostraErrore(msg, e);
         return false;

@@ -210,8 +210,7 @@ void Riferimenti(DbConn &conn, const QString &k)
     // The exchange rates the header proposes at the entry's date: the company's own currency
     // at par.
     Inserisci(conn, k, QStringLiteral("Cambi"), Colonne("Moneta,Data,Cambio"),
-        { { S("Euro"), QDate(1999, 1, 1), 1.0 },
-            { S("USD"), QDate(QDate::currentDate().year() - 1, 1, 1), 1.08 } });
+        { { S("Euro"), QDate(1999, 1, 1), 1.0 } });
     // The current fiscal year, the calendar year the host names, and the one before.
     const int annoCorr = QDate::currentDate().year();
     Inserisci(conn, k, QStringLiteral("TabEseCoge"), Colonne("Anno,TipoContabilita"),
@@ -292,6 +291,79 @@ void Registrazioni(DbConn &conn, const QString &k)
     }
 }
 
+// What collections, payments and general entries of the demo's year need: invoices that write
+// their due dates from the counterpart's payment terms, collection and payment causals that pay
+// them, and the causals and accounts of salaries, withholdings, depreciation and write-offs.
+void DatiTesoreria(DbConn &conn, const QString &k)
+{
+    conn.EseguiSql(
+        k, QStringLiteral("UPDATE Causali SET ObbCondPag = 'S' WHERE Causale IN ('FA', 'FV', 'FAP')"));
+    conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET PagInc = 'S' WHERE Causale IN ('INC', 'PAG')"));
+    Inserisci(conn, k, QStringLiteral("Causali"),
+        Colonne("Causale,Descrizione,TipoCausale,SegnoPrinc,IntraCee,RevCharge,NotaVar,PagInc,ObbDocumento,"
+                "ObbProtocollo,ImportNoCee"),
+        {
+            { S("STI"), S("Stipendi"), S("G"), S("D"), S("N"), S("N"), S("N"), S("N"), S("N"), S("N"),
+                S("N") },
+            { S("F24"), S("Versamento ritenute"), S("G"), S("D"), S("N"), S("N"), S("N"), S("N"), S("N"),
+                S("N"), S("N") },
+            { S("AMM"), S("Ammortamenti"), S("G"), S("D"), S("N"), S("N"), S("N"), S("N"), S("N"), S("N"),
+                S("N") },
+        });
+    Inserisci(conn, k, QStringLiteral("PianoConti"), Colonne("Gruppo,Mastro,Conto,Descrizione,Tipo,Moneta"),
+        {
+            { S("01"), S("05"), S("001"), S("Attrezzature"), S("1"), S("Euro") },
+            { S("02"), S("04"), S("001"), S("Debiti verso dipendenti"), S("1"), S("Euro") },
+            { S("02"), S("05"), S("001"), S("Fondo ammortamento attrezzature"), S("1"), S("Euro") },
+            { S("04"), S("03"), S("002"), S("Abbuoni e arrotondamenti passivi"), S("1"), S("Euro") },
+            { S("04"), S("04"), S("001"), S("Salari e stipendi"), S("1"), S("Euro") },
+            { S("04"), S("05"), S("001"), S("Ammortamento attrezzature"), S("1"), S("Euro") },
+        });
+}
+
+// What the year's invoices need beyond the base tables: the car expenses with their partly
+// non-deductible VAT and the garage that sends them, a public body that pays under split payment
+// with its causal, the professional subject to withholding with the causal of the purchase that
+// registers it and the causal of the withholding itself.
+void DatiFatture(DbConn &conn, const QString &k)
+{
+    Inserisci(conn, k, QStringLiteral("PianoConti"),
+        Colonne("Gruppo,Mastro,Conto,Descrizione,Tipo,Pagamento,PartIva,Moneta"),
+        {
+            { S("04"), S("02"), S("003"), S("Spese autovetture"), S("1"), QVariant(), QVariant(), S("Euro") },
+            { S("01"), S("03"), S("105"), S("Comune di Monza"), S("3"), S("BB30"), S("80012345678"),
+                S("Euro") },
+            { S("02"), S("01"), S("206"), S("Autofficina Colombo S.n.c."), S("2"), S("RD"), S("05678901234"),
+                S("Euro") },
+        });
+    // The kinds of the VAT codes as the program reads them, digits: "0" taxable, "1" taxable with a
+    // non-deductible share, "2" exempt, "3" not taxable, "4" out of scope.
+    for (const auto &[tipo, codici] :
+        { std::pair { "0", "'22', '10', '5', '4', 'RC22'" }, std::pair { "1", "'22I'" },
+            std::pair { "2", "'E10'" }, std::pair { "3", "'N8', 'N41'" }, std::pair { "4", "'FC'" } })
+        conn.EseguiSql(k,
+            QStringLiteral("UPDATE TabIva SET TipoIva = '%1' WHERE Iva IN (%2)")
+                .arg(QLatin1String(tipo), QLatin1String(codici)));
+    conn.EseguiSql(k,
+        QStringLiteral("UPDATE PianoConti SET SoggRitAcconto = 'S', PercRitAcc = 20 WHERE Gruppo = '02' AND "
+                       "Mastro = '01' AND Conto = '203'"));
+    Inserisci(conn, k, QStringLiteral("Causali"),
+        Colonne("Causale,Descrizione,TipoCausale,TipoReg,SegnoPrinc,IvaGruppo,IvaMastro,IvaConto,IntraCee,"
+                "RevCharge,NotaVar,PagInc,ObbDocumento,ObbProtocollo,ImportNoCee,SplitPay,CausRit"),
+        {
+            { S("FVSP"), S("Fattura di vendita split payment"), S("V"), S("V"), S("D"), S("02"), S("02"),
+                S("001"), S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("N"), S("S"), QVariant() },
+            { S("FAP"), S("Fattura di acquisto da professionista"), S("A"), S("A"), S("A"), S("01"), S("04"),
+                S("001"), S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("N"), S("N"), S("RIT") },
+        });
+    // The withholding moves the debt to the professional onto the tax office's account.
+    Inserisci(conn, k, QStringLiteral("Causali"),
+        Colonne("Causale,Descrizione,TipoCausale,PartGruppo,PartMastro,PartConto,CoPartGruppo,CoPartMastro,"
+                "CoPartConto,IntraCee,RevCharge,NotaVar,PagInc,ObbDocumento,ObbProtocollo,ImportNoCee"),
+        { { S("RIT"), S("Ritenuta d'acconto"), S("G"), S("02"), S("03"), S("001"), S("02"), S("03"), S("001"),
+            S("N"), S("N"), S("N"), S("N"), S("N"), S("N"), S("N") } });
+}
+
 // What the purchases with companion registrations and the sales under VAT on a cash basis need:
 // each supplier of an intra-EU purchase, an import or a reverse charge is linked to a customer
 // account of its own, through which the integration in the sales register passes, and a transit
@@ -364,8 +436,13 @@ void DatiSpeciali(DbConn &conn, const QString &k)
             { S("GIVA"), S("Giroconto IVA per cassa"), S("G"), n, S("D"), n, n, n, n, n, n, n, n, S("N"),
                 S("N"), S("N"), S("N"), S("N"), S("N"), S("N") },
         });
-    // An import is kept in the books in its own currency.
+    // The dollar's rate since April, when the imports begin.
+    Inserisci(conn, k, QStringLiteral("Cambi"), Colonne("Moneta,Data,Cambio"),
+        { { S("USD"), QDate(QDate::currentDate().year(), 4, 1), 1.08 } });
+    // An import is kept in the books in its own currency; the sales under VAT on a cash basis are
+    // collected on their due dates.
     conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET InValuta = 'S' WHERE Causale = 'FIMP'"));
+    conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET ObbCondPag = 'S' WHERE Causale = 'FVC'"));
     for (const auto &[causale, concatenata] : { std::pair { "FAI", "VINT" }, std::pair { "FARC", "VRC" } })
         conn.EseguiSql(k,
             QStringLiteral("UPDATE Causali SET CausConcatenata = '%1' WHERE Causale = '%2'")
@@ -454,6 +531,8 @@ void RiempiDittaDemo(const QString &nomeDatabase)
         Pagamenti(conn, k);
         Riferimenti(conn, k);
         Registrazioni(conn, k);
+        DatiFatture(conn, k);
+        DatiTesoreria(conn, k);
         DatiSpeciali(conn, k);
         conn.ConfermaTrans(k);
     } catch (...) {

@@ -1,13 +1,30 @@
 // The demo company's year recorded through the journal's windows, on both engines.
 
 #include "annodemo/AnnoDemo.h"
+#include "annodemo/ControlloLibri.h"
+#include "annodemo/OperatoreDemo.h"
 #include "annodemo/PostazioneDemo.h"
+#include "app/frmPrincipale.h"
+#include "header/frmPNTest.h"
+#include "lista/frmPNTestLis.h"
+#include "platform/stampa/BackendStampantiQt.h"
+#include "platform/stampa/FrmComlinStampa.h"
+#include "platform/stampa/OpzStampa.h"
+#include "platform/ui/ModelloLista.h"
 #include "platform/util/ErroreVb.h"
+#include "stampa/StampantiScriptate.h"
+#include "stampa/TestoPdf.h"
 #include "suite/DittaDemo.h"
+#include "support/Attesa.h"
 #include "support/DatabaseProva.h"
 #include "support/StatoProgramma.h"
 
 #include <QDate>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace pn::test {
@@ -35,6 +52,33 @@ protected:
         return postazione->Valore(QStringLiteral("SELECT COUNT(*) ") + sql).toInt();
     }
 
+    // Every row of every table as text, sorted. The progressives count by their amounts: a row of
+    // an account that no entry moves any more is as good as none, and its date of last update
+    // moves with every posting.
+    QStringList istantanea()
+    {
+        QStringList righe;
+        QStringList tabelle = postazione->conn.database(postazione->chiave).tables();
+        tabelle.sort(Qt::CaseInsensitive);
+        for (const QString &t : tabelle) {
+            const bool progressivi = t.compare(QStringLiteral("PdcProg"), Qt::CaseInsensitive) == 0;
+            QSqlQuery q = postazione->conn.Interroga(postazione->chiave,
+                progressivi ? QStringLiteral(
+                    "SELECT Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, SaldoIniziale, "
+                    "ProgrDare, ProgrAvere FROM PdcProg WHERE COALESCE(SaldoIniziale, 0) <> 0 OR "
+                    "COALESCE(ProgrDare, 0) <> 0 OR COALESCE(ProgrAvere, 0) <> 0")
+                            : QStringLiteral("SELECT * FROM %1").arg(t));
+            while (q.next()) {
+                QStringList campi;
+                for (int i = 0; i < q.record().count(); ++i)
+                    campi << q.value(i).toString();
+                righe << t.toLower() + u':' + campi.join(u'|');
+            }
+        }
+        righe.sort();
+        return righe;
+    }
+
     StatoProgramma stato;
     std::unique_ptr<DatabaseProva> db;
     std::unique_ptr<PostazioneDemo> postazione;
@@ -42,27 +86,113 @@ protected:
 
 TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
 {
-    // The registrations the program writes by itself, under a chained causal or as transfers of
-    // VAT on a cash basis, are no step's.
-    QString giroIva;
-    for (const auto &[nome, valore] : ParametriDittaDemo(postazione->anno))
-        if (nome == u"CauCon.CauGirIva")
-            giroIva = valore;
-    const QString delleFasi
-        = QStringLiteral("FROM MovPnTes WHERE Causale NOT IN (SELECT CausConcatenata FROM Causali WHERE "
-                         "CausConcatenata IS NOT NULL) AND Causale <> '%1'")
-              .arg(giroIva);
-    const int prima = conta(delleFasi);
-    int registrati = 0;
+    const int prima = conta(QStringLiteral("FROM MovPnTes"));
+    int registrate = 0;
     try {
-        registrati = RegistraAnnoDemo(*postazione);
+        registrate = RegistraAnnoDemo(*postazione);
     } catch (const ErroreVb &e) {
         FAIL() << e.descrizione.toStdString();
     }
-    EXPECT_GT(registrati, 0);
-    EXPECT_EQ(conta(delleFasi), prima + registrati);
+    EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes")), prima + registrate);
     for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest", "ScadPnApp" })
         EXPECT_EQ(conta(QStringLiteral("FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
+    // Every collection and payment through the banks paid due dates of its documents (those on the
+    // spot, in cash, pay an invoice that has none).
+    EXPECT_EQ(
+        conta(QStringLiteral(
+            "FROM MovPnTes T WHERE Causale IN ('INC', 'PAG') AND EXISTS (SELECT 1 FROM MovPnDett D WHERE "
+            "D.Anno = T.Anno AND D.NumReg = T.NumReg AND D.GruppoPartita = '01' AND D.MastroPartita = "
+            "'02') AND NOT EXISTS (SELECT 1 FROM Scadenze S WHERE S.AnnoPag = T.Anno AND S.NumRegPag = "
+            "T.NumReg)")),
+        0);
+    // The books of the year as an accountant checks them, from the entries' own figures.
+    const QStringList errori = ControllaLibri(postazione->conn, postazione->chiave, postazione->anno);
+    EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
+}
+
+TEST_P(AnnoDemoRegistrato, CancellatoAllIndietroLasciaLaDittaComeEra)
+{
+    const QStringList prima = istantanea();
+    const int anno = postazione->anno;
+    const int ultimaPrima
+        = postazione->Valore(QStringLiteral("SELECT MAX(NumReg) FROM MovPnTes WHERE Anno = %1").arg(anno))
+              .toInt();
+    try {
+        RegistraAnnoDemo(*postazione);
+        OperatoreDemo operatore(*postazione);
+        // The newest first; a companion registration goes with the purchase it belongs to.
+        for (;;) {
+            const int ultima
+                = postazione
+                      ->Valore(QStringLiteral("SELECT MAX(NumReg) FROM MovPnTes WHERE Anno = %1").arg(anno))
+                      .toInt();
+            if (ultima <= ultimaPrima)
+                break;
+            operatore.Cancella(anno, ultima);
+        }
+    } catch (const ErroreVb &e) {
+        FAIL() << e.descrizione.toStdString();
+    }
+    const QStringList dopo = istantanea();
+    QStringList diverse;
+    for (const QString &r : dopo)
+        if (!prima.contains(r))
+            diverse << QStringLiteral("+ ") + r;
+    for (const QString &r : prima)
+        if (!dopo.contains(r))
+            diverse << QStringLiteral("- ") + r;
+    EXPECT_TRUE(diverse.isEmpty()) << diverse.join(u'\n').toStdString();
+}
+
+// The journal list prints the year to PDF, a row for every entry.
+TEST_P(AnnoDemoRegistrato, LaListaStampaLAnnoInPdf)
+{
+    try {
+        RegistraAnnoDemo(*postazione);
+    } catch (const ErroreVb &e) {
+        FAIL() << e.descrizione.toStdString();
+    }
+    StampantiScriptate nessuna;
+    BackendStampanti *prima = InstallaBackendStampanti(&nessuna);
+    frmPrincipale principale;
+    gfrmPrincipale = &principale;
+    struct Ripristina
+    {
+        BackendStampanti *prima;
+        ~Ripristina()
+        {
+            gfrmPrincipale = nullptr;
+            InstallaBackendStampanti(prima);
+        }
+    } ripristina { prima };
+    frmPNTest &t = postazione->Giornale();
+    t.ButtonComando(QStringLiteral("Lista"));
+    auto *lista = t.findChild<frmPNTestLis *>();
+    ASSERT_NE(lista, nullptr);
+    AttendiFinche([lista] { return !lista->timVarie.Attivo(); });
+    ModelloLista &modello = lista->ogComlin->Modello();
+    modello.Conta();
+    const int righe = modello.rowCount();
+    EXPECT_EQ(righe, conta(QStringLiteral("FROM MovPnTes")));
+
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("anno.pdf"));
+    lista->ButtonComando(QStringLiteral("Stampa"));
+    ASSERT_NE(lista->mfrmComlinStampa, nullptr);
+    FrmComlinStampa &d = *lista->mfrmComlinStampa;
+    d.mgOpzSta().NomeStampanteLet(QStringLiteral("PDFCreator"));
+    d.mgOpzSta().ScriviValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo, pdf);
+    d.CmdStampa->click();
+    principale.timChiudi->stop();
+    d.CmdEsci->click();
+    principale.timChiudi->stop();
+    QString testo;
+    TESTO_PDF(pdf, testo);
+    // A printed entry is a line with its number and the start of its date; the columns that do
+    // not fit the page end in "…".
+    const QRegularExpression riga(
+        QStringLiteral("^\\S*\\s+\\d+\\s+\\d{2}/"), QRegularExpression::MultilineOption);
+    EXPECT_EQ(testo.count(riga), righe) << testo.left(3000).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, AnnoDemoRegistrato,

@@ -96,6 +96,17 @@ protected:
         return *f;
     }
 
+    // The withholding accounts of purchases and sales, and the causal of its registration.
+    void causaleRitenuta()
+    {
+        for (const auto &[nome, valore] : std::initializer_list<std::pair<const char *, const char *>> {
+                 { "CauCon.GruppoRitAcc", "20" }, { "CauCon.MastroRitAcc", "05" },
+                 { "CauCon.ContoRitAcc", "001" }, { "CauCon.GruppoRitAccVen", "10" },
+                 { "CauCon.MastroRitAccVen", "06" }, { "CauCon.ContoRitAccVen", "002" } })
+            host.ImpostaParametro(QString::fromLatin1(nome), QString::fromLatin1(valore));
+        esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('RIT', 'C')"));
+    }
+
     QString passo()
     {
         return valore(
@@ -259,12 +270,7 @@ TEST_P(ChiusuraDettFat, FinestraFigliaApertaRifiutaLaChiusura)
 // The withholding of its own registration is written after the invoice is posted, once.
 TEST_P(ChiusuraDettFat, RegistrazioneRitenutaDopoLaContabilizzazione)
 {
-    for (const auto &[nome, valore] : std::initializer_list<std::pair<const char *, const char *>> {
-             { "CauCon.GruppoRitAcc", "20" }, { "CauCon.MastroRitAcc", "05" },
-             { "CauCon.ContoRitAcc", "001" }, { "CauCon.GruppoRitAccVen", "10" },
-             { "CauCon.MastroRitAccVen", "06" }, { "CauCon.ContoRitAccVen", "002" } })
-        host.ImpostaParametro(QString::fromLatin1(nome), QString::fromLatin1(valore));
-    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('RIT', 'C')"));
+    causaleRitenuta();
     riga(1, "05-01-001", "D", "1220");
     riga(2, "08-01-001", "A", "1000", "22", "220", "0");
     esegui(QStringLiteral("UPDATE MovPnDettApp SET SoggRitAcc = 'S' WHERE RigReg = 2"));
@@ -285,6 +291,52 @@ TEST_P(ChiusuraDettFat, RegistrazioneRitenutaDopoLaContabilizzazione)
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'RIT'")).toInt(), 1)
         << messaggi.Testi().join(u'\n').toStdString();
     EXPECT_EQ(righeDi("MovPnDett").size(), 3) << "the invoice's lines, its VAT line among them";
+}
+
+// The due dates made at the posting are made again once the withholding has its registration:
+// the customer pays the invoice, 1.220,00, less the withholding, 20% of the taxable 1.110,00 (the
+// non-deductible tax folded in).
+TEST_P(ChiusuraDettFat, ScadenzeAlNettoDellaRitenutaRegistrata)
+{
+    causaleRitenuta();
+    esegui(QStringLiteral("UPDATE Causali SET CausRit = 'RIT', ObbCondPag = 'S' WHERE Causale = 'FV'"));
+    esegui(QStringLiteral("INSERT INTO Pagamenti (Pagamento, Descrizione, NumScad, Periodicita, NumGGMM, "
+                          "PagTipo, ScadValuta) VALUES ('BB30', 'Bonifico 30 gg', 1, 'G', 30, 'BB', 'N')"));
+    esegui(QStringLiteral(
+        "UPDATE MovPnTes SET Pagamento = 'BB30', Moneta = 'Euro', Cambio = 1 WHERE NumReg = 7"));
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1000", "22", "220", "0");
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET SoggRitAcc = 'S' WHERE RigReg = 2"));
+    // Line 1 on the customer.
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET TipoPartita = '3' WHERE RigReg = 1"));
+    apriChiusura([](MembriDettFat &m) {
+        m.obInIns = true;
+        m.obCreoScad = true;
+        m.oiRitAccFornAutom = ritacc::Registrazione;
+        m.odPercRitAcc = 20;
+        m.osCausRit = QStringLiteral("RIT");
+        m.osDataReg = QStringLiteral("10/03/2026");
+        m.osClieForn = QStringLiteral("05-01-001");
+        m.oiTipoConto = 3;
+        m.osInValuta = QStringLiteral("N");
+        m.osTipoCausale = QStringLiteral("V");
+        m.osFilePNTest = QStringLiteral("MovPnTes");
+        m.osFilePNDet = QStringLiteral("MovPnDett");
+        m.osTipoArcPn = QStringLiteral("N");
+    });
+    f->Comando(QStringLiteral("Chiudi"));
+    ASSERT_FALSE(f->Caricata()) << messaggi.Testi().join(u'\n').toStdString();
+    ASSERT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'RIT'")).toInt(), 1)
+        << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE AnnoReg = 2026 AND NumReg = 7")).toInt(),
+        1);
+    EXPECT_DOUBLE_EQ(
+        valore(
+            QStringLiteral("SELECT SUM(ImportoScadEuro) FROM Scadenze WHERE AnnoReg = 2026 AND NumReg = 7"))
+            .toDouble(),
+        998.0)
+        << messaggi.Testi().join(u'\n').toStdString();
 }
 
 // "Incasso" on a new sale: the first close runs the checks and opens the cash dialog; once it is

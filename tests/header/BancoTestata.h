@@ -65,13 +65,7 @@ public:
         auto nuova = std::make_unique<F>();
         F &f = *nuova;
         finestra = std::move(nuova);
-        finestra->osTipoArcPn = a.tipoArchivio;
-        finestra->osTipoGestMovPN = a.tipoGestione;
-        finestra->osFilePNTest = a.testata;
-        finestra->osFilePNDet = a.righe;
-        finestra->osFilePNDetApp = a.righeApp;
-        finestra->osFilePNIva = a.iva;
-        finestra->osFilePNIvaApp = a.ivaApp;
+        finestra->ImpostaArchivio(a);
         return f;
     }
 

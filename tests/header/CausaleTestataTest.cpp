@@ -85,6 +85,8 @@ protected:
                 int giorno, mese;
                 const char *cambio;
             } cambi[] = { { 1, 3, "1.1" }, { 12, 3, "1.2" } };
+            // A company with no rate on file but the dollar's two.
+            banco.conn.Scrivi(banco.chiave, QStringLiteral("DELETE FROM Cambi"));
             for (const auto &c : cambi)
                 banco.conn.Scrivi(banco.chiave,
                     QStringLiteral("INSERT INTO Cambi (Moneta, Data, Cambio) VALUES ('USD', %1, %2)")

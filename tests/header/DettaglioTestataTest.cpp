@@ -801,7 +801,7 @@ TEST_P(BloccoDettaglio, InValutaConvertitaAlPasso4)
 TEST_P(BloccoDettaglio, CambioVariatoRiusaIlBloccoDelSalvataggio)
 {
     esegui(QStringLiteral("UPDATE MovPnTes SET Moneta = 'USD', Cambio = 1.1, PreDoc = 'A', NumDoc = '100', "
-                          "DataDoc = DataReg WHERE %1")
+                          "DataDoc = DataReg, Pagamento = 'RB60' WHERE %1")
                .arg(entry(10)));
     Mostra(10);
     f->txt(210)->setText(QStringLiteral("1,25"));

@@ -30,9 +30,9 @@ protected:
         banco = std::make_unique<BancoTestata>(GetParam());
         banco->amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("S"));
         banco->amb.host.ImpostaParametro(QStringLiteral("Ditta.NumAutom"), QStringLiteral("S"));
-        esegui(QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc, Attivita, RegimeMargine) "
-                              "VALUES (%1, 'A', '.', 41, '01', 'N')")
-                   .arg(anno()));
+        esegui(
+            QStringLiteral("UPDATE LibriIva SET NumDoc = 41 WHERE Anno = %1 AND TipoReg = 'A' AND Pref = '.'")
+                .arg(anno()));
         // The purchase causal asks for payment terms: the posting makes the due dates.
         esegui(QStringLiteral("UPDATE Causali SET ObbCondPag = 'S' WHERE Causale = 'FA'"));
         f = &banco->Finestra<frmPNTest>(QStringLiteral("N"));

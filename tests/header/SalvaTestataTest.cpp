@@ -134,9 +134,7 @@ protected:
 TEST_P(SalvataggioTestata, UnaNuovaFatturaPrendeIlNumeroSuccessivoEIlProtocolloDelRegistro)
 {
     // The purchase register without a prefix of its own, as the causal names it.
-    esegui(QStringLiteral(
-        "INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc, Attivita, RegimeMargine) VALUES (%1, "
-        "'A', '.', 41, '01', 'N')")
+    esegui(QStringLiteral("UPDATE LibriIva SET NumDoc = 41 WHERE Anno = %1 AND TipoReg = 'A' AND Pref = '.'")
                .arg(anno()));
     Nuova(QStringLiteral("FA"));
     ASSERT_TRUE(Salva()) << banco->messaggi.Testi().join(u'|').toStdString();

@@ -40,7 +40,7 @@ protected:
         if (GetParam() == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
             GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
         banco = std::make_unique<BancoTestata>(GetParam());
-        banco->PostaFattura(QStringLiteral("''"));
+        banco->PostaFattura(QStringLiteral("'.'"));
         // VAT of activity 01 brought up to date to the end of March, on both bases.
         esegui(QStringLiteral("UPDATE IvaRiep SET DataUltAgg = '%1-03-31', IvaPerCassaUltAgg = '%1-03-31' "
                               "WHERE Anno = %1 AND DitAttivita = '01'")

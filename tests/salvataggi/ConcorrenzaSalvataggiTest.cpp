@@ -124,13 +124,7 @@ TEST(FiglioSalvataggi, DISABLED_Esegui)
     {
         const DescrittoreArchivio &a = *ArchivioDi(QStringLiteral("N"));
         TestataConcorrente f;
-        f.osTipoArcPn = a.tipoArchivio;
-        f.osTipoGestMovPN = a.tipoGestione;
-        f.osFilePNTest = a.testata;
-        f.osFilePNDet = a.righe;
-        f.osFilePNDetApp = a.righeApp;
-        f.osFilePNIva = a.iva;
-        f.osFilePNIvaApp = a.ivaApp;
+        f.ImpostaArchivio(a);
         f.Carica();
         ASSERT_EQ(f.oiLoadOk, 1);
         f.show();
@@ -155,6 +149,7 @@ TEST(FiglioSalvataggi, DISABLED_Esegui)
             f.txt(130)->setText(QStringLiteral("10/03/%1").arg(anno));
             f.txt(150)->setText(QStringLiteral("02-01-201"));
             f.lab(152)->setText(QStringLiteral("03456780638"));
+            f.txt(180)->setText(QStringLiteral("BB60"));
             f.txt(80)->setText(QStringLiteral("1"));
             for (int prova = 0;; ++prova) {
                 // The operator saves again after "Impossibile inserire i dati" or a database in
@@ -196,10 +191,9 @@ protected:
         RiempiDittaDemo(nomeDb());
         chiave = conn.ApriDb(nomeDb());
         // The purchase register without a prefix of its own, as the causal names it.
-        esegui(QStringLiteral(
-            "INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc, Attivita, RegimeMargine) VALUES (%1, "
-            "'A', '.', 0, '01', 'N')")
-                   .arg(QDate::currentDate().year()));
+        esegui(
+            QStringLiteral("UPDATE LibriIva SET NumDoc = 0 WHERE Anno = %1 AND TipoReg = 'A' AND Pref = '.'")
+                .arg(QDate::currentDate().year()));
     }
 
     // Starts the children and waits for them within the limit; kills them all and fails when the

@@ -189,6 +189,35 @@ TEST_P(CancellaMov, TuttoVaEIProgressiviTornanoComePrima)
 }
 
 // Regression: a failed delete left the header without lines and its progressives taken out.
+// The numerator's date steps back with its number: to the protocol date of the entry that now
+// holds the last number, or to nothing when none does; left at the deleted one's date, it would
+// refuse every later entry dated before it.
+TEST_P(CancellaMov, LaDataDelNumeratoreArretraConIlNumero)
+{
+    registrazionePostata();
+    esegui(QStringLiteral("UPDATE LibriIva SET DataUltDoc = '2026-03-10'"));
+    // The entry holding the protocol before the one deleted.
+    esegui(QStringLiteral(
+        "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, Moneta, "
+        "Cambio) VALUES (2026, 6, '2026-03-02', 'FV', 'V', 41, '2026-03-02', 'Euro', 1)"));
+    QString handle;
+    ASSERT_TRUE(CancellaMovimento(ctx, messaggi, *blocchi, movimento(), handle).fatto)
+        << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumDoc FROM LibriIva")).toInt(), 41);
+    EXPECT_EQ(
+        ggUtil().CData(valore(QStringLiteral("SELECT DataUltDoc FROM LibriIva")), true), QDate(2026, 3, 2));
+}
+
+TEST_P(CancellaMov, SenzaIlProtocolloPrecedenteLaDataDelNumeratoreSiSvuota)
+{
+    registrazionePostata();
+    esegui(QStringLiteral("UPDATE LibriIva SET DataUltDoc = '2026-03-10'"));
+    QString handle;
+    ASSERT_TRUE(CancellaMovimento(ctx, messaggi, *blocchi, movimento(), handle).fatto)
+        << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_TRUE(valore(QStringLiteral("SELECT DataUltDoc FROM LibriIva")).isNull());
+}
+
 TEST_P(CancellaMov, UnGuastoInOgniFaseLasciaTuttoComEra)
 {
     registrazionePostata();

@@ -1,0 +1,111 @@
+#include "annodemo/OperatoreDemo.h"
+
+#include "annodemo/PostazioneDemo.h"
+#include "fattura/frmPNDettFat.h"
+#include "header/frmPNTest.h"
+#include "scadenziario/frmIncAutom.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace pn {
+
+namespace {
+
+QString Data(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// An account as the operator types it in a box: its digits, without the dashes the box refuses.
+QString ContoDigitato(const QString &conto)
+{
+    return QString(conto).remove(u'-');
+}
+
+} // namespace
+
+void OperatoreDemo::digitaCampo(frmPNDettFat &ed, int indice, const QString &testo)
+{
+    ed.txt_GotFocus(indice);
+    ed.txt(indice)->setText(testo);
+    ed.txt_LostFocus(indice);
+}
+
+void OperatoreDemo::digitaRiga(frmPNDettFat &ed, const RigaFattura &r, bool soggettaRitenuta)
+{
+    if (!ed.Comando(QStringLiteral("Nuovo")).isEmpty())
+        Fallisci(QStringLiteral("Nuova riga non aperta"));
+    digitaCampo(ed, 20, ContoDigitato(r.conto));
+    digitaCampo(ed, 30, r.iva);
+    digitaCampo(ed, 40, r.imponibile);
+    digitaCampo(ed, 50, r.imposta);
+    if (!ed.CheSoggRitAcc->isHidden())
+        ed.CheSoggRitAcc->setChecked(soggettaRitenuta);
+    if (!ed.Comando(QStringLiteral("Salva")).isEmpty())
+        Fallisci(QStringLiteral("Riga %1 non salvata").arg(r.conto));
+}
+
+void OperatoreDemo::pagaPerCassa(frmPNDettFat &ed, const PagamentoPerCassa &c)
+{
+    if (!ed.Comando(QStringLiteral("Incasso")).isEmpty())
+        Fallisci(QStringLiteral("Pagamento per cassa non offerto"));
+    frmIncAutom *d = ed.mIncasso.Dialogo();
+    if (!d || !d->Caricata())
+        Fallisci(QStringLiteral("Dati per pagamento per cassa non chiesti"));
+    const auto scrivi = [d](int indice, const QString &testo) {
+        d->txt_GotFocus(indice);
+        d->txt(indice)->setText(testo);
+        d->txt_LostFocus(indice);
+    };
+    scrivi(10, c.causale);
+    scrivi(20, ContoDigitato(c.conto));
+    d->ComOk_Click();
+    LasciaScattare();
+    if (ed.mIncasso.Dialogo() && ed.mIncasso.Dialogo()->Caricata())
+        Fallisci(QStringLiteral("Dati per pagamento per cassa rifiutati"));
+}
+
+int OperatoreDemo::Registra(const FatturaDigitata &d)
+{
+    const Fattura &f = d.fattura;
+    NuovaTestata(f.data, f.causale, f.descrizione);
+    frmPNTest &t = Testata();
+    if (t.txt(80)->text().trimmed().isEmpty())
+        t.LeggiNumProt(true, false, false);
+    if (!f.preDoc.isEmpty() || t.txt(110)->text().trimmed().isEmpty())
+        Scrivi(110, f.preDoc.isEmpty() ? QStringLiteral(".") : f.preDoc);
+    Scrivi(120, f.numDoc);
+    Scrivi(130, Data(f.dataDoc));
+    t.txt(150)->setText(f.clieForn);
+    t.MostraClieForn(true);
+    ProponiMoneta();
+    if (!f.pagamento.isEmpty())
+        Scrivi(180, f.pagamento);
+    if (d.origine) {
+        Scrivi(1430, d.origine->preDoc.isEmpty() ? QStringLiteral(".") : d.origine->preDoc);
+        Scrivi(1440, d.origine->numDoc);
+        Scrivi(1450, Data(d.origine->dataDoc));
+    }
+    t.txt(230)->setText(f.totale);
+    t.txt(240)->setText(f.totale);
+    t.ButtonComando(QStringLiteral("Salva"));
+    auto *ed = dynamic_cast<frmPNDettFat *>(t.mfrmDettFat.get());
+    if (!ed || !ed->Caricata())
+        Fallisci(QStringLiteral("Righe della fattura %1 non aperte").arg(f.numDoc));
+    const int numero = t.txt(10)->text().toInt();
+    for (int i = 0; i < f.righe.size(); ++i)
+        digitaRiga(*ed, f.righe.at(i), !d.righeSenzaRitenuta.contains(i));
+    if (d.cassa)
+        pagaPerCassa(*ed, *d.cassa);
+    else
+        ed->Comando(QStringLiteral("Chiudi"));
+    if (ed->Caricata())
+        Fallisci(QStringLiteral("Fattura %1 non chiusa").arg(f.numDoc));
+    LasciaScattare();
+    ChiudiScadenze();
+    VerificaChiusa(numero);
+    return numero;
+}
+
+} // namespace pn
