@@ -27,7 +27,8 @@ int RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, i
     int registrate = 0;
     for (const PassoAnno &p : passi) {
         try {
-            registrate += (p.esegui(operatore) != 0 ? 1 : 0) + p.collegate;
+            if (p.esegui(operatore) != 0)
+                registrate += 1 + p.collegate;
         } catch (const ErroreVb &e) {
             throw ErroreVb(e.numero,
                 QStringLiteral("%1 del %2: %3")

@@ -17,8 +17,8 @@ struct PassoAnno
     QDate data;
     QString descrizione;
     std::function<int(OperatoreDemo &)> esegui;
-    // The registrations the program writes by itself in the step: the withholding, the payment on
-    // the spot, a purchase's companions, the VAT transfers of an update.
+    // The registrations the windows write after the entry by themselves: the withholding, the
+    // payment on the spot, a purchase's integration and closing entries.
     int collegate = 0;
 };
 
@@ -33,8 +33,7 @@ QList<PassoAnno> AnnoDemo(int anno);
 
 // Records the year on the station's journal window. `avanzamento` hears each step done (its
 // position from 1 and the total). Answers the entries the journal gained: the steps that
-// answered a number and the registrations written with them. Raises ErroreVb on the first step
-// that fails, naming it.
+// answered a number. Raises ErroreVb on the first step that fails, naming it.
 int RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, int)> &avanzamento = {});
 
 } // namespace pn

@@ -130,7 +130,7 @@ int OperatoreDemo::Registra(const Diversi &d)
         Fallisci(QStringLiteral("Registrazione %1 non chiusa").arg(numero));
     LasciaScattare();
     ChiudiScadenze();
-    VerificaChiusa(numero, d.data.year());
+    VerificaChiusa(numero);
     return numero;
 }
 
@@ -152,10 +152,6 @@ int OperatoreDemo::Registra(const Fattura &f)
     ProponiMoneta();
     if (!f.pagamento.isEmpty())
         Scrivi(180, f.pagamento);
-    if (!f.periodoIva.isEmpty()) {
-        Scrivi(160, f.periodoIva);
-        Scrivi(170, f.annoIva);
-    }
     t.txt(230)->setText(f.totale);
     t.txt(240)->setText(f.totaleDitta.isEmpty() ? f.totale : f.totaleDitta);
     t.ButtonComando(QStringLiteral("Salva"));
@@ -170,7 +166,7 @@ int OperatoreDemo::Registra(const Fattura &f)
         Fallisci(QStringLiteral("Fattura %1 non chiusa").arg(f.numDoc));
     LasciaScattare();
     ChiudiScadenze();
-    VerificaChiusa(numero, f.data.year());
+    VerificaChiusa(numero);
     return numero;
 }
 
@@ -209,9 +205,9 @@ void OperatoreDemo::ChiudiScadenze()
     }
 }
 
-void OperatoreDemo::VerificaChiusa(int numReg, int anno)
+void OperatoreDemo::VerificaChiusa(int numReg)
 {
-    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(anno ? anno : p_.anno).arg(numReg);
+    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p_.anno).arg(numReg);
     if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove).toInt() != 1)
         Fallisci(QStringLiteral("Registrazione %1 non scritta").arg(numReg));
     for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest" })

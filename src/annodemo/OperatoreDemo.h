@@ -57,9 +57,6 @@ struct Fattura
     // A foreign currency, typed after the counterpart, and the total in the company's currency.
     QString moneta;
     QString totaleDitta;
-    // The VAT period (month and year) the invoice belongs to, when it is not its registration's.
-    QString periodoIva;
-    QString annoIva;
 };
 
 // --- collections and payments ---------------------------------------------------------------
@@ -144,9 +141,8 @@ public:
     void ProponiMoneta();
     // Leaves the due-date schedule the header opens after a new invoice, as the operator accepts it.
     void ChiudiScadenze();
-    // Checks that nothing of the entry is left in the working tables or locked; the year of the
-    // station unless another is given.
-    void VerificaChiusa(int numReg, int anno = 0);
+    // Checks that nothing of the entry is left in the working tables or locked.
+    void VerificaChiusa(int numReg);
 
     // Intra-EU, reverse charge, imports, VAT on a cash basis.
     // A purchase whose causal makes the program write its integration in the sales register and

@@ -41,7 +41,7 @@ void OperatoreDemo::verificaCollegate(const Fattura &f, int numero)
                           .toInt();
         if (n == 0)
             Fallisci(QStringLiteral("Registrazione %1 della fattura %2 non scritta").arg(causale, f.numDoc));
-        VerificaChiusa(n, f.data.year());
+        VerificaChiusa(n);
     }
 }
 
