@@ -250,9 +250,12 @@ void ComLock::scriviPasso(Blocco &b, const QString &stato)
         condizione += QStringLiteral(" AND Stato = ") + d.Segnaposto(TipoCampo::Testo, true);
         valori << b.stato;
     }
-    Transazione t(conn(), chiaveConn());
+    // One statement: joined to the caller's unit, which a failed write stops. A step that finds
+    // no row to move wrote nothing, so its unit ends cleanly before the error is raised.
+    Transazione t(conn(), chiaveConn(), Annidata::Unita);
     const int32_t toccate = conn().ScriviLegato(
         chiaveConn(), QStringLiteral("UPDATE LockGest SET Stato = ? WHERE ") + condizione, valori);
+    t.conferma();
     if (toccate == 0) {
         Lettura q = conn().Leggi(chiaveConn(),
             d.Primo(QStringLiteral("SELECT 1 FROM LockGest WHERE ") + chiaveRiga),
@@ -264,7 +267,6 @@ void ComLock::scriviPasso(Blocco &b, const QString &stato)
         throw ErroreVb(errori::RecordEliminato, QStringLiteral("Il record è stato eliminato."),
             QStringLiteral("BloccaRecord"));
     }
-    t.conferma();
     b.stato = stato;
 }
 

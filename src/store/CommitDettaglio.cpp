@@ -37,11 +37,10 @@ bool giornale(const QString &tipoArcPn)
 // entry with none staged has no payment to write, and no link that writing them would clear.
 bool pagamentiInAttesa(const Contesto &ctx, const ArgCommitDettaglio &arg)
 {
-    const Utilita &u = ggUtil();
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-        QStringLiteral("SELECT AnnoReg FROM %1 WHERE AnnoReg = %2 AND NumReg = %3")
-            .arg(scadenze::TabellaStaging(arg.filePagScadApp), u.FormatSql(arg.anno, tiposql::Intero),
-                u.FormatSql(arg.numReg, tiposql::Lungo)));
+    Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT AnnoReg FROM %1 WHERE AnnoReg = ? AND NumReg = ?")
+            .arg(scadenze::TabellaStaging(arg.filePagScadApp)),
+        { QVariant(static_cast<qlonglong>(arg.anno)), QVariant(static_cast<qlonglong>(arg.numReg)) });
     return q.next();
 }
 
@@ -55,10 +54,9 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
         // The payments go with the posting: a posting whose payments cannot be written would tell
         // the header the lines were committed while the due dates they pay stay open.
         Transazione t(ctx.Db(), ctx.gsConnessione);
-        for (const QString &lato : { QStringLiteral("D"), QStringLiteral("A") })
-            AggCPartitaLato(ctx, arg.anno, arg.numReg, arg.fileDettApp, lato, 1, false, true);
+        AggContropartite(ctx, arg.anno, arg.numReg, arg.fileDettApp, 1, false, true);
         if (AggMovDaApp(ctx, msg, blocchi, arg.anno, arg.numReg, arg.fileTes, arg.fileDettApp, arg.fileIvaApp,
-                arg.creaScad, psHandle, true, arg.tipoArcPn, agganci)
+                arg.creaScad, psHandle, true, arg.tipoArcPn, agganci, Annidata::Unita)
                 == 0
             && scriviPasso(blocchi, psHandle, QStringLiteral("5")) == 0
             && (!giornale(arg.tipoArcPn) || !pagamentiInAttesa(ctx, arg)

@@ -113,18 +113,30 @@ public:
     {
         const Utilita &u = ggUtil();
         const bool completo = !arg_.pbSoloScad;
-        Transazione t(ctx_.Db(), ctx_.gsConnessione);
+        Transazione t(ctx_.Db(), ctx_.gsConnessione, arg_.annidata);
         GestRecDat g;
         const QString D = tab_.righe;
         // Bound, so that every entry runs the statements prepared for the first.
         const QVariantList chiave { QVariant(static_cast<qlonglong>(tes.anno)),
             QVariant(static_cast<qlonglong>(tes.numReg)) };
-        const QString recRighe = g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
-            QStringLiteral(
-                "Select %1.*, Tabiva.RevCharge from %1 Left Join Tabiva On %1.Iva = Tabiva.Iva where "
-                "%1.Anno = ? and %1.NumReg = ? Order by %1.Anno, %1.Numreg, %1.Rigreg")
-                .arg(D),
-            chiave, tiporecdat::Snapshot);
+        const auto righeDa = [&](const QString &colonne) {
+            return g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
+                QStringLiteral(
+                    "Select %1, Tabiva.RevCharge from %2 Left Join Tabiva On %2.Iva = Tabiva.Iva where "
+                    "%2.Anno = ? and %2.NumReg = ? Order by %2.Anno, %2.Numreg, %2.Rigreg")
+                    .arg(colonne, D),
+                chiave, tiporecdat::Snapshot);
+        };
+        // Only the columns the sums read, and the amounts that the copy checks: the copy itself
+        // goes by one statement.
+        QStringList lette = ColonneRigaContab();
+        if (completo)
+            for (const QString &c : ImportiCopiati(ctx_, tab_.righe, tab_.righeArchivio))
+                if (!lette.contains(c, Qt::CaseInsensitive))
+                    lette << c;
+        for (QString &c : lette)
+            c = D + u'.' + c;
+        const QString recRighe = righeDa(lette.join(QStringLiteral(", ")));
         if (g.RecDatVuoto(recRighe))
             return true;
 
@@ -135,18 +147,16 @@ public:
         if (completo)
             ControllaQuadratura(righe, tes);
 
-        QString recIva, recArcRighe, recArcIva;
+        QString recIva, recArcIva;
         if (completo) {
             recIva = g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
                 QStringLiteral("Select * from %1 where %1.Anno = ? and %1.NumReg = ?").arg(tab_.iva), chiave,
                 tiporecdat::Snapshot);
-            // The targets only receive rows: nothing of them is read or kept.
-            recArcRighe = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.righeArchivio),
-                false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+            // The target only receives rows: nothing of it is read or kept.
             recArcIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.ivaArchivio),
                 false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
         }
-        const CausaleContab causale = LeggiCausaleContab(ctx_, tes.causale);
+        const CausaleContab &causale = tes.causaleContab;
 
         g.PrimoRec(recRighe);
         arg_.plNumRegCont = u.CLungo(g.LeggiCampo(recRighe, QStringLiteral("NumReg")));
@@ -155,14 +165,27 @@ public:
         const bool merciPossibili = FaScadenze(arg_.pbCreaScad, tes, causale)
             && causale.importNoCee.compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0
             && causale.concSenzaCPartita;
+        // The lines go to the archive by one statement; one by one, as the set returns them,
+        // only when that one is refused, so that the error names the line it is about.
+        const bool copiate = completo
+            && CopiaMovimentoInArchivio(
+                ctx_, g, recRighe, tab_.righe, tab_.righeArchivio, tes.anno, tes.numReg);
+        QString recArcRighe, recTutte;
+        if (completo && !copiate) {
+            recArcRighe = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.righeArchivio),
+                false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+            recTutte = righeDa(D + QStringLiteral(".*"));
+        }
         for (size_t i = 0; i < righe.size(); ++i) {
             const RigaContab &r = righe[i];
             pos_.rigReg = r.rigReg;
             AggiungiRigaContab(ctx_, msg_, somme, r, causale, merciPossibili);
             if (!completo)
                 continue;
-            g.VaiPosizione(recRighe, static_cast<int32_t>(i));
-            CopiaRigaInArchivio(g, recRighe, recArcRighe);
+            if (!copiate) {
+                g.VaiPosizione(recTutte, static_cast<int32_t>(i));
+                CopiaRigaInArchivio(g, recTutte, recArcRighe);
+            }
             AggiornaProgressivo(ctx_,
                 RigaProgressivo {
                     tes.anno, r.tipoPartita, r.gruppo, r.mastro, r.conto, r.dareAvere, r.importo },

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Transazioni.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -42,6 +44,9 @@ struct ArgContabMovPn
     std::optional<QString> pvBanca; // 17: when given, the bank of the due dates
     std::optional<QString> pvRagRB; // 18: when given, their bank-receipt grouping
     QString psTipoArc; // 20: archive "N", "F" or "A", without regard to case
+    // Inside the caller's unit: with `Unita` an entry's unit joins it, for a caller that undoes
+    // everything when an entry fails.
+    Annidata annidata = Annidata::Savepoint;
 };
 
 // What writes an entry's due dates: `ScriviScadenze` unless another is given.

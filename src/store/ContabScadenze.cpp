@@ -59,34 +59,44 @@ Somma sommaDa(DbConn &conn, const QString &chiave, const QString &sql)
     return s;
 }
 
+// The causal's columns, read from Causali C joined with its chained causal K.
+const QString ColonneCausale = QStringLiteral(
+    "C.TipoCausale, C.TipoReg, C.InValuta, C.RegInsoluto, C.CausRit, C.IntraCee, C.RevCharge, C.ImportNoCee, "
+    "C.CausConcatenata, K.Causale, K.TipoCausale, K.CoPartGruppo");
+
+// The causal from the columns above, from `da` on; every field empty when C found no row.
+CausaleContab causaleDa(const Lettura &q, int da)
+{
+    CausaleContab c;
+    c.tipoCausale = testo(q.value(da));
+    c.tipoReg = testo(q.value(da + 1));
+    c.inValuta = testo(q.value(da + 2));
+    c.regInsoluto = testo(q.value(da + 3));
+    c.causRit = testo(q.value(da + 4));
+    c.intraCee = testo(q.value(da + 5));
+    c.revCharge = testo(q.value(da + 6));
+    c.importNoCee = testo(q.value(da + 7));
+    c.causConcatenata = testo(q.value(da + 8));
+    if (UgualeTesto(c.importNoCee, "S") && !q.value(da + 9).isNull()) {
+        c.concVendita = UgualeTesto(testo(q.value(da + 10)), "V");
+        c.concSenzaCPartita = testo(q.value(da + 11)).trimmed().isEmpty();
+    }
+    return c;
+}
+
 } // namespace
 
 CausaleContab LeggiCausaleContab(const Contesto &ctx, const QString &causale)
 {
     Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
-        QStringLiteral(
-            "SELECT C.TipoCausale, C.TipoReg, C.InValuta, C.RegInsoluto, C.CausRit, C.IntraCee, "
-            "C.RevCharge, C.ImportNoCee, C.CausConcatenata, K.Causale, K.TipoCausale, K.CoPartGruppo "
-            "FROM Causali C LEFT JOIN Causali K ON K.Causale = C.CausConcatenata WHERE C.Causale = ")
+        QStringLiteral("SELECT ") + ColonneCausale
+            + QStringLiteral(" FROM Causali C LEFT JOIN Causali K ON K.Causale = C.CausConcatenata WHERE "
+                             "C.Causale = ")
             + ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true),
         { causale });
-    CausaleContab c;
     if (!q.next())
-        return c;
-    c.tipoCausale = testo(q.value(0));
-    c.tipoReg = testo(q.value(1));
-    c.inValuta = testo(q.value(2));
-    c.regInsoluto = testo(q.value(3));
-    c.causRit = testo(q.value(4));
-    c.intraCee = testo(q.value(5));
-    c.revCharge = testo(q.value(6));
-    c.importNoCee = testo(q.value(7));
-    c.causConcatenata = testo(q.value(8));
-    if (UgualeTesto(c.importNoCee, "S") && !q.value(9).isNull()) {
-        c.concVendita = UgualeTesto(testo(q.value(10)), "V");
-        c.concSenzaCPartita = testo(q.value(11)).trimmed().isEmpty();
-    }
-    return c;
+        return {};
+    return causaleDa(q, 0);
 }
 
 std::vector<TestataContab> LeggiTestateContab(
@@ -96,21 +106,26 @@ std::vector<TestataContab> LeggiTestateContab(
     DbConn &conn = ctx.Db();
     const QString &k = ctx.gsConnessione;
     const Dialetto &d = conn.dialetto(k);
-    QString sql = QStringLiteral(
-                      "Select Anno, NumReg, DataReg, Causale, Pagamento, PreDoc, NumDoc, DataDoc, PreProt, "
-                      "NumProt, DataProt, Moneta, CIG, CUP, Cambio, AnnoFat, NumRifFat from ")
-        + nomeTabella(tabella) + QStringLiteral(" where Anno = ") + d.Segnaposto(TipoCampo::Intero16);
+    // The causal comes with the header: one query for both.
+    QString sql
+        = QStringLiteral("Select H.Anno, H.NumReg, H.DataReg, H.Causale, H.Pagamento, H.PreDoc, H.NumDoc, "
+                         "H.DataDoc, H.PreProt, H.NumProt, H.DataProt, H.Moneta, H.CIG, H.CUP, H.Cambio, "
+                         "H.AnnoFat, H.NumRifFat, ")
+        + ColonneCausale + QStringLiteral(" from ") + nomeTabella(tabella)
+        + QStringLiteral(" H LEFT JOIN Causali C ON C.Causale = H.Causale LEFT JOIN Causali K ON K.Causale = "
+                         "C.CausConcatenata where H.Anno = ")
+        + d.Segnaposto(TipoCampo::Intero16);
     // Bound: a commit posts one entry per call, and every call runs one of these few texts.
     QVariantList valori { static_cast<qlonglong>(anno) };
     if (numRegDa > 0) {
-        sql += QStringLiteral(" And NumReg >= ") + d.Segnaposto(TipoCampo::Intero32);
+        sql += QStringLiteral(" And H.NumReg >= ") + d.Segnaposto(TipoCampo::Intero32);
         valori << static_cast<qlonglong>(numRegDa);
     }
     if (numRegA > 0) {
-        sql += QStringLiteral(" And NumReg <= ") + d.Segnaposto(TipoCampo::Intero32);
+        sql += QStringLiteral(" And H.NumReg <= ") + d.Segnaposto(TipoCampo::Intero32);
         valori << static_cast<qlonglong>(numRegA);
     }
-    sql += QStringLiteral(" Order by Anno, Numreg");
+    sql += QStringLiteral(" Order by H.Anno, H.Numreg");
     // Read whole before any entry is posted: the statement is not left open across the writes.
     Lettura q = conn.Leggi(k, sql, valori);
     std::vector<TestataContab> testate;
@@ -137,9 +152,19 @@ std::vector<TestataContab> LeggiTestateContab(
         t.cambio = q.isNull(14) ? 0 : q.value(14).toDouble();
         t.annoFat = u.CIntero(q.value(15));
         t.numRifFat = u.CLungo(q.value(16));
+        t.causaleContab = causaleDa(q, 17);
         testate.push_back(std::move(t));
     }
     return testate;
+}
+
+QStringList ColonneRigaContab()
+{
+    return { QStringLiteral("NumReg"), QStringLiteral("RigReg"), QStringLiteral("TipoPartita"),
+        QStringLiteral("GruppoPartita"), QStringLiteral("MastroPartita"), QStringLiteral("ContoPartita"),
+        QStringLiteral("DareAvere"), QStringLiteral("Importo"), QStringLiteral("ImportoMon"),
+        QStringLiteral("Imposta"), QStringLiteral("ImpostaMon"), QStringLiteral("Iva"),
+        QStringLiteral("Forzatura") };
 }
 
 RigaContab LeggiRigaContab(GestRecDat &g, const QString &rec)

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -57,12 +58,18 @@ struct TestataContab
     double cambio = 0;
     int16_t annoFat = 0;
     int32_t numRifFat = 0;
+    CausaleContab causaleContab; // read with the header, as LeggiCausaleContab reads it
 };
 
 // The headers of a header table of the catalogue for one year, with a number from `numRegDa` and
-// up to `numRegA` when each is above 0, in order of number. Errors are raised.
+// up to `numRegA` when each is above 0, in order of number, each with its causal. Errors are
+// raised.
 std::vector<TestataContab> LeggiTestateContab(
     const Contesto &ctx, const QString &tabella, int16_t anno, int32_t numRegDa, int32_t numRegA);
+
+// The columns of a lines table that LeggiRigaContab reads, and NumReg; the reverse-charge flag
+// comes from the VAT table.
+QStringList ColonneRigaContab();
 
 // One line of an entry as its sums read it.
 struct RigaContab

@@ -129,7 +129,7 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
 int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
     int32_t plNumReg, const QString &psFileTes, const QString &psFileDettApp, const QString &psFileIvaApp,
     bool pbCreaScad, QString &psHandle, bool pbEsiste, const QString &psTipoArcPn,
-    const AgganciCommit &agganci)
+    const AgganciCommit &agganci, Annidata annidata)
 {
     const auto fase = [&](FaseCommit f) {
         if (agganci.dopo)
@@ -141,7 +141,7 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
         // The reversal and the posting stand or fall together: a posting that fails must find the
         // old postings still in place. The steps go in the same unit of work, so that the lock
         // always tells the state the archive is in.
-        Transazione t(ctx.Db(), ctx.gsConnessione);
+        Transazione t(ctx.Db(), ctx.gsConnessione, annidata);
         bool avanti = true;
         if (pbEsiste) {
             passiScritti = true;
@@ -175,6 +175,7 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
             arg.pbScadDaPN = true;
             arg.pbSoloScad = false;
             arg.psTipoArc = psTipoArcPn;
+            arg.annidata = annidata;
             if (agganci.scriviScadenze)
                 ContabMovPn(ctx, msg, arg, agganci.scriviScadenze);
             else

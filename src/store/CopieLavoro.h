@@ -55,11 +55,13 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
 // (header kept), then step "3" and the posting from the working tables (which removes the
 // working rows), in one unit of work nested in the caller's. 0 when posted; 1 otherwise, after
 // the reason was shown: then nothing of the archive and of the lock has changed and the working
-// rows are still there, so that the operator can try again.
+// rows are still there, so that the operator can try again. With `annidata` set to `Unita` the
+// unit joins the caller's, for a caller that on failure rolls back its whole unit and reads the
+// lock's step again: until then the step the handle read is the one the failed unit wrote.
 int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
     int32_t plNumReg, const QString &psFileTes, const QString &psFileDettApp, const QString &psFileIvaApp,
     bool pbCreaScad, QString &psHandle, bool pbEsiste, const QString &psTipoArcPn,
-    const AgganciCommit &agganci = {});
+    const AgganciCommit &agganci = {}, Annidata annidata = Annidata::Savepoint);
 
 // Releases the lock held through the handle and forgets the handle.
 void SbloccaMov(ComLock &blocchi, QString &psHandle);

@@ -15,31 +15,19 @@ namespace pn {
 
 namespace {
 
-// The causal type of the entry, read straight from the causal table; empty when the entry or
-// its causal is missing.
-QString tipoCausaleMovimento(
-    DbConn &conn, const QString &chiave, const QString &testata, int16_t anno, int32_t numReg)
+// The entry's lines, as the header joins them, each with the causal type of the entry (empty
+// when its causal is missing), in one query.
+std::vector<RigaProgressivo> righeMovimento(DbConn &conn, const QString &chiave, const DescrittoreArchivio &t,
+    int16_t anno, int32_t numReg, QString &tipoCausale)
 {
     const Utilita &u = ggUtil();
-    QSqlQuery q = conn.Interroga(chiave,
-        QStringLiteral(
-            "SELECT Causali.TipoCausale FROM %1 INNER JOIN Causali ON Causali.Causale = %1.Causale "
-            "WHERE %1.Anno = %2 AND %1.NumReg = %3")
-            .arg(testata, u.FormatSql(anno, tiposql::Intero), u.FormatSql(numReg, tiposql::Lungo)));
-    return q.next() ? q.value(0).toString() : QString();
-}
-
-// The entry's lines, as the header joins them.
-std::vector<RigaProgressivo> righeMovimento(
-    DbConn &conn, const QString &chiave, const DescrittoreArchivio &t, int16_t anno, int32_t numReg)
-{
-    const Utilita &u = ggUtil();
-    QSqlQuery q = conn.Interroga(chiave,
+    Lettura q = conn.Leggi(chiave,
         QStringLiteral("SELECT %2.Anno, %2.TipoPartita, %2.GruppoPartita, %2.MastroPartita, %2.ContoPartita, "
-                       "%2.DareAvere, %2.Importo FROM %1 INNER JOIN %2 ON %2.Anno = %1.Anno AND %2.NumReg = "
-                       "%1.NumReg WHERE %1.Anno = %3 AND %1.NumReg = %4")
-            .arg(
-                t.testata, t.righe, u.FormatSql(anno, tiposql::Intero), u.FormatSql(numReg, tiposql::Lungo)));
+                       "%2.DareAvere, %2.Importo, Causali.TipoCausale FROM (%1 INNER JOIN %2 ON %2.Anno = "
+                       "%1.Anno AND %2.NumReg = %1.NumReg) LEFT JOIN Causali ON Causali.Causale = %1.Causale "
+                       "WHERE %1.Anno = ? AND %1.NumReg = ?")
+            .arg(t.testata, t.righe),
+        { QVariant(static_cast<qlonglong>(anno)), QVariant(static_cast<qlonglong>(numReg)) });
     std::vector<RigaProgressivo> righe;
     while (q.next()) {
         RigaProgressivo r;
@@ -50,6 +38,7 @@ std::vector<RigaProgressivo> righeMovimento(
         r.conto = q.value(4).toString();
         r.dareAvere = q.value(5).toString();
         r.importo = u.CValuta(q.value(6).isNull() ? QVariant(0) : q.value(6));
+        tipoCausale = q.value(7).toString();
         righe.push_back(std::move(r));
     }
     return righe;
@@ -74,7 +63,8 @@ bool CancRigheMov(const Contesto &ctx, const QString &psTabella, int16_t piAnno,
     int32_t &plErr, QString &psErr, bool pbTrans)
 {
     try {
-        ctx.Db().EseguiSql(ctx.gsConnessione, SqlCancellaMovimento(psTabella, piAnno, plNumReg));
+        ctx.Db().ScriviLegato(ctx.gsConnessione, SqlCancellaMovimentoLegato(psTabella),
+            { QVariant(static_cast<qlonglong>(piAnno)), QVariant(static_cast<qlonglong>(plNumReg)) });
         return true;
     } catch (const ErroreVb &e) {
         return Fallito(e, pbTrans, ctx, plErr, psErr);
@@ -109,10 +99,9 @@ bool DecontMovPn(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, int32_t 
         if (psTipoArc.compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0) {
             // Each line comes out of its account by one UPDATE, as the posting put it in: a
             // line whose account has no row for the year changes nothing.
-            const QString tipoCausale
-                = tipoCausaleMovimento(conn, ctx.gsConnessione, tabelle->testata, piAnno, plNumReg);
+            QString tipoCausale;
             for (const RigaProgressivo &riga :
-                righeMovimento(conn, ctx.gsConnessione, *tabelle, piAnno, plNumReg))
+                righeMovimento(conn, ctx.gsConnessione, *tabelle, piAnno, plNumReg, tipoCausale))
                 TogliProgressivo(ctx, riga, tipoCausale);
         }
         if (!CancRigheMov(ctx, tabelle->iva, piAnno, plNumReg, plErr, psErr, propria))

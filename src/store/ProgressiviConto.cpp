@@ -48,16 +48,6 @@ Movimento movimentoPosting(const RigaProgressivo &riga, const QString &tipoCausa
     return { eDare(riga.dareAvere) ? QStringLiteral("ProgrDare") : QStringLiteral("ProgrAvere"), importo };
 }
 
-QString condizioneConto(const RigaProgressivo &riga)
-{
-    const Utilita &u = ggUtil();
-    return QStringLiteral(" where Anno= ") + u.FormatSql(riga.anno, tiposql::Intero)
-        + QStringLiteral(" and PartTipo= ") + u.FormatSql(riga.tipoPartita, tiposql::Testo)
-        + QStringLiteral(" and CoPartGruppo= ") + u.FormatSql(riga.gruppo, tiposql::Testo)
-        + QStringLiteral(" and CoPartMastro= ") + u.FormatSql(riga.mastro, tiposql::Testo)
-        + QStringLiteral(" and CoPartConto= ") + u.FormatSql(riga.conto, tiposql::Testo);
-}
-
 // The sum in whole ten-thousandths: `delta` is an SQL integer expression (a literal or a
 // placeholder).
 QString esprSomma(const QString &colonna, const QString &delta, int decimali)
@@ -110,6 +100,7 @@ struct IstruzioniProgressivo
 {
     QString aggiorna; // values: delta × n, data × 2, key × 5, delta × n
     QString inserisci; // values: key × 5, amount, data
+    QString togli; // values: delta × n, key × 5
 };
 
 const IstruzioniProgressivo &istruzioni(const Dialetto &dialetto, const QString &colonna, int decimali)
@@ -135,6 +126,7 @@ const IstruzioniProgressivo &istruzioni(const Dialetto &dialetto, const QString 
         + conto
         + QStringLiteral(" AND ABS(%1) <= %2")
               .arg(somma, Valuta::daDecimillesimi(Valuta::MassimoDecimillesimi).testoSql());
+    i.togli = QStringLiteral("UPDATE PdcProg SET %1 = %2").arg(colonna, somma) + conto;
     i.inserisci = QStringLiteral("INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, "
                                  "CoPartConto, %1, UltAgg) VALUES (%2, ?, ?, ?, ?, %3, %4)")
                       .arg(colonna, intero, dialetto.Segnaposto(TipoCampo::Importo), data);
@@ -212,12 +204,20 @@ void AggiornaProgressivo(const Contesto &ctx, GestRecDat &gestore, const QString
 
 bool TogliProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const QString &tipoCausale)
 {
+    DbConn &conn = ctx.Db();
     const int d = decimaliDitta(ctx);
     const Movimento m = movimentoPosting(riga, tipoCausale, d);
-    return ctx.Db().Scrivi(ctx.gsConnessione,
-               QStringLiteral("UPDATE PdcProg SET %1 = %2")
-                       .arg(m.colonna, EsprSommaArrotondata(m.colonna, -m.delta, d))
-                   + condizioneConto(riga))
+    // Bound: the same few texts serve every line.
+    const QVariant delta(static_cast<qlonglong>((-m.delta).decimillesimi()));
+    QVariantList valori;
+    for (int i = 0; i < usiDelta(d); ++i)
+        valori << delta;
+    // A missing text finds the empty one, as its literal did.
+    const auto testo = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
+    valori << QVariant(static_cast<qlonglong>(riga.anno)) << testo(riga.tipoPartita) << testo(riga.gruppo)
+           << testo(riga.mastro) << testo(riga.conto);
+    return conn.ScriviLegato(
+               ctx.gsConnessione, istruzioni(conn.dialetto(ctx.gsConnessione), m.colonna, d).togli, valori)
         > 0;
 }
 

@@ -6,6 +6,10 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "platform/util/Valuta.h"
+
+#include <QHash>
+#include <QStringList>
 
 namespace pn {
 
@@ -60,6 +64,121 @@ void CopiaRigheInArchivio(GestRecDat &gestore, const QString &recOrigine, const 
     gestore.VaiPosizione(recOrigine, posizione < 0 ? conta : posizione);
 }
 
+namespace {
+
+// The statement of a set-based copy and the amount columns it carries, by source and archive.
+struct CopiaInArchivio
+{
+    QString sql;
+    QStringList importi;
+    // A refused statement leaves the unit of work usable (the file): the copy is simply tried.
+    // Otherwise (the server) it goes only into an archive holding none of the entry's rows, where
+    // no row can be refused as a duplicate, and writes nothing else.
+    bool tentata = false;
+    // What it was made from: the same key may name another database later.
+    Motore motore = Motore::Sqlite;
+    QStringList campiOrigine, campiArchivio;
+};
+
+const CopiaInArchivio &copiaInArchivio(
+    DbConn &conn, const QString &chiave, const QString &origine, const QString &archivio)
+{
+    thread_local QHash<QString, CopiaInArchivio> fatte;
+    const QString indice = chiave.toLower() + u'|' + origine + u'|' + archivio;
+    const Motore motore = conn.dialetto(chiave).motore();
+    // The columns as the connection knows them (kept by it): the same lists when nothing changed.
+    const QStringList daOrigine = conn.DatabaseDao(chiave).Campi(origine);
+    const QStringList daArchivio = conn.DatabaseDao(chiave).Campi(archivio);
+    if (auto it = fatte.constFind(indice); it != fatte.constEnd() && it->motore == motore
+        && it->campiOrigine == daOrigine && it->campiArchivio == daArchivio)
+        return *it;
+    const Tabella *cat = catalogo().tabella(archivio);
+    QStringList colonne, valori;
+    CopiaInArchivio c;
+    c.motore = motore;
+    c.campiOrigine = daOrigine;
+    c.campiArchivio = daArchivio;
+    for (const QString &campo : daArchivio) {
+        if (!daOrigine.contains(campo, Qt::CaseInsensitive))
+            continue;
+        const Colonna *col = cat ? cat->colonna(campo) : nullptr;
+        colonne << campo;
+        if (col && col->tipo == TipoCampo::Testo)
+            valori << (cat->inChiave(campo) ? QStringLiteral("COALESCE(%1, '')")
+                                            : QStringLiteral("NULLIF(%1, '')"))
+                          .arg(campo);
+        else
+            valori << campo;
+        if (col && col->tipo == TipoCampo::Importo)
+            c.importi << campo;
+    }
+    if (colonne.isEmpty())
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Nessuna colonna comune fra %1 e %2").arg(origine, archivio),
+            QStringLiteral("CopiaMovimentoInArchivio"));
+    c.tentata = !conn.dialetto(chiave).SavepointPerIstruzione();
+    c.sql
+        = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %4.Anno = ? AND %4.NumReg = ?")
+              .arg(archivio, colonne.join(QStringLiteral(", ")), valori.join(QStringLiteral(", ")), origine);
+    if (!c.tentata)
+        c.sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.Anno = ? AND %1.NumReg = ?)")
+                     .arg(archivio);
+    return *fatte.insert(indice, std::move(c));
+}
+
+} // namespace
+
+QStringList ImportiCopiati(const Contesto &ctx, const QString &tabellaOrigine, const QString &tabellaArchivio)
+{
+    return copiaInArchivio(
+        ctx.Db(), ctx.gsConnessione, nomeTabella(tabellaOrigine), nomeTabella(tabellaArchivio))
+        .importi;
+}
+
+bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QString &recOrigine,
+    const QString &tabellaOrigine, const QString &tabellaArchivio, int16_t anno, int32_t numReg)
+{
+    const Utilita &u = ggUtil();
+    DbConn &conn = ctx.Db();
+    const CopiaInArchivio &copia
+        = copiaInArchivio(conn, ctx.gsConnessione, nomeTabella(tabellaOrigine), nomeTabella(tabellaArchivio));
+    const int32_t posizione = gestore.PosizioneRec(recOrigine);
+    const int32_t conta = gestore.ContaRec(recOrigine);
+    bool entro = true;
+    for (int32_t i = 0; i < conta && entro; ++i) {
+        gestore.VaiPosizione(recOrigine, i);
+        for (const QString &campo : copia.importi) {
+            const QVariant v = gestore.LeggiCampo(recOrigine, campo);
+            if (!u.Vuoto(v) && !u.CValuta(v).entroLimiti()) {
+                entro = false;
+                break;
+            }
+        }
+    }
+    gestore.VaiPosizione(recOrigine, posizione < 0 ? conta : posizione);
+    if (!entro)
+        return false;
+    const QVariant a(static_cast<qlonglong>(anno)), n(static_cast<qlonglong>(numReg));
+    int32_t scritte = 0;
+    try {
+        scritte = conn.ScriviLegato(ctx.gsConnessione, copia.sql,
+            copia.tentata ? QVariantList { a, n } : QVariantList { a, n, a, n });
+    } catch (const ErroreVb &) {
+        if (!copia.tentata)
+            throw;
+        return false;
+    }
+    if (scritte == 0)
+        return false;
+    if (scritte != conta)
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Copia delle righe nell'archivio non riuscita: %1 righe lette, %2 scritte")
+                .arg(conta)
+                .arg(scritte),
+            QStringLiteral("CopiaMovimentoInArchivio"));
+    return true;
+}
+
 QString SqlCancellaMovimento(const QString &tabella, int16_t anno, int32_t numReg)
 {
     const QString t = nomeTabella(tabella);
@@ -68,17 +187,19 @@ QString SqlCancellaMovimento(const QString &tabella, int16_t anno, int32_t numRe
         + ggUtil().FormatSql(numReg, tiposql::Lungo);
 }
 
+QString SqlCancellaMovimentoLegato(const QString &tabella)
+{
+    return QStringLiteral("Delete from %1 where %1.Anno = ? and %1.NumReg = ?").arg(nomeTabella(tabella));
+}
+
 void CancellaRigheOrigine(
     const Contesto &ctx, const QString &tabellaRighe, const QString &tabellaIva, int16_t anno, int32_t numReg)
 {
     // Bound: the same two statements serve every entry of a run.
     const QVariantList chiave { QVariant(static_cast<qlonglong>(anno)),
         QVariant(static_cast<qlonglong>(numReg)) };
-    for (const QString &tabella : { tabellaRighe, tabellaIva }) {
-        const QString t = nomeTabella(tabella);
-        ctx.Db().ScriviLegato(ctx.gsConnessione,
-            QStringLiteral("Delete from %1 where %1.Anno = ? and %1.NumReg = ?").arg(t), chiave);
-    }
+    for (const QString &tabella : { tabellaRighe, tabellaIva })
+        ctx.Db().ScriviLegato(ctx.gsConnessione, SqlCancellaMovimentoLegato(tabella), chiave);
 }
 
 } // namespace pn

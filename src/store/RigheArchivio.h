@@ -3,6 +3,7 @@
 #include "store/Archivi.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -29,6 +30,19 @@ void CopiaRigaInArchivio(GestRecDat &gestore, const QString &recOrigine, const Q
 // left where it stood.
 void CopiaRigheInArchivio(GestRecDat &gestore, const QString &recOrigine, const QString &recArchivio);
 
+// The amount columns that CopiaMovimentoInArchivio checks on the rows of its source set.
+QStringList ImportiCopiati(
+    const Contesto &ctx, const QString &tabellaOrigine, const QString &tabellaArchivio);
+
+// The entry's rows of the source table (read whole in `recOrigine`, which is left where it stood)
+// appended to the archive table by one statement, with what the copy row by row writes: the
+// columns both tables have, an empty text as Null (an empty key text as the empty text). False,
+// with nothing written, when the copy row by row might refuse a row (an amount out of the
+// amounts' range, rows of the entry already in the archive): that copy then tells which. On an
+// engine where a refused statement spoils the unit of work, any other refusal raises its error.
+bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QString &recOrigine,
+    const QString &tabellaOrigine, const QString &tabellaArchivio, int16_t anno, int32_t numReg);
+
 // Deletes the entry's rows from the source lines table and then from the source VAT table.
 // Errors are raised.
 void CancellaRigheOrigine(const Contesto &ctx, const QString &tabellaRighe, const QString &tabellaIva,
@@ -36,5 +50,8 @@ void CancellaRigheOrigine(const Contesto &ctx, const QString &tabellaRighe, cons
 
 // "DELETE FROM table WHERE Anno = year AND NumReg = number" for a table of the catalogue.
 QString SqlCancellaMovimento(const QString &tabella, int16_t anno, int32_t numReg);
+
+// The same with the year and the number bound ("?"), in this order.
+QString SqlCancellaMovimentoLegato(const QString &tabella);
 
 } // namespace pn

@@ -13,6 +13,7 @@
 #include "store/RigheLavoroSql.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace pn {
 
@@ -234,7 +235,7 @@ void AggCPartitaLato(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, cons
         assegna = QStringLiteral(
             " SET TipoCPartita = NULL, GruppoCPartita = NULL, MastroCPartita = NULL, ContoCPartita = NULL");
     q.finish();
-    Transazione tr(db, ctx.gsConnessione);
+    Transazione tr(db, ctx.gsConnessione, Annidata::Unita);
     db.EseguiSql(
         ctx.gsConnessione, QStringLiteral("UPDATE ") + t + assegna + righeDelLato(InvertiSegno(segno)));
     tr.conferma();
@@ -243,9 +244,87 @@ void AggCPartitaLato(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, cons
 void AggContropartite(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
     int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
 {
-    Transazione tr(ctx.Db(), ctx.gsConnessione);
-    AggCPartitaLato(ctx, piAnno, plNumReg, psTabella, QStringLiteral("D"), piRigDa, pbSoloNoIva, pbAzzeraCP);
-    AggCPartitaLato(ctx, piAnno, plNumReg, psTabella, QStringLiteral("A"), piRigDa, pbSoloNoIva, pbAzzeraCP);
+    // Both sides read by one query and written by one statement: a side's lines and the lines
+    // it writes are disjoint, and the columns written are not those read, so this is what the
+    // two sides one after the other write. Bound, so that every entry runs the same few texts.
+    const QString t = TabellaRigheLavoro(psTabella);
+    const Utilita &u = ggUtil();
+    DbConn &db = ctx.Db();
+    QString dove = QStringLiteral(" WHERE Anno = ? AND NumReg = ? AND RigReg >= ?");
+    if (pbSoloNoIva)
+        dove += QStringLiteral(" AND ") + righesql::SenzaIva() + QStringLiteral(" AND ")
+            + righesql::NonAutomaticaIva();
+    const QVariantList chiave { QVariant(static_cast<qlonglong>(piAnno)),
+        QVariant(static_cast<qlonglong>(plNumReg)), QVariant(static_cast<qlonglong>(piRigDa)) };
+    static const QStringList Partita { QStringLiteral("TipoPartita"), QStringLiteral("GruppoPartita"),
+        QStringLiteral("MastroPartita"), QStringLiteral("ContoPartita") };
+    static const QStringList CPartita { QStringLiteral("TipoCPartita"), QStringLiteral("GruppoCPartita"),
+        QStringLiteral("MastroCPartita"), QStringLiteral("ContoCPartita") };
+    const QString lati[2] = { QStringLiteral("D"), QStringLiteral("A") };
+    // Per side: how many lines, and the account when there is one.
+    static const QString Letti = [&] {
+        QStringList colonne;
+        for (const QString &s : lati) {
+            const QString quando = QStringLiteral("CASE WHEN DareAvere = '") + s + QStringLiteral("' THEN ");
+            colonne << QStringLiteral("COUNT(") + quando + QStringLiteral("1 END)");
+            for (const QString &c : Partita)
+                colonne << QStringLiteral("MAX(") + quando + c + QStringLiteral(" END)");
+        }
+        return colonne.join(QStringLiteral(", "));
+    }();
+    // Per side read, the side of the lines it writes and their values (Null for none).
+    struct Scrittura
+    {
+        QString righe;
+        QVariantList valori;
+    };
+    std::vector<Scrittura> scritture;
+    {
+        Lettura q = db.Leggi(ctx.gsConnessione,
+            QStringLiteral("SELECT ") + Letti + QStringLiteral(" FROM ") + t + dove, chiave);
+        if (!q.next())
+            return;
+        const int perLato = static_cast<int>(Partita.size()) + 1;
+        for (int i = 0; i < 2; ++i) {
+            const int32_t totRighe = u.CLungo(q.value(i * perLato));
+            if (totRighe == 0 || (totRighe > 1 && !pbAzzeraCP))
+                continue;
+            Scrittura w { lati[1 - i], {} };
+            for (int c = 1; c < perLato; ++c) {
+                const QVariant v = q.value(i * perLato + c);
+                // Empty text is stored as Null.
+                w.valori << (totRighe == 1 && !v.isNull() && !v.toString().isEmpty() ? QVariant(v.toString())
+                                                                                     : QVariant());
+            }
+            scritture.push_back(std::move(w));
+        }
+    }
+    if (scritture.empty())
+        return;
+    const bool entrambi = scritture.size() == 2;
+    QStringList assegna;
+    QVariantList valori;
+    for (int c = 0; c < CPartita.size(); ++c) {
+        const QVariant &primo = scritture.front().valori[c];
+        if (entrambi && scritture[1].valori[c] != primo) {
+            assegna << CPartita[c] + QStringLiteral(" = CASE WHEN DareAvere = '") + scritture[0].righe
+                    + QStringLiteral("' THEN ? ELSE ? END");
+            valori << primo << scritture[1].valori[c];
+        } else if (primo.isNull()) {
+            assegna << CPartita[c] + QStringLiteral(" = NULL");
+        } else {
+            assegna << CPartita[c] + QStringLiteral(" = ?");
+            valori << primo;
+        }
+    }
+    valori << chiave;
+    const QString righe = entrambi ? QStringLiteral(" AND (DareAvere = 'D' OR DareAvere = 'A')")
+                                   : QStringLiteral(" AND DareAvere = '") + scritture.front().righe + u'\'';
+    Transazione tr(db, ctx.gsConnessione, Annidata::Unita);
+    db.ScriviLegato(ctx.gsConnessione,
+        QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + assegna.join(QStringLiteral(", ")) + dove
+            + righe,
+        valori);
     tr.conferma();
 }
 

@@ -69,7 +69,7 @@ void AggCPartitaIva(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const
 void AggCPartitaLato(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
     const QString &psLato, int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP);
 
-// Both sides, debit first, in one unit of work.
+// Both sides, as AggCPartitaLato for debit then credit, in one unit of work.
 void AggContropartite(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
     int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP);
 

@@ -184,6 +184,66 @@ TEST_P(Transazioni, UnitaDiLavoroSenzaConfermaTornaIndietro)
     EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 1);
 }
 
+// A unit joined to the open one takes no savepoint: confirmed, its rows go with the outer
+// commit; left unconfirmed, it cannot undo them alone, so the outer commit is refused and
+// nothing stays, unless a savepoint taken before it was rolled back. Alone it is a unit of its own.
+TEST_P(Transazioni, UnitaUnitaAllEsterna)
+{
+    const auto inserisci
+        = [&](int anno) { esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (%1)").arg(anno)); };
+    {
+        Transazione esterna(conn, chiave);
+        inserisci(2025);
+        {
+            Transazione unita(conn, chiave, Annidata::Unita);
+            EXPECT_EQ(conn.Profondita(chiave), 1);
+            inserisci(2026);
+            unita.conferma();
+        }
+        esterna.conferma();
+    }
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 2);
+
+    {
+        Transazione esterna(conn, chiave);
+        inserisci(2027);
+        {
+            Transazione unita(conn, chiave, Annidata::Unita);
+            inserisci(2028);
+        }
+        try {
+            esterna.conferma();
+            FAIL() << "l'unità incompiuta è stata confermata";
+        } catch (const ErroreVb &e) {
+            EXPECT_EQ(e.numero, errori::SenzaTransazione);
+        }
+    }
+    EXPECT_EQ(conn.Profondita(chiave), 0);
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 2);
+
+    {
+        Transazione esterna(conn, chiave);
+        inserisci(2029);
+        {
+            Transazione interna(conn, chiave);
+            {
+                Transazione unita(conn, chiave, Annidata::Unita);
+                inserisci(2030);
+            }
+        }
+        esterna.conferma();
+    }
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 3);
+    EXPECT_EQ(valore(QStringLiteral("SELECT MAX(Anno) FROM TabEseCoge")).toInt(), 2029);
+
+    {
+        Transazione unita(conn, chiave, Annidata::Unita);
+        EXPECT_EQ(conn.Profondita(chiave), 1);
+        inserisci(2031);
+    }
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 3);
+}
+
 // The cash-basis passes note a position, roll back, and go on scanning from there.
 TEST_P(Transazioni, ContaEPosizioneSopravvivonoAUnRollback)
 {

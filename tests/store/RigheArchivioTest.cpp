@@ -103,6 +103,50 @@ TEST_P(CopiaArchivio, RigheEIvaPassanoColonnaPerColonna)
     }
 }
 
+// The copy by one statement writes what the copy row by row writes (an empty text as Null
+// included); where that copy could refuse a row it writes nothing and says so.
+TEST_P(CopiaArchivio, CopiaInUnaIstruzioneComeRigaPerRiga)
+{
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET DescrAgg = '', CentroDiCosto = ' ' WHERE RigReg = 2"));
+    const auto apri = [&](int num) {
+        return g.ApriRecDat(conn, chiave, {},
+            QStringLiteral("Select MovPnDettApp.*, TabIva.RevCharge from MovPnDettApp left join TabIva on "
+                           "TabIva.Iva = MovPnDettApp.Iva where MovPnDettApp.Anno = 2026 and "
+                           "MovPnDettApp.NumReg = %1 order by RigReg")
+                .arg(num),
+            false, tiporecdat::Snapshot);
+    };
+    const QString riga = apri(7);
+    const QString archivio = g.ApriRecDat(conn, chiave, {}, SqlTabellaVuota(QStringLiteral("MovPnDett")));
+    InUnitaDiLavoro(conn, chiave, [&] {
+        for (; !g.FineRecDat(riga); g.ProssimoRec(riga))
+            CopiaRigaInArchivio(g, riga, archivio);
+    });
+    const QString insieme = apri(8);
+    bool copiate = false;
+    InUnitaDiLavoro(conn, chiave, [&] {
+        copiate = CopiaMovimentoInArchivio(
+            ctx, g, insieme, QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnDett"), 2026, 8);
+    });
+    EXPECT_TRUE(copiate);
+    QStringList attese = righe(QStringLiteral("MovPnDett"), QStringLiteral("RigReg"));
+    attese.replaceInStrings(QStringLiteral("numreg=7"), QStringLiteral("numreg=8"));
+    EXPECT_EQ(righe(QStringLiteral("MovPnDett"), QStringLiteral("RigReg"), 8), attese);
+    EXPECT_EQ(attese.size(), 3);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE DescrAgg IS NULL AND RigReg = 2"))
+                  .toInt(),
+        2);
+
+    // Rows of the entry already there: nothing written.
+    esegui(QStringLiteral("DELETE FROM MovPnDett WHERE NumReg = 8 AND RigReg > 1"));
+    InUnitaDiLavoro(conn, chiave, [&] {
+        copiate = CopiaMovimentoInArchivio(
+            ctx, g, insieme, QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnDett"), 2026, 8);
+    });
+    EXPECT_FALSE(copiate);
+    EXPECT_EQ(righe(QStringLiteral("MovPnDett"), QStringLiteral("RigReg"), 8).size(), 1);
+}
+
 TEST_P(CopiaArchivio, UnaRigaRifiutataSollevaENonLasciaNullaInSospeso)
 {
     esegui(QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg) VALUES (2026, 7, 2)"));

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace pn {
 
@@ -38,10 +39,18 @@ QVariant valoreDaLegare(const QVariant &valore)
     return valore;
 }
 
+// A kept statement still holds the values of its last run: a value that has not changed is not
+// bound again (binding costs more than comparing).
 void lega(QSqlQuery &q, const QVariantList &valori)
 {
-    for (qsizetype i = 0; i < valori.size(); ++i)
-        q.bindValue(static_cast<int>(i), valoreDaLegare(valori[i]));
+    const QVariantList legati = q.boundValues();
+    for (qsizetype i = 0; i < valori.size(); ++i) {
+        const QVariant v = valoreDaLegare(valori[i]);
+        if (i < legati.size() && legati[i].metaType() == v.metaType() && legati[i].isNull() == v.isNull()
+            && legati[i] == v)
+            continue;
+        q.bindValue(static_cast<int>(i), v);
+    }
 }
 
 } // namespace
@@ -106,6 +115,8 @@ struct DbConn::Connessione
     Motore motore = Motore::Sqlite;
     std::unique_ptr<Dialetto> dialetto;
     int profondita = 0;
+    // The lowest depth at which a joined unit of work was left unfinished; 0: none.
+    int incompleta = 0;
     DbDao dao;
     // statements with placeholders, by their text, with the tick of their last use; dropped
     // with the connection (before it, as a statement must go before its connection)
@@ -601,6 +612,12 @@ void DbConn::ConfermaTrans(const QString &chiave)
         throw ErroreVb(errori::SenzaTransazione,
             QStringLiteral("Si è tentato di confermare o annullare senza avere iniziato una transazione."),
             QStringLiteral("ConfermaTransazione"));
+    if (c.profondita == 1 && c.incompleta > 0) {
+        AnnullaTrans(chiave);
+        throw ErroreVb(errori::SenzaTransazione,
+            QStringLiteral("Un'operazione non è stata completata: nessuna modifica è stata salvata."),
+            QStringLiteral("ConfermaTransazione"));
+    }
     if (c.profondita == 1) {
         if (c.motore == Motore::Sqlite) {
             eseguiSemplice(c, QStringLiteral("COMMIT"));
@@ -611,8 +628,18 @@ void DbConn::ConfermaTrans(const QString &chiave)
         }
     } else {
         eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_liv%1").arg(c.profondita - 1));
+        // What was left unfinished now belongs to the enclosing level.
+        c.incompleta = std::min(c.incompleta, c.profondita - 1);
     }
     --c.profondita;
+}
+
+void DbConn::SegnaIncompleta(const QString &chiave)
+{
+    Connessione &c = conn(chiave);
+    if (c.profondita == 0)
+        return;
+    c.incompleta = c.incompleta == 0 ? c.profondita : std::min(c.incompleta, c.profondita);
 }
 
 void DbConn::AnnullaTrans(const QString &chiave)
@@ -624,6 +651,7 @@ void DbConn::AnnullaTrans(const QString &chiave)
         // Whatever happens, the transaction is over for this side: a failed rollback on a
         // broken connection leaves nothing committed either.
         c.profondita = 0;
+        c.incompleta = 0;
         if (c.motore == Motore::Sqlite) {
             eseguiSemplice(c, QStringLiteral("ROLLBACK"));
         } else {
@@ -634,6 +662,9 @@ void DbConn::AnnullaTrans(const QString &chiave)
         return;
     }
     const QString sp = QStringLiteral("pn_liv%1").arg(c.profondita - 1);
+    // The savepoint takes back whatever was left unfinished inside it.
+    if (c.incompleta >= c.profondita)
+        c.incompleta = 0;
     --c.profondita;
     eseguiSemplice(c, QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
     eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT ") + sp);

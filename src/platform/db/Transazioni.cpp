@@ -64,11 +64,13 @@ void AnnullaTransazione(int16_t, bool, DbConn *gestore, bool, const QString &chi
     transazione(Passo::Annulla, gestore, chiave);
 }
 
-Transazione::Transazione(DbConn &conn, QString chiave)
+Transazione::Transazione(DbConn &conn, QString chiave, Annidata annidata)
     : conn_(conn)
     , chiave_(std::move(chiave))
+    , unita_(annidata == Annidata::Unita && conn_.Profondita(chiave_) > 0)
 {
-    conn_.IniziaTrans(chiave_);
+    if (!unita_)
+        conn_.IniziaTrans(chiave_);
 }
 
 Transazione::~Transazione()
@@ -76,13 +78,17 @@ Transazione::~Transazione()
     if (!aperta_)
         return;
     try {
-        conn_.AnnullaTrans(chiave_);
+        if (unita_)
+            conn_.SegnaIncompleta(chiave_);
+        else
+            conn_.AnnullaTrans(chiave_);
     } catch (...) { }
 }
 
 void Transazione::conferma()
 {
-    conn_.ConfermaTrans(chiave_);
+    if (!unita_)
+        conn_.ConfermaTrans(chiave_);
     aperta_ = false;
 }
 

@@ -22,12 +22,18 @@ void ConfermaTransazione(int16_t livello = 0, bool flag = true, DbConn *gestore 
 void AnnullaTransazione(int16_t livello = 0, bool flag = true, DbConn *gestore = nullptr,
     bool condiviso = true, const QString &chiave = {});
 
+// How a unit of work opened inside another one stands: with a savepoint of its own, so that it
+// can be undone alone and the outer one go on, or joined to the outer one, for a unit whose
+// failure always fails the outer one too (a savepoint there only costs two statements).
+enum class Annidata { Savepoint, Unita };
+
 // A unit of work for new code: begins on construction, commits on `conferma()`, rolls back when
-// destroyed unconfirmed (a rollback failure there is swallowed: destructors do not throw).
+// destroyed unconfirmed (a rollback failure there is swallowed: destructors do not throw). A
+// joined unit left unconfirmed cannot undo its own writes: the outer unit then refuses to commit.
 class Transazione
 {
 public:
-    explicit Transazione(DbConn &conn, QString chiave);
+    explicit Transazione(DbConn &conn, QString chiave, Annidata annidata = Annidata::Savepoint);
     ~Transazione();
     Transazione(const Transazione &) = delete;
     Transazione &operator=(const Transazione &) = delete;
@@ -37,6 +43,7 @@ private:
     DbConn &conn_;
     QString chiave_;
     bool aperta_ = true;
+    bool unita_ = false; // joined to the open unit, no savepoint of its own
 };
 
 // "column is Null ? alternative : (third, or the column)" as an SQL expression both engines read.
