@@ -18,7 +18,7 @@ struct PassoAnno
     QString descrizione;
     std::function<int(OperatoreDemo &)> esegui;
     // The registrations the windows write after the entry by themselves: the withholding, the
-    // payment on the spot.
+    // payment on the spot, a purchase's integration and closing entries.
     int collegate = 0;
 };
 

@@ -105,9 +105,9 @@ void OperatoreDemo::scriviRiga(frmPNDettFat &ed, const RigaFattura &r)
     ed.txt(20)->setText(r.conto);
     ed.txt(30)->setText(r.iva);
     ed.txt(40)->setText(r.imponibile);
-    ed.txt(90)->setText(r.imponibile);
+    ed.txt(90)->setText(r.imponibileDitta.isEmpty() ? r.imponibile : r.imponibileDitta);
     ed.txt(50)->setText(r.imposta);
-    ed.txt(100)->setText(r.imposta);
+    ed.txt(100)->setText(r.impostaDitta.isEmpty() ? r.imposta : r.impostaDitta);
     if (!ed.Comando(QStringLiteral("Salva")).isEmpty())
         Fallisci(QStringLiteral("Riga %1 non salvata").arg(r.conto));
 }
@@ -147,11 +147,13 @@ int OperatoreDemo::Registra(const Fattura &f)
     Scrivi(130, f.dataDoc.toString(QStringLiteral("dd/MM/yyyy")));
     t.txt(150)->setText(f.clieForn);
     t.MostraClieForn(true);
+    if (!f.moneta.isEmpty())
+        Scrivi(200, f.moneta);
     ProponiMoneta();
     if (!f.pagamento.isEmpty())
         Scrivi(180, f.pagamento);
     t.txt(230)->setText(f.totale);
-    t.txt(240)->setText(f.totale);
+    t.txt(240)->setText(f.totaleDitta.isEmpty() ? f.totale : f.totaleDitta);
     t.ButtonComando(QStringLiteral("Salva"));
     auto *ed = dynamic_cast<frmPNDettFat *>(t.mfrmDettFat.get());
     if (!ed || !ed->Caricata())

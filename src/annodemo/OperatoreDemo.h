@@ -36,6 +36,9 @@ struct RigaFattura
     QString iva;
     QString imponibile;
     QString imposta;
+    // In the company's currency, for an invoice in a foreign one; empty: the same amounts.
+    QString imponibileDitta;
+    QString impostaDitta;
 };
 
 // An invoice or credit note: the header's document data and counterpart, then its lines.
@@ -51,6 +54,9 @@ struct Fattura
     QString pagamento; // the payment terms; empty: the counterpart's own
     QString totale;
     QList<RigaFattura> righe;
+    // A foreign currency, typed after the counterpart, and the total in the company's currency.
+    QString moneta;
+    QString totaleDitta;
 };
 
 // --- collections and payments ---------------------------------------------------------------
@@ -71,10 +77,15 @@ struct PagamentoScadenze
     // `contoAbbuoni`.
     qint64 abbuono = 0;
     QString contoAbbuoni;
+    // The document is under VAT on a cash basis: the counterpart's line goes under it too, its box
+    // ticked when the program does not.
+    bool ivaPerCassa = false;
 };
 
 // An amount in cents as the operator types it: "1234,50".
 QString ImportoCentesimi(qint64 centesimi);
+// The VAT at 22% of a taxable amount in cents, rounded to the cent.
+qint64 Iva22Centesimi(qint64 imponibile);
 
 // --- invoices: credit notes, withholding, payment on the spot (OperatoreFatture.cpp) ----------
 // The invoice a credit note refers to.
@@ -133,6 +144,16 @@ public:
     // Checks that nothing of the entry is left in the working tables or locked.
     void VerificaChiusa(int numReg);
 
+    // Intra-EU, reverse charge, imports, VAT on a cash basis.
+    // A purchase whose causal makes the program write its integration in the sales register and
+    // the closing entry: both are checked, written whole after the purchase.
+    int RegistraConCollegate(const Fattura &f);
+    int RegistraConCollegate(const FatturaDigitata &f);
+    // An invoice that the header puts under VAT on a cash basis by itself: checked once posted.
+    int RegistraPerCassa(const Fattura &f);
+    // A collection of such an invoice's due dates: its line is checked under VAT on a cash basis.
+    int RegistraIncassoPerCassa(const PagamentoScadenze &p);
+
     // --- collections and payments -----------------------------------------------------------
     // Pays what is due by the day (or the amount on account, or less the customer's write-off).
     int Registra(const PagamentoScadenze &p);
@@ -145,6 +166,8 @@ public:
 
 private:
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);
+    // The purchase's two companion registrations, written whole after it.
+    void verificaCollegate(const Fattura &f, int numero);
     // The number of the counterpart's document of that date, as its due dates name it.
     QString DocumentoDel(const PagamentoScadenze &p);
     // Cents still due on the document's due dates up to the payment's day, as the schedule holds them.

@@ -88,6 +88,10 @@ void OperatoreDemo::pagaScadenze(frmPNDettDiv &ed, const PagamentoScadenze &p, q
     ed.CampoCambiato(110);
     ed.txt(120)->setText(Data(p.dataDoc));
     ed.CampoCambiato(120);
+    // A new collection does not know the regime's window yet: the accountant, who knows the
+    // document is under VAT on a cash basis, ticks the line's box when the program did not.
+    if (p.ivaPerCassa && ed.txt(290)->text() != u"S")
+        ed.Che(290)->setChecked(true);
     // The saved line goes on to the document's due dates, its amount spread oldest first.
     if (!ed.Comando(QStringLiteral("Salva")).isEmpty())
         Fallisci(QStringLiteral("Riga %1 non salvata").arg(p.clieForn));

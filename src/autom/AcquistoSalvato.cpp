@@ -1,5 +1,7 @@
 #include "autom/AcquistoSalvato.h"
 
+#include "iva/ModoRigheIva.h"
+
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "contesto/ParametriHost.h"
@@ -37,9 +39,12 @@ QDate Data(const QVariant &v)
 }
 
 // The per-code summary from the posted VAT rows of the entry, in the order of their first row;
-// each code's tax is the one its rows carry.
+// each code's tax is the one its rows carry. A credit note's rows are stored negated: the summary
+// holds its amounts as the invoice editor does, positive, and the companions give them their side.
 void LeggiRiepilogo(Contesto &ctx, const DescrittoreArchivio &a, AcquistoCollegate &acq)
 {
+    const bool notaCredito = NotaDiCreditoIva(acq.mov.osTipoCausale, acq.segnoPrinc);
+    const auto importo = [notaCredito](const QVariant &v) { return notaCredito ? -Importo(v) : Importo(v); };
     QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
         QStringLiteral(
             "SELECT R.Iva, SUM(R.ImponibileMon), SUM(R.Imponibile), SUM(R.ImpostaMon), SUM(R.Imposta), "
@@ -51,15 +56,15 @@ void LeggiRiepilogo(Contesto &ctx, const DescrittoreArchivio &a, AcquistoCollega
     while (q.next()) {
         scIvaApp r;
         r.osIva = q.value(0).toString();
-        r.ouImponibileMon = Importo(q.value(1));
-        r.ouImponibile = r.ouImponibileRighe = Importo(q.value(2));
-        r.ouImpostaMon = r.ouImpostaTotRigheMon = Importo(q.value(3));
-        r.ouImposta = r.ouImpostaTotRighe = Importo(q.value(4));
-        r.ouImpostaNDMon = r.ouImpostaNDTotRigheMon = Importo(q.value(5));
-        r.ouImpostaND = r.ouImpostaNDTotRighe = Importo(q.value(6));
-        r.ouImponibileNDMon = Importo(q.value(7));
-        r.ouImponibileND = Importo(q.value(8));
-        r.ouImpVentilazione = Importo(q.value(9));
+        r.ouImponibileMon = importo(q.value(1));
+        r.ouImponibile = r.ouImponibileRighe = importo(q.value(2));
+        r.ouImpostaMon = r.ouImpostaTotRigheMon = importo(q.value(3));
+        r.ouImposta = r.ouImpostaTotRighe = importo(q.value(4));
+        r.ouImpostaNDMon = r.ouImpostaNDTotRigheMon = importo(q.value(5));
+        r.ouImpostaND = r.ouImpostaNDTotRighe = importo(q.value(6));
+        r.ouImponibileNDMon = importo(q.value(7));
+        r.ouImponibileND = importo(q.value(8));
+        r.ouImpVentilazione = importo(q.value(9));
         codici.push_back(r);
     }
     for (scIvaApp &r : codici) {
@@ -147,10 +152,10 @@ std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
             QStringLiteral("SELECT TipoCausale, IntraCee, SegnoPrinc, CausConcatenata, TipoReg, RevCharge, "
                            "RegimeMargine FROM Causali WHERE Causale = ")
                 + Txt(causale));
-        if (!q.next() || !UgualeTesto(q.value(1).toString().trimmed(), "S")
-            || !UgualeTesto(q.value(0).toString().trimmed(), "A")) {
+        // Intra-EU, import and reverse charge alike: what the companions need is a purchase.
+        if (!q.next() || !UgualeTesto(q.value(0).toString().trimmed(), "A")) {
             psMotivo = QStringLiteral("La causale ") + causale
-                + QStringLiteral(" non è di un acquisto intracomunitario: non prevede movimenti automatici");
+                + QStringLiteral(" non è di un acquisto: non prevede movimenti automatici");
             return std::nullopt;
         }
         acq.mov.osTipoCausale = q.value(0).toString().trimmed();
@@ -211,8 +216,20 @@ EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &
 {
     try {
         QString motivo;
-        const std::optional<AcquistoCollegate> acq
-            = LeggiAcquistoSalvato(ctx, archivio, piAnno, plNumReg, motivo);
+        std::optional<AcquistoCollegate> acq = LeggiAcquistoSalvato(ctx, archivio, piAnno, plNumReg, motivo);
+        if (acq) {
+            // The command knows the intra-EU kind alone.
+            QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+                QStringLiteral("SELECT C.IntraCee, T.Causale FROM ") + archivio.testata
+                    + QStringLiteral(" T, Causali C WHERE C.Causale = T.Causale AND ")
+                    + ChiaveReg(QStringLiteral("T"), piAnno, plNumReg));
+            if (!q.next() || !UgualeTesto(q.value(0).toString().trimmed(), "S")) {
+                motivo = QStringLiteral("La causale ") + q.value(1).toString()
+                    + QStringLiteral(
+                        " non è di un acquisto intracomunitario: non prevede movimenti automatici");
+                acq.reset();
+            }
+        }
         if (!acq) {
             MostraMessaggio(msg, motivo + u'\n' + TestoImpossibileCreare);
             return {};

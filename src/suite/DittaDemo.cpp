@@ -364,6 +364,103 @@ void DatiFatture(DbConn &conn, const QString &k)
             S("N"), S("N"), S("N"), S("N"), S("N"), S("N"), S("N") } });
 }
 
+// What the purchases with companion registrations and the sales under VAT on a cash basis need:
+// each supplier of an intra-EU purchase, an import or a reverse charge is linked to a customer
+// account of its own, through which the integration in the sales register passes, and a transit
+// account takes the taxable amounts in and out again; the chained causals write the integration
+// in the sales register and its closing entry. The second activity (sales register "B") keeps
+// its VAT on a cash basis since the start of the previous year, on the common VAT accounts of
+// the company (ParametriDittaDemo), with an account of its own for the VAT not yet due and a
+// causal for the transfers that make it due.
+void DatiSpeciali(DbConn &conn, const QString &k)
+{
+    const QVariant n;
+    Inserisci(conn, k, QStringLiteral("PianoConti"),
+        Colonne("Gruppo,Mastro,Conto,Descrizione,Tipo,Pagamento,PartIva,Moneta,GruppoContr,MastroContr,"
+                "ContoContr"),
+        {
+            { S("05"), S("09"), S("001"), S("Transitorio integrazioni IVA"), S("1"), n, n, S("Euro"), n, n,
+                n },
+            { S("01"), S("03"), S("901"), S("Dupont SARL c/integrazione IVA"), S("3"), n, n, S("Euro"),
+                S("05"), S("09"), S("001") },
+            { S("01"), S("03"), S("902"), S("Acme Corporation c/integrazione IVA"), S("3"), n, n, S("Euro"),
+                S("05"), S("09"), S("001") },
+            { S("01"), S("03"), S("903"), S("Brianza Pulizie c/integrazione IVA"), S("3"), n, n, S("Euro"),
+                S("05"), S("09"), S("001") },
+            { S("02"), S("01"), S("261"), S("Brianza Pulizie S.r.l."), S("2"), S("BB30"), S("05678900159"),
+                S("Euro"), n, n, n },
+            { S("04"), S("02"), S("010"), S("Servizi di pulizia locali"), S("1"), n, n, S("Euro"), n, n, n },
+            { S("02"), S("02"), S("003"), S("Erario c/IVA vendite ad esigibilità differita"), S("1"), n, n,
+                S("Euro"), n, n, n },
+            { S("01"), S("04"), S("002"), S("Erario c/IVA acquisti ad esigibilità differita"), S("1"), n, n,
+                S("Euro"), n, n, n },
+        });
+    // The foreign suppliers say where they are; the American one, with its federal tax number, is
+    // invoiced in dollars.
+    conn.EseguiSql(k,
+        QStringLiteral(
+            "UPDATE PianoConti SET Stato = 'FR' WHERE Gruppo = '02' AND Mastro = '01' AND Conto = '204'"));
+    conn.EseguiSql(k,
+        QStringLiteral("UPDATE PianoConti SET Stato = 'US', SiValuta = 'S', PartIva = 'US941234567' WHERE "
+                       "Gruppo = '02' AND Mastro = "
+                       "'01' AND Conto = '205'"));
+    for (const auto &[fornitore, cliente] :
+        { std::pair { "204", "901" }, std::pair { "205", "902" }, std::pair { "261", "903" } })
+        conn.EseguiSql(k,
+            QStringLiteral("UPDATE PianoConti SET GruppoCFColl = '01', MastroCFColl = '03', ContoCFColl = "
+                           "'%1' WHERE Gruppo = '02' AND Mastro = '01' AND Conto = '%2'")
+                .arg(QLatin1String(cliente), QLatin1String(fornitore)));
+    Inserisci(conn, k, QStringLiteral("Causali"),
+        Colonne("Causale,Descrizione,TipoCausale,TipoReg,SegnoPrinc,IvaGruppo,IvaMastro,IvaConto,Prefisso,"
+                "CoPartGruppo,CoPartMastro,CoPartConto,CausConcatenata,IntraCee,RevCharge,NotaVar,PagInc,"
+                "ObbDocumento,ObbProtocollo,ImportNoCee"),
+        {
+            { S("FIMP"), S("Fattura di importazione extra UE"), S("A"), S("A"), S("A"), S("01"), S("04"),
+                S("001"), n, n, n, n, S("VIMP"), S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("S") },
+            { S("NCAI"), S("Nota di credito da fornitore intracomunitario"), S("A"), S("A"), S("D"), S("01"),
+                S("04"), S("001"), n, n, n, n, S("VINT"), S("S"), S("N"), S("S"), S("N"), S("S"), S("S"),
+                S("N") },
+            { S("VINT"), S("Integrazione IVA acquisto intracomunitario"), S("V"), S("V"), S("D"), S("02"),
+                S("02"), S("001"), S("."), S("05"), S("09"), S("001"), S("GINT"), S("N"), S("N"), S("N"),
+                S("N"), S("N"), S("S"), S("N") },
+            { S("VRC"), S("Integrazione IVA reverse charge"), S("V"), S("V"), S("D"), S("02"), S("02"),
+                S("001"), S("."), S("05"), S("09"), S("001"), S("GINT"), S("N"), S("N"), S("N"), S("N"),
+                S("N"), S("S"), S("N") },
+            { S("VIMP"), S("Integrazione IVA importazione"), S("V"), S("V"), S("D"), S("02"), S("02"),
+                S("001"), S("."), S("05"), S("09"), S("001"), S("GINT"), S("N"), S("N"), S("N"), S("N"),
+                S("N"), S("S"), S("N") },
+            { S("GINT"), S("Giroconto integrazione IVA"), S("G"), n, S("D"), n, n, n, n, n, n, n, n, S("N"),
+                S("N"), S("N"), S("N"), S("N"), S("N"), S("N") },
+            { S("FVC"), S("Fattura di vendita IVA per cassa"), S("V"), S("V"), S("D"), n, n, n, S("B"), n, n,
+                n, n, S("N"), S("N"), S("N"), S("N"), S("S"), S("S"), S("N") },
+            { S("GIVA"), S("Giroconto IVA per cassa"), S("G"), n, S("D"), n, n, n, n, n, n, n, n, S("N"),
+                S("N"), S("N"), S("N"), S("N"), S("N"), S("N") },
+        });
+    // The dollar's rate since April, when the imports begin.
+    Inserisci(conn, k, QStringLiteral("Cambi"), Colonne("Moneta,Data,Cambio"),
+        { { S("USD"), QDate(QDate::currentDate().year(), 4, 1), 1.08 } });
+    // An import is kept in the books in its own currency; the sales under VAT on a cash basis are
+    // collected on their due dates.
+    conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET InValuta = 'S' WHERE Causale = 'FIMP'"));
+    conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET ObbCondPag = 'S' WHERE Causale = 'FVC'"));
+    for (const auto &[causale, concatenata] : { std::pair { "FAI", "VINT" }, std::pair { "FARC", "VRC" } })
+        conn.EseguiSql(k,
+            QStringLiteral("UPDATE Causali SET CausConcatenata = '%1' WHERE Causale = '%2'")
+                .arg(QLatin1String(concatenata), QLatin1String(causale)));
+    // The regime was chosen for the previous year and this one. Collections and payments, which
+    // belong to no register, take its window from the summary of the activity ".".
+    const int annoCorr = QDate::currentDate().year();
+    const QVariant da = QDate(annoCorr - 1, 1, 1);
+    const QVariant a = QDate(annoCorr, 12, 31);
+    conn.EseguiSql(k,
+        QStringLiteral("UPDATE IvaRiep SET IvaPerCassaDa = %1, IvaPerCassaA = %2 WHERE DitAttivita = '02'")
+            .arg(ggUtil().FormatSql(da, tiposql::Data), ggUtil().FormatSql(a, tiposql::Data)));
+    Inserisci(conn, k, QStringLiteral("IvaRiep"),
+        Colonne("Anno,DitAttivita,UltPerElab,TipoLiq,Plafond,IvaPerCassaDa,IvaPerCassaA"),
+        { { annoCorr - 1, S("."), 0, S("T"), S("N"), da, a },
+            { annoCorr, S("."), 0, S("T"), S("N"), da, a } });
+}
+
 void ScriviTesto(const QString &percorso, const QString &testo)
 {
     QFile f(percorso);
@@ -387,7 +484,7 @@ QList<QPair<QString, QString>> ParametriDittaDemo(int anno)
     const QString a = QString::number(anno);
     // The registers without prefix are "." for the journal: each list names it beside the
     // second activity's sales register "B" and the margin-scheme purchases register "M".
-    return {
+    QList<QPair<QString, QString>> parametri {
         { QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro") },
         { QStringLiteral("Ditta.CodLira"), QStringLiteral("L.") },
         { QStringLiteral("Ditta.CodEuro"), QStringLiteral("Euro") },
@@ -401,7 +498,25 @@ QList<QPair<QString, QString>> ParametriDittaDemo(int anno)
         { QStringLiteral("Ditta.EleRegIvaAcq"), QStringLiteral(".M") },
         { QStringLiteral("Ditta.EleRegIvaCorr"), QStringLiteral(".") },
         { QStringLiteral("Ditta.NumAutom"), QStringLiteral("S") },
+        // VAT on a cash basis where an activity's summary says so: the second activity's. Its
+        // invoices take the VAT accounts common to the company, the one of the VAT not yet due
+        // included, and the VAT falls due through transfers under their own causal.
+        { QStringLiteral("CoGe.IvaCassaAttiva"), QStringLiteral("A") },
+        { QStringLiteral("CauCon.CauGirIva"), QStringLiteral("GIVA") },
     };
+    for (const auto &[suffisso, conto] :
+        { std::pair { "IvaVen", "02-02-001" }, std::pair { "IvaAcq", "01-04-001" },
+            std::pair { "IvaCassaC", "02-02-003" }, std::pair { "IvaCassaF", "01-04-002" } }) {
+        const QStringList parti = QString::fromLatin1(conto).split(u'-');
+        for (int i = 0; i < 3; ++i)
+            parametri.append({ QStringLiteral("CauCon.")
+                    + QLatin1String(i == 0 ? "Gruppo"
+                            : i == 1       ? "Mastro"
+                                           : "Conto")
+                    + QLatin1String(suffisso),
+                parti.at(i) });
+    }
+    return parametri;
 }
 
 void RiempiDittaDemo(const QString &nomeDatabase)
@@ -418,6 +533,7 @@ void RiempiDittaDemo(const QString &nomeDatabase)
         Registrazioni(conn, k);
         DatiFatture(conn, k);
         DatiTesoreria(conn, k);
+        DatiSpeciali(conn, k);
         conn.ConfermaTrans(k);
     } catch (...) {
         conn.AnnullaTrans(k);

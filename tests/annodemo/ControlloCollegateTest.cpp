@@ -82,11 +82,6 @@ protected:
         chiusura = es.numRegChiusura;
         ASSERT_TRUE((es.integrazione || a.importazione) && es.chiusura)
             << messaggi.Testi().join(u'\n').toStdString();
-        // A credit note's VAT rows are kept negated, as the invoice editor writes them.
-        if (QString::fromLatin1(causale) == u"NAI")
-            esegui(QStringLiteral(
-                "UPDATE MovPnIva SET Imponibile = -Imponibile, Imposta = -Imposta, ImponibileMon = "
-                "-ImponibileMon, ImpostaMon = -ImpostaMon WHERE Anno = 2026 AND NumReg = 7"));
     }
     void TearDown() override { Chiudi(); }
 

@@ -315,6 +315,50 @@ TEST_P(Collegate, ComandoSuUnAcquistoNonIntracomunitario)
                        "automatici\nImpossibile creare i movimenti in automatico"));
 }
 
+// The commit reads the saved purchase back for every kind of companion: a reverse-charge purchase
+// was refused as not intra-EU, and its registrations were silently never written.
+TEST_P(Collegate, AcquistoSalvatoInReverseChargeHaLeSueRegistrazioni)
+{
+    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg, SegnoPrinc, RevCharge, "
+                          "CausConcatenata) VALUES ('FRC', 'A', 'A', 'A', 'S', 'VIC')"));
+    ScriviAcquisto("FRC", { { "22", "1000", "220", "0" } });
+    QString motivo;
+    const std::optional<AcquistoCollegate> acq
+        = LeggiAcquistoSalvato(ctx, *ArchivioDi(QStringLiteral("N")), 2026, 7, motivo);
+    ASSERT_TRUE(acq) << motivo.toStdString();
+    const EsitoCollegate es = CreaRevCharge(ctx, messaggi, *lock, *acq);
+    ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(Conti(es.numRegIntegrazione),
+        QStringList({ QStringLiteral("01-03-200 D 1220,00"), QStringLiteral("40-10-050 A 1000,00 22"),
+            QStringLiteral("25-01-002 A 220,00") }));
+
+    // The command of a saved purchase still knows the intra-EU kind alone.
+    const QStringList prima = FotoTutto();
+    EXPECT_FALSE(
+        CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7).integrazione);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("La causale FRC non è di un acquisto intracomunitario: non prevede movimenti "
+                       "automatici\nImpossibile creare i movimenti in automatico"));
+    EXPECT_EQ(FotoTutto(), prima);
+}
+
+// The posting stores a credit note's VAT rows negated: read back as they are, they turned the
+// companions' revenue and VAT lines onto the same side as the customer, and neither balanced.
+TEST_P(Collegate, NotaDiCreditoSalvataHaRegistrazioniInQuadratura)
+{
+    ScriviAcquisto("NAI", { { "22", "1000", "220", "0" } });
+    QString motivo;
+    const std::optional<AcquistoCollegate> acq
+        = LeggiAcquistoSalvato(ctx, *ArchivioDi(QStringLiteral("N")), 2026, 7, motivo);
+    ASSERT_TRUE(acq) << motivo.toStdString();
+    const EsitoCollegate es = CreaIntraCee(ctx, messaggi, *lock, *acq);
+    ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(Conti(8),
+        QStringList({ QStringLiteral("01-03-200 A 1220,00"), QStringLiteral("40-10-050 D 1000,00 22"),
+            QStringLiteral("25-01-002 D 220,00") }));
+    EXPECT_EQ(Sbilancio(9), QStringLiteral("0,00"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Collegate, PN_MOTORI_DB);
 
 } // namespace

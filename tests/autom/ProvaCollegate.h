@@ -102,7 +102,7 @@ public:
 
 protected:
     // The purchase as posted: number 7, supplier 04-01-010 for the document total, one line of
-    // goods and one VAT row per code.
+    // goods and one VAT row per code; a credit note's VAT rows negated, as the posting stores them.
     void ScriviAcquisto(const char *causale, const std::vector<CodiceAcquisto> &codici)
     {
         const bool nc = QString::fromLatin1(causale) == u"NAI";
@@ -138,8 +138,11 @@ protected:
                 "ImponibileNDMon, ImponibileND, ImpVentilazione) VALUES (2026, 7, %1, '%2', '2', '04', '01', "
                 "'010', %3, %3, %4, %4, %5, %5, 0, 0, 0)")
                        .arg(rigaIva)
-                       .arg(QString::fromLatin1(c.iva), imp.testoSql(), iva.testoSql(),
-                           QString::fromLatin1(c.impostaND)));
+                       .arg(QString::fromLatin1(c.iva), (nc ? -imp : imp).testoSql(),
+                           (nc ? -iva : iva).testoSql(),
+                           (nc ? -*Valuta::daTesto(QString::fromLatin1(c.impostaND))
+                               : *Valuta::daTesto(QString::fromLatin1(c.impostaND)))
+                               .testoSql()));
             ++riga;
             ++rigaIva;
         }
