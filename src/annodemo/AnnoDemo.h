@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 
@@ -27,6 +28,8 @@ QList<PassoAnno> PassiFatture(int anno); // sales and purchases of goods and ser
 QList<PassoAnno> PassiSpeciali(int anno); // intra-EU, reverse charge, imports, VAT on a cash basis
 QList<PassoAnno> PassiTesoreria(int anno); // general entries, collections and payments, off-books
 QList<PassoAnno> PassiIva(int anno); // the VAT updates of the periods
+// The company's VAT periods of the year, first and last day: it settles every quarter.
+QList<QPair<QDate, QDate>> TrimestriIva(int anno);
 
 // The whole year in the order of its days; steps of one day keep the order of their subjects.
 QList<PassoAnno> AnnoDemo(int anno);

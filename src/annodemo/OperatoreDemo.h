@@ -122,6 +122,10 @@ public:
 
     int Registra(const Diversi &d);
     int Registra(const Fattura &f);
+    // The VAT of the entries registered from `da` to `a`, and the cash-basis VAT of the period,
+    // brought into the progressives (or taken out of them) on the day `oggi`, as the suite's VAT
+    // update program runs it over a period. Answers 0: it records no entry.
+    int AggiornaIvaPeriodo(const QDate &oggi, const QDate &da, const QDate &a, bool aggiorna);
     // Shows the entry and deletes it, confirming what the header asks.
     void Cancella(int anno, int numReg);
     // --- invoices (OperatoreFatture.cpp) ---

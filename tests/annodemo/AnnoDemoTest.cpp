@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace pn::test {
@@ -52,27 +53,39 @@ protected:
         return postazione->Valore(QStringLiteral("SELECT COUNT(*) ") + sql).toInt();
     }
 
-    // Every row of every table as text, sorted. The progressives count by their amounts: a row of
-    // an account that no entry moves any more is as good as none, and its date of last update
-    // moves with every posting.
+    // Every row of every table as text, sorted. Progressives count by their amounts: a row that no
+    // entry moves any more is as good as none, and the date of an account's last update moves with
+    // every posting. The VAT summary's dates of the last update are the suite's VAT program's to
+    // move back; the journal's runs only move them forward.
     QStringList istantanea()
     {
         QStringList righe;
         QStringList tabelle = postazione->conn.database(postazione->chiave).tables();
         tabelle.sort(Qt::CaseInsensitive);
         for (const QString &t : tabelle) {
-            const bool progressivi = t.compare(QStringLiteral("PdcProg"), Qt::CaseInsensitive) == 0;
-            QSqlQuery q = postazione->conn.Interroga(postazione->chiave,
-                progressivi ? QStringLiteral(
-                    "SELECT Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, SaldoIniziale, "
-                    "ProgrDare, ProgrAvere FROM PdcProg WHERE COALESCE(SaldoIniziale, 0) <> 0 OR "
-                    "COALESCE(ProgrDare, 0) <> 0 OR COALESCE(ProgrAvere, 0) <> 0")
-                            : QStringLiteral("SELECT * FROM %1").arg(t));
+            const QString nome = t.toLower();
+            const bool soloImporti = nome == u"ivaprog" || nome == u"pdcprogiva";
+            QString sql = QStringLiteral("SELECT * FROM %1").arg(t);
+            if (nome == u"pdcprog")
+                sql = QStringLiteral("SELECT Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
+                                     "SaldoIniziale, ProgrDare, "
+                                     "ProgrAvere FROM PdcProg WHERE COALESCE(SaldoIniziale, 0) <> 0 OR "
+                                     "COALESCE(ProgrDare, 0) <> 0 "
+                                     "OR COALESCE(ProgrAvere, 0) <> 0");
+            else if (nome == u"ivariep")
+                sql = QStringLiteral("SELECT Anno, DitAttivita, UltPerElab, TipoLiq, IvaPerCassaDa, "
+                                     "IvaPerCassaA, Plafond FROM IvaRiep");
+            QSqlQuery q = postazione->conn.Interroga(postazione->chiave, sql);
             while (q.next()) {
                 QStringList campi;
                 for (int i = 0; i < q.record().count(); ++i)
                     campi << q.value(i).toString();
-                righe << t.toLower() + u':' + campi.join(u'|');
+                // The key of a VAT progressive is its first five columns; "N" is a flag left unset.
+                if (soloImporti && std::all_of(campi.cbegin() + 5, campi.cend(), [](const QString &c) {
+                        return c.isEmpty() || c == u"0" || c == u"N";
+                    }))
+                    continue;
+                righe << nome + u':' + campi.join(u'|');
             }
         }
         righe.sort();
@@ -93,7 +106,10 @@ TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
     } catch (const ErroreVb &e) {
         FAIL() << e.descrizione.toStdString();
     }
-    EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes")), prima + registrate);
+    // Besides the steps' entries, the cash-basis VAT runs write their transfers of the VAT now due
+    // under the company's transfer causal.
+    EXPECT_EQ(conta(QStringLiteral("FROM MovPnTes WHERE Causale <> 'GIVA'")), prima + registrate);
+    EXPECT_GT(conta(QStringLiteral("FROM MovPnTes WHERE Causale = 'GIVA'")), 0);
     for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest", "ScadPnApp" })
         EXPECT_EQ(conta(QStringLiteral("FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
     // Every collection and payment through the banks paid due dates of its documents (those on the
@@ -110,7 +126,7 @@ TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
     EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
 }
 
-TEST_P(AnnoDemoRegistrato, CancellatoAllIndietroLasciaLaDittaComeEra)
+TEST_P(AnnoDemoRegistrato, DisaggiornatoECancellatoAllIndietroLasciaLaDittaComeEra)
 {
     const QStringList prima = istantanea();
     const int anno = postazione->anno;
@@ -120,6 +136,11 @@ TEST_P(AnnoDemoRegistrato, CancellatoAllIndietroLasciaLaDittaComeEra)
     try {
         RegistraAnnoDemo(*postazione);
         OperatoreDemo operatore(*postazione);
+        // The VAT of every period taken out of the progressives, the last period first.
+        QList<QPair<QDate, QDate>> trimestri = TrimestriIva(anno);
+        std::reverse(trimestri.begin(), trimestri.end());
+        for (const auto &[da, a] : trimestri)
+            operatore.AggiornaIvaPeriodo(a.addDays(16), da, a, false);
         // The newest first; a companion registration goes with the purchase it belongs to.
         for (;;) {
             const int ultima
