@@ -112,29 +112,42 @@ void OperatoreDemo::scriviRiga(frmPNDettFat &ed, const RigaFattura &r)
         Fallisci(QStringLiteral("Riga %1 non salvata").arg(r.conto));
 }
 
-int OperatoreDemo::Registra(const Diversi &d)
+frmPNDettDiv &OperatoreDemo::ApriDiverse(
+    const QDate &data, const QString &causale, const QString &descrizione)
 {
-    NuovaTestata(d.data, d.causale, d.descrizione);
+    NuovaTestata(data, causale, descrizione);
     frmPNTest &t = Testata();
     t.ButtonComando(QStringLiteral("Salva"));
     if (!t.mfrmDettDiv || !t.mfrmDettDiv->isVisible())
-        Fallisci(QStringLiteral("Righe della registrazione %1 non aperte").arg(d.descrizione));
+        Fallisci(QStringLiteral("Righe della registrazione %1 non aperte").arg(descrizione));
     frmPNDettDiv &ed = *t.mfrmDettDiv;
-    const int numero = ed.osNumReg;
     if (ed.LinPag().StatoLinPag() != 2)
         ed.Comando(QStringLiteral("Nuovo"));
-    for (const RigaConto &r : d.righe)
-        scriviRiga(ed, r);
+    return ed;
+}
+
+int OperatoreDemo::ChiudiDiverse(frmPNDettDiv &ed)
+{
+    const int numero = ed.osNumReg;
     ed.Comando(QStringLiteral("Annulla"));
     if (!ed.Comando(QStringLiteral("Chiudi")).isEmpty())
         Fallisci(QStringLiteral("Registrazione %1 non chiusa").arg(numero));
     LasciaScattare();
+    return numero;
+}
+
+int OperatoreDemo::Registra(const Diversi &d)
+{
+    frmPNDettDiv &ed = ApriDiverse(d.data, d.causale, d.descrizione);
+    for (const RigaConto &r : d.righe)
+        scriviRiga(ed, r);
+    const int numero = ChiudiDiverse(ed);
     ChiudiScadenze();
     VerificaChiusa(numero);
     return numero;
 }
 
-int OperatoreDemo::Registra(const Fattura &f)
+frmPNDettFat &OperatoreDemo::ApriFattura(const Fattura &f, const DocumentoOrigine *origine)
 {
     NuovaTestata(f.data, f.causale, f.descrizione);
     frmPNTest &t = Testata();
@@ -152,22 +165,38 @@ int OperatoreDemo::Registra(const Fattura &f)
     ProponiMoneta();
     if (!f.pagamento.isEmpty())
         Scrivi(180, f.pagamento);
+    if (origine) {
+        Scrivi(1430, origine->preDoc.isEmpty() ? QStringLiteral(".") : origine->preDoc);
+        Scrivi(1440, origine->numDoc);
+        Scrivi(1450, origine->dataDoc.toString(QStringLiteral("dd/MM/yyyy")));
+    }
     t.txt(230)->setText(f.totale);
     t.txt(240)->setText(f.totaleDitta.isEmpty() ? f.totale : f.totaleDitta);
     t.ButtonComando(QStringLiteral("Salva"));
     auto *ed = dynamic_cast<frmPNDettFat *>(t.mfrmDettFat.get());
     if (!ed || !ed->Caricata())
         Fallisci(QStringLiteral("Righe della fattura %1 non aperte").arg(f.numDoc));
-    const int numero = t.txt(10)->text().toInt();
-    for (const RigaFattura &r : f.righe)
-        scriviRiga(*ed, r);
-    ed->Comando(QStringLiteral("Chiudi"));
-    if (ed->Caricata())
+    return *ed;
+}
+
+int OperatoreDemo::FineFattura(const frmPNDettFat &ed, const Fattura &f, int numero)
+{
+    if (ed.Caricata())
         Fallisci(QStringLiteral("Fattura %1 non chiusa").arg(f.numDoc));
     LasciaScattare();
     ChiudiScadenze();
     VerificaChiusa(numero);
     return numero;
+}
+
+int OperatoreDemo::Registra(const Fattura &f)
+{
+    frmPNDettFat &ed = ApriFattura(f, nullptr);
+    const int numero = Testata().txt(10)->text().toInt();
+    for (const RigaFattura &r : f.righe)
+        scriviRiga(ed, r);
+    ed.Comando(QStringLiteral("Chiudi"));
+    return FineFattura(ed, f, numero);
 }
 
 void OperatoreDemo::Cancella(int anno, int numReg)

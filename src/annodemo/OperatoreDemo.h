@@ -169,6 +169,15 @@ public:
     int ContabilizzaFuoriBilancio(const QDate &data, const QString &descrizione);
 
 private:
+    // The header of a new general entry saved, and its lines editor open on a new line.
+    frmPNDettDiv &ApriDiverse(const QDate &data, const QString &causale, const QString &descrizione);
+    // The lines editor closed with its lines committed; the entry's number.
+    int ChiudiDiverse(frmPNDettDiv &ed);
+    // The header of a new invoice typed and saved (with the invoice a credit note refers to), and
+    // its lines editor open.
+    frmPNDettFat &ApriFattura(const Fattura &f, const DocumentoOrigine *origine);
+    // The invoice editor gone, the due dates accepted, the entry checked; its number.
+    int FineFattura(const frmPNDettFat &ed, const Fattura &f, int numero);
     void scriviRiga(frmPNDettDiv &ed, const RigaConto &r);
     // The purchase's two companion registrations, written whole after it.
     void verificaCollegate(const Fattura &f, int numero);

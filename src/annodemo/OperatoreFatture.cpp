@@ -69,43 +69,15 @@ void OperatoreDemo::pagaPerCassa(frmPNDettFat &ed, const PagamentoPerCassa &c)
 int OperatoreDemo::Registra(const FatturaDigitata &d)
 {
     const Fattura &f = d.fattura;
-    NuovaTestata(f.data, f.causale, f.descrizione);
-    frmPNTest &t = Testata();
-    if (t.txt(80)->text().trimmed().isEmpty())
-        t.LeggiNumProt(true, false, false);
-    if (!f.preDoc.isEmpty() || t.txt(110)->text().trimmed().isEmpty())
-        Scrivi(110, f.preDoc.isEmpty() ? QStringLiteral(".") : f.preDoc);
-    Scrivi(120, f.numDoc);
-    Scrivi(130, Data(f.dataDoc));
-    t.txt(150)->setText(f.clieForn);
-    t.MostraClieForn(true);
-    ProponiMoneta();
-    if (!f.pagamento.isEmpty())
-        Scrivi(180, f.pagamento);
-    if (d.origine) {
-        Scrivi(1430, d.origine->preDoc.isEmpty() ? QStringLiteral(".") : d.origine->preDoc);
-        Scrivi(1440, d.origine->numDoc);
-        Scrivi(1450, Data(d.origine->dataDoc));
-    }
-    t.txt(230)->setText(f.totale);
-    t.txt(240)->setText(f.totale);
-    t.ButtonComando(QStringLiteral("Salva"));
-    auto *ed = dynamic_cast<frmPNDettFat *>(t.mfrmDettFat.get());
-    if (!ed || !ed->Caricata())
-        Fallisci(QStringLiteral("Righe della fattura %1 non aperte").arg(f.numDoc));
-    const int numero = t.txt(10)->text().toInt();
+    frmPNDettFat &ed = ApriFattura(f, d.origine ? &*d.origine : nullptr);
+    const int numero = Testata().txt(10)->text().toInt();
     for (int i = 0; i < f.righe.size(); ++i)
-        digitaRiga(*ed, f.righe.at(i), !d.righeSenzaRitenuta.contains(i));
+        digitaRiga(ed, f.righe.at(i), !d.righeSenzaRitenuta.contains(i));
     if (d.cassa)
-        pagaPerCassa(*ed, *d.cassa);
+        pagaPerCassa(ed, *d.cassa);
     else
-        ed->Comando(QStringLiteral("Chiudi"));
-    if (ed->Caricata())
-        Fallisci(QStringLiteral("Fattura %1 non chiusa").arg(f.numDoc));
-    LasciaScattare();
-    ChiudiScadenze();
-    VerificaChiusa(numero);
-    return numero;
+        ed.Comando(QStringLiteral("Chiudi"));
+    return FineFattura(ed, f, numero);
 }
 
 } // namespace pn

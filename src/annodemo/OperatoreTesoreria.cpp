@@ -131,15 +131,7 @@ int OperatoreDemo::Registra(const PagamentoScadenze &pagamento)
     if (dovuto <= 0 || pagato <= 0 || pagato > dovuto)
         Fallisci(QStringLiteral("Documento %1: dovuti %2, da pagare %3")
                      .arg(p.numDoc, ImportoCentesimi(dovuto), ImportoCentesimi(pagato)));
-    NuovaTestata(p.data, p.causale, p.descrizione);
-    frmPNTest &t = Testata();
-    t.ButtonComando(QStringLiteral("Salva"));
-    if (!t.mfrmDettDiv || !t.mfrmDettDiv->isVisible())
-        Fallisci(QStringLiteral("Righe della registrazione %1 non aperte").arg(p.descrizione));
-    frmPNDettDiv &ed = *t.mfrmDettDiv;
-    const int numero = ed.osNumReg;
-    if (ed.LinPag().StatoLinPag() != 2)
-        ed.Comando(QStringLiteral("Nuovo"));
+    frmPNDettDiv &ed = ApriDiverse(p.data, p.causale, p.descrizione);
     pagaScadenze(ed, p, pagato);
     if (ed.LinPag().StatoLinPag() != 2)
         ed.Comando(QStringLiteral("Nuovo"));
@@ -149,10 +141,7 @@ int OperatoreDemo::Registra(const PagamentoScadenze &pagamento)
         scriviRiga(ed, { p.contoAbbuoni, LatoOpposto(lato), ImportoCentesimi(p.abbuono) });
     }
     scriviRiga(ed, { p.banca, LatoOpposto(lato), ImportoCentesimi(pagato) });
-    ed.Comando(QStringLiteral("Annulla"));
-    if (!ed.Comando(QStringLiteral("Chiudi")).isEmpty())
-        Fallisci(QStringLiteral("Registrazione %1 non chiusa").arg(numero));
-    LasciaScattare();
+    const int numero = ChiudiDiverse(ed);
     ChiudiScadenze();
     VerificaChiusa(numero);
     return numero;
@@ -162,21 +151,10 @@ int OperatoreDemo::RegistraFuoriBilancio(const Diversi &d)
 {
     archivio_ = QStringLiteral("F");
     const auto giornale = qScopeGuard([this] { archivio_ = QStringLiteral("N"); });
-    NuovaTestata(d.data, d.causale, d.descrizione);
-    frmPNTest &t = Testata();
-    t.ButtonComando(QStringLiteral("Salva"));
-    if (!t.mfrmDettDiv || !t.mfrmDettDiv->isVisible())
-        Fallisci(QStringLiteral("Righe della registrazione %1 non aperte").arg(d.descrizione));
-    frmPNDettDiv &ed = *t.mfrmDettDiv;
-    const int numero = ed.osNumReg;
-    if (ed.LinPag().StatoLinPag() != 2)
-        ed.Comando(QStringLiteral("Nuovo"));
+    frmPNDettDiv &ed = ApriDiverse(d.data, d.causale, d.descrizione);
     for (const RigaConto &r : d.righe)
         scriviRiga(ed, r);
-    ed.Comando(QStringLiteral("Annulla"));
-    if (!ed.Comando(QStringLiteral("Chiudi")).isEmpty())
-        Fallisci(QStringLiteral("Registrazione extracontabile %1 non chiusa").arg(numero));
-    LasciaScattare();
+    const int numero = ChiudiDiverse(ed);
     const DescrittoreArchivio &a = *ArchivioDi(archivio_);
     const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p_.anno).arg(numero);
     if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(a.righe, dove)).toInt()
