@@ -116,6 +116,17 @@ void LeggiTestate(DbConn &conn, const QString &k, int anno, Libri &l)
     }
 }
 
+// The entry of a row whose first two columns are its year and number.
+TestataLibro &TestataDella(Libri &l, const QSqlQuery &q)
+{
+    const int a = Intero(q.value(0));
+    const int n = Intero(q.value(1));
+    TestataLibro &t = l.testate[{ a, n }];
+    t.anno = a;
+    t.numReg = n;
+    return t;
+}
+
 void LeggiRighe(DbConn &conn, const QString &k, int anno, Libri &l)
 {
     QSqlQuery q = conn.Interroga(k,
@@ -125,11 +136,7 @@ void LeggiRighe(DbConn &conn, const QString &k, int anno, Libri &l)
             "FROM MovPnDett WHERE Anno = %1 ORDER BY Anno, NumReg, RigReg")
             .arg(anno));
     while (q.next()) {
-        const int a = Intero(q.value(0));
-        const int n = Intero(q.value(1));
-        TestataLibro &t = l.testate[{ a, n }];
-        t.anno = a;
-        t.numReg = n;
+        TestataLibro &t = TestataDella(l, q);
         RigaLibro r;
         int i = 2;
         r.rigReg = Intero(q.value(i++));
@@ -160,11 +167,7 @@ void LeggiRigheIva(DbConn &conn, const QString &k, int anno, Libri &l)
             "%1 ORDER BY Anno, NumReg, RigaIva")
             .arg(anno));
     while (q.next()) {
-        const int a = Intero(q.value(0));
-        const int n = Intero(q.value(1));
-        TestataLibro &t = l.testate[{ a, n }];
-        t.anno = a;
-        t.numReg = n;
+        TestataLibro &t = TestataDella(l, q);
         RigaIvaLibro r;
         int i = 2;
         r.rigaIva = Intero(q.value(i++));

@@ -96,6 +96,21 @@ protected:
         return *f;
     }
 
+    // A new sale to customer 05-01-001 whose withholding, 20%, gets a registration of its own.
+    static void membriRitenuta(MembriDettFat &m)
+    {
+        m.obInIns = true;
+        m.oiRitAccFornAutom = ritacc::Registrazione;
+        m.odPercRitAcc = 20;
+        m.osCausRit = QStringLiteral("RIT");
+        m.osDataReg = QStringLiteral("10/03/2026");
+        m.osClieForn = QStringLiteral("05-01-001");
+        m.oiTipoConto = 3;
+        m.osInValuta = QStringLiteral("N");
+        m.osFilePNTest = QStringLiteral("MovPnTes");
+        m.osTipoArcPn = QStringLiteral("N");
+    }
+
     // The withholding accounts of purchases and sales, and the causal of its registration.
     void causaleRitenuta()
     {
@@ -274,18 +289,7 @@ TEST_P(ChiusuraDettFat, RegistrazioneRitenutaDopoLaContabilizzazione)
     riga(1, "05-01-001", "D", "1220");
     riga(2, "08-01-001", "A", "1000", "22", "220", "0");
     esegui(QStringLiteral("UPDATE MovPnDettApp SET SoggRitAcc = 'S' WHERE RigReg = 2"));
-    apriChiusura([](MembriDettFat &m) {
-        m.obInIns = true;
-        m.oiRitAccFornAutom = ritacc::Registrazione;
-        m.odPercRitAcc = 20;
-        m.osCausRit = QStringLiteral("RIT");
-        m.osDataReg = QStringLiteral("10/03/2026");
-        m.osClieForn = QStringLiteral("05-01-001");
-        m.oiTipoConto = 3;
-        m.osInValuta = QStringLiteral("N");
-        m.osFilePNTest = QStringLiteral("MovPnTes");
-        m.osTipoArcPn = QStringLiteral("N");
-    });
+    apriChiusura(membriRitenuta);
     f->Comando(QStringLiteral("Chiudi"));
     EXPECT_FALSE(f->Caricata()) << messaggi.Testi().join(u'\n').toStdString();
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'RIT'")).toInt(), 1)
@@ -310,19 +314,10 @@ TEST_P(ChiusuraDettFat, ScadenzeAlNettoDellaRitenutaRegistrata)
     // Line 1 on the customer.
     esegui(QStringLiteral("UPDATE MovPnDettApp SET TipoPartita = '3' WHERE RigReg = 1"));
     apriChiusura([](MembriDettFat &m) {
-        m.obInIns = true;
+        membriRitenuta(m);
         m.obCreoScad = true;
-        m.oiRitAccFornAutom = ritacc::Registrazione;
-        m.odPercRitAcc = 20;
-        m.osCausRit = QStringLiteral("RIT");
-        m.osDataReg = QStringLiteral("10/03/2026");
-        m.osClieForn = QStringLiteral("05-01-001");
-        m.oiTipoConto = 3;
-        m.osInValuta = QStringLiteral("N");
         m.osTipoCausale = QStringLiteral("V");
-        m.osFilePNTest = QStringLiteral("MovPnTes");
         m.osFilePNDet = QStringLiteral("MovPnDett");
-        m.osTipoArcPn = QStringLiteral("N");
     });
     f->Comando(QStringLiteral("Chiudi"));
     ASSERT_FALSE(f->Caricata()) << messaggi.Testi().join(u'\n').toStdString();
