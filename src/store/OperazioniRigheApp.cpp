@@ -22,8 +22,11 @@ void muoviImposta(const Contesto &ctx, int16_t anno, int32_t numReg, const QStri
         throw ErroreVb(errori::ArgomentoNonValido,
             QStringLiteral("Operazione non valida sugli importi delle righe: \"%1\"").arg(psOper),
             QLatin1String(fonte));
+    // Summed in whole ten-thousandths: doubles added as they are leave the amount a hair off
+    // its cents (329,90 + 29,03 = 358,92999999999995).
     const auto sposta = [&](const char *importo, const char *imposta) {
-        return QStringLiteral("%1 = CASE WHEN %2 IS NULL THEN %1 ELSE %1 %3 %2 END")
+        return QStringLiteral("%1 = CASE WHEN %2 IS NULL THEN %1 ELSE (CAST(ROUND(%1 * 10000) AS BIGINT) %3 "
+                              "CAST(ROUND(%2 * 10000) AS BIGINT)) / 10000.0 END")
             .arg(QLatin1String(importo), QLatin1String(imposta), psOper);
     };
     const QString sql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ")

@@ -328,6 +328,33 @@ TEST_P(ImpostaNegliImporti, MenoPoiPiuRestituisceGliImporti)
     }
 }
 
+// 329,90 + 29,03 in binary doubles is 358,92999999999995: the amounts are summed in whole
+// ten-thousandths so that the line keeps exactly 358,93, and subtracting gives 329,90 back.
+TEST_P(ImpostaNegliImporti, LaSommaRestaAlCentesimo)
+{
+    const CasoImposta &c = std::get<1>(GetParam());
+    const RigheLavoroProva righe(conn, chiave);
+    righe.Scrivi({ { .rig = 2,
+        .importoMon = "329.9",
+        .importo = "329.9",
+        .iva = "22",
+        .impostaMon = "29.03",
+        .imposta = "29.03",
+        .indetrMon = "29.03",
+        .indetr = "29.03" } });
+    const auto grezzo = [&](const char *colonna) {
+        QSqlQuery q = conn.Interroga(
+            chiave, QStringLiteral("SELECT %1 FROM %2 WHERE RigReg = 2").arg(QLatin1String(colonna), App));
+        return q.next() ? q.value(0).toDouble() : -1.0;
+    };
+    InUnitaDiLavoro(conn, chiave, [&] { c.sposta(ctx, AnnoProva, 1, App, QStringLiteral("+")); });
+    EXPECT_EQ(grezzo("Importo"), 358.93);
+    EXPECT_EQ(grezzo("ImportoMon"), 358.93);
+    InUnitaDiLavoro(conn, chiave, [&] { c.sposta(ctx, AnnoProva, 1, App, QStringLiteral("-")); });
+    EXPECT_EQ(grezzo("Importo"), 329.9);
+    EXPECT_EQ(grezzo("ImportoMon"), 329.9);
+}
+
 TEST_P(ImpostaNegliImporti, OperazioneSconosciutaNonToccaNulla)
 {
     const CasoImposta &c = std::get<1>(GetParam());
