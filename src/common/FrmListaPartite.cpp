@@ -1,11 +1,11 @@
 #include "common/FrmListaPartite.h"
 #include "common/GrigliaRecordset.h"
+#include "common/ListaScelta.h"
 #include "common/PulsantiDialogo.h"
 
 #include "common/GestioneTasti.h"
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
-#include "common/ProteggiEvento.h"
 #include "contesto/Contesto.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/ui/AnteprimaTasti.h"
@@ -122,17 +122,7 @@ void FrmListaPartite::crea()
 
     auto *testata = new QWidget(this);
     auto *g = new QGridLayout(testata);
-    g->addWidget(new QLabel(QStringLiteral("Numero Reg.:"), testata), 0, 0);
-    g->addWidget(txt.Aggiungi(120, new QLineEdit(testata)), 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Del:"), testata), 0, 2);
-    g->addWidget(txt.Aggiungi(130, new QLineEdit(testata)), 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("Causale:"), testata), 1, 0);
-    g->addWidget(txt.Aggiungi(140, new QLineEdit(testata)), 1, 1);
-    g->addWidget(Lab.Aggiungi(140, new QLabel(testata)), 1, 2, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Protocollo:"), testata), 2, 0);
-    g->addWidget(Lab.Aggiungi(150, new QLabel(testata)), 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("Documento:"), testata), 2, 2);
-    g->addWidget(Lab.Aggiungi(160, new QLabel(testata)), 2, 3);
+    CampiMovimentoLista(g, testata, txt, Lab);
     g->addWidget(new QLabel(QStringLiteral("Moneta:"), testata), 3, 0);
     g->addWidget(txt.Aggiungi(180, new QLineEdit(testata)), 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Importo:"), testata), 4, 0);
@@ -142,12 +132,7 @@ void FrmListaPartite::crea()
     testata->setEnabled(false);
     principale->addWidget(testata);
 
-    dbgRiga = new QTableView(this);
-    dbgRiga->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgRiga->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgRiga->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    principale->addWidget(dbgRiga, 1);
-    connect(dbgRiga, &QTableView::doubleClicked, this, [this] { ProteggiEvento([&] { comOk_Click(); }); });
+    dbgRiga = GrigliaSceltaLista(this, principale, [this] { comOk_Click(); });
 
     QHBoxLayout *pulsanti = RigaPulsantiDialogo(principale);
     comOk = PulsanteDialogo(

@@ -1,10 +1,10 @@
 #include "fattura/FrmListaIvaSosp.h"
 #include "common/GrigliaRecordset.h"
+#include "common/ListaScelta.h"
 #include "common/PulsantiDialogo.h"
 
 #include "common/GestioneTasti.h"
 #include "common/ImpostaForm.h"
-#include "common/ProteggiEvento.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/Twips.h"
@@ -100,29 +100,14 @@ void FrmListaIvaSosp::crea()
 
     auto *picFisso = new QWidget(this);
     auto *g = new QGridLayout(picFisso);
-    g->addWidget(new QLabel(QStringLiteral("Numero Reg.:"), picFisso), 0, 0);
-    g->addWidget(txt.Aggiungi(120, new QLineEdit(picFisso)), 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Del:"), picFisso), 0, 2);
-    g->addWidget(txt.Aggiungi(130, new QLineEdit(picFisso)), 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("Causale:"), picFisso), 1, 0);
-    g->addWidget(txt.Aggiungi(140, new QLineEdit(picFisso)), 1, 1);
-    g->addWidget(Lab.Aggiungi(140, new QLabel(picFisso)), 1, 2, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Protocollo:"), picFisso), 2, 0);
-    g->addWidget(Lab.Aggiungi(150, new QLabel(picFisso)), 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("Documento:"), picFisso), 2, 2);
-    g->addWidget(Lab.Aggiungi(160, new QLabel(picFisso)), 2, 3);
+    CampiMovimentoLista(g, picFisso, txt, Lab);
     g->addWidget(label1.Aggiungi(170, new QLabel(QStringLiteral("Cliente/Forn.:"), picFisso)), 3, 0);
     g->addWidget(txt.Aggiungi(170, new QLineEdit(picFisso)), 3, 1);
     g->addWidget(Lab.Aggiungi(170, new QLabel(picFisso)), 3, 2, 1, 2);
     picFisso->setEnabled(false);
     principale->addWidget(picFisso);
 
-    dbgRiga = new QTableView(this);
-    dbgRiga->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgRiga->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgRiga->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    principale->addWidget(dbgRiga, 1);
-    connect(dbgRiga, &QTableView::doubleClicked, this, [this] { ProteggiEvento([&] { comOk_Click(); }); });
+    dbgRiga = GrigliaSceltaLista(this, principale, [this] { comOk_Click(); });
 
     QHBoxLayout *pulsanti = RigaPulsantiDialogo(principale);
     comOk = PulsanteDialogo(
