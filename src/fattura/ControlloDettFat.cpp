@@ -145,22 +145,7 @@ bool frmPNDettFat::Controllo()
                 u.CValuta(lab(270)->text(), true)))
             return false;
 
-        const QString a = u.FormatSql(QStringLiteral("A"), tiposql::Testo);
-        const QString d = u.FormatSql(QStringLiteral("D"), tiposql::Testo);
-        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-            QStringLiteral("SELECT SUM(CASE WHEN DareAvere = %1 THEN ImportoMon ELSE 0 END), "
-                           "SUM(CASE WHEN DareAvere = %2 THEN ImportoMon ELSE 0 END), "
-                           "SUM(CASE WHEN DareAvere = %1 THEN Importo ELSE 0 END), "
-                           "SUM(CASE WHEN DareAvere = %2 THEN Importo ELSE 0 END) "
-                           "FROM %3 WHERE Anno = %4 AND NumReg = %5")
-                .arg(a, d, tabella, u.FormatSql(anno, tiposql::Intero), u.FormatSql(numReg, tiposql::Lungo)));
-        Valuta avereMon, dareMon, avere, dare;
-        if (q.next()) {
-            avereMon = u.CValuta(q.value(0), true);
-            dareMon = u.CValuta(q.value(1), true);
-            avere = u.CValuta(q.value(2), true);
-            dare = u.CValuta(q.value(3), true);
-        }
+        const auto [dareMon, avereMon, dare, avere] = SommeLatiRighe(ctx_, tabella, anno, numReg);
         const Valuta t = senzaImposta ? Valuta() : u.CValuta(lab(210)->text(), true);
         const Valuta tg = senzaImposta ? Valuta() : u.CValuta(lab(250)->text(), true);
         // Both differences are the main side's total less the other side and the tax, so the same

@@ -29,6 +29,7 @@
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
 #include "righe/VistaRigheDettDiv.h"
+#include "store/OperazioniRigheApp.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -691,23 +692,7 @@ void frmPNDettDiv::MostraTotDocum()
 void frmPNDettDiv::CalcLabTot()
 {
     const Utilita &u = ggUtil();
-    const QString a = u.FormatSql(QStringLiteral("A"), tiposql::Testo);
-    const QString d = u.FormatSql(QStringLiteral("D"), tiposql::Testo);
-    QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-        QStringLiteral("SELECT SUM(CASE WHEN DareAvere = %1 THEN ImportoMon ELSE 0 END) AS SommaAvereMon, "
-                       "SUM(CASE WHEN DareAvere = %2 THEN ImportoMon ELSE 0 END) AS SommaDareMon, "
-                       "SUM(CASE WHEN DareAvere = %1 THEN Importo ELSE 0 END) AS SommaAvere, "
-                       "SUM(CASE WHEN DareAvere = %2 THEN Importo ELSE 0 END) AS SommaDare "
-                       "FROM %3 WHERE Anno = %4 AND NumReg = %5")
-            .arg(a, d, osFilePNDetApp, u.FormatSql(osAnno, tiposql::Intero),
-                u.FormatSql(osNumReg, tiposql::Lungo)));
-    Valuta avereMon, dareMon, avere, dare;
-    if (q.next()) {
-        avereMon = u.CValuta(q.value(0), true);
-        dareMon = u.CValuta(q.value(1), true);
-        avere = u.CValuta(q.value(2), true);
-        dare = u.CValuta(q.value(3), true);
-    }
+    const auto [dareMon, avereMon, dare, avere] = SommeLatiRighe(ctx_, osFilePNDetApp, osAnno, osNumReg);
     const int decGest = ctx_.monDitta.numDec;
     Lab(210)->setText(ImportoConMigliaia(dareMon, oiNumDecMon));
     Lab(220)->setText(ImportoConMigliaia(avereMon, oiNumDecMon));

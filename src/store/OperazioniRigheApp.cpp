@@ -9,6 +9,8 @@
 #include "store/Archivi.h"
 #include "store/RigheLavoroSql.h"
 
+#include <QSqlQuery>
+
 namespace pn {
 
 namespace {
@@ -153,6 +155,29 @@ bool AggImpRiga1(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t
         MostraErrore(msg, e);
         return false;
     }
+}
+
+SommeLati SommeLatiRighe(const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg)
+{
+    const Utilita &u = ggUtil();
+    const QString a = u.FormatSql(QStringLiteral("A"), tiposql::Testo);
+    const QString d = u.FormatSql(QStringLiteral("D"), tiposql::Testo);
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral("SELECT SUM(CASE WHEN DareAvere = %1 THEN ImportoMon ELSE 0 END), "
+                       "SUM(CASE WHEN DareAvere = %2 THEN ImportoMon ELSE 0 END), "
+                       "SUM(CASE WHEN DareAvere = %1 THEN Importo ELSE 0 END), "
+                       "SUM(CASE WHEN DareAvere = %2 THEN Importo ELSE 0 END) "
+                       "FROM %3 WHERE Anno = %4 AND NumReg = %5")
+            .arg(a, d, psTabella, u.FormatSql(piAnno, tiposql::Intero),
+                u.FormatSql(plNumReg, tiposql::Lungo)));
+    SommeLati s;
+    if (q.next()) {
+        s.avereMon = u.CValuta(q.value(0), true);
+        s.dareMon = u.CValuta(q.value(1), true);
+        s.avere = u.CValuta(q.value(2), true);
+        s.dare = u.CValuta(q.value(3), true);
+    }
+    return s;
 }
 
 } // namespace pn

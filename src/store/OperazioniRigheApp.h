@@ -51,6 +51,13 @@ int32_t LeggiUltRigReg(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, co
 
 // Writes both amounts of line 1, the customer's or supplier's. True when the statement ran
 // (also when the entry has no line 1); on a failure the error is shown and the result is False.
+// The sums of the entry's working lines by side, in the entry's currency and in the company's.
+struct SommeLati
+{
+    Valuta dareMon, avereMon, dare, avere;
+};
+SommeLati SommeLatiRighe(const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg);
+
 bool AggImpRiga1(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
     const QString &psTabella, Valuta puImportoMon, Valuta puImporto);
 
