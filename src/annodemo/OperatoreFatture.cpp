@@ -12,11 +12,6 @@ namespace pn {
 
 namespace {
 
-QString Data(const QDate &d)
-{
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 // An account as the operator types it in a box: its digits, without the dashes the box refuses.
 QString ContoDigitato(const QString &conto)
 {

@@ -112,26 +112,8 @@ QVariant frmPNDettFat::ovField(int piCol, const QVariant &pvProp) const
     const QString sorgente = esiste ? mSqlGriglia.colonneTabella.value(piCol) : QString();
     const Tabella *t = catalogo().tabella(membri.osFilePNDetApp);
     const Colonna *c = t && !sorgente.isEmpty() ? t->colonna(sorgente) : nullptr;
-    if (proprieta == u"type") {
-        if (!c)
-            return 10;
-        // The suite's field types: 3 Integer, 4 Long, 5 Currency, 7 Double, 8 Date, 10 Text.
-        switch (c->tipo) {
-        case TipoCampo::Intero16:
-            return 3;
-        case TipoCampo::Intero32:
-            return 4;
-        case TipoCampo::Importo:
-            return 5;
-        case TipoCampo::Doppio:
-            return 7;
-        case TipoCampo::Data:
-        case TipoCampo::DataOra:
-            return 8;
-        default:
-            return 10;
-        }
-    }
+    if (proprieta == u"type")
+        return c ? int(CodiceTipoCampo(c->tipo)) : 10;
     if (proprieta == u"name")
         return esiste ? mSqlGriglia.nomi.at(piCol) : QString();
     if (proprieta == u"sourcefield")

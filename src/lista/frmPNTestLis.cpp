@@ -145,25 +145,6 @@ SinkMessaggi &Messaggi()
     return installato ? *installato : SinkFinestraMessaggi();
 }
 
-int16_t CodiceDao(TipoCampo tipo)
-{
-    switch (tipo) {
-    case TipoCampo::Intero16:
-        return 3;
-    case TipoCampo::Intero32:
-        return 4;
-    case TipoCampo::Importo:
-        return 5;
-    case TipoCampo::Doppio:
-        return 7;
-    case TipoCampo::Data:
-    case TipoCampo::DataOra:
-        return 8;
-    default:
-        return 10;
-    }
-}
-
 } // namespace
 
 frmPNTestLis::frmPNTestLis(const MembriListaTestate &membri, PaginaComandi *pagina, QWidget *parent)
@@ -741,7 +722,7 @@ QVariant frmPNTestLis::ovField(int16_t piColIndex, const QString &psProprieta) c
     if (c && t && c->espressione.startsWith(osFileTest + u'.'))
         sorgente = t->colonna(c->espressione.mid(osFileTest.size() + 1));
     if (p == QLatin1String("type"))
-        return QVariant::fromValue<int16_t>(sorgente ? CodiceDao(sorgente->tipo) : int16_t(10));
+        return QVariant::fromValue<int16_t>(sorgente ? CodiceTipoCampo(sorgente->tipo) : int16_t(10));
     if (p == QLatin1String("name"))
         return c ? c->alias : QString();
     if (p == QLatin1String("sourcefield"))

@@ -2,6 +2,25 @@
 
 namespace pn {
 
+int16_t CodiceTipoCampo(TipoCampo tipo)
+{
+    switch (tipo) {
+    case TipoCampo::Intero16:
+        return 3;
+    case TipoCampo::Intero32:
+        return 4;
+    case TipoCampo::Importo:
+        return 5;
+    case TipoCampo::Doppio:
+        return 7;
+    case TipoCampo::Data:
+    case TipoCampo::DataOra:
+        return 8;
+    default:
+        return 10;
+    }
+}
+
 const Colonna *Tabella::colonna(QStringView nomeColonna) const
 {
     for (const Colonna &c : colonne)

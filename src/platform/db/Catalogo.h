@@ -19,6 +19,10 @@ enum class TipoCampo {
     DataOra,
 };
 
+// The suite's code of a field type, as its grids and lists report a column's "type": 3 Integer,
+// 4 Long, 5 Currency, 7 Double, 8 Date, 10 Text.
+int16_t CodiceTipoCampo(TipoCampo tipo);
+
 struct Colonna
 {
     QString nome;
