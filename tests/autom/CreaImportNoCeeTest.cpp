@@ -38,21 +38,6 @@ QStringList Lati(const QStringList &l, bool nc)
     return r;
 }
 
-QStringList Negati(const QStringList &l, bool nc)
-{
-    if (!nc)
-        return l;
-    QStringList r;
-    for (const QString &t : l) {
-        QStringList parti = t.split(u' ');
-        for (int i = 3; i < parti.size(); ++i)
-            if (parti[i] != u"0,00")
-                parti[i].prepend(u'-');
-        r << parti.join(u' ');
-    }
-    return r;
-}
-
 class ImportNoCee : public ::testing::TestWithParam<std::tuple<MotoreProva, bool, CasoImport>>,
                     public AziendaCollegate
 {

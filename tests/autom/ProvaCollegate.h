@@ -374,4 +374,21 @@ inline std::string NomeCaso(MotoreProva m)
     return m == MotoreProva::Sqlite ? "Sqlite" : "Postgres";
 }
 
+// The expected rows of a credit note: as the invoice's ("account side amount…"), every amount
+// after the third word negated (a zero stays as it is).
+inline QStringList Negati(const QStringList &l, bool nc)
+{
+    if (!nc)
+        return l;
+    QStringList r;
+    for (const QString &t : l) {
+        QStringList parti = t.split(u' ');
+        for (int i = 3; i < parti.size(); ++i)
+            if (parti[i] != u"0,00")
+                parti[i].prepend(u'-');
+        r << parti.join(u' ');
+    }
+    return r;
+}
+
 } // namespace pn::test
