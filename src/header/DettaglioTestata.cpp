@@ -194,11 +194,12 @@ bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo)
     return caricato;
 }
 
-// Step 7: the working lines follow a changed exchange rate.
-void CambioNelleRighe(frmPNTest &f)
+// Step 7: the working lines follow a changed exchange rate. False when they could not: the
+// hand-over stops, the working copy and the lock go, rather than open lines at the old rate.
+bool CambioNelleRighe(frmPNTest &f)
 {
     if (f.miAggTest != 2)
-        return;
+        return true;
     const Utilita &u = ggUtil();
     CambioMovimento c;
     c.tabellaApp = f.osFilePNDetApp;
@@ -208,11 +209,27 @@ void CambioNelleRighe(frmPNTest &f)
     c.operMoneta = f.msOperMoneta;
     c.moneta = f.txt(200)->text();
     c.tipoDett = f.msTipoDett;
+    bool fatto = false;
     try {
-        AggTestMovCambio(gContesto(), MessaggiProgramma(), c);
+        fatto = AggTestMovCambio(gContesto(), MessaggiProgramma(), c);
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
     }
+    if (fatto)
+        return true;
+    try {
+        Contesto &ctx = gContesto();
+        Transazione t(ctx.Db(), ctx.gsConnessione);
+        CancRigheApp(ctx, MessaggiProgramma(), c.anno, c.numReg, f.osFilePNDetApp);
+        if (!vuoto(f.osFilePNIvaApp))
+            CancRigheApp(ctx, MessaggiProgramma(), c.anno, c.numReg, f.osFilePNIvaApp);
+        t.conferma();
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+    }
+    SbloccaMov(f.msRecLock);
+    f.miAggTest = 0;
+    return false;
 }
 
 // The entry read again without the component's question.
@@ -398,7 +415,7 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     m.osMastroIvaSospVend = msMastroIvaSosp;
     m.osContoIvaSospVend = msContoIvaSosp;
     m.osCentroDiCosto = testo(220);
-    m.obModNumProt = mbNumProtModif;
+    m.obModNumProt = mbModNumProt;
     const ContoTre cp = ContropartitaFattura(
         { msGruppoContr, msMastroContr, msContoContr }, { msCoPartGruppo, msCoPartMastro, msCoPartConto });
     m.osCoPartGruppo = cp.gruppo;
@@ -454,7 +471,10 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     m.osKeySecLancia = osKeySecLancia;
     m.osParamLancia = osParamLancia;
     m.ofrmTest = this;
-    CambioNelleRighe(*this);
+    if (!CambioNelleRighe(*this)) {
+        FineComando(*this);
+        return;
+    }
     m.osDettOrdIns = msDettOrdInsFat;
     m.osDettOrdInsTab = msDettOrdInsTabFat;
     m.osDettOrdCol = msDettOrdColFat;
@@ -562,7 +582,7 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.osMastroIvaSospVend = msMastroIvaSosp;
     d.osContoIvaSospVend = msContoIvaSosp;
     d.osCentroDiCosto = testo(220);
-    d.obModNumProt = mbNumProtModif;
+    d.obModNumProt = mbModNumProt;
     d.osPartGruppo = msPartGruppo;
     d.osPartMastro = msPartMastro;
     d.osPartConto = msPartConto;
@@ -600,7 +620,10 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
         }
         DopoGestDettaglioDiv(a, i, s, mo);
     };
-    CambioNelleRighe(*this);
+    if (!CambioNelleRighe(*this)) {
+        FineComando(*this);
+        return;
+    }
     d.osDettOrdIns = msDettOrdInsDiv;
     d.osDettOrdInsTab = msDettOrdInsTabDiv;
     d.osDettOrdCol = msDettOrdColDiv;

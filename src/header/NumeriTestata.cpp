@@ -3,11 +3,13 @@
 #include "header/frmPNTest.h"
 #include "platform/ui/MarcaErrore.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/MonetaCorrente.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 
 namespace pn {
 
@@ -80,6 +82,8 @@ TestataDaControllare frmPNTest::TestataMostrata() const
     t.tipoLiqIva = msTipoLiqIva;
     t.accProtInf = msAccProtInf;
     t.attivita = msDitAttivita;
+    t.tipoDett = msTipoDett;
+    t.ivaCassaAttiva = msIvaCassaAttiva;
     t.modo = ModoCorrente();
     t.numReg = txt(10)->text();
     t.anno = txt(20)->text();
@@ -164,7 +168,21 @@ void frmPNTest::LeggiDitAttivita()
 
 bool frmPNTest::VerDataUltReg(int16_t piAnno)
 {
-    return pn::VerDataUltReg(gContesto(), MessaggiProgramma(), TestataMostrata(), piAnno, msTipoContabilita);
+    ProtocolloTestata p = ProtocolloMostrato();
+    const bool esito = pn::VerDataUltReg(
+        gContesto(), MessaggiProgramma(), TestataMostrata(), piAnno, msTipoContabilita, &p);
+    // Only a VAT causal outside the off-books archive reads the summary.
+    if (!msTipoReg.trimmed().isEmpty() && !UgualeRidotto(osTipoArcPn, "F")) {
+        msTipoLiqIva = p.tipoLiqIva;
+        msDataUltAggIva = p.dataUltAggIva;
+        msIvaCassaUltAgg = p.ivaCassaUltAgg;
+        msRiepIvaCassaDa = p.riepIvaCassaDa;
+        msRiepIvaCassaA = p.riepIvaCassaA;
+        // A notice that hides no other message of the status bar.
+        if (!p.messaggio.isEmpty() && (!staBarra_ || staBarra_->currentMessage().isEmpty()))
+            MostraInBarraStato(p.messaggio);
+    }
+    return esito;
 }
 
 void frmPNTest::AggPerIvaTrasp(bool pbModDataReg, bool pbModDataProt, bool pbModCausale)

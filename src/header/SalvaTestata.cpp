@@ -179,6 +179,17 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
     Contesto &ctx = gContesto();
     SinkMessaggi &msg = MessaggiProgramma();
 
+    const auto rifiutaSu = [&](const QString &colonna) {
+        pvRit = colonna;
+        while (pvArray.size() < 2)
+            pvArray.append(QVariant());
+        pvArray[1] = colonna;
+        return QVariant(1);
+    };
+    QString colonna;
+    if (!ControllaLimitiTestata(msg, LimitiMostrati(), colonna))
+        return rifiutaSu(colonna);
+
     if (!ConfermaAnnoRegistrazione(ctx, msg, f_.mbSegnAnnoPrec, ggUtil().CIntero(testo(20)),
             dataDa(testo(30)).isValid() ? dataDa(testo(30)) : DataVuota)) {
         f_.txt(30)->setFocus();
@@ -220,14 +231,6 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
     t.numDoc = testo(120);
     t.dataDoc = testo(130);
     t.contoCF = testo(150);
-    const auto rifiutaSu = [&](const QString &colonna) {
-        pvRit = colonna;
-        while (pvArray.size() < 2)
-            pvArray.append(QVariant());
-        pvArray[1] = colonna;
-        return QVariant(1);
-    };
-    QString colonna;
     int16_t annoEse = 0;
     QString statoDate;
     if (!ContrDateVal(ctx, msg, t, colonna, true, annoEse, &statoDate)) {
@@ -237,9 +240,33 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
     }
     bool numeroDoppio = false;
     colonna.clear();
-    if (!ContrAcqDocDoppio(ctx, msg, t, colonna, numeroDoppio))
+    const bool accettato = ContrAcqDocDoppio(ctx, msg, t, colonna, numeroDoppio);
+    // The warning stays whatever the operator answered.
+    if (numeroDoppio) {
+        f_.lab(120)->setText(QStringLiteral("Numero doppio"));
+        f_.lab(120)->show();
+    }
+    if (!accettato)
         return rifiutaSu(colonna);
     return 0;
+}
+
+LimitiTestata SalvaTestata::LimitiMostrati() const
+{
+    const auto campo = [this](int indice, const char *colonna, const char *nome) {
+        return LimitiTestata::Campo { QString::fromLatin1(colonna), QString::fromUtf8(nome), testo(indice) };
+    };
+    LimitiTestata l;
+    l.numReg = campo(10, "NumReg", "Numero Movimento");
+    l.numProt = campo(80, "NumProt", "Numero Protocollo");
+    l.dataReg = campo(30, "DataReg", "Data Registrazione");
+    l.dataProt = campo(90, "DataProt", "Data Protocollo");
+    l.altreDate = { campo(130, "DataDoc", "Data Documento"), campo(270, "DataScad", "Data Scadenza"),
+        campo(350, "DataIncasso", "Data Incasso"), campo(1450, "DataDocOrig", "Data Documento Riferimento"),
+        campo(182, "FEDataRicSdi", "Data Ricezione SDI") };
+    l.numeraAlSalvataggio = modo() == 2 && !UgualeTesto(f_.osTipoArcPn, "A") && !f_.mbNumRegImm;
+    l.obbProtocollo = UgualeTesto(f_.msObbProtocollo.trimmed(), "S");
+    return l;
 }
 
 QVariant SalvaTestata::controlloDati(QVariant &pvRit)
@@ -368,13 +395,22 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
         p.tabellaTestata = f_.osFilePNTest;
         p.docModif = f_.mbDocModif;
         p.numProtModif = f_.mbNumProtModif;
+        // A shown entry keeps the protocol it was read with, even one another entry shares.
+        p.controllaDoppio = modo() != 1
+            || oBase.preProt.trimmed().compare(p.pref.trimmed(), Qt::CaseInsensitive) != 0
+            || ggUtil().CLungo(oBase.numProt) != ggUtil().CLungo(p.numProt);
         const QString numPrima = p.numProt;
         // A numbering that fails refuses the save: no entry is written with a number the
         // numerator does not hold.
         if (!AggNumProt(ctx, msg, p)) {
             fineSalva(false);
+            if (!p.rifiuto.isEmpty()) {
+                MostraMessaggio(msg, p.rifiuto);
+                f_.txt(80)->setFocus();
+            }
             return rifiuta();
         }
+        f_.mbModNumProt = p.modNumProt;
         if (p.numProt != numPrima) {
             f_.txt(80)->setText(p.numProt);
             f_.txt(110)->setText(p.preDoc);

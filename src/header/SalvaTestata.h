@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/PaginaComandi.h"
+#include "store/ControlliTestata.h"
 #include "store/PropagaTestata.h"
 
 #include <QString>
@@ -57,6 +58,8 @@ public:
     void SalDatiBase(bool pbDopoIns);
     // The header's boxes as the line and due-date updates read them.
     ValoriTestata ValoriMostrati() const;
+    // The header's dates and numbers as the limits of the books are checked on them.
+    LimitiTestata LimitiMostrati() const;
 
     // Filled by the counterpart's decode: its country and whether it takes foreign currency.
     QString msStato, msSiValuta;

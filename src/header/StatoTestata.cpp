@@ -273,6 +273,12 @@ void frmPNTest::SvuotaDatiDerivati(int16_t modo, bool monetaPredefinita)
     msCoPartGruppo.clear();
     msCoPartMastro.clear();
     msCoPartConto.clear();
+    // Nothing of the previous counterpart stays: its accounts, its VAT number and its balance.
+    for (QString *m : { &msGruppoContr, &msMastroContr, &msContoContr, &msGruppoCFColl, &msMastroCFColl,
+             &msContoCFColl, &msCliForFittizio, &msIvaClieForn, &msIvaCassaDisabil })
+        m->clear();
+    lab(152)->clear();
+    lab(155)->clear();
     msBanca.clear();
     msCCorrente.clear();
     msRagRB.clear();

@@ -380,6 +380,7 @@ void frmPNTest::Form_Load()
     setWindowTitle(CaptionPrimaNota(osTipoArcPn, QString()));
     ImpostaHelpContextID(*this, 41000);
     try {
+        azzeraStato();
         leggiImpostazioni();
 
         captionFallita = windowTitle() + QStringLiteral("\r\n");
@@ -425,6 +426,29 @@ void frmPNTest::Form_Load()
         gbChiusuraInCorso = true;
         oiLoadOk = -1;
     }
+}
+
+void frmPNTest::azzeraStato()
+{
+    mbAggDett = true;
+    miTimAzione = miTxtAttivo = miTxtInUscita = -1;
+    olPosDett = -1;
+    oiInDett = -1;
+    mbNoCheClick = mbComandoAnnullato = false;
+    miAnnoLetto = 0;
+    msDataUltAggIva.clear();
+    msIvaCassaUltAgg.clear();
+    mbRigeneraScad = mbCespitiInAttesa = false;
+    msIvaCassaDisabil.clear();
+    msComandoInCorso.clear();
+    mbNumProtModif = mbDocModif = mbModNumProt = mbCancAutom = false;
+    mbIntraCee = mbRevCharge = false;
+    miNumScad = 0;
+    miChiudiFrm = 0;
+    miAggTest = 0;
+    mbInComando = mbScadDaClieForn = mbScadDopoIns = mbInScarico = false;
+    oSalva.oCambi = CambiTestata {};
+    mgCtlAttivo_ = nullptr;
 }
 
 void frmPNTest::leggiImpostazioni()

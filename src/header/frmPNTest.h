@@ -228,6 +228,8 @@ public:
     ProtocolloTestata ProtocolloMostrato() const;
     TestataDaControllare TestataMostrata() const;
     bool mbNumProtModif = false, mbDocModif = false;
+    // The number written at the save differs from the one shown: another user took it meanwhile.
+    bool mbModNumProt = false;
     int16_t miAnnoLetto = 0; // year of the entry as read, 0 for a new one
     QString msDitAttivita, msTipoLiqIva = QStringLiteral("M"), msTipoContabilita;
     PassiCampiTestata oPassiCampi;
@@ -371,6 +373,8 @@ private:
     void RiportaProtocollo(const ProtocolloTestata &p, bool prefissoErrato);
     bool Cambiato(int16_t Index) const;
     void leggiImpostazioni();
+    // The window's own state as a fresh load finds it, so that a window loaded again starts clean.
+    void azzeraStato();
     void ordineInserimento();
     void colonneGriglia();
     void collegaComponente();

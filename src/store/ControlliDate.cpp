@@ -12,6 +12,7 @@
 #include "store/Archivi.h"
 #include "store/LettureEsercizi.h"
 #include "store/LettureRegistriIva.h"
+#include "store/NumeriProtocollo.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -54,7 +55,7 @@ bool rifiuta(SinkMessaggi &msg, const QString &testo, QString *stato)
 } // namespace
 
 bool VerDataUltReg(Contesto &ctx, SinkMessaggi &msg, const TestataDaControllare &t, int16_t piAnnoReg,
-    QString &psTipoContabilita)
+    QString &psTipoContabilita, ProtocolloTestata *riepilogo)
 {
     if (UgualeTesto(t.tipoArcPn, "F"))
         return true;
@@ -86,11 +87,16 @@ bool VerDataUltReg(Contesto &ctx, SinkMessaggi &msg, const TestataDaControllare 
         }
         if (!u.Vuoto(t.tipoReg)) {
             const int16_t anno = static_cast<int16_t>(dataReg.year());
-            QVariantList campi { QStringLiteral("UltPerElab"), QStringLiteral("TipoLiq") };
-            if (CaricaIvaRiep(ctx, msg, campi, anno, t.attivita)) {
-                const int periodo = u.CIntero(campi.at(0));
+            ProtocolloTestata locale;
+            ProtocolloTestata &p = riepilogo ? *riepilogo : locale;
+            p.ditAttivita = t.attivita;
+            p.causale = t.causale;
+            p.tipoDett = t.tipoDett;
+            p.ivaCassaAttiva = t.ivaCassaAttiva;
+            int16_t periodo = 0;
+            if (LeggiIvaRiep(ctx, msg, p, anno, true, periodo)) {
                 if (periodo > 0) {
-                    const int mese = UgualeTesto(campi.at(1).toString(), "M") ? periodo : periodo * 3;
+                    const int mese = UgualeTesto(p.tipoLiqIva, "M") ? periodo : periodo * 3;
                     const QDate limite = u.FineMese(u.CreaDataMese(1, mese, anno, 0));
                     if (dataReg <= limite)
                         aggiungi(testo,

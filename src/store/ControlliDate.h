@@ -8,6 +8,7 @@ namespace pn {
 
 struct Contesto;
 class SinkMessaggi;
+struct ProtocolloTestata;
 
 // What the date, period and document checks read of the header on the screen: the settings of
 // its archive and causal, and its boxes as shown (texts; an empty date box is the empty date).
@@ -19,7 +20,9 @@ struct TestataDaControllare
     QString trasportatori; // "S": the causal follows the haulage VAT rules
     QString tipoLiqIva; // VAT settlement: "M" monthly, anything else quarterly
     QString accProtInf; // comma list of causals exempt from the document-date checks
-    QString attivita; // the activity whose VAT summary counts
+    QString attivita; // the register's VAT activity, whose summary counts
+    QString tipoDett; // "F" invoice causal, "D" general-ledger causal
+    QString ivaCassaAttiva; // "CoGe.IvaCassaAttiva"
     int16_t modo = 0; // the page's mode: 2 inserting
     QString numReg, anno, dataReg, causale, dataProt, preDoc, numDoc, dataDoc;
     QString contoCF; // the customer's or supplier's account, with or without dashes
@@ -29,10 +32,13 @@ struct TestataDaControllare
 // `piAnnoReg`, the last VAT settlement and the VAT registers of the date's year. Any hit is shown
 // with "Confermi" ("&No" the default); True when none, or confirmed. A fiscal year without its
 // row (and `piAnnoReg` not 0) has the host start the fiscal-year program and refuses.
-// `psTipoContabilita` receives the year's `TipoContabilita` ("G" without a row). An off-books
+// `psTipoContabilita` receives the year's `TipoContabilita` ("G" without a row). The settlement
+// is read through LeggiIvaRiep with its existence check (the activity "." for a ledger causal
+// under VAT on a cash basis, "Manca codice attività" or the VAT-summary program when missing);
+// `riepilogo`, when given, receives the summary as read, for the window's members. An off-books
 // entry passes untouched. A failure is shown and refuses.
 bool VerDataUltReg(Contesto &ctx, SinkMessaggi &msg, const TestataDaControllare &t, int16_t piAnnoReg,
-    QString &psTipoContabilita);
+    QString &psTipoContabilita, ProtocolloTestata *riepilogo = nullptr);
 
 // The VAT period (month `psPeriodoIva`, year `psAnnoIva`) of a new sales invoice after a change
 // of the registration date, the protocol date or the causal.

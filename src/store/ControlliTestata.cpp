@@ -6,6 +6,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
+#include "platform/util/ValoreNumerico.h"
 #include "store/ComLock.h"
 #include "store/LettureConto.h"
 #include "store/LettureEsercizi.h"
@@ -127,6 +128,49 @@ bool ControllaControparte(SinkMessaggi &msg, const ControparteTestata &t, QStrin
         && monetaEstera)
         return rifiuta(
             QStringLiteral("Causale in valuta con ") + nome + QStringLiteral(" che non accetta valuta"));
+    return true;
+}
+
+bool ControllaLimitiTestata(SinkMessaggi &msg, const LimitiTestata &t, QString &psColonna)
+{
+    const auto rifiuta = [&](const LimitiTestata::Campo &c, const QString &testo) {
+        chiedi(msg, testo, QStringLiteral("&Ok"));
+        psColonna = c.colonna;
+        return false;
+    };
+    const auto data = [](const LimitiTestata::Campo &c) -> QDate {
+        if (vuoto(c.testo))
+            return {};
+        try {
+            return ggUtil().CData(c.testo.trimmed());
+        } catch (const ErroreVb &) {
+            return {};
+        }
+    };
+    const auto numero = [](const LimitiTestata::Campo &c) -> std::optional<double> {
+        const auto n = NumeroDaTestoItaliano(c.testo.trimmed());
+        return n ? std::optional(n->toDouble()) : std::nullopt;
+    };
+    const QDate primaData(1900, 1, 1);
+    std::vector<const LimitiTestata::Campo *> date { &t.dataReg, &t.dataProt };
+    for (const LimitiTestata::Campo &c : t.altreDate)
+        date.push_back(&c);
+    for (const LimitiTestata::Campo *c : date) {
+        const QDate d = data(*c);
+        if (d.isValid() && d < primaData)
+            return rifiuta(*c, c->nome + QStringLiteral(": una data anteriore al 01/01/1900 non è ammessa"));
+    }
+    const QDate dataReg = data(t.dataReg);
+    const QDate dataProt = data(t.dataProt);
+    if (dataReg.isValid() && dataProt.isValid() && dataProt > dataReg.addYears(1))
+        return rifiuta(t.dataProt,
+            t.dataProt.nome + QStringLiteral(" superiore di oltre un anno alla data registrazione"));
+    const auto numReg = numero(t.numReg);
+    if (numReg && (*numReg < 0 || (*numReg == 0 && !t.numeraAlSalvataggio)))
+        return rifiuta(t.numReg, t.numReg.nome + QStringLiteral(": deve essere un numero positivo"));
+    const auto numProt = numero(t.numProt);
+    if (numProt && (*numProt < 0 || (*numProt == 0 && t.obbProtocollo)))
+        return rifiuta(t.numProt, t.numProt.nome + QStringLiteral(": deve essere un numero positivo"));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace pn {
 
@@ -55,6 +56,27 @@ bool PartitaIvaItalianaValida(const QString &psPartitaIva);
 // causal's field). A supplier without or with a wrong Italian VAT number passes only on the
 // operator's explicit "&Confermi".
 bool ControllaControparte(SinkMessaggi &msg, const ControparteTestata &t, QString &psStato);
+
+// What the books can hold of a header's dates and numbers, checked at its save.
+struct LimitiTestata
+{
+    struct Campo
+    {
+        QString colonna; // the column to correct
+        QString nome; // the field as the operator knows it
+        QString testo; // as shown
+    };
+    Campo numReg, numProt, dataReg, dataProt;
+    std::vector<Campo> altreDate; // document, due, collection, reference dates…
+    bool numeraAlSalvataggio = false; // a registration number "0" is given its number by the save
+    bool obbProtocollo = false; // the causal wants a numbered protocol
+};
+
+// No date before 1900, no protocol date more than one year after the registration date, and
+// registration and protocol numbers positive (a protocol number "0" passes only on a causal
+// without protocol). True when all hold; otherwise the operator was told, naming the field, and
+// `psColonna` names its column. A text that is no date or number is the page's to refuse.
+bool ControllaLimitiTestata(SinkMessaggi &msg, const LimitiTestata &t, QString &psColonna);
 
 // A variation note's reference is required unless prefix, number and date are all given; a
 // reference date of 31 December waives it. True when the note must be refused.

@@ -169,18 +169,91 @@ template<typename F> auto tentaBloccato(SinkMessaggi &msg, int &errori, F &&pass
     }
 }
 
-enum class EsitoScrittura { Scritto, DataAnteriore, Abbandonato };
+enum class EsitoScrittura { Scritto, Doppio, Abbandonato };
 
-// Draws the next number of the series and writes it, with the protocol date, into the numerator
-// inside a unit of work nested in the caller's. A row changed meanwhile starts the draw again.
+QDate dataPiuRecente(const QDate &a, const QDate &b)
+{
+    if (dataVuota(a))
+        return dataVuota(b) ? QDate() : b;
+    return dataVuota(b) || a > b ? a : b;
+}
+
+QVariant valoreData(const QDate &d)
+{
+    return dataVuota(d) ? QVariant(QMetaType::fromType<QDate>()) : QVariant(d);
+}
+
+// The entry of the archive that already carries the protocol number in the same register,
+// series and year of registration date ("n. 12 del 22/12/2026"); empty when none. Entries of
+// the "AS" and "IS" causals never count, nor the entry itself.
+QString registrazioneConProtocollo(
+    const Contesto &ctx, const ProtocolloTestata &t, int16_t anno, int32_t numero, bool ncSepar)
+{
+    const Tabella *tab = catalogo().tabella(t.tabellaTestata.trimmed());
+    if (!tab)
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Archivio delle registrazioni sconosciuto: ") + t.tabellaTestata,
+            QStringLiteral("ContrValNumProt"));
+    const QString T = tab->nome;
+    const QString tipoReg = t.tipoReg.trimmed();
+    DbConn &conn = ctx.Db();
+    const Dialetto &d = conn.dialetto(ctx.gsConnessione);
+    QVariantList valori;
+    QString sql = QStringLiteral("SELECT %1.Anno, %1.NumReg, %1.DataReg FROM %1 INNER JOIN Causali ON "
+                                 "%1.Causale = Causali.Causale WHERE ")
+                      .arg(T);
+    if (vuoto(t.pref)) {
+        sql += QStringLiteral("(%1.PreProt IS NULL OR %1.PreProt = '')").arg(T);
+    } else {
+        sql += QStringLiteral("%1.PreProt = %2").arg(T, d.Segnaposto(TipoCampo::Testo, true));
+        valori << t.pref;
+    }
+    sql += QStringLiteral(" AND %1.NumProt = %2 AND %1.DataReg >= %3 AND %1.DataReg < %3")
+               .arg(T, d.Segnaposto(TipoCampo::Intero32), d.Segnaposto(TipoCampo::Data));
+    valori << numero << QDate(anno, 1, 1) << QDate(anno + 1, 1, 1);
+    sql += QStringLiteral(
+        " AND Causali.TipoReg = %1 AND Causali.TipoCausale <> %1 AND Causali.TipoCausale <> %1")
+               .arg(d.Segnaposto(TipoCampo::Testo, true));
+    valori << tipoReg << QStringLiteral("AS") << QStringLiteral("IS");
+    // Invoices and credit notes numbered apart may share a number; receipts never are apart.
+    if (ncSepar && (UgualeRidotto(tipoReg, "V") || (UgualeRidotto(tipoReg, "A") && !t.ncAcqNonSepar))) {
+        sql += QStringLiteral(" AND Causali.SegnoPrinc = ") + d.Segnaposto(TipoCampo::Testo, true);
+        valori << t.segnoPrinc.trimmed();
+    }
+    sql += QStringLiteral(" AND (%1.Anno <> %2 OR %1.NumReg <> %3) ORDER BY %1.Anno, %1.NumReg")
+               .arg(T, d.Segnaposto(TipoCampo::Intero16), d.Segnaposto(TipoCampo::Intero32));
+    valori << QVariant::fromValue(t.anno) << t.numReg;
+    Lettura q = conn.Leggi(ctx.gsConnessione, sql, valori);
+    if (!q.next())
+        return {};
+    const QDate dataReg = dataDa(q.value(2));
+    return QStringLiteral("n. %1 del %2")
+        .arg(q.value(1).toLongLong())
+        .arg(dataReg.isValid() ? dataReg.toString(QStringLiteral("dd/MM/yyyy"))
+                               : QString::number(q.value(0).toInt()));
+}
+
+QString testoRifiutoDoppio(int32_t numero, const QString &registrazione)
+{
+    return QStringLiteral("Numero Protocollo %1 già usato dalla registrazione %2: la registrazione non è "
+                          "stata salvata")
+        .arg(numero)
+        .arg(registrazione);
+}
+
+// The protocol number of a save and the numerator, inside a unit of work nested in the caller's.
+// A drawn number (`digitato` 0) is the numerator's next and always advances it; a typed number
+// at or beyond the next moves the numerator there; a lower one fills a gap and leaves it, only
+// holding its row so that a colleague cannot fill the same gap at once. The numerator keeps the
+// later of its date and the protocol date. A number another entry already carries undoes it
+// all (`Doppio`, with that entry in `registrazione`). A row changed meanwhile starts again.
 EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const ProtocolloTestata &t, int16_t anno,
-    SerieProt serie, int32_t &numero, RigaNumeratore &riga)
+    SerieProt serie, bool ncSepar, int32_t digitato, int32_t &numero, RigaNumeratore &riga,
+    QString &registrazione)
 {
     DbConn &conn = ctx.Db();
     const Dialetto &d = conn.dialetto(ctx.gsConnessione);
     const QString tipoReg = t.tipoReg.trimmed();
-    const QVariant dataProt
-        = dataVuota(t.dataProt) ? QVariant(QMetaType::fromType<QDate>()) : QVariant(t.dataProt);
     Transazione tr(conn, ctx.gsConnessione);
     for (int ripartenze = 0;; ++ripartenze) {
         if (ripartenze > LimiteRipartenze)
@@ -189,36 +262,34 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Protoc
         int errori = 0;
         try {
             riga = tentaBloccato(msg, errori, [&] { return leggiRiga(ctx, anno, tipoReg, t.pref); });
-            if (serie == SerieProt::Nessuna) {
-                numero = 0;
-                tr.conferma();
-                return EsitoScrittura::Scritto;
-            }
             const int32_t ultimo = riga.ultimo(serie);
-            const QDate dataUltima = riga.dataUltima(serie);
-            // Saving a number without advancing the numerator would give it again to the next entry.
-            if (riga.esiste && !dataVuota(dataUltima) && (dataVuota(t.dataProt) || dataUltima > t.dataProt)) {
-                numero = ultimo;
-                return EsitoScrittura::DataAnteriore;
-            }
-            const int32_t prossimo = ultimo + 1;
             const QString numCol = colonnaNumero(serie);
             const QString dataCol = colonnaData(serie);
-            if (!riga.esiste) {
+            numero = serie == SerieProt::Nessuna ? digitato : (digitato > 0 ? digitato : ultimo + 1);
+            if (serie == SerieProt::Nessuna) {
+                // No series, no numerator.
+            } else if (!riga.esiste) {
                 const QString sql = QStringLiteral(
                     "INSERT INTO %1 (Anno, TipoReg, Pref, %2, %3) VALUES (%4, %5, %6, %7, %8)")
                                         .arg(Numeratore, numCol, dataCol, d.Segnaposto(TipoCampo::Intero16),
                                             d.Segnaposto(TipoCampo::Testo), d.Segnaposto(TipoCampo::Testo),
                                             d.Segnaposto(TipoCampo::Intero32), d.Segnaposto(TipoCampo::Data));
                 const QVariantList valori { QVariant::fromValue(anno), tipoReg,
-                    vuoto(t.pref) ? QStringLiteral("") : t.pref, prossimo, dataProt };
+                    vuoto(t.pref) ? QStringLiteral("") : t.pref, numero, valoreData(t.dataProt) };
                 tentaBloccato(
                     msg, errori, [&] { return conn.ScriviLegato(ctx.gsConnessione, sql, valori, true); });
             } else {
-                QVariantList valori { prossimo, dataProt };
-                QString sql = QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5")
-                                  .arg(Numeratore, numCol, d.Segnaposto(TipoCampo::Intero32), dataCol,
-                                      d.Segnaposto(TipoCampo::Data));
+                const bool avanza = numero > ultimo;
+                QVariantList valori;
+                QString sql;
+                if (avanza) {
+                    sql = QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5")
+                              .arg(Numeratore, numCol, d.Segnaposto(TipoCampo::Intero32), dataCol,
+                                  d.Segnaposto(TipoCampo::Data));
+                    valori << numero << valoreData(dataPiuRecente(riga.dataUltima(serie), t.dataProt));
+                } else {
+                    sql = QStringLiteral("UPDATE %1 SET %2 = %2").arg(Numeratore, numCol);
+                }
                 sql += condizioneRiga(d, t.pref, valori, anno, tipoReg);
                 // Written only over the number this draw read: another user's number is never lost.
                 sql += QStringLiteral(" AND COALESCE(%1, 0) = %2")
@@ -229,8 +300,12 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Protoc
                 if (toccate == 0)
                     throw Ripartenza {};
             }
+            if (numero > 0) {
+                registrazione = registrazioneConProtocollo(ctx, t, anno, numero, ncSepar);
+                if (!registrazione.isEmpty())
+                    return EsitoScrittura::Doppio;
+            }
             tr.conferma();
-            numero = prossimo;
             return EsitoScrittura::Scritto;
         } catch (const Ripartenza &) {
             continue;
@@ -241,6 +316,12 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Protoc
                 throw;
         }
     }
+}
+
+bool numeraProtocollo(const ProtocolloTestata &t)
+{
+    return !dataVuota(t.dataReg) && !t.dataRegErrata && !vuoto(t.pref) && !t.prefErrato && !vuoto(t.tipoReg)
+        && !causaleSenzaProtocollo(t);
 }
 
 } // namespace
@@ -282,8 +363,7 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /
 {
     bool risultato = true;
     const int16_t anno = annoRegistrazione(t);
-    if (dataVuota(t.dataReg) || t.dataRegErrata || vuoto(t.pref) || t.prefErrato || vuoto(t.tipoReg)
-        || causaleSenzaProtocollo(t)) {
+    if (!numeraProtocollo(t)) {
         if (pbLeggiIvaRiep)
             LeggiDitAttivita(ctx, t);
         return true;
@@ -304,14 +384,12 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /
         RigaNumeratore riga;
         if (pbAggNum && !UgualeRidotto(t.tipoArchivio, "F")) {
             int32_t n = 0;
-            switch (scriviNumero(ctx, msg, t, anno, serie, n, riga)) {
+            QString registrazione;
+            switch (scriviNumero(ctx, msg, t, anno, serie, NumNcSepar(ctx), 0, n, riga, registrazione)) {
             case EsitoScrittura::Abbandonato:
                 return false;
-            case EsitoScrittura::DataAnteriore:
-                MostraMessaggio(msg,
-                    QStringLiteral("La data protocollo è anteriore al %1, data dell'ultimo protocollo del "
-                                   "registro: la registrazione non può essere salvata")
-                        .arg(riga.dataUltima(serie).toString(QStringLiteral("dd/MM/yyyy"))));
+            case EsitoScrittura::Doppio:
+                t.rifiuto = testoRifiutoDoppio(n, registrazione);
                 return false;
             case EsitoScrittura::Scritto:
                 break;
@@ -375,10 +453,48 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /
 
 bool AggNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t)
 {
-    if (!UgualeRidotto(t.obbProtocollo, "S") || !t.inserimento || !UgualeRidotto(t.numAutom, "S")
-        || t.numProtModif)
+    t.rifiuto.clear();
+    if (!UgualeRidotto(t.obbProtocollo, "S"))
         return true;
-    return LeggiNumProt(ctx, msg, t, true, true, false);
+    const bool automatica = t.inserimento && UgualeRidotto(t.numAutom, "S");
+    const bool libro = !UgualeRidotto(t.tipoArchivio, "F");
+    if (automatica && !t.numProtModif) {
+        if (!LeggiNumProt(ctx, msg, t, true, true, false))
+            return false;
+        if (libro && numeraProtocollo(t))
+            return true; // the draw has already looked for the number among the other entries
+    }
+    const int32_t numero = ggUtil().CLungo(t.numProt.trimmed());
+    if (numero <= 0 || dataVuota(t.dataReg) || vuoto(t.tipoReg) || causaleSenzaProtocollo(t)
+        || !t.controllaDoppio)
+        return true;
+    try {
+        const int16_t anno = annoRegistrazione(t);
+        const bool ncSepar = NumNcSepar(ctx);
+        QString registrazione;
+        if (automatica && libro && numeraProtocollo(t)) {
+            const SerieProt serie = SerieProtocollo(ncSepar, t.tipoReg, t.segnoPrinc, t.ncAcqNonSepar);
+            int32_t n = 0;
+            RigaNumeratore riga;
+            switch (scriviNumero(ctx, msg, t, anno, serie, ncSepar, numero, n, riga, registrazione)) {
+            case EsitoScrittura::Abbandonato:
+                return false;
+            case EsitoScrittura::Doppio:
+                break;
+            case EsitoScrittura::Scritto:
+                return true;
+            }
+        } else {
+            registrazione = registrazioneConProtocollo(ctx, t, anno, numero, ncSepar);
+        }
+        if (registrazione.isEmpty())
+            return true;
+        t.rifiuto = testoRifiutoDoppio(numero, registrazione);
+        return false;
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+        return false;
+    }
 }
 
 void VerifEleRegIvaOK(const Contesto &ctx, ProtocolloTestata &t)
@@ -464,46 +580,7 @@ void ContrValNumProt(const Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &
             }
         }
 
-        const Tabella *tab = catalogo().tabella(t.tabellaTestata.trimmed());
-        if (!tab)
-            throw ErroreVb(errori::ArgomentoNonValido,
-                QStringLiteral("Archivio delle registrazioni sconosciuto: ") + t.tabellaTestata,
-                QStringLiteral("ContrValNumProt"));
-        const QString T = tab->nome;
-        DbConn &conn = ctx.Db();
-        const Dialetto &d = conn.dialetto(ctx.gsConnessione);
-        QVariantList valori;
-        QString sql = QStringLiteral(
-            "SELECT COUNT(*) FROM %1 INNER JOIN Causali ON %1.Causale = Causali.Causale WHERE ")
-                          .arg(T);
-        if (vuoto(t.pref)) {
-            sql += QStringLiteral("(%1.PreProt IS NULL OR %1.PreProt = '')").arg(T);
-        } else {
-            sql += QStringLiteral("%1.PreProt = %2").arg(T, d.Segnaposto(TipoCampo::Testo, true));
-            valori << t.pref;
-        }
-        sql += QStringLiteral(" AND %1.NumProt = %2 AND %1.DataReg >= %3 AND %1.DataReg < %3")
-                   .arg(T, d.Segnaposto(TipoCampo::Intero32), d.Segnaposto(TipoCampo::Data));
-        valori << numero << QDate(anno, 1, 1) << QDate(anno + 1, 1, 1);
-        sql += QStringLiteral(
-            " AND Causali.TipoReg = %1 AND Causali.TipoCausale <> %1 AND Causali.TipoCausale <> %1")
-                   .arg(d.Segnaposto(TipoCampo::Testo, true));
-        valori << tipoReg << QStringLiteral("AS") << QStringLiteral("IS");
-        // Invoices and credit notes numbered apart may share a number; receipts never are apart.
-        if (ncSepar && (UgualeRidotto(tipoReg, "V") || (UgualeRidotto(tipoReg, "A") && !t.ncAcqNonSepar))) {
-            sql += QStringLiteral(" AND Causali.SegnoPrinc = ") + d.Segnaposto(TipoCampo::Testo, true);
-            valori << t.segnoPrinc.trimmed();
-        }
-        sql += QStringLiteral(" AND (%1.Anno <> %2 OR %1.NumReg <> %3)")
-                   .arg(T, d.Segnaposto(TipoCampo::Intero16), d.Segnaposto(TipoCampo::Intero32));
-        valori << QVariant::fromValue(t.anno) << t.numReg;
-        int64_t uguali = 0;
-        {
-            Lettura q = conn.Leggi(ctx.gsConnessione, sql, valori);
-            if (q.next())
-                uguali = q.value(0).toLongLong();
-        }
-        if (uguali > 0) {
+        if (!registrazioneConProtocollo(ctx, t, anno, numero, ncSepar).isEmpty()) {
             t.avvisoProt = AvvisoNumeroDoppio;
             MostraMessaggio(msg,
                 QStringLiteral(

@@ -72,6 +72,7 @@ struct ProtocolloTestata
     QString tabellaTestata = QStringLiteral("MovPnTes"); // the archive's header table
     bool docModif = false; // the document reference was changed by hand
     bool numProtModif = false; // the number was typed: a save draws none
+    bool controllaDoppio = true; // the save refuses a number another entry carries
 
     // --- what the numbering leaves -----------------------------------------------------------------
     bool modNumProt = false; // the number written at the save differs from the one shown
@@ -83,6 +84,7 @@ struct ProtocolloTestata
     QString riepIvaCassaA;
     QString messaggio; // the status bar's "Messaggio" panel
     QString avvisoProt; // the label beside the number: empty (hidden), "Non in sequenza", "Numero doppio"
+    QString rifiuto; // why the save was refused, to be shown once its unit of work is undone
 };
 
 // The label's captions.
@@ -91,24 +93,28 @@ inline const QString AvvisoNumeroDoppio = QStringLiteral("Numero doppio");
 
 // Draws the next protocol number of the entry's register into `numProt`. With `pbAggNum` (the
 // save) the number is written back into the numerator, inside a unit of work nested in the
-// caller's; a missing row is added with the protocol's own series. A protocol date earlier than
-// the series' last one is refused there with a message naming that date. A locked numerator is
-// tried again four times without a word, then on the operator's "Tabella numeratore in uso:
-// riprovo?"; a row changed or added by another user meanwhile is read again from the start. With
-// `pbLeggiIvaRiep` the register's activity and VAT summary are read as well. False when the
-// summary row is missing (with `pbLeggiIvaRiep`), an error stopped the numbering (shown in the
-// common error box), the operator gave up or the save's date was refused: then the numerator
-// and `numProt` are as they were. Ends with ContrValNumProt. `pbCercaSempre` changes nothing.
+// caller's: the numerator always advances and keeps the later of its date and the protocol date;
+// a missing row is added with the protocol's own series. A number another entry of the same
+// register, series and year already carries undoes the draw, with the refusal in `rifiuto`. A
+// locked numerator is tried again four times without a word, then on the operator's "Tabella
+// numeratore in uso: riprovo?"; a row changed or added by another user meanwhile is read again
+// from the start. With `pbLeggiIvaRiep` the register's activity and VAT summary are read as well.
+// False when the summary row is missing (with `pbLeggiIvaRiep`), an error stopped the numbering
+// (shown in the common error box), the operator gave up or the number is taken: then the
+// numerator and `numProt` are as they were. Ends with ContrValNumProt. `pbCercaSempre` changes
+// nothing.
 bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool pbCercaSempre, bool pbAggNum,
     bool pbLeggiIvaRiep);
 
-// At the save of a new entry whose causal wants a protocol, when the company numbers them and the
-// operator typed none: LeggiNumProt writing back. True when there was nothing to draw or the
-// number was written; false means the save must be refused and rolled back.
+// The protocol number at the save of an entry whose causal wants one. A new entry of a company
+// that numbers its protocols draws its number (LeggiNumProt writing back) unless the operator
+// typed one; a typed number at or beyond the numerator's next moves the numerator there, a lower
+// one fills a gap and leaves it. Every save (with `controllaDoppio`) refuses a number that
+// another entry of the same archive, register, series and year of registration date carries,
+// leaving the text in `rifiuto` for the caller to show after its unit of work is undone. True
+// when the save may go on; false means it must be refused and rolled back.
 bool AggNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t);
 
-// Sets `prefErrato` by the company's electronic registers of the causal's kind (sales ",V,VS,IS,",
-// purchases ",A,AS,PS,", receipts ",C,CV,"); another causal type leaves it as it is.
 void VerifEleRegIvaOK(const Contesto &ctx, ProtocolloTestata &t);
 
 // `ditAttivita` = the `Attivita` of the entry's numerator row, empty without the row.

@@ -80,6 +80,13 @@ protected:
                             s(QString::fromLatin1(c.split)))
                         .arg(s(QString::fromLatin1(c.pagInc))));
             }
+            // The registers without prefix that these causals number on, with their activity.
+            for (const char *registro : { "V", "A", "C" })
+                banco.conn.Scrivi(banco.chiave,
+                    QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc, Attivita) VALUES (%1, "
+                                   "'%2', '', 0, '01')")
+                        .arg(banco.anno)
+                        .arg(QLatin1String(registro)));
             const struct
             {
                 int giorno, mese;

@@ -2,7 +2,8 @@
 // one company database: 8 processes × 200 saves. Registration numbers must come out unique and
 // without gaps, and protocol numbers exactly 1…1600 in the purchase register. Each child is this
 // test program run again for the child test only; the parent kills them all and fails when they
-// outlast the time limit.
+// outlast the time limit. The protocol dates come in no order: every drawn number advances the
+// numerator all the same.
 
 #include "contesto/Contesto.h"
 #include "contesto/SinkMessaggi.h"
@@ -142,6 +143,9 @@ TEST(FiglioSalvataggi, DISABLED_Esegui)
             f.txt(40)->setText(QStringLiteral("FA"));
             f.MostraCausale(true);
             f.txt(140)->setText(QStringLiteral("%1/%2").arg(figlio).arg(i));
+            // Protocol dates out of order among the children: each drawn number still advances
+            // the numerator.
+            f.txt(90)->setText(QStringLiteral("%1/03/%2").arg(10 + (figlio * 7 + i) % 6).arg(anno));
             f.txt(200)->setText(QStringLiteral("Euro"));
             f.txt(210)->setText(QStringLiteral("1"));
             f.txt(110)->setText(QStringLiteral("A"));

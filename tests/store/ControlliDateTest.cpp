@@ -4,6 +4,7 @@
 // changed by someone else. The database checks on both engines.
 
 #include "store/ControlliDate.h"
+#include "store/NumeriProtocollo.h"
 
 #include "contesto/Contesto.h"
 #include "support/DatabaseProva.h"
@@ -392,6 +393,33 @@ TEST_P(GiaStampato, EsercizioMancanteConMessaggioIvaLoMostraERifiuta)
     ASSERT_EQ(msg.Messaggi().size(), 1u);
     EXPECT_EQ(msg.Ultimo().testo(), Registro);
     EXPECT_EQ(msg.Ultimo().pulsanti(), QStringList { QStringLiteral("&Ok") });
+}
+
+// The settlement is read through the register's activity with its existence check: a ledger
+// causal under VAT on a cash basis whose register has no activity reads the summary of ".", and
+// without any summary the status bar says the activity is missing.
+TEST_P(GiaStampato, RiepilogoDellAttivitaPuntoOMancante)
+{
+    esegui(QStringLiteral(
+        "INSERT INTO IvaRiep (Anno, DitAttivita, UltPerElab, TipoLiq) VALUES (2026, '.', 2, 'M')"));
+    t.attivita.clear();
+    t.causale = QStringLiteral("GC");
+    t.tipoDett = QStringLiteral("D");
+    t.ivaCassaAttiva = QStringLiteral("S");
+    t.dataReg = QStringLiteral("28/02/2026");
+    ProtocolloTestata riepilogo;
+    msg.Rispondi(2);
+    EXPECT_FALSE(VerDataUltReg(ctx, msg, t, 2026, tipoContabilita, &riepilogo));
+    ASSERT_EQ(msg.Messaggi().size(), 1u);
+    EXPECT_TRUE(msg.Ultimo().testo().startsWith(Liquidazione)) << msg.Ultimo().testo().toStdString();
+    EXPECT_EQ(riepilogo.tipoLiqIva, QStringLiteral("M"));
+    EXPECT_TRUE(riepilogo.messaggio.isEmpty());
+
+    // An invoice causal takes no "." and its register has no activity: nothing to compare with.
+    t.tipoDett = QStringLiteral("F");
+    EXPECT_TRUE(VerDataUltReg(ctx, msg, t, 2026, tipoContabilita, &riepilogo));
+    EXPECT_EQ(riepilogo.messaggio, QStringLiteral("Manca codice attività - Verificare Libri Iva"));
+    EXPECT_EQ(host.Conta(QStringLiteral("LanciaComando")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, GiaStampato, PN_MOTORI_DB);

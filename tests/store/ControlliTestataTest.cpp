@@ -226,6 +226,65 @@ const CasoRiferimento CasiRiferimento[] = {
 INSTANTIATE_TEST_SUITE_P(Casi, RiferimentoNota, ::testing::ValuesIn(CasiRiferimento),
     [](const ::testing::TestParamInfo<CasoRiferimento> &i) { return std::string(i.param.nome); });
 
+// --- what the books can hold -----------------------------------------------------------------------
+
+struct CasoLimiti
+{
+    const char *nome;
+    const char *numReg, *numProt, *dataReg, *dataProt, *dataDoc;
+    bool numeraAlSalvataggio, obbProtocollo;
+    const char *colonna; // nullptr: accepted
+};
+
+class LimitiPagina : public ::testing::TestWithParam<CasoLimiti>
+{
+};
+
+TEST_P(LimitiPagina, RifiutoNominaIlCampo)
+{
+    const CasoLimiti &c = GetParam();
+    LimitiTestata t;
+    const auto campo = [](const char *colonna, const char *testo) {
+        return LimitiTestata::Campo { QString::fromLatin1(colonna), QString::fromLatin1(colonna),
+            QString::fromLatin1(testo) };
+    };
+    t.numReg = campo("NumReg", c.numReg);
+    t.numProt = campo("NumProt", c.numProt);
+    t.dataReg = campo("DataReg", c.dataReg);
+    t.dataProt = campo("DataProt", c.dataProt);
+    t.altreDate = { campo("DataDoc", c.dataDoc) };
+    t.numeraAlSalvataggio = c.numeraAlSalvataggio;
+    t.obbProtocollo = c.obbProtocollo;
+    MessaggiScriptati messaggi;
+    QString colonna;
+    EXPECT_EQ(ControllaLimitiTestata(messaggi, t, colonna), c.colonna == nullptr);
+    EXPECT_EQ(colonna, QString::fromLatin1(c.colonna ? c.colonna : ""));
+    ASSERT_EQ(messaggi.Messaggi().size(), c.colonna ? 1u : 0u);
+    if (c.colonna)
+        EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QString::fromLatin1(c.colonna)));
+}
+
+const CasoLimiti CasiLimiti[] = {
+    { "TuttoGiusto", "12", "5", "15/03/2026", "15/03/2026", "10/03/2026", false, true, nullptr },
+    { "ProtocolloUnAnnoDopo", "12", "5", "15/03/2026", "15/03/2027", "", false, true, nullptr },
+    { "ProtocolloUnAnnoEUnGiornoDopo", "12", "5", "15/03/2026", "16/03/2027", "", false, true, "DataProt" },
+    { "DocumentoDel1899", "12", "5", "15/03/2026", "", "31/12/1899", false, true, "DataDoc" },
+    { "DocumentoDel1900", "12", "5", "15/03/2026", "", "01/01/1900", false, true, nullptr },
+    { "RegistrazioneDel1899", "12", "", "10/12/1899", "", "", false, false, "DataReg" },
+    { "RegistrazioneZeroDaNumerare", "0", "", "15/03/2026", "", "", true, false, nullptr },
+    { "RegistrazioneZeroNonNumerata", "0", "", "15/03/2026", "", "", false, false, "NumReg" },
+    { "RegistrazioneNegativa", "-1", "", "15/03/2026", "", "", true, false, "NumReg" },
+    { "ProtocolloZeroSenzaProtocollo", "12", "0", "15/03/2026", "", "", false, false, nullptr },
+    { "ProtocolloZero", "12", "0", "15/03/2026", "", "", false, true, "NumProt" },
+    { "ProtocolloNegativo", "12", "-5", "15/03/2026", "", "", false, false, "NumProt" },
+    { "ProtocolloVuoto", "12", "", "15/03/2026", "", "", false, true, nullptr },
+    // What is no date or number at all is the page's to refuse.
+    { "DataNonValida", "12", "5", "15/03/2026", "31/02/2026", "", false, true, nullptr },
+};
+
+INSTANTIATE_TEST_SUITE_P(Casi, LimitiPagina, ::testing::ValuesIn(CasiLimiti),
+    [](const ::testing::TestParamInfo<CasoLimiti> &i) { return std::string(i.param.nome); });
+
 // --- protocol and document pairs ---------------------------------------------------------------
 
 struct CasoDocumenti

@@ -211,24 +211,128 @@ TEST_P(Protocolli, NumeratoreAvanzatoDaAltriTraMostraESalva)
 }
 
 // A protocol dated before the register's last one was saved with N + 1 while the numerator stayed
-// at N, so the next entry was given N + 1 again.
-TEST_P(Protocolli, DataAnterioreAllUltimaRifiutataAlSalvataggio)
+// at N, so the next entry was given N + 1 again: a drawn number always advances the numerator,
+// which keeps the later date.
+TEST_P(Protocolli, DataAnterioreAllUltimaAvanzaEGliNumeriSeguono)
 {
-    libro(QStringLiteral("A"), QStringLiteral("41"), Sql(Marzo10, tiposql::Data), QStringLiteral("NULL"),
-        QStringLiteral("NULL"));
-    t.dataProt = QDate(2026, 3, 5);
-    ASSERT_TRUE(LeggiNumProt(ctx, messaggi, t, false, false, false));
-    EXPECT_EQ(t.numProt, QStringLiteral("42"));
-    EXPECT_EQ(t.avvisoProt, AvvisoNonInSequenza);
+    libro(QStringLiteral("A"), QStringLiteral("51"), Sql(QDate(2026, 12, 22), tiposql::Data),
+        QStringLiteral("NULL"), QStringLiteral("NULL"));
+    for (const int atteso : { 52, 53 }) {
+        SCOPED_TRACE(atteso);
+        t.dataReg = t.dataProt = QDate(2026, 12, 12);
+        t.numProt.clear();
+        ASSERT_TRUE(LeggiNumProt(ctx, messaggi, t, false, false, false));
+        EXPECT_EQ(t.numProt, QString::number(atteso));
+        EXPECT_EQ(t.avvisoProt, AvvisoNonInSequenza);
 
-    EXPECT_FALSE(salva());
-    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
-    EXPECT_TRUE(messaggi.Ultimo().testo().contains(QStringLiteral("10/03/2026")));
-    EXPECT_EQ(t.numProt, QStringLiteral("42"));
-    const RigaLibro r = leggiLibro();
-    EXPECT_EQ(r.numDoc.toInt(), 41);
-    EXPECT_EQ(data(r.dataUltDoc), Marzo10);
+        ASSERT_TRUE(salva()) << t.rifiuto.toStdString();
+        EXPECT_EQ(t.numProt, QString::number(atteso));
+        const RigaLibro r = leggiLibro();
+        EXPECT_EQ(r.numDoc.toInt(), atteso);
+        EXPECT_EQ(data(r.dataUltDoc), QDate(2026, 12, 22));
+        // The entry saved carries the number.
+        esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt) "
+                              "VALUES (2026, %1, %2, 'FV', 'A', %1)")
+                   .arg(atteso)
+                   .arg(Sql(t.dataReg, tiposql::Data)));
+    }
+    EXPECT_TRUE(messaggi.Messaggi().empty());
 }
+
+// The save of a typed number: at or beyond the numerator's next it moves the numerator there,
+// whatever its date; below it fills a gap and leaves the numerator; one that another entry of
+// the register, series and year carries is refused naming that entry, and writes nothing.
+struct CasoDigitato
+{
+    const char *nome;
+    const char *numero;
+    QDate dataProt;
+    bool salvato;
+    int numDoc; // the numerator after the save
+    QDate dataUltDoc;
+};
+
+class ProtocolloDigitato : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoDigitato>>,
+                           public DbProvaCaso
+{
+protected:
+    void SetUp() override
+    {
+        if (!Apri(std::get<0>(GetParam())))
+            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
+        ctx.ggMenuClient = &host;
+    }
+    void TearDown() override { Chiudi(); }
+
+    QVariant valore(const QString &sql)
+    {
+        QSqlQuery q = conn.Interroga(chiave, sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    MenuHostMemoria host;
+    MessaggiScriptati messaggi;
+};
+
+TEST_P(ProtocolloDigitato, NumeratoreEDoppioni)
+{
+    const CasoDigitato &c = std::get<1>(GetParam());
+    esegui(QStringLiteral(
+        "INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc, DataUltDoc) VALUES (2026, 'V', 'A', 41, %1)")
+               .arg(Sql(Marzo10, tiposql::Data)));
+    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoReg, TipoCausale, SegnoPrinc) VALUES "
+                          "('FV', 'V', 'V', 'D'), ('FS', 'V', 'IS', 'D')"));
+    // Protocol 30 is taken by entry 7; 31 only by an "IS" entry and 32 by an entry of 2025, which
+    // do not count.
+    esegui(QStringLiteral(
+        "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt) VALUES "
+        "(2026, 7, %1, 'FV', 'A', 30), (2026, 8, %1, 'FS', 'A', 31), (2025, 9, %2, 'FV', 'A', 32)")
+               .arg(Sql(QDate(2026, 2, 3), tiposql::Data), Sql(QDate(2025, 2, 3), tiposql::Data)));
+    ProtocolloTestata t;
+    ImpostaTestata(t);
+    t.numReg = 12;
+    t.numProt = QString::fromLatin1(c.numero);
+    t.numProtModif = true;
+    t.dataProt = c.dataProt;
+    bool ok = false;
+    {
+        Transazione tr(conn, chiave);
+        ok = AggNumProt(ctx, messaggi, t);
+        if (ok)
+            tr.conferma();
+    }
+    EXPECT_EQ(ok, c.salvato);
+    EXPECT_EQ(t.numProt, QString::fromLatin1(c.numero));
+    if (c.salvato)
+        EXPECT_TRUE(t.rifiuto.isEmpty());
+    else
+        EXPECT_EQ(t.rifiuto,
+            QStringLiteral("Numero Protocollo 30 già usato dalla registrazione n. 7 del 03/02/2026: la "
+                           "registrazione non è stata salvata"));
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+    const QString libro = QStringLiteral(" FROM LibriIva WHERE Anno = 2026 AND TipoReg = 'V' AND Pref = 'A'");
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumDoc") + libro).toInt(), c.numDoc);
+    EXPECT_EQ(ggUtil().CData(valore(QStringLiteral("SELECT DataUltDoc") + libro)), c.dataUltDoc);
+}
+
+const CasoDigitato CasiDigitati[] = {
+    { "IlSuccessivo", "42", Marzo12, true, 42, Marzo12 },
+    { "OltreIlSuccessivo", "50", Marzo12, true, 50, Marzo12 },
+    { "OltreIlSuccessivoFuoriSequenza", "50", QDate(2026, 3, 5), true, 50, Marzo10 },
+    { "RiempieUnBuco", "29", Marzo12, true, 41, Marzo10 },
+    { "IlNumeroDiUnaIS", "31", Marzo12, true, 41, Marzo10 },
+    { "IlNumeroDiUnAltroAnno", "32", Marzo12, true, 41, Marzo10 },
+    { "Doppio", "30", Marzo12, false, 41, Marzo10 },
+    { "DoppioConZeri", "030", Marzo12, false, 41, Marzo10 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Casi, ProtocolloDigitato,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiDigitati)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
+            + std::get<1>(info.param).nome;
+    });
 
 TEST_P(Protocolli, SenzaRigaChiedeIlProgrammaDiNumerazioneSoloMostrando)
 {
@@ -275,7 +379,6 @@ TEST_P(Protocolli, NienteDaNumerare)
         { "DataRegVuota", [](ProtocolloTestata &x) { x.dataReg = QDate(); } },
         { "DataRegErrata", [](ProtocolloTestata &x) { x.dataRegErrata = true; } },
         { "NumerazioneManuale", [](ProtocolloTestata &x) { x.numAutom = QStringLiteral("N"); } },
-        { "NumeroDigitato", [](ProtocolloTestata &x) { x.numProtModif = true; } },
         { "InModifica", [](ProtocolloTestata &x) { x.inserimento = false; } },
     };
     for (const auto &[nome, imposta] : casi) {

@@ -8,6 +8,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/ui/TestoControllo.h"
 #include "platform/ui/ValoriCampo.h"
+#include "platform/util/TestoDatabase.h"
 
 #include <QWidget>
 #include <optional>
@@ -27,6 +28,15 @@ QVariantList tre(const QVariant &a = {}, const QVariant &b = {}, const QVariant 
 bool stessoValore(const QVariant &a, const QVariant &b, TipoCampo tipo)
 {
     return TestoDaValore(a, tipo, {}, true) == TestoDaValore(b, tipo, {}, true);
+}
+
+// A value as the table holds it once written: text not valid for the database goes in with
+// U+FFFD and without NUL characters.
+QVariant comeMemorizzato(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    return QVariant(TestoPerDatabase(v.toString()));
 }
 
 } // namespace
@@ -203,7 +213,8 @@ bool PaginaComandi::eseguiSalvataggio()
         memorizzata = src.Leggi(rigaScritta_);
     bool salvata = memorizzata.has_value();
     for (int i = 0; salvata && i < rigaScritta_.size(); ++i)
-        salvata = stessoValore(memorizzata->at(i), rigaScritta_.at(i), campi_[static_cast<size_t>(i)]->tipo);
+        salvata = stessoValore(
+            memorizzata->at(i), comeMemorizzato(rigaScritta_.at(i)), campi_[static_cast<size_t>(i)]->tipo);
 
     if (erroreCallback)
         mostraErrore(*erroreCallback);
