@@ -193,7 +193,7 @@ void frmPNTest::costruisci()
         const Voce voci[] = {
             { 30, "Data reg.:", 0, 0 },
             { 40, "Causale:", 0, 2 },
-            { 55, "", 0, 4 },
+            { 50, "", 0, 4 },
             { 70, "Protocollo:", 1, 0 },
             { 80, "", 1, 2 },
             { 90, "Data prot.:", 1, 4 },
@@ -211,8 +211,9 @@ void frmPNTest::costruisci()
                 g->addWidget(etichetta(picDett, QString::fromUtf8(v.testo)), v.riga, v.colonna);
             g->addWidget(casella(picDett, v.indice), v.riga, v.colonna + 1);
         }
-        // The causal's description as the causal shows it; the registered one is txt(55).
-        casella(picDett, 50)->hide();
+        // The causal's description as shown; the registered one, kept only when the operator
+        // changed it, is txt(55).
+        casella(picDett, 55)->hide();
         // Columns kept by the page but shown through other controls, or not at all.
         for (int i : { 60, 245, 250, 260, 280, 285, 290, 310, 320, 330, 340 })
             casella(picDett, i)->hide();

@@ -273,7 +273,8 @@ TEST_P(SalvaTestataTasti, NuovaRegistrazioneSenzaIDatiDelClientePrecedente)
     p->alt(Qt::Key_R);
     ASSERT_EQ(p->f->ogComPag->Modo(), ModoPagina::Visualizza) << p->messaggi().toStdString();
     ASSERT_FALSE(p->f->lab(152)->text().isEmpty());
-    // The shown entry carries its causal's description.
+    // The shown entry carries its causal's description, in sight.
+    EXPECT_TRUE(p->f->txt(50)->isVisible());
     EXPECT_EQ(p->f->txt(50)->text(),
         p->valore(QStringLiteral("SELECT Descrizione FROM Causali WHERE Causale = 'FV'")).toString());
 
