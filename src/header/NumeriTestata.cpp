@@ -168,11 +168,15 @@ void frmPNTest::LeggiDitAttivita()
 
 bool frmPNTest::VerDataUltReg(int16_t piAnno)
 {
+    // The settlement is that of the register the boxes name now.
+    const bool riepilogo = !msTipoReg.trimmed().isEmpty() && !UgualeRidotto(osTipoArcPn, "F");
+    if (riepilogo)
+        LeggiDitAttivita();
     ProtocolloTestata p = ProtocolloMostrato();
     const bool esito = pn::VerDataUltReg(
         gContesto(), MessaggiProgramma(), TestataMostrata(), piAnno, msTipoContabilita, &p);
     // Only a VAT causal outside the off-books archive reads the summary.
-    if (!msTipoReg.trimmed().isEmpty() && !UgualeRidotto(osTipoArcPn, "F")) {
+    if (riepilogo) {
         msTipoLiqIva = p.tipoLiqIva;
         msDataUltAggIva = p.dataUltAggIva;
         msIvaCassaUltAgg = p.ivaCassaUltAgg;

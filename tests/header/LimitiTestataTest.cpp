@@ -236,6 +236,36 @@ TEST_P(SalvaTestataTasti, ProtocolliPropostiConDataAnterioreConsecutivi)
         QDate(p->banco->anno, 3, 20));
 }
 
+// The supplier's document already registered: the label says so and stays, whatever the answer;
+// the number drawn at the save differs from the one shown, which the line editors are told.
+TEST_P(SalvaTestataTasti, DocumentoDoppioENumeroCambiato)
+{
+    p->nuovoAcquisto(QStringLiteral("400"));
+    p->alt(Qt::Key_S);
+    ASSERT_EQ(p->f->ogComPag->Modo(), ModoPagina::Visualizza) << p->messaggi().toStdString();
+    EXPECT_EQ(p->f->txt(80)->text(), QStringLiteral("42"));
+    EXPECT_TRUE(p->f->mbModNumProt);
+    // Its line 1 on the supplier, as the invoice editor writes it.
+    p->esegui(QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg, TipoPartita, GruppoPartita, "
+                             "MastroPartita, ContoPartita, DareAvere, Importo) VALUES (%1, %2, 1, '2', '02', "
+                             "'01', '201', 'A', 1220)")
+                  .arg(p->anno(), p->f->txt(10)->text()));
+
+    p->nuovoAcquisto(QStringLiteral("400"));
+    const int prima = p->testate();
+    p->banco->messaggi.Rispondi(2);
+    p->alt(Qt::Key_S);
+    EXPECT_EQ(p->f->ogComPag->Modo(), ModoPagina::Inserimento);
+    EXPECT_EQ(p->testate(), prima);
+    EXPECT_TRUE(p->f->lab(120)->isVisible());
+    EXPECT_EQ(p->f->lab(120)->text(), QStringLiteral("Numero doppio"));
+    p->banco->messaggi.Rispondi(1);
+    p->alt(Qt::Key_S);
+    ASSERT_EQ(p->f->ogComPag->Modo(), ModoPagina::Visualizza) << p->messaggi().toStdString();
+    EXPECT_EQ(p->testate(), prima + 1);
+    EXPECT_EQ(p->numeratore(), 43);
+}
+
 // A protocol number typed by the operator that another purchase of the year carries is refused,
 // naming that entry; one beyond the next moves the numerator; a lower free one fills a gap.
 TEST_P(SalvaTestataTasti, ProtocolliDigitati)

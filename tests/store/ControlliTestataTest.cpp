@@ -260,8 +260,9 @@ TEST_P(LimitiPagina, RifiutoNominaIlCampo)
     EXPECT_EQ(ControllaLimitiTestata(messaggi, t, colonna), c.colonna == nullptr);
     EXPECT_EQ(colonna, QString::fromLatin1(c.colonna ? c.colonna : ""));
     ASSERT_EQ(messaggi.Messaggi().size(), c.colonna ? 1u : 0u);
-    if (c.colonna)
+    if (c.colonna) {
         EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QString::fromLatin1(c.colonna)));
+    }
 }
 
 const CasoLimiti CasiLimiti[] = {

@@ -303,12 +303,11 @@ TEST_P(ProtocolloDigitato, NumeratoreEDoppioni)
     }
     EXPECT_EQ(ok, c.salvato);
     EXPECT_EQ(t.numProt, QString::fromLatin1(c.numero));
-    if (c.salvato)
-        EXPECT_TRUE(t.rifiuto.isEmpty());
-    else
-        EXPECT_EQ(t.rifiuto,
-            QStringLiteral("Numero Protocollo 30 già usato dalla registrazione n. 7 del 03/02/2026: la "
-                           "registrazione non è stata salvata"));
+    EXPECT_EQ(t.rifiuto,
+        c.salvato
+            ? QString()
+            : QStringLiteral("Numero Protocollo 30 già usato dalla registrazione n. 7 del 03/02/2026: la "
+                             "registrazione non è stata salvata"));
     EXPECT_TRUE(messaggi.Messaggi().empty());
     const QString libro = QStringLiteral(" FROM LibriIva WHERE Anno = 2026 AND TipoReg = 'V' AND Pref = 'A'");
     EXPECT_EQ(valore(QStringLiteral("SELECT NumDoc") + libro).toInt(), c.numDoc);
