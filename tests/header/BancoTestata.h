@@ -118,6 +118,27 @@ public:
         ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
     }
 
+    // The boxes of a new purchase invoice of the demo's supplier on the window inserting it:
+    // causal "FA", 1.220 euro, document A/`numDoc` of 10 March, protocol "1" for the save to draw
+    // again.
+    void RiempiAcquisto(const QString &numDoc)
+    {
+        frmPNTest &f = *finestra;
+        f.txt(40)->setText(QStringLiteral("FA"));
+        f.MostraCausale(true);
+        f.txt(200)->setText(QStringLiteral("Euro"));
+        f.txt(210)->setText(QStringLiteral("1"));
+        f.txt(110)->setText(QStringLiteral("A"));
+        f.txt(120)->setText(numDoc);
+        f.txt(130)->setText(QStringLiteral("10/03/%1").arg(anno));
+        f.txt(150)->setText(QStringLiteral("02-01-201"));
+        f.MostraClieForn(true);
+        f.txt(80)->setText(QStringLiteral("1"));
+        f.txt(180)->setText(QStringLiteral("BB30"));
+        f.txt(230)->setText(QStringLiteral("1220"));
+        f.txt(240)->setText(QStringLiteral("1220"));
+    }
+
     QString Testo(int indice) const { return finestra->txt(indice)->text(); }
 
     int Righe(const QString &tabella)

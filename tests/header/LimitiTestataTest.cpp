@@ -96,20 +96,7 @@ public:
         digita(10, QStringLiteral("0"));
         alt(Qt::Key_R);
         ASSERT_EQ(f->ogComPag->Modo(), ModoPagina::Inserimento) << messaggi().toStdString();
-        f->txt(40)->setText(QStringLiteral("FA"));
-        f->MostraCausale(true);
-        f->txt(200)->setText(QStringLiteral("Euro"));
-        f->txt(210)->setText(QStringLiteral("1"));
-        f->txt(110)->setText(QStringLiteral("A"));
-        f->txt(120)->setText(numDoc);
-        f->txt(130)->setText(QStringLiteral("10/03/%1").arg(anno()));
-        f->txt(150)->setText(QStringLiteral("02-01-201"));
-        f->MostraClieForn(true);
-        // The number the save draws again.
-        f->txt(80)->setText(QStringLiteral("1"));
-        f->txt(180)->setText(QStringLiteral("BB30"));
-        f->txt(230)->setText(QStringLiteral("1220"));
-        f->txt(240)->setText(QStringLiteral("1220"));
+        banco->RiempiAcquisto(numDoc);
     }
 
     std::unique_ptr<BancoTestata> banco;
