@@ -815,6 +815,27 @@ TEST_P(BloccoDettaglio, CambioVariatoRiusaIlBloccoDelSalvataggio)
     EXPECT_EQ(f->miAggTest, 0);
 }
 
+// The lines could not follow the changed rate: no editor opens on lines at the old rate, and
+// neither the working copy nor the lock stays behind.
+TEST_P(BloccoDettaglio, CambioNonApplicabileFermaIlPassaggio)
+{
+    esegui(QStringLiteral("UPDATE MovPnTes SET Moneta = 'USD', Cambio = 1.1, PreDoc = 'A', NumDoc = '100', "
+                          "DataDoc = DataReg, Pagamento = 'RB60' WHERE %1")
+               .arg(entry(10)));
+    Mostra(10);
+    f->txt(210)->setText(QStringLiteral("0"));
+    f->ButtonComando(QStringLiteral("Salva"));
+    EXPECT_FALSE(ed && ed->mostrato);
+    EXPECT_TRUE(
+        banco->messaggi.Testi().join(u'|').contains(QStringLiteral("Cambio non valido per la moneta USD")))
+        << banco->messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(10)), 0);
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
+    EXPECT_EQ(f->miAggTest, 0);
+    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_TRUE(f->isEnabled());
+}
+
 TEST_P(BloccoDettaglio, EntrataInUsoNonApreNulla)
 {
     esegui(QStringLiteral(
