@@ -307,6 +307,27 @@ TEST_P(SalvaTestataTasti, NuovaRegistrazioneSenzaIDatiDelClientePrecedente)
         EXPECT_TRUE(p->f->txt(i)->text().isEmpty()) << i;
 }
 
+// A window closed in the middle of its work and loaded again starts clean.
+TEST_P(SalvaTestataTasti, FinestraRicaricataPulita)
+{
+    frmPNTest &f = *p->f;
+    f.mbNumProtModif = f.mbModNumProt = f.mbCancAutom = f.mbInComando = true;
+    f.miAggTest = 2;
+    f.miAnnoLetto = 2020;
+    f.msDataUltAggIva = QStringLiteral("31/01/2020");
+    f.msIvaCassaDisabil = QStringLiteral("S");
+    f.oiInDett = 1;
+    ASSERT_TRUE(f.Scarica());
+    f.Carica();
+    ASSERT_EQ(f.oiLoadOk, 1);
+    EXPECT_FALSE(f.mbNumProtModif || f.mbModNumProt || f.mbCancAutom || f.mbInComando);
+    EXPECT_EQ(f.miAggTest, 0);
+    EXPECT_EQ(f.miAnnoLetto, 0);
+    EXPECT_TRUE(f.msDataUltAggIva.isEmpty());
+    EXPECT_TRUE(f.msIvaCassaDisabil.isEmpty());
+    EXPECT_EQ(f.oiInDett, -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, SalvaTestataTasti,
     ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), NomeMotoreProva);
 
