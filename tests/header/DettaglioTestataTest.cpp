@@ -719,6 +719,7 @@ protected:
             GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
         RegistraBlocchi();
     }
+    void SalvaCambioInDollari(const QString &cambio);
 };
 
 TEST_P(BloccoDettaglio, NuovaRegistrazioneSalvataApreLeRigheBloccata)
@@ -797,15 +798,21 @@ TEST_P(BloccoDettaglio, InValutaConvertitaAlPasso4)
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
 }
 
-// The save of a changed exchange rate takes the lock, which the hand-over then reuses.
-TEST_P(BloccoDettaglio, CambioVariatoRiusaIlBloccoDelSalvataggio)
+// The dollar invoice 10 shown, its rate changed and saved.
+void BloccoDettaglio::SalvaCambioInDollari(const QString &cambio)
 {
     esegui(QStringLiteral("UPDATE MovPnTes SET Moneta = 'USD', Cambio = 1.1, PreDoc = 'A', NumDoc = '100', "
                           "DataDoc = DataReg, Pagamento = 'RB60' WHERE %1")
                .arg(entry(10)));
     Mostra(10);
-    f->txt(210)->setText(QStringLiteral("1,25"));
+    f->txt(210)->setText(cambio);
     f->ButtonComando(QStringLiteral("Salva"));
+}
+
+// The save of a changed exchange rate takes the lock, which the hand-over then reuses.
+TEST_P(BloccoDettaglio, CambioVariatoRiusaIlBloccoDelSalvataggio)
+{
+    SalvaCambioInDollari(QStringLiteral("1,25"));
     ASSERT_TRUE(ed && ed->mostrato) << banco->messaggi.Testi().join(u'|').toStdString();
     EXPECT_EQ(ed->membri.oiAggTest, 2);
     EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("A") }));
@@ -819,12 +826,7 @@ TEST_P(BloccoDettaglio, CambioVariatoRiusaIlBloccoDelSalvataggio)
 // neither the working copy nor the lock stays behind.
 TEST_P(BloccoDettaglio, CambioNonApplicabileFermaIlPassaggio)
 {
-    esegui(QStringLiteral("UPDATE MovPnTes SET Moneta = 'USD', Cambio = 1.1, PreDoc = 'A', NumDoc = '100', "
-                          "DataDoc = DataReg, Pagamento = 'RB60' WHERE %1")
-               .arg(entry(10)));
-    Mostra(10);
-    f->txt(210)->setText(QStringLiteral("0"));
-    f->ButtonComando(QStringLiteral("Salva"));
+    SalvaCambioInDollari(QStringLiteral("0"));
     EXPECT_FALSE(ed && ed->mostrato);
     EXPECT_TRUE(
         banco->messaggi.Testi().join(u'|').contains(QStringLiteral("Cambio non valido per la moneta USD")))

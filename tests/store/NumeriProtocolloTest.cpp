@@ -252,13 +252,14 @@ struct CasoDigitato
     QDate dataUltDoc;
 };
 
-class ProtocolloDigitato : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoDigitato>>,
-                           public DbProvaCaso
+// A test of one case on each engine, over a fresh company database and an in-memory host.
+template<class Caso>
+class ProvaNumeratore : public ::testing::TestWithParam<std::tuple<MotoreProva, Caso>>, public DbProvaCaso
 {
 protected:
     void SetUp() override
     {
-        if (!Apri(std::get<0>(GetParam())))
+        if (!Apri(std::get<0>(this->GetParam())))
             GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
         ctx.ggMenuClient = &host;
     }
@@ -272,6 +273,16 @@ protected:
 
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
+};
+
+template<class Caso> std::string NomeCaso(const ::testing::TestParamInfo<std::tuple<MotoreProva, Caso>> &info)
+{
+    return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
+        + std::get<1>(info.param).nome;
+}
+
+class ProtocolloDigitato : public ProvaNumeratore<CasoDigitato>
+{
 };
 
 TEST_P(ProtocolloDigitato, NumeratoreEDoppioni)
@@ -328,10 +339,7 @@ const CasoDigitato CasiDigitati[] = {
 INSTANTIATE_TEST_SUITE_P(Casi, ProtocolloDigitato,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiDigitati)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
-            + std::get<1>(info.param).nome;
-    });
+    NomeCaso<CasoDigitato>);
 
 TEST_P(Protocolli, SenzaRigaChiedeIlProgrammaDiNumerazioneSoloMostrando)
 {
@@ -547,26 +555,8 @@ const CasoScrittura CasiScrittura[] = {
     { "PrimoCorrispettivoDelRegistro", true, "C", "A", false, Libro::Assente, 1, "NumDoc" },
 };
 
-class ScritturaSerie : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoScrittura>>,
-                       public DbProvaCaso
+class ScritturaSerie : public ProvaNumeratore<CasoScrittura>
 {
-protected:
-    void SetUp() override
-    {
-        if (!Apri(std::get<0>(GetParam())))
-            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
-        ctx.ggMenuClient = &host;
-    }
-    void TearDown() override { Chiudi(); }
-
-    QVariant valore(const QString &sql)
-    {
-        QSqlQuery q = conn.Interroga(chiave, sql);
-        return q.next() ? q.value(0) : QVariant();
-    }
-
-    MenuHostMemoria host;
-    MessaggiScriptati messaggi;
 };
 
 TEST_P(ScritturaSerie, ContatoreEDataDellaSerie)
@@ -627,16 +617,10 @@ TEST_P(ScritturaSerie, ContatoreEDataDellaSerie)
     EXPECT_TRUE(messaggi.Messaggi().empty());
 }
 
-std::string NomeScrittura(const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoScrittura>> &info)
-{
-    return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
-        + std::get<1>(info.param).nome;
-}
-
 INSTANTIATE_TEST_SUITE_P(Casi, ScritturaSerie,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiScrittura)),
-    NomeScrittura);
+    NomeCaso<CasoScrittura>);
 
 // --- the protocol checks -------------------------------------------------------------------------
 
