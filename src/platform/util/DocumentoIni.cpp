@@ -132,40 +132,27 @@ DocumentoIni DocumentoIni::Leggi(const QString &file)
     return d;
 }
 
+QStringConverter::Encoding DocumentoIni::codificaQt() const
+{
+    return codifica_ == Codifica::Utf16Le ? QStringConverter::Utf16LE
+        : codifica_ == Codifica::Utf16Be  ? QStringConverter::Utf16BE
+                                          : QStringConverter::Utf8;
+}
+
 QByteArray DocumentoIni::codifica(const QString &testo) const
 {
-    switch (codifica_) {
-    case Codifica::Utf8:
-        return testo.toUtf8();
-    case Codifica::Windows1252:
+    if (codifica_ == Codifica::Windows1252)
         return AWindows1252(testo);
-    case Codifica::Utf16Le:
-    case Codifica::Utf16Be: {
-        QStringEncoder enc(
-            codifica_ == Codifica::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-            QStringConverter::Flag::Stateless);
-        return enc.encode(testo);
-    }
-    }
-    return testo.toUtf8();
+    QStringEncoder enc(codificaQt(), QStringConverter::Flag::Stateless);
+    return enc.encode(testo);
 }
 
 QString DocumentoIni::decodifica(const QByteArray &byte) const
 {
-    switch (codifica_) {
-    case Codifica::Utf8:
-        return QString::fromUtf8(byte);
-    case Codifica::Windows1252:
+    if (codifica_ == Codifica::Windows1252)
         return DaWindows1252(byte);
-    case Codifica::Utf16Le:
-    case Codifica::Utf16Be: {
-        QStringDecoder dec(
-            codifica_ == Codifica::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-            QStringConverter::Flag::Stateless);
-        return dec.decode(byte);
-    }
-    }
-    return QString::fromUtf8(byte);
+    QStringDecoder dec(codificaQt(), QStringConverter::Flag::Stateless);
+    return dec.decode(byte);
 }
 
 QString DocumentoIni::nomeCodifica() const

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringConverter>
 
 namespace pn {
 
@@ -47,6 +48,8 @@ private:
     };
 
     qsizetype cerca(const QString &sezione, const QString &chiave, qsizetype *fineSezione) const;
+    // Qt's converter for the file's encoding other than Windows-1252.
+    QStringConverter::Encoding codificaQt() const;
     QByteArray codifica(const QString &testo) const;
     QString decodifica(const QByteArray &byte) const;
     QString nomeCodifica() const;
