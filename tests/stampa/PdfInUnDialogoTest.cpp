@@ -76,9 +76,10 @@ TEST_F(PdfInUnDialogo, LeImpostazioniValgonoSubitoELaStampaDiceDoveEIlPdf)
     ASSERT_TRUE(f.PicPdfEmail->isVisible());
     Spazio(f.ChePdfEmailVal(1));
     EXPECT_TRUE(f.ChePdfEmailVal(1)->isChecked());
-    f.txt(1003)->setFocus();
-    f.txt(1003)->selectAll();
+    Tasto(f.txt(1003), Qt::Key_End);
+    Premi(Qt::Key_Home, Qt::ShiftModifier, QString(), f.txt(1003));
     test::Digita(pdf);
+    EXPECT_EQ(f.txt(1003)->text(), pdf);
     Spazio(f.ComPEOk);
     EXPECT_FALSE(f.PicPdfEmail->isVisible());
     EXPECT_EQ(host.Parametro(QStringLiteral("UsaPdfCreator")).toString(), QStringLiteral("S"));
@@ -89,7 +90,10 @@ TEST_F(PdfInUnDialogo, LeImpostazioniValgonoSubitoELaStampaDiceDoveEIlPdf)
     ASSERT_GE(riga, 0);
 
     // Choosing the PDF printer asks for the PDF of the print, in the settings' file.
-    f.GriPri->setCurrentCell(riga, 1);
+    // It is the last row: Ctrl+End, then Enter.
+    f.GriPri->setFocus(Qt::TabFocusReason);
+    Premi(Qt::Key_End, Qt::ControlModifier, QString(), f.GriPri);
+    EXPECT_EQ(f.GriPri->currentRow(), riga);
     Tasto(f.GriPri, Qt::Key_Return);
     EXPECT_TRUE(f.ChePdfAutom->isChecked());
     OpzStampa &opz = dialogo.mgOpzSta();
