@@ -45,7 +45,26 @@ int RigaDi(const QTableWidget *g, const QString &nome)
     return -1;
 }
 
-class PdfInUnDialogo : public DialoghiStampaProva
+// The list-print dialog whose "&STAMPA" is to write a PDF.
+class StampaPdfProva : public DialoghiStampaProva
+{
+protected:
+    // "&STAMPA" pressed: one print, finished, written into `pdf`, and told with its path.
+    void StampaNelPdf(const QString &pdf)
+    {
+        dialogo.activateWindow();
+        AttendiFinche([&] { return dialogo.isActiveWindow(); });
+        Spazio(dialogo.CmdStampa);
+        ASSERT_EQ(componente.stampe.size(), 1u);
+        EXPECT_EQ(componente.stampe[0].esito, EsitoStampa::Completata)
+            << componente.stampe[0].errore.toStdString();
+        EXPECT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(msg.Testi().value(msg.Testi().size() - 1),
+            QString::fromUtf8(testistampalista::PdfCreato) + QStringLiteral("\r\n") + pdf);
+    }
+};
+
+class PdfInUnDialogo : public StampaPdfProva
 {
 protected:
     // "Seleziona Stampante" pressed in the list-print dialog: the print-choice dialog, active.
@@ -104,15 +123,7 @@ TEST_F(PdfInUnDialogo, LeImpostazioniValgonoSubitoELaStampaDiceDoveEIlPdf)
     Spazio(f.ComChiudi);
     EXPECT_FALSE(f.Caricata());
 
-    dialogo.activateWindow();
-    AttendiFinche([&] { return dialogo.isActiveWindow(); });
-    Spazio(dialogo.CmdStampa);
-    ASSERT_EQ(componente.stampe.size(), 1u);
-    EXPECT_EQ(componente.stampe[0].esito, EsitoStampa::Completata)
-        << componente.stampe[0].errore.toStdString();
-    EXPECT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(msg.Testi().value(msg.Testi().size() - 1),
-        QString::fromUtf8(testistampalista::PdfCreato) + QStringLiteral("\r\n") + pdf);
+    StampaNelPdf(pdf);
 }
 
 // Settings that no longer offer the PDF printer hide the box at once and take the PDF back.
@@ -137,7 +148,7 @@ TEST_F(PdfInUnDialogo, TogliereUsaPdfCreatorNascondeLaCasellaSubito)
 
 // The tick saved with the print's options sends the next print to the PDF, without opening the
 // print-choice dialog again.
-class PdfRicordato : public DialoghiStampaProva
+class PdfRicordato : public StampaPdfProva
 {
 protected:
     void SetUp() override
@@ -158,15 +169,7 @@ protected:
 
 TEST_F(PdfRicordato, LaStampaSuccessivaVaNelPdf)
 {
-    dialogo.activateWindow();
-    AttendiFinche([&] { return dialogo.isActiveWindow(); });
-    Spazio(dialogo.CmdStampa);
-    ASSERT_EQ(componente.stampe.size(), 1u);
-    EXPECT_EQ(componente.stampe[0].esito, EsitoStampa::Completata)
-        << componente.stampe[0].errore.toStdString();
-    EXPECT_TRUE(QFile::exists(Percorso("ricordato.pdf")));
-    EXPECT_TRUE(msg.Testi().contains(
-        QString::fromUtf8(testistampalista::PdfCreato) + QStringLiteral("\r\n") + Percorso("ricordato.pdf")));
+    StampaNelPdf(Percorso("ricordato.pdf"));
 }
 
 // With the list maximised, the warning of a second "&STAMPA" opened behind it and the program
