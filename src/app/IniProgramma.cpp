@@ -55,16 +55,19 @@ bool ScriviIni(const QString &sezione, const QString &chiave, const QString &val
         }
     }
     bool scritto = false;
+    QString motivo;
     try {
         if (cancellaSezione)
             scritto = ggUtil().CancellaIniFile(sezione, QString(), locale(scelto));
         else if (cancellaChiave)
             scritto = ggUtil().CancellaIniFile(sezione, chiave, locale(scelto));
         else
-            scritto = ggUtil().ScriviIniFile(sezione, chiave, valore, locale(scelto));
+            scritto = ggUtil().ScriviIniFile(sezione, chiave, valore, locale(scelto), &motivo);
     } catch (...) {
         return avvisaSe(QStringLiteral("durante l' aggiornamento(2)"));
     }
+    if (!motivo.isEmpty())
+        return avvisaSe(motivo);
     if (!scritto)
         return avvisaSe(QStringLiteral("durante l' aggiornamento(1)"));
     return true;

@@ -57,6 +57,15 @@ private:
     int16_t puntatorePrima_ = puntatore::Predefinito;
 };
 
+// The window a message is shown over: the modal dialog in front, else the active window, so that
+// it never opens behind the window that asked for it.
+QWidget *FinestraSotto()
+{
+    if (QWidget *modale = QApplication::activeModalWidget())
+        return modale;
+    return QApplication::activeWindow();
+}
+
 // The production sink: the real window, modal.
 class SinkFinestra final : public SinkMessaggi
 {
@@ -64,7 +73,7 @@ public:
     int16_t Mostra(const RichiestaMessaggio &richiesta) override
     {
         PuntatoreMessaggio puntatore;
-        frmMsgCom finestra;
+        frmMsgCom finestra(FinestraSotto());
         finestra.Prepara(richiesta);
         if (richiesta.suona)
             Suona();
@@ -75,7 +84,7 @@ public:
     int16_t MostraAvvisoSistema(const QString &testo, const QString &titolo, StileAvviso stile) override
     {
         PuntatoreMessaggio puntatore;
-        QMessageBox box(IconaAvviso(stile), titolo, testo, QMessageBox::Ok);
+        QMessageBox box(IconaAvviso(stile), titolo, testo, QMessageBox::Ok, FinestraSotto());
         box.exec();
         return 1;
     }

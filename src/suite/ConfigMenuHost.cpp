@@ -2,30 +2,16 @@
 
 #include "platform/host/IniParametriComuni.h"
 #include "platform/host/MenuHostLocale.h"
+#include "platform/util/DocumentoIni.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace pn {
 
 QList<QPair<QString, QString>> LeggiSezioneIni(const QString &file, const QString &sezione)
 {
-    QList<QPair<QString, QString>> righe;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return righe;
-    bool dentro = false;
-    for (const QString &grezza : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        const QString r = grezza.trimmed();
-        if (r.startsWith(u'[') && r.contains(u']')) {
-            dentro = r.mid(1, r.indexOf(u']') - 1).trimmed().compare(sezione, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype uguale = r.indexOf(u'=');
-        if (dentro && !r.startsWith(u';') && uguale > 0)
-            righe.append({ r.left(uguale).trimmed(), r.mid(uguale + 1).trimmed() });
-    }
-    return righe;
+    // Read as the program reads its own ini files: the same encodings and line ends.
+    return DocumentoIni::Leggi(file).Sezione(sezione);
 }
 
 ConfigMenuHost CaricaConfigMenuHost(const QString &file, MenuHostLocale &host)

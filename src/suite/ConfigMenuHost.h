@@ -40,7 +40,8 @@ struct ConfigMenuHost
     bool traccia = false;
 };
 
-// The key = value lines of a section, in file order; ";" lines are comments.
+// The key = value lines of a section, in file order; ";" lines are comments. The file is read as
+// the program reads its ini files (UTF-8 or Windows-1252, any line end).
 QList<QPair<QString, QString>> LeggiSezioneIni(const QString &file, const QString &sezione);
 
 // Reads the ini into the host's store and returns the rest of the settings.

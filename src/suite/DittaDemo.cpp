@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QStandardPaths>
 
@@ -461,10 +462,14 @@ void DatiSpeciali(DbConn &conn, const QString &k)
             { annoCorr, S("."), 0, S("T"), S("N"), da, a } });
 }
 
-void ScriviTesto(const QString &percorso, const QString &testo)
+// An ini file of the demo is written once: what the program saved in it since (window sizes, print,
+// PDF and e-mail options) stays.
+void ScriviSeManca(const QString &percorso, const QString &testo)
 {
+    if (QFileInfo::exists(percorso))
+        return;
     QFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (!f.open(QIODevice::NewOnly | QIODevice::Text))
         throw ErroreVb(75, QStringLiteral("Impossibile scrivere %1").arg(percorso));
     f.write(testo.toUtf8());
 }
@@ -565,16 +570,16 @@ DittaDemo CreaDittaDemo(const QString &cartella)
         QFile::rename(provvisorio, d.database);
     }
 
-    ScriviTesto(d.iniPrincipale,
+    ScriviSeManca(d.iniPrincipale,
         QStringLiteral("; Main ini of the demo company\n[Parametri Generali]\nOrdIniDBase=%1\nNumIni=0\n"
                        "[Configurazioni]\nFormatData=dd/mm/yyyy\n[Risoluzione Video]\nGenerale=0\n")
             .arg(iniDatabase));
-    ScriviTesto(
+    ScriviSeManca(
         iniDatabase, QStringLiteral("; Database ini of the demo company\n[Base]\nDirDB=%1\n").arg(cartella));
     QString parametri;
     for (const auto &[nome, valore] : ParametriDittaDemo(QDate::currentDate().year()))
         parametri += nome + u'=' + valore + u'\n';
-    ScriviTesto(d.iniMenu,
+    ScriviSeManca(d.iniMenu,
         QStringLiteral("; The stand-in menu host on the demo company\n"
                        "[Ditta]\nDescrizione=Rossi Forniture S.r.l.\nNomeDB=%1\n"
                        "[Menu]\nUtente=demo\nTerminale=POSTAZIONE1\nDataLavoro=%2\nFileIni=%3\n"

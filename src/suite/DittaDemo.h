@@ -22,8 +22,9 @@ struct DittaDemo
 QString CartellaDittaDemo();
 
 // Creates the demo company in `cartella` when its database is missing (an existing one is kept
-// as the operator left it); the ini files are written every time, pointing at this machine's
-// programs. Raises ErroreVb when the database cannot be built.
+// as the operator left it), and each of its ini files when that is missing: an existing one keeps
+// what the program and the operator saved in it. Raises ErroreVb when the database or a missing
+// ini cannot be written.
 DittaDemo CreaDittaDemo(const QString &cartella);
 
 // The company parameters the menu host gives the program on the demo company, by name.

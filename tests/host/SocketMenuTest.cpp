@@ -4,6 +4,7 @@
 #include "support/HostInThread.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
@@ -463,5 +464,149 @@ TEST(HostLoquace, LAttesaDelProgrammaHaUnLimiteComplessivo)
     basta = true;
     host.join();
 }
+
+// --- a hostile host ------------------------------------------------------------------------------
+
+// A host on its own thread that, before answering each call of the program, sends the program a
+// command and waits for its answer: a program whose command handler calls the host back goes one
+// level deeper at every call.
+class HostCheAnnida
+{
+public:
+    HostCheAnnida()
+        : nome_(QStringLiteral("pn-annida-%1").arg(QCoreApplication::applicationPid()))
+    {
+        QLocalServer::removeServer(nome_);
+        thread_ = std::thread([this] { Servi(); });
+        while (!pronto_)
+            QThread::msleep(5);
+    }
+    ~HostCheAnnida()
+    {
+        basta_ = true;
+        thread_.join();
+    }
+    const QString &Nome() const { return nome_; }
+
+    std::atomic<int> comandi { 0 }; // commands sent
+    std::atomic<int> rifiutati { 0 }; // commands the program refused
+    std::atomic<int> risposte { 0 }; // calls of the program answered
+
+private:
+    void Servi()
+    {
+        QLocalServer server;
+        server.listen(nome_);
+        pronto_ = true;
+        if (!server.waitForNewConnection(5000))
+            return;
+        std::unique_ptr<QLocalSocket> s(server.nextPendingConnection());
+        QHash<qint64, QJsonValue> inAttesa; // command id -> the program's call it holds back
+        qint64 prossimo = 0;
+        const auto scrivi = [&](const QJsonObject &o) {
+            s->write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
+            s->flush();
+        };
+        while (!basta_ && s->state() == QLocalSocket::ConnectedState) {
+            if (!s->canReadLine() && !s->waitForReadyRead(20))
+                continue;
+            while (s->canReadLine()) {
+                const QJsonObject m = QJsonDocument::fromJson(s->readLine()).object();
+                const QJsonValue id = m.value(QStringLiteral("id"));
+                if (m.value(QStringLiteral("tipo")).toString() == QLatin1String("chiamata")) {
+                    inAttesa.insert(++prossimo, id);
+                    ++comandi;
+                    scrivi({ { QStringLiteral("tipo"), QStringLiteral("chiamata") },
+                        { QStringLiteral("id"), double(prossimo) },
+                        { QStringLiteral("op"), QStringLiteral("EseguiComando") },
+                        { QStringLiteral("arg"),
+                            QJsonArray { QString(), QString(), QStringLiteral("esiste"), QJsonValue() } } });
+                    continue;
+                }
+                if (m.contains(QStringLiteral("errore")))
+                    ++rifiutati;
+                const QJsonValue chiamata = inAttesa.take(static_cast<qint64>(id.toDouble()));
+                ++risposte;
+                scrivi({ { QStringLiteral("tipo"), QStringLiteral("risposta") },
+                    { QStringLiteral("id"), chiamata },
+                    { QStringLiteral("valore"), QStringLiteral("mario") } });
+            }
+        }
+    }
+
+    QString nome_;
+    std::atomic<bool> pronto_ = false, basta_ = false;
+    std::thread thread_;
+};
+
+TEST(HostOstile, ComandiAnnidatiSenzaFineHannoUnLimiteENonFannoCadereIlProgramma)
+{
+    // Such a host drove the program's stack to overflow after a few thousand nested commands.
+    HostCheAnnida host;
+    MenuClientSocket client(host.Nome());
+    client.ImpostaAttesa(20000);
+    int livello = 0, massimo = 0;
+    client.ImpostaGestoreComandi(
+        [&](const QString &, const QString &, const QString &, const QVariant &, QVariant &risposta) {
+            ++livello;
+            massimo = std::max(massimo, livello);
+            risposta = client.UtenteMenu();
+            --livello;
+        });
+    EXPECT_EQ(client.UtenteMenu(), QStringLiteral("mario"));
+    EXPECT_EQ(massimo, CanaleMenu::ProfonditaMassima);
+    EXPECT_EQ(host.rifiutati, 1);
+    EXPECT_EQ(host.comandi, CanaleMenu::ProfonditaMassima + 1);
+    // The link lives on, and the next call goes the same way.
+    EXPECT_EQ(client.UtenteMenu(), QStringLiteral("mario"));
+    EXPECT_EQ(host.rifiutati, 2);
+    EXPECT_EQ(livello, 0);
+}
+
+struct CasoId
+{
+    const char *nome;
+    const char *id; // as it is written on the wire
+};
+
+class IdOstile : public ::testing::TestWithParam<CasoId>
+{
+};
+
+TEST_P(IdOstile, ERifiutatoEIlCollegamentoResta)
+{
+    // An id of 1e308 or NaN was cast to an integer unchecked.
+    CanaleControBare c(true);
+    int servite = 0;
+    c.canale->ImpostaGestore([&](const QString &, const QVariantList &) -> QVariant {
+        ++servite;
+        return QStringLiteral("fatto");
+    });
+    const QByteArray id = GetParam().id;
+    c.bare->write("{\"tipo\":\"risposta\",\"id\":" + id + ",\"valore\":\"x\"}\n"
+        + "{\"tipo\":\"chiamata\",\"id\":" + id + ",\"op\":\"EseguiComando\",\"arg\":[]}\n"
+        + "{\"tipo\":\"chiamata\",\"id\":5,\"op\":\"EseguiComando\",\"arg\":[]}\n");
+    c.bare->flush();
+    QList<QJsonObject> risposte;
+    ASSERT_TRUE(c.Finche([&] {
+        while (c.bare->canReadLine())
+            risposte << QJsonDocument::fromJson(c.bare->readLine()).object();
+        return !risposte.isEmpty() && risposte.last().value(QStringLiteral("id")).toDouble() == 5;
+    }));
+    EXPECT_EQ(servite, 1);
+    EXPECT_EQ(risposte.last().value(QStringLiteral("valore")).toString(), QStringLiteral("fatto"));
+    // A call whose id is a number that no caller counts is answered with an error.
+    if (risposte.size() == 2) {
+        const QJsonObject rifiuto = risposte.first().value(QStringLiteral("errore")).toObject();
+        EXPECT_TRUE(rifiuto.value(QStringLiteral("descrizione")).toString().contains(u"id non valido"));
+    }
+    EXPECT_TRUE(c.canale->Collegato());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, IdOstile,
+    ::testing::Values(CasoId { "Enorme", "1e308" }, CasoId { "Infinito", "1e400" }, CasoId { "NaN", "NaN" },
+        CasoId { "Negativo", "-3" }, CasoId { "Zero", "0" }, CasoId { "Frazione", "2.5" },
+        CasoId { "Testo", "\"7\"" }, CasoId { "Nullo", "null" }, CasoId { "OltreDoppio", "1e16" }),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/stampa/FrmComlinStampa.h"
 #include "platform/stampa/FrmVStampa.h"
 #include "platform/stampa/OpzStampa.h"
+#include "platform/stampa/StampaLista.h"
 #include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/MarcaErrore.h"
 #include "platform/ui/PaginaComandi.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -325,7 +327,12 @@ TEST_P(ListaTestate, StampaDellaListaInPdf)
     d.mgOpzSta().ScriviValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo, pdf);
     d.CmdStampa->click();
     EXPECT_TRUE(QFile::exists(pdf)) << banco->messaggi.Testi().join(u'|').toStdString();
-    EXPECT_EQ(l.findChild<QStatusBar *>()->currentMessage(), QStringLiteral("Stampa terminata"));
+    // Where the PDF went is told, on the list's status line and in a message.
+    const QString creato = QString::fromUtf8(testistampalista::PdfCreato);
+    EXPECT_EQ(
+        l.findChild<QStatusBar *>()->currentMessage(), creato + u' ' + QFileInfo(pdf).absoluteFilePath());
+    EXPECT_EQ(banco->messaggi.Testi(),
+        QStringList { creato + QStringLiteral("\r\n") + QFileInfo(pdf).absoluteFilePath() });
     EXPECT_EQ(l.oiStaAtt(), 0);
     EXPECT_FALSE(l.mfrmStampaInCorso->Caricata());
     EXPECT_TRUE(chiusuraArmata()); // the progress window closed
@@ -334,7 +341,7 @@ TEST_P(ListaTestate, StampaDellaListaInPdf)
     EXPECT_TRUE(l.isEnabled());
     EXPECT_FALSE(d.Caricata());
     EXPECT_TRUE(chiusuraArmata());
-    EXPECT_TRUE(banco->messaggi.Messaggi().empty()) << banco->messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(banco->messaggi.Messaggi().size(), 1u) << banco->messaggi.Testi().join(u'|').toStdString();
     InstallaBackendStampanti(prima);
 }
 

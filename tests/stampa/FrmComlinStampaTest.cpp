@@ -152,8 +152,11 @@ TEST_F(StampaLunga, UnaSecondaStampaERifiutata)
     EXPECT_EQ(giStaAtt, 0);
     // Pressed after the print: the component that printed is gone.
     dialogo.CmdStampa->click();
-    EXPECT_EQ(
-        msg.Testi(), (QStringList { T(testicomlinstampa::UnaAllaVolta), T(testicomlinstampa::GiaAvviata) }));
+    // The finished PDF is told with its path.
+    EXPECT_EQ(msg.Testi(),
+        (QStringList { T(testicomlinstampa::UnaAllaVolta),
+            T(testistampalista::PdfCreato) + QStringLiteral("\r\n") + Percorso("lunga.pdf"),
+            T(testicomlinstampa::GiaAvviata) }));
     EXPECT_EQ(componente.stampe.size(), 1u);
     EXPECT_EQ(dialogo.ogComlin, nullptr);
     // The list hands the component over again: one more print.

@@ -95,7 +95,10 @@ TEST_F(InvioStampaEmail, IlPdfArrivaConOggettoETestoDellaConfigurazione)
     EXPECT_EQ(e.allegati[0].corpo, pdf.readAll());
     EXPECT_TRUE(
         e.allegati[0].intestazioni.value("content-type").startsWith(QStringLiteral("application/pdf")));
-    EXPECT_TRUE(msg.Messaggi().empty()) << msg.Testi().join(u'|').toStdString();
+    // Only the finished PDF is told, with its path.
+    EXPECT_EQ(msg.Testi(),
+        QStringList { QString::fromUtf8(testistampalista::PdfCreato) + QStringLiteral("\r\n")
+            + Percorso("lista.pdf") });
 }
 
 // The login is missing: the print asks it through the progress window, the dialog stays open
@@ -129,7 +132,8 @@ TEST_F(InvioStampaEmail, DatiMancantiChiestiDuranteLaStampa)
         << componente.stampe[0].errore.toStdString();
     EXPECT_EQ(tentativi, 1);
     EXPECT_EQ(msg.Testi(),
-        (QStringList { T(testisceltastam::LoginNonValida), T(testisceltastam::MancanoDatiObbligatori) }));
+        (QStringList { T(testisceltastam::LoginNonValida), T(testisceltastam::MancanoDatiObbligatori),
+            T(testistampalista::PdfCreato) + QStringLiteral("\r\n") + Percorso("lista.pdf") }));
     ASSERT_EQ(server.Messaggi().size(), 1);
     EXPECT_EQ(server.Messaggi()[0].autenticazione, QByteArray("utente\0segreta2", 15));
     EXPECT_EQ(host.Parametro(QStringLiteral("EmailLogin2")).toString(), QStringLiteral("utente"));

@@ -432,7 +432,8 @@ TEST_F(PannelloPdfEmail, NomePdfAutomaticoSceglieLaStampantePdf)
     EXPECT_EQ(par[0].toString(), amb.fileIni);
     EXPECT_EQ(par[2].toString(), QStringLiteral("S"));
     EXPECT_EQ(par[3].toString(), QStringLiteral("N"));
-    EXPECT_FALSE(opz.LeggiValore(QStringLiteral("PdfAutomAbil")).isValid());
+    // The tick is kept in the options, to be saved with them and found again.
+    EXPECT_TRUE(opz.ValoreLogico(QStringLiteral("PdfAutomAbil"), false));
     EXPECT_TRUE(f.CheInviaEmail->isEnabled());
     EXPECT_TRUE(f.LabStaAttuale->text().contains(QStringLiteral("PDFCreator")));
     f.CheInviaEmail->click();

@@ -237,6 +237,58 @@ PN_CASI(RifiutoCarica, CasoRifiuto { "AltroUtente", "luigi", "1" },
     CasoRifiuto { "AltroUtenteInCommit", "luigi", "3" },
     CasoRifiuto { "StessoUtenteInCommitInterrotto", "mario", "3" });
 
+// The administrator's release of an entry interrupted at a step other than "1", with the
+// statements the README gives: its working rows and staged payments first, its lock row last.
+// Then another user loads the entry as if nothing had happened.
+TEST_P(CicloCopie, RilascioAManoDiUnMovimentoInterrotto)
+{
+    PostaFattura(conn, chiave, ctxMario, Archivio("N"));
+    ASSERT_GT(Conta(QStringLiteral("Scadenze"), QStringLiteral("AnnoReg = 2026 AND NumReg = 7")), 0);
+    const QString primaScadenza
+        = QStringLiteral("Anno = %1 AND NumProg = %2")
+              .arg(valore(QStringLiteral("SELECT MIN(Anno) FROM Scadenze")).toInt())
+              .arg(valore(QStringLiteral("SELECT MIN(NumProg) FROM Scadenze")).toInt());
+    // Mario's program went away at step "0" with rows of an older session in the working tables and
+    // a due date held for a payment.
+    Blocco("mario", "0");
+    esegui(
+        QStringLiteral("INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, Importo) VALUES (2026, 7, 99, 1)"));
+    esegui(
+        QStringLiteral("INSERT INTO MovPnIvaApp (Anno, NumReg, RigaIva, Imponibile) VALUES (2026, 7, 9, 1)"));
+    esegui(QStringLiteral("UPDATE Scadenze SET Utente = 'mario', FlStato = '4' WHERE ") + primaScadenza);
+    esegui(QStringLiteral(
+               "INSERT INTO ScadPnApp (AnnoReg, NumReg, Anno, NumProg, RigLiv, Stato) SELECT 2026, 7, "
+               "Anno, NumProg, 0, 'A' FROM Scadenze WHERE ")
+        + primaScadenza);
+
+    for (const char *sql : {
+             "DELETE FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7",
+             "DELETE FROM MovPnIvaApp WHERE Anno = 2026 AND NumReg = 7",
+             "UPDATE Scadenze SET Utente = NULL, FlStato = NULL WHERE Utente = 'mario' AND EXISTS "
+             "(SELECT 1 FROM ScadPnApp a WHERE a.AnnoReg = 2026 AND a.NumReg = 7 AND a.Anno = Scadenze.Anno "
+             "AND a.NumProg = Scadenze.NumProg AND a.Modif IS NULL)",
+             "DELETE FROM ScadPnApp WHERE AnnoReg = 2026 AND NumReg = 7",
+             "DELETE FROM LockGest WHERE Tipo = 'C' AND Anno = 2026 AND NumReg = 7",
+         })
+        esegui(QString::fromLatin1(sql));
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), primaScadenza + QStringLiteral(" AND Utente IS NULL")), 1);
+
+    MenuHostMemoria hostLuigi;
+    hostLuigi.ImpostaUtente(QStringLiteral("luigi"));
+    const Contesto ctxLuigi = ContestoProva(conn, chiave, &hostLuigi);
+    ComLock luigi(ctxLuigi, messaggi);
+    QString handle;
+    const DescrittoreArchivio &n = Archivio("N");
+    ASSERT_TRUE(CaricaMovInApp(ctxLuigi, messaggi, luigi, 2026, 7, n.righe, n.righeApp, 1, handle,
+        QStringLiteral("0"), QStringLiteral("1"), false, QStringLiteral("Scadenze"),
+        QStringLiteral("ScadPnApp"), QStringLiteral("Euro"), QStringLiteral("C"), false));
+    EXPECT_EQ(Passo(), u"1");
+    EXPECT_EQ(RigheTabella(conn, chiave, QStringLiteral("MovPnDettApp"), Dove(7)),
+        RigheTabella(conn, chiave, QStringLiteral("MovPnDett"), Dove(7)));
+    EXPECT_TRUE(messaggi.Testi().isEmpty()) << messaggi.Testi().join(u'\n').toStdString();
+    SbloccaMov(luigi, handle);
+}
+
 // A load that fails after its lock was taken.
 struct CasoCaricaFallita
 {

@@ -104,6 +104,32 @@ ErroreVb ErroreDaRisposta(const QJsonObject &e)
         e.value(QStringLiteral("descrizione")).toString(), e.value(QStringLiteral("fonte")).toString());
 }
 
+void AggiungiErrore(QJsonObject &risposta, int32_t numero, const QString &descrizione, const QString &fonte)
+{
+    risposta.insert(QStringLiteral("errore"),
+        QJsonObject { { QStringLiteral("numero"), numero }, { QStringLiteral("descrizione"), descrizione },
+            { QStringLiteral("fonte"), fonte } });
+}
+
+// Ids are counted from 1 by the caller and travel as JSON numbers: only a whole number that a
+// double holds exactly is one.
+std::optional<qint64> IdValido(const QJsonValue &id)
+{
+    if (!id.isDouble())
+        return std::nullopt;
+    const double d = id.toDouble();
+    if (!std::isfinite(d) || std::trunc(d) != d || d < 1 || d > 9007199254740992.0)
+        return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
+// An id as it came, for the log.
+QString TestoId(const QJsonValue &id)
+{
+    const QString t = QString::fromUtf8(QJsonDocument(QJsonArray { id }).toJson(QJsonDocument::Compact));
+    return t.mid(1, t.size() - 2).left(40);
+}
+
 } // namespace
 
 CanaleMenu::CanaleMenu(QLocalSocket *socket, QObject *parent)
@@ -251,14 +277,20 @@ void CanaleMenu::Gestisci(const QByteArray &riga)
 {
     const QJsonObject m = QJsonDocument::fromJson(riga).object();
     const QString tipo = m.value(QStringLiteral("tipo")).toString();
-    const qint64 id = static_cast<qint64>(m.value(QStringLiteral("id")).toDouble());
+    const QJsonValue idGrezzo = m.value(QStringLiteral("id"));
+    const std::optional<qint64> id = IdValido(idGrezzo);
     if (tipo == QLatin1String("risposta")) {
+        if (!id) {
+            qWarning().noquote()
+                << QStringLiteral("Risposta scartata: id non valido (%1)").arg(TestoId(idGrezzo));
+            return;
+        }
         Risposta r;
         if (m.contains(QStringLiteral("errore")))
             r.errore = m.value(QStringLiteral("errore")).toObject();
         else
             r.valore = VariantDaJson(m.value(QStringLiteral("valore")));
-        if (const SuRisposta f = senzaAttesa_.take(id)) {
+        if (const SuRisposta f = senzaAttesa_.take(*id)) {
             if (r.errore) {
                 const ErroreVb e = ErroreDaRisposta(*r.errore);
                 f(QVariant(), &e);
@@ -267,10 +299,10 @@ void CanaleMenu::Gestisci(const QByteArray &riga)
             }
             return;
         }
-        const auto attesa = risposte_.find(id);
+        const auto attesa = risposte_.find(*id);
         if (attesa == risposte_.end() || attesa->has_value()) {
             qWarning().noquote()
-                << QStringLiteral("Risposta scartata: nessuna chiamata %1 in attesa").arg(id);
+                << QStringLiteral("Risposta scartata: nessuna chiamata %1 in attesa").arg(*id);
             return;
         }
         *attesa = r;
@@ -279,26 +311,48 @@ void CanaleMenu::Gestisci(const QByteArray &riga)
     if (tipo != QLatin1String("chiamata"))
         return;
 
+    // The answer carries the id as it came, also one that is refused.
     QJsonObject risposta { { QStringLiteral("tipo"), QStringLiteral("risposta") },
-        { QStringLiteral("id"), static_cast<double>(id) } };
-    const auto errore = [&](int32_t numero, const QString &descrizione, const QString &fonte) {
-        risposta.insert(QStringLiteral("errore"),
-            QJsonObject { { QStringLiteral("numero"), numero },
-                { QStringLiteral("descrizione"), descrizione }, { QStringLiteral("fonte"), fonte } });
-    };
+        { QStringLiteral("id"), idGrezzo } };
     const QString op = m.value(QStringLiteral("op")).toString();
-    try {
-        if (!gestore_)
-            throw ErroreVb(errori::ArgomentoNonValido, QStringLiteral("Operazione non gestita: ") + op);
-        const QVariantList argomenti = VariantDaJson(m.value(QStringLiteral("arg"))).toList();
-        risposta.insert(QStringLiteral("valore"), JsonDaVariant(gestore_(op, argomenti)));
-    } catch (const ErroreVb &e) {
-        errore(e.numero, e.descrizione, e.fonte);
-    } catch (const std::exception &e) {
-        errore(errori::ArgomentoNonValido, QString::fromUtf8(e.what()), op);
+    QString rifiuto;
+    if (!id)
+        rifiuto = QStringLiteral("Chiamata %1 rifiutata: id non valido (%2)").arg(op, TestoId(idGrezzo));
+    else if (inServizio_ >= ProfonditaMassima)
+        rifiuto = QStringLiteral("Chiamata %1 (id %2) rifiutata: già %3 chiamate in corso una dentro l'altra")
+                      .arg(op)
+                      .arg(*id)
+                      .arg(inServizio_);
+    if (rifiuto.isEmpty()) {
+        Servi(op, m, risposta);
+    } else {
+        qWarning().noquote() << rifiuto;
+        AggiungiErrore(risposta, errori::ArgomentoNonValido, rifiuto, op);
     }
     if (Collegato())
         Scrivi(risposta);
+}
+
+void CanaleMenu::Servi(const QString &op, const QJsonObject &chiamata, QJsonObject &risposta)
+{
+    struct InServizio
+    {
+        int &n;
+        explicit InServizio(int &conta)
+            : n(++conta)
+        { }
+        ~InServizio() { --n; }
+    } inServizio { inServizio_ };
+    try {
+        if (!gestore_)
+            throw ErroreVb(errori::ArgomentoNonValido, QStringLiteral("Operazione non gestita: ") + op);
+        const QVariantList argomenti = VariantDaJson(chiamata.value(QStringLiteral("arg"))).toList();
+        risposta.insert(QStringLiteral("valore"), JsonDaVariant(gestore_(op, argomenti)));
+    } catch (const ErroreVb &e) {
+        AggiungiErrore(risposta, e.numero, e.descrizione, e.fonte);
+    } catch (const std::exception &e) {
+        AggiungiErrore(risposta, errori::ArgomentoNonValido, QString::fromUtf8(e.what()), op);
+    }
 }
 
 void CanaleMenu::Scrivi(const QJsonObject &messaggio)

@@ -36,6 +36,9 @@ QVariant VariantDaJson(const QJsonValue &valore);
 // `Chiama` waits for its answer on the calling thread and, while it waits, serves the calls that
 // arrive from the other end (they may call back in turn): neither end can block the other. Lines
 // are taken off the buffer before they are handled, so the nested reads this causes are safe.
+// At most `ProfonditaMassima` calls of the other end are served one inside another: a call that
+// arrives past them is answered at once with an error, and the reason logged. An id that is not
+// a whole number from 1 to 2^53 is refused the same way (a call) or dropped (an answer).
 class CanaleMenu : public QObject
 {
     Q_OBJECT
@@ -47,6 +50,8 @@ public:
 
     // The longest line either end accepts.
     static constexpr qsizetype LimiteRiga = 16 * 1024 * 1024;
+    // How many calls of the other end may be in service one inside another.
+    static constexpr int ProfonditaMassima = 32;
 
     // Takes the socket over; it must be connected already.
     explicit CanaleMenu(QLocalSocket *socket, QObject *parent = nullptr);
@@ -84,6 +89,7 @@ private:
     void Gestisci(const QByteArray &riga);
     void Interrotto();
     void Scrivi(const QJsonObject &messaggio);
+    void Servi(const QString &op, const QJsonObject &chiamata, QJsonObject &risposta);
 
     struct Risposta
     {
@@ -99,6 +105,7 @@ private:
     QString motivo_;
     GestoreChiamata gestore_;
     qint64 ultimoId_ = 0;
+    int inServizio_ = 0; // calls of the other end being served, one inside another
     QHash<qint64, std::optional<Risposta>> risposte_; // the waiting calls, and their answer
     QHash<qint64, SuRisposta> senzaAttesa_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/host/ImpostazioniPdfEmail.h"
 #include "platform/host/MenuHostLocale.h"
+#include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
 namespace pn {
@@ -60,6 +61,7 @@ void IniParametriComuni::salvaOCancella(MenuHostLocale &host, const QString &tes
     const Utilita &u = ggUtil();
     const bool numerate
         = pdfemail::ConfigurazioneInUso(host.Parametro(QStringLiteral("EmailTipoNum")).toString()) != 0;
+    QStringList rifiuti;
     for (int k = 1; k <= pdfemail::Configurazioni; ++k) {
         for (int n = 1; n <= pdfemail::Numero; ++n) {
             if (!r.segnate[k - 1][n - 1])
@@ -80,10 +82,19 @@ void IniParametriComuni::salvaOCancella(MenuHostLocale &host, const QString &tes
                 const QString testoValore = v.typeId() == QMetaType::Bool
                     ? (v.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
                     : v.toString();
-                u.ScriviIniFile(dove.sezione, chiave, testoValore, dove.file);
+                QString motivo;
+                if (!u.ScriviIniFile(dove.sezione, chiave, testoValore, dove.file, &motivo)
+                    && !motivo.isEmpty())
+                    rifiuti << motivo;
             }
         }
     }
+    // The other settings are kept; those the file cannot hold are told, not changed.
+    if (!rifiuti.isEmpty())
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Impostazioni non salvate nel file ini:\r\n")
+                + rifiuti.join(QStringLiteral("\r\n")),
+            QStringLiteral("ScriviIniComuni"));
 }
 
 void IniParametriComuni::Rileggi(MenuHostLocale &host) const

@@ -9,6 +9,7 @@
 #include "platform/stampa/MotoreStampa.h"
 #include "platform/stampa/OpzStampa.h"
 #include "platform/stampa/OpzioniSalvate.h"
+#include "platform/stampa/ParametriPdfEmail.h"
 #include "platform/stampa/StampaLista.h"
 #include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/AnteprimaTasti.h"
@@ -210,6 +211,7 @@ void FrmComlinStampa::CmdStampa_Click()
     }
 
     OpzStampa &opzioni = *sta.ogOpzSta;
+    PreparaStampaPdf(amb_, opzioni);
     if (opzioni.oiStaVid() == tipostampa::Stampante) {
         if (!AttivaStampanteOpz(amb_, opzioni, false)) {
             MostraMessaggio(amb_.msg,

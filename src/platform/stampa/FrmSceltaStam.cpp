@@ -153,6 +153,10 @@ void FrmSceltaStam::riempiGriglie()
         for (size_t i = 0; i < toolkit.size(); ++i)
             RigaGriglia(GriPri, static_cast<int>(i), toolkit[i].DeviceName, toolkit[i].Port);
     }
+    // The engine writes PDF itself: the PDF printer the settings offer is there without a driver.
+    if (const QString pdf = StampantePdfOfferta(amb_);
+        !pdf.isEmpty() && GriPri->findItems(pdf, Qt::MatchFixedString).isEmpty())
+        RigaGriglia(GriPri, GriPri->rowCount(), pdf, QString());
     // No printer at all is a count of 0, not a failure: the other outputs stay offered.
     labTotStamp->setText(QString::number(GriPri->rowCount()));
     for (size_t i = 0; i < toolkit.size(); ++i)
@@ -172,12 +176,14 @@ void FrmSceltaStam::impostaCaselleePdfEmail()
 {
     ChePdfAutom->setChecked(false);
     CheInviaEmail->setChecked(false);
-    if (!parametroSi(QStringLiteral("UsaPdfCreator")) && !parametroSi(QStringLiteral("UsaPdf995"))) {
-        ChePdfAutom->hide();
-        CheInviaEmail->hide();
-    } else if (!parametroSi(QStringLiteral("StampeEmail"))) {
-        CheInviaEmail->hide();
-    }
+    mostraCaselleePdfEmail();
+}
+
+void FrmSceltaStam::mostraCaselleePdfEmail()
+{
+    const bool pdf = !StampantePdfOfferta(amb_).isEmpty();
+    ChePdfAutom->setVisible(pdf);
+    CheInviaEmail->setVisible(pdf && parametroSi(QStringLiteral("StampeEmail")));
 }
 
 // --- opening and showing the options -------------------------------------------------------------

@@ -304,6 +304,8 @@ private:
     void leggiStampantiNoCassetti();
     void riempiGriglie();
     void impostaCaselleePdfEmail();
+    // The PDF and e-mail boxes shown or hidden as the settings stand now.
+    void mostraCaselleePdfEmail();
     bool parametroSi(const QString &nome) const;
     void MostraOpzVisual();
     void MostraOpzFile();

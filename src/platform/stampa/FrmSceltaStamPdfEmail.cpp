@@ -312,6 +312,15 @@ QString FrmSceltaStam::SalvaCancIniPE() const
 void FrmSceltaStam::nascondiPdfEmail()
 {
     PicPdfEmail->hide();
+    // What the panel wrote into the settings counts at once: the boxes and the PDF printer follow.
+    const bool spuntata = ChePdfAutom->isChecked();
+    mostraCaselleePdfEmail();
+    riempiGriglie();
+    if (spuntata && ChePdfAutom->isHidden()) {
+        ChePdfAutom->setChecked(false);
+        ChePdfAutom_Click();
+    }
+    Form_Activate();
 }
 
 bool FrmSceltaStam::datiRichiestaCompleti()
@@ -444,8 +453,10 @@ void FrmSceltaStam::ChePdfAutom_Click()
         CheInviaEmail->setChecked(false);
         CheInviaEmail->setEnabled(false);
         ogOpzSta->ScriviValore(QStringLiteral("EmailInvia"), tipovalore::Variante, false);
-        ogOpzSta->ScriviValore(QStringLiteral("PdfAutomAbil"), tipovalore::Variante, false);
     }
+    // The tick is an option of the print like the others: saved with them, and found again when
+    // the dialog comes back.
+    ogOpzSta->ScriviValore(QStringLiteral("PdfAutomAbil"), tipovalore::Variante, ChePdfAutom->isChecked());
     ImpostaPdfAutom();
 }
 
@@ -453,23 +464,13 @@ void FrmSceltaStam::ImpostaPdfAutom()
 {
     if (!ogOpzSta)
         return;
-    QString stampante;
-    if (ParametroSi(amb_, QStringLiteral("UsaPdfCreator")))
-        stampante = QStringLiteral("PDFCreator");
-    else if (ParametroSi(amb_, QStringLiteral("UsaPdf995")))
-        stampante = QStringLiteral("PDF995");
+    QString stampante = StampantePdfOfferta(amb_);
     if (!stampante.isEmpty() && ImpostaStampante(amb_, stampante, *ogOpzSta, !ChePdfAutom->isChecked()))
         VisStaAttuale();
     if (!ChePdfAutom->isChecked())
         return;
     CheInviaEmail->setEnabled(true);
-    ogOpzSta->ScriviValore(QStringLiteral("PdfNomeFile"), tipovalore::Variante,
-        LeggiParPdfEmail(amb_, QStringLiteral("PdfNomeFile")));
-    ogOpzSta->ScriviValore(QStringLiteral("PdfAutomImpPar"), tipovalore::Variante,
-        QVariantList { amb_.fileIni, amb_.fileIniComune,
-            LeggiParPdfEmail(amb_, QStringLiteral("UsaPdfCreator")),
-            LeggiParPdfEmail(amb_, QStringLiteral("CreatorAutosaveStart")),
-            LeggiParPdfEmail(amb_, QStringLiteral("UsaPdf995")) });
+    PassaParPdf(amb_, *ogOpzSta);
 }
 
 // --- request mode -----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "platform/stampa/FrmSceltaStam.h"
 
 #include "common/ProteggiEvento.h"
+#include "contesto/Messaggi.h"
 #include "platform/stampa/OpzStampa.h"
 #include "platform/stampa/OpzioniSalvate.h"
 
@@ -176,7 +177,10 @@ void FrmSceltaStam::ComOk_Click()
         for (int i = 0; i < opzionisalvate::Righe; ++i)
             spuntate.append(Che(i)->isChecked());
         // Deleting takes away the rows' keys alone, whatever else the section holds.
-        opzionisalvate::Scrivi(*ogOpzSta, spuntate, mbCancOpz, file, sezione, fattoreVideo(), msCartellaFile);
+        const QString rifiuti = opzionisalvate::Scrivi(
+            *ogOpzSta, spuntate, mbCancOpz, file, sezione, fattoreVideo(), msCartellaFile);
+        if (!rifiuti.isEmpty())
+            MostraMessaggio(amb_.msg, rifiuti, QStringLiteral("&Ok"));
     }
     PicSalPar->hide();
 }

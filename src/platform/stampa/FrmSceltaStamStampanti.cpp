@@ -7,6 +7,7 @@
 #include "contesto/Messaggi.h"
 #include "platform/stampa/MotoreStampa.h"
 #include "platform/stampa/OpzStampa.h"
+#include "platform/stampa/ParametriPdfEmail.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/EventiInSospeso.h"
 #include "platform/util/ErroreVb.h"
@@ -76,6 +77,16 @@ void FrmSceltaStam::ScegliStampante(bool pbPredefinita)
         const int riga = GriPri->currentRow();
         const QString nome = GriPri->item(riga, 1) ? GriPri->item(riga, 1)->text() : QString();
         const QString porta = GriPri->item(riga, 2) ? GriPri->item(riga, 2)->text() : QString();
+        // The PDF printer is the engine's own writer: choosing it asks for the PDF of the print,
+        // in its file, as "Nome file Pdf autom." does.
+        if (StampantePdf(nome) && StessoNome(nome, StampantePdfOfferta(amb_)) && !ChePdfAutom->isHidden()) {
+            ChePdfAutom->setChecked(true);
+            ChePdfAutom_Click();
+            ImpostaCboCassetti();
+            ImpostaCboTipoCarta();
+            VisStaAttuale();
+            return;
+        }
         // A refused printer changes nothing: the options keep the printer, tray and paper that
         // the lists still show.
         if (!CambiaStampantePred(amb_, nome, true, ogOpzSta->NomeStampanteOpz()))

@@ -6,6 +6,7 @@
 #include "platform/util/ErroreVb.h"
 
 #include <QAbstractItemModel>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPagedPaintDevice>
@@ -636,6 +637,7 @@ EsitoStampa MotoreStampa::AvviaStampa(const QFont &font, int16_t piOrient, const
     GuardiaStampa guardia;
     interruzione_ = 0;
     uscita_ = false;
+    pdfScritto_.clear();
     const OpzStampa &o = *opzioni_;
     switch (o.StaVidOpz()) {
     case tipostampa::Video:
@@ -668,6 +670,7 @@ EsitoStampa MotoreStampa::AvviaStampa(const QFont &font, int16_t piOrient, const
             StampaSuPdf(pdf, ultima_);
             if (interruzione_ != 0)
                 break;
+            pdfScritto_ = QFileInfo(pdf).absoluteFilePath();
             // "PdfAutomImpPar": the ini files, then whether to use PDFCreator, open the file
             // once written, use PDF995.
             if (o.LeggiValore(QStringLiteral("PdfAutomImpPar"))

@@ -122,6 +122,8 @@ public:
     // To the screen with a preview the print stays running (`giStaAtt` 1) after the first page,
     // and the answer is `AVideo`: `FineStampa` tells how it ends.
     EsitoStampa AvviaStampa(const QFont &font, int16_t piOrient, const QString &psColonne);
+    // The PDF file the last print wrote whole; empty when it wrote none.
+    const QString &PdfScritto() const { return pdfScritto_; }
     // The preview releases the print: the engine draws the page now current, or ends the print
     // when it was told to stop. Nothing when no print to the screen is waiting.
     void Prosegui();
@@ -204,6 +206,7 @@ private:
     QList<int> nascoste_;
     QString stampanteCorrente_;
     int16_t interruzione_ = 0;
+    QString pdfScritto_;
     bool uscita_ = false;
     int paginaCorrente_ = 1, numeroPagine_ = 1, ultPaginaSalvata_ = 0;
     bool memPagine_ = true;

@@ -229,12 +229,13 @@ QString Etichetta(
     }
 }
 
-void Scrivi(const OpzStampa &opz, const QList<bool> &spuntate, bool cancella, const QString &file,
+QString Scrivi(const OpzStampa &opz, const QList<bool> &spuntate, bool cancella, const QString &file,
     const QString &sezione, double fattoreVideo, const QString &cartellaFile)
 {
+    QStringList rifiuti;
     // A section without a name is no print's: nothing goes there.
     if (sezione.trimmed().isEmpty())
-        return;
+        return {};
     for (int riga = 0; riga < Righe; ++riga) {
         if (!spuntate.value(riga))
             continue;
@@ -242,9 +243,11 @@ void Scrivi(const OpzStampa &opz, const QList<bool> &spuntate, bool cancella, co
         const QString valore = Valore(opz, riga, fattoreVideo, cartellaFile, togli);
         if (cancella || togli)
             ggUtil().CancellaIniFile(sezione, Chiave(riga), file);
-        else
-            ggUtil().ScriviIniFile(sezione, Chiave(riga), valore, file);
+        else if (QString motivo;
+                 !ggUtil().ScriviIniFile(sezione, Chiave(riga), valore, file, &motivo) && !motivo.isEmpty())
+            rifiuti << motivo;
     }
+    return rifiuti.join(QStringLiteral("\r\n"));
 }
 
 namespace {

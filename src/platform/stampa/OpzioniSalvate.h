@@ -34,8 +34,9 @@ QString Etichetta(
 QString Fattore(float zoom, double fattoreVideo);
 
 // Writes (or removes) the ticked rows' keys in the section of the file. Removing touches only
-// the keys of the rows, never the rest of the section.
-void Scrivi(const OpzStampa &opz, const QList<bool> &spuntate, bool cancella, const QString &file,
+// the keys of the rows, never the rest of the section. A value the file cannot hold is not written:
+// the answer names each such key and why (empty when all went in).
+QString Scrivi(const OpzStampa &opz, const QList<bool> &spuntate, bool cancella, const QString &file,
     const QString &sezione, double fattoreVideo, const QString &cartellaFile);
 
 // The saved options into the options of a print, each key from the first place that holds it:

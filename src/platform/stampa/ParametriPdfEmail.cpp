@@ -3,6 +3,8 @@
 #include "platform/host/ImpostazioniPdfEmail.h"
 #include "platform/host/MenuClient.h"
 #include "platform/posta/MessaggioEmail.h"
+#include "platform/stampa/MotoreStampa.h"
+#include "platform/stampa/OpzStampa.h"
 #include "platform/stampa/RoutineStampanti.h"
 
 namespace pn {
@@ -66,6 +68,48 @@ QString LeggiParPdfEmail(const AmbienteStampanti &amb, const QString &psChiave)
     if (!amb.leggiTestiEmail(static_cast<int16_t>(slot), descr, memo))
         return {};
     return oggetto ? descr : memo;
+}
+
+QString StampantePdfOfferta(const AmbienteStampanti &amb)
+{
+    const auto si = [&](const char *chiave) {
+        try {
+            return ParametroSi(amb, QString::fromLatin1(chiave));
+        } catch (...) {
+            return false;
+        }
+    };
+    if (si("UsaPdfCreator"))
+        return QStringLiteral("PDFCreator");
+    if (si("UsaPdf995"))
+        return QStringLiteral("PDF995");
+    return {};
+}
+
+void PassaParPdf(const AmbienteStampanti &amb, OpzStampa &opz)
+{
+    opz.ScriviValore(QStringLiteral("PdfNomeFile"), tipovalore::Variante,
+        LeggiParPdfEmail(amb, QStringLiteral("PdfNomeFile")));
+    opz.ScriviValore(QStringLiteral("PdfAutomImpPar"), tipovalore::Variante,
+        QVariantList { amb.fileIni, amb.fileIniComune, LeggiParPdfEmail(amb, QStringLiteral("UsaPdfCreator")),
+            LeggiParPdfEmail(amb, QStringLiteral("CreatorAutosaveStart")),
+            LeggiParPdfEmail(amb, QStringLiteral("UsaPdf995")) });
+}
+
+void PreparaStampaPdf(const AmbienteStampanti &amb, OpzStampa &opz)
+{
+    if (opz.StaVidOpz() != tipostampa::Stampante)
+        return;
+    const QString offerta = StampantePdfOfferta(amb);
+    if (!offerta.isEmpty() && opz.ValoreLogico(QStringLiteral("PdfAutomAbil"), false)) {
+        opz.NomeStampanteLet(offerta);
+        opz.NomePortaLet(QString());
+        PassaParPdf(amb, opz);
+        return;
+    }
+    if (StampantePdf(opz.NomeStampanteOpz())
+        && opz.LeggiValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo).toString().trimmed().isEmpty())
+        PassaParPdf(amb, opz);
 }
 
 } // namespace pn

@@ -5,6 +5,7 @@
 namespace pn {
 
 struct AmbienteStampanti;
+class OpzStampa;
 
 // One PDF or e-mail setting for the whole program, as text (names without regard to case).
 // A per-configuration key without ending ("EmailServerSMTP") reads the configuration in use when
@@ -18,5 +19,17 @@ QString LeggiParPdfEmail(const AmbienteStampanti &amb, const QString &psChiave);
 QString LeggiParametroHost(const AmbienteStampanti &amb, const QString &psNome);
 // True for a setting equal to "S" (without regard to case).
 bool ParametroSi(const AmbienteStampanti &amb, const QString &psChiave);
+
+// The PDF printer the settings offer now: "PDFCreator" when "UsaPdfCreator" is "S", else "PDF995"
+// when "UsaPdf995" is; empty when neither is (a setting that cannot be read is not "S").
+QString StampantePdfOfferta(const AmbienteStampanti &amb);
+// What a print to the PDF printer takes from the settings into its options: its file
+// ("PdfNomeFile") and "PdfAutomImpPar" (the two ini files, "UsaPdfCreator",
+// "CreatorAutosaveStart", "UsaPdf995").
+void PassaParPdf(const AmbienteStampanti &amb, OpzStampa &opz);
+// Before a print on paper: with "Nome file Pdf autom." ("PdfAutomAbil") and a PDF printer offered,
+// the print goes to that printer; a print on a PDF printer takes the settings' file when its
+// options name none.
+void PreparaStampaPdf(const AmbienteStampanti &amb, OpzStampa &opz);
 
 } // namespace pn

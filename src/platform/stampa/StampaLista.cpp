@@ -8,6 +8,7 @@
 #include "platform/util/ErroreVb.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QFont>
 
 namespace pn {
@@ -21,6 +22,7 @@ class AvanzamentoStampa
 public:
     AvanzamentoStampa(frmStampaInCorso *finestra, MotoreStampa &motore)
         : finestra_(finestra)
+        , prima_(QApplication::activeWindow())
     {
         if (!finestra_)
             return;
@@ -39,12 +41,16 @@ public:
         try {
             finestra_->Scarica();
         } catch (...) { }
+        // The window that started the print is in front again, and what it says next opens over it.
+        if (prima_ && prima_->isVisible() && prima_ != finestra_)
+            QApplication::setActiveWindow(prima_);
     }
     AvanzamentoStampa(const AvanzamentoStampa &) = delete;
     AvanzamentoStampa &operator=(const AvanzamentoStampa &) = delete;
 
 private:
     QPointer<frmStampaInCorso> finestra_;
+    QPointer<QWidget> prima_;
 };
 
 } // namespace
@@ -71,6 +77,7 @@ std::optional<EsitoStampa> StampaLista::Stampa(const QAbstractItemModel &modello
     if (giStaAtt == 1)
         throw ErroreVb(
             5, QStringLiteral("Si può lanciare solo una stampa alla volta"), QStringLiteral("StampaLista"));
+    ultimoPdf_.clear();
     auto proprio = std::make_shared<MotoreStampa>(backend);
     MotoreStampa &motore = *proprio;
     if (ogOpzSta)
@@ -99,8 +106,18 @@ std::optional<EsitoStampa> StampaLista::Stampa(const QAbstractItemModel &modello
     motore.ImpostaStampanteCorrente(ogPrtStam.DeviceName);
     // Between pages the operator's events run: the stop button among them.
     motore.DopoPagina = [](int) { LasciaEventiInSospeso(); };
-    AvanzamentoStampa avanzamento(ofrmStampaInCorso, motore);
-    return motore.AvviaStampa(font, piOrient, psColonne);
+    EsitoStampa esito;
+    {
+        AvanzamentoStampa avanzamento(ofrmStampaInCorso, motore);
+        esito = motore.AvviaStampa(font, piOrient, psColonne);
+    }
+    ultimoPdf_ = motore.PdfScritto();
+    // Nothing else shows the operator where the PDF went.
+    if (!ultimoPdf_.isEmpty())
+        MostraMessaggio(msg_,
+            QString::fromUtf8(testistampalista::PdfCreato) + QStringLiteral("\r\n") + ultimoPdf_,
+            QStringLiteral("&Ok"));
+    return esito;
 }
 
 } // namespace pn

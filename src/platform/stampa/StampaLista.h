@@ -25,6 +25,7 @@ class frmStampaInCorso;
 namespace testistampalista {
 inline const char *const StampaCompletata = "Stampa terminata";
 inline const char *const StampaInterrotta = "Stampa interrotta";
+inline const char *const PdfCreato = "File PDF creato:";
 } // namespace testistampalista
 
 // The print object of a list component (`ogSta`). Before a print the list-print dialog hands it
@@ -54,11 +55,14 @@ public:
     // its preview (`AVideo`), which keeps the engine until it closes; the model must outlive it.
     std::optional<EsitoStampa> Stampa(const QAbstractItemModel &modello, const QList<int> &nascoste,
         QFont &font, int16_t piOrient, const QString &psColonne);
+    // The PDF file the last print wrote whole (its full path); empty when it wrote none.
+    const QString &UltimoPdf() const { return ultimoPdf_; }
 
 private:
     FrmVStampa *anteprima();
 
     SinkMessaggi &msg_;
+    QString ultimoPdf_;
 };
 
 // A list component as the list-print dialog sees it: the print object it fills in, and the

@@ -509,6 +509,8 @@ bool ComandiLista::AvviaStampa(QFont &font, int16_t piOrient, const QString &psC
             return true;
         stato(QString::fromUtf8(*esito == EsitoStampa::Interrotta ? testistampalista::StampaInterrotta
                                                                   : testistampalista::StampaCompletata));
+        if (!ogSta_.UltimoPdf().isEmpty())
+            stato(QString::fromUtf8(testistampalista::PdfCreato) + u' ' + ogSta_.UltimoPdf());
     } catch (const ErroreVb &e) {
         // Nothing was printed (a file is written whole or not at all): the dialog may try again.
         mostraErrore(e);

@@ -41,6 +41,32 @@ QString valoreDi(const QString &riga)
     return v;
 }
 
+// The lines of a file's text and its line end: CR LF when it holds one, else LF, else CR alone (a
+// file saved by an old Mac editor). Only the file's own line end splits: a lone CR inside a line
+// of a CR LF or LF file stays in its line.
+template<class Testo> QList<Testo> Righe(const Testo &testo, QByteArray &aCapo, bool &aCapoFinale)
+{
+    const auto cr = typename Testo::value_type(u'\r');
+    const auto lf = typename Testo::value_type(u'\n');
+    Testo crLf;
+    crLf.append(cr);
+    crLf.append(lf);
+    if (testo.contains(lf))
+        aCapo = testo.contains(crLf) ? "\r\n" : "\n";
+    else
+        aCapo = testo.contains(cr) ? "\r" : "\n";
+    const auto fine = aCapo == "\r" ? cr : lf;
+    aCapoFinale = testo.isEmpty() || testo.endsWith(fine);
+    QList<Testo> parti = testo.split(fine);
+    if (aCapoFinale)
+        parti.removeLast();
+    if (aCapo == "\r\n")
+        for (Testo &p : parti)
+            if (p.endsWith(cr))
+                p.chop(1);
+    return parti;
+}
+
 } // namespace
 
 QString DaWindows1252(const QByteArray &byte)
@@ -86,10 +112,7 @@ DocumentoIni DocumentoIni::Leggi(const QString &file)
     if (byte.startsWith("\xFF\xFE") || byte.startsWith("\xFE\xFF")) {
         d.codifica_ = byte.startsWith("\xFF\xFE") ? Codifica::Utf16Le : Codifica::Utf16Be;
         d.bom_ = true;
-        QStringDecoder dec(
-            d.codifica_ == Codifica::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-            QStringConverter::Flag::Stateless);
-        testo = dec.decode(byte.mid(2));
+        testo = d.decodifica(byte.mid(2));
     } else {
         if (byte.startsWith("\xEF\xBB\xBF")) {
             d.bom_ = true;
@@ -100,47 +123,77 @@ DocumentoIni DocumentoIni::Leggi(const QString &file)
 
     const bool sedici = d.codifica_ == Codifica::Utf16Le || d.codifica_ == Codifica::Utf16Be;
     if (sedici) {
-        d.aCapo_ = testo.contains(QStringLiteral("\r\n")) ? "\r\n" : "\n";
-        d.aCapoFinale_ = testo.isEmpty() || testo.endsWith(u'\n');
-        QStringList parti = testo.split(u'\n');
-        if (d.aCapoFinale_)
-            parti.removeLast();
-        for (QString p : parti) {
-            if (p.endsWith(u'\r'))
-                p.chop(1);
+        for (const QString &p : Righe(testo, d.aCapo_, d.aCapoFinale_))
             d.righe_.append({ p, d.codifica(p) });
-        }
         return d;
     }
-    d.aCapo_ = byte.contains("\r\n") ? "\r\n" : "\n";
-    d.aCapoFinale_ = byte.isEmpty() || byte.endsWith('\n');
-    QList<QByteArray> parti = byte.split('\n');
-    if (d.aCapoFinale_)
-        parti.removeLast();
-    for (QByteArray p : parti) {
-        if (p.endsWith('\r'))
-            p.chop(1);
-        d.righe_.append({ d.codifica_ == Codifica::Utf8 ? QString::fromUtf8(p) : DaWindows1252(p), p });
-    }
+    for (const QByteArray &p : Righe(byte, d.aCapo_, d.aCapoFinale_))
+        d.righe_.append({ d.decodifica(p), p });
     return d;
+}
+
+QStringConverter::Encoding DocumentoIni::codificaQt() const
+{
+    return codifica_ == Codifica::Utf16Le ? QStringConverter::Utf16LE
+        : codifica_ == Codifica::Utf16Be  ? QStringConverter::Utf16BE
+                                          : QStringConverter::Utf8;
 }
 
 QByteArray DocumentoIni::codifica(const QString &testo) const
 {
+    if (codifica_ == Codifica::Windows1252)
+        return AWindows1252(testo);
+    QStringEncoder enc(codificaQt(), QStringConverter::Flag::Stateless);
+    return enc.encode(testo);
+}
+
+QString DocumentoIni::decodifica(const QByteArray &byte) const
+{
+    if (codifica_ == Codifica::Windows1252)
+        return DaWindows1252(byte);
+    QStringDecoder dec(codificaQt(), QStringConverter::Flag::Stateless);
+    return dec.decode(byte);
+}
+
+QString DocumentoIni::nomeCodifica() const
+{
     switch (codifica_) {
     case Codifica::Utf8:
-        return testo.toUtf8();
+        return QStringLiteral("UTF-8");
     case Codifica::Windows1252:
-        return AWindows1252(testo);
+        return QStringLiteral("Windows-1252");
     case Codifica::Utf16Le:
-    case Codifica::Utf16Be: {
-        QStringEncoder enc(
-            codifica_ == Codifica::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-            QStringConverter::Flag::Stateless);
-        return enc.encode(testo);
+    case Codifica::Utf16Be:
+        return QStringLiteral("UTF-16");
     }
+    return {};
+}
+
+QString DocumentoIni::Rifiuto(const QString &sezione, const QString &chiave, const QString &valore) const
+{
+    const auto aCapo = [](const QString &t) { return t.contains(u'\r') || t.contains(u'\n'); };
+    const QString nome = chiave.simplified();
+    if (aCapo(sezione))
+        return QStringLiteral("Il nome della sezione [%1] contiene un a capo").arg(sezione.simplified());
+    if (aCapo(chiave))
+        return QStringLiteral("Il nome del parametro %1 contiene un a capo").arg(nome);
+    if (chiave.contains(u'='))
+        return QStringLiteral("Il nome del parametro %1 contiene \"=\"").arg(nome);
+    if (aCapo(valore))
+        return QStringLiteral("Il valore del parametro %1 contiene un a capo").arg(nome);
+    // The first character the file's encoding cannot hold, named as the operator typed it.
+    for (const QString &t : { sezione, chiave, valore }) {
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const qsizetype n = t.at(i).isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+            const QString c = t.mid(i, n);
+            if (decodifica(codifica(c)) != c)
+                return QStringLiteral("Il parametro %1 non può essere scritto: il file ini è in %2 e non può "
+                                      "contenere il carattere \"%3\"")
+                    .arg(nome, nomeCodifica(), c);
+            i += n - 1;
+        }
     }
-    return testo.toUtf8();
+    return {};
 }
 
 bool DocumentoIni::Salva(const QString &file) const
@@ -207,18 +260,42 @@ void DocumentoIni::aggiungi(qsizetype posizione, const QString &testo)
     righe_.insert(posizione, { testo, codifica(testo) });
 }
 
-void DocumentoIni::ImpostaValore(const QString &sezione, const QString &chiave, const QString &valore)
+QList<QPair<QString, QString>> DocumentoIni::Sezione(const QString &sezione) const
 {
+    QList<QPair<QString, QString>> coppie;
+    bool dentro = false;
+    for (const Riga &r : righe_) {
+        QString nome;
+        if (eSezione(r.testo, &nome)) {
+            dentro = nome.compare(sezione, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const QString t = r.testo.trimmed();
+        const qsizetype uguale = t.indexOf(u'=');
+        if (dentro && !t.startsWith(u';') && uguale > 0)
+            coppie.append({ t.left(uguale).trimmed(), valoreDi(t) });
+    }
+    return coppie;
+}
+
+bool DocumentoIni::ImpostaValore(
+    const QString &sezione, const QString &chiave, const QString &valore, QString *motivo)
+{
+    if (const QString r = Rifiuto(sezione, chiave, valore); !r.isEmpty()) {
+        if (motivo)
+            *motivo = r;
+        return false;
+    }
     const QString riga = chiave + u'=' + valore;
     qsizetype fine;
     const qsizetype i = cerca(sezione, chiave, &fine);
     if (i >= 0) {
         righe_[i] = { riga, codifica(riga) };
-        return;
+        return true;
     }
     if (fine >= 0) {
         aggiungi(fine, riga);
-        return;
+        return true;
     }
     // A new section goes after the last line that holds something, the file's trailing blank
     // lines staying where they are.
@@ -229,6 +306,7 @@ void DocumentoIni::ImpostaValore(const QString &sezione, const QString &chiave, 
     aggiungi(dopo + 1, riga);
     if (dopo + 2 == righe_.size())
         aCapoFinale_ = true;
+    return true;
 }
 
 bool DocumentoIni::Cancella(const QString &sezione, const QString &chiave)

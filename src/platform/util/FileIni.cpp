@@ -23,12 +23,11 @@ int Utilita::LeggiIniDoppio(const QString &sezione, const QString &chiave, const
     return LeggiIniFile(sezione, chiave, predefinito, valore, fileSecondo);
 }
 
-bool Utilita::ScriviIniFile(
-    const QString &sezione, const QString &chiave, const QString &valore, const QString &file) const
+bool Utilita::ScriviIniFile(const QString &sezione, const QString &chiave, const QString &valore,
+    const QString &file, QString *motivo) const
 {
     DocumentoIni d = DocumentoIni::Leggi(file);
-    d.ImpostaValore(sezione, chiave, valore);
-    return d.Salva(file);
+    return d.ImpostaValore(sezione, chiave, valore, motivo) && d.Salva(file);
 }
 
 bool Utilita::CancellaIniFile(const QString &sezione, const QString &chiave, const QString &file) const

@@ -121,9 +121,11 @@ public:
     // The same in the main file, then in the second file when the main one lacks the key.
     int LeggiIniDoppio(const QString &sezione, const QString &chiave, const QString &predefinito,
         QString &valore, const QString &filePrincipale, const QString &fileSecondo) const;
-    // Writes the key, creating the file and the section when missing; false when it cannot write.
-    bool ScriviIniFile(
-        const QString &sezione, const QString &chiave, const QString &valore, const QString &file) const;
+    // Writes the key, creating the file and the section when missing; false when it cannot write,
+    // or when the file cannot hold what is given (a line break, a character outside its encoding:
+    // the file is left as it was and `motivo` says why, in Italian).
+    bool ScriviIniFile(const QString &sezione, const QString &chiave, const QString &valore,
+        const QString &file, QString *motivo = nullptr) const;
     // Removes the key, or the whole section (its heading and its lines) when `chiave` is empty;
     // true when the file was written or had nothing to remove, false when it cannot be written.
     bool CancellaIniFile(const QString &sezione, const QString &chiave, const QString &file) const;
