@@ -1,4 +1,5 @@
 #include "common/BarraLinee.h"
+#include "platform/ui/ModelloLinee.h"
 #include "righe/DimensioniDettaglio.h"
 #include "righe/frmPNDettDiv.h"
 
@@ -258,6 +259,9 @@ void frmPNDettDiv::timLinPag_Timer(int16_t azione)
         return;
     }
     if (azione == 3) {
+        // An entry without lines opens on its first new line, ready to be typed.
+        if (Modificabile() && LinPag().StatoLinPag() != 2 && LinPag().Modello().rowCount() == 0)
+            Comando(QStringLiteral("Nuovo"));
         QWidget *primo = nullptr;
         if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {
             ApplicaOrdineIns(true);

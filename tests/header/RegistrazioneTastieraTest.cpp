@@ -1,0 +1,133 @@
+// Entries typed at the keyboard from the journal window in search mode, as the README shows
+// them: only key events, each key that is not a character of a value counted.
+
+#include "header/PostazioneTasti.h"
+
+#include "righe/frmPNDettDiv.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+namespace pn::test {
+namespace {
+
+class RegistrazioneTastiera : public ::testing::TestWithParam<MotoreProva>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
+            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
+        p = std::make_unique<PostazioneTasti>(GetParam());
+    }
+    // After every key the cursor waits in a box to type into: never on a button or in a grid.
+    void Pronto(const char *dove)
+    {
+        QWidget *w = p->Fuoco();
+        ASSERT_NE(w, nullptr) << dove;
+        EXPECT_TRUE(qobject_cast<QLineEdit *>(w) || qobject_cast<QRadioButton *>(w))
+            << dove << ": " << w->metaObject()->className() << " " << qPrintable(w->objectName());
+    }
+    QVariant valore(const QString &sql) { return p->postazione->Valore(sql); }
+
+    std::unique_ptr<PostazioneTasti> p;
+};
+
+// A bank charge in two lines: "0" for a new entry, date, causal, description, F10 to the lines;
+// each line is its account, Enter, its amount and F10; F10 on the empty line closes them.
+TEST_P(RegistrazioneTastiera, DueRigheDiversiInVentiTasti)
+{
+    frmPNTest &t = *p->f;
+    EXPECT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca);
+    EXPECT_TRUE(t.findChild<QStatusBar *>()->currentMessage().contains(QStringLiteral("0")));
+    p->Tasto(Qt::Key_Return); // from the year to the number
+    EXPECT_EQ(p->Fuoco(), t.txt(10));
+    p->Scrivi(QStringLiteral("0"));
+    p->Tasto(Qt::Key_Return);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Inserimento);
+    EXPECT_EQ(p->Fuoco(), t.txt(30));
+    p->Scrivi(QStringLiteral("15/03/%1").arg(p->anno));
+    p->Tasto(Qt::Key_Return);
+    p->Scrivi(QStringLiteral("SPB"));
+    p->Tasto(Qt::Key_Return); // the causal's description, kept
+    p->Tasto(Qt::Key_Return);
+    EXPECT_EQ(p->Fuoco(), t.txt(140));
+    p->Scrivi(QStringLiteral("Commissioni marzo"));
+    p->Tasto(Qt::Key_F10);
+    ASSERT_TRUE(t.mfrmDettDiv && t.mfrmDettDiv->isVisible());
+    frmPNDettDiv &ed = *t.mfrmDettDiv;
+    const int numero = ed.osNumReg;
+    EXPECT_GT(numero, 0);
+    EXPECT_EQ(t.findChild<QStatusBar *>()->currentMessage(),
+        QStringLiteral("Registrazione %1/%2 salvata").arg(p->anno).arg(numero));
+    EXPECT_EQ(p->Fuoco(), ed.txt(20));
+
+    p->Scrivi(QStringLiteral("0403001"));
+    p->Tasto(Qt::Key_Return);
+    EXPECT_EQ(p->Fuoco(), ed.txt(30));
+    p->Scrivi(QStringLiteral("12,50"));
+    p->Tasto(Qt::Key_F10);
+    EXPECT_EQ(p->Fuoco(), ed.txt(20));
+    p->Scrivi(QStringLiteral("0102001"));
+    p->Tasto(Qt::Key_Return);
+    Pronto("importo della seconda riga");
+    // The amount that balances the entry is proposed; the side goes to "Avere".
+    p->Tasto(Qt::Key_Return);
+    Pronto("lato della seconda riga");
+    p->Tasto(Qt::Key_Right);
+    EXPECT_TRUE(ed.OptAvere->isChecked());
+    p->Tasto(Qt::Key_F10);
+    EXPECT_EQ(p->Fuoco(), ed.txt(20));
+    p->Tasto(Qt::Key_F10);
+    EXPECT_FALSE(ed.isVisible());
+    EXPECT_LE(p->tasti, 20);
+
+    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p->anno).arg(numero);
+    EXPECT_EQ(valore(QStringLiteral("SELECT DescrLib FROM MovPnTes WHERE ") + dove).toString(),
+        QStringLiteral("Commissioni marzo"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove
+                  + QStringLiteral(" AND DareAvere = 'D' AND GruppoPartita = '04' AND ImportoMon = 12.5"))
+                  .toInt(),
+        1);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove
+                  + QStringLiteral(" AND DareAvere = 'A' AND GruppoPartita = '01' AND ImportoMon = 12.5"))
+                  .toInt(),
+        1);
+    // The header is ready for the next entry.
+    EXPECT_EQ(t.ogComPag->Modo(), ModoPagina::Inserimento);
+    Pronto("nuova registrazione");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, RegistrazioneTastiera,
+    ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), [](const auto &info) {
+        return info.param == MotoreProva::Sqlite ? std::string("Sqlite") : std::string("Postgres");
+    });
+
+} // namespace
+} // namespace pn::test
+
+namespace pn::test {
+namespace {
+
+// The status bar says what a record command did, by the entry's year and number.
+TEST(NoteRegistrazione, CancellataDaTastiera)
+{
+    PostazioneTasti p;
+    frmPNTest &t = *p.f;
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("1"));
+    p.Tasto(Qt::Key_R, Qt::AltModifier);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Visualizza);
+    p.postazione->risposte.RispondiSeChiede(QString(), 1);
+    p.Tasto(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca);
+    EXPECT_EQ(t.findChild<QStatusBar *>()->currentMessage(),
+        QStringLiteral("Registrazione %1/1 cancellata").arg(p.anno));
+}
+
+} // namespace
+} // namespace pn::test
