@@ -274,6 +274,10 @@ void frmPNDettFat::creaRiga(QVBoxLayout *principale)
         (*h)->setVisible(false);
     }
     principale->addWidget(p1);
+    // Enter goes from field to field; the lookup buttons are reached by F2 or the mouse.
+    for (int i : ComHlp.Indici())
+        ComHlp(i)->setFocusPolicy(Qt::NoFocus);
+    comNoteCF->setFocusPolicy(Qt::NoFocus);
 
     // Check boxes and option buttons mirror their hidden text boxes.
     connect(OptDare, &QRadioButton::toggled, this, [this](bool on) {

@@ -3,7 +3,9 @@
 
 #include "header/PostazioneTasti.h"
 
+#include "fattura/frmPNDettFat.h"
 #include "righe/frmPNDettDiv.h"
+#include "scadenziario/frmPNScadenze.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -100,6 +102,77 @@ TEST_P(RegistrazioneTastiera, DueRigheDiversiInVentiTasti)
     // The header is ready for the next entry.
     EXPECT_EQ(t.ogComPag->Modo(), ModoPagina::Inserimento);
     Pronto("nuova registrazione");
+}
+
+// A sale invoice of two lines: the protocol number proposed by F2, the document, the customer
+// (whose payment terms come with it), F10 to the lines; each line its account, VAT code and taxable
+// amount (the tax computed), F10; F10 on the empty line, Alt+H on the due dates proposed.
+TEST_P(RegistrazioneTastiera, FatturaDiDueRigheInTrentaTasti)
+{
+    frmPNTest &t = *p->f;
+    p->Tasto(Qt::Key_Return);
+    p->Scrivi(QStringLiteral("0"));
+    p->Tasto(Qt::Key_Return);
+    p->Scrivi(QStringLiteral("10/03/%1").arg(p->anno));
+    p->Tasto(Qt::Key_Return);
+    p->Scrivi(QStringLiteral("FV"));
+    p->Tasto(Qt::Key_Return);
+    p->Tasto(Qt::Key_Return);
+    p->Scrivi(QStringLiteral("Vendita merci"));
+    p->Tasto(Qt::Key_Return); // additional description
+    p->Tasto(Qt::Key_Return); // protocol prefix, from the causal
+    p->Tasto(Qt::Key_Return);
+    EXPECT_EQ(p->Fuoco(), t.txt(80));
+    p->Tasto(Qt::Key_F2);
+    EXPECT_FALSE(t.txt(80)->text().trimmed().isEmpty());
+    p->Tasto(Qt::Key_Return); // protocol date, the entry's
+    p->Tasto(Qt::Key_Return); // document prefix
+    p->Tasto(Qt::Key_Return);
+    EXPECT_EQ(p->Fuoco(), t.txt(120));
+    p->Scrivi(QStringLiteral("15"));
+    p->Tasto(Qt::Key_Return);
+    p->Scrivi(QStringLiteral("10/03/%1").arg(p->anno));
+    p->Tasto(Qt::Key_Return);
+    EXPECT_EQ(p->Fuoco(), t.txt(150));
+    p->Scrivi(QStringLiteral("0103101"));
+    p->Tasto(Qt::Key_Return);
+    p->Tasto(Qt::Key_F10);
+    auto *ed = dynamic_cast<frmPNDettFat *>(t.mfrmDettFat.get());
+    ASSERT_TRUE(ed && ed->isVisible());
+    const int numero = t.txt(10)->text().toInt();
+    EXPECT_EQ(p->Fuoco(), ed->txt(20));
+
+    for (const char *imponibile : { "100,00", "50,00" }) {
+        p->Scrivi(QStringLiteral("0501001"));
+        p->Tasto(Qt::Key_Return);
+        EXPECT_EQ(p->Fuoco(), ed->txt(30));
+        p->Scrivi(QStringLiteral("22"));
+        p->Tasto(Qt::Key_Return);
+        EXPECT_EQ(p->Fuoco(), ed->txt(40));
+        p->Scrivi(QString::fromLatin1(imponibile));
+        p->Tasto(Qt::Key_F10);
+        EXPECT_EQ(p->Fuoco(), ed->txt(20));
+    }
+    p->Tasto(Qt::Key_F10);
+    ASSERT_TRUE(t.mfrmScadenze && t.mfrmScadenze->isVisible());
+    p->Tasto(Qt::Key_H, Qt::AltModifier);
+    EXPECT_FALSE(t.mfrmScadenze && t.mfrmScadenze->Caricata());
+    EXPECT_LE(p->tasti, 30);
+
+    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p->anno).arg(numero);
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumDoc FROM MovPnTes WHERE ") + dove).toString().trimmed(),
+        QStringLiteral("15"));
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT SUM(ImportoMon) FROM MovPnDett WHERE ") + dove
+                         + QStringLiteral(" AND GruppoPartita = '05' AND DareAvere = 'A'"))
+                         .toDouble(),
+        150.0);
+    EXPECT_DOUBLE_EQ(
+        valore(QStringLiteral("SELECT SUM(ImportoMon) FROM MovPnDett WHERE ") + dove
+            + QStringLiteral(" AND GruppoPartita = '01' AND MastroPartita = '03' AND DareAvere = 'D'"))
+            .toDouble(),
+        183.0);
+    EXPECT_GT(valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE ") + dove).toInt(), 0);
+    EXPECT_EQ(t.ogComPag->Modo(), ModoPagina::Inserimento);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RegistrazioneTastiera,
