@@ -4,6 +4,7 @@
 #include "header/PostazioneTasti.h"
 
 #include "fattura/frmPNDettFat.h"
+#include "platform/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
 
@@ -200,6 +201,54 @@ TEST(NoteRegistrazione, CancellataDaTastiera)
     EXPECT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca);
     EXPECT_EQ(t.findChild<QStatusBar *>()->currentMessage(),
         QStringLiteral("Registrazione %1/1 cancellata").arg(p.anno));
+}
+
+// The error of a field stays in the status bar only while the field is wrong.
+TEST(NoteRegistrazione, ErroreTolto)
+{
+    PostazioneTasti p;
+    frmPNTest &t = *p.f;
+    QStatusBar *barra = t.findChild<QStatusBar *>();
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("0"));
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("15/03/1890"));
+    p.Tasto(Qt::Key_Return);
+    const QString errore = barra->currentMessage();
+    EXPECT_FALSE(errore.isEmpty());
+    if (p.Fuoco() != t.txt(30))
+        p.Tasto(Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_EQ(p.Fuoco(), t.txt(30));
+    p.Scrivi(QStringLiteral("15/03/%1").arg(p.anno));
+    p.Tasto(Qt::Key_Return);
+    EXPECT_NE(barra->currentMessage(), errore);
+    EXPECT_TRUE(barra->currentMessage().isEmpty()) << qPrintable(barra->currentMessage());
+}
+
+// Alt+N started the new line from its defaults and wiped the account typed while no line was current.
+TEST(NoteRegistrazione, AltNTieneIlContoDigitato)
+{
+    PostazioneTasti p;
+    frmPNTest &t = *p.f;
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("0"));
+    p.Tasto(Qt::Key_Return);
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("SPB"));
+    p.Tasto(Qt::Key_F10);
+    ASSERT_TRUE(t.mfrmDettDiv && t.mfrmDettDiv->isVisible());
+    frmPNDettDiv &ed = *t.mfrmDettDiv;
+    ASSERT_EQ(ed.LinPag().StatoLinPag(), 2);
+    p.Tasto(Qt::Key_Escape); // the new line given up
+    ASSERT_NE(ed.LinPag().StatoLinPag(), 2);
+    if (!ed.txt(20)->isEnabled())
+        GTEST_SKIP() << "senza riga il conto non si scrive";
+    ed.txt(20)->setFocus();
+    p.Attendi();
+    p.Scrivi(QStringLiteral("0403001"));
+    p.Tasto(Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(ed.LinPag().StatoLinPag(), 2);
+    EXPECT_EQ(ed.txt(20)->text(), QStringLiteral("04-03-001"));
 }
 
 } // namespace

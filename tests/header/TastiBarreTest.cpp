@@ -11,9 +11,15 @@
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -168,6 +174,50 @@ TEST_P(TastiBarre, OgniTastoInOgniModo)
             Premi(Qt::Key_Escape, Qt::NoModifier, std::nullopt, p.f);
         p.Attendi();
     }
+}
+
+// Every text a window shows, its captions, tooltips, boxes and grid headings: none of them may be
+// UTF-8 read as Latin-1 ("Â°") or a character that could not be decoded.
+QStringList TestiStorpiati(const QWidget *finestra)
+{
+    QStringList testi { finestra->windowTitle(), finestra->toolTip() };
+    for (const QWidget *w : finestra->findChildren<QWidget *>()) {
+        testi << w->toolTip();
+        if (const auto *l = qobject_cast<const QLabel *>(w))
+            testi << l->text();
+        else if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+            testi << b->text();
+        else if (const auto *e = qobject_cast<const QLineEdit *>(w))
+            testi << e->text();
+        else if (const auto *g = qobject_cast<const QGroupBox *>(w))
+            testi << g->title();
+        else if (const auto *t = qobject_cast<const QTabBar *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                testi << t->tabText(i);
+        else if (const auto *c = qobject_cast<const QComboBox *>(w))
+            for (int i = 0; i < c->count(); ++i)
+                testi << c->itemText(i);
+        else if (const auto *v = qobject_cast<const QTableView *>(w); v && v->model())
+            for (int i = 0; i < v->model()->columnCount(); ++i)
+                testi << v->model()->headerData(i, Qt::Horizontal).toString();
+    }
+    for (const QAction *a : finestra->findChildren<QAction *>())
+        testi << a->text() << a->toolTip();
+    QStringList storpiati;
+    for (const QString &t : testi)
+        if (t.contains(QChar(0xC2)) || t.contains(QChar(0xC3)) || t.contains(QChar::ReplacementCharacter))
+            storpiati << t;
+    return storpiati;
+}
+
+// "Pref/NÂ° Doc." came from UTF-8 source text read as Latin-1.
+TEST_P(TastiBarre, NessunTestoStorpiato)
+{
+    PostazioneTasti p;
+    QWidget *w = Porta(p);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TestiStorpiati(w), QStringList());
+    EXPECT_EQ(TestiStorpiati(p.f), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Finestre, TastiBarre,
