@@ -74,7 +74,11 @@ void frmPNDettDiv::txt_LostFocus(int Index)
         return;
     ColorePerdeFuoco(ctx_, campo, false);
     MostraInBarraStato({});
-    if (campo->text().compare(masTxtPrec.value(Index), Qt::CaseInsensitive) == 0) {
+    // An account the window itself wrote as "GG-MM-CCC" is the same account typed as "GGMMCCC".
+    const auto testo = [&](const QString &t) {
+        return CampoConto(Index) ? ggUtil().CodiceDaCampo(t, QStringLiteral("Conto")) : t;
+    };
+    if (testo(campo->text()).compare(testo(masTxtPrec.value(Index)), Qt::CaseInsensitive) == 0) {
         if (CampoConto(Index)) {
             campo->setText(ggUtil().FormattaCodice(campo->text(), QStringLiteral("Conto")));
         } else if (CampoImporto(Index)) {

@@ -285,6 +285,10 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             MostraConto(false);
             MostraCentroDiCosto(false);
             MostraControPartita(false);
+            // The line as stored is what leaving a field compares with, also for the field
+            // that kept the focus while the line came in.
+            for (int i : txt.Indici())
+                masTxtPrec[i] = txt(i)->text();
         }
         AggNonText();
         MostraComScad(LinPag().StatoLinPag());

@@ -87,6 +87,8 @@ TEST_P(RegistrazioneTastiera, DueRigheDiversiInVentiTasti)
     EXPECT_EQ(p->Fuoco(), ed.txt(20));
     p->Tasto(Qt::Key_F10);
     EXPECT_FALSE(ed.isVisible());
+    // The account the editor wrote as "01-02-001" is no typing error when it is left again.
+    EXPECT_EQ(ed.staMessaggi->currentMessage(), QString());
     EXPECT_LE(p->tasti, 20);
 
     const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p->anno).arg(numero);
