@@ -15,7 +15,7 @@ QToolBar *CreaBarraLinee(
         const QString chiave = QString::fromLatin1(p.chiave);
         QAction *a = barra->addAction(chiave);
         a->setObjectName(chiave);
-        a->setToolTip(QString::fromLatin1(p.suggerimento));
+        a->setToolTip(QString::fromUtf8(p.suggerimento));
         QObject::connect(a, &QAction::triggered, finestra,
             [comando, chiave] { ProteggiEvento([&] { comando(chiave); }); });
     }

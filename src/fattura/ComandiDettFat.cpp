@@ -141,6 +141,9 @@ void frmPNDettFat::timLinPag_Timer(int16_t azione)
         return;
     switch (azione) {
     case 3: {
+        // An entry without lines opens on its first new line, ready to be typed.
+        if (Modificabile() && LinPag().StatoLinPag() != 2 && LinPag().Modello().rowCount() == 0)
+            Comando(QStringLiteral("Nuovo"));
         QWidget *primo = txt(20);
         if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {
             ApplicaOrdineIns(true);

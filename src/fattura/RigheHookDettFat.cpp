@@ -250,13 +250,22 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
     return 0;
 }
 
+bool frmPNDettFat::Modificabile() const
+{
+    return righe.miAbilRW != 0 && membri.osStatoGio.trimmed().isEmpty()
+        && membri.osStatoIva.trimmed().isEmpty();
+}
+
 void frmPNDettFat::DopoCambioStato(int16_t piStato)
 {
     const bool nuova = piStato == 2;
     AbilitaCampiRiga();
     ApplicaOrdineIns(nuova);
-    if (nuova && mbOrdIns && !maiOrdIns.isEmpty() && PuoRicevereFuoco(txt(maiOrdIns.first())))
-        txt(maiOrdIns.first())->setFocus();
+    // A new line is typed from its first field, never from the grid or a button.
+    if (nuova)
+        if (QWidget *primo = mbOrdIns && !maiOrdIns.isEmpty() ? txt(maiOrdIns.first()) : txt(20);
+            PuoRicevereFuoco(primo))
+            primo->setFocus();
     if (!nuova) {
         RigaIndedAbbandonata();
         righe.miRigaIns = 0;
@@ -265,8 +274,7 @@ void frmPNDettFat::DopoCambioStato(int16_t piStato)
         LinPag().VaiRiga(-1);
         LinPag().ImpostaRecordset(-1);
     }
-    const bool modificabili = righe.miAbilRW != 0 && membri.osStatoGio.trimmed().isEmpty()
-        && membri.osStatoIva.trimmed().isEmpty();
+    const bool modificabili = Modificabile();
     QAction *inserisci = Pulsante(QStringLiteral("Inserisci"));
     QAction *quadro = Pulsante(QStringLiteral("QuadroIva"));
     if (piStato == 1) {

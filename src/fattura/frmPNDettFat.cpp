@@ -121,7 +121,7 @@ void frmPNDettFat::crea()
     PicMsgElab = new QWidget(this);
     auto *elab = new QHBoxLayout(PicMsgElab);
     for (const char *t : { "in Elaborazione", "0", "di", "0" })
-        elab->addWidget(new QLabel(QString::fromLatin1(t), PicMsgElab));
+        elab->addWidget(new QLabel(QString::fromUtf8(t), PicMsgElab));
     PicMsgElab->setVisible(false);
     principale->addWidget(PicMsgElab);
     collegaCampi();
@@ -139,7 +139,7 @@ void frmPNDettFat::creaTestata(QVBoxLayout *principale)
     picFisso = new QWidget(this);
     auto *g = new QGridLayout(picFisso);
     const auto campo = [this](int indice) { return txt.Aggiungi(indice, new QLineEdit(picFisso)); };
-    const auto etichetta = [this](const char *t) { return new QLabel(QString::fromLatin1(t), picFisso); };
+    const auto etichetta = [this](const char *t) { return new QLabel(QString::fromUtf8(t), picFisso); };
     g->addWidget(etichetta("Numero Reg.:"), 0, 0);
     g->addWidget(campo(120), 0, 1);
     g->addWidget(etichetta("Del:"), 0, 2);
@@ -173,14 +173,14 @@ void frmPNDettFat::creaTotali(QVBoxLayout *principale)
     const std::pair<int, const char *> voci[] = { { 0, "Tot.Imponibile e Non:" }, { 10, "Tot.Imposta:" },
         { 20, "Tot.Imposta non detr.:" }, { 30, "Tot.Doc.:" } };
     for (const auto &[i, e] : voci) {
-        gv->addWidget(new QLabel(QString::fromLatin1(e), picTotValuta));
+        gv->addWidget(new QLabel(QString::fromUtf8(e), picTotValuta));
         gv->addWidget(lab.Aggiungi(200 + i, new QLabel(picTotValuta)));
     }
     principale->addWidget(picTotValuta);
     auto *totali = new QWidget(this);
     auto *gt = new QHBoxLayout(totali);
     for (const auto &[i, e] : voci) {
-        gt->addWidget(new QLabel(QString::fromLatin1(e), totali));
+        gt->addWidget(new QLabel(QString::fromUtf8(e), totali));
         gt->addWidget(lab.Aggiungi(240 + i, new QLabel(totali)));
     }
     label1.Aggiungi(280, new QLabel(QStringLiteral("Solo Visualizz."), totali))->setVisible(false);
@@ -207,7 +207,7 @@ void frmPNDettFat::creaRiga(QVBoxLayout *principale)
     QWidget *p1 = picDett.Aggiungi(1, new QWidget(this));
     auto *g = new QGridLayout(p1);
     const auto campo = [&txt = txt, p1](int indice) { return txt.Aggiungi(indice, new QLineEdit(p1)); };
-    const auto etichetta = [p1](const char *t) { return new QLabel(QString::fromLatin1(t), p1); };
+    const auto etichetta = [p1](const char *t) { return new QLabel(QString::fromUtf8(t), p1); };
     g->addWidget(etichetta("Iva:"), 0, 0);
     g->addWidget(campo(30), 0, 1);
     g->addWidget(ComHlp.Aggiungi(30, new QPushButton(QStringLiteral(".."), p1)), 0, 2);
@@ -274,6 +274,10 @@ void frmPNDettFat::creaRiga(QVBoxLayout *principale)
         (*h)->setVisible(false);
     }
     principale->addWidget(p1);
+    // Enter goes from field to field; the lookup buttons are reached by F2 or the mouse.
+    for (int i : ComHlp.Indici())
+        ComHlp(i)->setFocusPolicy(Qt::NoFocus);
+    comNoteCF->setFocusPolicy(Qt::NoFocus);
 
     // Check boxes and option buttons mirror their hidden text boxes.
     connect(OptDare, &QRadioButton::toggled, this, [this](bool on) {

@@ -343,6 +343,8 @@ private:
     // fields, the renumbering and release after a deletion, the fields' wiring.
     QVariant PrimaDiSalvare(QVariant &pvRit);
     void DopoCambioStato(int16_t piStato);
+    // The lines can be changed: read-write, journal and VAT not printed.
+    bool Modificabile() const;
     void DopoCancellazione(bool pbRiuscita);
     void collegaCampi();
     void campoCambiato(int Index);

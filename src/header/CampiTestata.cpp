@@ -238,7 +238,12 @@ void frmPNTest::txt_LostFocus(int16_t Index)
 
     ColorePerdeFuoco(txt(Index), false);
     miTxtAttivo = -1;
+    const bool eraInErrore = InErrore(txt(Index));
+    const QString erroreMostrato = staBarra_->currentMessage();
     ControllaCampoTesto(Index);
+    // The field is right again: the text that told its error goes with the red.
+    if (eraInErrore && !InErrore(txt(Index)) && staBarra_->currentMessage() == erroreMostrato)
+        staBarra_->clearMessage();
     const bool cambiato = Cambiato(Index);
 
     if (Index == 10) {

@@ -235,7 +235,7 @@ void frmPNTest::costruisciComandi()
         auto *h = new QHBoxLayout(riquadro);
         const char *voci[] = { "Normale", "da_Ignorare", "Forzata" };
         for (int i = 0; i < 3; ++i) {
-            auto *o = new QRadioButton(QString::fromLatin1(voci[i]), riquadro);
+            auto *o = new QRadioButton(QString::fromUtf8(voci[i]), riquadro);
             o->setObjectName(QStringLiteral("OptOperazRilIva%1").arg(i));
             h->addWidget(OptOperazRilIva.Aggiungi(i, o));
             connect(o, &QRadioButton::toggled, this, [this, i](bool acceso) {
@@ -352,6 +352,11 @@ void frmPNTest::ButtonComando(const QString &psKey)
     bool delComponente = false;
     if (ogComPag) {
         delComponente = ogComPag->EseguiTasto(psKey);
+        // "Chiudi" unloads the window and releases the component with it: nothing is left to run.
+        if (!ogComPag) {
+            mbInComando = false;
+            return;
+        }
         switch (ogComPag->Modo()) {
         case ModoPagina::Ricerca:
             oiModo = Modo::Ricerca;

@@ -36,6 +36,11 @@ bool Vuoto(const QString &testo)
     return testo.trimmed().isEmpty();
 }
 
+const QString TestoSuggerimentoRicerca = QStringLiteral(
+    "Ricerca: scrivere i dati da cercare e premere Alt+R; Numero 0 e Invio per una nuova registrazione");
+const QString TestoSuggerimentoNumero
+    = QStringLiteral("Numero della registrazione: 0 e Invio per una nuova registrazione");
+
 } // namespace
 
 void frmPNTest::StatoCambiato(int16_t s)
@@ -78,6 +83,17 @@ void frmPNTest::StatoCambiato(int16_t s)
 
     OrdineTabInserimento(s);
     ComPosizFat->setVisible(u.CIntero(txt(320)->text()) > 0 && u.CLungo(txt(330)->text()) > 0);
+    if (s == 0)
+        SuggerimentoRicerca();
+}
+
+void frmPNTest::SuggerimentoRicerca()
+{
+    // Where the operator looks first: how a new entry starts from the search.
+    const bool nuoveAmmesse = !UgualeRidotto(osTipoArcPn, "A");
+    txt(10)->setToolTip(nuoveAmmesse ? TestoSuggerimentoNumero : QString());
+    if (nuoveAmmesse && ModoCorrente() == 0)
+        MostraInBarraStato(TestoSuggerimentoRicerca);
 }
 
 void frmPNTest::OrdineTabInserimento(int16_t s)

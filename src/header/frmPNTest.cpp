@@ -355,6 +355,13 @@ void frmPNTest::costruisci()
     staBarra_->setSizeGripEnabled(false);
     layout->addWidget(staBarra_);
     costruisciComandi();
+
+    // The keyboard's way through a new entry: date, causal, the descriptions, protocol, document,
+    // counterpart and payment; the other boxes follow as they are laid out.
+    QList<QWidget *> ordine;
+    for (int i : { 30, 40, 55, 140, 100, 70, 80, 90, 110, 120, 130, 150, 180 })
+        ordine << txt(i);
+    ImpostaOrdineFuoco(ordine);
 }
 
 OpzioniForm frmPNTest::OpzioniCaricamento()
@@ -420,6 +427,9 @@ void frmPNTest::Form_Load()
         if (!lanciata)
             ContrFattPass();
         oiLoadOk = 1;
+        // A warning of the load stays in view; otherwise the search says how to begin.
+        if (staBarra_->currentMessage().isEmpty())
+            SuggerimentoRicerca();
     } catch (const ErroreVb &e) {
         try {
             SegnalaErroreMenu(std::nullopt, std::nullopt, captionFallita, QString(), &e);

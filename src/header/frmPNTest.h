@@ -169,6 +169,8 @@ public:
     // 2 inserting, 7 a further state), the boxes hold a header, the page was emptied or copied
     // for a duplicate (with the company's currency for an empty one when asked).
     void StatoCambiato(int16_t s);
+    // In search mode the status bar tells how a new entry starts.
+    void SuggerimentoRicerca();
     void RecordMostrato();
     void PaginaSvuotata(bool monetaPredefinita);
     // The operator's insert order while inserting, the design order otherwise.

@@ -99,7 +99,7 @@ std::vector<ColonnaLista> ColonneListaTestate(
     const QString &T = t.test;
     auto col = [&T](const char *c) { return T + u'.' + QString::fromLatin1(c); };
     auto semplice = [&](const char *c, const char *titolo, int16_t larghezza) {
-        return ColonnaLista { col(c), QString::fromLatin1(c), QString::fromLatin1(titolo), larghezza, col(c),
+        return ColonnaLista { col(c), QString::fromLatin1(c), QString::fromUtf8(titolo), larghezza, col(c),
             false };
     };
     const QString protocollo = SqlTestoNonNullo(col("PreProt")) + QStringLiteral(" || ' ' || ")

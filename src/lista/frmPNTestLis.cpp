@@ -231,7 +231,7 @@ void frmPNTestLis::costruisci()
     dir->addWidget(new QLabel(QStringLiteral("Direzione ricerca:"), direzione));
     const char *opzioni[] = { "Primo", "Successivo", "Precedente", "Ultimo" };
     for (int i = 0; i < 4; ++i)
-        dir->addWidget(optDirez.Aggiungi(i, new QRadioButton(QString::fromLatin1(opzioni[i]), direzione)));
+        dir->addWidget(optDirez.Aggiungi(i, new QRadioButton(QString::fromUtf8(opzioni[i]), direzione)));
     optDirez(0)->setChecked(true);
     cerca->addWidget(txtCerca);
     cerca->addWidget(ComCerca);

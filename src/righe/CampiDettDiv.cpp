@@ -1,4 +1,5 @@
 #include "common/BarraLinee.h"
+#include "platform/ui/ModelloLinee.h"
 #include "righe/DimensioniDettaglio.h"
 #include "righe/frmPNDettDiv.h"
 
@@ -73,7 +74,11 @@ void frmPNDettDiv::txt_LostFocus(int Index)
         return;
     ColorePerdeFuoco(ctx_, campo, false);
     MostraInBarraStato({});
-    if (campo->text().compare(masTxtPrec.value(Index), Qt::CaseInsensitive) == 0) {
+    // An account the window itself wrote as "GG-MM-CCC" is the same account typed as "GGMMCCC".
+    const auto testo = [&](const QString &t) {
+        return CampoConto(Index) ? ggUtil().CodiceDaCampo(t, QStringLiteral("Conto")) : t;
+    };
+    if (testo(campo->text()).compare(testo(masTxtPrec.value(Index)), Qt::CaseInsensitive) == 0) {
         if (CampoConto(Index)) {
             campo->setText(ggUtil().FormattaCodice(campo->text(), QStringLiteral("Conto")));
         } else if (CampoImporto(Index)) {
@@ -258,6 +263,9 @@ void frmPNDettDiv::timLinPag_Timer(int16_t azione)
         return;
     }
     if (azione == 3) {
+        // An entry without lines opens on its first new line, ready to be typed.
+        if (Modificabile() && LinPag().StatoLinPag() != 2 && LinPag().Modello().rowCount() == 0)
+            Comando(QStringLiteral("Nuovo"));
         QWidget *primo = nullptr;
         if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {
             ApplicaOrdineIns(true);

@@ -103,7 +103,16 @@ QString frmPNDettDiv::Comando(const QString &psKey)
                 + (nuovaNonInserita ? 1 : 0);
             CompletaInserisci(righe, tasto);
         }
+        // An account typed while no line was current is the new line's first value, not lost.
+        const bool senzaRiga = LinPag().StatoLinPag() != 1 && LinPag().StatoLinPag() != 2;
+        const QString contoDigitato
+            = UgualeRidotto(tasto, "Nuovo") && senzaRiga ? txt(20)->text().trimmed() : QString();
         esito = LinPag().EseguiTasto(tasto);
+        if (!contoDigitato.isEmpty() && esito.isEmpty() && LinPag().StatoLinPag() == 2
+            && txt(20)->text().trimmed().isEmpty()) {
+            txt(20)->setText(contoDigitato);
+            CampoCambiato(20);
+        }
         // A close that did not happen leaves the next one committing, as it does by default.
         if (esciNoSalva && Caricata())
             mbSalvaUscendo = true;
@@ -220,8 +229,11 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         const int stato = pvArray.value(0).toInt();
         MostraComScad(static_cast<int16_t>(stato));
         ApplicaOrdineIns(stato == 2);
-        if (stato == 2 && mbOrdIns && PuoRicevereFuoco(txt(maiOrdIns.first())))
-            txt(maiOrdIns.first())->setFocus();
+        // A new line is typed from its first field, never from the grid or a button.
+        if (stato == 2)
+            if (QLineEdit *primo = mbOrdIns && !maiOrdIns.isEmpty() ? txt(maiOrdIns.first()) : txt(20);
+                PuoRicevereFuoco(primo))
+                primo->setFocus();
         if (stato != 2) {
             righe.miRigaIns = 0;
             righe.mbInsTraRighe = false;
@@ -273,6 +285,10 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             MostraConto(false);
             MostraCentroDiCosto(false);
             MostraControPartita(false);
+            // The line as stored is what leaving a field compares with, also for the field
+            // that kept the focus while the line came in.
+            for (int i : txt.Indici())
+                masTxtPrec[i] = txt(i)->text();
         }
         AggNonText();
         MostraComScad(LinPag().StatoLinPag());

@@ -109,7 +109,7 @@ void frmPNDettDiv::crea()
     int c = 0;
     for (const auto &[i, e] : { std::pair<int, const char *> { 250, "Totale Dare:" },
              { 260, "Totale Avere:" }, { 270, "Saldo:" } }) {
-        gt->addWidget(new QLabel(QString::fromLatin1(e), totali), 0, c++);
+        gt->addWidget(new QLabel(QString::fromUtf8(e), totali), 0, c++);
         gt->addWidget(Lab.Aggiungi(i, new QLabel(totali)), 0, c++);
     }
     label1.Aggiungi(280, new QLabel(QStringLiteral("Solo Visualizzazione"), totali))->setVisible(false);
@@ -121,7 +121,7 @@ void frmPNDettDiv::crea()
     c = 1;
     for (const auto &[i, e] : { std::pair<int, const char *> { 210, "Totale Dare:" },
              { 220, "Totale Avere:" }, { 230, "Saldo:" } }) {
-        gv->addWidget(new QLabel(QString::fromLatin1(e), picTotValuta), 0, c++);
+        gv->addWidget(new QLabel(QString::fromUtf8(e), picTotValuta), 0, c++);
         gv->addWidget(Lab.Aggiungi(i, new QLabel(picTotValuta)), 0, c++);
     }
     gt->addWidget(picTotValuta, 1, 0, 1, 7);
@@ -138,7 +138,7 @@ void frmPNDettDiv::crea()
     auto *g = new QGridLayout(picDett);
     const auto campo = [this](int indice) { return txt.Aggiungi(indice, new QLineEdit(picDett)); };
     const auto etichetta
-        = [this](const char *testo) { return new QLabel(QString::fromLatin1(testo), picDett); };
+        = [this](const char *testo) { return new QLabel(QString::fromUtf8(testo), picDett); };
 
     // First row: the account, its lookup, description and balance.
     g->addWidget(etichetta("Conto:"), 0, 0);
@@ -262,6 +262,13 @@ void frmPNDettDiv::crea()
     comHlp.Click = [this](int i) { ApriHelpCampo(*this, static_cast<int16_t>(i), tasti::F2); };
     // The row counter never keeps the focus.
     txtRiga->installEventFilter(this);
+    // A line is typed account, amount and side first; the lookup buttons are reached by F2 or the
+    // mouse, never by Enter.
+    for (int i : comHlp.Indici())
+        comHlp(i)->setFocusPolicy(Qt::NoFocus);
+    comNoteCF->setFocusPolicy(Qt::NoFocus);
+    ImpostaOrdineFuoco({ txt(20), txt(30), OptDare, OptAvere, txt(100), txt(110), txt(120), txt(70), txt(80),
+        txt(90), txt(50), txt(60), txt(130), txt(140), txt(150), Che(290) });
     AnteprimaTasti::Attiva(*this);
 }
 

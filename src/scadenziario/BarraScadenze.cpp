@@ -32,8 +32,8 @@ BarraPulsanti *CreaBarraScadenze(QWidget *parent, std::function<void(const QStri
     auto *barra = new BarraPulsanti(parent);
     barra->setObjectName(QStringLiteral("tolComlin"));
     for (const VocePulsante &v : Pulsanti)
-        barra->Aggiungi(QString::fromLatin1(v.chiave), QString::fromLatin1(v.chiave),
-            QString::fromLatin1(v.suggerimento));
+        barra->Aggiungi(
+            QString::fromLatin1(v.chiave), QString::fromLatin1(v.chiave), QString::fromUtf8(v.suggerimento));
     barra->AlClick = std::move(alClick);
     return barra;
 }

@@ -566,6 +566,16 @@ void PaginaComandi::stato(const QString &testo)
         finestra_->MessaggioStato(testo);
 }
 
+QString PaginaComandi::notaRecord(const RigaSorgente &riga, const QString &fatto) const
+{
+    QStringList chiave;
+    for (size_t i = 0; i < campi_.size(); ++i)
+        if (campi_[i]->chiave != 0)
+            chiave << TestoDaValore(riga.value(static_cast<int>(i)), campi_[i]->tipo, campi_[i]->formato)
+                          .trimmed();
+    return QStringLiteral("Registrazione %1 %2").arg(chiave.join(u'/'), fatto);
+}
+
 void PaginaComandi::mostraErrore(const ErroreVb &e, const QString &prima)
 {
     MostraErrore(msg_, e, prima);
@@ -608,8 +618,10 @@ int32_t PaginaComandi::ScriviDati(const QString &testo)
     } catch (const ErroreVb &e) {
         return -e.numero;
     }
-    if (!testo.isEmpty())
+    if (!testo.isEmpty()) {
         stato(testo);
+        notaFinestra_ = true;
+    }
     return 0;
 }
 

@@ -324,6 +324,9 @@ private:
     void dopo(OpPagina op, QVariantList pvArray);
     void rifiutoSu(const QVariant &pvRit);
     void stato(const QString &testo);
+    // "Registrazione 2026/223 <fatto>": the record by its key values, for the status bar.
+    QString notaRecord(const RigaSorgente &riga, const QString &fatto) const;
+    bool notaFinestra_ = false; // the window wrote its own note of the save (ScriviDati)
     void mostraErrore(const ErroreVb &e, const QString &prima = {});
     void controllaCollegata() const;
     CampoPagina *campoDelControllo(const QWidget *controllo) const;

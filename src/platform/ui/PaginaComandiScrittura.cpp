@@ -142,6 +142,7 @@ bool PaginaComandi::scriviRiga(bool nuova, bool &arreso)
 
 bool PaginaComandi::eseguiSalvataggio()
 {
+    notaFinestra_ = false;
     const bool nuova = modo_ != ModoPagina::Visualizza;
     if (!nuova && !cambiata()) {
         stato(QStringLiteral("Nessuna modifica da salvare"));
@@ -238,6 +239,9 @@ bool PaginaComandi::eseguiSalvataggio()
     rigaLetta_ = *memorizzata;
     haRigaLetta_ = true;
     fineComando(ModoPagina::Visualizza);
+    // The window's own note of the save, when it wrote one, is the one left in view.
+    if (!notaFinestra_)
+        stato(notaRecord(rigaLetta_, QStringLiteral("salvata")));
     return true;
 }
 
@@ -272,11 +276,13 @@ void PaginaComandi::cancella()
         mostraErrore(*errore, QStringLiteral("Cancellazione non riuscita: "));
     if (!cancellata)
         return;
+    const QString nota = notaRecord(rigaLetta_, QStringLiteral("cancellata"));
     svuota(false);
     modo_ = ModoPagina::Ricerca;
     haRigaLetta_ = false;
     dopo(OpPagina::PaginaVuota, tre({}, false));
     fineComando(ModoPagina::Ricerca);
+    stato(nota);
 }
 
 void PaginaComandi::duplica()
