@@ -6,12 +6,9 @@
 #include "platform/db/ErroriDb.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transazioni.h"
+#include "support/ClusterProva.h"
 #include "support/DatabaseProva.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 #include <atomic>
 #include <condition_variable>
@@ -29,30 +26,17 @@ namespace {
 const QString FrasePersa = QStringLiteral(
     "La connessione al server del database si è interrotta: l'operazione in corso non è stata salvata.");
 
-// The throwaway cluster of this program.
-struct Cluster
+// The throwaway cluster of this program, with its company database.
+std::unique_ptr<ClusterProva> &cluster()
 {
-    QString cartella;
-    QString testo; // the ODBC connection text of its database "pn"
-    QString errore;
-
-    QString pgtest(const QString &comando, bool *riuscito = nullptr) const
-    {
-        QProcess p;
-        p.start(QStringLiteral("bash"), { QStringLiteral(PN_SCRIPT_PGTEST), comando, cartella });
-        p.waitForFinished(120000);
-        const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        if (riuscito)
-            *riuscito = ok;
-        return ok ? QString::fromUtf8(p.readAllStandardOutput()).trimmed()
-                  : QString::fromUtf8(p.readAllStandardError());
-    }
-};
-
-Cluster &cluster()
-{
-    static Cluster c;
+    static std::unique_ptr<ClusterProva> c;
     return c;
+}
+
+QString &erroreCluster()
+{
+    static QString errore;
+    return errore;
 }
 
 // A process of the server stopped (SIGSTOP) until `Riprendi`; a guard continues it by itself after
@@ -116,33 +100,23 @@ protected:
     {
         if (TestoOdbcProva().isEmpty())
             return;
-        Cluster &c = cluster();
-        c.cartella
-            = QDir::temp().filePath(QStringLiteral("pn-pgperso-%1").arg(QCoreApplication::applicationPid()));
-        bool ok = false;
-        const QString uscita = c.pgtest(QStringLiteral("start"), &ok);
-        if (!ok) {
-            c.errore = uscita;
+        cluster() = std::make_unique<ClusterProva>();
+        erroreCluster() = cluster()->errore();
+        if (!erroreCluster().isEmpty())
             return;
-        }
-        c.testo = uscita;
         try {
-            CreaDatabaseAzienda(QStringLiteral("ODBC;") + c.testo);
+            CreaDatabaseAzienda(QStringLiteral("ODBC;") + cluster()->testo());
         } catch (const ErroreVb &e) {
-            c.errore = e.descrizione;
+            erroreCluster() = e.descrizione;
         }
     }
-    static void TearDownTestSuite()
-    {
-        if (!cluster().cartella.isEmpty())
-            cluster().pgtest(QStringLiteral("stop"));
-    }
+    static void TearDownTestSuite() { cluster().reset(); }
 
     void SetUp() override
     {
         if (TestoOdbcProva().isEmpty())
             GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
-        ASSERT_TRUE(cluster().errore.isEmpty()) << cluster().errore.toStdString();
+        ASSERT_TRUE(erroreCluster().isEmpty()) << erroreCluster().toStdString();
         // A short time-out, so that a stopped server is told within a second or three.
         qputenv("PN_DB_TEMPO_MASSIMO", "1");
         chiave = conn.ApriDb(nome());
@@ -154,14 +128,9 @@ protected:
         qunsetenv("PN_DB_TEMPO_MASSIMO");
     }
 
-    static QString nome() { return QStringLiteral("ODBC;") + cluster().testo; }
+    static QString nome() { return QStringLiteral("ODBC;") + cluster()->testo(); }
 
-    void riavvia()
-    {
-        bool ok = false;
-        const QString uscita = cluster().pgtest(QStringLiteral("riavvia"), &ok);
-        ASSERT_TRUE(ok) << uscita.toStdString();
-    }
+    void riavvia() { ASSERT_TRUE(cluster()->Riavvia()) << cluster()->errore().toStdString(); }
 
     // A save of one row, as a unit of work.
     void salva(int anno)
@@ -185,13 +154,7 @@ protected:
         return q.next() ? static_cast<pid_t>(q.value(0).toInt()) : 0;
     }
 
-    static pid_t postmaster()
-    {
-        QFile f(cluster().cartella + QStringLiteral("/data/postmaster.pid"));
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        return static_cast<pid_t>(f.readLine().trimmed().toInt());
-    }
+    static pid_t postmaster() { return static_cast<pid_t>(cluster()->Postmaster()); }
 
     DbConn conn;
     QString chiave;

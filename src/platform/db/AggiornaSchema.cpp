@@ -110,7 +110,15 @@ void PreparaDatabaseEsistente(DbConn &conn, const QString &chiave, bool comune)
                 "(tabella %2). Non è stato aperto né modificato.")
                 .arg(nomeDatabase(comune), Catalogo::TabellaVersione()),
             QStringLiteral("ApriDb"));
-    AggiornaSchema(conn, chiave, comune);
+    // Index builds of an upgrade may run for minutes on a large database.
+    conn.SenzaTempoMassimo(chiave, true);
+    try {
+        AggiornaSchema(conn, chiave, comune);
+    } catch (...) {
+        conn.SenzaTempoMassimo(chiave, false); // never raises: the upgrade's error stays
+        throw;
+    }
+    conn.SenzaTempoMassimo(chiave, false);
     const QStringList mancanti = TabelleMancanti(conn, chiave, comune);
     if (mancanti.isEmpty())
         return;

@@ -163,6 +163,7 @@ struct DbConn::Connessione
     // further statement of the transaction it broke raises.
     PresaServer presa;
     int tempoMassimo = 0;
+    bool senzaLimite = false; // the time-out lifted for a while
     bool scaduta = false;
     bool persa = false;
     std::optional<ErroreVb> perdita;
@@ -468,18 +469,34 @@ int DbConn::TempoMassimoServer()
     return ok && secondi >= 0 ? secondi : 60;
 }
 
+void DbConn::SenzaTempoMassimo(const QString &chiave, bool senza)
+{
+    Connessione &c = conn(chiave);
+    if (c.motore != Motore::Odbc || c.tempoMassimo <= 0 || c.senzaLimite == senza)
+        return;
+    c.senzaLimite = senza;
+    // As every setting of the connection, a failure is ignored; a connection made again takes
+    // the setting of the moment.
+    if (c.persa)
+        return;
+    try {
+        eseguiSemplice(c, c.dialetto->TempoMassimoIstruzione(senza ? 0 : c.tempoMassimo));
+    } catch (const ErroreVb &) { }
+}
+
 void DbConn::impostaServer(Connessione &c)
 {
+    // The socket of a link made again is another one.
+    c.presa = {};
     QStringList impostazioni = c.dialetto->DopoApertura();
     if (c.tempoMassimo > 0)
-        impostazioni << c.dialetto->TempoMassimoIstruzione(c.tempoMassimo);
+        impostazioni << c.dialetto->TempoMassimoIstruzione(c.senzaLimite ? 0 : c.tempoMassimo);
     for (const QString &sql : impostazioni) {
         try {
             eseguiSemplice(c, sql);
         } catch (const ErroreVb &) { }
     }
     // The socket of the link, for the watchdog of the calls.
-    c.presa = {};
     const QString porte = c.dialetto->PorteCollegamento();
     if (c.tempoMassimo <= 0 || porte.isEmpty())
         return;
@@ -515,7 +532,7 @@ void DbConn::pronta(Connessione &c)
 bool DbConn::alServer(Connessione &c, const std::function<bool()> &chiamata)
 {
     c.scaduta = false;
-    if (!c.presa.valida())
+    if (!c.presa.valida() || c.senzaLimite)
         return chiamata();
     Sorveglianza guardia(
         c.presa, std::chrono::milliseconds(static_cast<qint64>(c.tempoMassimo) * 1000 + MargineSorveglianza));

@@ -131,6 +131,10 @@ public:
     // The time-out of a server connection in seconds, from PN_DB_TEMPO_MASSIMO (default 60; 0:
     // none), read when a connection is opened.
     static int TempoMassimoServer();
+    // Lifts the time-out of a server connection while `senza` holds (the server's own and the
+    // watchdog's): for the schema upgrade, whose index builds on a large database may take minutes.
+    // Never raises.
+    void SenzaTempoMassimo(const QString &chiave, bool senza);
     void ChiudiDb(const QString &chiave);
     void ChiudiTutto();
     bool Aperta(const QString &chiave) const;

@@ -113,7 +113,9 @@ QString FraseErrore(int32_t numero)
 
 QString FraseConDettaglio(const QString &frase, const QString &dettaglio)
 {
-    return dettaglio.isEmpty() ? frase : frase + QStringLiteral(" (") + dettaglio + u')';
+    // The engine's words on one line: the driver's come in several.
+    const QString riga = dettaglio.simplified();
+    return riga.isEmpty() ? frase : frase + QStringLiteral(" (") + riga + u')';
 }
 
 QString TestoDelMotore(const QSqlError &errore, const QString &sqlstate)
