@@ -183,6 +183,14 @@ protected:
         ASSERT_TRUE(QFile::copy(modello->nome(), file));
     }
 
+    // The error is the full disk, told in Italian first.
+    static void discoPieno(const ErroreVb &e)
+    {
+        EXPECT_EQ(e.numero, errori::DiscoPieno) << e.descrizione.toStdString();
+        EXPECT_TRUE(e.descrizione.startsWith(QStringLiteral("Spazio su disco esaurito")))
+            << e.descrizione.toStdString();
+    }
+
     std::unique_ptr<DatabaseProva> modello;
     std::unique_ptr<DiscoProva> disco;
     QString file;
@@ -219,10 +227,7 @@ TEST_F(DiscoDellAzienda, DiscoPienoAllaConfermaLoDiceEIlRollbackNonLoCopre)
     for (int anno = 1000; anno < 1400; ++anno)
         conn.EseguiSql(chiave, QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (%1)").arg(anno));
     disco->Riempi();
-    const ErroreVb e = erroreDi([&] { conn.ConfermaTrans(chiave); });
-    EXPECT_EQ(e.numero, errori::DiscoPieno) << e.descrizione.toStdString();
-    EXPECT_TRUE(e.descrizione.startsWith(QStringLiteral("Spazio su disco esaurito")))
-        << e.descrizione.toStdString();
+    discoPieno(erroreDi([&] { conn.ConfermaTrans(chiave); }));
     EXPECT_NO_THROW(conn.AnnullaTrans(chiave));
     EXPECT_EQ(conn.Profondita(chiave), 0);
 
@@ -254,9 +259,7 @@ TEST_F(DiscoDellAzienda, DiscoPienoDuranteIlLavoroLoDice)
                     .arg(riga));
         t.conferma();
     });
-    EXPECT_EQ(e.numero, errori::DiscoPieno) << e.descrizione.toStdString();
-    EXPECT_TRUE(e.descrizione.startsWith(QStringLiteral("Spazio su disco esaurito")))
-        << e.descrizione.toStdString();
+    discoPieno(e);
     EXPECT_EQ(conn.Profondita(chiave), 0);
 }
 
