@@ -163,7 +163,7 @@ QString ApriConnessione(DbConn &conn, const QString &nome, const QString &passwo
 bool AggiornaDatabaseAperto(DbConn &conn, QString &chiave, bool comune)
 {
     try {
-        AggiornaSchema(conn, chiave, comune);
+        PreparaDatabaseEsistente(conn, chiave, comune);
         return true;
     } catch (const ErroreVb &e) {
         // A database this program cannot use is not worked on half-way.

@@ -40,8 +40,8 @@ QString ApriConnessione(DbConn &conn, const QString &nome, const QString &passwo
     std::optional<int16_t> opzione = {});
 
 // Brings a database just opened under `chiave` to the schema of this program (with `comune`, the
-// common database). False after a refusal or a failed step: the message shown, the connection
-// closed and the key emptied.
+// common database), refusing one that is not a database of this program or misses a table. False
+// after a refusal or a failed step: the message shown, the connection closed and the key emptied.
 bool AggiornaDatabaseAperto(DbConn &conn, QString &chiave, bool comune);
 
 // A database name as this machine reaches it: a file written for Windows ("C:\\Dati\\ditta.db")

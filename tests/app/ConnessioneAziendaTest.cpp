@@ -13,6 +13,7 @@
 #include "support/MessaggiRegistrati.h"
 #include "support/MessaggiScriptati.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -167,6 +168,21 @@ TEST_P(ApriAzienda, UnDatabasePiuRecenteVieneRifiutato)
     EXPECT_EQ(LeggiVersioneSchema(conn, chiave), futura);
 }
 
+// A company database with a table of the program missing is refused before anything is written
+// into it (with the lock table gone, the first save used to leave a header without its lines).
+TEST_P(ApriAzienda, UnaTabellaMancanteVieneRifiutataConIlSuoNome)
+{
+    esegui(QStringLiteral("DROP TABLE LockGest"));
+    QString chiaveDitta = QStringLiteral("x");
+    EXPECT_EQ(ApriDbAzienda(chiaveDitta), -1);
+    EXPECT_TRUE(chiaveDitta.isEmpty());
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Il database dell'azienda è danneggiato: manca la tabella LockGest. Il database non è "
+                       "stato aperto: ripristinare una copia di sicurezza o avvisare l'amministratore."));
+    EXPECT_EQ(agganci.chiamate, QStringList { QStringLiteral("TerminaConnessioni(True)") });
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ApriAzienda, PN_MOTORI_DB);
 
 // --- failures of the opening ------------------------------------------------------------------------
@@ -223,6 +239,21 @@ TEST_F(ApriAziendaFile, FileNonDatabaseNonVieneSostituito)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), NonDatabase);
     EXPECT_EQ(agganci.chiamate, QStringList { QStringLiteral("TerminaConnessioni(True)") });
+}
+
+TEST_F(ApriAziendaFile, UnFileVuotoVieneRifiutatoSenzaScriverlo)
+{
+    const QString p = File(QByteArray());
+    QString chiave;
+    EXPECT_EQ(ApriDbAzienda(chiave), 0); // the start-up ends on the key
+    EXPECT_EQ(chiave, QStringLiteral("Err: 3049"));
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral(
+            "Errore(3049): Il file '%1' è vuoto: non è un database di questo programma. Il file non è "
+            "stato modificato. - ApriDb")
+            .arg(p));
+    EXPECT_EQ(QFileInfo(p).size(), 0);
 }
 
 TEST_F(ApriAziendaFile, FileMancanteDaErrConIlSuoNumero)

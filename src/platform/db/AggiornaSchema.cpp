@@ -101,6 +101,37 @@ const PassiSchema &PassiSchemaComune()
     return passi;
 }
 
+void PreparaDatabaseEsistente(DbConn &conn, const QString &chiave, bool comune)
+{
+    if (LeggiVersioneSchema(conn, chiave) == 0)
+        throw ErroreVb(errori::NonDatabaseAzienda,
+            QStringLiteral(
+                "%1 non è un database di questo programma: non registra la versione del suo schema "
+                "(tabella %2). Non è stato aperto né modificato.")
+                .arg(nomeDatabase(comune), Catalogo::TabellaVersione()),
+            QStringLiteral("ApriDb"));
+    // Index builds of an upgrade may run for minutes on a large database.
+    conn.SenzaTempoMassimo(chiave, true);
+    try {
+        AggiornaSchema(conn, chiave, comune);
+    } catch (...) {
+        conn.SenzaTempoMassimo(chiave, false); // never raises: the upgrade's error stays
+        throw;
+    }
+    conn.SenzaTempoMassimo(chiave, false);
+    const QStringList mancanti = TabelleMancanti(conn, chiave, comune);
+    if (mancanti.isEmpty())
+        return;
+    const QString quali = mancanti.size() == 1
+        ? QStringLiteral("manca la tabella ") + mancanti.first()
+        : QStringLiteral("mancano le tabelle ") + mancanti.join(QStringLiteral(", "));
+    throw ErroreVb(errori::NonDatabaseAzienda,
+        QStringLiteral("%1 è danneggiato: %2. Il database non è stato aperto: ripristinare una copia di "
+                       "sicurezza o avvisare l'amministratore.")
+            .arg(nomeDatabase(comune), quali),
+        QStringLiteral("ApriDb"));
+}
+
 void AggiornaSchema(DbConn &conn, const QString &chiave, bool comune)
 {
     AggiornaSchema(conn, chiave, comune, comune ? PassiSchemaComune() : PassiSchemaAzienda());

@@ -37,6 +37,11 @@ const PassiSchema &PassiSchemaComune();
 // than its first step (errori::VersioneDatabase). A failed step is raised with its own number
 // after its transaction is rolled back: the database stays at the version before it.
 void AggiornaSchema(DbConn &conn, const QString &chiave, bool comune = false);
+// What opening an existing database asks (not the path that creates a new one): a database that
+// records no schema version is no database of this program and is refused with nothing written;
+// one of this program is brought to its schema (AggiornaSchema), then refused when a table of the
+// catalogue is missing, naming it. The refusals raise errori::NonDatabaseAzienda.
+void PreparaDatabaseEsistente(DbConn &conn, const QString &chiave, bool comune = false);
 // The same with the steps given (the tests bring their own).
 void AggiornaSchema(DbConn &conn, const QString &chiave, bool comune, const PassiSchema &passi);
 

@@ -1,14 +1,18 @@
 #include "platform/db/DbConn.h"
 
+#include "platform/db/Catalogo.h"
 #include "platform/db/ErroriDb.h"
+#include "platform/db/Sorveglianza.h"
 #include "platform/util/TestoDatabase.h"
 #include "platform/util/Valuta.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <unistd.h>
 
 namespace pn {
 
@@ -105,6 +109,33 @@ constexpr qsizetype MassimoPreparate = 200;
 // held longer by another user is reported as "in use" (3260), which the callers retry.
 constexpr int AttesaBlocco = 3000;
 
+// The watchdog cuts a link this long after the server's own time-out: a server that is alive
+// cancels the statement itself first and keeps the connection.
+constexpr int MargineSorveglianza = 2000;
+
+// What the operator reads when the server link broke under a call.
+QString FrasePerdita(bool scaduta, int secondi, bool conferma)
+{
+    const QString tempo
+        = secondi == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(secondi);
+    QString frase = scaduta ? QStringLiteral(
+                        "Il server del database non ha risposto entro %1 e la connessione è stata interrotta")
+                                  .arg(tempo)
+                            : QStringLiteral("La connessione al server del database si è interrotta");
+    frase += conferma
+        ? QStringLiteral(" durante la conferma: non è certo che l'operazione sia stata salvata, "
+                         "controllarla prima di ripeterla.")
+        : QStringLiteral(": l'operazione in corso non è stata salvata.");
+    return frase + QStringLiteral(" Alla prossima operazione il programma si ricollega al server.");
+}
+
+// After a failed commit, or a full disk or an I/O error inside the transaction, SQLite has
+// already rolled the transaction back; a rollback then only says that none is active.
+bool NessunaTransazioneAttiva(const ErroreVb &e)
+{
+    return e.descrizione.contains(QLatin1String("no transaction is active"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 struct DbConn::Connessione
@@ -127,6 +158,15 @@ struct DbConn::Connessione
     };
     QHash<QString, Preparata> preparate;
     uint64_t orologio = 0;
+    // The server link: its socket under watch, the time-out in seconds (0: none), whether the
+    // watchdog cut it during the last call, and whether it was lost, with the error that every
+    // further statement of the transaction it broke raises.
+    PresaServer presa;
+    int tempoMassimo = 0;
+    bool senzaLimite = false; // the time-out lifted for a while
+    bool scaduta = false;
+    bool persa = false;
+    std::optional<ErroreVb> perdita;
 };
 
 // --- Lettura --------------------------------------------------------------------------------------
@@ -160,6 +200,7 @@ QStringList DbDao::Campi(const QString &tabella) const
     try {
         // A plain query finds the table whatever the case of its name, on both engines; on the
         // server it runs under a savepoint, so a missing table spoils no open transaction.
+        conn_->pronta(conn_->conn(chiave_));
         const bool savepoint
             = conn_->Profondita(chiave_) > 0 && conn_->dialetto(chiave_).SavepointPerIstruzione();
         QSqlDatabase db = conn_->database(chiave_);
@@ -289,7 +330,7 @@ DbDao &DbConn::DatabaseDao(const QString &chiave)
     return conn(chiave).dao;
 }
 
-QString DbConn::ApriDb(const QString &nome, int16_t, bool, bool, const QString &connetti)
+QString DbConn::ApriDb(const QString &nome, int16_t opzioni, bool, bool, const QString &connetti)
 {
     for (const auto &[k, c] : connessioni_)
         if (c->nome.compare(nome, Qt::CaseInsensitive) == 0)
@@ -306,7 +347,7 @@ QString DbConn::ApriDb(const QString &nome, int16_t, bool, bool, const QString &
     c->dao.chiave_ = c->chiave;
     try {
         if (c->motore == Motore::Sqlite)
-            apriSqlite(*c);
+            apriSqlite(*c, (opzioni & opzionidb::NuovoDatabase) != 0);
         else
             apriOdbc(*c, connetti);
     } catch (...) {
@@ -321,12 +362,32 @@ QString DbConn::ApriDb(const QString &nome, int16_t, bool, bool, const QString &
     return chiave;
 }
 
-void DbConn::apriSqlite(Connessione &c)
+void DbConn::apriSqlite(Connessione &c, bool nuovo)
 {
     const QFileInfo file(c.nome);
     if (c.nome.trimmed().isEmpty() || !file.isFile())
         throw ErroreVb(errori::FileNonTrovato,
             QStringLiteral("Impossibile trovare il file '%1'.").arg(c.nome), QStringLiteral("ApriDb"));
+    // SQLite takes an empty file for a new database and writes one into it.
+    if (!nuovo && file.size() == 0)
+        throw ErroreVb(errori::NonDatabaseAzienda,
+            QStringLiteral("Il file '%1' è vuoto: non è un database di questo programma. Il file non è stato "
+                           "modificato.")
+                .arg(c.nome),
+            QStringLiteral("ApriDb"));
+    // The program writes into its database and SQLite writes its journal beside it: a file or
+    // folder that cannot be written (permissions, a disk mounted read-only) is refused before
+    // anything is opened, not at the first save.
+    const QByteArray percorso = QFile::encodeName(file.absoluteFilePath());
+    const QByteArray cartella = QFile::encodeName(file.absolutePath());
+    if (access(percorso.constData(), W_OK) != 0 || access(cartella.constData(), W_OK) != 0)
+        throw ErroreVb(errori::SolaLettura,
+            QStringLiteral(
+                "Il database '%1' è in sola lettura: il programma deve poter scrivere il file e la "
+                "sua cartella. Controllare i permessi del file e della cartella, o il disco se è in "
+                "sola lettura. Il file non è stato modificato.")
+                .arg(c.nome),
+            QStringLiteral("ApriDb"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.nomeQt);
         db.setDatabaseName(file.absoluteFilePath());
@@ -334,11 +395,21 @@ void DbConn::apriSqlite(Connessione &c)
         if (!db.open())
             throw ErroreDb(Motore::Sqlite, db.lastError(), {}, QStringLiteral("ApriDb"));
     }
-    // Reading the header is what tells a database from any other file; WAL lets several
-    // instances of the program share one company file on one machine.
+    // Reading the header is what tells a database from any other file. WAL lets several
+    // instances of the program share one company file on one machine; it is set only on a
+    // database of this program (one that records its schema version), since switching it
+    // writes into the file.
     try {
-        eseguiSemplice(c, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        eseguiSemplice(c, QStringLiteral("PRAGMA journal_mode=WAL"));
+        QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+        const QString sql = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                           "lower(name) = lower('%1')")
+                                .arg(Catalogo::TabellaVersione());
+        if (!q.exec(sql) || !q.next())
+            throw errore(c, q, sql);
+        const bool nostro = q.value(0).toInt() > 0;
+        q.finish();
+        if (nuovo || nostro)
+            eseguiSemplice(c, QStringLiteral("PRAGMA journal_mode=WAL"));
     } catch (const ErroreVb &e) {
         if (e.numero == errori::DatabaseIlleggibile)
             throw ErroreVb(e.numero, QStringLiteral("Formato di database '%1' non riconosciuto.").arg(c.nome),
@@ -379,17 +450,113 @@ void DbConn::apriOdbc(Connessione &c, const QString &connetti)
             testo += u';';
         testo += QStringLiteral("Protocol=7.4-0");
     }
+    c.tempoMassimo = TempoMassimoServer();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), c.nomeQt);
         db.setDatabaseName(TestoPerQtOdbc(testo));
+        if (c.tempoMassimo > 0)
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(c.tempoMassimo));
         if (!db.open())
             throw ErroreDb(Motore::Odbc, db.lastError(), {}, QStringLiteral("ApriDb"));
     }
-    for (const QString &sql : c.dialetto->DopoApertura()) {
+    impostaServer(c);
+}
+
+int DbConn::TempoMassimoServer()
+{
+    bool ok = false;
+    const int secondi = qEnvironmentVariableIntValue("PN_DB_TEMPO_MASSIMO", &ok);
+    return ok && secondi >= 0 ? secondi : 60;
+}
+
+void DbConn::SenzaTempoMassimo(const QString &chiave, bool senza)
+{
+    Connessione &c = conn(chiave);
+    if (c.motore != Motore::Odbc || c.tempoMassimo <= 0 || c.senzaLimite == senza)
+        return;
+    c.senzaLimite = senza;
+    // As every setting of the connection, a failure is ignored; a connection made again takes
+    // the setting of the moment.
+    if (c.persa)
+        return;
+    try {
+        eseguiSemplice(c, c.dialetto->TempoMassimoIstruzione(senza ? 0 : c.tempoMassimo));
+    } catch (const ErroreVb &) { }
+}
+
+void DbConn::impostaServer(Connessione &c)
+{
+    // The socket of a link made again is another one.
+    c.presa = {};
+    QStringList impostazioni = c.dialetto->DopoApertura();
+    if (c.tempoMassimo > 0)
+        impostazioni << c.dialetto->TempoMassimoIstruzione(c.senzaLimite ? 0 : c.tempoMassimo);
+    for (const QString &sql : impostazioni) {
         try {
             eseguiSemplice(c, sql);
         } catch (const ErroreVb &) { }
     }
+    // The socket of the link, for the watchdog of the calls.
+    const QString porte = c.dialetto->PorteCollegamento();
+    if (c.tempoMassimo <= 0 || porte.isEmpty())
+        return;
+    QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+    if (q.exec(porte) && q.next())
+        c.presa = TrovaPresa(q.value(0).toInt(), q.value(1).toInt());
+}
+
+void DbConn::pronta(Connessione &c)
+{
+    if (!c.persa)
+        return;
+    // The transaction that the loss broke is gone with it: its statements fail as the first did
+    // until it is rolled back.
+    if (c.profondita > 0)
+        throw c.perdita.value_or(ErroreVb(errori::ConnessioneOdbcFallita,
+            FrasePerdita(false, c.tempoMassimo, false), QStringLiteral("DbConn")));
+    c.preparate.clear();
+    QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    db.close();
+    if (!db.open())
+        throw ErroreVb(errori::ConnessioneOdbcFallita,
+            FraseConDettaglio(
+                QStringLiteral("Impossibile ricollegarsi al server del database: l'operazione non "
+                               "è stata eseguita. Riprovare più tardi."),
+                TestoDelMotore(db.lastError(), {})),
+            QStringLiteral("ApriDb"));
+    c.persa = false;
+    c.perdita.reset();
+    impostaServer(c);
+}
+
+bool DbConn::alServer(Connessione &c, const std::function<bool()> &chiamata)
+{
+    c.scaduta = false;
+    if (!c.presa.valida() || c.senzaLimite)
+        return chiamata();
+    Sorveglianza guardia(
+        c.presa, std::chrono::milliseconds(static_cast<qint64>(c.tempoMassimo) * 1000 + MargineSorveglianza));
+    const bool fatto = chiamata();
+    c.scaduta = guardia.scattata();
+    return fatto;
+}
+
+ErroreVb DbConn::errore(
+    Connessione &c, const QSqlError &e, const QString &stato, const QString &sql, bool conferma)
+{
+    ErroreVb base = ErroreDb(c.motore, e, stato, sql);
+    if (c.motore != Motore::Odbc || (!c.scaduta && base.numero != errori::ConnessioneOdbcFallita))
+        return base;
+    ErroreVb perdita(c.scaduta ? errori::TempoScaduto : errori::ConnessioneOdbcFallita,
+        FraseConDettaglio(FrasePerdita(c.scaduta, c.tempoMassimo, conferma), TestoDelMotore(e, stato)), sql);
+    c.persa = true;
+    c.perdita = perdita;
+    return perdita;
+}
+
+ErroreVb DbConn::errore(Connessione &c, const QSqlQuery &q, const QString &sql)
+{
+    return errore(c, q.lastError(), c.motore == Motore::Odbc ? SqlStateOdbc(q) : QString(), sql);
 }
 
 void DbConn::ChiudiDb(const QString &chiave)
@@ -420,10 +587,8 @@ void DbConn::ChiudiTutto()
 void DbConn::eseguiSemplice(Connessione &c, const QString &sql)
 {
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
-    if (!q.exec(sql)) {
-        const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(q) : QString();
-        throw ErroreDb(c.motore, q.lastError(), stato, sql);
-    }
+    if (!alServer(c, [&] { return q.exec(sql); }))
+        throw errore(c, q, sql);
 }
 
 int32_t DbConn::eseguiScrittura(
@@ -434,11 +599,10 @@ int32_t DbConn::eseguiScrittura(
         = (ritentabile || savepointSempre_) && c.profondita > 0 && c.dialetto->SavepointPerIstruzione();
     if (savepoint)
         eseguiSemplice(c, QStringLiteral("SAVEPOINT pn_istr"));
-    if (!esegui()) {
-        const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(q) : QString();
-        ErroreVb errore = ErroreDb(c.motore, q.lastError(), stato, sql);
+    if (!alServer(c, esegui)) {
+        ErroreVb errore = this->errore(c, q, sql);
         q.finish();
-        if (savepoint) {
+        if (savepoint && !c.persa) {
             // Undo the failed statement alone; the transaction goes on as on a file.
             try {
                 eseguiSemplice(c, QStringLiteral("ROLLBACK TO SAVEPOINT pn_istr"));
@@ -478,6 +642,7 @@ int32_t DbConn::Scrivi(const QString &chiave, const QString &testo, bool ritenta
     const QString sql = TestoPerDatabase(testo);
     Connessione &c = conn(chiave);
     controllaUnita(c, sql);
+    pronta(c);
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
     return eseguiScrittura(c, sql, q, ritentabile, [&] { return q.exec(sql); });
 }
@@ -497,10 +662,8 @@ std::shared_ptr<QSqlQuery> DbConn::preparata(Connessione &c, const QString &sql)
     // Decimal columns come back as their exact text, not through a double: an amount of
     // fifteen significant digits is read as it was written.
     q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q->prepare(sql)) {
-        const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(*q) : QString();
-        throw ErroreDb(c.motore, q->lastError(), stato, sql);
-    }
+    if (!alServer(c, [&] { return q->prepare(sql); }))
+        throw errore(c, *q, sql);
     if (c.preparate.contains(sql))
         return q;
     if (c.preparate.size() >= MassimoPreparate) {
@@ -527,6 +690,7 @@ int32_t DbConn::ScriviLegato(
     const QString sql = TestoPerDatabase(testo);
     Connessione &c = conn(chiave);
     controllaUnita(c, sql);
+    pronta(c);
     const std::shared_ptr<QSqlQuery> preparata = this->preparata(c, sql);
     QSqlQuery &q = *preparata;
     lega(q, valori);
@@ -537,12 +701,11 @@ QSqlQuery DbConn::Interroga(const QString &chiave, const QString &testo)
 {
     const QString sql = TestoPerDatabase(testo);
     Connessione &c = conn(chiave);
+    pronta(c);
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(q) : QString();
-        throw ErroreDb(c.motore, q.lastError(), stato, sql);
-    }
+    if (!alServer(c, [&] { return q.exec(sql); }))
+        throw errore(c, q, sql);
     return q;
 }
 
@@ -550,13 +713,13 @@ Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVarian
 {
     const QString sql = TestoPerDatabase(testo);
     Connessione &c = conn(chiave);
+    pronta(c);
     if (!conserva && valori.isEmpty()) {
         auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
         q->setForwardOnly(true);
         q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q->exec(sql))
-            throw ErroreDb(
-                c.motore, q->lastError(), c.motore == Motore::Odbc ? SqlStateOdbc(*q) : QString(), sql);
+        if (!alServer(c, [&] { return q->exec(sql); }))
+            throw errore(c, *q, sql);
         return Lettura(std::move(q));
     }
     std::shared_ptr<QSqlQuery> q = conserva ? preparata(c, sql) : nullptr;
@@ -564,14 +727,12 @@ Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVarian
         q = std::make_shared<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
         q->setForwardOnly(true);
         q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q->prepare(sql))
-            throw ErroreDb(
-                c.motore, q->lastError(), c.motore == Motore::Odbc ? SqlStateOdbc(*q) : QString(), sql);
+        if (!alServer(c, [&] { return q->prepare(sql); }))
+            throw errore(c, *q, sql);
     }
     lega(*q, valori);
-    if (!q->exec()) {
-        const QString stato = c.motore == Motore::Odbc ? SqlStateOdbc(*q) : QString();
-        ErroreVb errore = ErroreDb(c.motore, q->lastError(), stato, sql);
+    if (!alServer(c, [&] { return q->exec(); })) {
+        ErroreVb errore = this->errore(c, *q, sql);
         q->finish();
         // A plan the server no longer accepts (its table changed under it) is prepared anew
         // next time.
@@ -589,6 +750,7 @@ void DbConn::EseguiSql(const QString &chiave, const QString &sql, int32_t)
 void DbConn::IniziaTrans(const QString &chiave)
 {
     Connessione &c = conn(chiave);
+    pronta(c);
     if (c.profondita == 0) {
         if (c.motore == Motore::Sqlite) {
             // Take the write lock at once: two instances never both hold a read lock they
@@ -596,8 +758,8 @@ void DbConn::IniziaTrans(const QString &chiave)
             eseguiSemplice(c, QStringLiteral("BEGIN IMMEDIATE"));
         } else {
             QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
-            if (!db.transaction())
-                throw ErroreDb(c.motore, db.lastError(), {}, QStringLiteral("IniziaTransazione"));
+            if (!alServer(c, [&] { return db.transaction(); }))
+                throw errore(c, db.lastError(), SqlStateOdbc(db), QStringLiteral("IniziaTransazione"));
         }
     } else {
         eseguiSemplice(c, QStringLiteral("SAVEPOINT pn_liv%1").arg(c.profondita));
@@ -612,6 +774,7 @@ void DbConn::ConfermaTrans(const QString &chiave)
         throw ErroreVb(errori::SenzaTransazione,
             QStringLiteral("Si è tentato di confermare o annullare senza avere iniziato una transazione."),
             QStringLiteral("ConfermaTransazione"));
+    pronta(c);
     if (c.profondita == 1 && c.incompleta > 0) {
         AnnullaTrans(chiave);
         throw ErroreVb(errori::SenzaTransazione,
@@ -623,8 +786,9 @@ void DbConn::ConfermaTrans(const QString &chiave)
             eseguiSemplice(c, QStringLiteral("COMMIT"));
         } else {
             QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
-            if (!db.commit())
-                throw ErroreDb(c.motore, db.lastError(), {}, QStringLiteral("ConfermaTransazione"));
+            if (!alServer(c, [&] { return db.commit(); }))
+                throw errore(
+                    c, db.lastError(), SqlStateOdbc(db), QStringLiteral("ConfermaTransazione"), true);
         }
     } else {
         eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_liv%1").arg(c.profondita - 1));
@@ -652,12 +816,24 @@ void DbConn::AnnullaTrans(const QString &chiave)
         // broken connection leaves nothing committed either.
         c.profondita = 0;
         c.incompleta = 0;
+        // A lost link took the transaction with it on the server.
+        if (c.persa)
+            return;
         if (c.motore == Motore::Sqlite) {
-            eseguiSemplice(c, QStringLiteral("ROLLBACK"));
+            try {
+                eseguiSemplice(c, QStringLiteral("ROLLBACK"));
+            } catch (const ErroreVb &e) {
+                if (!NessunaTransazioneAttiva(e))
+                    throw;
+            }
         } else {
             QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
-            if (!db.rollback())
-                throw ErroreDb(c.motore, db.lastError(), {}, QStringLiteral("AnnullaTransazione"));
+            if (!alServer(c, [&] { return db.rollback(); })) {
+                ErroreVb e
+                    = errore(c, db.lastError(), SqlStateOdbc(db), QStringLiteral("AnnullaTransazione"));
+                if (!c.persa)
+                    throw e;
+            }
         }
         return;
     }
@@ -666,6 +842,8 @@ void DbConn::AnnullaTrans(const QString &chiave)
     if (c.incompleta >= c.profondita)
         c.incompleta = 0;
     --c.profondita;
+    if (c.persa)
+        return;
     eseguiSemplice(c, QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
     eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT ") + sp);
 }

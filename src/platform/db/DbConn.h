@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/db/Dialetto.h"
+#include "platform/util/ErroreVb.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -24,6 +25,9 @@ namespace opzionidb {
 // but the last one, so that writing a long run of rows through it needs no more memory than one.
 inline constexpr int32_t SoloAggiunte = 8;
 inline constexpr int32_t PassThrough = 64; // the text goes to the server unchanged (it always does here)
+// ApriDb: the file is the new, empty database that is about to be created in it. Without it an
+// empty file is refused: it is no database of this program.
+inline constexpr int16_t NuovoDatabase = 0x4000;
 } // namespace opzionidb
 
 namespace recdat {
@@ -111,10 +115,26 @@ public:
 
     // Opens a database: a file path opens an SQLite company file (it must exist); "ODBC;…", a
     // data-source name or a ".dsn" file opens ODBC. `connetti`, when not blank, is added to the
-    // ODBC connection text. Raises 3024 (missing file), 3343 (not a database), 3059 (login
-    // refused), 3151 (no server).
+    // ODBC connection text. Raises 3024 (missing file), 3343 (not a database), 3049 (an empty
+    // file), 3027 (a file or folder the program cannot write), 3059 (login refused), 3151 (no
+    // server). A file that does not hold the schema-version table is opened without a byte of it
+    // written (its journal is left as it is).
+    //
+    // A server connection works within a time-out (TempoMassimoServer): the login, and every
+    // statement, which the server cancels by itself (3234) and which, when the server does not
+    // answer at all, ends as a lost connection. A lost connection (3151, or 3234 when the server
+    // stopped answering) fails the statement with an Italian sentence that says so, and every
+    // further statement of the transaction it broke with the same; the next statement outside a
+    // transaction connects again.
     QString ApriDb(const QString &nome, int16_t opzioni = 0, bool esclusivo = false, bool solaLettura = false,
         const QString &connetti = {});
+    // The time-out of a server connection in seconds, from PN_DB_TEMPO_MASSIMO (default 60; 0:
+    // none), read when a connection is opened.
+    static int TempoMassimoServer();
+    // Lifts the time-out of a server connection while `senza` holds (the server's own and the
+    // watchdog's): for the schema upgrade, whose index builds on a large database may take minutes.
+    // Never raises.
+    void SenzaTempoMassimo(const QString &chiave, bool senza);
     void ChiudiDb(const QString &chiave);
     void ChiudiTutto();
     bool Aperta(const QString &chiave) const;
@@ -159,7 +179,9 @@ public:
 
     // Transactions nest: the first begin opens the transaction, each further one a savepoint;
     // an inner commit releases its savepoint, an outer rollback undoes everything. A rollback
-    // with nothing open does nothing; a commit with nothing open raises 3034.
+    // with nothing open does nothing; a commit with nothing open raises 3034. A rollback never
+    // hides the error that led to it: after a failed commit (which on a file has already rolled
+    // back) or a lost connection it ends the transaction without a word.
     void IniziaTrans(const QString &chiave);
     void ConfermaTrans(const QString &chiave);
     void AnnullaTrans(const QString &chiave);
@@ -174,12 +196,21 @@ private:
     struct Connessione;
     Connessione &conn(const QString &chiave) const;
     void eseguiSemplice(Connessione &c, const QString &sql);
+    // The error of a failed call, with a lost connection marked and told as such.
+    ErroreVb errore(
+        Connessione &c, const QSqlError &e, const QString &stato, const QString &sql, bool conferma = false);
+    ErroreVb errore(Connessione &c, const QSqlQuery &q, const QString &sql);
+    // Runs one call to the server under the watchdog.
+    bool alServer(Connessione &c, const std::function<bool()> &chiamata);
+    // Connects again a lost connection outside a transaction; inside one, raises the loss again.
+    void pronta(Connessione &c);
+    void impostaServer(Connessione &c);
     void controllaUnita(const Connessione &c, const QString &sql) const;
     int32_t eseguiScrittura(Connessione &c, const QString &sql, QSqlQuery &q, bool ritentabile,
         const std::function<bool()> &esegui);
     std::shared_ptr<QSqlQuery> preparata(Connessione &c, const QString &sql);
     void dimenticaPreparate(const QString &chiave);
-    void apriSqlite(Connessione &c);
+    void apriSqlite(Connessione &c, bool nuovo);
     void apriOdbc(Connessione &c, const QString &connetti);
 
     std::map<QString, std::unique_ptr<Connessione>> connessioni_; // by key in lower case

@@ -80,6 +80,11 @@ public:
         return s;
     }
 
+    QString NomiTabelle() const override
+    {
+        return QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'");
+    }
+
     bool SavepointPerIstruzione() const override { return false; }
     QString Segnaposto(TipoCampo, bool) const override { return QStringLiteral("?"); }
 };
@@ -118,6 +123,19 @@ public:
     // A row held by another user longer than this is reported as "in use" (3260), as the
     // busy time-out does on a file, instead of waiting for ever.
     QStringList DopoApertura() const override { return { QStringLiteral("SET lock_timeout = 3000") }; }
+    QString TempoMassimoIstruzione(int secondi) const override
+    {
+        return QStringLiteral("SET statement_timeout = %1").arg(static_cast<qint64>(secondi) * 1000);
+    }
+    QString PorteCollegamento() const override
+    {
+        return QStringLiteral("SELECT inet_client_port(), inet_server_port()");
+    }
+    QString NomiTabelle() const override
+    {
+        return QStringLiteral("SELECT lower(table_name) FROM information_schema.tables "
+                              "WHERE table_schema = current_schema()");
+    }
 
     QString Anno(const QString &espr) const override
     {

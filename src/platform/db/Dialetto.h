@@ -31,6 +31,14 @@ public:
     virtual QStringList PreparazioneSchema() const { return {}; }
     // Settings of each new connection; a failure of one is ignored.
     virtual QStringList DopoApertura() const { return {}; }
+    // The setting that makes the server cancel by itself a statement running longer than
+    // `secondi`; empty where there is no server.
+    virtual QString TempoMassimoIstruzione(int) const { return {}; }
+    // A query of the two ports of the connection's link, this side's then the server's; empty
+    // where there is no link.
+    virtual QString PorteCollegamento() const { return {}; }
+    // A query of the names, in lower case, of the tables of the database.
+    virtual QString NomiTabelle() const = 0;
 
     // --- expressions ----------------------------------------------------------------------------
     // The first row only of a SELECT.

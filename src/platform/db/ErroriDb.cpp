@@ -2,6 +2,8 @@
 
 #include "platform/util/Utilita.h"
 
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlResult>
 
@@ -29,6 +31,14 @@ int32_t numeroSqlite(const QString &nativo)
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
         return errori::TabellaInUso;
+    case 8: // SQLITE_READONLY
+        return errori::SolaLettura;
+    case 10: // SQLITE_IOERR
+        return errori::ErroreDisco;
+    case 13: // SQLITE_FULL
+        return errori::DiscoPieno;
+    case 14: // SQLITE_CANTOPEN
+        return errori::FileNonApribile;
     case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
         return errori::DatabaseIlleggibile;
@@ -45,7 +55,10 @@ int32_t numeroOdbc(const QString &sqlstate, const QSqlError &errore)
         return errori::TabellaInUso;
     if (sqlstate == u"28000" || sqlstate == u"28P01")
         return errori::LoginRifiutato;
-    if (sqlstate.startsWith(u"08"))
+    if (sqlstate == u"57014") // cancelled: the server's statement time-out
+        return errori::TempoScaduto;
+    // 08…: the link failed or is gone; 57P01-57P03: the server shut down, crashed or is starting.
+    if (sqlstate.startsWith(u"08") || sqlstate == u"57P01" || sqlstate == u"57P02" || sqlstate == u"57P03")
         return errori::ConnessioneOdbcFallita;
     if (!sqlstate.isEmpty())
         return errori::ErroreDatabase;
@@ -57,48 +70,108 @@ int32_t numeroOdbc(const QString &sqlstate, const QSqlError &errore)
         return errori::LoginRifiutato;
     if (testo.contains(u"duplicate key", Qt::CaseInsensitive))
         return errori::ChiaveDuplicataOdbc;
+    // What the driver says when it reports a lost link without a state.
+    if (testo.contains(u"connection has been lost", Qt::CaseInsensitive)
+        || testo.contains(u"connection lost", Qt::CaseInsensitive)
+        || testo.contains(u"server closed the connection", Qt::CaseInsensitive))
+        return errori::ConnessioneOdbcFallita;
     if (errore.type() == QSqlError::ConnectionError)
         return errori::ConnessioneOdbcFallita;
     return errori::ErroreDatabase;
 }
 
+// What the operator is told about the errors that the operator, or an administrator, can act on.
+QString FraseErrore(int32_t numero)
+{
+    switch (numero) {
+    case errori::DiscoPieno:
+        return QStringLiteral(
+            "Spazio su disco esaurito: l'operazione non è stata salvata. Liberare spazio sul "
+            "disco del database e riprovare.");
+    case errori::SolaLettura:
+        return QStringLiteral(
+            "Il database è in sola lettura: l'operazione non è stata salvata. Controllare i "
+            "permessi del file del database e della sua cartella.");
+    case errori::ErroreDisco:
+        return QStringLiteral(
+            "Errore di lettura o scrittura sul disco del database: l'operazione non è stata "
+            "salvata.");
+    case errori::FileNonApribile:
+        return QStringLiteral("Impossibile aprire il file del database: controllare che esista e che il "
+                              "programma possa leggerlo e scriverlo, insieme alla sua cartella.");
+    case errori::TempoScaduto:
+        return QStringLiteral("Il server del database non ha risposto entro il tempo massimo: l'operazione è "
+                              "stata annullata e nulla è stato salvato.");
+    case errori::ConnessioneOdbcFallita:
+        return QStringLiteral("Impossibile comunicare con il server del database.");
+    default:
+        return {};
+    }
+}
+
 } // namespace
+
+QString FraseConDettaglio(const QString &frase, const QString &dettaglio)
+{
+    // The engine's words on one line: the driver's come in several.
+    const QString riga = dettaglio.simplified();
+    return riga.isEmpty() ? frase : frase + QStringLiteral(" (") + riga + u')';
+}
+
+QString TestoDelMotore(const QSqlError &errore, const QString &sqlstate)
+{
+    QString testo = errore.databaseText().trimmed();
+    if (testo.isEmpty())
+        testo = errore.driverText().trimmed();
+    if (!sqlstate.isEmpty())
+        testo += QStringLiteral(" [%1]").arg(sqlstate);
+    return testo;
+}
 
 ErroreVb ErroreDb(Motore motore, const QSqlError &errore, const QString &sqlstate, const QString &istruzione)
 {
     const int32_t numero
         = motore == Motore::Sqlite ? numeroSqlite(errore.nativeErrorCode()) : numeroOdbc(sqlstate, errore);
-    QString descrizione = errore.databaseText().trimmed();
-    if (descrizione.isEmpty())
-        descrizione = errore.driverText().trimmed();
-    if (!sqlstate.isEmpty())
-        descrizione += QStringLiteral(" [%1]").arg(sqlstate);
-    return ErroreVb(numero, descrizione, istruzione);
+    const QString testo = TestoDelMotore(errore, sqlstate);
+    const QString frase = FraseErrore(numero);
+    return ErroreVb(numero, frase.isEmpty() ? testo : FraseConDettaglio(frase, testo), istruzione);
 }
 
-QString SqlStateOdbc(const QSqlQuery &query)
+namespace {
+
+// The SQLSTATE of the first diagnostic record of an ODBC handle held in a driver's variant.
+QString StatoDiagnostica(SQLSMALLINT tipo, const QVariant &h)
 {
-    const QSqlResult *risultato = query.result();
-    if (!risultato)
-        return {};
-    const QVariant h = risultato->handle();
     if (!h.isValid() || h.metaType() != QMetaType::fromType<SQLHANDLE>())
         return {};
-    SQLHANDLE istruzione = *static_cast<const SQLHANDLE *>(h.constData());
-    if (!istruzione)
+    SQLHANDLE handle = *static_cast<const SQLHANDLE *>(h.constData());
+    if (!handle)
         return {};
     SQLWCHAR stato[6] = {};
     SQLINTEGER nativo = 0;
     SQLWCHAR messaggio[2] = {};
     SQLSMALLINT lunghezza = 0;
-    const SQLRETURN r
-        = SQLGetDiagRecW(SQL_HANDLE_STMT, istruzione, 1, stato, &nativo, messaggio, 1, &lunghezza);
+    const SQLRETURN r = SQLGetDiagRecW(tipo, handle, 1, stato, &nativo, messaggio, 1, &lunghezza);
     if (!SQL_SUCCEEDED(r))
         return {};
     QString s;
     for (int i = 0; i < 5 && stato[i]; ++i)
         s += QChar(static_cast<char16_t>(stato[i]));
     return s;
+}
+
+} // namespace
+
+QString SqlStateOdbc(const QSqlQuery &query)
+{
+    const QSqlResult *risultato = query.result();
+    return risultato ? StatoDiagnostica(SQL_HANDLE_STMT, risultato->handle()) : QString();
+}
+
+QString SqlStateOdbc(const QSqlDatabase &database)
+{
+    const QSqlDriver *driver = database.driver();
+    return driver ? StatoDiagnostica(SQL_HANDLE_DBC, driver->handle()) : QString();
 }
 
 bool EChiaveDuplicata(const ErroreVb &errore)

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QSqlQuery;
+class QSqlDatabase;
 
 namespace pn {
 
@@ -16,13 +17,18 @@ inline constexpr int32_t ErroreDatabase = 3000; // any failure not told apart be
 inline constexpr int32_t SenzaNuovoOModifica = 3020; // update without a new or edited record
 inline constexpr int32_t NessunRecordCorrente = 3021;
 inline constexpr int32_t FileNonTrovato = 3024;
+inline constexpr int32_t DiscoPieno = 3026;
 inline constexpr int32_t SolaLettura = 3027;
 inline constexpr int32_t SenzaTransazione = 3034; // commit without a transaction
 inline constexpr int32_t VersioneDatabase = 3041; // a schema version this program cannot use
+inline constexpr int32_t ErroreDisco = 3043; // the disk or the network failed under the file
+inline constexpr int32_t NonDatabaseAzienda = 3049; // not a (sound) database of this program
+inline constexpr int32_t FileNonApribile = 3051;
 inline constexpr int32_t ConnessioneOdbcFallita = 3151;
 inline constexpr int32_t CampoNonAggiornabile = 3164;
 inline constexpr int32_t RecordEliminato = 3167;
 inline constexpr int32_t DatiCambiati = 3197;
+inline constexpr int32_t TempoScaduto = 3234; // the server did not answer within the time-out
 inline constexpr int32_t TabellaInUso = 3260; // record or table in use (locked) by another user
 inline constexpr int32_t ElementoNonTrovato = 3265;
 inline constexpr int32_t OperazioneNonValida = 3219;
@@ -34,11 +40,21 @@ inline constexpr int32_t OperazioneNonValida = 3219;
 //                                     serialization failure or deadlock)
 //   refused login                     3059
 //   unreadable or not-a-database file 3343
-//   connection failed                 3151
+//   connection failed or lost         3151
+//   statement cancelled by time-out   3234
+//   disk full                         3026
+//   read-only file                    3027
+//   disk or I/O failure               3043
+//   file that cannot be opened        3051
 //   anything else                     3000
 // `sqlstate` is the ODBC SQLSTATE when known (empty on SQLite); `istruzione` goes into the
-// description so that the error names what failed.
+// description so that the error names what failed. Where the operator can act on the cause the
+// description begins with an Italian sentence that says so; the engine's own words follow it in
+// brackets.
 ErroreVb ErroreDb(Motore motore, const QSqlError &errore, const QString &sqlstate, const QString &istruzione);
+
+// The engine's own words for an error, with the SQLSTATE in brackets when known.
+QString TestoDelMotore(const QSqlError &errore, const QString &sqlstate);
 
 // True when the error is a duplicate key, on either engine.
 bool EChiaveDuplicata(const ErroreVb &errore);
@@ -46,5 +62,10 @@ bool EChiaveDuplicata(const ErroreVb &errore);
 // The SQLSTATE of the last failure of an ODBC statement, read from its statement handle; empty
 // when the query is not an ODBC one or nothing is recorded. Call it right after the failure.
 QString SqlStateOdbc(const QSqlQuery &query);
+// The same for a failure of the connection itself (begin, commit, rollback).
+QString SqlStateOdbc(const QSqlDatabase &database);
+
+// An Italian sentence followed by the engine's own words in brackets.
+QString FraseConDettaglio(const QString &frase, const QString &dettaglio);
 
 } // namespace pn

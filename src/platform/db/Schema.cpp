@@ -5,6 +5,7 @@
 #include "platform/util/Utilita.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace pn {
@@ -84,6 +85,23 @@ int32_t LeggiVersioneSchema(DbConn &conn, const QString &chiave)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+QStringList TabelleMancanti(DbConn &conn, const QString &chiave, bool comune)
+{
+    QSet<QString> presenti;
+    QSqlQuery q = conn.Interroga(chiave, conn.dialetto(chiave).NomiTabelle());
+    while (q.next())
+        presenti.insert(q.value(0).toString().toLower());
+    q.finish();
+    QStringList mancanti;
+    const auto &tabelle = comune ? catalogo().TabelleComune() : catalogo().TabelleAzienda();
+    for (const Tabella &t : tabelle)
+        if (!presenti.contains(t.nome.toLower()))
+            mancanti << t.nome;
+    if (!presenti.contains(Catalogo::TabellaVersione().toLower()))
+        mancanti << Catalogo::TabellaVersione();
+    return mancanti;
+}
+
 void CreaDatabaseAzienda(const QString &nome, bool comune)
 {
     if (!ConnessioneOdbc(nome)) {
@@ -98,7 +116,7 @@ void CreaDatabaseAzienda(const QString &nome, bool comune)
     }
     DbConn conn;
     try {
-        const QString chiave = conn.ApriDb(nome);
+        const QString chiave = conn.ApriDb(nome, opzionidb::NuovoDatabase);
         CreaSchema(conn, chiave, comune);
         conn.ChiudiDb(chiave);
     } catch (...) {

@@ -23,6 +23,10 @@ void CreaSchema(DbConn &conn, const QString &chiave, bool comune = false);
 // The schema version recorded in a database; 0 when none is.
 int32_t LeggiVersioneSchema(DbConn &conn, const QString &chiave);
 
+// The tables of the catalogue (with `comune`, of the common database) and the schema-version
+// table that the open database lacks, read in one query; empty when it has them all.
+QStringList TabelleMancanti(DbConn &conn, const QString &chiave, bool comune = false);
+
 // A new company database (or common database) from the catalogue: a file path creates the
 // SQLite file, which must not exist yet; a connection text of a server (as ApriDb takes it)
 // fills the empty database it names.

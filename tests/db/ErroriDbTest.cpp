@@ -1,0 +1,65 @@
+// The engines' errors as the program numbers them, and the Italian sentence that comes first where
+// the operator or an administrator can act on the cause.
+
+#include "platform/db/ErroriDb.h"
+
+#include <QSqlError>
+#include <gtest/gtest.h>
+
+using namespace pn;
+
+namespace {
+
+struct CasoErrore
+{
+    const char *nome;
+    Motore motore;
+    const char *codice; // SQLite's result code, or the ODBC SQLSTATE
+    const char *testo; // the engine's words
+    int32_t numero;
+    const char *inizio; // how the description begins
+};
+
+const CasoErrore Casi[] = {
+    { "DiscoPieno", Motore::Sqlite, "13", "database or disk is full", errori::DiscoPieno,
+        "Spazio su disco esaurito: l'operazione non è stata salvata." },
+    { "SolaLettura", Motore::Sqlite, "8", "attempt to write a readonly database", errori::SolaLettura,
+        "Il database è in sola lettura: l'operazione non è stata salvata." },
+    { "FileNonApribile", Motore::Sqlite, "14", "unable to open database file", errori::FileNonApribile,
+        "Impossibile aprire il file del database" },
+    { "ErroreDisco", Motore::Sqlite, "778", "disk I/O error", errori::ErroreDisco,
+        "Errore di lettura o scrittura sul disco del database" },
+    { "Occupato", Motore::Sqlite, "5", "database is locked", errori::TabellaInUso, "database is locked" },
+    { "ServerSpento", Motore::Odbc, "57P01", "terminating connection due to administrator command",
+        errori::ConnessioneOdbcFallita, "Impossibile comunicare con il server del database." },
+    { "CollegamentoPerso", Motore::Odbc, "08S01", "connection lost", errori::ConnessioneOdbcFallita,
+        "Impossibile comunicare con il server del database." },
+    { "TempoScaduto", Motore::Odbc, "57014", "canceling statement due to statement timeout",
+        errori::TempoScaduto, "Il server del database non ha risposto entro il tempo massimo" },
+    { "ChiaveDoppia", Motore::Odbc, "23505", "duplicate key value", errori::ChiaveDuplicataOdbc,
+        "duplicate key value [23505]" },
+};
+
+class ErroreDelMotore : public ::testing::TestWithParam<CasoErrore>
+{
+};
+
+TEST_P(ErroreDelMotore, NumeroEFrase)
+{
+    const CasoErrore &c = GetParam();
+    const bool sqlite = c.motore == Motore::Sqlite;
+    const QSqlError errore(QString(), QString::fromUtf8(c.testo), QSqlError::StatementError,
+        sqlite ? QString::fromLatin1(c.codice) : QString());
+    const ErroreVb e = ErroreDb(
+        c.motore, errore, sqlite ? QString() : QString::fromLatin1(c.codice), QStringLiteral("SQL"));
+    EXPECT_EQ(e.numero, c.numero);
+    EXPECT_TRUE(e.descrizione.startsWith(QString::fromUtf8(c.inizio))) << e.descrizione.toStdString();
+    // The engine's own words stay, after the sentence.
+    EXPECT_TRUE(e.descrizione.contains(QString::fromUtf8(c.testo))) << e.descrizione.toStdString();
+    EXPECT_EQ(e.fonte, QStringLiteral("SQL"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, ErroreDelMotore, ::testing::ValuesIn(Casi),
+    [](const ::testing::TestParamInfo<CasoErrore> &info) { return std::string(info.param.nome); });
+
+} // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace pn::test {
+
+// A throwaway PostgreSQL cluster of one test program (scripts/pgtest), for the tests that restart
+// or stop the server under the program: the shared server of the other test programs is never
+// touched. Started by the constructor, removed by the destructor.
+class ClusterProva
+{
+public:
+    ClusterProva();
+    ~ClusterProva();
+    ClusterProva(const ClusterProva &) = delete;
+    ClusterProva &operator=(const ClusterProva &) = delete;
+
+    // Empty when the cluster could not start; then `errore` says why.
+    const QString &testo() const { return testo_; } // the ODBC text of its database "pn"
+    const QString &errore() const { return errore_; }
+
+    // Stops the cluster at once, as a crash or a power cut would, and starts it again; false
+    // (with `errore`) when it failed.
+    bool Riavvia();
+    // The process id of its postmaster.
+    qint64 Postmaster() const;
+
+private:
+    bool pgtest(const QString &comando, QString &uscita) const;
+
+    QString cartella_;
+    QString testo_;
+    QString errore_;
+};
+
+} // namespace pn::test
