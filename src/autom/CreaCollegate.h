@@ -69,11 +69,17 @@ struct TipoCollegata
     bool copiaRiepilogata = false;
     // The tax charged is left for the cash payment of the same commit.
     bool impostaPerCassa = false;
-    // The command "Crea movimenti automatici" of the saved purchase knows this kind.
-    bool comandoCrea = false;
     // The lock of the closing registration was refused, when it says so in words of its own.
     QString nonRiuscitaChiusura;
 };
+
+// What tells the operator that the companions can be made later: the command of the purchase's
+// header, for both registrations or, once the integration registration `numRegIntegrazione` is
+// made, for the closing one.
+QString TestoComandoCrea(bool integrazioneCreata, int32_t numRegIntegrazione);
+// Why a causal both intra-EU and under reverse charge is refused: its companions would integrate
+// the VAT twice.
+QString TestoCausaleIntraRevCharge(const QString &causale);
 
 // The intra-EU purchase.
 const TipoCollegata &TipoIntraCee();
