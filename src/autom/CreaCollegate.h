@@ -119,8 +119,8 @@ struct IntegrazioneEsistente
 // lines do not, so that the registration balances; VAT rows on the linked customer) and a closing
 // registration (supplier for the VAT and revenue account against the linked customer). A failure
 // before a registration commits leaves nothing of it behind, protocol number and lock included,
-// and tells the operator why, with `TestoImpossibileCreare` (and, for a kind the command knows, the
-// command that creates the registrations later). The purchase is never touched. A posting that
+// and tells the operator why, with `TestoImpossibileCreare` and the command that creates the
+// registrations later (`TestoComandoCrea`). The purchase is never touched. A posting that
 // fails keeps the registration's lock, so that the recovery of interrupted entries sees it, and
 // the closing registration is still attempted. When no code or purchase line takes part (a mixed
 // reverse charge without a code marked for it, a purchase without a line to copy) nothing is
