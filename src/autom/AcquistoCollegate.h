@@ -29,6 +29,8 @@ struct AcquistoCollegate
     QString segnoPrinc; // "A": an invoice; anything else: a credit note
     QString causConcatenata; // the chained causal: the causal of the integration registration
     QString revCharge = QStringLiteral("N"); // reverse-charge mode of the purchase causal: "M" mixed
+    QString causale; // the purchase's own causal
+    QString intraCee, importNoCee; // the purchase causal's intra-EU and non-EU import marks
     QString periodoIva, annoIva; // VAT period and year of the purchase; empty when not set
 
     // the customer account linked to the supplier; may be empty

@@ -127,7 +127,7 @@ std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
         QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
             QStringLiteral(
                 "SELECT T.Causale, T.DataReg, T.PreDoc, T.NumDoc, T.DataDoc, T.PreProt, T.NumProt, "
-                "T.DataProt, T.InValuta, T.Moneta, T.Cambio FROM ")
+                "T.DataProt, T.InValuta, T.Moneta, T.Cambio, T.PeriodoIva, T.AnnoIva FROM ")
                 + archivio.testata + QStringLiteral(" T WHERE ")
                 + ChiaveReg(QStringLiteral("T"), piAnno, plNumReg));
         if (!q.next()) {
@@ -136,6 +136,7 @@ std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
             return std::nullopt;
         }
         causale = q.value(0).toString();
+        acq.causale = causale;
         acq.dataReg = Data(q.value(1));
         acq.preDoc = q.value(2).toString();
         acq.numDoc = q.value(3).toString();
@@ -146,11 +147,16 @@ std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
         acq.inValuta = q.value(8).toString();
         acq.mov.osMoneta = q.value(9).toString().isEmpty() ? ctx.gsMonetaDitta : q.value(9).toString();
         acq.mov.osCambio = QString::number(q.value(10).toDouble(), 'f', 6).replace(u'.', u',');
+        // A VAT period or year not set (Null or 0) is an empty box.
+        const auto periodo
+            = [](const QVariant &v) { return v.toInt() == 0 ? QString() : QString::number(v.toInt()); };
+        acq.periodoIva = periodo(q.value(11));
+        acq.annoIva = periodo(q.value(12));
     }
     {
         QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
             QStringLiteral("SELECT TipoCausale, IntraCee, SegnoPrinc, CausConcatenata, TipoReg, RevCharge, "
-                           "RegimeMargine FROM Causali WHERE Causale = ")
+                           "RegimeMargine, ImportNoCee FROM Causali WHERE Causale = ")
                 + Txt(causale));
         // Intra-EU, import and reverse charge alike: what the companions need is a purchase.
         if (!q.next() || !UgualeTesto(q.value(0).toString().trimmed(), "A")) {
@@ -159,6 +165,8 @@ std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
             return std::nullopt;
         }
         acq.mov.osTipoCausale = q.value(0).toString().trimmed();
+        acq.intraCee = q.value(1).toString().trimmed();
+        acq.importNoCee = q.value(7).toString().trimmed();
         acq.segnoPrinc = q.value(2).toString().trimmed();
         acq.causConcatenata = q.value(3).toString().trimmed();
         acq.mov.osTipoReg = q.value(4).toString().trimmed();
@@ -211,49 +219,62 @@ std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
     return acq;
 }
 
+const TipoCollegata *TipoDiAcquisto(const AcquistoCollegate &acq, QString &psMotivo)
+{
+    const bool intra = UgualeTesto(acq.intraCee, "S");
+    const bool rev = UgualeTesto(acq.revCharge.trimmed(), "S") || UgualeTesto(acq.revCharge.trimmed(), "M");
+    const QString causale = acq.causale.trimmed();
+    if (intra && rev) {
+        psMotivo = TestoCausaleIntraRevCharge(causale);
+        return nullptr;
+    }
+    if (intra)
+        return &TipoIntraCee();
+    if (UgualeTesto(acq.importNoCee, "S"))
+        return &TipoImportNoCee();
+    if (rev)
+        return &TipoRevCharge();
+    psMotivo = QStringLiteral("La causale ") + causale
+        + QStringLiteral(" non prevede movimenti automatici: non è intracomunitaria, di importazione o in "
+                         "reverse charge");
+    return nullptr;
+}
+
 EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &lock,
     const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg)
 {
+    const TipoCollegata *tipo = nullptr;
     try {
         QString motivo;
         std::optional<AcquistoCollegate> acq = LeggiAcquistoSalvato(ctx, archivio, piAnno, plNumReg, motivo);
-        if (acq) {
-            // The command knows the intra-EU kind alone.
-            QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-                QStringLiteral("SELECT C.IntraCee, T.Causale FROM ") + archivio.testata
-                    + QStringLiteral(" T, Causali C WHERE C.Causale = T.Causale AND ")
-                    + ChiaveReg(QStringLiteral("T"), piAnno, plNumReg));
-            if (!q.next() || !UgualeTesto(q.value(0).toString().trimmed(), "S")) {
-                motivo = QStringLiteral("La causale ") + q.value(1).toString()
-                    + QStringLiteral(
-                        " non è di un acquisto intracomunitario: non prevede movimenti automatici");
-                acq.reset();
-            }
-        }
-        if (!acq) {
+        if (acq)
+            tipo = TipoDiAcquisto(*acq, motivo);
+        if (!acq || !tipo) {
             MostraMessaggio(msg, motivo + u'\n' + TestoImpossibileCreare);
             return {};
         }
         const Utilita &u = ggUtil();
-        QString chiusura;
         ContoCollegato cli { acq->gruppoCFColl, acq->mastroCFColl, acq->contoCFColl };
+        QString chiusura;
+        bool integrazione = true;
         {
             QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-                QStringLiteral("SELECT CausConcatenata, PartGruppo, PartMastro, PartConto FROM Causali WHERE "
-                               "Causale = ")
+                QStringLiteral("SELECT CausConcatenata, PartGruppo, PartMastro, PartConto, TipoCausale FROM "
+                               "Causali WHERE Causale = ")
                     + Txt(acq->causConcatenata));
             if (q.next()) {
                 chiusura = q.value(0).toString().trimmed();
                 if (cli.vuoto())
                     cli = { q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
                         q.value(3).toString().trimmed() };
+                // An import whose chained causal is not a sale closes under that causal alone.
+                if (tipo->integrazioneSoloVendite && !UgualeTesto(q.value(4).toString().trimmed(), "V")) {
+                    chiusura = acq->causConcatenata;
+                    integrazione = false;
+                }
             }
         }
-        QString g, m, c;
         const QStringList parti = acq->clieForn.split(u'-');
-        g = parti.value(0);
-        m = parti.value(1);
-        c = parti.value(2);
 
         // The closing registration carries the purchase's own protocol on the supplier's line.
         QString protocollo = QStringLiteral(" AND COALESCE(R.PreProt, '') = ") + Txt(acq->preProt)
@@ -262,7 +283,8 @@ EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &
             protocollo += QStringLiteral(" AND R.DataProt = ") + u.FormatSql(acq->dataProt, tiposql::Data);
         const int32_t numChiusura = chiusura.isEmpty()
             ? 0
-            : Trova(ctx, archivio, piAnno, chiusura, {}, Conto(QStringLiteral("R"), g, m, c) + protocollo);
+            : Trova(ctx, archivio, piAnno, chiusura, {},
+                Conto(QStringLiteral("R"), parti.value(0), parti.value(1), parti.value(2)) + protocollo);
         if (numChiusura != 0) {
             MostraMessaggio(msg,
                 QStringLiteral(
@@ -270,23 +292,29 @@ EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &
                     + QString::number(numChiusura));
             return {};
         }
+        if (!integrazione)
+            return CreaCollegate(ctx, msg, lock, *acq, *tipo);
 
         // The integration registration: the chained causal on the same day, the purchase's protocol
-        // date as its document date, and the linked customer for the document total on line 1.
-        QSqlQuery t = ctx.Db().Interroga(ctx.gsConnessione,
-            QStringLiteral("SELECT Importo FROM ") + archivio.righe + QStringLiteral(" R WHERE ")
-                + ChiaveReg(QStringLiteral("R"), piAnno, plNumReg) + QStringLiteral(" AND R.RigReg = 1"));
-        const Valuta totale = t.next() ? Importo(t.value(0)) : Valuta();
+        // date as its document date, and the linked customer on line 1 for the document total (for
+        // the codes taken alone in the mixed reverse charge, whose total is not the document's).
         QString testata = QStringLiteral(" AND T.DataReg = ") + u.FormatSql(acq->dataReg, tiposql::Data);
         if (DataPresente(acq->dataProt))
             testata += QStringLiteral(" AND T.DataDoc = ") + u.FormatSql(acq->dataProt, tiposql::Data);
         const QString lato = UgualeTesto(acq->segnoPrinc, "A") ? QStringLiteral("D") : QStringLiteral("A");
-        const int32_t numIntegrazione = Trova(ctx, archivio, piAnno, acq->causConcatenata, testata,
-            Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)
-                + QStringLiteral(" AND R.DareAvere = ") + Txt(lato) + QStringLiteral(" AND R.Importo = ")
-                + u.FormatSql(QVariant::fromValue(totale), tiposql::Importo));
+        QString riga = Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)
+            + QStringLiteral(" AND R.DareAvere = ") + Txt(lato);
+        if (!(tipo->misto && tipo->misto(*acq))) {
+            QSqlQuery t = ctx.Db().Interroga(ctx.gsConnessione,
+                QStringLiteral("SELECT Importo FROM ") + archivio.righe + QStringLiteral(" R WHERE ")
+                    + ChiaveReg(QStringLiteral("R"), piAnno, plNumReg) + QStringLiteral(" AND R.RigReg = 1"));
+            const Valuta totale = t.next() ? Importo(t.value(0)) : Valuta();
+            riga += QStringLiteral(" AND R.Importo = ")
+                + u.FormatSql(QVariant::fromValue(totale), tiposql::Importo);
+        }
+        const int32_t numIntegrazione = Trova(ctx, archivio, piAnno, acq->causConcatenata, testata, riga);
         if (numIntegrazione == 0)
-            return CreaCollegate(ctx, msg, lock, *acq, TipoIntraCee());
+            return CreaCollegate(ctx, msg, lock, *acq, *tipo);
 
         QSqlQuery r = ctx.Db().Interroga(ctx.gsConnessione,
             QStringLiteral("SELECT PreProt, NumProt FROM ") + archivio.testata + QStringLiteral(" T WHERE ")
@@ -297,11 +325,40 @@ EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &
             esistente.preProt = r.value(0).toString();
             esistente.numProt = r.value(1).toInt();
         }
-        return CreaCollegate(ctx, msg, lock, *acq, TipoIntraCee(), esistente);
+        return CreaCollegate(ctx, msg, lock, *acq, *tipo, esistente);
     } catch (const ErroreVb &e) {
-        MostraErrore(msg, e, TipoIntraCee().prefissoErrore + u'\n', u'\n' + TestoImpossibileCreare);
+        MostraErrore(
+            msg, e, (tipo ? tipo->prefissoErrore : QString()) + u'\n', u'\n' + TestoImpossibileCreare);
         return {};
     }
+}
+
+EsitoCollegate CreaCollegateCommit(Contesto &ctx, SinkMessaggi &msg, ComLock &lock,
+    const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg,
+    const RichiestaCollegate &richiesta)
+{
+    if (!richiesta.intraCee && !richiesta.importNoCee && !richiesta.revCharge)
+        return {};
+    EsitoCollegate rev;
+    try {
+        QString motivo;
+        const std::optional<AcquistoCollegate> acq
+            = LeggiAcquistoSalvato(ctx, archivio, piAnno, plNumReg, motivo);
+        if (!acq) {
+            MostraMessaggio(msg, motivo + u'\n' + TestoImpossibileCreare);
+            return {};
+        }
+        if (richiesta.intraCee)
+            CreaCollegate(ctx, msg, lock, *acq, TipoIntraCee());
+        if (richiesta.importNoCee)
+            CreaCollegate(ctx, msg, lock, *acq, TipoImportNoCee());
+        if (richiesta.revCharge)
+            rev = CreaCollegate(ctx, msg, lock, *acq, TipoRevCharge());
+    } catch (const ErroreVb &e) {
+        // The purchase is posted: its companions can be made later from its header.
+        MostraErrore(msg, e, {}, u'\n' + TestoImpossibileCreare + u'\n' + TestoComandoCrea(false, 0));
+    }
+    return rev;
 }
 
 EsitoCollegate CreaCollegateAcquisto(const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg)

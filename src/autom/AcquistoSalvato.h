@@ -13,6 +13,11 @@ namespace pn {
 std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
     Contesto &ctx, const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg, QString &psMotivo);
 
+// The kind of companions the causal of a saved purchase asks for: intra-EU, non-EU import or
+// reverse charge. None (with the reason in `psMotivo`) when it asks for none, or when it is both
+// intra-EU and reverse charge.
+const TipoCollegata *TipoDiAcquisto(const AcquistoCollegate &acq, QString &psMotivo);
+
 // The command "Crea movimenti automatici" of a saved purchase whose companion registrations are
 // missing (their creation failed when it was committed): creates them as the commit would have.
 // When the integration registration exists already only the closing one is created; when the
@@ -22,5 +27,21 @@ EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &
     const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg);
 // The same on the program's context, messages and lock module.
 EsitoCollegate CreaCollegateAcquisto(const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg);
+
+// The companions the invoice editor's commit asks for.
+struct RichiestaCollegate
+{
+    bool intraCee = false;
+    bool importNoCee = false;
+    bool revCharge = false;
+};
+// The companions of a purchase just committed and posted, read back from its archive, in the
+// order intra-EU, import, reverse charge. A purchase that cannot be read back, or an error
+// raised meanwhile, is told with "Impossibile creare i movimenti in automatico" and the command
+// that makes them later; nothing is raised, so that the editor goes on closing. Answers the
+// reverse-charge result, whose tax the cash payment of the same commit takes off.
+EsitoCollegate CreaCollegateCommit(Contesto &ctx, SinkMessaggi &msg, ComLock &lock,
+    const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg,
+    const RichiestaCollegate &richiesta);
 
 } // namespace pn

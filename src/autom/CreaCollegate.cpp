@@ -138,17 +138,7 @@ private:
     // What follows the reason of a failure: the registrations can be created later.
     QString coda() const
     {
-        if (!tipo_.comandoCrea)
-            return TestoImpossibileCreare;
-        QString t = TestoImpossibileCreare + u'\n';
-        if (es_.integrazione)
-            t += QStringLiteral("La registrazione di integrazione n. ")
-                + QString::number(es_.numRegIntegrazione)
-                + QStringLiteral(" è stata creata; quella di chiusura si crea");
-        else
-            t += QStringLiteral("I movimenti si creano");
-        return t + QStringLiteral(" dalla testata dell'acquisto con il comando \"") + ComandoCreaCollegate
-            + QStringLiteral("\"");
+        return TestoImpossibileCreare + u'\n' + TestoComandoCrea(es_.integrazione, es_.numRegIntegrazione);
     }
 
     [[noreturn]] void interrompi(const QString &motivo)
@@ -638,6 +628,23 @@ private:
 };
 
 } // namespace
+
+QString TestoComandoCrea(bool integrazioneCreata, int32_t numRegIntegrazione)
+{
+    const QString t = integrazioneCreata
+        ? QStringLiteral("La registrazione di integrazione n. ") + QString::number(numRegIntegrazione)
+            + QStringLiteral(" è stata creata; quella di chiusura si crea")
+        : QStringLiteral("I movimenti si creano");
+    return t + QStringLiteral(" dalla testata dell'acquisto con il comando \"") + ComandoCreaCollegate
+        + QStringLiteral("\"");
+}
+
+QString TestoCausaleIntraRevCharge(const QString &causale)
+{
+    return QStringLiteral("La causale ") + causale.trimmed()
+        + QStringLiteral(" è sia intracomunitaria sia in reverse charge: i movimenti automatici "
+                         "integrerebbero l'Iva due volte. Correggere la causale");
+}
 
 EsitoCollegate CreaCollegate(Contesto &ctx, SinkMessaggi &msg, ComLock &lock, const AcquistoCollegate &acq,
     const TipoCollegata &tipo, const std::optional<IntegrazioneEsistente> &esistente)

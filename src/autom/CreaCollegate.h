@@ -69,11 +69,17 @@ struct TipoCollegata
     bool copiaRiepilogata = false;
     // The tax charged is left for the cash payment of the same commit.
     bool impostaPerCassa = false;
-    // The command "Crea movimenti automatici" of the saved purchase knows this kind.
-    bool comandoCrea = false;
     // The lock of the closing registration was refused, when it says so in words of its own.
     QString nonRiuscitaChiusura;
 };
+
+// What tells the operator that the companions can be made later: the command of the purchase's
+// header, for both registrations or, once the integration registration `numRegIntegrazione` is
+// made, for the closing one.
+QString TestoComandoCrea(bool integrazioneCreata, int32_t numRegIntegrazione);
+// Why a causal both intra-EU and under reverse charge is refused: its companions would integrate
+// the VAT twice.
+QString TestoCausaleIntraRevCharge(const QString &causale);
 
 // The intra-EU purchase.
 const TipoCollegata &TipoIntraCee();
@@ -113,8 +119,8 @@ struct IntegrazioneEsistente
 // lines do not, so that the registration balances; VAT rows on the linked customer) and a closing
 // registration (supplier for the VAT and revenue account against the linked customer). A failure
 // before a registration commits leaves nothing of it behind, protocol number and lock included,
-// and tells the operator why, with `TestoImpossibileCreare` (and, for a kind the command knows, the
-// command that creates the registrations later). The purchase is never touched. A posting that
+// and tells the operator why, with `TestoImpossibileCreare` and the command that creates the
+// registrations later (`TestoComandoCrea`). The purchase is never touched. A posting that
 // fails keeps the registration's lock, so that the recovery of interrupted entries sees it, and
 // the closing registration is still attempted. When no code or purchase line takes part (a mixed
 // reverse charge without a code marked for it, a purchase without a line to copy) nothing is

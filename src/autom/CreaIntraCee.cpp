@@ -29,7 +29,6 @@ const TipoCollegata &TipoIntraCee()
         t.contoIvaRiserva = { QStringLiteral("CauCon.GruppoIvaVen"), QStringLiteral("CauCon.MastroIvaVen"),
             QStringLiteral("CauCon.ContoIvaVen") };
         t.righeIva = RigheIvaIntraCee;
-        t.comandoCrea = true;
         return t;
     }();
     return tipo;

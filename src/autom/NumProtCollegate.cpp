@@ -9,6 +9,7 @@
 #include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
 #include "store/LettureRegistriIva.h"
+#include "store/NumeriProtocollo.h"
 
 #include <QVariantList>
 
@@ -74,6 +75,7 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, const QString &osTipoArcPn, 
         plNumProt = 0;
         attivita.clear();
         bool nuovo = false;
+        QDate ultimaData; // the counter's own date
         Contatore contatore = Contatore::Nessuno;
         try {
             k = rs.ApriRecDat(ctx.Db(), ctx.gsConnessione, k,
@@ -94,18 +96,7 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, const QString &osTipoArcPn, 
                                                                             : QStringLiteral("DataUltDoc");
                 if (contatore != Contatore::Nessuno) {
                     plNumProt = u.CLungo(rs.LeggiCampo(k, colNum)) + 1;
-                    // A protocol date before the counter's would get the same number on every
-                    // call while the counter stays behind: refused.
-                    const QDate ultima = u.CData(rs.LeggiCampo(k, colData), true);
-                    if (dataProt && DataPresente(ultima) && ptDataProt < ultima) {
-                        psMotivo = QStringLiteral("La data protocollo ")
-                            + ptDataProt.toString(QStringLiteral("dd/MM/yyyy"))
-                            + QStringLiteral(" è precedente a quella dell'ultimo protocollo del registro (")
-                            + ultima.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(")");
-                        rs.ChiudiRecDat(k);
-                        plNumProt = 0;
-                        return false;
-                    }
+                    ultimaData = u.CData(rs.LeggiCampo(k, colData), true);
                 }
                 attivita = rs.LeggiCampo(k, QStringLiteral("Attivita")).toString();
             }
@@ -132,10 +123,11 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, const QString &osTipoArcPn, 
                     rs.ModificaRec(k);
                     const bool nc = contatore == Contatore::NoteCredito;
                     rs.ScriviCampo(k, nc ? QStringLiteral("NumDocNC") : QStringLiteral("NumDoc"), plNumProt);
-                    // Without a protocol date the counter still moves on and keeps its own date.
-                    if (dataProt)
-                        rs.ScriviCampo(k, nc ? QStringLiteral("DataUltDocNC") : QStringLiteral("DataUltDoc"),
-                            ptDataProt);
+                    // The counter always moves on; a back-dated protocol leaves it its later date.
+                    const QDate data = DataNumeratore(ultimaData, ptDataProt);
+                    if (data.isValid())
+                        rs.ScriviCampo(
+                            k, nc ? QStringLiteral("DataUltDocNC") : QStringLiteral("DataUltDoc"), data);
                 }
                 rs.AggiornaRec(k, true);
                 break;

@@ -17,12 +17,12 @@ class SinkMessaggi;
 // register matching neither with separate numbering gives number 0 and writes nothing. A missing
 // numerator gives number 1 and a new row, opens the protocol-numbering program and answers false
 // (the row has no activity). The off-books archive "F" computes the number and writes nothing.
-// A protocol date earlier than the counter's own is refused: the same number would be given again
-// on every call. A changed or vanished row starts the read again; a numerator in use is retried
-// four times silently, then "Tabella numeratore in uso: riprovo?" is asked. Any other error is
-// shown in the error box. True when a number was taken and the VAT summary of the book's activity
-// exists for the year. `psMotivo` receives why a false answer was given, when it is not a shown
-// error: the text for the operator (the status bar, the caller's message).
+// The counter always advances; a protocol date earlier than the counter's own leaves the counter
+// its later date, so that the next number is never given twice. A changed or vanished row starts the read
+// again; a numerator in use is retried four times silently, then "Tabella numeratore in uso: riprovo?" is
+// asked. Any other error is shown in the error box. True when a number was taken and the VAT summary of the
+// book's activity exists for the year. `psMotivo` receives why a false answer was given, when it is not a
+// shown error: the text for the operator (the status bar, the caller's message).
 bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, const QString &osTipoArcPn, int32_t &plNumProt,
     const QString &psTipoReg, const QString &psPreProt, const QDate &ptDataReg, const QDate &ptDataProt,
     const QString &psSegnoPrinc, QString &psMotivo);

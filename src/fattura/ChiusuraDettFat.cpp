@@ -275,22 +275,11 @@ void frmPNDettFat::CreaCollegateDopoSalvataggio(int16_t anno, int32_t numReg)
             RifaiScadenzeFattura(ctx_, MessaggiProgramma(), membri.osTipoArcPn, membri.osTipoCausale,
                 membri.osFilePNTest, membri.osFilePNDet, anno, numReg);
     }
-    const bool importNoCee = UgualeRidotto(membri.osImportNoCee, "S");
     EsitoCollegate rev;
-    if (membri.obIntraCee || importNoCee || membri.obRevCharge) {
-        const DescrittoreArchivio *arc = ArchivioDi(membri.osTipoArcPn);
-        QString motivo;
-        std::optional<AcquistoCollegate> acq
-            = arc ? LeggiAcquistoSalvato(gContesto(), *arc, anno, numReg, motivo) : std::nullopt;
-        if (acq) {
-            if (membri.obIntraCee)
-                CreaIntraCee(*acq);
-            if (importNoCee)
-                CreaImportNoCee(*acq);
-            if (membri.obRevCharge)
-                rev = CreaRevCharge(*acq);
-        }
-    }
+    if (const DescrittoreArchivio *arc = ArchivioDi(membri.osTipoArcPn))
+        rev = CreaCollegateCommit(gContesto(), MessaggiProgramma(), mpBlocchi ? *mpBlocchi : ggComLock(),
+            *arc, anno, numReg,
+            { membri.obIntraCee, UgualeRidotto(membri.osImportNoCee, "S"), membri.obRevCharge });
     if (!mbIncAutom)
         return;
     const Utilita &u = ggUtil();

@@ -4,6 +4,7 @@
 
 #include "fattura/frmPNDettFat.h"
 
+#include "autom/ControlliCollegate.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
@@ -84,6 +85,12 @@ bool frmPNDettFat::Controllo()
         }
         if (!mcRiepIva)
             return false;
+        const QString collegate = ControlloCollegate(ctx_, m.osCausale, m.obIntraCee, m.obRevCharge,
+            m.osFilePNDetApp, u.CIntero(txt(125)->text()), u.CLungo(txt(120)->text()));
+        if (!collegate.isEmpty()) {
+            Avviso(collegate, QStringLiteral("&Ok"), std::nullopt, std::nullopt);
+            return false;
+        }
         mcRiepIva->AggForzatura(QStringLiteral("N"), QString(), true);
         if (ModoPerCodice({ m.osTipoContabilita, m.osTipoCausale, m.osRegimeMargine, msNoAccorri })) {
             const std::vector<scIvaApp> codici(mcRiepIva->mcRiepIva.begin(), mcRiepIva->mcRiepIva.end());

@@ -1,5 +1,7 @@
 #include "header/CausaleTestata.h"
 
+#include "autom/CreaCollegate.h"
+
 #include "common/Decodifica.h"
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
@@ -317,6 +319,10 @@ void frmPNTest::MostraCausale(bool pbModifica)
     mbIntraCee = UgualeCausale(msIntraCee, "S") && UgualeCausale(tipoCausale, "A");
     msRevCharge = v(cRevCharge);
     mbRevCharge = ReverseChargeCausale(tipoCausale, msRevCharge);
+    if (mbIntraCee && mbRevCharge) {
+        MostraInBarraStato(TestoCausaleIntraRevCharge(txt(40)->text()));
+        SegnaErrore(txt(40), c.glColoreErrore);
+    }
     msObbProtocollo = v(cObbProtocollo);
     msObbDocumento = v(cObbDocumento);
     msObbCondPag = v(cObbCondPag);

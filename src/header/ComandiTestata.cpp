@@ -1,6 +1,7 @@
 #include "header/ComandiTestata.h"
 
 #include "app/IniProgramma.h"
+#include "autom/AcquistoSalvato.h"
 #include "common/GestioneTasti.h"
 #include "common/MostraFattura.h"
 #include "common/ProteggiEvento.h"
@@ -15,6 +16,7 @@
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "scadenziario/frmPNScadenze.h"
+#include "store/Archivi.h"
 #include "store/ComLock.h"
 #include "store/CopieLavoro.h"
 
@@ -390,6 +392,10 @@ void frmPNTest::ButtonComando(const QString &psKey)
         GestDisagIva();
         return;
     }
+    if (psKey.trimmed().compare(ComandoCreaCollegate, Qt::CaseInsensitive) == 0) {
+        GestCreaCollegate();
+        return;
+    }
     if (e("Riagg.Iva")) {
         GestRiaggIva();
         return;
@@ -405,6 +411,30 @@ void frmPNTest::ButtonComando(const QString &psKey)
     if (!mbInScarico && !mbScadDaClieForn)
         timComPag.Avvia(miTimAzione);
     mbScadDaClieForn = false;
+}
+
+void frmPNTest::AbilPulsCreaCollegate()
+{
+    const bool acquisto = ogComPag && ogComPag->Modo() == ModoPagina::Visualizza
+        && UgualeRidotto(msTipoDett, "F") && UgualeRidotto(msTipoCausale, "A");
+    Pulsante(ComandoCreaCollegate)
+        ->setEnabled(acquisto && (mbIntraCee || mbRevCharge || UgualeRidotto(msImportNoCee, "S")));
+}
+
+void frmPNTest::GestCreaCollegate()
+{
+    const DescrittoreArchivio *a = ArchivioDi(osTipoArcPn);
+    if (!a || !Pulsante(ComandoCreaCollegate)->isEnabled())
+        return;
+    const Utilita &u = ggUtil();
+    const EsitoCollegate es
+        = CreaCollegateAcquisto(*a, u.CIntero(txt(20)->text()), u.CLungo(txt(10)->text()));
+    if (es.chiusura)
+        Nota(*this,
+            (es.numRegIntegrazione > 0
+                    ? QStringLiteral("Registrazione di integrazione n. %1, ").arg(es.numRegIntegrazione)
+                    : QString())
+                + QStringLiteral("registrazione di chiusura n. %1 create").arg(es.numRegChiusura));
 }
 
 void frmPNTest::azioneTimer(int16_t codice)

@@ -1,5 +1,6 @@
 #include "header/SalvaTestata.h"
 
+#include "autom/CreaCollegate.h"
 #include "common/Clessidra.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
@@ -212,6 +213,10 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
     QString stato;
     if (!ControllaControparte(msg, c, stato)) {
         rifiutaSuCausale(pvRit, pvArray, stato);
+        return 1;
+    }
+    if (modo() >= 2 && f_.mbIntraCee && f_.mbRevCharge) {
+        rifiutaSuCausale(pvRit, pvArray, TestoCausaleIntraRevCharge(testo(40)));
         return 1;
     }
 

@@ -182,6 +182,7 @@ void frmPNTest::RecordMostrato()
 
     oSalva.SalDatiBase(false);
     AbilPulsDisRiagIva();
+    AbilPulsCreaCollegate();
     if (modo == 2 && txt(10)->text() == QLatin1String("0") && mbNumRegImm)
         oSalva.RicUltNum();
 }
@@ -233,7 +234,7 @@ void frmPNTest::PaginaSvuotata(bool monetaPredefinita)
     if (!VerDataUltReg(anno))
         SegnaErrore(txt(30), c.glColoreErrore);
 
-    for (const char *tasto : { "Scadenziario", "Disagg.Iva", "Riagg.Iva" })
+    for (const char *tasto : { "Scadenziario", "Disagg.Iva", "Riagg.Iva", "Crea movimenti automatici" })
         Pulsante(QString::fromLatin1(tasto))->setEnabled(false);
     SvuotaDett();
 }

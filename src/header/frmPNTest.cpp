@@ -72,6 +72,7 @@ constexpr VoceBarra VociBarra[] = {
     { "Scadenziario", "(Z) Gestione scadenziario" },
     { "Disagg.Iva", "(V) Disaggiornamento Iva" },
     { "Riagg.Iva", "(G) Riaggiornamento Iva" },
+    { "Crea movimenti automatici", "Crea movimenti automatici" },
     { "Cespiti", "(T) Passa a gestione Cespiti" },
     { "Contab", "(K) Contabilizza" },
 };
@@ -82,6 +83,7 @@ constexpr VoceBarra PulsantiPropri[] = {
     { "Scadenziario", "17" },
     { "Disagg.Iva", "18" },
     { "Riagg.Iva", "19" },
+    { "Crea movimenti automatici", "22" },
     { "Cespiti", "20" },
     { "Contab", "21" },
 };

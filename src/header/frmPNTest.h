@@ -195,6 +195,9 @@ public:
     virtual bool ConfermaDupl();
     // Enables "Disagg.Iva" and "Riagg.Iva" for the shown entry.
     void AbilPulsDisRiagIva();
+    // Enables "Crea movimenti automatici" for a shown purchase invoice whose causal asks for
+    // companion registrations.
+    void AbilPulsCreaCollegate();
     // What the VAT-update commands read of the shown entry.
     DatiAggIvaTestata DatiAggIva() const;
     // The order of the shown entry among the registrations of its cash-basis invoices: False after
@@ -254,6 +257,8 @@ public:
     std::function<std::unique_ptr<EditorDettaglioFat>()> FabbricaDettFat;
     QString msRiepIvaCassaDa, msRiepIvaCassaA; // the activity's window of VAT on a cash basis
     virtual void GestScadenziario();
+    // The companion registrations of the shown purchase, when they are missing.
+    void GestCreaCollegate();
     virtual void GestDisagIva();
     virtual void GestRiaggIva();
     // The steps of the two VAT-update commands: the journal archive, the header saved, no editor

@@ -171,13 +171,6 @@ template<typename F> auto tentaBloccato(SinkMessaggi &msg, int &errori, F &&pass
 
 enum class EsitoScrittura { Scritto, Doppio, Abbandonato };
 
-QDate dataPiuRecente(const QDate &a, const QDate &b)
-{
-    if (dataVuota(a))
-        return dataVuota(b) ? QDate() : b;
-    return dataVuota(b) || a > b ? a : b;
-}
-
 QVariant valoreData(const QDate &d)
 {
     return dataVuota(d) ? QVariant(QMetaType::fromType<QDate>()) : QVariant(d);
@@ -286,7 +279,7 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Protoc
                     sql = QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5")
                               .arg(Numeratore, numCol, d.Segnaposto(TipoCampo::Intero32), dataCol,
                                   d.Segnaposto(TipoCampo::Data));
-                    valori << numero << valoreData(dataPiuRecente(riga.dataUltima(serie), t.dataProt));
+                    valori << numero << valoreData(DataNumeratore(riga.dataUltima(serie), t.dataProt));
                 } else {
                     sql = QStringLiteral("UPDATE %1 SET %2 = %2").arg(Numeratore, numCol);
                 }
@@ -344,6 +337,13 @@ SerieProt SerieProtocollo(
     if ((vendite && dare) || (acquisti && avere))
         return SerieProt::Ordinaria;
     return SerieProt::Nessuna;
+}
+
+QDate DataNumeratore(const QDate &ptUltima, const QDate &ptDataProt)
+{
+    if (dataVuota(ptUltima))
+        return dataVuota(ptDataProt) ? QDate() : ptDataProt;
+    return dataVuota(ptDataProt) || ptUltima > ptDataProt ? ptUltima : ptDataProt;
 }
 
 bool NumNcSepar(const Contesto &ctx)

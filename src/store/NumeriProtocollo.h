@@ -87,6 +87,11 @@ struct ProtocolloTestata
     QString rifiuto; // why the save was refused, to be shown once its unit of work is undone
 };
 
+// The date a numerator keeps once a number is drawn, whatever the protocol's date: the later of
+// its own (`ptUltima`) and the protocol's, so that a back-dated protocol never moves it back. A
+// date not given (invalid or 01/01/100) counts as none; none at all gives an invalid date.
+QDate DataNumeratore(const QDate &ptUltima, const QDate &ptDataProt);
+
 // The label's captions.
 inline const QString AvvisoNonInSequenza = QStringLiteral("Non in sequenza");
 inline const QString AvvisoNumeroDoppio = QStringLiteral("Numero doppio");

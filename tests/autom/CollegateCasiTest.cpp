@@ -311,8 +311,8 @@ TEST_P(Collegate, ComandoSuUnAcquistoNonIntracomunitario)
     EXPECT_FALSE(es.integrazione);
     EXPECT_EQ(FotoTutto(), prima);
     EXPECT_EQ(messaggi.Ultimo().testo(),
-        QStringLiteral("La causale FAI non è di un acquisto intracomunitario: non prevede movimenti "
-                       "automatici\nImpossibile creare i movimenti in automatico"));
+        QStringLiteral("La causale FAI non prevede movimenti automatici: non è intracomunitaria, di "
+                       "importazione o in reverse charge\nImpossibile creare i movimenti in automatico"));
 }
 
 // The commit reads the saved purchase back for every kind of companion: a reverse-charge purchase
@@ -332,13 +332,14 @@ TEST_P(Collegate, AcquistoSalvatoInReverseChargeHaLeSueRegistrazioni)
         QStringList({ QStringLiteral("01-03-200 D 1220,00"), QStringLiteral("40-10-050 A 1000,00 22"),
             QStringLiteral("25-01-002 A 220,00") }));
 
-    // The command of a saved purchase still knows the intra-EU kind alone.
+    // The command of the saved purchase finds its registrations and writes nothing more.
     const QStringList prima = FotoTutto();
     EXPECT_FALSE(
         CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7).integrazione);
     EXPECT_EQ(messaggi.Ultimo().testo(),
-        QStringLiteral("La causale FRC non è di un acquisto intracomunitario: non prevede movimenti "
-                       "automatici\nImpossibile creare i movimenti in automatico"));
+        QStringLiteral(
+            "I movimenti automatici di questo acquisto esistono già: registrazione di chiusura n. ")
+            + QString::number(es.numRegChiusura));
     EXPECT_EQ(FotoTutto(), prima);
 }
 

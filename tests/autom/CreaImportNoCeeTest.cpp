@@ -227,7 +227,7 @@ TEST_P(ImportNoCeeCasi, ClienteCollegatoSoloConCausaleDiVendita)
     EXPECT_FALSE(es.integrazione || es.chiusura);
     EXPECT_EQ(messaggi.Ultimo().testo(),
         QStringLiteral("Manca Conto cliente collegato per creare movimento Importazione NoCee\n")
-            + TestoImpossibileCreare);
+            + TestoImpossibileCreare + u'\n' + TestoComandoCrea(false, 0));
     esegui(QStringLiteral("UPDATE Causali SET TipoCausale = 'VS' WHERE Causale = 'VIC'"));
     es = CreaImportNoCee(ctx, messaggi, *lock, acq);
     EXPECT_TRUE(es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();

@@ -200,10 +200,6 @@ INSTANTIATE_TEST_SUITE_P(Casi, FallimentoIntraCee,
                     z.esegui(QStringLiteral("DELETE FROM IvaRiep"));
                 },
                 "Errore nell'aggiornamento dei numeratori\nManca il riepilogo Iva dell'anno 2026" },
-            // A protocol date before the numerator's would give number 42 again on every call.
-            CasoFallimento { "DataProtocolloPrecedente",
-                [](AziendaCollegate &, AcquistoCollegate &a) { a.dataProt = QDate(2026, 2, 20); },
-                "Errore nell'aggiornamento dei numeratori\nLa data protocollo 20/02/2026 è precedente" },
             // A VAT row the database refuses fails the registration instead of passing as written.
             CasoFallimento { "RigheIva",
                 [](AziendaCollegate &z, AcquistoCollegate &) {

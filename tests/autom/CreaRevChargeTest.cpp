@@ -246,7 +246,7 @@ TEST_P(RevChargeCasi, LetturaCodiceSostitutivoFallita)
     EXPECT_TRUE(
         messaggi.Ultimo().testo().startsWith(QStringLiteral("Creazione registrazioni Reverse-Charge:\n")))
         << messaggi.Ultimo().testo().toStdString();
-    EXPECT_TRUE(messaggi.Ultimo().testo().endsWith(TestoImpossibileCreare));
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(TestoImpossibileCreare));
 }
 
 // A foreign entry not kept in its currency: every line in the management currency, the VAT
@@ -331,7 +331,7 @@ TEST_P(RevChargeCasi, CausaleConcatenataMancante)
     EXPECT_FALSE(es.integrazione);
     EXPECT_EQ(messaggi.Ultimo().testo(),
         QStringLiteral("Causale concatenata per creare movimenti Reverse-Charge non valida\n")
-            + TestoImpossibileCreare);
+            + TestoImpossibileCreare + u'\n' + TestoComandoCrea(false, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RevChargeCasi, PN_MOTORI_DB);

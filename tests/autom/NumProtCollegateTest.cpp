@@ -119,23 +119,22 @@ INSTANTIATE_TEST_SUITE_P(Casi, SceltaContatore,
         return std::string(std::get<1>(info.param).nome) + "_" + NomeCaso(std::get<0>(info.param));
     });
 
-// A protocol date before the numerator's would get number 42 again on every call while the
-// counter stayed at 41: refused, and the numerator left as it was.
-TEST_P(Numeratore, DataProtocolloPrecedenteRifiutata)
+// A protocol date before the numerator's takes the next number all the same and moves the counter
+// on, which keeps its later date: the next call gets the number after, never the same again.
+TEST_P(Numeratore, DataProtocolloPrecedenteProssimoNumeroEDataTenuta)
 {
     int32_t num = -1;
     QString motivo;
-    EXPECT_FALSE(Numera("V", "V", "D", QDate(2026, 2, 27), num, motivo));
-    EXPECT_EQ(motivo,
-        QStringLiteral(
-            "La data protocollo 27/02/2026 è precedente a quella dell'ultimo protocollo del registro "
-            "(01/03/2026)"));
-    EXPECT_EQ(Contatori("V"), QStringLiteral("41/2026-03-01 5/2026-02-01"));
-    // The same date as the numerator's is no earlier: accepted.
-    EXPECT_TRUE(Numera("V", "V", "D", QDate(2026, 3, 1), num, motivo));
+    EXPECT_TRUE(Numera("V", "V", "D", QDate(2026, 2, 27), num, motivo)) << motivo.toStdString();
     EXPECT_EQ(num, 42);
-    EXPECT_TRUE(Numera("V", "V", "D", QDate(2026, 3, 1), num, motivo));
+    EXPECT_EQ(Contatori("V"), QStringLiteral("42/2026-03-01 5/2026-02-01"));
+    EXPECT_TRUE(Numera("V", "V", "D", QDate(2026, 2, 20), num, motivo));
     EXPECT_EQ(num, 43);
+    EXPECT_EQ(Contatori("V"), QStringLiteral("43/2026-03-01 5/2026-02-01"));
+    // A later date moves the counter's date on.
+    EXPECT_TRUE(Numera("V", "V", "D", QDate(2026, 3, 5), num, motivo));
+    EXPECT_EQ(num, 44);
+    EXPECT_EQ(Contatori("V"), QStringLiteral("44/2026-03-05 5/2026-02-01"));
 }
 
 TEST_P(Numeratore, SenzaDataProtocolloIlContatoreAvanzaETieneLaSuaData)

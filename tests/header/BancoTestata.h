@@ -105,13 +105,19 @@ public:
             QStringLiteral("INSERT INTO MovPnIvaApp (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, "
                            "ImponibileMon, ImpostaMon) VALUES (%1, 10, 1, '22', 1000, 220, 1000, 220)")
                 .arg(a));
+        Posta(10);
+    }
+
+    // The entry of the year written into the journal's working tables, posted.
+    void Posta(int32_t numReg)
+    {
         ArgContabMovPn arg;
         arg.psFileTes = QStringLiteral("MovPnTes");
         arg.psFileDett = QStringLiteral("MovPnDettApp");
         arg.psFileIva = QStringLiteral("MovPnIvaApp");
         arg.piAnno = static_cast<int16_t>(anno);
-        arg.plNumRegDa = 10;
-        arg.plNumRegA = 10;
+        arg.plNumRegDa = numReg;
+        arg.plNumRegA = numReg;
         arg.psTipoArc = QStringLiteral("N");
         MessaggiScriptati nessuno;
         ContabMovPn(gContesto(), nessuno, arg);
