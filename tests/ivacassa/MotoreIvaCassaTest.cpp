@@ -83,6 +83,31 @@ TEST_P(MotoreIvaCassa, UnIncassoPrecedenteNonAggiornatoFermaIlSuccessivo)
     EXPECT_EQ(incassi().size(), 3);
 }
 
+// A dollar invoice paid in full in its own registration: the payment is weighed in the company's
+// currency, as the document's total, so the document is settled and all its VAT transferred.
+TEST_P(MotoreIvaCassa, FatturaInDollariPagataNellaSuaRegistrazione)
+{
+    fatturaCassa(1);
+    esegui(QStringLiteral("UPDATE MovPnDett SET ImportoMon = 1100 WHERE NumReg = 1 AND RigReg = 1"));
+    riga({ .anno = 2025,
+        .numReg = 1,
+        .rigReg = 2,
+        .conto = "0501001",
+        .preDoc = "",
+        .numDoc = "F1",
+        .dataDoc = "2025-03-10",
+        .dareAvere = "A",
+        .importoMon = "1100",
+        .importo = "1220",
+        .ivaPerCassa = "S" });
+
+    ASSERT_EQ(testata("+", 1, "10/03/2025"), QString());
+    EXPECT_EQ(righe(QStringLiteral("SELECT ImpTotale, Saldato FROM MovPnCassaTes")),
+        QStringList { QStringLiteral("1220|S") });
+    EXPECT_EQ(incassi(), QStringList { QStringLiteral("1|2|1220|A|N") });
+    EXPECT_EQ(giri(), QStringList { QStringLiteral("2025-03-10|D|220") });
+}
+
 TEST_P(MotoreIvaCassa, LaTestataSuUnaRegistrazioneSenzaNullaDaFareLoDice)
 {
     fatturaCassa(1);
