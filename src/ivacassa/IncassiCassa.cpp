@@ -213,8 +213,8 @@ bool CancIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRe
             ctx.gsConnessione, QStringLiteral("DELETE FROM ") + run.msTabCassaIncassi + dove, chiave);
     else
         // The de-update of the line goes on: what it moved, if anything, is still taken back.
-        psMsgErr += ACapo + testiincassi::NonTrovato
-            + Riferimento(piAnnoReg, plNumReg, psGruppo, psMastro, psConto);
+        run.Avviso(
+            ACapo + testiincassi::NonTrovato + Riferimento(piAnnoReg, plNumReg, psGruppo, psMastro, psConto));
 
     Valuta incassato, residuo, incPrec;
     bool salda = false;

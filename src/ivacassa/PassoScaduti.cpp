@@ -42,7 +42,8 @@ QString ScadenzaControparte(const QString &dataSaldo)
     const QString a = QStringLiteral("PianoConti.DataProcConcA");
     return QStringLiteral(
         "CASE WHEN %1 OR %2 < %3 OR (NOT %4 AND %2 > %5) THEN %2 WHEN %4 THEN %6 ELSE %5 END")
-        .arg(SenzaDataSql(da), dataSaldo, da, SenzaDataSql(a), a, LitSql(datecassa::SenzaFine, tiposql::Data));
+        .arg(
+            SenzaDataSql(da), dataSaldo, da, SenzaDataSql(a), a, LitSql(datecassa::SenzaFine, tiposql::Data));
 }
 
 // The same with the company's own procedure, whose dates are known here.
@@ -90,6 +91,8 @@ bool ElaboraDocumento(
         false, tiporecdat::Dynaset);
     if (g.RecDatVuoto(rec))
         return true; // gone since the selection was read
+    run.NotaAttivita(AttivitaDocCassa(ctx, run.Ripart(), g, rec,
+        ggUtil().CIntero(g.LeggiCampo(rec, run.msTabCassaTes + QStringLiteral(".AnnoIva")))));
     if (run.Aggiornamento())
         return AggSaldoDocCassa(run, psMsgErr, g, rec, d.procDa, d.procA, d.tipoReg);
     const QString preProt = g.LeggiCampo(rec, run.msTabCassaTes + QStringLiteral(".PreProt")).toString();
@@ -164,13 +167,18 @@ void AggIvaCassaScaduti(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
             t.emplace(ctx.Db(), ctx.gsConnessione);
             const bool ok = ElaboraDocumento(run, d, psMsgErr, g, rec);
             g.ChiudiRecDat(rec);
-            if (ok)
+            if (ok) {
                 t->conferma();
+                run.ConfermaUnita();
+            } else {
+                run.AnnullaUnita();
+            }
             t.reset();
         }
     } catch (const ErroreVb &e) {
         g.ChiudiRecDat(rec);
         t.reset();
+        run.AnnullaUnita();
         psMsgErr += ACapo + QStringLiteral("Errore durante ") + OperazioneIvaCassa(run)
             + QStringLiteral(" delle fatture 'passato anno'  (") + QString::number(u.NumeroErrore(e.numero))
             + QStringLiteral(") - ") + e.descrizione;

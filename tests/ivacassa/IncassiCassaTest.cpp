@@ -390,7 +390,9 @@ TEST_P(Incassi, IncassoMancanteAvvisa)
     const QStringList giri = Giri();
     errori.clear();
     EXPECT_TRUE(Storna(30));
-    EXPECT_EQ(errori,
+    EXPECT_EQ(errori, QString());
+    corsa->ConfermaUnita();
+    EXPECT_EQ(corsa->msAvvisi,
         QStringLiteral("\r\n Warning: Non trovato Pagamento da disaggiornare (2026 30 Conto 01-03-101"));
     EXPECT_EQ(Giri(), giri);
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaIncassi")), 1);
