@@ -115,6 +115,13 @@ private:
     std::vector<QString> attivitaInCorso_;
 };
 
+// A one-letter flag of a column (register type, side, settled) as every routine of the run
+// compares it: without regard to case or surrounding blanks, as the program compares text.
+inline QString LetteraSql(const QString &colonna)
+{
+    return QStringLiteral("UPPER(TRIM(%1))").arg(colonna);
+}
+
 // A line break of the run's error text.
 inline const QString ACapo = QStringLiteral("\r\n");
 

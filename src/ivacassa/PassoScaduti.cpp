@@ -126,19 +126,22 @@ QString SelezioneScadutiCassa(const ContestoIvaCassa &run, const ArgomentiIvaCas
     if (arg.psSegno == QLatin1String("+")) {
         const QString dataSaldo = t + QStringLiteral(".DataSaldo");
         // A purchase waits on the company's own procedure, as the settlement does.
-        const QString scadenza = QStringLiteral("(CASE WHEN %1.TipoReg = 'A' THEN %2 ELSE %3 END)")
-                                     .arg(t, ScadenzaDitta(ctx, dataSaldo), ScadenzaControparte(dataSaldo));
-        s += QStringLiteral(" WHERE %1.Saldato = 'N' AND ((%2 >= %3 AND %2 <= %4)").arg(t, scadenza, da, a);
+        const QString scadenza = QStringLiteral("(CASE WHEN %1 = 'A' THEN %2 ELSE %3 END)")
+                                     .arg(LetteraSql(t + QStringLiteral(".TipoReg")),
+                                         ScadenzaDitta(ctx, dataSaldo), ScadenzaControparte(dataSaldo));
+        s += QStringLiteral(" WHERE %1 = 'N' AND ((%2 >= %3 AND %2 <= %4)")
+                 .arg(LetteraSql(t + QStringLiteral(".Saldato")), scadenza, da, a);
         const QDate fineRegime = FineRegimeCassa(ctx);
         if (fineRegime.isValid())
             s += QStringLiteral(" OR %1 <= %2").arg(LitSql(fineRegime, tiposql::Data), a);
         s += u')';
     } else {
         // Only a document charged at its deadline: one settled by its collections stays settled.
-        s += QStringLiteral(" WHERE %1.Saldato = 'S' AND %1.DataAggioFine >= %2 AND %1.DataAggioFine <= %3 "
+        s += QStringLiteral(" WHERE %5 = 'S' AND %1.DataAggioFine >= %2 AND %1.DataAggioFine <= %3 "
                             "AND EXISTS (SELECT 1 "
-                            "FROM %4 F WHERE F.Identif = %1.Identif AND F.PassatoAnno = 'S')")
-                 .arg(t, da, a, run.msTabCassaIncDet);
+                            "FROM %4 F WHERE F.Identif = %1.Identif AND %6 = 'S')")
+                 .arg(t, da, a, run.msTabCassaIncDet, LetteraSql(t + QStringLiteral(".Saldato")),
+                     LetteraSql(QStringLiteral("F.PassatoAnno")));
     }
     s += QStringLiteral(" ORDER BY %1.Identif").arg(t);
     return s;

@@ -55,6 +55,7 @@ const CasoPerc CasiPerc[] = {
     { "OltreIlResiduoSalda", { "100|A" }, "122", "30", "A", "100", "130", "-8", true },
     { "LatoOppostoRiduce", { "100|A" }, "122", "10", "D", "100", "90", "32", false },
     { "RigheMisteEMinuscole", { "100|a", "20|D" }, "122", "42", "a", "80", "122", "0", true },
+    { "LatoConSpazi", { "100|a ", "20|D" }, "122", "42", " a", "80", "122", "0", true },
     { "InsolutoMemorizzatoNegato", { "122|A", "-100|A" }, "122", "0", "A", "22", "22", "100", false },
     { "NessunaRigaNessunTotale", {}, "0", "0", "A", "0", "0", "0", true },
 };
