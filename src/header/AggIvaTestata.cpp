@@ -272,6 +272,7 @@ QString frmPNTest::EseguiAggIva(bool pbRiagg, const QString &psDataUltAgg)
                                   : (cassa ? testiaggiva::DescrDisaggCassa : testiaggiva::DescrDisagg);
     AvanzamentoFinestra avanzamento;
     QString msgErr;
+    msAvvisiAggIva.clear();
     if (cassa) {
         ArgomentiIvaCassa a;
         a.psDataDa = a.psDataA = txt(30)->text();
@@ -283,7 +284,7 @@ QString frmPNTest::EseguiAggIva(bool pbRiagg, const QString &psDataUltAgg)
         a.psSegno = pbRiagg ? QStringLiteral("+") : QStringLiteral("-");
         a.piRicalcolo = 0;
         a.piTipoDoc = 0;
-        AggIvaCassa(gContesto(), MessaggiProgramma(), a, msgErr, &avanzamento);
+        AggIvaCassa(gContesto(), MessaggiProgramma(), a, msgErr, &avanzamento, &msAvvisiAggIva);
     } else {
         // The ordinary run takes the entry's lock itself, inside its own unit of work.
         SbloccaMov(msRecLock);
@@ -297,11 +298,13 @@ QString frmPNTest::EseguiAggIva(bool pbRiagg, const QString &psDataUltAgg)
 void frmPNTest::FineAggIva(const QString &psMsgErr, bool pbRiagg)
 {
     SbloccaMov(msRecLock);
+    // A run that committed says so, with what it pointed out; one that failed shows its error only.
     if (psMsgErr.trimmed().isEmpty())
-        frmMsgCom::msgCom(pbRiagg ? testiaggiva::FineRiagg : testiaggiva::FineDisagg, QStringLiteral("&Ok"),
-            std::nullopt, std::nullopt, std::nullopt, 80, false, 600, 24.0, 1);
+        frmMsgCom::msgCom((pbRiagg ? testiaggiva::FineRiagg : testiaggiva::FineDisagg) + msAvvisiAggIva,
+            QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600, 24.0, 1);
     else
         Messaggio(psMsgErr);
+    msAvvisiAggIva.clear();
     // The stored entry shown again, without the question on changes.
     AnnullaIns();
     miAggTest = 0;

@@ -268,6 +268,7 @@ public:
     bool BloccaPerAggIva();
     virtual QString EseguiAggIva(bool pbRiagg, const QString &psDataUltAgg);
     void FineAggIva(const QString &psMsgErr, bool pbRiagg);
+    QString msAvvisiAggIva; // the notices of the last run: no failure, shown after its closing text
     // The fixed-asset hand-over: 0 prepares it (saving a changed header first), 1 prepares and
     // starts or tells the fixed-asset program, 2 sends what the last preparation stored.
     virtual void LanCespiti(int16_t piAvvia);

@@ -91,8 +91,8 @@ std::optional<QDate> UltAggAnno(const Contesto &ctx, int16_t anno, const QString
     // A company without activities keeps its summary under the empty code.
     const QString condAttivita = attivita == AttivitaNessuna
         ? QStringLiteral("(IvaRiep.DitAttivita = %1 OR %2)")
-              .arg(
-                  LitSql(attivita, tiposql::Testo), TestoUgualeOVuoto(QStringLiteral("IvaRiep.DitAttivita"), {}))
+              .arg(LitSql(attivita, tiposql::Testo),
+                  TestoUgualeOVuoto(QStringLiteral("IvaRiep.DitAttivita"), {}))
         : QStringLiteral("IvaRiep.DitAttivita = ") + LitSql(attivita, tiposql::Testo);
     const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
         QStringLiteral("SELECT IvaRiep.IvaPerCassaUltAgg FROM IvaRiep WHERE IvaRiep.Anno = %1 AND %2")
@@ -110,6 +110,33 @@ std::optional<QDate> UltAggAnno(const Contesto &ctx, int16_t anno, const QString
 
 void EseguiPassi(
     ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, QString &psMsgErr, PassiIvaCassa &passi);
+
+// Only a real update over a period whose passes all went through says that the books of the
+// activities they went through are updated up to its last date; in one unit of work.
+void SegnaUltAggIvaCassa(const ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, QString &psMsgErr)
+{
+    const Utilita &u = ggUtil();
+    const Contesto &ctx = run.ctx;
+    if (run.miSimulaz != 0 || !run.Aggiornamento() || !u.Vuoto(arg.psNumRegDa) || !u.Vuoto(arg.psNumRegA)
+        || run.unitaAnnullate != 0 || run.attivitaElaborate.empty())
+        return;
+    const QDate dataA = DataArgomento(arg.psDataA);
+    const QDate ultAgg = DataArgomento(arg.psDataUltAgg);
+    if (ultAgg.isValid() && ultAgg != DataVuota && dataA <= ultAgg)
+        return;
+    try {
+        Transazione t(ctx.Db(), ctx.gsConnessione);
+        for (const auto &[chiave, attivita] : run.attivitaElaborate)
+            ctx.Db().Scrivi(ctx.gsConnessione,
+                QStringLiteral("UPDATE IvaRiep SET IvaPerCassaUltAgg = %1 WHERE Anno = %2 AND %3")
+                    .arg(LitSql(dataA, tiposql::Data), LitSql(int16_t(dataA.year()), tiposql::Intero),
+                        TestoUgualeOVuoto(QStringLiteral("DitAttivita"), attivita)));
+        t.conferma();
+    } catch (const ErroreVb &e) {
+        psMsgErr += ACapo + testiivacassa::UltAggNonRegistrato + QStringLiteral("  (")
+            + QString::number(u.NumeroErrore(e.numero)) + QStringLiteral(") - ") + e.descrizione;
+    }
+}
 
 } // namespace
 
@@ -190,8 +217,13 @@ void AggIvaCassa(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, QString &p
     run.giNumDecMonDitta = run.ctx.monDitta.numDec;
     run.giNumDecEuro = run.ctx.euro.numDec;
     run.registrazioniElaborate = 0;
+    run.unitaAnnullate = 0;
+    run.msAvvisi.clear();
+    run.attivitaElaborate.clear();
     psMsgErr.clear();
     EseguiPassi(run, arg, psMsgErr, passi);
+    if (psMsgErr.isEmpty())
+        SegnaUltAggIvaCassa(run, arg, psMsgErr);
     // A run asked for by number that found nothing to do has not done what it was asked.
     if (psMsgErr.isEmpty() && run.registrazioniElaborate == 0
         && (!u.Vuoto(arg.psNumRegDa) || !u.Vuoto(arg.psNumRegA)))

@@ -46,8 +46,11 @@ public:
 // One cash-basis VAT run: checks the common causal and every account the run posts to, finds
 // the date of the last update, fixes the run context, clears the marks of earlier simulations
 // before a real run and runs the passes in the order of its direction. The outcome is
-// `psMsgErr`: empty when every selected registration was processed. A failed check or a failed
-// preparation replaces the text and runs no pass. Errors of its own reads reach the caller.
+// `psMsgErr`: empty when every selected registration was processed; the notices of the committed
+// registrations, which tell of no failure, are in `run.msAvvisi`. A failed check or a failed
+// preparation replaces the text and runs no pass. A real update over a period whose passes all
+// went through records `psDataA` (when later than `psDataUltAgg`) as the last cash-basis update
+// of the activities the passes went through. Errors of its own reads reach the caller.
 void AggIvaCassa(
     ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, QString &psMsgErr, PassiIvaCassa &passi);
 
@@ -68,6 +71,8 @@ inline const QString AzzeramentoFallito = QStringLiteral(
 inline const QString AzzeramentoTabelleFallito
     = QStringLiteral("Errore durante l'azzeramento delle tabelle di simulazione: elaborazione non eseguita");
 inline const QString NessunaRegistrazione = QStringLiteral("Nessuna registrazione elaborata");
+inline const QString UltAggNonRegistrato
+    = QStringLiteral("Errore durante la registrazione della data dell'ultimo aggiornamento IVA per cassa");
 inline const QString UltAggNonTrovato
     = QStringLiteral("Errore durante la ricerca del periodo dell'ultimo aggiornamento IVA per cassa: "
                      "elaborazione non eseguita");

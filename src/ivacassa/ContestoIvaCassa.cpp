@@ -37,6 +37,22 @@ ContestoRipartIva &ContestoIvaCassa::Ripart()
     return ripart_;
 }
 
+void ContestoIvaCassa::ConfermaUnita()
+{
+    msAvvisi += ripart_.avvisi;
+    ripart_.avvisi.clear();
+    for (const QString &a : attivitaInCorso_)
+        attivitaElaborate.emplace(a.trimmed().toUpper(), a);
+    attivitaInCorso_.clear();
+}
+
+void ContestoIvaCassa::AnnullaUnita()
+{
+    ripart_.avvisi.clear();
+    attivitaInCorso_.clear();
+    ++unitaAnnullate;
+}
+
 bool ContestoIvaCassa::AggSaldoDocCassa(QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
     const QDate &ptProcConcDa, const QDate &ptProcConcA, const QString &psTipoReg)
 {

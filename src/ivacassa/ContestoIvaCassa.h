@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <vector>
 
 namespace pn {
 
@@ -74,6 +76,12 @@ struct ContestoIvaCassa
     int16_t giNumDecEuro = 2;
     // The registrations (documents in the expiry pass) the passes of the run have taken up.
     int32_t registrazioniElaborate = 0;
+    // The units of work of the passes rolled back.
+    int32_t unitaAnnullate = 0;
+    // The notices of the committed units of work: no failure, told apart from the errors.
+    QString msAvvisi;
+    // The activities of the documents the committed units of work went through, by upper-case code.
+    std::map<QString, QString> attivitaElaborate;
 
     // Where the document's settlement and the simulation copies are done; a run without them
     // raises an error at the first document that needs them.
@@ -88,6 +96,15 @@ struct ContestoIvaCassa
     // with its tables, simulation and decimals; its settlement kinds are read once per run.
     ContestoRipartIva &Ripart();
 
+    // A notice of the unit of work in hand.
+    void Avviso(const QString &testo) { ripart_.avvisi += testo; }
+    // The activity of a document the unit of work in hand goes through.
+    void NotaAttivita(const QString &attivita) { attivitaInCorso_.push_back(attivita); }
+    // The unit of work in hand committed: its notices and activities count for the run.
+    void ConfermaUnita();
+    // It rolled back: they go with it.
+    void AnnullaUnita();
+
     bool AggSaldoDocCassa(QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
         const QDate &ptProcConcDa, const QDate &ptProcConcA, const QString &psTipoReg);
     int32_t CopiaDocCassaApp(
@@ -95,7 +112,15 @@ struct ContestoIvaCassa
 
 private:
     ContestoRipartIva ripart_;
+    std::vector<QString> attivitaInCorso_;
 };
+
+// A one-letter flag of a column (register type, side, settled) as every routine of the run
+// compares it: without regard to case or surrounding blanks, as the program compares text.
+inline QString LetteraSql(const QString &colonna)
+{
+    return QStringLiteral("UPPER(TRIM(%1))").arg(colonna);
+}
 
 // A line break of the run's error text.
 inline const QString ACapo = QStringLiteral("\r\n");

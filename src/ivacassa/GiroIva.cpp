@@ -15,6 +15,8 @@
 #include "store/LettureConto.h"
 #include "store/UpdateNoKeyDoppia.h"
 
+#include <utility>
+
 namespace pn {
 
 namespace {
@@ -61,6 +63,59 @@ const DescrittoreArchivio &giornale()
     return *ArchivioDi(QStringLiteral("N"));
 }
 
+QString descrDocumento(const ContestoRipartIva &corsa, const GestRecDat &g, const QString &rec)
+{
+    return DescrAgg(g.LeggiCampo(rec, colonnaDoc(corsa, "PreDoc")).toString(),
+        g.LeggiCampo(rec, colonnaDoc(corsa, "NumDoc")).toString(),
+        ggUtil().CData(g.LeggiCampo(rec, colonnaDoc(corsa, "DataDoc")), true));
+}
+
+// The two accounts of the document's transfer: line 1 and line 2.
+std::pair<Conto, Conto> contiGiro(const Contesto &ctx, const GestRecDat &g, const QString &rec)
+{
+    const bool vendite = g.LeggiCampo(rec, QStringLiteral("TipoReg"))
+                             .toString()
+                             .trimmed()
+                             .compare(QStringLiteral("V"), Qt::CaseInsensitive)
+        == 0;
+    return { contoDaParametri(ctx, vendite ? "IvaCassaC" : "IvaAcq"),
+        contoDaParametri(ctx, vendite ? "IvaVen" : "IvaCassaF") };
+}
+
+bool stessoConto(const QString &gruppo, const QString &mastro, const QString &conto, const Conto &c)
+{
+    const auto uguale = [](const QString &a, const QString &b) {
+        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    return uguale(gruppo, c.gruppo) && uguale(mastro, c.mastro) && uguale(conto, c.conto);
+}
+
+// The entry under the key is the document's transfer registration: it has the transfer causal,
+// or, when that causal has changed since, what the entry itself keeps of its making: the
+// reference to the document and its two lines on the document's transfer accounts.
+bool eGiroDelDocumento(const Contesto &ctx, const ContestoRipartIva &corsa, const GestRecDat &g,
+    const QString &rec, int16_t anno, int32_t numReg, const QString &causale, const QString &descrAgg)
+{
+    if (causale.compare(parametro(ctx, "CauCon.CauGirIva").trimmed(), Qt::CaseInsensitive) == 0)
+        return true;
+    if (descrAgg.trimmed() != descrDocumento(corsa, g, rec).trimmed())
+        return false;
+    const auto [primo, secondo] = contiGiro(ctx, g, rec);
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT RigReg, GruppoPartita, MastroPartita, ContoPartita FROM ") + giornale().righe
+            + QStringLiteral(" WHERE Anno = ? AND NumReg = ? ORDER BY RigReg"),
+        { QVariant(static_cast<qlonglong>(anno)), QVariant(static_cast<qlonglong>(numReg)) });
+    int righe = 0;
+    bool conti = true;
+    while (l.next()) {
+        ++righe;
+        const Conto &atteso = ggUtil().CLungo(l.value(0)) == 1 ? primo : secondo;
+        conti = conti
+            && stessoConto(l.value(1).toString(), l.value(2).toString(), l.value(3).toString(), atteso);
+    }
+    return righe == 2 && conti;
+}
+
 } // namespace
 
 QString DescrAgg(const QString &preDoc, const QString &numDoc, const QDate &dataDoc)
@@ -77,14 +132,13 @@ QString DescrAgg(const QString &preDoc, const QString &numDoc, const QDate &data
     return t.right(LunghezzaDescr);
 }
 
-bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, const ContestoRipartIva &corsa, QString &psMsgErr,
+bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &corsa, QString &psMsgErr,
     GestRecDat &pgRecDat, const QString &psRecDat, Valuta pdImporto, int16_t &piAnno, int32_t &plNumReg,
     const QDate &ptDataReg)
 {
     // Any simulation works on the twins only: the journal is never written by one.
     if (corsa.Simulazione())
         return true;
-    const Utilita &u = ggUtil();
     const DescrittoreArchivio &arc = giornale();
 
     if (!ptDataReg.isValid() || ptDataReg == DataVuota)
@@ -98,16 +152,8 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, const ContestoRipart
     }
     const bool azzera = parametro(ctx, "Coge.Azzera").compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
 
-    const QString descr = DescrAgg(pgRecDat.LeggiCampo(psRecDat, colonnaDoc(corsa, "PreDoc")).toString(),
-        pgRecDat.LeggiCampo(psRecDat, colonnaDoc(corsa, "NumDoc")).toString(),
-        u.CData(pgRecDat.LeggiCampo(psRecDat, colonnaDoc(corsa, "DataDoc")), true));
-    const bool vendite = pgRecDat.LeggiCampo(psRecDat, QStringLiteral("TipoReg"))
-                             .toString()
-                             .trimmed()
-                             .compare(QStringLiteral("V"), Qt::CaseInsensitive)
-        == 0;
-    const Conto primo = contoDaParametri(ctx, vendite ? "IvaCassaC" : "IvaAcq");
-    const Conto secondo = contoDaParametri(ctx, vendite ? "IvaVen" : "IvaCassaF");
+    const QString descr = descrDocumento(corsa, pgRecDat, psRecDat);
+    const auto [primo, secondo] = contiGiro(ctx, pgRecDat, psRecDat);
     // A registration on an account the chart does not have would open progressives for nothing.
     for (const Conto *c : { &primo, &secondo })
         if (c->tipo.isEmpty()) {
@@ -189,12 +235,12 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, const ContestoRipart
     }
     t.conferma();
     if (!arg.psMsg.isEmpty())
-        psMsgErr += Crlf + QStringLiteral(" Segnalazione nella contabilizzazione ") + arg.psMsg;
+        corsa.avvisi += Crlf + QStringLiteral(" Segnalazione nella contabilizzazione ") + arg.psMsg;
     return true;
 }
 
-bool CancRegGiroIva(const Contesto &ctx, const ContestoRipartIva &corsa, QString &psMsgErr,
-    GestRecDat &pgRecDat, const QString &psRecDat, int16_t piAnno, int32_t plNumReg)
+bool CancRegGiroIva(const Contesto &ctx, ContestoRipartIva &corsa, QString &psMsgErr, GestRecDat &pgRecDat,
+    const QString &psRecDat, int16_t piAnno, int32_t plNumReg)
 {
     if (corsa.Simulazione())
         return true;
@@ -209,11 +255,11 @@ bool CancRegGiroIva(const Contesto &ctx, const ContestoRipartIva &corsa, QString
     if (anno == -1 || anno == 0)
         return true;
 
-    QString causale, statoIva, statoGio;
+    QString causale, statoIva, statoGio, descrAgg;
     bool trovata = false;
     {
         Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
-            QStringLiteral("SELECT Causale, StatoIva, StatoGio FROM ") + arc.testata
+            QStringLiteral("SELECT Causale, StatoIva, StatoGio, DescrAgg FROM ") + arc.testata
                 + QStringLiteral(" WHERE Anno = ? AND NumReg = ?"),
             { QVariant(static_cast<qlonglong>(anno)), QVariant(static_cast<qlonglong>(numReg)) });
         if (l.next()) {
@@ -221,21 +267,21 @@ bool CancRegGiroIva(const Contesto &ctx, const ContestoRipartIva &corsa, QString
             causale = l.value(0).toString().trimmed();
             statoIva = l.value(1).toString().trimmed();
             statoGio = l.value(2).toString().trimmed();
+            descrAgg = l.value(3).toString();
         }
     }
     if (!trovata) {
-        psMsgErr += Crlf + QStringLiteral(" Warning: Non trovata registrazione Prima nota da cancellare")
+        corsa.avvisi += Crlf + QStringLiteral(" Warning: Non trovata registrazione Prima nota da cancellare")
             + chiaveTesto(anno, numReg);
         return true;
     }
-    // Registration numbers are reused once a registration is gone: an entry of another causal under
-    // the kept key is somebody else's and is left alone.
-    const QString causaleGiro = parametro(ctx, "CauCon.CauGirIva").trimmed();
-    if (causale.compare(causaleGiro, Qt::CaseInsensitive) != 0) {
-        psMsgErr += Crlf
-            + QStringLiteral(" Warning: Non cancellata registrazione Prima nota di altra causale (") + causale
-            + QStringLiteral(") al posto del giroconto iva") + chiaveTesto(anno, numReg);
-        return true;
+    // Kept, the old transfer would move the VAT accounts a second time at the next update; deleted,
+    // somebody else's entry would be lost: the operator must look at it.
+    if (!eGiroDelDocumento(ctx, corsa, pgRecDat, psRecDat, anno, numReg, causale, descrAgg)) {
+        psMsgErr += Crlf + QStringLiteral("Impossibile Cancellare il giroconto iva")
+            + chiaveTesto(anno, numReg) + QStringLiteral(": la registrazione con questo numero (causale ")
+            + causale + QStringLiteral(") non è il giroconto iva del documento");
+        return false;
     }
     if (!statoGio.isEmpty() || !statoIva.isEmpty()) {
         QString testo = Crlf + QStringLiteral("Impossibile Cancellare registrazioni")

@@ -28,20 +28,22 @@ QString DescrAgg(const QString &preDoc, const QString &numDoc, const QDate &data
 // `ptDataReg`: a sales document ("V", any case) moves it from the customers' cash-basis VAT
 // account to sales VAT, any other from purchase VAT to the suppliers' cash-basis VAT account;
 // line 1 takes the debit when the amount is zero or positive. The year goes to `piAnno` at once,
-// the number finally used to `plNumReg`. True when posted (a notice of the posting is appended to
-// `psMsgErr`), or in a simulation, where the outputs are left alone. False when the posting
+// the number finally used to `plNumReg`. True when posted (a notice of the posting goes to
+// `corsa.avvisi`), or in a simulation, where the outputs are left alone. False when the posting
 // failed: its errors are appended and nothing of the registration stays written.
-bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, const ContestoRipartIva &corsa, QString &psMsgErr,
+bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &corsa, QString &psMsgErr,
     GestRecDat &pgRecDat, const QString &psRecDat, Valuta pdImporto, int16_t &piAnno, int32_t &plNumReg,
     const QDate &ptDataReg);
 
 // Deletes the transfer registration (year, number); -100 for both takes the key kept on the
 // document (`AnnoMovIva`, `NumRegMovIva`). A year of -1 or 0 means none. True when deleted,
-// when there is none, in a simulation, and, with a warning appended, when no entry has the key or
-// the entry under it is not a transfer registration (numbers are reused: such an entry belongs to
-// somebody else and stays). False, with the reason appended, when the journal or the VAT register
-// state of the registration forbids the deletion or the reversal fails.
-bool CancRegGiroIva(const Contesto &ctx, const ContestoRipartIva &corsa, QString &psMsgErr,
-    GestRecDat &pgRecDat, const QString &psRecDat, int16_t piAnno, int32_t plNumReg);
+// when there is none, in a simulation, and, with a notice in `corsa.avvisi`, when no entry has
+// the key. The entry under the key is the transfer when it has the transfer causal or, after a
+// change of that causal, the document's reference and its two lines on the document's transfer
+// accounts. False, with the reason appended, when the entry under the key is not the transfer,
+// when the journal or the VAT register state of the registration forbids the deletion, or when
+// the reversal fails.
+bool CancRegGiroIva(const Contesto &ctx, ContestoRipartIva &corsa, QString &psMsgErr, GestRecDat &pgRecDat,
+    const QString &psRecDat, int16_t piAnno, int32_t plNumReg);
 
 } // namespace pn

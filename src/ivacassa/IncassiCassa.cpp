@@ -79,9 +79,10 @@ Valuta TotaleIncassato(ContestoIvaCassa &run, int32_t plIdentif, const QString &
     const Contesto &ctx = run.ctx;
     const QString testo = ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true);
     Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
-        QStringLiteral("SELECT SUM(CASE WHEN DareAvere = %1 THEN Importo ELSE -Importo END) FROM ").arg(testo)
+        QStringLiteral("SELECT SUM(CASE WHEN %1 = %2 THEN Importo ELSE -Importo END) FROM ")
+                .arg(LetteraSql(QStringLiteral("DareAvere")), testo)
             + run.msTabCassaIncassi + QStringLiteral(" WHERE Identif = ?"),
-        { psLatoIncasso, Intero(plIdentif) });
+        { psLatoIncasso.trimmed().toUpper(), Intero(plIdentif) });
     if (!l.next() || l.isNull(0))
         return Valuta();
     return ggUtil().CValuta(l.value(0));
@@ -213,8 +214,8 @@ bool CancIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRe
             ctx.gsConnessione, QStringLiteral("DELETE FROM ") + run.msTabCassaIncassi + dove, chiave);
     else
         // The de-update of the line goes on: what it moved, if anything, is still taken back.
-        psMsgErr += ACapo + testiincassi::NonTrovato
-            + Riferimento(piAnnoReg, plNumReg, psGruppo, psMastro, psConto);
+        run.Avviso(
+            ACapo + testiincassi::NonTrovato + Riferimento(piAnnoReg, plNumReg, psGruppo, psMastro, psConto));
 
     Valuta incassato, residuo, incPrec;
     bool salda = false;

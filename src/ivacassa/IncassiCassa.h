@@ -51,8 +51,8 @@ bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRec
 // year-end charge is taken off when the document is settled after the removal, or reopened), takes
 // the line's VAT out of the progressives with its transfer registration, and settles a reopened
 // document again with the counterpart's insolvency dates `ptProcConcDa`, `ptProcConcA` (so the
-// remainder is charged again past the deadline). A line without a row appends a warning
-// (" Warning: Non trovato Pagamento da disaggiornare (…") and goes on: the result can be True.
+// remainder is charged again past the deadline). A line without a row gives the run a notice
+// (" Warning: Non trovato Pagamento da disaggiornare (…", no error) and goes on.
 // `piPeriodo` is not used. False with the line of the step that failed.
 bool CancIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
     int16_t piAnnoReg, int32_t plNumReg, int32_t plRigReg, int16_t piAnnoPer, int16_t piPeriodo,

@@ -26,7 +26,7 @@ void PassiIvaCassaMotore::AggIvaCassaScaduti(
 }
 
 void AggIvaCassa(const Contesto &ctx, SinkMessaggi &msg, const ArgomentiIvaCassa &arg, QString &psMsgErr,
-    AvanzamentoElab *avanzamento)
+    AvanzamentoElab *avanzamento, QString *psAvvisi)
 {
     SaldoDocCassaMotore saldo;
     CopiaDocCassaMotore copia;
@@ -35,6 +35,8 @@ void AggIvaCassa(const Contesto &ctx, SinkMessaggi &msg, const ArgomentiIvaCassa
     run.copia = &copia;
     PassiIvaCassaMotore passi(avanzamento);
     AggIvaCassa(run, arg, psMsgErr, passi);
+    if (psAvvisi)
+        *psAvvisi = run.msAvvisi;
 }
 
 } // namespace pn

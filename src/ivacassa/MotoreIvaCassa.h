@@ -34,8 +34,9 @@ private:
 
 // One cash-basis VAT run of the company, as the journal header asks for it: a run context with the
 // engine's own settlement and simulation copies, and the engine's passes. The outcome is
-// `psMsgErr`, as for the run driver.
+// `psMsgErr`, as for the run driver; the notices of a run, which tell of no failure, go to
+// `psAvvisi` when given.
 void AggIvaCassa(const Contesto &ctx, SinkMessaggi &msg, const ArgomentiIvaCassa &arg, QString &psMsgErr,
-    AvanzamentoElab *avanzamento = nullptr);
+    AvanzamentoElab *avanzamento = nullptr, QString *psAvvisi = nullptr);
 
 } // namespace pn

@@ -36,11 +36,13 @@ std::vector<RigaTenuta> RigheTenute(const Contesto &ctx, int16_t anno, int32_t n
     // Lines in order of line, so that the held lines are always handled alike.
     Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral(
-            "SELECT D.Anno, D.NumReg, D.RigReg, D.ImportoMon, D.DareAvere, D.GruppoPartita, D.MastroPartita, "
+            "SELECT D.Anno, D.NumReg, D.RigReg, D.Importo, D.DareAvere, D.GruppoPartita, D.MastroPartita, "
             "D.ContoPartita, D.IvaPerCassa, P.DataProcConcDa, P.DataProcConcA FROM MovPnDett D LEFT JOIN "
             "PianoConti P ON P.Gruppo = D.GruppoPartita AND P.Mastro = D.MastroPartita AND P.Conto = "
             "D.ContoPartita WHERE D.Anno = ? AND D.NumReg = ? AND D.RigReg > 1 ORDER BY D.RigReg"),
         { Intero(anno), Intero(numReg) });
+    // Company-currency amounts, as the document's total: a foreign-currency invoice paid in full
+    // in its own registration is settled by them.
     std::vector<RigaTenuta> righe;
     while (l.next()) {
         if (!UgualeTesto(l.value(8).toString().trimmed(), "S"))

@@ -156,7 +156,8 @@ QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg)
     s += QStringLiteral(
         " OR (MovPnTes.AnnoIva IS NOT NULL AND MovPnTes.PeriodoIva IS NOT NULL"
         " AND MovPnTes.AnnoIva = %1 AND MovPnTes.PeriodoIva >= %2 AND MovPnTes.PeriodoIva <= %3))")
-             .arg(LitSql(int16_t(dataDa.year()), tiposql::Intero), LitSql(int16_t(dataDa.month()), tiposql::Intero),
+             .arg(LitSql(int16_t(dataDa.year()), tiposql::Intero),
+                 LitSql(int16_t(dataDa.month()), tiposql::Intero),
                  LitSql(int16_t(dataA.month()), tiposql::Intero));
     s += QStringLiteral(" AND UPPER(MovPnTes.IvaPerCassa) = 'S'");
     if (arg.piRicalcolo == 0) {
@@ -204,17 +205,15 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
     RegistrazioneFatture reg;
     bool inCorso = false;
     bool primaRegistrazione = true;
-    bool fallita = false;
     // the last VAT book looked up and its activity
     bool libroLetto = false;
     QString annoLibro, tipoRegLibro, prefLibro, attivitaLibro;
     LiquidazioniIvaCassa liquidazioni;
-    std::map<QString, QString> attivitaFatte; // by upper-case code
 
     auto annulla = [&]() {
         t.reset();
         reg.ok = false;
-        fallita = true;
+        run.AnnullaUnita();
     };
 
     auto iniziaRegistrazione = [&](const RigaAggIva &r) {
@@ -295,7 +294,8 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
         }
         t->conferma();
         t.reset();
-        attivitaFatte.emplace(reg.attivita.trimmed().toUpper(), reg.attivita);
+        run.NotaAttivita(reg.attivita);
+        run.ConfermaUnita();
     };
 
     // The VAT state every row of a registration leaves: none for a simulated de-update.
@@ -340,7 +340,8 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
                 if (statoIva)
                     db.Scrivi(k,
                         QStringLiteral("UPDATE MovPnTes SET StatoIva = %1 WHERE Anno = %2 AND NumReg = %3")
-                            .arg(*statoIva, LitSql(reg.anno, tiposql::Intero), LitSql(reg.numReg, tiposql::Lungo)));
+                            .arg(*statoIva, LitSql(reg.anno, tiposql::Intero),
+                                LitSql(reg.numReg, tiposql::Lungo)));
 
                 bool ok = true;
                 if (aggiorna)
@@ -356,23 +357,9 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
                 chiudiRegistrazione();
         }
         sel.ChiudiRecDat(rec);
-
-        // Only a real update over a period, all of whose registrations went through, says that
-        // the books of the activities it went through are updated up to its last date.
-        const QDate dataA = DataArgomento(arg.psDataA);
-        const QDate ultAgg = DataArgomento(arg.psDataUltAgg);
-        if (reale && aggiorna && !PerNumero(arg) && !fallita && !attivitaFatte.empty()
-            && (!ultAgg.isValid() || ultAgg == DataVuota || dataA > ultAgg)) {
-            Transazione tr(db, k);
-            for (const auto &[chiave, attivita] : attivitaFatte)
-                db.Scrivi(k,
-                    QStringLiteral("UPDATE IvaRiep SET IvaPerCassaUltAgg = %1 WHERE Anno = %2 AND %3")
-                        .arg(LitSql(dataA, tiposql::Data), LitSql(int16_t(dataA.year()), tiposql::Intero),
-                            TestoUgualeOVuoto(QStringLiteral("DitAttivita"), attivita)));
-            tr.conferma();
-        }
     } catch (const ErroreVb &e) {
         t.reset();
+        run.AnnullaUnita();
         sel.ChiudiRecDat(rec);
         psMsgErr += ACapo + QStringLiteral("Errore durante ") + Operazione(run)
             + QStringLiteral(" delle fatture  (") + QString::number(u.NumeroErrore(e.numero))

@@ -64,9 +64,8 @@ QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg)
 // (moved the other way by a de-update), keeps the document's VAT detail, records or removes the
 // payments of its own lines, moves the customer's or supplier's totals in a real run and marks its
 // VAT state. A refused registration leaves nothing but its line in `psMsgErr`; an unexpected error
-// rolls back the registration in hand, appends its line and ends the pass. A real update over a
-// period (no number bounds) in which every registration went through records `psDataA` as the last
-// cash-basis update of the activities it went through.
+// rolls back the registration in hand, appends its line and ends the pass. Each committed
+// registration gives the run the activity of its VAT book.
 void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, const QString &psDescr,
     QString &psMsgErr, ChiusuraRegFattura &chiusura, AvanzamentoElab *avanzamento = nullptr);
 

@@ -119,6 +119,7 @@ bool ElaboraRiga(ContestoIvaCassa &run, const RigaPagamento &r, const QDate &ult
     const int16_t annoPer = AnnoLiquidazionePagamento(
         r.dataPag, u.CIntero(doc("AnnoIva")), u.CIntero(doc("PeriodoIva")), r.doc.dataDoc, dataPeriodo);
     const int16_t periodo = CalcPeriodoLiq(ctx, run.msg, run.Ripart(), g, rec, annoPer, dataPeriodo);
+    run.NotaAttivita(AttivitaDocCassa(ctx, run.Ripart(), g, rec, annoPer));
     if (aggiorna)
         return InsIncassoCassa(run, psMsgErr, g, rec, r.importo, r.dareAvere, r.anno, r.numReg, r.rigReg,
             annoPer, periodo, r.doc.gruppo, r.doc.mastro, r.doc.conto, r.dataPag, scadenza, notaVar,
@@ -242,8 +243,10 @@ void AggIvaCassaPagamenti(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, c
         for (const RigaPagamento &r : righe) {
             av.Avanza(++contatore);
             if (r.anno != anno || r.numReg != numReg) {
-                if (buona && t)
+                if (buona && t) {
                     t->conferma();
+                    run.ConfermaUnita();
+                }
                 t.reset();
                 buona = true;
                 anno = r.anno;
@@ -262,15 +265,19 @@ void AggIvaCassaPagamenti(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, c
             if (!ok) {
                 // The registration goes back whole, its mark with it.
                 t.reset();
+                run.AnnullaUnita();
                 buona = false;
             }
         }
-        if (buona && t)
+        if (buona && t) {
             t->conferma();
+            run.ConfermaUnita();
+        }
         t.reset();
     } catch (const ErroreVb &e) {
         g.ChiudiRecDat(rec);
         t.reset();
+        run.AnnullaUnita();
         psMsgErr += ACapo + QStringLiteral("Errore durante ") + OperazioneIvaCassa(run)
             + QStringLiteral(" dei pagamenti  (") + QString::number(u.NumeroErrore(e.numero))
             + QStringLiteral(") - ") + e.descrizione + QStringLiteral(" 0");

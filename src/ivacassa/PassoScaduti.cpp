@@ -42,7 +42,8 @@ QString ScadenzaControparte(const QString &dataSaldo)
     const QString a = QStringLiteral("PianoConti.DataProcConcA");
     return QStringLiteral(
         "CASE WHEN %1 OR %2 < %3 OR (NOT %4 AND %2 > %5) THEN %2 WHEN %4 THEN %6 ELSE %5 END")
-        .arg(SenzaDataSql(da), dataSaldo, da, SenzaDataSql(a), a, LitSql(datecassa::SenzaFine, tiposql::Data));
+        .arg(
+            SenzaDataSql(da), dataSaldo, da, SenzaDataSql(a), a, LitSql(datecassa::SenzaFine, tiposql::Data));
 }
 
 // The same with the company's own procedure, whose dates are known here.
@@ -90,6 +91,8 @@ bool ElaboraDocumento(
         false, tiporecdat::Dynaset);
     if (g.RecDatVuoto(rec))
         return true; // gone since the selection was read
+    run.NotaAttivita(AttivitaDocCassa(ctx, run.Ripart(), g, rec,
+        ggUtil().CIntero(g.LeggiCampo(rec, run.msTabCassaTes + QStringLiteral(".AnnoIva")))));
     if (run.Aggiornamento())
         return AggSaldoDocCassa(run, psMsgErr, g, rec, d.procDa, d.procA, d.tipoReg);
     const QString preProt = g.LeggiCampo(rec, run.msTabCassaTes + QStringLiteral(".PreProt")).toString();
@@ -123,19 +126,22 @@ QString SelezioneScadutiCassa(const ContestoIvaCassa &run, const ArgomentiIvaCas
     if (arg.psSegno == QLatin1String("+")) {
         const QString dataSaldo = t + QStringLiteral(".DataSaldo");
         // A purchase waits on the company's own procedure, as the settlement does.
-        const QString scadenza = QStringLiteral("(CASE WHEN %1.TipoReg = 'A' THEN %2 ELSE %3 END)")
-                                     .arg(t, ScadenzaDitta(ctx, dataSaldo), ScadenzaControparte(dataSaldo));
-        s += QStringLiteral(" WHERE %1.Saldato = 'N' AND ((%2 >= %3 AND %2 <= %4)").arg(t, scadenza, da, a);
+        const QString scadenza = QStringLiteral("(CASE WHEN %1 = 'A' THEN %2 ELSE %3 END)")
+                                     .arg(LetteraSql(t + QStringLiteral(".TipoReg")),
+                                         ScadenzaDitta(ctx, dataSaldo), ScadenzaControparte(dataSaldo));
+        s += QStringLiteral(" WHERE %1 = 'N' AND ((%2 >= %3 AND %2 <= %4)")
+                 .arg(LetteraSql(t + QStringLiteral(".Saldato")), scadenza, da, a);
         const QDate fineRegime = FineRegimeCassa(ctx);
         if (fineRegime.isValid())
             s += QStringLiteral(" OR %1 <= %2").arg(LitSql(fineRegime, tiposql::Data), a);
         s += u')';
     } else {
         // Only a document charged at its deadline: one settled by its collections stays settled.
-        s += QStringLiteral(" WHERE %1.Saldato = 'S' AND %1.DataAggioFine >= %2 AND %1.DataAggioFine <= %3 "
+        s += QStringLiteral(" WHERE %5 = 'S' AND %1.DataAggioFine >= %2 AND %1.DataAggioFine <= %3 "
                             "AND EXISTS (SELECT 1 "
-                            "FROM %4 F WHERE F.Identif = %1.Identif AND F.PassatoAnno = 'S')")
-                 .arg(t, da, a, run.msTabCassaIncDet);
+                            "FROM %4 F WHERE F.Identif = %1.Identif AND %6 = 'S')")
+                 .arg(t, da, a, run.msTabCassaIncDet, LetteraSql(t + QStringLiteral(".Saldato")),
+                     LetteraSql(QStringLiteral("F.PassatoAnno")));
     }
     s += QStringLiteral(" ORDER BY %1.Identif").arg(t);
     return s;
@@ -164,13 +170,18 @@ void AggIvaCassaScaduti(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
             t.emplace(ctx.Db(), ctx.gsConnessione);
             const bool ok = ElaboraDocumento(run, d, psMsgErr, g, rec);
             g.ChiudiRecDat(rec);
-            if (ok)
+            if (ok) {
                 t->conferma();
+                run.ConfermaUnita();
+            } else {
+                run.AnnullaUnita();
+            }
             t.reset();
         }
     } catch (const ErroreVb &e) {
         g.ChiudiRecDat(rec);
         t.reset();
+        run.AnnullaUnita();
         psMsgErr += ACapo + QStringLiteral("Errore durante ") + OperazioneIvaCassa(run)
             + QStringLiteral(" delle fatture 'passato anno'  (") + QString::number(u.NumeroErrore(e.numero))
             + QStringLiteral(") - ") + e.descrizione;

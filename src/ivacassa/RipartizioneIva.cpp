@@ -190,17 +190,22 @@ void AggIvaProgCassa(const Contesto &ctx, const ContestoRipartIva &corsa, int16_
     }
 }
 
-int16_t CalcPeriodoLiq(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &corsa, GestRecDat &pgRecDat,
-    const QString &psRecDat, int16_t anno, const QDate &data)
+QString AttivitaDocCassa(const Contesto &ctx, ContestoRipartIva &corsa, const GestRecDat &pgRecDat,
+    const QString &psRecDat, int16_t anno)
 {
     const QString tipoReg = pgRecDat.LeggiCampo(psRecDat, colonnaDoc(corsa, "TipoReg")).toString();
     const QString preProt = pgRecDat.LeggiCampo(psRecDat, colonnaDoc(corsa, "PreProt")).toString();
-
     const auto libro = std::make_tuple(anno, tipoReg.toUpper(), preProt.toUpper());
     auto itLibro = corsa.attivitaLibri.find(libro);
     if (itLibro == corsa.attivitaLibri.end())
         itLibro = corsa.attivitaLibri.emplace(libro, LeggiAttivLibroIva(ctx, anno, tipoReg, preProt)).first;
-    const QString &attivita = itLibro->second;
+    return itLibro->second;
+}
+
+int16_t CalcPeriodoLiq(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &corsa, GestRecDat &pgRecDat,
+    const QString &psRecDat, int16_t anno, const QDate &data)
+{
+    const QString attivita = AttivitaDocCassa(ctx, corsa, pgRecDat, psRecDat, anno);
 
     // Each year and activity has its own settlement kind; without a VAT summary it is quarterly.
     const auto chiave = std::make_pair(anno, attivita.toUpper());

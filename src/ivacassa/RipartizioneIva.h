@@ -37,6 +37,10 @@ struct ContestoRipartIva
     // upper case), and the settlement kind by (year, activity).
     std::map<std::tuple<int16_t, QString, QString>, QString> attivitaLibri;
     std::map<std::pair<int16_t, QString>, QString> tipiLiq;
+
+    // The notices of the unit of work in hand that tell of no failure (a registration to delete
+    // already gone, what a posting pointed out): kept apart from the errors.
+    QString avvisi;
 };
 
 // Kinds of an addition to the cash-basis columns of the VAT progressives.
@@ -98,6 +102,10 @@ int32_t InsIncDetCassa(const Contesto &ctx, const ContestoRipartIva &corsa, int3
 void AggIvaProgCassa(const Contesto &ctx, const ContestoRipartIva &corsa, int16_t anno, const QString &iva,
     const QString &tipoReg, const QString &pref, int16_t periodo, Valuta imponibile, Valuta imposta,
     int16_t tipo);
+
+// The activity of the VAT book of `anno` of the document of the current row, read once per run.
+QString AttivitaDocCassa(const Contesto &ctx, ContestoRipartIva &corsa, const GestRecDat &pgRecDat,
+    const QString &psRecDat, int16_t anno);
 
 // The settlement period in `anno` of `data` for the document of the current row: the month under
 // monthly settlement ("M", any case) of the activity of the document's VAT book, else the quarter.

@@ -95,7 +95,8 @@ bool StornaPassatoAnno(ContestoIvaCassa &run, QString &psMsgErr, int32_t plIdent
     QString dove = QStringLiteral(" WHERE Identif = ?");
     QVariantList valori { Intero(plIdentif) };
     if (pbPassatoAnno) {
-        dove += QStringLiteral(" AND PassatoAnno = ") + d.Segnaposto(TipoCampo::Testo, true);
+        dove += QStringLiteral(" AND %1 = ").arg(LetteraSql(QStringLiteral("PassatoAnno")))
+            + d.Segnaposto(TipoCampo::Testo, true);
         valori << QStringLiteral("S");
     } else {
         dove += QStringLiteral(" AND AnnoReg = ? AND NumReg = ? AND RigReg = ?");

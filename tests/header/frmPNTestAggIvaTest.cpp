@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 using namespace pn;
 using namespace pn::test;
@@ -23,11 +25,17 @@ class TestataAggIva : public frmPNTest
 public:
     std::function<void()> durante;
     int esecuzioni = 0;
+    // When set, the run's outcome in place of a run: its error text and its notices.
+    std::optional<std::pair<QString, QString>> esito;
     QString EseguiAggIva(bool pbRiagg, const QString &psDataUltAgg) override
     {
         ++esecuzioni;
         if (durante)
             durante();
+        if (esito) {
+            msAvvisiAggIva = esito->second;
+            return esito->first;
+        }
         return frmPNTest::EseguiAggIva(pbRiagg, psDataUltAgg);
     }
 };
@@ -158,6 +166,26 @@ TEST_P(AggIvaFinestra, FatturaPerCassaVaAllAggiornamentoPerCassa)
     EXPECT_EQ(Testi().at(1), testiivacassa::MancaCausaleGiro);
     EXPECT_EQ(StatoIva(), QString());
     EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Visualizza);
+}
+
+// A run's notices were shown as its error, in place of the closing text: a committed run closes
+// with its notices after the closing text, a failed one shows its error alone.
+TEST_P(AggIvaFinestra, GliAvvisiSeguonoLaChiusuraLErroreNo)
+{
+    const QString avviso = QStringLiteral("\r\n Warning: Non trovata registrazione Prima nota da cancellare");
+    Apri();
+    Mostra();
+    f->esito = std::make_pair(QString(), avviso);
+    banco->messaggi.Rispondi(1);
+    f->ButtonComando(QStringLiteral("Riagg.Iva"));
+    ASSERT_EQ(Testi(), QStringList({ testiaggiva::ConfermaRiagg, testiaggiva::FineRiagg + avviso }));
+
+    f->esito = std::make_pair(QStringLiteral("\r\nErrore durante l'aggiornamento dei pagamenti"), avviso);
+    banco->messaggi.Rispondi(1);
+    f->ButtonComando(QStringLiteral("Riagg.Iva"));
+    EXPECT_EQ(Testi().mid(2),
+        QStringList({ testiaggiva::ConfermaRiagg,
+            QStringLiteral("\r\nErrore durante l'aggiornamento dei pagamenti") }));
 }
 
 // --- refusals ------------------------------------------------------------------------------------------

@@ -74,7 +74,7 @@ protected:
     }
 
     bool Crea(const DocumentoCassa &d, const char *importo, int16_t &anno, int32_t &numReg,
-        const ContestoRipartIva &corsa = ContestoRipartIva::Per(0), QDate data = QDate(2026, 3, 10))
+        ContestoRipartIva corsa = ContestoRipartIva::Per(0), QDate data = QDate(2026, 3, 10))
     {
         ScriviDocumento(d);
         const QString rec = ApriDocumento(d.identif);
@@ -82,16 +82,18 @@ protected:
         const bool esito
             = CreaRegGiroIva(ctx, messaggi, corsa, errori, recDat, rec, Eur(importo), anno, numReg, data);
         t.conferma();
+        avvisi += corsa.avvisi;
         return esito;
     }
 
     bool Cancella(int16_t anno, int32_t numReg, int32_t identif = 1,
-        const ContestoRipartIva &corsa = ContestoRipartIva::Per(0))
+        ContestoRipartIva corsa = ContestoRipartIva::Per(0))
     {
         const QString rec = ApriDocumento(identif);
         Transazione t(conn, chiave);
         const bool esito = CancRegGiroIva(ctx, corsa, errori, recDat, rec, anno, numReg);
         t.conferma();
+        avvisi += corsa.avvisi;
         return esito;
     }
 
@@ -110,6 +112,7 @@ protected:
     }
 
     QString errori;
+    QString avvisi; // the notices, apart from the errors
 };
 
 // --- accounts and sides ------------------------------------------------------------------------
@@ -255,7 +258,12 @@ struct CasoCanc
     bool esito;
     const char *messaggio;
     bool resta; // the entry 2026/1 is still there afterwards
+    const char *descrAgg = nullptr; // of the entry under the key, when not the document's reference
 };
+
+const char *const kNonEGiro = "\r\nImpossibile Cancellare il giroconto iva Anno: 2026 numero: 1: la "
+                              "registrazione con questo numero (causale FV) non è il giroconto iva del "
+                              "documento";
 
 const CasoCanc CasiCanc[] = {
     { "Cancellata", 2026, 1, "GI", nullptr, nullptr, true, "", false },
@@ -265,16 +273,13 @@ const CasoCanc CasiCanc[] = {
     { "AnnoZeroNessuna", 0, 1, "GI", nullptr, nullptr, true, "", true },
     { "NonTrovata", 2026, 99, "GI", nullptr, nullptr, true,
         "\r\n Warning: Non trovata registrazione Prima nota da cancellare Anno: 2026 numero: 99", true },
-    // A number is reused once its registration is gone: the entry now under the kept key is another
-    // causal's and must not be deleted.
-    { "AltraRegistrazioneStessoNumero", 2026, 1, "FV", nullptr, nullptr, true,
-        "\r\n Warning: Non cancellata registrazione Prima nota di altra causale (FV) al posto del giroconto "
-        "iva Anno: 2026 numero: 1",
-        true },
-    { "AltraCausaleStampataNonRifiuta", 2026, 1, "FV", nullptr, "S", true,
-        "\r\n Warning: Non cancellata registrazione Prima nota di altra causale (FV) al posto del giroconto "
-        "iva Anno: 2026 numero: 1",
-        true },
+    // After a change of the transfer causal the old transfer is still known by its reference to the
+    // document and its accounts: kept, a new update would move the VAT accounts twice.
+    { "CausaleDelGiroCambiata", 2026, 1, "GX", nullptr, nullptr, true, "", false },
+    // Another entry under the kept key is neither kept silently nor deleted: the de-update stops.
+    { "AltraRegistrazioneStessoNumero", 2026, 1, "FV", nullptr, nullptr, false, kNonEGiro, true,
+        "Fattura 7" },
+    { "AltraCausaleStampataRifiutata", 2026, 1, "FV", nullptr, "S", false, kNonEGiro, true, "Fattura 7" },
     { "GiornaleStampato", 2026, 1, "GI", nullptr, "S", false,
         "\r\nImpossibile Cancellare registrazioni Anno: 2026 numero: 1 con stato del Giornale Bollato: "
         "Giornale Stampato",
@@ -330,10 +335,15 @@ TEST_P(CancellaGiroIva, CasiDiCancellazione)
                        "NumReg = 1")
             .arg(Lit(c.causale, tiposql::Testo), Lit(c.statoIva, tiposql::Testo),
                 Lit(c.statoGio, tiposql::Testo)));
+    if (c.descrAgg)
+        Esegui(QStringLiteral("UPDATE MovPnTes SET DescrAgg = %1 WHERE Anno = 2026 AND NumReg = 1")
+                   .arg(Lit(c.descrAgg, tiposql::Testo)));
     const QStringList progressivi = Progressivi();
 
     EXPECT_EQ(Cancella(c.anno, c.numReg), c.esito);
-    EXPECT_EQ(errori, S(c.messaggio));
+    // A deletion that went through tells only notices; a refused one only its error.
+    EXPECT_EQ(c.esito ? avvisi : errori, S(c.messaggio));
+    EXPECT_EQ(c.esito ? errori : avvisi, QString());
     EXPECT_EQ(Conta(QStringLiteral("MovPnTes")), c.resta ? 1 : 0);
     EXPECT_EQ(Conta(QStringLiteral("MovPnDett")), c.resta ? 2 : 0);
     if (c.resta)
@@ -372,7 +382,7 @@ TEST_P(SimulazioneGiroIva, NessunaSimulazioneToccaIlGiornale)
     const QStringList progressivi = Progressivi();
     for (int16_t simulaz : { 1, 2, -1 }) {
         SCOPED_TRACE(simulaz);
-        const ContestoRipartIva corsa = ContestoRipartIva::Per(simulaz);
+        ContestoRipartIva corsa = ContestoRipartIva::Per(simulaz);
         ScriviDocumento(DocumentoCassa { .identif = 2 }, corsa.msTabCassaTes);
         const QString rec = ApriDocumento(2, corsa.msTabCassaTes);
         int16_t annoSim = -1;

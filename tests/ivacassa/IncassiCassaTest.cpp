@@ -55,6 +55,7 @@ const CasoPerc CasiPerc[] = {
     { "OltreIlResiduoSalda", { "100|A" }, "122", "30", "A", "100", "130", "-8", true },
     { "LatoOppostoRiduce", { "100|A" }, "122", "10", "D", "100", "90", "32", false },
     { "RigheMisteEMinuscole", { "100|a", "20|D" }, "122", "42", "a", "80", "122", "0", true },
+    { "LatoConSpazi", { "100|a ", "20|D" }, "122", "42", " a", "80", "122", "0", true },
     { "InsolutoMemorizzatoNegato", { "122|A", "-100|A" }, "122", "0", "A", "22", "22", "100", false },
     { "NessunaRigaNessunTotale", {}, "0", "0", "A", "0", "0", "0", true },
 };
@@ -390,7 +391,9 @@ TEST_P(Incassi, IncassoMancanteAvvisa)
     const QStringList giri = Giri();
     errori.clear();
     EXPECT_TRUE(Storna(30));
-    EXPECT_EQ(errori,
+    EXPECT_EQ(errori, QString());
+    corsa->ConfermaUnita();
+    EXPECT_EQ(corsa->msAvvisi,
         QStringLiteral("\r\n Warning: Non trovato Pagamento da disaggiornare (2026 30 Conto 01-03-101"));
     EXPECT_EQ(Giri(), giri);
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaIncassi")), 1);

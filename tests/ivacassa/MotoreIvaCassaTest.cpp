@@ -83,6 +83,70 @@ TEST_P(MotoreIvaCassa, UnIncassoPrecedenteNonAggiornatoFermaIlSuccessivo)
     EXPECT_EQ(incassi().size(), 3);
 }
 
+// A dollar invoice paid in full in its own registration: the payment is weighed in the company's
+// currency, as the document's total, so the document is settled and all its VAT transferred.
+TEST_P(MotoreIvaCassa, FatturaInDollariPagataNellaSuaRegistrazione)
+{
+    fatturaCassa(1);
+    esegui(QStringLiteral("UPDATE MovPnDett SET ImportoMon = 1100 WHERE NumReg = 1 AND RigReg = 1"));
+    riga({ .anno = 2025,
+        .numReg = 1,
+        .rigReg = 2,
+        .conto = "0501001",
+        .preDoc = "",
+        .numDoc = "F1",
+        .dataDoc = "2025-03-10",
+        .dareAvere = "A",
+        .importoMon = "1100",
+        .importo = "1220",
+        .ivaPerCassa = "S" });
+
+    ASSERT_EQ(testata("+", 1, "10/03/2025"), QString());
+    EXPECT_EQ(righe(QStringLiteral("SELECT ImpTotale, Saldato FROM MovPnCassaTes")),
+        QStringList { QStringLiteral("1220|S") });
+    EXPECT_EQ(incassi(), QStringList { QStringLiteral("1|2|1220|A|N") });
+    EXPECT_EQ(giri(), QStringList { QStringLiteral("2025-03-10|D|220") });
+}
+
+// A transfer registration already gone is a notice of a run that committed, not its error.
+TEST_P(MotoreIvaCassa, UnAvvisoNonEUnErrore)
+{
+    fatturaCassa(1);
+    incasso(2, "2025-04-10");
+    ASSERT_EQ(testata("+", 1, "10/03/2025"), QString());
+    ASSERT_EQ(testata("+", 2, "10/04/2025"), QString());
+    esegui(
+        QStringLiteral("DELETE FROM MovPnDett WHERE NumReg IN (SELECT NumReg FROM MovPnTes WHERE Causale = "
+                       "'GI')"));
+    esegui(QStringLiteral("DELETE FROM MovPnTes WHERE Causale = 'GI'"));
+
+    QString avvisi;
+    EXPECT_EQ(testata("-", 2, "10/04/2025", 0, &avvisi), QString());
+    EXPECT_TRUE(
+        avvisi.startsWith(QStringLiteral("\r\n Warning: Non trovata registrazione Prima nota da cancellare")))
+        << avvisi.toStdString();
+    EXPECT_EQ(statoIva(2025, 2), QStringLiteral("-"));
+    EXPECT_EQ(incassi(), QStringList());
+}
+
+// After a change of the transfer causal the old transfer was kept by the de-update and a second
+// one posted by the update: the VAT accounts moved twice.
+TEST_P(MotoreIvaCassa, CambiataLaCausaleDelGiroRestaUnSoloGiroconto)
+{
+    fatturaCassa(1);
+    incasso(2, "2025-04-10");
+    ASSERT_EQ(testata("+", 1, "10/03/2025"), QString());
+    ASSERT_EQ(testata("+", 2, "10/04/2025"), QString());
+    causalePasso({ .codice = "G2", .tipoReg = nullptr, .tipoCausale = "G" });
+    host.ImpostaParametro(QStringLiteral("CauCon.CauGirIva"), QStringLiteral("G2"));
+
+    ASSERT_EQ(testata("-", 2, "10/04/2025"), QString());
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), QStringLiteral("Causale IN ('GI', 'G2')")), 0);
+    ASSERT_EQ(testata("+", 2, "10/04/2025"), QString());
+    EXPECT_EQ(righe(QStringLiteral("SELECT Causale FROM MovPnTes WHERE Causale IN ('GI', 'G2')")),
+        QStringList { QStringLiteral("G2") });
+}
+
 TEST_P(MotoreIvaCassa, LaTestataSuUnaRegistrazioneSenzaNullaDaFareLoDice)
 {
     fatturaCassa(1);
@@ -154,5 +218,101 @@ TEST_P(MotoreIvaCassa, LaSimulazioneCopiaIlDocumentoRealeCheLeServe)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, MotoreIvaCassa, PN_MOTORI_DB);
+
+// --- the date of the last update -------------------------------------------------------------------
+
+struct CasoUltAgg
+{
+    const char *nome;
+    const char *numReg; // bound of the March run by number; empty for a period run
+    const char *ultAgg; // known to the caller
+    int16_t simulaz;
+    const char *dataFattura; // the invoice F1, updated by a February run when dated in February
+    const char *docIncasso; // the document paid on 20/03/2025; nullptr: no collection
+    bool rifiutata; // a second invoice that cannot become a document
+    const char *attesaA1, *attesaA2;
+};
+
+const CasoUltAgg kCasiUltAgg[] = {
+    { "PeriodoRiuscito", "", "28/02/2025", 0, "2025-03-10", nullptr, false, "2025-03-31", "2025-02-28" },
+    { "PeriodoSenzaDataNota", "", "", 0, "2025-03-10", nullptr, false, "2025-03-31", "2025-02-28" },
+    { "PerNumero", "1", "28/02/2025", 0, "2025-03-10", nullptr, false, "2025-02-28", "2025-02-28" },
+    { "RegistrazioneRifiutata", "", "28/02/2025", 0, "2025-03-10", nullptr, true, "2025-02-28",
+        "2025-02-28" },
+    { "DataNotaNonPrecedente", "", "31/03/2025", 0, "2025-03-10", nullptr, false, "2025-02-28",
+        "2025-02-28" },
+    { "Simulazione", "", "28/02/2025", 1, "2025-03-10", nullptr, false, "2025-02-28", "2025-02-28" },
+    // The invoices went through, the payments did not: the period is not updated.
+    { "PagamentoFallito", "", "28/02/2025", 0, "2025-03-10", "F9", false, "2025-02-28", "2025-02-28" },
+    // A period with collections only is updated as well.
+    { "SoloIncassi", "", "28/02/2025", 0, "2025-02-10", "F1", false, "2025-03-31", "2025-02-28" },
+};
+
+class UltimoAggiornamento : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoUltAgg>>,
+                            public BaseMotoreIvaCassa
+{
+protected:
+    void SetUp() override
+    {
+        if (!ApriMotore(std::get<0>(GetParam())))
+            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
+        libro(2025, "V", "", "A1");
+        riepilogo(2025, "A1", "T", nullptr, "2025-01-31");
+        riepilogo(2025, "A2", "T", nullptr, "2025-02-28");
+    }
+    void TearDown() override
+    {
+        run.reset();
+        Chiudi();
+    }
+    QString mese(
+        const char *da, const char *a, const char *ultAgg, const char *numReg = "", int16_t simulaz = 0)
+    {
+        ArgomentiIvaCassa arg;
+        arg.psDataDa = QString::fromLatin1(da);
+        arg.psDataA = QString::fromLatin1(a);
+        arg.psDataUltAgg = QString::fromLatin1(ultAgg);
+        arg.psNumRegDa = arg.psNumRegA = QString::fromLatin1(numReg);
+        arg.piSimulaz = simulaz;
+        arg.psDescr = QStringLiteral("Prova");
+        QString err;
+        AggIvaCassa(ctx, messaggi, arg, err);
+        return err;
+    }
+    QString data(const char *attivita)
+    {
+        return ggUtil()
+            .CData(leggi(QStringLiteral("SELECT IvaPerCassaUltAgg FROM IvaRiep WHERE DitAttivita = '%1'")
+                             .arg(QLatin1String(attivita))))
+            .toString(Qt::ISODate);
+    }
+};
+
+// Any update run moved the date of every activity at the end of its invoices, whatever came after.
+TEST_P(UltimoAggiornamento, SoloUnPeriodoRiuscitoSpostaLaDataDelleSueAttivita)
+{
+    const CasoUltAgg &c = std::get<1>(GetParam());
+    fatturaCassa(1, "F1", c.dataFattura);
+    if (QByteArray(c.dataFattura).startsWith("2025-02")) {
+        ASSERT_EQ(mese("01/02/2025", "28/02/2025", "31/01/2025"), QString());
+        ASSERT_EQ(data("A1"), QStringLiteral("2025-02-28"));
+    } else {
+        esegui(
+            QStringLiteral("UPDATE IvaRiep SET IvaPerCassaUltAgg = '2025-02-28' WHERE DitAttivita = 'A1'"));
+    }
+    if (c.docIncasso)
+        incasso(3, "2025-03-20", { { .numDoc = c.docIncasso, .dataDoc = c.dataFattura, .importo = "100" } });
+    if (c.rifiutata)
+        testataPasso({ .numReg = 2, .dataReg = "2025-03-11", .numDoc = "F2", .rigaUno = false });
+
+    mese("01/03/2025", "31/03/2025", c.ultAgg, c.numReg, c.simulaz);
+    EXPECT_EQ(data("A1"), QString::fromLatin1(c.attesaA1));
+    EXPECT_EQ(data("A2"), QString::fromLatin1(c.attesaA2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, UltimoAggiornamento,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(kCasiUltAgg)),
+    NomeCasoMotore<CasoUltAgg>);
 
 } // namespace

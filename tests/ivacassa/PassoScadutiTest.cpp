@@ -62,6 +62,11 @@ const CasoSelezione CasiSelezione[] = {
     // A purchase waited on the supplier's procedure instead of the company's own.
     { "AcquistoAttendeLaProceduraDellaDitta", { { .identif = 1, .tipoReg = "A" }, { .identif = 2 } }, { 2 },
         { { "CoGe.DataProcConcDa", "01/06/2020" }, { "CoGe.DataProcConcA", "31/03/2021" } } },
+    // The register type compared as the settlement compares it: "a" and "a " are purchases too.
+    { "AcquistoMinuscolo", { { .identif = 1, .tipoReg = "a" }, { .identif = 2 } }, { 2 },
+        { { "CoGe.DataProcConcDa", "01/06/2020" }, { "CoGe.DataProcConcA", "31/03/2021" } } },
+    { "AcquistoConSpazi", { { .identif = 1, .tipoReg = "a " }, { .identif = 2 } }, { 2 },
+        { { "CoGe.DataProcConcDa", "01/06/2020" }, { "CoGe.DataProcConcA", "31/03/2021" } } },
     { "AcquistoNonAttendeLaProceduraDelFornitore",
         { { .identif = 1, .tipoReg = "A", .conto = "0501003" }, { .identif = 2, .conto = "0501003" } },
         { 1 } },

@@ -121,7 +121,8 @@ public:
     }
 
     // The run as the journal header asks for it: one registration, its date as both bounds.
-    QString testata(const char *segno, int numReg, const char *data, int16_t simulaz = 0)
+    QString testata(
+        const char *segno, int numReg, const char *data, int16_t simulaz = 0, QString *avvisi = nullptr)
     {
         ArgomentiIvaCassa a;
         a.psDataDa = a.psDataA = QString::fromLatin1(data);
@@ -130,7 +131,7 @@ public:
         a.piSimulaz = simulaz;
         a.psDescr = QStringLiteral("Prova");
         QString err;
-        AggIvaCassa(ctx, messaggi, a, err);
+        AggIvaCassa(ctx, messaggi, a, err, nullptr, avvisi);
         return err;
     }
 
