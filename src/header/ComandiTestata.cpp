@@ -8,6 +8,7 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
+#include "platform/ui/AdattaColonne.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/PaginaComandi.h"
 #include "platform/ui/PuntatoreMouse.h"
@@ -288,6 +289,7 @@ void frmPNTest::costruisciComandi()
     // The read-only grid of the entry's lines.
     dbgDett = new QTableView(this);
     dbgDett->setObjectName(QStringLiteral("dbgDett"));
+    TieniColonneAdattate(*dbgDett);
     dbgDett->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgDett->setSelectionBehavior(QAbstractItemView::SelectRows);
     if (auto *v = qobject_cast<QBoxLayout *>(layout()))

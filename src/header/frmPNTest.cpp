@@ -17,6 +17,7 @@
 #include "lista/frmPNTestLis.h"
 #include "platform/db/DbConn.h"
 #include "platform/ui/AnteprimaTasti.h"
+#include "platform/ui/IconeComandi.h"
 #include "platform/ui/OrdineTab.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -344,7 +345,8 @@ void frmPNTest::costruisci()
     posto->setStackingMode(QStackedLayout::StackAll);
     posto->addWidget(PicClieForn);
     posto->addWidget(PicDiversi);
-    layout->addLayout(posto, 1);
+    // The panels take the height they need; the grid of the entry's lines takes the rest.
+    layout->addLayout(posto);
     PicClieForn->hide();
 
     CreaControlliCausale();
@@ -630,6 +632,7 @@ void frmPNTest::collegaComponente()
     for (const VoceBarra &v : PulsantiPropri)
         Pulsante(QString::fromLatin1(v.key))
             ->setProperty("immagine", QString::fromLatin1(v.suggerimento).toInt());
+    ImmaginiBarra(*tolComPag);
     Pulsante(QStringLiteral("Cespiti"))->setVisible(true);
     mbLanCespiti = UgualeRidotto(Personal(QStringLiteral("PN"), QStringLiteral("LanCespiti")), "S");
     const bool senzaScadenziario = UgualeRidotto(osTipoArcPn, "F")

@@ -25,6 +25,7 @@
 #include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/CodiciTasti.h"
+#include "platform/ui/SopraApritore.h"
 #include "platform/util/Utilita.h"
 
 #include <QAction>
@@ -367,6 +368,8 @@ void frmPNTestLis::consegnaFinestreStampa()
         const Contesto &c = gContesto();
         const AmbienteStampanti ambiente { BackendStampantiProgramma(), gStatoStampanti(), Messaggi(),
             gsFileIni, gsFileIniComune, c.ggMenuClient, gdRisVidStaVid, &LeggiTestiEmail };
+        // The print windows open over the list on the desktop, not as its widgets: the list is
+        // disabled while its print dialog is open, and would disable them with it.
         mfrmComlinStampa = std::make_unique<FrmComlinStampa>(ambiente);
         // The list's title, without the company, names its print and the section of its saved
         // options.
@@ -380,8 +383,11 @@ void frmPNTestLis::consegnaFinestreStampa()
     mfrmComlinStampa->ofrmStampaInCorso = mfrmStampaInCorso.get();
     // Each print to the screen has a preview of its own, gone once closed; closing it too asks
     // the program whether it can end.
-    ogComlin->ogSta().CreaAnteprima = [] {
+    ogComlin->ogSta().CreaAnteprima = [this] {
         auto *anteprima = new FrmVStampa(Messaggi());
+        // Over the list, and gone with it.
+        connect(this, &QObject::destroyed, anteprima, &QObject::deleteLater);
+        CentraSopra(*anteprima, this);
         QObject::connect(anteprima, &Finestra::Scaricata, anteprima, [anteprima] {
             anteprima->deleteLater();
             ChiudiProgramma(false);
