@@ -292,6 +292,10 @@ void frmPNTest::costruisciComandi()
     TieniColonneAdattate(*dbgDett);
     dbgDett->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgDett->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The grid takes the height the panels above leave, never less than a few lines: on a
+    // window as high as the screen the panels give up their spare room first.
+    dbgDett->setMinimumHeight(dbgDett->horizontalHeader()->sizeHint().height()
+        + 4 * dbgDett->verticalHeader()->defaultSectionSize() + 2 * dbgDett->frameWidth());
     if (auto *v = qobject_cast<QBoxLayout *>(layout()))
         v->insertWidget(v->indexOf(staBarra_), dbgDett, 1);
     new FiltroEventi(dbgDett->viewport(), [this](QEvent *e) {

@@ -339,13 +339,23 @@ void frmPNTest::costruisci()
     }
     connect(TasPagine, &QTabBar::currentChanged, this,
         [this](int) { ProteggiEvento([&] { TasPagine_Click(); }); });
+    // The panel is as high as the page shown, not as the tallest of the three: the grid of the
+    // entry's lines below it takes the rest.
+    const auto altezzaPagina = [this](int corrente) {
+        for (int i = 0; i < 3; ++i)
+            PicClieFornDet[i]->setSizePolicy(
+                QSizePolicy::Preferred, i == corrente ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        pilaPagine_->invalidate();
+    };
+    connect(pagine, &QStackedLayout::currentChanged, this, altezzaPagina);
+    altezzaPagina(0);
 
-    // The general and the customer/supplier panels share one place.
-    auto *posto = new QStackedLayout;
-    posto->setStackingMode(QStackedLayout::StackAll);
+    // The general and the customer/supplier panels share one place, one shown at a time; the one
+    // shown takes the height it needs, the grid of the entry's lines takes the rest.
+    auto *posto = new QVBoxLayout;
+    posto->setSpacing(0);
     posto->addWidget(PicClieForn);
     posto->addWidget(PicDiversi);
-    // The panels take the height they need; the grid of the entry's lines takes the rest.
     layout->addLayout(posto);
     PicClieForn->hide();
 

@@ -26,6 +26,7 @@
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/SopraApritore.h"
+#include "platform/ui/Twips.h"
 #include "platform/util/Utilita.h"
 
 #include <QAction>
@@ -156,6 +157,8 @@ frmPNTestLis::frmPNTestLis(const MembriListaTestate &membri, PaginaComandi *pagi
     setWindowFlag(Qt::Window, true);
     setWindowTitle(QStringLiteral("Lista Testate Prima Nota"));
     costruisci();
+    // Room for the filters and a page of entries, on the 800 × 600 design the screen factor scales.
+    resize(TwipsInPixel(11400), TwipsInPixel(8200));
 }
 
 frmPNTestLis::~frmPNTestLis()
@@ -182,8 +185,13 @@ void frmPNTestLis::costruisci()
     }
     principale->addWidget(tolComlin);
 
+    // Two blocks side by side: the entry's own data on the left, its protocol and document on the
+    // right; each box with its caption, the end of a range beside its start; the check boxes go on
+    // rows of their own below both blocks.
     auto *filtri = new QGridLayout;
+    int righe[2] = { -1, -1 };
     int riga = 0, colonna = 0;
+    QList<QCheckBox *> caselle;
     for (const FiltroLista &f : FiltriLista) {
         auto *box = txt.Aggiungi(f.indice, new QLineEdit(this));
         box->setObjectName(QStringLiteral("txt"));
@@ -192,18 +200,17 @@ void frmPNTestLis::costruisci()
             auto *che = Che.Aggiungi(f.indice, new QCheckBox(QString::fromUtf8(f.didascalia), this));
             const bool nascosta = f.indice == 210 || f.indice == 230;
             che->setVisible(!nascosta);
-            if (!nascosta) {
-                filtri->addWidget(che, 10 + (f.indice - 190) / 10, 0, 1, 6);
-            }
+            if (!nascosta)
+                caselle << che;
             const int i = f.indice;
             connect(che, &QCheckBox::clicked, this, [this, i] { ProteggiEvento([&] { Che_Click(i); }); });
             continue;
         }
         auto *etichetta = label1.Aggiungi(f.indice, new QLabel(QString::fromUtf8(f.didascalia), this));
-        if (!f.fine || colonna > 4) {
-            if (colonna > 0)
-                ++riga;
-            colonna = 0;
+        const int blocco = f.indice >= 90 && f.indice <= 180 ? 1 : 0;
+        if (!f.fine) {
+            riga = ++righe[blocco];
+            colonna = 4 * blocco;
         }
         filtri->addWidget(etichetta, riga, colonna++);
         filtri->addWidget(box, riga, colonna++);
@@ -217,9 +224,12 @@ void frmPNTestLis::costruisci()
             filtri->addWidget(help, riga, colonna++);
             auto *descr = lab.Aggiungi(f.indice, new QLabel(this));
             descr->setStyleSheet(QStringLiteral("color: blue"));
-            filtri->addWidget(descr, riga, colonna++, 1, 3);
+            filtri->addWidget(descr, riga, colonna++);
         }
     }
+    riga = std::max(righe[0], righe[1]);
+    for (QCheckBox *che : caselle)
+        filtri->addWidget(che, ++riga, 0, 1, 8);
     principale->addLayout(filtri);
 
     FraCerca = new QWidget(this);

@@ -23,6 +23,7 @@
 #include "platform/ui/PaginaComandi.h"
 #include "platform/util/ErroreVb.h"
 #include "righe/frmPNDettDiv.h"
+#include "scadenziario/frmPNScadenze.h"
 #include "suite/DittaDemo.h"
 
 #include <QApplication>
@@ -66,9 +67,10 @@ bool AttendiFinche(const std::function<bool()> &fatto, int ms = 10000)
 }
 
 // A key pressed and released on the control that has the focus, as the keyboard gives it.
-void Premi(int tasto, Qt::KeyboardModifiers m = Qt::NoModifier, const QString &testo = {})
+void Premi(int tasto, Qt::KeyboardModifiers m = Qt::NoModifier, const QString &testo = {},
+    QWidget *destinatario = nullptr)
 {
-    QWidget *w = QApplication::focusWidget();
+    QWidget *w = destinatario ? destinatario : QApplication::focusWidget();
     if (!w)
         return;
     QKeyEvent controllo(QEvent::ShortcutOverride, tasto, m, testo);
@@ -76,7 +78,7 @@ void Premi(int tasto, Qt::KeyboardModifiers m = Qt::NoModifier, const QString &t
     QApplication::sendEvent(w, &controllo);
     QKeyEvent giu(QEvent::KeyPress, tasto, m, testo);
     QApplication::sendEvent(w, &giu);
-    if (QWidget *su = QApplication::focusWidget()) {
+    if (QWidget *su = destinatario ? destinatario : QApplication::focusWidget()) {
         QKeyEvent rilascio(QEvent::KeyRelease, tasto, m, testo);
         QApplication::sendEvent(su, &rilascio);
     }
@@ -88,6 +90,14 @@ void Digita(QLineEdit *casella, const QString &testo)
     casella->selectAll();
     for (const QChar c : testo)
         Premi(c.isLetter() ? c.toUpper().unicode() : c.unicode(), Qt::NoModifier, QString(c));
+}
+
+// The window in front, as the operator clicks on it: the keys go to it.
+void Attiva(QWidget &finestra)
+{
+    finestra.raise();
+    finestra.activateWindow();
+    AttendiFinche([&] { return finestra.isActiveWindow(); }, 3000);
 }
 
 template<class T> T *Aperta()
@@ -130,7 +140,11 @@ int Registrazione(PostazioneDemo &p, const QString &causale)
 
 void Mostra(PostazioneDemo &p, frmPNTest &t, int numReg)
 {
-    t.activateWindow();
+    Attiva(t);
+    if (t.ogComPag->Modo() != ModoPagina::Ricerca) {
+        Premi(Qt::Key_R, Qt::AltModifier);
+        AttendiFinche([&] { return t.ogComPag->Modo() == ModoPagina::Ricerca; }, 3000);
+    }
     Digita(t.txt(20), QString::number(p.anno));
     Digita(t.txt(10), QString::number(numReg));
     Premi(Qt::Key_R, Qt::AltModifier);
@@ -143,7 +157,7 @@ void Mostra(PostazioneDemo &p, frmPNTest &t, int numReg)
 
 template<class T> T &ApriDettaglio(frmPNTest &t)
 {
-    t.txt(10)->setFocus();
+    Attiva(t);
     Premi(Qt::Key_F10);
     T *ed = nullptr;
     if (!AttendiFinche([&] { return (ed = Aperta<T>()) != nullptr; }))
@@ -164,7 +178,7 @@ void Percorso(PostazioneDemo &p, Schermate &s)
     frmPrincipale principale;
     gfrmPrincipale = &principale;
     frmPNTest &t = p.Giornale();
-    t.activateWindow();
+    Attiva(t);
     s.Scatta(QStringLiteral("01-giornale"));
 
     Mostra(p, t, Registrazione(p, QStringLiteral("FV")));
@@ -173,7 +187,7 @@ void Percorso(PostazioneDemo &p, Schermate &s)
     s.Scatta(QStringLiteral("03-dettaglio-fattura"));
     ChiudiDettaglio(p, fattura);
 
-    t.txt(10)->setFocus();
+    Attiva(t);
     Premi(Qt::Key_Z, Qt::AltModifier);
     s.Scatta(QStringLiteral("04-scadenze"));
     if (t.mfrmScadenze && t.mfrmScadenze->Caricata())
@@ -184,8 +198,7 @@ void Percorso(PostazioneDemo &p, Schermate &s)
     s.Scatta(QStringLiteral("05-dettaglio-diversi"));
     ChiudiDettaglio(p, diversi);
 
-    t.activateWindow();
-    t.txt(10)->setFocus();
+    Attiva(t);
     Premi(Qt::Key_L, Qt::AltModifier);
     auto *lista = t.findChild<frmPNTestLis *>();
     if (!lista || !AttendiFinche([lista] { return lista->isVisible(); }))
@@ -194,6 +207,7 @@ void Percorso(PostazioneDemo &p, Schermate &s)
     lista->showMaximized();
     s.Scatta(QStringLiteral("07-lista-massimizzata"));
 
+    Attiva(*lista);
     lista->dbgRiga->setFocus();
     Premi(Qt::Key_S, Qt::AltModifier);
     FrmComlinStampa *d = lista->mfrmComlinStampa.get();
@@ -201,20 +215,17 @@ void Percorso(PostazioneDemo &p, Schermate &s)
         throw ErroreVb(5, QStringLiteral("Il dialogo di stampa non si è aperto"));
     s.Scatta(QStringLiteral("08-stampa-lista"));
     for (int volta = 1; volta <= 2; ++volta) {
-        d->comSceStam->setFocus();
-        Premi(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        Premi(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), d->comSceStam);
         FrmSceltaStam *scelta = d->SceltaStam();
         if (scelta && AttendiFinche([scelta] { return scelta->isVisible(); })) {
             s.Scatta(QStringLiteral("09-scelta-stampante-%1").arg(volta));
-            scelta->ComChiudi->setFocus();
-            Premi(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            Premi(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), scelta->ComChiudi);
             AttendiFinche([scelta] { return !scelta->isVisible(); });
         }
     }
     d->mgOpzSta().StaVidLet(tipostampa::Video);
-    d->CmdStampa->setFocus();
-    Premi(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    if (AttendiFinche([lista] { return lista->findChild<FrmVStampa *>() != nullptr; }))
+    Premi(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), d->CmdStampa);
+    if (AttendiFinche([] { return Aperta<FrmVStampa>() != nullptr; }))
         s.Scatta(QStringLiteral("10-anteprima"));
     principale.timChiudi->stop();
     gfrmPrincipale = nullptr;

@@ -79,14 +79,16 @@ void EntroLoSchermo(QWidget &finestra, const QRect &areaUtile)
     const QRect area = areaUtile.isEmpty() ? AreaUtile(finestra, nullptr) : areaUtile;
     if (area.isEmpty())
         return;
+    if (QLayout *l = finestra.layout())
+        l->activate();
     const QSize cornice = Cornice(finestra, nullptr);
     const QSize massima = area.size() - cornice;
     const QSize voluta = finestra.size().boundedTo(massima);
-    if (voluta != finestra.size()) {
-        // A layout whose least size is larger than the screen gives way: the window fits.
-        finestra.setMinimumSize(finestra.minimumSize().boundedTo(voluta));
+    // The least size is fixed here, within the screen: contents that grow later (a longer text, a
+    // taller page) no longer push the window past the screen's edge.
+    finestra.setMinimumSize(finestra.minimumSize().boundedTo(voluta));
+    if (voluta != finestra.size())
         finestra.resize(voluta);
-    }
     const QRect esterno(finestra.frameGeometry().topLeft(), finestra.size() + cornice);
     const QPoint dentro = DentroArea(esterno, area);
     if (dentro != esterno.topLeft())
