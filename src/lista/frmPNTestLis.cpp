@@ -357,8 +357,9 @@ void frmPNTestLis::Form_Load()
     connect(dbgRiga->horizontalHeader(), &QHeaderView::sectionClicked, this,
         [this](int i) { ProteggiEvento([&] { dbgRiga_HeadClick(i); }); });
     connect(dbgRiga->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        // Only the operator's resizes count: the list lays its columns out inside its commands.
-        if (!costruita_ || mbInComando_)
+        // Only the operator's resizes count, with the mouse: the list lays its columns out inside
+        // its commands, and the grid widens them to their text as rows come into view.
+        if (!costruita_ || mbInComando_ || QApplication::mouseButtons() == Qt::NoButton)
             return;
         dbgRiga_ColResize();
     });

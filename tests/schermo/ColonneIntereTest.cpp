@@ -10,6 +10,7 @@
 #include "platform/stampa/OpzStampa.h"
 #include "platform/ui/ModelloLista.h"
 #include "righe/frmPNDettDiv.h"
+#include "scadenziario/frmPNPagScad.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "schermo/BancoDittaDemo.h"
 #include "stampa/StampantiScriptate.h"
@@ -135,6 +136,15 @@ TEST_F(ColonneIntere, LeRigheDiUnIncassoSonoInteriENascondonoLaChiave)
     tagliate = CelleTagliate(*ed->dbgRiga);
     EXPECT_TRUE(tagliate.isEmpty()) << Elenco(tagliate).toStdString();
     EXPECT_EQ(ChiaviMostrate(*ed->dbgRiga), QStringList());
+
+    // The customer's line pays the document's due dates: their grid shows them whole.
+    ASSERT_TRUE(ed->comScad->isVisible());
+    Premi(Qt::Key_Space, Qt::NoModifier, std::nullopt, ed->comScad);
+    frmPNPagScad *pag = nullptr;
+    ASSERT_TRUE(AttendiFinche([&] { return (pag = Aperta<frmPNPagScad>()) != nullptr; }));
+    ASSERT_GT(pag->dbgRiga->model()->rowCount(), 0);
+    tagliate = CelleTagliate(*pag->dbgRiga);
+    EXPECT_TRUE(tagliate.isEmpty()) << Elenco(tagliate).toStdString();
 }
 
 TEST_F(ColonneIntere, LeScadenzeDiUnaFatturaSonoIntere)

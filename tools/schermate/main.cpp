@@ -204,6 +204,16 @@ void Percorso(PostazioneDemo &p, Schermate &s)
     if (!lista || !AttendiFinche([lista] { return lista->isVisible(); }))
         throw ErroreVb(5, QStringLiteral("La lista non si è aperta"));
     s.Scatta(QStringLiteral("06-lista"));
+    // Closed and opened again, the list shows the same window.
+    Attiva(*lista);
+    Premi(Qt::Key_H, Qt::AltModifier);
+    AttendiFinche([lista] { return !lista->isVisible(); });
+    Attiva(t);
+    Premi(Qt::Key_L, Qt::AltModifier);
+    lista = t.findChild<frmPNTestLis *>();
+    if (!lista || !AttendiFinche([lista] { return lista->isVisible(); }))
+        throw ErroreVb(5, QStringLiteral("La lista non si è riaperta"));
+    s.Scatta(QStringLiteral("06-lista-riaperta"));
     lista->showMaximized();
     s.Scatta(QStringLiteral("07-lista-massimizzata"));
 

@@ -127,6 +127,16 @@ void CentraSopra(QWidget &finestra, QWidget *apritore)
     });
 }
 
+void TieniSopra(QWidget &finestra, QWidget *apritore)
+{
+    ImpostaTransitoria(finestra, apritore ? apritore->window() : nullptr);
+    EntroLoSchermo(finestra);
+    if (finestra.isVisible()) {
+        finestra.raise();
+        finestra.activateWindow();
+    }
+}
+
 void ApriSopra(QWidget &finestra, QWidget *apritore)
 {
     QWidget *padre = apritore ? apritore->window() : nullptr;

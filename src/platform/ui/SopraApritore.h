@@ -19,6 +19,10 @@ QWidget *FinestraApritrice();
 // nullptr as opener only keeps it inside the screen.
 void CentraSopra(QWidget &finestra, QWidget *apritore);
 
+// Keeps `finestra` in front of `apritore` on the desktop and inside the screen, where it stands (a
+// window that keeps its own saved place, such as a lines editor).
+void TieniSopra(QWidget &finestra, QWidget *apritore);
+
 // `finestra` becomes a child of the opener's window (a window still), so that it goes with it, and
 // stands centred over it: for a message or a dialog whose life is the opener's and that does not
 // outlive it. (A window opened through the child-window protocol is not made a child: disabling
