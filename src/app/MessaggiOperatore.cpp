@@ -2,6 +2,7 @@
 
 #include "common/MsgErr.h"
 #include "common/frmMsgCom.h"
+#include "platform/ui/SopraApritore.h"
 
 #include <QInputDialog>
 
@@ -22,8 +23,8 @@ public:
     QString InputBox(const QString &domanda, const QString &titolo, const QString &predefinito) override
     {
         bool ok = false;
-        const QString r
-            = QInputDialog::getText(nullptr, titolo, domanda, QLineEdit::Normal, predefinito, &ok);
+        const QString r = QInputDialog::getText(
+            FinestraApritrice(), titolo, domanda, QLineEdit::Normal, predefinito, &ok);
         return ok ? r : QString();
     }
 };

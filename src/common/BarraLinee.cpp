@@ -1,6 +1,7 @@
 #include "common/BarraLinee.h"
 
 #include "common/ProteggiEvento.h"
+#include "platform/ui/IconeComandi.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -19,6 +20,8 @@ QToolBar *CreaBarraLinee(
         QObject::connect(a, &QAction::triggered, finestra,
             [comando, chiave] { ProteggiEvento([&] { comando(chiave); }); });
     }
+    // The line-page component's buttons show its images.
+    ImmaginiBarra(*barra);
     return barra;
 }
 

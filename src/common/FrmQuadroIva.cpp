@@ -3,6 +3,7 @@
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
 #include "contesto/Contesto.h"
+#include "platform/ui/AdattaColonne.h"
 #include "platform/ui/FinestraFiglia.h"
 #include "platform/util/Utilita.h"
 
@@ -113,6 +114,7 @@ void FrmQuadroIva::crea()
 
     grdIva = new QTableWidget(0, NumColonne, this);
     grdIva->setObjectName(QStringLiteral("grdIva"));
+    TieniColonneAdattate(*grdIva);
     grdIva->setHorizontalHeaderLabels({ QStringLiteral("Cod.Iva"), QStringLiteral("Imponibile"),
         QStringLiteral("Imposta"), QStringLiteral("Non Detr."), QStringLiteral("Forz."),
         QStringLiteral("Quadr."), QStringLiteral("Imponibile"), QStringLiteral("Imposta"),

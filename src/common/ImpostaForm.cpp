@@ -4,6 +4,7 @@
 #include "contesto/Contesto.h"
 #include "platform/ui/ComponenteForm.h"
 #include "platform/ui/ProprietaFinestra.h"
+#include "platform/ui/SopraApritore.h"
 #include "platform/util/Utilita.h"
 
 #include <QApplication>
@@ -216,6 +217,9 @@ void FineImpostaForm(
                     c->ovLeggiPar(QStringLiteral("RisVidFatta"), true);
         });
     }
+    // However large the design and the factor, the window opens inside the screen.
+    if (frm.isWindow())
+        EntroLoSchermo(frm, MetricheDiFinestra(frm).areaUtile);
 }
 
 void LeggiPosForm(const QWidget &frm, int32_t &plLargh, int32_t &plAlt, int32_t &plSin, int32_t &plAlto)
@@ -287,6 +291,8 @@ void ImpostaPosForm(QWidget &frm, int32_t plLargh, int32_t plAlt, int32_t plSin,
     }
     frm.move(x, y);
     frm.resize(larghezza - cornicePiuLarga, altezza - cornicePiuAlta);
+    // A size saved on a larger screen still fits this one.
+    EntroLoSchermo(frm, schermo.geometria);
 }
 
 } // namespace pn

@@ -1,6 +1,7 @@
 #include "common/ListaScelta.h"
 
 #include "common/ProteggiEvento.h"
+#include "platform/ui/AdattaColonne.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -29,6 +30,7 @@ void CampiMovimentoLista(
 QTableView *GrigliaSceltaLista(QWidget *padre, QVBoxLayout *layout, const std::function<void()> &scelta)
 {
     auto *griglia = new QTableView(padre);
+    TieniColonneAdattate(*griglia);
     griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     griglia->setSelectionMode(QAbstractItemView::SingleSelection);
     griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);

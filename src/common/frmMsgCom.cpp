@@ -4,6 +4,7 @@
 #include "common/Suoni.h"
 #include "contesto/Messaggi.h"
 #include "platform/ui/PuntatoreMouse.h"
+#include "platform/ui/SopraApritore.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -57,15 +59,6 @@ private:
     int16_t puntatorePrima_ = puntatore::Predefinito;
 };
 
-// The window a message is shown over: the modal dialog in front, else the active window, so that
-// it never opens behind the window that asked for it.
-QWidget *FinestraSotto()
-{
-    if (QWidget *modale = QApplication::activeModalWidget())
-        return modale;
-    return QApplication::activeWindow();
-}
-
 // The production sink: the real window, modal.
 class SinkFinestra final : public SinkMessaggi
 {
@@ -73,19 +66,27 @@ public:
     int16_t Mostra(const RichiestaMessaggio &richiesta) override
     {
         PuntatoreMessaggio puntatore;
-        frmMsgCom finestra(FinestraSotto());
-        finestra.Prepara(richiesta);
+        // Over the window that asked; gone with it if that window goes while the message waits.
+        QPointer<frmMsgCom> finestra = new frmMsgCom;
+        finestra->Prepara(richiesta);
+        ApriSopra(*finestra, FinestraApritrice());
         if (richiesta.suona)
             Suona();
-        finestra.exec();
-        return finestra.Risposta();
+        finestra->exec();
+        if (!finestra)
+            return 0;
+        const int16_t risposta = finestra->Risposta();
+        delete finestra;
+        return risposta;
     }
 
     int16_t MostraAvvisoSistema(const QString &testo, const QString &titolo, StileAvviso stile) override
     {
         PuntatoreMessaggio puntatore;
-        QMessageBox box(IconaAvviso(stile), titolo, testo, QMessageBox::Ok, FinestraSotto());
-        box.exec();
+        QPointer<QMessageBox> box = new QMessageBox(IconaAvviso(stile), titolo, testo, QMessageBox::Ok);
+        ApriSopra(*box, FinestraApritrice());
+        box->exec();
+        delete box;
         return 1;
     }
 
@@ -95,7 +96,7 @@ public:
         PuntatoreMessaggio puntatore;
         bool ok = false;
         const QString r = QInputDialog::getText(
-            QApplication::activeWindow(), titolo, domanda, QLineEdit::Normal, predefinito, &ok);
+            FinestraApritrice(), titolo, domanda, QLineEdit::Normal, predefinito, &ok);
         return ok ? std::optional<QString>(r) : std::nullopt;
     }
 };

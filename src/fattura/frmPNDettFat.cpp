@@ -14,6 +14,7 @@
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Transazioni.h"
+#include "platform/ui/AdattaColonne.h"
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/ScalaSchermo.h"
 #include "platform/ui/TimerAzione.h"
@@ -105,6 +106,7 @@ void frmPNDettFat::crea()
     creaTestata(principale);
     creaTotali(principale);
     dbgRiga = new QTableView(this);
+    TieniColonneAdattate(*dbgRiga);
     principale->addWidget(dbgRiga, 1);
     txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
     txtRiga->setReadOnly(true);

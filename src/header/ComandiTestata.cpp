@@ -9,6 +9,7 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
+#include "platform/ui/AdattaColonne.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/PaginaComandi.h"
 #include "platform/ui/PuntatoreMouse.h"
@@ -290,8 +291,13 @@ void frmPNTest::costruisciComandi()
     // The read-only grid of the entry's lines.
     dbgDett = new QTableView(this);
     dbgDett->setObjectName(QStringLiteral("dbgDett"));
+    TieniColonneAdattate(*dbgDett);
     dbgDett->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgDett->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The grid takes the height the panels above leave, never less than a few lines: on a
+    // window as high as the screen the panels give up their spare room first.
+    dbgDett->setMinimumHeight(dbgDett->horizontalHeader()->sizeHint().height()
+        + 4 * dbgDett->verticalHeader()->defaultSectionSize() + 2 * dbgDett->frameWidth());
     if (auto *v = qobject_cast<QBoxLayout *>(layout()))
         v->insertWidget(v->indexOf(staBarra_), dbgDett, 1);
     new FiltroEventi(dbgDett->viewport(), [this](QEvent *e) {

@@ -14,6 +14,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/ui/PaginaComandi.h"
 #include "platform/ui/PuntatoreMouse.h"
+#include "platform/ui/SopraApritore.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -505,6 +506,9 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     ed.ImpostaAbilRW(AbilRWFattura(testo(250), oiAbilRW));
     setEnabled(false);
     ed.Mostra();
+    // Over the journal window on the desktop, where the operator left it last time.
+    if (auto *w = dynamic_cast<QWidget *>(&ed))
+        TieniSopra(*w, this);
 }
 
 void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
@@ -647,6 +651,7 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.ImpostaAbilRW(AbilRWDiversi(testo(250), ogComPag ? ogComPag->StatoPagina() : 0, VerPagInc(), oiAbilRW));
     setEnabled(false);
     d.show();
+    TieniSopra(d, this);
 }
 
 void frmPNTest::DopoGestDettaglio(

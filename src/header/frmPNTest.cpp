@@ -17,6 +17,7 @@
 #include "lista/frmPNTestLis.h"
 #include "platform/db/DbConn.h"
 #include "platform/ui/AnteprimaTasti.h"
+#include "platform/ui/IconeComandi.h"
 #include "platform/ui/OrdineTab.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -341,13 +342,24 @@ void frmPNTest::costruisci()
     }
     connect(TasPagine, &QTabBar::currentChanged, this,
         [this](int) { ProteggiEvento([&] { TasPagine_Click(); }); });
+    // The panel is as high as the page shown, not as the tallest of the three: the grid of the
+    // entry's lines below it takes the rest.
+    const auto altezzaPagina = [this](int corrente) {
+        for (int i = 0; i < 3; ++i)
+            PicClieFornDet[i]->setSizePolicy(
+                QSizePolicy::Preferred, i == corrente ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        pilaPagine_->invalidate();
+    };
+    connect(pagine, &QStackedLayout::currentChanged, this, altezzaPagina);
+    altezzaPagina(0);
 
-    // The general and the customer/supplier panels share one place.
-    auto *posto = new QStackedLayout;
-    posto->setStackingMode(QStackedLayout::StackAll);
+    // The general and the customer/supplier panels share one place, one shown at a time; the one
+    // shown takes the height it needs, the grid of the entry's lines takes the rest.
+    auto *posto = new QVBoxLayout;
+    posto->setSpacing(0);
     posto->addWidget(PicClieForn);
     posto->addWidget(PicDiversi);
-    layout->addLayout(posto, 1);
+    layout->addLayout(posto);
     PicClieForn->hide();
 
     CreaControlliCausale();
@@ -667,6 +679,7 @@ void frmPNTest::collegaComponente()
     for (const VoceBarra &v : PulsantiPropri)
         Pulsante(QString::fromLatin1(v.key))
             ->setProperty("immagine", QString::fromLatin1(v.suggerimento).toInt());
+    ImmaginiBarra(*tolComPag);
     Pulsante(QStringLiteral("Cespiti"))->setVisible(true);
     mbLanCespiti = UgualeRidotto(Personal(QStringLiteral("PN"), QStringLiteral("LanCespiti")), "S");
     const bool senzaScadenziario = UgualeRidotto(osTipoArcPn, "F")

@@ -25,6 +25,8 @@
 #include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/CodiciTasti.h"
+#include "platform/ui/SopraApritore.h"
+#include "platform/ui/Twips.h"
 #include "platform/util/Utilita.h"
 
 #include <QAction>
@@ -155,6 +157,8 @@ frmPNTestLis::frmPNTestLis(const MembriListaTestate &membri, PaginaComandi *pagi
     setWindowFlag(Qt::Window, true);
     setWindowTitle(QStringLiteral("Lista Testate Prima Nota"));
     costruisci();
+    // Room for the filters and a page of entries, on the 800 × 600 design the screen factor scales.
+    resize(TwipsInPixel(11400), TwipsInPixel(8200));
 }
 
 frmPNTestLis::~frmPNTestLis()
@@ -181,8 +185,13 @@ void frmPNTestLis::costruisci()
     }
     principale->addWidget(tolComlin);
 
+    // Two blocks side by side: the entry's own data on the left, its protocol and document on the
+    // right; each box with its caption, the end of a range beside its start; the check boxes go on
+    // rows of their own below both blocks.
     auto *filtri = new QGridLayout;
+    int righe[2] = { -1, -1 };
     int riga = 0, colonna = 0;
+    QList<QCheckBox *> caselle;
     for (const FiltroLista &f : FiltriLista) {
         auto *box = txt.Aggiungi(f.indice, new QLineEdit(this));
         box->setObjectName(QStringLiteral("txt"));
@@ -191,18 +200,17 @@ void frmPNTestLis::costruisci()
             auto *che = Che.Aggiungi(f.indice, new QCheckBox(QString::fromUtf8(f.didascalia), this));
             const bool nascosta = f.indice == 210 || f.indice == 230;
             che->setVisible(!nascosta);
-            if (!nascosta) {
-                filtri->addWidget(che, 10 + (f.indice - 190) / 10, 0, 1, 6);
-            }
+            if (!nascosta)
+                caselle << che;
             const int i = f.indice;
             connect(che, &QCheckBox::clicked, this, [this, i] { ProteggiEvento([&] { Che_Click(i); }); });
             continue;
         }
         auto *etichetta = label1.Aggiungi(f.indice, new QLabel(QString::fromUtf8(f.didascalia), this));
-        if (!f.fine || colonna > 4) {
-            if (colonna > 0)
-                ++riga;
-            colonna = 0;
+        const int blocco = f.indice >= 90 && f.indice <= 180 ? 1 : 0;
+        if (!f.fine) {
+            riga = ++righe[blocco];
+            colonna = 4 * blocco;
         }
         filtri->addWidget(etichetta, riga, colonna++);
         filtri->addWidget(box, riga, colonna++);
@@ -216,9 +224,12 @@ void frmPNTestLis::costruisci()
             filtri->addWidget(help, riga, colonna++);
             auto *descr = lab.Aggiungi(f.indice, new QLabel(this));
             descr->setStyleSheet(QStringLiteral("color: blue"));
-            filtri->addWidget(descr, riga, colonna++, 1, 3);
+            filtri->addWidget(descr, riga, colonna++);
         }
     }
+    riga = std::max(righe[0], righe[1]);
+    for (QCheckBox *che : caselle)
+        filtri->addWidget(che, ++riga, 0, 1, 8);
     principale->addLayout(filtri);
 
     FraCerca = new QWidget(this);
@@ -346,8 +357,9 @@ void frmPNTestLis::Form_Load()
     connect(dbgRiga->horizontalHeader(), &QHeaderView::sectionClicked, this,
         [this](int i) { ProteggiEvento([&] { dbgRiga_HeadClick(i); }); });
     connect(dbgRiga->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        // Only the operator's resizes count: the list lays its columns out inside its commands.
-        if (!costruita_ || mbInComando_)
+        // Only the operator's resizes count, with the mouse: the list lays its columns out inside
+        // its commands, and the grid widens them to their text as rows come into view.
+        if (!costruita_ || mbInComando_ || QApplication::mouseButtons() == Qt::NoButton)
             return;
         dbgRiga_ColResize();
     });
@@ -367,6 +379,8 @@ void frmPNTestLis::consegnaFinestreStampa()
         const Contesto &c = gContesto();
         const AmbienteStampanti ambiente { BackendStampantiProgramma(), gStatoStampanti(), Messaggi(),
             gsFileIni, gsFileIniComune, c.ggMenuClient, gdRisVidStaVid, &LeggiTestiEmail };
+        // The print windows open over the list on the desktop, not as its widgets: the list is
+        // disabled while its print dialog is open, and would disable them with it.
         mfrmComlinStampa = std::make_unique<FrmComlinStampa>(ambiente);
         // The list's title, without the company, names its print and the section of its saved
         // options.
@@ -380,8 +394,11 @@ void frmPNTestLis::consegnaFinestreStampa()
     mfrmComlinStampa->ofrmStampaInCorso = mfrmStampaInCorso.get();
     // Each print to the screen has a preview of its own, gone once closed; closing it too asks
     // the program whether it can end.
-    ogComlin->ogSta().CreaAnteprima = [] {
+    ogComlin->ogSta().CreaAnteprima = [this] {
         auto *anteprima = new FrmVStampa(Messaggi());
+        // Over the list, and gone with it.
+        connect(this, &QObject::destroyed, anteprima, &QObject::deleteLater);
+        CentraSopra(*anteprima, this);
         QObject::connect(anteprima, &Finestra::Scaricata, anteprima, [anteprima] {
             anteprima->deleteLater();
             ChiudiProgramma(false);

@@ -1,6 +1,7 @@
 #include "righe/frmPNDettDiv.h"
 #include "common/BarraLinee.h"
 
+#include "platform/ui/AdattaColonne.h"
 #include "platform/util/UgualeTesto.h"
 
 #include "common/ColoraRegIva.h"
@@ -128,6 +129,7 @@ void frmPNDettDiv::crea()
     principale->addWidget(totali);
 
     dbgRiga = new QTableView(this);
+    TieniColonneAdattate(*dbgRiga);
     principale->addWidget(dbgRiga, 1);
     txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
     txtRiga->setReadOnly(true);

@@ -1,4 +1,5 @@
 #include "scadenziario/frmPNPagScad.h"
+#include "platform/ui/AdattaColonne.h"
 #include "scadenziario/BarraScadenze.h"
 
 #include "app/Chiusura.h"
@@ -156,6 +157,7 @@ void frmPNPagScad::crea()
     };
 
     dbgRiga = new GrigliaScadenze(this);
+    TieniColonneAdattate(*dbgRiga);
     dbgRiga->setObjectName(QStringLiteral("dbgRiga"));
     dbgRiga->setModel(mPagamenti);
     dbgRiga->setSelectionBehavior(QAbstractItemView::SelectItems);

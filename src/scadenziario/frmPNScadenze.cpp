@@ -1,4 +1,5 @@
 #include "scadenziario/frmPNScadenze.h"
+#include "platform/ui/AdattaColonne.h"
 #include "scadenziario/BarraScadenze.h"
 
 #include "app/Chiusura.h"
@@ -317,6 +318,7 @@ void frmPNScadenze::crea()
         return descrizione;
     };
     dbgRiga = new GrigliaScadenze(this);
+    TieniColonneAdattate(*dbgRiga);
     dbgRiga->setObjectName(QStringLiteral("dbgRiga"));
     dbgRiga->setModel(DatRiga);
     dbgRiga->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -209,10 +209,9 @@ TEST_P(AnnoDemoRegistrato, LaListaStampaLAnnoInPdf)
     principale.timChiudi->stop();
     QString testo;
     TESTO_PDF(pdf, testo);
-    // A printed entry is a line with its number and the start of its date; the columns that do
-    // not fit the page end in "…".
-    const QRegularExpression riga(
-        QStringLiteral("^\\S*\\s+\\d+\\s+\\d{2}/"), QRegularExpression::MultilineOption);
+    // A printed entry is a line with its year, its number and its whole date.
+    const QRegularExpression riga(QStringLiteral("^[ \\t]*\\d{4}\\s+\\d+\\s+\\d{2}/\\d{2}/\\d{4}\\s"),
+        QRegularExpression::MultilineOption);
     EXPECT_EQ(testo.count(riga), righe) << testo.left(3000).toStdString();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -51,7 +52,10 @@ TEST_F(FinestraTestata, CaricataConLImpostazioneComune)
     EXPECT_EQ(finestra.oiAbilRW, 0);
     EXPECT_EQ(HelpContextID(finestra), 41000);
     EXPECT_DOUBLE_EQ(finestra.odRisVidVal, 1.5);
-    EXPECT_EQ(finestra.size(), progetto * 1.5);
+    // Scaled by the factor, but no larger than the screen (frame included).
+    const QSize schermo
+        = finestra.screen()->availableGeometry().size() - (finestra.frameGeometry().size() - finestra.size());
+    EXPECT_EQ(finestra.size(), (progetto * 1.5).boundedTo(schermo));
 }
 
 TEST_F(FinestraTestata, SenzaRoLetturaEScrittura)

@@ -67,7 +67,8 @@ TEST_P(GeometriaDettDiv, DimensioniScritteERiletteDallaTestata)
 {
     apri();
     f->show();
-    f->setGeometry(120, 80, 700, 500);
+    // A place inside the screen: a window never opens past its edge.
+    f->setGeometry(20, 80, 700, 500);
     const QRect prima = f->frameGeometry();
     gesto(Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Dimensioni maschera salvate"));

@@ -1,6 +1,8 @@
 #include "platform/lookup/frmAiuto.h"
 
 #include "common/ProteggiEvento.h"
+#include "platform/ui/AdattaColonne.h"
+#include "platform/ui/SopraApritore.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -36,6 +38,7 @@ frmAiuto::frmAiuto(QWidget *parent)
     txtCerca->setObjectName(QStringLiteral("txtCerca"));
     grdLista = new QTableWidget(this);
     grdLista->setObjectName(QStringLiteral("grdLista"));
+    TieniColonneAdattate(*grdLista);
     grdLista->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdLista->setSelectionMode(QAbstractItemView::SingleSelection);
     grdLista->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -133,6 +136,13 @@ void frmAiuto::Scegli()
 bool frmAiuto::Esegui()
 {
     scelto_ = false;
+    // Over the window whose field asked, for as long as the list is open: the library keeps it.
+    ApriSopra(*this, ofrmAttiva ? ofrmAttiva : FinestraApritrice());
+    struct Libera
+    {
+        frmAiuto &f;
+        ~Libera() { f.setParent(nullptr, f.windowFlags()); }
+    } libera { *this };
     if (azioneProva()) {
         open();
         SetFocus();

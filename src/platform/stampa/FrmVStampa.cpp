@@ -7,6 +7,7 @@
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/EventiInSospeso.h"
 #include "platform/ui/ScalaSchermo.h"
+#include "platform/ui/SopraApritore.h"
 #include "platform/ui/Twips.h"
 #include "platform/util/ErroreVb.h"
 
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTime>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <new>
@@ -193,8 +195,15 @@ void FrmVStampa::ogStampaSet(MotoreStampa *pgStampa)
     attesa_ = false;
     LabMsg->clear();
     pgStampa->AnteprimaSet(this);
+    // Over the window that made the preview, else the one the print started from.
+    QWidget *apritore = FinestraApritrice();
+    if (const QWindow *w = windowHandle(); w && w->transientParent())
+        if (QWidget *suo = QWidget::find(w->transientParent()->winId()))
+            apritore = suo;
+    CentraSopra(*this, apritore);
     show();
     raise();
+    activateWindow();
 }
 
 void FrmVStampa::Trattieni(std::shared_ptr<MotoreStampa> motore)

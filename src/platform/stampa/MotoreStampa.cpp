@@ -85,6 +85,36 @@ const QPaintDevice &RiferimentoPunti()
     return immagine;
 }
 
+// A device that measures finely (1200 dots per inch, the PDF's own), so that no rounding of small
+// glyphs makes a text look narrower than it prints.
+constexpr double DpiFine = 1200;
+const QPaintDevice &RiferimentoFine()
+{
+    static const QImage immagine = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        const int puntiPerMetro = qRound(DpiFine / 0.0254);
+        i.setDotsPerMeterX(puntiPerMetro);
+        i.setDotsPerMeterY(puntiPerMetro);
+        return i;
+    }();
+    return immagine;
+}
+
+// A width measured finely, in points, with room for a screen's coarser drawing of the same text.
+double Punti(double fine)
+{
+    return std::ceil(fine * 72 / DpiFine * 1.04) + 1;
+}
+
+// The list's title at the top of every page: the print's characters, bold and larger.
+QFont TitoloStampa(const QFont &base)
+{
+    QFont f = base;
+    f.setBold(true);
+    f.setPointSizeF(base.pointSizeF() + 2);
+    return f;
+}
+
 // Compressed-print sequences as typed: character codes ("27,15" or "27 15") or the text itself.
 QByteArray Sequenza(const QString &testo)
 {
@@ -197,52 +227,176 @@ QString MotoreStampa::TestoCella(int riga, int colonna, bool perFile) const
     return modello_->data(i, Qt::DisplayRole).toString();
 }
 
+namespace {
+
+// The widths of the printed columns for a font, in points: each column's widest cell, and its
+// caption on one line, or on two when it is longer than `limiteTitolo`.
+struct MisureColonne
+{
+    std::vector<double> celle;
+    std::vector<double> titoli;
+
+    static double Titolo(double titolo, double limite)
+    {
+        // Wrapped anywhere, two lines hold half the caption and the character the break moves.
+        return titolo <= limite ? titolo : std::max(std::ceil(titolo / 2) + 8, limite);
+    }
+    std::vector<double> Larghezze(double limiteTitolo) const
+    {
+        std::vector<double> l;
+        for (size_t i = 0; i < celle.size(); ++i)
+            l.push_back(std::max(celle[i], Titolo(titoli[i], limiteTitolo)) + 2 * Spazio);
+        return l;
+    }
+    bool DueRighe(double limiteTitolo) const
+    {
+        for (size_t i = 0; i < titoli.size(); ++i)
+            if (std::max(celle[i], Titolo(titoli[i], limiteTitolo)) < titoli[i])
+                return true;
+        return false;
+    }
+};
+
+double Somma(const std::vector<double> &v)
+{
+    double t = 0;
+    for (double x : v)
+        t += x;
+    return t;
+}
+
+// The widest columns cut to one width, so that the rest shows whole and the total fits.
+void TagliaLePiuLarghe(std::vector<double> &larghezze, double disponibile)
+{
+    std::vector<double> ordinate = larghezze;
+    std::sort(ordinate.begin(), ordinate.end());
+    double sotto = 0;
+    for (size_t i = 0; i < ordinate.size(); ++i) {
+        const double restanti = static_cast<double>(ordinate.size() - i);
+        const double livello = (disponibile - sotto) / restanti;
+        if (livello <= ordinate[i]) {
+            for (double &l : larghezze)
+                l = std::min(l, std::floor(livello * 100) / 100);
+            return;
+        }
+        sotto += ordinate[i];
+    }
+}
+
+} // namespace
+
 ImpaginazioneLista MotoreStampa::Impagina(const QFont &font, int16_t piOrient, const QString &psColonne) const
 {
     if (!modello_)
         throw ErroreVb(91, QStringLiteral("Nessuna lista da stampare"), Fonte);
     ImpaginazioneLista imp;
-    imp.carattere = font;
     imp.colonne = ColonneStampa(psColonne);
     imp.righe = modello_->rowCount();
     imp.numeriPagina = opzioni_->ValoreLogico(QStringLiteral("MostraNumPag"), true);
+    imp.titolo = titolo_;
 
-    QFont grassetto = font;
-    grassetto.setBold(true);
-    const QFontMetricsF fm(font, &RiferimentoPunti());
-    const QFontMetricsF fmb(grassetto, &RiferimentoPunti());
-    double totale = 0;
-    for (int c : imp.colonne) {
-        double l = fmb.horizontalAdvance(modello_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-        for (int r = 0; r < imp.righe; ++r)
-            l = std::max(l, fm.horizontalAdvance(TestoCella(r, c, false)));
-        l = std::ceil(l) + 2 * Spazio;
-        imp.larghezze.push_back(l);
-        totale += l;
-    }
-    imp.altezzaRiga = std::ceil(fm.height()) + 2;
-    imp.altezzaTestata = std::ceil(fmb.height()) + 4;
-    imp.altezzaPiede = imp.numeriPagina ? std::ceil(fm.height()) + 4 : 0;
+    const auto misura = [&](const QFont &f) {
+        QFont grassetto = f;
+        grassetto.setBold(true);
+        const QFontMetricsF fm(f, &RiferimentoFine());
+        const QFontMetricsF fmb(grassetto, &RiferimentoFine());
+        MisureColonne m;
+        for (int c : imp.colonne) {
+            double l = 0;
+            for (int r = 0; r < imp.righe; ++r)
+                l = std::max(l, fm.horizontalAdvance(TestoCella(r, c, false)));
+            m.celle.push_back(Punti(l));
+            m.titoli.push_back(Punti(
+                fmb.horizontalAdvance(modello_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString())));
+        }
+        return m;
+    };
 
+    // Dates, numbers and codes print whole: the longest captions go on two lines, then the
+    // characters get smaller (down to 7 points, then 6 as a last resort); a list asked in portrait
+    // that portrait cannot hold whole goes on landscape pages, unless portrait is forced; only
+    // then are the widest columns cut.
     const QPageSize carta = FormatoCarta(opzioni_->ValoreIntero(QStringLiteral("NumTipoCarta")));
     const QMarginsF margini(Margine, Margine, Margine, Margine);
-    const double utileVerticale = carta.size(QPageSize::Point).width() - 2 * Margine;
+    constexpr double Illimitato = 1e9;
+    struct Scelta
+    {
+        QFont carattere;
+        MisureColonne misure;
+        double limite = Illimitato; // captions longer than this go on two lines
+        bool intera = false; // every column whole
+    };
+    const auto scegli = [&](QPageLayout::Orientation orientamento, double minimo) {
+        const double disponibile = QPageLayout(carta, orientamento, margini, QPageLayout::Point)
+                                       .paintRect(QPageLayout::Point)
+                                       .width();
+        Scelta s { font, misura(font) };
+        for (;;) {
+            if (Somma(s.misure.Larghezze(Illimitato)) <= disponibile) {
+                s.limite = Illimitato;
+                s.intera = true;
+                return s;
+            }
+            if (Somma(s.misure.Larghezze(0)) <= disponibile) {
+                // The widest limit at which the captions still fit.
+                double basso = 0, alto = *std::max_element(s.misure.titoli.begin(), s.misure.titoli.end());
+                for (int passo = 0; passo < 30; ++passo) {
+                    const double mezzo = (basso + alto) / 2;
+                    (Somma(s.misure.Larghezze(mezzo)) <= disponibile ? basso : alto) = mezzo;
+                }
+                s.limite = basso;
+                s.intera = true;
+                return s;
+            }
+            const double punti = s.carattere.pointSizeF();
+            if (punti <= minimo) {
+                s.limite = 0;
+                return s;
+            }
+            s.carattere.setPointSizeF(std::max(minimo, punti - 0.5));
+            s.misure = misura(s.carattere);
+        }
+    };
     QPageLayout::Orientation orientamento = QPageLayout::Portrait;
-    if (opzioni_->ForzaVertOpz())
-        orientamento = QPageLayout::Portrait;
-    else if (piOrient == 2)
+    Scelta scelta;
+    if (opzioni_->ForzaVertOpz()) {
+        scelta = scegli(orientamento, 6);
+    } else if (piOrient == 2) {
         orientamento = QPageLayout::Landscape;
-    else if (piOrient != 1 && totale > utileVerticale)
-        orientamento = QPageLayout::Landscape;
+        scelta = scegli(orientamento, 6);
+    } else {
+        // Asked in portrait, the characters get smaller first; left to the engine, the page turns
+        // first.
+        scelta = scegli(orientamento, piOrient == 1 ? 7 : font.pointSizeF());
+        if (!scelta.intera) {
+            orientamento = QPageLayout::Landscape;
+            scelta = scegli(orientamento, 6);
+        }
+    }
     imp.pagina = QPageLayout(carta, orientamento, margini, QPageLayout::Point);
+    const double disponibile = imp.pagina.paintRect(QPageLayout::Point).width();
+    const QFont carattere = scelta.carattere;
+    imp.carattere = carattere;
+    imp.righeTitolo = scelta.misure.DueRighe(scelta.limite) ? 2 : 1;
+    imp.larghezze = scelta.misure.Larghezze(scelta.limite);
+    if (Somma(imp.larghezze) > disponibile)
+        TagliaLePiuLarghe(imp.larghezze, disponibile);
+
+    QFont grassetto = carattere;
+    grassetto.setBold(true);
+    const QFontMetricsF fm(carattere, &RiferimentoPunti());
+    const QFontMetricsF fmb(grassetto, &RiferimentoPunti());
+    imp.altezzaRiga = std::ceil(fm.height()) + 2;
+    imp.altezzaTestata = std::ceil(fmb.height()) * imp.righeTitolo + 4;
+    // The title keeps the characters asked for, whatever the columns needed.
+    imp.carattereTitolo = TitoloStampa(font);
+    imp.altezzaTitolo = imp.titolo.isEmpty()
+        ? 0
+        : std::ceil(QFontMetricsF(imp.carattereTitolo, &RiferimentoPunti()).height()) + 6;
+    imp.altezzaPiede = imp.numeriPagina ? std::ceil(fm.height()) + 4 : 0;
 
     const QRectF utile = imp.pagina.paintRect(QPageLayout::Point);
-    if (totale > utile.width() && totale > 0) {
-        const double fattore = utile.width() / totale;
-        for (double &l : imp.larghezze)
-            l = std::floor(l * fattore * 100) / 100;
-    }
-    const double corpo = utile.height() - imp.altezzaTestata - imp.altezzaPiede;
+    const double corpo = utile.height() - imp.altezzaTitolo - imp.altezzaTestata - imp.altezzaPiede;
     imp.righePerPagina = std::max(1, static_cast<int>(std::floor(corpo / imp.altezzaRiga)));
     imp.pagine = std::max(1, (imp.righe + imp.righePerPagina - 1) / imp.righePerPagina);
     return imp;
@@ -260,6 +414,12 @@ void MotoreStampa::DisegnaPagina(
     painter.setPen(Qt::black);
     double y = utile.top();
     double x = utile.left();
+    if (imp.altezzaTitolo > 0) {
+        painter.setFont(imp.carattereTitolo);
+        painter.drawText(QRectF(utile.left() * k, y * k, utile.width() * k, imp.altezzaTitolo * k),
+            Qt::AlignLeft | Qt::AlignTop, imp.titolo);
+        y += imp.altezzaTitolo;
+    }
     painter.setFont(grassetto);
     const QFontMetricsF fmb(grassetto, painter.device());
     for (size_t i = 0; i < imp.larghezze.size(); ++i) {
@@ -267,8 +427,11 @@ void MotoreStampa::DisegnaPagina(
             (x + Spazio) * k, y * k, (imp.larghezze[i] - 2 * Spazio) * k, imp.altezzaTestata * k);
         const QString testo
             = modello_->headerData(imp.colonne[int(i)], Qt::Horizontal, Qt::DisplayRole).toString();
-        painter.drawText(
-            cella, Qt::AlignLeft | Qt::AlignVCenter, fmb.elidedText(testo, Qt::ElideRight, cella.width()));
+        if (imp.righeTitolo > 1 && fmb.horizontalAdvance(testo) > cella.width())
+            painter.drawText(cella, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere, testo);
+        else
+            painter.drawText(cella, Qt::AlignLeft | Qt::AlignVCenter,
+                fmb.elidedText(testo, Qt::ElideRight, cella.width()));
         x += imp.larghezze[i];
     }
     y += imp.altezzaTestata;

@@ -67,10 +67,14 @@ inline const char *const TestoStampaInterrotta = "Stampa interrotta";
 struct ImpaginazioneLista
 {
     QPageLayout pagina; // size, orientation, margins
-    QFont carattere;
+    QFont carattere; // the font asked for, smaller when the columns need it
     QList<int> colonne; // the model's columns printed, in order
     std::vector<double> larghezze; // points, one per printed column
+    QString titolo; // at the top of every page; empty: none
+    QFont carattereTitolo;
+    int righeTitolo = 1; // lines of the column captions
     double altezzaRiga = 0;
+    double altezzaTitolo = 0;
     double altezzaTestata = 0;
     double altezzaPiede = 0;
     int righePerPagina = 1;
@@ -106,6 +110,8 @@ public:
 
     // The list to print and the columns that are hidden on screen (skipped with "V").
     void ImpostaModello(const QAbstractItemModel *modello, QList<int> colonneNascoste = {});
+    // The title at the top of every page (the list's caption); empty: none.
+    void ImpostaTitolo(const QString &titolo) { titolo_ = titolo; }
     // The printer used when the options name none (the program's current printer).
     void ImpostaStampanteCorrente(const QString &nome) { stampanteCorrente_ = nome; }
 
@@ -114,9 +120,11 @@ public:
     void AnteprimaSet(AnteprimaStampa *anteprima) { anteprima_ = anteprima; }
     AnteprimaStampa *Anteprima() const { return anteprima_; }
 
-    // Runs the print the options ask for. `piOrient` 1 portrait, 2 landscape, anything else
-    // landscape only when the columns do not fit on a portrait page ("ForzaVert" keeps it
-    // portrait); `psColonne` "V" the visible columns, anything else all of them. Raises
+    // Runs the print the options ask for. `piOrient` 2 landscape, anything else portrait while
+    // the columns fit it whole ("ForzaVert" keeps it portrait whatever they need); `psColonne` "V"
+    // the visible columns, anything else all of them. Columns are as wide as the text they print:
+    // dates, numbers and codes print whole, long captions going on two lines and the characters
+    // getting smaller when the page needs it; only a text too long for any page is cut. Raises
     // ErroreVb when a print is already running, the options cannot be printed (no file name,
     // page from after page to, the workbook format) or the output cannot be written.
     // To the screen with a preview the print stays running (`giStaAtt` 1) after the first page,
@@ -205,6 +213,7 @@ private:
     QPointer<const QAbstractItemModel> modello_;
     QList<int> nascoste_;
     QString stampanteCorrente_;
+    QString titolo_;
     int16_t interruzione_ = 0;
     QString pdfScritto_;
     bool uscita_ = false;

@@ -5,6 +5,7 @@
 #include "platform/stampa/OpzStampa.h"
 #include "platform/stampa/frmStampaInCorso.h"
 #include "platform/ui/EventiInSospeso.h"
+#include "platform/ui/SopraApritore.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QAbstractItemModel>
@@ -30,6 +31,7 @@ public:
         finestra_->ogStampa = &motore;
         motore.ChiediEmailLogPwd
             = [f = finestra_]() -> QVariant { return f ? f->ChiediEmailLogPwd() : QVariant(false); };
+        CentraSopra(*finestra_, FinestraApritrice());
         finestra_->show();
         finestra_->raise();
     }
@@ -83,6 +85,7 @@ std::optional<EsitoStampa> StampaLista::Stampa(const QAbstractItemModel &modello
     if (ogOpzSta)
         motore.OpzioniStampaSet(ogOpzSta);
     motore.ImpostaModello(&modello, nascoste);
+    motore.ImpostaTitolo(titolo);
     motore.ImpostaStampanteCorrente(ogPrtStam.DeviceName);
     if (PreparaEmail && motore.OpzioniStampa().ValoreLogico(QStringLiteral("EmailInvia"), false))
         PreparaEmail(motore.OpzioniStampa());

@@ -46,6 +46,8 @@ public:
     StampanteToolkit ogPrtStam;
     BackendStampanti *backend = nullptr; // the raw jobs of a fixed-length print on a queue
     OpzStampa *ogOpzSta = nullptr;
+    // The list's title, at the top of every page.
+    QString titolo;
     // Fills the e-mail data of a print that is to be sent, before it starts, from the settings.
     std::function<void(OpzStampa &)> PreparaEmail;
 

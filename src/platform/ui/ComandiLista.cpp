@@ -6,7 +6,9 @@
 #include "platform/db/ErroriDb.h"
 #include "platform/stampa/FrmComlinStampa.h"
 #include "platform/stampa/frmStampaInCorso.h"
+#include "platform/ui/AdattaColonne.h"
 #include "platform/ui/FinestraFiglia.h"
+#include "platform/ui/IconeComandi.h"
 #include "platform/ui/PaginaComandi.h"
 #include "platform/ui/Twips.h"
 #include "platform/util/ErroreVb.h"
@@ -71,6 +73,8 @@ void ComandiLista::ImpostaTabella(const QString &tabella)
 void ComandiLista::ImpostaBarra(QToolBar *barra)
 {
     barra_ = barra;
+    if (barra)
+        ImmaginiBarra(*barra);
 }
 
 void ComandiLista::ImpostaContatore(QLineEdit *contatore)
@@ -87,6 +91,7 @@ void ComandiLista::ImpostaGriglia(QTableView *griglia)
     griglia->setSelectionMode(QAbstractItemView::SingleSelection);
     griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     griglia->setSortingEnabled(false);
+    TieniColonneAdattate(*griglia);
     griglia->verticalHeader()->setDefaultSectionSize(griglia->fontMetrics().height() + 6);
     connect(griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex &, const QModelIndex &) { mostraContatore(); });
@@ -501,6 +506,9 @@ bool ComandiLista::AvviaStampa(QFont &font, int16_t piOrient, const QString &psC
             for (int c = 0; c < modello_.columnCount(); ++c)
                 if (griglia_->isColumnHidden(c))
                     nascoste.append(c);
+        // The page carries the list's caption, as the operator sees it on the window.
+        if (griglia_)
+            ogSta_.titolo = griglia_->window()->windowTitle();
         const std::optional<EsitoStampa> esito = ogSta_.Stampa(modello_, nascoste, font, piOrient, psColonne);
         if (!esito)
             return false;

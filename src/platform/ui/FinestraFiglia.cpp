@@ -1,6 +1,7 @@
 #include "platform/ui/FinestraFiglia.h"
 
 #include "platform/ui/Finestra.h"
+#include "platform/ui/SopraApritore.h"
 #include "platform/ui/TimerAzione.h"
 
 #include <QPointer>
@@ -99,6 +100,7 @@ bool ApriFinestraFiglia(Finestra &figlia, QWidget &apritore, std::function<void(
     }
     if (!figlia.Caricata())
         return false;
+    CentraSopra(figlia, &apritore);
     figlia.show();
     figlia.raise();
     figlia.activateWindow();

@@ -8,6 +8,7 @@
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
+#include "platform/ui/IconeComandi.h"
 #include "platform/ui/TestoControllo.h"
 #include "platform/ui/ValoriCampo.h"
 
@@ -186,6 +187,9 @@ void PaginaComandi::ImpostaBarra(const QString &programma, QToolBar *barra)
 {
     programma_ = programma;
     barra_ = barra;
+    // The standard buttons show the component's images.
+    if (barra)
+        ImmaginiBarra(*barra);
     applicaBarra();
 }
 

@@ -153,9 +153,11 @@ void PaginaLinee::Collega(FinestraLinee &finestra, DbConn &conn, const QString &
             });
     }
     finestra_->PersColonne();
+    nascondiChiavi();
     modello_->ImpostaCriteri(finestra_->PrepSql());
     modello_->Ricarica();
     finestra_->DatRefresh();
+    nascondiChiavi();
     if (modello_->rowCount() > 0)
         mostra(0);
     else
@@ -531,6 +533,7 @@ QString PaginaLinee::cancella()
     modello_->ImpostaCriteri(finestra_->PrepSql());
     modello_->Ricarica();
     finestra_->DatRefresh();
+    nascondiChiavi();
     modello_->Carica(primo);
     if (modello_->rowCount() == 0)
         mostraNessuna();
@@ -575,6 +578,7 @@ void PaginaLinee::AggiornaLista()
     modello_->ImpostaCriteri(finestra_->PrepSql());
     modello_->Ricarica();
     finestra_->DatRefresh();
+    nascondiChiavi();
     if (nuova)
         return;
     int r = attuale.isEmpty() ? -1 : modello_->TrovaRiga(attuale);
@@ -806,6 +810,21 @@ void PaginaLinee::LarghezzaColonna(const QString &nome, int pixel)
 {
     if (const int c = colonna(nome); c >= 0 && griglia_)
         griglia_->setColumnWidth(c, pixel);
+}
+
+// The key of the working lines (year, number, line, level) is the component's to keep: the grid
+// never shows it, whatever columns the window or the operator choose.
+void PaginaLinee::nascondiChiavi()
+{
+    if (!griglia_ || !griglia_->model())
+        return;
+    const QAbstractItemModel &m = *griglia_->model();
+    for (int c = 0; c < m.columnCount(); ++c) {
+        const QString nome = m.headerData(c, Qt::Horizontal).toString();
+        for (const char *chiave : { "Anno", "NumReg", "RigReg", "RigLiv" })
+            if (nome.compare(QLatin1String(chiave), Qt::CaseInsensitive) == 0)
+                griglia_->setColumnHidden(c, true);
+    }
 }
 
 void PaginaLinee::NascondiColonna(const QString &nome, bool nascosta)

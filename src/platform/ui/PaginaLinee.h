@@ -241,6 +241,7 @@ private:
     void prendiBase();
     void contatore();
     void applicaAbilitazione();
+    void nascondiChiavi();
     bool prima(OpLinee op, QVariantList pvArray, QString &rifiuto);
     void dopo(OpLinee op, QVariantList pvArray, QVariant pvRit = {});
     bool chiesto(OpLinee op) const { return richiesti_.contains(static_cast<int16_t>(op)); }

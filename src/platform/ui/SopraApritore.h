@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace pn {
+
+// Messages and dialogs over the window that asked for them: the operator never waits on a window
+// hidden behind a maximised one.
+
+// The window a message or dialog opened now belongs to: the modal window in front, else the active
+// window, else the last loaded window of the program that is shown; nullptr when none is shown.
+QWidget *FinestraApritrice();
+
+// Puts `finestra` (a window of its own, not shown yet or shown) in front of `apritore`: the desktop
+// keeps it over its opener (the opener's window becomes its transient parent), it is centred over
+// the opener, inside the screen, and raised and activated when shown. Its owner does not change;
+// nullptr as opener only keeps it inside the screen.
+void CentraSopra(QWidget &finestra, QWidget *apritore);
+
+// Keeps `finestra` in front of `apritore` on the desktop and inside the screen, where it stands (a
+// window that keeps its own saved place, such as a lines editor).
+void TieniSopra(QWidget &finestra, QWidget *apritore);
+
+// `finestra` becomes a child of the opener's window (a window still), so that it goes with it, and
+// stands centred over it: for a message or a dialog whose life is the opener's and that does not
+// outlive it. (A window opened through the child-window protocol is not made a child: disabling
+// its opener would disable it too.)
+void ApriSopra(QWidget &finestra, QWidget *apritore);
+
+// Keeps a window inside the screen it stands on (or inside `areaUtile` when given): no larger than
+// the screen's free area, frame included, and moved back inside when it reaches past an edge. A
+// maximised window is left alone.
+void EntroLoSchermo(QWidget &finestra, const QRect &areaUtile = {});
+
+} // namespace pn
