@@ -84,6 +84,8 @@ std::optional<EsitoStampa> StampaLista::Stampa(const QAbstractItemModel &modello
         motore.OpzioniStampaSet(ogOpzSta);
     motore.ImpostaModello(&modello, nascoste);
     motore.ImpostaStampanteCorrente(ogPrtStam.DeviceName);
+    motore.OpzioniStampa().ScriviValore(QStringLiteral("StampaCaption"), tipovalore::Testo, osCaption);
+    motore.OpzioniStampa().ScriviValore(QStringLiteral("StampaDescPrg"), tipovalore::Testo, osDescPrg);
     if (PreparaEmail && motore.OpzioniStampa().ValoreLogico(QStringLiteral("EmailInvia"), false))
         PreparaEmail(motore.OpzioniStampa());
     if (motore.OpzioniStampa().StaVidOpz() == tipostampa::Video) {
