@@ -6,7 +6,6 @@
 #include "app/frmPrincipale.h"
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
-#include "platform/lookup/LibreriaAiuti.h"
 #include "platform/lookup/frmAiuto.h"
 #include "platform/ui/EventiInSospeso.h"
 #include "platform/util/ErroreVb.h"
@@ -72,11 +71,10 @@ int32_t MostraForm(Finestra &f, int16_t stato)
     return f.isVisible() ? 0 : -1;
 }
 
-// The lookup library's list while it is open on a field; nullptr otherwise.
+// The lookup library's list while it is open on a field (it runs modally); nullptr otherwise.
 frmAiuto *ListaAiutoAperta()
 {
-    frmAiuto *lista = ggAziAiuti ? ggAziAiuti->FormAiuto() : nullptr;
-    return lista && lista->isVisible() ? lista : nullptr;
+    return qobject_cast<frmAiuto *>(QApplication::activeModalWidget());
 }
 
 } // namespace
