@@ -6,6 +6,8 @@
 #include "app/frmPrincipale.h"
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
+#include "platform/lookup/frmAiuto.h"
+#include "platform/ui/EventiInSospeso.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
@@ -69,6 +71,12 @@ int32_t MostraForm(Finestra &f, int16_t stato)
     return f.isVisible() ? 0 : -1;
 }
 
+// The lookup library's list while it is open on a field (it runs modally); nullptr otherwise.
+frmAiuto *ListaAiutoAperta()
+{
+    return qobject_cast<frmAiuto *>(QApplication::activeModalWidget());
+}
+
 } // namespace
 
 frmPNTest *FinestraArchivio(const QString &archivio)
@@ -112,14 +120,28 @@ bool ApriFormClient(Finestra &finestra, const QString &psNome, int16_t pbStato, 
 {
     try {
         const int indice = IndiceForm(psNome, pvCaption);
+        frmAiuto *aiuto = ListaAiutoAperta();
+        bool aiutoNascosto = false;
         if (indice > 0) {
             Finestra *trovata = Finestra::Caricate().value(indice);
             IgnoraErrori([&] {
                 if (trovata->isHidden())
                     trovata->show();
             });
-            // The lookup window does not exist yet, so nothing can stand in front of the window.
-            const bool fatto = IgnoraErrori([&] {
+            // The open lookup list holds the focus: the window it serves leaves it there; a list
+            // that serves another window is closed, and the window then gets the focus once the
+            // list is gone.
+            if (aiuto) {
+                if (aiuto->ofrmAttiva && aiuto->ofrmAttiva->window() == trovata) {
+                    aiuto->SetFocus();
+                    return true;
+                }
+                aiuto->HideFrm();
+                LasciaEventiInSospeso();
+                aiuto = nullptr;
+                aiutoNascosto = true;
+            }
+            const bool fatto = !aiutoNascosto && IgnoraErrori([&] {
                 trovata->raise();
                 trovata->activateWindow();
                 if (!ggUtil().Vuoto(psChiLancia)) {
@@ -131,6 +153,11 @@ bool ApriFormClient(Finestra &finestra, const QString &psNome, int16_t pbStato, 
                 return true;
         }
 
+        if (aiuto) {
+            aiuto->HideFrm();
+            LasciaEventiInSospeso();
+            aiutoNascosto = true;
+        }
         const int16_t stato = StatoFinestra();
         ConsegnaChiavi(finestra, psKeySec, psChiLancia, psKeySecLancia, psParamLancia);
         finestra.Carica();
@@ -147,6 +174,11 @@ bool ApriFormClient(Finestra &finestra, const QString &psNome, int16_t pbStato, 
                 finestra.Scarica();
                 return false;
             }
+        }
+        if (aiutoNascosto && gfrmPrincipale) {
+            gfrmPrincipale->oiFlagVarie = 1;
+            gfrmPrincipale->osNomeForm = psNome;
+            gfrmPrincipale->TimVarie->start();
         }
         return true;
     } catch (const ErroreVb &e) {

@@ -57,7 +57,7 @@ void GestoreElab::AvviaElab(int32_t plTotale, const QString &psTitolo, int32_t p
     f.LabMsgElab->setText(psMsg);
     if (piFontMsg > 0) {
         QFont carattere = f.LabMsgElab->font();
-        carattere.setPointSizeF(piFontMsg * frmInElab::FattoreScala());
+        carattere.setPointSizeF(piFontMsg * (f.odRisVidVal > 0 ? f.odRisVidVal : 1.0));
         f.LabMsgElab->setFont(carattere);
     }
     const Qt::Alignment orizzontale = piAllinea == 0 ? Qt::AlignLeft

@@ -1,5 +1,6 @@
 #include "common/frmInElab.h"
 
+#include "platform/ui/ScalaSchermo.h"
 #include "platform/ui/Twips.h"
 
 #include <QFrame>
@@ -12,7 +13,6 @@ namespace pn {
 namespace {
 
 QPointer<frmInElab> istanza;
-double fattoreScala = 1.0;
 
 QLabel *Etichetta(
     QWidget *padre, const QString &nome, const QString &testo, double punti, bool grassetto, bool bordo)
@@ -25,7 +25,7 @@ QLabel *Etichetta(
     if (bordo)
         etichetta->setFrameStyle(QFrame::Box | QFrame::Plain);
     QFont carattere = etichetta->font();
-    carattere.setPointSizeF(punti * fattoreScala);
+    carattere.setPointSizeF(punti);
     carattere.setBold(grassetto);
     etichetta->setFont(carattere);
     return etichetta;
@@ -36,7 +36,7 @@ QLabel *Etichetta(
 frmInElab::frmInElab(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    const auto px = [](double twips) { return TwipsInPixel(twips, fattoreScala); };
+    const auto px = [](double twips) { return TwipsInPixel(twips); };
     setWindowTitle(QStringLiteral("In Elaborazione"));
 
     PicMsgElab = new QFrame(this);
@@ -60,6 +60,8 @@ frmInElab::frmInElab(QWidget *parent)
     proDaFare->setTextVisible(false);
 
     setFixedSize(px(8715), px(2910));
+    double fattore = -2;
+    AdattaRisoluzione(*this, false, fattore);
 }
 
 frmInElab &frmInElab::Istanza()
@@ -77,16 +79,6 @@ bool frmInElab::Caricata()
 void frmInElab::Scarica()
 {
     delete istanza.data();
-}
-
-double frmInElab::FattoreScala()
-{
-    return fattoreScala;
-}
-
-void frmInElab::ImpostaFattoreScala(double fattore)
-{
-    fattoreScala = fattore > 0 ? fattore : 1.0;
 }
 
 } // namespace pn

@@ -11,10 +11,13 @@ namespace pn {
 
 // The progress window of long runs. It has no logic of its own: the processing-window driver
 // (GestoreElab) fills, shows, advances and closes it. The runs share one instance, created on
-// first use.
+// first use. At load it is scaled by the factor the screen settings give it, like every window.
 class frmInElab : public QDialog
 {
     Q_OBJECT
+    Q_PROPERTY(QString osKeySec MEMBER osKeySec)
+    Q_PROPERTY(QString osRisVidKey MEMBER osRisVidKey)
+    Q_PROPERTY(double odRisVidVal MEMBER odRisVidVal)
 
 public:
     explicit frmInElab(QWidget *parent = nullptr);
@@ -23,11 +26,6 @@ public:
     static bool Caricata();
     // Unloads the shared instance when it is loaded (the header does so when it closes).
     static void Scarica();
-
-    // The factor by which screen scaling enlarges the design sizes and fonts at load; 1 until
-    // scaling gives this window its own.
-    static double FattoreScala();
-    static void ImpostaFattoreScala(double fattore);
 
     QFrame *PicMsgElab = nullptr; // holds the four below; hidden until a run starts
     QLabel *LabMsgElab = nullptr;

@@ -1,6 +1,7 @@
 #include "header/QueryGrigliaTestata.h"
 
 #include "platform/db/TestiSql.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/Utilita.h"
 
 namespace pn {
@@ -59,8 +60,8 @@ QString NomeColEspr(const QString &nome, const QString &tabella, const Dialetto 
                 Testo(Uguale(nome, QStringLiteral("Dare")) ? QStringLiteral("D") : QStringLiteral("A")),
                 col("ImportoMon"));
     if (Uguale(nome, QStringLiteral("ImpMonCorr")))
-        return QStringLiteral("CASE WHEN %1 IS NULL THEN %2 ELSE %2 - %1 END")
-            .arg(col("ImpostaIndetr"), col("Importo"));
+        return EsprNull(col("ImpostaIndetr"), col("Importo"),
+            col("Importo") + QStringLiteral(" - ") + col("ImpostaIndetr"));
     if (Uguale(nome, QStringLiteral("Protocollo")))
         return Unisci({ SqlTestoNonNullo(col("PreProt")), QStringLiteral("' '"),
             SqlNumeroTesto(col("NumProt")), QStringLiteral("' '"), SqlDataTesto(dialetto, col("DataProt")) });

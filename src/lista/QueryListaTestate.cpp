@@ -1,6 +1,7 @@
 #include "lista/QueryListaTestate.h"
 
 #include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
 #include "platform/db/TestiSql.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
@@ -30,6 +31,27 @@ QString colonnaTestata(const QString &testo, const QString &tabellaTest)
     return c ? c->nome : QString();
 }
 
+// True when every bracket the text opens outside quotes is closed, and none closes before it opens:
+// an item cannot close the list's own brackets.
+bool ParentesiBilanciate(const QString &testo)
+{
+    int livello = 0;
+    QChar virgolette;
+    for (const QChar c : testo) {
+        if (!virgolette.isNull()) {
+            if (c == virgolette)
+                virgolette = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            virgolette = c;
+        } else if (c == u'(') {
+            ++livello;
+        } else if (c == u')' && --livello < 0) {
+            return false;
+        }
+    }
+    return livello == 0 && virgolette.isNull();
+}
+
 QString testo(const QString &valore)
 {
     return ggUtil().FormatSql(valore, tiposql::Testo);
@@ -37,7 +59,8 @@ QString testo(const QString &valore)
 
 } // namespace
 
-std::vector<ColonnaAggiunta> LeggiListaAggEle(const QString &testo, const QString &tabellaTest)
+std::vector<ColonnaAggiunta> LeggiListaAggEle(const QString &testo, const QString &tabellaTest,
+    const VerificaEspressione &accettata, QStringList *scartate)
 {
     std::vector<ColonnaAggiunta> aggiunte;
     if (testo.trimmed().isEmpty())
@@ -48,15 +71,39 @@ std::vector<ColonnaAggiunta> LeggiListaAggEle(const QString &testo, const QStrin
             continue;
         const QStringList parti = voce.split(u',');
         ColonnaAggiunta a;
-        a.colonna = colonnaTestata(parti.value(0), tabellaTest);
-        if (a.colonna.isEmpty())
-            continue;
+        const QString primo = parti.value(0).trimmed();
+        a.colonna = colonnaTestata(primo, tabellaTest);
+        if (a.colonna.isEmpty()) {
+            if (primo.isEmpty() || !accettata || !accettata(primo)) {
+                if (scartate)
+                    scartate->append(primo);
+                continue;
+            }
+            a.espressione = primo;
+        }
         a.posizione = u.CIntero(parti.value(1).trimmed());
         a.larghezza = u.CIntero(parti.value(2).trimmed());
         a.titolo = parti.value(3).trimmed();
         aggiunte.push_back(a);
     }
     return aggiunte;
+}
+
+bool EspressioneListaValida(
+    DbConn &db, const QString &chiave, const QString &tabellaTest, const QString &espressione)
+{
+    const QString e = espressione.trimmed();
+    if (e.isEmpty() || e.contains(u';') || e.contains(QLatin1String("--")) || e.contains(QLatin1String("/*"))
+        || e.contains(QLatin1String("*/")) || !ParentesiBilanciate(e))
+        return false;
+    try {
+        // The item as the list's statement writes it.
+        Lettura l = db.Leggi(
+            chiave, QStringLiteral("SELECT (%1) FROM %2 WHERE 1 = 0").arg(e, tabellaTest), {}, false);
+        return l.record().count() == 1;
+    } catch (const ErroreVb &) {
+        return false;
+    }
 }
 
 QList<int> LeggiListaHideCol(const QString &testo)
@@ -144,12 +191,14 @@ std::vector<ColonnaLista> ColonneListaTestate(
                 continue;
             // The result name is the column's own with "_" in front, or a generated one when that
             // is taken: two results of one name would make the grid's columns ambiguous.
-            QString alias = u'_' + a.colonna;
-            while (nomi.contains(alias.toLower()))
+            // An expression has no name of its own to give.
+            const bool espressione = !a.espressione.isEmpty();
+            QString alias = espressione ? QString() : u'_' + a.colonna;
+            while (alias.isEmpty() || nomi.contains(alias.toLower()))
                 alias = QStringLiteral("_X%1").arg(++generati);
             nomi.insert(alias.toLower());
-            colonne.push_back(ColonnaLista {
-                T + u'.' + a.colonna, alias, a.titolo, a.larghezza, T + u'.' + a.colonna, true });
+            const QString sql = espressione ? u'(' + a.espressione + u')' : T + u'.' + a.colonna;
+            colonne.push_back(ColonnaLista { sql, alias, a.titolo, a.larghezza, sql, true });
             posta = true;
         }
         if (!posta && prossimaFissa < fisse.size())

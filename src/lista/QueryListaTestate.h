@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pn {
 
+class DbConn;
 class Dialetto;
 
 // The three tables of the archive a list shows: headers (T), lines (D) and VAT rows (I).
@@ -20,14 +22,16 @@ struct TabelleLista
     QString iva;
 };
 
-// An operator's extra column ("ListaAggEle"): a column of the header table, the 1-based position
-// it takes, its width in twips (0: the grid's own) and its caption (empty: the grid's own).
+// An operator's extra column ("ListaAggEle"): a column of the header table or an SQL expression
+// over it, the 1-based position it takes, its width in twips (0: the grid's own) and its caption
+// (empty: the grid's own).
 struct ColonnaAggiunta
 {
-    QString colonna;
+    QString colonna; // empty for an expression
     int16_t posizione = 0;
     int16_t larghezza = 0;
     QString titolo;
+    QString espressione; // empty for a column
 };
 
 // One column of the list as laid out: its SELECT expression and result name, the caption and
@@ -42,10 +46,17 @@ struct ColonnaLista
     bool aggiunta = false;
 };
 
-// The extra columns of the setting. Items are split at "§", their parts at ","; an item whose
-// first part is not a column of the header table (bare, or qualified by the table's name) is
-// dropped: a setting is not SQL.
-std::vector<ColonnaAggiunta> LeggiListaAggEle(const QString &testo, const QString &tabellaTest);
+// The extra columns of the setting. Items are split at "§", their parts at ","; the first part is
+// a column of the header table (bare, or qualified by the table's name) or an expression that
+// `accettata` accepts. Any other item is left out and its first part added to `scartate`.
+using VerificaEspressione = std::function<bool(const QString &espressione)>;
+std::vector<ColonnaAggiunta> LeggiListaAggEle(const QString &testo, const QString &tabellaTest,
+    const VerificaEspressione &accettata = {}, QStringList *scartate = nullptr);
+// True when the expression is one select item the server accepts over the header table: no ";"
+// and no comment (nothing can be appended to the list's statement), and a statement that selects
+// it from the table runs (on no rows).
+bool EspressioneListaValida(
+    DbConn &db, const QString &chiave, const QString &tabellaTest, const QString &espressione);
 // The positions of "ListaHideCol", 1-based; items that are no number are dropped.
 QList<int> LeggiListaHideCol(const QString &testo);
 // An ORDER BY from the setting: each item a column of the header table or a caption of the

@@ -51,6 +51,8 @@ namespace pn {
 
 namespace {
 
+const char *const TitoloLista = "Lista Testate Prima Nota";
+
 struct VoceBarraLista
 {
     const char *key;
@@ -155,7 +157,7 @@ frmPNTestLis::frmPNTestLis(const MembriListaTestate &membri, PaginaComandi *pagi
     , pagina_(pagina)
 {
     setWindowFlag(Qt::Window, true);
-    setWindowTitle(QStringLiteral("Lista Testate Prima Nota"));
+    setWindowTitle(QString::fromLatin1(TitoloLista));
     costruisci();
     // Room for the filters and a page of entries, on the 800 × 600 design the screen factor scales.
     resize(TwipsInPixel(11400), TwipsInPixel(8200));
@@ -319,7 +321,7 @@ void frmPNTestLis::Form_Load()
     opzioni.pbNoCaricamento = 1;
     opzioni.pbRisVid = 1;
     ImpostaForm(*this, opzioni);
-    setWindowTitle(TitoloForm(QStringLiteral("Lista Testate Prima Nota")));
+    setWindowTitle(TitoloForm(QString::fromLatin1(TitoloLista)));
 
     osFileTest = membri_.osFileTest;
     osFileDett = membri_.osFileDett;
@@ -333,8 +335,12 @@ void frmPNTestLis::Form_Load()
     mbTastoPremuto = false;
     miAzioneTim = 0;
     const Contesto &c = gContesto();
-    masAgg
-        = LeggiListaAggEle(LeggiPersonal(c, QStringLiteral("PN"), QStringLiteral("ListaAggEle")), osFileTest);
+    QStringList scartate;
+    masAgg = LeggiListaAggEle(
+        LeggiPersonal(c, QStringLiteral("PN"), QStringLiteral("ListaAggEle")), osFileTest,
+        [&c, this](
+            const QString &e) { return EspressioneListaValida(c.Db(), c.gsConnessione, osFileTest, e); },
+        &scartate);
     maiColNascoste
         = LeggiListaHideCol(LeggiPersonal(c, QStringLiteral("PN"), QStringLiteral("ListaHideCol")));
 
@@ -371,6 +377,9 @@ void frmPNTestLis::Form_Load()
     mbNoSelez = false;
     costruita_ = true;
     FineImpostaForm(*this, opzioni);
+    if (!scartate.isEmpty())
+        MessaggioStato(QStringLiteral("Colonne aggiunte (ListaAggEle) non accettate: ")
+            + scartate.join(QStringLiteral(" | ")));
 }
 
 void frmPNTestLis::consegnaFinestreStampa()
@@ -384,7 +393,7 @@ void frmPNTestLis::consegnaFinestreStampa()
         mfrmComlinStampa = std::make_unique<FrmComlinStampa>(ambiente);
         // The list's title, without the company, names its print and the section of its saved
         // options.
-        mfrmComlinStampa->osNomeStampa = QStringLiteral("Lista Testate Prima Nota");
+        mfrmComlinStampa->osNomeStampa = QString::fromLatin1(TitoloLista);
         mfrmStampaInCorso = std::make_unique<frmStampaInCorso>(Messaggi());
         // Closing either window asks the program whether it can end.
         for (Finestra *f :
@@ -405,6 +414,9 @@ void frmPNTestLis::consegnaFinestreStampa()
         });
         return anteprima;
     };
+    // The e-mail of a print names the list and the program.
+    ogComlin->ogSta().osCaption = QString::fromLatin1(TitoloLista);
+    ogComlin->ogSta().osDescPrg = QApplication::applicationName();
     ogComlin->ofrmComlinSTampa = mfrmComlinStampa.get();
     ogComlin->ofrmStampaInCorso = mfrmStampaInCorso.get();
 }

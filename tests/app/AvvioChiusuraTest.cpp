@@ -6,6 +6,8 @@
 #include "app/frmPrincipale.h"
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
+#include "platform/lookup/LibreriaAiuti.h"
+#include "platform/lookup/frmAiuto.h"
 #include "platform/ui/Finestra.h"
 #include "support/DatabaseProva.h"
 #include "support/HostInThread.h"
@@ -15,6 +17,7 @@
 
 #include "app/IniProgramma.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -127,6 +130,66 @@ TEST_F(Programma, SecondaRichiestaPortaAvantiLaFinestraEConsegnaLeChiavi)
     // The journal archive is another window, loaded beside it.
     Apri(QStringLiteral("frmpntest"));
     EXPECT_EQ(Finestra::Caricate().size(), 3);
+}
+
+// The lookup list open on a field of the header: a host "attiva" of that header leaves the focus
+// in the list and the header as it was; a window the list does not serve closes the list, opens,
+// and gets the focus once the list is gone.
+class ProgrammaConAiuto : public Programma
+{
+protected:
+    ProgrammaConAiuto() { ggAziAiuti = &libreria; }
+    ~ProgrammaConAiuto() override { frmAiuto::ImpostaAzioneProva({}); }
+    // Opens the list for `servita` and runs `azione` while it is open.
+    void ConListaAperta(QWidget *servita, const std::function<void(frmAiuto &)> &azione)
+    {
+        frmAiuto &lista = *libreria.FormAiuto();
+        lista.ofrmAttiva = servita;
+        frmAiuto::ImpostaAzioneProva(azione);
+        lista.Prepara({ QStringLiteral("Causale") }, { QStringLiteral("Causale") },
+            [](const QString &) { return std::vector<QStringList> { { QStringLiteral("GIR") } }; }, {});
+        lista.Esegui();
+    }
+    LibreriaAiuti libreria;
+};
+
+TEST_F(ProgrammaConAiuto, AttivaLasciaIlFuocoNellaLista)
+{
+    Apri(QStringLiteral("frmpntest"), QStringLiteral("K1"));
+    frmPNTest *f = qobject_cast<frmPNTest *>(Finestra::Caricate().value(1));
+    ASSERT_NE(f, nullptr);
+    bool apertaDopo = false;
+    QWidget *fuoco = nullptr;
+    ConListaAperta(f, [&](frmAiuto &a) {
+        ApriForm(QStringLiteral("frmpntest"), 0, QStringLiteral("K9"), QStringLiteral("VenGes"), {}, {});
+        apertaDopo = a.isVisible();
+        fuoco = QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr;
+    });
+    EXPECT_TRUE(apertaDopo);
+    EXPECT_EQ(fuoco, libreria.FormAiuto());
+    EXPECT_EQ(f->osKeySec, QStringLiteral("K1"));
+    EXPECT_EQ(f->osKeyLancia, QString());
+    EXPECT_EQ(Finestra::Caricate().size(), 2);
+    EXPECT_EQ(gfrmPrincipale->oiFlagVarie, 0);
+}
+
+TEST_F(ProgrammaConAiuto, UnAltraFinestraChiudeLaListaEPrendeIlFuocoDopo)
+{
+    Apri(QStringLiteral("frmpntest"), QStringLiteral("K1"));
+    QWidget *servita = Finestra::Caricate().value(1);
+    bool apertaDopo = true;
+    ConListaAperta(servita, [&](frmAiuto &a) {
+        Apri(QStringLiteral("frmpntestfitt"), QStringLiteral("K2"));
+        apertaDopo = a.isVisible();
+    });
+    EXPECT_FALSE(apertaDopo);
+    EXPECT_EQ(Finestra::Caricate().size(), 3);
+    EXPECT_EQ(gfrmPrincipale->oiFlagVarie, 1);
+    EXPECT_EQ(gfrmPrincipale->osNomeForm, QStringLiteral("frmPNTest"));
+    EXPECT_TRUE(gfrmPrincipale->TimVarie->isActive());
+    // The timer gives the new window the focus.
+    EXPECT_TRUE(AttendiFinche([] { return !gfrmPrincipale->TimVarie->isActive(); }));
+    EXPECT_EQ(gfrmPrincipale->oiFlagVarie, 0);
 }
 
 TEST_F(Programma, NomeIgnotoAvvisaETermina)

@@ -1,6 +1,8 @@
 #include "common/frmInElab.h"
 #include "common/GestoreElab.h"
+#include "platform/ui/ScalaSchermo.h"
 #include "platform/ui/Twips.h"
+#include "support/StatoProgramma.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -14,11 +16,8 @@ namespace {
 class ProgressoElab : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        frmInElab::Scarica();
-        frmInElab::ImpostaFattoreScala(1.0);
-    }
+    void TearDown() override { frmInElab::Scarica(); }
+    test::StatoProgramma stato;
 };
 
 TEST_F(ProgressoElab, FinestraComeProgettata)
@@ -36,13 +35,16 @@ TEST_F(ProgressoElab, FinestraComeProgettata)
         QRect(TwipsInPixel(360), TwipsInPixel(2160), TwipsInPixel(8055), TwipsInPixel(435)));
 }
 
-TEST_F(ProgressoElab, IlFattoreDiScalaIngrandisceMisureECaratteri)
+// The factor of the main ini's "Risoluzione Video" scales the window at load, as every window.
+TEST_F(ProgressoElab, IlFattoreDelloSchermoIngrandisceMisureECaratteri)
 {
     const double puntiNormali = frmInElab::Istanza().LabMsgElab->font().pointSizeF();
     frmInElab::Scarica();
-    frmInElab::ImpostaFattoreScala(1.28);
+    ImpostazioniVideoProgramma().fattori.generale = 1.28;
     frmInElab &f = frmInElab::Istanza();
-    EXPECT_EQ(f.size(), QSize(TwipsInPixel(8715, 1.28), TwipsInPixel(2910, 1.28)));
+    EXPECT_DOUBLE_EQ(f.odRisVidVal, 1.28);
+    EXPECT_NEAR(f.width(), TwipsInPixel(8715) * 1.28, 1);
+    EXPECT_NEAR(f.height(), TwipsInPixel(2910) * 1.28, 1);
     EXPECT_NEAR(f.LabMsgElab->font().pointSizeF(), puntiNormali * 1.28, 0.01);
 }
 

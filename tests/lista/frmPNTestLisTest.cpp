@@ -17,6 +17,7 @@
 #include "platform/ui/PaginaComandi.h"
 #include "stampa/StampantiScriptate.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -130,6 +131,28 @@ TEST_P(ListaTestate, ScegliereUnaRigaConColonnePersonaliApreLaRegistrazioneGiust
     EXPECT_EQ(banco->Testo(20), QString::number(banco->anno));
     EXPECT_EQ(banco->Testo(40), QStringLiteral("GIR"));
     EXPECT_FALSE(l.isVisible());
+}
+
+// An extra column may be an expression the server accepts; what is refused is named on the
+// status line instead of vanishing.
+TEST_P(ListaTestate, ColonneAggiunteEspressioniVerificate)
+{
+    personale("ListaAggEle",
+        "NumReg * 10,1,,Dieci§NumReg;DELETE FROM MovPnTes,2§NumReg -- x,2§NumReg /* x */,2"
+        "§1) FROM MovPnTes UNION SELECT (1,2§ColonnaCheNonCe + 1,2§CIG,2,,CIG");
+    frmPNTestLis &l = Apri();
+    ModelloLista &m = l.ogComlin->Modello();
+    ASSERT_EQ(m.columnCount(), 17);
+    EXPECT_EQ(m.Titolo(0), QStringLiteral("Dieci"));
+    EXPECT_EQ(m.Titolo(1), QStringLiteral("CIG"));
+    const int numero = m.IndiceColonna(QStringLiteral("NumReg"));
+    for (int r = 0; r < m.rowCount(); ++r)
+        EXPECT_EQ(m.Valore(r, 0).toInt(), m.Valore(r, numero).toInt() * 10);
+    EXPECT_EQ(banco->Righe(QStringLiteral("MovPnTes")), 3);
+    EXPECT_EQ(l.findChild<QStatusBar *>()->currentMessage(),
+        QStringLiteral(
+            "Colonne aggiunte (ListaAggEle) non accettate: NumReg;DELETE FROM MovPnTes | "
+            "NumReg -- x | NumReg /* x */ | 1) FROM MovPnTes UNION SELECT (1 | ColonnaCheNonCe + 1"));
 }
 
 TEST_P(ListaTestate, FiltriDellaMaschera)
@@ -327,6 +350,11 @@ TEST_P(ListaTestate, StampaDellaListaInPdf)
     d.mgOpzSta().ScriviValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo, pdf);
     d.CmdStampa->click();
     EXPECT_TRUE(QFile::exists(pdf)) << banco->messaggi.Testi().join(u'|').toStdString();
+    // The print carried the list's title and the program's description for its e-mail texts.
+    EXPECT_EQ(d.mgOpzSta().LeggiValore(QStringLiteral("StampaCaption"), tipovalore::Testo).toString(),
+        QStringLiteral("Lista Testate Prima Nota"));
+    EXPECT_EQ(d.mgOpzSta().LeggiValore(QStringLiteral("StampaDescPrg"), tipovalore::Testo).toString(),
+        QApplication::applicationName());
     // Where the PDF went is told, on the list's status line and in a message.
     const QString creato = QString::fromUtf8(testistampalista::PdfCreato);
     EXPECT_EQ(

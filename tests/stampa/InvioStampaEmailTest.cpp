@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 
@@ -99,6 +101,28 @@ TEST_F(InvioStampaEmail, IlPdfArrivaConOggettoETestoDellaConfigurazione)
     EXPECT_EQ(msg.Testi(),
         QStringList { QString::fromUtf8(testistampalista::PdfCreato) + QStringLiteral("\r\n")
             + Percorso("lista.pdf") });
+}
+
+// The subject names the list through its caption, which the print writes into its options.
+TEST_F(InvioStampaEmail, OggettoConIlTitoloDellaLista)
+{
+    ServerSmtpProva server;
+    Prepara(server.Porta());
+    testiEmail = [](int16_t, QString &oggetto, QString &testo) {
+        oggetto = QStringLiteral("§Titolo§ del §Data§");
+        testo = QStringLiteral("§DescPrg§: §Titolo§");
+        return true;
+    };
+    componente.sta.osCaption = QStringLiteral("Lista Testate Prima Nota");
+    componente.sta.osDescPrg = QStringLiteral("Prima Nota");
+    dialogo.CmdStampa->click();
+    const auto ricevuti = server.Messaggi();
+    ASSERT_EQ(ricevuti.size(), 1);
+    const EmailLetta e = EmailLetta::Leggi(ricevuti[0].dati);
+    EXPECT_EQ(e.intestazioni.value("subject"),
+        QStringLiteral("Lista Testate Prima Nota del ")
+            + QLocale::system().toString(QDate::currentDate(), QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(e.testo, QStringLiteral("Prima Nota: Lista Testate Prima Nota"));
 }
 
 // The login is missing: the print asks it through the progress window, the dialog stays open

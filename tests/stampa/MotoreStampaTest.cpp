@@ -89,6 +89,37 @@ INSTANTIATE_TEST_SUITE_P(Casi, OrientamentoCasi,
         CasoOrientamento { "ForzaVertVinceSullaScelta", 2, true, 10, QPageLayout::Portrait }),
     [](const auto &info) { return std::string(info.param.nome); });
 
+// The tray chosen in the print-choice dialog reaches the printer's job as its "media-source".
+struct CasoCassetto
+{
+    const char *nome;
+    int32_t numCassetto;
+    QStringList atteso;
+};
+
+class CassettoDelLavoro : public ::testing::TestWithParam<CasoCassetto>
+{
+};
+
+TEST_P(CassettoDelLavoro, OpzioniDelLavoro)
+{
+    test::StampantiScriptate backend;
+    backend.cassetti[QStringLiteral("Ufficio")]
+        = { { 1, QStringLiteral("auto") }, { 2, QStringLiteral("tray-2") }, { 3, QStringLiteral("manual") } };
+    OpzStampa opz;
+    opz.ScriviValore(QStringLiteral("NumCassetto"), tipovalore::Variante, GetParam().numCassetto);
+    EXPECT_EQ(OpzioniLavoroCups(opz, backend, QStringLiteral("Ufficio")), GetParam().atteso);
+    // A printer without trays gets no tray whatever was saved.
+    EXPECT_EQ(OpzioniLavoroCups(opz, backend, QStringLiteral("Magazzino")), QStringList {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, CassettoDelLavoro,
+    ::testing::Values(
+        CasoCassetto { "SecondoCassetto", 2, { QStringLiteral("media-source"), QStringLiteral("tray-2") } },
+        CasoCassetto { "Manuale", 3, { QStringLiteral("media-source"), QStringLiteral("manual") } },
+        CasoCassetto { "NessunaImpostazione", 0, {} }, CasoCassetto { "CassettoNonPiuPresente", 7, {} }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
 TEST_F(MotoreStampaProva, PdfDiMilleRigheRilettoDalTesto)
 {
     const QString percorso = Percorso("lista.pdf");

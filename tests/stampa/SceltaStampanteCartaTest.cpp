@@ -115,10 +115,14 @@ TEST_P(StampantiNoCassetti, ElencoDeiCassetti)
     FrmSceltaStam &f = Apri();
     if (GetParam().cassetti) {
         EXPECT_EQ(f.cboCassetti->count(), 3);
+        EXPECT_FALSE(f.cboCassetti->isHidden());
         EXPECT_EQ(opz.ValoreIntero(QStringLiteral("NumCassetto")), 7);
         return;
     }
     EXPECT_EQ(Voci(f.cboCassetti), QStringList { L("Nessuna impostazione - Default") });
+    // Nothing to choose: the list and its label are hidden.
+    EXPECT_TRUE(f.cboCassetti->isHidden());
+    EXPECT_TRUE(f.labCassetti->isHidden());
     EXPECT_EQ(opz.ValoreIntero(QStringLiteral("NumCassetto")), 0);
 }
 

@@ -128,7 +128,8 @@ public:
     MatriceControlli<QGroupBox> FraOpz { QStringLiteral("FraOpz"), this };
     // The printer frame.
     QTableWidget *GriPri = nullptr;
-    QComboBox *cboCassetti = nullptr;
+    QLabel *labCassetti = nullptr;
+    QComboBox *cboCassetti = nullptr; // hidden, with its label, for a printer without trays
     QComboBox *cboTipoCarta = nullptr;
     MatriceControlli<QLineEdit> txt { QStringLiteral("txt"), this };
     MatriceControlli<QLabel> Lab { QStringLiteral("Lab"), this };

@@ -135,7 +135,8 @@ QGroupBox *FrmSceltaStam::creaFraStampante()
     auto *l = new QGridLayout(f);
     GriPri = Griglia(f, QStringLiteral("GriPri"), 45, 15);
     l->addWidget(GriPri, 0, 0, 1, 4);
-    l->addWidget(new QLabel(QStringLiteral("Cassetto:"), f), 1, 0);
+    labCassetti = new QLabel(QStringLiteral("Cassetto:"), f);
+    l->addWidget(labCassetti, 1, 0);
     cboCassetti = Nominato(new QComboBox(f), QStringLiteral("cboCassetti"));
     cboCassetti->setEditable(false);
     cboCassetti->addItem(Testo(testisceltastam::NessunaImpostazione));

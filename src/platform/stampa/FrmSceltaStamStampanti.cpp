@@ -221,6 +221,8 @@ void FrmSceltaStam::ImpostaCboCassetti()
         }
         mbRiempimento = true;
         Elenca(cboCassetti, voci);
+        labCassetti->setVisible(!voci.isEmpty());
+        cboCassetti->setVisible(!voci.isEmpty());
         cboCassetti->setCurrentIndex(
             Indice(cboCassetti, ogOpzSta->ValoreIntero(QStringLiteral("NumCassetto"))));
         mbRiempimento = false;

@@ -12,6 +12,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -25,6 +26,10 @@ namespace pn {
 int16_t giStaAtt = 0;
 
 namespace {
+
+// The print engine's property that carries the options of the CUPS job, as Qt's CUPS print
+// engine reads them: name and value in turn.
+constexpr auto OpzioniCups = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 constexpr double Margine = 28; // points, each side
 constexpr double Spazio = 3; // points, each side of a cell's text
@@ -791,6 +796,17 @@ void MotoreStampa::Prosegui()
     }
 }
 
+QStringList OpzioniLavoroCups(const OpzStampa &opz, const BackendStampanti &backend, const QString &stampante)
+{
+    const int32_t cassetto = opz.ValoreIntero(QStringLiteral("NumCassetto"));
+    if (cassetto <= 0)
+        return {};
+    for (const VoceStampante &v : backend.Cassetti(stampante, opz.NomePortaOpz()))
+        if (v.numero == cassetto)
+            return { QStringLiteral("media-source"), v.nome };
+    return {};
+}
+
 EsitoStampa MotoreStampa::AvviaStampa(const QFont &font, int16_t piOrient, const QString &psColonne)
 {
     if (giStaAtt == 1)
@@ -860,6 +876,12 @@ EsitoStampa MotoreStampa::AvviaStampa(const QFont &font, int16_t piOrient, const
         pagina.setMargins(QMarginsF());
         stampante.setPageLayout(pagina);
         stampante.setDocName(o.NomeStampa());
+        if (backend_) {
+            const QStringList lavoro = OpzioniLavoroCups(o, *backend_, nome);
+            if (!lavoro.isEmpty())
+                stampante.printEngine()->setProperty(
+                    OpzioniCups, stampante.printEngine()->property(OpzioniCups).toStringList() + lavoro);
+        }
         if (!stampante.isValid())
             throw ErroreVb(482, QStringLiteral("La stampante %1 non è disponibile").arg(nome), Fonte);
         StampaSuDispositivo(stampante, ultima_, stampante.resolution());

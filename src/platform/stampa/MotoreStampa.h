@@ -33,6 +33,12 @@ extern int16_t giStaAtt;
 // "PdfNomeFile" of the options, written by Qt.
 bool StampantePdf(const QString &nome);
 
+// The options of a print job that the printer's queue receives, as name/value pairs: the tray
+// chosen ("NumCassetto", the number of the back-end's list) as "media-source". Empty when no
+// tray was chosen or the printer no longer has it.
+QStringList OpzioniLavoroCups(
+    const OpzStampa &opz, const BackendStampanti &backend, const QString &stampante);
+
 // How a print ended; `AVideo`: the print goes on in its preview, page by page, at the
 // operator's pace.
 enum class EsitoStampa { Completata, Interrotta, AVideo };

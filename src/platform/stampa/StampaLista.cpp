@@ -87,6 +87,8 @@ std::optional<EsitoStampa> StampaLista::Stampa(const QAbstractItemModel &modello
     motore.ImpostaModello(&modello, nascoste);
     motore.ImpostaTitolo(titolo);
     motore.ImpostaStampanteCorrente(ogPrtStam.DeviceName);
+    motore.OpzioniStampa().ScriviValore(QStringLiteral("StampaCaption"), tipovalore::Testo, osCaption);
+    motore.OpzioniStampa().ScriviValore(QStringLiteral("StampaDescPrg"), tipovalore::Testo, osDescPrg);
     if (PreparaEmail && motore.OpzioniStampa().ValoreLogico(QStringLiteral("EmailInvia"), false))
         PreparaEmail(motore.OpzioniStampa());
     if (motore.OpzioniStampa().StaVidOpz() == tipostampa::Video) {

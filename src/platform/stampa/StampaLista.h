@@ -50,6 +50,10 @@ public:
     QString titolo;
     // Fills the e-mail data of a print that is to be sent, before it starts, from the settings.
     std::function<void(OpzStampa &)> PreparaEmail;
+    // The list's caption and the program's description, written into the options of every print
+    // ("StampaCaption", "StampaDescPrg") for the e-mail texts that name them.
+    QString osCaption;
+    QString osDescPrg;
 
     // Prints the rows of `modello` (the columns of `nascoste` are left out with "V"). Nothing,
     // after telling the operator why, when the print cannot start here; raises ErroreVb when the
