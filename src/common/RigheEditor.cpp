@@ -6,6 +6,7 @@
 #include "contesto/Contesto.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
+#include "platform/ui/MarcaErrore.h"
 #include "platform/ui/ModelloLinee.h"
 #include "platform/ui/PaginaLinee.h"
 #include "platform/util/ErroreVb.h"
@@ -230,6 +231,16 @@ void CollegaEditorRighe(EditorRighe &e, const Contesto &ctx, PaginaLinee &pagina
         pulsante(QStringLiteral("Cancella")) };
     e.duplica = pulsante(QStringLiteral("Duplica"));
     e.contatore = contatore;
+}
+
+QString ControllaNumeroRiga(EditorRighe &e, const QString &colonna, QLineEdit *campo)
+{
+    if (!e.pagina->RifiutoCampo(colonna).isEmpty()) {
+        SegnaErrore(campo, e.ctx->glColoreErrore);
+        return QStringLiteral("Campo numerico: valore non valido");
+    }
+    TogliErrore(campo, e.ctx->glColoreSfondo);
+    return {};
 }
 
 } // namespace pn

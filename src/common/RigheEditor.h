@@ -85,4 +85,10 @@ void ApriPostoNuovaRiga(EditorRighe &e);
 // refuses every change. "Duplica" is always hidden.
 void ImpostaAbilRW(EditorRighe &e, int16_t piAbilRW, const QString &osStatoGio, const QString &osStatoIva);
 
+// The leaving check of a number field of the current line, one rule for both editors: a text
+// the line's save would refuse ("abc", "1,234.56", or "12,345678" in a currency of two decimals)
+// marks the field in error and answers "Campo numerico: valore non valido"; a text the save takes
+// clears the mark and answers empty. The text is left as typed either way.
+QString ControllaNumeroRiga(EditorRighe &e, const QString &colonna, QLineEdit *campo);
+
 } // namespace pn

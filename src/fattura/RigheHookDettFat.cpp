@@ -5,6 +5,7 @@
 
 #include "fattura/frmPNDettFat.h"
 
+#include "common/Decodifica.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "iva/RigaSalvataIva.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <tuple>
 
 namespace pn {
 
@@ -61,6 +63,21 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
     };
     switch (piOper) {
     case OpLinee::ControllaRiga: {
+        // A code is checked here whatever colour its field shows: no line holds an account, a
+        // VAT code or a cost centre that the books do not have.
+        for (const auto &[indice, tabella, nome] :
+            { std::tuple { 20, "Conto", "Conto" }, std::tuple { 30, "Iva", "Codice Iva" },
+                std::tuple { 70, "CentroDiCosto", "Centro di costo" } }) {
+            const QString rifiuto
+                = RifiutoCodice(QString::fromLatin1(tabella), txt(indice)->text(), QString::fromLatin1(nome));
+            if (rifiuto.isEmpty())
+                continue;
+            frmMsgCom::msgCom(rifiuto);
+            MessaggioStato(rifiuto);
+            txt(indice)->setFocus();
+            pvRit = rifiuto;
+            return 1;
+        }
         if (u.CDoppio(txt(90)->text(), true) == 0
             && !Conferma(QStringLiteral("Confermi inserimento di riga con importo uguale a 0")))
             return rifiuta(QStringLiteral("Inserimento di riga con importo uguale a 0"), 90);

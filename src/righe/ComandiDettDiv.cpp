@@ -1,6 +1,7 @@
 #include "righe/frmPNDettDiv.h"
 
 #include "app/Chiusura.h"
+#include "common/Decodifica.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "platform/ui/MarcaErrore.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <tuple>
 
 namespace pn {
 
@@ -171,6 +173,21 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
     case OpLinee::SalvaRiga: {
         // The refusal carries its text, as every other refusal of a save does; it comes before
         // the numbering, which a refused line must not take.
+        // A code is checked here whatever colour its field shows: no line holds an account, a
+        // counter-account or a cost centre that the books do not have.
+        for (const auto &[indice, tabella, nome] :
+            { std::tuple { 20, "Conto", "Conto" }, std::tuple { 150, "Conto", "Contropartita" },
+                std::tuple { 130, "CentroDiCosto", "Centro di costo" } }) {
+            const QString rifiuto
+                = RifiutoCodice(QString::fromLatin1(tabella), txt(indice)->text(), QString::fromLatin1(nome));
+            if (rifiuto.isEmpty())
+                continue;
+            frmMsgCom::msgCom(rifiuto);
+            MostraInBarraStato(rifiuto);
+            txt(indice)->setFocus();
+            pvRit = rifiuto;
+            return 1;
+        }
         if (UgualeRidotto(txt(290)->text(), "S") && UgualeRidotto(Lab(22)->text(), "1")) {
             frmMsgCom::msgCom(RifiutoIvaCassa);
             pvRit = RifiutoIvaCassa;
