@@ -6,6 +6,8 @@
 #include "BancoTestata.h"
 #include "platform/ui/MarcaErrore.h"
 #include "platform/ui/PaginaComandi.h"
+#include "platform/util/Utilita.h"
+#include "platform/util/Valuta.h"
 #include "support/GuidaTasti.h"
 
 #include <QApplication>
@@ -46,7 +48,7 @@ protected:
         Premi(Qt::Key_Tab);
         QApplication::processEvents();
     }
-    // A new giro entry, its causal, description, currency and rate typed in.
+    // A new giro entry, its causal, description and currency typed in.
     void nuova()
     {
         t = &banco->Finestra();
@@ -63,7 +65,8 @@ protected:
         digita(40, QStringLiteral("GIR"));
         digita(140, QStringLiteral("Giroconto di prova"));
         digita(200, QStringLiteral("Euro"));
-        digita(210, QStringLiteral("1"));
+        // The rate of the company's currency, which the window does not let the operator type.
+        t->txt(210)->setText(QStringLiteral("1"));
     }
 
     std::unique_ptr<BancoTestata> banco;
@@ -104,6 +107,9 @@ TEST_P(RifiutiTestata, CodiciEImportiRifiutatiAlSalvataggio)
 TEST_P(RifiutiTestata, IlTotaleNonVieneArrotondatoUscendoDalCampo)
 {
     nuova();
+    // The company currency's total format, as the start-up builds it.
+    gContesto().monDitta.formImp3 = ggUtil().FormatoNumero(
+        0, 2, QString(), true, QStringLiteral("#,###"), false, QString(), QStringLiteral("^"));
     digita(240, QStringLiteral("12,345678"));
     EXPECT_EQ(t->txt(240)->text(), QStringLiteral("12,345678"));
     EXPECT_TRUE(InErrore(t->txt(240)));
