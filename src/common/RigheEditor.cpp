@@ -1,6 +1,7 @@
 #include "common/RigheEditor.h"
 
 #include "common/Clessidra.h"
+#include "common/Decodifica.h"
 #include "common/MsgErr.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
@@ -240,6 +241,22 @@ QString ControllaNumeroRiga(EditorRighe &e, const QString &colonna, QLineEdit *c
         return QStringLiteral("Campo numerico: valore non valido");
     }
     TogliErrore(campo, e.ctx->glColoreSfondo);
+    return {};
+}
+
+QString RifiutaCodiciRiga(
+    std::initializer_list<CodiceRiga> codici, const std::function<void(const QString &)> &stato)
+{
+    for (const CodiceRiga &c : codici) {
+        const QString rifiuto
+            = RifiutoCodice(QString::fromLatin1(c.tabella), c.campo->text(), QString::fromLatin1(c.nome));
+        if (rifiuto.isEmpty())
+            continue;
+        frmMsgCom::msgCom(rifiuto);
+        stato(rifiuto);
+        c.campo->setFocus();
+        return rifiuto;
+    }
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 namespace pn {
 
@@ -90,5 +91,20 @@ void ImpostaAbilRW(EditorRighe &e, int16_t piAbilRW, const QString &osStatoGio, 
 // marks the field in error and answers "Campo numerico: valore non valido"; a text the save takes
 // clears the mark and answers empty. The text is left as typed either way.
 QString ControllaNumeroRiga(EditorRighe &e, const QString &colonna, QLineEdit *campo);
+
+// A code field of the current line as its save checks it: the field, the decoder's table and the
+// name the refusal gives it.
+struct CodiceRiga
+{
+    QLineEdit *campo;
+    const char *tabella;
+    const char *nome;
+};
+// The save's own check of the line's codes, whatever colour their fields show: the first code its
+// table does not hold is told to the operator ("Codice inesistente nel campo Conto: 99-99-999",
+// also through `stato`), its field takes the focus and the refusal comes back; empty when every
+// code exists.
+QString RifiutaCodiciRiga(
+    std::initializer_list<CodiceRiga> codici, const std::function<void(const QString &)> &stato);
 
 } // namespace pn

@@ -5,7 +5,6 @@
 
 #include "fattura/frmPNDettFat.h"
 
-#include "common/Decodifica.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "iva/RigaSalvataIva.h"
@@ -29,7 +28,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
-#include <tuple>
 
 namespace pn {
 
@@ -65,16 +63,11 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
     case OpLinee::ControllaRiga: {
         // A code is checked here whatever colour its field shows: no line holds an account, a
         // VAT code or a cost centre that the books do not have.
-        for (const auto &[indice, tabella, nome] :
-            { std::tuple { 20, "Conto", "Conto" }, std::tuple { 30, "Iva", "Codice Iva" },
-                std::tuple { 70, "CentroDiCosto", "Centro di costo" } }) {
-            const QString rifiuto
-                = RifiutoCodice(QString::fromLatin1(tabella), txt(indice)->text(), QString::fromLatin1(nome));
-            if (rifiuto.isEmpty())
-                continue;
-            frmMsgCom::msgCom(rifiuto);
-            MessaggioStato(rifiuto);
-            txt(indice)->setFocus();
+        if (const QString rifiuto
+            = RifiutaCodiciRiga({ { txt(20), "Conto", "Conto" }, { txt(30), "Iva", "Codice Iva" },
+                                    { txt(70), "CentroDiCosto", "Centro di costo" } },
+                [this](const QString &t) { MessaggioStato(t); });
+            !rifiuto.isEmpty()) {
             pvRit = rifiuto;
             return 1;
         }

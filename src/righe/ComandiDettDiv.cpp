@@ -1,7 +1,6 @@
 #include "righe/frmPNDettDiv.h"
 
 #include "app/Chiusura.h"
-#include "common/Decodifica.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "platform/ui/MarcaErrore.h"
@@ -22,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <tuple>
 
 namespace pn {
 
@@ -175,16 +173,11 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
         // the numbering, which a refused line must not take.
         // A code is checked here whatever colour its field shows: no line holds an account, a
         // counter-account or a cost centre that the books do not have.
-        for (const auto &[indice, tabella, nome] :
-            { std::tuple { 20, "Conto", "Conto" }, std::tuple { 150, "Conto", "Contropartita" },
-                std::tuple { 130, "CentroDiCosto", "Centro di costo" } }) {
-            const QString rifiuto
-                = RifiutoCodice(QString::fromLatin1(tabella), txt(indice)->text(), QString::fromLatin1(nome));
-            if (rifiuto.isEmpty())
-                continue;
-            frmMsgCom::msgCom(rifiuto);
-            MostraInBarraStato(rifiuto);
-            txt(indice)->setFocus();
+        if (const QString rifiuto
+            = RifiutaCodiciRiga({ { txt(20), "Conto", "Conto" }, { txt(150), "Conto", "Contropartita" },
+                                    { txt(130), "CentroDiCosto", "Centro di costo" } },
+                [this](const QString &t) { MostraInBarraStato(t); });
+            !rifiuto.isEmpty()) {
             pvRit = rifiuto;
             return 1;
         }
