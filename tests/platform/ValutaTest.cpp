@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Casi, ValutaDigitata,
         CasoDigitato { "lettere", "abc", 2, std::nullopt, "non è un importo" },
         CasoDigitato { "vuoto", "  ", 2, std::nullopt, "" },
         CasoDigitato { "oltreILimite", "100.000.000.000", 2, std::nullopt,
-            "fuori dai limiti ammessi (±99.999.999.999,9999)" }),
+            "l'importo è fuori dai limiti ammessi (±99.999.999.999,9999)" }),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(Valuta, TestoNonNumericoNonELetto)

@@ -20,7 +20,7 @@ std::optional<QVariant> ValoreDaTesto(const QString &testo, TipoCampo tipo);
 
 // Why an amount's text is refused by a field of that registered length (ValoreDaTesto, then
 // EntroLunghezza), to follow "Valore non valido nel campo …": ": non è un importo", ": al
-// massimo 2 decimali", ": fuori dai limiti ammessi (±99.999.999.999,9999)". Empty when nothing
+// massimo 2 decimali", ": l'importo è fuori dai limiti ammessi (±99.999.999.999,9999)". Empty when nothing
 // more is to be said.
 QString MotivoRifiuto(const QString &testo, TipoCampo tipo, double lunghezza = 0);
 

@@ -76,10 +76,10 @@ std::optional<Valuta> Valuta::daTestoDigitato(QStringView testo, int decimali, Q
         return rifiuta(ammessi == 0 ? QStringLiteral("senza decimali")
                                     : QStringLiteral("al massimo %1 decimali").arg(ammessi));
     if (confronta(d->assoluto(), Decimale::daIntero(MassimoDecimillesimi / Scala + 1)) > 0)
-        return rifiuta(QStringLiteral("fuori dai limiti ammessi (%1)").arg(TestoLimiti()));
+        return rifiuta(QStringLiteral("l'importo è fuori dai limiti ammessi (%1)").arg(TestoLimiti()));
     const Valuta v = daDecimale(*d);
     if (!v.entroLimiti())
-        return rifiuta(QStringLiteral("fuori dai limiti ammessi (%1)").arg(TestoLimiti()));
+        return rifiuta(QStringLiteral("l'importo è fuori dai limiti ammessi (%1)").arg(TestoLimiti()));
     return v;
 }
 

@@ -45,7 +45,7 @@ public:
     // An amount as the operator typed it into a field of a currency with `decimali` decimals:
     // Italian text as daTesto reads it, no more decimals than the currency has and within the
     // range. Nothing otherwise, and `motivo` (when given) says why in Italian: "non è un
-    // importo", "al massimo 2 decimali", "fuori dai limiti ammessi (...)". Blank text is nothing
+    // importo", "al massimo 2 decimali", "l'importo è fuori dai limiti ammessi (...)". Blank text is nothing
     // with no reason. The text is never reinterpreted nor rounded.
     static std::optional<Valuta> daTestoDigitato(QStringView testo, int decimali, QString *motivo = nullptr);
 
