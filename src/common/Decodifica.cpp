@@ -31,6 +31,16 @@ bool TabellaConto(const QString &tabella)
     return tabella.compare(QLatin1String("Conto"), Qt::CaseInsensitive) == 0;
 }
 
+// The plain code that the field's lookup list last chose, kept on the field itself.
+const char *const CodiceDaLista = "pnCodiceDaLista";
+
+void RicordaScelta(QLineEdit *ctlCodice)
+{
+    if (ctlCodice)
+        ctlCodice->setProperty(
+            CodiceDaLista, ggUtil().CodiceDaCampo(ctlCodice->text().trimmed(), QStringLiteral("Conto")));
+}
+
 // A personal setting of the operator, kept by the host; the default when it was never set.
 QString Personale(const QString &sezione, const QString &chiave, const QString &predefinito)
 {
@@ -174,8 +184,10 @@ int16_t DecodificaConAiuto(const QString &psTabella, QLineEdit *ctlCodice, QWidg
         pvValori = copia;
         return 0;
     }
-    if (TabellaConto(psTabella) && sostituito)
+    if (TabellaConto(psTabella) && sostituito) {
         ctlCodice->setText(u.FormattaCodice(ctlCodice->text(), QStringLiteral("conto")));
+        RicordaScelta(ctlCodice);
+    }
     risposta = decodifica();
     pvValori = copia;
     return risposta;
@@ -197,10 +209,42 @@ int16_t DecodificaConto(QLineEdit *ctlCodice, QWidget *ctlDescr, int16_t piSelet
 
 } // namespace
 
+bool TrattinoDigitato(const QLineEdit *ctlCodice)
+{
+    if (!ctlCodice)
+        return false;
+    const QString testo = ctlCodice->text().trimmed();
+    if (!testo.contains(u'-'))
+        return false;
+    const QString scelto = ctlCodice->property(CodiceDaLista).toString();
+    return scelto.isEmpty() || testo != ggUtil().FormattaCodice(scelto, QStringLiteral("Conto"));
+}
+
+QString RifiutoCodice(const QString &psTabella, const QString &psCodice, const QString &psNomeCampo,
+    const QVariant &pvSelettore)
+{
+    if (ggUtil().Vuoto(psCodice))
+        return {};
+    QString codice = psCodice.trimmed();
+    if (TabellaConto(psTabella)) {
+        // All three parts, as the line stores them: a short code is never taken for a master alone.
+        QString gruppo, mastro, conto;
+        DividiConto(ggUtil().CodiceDaCampo(codice, QStringLiteral("Conto")), gruppo, mastro, conto);
+        codice = gruppo + u'-' + mastro + u'-' + conto;
+    }
+    QVariant descrizione;
+    QVariant valori = QString();
+    if (DecodificaSegno(
+            psTabella, codice, descrizione, pvSelettore, true, 0, QString(), QVariant(), valori, QString())
+        != 0)
+        return {};
+    return QStringLiteral("Codice inesistente nel campo %1: %2").arg(psNomeCampo, psCodice.trimmed());
+}
+
 void DecodConto(QLineEdit *ctlCodice, QWidget *ctlDescr, int16_t piSelettore, bool pbDecodSemplice,
     int16_t piOpzione, QVariant &pvValori, bool pbAiuto, const QVariant &)
 {
-    if (ctlCodice && ctlCodice->text().contains(u'-')) {
+    if (TrattinoDigitato(ctlCodice)) {
         // The operator typed the separator: the code is wrong as typed and is not decoded.
         if (!pbDecodSemplice)
             ImpostaSfondo(ctlCodice, gContesto().glColoreErrore);
@@ -281,6 +325,8 @@ QVariant ApriHelp(const QString &psTabella, QLineEdit *ctlCodice, QWidget *ctlDe
     try {
         risposta = lib.ApriLista(psTabella, ctlCodice, ctlDescr, piKeyCode, QApplication::activeWindow(),
             pvSelettore, piScelto, piOpzLista, campi, psFiltro);
+        if (piScelto != 0 && TabellaConto(psTabella))
+            RicordaScelta(ctlCodice);
     } catch (...) {
         lib.ParametriAiuto().olColBackOk = coloreOk;
         spegniImmagini();

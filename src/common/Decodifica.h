@@ -63,6 +63,17 @@ int16_t DecodificaSegno(const QString &psTabella, const QVariant &pvCodice, QVar
     const QVariant &pvSelettore, bool pbDecodSemplice, int16_t piOpzione, const QString &psOpzione,
     const QVariant &pvRiservato, QVariant &pvValori, const QString &psFiltro);
 
+// Whether an account field holds a "-" that the operator typed. The display form of the code
+// that the field's own lookup list chose ("04-03-001" after F2 or "..") is not one: the field
+// takes what its lookup put there. Any other text with a dash is.
+bool TrattinoDigitato(const QLineEdit *ctlCodice);
+
+// The save's own check of a code, whatever colour its field shows: empty when the field is blank
+// or the table holds the code (an account of the selector's kind, "Conto"), otherwise the
+// refusal that names the field: "Codice inesistente nel campo Conto: 99-99-999".
+QString RifiutoCodice(const QString &psTabella, const QString &psCodice, const QString &psNomeCampo,
+    const QVariant &pvSelettore = {});
+
 // The used-goods decode, forwarded to the library.
 int16_t DecodBeneUsato(const QString &psTabella, const QString &psCampoChiave, QLineEdit *ctlCodice,
     QWidget *ctlDescr, bool pbDecodSemplice, bool pbFlag, int16_t piTipoChiave, const QString &psCampoDescr,

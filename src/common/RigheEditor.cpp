@@ -1,11 +1,13 @@
 #include "common/RigheEditor.h"
 
 #include "common/Clessidra.h"
+#include "common/Decodifica.h"
 #include "common/MsgErr.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
+#include "platform/ui/MarcaErrore.h"
 #include "platform/ui/ModelloLinee.h"
 #include "platform/ui/PaginaLinee.h"
 #include "platform/util/ErroreVb.h"
@@ -230,6 +232,32 @@ void CollegaEditorRighe(EditorRighe &e, const Contesto &ctx, PaginaLinee &pagina
         pulsante(QStringLiteral("Cancella")) };
     e.duplica = pulsante(QStringLiteral("Duplica"));
     e.contatore = contatore;
+}
+
+QString ControllaNumeroRiga(EditorRighe &e, const QString &colonna, QLineEdit *campo)
+{
+    if (!e.pagina->RifiutoCampo(colonna).isEmpty()) {
+        SegnaErrore(campo, e.ctx->glColoreErrore);
+        return QStringLiteral("Campo numerico: valore non valido");
+    }
+    TogliErrore(campo, e.ctx->glColoreSfondo);
+    return {};
+}
+
+QString RifiutaCodiciRiga(
+    std::initializer_list<CodiceRiga> codici, const std::function<void(const QString &)> &stato)
+{
+    for (const CodiceRiga &c : codici) {
+        const QString rifiuto
+            = RifiutoCodice(QString::fromLatin1(c.tabella), c.campo->text(), QString::fromLatin1(c.nome));
+        if (rifiuto.isEmpty())
+            continue;
+        frmMsgCom::msgCom(rifiuto);
+        stato(rifiuto);
+        c.campo->setFocus();
+        return rifiuto;
+    }
+    return {};
 }
 
 } // namespace pn

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 namespace pn {
 
@@ -84,5 +85,26 @@ void ApriPostoNuovaRiga(EditorRighe &e);
 // state; then the notice shows, the buttons that add or delete lines hide and the component
 // refuses every change. "Duplica" is always hidden.
 void ImpostaAbilRW(EditorRighe &e, int16_t piAbilRW, const QString &osStatoGio, const QString &osStatoIva);
+
+// The leaving check of a number field of the current line, one rule for both editors: a text
+// the line's save would refuse ("abc", "1,234.56", or "12,345678" in a currency of two decimals)
+// marks the field in error and answers "Campo numerico: valore non valido"; a text the save takes
+// clears the mark and answers empty. The text is left as typed either way.
+QString ControllaNumeroRiga(EditorRighe &e, const QString &colonna, QLineEdit *campo);
+
+// A code field of the current line as its save checks it: the field, the decoder's table and the
+// name the refusal gives it.
+struct CodiceRiga
+{
+    QLineEdit *campo;
+    const char *tabella;
+    const char *nome;
+};
+// The save's own check of the line's codes, whatever colour their fields show: the first code its
+// table does not hold is told to the operator ("Codice inesistente nel campo Conto: 99-99-999",
+// also through `stato`), its field takes the focus and the refusal comes back; empty when every
+// code exists.
+QString RifiutaCodiciRiga(
+    std::initializer_list<CodiceRiga> codici, const std::function<void(const QString &)> &stato);
 
 } // namespace pn

@@ -111,23 +111,18 @@ void frmPNDettFat::txt_LostFocus(int Index)
         miNoRicalcIva = 0;
 }
 
-// The amount field shows its own text again in the field's format.
+// The amount field shows its own text again in the field's format, unless the save would refuse it.
 void frmPNDettFat::riformatta(int Index)
 {
-    const QString colonna = masCampi.value(Index);
-    LinPag().ImpostaValoreCampo(colonna, LinPag().TestoCampo(colonna));
+    LinPag().RiformattaCampo(masCampi.value(Index));
 }
 
 bool frmPNDettFat::controllaNumero(int Index)
 {
-    QLineEdit *campo = txt(Index);
-    if (!campo->text().trimmed().isEmpty() && !Valuta::daTesto(campo->text())) {
-        pn::SegnaErrore(campo, ctx_.glColoreErrore);
-        MessaggioStato(QStringLiteral("Campo numerico: valore non valido"));
-        return false;
-    }
-    pn::TogliErrore(campo, ctx_.glColoreSfondo);
-    return true;
+    const QString messaggio = ControllaNumeroRiga(righe, masCampi.value(Index), txt(Index));
+    if (!messaggio.isEmpty())
+        MessaggioStato(messaggio);
+    return messaggio.isEmpty();
 }
 
 void frmPNDettFat::campoCambiato(int Index)
@@ -135,7 +130,7 @@ void frmPNDettFat::campoCambiato(int Index)
     QLineEdit *campo = txt(Index);
     switch (Index) {
     case 20: {
-        const bool trattino = campo->text().contains(u'-');
+        const bool trattino = TrattinoDigitato(campo);
         if (!trattino)
             pn::TogliErrore(campo, ctx_.glColoreSfondo);
         campo->setText(ggUtil().FormattaCodice(campo->text(), QStringLiteral("Conto")));

@@ -9,6 +9,7 @@
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/MarcaErrore.h"
 #include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -137,9 +138,16 @@ void frmPNDettFat::MostraCostoInded(bool visibile)
 
 bool frmPNDettFat::ScegliDaLista(const QString &tabella, int indice)
 {
-    int16_t scelto = 0;
-    ApriHelp(tabella, txt(indice), lab(indice), tasti::F2, QVariant(), scelto);
-    return scelto != 0;
+    // The shared decoder's list, offered as the operator's settings say, as in every other window.
+    const bool conto = tabella.compare(QLatin1String("Conto"), Qt::CaseInsensitive) == 0;
+    QVariant valori = QString();
+    bool aperto = false;
+    const int16_t trovato = DecodificaConAiuto(tabella, txt(indice), lab(indice),
+        conto ? QVariant(QStringLiteral("g0")) : QVariant(), false, 0, QString(), valori, QString(),
+        QString(), 0, QVariant(), -1, true,
+        conto ? ggUtil().CodiceDaCampo(txt(indice)->text(), QStringLiteral("Conto")) : QString(), aperto,
+        false, nullptr, false);
+    return aperto && trovato != 0;
 }
 
 // --- the editor's routines ----------------------------------------------------------------------

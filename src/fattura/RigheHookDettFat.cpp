@@ -61,6 +61,16 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
     };
     switch (piOper) {
     case OpLinee::ControllaRiga: {
+        // A code is checked here whatever colour its field shows: no line holds an account, a
+        // VAT code or a cost centre that the books do not have.
+        if (const QString rifiuto
+            = RifiutaCodiciRiga({ { txt(20), "Conto", "Conto" }, { txt(30), "Iva", "Codice Iva" },
+                                    { txt(70), "CentroDiCosto", "Centro di costo" } },
+                [this](const QString &t) { MessaggioStato(t); });
+            !rifiuto.isEmpty()) {
+            pvRit = rifiuto;
+            return 1;
+        }
         if (u.CDoppio(txt(90)->text(), true) == 0
             && !Conferma(QStringLiteral("Confermi inserimento di riga con importo uguale a 0")))
             return rifiuta(QStringLiteral("Inserimento di riga con importo uguale a 0"), 90);

@@ -15,7 +15,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
-#include "platform/util/ValoreNumerico.h"
+#include "platform/util/Valuta.h"
 #include "store/LettureRegistriIva.h"
 
 #include <QLabel>
@@ -339,7 +339,9 @@ void frmPNTest::ControllaCampoTesto(int16_t Index)
         if (Vuoto(campo->text()))
             return;
         const QString formato = Index == 230 ? msFormMonImp : c.monDitta.formImp3;
-        const std::optional<Decimale> importo = NumeroDaTestoItaliano(campo->text().trimmed());
+        // Never reinterpreted nor rounded: a text the save would refuse stays as typed, in error.
+        const std::optional<Valuta> importo
+            = Valuta::daTestoDigitato(campo->text(), Index == 230 ? miNumDecMon : c.monDitta.numDec);
         if (!importo) {
             MostraInBarraStato(QStringLiteral("Campo numerico: valore non valido"));
             SegnaErrore(campo, c.glColoreErrore);

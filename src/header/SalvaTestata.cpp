@@ -5,6 +5,7 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
+#include "header/ValoriSalvaTestata.h"
 #include "header/frmPNTest.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
@@ -179,6 +180,15 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
         return 0;
     Contesto &ctx = gContesto();
     SinkMessaggi &msg = MessaggiProgramma();
+
+    QString rifiuto;
+    if (const int campo = CampoRifiutatoTestata(f_, rifiuto); campo >= 0) {
+        MostraMessaggio(msg, rifiuto);
+        f_.MostraInBarraStato(rifiuto);
+        f_.txt(campo)->setFocus();
+        pvRit = 1;
+        return 1;
+    }
 
     const auto rifiutaSu = [&](const QString &colonna) {
         pvRit = colonna;

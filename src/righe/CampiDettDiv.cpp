@@ -82,9 +82,7 @@ void frmPNDettDiv::txt_LostFocus(int Index)
         if (CampoConto(Index)) {
             campo->setText(ggUtil().FormattaCodice(campo->text(), QStringLiteral("Conto")));
         } else if (CampoImporto(Index)) {
-            const QVariant valore = LinPag().ValoreCampo(ColonnaImporto(Index));
-            if (valore.isValid() && !valore.isNull())
-                LinPag().ImpostaValoreCampo(ColonnaImporto(Index), valore);
+            LinPag().RiformattaCampo(ColonnaImporto(Index));
         }
         return;
     }
@@ -125,14 +123,10 @@ void frmPNDettDiv::txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift)
 
 bool frmPNDettDiv::controllaNumero(int indice)
 {
-    QLineEdit *campo = txt(indice);
-    if (!campo->text().trimmed().isEmpty() && !Valuta::daTesto(campo->text())) {
-        SegnaErrore(campo, ctx_.glColoreErrore);
-        MostraInBarraStato(QStringLiteral("Campo numerico: valore non valido"));
-        return false;
-    }
-    TogliErrore(campo, ctx_.glColoreSfondo);
-    return true;
+    const QString messaggio = ControllaNumeroRiga(righe, ColonnaImporto(indice), txt(indice));
+    if (!messaggio.isEmpty())
+        MostraInBarraStato(messaggio);
+    return messaggio.isEmpty();
 }
 
 void frmPNDettDiv::controllaDataRiga(int indice)

@@ -180,6 +180,16 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
     case OpLinee::SalvaRiga: {
         // The refusal carries its text, as every other refusal of a save does; it comes before
         // the numbering, which a refused line must not take.
+        // A code is checked here whatever colour its field shows: no line holds an account, a
+        // counter-account or a cost centre that the books do not have.
+        if (const QString rifiuto
+            = RifiutaCodiciRiga({ { txt(20), "Conto", "Conto" }, { txt(150), "Conto", "Contropartita" },
+                                    { txt(130), "CentroDiCosto", "Centro di costo" } },
+                [this](const QString &t) { MostraInBarraStato(t); });
+            !rifiuto.isEmpty()) {
+            pvRit = rifiuto;
+            return 1;
+        }
         if (UgualeRidotto(txt(290)->text(), "S") && UgualeRidotto(Lab(22)->text(), "1")) {
             frmMsgCom::msgCom(RifiutoIvaCassa);
             pvRit = RifiutoIvaCassa;

@@ -5,6 +5,7 @@
 #include "platform/util/UgualeTesto.h"
 
 #include "common/ColoraRegIva.h"
+#include "common/Decodifica.h"
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
@@ -52,7 +53,6 @@ namespace pn {
 
 namespace {
 
-const QString Inesistente = QStringLiteral("** INESISTENTE **");
 const QString TitoloQuadratura = QStringLiteral("Controllo quadratura registrazione");
 
 // The toolbar's keys, with their tooltips.
@@ -525,34 +525,20 @@ Valuta frmPNDettDiv::importo(const QString &testo) const
 
 void frmPNDettDiv::MostraConto(bool pbModif)
 {
-    // Without a lookup list here: an unknown account shows as such in its description.
+    // The shared decoder: an account not found may offer its lookup list while the operator sets it.
     QString gr, ma, co;
+    QVariant valori = QStringList { QStringLiteral("Tipo"), QStringLiteral("NoteCF"),
+        QStringLiteral("CdcObblig"), QStringLiteral("CDC"), QStringLiteral("CompGiornMens") };
+    const bool trovato = Decodifica(QStringLiteral("Conto"), txt(20), Lab(20), QStringLiteral("g0"), false, 0,
+                             QString(), valori, QString(), !pbModif, false)
+        != 0;
     DividiConto(ggUtil().CodiceDaCampo(txt(20)->text(), QStringLiteral("Conto")), gr, ma, co);
-    QString tipo, cdcObblig, cdc;
-    bool trovato = false;
-    msNoteCF.clear();
-    msCompGiornMens.clear();
-    if (txt(20)->text().trimmed().isEmpty()) {
-        Lab(20)->clear();
-    } else {
-        const Utilita &u = ggUtil();
-        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-            QStringLiteral("SELECT Descrizione, Tipo, NoteCF, CdcObblig, CDC, CompGiornMens FROM PianoConti "
-                           "WHERE Gruppo = %1 AND Mastro = %2 AND Conto = %3")
-                .arg(u.FormatSql(gr, tiposql::Testo), u.FormatSql(ma, tiposql::Testo),
-                    u.FormatSql(co, tiposql::Testo)));
-        if (q.next()) {
-            trovato = true;
-            Lab(20)->setText(q.value(0).toString());
-            tipo = q.value(1).toString();
-            msNoteCF = q.value(2).toString();
-            cdcObblig = q.value(3).toString();
-            cdc = q.value(4).toString();
-            msCompGiornMens = q.value(5).toString();
-        } else {
-            Lab(20)->setText(Inesistente);
-        }
-    }
+    const QVariantList v = trovato ? valori.toList() : QVariantList();
+    QString tipo = v.value(0).toString();
+    msNoteCF = v.value(1).toString();
+    const QString cdcObblig = v.value(2).toString();
+    const QString cdc = v.value(3).toString();
+    msCompGiornMens = v.value(4).toString();
     // A line only shown keeps the kind it was saved with when its account is gone.
     if (pbModif || trovato)
         txtTipoPartita->setText(tipo);
@@ -613,43 +599,19 @@ void frmPNDettDiv::mostraConti()
 
 void frmPNDettDiv::MostraControPartita(bool pbHelp)
 {
-    Q_UNUSED(pbHelp)
-    QString gr, ma, co;
-    DividiConto(ggUtil().CodiceDaCampo(txt(150)->text(), QStringLiteral("Conto")), gr, ma, co);
-    QString tipo;
-    if (txt(150)->text().trimmed().isEmpty()) {
-        Lab(150)->clear();
-    } else {
-        const Utilita &u = ggUtil();
-        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-            QStringLiteral(
-                "SELECT Descrizione, Tipo FROM PianoConti WHERE Gruppo = %1 AND Mastro = %2 AND Conto = %3")
-                .arg(u.FormatSql(gr, tiposql::Testo), u.FormatSql(ma, tiposql::Testo),
-                    u.FormatSql(co, tiposql::Testo)));
-        if (q.next()) {
-            Lab(150)->setText(q.value(0).toString());
-            tipo = q.value(1).toString();
-        } else {
-            Lab(150)->setText(Inesistente);
-            if (!pbHelp)
-                return;
-        }
-    }
-    txtTipoCPartita->setText(tipo);
+    QVariant valori = QStringList { QStringLiteral("Tipo") };
+    const bool trovato = Decodifica(QStringLiteral("Conto"), txt(150), Lab(150), QVariant(), false, 0,
+                             QString(), valori, QString(), !pbHelp, false)
+        != 0;
+    // A line only shown keeps the kind it was saved with when its counter-account is gone.
+    if (trovato || pbHelp || txt(150)->text().trimmed().isEmpty())
+        txtTipoCPartita->setText(trovato ? valori.toList().value(0).toString() : QString());
 }
 
 void frmPNDettDiv::MostraCentroDiCosto(bool pbHelp)
 {
-    Q_UNUSED(pbHelp)
-    const QString codice = txt(130)->text().trimmed();
-    if (codice.isEmpty()) {
-        Lab(130)->clear();
-        return;
-    }
-    QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-        QStringLiteral("SELECT Descrizione FROM CentriDiCosto WHERE CentroDiCosto = %1")
-            .arg(ggUtil().FormatSql(codice, tiposql::Testo)));
-    Lab(130)->setText(q.next() ? q.value(0).toString() : Inesistente);
+    Decodifica(QStringLiteral("CentroDiCosto"), txt(130), Lab(130), QVariant(), false, 0, QString(),
+        QString(), !pbHelp, false);
 }
 
 void frmPNDettDiv::AggNonText()
@@ -964,13 +926,10 @@ void frmPNDettDiv::CampoCambiato(int indice)
     const Utilita &u = ggUtil();
     switch (indice) {
     case 20:
-    case 150:
-        if (txt(indice)->text().contains(u'-')) {
-            SegnaErrore(txt(indice), ctx_.glColoreErrore);
-            MostraInBarraStato(QStringLiteral("Non usare - nel campo conto"));
-        } else {
+    case 150: {
+        const bool trattino = TrattinoDigitato(txt(indice));
+        if (!trattino)
             TogliErrore(txt(indice), ctx_.glColoreSfondo);
-        }
         txt(indice)->setText(u.FormattaCodice(txt(indice)->text(), QStringLiteral("Conto")));
         if (indice == 20) {
             MostraConto(true);
@@ -978,7 +937,13 @@ void frmPNDettDiv::CampoCambiato(int indice)
         } else {
             MostraControPartita(true);
         }
+        // A dash typed stays shown in error after the look-up, whatever the look-up found.
+        if (trattino) {
+            SegnaErrore(txt(indice), ctx_.glColoreErrore);
+            MostraInBarraStato(QStringLiteral("Non usare - nel campo conto"));
+        }
         break;
+    }
     case 30:
     case 50:
         if (controllaNumero(indice))

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace pn {
 
 namespace {
@@ -204,7 +206,7 @@ void frmIncAutom::lasciaConto()
 {
     const Utilita &u = ggUtil();
     QLineEdit *campo = txt(20);
-    const bool trattino = campo->text().contains(u'-');
+    const bool trattino = TrattinoDigitato(campo);
     if (trattino) {
         SegnaErrore(campo, ctx_.glColoreErrore);
         messaggio(testiincautom::NoTrattino);
@@ -279,6 +281,19 @@ void frmIncAutom::ComOk_Click()
         for (int i : { 10, 20 }) {
             if (u.Vuoto(txt(i)->text())) {
                 messaggio(testiincautom::MancaDato);
+                txt(i)->setFocus();
+                return;
+            }
+        }
+        // The codes are checked again whatever colour their fields show: a registration never
+        // takes a causal or an account the books do not have.
+        for (const auto &[i, tabella, nome] :
+            { std::tuple { 10, "Causale", "Causale" }, std::tuple { 20, "Conto", "Conto" } }) {
+            const QString rifiuto
+                = RifiutoCodice(QString::fromLatin1(tabella), txt(i)->text(), QString::fromLatin1(nome));
+            if (!rifiuto.isEmpty()) {
+                SegnaErrore(txt(i), ctx_.glColoreErrore);
+                messaggio(rifiuto);
                 txt(i)->setFocus();
                 return;
             }

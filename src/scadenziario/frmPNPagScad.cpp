@@ -484,8 +484,19 @@ bool frmPNPagScad::DatiValidi(int piColIndex, bool pbSoloDecod, bool pbAggDati)
             else if (stato != cella.toString())
                 mPagamenti->ImpostaValore(riga, QStringLiteral("Stato"), stato);
         } else if (piColIndex == Colonna(QStringLiteral("Importo"))) {
+            // What the operator typed is taken as it stands, or refused: never read as another amount.
+            QString motivo;
+            const std::optional<Valuta> pagato = cella.typeId() == QMetaType::QString
+                ? (cella.toString().trimmed().isEmpty()
+                        ? std::optional<Valuta>(Valuta())
+                        : Valuta::daTestoDigitato(cella.toString(), oiNumDecMon, &motivo))
+                : std::optional<Valuta>(u.CValuta(cella));
+            if (!pagato) {
+                Messaggio(QStringLiteral("Valore non valido nel campo Importo pagato: ") + motivo);
+                return false;
+            }
             esito = ControllaImportoPagScad(
-                u.CValuta(mPagamenti->Valore(riga, QStringLiteral("ImpScadenza"))), u.CValuta(cella));
+                u.CValuta(mPagamenti->Valore(riga, QStringLiteral("ImpScadenza"))), *pagato);
         }
         if (esito != EsitoCellaPagScad::Valida)
             Messaggio(TestoEsitoCellaPagScad(esito));

@@ -118,9 +118,20 @@ bool ModelloScadenze::setData(const QModelIndex &indice, const QVariant &valore,
         if (!testo.isEmpty() && (!r.riga.dataScad.isValid() || r.riga.dataScad == DataVuota))
             return false;
         break;
-    case Importo:
-        r.riga.importo = ggUtil().CValuta(testo);
+    case Importo: {
+        // What the operator typed is taken as it stands, or refused: never read as another amount.
+        QString motivo;
+        const std::optional<Valuta> importo = testo.isEmpty()
+            ? std::optional<Valuta>(Valuta())
+            : Valuta::daTestoDigitato(testo, decimali, &motivo);
+        if (!importo) {
+            if (AvvisaRifiuto)
+                AvvisaRifiuto(QStringLiteral("Valore non valido nel campo Importo: ") + motivo);
+            return false;
+        }
+        r.riga.importo = *importo;
         break;
+    }
     case Rata:
         r.riga.rata = ggUtil().CIntero(testo);
         break;
@@ -317,6 +328,7 @@ void frmPNScadenze::crea()
             Messaggio(TestoEsitoRiga(EsitoRigaScadenza::TipoNonValido));
         return descrizione;
     };
+    DatRiga->AvvisaRifiuto = [](const QString &testo) { Messaggio(testo); };
     dbgRiga = new GrigliaScadenze(this);
     TieniColonneAdattate(*dbgRiga);
     dbgRiga->setObjectName(QStringLiteral("dbgRiga"));

@@ -64,6 +64,8 @@ public:
     bool scrivibile = true;
     // Asked before a payment kind enters a cell: its description, or nothing when it is refused.
     std::function<std::optional<QString>(const QString &codice)> ValidaTipo;
+    // Tells the operator why a typed value was refused (the cell keeps its value).
+    std::function<void(const QString &testo)> AvvisaRifiuto;
 
 private:
     std::vector<RigaGrigliaScadenze> righe_;

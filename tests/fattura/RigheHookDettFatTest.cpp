@@ -104,6 +104,10 @@ TEST_P(HookDettFat, RiepilogoUgualeAllaRicostruzione)
             [this] {
                 vaiA(1);
                 digita(30, QStringLiteral("22"));
+                // The line's account is not in the chart: the save refuses it until it is put right.
+                EXPECT_EQ(f->Comando(QStringLiteral("Salva")),
+                    QStringLiteral("Codice inesistente nel campo Conto: 09-09-999"));
+                digita(20, QStringLiteral("0801001"));
                 ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
             },
             { "22" } },

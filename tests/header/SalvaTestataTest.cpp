@@ -96,7 +96,7 @@ protected:
             f->txt(110)->setText(QStringLiteral("A"));
             f->txt(120)->setText(QStringLiteral("100"));
             f->txt(130)->setText(QStringLiteral("10/03/%1").arg(anno()));
-            f->txt(150)->setText(QStringLiteral("02.01.201"));
+            f->txt(150)->setText(QStringLiteral("02-01-201"));
             f->lab(152)->setText(QStringLiteral("03456780638"));
             f->txt(80)->setText(QStringLiteral("1"));
             f->txt(180)->setText(QStringLiteral("BB30"));

@@ -42,12 +42,15 @@ TEST_P(LetturaTesto, DaTestoAValore)
         EXPECT_EQ(*v, c.atteso);
 }
 
-// An amount out of range is refused with a message that says so; other refusals add nothing.
+// A refused amount is refused with a message that says why; a number of another kind adds nothing.
 TEST(LetturaTesto, IlRifiutoDiUnImportoFuoriLimiteNeDiceIlMotivo)
 {
     EXPECT_EQ(MotivoRifiuto(QStringLiteral("100.000.000.000,00"), TipoCampo::Importo),
         QStringLiteral(": l'importo è fuori dai limiti ammessi (±99.999.999.999,9999)"));
-    EXPECT_EQ(MotivoRifiuto(QStringLiteral("1e400"), TipoCampo::Importo), QString());
+    EXPECT_EQ(
+        MotivoRifiuto(QStringLiteral("1e400"), TipoCampo::Importo), QStringLiteral(": non è un importo"));
+    EXPECT_EQ(MotivoRifiuto(QStringLiteral("12,345"), TipoCampo::Importo, -14.2),
+        QStringLiteral(": al massimo 2 decimali"));
     EXPECT_EQ(MotivoRifiuto(QStringLiteral("12,5"), TipoCampo::Importo), QString());
     EXPECT_EQ(MotivoRifiuto(QStringLiteral("100.000.000.000"), TipoCampo::Doppio), QString());
 }

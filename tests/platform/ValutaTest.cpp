@@ -3,6 +3,7 @@
 #include "platform/util/Utilita.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using pn::ModoArrotonda;
 using pn::Valuta;
@@ -56,6 +57,49 @@ INSTANTIATE_TEST_SUITE_P(Casi, ValutaDaTesto,
         CasoTesto { "quaranta_zeri_decimali", "1,0000000000000000000000000000000000000000", 10000 },
         CasoTesto { "zeri_interi_e_decimali", "100,050", 1000500 }, CasoTesto { "dieci", "10", 100000 },
         CasoTesto { "zero_virgola_zeri", "0,000", 0 }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+struct CasoDigitato
+{
+    const char *nome;
+    const char *testo;
+    int decimali;
+    std::optional<int64_t> decimillesimi; // nothing: refused
+    const char *motivo;
+};
+
+class ValutaDigitata : public testing::TestWithParam<CasoDigitato>
+{
+};
+
+// "1,234.56" was read as 1,23456 and "12,345678" rounded: what the operator typed was stored as
+// another amount.
+TEST_P(ValutaDigitata, PresoComeDigitatoORifiutatoConIlMotivo)
+{
+    const CasoDigitato &c = GetParam();
+    QString motivo = QStringLiteral("non toccato");
+    const auto v = Valuta::daTestoDigitato(QString::fromUtf8(c.testo), c.decimali, &motivo);
+    ASSERT_EQ(v.has_value(), c.decimillesimi.has_value());
+    if (v) {
+        EXPECT_EQ(v->decimillesimi(), *c.decimillesimi);
+    }
+    EXPECT_EQ(motivo, QString::fromUtf8(c.motivo));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, ValutaDigitata,
+    testing::Values(CasoDigitato { "italiano", "1.234,56", 2, 12345600, "" },
+        CasoDigitato { "zeriFinaliNonContano", "12,5000", 2, 125000, "" },
+        CasoDigitato { "puntoDecimaleSenzaVirgola", "1234.5", 2, 12345000, "" },
+        CasoDigitato { "puntoMigliaia", "1.234", 0, 12340000, "" },
+        CasoDigitato { "separatoriInglesi", "1,234.56", 2, std::nullopt, "non è un importo" },
+        CasoDigitato { "migliaiaMalRaggruppate", "1.23,4", 2, std::nullopt, "non è un importo" },
+        CasoDigitato { "troppiDecimali", "12,345678", 2, std::nullopt, "al massimo 2 decimali" },
+        CasoDigitato { "decimaliOltreLImporto", "12,00001", 4, std::nullopt, "al massimo 4 decimali" },
+        CasoDigitato { "monetaSenzaDecimali", "12,5", 0, std::nullopt, "senza decimali" },
+        CasoDigitato { "lettere", "abc", 2, std::nullopt, "non è un importo" },
+        CasoDigitato { "vuoto", "  ", 2, std::nullopt, "" },
+        CasoDigitato { "oltreILimite", "100.000.000.000", 2, std::nullopt,
+            "l'importo è fuori dai limiti ammessi (±99.999.999.999,9999)" }),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(Valuta, TestoNonNumericoNonELetto)

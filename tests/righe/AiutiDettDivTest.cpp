@@ -4,6 +4,7 @@
 #include "platform/lookup/LibreriaAiuti.h"
 #include "platform/lookup/frmAiuto.h"
 #include "platform/ui/CodiciTasti.h"
+#include "platform/ui/MarcaErrore.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,13 +28,6 @@ protected:
         ProvaDettDiv::SetUp();
         if (IsSkipped())
             return;
-        QWidget *principale = nullptr;
-        MenuClient *h = &host;
-        Contesto *c = &gContesto();
-        lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
-            gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
-        prima = ggAziAiuti;
-        ggAziAiuti = &lib;
         frmAiuto::ImpostaAzioneProva([this](frmAiuto &a) {
             aperte.push_back(a.oiKeyCode);
             if (scegli) {
@@ -45,12 +39,8 @@ protected:
     void TearDown() override
     {
         frmAiuto::ImpostaAzioneProva({});
-        if (ggAziAiuti == &lib)
-            ggAziAiuti = prima;
         ProvaDettDiv::TearDown();
     }
-    LibreriaAiuti lib;
-    decltype(ggAziAiuti) prima = nullptr;
     std::vector<int16_t> aperte;
     bool scegli = false;
 };
@@ -93,6 +83,59 @@ TEST_P(AiutiDettDiv, IlContoSceltoVieneDecodificato)
     EXPECT_EQ(f->txt(20)->text(), QStringLiteral("05-01-001"));
     EXPECT_EQ(f->Lab(20)->text(), QStringLiteral("Rossi Spa"));
     EXPECT_EQ(f->txtTipoPartita->text(), QStringLiteral("3")) << "the line takes the account's kind";
+}
+
+// The line's account was looked up by the editor itself, which offered no list for a code not found.
+TEST_P(AiutiDettDiv, ContoInesistenteOffreLaListaDelDecodificatore)
+{
+    gContesto().msDecodHelpAbil = QStringLiteral("C");
+    apri();
+    f->Comando(QStringLiteral("Nuovo"));
+    f->txt_GotFocus(20);
+    f->txt(20)->setText(QStringLiteral("0300000"));
+    scegli = true;
+    f->txt_LostFocus(20);
+    scegli = false;
+    ASSERT_FALSE(aperte.empty()) << "the list is offered";
+    // The list from the code onwards: the first account after it is chosen.
+    EXPECT_EQ(f->txt(20)->text(), QStringLiteral("07-01-001"));
+    EXPECT_EQ(f->Lab(20)->text(), QStringLiteral("Spese varie"));
+    EXPECT_FALSE(InErrore(f->txt(20)));
+    EXPECT_TRUE(obbligatorio("CentroDiCosto")) << "the chosen account's own data";
+}
+
+// The formatted code the list put in the field turned it red at the next Enter ("Non usare - nel
+// campo conto"): the field takes what its own lookup put there, and the line is saved with it.
+TEST_P(AiutiDettDiv, IlContoDallaListaVaBeneAncheConITrattini)
+{
+    for (const int campo : { 20, 150 }) {
+        SCOPED_TRACE(campo);
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        apri();
+        f->Comando(QStringLiteral("Nuovo"));
+        f->txt(20)->setText(QString::fromLatin1(Cassa));
+        f->txt(30)->setText(QStringLiteral("10"));
+        f->txt_GotFocus(campo);
+        f->txt(campo)->setText(QStringLiteral("0501"));
+        scegli = true;
+        int16_t tasto = tasti::F2, mod = 0;
+        f->txt_KeyUp(campo, tasto, mod);
+        scegli = false;
+        ASSERT_EQ(f->txt(campo)->text(), QStringLiteral("05-01-001"));
+        f->txt_LostFocus(campo);
+        EXPECT_FALSE(InErrore(f->txt(campo)));
+        EXPECT_EQ(f->msStato, QString());
+        // A dash the operator types afterwards is still one.
+        f->txt_GotFocus(campo);
+        f->txt(campo)->setText(QStringLiteral("05-01001"));
+        f->txt_LostFocus(campo);
+        EXPECT_TRUE(InErrore(f->txt(campo)));
+        f->txt_GotFocus(campo);
+        f->txt(campo)->setText(QStringLiteral("0501001"));
+        f->txt_LostFocus(campo);
+        EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")).toInt(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, AiutiDettDiv, PN_MOTORI_DB);

@@ -6,6 +6,7 @@
 // is 2026/7 of the journal archive.
 
 #include "contesto/Contesto.h"
+#include "platform/lookup/LibreriaAiuti.h"
 #include "platform/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
 #include "support/DatabaseProva.h"
@@ -43,6 +44,14 @@ protected:
         if (IsSkipped())
             return;
         stato = std::make_unique<StatoProgramma>();
+        // The decode library, as the program always has it.
+        QWidget *principale = nullptr;
+        MenuClient *h = &host;
+        Contesto *c = &gContesto();
+        libreria.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave),
+            gContesto().glColoreSfondo, gContesto().glColoreErrore, QStringLiteral("P"),
+            QStringLiteral("dd/mm/yyyy"));
+        ggAziAiuti = &libreria;
         ctx.ggMenuClient = &host;
         ctx.ImpostaMonetaDitta(ctx.gsMonetaDitta);
         for (const char *r :
@@ -66,7 +75,7 @@ protected:
     void TearDown() override
     {
         f.reset();
-        stato.reset();
+        stato.reset(); // gives the process its own library back
         DbProva::TearDown();
     }
 
@@ -148,6 +157,7 @@ protected:
     }
 
     std::unique_ptr<StatoProgramma> stato;
+    LibreriaAiuti libreria;
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
     std::unique_ptr<frmPNDettDiv> f;

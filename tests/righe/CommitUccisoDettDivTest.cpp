@@ -5,6 +5,7 @@
 
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
+#include "platform/lookup/LibreriaAiuti.h"
 #include "platform/ui/PaginaLinee.h"
 #include "platform/util/Utilita.h"
 #include "righe/frmPNDettDiv.h"
@@ -84,6 +85,14 @@ void Figlio(const QString &nomeDb, FaseCommit punto)
     MenuHostMemoria host;
     Contesto ctx = ContestoProva(conn, chiave, &host);
     ctx.ImpostaMonetaDitta(ctx.gsMonetaDitta);
+    // The decode library, as the program always has it.
+    LibreriaAiuti libreria;
+    QWidget *principale = nullptr;
+    MenuClient *h = &host;
+    Contesto *c = &ctx;
+    libreria.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), ctx.glColoreSfondo,
+        ctx.glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
+    ggAziAiuti = &libreria;
     MessaggiScriptati messaggi;
     ComLock blocchi(ctx, messaggi);
     QString handle;

@@ -146,7 +146,8 @@ TEST_P(ProvaIncAutom, UnknownCodesAreMarkedAndOkRefusesThem)
     digita(10, "NONCE");
     EXPECT_TRUE(InErrore(d->txt(10)));
     d->ComOk_Click();
-    EXPECT_EQ(messaggi.Ultimo().testo(), T(testiincautom::Correggere));
+    // Ok checks the codes itself and names the field it refuses.
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Codice inesistente nel campo Causale: NONCE"));
     EXPECT_FALSE(d->obOk);
     digita(10, "PAG");
     EXPECT_FALSE(InErrore(d->txt(10)));
@@ -154,7 +155,7 @@ TEST_P(ProvaIncAutom, UnknownCodesAreMarkedAndOkRefusesThem)
     EXPECT_TRUE(InErrore(d->txt(20)));
     EXPECT_TRUE(d->osTipoConto.isEmpty());
     d->ComOk_Click();
-    EXPECT_EQ(messaggi.Ultimo().testo(), T(testiincautom::Correggere));
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Codice inesistente nel campo Conto: 99-99-99"));
     EXPECT_TRUE(d->Caricata());
 }
 

@@ -16,6 +16,8 @@
 #include "scadenziario/frmPNScadenze.h"
 #include "support/StatoProgramma.h"
 
+#include "support/GuidaTasti.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -235,6 +237,45 @@ TEST_P(PagScadFinestra, LaCellaInModificaPassaPrimaDelComando)
     EXPECT_EQ(staged(1).impPagato, Imp("80"));
     EXPECT_EQ(staged(1).stato, QStringLiteral("A"));
     EXPECT_EQ(staged(1).rigLiv, 2);
+}
+
+// The amount typed into the cell was read with the lenient conversion: "1,234.56" as 1,23456.
+TEST_P(PagScadFinestra, ImportoDigitatoNellaCellaRifiutatoOScrittoComeMostrato)
+{
+    struct Caso
+    {
+        const char *nome, *digitato, *messaggio, *pagato;
+    };
+    const Caso casi[] = {
+        { "separatoriInglesi", "1,234.56", "Valore non valido nel campo Importo pagato: non è un importo",
+            "0" },
+        { "piuDecimaliDellaMoneta", "12,345678",
+            "Valore non valido nel campo Importo pagato: al massimo 2 decimali", "0" },
+        { "lettere", "abc", "Valore non valido nel campo Importo pagato: non è un importo", "0" },
+        { "italiano", "12,5", nullptr, "12.5" },
+    };
+    scadenze({ "100" });
+    stage("0", 2);
+    frmPNPagScad &w = apri();
+    w.show();
+    w.activateWindow();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        lasciaScattare();
+        w.dbgRiga->setCurrentIndex(cella(0, "Importo"));
+        w.dbgRiga->setFocus();
+        w.dbgRiga->edit(cella(0, "Importo"));
+        QApplication::processEvents();
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "the cell's editor is open";
+        editor->selectAll();
+        Digita(QString::fromUtf8(c.digitato));
+        w.ButtonComando(QStringLiteral("Salva"));
+        if (c.messaggio) {
+            EXPECT_EQ(messaggi.Ultimo().testo(), QString::fromUtf8(c.messaggio));
+        }
+        EXPECT_EQ(staged(1).impPagato, Imp(c.pagato));
+    }
 }
 
 TEST_P(PagScadFinestra, DoppioClickAssegna100Poi50EIlCommitScriveIPagamenti)

@@ -7,6 +7,7 @@
 #include "contesto/Messaggi.h"
 #include "platform/ui/BarraPulsanti.h"
 #include "scadenziario/BancoScadenziario.h"
+#include "support/GuidaTasti.h"
 #include "support/StatoProgramma.h"
 
 #include <QApplication>
@@ -409,6 +410,73 @@ TEST_P(RigaGriglia, ScrittaAlSalvataggio)
     EXPECT_EQ(valore(QStringLiteral("SELECT Manuale FROM Scadenze WHERE NumProg = 2")).toString(),
         QStringLiteral("S"));
 }
+
+struct CasoImportoCella
+{
+    const char *nome;
+    const char *digitato;
+    const char *messaggio; // nullptr: taken
+    const char *importo; // what the row holds and the save writes
+};
+
+class ImportoCella : public BancoFinestraScadenze, public ::testing::TestWithParam<MotoreProva>
+{
+protected:
+    void SetUp() override
+    {
+        if (!PreparaFinestra(GetParam()))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { ChiudiFinestra(); }
+};
+
+// A typed amount was read with the lenient conversion: "1,234.56" became 1,23456 and
+// "12,345678" was stored rounded.
+TEST_P(ImportoCella, DigitatoNellaGrigliaRifiutatoOScrittoComeMostrato)
+{
+    const std::vector<CasoImportoCella> casi {
+        { "separatoriInglesi", "1,234.56", "Valore non valido nel campo Importo: non è un importo", "0" },
+        { "piuDecimaliDellaMoneta", "12,345678", "Valore non valido nel campo Importo: al massimo 2 decimali",
+            "0" },
+        { "lettere", "abc", "Valore non valido nel campo Importo: non è un importo", "0" },
+        { "italiano", "1.234,56", nullptr, "1234.56" },
+    };
+    for (const CasoImportoCella &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM Scadenze"));
+        frmPNScadenze &w = apri();
+        w.show();
+        w.activateWindow();
+        w.ButtonComando(QStringLiteral("Nuovo"));
+        const int riga = w.DatRiga->rowCount() - 1;
+        scrivi(riga, ModelloScadenze::TipoScad, QStringLiteral("RB"));
+        scrivi(riga, ModelloScadenze::Scadenza, QStringLiteral("30/06/2026"));
+        const QModelIndex cella = w.DatRiga->index(riga, ModelloScadenze::Importo);
+        w.dbgRiga->setCurrentIndex(cella);
+        w.dbgRiga->setFocus();
+        w.dbgRiga->edit(cella);
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), w.dbgRiga) << "the cell's editor is open";
+        if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            editor->selectAll();
+        Digita(QString::fromUtf8(c.digitato));
+        Premi(Qt::Key_Return);
+        QApplication::processEvents();
+        if (c.messaggio) {
+            ASSERT_FALSE(messaggi.Messaggi().empty());
+            EXPECT_EQ(messaggi.Ultimo().testo(), QString::fromUtf8(c.messaggio));
+        }
+        EXPECT_EQ(w.DatRiga->Riga(riga).riga.importo, *Valuta::daTesto(QString::fromLatin1(c.importo)));
+        if (!c.messaggio) {
+            w.ButtonComando(QStringLiteral("Salva"));
+            EXPECT_EQ(Valuta::daDouble(valore(QStringLiteral("SELECT ImportoScad FROM Scadenze")).toDouble()),
+                *Valuta::daTesto(QString::fromLatin1(c.importo)));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motori, ImportoCella, ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), NomeMotoreProva);
 
 INSTANTIATE_TEST_SUITE_P(Casi, RigaGriglia,
     ::testing::Combine(

@@ -404,8 +404,9 @@ bool PaginaComandi::ControllaCampo(CampoPagina &campo)
     const auto v = ValoreDaTesto(testo, campo.tipo);
     if (!v || !EntroLunghezza(*v, campo.tipo, campo.lunghezza)) {
         segnaErrore(&campo, true);
-        stato(v ? QStringLiteral("Valore troppo lungo: ") + nome
-                : QStringLiteral("Valore non valido: ") + nome + MotivoRifiuto(testo, campo.tipo));
+        const QString motivo = MotivoRifiuto(testo, campo.tipo, campo.lunghezza);
+        stato(v && motivo.isEmpty() ? QStringLiteral("Valore troppo lungo: ") + nome
+                                    : QStringLiteral("Valore non valido: ") + nome + motivo);
         return false;
     }
     ++caricando_;
@@ -427,10 +428,11 @@ bool PaginaComandi::leggiPagina(RigaSorgente &riga, QString *motivo)
         const QString testo = TestoControllo(c.controllo);
         const auto v = ValoreDaTesto(testo, c.tipo);
         if (!v || !EntroLunghezza(*v, c.tipo, c.lunghezza)) {
+            const QString perche = MotivoRifiuto(testo, c.tipo, c.lunghezza);
             if (motivo)
-                *motivo = v
+                *motivo = v && perche.isEmpty()
                     ? QStringLiteral("Valore troppo lungo nel campo ") + nome
-                    : QStringLiteral("Valore non valido nel campo ") + nome + MotivoRifiuto(testo, c.tipo);
+                    : QStringLiteral("Valore non valido nel campo ") + nome + perche;
             campoRifiutato_ = c.controllo;
             segnaErrore(&c, true);
             return false;

@@ -292,7 +292,7 @@ std::vector<CriterioRicerca> PaginaComandi::criteriRicerca(bool *valido)
             MostraMessaggio(msg_,
                 QStringLiteral("Valore non valido nel campo ")
                     + (c->descrizione.isEmpty() ? c->colonna : c->descrizione)
-                    + MotivoRifiuto(testo, c->tipo));
+                    + MotivoRifiuto(testo, c->tipo, c->lunghezza));
             c->controllo->setFocus();
             *valido = false;
             return {};

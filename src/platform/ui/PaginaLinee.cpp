@@ -400,15 +400,33 @@ QString PaginaLinee::ControllaRiga(bool mostra)
             }
             continue;
         }
-        const auto v = ValoreDaTesto(testo, c->tipo);
-        if (!v || !EntroLunghezza(*v, c->tipo, c->lunghezza)) {
+        if (const QString rifiuto = rifiutoCampo(*c); !rifiuto.isEmpty()) {
             if (mostra && c->controllo)
                 c->controllo->setFocus();
-            return QStringLiteral("Il valore del campo %1 non è valido").arg(c->descrizione)
-                + (v ? QString() : MotivoRifiuto(testo, c->tipo));
+            return rifiuto;
         }
     }
     return {};
+}
+
+QString PaginaLinee::rifiutoCampo(const CampoLinea &c) const
+{
+    const QString testo = TestoControllo(c.controllo);
+    if (testo.trimmed().isEmpty())
+        return {};
+    const auto v = ValoreDaTesto(testo, c.tipo);
+    if (v && EntroLunghezza(*v, c.tipo, c.lunghezza))
+        return {};
+    return QStringLiteral("Il valore del campo %1 non è valido").arg(c.descrizione)
+        + MotivoRifiuto(testo, c.tipo, c.lunghezza);
+}
+
+QString PaginaLinee::RifiutoCampo(const QString &colonna) const
+{
+    for (auto &c : campi_)
+        if (c->colonna.compare(colonna, Qt::CaseInsensitive) == 0)
+            return rifiutoCampo(*c);
+    throw errore(errori::ElementoNonTrovato, QStringLiteral("Campo %1 non definito.").arg(colonna));
 }
 
 QString PaginaLinee::salva()
@@ -766,6 +784,12 @@ QVariant PaginaLinee::ValoreCampo(const QString &colonna) const
             return v ? *v : QVariant();
         }
     throw errore(errori::ElementoNonTrovato, QStringLiteral("Campo %1 non definito.").arg(colonna));
+}
+
+void PaginaLinee::RiformattaCampo(const QString &colonna)
+{
+    if (RifiutoCampo(colonna).isEmpty())
+        ImpostaValoreCampo(colonna, ValoreCampo(colonna));
 }
 
 QString PaginaLinee::TestoCampo(const QString &colonna) const

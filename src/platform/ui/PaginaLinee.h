@@ -197,6 +197,12 @@ public:
     QVariant ValoreCampo(const QString &colonna) const;
     QString TestoCampo(const QString &colonna) const;
     void ImpostaValoreCampo(const QString &colonna, const QVariant &valore);
+    // Why the field's text cannot be saved as its column's value ("Il valore del campo Importo
+    // non è valido: al massimo 2 decimali"); empty when it can, or when the field is blank.
+    QString RifiutoCampo(const QString &colonna) const;
+    // The field's own text shown again in its format, only when it is a value of the field: a
+    // text the save would refuse stays as typed, never read as another value.
+    void RiformattaCampo(const QString &colonna);
 
     // --- insertion between lines ----------------------------------------------------------------
     // On: a new line whose number box is blank or 0 gets the highest number + 1 before its write.
@@ -235,6 +241,7 @@ private:
     QString aggiorna();
     QString chiudi();
     QString prepara(); // before leaving the current line
+    QString rifiutoCampo(const CampoLinea &c) const;
     void mostra(int riga);
     void mostraNessuna();
     void impostaStato(int16_t stato);

@@ -27,16 +27,11 @@ std::optional<Decimale> decimaleDi(const QVariant &valore)
     }
 }
 
-// The amount a text stands for, rounded to four decimals; nothing when it is out of the range.
-std::optional<Valuta> importoEntroLimiti(const Decimale &d)
+// The decimals a registered length allows: its first decimal digit ("-14.2": 2).
+int decimaliDi(double lunghezza)
 {
-    // Far outside the range the rounding itself would overflow.
-    if (confronta(d.assoluto(), Decimale::daIntero(Valuta::MassimoDecimillesimi / Valuta::Scala + 1)) > 0)
-        return std::nullopt;
-    const Valuta v = Valuta::daDecimale(d);
-    if (!v.entroLimiti())
-        return std::nullopt;
-    return v;
+    const double assoluta = std::abs(lunghezza);
+    return static_cast<int>(std::lround((assoluta - std::floor(assoluta)) * 10));
 }
 
 // Digits before the point and after it, trailing zeros dropped.
@@ -115,10 +110,8 @@ std::optional<QVariant> ValoreDaTesto(const QString &testo, TipoCampo tipo)
         return QVariant(n->toDouble());
     }
     case TipoCampo::Importo: {
-        const auto n = NumeroDaTestoItaliano(testo.trimmed());
-        if (!n)
-            return std::nullopt;
-        const auto v = importoEntroLimiti(*n);
+        // Never rounded: a text with more decimals than an amount holds is no amount.
+        const auto v = Valuta::daTestoDigitato(testo, Valuta::Decimali);
         if (!v)
             return std::nullopt;
         return QVariant::fromValue(*v);
@@ -137,14 +130,15 @@ std::optional<QVariant> ValoreDaTesto(const QString &testo, TipoCampo tipo)
     return std::nullopt;
 }
 
-QString MotivoRifiuto(const QString &testo, TipoCampo tipo)
+QString MotivoRifiuto(const QString &testo, TipoCampo tipo, double lunghezza)
 {
-    if (tipo != TipoCampo::Importo)
+    if (tipo != TipoCampo::Importo || testo.trimmed().isEmpty())
         return {};
-    const auto n = NumeroDaTestoItaliano(testo.trimmed());
-    if (!n || importoEntroLimiti(*n))
+    const int decimali = lunghezza == 0 ? Valuta::Decimali : decimaliDi(lunghezza);
+    QString motivo;
+    if (Valuta::daTestoDigitato(testo, decimali, &motivo))
         return {};
-    return QStringLiteral(": l'importo è fuori dai limiti ammessi (%1)").arg(Valuta::TestoLimiti());
+    return QStringLiteral(": ") + motivo;
 }
 
 QString TestoDaValore(const QVariant &valore, TipoCampo tipo, const QString &formato, bool perModifica)
@@ -192,7 +186,7 @@ bool EntroLunghezza(const QVariant &valore, TipoCampo tipo, double lunghezza)
     const auto d = decimaleDi(valore);
     if (!d)
         return false;
-    const int decimali = static_cast<int>(std::lround((assoluta - intera) * 10));
+    const int decimali = decimaliDi(lunghezza);
     const auto [primaVirgola, dopoVirgola] = cifre(*d);
     return primaVirgola <= intera && dopoVirgola <= decimali;
 }

@@ -18,10 +18,11 @@ namespace pn {
 // Amounts out of their range (Valuta::TestoLimiti) are no value.
 std::optional<QVariant> ValoreDaTesto(const QString &testo, TipoCampo tipo);
 
-// Why ValoreDaTesto refused a text, to follow "Valore non valido nel campo …" when there is more
-// to say than that: ": l'importo è fuori dai limiti ammessi (±99.999.999.999,9999)". Empty when
-// nothing more is to be said.
-QString MotivoRifiuto(const QString &testo, TipoCampo tipo);
+// Why an amount's text is refused by a field of that registered length (ValoreDaTesto, then
+// EntroLunghezza), to follow "Valore non valido nel campo …": ": non è un importo", ": al
+// massimo 2 decimali", ": l'importo è fuori dai limiti ammessi (±99.999.999.999,9999)". Empty when nothing
+// more is to be said.
+QString MotivoRifiuto(const QString &testo, TipoCampo tipo, double lunghezza = 0);
 
 // The text that shows a value. Numbers follow `formato` when one is given (the utility object's
 // number formats: "0", "#", "#,###.^^^^^^"), else they are written plainly with a decimal comma;

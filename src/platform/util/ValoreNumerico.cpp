@@ -16,6 +16,12 @@ std::optional<Decimale> NumeroDaTestoItaliano(QStringView testo)
     if (t.isEmpty())
         return std::nullopt;
     if (t.contains(u',')) {
+        // With a decimal comma a dot can only group the thousands of the whole part: "1,234.56"
+        // or "1.23,4" is no Italian number, and is never read as another one.
+        static const QRegularExpression italiano(
+            QStringLiteral("^[+-]?([0-9]+|[1-9][0-9]{0,2}(\\.[0-9]{3})+)?,[0-9]*$"));
+        if (!italiano.match(t).hasMatch())
+            return std::nullopt;
         t.remove(u'.');
         t.replace(u',', u'.');
     } else {

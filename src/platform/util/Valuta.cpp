@@ -3,6 +3,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/ValoreNumerico.h"
 
+#include <algorithm>
 #include <limits>
 #include <ostream>
 
@@ -45,6 +46,41 @@ std::optional<Valuta> Valuta::daTesto(QStringView testo)
     if (!d)
         return std::nullopt;
     return daDecimale(*d);
+}
+
+std::optional<Valuta> Valuta::daTestoDigitato(QStringView testo, int decimali, QString *motivo)
+{
+    const auto rifiuta = [motivo](const QString &perche) -> std::optional<Valuta> {
+        if (motivo)
+            *motivo = perche;
+        return std::nullopt;
+    };
+    if (motivo)
+        motivo->clear();
+    if (testo.trimmed().isEmpty())
+        return std::nullopt;
+    const auto d = NumeroDaTestoItaliano(testo);
+    if (!d)
+        return rifiuta(QStringLiteral("non è un importo"));
+    // Decimals as typed, trailing zeros aside: "12,50" has one, "12,345678" six.
+    QString piano = d->assoluto().testo();
+    const qsizetype punto = piano.indexOf(u'.');
+    int cifre = 0;
+    if (punto >= 0) {
+        while (piano.endsWith(u'0'))
+            piano.chop(1);
+        cifre = static_cast<int>(piano.size() - punto - 1);
+    }
+    const int ammessi = std::clamp(decimali, 0, Decimali);
+    if (cifre > ammessi)
+        return rifiuta(ammessi == 0 ? QStringLiteral("senza decimali")
+                                    : QStringLiteral("al massimo %1 decimali").arg(ammessi));
+    if (confronta(d->assoluto(), Decimale::daIntero(MassimoDecimillesimi / Scala + 1)) > 0)
+        return rifiuta(QStringLiteral("l'importo è fuori dai limiti ammessi (%1)").arg(TestoLimiti()));
+    const Valuta v = daDecimale(*d);
+    if (!v.entroLimiti())
+        return rifiuta(QStringLiteral("l'importo è fuori dai limiti ammessi (%1)").arg(TestoLimiti()));
+    return v;
 }
 
 QString Valuta::testoSql() const

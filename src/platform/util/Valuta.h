@@ -42,6 +42,12 @@ public:
     // "1234,5", "€ 12"; a plain decimal point is accepted where no comma appears ("1234.56").
     // Nothing when the text is not a number; blank text is nothing too.
     static std::optional<Valuta> daTesto(QStringView testo);
+    // An amount as the operator typed it into a field of a currency with `decimali` decimals:
+    // Italian text as daTesto reads it, no more decimals than the currency has and within the
+    // range. Nothing otherwise, and `motivo` (when given) says why in Italian: "non è un
+    // importo", "al massimo 2 decimali", "l'importo è fuori dai limiti ammessi (...)". Blank text is nothing
+    // with no reason. The text is never reinterpreted nor rounded.
+    static std::optional<Valuta> daTestoDigitato(QStringView testo, int decimali, QString *motivo = nullptr);
 
     constexpr int64_t decimillesimi() const { return decimillesimi_; }
     Decimale decimale() const { return { decimillesimi_, -Decimali }; }

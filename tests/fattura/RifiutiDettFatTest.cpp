@@ -1,0 +1,123 @@
+// What the books cannot hold is refused by the invoice line's save, typed into the real fields:
+// a code the decoder does not find (also after its lookup list was left with Esc), an amount that
+// is not Italian or has more decimals than the currency. A refused line writes nothing; an
+// accepted one stores exactly what was shown.
+
+#include "BancoFattura.h"
+
+#include "platform/lookup/frmAiuto.h"
+#include "platform/ui/MarcaErrore.h"
+#include "support/GuidaTasti.h"
+
+#include <QApplication>
+#include <QStatusBar>
+
+namespace pn::test {
+
+struct CasoRifiutoFat
+{
+    const char *nome;
+    int campo;
+    const char *digitato;
+    const char *rifiuto; // the refusal's text; empty: the line is saved
+    const char *importo; // the stored taxable amount of a saved line
+};
+
+class RifiutiDettFat : public ProvaDettFat
+{
+protected:
+    void mostra()
+    {
+        apri();
+        f->show();
+        f->activateWindow();
+        QApplication::processEvents();
+    }
+    void digita(int campo, const QString &testo)
+    {
+        f->txt(campo)->setFocus();
+        QApplication::processEvents();
+        f->txt(campo)->selectAll();
+        Digita(testo);
+        tab();
+    }
+    void tab()
+    {
+        Premi(Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    void salva()
+    {
+        Premi(Qt::Key_S, Qt::AltModifier);
+        QApplication::processEvents();
+    }
+    QString barra() { return f->staMessaggi->currentMessage(); }
+    int righeScritte() { return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")).toInt(); }
+};
+
+TEST_P(RifiutiDettFat, RifiutatoConIlCampoNominatoOSalvatoComeMostrato)
+{
+    const std::vector<CasoRifiutoFat> casi {
+        { "contoInesistente", 20, "9999999", "Codice inesistente nel campo Conto: 99-99-999", "" },
+        { "codiceIvaInesistente", 30, "99", "Codice inesistente nel campo Codice Iva: 99", "" },
+        { "centroDiCostoInesistente", 70, "ZZ", "Codice inesistente nel campo Centro di costo: ZZ", "" },
+        { "importoConSeparatoriInglesi", 40, "1,234.56",
+            "Il valore del campo Imponibile non è valido: non è un importo", "" },
+        { "importoConPiuDecimaliDellaMoneta", 40, "12,345678",
+            "Il valore del campo Imponibile non è valido: al massimo 2 decimali", "" },
+        { "importoInLettere", 40, "abc", "Il valore del campo Imponibile non è valido: non è un importo",
+            "" },
+        { "importoItaliano", 40, "1.234,56", "", "1234.56" },
+    };
+    mostra();
+    for (const CasoRifiutoFat &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        f->Comando(QStringLiteral("Annulla"));
+        f->Comando(QStringLiteral("Nuovo"));
+        digita(20, QStringLiteral("0801001"));
+        digita(30, QStringLiteral("10"));
+        digita(40, QStringLiteral("100"));
+        digita(c.campo, QString::fromUtf8(c.digitato));
+        salva();
+        if (*c.rifiuto) {
+            EXPECT_EQ(barra(), QString::fromUtf8(c.rifiuto));
+            EXPECT_EQ(QApplication::focusWidget(), f->txt(c.campo)) << "the focus goes to the field";
+            EXPECT_EQ(righeScritte(), 0);
+            tab();
+            f->txt(c.campo)->setFocus();
+            tab();
+            salva();
+            EXPECT_EQ(f->txt(c.campo)->text(), QString::fromUtf8(c.digitato)) << "never rewritten";
+            EXPECT_EQ(righeScritte(), 0);
+        } else {
+            ASSERT_EQ(righeScritte(), 1) << barra().toStdString();
+            EXPECT_EQ(
+                Valuta::daDouble(valore(QStringLiteral("SELECT ImportoMon FROM MovPnDettApp")).toDouble()),
+                *Valuta::daTesto(QString::fromLatin1(c.importo)));
+        }
+    }
+}
+
+// The invoice editor posted a line on an unknown account after the lookup list was left with Esc.
+TEST_P(RifiutiDettFat, ContoInesistenteDopoLaListaLasciataConEsc)
+{
+    gContesto().msDecodHelpAbil = QStringLiteral("C");
+    int aperte = 0;
+    // The list is left with Esc.
+    frmAiuto::ImpostaAzioneProva([&aperte](frmAiuto &) { ++aperte; });
+    mostra();
+    f->Comando(QStringLiteral("Nuovo"));
+    digita(20, QStringLiteral("0600000"));
+    frmAiuto::ImpostaAzioneProva({});
+    EXPECT_EQ(aperte, 1) << "the list is offered for a code not found";
+    digita(30, QStringLiteral("10"));
+    digita(40, QStringLiteral("100"));
+    salva();
+    EXPECT_EQ(barra(), QStringLiteral("Codice inesistente nel campo Conto: 06-00-000"));
+    EXPECT_EQ(righeScritte(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, RifiutiDettFat, PN_MOTORI_DB);
+
+} // namespace pn::test

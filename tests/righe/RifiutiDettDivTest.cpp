@@ -1,0 +1,120 @@
+// What the books cannot hold is refused by the line's save, typed into the real fields: a code
+// the decoder does not find, an amount that is not Italian or has more decimals than the
+// currency. A refused line writes nothing; an accepted one stores exactly what was shown.
+
+#include "BancoRighe.h"
+
+#include "platform/ui/MarcaErrore.h"
+#include "support/GuidaTasti.h"
+
+#include <QApplication>
+
+namespace pn::test {
+
+struct CasoRifiuto
+{
+    const char *nome;
+    int campo;
+    const char *digitato;
+    const char *rifiuto; // the refusal's text; empty: the line is saved
+    const char *importo; // the stored amount of a saved line
+};
+
+class RifiutiDettDiv : public ProvaDettDiv
+{
+protected:
+    frmPNDettDiv &mostra()
+    {
+        apri();
+        f->show();
+        f->activateWindow();
+        QApplication::processEvents();
+        return *f;
+    }
+    // The operator's keys: into the field, its text typed over, Tab out of it.
+    void digita(int campo, const QString &testo)
+    {
+        f->txt(campo)->setFocus();
+        QApplication::processEvents();
+        f->txt(campo)->selectAll();
+        Digita(testo);
+        tab();
+    }
+    void tab()
+    {
+        Premi(Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    // Alt+S, as the toolbar's "(S) Salva" says.
+    void salva()
+    {
+        Premi(Qt::Key_S, Qt::AltModifier);
+        QApplication::processEvents();
+    }
+    int righeScritte() { return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")).toInt(); }
+};
+
+TEST_P(RifiutiDettDiv, RifiutatoConIlCampoNominatoOSalvatoComeMostrato)
+{
+    const std::vector<CasoRifiuto> casi {
+        { "contoInesistente", 20, "9999999", "Codice inesistente nel campo Conto: 99-99-999", "" },
+        { "contropartitaInesistente", 150, "9999999", "Codice inesistente nel campo Contropartita: 99-99-999",
+            "" },
+        { "centroDiCostoInesistente", 130, "ZZ", "Codice inesistente nel campo Centro di costo: ZZ", "" },
+        { "importoConSeparatoriInglesi", 30, "1,234.56",
+            "Il valore del campo Importo non è valido: non è un importo", "" },
+        { "importoConPiuDecimaliDellaMoneta", 30, "12,345678",
+            "Il valore del campo Importo non è valido: al massimo 2 decimali", "" },
+        { "importoInLettere", 30, "abc", "Il valore del campo Importo non è valido: non è un importo", "" },
+        { "importoItaliano", 30, "1.234,56", "", "1234.56" },
+        { "importoConZeriFinali", 30, "12,3000", "", "12.3" },
+    };
+    mostra();
+    for (const CasoRifiuto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        f->Comando(QStringLiteral("Annulla"));
+        f->Comando(QStringLiteral("Nuovo"));
+        digita(20, QStringLiteral("0102001"));
+        digita(30, QStringLiteral("10"));
+        digita(c.campo, QString::fromUtf8(c.digitato));
+        salva();
+        if (*c.rifiuto) {
+            EXPECT_EQ(f->msStato, QString::fromUtf8(c.rifiuto));
+            EXPECT_EQ(QApplication::focusWidget(), f->txt(c.campo)) << "the focus goes to the field";
+            EXPECT_EQ(righeScritte(), 0);
+            // Once more through the field and the save: still refused, and still as typed.
+            tab();
+            f->txt(c.campo)->setFocus();
+            tab();
+            salva();
+            EXPECT_EQ(f->txt(c.campo)->text(), QString::fromUtf8(c.digitato));
+            EXPECT_EQ(f->msStato, QString::fromUtf8(c.rifiuto));
+            EXPECT_EQ(righeScritte(), 0);
+        } else {
+            ASSERT_EQ(righeScritte(), 1) << f->msStato.toStdString();
+            EXPECT_EQ(
+                Valuta::daDouble(valore(QStringLiteral("SELECT ImportoMon FROM MovPnDettApp")).toDouble()),
+                *Valuta::daTesto(QString::fromLatin1(c.importo)));
+        }
+    }
+}
+
+TEST_P(RifiutiDettDiv, ImportoRifiutatoRestaComeDigitato)
+{
+    mostra();
+    f->Comando(QStringLiteral("Nuovo"));
+    for (const char *testo : { "1,234.56", "12,345678" }) {
+        SCOPED_TRACE(testo);
+        digita(30, QString::fromLatin1(testo));
+        EXPECT_TRUE(InErrore(f->txt(30)));
+        EXPECT_EQ(f->msStato, QStringLiteral("Campo numerico: valore non valido"));
+        f->txt(30)->setFocus();
+        tab();
+        EXPECT_EQ(f->txt(30)->text(), QString::fromLatin1(testo)) << "never rewritten as another amount";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, RifiutiDettDiv, PN_MOTORI_DB);
+
+} // namespace pn::test
