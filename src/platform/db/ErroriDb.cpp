@@ -71,6 +71,9 @@ ErroreVb ErroreDb(Motore motore, const QSqlError &errore, const QString &sqlstat
     QString descrizione = errore.databaseText().trimmed();
     if (descrizione.isEmpty())
         descrizione = errore.driverText().trimmed();
+    // The engine's own words ("database is locked") are not what the operator reads.
+    if (numero == errori::TabellaInUso)
+        descrizione = QStringLiteral("Dati in uso da un altro utente");
     if (!sqlstate.isEmpty())
         descrizione += QStringLiteral(" [%1]").arg(sqlstate);
     return ErroreVb(numero, descrizione, istruzione);
