@@ -22,6 +22,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <exception>
 
 namespace pn {
@@ -432,7 +433,12 @@ QVariant SalvaTestata::dopoScriviRiga(QVariant &pvRit, QVariantList &pvArray)
         return 0;
     }
     ++miTentativi;
-    f_.txt(10)->setText(QString::number(ggUtil().CLungo(testo(10)) + 1));
+    // The next number, or the next free one when other users took more meanwhile: read inside
+    // the unit of work, it sees what they committed, so that ten attempts are never spent on
+    // numbers already known to be taken.
+    const int32_t libero = NumeroRegistrazioneSuccessivo(
+        gContesto(), messaggiUnita(), ggUtil().CIntero(testo(20)), f_.osFilePNTest, f_.msAzzera);
+    f_.txt(10)->setText(QString::number(std::max(ggUtil().CLungo(testo(10)) + 1, libero)));
     pvRit = 4;
     return 0;
 }
@@ -440,7 +446,7 @@ QVariant SalvaTestata::dopoScriviRiga(QVariant &pvRit, QVariantList &pvArray)
 bool SalvaTestata::aggiornaDopoScrittura()
 {
     const Contesto &ctx = gContesto();
-    SinkMessaggi &msg = avvisi_ ? static_cast<SinkMessaggi &>(*avvisi_) : MessaggiProgramma();
+    SinkMessaggi &msg = messaggiUnita();
     const MovimentoDaAggiornare mov = movimento();
     const ValoriTestata attuali = ValoriMostrati();
     using Passo = std::function<bool(
@@ -493,9 +499,14 @@ bool SalvaTestata::aggiornaDopoScrittura()
     return true;
 }
 
+SinkMessaggi &SalvaTestata::messaggiUnita()
+{
+    return avvisi_ ? static_cast<SinkMessaggi &>(*avvisi_) : MessaggiProgramma();
+}
+
 void SalvaTestata::avvisa(const QString &testo)
 {
-    MostraMessaggio(avvisi_ ? static_cast<SinkMessaggi &>(*avvisi_) : MessaggiProgramma(), testo);
+    MostraMessaggio(messaggiUnita(), testo);
 }
 
 bool SalvaTestata::bloccaNuovo()

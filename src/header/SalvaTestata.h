@@ -87,6 +87,8 @@ private:
     void fineSalva(bool confermata);
     // A notice of the save, shown once its unit of work is over.
     void avvisa(const QString &testo);
+    // Where the engines run inside the save tell the operator: kept until the unit is over.
+    SinkMessaggi &messaggiUnita();
     void rifiutaSuCausale(QVariant &pvRit, QVariantList &pvArray, const QString &stato);
     MovimentoDaAggiornare movimento() const;
     int16_t modo() const;

@@ -191,15 +191,16 @@ TEST_P(SalvataggioTestata, UnNumeroPresoDaUnAltroUtenteSiRinumeraInSilenzio)
 
 TEST_P(SalvataggioTestata, DopoDieciNumeriPresiNonScriveNienteENonConsumaIlProtocollo)
 {
+    // Every attempt finds its key taken: a unique description already written stands for other
+    // users who always take the number first.
+    esegui(QStringLiteral("CREATE UNIQUE INDEX DescrUnica ON MovPnTes (DescrLib)"));
+    esegui(QStringLiteral(
+        "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio, DescrLib) VALUES (%1, 90, "
+        "'%1-03-01', 'GIR', 'Euro', 1, 'Nuova registrazione')")
+               .arg(anno()));
     f->mbNumRegImm = true;
     Nuova(QStringLiteral("FA"));
     f->txt(10)->setText(QString::number(f->oSalva.RicUltNum()));
-    for (int n = 4; n <= 13; ++n)
-        esegui(QStringLiteral(
-            "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio) VALUES (%1, %2, "
-            "'%1-03-01', 'GIR', 'Euro', 1)")
-                   .arg(anno())
-                   .arg(n));
     const QString prima = istantanea();
     EXPECT_FALSE(Salva());
     EXPECT_EQ(banco->messaggi.Testi(), QStringList { QStringLiteral("Impossibile inserire i dati") });
