@@ -523,13 +523,13 @@ bool SalvaTestata::bloccaNuovo()
         return true;
     }
     // A lock left on a number no entry holds: the administrator must release it first.
-    QString testoRifiuto = QStringLiteral("La Registrazione (anno: %1 - Num.: %2) è in uso")
-                               .arg(anno)
-                               .arg(numReg);
+    QString testoRifiuto
+        = QStringLiteral("La Registrazione (anno: %1 - Num.: %2) è in uso").arg(anno).arg(numReg);
     if (!utente.isEmpty())
-        testoRifiuto += QStringLiteral(" da:\r\n") + utente + QStringLiteral("\r\nImpossibile effettuare variazioni"
-                                                                         "\r\nSe nessuno lo sta usando sbloccare "
-                                                                         "con l'utility: \r\nGestione ")
+        testoRifiuto += QStringLiteral(" da:\r\n") + utente
+            + QStringLiteral("\r\nImpossibile effettuare variazioni"
+                             "\r\nSe nessuno lo sta usando sbloccare "
+                             "con l'utility: \r\nGestione ")
             + DescrizioneGestione(gestione);
     avvisa(testoRifiuto);
     // The handle stands on the other holder's row, which is not this window's to release.

@@ -37,9 +37,9 @@ struct PassiSalvaTestata
 //
 // A save is one unit of work: the registration and protocol numbers drawn, the header row (with
 // the lock of a new entry), the lines and the due dates that follow it are committed together or
-// not at all; its notices are shown after it. A database in use by another user is waited for. The lock that a changed exchange
-// rate needs is taken before the unit of work begins and given back when the save fails; the
-// lines are recomputed only after a committed save.
+// not at all; its notices are shown after it. A database in use by another user is waited for.
+// The lock that a changed exchange rate needs is taken before the unit of work begins and given
+// back when the save fails; the lines are recomputed only after a committed save.
 class SalvaTestata
 {
 public:

@@ -57,8 +57,8 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
         // the header the lines were committed while the due dates they pay stay open.
         Transazione t(ctx.Db(), ctx.gsConnessione);
         AggContropartite(ctx, arg.anno, arg.numReg, arg.fileDettApp, 1, false, true);
-        if (AggMovDaApp(ctx, avvisi, blocchi, arg.anno, arg.numReg, arg.fileTes, arg.fileDettApp, arg.fileIvaApp,
-                arg.creaScad, psHandle, true, arg.tipoArcPn, agganci, Annidata::Unita)
+        if (AggMovDaApp(ctx, avvisi, blocchi, arg.anno, arg.numReg, arg.fileTes, arg.fileDettApp,
+                arg.fileIvaApp, arg.creaScad, psHandle, true, arg.tipoArcPn, agganci, Annidata::Unita)
                 == 0
             && scriviPasso(blocchi, psHandle, QStringLiteral("5")) == 0
             && (!giornale(arg.tipoArcPn) || !pagamentiInAttesa(ctx, arg)

@@ -348,8 +348,8 @@ TEST_P(Transazioni, AvvisoDentroUnUnitaDiLavoroEUnErrore)
 {
     MessaggiScriptati messaggi;
     Transazione t(conn, chiave);
-    EXPECT_NONFATAL_FAILURE(MostraMessaggio(messaggi, QStringLiteral("Scadenze non scritte")),
-        "Scadenze non scritte");
+    EXPECT_NONFATAL_FAILURE(
+        MostraMessaggio(messaggi, QStringLiteral("Scadenze non scritte")), "Scadenze non scritte");
     EXPECT_NONFATAL_FAILURE(AvvisoSistema(messaggi, QStringLiteral("Il movimento è in uso")), "in uso");
     EXPECT_NONFATAL_FAILURE(
         MostraErrore(messaggi, ErroreVb(3000, QStringLiteral("Errore di prova"))), "Errore di prova");
@@ -383,8 +383,8 @@ TEST_P(Transazioni, AvvisiTenutiFinoAllaFineDellUnitaEAltriScrivonoIntanto)
         const QString k = altro.ApriDb(nomeDb());
         EXPECT_FALSE(DbConn::TransazioneAperta());
         try {
-            EseguiInTransazione(
-                altro, k, QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FA')"));
+            EseguiInTransazione(altro, k,
+                QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FA')"));
             scritto = true;
         } catch (const ErroreVb &e) {
             ADD_FAILURE() << e.descrizione.toStdString();
@@ -393,7 +393,8 @@ TEST_P(Transazioni, AvvisiTenutiFinoAllaFineDellUnitaEAltriScrivonoIntanto)
     {
         AvvisiDopoUnita avvisi(messaggi);
         Transazione t(conn, chiave);
-        conn.Scrivi(chiave, QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FV')"));
+        conn.Scrivi(
+            chiave, QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FV')"));
         MostraMessaggio(avvisi, QStringLiteral("Primo"));
         AvvisoSistema(avvisi, QStringLiteral("Secondo"), StileAvviso::Critico);
         EXPECT_TRUE(messaggi.Messaggi().empty());
@@ -429,7 +430,8 @@ TEST_P(Transazioni, UnitaRipetutaMentreIlDatabaseEInUso)
         Transazione t(conn, chiave);
         if (++volte < 3)
             throw ErroreVb(errori::TabellaInUso, QStringLiteral("Dati in uso da un altro utente"));
-        conn.Scrivi(chiave, QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FA')"));
+        conn.Scrivi(
+            chiave, QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FA')"));
         t.conferma();
     });
     EXPECT_EQ(volte, 3);

@@ -238,14 +238,15 @@ TEST_P(SalvataggioTestata, UnaNuovaRegistrazioneSiSalvaColSuoBloccoCheIlPassaggi
     Nuova(QStringLiteral("GIR"));
     ASSERT_TRUE(Salva()) << banco->messaggi.Testi().join(u'|').toStdString();
     const QString blocco
-        = QStringLiteral("SELECT Stato FROM LockGest WHERE Tipo = 'C' AND Anno = %1 AND NumReg = 4").arg(anno());
+        = QStringLiteral("SELECT Stato FROM LockGest WHERE Tipo = 'C' AND Anno = %1 AND NumReg = 4")
+              .arg(anno());
     EXPECT_EQ(valore(blocco).toString(), QStringLiteral("0"));
     ASSERT_FALSE(f->msRecLock.isEmpty());
     // The hand-over to the lines, as the window makes it, carries the lock on through its handle.
     const QString handle = f->msRecLock;
     EXPECT_TRUE(CaricaMovInApp(banco->anno, 4, f->osFilePNDet, f->osFilePNDetApp, f->miAggTest, f->msRecLock,
-        QStringLiteral("0"), QStringLiteral("1"), false, QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"),
-        QStringLiteral("Euro"), f->osTipoGestMovPN, true));
+        QStringLiteral("0"), QStringLiteral("1"), false, QStringLiteral("Scadenze"),
+        QStringLiteral("ScadPnApp"), QStringLiteral("Euro"), f->osTipoGestMovPN, true));
     EXPECT_EQ(f->msRecLock, handle);
     EXPECT_EQ(valore(blocco).toString(), QStringLiteral("1"));
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(), 1);
@@ -258,9 +259,10 @@ TEST_P(SalvataggioTestata, UnaNuovaRegistrazioneSiSalvaColSuoBloccoCheIlPassaggi
 // written, the reason is told once the unit of work is undone, and the next save numbers afresh.
 TEST_P(SalvataggioTestata, UnBloccoRimastoSulNumeroNonLasciaNullaEloDiceDopo)
 {
-    esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('C', %1, "
-                          "4, 'luigi', '6', 'C')")
-               .arg(anno()));
+    esegui(
+        QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('C', %1, "
+                       "4, 'luigi', '6', 'C')")
+            .arg(anno()));
     Nuova(QStringLiteral("GIR"));
     const QString prima = istantanea();
     bool scritto = false;
@@ -268,8 +270,8 @@ TEST_P(SalvataggioTestata, UnBloccoRimastoSulNumeroNonLasciaNullaEloDiceDopo)
         // Another user writes while the message waits: the save holds nothing any more.
         DbConn altro;
         const QString k = altro.ApriDb(banco->db.nome());
-        EseguiInTransazione(altro, k,
-            QStringLiteral("UPDATE LibriIva SET NumDoc = NumDoc WHERE Anno = %1").arg(anno()));
+        EseguiInTransazione(
+            altro, k, QStringLiteral("UPDATE LibriIva SET NumDoc = NumDoc WHERE Anno = %1").arg(anno()));
         scritto = true;
     });
     EXPECT_FALSE(Salva());

@@ -1,8 +1,8 @@
 // Several program instances saving new purchase invoices at once through the header window, on
 // one company database: 8 processes × 200 saves. Every save goes through at the first try (a file
 // or a row held by another instance is waited for), each with its lock; registration numbers must
-// come out unique and without gaps, and protocol numbers exactly 1…1600 in the purchase register. Each child is this
-// test program run again for the child test only; the parent kills them all and fails when they
+// come out unique and without gaps, and protocol numbers exactly 1…1600 in the purchase register. Each child
+// is this test program run again for the child test only; the parent kills them all and fails when they
 // outlast the time limit.
 
 #include "contesto/Contesto.h"

@@ -206,8 +206,8 @@ TEST_P(CicloCopie, CaricaPortaIlBloccoPresoColSalvataggioDellaTestata)
     QString handle;
     {
         Transazione t(conn, chiave);
-        conn.Scrivi(chiave,
-            QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 7, 'GIR')"));
+        conn.Scrivi(
+            chiave, QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 7, 'GIR')"));
         bool nuovo = true;
         QString utente, gestione = QStringLiteral("C"), varie, letto;
         ASSERT_EQ(mario->BloccaRecord(QStringLiteral("0"), QStringLiteral("C"), 2026, 7, nuovo, false, handle,
@@ -409,7 +409,8 @@ TEST_P(CommitFallito, DopoLoStornoLasciaLArchivioComEra)
         };
     // The customer gone from the chart: the due dates cannot be calculated.
     if (g == Guasto::CalcoloScadenze)
-        esegui(QStringLiteral("DELETE FROM PianoConti WHERE Gruppo = '01' AND Mastro = '03' AND Conto = '101'"));
+        esegui(
+            QStringLiteral("DELETE FROM PianoConti WHERE Gruppo = '01' AND Mastro = '03' AND Conto = '101'"));
     // The reasons are told after the rollback: while the first waits for the operator, another
     // user writes the progressives that the reversal had changed.
     bool scritto = false;

@@ -103,7 +103,8 @@ bool AttesaInUso(int tentativo)
     if (tentativo >= MassimoPause)
         return false;
     const int tetto = std::min(1000, 50 << std::min(tentativo, 5));
-    QThread::msleep(static_cast<unsigned long>(tetto / 2 + QRandomGenerator::global()->bounded(tetto / 2 + 1)));
+    QThread::msleep(
+        static_cast<unsigned long>(tetto / 2 + QRandomGenerator::global()->bounded(tetto / 2 + 1)));
     return true;
 }
 
