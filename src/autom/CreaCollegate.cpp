@@ -92,17 +92,19 @@ class Procedura
 public:
     Procedura(Contesto &ctx, SinkMessaggi &msg, ComLock &lock, const AcquistoCollegate &acq,
         const TipoCollegata &tipo)
-        : ctx_(ctx)
-        , msg_(msg)
+        : avvisi_(msg)
+        , ctx_(ctx)
+        , msg_(avvisi_)
         , lock_(lock)
         , acq_(acq)
         , tipo_(tipo)
         , a_(*acq.archivio)
-        , lav_ { ctx, msg, acq, {} }
+        , lav_ { ctx, avvisi_, acq, {} }
     { }
 
     EsitoCollegate esegui(const std::optional<IntegrazioneEsistente> &esistente)
     {
+        MessaggiBlocchiA messaggiBlocchi(lock_, avvisi_);
         try {
             prepara();
             // Nothing takes part: no registration, no protocol number.
@@ -129,6 +131,8 @@ public:
                 lock_.SbloccaRecord(handle_, true);
             MostraErrore(msg_, e, tipo_.prefissoErrore + u'\n', u'\n' + coda());
         }
+        // Every unit of work is over: what went wrong is told now.
+        avvisi_.Rilascia();
         return es_;
     }
 
@@ -610,6 +614,8 @@ private:
         es_.contabChiusura = contabilizza(num);
     }
 
+    // The registrations' notices, kept while a unit of work is open.
+    AvvisiDopoUnita avvisi_;
     Contesto &ctx_;
     SinkMessaggi &msg_;
     ComLock &lock_;

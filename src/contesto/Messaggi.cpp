@@ -1,8 +1,10 @@
 #include "contesto/Messaggi.h"
 
+#include "platform/db/DbConn.h"
 #include "platform/util/Utilita.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
 #include <cstdio>
 
 namespace pn {
@@ -11,6 +13,25 @@ namespace {
 
 bool messaggioInCorso = false;
 SinkMessaggi *sinkPredefinito = nullptr;
+
+std::function<void(const QString &)> &controlloAvvisi()
+{
+#ifdef NDEBUG
+    static std::function<void(const QString &)> segnala;
+#else
+    static std::function<void(const QString &)> segnala = [](const QString &testo) {
+        qFatal("Avviso chiesto durante un'unità di lavoro: %s", qPrintable(testo));
+    };
+#endif
+    return segnala;
+}
+
+// A notice that would keep a unit of work open while it waits.
+void controllaAvviso(const SinkMessaggi &sink, const QString &testo)
+{
+    if (controlloAvvisi() && !sink.TrattieneAvvisi() && DbConn::TransazioneAperta())
+        controlloAvvisi()(testo);
+}
 
 class TurnoMessaggio
 {
@@ -68,6 +89,19 @@ private:
     }
 };
 
+// Shows a request laid out by MostraMessaggio: the button pressed, 0 for none.
+int16_t MostraRichiesta(SinkMessaggi &sink, const RichiestaMessaggio &r)
+{
+    if (messaggioInCorso)
+        return 0;
+    const auto n = static_cast<int16_t>(r.pulsanti.size());
+    if (n == 1)
+        controllaAvviso(sink, r.testo);
+    TurnoMessaggio turno;
+    const int16_t risposta = sink.Mostra(r);
+    return (risposta >= 1 && risposta <= n) ? risposta : 0;
+}
+
 } // namespace
 
 int16_t MostraMessaggio(SinkMessaggi &sink, const QString &psLabel, const QString &psCom1,
@@ -100,9 +134,7 @@ int16_t MostraMessaggio(SinkMessaggi &sink, const QString &psLabel, const QStrin
     r.pulsanteAnnulla = (!pvCom3 && n == 2) ? 2 : 0;
     r.pulsanteFuoco = (piComDefault >= 1 && piComDefault <= n) ? piComDefault : 1;
 
-    TurnoMessaggio turno;
-    const int16_t risposta = sink.Mostra(r);
-    return (risposta >= 1 && risposta <= n) ? risposta : 0;
+    return MostraRichiesta(sink, r);
 }
 
 int16_t MostraErrore(SinkMessaggi &sink, const ErroreVb &errore, const QString &psMsgAggPri,
@@ -121,6 +153,7 @@ int16_t MostraErrore(SinkMessaggi &sink, const QString &pvError, int32_t pverr, 
 
 int16_t AvvisoSistema(SinkMessaggi &sink, const QString &testo, StileAvviso stile)
 {
+    controllaAvviso(sink, testo);
     sink.MostraAvvisoSistema(testo, TitoloProgramma(), stile);
     return 1;
 }
@@ -162,6 +195,59 @@ SinkMessaggi &MessaggiProgramma()
 void ImpostaSinkPredefinito(SinkMessaggi *sink)
 {
     sinkPredefinito = sink;
+}
+
+void ImpostaControlloAvvisiInUnita(std::function<void(const QString &)> segnala)
+{
+    controlloAvvisi() = std::move(segnala);
+}
+
+AvvisiDopoUnita::AvvisiDopoUnita(SinkMessaggi &destinazione)
+    : destinazione_(destinazione)
+{ }
+
+AvvisiDopoUnita::~AvvisiDopoUnita()
+{
+    try {
+        Rilascia();
+    } catch (...) { }
+}
+
+int16_t AvvisiDopoUnita::Mostra(const RichiestaMessaggio &richiesta)
+{
+    if (richiesta.pulsanti.size() > 1)
+        return destinazione_.Mostra(richiesta);
+    tenuti_.push_back({ richiesta, false, StileAvviso::Avviso });
+    return 1;
+}
+
+int16_t AvvisiDopoUnita::MostraAvvisoSistema(const QString &testo, const QString &titolo, StileAvviso stile)
+{
+    RichiestaMessaggio r;
+    r.testo = testo;
+    r.titolo = titolo;
+    tenuti_.push_back({ r, true, stile });
+    return 1;
+}
+
+std::optional<QString> AvvisiDopoUnita::ChiediTesto(
+    const QString &domanda, const QString &titolo, const QString &predefinito)
+{
+    return destinazione_.ChiediTesto(domanda, titolo, predefinito);
+}
+
+void AvvisiDopoUnita::Rilascia()
+{
+    std::vector<Tenuto> tenuti;
+    tenuti.swap(tenuti_);
+    for (const Tenuto &t : tenuti) {
+        if (t.sistema) {
+            controllaAvviso(destinazione_, t.richiesta.testo);
+            destinazione_.MostraAvvisoSistema(t.richiesta.testo, t.richiesta.titolo, t.stile);
+        } else {
+            MostraRichiesta(destinazione_, t.richiesta);
+        }
+    }
 }
 
 } // namespace pn

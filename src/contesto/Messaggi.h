@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace pn {
 
@@ -47,6 +49,51 @@ bool MessaggioInCorso();
 
 // The program's title, the caption of every message that does not bring its own.
 QString TitoloProgramma();
+
+// No notice while a unit of work is open. A one-button notice waits for the operator, and while
+// it waits the unit holds the file for writing (or its rows locked on the server), so every other
+// user's save waits for one operator's OK. Such a notice is kept by an AvvisiDopoUnita and shown
+// after the commit or the rollback. A one-button notice (or a system box) asked for while a
+// transaction is open, on a sink that does not keep it, is a fault of the program: with the rule
+// on it is handed to `segnala` (and still shown). Questions that the operator must answer before
+// the unit can go on ("Tabella numeratore in uso: riprovo?", the documents' and numbers' questions
+// of a save) have two or three buttons and are not covered. The rule is on in debug builds, where
+// the fault stops the program, and in the tests, which record it as a failure; an empty
+// `segnala` turns it off.
+void ImpostaControlloAvvisiInUnita(std::function<void(const QString &testo)> segnala);
+
+// Keeps the one-button notices and system boxes of a unit of work and shows them, in order, when
+// it is destroyed or Rilascia() is called. Declared before the unit's Transazione, it goes after
+// it: the notices come after the commit or the rollback. Inside an outer unit it hands them to
+// the outer unit's keeper (the sink it wraps). Questions and input boxes go straight through.
+class AvvisiDopoUnita final : public SinkMessaggi
+{
+public:
+    explicit AvvisiDopoUnita(SinkMessaggi &destinazione);
+    ~AvvisiDopoUnita() override;
+    AvvisiDopoUnita(const AvvisiDopoUnita &) = delete;
+    AvvisiDopoUnita &operator=(const AvvisiDopoUnita &) = delete;
+
+    int16_t Mostra(const RichiestaMessaggio &richiesta) override;
+    int16_t MostraAvvisoSistema(const QString &testo, const QString &titolo, StileAvviso stile) override;
+    std::optional<QString> ChiediTesto(
+        const QString &domanda, const QString &titolo, const QString &predefinito) override;
+    bool TrattieneAvvisi() const override { return true; }
+
+    // Shows what was kept so far and forgets it.
+    void Rilascia();
+    bool Vuoto() const { return tenuti_.empty(); }
+
+private:
+    struct Tenuto
+    {
+        RichiestaMessaggio richiesta;
+        bool sistema = false;
+        StileAvviso stile = StileAvviso::Avviso;
+    };
+    SinkMessaggi &destinazione_;
+    std::vector<Tenuto> tenuti_;
+};
 
 // The program's message interface. Each message goes to the sink installed at that moment, else
 // to the one the program registered at start-up (the common message window), else to one that

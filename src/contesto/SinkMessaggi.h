@@ -55,6 +55,9 @@ public:
         Q_UNUSED(predefinito)
         return std::nullopt;
     }
+    // True for a sink that keeps one-button notices until the unit of work is over
+    // (AvvisiDopoUnita) instead of showing them.
+    virtual bool TrattieneAvvisi() const { return false; }
 };
 
 // The sink installed in place of the program's windows (tests, unattended runs); nullptr when

@@ -233,8 +233,9 @@ bool frmPNDettFat::Contabilizza(ComLock &blocchi, bool pbCreaScad)
     const Utilita &u = ggUtil();
     const int16_t anno = u.CIntero(txt(125)->text());
     const int32_t numReg = u.CLungo(txt(120)->text());
-    SinkMessaggi &msg = MessaggiProgramma();
-    // The posting and the staged due-date payments are written together or not at all.
+    // The posting and the staged due-date payments are written together or not at all; what goes
+    // wrong is told once they are undone.
+    AvvisiDopoUnita msg(MessaggiProgramma());
     Transazione t(ctx_.Db(), ctx_.gsConnessione);
     if (AggMovDaApp(ctx_, msg, blocchi, anno, numReg, membri.osFilePNTest, membri.osFilePNDetApp,
             membri.osFilePNIvaApp, pbCreaScad, membri.osRecLock, true, membri.osTipoArcPn)

@@ -126,15 +126,18 @@ QVariant PrimaDiCancellare(frmPNTest &f, QVariant &pvRit)
     CancellazioneTestata &c = f.mCancellazione;
     try {
         // Left open: the component deletes the header row inside it, and the after-callback ends it.
+        c.avvisi = std::make_unique<AvvisiDopoUnita>(MessaggiProgramma());
         c.transazione = std::make_unique<Transazione>(ctx.Db(), ctx.gsConnessione);
-        c.esito = SmontaMovimento(ctx, MessaggiProgramma(), ggComLock(), m, f.msRecLock);
+        c.esito = SmontaMovimento(ctx, *c.avvisi, ggComLock(), m, f.msRecLock);
     } catch (...) {
         c.transazione.reset();
+        c.avvisi.reset();
         Clessidra(false);
         throw;
     }
     if (!c.esito.fatto) {
         c.transazione.reset();
+        c.avvisi.reset();
         Clessidra(false);
         return rifiuta();
     }
@@ -151,6 +154,9 @@ void DopoCancellazione(frmPNTest &f, const QVariantList &pvArray)
         bool confermata = false;
         try {
             if (cancellata) {
+                // The lock goes with the entry, in the same unit of work: no lock outlives the
+                // entry it names, to refuse a later entry of the same number.
+                ggComLock().SbloccaRecord(f.msRecLock, false);
                 c.transazione->conferma();
                 confermata = true;
             }
@@ -165,6 +171,7 @@ void DopoCancellazione(frmPNTest &f, const QVariantList &pvArray)
         if (confermata && !c.esito.altriCespiti.isEmpty())
             avviso(TestoAltriCespiti(c.esito.altriCespiti));
     }
+    c.avvisi.reset();
     c.esito = {};
     f.mbCancAutom = false;
     Clessidra(false);

@@ -10,6 +10,7 @@ namespace pn {
 
 class frmPNTest;
 class Transazione;
+class AvvisiDopoUnita;
 
 // What a delete of the header window carries from before the component deletes the header row to
 // after it: the unit of work the whole delete runs in, and what the entry's taking apart left to
@@ -19,6 +20,8 @@ struct CancellazioneTestata
     CancellazioneTestata();
     ~CancellazioneTestata();
     std::unique_ptr<Transazione> transazione;
+    // the notices of the delete's unit of work, shown once it is over
+    std::unique_ptr<AvvisiDopoUnita> avvisi;
     EsitoCancellazione esito;
 };
 

@@ -276,16 +276,20 @@ bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
         } catch (const ErroreVb &e) {
             frmMsgCom::MsgErrfrm(e);
         }
-        SbloccaMov(f.msRecLock);
+        // The lock goes with the header, in the delete's unit of work: given back first, a
+        // moment would leave the header without it.
         f.mbCancAutom = true;
         try {
             f.ButtonComando(QStringLiteral("Cancella"));
         } catch (...) {
             f.mbCancAutom = false;
             f.oiInDett = -1;
+            SbloccaMov(f.msRecLock);
             throw;
         }
         f.mbCancAutom = false;
+        // A delete refused leaves the entry as before, free.
+        SbloccaMov(f.msRecLock);
         FineComando(f);
         f.oiInDett = -1;
         return false;

@@ -8,6 +8,7 @@
 #include "header/ValoriSalvaTestata.h"
 #include "header/frmPNTest.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
 #include "platform/ui/MarcaErrore.h"
@@ -23,6 +24,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <exception>
 
 namespace pn {
 
@@ -52,6 +55,9 @@ bool chiaveDuplicata(const QVariant &numero)
 }
 
 constexpr int16_t MassimoTentativi = 10;
+
+const QString TestoArchivioInUso = QStringLiteral(
+    "Archivio in uso da un altro utente: la registrazione non è stata salvata. Riprovare tra poco.");
 
 } // namespace
 
@@ -322,6 +328,8 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
     SinkMessaggi &msg = MessaggiProgramma();
     numerataQui_ = false;
     bloccoQui_ = false;
+    bloccoNuovo_ = false;
+    miAttese = 0;
 
     // 1. The print states of the stored row against those shown.
     if (modo() == 1) {
@@ -354,13 +362,6 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
         }
     }
 
-    // 4. The number of a new entry, read outside the unit of work: a number another user takes
-    // meanwhile is answered by the retry of the write.
-    if (!UgualeTesto(f_.osTipoArcPn, "A") && testo(10).trimmed() == QLatin1String("0") && !f_.mbNumRegImm) {
-        RicUltNum();
-        numerataQui_ = true;
-    }
-
     // The lock of a changed exchange rate, before the unit of work, so that it is seen by other
     // users at once and outlives a rolled-back save only as long as this save lasts.
     if (modo() == 1) {
@@ -382,9 +383,27 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
         }
     }
 
-    // 5-6. The unit of work, then the protocol number drawn and written back inside it.
-    trans_ = std::make_unique<Transazione>(ctx.Db(), ctx.gsConnessione);
+    // 5-6. The unit of work, then the protocol number drawn and written back inside it. Its
+    // notices wait until it is over.
+    avvisi_ = std::make_unique<AvvisiDopoUnita>(msg);
     try {
+        try {
+            RipetiSeInUso([&] { trans_ = std::make_unique<Transazione>(ctx.Db(), ctx.gsConnessione); });
+        } catch (const ErroreVb &e) {
+            if (e.numero != errori::TabellaInUso)
+                throw;
+            avvisa(TestoArchivioInUso);
+            fineSalva(false);
+            return rifiuta();
+        }
+        // 4. The number of a new entry, drawn once the unit of work has begun: on a file no other
+        // save can take it meanwhile; on a server a number taken meanwhile is answered by the
+        // retry of the write.
+        if (!UgualeTesto(f_.osTipoArcPn, "A") && testo(10).trimmed() == QLatin1String("0")
+            && !f_.mbNumRegImm) {
+            RicUltNum();
+            numerataQui_ = true;
+        }
         ProtocolloTestata p;
         p.anno = ggUtil().CIntero(testo(20));
         p.numReg = ggUtil().CLungo(testo(10));
@@ -417,7 +436,7 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
         const QString numPrima = p.numProt;
         // A numbering that fails refuses the save: no entry is written with a number the
         // numerator does not hold.
-        if (!AggNumProt(ctx, msg, p)) {
+        if (!AggNumProt(ctx, *avvisi_, p)) {
             fineSalva(false);
             if (!p.rifiuto.isEmpty()) {
                 MostraMessaggio(msg, p.rifiuto);
@@ -446,15 +465,31 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
 
 QVariant SalvaTestata::dopoScriviRiga(QVariant &pvRit, QVariantList &pvArray)
 {
+    // A row held by another user's unit of work: the same number again after a pause, which
+    // counts as no attempt.
+    if (pvArray.value(2).toInt() == errori::TabellaInUso && modo() == 2) {
+        if (!AttesaInUso(miAttese++)) {
+            pvRit = 2;
+            avvisa(TestoArchivioInUso);
+            return 0;
+        }
+        pvRit = 4;
+        return 0;
+    }
     if (!chiaveDuplicata(pvArray.value(2)) || modo() != 2)
         return 0;
     if (miTentativi >= MassimoTentativi) {
         pvRit = 2;
-        frmMsgCom::msgCom(QStringLiteral("Impossibile inserire i dati"));
+        avvisa(QStringLiteral("Impossibile inserire i dati"));
         return 0;
     }
     ++miTentativi;
-    f_.txt(10)->setText(QString::number(ggUtil().CLungo(testo(10)) + 1));
+    // The next number, or the next free one when other users took more meanwhile: read inside
+    // the unit of work, it sees what they committed, so that ten attempts are never spent on
+    // numbers already known to be taken.
+    const int32_t libero = NumeroRegistrazioneSuccessivo(
+        gContesto(), messaggiUnita(), ggUtil().CIntero(testo(20)), f_.osFilePNTest, f_.msAzzera);
+    f_.txt(10)->setText(QString::number(std::max(ggUtil().CLungo(testo(10)) + 1, libero)));
     pvRit = 4;
     return 0;
 }
@@ -462,7 +497,7 @@ QVariant SalvaTestata::dopoScriviRiga(QVariant &pvRit, QVariantList &pvArray)
 bool SalvaTestata::aggiornaDopoScrittura()
 {
     const Contesto &ctx = gContesto();
-    SinkMessaggi &msg = MessaggiProgramma();
+    SinkMessaggi &msg = messaggiUnita();
     const MovimentoDaAggiornare mov = movimento();
     const ValoriTestata attuali = ValoriMostrati();
     using Passo = std::function<bool(
@@ -515,19 +550,80 @@ bool SalvaTestata::aggiornaDopoScrittura()
     return true;
 }
 
+SinkMessaggi &SalvaTestata::messaggiUnita()
+{
+    return avvisi_ ? static_cast<SinkMessaggi &>(*avvisi_) : MessaggiProgramma();
+}
+
+void SalvaTestata::avvisa(const QString &testo)
+{
+    MostraMessaggio(messaggiUnita(), testo);
+}
+
+bool SalvaTestata::bloccaNuovo()
+{
+    bool nuovo = true;
+    QString utente, gestione = QStringLiteral("C"), varie, statoLetto;
+    const int16_t anno = ggUtil().CIntero(testo(20));
+    const int32_t numReg = ggUtil().CLungo(testo(10));
+    const int16_t esito = BloccaRecord(QStringLiteral("0"), f_.osTipoGestMovPN, anno, numReg, nuovo, false,
+        f_.msRecLock, QStringLiteral("la Registrazione"), utente, gestione, varie, false, QString(), 0, 0, 0,
+        statoLetto);
+    if (esito == esitoblocco::Fatto) {
+        bloccoNuovo_ = true;
+        return true;
+    }
+    // A lock left on a number no entry holds: the administrator must release it first.
+    QString testoRifiuto
+        = QStringLiteral("La Registrazione (anno: %1 - Num.: %2) è in uso").arg(anno).arg(numReg);
+    if (!utente.isEmpty())
+        testoRifiuto += QStringLiteral(" da:\r\n") + utente
+            + QStringLiteral("\r\nImpossibile effettuare variazioni"
+                             "\r\nSe nessuno lo sta usando sbloccare "
+                             "con l'utility: \r\nGestione ")
+            + DescrizioneGestione(gestione);
+    avvisa(testoRifiuto);
+    // The handle stands on the other holder's row, which is not this window's to release.
+    QString altro = f_.msRecLock;
+    f_.msRecLock.clear();
+    ggComLock().SbloccaRecord(altro, true);
+    return false;
+}
+
 void SalvaTestata::fineSalva(bool confermata)
 {
-    if (trans_ && confermata)
-        trans_->conferma();
-    trans_.reset();
-    if (confermata)
-        return;
-    // Nothing of a failed save stays behind: the lock it took and the rate it was to apply.
-    if (bloccoQui_) {
-        SbloccaRecord(f_.msRecLock, true);
-        bloccoQui_ = false;
+    // A commit that fails is a save that failed, told by the component.
+    std::exception_ptr errore;
+    if (trans_ && confermata) {
+        try {
+            trans_->conferma();
+        } catch (...) {
+            errore = std::current_exception();
+            confermata = false;
+        }
     }
-    f_.miAggTest = 0;
+    trans_.reset();
+    if (!confermata) {
+        // Nothing of a failed save stays behind: the lock it took, the rate it was to apply, the
+        // number it drew (the next save draws it afresh).
+        if (bloccoQui_ || bloccoNuovo_) {
+            SbloccaRecord(f_.msRecLock, true);
+            bloccoQui_ = false;
+            bloccoNuovo_ = false;
+        }
+        f_.miAggTest = 0;
+        if (numerataQui_) {
+            f_.txt(10)->setText(QStringLiteral("0"));
+            numerataQui_ = false;
+        }
+    }
+    // The notices of the unit of work, now that it is over.
+    if (avvisi_) {
+        std::unique_ptr<AvvisiDopoUnita> avvisi = std::move(avvisi_);
+        avvisi->Rilascia();
+    }
+    if (errore)
+        std::rethrow_exception(errore);
 }
 
 QVariant SalvaTestata::dopoSalva(QVariant &pvRit, QVariantList &pvArray)
@@ -560,11 +656,10 @@ QVariant SalvaTestata::dopoSalva(QVariant &pvRit, QVariantList &pvArray)
                 f_.MostraDett();
         }
     } else {
-        if (!scritta) {
+        // A new entry is committed with its lock (step "0"), which the hand-over to the lines
+        // carries on: no moment leaves the header without its lock.
+        if (!scritta || (modo() == 2 && !bloccaNuovo())) {
             fineSalva(false);
-            // The number shown was never written: the next save numbers the entry afresh.
-            if (numerataQui_)
-                f_.txt(10)->setText(QStringLiteral("0"));
         } else {
             fineSalva(true);
             f_.ogComPag->ImpostaTestoMessaggio(QString());

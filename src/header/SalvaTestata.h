@@ -13,6 +13,7 @@
 namespace pn {
 
 class Transazione;
+class AvvisiDopoUnita;
 class frmPNTest;
 struct Contesto;
 class SinkMessaggi;
@@ -35,10 +36,11 @@ struct PassiSalvaTestata
 // the comparison with the values as read (27), the save (12) with its number, protocol and unit
 // of work, and each write of the row (25) with the retry on a number another user took first.
 //
-// A save is one unit of work: the protocol number drawn, the header row, the lines and the due
-// dates that follow it are committed together or not at all. The lock that a changed exchange
-// rate needs is taken before the unit of work begins and given back when the save fails; the
-// lines are recomputed only after a committed save.
+// A save is one unit of work: the registration and protocol numbers drawn, the header row (with
+// the lock of a new entry), the lines and the due dates that follow it are committed together or
+// not at all; its notices are shown after it. A database in use by another user is waited for.
+// The lock that a changed exchange rate needs is taken before the unit of work begins and given
+// back when the save fails; the lines are recomputed only after a committed save.
 class SalvaTestata
 {
 public:
@@ -81,7 +83,15 @@ private:
     QVariant dopoSalva(QVariant &pvRit, QVariantList &pvArray);
     QVariant dopoScriviRiga(QVariant &pvRit, QVariantList &pvArray);
     bool aggiornaDopoScrittura();
+    // Takes the lock of a new entry (step "0") inside the save's unit of work; false, with the
+    // reason kept for after the rollback, when someone holds it.
+    bool bloccaNuovo();
+    // Commits or rolls back the save's unit of work, then shows the notices it kept.
     void fineSalva(bool confermata);
+    // A notice of the save, shown once its unit of work is over.
+    void avvisa(const QString &testo);
+    // Where the engines run inside the save tell the operator: kept until the unit is over.
+    SinkMessaggi &messaggiUnita();
     void rifiutaSuCausale(QVariant &pvRit, QVariantList &pvArray, const QString &stato);
     MovimentoDaAggiornare movimento() const;
     int16_t modo() const;
@@ -91,6 +101,9 @@ private:
     std::unique_ptr<Transazione> trans_;
     bool numerataQui_ = false; // the save gave the entry its number
     bool bloccoQui_ = false; // the save took the lock for a changed rate
+    bool bloccoNuovo_ = false; // the save took the lock of a new entry
+    int miAttese = 0; // pauses made while the header's row was held by another user
+    std::unique_ptr<AvvisiDopoUnita> avvisi_; // the notices of the open unit of work
 };
 
 } // namespace pn

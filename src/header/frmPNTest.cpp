@@ -641,7 +641,7 @@ void frmPNTest::collegaComponente()
     for (OpPagina op : { OpPagina::Cancella, OpPagina::Ricerca, OpPagina::ControlloRecord, OpPagina::Salva,
              OpPagina::ScriviRiga })
         ogComPag->ChiediEvento(op, true);
-    ogComPag->ImpostaErroriRiprova(QStringLiteral("3022,3146,"));
+    ogComPag->ImpostaErroriRiprova(QStringLiteral("3022,3146,3260,"));
     for (OpPagina op : { OpPagina::RecordMostrato, OpPagina::ControlloDati, OpPagina::ConfrontaModifiche,
              OpPagina::StatoCambiato, OpPagina::PaginaVuota, OpPagina::Duplica })
         ogComPag->ChiediEvento(op, true);

@@ -1,4 +1,5 @@
 #include "iva/RegistrazioneAutomatica.h"
+#include "contesto/Messaggi.h"
 
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
@@ -93,7 +94,9 @@ EsitoAutomatica RegistraAutomatica(const Contesto &ctx, SinkMessaggi &msg, const
     int16_t anno, const std::function<int32_t(ComLock &)> &scrivi, bool pbCreaScad,
     bool pbTogliNonContabilizzata, int32_t &plNumReg)
 {
-    ComLock lock(ctx, msg);
+    // A lock refused inside the unit of work is told once it is undone.
+    AvvisiDopoUnita avvisi(msg);
+    ComLock lock(ctx, avvisi);
     QString handle;
     {
         Transazione t(ctx.Db(), ctx.gsConnessione);

@@ -221,8 +221,10 @@ bool righePerCodice(ScrittoreRigheIva &s, const CollezioneIva &mcRiepIva, bool n
 } // namespace
 
 bool CreaRigheIva(
-    const Contesto &ctx, SinkMessaggi &msg, const MovimentoRigheIva &m, const CollezioneIva &mcRiepIva)
+    const Contesto &ctx, SinkMessaggi &msg0, const MovimentoRigheIva &m, const CollezioneIva &mcRiepIva)
 {
+    // A row refused is told once the unit of work is undone.
+    AvvisiDopoUnita msg(msg0);
     try {
         Transazione t(ctx.Db(), ctx.gsConnessione);
         ScrittoreRigheIva s(ctx, msg, m);

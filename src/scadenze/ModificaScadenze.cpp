@@ -1,4 +1,5 @@
 #include "scadenze/ModificaScadenze.h"
+#include "contesto/Messaggi.h"
 
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
@@ -247,6 +248,8 @@ EsitoRigenera RigeneraScadenze(const Contesto &ctx, SinkMessaggi &msg, const Reg
 {
     EsitoRigenera esito;
     DbConn &conn = ctx.Db();
+    // The due-date writer's message is told once the unit of work is over.
+    AvvisiDopoUnita avvisi(msg);
     Transazione t(conn, ctx.gsConnessione);
     if (InUsoRegistrazione(ctx, reg.annoReg, reg.NumRegScadenze()) > 0) {
         esito.inUso = true;
@@ -272,9 +275,9 @@ EsitoRigenera RigeneraScadenze(const Contesto &ctx, SinkMessaggi &msg, const Reg
     a.pvRagRB = reg.ragRB;
     a.psTipoArc = reg.tipoArcPn;
     if (scrittore)
-        ContabMovPn(ctx, msg, a, scrittore);
+        ContabMovPn(ctx, avvisi, a, scrittore);
     else
-        ContabMovPn(ctx, msg, a);
+        ContabMovPn(ctx, avvisi, a);
     esito.numErr = a.piNumErr;
     esito.errori = a.psErrori;
     if (esito.numErr > 0)

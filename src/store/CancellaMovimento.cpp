@@ -217,10 +217,13 @@ EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLo
         MostraMessaggio(msg, QStringLiteral("Archivio delle registrazioni non valido: ") + m.archivio);
         return esito;
     }
+    // Told once the unit of work (this one, or the caller's) is over.
+    AvvisiDopoUnita avvisi(msg);
+    MessaggiBlocchiA messaggiBlocchi(blocchi, avvisi);
     bool rilascia = false;
     try {
         Transazione t(ctx.Db(), ctx.gsConnessione);
-        if (DisaggMovimento(ctx, msg, blocchi, m.anno, m.numReg, handle, m.archivio, m.tipoGestione) != 0)
+        if (DisaggMovimento(ctx, avvisi, blocchi, m.anno, m.numReg, handle, m.archivio, m.tipoGestione) != 0)
             return esito; // told, and the lock released
         rilascia = true;
         passo(agganci, FaseCancellazione::Storno);
@@ -237,12 +240,12 @@ EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLo
             esito.altriCespiti
                 = CancRifMovCespiti(ctx, m.archivio, m.causale, m.cauRegPerdita, m.anno, m.numReg);
         passo(agganci, FaseCancellazione::Collegamenti);
-        esito.numeratoreMancato = !arretraNumeratore(ctx, msg, m);
+        esito.numeratoreMancato = !arretraNumeratore(ctx, avvisi, m);
         passo(agganci, FaseCancellazione::Numeratore);
         t.conferma();
         esito.fatto = true;
     } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
+        MostraErrore(avvisi, e);
         esito = {};
     }
     if (!esito.fatto && rilascia) {
@@ -256,9 +259,11 @@ EsitoCancellazione CancellaMovimento(const Contesto &ctx, SinkMessaggi &msg, Com
     const MovimentoDaCancellare &m, QString &handle, const AgganciCancellazione &agganci)
 {
     EsitoCancellazione esito;
+    AvvisiDopoUnita avvisi(msg);
+    MessaggiBlocchiA messaggiBlocchi(blocchi, avvisi);
     try {
         Transazione t(ctx.Db(), ctx.gsConnessione);
-        esito = SmontaMovimento(ctx, msg, blocchi, m, handle, agganci);
+        esito = SmontaMovimento(ctx, avvisi, blocchi, m, handle, agganci);
         if (esito.fatto) {
             ctx.Db().Scrivi(ctx.gsConnessione,
                 QStringLiteral("DELETE FROM %1 WHERE Anno = %2 AND NumReg = %3")
@@ -267,7 +272,7 @@ EsitoCancellazione CancellaMovimento(const Contesto &ctx, SinkMessaggi &msg, Com
             t.conferma();
         }
     } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
+        MostraErrore(avvisi, e);
         esito = {};
         blocchi.RileggiPasso(handle);
     }

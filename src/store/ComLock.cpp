@@ -85,7 +85,7 @@ QString DescrizioneGestione(const QString &gestione)
 
 ComLock::ComLock(const Contesto &ctx, SinkMessaggi &msg)
     : ctx_(ctx)
-    , msg_(msg)
+    , msg_(&msg)
 { }
 
 ComLock::~ComLock() = default;
@@ -204,7 +204,7 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
                         blocchi_.insert(indice, b);
                     }
                 } else if (!pbSoloVerifica && pbAvvisa) {
-                    MostraMessaggio(msg_,
+                    MostraMessaggio(*msg_,
                         psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno)
                             + QStringLiteral(" - Num.: ") + QString::number(plNumReg)
                             + QStringLiteral(") è in uso da:") + Acapo + psUtente + Acapo
@@ -223,12 +223,12 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
         if (EChiaveDuplicata(e)) {
             risultato = esitoblocco::InserimentoConcorrente;
             if (pbAvvisa)
-                AvvisoSistema(msg_,
+                AvvisoSistema(*msg_,
                     psDescr + QStringLiteral(" è in uso") + Acapo
                         + QStringLiteral("Impossibile effettuare variazioni"),
                     StileAvviso::Critico);
         } else if (pbAvvisa) {
-            AvvisoSistema(msg_, TestoErrore(e.descrizione, e.numero));
+            AvvisoSistema(*msg_, TestoErrore(e.descrizione, e.numero));
         }
     }
     handle = chiave;
@@ -316,6 +316,19 @@ void ComLock::RileggiPasso(const QString &psHandle)
         it->riga = false;
         it->possesso = Possesso::Nessuno;
     }
+}
+
+std::optional<QString> ComLock::PassoTenuto(
+    const QString &psHandle, const QString &psTipo, int16_t piAnno, int32_t plNumReg) const
+{
+    const QString chiave = eStandard(psHandle) ? handleStandard_ : psHandle;
+    if (chiave.isEmpty())
+        return std::nullopt;
+    const auto it = blocchi_.constFind(chiave.toLower());
+    if (it == blocchi_.constEnd() || !it->riga || it->possesso != Possesso::Proprio || it->anno != piAnno
+        || it->numReg != plNumReg || it->tipo.compare(psTipo, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return it->stato;
 }
 
 void ComLock::SbloccaRecord(bool pbChiudi)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace pn {
 
@@ -65,6 +66,11 @@ public:
     // the row it owned. A row gone meanwhile leaves the handle owning nothing.
     void RileggiPasso(const QString &psHandle);
 
+    // The step of the lock of entry (psTipo, piAnno, plNumReg) that this process holds through
+    // the handle; nothing when the handle holds no lock of that entry.
+    std::optional<QString> PassoTenuto(
+        const QString &psHandle, const QString &psTipo, int16_t piAnno, int32_t plNumReg) const;
+
     // The user the locks are written under (the host's `UtenteMenu`).
     QString Utente() const;
     // The module's default handle.
@@ -93,10 +99,31 @@ private:
     const QString &istruzioneNumero(const Tabella &tabella, const QString &colonna, bool anni);
 
     const Contesto &ctx_;
-    SinkMessaggi &msg_;
+    SinkMessaggi *msg_;
+    friend class MessaggiBlocchiA;
     QString handleStandard_;
     QHash<QString, Blocco> blocchi_; // by handle in lower case
     QHash<QString, QString> istruzioni_; // by table and column
+};
+
+// While it lives, the messages of a lock module go to `msg`: the keeper of a unit of work's
+// notices, so that a lock refused inside the unit is told after it.
+class MessaggiBlocchiA
+{
+public:
+    MessaggiBlocchiA(ComLock &blocchi, SinkMessaggi &msg)
+        : blocchi_(blocchi)
+        , prima_(blocchi.msg_)
+    {
+        blocchi.msg_ = &msg;
+    }
+    ~MessaggiBlocchiA() { blocchi_.msg_ = prima_; }
+    MessaggiBlocchiA(const MessaggiBlocchiA &) = delete;
+    MessaggiBlocchiA &operator=(const MessaggiBlocchiA &) = delete;
+
+private:
+    ComLock &blocchi_;
+    SinkMessaggi *prima_;
 };
 
 // The module of the program: on the program's context and messages, created on first use and

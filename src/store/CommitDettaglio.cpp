@@ -50,17 +50,19 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
     const ArgCommitDettaglio &arg, QString &psHandle, const AgganciCommit &agganci)
 {
     bool fatto = false;
+    // Told once the unit of work is undone: meanwhile the other users' saves would wait.
+    AvvisiDopoUnita avvisi(msg);
     try {
         // The payments go with the posting: a posting whose payments cannot be written would tell
         // the header the lines were committed while the due dates they pay stay open.
         Transazione t(ctx.Db(), ctx.gsConnessione);
         AggContropartite(ctx, arg.anno, arg.numReg, arg.fileDettApp, 1, false, true);
-        if (AggMovDaApp(ctx, msg, blocchi, arg.anno, arg.numReg, arg.fileTes, arg.fileDettApp, arg.fileIvaApp,
-                arg.creaScad, psHandle, true, arg.tipoArcPn, agganci, Annidata::Unita)
+        if (AggMovDaApp(ctx, avvisi, blocchi, arg.anno, arg.numReg, arg.fileTes, arg.fileDettApp,
+                arg.fileIvaApp, arg.creaScad, psHandle, true, arg.tipoArcPn, agganci, Annidata::Unita)
                 == 0
             && scriviPasso(blocchi, psHandle, QStringLiteral("5")) == 0
             && (!giornale(arg.tipoArcPn) || !pagamentiInAttesa(ctx, arg)
-                || AggPagScadDaApp(ctx, msg, arg.anno, arg.numReg, arg.dataReg, arg.fileScad,
+                || AggPagScadDaApp(ctx, avvisi, arg.anno, arg.numReg, arg.dataReg, arg.fileScad,
                     arg.filePagScadApp, arg.moneta, arg.monOper))) {
             if (agganci.dopo)
                 agganci.dopo(FaseCommit::Pagamenti);
@@ -68,8 +70,9 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
             fatto = true;
         }
     } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
+        MostraErrore(avvisi, e);
     }
+    avvisi.Rilascia();
     if (fatto)
         return 0;
     // Undone with the rest, the due dates the posting wrote included: the handle reads the step

@@ -262,6 +262,9 @@ void contabilizza(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
     const Utilita &u = ggUtil();
     arg.piNumErr = 0;
     Posizione pos;
+    // The due-date writer's message waits until the entry's unit of work is over (or the
+    // caller's, which keeps it in turn).
+    AvvisiDopoUnita avvisi(msg);
     try {
         const TabelleContab tabelle = TabelleDellaChiamata(arg);
         const std::vector<TestataContab> testate
@@ -270,7 +273,7 @@ void contabilizza(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
             arg.psMsg = QStringLiteral("Non ci sono movimenti nell'intervallo");
             return;
         }
-        Contabilizzazione c(ctx, msg, arg, scriviScadenze, letture, tabelle, pos);
+        Contabilizzazione c(ctx, avvisi, arg, scriviScadenze, letture, tabelle, pos);
         for (const TestataContab &tes : testate) {
             pos = Posizione { tes.anno, tes.numReg, 0, true };
             if (!c.Movimento(tes))

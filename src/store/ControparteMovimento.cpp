@@ -96,12 +96,14 @@ bool Cambia(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const Camb
         return false;
 
     int16_t esito = 1;
+    // Told once the unit of work is over.
+    AvvisiDopoUnita avvisi(msg);
     try {
         Transazione t(ctx.Db(), ctx.gsConnessione);
         riscrivi(a);
         // Rows left by a change that was interrupted must not be posted twice.
-        CancRigheApp(ctx, msg, c.anno, c.numReg, a.ivaApp);
-        if (CopiaMovTab(ctx, msg, c.anno, c.numReg, a.iva, a.ivaApp) != 0)
+        CancRigheApp(ctx, avvisi, c.anno, c.numReg, a.ivaApp);
+        if (CopiaMovTab(ctx, avvisi, c.anno, c.numReg, a.iva, a.ivaApp) != 0)
             throw RiscritturaFallita {};
         if (contoSulleRigheIva) {
             const Conto p = Parti(c.conto);
@@ -111,12 +113,12 @@ bool Cambia(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const Camb
                     + QStringLiteral(", ContoPartita = ") + testo(p.conto) + QStringLiteral(" WHERE ")
                     + righesql::Movimento(c.anno, c.numReg));
         }
-        esito = AggMovDaApp(ctx, msg, blocchi, c.anno, c.numReg, a.testata, a.righeApp, a.ivaApp, false,
+        esito = AggMovDaApp(ctx, avvisi, blocchi, c.anno, c.numReg, a.testata, a.righeApp, a.ivaApp, false,
             psHandle, true, a.tipoArchivio, agganci);
         if (esito == 0)
             t.conferma();
     } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
+        MostraErrore(avvisi, e);
         blocchi.RileggiPasso(psHandle);
         return false;
     } catch (const RiscritturaFallita &) {

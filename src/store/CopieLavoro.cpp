@@ -70,6 +70,10 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
     if (piLivello > 1) {
         if (scriviPasso(blocchi, psHandle, QStringLiteral("9"), IlMovimento) > 0)
             return false;
+    } else if (const auto tenuto = blocchi.PassoTenuto(psHandle, psTipoGest, piAnno, plNumReg)) {
+        // The lock the save of a new entry took with its header: carried on, not asked for again.
+        // At step "1" the entry's rows are loaded already.
+        caricare = *tenuto != u"1";
     } else if (plNumReg > 0) {
         const RichiestaBlocco r
             = nuovoBlocco(blocchi, psHandle, psStatoIni, psTipoGest, piAnno, plNumReg, LaRegistrazione, 1);
@@ -93,19 +97,22 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
         }
     }
 
+    // What goes wrong inside the load is told once its unit of work is over.
+    AvvisiDopoUnita avvisi(msg);
+    MessaggiBlocchiA messaggiBlocchi(blocchi, avvisi);
     bool fatto = false;
     try {
         Transazione t(ctx.Db(), ctx.gsConnessione);
         bool caricato = true;
         if (caricare) {
-            caricato = CancRigheApp(ctx, msg, piAnno, plNumReg, psFileDettApp)
-                && CopiaMovTab(ctx, msg, pbNuovo ? static_cast<int16_t>(-piAnno) : piAnno, plNumReg,
+            caricato = CancRigheApp(ctx, avvisi, piAnno, plNumReg, psFileDettApp)
+                && CopiaMovTab(ctx, avvisi, pbNuovo ? static_cast<int16_t>(-piAnno) : piAnno, plNumReg,
                        psFileDett, psFileDettApp)
                     == 0;
             // A staging that failed has told why; the entry is not opened on half its payments.
             if (caricato && pbScad)
                 caricato
-                    = CaricaScadPagInApp(ctx, msg, piAnno, plNumReg, psFileScad, psFileScadApp, psMoneta);
+                    = CaricaScadPagInApp(ctx, avvisi, piAnno, plNumReg, psFileScad, psFileScadApp, psMoneta);
         }
         if (caricato
             && scriviPasso(
@@ -115,7 +122,7 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
             fatto = true;
         }
     } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
+        MostraErrore(avvisi, e);
     }
     // A lock taken for a load that did not happen is nobody's: leaving it would refuse the same
     // user next time as if someone held the entry.
@@ -137,6 +144,10 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
     };
     int16_t esito = 1;
     bool passiScritti = false;
+    // The reasons of a failure are told once the unit of work is undone, not while it holds the
+    // archive: the texts of the reversal, of the posting and of its due dates wait until then.
+    AvvisiDopoUnita avvisi(msg);
+    MessaggiBlocchiA messaggiBlocchi(blocchi, avvisi);
     try {
         // The reversal and the posting stand or fall together: a posting that fails must find the
         // old postings still in place. The steps go in the same unit of work, so that the lock
@@ -152,7 +163,7 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
                 QString testoErr;
                 avanti = DecontMovPn(ctx, piAnno, plNumReg, numErr, testoErr, true, false, psTipoArcPn);
                 if (!avanti)
-                    mostra(msg, testoErr);
+                    mostra(avvisi, testoErr);
                 else
                     fase(FaseCommit::Storno);
             }
@@ -177,15 +188,15 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
             arg.psTipoArc = psTipoArcPn;
             arg.annidata = annidata;
             if (agganci.scriviScadenze)
-                ContabMovPn(ctx, msg, arg, agganci.scriviScadenze);
+                ContabMovPn(ctx, avvisi, arg, agganci.scriviScadenze);
             else
-                ContabMovPn(ctx, msg, arg);
+                ContabMovPn(ctx, avvisi, arg);
             if (arg.piNumErr != 0) {
                 if (!arg.psErrori.isEmpty())
-                    mostra(msg, arg.psErrori);
+                    mostra(avvisi, arg.psErrori);
             } else if (!arg.psMsg.isEmpty()) {
                 // No header to post under: the reversal must not stand alone.
-                mostra(msg, arg.psMsg);
+                mostra(avvisi, arg.psMsg);
             } else {
                 fase(FaseCommit::Contabilizzato);
                 t.conferma();
@@ -193,7 +204,7 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
             }
         }
     } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
+        MostraErrore(avvisi, e);
     }
     // The steps written were undone with the rest: the handle goes back to the step the row holds.
     if (esito != 0 && passiScritti)
@@ -219,10 +230,21 @@ void SbloccaMov(ComLock &blocchi, QString &psHandle)
 int16_t DisaggMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
     int32_t plNumReg, QString &psHandle, const QString &psTipoArcPn, const QString &psTipoGestMovPN)
 {
-    const RichiestaBlocco r = nuovoBlocco(
-        blocchi, psHandle, QStringLiteral("6"), psTipoGestMovPN, piAnno, plNumReg, IlMovimento, 0);
-    if (r.esito > 0)
-        return 1;
+    // Told once the unit of work (this one, or the caller's) is over.
+    AvvisiDopoUnita avvisi(msg);
+    MessaggiBlocchiA messaggiBlocchi(blocchi, avvisi);
+    // A lock this window already holds on the entry (a new entry given up before its lines) is
+    // carried on to step "6": given back first, it would leave the header without a lock.
+    const bool tenuto = blocchi.PassoTenuto(psHandle, psTipoGestMovPN, piAnno, plNumReg).has_value();
+    if (tenuto) {
+        if (scriviPasso(blocchi, psHandle, QStringLiteral("6"), IlMovimento) > 0)
+            return 1;
+    } else {
+        const RichiestaBlocco r = nuovoBlocco(
+            blocchi, psHandle, QStringLiteral("6"), psTipoGestMovPN, piAnno, plNumReg, IlMovimento, 0);
+        if (r.esito > 0)
+            return 1;
+    }
     int16_t esito = 1;
     try {
         Transazione t(ctx.Db(), ctx.gsConnessione);
@@ -236,16 +258,19 @@ int16_t DisaggMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi
             t.conferma();
             esito = 0;
         } else {
-            mostra(msg, testoErr);
+            mostra(avvisi, testoErr);
         }
     } catch (const ErroreVb &e) {
         esito = static_cast<int16_t>(ggUtil().NumeroErrore(e.numero));
         if (esito == 0)
             esito = 1;
-        MostraErrore(msg, e);
+        MostraErrore(avvisi, e);
     }
-    // The entry stays as it was: so does the freedom to change it.
-    if (esito != 0)
+    // The entry stays as it was: so does the freedom to change it, and a lock carried on stays
+    // with the entry.
+    if (esito != 0 && tenuto)
+        blocchi.RileggiPasso(psHandle);
+    else if (esito != 0)
         blocchi.SbloccaRecord(psHandle, true);
     return esito;
 }

@@ -231,6 +231,8 @@ bool RifaiScadenzeFattura(const Contesto &ctx, SinkMessaggi &msg, const QString 
     s.tabellaDett = tabellaDett;
     s.anno = anno;
     s.numReg = numReg;
+    // Told once the unit of work is over.
+    AvvisiDopoUnita avvisi(msg);
     try {
         Transazione t(ctx.Db(), ctx.gsConnessione);
         QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
@@ -239,12 +241,12 @@ bool RifaiScadenzeFattura(const Contesto &ctx, SinkMessaggi &msg, const QString 
                 + lungo(NumeroScadenze(tipoArc.trimmed(), numReg)));
         if (!q.next() || q.value(0).toInt() == 0)
             return true;
-        if (!AggScadenzeTestata(ctx, msg, s))
+        if (!AggScadenzeTestata(ctx, avvisi, s))
             return false;
         t.conferma();
         return true;
     } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
+        MostraErrore(avvisi, e);
         return false;
     }
 }

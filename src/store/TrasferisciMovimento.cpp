@@ -171,12 +171,14 @@ RisultatoTrasferimento TrasferisciInPrimaNota(const Contesto &ctx, SinkMessaggi 
         return r;
     }
 
-    // Before the commit: everything or nothing.
+    // Before the commit: everything or nothing. What refuses it is told after it.
     QString handle;
     int32_t numero = 0;
+    AvvisiDopoUnita avvisi(msg);
     try {
+        MessaggiBlocchiA messaggiBlocchi(blocchi, avvisi);
         Transazione tr(ctx.Db(), ctx.gsConnessione);
-        numero = scriviNuovo(ctx, msg, blocchi, t, *origine, handle, agganci);
+        numero = scriviNuovo(ctx, avvisi, blocchi, t, *origine, handle, agganci);
         if (numero == 0) {
             // A lock refused leaves the handle on the holder's row, for reading only.
             blocchi.SbloccaRecord(handle, true);
@@ -189,10 +191,11 @@ RisultatoTrasferimento TrasferisciInPrimaNota(const Contesto &ctx, SinkMessaggi 
             blocchi.RileggiPasso(handle);
             blocchi.SbloccaRecord(handle, true);
         }
-        MostraErrore(msg, e);
+        MostraErrore(avvisi, e);
         r.esito = EsitoTrasferimento::Fallito;
         return r;
     }
+    avvisi.Rilascia();
 
     // After the commit the entry exists: it is either posted or taken away again.
     const DescrittoreArchivio &pn = *ArchivioDi(QStringLiteral("N"));

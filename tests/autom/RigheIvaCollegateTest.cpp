@@ -3,6 +3,7 @@
 // credit-note negation and ventilation, the mixed reverse-charge filter.
 
 #include "autom/RigheIvaCollegate.h"
+#include "contesto/Messaggi.h"
 
 #include "ProvaCollegate.h"
 #include "platform/db/Transazioni.h"
@@ -173,9 +174,11 @@ TEST_P(RigheIvaPerRiga, InserimentoRifiutatoFallisce)
     esegui(QStringLiteral("INSERT INTO MovPnIvaApp (Anno, NumReg, RigaIva, Iva) VALUES (2026, 30, 2, '22')"));
     AcquistoCollegate acq = Acquisto("FAI", {});
     acq.tipoContabilita = QStringLiteral("S");
-    const LavoroCollegate lav { ctx, messaggi, acq, Cliente };
     bool ok = true;
     {
+        // As the registrations run it: the reason is told once the unit of work is undone.
+        AvvisiDopoUnita avvisi(messaggi);
+        const LavoroCollegate lav { ctx, avvisi, acq, Cliente };
         Transazione t(conn, chiave);
         ok = RigheIvaIntraCee(lav, 2026, 30, false, QStringLiteral("V"));
     }

@@ -1,9 +1,13 @@
 // Transactions, savepoints and the statement routines, on both engines.
 
 #include "platform/db/Transazioni.h"
+#include "contesto/Messaggi.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "support/DatabaseProva.h"
+#include "support/MessaggiScriptati.h"
+
+#include <gtest/gtest-spi.h>
 
 using namespace pn;
 using namespace pn::test;
@@ -336,6 +340,131 @@ TEST_P(Transazioni, EspressioniDelDialetto)
                                      QStringLiteral("'basso'")))))
                   .toString(),
         QStringLiteral("alto"));
+}
+
+// --- no notice while a unit of work is open -------------------------------------------------------
+
+TEST_P(Transazioni, AvvisoDentroUnUnitaDiLavoroEUnErrore)
+{
+    MessaggiScriptati messaggi;
+    Transazione t(conn, chiave);
+    EXPECT_NONFATAL_FAILURE(
+        MostraMessaggio(messaggi, QStringLiteral("Scadenze non scritte")), "Scadenze non scritte");
+    EXPECT_NONFATAL_FAILURE(AvvisoSistema(messaggi, QStringLiteral("Il movimento è in uso")), "in uso");
+    EXPECT_NONFATAL_FAILURE(
+        MostraErrore(messaggi, ErroreVb(3000, QStringLiteral("Errore di prova"))), "Errore di prova");
+}
+
+TEST_P(Transazioni, DomandaDentroUnUnitaDiLavoroEAvvisoFuori)
+{
+    MessaggiScriptati messaggi;
+    {
+        Transazione t(conn, chiave);
+        // The question the operator must answer before the unit can go on.
+        messaggi.Rispondi(1);
+        EXPECT_EQ(MostraMessaggio(messaggi, QStringLiteral("Tabella numeratore in uso: riprovo?"),
+                      QStringLiteral("&Si"), QStringLiteral("&No")),
+            1);
+    }
+    MostraMessaggio(messaggi, QStringLiteral("Salvataggio non riuscito"));
+    EXPECT_EQ(messaggi.Testi(),
+        (QStringList { QStringLiteral("Tabella numeratore in uso: riprovo?"),
+            QStringLiteral("Salvataggio non riuscito") }));
+}
+
+TEST_P(Transazioni, AvvisiTenutiFinoAllaFineDellUnitaEAltriScrivonoIntanto)
+{
+    // The notices of a failed unit come after its rollback, and while the first one waits for
+    // the operator another user writes what the unit had written.
+    MessaggiScriptati messaggi;
+    bool scritto = false;
+    messaggi.Rispondi(1, [&] {
+        DbConn altro;
+        const QString k = altro.ApriDb(nomeDb());
+        EXPECT_FALSE(DbConn::TransazioneAperta());
+        try {
+            EseguiInTransazione(altro, k,
+                QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FA')"));
+            scritto = true;
+        } catch (const ErroreVb &e) {
+            ADD_FAILURE() << e.descrizione.toStdString();
+        }
+    });
+    {
+        AvvisiDopoUnita avvisi(messaggi);
+        Transazione t(conn, chiave);
+        conn.Scrivi(
+            chiave, QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FV')"));
+        MostraMessaggio(avvisi, QStringLiteral("Primo"));
+        AvvisoSistema(avvisi, QStringLiteral("Secondo"), StileAvviso::Critico);
+        EXPECT_TRUE(messaggi.Messaggi().empty());
+    }
+    EXPECT_TRUE(scritto);
+    ASSERT_EQ(messaggi.Testi(), (QStringList { QStringLiteral("Primo"), QStringLiteral("Secondo") }));
+    EXPECT_TRUE(messaggi.Messaggi()[1].sistema);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Causale FROM MovPnTes")).toString(), QStringLiteral("FA"));
+}
+
+TEST_P(Transazioni, AvvisiDiUnUnitaInternaVannoAllaEsterna)
+{
+    MessaggiScriptati messaggi;
+    {
+        AvvisiDopoUnita esterni(messaggi);
+        Transazione t(conn, chiave);
+        {
+            AvvisiDopoUnita interni(static_cast<SinkMessaggi &>(esterni));
+            Transazione u(conn, chiave);
+            MostraMessaggio(interni, QStringLiteral("Interno"));
+        }
+        EXPECT_TRUE(messaggi.Messaggi().empty());
+    }
+    EXPECT_EQ(messaggi.Testi(), QStringList { QStringLiteral("Interno") });
+}
+
+// --- a database in use ----------------------------------------------------------------------------
+
+TEST_P(Transazioni, UnitaRipetutaMentreIlDatabaseEInUso)
+{
+    int volte = 0;
+    RipetiSeInUso([&] {
+        Transazione t(conn, chiave);
+        if (++volte < 3)
+            throw ErroreVb(errori::TabellaInUso, QStringLiteral("Dati in uso da un altro utente"));
+        conn.Scrivi(
+            chiave, QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FA')"));
+        t.conferma();
+    });
+    EXPECT_EQ(volte, 3);
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes")), 1);
+    // Any other failure is not waited for.
+    volte = 0;
+    EXPECT_THROW(RipetiSeInUso([&] {
+        ++volte;
+        throw ErroreVb(errori::ErroreDatabase, QStringLiteral("guasto"));
+    }),
+        ErroreVb);
+    EXPECT_EQ(volte, 1);
+}
+
+TEST_P(Transazioni, FileTenutoDaUnAltroDiceInItaliano)
+{
+    if (suServer())
+        GTEST_SKIP() << "il file tenuto per scrivere è di SQLite";
+    // Another user holds the file for writing longer than a statement waits for it.
+    DbConn altro;
+    const QString k = altro.ApriDb(nomeDb());
+    altro.IniziaTrans(k);
+    // Not the three seconds a statement waits in the program.
+    conn.Interroga(chiave, QStringLiteral("PRAGMA busy_timeout = 20"));
+    try {
+        conn.IniziaTrans(chiave);
+        ADD_FAILURE() << "il file tenuto da un altro non è stato rifiutato";
+        conn.AnnullaTrans(chiave);
+    } catch (const ErroreVb &e) {
+        EXPECT_EQ(e.numero, errori::TabellaInUso);
+        EXPECT_EQ(e.descrizione, QStringLiteral("Dati in uso da un altro utente"));
+    }
+    altro.AnnullaTrans(k);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Transazioni, PN_MOTORI_DB);

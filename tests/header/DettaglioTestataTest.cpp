@@ -756,8 +756,9 @@ TEST_P(BloccoDettaglio, NuovaAbbandonataNonLasciaNulla)
                .arg(numero));
     f->mfrmDettDiv->Scarica();
     banco->LasciaScattare();
-    EXPECT_EQ(
-        Blocchi().mid(0, 3), (QStringList { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("-") }));
+    // The lock is carried on to the delete (step "6") and goes with the header, never before it.
+    EXPECT_EQ(Blocchi(),
+        (QStringList { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("-") }));
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 0);
     EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(numero)), 0);
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);

@@ -9,6 +9,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/ui/PaginaComandi.h"
 #include "store/ControlliTestata.h"
+#include "store/CopieLavoro.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -190,15 +191,16 @@ TEST_P(SalvataggioTestata, UnNumeroPresoDaUnAltroUtenteSiRinumeraInSilenzio)
 
 TEST_P(SalvataggioTestata, DopoDieciNumeriPresiNonScriveNienteENonConsumaIlProtocollo)
 {
+    // Every attempt finds its key taken: a unique description already written stands for other
+    // users who always take the number first.
+    esegui(QStringLiteral("CREATE UNIQUE INDEX DescrUnica ON MovPnTes (DescrLib)"));
+    esegui(QStringLiteral(
+        "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio, DescrLib) VALUES (%1, 90, "
+        "'%1-03-01', 'GIR', 'Euro', 1, 'Nuova registrazione')")
+               .arg(anno()));
     f->mbNumRegImm = true;
     Nuova(QStringLiteral("FA"));
     f->txt(10)->setText(QString::number(f->oSalva.RicUltNum()));
-    for (int n = 4; n <= 13; ++n)
-        esegui(QStringLiteral(
-            "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio) VALUES (%1, %2, "
-            "'%1-03-01', 'GIR', 'Euro', 1)")
-                   .arg(anno())
-                   .arg(n));
     const QString prima = istantanea();
     EXPECT_FALSE(Salva());
     EXPECT_EQ(banco->messaggi.Testi(), QStringList { QStringLiteral("Impossibile inserire i dati") });
@@ -227,6 +229,82 @@ TEST_P(SalvataggioTestata, LaRicercaDelNumeroZeroIniziaUnaNuovaNellAnnoCorrenteS
     f->ButtonComando(QStringLiteral("Ricerca"));
     EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Inserimento);
     EXPECT_EQ(banco->Testo(20), banco->Testo(30).right(4));
+}
+
+// --- the lock of a new entry ---------------------------------------------------------------------
+
+TEST_P(SalvataggioTestata, UnaNuovaRegistrazioneSiSalvaColSuoBloccoCheIlPassaggioAlleRighePorta)
+{
+    Nuova(QStringLiteral("GIR"));
+    ASSERT_TRUE(Salva()) << banco->messaggi.Testi().join(u'|').toStdString();
+    const QString blocco
+        = QStringLiteral("SELECT Stato FROM LockGest WHERE Tipo = 'C' AND Anno = %1 AND NumReg = 4")
+              .arg(anno());
+    EXPECT_EQ(valore(blocco).toString(), QStringLiteral("0"));
+    ASSERT_FALSE(f->msRecLock.isEmpty());
+    // The hand-over to the lines, as the window makes it, carries the lock on through its handle.
+    const QString handle = f->msRecLock;
+    EXPECT_TRUE(CaricaMovInApp(banco->anno, 4, f->osFilePNDet, f->osFilePNDetApp, f->miAggTest, f->msRecLock,
+        QStringLiteral("0"), QStringLiteral("1"), false, QStringLiteral("Scadenze"),
+        QStringLiteral("ScadPnApp"), QStringLiteral("Euro"), f->osTipoGestMovPN, true));
+    EXPECT_EQ(f->msRecLock, handle);
+    EXPECT_EQ(valore(blocco).toString(), QStringLiteral("1"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(), 1);
+    EXPECT_TRUE(banco->messaggi.Testi().isEmpty()) << banco->messaggi.Testi().join(u'|').toStdString();
+    SbloccaMov(f->msRecLock);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(), 0);
+}
+
+// A lock left on the number the save draws (by the recovery of another program, say): nothing is
+// written, the reason is told once the unit of work is undone, and the next save numbers afresh.
+TEST_P(SalvataggioTestata, UnBloccoRimastoSulNumeroNonLasciaNullaEloDiceDopo)
+{
+    esegui(
+        QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('C', %1, "
+                       "4, 'luigi', '6', 'C')")
+            .arg(anno()));
+    Nuova(QStringLiteral("GIR"));
+    const QString prima = istantanea();
+    bool scritto = false;
+    banco->messaggi.Rispondi(1, [&] {
+        // Another user writes while the message waits: the save holds nothing any more.
+        DbConn altro;
+        const QString k = altro.ApriDb(banco->db.nome());
+        EseguiInTransazione(
+            altro, k, QStringLiteral("UPDATE LibriIva SET NumDoc = NumDoc WHERE Anno = %1").arg(anno()));
+        scritto = true;
+    });
+    EXPECT_FALSE(Salva());
+    EXPECT_TRUE(scritto);
+    ASSERT_EQ(banco->messaggi.Testi().size(), 1);
+    EXPECT_TRUE(banco->messaggi.Testi().front().startsWith(
+        QStringLiteral("La Registrazione (anno: %1 - Num.: 4) è in uso da:\r\nluigi").arg(anno())))
+        << banco->messaggi.Testi().front().toStdString();
+    EXPECT_EQ(istantanea(), prima);
+    EXPECT_EQ(banco->Testo(10), QStringLiteral("0"));
+    EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Inserimento);
+    EXPECT_TRUE(f->msRecLock.isEmpty());
+}
+
+// Another program instance holds the company file for writing longer than a statement waits: the
+// save waits for it and goes through, with the number it finds once it has the file.
+TEST_P(SalvataggioTestata, UnFileOccupatoSiAspettaENonSiPerdeIlSalvataggio)
+{
+    if (GetParam() != MotoreProva::Sqlite)
+        GTEST_SKIP() << "il file tenuto per scrivere è di SQLite";
+    banco->conn.Interroga(banco->chiave, QStringLiteral("PRAGMA busy_timeout = 20"));
+    Nuova(QStringLiteral("GIR"));
+    {
+        AltroUtente altro(banco->db.nome(),
+            QStringLiteral(
+                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio) VALUES (%1, 4, "
+                "'%1-03-01', 'GIR', 'Euro', 1)")
+                .arg(anno()),
+            std::chrono::milliseconds(300));
+        ASSERT_TRUE(Salva()) << banco->messaggi.Testi().join(u'|').toStdString();
+    }
+    EXPECT_EQ(banco->Testo(10), QStringLiteral("5"));
+    EXPECT_TRUE(banco->messaggi.Testi().isEmpty()) << banco->messaggi.Testi().join(u'|').toStdString();
 }
 
 class RicercaAppoggio : public ::testing::Test, public BaseSalvataggio
@@ -318,6 +396,8 @@ protected:
         f->txt(120)->setText(QStringLiteral("100"));
         f->txt(130)->setText(QStringLiteral("10/03/%1").arg(anno()));
         ASSERT_TRUE(Salva()) << banco->messaggi.Testi().join(u'|').toStdString();
+        // The lines editor, not opened here, would have closed and given the entry's lock back.
+        SbloccaMov(f->msRecLock);
         numReg = banco->Testo(10);
         protocollo = valore(QStringLiteral("SELECT NumProt FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
                                 .arg(anno(), numReg))

@@ -1,9 +1,10 @@
 // Several program instances saving new purchase invoices at once through the header window, on
-// one company database: 8 processes × 200 saves. Registration numbers must come out unique and
-// without gaps, and protocol numbers exactly 1…1600 in the purchase register. Each child is this
-// test program run again for the child test only; the parent kills them all and fails when they
-// outlast the time limit. The protocol dates come in no order: every drawn number advances the
-// numerator all the same.
+// one company database: 8 processes × 200 saves. Every save goes through at the first try (a file
+// or a row held by another instance is waited for), each with its lock; registration numbers must
+// come out unique and without gaps, and protocol numbers exactly 1…1600 in the purchase register.
+// Each child is this test program run again for the child test only; the parent kills them all
+// and fails when they outlast the time limit. The protocol dates come in no order: every drawn
+// number advances the numerator all the same.
 
 #include "contesto/Contesto.h"
 #include "contesto/SinkMessaggi.h"
@@ -12,6 +13,8 @@
 #include "platform/lookup/LibreriaAiuti.h"
 #include "platform/ui/PaginaComandi.h"
 #include "store/Archivi.h"
+#include "store/ComLock.h"
+#include "store/CopieLavoro.h"
 #include "suite/DittaDemo.h"
 #include "support/AmbienteAzienda.h"
 #include "support/DatabaseProva.h"
@@ -44,12 +47,23 @@ int Salvataggi()
 constexpr int LimiteSecondi = 300;
 
 // The header window of the journal; the line editor that opens after a new invoice is saved is
-// not this test's subject.
+// not this test's subject: the entry's lock, committed with its header, is given back at once.
 class TestataConcorrente : public frmPNTest
 {
 public:
-    void GestDettaglioFat(int16_t, bool, int32_t) override { }
-    void GestDettaglioDiv(int16_t, bool, int32_t) override { }
+    void GestDettaglioFat(int16_t, bool, int32_t) override { rilascia(); }
+    void GestDettaglioDiv(int16_t, bool, int32_t) override { rilascia(); }
+    int senzaBlocco = 0;
+
+private:
+    void rilascia()
+    {
+        if (ggComLock().PassoTenuto(msRecLock, osTipoGestMovPN, static_cast<int16_t>(txt(20)->text().toInt()),
+                txt(10)->text().toInt())
+            != QStringLiteral("0"))
+            ++senzaBlocco;
+        SbloccaMov(msRecLock);
+    }
 };
 
 // The operator of a child: acknowledges every notice and, as an operator who waits for a
@@ -131,7 +145,7 @@ TEST(FiglioSalvataggi, DISABLED_Esegui)
         f.show();
         QApplication::processEvents();
 
-        int ripetuti = 0, attese = 0;
+        int attese = 0;
         for (int i = 0; i < Salvataggi(); ++i) {
             if (f.ogComPag->Modo() != ModoPagina::Ricerca)
                 f.ButtonComando(QStringLiteral("Ricerca"));
@@ -155,29 +169,16 @@ TEST(FiglioSalvataggi, DISABLED_Esegui)
             f.lab(152)->setText(QStringLiteral("03456780638"));
             f.txt(180)->setText(QStringLiteral("BB60"));
             f.txt(80)->setText(QStringLiteral("1"));
-            for (int prova = 0;; ++prova) {
-                // The operator saves again after "Impossibile inserire i dati" or a database in
-                // use: the parent's time limit, not this count, bounds a starved writer.
-                ASSERT_LT(prova, 1000) << "salvataggio " << i << " mai riuscito";
-                const qsizetype primaDi = messaggi.testi.size();
-                f.ButtonComando(QStringLiteral("Salva"));
-                const bool salvata = f.ogComPag->Modo() == ModoPagina::Visualizza;
-                // Waiting for the numerator is no failure of the save.
-                attese += static_cast<int>(
-                    messaggi.testi.removeAll(QStringLiteral("Tabella numeratore in uso: riprovo?")));
-                if (salvata)
-                    break;
-                ++ripetuti;
-                for (qsizetype m = primaDi; m < messaggi.testi.size(); ++m) {
-                    const QString &t = messaggi.testi[m];
-                    ASSERT_TRUE(t == QLatin1String("Impossibile inserire i dati")
-                        || t.contains(QStringLiteral("3260")))
-                        << t.toStdString();
-                }
-            }
+            f.ButtonComando(QStringLiteral("Salva"));
+            // Waiting for the numerator is no failure of the save.
+            attese += static_cast<int>(
+                messaggi.testi.removeAll(QStringLiteral("Tabella numeratore in uso: riprovo?")));
+            ASSERT_EQ(f.ogComPag->Modo(), ModoPagina::Visualizza)
+                << "salvataggio " << i << " non riuscito: " << messaggi.testi.join(u'|').toStdString();
+            ASSERT_TRUE(messaggi.testi.isEmpty()) << messaggi.testi.join(u'|').toStdString();
         }
-        std::printf(
-            "figlio %d: %d salvataggi ripetuti, %d attese del numeratore\n", figlio, ripetuti, attese);
+        EXPECT_EQ(f.senzaBlocco, 0);
+        std::printf("figlio %d: %d attese del numeratore\n", figlio, attese);
     }
     ggAziAiuti = nullptr;
     conn.ChiudiTutto();

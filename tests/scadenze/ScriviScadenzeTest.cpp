@@ -3,6 +3,7 @@
 // enclosing transaction.
 
 #include "scadenze/ScriviScadenze.h"
+#include "contesto/Messaggi.h"
 #include "scadenze/CalcScadenze.h"
 
 #include "platform/db/GestRecDat.h"
@@ -152,10 +153,12 @@ protected:
         ctx.ggMenuClient = &host;
         Riferimenti([this](const QString &sql) { esegui(sql); });
     }
-    // The writer inside the posting's unit of work, committed.
+    // The writer inside the posting's unit of work, committed; its message is told after it, as
+    // the posting tells it.
     void Scrivi(ArgScriviScadenze &a)
     {
-        InUnitaDiLavoro(conn, chiave, [&] { ScriviScadenze(ctx, messaggi, a); });
+        AvvisiDopoUnita avvisi(messaggi);
+        InUnitaDiLavoro(conn, chiave, [&] { ScriviScadenze(ctx, avvisi, a); });
     }
     int Conta() { return valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze")).toInt(); }
 
@@ -564,7 +567,10 @@ TEST_P(Segni, DirezioneDelDenaro)
         a.psContoScad = QStringLiteral("201");
     }
     a.psSegno = QString::fromLatin1(c.segno);
-    InUnitaDiLavoro(conn, chiave, [&] { ScriviScadenze(ctx, messaggi, a); });
+    {
+        AvvisiDopoUnita avvisi(messaggi);
+        InUnitaDiLavoro(conn, chiave, [&] { ScriviScadenze(ctx, avvisi, a); });
+    }
     const auto r = Righe(conn, chiave);
     ASSERT_EQ(r.size(), 3u);
     for (const RigaScadenza &s : r) {

@@ -199,6 +199,32 @@ TEST_P(CicloCopie, CaricaConIlBloccoDelSalvataggioScriveNoveEA)
     EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), 3);
 }
 
+TEST_P(CicloCopie, CaricaPortaIlBloccoPresoColSalvataggioDellaTestata)
+{
+    // The header's save commits the new entry with its lock at step "0"; the hand-over carries
+    // that lock on through its handle instead of asking for it again.
+    QString handle;
+    {
+        Transazione t(conn, chiave);
+        conn.Scrivi(
+            chiave, QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 7, 'GIR')"));
+        bool nuovo = true;
+        QString utente, gestione = QStringLiteral("C"), varie, letto;
+        ASSERT_EQ(mario->BloccaRecord(QStringLiteral("0"), QStringLiteral("C"), 2026, 7, nuovo, false, handle,
+                      QStringLiteral("la Registrazione"), utente, gestione, varie, false, QString(), 0, 0, 0,
+                      letto),
+            0);
+        t.conferma();
+    }
+    const QString preso = handle;
+    ASSERT_TRUE(Carica(*mario, handle, true)) << messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(handle, preso);
+    EXPECT_EQ(Passo(), u"1");
+    EXPECT_TRUE(messaggi.Testi().isEmpty()) << messaggi.Testi().join(u'|').toStdString();
+    SbloccaMov(*mario, handle);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
+}
+
 // Who holds the entry, and at which step, when Mario asks for it.
 struct CasoRifiuto
 {
@@ -393,12 +419,13 @@ TEST_P(CicloCopie, CommitSenzaMovimentoEsistenteNonStorna)
 }
 
 // How a commit can fail once the old postings have been taken back.
-enum class Guasto { NonQuadrata, ScadenzeFallite, TestataMancante };
+enum class Guasto { NonQuadrata, ScadenzeFallite, CalcoloScadenze, TestataMancante };
 
 struct CasoCommitFallito
 {
     const char *nome;
     Guasto guasto;
+    int messaggi; // the texts told to the operator
 };
 
 class CommitFallito : public CicloCopieCasi<CasoCommitFallito>
@@ -432,11 +459,29 @@ TEST_P(CommitFallito, DopoLoStornoLasciaLArchivioComEra)
         agganci.scriviScadenze = [](const Contesto &, SinkMessaggi &, ArgScriviScadenze &) {
             throw ErroreVb(3000, QStringLiteral("Scadenze non scritte"));
         };
+    // The customer gone from the chart: the due dates cannot be calculated.
+    if (g == Guasto::CalcoloScadenze)
+        esegui(
+            QStringLiteral("DELETE FROM PianoConti WHERE Gruppo = '01' AND Mastro = '03' AND Conto = '101'"));
+    // The reasons are told after the rollback: while the first waits for the operator, another
+    // user writes the progressives that the reversal had changed.
+    bool scritto = false;
+    messaggi.Rispondi(1, [&] {
+        DbConn altro;
+        const QString k = altro.ApriDb(nomeDb());
+        EseguiInTransazione(altro, k, QStringLiteral("UPDATE PdcProg SET ProgrDare = ProgrDare"));
+        scritto = true;
+    });
     EXPECT_EQ(Commit(handle, agganci, true,
                   g == Guasto::TestataMancante ? QStringLiteral("MovPnTesFitt") : n.testata),
         1);
     EXPECT_TRUE(stornato);
-    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_TRUE(scritto);
+    ASSERT_EQ(messaggi.Messaggi().size(), static_cast<size_t>(caso().messaggi))
+        << messaggi.Testi().join(u'|').toStdString();
+    if (g == Guasto::CalcoloScadenze) {
+        EXPECT_TRUE(messaggi.Testi().front().startsWith(QStringLiteral("Errori nel calcolo scadenze: ")));
+    }
     EXPECT_EQ(StatoArchivio(conn, chiave, n), archivio);
     EXPECT_EQ(RigheTabella(conn, chiave, n.righeApp) + RigheTabella(conn, chiave, n.ivaApp), copie);
     EXPECT_EQ(Passo(), u"1");
@@ -451,9 +496,10 @@ TEST_P(CommitFallito, DopoLoStornoLasciaLArchivioComEra)
     EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
 }
 
-PN_CASI(CommitFallito, CasoCommitFallito { "NonQuadrata", Guasto::NonQuadrata },
-    CasoCommitFallito { "ScadenzeFallite", Guasto::ScadenzeFallite },
-    CasoCommitFallito { "TestataMancante", Guasto::TestataMancante });
+PN_CASI(CommitFallito, CasoCommitFallito { "NonQuadrata", Guasto::NonQuadrata, 1 },
+    CasoCommitFallito { "ScadenzeFallite", Guasto::ScadenzeFallite, 1 },
+    CasoCommitFallito { "CalcoloScadenze", Guasto::CalcoloScadenze, 2 },
+    CasoCommitFallito { "TestataMancante", Guasto::TestataMancante, 1 });
 
 TEST_P(CicloCopie, CommitRitentatoDopoUnFallimento)
 {

@@ -3,6 +3,7 @@
 // summary, and eight program instances drawing numbers of one register at once.
 
 #include "store/NumeriProtocollo.h"
+#include "contesto/Messaggi.h"
 
 #include "platform/db/ErroriDb.h"
 #include "platform/util/Utilita.h"
@@ -145,10 +146,12 @@ protected:
     static QDate data(const QVariant &v) { return v.isNull() ? QDate() : ggUtil().CData(v); }
 
     // The save's draw inside the save's own unit of work, committed when it succeeded.
+    // As the header's save runs it: its notices come after its unit of work.
     bool salva()
     {
+        AvvisiDopoUnita avvisi(messaggi);
         Transazione tr(conn, chiave);
-        const bool ok = AggNumProt(ctx, messaggi, t);
+        const bool ok = AggNumProt(ctx, avvisi, t);
         if (ok)
             tr.conferma();
         return ok;

@@ -2,6 +2,7 @@
 // the entry, and how the due dates follow the header after a save, in each archive.
 
 #include "store/ScadenzeTestata.h"
+#include "contesto/Messaggi.h"
 
 #include "platform/db/Transazioni.h"
 #include "store/Archivi.h"
@@ -363,8 +364,10 @@ TEST_P(AggScadenzeErrore, RigenerazioneConErroriNonToglieLeScadenze)
     s.attuali.pagamento = QStringLiteral("XX");
     MessaggiScriptati msg;
     {
+        // As the header's save runs it: its notices come after its unit of work.
+        AvvisiDopoUnita avvisi(msg);
         Transazione t(conn, chiave);
-        EXPECT_FALSE(AggScadenzeTestata(ctx, msg, s));
+        EXPECT_FALSE(AggScadenzeTestata(ctx, avvisi, s));
     }
     EXPECT_EQ(RigheTabella(conn, chiave, QStringLiteral("Scadenze")), prima);
     ASSERT_EQ(msg.Messaggi().size(), 1u);

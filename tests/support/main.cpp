@@ -1,3 +1,4 @@
+#include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
 #include "support/MessaggiScriptati.h"
 
@@ -13,6 +14,10 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Every write of the program must run inside a unit of work.
     pn::DbConn::RichiediUnitaDiLavoroPredefinito(true);
+    // No notice may wait for the operator while a unit of work holds the database.
+    pn::ImpostaControlloAvvisiInUnita([](const QString &testo) {
+        ADD_FAILURE() << "avviso durante un'unità di lavoro: " << testo.toStdString();
+    });
     // A message that no test scripted is recorded here instead of waiting on a real window:
     // acknowledged when it has one button, a failure when it asks a question.
     pn::test::MessaggiScriptati nessunaAttesa;

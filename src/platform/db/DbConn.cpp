@@ -12,7 +12,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace pn {
 
@@ -263,11 +266,52 @@ bool DbDao::EsisteCampo(const QString &tabella, const QString &campo) const
 
 // --- DbConn ---------------------------------------------------------------------------------------
 
-DbConn::DbConn() = default;
+namespace {
+
+// Every manager of the process with the thread that made it, so that the message interface can
+// tell whether a unit of work of this thread's user is open (a thread of its own stands for
+// another user).
+struct Gestori
+{
+    std::mutex mutex;
+    std::vector<std::pair<const DbConn *, std::thread::id>> tutti;
+};
+
+Gestori &gestori()
+{
+    static Gestori g;
+    return g;
+}
+
+} // namespace
+
+DbConn::DbConn()
+{
+    Gestori &g = gestori();
+    const std::lock_guard<std::mutex> blocco(g.mutex);
+    g.tutti.emplace_back(this, std::this_thread::get_id());
+}
 
 DbConn::~DbConn()
 {
     ChiudiTutto();
+    Gestori &g = gestori();
+    const std::lock_guard<std::mutex> blocco(g.mutex);
+    std::erase_if(g.tutti, [this](const auto &e) { return e.first == this; });
+}
+
+bool DbConn::TransazioneAperta()
+{
+    Gestori &g = gestori();
+    const std::lock_guard<std::mutex> blocco(g.mutex);
+    for (const auto &[gestore, thread] : g.tutti) {
+        if (thread != std::this_thread::get_id())
+            continue;
+        for (const auto &[k, c] : gestore->connessioni_)
+            if (c->profondita > 0)
+                return true;
+    }
+    return false;
 }
 
 void DbConn::ScriviImpostazione(const QString &nome, int16_t, const QVariant &valore)

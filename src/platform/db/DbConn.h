@@ -186,6 +186,8 @@ public:
     void ConfermaTrans(const QString &chiave);
     void AnnullaTrans(const QString &chiave);
     int Profondita(const QString &chiave) const;
+    // True while a connection of a manager made on the calling thread has a transaction open.
+    static bool TransazioneAperta();
     // A unit of work that joined the open one without a savepoint of its own was left unfinished:
     // what it wrote can only go with the whole. Until a savepoint taken before it is rolled back,
     // the outermost commit rolls back and raises 3034 instead of committing.

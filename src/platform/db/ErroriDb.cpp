@@ -104,6 +104,9 @@ QString FraseErrore(int32_t numero)
                               "stata annullata e nulla è stato salvato.");
     case errori::ConnessioneOdbcFallita:
         return QStringLiteral("Impossibile comunicare con il server del database.");
+    case errori::TabellaInUso:
+        // The engine's own words ("database is locked") are not what the operator reads first.
+        return QStringLiteral("Dati in uso da un altro utente");
     default:
         return {};
     }

@@ -2,8 +2,13 @@
 #include "contesto/Contesto.h"
 
 #include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+#include <algorithm>
 
 namespace pn {
 
@@ -90,6 +95,30 @@ void Transazione::conferma()
     if (!unita_)
         conn_.ConfermaTrans(chiave_);
     aperta_ = false;
+}
+
+bool AttesaInUso(int tentativo)
+{
+    constexpr int MassimoPause = 20;
+    if (tentativo >= MassimoPause)
+        return false;
+    const int tetto = std::min(1000, 50 << std::min(tentativo, 5));
+    QThread::msleep(
+        static_cast<unsigned long>(tetto / 2 + QRandomGenerator::global()->bounded(tetto / 2 + 1)));
+    return true;
+}
+
+void RipetiSeInUso(const std::function<void()> &unita)
+{
+    for (int tentativo = 0;; ++tentativo) {
+        try {
+            unita();
+            return;
+        } catch (const ErroreVb &e) {
+            if (e.numero != errori::TabellaInUso || !AttesaInUso(tentativo))
+                throw;
+        }
+    }
 }
 
 QString EsprNull(const QString &campo, const QString &alternativa, const QString &terza)

@@ -46,6 +46,19 @@ private:
     bool unita_ = false; // joined to the open unit, no savepoint of its own
 };
 
+// A unit of work that found the database in use by another user (3260: a file held for writing
+// longer than the wait of a statement, a row locked on the server) is tried again as a whole,
+// after a pause that grows from 50 ms to 1 s, with some chance in it so that users who waited
+// together do not collide again. `tentativo` counts the pauses already made, from 0: false,
+// without pausing, once the limit is reached (about 15 s of pauses on top of the statements'
+// own waits), when the caller gives up and tells the operator.
+bool AttesaInUso(int tentativo);
+
+// Runs `unita` and runs it again, after AttesaInUso's pause, while it fails with 3260; the unit
+// must leave nothing behind when it fails (a Transazione inside it does that). The last failure,
+// or any other, is raised.
+void RipetiSeInUso(const std::function<void()> &unita);
+
 // "column is Null ? alternative : (third, or the column)" as an SQL expression both engines read.
 QString EsprNull(const QString &campo, const QString &alternativa, const QString &terza = {});
 
