@@ -156,7 +156,8 @@ QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg)
     s += QStringLiteral(
         " OR (MovPnTes.AnnoIva IS NOT NULL AND MovPnTes.PeriodoIva IS NOT NULL"
         " AND MovPnTes.AnnoIva = %1 AND MovPnTes.PeriodoIva >= %2 AND MovPnTes.PeriodoIva <= %3))")
-             .arg(LitSql(int16_t(dataDa.year()), tiposql::Intero), LitSql(int16_t(dataDa.month()), tiposql::Intero),
+             .arg(LitSql(int16_t(dataDa.year()), tiposql::Intero),
+                 LitSql(int16_t(dataDa.month()), tiposql::Intero),
                  LitSql(int16_t(dataA.month()), tiposql::Intero));
     s += QStringLiteral(" AND UPPER(MovPnTes.IvaPerCassa) = 'S'");
     if (arg.piRicalcolo == 0) {
@@ -340,7 +341,8 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
                 if (statoIva)
                     db.Scrivi(k,
                         QStringLiteral("UPDATE MovPnTes SET StatoIva = %1 WHERE Anno = %2 AND NumReg = %3")
-                            .arg(*statoIva, LitSql(reg.anno, tiposql::Intero), LitSql(reg.numReg, tiposql::Lungo)));
+                            .arg(*statoIva, LitSql(reg.anno, tiposql::Intero),
+                                LitSql(reg.numReg, tiposql::Lungo)));
 
                 bool ok = true;
                 if (aggiorna)
@@ -366,7 +368,8 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
             Transazione tr(db, k);
             for (const auto &[chiave, attivita] : attivitaFatte)
                 db.Scrivi(k,
-                    QStringLiteral("UPDATE IvaRiep SET IvaPerCassaUltAgg = %1 WHERE Anno = %2 AND %3")
+                    QStringLiteral("UPDATE IvaRiep SET IvaPerCassaUltAgg = %1 WHERE Anno = %2 AND %3 AND "
+                                   "(IvaPerCassaUltAgg IS NULL OR IvaPerCassaUltAgg < %1)")
                         .arg(LitSql(dataA, tiposql::Data), LitSql(int16_t(dataA.year()), tiposql::Intero),
                             TestoUgualeOVuoto(QStringLiteral("DitAttivita"), attivita)));
             tr.conferma();
