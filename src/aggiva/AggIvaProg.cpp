@@ -67,7 +67,9 @@ const ClasseColonne kClassi[] = {
         [](const RigaAggIva &r) { return Si(r.importNoCee) && !Si(r.importAutRsm); } },
     { "ImponibAutImpRSM", "ImpostaAutImpRSM", [](const RigaAggIva &r) { return Si(r.importAutRsm); } },
     { "ImponibSosp", "ImpostaSosp",
-        [](const RigaAggIva &r) { return UgualeTesto(r.tipoCausale, "VS") || UgualeTesto(r.tipoCausale, "AS"); } },
+        [](const RigaAggIva &r) {
+            return UgualeTesto(r.tipoCausale, "VS") || UgualeTesto(r.tipoCausale, "AS");
+        } },
     { "ImponibSplitPayIncSosp", "ImpostaSplitPayIncSosp",
         [](const RigaAggIva &r) { return Si(r.splitPay) && UgualeTesto(r.tipoCausale, "IS"); } },
     { "ImponibSplitPay", "ImpostaSplitPay",
@@ -193,7 +195,8 @@ std::vector<MovimentoColonna> ColonneRigaIva(
     const RigaAggIva &r, StatoRigaIva &stato, ColonneOrdinarie ordinarie)
 {
     std::vector<MovimentoColonna> m;
-    if (Si(r.fattDett) || UgualeTesto(r.tipoCausale, "CV") || r.iva.isEmpty())
+    // a blank code, only spaces included, is no code: as the ventilation and the plafond read it
+    if (Si(r.fattDett) || UgualeTesto(r.tipoCausale, "CV") || ggUtil().Vuoto(r.iva))
         return m;
     m.push_back({ "ImponibileND", r.imponibileND });
     m.push_back({ "ImpostaND", r.impostaND });
@@ -204,7 +207,7 @@ std::vector<MovimentoColonna> ColonneRigaIva(
         m.push_back({ c.imponibile, stato.imponibileDetr });
         m.push_back({ c.imposta, stato.impostaDetr });
     }
-    if (r.codVentSpec.isEmpty())
+    if (ggUtil().Vuoto(r.codVentSpec))
         m.push_back({ "BaseVentilaz", r.impVentilazione });
     if (!stato.classeSpeciale) {
         const bool perCassa = ordinarie == ColonneOrdinarie::IvaCassa && stato.impostaDetr != Valuta();
@@ -276,9 +279,11 @@ QString SelezioneAggIva(const Contesto &ctx, const ParametriAggIva &par)
     }
     const bool perNumero = !ggUtil().Vuoto(par.numRegDa) || !ggUtil().Vuoto(par.numRegA);
     if (!ggUtil().Vuoto(par.numRegDa))
-        s += QStringLiteral(" AND MovPnTes.NumReg >= ") + LitSql(par.numRegDa.trimmed().toInt(), tiposql::Lungo);
+        s += QStringLiteral(" AND MovPnTes.NumReg >= ")
+            + LitSql(par.numRegDa.trimmed().toInt(), tiposql::Lungo);
     if (!ggUtil().Vuoto(par.numRegA))
-        s += QStringLiteral(" AND MovPnTes.NumReg <= ") + LitSql(par.numRegA.trimmed().toInt(), tiposql::Lungo);
+        s += QStringLiteral(" AND MovPnTes.NumReg <= ")
+            + LitSql(par.numRegA.trimmed().toInt(), tiposql::Lungo);
     // A number names an entry only together with its year.
     if (perNumero)
         s += QStringLiteral(" AND MovPnTes.Anno = ")
@@ -390,13 +395,15 @@ QString AggIvaProg(
             pa.FineMovimento(*primaDelMovimento);
 
         // Only a run over a period says that the books are updated up to its last date, and only
-        // for the activities it went through.
+        // for the activities it went through; a later date already there stays (the date the
+        // caller knew may be older than the books').
         const bool senzaData = !par.dataUltAgg.isValid() || par.dataUltAgg == DataVuota;
         if (!par.simulazione && somma && !perNumero && !coperti.empty()
             && (senzaData || par.dataUltAgg < par.dataA)) {
             for (const auto &[anno, attivita] : coperti)
                 db.Scrivi(k,
-                    QStringLiteral("UPDATE IvaRiep SET DataUltAgg = %1 WHERE Anno = %2 AND %3")
+                    QStringLiteral("UPDATE IvaRiep SET DataUltAgg = %1 WHERE Anno = %2 AND %3 AND "
+                                   "(DataUltAgg IS NULL OR DataUltAgg < %1)")
                         .arg(LitSql(par.dataA, tiposql::Data), LitSql(anno, tiposql::Intero),
                             TestoUgualeOVuoto(QStringLiteral("DitAttivita"), attivita)));
         }

@@ -79,6 +79,12 @@ void LeggiRiepilogo(Contesto &ctx, const DescrittoreArchivio &a, AcquistoCollega
             r.osSbiancaIndetrIva = c.value(3).toString();
             r.osRevCharge = c.value(4).toString();
         }
+        // The code's forcing, as the invoice editor set it on the code's lines.
+        QSqlQuery f = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT COUNT(*) FROM ") + a.righe + QStringLiteral(" R WHERE ")
+                + ChiaveReg(QStringLiteral("R"), acq.anno, acq.numReg) + QStringLiteral(" AND R.Iva = ")
+                + Txt(r.osIva) + QStringLiteral(" AND UPPER(R.Forzatura) = 'S'"));
+        r.osForzatura = f.next() && f.value(0).toInt() > 0 ? QStringLiteral("S") : QStringLiteral("N");
         acq.totImpostaMon += r.ouImpostaMon;
         acq.totImposta += r.ouImposta;
         acq.totIndetrMon += r.ouImpostaNDMon;

@@ -151,6 +151,13 @@ private:
         throw Interrotta {};
     }
 
+    // A failure told in its own words alone.
+    [[noreturn]] void interrompiSolo(const QString &motivo)
+    {
+        MostraMessaggio(msg_, motivo);
+        throw Interrotta {};
+    }
+
     bool misto() const { return tipo_.misto && tipo_.misto(acq_); }
 
     void prepara()
@@ -525,7 +532,7 @@ private:
                     ditta ? imposta_.ditta : imposta_.mon, imposta_.ditta,
                     ditta ? indetr_.ditta : indetr_.mon, indetr_.ditta,
                     u.CValuta(acq_.mov.osCambio).toDouble()))
-                interrompi(tipo_.rigaIvaNonScritta);
+                interrompiSolo(tipo_.rigaIvaNonScritta);
             if (tipo_.impostaPerCassa) {
                 es_.muRevImposta = imposta_.ditta;
                 es_.muRevImpostaMon = imposta_.mon;
@@ -539,7 +546,7 @@ private:
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
                 lock_.SbloccaRecord(handle_, true);
-                interrompi(tipo_.nonRiuscita);
+                interrompiSolo(tipo_.nonRiuscita);
             }
             t.conferma();
         }
@@ -604,7 +611,7 @@ private:
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
                 lock_.SbloccaRecord(handle_, true);
-                interrompi(
+                interrompiSolo(
                     tipo_.nonRiuscitaChiusura.isEmpty() ? tipo_.nonRiuscita : tipo_.nonRiuscitaChiusura);
             }
             t.conferma();

@@ -198,13 +198,6 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
         }
         AggCPartitaIva(ctx_, anno, numReg, righeApp, QString::number(membri.oiTipoConto), txt(170)->text());
         AggContropartite(ctx_, anno, numReg, righeApp, 2, true, true);
-        // The withholding base is read from the working lines, which the posting takes away.
-        mBaseRitenuta.reset();
-        if (membri.obInIns && membri.oiRitAccFornAutom == ritacc::Registrazione) {
-            RitenutaFattura rit;
-            ritenutaFattura(rit);
-            mBaseRitenuta = ImponRitAcc(ctx_, rit);
-        }
         if (!Contabilizza(blocchi, scad)) {
             blocchi.RileggiPasso(membri.osRecLock);
             if (scad)
@@ -233,10 +226,17 @@ bool frmPNDettFat::Contabilizza(ComLock &blocchi, bool pbCreaScad)
     const Utilita &u = ggUtil();
     const int16_t anno = u.CIntero(txt(125)->text());
     const int32_t numReg = u.CLungo(txt(120)->text());
-    // The posting and the staged due-date payments are written together or not at all; what goes
-    // wrong is told once they are undone.
+    // The withholding registration, the posting and the staged due-date payments are written
+    // together or not at all; the registration goes first, so that the invoice's due dates are
+    // net of it. What goes wrong is told once they are undone.
     AvvisiDopoUnita msg(MessaggiProgramma());
     Transazione t(ctx_.Db(), ctx_.gsConnessione);
+    if (membri.obInIns && membri.oiRitAccFornAutom == ritacc::Registrazione) {
+        RegistrazioneRitenuta r;
+        registrazioneRitenuta(r);
+        if (!CreaRitAccMov(ctx_, msg, r))
+            return false;
+    }
     if (AggMovDaApp(ctx_, msg, blocchi, anno, numReg, membri.osFilePNTest, membri.osFilePNDetApp,
             membri.osFilePNIvaApp, pbCreaScad, membri.osRecLock, true, membri.osTipoArcPn)
         != 0)
@@ -253,29 +253,6 @@ bool frmPNDettFat::Contabilizza(ComLock &blocchi, bool pbCreaScad)
 
 void frmPNDettFat::CreaCollegateDopoSalvataggio(int16_t anno, int32_t numReg)
 {
-    // The withholding of its own registration follows the invoice once it is posted, never before:
-    // a refused close writes nothing. A failure is told to the operator; the invoice stays posted.
-    if (mBaseRitenuta) {
-        RegistrazioneRitenuta r;
-        ritenutaFattura(r.fattura);
-        // Its lines are posted now: the base read before the posting stands for them.
-        r.fattura.mbColSoggRitAcc = false;
-        r.fattura.totImponibileMon = *mBaseRitenuta;
-        mBaseRitenuta.reset();
-        r.osCausRit = membri.osCausRit;
-        r.osDataReg = membri.osDataReg;
-        r.osClieForn = membri.osClieForn;
-        r.oiTipoConto = membri.oiTipoConto;
-        r.osInValuta = membri.osInValuta;
-        r.osIvaPerCassa = membri.osIvaPerCassa;
-        r.osTipoGestMovPN = membri.osTipoGestMovPN;
-        r.osTipoArcPn = membri.osTipoArcPn;
-        r.osFilePNTest = membri.osFilePNTest;
-        r.osFilePNIvaApp = membri.osFilePNIvaApp;
-        if (CreaRitAccMov(ctx_, MessaggiProgramma(), r))
-            RifaiScadenzeFattura(ctx_, MessaggiProgramma(), membri.osTipoArcPn, membri.osTipoCausale,
-                membri.osFilePNTest, membri.osFilePNDet, anno, numReg);
-    }
     EsitoCollegate rev;
     if (const DescrittoreArchivio *arc = ArchivioDi(membri.osTipoArcPn))
         rev = CreaCollegateCommit(gContesto(), MessaggiProgramma(), mpBlocchi ? *mpBlocchi : ggComLock(),

@@ -10,6 +10,7 @@
 #include "contesto/Messaggi.h"
 #include "iva/ModoRigheIva.h"
 #include "iva/RitenutaAcconto.h"
+#include "iva/RitenutaRegistrazione.h"
 #include "iva/SplitPayment.h"
 #include "platform/db/DbConn.h"
 #include "platform/host/MenuClient.h"
@@ -52,6 +53,22 @@ void frmPNDettFat::ritenutaFattura(RitenutaFattura &rit) const
     rit.osSegnoPrinc = m.osSegnoPrinc;
     rit.mbColSoggRitAcc = mbColSoggRitAcc;
     rit.totImponibileMon = ggUtil().CValuta(lab(200)->text(), true);
+}
+
+void frmPNDettFat::registrazioneRitenuta(RegistrazioneRitenuta &r) const
+{
+    const MembriDettFat &m = membri;
+    ritenutaFattura(r.fattura);
+    r.osCausRit = m.osCausRit;
+    r.osDataReg = m.osDataReg;
+    r.osClieForn = m.osClieForn;
+    r.oiTipoConto = m.oiTipoConto;
+    r.osInValuta = m.osInValuta;
+    r.osIvaPerCassa = m.osIvaPerCassa;
+    r.osTipoGestMovPN = m.osTipoGestMovPN;
+    r.osTipoArcPn = m.osTipoArcPn;
+    r.osFilePNTest = m.osFilePNTest;
+    r.osFilePNIvaApp = m.osFilePNIvaApp;
 }
 
 bool frmPNDettFat::Controllo()
@@ -216,7 +233,14 @@ bool frmPNDettFat::Controllo()
                     u.CDoppio(m.osCambio)))
                 return false;
         }
-        // The separate withholding registration is written after the invoice is posted, not here.
+        // The separate withholding registration is written with the invoice's posting; what would
+        // keep it from being written refuses the close here, before anything is saved.
+        if (m.obInIns && m.oiRitAccFornAutom == ritacc::Registrazione) {
+            RegistrazioneRitenuta r;
+            registrazioneRitenuta(r);
+            if (!ControllaRitAccMov(ctx_, MessaggiProgramma(), r))
+                return false;
+        }
         return true;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);

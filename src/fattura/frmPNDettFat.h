@@ -263,7 +263,7 @@ public:
     bool Controllo();
     // The withholding of the entry as its line and its registration take it.
     void ritenutaFattura(struct RitenutaFattura &rit) const;
-    std::optional<Valuta> mBaseRitenuta; // read before the posting, for the registration after it
+    void registrazioneRitenuta(struct RegistrazioneRitenuta &r) const;
     // The automatic lines an earlier attempt to close wrote, taken out before writing them again.
     RigheAutomatiche mRigheRitAcc, mRigheSplitPay;
     void MostraQuadroIva();

@@ -85,6 +85,8 @@ ImportiIncasso ritenuta(const Contesto &ctx, const RegistrazioneIncasso &r, int1
         return {};
     const QString &T = r.arc.osFilePNTest;
     const QString &D = r.osFilePNDet;
+    // another supplier's invoice may carry the same references
+    const ContoRiga fornitore = contoCliFor(r);
     const int32_t numProt = u.CLungo(r.rif.osNumProt);
     QString prot = D + QStringLiteral(".NumProt = ") + u.FormatSql(numProt, tiposql::Lungo);
     if (numProt == 0)
@@ -93,14 +95,18 @@ ImportiIncasso ritenuta(const Contesto &ctx, const RegistrazioneIncasso &r, int1
         = QStringLiteral(
             "SELECT SUM(%2.ImportoMon), SUM(%2.Importo) FROM %1 LEFT JOIN %2 ON %2.Anno = %1.Anno "
             "AND %2.NumReg = %1.NumReg WHERE %1.Causale = %3 AND %4 AND %5%6 AND %7 AND %8%9 "
-            "AND %1.Anno = %10 AND %1.NumReg <> %11 AND %2.DareAvere = 'D'")
+            "AND %1.Anno = %10 AND %1.NumReg <> %11 AND %2.DareAvere = 'D' AND %2.GruppoPartita = %12 "
+            "AND %2.MastroPartita = %13 AND %2.ContoPartita = %14")
               .arg(T, D, u.FormatSql(r.osCausRit, tiposql::Testo),
                   TestoUgualeOVuoto(D + QStringLiteral(".PreProt"), r.rif.osPreProt), prot,
                   dataUguale(D + QStringLiteral(".DataProt"), r.rif.osDataProt),
                   TestoUgualeOVuoto(D + QStringLiteral(".PreDoc"), r.rif.osPreDoc),
                   TestoUgualeOVuoto(D + QStringLiteral(".NumDoc"), r.rif.osNumDoc),
                   dataUguale(D + QStringLiteral(".DataDoc"), r.rif.osDataDoc))
-              .arg(u.FormatSql(anno, tiposql::Intero), u.FormatSql(r.numRegFattura, tiposql::Lungo));
+              .arg(u.FormatSql(anno, tiposql::Intero), u.FormatSql(r.numRegFattura, tiposql::Lungo),
+                  u.FormatSql(fornitore.gruppo, tiposql::Testo),
+                  u.FormatSql(fornitore.mastro, tiposql::Testo),
+                  u.FormatSql(fornitore.conto, tiposql::Testo));
     Lettura l = ctx.Db().Leggi(ctx.gsConnessione, sql);
     if (!l.next())
         return {};

@@ -56,7 +56,8 @@ int32_t ScriviRigaAutomatica(const Contesto &ctx, const MovimentoIva &mov, const
     rd.ScriviCampo(k, QStringLiteral("DareAvere"), segno);
     rd.ScriviCampo(k, QStringLiteral("ImportoMon"), QVariant::fromValue(importoMon));
     rd.ScriviCampo(k, QStringLiteral("Importo"), QVariant::fromValue(importo));
-    rd.ScriviCampo(k, QStringLiteral("Cambio"), QVariant::fromValue(u.CValuta(mov.osCambio)));
+    // the entry's rate whole: a rate has more decimals than an amount
+    rd.ScriviCampo(k, QStringLiteral("Cambio"), u.CDoppio(mov.osCambio));
     rd.AggiornaRec(k);
     rd.ChiudiRecDat(k);
     return rig;

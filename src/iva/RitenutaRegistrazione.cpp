@@ -22,37 +22,6 @@ bool vendite(const RegistrazioneRitenuta &r)
     return r.fattura.mov.osTipoReg.compare(QLatin1String("V"), Qt::CaseInsensitive) == 0;
 }
 
-QString dataUgualeOVuota(const QString &colonna, const QString &testo)
-{
-    const Utilita &u = ggUtil();
-    if (u.Vuoto(testo))
-        return colonna + QStringLiteral(" IS NULL");
-    return colonna + QStringLiteral(" = ") + u.FormatSql(u.CData(testo), tiposql::Data);
-}
-
-// The registration an earlier attempt to close the same editor made: same year, causal and
-// references.
-bool giaRegistrata(const Contesto &ctx, const RegistrazioneRitenuta &r)
-{
-    const Utilita &u = ggUtil();
-    const RiferimentiFattura &rif = r.fattura.rif;
-    const int32_t numProt = u.CLungo(rif.osNumProt);
-    QString numero = QStringLiteral("NumProt = ") + u.FormatSql(numProt, tiposql::Lungo);
-    if (numProt == 0)
-        numero = QStringLiteral("(%1 OR NumProt IS NULL)").arg(numero);
-    const QString sql
-        = QStringLiteral("SELECT NumReg FROM %1 WHERE Anno = %2 AND Causale = %3 AND %4 AND %5 AND "
-                         "%6 AND %7 AND %8 AND %9")
-              .arg(r.osFilePNTest, u.FormatSql(r.fattura.mov.anno, tiposql::Intero),
-                  u.FormatSql(r.osCausRit, tiposql::Testo),
-                  TestoUgualeOVuoto(QStringLiteral("PreProt"), rif.osPreProt), numero,
-                  dataUgualeOVuota(QStringLiteral("DataProt"), rif.osDataProt),
-                  TestoUgualeOVuoto(QStringLiteral("PreDoc"), rif.osPreDoc),
-                  TestoUgualeOVuoto(QStringLiteral("NumDoc"), rif.osNumDoc),
-                  dataUgualeOVuota(QStringLiteral("DataDoc"), rif.osDataDoc));
-    return ctx.Db().Interroga(ctx.gsConnessione, sql).next();
-}
-
 // The withholding account of the causal for the invoice's register; the company's when any of
 // its parts is empty. Nothing when the causal does not exist.
 std::optional<ContoRiga> contoRitenuta(const Contesto &ctx, const RegistrazioneRitenuta &r)
@@ -127,40 +96,68 @@ void CreaRitAccMovDett(const Contesto &ctx, const RegistrazioneRitenuta &r, Gest
         contoCo, psIvaPerCassa);
 }
 
-bool CreaRitAccMov(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneRitenuta &r)
+namespace {
+
+// What the registration will hold, or the reason it cannot be written (told to the operator).
+struct RitenutaDaScrivere
+{
+    bool possibile = true;
+    std::optional<ContoRiga> conto; // nothing when there is nothing to withhold
+    ImportiRitenuta importi;
+};
+
+RitenutaDaScrivere daScrivere(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneRitenuta &r)
+{
+    RitenutaDaScrivere d;
+    const Valuta base = ImponRitAcc(ctx, r.fattura);
+    if (base == Valuta())
+        return d;
+    d.conto = contoRitenuta(ctx, r);
+    d.possibile = false;
+    if (!d.conto)
+        MostraMessaggio(msg, QString::fromUtf8(testiritenuta::CausaleNonValida));
+    else if (!d.conto->completo())
+        MostraMessaggio(msg, QString::fromUtf8(testiritenuta::MancaConto));
+    else {
+        d.importi = ImportoRitenuta(ctx, r.fattura, base);
+        d.possibile = d.importi.mon > Valuta() && d.importi.gest > Valuta();
+        if (!d.possibile)
+            MostraMessaggio(msg, QString::fromUtf8(testiritenuta::ImportoNonPositivo));
+    }
+    return d;
+}
+
+} // namespace
+
+bool ControllaRitAccMov(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneRitenuta &r)
 {
     try {
-        const Valuta base = ImponRitAcc(ctx, r.fattura);
-        if (base == Valuta() || giaRegistrata(ctx, r))
-            return true;
-        const std::optional<ContoRiga> ritenuta = contoRitenuta(ctx, r);
-        if (!ritenuta) {
-            MostraMessaggio(msg, QString::fromUtf8(testiritenuta::CausaleNonValida));
-            return true;
-        }
-        if (!ritenuta->completo()) {
-            MostraMessaggio(msg, QString::fromUtf8(testiritenuta::MancaConto));
-            return true;
-        }
-        const ImportiRitenuta importi = ImportoRitenuta(ctx, r.fattura, base);
-        int32_t numero = 0;
-        const EsitoAutomatica esito = RegistraAutomatica(
-            ctx, msg, archivio(r), r.fattura.mov.anno,
-            [&](ComLock &lock) {
-                const int32_t n = ScriviTestataAutomatica(ctx, lock, r.osFilePNTest, testata(r));
-                scriviRighe(ctx, r, n, *ritenuta, importi);
-                return n;
-            },
-            true, false, numero);
-        if (esito == EsitoAutomatica::BloccoRifiutato)
-            MostraMessaggio(msg, QString::fromUtf8(testiritenuta::BloccoNonRiuscito));
-        // A failed posting leaves the registration committed with its lock, as any interrupted
-        // posting; the operator was told and the closing stops.
-        return esito == EsitoAutomatica::Contabilizzata;
+        return daScrivere(ctx, msg, r).possibile;
     } catch (const ErroreVb &e) {
         MostraErrore(msg, e);
         return false;
     }
+}
+
+bool CreaRitAccMov(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneRitenuta &r)
+{
+    const RitenutaDaScrivere d = daScrivere(ctx, msg, r);
+    if (!d.possibile)
+        return false;
+    if (!d.conto)
+        return true;
+    int32_t numero = 0;
+    const EsitoAutomatica esito = RegistraAutomatica(
+        ctx, msg, archivio(r), r.fattura.mov.anno,
+        [&](ComLock &lock) {
+            const int32_t n = ScriviTestataAutomatica(ctx, lock, r.osFilePNTest, testata(r));
+            scriviRighe(ctx, r, n, *d.conto, d.importi);
+            return n;
+        },
+        true, false, numero);
+    if (esito == EsitoAutomatica::BloccoRifiutato)
+        MostraMessaggio(msg, QString::fromUtf8(testiritenuta::BloccoNonRiuscito));
+    return esito == EsitoAutomatica::Contabilizzata;
 }
 
 } // namespace pn

@@ -33,18 +33,21 @@ inline const char *const MancaConto = "Manca il conto per ritenuta d'acconto\r\n
                                       "movimento automatico di ritenuta d'acconto";
 inline const char *const BloccoNonRiuscito
     = "Creazione registrazione Movimento ritenuta d'acconto non riuscito";
+inline const char *const ImportoNonPositivo = "Importo della ritenuta d'acconto non positivo\r\nImpossibile "
+                                              "creare il movimento automatico di ritenuta d'acconto";
 } // namespace testiritenuta
 
-// Writes and posts the withholding registration of a new invoice: a header of causal osCausRit
-// numbered within the invoice's year, with the invoice's references, and two lines that move the
-// withholding between the customer or supplier and the withholding account. Header, lines and
-// lock are committed together, then the registration is posted and unlocked.
-//
-// A registration of the same causal with the same references already in the year (an earlier
-// attempt to close the same editor) is not made again. True when the closing can go on: written
-// and posted, already there, nothing to withhold, or the causal or the account missing (the
-// operator is told). False after any failure, shown to the operator; whatever was not committed
-// is undone.
+// Whether the withholding registration of a new invoice can be written, asked before anything is
+// saved: true when there is nothing to withhold or when the causal exists, the withholding account
+// is complete and the amount is positive; otherwise false, with the reason shown.
+bool ControllaRitAccMov(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneRitenuta &r);
+
+// Writes and posts the withholding registration of a new invoice inside the unit of work of the
+// invoice's own posting: a header of causal osCausRit numbered within the invoice's year, with the
+// invoice's references, and two lines that move the withholding between the customer or supplier
+// and the withholding account, locked, posted and unlocked. True when written or when there is
+// nothing to withhold; false when it could not be (the operator is told), and the caller then
+// takes back the whole unit of work, the invoice's posting with it. Errors are raised.
 bool CreaRitAccMov(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneRitenuta &r);
 
 // Adds line piTipoRec (1 debit, 2 credit) of the registration to the open recordset psRecDet.

@@ -128,7 +128,8 @@ void SegnaUltAggIvaCassa(const ContestoIvaCassa &run, const ArgomentiIvaCassa &a
         Transazione t(ctx.Db(), ctx.gsConnessione);
         for (const auto &[chiave, attivita] : run.attivitaElaborate)
             ctx.Db().Scrivi(ctx.gsConnessione,
-                QStringLiteral("UPDATE IvaRiep SET IvaPerCassaUltAgg = %1 WHERE Anno = %2 AND %3")
+                QStringLiteral("UPDATE IvaRiep SET IvaPerCassaUltAgg = %1 WHERE Anno = %2 AND %3 AND "
+                               "(IvaPerCassaUltAgg IS NULL OR IvaPerCassaUltAgg < %1)")
                     .arg(LitSql(dataA, tiposql::Data), LitSql(int16_t(dataA.year()), tiposql::Intero),
                         TestoUgualeOVuoto(QStringLiteral("DitAttivita"), attivita)));
         t.conferma();

@@ -127,7 +127,12 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
     rate.pagTipi.assign(n, QString());
     // An entry that did not come from the invoicing program has no schedule there to look for.
     if (arg.piAnnoFat != 0 || arg.plNumRifFat != 0)
-        LeggiFatScadenze(ctx, arg.piAnnoFat, arg.plNumRifFat, rate, arg.psScadValuta);
+        LeggiFatScadenze(ctx, arg.piAnnoFat, arg.plNumRifFat, rate,
+            // its amounts in the currency the due dates are labelled with: a posting that keeps
+            // them in the company currency takes the euro ones, whatever the causal's setting
+            arg.psMoneta.trimmed().compare(ctx.gsMonetaDitta.trimmed(), Qt::CaseInsensitive) == 0
+                ? QStringLiteral("N")
+                : arg.psScadValuta);
 
     const SegnoScadenza segno = RegolaSegno(notaCredInvSegno, arg.psSegno, arg.pvTipo, arg.psRagRB);
     const QVariant dataProt

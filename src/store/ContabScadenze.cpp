@@ -389,6 +389,10 @@ std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const Test
             ugualeONullo(L + QStringLiteral(".NumDoc"), txt(tes.numDoc), tes.numDoc.isEmpty()),
             ugualeONullo(L + QStringLiteral(".DataDoc"), u.FormatSql(tes.dataDoc, tiposql::Data),
                 tes.dataDoc == DataVuota),
+            // another customer's or supplier's document may carry the same references
+            L + QStringLiteral(".GruppoPartita = ") + txt(somme.gruppoCliFor),
+            L + QStringLiteral(".MastroPartita = ") + txt(somme.mastroCliFor),
+            L + QStringLiteral(".ContoPartita = ") + txt(somme.contoCliFor),
         }.join(QStringLiteral(" AND "));
         ritenute = sommaDa(conn, k,
             QStringLiteral(

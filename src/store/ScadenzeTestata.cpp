@@ -218,37 +218,4 @@ bool AggScadenzeTestata(const Contesto &ctx, SinkMessaggi &msg, const ScadenzeTe
     }
 }
 
-bool RifaiScadenzeFattura(const Contesto &ctx, SinkMessaggi &msg, const QString &tipoArc,
-    const QString &tipoCausale, const QString &tabellaTes, const QString &tabellaDett, int16_t anno,
-    int32_t numReg)
-{
-    ScadenzeTestata s;
-    s.tipoArc = tipoArc;
-    s.tipoCausale = tipoCausale;
-    s.obbCondPag = QStringLiteral("S");
-    s.aggScad = 2;
-    s.tabellaTes = tabellaTes;
-    s.tabellaDett = tabellaDett;
-    s.anno = anno;
-    s.numReg = numReg;
-    // Told once the unit of work is over.
-    AvvisiDopoUnita avvisi(msg);
-    try {
-        Transazione t(ctx.Db(), ctx.gsConnessione);
-        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-            QStringLiteral("SELECT COUNT(*) FROM ") + tabella(s.tabellaScadenze)
-                + QStringLiteral(" WHERE AnnoReg = ") + intero(anno) + QStringLiteral(" AND NumReg = ")
-                + lungo(NumeroScadenze(tipoArc.trimmed(), numReg)));
-        if (!q.next() || q.value(0).toInt() == 0)
-            return true;
-        if (!AggScadenzeTestata(ctx, avvisi, s))
-            return false;
-        t.conferma();
-        return true;
-    } catch (const ErroreVb &e) {
-        MostraErrore(avvisi, e);
-        return false;
-    }
-}
-
 } // namespace pn

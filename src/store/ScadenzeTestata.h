@@ -61,12 +61,4 @@ struct ScadenzeTestata
 // posting's errors with "&Ok") and answers False, and the caller undoes its unit of work.
 bool AggScadenzeTestata(const Contesto &ctx, SinkMessaggi &msg, const ScadenzeTestata &s);
 
-// The due dates of a posted invoice made again from its posted lines, when it has any, in one
-// unit of work. For an invoice whose withholding got its own registration once it was posted:
-// the posting made the due dates before there was a withholding to take off, and the supplier is
-// paid the invoice less it. False when they could not be made again (shown); the old ones stay.
-bool RifaiScadenzeFattura(const Contesto &ctx, SinkMessaggi &msg, const QString &tipoArc,
-    const QString &tipoCausale, const QString &tabellaTes, const QString &tabellaDett, int16_t anno,
-    int32_t numReg);
-
 } // namespace pn

@@ -440,10 +440,13 @@ void DatiSpeciali(DbConn &conn, const QString &k)
     // The dollar's rate since April, when the imports begin.
     Inserisci(conn, k, QStringLiteral("Cambi"), Colonne("Moneta,Data,Cambio"),
         { { S("USD"), QDate(QDate::currentDate().year(), 4, 1), 1.08 } });
-    // An import is kept in the books in its own currency; the sales under VAT on a cash basis are
-    // collected on their due dates.
+    // An import is kept in the books in its own currency; the sales under VAT on a cash basis, the
+    // split-payment sales and the purchases with companion registrations, their credit notes
+    // included, ask for payment terms as the other invoices do, and get their due dates.
     conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET InValuta = 'S' WHERE Causale = 'FIMP'"));
-    conn.EseguiSql(k, QStringLiteral("UPDATE Causali SET ObbCondPag = 'S' WHERE Causale = 'FVC'"));
+    conn.EseguiSql(k,
+        QStringLiteral("UPDATE Causali SET ObbCondPag = 'S' WHERE Causale IN ('FVC', 'FVSP', 'FAI', 'NCAI', "
+                       "'FARC', 'FIMP')"));
     for (const auto &[causale, concatenata] : { std::pair { "FAI", "VINT" }, std::pair { "FARC", "VRC" } })
         conn.EseguiSql(k,
             QStringLiteral("UPDATE Causali SET CausConcatenata = '%1' WHERE Causale = '%2'")

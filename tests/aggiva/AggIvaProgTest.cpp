@@ -315,6 +315,9 @@ const CasoColonne CasiColonne[] = {
     { "TrasportatoriSospesa", { .tipoCausale = "VS", .trasportatori = "S" }, nullptr, nullptr, nullptr, "0",
         "0", { "ImponibSosp", "ImpostaSosp", "ImponibTrasp", "ImpostaTrasp", "BaseVentilaz" } },
     { "VentilazioneCodiceSpeciale", {}, nullptr, "V1", nullptr, "0", "0", { "Imponibile", "Imposta" } },
+    // a code of only blanks is no code: the amount goes to the ventilation base, not lost
+    { "VentilazioneCodiceSpecialeBianco", {}, nullptr, "  ", nullptr, "0", "0",
+        { "Imponibile", "Imposta", "BaseVentilaz" } },
     { "ParteIndetraibile", {}, nullptr, nullptr, nullptr, "30", "6.6",
         { "ImponibileND", "ImpostaND", "Imponibile", "Imposta", "BaseVentilaz" } },
 };
@@ -553,6 +556,16 @@ TEST_P(AggIvaDb, DataUltimoAggiornamentoSoloPerIPeriodiESoloLeAttivitaToccate)
     ASSERT_EQ(esegui(Periodo("2025-05-01", "2025-06-30", "-")), QString());
     EXPECT_EQ(valore(QStringLiteral("SELECT DataUltAgg FROM IvaRiep WHERE DitAttivita = 'A1'")).toDate(),
         QDate(2025, 5, 31));
+}
+
+// A May run after a June update, by a caller that did not know of it, set the date back to May.
+TEST_P(AggIvaDb, DataUltimoAggiornamentoNonTornaIndietro)
+{
+    DittaMista(ditta);
+    esegui(QStringLiteral("UPDATE IvaRiep SET DataUltAgg = '2025-06-30' WHERE DitAttivita = 'A1'"));
+    ASSERT_EQ(esegui(Periodo("2025-05-01", "2025-05-31")), QString());
+    EXPECT_EQ(valore(QStringLiteral("SELECT DataUltAgg FROM IvaRiep WHERE DitAttivita = 'A1'")).toDate(),
+        QDate(2025, 6, 30));
 }
 
 // A one-entry run that found nothing to update reported success.

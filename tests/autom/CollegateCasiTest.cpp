@@ -360,6 +360,24 @@ TEST_P(Collegate, NotaDiCreditoSalvataHaRegistrazioniInQuadratura)
     EXPECT_EQ(Sbilancio(9), QStringLiteral("0,00"));
 }
 
+// The summary read back from the saved purchase lost the code's forcing: the companion's line of
+// a forced code was written as not forced.
+TEST_P(Collegate, LaRigaDellaCollegataTieneLaForzaturaDelCodice)
+{
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    esegui(QStringLiteral("UPDATE MovPnDett SET Forzatura = 'S' WHERE NumReg = 7 AND Iva = '22'"));
+    QString motivo;
+    const std::optional<AcquistoCollegate> acq
+        = LeggiAcquistoSalvato(ctx, *ArchivioDi(QStringLiteral("N")), 2026, 7, motivo);
+    ASSERT_TRUE(acq) << motivo.toStdString();
+    const EsitoCollegate es = CreaIntraCee(ctx, messaggi, *lock, *acq);
+    ASSERT_TRUE(es.contabIntegrazione) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT Forzatura FROM MovPnDett WHERE NumReg = %1 AND Iva = '22'")
+                         .arg(es.numRegIntegrazione))
+                  .toString(),
+        QStringLiteral("S"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Collegate, PN_MOTORI_DB);
 
 } // namespace

@@ -127,6 +127,7 @@ struct CasoFallimento
     const char *nome;
     std::function<void(AziendaCollegate &, AcquistoCollegate &)> prepara;
     const char *motivo; // the first line of the message that ends the procedure
+    bool solo = false; // the message is that text alone
 };
 
 using ParamFallimento = std::tuple<MotoreProva, CasoFallimento>;
@@ -160,6 +161,11 @@ TEST_P(FallimentoIntraCee, NienteDellaRegistrazioneResta)
     const QString testo = messaggi.Ultimo().testo();
     EXPECT_TRUE(messaggi.Testi().join(u'\n').contains(QString::fromUtf8(c.motivo)))
         << messaggi.Testi().join(u'\n').toStdString();
+    if (c.solo) {
+        EXPECT_EQ(testo, QString::fromUtf8(c.motivo));
+        EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("Utente = 'operatore'")), 0);
+        return;
+    }
     EXPECT_TRUE(testo.contains(QStringLiteral("\nImpossibile creare i movimenti in automatico\n")))
         << testo.toStdString();
     // A failed companion can be created later: the message names the command.
@@ -212,14 +218,14 @@ INSTANTIATE_TEST_SUITE_P(Casi, FallimentoIntraCee,
                     z.esegui(QStringLiteral(
                         "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv) VALUES (2026, 8, 3, 3)"));
                 },
-                "Errore nella creazione riga iva per Intracee" },
+                "Errore nella creazione riga iva per Intracee", true },
             CasoFallimento { "Blocco",
                 [](AziendaCollegate &z, AcquistoCollegate &) {
                     z.esegui(
                         QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES "
                                        "('C', 2026, 8, 'collega', '1', 'C')"));
                 },
-                "Creazione registrazioni Intracee non riuscita" },
+                "Creazione registrazioni Intracee non riuscita", true },
             // A purchase whose line 1 is missing ends in the error trap.
             CasoFallimento { "TotaleDocumento",
                 [](AziendaCollegate &, AcquistoCollegate &a) { a.numReg = 70; },

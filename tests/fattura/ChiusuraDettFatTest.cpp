@@ -17,18 +17,24 @@ namespace {
 class ChiusuraDettFat : public ProvaDettFat
 {
 protected:
-    // The posting refused by the database: a journal line cannot be written.
-    void rifiutaRighe()
+    // The posting refused by the database: a journal line (of the group given: any) cannot be
+    // written.
+    void rifiutaRighe(const char *gruppo = nullptr)
     {
+        const QString quando = gruppo ? QStringLiteral("NEW.GruppoPartita = '%1'").arg(QLatin1String(gruppo))
+                                      : QStringLiteral("1 = 1");
         if (suServer()) {
             esegui(
-                QStringLiteral("CREATE FUNCTION RifiutaRighe() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
-                               "'riga rifiutata'; END $$ LANGUAGE plpgsql"));
+                QStringLiteral("CREATE FUNCTION RifiutaRighe() RETURNS trigger AS $$ BEGIN IF %1 THEN RAISE "
+                               "EXCEPTION 'riga rifiutata'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                    .arg(quando));
             esegui(QStringLiteral("CREATE TRIGGER RifiutaRighe BEFORE INSERT ON MovPnDett FOR EACH ROW "
                                   "EXECUTE FUNCTION RifiutaRighe()"));
         } else {
-            esegui(QStringLiteral("CREATE TRIGGER RifiutaRighe BEFORE INSERT ON MovPnDett BEGIN SELECT "
-                                  "RAISE(ABORT, 'riga rifiutata'); END"));
+            esegui(
+                QStringLiteral("CREATE TRIGGER RifiutaRighe BEFORE INSERT ON MovPnDett WHEN %1 BEGIN SELECT "
+                               "RAISE(ABORT, 'riga rifiutata'); END")
+                    .arg(quando));
         }
     }
     void accettaRighe()
@@ -114,12 +120,16 @@ protected:
     // The withholding accounts of purchases and sales, and the causal of its registration.
     void causaleRitenuta()
     {
+        contiRitenuta();
+        esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('RIT', 'C')"));
+    }
+    void contiRitenuta()
+    {
         for (const auto &[nome, valore] : std::initializer_list<std::pair<const char *, const char *>> {
                  { "CauCon.GruppoRitAcc", "20" }, { "CauCon.MastroRitAcc", "05" },
                  { "CauCon.ContoRitAcc", "001" }, { "CauCon.GruppoRitAccVen", "10" },
                  { "CauCon.MastroRitAccVen", "06" }, { "CauCon.ContoRitAccVen", "002" } })
             host.ImpostaParametro(QString::fromLatin1(nome), QString::fromLatin1(valore));
-        esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('RIT', 'C')"));
     }
 
     QString passo()
@@ -282,7 +292,7 @@ TEST_P(ChiusuraDettFat, FinestraFigliaApertaRifiutaLaChiusura)
     f->oiInDett = -1;
 }
 
-// The withholding of its own registration is written after the invoice is posted, once.
+// The withholding of its own registration is written with the invoice's posting, once.
 TEST_P(ChiusuraDettFat, RegistrazioneRitenutaDopoLaContabilizzazione)
 {
     causaleRitenuta();
@@ -297,8 +307,8 @@ TEST_P(ChiusuraDettFat, RegistrazioneRitenutaDopoLaContabilizzazione)
     EXPECT_EQ(righeDi("MovPnDett").size(), 3) << "the invoice's lines, its VAT line among them";
 }
 
-// The due dates made at the posting are made again once the withholding has its registration:
-// the customer pays the invoice, 1.220,00, less the withholding, 20% of the taxable 1.110,00 (the
+// The withholding registration is posted before the invoice, so that the invoice's due dates are
+// net of it: the customer pays the invoice, 1.220,00, less the withholding, 20% of the taxable 1.110,00 (the
 // non-deductible tax folded in).
 TEST_P(ChiusuraDettFat, ScadenzeAlNettoDellaRitenutaRegistrata)
 {
@@ -325,6 +335,121 @@ TEST_P(ChiusuraDettFat, ScadenzeAlNettoDellaRitenutaRegistrata)
         << messaggi.Testi().join(u'\n').toStdString();
     EXPECT_EQ(
         valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE AnnoReg = 2026 AND NumReg = 7")).toInt(),
+        1);
+    EXPECT_DOUBLE_EQ(
+        valore(
+            QStringLiteral("SELECT SUM(ImportoScadEuro) FROM Scadenze WHERE AnnoReg = 2026 AND NumReg = 7"))
+            .toDouble(),
+        998.0)
+        << messaggi.Testi().join(u'\n').toStdString();
+}
+
+// A withholding registration that cannot be written stops the close with the invoice unposted:
+// the causal or the account missing are refused by the checks, a registration the database
+// refuses takes the invoice's posting back with it. Once mended, the close writes both.
+struct RitenutaImpossibile
+{
+    bool causale; // the withholding causal exists
+    bool conti; // the company has the withholding accounts
+    const char *gruppoRifiutato; // the group of the journal lines the database refuses
+    const char *messaggio; // the start of what the operator is told
+};
+
+class ChiusuraRitenutaImpossibile : public ChiusuraDettFat
+{
+protected:
+    void prova(const RitenutaImpossibile &c)
+    {
+        causaleRitenuta();
+        if (!c.causale)
+            esegui(QStringLiteral("DELETE FROM Causali WHERE Causale = 'RIT'"));
+        if (!c.conti)
+            for (const char *nome :
+                { "CauCon.GruppoRitAccVen", "CauCon.MastroRitAccVen", "CauCon.ContoRitAccVen" })
+                host.ImpostaParametro(QString::fromLatin1(nome), QString());
+        riga(1, "05-01-001", "D", "1220");
+        riga(2, "08-01-001", "A", "1000", "22", "220", "0");
+        esegui(QStringLiteral("UPDATE MovPnDettApp SET SoggRitAcc = 'S' WHERE RigReg = 2"));
+        apriChiusura(membriRitenuta);
+        const QStringList prima = righeDi("MovPnDettApp");
+        if (c.gruppoRifiutato)
+            rifiutaRighe(c.gruppoRifiutato);
+        f->Comando(QStringLiteral("Chiudi"));
+        EXPECT_TRUE(f->Caricata());
+        EXPECT_TRUE(ritorni.isEmpty());
+        EXPECT_EQ(righeDi("MovPnDettApp"), prima);
+        EXPECT_EQ(passo(), u"1");
+        EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'RIT'")).toInt(), 0);
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett")).toInt(), 0);
+        EXPECT_TRUE(messaggi.Testi().join(u'\n').contains(QString::fromUtf8(c.messaggio)))
+            << messaggi.Testi().join(u'\n').toStdString();
+
+        if (c.gruppoRifiutato)
+            accettaRighe();
+        if (!c.causale)
+            esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('RIT', 'C')"));
+        if (!c.conti)
+            contiRitenuta();
+        f->Comando(QStringLiteral("Chiudi"));
+        EXPECT_FALSE(f->Caricata()) << messaggi.Testi().join(u'\n').toStdString();
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'RIT'")).toInt(), 1);
+        EXPECT_EQ(righeDi("MovPnDett").size(), 3);
+    }
+};
+
+TEST_P(ChiusuraRitenutaImpossibile, CausaleMancante)
+{
+    prova({ false, true, nullptr, "Causale concatenata per creare movimenti ritenuta" });
+}
+
+TEST_P(ChiusuraRitenutaImpossibile, ContoMancante)
+{
+    prova({ true, false, nullptr, "Manca il conto per ritenuta d'acconto" });
+}
+
+TEST_P(ChiusuraRitenutaImpossibile, RegistrazioneRifiutataDalDatabase)
+{
+    prova({ true, true, "10", "riga rifiutata" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ChiusuraRitenutaImpossibile, PN_MOTORI_DB);
+
+// Two customers' invoices with the same document references and no protocol number: each gets
+// its own withholding registration, and each one's due dates are net of its own withholding only.
+TEST_P(ChiusuraDettFat, RitenutaDiUnAltroClienteConGliStessiRiferimenti)
+{
+    causaleRitenuta();
+    esegui(QStringLiteral("UPDATE Causali SET CausRit = 'RIT', ObbCondPag = 'S' WHERE Causale = 'FV'"));
+    esegui(QStringLiteral("INSERT INTO Pagamenti (Pagamento, Descrizione, NumScad, Periodicita, NumGGMM, "
+                          "PagTipo, ScadValuta) VALUES ('BB30', 'Bonifico 30 gg', 1, 'G', 30, 'BB', 'N')"));
+    esegui(QStringLiteral(
+        "UPDATE MovPnTes SET Pagamento = 'BB30', Moneta = 'Euro', Cambio = 1 WHERE NumReg = 7"));
+    // The other customer's withholding registration, posted, with the same references.
+    const QString data = ggUtil().FormatSql(QDate(2026, 3, 10), tiposql::Data);
+    esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreDoc, NumDoc, DataDoc) "
+                          "VALUES (2026, 20, %1, 'RIT', '.', '12', %1)")
+               .arg(data));
+    for (const char *r : { "1, '1', '10', '06', '002', 'D'", "2, '3', '05', '01', '002', 'A'" })
+        esegui(
+            QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
+                           "MastroPartita, ContoPartita, DareAvere, PreDoc, NumDoc, DataDoc, ImportoMon, "
+                           "Importo) VALUES (2026, 20, %1, %1, %2, '.', '12', %3, 50, 50)")
+                .arg(QString::fromLatin1(r).left(1), QString::fromLatin1(r).mid(3), data));
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1000", "22", "220", "0");
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET SoggRitAcc = 'S' WHERE RigReg = 2"));
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET TipoPartita = '3' WHERE RigReg = 1"));
+    apriChiusura([](MembriDettFat &m) {
+        membriRitenuta(m);
+        m.obCreoScad = true;
+        m.osTipoCausale = QStringLiteral("V");
+        m.osFilePNDet = QStringLiteral("MovPnDett");
+    });
+    f->Comando(QStringLiteral("Chiudi"));
+    ASSERT_FALSE(f->Caricata()) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'RIT' AND NumReg <> 20"))
+                  .toInt(),
         1);
     EXPECT_DOUBLE_EQ(
         valore(

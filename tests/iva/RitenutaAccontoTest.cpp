@@ -357,14 +357,16 @@ TEST_P(SplitPay, ForeignCurrencyTakesEachCurrencysTotals)
 {
     SplitPaymentFattura f = Split("IS", "22");
     f.totImposta = E("17,6");
-    f.mov.osCambio = QStringLiteral("1,25");
+    f.mov.osCambio = QStringLiteral("1,234567");
     RigheAutomatiche scritte;
     ASSERT_TRUE(CreaRigheSplitPay(ctx, messaggi, f, scritte));
     const auto righe = Automatiche7();
     ASSERT_EQ(righe.size(), 1u);
     EXPECT_EQ(righe[0].importoMon, E("22"));
     EXPECT_EQ(righe[0].importo, E("17,6"));
-    EXPECT_EQ(valore(QStringLiteral("SELECT Cambio FROM MovPnDettApp WHERE NumReg = 7")).toDouble(), 1.25);
+    // the rate whole, not rounded to the four decimals of an amount
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT Cambio FROM MovPnDettApp WHERE NumReg = 7")).toDouble(), 1.234567);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, SplitPay, PN_MOTORI_DB);
@@ -442,15 +444,18 @@ TEST_P(RegistrazioneRit, PurchaseIsWrittenNumberedInItsYearAndPosted)
         E("200"));
 }
 
-// A close tried again used to write and post a second withholding registration.
-TEST_P(RegistrazioneRit, IsMadeOnceAcrossRetriedCloses)
+// Two suppliers' invoices with the same document references and no protocol number: each gets
+// its own registration.
+TEST_P(RegistrazioneRit, TwoSuppliersWithTheSameReferencesEachGetTheirOwn)
 {
     ScriviRighe({ { 2, "D", "1000", "22", "S" } });
-    const RegistrazioneRitenuta r = Reg("A");
+    RegistrazioneRitenuta r = Reg("A");
+    r.fattura.rif.osNumProt.clear();
     ASSERT_TRUE(CreaRitAccMov(ctx, messaggi, r));
+    r.osClieForn = QStringLiteral("02-01-202");
     ASSERT_TRUE(CreaRitAccMov(ctx, messaggi, r));
-    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'RIT'")), 1);
-    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE Anno = 2026")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'RIT'")), 2);
+    EXPECT_EQ(Postate(42)[0].conto, "02.01.202");
 }
 
 TEST_P(RegistrazioneRit, SaleDebitsTheWithholdingAccount)
@@ -481,21 +486,31 @@ TEST_P(RegistrazioneRit, TheCausalsAccountComesFirstAndWholeOrNotAtAll)
     EXPECT_EQ(Postate(42)[1].conto, "20.05.001");
 }
 
-TEST_P(RegistrazioneRit, MissingCausalOrAccountIsToldAndNothingWritten)
+// What would keep the registration from being written refuses the checks before saving, and the
+// writing itself too.
+TEST_P(RegistrazioneRit, MissingCausalOrAccountIsRefusedAndNothingWritten)
 {
     ScriviRighe({ { 2, "D", "1000", "22", "S" } });
     RegistrazioneRitenuta r = Reg("A");
+    const auto rifiutata = [&](const char *testo) {
+        messaggi.Rispondi(1);
+        EXPECT_FALSE(ControllaRitAccMov(ctx, messaggi, r));
+        EXPECT_EQ(messaggi.Ultimo().richiesta.testo, QString::fromUtf8(testo));
+        messaggi.Rispondi(1);
+        EXPECT_FALSE(CreaRitAccMov(ctx, messaggi, r));
+        EXPECT_EQ(messaggi.Ultimo().richiesta.testo, QString::fromUtf8(testo));
+    };
     for (const char *causale : { "", "NONCE" }) {
         r.osCausRit = QString::fromLatin1(causale);
-        messaggi.Rispondi(1);
-        EXPECT_TRUE(CreaRitAccMov(ctx, messaggi, r));
-        EXPECT_EQ(messaggi.Ultimo().richiesta.testo, QString::fromUtf8(testiritenuta::CausaleNonValida));
+        rifiutata(testiritenuta::CausaleNonValida);
     }
     r.osCausRit = QStringLiteral("RIT");
+    EXPECT_TRUE(ControllaRitAccMov(ctx, messaggi, r));
+    r.fattura.odPercRitAcc = -20;
+    rifiutata(testiritenuta::ImportoNonPositivo);
+    r.fattura.odPercRitAcc = 20;
     host.ImpostaParametro(QStringLiteral("CauCon.ContoRitAcc"), QString());
-    messaggi.Rispondi(1);
-    EXPECT_TRUE(CreaRitAccMov(ctx, messaggi, r));
-    EXPECT_EQ(messaggi.Ultimo().richiesta.testo, QString::fromUtf8(testiritenuta::MancaConto));
+    rifiutata(testiritenuta::MancaConto);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes")), 2);
 }
 

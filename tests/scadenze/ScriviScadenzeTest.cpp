@@ -356,6 +356,22 @@ TEST_P(Scrittura, LaScadenzaDellaFatturazioneSostituisceQuellaCalcolata)
     EXPECT_EQ(r[1].pagTipo, QStringLiteral("BB"));
 }
 
+// A foreign-currency invoice whose due dates the posting keeps in the company currency took the
+// schedule's amounts in the invoice's currency and labelled them with the company's.
+TEST_P(Scrittura, LaScadenzaDellaFatturazioneNellaMonetaDelleScadenze)
+{
+    esegui(QStringLiteral("INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo, ImportoEuro, PagTipo) "
+                          "VALUES (2026, 5, '2026-02-28', 900, 50, 'BB')"));
+    ArgScriviScadenze a = Fattura();
+    a.piAnnoFat = 2026;
+    a.plNumRifFat = 5;
+    a.psScadValuta = QStringLiteral("S");
+    Scrivi(a);
+    const auto r = Righe(conn, chiave);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].importo, Eur("50"));
+}
+
 TEST_P(Scrittura, SenzaRiferimentoAllaFatturazioneRestaIlCalcolo)
 {
     esegui(QStringLiteral("INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo, ImportoEuro, PagTipo) "
@@ -421,7 +437,7 @@ TEST_P(Scrittura, UnaRigaRifiutataNonLasciaLeAltre)
     // the second instalment is beyond what its lira equivalent can hold: refused after the first
     esegui(QStringLiteral(
         "INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo, ImportoEuro, PagTipo) VALUES "
-        "(2026, 5, '2026-02-28', 50, 50, 'BB'), (2026, 5, '2026-04-30', 500000000000, 0, 'BB')"));
+        "(2026, 5, '2026-02-28', 50, 50, 'BB'), (2026, 5, '2026-04-30', 500000000000, 500000000000, 'BB')"));
     ArgScriviScadenze a = Fattura();
     a.piAnnoFat = 2026;
     a.plNumRifFat = 5;
