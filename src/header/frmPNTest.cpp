@@ -373,7 +373,7 @@ void frmPNTest::costruisci()
     // The keyboard's way through a new entry: date, causal, the descriptions, protocol, document,
     // counterpart and payment; the other boxes follow as they are laid out.
     QList<QWidget *> ordine;
-    for (int i : { 30, 40, 55, 140, 100, 70, 80, 90, 110, 120, 130, 150, 180 })
+    for (int i : { 30, 40, 50, 140, 100, 70, 80, 90, 110, 120, 130, 150, 180 })
         ordine << txt(i);
     ImpostaOrdineFuoco(ordine);
 }
