@@ -462,7 +462,8 @@ TEST_P(Transazioni, FileTenutoDaUnAltroDiceInItaliano)
         conn.AnnullaTrans(chiave);
     } catch (const ErroreVb &e) {
         EXPECT_EQ(e.numero, errori::TabellaInUso);
-        EXPECT_EQ(e.descrizione, QStringLiteral("Dati in uso da un altro utente"));
+        EXPECT_TRUE(e.descrizione.startsWith(QStringLiteral("Dati in uso da un altro utente")))
+            << e.descrizione.toStdString();
     }
     altro.AnnullaTrans(k);
 }

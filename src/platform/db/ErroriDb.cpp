@@ -60,10 +60,14 @@ int32_t numeroOdbc(const QString &sqlstate, const QSqlError &errore)
     // 08…: the link failed or is gone; 57P01-57P03: the server shut down, crashed or is starting.
     if (sqlstate.startsWith(u"08") || sqlstate == u"57P01" || sqlstate == u"57P02" || sqlstate == u"57P03")
         return errori::ConnessioneOdbcFallita;
+    const QString testo = errore.databaseText() + u' ' + errore.driverText();
+    // A link that broke while a statement was being prepared comes with the driver's general state.
+    const bool generale = sqlstate.isEmpty() || sqlstate == u"S1000" || sqlstate == u"HY000";
+    if (generale && testo.contains(u"server closed the connection", Qt::CaseInsensitive))
+        return errori::ConnessioneOdbcFallita;
     if (!sqlstate.isEmpty())
         return errori::ErroreDatabase;
     // No SQLSTATE (a failed open): tell a refused login from the server's own words.
-    const QString testo = errore.databaseText() + u' ' + errore.driverText();
     if (testo.contains(u"authentication", Qt::CaseInsensitive)
         || testo.contains(u"password", Qt::CaseInsensitive)
         || (testo.contains(u"role", Qt::CaseInsensitive) && testo.contains(u"does not exist")))
