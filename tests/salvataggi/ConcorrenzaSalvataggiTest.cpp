@@ -12,6 +12,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/lookup/LibreriaAiuti.h"
 #include "platform/ui/PaginaComandi.h"
+#include "salvataggi/AziendaFiglio.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
 #include "store/CopieLavoro.h"
@@ -111,29 +112,10 @@ TEST(FiglioSalvataggi, DISABLED_Esegui)
     if (nome.isEmpty())
         GTEST_SKIP() << "solo come processo figlio del test di concorrenza";
     const int figlio = qEnvironmentVariableIntValue("PN_SALVA_FIGLIO");
-    const int anno = QDate::currentDate().year();
 
-    AmbienteAzienda amb;
-    DbConn conn;
-    const QString chiave = conn.ApriDb(nome);
-    Contesto &c = gContesto();
-    c.conn = &conn;
-    c.gsConnessione = chiave;
-    c.gtDataLavoro = QDate(anno, 3, 15);
-    amb.host.ImpostaDataLavoro(c.gtDataLavoro);
-    amb.host.ImpostaParametro(QStringLiteral("Coge.AnnoCorr"), QString::number(anno));
-    amb.host.ImpostaParametro(QStringLiteral("CoGe.DataInizCont"), QStringLiteral("01/01/%1").arg(anno));
-    amb.host.ImpostaParametro(QStringLiteral("CoGe.DataFineCont"), QStringLiteral("31/12/%1").arg(anno));
-    amb.host.ImpostaParametro(QStringLiteral("CoGe.ApertoPrec"), QStringLiteral("S"));
-    amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("S"));
-    amb.host.ImpostaParametro(QStringLiteral("Ditta.NumAutom"), QStringLiteral("S"));
-    LibreriaAiuti aiuti;
-    QWidget *principale = nullptr;
-    MenuClient *host = &amb.host;
-    Contesto *contesto = &c;
-    aiuti.Inizializza(principale, host, contesto, conn, chiave, &conn.DatabaseDao(chiave), c.glColoreSfondo,
-        c.glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
-    ggAziAiuti = &aiuti;
+    AziendaFiglio az(nome);
+    const int anno = az.anno;
+    az.amb.host.ImpostaParametro(QStringLiteral("Ditta.NumAutom"), QStringLiteral("S"));
     OperatoreFiglio messaggi;
 
     {
@@ -180,8 +162,7 @@ TEST(FiglioSalvataggi, DISABLED_Esegui)
         EXPECT_EQ(f.senzaBlocco, 0);
         std::printf("figlio %d: %d attese del numeratore\n", figlio, attese);
     }
-    ggAziAiuti = nullptr;
-    conn.ChiudiTutto();
+    az.conn.ChiudiTutto();
 }
 
 class ConcorrenzaSalvataggi : public DbProva

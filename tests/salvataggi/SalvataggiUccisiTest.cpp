@@ -9,6 +9,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/lookup/LibreriaAiuti.h"
 #include "platform/ui/PaginaComandi.h"
+#include "salvataggi/AziendaFiglio.h"
 #include "store/Archivi.h"
 #include "suite/DittaDemo.h"
 #include "support/AmbienteAzienda.h"
@@ -78,29 +79,10 @@ TEST(FiglioUcciso, DISABLED_Esegui)
     const QString nome = qEnvironmentVariable(VarDb);
     if (nome.isEmpty())
         GTEST_SKIP() << "solo come processo figlio del test delle uccisioni";
-    const int anno = QDate::currentDate().year();
 
-    AmbienteAzienda amb;
-    DbConn conn;
-    const QString chiave = conn.ApriDb(nome);
-    Contesto &c = gContesto();
-    c.conn = &conn;
-    c.gsConnessione = chiave;
-    c.gtDataLavoro = QDate(anno, 3, 15);
-    amb.host.ImpostaDataLavoro(c.gtDataLavoro);
-    amb.host.ImpostaParametro(QStringLiteral("Coge.AnnoCorr"), QString::number(anno));
-    amb.host.ImpostaParametro(QStringLiteral("CoGe.DataInizCont"), QStringLiteral("01/01/%1").arg(anno));
-    amb.host.ImpostaParametro(QStringLiteral("CoGe.DataFineCont"), QStringLiteral("31/12/%1").arg(anno));
-    amb.host.ImpostaParametro(QStringLiteral("CoGe.ApertoPrec"), QStringLiteral("S"));
-    amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("S"));
-    amb.host.ImpostaParametro(QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro"));
-    LibreriaAiuti aiuti;
-    QWidget *principale = nullptr;
-    MenuClient *host = &amb.host;
-    Contesto *contesto = &c;
-    aiuti.Inizializza(principale, host, contesto, conn, chiave, &conn.DatabaseDao(chiave), c.glColoreSfondo,
-        c.glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
-    ggAziAiuti = &aiuti;
+    AziendaFiglio az(nome);
+    const int anno = az.anno;
+    az.amb.host.ImpostaParametro(QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro"));
     OperatoreFiglio messaggi;
 
     TestataRinunciata f;
