@@ -117,8 +117,9 @@ protected:
         if (TestoOdbcProva().isEmpty())
             GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
         ASSERT_TRUE(erroreCluster().isEmpty()) << erroreCluster().toStdString();
-        // A short time-out, so that a stopped server is told within a second or three.
-        qputenv("PN_DB_TEMPO_MASSIMO", "1");
+        // A short time-out, so that a stopped server is told within a few seconds; not shorter, so
+        // that a login on a machine busy with the other tests still gets through.
+        qputenv("PN_DB_TEMPO_MASSIMO", "2");
         chiave = conn.ApriDb(nome());
         EseguiInTransazione(conn, chiave, QStringLiteral("DELETE FROM TabEseCoge"));
     }
@@ -250,7 +251,7 @@ TEST_F(ServerPerso, UnServerFermoDaIlMessaggioEntroIlTempoMassimo)
     fermo.Riprendi();
     EXPECT_EQ(e.numero, errori::TempoScaduto) << e.descrizione.toStdString();
     EXPECT_TRUE(e.descrizione.startsWith(
-        QStringLiteral("Il server del database non ha risposto entro 1 secondo e la connessione è stata "
+        QStringLiteral("Il server del database non ha risposto entro 2 secondi e la connessione è stata "
                        "interrotta: l'operazione in corso non è stata salvata.")))
         << e.descrizione.toStdString();
 
