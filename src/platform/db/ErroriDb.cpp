@@ -74,10 +74,10 @@ int32_t numeroOdbc(const QString &sqlstate, const QSqlError &errore)
         return errori::LoginRifiutato;
     if (testo.contains(u"duplicate key", Qt::CaseInsensitive))
         return errori::ChiaveDuplicataOdbc;
-    // What the driver says when it reports a lost link without a state.
+    // What the driver says when it reports a lost link without a state ("server closed the
+    // connection" is told above, with or without one).
     if (testo.contains(u"connection has been lost", Qt::CaseInsensitive)
-        || testo.contains(u"connection lost", Qt::CaseInsensitive)
-        || testo.contains(u"server closed the connection", Qt::CaseInsensitive))
+        || testo.contains(u"connection lost", Qt::CaseInsensitive))
         return errori::ConnessioneOdbcFallita;
     if (errore.type() == QSqlError::ConnectionError)
         return errori::ConnessioneOdbcFallita;
