@@ -117,9 +117,7 @@ protected:
         if (TestoOdbcProva().isEmpty())
             GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
         ASSERT_TRUE(erroreCluster().isEmpty()) << erroreCluster().toStdString();
-        // A short time-out, so that a stopped server is told within a few seconds; not shorter, so
-        // that a login on a machine busy with the other tests still gets through.
-        qputenv("PN_DB_TEMPO_MASSIMO", "2");
+        qputenv("PN_DB_TEMPO_MASSIMO", QByteArray::number(tempoMassimo()));
         chiave = conn.ApriDb(nome());
         EseguiInTransazione(conn, chiave, QStringLiteral("DELETE FROM TabEseCoge"));
     }
@@ -130,6 +128,11 @@ protected:
     }
 
     static QString nome() { return QStringLiteral("ODBC;") + cluster()->testo(); }
+
+    // A restart is told by the broken link, not by the clock: a generous time-out keeps a login or
+    // a first statement after the crash recovery, slow on a machine busy with the other tests,
+    // from being cut. The tests of a stopped server shorten it.
+    virtual int tempoMassimo() const { return 30; }
 
     void riavvia() { ASSERT_TRUE(cluster()->Riavvia()) << cluster()->errore().toStdString(); }
 
@@ -241,7 +244,15 @@ TEST_F(ServerPerso, NellUnitaInterrottaOgniIstruzioneDiceLaStessaCosa)
 
 // --- a server that stops answering ----------------------------------------------------------------
 
-TEST_F(ServerPerso, UnServerFermoDaIlMessaggioEntroIlTempoMassimo)
+// A short time-out, so that a stopped server is told within a few seconds; not shorter, so that a
+// login on a machine busy with the other tests still gets through.
+class ServerFermo : public ServerPerso
+{
+protected:
+    int tempoMassimo() const override { return 3; }
+};
+
+TEST_F(ServerFermo, UnServerFermoDaIlMessaggioEntroIlTempoMassimo)
 {
     salva(2000);
     Fermo fermo(processoServer());
@@ -251,7 +262,7 @@ TEST_F(ServerPerso, UnServerFermoDaIlMessaggioEntroIlTempoMassimo)
     fermo.Riprendi();
     EXPECT_EQ(e.numero, errori::TempoScaduto) << e.descrizione.toStdString();
     EXPECT_TRUE(e.descrizione.startsWith(
-        QStringLiteral("Il server del database non ha risposto entro 2 secondi e la connessione è stata "
+        QStringLiteral("Il server del database non ha risposto entro 3 secondi e la connessione è stata "
                        "interrotta: l'operazione in corso non è stata salvata.")))
         << e.descrizione.toStdString();
 
@@ -261,7 +272,7 @@ TEST_F(ServerPerso, UnServerFermoDaIlMessaggioEntroIlTempoMassimo)
 
 // A server that is alive cancels a statement longer than the time-out by itself; the connection
 // stays as it was.
-TEST_F(ServerPerso, UnaIstruzioneTroppoLungaLaAnnullaIlServer)
+TEST_F(ServerFermo, UnaIstruzioneTroppoLungaLaAnnullaIlServer)
 {
     const pid_t prima = processoServer();
     const ErroreVb e = erroreDi([&] { conn.Interroga(chiave, QStringLiteral("SELECT pg_sleep(5)")); });
@@ -274,7 +285,7 @@ TEST_F(ServerPerso, UnaIstruzioneTroppoLungaLaAnnullaIlServer)
 
 // Connecting again to a server that does not answer gives up within the time-out, and the
 // connection comes back once the server answers again.
-TEST_F(ServerPerso, IlRicollegamentoAUnServerFermoNonBloccaIlProgramma)
+TEST_F(ServerFermo, IlRicollegamentoAUnServerFermoNonBloccaIlProgramma)
 {
     const pid_t processo = processoServer();
     {
