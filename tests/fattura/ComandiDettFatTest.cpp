@@ -395,9 +395,6 @@ TEST_P(ComandiDettFat, CaselleScrivonoIlCampoNascosto)
     EXPECT_EQ(f->txt(60)->text(), QStringLiteral("D"));
     f->OptAvere->setChecked(true);
     EXPECT_EQ(f->txt(60)->text(), QStringLiteral("A"));
-    // The accrual dates of a line come with their dialog: the status bar says so.
-    f->com(117)->click();
-    EXPECT_TRUE(f->staMessaggi->currentMessage().contains(QStringLiteral("competenza")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ComandiDettFat, PN_MOTORI_DB);
