@@ -57,6 +57,16 @@ protected:
         f->mValori.mdPercIndedConto = percentuale;
         f->Pulsante(QStringLiteral("CostoInded"))->setVisible(true);
     }
+
+    // A new line typed field by field: the revenue account, code 10, 1,000.00 taxable.
+    void costoDigitato()
+    {
+        for (const auto &[campo, testo] : { std::pair { 20, "0801001" }, { 30, "10" }, { 40, "1000" } }) {
+            f->txt_GotFocus(campo);
+            f->txt(campo)->setText(QString::fromLatin1(testo));
+            f->txt_LostFocus(campo);
+        }
+    }
 };
 
 // Key, modifiers, a new line being entered, its account typed → the command the window runs
@@ -356,11 +366,7 @@ TEST_P(ComandiDettFat, DivisioneDallaCausale)
             m.odPercCostoInded = 40;
         });
         ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
-        for (const auto &[campo, testo] : { std::pair { 20, "0801001" }, { 30, "10" }, { 40, "1000" } }) {
-            f->txt_GotFocus(campo);
-            f->txt(campo)->setText(QString::fromLatin1(testo));
-            f->txt_LostFocus(campo);
-        }
+        costoDigitato();
         const int digitata = c.altraRiga ? 3 : 2;
         EXPECT_EQ(f->Comando(QString::fromLatin1(c.comando)), QString());
         if (QByteArray(c.comando) == "Salva" && !c.altraRiga) {
@@ -405,11 +411,7 @@ TEST_P(ComandiDettFat, DivisioneDallaCausaleConScritturaRifiutata)
     }
     apri([](MembriDettFat &m) { m.odPercCostoInded = 40; });
     ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
-    for (const auto &[campo, testo] : { std::pair { 20, "0801001" }, { 30, "10" }, { 40, "1000" } }) {
-        f->txt_GotFocus(campo);
-        f->txt(campo)->setText(QString::fromLatin1(testo));
-        f->txt_LostFocus(campo);
-    }
+    costoDigitato();
     const QString intero = f->txt(40)->text();
     EXPECT_NE(f->Comando(QStringLiteral("Salva")), QString());
     EXPECT_EQ(f->LinPag().StatoLinPag(), 2);
