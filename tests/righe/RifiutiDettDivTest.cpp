@@ -115,6 +115,30 @@ TEST_P(RifiutiDettDiv, ImportoRifiutatoRestaComeDigitato)
     }
 }
 
+// F10 ("Inserisci") on a line whose change is refused leaves no insertion point behind: the next
+// ordinary new line goes at the end, not in the middle of the entry.
+TEST_P(RifiutiDettDiv, InserisciRifiutatoPoiNuovoAccodaLaRiga)
+{
+    for (int n = 1; n <= 3; ++n)
+        riga(n, Banca, "D", "10");
+    mostra();
+    vaiA(1);
+    digita(20, QStringLiteral("9999999"));
+    Premi(Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(f->msStato, QStringLiteral("Codice inesistente nel campo Conto: 99-99-999"));
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 1);
+    Premi(Qt::Key_A, Qt::AltModifier);
+    Premi(Qt::Key_N, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f->LinPag().StatoLinPag(), 2);
+    digita(20, QStringLiteral("0102001"));
+    digita(30, QStringLiteral("10"));
+    salva();
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3, 4 }));
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 3, 4 })) << "the new line is the last one";
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, RifiutiDettDiv, PN_MOTORI_DB);
 
 } // namespace pn::test
