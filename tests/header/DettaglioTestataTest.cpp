@@ -720,6 +720,21 @@ protected:
         RegistraBlocchi();
     }
     void SalvaCambioInDollari(const QString &cambio);
+    // A new entry saved, its lines open with one line typed; `numero` its registration number.
+    void NuovaConUnaRiga(int &numero)
+    {
+        Nuova(QStringLiteral("GIR"));
+        f->ButtonComando(QStringLiteral("Salva"));
+        ASSERT_TRUE(f->mfrmDettDiv);
+        numero = f->txt(10)->text().toInt();
+        ASSERT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 1);
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
+            "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo) VALUES (%1, %2, 1, 1, '1', "
+            "'01', '02', '001', 'D', 5, 5)")
+                   .arg(anno())
+                   .arg(numero));
+    }
 };
 
 TEST_P(BloccoDettaglio, NuovaRegistrazioneSalvataApreLeRigheBloccata)
@@ -743,17 +758,8 @@ TEST_P(BloccoDettaglio, NuovaRegistrazioneSalvataApreLeRigheBloccata)
 // An abandoned new entry leaves no header, no working line and no lock.
 TEST_P(BloccoDettaglio, NuovaAbbandonataNonLasciaNulla)
 {
-    Nuova(QStringLiteral("GIR"));
-    f->ButtonComando(QStringLiteral("Salva"));
-    ASSERT_TRUE(f->mfrmDettDiv);
-    const int numero = f->txt(10)->text().toInt();
-    ASSERT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 1);
-    esegui(QStringLiteral(
-        "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
-        "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo) VALUES (%1, %2, 1, 1, '1', "
-        "'01', '02', '001', 'D', 5, 5)")
-               .arg(anno())
-               .arg(numero));
+    int numero = 0;
+    ASSERT_NO_FATAL_FAILURE(NuovaConUnaRiga(numero));
     banco->messaggi.Rispondi(1);
     f->mfrmDettDiv->Scarica();
     banco->LasciaScattare();
@@ -772,16 +778,8 @@ TEST_P(BloccoDettaglio, NuovaAbbandonataNonLasciaNulla)
 // stay as they were, and the header waits for the lines.
 TEST_P(BloccoDettaglio, NuovaChiusaDallaCasellaSenzaConfermaResta)
 {
-    Nuova(QStringLiteral("GIR"));
-    f->ButtonComando(QStringLiteral("Salva"));
-    ASSERT_TRUE(f->mfrmDettDiv);
-    const int numero = f->txt(10)->text().toInt();
-    esegui(QStringLiteral(
-        "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
-        "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo) VALUES (%1, %2, 1, 1, '1', "
-        "'01', '02', '001', 'D', 5, 5)")
-               .arg(anno())
-               .arg(numero));
+    int numero = 0;
+    ASSERT_NO_FATAL_FAILURE(NuovaConUnaRiga(numero));
     banco->messaggi.Rispondi(2);
     f->mfrmDettDiv->close();
     banco->LasciaScattare();
