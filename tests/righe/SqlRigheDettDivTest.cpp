@@ -33,6 +33,15 @@ protected:
                    .arg(data(2026, 3, 6)));
         esegui(QStringLiteral("UPDATE MovPnDettApp SET NumProt = 3 WHERE RigReg = 3"));
     }
+    // The grid's column of a caption, -1 when it has none.
+    int colonnaGriglia(const char *nome) const
+    {
+        const QAbstractItemModel *m = f->dbgRiga->model();
+        for (int i = 0; i < m->columnCount(); ++i)
+            if (m->headerData(i, Qt::Horizontal).toString() == QLatin1String(nome))
+                return i;
+        return -1;
+    }
     static QString data(int a, int m, int g) { return ggUtil().FormatSql(QDate(a, m, g), tiposql::Data); }
 
     struct Righe
@@ -177,10 +186,7 @@ TEST_P(SqlRigheDettDiv, TipoCompetenzaComeTesto)
     esegui(QStringLiteral("UPDATE MovPnDettApp SET CompGiornMens = 'M' WHERE RigReg = 2"));
     apri();
     QAbstractItemModel *m = f->dbgRiga->model();
-    int c = -1;
-    for (int i = 0; i < m->columnCount(); ++i)
-        if (m->headerData(i, Qt::Horizontal).toString() == u"CompGiornMens")
-            c = i;
+    const int c = colonnaGriglia("CompGiornMens");
     ASSERT_GE(c, 0);
     EXPECT_EQ(m->index(0, c).data().toString(), QStringLiteral("Giornaliera"));
     EXPECT_EQ(m->index(1, c).data().toString(), QStringLiteral("Mensile"));
@@ -197,11 +203,7 @@ TEST_P(SqlRigheDettDiv, TipoCompetenzaComeTesto)
 TEST_P(SqlRigheDettDiv, NuovaRegistrazioneSenzaContropartita)
 {
     apri([](frmPNDettDiv &d) { d.obInIns = true; });
-    QAbstractItemModel *m = f->dbgRiga->model();
-    int c = -1;
-    for (int i = 0; i < m->columnCount(); ++i)
-        if (m->headerData(i, Qt::Horizontal).toString() == u"ControPartita")
-            c = i;
+    const int c = colonnaGriglia("ControPartita");
     ASSERT_GE(c, 0);
     EXPECT_TRUE(f->dbgRiga->isColumnHidden(c));
 }
