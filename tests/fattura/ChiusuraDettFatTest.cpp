@@ -349,6 +349,31 @@ TEST_P(ChiusuraDettFat, EsciSenzaSalvareConAnnullaEConOk)
     EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=0 modif=0 imposta=220") });
 }
 
+// Regression: the window's close box threw the lines away without a question. It asks as
+// "EsciNoSalva" does: Cancel keeps the window and every line, and the header is not called back,
+// so a new entry keeps its header; only OK drops the working lines.
+TEST_P(ChiusuraDettFat, CasellaChiedePrimaDiScartare)
+{
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura([](MembriDettFat &m) { m.obInIns = true; });
+    f->show();
+    messaggi.Rispondi(2);
+    f->close();
+    EXPECT_TRUE(f->Caricata());
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"));
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp")), 2);
+    EXPECT_TRUE(ritorni.isEmpty());
+
+    messaggi.Rispondi(1);
+    f->close();
+    EXPECT_FALSE(f->Caricata());
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp")), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+    EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=0 modif=0 imposta=220") });
+}
+
 // Regression: an existing entry whose lines were all deleted could not be left. Discarding it
 // drops only its working copy.
 TEST_P(ChiusuraDettFat, MovimentoEsistenteSenzaRigheSiPuoAbbandonare)
