@@ -8,7 +8,6 @@
 #include "fattura/SqlRigheDettFat.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
-#include "platform/lookup/DecodificaColonna.h"
 #include "platform/ui/Twips.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -98,7 +97,7 @@ void frmPNDettFat::PersColonne()
     larga("DataCompDa", 1000);
     larga("DataCompA", 1000);
     larga("CompGiornMens", 600);
-    DecodificaColonna(dbgRiga, v.Colonna(QStringLiteral("CompGiornMens")), QStringLiteral("TipoCompetenza"));
+    v.ImpostaDecodifica(v.Colonna(QStringLiteral("CompGiornMens")), QStringLiteral("TipoCompetenza"));
     // The listed columns come first: their own widths win over the ones above.
     for (int i = 0; i < static_cast<int>(mcColonne.colonne.size()) && i < v.columnCount(); ++i)
         if (mcColonne.colonne.at(static_cast<size_t>(i)).larghezza >= 1)

@@ -105,7 +105,7 @@ void frmPNDettDiv::PersColonne()
     for (const char *c : { "Cambio", "PreProt", "NumProt", "DataProt", "PreDoc", "NumDoc", "DataDoc" })
         nascondi(c);
     larga(QStringLiteral("CompGiornMens"), 600);
-    v.ImpostaDecodifica(v.Colonna(QStringLiteral("CompGiornMens")), DecodificaTipoCompetenza);
+    v.ImpostaDecodifica(v.Colonna(QStringLiteral("CompGiornMens")), QStringLiteral("TipoCompetenza"));
     // The listed columns come first: their own widths win over the ones above.
     for (int i = 0; i < static_cast<int>(mcColonne.colonne.size()) && i < v.columnCount(); ++i)
         if (mcColonne.colonne.at(static_cast<size_t>(i)).larghezza >= 1)

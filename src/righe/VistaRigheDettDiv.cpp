@@ -1,6 +1,7 @@
 #include "righe/VistaRigheDettDiv.h"
 
 #include "platform/db/DbConn.h"
+#include "platform/lookup/TestoDecodifica.h"
 #include "platform/ui/ModelloLinee.h"
 #include "platform/util/Utilita.h"
 
@@ -41,11 +42,11 @@ void VistaRigheDettDiv::ImpostaFormato(int colonna, const QString &formato)
         emit dataChanged(index(0, colonna), index(rowCount() - 1, colonna), { Qt::DisplayRole });
 }
 
-void VistaRigheDettDiv::ImpostaDecodifica(int colonna, std::function<QString(const QString &)> decodifica)
+void VistaRigheDettDiv::ImpostaDecodifica(int colonna, const QString &decodifica)
 {
     if (colonna < 0)
         return;
-    decodifiche_[colonna] = std::move(decodifica);
+    decodifiche_[colonna] = decodifica;
     if (rowCount() > 0)
         emit dataChanged(index(0, colonna), index(rowCount() - 1, colonna), { Qt::DisplayRole });
 }
@@ -241,8 +242,9 @@ QVariant VistaRigheDettDiv::data(const QModelIndex &indice, int ruolo) const
     if (ruolo == Qt::DisplayRole && decodifiche_.contains(indice.column())) {
         const QVariant codice = s >= 0 ? sourceModel()->index(indice.row(), s).data(ModelloLinee::RuoloValore)
                                        : valoreLetto(indice.row(), indice.column());
-        return codice.isNull() || !codice.isValid() ? QString()
-                                                    : decodifiche_.value(indice.column())(codice.toString());
+        return codice.isNull() || !codice.isValid()
+            ? QString()
+            : TestoDecodifica(decodifiche_.value(indice.column()), codice);
     }
     if (s >= 0 || ruolo == ModelloLinee::RuoloChiave)
         return sourceModel()->index(indice.row(), s >= 0 ? s : 0).data(ruolo);

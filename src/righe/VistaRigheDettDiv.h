@@ -31,9 +31,9 @@ public:
     int Colonna(const QString &nome) const;
     // The number format of a computed column (the entry's currency for "Dare" and "Avere").
     void ImpostaFormato(int colonna, const QString &formato);
-    // A column whose codes are shown through a decoding (the accrual kind as its text); the value
-    // itself stays the stored code.
-    void ImpostaDecodifica(int colonna, std::function<QString(const QString &)> decodifica);
+    // A column whose codes are shown through one of the library's decodings ("TipoCompetenza",
+    // the accrual kind as its text); the value itself stays the stored code.
+    void ImpostaDecodifica(int colonna, const QString &decodifica);
     // The grid's settings after each refresh of its data: the dates of the statement's columns
     // shown in `formatoData` ("dd/mm/yyyy", months as "mm"). The grid has no context menu of its
     // own, so the switch, the kind and the option are taken as given and change nothing.
@@ -71,7 +71,7 @@ private:
     mutable bool tuttoDaLeggere_ = true;
     QMap<int, QString> formati_;
     QString formatoData_ = QStringLiteral("dd/MM/yyyy");
-    QMap<int, std::function<QString(const QString &)>> decodifiche_;
+    QMap<int, QString> decodifiche_;
 };
 
 } // namespace pn

@@ -47,16 +47,6 @@ Valuta quota(Valuta importo, int64_t n, int64_t parte, int decimali)
 
 } // namespace
 
-QString DecodificaTipoCompetenza(const QString &tipo)
-{
-    const QString t = tipo.trimmed();
-    if (t.compare(u"G", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Giornaliera");
-    if (t.compare(u"M", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Mensile");
-    return tipo;
-}
-
 Esercizio EsercizioDellAnno(const Contesto &ctx, int16_t anno)
 {
     const int16_t corrente = ggUtil().CIntero(parametro(ctx, "CoGe.AnnoCorr"));

@@ -15,10 +15,6 @@ struct Contesto;
 // fiscal year itself and the years after it, over an accrual period counted in days ("G") or in
 // calendar months (any other kind, every month touched counted in full).
 
-// The decoding "TipoCompetenza" of an accrual kind (`CompGiornMens`), as the line grids show it:
-// "G" "Giornaliera", "M" "Mensile", without regard to case and blanks; an empty kind stays empty
-// and any other is shown as it is stored.
-QString DecodificaTipoCompetenza(const QString &tipo);
 
 // First and last day of a fiscal year.
 struct Esercizio

@@ -66,9 +66,7 @@ protected:
         const QAbstractItemModel *m = f->dbgRiga->model();
         for (int c = 0; c < m->columnCount(); ++c)
             if (m->headerData(c, Qt::Horizontal).toString() == u"CompGiornMens") {
-                const QModelIndex i = m->index(0, c);
-                const auto *d = qobject_cast<QStyledItemDelegate *>(f->dbgRiga->itemDelegateForIndex(i));
-                return d ? d->displayText(i.data(), QLocale()) : QStringLiteral("?");
+                return m->index(0, c).data().toString();
             }
         return QStringLiteral("?");
     }

@@ -39,13 +39,6 @@ class Quote : public ::testing::TestWithParam<CasoQuote>
 
 const Esercizio Anno2024 { QDate(2024, 1, 1), QDate(2024, 12, 31) };
 
-TEST(TipoCompetenza, DecodificaDelCodice)
-{
-    EXPECT_EQ(DecodificaTipoCompetenza(QStringLiteral("G")), QStringLiteral("Giornaliera"));
-    EXPECT_EQ(DecodificaTipoCompetenza(QStringLiteral(" m ")), QStringLiteral("Mensile"));
-    EXPECT_EQ(DecodificaTipoCompetenza(QString()), QString());
-    EXPECT_EQ(DecodificaTipoCompetenza(QStringLiteral("X")), QStringLiteral("X"));
-}
 
 TEST_P(Quote, ImportoRipartitoSugliAnni)
 {
