@@ -593,8 +593,10 @@ bool ComandiLista::EseguiTasto(const QString &tasto)
         else if (t == QLatin1String("inizio"))
             VaiARiga(0);
         else if (t == QLatin1String("fine")) {
-            modello_.Conta();
-            VaiARiga(modello_.rowCount() - 1);
+            if (modelloProprio_)
+                modello_.Conta();
+            PosizioneRighe(corrente, totale);
+            VaiARiga(totale - 1);
         } else if (t == QLatin1String("precedente"))
             VaiARiga(corrente - 1);
         else if (t == QLatin1String("successiva") || t == QLatin1String("successivo"))
