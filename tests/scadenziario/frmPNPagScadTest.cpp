@@ -12,6 +12,7 @@
 #include "scadenze/ProvaPagamenti.h"
 #include "scadenze/ScadenzeInPagamento.h"
 #include "scadenziario/BancoScadenziario.h"
+#include "scadenziario/PassiGriglia.h"
 #include "scadenziario/ModelloPagScad.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "support/StatoProgramma.h"
@@ -34,18 +35,19 @@ const QString Superiore = QStringLiteral("Importo superiore a quello in scadenza
 const QString AltraReg = QStringLiteral("Scadenza pagata con altra registrazione - Non modificabile");
 
 // The payment entry 2026/30, whose line 2 pays invoice A/17 of customer 01-03-101.
-class PagScadFinestra : public BancoScadenziario, public ::testing::TestWithParam<MotoreProva>
+class BancoPagScad : public BancoScadenziario
 {
 protected:
-    void SetUp() override
+    bool PreparaFinestra(MotoreProva motore)
     {
-        if (!Prepara(GetParam()))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+        if (!Prepara(motore))
+            return false;
         stato = std::make_unique<StatoProgramma>();
         ctx.gsUtente = QStringLiteral("operatore");
         gContesto() = ctx;
+        return true;
     }
-    void TearDown() override
+    void ChiudiFinestra()
     {
         f.reset();
         apritore.reset();
@@ -140,6 +142,17 @@ protected:
     std::unique_ptr<QWidget> apritore;
     std::unique_ptr<frmPNPagScad> f;
     int richiamate = 0;
+};
+
+class PagScadFinestra : public BancoPagScad, public ::testing::TestWithParam<MotoreProva>
+{
+protected:
+    void SetUp() override
+    {
+        if (!PreparaFinestra(GetParam()))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { ChiudiFinestra(); }
 };
 
 TEST_P(PagScadFinestra, LeRigheDellaRigaEQuelleLibere)
@@ -426,5 +439,62 @@ TEST_P(PagScadFinestra, OrdinaPerColonna)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PagScadFinestra, PN_MOTORI_DB);
+
+// --- the grid's commands, through the list-command component -----------------------------------------
+
+class ComandiGrigliaPagScad : public BancoPagScad,
+                              public ::testing::TestWithParam<std::tuple<MotoreProva, CasoPassiGriglia>>
+{
+protected:
+    void SetUp() override
+    {
+        if (!PreparaFinestra(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { ChiudiFinestra(); }
+};
+
+// Six staged due dates a month apart, numbered 1 to 6 in the grid's order, of 100, 250, 300,
+// 250, 45 and 250 euro, none paid yet.
+TEST_P(ComandiGrigliaPagScad, IlComandoPortaAllaRigaAttesa)
+{
+    const CasoPassiGriglia &c = std::get<1>(GetParam());
+    scadenze({ "100", "250", "300", "250", "45", "250" });
+    stage("0", 2);
+    frmPNPagScad &w = apri();
+    ASSERT_EQ(w.mPagamenti->rowCount(), 6);
+    EXPECT_FALSE(w.tolComlin->Button(QStringLiteral("VaiA"))->isEnabled()) << "no bookmark yet";
+    ScriviInvio(w.tolComlin->findChild<QLineEdit *>(QStringLiteral("Posiz")), QString::number(c.rigaIniziale));
+    ASSERT_EQ(w.dbgRiga->currentIndex().row(), c.rigaIniziale - 1);
+    EseguiPassi(w, *w.tolComlin, c.passi, [&] {
+        // The first due date moves to the end of the grid's order.
+        esegui(QStringLiteral("UPDATE Scadenze SET DataScad = '2026-12-31' WHERE NumProg = 1"));
+    });
+    const int riga = w.dbgRiga->currentIndex().row();
+    ASSERT_GE(riga, 0);
+    EXPECT_EQ(w.mPagamenti->Valore(riga, QStringLiteral("NumProg")).toInt(), c.numProgAtteso)
+        << w.txtRiga->text().toStdString();
+    EXPECT_EQ(w.txtRiga->text(), QStringLiteral("%1 / %2").arg(riga + 1).arg(w.mPagamenti->rowCount()));
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+const CasoPassiGriglia CasiPassiPagScad[] = {
+    { "TrovaDallaRigaCorrente", 3, { "Trova=250" }, 4 },
+    { "TrovaLaRigaCorrenteSeLaContiene", 2, { "Trova=250" }, 2 },
+    { "TrovaDiNuovoVaAllaSuccessiva", 2, { "Trova=250", "Trova", "Trova" }, 6 },
+    { "TrovaNellaColonnaScelta", 1, { "Colonna=Scadenza", "Trova=/05/" }, 4 },
+    { "TrovaSenzaAltreRigheResta", 5, { "Trova=300" }, 5 },
+    { "PosizVaAllaRigaDelNumero", 1, { "Posiz=4" }, 4 },
+    { "PosizOltreLaFineResta", 2, { "Posiz=9" }, 2 },
+    { "PuntaEVaiATornaAlPuntatore", 5, { "Punta", "Posiz=2", "VaiA" }, 5 },
+    { "AggiornaTieneLaRigaCorrente", 4, { "Altro", "Aggiorna" }, 4 },
+    { "Fine", 2, { "Fine" }, 6 },
+    { "Inizio", 4, { "Inizio" }, 1 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Motori, ComandiGrigliaPagScad,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiPassiPagScad)),
+    NomeCasoPassi);
 
 } // namespace

@@ -644,7 +644,9 @@ bool ComandiLista::EseguiTasto(const QString &tasto)
 
 bool ComandiLista::InvioNeiControlli()
 {
-    QWidget *attivo = QApplication::focusWidget();
+    // The window's focused control, whether or not the window is the active one.
+    QWidget *finestra = griglia_ ? griglia_->window() : nullptr;
+    QWidget *attivo = finestra ? finestra->focusWidget() : QApplication::focusWidget();
     if (!attivo || (attivo != cercaTesto_ && attivo != posiz_))
         return false;
     comandoDa(attivo, attivo == posiz_ ? QStringLiteral("Posiz") : QStringLiteral("Cerca"));
