@@ -676,6 +676,9 @@ void frmPNPagScad::ButtonComando(const QString &psKey)
         Scarica();
     } else if (e("Menu")) {
         MenuFrm();
+    } else if ((e("Annulla") || e("Salva")) && !mPagamenti->InModifica(mPagamenti->RigaInModifica())) {
+        MostraInBarraStato(e("Salva") ? QStringLiteral("Nessuna modifica da salvare")
+                                      : QStringLiteral("Nessuna modifica da annullare"));
     } else if (e("Annulla")) {
         mPagamenti->Annulla();
     } else if (e("Salva")) {

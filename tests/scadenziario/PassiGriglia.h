@@ -29,8 +29,8 @@ inline void ScriviInvio(QLineEdit *casella, const QString &testo)
     casella->setFocus();
     casella->selectAll();
     for (const QChar c : testo)
-        Premi(c.isLetter() ? c.toUpper().unicode() : c.unicode(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
-            QString(c), casella);
+        Premi(c.isLetter() ? c.toUpper().unicode() : c.unicode(),
+            c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c), casella);
     Premi(Qt::Key_Return, Qt::NoModifier, std::nullopt, casella);
 }
 

@@ -12,9 +12,10 @@
 #include "scadenze/ProvaPagamenti.h"
 #include "scadenze/ScadenzeInPagamento.h"
 #include "scadenziario/BancoScadenziario.h"
-#include "scadenziario/PassiGriglia.h"
 #include "scadenziario/ModelloPagScad.h"
+#include "scadenziario/PassiGriglia.h"
 #include "scadenziario/frmPNScadenze.h"
+#include "support/FotoFinestre.h"
 #include "support/StatoProgramma.h"
 
 #include "support/GuidaTasti.h"
@@ -464,7 +465,8 @@ TEST_P(ComandiGrigliaPagScad, IlComandoPortaAllaRigaAttesa)
     frmPNPagScad &w = apri();
     ASSERT_EQ(w.mPagamenti->rowCount(), 6);
     EXPECT_FALSE(w.tolComlin->Button(QStringLiteral("VaiA"))->isEnabled()) << "no bookmark yet";
-    ScriviInvio(w.tolComlin->findChild<QLineEdit *>(QStringLiteral("Posiz")), QString::number(c.rigaIniziale));
+    ScriviInvio(
+        w.tolComlin->findChild<QLineEdit *>(QStringLiteral("Posiz")), QString::number(c.rigaIniziale));
     ASSERT_EQ(w.dbgRiga->currentIndex().row(), c.rigaIniziale - 1);
     EseguiPassi(w, *w.tolComlin, c.passi, [&] {
         // The first due date moves to the end of the grid's order.
@@ -496,5 +498,73 @@ INSTANTIATE_TEST_SUITE_P(Motori, ComandiGrigliaPagScad,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiPassiPagScad)),
     NomeCasoPassi);
+
+// Every shown and enabled button of the toolbar, with the current row unchanged, with a payment
+// typed and not yet written, and read only, changes something the operator sees: a command with
+// nothing to do says so.
+class PulsantiPagScad : public BancoPagScad, public ::testing::TestWithParam<std::tuple<MotoreProva, int>>
+{
+protected:
+    void SetUp() override
+    {
+        if (!PreparaFinestra(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { ChiudiFinestra(); }
+
+    // The window in the case's state, on its second row of four.
+    frmPNPagScad &porta()
+    {
+        const int modo = std::get<1>(GetParam());
+        frmPNPagScad &w = apri("150,00", 2, [modo](frmPNPagScad &f) { f.oiAbilRW = modo == 2 ? 0 : 1; });
+        w.dbgRiga->setCurrentIndex(cella(1, "Importo"));
+        if (modo == 1)
+            EXPECT_TRUE(scrivi(1, "Importo", "20"));
+        // Another operator's work, which a reading of the rows again shows.
+        esegui(QStringLiteral("UPDATE Scadenze SET PagTipo = 'RD'"));
+        lasciaScattare();
+        return w;
+    }
+    QString foto()
+    {
+        return FotoProgramma(
+            messaggi.Testi() << QString::number(host.Conta(QStringLiteral("CedeControllo"))));
+    }
+};
+
+TEST_P(PulsantiPagScad, OgniPulsanteCambiaQualcosa)
+{
+    scadenze({ "100", "250", "300", "250" });
+    stage("0", 2);
+    const QStringList chiavi = PulsantiAttivi(porta()).keys();
+    ASSERT_GT(chiavi.size(), 5);
+    ChiudiFinestra();
+    for (const QString &chiave : chiavi) {
+        SCOPED_TRACE(chiave.toStdString());
+        ASSERT_TRUE(PreparaFinestra(std::get<0>(GetParam())));
+        scadenze({ "100", "250", "300", "250" });
+        stage("0", 2);
+        frmPNPagScad &w = porta();
+        const QString prima = foto();
+        QAbstractButton *b = PulsantiAttivi(w).value(chiave);
+        ASSERT_NE(b, nullptr);
+        b->click();
+        lasciaScattare();
+        EXPECT_NE(foto(), prima);
+        ChiudiFinestra();
+    }
+}
+
+std::string NomeModoPagScad(const ::testing::TestParamInfo<std::tuple<MotoreProva, int>> &i)
+{
+    static const char *const modi[] = { "Invariata", "Modificata", "SolaLettura" };
+    return std::string(std::get<0>(i.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
+        + modi[std::get<1>(i.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, PulsantiPagScad,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::Values(0, 1, 2)),
+    NomeModoPagScad);
 
 } // namespace

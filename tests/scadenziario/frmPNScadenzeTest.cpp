@@ -508,12 +508,13 @@ TEST_P(ComandiGrigliaScadenze, IlComandoPortaAllaRigaAttesa)
     const CasoPassiGriglia &c = std::get<1>(GetParam());
     const char *importi[] = { "100", "250", "300", "250", "45", "250" };
     for (int i = 0; i < 6; ++i)
-        scadenza(i + 1, UsoScadenza::Libera, QDate(2026, 4, 30).addMonths(i).toString(Qt::ISODate).toLatin1().constData(), 7,
-            importi[i]);
+        scadenza(i + 1, UsoScadenza::Libera,
+            QDate(2026, 4, 30).addMonths(i).toString(Qt::ISODate).toLatin1().constData(), 7, importi[i]);
     frmPNScadenze &w = apri();
     ASSERT_EQ(w.DatRiga->rowCount(), 6);
     EXPECT_FALSE(w.tolComlin->Button(QStringLiteral("VaiA"))->isEnabled()) << "no bookmark yet";
-    ScriviInvio(w.tolComlin->findChild<QLineEdit *>(QStringLiteral("Posiz")), QString::number(c.rigaIniziale));
+    ScriviInvio(
+        w.tolComlin->findChild<QLineEdit *>(QStringLiteral("Posiz")), QString::number(c.rigaIniziale));
     ASSERT_EQ(w.dbgRiga->currentIndex().row(), c.rigaIniziale - 1);
     EseguiPassi(w, *w.tolComlin, c.passi, [&] {
         // A due date that the grid's order puts first.
@@ -541,8 +542,8 @@ const CasoPassiGriglia CasiPassiScadenze[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Motori, ComandiGrigliaScadenze,
-    ::testing::Combine(
-        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiPassiScadenze)),
+    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+        ::testing::ValuesIn(CasiPassiScadenze)),
     NomeCasoPassi);
 
 } // namespace
