@@ -518,8 +518,9 @@ protected:
         const int modo = std::get<1>(GetParam());
         frmPNPagScad &w = apri("150,00", 2, [modo](frmPNPagScad &f) { f.oiAbilRW = modo == 2 ? 0 : 1; });
         w.dbgRiga->setCurrentIndex(cella(1, "Importo"));
-        if (modo == 1)
+        if (modo == 1) {
             EXPECT_TRUE(scrivi(1, "Importo", "20"));
+        }
         // Another operator's work, which a reading of the rows again shows.
         esegui(QStringLiteral("UPDATE Scadenze SET PagTipo = 'RD'"));
         lasciaScattare();
