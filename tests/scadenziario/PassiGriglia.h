@@ -24,6 +24,22 @@ struct CasoPassiGriglia
     int numProgAtteso; // NumProg of the current row after the steps
 };
 
+// Six due dates a month apart from 28 February, numbered 1 to 6 in the grid's order, of 100, 250,
+// 300, 250, 45 and 250 euro; "Altro" moves the grid's order or adds a row that comes first.
+inline const CasoPassiGriglia CasiPassiGriglia[] = {
+    { "TrovaDallaRigaCorrente", 3, { "Trova=250" }, 4 },
+    { "TrovaLaRigaCorrenteSeLaContiene", 2, { "Trova=250" }, 2 },
+    { "TrovaDiNuovoVaAllaSuccessiva", 2, { "Trova=250", "Trova", "Trova" }, 6 },
+    { "TrovaNellaColonnaScelta", 1, { "Colonna=Scadenza", "Trova=/05/" }, 4 },
+    { "TrovaSenzaAltreRigheResta", 5, { "Trova=300" }, 5 },
+    { "PosizVaAllaRigaDelNumero", 1, { "Posiz=4" }, 4 },
+    { "PosizOltreLaFineResta", 2, { "Posiz=9" }, 2 },
+    { "PuntaEVaiATornaAlPuntatore", 5, { "Punta", "Posiz=2", "VaiA" }, 5 },
+    { "AggiornaTieneLaRigaCorrente", 4, { "Altro", "Aggiorna" }, 4 },
+    { "Fine", 2, { "Fine" }, 6 },
+    { "Inizio", 4, { "Inizio" }, 1 },
+};
+
 inline void ScriviInvio(QLineEdit *casella, const QString &testo)
 {
     casella->setFocus();

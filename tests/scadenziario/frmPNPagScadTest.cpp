@@ -455,8 +455,7 @@ protected:
     void TearDown() override { ChiudiFinestra(); }
 };
 
-// Six staged due dates a month apart, numbered 1 to 6 in the grid's order, of 100, 250, 300,
-// 250, 45 and 250 euro, none paid yet.
+// The due dates staged, none paid yet.
 TEST_P(ComandiGrigliaPagScad, IlComandoPortaAllaRigaAttesa)
 {
     const CasoPassiGriglia &c = std::get<1>(GetParam());
@@ -480,23 +479,9 @@ TEST_P(ComandiGrigliaPagScad, IlComandoPortaAllaRigaAttesa)
     EXPECT_TRUE(messaggi.Messaggi().empty());
 }
 
-const CasoPassiGriglia CasiPassiPagScad[] = {
-    { "TrovaDallaRigaCorrente", 3, { "Trova=250" }, 4 },
-    { "TrovaLaRigaCorrenteSeLaContiene", 2, { "Trova=250" }, 2 },
-    { "TrovaDiNuovoVaAllaSuccessiva", 2, { "Trova=250", "Trova", "Trova" }, 6 },
-    { "TrovaNellaColonnaScelta", 1, { "Colonna=Scadenza", "Trova=/05/" }, 4 },
-    { "TrovaSenzaAltreRigheResta", 5, { "Trova=300" }, 5 },
-    { "PosizVaAllaRigaDelNumero", 1, { "Posiz=4" }, 4 },
-    { "PosizOltreLaFineResta", 2, { "Posiz=9" }, 2 },
-    { "PuntaEVaiATornaAlPuntatore", 5, { "Punta", "Posiz=2", "VaiA" }, 5 },
-    { "AggiornaTieneLaRigaCorrente", 4, { "Altro", "Aggiorna" }, 4 },
-    { "Fine", 2, { "Fine" }, 6 },
-    { "Inizio", 4, { "Inizio" }, 1 },
-};
-
 INSTANTIATE_TEST_SUITE_P(Motori, ComandiGrigliaPagScad,
     ::testing::Combine(
-        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiPassiPagScad)),
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiPassiGriglia)),
     NomeCasoPassi);
 
 // Every shown and enabled button of the toolbar, with the current row unchanged, with a payment

@@ -501,15 +501,13 @@ protected:
     void TearDown() override { ChiudiFinestra(); }
 };
 
-// Six due dates a month apart, numbered 1 to 6 in the grid's order, of 100, 250, 300, 250, 45
-// and 250 euro.
 TEST_P(ComandiGrigliaScadenze, IlComandoPortaAllaRigaAttesa)
 {
     const CasoPassiGriglia &c = std::get<1>(GetParam());
     const char *importi[] = { "100", "250", "300", "250", "45", "250" };
     for (int i = 0; i < 6; ++i)
         scadenza(i + 1, UsoScadenza::Libera,
-            QDate(2026, 4, 30).addMonths(i).toString(Qt::ISODate).toLatin1().constData(), 7, importi[i]);
+            QDate(2026, 2, 28).addMonths(i).toString(Qt::ISODate).toLatin1().constData(), 7, importi[i]);
     frmPNScadenze &w = apri();
     ASSERT_EQ(w.DatRiga->rowCount(), 6);
     EXPECT_FALSE(w.tolComlin->Button(QStringLiteral("VaiA"))->isEnabled()) << "no bookmark yet";
@@ -527,23 +525,9 @@ TEST_P(ComandiGrigliaScadenze, IlComandoPortaAllaRigaAttesa)
     EXPECT_TRUE(messaggi.Messaggi().empty());
 }
 
-const CasoPassiGriglia CasiPassiScadenze[] = {
-    { "TrovaDallaRigaCorrente", 3, { "Trova=250" }, 4 },
-    { "TrovaLaRigaCorrenteSeLaContiene", 2, { "Trova=250" }, 2 },
-    { "TrovaDiNuovoVaAllaSuccessiva", 2, { "Trova=250", "Trova", "Trova" }, 6 },
-    { "TrovaNellaColonnaScelta", 1, { "Colonna=Scadenza", "Trova=/08/" }, 5 },
-    { "TrovaSenzaAltreRigheResta", 5, { "Trova=300" }, 5 },
-    { "PosizVaAllaRigaDelNumero", 1, { "Posiz=4" }, 4 },
-    { "PosizOltreLaFineResta", 2, { "Posiz=9" }, 2 },
-    { "PuntaEVaiATornaAlPuntatore", 5, { "Punta", "Posiz=2", "VaiA" }, 5 },
-    { "AggiornaTieneLaRigaCorrente", 4, { "Altro", "Aggiorna" }, 4 },
-    { "Fine", 2, { "Fine" }, 6 },
-    { "Inizio", 4, { "Inizio" }, 1 },
-};
-
 INSTANTIATE_TEST_SUITE_P(Motori, ComandiGrigliaScadenze,
-    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
-        ::testing::ValuesIn(CasiPassiScadenze)),
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiPassiGriglia)),
     NomeCasoPassi);
 
 } // namespace
