@@ -5,6 +5,8 @@
 #include "scadenziario/frmPNScadenze.h"
 
 #include "contesto/Messaggi.h"
+#include "platform/lookup/LibreriaAiuti.h"
+#include "platform/lookup/frmAiuto.h"
 #include "platform/ui/BarraPulsanti.h"
 #include "scadenziario/BancoScadenziario.h"
 #include "support/GuidaTasti.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <tuple>
 
@@ -171,6 +174,38 @@ TEST_P(FinestraScadenze, CancEAltConLaLetteraDelPulsante)
     premi(Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(numeri().empty());
     EXPECT_EQ(w.txtRiga->text(), QStringLiteral("0 / 0"));
+}
+
+// F2 opens the list of payment kinds on the payment-kind column, and no list on the others.
+TEST_P(FinestraScadenze, F2ApreLaListaSoloSulTipoPagamento)
+{
+    LibreriaAiuti lib;
+    QWidget *principale = nullptr;
+    MenuClient *h = &host;
+    Contesto *c = &gContesto();
+    lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
+        gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
+    ggAziAiuti = &lib;
+    std::vector<QString> aperte;
+    frmAiuto::ImpostaAzioneProva([&](frmAiuto &a) { aperte.push_back(a.txtCerca->text()); });
+    const auto fine = qScopeGuard([] {
+        frmAiuto::ImpostaAzioneProva({});
+        ggAziAiuti = nullptr;
+    });
+    scadenza(1);
+    frmPNScadenze &w = apri();
+    w.activateWindow();
+    w.dbgRiga->setFocus();
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    for (const auto colonna : { ModelloScadenze::Scadenza, ModelloScadenze::Importo, ModelloScadenze::Rata,
+             ModelloScadenze::Descrizione }) {
+        w.dbgRiga->setCurrentIndex(w.DatRiga->index(0, colonna));
+        Premi(Qt::Key_F2);
+    }
+    EXPECT_TRUE(aperte.empty());
+    w.dbgRiga->setCurrentIndex(w.DatRiga->index(0, ModelloScadenze::TipoScad));
+    Premi(Qt::Key_F2);
+    EXPECT_EQ(aperte.size(), 1u);
 }
 
 TEST_P(FinestraScadenze, CellaInModificaScrittaPrimaDelComando)
