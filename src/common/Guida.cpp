@@ -8,9 +8,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <utility>
 
 namespace pn {
 
@@ -21,46 +24,97 @@ namespace {
 constexpr char ProprietaContesto[] = "HelpContextID";
 constexpr int16_t TastoF1 = 112;
 
+// The viewers of compiled help files, in order of preference: the first can be sent to a topic
+// by its context number (the file's own map is read by the viewer).
+constexpr const char *VisoriChm[] = { "xchm", "kchmviewer", "uchmviewer", "chmsee" };
+
+QString ProgrammaVisore(const char *nome)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(nome));
+}
+
 class VisualizzatoreDesktop final : public VisualizzatoreGuida
 {
 public:
-    void HtmlHelp(QWidget &finestra, const QString &percorso, int16_t comando, const QVariant &) override
+    void HtmlHelp(QWidget &finestra, const QString &percorso, int16_t comando, const QVariant &dato) override
     {
-        if (comando == comandoguida::Contesto)
-            return;
         QString file = percorso;
         for (const QString &separatore : { QStringLiteral("::/"), QStringLiteral(">") })
             if (const qsizetype k = file.indexOf(separatore); k >= 0)
                 file.truncate(k);
         file = ggUtil().PercorsoLocale(file.trimmed());
         if (file.endsWith(QLatin1String(".chm"), Qt::CaseInsensitive) && !VisoreChmInstallato()) {
-            AvvisaUnaVolta(finestra,
+            AvvisaUnaVolta(*stato_, finestra,
                 QStringLiteral("Guida non disponibile: nessun programma installato apre i file .chm (%1)")
                     .arg(QFileInfo(file).fileName()));
             return;
         }
-        if (!ApriConDesktop(QUrl::fromLocalFile(file)))
-            AvvisaUnaVolta(finestra, QStringLiteral("Impossibile aprire la guida %1").arg(file));
+        if (comando == comandoguida::Contesto) {
+            // The topic takes the place of the contents asked for just before it.
+            stato_->inAttesa.clear();
+            ApriArgomento(finestra, file, dato.toInt());
+            return;
+        }
+        // Opened once the current event is over: a topic asked in the same breath comes instead.
+        const bool programmata = !stato_->inAttesa.isEmpty();
+        stato_->inAttesa = file;
+        if (programmata)
+            return;
+        QTimer::singleShot(0, &finestra, [stato = stato_, &finestra] {
+            const QString daAprire = std::exchange(stato->inAttesa, QString());
+            if (!daAprire.isEmpty())
+                ApriPrimaPagina(*stato, finestra, daAprire);
+        });
     }
 
 private:
+    struct Stato
+    {
+        bool avvisato = false;
+        QString inAttesa; // the file whose first page opens at the next turn of the event loop
+    };
+
     static bool VisoreChmInstallato()
     {
-        for (const char *programma : { "xchm", "kchmviewer", "uchmviewer", "chmsee" })
-            if (!QStandardPaths::findExecutable(QString::fromLatin1(programma)).isEmpty())
+        for (const char *programma : VisoriChm)
+            if (!ProgrammaVisore(programma).isEmpty())
                 return true;
         return false;
     }
 
-    void AvvisaUnaVolta(QWidget &finestra, const QString &testo)
+    static void AvvisaUnaVolta(Stato &stato, QWidget &finestra, const QString &testo)
     {
-        if (avvisato_)
+        if (stato.avvisato)
             return;
-        avvisato_ = true;
+        stato.avvisato = true;
         MostraInBarraStato(&finestra, testo);
     }
 
-    bool avvisato_ = false;
+    static bool ApriPrimaPagina(Stato &stato, QWidget &finestra, const QString &file)
+    {
+        if (ApriConDesktop(QUrl::fromLocalFile(file)))
+            return true;
+        AvvisaUnaVolta(stato, finestra, QStringLiteral("Impossibile aprire la guida %1").arg(file));
+        return false;
+    }
+
+    // The topic of the context number when the installed viewer can be sent to one; otherwise the
+    // first page, and the status bar says that the topic could not be shown.
+    void ApriArgomento(QWidget &finestra, const QString &file, int32_t contesto)
+    {
+        const bool chm = file.endsWith(QLatin1String(".chm"), Qt::CaseInsensitive);
+        const QString xchm = chm && contesto > 0 ? ProgrammaVisore(VisoriChm[0]) : QString();
+        if (!xchm.isEmpty()
+            && QProcess::startDetached(xchm, { QStringLiteral("--contextid=%1").arg(contesto), file }))
+            return;
+        if (ApriPrimaPagina(*stato_, finestra, file) && contesto > 0)
+            MostraInBarraStato(&finestra,
+                QStringLiteral("Guida aperta alla prima pagina: il visualizzatore installato non apre "
+                               "l'argomento %1")
+                    .arg(contesto));
+    }
+
+    std::shared_ptr<Stato> stato_ = std::make_shared<Stato>();
 };
 
 VisualizzatoreGuida *&visualizzatoreInstallato()

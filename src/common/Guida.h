@@ -32,11 +32,12 @@ public:
         = 0;
 };
 
-// The desktop's viewer: the help file opens with the program that the desktop associates with it,
-// on its first page (the desktop's handler cannot be sent to a topic; the contents of a topic
-// call have opened the file already). A compiled help file (".chm") needs a viewer of its own:
-// when none is installed, or the desktop cannot open the file, the window's status bar says so,
-// once for the life of the viewer.
+// The desktop's viewer: the contents and the index open the help file with the program that the
+// desktop associates with it, on its first page. A topic opens in `xchm`, which reads the file's
+// own map of context numbers, when it is installed; otherwise the file opens on its first page and
+// the window's status bar says that the topic could not be shown. A compiled help file (".chm")
+// needs a viewer of its own: when none is installed, or the desktop cannot open the file, the
+// window's status bar says so, once for the life of the viewer.
 std::unique_ptr<VisualizzatoreGuida> CreaVisualizzatoreDesktop();
 // Installs the viewer that F1 uses (nullptr: the desktop's) and returns the one it replaces.
 VisualizzatoreGuida *InstallaVisualizzatoreGuida(VisualizzatoreGuida *visualizzatore);

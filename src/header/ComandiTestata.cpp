@@ -606,8 +606,12 @@ void frmPNTest::GestScadenziario()
     s.osRecLock = msRecLock;
     s.osCUP = testo(1420);
     s.osCIG = testo(1410);
-    s.oiNumDecMon = miNumDecMon;
-    s.osMonOper = msOperMoneta.isEmpty() ? QStringLiteral("/") : msOperMoneta;
+    const DatiMoneta mon = MonetaDettaglio(s.osMoneta);
+    s.oiNumDecMon = mon.numDec;
+    s.oiNumDecMonGes = mon.numDecGest;
+    s.osNumDecMonPers = s.osNumDecMon = mon.formato;
+    s.osNumDecMonGesPers = s.osNumDecMonGes = mon.formatoGest;
+    s.osMonOper = mon.operatore;
     s.ofrmTest = this;
     s.DopoGestScadenziario = [this] { DopoGestScadenziario(); };
 
@@ -633,6 +637,8 @@ void frmPNTest::GestScadenziario()
 void frmPNTest::DopoGestScadenziario()
 {
     setEnabled(true);
+    show();
+    raise();
     activateWindow();
     olPosDett = -1;
     SbloccaMov(msRecLock);

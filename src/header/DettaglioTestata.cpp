@@ -24,7 +24,6 @@
 #include "store/ControlliDate.h"
 #include "store/CopiaMovimenti.h"
 #include "store/CopieLavoro.h"
-#include "store/LeggiMoneta.h"
 #include "store/MonetaCorrente.h"
 #include "store/RigheAutomatiche.h"
 
@@ -56,27 +55,6 @@ QString tabellaScad(const frmPNTest &f)
 QString tabellaPagScadApp(const frmPNTest &f)
 {
     return vuoto(f.osFilePNPagScadApp) ? QStringLiteral("ScadPnApp") : f.osFilePNPagScadApp;
-}
-
-// The decimals and formats of the entry's currency, as both editors receive them.
-struct DatiMoneta
-{
-    int16_t numDec = 2, numDecGest = 2;
-    QString formato, formatoGest, operatore;
-};
-
-DatiMoneta MonetaDettaglio(const QString &moneta)
-{
-    int32_t gest = 2, dec = 2;
-    QString oper, cee;
-    LeggiMoneta(gContesto(), moneta, &gest, &dec, oper, cee);
-    DatiMoneta m;
-    m.numDec = static_cast<int16_t>(dec);
-    m.numDecGest = static_cast<int16_t>(gest);
-    m.formato = FormatoImportiMoneta(m.numDec);
-    m.formatoGest = FormatoImportiMoneta(m.numDecGest);
-    m.operatore = oper.isEmpty() ? QStringLiteral("/") : oper;
-    return m;
 }
 
 void Avviso(const QString &testo)

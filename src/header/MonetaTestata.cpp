@@ -6,6 +6,7 @@
 #include "platform/ui/MarcaErrore.h"
 #include "platform/ui/PaginaComandi.h"
 #include "platform/util/Utilita.h"
+#include "store/LeggiMoneta.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,20 @@ QString FormatoImportiMoneta(int decimali)
 {
     return ggUtil().FormatoNumero(0, decimali, QStringLiteral("0"), true, QStringLiteral("#,##0"), false,
         QString(), QStringLiteral("^"));
+}
+
+DatiMoneta MonetaDettaglio(const QString &moneta)
+{
+    int32_t gest = 2, dec = 2;
+    QString oper, cee;
+    LeggiMoneta(gContesto(), moneta, &gest, &dec, oper, cee);
+    DatiMoneta m;
+    m.numDec = static_cast<int16_t>(dec);
+    m.numDecGest = static_cast<int16_t>(gest);
+    m.formato = FormatoImportiMoneta(m.numDec);
+    m.formatoGest = FormatoImportiMoneta(m.numDecGest);
+    m.operatore = oper.isEmpty() ? QStringLiteral("/") : oper;
+    return m;
 }
 
 void frmPNTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi)

@@ -19,4 +19,13 @@ struct StatoMonetaTestata
 // The format of the amounts of a currency with that many decimals.
 QString FormatoImportiMoneta(int decimali);
 
+// The decimals and formats of the entry's currency, as the line editors and the due-date
+// schedule receive them.
+struct DatiMoneta
+{
+    int16_t numDec = 2, numDecGest = 2;
+    QString formato, formatoGest, operatore;
+};
+DatiMoneta MonetaDettaglio(const QString &moneta);
+
 } // namespace pn

@@ -11,6 +11,7 @@
 #include "header/MonetaTestata.h"
 #include "header/SalvaTestata.h"
 #include "header/frmTrasPNDef.h"
+#include "lista/MembriListaTestate.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
@@ -41,17 +42,6 @@ namespace pn {
 
 class frmPNDettDiv;
 class frmPNScadenze;
-
-// What the header hands to the entry list window before binding it to its component.
-struct MembriListaTestate
-{
-    QString osFileTest;
-    QString osFileDett;
-    QString osFileIva;
-    QString osListaOrdin; // ORDER BY of the list, checked against the header table; empty: the list's own
-    QString osKeySec;
-    int16_t oiAnno = 0;
-};
 
 // The journal header window: it edits one entry header at a time in one of the three archives
 // through the page-command component, with its toolbar, its tab pages and its panels.

@@ -15,7 +15,6 @@
 #include "contesto/Messaggi.h"
 #include "contesto/ParametriHost.h"
 #include "contesto/SinkMessaggi.h"
-#include "header/frmPNTest.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/stampa/BackendStampantiQt.h"

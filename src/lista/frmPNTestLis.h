@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lista/MembriListaTestate.h"
 #include "lista/QueryListaTestate.h"
 #include "platform/stampa/MotoreStampa.h"
 #include "platform/ui/ComandiLista.h"
@@ -29,8 +30,6 @@ namespace pn {
 
 class FrmComlinStampa;
 class frmStampaInCorso;
-
-struct MembriListaTestate;
 
 // The list of the entry headers of one archive: its filter boxes, the grid with the operator's
 // columns and the counter. Choosing a row brings the header window to that entry.

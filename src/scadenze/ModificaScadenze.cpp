@@ -37,15 +37,21 @@ ImportiConvertiti Equivalenti(const Contesto &ctx, const RegistrazioneScadenze &
     return convertiti;
 }
 
-int32_t InUsoRegistrazione(const Contesto &ctx, int16_t annoReg, int32_t numRegScad)
+// How many due dates of the registration meet the condition.
+int32_t ContaScadenze(const Contesto &ctx, int16_t annoReg, int32_t numRegScad, const QString &condizione)
 {
     const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
     Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE AnnoReg = %1 AND NumReg = %2 AND %3")
-            .arg(d.Segnaposto(TipoCampo::Intero16, true), d.Segnaposto(TipoCampo::Intero32, true),
-                CondizioneScadenzaInUso()),
+            .arg(
+                d.Segnaposto(TipoCampo::Intero16, true), d.Segnaposto(TipoCampo::Intero32, true), condizione),
         { annoReg, numRegScad });
     return l.next() ? l.value(0).toInt() : 0;
+}
+
+int32_t InUsoRegistrazione(const Contesto &ctx, int16_t annoReg, int32_t numRegScad)
+{
+    return ContaScadenze(ctx, annoReg, numRegScad, CondizioneScadenzaInUso());
 }
 
 void CancScadenzeLibere(const Contesto &ctx, int16_t annoReg, int32_t numRegScad)
@@ -171,6 +177,11 @@ QString CondizioneScadenzaInUso()
 int32_t ScadenzeInUso(const Contesto &ctx, const RegistrazioneScadenze &reg)
 {
     return InUsoRegistrazione(ctx, reg.annoReg, reg.NumRegScadenze());
+}
+
+int32_t ScadenzeManuali(const Contesto &ctx, const RegistrazioneScadenze &reg)
+{
+    return ContaScadenze(ctx, reg.annoReg, reg.NumRegScadenze(), QStringLiteral("UPPER(Manuale) = 'S'"));
 }
 
 EsitoRigaScadenza ScriviRigaScadenza(

@@ -74,6 +74,9 @@ QString CondizioneScadenzaInUso();
 // How many due dates of the registration are in use, as the database holds them now.
 int32_t ScadenzeInUso(const Contesto &ctx, const RegistrazioneScadenze &reg);
 
+// How many due dates of the registration were entered by hand (`Manuale` "S").
+int32_t ScadenzeManuali(const Contesto &ctx, const RegistrazioneScadenze &reg);
+
 // Stores one due date in a unit of work nested in the caller's: a changed row only while it is
 // still free in the database; a new row with every column the registration gives it, numbered
 // within its year with the duplicate-key retry (`riga` receives its key). The lira and euro

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,20 @@ const QString TestoNonModificabili = QStringLiteral("Ci sono delle scadenze non 
 void Messaggio(const QString &testo)
 {
     frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
+}
+
+// The window sees Alt with a letter first: the button whose caption underlines that letter is
+// pressed, when it is shown and enabled.
+bool PremiPerLettera(std::initializer_list<QPushButton *> pulsanti, int16_t KeyCode)
+{
+    const QKeySequence tasto(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(KeyCode)));
+    for (QPushButton *b : pulsanti) {
+        if (b && b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == tasto) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 QDate DataDaTesto(const QString &testo)
@@ -89,7 +104,8 @@ QVariant ModelloScadenze::data(const QModelIndex &indice, int ruolo) const
     case Scadenza:
         return r.riga.dataScad.isValid() ? r.riga.dataScad.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     case Importo:
-        return ggUtil().FormatoNumero(r.riga.importo.toDouble(), decimali);
+        return formato.isEmpty() ? ggUtil().FormatoNumero(r.riga.importo.toDouble(), decimali)
+                                 : ggUtil().Formatta(QVariant::fromValue(r.riga.importo), formato);
     case Rata:
         return r.riga.rata;
     case InUso:
@@ -496,7 +512,10 @@ void frmPNScadenze::Form_Load()
 
         tolComlin->Button(QStringLiteral("Stampa"))->setVisible(false);
         const bool rw = oiAbilRW != 0;
+        if (osNumDecMon.isEmpty())
+            osNumDecMon = u.FormatoNumero(0, oiNumDecMon, QStringLiteral("0"), true);
         DatRiga->decimali = oiNumDecMon;
+        DatRiga->formato = osNumDecMon;
         DatRiga->scrivibile = rw;
         for (const char *k : { "Nuovo", "Salva", "Cancella" })
             tolComlin->Button(QString::fromLatin1(k))->setEnabled(rw);
@@ -722,9 +741,24 @@ bool frmPNScadenze::ScadNonModif() const
     return std::any_of(r.begin(), r.end(), [](const RigaGrigliaScadenze &x) { return x.inUso; });
 }
 
+bool frmPNScadenze::ConfermaCancManuali(const QString &domanda)
+{
+    if (ScadenzeManuali(ctx_, Registrazione()) == 0)
+        return true;
+    return frmMsgCom::msgCom(QStringLiteral("Fra le scadenze da cancellare ci sono scadenze inserite "
+                                            "manualmente.")
+                   + QStringLiteral("\r\n") + domanda,
+               QStringLiteral("&Si"), QStringLiteral("&No"), std::nullopt, std::nullopt, 80, false, 600,
+               std::nullopt, 2)
+        == 1;
+}
+
 void frmPNScadenze::ComAzzera_Click()
 {
-    if (ScadNonModif() || !AzzeraScadenze(ctx_, Registrazione()))
+    const bool inUso = ScadNonModif();
+    if (!inUso && !ConfermaCancManuali(QStringLiteral("Confermi l'azzeramento delle scadenze?")))
+        return;
+    if (inUso || !AzzeraScadenze(ctx_, Registrazione()))
         Messaggio(QStringLiteral("Non è possibile azzerare") + QStringLiteral("\r\n") + TestoNonModificabili);
     AggiornaLista();
 }
@@ -733,6 +767,10 @@ void frmPNScadenze::ComRigenera_Click()
 {
     EsitoRigenera esito;
     esito.inUso = ScadNonModif();
+    if (!esito.inUso
+        && !ConfermaCancManuali(
+            QStringLiteral("Confermi la rigenerazione delle scadenze dalla condizione di pagamento?")))
+        return;
     if (!esito.inUso) {
         ArgRigeneraScadenze arg;
         arg.fileTest = osFilePNTest;
@@ -781,6 +819,8 @@ void frmPNScadenze::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
     }
     if (Shift == modificatori::Alt) {
         TastoAltBarraScadenze(*tolComlin, KeyCode, [this](const QString &key) { ButtonComando(key); });
+        if (KeyCode != 0 && PremiPerLettera({ ComRigenera, ComAzzera }, KeyCode))
+            KeyCode = 0;
         return;
     }
     if (QApplication::focusWidget() == dbgRiga || dbgRiga->isAncestorOf(QApplication::focusWidget())) {

@@ -60,8 +60,10 @@ public:
     int Aggiungi(RigaGrigliaScadenze riga);
     void Togli(int i);
 
-    // Decimals of the amounts; false makes every cell read only.
+    // Decimals of the amounts and the format they are shown with; false makes every cell read
+    // only.
     int decimali = 2;
+    QString formato;
     bool scrivibile = true;
     // Asked before a payment kind enters a cell: its description, or nothing when it is refused.
     std::function<std::optional<QString>(const QString &codice)> ValidaTipo;
@@ -161,6 +163,9 @@ public:
     bool ScadNonModif() const;
     void ComAzzera_Click();
     void ComRigenera_Click();
+    // Asks before due dates entered by hand are deleted; True when there are none or the operator
+    // agrees.
+    bool ConfermaCancManuali(const QString &domanda);
     // Re-reads the list, the current row kept when it is still there.
     void AggiornaLista();
     // Sorts by a column of the grid; False (with the message) when it cannot.

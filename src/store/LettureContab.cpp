@@ -36,51 +36,6 @@ bool LeggiBeneServizio(const Contesto &ctx, SinkMessaggi &msg, const QString &ps
     return risultato;
 }
 
-bool LeggiTipoCausale(
-    const Contesto &ctx, SinkMessaggi &msg, const QString &psCausale, bool &pbNonVendita, bool &pbCoPartVuota)
-{
-    pbNonVendita = false;
-    pbCoPartVuota = false;
-    try {
-        const Utilita &u = ggUtil();
-        GestRecDat g;
-        const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-            QStringLiteral("Select * from causali") + QStringLiteral(" Where Causale = ")
-                + u.FormatSql(psCausale, tiposql::Testo),
-            false, tiporecdat::Snapshot);
-        if (!g.RecDatVuoto(rec)) {
-            pbNonVendita = g.LeggiCampo(rec, QStringLiteral("TipoCausale"))
-                               .toString()
-                               .compare(QStringLiteral("V"), Qt::CaseInsensitive)
-                != 0;
-            pbCoPartVuota = u.Vuoto(g.LeggiCampoNull(rec, QStringLiteral("CoPartGruppo")));
-        }
-        g.ChiudiRecDat(rec);
-    } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
-        return false;
-    }
-    return pbNonVendita;
-}
-
-void AggNumRegScad(const Contesto &ctx, int16_t piAnnoReg, const QString &psPreProt, int32_t plNumProt,
-    const QVariant &pvDataProt, int32_t plNumRegVecchio, int32_t plNumReg)
-{
-    const Utilita &u = ggUtil();
-    // The due dates store an empty protocol date as Null.
-    const QDate data = u.CData(pvDataProt, true);
-    const QString condizioneData = data == DataVuota
-        ? QStringLiteral("(DataProt IS NULL OR DataProt = ") + u.FormatSql(data, tiposql::Data) + u')'
-        : QStringLiteral("DataProt = ") + u.FormatSql(data, tiposql::Data);
-    ctx.Db().EseguiSql(ctx.gsConnessione,
-        QStringLiteral("UPDATE Scadenze") + QStringLiteral(" SET NumReg = ")
-            + u.FormatSql(plNumReg, tiposql::Lungo) + QStringLiteral(" where ") + QStringLiteral(" AnnoReg =")
-            + u.FormatSql(piAnnoReg, tiposql::Intero) + QStringLiteral(" and ")
-            + TestoUgualeOVuoto(QStringLiteral("PreProt"), psPreProt) + QStringLiteral(" and NumProt =")
-            + u.FormatSql(plNumProt, tiposql::Lungo) + QStringLiteral(" and ") + condizioneData
-            + QStringLiteral(" and NumReg =") + u.FormatSql(plNumRegVecchio, tiposql::Lungo));
-}
-
 bool VerifDocDoppio(const Contesto &ctx, const QString &psPreDoc, const QString &psNumDoc,
     const QString &psDataDoc, const QString &psGruppo, const QString &psMastro, const QString &psConto)
 {
@@ -103,17 +58,6 @@ bool VerifDocDoppio(const Contesto &ctx, const QString &psPreDoc, const QString 
 bool LeggiBeneServizio(const QString &psGruppo, const QString &psMastro, const QString &psConto)
 {
     return LeggiBeneServizio(gContesto(), MessaggiProgramma(), psGruppo, psMastro, psConto);
-}
-
-bool LeggiTipoCausale(const QString &psCausale, bool &pbNonVendita, bool &pbCoPartVuota)
-{
-    return LeggiTipoCausale(gContesto(), MessaggiProgramma(), psCausale, pbNonVendita, pbCoPartVuota);
-}
-
-void AggNumRegScad(int16_t piAnnoReg, const QString &psPreProt, int32_t plNumProt, const QVariant &pvDataProt,
-    int32_t plNumRegVecchio, int32_t plNumReg)
-{
-    AggNumRegScad(gContesto(), piAnnoReg, psPreProt, plNumProt, pvDataProt, plNumRegVecchio, plNumReg);
 }
 
 bool VerifDocDoppio(const QString &psPreDoc, const QString &psNumDoc, const QString &psDataDoc,

@@ -1,6 +1,7 @@
 #include "common/Guida.h"
 #include "platform/ui/ServiziDesktop.h"
 #include "support/GuidaRegistrata.h"
+#include "support/GuidaTasti.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace pn;
+using pn::test::AttendiFinche;
 using pn::test::GuidaRegistrata;
 
 namespace {
@@ -230,13 +232,45 @@ protected:
         qputenv("PATH", percorsoPrima_);
     }
 
-    void InstallaVisore()
+    // A stand-in viewer on the path that writes down its arguments, one a line.
+    void InstallaVisore(const char *nome)
     {
-        QFile visore(programmi.filePath(QStringLiteral("xchm")));
+        QFile visore(programmi.filePath(QString::fromLatin1(nome)));
         visore.open(QIODevice::WriteOnly);
-        visore.write("#!/bin/sh\n");
+        visore.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"%1.tmp\"\n/bin/mv \"%1.tmp\" \"%1\"\n")
+                         .arg(argomenti())
+                         .toLocal8Bit());
         visore.close();
         visore.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString argomenti() const { return programmi.filePath(QStringLiteral("argomenti")); }
+    // The arguments the viewer was started with, once it has written them.
+    QStringList Argomenti() const
+    {
+        if (!AttendiFinche([this] { return QFile::exists(argomenti()); }))
+            return {};
+        QFile f(argomenti());
+        f.open(QIODevice::ReadOnly);
+        return QString::fromLocal8Bit(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // F1 with its modifiers on the field of a window whose field, frames and window carry 30,
+    // 20 and 10; the window's status bar, or nothing.
+    QStatusBar *PremiF1(FinestraConCornici &f, Qt::KeyboardModifiers modificatori = Qt::NoModifier)
+    {
+        auto *barra = new QStatusBar(&f.finestra);
+        AttivaTastoF1(f.finestra);
+        f.campo->setFocus();
+        QKeyEvent giu(QEvent::KeyPress, Qt::Key_F1, modificatori);
+        QApplication::sendEvent(f.campo, &giu);
+        return barra;
+    }
+
+    // Lets the event loop turn, so that a deferred opening has run.
+    static void LasciaGirare()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
     }
 
     QTemporaryDir programmi;
@@ -260,18 +294,59 @@ TEST_F(VisualizzatoreDelDesktop, SenzaVisoreChmLoDiceUnaVoltaNellaBarraDiStato)
     EXPECT_TRUE(aperti.isEmpty());
 }
 
-TEST_F(VisualizzatoreDelDesktop, ConVisoreApreIlFileUnaVoltaPerArgomento)
+// A viewer that can be sent to a topic gets the field's context number, and the contents asked
+// for just before it are not opened beside it.
+TEST_F(VisualizzatoreDelDesktop, F1ApreXchmSullArgomentoDelCampo)
 {
-    InstallaVisore();
+    InstallaVisore("xchm");
     const auto visore = CreaVisualizzatoreDesktop();
     InstallaVisualizzatoreGuida(visore.get());
     gsFileHelp = QStringLiteral("/opt/guida/aiuto.chm");
-    FinestraConCornici f(10, 0, 0, 0);
-    int16_t tasto = 112, shift = 0;
-    GestTastoF1(tasto, shift, f.finestra, -1);
+    FinestraConCornici f(10, 0, 20, 30);
+    QStatusBar *barra = PremiF1(f);
+    const QStringList args = Argomenti();
+    LasciaGirare();
+    InstallaVisualizzatoreGuida(nullptr);
+    gsFileHelp.clear();
+    EXPECT_EQ(
+        args, (QStringList { QStringLiteral("--contextid=30"), QStringLiteral("/opt/guida/aiuto.chm") }));
+    EXPECT_TRUE(aperti.isEmpty());
+    EXPECT_TRUE(barra->currentMessage().isEmpty());
+}
+
+// A viewer that cannot: the file on its first page, once, and the status bar says so.
+TEST_F(VisualizzatoreDelDesktop, SenzaArgomentoPrimaPaginaDettoNellaBarraDiStato)
+{
+    InstallaVisore("kchmviewer");
+    const auto visore = CreaVisualizzatoreDesktop();
+    InstallaVisualizzatoreGuida(visore.get());
+    gsFileHelp = QStringLiteral("/opt/guida/aiuto.chm");
+    FinestraConCornici f(10, 0, 20, 30);
+    QStatusBar *barra = PremiF1(f);
+    LasciaGirare();
     InstallaVisualizzatoreGuida(nullptr);
     gsFileHelp.clear();
     EXPECT_EQ(aperti, QList<QUrl> { QUrl::fromLocalFile(QStringLiteral("/opt/guida/aiuto.chm")) });
+    EXPECT_EQ(barra->currentMessage(),
+        QStringLiteral(
+            "Guida aperta alla prima pagina: il visualizzatore installato non apre l'argomento 30"));
+}
+
+TEST_F(VisualizzatoreDelDesktop, CtrlF1ApreIlSommario)
+{
+    InstallaVisore("xchm");
+    const auto visore = CreaVisualizzatoreDesktop();
+    InstallaVisualizzatoreGuida(visore.get());
+    gsFileHelp = QStringLiteral("/opt/guida/aiuto.chm");
+    FinestraConCornici f(10, 0, 20, 30);
+    QStatusBar *barra = PremiF1(f, Qt::ControlModifier);
+    const bool aperto = AttendiFinche([&] { return !aperti.isEmpty(); });
+    InstallaVisualizzatoreGuida(nullptr);
+    gsFileHelp.clear();
+    EXPECT_TRUE(aperto);
+    EXPECT_EQ(aperti, QList<QUrl> { QUrl::fromLocalFile(QStringLiteral("/opt/guida/aiuto.chm")) });
+    EXPECT_FALSE(QFile::exists(argomenti()));
+    EXPECT_TRUE(barra->currentMessage().isEmpty());
 }
 
 } // namespace

@@ -283,17 +283,8 @@ TEST_P(Transazioni, RigheToccateDallUltimaIstruzione)
         esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (%1)").arg(2020 + i));
     esegui(QStringLiteral("UPDATE TabEseCoge SET TipoContabilita = 'G' WHERE Anno >= 2022"));
     EXPECT_EQ(conn.DatabaseDao(chiave).RecordsAffected(), 2);
-    EXPECT_TRUE(ControllaRecordAgg(conn, chiave, QStringLiteral("x"), 2));
-
-    std::vector<QString> avvisi;
-    ImpostaAvvisoControllo([&](const QString &m) { avvisi.push_back(m); });
     esegui(QStringLiteral("DELETE FROM TabEseCoge WHERE Anno = 1900"));
     EXPECT_EQ(conn.DatabaseDao(chiave).RecordsAffected(), 0);
-    EXPECT_TRUE(ControllaRecordAgg(conn, chiave, QStringLiteral("mai"), 0));
-    EXPECT_FALSE(ControllaRecordAgg(conn, chiave, QStringLiteral("Riga Iva non inserita"), 1));
-    ImpostaAvvisoControllo({});
-    ASSERT_EQ(avvisi.size(), 1u);
-    EXPECT_EQ(avvisi[0], QStringLiteral("Riga Iva non inserita"));
 }
 
 // A second row for a unique key adds no row and raises nothing, even inside a transaction.

@@ -5,6 +5,8 @@
 #include "scadenziario/frmPNScadenze.h"
 
 #include "contesto/Messaggi.h"
+#include "platform/lookup/LibreriaAiuti.h"
+#include "platform/lookup/frmAiuto.h"
 #include "platform/ui/BarraPulsanti.h"
 #include "scadenziario/BancoScadenziario.h"
 #include "scadenziario/PassiGriglia.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <tuple>
 
@@ -174,6 +177,38 @@ TEST_P(FinestraScadenze, CancEAltConLaLetteraDelPulsante)
     EXPECT_EQ(w.txtRiga->text(), QStringLiteral("0 / 0"));
 }
 
+// F2 opens the list of payment kinds on the payment-kind column, and no list on the others.
+TEST_P(FinestraScadenze, F2ApreLaListaSoloSulTipoPagamento)
+{
+    LibreriaAiuti lib;
+    QWidget *principale = nullptr;
+    MenuClient *h = &host;
+    Contesto *c = &gContesto();
+    lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
+        gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
+    ggAziAiuti = &lib;
+    std::vector<QString> aperte;
+    frmAiuto::ImpostaAzioneProva([&](frmAiuto &a) { aperte.push_back(a.txtCerca->text()); });
+    const auto fine = qScopeGuard([] {
+        frmAiuto::ImpostaAzioneProva({});
+        ggAziAiuti = nullptr;
+    });
+    scadenza(1);
+    frmPNScadenze &w = apri();
+    w.activateWindow();
+    w.dbgRiga->setFocus();
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    for (const auto colonna : { ModelloScadenze::Scadenza, ModelloScadenze::Importo, ModelloScadenze::Rata,
+             ModelloScadenze::Descrizione }) {
+        w.dbgRiga->setCurrentIndex(w.DatRiga->index(0, colonna));
+        Premi(Qt::Key_F2);
+    }
+    EXPECT_TRUE(aperte.empty());
+    w.dbgRiga->setCurrentIndex(w.DatRiga->index(0, ModelloScadenze::TipoScad));
+    Premi(Qt::Key_F2);
+    EXPECT_EQ(aperte.size(), 1u);
+}
+
 TEST_P(FinestraScadenze, CellaInModificaScrittaPrimaDelComando)
 {
     scadenza(1);
@@ -277,6 +312,7 @@ TEST_P(FinestraScadenze, PagamentoDiUnAltraConnessioneBloccaAzzera)
         EseguiInTransazione(altra, k, QStringLiteral("UPDATE Scadenze SET NumDist = 4 WHERE NumProg = 1"));
         altra.ChiudiTutto();
     }
+    messaggi.Rispondi(1); // the rows were typed by hand: delete them
     w.ComAzzera->click();
     // The clear has a text of its own, not the regeneration's.
     EXPECT_EQ(messaggi.Ultimo().testo(),
@@ -289,6 +325,8 @@ TEST_P(FinestraScadenze, AzzeraSvuotaLaLista)
 {
     scadenza(1);
     scadenza(2);
+    // Written by the posting: cleared without a question.
+    esegui(QStringLiteral("UPDATE Scadenze SET Manuale = 'N'"));
     frmPNScadenze &w = apri();
     w.ComAzzera->click();
     EXPECT_TRUE(numeri().empty());
@@ -313,10 +351,11 @@ TEST_P(FinestraScadenze, RigenerazioneFallitaTieneLeScadenze)
     scadenza(2);
     esegui(QStringLiteral("UPDATE MovPnTes SET Pagamento = 'BAD' WHERE NumReg = 7"));
     frmPNScadenze &w = apri();
+    messaggi.Rispondi(1);
     w.ComRigenera->click();
-    ASSERT_FALSE(messaggi.Messaggi().empty());
-    EXPECT_TRUE(
-        messaggi.Messaggi().front().testo().startsWith(QStringLiteral("Errori nel calcolo scadenze")));
+    ASSERT_GE(messaggi.Messaggi().size(), 2u);
+    EXPECT_TRUE(messaggi.Messaggi()[0].testo().contains(QStringLiteral("inserite manualmente")));
+    EXPECT_TRUE(messaggi.Messaggi()[1].testo().startsWith(QStringLiteral("Errori nel calcolo scadenze")));
     EXPECT_EQ(numeri(), (std::vector<int> { 1, 2 }));
     EXPECT_EQ(w.DatRiga->rowCount(), 2);
 }
@@ -327,13 +366,84 @@ TEST_P(FinestraScadenze, RigenerazioneChiestaDallApritoreDopoLApertura)
     frmPNScadenze &w = apri();
     w.LanciaRigenera();
     EXPECT_EQ(numeri(), (std::vector<int> { 1 }));
+    messaggi.Rispondi(1);
     lasciaScattare();
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(QStringLiteral("inserite manualmente")));
     EXPECT_EQ(numeri().size(), 3u);
     EXPECT_EQ(w.DatRiga->rowCount(), 3);
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE Manuale = 'S'")).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, FinestraScadenze, PN_MOTORI_DB);
+
+// --- due dates typed by hand: a clear or a regeneration asks before it deletes them -----------------
+
+struct CasoManuali
+{
+    const char *nome;
+    Qt::Key lettera; // Alt with the button's letter
+    bool perNo; // the operator answers "No" with Esc
+    const char *domanda;
+    size_t rimaste; // the registration's due dates afterwards
+};
+
+class ScadenzeManuali : public BancoFinestraScadenze,
+                        public ::testing::TestWithParam<std::tuple<MotoreProva, CasoManuali>>
+{
+protected:
+    void SetUp() override
+    {
+        if (!PreparaFinestra(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { ChiudiFinestra(); }
+};
+
+TEST_P(ScadenzeManuali, ChiedePrimaDiCancellarle)
+{
+    const CasoManuali &c = std::get<1>(GetParam());
+    scadenza(1);
+    scadenza(2);
+    esegui(QStringLiteral("UPDATE Scadenze SET Manuale = 'N' WHERE NumProg = 2"));
+    frmPNScadenze &w = apri();
+    w.activateWindow();
+    w.dbgRiga->setFocus();
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    if (c.perNo)
+        messaggi.PremiEsc();
+    else
+        messaggi.Rispondi(1);
+    Premi(c.lettera, Qt::AltModifier);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Fra le scadenze da cancellare ci sono scadenze inserite manualmente.\r\n")
+            + QString::fromUtf8(c.domanda));
+    EXPECT_EQ(messaggi.Ultimo().pulsanti(), (QStringList { QStringLiteral("&Si"), QStringLiteral("&No") }));
+    EXPECT_EQ(numeri().size(), c.rimaste);
+    EXPECT_EQ(static_cast<size_t>(w.DatRiga->rowCount()), c.rimaste);
+    EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
+}
+
+const char *const DomandaAzzera = "Confermi l'azzeramento delle scadenze?";
+const char *const DomandaRigenera = "Confermi la rigenerazione delle scadenze dalla condizione di pagamento?";
+
+// clang-format off
+const CasoManuali CasiManuali[] = {
+    { "AzzeraNoLeTiene",     Qt::Key_Z, true,  DomandaAzzera,   2 },
+    { "AzzeraSiLeCancella",  Qt::Key_Z, false, DomandaAzzera,   0 },
+    { "RigeneraNoLeTiene",   Qt::Key_R, true,  DomandaRigenera, 2 },
+    // The payment condition "M3F" gives three instalments in place of the two.
+    { "RigeneraSiLeRifa",    Qt::Key_R, false, DomandaRigenera, 3 },
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Casi, ScadenzeManuali,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiManuali)),
+    [](const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoManuali>> &info) {
+        return std::string(std::get<1>(info.param).nome)
+            + (std::get<0>(info.param) == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
+    });
 
 // --- the row written from the grid ---------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
-// The posting's small look-ups, the due-date renumbering and the document check, on both
-// engines.
+// The posting's small look-ups and the document check, on both engines.
 
 #include "store/LettureContab.h"
+#include "store/ContabScadenze.h"
 #include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"
 
@@ -44,96 +44,41 @@ TEST_P(Letture, BeneServizioUnErroreVaNellaFinestraDiErrore)
 struct CasoCausale
 {
     const char *nome;
-    const char *codice;
-    bool nonVendita, coPartVuota;
+    const char *concatenata;
+    bool concVendita, concSenzaCPartita;
 };
 
-TEST_P(Letture, TipoCausaleCasi)
+// The posting reads the chained causal of a non-EU import with the causal itself: only "V" (any
+// case) counts as a sales causal, a blank counter-account group as none, a missing causal as
+// neither.
+TEST_P(Letture, CausaleConcatenataDellImportazione)
 {
     esegui(QStringLiteral(
         "INSERT INTO Causali (Causale, TipoCausale, CoPartGruppo) VALUES ('FV', 'v', NULL), ('FVS', "
         "'VS', '40'), ('FA', 'A', '  '), ('GI', NULL, '60')"));
+    esegui(
+        QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, ImportNoCee) VALUES ('IMP', 'A', 'S')"));
     const CasoCausale casi[] = {
-        { "VenditaSenzaContropartita", "fv", false, true },
-        { "VsNonContaComeVendita", "FVS", true, false },
-        { "AcquistoContropartitaBianca", "FA", true, true },
-        { "TipoVuoto", "GI", true, false },
+        { "VenditaSenzaContropartita", "FV", true, true },
+        { "VsNonContaComeVendita", "FVS", false, false },
+        { "AcquistoContropartitaBianca", "FA", false, true },
+        { "TipoVuoto", "GI", false, false },
         { "Inesistente", "ZZ", false, false },
     };
     for (const CasoCausale &c : casi) {
         SCOPED_TRACE(c.nome);
-        bool nonVendita = true, coPartVuota = true;
-        EXPECT_EQ(LeggiTipoCausale(ctx, messaggi, QString::fromLatin1(c.codice), nonVendita, coPartVuota),
-            c.nonVendita);
-        EXPECT_EQ(nonVendita, c.nonVendita);
-        EXPECT_EQ(coPartVuota, c.coPartVuota);
+        esegui(QStringLiteral("UPDATE Causali SET CausConcatenata = '%1' WHERE Causale = 'IMP'")
+                   .arg(QLatin1String(c.concatenata)));
+        const CausaleContab causale = LeggiCausaleContab(ctx, QStringLiteral("IMP"));
+        EXPECT_EQ(causale.concVendita, c.concVendita);
+        EXPECT_EQ(causale.concSenzaCPartita, c.concSenzaCPartita);
     }
-    EXPECT_TRUE(messaggi.Messaggi().empty());
-}
-
-TEST_P(Letture, TipoCausaleUnErroreRispondeFalso)
-{
-    esegui(QStringLiteral("DROP TABLE Causali"));
-    bool nonVendita = true, coPartVuota = true;
-    EXPECT_FALSE(LeggiTipoCausale(ctx, messaggi, QStringLiteral("FV"), nonVendita, coPartVuota));
-    EXPECT_FALSE(nonVendita);
-    EXPECT_FALSE(coPartVuota);
-    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
-}
-
-TEST_P(Letture, AggNumRegScadRinumeraSoloLeScadenzeDelMovimento)
-{
-    // The entry's due dates were written under its provisional number 5.
-    esegui(QStringLiteral(
-        "INSERT INTO Scadenze (Anno, NumProg, AnnoReg, PreProt, NumProt, DataProt, NumReg) VALUES "
-        "(2026, 1, 2026, 'A', 15, '2026-03-10', 5), (2026, 2, 2026, 'A', 15, '2026-03-10', 5), "
-        "(2026, 3, 2026, 'A', 16, '2026-03-10', 5), (2026, 4, 2026, NULL, 15, '2026-03-10', 6), "
-        "(2026, 5, 2025, 'A', 15, '2026-03-10', 5)"));
-    Transazione t(conn, chiave);
-    AggNumRegScad(ctx, 2026, QStringLiteral("a"), 15, QDate(2026, 3, 10), 5, 77);
-    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE NumReg = 77")).toInt(), 2);
-    // An empty prefix (stored as Null) is matched too.
-    AggNumRegScad(ctx, 2026, QString(), 15, QStringLiteral("10/03/2026"), 6, 78);
-    EXPECT_EQ(valore(QStringLiteral("SELECT NumReg FROM Scadenze WHERE NumProg = 4")).toInt(), 78);
-    // No match: nothing changes, nothing is reported.
-    AggNumRegScad(ctx, 2026, QStringLiteral("Z"), 99, QDate(2026, 3, 10), 5, 79);
-    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE NumReg = 79")).toInt(), 0);
-    EXPECT_EQ(valore(QStringLiteral("SELECT NumReg FROM Scadenze WHERE NumProg = 5")).toInt(), 5);
-    t.conferma();
-}
-
-// The sales and the purchase register both leave the prefix empty: two entries with the same
-// protocol number and date must keep their own due dates.
-TEST_P(Letture, AggNumRegScadNonToccaLEntrataDiUnAltroRegistro)
-{
-    esegui(QStringLiteral(
-        "INSERT INTO Scadenze (Anno, NumProg, AnnoReg, PreProt, NumProt, DataProt, NumReg) VALUES "
-        "(2026, 1, 2026, NULL, 40, '2026-03-10', 11), (2026, 2, 2026, NULL, 40, '2026-03-10', 12)"));
-    Transazione t(conn, chiave);
-    AggNumRegScad(ctx, 2026, QString(), 40, QDate(2026, 3, 10), 12, 90);
-    t.conferma();
-    EXPECT_EQ(valore(QStringLiteral("SELECT NumReg FROM Scadenze WHERE NumProg = 1")).toInt(), 11);
-    EXPECT_EQ(valore(QStringLiteral("SELECT NumReg FROM Scadenze WHERE NumProg = 2")).toInt(), 90);
-}
-
-// The due-date writer stores an empty protocol date as Null; the renumbering must find them.
-TEST_P(Letture, AggNumRegScadSenzaDataProtocollo)
-{
-    esegui(QStringLiteral("INSERT INTO Scadenze (Anno, NumProg, AnnoReg, PreProt, NumProt, DataProt, NumReg) "
-                          "VALUES (2026, 1, 2026, NULL, 0, NULL, 4)"));
-    InUnitaDiLavoro(conn, chiave, [&] { AggNumRegScad(ctx, 2026, QString(), 0, QString(), 4, 12); });
-    EXPECT_EQ(valore(QStringLiteral("SELECT NumReg FROM Scadenze WHERE NumProg = 1")).toInt(), 12);
-}
-
-// A protocol above 32767 was written as a 16-bit literal and overflowed.
-TEST_P(Letture, AggNumRegScadConProtocoloOltreSediciBit)
-{
-    esegui(QStringLiteral("INSERT INTO Scadenze (Anno, NumProg, AnnoReg, PreProt, NumProt, DataProt, NumReg) "
-                          "VALUES (2026, 1, 2026, 'V', 40000, '2026-03-10', 3)"));
-    Transazione t(conn, chiave);
-    AggNumRegScad(ctx, 2026, QStringLiteral("V"), 40000, QDate(2026, 3, 10), 3, 41);
-    t.conferma();
-    EXPECT_EQ(valore(QStringLiteral("SELECT NumReg FROM Scadenze WHERE NumProg = 1")).toInt(), 41);
+    // Not an import: the chained causal is not asked about.
+    esegui(
+        QStringLiteral("UPDATE Causali SET ImportNoCee = 'N', CausConcatenata = 'FV' WHERE Causale = 'IMP'"));
+    const CausaleContab altra = LeggiCausaleContab(ctx, QStringLiteral("IMP"));
+    EXPECT_FALSE(altra.concVendita);
+    EXPECT_FALSE(altra.concSenzaCPartita);
 }
 
 TEST_P(Letture, VerifDocDoppioSoloSullaRigaUno)

@@ -46,12 +46,6 @@ void transazione(Passo passo, DbConn *gestore, const QString &chiave)
     } catch (const ErroreVb &) { }
 }
 
-std::function<void(const QString &)> &avvisoControllo()
-{
-    static std::function<void(const QString &)> f;
-    return f;
-}
-
 } // namespace
 
 void IniziaTransazione(int16_t, bool, DbConn *gestore, bool, const QString &chiave)
@@ -125,20 +119,6 @@ QString EsprNull(const QString &campo, const QString &alternativa, const QString
 {
     return QStringLiteral("CASE WHEN %1 IS NULL THEN %2 ELSE %3 END")
         .arg(campo, alternativa, terza.isEmpty() ? campo : terza);
-}
-
-void ImpostaAvvisoControllo(std::function<void(const QString &)> avviso)
-{
-    avvisoControllo() = std::move(avviso);
-}
-
-bool ControllaRecordAgg(DbConn &conn, const QString &chiave, const QString &messaggio, int32_t attesi)
-{
-    if (conn.DatabaseDao(chiave).RecordsAffected() >= attesi)
-        return true;
-    if (avvisoControllo())
-        avvisoControllo()(messaggio);
-    return false;
 }
 
 bool EsisteCampo(const QString &tabella, const QString &campo, const QString &chiave)

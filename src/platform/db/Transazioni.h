@@ -62,14 +62,6 @@ void RipetiSeInUso(const std::function<void()> &unita);
 // "column is Null ? alternative : (third, or the column)" as an SQL expression both engines read.
 QString EsprNull(const QString &campo, const QString &alternativa, const QString &terza = {});
 
-// Where ControllaRecordAgg shows its message: the common message window once the program has
-// one; nothing until it is set.
-void ImpostaAvvisoControllo(std::function<void(const QString &)> avviso);
-
-// True when the last statement on the connection touched at least `attesi` rows; otherwise shows
-// the message (single "&Ok") and returns false.
-bool ControllaRecordAgg(DbConn &conn, const QString &chiave, const QString &messaggio, int32_t attesi);
-
 // True when the table of the connection (empty key: `gsConnessione`) has the column. Never raises.
 bool EsisteCampo(const QString &tabella, const QString &campo, const QString &chiave = {});
 
