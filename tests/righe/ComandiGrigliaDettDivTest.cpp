@@ -1,0 +1,75 @@
+// The grid commands of the general-ledger lines editor, pressed on the real window.
+
+#include "BancoRighe.h"
+
+#include "support/ComandiGriglia.h"
+
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace pn::test {
+
+class ComandiGrigliaDettDiv : public ProvaDettDiv
+{
+protected:
+    void cinqueRighe()
+    {
+        for (int n = 1; n <= 5; ++n) {
+            riga(n, n % 2 ? Banca : Cassa, "D", "10");
+            esegui(QStringLiteral("UPDATE MovPnDettApp SET DescrAgg = '%1' WHERE RigReg = %2")
+                       .arg(QString::fromUtf8(Descrizioni[n - 1]))
+                       .arg(n));
+        }
+    }
+    QAction *pulsante(const char *chiave) { return f->Pulsante(QString::fromLatin1(chiave)); }
+};
+
+TEST_P(ComandiGrigliaDettDiv, OgniComandoPortaAllaRigaAttesa)
+{
+    cinqueRighe();
+    for (const CasoGriglia &c : CasiGriglia()) {
+        SCOPED_TRACE(c.nome);
+        f.reset();
+        apri();
+        f->show();
+        vaiA(c.partenza);
+        ASSERT_EQ(f->LinPag().RigaCorrente(), c.partenza);
+        if (QString::fromLatin1(c.nome).startsWith(u"Aggiorna"))
+            esegui(QStringLiteral("UPDATE MovPnDettApp SET DescrAgg = 'Gas' WHERE RigReg = 4"));
+        for (const char *p : c.passi)
+            PassoGriglia(*f->dbgRiga, *f->tolLinPag, QString::fromLatin1(p));
+        EXPECT_EQ(f->LinPag().RigaCorrente(), c.atteso);
+        EXPECT_EQ(f->dbgRiga->selectionModel()->currentIndex().row(), c.atteso);
+        EXPECT_EQ(f->txt(140)->text(),
+            QString::fromUtf8(
+                QString::fromLatin1(c.nome).startsWith(u"Aggiorna") ? "Gas" : Descrizioni[c.atteso]));
+        if (*c.stato) {
+            EXPECT_TRUE(f->staMessaggi->currentMessage().startsWith(QString::fromUtf8(c.stato)))
+                << f->staMessaggi->currentMessage().toStdString();
+        }
+        EXPECT_EQ(f->LinPag().StatoLinPag(), 1);
+    }
+}
+
+TEST_P(ComandiGrigliaDettDiv, VaiARestaSpentoFinoAPunta)
+{
+    cinqueRighe();
+    apri();
+    f->show();
+    vaiA(2);
+    EXPECT_FALSE(pulsante("VaiA")->isEnabled());
+    EXPECT_FALSE(pulsante("VarKey")->isEnabled());
+    EXPECT_EQ(pulsante("VarKey")->toolTip(), QStringLiteral("(R) Varia campi chiave"));
+    // Alt+V without a bookmark does nothing.
+    PassoGriglia(*f->dbgRiga, *f->tolLinPag, QStringLiteral("F"));
+    PassoGriglia(*f->dbgRiga, *f->tolLinPag, QStringLiteral("V"));
+    EXPECT_EQ(f->LinPag().RigaCorrente(), 4);
+    vaiA(2);
+    PassoGriglia(*f->dbgRiga, *f->tolLinPag, QStringLiteral("P"));
+    EXPECT_TRUE(pulsante("VaiA")->isEnabled());
+    EXPECT_EQ(f->LinPag().Segnalibro(), QStringLiteral("2026|7|3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ComandiGrigliaDettDiv, PN_MOTORI_DB);
+
+} // namespace pn::test
