@@ -16,9 +16,7 @@ protected:
     {
         for (int n = 1; n <= 5; ++n) {
             riga(n, n % 2 ? Banca : Cassa, "D", "10");
-            esegui(QStringLiteral("UPDATE MovPnDettApp SET DescrAgg = '%1' WHERE RigReg = %2")
-                       .arg(QString::fromUtf8(Descrizioni[n - 1]))
-                       .arg(n));
+            esegui(SqlDescrizione(n, n));
         }
     }
     QAction *pulsante(const char *chiave) { return f->Pulsante(QString::fromLatin1(chiave)); }
@@ -28,26 +26,13 @@ TEST_P(ComandiGrigliaDettDiv, OgniComandoPortaAllaRigaAttesa)
 {
     cinqueRighe();
     for (const CasoGriglia &c : CasiGriglia()) {
-        SCOPED_TRACE(c.nome);
         f.reset();
         apri();
         f->show();
         vaiA(c.partenza);
-        ASSERT_EQ(f->LinPag().RigaCorrente(), c.partenza);
         if (QString::fromLatin1(c.nome).startsWith(u"Aggiorna"))
             esegui(QStringLiteral("UPDATE MovPnDettApp SET DescrAgg = 'Gas' WHERE RigReg = 4"));
-        for (const char *p : c.passi)
-            PassoGriglia(*f->dbgRiga, *f->tolLinPag, QString::fromLatin1(p));
-        EXPECT_EQ(f->LinPag().RigaCorrente(), c.atteso);
-        EXPECT_EQ(f->dbgRiga->selectionModel()->currentIndex().row(), c.atteso);
-        EXPECT_EQ(f->txt(140)->text(),
-            QString::fromUtf8(
-                QString::fromLatin1(c.nome).startsWith(u"Aggiorna") ? "Gas" : Descrizioni[c.atteso]));
-        if (*c.stato) {
-            EXPECT_TRUE(f->staMessaggi->currentMessage().startsWith(QString::fromUtf8(c.stato)))
-                << f->staMessaggi->currentMessage().toStdString();
-        }
-        EXPECT_EQ(f->LinPag().StatoLinPag(), 1);
+        ProvaCasoGriglia(c, f->LinPag(), *f->dbgRiga, *f->tolLinPag, *f->staMessaggi, *f->txt(140));
     }
 }
 

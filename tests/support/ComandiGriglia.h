@@ -5,10 +5,13 @@
 // letter), the small input answered by keys. A table of cases over five lines whose additional
 // descriptions are Descrizioni, in this order.
 
+#include "platform/ui/PaginaLinee.h"
 #include "support/GuidaTasti.h"
 #include "support/RispostaDomanda.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTableView>
@@ -79,6 +82,35 @@ inline void PassoGriglia(QTableView &griglia, QToolBar &barra, const QString &pa
     if (risposta) {
         EXPECT_TRUE(risposta->risposta) << "the input did not open";
     }
+}
+
+// Runs a case's steps on an editor put on its starting row and checks where it stands: the line
+// current in the component and in the grid, its description in the field, the status bar. In the
+// "Aggiorna" case the fourth line's description was changed behind the editor to "Gas".
+inline void ProvaCasoGriglia(const CasoGriglia &c, PaginaLinee &pagina, QTableView &griglia, QToolBar &barra,
+    QStatusBar &stato, const QLineEdit &descrizione)
+{
+    SCOPED_TRACE(c.nome);
+    ASSERT_EQ(pagina.RigaCorrente(), c.partenza);
+    for (const char *p : c.passi)
+        PassoGriglia(griglia, barra, QString::fromLatin1(p));
+    EXPECT_EQ(pagina.RigaCorrente(), c.atteso);
+    EXPECT_EQ(griglia.selectionModel()->currentIndex().row(), c.atteso);
+    const bool aggiorna = QString::fromLatin1(c.nome).startsWith(u"Aggiorna");
+    EXPECT_EQ(descrizione.text(), QString::fromUtf8(aggiorna ? "Gas" : Descrizioni[c.atteso]));
+    if (*c.stato) {
+        EXPECT_TRUE(stato.currentMessage().startsWith(QString::fromUtf8(c.stato)))
+            << stato.currentMessage().toStdString();
+    }
+    EXPECT_EQ(pagina.StatoLinPag(), 1);
+}
+
+// The description of the n-th shown line (from 1), written over the working line rigReg.
+inline QString SqlDescrizione(int n, int rigReg)
+{
+    return QStringLiteral("UPDATE MovPnDettApp SET DescrAgg = '%1' WHERE RigReg = %2")
+        .arg(QString::fromUtf8(Descrizioni[n - 1]))
+        .arg(rigReg);
 }
 
 } // namespace pn::test
