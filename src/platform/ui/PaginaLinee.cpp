@@ -43,12 +43,12 @@ QString minuscolo(const QString &t)
 // The keys that change lines, refused in read-only mode.
 bool cambiaLinee(const QString &t)
 {
-    return t == u"nuovo" || t == u"salva" || t == u"cancella";
+    return t == u"nuovo" || t == u"salva" || t == u"cancella" || t == u"annulla";
 }
 
 // The toolbar buttons that are the component's, enabled by whether their key acts.
 constexpr const char *TastiComponente[] = { "Nuovo", "Salva", "Cancella", "Annulla", "VarKey", "Punta",
-    "VaiA", "Inizio", "Posiz", "Fine", "Aggiorna", "Trova" };
+    "VaiA", "Inizio", "Posiz", "Fine", "Aggiorna", "Trova", "Copia", "Taglia" };
 
 bool navigazione(const QString &t)
 {
@@ -344,7 +344,8 @@ bool PaginaLinee::TastoAttivo(const QString &tasto) const
         return stato_ == 1 || stato_ == 2;
     if (t == u"cancella")
         return stato_ == 1 || stato_ == 2;
-    if (t == u"punta")
+    // "Copia" and "Taglia" mark stored lines: the window acts on them, then the component.
+    if (t == u"punta" || t == u"copia" || t == u"taglia")
         return stato_ == 1;
     if (t == u"vaia")
         return !segnalibro_.isEmpty();
@@ -423,6 +424,10 @@ QString PaginaLinee::prepara()
 
 QString PaginaLinee::nuovo()
 {
+    if (stato_ == 2 && TestoInSospeso() == u"-1") {
+        finestra_->MessaggioStato(QStringLiteral("La riga nuova è ancora vuota: scriverne i dati"));
+        return {};
+    }
     if (QString r = prepara(); !r.isEmpty())
         return r;
     QString rifiuto;

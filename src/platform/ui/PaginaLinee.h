@@ -169,7 +169,8 @@ public:
     // --- commands -------------------------------------------------------------------------------
     // Runs a key (without regard to case): "Nuovo", "Salva", "Annulla", "Cancella", "Inizio",
     // "Fine", "Precedente", "Successiva", "PageUp", "PageDown", "Aggiorna", "Trova", "Posiz",
-    // "Punta", "VaiA", "Chiudi", "Menu". The
+    // "Punta", "VaiA", "Chiudi", "Menu" ("Copia" and "Taglia" are the window's: they only act on a
+    // stored line). The
     // answer is empty when done, else the text that stopped it. A key that does not act in the
     // state, or is not the component's, answers empty and does nothing.
     QString EseguiTasto(const QString &tasto);
