@@ -39,10 +39,13 @@ TEST_P(PulsantiDettDiv, OgniPulsanteFaQualcosa)
         return f->tolLinPag;
     };
     giro.impronta = [&] {
+        // A window closed has let its widgets go.
+        if (!f->Caricata())
+            return QStringList { QStringLiteral("chiusa") };
         QStringList v = VistaFinestra(*f);
-        v << QString::number(f->Caricata()) << QString::number(f->LinPag().StatoLinPag())
-          << QString::number(f->LinPag().RigaCorrente()) << f->staMessaggi->currentMessage()
-          << QString::number(messaggi.Messaggi().size()) << QString::number(host.Chiamate().size())
+        v << QString::number(f->LinPag().StatoLinPag()) << QString::number(f->LinPag().RigaCorrente())
+          << f->staMessaggi->currentMessage() << QString::number(messaggi.Messaggi().size())
+          << QString::number(host.Chiamate().size())
           << valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")).toString()
           << valore(QStringLiteral("SELECT SUM(CopiaTaglia) FROM MovPnDettApp")).toString();
         return v;
