@@ -31,15 +31,16 @@ protected:
 TEST_P(ComandiGrigliaDettFat, OgniComandoPortaAllaRigaAttesa)
 {
     cinqueRighe();
-    for (const CasoGriglia &c : CasiGriglia()) {
-        f.reset();
-        apri();
-        f->show();
-        vaiA(c.partenza);
-        if (QString::fromLatin1(c.nome).startsWith(u"Aggiorna"))
-            esegui(QStringLiteral("UPDATE MovPnDettApp SET DescrAgg = 'Gas' WHERE RigReg = 5"));
-        ProvaCasoGriglia(c, f->LinPag(), *f->dbgRiga, *f->tolLinPag, *f->staMessaggi, *f->txt(115));
-    }
+    ProvaCasiGriglia<frmPNDettFat>(
+        [&](int riga) -> frmPNDettFat & {
+            f.reset();
+            apri();
+            f->show();
+            vaiA(riga);
+            return *f;
+        },
+        [&] { esegui(QStringLiteral("UPDATE MovPnDettApp SET DescrAgg = 'Gas' WHERE RigReg = 5")); },
+        [](const frmPNDettFat &e) -> const QLineEdit & { return *e.txt(115); });
 }
 
 TEST_P(ComandiGrigliaDettFat, VaiARestaSpentoFinoAPunta)

@@ -25,15 +25,16 @@ protected:
 TEST_P(ComandiGrigliaDettDiv, OgniComandoPortaAllaRigaAttesa)
 {
     cinqueRighe();
-    for (const CasoGriglia &c : CasiGriglia()) {
-        f.reset();
-        apri();
-        f->show();
-        vaiA(c.partenza);
-        if (QString::fromLatin1(c.nome).startsWith(u"Aggiorna"))
-            esegui(QStringLiteral("UPDATE MovPnDettApp SET DescrAgg = 'Gas' WHERE RigReg = 4"));
-        ProvaCasoGriglia(c, f->LinPag(), *f->dbgRiga, *f->tolLinPag, *f->staMessaggi, *f->txt(140));
-    }
+    ProvaCasiGriglia<frmPNDettDiv>(
+        [&](int riga) -> frmPNDettDiv & {
+            f.reset();
+            apri();
+            f->show();
+            vaiA(riga);
+            return *f;
+        },
+        [&] { esegui(QStringLiteral("UPDATE MovPnDettApp SET DescrAgg = 'Gas' WHERE RigReg = 4")); },
+        [](const frmPNDettDiv &e) -> const QLineEdit & { return *e.txt(140); });
 }
 
 TEST_P(ComandiGrigliaDettDiv, VaiARestaSpentoFinoAPunta)

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -111,6 +112,20 @@ inline QString SqlDescrizione(int n, int rigReg)
     return QStringLiteral("UPDATE MovPnDettApp SET DescrAgg = '%1' WHERE RigReg = %2")
         .arg(QString::fromUtf8(Descrizioni[n - 1]))
         .arg(rigReg);
+}
+
+// Every case on an editor that `apri` opens anew and puts on the case's starting grid row;
+// `cambiaQuarta` changes the fourth shown line's description to "Gas" behind it, for "Aggiorna".
+template<class Editor>
+void ProvaCasiGriglia(const std::function<Editor &(int riga)> &apri,
+    const std::function<void()> &cambiaQuarta, const std::function<const QLineEdit &(Editor &)> &descrizione)
+{
+    for (const CasoGriglia &c : CasiGriglia()) {
+        Editor &f = apri(c.partenza);
+        if (QString::fromLatin1(c.nome).startsWith(u"Aggiorna"))
+            cambiaQuarta();
+        ProvaCasoGriglia(c, f.LinPag(), *f.dbgRiga, *f.tolLinPag, *f.staMessaggi, descrizione(f));
+    }
 }
 
 } // namespace pn::test

@@ -7,15 +7,20 @@
 // "Trova" and "Posiz" get their input answered.
 
 #include "support/ComandiGriglia.h"
+#include "support/MenuHostMemoria.h"
+#include "support/MessaggiScriptati.h"
 #include "support/RispostaDomanda.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace pn::test {
 
@@ -72,5 +77,50 @@ struct GiroPulsanti
         }
     }
 };
+
+// The walk of a lines editor held in `f`, in its four modes: "riga" (the second line current),
+// "nuova" (a new line), "vuota" (no lines) and "solaLettura" (read only, the second line current).
+// `carica` writes the lines of a mode (none for "vuota") and opens the editor; `conta` gives a
+// count from the database. The host takes the menu's calls; "EsciNoSalva" is confirmed.
+template<class Editor>
+void PercorriEditorRighe(std::unique_ptr<Editor> &f, MessaggiScriptati &messaggi, MenuHostMemoria &host,
+    const std::function<QString(const char *sql)> &conta,
+    const std::function<void(const QString &modo)> &carica)
+{
+    MenuClient *menuPrima = ggMenuClient;
+    ggMenuClient = &host;
+    GiroPulsanti giro;
+    giro.apri = [&](const char *modo) {
+        const QString m = QString::fromLatin1(modo);
+        f.reset();
+        carica(m);
+        if (m == u"solaLettura")
+            f->ImpostaAbilRW(0);
+        f->show();
+        if (m == u"nuova")
+            f->Comando(QStringLiteral("Nuovo"));
+        else if (m != u"vuota")
+            f->dbgRiga->selectionModel()->setCurrentIndex(f->dbgRiga->model()->index(1, 0),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return f->tolLinPag;
+    };
+    giro.impronta = [&] {
+        // A window closed has let its widgets go.
+        if (!f->Caricata())
+            return QStringList { QStringLiteral("chiusa") };
+        QStringList v = VistaFinestra(*f);
+        v << QString::number(f->LinPag().StatoLinPag()) << QString::number(f->LinPag().RigaCorrente())
+          << f->staMessaggi->currentMessage() << QString::number(messaggi.Messaggi().size())
+          << QString::number(host.Chiamate().size()) << conta("SELECT COUNT(*) FROM MovPnDettApp")
+          << conta("SELECT SUM(CopiaTaglia) FROM MovPnDettApp");
+        return v;
+    };
+    giro.prepara = [&](const char *, const QString &chiave) {
+        if (chiave == u"EsciNoSalva")
+            messaggi.Rispondi(1); // "the lines are dropped": yes
+    };
+    giro.percorri({ "riga", "nuova", "vuota", "solaLettura" });
+    ggMenuClient = menuPrima;
+}
 
 } // namespace pn::test
