@@ -164,6 +164,15 @@ void CompletaInserisci(EditorRighe &e, QString &psKey)
     psKey = QStringLiteral("Nuovo");
 }
 
+void TogliPosInserimento(EditorRighe &e)
+{
+    e.miRigaIns = 0;
+    e.mbInsTraRighe = false;
+    e.pagina->ImpostaNumerazione(0);
+    e.pagina->VaiRiga(-1);
+    e.pagina->ImpostaRecordset(-1);
+}
+
 void AnnullaIns(
     EditorRighe &e, const QLineEdit *conto, const std::function<QString(const QString &)> &buttonComando)
 {

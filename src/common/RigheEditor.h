@@ -69,6 +69,10 @@ void AzzeraCopiaTaglia(EditorRighe &e);
 // window numbers it; the key becomes "Nuovo".
 void CompletaInserisci(EditorRighe &e, QString &psKey);
 
+// No insertion point any more: the next new line is appended, and the component no longer keeps
+// a place for it.
+void TogliPosInserimento(EditorRighe &e);
+
 // Drops a new line with no account typed, without the component's question; `buttonComando`
 // is the window's own command handler.
 void AnnullaIns(

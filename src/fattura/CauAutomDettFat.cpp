@@ -63,9 +63,15 @@ void frmPNDettFat::CauAutom()
         const RigaGuida r = mRigheGuida->at(posizione);
         (UgualeTesto(r.segno.trimmed(), "D") ? OptDare : OptAvere)->setChecked(true);
         proponi(r.gruppo, r.mastro, r.conto);
-        if (membri.osCliForIva.trimmed().isEmpty() && !r.iva.trimmed().isEmpty()) {
-            txt(30)->setText(r.iva);
-            MostraIva(true);
+        if (membri.osCliForIva.trimmed().isEmpty()) {
+            // The guide's own code, else the code of the line split by the causal's percentage.
+            const QString iva = !r.iva.trimmed().isEmpty() ? r.iva
+                : miRigaIndedDaFare == 2                   ? msIvaInded
+                                                           : QString();
+            if (!iva.isEmpty()) {
+                txt(30)->setText(iva);
+                MostraIva(true);
+            }
         }
         break;
     }

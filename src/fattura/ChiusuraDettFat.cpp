@@ -5,7 +5,6 @@
 #include "fattura/frmPNDettFat.h"
 
 #include "app/Chiusura.h"
-#include "app/DomandaSistema.h"
 #include "autom/AcquistoSalvato.h"
 #include "autom/CreaCollegate.h"
 #include "common/ImpostaForm.h"
@@ -24,6 +23,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
+#include "righe/UscitaDettaglio.h"
 #include "scadenze/PagamentiScadenze.h"
 #include "scadenze/ScadenzeInPagamento.h"
 #include "store/Archivi.h"
@@ -90,8 +90,11 @@ void frmPNDettFat::Form_Unload(bool &annulla)
             annulla = true;
             return;
         }
-        const bool salva
-            = ogLinPag && LinPag().ModoUscita() == 1 && (mbSalvaInUscita || membri.oiAggTest >= 2);
+        // Only the component's "Chiudi" (or the second pass of a cash close it began) may commit;
+        // the close box and the end of the program leave as "EsciNoSalva" does, with its question.
+        const bool daChiudi
+            = ogLinPag && (miDaChiudiFrm == 1 || mbChiudiDaIncAutom) && LinPag().ModoUscita() == 1;
+        const bool salva = ogLinPag && SalvaInUscita(daChiudi, mbSalvaInUscita, membri.oiAggTest);
         if (salva ? !SalvaDettagli(agg) : !AnnullaDettagli()) {
             annulla = true;
             return;
@@ -291,10 +294,8 @@ bool frmPNDettFat::AnnullaDettagli()
     // An existing entry whose lines were all deleted may still be left: only the working copy
     // goes, the posted entry stays as it was.
     mbSalvaInUscita = true;
-    if (ogLinPag && LinPag().ModoUscita() == 1
-        && DomandaSistema(QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"),
-               { QStringLiteral("OK"), QStringLiteral("Annulla") }, iconamsg::Domanda, 2)
-            != 1)
+    // Never without the operator's yes, however the window is being closed.
+    if (ogLinPag && !ConfermaUscitaSenzaSalvare())
         return false;
     const Utilita &u = ggUtil();
     const int16_t anno = u.CIntero(txt(125)->text());

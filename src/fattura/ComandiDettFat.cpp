@@ -47,6 +47,14 @@ QString frmPNDettFat::Comando(const QString &psKey)
         mbTieniIncAutom = true;
     }
     righe.mbInserisci = false;
+    // Only a save on the way to a new line may split the first line by the causal's percentage.
+    struct VersoNuovaRiga
+    {
+        bool &flag;
+        const bool prima;
+        ~VersoNuovaRiga() { flag = prima; }
+    } versoNuova { mbVersoNuovaRiga, mbVersoNuovaRiga };
+    mbVersoNuovaRiga = UgualeRidotto(tasto, "Inserisci") || UgualeRidotto(tasto, "Nuovo");
     QWidget *attivo = QApplication::focusWidget();
     const int indice = txt.IndiceDi(attivo);
     msNomeCtlAttivo
@@ -93,6 +101,7 @@ QString frmPNDettFat::Comando(const QString &psKey)
                 if (QString r = LinPag().EseguiTasto(QStringLiteral("Salva")); !r.isEmpty()) {
                     if (costoInded)
                         AnnullaCostoInded();
+                    LasciaCostoIndedCausale();
                     return r;
                 }
                 righe.miRigaIns = numero() + (righe.mbInserisci ? 0 : 1);
@@ -116,6 +125,7 @@ QString frmPNDettFat::Comando(const QString &psKey)
         // A split whose new line did not come is dropped, not left for an unrelated later line.
         if (costoInded)
             AnnullaCostoInded();
+        LasciaCostoIndedCausale();
         // A close that did not happen leaves the next one committing, as it does by default.
         if (esciNoSalva && Caricata())
             mbSalvaInUscita = true;
@@ -125,6 +135,7 @@ QString frmPNDettFat::Comando(const QString &psKey)
     } catch (const ErroreVb &e) {
         if (costoInded)
             AnnullaCostoInded();
+        LasciaCostoIndedCausale();
         frmMsgCom::MsgErrfrm(e);
         return e.descrizione;
     }

@@ -92,6 +92,20 @@ void frmPNDettFat::AnnullaCostoInded()
     mdImpInded = Valuta();
 }
 
+void frmPNDettFat::LasciaCostoIndedCausale()
+{
+    if (miRigaIndedDaFare != 2)
+        return;
+    if (mlRigLivInded < 1) {
+        AnnullaCostoInded();
+        return;
+    }
+    miRigaIndedDaFare = 0;
+    mdImpInded = Valuta();
+    mbAttesaRigaInded = true;
+    RigaIndedAbbandonata();
+}
+
 void frmPNDettFat::RigaIndedSalvata()
 {
     mbAttesaRigaInded = false;

@@ -97,6 +97,7 @@ void frmPNDettFat::PersColonne()
     larga("DataCompDa", 1000);
     larga("DataCompA", 1000);
     larga("CompGiornMens", 600);
+    v.ImpostaDecodifica(v.Colonna(QStringLiteral("CompGiornMens")), QStringLiteral("TipoCompetenza"));
     // The listed columns come first: their own widths win over the ones above.
     for (int i = 0; i < static_cast<int>(mcColonne.colonne.size()) && i < v.columnCount(); ++i)
         if (mcColonne.colonne.at(static_cast<size_t>(i)).larghezza >= 1)

@@ -110,10 +110,10 @@ void frmPNDettFat::DopoListaIvaSospDaPag()
             const QString iva = mgRsIvaSosp.LeggiCampo(msRsIvaSosp, QStringLiteral("Iva")).toString();
             const Valuta daPagare
                 = u.CValuta(mgRsIvaSosp.LeggiCampo(msRsIvaSosp, QStringLiteral("ImportoDaPagare")));
-            // The code as if typed, then the amount still to pay; the tax follows the code's rate,
-            // not the tax still to pay.
+            // The code as if chosen by the operator (side, margin-scheme and plafond checks), then
+            // the amount still to pay; the tax follows the code's rate, not the tax still to pay.
             txt(30)->setText(iva);
-            MostraIva(false);
+            MostraIva(true);
             txt(40)->setText(ImportoConMigliaia(daPagare, membri.oiNumDecMon));
             CalcImposta(true);
             CalcImpMonCor();

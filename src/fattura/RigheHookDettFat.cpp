@@ -167,7 +167,14 @@ QVariant frmPNDettFat::PrimaDiSalvare(QVariant &pvRit)
                 r && ConfrontaImporti(u.CValuta(txt(40)->text(), true), r->riga.ImportoMon, -8) == 0)
                 msApriPagScad = QStringLiteral("N");
     }
-    // The non-deductible split by the header's percentage comes with the cost split's command.
+    // The causal's non-deductible share of a cost: the first invoice line keeps the deductible
+    // rest and the new line that follows the save takes the rest. A save that leads to no new
+    // line (a move to another line) leaves the line whole, so no part waits for a later line.
+    if (mbVersoNuovaRiga && miRigaIndedDaFare == 0 && stato == 2 && u.CLungo(txt(10)->text(), true) == 2
+        && membri.odPercCostoInded > 0) {
+        PrepCostoInded(membri.odPercCostoInded, false);
+        miRigaIndedDaFare = 2;
+    }
     if (!membri.osFornBlackList.trimmed().isEmpty() && !UgualeRidotto(mValori.msBeneServizio, "C")) {
         QString gruppo, mastro, conto;
         DividiConto(u.CodiceDaCampo(membri.osFornBlackList, QStringLiteral("Conto")), gruppo, mastro, conto);
@@ -211,12 +218,18 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
                 ++miPassoCauAutom;
             mbRigheModif = true;
             RigaIndedSalvata();
+            // The line split by the causal's percentage is stored: its new line takes the rest.
+            if (miRigaIndedDaFare == 2 && mbRigaIndedNuova)
+                mlRigLivInded = ggUtil().CLungo(lab(15)->text(), true);
             // The lines after an inserted one were renumbered: the grid reads them again.
             if (righe.miRigaIns > 0)
                 LinPag().AggiornaLista();
         } else {
             if (LinPag().StatoLinPag() == 2)
                 --righe.mlMaxRigLiv;
+            // The line split by the causal's percentage was not written: it gets its amount back.
+            if (miRigaIndedDaFare == 2)
+                AnnullaCostoInded();
             // The write was undone: the summary follows the lines as they are stored.
             if (mcRiepIva && mcRiepIva->CompClassiIva())
                 CalcLabTot();

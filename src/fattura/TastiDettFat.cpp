@@ -163,11 +163,8 @@ void frmPNDettFat::comNoteCF_Click()
 
 void frmPNDettFat::com_Click(int Index)
 {
-    if (Index != 117)
-        return;
-    MessaggioStato(
-        QStringLiteral("Le date di competenza della riga non sono ancora disponibili dal dettaglio "
-                       "fattura"));
+    if (Index == 117)
+        MostraCompetenza();
 }
 
 void frmPNDettFat::dbgRiga_SelChange()

@@ -15,6 +15,7 @@
 #include "platform/ui/MembriFinestra.h"
 #include "platform/ui/PaginaLinee.h"
 #include "platform/util/Valuta.h"
+#include "righe/CompetenzaRiga.h"
 #include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
 #include "scadenziario/IncassoDettFat.h"
@@ -192,6 +193,10 @@ public:
     void DopoGestScadenziario();
     void comScad_Click();
     ScadenzeRiga mPagScad;
+    // The accrual dialog of the line ("Date competenza"): kind and dates written back on "&Ok".
+    void MostraCompetenza();
+    void DopoCompetenza();
+    CompetenzaRiga mCompetenza;
     // The stored values of a line being changed, from before its write to after it.
     bool mbRigaPrec = false;
     RigaRiepilogoIva mRigaPrec;
@@ -291,6 +296,10 @@ public:
     bool mbRigaIndedNuova = false; // the split line was itself a new line
     int32_t mlRigLivInded = 0; // the split line
     bool mbAttesaRigaInded = false; // the line with the other part is shown, not yet saved
+    bool mbVersoNuovaRiga = false; // the command under way saves the line on the way to a new one
+    // A split by the causal's percentage whose new line did not come: the split line, saved or
+    // still shown, gets back the amount it had.
+    void LasciaCostoIndedCausale();
     // Connects the toolbar's gesture, the grid's selection and the window's buttons.
     void CollegaComandi();
     // --- commit on close, discard, cash payment, deferred-VAT pick list -------------------------

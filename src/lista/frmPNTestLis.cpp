@@ -70,6 +70,7 @@ const VoceBarraLista PulsantiLista[] = {
     { "VaiA", "(V) Vai a", false },
     { "", "", false },
     { "Inizio", "(I) Inizio Archivio", true },
+    { "Posiz", "", true },
     { "Fine", "(F) Fine Archivio", true },
     { "", "", true },
     { "Aggiorna", "(G) Aggiorna", true },
@@ -178,6 +179,16 @@ void frmPNTestLis::costruisci()
             tolComlin->addSeparator()->setVisible(v.visibile);
             continue;
         }
+        if (qstrcmp(v.key, "Posiz") == 0) {
+            // The row's number, between the first and the last: a number typed here with Enter
+            // goes to that row.
+            auto *posiz = new QLineEdit(tolComlin);
+            posiz->setObjectName(QStringLiteral("Posiz"));
+            posiz->setAlignment(Qt::AlignCenter);
+            posiz->setFixedWidth(TwipsInPixel(1200));
+            tolComlin->addWidget(posiz)->setObjectName(QStringLiteral("Posiz"));
+            continue;
+        }
         QAction *a = tolComlin->addAction(QString::fromUtf8(v.key));
         a->setObjectName(QString::fromUtf8(v.key));
         a->setToolTip(QString::fromUtf8(v.suggerimento));
@@ -251,8 +262,8 @@ void frmPNTestLis::costruisci()
     cerca->addWidget(CobCerca);
     cerca->addWidget(direzione);
     FraCerca->setVisible(false);
-    connect(ComCerca, &QPushButton::clicked, this,
-        [this] { ProteggiEvento([&] { ButtonComando(QStringLiteral("Cerca")); }); });
+    // The search goes forward from the current row.
+    direzione->setVisible(false);
     principale->addWidget(FraCerca);
 
     txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
@@ -345,13 +356,21 @@ void frmPNTestLis::Form_Load()
         = LeggiListaHideCol(LeggiPersonal(c, QStringLiteral("PN"), QStringLiteral("ListaHideCol")));
 
     ogComlin = std::make_unique<ComandiLista>(Messaggi());
-    Pulsante(QStringLiteral("Stampa"))->setVisible(true);
+    // The component runs the bookmark and the search: their buttons show.
+    for (const char *k : { "Stampa", "Punta", "VaiA", "Trova" })
+        Pulsante(QString::fromLatin1(k))->setVisible(true);
+    for (QAction *a : tolComlin->actions())
+        if (a->isSeparator())
+            a->setVisible(true);
+    setOvfrmBookmark(bookmark_);
     ogComlin->CollegaForm(*this);
     ogComlin->ImpostaTabella(osFileTest);
     registraFiltri();
     ogComlin->ImpostaBarra(tolComlin);
     ogComlin->ImpostaContatore(txtRiga);
     ogComlin->ImpostaGriglia(dbgRiga);
+    ogComlin->ImpostaStrisciaTrova({ FraCerca, txtCerca, ComCerca, CobCerca });
+    ogComlin->ImpostaPosizione(tolComlin->findChild<QLineEdit *>(QStringLiteral("Posiz")));
     ogComlin->ImpostaDatabase(c.Db(), c.gsConnessione);
     ogComlin->ImpostaColonnaChiave({ QStringLiteral("Anno"), QStringLiteral("NumReg") });
     ogComlin->CollegaComPag(pagina_);
@@ -438,6 +457,35 @@ void frmPNTestLis::Form_Unload(bool &annulla)
     Q_UNUSED(annulla)
     mbInChiusura = true;
     timVarie.Ferma();
+    // The header's (+) and (-) go back to its own search.
+    if (ogComlin && ogComlin->ComPag())
+        ogComlin->ComPag()->ImpostaModoLista(0);
+}
+
+int frmPNTestLis::ElementoSuccessivo()
+{
+    return elementoVicino(+1);
+}
+
+int frmPNTestLis::ElementoPrecedente()
+{
+    return elementoVicino(-1);
+}
+
+int frmPNTestLis::elementoVicino(int passo)
+{
+    if (!ogComlin)
+        return -1;
+    int corrente = -1, totale = 0;
+    ogComlin->Modello().Conta();
+    ogComlin->PosizioneRighe(corrente, totale);
+    const int riga = corrente + passo;
+    if (corrente < 0 || riga < 0 || riga >= totale)
+        return -1;
+    if (!ogComlin->Scegli(riga))
+        return 0;
+    ogComlin->VaiARiga(riga);
+    return 1;
 }
 
 void frmPNTestLis::ChiudiFrm()
@@ -606,6 +654,10 @@ bool frmPNTestLis::eventFilter(QObject *oggetto, QEvent *evento)
 void frmPNTestLis::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
     mbTastoPremuto = true;
+    if (KeyCode == tasti::Invio && Shift == 0 && ogComlin && ogComlin->InvioNeiControlli()) {
+        KeyCode = 0;
+        return;
+    }
     if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::LisPag) > 0)
         return;
     QString tasto, tastoAlt;

@@ -129,6 +129,8 @@ public:
 
     // --- the header's list ----------------------------------------------------------------------
     void ApriLista(const std::vector<CriterioRicerca> &criteri) override;
+    int ElementoSuccessivo() override;
+    int ElementoPrecedente() override;
 
 protected:
     void Form_Load() override;
@@ -138,6 +140,7 @@ private:
     void costruisci();
     void registraFiltri();
     void consegnaFinestreStampa();
+    int elementoVicino(int passo);
     void preimposta(const std::vector<CriterioRicerca> &criteri);
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 

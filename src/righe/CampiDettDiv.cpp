@@ -116,8 +116,9 @@ void frmPNDettDiv::txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift)
     case 100:
     case 110:
     case 120:
-        // The document fields list the open items of the line's account.
-        ListaPartite();
+        // The document fields list the open items of the line's account, on F2 alone.
+        if (KeyCode == tasti::F2 && Shift == 0)
+            ListaPartite();
         break;
     default:
         break;

@@ -1,7 +1,6 @@
 #include "righe/frmPNDettDiv.h"
 
 #include "app/Chiusura.h"
-#include "app/DomandaSistema.h"
 #include "app/frmPrincipale.h"
 #include "common/ImpostaForm.h"
 #include "common/frmMsgCom.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/ModelloLinee.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "righe/UscitaDettaglio.h"
 #include "store/ComLock.h"
 #include "store/CommitDettaglio.h"
 
@@ -43,6 +43,9 @@ void frmPNDettDiv::Form_Unload(bool &annulla)
     // Handed back already (a load that failed): nothing left to commit or discard.
     if (mbRitornato || !ogLinPag)
         return;
+    // Only the component's "Chiudi" may commit; the close box and the end of the program leave
+    // as "EsciNoSalva" does, with its question.
+    const bool daChiudi = mbChiudiDaComp == 1 && LinPag().ModoUscita() == 1;
     // A new line with no account typed is dropped first; one with an account is the component's.
     if (LinPag().StatoLinPag() == 2) {
         try {
@@ -57,7 +60,7 @@ void frmPNDettDiv::Form_Unload(bool &annulla)
             annulla = true;
             return;
         }
-        const bool conferma = LinPag().ModoUscita() == 1 && (mbSalvaUscendo || oiAggTest > 1);
+        const bool conferma = SalvaInUscita(daChiudi, mbSalvaUscendo, oiAggTest);
         if (!(conferma ? confermaRighe(aggiornato, creaScad) : scartaRighe(aggiornato))) {
             annulla = true;
             return;
@@ -136,10 +139,8 @@ bool frmPNDettDiv::scartaRighe(bool &pbAggiornato)
     }
     mbSalvaUscendo = true;
     pbAggiornato = false;
-    if (LinPag().ModoUscita() == 1
-        && DomandaSistema(QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"),
-               { QStringLiteral("OK"), QStringLiteral("Annulla") }, iconamsg::Domanda, 2, 2)
-            != 1)
+    // Never without the operator's yes, however the window is being closed.
+    if (!ConfermaUscitaSenzaSalvare())
         return false;
     const Utilita &u = ggUtil();
     if (!ScartaDettaglioDiv(ctx_, MessaggiProgramma(), u.CIntero(txt(125)->text()),

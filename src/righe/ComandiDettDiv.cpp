@@ -82,7 +82,8 @@ QString frmPNDettDiv::Comando(const QString &psKey)
             miTxtNoVerif = -1;
             return {};
         }
-        if (UgualeRidotto(tasto, "Inserisci")) {
+        const bool inserisci = UgualeRidotto(tasto, "Inserisci");
+        if (inserisci) {
             if (LinPag().LetturaScrittura() == 0) {
                 miTxtNoVerif = -1;
                 return {};
@@ -96,6 +97,19 @@ QString frmPNDettDiv::Comando(const QString &psKey)
                     return r;
                 }
             } else {
+                // The current line's own change is settled first; refused, it leaves no insertion
+                // point behind for a later ordinary line.
+                if (LinPag().StatoLinPag() == 1) {
+                    const QString sospeso = LinPag().TestoInSospeso(-1);
+                    if (!sospeso.isEmpty() && sospeso != u"-1" && sospeso != u"-2") {
+                        if (QString r = LinPag().RisolviInSospeso(); !r.isEmpty()) {
+                            TogliPosInserimento(righe);
+                            miTxtNoVerif = -1;
+                            return r;
+                        }
+                        LinPag().AggiornaLista();
+                    }
+                }
                 righe.mbInserisci = true;
             }
             righe.miRigaIns
@@ -108,6 +122,11 @@ QString frmPNDettDiv::Comando(const QString &psKey)
         const QString contoDigitato
             = UgualeRidotto(tasto, "Nuovo") && senzaRiga ? txt(20)->text().trimmed() : QString();
         esito = LinPag().EseguiTasto(tasto);
+        // An insertion whose new line did not open keeps no place for the next one.
+        if (inserisci && !esito.isEmpty()) {
+            TogliPosInserimento(righe);
+            righe.mbInserisci = false;
+        }
         if (!contoDigitato.isEmpty() && esito.isEmpty() && LinPag().StatoLinPag() == 2
             && txt(20)->text().trimmed().isEmpty()) {
             txt(20)->setText(contoDigitato);
@@ -244,13 +263,8 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             if (QLineEdit *primo = mbOrdIns && !maiOrdIns.isEmpty() ? txt(maiOrdIns.first()) : txt(20);
                 PuoRicevereFuoco(primo))
                 primo->setFocus();
-        if (stato != 2) {
-            righe.miRigaIns = 0;
-            righe.mbInsTraRighe = false;
-            LinPag().ImpostaNumerazione(0);
-            LinPag().VaiRiga(-1);
-            LinPag().ImpostaRecordset(-1);
-        }
+        if (stato != 2)
+            TogliPosInserimento(righe);
         const bool modificabile = Modificabile();
         if (modificabile)
             Pulsante(QStringLiteral("Inserisci"))->setEnabled(stato == 1 || stato == 2);

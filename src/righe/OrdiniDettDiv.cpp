@@ -7,6 +7,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/util/Utilita.h"
 #include "righe/VistaRigheDettDiv.h"
+#include "scadenze/QuoteCompetenza.h"
 
 #include <QLineEdit>
 #include <QStringList>
@@ -104,11 +105,20 @@ void frmPNDettDiv::PersColonne()
     for (const char *c : { "Cambio", "PreProt", "NumProt", "DataProt", "PreDoc", "NumDoc", "DataDoc" })
         nascondi(c);
     larga(QStringLiteral("CompGiornMens"), 600);
+    v.ImpostaDecodifica(v.Colonna(QStringLiteral("CompGiornMens")), QStringLiteral("TipoCompetenza"));
     // The listed columns come first: their own widths win over the ones above.
     for (int i = 0; i < static_cast<int>(mcColonne.colonne.size()) && i < v.columnCount(); ++i)
         if (mcColonne.colonne.at(static_cast<size_t>(i)).larghezza >= 1)
             dbgRiga->setColumnWidth(
                 i, TwipsInPixel(mcColonne.colonne.at(static_cast<size_t>(i)).larghezza, odRisVidVal));
+}
+
+void frmPNDettDiv::DatRefresh()
+{
+    if (vista_)
+        vista_->MenuContesto(true, QStringLiteral("M"), 0, QStringLiteral("dd/mm/yyyy"));
+    PersColonne();
+    MostraTotDocum();
 }
 
 // --- numbering -----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "righe/VistaRigheDettDiv.h"
 
 #include "platform/db/DbConn.h"
+#include "platform/lookup/TestoDecodifica.h"
 #include "platform/ui/ModelloLinee.h"
 #include "platform/util/Utilita.h"
 
@@ -39,6 +40,30 @@ void VistaRigheDettDiv::ImpostaFormato(int colonna, const QString &formato)
     formati_[colonna] = formato;
     if (rowCount() > 0)
         emit dataChanged(index(0, colonna), index(rowCount() - 1, colonna), { Qt::DisplayRole });
+}
+
+void VistaRigheDettDiv::ImpostaDecodifica(int colonna, const QString &decodifica)
+{
+    if (colonna < 0)
+        return;
+    decodifiche_[colonna] = decodifica;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, colonna), index(rowCount() - 1, colonna), { Qt::DisplayRole });
+}
+
+void VistaRigheDettDiv::MenuContesto(
+    bool attivo, const QString &tipo, int16_t opzione, const QString &formatoData)
+{
+    Q_UNUSED(attivo)
+    Q_UNUSED(tipo)
+    Q_UNUSED(opzione)
+    QString formato = formatoData;
+    formato.replace(u'm', u'M');
+    if (formato == formatoData_ || formato.isEmpty())
+        return;
+    formatoData_ = formato;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), { Qt::DisplayRole });
 }
 
 void VistaRigheDettDiv::Rileggi()
@@ -214,6 +239,13 @@ QVariant VistaRigheDettDiv::data(const QModelIndex &indice, int ruolo) const
     if (!indice.isValid() || !sourceModel())
         return {};
     const int s = colonnaSorgente(indice.column());
+    if (ruolo == Qt::DisplayRole && decodifiche_.contains(indice.column())) {
+        const QVariant codice = s >= 0 ? sourceModel()->index(indice.row(), s).data(ModelloLinee::RuoloValore)
+                                       : valoreLetto(indice.row(), indice.column());
+        return codice.isNull() || !codice.isValid()
+            ? QString()
+            : TestoDecodifica(decodifiche_.value(indice.column()), codice);
+    }
     if (s >= 0 || ruolo == ModelloLinee::RuoloChiave)
         return sourceModel()->index(indice.row(), s >= 0 ? s : 0).data(ruolo);
     const QVariant v = valoreLetto(indice.row(), indice.column());
@@ -225,7 +257,7 @@ QVariant VistaRigheDettDiv::data(const QModelIndex &indice, int ruolo) const
         if (!formato.isEmpty())
             return ggUtil().Formatta(ggUtil().CValuta(v, true).toDouble(), formato);
         if (v.typeId() == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            return v.toDate().toString(formatoData_);
         return v.toString();
     }
     case ModelloLinee::RuoloValore:

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class QSqlQuery;
 
@@ -30,6 +31,13 @@ public:
     int Colonna(const QString &nome) const;
     // The number format of a computed column (the entry's currency for "Dare" and "Avere").
     void ImpostaFormato(int colonna, const QString &formato);
+    // A column whose codes are shown through one of the library's decodings ("TipoCompetenza",
+    // the accrual kind as its text); the value itself stays the stored code.
+    void ImpostaDecodifica(int colonna, const QString &decodifica);
+    // The grid's settings after each refresh of its data: the dates of the statement's columns
+    // shown in `formatoData` ("dd/mm/yyyy", months as "mm"). The grid has no context menu of its
+    // own, so the switch, the kind and the option are taken as given and change nothing.
+    void MenuContesto(bool attivo, const QString &tipo, int16_t opzione, const QString &formatoData);
     // The statement is to be read again (when the grid next asks for a value).
     void Rileggi();
     // The lines shown at rows primo to ultimo are to be read again (a long range: all).
@@ -62,6 +70,8 @@ private:
     mutable QSet<qint64> daRileggere_; // lines changed since they were read
     mutable bool tuttoDaLeggere_ = true;
     QMap<int, QString> formati_;
+    QString formatoData_ = QStringLiteral("dd/MM/yyyy");
+    QMap<int, QString> decodifiche_;
 };
 
 } // namespace pn

@@ -810,8 +810,8 @@ bool frmPNDettDiv::FaiInsoluto()
                            "\r\nVuoi completare la registrazione ed annullare creazione insoluto\r\n"
                            "o vuoi modificare la registrazione?"),
                    QStringLiteral("&Annulla"), QStringLiteral("&Modifica"))
-                == 2)
-            risultato = false;
+                != 1)
+            risultato = false; // "&Modifica", or a message window already in use: nothing saved
         mbInsolutoOk = motivo.isEmpty();
         return risultato;
     } catch (const ErroreVb &e) {

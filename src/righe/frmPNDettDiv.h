@@ -294,11 +294,7 @@ public:
     QVariant PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray) override;
     QVariant PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray) override;
     std::vector<CriterioRicerca> PrepSql() override;
-    void DatRefresh() override
-    {
-        MostraTotDocum();
-        PersColonne();
-    }
+    void DatRefresh() override;
     void ChiudiFrm() override;
     void MenuFrm() override;
     void MessaggioStato(const QString &testo) override { MostraInBarraStato(testo); }

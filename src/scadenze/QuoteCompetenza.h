@@ -15,6 +15,7 @@ struct Contesto;
 // fiscal year itself and the years after it, over an accrual period counted in days ("G") or in
 // calendar months (any other kind, every month touched counted in full).
 
+
 // First and last day of a fiscal year.
 struct Esercizio
 {

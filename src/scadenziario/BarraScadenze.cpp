@@ -2,6 +2,11 @@
 
 #include "common/BarraLinee.h"
 
+#include "contesto/Messaggi.h"
+#include "platform/ui/Twips.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace pn {
@@ -31,11 +36,34 @@ BarraPulsanti *CreaBarraScadenze(QWidget *parent, std::function<void(const QStri
 {
     auto *barra = new BarraPulsanti(parent);
     barra->setObjectName(QStringLiteral("tolComlin"));
-    for (const VocePulsante &v : Pulsanti)
+    for (const VocePulsante &v : Pulsanti) {
+        if (qstrcmp(v.chiave, "Posiz") == 0) {
+            auto *posiz = new QLineEdit(barra);
+            posiz->setObjectName(QStringLiteral("Posiz"));
+            posiz->setAlignment(Qt::AlignCenter);
+            posiz->setFixedWidth(TwipsInPixel(1200));
+            barra->AggiungiControllo(posiz);
+            continue;
+        }
         barra->Aggiungi(
             QString::fromLatin1(v.chiave), QString::fromLatin1(v.chiave), QString::fromUtf8(v.suggerimento));
+    }
     barra->AlClick = std::move(alClick);
     return barra;
+}
+
+std::unique_ptr<ComandiLista> CollegaComandiScadenze(FinestraLista &finestra, BarraPulsanti &barra,
+    QTableView &griglia, QLineEdit &contatore, QBoxLayout &layout, int posizioneStriscia)
+{
+    auto c = std::make_unique<ComandiLista>(MessaggiProgramma());
+    c->CollegaForm(finestra);
+    c->ImpostaGriglia(&griglia, false);
+    c->ImpostaContatore(&contatore);
+    const StrisciaTrova striscia = CreaStrisciaTrova(layout.parentWidget());
+    layout.insertWidget(posizioneStriscia, striscia.riquadro);
+    c->ImpostaStrisciaTrova(striscia);
+    c->ImpostaPosizione(barra.findChild<QLineEdit *>(QStringLiteral("Posiz")));
+    return c;
 }
 
 QString ComponenteBarraScadenze::TastoPremuto(int16_t KeyCode)

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -191,6 +192,15 @@ void frmPNPagScad::crea()
     txtRiga->setObjectName(QStringLiteral("txtRiga"));
     txtRiga->setReadOnly(true);
     principale->addWidget(txtRiga);
+    principale->addWidget(new QStatusBar(this));
+    ogComlin = CollegaComandiScadenze(
+        *this, *tolComlin, *dbgRiga, *txtRiga, *principale, principale->indexOf(dbgRiga));
+}
+
+void frmPNPagScad::ImpostaSegnalibro(const QString &segnalibro)
+{
+    ovfrmBookmark = segnalibro;
+    tolComlin->Button(QStringLiteral("VaiA"))->setEnabled(!segnalibro.isEmpty());
 }
 
 ComposizioneLista frmPNPagScad::composizione() const
@@ -666,33 +676,14 @@ void frmPNPagScad::ButtonComando(const QString &psKey)
         Scarica();
     } else if (e("Menu")) {
         MenuFrm();
+    } else if ((e("Annulla") || e("Salva")) && !mPagamenti->InModifica(mPagamenti->RigaInModifica())) {
+        MostraInBarraStato(e("Salva") ? QStringLiteral("Nessuna modifica da salvare")
+                                      : QStringLiteral("Nessuna modifica da annullare"));
     } else if (e("Annulla")) {
         mPagamenti->Annulla();
     } else if (e("Salva")) {
         ScriviRigaCorrente();
-    } else if (e("Aggiorna")) {
-        if (ScriviRigaCorrente())
-            AggiornaLista();
-    } else if (e("Inizio") || e("Fine")) {
-        if (ScriviRigaCorrente())
-            vaiA(e("Inizio") ? 0 : mPagamenti->rowCount() - 1);
-    } else if (e("Punta")) {
-        const QVariantMap k = DatRiga->ChiaveRiga(RigaCorrente());
-        ovfrmBookmark = k.isEmpty() ? QString()
-                                    : QStringLiteral("%1/%2").arg(k.value(QStringLiteral("Anno")).toString(),
-                                        k.value(QStringLiteral("NumProg")).toString());
-        tolComlin->Button(QStringLiteral("VaiA"))->setEnabled(!ovfrmBookmark.isEmpty());
-    } else if (e("VaiA")) {
-        if (!ScriviRigaCorrente())
-            return;
-        for (int r = 0; r < mPagamenti->rowCount(); ++r) {
-            const QVariantMap k = DatRiga->ChiaveRiga(r);
-            if (QStringLiteral("%1/%2").arg(
-                    k.value(QStringLiteral("Anno")).toString(), k.value(QStringLiteral("NumProg")).toString())
-                == ovfrmBookmark)
-                vaiA(r);
-        }
-    } else if (!e("Posiz")) {
+    } else if (ScriviRigaCorrente() && !ogComlin->EseguiTasto(psKey)) {
         MostraInBarraStato(
             QStringLiteral("Il comando \"%1\" non è disponibile nel quadro scadenze").arg(psKey));
     }
@@ -700,6 +691,10 @@ void frmPNPagScad::ButtonComando(const QString &psKey)
 
 void frmPNPagScad::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
+    if (KeyCode == tasti::Invio && Shift == 0 && ogComlin->InvioNeiControlli()) {
+        KeyCode = 0;
+        return;
+    }
     if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::ComLin, false, true) > 0)
         return;
     if (KeyCode == tasti::F10 && Shift == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/ComandiLista.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
@@ -32,7 +33,7 @@ class ModelloPagScad;
 // The grid reads the staged rows through the window kit's list model (ModelloLista: paged
 // reading, sorting on the server); the window's payment model keeps the row being edited and the
 // rows written over it.
-class frmPNPagScad : public Finestra, public MembriFinestra
+class frmPNPagScad : public Finestra, public MembriFinestra, public FinestraLista
 {
     Q_OBJECT
 
@@ -109,7 +110,16 @@ public:
     const BarraComandi *Barra() const override;
     ComponenteTasti *Componente() override;
     void Form_KeyDown(int16_t &KeyCode, int16_t &Shift) override;
-    void MostraInBarraStato(const QString &testo) override { msStato = testo; }
+    void MostraInBarraStato(const QString &testo) override
+    {
+        msStato = testo;
+        MembriFinestra::MostraInBarraStato(testo);
+    }
+    // The list-command component: the grid's commands.
+    std::unique_ptr<ComandiLista> ogComlin;
+    void RileggiGriglia() override { AggiornaLista(); }
+    void ImpostaSegnalibro(const QString &segnalibro) override;
+    void MessaggioStato(const QString &testo) override { MostraInBarraStato(testo); }
 
     // --- controls --------------------------------------------------------------------------------
     MatriceControlli<QLineEdit> txt { QStringLiteral("txt"), this };

@@ -16,6 +16,7 @@
 #include "platform/ui/AnteprimaTasti.h"
 #include "platform/ui/CodiciTasti.h"
 #include "platform/ui/FinestraFiglia.h"
+#include "platform/ui/ModelloLista.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,9 +73,14 @@ int ModelloScadenze::columnCount(const QModelIndex &parent) const
 
 QVariant ModelloScadenze::data(const QModelIndex &indice, int ruolo) const
 {
-    if (!indice.isValid() || (ruolo != Qt::DisplayRole && ruolo != Qt::EditRole))
+    if (!indice.isValid())
         return {};
     const RigaGrigliaScadenze &r = righe_[static_cast<size_t>(indice.row())];
+    if (ruolo == ModelloLista::RuoloChiave)
+        return QVariantMap { { QStringLiteral("Anno"), r.riga.anno },
+            { QStringLiteral("NumProg"), r.riga.numProg } };
+    if (ruolo != Qt::DisplayRole && ruolo != Qt::EditRole)
+        return {};
     switch (indice.column()) {
     case TipoScad:
         return r.riga.pagTipo;
@@ -368,6 +375,15 @@ void frmPNScadenze::crea()
     txtRiga->setObjectName(QStringLiteral("txtRiga"));
     txtRiga->setReadOnly(true);
     principale->addWidget(txtRiga);
+    principale->addWidget(new QStatusBar(this));
+    ogComlin = CollegaComandiScadenze(
+        *this, *tolComlin, *dbgRiga, *txtRiga, *principale, principale->indexOf(dbgRiga));
+}
+
+void frmPNScadenze::ImpostaSegnalibro(const QString &segnalibro)
+{
+    ovfrmBookmark = segnalibro;
+    tolComlin->Button(QStringLiteral("VaiA"))->setEnabled(!segnalibro.isEmpty());
 }
 
 bool frmPNScadenze::TabellaStd(
@@ -647,15 +663,11 @@ void frmPNScadenze::ButtonComando(const QString &psKey)
     }
     if (!SalvaRigaCorrente())
         return;
-    if (e("Salva") || e("Aggiorna")) {
+    if (e("Salva")) {
         AggiornaLista();
     } else if (e("Nuovo")) {
         nuovaRiga();
-    } else if (e("Inizio") || e("Fine")) {
-        if (DatRiga->rowCount() > 0)
-            dbgRiga->setCurrentIndex(
-                DatRiga->index(e("Inizio") ? 0 : DatRiga->rowCount() - 1, ModelloScadenze::TipoScad));
-    } else {
+    } else if (!ogComlin->EseguiTasto(psKey)) {
         MostraInBarraStato(
             QStringLiteral("Il comando \"%1\" non è disponibile nello scadenziario").arg(psKey));
     }
@@ -756,6 +768,10 @@ void frmPNScadenze::DecodHelp(int piColIndex, int16_t piKeyCode)
 
 void frmPNScadenze::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
+    if (KeyCode == tasti::Invio && Shift == 0 && ogComlin->InvioNeiControlli()) {
+        KeyCode = 0;
+        return;
+    }
     if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::ComLin, false, true) > 0)
         return;
     if (KeyCode == tasti::F10 && Shift == 0) {

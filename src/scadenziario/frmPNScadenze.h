@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/ComandiLista.h"
 #include "platform/ui/Finestra.h"
 #include "platform/ui/MatriceControlli.h"
 #include "platform/ui/MembriFinestra.h"
@@ -102,7 +103,7 @@ public:
 // edits row by row, deletes, clears or has generated again from the payment condition. The
 // header fills the public members, then opens it through TabellaStd; on closing it calls the
 // header back (DopoGestScadenziario).
-class frmPNScadenze : public Finestra, public MembriFinestra
+class frmPNScadenze : public Finestra, public MembriFinestra, public FinestraLista
 {
     Q_OBJECT
 
@@ -178,7 +179,16 @@ public:
     QPushButton *ComAzzera = nullptr;
     QString msStato; // the last status-bar text
 
-    void MostraInBarraStato(const QString &testo) override { msStato = testo; }
+    void MostraInBarraStato(const QString &testo) override
+    {
+        msStato = testo;
+        MembriFinestra::MostraInBarraStato(testo);
+    }
+    // The list-command component: the grid's commands.
+    std::unique_ptr<ComandiLista> ogComlin;
+    void RileggiGriglia() override { AggiornaLista(); }
+    void ImpostaSegnalibro(const QString &segnalibro) override;
+    void MessaggioStato(const QString &testo) override { MostraInBarraStato(testo); }
 
 protected:
     void Form_Load() override;

@@ -279,6 +279,25 @@ void ComLock::cancella(const Blocco &b)
     t.conferma();
 }
 
+void ComLock::rilascia(const Blocco &b)
+{
+    // A row left behind would keep the entry "in uso" for everybody until an administrator
+    // clears it: a release that meets a database busy with other users' saves waits for them,
+    // a few times, unless it runs inside a unit of the caller's, where only the caller can
+    // retry. Releasing never fails the caller: a row already gone is released.
+    constexpr int Tentativi = 5;
+    const bool proprio = conn().Profondita(chiaveConn()) == 0;
+    for (int tentativo = 1;; ++tentativo) {
+        try {
+            cancella(b);
+            return;
+        } catch (const ErroreVb &e) {
+            if (!proprio || e.numero != errori::TabellaInUso || tentativo == Tentativi)
+                return;
+        }
+    }
+}
+
 void ComLock::SbloccaRecord(QString &psHandle, bool pbChiudi)
 {
     QString &handle = eStandard(psHandle) ? handleStandard_ : psHandle;
@@ -287,11 +306,7 @@ void ComLock::SbloccaRecord(QString &psHandle, bool pbChiudi)
         return;
     auto it = blocchi_.find(chiave.toLower());
     if (it != blocchi_.end() && it->possesso == Possesso::Proprio) {
-        try {
-            cancella(*it);
-        } catch (const ErroreVb &) {
-            // Releasing never fails the caller: a row already gone is released.
-        }
+        rilascia(*it);
         it->possesso = Possesso::Nessuno;
         it->riga = false;
     }

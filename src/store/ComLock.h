@@ -95,6 +95,7 @@ private:
     MenuClient &host() const;
     void scriviPasso(Blocco &b, const QString &stato);
     void cancella(const Blocco &b);
+    void rilascia(const Blocco &b);
     // The statement of UltimoNumero for a table and column of the catalogue, written once.
     const QString &istruzioneNumero(const Tabella &tabella, const QString &colonna, bool anni);
 

@@ -7,6 +7,10 @@
 #include "platform/lookup/LibreriaAiuti.h"
 #include "scadenziario/frmIncAutom.h"
 #include "store/ComLock.h"
+#include "support/GuidaTasti.h"
+
+#include <QApplication>
+#include <QRadioButton>
 
 #include <QStringList>
 
@@ -220,6 +224,84 @@ TEST_P(ChiusuraDettFat, ImpostaTuttaIndetraibileNessunaRigaAutomatica)
         (QStringList { QStringLiteral("1:0501001:D:1220:N"), QStringLiteral("2:0801001:A:1220:N") }));
 }
 
+// A purchase on a causal with 40% of the cost not deductible, typed with the keys: the first line,
+// 1,000.00 at 22% (half of the tax not deductible), keeps 600.00 on the account the causal's guide
+// proposes; the new line that follows takes 400.00 with the same VAT code on the guide's next
+// account. Each cost line is posted with its own non-deductible tax and the deductible tax of both
+// goes to the VAT account.
+TEST_P(ChiusuraDettFat, AcquistoConCostoIndeducibileDellaCausale)
+{
+    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg, SegnoPrinc, PercCostoInded) "
+                          "VALUES ('FAN', 'A', 'A', 'A', 40)"));
+    esegui(QStringLiteral("INSERT INTO CauGuida (Causale, Riga, Segno, Gruppo, Mastro, Conto) VALUES "
+                          "('FAN', 1, 'D', '07', '01', '001'), ('FAN', 2, 'D', '07', '01', '002')"));
+    esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo, Ventilazione) "
+                          "VALUES ('06', '01', '001', 'Bianchi Srl', '2', 'N'), "
+                          "('07', '01', '002', 'Spese indeducibili', '1', 'N')"));
+    esegui(QStringLiteral("UPDATE MovPnTes SET Causale = 'FAN' WHERE Anno = 2026 AND NumReg = 7"));
+    riga(1, "06-01-001", "A", "0");
+    apriChiusura([](MembriDettFat &m) {
+        m.osCausale = QStringLiteral("FAN");
+        m.osLabCausale = QStringLiteral("Fattura di acquisto");
+        m.osTipoCausale = QStringLiteral("A");
+        m.osTipoReg = QStringLiteral("A");
+        m.osSegnoPrinc = QStringLiteral("A");
+        m.osClieForn = QStringLiteral("06-01-001");
+        m.osClieFornDesc = QStringLiteral("Bianchi Srl");
+        m.oiTipoConto = 2;
+        m.obInIns = true;
+        m.odPercCostoInded = 40;
+    });
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(AttendiFinche([this] { return f->LinPag().StatoLinPag() == 2; }));
+    const auto digita = [this](int campo, const char *testo) {
+        f->txt(campo)->setFocus();
+        QApplication::processEvents();
+        f->txt(campo)->selectAll();
+        Digita(QString::fromLatin1(testo));
+        Premi(Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    EXPECT_EQ(f->lab(20)->text(), QStringLiteral("Spese varie")) << "the guide's first account";
+    digita(30, "22");
+    digita(40, "1000");
+    EXPECT_EQ(f->txt(50)->text(), QStringLiteral("220,00"));
+    Premi(Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(importo(2, "ImportoMon").toDouble(), 600);
+    EXPECT_DOUBLE_EQ(importo(2, "ImpostaMon").toDouble(), 132);
+    ASSERT_EQ(f->LinPag().StatoLinPag(), 2);
+    EXPECT_EQ(f->lab(20)->text(), QStringLiteral("Spese indeducibili"))
+        << "the new line keeps its own account";
+    EXPECT_TRUE(f->OptDare->isChecked());
+    EXPECT_EQ(f->txt(30)->text(), QStringLiteral("22"));
+    EXPECT_EQ(f->txt(40)->text(), QStringLiteral("400,00"));
+    EXPECT_EQ(f->txt(50)->text(), QStringLiteral("88,00"));
+    EXPECT_EQ(f->miRigaIndedDaFare, 0);
+    f->txt(40)->setFocus();
+    QApplication::processEvents();
+    Premi(Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(importo(3, "ImportoMon").toDouble(), 400);
+    EXPECT_EQ(righeMostrate(), (std::vector<int> { 2, 3 }));
+    // F10 on the empty new line that follows closes the window, committing the lines.
+    Premi(Qt::Key_F10);
+    ASSERT_TRUE(AttendiFinche([this] { return !f->Caricata(); }))
+        << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(righeDi("MovPnDett"),
+        (QStringList { QStringLiteral("1:0601001:A:1220:N"), QStringLiteral("2:0701001:D:666:N"),
+            QStringLiteral("3:0701002:D:444:N"), QStringLiteral("4:0401001:D:110:I") }));
+    // The VAT register: the whole taxable amount and tax of the code, half of it not deductible.
+    QSqlQuery iva = conn.Interroga(chiave,
+        QStringLiteral("SELECT SUM(ImponibileMon), SUM(ImpostaMon), SUM(ImpostaNDMon) FROM MovPnIva WHERE "
+                       "Anno = 2026 AND NumReg = 7 AND Iva = '22'"));
+    ASSERT_TRUE(iva.next());
+    EXPECT_DOUBLE_EQ(iva.value(0).toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(iva.value(1).toDouble(), 220);
+    EXPECT_DOUBLE_EQ(iva.value(2).toDouble(), 110);
+}
+
 // Regression: a commit that failed at the posting closed the window with the tax put back and
 // the automatic line written. The working lines are as the operator left them, the lock is at
 // the step of a failed commit and the window stays open; a second close, once corrected, posts.
@@ -261,6 +343,31 @@ TEST_P(ChiusuraDettFat, EsciSenzaSalvareConAnnullaEConOk)
 
     messaggi.Rispondi(1);
     f->Comando(QStringLiteral("EsciNoSalva"));
+    EXPECT_FALSE(f->Caricata());
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp")), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+    EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=0 modif=0 imposta=220") });
+}
+
+// Regression: the window's close box threw the lines away without a question. It asks as
+// "EsciNoSalva" does: Cancel keeps the window and every line, and the header is not called back,
+// so a new entry keeps its header; only OK drops the working lines.
+TEST_P(ChiusuraDettFat, CasellaChiedePrimaDiScartare)
+{
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura([](MembriDettFat &m) { m.obInIns = true; });
+    f->show();
+    messaggi.Rispondi(2);
+    f->close();
+    EXPECT_TRUE(f->Caricata());
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"));
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp")), 2);
+    EXPECT_TRUE(ritorni.isEmpty());
+
+    messaggi.Rispondi(1);
+    f->close();
     EXPECT_FALSE(f->Caricata());
     EXPECT_EQ(conta(QStringLiteral("MovPnDettApp")), 0);
     EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);

@@ -57,6 +57,16 @@ protected:
         f->mValori.mdPercIndedConto = percentuale;
         f->Pulsante(QStringLiteral("CostoInded"))->setVisible(true);
     }
+
+    // A new line typed field by field: the revenue account, code 10, 1,000.00 taxable.
+    void costoDigitato()
+    {
+        for (const auto &[campo, testo] : { std::pair { 20, "0801001" }, { 30, "10" }, { 40, "1000" } }) {
+            f->txt_GotFocus(campo);
+            f->txt(campo)->setText(QString::fromLatin1(testo));
+            f->txt_LostFocus(campo);
+        }
+    }
 };
 
 // Key, modifiers, a new line being entered, its account typed → the command the window runs
@@ -325,6 +335,96 @@ TEST_P(ComandiDettFat, DivisioneNonRiuscitaNonRiempieUnaRigaSuccessiva)
     EXPECT_NE(f->txt(40)->text(), QStringLiteral("400,00"));
 }
 
+// The split by the causal's percentage of the first line of a purchase, by how the save of that
+// line ends: on the way to a new line the line keeps 60% and the new line takes 40%; the new line
+// abandoned gives the line its whole amount back; a save that leads to no new line, or a line that
+// is not the first, leaves the line whole and no later line takes a part.
+TEST_P(ComandiDettFat, DivisioneDallaCausale)
+{
+    const struct
+    {
+        const char *nome;
+        bool altraRiga; // the entry already has its line 2
+        const char *comando; // saves the new line
+        bool salvaParte; // the line with the other part is saved on the other account
+        double importo; // what the typed line holds in the end
+        std::vector<int> righe;
+    } casi[] = {
+        { "parte salvata", false, "Salva", true, 600, { 2, 3 } },
+        { "parte abbandonata", false, "Salva", false, 1000, { 2 } },
+        { "salvata aggiornando la lista", false, "Aggiorna", false, 1000, { 2 } },
+        { "non la prima riga", true, "Salva", false, 1000, { 2, 3 } },
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        riga(1, "05-01-001", "A", "0");
+        if (c.altraRiga)
+            riga(2, "08-01-001", "D", "100", "10", "10", "0");
+        apri([](MembriDettFat &m) {
+            m.osTipoCausale = QStringLiteral("A");
+            m.osSegnoPrinc = QStringLiteral("A");
+            m.odPercCostoInded = 40;
+        });
+        ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+        costoDigitato();
+        const int digitata = c.altraRiga ? 3 : 2;
+        EXPECT_EQ(f->Comando(QString::fromLatin1(c.comando)), QString());
+        if (QByteArray(c.comando) == "Salva" && !c.altraRiga) {
+            EXPECT_EQ(f->LinPag().StatoLinPag(), 2);
+            EXPECT_EQ(f->txt(30)->text(), QStringLiteral("10"));
+            EXPECT_EQ(f->txt(40)->text(), QStringLiteral("400,00"));
+            if (c.salvaParte) {
+                f->txt(20)->setText(QStringLiteral("07-01-001"));
+                EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+                EXPECT_DOUBLE_EQ(importo(3, "ImportoMon").toDouble(), 400);
+                EXPECT_DOUBLE_EQ(importo(3, "ImpostaMon").toDouble(), 40);
+            }
+            EXPECT_EQ(f->Comando(QStringLiteral("Annulla")), QString());
+            f->timLinPag_Timer(5);
+        }
+        EXPECT_EQ(f->miRigaIndedDaFare, 0);
+        EXPECT_DOUBLE_EQ(importo(digitata, "ImportoMon").toDouble(), c.importo);
+        EXPECT_DOUBLE_EQ(importo(digitata, "ImpostaMon").toDouble(), c.importo / 10);
+        EXPECT_EQ(righeMostrate(), c.righe);
+        // A later new line takes nothing of the split.
+        ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+        EXPECT_NE(f->txt(40)->text(), QStringLiteral("400,00"));
+        f.reset();
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+    }
+}
+
+// Regression: the first line reduced by the causal's percentage and then not written stayed
+// reduced, and its part waited for a later line. Now the line shows its whole amount again; once
+// the write goes through, the split is made.
+TEST_P(ComandiDettFat, DivisioneDallaCausaleConScritturaRifiutata)
+{
+    riga(1, "05-01-001", "A", "0");
+    if (suServer()) {
+        esegui(QStringLiteral("CREATE FUNCTION RifiutaRiga() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                              "'riga rifiutata'; END $$ LANGUAGE plpgsql"));
+        esegui(QStringLiteral("CREATE TRIGGER RifiutaRiga BEFORE INSERT ON MovPnDettApp FOR EACH ROW "
+                              "EXECUTE FUNCTION RifiutaRiga()"));
+    } else {
+        esegui(QStringLiteral("CREATE TRIGGER RifiutaRiga BEFORE INSERT ON MovPnDettApp BEGIN SELECT "
+                              "RAISE(ABORT, 'riga rifiutata'); END"));
+    }
+    apri([](MembriDettFat &m) { m.odPercCostoInded = 40; });
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    costoDigitato();
+    const QString intero = f->txt(40)->text();
+    EXPECT_NE(f->Comando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 2);
+    EXPECT_EQ(f->txt(40)->text(), intero);
+    EXPECT_EQ(f->txt(50)->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(f->miRigaIndedDaFare, 0);
+    esegui(suServer() ? QStringLiteral("DROP TRIGGER RifiutaRiga ON MovPnDettApp")
+                      : QStringLiteral("DROP TRIGGER RifiutaRiga"));
+    EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    EXPECT_DOUBLE_EQ(importo(2, "ImportoMon").toDouble(), 600);
+    EXPECT_EQ(f->txt(40)->text(), QStringLiteral("400,00"));
+}
+
 TEST_P(ComandiDettFat, NoteDelClienteODelFornitore)
 {
     fattura();
@@ -395,9 +495,6 @@ TEST_P(ComandiDettFat, CaselleScrivonoIlCampoNascosto)
     EXPECT_EQ(f->txt(60)->text(), QStringLiteral("D"));
     f->OptAvere->setChecked(true);
     EXPECT_EQ(f->txt(60)->text(), QStringLiteral("A"));
-    // The accrual dates of a line come with their dialog: the status bar says so.
-    f->com(117)->click();
-    EXPECT_TRUE(f->staMessaggi->currentMessage().contains(QStringLiteral("competenza")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ComandiDettFat, PN_MOTORI_DB);

@@ -4,7 +4,12 @@
 #include "BancoFattura.h"
 
 #include "fattura/FrmListaIvaSosp.h"
+#include "iva/DecodificheRigaFattura.h"
 #include "iva/IvaSospesaDaPagare.h"
+#include "support/GuidaTasti.h"
+
+#include <QApplication>
+#include <QRadioButton>
 
 namespace pn::test {
 
@@ -122,6 +127,34 @@ TEST_P(ListaIvaSosp, LaSceltaScriveIlCodiceELImportoDaPagare)
     EXPECT_EQ(f->txt(40)->text(), u"600,00");
     EXPECT_EQ(f->txt(50)->text(), u"132,00");
     EXPECT_TRUE(f->isEnabled());
+}
+
+// The code picked is taken as the operator's choice: the line goes on the side opposite to the
+// main one and the code's checks run (here the margin-scheme one; the plafond check runs too, and
+// warns on purchases only).
+TEST_P(ListaIvaSosp, IlCodiceSceltoDaIlLatoEFaIControlli)
+{
+    fatturaEIncasso();
+    esegui(QStringLiteral("UPDATE TabIva SET IvaMargine = 50 WHERE Iva = '22'"));
+    apriIncasso();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(AttendiFinche([this] { return f->LinPag().StatoLinPag() == 2; }));
+    f->OptAvere->click();
+    ASSERT_EQ(f->txt(60)->text(), u"A");
+    f->txt(40)->setFocus();
+    QApplication::processEvents();
+    Premi(Qt::Key_F2);
+    FrmListaIvaSosp *l = f->mfrmListaIvaSosp.get();
+    ASSERT_NE(l, nullptr) << "F2 in the taxable field opens the list";
+    l->comOk_Click();
+    EXPECT_EQ(f->txt(30)->text(), u"22");
+    EXPECT_EQ(f->txt(60)->text(), u"D");
+    EXPECT_TRUE(f->OptDare->isChecked());
+    ASSERT_FALSE(messaggi.Messaggi().empty());
+    EXPECT_EQ(messaggi.Ultimo().testo(), QString::fromLatin1(testirigafattura::IvaSoloMargine));
+    EXPECT_EQ(f->txt(40)->text(), u"600,00");
+    EXPECT_EQ(f->txt(50)->text(), u"132,00");
 }
 
 // A double click on a row picks it as "&Seleziona" does.

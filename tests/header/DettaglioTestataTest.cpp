@@ -720,6 +720,21 @@ protected:
         RegistraBlocchi();
     }
     void SalvaCambioInDollari(const QString &cambio);
+    // A new entry saved, its lines open with one line typed; `numero` its registration number.
+    void NuovaConUnaRiga(int &numero)
+    {
+        Nuova(QStringLiteral("GIR"));
+        f->ButtonComando(QStringLiteral("Salva"));
+        ASSERT_TRUE(f->mfrmDettDiv);
+        numero = f->txt(10)->text().toInt();
+        ASSERT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 1);
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
+            "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo) VALUES (%1, %2, 1, 1, '1', "
+            "'01', '02', '001', 'D', 5, 5)")
+                   .arg(anno())
+                   .arg(numero));
+    }
 };
 
 TEST_P(BloccoDettaglio, NuovaRegistrazioneSalvataApreLeRigheBloccata)
@@ -743,17 +758,9 @@ TEST_P(BloccoDettaglio, NuovaRegistrazioneSalvataApreLeRigheBloccata)
 // An abandoned new entry leaves no header, no working line and no lock.
 TEST_P(BloccoDettaglio, NuovaAbbandonataNonLasciaNulla)
 {
-    Nuova(QStringLiteral("GIR"));
-    f->ButtonComando(QStringLiteral("Salva"));
-    ASSERT_TRUE(f->mfrmDettDiv);
-    const int numero = f->txt(10)->text().toInt();
-    ASSERT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 1);
-    esegui(QStringLiteral(
-        "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
-        "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo) VALUES (%1, %2, 1, 1, '1', "
-        "'01', '02', '001', 'D', 5, 5)")
-               .arg(anno())
-               .arg(numero));
+    int numero = 0;
+    ASSERT_NO_FATAL_FAILURE(NuovaConUnaRiga(numero));
+    banco->messaggi.Rispondi(1);
     f->mfrmDettDiv->Scarica();
     banco->LasciaScattare();
     // The lock is carried on to the delete (step "6") and goes with the header, never before it.
@@ -767,6 +774,25 @@ TEST_P(BloccoDettaglio, NuovaAbbandonataNonLasciaNulla)
     EXPECT_TRUE(f->seguiti.isEmpty());
 }
 
+// The lines' close box on a new entry asks first; on "Annulla" the lines, the header and its lock
+// stay as they were, and the header waits for the lines.
+TEST_P(BloccoDettaglio, NuovaChiusaDallaCasellaSenzaConfermaResta)
+{
+    int numero = 0;
+    ASSERT_NO_FATAL_FAILURE(NuovaConUnaRiga(numero));
+    banco->messaggi.Rispondi(2);
+    f->mfrmDettDiv->close();
+    banco->LasciaScattare();
+    EXPECT_EQ(
+        banco->messaggi.Ultimo().testo(), QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"));
+    EXPECT_TRUE(f->mfrmDettDiv->Caricata());
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 1);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(numero)), 1);
+    EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("0"), QStringLiteral("1") }));
+    EXPECT_FALSE(f->isEnabled());
+    EXPECT_EQ(f->oiInDett, 1);
+}
+
 TEST_P(BloccoDettaglio, RegistrazioneEsistenteBloccataESbloccata)
 {
     Mostra(2);
@@ -775,6 +801,7 @@ TEST_P(BloccoDettaglio, RegistrazioneEsistenteBloccataESbloccata)
     EXPECT_FALSE(f->mfrmDettDiv->obInIns);
     EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(2)), 2);
     EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("0"), QStringLiteral("1") }));
+    banco->messaggi.Rispondi(1);
     f->mfrmDettDiv->Scarica();
     EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("-") }));
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(2)), 1);

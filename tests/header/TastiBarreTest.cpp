@@ -11,14 +11,18 @@
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "support/RispostaDomanda.h"
+#include "support/DatabaseProva.h"
+#include "support/FotoFinestre.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
@@ -173,6 +177,77 @@ TEST_P(TastiBarre, OgniTastoInOgniModo)
         if (p.f->Caricata())
             EXPECT_NE(p.f->ogComPag, nullptr);
         // Whatever the key did, a question it asked was answered and the journal still answers keys.
+        if (p.f->Caricata() && p.f->isVisible() && p.f->isEnabled())
+            Premi(Qt::Key_Escape, Qt::NoModifier, std::nullopt, p.f);
+        p.Attendi();
+    }
+}
+
+// What the operator sees of the program, with the messages asked and the control handed to the
+// menu host.
+QString Foto(PostazioneTasti &p)
+{
+    return FotoProgramma(QStringList(p.postazione->risposte.Testi())
+        << QStringLiteral("al menu %1")
+               .arg(p.postazione->host.ChiamateDi(QStringLiteral("CedeControllo")).size()));
+}
+
+// Another operator's work meanwhile, which a reading of the data again shows: the entries'
+// descriptions and the due dates' instalments change, and the registration gets due dates enough
+// for its schedule to move among them.
+void LavoroDiAltri(PostazioneTasti &p)
+{
+    DbConn &c = p.postazione->conn;
+    const QString &k = p.postazione->chiave;
+    EseguiInTransazione(c, k, QStringLiteral("UPDATE MovPnTes SET DescrAgg = 'Cambiata da altri'"));
+    EseguiInTransazione(c, k, QStringLiteral("UPDATE Scadenze SET Rata = Rata + 10"));
+}
+
+// Every shown and enabled toolbar button of the header (in each mode), of the list and of the
+// schedule, clicked on a fresh journal, changes something the operator sees.
+TEST_P(TastiBarre, OgniPulsanteCambiaQualcosa)
+{
+    if (GetParam().finestra == Finestra::Righe || GetParam().finestra == Finestra::Fattura)
+        GTEST_SKIP() << "the line editors' toolbars are walked with their own component";
+    QStringList chiavi;
+    {
+        PostazioneTasti p;
+        QWidget *w = Porta(p);
+        ASSERT_NE(w, nullptr);
+        chiavi = PulsantiAttivi(*w).keys();
+    }
+    ASSERT_GT(chiavi.size(), 3);
+    for (const QString &chiave : chiavi) {
+        SCOPED_TRACE(chiave.toStdString());
+        PostazioneTasti p;
+        QWidget *w = Porta(p);
+        ASSERT_NE(w, nullptr);
+        // A grid stands on a middle row, so that every move shows.
+        if (auto *s = qobject_cast<frmPNScadenze *>(w)) {
+            for (int i = 1; i <= 3; ++i)
+                EseguiInTransazione(p.postazione->conn, p.postazione->chiave,
+                    QStringLiteral(
+                        "INSERT INTO Scadenze (Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, "
+                        "DataScad, PagTipo, NumReg, AnnoReg, Rata, ImportoScad, Manuale) VALUES (%1, "
+                        "%2, '3', '01', '03', '101', '%1-0%3-28', 'RB', %4, %1, %3, 10, 'S')")
+                        .arg(s->osAnnoReg)
+                        .arg(9000 + i)
+                        .arg(i + 4)
+                        .arg(s->osNumReg));
+            s->ButtonComando(QStringLiteral("Aggiorna"));
+        }
+        for (QTableView *g : w->findChildren<QTableView *>())
+            if (g->model() && g->model()->rowCount() >= 3)
+                g->setCurrentIndex(
+                    g->model()->index(1, g->currentIndex().isValid() ? g->currentIndex().column() : 1));
+        p.Attendi();
+        LavoroDiAltri(p);
+        const QString prima = Foto(p);
+        QAbstractButton *b = PulsantiAttivi(*w).value(chiave);
+        ASSERT_NE(b, nullptr);
+        b->click();
+        p.Attendi();
+        EXPECT_NE(Foto(p), prima);
         if (p.f->Caricata() && p.f->isVisible() && p.f->isEnabled())
             Premi(Qt::Key_Escape, Qt::NoModifier, std::nullopt, p.f);
         p.Attendi();

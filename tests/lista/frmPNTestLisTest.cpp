@@ -3,6 +3,7 @@
 // brings the header to that entry.
 
 #include "header/BancoTestata.h"
+#include "support/GuidaTasti.h"
 
 #include "app/frmPrincipale.h"
 #include "contesto/ParametriHost.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace pn;
@@ -273,14 +277,10 @@ TEST_P(ListaTestate, SegnalibroAbilitaVaiA)
 {
     frmPNTestLis &l = Apri();
     QAction *vaiA = l.Pulsante(QStringLiteral("VaiA"));
+    l.setOvfrmBookmark(QStringLiteral("x"));
+    EXPECT_TRUE(vaiA->isEnabled());
     l.setOvfrmBookmark(QString());
     EXPECT_FALSE(vaiA->isEnabled());
-    l.ogComlin->VaiARiga(2);
-    l.ButtonComando(QStringLiteral("Punta"));
-    EXPECT_TRUE(vaiA->isEnabled());
-    const QString numero = l.ogComlin->Modello().ChiaveRiga(2).value(QStringLiteral("NumReg")).toString();
-    l.ButtonComando(QStringLiteral("VaiA"));
-    EXPECT_EQ(banco->Testo(10), numero);
 }
 
 TEST_P(ListaTestate, IlCursoreSegueIlMouseTranneDopoUnTasto)
@@ -417,5 +417,192 @@ TEST_P(ListaTestate, StampaDellaListaAVideo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ListaTestate, PN_MOTORI_DB);
+
+// --- the grid's commands --------------------------------------------------------------------------
+
+// Eight more entries of the year after the demo's three, in April: numbers 101 to 108, causal
+// "GIR" for the odd ones and "FV" for the even ones, described as the table below says.
+void AggiungiRegistrazioni(BancoTestata &b)
+{
+    const char *descrizioni[] = { "Affitto aprile", "Vendita banco", "Rata mutuo", "Vendita online",
+        "affitto maggio", "Vendita fiera", "Stipendi", "Vendita estero" };
+    for (int i = 0; i < 8; ++i)
+        EseguiInTransazione(b.conn, b.chiave,
+            QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, DescrAgg, Moneta, Cambio, "
+                           "BlackList, RifAnniPrec, OperazRilev, IvaPerCassa) VALUES (%1, %2, '%1-04-%3', "
+                           "'%4', '%5', 'Euro', 1, 'N', 'N', 'N', 'N')")
+                .arg(b.anno)
+                .arg(101 + i)
+                .arg(10 + i)
+                .arg(QLatin1String(i % 2 == 0 ? "GIR" : "FV"), QLatin1String(descrizioni[i])));
+}
+
+// Types a text into a box, one key a character, and Enter when asked.
+void Scrivi(QWidget *casella, const QString &testo, bool invio = false)
+{
+    casella->setFocus();
+    if (auto *e = qobject_cast<QLineEdit *>(casella))
+        e->selectAll();
+    for (const QChar c : testo)
+        Premi(c.isLetter() ? c.toUpper().unicode() : c.unicode(),
+            c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c), casella);
+    if (invio)
+        Premi(Qt::Key_Return, Qt::NoModifier, std::nullopt, casella);
+}
+
+// A press of a toolbar button of the list, as the operator's click.
+void PremiPulsante(frmPNTestLis &l, const char *key)
+{
+    QAction *a = l.Pulsante(QString::fromLatin1(key));
+    ASSERT_NE(a, nullptr) << key;
+    ASSERT_TRUE(a->isVisible() && a->isEnabled()) << key;
+    qobject_cast<QToolButton *>(l.tolComlin->widgetForAction(a))->click();
+}
+
+// One command of the grid, from the row a case starts on.
+struct CasoComandoLista
+{
+    const char *nome;
+    int rigaIniziale; // 1-based, typed into "Posiz"
+    std::vector<const char *> passi; // "Trova=text", "Trova", "Colonna=caption", "Posiz=n", a key
+    int numeroAtteso; // NumReg of the current row after the steps
+};
+
+class ComandiGrigliaLista : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoComandoLista>>
+{
+protected:
+    void SetUp() override
+    {
+        if (std::get<0>(GetParam()) == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
+            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
+        banco = std::make_unique<BancoTestata>(std::get<0>(GetParam()));
+        AggiungiRegistrazioni(*banco);
+    }
+
+    frmPNTestLis &Apri()
+    {
+        frmPNTest &f = banco->Finestra();
+        f.Carica();
+        f.ButtonComando(QStringLiteral("Lista"));
+        auto *lista = f.findChild<frmPNTestLis *>();
+        EXPECT_NE(lista, nullptr);
+        AttendiFinche([lista] { return !lista->timVarie.Attivo(); });
+        return *lista;
+    }
+
+    static QLineEdit *Posiz(frmPNTestLis &l)
+    {
+        return l.tolComlin->findChild<QLineEdit *>(QStringLiteral("Posiz"));
+    }
+
+    static void VaiAllaRiga(frmPNTestLis &l, int numero) { Scrivi(Posiz(l), QString::number(numero), true); }
+
+    static int NumeroCorrente(frmPNTestLis &l)
+    {
+        ModelloLista &m = l.ogComlin->Modello();
+        return m.ChiaveRiga(l.dbgRiga->currentIndex().row()).value(QStringLiteral("NumReg")).toInt();
+    }
+
+    std::unique_ptr<BancoTestata> banco;
+};
+
+TEST_P(ComandiGrigliaLista, IlComandoPortaAllaRigaAttesa)
+{
+    const CasoComandoLista &c = std::get<1>(GetParam());
+    frmPNTestLis &l = Apri();
+    ASSERT_EQ(l.ogComlin->Modello().rowCount(), 11);
+    EXPECT_FALSE(l.Pulsante(QStringLiteral("VaiA"))->isEnabled()) << "no bookmark yet";
+    VaiAllaRiga(l, c.rigaIniziale);
+    ASSERT_EQ(l.dbgRiga->currentIndex().row(), c.rigaIniziale - 1);
+    for (const char *passo : c.passi) {
+        const QString p = QString::fromUtf8(passo);
+        if (p.startsWith(QLatin1String("Trova="))) {
+            PremiPulsante(l, "Trova");
+            ASSERT_TRUE(l.FraCerca->isVisible());
+            Scrivi(l.txtCerca, p.mid(6), true);
+        } else if (p.startsWith(QLatin1String("Colonna="))) {
+            l.CobCerca->setCurrentIndex(l.CobCerca->findText(p.mid(8)));
+        } else if (p.startsWith(QLatin1String("Posiz="))) {
+            VaiAllaRiga(l, p.mid(6).toInt());
+        } else if (p == QLatin1String("NuovaPrima")) {
+            // An entry that the list's order puts before every other.
+            EseguiInTransazione(banco->conn, banco->chiave,
+                QStringLiteral(
+                    "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio, BlackList, "
+                    "RifAnniPrec, OperazRilev, IvaPerCassa) VALUES (%1, 99, '%1-01-01', 'GIR', "
+                    "'Euro', 1, 'N', 'N', 'N', 'N')")
+                    .arg(banco->anno));
+        } else {
+            PremiPulsante(l, passo);
+        }
+        AttendiFinche([&l] { return !l.timVarie.Attivo(); });
+    }
+    EXPECT_EQ(NumeroCorrente(l), c.numeroAtteso) << l.txtRiga->text().toStdString();
+    EXPECT_TRUE(banco->messaggi.Messaggi().empty());
+}
+
+// Rows 4 to 11 are the entries 101 to 108 (the demo's three come first, by date).
+const CasoComandoLista CasiComandiLista[] = {
+    { "TrovaNellaColonnaScelta", 1, { "Colonna=Descrizione_Aggiuntiva", "Trova=VENDITA" }, 102 },
+    { "TrovaInTutteLeColonneSenzaMaiuscole", 1, { "Trova=affitto" }, 101 },
+    { "TrovaLaRigaCorrenteSeLaContiene", 6, { "Trova=Rata" }, 103 },
+    { "TrovaDiNuovoVaAllaSuccessiva", 4, { "Trova=affitto", "Trova" }, 105 },
+    { "TrovaTreVolte", 4, { "Trova=vendita", "Trova", "Trova" }, 106 },
+    { "TrovaSenzaAltreRigheResta", 10, { "Trova=affitto" }, 107 },
+    { "PosizVaAllaRigaDelNumero", 1, { "Posiz=9" }, 106 },
+    { "PosizOltreLaFineResta", 5, { "Posiz=40" }, 102 },
+    { "PuntaEVaiATornaAlPuntatore", 7, { "Punta", "Posiz=2", "VaiA" }, 104 },
+    { "AggiornaTieneLaRigaCorrente", 8, { "NuovaPrima", "Aggiorna" }, 105 },
+    { "InizioEFine", 5, { "Fine" }, 108 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Motori, ComandiGrigliaLista,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiComandiLista)),
+    [](const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoComandoLista>> &i) {
+        return std::string(std::get<0>(i.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
+            + std::get<1>(i.param).nome;
+    });
+
+// The header's (+) after a choice in the list: the next rows of the list the operator built,
+// in its order and with its filters; at its end it says so; closed, the header's own search.
+TEST_P(ListaTestate, SuccessivoNellaListaSegueLOrdineEIFiltriDellaLista)
+{
+    AggiungiRegistrazioni(*banco);
+    personale("ListaOrdin", "NumReg DESC");
+    frmPNTestLis &l = Apri();
+    Scrivi(l.txt(80), QStringLiteral("GIR"));
+    PremiPulsante(l, "Ricerca");
+    lasciaScattare(l);
+    const QList<int> attesi = numeri(l);
+    ASSERT_GE(attesi.size(), 5);
+    EXPECT_EQ(attesi.mid(0, 4), (QList<int> { 107, 105, 103, 101 }));
+    l.ogComlin->VaiARiga(0);
+    PremiPulsante(l, "Seleziona");
+    lasciaScattare(l);
+    frmPNTest &f = *banco->finestra;
+    ASSERT_EQ(banco->Testo(10), QStringLiteral("107"));
+    QToolBar *barra = f.tolComPag;
+    QAction *avanti = nullptr;
+    for (QAction *a : barra->actions())
+        if (a->objectName() == QLatin1String("ListaAvanti"))
+            avanti = a;
+    ASSERT_NE(avanti, nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        qobject_cast<QToolButton *>(barra->widgetForAction(avanti))->click();
+        banco->LasciaScattare();
+        EXPECT_EQ(banco->Testo(10), QString::number(attesi.at(i))) << i;
+    }
+    for (int i = 4; i < attesi.size(); ++i)
+        f.ButtonComando(QStringLiteral("ListaAvanti"));
+    EXPECT_EQ(banco->Testo(10), QString::number(attesi.last()));
+    f.ButtonComando(QStringLiteral("ListaAvanti"));
+    EXPECT_EQ(banco->Testo(10), QString::number(attesi.last()));
+    f.ButtonComando(QStringLiteral("ListaInd"));
+    EXPECT_EQ(banco->Testo(10), QString::number(attesi.at(attesi.size() - 2)));
+    EXPECT_EQ(f.ogComPag->ModoLista(), 1);
+    l.Scarica();
+    EXPECT_EQ(f.ogComPag->ModoLista(), 0);
+}
 
 } // namespace

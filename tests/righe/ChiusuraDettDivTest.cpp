@@ -1,5 +1,6 @@
 #include "BancoRighe.h"
 
+#include "common/frmMsgCom.h"
 #include "platform/ui/ModelloLinee.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -22,6 +23,7 @@ class ChiusuraDettDiv : public ProvaDettDiv
 {
 public:
     using DbProva::esegui;
+    using ProvaDettDiv::messaggi;
     using ProvaDettDiv::riga;
 
 protected:
@@ -157,9 +159,11 @@ void esciNoSalva(ChiusuraDettDiv &, frmPNDettDiv &f)
 {
     f.Comando(QStringLiteral("EsciNoSalva"));
 }
+// The window's close box.
 void casellaChiudi(ChiusuraDettDiv &, frmPNDettDiv &f)
 {
-    f.Scarica();
+    f.show();
+    f.close();
 }
 
 TEST_P(TabellaChiusura, FinestraPassoERitorno)
@@ -238,9 +242,57 @@ TEST_P(TabellaChiusura, FinestraPassoERitorno)
                 f.Comando(QStringLiteral("Chiudi"));
             },
             {}, false, "5", Ritorno { true, false, false, false, {} }, 0, false, nullptr },
-        { "casellaScartaSenzaDomanda", false,
-            [](ChiusuraDettDiv &t, frmPNDettDiv &) { t.cambiaImporti("150"); }, casellaChiudi, {}, false, "1",
-            Ritorno { false, false, false, false, {} }, 0, true, nullptr },
+        // The close box leaves as "EsciNoSalva" does: nothing goes without the operator's yes.
+        { "casellaChiede", false, [](ChiusuraDettDiv &t, frmPNDettDiv &) { t.cambiaImporti("150"); },
+            casellaChiudi, { 2 }, true, "1", std::nullopt, 2, true,
+            "Confermi Uscita SENZA SALVATAGGIO dei Dettagli" },
+        { "casellaConfermata", false, [](ChiusuraDettDiv &t, frmPNDettDiv &) { t.cambiaImporti("150"); },
+            casellaChiudi, { 1 }, false, "1", Ritorno { false, false, false, false, {} }, 0, true,
+            "Confermi Uscita SENZA SALVATAGGIO dei Dettagli" },
+        // On a new entry the header is not called back, so it keeps the entry.
+        { "casellaNuovaChiede", true,
+            [](ChiusuraDettDiv &t, frmPNDettDiv &f) {
+                t.riga(1, Banca, "D", "100");
+                t.riga(2, Cassa, "A", "100");
+                f.LinPag().AggiornaLista();
+                f.CalcLabTot();
+            },
+            casellaChiudi, { 2 }, true, "1", std::nullopt, 2, true,
+            "Confermi Uscita SENZA SALVATAGGIO dei Dettagli" },
+        { "casellaCambioForzaIlCommit", false,
+            [](ChiusuraDettDiv &t, frmPNDettDiv &f) {
+                t.cambiaImporti("150");
+                f.oiAggTest = 2;
+            },
+            casellaChiudi, {}, false, "5", Ritorno { true, false, false, false, {} }, 0, false, nullptr },
+        // A "Chiudi" refused leaves the close box asking, not committing.
+        { "chiudiRifiutatoPoiCasella", false,
+            [](ChiusuraDettDiv &t, frmPNDettDiv &f) {
+                t.esegui(
+                    QStringLiteral("UPDATE MovPnDettApp SET Importo = 90, ImportoMon = 90 WHERE RigReg = 2"));
+                f.LinPag().AggiornaLista();
+                f.CalcLabTot();
+            },
+            [](ChiusuraDettDiv &t, frmPNDettDiv &f) {
+                f.Comando(QStringLiteral("Chiudi"));
+                ASSERT_TRUE(f.Caricata());
+                t.messaggi.Rispondi(2);
+                casellaChiudi(t, f);
+            },
+            {}, true, "1", std::nullopt, 2, true, "Confermi Uscita SENZA SALVATAGGIO dei Dettagli" },
+        // The unpaid-bill question unanswered (the close came while another message waited, so
+        // its window was in use) saves nothing.
+        { "insolutoFinestraOccupata", false,
+            [](ChiusuraDettDiv &t, frmPNDettDiv &f) {
+                t.cambiaImporti("150");
+                f.osCausInsoluto = QStringLiteral("S");
+            },
+            [](ChiusuraDettDiv &t, frmPNDettDiv &f) {
+                t.messaggi.Rispondi(1, [&f] { f.Comando(QStringLiteral("Chiudi")); });
+                frmMsgCom::msgCom(
+                    QStringLiteral("Un altro messaggio"), QStringLiteral("&Si"), QStringLiteral("&No"));
+            },
+            {}, true, "1", std::nullopt, 2, true, "Un altro messaggio" },
     };
     for (const CasoChiusura &c : casi) {
         SCOPED_TRACE(c.nome);

@@ -171,6 +171,21 @@ TEST_P(InsolutoDettDiv, FormaDiUnInsoluto)
     }
 }
 
+// Only "&Annulla" saves the lines as an ordinary entry: the question arriving while another message
+// waits (a host command, a timer) answers nothing, and nothing is saved.
+TEST_P(InsolutoDettDiv, FinestraGiaInUsoNonSalva)
+{
+    riga(1, Cliente, "A", "10", nullptr, "3");
+    riga(2, Banca, "D", "10");
+    apri([](frmPNDettDiv &d) { d.osCausInsoluto = QStringLiteral("S"); });
+    bool esito = true;
+    messaggi.Rispondi(1, [&] { esito = f->FaiInsoluto(); });
+    frmMsgCom::msgCom(QStringLiteral("Un altro messaggio"), QStringLiteral("&Si"), QStringLiteral("&No"));
+    EXPECT_FALSE(esito);
+    EXPECT_FALSE(f->mbInsolutoOk);
+    EXPECT_EQ(messaggi.Testi(), QStringList { QStringLiteral("Un altro messaggio") });
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, InsolutoDettDiv, PN_MOTORI_DB);
 
 // --- VAT on a cash basis and the register prefix -------------------------------------------------

@@ -7,8 +7,10 @@
 #include "common/FrmCompetenza.h"
 #include "common/FrmListaPartite.h"
 #include "platform/util/Utilita.h"
+#include "support/GuidaTasti.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 
 namespace pn::test {
 
@@ -187,6 +189,31 @@ TEST_P(PartiteDettDiv, AnnullaNonCambiaNulla)
 }
 
 // An empty list kept its scratch rows until the next list of the same user.
+// From the document prefix, number and date only F2 opens the open-item list; F3 to F7, F11 and
+// F12 there open nothing.
+TEST_P(PartiteDettDiv, SoloF2ApreLaListaDaiCampiDelDocumento)
+{
+    apriSuCliente();
+    f->show();
+    f->activateWindow();
+    QApplication::processEvents();
+    for (int campo : { 100, 110, 120 })
+        for (int tasto : { Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F11, Qt::Key_F12 }) {
+            SCOPED_TRACE(campo);
+            SCOPED_TRACE(tasto);
+            f->txt(campo)->setFocus();
+            QApplication::processEvents();
+            Premi(tasto);
+            EXPECT_EQ(lista(), nullptr);
+            EXPECT_TRUE(f->isEnabled());
+        }
+    f->txt(110)->setFocus();
+    QApplication::processEvents();
+    Premi(Qt::Key_F2);
+    ASSERT_NE(lista(), nullptr);
+    EXPECT_EQ(f->oiInDett, 1);
+}
+
 TEST_P(PartiteDettDiv, NessunaPartitaNessunaRigaDiAppoggio)
 {
     apriSuCliente();

@@ -115,6 +115,56 @@ TEST_P(RifiutiDettDiv, ImportoRifiutatoRestaComeDigitato)
     }
 }
 
+// F10 ("Inserisci") on a stored line with a change settles the change first. Refused, it leaves no
+// insertion point behind: the next ordinary new line goes at the end, not in the middle of the
+// entry. Saved, the new line goes before the current one.
+struct CasoInserisci
+{
+    const char *nome;
+    const char *conto; // typed over the account of line 2
+    const char *rifiuto; // the refusal of the change; empty: saved
+    std::vector<int> ordine; // RigLiv of the lines in line order afterwards (the new line is 4)
+    const char *contoRiga2; // the account line 2 holds afterwards
+};
+
+TEST_P(RifiutiDettDiv, InserisciSuUnaRigaCambiata)
+{
+    const std::vector<CasoInserisci> casi {
+        { "cambioRifiutatoPoiNuovoInFondo", "9999999", "Codice inesistente nel campo Conto: 99-99-999",
+            { 1, 2, 3, 4 }, "02" },
+        { "cambioSalvatoPoiRigaInserita", "0101001", "", { 1, 4, 2, 3 }, "01" },
+    };
+    mostra();
+    for (const CasoInserisci &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        for (int n = 1; n <= 3; ++n)
+            riga(n, Banca, "D", "10");
+        f->LinPag().AggiornaLista();
+        vaiA(1);
+        digita(20, QString::fromLatin1(c.conto));
+        Premi(Qt::Key_F10);
+        QApplication::processEvents();
+        if (*c.rifiuto) {
+            EXPECT_EQ(f->msStato, QString::fromUtf8(c.rifiuto));
+            EXPECT_EQ(f->LinPag().StatoLinPag(), 1);
+            Premi(Qt::Key_A, Qt::AltModifier);
+            Premi(Qt::Key_N, Qt::AltModifier);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(f->LinPag().StatoLinPag(), 2);
+        digita(20, QStringLiteral("0102001"));
+        digita(30, QStringLiteral("10"));
+        salva();
+        EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3, 4 }));
+        EXPECT_EQ(ordine(), c.ordine);
+        EXPECT_EQ(
+            valore(QStringLiteral("SELECT MastroPartita FROM MovPnDettApp WHERE RigLiv = 2")).toString(),
+            QString::fromLatin1(c.contoRiga2));
+        f->Comando(QStringLiteral("Annulla"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, RifiutiDettDiv, PN_MOTORI_DB);
 
 } // namespace pn::test

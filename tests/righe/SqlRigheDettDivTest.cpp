@@ -33,6 +33,15 @@ protected:
                    .arg(data(2026, 3, 6)));
         esegui(QStringLiteral("UPDATE MovPnDettApp SET NumProt = 3 WHERE RigReg = 3"));
     }
+    // The grid's column of a caption, -1 when it has none.
+    int colonnaGriglia(const char *nome) const
+    {
+        const QAbstractItemModel *m = f->dbgRiga->model();
+        for (int i = 0; i < m->columnCount(); ++i)
+            if (m->headerData(i, Qt::Horizontal).toString() == QLatin1String(nome))
+                return i;
+        return -1;
+    }
     static QString data(int a, int m, int g) { return ggUtil().FormatSql(QDate(a, m, g), tiposql::Data); }
 
     struct Righe
@@ -169,14 +178,32 @@ TEST_P(SqlRigheDettDiv, LaGrigliaMostraLeColonneDellaQuery)
     EXPECT_EQ(f->txt(10)->text(), QStringLiteral("3"));
 }
 
+// The accrual kind is shown as its text, the stored code staying what it was; a line saved with a
+// new kind shows its text at once.
+TEST_P(SqlRigheDettDiv, TipoCompetenzaComeTesto)
+{
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET CompGiornMens = 'G' WHERE RigReg = 1"));
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET CompGiornMens = 'M' WHERE RigReg = 2"));
+    apri();
+    QAbstractItemModel *m = f->dbgRiga->model();
+    const int c = colonnaGriglia("CompGiornMens");
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(m->index(0, c).data().toString(), QStringLiteral("Giornaliera"));
+    EXPECT_EQ(m->index(1, c).data().toString(), QStringLiteral("Mensile"));
+    EXPECT_EQ(m->index(2, c).data().toString(), QString());
+    EXPECT_EQ(m->index(0, c).data(ModelloLinee::RuoloValore).toString(), QStringLiteral("G"));
+    vaiA(2);
+    f->txt(119)->setText(QStringLiteral("M"));
+    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(m->index(2, c).data().toString(), QStringLiteral("Mensile"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT CompGiornMens FROM MovPnDettApp WHERE RigReg = 3")).toString(),
+        QStringLiteral("M"));
+}
+
 TEST_P(SqlRigheDettDiv, NuovaRegistrazioneSenzaContropartita)
 {
     apri([](frmPNDettDiv &d) { d.obInIns = true; });
-    QAbstractItemModel *m = f->dbgRiga->model();
-    int c = -1;
-    for (int i = 0; i < m->columnCount(); ++i)
-        if (m->headerData(i, Qt::Horizontal).toString() == u"ControPartita")
-            c = i;
+    const int c = colonnaGriglia("ControPartita");
     ASSERT_GE(c, 0);
     EXPECT_TRUE(f->dbgRiga->isColumnHidden(c));
 }

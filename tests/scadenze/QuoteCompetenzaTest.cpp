@@ -39,6 +39,7 @@ class Quote : public ::testing::TestWithParam<CasoQuote>
 
 const Esercizio Anno2024 { QDate(2024, 1, 1), QDate(2024, 12, 31) };
 
+
 TEST_P(Quote, ImportoRipartitoSugliAnni)
 {
     const CasoQuote &c = GetParam();

@@ -13,7 +13,9 @@
 #include "scadenze/ScadenzeInPagamento.h"
 #include "scadenziario/BancoScadenziario.h"
 #include "scadenziario/ModelloPagScad.h"
+#include "scadenziario/PassiGriglia.h"
 #include "scadenziario/frmPNScadenze.h"
+#include "support/FotoFinestre.h"
 #include "support/StatoProgramma.h"
 
 #include "support/GuidaTasti.h"
@@ -34,18 +36,19 @@ const QString Superiore = QStringLiteral("Importo superiore a quello in scadenza
 const QString AltraReg = QStringLiteral("Scadenza pagata con altra registrazione - Non modificabile");
 
 // The payment entry 2026/30, whose line 2 pays invoice A/17 of customer 01-03-101.
-class PagScadFinestra : public BancoScadenziario, public ::testing::TestWithParam<MotoreProva>
+class BancoPagScad : public BancoScadenziario
 {
 protected:
-    void SetUp() override
+    bool PreparaFinestra(MotoreProva motore)
     {
-        if (!Prepara(GetParam()))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+        if (!Prepara(motore))
+            return false;
         stato = std::make_unique<StatoProgramma>();
         ctx.gsUtente = QStringLiteral("operatore");
         gContesto() = ctx;
+        return true;
     }
-    void TearDown() override
+    void ChiudiFinestra()
     {
         f.reset();
         apritore.reset();
@@ -140,6 +143,17 @@ protected:
     std::unique_ptr<QWidget> apritore;
     std::unique_ptr<frmPNPagScad> f;
     int richiamate = 0;
+};
+
+class PagScadFinestra : public BancoPagScad, public ::testing::TestWithParam<MotoreProva>
+{
+protected:
+    void SetUp() override
+    {
+        if (!PreparaFinestra(GetParam()))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { ChiudiFinestra(); }
 };
 
 TEST_P(PagScadFinestra, LeRigheDellaRigaEQuelleLibere)
@@ -426,5 +440,117 @@ TEST_P(PagScadFinestra, OrdinaPerColonna)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PagScadFinestra, PN_MOTORI_DB);
+
+// --- the grid's commands, through the list-command component -----------------------------------------
+
+class ComandiGrigliaPagScad : public BancoPagScad,
+                              public ::testing::TestWithParam<std::tuple<MotoreProva, CasoPassiGriglia>>
+{
+protected:
+    void SetUp() override
+    {
+        if (!PreparaFinestra(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { ChiudiFinestra(); }
+};
+
+// The due dates staged, none paid yet.
+TEST_P(ComandiGrigliaPagScad, IlComandoPortaAllaRigaAttesa)
+{
+    const CasoPassiGriglia &c = std::get<1>(GetParam());
+    scadenze({ "100", "250", "300", "250", "45", "250" });
+    stage("0", 2);
+    frmPNPagScad &w = apri();
+    ASSERT_EQ(w.mPagamenti->rowCount(), 6);
+    EXPECT_FALSE(w.tolComlin->Button(QStringLiteral("VaiA"))->isEnabled()) << "no bookmark yet";
+    ScriviInvio(
+        w.tolComlin->findChild<QLineEdit *>(QStringLiteral("Posiz")), QString::number(c.rigaIniziale));
+    ASSERT_EQ(w.dbgRiga->currentIndex().row(), c.rigaIniziale - 1);
+    EseguiPassi(w, *w.tolComlin, c.passi, [&] {
+        // The first due date moves to the end of the grid's order.
+        esegui(QStringLiteral("UPDATE Scadenze SET DataScad = '2026-12-31' WHERE NumProg = 1"));
+    });
+    const int riga = w.dbgRiga->currentIndex().row();
+    ASSERT_GE(riga, 0);
+    EXPECT_EQ(w.mPagamenti->Valore(riga, QStringLiteral("NumProg")).toInt(), c.numProgAtteso)
+        << w.txtRiga->text().toStdString();
+    EXPECT_EQ(w.txtRiga->text(), QStringLiteral("%1 / %2").arg(riga + 1).arg(w.mPagamenti->rowCount()));
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ComandiGrigliaPagScad,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiPassiGriglia)),
+    NomeCasoPassi);
+
+// Every shown and enabled button of the toolbar, with the current row unchanged, with a payment
+// typed and not yet written, and read only, changes something the operator sees: a command with
+// nothing to do says so.
+class PulsantiPagScad : public BancoPagScad, public ::testing::TestWithParam<std::tuple<MotoreProva, int>>
+{
+protected:
+    void SetUp() override
+    {
+        if (!PreparaFinestra(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { ChiudiFinestra(); }
+
+    // The window in the case's state, on its second row of four.
+    frmPNPagScad &porta()
+    {
+        const int modo = std::get<1>(GetParam());
+        frmPNPagScad &w = apri("150,00", 2, [modo](frmPNPagScad &f) { f.oiAbilRW = modo == 2 ? 0 : 1; });
+        w.dbgRiga->setCurrentIndex(cella(1, "Importo"));
+        if (modo == 1) {
+            EXPECT_TRUE(scrivi(1, "Importo", "20"));
+        }
+        // Another operator's work, which a reading of the rows again shows.
+        esegui(QStringLiteral("UPDATE Scadenze SET PagTipo = 'RD'"));
+        lasciaScattare();
+        return w;
+    }
+    QString foto()
+    {
+        return FotoProgramma(
+            messaggi.Testi() << QString::number(host.Conta(QStringLiteral("CedeControllo"))));
+    }
+};
+
+TEST_P(PulsantiPagScad, OgniPulsanteCambiaQualcosa)
+{
+    scadenze({ "100", "250", "300", "250" });
+    stage("0", 2);
+    const QStringList chiavi = PulsantiAttivi(porta()).keys();
+    ASSERT_GT(chiavi.size(), 5);
+    ChiudiFinestra();
+    for (const QString &chiave : chiavi) {
+        SCOPED_TRACE(chiave.toStdString());
+        ASSERT_TRUE(PreparaFinestra(std::get<0>(GetParam())));
+        scadenze({ "100", "250", "300", "250" });
+        stage("0", 2);
+        frmPNPagScad &w = porta();
+        const QString prima = foto();
+        QAbstractButton *b = PulsantiAttivi(w).value(chiave);
+        ASSERT_NE(b, nullptr);
+        b->click();
+        lasciaScattare();
+        EXPECT_NE(foto(), prima);
+        ChiudiFinestra();
+    }
+}
+
+std::string NomeModoPagScad(const ::testing::TestParamInfo<std::tuple<MotoreProva, int>> &i)
+{
+    static const char *const modi[] = { "Invariata", "Modificata", "SolaLettura" };
+    return std::string(std::get<0>(i.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
+        + modi[std::get<1>(i.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, PulsantiPagScad,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::Values(0, 1, 2)),
+    NomeModoPagScad);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "contesto/Messaggi.h"
 #include "platform/ui/BarraPulsanti.h"
 #include "scadenziario/BancoScadenziario.h"
+#include "scadenziario/PassiGriglia.h"
 #include "support/GuidaTasti.h"
 #include "support/StatoProgramma.h"
 
@@ -485,5 +486,48 @@ INSTANTIATE_TEST_SUITE_P(Casi, RigaGriglia,
         return std::string(std::get<1>(info.param).nome)
             + (std::get<0>(info.param) == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
     });
+
+// --- the grid's commands, through the list-command component -----------------------------------------
+
+class ComandiGrigliaScadenze : public BancoFinestraScadenze,
+                               public ::testing::TestWithParam<std::tuple<MotoreProva, CasoPassiGriglia>>
+{
+protected:
+    void SetUp() override
+    {
+        if (!PreparaFinestra(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { ChiudiFinestra(); }
+};
+
+TEST_P(ComandiGrigliaScadenze, IlComandoPortaAllaRigaAttesa)
+{
+    const CasoPassiGriglia &c = std::get<1>(GetParam());
+    const char *importi[] = { "100", "250", "300", "250", "45", "250" };
+    for (int i = 0; i < 6; ++i)
+        scadenza(i + 1, UsoScadenza::Libera,
+            QDate(2026, 2, 28).addMonths(i).toString(Qt::ISODate).toLatin1().constData(), 7, importi[i]);
+    frmPNScadenze &w = apri();
+    ASSERT_EQ(w.DatRiga->rowCount(), 6);
+    EXPECT_FALSE(w.tolComlin->Button(QStringLiteral("VaiA"))->isEnabled()) << "no bookmark yet";
+    ScriviInvio(
+        w.tolComlin->findChild<QLineEdit *>(QStringLiteral("Posiz")), QString::number(c.rigaIniziale));
+    ASSERT_EQ(w.dbgRiga->currentIndex().row(), c.rigaIniziale - 1);
+    EseguiPassi(w, *w.tolComlin, c.passi, [&] {
+        // A due date that the grid's order puts first.
+        scadenza(9, UsoScadenza::Libera, "2026-01-31");
+    });
+    const int riga = w.dbgRiga->currentIndex().row();
+    ASSERT_GE(riga, 0);
+    EXPECT_EQ(w.DatRiga->Riga(riga).riga.numProg, c.numProgAtteso) << w.txtRiga->text().toStdString();
+    EXPECT_EQ(w.txtRiga->text(), QStringLiteral("%1 / %2").arg(riga + 1).arg(w.DatRiga->rowCount()));
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ComandiGrigliaScadenze,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiPassiGriglia)),
+    NomeCasoPassi);
 
 } // namespace

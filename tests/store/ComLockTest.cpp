@@ -219,6 +219,20 @@ TEST_P(Blocchi, UnRisultatoCinqueNonAdottatoNonCancellaLaRiga)
     EXPECT_EQ(righeBlocco(), 1);
 }
 
+// A release that meets another user's save holding the row longer than the lock wait waits for it:
+// a row left behind would keep the entry in use for everybody.
+TEST_P(Blocchi, IlRilascioAspettaUnAltroUtenteCheTieneLaRiga)
+{
+    QString handle;
+    Richiesta r;
+    ASSERT_EQ(blocca(*mario, handle, r), esitoblocco::Fatto);
+    AltroUtente altro(nomeDb(), QStringLiteral("UPDATE LockGest SET Varie = 'letto' WHERE NumReg = 15"),
+        std::chrono::milliseconds(4500));
+    mario->SbloccaRecord(handle, true);
+    altro.Attendi();
+    EXPECT_EQ(righeBlocco(), 0);
+}
+
 TEST_P(Blocchi, InserimentoConcorrenteDaUnAltroUtente)
 {
     // Luigi's insert is written but not committed yet when Mario looks: Mario sees no row, his

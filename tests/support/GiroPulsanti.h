@@ -2,11 +2,12 @@
 
 // Every button of a window's toolbar, in every mode the window is opened in: each one shown and
 // enabled is clicked on a window freshly opened in that mode, and what the operator can see (the
-// window's state, its fields and labels, the status bar, the messages shown, the host's calls,
-// the lines stored) must have changed. A button that does nothing is reported by mode and key.
+// program's windows, the status bar, the messages shown, the host's calls, the lines stored) must
+// have changed. A button that does nothing is reported by mode and key.
 // "Trova" and "Posiz" get their input answered.
 
 #include "support/ComandiGriglia.h"
+#include "support/FotoFinestre.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
 #include "support/RispostaDomanda.h"
@@ -23,26 +24,6 @@
 #include <memory>
 
 namespace pn::test {
-
-// What the operator sees of a window and its widgets: state, texts, enabled and shown controls.
-inline QStringList VistaFinestra(const QWidget &finestra)
-{
-    QStringList v;
-    v << QString::number(finestra.isVisible()) << QString::number(finestra.isEnabled());
-    for (const QLineEdit *e : finestra.findChildren<QLineEdit *>())
-        v << e->text() + QString::number(e->isEnabled()) + QString::number(e->isVisible());
-    for (const QLabel *l : finestra.findChildren<QLabel *>())
-        v << l->text() + QString::number(l->isVisible());
-    for (const QAction *a : finestra.findChildren<QAction *>())
-        v << a->objectName() + QString::number(a->isEnabled()) + QString::number(a->isVisible());
-    int finestre = 0;
-    for (const QWidget *w : QApplication::topLevelWidgets())
-        finestre += w->isVisible() ? 1 : 0;
-    v << QString::number(finestre);
-    if (const QWidget *fuoco = QApplication::focusWidget())
-        v << fuoco->objectName();
-    return v;
-}
 
 struct GiroPulsanti
 {
@@ -108,7 +89,7 @@ void PercorriEditorRighe(std::unique_ptr<Editor> &f, MessaggiScriptati &messaggi
         // A window closed has let its widgets go.
         if (!f->Caricata())
             return QStringList { QStringLiteral("chiusa") };
-        QStringList v = VistaFinestra(*f);
+        QStringList v { FotoProgramma({}) };
         v << QString::number(f->LinPag().StatoLinPag()) << QString::number(f->LinPag().RigaCorrente())
           << f->staMessaggi->currentMessage() << QString::number(messaggi.Messaggi().size())
           << QString::number(host.Chiamate().size()) << conta("SELECT COUNT(*) FROM MovPnDettApp")

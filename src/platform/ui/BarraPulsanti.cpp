@@ -36,6 +36,12 @@ QToolButton *BarraPulsanti::Aggiungi(const QString &key, const QString &caption,
     return b;
 }
 
+void BarraPulsanti::AggiungiControllo(QWidget *controllo)
+{
+    controllo->setParent(this);
+    riga_->insertWidget(riga_->count() - 1, controllo);
+}
+
 QToolButton *BarraPulsanti::Button(const QString &key) const
 {
     for (QToolButton *b : pulsanti_)

@@ -22,6 +22,8 @@ public:
 
     // Adds a button; the key is how commands name it, the caption what it shows.
     QToolButton *Aggiungi(const QString &key, const QString &caption, const QString &suggerimento = {});
+    // Puts a control of the window's own among the buttons, after the last one added.
+    void AggiungiControllo(QWidget *controllo);
     // The button of that key (compared without regard to case); nullptr when there is none.
     QToolButton *Button(const QString &key) const;
 

@@ -9,15 +9,20 @@
 #include "platform/ui/AdattaColonne.h"
 #include "platform/ui/FinestraFiglia.h"
 #include "platform/ui/IconeComandi.h"
+#include "platform/ui/MembriFinestra.h"
 #include "platform/ui/PaginaComandi.h"
+#include "platform/ui/TrovaLista.h"
 #include "platform/ui/Twips.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QToolBar>
@@ -83,9 +88,16 @@ void ComandiLista::ImpostaContatore(QLineEdit *contatore)
     mostraContatore();
 }
 
-void ComandiLista::ImpostaGriglia(QTableView *griglia)
+void ComandiLista::ImpostaGriglia(QTableView *griglia, bool modelloProprio)
 {
     griglia_ = griglia;
+    modelloProprio_ = modelloProprio;
+    if (!modelloProprio) {
+        connect(griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &, const QModelIndex &) { mostraContatore(); });
+        connect(griglia->model(), &QAbstractItemModel::modelReset, this, [this] { mostraContatore(); });
+        return;
+    }
     griglia->setModel(&modello_);
     griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     griglia->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -95,6 +107,36 @@ void ComandiLista::ImpostaGriglia(QTableView *griglia)
     griglia->verticalHeader()->setDefaultSectionSize(griglia->fontMetrics().height() + 6);
     connect(griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex &, const QModelIndex &) { mostraContatore(); });
+}
+
+void ComandiLista::ImpostaStrisciaTrova(const StrisciaTrova &striscia)
+{
+    strisciaRiquadro_ = striscia.riquadro;
+    cercaTesto_ = striscia.testo;
+    cercaColonne_ = striscia.colonne;
+    const auto cerca = [this] { comandoDa(strisciaRiquadro_, QStringLiteral("Cerca")); };
+    if (striscia.testo)
+        connect(striscia.testo, &QLineEdit::returnPressed, this, cerca);
+    if (striscia.cerca)
+        connect(striscia.cerca, &QPushButton::clicked, this, cerca);
+}
+
+// A command of the component's own controls goes through the window, as a toolbar click does.
+void ComandiLista::comandoDa(QWidget *controllo, const QString &tasto)
+{
+    if (auto *f = controllo ? dynamic_cast<MembriFinestra *>(controllo->window()) : nullptr)
+        f->ButtonComando(tasto);
+    else
+        EseguiTasto(tasto);
+}
+
+void ComandiLista::ImpostaPosizione(QLineEdit *casella)
+{
+    posiz_ = casella;
+    if (casella)
+        connect(
+            casella, &QLineEdit::returnPressed, this, [this] { comandoDa(posiz_, QStringLiteral("Posiz")); });
+    mostraContatore();
 }
 
 void ComandiLista::ImpostaColonnaChiave(const QStringList &nomi)
@@ -272,21 +314,58 @@ void ComandiLista::ricerca()
     Leggi(dove);
 }
 
+QAbstractItemModel *ComandiLista::modelloGriglia() const
+{
+    if (modelloProprio_ || !griglia_)
+        return const_cast<ModelloLista *>(&modello_);
+    return griglia_->model();
+}
+
+QVariantMap ComandiLista::chiaveDi(int riga) const
+{
+    if (modelloProprio_)
+        return modello_.ChiaveRiga(riga);
+    const QAbstractItemModel *m = modelloGriglia();
+    if (!m || riga < 0 || riga >= m->rowCount())
+        return {};
+    return m->index(riga, 0).data(ModelloLista::RuoloChiave).toMap();
+}
+
+int ComandiLista::rigaDellaChiave(const QVariantMap &chiave)
+{
+    if (chiave.isEmpty())
+        return -1;
+    if (modelloProprio_) {
+        if (!conn_)
+            return -1;
+        modello_.Conta();
+        return RigaDellaChiave(*conn_, chiaveConn_, modello_, chiave);
+    }
+    const QAbstractItemModel *m = modelloGriglia();
+    for (int r = 0; m && r < m->rowCount(); ++r)
+        if (chiaveDi(r) == chiave)
+            return r;
+    return -1;
+}
+
 void ComandiLista::PosizioneRighe(int &corrente, int &totale) const
 {
-    totale = modello_.rowCount();
+    const QAbstractItemModel *m = modelloGriglia();
+    totale = m ? m->rowCount() : 0;
     corrente = griglia_ && griglia_->currentIndex().isValid() ? griglia_->currentIndex().row() : -1;
 }
 
 void ComandiLista::VaiARiga(int riga)
 {
-    if (!griglia_ || modello_.rowCount() == 0)
+    QAbstractItemModel *m = modelloGriglia();
+    if (!griglia_ || !m || m->rowCount() == 0)
         return;
-    riga = std::clamp(riga, 0, modello_.rowCount() - 1);
-    int colonna = 0;
-    while (colonna < modello_.columnCount() - 1 && griglia_->isColumnHidden(colonna))
+    riga = std::clamp(riga, 0, m->rowCount() - 1);
+    // The column stays, unless none is current yet.
+    int colonna = griglia_->currentIndex().isValid() ? griglia_->currentIndex().column() : 0;
+    while (colonna < m->columnCount() - 1 && griglia_->isColumnHidden(colonna))
         ++colonna;
-    const QModelIndex i = modello_.index(riga, colonna);
+    const QModelIndex i = m->index(riga, colonna);
     griglia_->setCurrentIndex(i);
     griglia_->scrollTo(i);
     mostraContatore();
@@ -305,11 +384,12 @@ int ComandiLista::ColonnaSql(int colonna, QString &sql)
 
 void ComandiLista::mostraContatore()
 {
-    if (!contatore_)
-        return;
     int corrente = -1, totale = 0;
     PosizioneRighe(corrente, totale);
-    contatore_->setText(QStringLiteral("%1 / %2").arg(corrente + 1).arg(totale));
+    if (contatore_)
+        contatore_->setText(QStringLiteral("%1 / %2").arg(corrente + 1).arg(totale));
+    if (posiz_ && !posiz_->hasFocus())
+        posiz_->setText(corrente >= 0 ? QString::number(corrente + 1) : QString());
 }
 
 // --- columns ------------------------------------------------------------------------------------
@@ -355,15 +435,113 @@ void ComandiLista::NascondiColonna(const QString &nome)
 
 QString ComandiLista::segnalibro(int riga) const
 {
-    const QVariantMap chiave = modello_.ChiaveRiga(riga);
-    if (chiave.isEmpty())
-        return {};
+    const QVariantMap chiave = chiaveDi(riga);
     QStringList parti;
-    for (const QString &k : modello_.ColonneChiave()) {
-        const QString nome = k.mid(k.lastIndexOf(u'.') + 1);
-        parti << nome << chiave.value(nome).toString();
-    }
+    for (auto it = chiave.cbegin(); it != chiave.cend(); ++it)
+        parti << it.key() << it.value().toString();
     return parti.join(Separatore);
+}
+
+void ComandiLista::aggiorna(int corrente)
+{
+    const QVariantMap chiave = chiaveDi(corrente);
+    if (modelloProprio_) {
+        if (!Leggi(dove_))
+            return;
+    } else if (finestra_) {
+        finestra_->RileggiGriglia();
+    }
+    const int riga = rigaDellaChiave(chiave);
+    VaiARiga(riga >= 0 ? riga : corrente);
+}
+
+void ComandiLista::mostraStriscia()
+{
+    if (!strisciaRiquadro_ || !cercaTesto_)
+        return;
+    if (cercaColonne_ && griglia_) {
+        // The columns as the grid shows them, every column first; the operator's choice stays
+        // while the columns do.
+        const QAbstractItemModel *m = modelloGriglia();
+        QStringList titoli { QString::fromUtf8(TutteLeColonne) };
+        QList<int> numeri { -1 };
+        for (int c = 0; m && c < m->columnCount(); ++c)
+            if (!griglia_->isColumnHidden(c)) {
+                titoli << m->headerData(c, Qt::Horizontal).toString();
+                numeri << c;
+            }
+        QStringList presenti;
+        for (int i = 0; i < cercaColonne_->count(); ++i)
+            presenti << cercaColonne_->itemText(i);
+        if (presenti != titoli) {
+            cercaColonne_->clear();
+            for (int i = 0; i < titoli.size(); ++i)
+                cercaColonne_->addItem(titoli.at(i), numeri.at(i));
+        }
+    }
+    strisciaRiquadro_->setVisible(true);
+    cercaTesto_->setFocus();
+    cercaTesto_->selectAll();
+}
+
+void ComandiLista::trova(int corrente)
+{
+    if (!cercaTesto_)
+        return;
+    const QString cercato = cercaTesto_->text().trimmed();
+    if (!strisciaRiquadro_->isVisible() || cercato.isEmpty()) {
+        mostraStriscia();
+        return;
+    }
+    const int colonna = cercaColonne_ ? cercaColonne_->currentData().toInt() : -1;
+    QList<int> colonne;
+    const QAbstractItemModel *m = modelloGriglia();
+    if (colonna >= 0)
+        colonne << colonna;
+    else
+        for (int c = 0; griglia_ && m && c < m->columnCount(); ++c)
+            if (!griglia_->isColumnHidden(c))
+                colonne << c;
+    // The same search again goes on past the row it found.
+    const bool nuova = cercato.compare(ultimoCercato_, Qt::CaseInsensitive) != 0 || colonna != ultimaColonna_;
+    ultimoCercato_ = cercato;
+    ultimaColonna_ = colonna;
+    const int da = std::max(0, corrente);
+    int riga = -1;
+    if (modelloProprio_) {
+        if (conn_)
+            riga
+                = TrovaNellaLista(*conn_, chiaveConn_, modello_, da, colonne, cercato, nuova || corrente < 0);
+    } else if (m) {
+        riga = TrovaNelModello(*m, nuova || corrente < 0 ? da : da + 1, colonne, cercato);
+    }
+    if (riga < 0) {
+        stato(QStringLiteral("Nessuna riga successiva contiene \"%1\"").arg(cercato));
+        return;
+    }
+    if (modelloProprio_)
+        modello_.Conta();
+    VaiARiga(riga);
+}
+
+void ComandiLista::posiziona()
+{
+    if (!posiz_)
+        return;
+    bool ok = false;
+    const int numero = posiz_->text().trimmed().toInt(&ok);
+    int corrente = -1, totale = 0;
+    if (modelloProprio_)
+        modello_.Conta();
+    PosizioneRighe(corrente, totale);
+    if (!ok || numero < 1 || numero > totale) {
+        stato(QStringLiteral("Riga inesistente: le righe vanno da 1 a %1").arg(totale));
+        mostraContatore();
+        return;
+    }
+    VaiARiga(numero - 1);
+    if (griglia_)
+        griglia_->setFocus();
 }
 
 bool ComandiLista::Scegli(int riga)
@@ -387,6 +565,11 @@ bool ComandiLista::Scegli(int riga)
     }
     if (!comPag_->MostraRecord(valori))
         return false;
+    comPag_->ImpostaModoLista(1);
+    chiaveSegnalibro_ = chiave;
+    segnalibro_ = segnalibro(riga);
+    if (finestra_)
+        finestra_->ImpostaSegnalibro(segnalibro_);
     if (finestra_)
         finestra_->TornaChiamante();
     return true;
@@ -406,12 +589,14 @@ bool ComandiLista::EseguiTasto(const QString &tasto)
                     f->casella->clear();
             Leggi(QString());
         } else if (t == QLatin1String("aggiorna"))
-            Leggi(dove_);
+            aggiorna(corrente);
         else if (t == QLatin1String("inizio"))
             VaiARiga(0);
         else if (t == QLatin1String("fine")) {
-            modello_.Conta();
-            VaiARiga(modello_.rowCount() - 1);
+            if (modelloProprio_)
+                modello_.Conta();
+            PosizioneRighe(corrente, totale);
+            VaiARiga(totale - 1);
         } else if (t == QLatin1String("precedente"))
             VaiARiga(corrente - 1);
         else if (t == QLatin1String("successiva") || t == QLatin1String("successivo"))
@@ -419,24 +604,21 @@ bool ComandiLista::EseguiTasto(const QString &tasto)
         else if (t == QLatin1String("seleziona"))
             Scegli(corrente);
         else if (t == QLatin1String("punta")) {
+            chiaveSegnalibro_ = chiaveDi(corrente);
             segnalibro_ = segnalibro(corrente);
             if (finestra_)
                 finestra_->ImpostaSegnalibro(segnalibro_);
         } else if (t == QLatin1String("vaia")) {
-            const QStringList parti = segnalibro_.split(Separatore);
-            if (!comPag_ || parti.size() < 2)
-                return true;
-            RigaSorgente valori(static_cast<int>(comPag_->CampiPagina().size()));
-            int i = 0;
-            for (const auto &c : comPag_->CampiPagina()) {
-                for (int p = 0; p + 1 < parti.size(); p += 2)
-                    if (parti.at(p).compare(c->colonna, Qt::CaseInsensitive) == 0)
-                        valori[i] = parti.at(p + 1);
-                ++i;
-            }
-            if (comPag_->MostraRecord(valori) && finestra_)
-                finestra_->TornaChiamante();
-        } else if (t == QLatin1String("torna")) {
+            const int riga = rigaDellaChiave(chiaveSegnalibro_);
+            if (riga < 0)
+                stato(QStringLiteral("Il dato del puntatore non è più nella lista"));
+            else
+                VaiARiga(riga);
+        } else if (t == QLatin1String("posiz"))
+            posiziona();
+        else if (t == QLatin1String("varkey"))
+            ;
+        else if (t == QLatin1String("torna")) {
             if (finestra_)
                 finestra_->TornaChiamante();
         } else if (t == QLatin1String("stampa")) {
@@ -445,7 +627,7 @@ bool ComandiLista::EseguiTasto(const QString &tasto)
             else
                 apriStampa();
         } else if (t == QLatin1String("trova") || t == QLatin1String("cerca"))
-            stato(QStringLiteral("La ricerca nella lista non è ancora disponibile"));
+            trova(corrente);
         else if (t == QLatin1String("chiudi")) {
             if (finestra_)
                 finestra_->ChiudiFrm();
@@ -457,6 +639,17 @@ bool ComandiLista::EseguiTasto(const QString &tasto)
     } catch (const ErroreVb &e) {
         mostraErrore(e);
     }
+    return true;
+}
+
+bool ComandiLista::InvioNeiControlli()
+{
+    // The window's focused control, whether or not the window is the active one.
+    QWidget *finestra = griglia_ ? griglia_->window() : nullptr;
+    QWidget *attivo = finestra ? finestra->focusWidget() : QApplication::focusWidget();
+    if (!attivo || (attivo != cercaTesto_ && attivo != posiz_))
+        return false;
+    comandoDa(attivo, attivo == posiz_ ? QStringLiteral("Posiz") : QStringLiteral("Cerca"));
     return true;
 }
 

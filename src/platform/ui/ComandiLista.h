@@ -2,6 +2,7 @@
 
 #include "platform/stampa/StampaLista.h"
 #include "platform/ui/ModelloLista.h"
+#include "platform/ui/TrovaTesto.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemModel;
+class QComboBox;
 class QLineEdit;
 class QTableView;
 class QToolBar;
@@ -41,18 +44,29 @@ class FinestraLista
 public:
     virtual ~FinestraLista() = default;
     // The list statement for the conditions given (joined, without the word WHERE).
-    virtual ComposizioneLista PrepSql(const QString &psWhere) = 0;
+    virtual ComposizioneLista PrepSql(const QString &psWhere)
+    {
+        Q_UNUSED(psWhere)
+        return {};
+    }
     // True when the filters may be used.
-    virtual bool VerSelez() = 0;
+    virtual bool VerSelez() { return true; }
     // The condition of a "pers" field; pvParam(0) goes in front of it, pvParam(1) is the box's text.
     virtual QString PersListaVarie(int16_t piTipoPers, const CampoFiltro &campo, const QVariantList &pvParam)
-        = 0;
+    {
+        Q_UNUSED(piTipoPers)
+        Q_UNUSED(campo)
+        Q_UNUSED(pvParam)
+        return {};
+    }
     // Lays out the grid's columns after the list was read.
-    virtual void PersColonne() = 0;
+    virtual void PersColonne() { }
     virtual void ChiudiFrm() = 0;
     virtual void MenuFrm() = 0;
     // Back to the window that opened the list ("Torna", and after a row was chosen).
-    virtual void TornaChiamante() = 0;
+    virtual void TornaChiamante() { }
+    // A grid over the window's own rows: the window reads them again ("Aggiorna").
+    virtual void RileggiGriglia() { }
     // The bookmark of the row pointed at ("Punta"); empty: none.
     virtual void ImpostaSegnalibro(const QString &segnalibro) { Q_UNUSED(segnalibro) }
     virtual void MessaggioStato(const QString &testo) { Q_UNUSED(testo) }
@@ -67,9 +81,18 @@ public:
 //   Ricerca     the filters are checked (VerSelez) and the list read again with them
 //   AzzSel      every filter box emptied, then the list read again without filters
 //   Aggiorna    the list read again with the filters of the last search
+//   Aggiorna    (a grid over the window's rows) the window reads them again
+//               either way the row that was current stays current, when it is still there
 //   Inizio, Fine, Precedente, Successiva   the current row moves
-//   Seleziona   the current row's entry is shown by the calling window, which comes back to front
-//   Punta, VaiA the current row becomes the bookmark; the bookmark's entry is shown
+//   Posiz       the row whose number is in the position box becomes current
+//   Trova, Cerca   the search strip shows; with a text typed, the first row from the current one
+//               (the current one itself when the text or the column changed, else the row after
+//               it) whose text in the chosen column, or in any column, holds it, without regard
+//               to case, becomes current; on a list, a query from the current row's key
+//   Seleziona   the current row's entry is shown by the calling window, which comes back to front;
+//               the row becomes the bookmark
+//   Punta, VaiA the current row becomes the bookmark; the bookmarked row becomes current again
+//   VarKey      nothing (its button stays disabled)
 //   Torna       back to the calling window
 //   Stampa      an empty list says "Nessun dato da stampare"; otherwise the list-print dialog the
 //               window handed over opens over the list, with this component to print through
@@ -90,7 +113,14 @@ public:
     // The toolbar: its actions' object names are the command keys, their tooltips "(X) ...".
     void ImpostaBarra(QToolBar *barra);
     void ImpostaContatore(QLineEdit *contatore);
-    void ImpostaGriglia(QTableView *griglia);
+    // The grid; with `modelloProprio` false it keeps the window's own model, whose rows give
+    // their key under ModelloLista::RuoloChiave.
+    void ImpostaGriglia(QTableView *griglia, bool modelloProprio = true);
+    // The search strip that "Trova" shows and reads: Enter in its text, or its button, finds.
+    void ImpostaStrisciaTrova(const StrisciaTrova &striscia);
+    // The box of "Posiz": it shows the current row's number; a number typed there with Enter
+    // makes that row current.
+    void ImpostaPosizione(QLineEdit *casella);
     // The key columns of the list's rows, by name: the choice of a row hands their values on,
     // wherever the operator's layout puts them.
     void ImpostaColonnaChiave(const QStringList &nomi);
@@ -117,6 +147,8 @@ public:
     bool Leggi(const QString &dove);
     ModelloLista &Modello() { return modello_; }
     const QString &osSql() const { return osSql_; }
+    // The bookmark of "Punta" as the window's ovfrmBookmark holds it; empty: none.
+    const QString &Segnalibro() const { return segnalibro_; }
     // The current row (0-based, -1 none) and the rows of the list.
     void PosizioneRighe(int &corrente, int &totale) const;
     void VaiARiga(int riga);
@@ -134,6 +166,9 @@ public:
 
     // --- commands -------------------------------------------------------------------------------
     bool EseguiTasto(const QString &tasto);
+    // Enter on the search text or the position box runs its command (true); the window asks
+    // before its own Enter, which moves to the next control.
+    bool InvioNeiControlli();
     // The command of Alt and a key code: the letter in brackets of the toolbar's tooltips.
     QString TastoPremuto(int keyCode) const;
     // After every command: the counter shows where the list stands.
@@ -152,6 +187,14 @@ public:
     bool AvviaStampa(QFont &font, int16_t piOrient, const QString &psColonne) override;
 
 private:
+    QAbstractItemModel *modelloGriglia() const;
+    QVariantMap chiaveDi(int riga) const;
+    int rigaDellaChiave(const QVariantMap &chiave);
+    void aggiorna(int corrente);
+    void trova(int corrente);
+    void mostraStriscia();
+    void posiziona();
+    void comandoDa(QWidget *controllo, const QString &tasto);
     QString condizione(const CampoFiltro &campo, const QString &testo, bool *valido) const;
     void ricerca();
     void mostraContatore();
@@ -168,6 +211,14 @@ private:
     QPointer<QToolBar> barra_;
     QPointer<QLineEdit> contatore_;
     QPointer<QTableView> griglia_;
+    bool modelloProprio_ = true;
+    QPointer<QWidget> strisciaRiquadro_;
+    QPointer<QLineEdit> cercaTesto_;
+    QPointer<QComboBox> cercaColonne_;
+    QPointer<QLineEdit> posiz_;
+    QString ultimoCercato_; // the text and the column of the last search, for "next occurrence"
+    int ultimaColonna_ = -2;
+    QVariantMap chiaveSegnalibro_;
     PaginaComandi *comPag_ = nullptr;
     std::vector<std::unique_ptr<CampoFiltro>> filtri_;
     ModelloLista modello_;

@@ -130,6 +130,11 @@ public:
     virtual ~ListaPagina() = default;
     // Opens the list on the rows that meet the criteria (all rows when there are none).
     virtual void ApriLista(const std::vector<CriterioRicerca> &criteri) = 0;
+    // After the operator chose an entry: the list's next (previous) row, in the list's order and
+    // with its filters, becomes current and its entry is shown through MostraRecord. 1 shown, 0
+    // not shown (the operator kept pending changes, or an error was told), -1 the list has none.
+    virtual int ElementoSuccessivo() { return -1; }
+    virtual int ElementoPrecedente() { return -1; }
 };
 
 // A registered field: the control, the column and how the component treats it. The window may
@@ -219,6 +224,10 @@ public:
     void CercaPagina(int16_t modo = 0, bool chiedi = false);
     // The next search with the key box at "0" starts a new record instead (one search only).
     void ImpostaRicercaNuovo(int16_t attivo) { ricercaNuovo_ = attivo != 0; }
+    // 1 once the operator chose an entry in the list window: ListaAvanti and ListaInd then move
+    // along that list; 0 (the list closed) gives them back to the component's own search.
+    void ImpostaModoLista(int16_t modo) { modoLista_ = modo != 0; }
+    int16_t ModoLista() const { return modoLista_ ? 1 : 0; }
     // True when the window may close; asks the operator about pending changes.
     bool PuoChiudere();
 
@@ -365,6 +374,7 @@ private:
     bool haRigaLetta_ = false;
     std::vector<CriterioRicerca> filtroLista_; // the last search that found several rows
     bool filtroAttivo_ = false;
+    bool modoLista_ = false;
     QPointer<QWidget> campoRifiutato_;
     unsigned generazione_ = 0; // counts the commands begun, to see one run from a callback
     int32_t esitoScrittura_ = 0;

@@ -326,6 +326,8 @@ std::vector<CriterioRicerca> PaginaComandi::chiaviFisse() const
 
 void PaginaComandi::cerca()
 {
+    // A search of the header's own leaves the list the operator chose from.
+    modoLista_ = false;
     QVariantList a = tre();
     if (!prima(OpPagina::Ricerca, a))
         return;
@@ -358,6 +360,13 @@ void PaginaComandi::cerca()
 
 void PaginaComandi::naviga(Direzione direzione, bool nellaLista)
 {
+    if (nellaLista && modoLista_ && lista_) {
+        // The list the operator built, in its order; the list asks about pending changes.
+        const bool avanti = direzione == Direzione::Successivo;
+        if ((avanti ? lista_->ElementoSuccessivo() : lista_->ElementoPrecedente()) < 0)
+            stato(avanti ? QStringLiteral("Fine della lista") : QStringLiteral("Inizio della lista"));
+        return;
+    }
     const bool inSospeso = modo_ == ModoPagina::Inserimento || modo_ == ModoPagina::Duplicazione
         || modo_ == ModoPagina::Visualizza;
     if (inSospeso && cambiata() && !chiediAbbandono())

@@ -1,5 +1,7 @@
 #include "platform/ui/RicercaRighe.h"
 
+#include "platform/ui/TrovaTesto.h"
+
 #include <QAbstractItemModel>
 #include <QTableView>
 #include <algorithm>
@@ -12,8 +14,7 @@ bool RigaContieneTesto(const QTableView &griglia, int riga, const QString &testo
     if (!m || testo.isEmpty())
         return false;
     for (int c = 0; c < m->columnCount(); ++c)
-        if (!griglia.isColumnHidden(c)
-            && m->index(riga, c).data(Qt::DisplayRole).toString().contains(testo, Qt::CaseInsensitive))
+        if (!griglia.isColumnHidden(c) && TestoContiene(m->index(riga, c).data(Qt::DisplayRole), testo))
             return true;
     return false;
 }

@@ -6,8 +6,7 @@ class QTableView;
 
 namespace pn {
 
-// Whether a grid row holds `testo`, without regard to case, in the text one of the columns the
-// grid shows displays.
+// Whether a grid row holds `testo` (the rule of TestoContiene) in one of the columns the grid shows.
 bool RigaContieneTesto(const QTableView &griglia, int riga, const QString &testo);
 
 // The first grid row after `da` (rows from 0, -1 from the top) that holds the text, in the grid's
