@@ -452,6 +452,7 @@ void frmPNDettFat::Form_Load()
     p.ImpostaTabella(membri.osFilePNDetApp);
     p.ImpostaContatore(txtRiga);
     p.ImpostaGriglia(dbgRiga);
+    p.ImpostaBarra(tolLinPag);
     SqlRighe sql = PrepSqlGriglia();
     msSqlRighe = sql.testo;
     mSqlGriglia = sql;

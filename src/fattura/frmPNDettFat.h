@@ -71,7 +71,7 @@ public:
     int16_t oiInDett = 0; // the child window of the editor that is open: above 0 one is
     // The grid bookmark kept for "VaiA": setting it enables the button exactly when not empty.
     QString ovfrmBookmark() const { return msBookmark; }
-    void ovfrmBookmark(const QString &pvBookmark);
+    void ovfrmBookmark(const QString &pvBookmark) override;
 
     // --- the header's side (EditorDettaglioFat) -------------------------------------------------
     void Imposta(const MembriDettFat &m) override { membri = m; }

@@ -378,6 +378,7 @@ void frmPNDettDiv::Form_Load()
     p.ImpostaTabella(osFilePNDetApp);
     p.ImpostaContatore(txtRiga);
     p.ImpostaGriglia(dbgRiga);
+    p.ImpostaBarra(tolLinPag);
     definisciCampi(p);
     for (OpLinee op : { OpLinee::NuovaRiga, OpLinee::SalvaRiga, OpLinee::ScriviRiga, OpLinee::Cancella,
              OpLinee::LineaMostrata, OpLinee::StatoCambiato })

@@ -10,6 +10,7 @@
 #include "platform/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
+#include "support/RispostaDomanda.h"
 #include "support/DatabaseProva.h"
 #include "support/FotoFinestre.h"
 
@@ -168,6 +169,8 @@ TEST_P(TastiBarre, OgniTastoInOgniModo)
         if (!fuoco || fuoco->window() != w->window())
             fuoco = w;
         ++p.tasti;
+        // A small input the key opens ("Trova" of the lines) is cancelled with Esc.
+        RispostaDomanda annulla(QString(), Qt::Key_Escape);
         Premi(k.tasto, k.modificatori, std::nullopt, fuoco);
         p.Attendi();
         // The journal is still there to work with, or was closed whole.

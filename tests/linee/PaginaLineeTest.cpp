@@ -342,6 +342,12 @@ TEST_P(CicloLinee, ITastiSecondoLoStato)
         { "SolaLetturaNuovo", 2026, false, 0, 'N', "" },
         { "SolaLetturaCancella", 2026, false, 0, 'C', "" },
         { "SolaLetturaGiu", 2026, false, 0, 40, "Successiva" },
+        { "RigaTrova", 2026, false, 1, 'T', "Trova" },
+        { "VuotaTrova", 2024, false, 1, 'T', "" },
+        { "RigaPunta", 2026, false, 1, 'P', "Punta" },
+        { "NuovaPunta", 2026, true, 1, 'P', "" },
+        { "VaiASenzaSegno", 2026, false, 1, 'V', "" },
+        { "SolaLetturaAnnulla", 2026, false, 0, 'A', "" },
         { "TastoIgnoto", 2026, false, 1, 'Q', "" },
     };
     for (const Caso &c : casi) {

@@ -6,18 +6,22 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/Transazioni.h"
+#include "platform/ui/DomandaBreve.h"
 #include "platform/ui/ModelloLinee.h"
+#include "platform/ui/RicercaRighe.h"
 #include "platform/ui/TestoControllo.h"
 #include "platform/ui/ValoriCampo.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolBar>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -39,8 +43,12 @@ QString minuscolo(const QString &t)
 // The keys that change lines, refused in read-only mode.
 bool cambiaLinee(const QString &t)
 {
-    return t == u"nuovo" || t == u"salva" || t == u"cancella";
+    return t == u"nuovo" || t == u"salva" || t == u"cancella" || t == u"annulla";
 }
+
+// The toolbar buttons that are the component's, enabled by whether their key acts.
+constexpr const char *TastiComponente[] = { "Nuovo", "Salva", "Cancella", "Annulla", "VarKey", "Punta",
+    "VaiA", "Inizio", "Posiz", "Fine", "Aggiorna", "Trova", "Copia", "Taglia" };
 
 bool navigazione(const QString &t)
 {
@@ -71,6 +79,21 @@ void PaginaLinee::ImpostaTabella(const QString &tabella)
         throw errore(
             errori::ElementoNonTrovato, QStringLiteral("La tabella %1 non è nel catalogo.").arg(tabella));
     tabella_ = t->nome;
+}
+
+void PaginaLinee::ImpostaBarra(QToolBar *barra)
+{
+    barra_ = barra;
+    aggiornaBarra();
+}
+
+void PaginaLinee::aggiornaBarra()
+{
+    if (!barra_)
+        return;
+    for (const char *k : TastiComponente)
+        if (QAction *a = barra_->findChild<QAction *>(QLatin1String(k)))
+            a->setEnabled(TastoAttivo(QLatin1String(k)));
 }
 
 void PaginaLinee::ChiediEvento(OpLinee operazione, bool chiedi)
@@ -243,6 +266,16 @@ QString PaginaLinee::EseguiTasto(const QString &tasto)
     const QString t = minuscolo(tasto);
     if (!TastoAttivo(tasto))
         return {};
+    // After the command the buttons follow the state; "Chiudi" may have taken the component away.
+    struct BarraDopo
+    {
+        QPointer<PaginaLinee> p;
+        ~BarraDopo()
+        {
+            if (p)
+                p->aggiornaBarra();
+        }
+    } barraDopo { this };
     try {
         if (t == u"nuovo")
             return nuovo();
@@ -254,6 +287,14 @@ QString PaginaLinee::EseguiTasto(const QString &tasto)
             return cancella();
         if (t == u"aggiorna")
             return aggiorna();
+        if (t == u"trova")
+            return trova();
+        if (t == u"posiz")
+            return posiziona();
+        if (t == u"punta")
+            return punta();
+        if (t == u"vaia")
+            return vaiA();
         if (t == u"chiudi")
             return chiudi();
         if (t == u"menu") {
@@ -303,7 +344,12 @@ bool PaginaLinee::TastoAttivo(const QString &tasto) const
         return stato_ == 1 || stato_ == 2;
     if (t == u"cancella")
         return stato_ == 1 || stato_ == 2;
-    if (navigazione(t))
+    // "Copia" and "Taglia" mark stored lines: the window acts on them, then the component.
+    if (t == u"punta" || t == u"copia" || t == u"taglia")
+        return stato_ == 1;
+    if (t == u"vaia")
+        return !segnalibro_.isEmpty();
+    if (navigazione(t) || t == u"trova" || t == u"posiz")
         return modello_ && modello_->rowCount() > 0;
     return false;
 }
@@ -332,6 +378,15 @@ QString PaginaLinee::TastoPremuto(int keyCode) const
         break;
     case 'G':
         tasto = QStringLiteral("Aggiorna");
+        break;
+    case 'T':
+        tasto = QStringLiteral("Trova");
+        break;
+    case 'P':
+        tasto = QStringLiteral("Punta");
+        break;
+    case 'V':
+        tasto = QStringLiteral("VaiA");
         break;
     case 'H':
         tasto = QStringLiteral("Chiudi");
@@ -369,6 +424,10 @@ QString PaginaLinee::prepara()
 
 QString PaginaLinee::nuovo()
 {
+    if (stato_ == 2 && TestoInSospeso() == u"-1") {
+        finestra_->MessaggioStato(QStringLiteral("La riga nuova è ancora vuota: scriverne i dati"));
+        return {};
+    }
     if (QString r = prepara(); !r.isEmpty())
         return r;
     QString rifiuto;
@@ -433,8 +492,10 @@ QString PaginaLinee::salva()
 {
     if (stato_ != 1 && stato_ != 2)
         return {};
-    if (stato_ == 1 && TestoInSospeso().isEmpty())
+    if (stato_ == 1 && TestoInSospeso().isEmpty()) {
+        finestra_->MessaggioStato(QStringLiteral("Nessuna modifica da salvare"));
         return {};
+    }
     if (QString r = ControllaRiga(true); !r.isEmpty()) {
         finestra_->MessaggioStato(r);
         return r;
@@ -509,8 +570,11 @@ QString PaginaLinee::annulla()
             mostraNessuna();
         return {};
     }
-    if (stato_ == 1)
+    if (stato_ == 1) {
+        if (TestoInSospeso().isEmpty())
+            finestra_->MessaggioStato(QStringLiteral("Nessuna modifica da annullare"));
         mostra(riga_);
+    }
     return {};
 }
 
@@ -585,6 +649,86 @@ QString PaginaLinee::aggiorna()
     if (QString r = prepara(); !r.isEmpty())
         return r;
     AggiornaLista();
+    finestra_->MessaggioStato(QStringLiteral("Righe aggiornate"));
+    return {};
+}
+
+// The row a search or a move starts from: the current line, or the one current before a new line.
+int PaginaLinee::rigaDiPartenza() const
+{
+    return riga_ >= 0 ? riga_ : rigaPrimaNuova_;
+}
+
+QString PaginaLinee::trova()
+{
+    if (QString r = prepara(); !r.isEmpty())
+        return r;
+    const auto testo = DomandaBreve(griglia_ ? griglia_->window() : nullptr, QStringLiteral("Trova"),
+        QStringLiteral("Testo da cercare nelle righe seguenti:"), testoCercato_);
+    if (!testo || testo->isEmpty())
+        return {};
+    testoCercato_ = *testo;
+    const int r = griglia_ ? RigaSuccessivaConTesto(*griglia_, rigaDiPartenza(), *testo) : -1;
+    if (r < 0 || !modello_->Carica(r)) {
+        finestra_->MessaggioStato(QStringLiteral("Nessuna riga seguente contiene \"%1\"").arg(*testo));
+        return {};
+    }
+    mostra(r);
+    return {};
+}
+
+QString PaginaLinee::posiziona()
+{
+    if (QString r = prepara(); !r.isEmpty())
+        return r;
+    // The lines of one entry are few: they are counted all.
+    modello_->CaricaTutto();
+    const int totale = modello_->rowCount();
+    const int attuale = rigaDiPartenza();
+    const auto testo = DomandaBreve(griglia_ ? griglia_->window() : nullptr, QStringLiteral("Posiziona"),
+        QStringLiteral("Numero della riga (da 1 a %1):").arg(totale),
+        attuale >= 0 ? QString::number(attuale + 1) : QString(), true);
+    if (!testo || testo->isEmpty())
+        return {};
+    bool ok = false;
+    const int numero = testo->toInt(&ok);
+    if (!ok || numero < 1 || numero > totale) {
+        finestra_->MessaggioStato(
+            QStringLiteral("La riga %1 non esiste: le righe sono %2").arg(*testo).arg(totale));
+        return {};
+    }
+    mostra(numero - 1);
+    return {};
+}
+
+QString PaginaLinee::punta()
+{
+    segnalibro_ = modello_->Riga(riga_);
+    finestra_->ovfrmBookmark(Segnalibro());
+    finestra_->MessaggioStato(QStringLiteral("Riga %1 segnata: \"Vai a\" vi ritorna").arg(riga_ + 1));
+    return {};
+}
+
+QString PaginaLinee::Segnalibro() const
+{
+    QStringList chiave;
+    if (!segnalibro_.isEmpty() && sorgente_)
+        for (int k : sorgente_->Chiave())
+            chiave << segnalibro_.value(k).toString();
+    return chiave.join(u'|');
+}
+
+QString PaginaLinee::vaiA()
+{
+    if (QString r = prepara(); !r.isEmpty())
+        return r;
+    modello_->CaricaTutto();
+    const int r = modello_->TrovaRiga(segnalibro_);
+    if (r < 0) {
+        finestra_->MessaggioStato(QStringLiteral("La riga segnata non è più tra le righe"));
+        return {};
+    }
+    mostra(r);
     return {};
 }
 
@@ -599,7 +743,15 @@ void PaginaLinee::AggiornaLista()
     nascondiChiavi();
     if (nuova)
         return;
-    int r = attuale.isEmpty() ? -1 : modello_->TrovaRiga(attuale);
+    int r = -1;
+    if (!attuale.isEmpty()) {
+        modello_->Carica(riga_);
+        r = modello_->TrovaRiga(attuale);
+        if (r < 0 && !modello_->Completo()) {
+            modello_->CaricaTutto();
+            r = modello_->TrovaRiga(attuale);
+        }
+    }
     if (r < 0 && modello_->rowCount() > 0)
         r = std::min(std::max(riga_, 0), modello_->rowCount() - 1);
     if (r >= 0)
@@ -735,6 +887,7 @@ void PaginaLinee::applicaAbilitazione()
     for (auto &c : campi_)
         if (c->controllo)
             c->controllo->setEnabled(attivi);
+    aggiornaBarra();
 }
 
 void PaginaLinee::LetturaScrittura(int16_t abilitato)

@@ -15,6 +15,7 @@
 
 class QAbstractProxyModel;
 class QTableView;
+class QToolBar;
 class QWidget;
 
 namespace pn {
@@ -57,7 +58,11 @@ struct Contesto;
 //   Inizio, Fine, Precedente,      [save] (a new line with nothing typed is dropped) > show
 //   Successiva, PageUp, PageDown,
 //   a row picked in the grid
-//   Aggiorna                       [save] > the grid re-read > DatRefresh > show
+//   Aggiorna                       [save] > the grid re-read > DatRefresh > show (the same line)
+//   Trova                          asks the text > [save] > show the next row that holds it
+//   Posiz                          asks the row's number > [save] > show that row
+//   Punta                          the current line becomes the bookmark (ovfrmBookmark)
+//   VaiA                           [save] > show the bookmarked line
 //   Chiudi                         PuoChiudere false: nothing (the answer says why); else ChiudiFrm
 //   Menu                           MenuFrm
 //
@@ -110,6 +115,8 @@ public:
     virtual void ChiudiFrm() = 0;
     virtual void MenuFrm() = 0;
     virtual void MessaggioStato(const QString &testo) { Q_UNUSED(testo) }
+    // The bookmark of the line "Punta" marked (its key), empty for none.
+    virtual void ovfrmBookmark(const QString &pvBookmark) { Q_UNUSED(pvBookmark) }
 };
 
 // A field bound to a column. The window may change `oiObblig` (required) and `osAzzCampo` (the
@@ -142,6 +149,9 @@ public:
     // The box that shows "current / total" and the grid.
     void ImpostaContatore(QWidget *contatore) { contatore_ = contatore; }
     void ImpostaGriglia(QTableView *griglia) { griglia_ = griglia; }
+    // The window's toolbar, its buttons named by key: those of the component's keys are enabled
+    // exactly when their key acts ("VarKey" never: it has no command).
+    void ImpostaBarra(QToolBar *barra);
     // A model the grid shows in place of the lines' own, over them row for row (its rows are the
     // lines'); given before Collega.
     void ImpostaVista(QAbstractProxyModel *vista);
@@ -158,7 +168,9 @@ public:
 
     // --- commands -------------------------------------------------------------------------------
     // Runs a key (without regard to case): "Nuovo", "Salva", "Annulla", "Cancella", "Inizio",
-    // "Fine", "Precedente", "Successiva", "PageUp", "PageDown", "Aggiorna", "Chiudi", "Menu". The
+    // "Fine", "Precedente", "Successiva", "PageUp", "PageDown", "Aggiorna", "Trova", "Posiz",
+    // "Punta", "VaiA", "Chiudi", "Menu" ("Copia" and "Taglia" are the window's: they only act on a
+    // stored line). The
     // answer is empty when done, else the text that stopped it. A key that does not act in the
     // state, or is not the component's, answers empty and does nothing.
     QString EseguiTasto(const QString &tasto);
@@ -172,6 +184,8 @@ public:
 
     // --- state ----------------------------------------------------------------------------------
     int16_t StatoLinPag() const { return stato_; }
+    // The bookmark "Punta" set, as the window's ovfrmBookmark has it; empty: none.
+    QString Segnalibro() const;
     // Empty when the current line holds no unsaved change; "-1" a new line with nothing typed;
     // "-2" read-only; else the columns changed, joined by ",". The argument is not needed.
     QString TestoInSospeso(int16_t quali = -1) const;
@@ -240,6 +254,12 @@ private:
     QString naviga(int destinazione);
     QString aggiorna();
     QString chiudi();
+    QString trova();
+    QString posiziona();
+    QString punta();
+    QString vaiA();
+    int rigaDiPartenza() const;
+    void aggiornaBarra();
     QString prepara(); // before leaving the current line
     QString rifiutoCampo(const CampoLinea &c) const;
     void mostra(int riga);
@@ -271,6 +291,7 @@ private:
     QPointer<QTableView> griglia_;
     QPointer<QAbstractProxyModel> vista_;
     QPointer<QWidget> contatore_;
+    QPointer<QToolBar> barra_;
     QString formatoImporti_;
     QStringList nonPersonali_;
 
@@ -283,6 +304,8 @@ private:
     int rigaPrimaNuova_ = -1;
     int caricando_ = 0;
     QStringList testiBase_;
+    RigaSorgente segnalibro_; // the key columns of the bookmarked line, empty for none
+    QString testoCercato_;
 };
 
 } // namespace pn
