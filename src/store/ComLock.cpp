@@ -19,7 +19,7 @@ namespace {
 
 // How many of the highest numbers of a table the next number over a range of years looks at
 // before it walks the years.
-constexpr int NumeriPiuAlti = 32;
+constexpr int NumeriPiuAlti = 8;
 
 const QString HandleDefault = QStringLiteral("Standard");
 const QString Acapo = QStringLiteral("\r\n");
@@ -404,8 +404,13 @@ int32_t ComLock::UltimoNumero(
     } else {
         qlonglong da = std::numeric_limits<int16_t>::min();
         qlonglong a = std::numeric_limits<int16_t>::max();
-        const int16_t annoAzzera
-            = ggUtil().CIntero(host().LeggiParMenu(QStringLiteral("Coge.AnnoAzzera"), QString()).toString());
+        // A plain year needs no parser of Italian numbers, which would cost more than the read.
+        const QString testo
+            = host().LeggiParMenu(QStringLiteral("Coge.AnnoAzzera"), QString()).toString().trimmed();
+        bool semplice = false;
+        int16_t annoAzzera = testo.toShort(&semplice);
+        if (!semplice)
+            annoAzzera = ggUtil().CIntero(testo);
         if (annoAzzera != 0) {
             if (piAnno < annoAzzera)
                 a = annoAzzera - 1;
