@@ -12,8 +12,8 @@
 //   CicloBlocco         next number, lock and release of an entry, against the bare statements
 //                       the cycle needs;
 //   NumeroAnni          the next number across years against the next number of one year, on
-//                       5 years of 2,000 and of 20,000 headers, and across years on the larger
-//                       against the smaller (flat: near 1).
+//                       5 years of 2,000 and of 20,000 headers and on 50 years of 2,000, and
+//                       across years on the larger against the smaller (flat: near 1).
 
 #include "Banco.h"
 #include "DatiBanco.h"
@@ -262,18 +262,19 @@ void BM_CicloBlocco(benchmark::State &state, const MotoreBanco &motore)
 
 // --- next number across years ---------------------------------------------------------------------
 
-// Five years of `perAnno` headers each, numbered on from one year to the next.
-Riempimento testate(int perAnno)
+// `anni` years up to 2026 of `perAnno` headers each, numbered on from one year to the next.
+Riempimento testate(int perAnno, int anni = 5)
 {
-    return [perAnno](Azienda &a) {
-        for (int anno = 2022; anno <= 2026; ++anno)
+    return [perAnno, anni](Azienda &a) {
+        const int primo = 2026 - anni + 1;
+        for (int anno = primo; anno <= 2026; ++anno)
             Esegui(a,
                 QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg) WITH RECURSIVE n(i) AS (SELECT 1 "
                                "UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT %2, i + %3 FROM n")
                     .arg(perAnno)
                     .arg(anno)
-                    .arg((anno - 2022) * perAnno));
-        a.host->ScriviParMenu(QStringLiteral("Coge.AnnoAzzera"), QString(), QStringLiteral("2022"));
+                    .arg((anno - primo) * perAnno));
+        a.host->ScriviParMenu(QStringLiteral("Coge.AnnoAzzera"), QString(), QString::number(primo));
         Manutenzione(a, QStringLiteral("MovPnTes"));
     };
 }
@@ -302,6 +303,18 @@ void BM_NumeroAnni(benchmark::State &state, const MotoreBanco &motore, int perAn
     state.counters["testate"] = 5 * perAnno;
 }
 
+// Fifty years against one: the next number across them all against the next number of a year.
+void BM_NumeroCinquantaAnni(benchmark::State &state, const MotoreBanco &motore)
+{
+    Azienda &a = AziendaDi(motore, "testate50anni", testate(2000, 50));
+    for (auto _ : state) {
+        const Esito e = Confronta(numeri(a, true), numeri(a, false));
+        state.SetIterationTime(e.programma);
+        Riporta(state, e, 1000.0 / Chiamate);
+    }
+    state.counters["testate"] = 50 * 2000;
+}
+
 void BM_NumeroAnniCrescita(benchmark::State &state, const MotoreBanco &motore)
 {
     Azienda &piccola = AziendaDi(motore, "testate2000", testate(2000));
@@ -324,6 +337,7 @@ const bool registrati = [] {
     Registra(
         "NumeroAnni/100000", [](benchmark::State &s, const MotoreBanco &m) { BM_NumeroAnni(s, m, 20000); });
     Registra("NumeroAnni/crescita", BM_NumeroAnniCrescita);
+    Registra("NumeroAnni/50anni", BM_NumeroCinquantaAnni);
     return true;
 }();
 

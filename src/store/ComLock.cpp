@@ -17,6 +17,10 @@ namespace pn {
 
 namespace {
 
+// How many of the highest numbers of a table the next number over a range of years looks at
+// before it walks the years.
+constexpr int NumeriPiuAlti = 8;
+
 const QString HandleDefault = QStringLiteral("Standard");
 const QString Acapo = QStringLiteral("\r\n");
 
@@ -352,7 +356,8 @@ void ComLock::SbloccaRecord(bool pbChiudi)
     SbloccaRecord(standard, pbChiudi);
 }
 
-const QString &ComLock::istruzioneNumero(const Tabella &tabella, const QString &colonna, bool anni)
+const ComLock::IstruzioneNumero &ComLock::istruzioneNumero(
+    const Tabella &tabella, const QString &colonna, bool anni)
 {
     const QString t = tabella.nome;
     const QString campo = tabella.colonna(colonna)->nome;
@@ -360,27 +365,42 @@ const QString &ComLock::istruzioneNumero(const Tabella &tabella, const QString &
     const QString chiave = t + u'.' + campo + (anni ? QStringLiteral(".anni") : QString());
     if (auto it = istruzioni_.constFind(chiave); it != istruzioni_.constEnd())
         return *it;
-    QString sql;
+    IstruzioneNumero istruzione;
     if (!anni) {
         // MAX ignores Null on both engines, where "order by … desc" would put a Null first on
         // the server.
-        sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?").arg(campo, t, anno);
-    } else {
-        // MAX over a range of years reads every row of it. The key is walked down instead, one
-        // descent per year present, newest first: the last key below a year is the next older
-        // year with its highest number, both read at once by packing the pair into one integer
-        // (year and number offset to be non-negative, so the packing keeps their order).
-        const QString coppia
-            = QStringLiteral("(%1 + 32768) * 4294967296 + (%2 + 2147483648)").arg(anno, campo);
-        const QString ultima = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 >= ? AND %3 %4 AND %5 IS NOT NULL "
-                                              "ORDER BY %3 DESC, %5 DESC LIMIT 1)");
-        sql = QStringLiteral(
+        istruzione.sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?").arg(campo, t, anno);
+        return *istruzioni_.insert(chiave, istruzione);
+    }
+    // MAX over a range of years reads every row of it. The key is walked down instead, one
+    // descent per year present, newest first: the last key below a year is the next older year
+    // with its highest number, both read at once by packing the pair into one integer (year and
+    // number offset to be non-negative, so the packing keeps their order).
+    const QString coppia = QStringLiteral("(%1 + 32768) * 4294967296 + (%2 + 2147483648)").arg(anno, campo);
+    const QString ultima = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 >= ? AND %3 %4 AND %5 IS NOT NULL "
+                                          "ORDER BY %3 DESC, %5 DESC LIMIT 1)");
+    const QString discesa
+        = QStringLiteral(
             "WITH RECURSIVE k(v) AS (SELECT %1 UNION ALL SELECT %2 FROM k WHERE k.v IS NOT NULL) "
             "SELECT MAX(v % 4294967296) - 2147483648 FROM k")
-                  .arg(ultima.arg(coppia, t, anno, QStringLiteral("<= ?"), campo),
-                      ultima.arg(coppia, t, anno, QStringLiteral("< k.v / 4294967296 - 32768"), campo));
-    }
-    return *istruzioni_.insert(chiave, sql);
+              .arg(ultima.arg(coppia, t, anno, QStringLiteral("<= ?"), campo),
+                  ultima.arg(coppia, t, anno, QStringLiteral("< k.v / 4294967296 - 32768"), campo));
+    // Where an index leads with the number and the year, the highest numbers of the table are
+    // read first: when one of them lies in the range, the highest of those is the answer
+    // whatever the number of years, and only otherwise (the numbering started again in a year
+    // with fewer entries than the years before it) are the years walked.
+    for (const QStringList &indice : tabella.indici)
+        istruzione.perNumero = istruzione.perNumero
+            || (indice.size() >= 2 && indice.at(0).compare(campo, Qt::CaseInsensitive) == 0
+                && indice.at(1).compare(anno, Qt::CaseInsensitive) == 0);
+    istruzione.sql = !istruzione.perNumero
+        ? discesa
+        : QStringLiteral("SELECT COALESCE((SELECT MAX(n) FROM (SELECT %1 AS n, %2 AS a FROM %3 WHERE %1 IS "
+                         "NOT NULL ORDER BY %1 DESC LIMIT %4) alti WHERE a >= ? AND a <= ?), (%5))")
+              .arg(campo, anno, t)
+              .arg(NumeriPiuAlti)
+              .arg(discesa);
+    return *istruzioni_.insert(chiave, istruzione);
 }
 
 int32_t ComLock::UltimoNumero(
@@ -392,24 +412,31 @@ int32_t ComLock::UltimoNumero(
         throw ErroreVb(errori::ArgomentoNonValido,
             QStringLiteral("Tabella o campo non validi: %1.%2").arg(psTabella, psCampo),
             QStringLiteral("UltimoNumero"));
+    const IstruzioneNumero &istruzione = istruzioneNumero(*tabella, psCampo, pbAnnoAzzera);
     QVariantList valori;
     if (!pbAnnoAzzera) {
         valori << static_cast<qlonglong>(piAnno);
     } else {
         qlonglong da = std::numeric_limits<int16_t>::min();
         qlonglong a = std::numeric_limits<int16_t>::max();
-        const int16_t annoAzzera
-            = ggUtil().CIntero(host().LeggiParMenu(QStringLiteral("Coge.AnnoAzzera"), QString()).toString());
+        // A plain year needs no parser of Italian numbers, which would cost more than the read.
+        const QString testo
+            = host().LeggiParMenu(QStringLiteral("Coge.AnnoAzzera"), QString()).toString().trimmed();
+        bool semplice = false;
+        int16_t annoAzzera = testo.toShort(&semplice);
+        if (!semplice)
+            annoAzzera = ggUtil().CIntero(testo);
         if (annoAzzera != 0) {
             if (piAnno < annoAzzera)
                 a = annoAzzera - 1;
             else
                 da = annoAzzera;
         }
+        if (istruzione.perNumero)
+            valori << da << a;
         valori << da << a << da;
     }
-    const QString &sql = istruzioneNumero(*tabella, psCampo, pbAnnoAzzera);
-    Lettura q = conn().Leggi(chiaveConn(), sql, valori);
+    Lettura q = conn().Leggi(chiaveConn(), istruzione.sql, valori);
     if (!q.next() || q.isNull(0))
         return 1;
     return static_cast<int32_t>(q.value(0).toLongLong() + 1);

@@ -96,15 +96,21 @@ private:
     void scriviPasso(Blocco &b, const QString &stato);
     void cancella(const Blocco &b);
     void rilascia(const Blocco &b);
-    // The statement of UltimoNumero for a table and column of the catalogue, written once.
-    const QString &istruzioneNumero(const Tabella &tabella, const QString &colonna, bool anni);
+    // The statement of UltimoNumero for a table and column of the catalogue, written once; over a
+    // range of years, with `perNumero` when it first reads the highest numbers by an index.
+    struct IstruzioneNumero
+    {
+        QString sql;
+        bool perNumero = false;
+    };
+    const IstruzioneNumero &istruzioneNumero(const Tabella &tabella, const QString &colonna, bool anni);
 
     const Contesto &ctx_;
     SinkMessaggi *msg_;
     friend class MessaggiBlocchiA;
     QString handleStandard_;
     QHash<QString, Blocco> blocchi_; // by handle in lower case
-    QHash<QString, QString> istruzioni_; // by table and column
+    QHash<QString, IstruzioneNumero> istruzioni_; // by table and column
 };
 
 // While it lives, the messages of a lock module go to `msg`: the keeper of a unit of work's

@@ -2,11 +2,10 @@
 
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/Dialetto.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/Utilita.h"
-
-#include <QSqlQuery>
 
 namespace pn {
 
@@ -101,13 +100,15 @@ std::optional<Valuta> SaldoConto(const Contesto &ctx, int16_t piAnno, const QStr
     const Utilita &u = ggUtil();
     QString gruppo, mastro, conto;
     DividiConto(psCodConto, gruppo, mastro, conto);
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+    DbConn &db = ctx.Db();
+    // Read by the index on year and account, whatever the kinds the account was posted under.
+    const QString testo = db.dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true);
+    Lettura q = db.Leggi(ctx.gsConnessione,
         QStringLiteral("SELECT COUNT(*), SUM(COALESCE(SaldoIniziale, 0) + COALESCE(ProgrDare, 0) - "
-                       "COALESCE(ProgrAvere, 0)) FROM PdcProg WHERE Anno = ")
-            + u.FormatSql(piAnno, tiposql::Intero) + QStringLiteral(" AND CoPartGruppo = ")
-            + u.FormatSql(gruppo, tiposql::Testo) + QStringLiteral(" AND CoPartMastro = ")
-            + u.FormatSql(mastro, tiposql::Testo) + QStringLiteral(" AND CoPartConto = ")
-            + u.FormatSql(conto, tiposql::Testo));
+                       "COALESCE(ProgrAvere, 0)) FROM PdcProg WHERE Anno = ? AND CoPartGruppo = %1 AND "
+                       "CoPartMastro = %1 AND CoPartConto = %1")
+            .arg(testo),
+        { static_cast<int>(piAnno), gruppo, mastro, conto });
     if (!q.next() || u.CLungo(q.value(0)) == 0)
         return std::nullopt;
     return u.CValuta(q.value(1));

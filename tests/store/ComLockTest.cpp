@@ -526,6 +526,47 @@ TEST_P(NumeriLiberi, NellIntervalloDiAnniContaIlPiuAltoOvunqueSia)
     }
 }
 
+// After the numbering started again, the years before hold more and higher numbers than the
+// years of the range: the highest numbers of the table all lie outside it, and the range's own
+// highest still counts; the same on a table with no index by the number, which walks the years.
+TEST_P(NumeriLiberi, DopoLAzzeramentoContaIlPiuAltoDegliAnniDellIntervallo)
+{
+    esegui(QStringLiteral("DELETE FROM MovPnTes"));
+    for (int i = 0; i < 100; ++i)
+        esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg) VALUES (%1, %2)")
+                   .arg(2000 + i % 5)
+                   .arg(1000 + i));
+    for (const auto &[anno, num] : std::vector<std::pair<int, int>> { { 2005, 7 }, { 2006, 4 }, { 2008, 5 } })
+        esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg) VALUES (%1, %2)").arg(anno).arg(num));
+    for (int i = 0; i < 100; ++i)
+        esegui(QStringLiteral("INSERT INTO Scadenze (Anno, NumProg) VALUES (%1, %2)")
+                   .arg(2000 + i % 5)
+                   .arg(1000 + i));
+    esegui(QStringLiteral("INSERT INTO Scadenze (Anno, NumProg) VALUES (2006, 7)"));
+    const struct
+    {
+        const char *nome;
+        const char *tabella;
+        const char *campo;
+        const char *annoAzzera;
+        int16_t anno;
+        int32_t atteso;
+    } casi[] = {
+        { "dopo l'azzeramento", "MovPnTes", "NumReg", "2005", 2008, 8 },
+        { "prima dell'azzeramento", "MovPnTes", "NumReg", "2005", 2003, 1100 },
+        { "un intervallo vuoto", "MovPnTes", "NumReg", "2009", 2010, 1 },
+        { "tutti gli anni", "MovPnTes", "NumReg", "", 2008, 1100 },
+        { "senza indice per numero", "Scadenze", "NumProg", "2005", 2006, 8 },
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        host.ImpostaParametro(QStringLiteral("Coge.AnnoAzzera"), QString::fromLatin1(c.annoAzzera));
+        EXPECT_EQ(
+            modulo->UltimoNumero(c.anno, QString::fromLatin1(c.tabella), QString::fromLatin1(c.campo), true),
+            c.atteso);
+    }
+}
+
 TEST_P(NumeriLiberi, UnaTabellaFuoriCatalogoVieneRifiutata)
 {
     EXPECT_THROW(

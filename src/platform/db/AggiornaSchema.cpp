@@ -66,12 +66,11 @@ void DocumentoCassaUnico(DbConn &conn, const QString &chiave)
     }
 }
 
-// Version 3 to 4: the indexes by which the entry list reads and filters the headers and lines of
-// the three archives.
-void IndiciLista(DbConn &conn, const QString &chiave)
+// The indexes of the catalogue that a table of the database lacks, each by its place in the
+// catalogue; a table the database does not have is left to the check that follows the upgrade.
+void CreaIndiciMancanti(DbConn &conn, const QString &chiave, std::initializer_list<const char *> nomi)
 {
-    for (const char *nome :
-        { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt", "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" }) {
+    for (const char *nome : nomi) {
         const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
         if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
             continue;
@@ -85,19 +84,34 @@ void IndiciLista(DbConn &conn, const QString &chiave)
     }
 }
 
+// Version 3 to 4: the indexes by which the entry list reads and filters the headers and lines of
+// the three archives.
+void IndiciLista(DbConn &conn, const QString &chiave)
+{
+    CreaIndiciMancanti(conn, chiave,
+        { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt", "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" });
+}
+
+// Version 4 to 5: the balance of an account reads its progressives by year and account, and the
+// next number over a range of years the headers by number.
+void IndiciSaldoENumeri(DbConn &conn, const QString &chiave)
+{
+    CreaIndiciMancanti(conn, chiave, { "PdcProg", "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" });
+}
+
 } // namespace
 
 const PassiSchema &PassiSchemaAzienda()
 {
     // Versions up to 2 were created by the catalogue as they are.
-    static const PassiSchema passi { 2, { DocumentoCassaUnico, IndiciLista } };
+    static const PassiSchema passi { 2, { DocumentoCassaUnico, IndiciLista, IndiciSaldoENumeri } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
-    // Version 3 changed the company database only.
-    static const PassiSchema passi { 2, { PassoSchema(), PassoSchema() } };
+    // Versions 3 to 5 changed the company database only.
+    static const PassiSchema passi { 2, { PassoSchema(), PassoSchema(), PassoSchema() } };
     return passi;
 }
 
@@ -120,8 +134,10 @@ void PreparaDatabaseEsistente(DbConn &conn, const QString &chiave, bool comune)
     }
     conn.SenzaTempoMassimo(chiave, false);
     const QStringList mancanti = TabelleMancanti(conn, chiave, comune);
-    if (mancanti.isEmpty())
+    if (mancanti.isEmpty()) {
+        conn.AggiornaStatistiche(chiave);
         return;
+    }
     const QString quali = mancanti.size() == 1
         ? QStringLiteral("manca la tabella ") + mancanti.first()
         : QStringLiteral("mancano le tabelle ") + mancanti.join(QStringLiteral(", "));

@@ -40,7 +40,8 @@ void AggiornaSchema(DbConn &conn, const QString &chiave, bool comune = false);
 // What opening an existing database asks (not the path that creates a new one): a database that
 // records no schema version is no database of this program and is refused with nothing written;
 // one of this program is brought to its schema (AggiornaSchema), then refused when a table of the
-// catalogue is missing, naming it. The refusals raise errori::NonDatabaseAzienda.
+// catalogue is missing, naming it. The refusals raise errori::NonDatabaseAzienda. A database that
+// passes has its planner's statistics brought up to date (DbConn::AggiornaStatistiche).
 void PreparaDatabaseEsistente(DbConn &conn, const QString &chiave, bool comune = false);
 // The same with the steps given (the tests bring their own).
 void AggiornaSchema(DbConn &conn, const QString &chiave, bool comune, const PassiSchema &passi);

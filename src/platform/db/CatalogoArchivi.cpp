@@ -150,9 +150,13 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
         K({ "Tipo", "Anno", "NumReg" })));
 
     // The entry list reads the headers in date order, within a year or across all of them, and
-    // filters them by these columns.
-    for (const char *nome : { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" })
-        t.push_back(T(nome, colonneTestata(), K({ "Anno", "NumReg" }), IndiciListaTestate()));
+    // filters them by these columns; the next number over a range of years reads the highest
+    // numbers first.
+    for (const char *nome : { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" }) {
+        auto indici = IndiciListaTestate();
+        indici.push_back(K({ "NumReg", "Anno" }));
+        t.push_back(T(nome, colonneTestata(), K({ "Anno", "NumReg" }), std::move(indici)));
+    }
 
     for (const char *nome : { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" })
         t.push_back(T(nome, colonneRighe(), K({ "Anno", "NumReg", "RigReg" }), IndiciListaRighe()));
@@ -168,10 +172,12 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
         { "MovPnIva", "MovPnIvaFitt", "MovPnIvaFatt", "MovPnIvaApp", "MovPNIvaFittApp", "MovPNIvaFattApp" })
         t.push_back(T(nome, colonneIva(), K({ "Anno", "NumReg", "RigaIva" })));
 
+    // The balance of an account reads its progressives of a year whatever kind it was posted under.
     t.push_back(T("PdcProg",
         { C("Anno", I16), C("PartTipo"), C("CoPartGruppo"), C("CoPartMastro"), C("CoPartConto"),
             C("SaldoIniziale", IMP), C("ProgrDare", IMP), C("ProgrAvere", IMP), C("UltAgg", DT) },
-        K({ "Anno", "PartTipo", "CoPartGruppo", "CoPartMastro", "CoPartConto" })));
+        K({ "Anno", "PartTipo", "CoPartGruppo", "CoPartMastro", "CoPartConto" }),
+        { K({ "Anno", "CoPartGruppo", "CoPartMastro", "CoPartConto" }) }));
 
     t.push_back(T("LibriIva",
         { C("Anno", I16), C("TipoReg"), C("Pref"), C("NumDoc", I32), C("DataUltDoc", DT), C("NumDocNC", I32),

@@ -81,6 +81,16 @@ bool ConnessioneFile(const QString &nome)
 
 namespace {
 
+// The program writes into its company file and SQLite writes its journal beside it: both the file
+// and its folder must be writable.
+bool scrivibile(const QString &nome)
+{
+    const QFileInfo file(nome);
+    const QByteArray percorso = QFile::encodeName(file.absoluteFilePath());
+    const QByteArray cartella = QFile::encodeName(file.absolutePath());
+    return access(percorso.constData(), W_OK) == 0 && access(cartella.constData(), W_OK) == 0;
+}
+
 // Table names come from constants; anything else is refused before it reaches SQL.
 bool nomeTabellaValido(const QString &nome)
 {
@@ -422,9 +432,7 @@ void DbConn::apriSqlite(Connessione &c, bool nuovo)
     // The program writes into its database and SQLite writes its journal beside it: a file or
     // folder that cannot be written (permissions, a disk mounted read-only) is refused before
     // anything is opened, not at the first save.
-    const QByteArray percorso = QFile::encodeName(file.absoluteFilePath());
-    const QByteArray cartella = QFile::encodeName(file.absolutePath());
-    if (access(percorso.constData(), W_OK) != 0 || access(cartella.constData(), W_OK) != 0)
+    if (!scrivibile(c.nome))
         throw ErroreVb(errori::SolaLettura,
             QStringLiteral(
                 "Il database '%1' è in sola lettura: il programma deve poter scrivere il file e la "
@@ -525,6 +533,25 @@ void DbConn::SenzaTempoMassimo(const QString &chiave, bool senza)
         return;
     try {
         eseguiSemplice(c, c.dialetto->TempoMassimoIstruzione(senza ? 0 : c.tempoMassimo));
+    } catch (const ErroreVb &) { }
+}
+
+void DbConn::AggiornaStatistiche(const QString &chiave)
+{
+    Connessione &c = conn(chiave);
+    if (c.motore != Motore::Sqlite || !scrivibile(c.nome))
+        return;
+    try {
+        QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+        const bool nessuna
+            = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"))
+            && q.next() && q.value(0).toInt() == 0;
+        q.finish();
+        // A bounded sample of each index keeps the open quick on a large file. An engine older
+        // than 3.46 refreshes at the open only what its connection has already read, so a file
+        // with no statistics at all is sampled by ANALYZE, within the same bound.
+        eseguiSemplice(c, QStringLiteral("PRAGMA analysis_limit=400"));
+        eseguiSemplice(c, nessuna ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize=0x10002"));
     } catch (const ErroreVb &) { }
 }
 

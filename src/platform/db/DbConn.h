@@ -135,6 +135,11 @@ public:
     // watchdog's): for the schema upgrade, whose index builds on a large database may take minutes.
     // Never raises.
     void SenzaTempoMassimo(const QString &chiave, bool senza);
+    // Brings the planner's statistics of a company file up to date (SQLite's "PRAGMA optimize",
+    // each index sampled within a bound), so that the planner sees the data it runs on; nothing
+    // on a server, whose own maintenance keeps them, nor on a file the program cannot write.
+    // Never raises: the statistics only speed the reads up.
+    void AggiornaStatistiche(const QString &chiave);
     void ChiudiDb(const QString &chiave);
     void ChiudiTutto();
     bool Aperta(const QString &chiave) const;

@@ -1,11 +1,11 @@
 #include "platform/ui/SorgenteRecord.h"
 
 #include "platform/db/DbConn.h"
+#include "platform/db/Dialetto.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
 
-#include <QSqlQuery>
 #include <cmath>
 
 namespace pn {
@@ -63,26 +63,6 @@ QVariant valoreLetto(const QVariant &grezzo, TipoCampo tipo)
         return QDateTime::fromString(grezzo.toString().left(19), Qt::ISODate);
     }
     return grezzo;
-}
-
-int16_t tipoSql(TipoCampo tipo)
-{
-    switch (tipo) {
-    case TipoCampo::Testo:
-        return tiposql::Testo;
-    case TipoCampo::Intero16:
-        return tiposql::Intero;
-    case TipoCampo::Intero32:
-        return tiposql::Lungo;
-    case TipoCampo::Doppio:
-        return tiposql::Doppio;
-    case TipoCampo::Importo:
-        return tiposql::Importo;
-    case TipoCampo::Data:
-    case TipoCampo::DataOra:
-        return tiposql::Data;
-    }
-    return tiposql::Testo;
 }
 
 // The text of a prefix search: the typed text with LIKE's own signs escaped, then "%".
@@ -146,35 +126,60 @@ int SorgenteTabella::indice(const QString &colonna) const
         QStringLiteral("La colonna %1 non è tra quelle della pagina.").arg(colonna));
 }
 
-QString SorgenteTabella::letterale(int colonna, const QVariant &valore) const
+QString SorgenteTabella::segnaposto(int colonna) const
 {
+    // A date and time compares by its date, as the value it is compared with is a date.
     const TipoCampo tipo = tipi_.at(static_cast<size_t>(colonna));
-    if (!valore.isValid() || valore.isNull())
-        return tipo == TipoCampo::Testo && chiave_.contains(colonna) ? QStringLiteral("''")
-                                                                     : QStringLiteral("NULL");
-    return ggUtil().FormatSql(valore, tipoSql(tipo));
+    return conn_.dialetto(chiaveConn_).Segnaposto(tipo == TipoCampo::DataOra ? TipoCampo::Data : tipo, true);
 }
 
-QString SorgenteTabella::condizione(const CriterioRicerca &criterio) const
+QVariant SorgenteTabella::legato(int colonna, const QVariant &valore) const
+{
+    const Utilita &u = ggUtil();
+    const TipoCampo tipo = tipi_.at(static_cast<size_t>(colonna));
+    if (!valore.isValid() || valore.isNull())
+        return tipo == TipoCampo::Testo && chiave_.contains(colonna) ? QVariant(QString()) : QVariant();
+    switch (tipo) {
+    case TipoCampo::Testo:
+        return valore.toString();
+    case TipoCampo::Intero16:
+        return static_cast<int>(u.CIntero(valore));
+    case TipoCampo::Intero32:
+        return static_cast<int>(u.CLungo(valore));
+    case TipoCampo::Doppio:
+        return u.CDoppio(valore);
+    case TipoCampo::Importo:
+        return QVariant::fromValue(u.CValuta(valore));
+    case TipoCampo::Data:
+    case TipoCampo::DataOra:
+        return DataIso(u.CData(valore, true));
+    }
+    return valore;
+}
+
+void SorgenteTabella::condizione(const CriterioRicerca &criterio, Condizioni &dove) const
 {
     const int i = indice(criterio.colonna);
     const QString &nome = colonne_.at(i);
     if (criterio.operatore == OperatoreRicerca::Inizia
-        && tipi_.at(static_cast<size_t>(i)) == TipoCampo::Testo)
-        return QStringLiteral("%1 LIKE %2 ESCAPE %3")
-            .arg(nome, ggUtil().FormatSql(modelloInizia(criterio.valore.toString()), tiposql::Testo),
-                ggUtil().FormatSql(QStringLiteral("\\"), tiposql::Testo));
-    if (criterio.operatore == OperatoreRicerca::Maggiore)
-        return nome + QStringLiteral(" > ") + letterale(i, criterio.valore);
-    return nome + QStringLiteral(" = ") + letterale(i, criterio.valore);
+        && tipi_.at(static_cast<size_t>(i)) == TipoCampo::Testo) {
+        dove.testi << QStringLiteral("%1 LIKE %2 ESCAPE %3")
+                          .arg(nome, segnaposto(i), ggUtil().FormatSql(QStringLiteral("\\"), tiposql::Testo));
+        dove.valori << modelloInizia(criterio.valore.toString());
+        return;
+    }
+    const QString op
+        = criterio.operatore == OperatoreRicerca::Maggiore ? QStringLiteral(" > ") : QStringLiteral(" = ");
+    dove.testi << nome + op + segnaposto(i);
+    dove.valori << legato(i, criterio.valore);
 }
 
-QString SorgenteTabella::condizioneChiave(const RigaSorgente &riga) const
+void SorgenteTabella::condizioneChiave(const RigaSorgente &riga, Condizioni &dove) const
 {
-    QStringList parti;
-    for (int k : chiave_)
-        parti << colonne_.at(k) + QStringLiteral(" = ") + letterale(k, riga.value(k));
-    return parti.join(QStringLiteral(" AND "));
+    for (int k : chiave_) {
+        dove.testi << colonne_.at(k) + QStringLiteral(" = ") + segnaposto(k);
+        dove.valori << legato(k, riga.value(k));
+    }
 }
 
 QString SorgenteTabella::ordine(bool discendente, const QList<int> &colonne) const
@@ -185,16 +190,18 @@ QString SorgenteTabella::ordine(bool discendente, const QList<int> &colonne) con
     return parti.join(QStringLiteral(", "));
 }
 
-std::vector<RigaSorgente> SorgenteTabella::leggi(const QString &dove, const QString &ordina, int quante)
+std::vector<RigaSorgente> SorgenteTabella::leggi(const Condizioni &dove, const QString &ordina, int quante)
 {
+    // Only the shape of a read goes into its text, every value is bound: each kind of move is
+    // prepared once and run again with the values of the next key.
     QString sql = QStringLiteral("SELECT ") + elenco_ + QStringLiteral(" FROM ") + tabella_;
-    if (!dove.isEmpty())
-        sql += QStringLiteral(" WHERE ") + dove;
+    if (!dove.testi.isEmpty())
+        sql += QStringLiteral(" WHERE ") + dove.testi.join(QStringLiteral(" AND "));
     if (!ordina.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + ordina;
     if (quante >= 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(quante);
-    QSqlQuery q = conn_.Interroga(chiaveConn_, sql);
+    Lettura q = conn_.Leggi(chiaveConn_, sql, dove.valori);
     std::vector<RigaSorgente> righe;
     const int n = static_cast<int>(colonne_.size());
     while (q.next()) {
@@ -208,31 +215,29 @@ std::vector<RigaSorgente> SorgenteTabella::leggi(const QString &dove, const QStr
 
 std::vector<RigaSorgente> SorgenteTabella::Cerca(const std::vector<CriterioRicerca> &criteri, int quante)
 {
-    QStringList dove;
+    Condizioni dove;
     for (const CriterioRicerca &c : criteri)
-        dove << condizione(c);
-    return leggi(dove.join(QStringLiteral(" AND ")), ordine(false, chiave_), quante);
+        condizione(c, dove);
+    return leggi(dove, ordine(false, chiave_), quante);
 }
 
 std::vector<RigaSorgente> SorgenteTabella::Pagina(
     const std::vector<CriterioRicerca> &criteri, int inizio, int quante)
 {
-    QStringList dove;
+    Condizioni dove;
     for (const CriterioRicerca &c : criteri)
-        dove << condizione(c);
-    return leggi(dove.join(QStringLiteral(" AND ")),
-        ordine(false, chiave_) + QStringLiteral(" LIMIT ") + QString::number(quante)
-            + QStringLiteral(" OFFSET ") + QString::number(inizio),
-        -1);
+        condizione(c, dove);
+    dove.valori << quante << inizio;
+    return leggi(dove, ordine(false, chiave_) + QStringLiteral(" LIMIT ? OFFSET ?"), -1);
 }
 
 std::optional<RigaSorgente> SorgenteTabella::Muovi(
     Direzione direzione, const RigaSorgente *da, const std::vector<CriterioRicerca> &criteri)
 {
-    QStringList dove;
+    Condizioni dove;
     QList<int> libere = chiave_;
     for (const CriterioRicerca &c : criteri) {
-        dove << condizione(c);
+        condizione(c, dove);
         if (c.operatore == OperatoreRicerca::Uguale)
             libere.removeAll(indice(c.colonna));
     }
@@ -250,19 +255,20 @@ std::optional<RigaSorgente> SorgenteTabella::Muovi(
             note << k;
         }
         if (!note.isEmpty()) {
-            QStringList nomi, valori;
+            QStringList nomi, segni;
             for (int k : std::as_const(note)) {
                 nomi << colonne_.at(k);
-                valori << letterale(k, da->value(k));
+                segni << segnaposto(k);
+                dove.valori << legato(k, da->value(k));
             }
             const bool parziale = note.size() < libere.size();
             const QString op
                 = avanti ? (parziale ? QStringLiteral(">=") : QStringLiteral(">")) : QStringLiteral("<");
-            dove << QStringLiteral("(%1) %2 (%3)")
-                        .arg(nomi.join(QStringLiteral(", ")), op, valori.join(QStringLiteral(", ")));
+            dove.testi << QStringLiteral("(%1) %2 (%3)")
+                              .arg(nomi.join(QStringLiteral(", ")), op, segni.join(QStringLiteral(", ")));
         }
     }
-    auto righe = leggi(dove.join(QStringLiteral(" AND ")), ordine(!avanti, libere), 1);
+    auto righe = leggi(dove, ordine(!avanti, libere), 1);
     if (righe.empty())
         return std::nullopt;
     return std::move(righe.front());
@@ -270,7 +276,9 @@ std::optional<RigaSorgente> SorgenteTabella::Muovi(
 
 std::optional<RigaSorgente> SorgenteTabella::Leggi(const RigaSorgente &riga)
 {
-    auto righe = leggi(condizioneChiave(riga), {}, 1);
+    Condizioni dove;
+    condizioneChiave(riga, dove);
+    auto righe = leggi(dove, {}, 1);
     if (righe.empty())
         return std::nullopt;
     return std::move(righe.front());
@@ -282,24 +290,37 @@ int64_t SorgenteTabella::UltimoNumero(int colonna, const RigaSorgente &riga)
     if (!chiave_.contains(colonna) || (tipo != TipoCampo::Intero16 && tipo != TipoCampo::Intero32))
         throw errore(errori::ArgomentoNonValido,
             QStringLiteral("La colonna %1 non è un numero della chiave.").arg(colonne_.at(colonna)));
-    QStringList dove;
+    Condizioni dove;
     for (int k : chiave_)
-        if (k != colonna)
-            dove << colonne_.at(k) + QStringLiteral(" = ") + letterale(k, riga.value(k));
+        if (k != colonna) {
+            dove.testi << colonne_.at(k) + QStringLiteral(" = ") + segnaposto(k);
+            dove.valori << legato(k, riga.value(k));
+        }
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(colonne_.at(colonna), tabella_);
-    if (!dove.isEmpty())
-        sql += QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND "));
+    if (!dove.testi.isEmpty())
+        sql += QStringLiteral(" WHERE ") + dove.testi.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY %1 DESC LIMIT 1").arg(colonne_.at(colonna));
-    QSqlQuery q = conn_.Interroga(chiaveConn_, sql);
+    Lettura q = conn_.Leggi(chiaveConn_, sql, dove.valori);
     return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// The stored row with the key of `chiave` in the recordset of a write, or none with a null key.
+QString SorgenteTabella::apriPerScrittura(GestRecDat &rs, const QString &chiaveRs, const RigaSorgente *chiave)
+{
+    Condizioni dove;
+    if (chiave)
+        condizioneChiave(*chiave, dove);
+    else
+        dove.testi << QStringLiteral("1 = 0");
+    return rs.ApriRecDatLegato(conn_, chiaveConn_, chiaveRs,
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+            .arg(elenco_, tabella_, dove.testi.join(QStringLiteral(" AND "))),
+        dove.valori, tiporecdat::Dynaset);
 }
 
 bool SorgenteTabella::PreparaScrittura(const RigaSorgente *chiave)
 {
-    const QString dove = chiave ? condizioneChiave(*chiave) : QStringLiteral("1 = 0");
-    chiaveRecDat_ = recDat_.ApriRecDat(conn_, chiaveConn_, chiaveRecDat_,
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(elenco_, tabella_, dove), false,
-        tiporecdat::Dynaset);
+    chiaveRecDat_ = apriPerScrittura(recDat_, chiaveRecDat_, chiave);
     nuova_ = chiave == nullptr;
     if (nuova_) {
         recDat_.NuovoRec(chiaveRecDat_);
@@ -329,9 +350,7 @@ void SorgenteTabella::Scrivi(const RigaSorgente &valori)
 void SorgenteTabella::Cancella(const RigaSorgente &riga)
 {
     GestRecDat rs;
-    const QString k = rs.ApriRecDat(conn_, chiaveConn_, {},
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(elenco_, tabella_, condizioneChiave(riga)), false,
-        tiporecdat::Dynaset);
+    const QString k = apriPerScrittura(rs, {}, &riga);
     if (rs.RecDatVuoto(k))
         throw errore(errori::RecordEliminato, QStringLiteral("Il record è stato eliminato."));
     rs.CancellaRec(k);

@@ -113,12 +113,22 @@ public:
     QString ChiaveRecDat() const override { return chiaveRecDat_; }
 
 private:
+    // The conditions of a read, each with "?" placeholders, and the values they take in order.
+    struct Condizioni
+    {
+        QStringList testi;
+        QVariantList valori;
+    };
+
     int indice(const QString &colonna) const;
-    QString letterale(int colonna, const QVariant &valore) const;
-    QString condizione(const CriterioRicerca &criterio) const;
-    QString condizioneChiave(const RigaSorgente &riga) const;
+    // The placeholder of a value compared with a column, and the value as it is bound.
+    QString segnaposto(int colonna) const;
+    QVariant legato(int colonna, const QVariant &valore) const;
+    void condizione(const CriterioRicerca &criterio, Condizioni &dove) const;
+    void condizioneChiave(const RigaSorgente &riga, Condizioni &dove) const;
     QString ordine(bool discendente, const QList<int> &colonne) const;
-    std::vector<RigaSorgente> leggi(const QString &dove, const QString &ordina, int quante);
+    std::vector<RigaSorgente> leggi(const Condizioni &dove, const QString &ordina, int quante);
+    QString apriPerScrittura(GestRecDat &rs, const QString &chiaveRs, const RigaSorgente *chiave);
 
     DbConn &conn_;
     QString chiaveConn_;

@@ -1,0 +1,101 @@
+// The indexes of the balance of an account (progressives by year and account) and of the next
+// number over a range of years (headers by number): a company database of the version before
+// them gets them when it is opened, and a file gets its planner's statistics, on both engines.
+
+#include "platform/db/AggiornaSchema.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/Schema.h"
+#include "support/DatabaseProva.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+class IndiciSaldoNumeri : public DbProva
+{
+protected:
+    // The columns of an index of the database, in order, in lower case; empty when it is missing.
+    QString colonneIndice(const QString &nome)
+    {
+        if (suServer())
+            return valore(
+                QStringLiteral("SELECT lower(regexp_replace(indexdef, '^.*\\((.*)\\)$', '\\1')) FROM "
+                               "pg_indexes WHERE lower(indexname) = lower('%1')")
+                    .arg(nome))
+                .toString()
+                .remove(u' ');
+        QStringList colonne;
+        QSqlQuery q = conn.Interroga(chiave, QStringLiteral("PRAGMA index_info('%1')").arg(nome));
+        while (q.next())
+            colonne << q.value(2).toString().toLower();
+        return colonne.join(u',');
+    }
+
+    // The name the catalogue gives the index of these columns on a table, by its place.
+    static QString nomeIndice(const char *tabella, const QStringList &colonne)
+    {
+        const Tabella *t = catalogo().tabella(QString::fromLatin1(tabella));
+        for (size_t i = 0; i < t->indici.size(); ++i)
+            if (t->indici[i].join(u',').compare(colonne.join(u','), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("ix_%1_%2").arg(t->nome).arg(i + 1);
+        ADD_FAILURE() << "indice assente dal catalogo: " << tabella;
+        return {};
+    }
+};
+
+TEST_P(IndiciSaldoNumeri, UnDatabaseDellaVersionePrimaLiRiceveAllApertura)
+{
+    const QStringList perConto = QStringLiteral("Anno,CoPartGruppo,CoPartMastro,CoPartConto").split(u',');
+    const QStringList perNumero = QStringLiteral("NumReg,Anno").split(u',');
+    const struct
+    {
+        QString indice;
+        QStringList colonne;
+    } casi[] = {
+        { nomeIndice("PdcProg", perConto), perConto },
+        { nomeIndice("MovPnTes", perNumero), perNumero },
+        { nomeIndice("MovPnTesFitt", perNumero), perNumero },
+        { nomeIndice("MovPnTesFatt", perNumero), perNumero },
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.indice.toStdString());
+        EXPECT_EQ(colonneIndice(c.indice), c.colonne.join(u',').toLower());
+        esegui(QStringLiteral("DROP INDEX %1").arg(c.indice));
+        EXPECT_EQ(colonneIndice(c.indice), QString());
+    }
+    esegui(QStringLiteral("UPDATE %1 SET Versione = 4").arg(Catalogo::TabellaVersione()));
+
+    PreparaDatabaseEsistente(conn, chiave);
+
+    EXPECT_EQ(LeggiVersioneSchema(conn, chiave), Catalogo::VersioneSchema);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.indice.toStdString());
+        EXPECT_EQ(colonneIndice(c.indice), c.colonne.join(u',').toLower());
+    }
+}
+
+// Opening a company file that passes its checks leaves the planner statistics of its tables.
+TEST_P(IndiciSaldoNumeri, UnFileApertoHaLeStatisticheDelPianificatore)
+{
+    if (suServer())
+        GTEST_SKIP() << "sul server le statistiche sono della sua manutenzione";
+    esegui(QStringLiteral("INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto) "
+                          "VALUES (2026, '1', '01', '02', '000100')"));
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toInt(), 0);
+
+    PreparaDatabaseEsistente(conn, chiave);
+
+    EXPECT_GT(
+        valore(QStringLiteral("SELECT count(*) FROM sqlite_stat1 WHERE lower(tbl) = 'pdcprog'")).toInt(), 0);
+    // A second opening refreshes them without failing.
+    EXPECT_NO_THROW(PreparaDatabaseEsistente(conn, chiave));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, IndiciSaldoNumeri, PN_MOTORI_DB);
+
+} // namespace
