@@ -90,14 +90,16 @@ void IndiciLista(DbConn &conn, const QString &chiave)
 const PassiSchema &PassiSchemaAzienda()
 {
     // Versions up to 2 were created by the catalogue as they are.
-    static const PassiSchema passi { 2, { DocumentoCassaUnico, IndiciLista } };
+    // Version 4 to 5 adds the index of the VAT months to the list's: the same step makes what is
+    // missing.
+    static const PassiSchema passi { 2, { DocumentoCassaUnico, IndiciLista, IndiciLista } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
-    // Version 3 changed the company database only.
-    static const PassiSchema passi { 2, { PassoSchema(), PassoSchema() } };
+    // Versions 3 to 5 changed the company database only.
+    static const PassiSchema passi { 2, { PassoSchema(), PassoSchema(), PassoSchema() } };
     return passi;
 }
 
