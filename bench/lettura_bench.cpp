@@ -25,8 +25,10 @@ constexpr int Righe = 100000;
 const QString Selezione = QStringLiteral(
     "SELECT RigReg, ContoPartita, DareAvere, Importo, Iva, DescrAgg, DataDoc FROM MovPnDett WHERE "
     "Anno = 2026 AND NumReg = 1 ORDER BY RigReg");
-const char *const Colonne[]
-    = { "RigReg", "ContoPartita", "DareAvere", "Importo", "Iva", "DescrAgg", "DataDoc" };
+// As the routines name them, by literals.
+const QString Colonne[] = { QStringLiteral("RigReg"), QStringLiteral("ContoPartita"),
+    QStringLiteral("DareAvere"), QStringLiteral("Importo"), QStringLiteral("Iva"), QStringLiteral("DescrAgg"),
+    QStringLiteral("DataDoc") };
 
 void riempi(Azienda &a)
 {
@@ -34,7 +36,7 @@ void riempi(Azienda &a)
     Manutenzione(a, QStringLiteral("MovPnDett"));
 }
 
-// Something of every value read, so that no side can skip its reading.
+// Something of every value read, as each side hands it over, so that no side can skip its reading.
 struct Traccia
 {
     qint64 somma = 0;
@@ -48,8 +50,8 @@ Traccia leggiProgramma(DbConn &conn, const QString &chiave)
     const QString k
         = g.ApriRecDat(conn, chiave, {}, Selezione, false, tiporecdat::Snapshot, opzionidb::SoloAvanti);
     for (; !g.FineRecDat(k); g.ProssimoRec(k)) {
-        for (const char *c : Colonne)
-            t.somma += g.LeggiCampo(k, QLatin1String(c)).toString().size();
+        for (const QString &c : Colonne)
+            t.somma += g.LeggiCampoNull(k, c).isNull() ? 0 : 1;
         ++t.righe;
     }
     g.ChiudiRecDat(k);
@@ -66,7 +68,7 @@ Traccia leggiPavimento(QSqlDatabase db)
     const int n = static_cast<int>(std::size(Colonne));
     while (q.next()) {
         for (int i = 0; i < n; ++i)
-            t.somma += q.value(i).toString().size();
+            t.somma += q.value(i).isNull() ? 0 : 1;
         ++t.righe;
     }
     return t;
