@@ -234,15 +234,16 @@ TEST(AggiornamentoSchemaComune, IlDatabaseComuneHaIPassiSuoiEIlSuoNome)
     EXPECT_TRUE(conn.DatabaseDao(k).EsisteCampo(QStringLiteral("Appoggio"), QStringLiteral("Memo6")));
     EXPECT_EQ(LeggiVersioneSchema(conn, k), 2);
 
+    const int32_t futura = Catalogo::VersioneSchema + 1;
     EseguiInTransazione(
-        conn, k, QStringLiteral("UPDATE %1 SET Versione = 5").arg(Catalogo::TabellaVersione()));
+        conn, k, QStringLiteral("UPDATE %1 SET Versione = %2").arg(Catalogo::TabellaVersione()).arg(futura));
     try {
         AggiornaSchema(conn, k, true);
         FAIL() << "una versione più recente non è stata rifiutata";
     } catch (const ErroreVb &e) {
         EXPECT_EQ(e.numero, errori::VersioneDatabase);
-        EXPECT_TRUE(
-            e.descrizione.startsWith(QStringLiteral("Il database comune è di una versione più recente (5)")))
+        EXPECT_TRUE(e.descrizione.startsWith(
+            QStringLiteral("Il database comune è di una versione più recente (%1)").arg(futura)))
             << e.descrizione.toStdString();
     }
 }
