@@ -1,6 +1,7 @@
 // A selection read forward only, as it goes, on both engines: what it reads, what it refuses, and
 // that statements run meanwhile on the same connection (writes, commits, rollbacks) leave it whole.
 
+#include "db/NumeroErrore.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/Utilita.h"
@@ -35,16 +36,6 @@ protected:
 
     GestRecDat rs;
 };
-
-int32_t numeroErrore(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ErroreVb &e) {
-        return e.numero;
-    }
-    return 0;
-}
 
 TEST_P(RecordsetAvanti, LeggeOgniRigaInOrdineERifiutaCioCheNonSa)
 {
