@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <stdexcept>
 
 namespace pn::banco {
 
@@ -238,6 +240,24 @@ void Manutenzione(Azienda &a, const QString &tabella)
 {
     if (a.server)
         a.conn.Interroga(a.chiave, QStringLiteral("VACUUM ANALYZE ") + tabella);
+}
+
+QSqlQuery Prepara(Azienda &a, const QString &sql)
+{
+    QSqlQuery q(a.conn.database(a.chiave));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw std::runtime_error("istruzione non preparata: " + q.lastError().text().toStdString());
+    return q;
+}
+
+int EseguiPreparata(QSqlQuery &q, const QVariantList &valori)
+{
+    for (int i = 0; i < valori.size(); ++i)
+        q.bindValue(i, valori[i]);
+    if (!q.exec())
+        throw std::runtime_error("istruzione non riuscita: " + q.lastError().text().toStdString());
+    return q.numRowsAffected();
 }
 
 void Registra(

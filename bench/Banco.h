@@ -10,7 +10,9 @@
 #include "platform/db/DbConn.h"
 #include "platform/host/MenuClient.h"
 
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -83,6 +85,11 @@ private:
     QString testo_, nome_, connessione_;
 };
 
+// The floor's statements: prepared forward-only on the company's connection, and run with their
+// values bound (the rows touched). Both raise on failure.
+QSqlQuery Prepara(Azienda &a, const QString &sql);
+int EseguiPreparata(QSqlQuery &q, const QVariantList &valori);
+
 // Closes and removes every database of the run; main calls it before the application goes.
 void Libera();
 
@@ -100,6 +107,21 @@ void Registra(
 
 // The child process of a memory measure: writes the lines the way named ("programma" or
 // "pavimento") and prints its peak and its size before writing, in KiB.
+// "lettura-programma|pavimento": the child reads the lines of the company file named by
+// PN_BANCO_FILE instead (MisuraMemoriaLettura).
 int MisuraMemoria(const QString &modo);
+int MisuraMemoriaLettura(const QString &modo);
+
+// A line of /proc/self/status in KiB ("VmHWM", "VmRSS").
+double KibStato(const char *voce);
+
+struct Picco
+{
+    double picco = 0; // MiB, the whole process
+    double crescita = 0; // MiB over what the process held before its measured work
+};
+// One memory measure in a child process started with --pn-memoria=`modo`, given PN_BANCO_FILE
+// when `file` is not empty.
+Picco PiccoFiglio(const QString &modo, const QString &file = {});
 
 } // namespace pn::banco

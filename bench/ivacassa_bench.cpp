@@ -113,45 +113,28 @@ double programma(Azienda &a)
     return s;
 }
 
-QSqlQuery prepara(Azienda &a, const QString &sql)
-{
-    QSqlQuery q(a.conn.database(a.chiave));
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw std::runtime_error("istruzione non preparata: " + q.lastError().text().toStdString());
-    return q;
-}
-
-void esegui(QSqlQuery &q, const QVariantList &valori)
-{
-    for (int i = 0; i < valori.size(); ++i)
-        q.bindValue(i, valori[i]);
-    if (!q.exec())
-        throw std::runtime_error("istruzione non riuscita: " + q.lastError().text().toStdString());
-}
-
 // The floor: the same reads and writes, prepared once, values bound; the shares worked out by the
 // same rule (each code's gross in proportion, the last taking the rest).
 double pavimento(Azienda &a)
 {
     const bool server = a.server;
     const QString imp = server ? QStringLiteral("CAST(? AS NUMERIC)") : QStringLiteral("?");
-    QSqlQuery doc = prepara(a,
+    QSqlQuery doc = Prepara(a,
         QStringLiteral("SELECT ImpTotale, ImpNotaVar, SegnoPrinc, AnnoIva, TipoReg, PreProt "
                        "FROM MovPnCassaTesApp WHERE Identif = ?"));
-    QSqlQuery det = prepara(a,
+    QSqlQuery det = Prepara(a,
         QStringLiteral("SELECT D.Iva, D.Imponibile, D.Imposta, T.Aliquota FROM "
                        "MovPnCassaDetApp D LEFT JOIN TabIva T ON T.Iva = D.Iva WHERE "
                        "D.Identif = ? ORDER BY D.Iva"));
-    QSqlQuery prec = prepara(a,
+    QSqlQuery prec = Prepara(a,
         QStringLiteral(
             "SELECT SUM(Imposta), SUM(Imponibile) FROM MovPnCassaIncDetApp WHERE Identif = ? AND Iva = ?"));
-    QSqlQuery ins = prepara(a,
+    QSqlQuery ins = Prepara(a,
         QStringLiteral(
             "INSERT INTO MovPnCassaIncDetApp (Identif, Iva, AnnoPer, Periodo, AnnoReg, NumReg, RigReg, "
             "Imponibile, Imposta, PassatoAnno) VALUES (?, ?, 2026, 3, 2026, ?, 1, %1, %1, 'N')")
             .arg(imp));
-    QSqlQuery prog = prepara(a,
+    QSqlQuery prog = Prepara(a,
         QStringLiteral(
             "UPDATE IvaProgApp SET ImponibIvaCassaIncPag = ImponibIvaCassaIncPag + %1, "
             "ImpostaIvaCassaIncPag = ImpostaIvaCassaIncPag + %1, ImponibIvaCassaIncPagAnno = "
@@ -161,12 +144,12 @@ double pavimento(Azienda &a)
     const auto inizio = std::chrono::steady_clock::now();
     for (int i = 1; i <= quanti(a); ++i) {
         a.conn.IniziaTrans(a.chiave);
-        esegui(doc, { i });
+        EseguiPreparata(doc, { i });
         if (!doc.next())
             throw std::runtime_error("documento mancante");
         const Valuta totale = Valuta::daDouble(doc.value(0).toDouble());
         doc.finish();
-        esegui(det, { i });
+        EseguiPreparata(det, { i });
         struct Codice
         {
             QString iva;
@@ -182,7 +165,7 @@ double pavimento(Azienda &a)
         const Valuta w(100);
         Valuta somma;
         for (size_t c = 0; c < codici.size(); ++c) {
-            esegui(prec, { i, codici[c].iva });
+            EseguiPreparata(prec, { i, codici[c].iva });
             prec.next();
             benchmark::DoNotOptimize(prec.value(0));
             prec.finish();
@@ -192,8 +175,8 @@ double pavimento(Azienda &a)
             const Valuta b = (lordo / (1 + codici[c].aliquota / 100)).arrotonda(ModoArrotonda::Vicino, 2);
             const Valuta t = lordo - b;
             somma += lordo;
-            esegui(ins, { i, codici[c].iva, 100000 + i, b.testoSql(), t.testoSql() });
-            esegui(prog, { b.testoSql(), t.testoSql(), b.testoSql(), t.testoSql(), codici[c].iva });
+            EseguiPreparata(ins, { i, codici[c].iva, 100000 + i, b.testoSql(), t.testoSql() });
+            EseguiPreparata(prog, { b.testoSql(), t.testoSql(), b.testoSql(), t.testoSql(), codici[c].iva });
         }
         a.conn.ConfermaTrans(a.chiave);
     }

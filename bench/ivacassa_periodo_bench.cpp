@@ -1,4 +1,5 @@
-// A cash-basis VAT run over a period: 5,000 cash-basis sales invoices (500 on the server), each
+// A cash-basis VAT run over a period: 5,000 cash-basis sales invoices (500 on the server; 2,000 on
+// both for IvaCassaPeriodo/2000), each
 // collected in two halves, brought in by the engine as a period update (invoice pass, payment pass,
 // expiry pass; one unit of work per registration): per invoice its document, detail, progressive
 // and customer totals and its state; per collection its row, its VAT share, the cash-basis
@@ -16,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <stdexcept>
 
 using namespace pn;
@@ -36,9 +38,16 @@ public:
     int16_t MostraAvvisoSistema(const QString &, const QString &, StileAvviso) override { return 1; }
 };
 
+// The invoices of each company of the run, set when it is filled.
+std::map<const Azienda *, int> &fattureDi()
+{
+    static std::map<const Azienda *, int> f;
+    return f;
+}
+
 int quante(const Azienda &a)
 {
-    return a.server ? FattureServer : Fatture;
+    return fattureDi().at(&a);
 }
 
 QString data(int giorni)
@@ -48,9 +57,9 @@ QString data(int giorni)
 
 // Invoice i on day i % 120 of 2025; its collections 20 and 40 days later, registrations
 // N + 2i - 1 and N + 2i.
-void riempi(Azienda &a)
+void riempi(Azienda &a, int n)
 {
-    const int n = quante(a);
+    fattureDi()[&a] = n;
     const char *const parametri[][2] = { { "CauCon.CauGirIva", "GI" }, { "CauCon.GruppoIvaCassaC", "25" },
         { "CauCon.MastroIvaCassaC", "05" }, { "CauCon.ContoIvaCassaC", "001" },
         { "CauCon.GruppoIvaVen", "25" }, { "CauCon.MastroIvaVen", "01" }, { "CauCon.ContoIvaVen", "001" },
@@ -155,24 +164,6 @@ double programma(Azienda &a)
     return s;
 }
 
-QSqlQuery prepara(Azienda &a, const QString &sql)
-{
-    QSqlQuery q(a.conn.database(a.chiave));
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw std::runtime_error("istruzione non preparata: " + q.lastError().text().toStdString());
-    return q;
-}
-
-int esegui(QSqlQuery &q, const QVariantList &valori)
-{
-    for (int i = 0; i < valori.size(); ++i)
-        q.bindValue(i, valori[i]);
-    if (!q.exec())
-        throw std::runtime_error("istruzione non riuscita: " + q.lastError().text().toStdString());
-    return q.numRowsAffected();
-}
-
 // The floor: the registrations read once, then per registration in a unit of work of its own the
 // same rows written and the same progressives added to (an update, or an insert when it touched
 // no row).
@@ -181,25 +172,25 @@ double pavimento(Azienda &a)
     const int n = quante(a);
     const QString imp = a.server ? QStringLiteral("CAST(? AS NUMERIC)") : QStringLiteral("?");
     const QString dt = a.server ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
-    QSqlQuery leggiFatture = prepara(a,
+    QSqlQuery leggiFatture = Prepara(a,
         QStringLiteral(
             "SELECT T.NumReg, T.NumDoc, T.DataDoc, I.Imponibile, I.Imposta, D.Importo FROM (MovPnTes "
             "T INNER JOIN MovPnIva I ON I.Anno = T.Anno AND I.NumReg = T.NumReg) INNER JOIN MovPnDett D "
             "ON D.Anno = T.Anno AND D.NumReg = T.NumReg AND D.RigReg = 1 WHERE T.Causale = 'VC' AND "
             "T.IvaPerCassa = 'S' AND T.StatoIva IS NULL ORDER BY T.DataReg, T.NumReg"));
-    QSqlQuery leggiIncassi = prepara(a,
+    QSqlQuery leggiIncassi = Prepara(a,
         QStringLiteral(
             "SELECT D.NumReg, D.NumDoc, T.DataReg, D.Importo FROM MovPnTes T INNER JOIN MovPnDett D ON "
             "D.Anno = T.Anno AND D.NumReg = T.NumReg WHERE D.IvaPerCassa = 'S' AND T.StatoIva IS NULL "
             "ORDER BY T.DataReg, T.NumReg, D.RigReg"));
-    QSqlQuery doc = prepara(a,
+    QSqlQuery doc = Prepara(a,
         QStringLiteral(
             "INSERT INTO MovPnCassaTes (Identif, PreDoc, NumDoc, DataDoc, GruppoPartita, MastroPartita, "
             "ContoPartita, AnnoReg, NumReg, DataSaldo, ImpTotale, Saldato, SegnoPrinc, TipoReg, AnnoIva, "
             "PeriodoIva, PreProt, NumProt) VALUES (?, '', ?, %1, '05', '01', '001', 2025, ?, %1, %2, "
             "'N', 'D', 'V', 2025, ?, '', ?)")
             .arg(dt, imp));
-    QSqlQuery det = prepara(a,
+    QSqlQuery det = Prepara(a,
         QStringLiteral(
             "INSERT INTO MovPnCassaDet (Identif, Iva, AnnoReg, NumReg, RigIva, Imponibile, Imposta) "
             "VALUES (?, '22', 2025, ?, 1, %1, %1)")
@@ -207,69 +198,69 @@ double pavimento(Azienda &a)
     const QString chiaveProg
         = QStringLiteral(" WHERE Anno = 2025 AND Iva = '22' AND TipoReg = 'V' AND Pref = '' "
                          "AND Periodo = ?");
-    QSqlQuery progFattura = prepara(a,
+    QSqlQuery progFattura = Prepara(a,
         QStringLiteral("UPDATE IvaProg SET ImponibIvaCassa = ImponibIvaCassa + %1, ImpostaIvaCassa = "
                        "ImpostaIvaCassa + %1")
                 .arg(imp)
             + chiaveProg);
-    QSqlQuery progIncasso = prepara(a,
+    QSqlQuery progIncasso = Prepara(a,
         QStringLiteral(
             "UPDATE IvaProg SET ImponibIvaCassaIncPag = ImponibIvaCassaIncPag + %1, "
             "ImpostaIvaCassaIncPag = ImpostaIvaCassaIncPag + %1, ImponibIvaCassaIncPagAnno = "
             "ImponibIvaCassaIncPagAnno + %1, ImpostaIvaCassaIncPagAnno = ImpostaIvaCassaIncPagAnno + %1")
                 .arg(imp)
             + chiaveProg);
-    QSqlQuery nuovoProg = prepara(a,
+    QSqlQuery nuovoProg = Prepara(a,
         QStringLiteral(
             "INSERT INTO IvaProg (Anno, Iva, TipoReg, Pref, Periodo) VALUES (2025, '22', 'V', '', ?)"));
-    QSqlQuery cliente = prepara(a,
+    QSqlQuery cliente = Prepara(a,
         QStringLiteral(
             "UPDATE PdcProgIva SET Imponibile = Imponibile + %1, Imposta = Imposta + %1, CFImpon = "
             "CFImpon + %1, CFImposta = CFImposta + %1, NumFat = NumFat + 1 WHERE Anno = 2025 AND "
             "PartTipo = 'C' AND CoPartGruppo = '05' AND CoPartMastro = '01' AND CoPartConto = '001' "
             "AND CliCoint = 'N'")
             .arg(imp));
-    QSqlQuery nuovoCliente = prepara(a,
+    QSqlQuery nuovoCliente = Prepara(a,
         QStringLiteral("INSERT INTO PdcProgIva (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
                        "CliCoint) VALUES (2025, 'C', '05', '01', '001', 'N')"));
     QSqlQuery stato
-        = prepara(a, QStringLiteral("UPDATE MovPnTes SET StatoIva = 'A' WHERE Anno = 2025 AND NumReg = ?"));
-    QSqlQuery incasso = prepara(a,
+        = Prepara(a, QStringLiteral("UPDATE MovPnTes SET StatoIva = 'A' WHERE Anno = 2025 AND NumReg = ?"));
+    QSqlQuery incasso = Prepara(a,
         QStringLiteral("INSERT INTO MovPnCassaIncassi (Identif, AnnoReg, NumReg, RigReg, Importo, DareAvere, "
                        "AnnoMovIva, NumRegMovIva, IncNotaVar) VALUES (?, 2025, ?, 1, %1, 'A', 2025, ?, 'N')")
             .arg(imp));
-    QSqlQuery quota = prepara(a,
+    QSqlQuery quota = Prepara(a,
         QStringLiteral(
             "INSERT INTO MovPnCassaIncDet (Identif, Iva, AnnoPer, Periodo, AnnoReg, NumReg, RigReg, "
             "Imponibile, Imposta, PassatoAnno) VALUES (?, '22', 2025, ?, 2025, ?, 1, %1, %1, 'N')")
             .arg(imp));
     QSqlQuery saldato
-        = prepara(a, QStringLiteral("UPDATE MovPnCassaTes SET Saldato = 'S' WHERE Identif = ?"));
-    QSqlQuery giroTes = prepara(a,
+        = Prepara(a, QStringLiteral("UPDATE MovPnCassaTes SET Saldato = 'S' WHERE Identif = ?"));
+    QSqlQuery giroTes = Prepara(a,
         QStringLiteral(
             "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, InValuta, DescrAgg, Cambio) VALUES "
             "(2025, ?, %1, 'GI', 'N', ?, 1)")
             .arg(dt));
-    QSqlQuery giroRiga = prepara(a,
+    QSqlQuery giroRiga = Prepara(a,
         QStringLiteral(
             "INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
             "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo, Cambio) VALUES (2025, ?, ?, "
             "?, '1', '25', ?, '001', ?, %1, %1, 1)")
             .arg(imp));
-    QSqlQuery conto = prepara(a,
+    QSqlQuery conto = Prepara(a,
         QStringLiteral(
             "UPDATE PdcProg SET ProgrDare = ProgrDare + %1, ProgrAvere = ProgrAvere + %1 WHERE Anno = "
             "2025 AND PartTipo = '1' AND CoPartGruppo = '25' AND CoPartMastro = ? AND CoPartConto = "
             "'001'")
             .arg(imp));
-    QSqlQuery nuovoConto = prepara(a,
+    QSqlQuery nuovoConto = Prepara(a,
         QStringLiteral("INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
                        "SaldoIniziale, ProgrDare, ProgrAvere) VALUES (2025, '1', '25', ?, '001', 0, 0, 0)"));
     const auto aggiungi
         = [&](QSqlQuery &agg, const QVariantList &valori, QSqlQuery &nuovo, const QVariantList &chiave) {
-              if (esegui(agg, valori) == 0) {
-                  esegui(nuovo, chiave);
-                  esegui(agg, valori);
+              if (EseguiPreparata(agg, valori) == 0) {
+                  EseguiPreparata(nuovo, chiave);
+                  EseguiPreparata(agg, valori);
               }
           };
 
@@ -280,7 +271,7 @@ double pavimento(Azienda &a)
         QDate dataDoc;
     };
     QHash<QString, Documento> documenti;
-    esegui(leggiFatture, {});
+    EseguiPreparata(leggiFatture, {});
     struct Fattura
     {
         int numReg;
@@ -298,18 +289,18 @@ double pavimento(Azienda &a)
     for (const Fattura &f : fatture) {
         a.conn.IniziaTrans(a.chiave);
         const int periodo = (f.dataDoc.month() - 1) / 3 + 1;
-        esegui(doc,
+        EseguiPreparata(doc,
             { ++identif, f.numDoc, f.dataDoc, f.numReg, f.dataDoc.addYears(1), f.totale, f.dataDoc.month(),
                 f.numReg });
-        esegui(det, { identif, f.numReg, f.imponibile, f.imposta });
+        EseguiPreparata(det, { identif, f.numReg, f.imponibile, f.imposta });
         aggiungi(progFattura, { f.imponibile, f.imposta, periodo }, nuovoProg, { periodo });
         aggiungi(cliente, { f.imponibile, f.imposta, f.imponibile, f.imposta }, nuovoCliente, {});
-        esegui(stato, { f.numReg });
+        EseguiPreparata(stato, { f.numReg });
         a.conn.ConfermaTrans(a.chiave);
         documenti.insert(f.numDoc, { identif, f.dataDoc });
     }
 
-    esegui(leggiIncassi, {});
+    EseguiPreparata(leggiIncassi, {});
     struct Incasso
     {
         int numReg;
@@ -331,27 +322,27 @@ double pavimento(Azienda &a)
         const Valuta imponibile = (p.importo / 1.22).arrotonda(ModoArrotonda::Vicino, 2);
         const Valuta imposta = p.importo - imponibile;
         ++numGiro;
-        esegui(quota, { d.identif, periodo, p.numReg, imponibile.testoSql(), imposta.testoSql() });
+        EseguiPreparata(quota, { d.identif, periodo, p.numReg, imponibile.testoSql(), imposta.testoSql() });
         aggiungi(progIncasso,
             { imponibile.testoSql(), imposta.testoSql(), imponibile.testoSql(), imposta.testoSql(), periodo },
             nuovoProg, { periodo });
-        esegui(giroTes,
+        EseguiPreparata(giroTes,
             { numGiro, p.data,
                 QStringLiteral("Rif.Doc./%1 del %2").arg(p.numDoc, d.dataDoc.toString(u"dd/MM/yyyy")) });
-        esegui(giroRiga,
+        EseguiPreparata(giroRiga,
             { numGiro, 1, 1, QStringLiteral("05"), QStringLiteral("D"), imposta.testoSql(),
                 imposta.testoSql() });
-        esegui(giroRiga,
+        EseguiPreparata(giroRiga,
             { numGiro, 2, 2, QStringLiteral("01"), QStringLiteral("A"), imposta.testoSql(),
                 imposta.testoSql() });
         aggiungi(conto, { imposta.testoSql(), QStringLiteral("0"), QStringLiteral("05") }, nuovoConto,
             { QStringLiteral("05") });
         aggiungi(conto, { QStringLiteral("0"), imposta.testoSql(), QStringLiteral("01") }, nuovoConto,
             { QStringLiteral("01") });
-        esegui(incasso, { d.identif, p.numReg, p.importo.testoSql(), numGiro });
+        EseguiPreparata(incasso, { d.identif, p.numReg, p.importo.testoSql(), numGiro });
         if (++pagati[d.identif] == 2)
-            esegui(saldato, { d.identif });
-        esegui(stato, { p.numReg });
+            EseguiPreparata(saldato, { d.identif });
+        EseguiPreparata(stato, { p.numReg });
         a.conn.ConfermaTrans(a.chiave);
     }
     const double s = SecondiDa(inizio);
@@ -359,9 +350,8 @@ double pavimento(Azienda &a)
     return s;
 }
 
-void BM_AggIvaCassaPeriodo(benchmark::State &state, const MotoreBanco &motore)
+void confronta(benchmark::State &state, Azienda &a)
 {
-    Azienda &a = AziendaDi(motore, "ivacassaperiodo", riempi);
     for (auto _ : state) {
         const Esito e = Confronta([&] { return programma(a); }, [&] { return pavimento(a); }, 3);
         state.SetIterationTime(e.programma);
@@ -370,8 +360,21 @@ void BM_AggIvaCassaPeriodo(benchmark::State &state, const MotoreBanco &motore)
     state.counters["fatture"] = quante(a);
 }
 
+void BM_AggIvaCassaPeriodo(benchmark::State &state, const MotoreBanco &motore)
+{
+    const int n = motore.server ? FattureServer : Fatture;
+    confronta(state, AziendaDi(motore, "ivacassaperiodo", [n](Azienda &a) { riempi(a, n); }));
+}
+
+// The same size on both engines.
+void BM_IvaCassaPeriodo2000(benchmark::State &state, const MotoreBanco &motore)
+{
+    confronta(state, AziendaDi(motore, "ivacassaperiodo2000", [](Azienda &a) { riempi(a, 2000); }));
+}
+
 const bool registrati = [] {
     Registra("AggIvaCassaPeriodo", BM_AggIvaCassaPeriodo);
+    Registra("IvaCassaPeriodo/2000", BM_IvaCassaPeriodo2000);
     return true;
 }();
 

@@ -23,8 +23,11 @@ namespace {
 
 constexpr int Righe = 100000;
 
-// A line of /proc/self/status in KiB ("VmHWM", "VmRSS").
-double kibStato(const char *voce)
+} // namespace
+
+namespace pn::banco {
+
+double KibStato(const char *voce)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
@@ -36,15 +39,14 @@ double kibStato(const char *voce)
     return -1;
 }
 
-struct Picco
-{
-    double picco = 0; // MiB, the whole process
-    double crescita = 0; // MiB over what the process held before writing
-};
-
-Picco figlio(const QString &modo)
+Picco PiccoFiglio(const QString &modo, const QString &file)
 {
     QProcess p;
+    if (!file.isEmpty()) {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("PN_BANCO_FILE"), file);
+        p.setProcessEnvironment(ambiente);
+    }
     p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--pn-memoria=") + modo });
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         throw std::runtime_error(
@@ -55,6 +57,10 @@ Picco figlio(const QString &modo)
     return { parti[0].toDouble() / 1024.0, (parti[0].toDouble() - parti[1].toDouble()) / 1024.0 };
 }
 
+} // namespace pn::banco
+
+namespace {
+
 void BM_Memoria(benchmark::State &state, const MotoreBanco &motore)
 {
     if (motore.server) {
@@ -63,12 +69,12 @@ void BM_Memoria(benchmark::State &state, const MotoreBanco &motore)
     }
     std::vector<double> crescitaProgramma, crescitaPavimento;
     const Misura programma = [&] {
-        const Picco p = figlio(QStringLiteral("programma"));
+        const Picco p = PiccoFiglio(QStringLiteral("programma"));
         crescitaProgramma.push_back(p.crescita);
         return p.picco;
     };
     const Misura pavimento = [&] {
-        const Picco p = figlio(QStringLiteral("pavimento"));
+        const Picco p = PiccoFiglio(QStringLiteral("pavimento"));
         crescitaPavimento.push_back(p.crescita);
         return p.picco;
     };
@@ -96,18 +102,20 @@ namespace pn::banco {
 
 int MisuraMemoria(const QString &modo)
 {
+    if (modo.startsWith(u"lettura-"))
+        return MisuraMemoriaLettura(modo.mid(8));
     QTemporaryDir cartella;
     const QString file = cartella.filePath(QStringLiteral("azienda.sqlite"));
     CreaDatabaseAzienda(file);
     DbConn conn;
     const QString chiave = conn.ApriDb(file);
     const std::vector<RigaBanco> dati = RigheBanco(Righe);
-    const double prima = kibStato("VmRSS");
+    const double prima = KibStato("VmRSS");
     if (modo == u"programma")
         ScriviRigheConRecordset(conn, chiave, dati);
     else
         ScriviRigheGrezze(conn.database(chiave), dati);
-    std::printf("%.0f %.0f\n", kibStato("VmHWM"), prima);
+    std::printf("%.0f %.0f\n", KibStato("VmHWM"), prima);
     return 0;
 }
 

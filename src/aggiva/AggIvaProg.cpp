@@ -249,7 +249,7 @@ QString SelezioneAggIva(const Contesto &ctx, const ParametriAggIva &par)
     s += QStringLiteral(", CASE WHEN %1 IS NULL THEN %2 ELSE %3 END")
              .arg(dataDoc, d.Mese(dataReg), d.Mese(dataDoc));
     s += QStringLiteral(
-        ", MovPnTes.PreProt, MovPnTes.Anno, MovPnTes.RifAnniPrec"
+        ", MovPnTes.PreProt, MovPnTes.Anno AS Anno, MovPnTes.RifAnniPrec"
         ", MovPnIva.Iva, MovPnIva.Imponibile, MovPnIva.Imposta"
         ", MovPnIva.TipoPartita, MovPnIva.GruppoPartita, MovPnIva.MastroPartita, MovPnIva.ContoPartita"
         ", MovPnIva.ImponibileND, MovPnIva.ImpostaND, MovPnIva.ImpVentilazione"
@@ -257,39 +257,48 @@ QString SelezioneAggIva(const Contesto &ctx, const ParametriAggIva &par)
         ", Causali.TipoCausale, Causali.ImportNoCee, Causali.ImportAutRsm, Causali.SplitPay"
         ", TabIva.AggPlafond, TabIva.CodVentSpec, TabIva.TipoIva, TabIva.RevCharge"
         ", TabIva.AllegCF, TabIva.ImpIvaNonEsp, TabIva.FornImpSenzaSepDic"
-        ", MovPnTes.DataReg, MovPnTes.NumReg"
+        ", MovPnTes.DataReg AS DataReg, MovPnTes.NumReg AS NumReg, MovPnIva.RigaIva AS RigaIva"
         " FROM ((MovPnTes INNER JOIN Causali ON MovPnTes.Causale = Causali.Causale)"
         " INNER JOIN MovPnIva ON (MovPnTes.Anno = MovPnIva.Anno AND MovPnTes.NumReg = MovPnIva.NumReg))"
         " LEFT JOIN TabIva ON MovPnIva.Iva = TabIva.Iva");
-    s += QStringLiteral(" WHERE ((MovPnTes.DataReg >= %1 AND MovPnTes.DataReg <= %2)")
-             .arg(LitSql(par.dataDa, tiposql::Data), LitSql(par.dataA, tiposql::Data));
-    s += QStringLiteral(
-        " OR (MovPnTes.AnnoIva IS NOT NULL AND MovPnTes.PeriodoIva IS NOT NULL AND MovPnTes.AnnoIva = "
-        "%1 AND MovPnTes.PeriodoIva >= %2 AND MovPnTes.PeriodoIva <= %3))")
-             .arg(LitSql(int16_t(par.dataDa.year()), tiposql::Intero),
-                 LitSql(int16_t(par.dataDa.month()), tiposql::Intero),
-                 LitSql(int16_t(par.dataA.month()), tiposql::Intero));
     // Anything but "S" is not on a cash basis, Null included.
-    s += QStringLiteral(" AND UPPER(COALESCE(MovPnTes.IvaPerCassa, 'N')) <> 'S'");
+    QString filtri = QStringLiteral(" AND UPPER(COALESCE(MovPnTes.IvaPerCassa, 'N')) <> 'S'");
     if (!par.tuttiStati) {
         if (par.segno == QLatin1String("+"))
-            s += QStringLiteral(" AND ") + TestoUgualeOVuoto(QStringLiteral("MovPnTes.StatoIva"), {});
+            filtri += QStringLiteral(" AND ") + TestoUgualeOVuoto(QStringLiteral("MovPnTes.StatoIva"), {});
         else
-            s += QStringLiteral(" AND MovPnTes.StatoIva = ") + LitSql(QStringLiteral("A"), tiposql::Testo);
+            filtri
+                += QStringLiteral(" AND MovPnTes.StatoIva = ") + LitSql(QStringLiteral("A"), tiposql::Testo);
     }
     const bool perNumero = !ggUtil().Vuoto(par.numRegDa) || !ggUtil().Vuoto(par.numRegA);
     if (!ggUtil().Vuoto(par.numRegDa))
-        s += QStringLiteral(" AND MovPnTes.NumReg >= ")
+        filtri += QStringLiteral(" AND MovPnTes.NumReg >= ")
             + LitSql(par.numRegDa.trimmed().toInt(), tiposql::Lungo);
     if (!ggUtil().Vuoto(par.numRegA))
-        s += QStringLiteral(" AND MovPnTes.NumReg <= ")
+        filtri += QStringLiteral(" AND MovPnTes.NumReg <= ")
             + LitSql(par.numRegA.trimmed().toInt(), tiposql::Lungo);
     // A number names an entry only together with its year.
     if (perNumero)
-        s += QStringLiteral(" AND MovPnTes.Anno = ")
+        filtri += QStringLiteral(" AND MovPnTes.Anno = ")
             + LitSql(int16_t(par.annoReg != 0 ? par.annoReg : par.dataDa.year()), tiposql::Intero);
-    s += QStringLiteral(" ORDER BY MovPnTes.DataReg, MovPnTes.NumReg, MovPnTes.Anno, MovPnIva.RigaIva");
-    return s;
+    return SelezionePeriodoIva(
+        s, par.dataDa, par.dataA, filtri, QStringLiteral("DataReg, NumReg, Anno, RigaIva"));
+}
+
+QString SelezionePeriodoIva(const QString &selectFrom, const QDate &dataDa, const QDate &dataA,
+    const QString &filtri, const QString &ordine)
+{
+    const QString da = LitSql(dataDa, tiposql::Data);
+    const QString a = LitSql(dataA, tiposql::Data);
+    return selectFrom + QStringLiteral(" WHERE MovPnTes.DataReg >= %1 AND MovPnTes.DataReg <= %2").arg(da, a)
+        + filtri + QStringLiteral(" UNION ALL ") + selectFrom
+        + QStringLiteral(
+            " WHERE MovPnTes.AnnoIva = %1 AND MovPnTes.PeriodoIva >= %2 AND MovPnTes.PeriodoIva "
+            "<= %3 AND (MovPnTes.DataReg IS NULL OR MovPnTes.DataReg < %4 OR MovPnTes.DataReg > %5)")
+              .arg(LitSql(int16_t(dataDa.year()), tiposql::Intero),
+                  LitSql(int16_t(dataDa.month()), tiposql::Intero),
+                  LitSql(int16_t(dataA.month()), tiposql::Intero), da, a)
+        + filtri + QStringLiteral(" ORDER BY ") + ordine;
 }
 
 QString AggIvaProg(

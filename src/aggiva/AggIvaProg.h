@@ -89,6 +89,15 @@ struct ParametriAggIva
 // The run's SELECT of the VAT rows (exposed for the tests and the benchmark).
 QString SelezioneAggIva(const Contesto &ctx, const ParametriAggIva &par);
 
+// The VAT rows of a period as two selections joined, each served by an index of the headers: those
+// registered between the dates, then those registered outside them that the VAT year and months
+// of the dates claim (`AnnoIva`, `PeriodoIva` of the first date's year, its month to the last
+// date's), so that no header comes twice. `selectFrom` is the select list with its FROM, `filtri`
+// the further conditions (each " AND …"), `ordine` the ORDER BY items by the aliases that the select
+// list gives them (SQLite orders a compound selection by aliases only).
+QString SelezionePeriodoIva(const QString &selectFrom, const QDate &dataDa, const QDate &dataA,
+    const QString &filtri, const QString &ordine);
+
 // Brings the selected VAT rows into the progressives ("+"), takes them out (any other sign) or, in
 // a simulation, writes the same amounts into the twin tables. Returns "" when done, else the error
 // text; an error leaves nothing of the current transaction written.

@@ -19,6 +19,7 @@
 #include "platform/util/Utilita.h"
 #include "store/FiltriSql.h"
 
+#include <QSqlQuery>
 #include <map>
 #include <optional>
 
@@ -102,6 +103,16 @@ struct RegistrazioneFatture
     TotaliClieForn totali;
 };
 
+// The rows of a selection, counted by the database.
+int32_t ContaRighe(const Contesto &ctx, const QString &selezione)
+{
+    const qsizetype ordine = selezione.lastIndexOf(QLatin1String(" ORDER BY "));
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral("SELECT COUNT(*) FROM (%1) conta")
+            .arg(ordine < 0 ? selezione : selezione.left(ordine)));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 QString Operazione(const ContestoIvaCassa &run)
 {
     if (run.miSimulaz != 0)
@@ -134,9 +145,9 @@ QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg)
     s += QStringLiteral(", CASE WHEN %1 IS NULL THEN %2 ELSE %3 END AS PeriodoDataDoc")
              .arg(dataDoc, d.Mese(dataReg), d.Mese(dataDoc));
     s += QStringLiteral(
-        ", MovPnTes.PreProt, MovPnTes.NumProt, MovPnTes.DataProt, MovPnTes.Anno, MovPnTes.RifAnniPrec"
+        ", MovPnTes.PreProt, MovPnTes.NumProt, MovPnTes.DataProt, MovPnTes.Anno AS Anno, MovPnTes.RifAnniPrec"
         ", MovPnTes.PreDocOrig, MovPnTes.NumDocOrig, MovPnTes.DataDocOrig"
-        ", MovPnIva.Iva, MovPnIva.RigaIva, MovPnIva.Imponibile, MovPnIva.Imposta"
+        ", MovPnIva.Iva, MovPnIva.RigaIva AS RigaIva, MovPnIva.Imponibile, MovPnIva.Imposta"
         ", MovPnIva.TipoPartita, MovPnIva.GruppoPartita, MovPnIva.MastroPartita, MovPnIva.ContoPartita"
         ", MovPnIva.ImponibileND, MovPnIva.ImpostaND, MovPnIva.ImpVentilazione"
         ", Causali.TipoReg, Causali.FattDett"
@@ -144,47 +155,38 @@ QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg)
         ", Causali.TipoCausale, Causali.ImportNoCee, Causali.ImportAutRsm, Causali.NotaVar, Causali.SplitPay"
         ", TabIva.AggPlafond, TabIva.CodVentSpec, TabIva.TipoIva, TabIva.RevCharge"
         ", TabIva.AllegCF, TabIva.ImpIvaNonEsp, TabIva.FornImpSenzaSepDic"
-        ", MovPnTes.DataReg, MovPnTes.NumReg"
+        ", MovPnTes.DataReg AS DataReg, MovPnTes.NumReg AS NumReg"
         ", PianoConti.DataProcConcDa, PianoConti.DataProcConcA"
         " FROM (((MovPnTes INNER JOIN Causali ON MovPnTes.Causale = Causali.Causale)"
         " INNER JOIN MovPnIva ON (MovPnTes.Anno = MovPnIva.Anno AND MovPnTes.NumReg = MovPnIva.NumReg))"
         " LEFT JOIN PianoConti ON PianoConti.Gruppo = MovPnIva.GruppoPartita"
         " AND PianoConti.Mastro = MovPnIva.MastroPartita AND PianoConti.Conto = MovPnIva.ContoPartita)"
         " LEFT JOIN TabIva ON MovPnIva.Iva = TabIva.Iva");
-    s += QStringLiteral(" WHERE ((MovPnTes.DataReg >= %1 AND MovPnTes.DataReg <= %2)")
-             .arg(LitSql(dataDa, tiposql::Data), LitSql(dataA, tiposql::Data));
-    s += QStringLiteral(
-        " OR (MovPnTes.AnnoIva IS NOT NULL AND MovPnTes.PeriodoIva IS NOT NULL"
-        " AND MovPnTes.AnnoIva = %1 AND MovPnTes.PeriodoIva >= %2 AND MovPnTes.PeriodoIva <= %3))")
-             .arg(LitSql(int16_t(dataDa.year()), tiposql::Intero),
-                 LitSql(int16_t(dataDa.month()), tiposql::Intero),
-                 LitSql(int16_t(dataA.month()), tiposql::Intero));
-    s += QStringLiteral(" AND UPPER(MovPnTes.IvaPerCassa) = 'S'");
+    QString f = QStringLiteral(" AND UPPER(MovPnTes.IvaPerCassa) = 'S'");
     if (arg.piRicalcolo == 0) {
         if (aggiorna)
-            s += QStringLiteral(" AND ") + TestoUgualeOVuoto(QStringLiteral("MovPnTes.StatoIva"), {});
+            f += QStringLiteral(" AND ") + TestoUgualeOVuoto(QStringLiteral("MovPnTes.StatoIva"), {});
         else
-            s += QStringLiteral(" AND MovPnTes.StatoIva = ") + LitSql(QStringLiteral("A"), tiposql::Testo);
+            f += QStringLiteral(" AND MovPnTes.StatoIva = ") + LitSql(QStringLiteral("A"), tiposql::Testo);
     }
     if (!u.Vuoto(arg.psNumRegDa))
-        s += QStringLiteral(" AND MovPnTes.NumReg >= ")
+        f += QStringLiteral(" AND MovPnTes.NumReg >= ")
             + LitSql(u.CLungo(arg.psNumRegDa.trimmed()), tiposql::Lungo);
     if (!u.Vuoto(arg.psNumRegA))
-        s += QStringLiteral(" AND MovPnTes.NumReg <= ")
+        f += QStringLiteral(" AND MovPnTes.NumReg <= ")
             + LitSql(u.CLungo(arg.psNumRegA.trimmed()), tiposql::Lungo);
     // A number names a registration only together with its year.
     if (PerNumero(arg))
-        s += QStringLiteral(" AND MovPnTes.Anno = ")
+        f += QStringLiteral(" AND MovPnTes.Anno = ")
             + LitSql(int16_t(arg.piAnnoReg != 0 ? arg.piAnnoReg : dataDa.year()), tiposql::Intero);
     // A causal without the credit-note flag is an invoice's.
     if (arg.piTipoDoc == 1)
-        s += QStringLiteral(" AND UPPER(COALESCE(Causali.NotaVar, 'N')) <> 'S'");
+        f += QStringLiteral(" AND UPPER(COALESCE(Causali.NotaVar, 'N')) <> 'S'");
     else if (arg.piTipoDoc == 2)
-        s += QStringLiteral(" AND UPPER(Causali.NotaVar) = 'S'");
+        f += QStringLiteral(" AND UPPER(Causali.NotaVar) = 'S'");
     const QString verso = aggiorna ? QString() : QStringLiteral(" DESC");
-    s += QStringLiteral(" ORDER BY MovPnTes.DataReg%1, MovPnTes.NumReg%1, MovPnTes.Anno%1, MovPnIva.RigaIva")
-             .arg(verso);
-    return s;
+    return SelezionePeriodoIva(
+        s, dataDa, dataA, f, QStringLiteral("DataReg%1, NumReg%1, Anno%1, RigaIva").arg(verso));
 }
 
 void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, const QString &psDescr,
@@ -310,9 +312,11 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
             = LeggiPersonal(ctx, QStringLiteral("PN"), QStringLiteral("PlafPeriodoDa"), QString());
         av.Clessidra(true);
         av.Prepara();
-        rec = sel.ApriRecDat(db, k, {}, SelezioneFattureCassa(ctx, arg), false, tiporecdat::Snapshot);
+        // The rows are read as the run goes; the progress counts them first.
+        const QString selezione = SelezioneFattureCassa(ctx, arg);
+        rec = sel.ApriRecDat(db, k, {}, selezione, false, tiporecdat::Snapshot, opzionidb::SoloAvanti);
         if (!sel.RecDatVuoto(rec)) {
-            av.Avvia(sel.ContaRec(rec), QStringLiteral(" ") + psDescr);
+            av.Avvia(ContaRighe(ctx, selezione), QStringLiteral(" ") + psDescr);
             int32_t contatore = 0;
             for (sel.PrimoRec(rec); !sel.FineRecDat(rec); sel.ProssimoRec(rec)) {
                 av.Avanza(++contatore);

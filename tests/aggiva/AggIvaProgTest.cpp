@@ -470,6 +470,31 @@ TEST_P(AggIvaDb, AggiornamentoEDisaggiornamentoSiAnnullano)
     EXPECT_EQ(StatoIva(conn, chiave, 2025, 1), QString());
 }
 
+// The period is read by its dates and by its VAT months: an entry found both ways is counted once,
+// one registered in the period but assigned to another month is counted by its date.
+TEST_P(AggIvaDb, PerDataPerMeseIvaOPerEntrambiContataUnaVolta)
+{
+    ditta.causale({});
+    ditta.iva("22");
+    ditta.movimento({ .numReg = 1, .dataReg = "2025-05-10" });
+    ditta.movimento({ .numReg = 2, .dataReg = "2025-06-03", .annoIva = 2025, .periodoIva = 5 });
+    ditta.movimento({ .numReg = 3, .dataReg = "2025-05-20", .annoIva = 2025, .periodoIva = 5 });
+    ditta.movimento({ .numReg = 4, .dataReg = "2025-05-28", .annoIva = 2025, .periodoIva = 6 });
+    ditta.movimento({ .numReg = 5, .dataReg = "2025-06-20", .annoIva = 2025, .periodoIva = 6 });
+    ditta.rigaIva(2025, 1, 1, "22", "1", "0.22");
+    ditta.rigaIva(2025, 2, 1, "22", "10", "2.2");
+    ditta.rigaIva(2025, 3, 1, "22", "100", "22");
+    ditta.rigaIva(2025, 3, 2, "22", "200", "44");
+    ditta.rigaIva(2025, 4, 1, "22", "1000", "220");
+    ditta.rigaIva(2025, 5, 1, "22", "10000", "2200");
+    ASSERT_EQ(esegui(Periodo("2025-05-01", "2025-05-31")), QString());
+    EXPECT_EQ(valore(QStringLiteral("SELECT SUM(Imponibile) FROM IvaProg")).toDouble(), 1311.0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT SUM(Imposta) FROM IvaProg")).toDouble(), 288.42);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(StatoIva(conn, chiave, 2025, n), QStringLiteral("A")) << n;
+    EXPECT_EQ(StatoIva(conn, chiave, 2025, 5), QString());
+}
+
 TEST_P(AggIvaDb, ErroreAllaTerzaRigaNonLasciaNulla)
 {
     DittaMista(ditta);

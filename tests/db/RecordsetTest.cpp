@@ -1,5 +1,6 @@
 // The recordset manager on a real company database, on both engines.
 
+#include "db/NumeroErrore.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/Utilita.h"
@@ -37,16 +38,6 @@ protected:
 
     GestRecDat rs;
 };
-
-int32_t numeroErrore(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ErroreVb &e) {
-        return e.numero;
-    }
-    return 0;
-}
 
 TEST_P(Recordset, UnTestoMinuscoloTrovaIlCodiceMaiuscolo)
 {

@@ -3,6 +3,7 @@
 // per statement text follows a table whose columns change; an append-only recordset keeps only
 // its last row.
 
+#include "db/NumeroErrore.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
@@ -16,16 +17,6 @@ using namespace pn;
 using namespace pn::test;
 
 namespace {
-
-int32_t numeroErrore(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ErroreVb &e) {
-        return e.numero;
-    }
-    return 0;
-}
 
 // One column written with a first value, then changed to a second one.
 struct CasoValore

@@ -275,6 +275,33 @@ INSTANTIATE_TEST_SUITE_P(Casi, FamiglieColonne,
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(kCasiFamiglia)),
     NomeCasoMotore<CasoFamiglia>);
 
+// The period is read by its dates and by its VAT months: every VAT row of a registration found
+// both ways comes once, and one registered in the period but assigned to a later month comes by its
+// date.
+TEST_P(PassoFattureMotore, SelezionePerDataPerMeseIvaOPerEntrambiUnaVolta)
+{
+    testataPasso({ .numReg = 1, .dataReg = "2025-03-10" });
+    testataPasso({ .numReg = 2, .dataReg = "2025-04-05", .annoIva = "2025", .periodoIva = "3" });
+    testataPasso({ .numReg = 3, .dataReg = "2025-03-18", .annoIva = "2025", .periodoIva = "3" },
+        { {}, { .imponibile = "50", .imposta = "11" } });
+    testataPasso({ .numReg = 4, .dataReg = "2025-03-20", .annoIva = "2025", .periodoIva = "4" });
+    testataPasso({ .numReg = 5, .dataReg = "2025-04-20", .annoIva = "2025", .periodoIva = "4" });
+    ArgomentiIvaCassa a;
+    a.psDataDa = QStringLiteral("01/03/2025");
+    a.psDataA = QStringLiteral("31/03/2025");
+    a.psSegno = QStringLiteral("+");
+    QSqlQuery q = conn.Interroga(chiave, SelezioneFattureCassa(ctx, a));
+    QStringList righe;
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        righe << QStringLiteral("%1/%2/%3")
+                     .arg(q.value(r.indexOf(QStringLiteral("Anno"))).toInt())
+                     .arg(q.value(r.indexOf(QStringLiteral("NumReg"))).toInt())
+                     .arg(q.value(r.indexOf(QStringLiteral("RigaIva"))).toInt());
+    }
+    EXPECT_EQ(righe, Lista({ "2025/1/1", "2025/3/1", "2025/3/2", "2025/4/1", "2025/2/1" }));
+}
+
 TEST_P(PassoFattureMotore, RigaSenzaCodiceNonMuoveNulla)
 {
     const RigaAggIva r = Costruisci(Riga({ { "iva", " " } }));

@@ -92,8 +92,8 @@ void IndiciLista(DbConn &conn, const QString &chiave)
         { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt", "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" });
 }
 
-// Version 4 to 5: the balance of an account reads its progressives by year and account, and the
-// next number over a range of years the headers by number.
+// Version 4 to 5: the balance of an account reads its progressives by year and account, the next
+// number over a range of years the headers by number, and the VAT runs a period by its VAT months.
 void IndiciSaldoENumeri(DbConn &conn, const QString &chiave)
 {
     CreaIndiciMancanti(conn, chiave, { "PdcProg", "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" });

@@ -134,7 +134,7 @@ std::vector<QStringList> IndiciListaTestate()
 {
     return { K({ "Anno", "DataReg", "NumReg" }), K({ "DataReg", "NumReg", "Anno" }), K({ "Causale" }),
         K({ "PreProt", "NumProt" }), K({ "DataProt" }), K({ "PreDoc", "NumDoc" }), K({ "DataDoc" }),
-        K({ "Contratto" }) };
+        K({ "Contratto" }), K({ "AnnoIva", "PeriodoIva" }) };
 }
 
 std::vector<QStringList> IndiciListaRighe()
@@ -150,8 +150,8 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
         K({ "Tipo", "Anno", "NumReg" })));
 
     // The entry list reads the headers in date order, within a year or across all of them, and
-    // filters them by these columns; the next number over a range of years reads the highest
-    // numbers first.
+    // filters them by these columns; the VAT runs read a period by its dates and by its VAT months;
+    // the next number over a range of years reads the highest numbers first.
     for (const char *nome : { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" }) {
         auto indici = IndiciListaTestate();
         indici.push_back(K({ "NumReg", "Anno" }));

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -25,6 +26,10 @@ namespace opzionidb {
 // but the last one, so that writing a long run of rows through it needs no more memory than one.
 inline constexpr int32_t SoloAggiunte = 8;
 inline constexpr int32_t PassThrough = 64; // the text goes to the server unchanged (it always does here)
+// ApriRecDat: a read-only selection read as it goes, forward only: its statement stays open and
+// only the current row is held, so a whole period needs no more memory than one row. It cannot
+// count its rows nor go back.
+inline constexpr int32_t SoloAvanti = 256;
 // ApriDb: the file is the new, empty database that is about to be created in it. Without it an
 // empty file is refused: it is no database of this program.
 inline constexpr int16_t NuovoDatabase = 0x4000;
@@ -83,6 +88,8 @@ public:
     ~Lettura();
 
     bool next() { return q_->next(); }
+    // Why the last next() answered false: none at the end of the rows.
+    QSqlError lastError() const { return q_->lastError(); }
     QVariant value(int i) const { return q_->value(i); }
     bool isNull(int i) const { return q_->isNull(i); }
     QSqlRecord record() const { return q_->record(); }

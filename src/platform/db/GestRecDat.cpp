@@ -113,6 +113,10 @@ QString GestRecDat::apriRecordset(DbConn &conn, const QString &chiaveConn, const
     r->chiaveConn = chiaveConn;
     r->tipo = tipo == tiporecdat::Snapshot ? tiporecdat::Snapshot : tiporecdat::Dynaset;
     r->soloAggiunte = (opzioni & opzionidb::SoloAggiunte) != 0 && r->tipo == tiporecdat::Dynaset;
+    // A selection read as it goes is read only.
+    r->soloAvanti = (opzioni & opzionidb::SoloAvanti) != 0 && !r->soloAggiunte;
+    if (r->soloAvanti)
+        r->tipo = tiporecdat::Snapshot;
     apri(*r, sql, valori, conserva);
     if (nuovo)
         recordset_.emplace(k.toLower(), std::move(nuovo));
@@ -139,6 +143,9 @@ bool GestRecDat::FineRecDat(const QString &chiave) const
 void GestRecDat::PrimoRec(const QString &chiave)
 {
     Recordset &r = rs(chiave);
+    // Standing on its first row, a forward-only selection is already there.
+    if (r.soloAvanti && r.letti > 1)
+        soloConSnapshot(r);
     spostato(r);
     r.pos = 0;
 }
@@ -148,6 +155,11 @@ void GestRecDat::ProssimoRec(const QString &chiave)
     Recordset &r = rs(chiave);
     const bool dopoCancella = r.dopoCancella;
     spostato(r);
+    if (r.soloAvanti) {
+        if (r.corrente())
+            avanza(r);
+        return;
+    }
     if (!dopoCancella && r.pos < r.conta())
         ++r.pos;
 }
@@ -155,24 +167,30 @@ void GestRecDat::ProssimoRec(const QString &chiave)
 void GestRecDat::UltimoRec(const QString &chiave)
 {
     Recordset &r = rs(chiave);
+    soloConSnapshot(r);
     spostato(r);
     r.pos = r.conta() > 0 ? r.conta() - 1 : 0;
 }
 
 int32_t GestRecDat::ContaRec(const QString &chiave) const
 {
-    return rs(chiave).conta();
+    const Recordset &r = rs(chiave);
+    soloConSnapshot(r);
+    return r.conta();
 }
 
 int32_t GestRecDat::PosizioneRec(const QString &chiave) const
 {
     const Recordset &r = rs(chiave);
-    return r.corrente() ? r.pos : -1;
+    if (!r.corrente())
+        return -1;
+    return r.soloAvanti ? r.letti - 1 : r.pos;
 }
 
 void GestRecDat::VaiPosizione(const QString &chiave, int32_t posizione)
 {
     Recordset &r = rs(chiave);
+    soloConSnapshot(r);
     spostato(r);
     r.pos = posizione < 0 ? -1 : std::min(posizione, r.conta());
 }
@@ -180,6 +198,7 @@ void GestRecDat::VaiPosizione(const QString &chiave, int32_t posizione)
 void GestRecDat::VaiUltimoModificato(const QString &chiave)
 {
     Recordset &r = rs(chiave);
+    soloConSnapshot(r);
     if (r.ultimoModificato < 0 || r.ultimoModificato >= r.conta())
         throw errore(errori::NessunRecordCorrente, QStringLiteral("Nessun record corrente."));
     spostato(r);
@@ -207,6 +226,7 @@ QVariant GestRecDat::LeggiCampo(
 QAbstractItemModel *GestRecDat::RecordsetDao(const QString &chiave)
 {
     Recordset &r = rs(chiave);
+    soloConSnapshot(r);
     if (!r.modello)
         r.modello = std::make_unique<ModelloRecDat>(r);
     return r.modello.get();

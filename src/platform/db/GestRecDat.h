@@ -37,7 +37,11 @@ public:
     // Opens `sql` on a connection of `conn`. An empty key asks for a new one; the key of an open
     // recordset reopens it with the new text. Kind 2 dynaset, 4 snapshot; option 8 (SoloAggiunte,
     // a dynaset only) reads no row of the selection and keeps only the last row added through it;
-    // option 64 (pass-through) changes nothing here. The new recordset stands on its first row.
+    // option 256 (SoloAvanti) reads the rows as it goes, read only: ContaRec, UltimoRec,
+    // VaiPosizione, a PrimoRec after the first step and RecordsetDao raise 3219; statements run
+    // on the same connection meanwhile (writes, transactions) do not disturb it, though whether
+    // it sees a row changed ahead of it is not told; option 64 (pass-through) changes nothing
+    // here. The new recordset stands on its first row.
     QString ApriRecDat(DbConn &conn, const QString &chiaveConn, const QString &chiave, const QString &sql,
         bool flag = false, int16_t tipo = 2, int32_t opzioni = 0);
     // The same for a text with "?" placeholders (Dialetto::Segnaposto) and their values: the

@@ -96,6 +96,12 @@ struct GestRecDat::Recordset
     QString chiaveConn;
     int16_t tipo = tiporecdat::Dynaset;
     bool soloAggiunte = false;
+    // Forward only (opzionidb::SoloAvanti): the statement stays open, `righe` holds the current
+    // row alone and `letti` counts the rows read so far.
+    bool soloAvanti = false;
+    std::optional<Lettura> lettura;
+    QString sql;
+    int letti = 0;
     std::shared_ptr<const recdat::Struttura> st;
     std::vector<recdat::Riga> righe;
     int pos = 0;
@@ -146,6 +152,10 @@ void annullaPendente(Recordset &rs);
 void spostato(Recordset &rs);
 Riga &rigaCorrente(Recordset &rs);
 void soloDynaset(const Recordset &rs);
+// A forward-only selection reads its next row; past the last it holds none.
+void avanza(Recordset &rs);
+// Refuses what a forward-only selection cannot do: count, go back, jump.
+void soloConSnapshot(const Recordset &rs);
 
 } // namespace recdat
 

@@ -346,6 +346,13 @@ int32_t GestRecDat::CopiaTuttiRec(
     const QString &origine, const QString &destinazione, int32_t perNome, int32_t, int32_t riservato)
 {
     Recordset &da = rs(origine);
+    if (da.soloAvanti) {
+        // From the current row to the last, as they are read.
+        int32_t esito = 0;
+        for (; da.corrente() && esito == 0; avanza(da))
+            esito = CopiaRec(origine, destinazione, perNome, -1, riservato);
+        return esito;
+    }
     const int posizione = da.pos;
     const bool dopoCancella = da.dopoCancella;
     int32_t esito = 0;

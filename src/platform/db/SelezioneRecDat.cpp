@@ -333,8 +333,22 @@ void aperto(Recordset &rs, std::shared_ptr<const Struttura> st)
 
 } // namespace
 
+namespace {
+
+void leggiRiga(const Lettura &q, const std::vector<Campo> &campi, Riga &r)
+{
+    const int n = static_cast<int>(campi.size());
+    for (int i = 0; i < n; ++i)
+        r.v[i] = q.isNull(i) ? QVariant() : valoreLetto(q.value(i), campi[static_cast<size_t>(i)]);
+}
+
+} // namespace
+
 void apri(Recordset &rs, const QString &sql, const QVariantList &valori, bool conserva)
 {
+    // The statement of the last opening goes first: it may be the one prepared for this text.
+    rs.lettura.reset();
+    rs.letti = 0;
     DbConn &conn = *rs.conn;
     const DbDao &dao = conn.DatabaseDao(rs.chiaveConn);
     if (rs.soloAggiunte) {
@@ -365,19 +379,50 @@ void apri(Recordset &rs, const QString &sql, const QVariantList &valori, bool co
         dao.RicordaStruttura(sql, st);
     }
     rs.righe.clear();
+    if (rs.soloAvanti) {
+        aperto(rs, std::move(st));
+        rs.lettura.emplace(std::move(q));
+        rs.sql = sql;
+        avanza(rs);
+        return;
+    }
     if (!rs.soloAggiunte) {
         const std::vector<Campo> &campi = st->campi;
         while (q.next()) {
             Riga r;
             r.v.resize(n);
-            for (int i = 0; i < n; ++i)
-                if (!q.isNull(i))
-                    r.v[i] = valoreLetto(q.value(i), campi[static_cast<size_t>(i)]);
+            leggiRiga(q, campi, r);
             rs.righe.push_back(std::move(r));
         }
     }
     aperto(rs, std::move(st));
     rs.cambiato();
+}
+
+void avanza(Recordset &rs)
+{
+    if (!rs.lettura || !rs.lettura->next()) {
+        const QSqlError e = rs.lettura ? rs.lettura->lastError() : QSqlError();
+        rs.lettura.reset();
+        rs.righe.clear();
+        if (e.isValid())
+            throw ErroreDb(rs.conn->motore(rs.chiaveConn), e, {}, rs.sql);
+        return;
+    }
+    // The one row's storage serves every row.
+    rs.righe.resize(1);
+    Riga &r = rs.righe.front();
+    r.v.resize(static_cast<qsizetype>(rs.campi().size()));
+    leggiRiga(*rs.lettura, rs.campi(), r);
+    rs.pos = 0;
+    ++rs.letti;
+}
+
+void soloConSnapshot(const Recordset &rs)
+{
+    if (rs.soloAvanti)
+        throw errore(errori::OperazioneNonValida,
+            QStringLiteral("Operazione non valida: la selezione si legge solo in avanti."));
 }
 
 Riga &rigaCorrente(Recordset &rs)
