@@ -66,22 +66,39 @@ void DocumentoCassaUnico(DbConn &conn, const QString &chiave)
     }
 }
 
+// The tables whose indexes the entry list reads by.
+const char *const TabelleLista[]
+    = { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt", "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" };
+
 // Version 3 to 4: the indexes by which the entry list reads and filters the headers and lines of
 // the three archives.
 void IndiciLista(DbConn &conn, const QString &chiave)
 {
-    for (const char *nome :
-        { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt", "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" }) {
+    for (const char *nome : TabelleLista) {
         const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
         if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
             continue;
-        int n = 0;
-        for (const QStringList &indice : tabella->indici)
-            conn.Scrivi(chiave,
-                QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)")
-                    .arg(tabella->nome)
-                    .arg(++n)
-                    .arg(indice.join(QStringLiteral(", "))));
+        for (size_t i = 1; i <= tabella->indici.size(); ++i)
+            conn.Scrivi(chiave, DdlIndice(*tabella, static_cast<int>(i), conn.dialetto(chiave)));
+    }
+}
+
+// Version 4 to 5: the list reads its pages by keys in its own order, Null first ascending on every
+// engine. The server's indexes of the list sorted Null last, so that they served neither
+// direction of that order and every page was a sort of the whole selection: they are made again
+// in that order. A file's indexes already sort Null first.
+void IndiciListaNulliPrimi(DbConn &conn, const QString &chiave)
+{
+    if (conn.motore(chiave) == Motore::Sqlite)
+        return;
+    for (const char *nome : TabelleLista) {
+        const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
+        if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
+            continue;
+        for (size_t i = 1; i <= tabella->indici.size(); ++i) {
+            conn.Scrivi(chiave, QStringLiteral("DROP INDEX IF EXISTS ix_%1_%2").arg(tabella->nome).arg(i));
+            conn.Scrivi(chiave, DdlIndice(*tabella, static_cast<int>(i), conn.dialetto(chiave)));
+        }
     }
 }
 
@@ -90,14 +107,14 @@ void IndiciLista(DbConn &conn, const QString &chiave)
 const PassiSchema &PassiSchemaAzienda()
 {
     // Versions up to 2 were created by the catalogue as they are.
-    static const PassiSchema passi { 2, { DocumentoCassaUnico, IndiciLista } };
+    static const PassiSchema passi { 2, { DocumentoCassaUnico, IndiciLista, IndiciListaNulliPrimi } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
-    // Version 3 changed the company database only.
-    static const PassiSchema passi { 2, { PassoSchema(), PassoSchema() } };
+    // Versions 3 to 5 changed the company database only.
+    static const PassiSchema passi { 2, { PassoSchema(), PassoSchema(), PassoSchema() } };
     return passi;
 }
 
