@@ -35,6 +35,7 @@ const TabelleLista Giornale { QStringLiteral("MovPnTes"), QStringLiteral("MovPnD
 void riempi(Azienda &a)
 {
     const int registrazioni = Anni * PerAnno;
+    a.conn.SenzaTempoMassimo(a.chiave, true); // a million rows take the server longer than a statement may
     Transazione t(a.conn, a.chiave);
     if (a.server) {
         a.conn.Scrivi(a.chiave,
@@ -68,6 +69,7 @@ void riempi(Azienda &a)
                 .arg(data));
     }
     t.conferma();
+    a.conn.SenzaTempoMassimo(a.chiave, false);
     Manutenzione(a, QStringLiteral("MovPnTes"));
 }
 

@@ -229,6 +229,15 @@ std::vector<ModelloLista::VoceOrdine> ModelloLista::ordineCompleto() const
                 return true;
         return false;
     };
+    // An item that is a shown column as the select list writes it is read from that column (a
+    // select list with "*" has no known positions).
+    const QStringList elenco = lista_.elenco.contains(u'*') ? QStringList() : vociOrdine(lista_.elenco);
+    auto colonna = [&elenco](const QString &espressione) {
+        for (qsizetype j = 0; j < elenco.size(); ++j)
+            if (elenco[j].compare(espressione, Qt::CaseInsensitive) == 0)
+                return static_cast<int>(j);
+        return -1;
+    };
     std::vector<VoceOrdine> voci;
     QStringList presenti;
     for (const QString &v : vociOrdine(lista_.ordine)) {
@@ -239,14 +248,16 @@ std::vector<ModelloLista::VoceOrdine> ModelloLista::ordineCompleto() const
             voce.espressione = v.section(u' ', 0, -2).trimmed();
         }
         voce.nonNulla = chiave(voce.espressione);
+        voce.colonna = colonna(voce.espressione);
         presenti << senzaTabella(voce.espressione).toLower();
         voci.push_back(voce);
     }
     // The key columns last, so that rows of equal sort values keep one order from page to page.
     for (const QString &k : chiavi_)
-        if (!presenti.contains(senzaTabella(k).toLower()))
-            voci.push_back({ lista_.da.contains(u' ') ? senzaTabella(k) : lista_.da + u'.' + senzaTabella(k),
-                false, true });
+        if (!presenti.contains(senzaTabella(k).toLower())) {
+            const QString e = lista_.da.contains(u' ') ? senzaTabella(k) : lista_.da + u'.' + senzaTabella(k);
+            voci.push_back({ e, false, true, colonna(e) });
+        }
     return voci;
 }
 
@@ -328,10 +339,11 @@ QString ModelloLista::condizioneDopo(const Riga &ancora, bool avanti, QVariantLi
 ModelloLista::Pagina ModelloLista::leggi(const Accesso &a, QStringList *nomi) const
 {
     ComposizioneLista l = lista_;
-    const int nascoste = perChiavi_ ? static_cast<int>(voci_.size()) : 0;
-    for (int i = 0; i < nascoste; ++i)
-        l.elenco
-            += QStringLiteral(", %1 AS pn_ordine%2").arg(voci_[static_cast<size_t>(i)].espressione).arg(i);
+    // The order's values that the shown columns do not hold are read after them.
+    int nascoste = 0;
+    for (const VoceOrdine &v : voci_)
+        if (perChiavi_ && v.colonna < 0)
+            l.elenco += QStringLiteral(", %1 AS pn_ordine%2").arg(v.espressione).arg(nascoste++);
     QVariantList valori;
     if (a.ancora) {
         const QString dopo = condizioneDopo(*a.ancora, a.avanti, valori);
@@ -356,21 +368,33 @@ ModelloLista::Pagina ModelloLista::leggi(const Accesso &a, QStringList *nomi) co
     }
     Pagina p;
     p.righe.reserve(static_cast<size_t>(a.quante));
-    auto ordine = [&] {
-        Riga r(nascoste);
-        for (int i = 0; i < nascoste; ++i)
-            r[i] = q.isNull(colonne + i) ? QVariant() : q.value(colonne + i);
-        return r;
-    };
+    Riga primeNascoste, ultimeNascoste;
     while (q.next()) {
         Riga r(colonne);
         for (int i = 0; i < colonne; ++i)
             r[i] = q.isNull(i) ? QVariant() : q.value(i);
-        p.ultimo = ordine();
-        if (p.righe.empty())
-            p.primo = p.ultimo;
+        if (nascoste > 0) {
+            ultimeNascoste = Riga(nascoste);
+            for (int i = 0; i < nascoste; ++i)
+                ultimeNascoste[i] = q.isNull(colonne + i) ? QVariant() : q.value(colonne + i);
+            if (p.righe.empty())
+                primeNascoste = ultimeNascoste;
+        }
         p.righe.push_back(std::move(r));
     }
+    if (p.righe.empty() || !perChiavi_)
+        return p;
+    // A row's values of the order, from its shown columns and the ones read after them.
+    auto ordine = [this](const Riga &riga, const Riga &altre) {
+        Riga valori(static_cast<qsizetype>(voci_.size()));
+        int h = 0;
+        for (size_t i = 0; i < voci_.size(); ++i)
+            valori[static_cast<qsizetype>(i)]
+                = voci_[i].colonna >= 0 ? riga.value(voci_[i].colonna) : altre.value(h++);
+        return valori;
+    };
+    p.primo = ordine(p.righe.front(), primeNascoste);
+    p.ultimo = ordine(p.righe.back(), ultimeNascoste);
     if (!a.avanti) {
         std::reverse(p.righe.begin(), p.righe.end());
         std::swap(p.primo, p.ultimo);

@@ -101,6 +101,7 @@ private:
         QString espressione;
         bool discendente = false;
         bool nonNulla = false; // a key column
+        int colonna = -1; // the shown column that holds it, or -1
     };
     // A page and the order's values of its first and last row.
     struct Pagina
