@@ -3,6 +3,7 @@
 // and in the order of the whole sorted selection, whether it is read forwards, backwards from the
 // end or by jumps; Null sorts first ascending on both engines.
 
+#include "platform/db/Dialetto.h"
 #include "platform/ui/ComandiLista.h"
 #include "platform/ui/ModelloLista.h"
 #include "support/DatabaseProva.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTableView>
 #include <algorithm>
 #include <functional>
@@ -271,6 +273,38 @@ TEST_P(PagineListaChiavi, CtrlFinePaginaGiuEPaginaSuSullaGriglia)
                       .arg(griglia.model()->index(r, 1).data().toInt()),
             attese[r])
             << r;
+}
+
+// A range of years in date order is read on the index of that order, not sorted at every page.
+TEST_P(PagineListaChiavi, UnIntervalloDiAnniSiLeggeSullIndiceDellOrdine)
+{
+    MessaggiScriptati msg;
+    ComandiLista lista(msg);
+    lista.ImpostaTabella(QStringLiteral("MovPnTes"));
+    lista.ImpostaDatabase(conn, chiave);
+    QLineEdit da, a;
+    lista.DefinisciColonna(QStringLiteral("Anno"), &da, QStringLiteral(">="), 3);
+    lista.DefinisciColonna(QStringLiteral("Anno"), &a, QStringLiteral("<="), 3, true);
+    da.setText(QStringLiteral("2024"));
+    a.setText(QStringLiteral("2026"));
+    const QString nulli = conn.dialetto(chiave).OrdineNulli(true);
+    const QString sql
+        = QStringLiteral("SELECT MovPnTes.Anno FROM MovPnTes WHERE %1 ORDER BY MovPnTes.DataReg DESC%2, "
+                         "MovPnTes.NumReg DESC, MovPnTes.Anno DESC LIMIT 4")
+              .arg(lista.CondizioneFiltri(), nulli);
+    QString piano;
+    conn.IniziaTrans(chiave);
+    if (suServer())
+        conn.EseguiSql(chiave, QStringLiteral("SET LOCAL enable_sort = off"));
+    {
+        QSqlQuery q = conn.Interroga(
+            chiave, (suServer() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql);
+        while (q.next())
+            piano += q.value(suServer() ? 0 : 3).toString() + u'\n';
+    }
+    conn.AnnullaTrans(chiave);
+    EXPECT_FALSE(piano.contains(QStringLiteral("TEMP B-TREE")) || piano.contains(QStringLiteral("Sort")))
+        << piano.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PagineListaChiavi, PN_MOTORI_DB);
