@@ -235,14 +235,14 @@ TEST(AggiornamentoSchemaComune, IlDatabaseComuneHaIPassiSuoiEIlSuoNome)
     EXPECT_EQ(LeggiVersioneSchema(conn, k), 2);
 
     EseguiInTransazione(
-        conn, k, QStringLiteral("UPDATE %1 SET Versione = 5").arg(Catalogo::TabellaVersione()));
+        conn, k, QStringLiteral("UPDATE %1 SET Versione = 6").arg(Catalogo::TabellaVersione()));
     try {
         AggiornaSchema(conn, k, true);
         FAIL() << "una versione più recente non è stata rifiutata";
     } catch (const ErroreVb &e) {
         EXPECT_EQ(e.numero, errori::VersioneDatabase);
         EXPECT_TRUE(
-            e.descrizione.startsWith(QStringLiteral("Il database comune è di una versione più recente (5)")))
+            e.descrizione.startsWith(QStringLiteral("Il database comune è di una versione più recente (6)")))
             << e.descrizione.toStdString();
     }
 }
