@@ -179,4 +179,39 @@ void ScriviRegistrazioniGrezze(QSqlDatabase db, const std::vector<RegistrazioneB
     }
 }
 
+void InserisciTestate(Azienda &a, int primoAnno, int anni, int perAnno)
+{
+    if (a.server) {
+        a.conn.Scrivi(a.chiave,
+            QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, "
+                           "DataProt, PreDoc, NumDoc, DataDoc, DescrAgg, Moneta, StatoGio, StatoIva) "
+                           "SELECT %1 + i / %2, 1 + i % %2, make_date(%1 + i / %2, 1, 1) + ((i % %2) * 365 "
+                           "/ %2), (ARRAY['FV','FA','GI','INC','PAG'])[1 + i % 5], 'V1', 1 + i % %2, "
+                           "make_date(%1 + i / %2, 1, 1) + ((i % %2) * 365 / %2), 'A', (1 + i % %2)::text, "
+                           "make_date(%1 + i / %2, 1, 1) + ((i % %2) * 365 / %2), 'Registrazione ' || i, "
+                           "'Euro', 'N', 'N' FROM generate_series(0, %3) i")
+                .arg(primoAnno)
+                .arg(perAnno)
+                .arg(anni * perAnno - 1));
+    } else {
+        const QString data
+            = QStringLiteral("date(printf('%04d-01-01', %1 + i / %2), '+' || ((i % %2) * 365 / %2) || "
+                             "' days')")
+                  .arg(primoAnno)
+                  .arg(perAnno);
+        a.conn.Scrivi(a.chiave,
+            QStringLiteral(
+                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, "
+                "PreDoc, NumDoc, DataDoc, DescrAgg, Moneta, StatoGio, StatoIva) WITH RECURSIVE "
+                "n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %3) SELECT %1 + i / %2, "
+                "1 + i % %2, %4, CASE i % 5 WHEN 0 THEN 'FV' WHEN 1 THEN 'FA' WHEN 2 THEN 'GI' "
+                "WHEN 3 THEN 'INC' ELSE 'PAG' END, 'V1', 1 + i % %2, %4, 'A', CAST(1 + i % %2 AS "
+                "TEXT), %4, 'Registrazione ' || i, 'Euro', 'N', 'N' FROM n")
+                .arg(primoAnno)
+                .arg(perAnno)
+                .arg(anni * perAnno - 1)
+                .arg(data));
+    }
+}
+
 } // namespace pn::banco

@@ -3,6 +3,7 @@
 // The rows the write benchmarks put in, from a fixed seed, and the two ways of writing them: the
 // program's (recordsets) and the floor's (one prepared QSqlQuery per statement, values bound).
 
+#include "Banco.h"
 #include "platform/db/DbConn.h"
 #include "platform/util/Valuta.h"
 
@@ -55,5 +56,9 @@ std::vector<RegistrazioneBanco> RegistrazioniBanco(int quante);
 void ScriviRegistrazioniConRecordset(
     DbConn &conn, const QString &chiave, const std::vector<RegistrazioneBanco> &registrazioni);
 void ScriviRegistrazioniGrezze(QSqlDatabase db, const std::vector<RegistrazioneBanco> &registrazioni);
+
+// `perAnno` journal headers a year for `anni` years from `primoAnno`, by one bare INSERT ... SELECT
+// inside the caller's transaction: numbers from 1 and dates spread over each year, causals in turn.
+void InserisciTestate(Azienda &a, int primoAnno, int anni, int perAnno);
 
 } // namespace pn::banco

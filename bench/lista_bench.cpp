@@ -7,6 +7,7 @@
 // a bare COUNT(*) of the same rows.
 
 #include "Banco.h"
+#include "DatiBanco.h"
 
 #include "contesto/Messaggi.h"
 #include "lista/QueryListaTestate.h"
@@ -41,21 +42,8 @@ void riempi(Azienda &a)
     const int registrazioni = Anni * PerAnno;
     const int righe = registrazioni * RighePerRegistrazione;
     Transazione t(a.conn, a.chiave);
+    InserisciTestate(a, PrimoAnno, Anni, PerAnno);
     if (a.server) {
-        a.conn.Scrivi(a.chiave,
-            QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, "
-                           "DataProt, PreDoc, NumDoc, "
-                           "DataDoc, DescrAgg, Moneta, StatoGio, StatoIva) SELECT %1 + i / %2, 1 + i % %2, "
-                           "make_date(%1 + i / %2, 1, 1) + ((i % %2) * 365 / %2), "
-                           "(ARRAY['FV','FA','GI','INC','PAG'])[1 + i % 5], "
-                           "'V1', 1 + i % %2, make_date(%1 + i / %2, 1, 1) + ((i % %2) * 365 / %2), 'A', (1 "
-                           "+ i % %2)::text, "
-                           "make_date(%1 + i / %2, 1, 1) + ((i % %2) * 365 / %2), 'Registrazione ' || i, "
-                           "'Euro', 'N', 'N' "
-                           "FROM generate_series(0, %3) i")
-                .arg(PrimoAnno)
-                .arg(PerAnno)
-                .arg(registrazioni - 1));
         a.conn.Scrivi(a.chiave,
             QStringLiteral(
                 "INSERT INTO MovPnDett (Anno, NumReg, RigReg, DareAvere, ImportoMon, GruppoPartita, "
@@ -68,25 +56,6 @@ void riempi(Azienda &a)
                 .arg(righe - 1)
                 .arg(RighePerRegistrazione));
     } else {
-        const QString data
-            = QStringLiteral("date(printf('%04d-01-01', %1 + i / %2), '+' || ((i % %2) * 365 / %2) || "
-                             "' days')")
-                  .arg(PrimoAnno)
-                  .arg(PerAnno);
-        a.conn.Scrivi(a.chiave,
-            QStringLiteral(
-                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, PreDoc, "
-                "NumDoc, "
-                "DataDoc, DescrAgg, Moneta, StatoGio, StatoIva) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
-                "SELECT "
-                "i + 1 FROM n WHERE i < %3) SELECT %1 + i / %2, 1 + i % %2, %4, CASE i % 5 WHEN 0 THEN 'FV' "
-                "WHEN 1 "
-                "THEN 'FA' WHEN 2 THEN 'GI' WHEN 3 THEN 'INC' ELSE 'PAG' END, 'V1', 1 + i % %2, %4, 'A', "
-                "CAST(1 + i % %2 AS TEXT), %4, 'Registrazione ' || i, 'Euro', 'N', 'N' FROM n")
-                .arg(PrimoAnno)
-                .arg(PerAnno)
-                .arg(registrazioni - 1)
-                .arg(data));
         a.conn.Scrivi(a.chiave,
             QStringLiteral(
                 "INSERT INTO MovPnDett (Anno, NumReg, RigReg, DareAvere, ImportoMon, GruppoPartita, "

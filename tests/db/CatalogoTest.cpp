@@ -95,7 +95,10 @@ TEST(Schema, DdlPerMotore)
     const QStringList scad
         = DdlTabella(*catalogo().tabella(QStringLiteral("Scadenze")), *CreaDialetto(Motore::Odbc));
     ASSERT_EQ(scad.size(), 2);
-    EXPECT_EQ(scad[1], QStringLiteral("CREATE INDEX ix_Scadenze_1 ON Scadenze (AnnoReg, NumReg)"));
+    // Outside the key the server's index sorts Null first, as a file's does.
+    EXPECT_EQ(scad[1],
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_Scadenze_1 ON Scadenze (AnnoReg NULLS FIRST, NumReg "
+                       "NULLS FIRST)"));
     const QStringList iva
         = DdlTabella(*catalogo().tabella(QStringLiteral("IvaProg")), *CreaDialetto(Motore::Odbc));
     EXPECT_TRUE(iva[0].contains(QStringLiteral("Imposta NUMERIC(19,4) DEFAULT 0")));

@@ -6,6 +6,7 @@
 #include "platform/util/Utilita.h"
 
 #include <QSqlQuery>
+#include <span>
 
 namespace pn {
 
@@ -66,21 +67,39 @@ void DocumentoCassaUnico(DbConn &conn, const QString &chiave)
     }
 }
 
+// The tables whose indexes the entry list reads by.
+const char *const TabelleLista[]
+    = { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt", "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" };
+
 // The indexes of the catalogue that a table of the database lacks, each by its place in the
 // catalogue; a table the database does not have is left to the check that follows the upgrade.
-void CreaIndiciMancanti(DbConn &conn, const QString &chiave, std::initializer_list<const char *> nomi)
+void CreaIndiciMancanti(DbConn &conn, const QString &chiave, std::span<const char *const> nomi)
 {
     for (const char *nome : nomi) {
         const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
         if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
             continue;
-        int n = 0;
-        for (const QStringList &indice : tabella->indici)
-            conn.Scrivi(chiave,
-                QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)")
-                    .arg(tabella->nome)
-                    .arg(++n)
-                    .arg(indice.join(QStringLiteral(", "))));
+        for (size_t i = 1; i <= tabella->indici.size(); ++i)
+            conn.Scrivi(chiave, DdlIndice(*tabella, static_cast<int>(i), conn.dialetto(chiave)));
+    }
+}
+
+// Version 5 to 6: the list reads its pages by keys in its own order, Null first ascending on every
+// engine. The server's indexes of the list sorted Null last, so that they served neither
+// direction of that order and every page was a sort of the whole selection: they are made again
+// in that order. A file's indexes already sort Null first.
+void IndiciListaNulliPrimi(DbConn &conn, const QString &chiave)
+{
+    if (conn.motore(chiave) == Motore::Sqlite)
+        return;
+    for (const char *nome : TabelleLista) {
+        const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
+        if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
+            continue;
+        for (size_t i = 1; i <= tabella->indici.size(); ++i) {
+            conn.Scrivi(chiave, QStringLiteral("DROP INDEX IF EXISTS ix_%1_%2").arg(tabella->nome).arg(i));
+            conn.Scrivi(chiave, DdlIndice(*tabella, static_cast<int>(i), conn.dialetto(chiave)));
+        }
     }
 }
 
@@ -88,15 +107,15 @@ void CreaIndiciMancanti(DbConn &conn, const QString &chiave, std::initializer_li
 // the three archives.
 void IndiciLista(DbConn &conn, const QString &chiave)
 {
-    CreaIndiciMancanti(conn, chiave,
-        { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt", "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" });
+    CreaIndiciMancanti(conn, chiave, TabelleLista);
 }
 
 // Version 4 to 5: the balance of an account reads its progressives by year and account, the next
 // number over a range of years the headers by number, and the VAT runs a period by its VAT months.
 void IndiciSaldoENumeri(DbConn &conn, const QString &chiave)
 {
-    CreaIndiciMancanti(conn, chiave, { "PdcProg", "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" });
+    static const char *const tabelle[] = { "PdcProg", "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" };
+    CreaIndiciMancanti(conn, chiave, tabelle);
 }
 
 } // namespace
@@ -104,14 +123,15 @@ void IndiciSaldoENumeri(DbConn &conn, const QString &chiave)
 const PassiSchema &PassiSchemaAzienda()
 {
     // Versions up to 2 were created by the catalogue as they are.
-    static const PassiSchema passi { 2, { DocumentoCassaUnico, IndiciLista, IndiciSaldoENumeri } };
+    static const PassiSchema passi { 2,
+        { DocumentoCassaUnico, IndiciLista, IndiciSaldoENumeri, IndiciListaNulliPrimi } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
-    // Versions 3 to 5 changed the company database only.
-    static const PassiSchema passi { 2, { PassoSchema(), PassoSchema(), PassoSchema() } };
+    // Versions 3 to 6 changed the company database only.
+    static const PassiSchema passi { 2, { PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema() } };
     return passi;
 }
 

@@ -87,6 +87,11 @@ public:
 
     bool SavepointPerIstruzione() const override { return false; }
     QString Segnaposto(TipoCampo, bool) const override { return QStringLiteral("?"); }
+    QString OrdineNulli(bool) const override { return {}; }
+    QString Probabile(const QString &condizione) const override
+    {
+        return QStringLiteral("likely(%1)").arg(condizione);
+    }
 };
 
 class DialettoPostgres final : public Dialetto
@@ -163,6 +168,10 @@ public:
     }
 
     bool SavepointPerIstruzione() const override { return true; }
+    QString OrdineNulli(bool discendente) const override
+    {
+        return discendente ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    }
 
     QString Segnaposto(TipoCampo tipo, bool confronto) const override
     {

@@ -75,6 +75,17 @@ public:
     // ISOLATION LEVEL" only as the first statement and never under a savepoint (and never reads
     // uncommitted rows anyway); sent there, it aborted the transaction it was meant to set up.
     virtual bool IsolamentoSqlServer() const { return false; }
+
+    // --- sorting and index choice ---------------------------------------------------------------
+    // What an ORDER BY item of a column that may hold Null needs after it so that Null sorts
+    // before every value ascending and after every value descending, as a file sorts it: empty on
+    // a file, the server's NULLS FIRST or NULLS LAST. An index column of the server is declared
+    // with the ascending form, so that it serves both directions.
+    virtual QString OrdineNulli(bool discendente) const = 0;
+    // A condition that usually holds for most rows (a range of years): the file's planner then
+    // prefers the index of the list's order to sorting the range; the server plans by its
+    // statistics and takes it as it is.
+    virtual QString Probabile(const QString &condizione) const { return condizione; }
 };
 
 std::unique_ptr<Dialetto> CreaDialetto(Motore motore);

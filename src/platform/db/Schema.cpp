@@ -18,6 +18,17 @@ QString DdlChiaveUnica(const QString &tabella, int numero, const QStringList &co
         .arg(colonne.join(QStringLiteral(", ")));
 }
 
+QString DdlIndice(const Tabella &tabella, int numero, const Dialetto &dialetto)
+{
+    QStringList colonne;
+    for (const QString &c : tabella.indici.at(static_cast<size_t>(numero - 1)))
+        colonne << (tabella.inChiave(c) ? c : c + dialetto.OrdineNulli(false));
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)")
+        .arg(tabella.nome)
+        .arg(numero)
+        .arg(colonne.join(QStringLiteral(", ")));
+}
+
 QStringList DdlTabella(const Tabella &tabella, const Dialetto &dialetto)
 {
     QStringList colonne;
@@ -40,13 +51,9 @@ QStringList DdlTabella(const Tabella &tabella, const Dialetto &dialetto)
     QStringList istruzioni;
     istruzioni
         << QStringLiteral("CREATE TABLE %1 (%2)").arg(tabella.nome, colonne.join(QStringLiteral(", ")));
+    for (size_t i = 1; i <= tabella.indici.size(); ++i)
+        istruzioni << DdlIndice(tabella, static_cast<int>(i), dialetto);
     int n = 0;
-    for (const QStringList &indice : tabella.indici)
-        istruzioni << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)")
-                          .arg(tabella.nome)
-                          .arg(++n)
-                          .arg(indice.join(QStringLiteral(", ")));
-    n = 0;
     for (const QStringList &unico : tabella.unici)
         istruzioni << DdlChiaveUnica(tabella.nome, ++n, unico);
     return istruzioni;

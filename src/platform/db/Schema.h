@@ -13,6 +13,11 @@ class DbConn;
 // The statement that creates the `numero`-th unique key of a table ("ux_" + table + "_" + number).
 QString DdlChiaveUnica(const QString &tabella, int numero, const QStringList &colonne);
 
+// The statement that creates the `numero`-th index of a table ("ix_" + table + "_" + number), when
+// it is not there. A column outside the key sorts Null first ascending, as it does on a file, so
+// that the index serves the lists' order in both directions on every engine.
+QString DdlIndice(const Tabella &tabella, int numero, const Dialetto &dialetto);
+
 // The statements that create one table of the catalogue (with its key and indexes) on an engine.
 QStringList DdlTabella(const Tabella &tabella, const Dialetto &dialetto);
 

@@ -3,6 +3,7 @@
 #include "contesto/Messaggi.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/Dialetto.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/stampa/FrmComlinStampa.h"
 #include "platform/stampa/frmStampaInCorso.h"
@@ -223,10 +224,13 @@ QString ComandiLista::condizione(const CampoFiltro &f, const QString &testo, boo
     default:
         letterale = u.FormatSql(testo, tiposql::Testo);
     }
-    QString op = f.operatore;
+    const QString op = f.operatore;
     if (op != QLatin1String(">=") && op != QLatin1String("<="))
-        op = QStringLiteral("=");
-    return tabella_ + u'.' + f.campo + u' ' + op + u' ' + letterale;
+        return tabella_ + u'.' + f.campo + QStringLiteral(" = ") + letterale;
+    // A range (of years above all) usually holds most rows: the planner then reads them in the
+    // index of the list's order rather than sorting the whole range at every page.
+    const QString c = tabella_ + u'.' + f.campo + u' ' + op + u' ' + letterale;
+    return conn_ ? conn_->dialetto(chiaveConn_).Probabile(c) : c;
 }
 
 QString ComandiLista::CondizioneFiltri(bool *valido, QString *errore) const

@@ -1,12 +1,15 @@
 #include "platform/ui/ModelloLista.h"
 
 #include "platform/db/DbConn.h"
+#include "platform/db/Dialetto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
 #include <QDate>
 #include <QSqlRecord>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 
 namespace pn {
 
@@ -54,6 +57,51 @@ QVariant mostrabile(const QVariant &v)
     return v;
 }
 
+// The items of an ORDER BY or a sort expression, split at the commas outside brackets and quotes.
+QStringList vociOrdine(const QString &testo)
+{
+    QStringList voci;
+    QString voce;
+    int livello = 0;
+    QChar virgolette;
+    for (const QChar c : testo) {
+        if (!virgolette.isNull()) {
+            if (c == virgolette)
+                virgolette = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            virgolette = c;
+        } else if (c == u'(') {
+            ++livello;
+        } else if (c == u')') {
+            --livello;
+        } else if (c == u',' && livello == 0) {
+            voci << voce.trimmed();
+            voce.clear();
+            continue;
+        }
+        voce += c;
+    }
+    if (!voce.trimmed().isEmpty())
+        voci << voce.trimmed();
+    voci.removeAll(QString());
+    return voci;
+}
+
+bool intero(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QString ComposizioneLista::Testo() const
@@ -76,6 +124,7 @@ void ModelloLista::ImpostaPagina(int righe, int pagineTenute)
 {
     perPagina_ = std::max(1, righe);
     tenute_ = std::max(2, pagineTenute);
+    Svuota();
 }
 
 void ModelloLista::ImpostaColonneChiave(const QStringList &nomi)
@@ -83,11 +132,16 @@ void ModelloLista::ImpostaColonneChiave(const QStringList &nomi)
     chiavi_ = nomi;
 }
 
+void ModelloLista::Svuota()
+{
+    pagine_.clear();
+    usate_.clear();
+}
+
 void ModelloLista::Apri(DbConn &conn, const QString &chiave, const ComposizioneLista &lista)
 {
     beginResetModel();
-    pagine_.clear();
-    usate_.clear();
+    Svuota();
     ordinamenti_.clear();
     titoli_.clear();
     formati_.clear();
@@ -101,8 +155,10 @@ void ModelloLista::Apri(DbConn &conn, const QString &chiave, const ComposizioneL
         conn_ = &conn;
         chiave_ = chiave;
         lista_ = lista;
-        std::vector<Riga> prima = leggiPagina(0, &nomi_);
-        righe_ = static_cast<int>(prima.size());
+        voci_ = ordineCompleto();
+        perChiavi_ = !chiavi_.isEmpty();
+        Pagina prima = leggiPagina(0, &nomi_);
+        righe_ = static_cast<int>(prima.righe.size());
         contato_ = righe_ < perPagina_;
         if (righe_ > 0) {
             pagine_.insert(0, std::move(prima));
@@ -112,8 +168,7 @@ void ModelloLista::Apri(DbConn &conn, const QString &chiave, const ComposizioneL
         conn_ = nullptr;
         righe_ = 0;
         nomi_.clear();
-        pagine_.clear();
-        usate_.clear();
+        Svuota();
         endResetModel();
         throw;
     }
@@ -142,8 +197,7 @@ void ModelloLista::Chiudi()
     ++generazione_;
     contato_ = true;
     conn_ = nullptr;
-    pagine_.clear();
-    usate_.clear();
+    Svuota();
     nomi_.clear();
     righe_ = 0;
     endResetModel();
@@ -166,46 +220,226 @@ void ModelloLista::Conta()
     }
 }
 
-QString ModelloLista::ordineCompleto() const
+std::vector<ModelloLista::VoceOrdine> ModelloLista::ordineCompleto() const
 {
-    QStringList voci;
-    if (!lista_.ordine.trimmed().isEmpty())
-        voci << lista_.ordine;
-    // The key columns last, so that rows of equal sort values keep one order from page to page.
+    auto chiave = [this](const QString &espressione) {
+        const QString nudo = senzaTabella(espressione).toLower();
+        for (const QString &k : chiavi_)
+            if (senzaTabella(k).toLower() == nudo)
+                return true;
+        return false;
+    };
+    // An item that is a shown column as the select list writes it is read from that column (a
+    // select list with "*" has no known positions).
+    const QStringList elenco = lista_.elenco.contains(u'*') ? QStringList() : vociOrdine(lista_.elenco);
+    auto colonna = [&elenco](const QString &espressione) {
+        for (qsizetype j = 0; j < elenco.size(); ++j)
+            if (elenco[j].compare(espressione, Qt::CaseInsensitive) == 0)
+                return static_cast<int>(j);
+        return -1;
+    };
+    std::vector<VoceOrdine> voci;
     QStringList presenti;
-    for (const QString &v : lista_.ordine.split(u',', Qt::SkipEmptyParts))
-        presenti << senzaTabella(v.trimmed().section(u' ', 0, 0)).toLower();
+    for (const QString &v : vociOrdine(lista_.ordine)) {
+        VoceOrdine voce { v, false, false };
+        const QString parola = v.section(u' ', -1).toUpper();
+        if (parola == QLatin1String("DESC") || parola == QLatin1String("ASC")) {
+            voce.discendente = parola == QLatin1String("DESC");
+            voce.espressione = v.section(u' ', 0, -2).trimmed();
+        }
+        voce.nonNulla = chiave(voce.espressione);
+        voce.colonna = colonna(voce.espressione);
+        presenti << senzaTabella(voce.espressione).toLower();
+        voci.push_back(voce);
+    }
+    // The key columns last, so that rows of equal sort values keep one order from page to page.
     for (const QString &k : chiavi_)
-        if ((IndiceColonna(k) >= 0 || nomi_.isEmpty()) && !presenti.contains(senzaTabella(k).toLower()))
-            voci << (lista_.da.contains(u' ') ? senzaTabella(k) : lista_.da + u'.' + senzaTabella(k));
+        if (!presenti.contains(senzaTabella(k).toLower())) {
+            const QString e = lista_.da.contains(u' ') ? senzaTabella(k) : lista_.da + u'.' + senzaTabella(k);
+            voci.push_back({ e, false, true, colonna(e) });
+        }
+    return voci;
+}
+
+QString ModelloLista::ordinePer(bool avanti) const
+{
+    const Dialetto &d = conn_->dialetto(chiave_);
+    QStringList voci;
+    for (const VoceOrdine &v : voci_) {
+        const bool discendente = v.discendente == avanti;
+        voci << v.espressione + (discendente ? QStringLiteral(" DESC") : QString())
+                + (v.nonNulla ? QString() : d.OrdineNulli(discendente));
+    }
     return voci.join(QStringLiteral(", "));
 }
 
-std::vector<ModelloLista::Riga> ModelloLista::leggiPagina(int numero, QStringList *nomi) const
+QString ModelloLista::condizioneDopo(const Riga &ancora, bool avanti, QVariantList &valori) const
+{
+    // A whole number is bound as it is; any other value is taken from its row by the key, so that
+    // it compares with the column's own type and collation.
+    auto valore = [&](size_t i) {
+        const QVariant &v = ancora.at(static_cast<qsizetype>(i));
+        if (intero(v)) {
+            valori << v;
+            return QStringLiteral("?");
+        }
+        QStringList uguali;
+        for (size_t j = 0; j < voci_.size(); ++j)
+            if (voci_[j].nonNulla) {
+                uguali << voci_[j].espressione + QStringLiteral(" = ?");
+                valori << ancora.at(static_cast<qsizetype>(j));
+            }
+        return QStringLiteral("(SELECT %1 FROM %2 WHERE %3)")
+            .arg(voci_[i].espressione, lista_.da, uguali.join(QStringLiteral(" AND ")));
+    };
+    // Null sorts before every value: a later row of an ascending item is greater, of a
+    // descending one smaller or Null.
+    auto oltre = [&](size_t i) {
+        const VoceOrdine &v = voci_[i];
+        const bool nullo = ancora.at(static_cast<qsizetype>(i)).isNull();
+        if (v.discendente != avanti) {
+            if (nullo)
+                return v.espressione + QStringLiteral(" IS NOT NULL");
+            return v.espressione + QStringLiteral(" > ") + valore(i);
+        }
+        if (nullo)
+            return QStringLiteral("1 = 0");
+        const QString minore = v.espressione + QStringLiteral(" < ") + valore(i);
+        return v.nonNulla
+            ? minore
+            : u'(' + minore + QStringLiteral(" OR ") + v.espressione + QStringLiteral(" IS NULL)");
+    };
+    auto pari = [&](size_t i) {
+        if (ancora.at(static_cast<qsizetype>(i)).isNull())
+            return voci_[i].espressione + QStringLiteral(" IS NULL");
+        return voci_[i].espressione + QStringLiteral(" = ") + valore(i);
+    };
+    // Written from the first item on, so that the values are bound in the order of the text.
+    std::function<QString(size_t)> dopo = [&](size_t i) {
+        if (i + 1 == voci_.size())
+            return oltre(i);
+        const QString o = oltre(i);
+        const QString p = pari(i);
+        return o + QStringLiteral(" OR (") + p + QStringLiteral(" AND (") + dopo(i + 1)
+            + QStringLiteral("))");
+    };
+    // The first item's bound alone, so that the index of the order starts at the row.
+    QString limite;
+    const VoceOrdine &prima = voci_.front();
+    if (!ancora.constFirst().isNull()) {
+        if (prima.discendente != avanti)
+            limite = prima.espressione + QStringLiteral(" >= ") + valore(0);
+        else if (prima.nonNulla)
+            limite = prima.espressione + QStringLiteral(" <= ") + valore(0);
+    }
+    const QString resto = u'(' + dopo(0) + u')';
+    return limite.isEmpty() ? resto : limite + QStringLiteral(" AND ") + resto;
+}
+
+ModelloLista::Pagina ModelloLista::leggi(const Accesso &a, QStringList *nomi) const
 {
     ComposizioneLista l = lista_;
-    l.ordine = ordineCompleto();
-    // The page's bounds are bound, so that paging through one list runs one prepared statement.
+    // The order's values that the shown columns do not hold are read after them.
+    int nascoste = 0;
+    for (const VoceOrdine &v : voci_)
+        if (perChiavi_ && v.colonna < 0)
+            l.elenco += QStringLiteral(", %1 AS pn_ordine%2").arg(v.espressione).arg(nascoste++);
+    QVariantList valori;
+    if (a.ancora) {
+        const QString dopo = condizioneDopo(*a.ancora, a.avanti, valori);
+        l.dove = l.dove.trimmed().isEmpty() ? dopo : u'(' + l.dove + QStringLiteral(") AND ") + dopo;
+    }
+    l.ordine = ordinePer(a.avanti);
+    // The bounds are bound, so that paging through one list runs a few prepared statements.
     const QString segnaposto = conn_->dialetto(chiave_).Segnaposto(TipoCampo::Intero32);
-    const QString sql
-        = l.Testo() + QStringLiteral(" LIMIT ") + segnaposto + QStringLiteral(" OFFSET ") + segnaposto;
-    Lettura q = conn_->Leggi(chiave_, sql, { perPagina_, numero * perPagina_ });
+    QString sql = l.Testo() + QStringLiteral(" LIMIT ") + segnaposto;
+    valori << a.quante;
+    if (a.salta > 0) {
+        sql += QStringLiteral(" OFFSET ") + segnaposto;
+        valori << a.salta;
+    }
+    Lettura q = conn_->Leggi(chiave_, sql, valori);
     const QSqlRecord rec = q.record();
+    const int colonne = rec.count() - nascoste;
     if (nomi) {
         nomi->clear();
-        for (int i = 0; i < rec.count(); ++i)
+        for (int i = 0; i < colonne; ++i)
             *nomi << rec.fieldName(i);
     }
-    std::vector<Riga> righe;
-    righe.reserve(static_cast<size_t>(perPagina_));
-    const int colonne = rec.count();
+    Pagina p;
+    p.righe.reserve(static_cast<size_t>(a.quante));
+    Riga primeNascoste, ultimeNascoste;
     while (q.next()) {
         Riga r(colonne);
         for (int i = 0; i < colonne; ++i)
             r[i] = q.isNull(i) ? QVariant() : q.value(i);
-        righe.push_back(std::move(r));
+        if (nascoste > 0) {
+            ultimeNascoste = Riga(nascoste);
+            for (int i = 0; i < nascoste; ++i)
+                ultimeNascoste[i] = q.isNull(colonne + i) ? QVariant() : q.value(colonne + i);
+            if (p.righe.empty())
+                primeNascoste = ultimeNascoste;
+        }
+        p.righe.push_back(std::move(r));
     }
-    return righe;
+    if (p.righe.empty() || !perChiavi_)
+        return p;
+    // A row's values of the order, from its shown columns and the ones read after them.
+    auto ordine = [this](const Riga &riga, const Riga &altre) {
+        Riga valori(static_cast<qsizetype>(voci_.size()));
+        int h = 0;
+        for (size_t i = 0; i < voci_.size(); ++i)
+            valori[static_cast<qsizetype>(i)]
+                = voci_[i].colonna >= 0 ? riga.value(voci_[i].colonna) : altre.value(h++);
+        return valori;
+    };
+    p.primo = ordine(p.righe.front(), primeNascoste);
+    p.ultimo = ordine(p.righe.back(), ultimeNascoste);
+    if (!a.avanti) {
+        std::reverse(p.righe.begin(), p.righe.end());
+        std::swap(p.primo, p.ultimo);
+    }
+    return p;
+}
+
+ModelloLista::Accesso ModelloLista::accessoPagina(int numero) const
+{
+    const int inizio = numero * perPagina_;
+    // From the first row on.
+    Accesso migliore { nullptr, true, inizio, perPagina_ };
+    auto prova = [&](const Accesso &a) {
+        if (a.salta < migliore.salta)
+            migliore = a;
+    };
+    // From the last row back, when the rows are counted.
+    if (contato_ && inizio < righe_) {
+        const int fine = std::min(inizio + perPagina_, righe_);
+        prova({ nullptr, false, righe_ - fine, fine - inizio });
+    }
+    // From the nearest page held.
+    for (auto it = pagine_.cbegin(); it != pagine_.cend(); ++it) {
+        const int j = it.key();
+        if (it->righe.empty())
+            continue;
+        if (j < numero)
+            prova({ &it->ultimo, true, (numero - j - 1) * perPagina_, perPagina_ });
+        else if (j > numero)
+            prova({ &it->primo, false, (j - numero - 1) * perPagina_, perPagina_ });
+    }
+    return migliore;
+}
+
+ModelloLista::Pagina ModelloLista::leggiPagina(int numero, QStringList *nomi) const
+{
+    if (!perChiavi_)
+        return leggi({ nullptr, true, numero * perPagina_, perPagina_ }, nomi);
+    const Accesso a = accessoPagina(numero);
+    Pagina p = leggi(a, nomi);
+    // A row held as a page's end may have gone meanwhile: the page is then read from the start.
+    const int attese = contato_ ? std::min(perPagina_, righe_ - numero * perPagina_) : 0;
+    if (a.ancora && static_cast<int>(p.righe.size()) < attese)
+        p = leggi({ nullptr, true, numero * perPagina_, perPagina_ }, nomi);
+    return p;
 }
 
 const std::vector<ModelloLista::Riga> *ModelloLista::pagina(int numero) const
@@ -218,18 +452,18 @@ const std::vector<ModelloLista::Riga> *ModelloLista::pagina(int numero) const
             usate_.removeOne(numero);
             usate_ << numero;
         }
-        return &it.value();
+        return &it->righe;
     }
-    std::vector<Riga> righe;
+    Pagina letta;
     try {
-        righe = leggiPagina(numero, nullptr);
+        letta = leggiPagina(numero, nullptr);
     } catch (const ErroreVb &) {
         return nullptr; // a grid repaint has nobody to tell; the next command shows the error
     }
     while (usate_.size() >= tenute_)
         pagine_.remove(usate_.takeFirst());
     usate_ << numero;
-    return &pagine_.insert(numero, std::move(righe)).value();
+    return &pagine_.insert(numero, std::move(letta))->righe;
 }
 
 QVariant ModelloLista::Valore(int riga, int colonna) const
@@ -267,22 +501,22 @@ bool ModelloLista::OrdinaColonna(int colonna, Qt::SortOrder verso)
     if (!conn_ || !ordinamenti_.contains(colonna))
         return false;
     const QString prima = lista_.ordine;
-    const QString espr = ordinamenti_.value(colonna);
+    const std::vector<VoceOrdine> vociPrima = voci_;
     QStringList voci;
-    for (const QString &parte : espr.split(u','))
-        voci << parte.trimmed() + (verso == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    for (const QString &parte : vociOrdine(ordinamenti_.value(colonna)))
+        voci << parte + (verso == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
     beginResetModel();
     lista_.ordine = voci.join(QStringLiteral(", "));
-    pagine_.clear();
-    usate_.clear();
+    voci_ = ordineCompleto();
+    Svuota();
     try {
-        std::vector<Riga> p = leggiPagina(0, nullptr);
+        Pagina p = leggiPagina(0, nullptr);
         pagine_.insert(0, std::move(p));
         usate_ << 0;
     } catch (const ErroreVb &) {
         lista_.ordine = prima;
-        pagine_.clear();
-        usate_.clear();
+        voci_ = vociPrima;
+        Svuota();
         endResetModel();
         return false;
     }

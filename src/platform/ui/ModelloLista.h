@@ -27,8 +27,12 @@ struct ComposizioneLista
 };
 
 // The grid's model over a list statement: it counts the rows once, then reads only the pages the
-// view asks for (LIMIT/OFFSET, in the statement's order followed by the key columns, so that a
-// page is always the same rows) and keeps a few of them. It never holds the whole result.
+// view asks for and keeps a few of them. It never holds the whole result. The order is the
+// statement's followed by the key columns, so that a page is always the same rows; Null sorts
+// before every value ascending on every engine. With key columns a page is read by keys: the page
+// after or before one held from that page's last or first row, the first and the last page from
+// the ends; a page far from every held one (a jump by row number) skips the rows between from the
+// nearest held page or end. Without key columns pages are read by their offset.
 class ModelloLista : public QAbstractTableModel
 {
     Q_OBJECT
@@ -40,7 +44,7 @@ public:
     explicit ModelloLista(QObject *parent = nullptr);
     ~ModelloLista() override;
 
-    // Rows read at a time, and pages kept in memory.
+    // Rows read at a time, and pages kept in memory; the pages held are dropped.
     void ImpostaPagina(int righe, int pagineTenute = 6);
     // The key columns, by the names they have in the result (compared without regard to case).
     void ImpostaColonneChiave(const QStringList &nomi);
@@ -91,9 +95,37 @@ public:
 
 private:
     using Riga = QVector<QVariant>;
+    // One item of the complete order: its expression, its direction, and whether it can be Null.
+    struct VoceOrdine
+    {
+        QString espressione;
+        bool discendente = false;
+        bool nonNulla = false; // a key column
+        int colonna = -1; // the shown column that holds it, or -1
+    };
+    // A page and the order's values of its first and last row.
+    struct Pagina
+    {
+        std::vector<Riga> righe;
+        Riga primo, ultimo;
+    };
+    // How a page is read: after or before a row's order values (none: from an end), in the
+    // list's order or against it, skipping rows.
+    struct Accesso
+    {
+        const Riga *ancora = nullptr;
+        bool avanti = true;
+        int salta = 0;
+        int quante = 0;
+    };
     const std::vector<Riga> *pagina(int numero) const;
-    std::vector<Riga> leggiPagina(int numero, QStringList *nomi) const;
-    QString ordineCompleto() const;
+    Pagina leggiPagina(int numero, QStringList *nomi) const;
+    Pagina leggi(const Accesso &a, QStringList *nomi) const;
+    Accesso accessoPagina(int numero) const;
+    QString condizioneDopo(const Riga &ancora, bool avanti, QVariantList &valori) const;
+    QString ordinePer(bool avanti) const;
+    std::vector<VoceOrdine> ordineCompleto() const;
+    void Svuota();
     void ProteggiConteggio();
 
     DbConn *conn_ = nullptr;
@@ -110,7 +142,9 @@ private:
     unsigned generazione_ = 0; // counts the statements opened, so a late count knows its own
     int perPagina_ = 100;
     int tenute_ = 6;
-    mutable QHash<int, std::vector<Riga>> pagine_;
+    std::vector<VoceOrdine> voci_; // the complete order, fixed at Apri and at each sort
+    bool perChiavi_ = false; // pages are read by keys
+    mutable QHash<int, Pagina> pagine_;
     mutable QList<int> usate_; // the pages held, the most recently used last
 };
 
