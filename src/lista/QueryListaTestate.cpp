@@ -31,27 +31,6 @@ QString colonnaTestata(const QString &testo, const QString &tabellaTest)
     return c ? c->nome : QString();
 }
 
-// True when every bracket the text opens outside quotes is closed, and none closes before it opens:
-// an item cannot close the list's own brackets.
-bool ParentesiBilanciate(const QString &testo)
-{
-    int livello = 0;
-    QChar virgolette;
-    for (const QChar c : testo) {
-        if (!virgolette.isNull()) {
-            if (c == virgolette)
-                virgolette = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            virgolette = c;
-        } else if (c == u'(') {
-            ++livello;
-        } else if (c == u')' && --livello < 0) {
-            return false;
-        }
-    }
-    return livello == 0 && virgolette.isNull();
-}
-
 QString testo(const QString &valore)
 {
     return ggUtil().FormatSql(valore, tiposql::Testo);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace pn {
 
@@ -11,5 +12,13 @@ class Dialetto;
 QString SqlTestoNonNullo(const QString &colonna);
 QString SqlNumeroTesto(const QString &colonna);
 QString SqlDataTesto(const Dialetto &dialetto, const QString &colonna);
+
+// The items of an SQL list (an ORDER BY, a sort expression, a column list), split at the commas
+// outside brackets and quotes, trimmed, empty ones left out.
+QStringList VociSql(const QString &testo);
+
+// True when every bracket the text opens outside quotes is closed, none closes before it opens and
+// every quote is closed: an item put into a statement cannot close the statement's own brackets.
+bool ParentesiBilanciate(const QString &testo);
 
 } // namespace pn

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbConn.h"
 #include "platform/db/Dialetto.h"
+#include "platform/db/TestiSql.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
@@ -55,36 +56,6 @@ QVariant mostrabile(const QVariant &v)
         }
     }
     return v;
-}
-
-// The items of an ORDER BY or a sort expression, split at the commas outside brackets and quotes.
-QStringList vociOrdine(const QString &testo)
-{
-    QStringList voci;
-    QString voce;
-    int livello = 0;
-    QChar virgolette;
-    for (const QChar c : testo) {
-        if (!virgolette.isNull()) {
-            if (c == virgolette)
-                virgolette = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            virgolette = c;
-        } else if (c == u'(') {
-            ++livello;
-        } else if (c == u')') {
-            --livello;
-        } else if (c == u',' && livello == 0) {
-            voci << voce.trimmed();
-            voce.clear();
-            continue;
-        }
-        voce += c;
-    }
-    if (!voce.trimmed().isEmpty())
-        voci << voce.trimmed();
-    voci.removeAll(QString());
-    return voci;
 }
 
 bool intero(const QVariant &v)
@@ -231,7 +202,7 @@ std::vector<ModelloLista::VoceOrdine> ModelloLista::ordineCompleto() const
     };
     // An item that is a shown column as the select list writes it is read from that column (a
     // select list with "*" has no known positions).
-    const QStringList elenco = lista_.elenco.contains(u'*') ? QStringList() : vociOrdine(lista_.elenco);
+    const QStringList elenco = lista_.elenco.contains(u'*') ? QStringList() : VociSql(lista_.elenco);
     auto colonna = [&elenco](const QString &espressione) {
         for (qsizetype j = 0; j < elenco.size(); ++j)
             if (elenco[j].compare(espressione, Qt::CaseInsensitive) == 0)
@@ -240,7 +211,7 @@ std::vector<ModelloLista::VoceOrdine> ModelloLista::ordineCompleto() const
     };
     std::vector<VoceOrdine> voci;
     QStringList presenti;
-    for (const QString &v : vociOrdine(lista_.ordine)) {
+    for (const QString &v : VociSql(lista_.ordine)) {
         VoceOrdine voce { v, false, false };
         const QString parola = v.section(u' ', -1).toUpper();
         if (parola == QLatin1String("DESC") || parola == QLatin1String("ASC")) {
@@ -503,7 +474,7 @@ bool ModelloLista::OrdinaColonna(int colonna, Qt::SortOrder verso)
     const QString prima = lista_.ordine;
     const std::vector<VoceOrdine> vociPrima = voci_;
     QStringList voci;
-    for (const QString &parte : vociOrdine(ordinamenti_.value(colonna)))
+    for (const QString &parte : VociSql(ordinamenti_.value(colonna)))
         voci << parte + (verso == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
     beginResetModel();
     lista_.ordine = voci.join(QStringLiteral(", "));
