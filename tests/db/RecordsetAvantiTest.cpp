@@ -34,7 +34,17 @@ protected:
             tiporecdat::Snapshot, opzionidb::SoloAvanti);
     }
 
-    GestRecDat rs;
+    // A selection read as it goes keeps its statement open: it is closed before the connection,
+    // as the program's own readers are, since the server's driver cannot end a connection under a
+    // statement still fetching.
+    void TearDown() override
+    {
+        gestore.reset();
+        DbProva::TearDown();
+    }
+
+    std::unique_ptr<GestRecDat> gestore = std::make_unique<GestRecDat>();
+    GestRecDat &rs = *gestore;
 };
 
 TEST_P(RecordsetAvanti, LeggeOgniRigaInOrdineERifiutaCioCheNonSa)
