@@ -4,7 +4,7 @@
 
 #include "Banco.h"
 
-#include "platform/lookup/LibreriaAiuti.h"
+#include "kit/lookup/LibreriaAiuti.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

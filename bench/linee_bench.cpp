@@ -8,8 +8,8 @@
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Schema.h"
-#include "platform/ui/ModelloLinee.h"
-#include "platform/ui/PaginaLinee.h"
+#include "kit/ui/ModelloLinee.h"
+#include "kit/ui/PaginaLinee.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>

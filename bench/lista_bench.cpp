@@ -12,7 +12,7 @@
 #include "contesto/Messaggi.h"
 #include "lista/QueryListaTestate.h"
 #include "platform/db/Transazioni.h"
-#include "platform/ui/ComandiLista.h"
+#include "kit/ui/ComandiLista.h"
 
 #include <QLineEdit>
 #include <QSqlError>

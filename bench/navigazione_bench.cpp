@@ -5,7 +5,7 @@
 
 #include "Banco.h"
 
-#include "platform/ui/SorgenteRecord.h"
+#include "kit/ui/SorgenteRecord.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

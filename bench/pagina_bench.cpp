@@ -9,7 +9,7 @@
 #include "header/RecordTestata.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Schema.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>

@@ -7,7 +7,7 @@
 #include "Banco.h"
 
 #include "platform/db/Transazioni.h"
-#include "platform/ui/ModelloLinee.h"
+#include "kit/ui/ModelloLinee.h"
 #include "righe/frmPNDettDiv.h"
 
 #include <QLineEdit>

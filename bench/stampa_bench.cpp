@@ -5,7 +5,7 @@
 
 #include "Banco.h"
 
-#include "platform/stampa/MotoreStampa.h"
+#include "kit/stampa/MotoreStampa.h"
 
 #include <QAbstractTableModel>
 #include <QLocale>

@@ -3,7 +3,7 @@
 #include "annodemo/PostazioneDemo.h"
 #include "header/frmPNTest.h"
 #include "header/frmTrasPNDef.h"
-#include "platform/ui/PaginaLinee.h"
+#include "kit/ui/PaginaLinee.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
 #include "righe/frmPNDettDiv.h"

@@ -3,7 +3,7 @@
 #include "annodemo/RisposteOperatore.h"
 #include "platform/db/DbConn.h"
 #include "platform/host/MenuHostLocale.h"
-#include "platform/lookup/LibreriaAiuti.h"
+#include "kit/lookup/LibreriaAiuti.h"
 
 #include <QDate>
 #include <QString>

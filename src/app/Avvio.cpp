@@ -18,8 +18,8 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
-#include "platform/lookup/LibreriaAiuti.h"
-#include "platform/lookup/frmAiuto.h"
+#include "kit/lookup/LibreriaAiuti.h"
+#include "kit/lookup/frmAiuto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 

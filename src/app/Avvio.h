@@ -2,7 +2,7 @@
 
 #include "common/Guida.h"
 #include "common/Suoni.h"
-#include "platform/ui/ScalaSchermo.h"
+#include "kit/ui/ScalaSchermo.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/lookup/AziAiuti.h"
+#include "kit/lookup/AziAiuti.h"
 
 #include <QString>
 #include <QVariant>

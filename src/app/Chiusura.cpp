@@ -9,7 +9,7 @@
 #include "common/ProteggiEvento.h"
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
-#include "platform/ui/Finestra.h"
+#include "kit/ui/Finestra.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 

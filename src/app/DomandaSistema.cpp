@@ -2,7 +2,7 @@
 
 #include "common/MsgErr.h"
 #include "contesto/SinkMessaggi.h"
-#include "platform/ui/SopraApritore.h"
+#include "kit/ui/SopraApritore.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "common/MsgErr.h"
 #include "common/frmMsgCom.h"
-#include "platform/ui/SopraApritore.h"
+#include "kit/ui/SopraApritore.h"
 
 #include <QInputDialog>
 

@@ -1,6 +1,6 @@
 #include "app/frmConn.h"
 
-#include "platform/ui/Twips.h"
+#include "kit/ui/Twips.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Finestra.h"
+#include "kit/ui/Finestra.h"
 
 class QLabel;
 class QLineEdit;

@@ -3,7 +3,7 @@
 #include "app/ApriForm.h"
 #include "app/Chiusura.h"
 #include "common/ProteggiEvento.h"
-#include "platform/ui/Twips.h"
+#include "kit/ui/Twips.h"
 
 #include <QFont>
 #include <QLabel>

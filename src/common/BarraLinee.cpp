@@ -1,7 +1,7 @@
 #include "common/BarraLinee.h"
 
 #include "common/ProteggiEvento.h"
-#include "platform/ui/IconeComandi.h"
+#include "kit/ui/IconeComandi.h"
 
 #include <QAction>
 #include <QToolBar>

@@ -1,6 +1,6 @@
 #include "common/Clessidra.h"
 
-#include "platform/ui/PuntatoreMouse.h"
+#include "kit/ui/PuntatoreMouse.h"
 
 namespace pn {
 

@@ -1,7 +1,7 @@
 #include "common/ColoraRegIva.h"
 
 #include "contesto/Contesto.h"
-#include "platform/lookup/ControlliAiuto.h"
+#include "kit/lookup/ControlliAiuto.h"
 #include "store/LettureRegistriIva.h"
 
 #include <QLineEdit>

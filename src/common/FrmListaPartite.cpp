@@ -8,8 +8,8 @@
 #include "common/ImpostaForm.h"
 #include "contesto/Contesto.h"
 #include "platform/db/GestRecDat.h"
-#include "platform/ui/AnteprimaTasti.h"
-#include "platform/ui/Twips.h"
+#include "kit/ui/AnteprimaTasti.h"
+#include "kit/ui/Twips.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
 

@@ -3,8 +3,8 @@
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
 #include "contesto/Contesto.h"
-#include "platform/ui/AdattaColonne.h"
-#include "platform/ui/FinestraFiglia.h"
+#include "kit/ui/AdattaColonne.h"
+#include "kit/ui/FinestraFiglia.h"
 #include "platform/util/Utilita.h"
 
 #include <QEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "iva/RiepilogoIva.h"
-#include "platform/ui/Finestra.h"
-#include "platform/ui/MatriceControlli.h"
-#include "platform/ui/MembriFinestra.h"
+#include "kit/ui/Finestra.h"
+#include "kit/ui/MatriceControlli.h"
+#include "kit/ui/MembriFinestra.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "common/Guida.h"
 
-#include "platform/ui/BarraStato.h"
-#include "platform/ui/MembriFinestra.h"
-#include "platform/ui/ServiziDesktop.h"
+#include "kit/ui/BarraStato.h"
+#include "kit/ui/MembriFinestra.h"
+#include "kit/ui/ServiziDesktop.h"
 #include "platform/util/Utilita.h"
 
 #include <QCoreApplication>

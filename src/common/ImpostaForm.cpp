@@ -2,9 +2,9 @@
 
 #include "common/Guida.h"
 #include "contesto/Contesto.h"
-#include "platform/ui/ComponenteForm.h"
-#include "platform/ui/ProprietaFinestra.h"
-#include "platform/ui/SopraApritore.h"
+#include "kit/ui/ComponenteForm.h"
+#include "kit/ui/ProprietaFinestra.h"
+#include "kit/ui/SopraApritore.h"
 #include "platform/util/Utilita.h"
 
 #include <QApplication>

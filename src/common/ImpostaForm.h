@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/ScalaSchermo.h"
-#include "platform/ui/ServiziDesktop.h"
+#include "kit/ui/ScalaSchermo.h"
+#include "kit/ui/ServiziDesktop.h"
 
 #include <QString>
 #include <cstdint>
@@ -22,7 +22,7 @@ struct Contesto;
 //
 // Members read and written by name (Qt properties; a member that a window lacks is passed over):
 // "osParam", "oiAbilRW", "osKeySec", "osRisVidKey", "odRisVidVal". Components: the children
-// "ogComPag", "ogLinPag", "ogLisPag", "ogComlin" (platform/ui/ComponenteForm.h); the row indicator:
+// "ogComPag", "ogLinPag", "ogLisPag", "ogComlin" (kit/ui/ComponenteForm.h); the row indicator:
 // the child line edit "txtRiga".
 //
 // Flags are 16-bit integers where True is -1; the component flags and pbControllaRO act only

@@ -1,7 +1,7 @@
 #include "common/ListaScelta.h"
 
 #include "common/ProteggiEvento.h"
-#include "platform/ui/AdattaColonne.h"
+#include "kit/ui/AdattaColonne.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/MatriceControlli.h"
+#include "kit/ui/MatriceControlli.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "common/OrdineInsRighe.h"
 
-#include "platform/ui/OrdineTab.h"
+#include "kit/ui/OrdineTab.h"
 
 #include <QLineEdit>
 #include <QWidget>

@@ -7,9 +7,9 @@
 #include "contesto/Contesto.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
-#include "platform/ui/MarcaErrore.h"
-#include "platform/ui/ModelloLinee.h"
-#include "platform/ui/PaginaLinee.h"
+#include "kit/ui/MarcaErrore.h"
+#include "kit/ui/ModelloLinee.h"
+#include "kit/ui/PaginaLinee.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 

@@ -2,12 +2,12 @@
 
 #include "common/MsgErr.h"
 #include "contesto/Contesto.h"
-#include "platform/ui/EventiInSospeso.h"
-#include "platform/ui/MarcaErrore.h"
-#include "platform/ui/MatriceControlli.h"
-#include "platform/ui/MembriFinestra.h"
-#include "platform/ui/OrdineTab.h"
-#include "platform/ui/TestoControlli.h"
+#include "kit/ui/EventiInSospeso.h"
+#include "kit/ui/MarcaErrore.h"
+#include "kit/ui/MatriceControlli.h"
+#include "kit/ui/MembriFinestra.h"
+#include "kit/ui/OrdineTab.h"
+#include "kit/ui/TestoControlli.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 

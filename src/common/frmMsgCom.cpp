@@ -3,9 +3,9 @@
 #include "common/Guida.h"
 #include "common/Suoni.h"
 #include "contesto/Messaggi.h"
-#include "platform/ui/PuntatoreMouse.h"
-#include "platform/ui/SopraApritore.h"
-#include "platform/ui/Twips.h"
+#include "kit/ui/PuntatoreMouse.h"
+#include "kit/ui/SopraApritore.h"
+#include "kit/ui/Twips.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -9,8 +9,8 @@
 #include "common/ProteggiEvento.h"
 #include "common/RoutineCampi.h"
 #include "contesto/Contesto.h"
-#include "platform/ui/CodiciTasti.h"
-#include "platform/ui/MarcaErrore.h"
+#include "kit/ui/CodiciTasti.h"
+#include "kit/ui/MarcaErrore.h"
 #include "platform/util/Utilita.h"
 
 #include <QEvent>

@@ -6,8 +6,8 @@
 #include "common/Decodifica.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
-#include "platform/ui/CodiciTasti.h"
-#include "platform/ui/MarcaErrore.h"
+#include "kit/ui/CodiciTasti.h"
+#include "kit/ui/MarcaErrore.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 

@@ -18,7 +18,7 @@
 #include "iva/RitenutaRegistrazione.h"
 #include "iva/SistIndetr.h"
 #include "platform/db/Transazioni.h"
-#include "platform/ui/TimerAzione.h"
+#include "kit/ui/TimerAzione.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"

@@ -14,7 +14,7 @@
 #include "iva/SplitPayment.h"
 #include "platform/db/DbConn.h"
 #include "platform/host/MenuClient.h"
-#include "platform/ui/ModelloLinee.h"
+#include "kit/ui/ModelloLinee.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"

@@ -7,7 +7,7 @@
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Transazioni.h"
-#include "platform/ui/TimerAzione.h"
+#include "kit/ui/TimerAzione.h"
 #include "platform/util/Utilita.h"
 
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "fattura/SqlRigheDettFat.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
-#include "platform/ui/Twips.h"
+#include "kit/ui/Twips.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "righe/VistaRigheDettDiv.h"

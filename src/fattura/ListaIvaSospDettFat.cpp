@@ -10,7 +10,7 @@
 #include "iva/CalcoloIva.h"
 #include "iva/IvaSospesaDaPagare.h"
 #include "platform/db/DbConn.h"
-#include "platform/ui/FinestraFiglia.h"
+#include "kit/ui/FinestraFiglia.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"

@@ -11,8 +11,8 @@
 #include "common/ImpostaForm.h"
 #include "common/ProteggiEvento.h"
 #include "common/frmMsgCom.h"
-#include "platform/ui/CodiciTasti.h"
-#include "platform/ui/TimerAzione.h"
+#include "kit/ui/CodiciTasti.h"
+#include "kit/ui/TimerAzione.h"
 #include "platform/util/Utilita.h"
 
 #include <QAction>

@@ -6,8 +6,8 @@
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
 #include "platform/host/MenuClient.h"
-#include "platform/ui/MarcaErrore.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/MarcaErrore.h"
+#include "kit/ui/PaginaComandi.h"
 #include "platform/util/Utilita.h"
 
 #include <QCheckBox>

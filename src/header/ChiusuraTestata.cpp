@@ -8,8 +8,8 @@
 #include "header/frmPNTest.h"
 #include "lista/frmPNTestLis.h"
 #include "platform/host/MenuClient.h"
-#include "platform/ui/EventiInSospeso.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/EventiInSospeso.h"
+#include "kit/ui/PaginaComandi.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 

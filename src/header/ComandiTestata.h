@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/MembriFinestra.h"
+#include "kit/ui/MembriFinestra.h"
 
 #include <QDate>
 #include <QString>

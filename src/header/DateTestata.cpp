@@ -1,7 +1,7 @@
 #include "common/RoutineCampi.h"
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
-#include "platform/ui/MarcaErrore.h"
+#include "kit/ui/MarcaErrore.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 

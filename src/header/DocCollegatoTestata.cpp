@@ -2,7 +2,7 @@
 #include "contesto/Contesto.h"
 #include "header/CampiTestata.h"
 #include "header/frmPNTest.h"
-#include "platform/ui/MarcaErrore.h"
+#include "kit/ui/MarcaErrore.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QFileDialog>

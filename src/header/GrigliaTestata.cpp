@@ -3,7 +3,7 @@
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Transazioni.h"
-#include "platform/ui/Twips.h"
+#include "kit/ui/Twips.h"
 #include "platform/util/Utilita.h"
 #include "store/CopiaMovimenti.h"
 

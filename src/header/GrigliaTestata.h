@@ -2,7 +2,7 @@
 
 #include "common/ColonnePersonali.h"
 #include "header/QueryGrigliaTestata.h"
-#include "platform/ui/ModelloLista.h"
+#include "kit/ui/ModelloLista.h"
 #include "platform/util/Valuta.h"
 
 #include <QString>

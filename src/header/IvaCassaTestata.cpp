@@ -6,7 +6,7 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "header/frmPNTest.h"
-#include "platform/ui/MarcaErrore.h"
+#include "kit/ui/MarcaErrore.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"

@@ -3,8 +3,8 @@
 #include "common/Decodifica.h"
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
-#include "platform/ui/MarcaErrore.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/MarcaErrore.h"
+#include "kit/ui/PaginaComandi.h"
 #include "platform/util/Utilita.h"
 #include "store/LeggiMoneta.h"
 

@@ -7,7 +7,7 @@
 #include "contesto/Messaggi.h"
 #include "header/frmPNTest.h"
 #include "platform/host/MenuClient.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ColonnePersonali.h"
-#include "platform/ui/ModelloLista.h"
+#include "kit/ui/ModelloLista.h"
 
 #include <QString>
 #include <QStringList>

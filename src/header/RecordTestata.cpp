@@ -1,6 +1,6 @@
 #include "header/RecordTestata.h"
 
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 
 #include <QWidget>
 

@@ -11,7 +11,7 @@
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
-#include "platform/ui/MarcaErrore.h"
+#include "kit/ui/MarcaErrore.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 #include "store/ControlliTestata.h"
 #include "store/PropagaTestata.h"
 

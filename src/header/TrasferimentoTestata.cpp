@@ -4,7 +4,7 @@
 #include "common/frmMsgCom.h"
 #include "header/frmPNTest.h"
 #include "header/frmTrasPNDef.h"
-#include "platform/ui/FinestraFiglia.h"
+#include "kit/ui/FinestraFiglia.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 

@@ -12,11 +12,11 @@
 #include "header/SalvaTestata.h"
 #include "header/frmTrasPNDef.h"
 #include "lista/MembriListaTestate.h"
-#include "platform/ui/Finestra.h"
-#include "platform/ui/MatriceControlli.h"
-#include "platform/ui/MembriFinestra.h"
-#include "platform/ui/PaginaComandi.h"
-#include "platform/ui/TimerAzione.h"
+#include "kit/ui/Finestra.h"
+#include "kit/ui/MatriceControlli.h"
+#include "kit/ui/MembriFinestra.h"
+#include "kit/ui/PaginaComandi.h"
+#include "kit/ui/TimerAzione.h"
 
 #include <QHash>
 #include <QList>

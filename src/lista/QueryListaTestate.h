@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ModelloLista.h"
+#include "kit/ui/ModelloLista.h"
 
 #include <QList>
 #include <QString>

@@ -2,13 +2,13 @@
 
 #include "lista/MembriListaTestate.h"
 #include "lista/QueryListaTestate.h"
-#include "platform/stampa/MotoreStampa.h"
-#include "platform/ui/ComandiLista.h"
-#include "platform/ui/Finestra.h"
-#include "platform/ui/MatriceControlli.h"
-#include "platform/ui/MembriFinestra.h"
-#include "platform/ui/PaginaComandi.h"
-#include "platform/ui/TimerAzione.h"
+#include "kit/stampa/MotoreStampa.h"
+#include "kit/ui/ComandiLista.h"
+#include "kit/ui/Finestra.h"
+#include "kit/ui/MatriceControlli.h"
+#include "kit/ui/MembriFinestra.h"
+#include "kit/ui/PaginaComandi.h"
+#include "kit/ui/TimerAzione.h"
 
 #include <QList>
 #include <QString>

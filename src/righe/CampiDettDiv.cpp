@@ -1,5 +1,5 @@
 #include "common/BarraLinee.h"
-#include "platform/ui/ModelloLinee.h"
+#include "kit/ui/ModelloLinee.h"
 #include "righe/DimensioniDettaglio.h"
 #include "righe/frmPNDettDiv.h"
 
@@ -11,10 +11,10 @@
 #include "common/RoutineCampi.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
-#include "platform/ui/CodiciTasti.h"
-#include "platform/ui/MarcaErrore.h"
-#include "platform/ui/OrdineTab.h"
-#include "platform/ui/TimerAzione.h"
+#include "kit/ui/CodiciTasti.h"
+#include "kit/ui/MarcaErrore.h"
+#include "kit/ui/OrdineTab.h"
+#include "kit/ui/TimerAzione.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 

@@ -4,7 +4,7 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
-#include "platform/ui/OrdineTab.h"
+#include "kit/ui/OrdineTab.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"

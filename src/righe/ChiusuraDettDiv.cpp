@@ -6,7 +6,7 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
-#include "platform/ui/ModelloLinee.h"
+#include "kit/ui/ModelloLinee.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "righe/UscitaDettaglio.h"

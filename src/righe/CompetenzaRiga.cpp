@@ -1,7 +1,7 @@
 #include "righe/CompetenzaRiga.h"
 
 #include "common/FrmCompetenza.h"
-#include "platform/ui/FinestraFiglia.h"
+#include "kit/ui/FinestraFiglia.h"
 #include "platform/util/Utilita.h"
 
 namespace pn {

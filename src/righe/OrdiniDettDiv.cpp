@@ -4,7 +4,7 @@
 #include "common/RigheEditor.h"
 #include "contesto/Contesto.h"
 #include "platform/db/Catalogo.h"
-#include "platform/ui/Twips.h"
+#include "kit/ui/Twips.h"
 #include "platform/util/Utilita.h"
 #include "righe/VistaRigheDettDiv.h"
 #include "scadenze/QuoteCompetenza.h"

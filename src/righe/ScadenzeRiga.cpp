@@ -2,8 +2,8 @@
 
 #include "app/IniProgramma.h"
 #include "contesto/Messaggi.h"
-#include "platform/ui/Finestra.h"
-#include "platform/ui/PuntatoreMouse.h"
+#include "kit/ui/Finestra.h"
+#include "kit/ui/PuntatoreMouse.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/Utilita.h"
 #include "scadenze/ScadenzeInPagamento.h"

@@ -1,8 +1,8 @@
 #include "righe/VistaRigheDettDiv.h"
 
 #include "platform/db/DbConn.h"
-#include "platform/lookup/TestoDecodifica.h"
-#include "platform/ui/ModelloLinee.h"
+#include "kit/lookup/TestoDecodifica.h"
+#include "kit/ui/ModelloLinee.h"
 #include "platform/util/Utilita.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "common/BarraLinee.h"
 
 #include "contesto/Messaggi.h"
-#include "platform/ui/Twips.h"
+#include "kit/ui/Twips.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/BarraPulsanti.h"
-#include "platform/ui/ComandiLista.h"
-#include "platform/ui/MembriFinestra.h"
+#include "kit/ui/BarraPulsanti.h"
+#include "kit/ui/ComandiLista.h"
+#include "kit/ui/MembriFinestra.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "contesto/ParametriHost.h"
 #include "header/DettaglioFattura.h"
-#include "platform/ui/Finestra.h"
-#include "platform/ui/FinestraFiglia.h"
+#include "kit/ui/Finestra.h"
+#include "kit/ui/FinestraFiglia.h"
 #include "platform/util/Utilita.h"
 #include "scadenziario/frmIncAutom.h"
 

@@ -1,6 +1,6 @@
 #include "scadenziario/ModelloPagScad.h"
 
-#include "platform/ui/ModelloLista.h"
+#include "kit/ui/ModelloLista.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
 

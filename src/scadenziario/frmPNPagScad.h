@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/ComandiLista.h"
-#include "platform/ui/Finestra.h"
-#include "platform/ui/MatriceControlli.h"
-#include "platform/ui/MembriFinestra.h"
-#include "platform/ui/ModelloLista.h"
-#include "platform/ui/TimerAzione.h"
+#include "kit/ui/ComandiLista.h"
+#include "kit/ui/Finestra.h"
+#include "kit/ui/MatriceControlli.h"
+#include "kit/ui/MembriFinestra.h"
+#include "kit/ui/ModelloLista.h"
+#include "kit/ui/TimerAzione.h"
 #include "platform/util/Valuta.h"
 
 #include <QString>

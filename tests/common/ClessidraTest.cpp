@@ -1,6 +1,6 @@
 #include "common/Clessidra.h"
 #include "common/frmMsgCom.h"
-#include "platform/ui/PuntatoreMouse.h"
+#include "kit/ui/PuntatoreMouse.h"
 #include "support/MessaggiScriptati.h"
 
 #include <gtest/gtest.h>

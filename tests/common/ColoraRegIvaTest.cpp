@@ -2,7 +2,7 @@
 
 #include "common/ColoraRegIva.h"
 #include "contesto/Contesto.h"
-#include "platform/lookup/ControlliAiuto.h"
+#include "kit/lookup/ControlliAiuto.h"
 #include "support/MenuHostMemoria.h"
 
 #include <QLineEdit>

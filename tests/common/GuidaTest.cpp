@@ -1,5 +1,5 @@
 #include "common/Guida.h"
-#include "platform/ui/ServiziDesktop.h"
+#include "kit/ui/ServiziDesktop.h"
 #include "support/GuidaRegistrata.h"
 #include "support/GuidaTasti.h"
 

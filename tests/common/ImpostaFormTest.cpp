@@ -1,7 +1,7 @@
 #include "common/ImpostaForm.h"
 #include "contesto/Contesto.h"
-#include "platform/ui/ComponenteForm.h"
-#include "platform/ui/Finestra.h"
+#include "kit/ui/ComponenteForm.h"
+#include "kit/ui/Finestra.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "platform/ui/ScalaSchermo.h"
+#include "kit/ui/ScalaSchermo.h"
 
 #include <QFont>
 #include <QLabel>

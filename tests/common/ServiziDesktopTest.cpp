@@ -1,4 +1,4 @@
-#include "platform/ui/ServiziDesktop.h"
+#include "kit/ui/ServiziDesktop.h"
 
 #include <QFile>
 #include <QTemporaryDir>

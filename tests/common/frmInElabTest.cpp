@@ -1,7 +1,7 @@
 #include "common/frmInElab.h"
 #include "common/GestoreElab.h"
-#include "platform/ui/ScalaSchermo.h"
-#include "platform/ui/Twips.h"
+#include "kit/ui/ScalaSchermo.h"
+#include "kit/ui/Twips.h"
 #include "support/StatoProgramma.h"
 
 #include <QFrame>

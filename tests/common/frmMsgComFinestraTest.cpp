@@ -1,5 +1,5 @@
 #include "common/frmMsgCom.h"
-#include "platform/ui/Twips.h"
+#include "kit/ui/Twips.h"
 
 #include <QApplication>
 #include <QFontMetrics>

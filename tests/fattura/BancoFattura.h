@@ -7,9 +7,9 @@
 
 #include "contesto/Contesto.h"
 #include "fattura/frmPNDettFat.h"
-#include "platform/lookup/LibreriaAiuti.h"
-#include "platform/ui/ModelloLinee.h"
-#include "platform/ui/PaginaLinee.h"
+#include "kit/lookup/LibreriaAiuti.h"
+#include "kit/ui/ModelloLinee.h"
+#include "kit/ui/PaginaLinee.h"
 #include "platform/util/Utilita.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"

@@ -4,8 +4,8 @@
 
 #include "BancoFattura.h"
 
-#include "platform/ui/CodiciTasti.h"
-#include "platform/ui/MarcaErrore.h"
+#include "kit/ui/CodiciTasti.h"
+#include "kit/ui/MarcaErrore.h"
 
 #include <QCoreApplication>
 

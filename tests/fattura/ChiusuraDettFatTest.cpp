@@ -4,7 +4,7 @@
 #include "BancoFattura.h"
 
 #include "iva/RitenutaAcconto.h"
-#include "platform/lookup/LibreriaAiuti.h"
+#include "kit/lookup/LibreriaAiuti.h"
 #include "scadenziario/frmIncAutom.h"
 #include "store/ComLock.h"
 #include "support/GuidaTasti.h"

@@ -6,7 +6,7 @@
 
 #include "app/IniProgramma.h"
 #include "common/FrmQuadroIva.h"
-#include "platform/ui/CodiciTasti.h"
+#include "kit/ui/CodiciTasti.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 
 #include "BancoFattura.h"
 
-#include "platform/ui/OrdineTab.h"
+#include "kit/ui/OrdineTab.h"
 
 #include <QSqlRecord>
 

@@ -5,8 +5,8 @@
 
 #include "BancoFattura.h"
 
-#include "platform/lookup/frmAiuto.h"
-#include "platform/ui/MarcaErrore.h"
+#include "kit/lookup/frmAiuto.h"
+#include "kit/ui/MarcaErrore.h"
 #include "support/GuidaTasti.h"
 
 #include <QApplication>

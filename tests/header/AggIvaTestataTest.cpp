@@ -2,7 +2,7 @@
 // checks refuse an update before its run, with the date of the last update the run is given.
 
 #include "header/AggIvaTestata.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
 #include "platform/db/DbConn.h"
-#include "platform/lookup/LibreriaAiuti.h"
+#include "kit/lookup/LibreriaAiuti.h"
 #include "store/Archivi.h"
 #include "store/ContabMovPn.h"
 #include "suite/DittaDemo.h"

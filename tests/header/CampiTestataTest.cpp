@@ -7,9 +7,9 @@
 
 #include "header/CampiTestata.h"
 #include "header/MonetaTestata.h"
-#include "platform/ui/CodiciTasti.h"
-#include "platform/ui/MarcaErrore.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/CodiciTasti.h"
+#include "kit/ui/MarcaErrore.h"
+#include "kit/ui/PaginaComandi.h"
 
 #include <QApplication>
 #include <QCheckBox>

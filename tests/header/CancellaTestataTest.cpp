@@ -6,7 +6,7 @@
 
 #include "common/frmMsgCom.h"
 #include "header/CancellaTestata.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 #include "store/ComLock.h"
 #include "store/CopieLavoro.h"
 

@@ -5,8 +5,8 @@
 #include "header/BancoTestata.h"
 
 #include "platform/db/Transazioni.h"
-#include "platform/ui/MarcaErrore.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/MarcaErrore.h"
+#include "kit/ui/PaginaComandi.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "scadenziario/frmPNScadenze.h"

@@ -5,7 +5,7 @@
 #include "header/BancoTestata.h"
 
 #include "fattura/frmPNDettFat.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 #include "scadenziario/frmPNScadenze.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 
 #include "header/BancoTestata.h"
 
-#include "platform/ui/PaginaComandi.h"
-#include "platform/ui/Twips.h"
+#include "kit/ui/PaginaComandi.h"
+#include "kit/ui/Twips.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -6,7 +6,7 @@
 
 #include "header/BancoTestata.h"
 
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 #include "platform/util/Utilita.h"
 #include "support/GuidaTasti.h"
 

@@ -5,7 +5,7 @@
 
 #include "annodemo/PostazioneDemo.h"
 #include "header/frmPNTest.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 #include "suite/DittaDemo.h"
 #include "support/DatabaseProva.h"
 #include "support/GuidaTasti.h"

@@ -2,7 +2,7 @@
 // and the defaults of year and dates from the fiscal-year reading of the working date.
 
 #include "header/RecordTestata.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 #include "support/MessaggiScriptati.h"
 
 #include <QLineEdit>

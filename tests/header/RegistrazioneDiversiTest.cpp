@@ -3,9 +3,9 @@
 // it; then it is changed and deleted, and the account progressives follow every step.
 
 #include "BancoTestata.h"
-#include "platform/ui/ModelloLinee.h"
-#include "platform/ui/PaginaComandi.h"
-#include "platform/ui/PaginaLinee.h"
+#include "kit/ui/ModelloLinee.h"
+#include "kit/ui/PaginaComandi.h"
+#include "kit/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "header/PostazioneTasti.h"
 
 #include "fattura/frmPNDettFat.h"
-#include "platform/ui/PaginaLinee.h"
+#include "kit/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
 

@@ -4,8 +4,8 @@
 // names the field, puts the focus on it and writes nothing.
 
 #include "BancoTestata.h"
-#include "platform/ui/MarcaErrore.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/MarcaErrore.h"
+#include "kit/ui/PaginaComandi.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
 #include "support/GuidaTasti.h"

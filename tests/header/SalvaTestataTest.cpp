@@ -7,7 +7,7 @@
 #include "contesto/Messaggi.h"
 #include "header/SalvaTestata.h"
 #include "platform/db/Transazioni.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 #include "store/ControlliTestata.h"
 #include "store/CopieLavoro.h"
 

@@ -4,7 +4,7 @@
 #include "header/BancoTestata.h"
 
 #include "platform/db/Transazioni.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 #include "scadenziario/frmPNScadenze.h"
 
 #include <QApplication>

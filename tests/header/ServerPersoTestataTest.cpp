@@ -4,7 +4,7 @@
 
 #include "header/BancoTestata.h"
 
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 #include "support/ClusterProva.h"
 #include "support/GuidaTasti.h"
 

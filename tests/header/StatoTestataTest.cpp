@@ -5,9 +5,9 @@
 #include "header/BancoTestata.h"
 
 #include "platform/db/Transazioni.h"
-#include "platform/ui/MarcaErrore.h"
-#include "platform/ui/OrdineTab.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/MarcaErrore.h"
+#include "kit/ui/OrdineTab.h"
+#include "kit/ui/PaginaComandi.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QAction>

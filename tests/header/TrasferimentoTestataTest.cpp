@@ -5,8 +5,8 @@
 #include "header/BancoTestata.h"
 
 #include "header/frmTrasPNDef.h"
-#include "platform/ui/MarcaErrore.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/MarcaErrore.h"
+#include "kit/ui/PaginaComandi.h"
 
 #include <QApplication>
 #include <QCheckBox>

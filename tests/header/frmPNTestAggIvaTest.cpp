@@ -6,7 +6,7 @@
 #include "common/frmMsgCom.h"
 #include "header/AggIvaTestata.h"
 #include "ivacassa/AggIvaCassa.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 
 #include <QAction>
 #include <QLineEdit>

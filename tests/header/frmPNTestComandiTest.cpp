@@ -8,8 +8,8 @@
 #include "fattura/frmPNDettFat.h"
 #include "header/ComandiTestata.h"
 #include "platform/db/Transazioni.h"
-#include "platform/ui/PaginaComandi.h"
-#include "platform/ui/ServiziDesktop.h"
+#include "kit/ui/PaginaComandi.h"
+#include "kit/ui/ServiziDesktop.h"
 #include "support/GuidaTasti.h"
 #include "support/StatoProgramma.h"
 

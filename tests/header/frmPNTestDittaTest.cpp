@@ -5,7 +5,7 @@
 #include "header/BancoTestata.h"
 
 #include "app/ComandiMenu.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 
 #include "header/BancoTestata.h"
 
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

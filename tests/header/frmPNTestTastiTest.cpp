@@ -1,7 +1,7 @@
 #include "common/GestioneTasti.h"
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
-#include "platform/ui/CodiciTasti.h"
+#include "kit/ui/CodiciTasti.h"
 #include "support/GuidaRegistrata.h"
 #include "support/GuidaTasti.h"
 #include "support/MenuHostMemoria.h"

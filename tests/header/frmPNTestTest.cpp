@@ -2,8 +2,8 @@
 #include "common/Guida.h"
 #include "contesto/Contesto.h"
 #include "header/BancoTestata.h"
-#include "platform/ui/ScalaSchermo.h"
-#include "platform/ui/ServiziDesktop.h"
+#include "kit/ui/ScalaSchermo.h"
+#include "kit/ui/ServiziDesktop.h"
 #include "support/GuidaRegistrata.h"
 #include "support/StatoProgramma.h"
 

@@ -5,8 +5,8 @@
 // The grid shows the lines of 2026; a line of 2025 stays out of it.
 
 #include "platform/db/DbConn.h"
-#include "platform/ui/ModelloLinee.h"
-#include "platform/ui/PaginaLinee.h"
+#include "kit/ui/ModelloLinee.h"
+#include "kit/ui/PaginaLinee.h"
 #include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"
 

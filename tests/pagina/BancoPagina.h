@@ -6,7 +6,7 @@
 
 #include "header/RecordTestata.h"
 #include "platform/db/DbConn.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 #include "platform/util/Utilita.h"
 #include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"

@@ -3,7 +3,7 @@
 // key order, a key known in part, a key part held fixed, the search, an empty table and texts
 // that differ only in case or carry a quote.
 
-#include "platform/ui/SorgenteRecord.h"
+#include "kit/ui/SorgenteRecord.h"
 #include "platform/util/Valuta.h"
 #include "support/DatabaseProva.h"
 

@@ -1,8 +1,8 @@
 // The text of a field and the value of its column in both directions, the length limits, and the
 // letters the component gives to Alt and a key.
 
-#include "platform/ui/ValoriCampo.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/ValoriCampo.h"
+#include "kit/ui/PaginaComandi.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
 #include "support/MessaggiScriptati.h"

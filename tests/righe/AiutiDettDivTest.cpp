@@ -1,10 +1,10 @@
 #include "BancoRighe.h"
 
 #include "platform/db/DbConn.h"
-#include "platform/lookup/LibreriaAiuti.h"
-#include "platform/lookup/frmAiuto.h"
-#include "platform/ui/CodiciTasti.h"
-#include "platform/ui/MarcaErrore.h"
+#include "kit/lookup/LibreriaAiuti.h"
+#include "kit/lookup/frmAiuto.h"
+#include "kit/ui/CodiciTasti.h"
+#include "kit/ui/MarcaErrore.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -6,8 +6,8 @@
 // is 2026/7 of the journal archive.
 
 #include "contesto/Contesto.h"
-#include "platform/lookup/LibreriaAiuti.h"
-#include "platform/ui/PaginaLinee.h"
+#include "kit/lookup/LibreriaAiuti.h"
+#include "kit/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"

@@ -1,7 +1,7 @@
 #include "BancoRighe.h"
 
 #include "common/Guida.h"
-#include "platform/ui/MarcaErrore.h"
+#include "kit/ui/MarcaErrore.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "BancoRighe.h"
 
 #include "common/frmMsgCom.h"
-#include "platform/ui/ModelloLinee.h"
+#include "kit/ui/ModelloLinee.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "store/ComLock.h"

@@ -5,8 +5,8 @@
 
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
-#include "platform/lookup/LibreriaAiuti.h"
-#include "platform/ui/PaginaLinee.h"
+#include "kit/lookup/LibreriaAiuti.h"
+#include "kit/ui/PaginaLinee.h"
 #include "platform/util/Utilita.h"
 #include "righe/frmPNDettDiv.h"
 #include "store/ComLock.h"

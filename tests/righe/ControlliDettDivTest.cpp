@@ -1,7 +1,7 @@
 #include "BancoRighe.h"
 
 #include "common/frmMsgCom.h"
-#include "platform/ui/MarcaErrore.h"
+#include "kit/ui/MarcaErrore.h"
 
 namespace pn::test {
 

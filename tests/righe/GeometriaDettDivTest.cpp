@@ -3,7 +3,7 @@
 #include "app/IniProgramma.h"
 #include "common/ImpostaForm.h"
 #include "header/ImpostazioniTestata.h"
-#include "platform/ui/CodiciTasti.h"
+#include "kit/ui/CodiciTasti.h"
 
 #include <QApplication>
 #include <QFile>

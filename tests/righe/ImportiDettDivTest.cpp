@@ -1,6 +1,6 @@
 #include "BancoRighe.h"
 
-#include "platform/ui/MarcaErrore.h"
+#include "kit/ui/MarcaErrore.h"
 
 namespace pn::test {
 

@@ -1,7 +1,7 @@
 #include "BancoRighe.h"
 
-#include "platform/ui/OrdineTab.h"
-#include "platform/ui/TimerAzione.h"
+#include "kit/ui/OrdineTab.h"
+#include "kit/ui/TimerAzione.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 
 #include "BancoRighe.h"
 
-#include "platform/ui/MarcaErrore.h"
+#include "kit/ui/MarcaErrore.h"
 #include "support/GuidaTasti.h"
 
 #include <QApplication>

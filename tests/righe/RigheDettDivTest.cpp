@@ -1,6 +1,6 @@
 #include "BancoRighe.h"
 
-#include "platform/ui/ModelloLinee.h"
+#include "kit/ui/ModelloLinee.h"
 
 namespace pn::test {
 

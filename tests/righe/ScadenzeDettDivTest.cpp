@@ -5,7 +5,7 @@
 
 #include "BancoRighe.h"
 
-#include "platform/ui/ModelloLista.h"
+#include "kit/ui/ModelloLista.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "scadenze/PagamentiScadenze.h"

@@ -1,9 +1,9 @@
 #include "BancoRighe.h"
 
-#include "platform/ui/ModelloLinee.h"
+#include "kit/ui/ModelloLinee.h"
 #include "platform/util/Utilita.h"
 
-#include "platform/ui/Twips.h"
+#include "kit/ui/Twips.h"
 
 #include <QSqlRecord>
 

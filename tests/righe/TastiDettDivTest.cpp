@@ -1,6 +1,6 @@
 #include "BancoRighe.h"
 
-#include "platform/ui/CodiciTasti.h"
+#include "kit/ui/CodiciTasti.h"
 
 #include <QApplication>
 #include <QKeyEvent>

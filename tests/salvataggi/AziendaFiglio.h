@@ -2,7 +2,7 @@
 
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
-#include "platform/lookup/LibreriaAiuti.h"
+#include "kit/lookup/LibreriaAiuti.h"
 #include "support/AmbienteAzienda.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // The grid commands of a due-date window driven as the operator does: toolbar buttons clicked,
 // the search text and the row number typed with Enter, a column chosen in the search strip.
 
-#include "platform/ui/BarraPulsanti.h"
+#include "kit/ui/BarraPulsanti.h"
 #include "support/GuidaTasti.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "scadenziario/frmPNPagScad.h"
 
 #include "contesto/Messaggi.h"
-#include "platform/ui/BarraPulsanti.h"
-#include "platform/ui/CodiciTasti.h"
+#include "kit/ui/BarraPulsanti.h"
+#include "kit/ui/CodiciTasti.h"
 #include "scadenze/PagamentiScadenze.h"
 #include "scadenze/ProvaPagamenti.h"
 #include "scadenze/ScadenzeInPagamento.h"

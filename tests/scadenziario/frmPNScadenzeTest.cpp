@@ -5,9 +5,9 @@
 #include "scadenziario/frmPNScadenze.h"
 
 #include "contesto/Messaggi.h"
-#include "platform/lookup/LibreriaAiuti.h"
-#include "platform/lookup/frmAiuto.h"
-#include "platform/ui/BarraPulsanti.h"
+#include "kit/lookup/LibreriaAiuti.h"
+#include "kit/lookup/frmAiuto.h"
+#include "kit/ui/BarraPulsanti.h"
 #include "scadenziario/BancoScadenziario.h"
 #include "scadenziario/PassiGriglia.h"
 #include "support/GuidaTasti.h"

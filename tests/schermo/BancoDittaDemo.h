@@ -6,7 +6,7 @@
 #include "annodemo/AnnoDemo.h"
 #include "annodemo/PostazioneDemo.h"
 #include "header/frmPNTest.h"
-#include "platform/ui/PaginaComandi.h"
+#include "kit/ui/PaginaComandi.h"
 #include "platform/util/ErroreVb.h"
 #include "suite/DittaDemo.h"
 #include "support/DatabaseProva.h"

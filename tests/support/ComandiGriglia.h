@@ -5,7 +5,7 @@
 // letter), the small input answered by keys. A table of cases over five lines whose additional
 // descriptions are Descrizioni, in this order.
 
-#include "platform/ui/PaginaLinee.h"
+#include "kit/ui/PaginaLinee.h"
 #include "support/GuidaTasti.h"
 #include "support/RispostaDomanda.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/GestioneTasti.h"
-#include "platform/ui/AnteprimaTasti.h"
-#include "platform/ui/BarraPulsanti.h"
-#include "platform/ui/Finestra.h"
-#include "platform/ui/MatriceControlli.h"
-#include "platform/ui/MembriFinestra.h"
+#include "kit/ui/AnteprimaTasti.h"
+#include "kit/ui/BarraPulsanti.h"
+#include "kit/ui/Finestra.h"
+#include "kit/ui/MatriceControlli.h"
+#include "kit/ui/MembriFinestra.h"
 
 #include <QApplication>
 #include <QHash>

@@ -3,7 +3,7 @@
 // What the operator sees of the program, to tell whether a command changed anything, and the
 // toolbar buttons of a window that can be pressed.
 
-#include "platform/ui/BarraPulsanti.h"
+#include "kit/ui/BarraPulsanti.h"
 
 #include <QAbstractButton>
 #include <QAction>

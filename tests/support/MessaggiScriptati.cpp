@@ -1,6 +1,6 @@
 #include "support/MessaggiScriptati.h"
 
-#include "platform/ui/PuntatoreMouse.h"
+#include "kit/ui/PuntatoreMouse.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "common/Guida.h"
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
-#include "platform/lookup/LibreriaAiuti.h"
-#include "platform/ui/ScalaSchermo.h"
+#include "kit/lookup/LibreriaAiuti.h"
+#include "kit/ui/ScalaSchermo.h"
 
 #include <QString>
 

@@ -1,0 +1,86 @@
+#include "kit/ui/Finestra.h"
+
+#include "common/ProteggiEvento.h"
+#include <QCloseEvent>
+
+namespace pn {
+
+namespace {
+
+QList<Finestra *> &elenco()
+{
+    static QList<Finestra *> caricate;
+    return caricate;
+}
+
+} // namespace
+
+Finestra::Finestra(const QString &nome, QWidget *parent)
+    : QWidget(parent)
+    , nome_(nome)
+{
+    setObjectName(nome);
+}
+
+Finestra::~Finestra()
+{
+    elenco().removeAll(this);
+}
+
+void Finestra::Carica()
+{
+    if (Caricata())
+        return;
+    elenco().append(this);
+    Form_Load();
+}
+
+bool Finestra::Scarica()
+{
+    if (!Caricata())
+        return true;
+    if (scaricando_)
+        return false;
+    bool annulla = false;
+    scaricando_ = true;
+    try {
+        Form_Unload(annulla);
+    } catch (...) {
+        scaricando_ = false;
+        throw;
+    }
+    scaricando_ = false;
+    if (annulla)
+        return false;
+    elenco().removeAll(this);
+    hide();
+    emit Scaricata();
+    return true;
+}
+
+bool Finestra::Caricata() const
+{
+    return elenco().contains(const_cast<Finestra *>(this));
+}
+
+QList<Finestra *> Finestra::Caricate()
+{
+    return elenco();
+}
+
+QList<QWidget *> Finestra::CaricateComeWidget()
+{
+    QList<QWidget *> l;
+    for (Finestra *f : elenco())
+        l << f;
+    return l;
+}
+
+void Finestra::closeEvent(QCloseEvent *evento)
+{
+    bool scaricata = false;
+    ProteggiEvento([&] { scaricata = Scarica(); });
+    evento->setAccepted(scaricata);
+}
+
+} // namespace pn

@@ -1,0 +1,1044 @@
+#include "kit/ui/PaginaLinee.h"
+
+#include "common/ProteggiEvento.h"
+#include "contesto/Contesto.h"
+#include "contesto/Messaggi.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/Transazioni.h"
+#include "kit/ui/DomandaBreve.h"
+#include "kit/ui/ModelloLinee.h"
+#include "kit/ui/RicercaRighe.h"
+#include "kit/ui/TestoControllo.h"
+#include "kit/ui/ValoriCampo.h"
+#include "platform/util/ErroreVb.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolBar>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace pn {
+
+namespace {
+
+ErroreVb errore(int32_t numero, const QString &descrizione)
+{
+    return ErroreVb(numero, descrizione, QStringLiteral("PaginaLinee"));
+}
+
+QString minuscolo(const QString &t)
+{
+    return t.trimmed().toLower();
+}
+
+// The keys that change lines, refused in read-only mode.
+bool cambiaLinee(const QString &t)
+{
+    return t == u"nuovo" || t == u"salva" || t == u"cancella" || t == u"annulla";
+}
+
+// The toolbar buttons that are the component's, enabled by whether their key acts.
+constexpr const char *TastiComponente[] = { "Nuovo", "Salva", "Cancella", "Annulla", "VarKey", "Punta",
+    "VaiA", "Inizio", "Posiz", "Fine", "Aggiorna", "Trova", "Copia", "Taglia" };
+
+bool navigazione(const QString &t)
+{
+    return t == u"inizio" || t == u"fine" || t == u"precedente" || t == u"successiva" || t == u"pageup"
+        || t == u"pagedown";
+}
+
+} // namespace
+
+PaginaLinee::PaginaLinee(SinkMessaggi &messaggi, QObject *parent)
+    : QObject(parent)
+    , msg_(messaggi)
+{ }
+
+PaginaLinee::~PaginaLinee() = default;
+
+void PaginaLinee::ImpostaContesto(const Contesto &contesto)
+{
+    contesto_ = &contesto;
+    if (formatoImporti_.isEmpty())
+        formatoImporti_ = contesto.monDitta.formImp;
+}
+
+void PaginaLinee::ImpostaTabella(const QString &tabella)
+{
+    const Tabella *t = catalogo().tabella(tabella);
+    if (!t)
+        throw errore(
+            errori::ElementoNonTrovato, QStringLiteral("La tabella %1 non è nel catalogo.").arg(tabella));
+    tabella_ = t->nome;
+}
+
+void PaginaLinee::ImpostaBarra(QToolBar *barra)
+{
+    barra_ = barra;
+    aggiornaBarra();
+}
+
+void PaginaLinee::aggiornaBarra()
+{
+    if (!barra_)
+        return;
+    for (const char *k : TastiComponente)
+        if (QAction *a = barra_->findChild<QAction *>(QLatin1String(k)))
+            a->setEnabled(TastoAttivo(QLatin1String(k)));
+}
+
+void PaginaLinee::ChiediEvento(OpLinee operazione, bool chiedi)
+{
+    const auto codice = static_cast<int16_t>(operazione);
+    richiesti_.removeAll(codice);
+    if (chiedi)
+        richiesti_ << codice;
+}
+
+CampoLinea &PaginaLinee::DefinisciCampo(const QString &colonna, QWidget *controllo,
+    const QString &descrizione, int16_t chiave, const QString &predefinito, double lunghezza, int16_t obbligo,
+    const QString &formato)
+{
+    const Tabella *t = catalogo().tabella(tabella_);
+    if (!t)
+        throw errore(errori::ElementoNonTrovato, QStringLiteral("Tabella delle righe non impostata."));
+    const Colonna *col = t->colonna(colonna);
+    if (!col)
+        throw errore(errori::ElementoNonTrovato,
+            QStringLiteral("La colonna %1 non è nella tabella %2.").arg(colonna, tabella_));
+    if (!controllo)
+        throw errore(errori::ArgomentoNonValido, QStringLiteral("Campo %1 senza controllo.").arg(colonna));
+    auto campo = std::make_unique<CampoLinea>();
+    campo->colonna = col->nome;
+    campo->controllo = controllo;
+    campo->descrizione = descrizione.isEmpty() ? col->nome : descrizione;
+    campo->chiave = chiave;
+    campo->osAzzCampo = predefinito;
+    campo->lunghezza = lunghezza;
+    campo->oiObblig = obbligo;
+    campo->formato = formato;
+    campo->tipo = col->tipo;
+    if (col->tipo == TipoCampo::Testo && lunghezza > 0)
+        ImpostaLunghezzaControllo(controllo, static_cast<int>(std::floor(std::abs(lunghezza))));
+    campi_.push_back(std::move(campo));
+    return *campi_.back();
+}
+
+void PaginaLinee::Collega(FinestraLinee &finestra, DbConn &conn, const QString &chiaveConn)
+{
+    finestra_ = &finestra;
+    conn_ = &conn;
+    chiaveConn_ = chiaveConn;
+    const Tabella *t = catalogo().tabella(tabella_);
+    if (!t)
+        throw errore(errori::ElementoNonTrovato, QStringLiteral("Tabella delle righe non impostata."));
+    QStringList colonne;
+    for (const Colonna &c : t->colonne)
+        colonne << c.nome;
+    QList<int> chiave;
+    for (const QString &k : t->chiave)
+        chiave << static_cast<int>(colonne.indexOf(k));
+    sorgente_ = std::make_unique<SorgenteTabella>(conn, chiaveConn, tabella_, colonne, chiave);
+    for (auto &c : campi_)
+        c->indice = static_cast<int>(colonne.indexOf(c->colonna));
+    modello_ = std::make_unique<ModelloLinee>(*sorgente_);
+    for (int i = 0; i < colonne.size(); ++i)
+        if (sorgente_->Tipo(i) == TipoCampo::Importo)
+            modello_->ImpostaFormato(i, formatoImporti_);
+    for (auto &c : campi_)
+        if (!c->formato.isEmpty())
+            modello_->ImpostaFormato(c->indice, c->formato);
+    if (griglia_) {
+        if (vista_) {
+            vista_->setSourceModel(modello_.get());
+            griglia_->setModel(vista_);
+        } else {
+            griglia_->setModel(modello_.get());
+        }
+        griglia_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        griglia_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        griglia_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        connect(griglia_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &attuale, const QModelIndex &) {
+                if (caricando_ || !attuale.isValid())
+                    return;
+                const int r = attuale.row();
+                ProteggiEvento([this, r] { suRigaGriglia(r); });
+            });
+    }
+    finestra_->PersColonne();
+    nascondiChiavi();
+    modello_->ImpostaCriteri(finestra_->PrepSql());
+    modello_->Ricarica();
+    finestra_->DatRefresh();
+    nascondiChiavi();
+    if (modello_->rowCount() > 0)
+        mostra(0);
+    else
+        mostraNessuna();
+}
+
+void PaginaLinee::ImpostaFormatoImporti(const QString &formato)
+{
+    formatoImporti_ = formato;
+    if (!modello_)
+        return;
+    for (int i = 0; i < sorgente_->Colonne().size(); ++i)
+        if (sorgente_->Tipo(i) == TipoCampo::Importo)
+            modello_->ImpostaFormato(i, formato);
+}
+
+void PaginaLinee::controllaCollegata() const
+{
+    if (!finestra_ || !conn_ || !sorgente_)
+        throw errore(
+            errori::OggettoNonImpostato, QStringLiteral("Le righe non sono collegate alla finestra."));
+}
+
+void PaginaLinee::ImpostaVista(QAbstractProxyModel *vista)
+{
+    vista_ = vista;
+}
+
+QModelIndex PaginaLinee::indiceGriglia(int riga) const
+{
+    return griglia_ && griglia_->model() ? griglia_->model()->index(riga, 0) : modello_->index(riga, 0);
+}
+
+int PaginaLinee::colonna(const QString &nome) const
+{
+    if (!sorgente_)
+        return -1;
+    const QStringList &c = sorgente_->Colonne();
+    for (int i = 0; i < c.size(); ++i)
+        if (c[i].compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// --- callbacks -----------------------------------------------------------------------------------
+
+bool PaginaLinee::prima(OpLinee op, QVariantList pvArray, QString &rifiuto)
+{
+    if (!chiesto(op))
+        return true;
+    while (pvArray.size() < 3)
+        pvArray << QVariant();
+    QVariant pvRit;
+    const QVariant r = finestra_->PersLPaPri(op, pvRit, pvArray);
+    if (r.toInt() != 1)
+        return true;
+    const QString testo = pvRit.toString();
+    if (CampoLinea *c = Ricalcola(testo); c && c->controllo) {
+        c->controllo->setFocus();
+        rifiuto = QStringLiteral("Correggere il campo %1").arg(c->descrizione);
+    } else if (!testo.isEmpty() && testo != QLatin1String("1")) {
+        rifiuto = testo;
+    } else {
+        rifiuto = QStringLiteral("Operazione rifiutata");
+    }
+    return false;
+}
+
+void PaginaLinee::dopo(OpLinee op, QVariantList pvArray, QVariant pvRit)
+{
+    if (!chiesto(op))
+        return;
+    while (pvArray.size() < 3)
+        pvArray << QVariant();
+    finestra_->PersLPaDop(op, pvRit, pvArray);
+}
+
+// --- commands ------------------------------------------------------------------------------------
+
+QString PaginaLinee::EseguiTasto(const QString &tasto)
+{
+    controllaCollegata();
+    const QString t = minuscolo(tasto);
+    if (!TastoAttivo(tasto))
+        return {};
+    // After the command the buttons follow the state; "Chiudi" may have taken the component away.
+    struct BarraDopo
+    {
+        QPointer<PaginaLinee> p;
+        ~BarraDopo()
+        {
+            if (p)
+                p->aggiornaBarra();
+        }
+    } barraDopo { this };
+    try {
+        if (t == u"nuovo")
+            return nuovo();
+        if (t == u"salva")
+            return salva();
+        if (t == u"annulla")
+            return annulla();
+        if (t == u"cancella")
+            return cancella();
+        if (t == u"aggiorna")
+            return aggiorna();
+        if (t == u"trova")
+            return trova();
+        if (t == u"posiz")
+            return posiziona();
+        if (t == u"punta")
+            return punta();
+        if (t == u"vaia")
+            return vaiA();
+        if (t == u"chiudi")
+            return chiudi();
+        if (t == u"menu") {
+            finestra_->MenuFrm();
+            return {};
+        }
+        if (navigazione(t)) {
+            const int passo = griglia_ && griglia_->isVisible() ? std::max(1,
+                                  griglia_->viewport()->height()
+                                          / std::max(1, griglia_->verticalHeader()->defaultSectionSize())
+                                      - 1)
+                                                                : 10;
+            const int da = riga_ < 0 ? (rigaPrimaNuova_ < 0 ? 0 : rigaPrimaNuova_) : riga_;
+            int verso = 0;
+            if (t == u"inizio")
+                verso = 0;
+            else if (t == u"fine") {
+                modello_->CaricaTutto();
+                verso = modello_->rowCount() - 1;
+            } else if (t == u"precedente")
+                verso = stato_ == 2 ? da : da - 1;
+            else if (t == u"successiva")
+                verso = stato_ == 2 ? da : da + 1;
+            else if (t == u"pageup")
+                verso = std::max(0, da - passo);
+            else {
+                modello_->Carica(da + passo);
+                verso = std::min(modello_->rowCount() - 1, da + passo);
+            }
+            return naviga(verso);
+        }
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg_, e);
+        return e.descrizione;
+    }
+    return {};
+}
+
+bool PaginaLinee::TastoAttivo(const QString &tasto) const
+{
+    const QString t = minuscolo(tasto);
+    if (abilitato_ == 0 && cambiaLinee(t))
+        return false;
+    if (t == u"nuovo" || t == u"aggiorna" || t == u"chiudi" || t == u"menu")
+        return true;
+    if (t == u"salva" || t == u"annulla")
+        return stato_ == 1 || stato_ == 2;
+    if (t == u"cancella")
+        return stato_ == 1 || stato_ == 2;
+    // "Copia" and "Taglia" mark stored lines: the window acts on them, then the component.
+    if (t == u"punta" || t == u"copia" || t == u"taglia")
+        return stato_ == 1;
+    if (t == u"vaia")
+        return !segnalibro_.isEmpty();
+    if (navigazione(t) || t == u"trova" || t == u"posiz")
+        return modello_ && modello_->rowCount() > 0;
+    return false;
+}
+
+QString PaginaLinee::TastoPremuto(int keyCode) const
+{
+    QString tasto;
+    switch (keyCode) {
+    case 'N':
+        tasto = QStringLiteral("Nuovo");
+        break;
+    case 'S':
+        tasto = QStringLiteral("Salva");
+        break;
+    case 'C':
+        tasto = QStringLiteral("Cancella");
+        break;
+    case 'A':
+        tasto = QStringLiteral("Annulla");
+        break;
+    case 'I':
+        tasto = QStringLiteral("Inizio");
+        break;
+    case 'F':
+        tasto = QStringLiteral("Fine");
+        break;
+    case 'G':
+        tasto = QStringLiteral("Aggiorna");
+        break;
+    case 'T':
+        tasto = QStringLiteral("Trova");
+        break;
+    case 'P':
+        tasto = QStringLiteral("Punta");
+        break;
+    case 'V':
+        tasto = QStringLiteral("VaiA");
+        break;
+    case 'H':
+        tasto = QStringLiteral("Chiudi");
+        break;
+    case 'M':
+        tasto = QStringLiteral("Menu");
+        break;
+    case 33:
+        tasto = QStringLiteral("PageUp");
+        break;
+    case 34:
+        tasto = QStringLiteral("PageDown");
+        break;
+    case 38:
+        tasto = QStringLiteral("Precedente");
+        break;
+    case 40:
+        tasto = QStringLiteral("Successiva");
+        break;
+    default:
+        return {};
+    }
+    return TastoAttivo(tasto) ? tasto : QString();
+}
+
+QString PaginaLinee::prepara()
+{
+    const QString sospeso = TestoInSospeso();
+    if (sospeso.isEmpty() || sospeso == u"-2")
+        return {};
+    if (sospeso == u"-1")
+        return {}; // a new line with nothing typed is dropped by the move that follows
+    return salva();
+}
+
+QString PaginaLinee::nuovo()
+{
+    if (stato_ == 2 && TestoInSospeso() == u"-1") {
+        finestra_->MessaggioStato(QStringLiteral("La riga nuova è ancora vuota: scriverne i dati"));
+        return {};
+    }
+    if (QString r = prepara(); !r.isEmpty())
+        return r;
+    QString rifiuto;
+    if (!prima(OpLinee::NuovaRiga, {}, rifiuto))
+        return rifiuto;
+    if (stato_ != 2)
+        rigaPrimaNuova_ = riga_;
+    ++caricando_;
+    for (auto &c : campi_)
+        ImpostaTestoControllo(c->controllo, c->osAzzCampo);
+    --caricando_;
+    riga_ = -1;
+    prendiBase();
+    dopo(OpLinee::NuovaRiga, {});
+    impostaStato(2);
+    contatore();
+    return {};
+}
+
+QString PaginaLinee::ControllaRiga(bool mostra)
+{
+    for (auto &c : campi_) {
+        const QString testo = TestoControllo(c->controllo);
+        if (testo.trimmed().isEmpty()) {
+            if (c->oiObblig != 0) {
+                if (mostra && c->controllo)
+                    c->controllo->setFocus();
+                return QStringLiteral("Il campo %1 è obbligatorio").arg(c->descrizione);
+            }
+            continue;
+        }
+        if (const QString rifiuto = rifiutoCampo(*c); !rifiuto.isEmpty()) {
+            if (mostra && c->controllo)
+                c->controllo->setFocus();
+            return rifiuto;
+        }
+    }
+    return {};
+}
+
+QString PaginaLinee::rifiutoCampo(const CampoLinea &c) const
+{
+    const QString testo = TestoControllo(c.controllo);
+    if (testo.trimmed().isEmpty())
+        return {};
+    const auto v = ValoreDaTesto(testo, c.tipo);
+    if (v && EntroLunghezza(*v, c.tipo, c.lunghezza))
+        return {};
+    return QStringLiteral("Il valore del campo %1 non è valido").arg(c.descrizione)
+        + MotivoRifiuto(testo, c.tipo, c.lunghezza);
+}
+
+QString PaginaLinee::RifiutoCampo(const QString &colonna) const
+{
+    for (auto &c : campi_)
+        if (c->colonna.compare(colonna, Qt::CaseInsensitive) == 0)
+            return rifiutoCampo(*c);
+    throw errore(errori::ElementoNonTrovato, QStringLiteral("Campo %1 non definito.").arg(colonna));
+}
+
+QString PaginaLinee::salva()
+{
+    if (stato_ != 1 && stato_ != 2)
+        return {};
+    if (stato_ == 1 && TestoInSospeso().isEmpty()) {
+        finestra_->MessaggioStato(QStringLiteral("Nessuna modifica da salvare"));
+        return {};
+    }
+    if (QString r = ControllaRiga(true); !r.isEmpty()) {
+        finestra_->MessaggioStato(r);
+        return r;
+    }
+    QString rifiuto;
+    if (!prima(OpLinee::ControllaRiga, {}, rifiuto) || !prima(OpLinee::SalvaRiga, {}, rifiuto))
+        return rifiuto;
+
+    const bool nuova = stato_ == 2;
+    RigaSorgente valori(static_cast<int>(sorgente_->Colonne().size()));
+    if (!nuova)
+        valori = modello_->Riga(riga_);
+    else
+        for (const CriterioRicerca &c : finestra_->PrepSql())
+            if (c.operatore == OperatoreRicerca::Uguale) {
+                const int i = colonna(c.colonna);
+                if (i >= 0)
+                    valori[i] = c.valore;
+            }
+    for (auto &c : campi_) {
+        const auto v = ValoreDaTesto(TestoControllo(c->controllo), c->tipo);
+        valori[c->indice] = v ? *v : QVariant();
+    }
+    const RigaSorgente chiaveVecchia = nuova ? RigaSorgente() : modello_->Riga(riga_);
+    const int numero = sorgente_->Chiave().last();
+    QString esito;
+    try {
+        Transazione trans(*conn_, chiaveConn_);
+        if (nuova && numerazione_ && valori.value(numero).toLongLong() == 0) {
+            valori[numero] = QVariant::fromValue(sorgente_->UltimoNumero(numero, valori) + 1);
+            if (CampoLinea *c = Ricalcola(sorgente_->Colonne().at(numero))) {
+                ++caricando_;
+                ImpostaTestoControllo(c->controllo, TestoDaValore(valori[numero], c->tipo, c->formato));
+                --caricando_;
+            }
+        }
+        if (!prima(OpLinee::ScriviRiga, {}, rifiuto))
+            return rifiuto;
+        if (!sorgente_->PreparaScrittura(nuova ? nullptr : &chiaveVecchia))
+            throw errore(errori::NessunRecordCorrente, QStringLiteral("La riga non è più in archivio."));
+        sorgente_->Scrivi(valori);
+        dopo(OpLinee::ScriviRiga, {});
+        trans.conferma();
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg_, e, QStringLiteral("Riga non salvata: "));
+        dopo(OpLinee::SalvaRiga, {}, e.descrizione);
+        return e.descrizione;
+    }
+    const auto letta = sorgente_->Leggi(valori);
+    const RigaSorgente scritta = letta ? *letta : valori;
+    int r = nuova ? modello_->InserisciRiga(scritta) : modello_->AggiornaRiga(riga_, scritta);
+    if (r < 0) {
+        modello_->CaricaTutto();
+        r = modello_->TrovaRiga(scritta);
+    }
+    dopo(OpLinee::SalvaRiga, {}, QString());
+    if (vaiRiga_ > 0 && modello_->Carica(vaiRiga_ - 1))
+        r = vaiRiga_ - 1;
+    mostra(r);
+    return esito;
+}
+
+QString PaginaLinee::annulla()
+{
+    if (stato_ == 2) {
+        const int r = rigaPrimaNuova_ >= 0 && rigaPrimaNuova_ < modello_->rowCount()
+            ? rigaPrimaNuova_
+            : modello_->rowCount() - 1;
+        if (r >= 0)
+            mostra(r);
+        else
+            mostraNessuna();
+        return {};
+    }
+    if (stato_ == 1) {
+        if (TestoInSospeso().isEmpty())
+            finestra_->MessaggioStato(QStringLiteral("Nessuna modifica da annullare"));
+        mostra(riga_);
+    }
+    return {};
+}
+
+QString PaginaLinee::cancella()
+{
+    if (stato_ == 2)
+        return annulla();
+    QList<int> righe;
+    if (griglia_ && griglia_->selectionModel())
+        for (const QModelIndex &i : griglia_->selectionModel()->selectedRows())
+            righe << i.row();
+    if (righe.isEmpty())
+        righe << riga_;
+    std::sort(righe.begin(), righe.end());
+    QString rifiuto;
+    if (!prima(OpLinee::Cancella, { righe.size() }, rifiuto))
+        return rifiuto;
+    try {
+        Transazione trans(*conn_, chiaveConn_);
+        for (int r : righe) {
+            const RigaSorgente &riga = modello_->Riga(r);
+            QVariantList chiave;
+            for (int k : sorgente_->Chiave())
+                chiave << riga.value(k);
+            if (!prima(OpLinee::RigaTolta, { chiave }, rifiuto))
+                return rifiuto;
+            sorgente_->Cancella(riga);
+            dopo(OpLinee::RigaTolta, { chiave });
+        }
+        trans.conferma();
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg_, e, QStringLiteral("Righe non cancellate: "));
+        dopo(OpLinee::Cancella, { righe.size() }, e.descrizione);
+        return e.descrizione;
+    }
+    dopo(OpLinee::Cancella, { righe.size() }, QString());
+    const int primo = righe.first();
+    modello_->ImpostaCriteri(finestra_->PrepSql());
+    modello_->Ricarica();
+    finestra_->DatRefresh();
+    nascondiChiavi();
+    modello_->Carica(primo);
+    if (modello_->rowCount() == 0)
+        mostraNessuna();
+    else
+        mostra(std::min(primo, modello_->rowCount() - 1));
+    return {};
+}
+
+QString PaginaLinee::naviga(int destinazione)
+{
+    if (QString r = prepara(); !r.isEmpty())
+        return r;
+    if (destinazione < 0 || !modello_->Carica(destinazione)) {
+        finestra_->MessaggioStato(
+            destinazione < 0 ? QStringLiteral("Prima riga") : QStringLiteral("Ultima riga"));
+        if (stato_ == 2 && rigaPrimaNuova_ >= 0 && TestoInSospeso() == u"-1")
+            mostra(rigaPrimaNuova_);
+        return {};
+    }
+    if (destinazione == riga_ && stato_ == 1) {
+        finestra_->MessaggioStato(
+            destinazione == 0 ? QStringLiteral("Prima riga") : QStringLiteral("Ultima riga"));
+        return {};
+    }
+    mostra(destinazione);
+    return {};
+}
+
+QString PaginaLinee::aggiorna()
+{
+    if (QString r = prepara(); !r.isEmpty())
+        return r;
+    AggiornaLista();
+    finestra_->MessaggioStato(QStringLiteral("Righe aggiornate"));
+    return {};
+}
+
+// The row a search or a move starts from: the current line, or the one current before a new line.
+int PaginaLinee::rigaDiPartenza() const
+{
+    return riga_ >= 0 ? riga_ : rigaPrimaNuova_;
+}
+
+QString PaginaLinee::trova()
+{
+    if (QString r = prepara(); !r.isEmpty())
+        return r;
+    const auto testo = DomandaBreve(griglia_ ? griglia_->window() : nullptr, QStringLiteral("Trova"),
+        QStringLiteral("Testo da cercare nelle righe seguenti:"), testoCercato_);
+    if (!testo || testo->isEmpty())
+        return {};
+    testoCercato_ = *testo;
+    const int r = griglia_ ? RigaSuccessivaConTesto(*griglia_, rigaDiPartenza(), *testo) : -1;
+    if (r < 0 || !modello_->Carica(r)) {
+        finestra_->MessaggioStato(QStringLiteral("Nessuna riga seguente contiene \"%1\"").arg(*testo));
+        return {};
+    }
+    mostra(r);
+    return {};
+}
+
+QString PaginaLinee::posiziona()
+{
+    if (QString r = prepara(); !r.isEmpty())
+        return r;
+    // The lines of one entry are few: they are counted all.
+    modello_->CaricaTutto();
+    const int totale = modello_->rowCount();
+    const int attuale = rigaDiPartenza();
+    const auto testo = DomandaBreve(griglia_ ? griglia_->window() : nullptr, QStringLiteral("Posiziona"),
+        QStringLiteral("Numero della riga (da 1 a %1):").arg(totale),
+        attuale >= 0 ? QString::number(attuale + 1) : QString(), true);
+    if (!testo || testo->isEmpty())
+        return {};
+    bool ok = false;
+    const int numero = testo->toInt(&ok);
+    if (!ok || numero < 1 || numero > totale) {
+        finestra_->MessaggioStato(
+            QStringLiteral("La riga %1 non esiste: le righe sono %2").arg(*testo).arg(totale));
+        return {};
+    }
+    mostra(numero - 1);
+    return {};
+}
+
+QString PaginaLinee::punta()
+{
+    segnalibro_ = modello_->Riga(riga_);
+    finestra_->ovfrmBookmark(Segnalibro());
+    finestra_->MessaggioStato(QStringLiteral("Riga %1 segnata: \"Vai a\" vi ritorna").arg(riga_ + 1));
+    return {};
+}
+
+QString PaginaLinee::Segnalibro() const
+{
+    QStringList chiave;
+    if (!segnalibro_.isEmpty() && sorgente_)
+        for (int k : sorgente_->Chiave())
+            chiave << segnalibro_.value(k).toString();
+    return chiave.join(u'|');
+}
+
+QString PaginaLinee::vaiA()
+{
+    if (QString r = prepara(); !r.isEmpty())
+        return r;
+    modello_->CaricaTutto();
+    const int r = modello_->TrovaRiga(segnalibro_);
+    if (r < 0) {
+        finestra_->MessaggioStato(QStringLiteral("La riga segnata non è più tra le righe"));
+        return {};
+    }
+    mostra(r);
+    return {};
+}
+
+void PaginaLinee::AggiornaLista()
+{
+    controllaCollegata();
+    const RigaSorgente attuale = riga_ >= 0 ? modello_->Riga(riga_) : RigaSorgente();
+    const bool nuova = stato_ == 2;
+    modello_->ImpostaCriteri(finestra_->PrepSql());
+    modello_->Ricarica();
+    finestra_->DatRefresh();
+    nascondiChiavi();
+    if (nuova)
+        return;
+    int r = -1;
+    if (!attuale.isEmpty()) {
+        modello_->Carica(riga_);
+        r = modello_->TrovaRiga(attuale);
+        if (r < 0 && !modello_->Completo()) {
+            modello_->CaricaTutto();
+            r = modello_->TrovaRiga(attuale);
+        }
+    }
+    if (r < 0 && modello_->rowCount() > 0)
+        r = std::min(std::max(riga_, 0), modello_->rowCount() - 1);
+    if (r >= 0)
+        mostra(r);
+    else
+        mostraNessuna();
+}
+
+QString PaginaLinee::chiudi()
+{
+    if (!PuoChiudere())
+        return QStringLiteral("La riga corrente non è salvata: salvarla o annullarla prima di chiudere");
+    modoUscita_ = 1;
+    finestra_->ChiudiFrm();
+    return {};
+}
+
+bool PaginaLinee::PuoChiudere()
+{
+    const QString s = TestoInSospeso();
+    if (s.isEmpty() || s == u"-1" || s == u"-2")
+        return true;
+    if (finestra_)
+        finestra_->MessaggioStato(QStringLiteral("La riga corrente non è salvata"));
+    return false;
+}
+
+// --- state and page ------------------------------------------------------------------------------
+
+QString PaginaLinee::TestoInSospeso(int16_t quali) const
+{
+    Q_UNUSED(quali)
+    if (abilitato_ == 0)
+        return QStringLiteral("-2");
+    if (stato_ != 1 && stato_ != 2)
+        return {};
+    QStringList cambiati;
+    for (size_t i = 0; i < campi_.size(); ++i)
+        if (TestoControllo(campi_[i]->controllo) != testiBase_.value(static_cast<int>(i)))
+            cambiati << campi_[i]->colonna;
+    if (stato_ == 2 && cambiati.isEmpty())
+        return QStringLiteral("-1");
+    return cambiati.join(u',');
+}
+
+QString PaginaLinee::RisolviInSospeso()
+{
+    controllaCollegata();
+    try {
+        return prepara();
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg_, e);
+        return e.descrizione;
+    }
+}
+
+void PaginaLinee::mostra(int riga)
+{
+    const int16_t prima = stato_;
+    riga_ = riga;
+    const RigaSorgente &valori = modello_->Riga(riga);
+    ++caricando_;
+    for (auto &c : campi_) {
+        QString formato = c->formato;
+        if (formato.isEmpty() && c->tipo == TipoCampo::Importo)
+            formato = formatoImporti_;
+        ImpostaTestoControllo(c->controllo, TestoDaValore(valori.value(c->indice), c->tipo, formato, true));
+    }
+    if (griglia_ && griglia_->selectionModel()) {
+        const QModelIndex i = indiceGriglia(riga);
+        griglia_->selectionModel()->setCurrentIndex(
+            i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        griglia_->scrollTo(i);
+    }
+    --caricando_;
+    prendiBase();
+    stato_ = 1;
+    rigaPrimaNuova_ = -1;
+    contatore();
+    applicaAbilitazione();
+    dopo(OpLinee::LineaMostrata, {});
+    dopo(OpLinee::ColoreNormale, {});
+    if (prima != 1)
+        dopo(OpLinee::StatoCambiato, { 1 });
+}
+
+void PaginaLinee::mostraNessuna()
+{
+    riga_ = -1;
+    ++caricando_;
+    for (auto &c : campi_)
+        ImpostaTestoControllo(c->controllo, {});
+    --caricando_;
+    prendiBase();
+    contatore();
+    impostaStato(0);
+}
+
+void PaginaLinee::impostaStato(int16_t stato)
+{
+    if (stato == stato_)
+        return;
+    stato_ = stato;
+    applicaAbilitazione();
+    dopo(OpLinee::StatoCambiato, { stato });
+}
+
+void PaginaLinee::prendiBase()
+{
+    testiBase_.clear();
+    for (auto &c : campi_)
+        testiBase_ << TestoControllo(c->controllo);
+}
+
+void PaginaLinee::contatore()
+{
+    if (!contatore_)
+        return;
+    const QString testo
+        = QStringLiteral("%1 / %2%3")
+              .arg(stato_ == 2 || riga_ < 0 ? modello_->rowCount() + (stato_ == 2 ? 1 : 0) : riga_ + 1)
+              .arg(modello_->rowCount() + (stato_ == 2 ? 1 : 0))
+              .arg(modello_->Completo() ? QString() : QStringLiteral("+"));
+    if (auto *l = qobject_cast<QLabel *>(contatore_.data()))
+        l->setText(testo);
+    else if (auto *e = qobject_cast<QLineEdit *>(contatore_.data()))
+        e->setText(testo);
+}
+
+void PaginaLinee::applicaAbilitazione()
+{
+    const bool attivi = abilitato_ != 0 && (stato_ == 1 || stato_ == 2);
+    for (auto &c : campi_)
+        if (c->controllo)
+            c->controllo->setEnabled(attivi);
+    aggiornaBarra();
+}
+
+void PaginaLinee::LetturaScrittura(int16_t abilitato)
+{
+    abilitato_ = abilitato;
+    applicaAbilitazione();
+}
+
+void PaginaLinee::suRigaGriglia(int riga)
+{
+    if (riga == riga_ && stato_ == 1)
+        return;
+    const QString r = naviga(riga);
+    if (!r.isEmpty() && griglia_ && riga_ >= 0) {
+        // The line could not be left: the grid goes back to it.
+        ++caricando_;
+        griglia_->selectionModel()->setCurrentIndex(
+            indiceGriglia(riga_), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        --caricando_;
+    }
+}
+
+void PaginaLinee::ImpostaRecordset(int riga)
+{
+    if (riga > 0 && modello_ && modello_->Carica(riga - 1) && griglia_ && griglia_->selectionModel()) {
+        ++caricando_;
+        griglia_->selectionModel()->setCurrentIndex(indiceGriglia(riga - 1), QItemSelectionModel::NoUpdate);
+        --caricando_;
+    }
+}
+
+// --- fields --------------------------------------------------------------------------------------
+
+CampoLinea *PaginaLinee::Ricalcola(const QString &colonna)
+{
+    for (auto &c : campi_)
+        if (c->colonna.compare(colonna, Qt::CaseInsensitive) == 0)
+            return c.get();
+    return nullptr;
+}
+
+QVariant PaginaLinee::ValoreCampo(const QString &colonna) const
+{
+    for (auto &c : campi_)
+        if (c->colonna.compare(colonna, Qt::CaseInsensitive) == 0) {
+            const auto v = ValoreDaTesto(TestoControllo(c->controllo), c->tipo);
+            return v ? *v : QVariant();
+        }
+    throw errore(errori::ElementoNonTrovato, QStringLiteral("Campo %1 non definito.").arg(colonna));
+}
+
+void PaginaLinee::RiformattaCampo(const QString &colonna)
+{
+    if (RifiutoCampo(colonna).isEmpty())
+        ImpostaValoreCampo(colonna, ValoreCampo(colonna));
+}
+
+QString PaginaLinee::TestoCampo(const QString &colonna) const
+{
+    for (auto &c : campi_)
+        if (c->colonna.compare(colonna, Qt::CaseInsensitive) == 0)
+            return TestoControllo(c->controllo);
+    throw errore(errori::ElementoNonTrovato, QStringLiteral("Campo %1 non definito.").arg(colonna));
+}
+
+void PaginaLinee::ImpostaValoreCampo(const QString &colonna, const QVariant &valore)
+{
+    CampoLinea *c = Ricalcola(colonna);
+    if (!c)
+        throw errore(errori::ElementoNonTrovato, QStringLiteral("Campo %1 non definito.").arg(colonna));
+    QString formato = c->formato;
+    if (formato.isEmpty() && c->tipo == TipoCampo::Importo)
+        formato = formatoImporti_;
+    ImpostaTestoControllo(c->controllo, TestoDaValore(valore, c->tipo, formato, true));
+}
+
+// --- grid columns --------------------------------------------------------------------------------
+
+void PaginaLinee::AllineaColonna(const QString &nome, Qt::Alignment allineamento)
+{
+    if (const int c = colonna(nome); c >= 0)
+        modello_->ImpostaAllineamento(c, allineamento);
+}
+
+void PaginaLinee::DecimaliColonna(const QString &nome, int decimali)
+{
+    const int c = colonna(nome);
+    if (c < 0 || !TipoNumerico(sorgente_->Tipo(c)))
+        return;
+    QString formato = QStringLiteral("#,##0");
+    if (decimali > 0)
+        formato += u'.' + QString(decimali, u'0');
+    modello_->ImpostaFormato(c, formato);
+}
+
+void PaginaLinee::LarghezzaColonna(const QString &nome, int pixel)
+{
+    if (const int c = colonna(nome); c >= 0 && griglia_)
+        griglia_->setColumnWidth(c, pixel);
+}
+
+// The key of the working lines (year, number, line, level) is the component's to keep: the grid
+// never shows it, whatever columns the window or the operator choose.
+void PaginaLinee::nascondiChiavi()
+{
+    if (!griglia_ || !griglia_->model())
+        return;
+    const QAbstractItemModel &m = *griglia_->model();
+    for (int c = 0; c < m.columnCount(); ++c) {
+        const QString nome = m.headerData(c, Qt::Horizontal).toString();
+        for (const char *chiave : { "Anno", "NumReg", "RigReg", "RigLiv" })
+            if (nome.compare(QLatin1String(chiave), Qt::CaseInsensitive) == 0)
+                griglia_->setColumnHidden(c, true);
+    }
+}
+
+void PaginaLinee::NascondiColonna(const QString &nome, bool nascosta)
+{
+    if (const int c = colonna(nome); c >= 0 && griglia_)
+        griglia_->setColumnHidden(c, nascosta);
+}
+
+void PaginaLinee::ColonnaNonPers(const QString &nome, bool fissa)
+{
+    nonPersonali_.removeAll(nome.toLower());
+    if (fissa)
+        nonPersonali_ << nome.toLower();
+}
+
+bool PaginaLinee::ColonnaPersonale(const QString &nome) const
+{
+    return colonna(nome) >= 0 && !nonPersonali_.contains(nome.toLower());
+}
+
+// --- options -------------------------------------------------------------------------------------
+
+QVariant PaginaLinee::LeggiOpzione(const QString &nome, int16_t tipo) const
+{
+    Q_UNUSED(tipo)
+    const QString n = nome.toLower();
+    if (opzioni_.contains(n))
+        return opzioni_.value(n);
+    if (n == u"msgann")
+        return QStringLiteral("S");
+    return {};
+}
+
+void PaginaLinee::ScriviOpzione(const QString &nome, int16_t tipo, const QVariant &valore)
+{
+    Q_UNUSED(tipo)
+    opzioni_[nome.toLower()] = valore;
+}
+
+} // namespace pn

@@ -1,0 +1,194 @@
+#include "kit/ui/ValoriCampo.h"
+
+#include "platform/util/ErroreVb.h"
+#include "platform/util/Utilita.h"
+#include "platform/util/ValoreNumerico.h"
+#include "platform/util/Valuta.h"
+
+#include <cmath>
+#include <limits>
+
+namespace pn {
+
+namespace {
+
+std::optional<Decimale> decimaleDi(const QVariant &valore)
+{
+    if (!valore.isValid() || valore.isNull())
+        return std::nullopt;
+    if (valore.metaType() == QMetaType::fromType<Valuta>())
+        return valore.value<Valuta>().decimale();
+    if (valore.typeId() == QMetaType::Double)
+        return Decimale::daDouble(valore.toDouble());
+    try {
+        return NumeroDaValore(valore);
+    } catch (const ErroreVb &) {
+        return std::nullopt;
+    }
+}
+
+// The decimals a registered length allows: its first decimal digit ("-14.2": 2).
+int decimaliDi(double lunghezza)
+{
+    const double assoluta = std::abs(lunghezza);
+    return static_cast<int>(std::lround((assoluta - std::floor(assoluta)) * 10));
+}
+
+// Digits before the point and after it, trailing zeros dropped.
+std::pair<int, int> cifre(const Decimale &d)
+{
+    const QString t = d.assoluto().testo();
+    const qsizetype punto = t.indexOf(u'.');
+    const QString intera = punto < 0 ? t : t.left(punto);
+    const int decimali = punto < 0 ? 0 : static_cast<int>(t.size() - punto - 1);
+    return { intera == QLatin1String("0") ? 0 : static_cast<int>(intera.size()), decimali };
+}
+
+QString testoSemplice(const Decimale &d)
+{
+    QString t = d.testo();
+    t.replace(u'.', u',');
+    return t;
+}
+
+// "dd/mm/yyyy" without a format parser: a page shows many dates on every move.
+QString testoData(const QDate &d)
+{
+    const auto due = [](int n) { return QChar(u'0' + n / 10 % 10); };
+    QString t;
+    t.reserve(10);
+    t += due(d.day());
+    t += QChar(u'0' + d.day() % 10);
+    t += u'/';
+    t += due(d.month());
+    t += QChar(u'0' + d.month() % 10);
+    t += u'/';
+    t += QString::number(d.year()).rightJustified(4, u'0');
+    return t;
+}
+
+// The format without its thousands separator, for typing over.
+QString senzaMigliaia(QString formato)
+{
+    formato.remove(u',');
+    return formato;
+}
+
+} // namespace
+
+bool TipoNumerico(TipoCampo tipo)
+{
+    return tipo == TipoCampo::Intero16 || tipo == TipoCampo::Intero32 || tipo == TipoCampo::Doppio
+        || tipo == TipoCampo::Importo;
+}
+
+std::optional<QVariant> ValoreDaTesto(const QString &testo, TipoCampo tipo)
+{
+    if (testo.trimmed().isEmpty())
+        return QVariant();
+    switch (tipo) {
+    case TipoCampo::Testo:
+        return QVariant(testo);
+    case TipoCampo::Intero16:
+    case TipoCampo::Intero32: {
+        const auto n = NumeroDaTestoItaliano(testo.trimmed());
+        if (!n || cifre(*n).second > 0)
+            return std::nullopt;
+        const double d = n->toDouble();
+        const double massimo = tipo == TipoCampo::Intero16 ? std::numeric_limits<int16_t>::max()
+                                                           : std::numeric_limits<int32_t>::max();
+        const double minimo = tipo == TipoCampo::Intero16 ? std::numeric_limits<int16_t>::min()
+                                                          : std::numeric_limits<int32_t>::min();
+        if (d > massimo || d < minimo)
+            return std::nullopt;
+        return QVariant(static_cast<int>(std::llround(d)));
+    }
+    case TipoCampo::Doppio: {
+        const auto n = NumeroDaTestoItaliano(testo.trimmed());
+        if (!n)
+            return std::nullopt;
+        return QVariant(n->toDouble());
+    }
+    case TipoCampo::Importo: {
+        // Never rounded: a text with more decimals than an amount holds is no amount.
+        const auto v = Valuta::daTestoDigitato(testo, Valuta::Decimali);
+        if (!v)
+            return std::nullopt;
+        return QVariant::fromValue(*v);
+    }
+    case TipoCampo::Data:
+    case TipoCampo::DataOra:
+        try {
+            const QDate d = ggUtil().CData(testo.trimmed());
+            if (!d.isValid())
+                return std::nullopt;
+            return QVariant(d);
+        } catch (const ErroreVb &) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+QString MotivoRifiuto(const QString &testo, TipoCampo tipo, double lunghezza)
+{
+    if (tipo != TipoCampo::Importo || testo.trimmed().isEmpty())
+        return {};
+    const int decimali = lunghezza == 0 ? Valuta::Decimali : decimaliDi(lunghezza);
+    QString motivo;
+    if (Valuta::daTestoDigitato(testo, decimali, &motivo))
+        return {};
+    return QStringLiteral(": ") + motivo;
+}
+
+QString TestoDaValore(const QVariant &valore, TipoCampo tipo, const QString &formato, bool perModifica)
+{
+    if (!valore.isValid() || valore.isNull())
+        return {};
+    switch (tipo) {
+    case TipoCampo::Testo:
+        return valore.toString();
+    case TipoCampo::Intero16:
+    case TipoCampo::Intero32:
+    case TipoCampo::Doppio:
+    case TipoCampo::Importo: {
+        const auto d = decimaleDi(valore);
+        if (!d)
+            return valore.toString();
+        if (!formato.isEmpty())
+            return ggUtil().Formatta(QVariant(d->toDouble()), perModifica ? senzaMigliaia(formato) : formato);
+        if (tipo == TipoCampo::Importo && !perModifica)
+            return valore.value<Valuta>().testo(2, true);
+        return testoSemplice(*d);
+    }
+    case TipoCampo::Data:
+    case TipoCampo::DataOra: {
+        const QDate d
+            = valore.typeId() == QMetaType::QDateTime ? valore.toDateTime().date() : valore.toDate();
+        if (!d.isValid() || d == DataVuota)
+            return {};
+        return testoData(d);
+    }
+    }
+    return valore.toString();
+}
+
+bool EntroLunghezza(const QVariant &valore, TipoCampo tipo, double lunghezza)
+{
+    if (lunghezza == 0 || !valore.isValid() || valore.isNull())
+        return true;
+    const double assoluta = std::abs(lunghezza);
+    const int intera = static_cast<int>(std::floor(assoluta));
+    if (tipo == TipoCampo::Testo)
+        return valore.toString().size() <= intera;
+    if (!TipoNumerico(tipo))
+        return true;
+    const auto d = decimaleDi(valore);
+    if (!d)
+        return false;
+    const int decimali = decimaliDi(lunghezza);
+    const auto [primaVirgola, dopoVirgola] = cifre(*d);
+    return primaVirgola <= intera && dopoVirgola <= decimali;
+}
+
+} // namespace pn
