@@ -11,6 +11,7 @@
 #include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
 #include "store/LettureRegistriIva.h"
+#include "store/TentativiInUso.h"
 
 #include <QVariantList>
 
@@ -21,8 +22,6 @@ namespace {
 const QString Numeratore = QStringLiteral("LibriIva");
 const QString Fonte = QStringLiteral("LeggiNumProt");
 
-// A locked numerator is tried again this many times without a word before the operator is asked.
-constexpr int RitentativiMuti = 4;
 // A numerator that keeps changing under the draw is given up after this many fresh starts.
 constexpr int LimiteRipartenze = 1000;
 
@@ -133,10 +132,6 @@ void lancia(Contesto &ctx, const QString &gruppo, const QString &codice)
     ctx.Host().LanciaComando(QStringLiteral("Tutti"), QStringLiteral("SelezioneDaFile"));
 }
 
-// The operator gave up on a locked numerator.
-struct Abbandono
-{
-};
 // The row went, changed or was added by another user: the draw starts again from its read.
 struct Ripartenza
 {
@@ -144,29 +139,7 @@ struct Ripartenza
 
 bool rigaCambiata(const ErroreVb &e)
 {
-    const int32_t n = ggUtil().NumeroErrore(e.numero);
-    return n == errori::NessunRecordCorrente || n == errori::RecordEliminato || n == errori::DatiCambiati
-        || EChiaveDuplicata(e);
-}
-
-// One step of the write-back, tried again at once when the numerator is locked: silently the
-// first times, then while the operator says so. `errori` counts from the draw's last start.
-template<typename F> auto tentaBloccato(SinkMessaggi &msg, int &errori, F &&passo)
-{
-    for (;;) {
-        try {
-            return passo();
-        } catch (const ErroreVb &e) {
-            if (ggUtil().NumeroErrore(e.numero) != errori::TabellaInUso)
-                throw;
-            if (++errori <= RitentativiMuti)
-                continue;
-            if (MostraMessaggio(msg, QStringLiteral("Tabella numeratore in uso: riprovo?"),
-                    QStringLiteral("&Si"), QStringLiteral("&No"))
-                != 1)
-                throw Abbandono {};
-        }
-    }
+    return ERigaCambiata(e) || EChiaveDuplicata(e);
 }
 
 enum class EsitoScrittura { Scritto, Doppio, Abbandonato };
@@ -252,9 +225,9 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Protoc
         if (ripartenze > LimiteRipartenze)
             throw ErroreVb(errori::DatiCambiati,
                 QStringLiteral("Il numeratore del registro continua a cambiare"), Fonte);
-        int errori = 0;
+        TentativiInUso tentativi(msg, DopoITentativi::Chiedi);
         try {
-            riga = tentaBloccato(msg, errori, [&] { return leggiRiga(ctx, anno, tipoReg, t.pref); });
+            riga = tentativi([&] { return leggiRiga(ctx, anno, tipoReg, t.pref); });
             const int32_t ultimo = riga.ultimo(serie);
             const QString numCol = colonnaNumero(serie);
             const QString dataCol = colonnaData(serie);
@@ -269,8 +242,7 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Protoc
                                             d.Segnaposto(TipoCampo::Intero32), d.Segnaposto(TipoCampo::Data));
                 const QVariantList valori { QVariant::fromValue(anno), tipoReg,
                     vuoto(t.pref) ? QStringLiteral("") : t.pref, numero, valoreData(t.dataProt) };
-                tentaBloccato(
-                    msg, errori, [&] { return conn.ScriviLegato(ctx.gsConnessione, sql, valori, true); });
+                tentativi([&] { return conn.ScriviLegato(ctx.gsConnessione, sql, valori, true); });
             } else {
                 const bool avanza = numero > ultimo;
                 QVariantList valori;
@@ -288,8 +260,8 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Protoc
                 sql += QStringLiteral(" AND COALESCE(%1, 0) = %2")
                            .arg(numCol, d.Segnaposto(TipoCampo::Intero32));
                 valori << ultimo;
-                const int32_t toccate = tentaBloccato(
-                    msg, errori, [&] { return conn.ScriviLegato(ctx.gsConnessione, sql, valori, true); });
+                const int32_t toccate
+                    = tentativi([&] { return conn.ScriviLegato(ctx.gsConnessione, sql, valori, true); });
                 if (toccate == 0)
                     throw Ripartenza {};
             }
@@ -302,7 +274,7 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Protoc
             return EsitoScrittura::Scritto;
         } catch (const Ripartenza &) {
             continue;
-        } catch (const Abbandono &) {
+        } catch (const RinunciaOperatore &) {
             return EsitoScrittura::Abbandonato;
         } catch (const ErroreVb &e) {
             if (!rigaCambiata(e))
