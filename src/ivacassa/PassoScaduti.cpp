@@ -7,7 +7,6 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
-#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
@@ -16,18 +15,10 @@
 
 namespace pn {
 
+using datecassa::DataParametro;
+using datecassa::SenzaData;
+
 namespace {
-
-bool SenzaData(const QDate &d)
-{
-    return !d.isValid() || d == DataVuota;
-}
-
-QDate DataParametro(const Contesto &ctx, const char *nome)
-{
-    const QVariant v = ctx.Host().LeggiParMenu(QString::fromLatin1(nome), QString());
-    return ggUtil().Vuoto(v) ? QDate() : ggUtil().CData(v);
-}
 
 // "no date" for a date column: Null or the empty date.
 QString SenzaDataSql(const QString &colonna)

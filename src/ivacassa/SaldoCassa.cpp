@@ -15,20 +15,21 @@
 
 namespace pn {
 
-namespace {
+using datecassa::DataParametro;
+using datecassa::SenzaData;
 
-bool SenzaData(const QDate &d)
+bool datecassa::SenzaData(const QDate &d)
 {
     return !d.isValid() || d == DataVuota;
 }
 
-QDate DataParametro(const Contesto &ctx, const char *nome)
+QDate datecassa::DataParametro(const Contesto &ctx, const char *nome)
 {
     const QVariant v = ctx.Host().LeggiParMenu(QString::fromLatin1(nome), QString());
-    if (ggUtil().Vuoto(v))
-        return {};
-    return ggUtil().CData(v);
+    return ggUtil().Vuoto(v) ? QDate() : ggUtil().CData(v);
 }
+
+namespace {
 
 QVariant Intero(int64_t v)
 {
