@@ -82,7 +82,7 @@ bool ElaboraDocumento(
         false, tiporecdat::Dynaset);
     if (g.RecDatVuoto(rec))
         return true; // gone since the selection was read
-    run.NotaAttivita(AttivitaDocCassa(ctx, run.Ripart(), g, rec,
+    run.NotaAttivita(AttivitaDocCassa(ctx, run, g, rec,
         ggUtil().CIntero(g.LeggiCampo(rec, run.msTabCassaTes + QStringLiteral(".AnnoIva")))));
     if (run.Aggiornamento())
         return AggSaldoDocCassa(run, psMsgErr, g, rec, d.procDa, d.procA, d.tipoReg);
