@@ -9,16 +9,17 @@
 #include "iva/RiepilogoIva.h"
 #include "iva/RigheAutomaticheFattura.h"
 #include "iva/TotaliDocumento.h"
-#include "platform/db/GestRecDat.h"
 #include "kit/ui/Finestra.h"
 #include "kit/ui/MatriceControlli.h"
 #include "kit/ui/MembriFinestra.h"
 #include "kit/ui/PaginaLinee.h"
+#include "platform/db/GestRecDat.h"
 #include "platform/util/Valuta.h"
 #include "righe/CompetenzaRiga.h"
 #include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
 #include "scadenziario/IncassoDettFat.h"
+#include "store/LettureTabelle.h"
 
 #include <QList>
 #include <QMap>
@@ -183,10 +184,6 @@ public:
     QString msApriPagScad;
     // The causal-guided proposal of a new line: the counter-account, then the guide rows.
     void CauAutom();
-    struct RigaGuida
-    {
-        QString segno, gruppo, mastro, conto, iva;
-    };
     std::optional<QList<RigaGuida>> mRigheGuida;
     // The payment of the document's due dates ("Pag Scadenze", and after a line is saved).
     void GestScadenze(bool pbNoVerVar);
