@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BarraLinee.h"
 #include "common/ColonnePersonali.h"
 #include "common/RigheEditor.h"
 #include "fattura/CampiRigaFattura.h"
@@ -9,11 +10,11 @@
 #include "iva/RiepilogoIva.h"
 #include "iva/RigheAutomaticheFattura.h"
 #include "iva/TotaliDocumento.h"
-#include "platform/db/GestRecDat.h"
 #include "kit/ui/Finestra.h"
 #include "kit/ui/MatriceControlli.h"
 #include "kit/ui/MembriFinestra.h"
 #include "kit/ui/PaginaLinee.h"
+#include "platform/db/GestRecDat.h"
 #include "platform/util/Valuta.h"
 #include "righe/CompetenzaRiga.h"
 #include "righe/ScadenzeRiga.h"
@@ -365,8 +366,7 @@ private:
     const Contesto &ctx_;
     std::unique_ptr<PaginaLinee> ogLinPag;
     VistaRigheDettDiv *vista_ = nullptr;
-    std::unique_ptr<BarraComandi> barra_;
-    std::unique_ptr<ComponenteTasti> componente_;
+    mutable TastiLinee tasti_;
     QString msBookmark;
     int32_t miRigaCanc = 0;
     bool mbRitornato = false;
