@@ -6,9 +6,9 @@
 #include "contesto/Contesto.h"
 #include "contesto/SinkMessaggi.h"
 #include "header/frmPNTest.h"
-#include "platform/db/DbConn.h"
 #include "kit/lookup/LibreriaAiuti.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/db/DbConn.h"
 #include "salvataggi/AziendaFiglio.h"
 #include "store/Archivi.h"
 #include "suite/DittaDemo.h"
@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 using namespace pn;
@@ -157,13 +158,19 @@ protected:
             figlio.waitForFinished();
             return 0;
         }
-        QThread::msleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(40, 400)));
+        QThread::msleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(40, limite_)));
         figlio.kill();
         figlio.waitForFinished();
         uscita += figlio.readAll();
         EXPECT_EQ(figlio.exitStatus(), QProcess::CrashExit) << uscita.toStdString();
-        return static_cast<int>(uscita.count("giro "));
+        const int fatti = static_cast<int>(uscita.count("giro "));
+        // On a busy machine a save takes longer than the kill's window: a child that got
+        // through nothing gives the next one twice the time, so the kills still fall after saves.
+        if (fatti == 0)
+            limite_ = std::min(limite_ * 2, 12800);
+        return fatti;
     }
+    int limite_ = 400;
 
     // The headers of the year that no lock names.
     QList<int> senzaBlocco()
