@@ -2,19 +2,17 @@
 
 #include "aggiva/Ventilazione.h"
 #include "contesto/Contesto.h"
-#include "platform/db/DbConn.h"
+#include "contesto/Messaggi.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/util/ErroreVb.h"
-#include "platform/util/Utilita.h"
 #include "store/Archivi.h"
-
-#include <QSqlQuery>
 
 namespace pn {
 
 PassiAggIvaProg::PassiAggIvaProg(
     const Contesto &ctx, const ParametriAggIva &par, const QString &plafPeriodoDa)
     : ctx_(ctx)
+    , blocchi_(ctx, MessaggiProgramma())
     , segno_(par.segno)
     , simulazione_(par.simulazione)
     , plafPeriodoDa_(plafPeriodoDa)
@@ -24,7 +22,7 @@ void PassiAggIvaProg::PrimaDellaRiga(const RigaAggIva &r)
 {
     if (!inCorso_ || r.anno != anno_ || r.numReg != numReg_) {
         if (!simulazione_)
-            TrattieniRegistrazione(ctx_, r.anno, r.numReg);
+            trattieni(r.anno, r.numReg);
         inCorso_ = true;
         anno_ = r.anno;
         numReg_ = r.numReg;
@@ -45,18 +43,10 @@ void PassiAggIvaProg::FineMovimento(const RigaAggIva &p)
         t.dTotEsente, t.dTotCFImpon, t.dTotCFImposta, t.dTotCFEsente, t.dTotCFNonImpon, t.dTotCFImpNonEsposto,
         t.dTotFornImpSenzaSepDic, p.rifAnniPrec.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0,
         p.annoDataDoc, segno_, p.tipoPartita, p.gruppoPartita, p.mastroPartita, p.contoPartita);
-    RilasciaRegistrazione(ctx_, p.anno, p.numReg);
+    blocchi_.SbloccaRecord(handle_, true);
 }
 
 namespace {
-
-QString CondizioneBlocco(int16_t anno, int32_t numReg)
-{
-    const Utilita &u = ggUtil();
-    return QStringLiteral("Tipo = %1 AND Anno = %2 AND NumReg = %3")
-        .arg(u.FormatSql(Archivi()[0].tipoGestione, tiposql::Testo), u.FormatSql(anno, tiposql::Intero),
-            u.FormatSql(numReg, tiposql::Lungo));
-}
 
 ErroreVb InUso(int16_t anno, int32_t numReg, const QString &utente)
 {
@@ -70,39 +60,13 @@ ErroreVb InUso(int16_t anno, int32_t numReg, const QString &utente)
 
 } // namespace
 
-void TrattieniRegistrazione(const Contesto &ctx, int16_t anno, int32_t numReg)
+void PassiAggIvaProg::trattieni(int16_t anno, int32_t numReg)
 {
-    VerificaRegistrazioneLibera(ctx, anno, numReg);
-    const Utilita &u = ggUtil();
-    try {
-        ctx.Db().Scrivi(ctx.gsConnessione,
-            QStringLiteral(
-                "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES (%1, %2, %3, "
-                "%4, 'I', 'C')")
-                .arg(u.FormatSql(Archivi()[0].tipoGestione, tiposql::Testo),
-                    u.FormatSql(anno, tiposql::Intero), u.FormatSql(numReg, tiposql::Lungo),
-                    u.FormatSql(ctx.gsUtente, tiposql::Testo)),
-            true);
-    } catch (const ErroreVb &e) {
-        // another workstation took the entry between the look and the insert
-        if (EChiaveDuplicata(e))
-            throw InUso(anno, numReg, QString());
-        throw;
-    }
-}
-
-void RilasciaRegistrazione(const Contesto &ctx, int16_t anno, int32_t numReg)
-{
-    ctx.Db().Scrivi(
-        ctx.gsConnessione, QStringLiteral("DELETE FROM LockGest WHERE ") + CondizioneBlocco(anno, numReg));
-}
-
-void VerificaRegistrazioneLibera(const Contesto &ctx, int16_t anno, int32_t numReg)
-{
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-        QStringLiteral("SELECT Utente FROM LockGest WHERE ") + CondizioneBlocco(anno, numReg));
-    if (q.next())
-        throw InUso(anno, numReg, q.value(0).toString());
+    QString utente;
+    const int16_t esito = blocchi_.Trattieni(
+        QStringLiteral("I"), Archivi()[0].tipoGestione, anno, numReg, QStringLiteral("C"), handle_, utente);
+    if (esito != esitoblocco::Fatto)
+        throw InUso(anno, numReg, utente);
 }
 
 } // namespace pn

@@ -2,6 +2,7 @@
 
 #include "aggiva/AggIvaProg.h"
 #include "aggiva/ProgressiviIvaClienti.h"
+#include "store/ComLock.h"
 
 #include <QString>
 #include <cstdint>
@@ -31,7 +32,12 @@ public:
     const TotaliClieForn &Totali() const { return totali_; }
 
 private:
+    // Takes the lock of the entry (error 3260 when another holds it, also when it took it meanwhile).
+    void trattieni(int16_t anno, int32_t numReg);
+
     const Contesto &ctx_;
+    ComLock blocchi_;
+    QString handle_; // the lock of the entry in hand
     QString segno_;
     bool simulazione_;
     QString plafPeriodoDa_;
@@ -40,13 +46,5 @@ private:
     int32_t numReg_ = 0;
     TotaliClieForn totali_;
 };
-
-// Raises error 3260 when a lock row of the journal archive holds the entry.
-void VerificaRegistrazioneLibera(const Contesto &ctx, int16_t anno, int32_t numReg);
-// Checks that the entry is free and writes its lock row inside the caller's unit of work (error
-// 3260 when it is held, also by a workstation that took it meanwhile).
-void TrattieniRegistrazione(const Contesto &ctx, int16_t anno, int32_t numReg);
-// Deletes the lock row written by TrattieniRegistrazione, in the same unit of work.
-void RilasciaRegistrazione(const Contesto &ctx, int16_t anno, int32_t numReg);
 
 } // namespace pn

@@ -112,7 +112,108 @@ MenuClient &ComLock::host() const
 
 QString ComLock::Utente() const
 {
-    return host().UtenteMenu();
+    // A run with no host (unattended) writes its locks under the company's user.
+    return ctx_.ggMenuClient ? host().UtenteMenu() : ctx_.gsUtente;
+}
+
+int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &psTipo, int16_t piAnno,
+    int32_t plNumReg, bool &pbNuovo, bool pbAvvisa, const QString &psDescr, QString &psUtente,
+    QString &psGestione, QString &psVarie, bool pbSoloVerifica, const QString &psPadreTipo,
+    int16_t piPadreAnno, int32_t plPadreNumReg, int16_t piStessoUtente, QString &psStatoLetto)
+{
+    int16_t risultato = esitoblocco::InUso;
+    if (!pbNuovo) {
+        // A step of a lock already held: only a row of this process is moved on.
+        const QString indice = chiave.toLower();
+        Blocco b = blocchi_.value(indice);
+        if (b.possesso == Possesso::Nessuno)
+            throw ErroreVb(errori::ErroreDatabase,
+                QStringLiteral("Il blocco indicato non è tenuto da questo programma."),
+                QStringLiteral("BloccaRecord"));
+        scriviPasso(b, psStato);
+        // Writing a step on the user's own row (result 5) is what adopts it.
+        b.possesso = Possesso::Proprio;
+        blocchi_.insert(indice, b);
+        risultato = esitoblocco::Fatto;
+    } else {
+        const Dialetto &d = conn().dialetto(chiaveConn());
+        const QVariantList chiaveRiga = valoriBlocco(psTipo, piAnno, plNumReg);
+        Blocco b;
+        b.tipo = psTipo;
+        b.anno = piAnno;
+        b.numReg = plNumReg;
+        {
+            // Only what the answer needs is read.
+            Lettura q = conn().Leggi(chiaveConn(),
+                QStringLiteral("SELECT Utente, Varie, Stato, Gestione FROM LockGest WHERE ")
+                    + condizioneBlocco(d),
+                chiaveRiga);
+            if (q.next()) {
+                b.riga = true;
+                psUtente = letto(q.value(0));
+                psVarie = letto(q.value(1));
+                psStatoLetto = letto(q.value(2));
+                psGestione = letto(q.value(3));
+                b.stato = psStatoLetto;
+            }
+        }
+        chiave = chiave.trimmed();
+        if (chiave.isEmpty())
+            chiave = QStringLiteral("Blocco%1").arg(++contatoreHandle);
+        // The handle stands on this key from now on, owning nothing yet. What it holds is
+        // written back after each step: the host and the messages may call back in meanwhile.
+        const QString indice = chiave.toLower();
+        blocchi_.insert(indice, b);
+        if (!b.riga) {
+            if (pbSoloVerifica) {
+                risultato = esitoblocco::NonTrovato;
+            } else {
+                QVariantList valori = chiaveRiga;
+                valori << testo(Utente()) << testo(psStato)
+                       << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                       << testo(psGestione) << testo(psVarie) << testo(psPadreTipo)
+                       << QVariant(static_cast<qlonglong>(piPadreAnno))
+                       << QVariant(static_cast<qlonglong>(plPadreNumReg));
+                // Inside a transaction of the caller's a duplicate key must leave it able to
+                // go on; in one of its own the rollback ends it anyway.
+                const bool ritentabile = conn().Profondita(chiaveConn()) > 0;
+                Transazione t(conn(), chiaveConn());
+                conn().ScriviLegato(chiaveConn(),
+                    QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, "
+                                   "Varie, PadreTipo, PadreAnno, PadreNumReg) VALUES (%1, ?, ?, ?, ?, %2, ?, "
+                                   "?, ?, ?, ?)")
+                        .arg(d.Segnaposto(TipoCampo::Testo), d.Segnaposto(TipoCampo::DataOra)),
+                    valori, ritentabile);
+                t.conferma();
+                b.riga = true;
+                b.stato = psStato;
+                b.possesso = Possesso::Proprio;
+                blocchi_.insert(indice, b);
+                risultato = esitoblocco::Fatto;
+            }
+        } else {
+            if (piStessoUtente > 0 && psUtente.compare(Utente(), Qt::CaseInsensitive) == 0) {
+                risultato = esitoblocco::StessoUtente;
+                if (!pbSoloVerifica) {
+                    b.possesso = Possesso::StessoUtente;
+                    blocchi_.insert(indice, b);
+                }
+            } else if (!pbSoloVerifica && pbAvvisa) {
+                MostraMessaggio(*msg_,
+                    psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno)
+                        + QStringLiteral(" - Num.: ") + QString::number(plNumReg)
+                        + QStringLiteral(") è in uso da:") + Acapo + psUtente + Acapo
+                        + QStringLiteral("Impossibile effettuare variazioni") + Acapo
+                        + QStringLiteral("Se nessuno lo sta usando sbloccare con l'utility: ") + Acapo
+                        + QStringLiteral("Gestione ") + DescrizioneGestione(psGestione),
+                    QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600,
+                    std::nullopt, 1);
+            }
+            if (pbSoloVerifica)
+                risultato = esitoblocco::Fatto;
+        }
+    }
+    return risultato;
 }
 
 int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int16_t piAnno, int32_t plNumReg,
@@ -129,100 +230,10 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
     QString &handle = eStandard(psHandle) ? handleStandard_ : psHandle;
     QString chiave = handle;
     int16_t risultato = esitoblocco::InUso;
-
     try {
-        if (!pbNuovo) {
-            // A step of a lock already held: only a row of this process is moved on.
-            const QString indice = chiave.toLower();
-            Blocco b = blocchi_.value(indice);
-            if (b.possesso == Possesso::Nessuno)
-                throw ErroreVb(errori::ErroreDatabase,
-                    QStringLiteral("Il blocco indicato non è tenuto da questo programma."),
-                    QStringLiteral("BloccaRecord"));
-            scriviPasso(b, psStato);
-            // Writing a step on the user's own row (result 5) is what adopts it.
-            b.possesso = Possesso::Proprio;
-            blocchi_.insert(indice, b);
-            risultato = esitoblocco::Fatto;
-        } else {
-            const Dialetto &d = conn().dialetto(chiaveConn());
-            const QVariantList chiaveRiga = valoriBlocco(psTipo, piAnno, plNumReg);
-            Blocco b;
-            b.tipo = psTipo;
-            b.anno = piAnno;
-            b.numReg = plNumReg;
-            {
-                // Only what the answer needs is read.
-                Lettura q = conn().Leggi(chiaveConn(),
-                    QStringLiteral("SELECT Utente, Varie, Stato, Gestione FROM LockGest WHERE ")
-                        + condizioneBlocco(d),
-                    chiaveRiga);
-                if (q.next()) {
-                    b.riga = true;
-                    psUtente = letto(q.value(0));
-                    psVarie = letto(q.value(1));
-                    psStatoLetto = letto(q.value(2));
-                    psGestione = letto(q.value(3));
-                    b.stato = psStatoLetto;
-                }
-            }
-            chiave = chiave.trimmed();
-            if (chiave.isEmpty())
-                chiave = QStringLiteral("Blocco%1").arg(++contatoreHandle);
-            // The handle stands on this key from now on, owning nothing yet. What it holds is
-            // written back after each step: the host and the messages may call back in meanwhile.
-            const QString indice = chiave.toLower();
-            blocchi_.insert(indice, b);
-            if (!b.riga) {
-                if (pbSoloVerifica) {
-                    risultato = esitoblocco::NonTrovato;
-                } else {
-                    QVariantList valori = chiaveRiga;
-                    valori << testo(Utente()) << testo(psStato)
-                           << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                           << testo(psGestione) << testo(psVarie) << testo(psPadreTipo)
-                           << QVariant(static_cast<qlonglong>(piPadreAnno))
-                           << QVariant(static_cast<qlonglong>(plPadreNumReg));
-                    // Inside a transaction of the caller's a duplicate key must leave it able to
-                    // go on; in one of its own the rollback ends it anyway.
-                    const bool ritentabile = conn().Profondita(chiaveConn()) > 0;
-                    Transazione t(conn(), chiaveConn());
-                    conn().ScriviLegato(chiaveConn(),
-                        QStringLiteral(
-                            "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, "
-                            "Varie, PadreTipo, PadreAnno, PadreNumReg) VALUES (%1, ?, ?, ?, ?, %2, ?, "
-                            "?, ?, ?, ?)")
-                            .arg(d.Segnaposto(TipoCampo::Testo), d.Segnaposto(TipoCampo::DataOra)),
-                        valori, ritentabile);
-                    t.conferma();
-                    b.riga = true;
-                    b.stato = psStato;
-                    b.possesso = Possesso::Proprio;
-                    blocchi_.insert(indice, b);
-                    risultato = esitoblocco::Fatto;
-                }
-            } else {
-                if (piStessoUtente > 0 && psUtente.compare(Utente(), Qt::CaseInsensitive) == 0) {
-                    risultato = esitoblocco::StessoUtente;
-                    if (!pbSoloVerifica) {
-                        b.possesso = Possesso::StessoUtente;
-                        blocchi_.insert(indice, b);
-                    }
-                } else if (!pbSoloVerifica && pbAvvisa) {
-                    MostraMessaggio(*msg_,
-                        psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno)
-                            + QStringLiteral(" - Num.: ") + QString::number(plNumReg)
-                            + QStringLiteral(") è in uso da:") + Acapo + psUtente + Acapo
-                            + QStringLiteral("Impossibile effettuare variazioni") + Acapo
-                            + QStringLiteral("Se nessuno lo sta usando sbloccare con l'utility: ") + Acapo
-                            + QStringLiteral("Gestione ") + DescrizioneGestione(psGestione),
-                        QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600,
-                        std::nullopt, 1);
-                }
-                if (pbSoloVerifica)
-                    risultato = esitoblocco::Fatto;
-            }
-        }
+        risultato = blocca(chiave, psStato, psTipo, piAnno, plNumReg, pbNuovo, pbAvvisa, psDescr, psUtente,
+            psGestione, psVarie, pbSoloVerifica, psPadreTipo, piPadreAnno, plPadreNumReg, piStessoUtente,
+            psStatoLetto);
     } catch (const ErroreVb &e) {
         risultato = esitoblocco::Errore;
         if (EChiaveDuplicata(e)) {
@@ -235,6 +246,30 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
         } else if (pbAvvisa) {
             AvvisoSistema(*msg_, TestoErrore(e.descrizione, e.numero));
         }
+    }
+    handle = chiave;
+    return risultato;
+}
+
+int16_t ComLock::Trattieni(const QString &psStato, const QString &psTipo, int16_t piAnno, int32_t plNumReg,
+    const QString &psGestione, QString &psHandle, QString &psUtente)
+{
+    psUtente.clear();
+    QString &handle = eStandard(psHandle) ? handleStandard_ : psHandle;
+    QString chiave = handle;
+    bool nuovo = true;
+    QString gestione = psGestione;
+    QString varie;
+    QString statoLetto;
+    int16_t risultato = esitoblocco::InUso;
+    try {
+        risultato = blocca(chiave, psStato, psTipo, piAnno, plNumReg, nuovo, false, QString(), psUtente,
+            gestione, varie, false, QString(), 0, 0, 0, statoLetto);
+    } catch (const ErroreVb &e) {
+        handle = chiave;
+        if (!EChiaveDuplicata(e))
+            throw;
+        risultato = esitoblocco::InserimentoConcorrente;
     }
     handle = chiave;
     return risultato;

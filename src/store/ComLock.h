@@ -47,6 +47,13 @@ public:
         QString &psGestione, QString &psVarie, bool pbSoloVerifica, const QString &psPadreTipo,
         int16_t piPadreAnno, int32_t plPadreNumReg, int16_t piStessoUtente, QString &psStatoLetto);
 
+    // A new lock of entry (psTipo, piAnno, plNumReg) at step psStato, for a run that holds the entry
+    // inside its own unit of work and tells the operator itself: no message, and a row of the same
+    // user is refused like anybody's. Fatto; InUso with the holder in psUtente; InserimentoConcorrente
+    // when another user inserted it meanwhile. Any other failure is raised.
+    int16_t Trattieni(const QString &psStato, const QString &psTipo, int16_t piAnno, int32_t plNumReg,
+        const QString &psGestione, QString &psHandle, QString &psUtente);
+
     // Deletes the lock row held through the handle (only one this process created or adopted)
     // and, with pbChiudi, forgets the handle and empties it. Errors are ignored.
     void SbloccaRecord(QString &psHandle, bool pbChiudi);
@@ -71,7 +78,8 @@ public:
     std::optional<QString> PassoTenuto(
         const QString &psHandle, const QString &psTipo, int16_t piAnno, int32_t plNumReg) const;
 
-    // The user the locks are written under (the host's `UtenteMenu`).
+    // The user the locks are written under: the host's `UtenteMenu`; without a host, the context's
+    // `gsUtente`.
     QString Utente() const;
     // The module's default handle.
     const QString &HandleStandard() const { return handleStandard_; }
@@ -90,6 +98,11 @@ private:
         Possesso possesso = Possesso::Nessuno;
     };
 
+    // BloccaRecord on the handle's key `chiave`, raising what fails.
+    int16_t blocca(QString &chiave, const QString &psStato, const QString &psTipo, int16_t piAnno,
+        int32_t plNumReg, bool &pbNuovo, bool pbAvvisa, const QString &psDescr, QString &psUtente,
+        QString &psGestione, QString &psVarie, bool pbSoloVerifica, const QString &psPadreTipo,
+        int16_t piPadreAnno, int32_t plPadreNumReg, int16_t piStessoUtente, QString &psStatoLetto);
     DbConn &conn() const;
     QString chiaveConn() const;
     MenuClient &host() const;
