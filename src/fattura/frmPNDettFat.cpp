@@ -106,13 +106,7 @@ void frmPNDettFat::crea()
     principale->addWidget(tolLinPag);
     creaTestata(principale);
     creaTotali(principale);
-    dbgRiga = new QTableView(this);
-    TieniColonneAdattate(*dbgRiga);
-    principale->addWidget(dbgRiga, 1);
-    txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
-    txtRiga->setReadOnly(true);
-    txtRiga->setAlignment(Qt::AlignCenter);
-    principale->addWidget(txtRiga);
+    dbgRiga = GrigliaLinee(this, principale, txtRiga);
     creaRiga(principale);
 
     staMessaggi = new QStatusBar(this);
@@ -301,13 +295,7 @@ void frmPNDettFat::creaRiga(QVBoxLayout *principale)
     specchio(Che(290), 290);
     specchio(Che(330), 330);
     // The account field shows the three bound parts joined by "-".
-    connect(txt(20), &QLineEdit::textChanged, this, [this](const QString &t) {
-        QString gr, ma, co;
-        DividiConto(ggUtil().CodiceDaCampo(t, QStringLiteral("Conto")), gr, ma, co);
-        txtGruppo->setText(gr);
-        txtMastro->setText(ma);
-        txtConto->setText(co);
-    });
+    MostraPartiConto(txt(20), txtGruppo, txtMastro, txtConto);
 }
 
 QAction *frmPNDettFat::Pulsante(const QString &chiave) const
