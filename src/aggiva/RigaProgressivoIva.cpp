@@ -2,6 +2,8 @@
 
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "store/FiltriSql.h"
 
@@ -83,6 +85,7 @@ void RigaProgressivoIva::Conta(const QString &colonna, int32_t n)
     if (!mossi_.count(colonna))
         ordine_ << colonna;
     mossi_[colonna] = LitSql(v, tiposql::Lungo);
+    conteggi_.insert(colonna);
 }
 
 QString RigaProgressivoIva::condizioneTrovata() const
@@ -102,33 +105,56 @@ void RigaProgressivoIva::Scrivi()
 {
     if (ordine_.isEmpty())
         return;
-    QStringList valori;
-    for (const QString &c : std::as_const(ordine_))
-        valori << mossi_.at(c);
     DbConn &db = ctx_.Db();
-    if (esiste_) {
-        QStringList assegna;
-        for (int i = 0; i < ordine_.size(); ++i)
-            assegna << ordine_[i] + QStringLiteral(" = ") + valori[i];
-        db.Scrivi(ctx_.gsConnessione,
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                .arg(tabella_, assegna.join(QStringLiteral(", ")), condizioneTrovata()));
-    } else {
-        QStringList colonne, chiave;
+    if (!esiste_) {
+        QStringList colonne, valori;
         for (const ChiaveProgressivoIva &k : chiave_) {
             colonne << k.colonna;
-            chiave << LetteraleChiave(k.valore);
+            valori << LetteraleChiave(k.valore);
         }
-        db.Scrivi(ctx_.gsConnessione,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(tabella_, (colonne + ordine_).join(QStringLiteral(", ")),
-                    (chiave + valori).join(QStringLiteral(", "))));
-        esiste_ = true;
-        for (const ChiaveProgressivoIva &k : chiave_)
-            chiaveTrovata_.push_back(ChiaveDiTesto(k.valore) && ggUtil().Vuoto(k.valore)
-                    ? QVariant(QStringLiteral(""))
-                    : k.valore);
+        for (const QString &c : std::as_const(ordine_)) {
+            colonne << c;
+            valori << mossi_.at(c);
+        }
+        try {
+            db.Scrivi(ctx_.gsConnessione,
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(tabella_, colonne.join(QStringLiteral(", ")), valori.join(QStringLiteral(", "))),
+                /*ritentabile*/ true);
+            esiste_ = true;
+            for (const ChiaveProgressivoIva &k : chiave_)
+                chiaveTrovata_.push_back(ChiaveDiTesto(k.valore) && ggUtil().Vuoto(k.valore)
+                        ? QVariant(QStringLiteral(""))
+                        : k.valore);
+            mossi_.clear();
+            ordine_.clear();
+            return;
+        } catch (const ErroreVb &e) {
+            if (!EChiaveDuplicata(e))
+                throw;
+        }
+        // Another user added the row meanwhile: what was moved here is added to it.
+        RigaProgressivoIva trovata(ctx_, tabella_, chiave_, ordine_);
+        if (!trovata.esiste_)
+            throw ErroreVb(errori::OperazioneNonValida,
+                QStringLiteral("Riga dei progressivi non trovata in %1").arg(tabella_),
+                QStringLiteral("RigaProgressivoIva"));
+        // The row was missing: what this one holds is what was moved.
+        for (const QString &c : std::as_const(ordine_)) {
+            if (conteggi_.count(c))
+                trovata.Conta(c, ggUtil().CLungo(letti_.at(c)));
+            else
+                trovata.Muovi(c, ggUtil().CValuta(letti_.at(c)));
+        }
+        trovata.Scrivi();
+        return;
     }
+    QStringList assegna;
+    for (const QString &c : std::as_const(ordine_))
+        assegna << c + QStringLiteral(" = ") + mossi_.at(c);
+    db.Scrivi(ctx_.gsConnessione,
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(tabella_, assegna.join(QStringLiteral(", ")), condizioneTrovata()));
     mossi_.clear();
     ordine_.clear();
 }

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace pn {
@@ -28,8 +29,9 @@ std::vector<ChiaveProgressivoIva> ChiaveIvaProg(
 // One row of a progressive table (`IvaProg`, `IvaProgPeriod`, `Plafond`, `PdcProgIva` and their
 // simulation twins), found by its key when opened, when the columns it may move are read. Moves
 // are made in memory; Scrivi writes the moved columns to the row, or adds the row with its key and
-// the moved columns when it was missing (the other columns take their default 0). Every progressive
-// is moved by this one rule. A failing statement raises its error.
+// the moved columns when it was missing (the other columns take their default 0); when another
+// user added that row meanwhile, the moves are added to it. Every progressive is moved by this one
+// rule. A failing statement raises its error.
 class RigaProgressivoIva
 {
 public:
@@ -57,6 +59,7 @@ private:
     std::map<QString, QVariant> letti_;
     QStringList ordine_; // the moved columns, in the order first moved
     std::map<QString, QString> mossi_; // their new values as SQL literals
+    std::set<QString> conteggi_; // the counting columns among them
 };
 
 } // namespace pn

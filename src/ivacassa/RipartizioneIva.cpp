@@ -3,6 +3,7 @@
 #include "ivacassa/CercaDocCassa.h"
 
 #include "aggiva/AggIvaProg.h"
+#include "aggiva/RigaProgressivoIva.h"
 #include "contesto/Contesto.h"
 #include "ivacassa/GiroIva.h"
 #include "platform/db/Catalogo.h"
@@ -151,48 +152,16 @@ void AggIvaProgCassa(const Contesto &ctx, const ContestoRipartIva &corsa, int16_
     else if (tipo == tipoprogcassa::FineAnno)
         coppie << QStringLiteral("IvaCassaIncPagScad");
 
-    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
-    const QString testo = d.Segnaposto(TipoCampo::Testo, true);
-    const QString sql = QStringLiteral("SELECT * FROM ") + corsa.msTabIvaProg
-        + QStringLiteral(" WHERE Anno = ? AND Iva = %1 AND TipoReg = %1 AND Pref = %1 AND Periodo = ?")
-              .arg(testo);
-    // Key columns hold '' rather than Null: an empty text is bound as such.
-    const auto testoChiave = [](const QString &t) { return QVariant(t.isNull() ? QStringLiteral("") : t); };
-    const QVariantList chiave { intero(anno), testoChiave(iva), testoChiave(tipoReg), testoChiave(pref),
-        intero(periodo) };
-
-    // A row another user creates meanwhile is found on the second try and added to.
-    for (int tentativo = 0;; ++tentativo) {
-        GestRecDat g;
-        const QString rec
-            = g.ApriRecDatLegato(ctx.Db(), ctx.gsConnessione, {}, sql, chiave, tiporecdat::Dynaset);
-        const bool nuova = g.RecDatVuoto(rec);
-        if (nuova) {
-            g.NuovoRec(rec);
-            g.ScriviCampo(rec, QStringLiteral("Anno"), anno);
-            g.ScriviCampo(rec, QStringLiteral("Iva"), iva);
-            g.ScriviCampo(rec, QStringLiteral("TipoReg"), tipoReg);
-            g.ScriviCampo(rec, QStringLiteral("Pref"), pref);
-            g.ScriviCampo(rec, QStringLiteral("Periodo"), periodo);
-        } else {
-            g.ModificaRec(rec);
-        }
-        for (const QString &coppia : std::as_const(coppie)) {
-            const QString colImponibile = QStringLiteral("Imponib") + coppia;
-            const QString colImposta = QStringLiteral("Imposta") + coppia;
-            const Valuta b = nuova ? Valuta() : importoLetto(g.LeggiCampoNull(rec, colImponibile));
-            const Valuta t = nuova ? Valuta() : importoLetto(g.LeggiCampoNull(rec, colImposta));
-            g.ScriviCampo(rec, colImponibile, QVariant::fromValue(b + imponibile));
-            g.ScriviCampo(rec, colImposta, QVariant::fromValue(t + imposta));
-        }
-        try {
-            g.AggiornaRec(rec, /*ritentabile*/ nuova);
-            return;
-        } catch (const ErroreVb &e) {
-            if (!nuova || !EChiaveDuplicata(e) || tentativo > 0)
-                throw;
-        }
+    QStringList colonne;
+    for (const QString &coppia : std::as_const(coppie))
+        colonne << QStringLiteral("Imponib") + coppia << QStringLiteral("Imposta") + coppia;
+    RigaProgressivoIva riga(
+        ctx, corsa.msTabIvaProg, ChiaveIvaProg(anno, iva, tipoReg, pref, periodo), colonne);
+    for (const QString &coppia : std::as_const(coppie)) {
+        riga.Muovi(QStringLiteral("Imponib") + coppia, imponibile);
+        riga.Muovi(QStringLiteral("Imposta") + coppia, imposta);
     }
+    riga.Scrivi();
 }
 
 QString AttivitaDocCassa(const Contesto &ctx, ContestoRipartIva &corsa, const GestRecDat &pgRecDat,
