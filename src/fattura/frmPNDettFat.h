@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BarraLinee.h"
 #include "common/ColonnePersonali.h"
 #include "common/RigheEditor.h"
 #include "fattura/CampiRigaFattura.h"
@@ -362,8 +363,7 @@ private:
     const Contesto &ctx_;
     std::unique_ptr<PaginaLinee> ogLinPag;
     VistaRigheDettDiv *vista_ = nullptr;
-    std::unique_ptr<BarraComandi> barra_;
-    std::unique_ptr<ComponenteTasti> componente_;
+    mutable TastiLinee tasti_;
     QString msBookmark;
     int32_t miRigaCanc = 0;
     bool mbRitornato = false;

@@ -547,7 +547,8 @@ void frmPNTest::leggiImpostazioni()
         LeggiIni(pn, QStringLiteral("MostraDettTmp"), QString(), dettTmp);
     mbDettTmp = UgualeRidotto(dettTmp, "S");
     msUtente = gContesto().Host().UtenteMenu();
-    frmPNTestLis.osListaOrdin = OrdineListaSicuro(Personal(pn, QStringLiteral("ListaOrdin")), osFilePNTest);
+    // Handed on as the operator wrote it: the list checks it where it builds its statement.
+    frmPNTestLis.osListaOrdin = Personal(pn, QStringLiteral("ListaOrdin"));
     mbNoDecPrefDaCau
         = UgualeRidotto(Personal(pn, QStringLiteral("NoDecPrefDaCau"), QStringLiteral("N")), "S");
 }

@@ -129,13 +129,7 @@ void frmPNDettDiv::crea()
     gt->addWidget(picTotValuta, 1, 0, 1, 7);
     principale->addWidget(totali);
 
-    dbgRiga = new QTableView(this);
-    TieniColonneAdattate(*dbgRiga);
-    principale->addWidget(dbgRiga, 1);
-    txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
-    txtRiga->setReadOnly(true);
-    txtRiga->setAlignment(Qt::AlignCenter);
-    principale->addWidget(txtRiga);
+    dbgRiga = GrigliaLinee(this, principale, txtRiga);
 
     picDett = new QWidget(this);
     auto *g = new QGridLayout(picDett);
@@ -240,20 +234,8 @@ void frmPNDettDiv::crea()
                                                : (stato == Qt::Unchecked ? QStringLiteral("N") : QString()));
     });
     // The account fields show the three parts of the bound columns joined by "-".
-    connect(txt(20), &QLineEdit::textChanged, this, [this](const QString &t) {
-        QString gr, ma, co;
-        DividiConto(ggUtil().CodiceDaCampo(t, QStringLiteral("Conto")), gr, ma, co);
-        txtGruppo->setText(gr);
-        txtMastro->setText(ma);
-        txtConto->setText(co);
-    });
-    connect(txt(150), &QLineEdit::textChanged, this, [this](const QString &t) {
-        QString gr, ma, co;
-        DividiConto(ggUtil().CodiceDaCampo(t, QStringLiteral("Conto")), gr, ma, co);
-        txtGruppoC->setText(gr);
-        txtMastroC->setText(ma);
-        txtContoC->setText(co);
-    });
+    MostraPartiConto(txt(20), txtGruppo, txtMastro, txtConto);
+    MostraPartiConto(txt(150), txtGruppoC, txtMastroC, txtContoC);
     connect(txtRigLiv, &QLineEdit::textChanged, Lab(15), &QLabel::setText);
     connect(txtTipoPartita, &QLineEdit::textChanged, Lab(22), &QLabel::setText);
     connect(txtTipoCPartita, &QLineEdit::textChanged, Lab(152), &QLabel::setText);

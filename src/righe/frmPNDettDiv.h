@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BarraLinee.h"
 #include "common/ColonnePersonali.h"
 #include "common/RigheEditor.h"
 #include "kit/ui/Finestra.h"
@@ -342,8 +343,7 @@ private:
     int16_t mbDaTastoF10 = 0;
     QList<QWidget *> catenaIniziale_; // the line fields in the tab order they were built with
     QPointer<QWidget> mpPrimaDeiCampi_; // the control that comes before them
-    std::unique_ptr<BarraComandi> barra_;
-    std::unique_ptr<ComponenteTasti> componente_;
+    mutable TastiLinee tasti_;
 };
 
 } // namespace pn
