@@ -1,6 +1,7 @@
 # Run as a script: no file in SORGENTI may hold SQL statement text (SELECT, INSERT, UPDATE,
 # DELETE in any case, as a word inside a string literal) unless its path ends with "/" and one of
-# the paths in PERMESSI. Comments and other words are not looked at. Writes TIMBRO when every file passes.
+# the paths in PERMESSI. Comments and other words are not looked at. Writes TIMBRO when every
+# file passes.
 set(errori "")
 foreach(file ${SORGENTI})
   set(permesso FALSE)
