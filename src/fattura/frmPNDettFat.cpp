@@ -3,6 +3,7 @@
 
 #include "common/FrmQuadroIva.h"
 #include "fattura/FrmListaIvaSosp.h"
+#include "iva/IncassoAutomatico.h"
 
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
@@ -612,10 +613,7 @@ void frmPNDettFat::pulsantiDopoCaricamento()
     esci->setVisible(membri.oiGestDupl == 0);
     Pulsante(QStringLiteral("Inserisci"))->setEnabled(true);
     Pulsante(QStringLiteral("QuadroIva"))->setEnabled(true);
-    // A new invoice (purchase on the credit side, sale on the debit side) may be paid at once.
-    const bool incasso = membri.obInIns
-        && ((UgualeRidotto(membri.osTipoCausale, "A") && UgualeRidotto(membri.osSegnoPrinc, "A"))
-            || (UgualeRidotto(membri.osTipoCausale, "V") && UgualeRidotto(membri.osSegnoPrinc, "D")));
+    const bool incasso = IncassoOfferto(membri.obInIns, membri.osTipoCausale, membri.osSegnoPrinc);
     QAction *inc = Pulsante(QStringLiteral("Incasso"));
     inc->setEnabled(incasso);
     inc->setVisible(incasso);

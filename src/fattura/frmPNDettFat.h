@@ -20,6 +20,7 @@
 #include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
 #include "scadenziario/IncassoDettFat.h"
+#include "store/LettureTabelle.h"
 
 #include <QList>
 #include <QMap>
@@ -184,10 +185,6 @@ public:
     QString msApriPagScad;
     // The causal-guided proposal of a new line: the counter-account, then the guide rows.
     void CauAutom();
-    struct RigaGuida
-    {
-        QString segno, gruppo, mastro, conto, iva;
-    };
     std::optional<QList<RigaGuida>> mRigheGuida;
     // The payment of the document's due dates ("Pag Scadenze", and after a line is saved).
     void GestScadenze(bool pbNoVerVar);

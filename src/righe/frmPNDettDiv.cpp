@@ -31,6 +31,8 @@
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
 #include "righe/VistaRigheDettDiv.h"
+#include "store/LettureConto.h"
+#include "store/LettureMovimento.h"
 #include "store/OperazioniRigheApp.h"
 
 #include <QAction>
@@ -43,7 +45,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -545,25 +546,10 @@ void frmPNDettDiv::MostraConto(bool pbModif)
             p.Ricalcola(QString::fromLatin1(c))->oiObblig = clienteFornitore ? -1 : 0;
 
     Lab(25)->clear();
-    if (!gr.isEmpty()) {
-        const Utilita &u = ggUtil();
-        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-            QStringLiteral("SELECT SaldoIniziale, ProgrDare, ProgrAvere FROM PdcProg WHERE Anno = %1 AND "
-                           "CoPartGruppo = %2 AND CoPartMastro = %3 AND CoPartConto = %4")
-                .arg(u.FormatSql(osAnno, tiposql::Intero), u.FormatSql(gr, tiposql::Testo),
-                    u.FormatSql(ma, tiposql::Testo), u.FormatSql(co, tiposql::Testo)));
-        if (q.next()) {
-            Valuta saldo;
-            bool riga = false;
-            do {
-                saldo += u.CValuta(q.value(0), true) + u.CValuta(q.value(1), true)
-                    - u.CValuta(q.value(2), true);
-                riga = true;
-            } while (q.next());
-            if (riga)
-                Lab(25)->setText(ImportoConMigliaia(saldo, ctx_.monDitta.numDec));
-        }
-    }
+    if (!gr.isEmpty())
+        if (const std::optional<Valuta> saldo = SaldoConto(ctx_, ggUtil().CIntero(osAnno),
+                ggUtil().CodiceDaCampo(txt(20)->text(), QStringLiteral("Conto"))))
+            Lab(25)->setText(ImportoConMigliaia(*saldo, ctx_.monDitta.numDec));
     comHlp(120)->setVisible(clienteFornitore);
     comNoteCF->setVisible(clienteFornitore);
     ContrCassaNeg();
@@ -763,27 +749,14 @@ bool frmPNDettDiv::FaiInsoluto()
     if (!UgualeRidotto(osCausInsoluto, "S"))
         return true;
     try {
-        const Utilita &u = ggUtil();
-        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-            QStringLiteral(
-                "SELECT TipoPartita, DareAvere FROM %1 WHERE Anno = %2 AND NumReg = %3 ORDER BY RigReg")
-                .arg(osFilePNDetApp, u.FormatSql(osAnno, tiposql::Intero),
-                    u.FormatSql(osNumReg, tiposql::Lungo)));
-        int conta = 0;
-        QString tipo, lato;
-        while (q.next()) {
-            if (conta == 0) {
-                tipo = q.value(0).toString();
-                lato = q.value(1).toString();
-            }
-            ++conta;
-        }
+        const RigheInsoluto righe
+            = LeggiRigheInsoluto(ctx_, osFilePNDetApp, ggUtil().CIntero(osAnno), ggUtil().CLungo(osNumReg));
         QString motivo;
-        if (conta >= 3)
+        if (righe.righe >= 3)
             motivo = QStringLiteral("Troppe righe di dettaglio per un insoluto");
-        else if (conta == 0 || !UgualeRidotto(tipo, "3"))
+        else if (righe.righe == 0 || !UgualeRidotto(righe.tipoPrima, "3"))
             motivo = QStringLiteral("Per registrare un insoluto la prima riga deve essere di un cliente");
-        else if (!UgualeRidotto(lato, "D"))
+        else if (!UgualeRidotto(righe.latoPrima, "D"))
             motivo = QStringLiteral("Per registrare un insoluto la prima riga deve essere in dare");
         bool risultato = true;
         if (!motivo.isEmpty()
@@ -861,23 +834,10 @@ void frmPNDettDiv::IvaPerCassaControlla()
         if (!(otDataPeriodo > fine)) {
             QString gr, ma, co;
             DividiConto(u.CodiceDaCampo(txt(20)->text(), QStringLiteral("Conto")), gr, ma, co);
-            const Tabella *h = catalogo().tabella(osFilePNTest);
-            const Tabella *l = catalogo().tabella(osFilePNDet);
-            if (!h || !l)
-                throw ErroreVb(3265, QStringLiteral("Tabelle dell'archivio non valide"));
-            QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-                QStringLiteral(
-                    "SELECT H.IvaPerCassa FROM %1 H INNER JOIN %2 L ON L.Anno = H.Anno AND L.NumReg = "
-                    "H.NumReg WHERE H.PreDoc = %3 AND H.NumDoc = %4 AND H.DataDoc = %5 AND "
-                    "L.GruppoPartita = %6 AND L.MastroPartita = %7 AND L.ContoPartita = %8 AND "
-                    "L.RigReg = 1 ORDER BY H.Anno, H.NumReg")
-                    .arg(h->nome, l->nome, u.FormatSql(txt(100)->text(), tiposql::Testo),
-                        u.FormatSql(txt(110)->text(), tiposql::Testo),
-                        u.FormatSql(u.CData(txt(120)->text()), tiposql::Data),
-                        u.FormatSql(gr, tiposql::Testo), u.FormatSql(ma, tiposql::Testo),
-                        u.FormatSql(co, tiposql::Testo)));
-            if (q.next()) {
-                flag = UgualeRidotto(q.value(0).toString(), "S") ? QStringLiteral("S") : QStringLiteral("N");
+            const std::optional<QString> documento = IvaPerCassaDocumento(ctx_, osFilePNTest, osFilePNDet,
+                txt(100)->text(), txt(110)->text(), u.CData(txt(120)->text()), gr, ma, co);
+            if (documento) {
+                flag = UgualeRidotto(*documento, "S") ? QStringLiteral("S") : QStringLiteral("N");
             } else {
                 frmMsgCom::msgCom(
                     QStringLiteral("Documento da incassare/pagare non trovato: impossibile impostare "

@@ -12,6 +12,7 @@
 #include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
 #include "store/CopieLavoro.h"
+#include "store/LettureTabelle.h"
 
 #include <QDate>
 #include <QList>
@@ -182,10 +183,6 @@ public:
     void GotTxtActive();
     int16_t miPassoCauAutom = -1; // step of the proposals; -1 off
     // The causal's guide rows, read when the proposals reach them; dropped once they are done.
-    struct RigaGuida
-    {
-        QString segno, gruppo, mastro, conto, iva;
-    };
     std::optional<QList<RigaGuida>> mRigheGuida;
     void proponiConto(const QString &gruppo, const QString &mastro, const QString &conto);
 

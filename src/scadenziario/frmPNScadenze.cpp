@@ -1,6 +1,7 @@
 #include "scadenziario/frmPNScadenze.h"
 #include "kit/ui/AdattaColonne.h"
 #include "scadenziario/BarraScadenze.h"
+#include "scadenziario/QueryScadenze.h"
 
 #include "app/Chiusura.h"
 #include "app/ComandiMenu.h"
@@ -384,17 +385,7 @@ bool frmPNScadenze::TabellaStd(
     if (!ggUtil().Vuoto(psNomeLin))
         osFilePNScad = psNomeLin;
     const Utilita &u = ggUtil();
-    const QString t = osFilePNScad;
-    osSql = QStringLiteral(
-        "SELECT Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, %1.PagTipo AS TipoScad, "
-        "PagTipi.Descrizione, DataScad AS Scadenza, ImportoFatt, ImportoScadLire, "
-        "ImportoScadEuro, ImportoScad AS Importo, Rata, CASE WHEN %2 THEN '*' ELSE '' END AS "
-        "InUso, Pagamento, BancaCF, CCorrente, NumReg, AnnoReg, Prefisso, NumDoc, DataDoc, "
-        "PreProt, NumProt, DataProt, %1.Causale, EntrataUscita, RagRB, Moneta, Cambio, "
-        "ImpPagato, Manuale, CUP, CIG FROM %1 LEFT JOIN PagTipi ON PagTipi.PagTipo = %1.PagTipo "
-        "WHERE AnnoReg = %3 AND NumReg = %4")
-                .arg(t, CondizioneScadenzaInUso(), u.FormatSql(u.CIntero(osAnnoReg), tiposql::Intero),
-                    u.FormatSql(u.CLungo(osNumReg) * oiNegScadApp, tiposql::Lungo));
+    osSql = QueryScadenze(osFilePNScad, u.CIntero(osAnnoReg), u.CLungo(osNumReg) * oiNegScadApp);
     oiNumKey = 2;
     if (!pbAbilita)
         return false;
