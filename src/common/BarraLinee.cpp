@@ -63,21 +63,21 @@ void MostraPartiConto(QLineEdit *campo, QLineEdit *gruppo, QLineEdit *mastro, QL
     });
 }
 
-const BarraComandi *TastiLinee::Barra(QToolBar *barra)
+const BarraComandi *TastiLinee::Barra(QToolBar *const &barra)
 {
     if (!barra_)
         barra_ = std::make_unique<BarraAzioni>(
-            [barra](const QString &key) { return barra->findChild<QAction *>(key); });
+            [&barra](const QString &key) { return barra->findChild<QAction *>(key); });
     return barra_.get();
 }
 
-ComponenteTasti *TastiLinee::Componente(PaginaLinee *pagina)
+ComponenteTasti *TastiLinee::Componente(const std::unique_ptr<PaginaLinee> &pagina)
 {
     if (!pagina)
         return nullptr;
     if (!componente_)
         componente_ = std::make_unique<ComponenteAzioni>(
-            [pagina](int16_t KeyCode) { return pagina->TastoPremuto(KeyCode); });
+            [&pagina](int16_t KeyCode) { return pagina->TastoPremuto(KeyCode); });
     return componente_.get();
 }
 

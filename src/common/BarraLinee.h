@@ -38,13 +38,13 @@ void MostraPartiConto(QLineEdit *campo, QLineEdit *gruppo, QLineEdit *mastro, QL
 class PaginaLinee;
 
 // The toolbar and the letter keys of a lines editor as the key routines read them, made on first
-// use: the buttons of its toolbar by their keys, and the letters its lines component answers while
-// it has one.
+// use over the editor's own members: the buttons of its toolbar by their keys, and the letters its
+// lines component answers while it has one.
 class TastiLinee
 {
 public:
-    const BarraComandi *Barra(QToolBar *barra);
-    ComponenteTasti *Componente(PaginaLinee *pagina);
+    const BarraComandi *Barra(QToolBar *const &barra);
+    ComponenteTasti *Componente(const std::unique_ptr<PaginaLinee> &pagina);
 
 private:
     std::unique_ptr<BarraComandi> barra_;

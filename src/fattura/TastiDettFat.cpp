@@ -92,7 +92,7 @@ const BarraComandi *frmPNDettFat::Barra() const
 
 ComponenteTasti *frmPNDettFat::Componente()
 {
-    return tasti_.Componente(ogLinPag.get());
+    return tasti_.Componente(ogLinPag);
 }
 
 void frmPNDettFat::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)

@@ -169,7 +169,7 @@ const BarraComandi *frmPNDettDiv::Barra() const
 
 ComponenteTasti *frmPNDettDiv::Componente()
 {
-    return tasti_.Componente(ogLinPag.get());
+    return tasti_.Componente(ogLinPag);
 }
 
 void frmPNDettDiv::MostraInBarraStato(const QString &testo)
