@@ -5,9 +5,10 @@
 #include "fattura/frmPNDettFat.h"
 
 #include "contesto/Contesto.h"
-#include "platform/db/DbConn.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/TimerAzione.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/TestiSql.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/Utilita.h"
 
 #include <QLabel>
@@ -118,9 +119,7 @@ void frmPNDettFat::RigaIndedAbbandonata()
     mbAttesaRigaInded = false;
     const int32_t rigLiv = mlRigLivInded;
     const Utilita &u = ggUtil();
-    const auto importo = [&](const QString &testo) {
-        return u.FormatSql(QVariant::fromValue(u.CValuta(testo, true)), tiposql::Importo);
-    };
+    const auto importo = [&](const QString &testo) { return SqlImporto(u.CValuta(testo, true)); };
     const ImportiRigaInded &i = mImpPrimaInded;
     Transazione t(ctx_.Db(), ctx_.gsConnessione);
     ctx_.Db().EseguiSql(ctx_.gsConnessione,

@@ -13,9 +13,9 @@
 #include "contesto/Messaggi.h"
 #include "header/frmPNTest.h"
 #include "ivacassa/MotoreIvaCassa.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/PuntatoreMouse.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -29,11 +29,6 @@
 namespace pn {
 
 namespace {
-
-bool Vuoto(const QString &testo)
-{
-    return testo.trimmed().isEmpty();
-}
 
 // A box's date; no text, or a text that is no date, is the empty date.
 QDate Data(const QString &testo)

@@ -1,9 +1,9 @@
 #include "header/GrigliaTestata.h"
 
 #include "contesto/Contesto.h"
+#include "kit/ui/Twips.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Transazioni.h"
-#include "kit/ui/Twips.h"
 #include "platform/util/Utilita.h"
 #include "store/CopiaMovimenti.h"
 

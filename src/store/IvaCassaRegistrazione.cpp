@@ -5,6 +5,7 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/FiltriSql.h"
 #include "store/SpostaAnni.h"
@@ -15,11 +16,6 @@ namespace {
 
 const QString Si = QStringLiteral("S");
 const QString No = QStringLiteral("N");
-
-bool uguale(const QString &flag, const QString &valore)
-{
-    return flag.trimmed().compare(valore, Qt::CaseInsensitive) == 0;
-}
 
 // A date text, the empty date when empty; a text that is not a date raises error 13.
 QDate dataDaTesto(const QString &testo)
@@ -35,9 +31,10 @@ QDate dataArgomento(const QDate &data)
 
 bool esclusa(const DocumentoIvaCassa &d)
 {
-    return uguale(d.psIntraCee, Si) || uguale(d.psImportNoCee, Si) || uguale(d.psImportAutRsm, Si)
-        || uguale(d.psFattDett, Si) || uguale(d.psRegimeMargine, Si) || uguale(d.psRevCharge, Si)
-        || uguale(d.psRevCharge, QStringLiteral("M")) || d.pbSplitPay;
+    return UgualeRidotto(d.psIntraCee, Si) || UgualeRidotto(d.psImportNoCee, Si)
+        || UgualeRidotto(d.psImportAutRsm, Si) || UgualeRidotto(d.psFattDett, Si)
+        || UgualeRidotto(d.psRegimeMargine, Si) || UgualeRidotto(d.psRevCharge, Si)
+        || UgualeRidotto(d.psRevCharge, QStringLiteral("M")) || d.pbSplitPay;
 }
 
 QString regolaDitta(const DocumentoIvaCassa &d)
@@ -103,7 +100,7 @@ QString notaDiVariazione(const Contesto &ctx, const DocumentoIvaCassa &d)
 
 QString IvaCassaDocumento(const Contesto &ctx, SinkMessaggi &msg, const DocumentoIvaCassa &doc)
 {
-    if (uguale(doc.psIvaCassaDisabil, Si) || ggUtil().Vuoto(doc.psPartIva))
+    if (UgualeRidotto(doc.psIvaCassaDisabil, Si) || ggUtil().Vuoto(doc.psPartIva))
         return No;
     try {
         if (!doc.pbNotaVar)

@@ -3,6 +3,7 @@
 #include "kit/stampa/FrmSceltaStam.h"
 
 #include "common/ProteggiEvento.h"
+#include "kit/stampa/TestoFisso.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,11 +20,6 @@
 namespace pn {
 
 namespace {
-
-QString Testo(const char *t)
-{
-    return QString::fromUtf8(t);
-}
 
 template<class T> T *Nominato(T *controllo, const QString &nome)
 {

@@ -7,6 +7,7 @@
 #include "contesto/Messaggi.h"
 #include "kit/stampa/OpzStampa.h"
 #include "kit/stampa/OpzioniSalvate.h"
+#include "kit/stampa/TestoFisso.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,11 +22,6 @@
 namespace pn {
 
 namespace {
-
-QString Testo(const char *t)
-{
-    return QString::fromUtf8(t);
-}
 
 template<class T> T *Nominato(T *controllo, const QString &nome)
 {

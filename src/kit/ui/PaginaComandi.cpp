@@ -6,11 +6,11 @@
 
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
-#include "platform/db/DbConn.h"
-#include "platform/db/ErroriDb.h"
 #include "kit/ui/IconeComandi.h"
 #include "kit/ui/TestoControllo.h"
 #include "kit/ui/ValoriCampo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 
 #include <QAction>
 #include <QPalette>

@@ -3,14 +3,14 @@
 #include "common/ProteggiEvento.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
-#include "platform/db/DbConn.h"
-#include "platform/db/ErroriDb.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/DomandaBreve.h"
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/RicercaRighe.h"
 #include "kit/ui/TestoControllo.h"
 #include "kit/ui/ValoriCampo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QAbstractItemView>
