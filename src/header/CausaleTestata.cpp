@@ -11,6 +11,7 @@
 #include "platform/host/MenuClient.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
+#include "regole/IvaCassaPossibile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -406,12 +407,14 @@ void frmPNTest::MostraCausale(bool pbModifica)
             w->setVisible(conPagamento);
         if (!conPagamento)
             Che(340)->setChecked(false);
-        const bool ivaCassaPossibile = (UgualeRidotto(tipoCausale, "A") || UgualeRidotto(tipoCausale, "V"))
-            && !UgualeRidotto(msIntraCee, "S") && !UgualeRidotto(msImportNoCee, "S")
-            && !UgualeRidotto(msImportAutRsm, "S") && !UgualeRidotto(msFattDett, "S")
-            && !UgualeRidotto(msRegimeMargine, "S") && !UgualeRidotto(msRevCharge, "S")
-            && !UgualeRidotto(msRevCharge, "M") && !mbSplitPay;
-        if (!ivaCassaPossibile) {
+        if (!IvaCassaPossibile({ .tipoCausale = tipoCausale,
+                .intraCee = msIntraCee,
+                .revCharge = msRevCharge,
+                .importNoCee = msImportNoCee,
+                .importAutRsm = msImportAutRsm,
+                .fattDett = msFattDett,
+                .regimeMargine = msRegimeMargine,
+                .splitPay = mbSplitPay })) {
             Che(340)->setChecked(false);
             Che(340)->setEnabled(false);
         }

@@ -27,6 +27,7 @@
 #include "store/Archivi.h"
 #include "store/FattureRicevute.h"
 #include "store/LettureEsercizi.h"
+#include "store/LettureTabelle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +37,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QTabBar>
@@ -507,13 +507,7 @@ void frmPNTest::leggiImpostazioni()
 
     msCauRegPerdita.clear();
     mbCespitiInAttesa = false;
-    {
-        const Contesto &c = gContesto();
-        QSqlQuery q
-            = c.Db().Interroga(c.gsConnessione, QStringLiteral("SELECT CausaleRegPerdita FROM CespitiTab"));
-        if (q.next())
-            msCauRegPerdita = q.value(0).toString();
-    }
+    msCauRegPerdita = LeggiCausaleRegPerdita(gContesto());
 
     msIvaCassaAttiva = LeggiParametro(QStringLiteral("CoGe.IvaCassaAttiva"));
     if (!UgualeRidotto(msIvaCassaAttiva, "N")) {
@@ -548,7 +542,8 @@ void frmPNTest::leggiImpostazioni()
         LeggiIni(pn, QStringLiteral("MostraDettTmp"), QString(), dettTmp);
     mbDettTmp = UgualeRidotto(dettTmp, "S");
     msUtente = gContesto().Host().UtenteMenu();
-    frmPNTestLis.osListaOrdin = OrdineListaSicuro(Personal(pn, QStringLiteral("ListaOrdin")), osFilePNTest);
+    // Handed on as the operator wrote it: the list checks it where it builds its statement.
+    frmPNTestLis.osListaOrdin = Personal(pn, QStringLiteral("ListaOrdin"));
     mbNoDecPrefDaCau
         = UgualeRidotto(Personal(pn, QStringLiteral("NoDecPrefDaCau"), QStringLiteral("N")), "S");
 }

@@ -7,6 +7,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
+#include "regole/IvaCassaPossibile.h"
 #include "store/FiltriSql.h"
 #include "store/SpostaAnni.h"
 
@@ -31,10 +32,15 @@ QDate dataArgomento(const QDate &data)
 
 bool esclusa(const DocumentoIvaCassa &d)
 {
-    return UgualeRidotto(d.psIntraCee, Si) || UgualeRidotto(d.psImportNoCee, Si)
-        || UgualeRidotto(d.psImportAutRsm, Si) || UgualeRidotto(d.psFattDett, Si)
-        || UgualeRidotto(d.psRegimeMargine, Si) || UgualeRidotto(d.psRevCharge, Si)
-        || UgualeRidotto(d.psRevCharge, QStringLiteral("M")) || d.pbSplitPay;
+    // The type of the causal is the caller's to check.
+    return IvaCassaEsclusa({ .tipoCausale = {},
+        .intraCee = d.psIntraCee,
+        .revCharge = d.psRevCharge,
+        .importNoCee = d.psImportNoCee,
+        .importAutRsm = d.psImportAutRsm,
+        .fattDett = d.psFattDett,
+        .regimeMargine = d.psRegimeMargine,
+        .splitPay = d.pbSplitPay });
 }
 
 QString regolaDitta(const DocumentoIvaCassa &d)

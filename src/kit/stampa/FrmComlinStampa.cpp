@@ -15,6 +15,7 @@
 #include "kit/stampa/frmStampaInCorso.h"
 #include "kit/ui/AnteprimaTasti.h"
 #include "kit/ui/FinestraFiglia.h"
+#include "kit/ui/Nominato.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QFontDialog>
@@ -39,12 +40,6 @@ QFont FontIniziale()
     f.setUnderline(false);
     f.setStrikeOut(false);
     return f;
-}
-
-template<class T> T *Nominato(T *controllo, const QString &nome)
-{
-    controllo->setObjectName(nome);
-    return controllo;
 }
 
 } // namespace

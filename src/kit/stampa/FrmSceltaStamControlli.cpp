@@ -4,6 +4,7 @@
 
 #include "common/ProteggiEvento.h"
 #include "kit/stampa/TestoFisso.h"
+#include "kit/ui/Nominato.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,12 +24,6 @@
 namespace pn {
 
 namespace {
-
-template<class T> T *Nominato(T *controllo, const QString &nome)
-{
-    controllo->setObjectName(nome);
-    return controllo;
-}
 
 // A printer grid: "N.", "Nome", "Porta", widths from the text widths of the dialog's font.
 QTableWidget *Griglia(QWidget *genitore, const QString &nome, int emmeNome, int emmePorta)

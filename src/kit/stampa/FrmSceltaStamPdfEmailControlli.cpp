@@ -4,6 +4,7 @@
 
 #include "common/ProteggiEvento.h"
 #include "kit/stampa/TestoFisso.h"
+#include "kit/ui/Nominato.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,16 +19,6 @@
 #include <QVBoxLayout>
 
 namespace pn {
-
-namespace {
-
-template<class T> T *Nominato(T *controllo, const QString &nome)
-{
-    controllo->setObjectName(nome);
-    return controllo;
-}
-
-} // namespace
 
 void FrmSceltaStam::creaPicPdfEmail()
 {

@@ -8,6 +8,7 @@
 #include "kit/stampa/OpzStampa.h"
 #include "kit/stampa/OpzioniSalvate.h"
 #include "kit/stampa/TestoFisso.h"
+#include "kit/ui/Nominato.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,16 +21,6 @@
 #include <QVBoxLayout>
 
 namespace pn {
-
-namespace {
-
-template<class T> T *Nominato(T *controllo, const QString &nome)
-{
-    controllo->setObjectName(nome);
-    return controllo;
-}
-
-} // namespace
 
 void FrmSceltaStam::creaPicSalPar()
 {
