@@ -9,6 +9,7 @@
 #include "kit/lookup/frmAiuto.h"
 #include "kit/ui/EventiInSospeso.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/IgnoraErrori.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
 
@@ -21,16 +22,6 @@ namespace {
 
 // One window per archive, created on first use and kept (unloaded or not) for the process.
 std::unique_ptr<frmPNTest> finestre[3];
-
-template<class F> bool IgnoraErrori(F f)
-{
-    try {
-        f();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 void ConsegnaChiavi(Finestra &f, const QString &keySec, const QString &chiLancia, const QString &keySecLancia,
     const QString &paramLancia)

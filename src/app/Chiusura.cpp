@@ -8,9 +8,10 @@
 #include "common/MsgErr.h"
 #include "common/ProteggiEvento.h"
 #include "contesto/Contesto.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/Finestra.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/IgnoraErrori.h"
 #include "platform/util/Utilita.h"
 
 #include <QApplication>
@@ -23,13 +24,6 @@ namespace {
 
 bool terminato = false;
 bool attesaEventi = false;
-
-template<class F> void IgnoraErrori(F f)
-{
-    try {
-        f();
-    } catch (...) { }
-}
 
 // Lets pending window events run, once at a time.
 void EventiInAttesa()

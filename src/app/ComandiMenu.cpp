@@ -6,6 +6,7 @@
 #include "common/ProteggiEvento.h"
 #include "platform/host/MenuClientSocket.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/IgnoraErrori.h"
 #include "platform/util/Utilita.h"
 
 namespace pn {
@@ -17,13 +18,6 @@ scMenuComandiClie *gscMenuComandi = nullptr;
 namespace {
 
 const QString aCapo = QStringLiteral("\r\n");
-
-template<class F> void IgnoraErrori(F f)
-{
-    try {
-        f();
-    } catch (...) { }
-}
 
 // The e-invoice commands read their parameter as an array of at least `elementi` elements; a
 // parameter of another shape is refused here, so that the host gets the empty answer and the

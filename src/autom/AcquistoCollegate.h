@@ -63,7 +63,7 @@ struct AcquistoCollegate
 struct ContoCollegato
 {
     QString gruppo, mastro, conto;
-    bool vuoto() const { return gruppo.isEmpty() && mastro.isEmpty() && conto.isEmpty(); }
+    bool vuoto() const { return Vuoto(gruppo) && Vuoto(mastro) && Vuoto(conto); }
     QString codice() const { return gruppo + mastro + conto; }
 };
 

@@ -6,6 +6,7 @@
 #include "contesto/Messaggi.h"
 #include "contesto/ParametriHost.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/TestiSql.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
@@ -15,11 +16,6 @@
 namespace pn {
 
 namespace {
-
-QString Txt(const QString &v)
-{
-    return ggUtil().FormatSql(v, tiposql::Testo);
-}
 
 QString ChiaveReg(const QString &alias, int16_t anno, int32_t numReg)
 {
@@ -71,7 +67,7 @@ void LeggiRiepilogo(Contesto &ctx, const DescrittoreArchivio &a, AcquistoCollega
         QSqlQuery c = ctx.Db().Interroga(ctx.gsConnessione,
             QStringLiteral(
                 "SELECT Aliquota, TipoIva, PercNonDetr, EsclBollato, RevCharge FROM TabIva WHERE Iva = ")
-                + Txt(r.osIva));
+                + SqlTesto(r.osIva));
         if (c.next()) {
             r.odAliquota = c.value(0).toDouble();
             r.osTipoIva = c.value(1).toString();
@@ -83,7 +79,7 @@ void LeggiRiepilogo(Contesto &ctx, const DescrittoreArchivio &a, AcquistoCollega
         QSqlQuery f = ctx.Db().Interroga(ctx.gsConnessione,
             QStringLiteral("SELECT COUNT(*) FROM ") + a.righe + QStringLiteral(" R WHERE ")
                 + ChiaveReg(QStringLiteral("R"), acq.anno, acq.numReg) + QStringLiteral(" AND R.Iva = ")
-                + Txt(r.osIva) + QStringLiteral(" AND UPPER(R.Forzatura) = 'S'"));
+                + SqlTesto(r.osIva) + QStringLiteral(" AND UPPER(R.Forzatura) = 'S'"));
         r.osForzatura = f.next() && f.value(0).toInt() > 0 ? QStringLiteral("S") : QStringLiteral("N");
         acq.totImpostaMon += r.ouImpostaMon;
         acq.totImposta += r.ouImposta;
@@ -104,7 +100,8 @@ int32_t Trova(Contesto &ctx, const DescrittoreArchivio &a, int16_t anno, const Q
                 + QStringLiteral(
                     " R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.RigReg = 1 AND T.Anno = ")
                 + ggUtil().FormatSql(anno, tiposql::Intero) + QStringLiteral(" AND T.Causale = ")
-                + Txt(causale) + condizioneTestata + condizioneRiga + QStringLiteral(" ORDER BY T.NumReg"));
+                + SqlTesto(causale) + condizioneTestata + condizioneRiga
+                + QStringLiteral(" ORDER BY T.NumReg"));
         if (q.next())
             return q.value(0).toInt();
     }
@@ -113,9 +110,9 @@ int32_t Trova(Contesto &ctx, const DescrittoreArchivio &a, int16_t anno, const Q
 
 QString Conto(const QString &alias, const QString &g, const QString &m, const QString &c)
 {
-    return QStringLiteral(" AND ") + alias + QStringLiteral(".GruppoPartita = ") + Txt(g)
-        + QStringLiteral(" AND ") + alias + QStringLiteral(".MastroPartita = ") + Txt(m)
-        + QStringLiteral(" AND ") + alias + QStringLiteral(".ContoPartita = ") + Txt(c);
+    return QStringLiteral(" AND ") + alias + QStringLiteral(".GruppoPartita = ") + SqlTesto(g)
+        + QStringLiteral(" AND ") + alias + QStringLiteral(".MastroPartita = ") + SqlTesto(m)
+        + QStringLiteral(" AND ") + alias + QStringLiteral(".ContoPartita = ") + SqlTesto(c);
 }
 
 } // namespace
@@ -163,7 +160,7 @@ std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
         QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
             QStringLiteral("SELECT TipoCausale, IntraCee, SegnoPrinc, CausConcatenata, TipoReg, RevCharge, "
                            "RegimeMargine, ImportNoCee FROM Causali WHERE Causale = ")
-                + Txt(causale));
+                + SqlTesto(causale));
         // Intra-EU, import and reverse charge alike: what the companions need is a purchase.
         if (!q.next() || !UgualeTesto(q.value(0).toString().trimmed(), "A")) {
             psMotivo = QStringLiteral("La causale ") + causale
@@ -195,8 +192,9 @@ std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
         acq.clieForn = q.value(1).toString() + u'-' + q.value(2).toString() + u'-' + q.value(3).toString();
         QSqlQuery f = ctx.Db().Interroga(ctx.gsConnessione,
             QStringLiteral("SELECT GruppoCFColl, MastroCFColl, ContoCFColl FROM PianoConti WHERE Gruppo = ")
-                + Txt(q.value(1).toString()) + QStringLiteral(" AND Mastro = ") + Txt(q.value(2).toString())
-                + QStringLiteral(" AND Conto = ") + Txt(q.value(3).toString()));
+                + SqlTesto(q.value(1).toString()) + QStringLiteral(" AND Mastro = ")
+                + SqlTesto(q.value(2).toString()) + QStringLiteral(" AND Conto = ")
+                + SqlTesto(q.value(3).toString()));
         if (f.next()) {
             acq.gruppoCFColl = f.value(0).toString().trimmed();
             acq.mastroCFColl = f.value(1).toString().trimmed();
@@ -212,7 +210,7 @@ std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
     }
     {
         QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-            QStringLiteral("SELECT NumDec FROM Monete WHERE Moneta = ") + Txt(acq.mov.osMoneta));
+            QStringLiteral("SELECT NumDec FROM Monete WHERE Moneta = ") + SqlTesto(acq.mov.osMoneta));
         if (q.next() && !q.value(0).isNull())
             acq.mov.oiNumDecMon = static_cast<int16_t>(q.value(0).toInt());
     }
@@ -267,7 +265,7 @@ EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &
             QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
                 QStringLiteral("SELECT CausConcatenata, PartGruppo, PartMastro, PartConto, TipoCausale FROM "
                                "Causali WHERE Causale = ")
-                    + Txt(acq->causConcatenata));
+                    + SqlTesto(acq->causConcatenata));
             if (q.next()) {
                 chiusura = q.value(0).toString().trimmed();
                 if (cli.vuoto())
@@ -283,7 +281,7 @@ EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &
         const QStringList parti = acq->clieForn.split(u'-');
 
         // The closing registration carries the purchase's own protocol on the supplier's line.
-        QString protocollo = QStringLiteral(" AND COALESCE(R.PreProt, '') = ") + Txt(acq->preProt)
+        QString protocollo = QStringLiteral(" AND COALESCE(R.PreProt, '') = ") + SqlTesto(acq->preProt)
             + QStringLiteral(" AND R.NumProt = ") + u.FormatSql(u.CLungo(acq->numProt), tiposql::Lungo);
         if (DataPresente(acq->dataProt))
             protocollo += QStringLiteral(" AND R.DataProt = ") + u.FormatSql(acq->dataProt, tiposql::Data);
@@ -309,14 +307,13 @@ EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &
             testata += QStringLiteral(" AND T.DataDoc = ") + u.FormatSql(acq->dataProt, tiposql::Data);
         const QString lato = UgualeTesto(acq->segnoPrinc, "A") ? QStringLiteral("D") : QStringLiteral("A");
         QString riga = Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)
-            + QStringLiteral(" AND R.DareAvere = ") + Txt(lato);
+            + QStringLiteral(" AND R.DareAvere = ") + SqlTesto(lato);
         if (!(tipo->misto && tipo->misto(*acq))) {
             QSqlQuery t = ctx.Db().Interroga(ctx.gsConnessione,
                 QStringLiteral("SELECT Importo FROM ") + archivio.righe + QStringLiteral(" R WHERE ")
                     + ChiaveReg(QStringLiteral("R"), piAnno, plNumReg) + QStringLiteral(" AND R.RigReg = 1"));
             const Valuta totale = t.next() ? Importo(t.value(0)) : Valuta();
-            riga += QStringLiteral(" AND R.Importo = ")
-                + u.FormatSql(QVariant::fromValue(totale), tiposql::Importo);
+            riga += QStringLiteral(" AND R.Importo = ") + SqlImporto(totale);
         }
         const int32_t numIntegrazione = Trova(ctx, archivio, piAnno, acq->causConcatenata, testata, riga);
         if (numIntegrazione == 0)

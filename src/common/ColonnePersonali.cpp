@@ -1,6 +1,7 @@
 #include "common/ColonnePersonali.h"
 
 #include "platform/db/Catalogo.h"
+#include "platform/util/UgualeTesto.h"
 
 #include <QRegularExpression>
 #include <limits>
@@ -18,15 +19,10 @@ bool Identificatore(const QString &testo)
     return re.match(testo).hasMatch();
 }
 
-bool Uguale(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 QString Tra(const QStringList &nomi, const QString &nome)
 {
     for (const QString &n : nomi)
-        if (Uguale(n, nome))
+        if (UgualeTesto(n, nome))
             return n;
     return {};
 }
@@ -79,7 +75,7 @@ QString LeggiCampo(const QString &testo, const RegoleColonne &r, bool &calcolata
         colonna = testo.mid(punto + 1).trimmed();
         if (!Identificatore(tabella))
             return {};
-        if (Uguale(tabella, r.tabellaGemella) || Uguale(tabella, r.tabellaLetta))
+        if (UgualeTesto(tabella, r.tabellaGemella) || UgualeTesto(tabella, r.tabellaLetta))
             tabella = r.tabellaLetta;
         else if (Tra(r.tabelleUnite, tabella).isEmpty())
             return {};
@@ -93,7 +89,7 @@ QString LeggiCampo(const QString &testo, const RegoleColonne &r, bool &calcolata
     if (!c)
         return {};
     // The read table keeps the spelling the window was given; the catalogue's for the others.
-    return (Uguale(tabella, r.tabellaLetta) ? r.tabellaLetta : t->nome) + u'.' + c->nome;
+    return (UgualeTesto(tabella, r.tabellaLetta) ? r.tabellaLetta : t->nome) + u'.' + c->nome;
 }
 
 } // namespace
@@ -144,7 +140,7 @@ QString ColonnaPersonale::NomeRisultato() const
 const ColonnaPersonale *ColonnePersonali::Trova(const QString &campo) const
 {
     for (const ColonnaPersonale &c : colonne)
-        if (Uguale(c.campo, campo))
+        if (UgualeTesto(c.campo, campo))
             return &c;
     return nullptr;
 }
@@ -183,7 +179,7 @@ ColonnePersonali LeggiColonnePersonali(const QString &valore, const RegoleColonn
         if (c.calcolata)
             c.titolo.clear();
         for (const auto &[espressione, alias] : regole.aliasFissi)
-            if (Uguale(c.campo, espressione))
+            if (UgualeTesto(c.campo, espressione))
                 c.titolo = alias;
         if (!Tra(nomi, c.NomeRisultato()).isEmpty()) {
             l.scartate << voce.trimmed();

@@ -5,6 +5,7 @@
 #include "kit/ui/ComponenteForm.h"
 #include "kit/ui/ProprietaFinestra.h"
 #include "kit/ui/SopraApritore.h"
+#include "platform/util/IgnoraErrori.h"
 #include "platform/util/Utilita.h"
 
 #include <QApplication>
@@ -25,13 +26,6 @@ AvvisoCaricamento &avvisoCaricamento()
 {
     static AvvisoCaricamento a;
     return a;
-}
-
-template<class F> void IgnoraErrori(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &) { }
 }
 
 QColor ColoreDaSuite(int32_t colore)

@@ -41,10 +41,4 @@ struct DatiCauAutom
 PropostaCauAutom PassoCauAutom(
     const VarianteCauAutom &v, const DatiCauAutom &d, int16_t &passo, int &posizione);
 
-// Whether the step reads the guide rows.
-inline bool PassoDiGuida(const VarianteCauAutom &v, int16_t passo)
-{
-    return passo >= v.passoGuida;
-}
-
 } // namespace pn

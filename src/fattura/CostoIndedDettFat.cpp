@@ -6,6 +6,9 @@
 
 #include "contesto/Contesto.h"
 #include "kit/ui/TimerAzione.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/TestiSql.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/Utilita.h"
 #include "store/ScrittureMovimento.h"
 

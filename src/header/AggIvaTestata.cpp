@@ -15,6 +15,7 @@
 #include "ivacassa/MotoreIvaCassa.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/PuntatoreMouse.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -27,11 +28,6 @@
 namespace pn {
 
 namespace {
-
-bool Vuoto(const QString &testo)
-{
-    return testo.trimmed().isEmpty();
-}
 
 // A box's date; no text, or a text that is no date, is the empty date.
 QDate Data(const QString &testo)

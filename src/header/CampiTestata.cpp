@@ -6,12 +6,13 @@
 #include "common/RoutineCampi.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
+#include "contesto/ParametriHost.h"
 #include "header/RecordTestata.h"
 #include "header/frmPNTest.h"
-#include "platform/host/MenuClient.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -27,16 +28,6 @@
 namespace pn {
 
 namespace {
-
-bool Vuoto(const QString &testo)
-{
-    return testo.trimmed().isEmpty();
-}
-
-QString ParMenu(const QString &nome)
-{
-    return gContesto().Host().LeggiParMenu(nome, QString()).toString();
-}
 
 CampoPagina *CampoDi(const frmPNTest &f, const QWidget *controllo)
 {
@@ -368,11 +359,11 @@ void frmPNTest::ControllaPrefisso()
     QLineEdit *campo = txt(70);
     if (Vuoto(campo->text())) {
         if (UgualeRidotto(msTipoReg, "V"))
-            campo->setText(ParMenu(QStringLiteral("Ditta.RegIvaVen")));
+            campo->setText(LeggiParametro(QStringLiteral("Ditta.RegIvaVen")));
         else if (UgualeRidotto(msTipoReg, "A"))
-            campo->setText(ParMenu(QStringLiteral("Ditta.RegIvaAcq")));
+            campo->setText(LeggiParametro(QStringLiteral("Ditta.RegIvaAcq")));
         else if (UgualeRidotto(msTipoReg, "C"))
-            campo->setText(ParMenu(QStringLiteral("Ditta.RegIvaCorr")));
+            campo->setText(LeggiParametro(QStringLiteral("Ditta.RegIvaCorr")));
     }
     if (!Cambiato(70))
         return;

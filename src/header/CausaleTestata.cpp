@@ -4,10 +4,12 @@
 
 #include "common/Decodifica.h"
 #include "contesto/Contesto.h"
+#include "contesto/ParametriHost.h"
 #include "header/frmPNTest.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaComandi.h"
 #include "platform/host/MenuClient.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "regole/IvaCassaPossibile.h"
 
@@ -64,16 +66,6 @@ enum ColonnaCausale {
     cNumeroColonne
 };
 
-QString ParMenu(const QString &nome)
-{
-    return gContesto().Host().LeggiParMenu(nome, QString()).toString();
-}
-
-bool Vuoto(const QString &testo)
-{
-    return testo.trimmed().isEmpty();
-}
-
 struct ContoIva
 {
     QString gruppo, mastro, conto;
@@ -84,8 +76,9 @@ struct ContoIva
 ContoIva ContoComune(const char *suffisso)
 {
     const QString s = QString::fromLatin1(suffisso);
-    return { ParMenu(QStringLiteral("CauCon.Gruppo") + s), ParMenu(QStringLiteral("CauCon.Mastro") + s),
-        ParMenu(QStringLiteral("CauCon.Conto") + s) };
+    return { LeggiParametro(QStringLiteral("CauCon.Gruppo") + s),
+        LeggiParametro(QStringLiteral("CauCon.Mastro") + s),
+        LeggiParametro(QStringLiteral("CauCon.Conto") + s) };
 }
 
 bool InLista(const QString &tipo, const char *lista)
@@ -133,26 +126,21 @@ const QStringList &ColonneCausale()
     return colonne;
 }
 
-bool UgualeCausale(const QString &valore, const char *lettere)
-{
-    return valore.trimmed().compare(QLatin1String(lettere), Qt::CaseInsensitive) == 0;
-}
-
 bool ReverseChargeCausale(const QString &tipoCausale, const QString &revCharge)
 {
-    return UgualeCausale(tipoCausale, "A")
-        && (UgualeCausale(revCharge, "S") || UgualeCausale(revCharge, "M"));
+    return UgualeRidotto(tipoCausale, "A")
+        && (UgualeRidotto(revCharge, "S") || UgualeRidotto(revCharge, "M"));
 }
 
 GruppoControparte GruppoDaCausale(const QString &tipoReg, const QString &tipoCausale)
 {
-    if (UgualeCausale(tipoReg, "V") && InLista(tipoCausale, ",V,VS,IS,"))
+    if (UgualeRidotto(tipoReg, "V") && InLista(tipoCausale, ",V,VS,IS,"))
         return { 3, 3, QStringLiteral("3"), QStringLiteral("Cliente:"), QStringLiteral("No&te Cliente"),
             true };
-    if (UgualeCausale(tipoReg, "A") && InLista(tipoCausale, ",A,AS,PS,"))
+    if (UgualeRidotto(tipoReg, "A") && InLista(tipoCausale, ",A,AS,PS,"))
         return { 2, 2, QStringLiteral("2"), QStringLiteral("Fornitore:"), QStringLiteral("No&te Fornitore"),
             true };
-    if (UgualeCausale(tipoReg, "C") && InLista(tipoCausale, ",C,CV,"))
+    if (UgualeRidotto(tipoReg, "C") && InLista(tipoCausale, ",C,CV,"))
         return { 0, -2, QStringLiteral("xg2"), QStringLiteral("Conto:"), QString(), true };
     return { 0, 0, QStringLiteral("g0"), QStringLiteral("Conto:"), QString(), false };
 }
@@ -271,7 +259,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
     const QString tipoReg = v(cTipoReg).trimmed();
 
     if (entrataMostrata && pbModifica
-        && (!UgualeCausale(msTipoCausale, "G")
+        && (!UgualeRidotto(msTipoCausale, "G")
             || tipoCausale.compare(msTipoCausale.trimmed(), Qt::CaseInsensitive)
             || v(cPagInc).trimmed().compare(msPagInc.trimmed(), Qt::CaseInsensitive))) {
         MostraInBarraStato(QStringLiteral("Causale non compatibile con la precedente"));
@@ -280,8 +268,8 @@ void frmPNTest::MostraCausale(bool pbModifica)
         return;
     }
 
-    mbSplitPay = UgualeCausale(v(cSplitPay), "S")
-        && (!Vuoto(v(cIvaGruppo)) || !Vuoto(ParMenu(QStringLiteral("CauCon.GruppoIvaSplit"))));
+    mbSplitPay = UgualeRidotto(v(cSplitPay), "S")
+        && (!Vuoto(v(cIvaGruppo)) || !Vuoto(LeggiParametro(QStringLiteral("CauCon.GruppoIvaSplit"))));
     lab(360)->setVisible(mbSplitPay);
 
     msRegimeMargine = v(cRegimeMargine);
@@ -291,7 +279,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
         p.AbilPulsScad();
     msTipoReg = tipoReg;
     const bool registroIva
-        = UgualeCausale(tipoReg, "A") || UgualeCausale(tipoReg, "V") || UgualeCausale(tipoReg, "C");
+        = UgualeRidotto(tipoReg, "A") || UgualeRidotto(tipoReg, "V") || UgualeRidotto(tipoReg, "C");
     label1(240)->setText(
         registroIva ? QStringLiteral("Totale Fattura/Reg.:") : QStringLiteral("Totale Dare/Avere:"));
     msSegnoPrinc = v(cSegnoPrinc);
@@ -301,8 +289,8 @@ void frmPNTest::MostraCausale(bool pbModifica)
 
     // The second VAT account of the deferred-VAT causals.
     ContoIva sosp;
-    const bool vendSosp = UgualeCausale(tipoCausale, "IS");
-    const bool acqSosp = UgualeCausale(tipoCausale, "PS");
+    const bool vendSosp = UgualeRidotto(tipoCausale, "IS");
+    const bool acqSosp = UgualeRidotto(tipoCausale, "PS");
     if (vendSosp)
         sosp = ContoComune(mbSplitPay ? "IvaSplit" : "IvaVen");
     else if (acqSosp)
@@ -317,7 +305,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
     }
 
     msIntraCee = v(cIntraCee);
-    mbIntraCee = UgualeCausale(msIntraCee, "S") && UgualeCausale(tipoCausale, "A");
+    mbIntraCee = UgualeRidotto(msIntraCee, "S") && UgualeRidotto(tipoCausale, "A");
     msRevCharge = v(cRevCharge);
     mbRevCharge = ReverseChargeCausale(tipoCausale, msRevCharge);
     if (mbIntraCee && mbRevCharge) {
@@ -355,40 +343,42 @@ void frmPNTest::MostraCausale(bool pbModifica)
     if (iva.incompleto() && mbSplitPay && !vendSosp)
         iva = ContoComune("IvaSplit");
     if (iva.incompleto()) {
-        const bool cee = UgualeCausale(msIntraCee, "S");
-        if (UgualeCausale(tipoCausale, "V")) {
-            iva = cee && !Vuoto(ParMenu(QStringLiteral("CauCon.GruppoIvaVenCee"))) ? ContoComune("IvaVenCee")
-                                                                                   : ContoComune("IvaVen");
+        const bool cee = UgualeRidotto(msIntraCee, "S");
+        if (UgualeRidotto(tipoCausale, "V")) {
+            iva = cee && !Vuoto(LeggiParametro(QStringLiteral("CauCon.GruppoIvaVenCee")))
+                ? ContoComune("IvaVenCee")
+                : ContoComune("IvaVen");
             const ContoIva cassa = ContoComune("IvaCassaC");
             msGruppoIvaCassa = cassa.gruppo;
             msMastroIvaCassa = cassa.mastro;
             msContoIvaCassa = cassa.conto;
-        } else if (UgualeCausale(tipoCausale, "A")) {
-            iva = cee && !Vuoto(ParMenu(QStringLiteral("CauCon.GruppoIvaAcqCee"))) ? ContoComune("IvaAcqCee")
-                                                                                   : ContoComune("IvaAcq");
+        } else if (UgualeRidotto(tipoCausale, "A")) {
+            iva = cee && !Vuoto(LeggiParametro(QStringLiteral("CauCon.GruppoIvaAcqCee")))
+                ? ContoComune("IvaAcqCee")
+                : ContoComune("IvaAcq");
             const ContoIva cassa = ContoComune("IvaCassaF");
             msGruppoIvaCassa = cassa.gruppo;
             msMastroIvaCassa = cassa.mastro;
             msContoIvaCassa = cassa.conto;
-        } else if (UgualeCausale(tipoCausale, "C")) {
+        } else if (UgualeRidotto(tipoCausale, "C")) {
             iva = ContoComune("IvaCorr");
-        } else if (UgualeCausale(tipoCausale, "VS") || vendSosp) {
+        } else if (UgualeRidotto(tipoCausale, "VS") || vendSosp) {
             iva = ContoComune("IvaSosC");
-        } else if (UgualeCausale(tipoCausale, "AS") || acqSosp) {
+        } else if (UgualeRidotto(tipoCausale, "AS") || acqSosp) {
             iva = ContoComune("IvaSosF");
         }
     }
     msGruppoIva = iva.gruppo;
     msMastroIva = iva.mastro;
     msContoIva = iva.conto;
-    if (registroIva && !UgualeCausale(tipoCausale, "CV") && iva.incompleto()) {
+    if (registroIva && !UgualeRidotto(tipoCausale, "CV") && iva.incompleto()) {
         MostraInBarraStato(QStringLiteral("Manca il conto IVA"));
         SegnaErrore(txt(40), c.glColoreErrore);
     }
 
     msTipoDett = QStringLiteral("F");
     ComHlp(80)->setVisible(
-        UgualeCausale(msNumAutom, "S") && modo == 2 && UgualeCausale(msObbProtocollo, "S"));
+        UgualeRidotto(msNumAutom, "S") && modo == 2 && UgualeRidotto(msObbProtocollo, "S"));
     label1(150)->setText(QStringLiteral("Conto:"));
     comNoteCF->hide();
 
@@ -408,7 +398,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
 
     if (msTipoDett == QLatin1String("F")) {
         PicClieVis(1, true);
-        const bool intra = UgualeCausale(msIntraCee, "S");
+        const bool intra = UgualeRidotto(msIntraCee, "S");
         txt(190)->setVisible(intra);
         label1(190)->setVisible(intra);
         const bool conPagamento = miTipoContoCF == 3 || miTipoContoCF == 2;
@@ -429,7 +419,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
             Che(340)->setEnabled(false);
         }
     } else {
-        if (UgualeCausale(msRegInsoluto, "S")) {
+        if (UgualeRidotto(msRegInsoluto, "S")) {
             PicClieVis(2, true);
             if (ogComPag && ogComPag->StatoPagina() == 1 && pbModifica) {
                 txt(180)->setText(msPagamInsoluto);
@@ -449,13 +439,13 @@ void frmPNTest::MostraCausale(bool pbModifica)
             if (CampoPagina *campo = ogComPag->CampiPagina(QString::fromLatin1(colonna)))
                 campo->oiObblig = obbligatorio ? -1 : 0;
         };
-        const bool protocollo = UgualeCausale(msObbProtocollo, "S");
-        const bool documento = UgualeCausale(msObbDocumento, "S") && msTipoDett == QLatin1String("F");
+        const bool protocollo = UgualeRidotto(msObbProtocollo, "S");
+        const bool documento = UgualeRidotto(msObbDocumento, "S") && msTipoDett == QLatin1String("F");
         for (const char *col : { "PreProt", "NumProt", "DataProt" })
             obbliga(col, protocollo);
         for (const char *col : { "PreDoc", "NumDoc", "DataDoc" })
             obbliga(col, documento);
-        obbliga("Pagamento", UgualeCausale(msObbCondPag, "S"));
+        obbliga("Pagamento", UgualeRidotto(msObbCondPag, "S"));
     }
 
     if (pbModifica) {
@@ -467,12 +457,12 @@ void frmPNTest::MostraCausale(bool pbModifica)
             bool conRegistro = true;
             if (!Vuoto(v(cPrefisso)))
                 txt(70)->setText(v(cPrefisso));
-            else if (UgualeCausale(tipoReg, "V"))
-                txt(70)->setText(ParMenu(QStringLiteral("Ditta.RegIvaVen")));
-            else if (UgualeCausale(tipoReg, "A"))
-                txt(70)->setText(ParMenu(QStringLiteral("Ditta.RegIvaAcq")));
-            else if (UgualeCausale(tipoReg, "C"))
-                txt(70)->setText(ParMenu(QStringLiteral("Ditta.RegIvaCorr")));
+            else if (UgualeRidotto(tipoReg, "V"))
+                txt(70)->setText(LeggiParametro(QStringLiteral("Ditta.RegIvaVen")));
+            else if (UgualeRidotto(tipoReg, "A"))
+                txt(70)->setText(LeggiParametro(QStringLiteral("Ditta.RegIvaAcq")));
+            else if (UgualeRidotto(tipoReg, "C"))
+                txt(70)->setText(LeggiParametro(QStringLiteral("Ditta.RegIvaCorr")));
             else {
                 conRegistro = false;
                 lab(80)->hide();
@@ -488,7 +478,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
             }
             if (Vuoto(txt(70)->text()) && !vendSosp && !acqSosp)
                 txt(70)->setText(QStringLiteral("."));
-            if (UgualeCausale(msNotaVar, "S"))
+            if (UgualeRidotto(msNotaVar, "S"))
                 txt(1430)->setText(txt(70)->text());
         }
         if (p.AggPerIvaTrasp)

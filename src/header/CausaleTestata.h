@@ -63,9 +63,6 @@ struct StatoCausaleTestata
 // The columns of a causal, in the order the causal's decode returns them.
 const QStringList &ColonneCausale();
 
-// Comparisons with the causal's fixed letters ignore case and surrounding blanks.
-bool UgualeCausale(const QString &valore, const char *lettere);
-
 // Reverse charge applies to a purchase causal marked "S" or "M" only: an empty or missing mark
 // is an ordinary purchase.
 bool ReverseChargeCausale(const QString &tipoCausale, const QString &revCharge);

@@ -6,10 +6,10 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
-#include "lista/frmPNTestLis.h"
-#include "platform/host/MenuClient.h"
 #include "kit/ui/EventiInSospeso.h"
 #include "kit/ui/PaginaComandi.h"
+#include "lista/frmPNTestLis.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 

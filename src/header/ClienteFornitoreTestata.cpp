@@ -10,11 +10,13 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
+#include "contesto/ParametriHost.h"
 #include "header/frmPNTest.h"
-#include "platform/host/MenuClient.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/ComLock.h"
 #include "store/ControparteMovimento.h"
@@ -62,30 +64,10 @@ enum ColonnaClieForn {
     cStato,
 };
 
-bool Uguale(const QString &a, const QString &b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-bool Uguale(const QString &a, const char *b)
-{
-    return Uguale(a, QString::fromLatin1(b));
-}
-
-bool Vuoto(const QVariant &v)
-{
-    return ggUtil().Vuoto(v, tiposql::Data);
-}
-
-QString ParMenu(const QString &nome)
-{
-    return gContesto().Host().LeggiParMenu(nome, QString()).toString();
-}
-
 // A date of the account in the form the header shows dates; empty for none.
 QString TestoData(const QVariant &v)
 {
-    if (Vuoto(v))
+    if (ggUtil().Vuoto(v, tiposql::Data))
         return {};
     const QDate d = ggUtil().CData(v, true);
     return d.isValid() && d != DataVuota ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
@@ -214,7 +196,7 @@ void frmPNTest::MostraClieForn(bool pbModif)
     msIvaClieForn = t(cIva);
     miTipoConto = u.CIntero(v(cTipo));
     lab(152)->setText(t(cPartIva));
-    lab(151)->setVisible(!Vuoto(v(cDataChiu)));
+    lab(151)->setVisible(!ggUtil().Vuoto(v(cDataChiu), tiposql::Data));
     msBanca = t(cBanca);
     msCCorrente = t(cCCorrente);
     msRagRB = t(cRagRB);
@@ -231,10 +213,11 @@ void frmPNTest::MostraClieForn(bool pbModif)
 
     if (!Vuoto(txt(150)->text())) {
         mdPercRitAccCF = u.CDoppio(v(cPercRitAcc));
-        mdPercRitAccDitta = u.CDoppio(ParMenu(miTipoConto == 2 ? QStringLiteral("Ditta.PercRitAccFor")
-                                                               : QStringLiteral("Ditta.PercRitAccCli")));
+        mdPercRitAccDitta
+            = u.CDoppio(LeggiParametro(miTipoConto == 2 ? QStringLiteral("Ditta.PercRitAccFor")
+                                                        : QStringLiteral("Ditta.PercRitAccCli")));
     }
-    mbSoggRitAcc = Uguale(t(cSoggRitAcconto), "S");
+    mbSoggRitAcc = UgualeRidotto(t(cSoggRitAcconto), "S");
 
     const std::optional<Valuta> saldo = SaldoConto(c, u.CIntero(txt(20)->text()), txt(150)->text());
     lab(155)->setText(saldo ? u.FormatoNumero(QVariant::fromValue(*saldo), c.monDitta.numDec) : QString());
@@ -245,7 +228,7 @@ void frmPNTest::MostraClieForn(bool pbModif)
 
     if (!pbModif)
         return;
-    const bool blackList = Uguale(t(cBlackList), "S");
+    const bool blackList = UgualeRidotto(t(cBlackList), "S");
     Che(280)->setChecked(blackList);
     txt(280)->setText(blackList ? QStringLiteral("S") : QStringLiteral("N"));
     if (cambioIvaCassa && oPassiCausale.IvaPerCassaControlla)
@@ -255,19 +238,19 @@ void frmPNTest::MostraClieForn(bool pbModif)
 
     const QString moneta = t(cMoneta);
     if (modo == 2) {
-        if (!Vuoto(moneta) && !Uguale(moneta, txt(200)->text())) {
+        if (!Vuoto(moneta) && !UgualeRidotto(moneta, txt(200)->text())) {
             txt(200)->setText(moneta);
             MostraMoneta(true, true, false);
         }
     } else {
         if (Vuoto(txt(150)->text()))
             return;
-        if (!Uguale(txt(150)->text(), msCodClieForn) && !CambiaClieForn(moneta))
+        if (!UgualeRidotto(txt(150)->text(), msCodClieForn) && !CambiaClieForn(moneta))
             return;
     }
 
     msCodClieForn = txt(150)->text();
-    if (ogComPag && ogComPag->StatoPagina() == 1 && !Uguale(msRegInsoluto, "S")) {
+    if (ogComPag && ogComPag->StatoPagina() == 1 && !UgualeRidotto(msRegInsoluto, "S")) {
         txt(180)->setText(t(cPagamento));
         MostraPagamento(true);
     }
@@ -286,8 +269,9 @@ bool frmPNTest::CambiaClieForn(const QString &psMoneta)
         Messaggio(QStringLiteral("Impossibile cambiare codice ") + k);
         return ripristina();
     }
-    const bool provaMoneta = miTipoConto != 1 && !Uguale(msTipoCausale, "C") && !Uguale(msTipoCausale, "CV");
-    const QString domanda = provaMoneta && !Uguale(psMoneta, txt(200)->text())
+    const bool provaMoneta
+        = miTipoConto != 1 && !UgualeRidotto(msTipoCausale, "C") && !UgualeRidotto(msTipoCausale, "CV");
+    const QString domanda = provaMoneta && !UgualeRidotto(psMoneta, txt(200)->text())
         ? k + QStringLiteral(" con moneta non valida") + QStringLiteral("\r\n")
             + QStringLiteral("Confermi aggiornamento")
         : QStringLiteral("Confermi aggiornamento codice ") + k;
@@ -297,7 +281,8 @@ bool frmPNTest::CambiaClieForn(const QString &psMoneta)
         return ripristina();
     MostraDett();
     if (provaMoneta
-        && (Uguale(osTipoArcPn, "N") || (Uguale(osTipoArcPn, "A") && Uguale(msFattCreaScad, "S")))) {
+        && (UgualeRidotto(osTipoArcPn, "N")
+            || (UgualeRidotto(osTipoArcPn, "A") && UgualeRidotto(msFattCreaScad, "S")))) {
         mbRigeneraScad = true;
         mbScadDaClieForn = true;
         ButtonComando(QStringLiteral("Scadenziario"));
@@ -411,10 +396,11 @@ void frmPNTest::MostraFornBlacklist(bool pbModif)
         0, QString(), valori, QString(), !pbModif, false);
     // While searching the box only takes a value to search by.
     if (pbModif && trovato && ModoCorrente() != 0) {
-        const bool blackList = Uguale(valori.toList().value(0).toString(), "S");
+        const bool blackList = UgualeRidotto(valori.toList().value(0).toString(), "S");
         Che(280)->setChecked(blackList);
         txt(280)->setText(blackList ? QStringLiteral("S") : QStringLiteral("N"));
-        if (!Uguale(txt(300)->text(), msFornBlackList) && ModoCorrente() != 2 && !CambiaFornBlackList())
+        if (!UgualeRidotto(txt(300)->text(), msFornBlackList) && ModoCorrente() != 2
+            && !CambiaFornBlackList())
             return;
     }
     msFornBlackList = txt(300)->text();

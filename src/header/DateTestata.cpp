@@ -3,6 +3,7 @@
 #include "header/frmPNTest.h"
 #include "kit/ui/MarcaErrore.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 
 #include <QLineEdit>
@@ -10,11 +11,6 @@
 namespace pn {
 
 namespace {
-
-bool Vuoto(const QString &testo)
-{
-    return testo.trimmed().isEmpty();
-}
 
 // The date a remembered text stands for; the empty date for a text that is none.
 QDate DataRicordata(const QString &testo)
@@ -47,7 +43,7 @@ void frmPNTest::ControllaDataCampo(int16_t Index)
         if (!cambiato)
             break;
         if (!Vuoto(txt(30)->text()) && !InErrore(txt(30)) && Vuoto(txt(90)->text())
-            && UgualeCausale(msObbProtocollo, "S"))
+            && UgualeRidotto(msObbProtocollo, "S"))
             txt(90)->setText(txt(30)->text());
         AggPerIvaTrasp(false, Cambiato(90), false);
         ContrValNumProt();

@@ -12,6 +12,7 @@
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/PuntatoreMouse.h"
 #include "kit/ui/SopraApritore.h"
+#include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
@@ -36,11 +37,6 @@ namespace pn {
 
 namespace {
 
-bool vuoto(const QString &t)
-{
-    return t.trimmed().isEmpty();
-}
-
 bool inElenco(const QString &valore, const char *elenco)
 {
     return QString::fromLatin1(elenco).contains(
@@ -49,12 +45,12 @@ bool inElenco(const QString &valore, const char *elenco)
 
 QString tabellaScad(const frmPNTest &f)
 {
-    return vuoto(f.osFilePNScad) ? QStringLiteral("Scadenze") : f.osFilePNScad;
+    return Vuoto(f.osFilePNScad) ? QStringLiteral("Scadenze") : f.osFilePNScad;
 }
 
 QString tabellaPagScadApp(const frmPNTest &f)
 {
-    return vuoto(f.osFilePNPagScadApp) ? QStringLiteral("ScadPnApp") : f.osFilePNPagScadApp;
+    return Vuoto(f.osFilePNPagScadApp) ? QStringLiteral("ScadPnApp") : f.osFilePNPagScadApp;
 }
 
 void Avviso(const QString &testo)
@@ -69,7 +65,7 @@ void Avviso(const QString &testo)
 
 ContoTre ContropartitaFattura(const ContoTre &controparte, const ContoTre &causale)
 {
-    if (vuoto(controparte.gruppo) || vuoto(controparte.mastro) || vuoto(controparte.conto))
+    if (Vuoto(controparte.gruppo) || Vuoto(controparte.mastro) || Vuoto(controparte.conto))
         return causale;
     return controparte;
 }
@@ -85,7 +81,7 @@ Ritenuta RitenutaFattura(const DatiRitenuta &d)
         || (UgualeRidotto(d.segnoPrinc, "D") && UgualeRidotto(d.tipoReg, "V"));
     const bool percentuale = d.percCausale > 0 || d.percControparte > 0 || d.percDitta > 0;
     const bool a = fattura && percentuale && d.soggetta;
-    if (!a || !(d.automatica == 1 || (d.automatica == 2 && !vuoto(d.causaleRitenuta))))
+    if (!a || !(d.automatica == 1 || (d.automatica == 2 && !Vuoto(d.causaleRitenuta))))
         return {};
     Ritenuta r;
     r.automatica = d.automatica;
@@ -111,12 +107,12 @@ bool GestScadFattura(const QString &tipoCausale, const QString &tipoArcPn)
 
 int16_t AbilRWFattura(const QString &statoGio, int16_t abilRWTestata)
 {
-    return !vuoto(statoGio) || abilRWTestata == 0 ? 0 : abilRWTestata;
+    return !Vuoto(statoGio) || abilRWTestata == 0 ? 0 : abilRWTestata;
 }
 
 int16_t AbilRWDiversi(const QString &statoGio, int16_t statoPagina, bool pagInc, int16_t abilRWTestata)
 {
-    return !vuoto(statoGio) || statoPagina == 0 || pagInc ? 0 : abilRWTestata;
+    return !Vuoto(statoGio) || statoPagina == 0 || pagInc ? 0 : abilRWTestata;
 }
 
 bool NienteScadDopoFattura(const QString &obbCondPag, bool pbModif, bool pbInIns, bool pbIncAutom)
@@ -200,7 +196,7 @@ bool CambioNelleRighe(frmPNTest &f)
         Contesto &ctx = gContesto();
         Transazione t(ctx.Db(), ctx.gsConnessione);
         CancRigheApp(ctx, MessaggiProgramma(), c.anno, c.numReg, f.osFilePNDetApp);
-        if (!vuoto(f.osFilePNIvaApp))
+        if (!Vuoto(f.osFilePNIvaApp))
             CancRigheApp(ctx, MessaggiProgramma(), c.anno, c.numReg, f.osFilePNIvaApp);
         t.conferma();
     } catch (const ErroreVb &e) {
@@ -248,7 +244,7 @@ bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
             Contesto &c = gContesto();
             Transazione t(c.Db(), c.gsConnessione);
             CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNDetApp);
-            if (!vuoto(f.osFilePNIvaApp))
+            if (!Vuoto(f.osFilePNIvaApp))
                 CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNIvaApp);
             t.conferma();
         } catch (const ErroreVb &e) {
@@ -546,7 +542,7 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     const bool riep = UgualeRidotto(msIvaCassaAttiva, "A");
     d.osDataIvaPerCassaDa = riep ? msRiepIvaCassaDa : msIvaPerCassaDa;
     d.osDataIvaPerCassaA = riep ? msRiepIvaCassaA : msIvaPerCassaA;
-    d.otDataPeriodo = vuoto(testo(350)) ? u.CData(testo(30), true) : u.CData(testo(350), true);
+    d.otDataPeriodo = Vuoto(testo(350)) ? u.CData(testo(30), true) : u.CData(testo(350), true);
     d.oiNumDecMon = mon.numDec;
     d.oiNumDecMonGes = mon.numDecGest;
     d.osNumDecMonPers = d.osNumDecMon = mon.formato;
@@ -657,7 +653,7 @@ void frmPNTest::DopoGestDettaglio(
     FineRitorno(*this);
     if (niente) {
         if ((UgualeRidotto(msTipoReg, "A") || UgualeRidotto(msTipoReg, "V")) && mbLanCespiti && pbInIns
-            && !vuoto(msCespitiCausale))
+            && !Vuoto(msCespitiCausale))
             LanCespiti(0);
         if (pbInIns && mbTornaInIns)
             TornaInIns();
@@ -665,7 +661,7 @@ void frmPNTest::DopoGestDettaglio(
             LanCespiti(2);
         return;
     }
-    if (inElenco(msTipoCausale, ",V,VS,A,AS,") && !vuoto(txt(180)->text()) && miNumScad >= 0) {
+    if (inElenco(msTipoCausale, ",V,VS,A,AS,") && !Vuoto(txt(180)->text()) && miNumScad >= 0) {
         mbScadDopoIns = pbInIns;
         GestScadenziario();
     }

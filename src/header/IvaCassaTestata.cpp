@@ -19,11 +19,6 @@ namespace pn {
 
 namespace {
 
-bool Vuoto(const QString &testo)
-{
-    return testo.trimmed().isEmpty();
-}
-
 // A box's date; an empty text gives the empty date. Errors are raised.
 QDate Data(const QString &testo)
 {

@@ -5,6 +5,7 @@
 #include "header/frmPNTest.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/LeggiMoneta.h"
 
@@ -67,7 +68,7 @@ void frmPNTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi)
 void frmPNTest::AbilitaCampiMoneta(bool pbCambio, bool pbTotMoneta, bool pbTotDitta)
 {
     const bool valida = !txt(200)->text().trimmed().isEmpty() && !InErrore(txt(200));
-    const bool cee = valida && UgualeCausale(msMonCee, "S");
+    const bool cee = valida && UgualeRidotto(msMonCee, "S");
     AbilitaControllo(txt(210), pbCambio && !cee);
     ComHlp(210)->setEnabled(pbCambio && !cee);
     const bool stessa

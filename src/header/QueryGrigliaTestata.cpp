@@ -2,21 +2,12 @@
 
 #include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 
 namespace pn {
 
 namespace {
-
-bool Uguale(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString Testo(const QString &valore)
-{
-    return ggUtil().FormatSql(valore, tiposql::Testo);
-}
 
 QString Unisci(const QStringList &parti)
 {
@@ -31,7 +22,7 @@ QString Dove(const RichiestaGrigliaTestata &r)
     QString dove = QStringLiteral("%1.Anno = %2 AND %1.NumReg = %3")
                        .arg(s, u.FormatSql(r.anno, tiposql::Intero), u.FormatSql(r.numReg, tiposql::Lungo));
     if (!r.utente.isEmpty())
-        dove += QStringLiteral(" AND %1.Utente = %2").arg(s, Testo(r.utente));
+        dove += QStringLiteral(" AND %1.Utente = %2").arg(s, SqlTesto(r.utente));
     return dove;
 }
 
@@ -41,7 +32,7 @@ QString Espressione(const ColonnaPersonale &c, const RichiestaGrigliaTestata &r,
     if (c.calcolata)
         return NomeColEspr(c.campo, r.sorgente, dialetto);
     const qsizetype punto = c.campo.lastIndexOf(u'.');
-    if (Uguale(c.campo.left(punto), r.righe))
+    if (UgualeTesto(c.campo.left(punto), r.righe))
         return r.sorgente + c.campo.mid(punto);
     return c.campo;
 }
@@ -51,24 +42,25 @@ QString Espressione(const ColonnaPersonale &c, const RichiestaGrigliaTestata &r,
 QString NomeColEspr(const QString &nome, const QString &tabella, const Dialetto &dialetto)
 {
     const auto col = [&tabella](const char *c) { return tabella + u'.' + QLatin1String(c); };
-    if (Uguale(nome, QStringLiteral("Conto")))
+    if (UgualeTesto(nome, QStringLiteral("Conto")))
         return Unisci({ SqlTestoNonNullo(col("GruppoPartita")), SqlTestoNonNullo(col("MastroPartita")),
             SqlTestoNonNullo(col("ContoPartita")) });
-    if (Uguale(nome, QStringLiteral("Dare")) || Uguale(nome, QStringLiteral("Avere")))
+    if (UgualeTesto(nome, QStringLiteral("Dare")) || UgualeTesto(nome, QStringLiteral("Avere")))
         return QStringLiteral("CASE WHEN %1 = %2 THEN %3 END")
             .arg(col("DareAvere"),
-                Testo(Uguale(nome, QStringLiteral("Dare")) ? QStringLiteral("D") : QStringLiteral("A")),
+                SqlTesto(
+                    UgualeTesto(nome, QStringLiteral("Dare")) ? QStringLiteral("D") : QStringLiteral("A")),
                 col("ImportoMon"));
-    if (Uguale(nome, QStringLiteral("ImpMonCorr")))
+    if (UgualeTesto(nome, QStringLiteral("ImpMonCorr")))
         return EsprNull(col("ImpostaIndetr"), col("Importo"),
             col("Importo") + QStringLiteral(" - ") + col("ImpostaIndetr"));
-    if (Uguale(nome, QStringLiteral("Protocollo")))
+    if (UgualeTesto(nome, QStringLiteral("Protocollo")))
         return Unisci({ SqlTestoNonNullo(col("PreProt")), QStringLiteral("' '"),
             SqlNumeroTesto(col("NumProt")), QStringLiteral("' '"), SqlDataTesto(dialetto, col("DataProt")) });
-    if (Uguale(nome, QStringLiteral("Documento")))
+    if (UgualeTesto(nome, QStringLiteral("Documento")))
         return Unisci({ SqlTestoNonNullo(col("PreDoc")), QStringLiteral("' '"),
             SqlTestoNonNullo(col("NumDoc")), QStringLiteral("' '"), SqlDataTesto(dialetto, col("DataDoc")) });
-    if (Uguale(nome, QStringLiteral("ContoBlakList")))
+    if (UgualeTesto(nome, QStringLiteral("ContoBlakList")))
         return Unisci({ SqlTestoNonNullo(col("GruppoBlackList")), SqlTestoNonNullo(col("MastroBlackList")),
             SqlTestoNonNullo(col("ContoBlackList")) });
     return {};
@@ -77,8 +69,8 @@ QString NomeColEspr(const QString &nome, const QString &tabella, const Dialetto 
 QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r, const Dialetto &dialetto)
 {
     const QString &s = r.sorgente;
-    const bool fattura = Uguale(r.tipoDett, QStringLiteral("F"));
-    const bool diversi = Uguale(r.tipoDett, QStringLiteral("D"));
+    const bool fattura = UgualeTesto(r.tipoDett, QStringLiteral("F"));
+    const bool diversi = UgualeTesto(r.tipoDett, QStringLiteral("D"));
     const ColonnePersonali *pers = r.personali && r.personali->inVigore ? r.personali : nullptr;
 
     // The fixed columns: the field the personal list may already hold, and the column itself.
@@ -129,7 +121,7 @@ QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r, cons
             proprie.push_back(f.colonna);
     const auto presoDaProprie = [&proprie](const QString &nome) {
         for (const ColonnaGrigliaTestata &c : proprie)
-            if (Uguale(c.nome, nome))
+            if (UgualeTesto(c.nome, nome))
                 return true;
         return false;
     };
@@ -166,7 +158,7 @@ QString QueryTotaliDare(const RichiestaGrigliaTestata &r)
 {
     return QStringLiteral(
         "SELECT COUNT(*), SUM(ImportoMon), SUM(Importo) FROM %1 WHERE %2 AND %1.DareAvere = %3")
-        .arg(r.sorgente, Dove(r), Testo(QStringLiteral("D")));
+        .arg(r.sorgente, Dove(r), SqlTesto(QStringLiteral("D")));
 }
 
 } // namespace pn

@@ -7,11 +7,11 @@
 #include "contesto/Messaggi.h"
 #include "header/ValoriSalvaTestata.h"
 #include "header/frmPNTest.h"
+#include "kit/ui/MarcaErrore.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
-#include "kit/ui/MarcaErrore.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -31,14 +31,9 @@ namespace pn {
 
 namespace {
 
-bool vuoto(const QString &testo)
-{
-    return testo.trimmed().isEmpty();
-}
-
 QDate dataDa(const QString &testo)
 {
-    if (vuoto(testo))
+    if (Vuoto(testo))
         return {};
     try {
         return ggUtil().CData(testo);
@@ -163,7 +158,7 @@ QVariant SalvaTestata::ricerca()
     const bool nuovo = testo(10).trimmed() == QLatin1String("0");
     if (!UgualeTesto(f_.osTipoArcPn, "A") && nuovo)
         f_.ogComPag->ImpostaRicercaNuovo(1);
-    if (vuoto(testo(20)) && nuovo)
+    if (Vuoto(testo(20)) && nuovo)
         f_.txt(20)->setText(QString::number(f_.miAnnoCorr));
     return 0;
 }
@@ -218,7 +213,7 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
     c.modo = modo();
     c.tipoDett = f_.msTipoDett;
     c.tipoContoCF = f_.miTipoContoCF;
-    c.contoMancante = vuoto(testo(150)) || InErrore(f_.txt(150));
+    c.contoMancante = Vuoto(testo(150)) || InErrore(f_.txt(150));
     c.blackListErrato = InErrore(f_.txt(300));
     c.partitaIva = f_.lab(152)->text();
     c.stato = msStato;

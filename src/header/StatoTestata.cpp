@@ -31,11 +31,6 @@ namespace pn {
 
 namespace {
 
-bool Vuoto(const QString &testo)
-{
-    return testo.trimmed().isEmpty();
-}
-
 const QString TestoSuggerimentoRicerca = QStringLiteral(
     "Ricerca: scrivere i dati da cercare e premere Alt+R; Numero 0 e Invio per una nuova registrazione");
 const QString TestoSuggerimentoNumero

@@ -94,11 +94,6 @@ QString Personal(const QString &sezione, const QString &chiave, const QString &p
     return LeggiPersonal(gContesto(), sezione, chiave, predefinito);
 }
 
-QString ParMenu(const QString &nome)
-{
-    return gContesto().Host().LeggiParMenu(nome, QString()).toString();
-}
-
 } // namespace
 
 QString CaptionPrimaNota(const QString &archivio, const QString &ditta)
@@ -418,7 +413,7 @@ void frmPNTest::Form_Load()
         miChiudiFrm = 0;
         for (int i : txt.Indici())
             txt(i)->clear();
-        msNumAutom = ParMenu(QStringLiteral("Ditta.NumAutom"));
+        msNumAutom = LeggiParametro(QStringLiteral("Ditta.NumAutom"));
 
         collegaComponente();
 
@@ -493,14 +488,14 @@ void frmPNTest::leggiImpostazioni()
     mbTornaInIns = !UgualeRidotto(Personal(pn, QStringLiteral("NoInsAutom")), "S");
     mgCtlAttivo_ = nullptr;
 
-    const QString annoCorr = ParMenu(QStringLiteral("Coge.AnnoCorr"));
+    const QString annoCorr = LeggiParametro(QStringLiteral("Coge.AnnoCorr"));
     bool ok = true;
     const int anno = annoCorr.trimmed().isEmpty() ? 0 : annoCorr.trimmed().toInt(&ok);
     if (!ok || anno < -32768 || anno > 32767)
         throw ErroreVb(13, QStringLiteral("Tipo non corrispondente"));
     miAnnoCorr = static_cast<int16_t>(anno);
-    msAzzera = ParMenu(QStringLiteral("Coge.Azzera"));
-    msFattCreaScad = ParMenu(QStringLiteral("Fat.FattCreaScad"));
+    msAzzera = LeggiParametro(QStringLiteral("Coge.Azzera"));
+    msFattCreaScad = LeggiParametro(QStringLiteral("Fat.FattCreaScad"));
     if (msFattCreaScad.isEmpty())
         msFattCreaScad = QStringLiteral("N");
 
@@ -514,12 +509,12 @@ void frmPNTest::leggiImpostazioni()
     mbCespitiInAttesa = false;
     msCauRegPerdita = LeggiCausaleRegPerdita(gContesto());
 
-    msIvaCassaAttiva = ParMenu(QStringLiteral("CoGe.IvaCassaAttiva"));
+    msIvaCassaAttiva = LeggiParametro(QStringLiteral("CoGe.IvaCassaAttiva"));
     if (!UgualeRidotto(msIvaCassaAttiva, "N")) {
-        msIvaPerCassaDa = ParMenu(QStringLiteral("CoGe.IvaPerCassaDa"));
-        msIvaPerCassaA = ParMenu(QStringLiteral("CoGe.IvaPerCassaA"));
-        msDittaProcConcDa = ParMenu(QStringLiteral("CoGe.DataProcConcDa"));
-        msDittaProcConcA = ParMenu(QStringLiteral("CoGe.DataProcConcA"));
+        msIvaPerCassaDa = LeggiParametro(QStringLiteral("CoGe.IvaPerCassaDa"));
+        msIvaPerCassaA = LeggiParametro(QStringLiteral("CoGe.IvaPerCassaA"));
+        msDittaProcConcDa = LeggiParametro(QStringLiteral("CoGe.DataProcConcDa"));
+        msDittaProcConcA = LeggiParametro(QStringLiteral("CoGe.DataProcConcA"));
         Che(340)->setEnabled(true);
     } else {
         Che(340)->setEnabled(false);
@@ -643,8 +638,8 @@ void frmPNTest::collegaComponente()
 
     const auto data
         = [](const QString &testo) { return ggUtil().Vuoto(testo) ? QDate() : ggUtil().CData(testo); };
-    const QDate inizio = data(ParMenu(QStringLiteral("CoGe.DataInizCont")));
-    const QDate fine = data(ParMenu(QStringLiteral("CoGe.DataFineCont")));
+    const QDate inizio = data(LeggiParametro(QStringLiteral("CoGe.DataInizCont")));
+    const QDate fine = data(LeggiParametro(QStringLiteral("CoGe.DataFineCont")));
     const PredefinitiTestata predefiniti
         = PredefinitiNuovaTestata([&c](const QDate &d, int16_t &anno) { return AnnoDaData(c, d, anno); },
             c.gtDataLavoro, miAnnoCorr, inizio, fine);

@@ -11,12 +11,12 @@
 #include "header/MonetaTestata.h"
 #include "header/SalvaTestata.h"
 #include "header/frmTrasPNDef.h"
-#include "lista/MembriListaTestate.h"
 #include "kit/ui/Finestra.h"
 #include "kit/ui/MatriceControlli.h"
 #include "kit/ui/MembriFinestra.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/TimerAzione.h"
+#include "lista/MembriListaTestate.h"
 
 #include <QHash>
 #include <QList>
@@ -240,8 +240,8 @@ public:
     bool VerPagInc();
     // The VAT-on-cash-basis flag of an invoice worked out again after `psCosaCambiato` changed.
     void IvaPerCassaControlla(const QString &psCosaCambiato);
-    // The editors of this window: the general-ledger one, and the invoice one made by the factory
-    // (none yet in the program: the operator is told so).
+    // The editors of this window: the general-ledger one, and the invoice one, made afresh for each
+    // hand-over unless the factory gives one.
     std::unique_ptr<frmPNDettDiv> mfrmDettDiv;
     std::unique_ptr<EditorDettaglioFat> mfrmDettFat;
     std::function<std::unique_ptr<EditorDettaglioFat>()> FabbricaDettFat;

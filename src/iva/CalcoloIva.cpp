@@ -5,6 +5,7 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/TestiSql.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
@@ -48,11 +49,6 @@ private:
     GestRecDat rs_;
     QString chiave_;
 };
-
-QString testo(const QString &valore)
-{
-    return ggUtil().FormatSql(valore, tiposql::Testo);
-}
 
 } // namespace
 
@@ -149,7 +145,8 @@ void CalcImposta(const Contesto &ctx, const MovimentoIva &mov, const CodiceIvaRi
 void calcImponIndetr(const Contesto &ctx, const MovimentoIva &mov, const QString &psIva, Valuta puImponibile,
     Valuta &puImponibileNDMon, Valuta &puImponibileND)
 {
-    const Lettura codice(ctx, QStringLiteral("SELECT PercNonDetr FROM TabIva WHERE Iva = ") + testo(psIva));
+    const Lettura codice(
+        ctx, QStringLiteral("SELECT PercNonDetr FROM TabIva WHERE Iva = ") + SqlTesto(psIva));
     if (codice.vuota()) {
         puImponibileNDMon = Valuta();
         puImponibileND = Valuta();
@@ -169,12 +166,12 @@ Valuta ImpVentil(const Contesto &ctx, SinkMessaggi &msg, const MovimentoIva &mov
     try {
         // Each read closes its own selection, the VAT code's too, whatever happens after it.
         const Lettura conto(ctx,
-            QStringLiteral("SELECT Ventilazione FROM PianoConti WHERE Gruppo = ") + testo(psGruppo)
-                + QStringLiteral(" AND Mastro = ") + testo(psMastro) + QStringLiteral(" AND Conto = ")
-                + testo(psConto));
+            QStringLiteral("SELECT Ventilazione FROM PianoConti WHERE Gruppo = ") + SqlTesto(psGruppo)
+                + QStringLiteral(" AND Mastro = ") + SqlTesto(psMastro) + QStringLiteral(" AND Conto = ")
+                + SqlTesto(psConto));
         if (!conto.vuota() && UgualeTesto(conto.campo("Ventilazione").toString(), "S")) {
             const Lettura codice(
-                ctx, QStringLiteral("SELECT TipoIva FROM TabIva WHERE Iva = ") + testo(psIva));
+                ctx, QStringLiteral("SELECT TipoIva FROM TabIva WHERE Iva = ") + SqlTesto(psIva));
             if (!codice.vuota()) {
                 const QString tipo = codice.campo("TipoIva").toString();
                 if (tipo != QLatin1String("2") && tipo != QLatin1String("3") && tipo != QLatin1String("4")

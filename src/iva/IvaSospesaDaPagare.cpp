@@ -12,13 +12,8 @@ namespace pn {
 
 namespace {
 
-QString nomeTabella(const QString &nome)
-{
-    const Tabella *t = catalogo().tabella(nome);
-    if (!t)
-        throw ErroreVb(3265, QStringLiteral("Tabella non valida: \"%1\"").arg(nome));
-    return t->nome;
-}
+// Where an unknown table name is reported from.
+const QString FonteTabelle = QStringLiteral("IvaSospesaDaPagare");
 
 } // namespace
 
@@ -34,7 +29,8 @@ QString TipoFatturaSospesa(const QString &osTipoCausale)
 QString SqlIvaSospesaDaPagare(const DocumentoIvaSospesa &d)
 {
     const Utilita &u = ggUtil();
-    const QString t = nomeTabella(d.osFilePNTest), i = nomeTabella(d.osFilePNIva);
+    const QString t = TabellaNota(d.osFilePNTest, FonteTabelle).nome,
+                  i = TabellaNota(d.osFilePNIva, FonteTabelle).nome;
     const QString fattura = u.FormatSql(TipoFatturaSospesa(d.osTipoCausale), tiposql::Testo);
     const QString incasso = u.FormatSql(d.osTipoCausale.trimmed().toUpper(), tiposql::Testo);
     const QString tipo = QStringLiteral("UPPER(Causali.TipoCausale)");

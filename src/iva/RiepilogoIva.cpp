@@ -22,11 +22,6 @@ namespace {
 // A key given twice to one collection.
 constexpr int32_t ChiaveGiaPresente = 457;
 
-bool stessoCodice(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 bool senzaImposta(const QString &tipoIva)
 {
     return tipoIva == QLatin1String("2") || tipoIva == QLatin1String("3") || tipoIva == QLatin1String("4")
@@ -55,7 +50,7 @@ public:
 std::vector<scIvaApp>::const_iterator CollezioneIva::posizione(const QString &iva) const
 {
     return std::find_if(
-        voci_.begin(), voci_.end(), [&](const scIvaApp &r) { return stessoCodice(r.osIva, iva); });
+        voci_.begin(), voci_.end(), [&](const scIvaApp &r) { return UgualeTesto(r.osIva, iva); });
 }
 
 scIvaApp *CollezioneIva::Trova(const QString &iva)
@@ -119,7 +114,7 @@ void RiepilogoIva::ricalcola(scIvaApp &r) const
 QString RiepilogoIva::tabellaRighe() const
 {
     for (const DescrittoreArchivio &a : Archivi())
-        if (stessoCodice(a.righeApp, mov.osFilePNDetApp))
+        if (UgualeTesto(a.righeApp, mov.osFilePNDetApp))
             return a.righeApp;
     throw ErroreVb(errori::ArgomentoNonValido,
         QStringLiteral("Tabella delle righe di lavoro non valida: \"%1\"").arg(mov.osFilePNDetApp),

@@ -5,6 +5,7 @@
 #include "iva/RiepilogoIva.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
@@ -50,17 +51,6 @@ QString tabellaArchivio(const QString &nome, QString DescrittoreArchivio::*membr
         QStringLiteral("Tabella di lavoro non valida: \"%1\"").arg(nome), QStringLiteral("CreaRigheIva"));
 }
 
-QString testo(const QString &valore)
-{
-    const Utilita &u = ggUtil();
-    return u.Vuoto(valore) ? QStringLiteral("NULL") : u.FormatSql(valore, tiposql::Testo);
-}
-
-QString importo(Valuta v)
-{
-    return ggUtil().FormatSql(QVariant::fromValue(v), tiposql::Importo);
-}
-
 class ScrittoreRigheIva
 {
 public:
@@ -97,10 +87,11 @@ public:
                 "ImponibileNDMon, ImponibileND, ImpVentilazione) VALUES (")
             + QStringList { u.FormatSql(m_.mov.anno, tiposql::Intero),
                   u.FormatSql(m_.mov.numReg, tiposql::Lungo), u.FormatSql(rigaIva_, tiposql::Lungo),
-                  testo(r.Iva), testo(conto_.tipo), testo(conto_.gruppo), testo(conto_.mastro),
-                  testo(conto_.conto), importo(r.ImponibileMon), importo(r.Imponibile), importo(r.ImpostaMon),
-                  importo(r.Imposta), importo(r.ImpostaNDMon), importo(r.ImpostaND),
-                  importo(r.ImponibileNDMon), importo(r.ImponibileND), importo(r.ImpVentilazione) }
+                  SqlTestoONull(r.Iva), SqlTestoONull(conto_.tipo), SqlTestoONull(conto_.gruppo),
+                  SqlTestoONull(conto_.mastro), SqlTestoONull(conto_.conto), SqlImporto(r.ImponibileMon),
+                  SqlImporto(r.Imponibile), SqlImporto(r.ImpostaMon), SqlImporto(r.Imposta),
+                  SqlImporto(r.ImpostaNDMon), SqlImporto(r.ImpostaND), SqlImporto(r.ImponibileNDMon),
+                  SqlImporto(r.ImponibileND), SqlImporto(r.ImpVentilazione) }
                   .join(u',')
             + u')';
         if (ctx_.Db().Scrivi(ctx_.gsConnessione, sql) >= 1)

@@ -6,17 +6,13 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 
 #include <QSqlQuery>
 
 namespace pn {
 
 namespace {
-
-bool Uguale(const QString &a, const QString &b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
 
 constexpr int32_t kPrimoSimulato = 1000000000;
 
@@ -53,7 +49,7 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
         return false;
     };
     try {
-        const bool nota = Uguale(testo("Causali.NotaVar"), QStringLiteral("S"));
+        const bool nota = UgualeRidotto(testo("Causali.NotaVar"), QStringLiteral("S"));
         tipo = nota ? QStringLiteral("Nota di variazione") : QStringLiteral("Fattura");
         const QDate dataDoc = u.CData(campo("MovPnTes.DataDoc"));
         riferimento = testo("MovPnTes.PreDoc") + u' ' + testo("MovPnTes.NumDoc") + u' ' + DataTesto(dataDoc);
@@ -105,7 +101,7 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
                 return true;
             }
             const QString t = run.msTabCassaTes + u'.';
-            const bool stessoSegno = Uguale(testo("Causali.SegnoPrinc"),
+            const bool stessoSegno = UgualeRidotto(testo("Causali.SegnoPrinc"),
                 pgRecDat.LeggiCampo(recDoc, t + QStringLiteral("SegnoPrinc")).toString());
             const Valuta prima = u.CValuta(pgRecDat.LeggiCampo(recDoc, t + QStringLiteral("ImpNotaVar")));
             const Valuta dopo = u.Arrotonda(
@@ -142,7 +138,8 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
                       LitSql(QVariant::fromValue(pdImporto), tiposql::Importo),
                       LitSql(testo("Causali.SegnoPrinc"), tiposql::Testo),
                       LitSql(testo("Causali.TipoReg"), tiposql::Testo), LitSql(piAnnoIva, tiposql::Intero),
-                      LitSql(piPeriodoIva, tiposql::Intero), LitSql(testo("MovPnTes.PreProt"), tiposql::Testo),
+                      LitSql(piPeriodoIva, tiposql::Intero),
+                      LitSql(testo("MovPnTes.PreProt"), tiposql::Testo),
                       LitSql(pgRecDat.LeggiCampoNull(psRecDat, QStringLiteral("MovPnTes.NumProt")),
                           tiposql::Lungo),
                       LitSql(pgRecDat.LeggiCampoNull(psRecDat, QStringLiteral("MovPnTes.DataProt")),

@@ -7,6 +7,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
@@ -84,10 +85,8 @@ std::pair<Conto, Conto> contiGiro(const Contesto &ctx, const GestRecDat &g, cons
 
 bool stessoConto(const QString &gruppo, const QString &mastro, const QString &conto, const Conto &c)
 {
-    const auto uguale = [](const QString &a, const QString &b) {
-        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-    };
-    return uguale(gruppo, c.gruppo) && uguale(mastro, c.mastro) && uguale(conto, c.conto);
+    return UgualeRidotto(gruppo, c.gruppo) && UgualeRidotto(mastro, c.mastro)
+        && UgualeRidotto(conto, c.conto);
 }
 
 // The entry under the key is the document's transfer registration: it has the transfer causal,

@@ -16,6 +16,7 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/FiltriSql.h"
 
@@ -26,11 +27,6 @@
 namespace pn {
 
 namespace {
-
-bool Uguale(const QString &a, const QString &b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
 
 bool PerNumero(const ArgomentiIvaCassa &arg)
 {
@@ -230,15 +226,15 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
         reg.procA = u.CData(sel.LeggiCampo(rec, QStringLiteral("PianoConti.DataProcConcA")));
         reg.annoDataReg = r.annoDataReg;
         reg.annoDataDoc = r.annoDataDoc;
-        reg.rifAnniPrec = Uguale(r.rifAnniPrec, QStringLiteral("S"));
+        reg.rifAnniPrec = UgualeRidotto(r.rifAnniPrec, QStringLiteral("S"));
         reg.tipoPartita = r.tipoPartita;
         reg.gruppoPartita = r.gruppoPartita;
         reg.mastroPartita = r.mastroPartita;
         reg.contoPartita = r.contoPartita;
 
         const QString anno = QString::number(r.anno);
-        if (!libroLetto || !Uguale(anno, annoLibro) || !Uguale(r.tipoReg, tipoRegLibro)
-            || !Uguale(r.preProt, prefLibro)) {
+        if (!libroLetto || !UgualeRidotto(anno, annoLibro) || !UgualeRidotto(r.tipoReg, tipoRegLibro)
+            || !UgualeRidotto(r.preProt, prefLibro)) {
             libroLetto = true;
             annoLibro = anno;
             tipoRegLibro = r.tipoReg;
@@ -251,7 +247,7 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
         reg.periodoDoc = PeriodoLiquidazione(reg.liq.tipoLiq, r.periodoDataDoc);
 
         t.emplace(db, k);
-        const bool nota = Uguale(reg.notaVar, QStringLiteral("S"));
+        const bool nota = UgualeRidotto(reg.notaVar, QStringLiteral("S"));
         if (aggiorna) {
             reg.ok = InsDocCassa(
                 run, psMsgErr, sel, rec, reg.identif, reg.impDocumento, r.annoDataReg, r.periodoDataReg, 0);
@@ -351,7 +347,7 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
                 if (aggiorna)
                     ok = AggDettCassa(
                         run, psMsgErr, sel, rec, reg.identif, stato.imponibileDetr, stato.impostaDetr);
-                else if (Uguale(reg.notaVar, QStringLiteral("S")))
+                else if (UgualeRidotto(reg.notaVar, QStringLiteral("S")))
                     ok = DecrDettCassa(run, psMsgErr, sel, rec, reg.identif, Valuta() - stato.imponibileDetr,
                         Valuta() - stato.impostaDetr);
                 if (!ok)

@@ -31,11 +31,6 @@ QString colonnaTestata(const QString &testo, const QString &tabellaTest)
     return c ? c->nome : QString();
 }
 
-QString testo(const QString &valore)
-{
-    return ggUtil().FormatSql(valore, tiposql::Testo);
-}
-
 } // namespace
 
 std::vector<ColonnaAggiunta> LeggiListaAggEle(const QString &testo, const QString &tabellaTest,
@@ -219,18 +214,18 @@ QString CondizioneSpeciale(
         DividiConto(valore.trimmed(), g, m, c);
         return prefisso + QStringLiteral("EXISTS (SELECT %1.GruppoPartita").arg(D) + legame
             + QStringLiteral("%1.GruppoPartita = %2 AND %1.MastroPartita = %3 AND %1.ContoPartita = %4)")
-                  .arg(D, testo(g), testo(m), testo(c));
+                  .arg(D, SqlTesto(g), SqlTesto(m), SqlTesto(c));
     }
     if (nome == QLatin1String("TotMovimA0"))
         // The sum over no lines is Null: an entry without lines is not listed.
         return prefisso + QStringLiteral("(SELECT SUM(%1.ImportoMon)").arg(D) + legame
-            + QStringLiteral("%1.DareAvere = %2) = 0").arg(D, testo(QStringLiteral("D")));
+            + QStringLiteral("%1.DareAvere = %2) = 0").arg(D, SqlTesto(QStringLiteral("D")));
     if (nome == QLatin1String("RigaImpA0"))
         return prefisso + QStringLiteral("EXISTS (SELECT %1.ImportoMon").arg(D) + legame
             + QStringLiteral("%1.ImportoMon = 0)").arg(D);
     if (nome == QLatin1String("InBlackList"))
         return prefisso + QStringLiteral("EXISTS (SELECT %1.BlackList").arg(D) + legame
-            + QStringLiteral("%1.BlackList = %2)").arg(D, testo(QStringLiteral("S")));
+            + QStringLiteral("%1.BlackList = %2)").arg(D, SqlTesto(QStringLiteral("S")));
     if (nome == QLatin1String("MancaRigaIva")) {
         const QString righe = QStringLiteral(
             "EXISTS (SELECT %1.Anno, %1.NumReg FROM %1 LEFT JOIN %3 ON %1.Anno = %3.Anno AND "
@@ -243,7 +238,7 @@ QString CondizioneSpeciale(
             "%1_1.Causale = Causali.Causale LEFT JOIN %2 ON %1_1.Anno = %2.Anno AND %1_1.NumReg "
             "= %2.NumReg WHERE %1_1.Anno = %1.Anno AND %1_1.NumReg = %1.NumReg AND "
             "Causali.TipoCausale = %3 AND %2.RigaIva IS NULL GROUP BY %1_1.Anno, %1_1.NumReg)")
-                                    .arg(T, I, testo(QStringLiteral("CV")));
+                                    .arg(T, I, SqlTesto(QStringLiteral("CV")));
         return prefisso + u'(' + righe + QStringLiteral(" OR ") + causale + u')';
     }
     return {};

@@ -2,6 +2,7 @@
 
 #include "contesto/Contesto.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/ValoreNumerico.h"
 
 namespace pn {
@@ -9,11 +10,6 @@ namespace pn {
 namespace {
 
 const Decimale Uno = Decimale::daIntero(1);
-
-bool stessaMoneta(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // An amount kept as an exact fraction until it is rounded, so that a lira amount can be
 // derived from the euro amount before the euro amount is rounded.
@@ -44,9 +40,9 @@ struct Cambio
 Cambio cambioVersoEuro(const Contesto &ctx, const QVariant &cambio, const std::optional<QString> &operatore,
     const QString &moneta, const Decimale &seVuoto)
 {
-    if (stessaMoneta(moneta, ctx.gsCodEuro))
+    if (UgualeTesto(moneta, ctx.gsCodEuro))
         return { Uno, QStringLiteral("*") };
-    if (stessaMoneta(moneta, ctx.gsCodLira)) {
+    if (UgualeTesto(moneta, ctx.gsCodLira)) {
         const auto r = NumeroDaValore(ctx.msCambioLiraEuro);
         return { r ? *r : seVuoto, ctx.gsOperCambio };
     }
@@ -131,11 +127,11 @@ Valuta ConvertiValuta(const Contesto &ctx, Valuta importo, const QVariant &cambi
     const int de = decEuro.value_or(ctx.euro.numDec);
     const Frazione esatto { importo.decimale() };
 
-    if (stessaMoneta(m, ctx.gsCodEuro)) {
+    if (UgualeTesto(m, ctx.gsCodEuro)) {
         importi.lire = daEuro(ctx, esatto, 1, ctx.gsOperCambio, ctx.gsCodLira).valuta(arrLire, dl);
         importi.euro = importo;
         importi.valuta = importi.euro;
-    } else if (stessaMoneta(m, ctx.gsCodLira)) {
+    } else if (UgualeTesto(m, ctx.gsCodLira)) {
         importi.euro = inEuro(ctx, esatto, 1, ctx.gsOperCambio, ctx.gsCodLira).valuta(arrEuro, de);
         importi.lire = importo;
         importi.valuta = importi.lire;
@@ -145,7 +141,7 @@ Valuta ConvertiValuta(const Contesto &ctx, Valuta importo, const QVariant &cambi
         importi.euro = euro.valuta(arrEuro, de);
         importi.valuta = importo;
     }
-    return stessaMoneta(ctx.gsMonetaDitta, ctx.gsCodLira) ? importi.lire : importi.euro;
+    return UgualeTesto(ctx.gsMonetaDitta, ctx.gsCodLira) ? importi.lire : importi.euro;
 }
 
 } // namespace pn

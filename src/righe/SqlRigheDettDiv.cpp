@@ -1,15 +1,11 @@
 #include "righe/SqlRigheDettDiv.h"
 
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 
 namespace pn {
 
 namespace {
-
-bool Uguale(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 QString Testo(const QString &colonna)
 {
@@ -45,7 +41,7 @@ const char *const Fisse[] = { "=Anno", "=NumReg", "=RigReg", "=RigLiv", "Conto",
 bool ColonnaCalcolataRighe(const QString &nome)
 {
     for (const char *c : Calcolate)
-        if (Uguale(nome, QLatin1String(c)))
+        if (UgualeTesto(nome, QLatin1String(c)))
             return true;
     return false;
 }
@@ -55,30 +51,30 @@ QString NomeColEsprDett(const QString &nome, const QString &tabella)
     const auto col = [&tabella](const char *c) { return tabella + u'.' + QLatin1String(c); };
     const QString trattino = QStringLiteral("'-'");
     const QString spazio = QStringLiteral("' '");
-    if (Uguale(nome, QStringLiteral("Conto")))
+    if (UgualeTesto(nome, QStringLiteral("Conto")))
         return u'('
             + Unisci({ Testo(col("GruppoPartita")), trattino, Testo(col("MastroPartita")), trattino,
                 Testo(col("ContoPartita")) })
             + u')';
-    if (Uguale(nome, QStringLiteral("ControPartita")))
+    if (UgualeTesto(nome, QStringLiteral("ControPartita")))
         return u'('
             + Unisci({ Testo(col("GruppoCPartita")), trattino, Testo(col("MastroCPartita")), trattino,
                 Testo(col("ContoCPartita")) })
             + u')';
-    if (Uguale(nome, QStringLiteral("Dare")) || Uguale(nome, QStringLiteral("Avere")))
+    if (UgualeTesto(nome, QStringLiteral("Dare")) || UgualeTesto(nome, QStringLiteral("Avere")))
         return QStringLiteral("CASE WHEN %1 = %2 THEN %3 ELSE NULL END")
             .arg(col("DareAvere"),
                 ggUtil().FormatSql(
-                    Uguale(nome, QStringLiteral("Dare")) ? QStringLiteral("D") : QStringLiteral("A"),
+                    UgualeTesto(nome, QStringLiteral("Dare")) ? QStringLiteral("D") : QStringLiteral("A"),
                     tiposql::Testo),
                 col("ImportoMon"));
-    if (Uguale(nome, QStringLiteral("Protocollo")))
+    if (UgualeTesto(nome, QStringLiteral("Protocollo")))
         return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE %2 END")
             .arg(col("NumProt"),
                 Unisci({ Testo(col("PreProt")), spazio,
                     QStringLiteral("LTRIM(CAST(%1 AS VARCHAR(20)))").arg(col("NumProt")), spazio,
                     Data(col("DataProt")) }));
-    if (Uguale(nome, QStringLiteral("Documento")))
+    if (UgualeTesto(nome, QStringLiteral("Documento")))
         return Unisci({ Testo(col("PreDoc")), spazio, Testo(col("NumDoc")), spazio, Data(col("DataDoc")) });
     return {};
 }
@@ -95,7 +91,7 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
     // The working table's column that a field names, or empty.
     const auto dellaTabella = [&w](const QString &campo) {
         const qsizetype punto = campo.lastIndexOf(u'.');
-        return punto > 0 && Uguale(campo.left(punto), w) ? campo.mid(punto + 1) : QString();
+        return punto > 0 && UgualeTesto(campo.left(punto), w) ? campo.mid(punto + 1) : QString();
     };
     QStringList fisse = r.fisse;
     if (fisse.isEmpty())
@@ -105,7 +101,7 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
         if (r.calcolate.isEmpty())
             return ColonnaCalcolataRighe(nome);
         for (const QString &c : r.calcolate)
-            if (Uguale(c, nome))
+            if (UgualeTesto(c, nome))
                 return true;
         return false;
     };
@@ -129,7 +125,7 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
     }
     const auto presa = [&proprie](const QString &nome) {
         for (const Colonna &c : proprie)
-            if (Uguale(c.nome, nome))
+            if (UgualeTesto(c.nome, nome))
                 return true;
         return false;
     };
@@ -151,7 +147,7 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
     QStringList elenco;
     for (const Colonna &c : tutte) {
         elenco << c.espressione + QStringLiteral(" AS ") + IdentificatoreSql(c.nome);
-        if (Uguale(c.colonnaTabella, QStringLiteral("RigReg")))
+        if (UgualeTesto(c.colonnaTabella, QStringLiteral("RigReg")))
             q.colonnaRiga = static_cast<int>(q.nomi.size());
         q.nomi << c.nome;
         q.colonneTabella << c.colonnaTabella;

@@ -2,6 +2,7 @@
 
 #include "platform/db/ErroriDb.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
 
@@ -14,11 +15,6 @@ namespace pn {
 namespace {
 
 constexpr int16_t RigheLogMassime = 30;
-
-bool lettera(const QString &valore, const char *attesa)
-{
-    return valore.compare(QLatin1String(attesa), Qt::CaseInsensitive) == 0;
-}
 
 // The state of one calculation. Instalments are counted from 1, as the condition counts them.
 class Calcolo
@@ -83,15 +79,16 @@ QDate Calcolo::scadenza(int i)
         primaDelloSpostamento_.reset();
     }
     const QString &p = c_.periodicita;
-    const bool fineMese = (lettera(c_.decorrenza, "F") || lettera(c_.decorrenza, "S")) && c_.giornoFisso == 0;
-    if (lettera(p, "M") || lettera(p, "T")) {
+    const bool fineMese
+        = (UgualeTesto(c_.decorrenza, "F") || UgualeTesto(c_.decorrenza, "S")) && c_.giornoFisso == 0;
+    if (UgualeTesto(p, "M") || UgualeTesto(p, "T")) {
         corrente_
-            = SommaMesi(corrente_, lettera(p, "M") ? c_.numGGMM : c_.periodo[static_cast<size_t>(i - 1)]);
+            = SommaMesi(corrente_, UgualeTesto(p, "M") ? c_.numGGMM : c_.periodo[static_cast<size_t>(i - 1)]);
         if (fineMese)
             corrente_ = u.FineMese(corrente_);
-    } else if (lettera(p, "G")) {
+    } else if (UgualeTesto(p, "G")) {
         corrente_ = corrente_.addDays(c_.numGGMM);
-    } else if (lettera(p, "A")) {
+    } else if (UgualeTesto(p, "A")) {
         corrente_ = corrente_.addDays(c_.periodo[static_cast<size_t>(i - 1)]);
     }
     const int mese = corrente_.month();
@@ -134,7 +131,7 @@ void Calcolo::esegui()
 
     const int n = c_.numScad;
     QString trattamIva = c_.trattamIva;
-    if (n == 1 && lettera(trattamIva, "U"))
+    if (n == 1 && UgualeTesto(trattamIva, "U"))
         trattamIva = QStringLiteral("P");
     r_.importi.assign(static_cast<size_t>(n), Valuta());
     r_.dateScad.assign(static_cast<size_t>(n), DataVuota);
@@ -146,19 +143,19 @@ void Calcolo::esegui()
             QStringLiteral("Elemento non trovato in questo insieme: Periodo%1").arg(manca));
     }
     const QString &p = c_.periodicita;
-    const bool aPasso = lettera(p, "M") || lettera(p, "G");
-    const bool aRata = lettera(p, "T") || lettera(p, "A");
+    const bool aPasso = UgualeTesto(p, "M") || UgualeTesto(p, "G");
+    const bool aRata = UgualeTesto(p, "T") || UgualeTesto(p, "A");
     if (!aPasso && !aRata)
         throw ErroreVb(
             0, QStringLiteral("Periodicità \"%1\" non valida nel pagamento %2").arg(p, c_.pagamento));
 
     // The start date.
     QDate inizio = doc;
-    if (lettera(c_.decorrenza, "F") || lettera(c_.decorrenza, "S")) {
-        inizio = u.FineMese(lettera(c_.decorrenza, "F") ? doc : SommaMesi(doc, 1));
+    if (UgualeTesto(c_.decorrenza, "F") || UgualeTesto(c_.decorrenza, "S")) {
+        inizio = u.FineMese(UgualeTesto(c_.decorrenza, "F") ? doc : SommaMesi(doc, 1));
         if (c_.giornoFisso > 0)
             inizio = inizio.addDays(c_.giornoFisso);
-    } else if (lettera(c_.decorrenza, "D") && c_.giornoFisso > 0) {
+    } else if (UgualeTesto(c_.decorrenza, "D") && c_.giornoFisso > 0) {
         inizio = DataConRiporto(doc.year(), doc.month(), c_.giornoFisso);
         if (doc.day() > c_.giornoFisso)
             inizio = SommaMesi(inizio, 1);
@@ -169,8 +166,8 @@ void Calcolo::esegui()
     // The base to share out and the first instalment of the loop.
     Valuta base = arg_.pdImporto;
     int f = 1;
-    const bool ivaPropria = lettera(trattamIva, "U");
-    const bool ivaSullaPrima = lettera(trattamIva, "P");
+    const bool ivaPropria = UgualeTesto(trattamIva, "U");
+    const bool ivaSullaPrima = UgualeTesto(trattamIva, "P");
     if (ivaPropria) {
         data(1) = scadenza(1);
         importo(1) = arrotonda(arg_.pdIva);

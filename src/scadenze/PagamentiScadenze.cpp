@@ -4,6 +4,7 @@
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -29,11 +30,6 @@ struct SuddivisioneFallita
 QString intero(int64_t n)
 {
     return QString::number(n);
-}
-
-QString importo(Valuta v)
-{
-    return ggUtil().FormatSql(QVariant::fromValue(v), tiposql::Importo);
 }
 
 QString chiaveScadenza(int16_t anno, int32_t numProg)
@@ -155,9 +151,9 @@ void scriviPagamenti(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int
                 }
             }
             const ImportiConvertiti c = gemelli(ctx, p.impPagato, cambio, psMoneta, psMonOper);
-            sql += QStringLiteral(", ImportoScad = ") + importo(p.impPagato)
-                + QStringLiteral(", ImportoScadLire = ") + importo(c.lire)
-                + QStringLiteral(", ImportoScadEuro = ") + importo(c.euro);
+            sql += QStringLiteral(", ImportoScad = ") + SqlImporto(p.impPagato)
+                + QStringLiteral(", ImportoScadLire = ") + SqlImporto(c.lire)
+                + QStringLiteral(", ImportoScadEuro = ") + SqlImporto(c.euro);
         }
         g.ChiudiRecDat(scad);
         sql += QStringLiteral(", Utente = NULL, FlStato = NULL") + chiaveScadenza(p.anno, p.numProg);

@@ -5,6 +5,7 @@
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -16,22 +17,10 @@ namespace pn {
 
 namespace {
 
+// Where an unknown table name is reported from.
+const QString FonteTabelle = QStringLiteral("ListaPartite");
+
 const QString TabellaTmp = QStringLiteral("MovPnDettTmp");
-
-QString testo(const QString &valore)
-{
-    return ggUtil().FormatSql(valore, tiposql::Testo);
-}
-
-// The catalogue's spelling of a table the caller names; an unknown name is refused.
-QString nomeTabella(const QString &nome)
-{
-    const Tabella *t = catalogo().tabella(nome);
-    if (!t)
-        throw ErroreVb(3078, QStringLiteral("Tabella non valida per la lista partite: \"%1\"").arg(nome),
-            QStringLiteral("ListaPartite"));
-    return t->nome;
-}
 
 // A text column as Jet's "&" joins it: Null counts as empty.
 QString nonNullo(const QString &espr)
@@ -66,22 +55,22 @@ QString filtro(const RichiestaPartite &r, const QString &l, const QString &h, bo
     const Utilita &u = ggUtil();
     const RigaPartite &g = r.riga;
     QStringList c;
-    c << QStringLiteral("%1.TipoPartita = %2").arg(l, testo(g.tipoPartita));
-    c << QStringLiteral("%1.GruppoPartita = %2").arg(l, testo(g.gruppo));
-    c << QStringLiteral("%1.MastroPartita = %2").arg(l, testo(g.mastro));
-    c << QStringLiteral("%1.ContoPartita = %2").arg(l, testo(g.conto));
+    c << QStringLiteral("%1.TipoPartita = %2").arg(l, SqlTesto(g.tipoPartita));
+    c << QStringLiteral("%1.GruppoPartita = %2").arg(l, SqlTesto(g.gruppo));
+    c << QStringLiteral("%1.MastroPartita = %2").arg(l, SqlTesto(g.mastro));
+    c << QStringLiteral("%1.ContoPartita = %2").arg(l, SqlTesto(g.conto));
     c << QStringLiteral("(%1.FlagPartChiusa <> 'C' OR %1.FlagPartChiusa IS NULL)").arg(l);
     if (g.preDoc)
-        c << QStringLiteral("%1.PreDoc = %2").arg(l, testo(*g.preDoc));
+        c << QStringLiteral("%1.PreDoc = %2").arg(l, SqlTesto(*g.preDoc));
     if (g.numDoc)
-        c << QStringLiteral("%1.NumDoc = %2").arg(l, testo(*g.numDoc));
+        c << QStringLiteral("%1.NumDoc = %2").arg(l, SqlTesto(*g.numDoc));
     if (g.dataDoc)
         c << QStringLiteral("%1.DataDoc = %2").arg(l, u.FormatSql(*g.dataDoc, tiposql::Data));
     if (scratch)
-        c << QStringLiteral("%1.Utente = %2").arg(l, testo(r.etichetta));
+        c << QStringLiteral("%1.Utente = %2").arg(l, SqlTesto(r.etichetta));
     c << QStringLiteral("Causali.TipoPartita <> '0'");
     if (r.moneta)
-        c << QStringLiteral("%1.Moneta = %2").arg(h, testo(*r.moneta));
+        c << QStringLiteral("%1.Moneta = %2").arg(h, SqlTesto(*r.moneta));
 
     // The balance in the management currency of every line of the same account and document,
     // closed lines and other currencies included.
@@ -98,7 +87,7 @@ QString filtro(const RichiestaPartite &r, const QString &l, const QString &h, bo
     s << QStringLiteral("%1.NumDoc = %2.NumDoc").arg(l1, l);
     s << QStringLiteral("%1.DataDoc = %2.DataDoc").arg(l1, l);
     if (scratch)
-        s << QStringLiteral("%1.Utente = %2").arg(l1, testo(r.etichetta));
+        s << QStringLiteral("%1.Utente = %2").arg(l1, SqlTesto(r.etichetta));
     s << QStringLiteral("Causali1.TipoPartita <> '0'");
     const QString gruppi = r.senzaPrefisso ? QStringLiteral("%1.NumDoc, %1.DataDoc").arg(l1)
                                            : QStringLiteral("%1.PreDoc, %1.NumDoc, %1.DataDoc").arg(l1);
@@ -113,11 +102,6 @@ QString filtro(const RichiestaPartite &r, const QString &l, const QString &h, bo
 
 } // namespace
 
-QString TabellaPartiteTmp()
-{
-    return TabellaTmp;
-}
-
 QString EtichettaPartite(const QString &utente, const QString &terminale, const QString &finestra)
 {
     return QStringLiteral("Part~") + utente + u'~' + terminale + u'~' + finestra;
@@ -125,8 +109,8 @@ QString EtichettaPartite(const QString &utente, const QString &terminale, const 
 
 QString SqlListaPartite(const RichiestaPartite &r, const QString &sorgente)
 {
-    const QString h = nomeTabella(r.testata);
-    const QString l = nomeTabella(sorgente);
+    const QString h = TabellaNota(r.testata, FonteTabelle).nome;
+    const QString l = TabellaNota(sorgente, FonteTabelle).nome;
     const bool scratch = l.compare(TabellaTmp, Qt::CaseInsensitive) == 0;
     const QString f = filtro(r, l, h, scratch);
     const auto col = [&l](const char *c) { return l + u'.' + QLatin1String(c); };
@@ -198,15 +182,15 @@ void CancellaDatiPart(const Contesto &ctx, const QString &etichetta)
     DbConn &conn = ctx.Db();
     Transazione t(conn, ctx.gsConnessione);
     conn.EseguiSql(ctx.gsConnessione,
-        QStringLiteral("DELETE FROM %1 WHERE Utente = %2").arg(TabellaTmp, testo(etichetta)));
+        QStringLiteral("DELETE FROM %1 WHERE Utente = %2").arg(TabellaTmp, SqlTesto(etichetta)));
     t.conferma();
 }
 
 int16_t CopiaDatiPart(const Contesto &ctx, SinkMessaggi &msg, const RigaPartite &riga, const QString &psFile,
     const QString &psFileApp, const QString &etichetta)
 {
-    const QString da = nomeTabella(psFile);
-    const QString a = nomeTabella(psFileApp);
+    const QString da = TabellaNota(psFile, FonteTabelle).nome;
+    const QString a = TabellaNota(psFileApp, FonteTabelle).nome;
     const Tabella *origine = catalogo().tabella(da);
     const Tabella *destinazione = catalogo().tabella(a);
     QStringList colonne;
@@ -216,14 +200,14 @@ int16_t CopiaDatiPart(const Contesto &ctx, SinkMessaggi &msg, const RigaPartite 
             colonne << c.nome;
     const Utilita &u = ggUtil();
     QStringList dove;
-    dove << QStringLiteral("%1.TipoPartita = %2").arg(da, testo(riga.tipoPartita));
-    dove << QStringLiteral("%1.GruppoPartita = %2").arg(da, testo(riga.gruppo));
-    dove << QStringLiteral("%1.MastroPartita = %2").arg(da, testo(riga.mastro));
-    dove << QStringLiteral("%1.ContoPartita = %2").arg(da, testo(riga.conto));
+    dove << QStringLiteral("%1.TipoPartita = %2").arg(da, SqlTesto(riga.tipoPartita));
+    dove << QStringLiteral("%1.GruppoPartita = %2").arg(da, SqlTesto(riga.gruppo));
+    dove << QStringLiteral("%1.MastroPartita = %2").arg(da, SqlTesto(riga.mastro));
+    dove << QStringLiteral("%1.ContoPartita = %2").arg(da, SqlTesto(riga.conto));
     if (riga.preDoc)
-        dove << QStringLiteral("%1.PreDoc = %2").arg(da, testo(*riga.preDoc));
+        dove << QStringLiteral("%1.PreDoc = %2").arg(da, SqlTesto(*riga.preDoc));
     if (riga.numDoc)
-        dove << QStringLiteral("%1.NumDoc = %2").arg(da, testo(*riga.numDoc));
+        dove << QStringLiteral("%1.NumDoc = %2").arg(da, SqlTesto(*riga.numDoc));
     if (riga.dataDoc)
         dove << QStringLiteral("%1.DataDoc = %2").arg(da, u.FormatSql(*riga.dataDoc, tiposql::Data));
 
@@ -231,10 +215,10 @@ int16_t CopiaDatiPart(const Contesto &ctx, SinkMessaggi &msg, const RigaPartite 
     const QString &k = ctx.gsConnessione;
     try {
         Transazione t(conn, k);
-        conn.EseguiSql(k, QStringLiteral("DELETE FROM %1 WHERE Utente = %2").arg(a, testo(etichetta)));
+        conn.EseguiSql(k, QStringLiteral("DELETE FROM %1 WHERE Utente = %2").arg(a, SqlTesto(etichetta)));
         conn.EseguiSql(k,
             QStringLiteral("INSERT INTO %1 (Utente, %2) SELECT %3, %4 FROM %5 WHERE %6")
-                .arg(a, colonne.join(QStringLiteral(", ")), testo(etichetta),
+                .arg(a, colonne.join(QStringLiteral(", ")), SqlTesto(etichetta),
                     colonne.join(QStringLiteral(", ")), da, dove.join(QStringLiteral(" AND "))));
         t.conferma();
         return 0;

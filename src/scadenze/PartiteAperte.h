@@ -46,8 +46,6 @@ struct RichiestaPartite
     RigaPartite riga;
 };
 
-// The scratch table of journal lines, shared with the header's grid.
-QString TabellaPartiteTmp();
 // The tag of a user's open-item copy on one workstation and window: "Part~", then the user,
 // the workstation and the window joined by "~", as the header keys its own copy.
 QString EtichettaPartite(const QString &utente, const QString &terminale, const QString &finestra);

@@ -2,6 +2,7 @@
 
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
@@ -17,11 +18,6 @@ namespace {
 int16_t confronta(Valuta a, Valuta b)
 {
     return ConfrontaImporti(a, b, -8);
-}
-
-QString importo(Valuta v)
-{
-    return ggUtil().FormatSql(QVariant::fromValue(v), tiposql::Importo);
 }
 
 } // namespace
@@ -102,7 +98,7 @@ bool ScriviRigaPagScad(const Contesto &ctx, const QString &psFilePNPagScadApp, c
             "UPDATE %1 SET ImpPagato = %2, Stato = %3, RigLiv = %4, Cambio = %5 WHERE AnnoReg = %6 "
             "AND NumReg = %7 AND Anno = %8 AND NumProg = %9 AND Modif IS NULL AND "
             "COALESCE(Stato, '') <> '*'")
-            .arg(tabApp, importo(r.impPagato), u.FormatSql(r.stato, tiposql::Testo),
+            .arg(tabApp, SqlImporto(r.impPagato), u.FormatSql(r.stato, tiposql::Testo),
                 QString::number(r.rigLiv), u.FormatSql(r.cambio, tiposql::Doppio), QString::number(r.annoReg),
                 QString::number(r.numReg), QString::number(r.anno), QString::number(r.numProg)));
     t.conferma();

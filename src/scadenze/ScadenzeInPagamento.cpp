@@ -5,6 +5,7 @@
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
@@ -60,19 +61,9 @@ namespace {
 
 using scadenze::DataUgualeOVuota;
 
-QString testoONull(const QString &s)
-{
-    return ggUtil().Vuoto(s) ? QStringLiteral("NULL") : ggUtil().FormatSql(s, tiposql::Testo);
-}
-
 QString intero(int64_t n)
 {
     return QString::number(n);
-}
-
-QString importo(Valuta v)
-{
-    return ggUtil().FormatSql(QVariant::fromValue(v), tiposql::Importo);
 }
 
 // The document by its three columns, each on its own: "A/1" + "2" is not "A" + "1/2".
@@ -105,7 +96,7 @@ bool prendiPresa(const Contesto &ctx, const QString &tabScad, const QString &ute
     int32_t numProg, const QString &ancheSe = {})
 {
     const int32_t righe = ctx.Db().Scrivi(ctx.gsConnessione,
-        QStringLiteral("UPDATE ") + tabScad + QStringLiteral(" SET Utente = ") + testoONull(utente)
+        QStringLiteral("UPDATE ") + tabScad + QStringLiteral(" SET Utente = ") + SqlTestoONull(utente)
             + QStringLiteral(", FlStato = '4' WHERE Anno = ") + intero(anno)
             + QStringLiteral(" AND NumProg = ") + intero(numProg)
             + QStringLiteral(" AND (Utente IS NULL OR Utente = '')") + ancheSe);
@@ -135,8 +126,8 @@ void scriviRiga(
                 " (AnnoReg, NumReg, Anno, NumProg, RigLiv, ImportoScad, ImpPagato, Stato, Prefisso, "
                 "NumDoc, DataDoc, Modif) VALUES (")
             + QStringList { intero(annoReg), intero(numReg), intero(r.anno), intero(r.numProg),
-                intero(r.rigLiv), importo(r.importoScad), importo(r.impPagato), testoONull(r.stato),
-                testoONull(r.prefisso), testoONull(r.numDoc), ggUtil().FormatSql(data, tiposql::Data),
+                intero(r.rigLiv), SqlImporto(r.importoScad), SqlImporto(r.impPagato), SqlTestoONull(r.stato),
+                SqlTestoONull(r.prefisso), SqlTestoONull(r.numDoc), ggUtil().FormatSql(data, tiposql::Data),
                 r.tenuta ? QStringLiteral("NULL") : QStringLiteral("'*'") }
                   .join(QStringLiteral(", "))
             + u')');
@@ -152,8 +143,7 @@ void rilascia(
             + intero(anno) + QStringLiteral(" AND a.NumReg = ") + intero(numReg)
             + QStringLiteral(" AND a.Anno = ") + tabScad + QStringLiteral(".Anno AND a.NumProg = ") + tabScad
             + QStringLiteral(".NumProg AND a.Modif IS NULL)"));
-    ctx.Db().Scrivi(ctx.gsConnessione,
-        QStringLiteral("DELETE FROM ") + tabApp + QStringLiteral(" WHERE ") + filtroVoce(anno, numReg));
+    CancScadApp(ctx, anno, numReg, tabApp);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/TestiSql.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -17,11 +18,6 @@ constexpr int16_t TipoScambio = 12;
 QString intero(int64_t v)
 {
     return ggUtil().FormatSql(QVariant::fromValue(v), tiposql::Lungo);
-}
-
-QString testo(const QString &v)
-{
-    return ggUtil().FormatSql(v, tiposql::Testo);
 }
 
 int64_t numero(const Lettura &q, int i)
@@ -63,7 +59,7 @@ SommeCespiti LeggiSommeCespiti(
             "SELECT SUM(%1.Importo) AS SommaDiImporto, SUM(%1.ImpostaIndetr) AS SommaDiImpostaIndetr "
             "FROM %1 WHERE %1.Anno = %2 AND %1.NumReg = %3 AND RigReg > 1 AND Iva IS NOT NULL AND "
             "Iva <> '' AND (Forzatura IS NULL OR UPPER(Forzatura) <> %4)")
-            .arg(t, intero(piAnno), intero(plNumReg), testo(QStringLiteral("I"))));
+            .arg(t, intero(piAnno), intero(plNumReg), SqlTesto(QStringLiteral("I"))));
     SommeCespiti s;
     if (q.next()) {
         s.importo = somma(q, 0);
@@ -118,7 +114,7 @@ QStringList CancRifMovCespiti(const Contesto &ctx, const QString &psArchivio, co
     for (const LegameCespite *l :
         { perdita ? &LegamePerdita : &LegameMovimento, perdita ? &LegameMovimento : &LegamePerdita }) {
         const QString dove = QStringLiteral(" WHERE StatoPn = %1 AND %2 = %3 AND %4 = %5")
-                                 .arg(testo(stato), l->anno, intero(piAnno), l->numero, intero(plNumReg));
+                                 .arg(SqlTesto(stato), l->anno, intero(piAnno), l->numero, intero(plNumReg));
         Lettura q = conn.Leggi(ctx.gsConnessione,
             QStringLiteral("SELECT %1, %2 FROM CespitiMov").arg(l->altroAnno, l->altroNumero) + dove
                 + QStringLiteral(" ORDER BY %1, %2").arg(l->altroAnno, l->altroNumero));

@@ -20,15 +20,8 @@ namespace pn {
 
 namespace {
 
-// Table names reach the statements as they are: only those of the catalogue pass.
-QString nomeTabella(const QString &tabella)
-{
-    const Tabella *t = catalogo().tabella(tabella);
-    if (!t)
-        throw ErroreVb(errori::ArgomentoNonValido, QStringLiteral("Tabella sconosciuta: \"%1\"").arg(tabella),
-            QStringLiteral("ContabMovPn"));
-    return t->nome;
-}
+// Where an unknown table name is reported from.
+const QString FonteTabelle = QStringLiteral("ContabMovPn");
 
 // Where the posting stands, for the text of an error.
 struct Posizione
@@ -235,20 +228,20 @@ private:
 TabelleContab TabelleDellaChiamata(const ArgContabMovPn &arg)
 {
     TabelleContab t;
-    t.testate = nomeTabella(arg.psFileTes);
-    t.righe = nomeTabella(arg.psFileDett);
+    t.testate = TabellaNota(arg.psFileTes, FonteTabelle).nome;
+    t.righe = TabellaNota(arg.psFileDett, FonteTabelle).nome;
     const auto archivio = TabelleDiArchivio(arg.psTipoArc);
     if (!arg.pbSoloScad) {
         if (!archivio)
             throw ErroreVb(errori::ArgomentoNonValido,
                 QStringLiteral("Archivio sconosciuto: \"%1\"").arg(arg.psTipoArc),
                 QStringLiteral("ContabMovPn"));
-        t.iva = nomeTabella(arg.psFileIva);
-        t.righeArchivio = nomeTabella(archivio->righe);
-        t.ivaArchivio = nomeTabella(archivio->iva);
+        t.iva = TabellaNota(arg.psFileIva, FonteTabelle).nome;
+        t.righeArchivio = TabellaNota(archivio->righe, FonteTabelle).nome;
+        t.ivaArchivio = TabellaNota(archivio->iva, FonteTabelle).nome;
     }
     // In the due-dates-only mode the source lines are the posted ones.
-    t.righePostate = archivio ? nomeTabella(archivio->righe) : t.righe;
+    t.righePostate = archivio ? TabellaNota(archivio->righe, FonteTabelle).nome : t.righe;
     return t;
 }
 

@@ -19,23 +19,12 @@ namespace pn {
 
 namespace {
 
-bool uguali(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+// Where an unknown table name is reported from.
+const QString FonteTabelle = QStringLiteral("ContabMovPn");
 
 QString testo(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
-}
-
-QString nomeTabella(const QString &tabella)
-{
-    const Tabella *t = catalogo().tabella(tabella);
-    if (!t)
-        throw ErroreVb(errori::ArgomentoNonValido, QStringLiteral("Tabella sconosciuta: \"%1\"").arg(tabella),
-            QStringLiteral("ContabMovPn"));
-    return t->nome;
 }
 
 // A column equal to a value of the header. The lines store an empty text as Null, and an empty
@@ -111,7 +100,7 @@ std::vector<TestataContab> LeggiTestateContab(
         = QStringLiteral("Select H.Anno, H.NumReg, H.DataReg, H.Causale, H.Pagamento, H.PreDoc, H.NumDoc, "
                          "H.DataDoc, H.PreProt, H.NumProt, H.DataProt, H.Moneta, H.CIG, H.CUP, H.Cambio, "
                          "H.AnnoFat, H.NumRifFat, ")
-        + ColonneCausale + QStringLiteral(" from ") + nomeTabella(tabella)
+        + ColonneCausale + QStringLiteral(" from ") + TabellaNota(tabella, FonteTabelle).nome
         + QStringLiteral(" H LEFT JOIN Causali C ON C.Causale = H.Causale LEFT JOIN Causali K ON K.Causale = "
                          "C.CausConcatenata where H.Anno = ")
         + d.Segnaposto(TipoCampo::Intero16);
@@ -212,8 +201,8 @@ void AggiungiRigaContab(const Contesto &ctx, SinkMessaggi &msg, SommeMovimento &
     }
 
     const bool contoCliFor = riga.rigReg == 1
-        || (uguali(riga.gruppo, somme.gruppoCliFor) && uguali(riga.mastro, somme.mastroCliFor)
-            && uguali(riga.conto, somme.contoCliFor));
+        || (UgualeTesto(riga.gruppo, somme.gruppoCliFor) && UgualeTesto(riga.mastro, somme.mastroCliFor)
+            && UgualeTesto(riga.conto, somme.contoCliFor));
     const bool tipoCliFor = (UgualeTesto(causale.tipoReg, "A") && UgualeTesto(riga.tipoPartita, "2"))
         || (UgualeTesto(riga.tipoPartita, "3")
             && (UgualeTesto(causale.tipoReg, "V") || UgualeTesto(causale.regInsoluto, "S")));
@@ -362,8 +351,8 @@ std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const Test
     if (pag->numScad < 0)
         return std::nullopt;
 
-    const QString T = nomeTabella(origine.tabellaTestate);
-    const QString L = nomeTabella(origine.tabellaRighePostate);
+    const QString T = TabellaNota(origine.tabellaTestate, FonteTabelle).nome;
+    const QString L = TabellaNota(origine.tabellaRighePostate, FonteTabelle).nome;
     const QString anno = u.FormatSql(tes.anno, tiposql::Intero);
     const QString numReg = u.FormatSql(tes.numReg, tiposql::Lungo);
 

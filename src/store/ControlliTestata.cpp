@@ -17,16 +17,6 @@ namespace pn {
 
 namespace {
 
-bool vuoto(const QString &testo)
-{
-    return testo.trimmed().isEmpty();
-}
-
-bool diverso(const QString &a, const QString &b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) != 0;
-}
-
 // Shows a message with the header's layout: 80% of the screen, no beep, side margin 600.
 int16_t chiedi(SinkMessaggi &msg, const QString &testo, const QString &primo,
     const std::optional<QString> &secondo = std::nullopt, int16_t predefinito = 1)
@@ -100,7 +90,7 @@ bool ControllaControparte(SinkMessaggi &msg, const ControparteTestata &t, QStrin
         psStato = testo;
         return false;
     };
-    const bool monetaEstera = diverso(t.moneta, t.monetaDitta);
+    const bool monetaEstera = !UgualeRidotto(t.moneta, t.monetaDitta);
     if (!UgualeTesto(t.tipoDett.trimmed(), "F")) {
         if (t.modo == 2 && !UgualeTesto(t.inValuta.trimmed(), "S") && monetaEstera
             && UgualeTesto(t.tipoDett.trimmed(), "D"))
@@ -115,7 +105,7 @@ bool ControllaControparte(SinkMessaggi &msg, const ControparteTestata &t, QStrin
     if (t.blackListErrato)
         return rifiuta(QStringLiteral("Codice fornitore per blacklist / straniero non valido"));
     if (t.tipoContoCF == 2) {
-        if (vuoto(t.partitaIva)) {
+        if (Vuoto(t.partitaIva)) {
             if (!conferma(QStringLiteral("Fornitore senza partita iva")))
                 return false;
         } else if (NazioneDefault(t.stato.trimmed()).compare(QStringLiteral("IT"), Qt::CaseInsensitive) == 0
@@ -139,7 +129,7 @@ bool ControllaLimitiTestata(SinkMessaggi &msg, const LimitiTestata &t, QString &
         return false;
     };
     const auto data = [](const LimitiTestata::Campo &c) -> QDate {
-        if (vuoto(c.testo))
+        if (Vuoto(c.testo))
             return {};
         try {
             return ggUtil().CData(c.testo.trimmed());
@@ -177,7 +167,7 @@ bool ControllaLimitiTestata(SinkMessaggi &msg, const LimitiTestata &t, QString &
 bool RiferimentoNotaMancante(const QString &psPreDoc, const QString &psNumDoc, const QString &psDataDoc)
 {
     QDate data = DataVuota;
-    if (!vuoto(psDataDoc)) {
+    if (!Vuoto(psDataDoc)) {
         try {
             data = ggUtil().CData(psDataDoc, true);
         } catch (const ErroreVb &) {
@@ -186,7 +176,7 @@ bool RiferimentoNotaMancante(const QString &psPreDoc, const QString &psNumDoc, c
     }
     if (data.isValid() && data.month() == 12 && data.day() == 31)
         return false;
-    return vuoto(psPreDoc) || vuoto(psNumDoc) || vuoto(psDataDoc);
+    return Vuoto(psPreDoc) || Vuoto(psNumDoc) || Vuoto(psDataDoc);
 }
 
 bool ControllaDocumentiTestata(const Contesto &ctx, SinkMessaggi &msg, const DocumentiTestata &t)
@@ -199,11 +189,11 @@ bool ControllaDocumentiTestata(const Contesto &ctx, SinkMessaggi &msg, const Doc
         chiedi(msg, testo, QStringLiteral("&Ok"));
         return false;
     };
-    const bool protNum = !vuoto(a.numProt), protData = !vuoto(a.dataProt);
+    const bool protNum = !Vuoto(a.numProt), protData = !Vuoto(a.dataProt);
     if (UgualeTesto(t.obbProtocollo.trimmed(), "S") && protNum != protData)
         return rifiuta(
             QStringLiteral("Compilare sia il numero che la data protocollo oppure nessuno dei due"));
-    const bool docNum = !vuoto(a.numDoc), docData = !vuoto(a.dataDoc);
+    const bool docNum = !Vuoto(a.numDoc), docData = !Vuoto(a.dataDoc);
     const bool insoluto = UgualeTesto(t.regInsoluto.trimmed(), "S");
     if (UgualeTesto(t.obbDocumento.trimmed(), "S") && (UgualeTesto(t.tipoDett.trimmed(), "F") || insoluto)) {
         if (insoluto && (!docNum || !docData))
@@ -215,14 +205,14 @@ bool ControllaDocumentiTestata(const Contesto &ctx, SinkMessaggi &msg, const Doc
     }
     if (t.modo != 1)
         return true;
-    const bool protCambiato
-        = (diverso(a.preProt, b.preProt) || diverso(a.numProt, b.numProt) || diverso(a.dataProt, b.dataProt))
+    const bool protCambiato = (CampoCambiato(b.preProt, a.preProt) || CampoCambiato(b.numProt, a.numProt)
+                                  || CampoCambiato(b.dataProt, a.dataProt))
         && (protNum || protData);
-    const bool docCambiato
-        = (diverso(a.preDoc, b.preDoc) || diverso(a.numDoc, b.numDoc) || diverso(a.dataDoc, b.dataDoc))
+    const bool docCambiato = (CampoCambiato(b.preDoc, a.preDoc) || CampoCambiato(b.numDoc, a.numDoc)
+                                 || CampoCambiato(b.dataDoc, a.dataDoc))
         && (docNum || docData);
-    if (!diverso(a.cig, b.cig) && !diverso(a.cup, b.cup) && !diverso(a.pagamento, b.pagamento)
-        && !protCambiato && !docCambiato)
+    if (!CampoCambiato(b.cig, a.cig) && !CampoCambiato(b.cup, a.cup)
+        && !CampoCambiato(b.pagamento, a.pagamento) && !protCambiato && !docCambiato)
         return true;
     ScadenzeDaGiudicare s;
     s.tipoArc = t.tipoArc;

@@ -3,6 +3,7 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
@@ -20,14 +21,6 @@
 namespace pn {
 
 namespace {
-
-// Empty text is stored as Null outside key columns.
-QString testo(const QVariant &valore)
-{
-    if (!valore.isValid() || valore.isNull() || valore.toString().trimmed().isEmpty())
-        return QStringLiteral("NULL");
-    return ggUtil().FormatSql(valore.toString(), tiposql::Testo);
-}
 
 QString data(const QVariant &valore)
 {
@@ -65,9 +58,9 @@ void esegui(const Contesto &ctx, const QString &sql)
 // The three black-list columns set to an account.
 QString AssegnaBlackList(const Conto &c)
 {
-    return QStringLiteral(" SET GruppoBlackList = ") + testo(c.gruppo)
-        + QStringLiteral(", MastroBlackList = ") + testo(c.mastro) + QStringLiteral(", ContoBlackList = ")
-        + testo(c.conto);
+    return QStringLiteral(" SET GruppoBlackList = ") + SqlTestoONull(c.gruppo)
+        + QStringLiteral(", MastroBlackList = ") + SqlTestoONull(c.mastro)
+        + QStringLiteral(", ContoBlackList = ") + SqlTestoONull(c.conto);
 }
 
 // The lines that carry a black-list supplier: an empty one is Null or empty text alike.
@@ -109,8 +102,8 @@ bool Cambia(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const Camb
             const Conto p = Parti(c.conto);
             esegui(ctx,
                 QStringLiteral("UPDATE ") + a.ivaApp + QStringLiteral(" SET GruppoPartita = ")
-                    + testo(p.gruppo) + QStringLiteral(", MastroPartita = ") + testo(p.mastro)
-                    + QStringLiteral(", ContoPartita = ") + testo(p.conto) + QStringLiteral(" WHERE ")
+                    + SqlTestoONull(p.gruppo) + QStringLiteral(", MastroPartita = ") + SqlTestoONull(p.mastro)
+                    + QStringLiteral(", ContoPartita = ") + SqlTestoONull(p.conto) + QStringLiteral(" WHERE ")
                     + righesql::Movimento(c.anno, c.numReg));
         }
         esito = AggMovDaApp(ctx, avvisi, blocchi, c.anno, c.numReg, a.testata, a.righeApp, a.ivaApp, false,
@@ -151,13 +144,13 @@ void ScriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const Rig
     const Conto blackList = Parti(r.contoBlackList);
     const DocumentoRiga &d = r.documento;
     const QStringList valori { u.FormatSql(r.anno, tiposql::Intero), u.FormatSql(r.numReg, tiposql::Lungo),
-        QStringLiteral("1"), QStringLiteral("1"), testo(d.PreProt),
+        QStringLiteral("1"), QStringLiteral("1"), SqlTestoONull(d.PreProt),
         u.Vuoto(d.NumProt) ? QStringLiteral("NULL") : u.FormatSql(d.NumProt, tiposql::Lungo),
-        data(d.DataProt), testo(d.PreDoc), testo(d.NumDoc), data(d.DataDoc), testo(r.tipoConto),
-        testo(conto.gruppo), testo(conto.mastro), testo(conto.conto), testo(r.dareAvere),
-        u.FormatSql(QVariant::fromValue(r.importoMon), tiposql::Importo),
-        u.FormatSql(QVariant::fromValue(r.importo), tiposql::Importo), u.FormatSql(r.cambio, tiposql::Doppio),
-        testo(r.blackList), testo(blackList.gruppo), testo(blackList.mastro), testo(blackList.conto) };
+        data(d.DataProt), SqlTestoONull(d.PreDoc), SqlTestoONull(d.NumDoc), data(d.DataDoc),
+        SqlTestoONull(r.tipoConto), SqlTestoONull(conto.gruppo), SqlTestoONull(conto.mastro),
+        SqlTestoONull(conto.conto), SqlTestoONull(r.dareAvere), SqlImporto(r.importoMon),
+        SqlImporto(r.importo), u.FormatSql(r.cambio, tiposql::Doppio), SqlTestoONull(r.blackList),
+        SqlTestoONull(blackList.gruppo), SqlTestoONull(blackList.mastro), SqlTestoONull(blackList.conto) };
     Transazione tr(ctx.Db(), ctx.gsConnessione);
     esegui(ctx,
         QStringLiteral("INSERT INTO ") + t
@@ -193,9 +186,10 @@ bool AggClieForn(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const
     return Cambia(ctx, msg, blocchi, c, true, psHandle, agganci, [&](const DescrittoreArchivio &a) {
         const Conto p = Parti(c.conto);
         esegui(ctx,
-            QStringLiteral("UPDATE ") + a.righeApp + QStringLiteral(" SET GruppoPartita = ") + testo(p.gruppo)
-                + QStringLiteral(", MastroPartita = ") + testo(p.mastro) + QStringLiteral(", ContoPartita = ")
-                + testo(p.conto) + QStringLiteral(", TipoPartita = ") + testo(QString::number(c.tipoConto))
+            QStringLiteral("UPDATE ") + a.righeApp + QStringLiteral(" SET GruppoPartita = ")
+                + SqlTestoONull(p.gruppo) + QStringLiteral(", MastroPartita = ") + SqlTestoONull(p.mastro)
+                + QStringLiteral(", ContoPartita = ") + SqlTestoONull(p.conto)
+                + QStringLiteral(", TipoPartita = ") + SqlTestoONull(QString::number(c.tipoConto))
                 + QStringLiteral(" WHERE ") + righesql::Movimento(c.anno, c.numReg)
                 + QStringLiteral(" AND RigReg = 1"));
         AggCPartitaIva(ctx, c.anno, c.numReg, a.righeApp, QString::number(c.tipoConto), c.conto);

@@ -20,15 +20,6 @@ namespace {
 const QString Acapo = QStringLiteral("\r\n");
 const QString Fonte = QStringLiteral("CopiaMovTab");
 
-const Tabella &tabellaCatalogo(const QString &nome)
-{
-    const Tabella *t = catalogo().tabella(nome.trimmed());
-    if (!t)
-        throw ErroreVb(
-            errori::ArgomentoNonValido, QStringLiteral("Tabella sconosciuta: \"%1\"").arg(nome), Fonte);
-    return *t;
-}
-
 // One column of the copies that takes a value of its own.
 struct Sostituzione
 {
@@ -160,8 +151,8 @@ int16_t CopiaMovTab(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int3
     try {
         DbConn &conn = ctx.Db();
         const Dialetto &d = conn.dialetto(ctx.gsConnessione);
-        const Tabella &sorgente = tabellaCatalogo(psDa);
-        destinazione = &tabellaCatalogo(psA);
+        const Tabella &sorgente = TabellaNota(psDa, Fonte);
+        destinazione = &TabellaNota(psA, Fonte);
         const std::vector<Sostituzione> s = sostituzioni(*destinazione, pvCampiValori);
         chiave = chiaveDestinazione(d, *destinazione, piAnno, plNumReg, s);
 

@@ -5,6 +5,7 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "regole/IvaCassaPossibile.h"
 #include "store/FiltriSql.h"
@@ -16,11 +17,6 @@ namespace {
 
 const QString Si = QStringLiteral("S");
 const QString No = QStringLiteral("N");
-
-bool uguale(const QString &flag, const QString &valore)
-{
-    return flag.trimmed().compare(valore, Qt::CaseInsensitive) == 0;
-}
 
 // A date text, the empty date when empty; a text that is not a date raises error 13.
 QDate dataDaTesto(const QString &testo)
@@ -110,7 +106,7 @@ QString notaDiVariazione(const Contesto &ctx, const DocumentoIvaCassa &d)
 
 QString IvaCassaDocumento(const Contesto &ctx, SinkMessaggi &msg, const DocumentoIvaCassa &doc)
 {
-    if (uguale(doc.psIvaCassaDisabil, Si) || ggUtil().Vuoto(doc.psPartIva))
+    if (UgualeRidotto(doc.psIvaCassaDisabil, Si) || ggUtil().Vuoto(doc.psPartIva))
         return No;
     try {
         if (!doc.pbNotaVar)

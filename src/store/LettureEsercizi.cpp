@@ -157,11 +157,6 @@ QVariant LeggiEsercizio(const Contesto &ctx, SinkMessaggi &msg, const QString &p
     }
 }
 
-QVariant LeggiOSPlatform(const Contesto &ctx)
-{
-    return ctx.Host().LeggiParMenu(QStringLiteral("OSPlatform"), QString());
-}
-
 QString TestoEsitoAnno(int16_t esito)
 {
     switch (esito) {
@@ -220,11 +215,6 @@ int16_t InizioEsercizio(const QVariant &pvData)
 QVariant LeggiEsercizio(const QString &psCampo, int16_t &piAnno)
 {
     return LeggiEsercizio(gContesto(), MessaggiProgramma(), psCampo, piAnno);
-}
-
-QVariant LeggiOSPlatform()
-{
-    return LeggiOSPlatform(gContesto());
 }
 
 bool VerifAnnoEse(const QDate &pdDataReg, const QString &psAnnoMov, int16_t piModo, int16_t &piAnno,

@@ -51,10 +51,6 @@ int16_t InizioEsercizio(const QVariant &pvData);
 QVariant LeggiEsercizio(const Contesto &ctx, SinkMessaggi &msg, const QString &psCampo, int16_t &piAnno);
 QVariant LeggiEsercizio(const QString &psCampo, int16_t &piAnno);
 
-// The host's "OSPlatform" as the host gives it.
-QVariant LeggiOSPlatform(const Contesto &ctx);
-QVariant LeggiOSPlatform();
-
 // The operator's text for a status code of AnnoDaData; empty when the date is accepted.
 QString TestoEsitoAnno(int16_t esito);
 

@@ -8,6 +8,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "regole/ConversioneValuta.h"
 #include "store/OperazioniRigheApp.h"
@@ -19,11 +20,6 @@
 namespace pn {
 
 namespace {
-
-bool stessa(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 struct RigaCambio
 {
@@ -43,7 +39,7 @@ void AggMonCor(Contesto &ctx, const QString &psDataReg, bool pbDataInErrore)
         const QDate inizio = u.CData(host.LeggiParMenu(QStringLiteral("CoGe.DataInizCont"), QString()), true);
         const QDate cambio = u.CreaData(inizio.day(), inizio.month(), anno);
         if (u.CData(psDataReg, true) < cambio)
-            moneta = stessa(moneta, ctx.gsCodLira) ? ctx.gsCodEuro : ctx.gsCodLira;
+            moneta = UgualeTesto(moneta, ctx.gsCodLira) ? ctx.gsCodEuro : ctx.gsCodLira;
     }
     ctx.ImpostaMonetaDitta(moneta);
 }
@@ -51,8 +47,8 @@ void AggMonCor(Contesto &ctx, const QString &psDataReg, bool pbDataInErrore)
 bool AggTestMovCambio(const Contesto &ctx, SinkMessaggi &msg, const CambioMovimento &mov)
 {
     const Utilita &u = ggUtil();
-    const bool estera
-        = !stessa(mov.moneta, ctx.gsCodLira) && !stessa(mov.moneta, ctx.gsCodEuro) && !u.Vuoto(mov.moneta);
+    const bool estera = !UgualeTesto(mov.moneta, ctx.gsCodLira) && !UgualeTesto(mov.moneta, ctx.gsCodEuro)
+        && !u.Vuoto(mov.moneta);
     // A zero rate would pass a foreign amount off as its value in the management currency.
     if (estera && u.CDoppio(mov.cambio) == 0) {
         MostraMessaggio(msg,
@@ -73,7 +69,7 @@ bool AggTestMovCambio(const Contesto &ctx, SinkMessaggi &msg, const CambioMovime
             while (q.next())
                 righe.push_back({ u.CLungo(q.value(0)), q.value(1), q.value(2), q.value(3) });
         }
-        const bool fattura = stessa(mov.tipoDett, QStringLiteral("F"));
+        const bool fattura = UgualeTesto(mov.tipoDett, QStringLiteral("F"));
         const bool lire = ctx.MonetaDittaELira();
         const auto gestione = [&](const QVariant &importoMon) {
             ImportiConvertiti importi;

@@ -26,11 +26,6 @@ const QString Fonte = QStringLiteral("LeggiNumProt");
 // A numerator that keeps changing under the draw is given up after this many fresh starts.
 constexpr int LimiteRipartenze = 1000;
 
-bool vuoto(const QString &s)
-{
-    return s.trimmed().isEmpty();
-}
-
 bool dataVuota(const QDate &d)
 {
     return !d.isValid() || d == DataVuota;
@@ -98,7 +93,7 @@ QString condizioneRiga(
     QString sql = QStringLiteral(" WHERE Anno = %1 AND TipoReg = %2 AND ")
                       .arg(d.Segnaposto(TipoCampo::Intero16), d.Segnaposto(TipoCampo::Testo, true));
     valori << QVariant::fromValue(anno) << tipoReg.trimmed();
-    if (vuoto(pref)) {
+    if (Vuoto(pref)) {
         sql += QStringLiteral("(Pref IS NULL OR Pref = '')");
     } else {
         sql += QStringLiteral("Pref = ") + d.Segnaposto(TipoCampo::Testo, true);
@@ -169,7 +164,7 @@ QString registrazioneConProtocollo(
     QString sql = QStringLiteral("SELECT %1.Anno, %1.NumReg, %1.DataReg FROM %1 INNER JOIN Causali ON "
                                  "%1.Causale = Causali.Causale WHERE ")
                       .arg(T);
-    if (vuoto(t.pref)) {
+    if (Vuoto(t.pref)) {
         sql += QStringLiteral("(%1.PreProt IS NULL OR %1.PreProt = '')").arg(T);
     } else {
         sql += QStringLiteral("%1.PreProt = %2").arg(T, d.Segnaposto(TipoCampo::Testo, true));
@@ -266,7 +261,7 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Estraz
                                             d.Segnaposto(TipoCampo::Testo), d.Segnaposto(TipoCampo::Testo),
                                             d.Segnaposto(TipoCampo::Intero32), d.Segnaposto(TipoCampo::Data));
                 const QVariantList valori { QVariant::fromValue(anno), tipoReg,
-                    vuoto(e.pref) ? QStringLiteral("") : e.pref, numero, valoreData(e.dataProt) };
+                    Vuoto(e.pref) ? QStringLiteral("") : e.pref, numero, valoreData(e.dataProt) };
                 tentativi([&] { return conn.ScriviLegato(ctx.gsConnessione, sql, valori, true); });
             } else {
                 const bool avanza = numero > ultimo;
@@ -320,7 +315,7 @@ Estrazione estrazioneTestata(const Contesto &ctx, const ProtocolloTestata &t, in
 
 bool numeraProtocollo(const ProtocolloTestata &t)
 {
-    return !dataVuota(t.dataReg) && !t.dataRegErrata && !vuoto(t.pref) && !t.prefErrato && !vuoto(t.tipoReg)
+    return !dataVuota(t.dataReg) && !t.dataRegErrata && !Vuoto(t.pref) && !t.prefErrato && !Vuoto(t.tipoReg)
         && !causaleSenzaProtocollo(t);
 }
 
@@ -430,7 +425,7 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /
         if (numero.isEmpty())
             return risultato;
 
-        if (UgualeRidotto(t.tipoReg, "V") && (vuoto(t.numDoc) || !t.docModif)) {
+        if (UgualeRidotto(t.tipoReg, "V") && (Vuoto(t.numDoc) || !t.docModif)) {
             t.preDoc = t.pref;
             t.numDoc = t.numProt;
             t.dataDoc = t.dataProt;
@@ -468,7 +463,7 @@ bool AggNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t)
             return true; // the draw has already looked for the number among the other entries
     }
     const int32_t numero = ggUtil().CLungo(t.numProt.trimmed());
-    if (numero <= 0 || dataVuota(t.dataReg) || vuoto(t.tipoReg) || causaleSenzaProtocollo(t)
+    if (numero <= 0 || dataVuota(t.dataReg) || Vuoto(t.tipoReg) || causaleSenzaProtocollo(t)
         || !t.controllaDoppio)
         return true;
     try {
@@ -542,7 +537,7 @@ bool LeggiIvaRiep(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, int16_
     int16_t &piUltPerElab)
 {
     QString attivita = t.ditAttivita;
-    if (vuoto(attivita) && !vuoto(t.causale) && !UgualeRidotto(t.tipoDett, "F")
+    if (Vuoto(attivita) && !Vuoto(t.causale) && !UgualeRidotto(t.tipoDett, "F")
         && !UgualeRidotto(t.ivaCassaAttiva, "N"))
         attivita = AttivitaNessuna;
     QVariantList campi { QStringLiteral("UltPerElab"), QStringLiteral("TipoLiq"),
@@ -564,9 +559,9 @@ bool LeggiIvaRiep(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, int16_
     t.riepIvaCassaDa.clear();
     t.riepIvaCassaA.clear();
     if (pbVerEsist) {
-        if (vuoto(t.ditAttivita) && !vuoto(t.causale))
+        if (Vuoto(t.ditAttivita) && !Vuoto(t.causale))
             t.messaggio = QStringLiteral("Manca codice attività - Verificare Libri Iva");
-        else if (!vuoto(t.ditAttivita) && piAnno != 0 && piAnno != DataVuota.year())
+        else if (!Vuoto(t.ditAttivita) && piAnno != 0 && piAnno != DataVuota.year())
             lancia(ctx, QStringLiteral("CogeGIva"), QStringLiteral("DGIv"));
     }
     return false;
@@ -578,7 +573,7 @@ void ContrValNumProt(const Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &
     if (!UgualeRidotto(t.obbProtocollo, "S"))
         return;
     if (dataVuota(t.dataReg) || t.dataRegErrata || dataVuota(t.dataProt) || t.dataProtErrata
-        || vuoto(t.numProt) || t.numProtErrato || t.prefErrato || vuoto(t.tipoReg)
+        || Vuoto(t.numProt) || t.numProtErrato || t.prefErrato || Vuoto(t.tipoReg)
         || causaleSenzaProtocollo(t))
         return;
     try {

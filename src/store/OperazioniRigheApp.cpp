@@ -3,6 +3,7 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -141,13 +142,10 @@ bool AggImpRiga1(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t
 {
     try {
         const QString t = TabellaRigheLavoro(psTabella);
-        const Utilita &u = ggUtil();
         Transazione tr(ctx.Db(), ctx.gsConnessione);
         ctx.Db().EseguiSql(ctx.gsConnessione,
-            QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ImportoMon = ")
-                + u.FormatSql(QVariant::fromValue(puImportoMon), tiposql::Importo)
-                + QStringLiteral(", Importo = ")
-                + u.FormatSql(QVariant::fromValue(puImporto), tiposql::Importo) + QStringLiteral(" WHERE ")
+            QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ImportoMon = ") + SqlImporto(puImportoMon)
+                + QStringLiteral(", Importo = ") + SqlImporto(puImporto) + QStringLiteral(" WHERE ")
                 + righesql::Movimento(piAnno, plNumReg) + QStringLiteral(" AND RigReg = 1"));
         tr.conferma();
         return true;

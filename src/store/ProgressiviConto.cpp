@@ -135,11 +135,6 @@ const IstruzioniProgressivo &istruzioni(const Dialetto &dialetto, const QString 
 
 } // namespace
 
-QString EsprSommaArrotondata(const QString &colonna, Valuta delta, int decimali)
-{
-    return esprSomma(colonna, QString::number(delta.decimillesimi()), decimali);
-}
-
 void AggiornaProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const QString &tipoCausale,
     const QDate &dataReg, const QString &tipoArchivio)
 {

@@ -23,11 +23,6 @@ struct RigaProgressivo
     Valuta importo; // in the management currency (the line's Importo)
 };
 
-// The SQL expression of an amount column (Null counting as 0) plus `delta`, rounded half away
-// from zero to `decimali` decimals (0 to 4). Exact on both engines: it works in whole
-// ten-thousandths, so an SQLite double never decides which way a half goes.
-QString EsprSommaArrotondata(const QString &colonna, Valuta delta, int decimali);
-
 // Adds one line posted into the archive `tipoArchivio` to the progressives of its account:
 // archive "N" only (any other letter changes nothing). Causal type "AP" moves `SaldoIniziale`
 // (debit up, credit down), any other moves `ProgrDare` or `ProgrAvere`; the result is rounded to

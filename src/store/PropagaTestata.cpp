@@ -5,6 +5,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
 #include "store/RigheLavoroSql.h"
@@ -16,16 +17,6 @@ namespace pn {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-bool diverso(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) != 0;
-}
-
-bool vuoto(const QString &testo)
-{
-    return ggUtil().Vuoto(testo);
-}
 
 bool chiedi(SinkMessaggi &msg, const QString &testo)
 {
@@ -45,14 +36,14 @@ QString tabellaRighe(const QString &nome)
 // A new value: Null for a blank box.
 QString nuovo(const QString &testo, int16_t tipo)
 {
-    return vuoto(testo) ? QStringLiteral("NULL") : ggUtil().FormatSql(testo, tipo);
+    return Vuoto(testo) ? QStringLiteral("NULL") : ggUtil().FormatSql(testo, tipo);
 }
 
 // The condition on an old value: equal to it, or Null when it was blank.
 QString vecchio(const char *colonna, const QString &testo, int16_t tipo)
 {
     const QString c = QLatin1String(colonna);
-    if (vuoto(testo))
+    if (Vuoto(testo))
         return QStringLiteral(" AND ") + c + QStringLiteral(" IS NULL");
     return QStringLiteral(" AND ") + c + QStringLiteral(" = ") + ggUtil().FormatSql(testo, tipo);
 }
@@ -88,26 +79,26 @@ CambiTestata ConfrontaTestata(
     const bool fattura = psTipoDett.compare(QStringLiteral("F"), Qt::CaseInsensitive) == 0;
     const QString aggiorno = CrLf + QStringLiteral("Aggiorno righe di dettaglio corrispondenti");
 
-    if ((diverso(attuali.preProt, base.preProt) || diverso(attuali.numProt, base.numProt)
-            || diverso(attuali.dataProt, base.dataProt))
-        && (!vuoto(attuali.numProt) || !vuoto(attuali.dataProt)))
+    if ((CampoCambiato(base.preProt, attuali.preProt) || CampoCambiato(base.numProt, attuali.numProt)
+            || CampoCambiato(base.dataProt, attuali.dataProt))
+        && (!Vuoto(attuali.numProt) || !Vuoto(attuali.dataProt)))
         c.mbAggCambioProt = fattura || chiedi(msg, QStringLiteral("Modificato Numero Protocollo") + aggiorno);
 
-    if ((diverso(attuali.preDoc, base.preDoc) || diverso(attuali.numDoc, base.numDoc)
-            || diverso(attuali.dataDoc, base.dataDoc))
-        && (!vuoto(attuali.numDoc) || !vuoto(attuali.dataDoc)))
+    if ((CampoCambiato(base.preDoc, attuali.preDoc) || CampoCambiato(base.numDoc, attuali.numDoc)
+            || CampoCambiato(base.dataDoc, attuali.dataDoc))
+        && (!Vuoto(attuali.numDoc) || !Vuoto(attuali.dataDoc)))
         c.mbAggCambioDoc = fattura || chiedi(msg, QStringLiteral("Modificato Numero Documento") + aggiorno);
 
-    if (diverso(attuali.centroDiCosto, base.centroDiCosto))
+    if (CampoCambiato(base.centroDiCosto, attuali.centroDiCosto))
         c.mbAggCambioCDC = chiedi(msg, QStringLiteral("Modificato Centro di Costo") + aggiorno);
 
-    if (fattura && diverso(attuali.blackList, base.blackList))
+    if (fattura && CampoCambiato(base.blackList, attuali.blackList))
         c.mbAggCambioBlackList = chiedi(msg,
             QStringLiteral("Modificato flag blacklist") + CrLf
                 + QStringLiteral("Aggiorno righe di dettaglio"));
 
-    if (diverso(attuali.pagamento, base.pagamento)) {
-        if (vuoto(attuali.pagamento)) {
+    if (CampoCambiato(base.pagamento, attuali.pagamento)) {
+        if (Vuoto(attuali.pagamento)) {
             MostraMessaggio(msg,
                 QStringLiteral("Tolta Condizione di pagamento") + CrLf
                     + QStringLiteral("Vengono cancellare le scadenze create in precedenza"));
@@ -115,8 +106,8 @@ CambiTestata ConfrontaTestata(
         } else {
             c.miAggScad = 2;
         }
-    } else if ((diverso(attuali.cig, base.cig) || diverso(attuali.cup, base.cup))
-        && !vuoto(attuali.pagamento)) {
+    } else if ((CampoCambiato(base.cig, attuali.cig) || CampoCambiato(base.cup, attuali.cup))
+        && !Vuoto(attuali.pagamento)) {
         MostraMessaggio(msg,
             QStringLiteral("Variati CIG o CUP ") + CrLf + QStringLiteral("Occorre rigenerare le scadenze"));
         c.miAggScad = 2;
@@ -126,7 +117,7 @@ CambiTestata ConfrontaTestata(
 
 int16_t CambiatoMov(const ValoriTestata &base, const ValoriTestata &attuali)
 {
-    return diverso(attuali.cambio, base.cambio) ? 2 : 0;
+    return CampoCambiato(base.cambio, attuali.cambio) ? 2 : 0;
 }
 
 bool VerAggCambioProt(const Contesto &ctx, SinkMessaggi &msg, const MovimentoDaAggiornare &mov,

@@ -15,15 +15,8 @@ namespace pn {
 
 namespace {
 
-// Table names reach the statements as they are: only those of the catalogue pass.
-QString nomeTabella(const QString &tabella)
-{
-    const Tabella *t = catalogo().tabella(tabella);
-    if (!t)
-        throw ErroreVb(errori::ArgomentoNonValido, QStringLiteral("Tabella sconosciuta: %1").arg(tabella),
-            QStringLiteral("RigheArchivio"));
-    return t->nome;
-}
+// Where an unknown table name is reported from.
+const QString FonteTabelle = QStringLiteral("RigheArchivio");
 
 } // namespace
 
@@ -36,7 +29,8 @@ std::optional<DescrittoreArchivio> TabelleDiArchivio(const QString &tipoArchivio
 
 QString SqlTabellaVuota(const QString &tabella)
 {
-    return QStringLiteral("Select * from ") + nomeTabella(tabella) + QStringLiteral(" where 1 = 0");
+    return QStringLiteral("Select * from ") + TabellaNota(tabella, FonteTabelle).nome
+        + QStringLiteral(" where 1 = 0");
 }
 
 void CopiaRigaInArchivio(GestRecDat &gestore, const QString &recOrigine, const QString &recArchivio)
@@ -130,8 +124,8 @@ const CopiaInArchivio &copiaInArchivio(
 
 QStringList ImportiCopiati(const Contesto &ctx, const QString &tabellaOrigine, const QString &tabellaArchivio)
 {
-    return copiaInArchivio(
-        ctx.Db(), ctx.gsConnessione, nomeTabella(tabellaOrigine), nomeTabella(tabellaArchivio))
+    return copiaInArchivio(ctx.Db(), ctx.gsConnessione, TabellaNota(tabellaOrigine, FonteTabelle).nome,
+        TabellaNota(tabellaArchivio, FonteTabelle).nome)
         .importi;
 }
 
@@ -140,8 +134,8 @@ bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QS
 {
     const Utilita &u = ggUtil();
     DbConn &conn = ctx.Db();
-    const CopiaInArchivio &copia
-        = copiaInArchivio(conn, ctx.gsConnessione, nomeTabella(tabellaOrigine), nomeTabella(tabellaArchivio));
+    const CopiaInArchivio &copia = copiaInArchivio(conn, ctx.gsConnessione,
+        TabellaNota(tabellaOrigine, FonteTabelle).nome, TabellaNota(tabellaArchivio, FonteTabelle).nome);
     const int32_t posizione = gestore.PosizioneRec(recOrigine);
     const int32_t conta = gestore.ContaRec(recOrigine);
     bool entro = true;
@@ -179,17 +173,10 @@ bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QS
     return true;
 }
 
-QString SqlCancellaMovimento(const QString &tabella, int16_t anno, int32_t numReg)
-{
-    const QString t = nomeTabella(tabella);
-    return QStringLiteral("Delete from ") + t + QStringLiteral(" where ") + t + QStringLiteral(".Anno=")
-        + ggUtil().FormatSql(anno, tiposql::Intero) + QStringLiteral(" and ") + t + QStringLiteral(".NumReg=")
-        + ggUtil().FormatSql(numReg, tiposql::Lungo);
-}
-
 QString SqlCancellaMovimentoLegato(const QString &tabella)
 {
-    return QStringLiteral("Delete from %1 where %1.Anno = ? and %1.NumReg = ?").arg(nomeTabella(tabella));
+    return QStringLiteral("Delete from %1 where %1.Anno = ? and %1.NumReg = ?")
+        .arg(TabellaNota(tabella, FonteTabelle).nome);
 }
 
 void CancellaRigheOrigine(

@@ -48,9 +48,6 @@ bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QS
 void CancellaRigheOrigine(const Contesto &ctx, const QString &tabellaRighe, const QString &tabellaIva,
     int16_t anno, int32_t numReg);
 
-// "DELETE FROM table WHERE Anno = year AND NumReg = number" for a table of the catalogue.
-QString SqlCancellaMovimento(const QString &tabella, int16_t anno, int32_t numReg);
-
 // The same with the year and the number bound ("?"), in this order.
 QString SqlCancellaMovimentoLegato(const QString &tabella);
 

@@ -3,6 +3,7 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
@@ -18,19 +19,6 @@
 namespace pn {
 
 namespace {
-
-// Empty text is stored as Null outside key columns.
-QString testo(const QVariant &valore)
-{
-    if (!valore.isValid() || valore.isNull() || valore.toString().isEmpty())
-        return QStringLiteral("NULL");
-    return ggUtil().FormatSql(valore.toString(), tiposql::Testo);
-}
-
-QString importo(Valuta v)
-{
-    return ggUtil().FormatSql(QVariant::fromValue(v), tiposql::Importo);
-}
 
 QString lato(const QString &psDareAvere, const char *fonte)
 {
@@ -57,10 +45,12 @@ void colonneComuni(QStringList &colonne, QStringList &valori, int16_t anno, int3
             << QStringLiteral("DataDoc") << QStringLiteral("TipoPartita") << QStringLiteral("GruppoPartita")
             << QStringLiteral("MastroPartita") << QStringLiteral("ContoPartita");
     valori << u.FormatSql(anno, tiposql::Intero) << u.FormatSql(numReg, tiposql::Lungo)
-           << u.FormatSql(rigReg, tiposql::Lungo) << u.FormatSql(rigReg, tiposql::Lungo) << testo(d.PreProt)
+           << u.FormatSql(rigReg, tiposql::Lungo) << u.FormatSql(rigReg, tiposql::Lungo)
+           << SqlTestoONull(d.PreProt)
            << (ggUtil().Vuoto(d.NumProt) ? QStringLiteral("NULL") : u.FormatSql(d.NumProt, tiposql::Lungo))
-           << data(d.DataProt) << testo(d.PreDoc) << testo(d.NumDoc) << data(d.DataDoc)
-           << testo(QStringLiteral("1")) << testo(gruppo) << testo(mastro) << testo(conto);
+           << data(d.DataProt) << SqlTestoONull(d.PreDoc) << SqlTestoONull(d.NumDoc) << data(d.DataDoc)
+           << SqlTestoONull(QStringLiteral("1")) << SqlTestoONull(gruppo) << SqlTestoONull(mastro)
+           << SqlTestoONull(conto);
 }
 
 void inserisci(
@@ -108,9 +98,9 @@ bool CreaRigaForzIva(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int
         colonne << QStringLiteral("DareAvere") << QStringLiteral("ImportoMon") << QStringLiteral("Importo")
                 << QStringLiteral("Cambio") << QStringLiteral("Forzatura")
                 << QStringLiteral("ForzaturaMonCor");
-        valori << testo(segno) << importo(puTotMon1 - puTotMon2) << importo(puTot1 - puTot2)
-               << ggUtil().FormatSql(pdCambio, tiposql::Doppio) << testo(QStringLiteral("I"))
-               << testo(QStringLiteral("I"));
+        valori << SqlTestoONull(segno) << SqlImporto(puTotMon1 - puTotMon2) << SqlImporto(puTot1 - puTot2)
+               << ggUtil().FormatSql(pdCambio, tiposql::Doppio) << SqlTestoONull(QStringLiteral("I"))
+               << SqlTestoONull(QStringLiteral("I"));
         inserisci(ctx, t, colonne, valori);
         return true;
     } catch (const ErroreVb &e) {
@@ -137,9 +127,10 @@ bool CreaRigaArrot(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32
                 << QStringLiteral("MastroCPartita") << QStringLiteral("ContoCPartita")
                 << QStringLiteral("DareAvere") << QStringLiteral("ImportoMon") << QStringLiteral("Importo")
                 << QStringLiteral("ImpostaIndetr") << QStringLiteral("Cambio") << QStringLiteral("Forzatura");
-        valori << testo(QString::number(piTipoCPartita)) << testo(psGruppoCPartita) << testo(psMastroCPartita)
-               << testo(psContoCPartita) << testo(segno) << importo(Valuta()) << importo(puImporto)
-               << importo(Valuta()) << u.FormatSql(pdCambio, tiposql::Doppio) << testo(QStringLiteral("N"));
+        valori << SqlTestoONull(QString::number(piTipoCPartita)) << SqlTestoONull(psGruppoCPartita)
+               << SqlTestoONull(psMastroCPartita) << SqlTestoONull(psContoCPartita) << SqlTestoONull(segno)
+               << SqlImporto(Valuta()) << SqlImporto(puImporto) << SqlImporto(Valuta())
+               << u.FormatSql(pdCambio, tiposql::Doppio) << SqlTestoONull(QStringLiteral("N"));
         inserisci(ctx, t, colonne, valori);
         return true;
     } catch (const ErroreVb &e) {
@@ -173,8 +164,8 @@ bool AggMovMonCor(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_
                                      "ImponibileNDMon = ImponibileND, ImpostaNDMon = ImpostaND")
                     + dove);
         db.EseguiSql(ctx.gsConnessione,
-            QStringLiteral("UPDATE ") + h + QStringLiteral(" SET Moneta = ") + testo(ctx.gsMonetaDitta)
-                + QStringLiteral(", Cambio = 1") + dove);
+            QStringLiteral("UPDATE ") + h + QStringLiteral(" SET Moneta = ")
+                + SqlTestoONull(ctx.gsMonetaDitta) + QStringLiteral(", Cambio = 1") + dove);
         tr.conferma();
         return true;
     } catch (const ErroreVb &e) {
@@ -191,9 +182,10 @@ void AggCPartitaIva(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const
     DividiConto(psCodConto, gruppo, mastro, conto);
     Transazione tr(ctx.Db(), ctx.gsConnessione);
     ctx.Db().EseguiSql(ctx.gsConnessione,
-        QStringLiteral("UPDATE ") + t + QStringLiteral(" SET TipoCPartita = ") + testo(pvTipoConto)
-            + QStringLiteral(", GruppoCPartita = ") + testo(gruppo) + QStringLiteral(", MastroCPartita = ")
-            + testo(mastro) + QStringLiteral(", ContoCPartita = ") + testo(conto) + QStringLiteral(" WHERE ")
+        QStringLiteral("UPDATE ") + t + QStringLiteral(" SET TipoCPartita = ") + SqlTestoONull(pvTipoConto)
+            + QStringLiteral(", GruppoCPartita = ") + SqlTestoONull(gruppo)
+            + QStringLiteral(", MastroCPartita = ") + SqlTestoONull(mastro)
+            + QStringLiteral(", ContoCPartita = ") + SqlTestoONull(conto) + QStringLiteral(" WHERE ")
             + righesql::Movimento(piAnno, plNumReg) + QStringLiteral(" AND RigReg > 1 AND (")
             + righesql::ConIva() + QStringLiteral(" OR Forzatura = 'I')"));
     tr.conferma();

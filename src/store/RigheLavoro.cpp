@@ -121,17 +121,6 @@ int32_t MaxRigLiv(const Contesto &ctx, const RigheMovimento &righe)
         ctx, QStringLiteral("SELECT MAX(RigLiv) FROM %1 WHERE %2").arg(t.nome, entrata(righe)));
 }
 
-std::optional<int32_t> RigLivDiRiga(const Contesto &ctx, const RigheMovimento &righe, int32_t rigReg)
-{
-    const Tabella &t = tabellaRighe(righe);
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-        QStringLiteral("SELECT RigLiv FROM %1 WHERE %2 AND RigReg = %3")
-            .arg(t.nome, entrata(righe), ggUtil().FormatSql(rigReg, tiposql::Lungo)));
-    if (!q.next())
-        return std::nullopt;
-    return static_cast<int32_t>(q.value(0).toLongLong());
-}
-
 void AzzeraCopiaTaglia(const Contesto &ctx, const RigheMovimento &righe)
 {
     const Tabella &t = tabellaRighe(righe);

@@ -50,8 +50,6 @@ void RenumRighe(const Contesto &ctx, const RigheMovimento &righe);
 int32_t UltimaRigReg(const Contesto &ctx, const RigheMovimento &righe);
 // The highest RigLiv of the entry's lines, 0 for none.
 int32_t MaxRigLiv(const Contesto &ctx, const RigheMovimento &righe);
-// The RigLiv of the line numbered `rigReg`, nothing when there is none.
-std::optional<int32_t> RigLivDiRiga(const Contesto &ctx, const RigheMovimento &righe, int32_t rigReg);
 
 // Clears every mark of the entry.
 void AzzeraCopiaTaglia(const Contesto &ctx, const RigheMovimento &righe);

@@ -19,11 +19,6 @@ namespace {
 
 const QString Acapo = QStringLiteral("\r\n");
 
-bool vuoto(const QString &testo)
-{
-    return testo.trimmed().isEmpty();
-}
-
 bool causaleConScadenze(const QString &tipoCausale)
 {
     const QString t = tipoCausale.trimmed();
@@ -59,7 +54,7 @@ QString registrazione(const Lettura &q, int anno, int numero)
 
 QString tabella(const QString &nome)
 {
-    return vuoto(nome) ? QStringLiteral("Scadenze") : nome.trimmed();
+    return Vuoto(nome) ? QStringLiteral("Scadenze") : nome.trimmed();
 }
 
 // An invoice's own due dates that others rely on.
@@ -117,12 +112,12 @@ void avvisa(SinkMessaggi &msg, const QString &testo)
 
 QString testoSql(const QString &t)
 {
-    return vuoto(t) ? QStringLiteral("NULL") : ggUtil().FormatSql(t.trimmed(), tiposql::Testo);
+    return Vuoto(t) ? QStringLiteral("NULL") : ggUtil().FormatSql(t.trimmed(), tiposql::Testo);
 }
 
 QString dataSql(const QString &t)
 {
-    return vuoto(t) ? QStringLiteral("NULL") : ggUtil().FormatSql(ggUtil().CData(t, true), tiposql::Data);
+    return Vuoto(t) ? QStringLiteral("NULL") : ggUtil().FormatSql(ggUtil().CData(t, true), tiposql::Data);
 }
 
 // The protocol and document of the header copied into every due date of the entry.
@@ -172,7 +167,7 @@ bool ScadNonModif(const Contesto &ctx, const ScadenzeDaGiudicare &s, QString &ps
         return false;
     const QString dove
         = intero(s.anno) + QStringLiteral(" AND %1 = ") + lungo(NumeroScadenze(s.tipoArc, s.numReg));
-    const QStringList voci = !vuoto(s.pagamento) && causaleConScadenze(s.tipoCausale)
+    const QStringList voci = !Vuoto(s.pagamento) && causaleConScadenze(s.tipoCausale)
         ? proprieInUso(ctx, s, dove.arg(QStringLiteral("NumReg")))
         : pagateEIncassate(ctx, s, dove.arg(QStringLiteral("NumRegPag")));
     psEle = voci.join(Acapo);
@@ -199,7 +194,7 @@ bool AggScadenzeTestata(const Contesto &ctx, SinkMessaggi &msg, const ScadenzeTe
     if (!causaleConScadenze(s.tipoCausale) || !UgualeTesto(s.obbCondPag.trimmed(), "S")
         || UgualeTesto(archivio, "F")
         || (UgualeTesto(archivio, "A") && UgualeTesto(s.fattCreaScad.trimmed(), "N"))
-        || (s.aggScad == 0 && vuoto(s.attuali.pagamento)))
+        || (s.aggScad == 0 && Vuoto(s.attuali.pagamento)))
         return true;
     try {
         const QString dove = QStringLiteral(" WHERE AnnoReg = ") + intero(s.anno)

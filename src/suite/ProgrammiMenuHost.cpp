@@ -5,6 +5,7 @@
 #include "platform/host/MenuHostLocale.h"
 #include "platform/host/ServerMenu.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "suite/ConfigMenuHost.h"
 
 #include <QProcess>
@@ -30,11 +31,6 @@ QString Parola(const QString &testo)
 {
     const qsizetype uguale = testo.indexOf(u'=');
     return (uguale < 0 ? testo : testo.left(uguale)).trimmed();
-}
-
-bool E(const QString &testo, const char *parola)
-{
-    return testo.compare(QLatin1String(parola), Qt::CaseInsensitive) == 0;
 }
 
 // A value as the log shows it: a long text keeps its beginning and says how long it was.
@@ -300,7 +296,7 @@ void ProgrammiMenuHost::Chiamata(CanaleMenu *canale, const QString &op, const QV
         + a.join(u'|') + u')');
     if (!p)
         return;
-    if (op == QLatin1String("InviaComando") && E(argomenti.value(0).toString(), "AddSeg"))
+    if (op == QLatin1String("InviaComando") && UgualeTesto(argomenti.value(0).toString(), "AddSeg"))
         ProntoTra(p->key, 500);
     // The list is read once the host's store holds the change.
     if (op == QLatin1String("RegistraFinestra") || op == QLatin1String("ChiudeFinestra"))
@@ -385,7 +381,7 @@ void ProgrammiMenuHost::Prosegui(Programma &p)
     const QString testo = p.coda.takeFirst();
     const qsizetype uguale = testo.indexOf(u'=');
     const QVariant parametro = uguale < 0 ? QVariant() : QVariant(testo.mid(uguale + 1));
-    if (E(Parola(testo), "attiva")) {
+    if (UgualeTesto(Parola(testo), "attiva")) {
         // "attiva=2026/3" asks, as another program would, for the window to show that entry.
         const QStringList voce = parametro.toString().split(u'/');
         if (voce.size() == 2) {
@@ -417,7 +413,7 @@ void ProgrammiMenuHost::Risposta(
     if (!p)
         return;
     p->inCorso = false;
-    if (E(Parola(testo), "fine") && p->fine == Programma::Fine::Attesa) {
+    if (UgualeTesto(Parola(testo), "fine") && p->fine == Programma::Fine::Attesa) {
         const QString r = errore ? QString() : Testo(valore);
         if (r.isEmpty()) {
             p->fine = Programma::Fine::Uscita;
@@ -473,11 +469,11 @@ QString ProgrammiMenuHost::Motivi() const
     for (const auto &p : programmi_) {
         switch (p->fine) {
         case Programma::Fine::Rifiuto:
-            if (E(p->rifiuto, "Maschera Modal"))
+            if (UgualeTesto(p->rifiuto, "Maschera Modal"))
                 righe << p->Nome()
                         + QStringLiteral(" non si chiude: ha una finestra modale aperta (\"%1\")")
                               .arg(p->rifiuto);
-            else if (E(p->rifiuto, "No Chiudi"))
+            else if (UgualeTesto(p->rifiuto, "No Chiudi"))
                 righe << p->Nome()
                         + QStringLiteral(" non si chiude: una sua finestra è in uso (\"%1\")")
                               .arg(p->rifiuto);
@@ -504,7 +500,7 @@ void ProgrammiMenuHost::Concludi(bool chiusa)
     timerChiusura_->stop();
     for (const auto &p : programmi_) {
         p->fine = Programma::Fine::No;
-        p->coda.removeIf([](const QString &c) { return E(Parola(c), "fine"); });
+        p->coda.removeIf([](const QString &c) { return UgualeTesto(Parola(c), "fine"); });
     }
     if (!chiusa)
         emit Riga(

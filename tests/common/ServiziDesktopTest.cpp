@@ -147,14 +147,4 @@ TEST_F(ApriDocumenti, PercorsoCorto)
     EXPECT_EQ(LeggiPercorsoCorto(manca, false), QString());
 }
 
-// --- terminal sessions ---------------------------------------------------------------------------------
-
-TEST(SessioniTerminale, SenzaServiziDiTerminale)
-{
-    QString indirizzo = QStringLiteral("x");
-    EXPECT_EQ(IndirizzoClientTS(indirizzo), 0);
-    EXPECT_TRUE(indirizzo.isEmpty());
-    EXPECT_FALSE(ElencaSessioniTS());
-}
-
 } // namespace

@@ -4,6 +4,7 @@
 // follow a saved header, these last on both engines.
 
 #include "store/ControlliTestata.h"
+#include "store/PropagaTestata.h"
 
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
@@ -475,6 +476,36 @@ TEST_P(ControlliTestataDb, ScadenzeInUsoBloccanoLaModificaDeiDocumenti)
     EXPECT_TRUE(ControllaDocumentiTestata(ctx, msg, d));
     d.attuali.cig = QStringLiteral("Z1");
     EXPECT_FALSE(ControllaDocumentiTestata(ctx, msg, d));
+}
+
+// A change is what the save will write on the lines and on the due dates: blanks count, case does
+// not, as the database compares. A number changed only by a blank is still refused while the
+// due dates are in use.
+TEST_P(ControlliTestataDb, UnBiancoCambiaIlDocumentoLeMaiuscoleNo)
+{
+    scadenza(1, 7, QStringLiteral("NumDist = 4, Utente = 'mario'"));
+    DocumentiTestata d;
+    d.modo = 1;
+    d.tipoArc = QStringLiteral("N");
+    d.tipoCausale = QStringLiteral("A");
+    d.anno = 2026;
+    d.numReg = 7;
+    d.base.pagamento = QStringLiteral("BB30");
+    d.base.numDoc = QStringLiteral("a5");
+    d.base.dataDoc = QStringLiteral("10/03/2026");
+    d.attuali = d.base;
+    d.attuali.numDoc = QStringLiteral("A5");
+    MessaggiScriptati msg;
+    EXPECT_TRUE(ControllaDocumentiTestata(ctx, msg, d));
+    EXPECT_TRUE(msg.Testi().isEmpty());
+    d.attuali.numDoc = QStringLiteral("a5 ");
+    EXPECT_FALSE(ControllaDocumentiTestata(ctx, msg, d));
+    EXPECT_EQ(msg.Testi().size(), 1);
+    // The propagation to the lines judges the same pair the same way.
+    MessaggiScriptati domande;
+    EXPECT_TRUE(ConfrontaTestata(domande, d.base, d.attuali, QStringLiteral("F")).mbAggCambioDoc);
+    d.attuali.numDoc = QStringLiteral("A5");
+    EXPECT_FALSE(ConfrontaTestata(domande, d.base, d.attuali, QStringLiteral("F")).mbAggCambioDoc);
 }
 
 TEST_P(ControlliTestataDb, LeScadenzeSeguonoProtocolloEDocumentoOSiCancellano)

@@ -244,13 +244,6 @@ TEST_F(Esercizi, InizioEsercizioSenzaDataSolleva)
     EXPECT_THROW(InizioEsercizio(ctx, D(1, 8, 2021)), ErroreVb);
 }
 
-TEST_F(Esercizi, LeggiOSPlatform)
-{
-    EXPECT_EQ(LeggiOSPlatform(ctx).toString(), QString());
-    host.ImpostaParametro(QStringLiteral("OSPlatform"), 2);
-    EXPECT_EQ(LeggiOSPlatform(ctx).toInt(), 2);
-}
-
 // --- the check of a registration date --------------------------------------------------------------
 
 struct CasoVerif

@@ -128,6 +128,23 @@ protected:
     MessaggiScriptati messaggi;
 };
 
+// A blank prefix is no prefix: stored as Null, as the header and the other lines store it, so that
+// the lines that copy the header's document are found again by it. Other text stays as typed.
+TEST_P(RigheAutomatiche, UnPrefissoDiSoliBianchiENull)
+{
+    const DocumentoRiga doc { QStringLiteral(" "), 15, QDate(2026, 3, 2), QStringLiteral("   "),
+        QStringLiteral("F/12 "), QDate(2026, 3, 1) };
+    int32_t rig = 9;
+    ASSERT_TRUE(CreaRigaForzIva(ctx, messaggi, AnnoProva, 1, App, rig, doc, QStringLiteral("05"),
+        QStringLiteral("01"), QStringLiteral("010"), QStringLiteral("d"), *Imp("1220"), *Imp("976"),
+        *Imp("1200"), *Imp("960"), 1.25));
+    const RigheLavoroProva r = righe();
+    ASSERT_TRUE(r.Esiste(9));
+    EXPECT_EQ(r.Testo(9, "PreProt"), QStringLiteral("<null>"));
+    EXPECT_EQ(r.Testo(9, "PreDoc"), QStringLiteral("<null>"));
+    EXPECT_EQ(r.Testo(9, "NumDoc"), QStringLiteral("F/12 "));
+}
+
 TEST_P(RigheAutomatiche, RigaIvaSuUnNumeroGiaUsatoNonScriveNulla)
 {
     righe().Scrivi({ { .rig = 3, .importoMon = "5", .importo = "5" } });

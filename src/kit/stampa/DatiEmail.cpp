@@ -1,14 +1,15 @@
 #include "kit/stampa/DatiEmail.h"
 
 #include "contesto/Messaggi.h"
-#include "platform/host/MenuClient.h"
-#include "platform/posta/InvioSmtp.h"
 #include "kit/stampa/FrmSceltaStam.h"
 #include "kit/stampa/MotoreStampa.h"
 #include "kit/stampa/OpzStampa.h"
 #include "kit/stampa/ParametriPdfEmail.h"
 #include "kit/stampa/RoutineStampanti.h"
+#include "platform/host/MenuClient.h"
+#include "platform/posta/InvioSmtp.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 
 #include <QLocale>
 
@@ -133,19 +134,18 @@ void PassaParEmail(
     const QString server = par("EmailServerSMTP");
     const QString emailTo = par("EmailTo");
     const QString temp = opz.LeggiValore(QStringLiteral("EmailToTemp"), tipovalore::Testo).toString();
-    const auto vuoto = [](const QString &t) { return t.trimmed().isEmpty(); };
-    if ((vuoto(psEmailTo) && vuoto(temp) && vuoto(emailTo)) || vuoto(server) || vuoto(pwd) || vuoto(login))
+    if ((Vuoto(psEmailTo) && Vuoto(temp) && Vuoto(emailTo)) || Vuoto(server) || Vuoto(pwd) || Vuoto(login))
         throw ErroreVb(errorismtp::DatiMancanti,
             QString::fromUtf8(testidatiemail::DatiMancanti) + QStringLiteral("\r\n - Login: ") + login
                 + QStringLiteral(" - pwd compilata: ")
-                + (vuoto(pwd) ? QStringLiteral("No") : QStringLiteral("Sì")) + QStringLiteral(" - SMTP: ")
+                + (Vuoto(pwd) ? QStringLiteral("No") : QStringLiteral("Sì")) + QStringLiteral(" - SMTP: ")
                 + server + QStringLiteral(" - Emailto: ") + emailTo + QStringLiteral(" - Ind.Temp: ") + temp,
             Fonte);
     const auto scrivi = [&](const char *chiave, const QVariant &v) {
         opz.ScriviValore(QString::fromLatin1(chiave), tipovalore::Variante, v);
     };
-    if (vuoto(psEmailTo))
-        scrivi("EmailTo", vuoto(temp) ? emailTo : temp);
+    if (Vuoto(psEmailTo))
+        scrivi("EmailTo", Vuoto(temp) ? emailTo : temp);
     scrivi("EmailTipoInvio", par("EmailTipoInvio"));
     scrivi("EmailOggetto", SostituisciSegnaposto(par("EmailOggetto"), true, opz, amb, adesso));
     scrivi("EmailTesto", SostituisciSegnaposto(par("EmailTesto"), false, opz, amb, adesso));

@@ -11,6 +11,7 @@
 #include "kit/stampa/OpzioniSalvate.h"
 #include "kit/stampa/ParametriPdfEmail.h"
 #include "kit/stampa/StampaLista.h"
+#include "kit/stampa/TestoFisso.h"
 #include "kit/stampa/frmStampaInCorso.h"
 #include "kit/ui/AnteprimaTasti.h"
 #include "kit/ui/FinestraFiglia.h"
@@ -29,11 +30,6 @@
 namespace pn {
 
 namespace {
-
-QString Testo(const char *t)
-{
-    return QString::fromUtf8(t);
-}
 
 // The font every print starts from, and the font dialog's starting point each time it opens.
 QFont FontIniziale()

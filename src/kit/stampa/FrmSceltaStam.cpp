@@ -7,17 +7,18 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "contesto/ParametriHost.h"
-#include "platform/host/MenuClient.h"
 #include "kit/stampa/MotoreStampa.h"
 #include "kit/stampa/OpzStampa.h"
 #include "kit/stampa/ParametriPdfEmail.h"
 #include "kit/stampa/SceltaEmailCliente.h"
+#include "kit/stampa/TestoFisso.h"
 #include "kit/stampa/frmVStaPar.h"
 #include "kit/ui/AnteprimaTasti.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/EventiInSospeso.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/ScalaSchermo.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QApplication>
@@ -38,11 +39,6 @@
 namespace pn {
 
 namespace {
-
-QString Testo(const char *t)
-{
-    return QString::fromUtf8(t);
-}
 
 // A page number as the page fields show it: empty for 0.
 QString TestoPagina(int32_t pagina)

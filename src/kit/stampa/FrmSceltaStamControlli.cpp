@@ -3,6 +3,7 @@
 #include "kit/stampa/FrmSceltaStam.h"
 
 #include "common/ProteggiEvento.h"
+#include "kit/stampa/TestoFisso.h"
 #include "kit/ui/Nominato.h"
 
 #include <QCheckBox>
@@ -23,11 +24,6 @@
 namespace pn {
 
 namespace {
-
-QString Testo(const char *t)
-{
-    return QString::fromUtf8(t);
-}
 
 // A printer grid: "N.", "Nome", "Porta", widths from the text widths of the dialog's font.
 QTableWidget *Griglia(QWidget *genitore, const QString &nome, int emmeNome, int emmePorta)

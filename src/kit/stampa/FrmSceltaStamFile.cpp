@@ -4,6 +4,7 @@
 #include "kit/stampa/FrmSceltaStam.h"
 
 #include "kit/stampa/OpzStampa.h"
+#include "kit/stampa/TestoFisso.h"
 #include "kit/stampa/frmVStaPar.h"
 #include "kit/ui/FinestraFiglia.h"
 
@@ -20,11 +21,6 @@
 namespace pn {
 
 namespace {
-
-QString Testo(const char *t)
-{
-    return QString::fromUtf8(t);
-}
 
 const QStringList &Separatori()
 {

@@ -5,11 +5,12 @@
 #include "kit/stampa/FrmSceltaStam.h"
 
 #include "contesto/Messaggi.h"
-#include "platform/host/ImpostazioniPdfEmail.h"
-#include "platform/host/MenuClient.h"
 #include "kit/stampa/OpzStampa.h"
 #include "kit/stampa/ParametriPdfEmail.h"
+#include "kit/stampa/TestoFisso.h"
 #include "kit/ui/MarcaErrore.h"
+#include "platform/host/ImpostazioniPdfEmail.h"
+#include "platform/host/MenuClient.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,11 +27,6 @@
 namespace pn {
 
 namespace {
-
-QString Testo(const char *t)
-{
-    return QString::fromUtf8(t);
-}
 
 // The settings of one configuration, in the order the panel writes them.
 constexpr int ParametriConfigurazione[] = { 6, 8, 9, 10, 11, 12, 14, 15, 17, 18, 19, 20, 21 };

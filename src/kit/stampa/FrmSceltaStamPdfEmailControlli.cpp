@@ -3,6 +3,7 @@
 #include "kit/stampa/FrmSceltaStam.h"
 
 #include "common/ProteggiEvento.h"
+#include "kit/stampa/TestoFisso.h"
 #include "kit/ui/Nominato.h"
 
 #include <QCheckBox>
@@ -18,15 +19,6 @@
 #include <QVBoxLayout>
 
 namespace pn {
-
-namespace {
-
-QString Testo(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-
-} // namespace
 
 void FrmSceltaStam::creaPicPdfEmail()
 {

@@ -7,6 +7,7 @@
 #include "contesto/Messaggi.h"
 #include "kit/stampa/OpzStampa.h"
 #include "kit/stampa/OpzioniSalvate.h"
+#include "kit/stampa/TestoFisso.h"
 #include "kit/ui/Nominato.h"
 
 #include <QCheckBox>
@@ -20,15 +21,6 @@
 #include <QVBoxLayout>
 
 namespace pn {
-
-namespace {
-
-QString Testo(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-
-} // namespace
 
 void FrmSceltaStam::creaPicSalPar()
 {

@@ -11,6 +11,7 @@
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/EventiInSospeso.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,11 +22,6 @@
 namespace pn {
 
 namespace {
-
-bool StessoNome(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // A name as the driver's field holds it: up to its first NUL, at most `campo` characters.
 QString NomeDiCampo(const QString &nome, int campo)
@@ -79,7 +75,7 @@ void FrmSceltaStam::ScegliStampante(bool pbPredefinita)
         const QString porta = GriPri->item(riga, 2) ? GriPri->item(riga, 2)->text() : QString();
         // The PDF printer is the engine's own writer: choosing it asks for the PDF of the print,
         // in its file, as "Nome file Pdf autom." does.
-        if (StampantePdf(nome) && StessoNome(nome, StampantePdfOfferta(amb_)) && !ChePdfAutom->isHidden()) {
+        if (StampantePdf(nome) && UgualeTesto(nome, StampantePdfOfferta(amb_)) && !ChePdfAutom->isHidden()) {
             ChePdfAutom->setChecked(true);
             ChePdfAutom_Click();
             ImpostaCboCassetti();
@@ -254,7 +250,7 @@ void FrmSceltaStam::ImpostaCboTipoCarta()
             attuale = StampanteCorrente(amb_).PaperSize;
         } else {
             for (const StampanteToolkit &s : amb_.backend.ElencoToolkit())
-                if (StessoNome(s.DeviceName, nome))
+                if (UgualeTesto(s.DeviceName, nome))
                     attuale = s.PaperSize;
         }
         riempiCarte(amb_.backend.Carte(nome, porta), attuale);

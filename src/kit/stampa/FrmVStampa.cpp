@@ -4,6 +4,7 @@
 #include "common/ProteggiEvento.h"
 #include "contesto/Messaggi.h"
 #include "kit/stampa/DimensioniAnteprima.h"
+#include "kit/stampa/TestoFisso.h"
 #include "kit/ui/AnteprimaTasti.h"
 #include "kit/ui/EventiInSospeso.h"
 #include "kit/ui/ScalaSchermo.h"
@@ -32,11 +33,6 @@ namespace {
 
 constexpr int AltezzaTasti = 495; // twips
 constexpr int LatoFreccia = 495; // twips
-
-QString Testo(const char *t)
-{
-    return QString::fromUtf8(t);
-}
 
 int Intero(int64_t valore)
 {

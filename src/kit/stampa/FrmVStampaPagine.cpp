@@ -2,6 +2,7 @@
 
 #include "common/Clessidra.h"
 #include "contesto/Messaggi.h"
+#include "kit/stampa/TestoFisso.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QDir>
@@ -23,11 +24,6 @@ namespace {
 struct MemoriaEsaurita
 {
 };
-
-QString Testo(const char *t)
-{
-    return QString::fromUtf8(t);
-}
 
 QString NumeroPagina(int pagina)
 {

@@ -1,6 +1,7 @@
 #include "kit/stampa/OpzioniSalvate.h"
 
 #include "kit/stampa/OpzStampa.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 
 #include <algorithm>
@@ -64,11 +65,6 @@ QString SiNo(bool v)
 QString Codice(const QString &testo)
 {
     return testo.isEmpty() ? QStringLiteral("-1") : QString::number(testo.at(0).unicode());
-}
-
-bool Vuoto(const QString &t)
-{
-    return t.trimmed().isEmpty();
 }
 
 QString Cartella(const OpzStampa &opz, const QString &cartellaFile)

@@ -1,20 +1,16 @@
 #include "kit/stampa/ParametriPdfEmail.h"
 
-#include "platform/host/ImpostazioniPdfEmail.h"
-#include "platform/host/MenuClient.h"
-#include "platform/posta/MessaggioEmail.h"
 #include "kit/stampa/MotoreStampa.h"
 #include "kit/stampa/OpzStampa.h"
 #include "kit/stampa/RoutineStampanti.h"
+#include "platform/host/ImpostazioniPdfEmail.h"
+#include "platform/host/MenuClient.h"
+#include "platform/posta/MessaggioEmail.h"
+#include "platform/util/UgualeTesto.h"
 
 namespace pn {
 
 namespace {
-
-bool Uguale(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 // The key the store keeps the value under: with numbered configurations in use, a per-
 // configuration key without ending names the configuration in use.
@@ -45,17 +41,18 @@ QString LeggiParametroHost(const AmbienteStampanti &amb, const QString &psNome)
 
 bool ParametroSi(const AmbienteStampanti &amb, const QString &psChiave)
 {
-    return Uguale(LeggiParPdfEmail(amb, psChiave), "S");
+    return UgualeTesto(LeggiParPdfEmail(amb, psChiave), "S");
 }
 
 QString LeggiParPdfEmail(const AmbienteStampanti &amb, const QString &psChiave)
 {
-    const bool oggetto = Uguale(psChiave, "EmailOggetto");
-    if (!oggetto && !Uguale(psChiave, "EmailTesto")) {
+    const bool oggetto = UgualeTesto(psChiave, "EmailOggetto");
+    if (!oggetto && !UgualeTesto(psChiave, "EmailTesto")) {
         const QString v = Valore(amb, psChiave);
-        if ((Uguale(psChiave, "EmailInd") || Uguale(psChiave, "EmailReplay")) && !v.trimmed().isEmpty()) {
+        if ((UgualeTesto(psChiave, "EmailInd") || UgualeTesto(psChiave, "EmailReplay"))
+            && !v.trimmed().isEmpty()) {
             const QString metodo = Valore(amb, QStringLiteral("EmailTipoInvio")).trimmed();
-            if (!Uguale(metodo, "E") && !Uguale(metodo, "S"))
+            if (!UgualeTesto(metodo, "E") && !UgualeTesto(metodo, "S"))
                 return IndirizzoConNome(Valore(amb, QStringLiteral("EmailCentro")), v);
         }
         return v;

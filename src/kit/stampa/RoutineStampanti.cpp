@@ -2,25 +2,21 @@
 
 #include "common/Clessidra.h"
 #include "contesto/Messaggi.h"
-#include "platform/host/MenuClient.h"
 #include "kit/stampa/MotoreStampa.h"
 #include "kit/stampa/OpzStampa.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 
 namespace pn {
 
 namespace {
 
-bool StessoNome(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 std::optional<StampanteToolkit> CercaToolkit(const AmbienteStampanti &amb, const QString &nome)
 {
     for (const StampanteToolkit &s : amb.backend.ElencoToolkit())
-        if (StessoNome(s.DeviceName, nome))
+        if (UgualeTesto(s.DeviceName, nome))
             return s;
     return std::nullopt;
 }
@@ -30,7 +26,7 @@ std::optional<StampanteToolkit> CercaToolkit(const AmbienteStampanti &amb, const
 QString ValoreProfilo(const AmbienteStampanti &amb, const QString &nome)
 {
     for (const StampanteProfilo &p : amb.backend.ElencoProfilo())
-        if (StessoNome(p.nome, nome))
+        if (UgualeTesto(p.nome, nome))
             return p.driver + QLatin1Char(',') + p.porta + QLatin1Char(',');
     return {};
 }
@@ -150,7 +146,7 @@ void UsaStampantePred(AmbienteStampanti &amb, QString &psNome, QString &psNomeNo
 bool ImpostaStampante(const AmbienteStampanti &amb, QString &psNome, OpzStampa &pgOpzSta, bool pbRipristina)
 {
     if (pbRipristina) {
-        if (!StessoNome(psNome, pgOpzSta.NomeStampanteOpz()))
+        if (!UgualeTesto(psNome, pgOpzSta.NomeStampanteOpz()))
             return false;
         QString salvata;
         ggUtil().LeggiIniDoppio(pgOpzSta.NomeStampa(), QStringLiteral("NomeStampante"), QString(), salvata,

@@ -1,10 +1,6 @@
 #include "kit/ui/ComandiLista.h"
 
 #include "contesto/Messaggi.h"
-#include "platform/db/Catalogo.h"
-#include "platform/db/DbConn.h"
-#include "platform/db/Dialetto.h"
-#include "platform/db/ErroriDb.h"
 #include "kit/stampa/FrmComlinStampa.h"
 #include "kit/stampa/frmStampaInCorso.h"
 #include "kit/ui/AdattaColonne.h"
@@ -14,7 +10,12 @@
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/TrovaLista.h"
 #include "kit/ui/Twips.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/Dialetto.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ const QString Separatore = QStringLiteral("§");
 
 bool Vuota(const QLineEdit *c)
 {
-    return !c || c->text().trimmed().isEmpty();
+    return !c || Vuoto(c->text());
 }
 
 } // namespace

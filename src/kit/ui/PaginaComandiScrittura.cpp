@@ -3,11 +3,11 @@
 #include "kit/ui/PaginaComandi.h"
 
 #include "contesto/Messaggi.h"
+#include "kit/ui/TestoControllo.h"
+#include "kit/ui/ValoriCampo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/Transazioni.h"
-#include "kit/ui/TestoControllo.h"
-#include "kit/ui/ValoriCampo.h"
 #include "platform/util/TestoDatabase.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 // The page-command component: the commands that read (search, navigation, list, cancel) and the
 // filling and emptying of the page.
 
-#include "platform/db/ErroriDb.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/db/ErroriDb.h"
 
 #include "contesto/Messaggi.h"
 #include "kit/ui/TestoControllo.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/db/Catalogo.h"
 #include "kit/ui/SorgenteRecord.h"
+#include "platform/db/Catalogo.h"
 
 #include <QList>
 #include <QMap>

@@ -98,21 +98,6 @@ BarraTask BarraTaskDi(const MetricheSchermo &schermo)
     return b;
 }
 
-bool StatoBarraTask(int16_t &piBordo, bool &pbSempreInPrimoPiano, int32_t &plSuperiore, int32_t &plSinistra,
-    int32_t &plDestra, int32_t &plInferiore)
-{
-    const BarraTask b = BarraTaskDi(MetricheDi());
-    pbSempreInPrimoPiano = b.sempreInPrimoPiano;
-    piBordo = b.bordo;
-    if (b.bordo != bordo::Sconosciuto) {
-        plSuperiore = b.superiore;
-        plSinistra = b.sinistra;
-        plDestra = b.destra;
-        plInferiore = b.inferiore;
-    }
-    return b.nascondeAuto;
-}
-
 int32_t AltezzaUtileSchermo()
 {
     return AltezzaUtileSchermo(MetricheDi());
@@ -169,28 +154,6 @@ int32_t ApriDocumento(QWidget *frm, const QString &psFile, bool pbCorto, int32_t
         piErrore = e.numero;
         return -1;
     }
-}
-
-int32_t IndirizzoClientTS(QString &psIndirizzo)
-{
-    if (!ElencaSessioniTS()) {
-        psIndirizzo.clear();
-        return 0;
-    }
-    int32_t sessione = 0;
-    psIndirizzo = LeggiIndirizzoClient(sessione);
-    return sessione;
-}
-
-bool ElencaSessioniTS()
-{
-    return false;
-}
-
-QString LeggiIndirizzoClient(int32_t &plSessione)
-{
-    plSessione = 0;
-    return QStringLiteral("0.0.0.0");
 }
 
 } // namespace pn

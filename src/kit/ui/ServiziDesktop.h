@@ -54,11 +54,6 @@ struct BarraTask
 };
 BarraTask BarraTaskDi(const MetricheSchermo &schermo);
 
-// The task bar of the primary screen into the out-arguments (the rectangle only when an edge was
-// found, otherwise the edge is -1 and the rectangle is left alone); True when it hides itself.
-bool StatoBarraTask(int16_t &piBordo, bool &pbSempreInPrimoPiano, int32_t &plSuperiore, int32_t &plSinistra,
-    int32_t &plDestra, int32_t &plInferiore);
-
 // The screen height in twips that windows may use: up to the top of a task bar docked at the
 // bottom that does not hide itself, else the whole height.
 int32_t AltezzaUtileSchermo();
@@ -84,16 +79,5 @@ bool ApriConDesktop(const QUrl &url);
 // it back).
 using ApritoreDocumenti = std::function<bool(const QUrl &url)>;
 void ImpostaApritoreDocumenti(ApritoreDocumenti apritore);
-
-// --- terminal sessions --------------------------------------------------------------------------------
-
-// The session of the workstation's client on a terminal server and the client's address. This
-// system has no terminal services: session 0 and an empty address.
-int32_t IndirizzoClientTS(QString &psIndirizzo);
-// Whether the sessions of this server can be listed: never here.
-bool ElencaSessioniTS();
-// The client address of this process's session, as four numbers joined by "."; with no terminal
-// services the query fails and the address stays zero.
-QString LeggiIndirizzoClient(int32_t &plSessione);
 
 } // namespace pn

@@ -1,8 +1,8 @@
 #include "kit/ui/TrovaLista.h"
 
+#include "kit/ui/ModelloLista.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Dialetto.h"
-#include "kit/ui/ModelloLista.h"
 #include "platform/util/Utilita.h"
 
 #include <QDate>

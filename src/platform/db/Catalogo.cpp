@@ -1,5 +1,7 @@
 #include "platform/db/Catalogo.h"
 
+#include "platform/util/ErroreVb.h"
+
 namespace pn {
 
 int16_t CodiceTipoCampo(TipoCampo tipo)
@@ -53,6 +55,15 @@ const Tabella *Catalogo::tabella(QStringView nome) const
             if (t.nome.compare(nome, Qt::CaseInsensitive) == 0)
                 return &t;
     return nullptr;
+}
+
+const Tabella &TabellaNota(const QString &nome, const QString &fonte)
+{
+    const Tabella *t = catalogo().tabella(QStringView(nome).trimmed());
+    if (!t)
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Tabella sconosciuta: \"%1\"").arg(nome.trimmed()), fonte);
+    return *t;
 }
 
 const Catalogo &catalogo()

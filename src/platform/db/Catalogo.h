@@ -74,6 +74,11 @@ private:
 
 const Catalogo &catalogo();
 
+// A table of the catalogue by a name a caller or a setting gives, blanks around it ignored: table
+// names reach a statement only through here. An unknown name raises error 5 ("Tabella
+// sconosciuta") with `fonte`.
+const Tabella &TabellaNota(const QString &nome, const QString &fonte);
+
 // The declarations, one file per subject; each appends its tables.
 namespace tabelle {
 void ArchiviMovimenti(std::vector<Tabella> &t); // locks, journal archives, progressives, VAT books

@@ -7,6 +7,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/util/UgualeTesto.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -35,11 +36,6 @@ struct Riga
     QVector<QVariant> v;
     QString rileggiDa; // a row added here: re-read from this table on first use (defaults)
 };
-
-inline bool uguali(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 inline ErroreVb errore(int32_t numero, const QString &descrizione)
 {

@@ -68,7 +68,7 @@ QString condizioneChiave(
         for (const QString &k : t->chiave) {
             int trovato = -1;
             for (int i : campi)
-                if (uguali(rs.campo(i).colonna, k))
+                if (UgualeTesto(rs.campo(i).colonna, k))
                     trovato = i;
             if (trovato < 0)
                 throw errore(errori::SolaLettura,
@@ -145,23 +145,23 @@ int cercaCampo(const Recordset &rs, const QString &nome)
         const QString col = nome.mid(punto + 1).trimmed();
         for (int i = 0; i < n; ++i) {
             const Campo &c = rs.campo(i);
-            if ((uguali(c.colonna, col) || uguali(c.nome, col))
-                && (uguali(c.qualificatore, q) || uguali(c.tabella, q)))
+            if ((UgualeTesto(c.colonna, col) || UgualeTesto(c.nome, col))
+                && (UgualeTesto(c.qualificatore, q) || UgualeTesto(c.tabella, q)))
                 return i;
         }
         for (int i = 0; i < n; ++i)
-            if (uguali(rs.campo(i).nome, nome))
+            if (UgualeTesto(rs.campo(i).nome, nome))
                 return i;
         for (int i = 0; i < n; ++i)
-            if (uguali(rs.campo(i).nome, col))
+            if (UgualeTesto(rs.campo(i).nome, col))
                 return i;
         return -1;
     }
     for (int i = 0; i < n; ++i)
-        if (uguali(rs.campo(i).nome, nome))
+        if (UgualeTesto(rs.campo(i).nome, nome))
             return i;
     for (int i = 0; i < n; ++i)
-        if (uguali(rs.campo(i).colonna, nome))
+        if (UgualeTesto(rs.campo(i).colonna, nome))
             return i;
     return -1;
 }
@@ -237,7 +237,7 @@ std::shared_ptr<const Struttura> struttura(
                 c.colonna = col->nome;
                 c.tipo = col->tipo;
                 c.chiave = t.cat->inChiave(col->nome);
-                if (uguali(c.nome, colonna))
+                if (UgualeTesto(c.nome, colonna))
                     c.nome = col->nome;
             }
         }
@@ -256,8 +256,8 @@ std::shared_ptr<const Struttura> struttura(
         if (v.tutte) {
             bool trovata = false;
             for (const Tab &t : tabelle) {
-                if (!v.qualificatore.isEmpty() && !uguali(v.qualificatore, t.qualificatore)
-                    && !uguali(v.qualificatore, t.nome))
+                if (!v.qualificatore.isEmpty() && !UgualeTesto(v.qualificatore, t.qualificatore)
+                    && !UgualeTesto(v.qualificatore, t.nome))
                     continue;
                 trovata = true;
                 const QStringList colonne = conn.DatabaseDao(chiaveConn).Campi(t.nome);
@@ -267,7 +267,7 @@ std::shared_ptr<const Struttura> struttura(
                     // Definitions read before the table changed would put names on the wrong
                     // columns: the driver's names decide.
                     const qsizetype i = static_cast<qsizetype>(campi.size());
-                    ok = ok && i < nomiRecord.size() && uguali(col, nomiRecord[i]);
+                    ok = ok && i < nomiRecord.size() && UgualeTesto(col, nomiRecord[i]);
                     campi.push_back(campoDa(t, col, col));
                 }
             }
@@ -280,7 +280,7 @@ std::shared_ptr<const Struttura> struttura(
             for (const Tab &t : tabelle) {
                 const bool giusta = v.qualificatore.isEmpty()
                     ? haColonna(t, v.colonna)
-                    : (uguali(v.qualificatore, t.qualificatore) || uguali(v.qualificatore, t.nome));
+                    : (UgualeTesto(v.qualificatore, t.qualificatore) || UgualeTesto(v.qualificatore, t.nome));
                 if (giusta) {
                     c = campoDa(t, v.colonna, v.nome);
                     break;

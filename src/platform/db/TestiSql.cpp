@@ -1,8 +1,28 @@
 #include "platform/db/TestiSql.h"
 
 #include "platform/db/Dialetto.h"
+#include "platform/util/UgualeTesto.h"
+#include "platform/util/Utilita.h"
+#include "platform/util/Valuta.h"
 
 namespace pn {
+
+QString SqlImporto(const Valuta &importo)
+{
+    return ggUtil().FormatSql(QVariant::fromValue(importo), tiposql::Importo);
+}
+
+QString SqlTesto(const QString &testo)
+{
+    return ggUtil().FormatSql(testo, tiposql::Testo);
+}
+
+QString SqlTestoONull(const QVariant &valore)
+{
+    if (!valore.isValid() || valore.isNull() || Vuoto(valore.toString()))
+        return QStringLiteral("NULL");
+    return SqlTesto(valore.toString());
+}
 
 QString SqlTestoNonNullo(const QString &colonna)
 {

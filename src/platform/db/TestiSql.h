@@ -2,10 +2,20 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace pn {
 
 class Dialetto;
+class Valuta;
+
+// An amount as an SQL literal that both engines read: a plain decimal with a point.
+QString SqlImporto(const Valuta &importo);
+// A text as an SQL literal, quoted, its quotes doubled.
+QString SqlTesto(const QString &testo);
+// The same, but NULL for Null or blank text: empty text is stored as Null, so that every reader
+// and every "IS NULL" finds it.
+QString SqlTestoONull(const QVariant &valore);
 
 // Pieces of a SELECT list that show a column as text for the operator, empty when Null, on both
 // engines: the lists and grids join them into their composed columns.

@@ -1,4 +1,5 @@
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/ValoreNumerico.h"
 
@@ -80,7 +81,7 @@ bool Utilita::Vuoto(const QVariant &valore, int16_t tipo, int16_t, bool) const
     switch (valore.typeId()) {
     case QMetaType::QString:
     case QMetaType::QByteArray:
-        return valore.toString().trimmed().isEmpty();
+        return pn::Vuoto(valore.toString());
     case QMetaType::QDate:
         return !valore.toDate().isValid() || (tipo == tiposql::Data && valore.toDate() == DataVuota);
     case QMetaType::QDateTime:

@@ -4,6 +4,7 @@
 #include "platform/db/AnalisiSelect.h"
 #include "platform/db/Dialetto.h"
 #include "platform/db/Schema.h"
+#include "platform/util/ErroreVb.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -157,6 +158,24 @@ TEST(LetturaSelect, NonUnaSelectSemplice)
 {
     EXPECT_FALSE(AnalizzaSelect(QStringLiteral("UPDATE T SET a = 1")).valida);
     EXPECT_FALSE(AnalizzaSelect(QStringLiteral("SELECT * FROM (SELECT 1 AS x) s")).valida);
+}
+
+TEST(Catalogo, UnNomeDiTabellaPassaSoloSeIlCatalogoLoConosce)
+{
+    // The catalogue's own spelling goes into the statement, whatever the caller wrote.
+    EXPECT_EQ(TabellaNota(QStringLiteral(" movpndett "), QStringLiteral("Prova")).nome,
+        catalogo().tabella(QStringLiteral("MovPnDett"))->nome);
+    for (const char *nome : { "Sconosciuta", "", "MovPnDett; DROP TABLE Causali" }) {
+        try {
+            TabellaNota(QString::fromUtf8(nome), QStringLiteral("Prova"));
+            ADD_FAILURE() << nome;
+        } catch (const ErroreVb &e) {
+            EXPECT_EQ(e.numero, errori::ArgomentoNonValido);
+            EXPECT_EQ(e.fonte, QStringLiteral("Prova"));
+            EXPECT_TRUE(e.descrizione.startsWith(QStringLiteral("Tabella sconosciuta")))
+                << e.descrizione.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The SQL text helpers that split a list and check an item's brackets, quotes counted.
 
 #include "platform/db/TestiSql.h"
+#include "platform/util/Valuta.h"
 
 #include <gtest/gtest.h>
 
@@ -44,5 +45,11 @@ const CasoParentesi CasiParentesi[] = {
 
 INSTANTIATE_TEST_SUITE_P(Casi, Parentesi, ::testing::ValuesIn(CasiParentesi),
     [](const ::testing::TestParamInfo<CasoParentesi> &i) { return std::string(i.param.nome); });
+
+TEST(TestiSql, UnImportoEUnDecimaleColPunto)
+{
+    EXPECT_EQ(SqlImporto(Valuta::daDecimillesimi(-12345000)), QStringLiteral("-1234.5"));
+    EXPECT_EQ(SqlImporto(Valuta()), QStringLiteral("0"));
+}
 
 } // namespace
