@@ -13,9 +13,9 @@
 #include "contesto/Messaggi.h"
 #include "header/frmPNTest.h"
 #include "ivacassa/MotoreIvaCassa.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/PuntatoreMouse.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -193,7 +193,7 @@ DatiAggIvaTestata frmPNTest::DatiAggIva() const
     d.modo = ogComPag ? ogComPag->Modo() : ModoPagina::Ricerca;
     d.archivio = osTipoArcPn;
     d.statoIva = txt(260)->text();
-    d.fattura = UgualeRidotto(msTipoDett, "F");
+    d.fattura = UgualeRidotto(causale.msTipoDett, "F");
     d.ivaPerCassa = txt(340)->text();
     d.dataReg = txt(30)->text();
     d.mesePeriodo = txt(160)->text();

@@ -3,8 +3,8 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "header/frmPNTest.h"
-#include "platform/host/MenuClient.h"
 #include "kit/ui/MarcaErrore.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -78,7 +78,8 @@ int16_t frmPNTest::AggAnnoReg(bool &pbModDataAnnoCont)
 
     const int16_t annoMovimento = u.CIntero(txt(20)->text());
     // A saved entry moves to another fiscal year only with a causal of type "G", and only forwards.
-    if (modo == 1 && annoMovimento != anno && (!UgualeRidotto(msTipoCausale, "G") || anno < annoMovimento)) {
+    if (modo == 1 && annoMovimento != anno
+        && (!UgualeRidotto(causale.msTipoCausale, "G") || anno < annoMovimento)) {
         const QString testo = QStringLiteral("Data Registrazione in anno contabile diverso da quello della "
                                              "registrazione");
         frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false,
@@ -166,11 +167,12 @@ void frmPNTest::AbilDisabVariaz(bool pbStatoEmptyGio, bool pbStatoEmptyIva)
     // currency decides (a fixed euro rate stays locked). The document total follows the journal.
     AbilitaCampiMoneta(e, e, pbStatoEmptyGio);
 
-    const bool ivaCassaPossibile = (UgualeRidotto(msTipoCausale, "A") || UgualeRidotto(msTipoCausale, "V"))
-        && !UgualeRidotto(msIntraCee, "S") && !UgualeRidotto(msRevCharge, "S")
-        && !UgualeRidotto(msRevCharge, "M") && !UgualeRidotto(msImportNoCee, "S")
-        && !UgualeRidotto(msImportAutRsm, "S") && !UgualeRidotto(msFattDett, "S")
-        && !UgualeRidotto(msRegimeMargine, "S") && !mbSplitPay;
+    const bool ivaCassaPossibile
+        = (UgualeRidotto(causale.msTipoCausale, "A") || UgualeRidotto(causale.msTipoCausale, "V"))
+        && !UgualeRidotto(causale.msIntraCee, "S") && !UgualeRidotto(causale.msRevCharge, "S")
+        && !UgualeRidotto(causale.msRevCharge, "M") && !UgualeRidotto(causale.msImportNoCee, "S")
+        && !UgualeRidotto(causale.msImportAutRsm, "S") && !UgualeRidotto(causale.msFattDett, "S")
+        && !UgualeRidotto(causale.msRegimeMargine, "S") && !causale.mbSplitPay;
     // A company without VAT on a cash basis never offers the box.
     if (ivaCassaPossibile)
         Che(340)->setEnabled(e && !UgualeRidotto(msIvaCassaAttiva, "N"));

@@ -63,7 +63,7 @@ MovimentoDaCancellare MovimentoMostrato(const frmPNTest &f)
     m.numReg = u.CLungo(testo(f, 10));
     m.dataReg = data(testo(f, 30));
     m.causale = testo(f, 40);
-    m.tipoCausale = f.msTipoCausale;
+    m.tipoCausale = f.causale.msTipoCausale;
     m.pagamento = testo(f, 180);
     m.preProt = testo(f, 70);
     m.numProt = testo(f, 80);
@@ -73,13 +73,13 @@ MovimentoDaCancellare MovimentoMostrato(const frmPNTest &f)
     m.numRifFat = u.CLungo(testo(f, 330));
     m.statoGio = testo(f, 250);
     m.statoIva = testo(f, 260);
-    m.tipoDett = f.msTipoDett;
-    m.genDaCespiti = f.msGenDaCespiti;
+    m.tipoDett = f.causale.msTipoDett;
+    m.genDaCespiti = f.causale.msGenDaCespiti;
     m.cauRegPerdita = f.msCauRegPerdita;
-    m.obbProtocollo = f.msObbProtocollo;
+    m.obbProtocollo = f.causale.msObbProtocollo;
     m.numAutom = f.msNumAutom;
-    m.tipoReg = f.msTipoReg;
-    m.segnoPrinc = f.msSegnoPrinc;
+    m.tipoReg = f.causale.msTipoReg;
+    m.segnoPrinc = f.causale.msSegnoPrinc;
     m.ncAcqNonSepar = f.mbNcAcqNonSepar;
     if (!f.osFilePNScad.trimmed().isEmpty())
         m.tabellaScadenze = f.osFilePNScad;
@@ -230,7 +230,7 @@ void DuplRigheDett(frmPNTest &f)
     Clessidra(false);
     if (!copiate)
         return;
-    if (UgualeTesto(f.msTipoDett.trimmed(), "F"))
+    if (UgualeTesto(f.causale.msTipoDett.trimmed(), "F"))
         f.GestDettaglioFat(0, true, 1);
     else
         f.GestDettaglioDiv(0, true, 1);

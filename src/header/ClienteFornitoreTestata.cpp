@@ -11,9 +11,9 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "header/frmPNTest.h"
-#include "platform/host/MenuClient.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "store/ComLock.h"
@@ -150,7 +150,7 @@ QString NomeTipoConto(int16_t piTipoConto)
 
 void frmPNTest::CreaControlliControparte()
 {
-    PassiCausaleTestata &p = oPassiCausale;
+    PassiCausaleTestata &p = causale.oPassiCausale;
     p.MostraClieForn = [this](bool m) { MostraClieForn(m); };
     p.MostraPagamento = [this](bool m) { MostraPagamento(m); };
     oPassiCampi.MostraCentroDiCosto = [this](bool m) { MostraCentroDiCosto(m); };
@@ -188,12 +188,12 @@ void frmPNTest::MostraClieForn(bool pbModif)
 {
     const Contesto &c = gContesto();
     const Utilita &u = ggUtil();
-    mdPercRitAccCF = 0;
-    mdPercRitAccDitta = 0;
+    controparte.mdPercRitAccCF = 0;
+    controparte.mdPercRitAccDitta = 0;
 
     QVariant valori = ColonneClieForn();
-    const bool trovato = Decodifica(QStringLiteral("Conto"), txt(150), lab(150), miTipoDecodCF, false, 0,
-        QString(), valori, QString(), !pbModif, false);
+    const bool trovato = Decodifica(QStringLiteral("Conto"), txt(150), lab(150), causale.miTipoDecodCF, false,
+        0, QString(), valori, QString(), !pbModif, false);
     const int16_t modo = ModoCorrente();
     if (modo == 0 || !trovato)
         return;
@@ -204,14 +204,14 @@ void frmPNTest::MostraClieForn(bool pbModif)
         return x.isNull() ? QString() : x.toString();
     };
 
-    msGruppoContr = t(cGruppoContr);
-    msMastroContr = t(cMastroContr);
-    msContoContr = t(cContoContr);
-    msGruppoCFColl = t(cGruppoCFColl);
-    msMastroCFColl = t(cMastroCFColl);
-    msContoCFColl = t(cContoCFColl);
-    msCliForFittizio = t(cCliForFittizio);
-    msIvaClieForn = t(cIva);
+    controparte.msGruppoContr = t(cGruppoContr);
+    controparte.msMastroContr = t(cMastroContr);
+    controparte.msContoContr = t(cContoContr);
+    controparte.msGruppoCFColl = t(cGruppoCFColl);
+    controparte.msMastroCFColl = t(cMastroCFColl);
+    controparte.msContoCFColl = t(cContoCFColl);
+    controparte.msCliForFittizio = t(cCliForFittizio);
+    controparte.msIvaClieForn = t(cIva);
     miTipoConto = u.CIntero(v(cTipo));
     lab(152)->setText(t(cPartIva));
     lab(151)->setVisible(!Vuoto(v(cDataChiu)));
@@ -220,37 +220,38 @@ void frmPNTest::MostraClieForn(bool pbModif)
     msRagRB = t(cRagRB);
     msNoteCF = t(cNoteCF);
 
-    const bool cambioIvaCassa = Vuoto(t(cPartIva)) != Vuoto(msPartIva)
-        || t(cIvaCassaDisabil).compare(msIvaCassaDisabil, Qt::CaseInsensitive) != 0;
-    msPartIva = t(cPartIva);
-    if (!Vuoto(msPartIva))
-        MostraInBarraStato(QStringLiteral("P.Iva: ") + msPartIva);
+    const bool cambioIvaCassa = Vuoto(t(cPartIva)) != Vuoto(controparte.msPartIva)
+        || t(cIvaCassaDisabil).compare(controparte.msIvaCassaDisabil, Qt::CaseInsensitive) != 0;
+    controparte.msPartIva = t(cPartIva);
+    if (!Vuoto(controparte.msPartIva))
+        MostraInBarraStato(QStringLiteral("P.Iva: ") + controparte.msPartIva);
     else if (miTipoConto == 2 || miTipoConto == 3)
         MostraInBarraStato(QStringLiteral("ATT:  Manca la P.Iva"));
     oSalva.msStato = t(cStato);
 
     if (!Vuoto(txt(150)->text())) {
-        mdPercRitAccCF = u.CDoppio(v(cPercRitAcc));
-        mdPercRitAccDitta = u.CDoppio(ParMenu(miTipoConto == 2 ? QStringLiteral("Ditta.PercRitAccFor")
-                                                               : QStringLiteral("Ditta.PercRitAccCli")));
+        controparte.mdPercRitAccCF = u.CDoppio(v(cPercRitAcc));
+        controparte.mdPercRitAccDitta
+            = u.CDoppio(ParMenu(miTipoConto == 2 ? QStringLiteral("Ditta.PercRitAccFor")
+                                                 : QStringLiteral("Ditta.PercRitAccCli")));
     }
-    mbSoggRitAcc = Uguale(t(cSoggRitAcconto), "S");
+    causale.mbSoggRitAcc = Uguale(t(cSoggRitAcconto), "S");
 
     const std::optional<Valuta> saldo = SaldoConto(c, u.CIntero(txt(20)->text()), txt(150)->text());
     lab(155)->setText(saldo ? u.FormatoNumero(QVariant::fromValue(*saldo), c.monDitta.numDec) : QString());
 
-    msIvaCassaDisabil = t(cIvaCassaDisabil);
-    msDataProcConcA = TestoData(v(cDataProcConcA));
-    msDataProcConcDa = TestoData(v(cDataProcConcDa));
+    controparte.msIvaCassaDisabil = t(cIvaCassaDisabil);
+    controparte.msDataProcConcA = TestoData(v(cDataProcConcA));
+    controparte.msDataProcConcDa = TestoData(v(cDataProcConcDa));
 
     if (!pbModif)
         return;
     const bool blackList = Uguale(t(cBlackList), "S");
     Che(280)->setChecked(blackList);
     txt(280)->setText(blackList ? QStringLiteral("S") : QStringLiteral("N"));
-    if (cambioIvaCassa && oPassiCausale.IvaPerCassaControlla)
-        oPassiCausale.IvaPerCassaControlla(QStringLiteral("ClieForn"));
-    msOperazRilev = t(cOperazRilev);
+    if (cambioIvaCassa && causale.oPassiCausale.IvaPerCassaControlla)
+        causale.oPassiCausale.IvaPerCassaControlla(QStringLiteral("ClieForn"));
+    controparte.msOperazRilev = t(cOperazRilev);
     oSalva.msSiValuta = t(cSiValuta);
 
     const QString moneta = t(cMoneta);
@@ -262,12 +263,12 @@ void frmPNTest::MostraClieForn(bool pbModif)
     } else {
         if (Vuoto(txt(150)->text()))
             return;
-        if (!Uguale(txt(150)->text(), msCodClieForn) && !CambiaClieForn(moneta))
+        if (!Uguale(txt(150)->text(), causale.msCodClieForn) && !CambiaClieForn(moneta))
             return;
     }
 
-    msCodClieForn = txt(150)->text();
-    if (ogComPag && ogComPag->StatoPagina() == 1 && !Uguale(msRegInsoluto, "S")) {
+    causale.msCodClieForn = txt(150)->text();
+    if (ogComPag && ogComPag->StatoPagina() == 1 && !Uguale(causale.msRegInsoluto, "S")) {
         txt(180)->setText(t(cPagamento));
         MostraPagamento(true);
     }
@@ -277,7 +278,7 @@ bool frmPNTest::CambiaClieForn(const QString &psMoneta)
 {
     const QString k = NomeTipoConto(miTipoConto);
     const auto ripristina = [this] {
-        txt(150)->setText(msCodClieForn);
+        txt(150)->setText(causale.msCodClieForn);
         MostraClieForn(true);
         return false;
     };
@@ -286,7 +287,8 @@ bool frmPNTest::CambiaClieForn(const QString &psMoneta)
         Messaggio(QStringLiteral("Impossibile cambiare codice ") + k);
         return ripristina();
     }
-    const bool provaMoneta = miTipoConto != 1 && !Uguale(msTipoCausale, "C") && !Uguale(msTipoCausale, "CV");
+    const bool provaMoneta
+        = miTipoConto != 1 && !Uguale(causale.msTipoCausale, "C") && !Uguale(causale.msTipoCausale, "CV");
     const QString domanda = provaMoneta && !Uguale(psMoneta, txt(200)->text())
         ? k + QStringLiteral(" con moneta non valida") + QStringLiteral("\r\n")
             + QStringLiteral("Confermi aggiornamento")
@@ -318,7 +320,7 @@ bool frmPNTest::AggClieForn()
     cambio.conto = txt(150)->text();
     try {
         return pn::AggClieForn(
-            gContesto(), MessaggiProgramma(), ggComLock(), cambio, msRecLock, oAgganciCambio);
+            gContesto(), MessaggiProgramma(), ggComLock(), cambio, msRecLock, controparte.oAgganciCambio);
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
         return false;
@@ -332,9 +334,10 @@ void frmPNTest::MostraPagamento(bool pbModif)
     QVariant valori = QStringList { QStringLiteral("NumScad") };
     const bool trovato = Decodifica(QStringLiteral("Pagamento"), txt(180), lab(180), QVariant(), false, 0,
         QString(), valori, QString(), !pbModif, false);
-    miNumScad = !Vuoto(txt(180)->text()) && trovato ? ggUtil().CIntero(valori.toList().value(0)) : 0;
-    if (oPassiCausale.AbilPulsScad)
-        oPassiCausale.AbilPulsScad();
+    controparte.miNumScad
+        = !Vuoto(txt(180)->text()) && trovato ? ggUtil().CIntero(valori.toList().value(0)) : 0;
+    if (causale.oPassiCausale.AbilPulsScad)
+        causale.oPassiCausale.AbilPulsScad();
 }
 
 void frmPNTest::MostraCentroDiCosto(bool pbModif)
@@ -376,7 +379,7 @@ bool frmPNTest::CreaRecClieForn()
             txt(110)->text(), txt(120)->text(), data(130) };
         r.tipoConto = QString::number(miTipoConto);
         r.conto = txt(150)->text();
-        r.dareAvere = msSegnoPrinc;
+        r.dareAvere = causale.msSegnoPrinc;
         r.importoMon = u.CValuta(txt(230)->text());
         r.importo = u.CValuta(txt(240)->text());
         r.cambio = u.CDoppio(txt(210)->text());
@@ -453,7 +456,7 @@ bool frmPNTest::AggFornBlackList()
     cambio.vecchioBlackList = msFornBlackList;
     try {
         return pn::AggFornBlackList(
-            gContesto(), MessaggiProgramma(), ggComLock(), cambio, msRecLock, oAgganciCambio);
+            gContesto(), MessaggiProgramma(), ggComLock(), cambio, msRecLock, controparte.oAgganciCambio);
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
         return false;

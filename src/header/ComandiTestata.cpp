@@ -384,7 +384,7 @@ void frmPNTest::ButtonComando(const QString &psKey)
     // The lines: asked for, or a new entry just saved, or a saved change of the exchange rate.
     if (e("Dettaglio")
         || (ogComPag && ogComPag->Modo() == ModoPagina::Visualizza && (inserendo == 1 || miAggTest >= 2))) {
-        if (UgualeRidotto(msTipoDett, "F"))
+        if (UgualeRidotto(causale.msTipoDett, "F"))
             GestDettaglioFat(inserendo, false, 0);
         else
             GestDettaglioDiv(inserendo, false, 0);
@@ -422,9 +422,10 @@ void frmPNTest::ButtonComando(const QString &psKey)
 void frmPNTest::AbilPulsCreaCollegate()
 {
     const bool acquisto = ogComPag && ogComPag->Modo() == ModoPagina::Visualizza
-        && UgualeRidotto(msTipoDett, "F") && UgualeRidotto(msTipoCausale, "A");
+        && UgualeRidotto(causale.msTipoDett, "F") && UgualeRidotto(causale.msTipoCausale, "A");
     Pulsante(ComandoCreaCollegate)
-        ->setEnabled(acquisto && (mbIntraCee || mbRevCharge || UgualeRidotto(msImportNoCee, "S")));
+        ->setEnabled(acquisto
+            && (causale.mbIntraCee || causale.mbRevCharge || UgualeRidotto(causale.msImportNoCee, "S")));
 }
 
 void frmPNTest::GestCreaCollegate()
@@ -584,8 +585,8 @@ void frmPNTest::GestScadenziario()
     s.osDataReg = testo(30);
     s.osCausale = testo(40);
     s.osLabCausale = testo(50);
-    s.osSegnoPrinc = msSegnoPrinc;
-    s.osTipoCausale = msTipoCausale;
+    s.osSegnoPrinc = causale.msSegnoPrinc;
+    s.osTipoCausale = causale.msTipoCausale;
     s.osPreProt = testo(70);
     s.osNumProt = testo(80);
     s.osDataProt = testo(90);
@@ -594,7 +595,7 @@ void frmPNTest::GestScadenziario()
     s.osDataDoc = testo(130);
     s.osClieForn = testo(150);
     s.osClieFornDesc = etichetta(150);
-    s.oiTipoConto = miTipoConto != 0 ? miTipoConto : miTipoContoCF;
+    s.oiTipoConto = miTipoConto != 0 ? miTipoConto : causale.miTipoContoCF;
     s.osBanca = msBanca;
     s.osCCorrente = msCCorrente;
     s.osRagRB = msRagRB;
@@ -642,8 +643,8 @@ void frmPNTest::DopoGestScadenziario()
     activateWindow();
     olPosDett = -1;
     SbloccaMov(msRecLock);
-    if ((UgualeRidotto(msTipoReg, "V") || UgualeRidotto(msTipoReg, "A")) && mbLanCespiti && mbScadDopoIns
-        && !msCespitiCausale.trimmed().isEmpty())
+    if ((UgualeRidotto(causale.msTipoReg, "V") || UgualeRidotto(causale.msTipoReg, "A")) && mbLanCespiti
+        && mbScadDopoIns && !causale.msCespitiCausale.trimmed().isEmpty())
         LanCespiti(0);
     if (mbScadDopoIns && mbTornaInIns) {
         TornaInIns();
@@ -738,9 +739,9 @@ void frmPNTest::ComHlp_Click(int Index)
 void frmPNTest::comNoteCF_Click()
 {
     QString titolo;
-    if (UgualeRidotto(msTipoHelpCF, "3"))
+    if (UgualeRidotto(causale.msTipoHelpCF, "3"))
         titolo = QStringLiteral("Note Cliente");
-    else if (UgualeRidotto(msTipoHelpCF, "2"))
+    else if (UgualeRidotto(causale.msTipoHelpCF, "2"))
         titolo = QStringLiteral("Note Fornitore");
     else
         return;

@@ -47,7 +47,7 @@ void frmPNTest::ControllaDataCampo(int16_t Index)
         if (!cambiato)
             break;
         if (!Vuoto(txt(30)->text()) && !InErrore(txt(30)) && Vuoto(txt(90)->text())
-            && UgualeCausale(msObbProtocollo, "S"))
+            && UgualeCausale(causale.msObbProtocollo, "S"))
             txt(90)->setText(txt(30)->text());
         AggPerIvaTrasp(false, Cambiato(90), false);
         ContrValNumProt();
@@ -100,8 +100,8 @@ void frmPNTest::CatenaDataReg()
             AggPerIvaTrasp(true, protocolloSegue, false);
         }
     }
-    if (oPassiCausale.IvaPerCassaControlla)
-        oPassiCausale.IvaPerCassaControlla(QStringLiteral("DataReg"));
+    if (causale.oPassiCausale.IvaPerCassaControlla)
+        causale.oPassiCausale.IvaPerCassaControlla(QStringLiteral("DataReg"));
 }
 
 } // namespace pn

@@ -9,12 +9,12 @@
 #include "contesto/Messaggi.h"
 #include "fattura/frmPNDettFat.h"
 #include "header/frmPNTest.h"
-#include "platform/db/Catalogo.h"
-#include "platform/db/DbConn.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/PuntatoreMouse.h"
 #include "kit/ui/SopraApritore.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -185,9 +185,9 @@ bool CambioNelleRighe(frmPNTest &f)
     c.anno = u.CIntero(f.txt(20)->text());
     c.numReg = u.CLungo(f.txt(10)->text());
     c.cambio = f.txt(210)->text();
-    c.operMoneta = f.msOperMoneta;
+    c.operMoneta = f.moneta.msOperMoneta;
     c.moneta = f.txt(200)->text();
-    c.tipoDett = f.msTipoDett;
+    c.tipoDett = f.causale.msTipoDett;
     bool fatto = false;
     try {
         fatto = AggTestMovCambio(gContesto(), MessaggiProgramma(), c);
@@ -332,7 +332,7 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
         mfrmDettFat = std::make_unique<frmPNDettFat>(gContesto());
     else if (!mfrmDettFat)
         mfrmDettFat = FabbricaDettFat();
-    const bool gestScad = GestScadFattura(msTipoCausale, osTipoArcPn);
+    const bool gestScad = GestScadFattura(causale.msTipoCausale, osTipoArcPn);
     ControlloTrasferito();
     if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1)) {
         AbilPulsScad();
@@ -386,49 +386,52 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     m.osNumDecMonPers = m.osNumDecMon = mon.formato;
     m.osNumDecMonGesPers = m.osNumDecMonGes = mon.formatoGest;
     m.osMonOper = mon.operatore;
-    m.osSegnoPrinc = msSegnoPrinc;
-    m.osTipoCausale = msTipoCausale;
-    m.osTipoReg = msTipoReg;
-    const ContoTre iva = ContoIvaFattura(testo(340), { msGruppoIva, msMastroIva, msContoIva },
-        { msGruppoIvaCassa, msMastroIvaCassa, msContoIvaCassa });
+    m.osSegnoPrinc = causale.msSegnoPrinc;
+    m.osTipoCausale = causale.msTipoCausale;
+    m.osTipoReg = causale.msTipoReg;
+    const ContoTre iva
+        = ContoIvaFattura(testo(340), { causale.msGruppoIva, causale.msMastroIva, causale.msContoIva },
+            { causale.msGruppoIvaCassa, causale.msMastroIvaCassa, causale.msContoIvaCassa });
     m.osGruppoIva = iva.gruppo;
     m.osMastroIva = iva.mastro;
     m.osContoIva = iva.conto;
-    m.osGruppoIvaSospVend = msGruppoIvaSosp;
-    m.osMastroIvaSospVend = msMastroIvaSosp;
-    m.osContoIvaSospVend = msContoIvaSosp;
+    m.osGruppoIvaSospVend = causale.msGruppoIvaSosp;
+    m.osMastroIvaSospVend = causale.msMastroIvaSosp;
+    m.osContoIvaSospVend = causale.msContoIvaSosp;
     m.osCentroDiCosto = testo(220);
     m.obModNumProt = mbModNumProt;
     const ContoTre cp = ContropartitaFattura(
-        { msGruppoContr, msMastroContr, msContoContr }, { msCoPartGruppo, msCoPartMastro, msCoPartConto });
+        { controparte.msGruppoContr, controparte.msMastroContr, controparte.msContoContr },
+        { causale.msCoPartGruppo, causale.msCoPartMastro, causale.msCoPartConto });
     m.osCoPartGruppo = cp.gruppo;
     m.osCoPartMastro = cp.mastro;
     m.osCoPartConto = cp.conto;
     m.osNoteCF = msNoteCF;
-    m.osCliForFittizio = msCliForFittizio;
-    m.osOperazRilev = msOperazRilev;
-    m.osCliForIva = msIvaClieForn;
+    m.osCliForFittizio = controparte.msCliForFittizio;
+    m.osOperazRilev = controparte.msOperazRilev;
+    m.osCliForIva = controparte.msIvaClieForn;
     m.osTipoContabilita = msTipoContabilita;
     m.osDitAttivita = msDitAttivita;
     m.osTipoLiqIva = msTipoLiqIva;
-    m.osObbCondPag = msObbCondPag;
-    m.osCausIva = msIvaCausale;
+    m.osObbCondPag = causale.msObbCondPag;
+    m.osCausIva = causale.msIvaCausale;
     m.osFornBlackList = testo(300);
-    const Ritenuta rit = RitenutaFattura({ msTipoReg, msSegnoPrinc, mdPercRitAccCaus, mdPercRitAccCF,
-        mdPercRitAccDitta, mbSoggRitAcc, miRitAccFornAutom, msCausRit });
+    const Ritenuta rit = RitenutaFattura(
+        { causale.msTipoReg, causale.msSegnoPrinc, causale.mdPercRitAccCaus, controparte.mdPercRitAccCF,
+            controparte.mdPercRitAccDitta, causale.mbSoggRitAcc, miRitAccFornAutom, causale.msCausRit });
     m.oiRitAccFornAutom = rit.automatica;
     m.osCausRit = rit.causale;
     m.odPercRitAcc = rit.percentuale;
-    m.obSplitPay = mbSplitPay;
+    m.obSplitPay = causale.mbSplitPay;
     if (piDaIns == 1) {
         m.obInIns = true;
-        m.obCreoScad = CreoScadFattura(true, msObbCondPag, osTipoArcPn, msFattCreaScad);
-        m.obIntraCee = mbIntraCee;
-        m.osCoPartGruppoCFColl = msGruppoCFColl;
-        m.osCoPartMastroCFColl = msMastroCFColl;
-        m.osCoPartContoCFColl = msContoCFColl;
-        m.obRevCharge = mbRevCharge;
-        m.osRevCharge = msRevCharge;
+        m.obCreoScad = CreoScadFattura(true, causale.msObbCondPag, osTipoArcPn, msFattCreaScad);
+        m.obIntraCee = causale.mbIntraCee;
+        m.osCoPartGruppoCFColl = controparte.msGruppoCFColl;
+        m.osCoPartMastroCFColl = controparte.msMastroCFColl;
+        m.osCoPartContoCFColl = controparte.msContoCFColl;
+        m.obRevCharge = causale.mbRevCharge;
+        m.osRevCharge = causale.msRevCharge;
         if (!CreaRecClieForn()) {
             // Without its line 1 the new entry cannot go on: it is taken back whole.
             bool agg = false, inIns = true, modif = false, incAutom = false;
@@ -437,18 +440,18 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
             DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
             return;
         }
-        m.osImportNoCee = msImportNoCee;
+        m.osImportNoCee = causale.msImportNoCee;
     } else {
-        if (!CancRecIva(msTipoCausale))
+        if (!CancRecIva(causale.msTipoCausale))
             Avviso(QStringLiteral("Attenzione: non è stata cancellata correttamente la riga IVA automatica"));
         m.osImportNoCee = QStringLiteral("N");
     }
-    m.osCausConcatenata = msCausConcatenata;
-    m.odPercCostoInded = mdPercCostoInded;
-    m.osRegimeMargine = msRegimeMargine;
+    m.osCausConcatenata = causale.msCausConcatenata;
+    m.odPercCostoInded = causale.mdPercCostoInded;
+    m.osRegimeMargine = causale.msRegimeMargine;
     m.obGestScad = gestScad;
     m.osIvaPerCassa = testo(340);
-    m.osPagInc = msPagInc;
+    m.osPagInc = causale.msPagInc;
     m.osKeySec = osKeySec;
     m.osKeyLancia = osKeyLancia;
     m.osKeySecLancia = osKeySecLancia;
@@ -528,8 +531,8 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.osDataReg = testo(30);
     d.osCausale = testo(40);
     d.osLabCausale = testo(50);
-    d.osCausInsoluto = msRegInsoluto;
-    d.osCausInsPag = msPagamInsoluto;
+    d.osCausInsoluto = causale.msRegInsoluto;
+    d.osCausInsPag = causale.msPagamInsoluto;
     d.osPreProt = testo(70);
     d.osNumProt = testo(80);
     d.osDataProt = testo(90);
@@ -540,7 +543,7 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.osClieFornDesc = lab(150)->text();
     d.oiTipoConto = miTipoConto;
     d.osMoneta = testo(200);
-    d.osMonCee = msMonCee;
+    d.osMonCee = moneta.msMonCee;
     d.osCambio = testo(210);
     d.osAnno = u.CIntero(testo(20));
     d.osInValuta = testo(60);
@@ -558,32 +561,32 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.osNumDecMonPers = d.osNumDecMon = mon.formato;
     d.osNumDecMonGesPers = d.osNumDecMonGes = mon.formatoGest;
     d.osMonOper = mon.operatore;
-    d.osSegnoPrinc = msSegnoPrinc;
-    d.osTipoCausale = msTipoCausale;
-    d.osTipoReg = msTipoReg;
-    d.osGruppoIva = msGruppoIva;
-    d.osMastroIva = msMastroIva;
-    d.osContoIva = msContoIva;
-    d.osGruppoIvaSospVend = msGruppoIvaSosp;
-    d.osMastroIvaSospVend = msMastroIvaSosp;
-    d.osContoIvaSospVend = msContoIvaSosp;
+    d.osSegnoPrinc = causale.msSegnoPrinc;
+    d.osTipoCausale = causale.msTipoCausale;
+    d.osTipoReg = causale.msTipoReg;
+    d.osGruppoIva = causale.msGruppoIva;
+    d.osMastroIva = causale.msMastroIva;
+    d.osContoIva = causale.msContoIva;
+    d.osGruppoIvaSospVend = causale.msGruppoIvaSosp;
+    d.osMastroIvaSospVend = causale.msMastroIvaSosp;
+    d.osContoIvaSospVend = causale.msContoIvaSosp;
     d.osCentroDiCosto = testo(220);
     d.obModNumProt = mbModNumProt;
-    d.osPartGruppo = msPartGruppo;
-    d.osPartMastro = msPartMastro;
-    d.osPartConto = msPartConto;
-    d.osCoPartGruppo = msCoPartGruppo;
-    d.osCoPartMastro = msCoPartMastro;
-    d.osCoPartConto = msCoPartConto;
-    d.osCliForFittizio = msCliForFittizio;
-    d.osOperazRilev = msOperazRilev;
+    d.osPartGruppo = causale.msPartGruppo;
+    d.osPartMastro = causale.msPartMastro;
+    d.osPartConto = causale.msPartConto;
+    d.osCoPartGruppo = causale.msCoPartGruppo;
+    d.osCoPartMastro = causale.msCoPartMastro;
+    d.osCoPartConto = causale.msCoPartConto;
+    d.osCliForFittizio = controparte.msCliForFittizio;
+    d.osOperazRilev = controparte.msOperazRilev;
     d.osTipoContabilita = msTipoContabilita;
     d.osDitAttivita = msDitAttivita;
     d.osTipoLiqIva = msTipoLiqIva;
-    d.osObbCondPag = msObbCondPag;
-    d.osObbDocumento = msObbDocumento;
-    d.osObbProtocollo = msObbProtocollo;
-    d.osPagInc = msPagInc;
+    d.osObbCondPag = causale.msObbCondPag;
+    d.osObbDocumento = causale.msObbDocumento;
+    d.osObbProtocollo = causale.msObbProtocollo;
+    d.osPagInc = causale.msPagInc;
     d.obCausNoContrProt = CausNoContrData(testo(40), msAccProtInf);
     d.obUsaMonetaInListaPartite = mbUsaMonetaInPartite;
     d.osIvaCassaAttiva = msIvaCassaAttiva;
@@ -665,13 +668,13 @@ void frmPNTest::DopoGestDettaglio(
     if ((!UgualeRidotto(txt(60)->text(), "S") && pbInIns) || ivaTolta)
         RileggiMovimento(*this);
     miAggTest = 0;
-    const bool niente = NienteScadDopoFattura(msObbCondPag, pbModif, pbInIns, pbIncAutom);
+    const bool niente = NienteScadDopoFattura(causale.msObbCondPag, pbModif, pbInIns, pbIncAutom);
     if (!(pbInIns && mbTornaInIns && niente))
         MostraDett();
     FineRitorno(*this);
     if (niente) {
-        if ((UgualeRidotto(msTipoReg, "A") || UgualeRidotto(msTipoReg, "V")) && mbLanCespiti && pbInIns
-            && !vuoto(msCespitiCausale))
+        if ((UgualeRidotto(causale.msTipoReg, "A") || UgualeRidotto(causale.msTipoReg, "V")) && mbLanCespiti
+            && pbInIns && !vuoto(causale.msCespitiCausale))
             LanCespiti(0);
         if (pbInIns && mbTornaInIns)
             TornaInIns();
@@ -679,7 +682,8 @@ void frmPNTest::DopoGestDettaglio(
             LanCespiti(2);
         return;
     }
-    if (inElenco(msTipoCausale, ",V,VS,A,AS,") && !vuoto(txt(180)->text()) && miNumScad >= 0) {
+    if (inElenco(causale.msTipoCausale, ",V,VS,A,AS,") && !vuoto(txt(180)->text())
+        && controparte.miNumScad >= 0) {
         mbScadDopoIns = pbInIns;
         GestScadenziario();
     }
@@ -693,7 +697,7 @@ void frmPNTest::DopoGestDettaglioDiv(bool &pbAgg, bool &pbInIns, bool &pbCreoSca
     if (!UgualeRidotto(txt(60)->text(), "S") && pbInIns)
         RileggiMovimento(*this);
     miAggTest = 0;
-    const bool scad = ScadDopoDiversi(pbCreoScad, msRegInsoluto, pbModif);
+    const bool scad = ScadDopoDiversi(pbCreoScad, causale.msRegInsoluto, pbModif);
     if (!pbInIns || scad)
         MostraDett();
     FineRitorno(*this);

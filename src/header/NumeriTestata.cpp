@@ -51,12 +51,12 @@ ProtocolloTestata frmPNTest::ProtocolloMostrato() const
     p.preDoc = txt(110)->text();
     p.numDoc = txt(120)->text();
     p.dataDoc = DataDa(txt(130)->text());
-    p.tipoCausale = msTipoCausale;
-    p.tipoReg = msTipoReg;
-    p.segnoPrinc = msSegnoPrinc;
-    p.obbProtocollo = msObbProtocollo;
-    p.regimeMargine = msRegimeMargine;
-    p.tipoDett = msTipoDett;
+    p.tipoCausale = causale.msTipoCausale;
+    p.tipoReg = causale.msTipoReg;
+    p.segnoPrinc = causale.msSegnoPrinc;
+    p.obbProtocollo = causale.msObbProtocollo;
+    p.regimeMargine = causale.msRegimeMargine;
+    p.tipoDett = causale.msTipoDett;
     p.numAutom = msNumAutom;
     p.ncAcqNonSepar = mbNcAcqNonSepar;
     p.ivaCassaAttiva = msIvaCassaAttiva;
@@ -76,13 +76,13 @@ TestataDaControllare frmPNTest::TestataMostrata() const
 {
     TestataDaControllare t;
     t.tipoArcPn = osTipoArcPn;
-    t.tipoReg = msTipoReg;
-    t.tipoCausale = msTipoCausale;
-    t.trasportatori = msTrasportatori;
+    t.tipoReg = causale.msTipoReg;
+    t.tipoCausale = causale.msTipoCausale;
+    t.trasportatori = causale.msTrasportatori;
     t.tipoLiqIva = msTipoLiqIva;
     t.accProtInf = msAccProtInf;
     t.attivita = msDitAttivita;
-    t.tipoDett = msTipoDett;
+    t.tipoDett = causale.msTipoDett;
     t.ivaCassaAttiva = msIvaCassaAttiva;
     t.modo = ModoCorrente();
     t.numReg = txt(10)->text();
@@ -169,7 +169,7 @@ void frmPNTest::LeggiDitAttivita()
 bool frmPNTest::VerDataUltReg(int16_t piAnno)
 {
     // The settlement is that of the register the boxes name now.
-    const bool riepilogo = !msTipoReg.trimmed().isEmpty() && !UgualeRidotto(osTipoArcPn, "F");
+    const bool riepilogo = !causale.msTipoReg.trimmed().isEmpty() && !UgualeRidotto(osTipoArcPn, "F");
     if (riepilogo)
         LeggiDitAttivita();
     ProtocolloTestata p = ProtocolloMostrato();

@@ -7,11 +7,11 @@
 #include "contesto/Messaggi.h"
 #include "header/ValoriSalvaTestata.h"
 #include "header/frmPNTest.h"
+#include "kit/ui/MarcaErrore.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
-#include "kit/ui/MarcaErrore.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -106,7 +106,7 @@ MovimentoDaAggiornare SalvaTestata::movimento() const
     m.tabellaDett = f_.osFilePNDet;
     m.anno = ggUtil().CIntero(testo(20));
     m.numReg = ggUtil().CLungo(testo(10));
-    m.tipoDett = f_.msTipoDett;
+    m.tipoDett = f_.causale.msTipoDett;
     return m;
 }
 
@@ -216,8 +216,8 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
 
     ControparteTestata c;
     c.modo = modo();
-    c.tipoDett = f_.msTipoDett;
-    c.tipoContoCF = f_.miTipoContoCF;
+    c.tipoDett = f_.causale.msTipoDett;
+    c.tipoContoCF = f_.causale.miTipoContoCF;
     c.contoMancante = vuoto(testo(150)) || InErrore(f_.txt(150));
     c.blackListErrato = InErrore(f_.txt(300));
     c.partitaIva = f_.lab(152)->text();
@@ -231,16 +231,16 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
         rifiutaSuCausale(pvRit, pvArray, stato);
         return 1;
     }
-    if (modo() >= 2 && f_.mbIntraCee && f_.mbRevCharge) {
+    if (modo() >= 2 && f_.causale.mbIntraCee && f_.causale.mbRevCharge) {
         rifiutaSuCausale(pvRit, pvArray, TestoCausaleIntraRevCharge(testo(40)));
         return 1;
     }
 
     TestataDaControllare t;
     t.tipoArcPn = f_.osTipoArcPn;
-    t.tipoReg = f_.msTipoReg;
-    t.tipoCausale = f_.msTipoCausale;
-    t.trasportatori = f_.msTrasportatori;
+    t.tipoReg = f_.causale.msTipoReg;
+    t.tipoCausale = f_.causale.msTipoCausale;
+    t.trasportatori = f_.causale.msTrasportatori;
     t.accProtInf = f_.msAccProtInf;
     t.modo = modo();
     t.numReg = testo(10);
@@ -286,7 +286,7 @@ LimitiTestata SalvaTestata::LimitiMostrati() const
         campo(350, "DataIncasso", "Data Incasso"), campo(1450, "DataDocOrig", "Data Documento Riferimento"),
         campo(182, "FEDataRicSdi", "Data Ricezione SDI") };
     l.numeraAlSalvataggio = modo() == 2 && !UgualeTesto(f_.osTipoArcPn, "A") && !f_.mbNumRegImm;
-    l.obbProtocollo = UgualeTesto(f_.msObbProtocollo.trimmed(), "S");
+    l.obbProtocollo = UgualeTesto(f_.causale.msObbProtocollo.trimmed(), "S");
     return l;
 }
 
@@ -294,12 +294,12 @@ QVariant SalvaTestata::controlloDati(QVariant &pvRit)
 {
     DocumentiTestata d;
     d.modo = modo();
-    d.tipoDett = f_.msTipoDett;
-    d.obbProtocollo = f_.msObbProtocollo;
-    d.obbDocumento = f_.msObbDocumento;
-    d.regInsoluto = f_.msRegInsoluto;
+    d.tipoDett = f_.causale.msTipoDett;
+    d.obbProtocollo = f_.causale.msObbProtocollo;
+    d.obbDocumento = f_.causale.msObbDocumento;
+    d.regInsoluto = f_.causale.msRegInsoluto;
     d.tipoArc = f_.osTipoArcPn;
-    d.tipoCausale = f_.msTipoCausale;
+    d.tipoCausale = f_.causale.msTipoCausale;
     if (!f_.osFilePNScad.trimmed().isEmpty())
         d.tabellaScadenze = f_.osFilePNScad;
     d.anno = ggUtil().CIntero(testo(20));
@@ -314,7 +314,7 @@ QVariant SalvaTestata::controlloDati(QVariant &pvRit)
 
 QVariant SalvaTestata::confronta()
 {
-    oCambi = ConfrontaTestata(MessaggiProgramma(), oBase, ValoriMostrati(), f_.msTipoDett);
+    oCambi = ConfrontaTestata(MessaggiProgramma(), oBase, ValoriMostrati(), f_.causale.msTipoDett);
     return 0;
 }
 
@@ -342,7 +342,7 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
     }
 
     // 2-3. The invoice a variation note refers to.
-    if (UgualeTesto(f_.msNotaVar.trimmed(), "S")) {
+    if (UgualeTesto(f_.causale.msNotaVar.trimmed(), "S")) {
         if (UgualeTesto(f_.msNotaVarDataObblig.trimmed(), "S")
             && RiferimentoNotaMancante(testo(1430), testo(1440), testo(1450))) {
             frmMsgCom::msgCom(QStringLiteral("Fattura di riferimento obbligatoria nelle note di variazione"));
@@ -415,12 +415,12 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
         p.preDoc = testo(110);
         p.numDoc = testo(120);
         p.dataDoc = dataDa(testo(130));
-        p.tipoCausale = f_.msTipoCausale;
-        p.tipoReg = f_.msTipoReg;
-        p.segnoPrinc = f_.msSegnoPrinc;
-        p.obbProtocollo = f_.msObbProtocollo;
-        p.regimeMargine = f_.msRegimeMargine;
-        p.tipoDett = f_.msTipoDett;
+        p.tipoCausale = f_.causale.msTipoCausale;
+        p.tipoReg = f_.causale.msTipoReg;
+        p.segnoPrinc = f_.causale.msSegnoPrinc;
+        p.obbProtocollo = f_.causale.msObbProtocollo;
+        p.regimeMargine = f_.causale.msRegimeMargine;
+        p.tipoDett = f_.causale.msTipoDett;
         p.numAutom = f_.msNumAutom;
         p.ncAcqNonSepar = f_.mbNcAcqNonSepar;
         p.ivaCassaAttiva = f_.msIvaCassaAttiva;
@@ -527,8 +527,8 @@ bool SalvaTestata::aggiornaDopoScrittura()
         } else {
             ScadenzeTestata s;
             s.tipoArc = f_.osTipoArcPn;
-            s.tipoCausale = f_.msTipoCausale;
-            s.obbCondPag = f_.msObbCondPag;
+            s.tipoCausale = f_.causale.msTipoCausale;
+            s.obbCondPag = f_.causale.msObbCondPag;
             s.fattCreaScad = f_.msFattCreaScad;
             s.aggScad = oCambi.miAggScad;
             s.tabellaTes = f_.osFilePNTest;
@@ -678,7 +678,7 @@ QVariant SalvaTestata::dopoSalva(QVariant &pvRit, QVariantList &pvArray)
         SalDatiBase(true);
     }
     numerataQui_ = false;
-    if (UgualeTesto(f_.msObbCondPag.trimmed(), "S") && apriScadenziario)
+    if (UgualeTesto(f_.causale.msObbCondPag.trimmed(), "S") && apriScadenziario)
         f_.GestScadenziario();
     return 0;
 }

@@ -55,8 +55,8 @@ void frmPNTest::StatoCambiato(int16_t s)
         AbilitaControllo(txt(i), s == 0);
     picFatPass->setVisible(s == 0);
     Pulsante(QStringLiteral("Dettaglio"))->setEnabled(s == 1 || s == 2 || s == 7);
-    if (oPassiCausale.AbilPulsCespiti)
-        oPassiCausale.AbilPulsCespiti(true);
+    if (causale.oPassiCausale.AbilPulsCespiti)
+        causale.oPassiCausale.AbilPulsCespiti(true);
 
     // Entries of a year the company no longer posts in are only shown, except off-books ones.
     const bool soloLettura = oiAbilRW == 0
@@ -150,14 +150,14 @@ void frmPNTest::RecordMostrato()
             routine(false);
     };
     MostraCausale(false);
-    chiama(oPassiCausale.MostraPagamento);
+    chiama(causale.oPassiCausale.MostraPagamento);
     chiama(oPassiCampi.MostraCentroDiCosto);
     MostraMoneta(true, false, false);
     chiama(oPassiCampi.MostraContratto);
     AggNonText();
     if (modo == 1)
         MostraDett();
-    chiama(oPassiCausale.MostraClieForn);
+    chiama(causale.oPassiCausale.MostraClieForn);
     MostraDocNotaCred();
     chiama(oPassiCampi.MostraFornBlacklist);
 
@@ -165,7 +165,7 @@ void frmPNTest::RecordMostrato()
     lab(80)->hide();
     lab(120)->hide();
     if (UgualeRidotto(osTipoArcPn, "F"))
-        Pulsante(QStringLiteral("Contab"))->setEnabled(modo == 1 && UgualeRidotto(msTipoDett, "D"));
+        Pulsante(QStringLiteral("Contab"))->setEnabled(modo == 1 && UgualeRidotto(causale.msTipoDett, "D"));
     AbilDisabVariaz(Vuoto(txt(250)->text()), Vuoto(txt(260)->text()));
 
     QDate data;
@@ -247,12 +247,12 @@ void frmPNTest::SvuotaDatiDerivati(int16_t modo, bool monetaPredefinita)
         lab(i)->clear();
     for (int i : { 50, 150, 300, 230, 240, 1430, 1440, 1450 })
         txt(i)->clear();
-    miTipoContoCF = 0;
-    msCodClieForn.clear();
+    causale.miTipoContoCF = 0;
+    causale.msCodClieForn.clear();
     msFornBlackList.clear();
-    msTipoHelpCF.clear();
+    causale.msTipoHelpCF.clear();
     oSalva.msSiValuta = QStringLiteral("S");
-    mbSplitPay = false;
+    causale.mbSplitPay = false;
     lab(360)->hide();
     mbNumProtModif = false;
     mbDocModif = false;
@@ -270,48 +270,49 @@ void frmPNTest::SvuotaDatiDerivati(int16_t modo, bool monetaPredefinita)
         MostraMoneta(true, true, true);
     }
 
-    msDescrCausale.clear();
-    msTipoCausale.clear();
-    msTipoReg.clear();
-    msSegnoPrinc.clear();
-    msGruppoIvaSosp.clear();
-    msMastroIvaSosp.clear();
-    msContoIvaSosp.clear();
-    msIntraCee.clear();
-    msRevCharge.clear();
-    mbIntraCee = false;
-    mbRevCharge = false;
-    msIvaCausale.clear();
-    msObbProtocollo.clear();
-    msObbDocumento.clear();
-    msObbCondPag.clear();
-    msPagInc.clear();
+    causale.msDescrCausale.clear();
+    causale.msTipoCausale.clear();
+    causale.msTipoReg.clear();
+    causale.msSegnoPrinc.clear();
+    causale.msGruppoIvaSosp.clear();
+    causale.msMastroIvaSosp.clear();
+    causale.msContoIvaSosp.clear();
+    causale.msIntraCee.clear();
+    causale.msRevCharge.clear();
+    causale.mbIntraCee = false;
+    causale.mbRevCharge = false;
+    causale.msIvaCausale.clear();
+    causale.msObbProtocollo.clear();
+    causale.msObbDocumento.clear();
+    causale.msObbCondPag.clear();
+    causale.msPagInc.clear();
     msDitAttivita.clear();
-    msCoPartGruppo.clear();
-    msCoPartMastro.clear();
-    msCoPartConto.clear();
+    causale.msCoPartGruppo.clear();
+    causale.msCoPartMastro.clear();
+    causale.msCoPartConto.clear();
     // Nothing of the previous counterpart stays: its accounts, its VAT number and its balance.
-    for (QString *m : { &msGruppoContr, &msMastroContr, &msContoContr, &msGruppoCFColl, &msMastroCFColl,
-             &msContoCFColl, &msCliForFittizio, &msIvaClieForn, &msIvaCassaDisabil })
+    for (QString *m : { &controparte.msGruppoContr, &controparte.msMastroContr, &controparte.msContoContr,
+             &controparte.msGruppoCFColl, &controparte.msMastroCFColl, &controparte.msContoCFColl,
+             &controparte.msCliForFittizio, &controparte.msIvaClieForn, &controparte.msIvaCassaDisabil })
         m->clear();
     lab(152)->clear();
     lab(155)->clear();
     msBanca.clear();
     msCCorrente.clear();
     msRagRB.clear();
-    msRegInsoluto.clear();
-    msPagamInsoluto.clear();
-    msGenDaCespiti.clear();
-    msCespitiCausale.clear();
-    msCausConcatenata.clear();
+    causale.msRegInsoluto.clear();
+    causale.msPagamInsoluto.clear();
+    causale.msGenDaCespiti.clear();
+    causale.msCespitiCausale.clear();
+    causale.msCausConcatenata.clear();
     oSalva.msStato.clear();
-    mdPercCostoInded = 0;
-    msImportNoCee = QStringLiteral("N");
-    msImportAutRsm = QStringLiteral("N");
-    msFattDett = QStringLiteral("N");
-    msNotaVar = QStringLiteral("N");
-    mbSoggRitAcc = false;
-    msRegimeMargine.clear();
+    causale.mdPercCostoInded = 0;
+    causale.msImportNoCee = QStringLiteral("N");
+    causale.msImportAutRsm = QStringLiteral("N");
+    causale.msFattDett = QStringLiteral("N");
+    causale.msNotaVar = QStringLiteral("N");
+    causale.mbSoggRitAcc = false;
+    causale.msRegimeMargine.clear();
 
     if (staBarra_)
         staBarra_->clearMessage();

@@ -29,7 +29,7 @@ void frmPNTest::GestTrasPNDef()
         rifiuto("Funzione abilitata solo in variazione");
         return;
     }
-    if (!UgualeTesto(msTipoDett.trimmed(), "D")) {
+    if (!UgualeTesto(causale.msTipoDett.trimmed(), "D")) {
         rifiuto("Funzione non abilitata per questo tipo di causale");
         return;
     }

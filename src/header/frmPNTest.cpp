@@ -14,11 +14,11 @@
 #include "header/ComandiTestata.h"
 #include "header/ImpostazioniTestata.h"
 #include "header/RecordTestata.h"
-#include "lista/frmPNTestLis.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/AnteprimaTasti.h"
 #include "kit/ui/IconeComandi.h"
 #include "kit/ui/OrdineTab.h"
+#include "lista/frmPNTestLis.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -130,9 +130,9 @@ frmPNTest::frmPNTest()
 {
     setWindowTitle(QStringLiteral("Gestione Prima Nota"));
     resize(900, 600);
-    oPassiCausale.AbilPulsScad = [this] { AbilPulsScad(); };
-    oPassiCausale.AbilPulsCespiti = [this](bool pbAbil) { AbilPulsCespiti(pbAbil); };
-    oPassiCausale.IvaPerCassaControlla = [this](const QString &cosa) { IvaPerCassaControlla(cosa); };
+    causale.oPassiCausale.AbilPulsScad = [this] { AbilPulsScad(); };
+    causale.oPassiCausale.AbilPulsCespiti = [this](bool pbAbil) { AbilPulsCespiti(pbAbil); };
+    causale.oPassiCausale.IvaPerCassaControlla = [this](const QString &cosa) { IvaPerCassaControlla(cosa); };
     costruisci();
     CreaControlliCampi();
     CreaControlliControparte();
@@ -464,11 +464,11 @@ void frmPNTest::azzeraStato()
     msDataUltAggIva.clear();
     msIvaCassaUltAgg.clear();
     mbRigeneraScad = mbCespitiInAttesa = false;
-    msIvaCassaDisabil.clear();
+    controparte.msIvaCassaDisabil.clear();
     msComandoInCorso.clear();
     mbNumProtModif = mbDocModif = mbModNumProt = mbCancAutom = false;
-    mbIntraCee = mbRevCharge = false;
-    miNumScad = 0;
+    causale.mbIntraCee = causale.mbRevCharge = false;
+    controparte.miNumScad = 0;
     miChiudiFrm = 0;
     miAggTest = 0;
     mbInComando = mbScadDaClieForn = mbScadDopoIns = mbInScarico = false;
@@ -809,7 +809,7 @@ void frmPNTest::TasPagine_Click()
 
 void frmPNTest::MostraDocNotaCred()
 {
-    if (UgualeRidotto(msNotaVar, "S")) {
+    if (UgualeRidotto(causale.msNotaVar, "S")) {
         PicDocOrig->show();
         docOrigMostrato_ = true;
         return;

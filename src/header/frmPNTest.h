@@ -11,12 +11,12 @@
 #include "header/MonetaTestata.h"
 #include "header/SalvaTestata.h"
 #include "header/frmTrasPNDef.h"
-#include "lista/MembriListaTestate.h"
 #include "kit/ui/Finestra.h"
 #include "kit/ui/MatriceControlli.h"
 #include "kit/ui/MembriFinestra.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/TimerAzione.h"
+#include "lista/MembriListaTestate.h"
 
 #include <QHash>
 #include <QList>
@@ -47,12 +47,7 @@ class frmPNScadenze;
 // through the page-command component, with its toolbar, its tab pages and its panels.
 struct DescrittoreArchivio;
 
-class frmPNTest : public Finestra,
-                  public MembriFinestra,
-                  public FinestraPagina,
-                  public StatoCausaleTestata,
-                  public StatoMonetaTestata,
-                  public StatoControparteTestata
+class frmPNTest : public Finestra, public MembriFinestra, public FinestraPagina
 {
     Q_OBJECT
 
@@ -114,7 +109,12 @@ public:
     int16_t miAnnoCorr = 0;
     QString msAzzera, msFattCreaScad, msIvaCassaAttiva, msIvaPerCassaDa, msIvaPerCassaA;
     QString msDittaProcConcDa, msDittaProcConcA, msNumAutom, msCauRegPerdita;
-    QString msNotaVar; // "S" when the causal is a variation note
+
+    // What the causal, the currency and the counterpart of the entry leave for the rest of the
+    // window; each is written by its own file only.
+    StatoCausaleTestata causale;
+    StatoMonetaTestata moneta;
+    StatoControparteTestata controparte;
 
     // Window state.
     bool mbAggDett = true;
@@ -126,7 +126,6 @@ public:
     bool mbComandoAnnullato = false, mbInComando = false, mbScadDaClieForn = false, mbInScarico = false;
     int16_t miChiudiFrm = 0; // 1 while the component's own close unloads the window
     int16_t miAggTest = 0; // change state of a saved header; 2 or more: the exchange rate changed
-    QString msTipoDett; // line kind of the causal: "F" invoice lines, else general-ledger lines
     int16_t miAnnoDupl = 0;
     int32_t mlNumRegDupl = 0;
     int16_t miDuplInCorso = 0; // 1 once the first phase of a duplication is done
@@ -137,7 +136,7 @@ public:
     // Check boxes, small buttons, labels and the line grid.
     bool mbNoCheClick = false;
     QHash<int, QString> masTxtPrec; // the text each box had when it got the focus
-    QString msNoteCF, msTipoHelpCF;
+    QString msNoteCF;
     QString msDataUltAggIva, msIvaCassaUltAgg;
     MatriceControlli<QPushButton> ComAnno { QStringLiteral("ComAnno"), this };
     MatriceControlli<QPushButton> ComHlp { QStringLiteral("ComHlp"), this };

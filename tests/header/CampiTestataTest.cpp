@@ -647,7 +647,7 @@ protected:
 TEST_P(TotaleTestata, IlTotaleInValutaPrendeIlFormatoDellaMoneta)
 {
     const CasoTotale &c = GetParam();
-    f->msFormMonImp = FormatoImportiMoneta(2);
+    f->moneta.msFormMonImp = FormatoImportiMoneta(2);
     f->txt_GotFocus(230);
     f->txt(230)->setText(QString::fromLatin1(c.testo));
     f->txt_LostFocus(230);

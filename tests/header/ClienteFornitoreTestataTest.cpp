@@ -4,9 +4,9 @@
 
 #include "header/BancoTestata.h"
 
-#include "platform/db/Transazioni.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "scadenziario/frmPNScadenze.h"
@@ -100,9 +100,9 @@ TEST_P(ClieFornFinestra, DecodificaMostraNomePartitaIvaSaldoEChiuso)
     EXPECT_EQ(f->lab(155)->text(), QStringLiteral("1.220,00"));
     EXPECT_EQ(f->miTipoConto, 3);
     EXPECT_EQ(f->msBanca, QStringLiteral("Intesa"));
-    EXPECT_DOUBLE_EQ(f->mdPercRitAccCF, 4);
-    EXPECT_DOUBLE_EQ(f->mdPercRitAccDitta, 20);
-    EXPECT_TRUE(f->mbSoggRitAcc);
+    EXPECT_DOUBLE_EQ(f->controparte.mdPercRitAccCF, 4);
+    EXPECT_DOUBLE_EQ(f->controparte.mdPercRitAccDitta, 20);
+    EXPECT_TRUE(f->causale.mbSoggRitAcc);
 
     // A customer without VAT number, open and without progressives.
     f->txt(150)->setText(QStringLiteral("01-03-103"));
@@ -172,7 +172,7 @@ TEST_P(CambioClieForn, DomandaEScritturaDelCambio)
         EXPECT_EQ(
             Conta(QStringLiteral("MovPnDett"), Dove() + QStringLiteral(" AND ContoCPartita = '102'")), 2);
         EXPECT_EQ(f->txt(150)->text(), QStringLiteral("01-03-102"));
-        EXPECT_EQ(f->msCodClieForn, QStringLiteral("01-03-102"));
+        EXPECT_EQ(f->causale.msCodClieForn, QStringLiteral("01-03-102"));
         EXPECT_EQ(f->lab(150)->text(), QStringLiteral("Verdi Costruzioni S.p.A."));
         // The due dates follow the new customer: the schedule opens, and the command that ran the
         // check is dropped.
@@ -218,7 +218,7 @@ TEST_P(ClieFornFinestra, RicontabilizzazioneFallitaRimetteIlVecchioCliente)
         return r;
     };
     const QStringList prima = righe();
-    f->oAgganciCambio.dopo = [](FaseCommit fase) {
+    f->controparte.oAgganciCambio.dopo = [](FaseCommit fase) {
         if (fase == FaseCommit::Contabilizzato)
             throw ErroreVb(3146, QStringLiteral("guasto nella contabilizzazione"));
     };
@@ -228,7 +228,7 @@ TEST_P(ClieFornFinestra, RicontabilizzazioneFallitaRimetteIlVecchioCliente)
     EXPECT_TRUE(banco->messaggi.Testi().at(1).contains(QStringLiteral("guasto nella contabilizzazione")));
     EXPECT_EQ(f->txt(150)->text(), QStringLiteral("01-03-101"));
     EXPECT_EQ(f->lab(150)->text(), QStringLiteral("Bianchi Arredamenti S.r.l."));
-    EXPECT_EQ(f->msCodClieForn, QStringLiteral("01-03-101"));
+    EXPECT_EQ(f->causale.msCodClieForn, QStringLiteral("01-03-101"));
     EXPECT_EQ(righe(), prima);
     EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
     EXPECT_EQ(f->oiInDett, -1);
@@ -245,10 +245,10 @@ TEST_P(ClieFornFinestra, PagamentoCentroDiCostoEContratto)
     f->MostraClieForn(true);
     EXPECT_EQ(f->txt(180)->text(), QStringLiteral("RB60"));
     EXPECT_EQ(f->lab(180)->text(), QStringLiteral("Ri.Ba. 30/60 gg f.m."));
-    EXPECT_EQ(f->miNumScad, 2);
+    EXPECT_EQ(f->controparte.miNumScad, 2);
     f->txt(180)->setText(QStringLiteral("ZZ"));
     f->MostraPagamento(false);
-    EXPECT_EQ(f->miNumScad, 0);
+    EXPECT_EQ(f->controparte.miNumScad, 0);
 
     f->txt(220)->setText(QStringLiteral("CDC1"));
     f->MostraCentroDiCosto(false);

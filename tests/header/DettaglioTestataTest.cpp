@@ -6,10 +6,10 @@
 
 #include "fattura/frmPNDettFat.h"
 #include "header/DettaglioTestata.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/PaginaLinee.h"
+#include "platform/db/Transazioni.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "store/ContabMovPn.h"
@@ -248,30 +248,30 @@ TEST_P(MembriFattura, SecondoLeRegole)
     esegui(QStringLiteral("UPDATE MovPnTes SET IvaPerCassa = '%1', StatoGio = %2 WHERE %3")
                .arg(c.ivaPerCassa ? u"S" : u"N", c.stampato ? u"'S'" : u"NULL", entry(10)));
     Mostra(10);
-    f->msTipoCausale = QString::fromLatin1(c.tipoCausale);
-    f->msTipoReg = QString::fromLatin1(c.tipoReg);
-    f->msSegnoPrinc = QString::fromLatin1(c.segnoPrinc);
-    f->mdPercRitAccCF = c.percCF;
-    f->mdPercRitAccCaus = c.percCaus;
-    f->mdPercRitAccDitta = c.percDitta;
-    f->mbSoggRitAcc = c.soggetta;
+    f->causale.msTipoCausale = QString::fromLatin1(c.tipoCausale);
+    f->causale.msTipoReg = QString::fromLatin1(c.tipoReg);
+    f->causale.msSegnoPrinc = QString::fromLatin1(c.segnoPrinc);
+    f->controparte.mdPercRitAccCF = c.percCF;
+    f->causale.mdPercRitAccCaus = c.percCaus;
+    f->controparte.mdPercRitAccDitta = c.percDitta;
+    f->causale.mbSoggRitAcc = c.soggetta;
     f->miRitAccFornAutom = c.ritAutom;
-    f->msCausRit = QString::fromLatin1(c.causRit);
+    f->causale.msCausRit = QString::fromLatin1(c.causRit);
     f->osTipoArcPn = QString::fromLatin1(c.archivio);
     f->msFattCreaScad = QString::fromLatin1(c.fattCreaScad);
-    f->msObbCondPag = QString::fromLatin1(c.obbCondPag);
-    f->msGruppoContr = QStringLiteral("05");
-    f->msMastroContr = QStringLiteral("01");
-    f->msContoContr = c.contrParziale ? QString() : QStringLiteral("009");
-    f->msCoPartGruppo = QStringLiteral("05");
-    f->msCoPartMastro = QStringLiteral("02");
-    f->msCoPartConto = QStringLiteral("001");
-    f->msGruppoIva = QStringLiteral("02");
-    f->msMastroIva = QStringLiteral("02");
-    f->msContoIva = QStringLiteral("001");
-    f->msGruppoIvaCassa = QStringLiteral("02");
-    f->msMastroIvaCassa = QStringLiteral("03");
-    f->msContoIvaCassa = QStringLiteral("001");
+    f->causale.msObbCondPag = QString::fromLatin1(c.obbCondPag);
+    f->controparte.msGruppoContr = QStringLiteral("05");
+    f->controparte.msMastroContr = QStringLiteral("01");
+    f->controparte.msContoContr = c.contrParziale ? QString() : QStringLiteral("009");
+    f->causale.msCoPartGruppo = QStringLiteral("05");
+    f->causale.msCoPartMastro = QStringLiteral("02");
+    f->causale.msCoPartConto = QStringLiteral("001");
+    f->causale.msGruppoIva = QStringLiteral("02");
+    f->causale.msMastroIva = QStringLiteral("02");
+    f->causale.msContoIva = QStringLiteral("001");
+    f->causale.msGruppoIvaCassa = QStringLiteral("02");
+    f->causale.msMastroIvaCassa = QStringLiteral("03");
+    f->causale.msContoIvaCassa = QStringLiteral("001");
     ASSERT_FALSE(f->InVar());
 
     f->GestDettaglioFat(c.nuova ? 1 : 0, true, 0);
@@ -330,12 +330,12 @@ protected:
 TEST_F(DettaglioFattura, UnaRegistrazioneEsistenteNonRiceveIDatiDellaNuovaPrecedente)
 {
     Mostra(10);
-    f->msGruppoCFColl = QStringLiteral("02");
-    f->msMastroCFColl = QStringLiteral("01");
-    f->msContoCFColl = QStringLiteral("201");
-    f->mbRevCharge = true;
-    f->msRevCharge = QStringLiteral("S");
-    f->msImportNoCee = QStringLiteral("S");
+    f->controparte.msGruppoCFColl = QStringLiteral("02");
+    f->controparte.msMastroCFColl = QStringLiteral("01");
+    f->controparte.msContoCFColl = QStringLiteral("201");
+    f->causale.mbRevCharge = true;
+    f->causale.msRevCharge = QStringLiteral("S");
+    f->causale.msImportNoCee = QStringLiteral("S");
     f->GestDettaglioFat(1, true, 0);
     ASSERT_NE(ed, nullptr);
     EditorFatturaRegistrato *primo = ed;
@@ -474,8 +474,8 @@ TEST_F(DettaglioFattura, NuovaFatturaApreLEditorVuotoConIncasso)
     EXPECT_TRUE(ed->membri.obInIns);
     EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(10)), 1);
     EXPECT_EQ(ed->LinPag().Modello().rowCount(), 0);
-    ASSERT_EQ(f->msTipoCausale, QStringLiteral("V"));
-    ASSERT_EQ(f->msSegnoPrinc, QStringLiteral("D"));
+    ASSERT_EQ(f->causale.msTipoCausale, QStringLiteral("V"));
+    ASSERT_EQ(f->causale.msSegnoPrinc, QStringLiteral("D"));
     EXPECT_TRUE(ed->Pulsante(QStringLiteral("Incasso"))->isVisible());
     ed->RicUltNum();
     EXPECT_EQ(ed->txt(10)->text(), QStringLiteral("2"));
@@ -536,16 +536,16 @@ TEST_F(DettaglioDiversi, DettaglioSuNuovaNonSalvataSalvaEApreUnaVolta)
 TEST_F(DettaglioDiversi, MembriDellEditor)
 {
     Mostra(2);
-    f->msPartGruppo = QStringLiteral("01");
-    f->msPartMastro = QStringLiteral("02");
-    f->msPartConto = QStringLiteral("001");
-    f->msCoPartGruppo = QStringLiteral("01");
-    f->msCoPartMastro = QStringLiteral("01");
-    f->msCoPartConto = QStringLiteral("001");
+    f->causale.msPartGruppo = QStringLiteral("01");
+    f->causale.msPartMastro = QStringLiteral("02");
+    f->causale.msPartConto = QStringLiteral("001");
+    f->causale.msCoPartGruppo = QStringLiteral("01");
+    f->causale.msCoPartMastro = QStringLiteral("01");
+    f->causale.msCoPartConto = QStringLiteral("001");
     // The counterpart's own counter-account goes only to the invoice editor.
-    f->msGruppoContr = QStringLiteral("05");
-    f->msMastroContr = QStringLiteral("01");
-    f->msContoContr = QStringLiteral("009");
+    f->controparte.msGruppoContr = QStringLiteral("05");
+    f->controparte.msMastroContr = QStringLiteral("01");
+    f->controparte.msContoContr = QStringLiteral("009");
     f->ButtonComando(QStringLiteral("Dettaglio"));
     ASSERT_TRUE(f->mfrmDettDiv);
     const frmPNDettDiv &d = *f->mfrmDettDiv;
@@ -655,12 +655,12 @@ TEST_P(RitornoDettaglio, ProsegueSecondoIFlag)
     Mostra(numero);
     f->mbTornaInIns = !c.noInsAutom;
     if (c.editor == Editor::Fattura) {
-        ASSERT_EQ(f->msObbCondPag, QString::fromLatin1(c.obbCondPagOInsoluto));
+        ASSERT_EQ(f->causale.msObbCondPag, QString::fromLatin1(c.obbCondPagOInsoluto));
         f->GestDettaglioFat(c.inIns ? 1 : 0, false, 0);
         ASSERT_TRUE(ed && ed->mostrato);
         ed->Chiudi(c.agg, c.inIns, c.modif, c.incAutomOCreoScad, 220);
     } else {
-        ASSERT_EQ(f->msRegInsoluto, QString::fromLatin1(c.obbCondPagOInsoluto));
+        ASSERT_EQ(f->causale.msRegInsoluto, QString::fromLatin1(c.obbCondPagOInsoluto));
         f->GestDettaglioDiv(c.inIns ? 1 : 0, false, 0);
         ASSERT_TRUE(f->mfrmDettDiv);
         EXPECT_EQ(f->mfrmDettDiv->obInIns, c.inIns);
@@ -899,7 +899,7 @@ TEST_P(BloccoDettaglio, InsolutoNuovoDalleRigheAlloScadenziario)
     ASSERT_EQ(vera.ogComPag->Modo(), ModoPagina::Inserimento);
     vera.txt(40)->setText(QStringLiteral("GIR"));
     vera.MostraCausale(true);
-    ASSERT_EQ(vera.msRegInsoluto, QStringLiteral("S"));
+    ASSERT_EQ(vera.causale.msRegInsoluto, QStringLiteral("S"));
     vera.txt(140)->setText(QStringLiteral("Insoluto"));
     vera.txt(200)->setText(QStringLiteral("Euro"));
     vera.txt(210)->setText(QStringLiteral("1"));

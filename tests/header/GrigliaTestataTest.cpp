@@ -247,7 +247,7 @@ TEST_P(GrigliaTestata, FatturaPrendeClienteETotaleDallaRigaUno)
     EXPECT_EQ(Cella(f, 1, QStringLiteral("Imposta")), QStringLiteral("220,00"));
     EXPECT_EQ(banco->Testo(150), QStringLiteral("01-03-101"));
     EXPECT_EQ(f.lab(150)->text(), QStringLiteral("Bianchi Arredamenti S.r.l."));
-    EXPECT_EQ(f.msCodClieForn, QStringLiteral("01-03-101"));
+    EXPECT_EQ(f.causale.msCodClieForn, QStringLiteral("01-03-101"));
     EXPECT_EQ(banco->Testo(230), QStringLiteral("1.220,00"));
     EXPECT_EQ(banco->Testo(240), QStringLiteral("1.220,00"));
     EXPECT_EQ(banco->Testo(300), QStringLiteral("02-01-204"));
@@ -277,7 +277,7 @@ TEST_P(GrigliaTestata, FatturaSenzaRigheSvuotaIBoxEDiversiSenzaDare)
         EXPECT_TRUE(banco->Testo(i).isEmpty()) << i;
     EXPECT_TRUE(f.lab(150)->text().isEmpty());
     EXPECT_TRUE(f.lab(300)->text().isEmpty());
-    EXPECT_TRUE(f.msCodClieForn.isEmpty());
+    EXPECT_TRUE(f.causale.msCodClieForn.isEmpty());
     EXPECT_TRUE(f.msFornBlackList.isEmpty());
     // A general entry whose lines are all credits has no totals.
     EseguiInTransazione(

@@ -315,7 +315,7 @@ TEST_P(SalvaTestataTasti, FinestraRicaricataPulita)
     f.miAggTest = 2;
     f.miAnnoLetto = 2020;
     f.msDataUltAggIva = QStringLiteral("31/01/2020");
-    f.msIvaCassaDisabil = QStringLiteral("S");
+    f.controparte.msIvaCassaDisabil = QStringLiteral("S");
     f.oiInDett = 1;
     ASSERT_TRUE(f.Scarica());
     f.Carica();
@@ -324,7 +324,7 @@ TEST_P(SalvaTestataTasti, FinestraRicaricataPulita)
     EXPECT_EQ(f.miAggTest, 0);
     EXPECT_EQ(f.miAnnoLetto, 0);
     EXPECT_TRUE(f.msDataUltAggIva.isEmpty());
-    EXPECT_TRUE(f.msIvaCassaDisabil.isEmpty());
+    EXPECT_TRUE(f.controparte.msIvaCassaDisabil.isEmpty());
     EXPECT_EQ(f.oiInDett, -1);
 }
 

@@ -6,8 +6,8 @@
 
 #include "contesto/Messaggi.h"
 #include "header/SalvaTestata.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/db/Transazioni.h"
 #include "store/ControlliTestata.h"
 #include "store/CopieLavoro.h"
 
@@ -93,7 +93,7 @@ protected:
         f->txt(140)->setText(QStringLiteral("Nuova registrazione"));
         f->txt(200)->setText(QStringLiteral("Euro"));
         f->txt(210)->setText(QStringLiteral("1"));
-        if (f->msTipoDett == QLatin1String("F")) {
+        if (f->causale.msTipoDett == QLatin1String("F")) {
             f->txt(110)->setText(QStringLiteral("A"));
             f->txt(120)->setText(QStringLiteral("100"));
             f->txt(130)->setText(QStringLiteral("10/03/%1").arg(anno()));
@@ -330,7 +330,7 @@ TEST_F(RicercaAppoggio, IlNumeroZeroNonIniziaUnaNuova)
 TEST_P(SalvataggioTestata, UnaNotaDiVariazioneVuoleLaFatturaDiRiferimentoSalvoAl31Dicembre)
 {
     Nuova(QStringLiteral("NCA"));
-    ASSERT_EQ(f->msNotaVar, QStringLiteral("S"));
+    ASSERT_EQ(f->causale.msNotaVar, QStringLiteral("S"));
     const QString righe = QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'NCA'");
     f->txt(1430)->clear();
     f->txt(1440)->clear();
@@ -453,8 +453,8 @@ protected:
         p.AggScadenze = [=, this, &ctx, &msg]() {
             ScadenzeTestata s;
             s.tipoArc = f->osTipoArcPn;
-            s.tipoCausale = f->msTipoCausale;
-            s.obbCondPag = f->msObbCondPag;
+            s.tipoCausale = f->causale.msTipoCausale;
+            s.obbCondPag = f->causale.msObbCondPag;
             s.anno = static_cast<int16_t>(banco->anno);
             s.numReg = numReg.toInt();
             s.attuali = f->oSalva.ValoriMostrati();

@@ -89,7 +89,7 @@ TEST_P(AggIvaFinestra, RiaggiornaPoiDisaggiornaEMostraDiNuovo)
 {
     Apri();
     Mostra();
-    EXPECT_EQ(f->msTipoDett, QStringLiteral("F"));
+    EXPECT_EQ(f->causale.msTipoDett, QStringLiteral("F"));
     EXPECT_TRUE(Abilitato("Riagg.Iva"));
     EXPECT_FALSE(Abilitato("Disagg.Iva"));
 
@@ -322,7 +322,7 @@ TEST_P(AggIvaFinestra, MovimentoSenzaFatturaSenzaIvaPerCassa)
     ASSERT_EQ(f->ogComPag->Modo(), ModoPagina::Visualizza);
     banco->LasciaScattare();
     f->miTimAzione = -1;
-    ASSERT_EQ(f->msTipoDett, QStringLiteral("D"));
+    ASSERT_EQ(f->causale.msTipoDett, QStringLiteral("D"));
     EXPECT_FALSE(Abilitato("Riagg.Iva"));
     banco->messaggi.Rispondi(1);
     f->ButtonComando(QStringLiteral("Riagg.Iva"));

@@ -7,9 +7,9 @@
 #include "common/frmMsgCom.h"
 #include "fattura/frmPNDettFat.h"
 #include "header/ComandiTestata.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/ServiziDesktop.h"
+#include "platform/db/Transazioni.h"
 #include "support/GuidaTasti.h"
 #include "support/StatoProgramma.h"
 
@@ -159,7 +159,7 @@ TEST_P(ComandoTestata, CampoComponenteEFinestre)
     const CasoComando &c = GetParam();
     Porta(c.modo);
     Metti(c.fuoco, c.modo);
-    f->msTipoDett = QString::fromLatin1(c.tipoDett);
+    f->causale.msTipoDett = QString::fromLatin1(c.tipoDett);
     f->miAggTest = c.aggTest;
     if (c.annullaNelControllo)
         f->nelControllo = [this](int16_t) { f->mbComandoAnnullato = true; };
@@ -232,7 +232,7 @@ TEST_F(ComandiTestata, SalvataggioAccettatoDiUnaNuovaApreLeRigheDelTipoDellaCaus
 {
     Porta(Modo::Inserimento);
     Metti(Fuoco::Casella, Modo::Inserimento);
-    f->msTipoDett = QStringLiteral("F");
+    f->causale.msTipoDett = QStringLiteral("F");
     f->accettaScrittura = true;
     f->ButtonComando(QStringLiteral("Salva"));
     ASSERT_EQ(f->ogComPag->Modo(), ModoPagina::Visualizza)
@@ -346,7 +346,7 @@ TEST_F(ComandiTestata, DettaglioDiUnaFatturaApreLEditorDelleRighe)
     vera.txt(10)->setText(QStringLiteral("2"));
     vera.ButtonComando(QStringLiteral("Ricerca"));
     ASSERT_EQ(vera.ogComPag->Modo(), ModoPagina::Visualizza);
-    vera.msTipoDett = QStringLiteral("F");
+    vera.causale.msTipoDett = QStringLiteral("F");
     vera.ButtonComando(QStringLiteral("Dettaglio"));
     auto *ed = dynamic_cast<frmPNDettFat *>(vera.mfrmDettFat.get());
     ASSERT_NE(ed, nullptr);
@@ -713,7 +713,7 @@ protected:
 TEST_P(NoteTestata, TitoloDalTipoDiAnagrafica)
 {
     f.msNoteCF = QStringLiteral("Pagamento solo con bonifico");
-    f.msTipoHelpCF = QString::fromLatin1(GetParam().valore);
+    f.causale.msTipoHelpCF = QString::fromLatin1(GetParam().valore);
     f.comNoteCF_Click();
     if (!*GetParam().atteso) {
         EXPECT_TRUE(messaggi.Messaggi().empty());
