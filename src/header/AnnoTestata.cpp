@@ -70,7 +70,7 @@ int16_t frmPNTest::AggAnnoReg(bool &pbModDataAnnoCont)
             SegnaErrore(txt(30), c.glColoreErrore);
         } else {
             txt(20)->setText(QString::number(InizioEsercizio(c, u.CData(txt(30)->text(), true))));
-            if (mbNumRegImm)
+            if (impostazioni.mbNumRegImm)
                 oSalva.RicUltNum();
         }
         return 0;
@@ -92,11 +92,11 @@ int16_t frmPNTest::AggAnnoReg(bool &pbModDataAnnoCont)
         const int16_t annoCorr = u.CIntero(c.Host().LeggiParMenu(QStringLiteral("CoGe.AnnoCorr"), QString()));
         // A new entry always takes the fiscal year of its date: left in the year it had, it would
         // be numbered and saved in a year its date does not belong to.
-        const bool riscrivi = !AnnoGestibile(c, annoMovimento) || miAnnoLetto == annoCorr
+        const bool riscrivi = !AnnoGestibile(c, annoMovimento) || numeri.miAnnoLetto == annoCorr
             || anno == annoCorr - 1 || (modo == 2 && annoMovimento != anno);
         if (riscrivi) {
             txt(20)->setText(QString::number(anno));
-            if (mbNumRegImm)
+            if (impostazioni.mbNumRegImm)
                 oSalva.RicUltNum();
         }
     }
@@ -141,7 +141,7 @@ void frmPNTest::AggNonText()
     }
 
     QVariantList valori;
-    for (const QString &v : masValRifAnniPrec)
+    for (const QString &v : impostazioni.masValRifAnniPrec)
         valori << v;
     {
         const QSignalBlocker blocco(Cob(285));
@@ -175,7 +175,7 @@ void frmPNTest::AbilDisabVariaz(bool pbStatoEmptyGio, bool pbStatoEmptyIva)
         && !UgualeRidotto(causale.msRegimeMargine, "S") && !causale.mbSplitPay;
     // A company without VAT on a cash basis never offers the box.
     if (ivaCassaPossibile)
-        Che(340)->setEnabled(e && !UgualeRidotto(msIvaCassaAttiva, "N"));
+        Che(340)->setEnabled(e && !UgualeRidotto(impostazioni.msIvaCassaAttiva, "N"));
 
     // The descriptions stay editable after the VAT was posted, until the journal is printed.
     for (int i : { 100, 140 }) {

@@ -264,9 +264,11 @@ void frmPNTest::txt_LostFocus(int16_t Index)
     if ((Index == 1430 || Index == 1440 || Index == 1450) && cambiato
         && causale.oPassiCausale.IvaPerCassaControlla)
         causale.oPassiCausale.IvaPerCassaControlla(QStringLiteral("DatiRif"));
-    if (cambiato && !Vuoto(msFattDescrAgg) && PicClieForn->isVisibleTo(this)) {
+    if (cambiato && !Vuoto(impostazioni.msFattDescrAgg) && PicClieForn->isVisibleTo(this)) {
         if (Index == 120 || Index == 130
-            || (Index == 150 && (UgualeRidotto(msFattDescrAgg, "C") || UgualeRidotto(msFattDescrAgg, "D"))))
+            || (Index == 150
+                && (UgualeRidotto(impostazioni.msFattDescrAgg, "C")
+                    || UgualeRidotto(impostazioni.msFattDescrAgg, "D"))))
             FattInDescrAgg();
     }
 }
@@ -300,17 +302,17 @@ void frmPNTest::ControllaCampoTesto(int16_t Index)
         return;
     case 80:
         if (cambiato) {
-            mbNumProtModif = true;
+            numeri.mbNumProtModif = true;
             ContrValNumProt();
         }
         return;
     case 110:
         if (cambiato)
-            mbDocModif = true;
+            numeri.mbDocModif = true;
         return;
     case 120:
         if (cambiato) {
-            mbDocModif = true;
+            numeri.mbDocModif = true;
             if (Vuoto(txt(110)->text()))
                 txt(110)->setText(QStringLiteral("."));
         }
@@ -407,7 +409,7 @@ void frmPNTest::ControllaPrefisso()
         causale.oPassiCausale.IvaPerCassaControlla(QStringLiteral("PreProt"));
     if (modo == 1 || modo == 3) {
         QString testo = QStringLiteral("Cambiato il prefisso: controllare se il numero è in sequenza");
-        if (UgualeRidotto(msIvaCassaAttiva, "A"))
+        if (UgualeRidotto(impostazioni.msIvaCassaAttiva, "A"))
             testo += QStringLiteral(" e il flag iva per cassa");
         frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false,
             600, std::nullopt, 1);
@@ -453,9 +455,9 @@ void frmPNTest::FattInDescrAgg()
     if (!PicClieForn->isVisibleTo(this))
         return;
     QString testo = txt(120)->text() + QLatin1Char(' ') + txt(130)->text();
-    if (UgualeRidotto(msFattDescrAgg, "C"))
+    if (UgualeRidotto(impostazioni.msFattDescrAgg, "C"))
         testo = (testo + QLatin1Char(' ') + txt(150)->text()).trimmed();
-    else if (UgualeRidotto(msFattDescrAgg, "D"))
+    else if (UgualeRidotto(impostazioni.msFattDescrAgg, "D"))
         testo = (testo + QLatin1Char(' ') + lab(150)->text()).trimmed();
     txt(100)->setText(testo);
 }

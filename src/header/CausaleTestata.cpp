@@ -388,8 +388,8 @@ void frmPNTest::MostraCausale(bool pbModifica)
     }
 
     causale.msTipoDett = QStringLiteral("F");
-    ComHlp(80)->setVisible(
-        UgualeCausale(msNumAutom, "S") && modo == 2 && UgualeCausale(causale.msObbProtocollo, "S"));
+    ComHlp(80)->setVisible(UgualeCausale(impostazioni.msNumAutom, "S") && modo == 2
+        && UgualeCausale(causale.msObbProtocollo, "S"));
     label1(150)->setText(QStringLiteral("Conto:"));
     comNoteCF->hide();
 
@@ -462,7 +462,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
         txt(55)->clear();
         txt(100)->setText(v(cDescrAgg));
         txt(60)->setText(v(cInValuta));
-        if (!(modo == 0 && mbNoDecPrefDaCau)) {
+        if (!(modo == 0 && impostazioni.mbNoDecPrefDaCau)) {
             txt(70)->clear();
             bool conRegistro = true;
             if (!Vuoto(v(cPrefisso)))
@@ -516,7 +516,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
         txt(50)->setText(txt(55)->text());
     }
 
-    if (!Vuoto(msFattDescrAgg) && pbModifica && modo == 2 && p.FattInDescrAgg)
+    if (!Vuoto(impostazioni.msFattDescrAgg) && pbModifica && modo == 2 && p.FattInDescrAgg)
         p.FattInDescrAgg();
 
     if (pbModifica) {

@@ -6,10 +6,10 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
-#include "lista/frmPNTestLis.h"
-#include "platform/host/MenuClient.h"
 #include "kit/ui/EventiInSospeso.h"
 #include "kit/ui/PaginaComandi.h"
+#include "lista/frmPNTestLis.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
@@ -74,7 +74,7 @@ void frmPNTest::AttivatoDaAltri()
         const QString numero = host.LeggiParScambio(QStringLiteral("PNNumReg"), 12, true).toString();
         if (ggUtil().Vuoto(anno) || ggUtil().Vuoto(numero))
             return;
-        if (oiInDett >= 1) {
+        if (dettaglio.oiInDett >= 1) {
             SenzaErrori([] {
                 Avviso(QStringLiteral(
                     "Impossibile posizionarsi nella registrazione voluta mentre si è nei dettagli"));

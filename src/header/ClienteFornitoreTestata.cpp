@@ -212,28 +212,28 @@ void frmPNTest::MostraClieForn(bool pbModif)
     controparte.msContoCFColl = t(cContoCFColl);
     controparte.msCliForFittizio = t(cCliForFittizio);
     controparte.msIvaClieForn = t(cIva);
-    miTipoConto = u.CIntero(v(cTipo));
+    controparte.miTipoConto = u.CIntero(v(cTipo));
     lab(152)->setText(t(cPartIva));
     lab(151)->setVisible(!Vuoto(v(cDataChiu)));
-    msBanca = t(cBanca);
-    msCCorrente = t(cCCorrente);
-    msRagRB = t(cRagRB);
-    msNoteCF = t(cNoteCF);
+    controparte.msBanca = t(cBanca);
+    controparte.msCCorrente = t(cCCorrente);
+    controparte.msRagRB = t(cRagRB);
+    controparte.msNoteCF = t(cNoteCF);
 
     const bool cambioIvaCassa = Vuoto(t(cPartIva)) != Vuoto(controparte.msPartIva)
         || t(cIvaCassaDisabil).compare(controparte.msIvaCassaDisabil, Qt::CaseInsensitive) != 0;
     controparte.msPartIva = t(cPartIva);
     if (!Vuoto(controparte.msPartIva))
         MostraInBarraStato(QStringLiteral("P.Iva: ") + controparte.msPartIva);
-    else if (miTipoConto == 2 || miTipoConto == 3)
+    else if (controparte.miTipoConto == 2 || controparte.miTipoConto == 3)
         MostraInBarraStato(QStringLiteral("ATT:  Manca la P.Iva"));
     oSalva.msStato = t(cStato);
 
     if (!Vuoto(txt(150)->text())) {
         controparte.mdPercRitAccCF = u.CDoppio(v(cPercRitAcc));
         controparte.mdPercRitAccDitta
-            = u.CDoppio(ParMenu(miTipoConto == 2 ? QStringLiteral("Ditta.PercRitAccFor")
-                                                 : QStringLiteral("Ditta.PercRitAccCli")));
+            = u.CDoppio(ParMenu(controparte.miTipoConto == 2 ? QStringLiteral("Ditta.PercRitAccFor")
+                                                             : QStringLiteral("Ditta.PercRitAccCli")));
     }
     causale.mbSoggRitAcc = Uguale(t(cSoggRitAcconto), "S");
 
@@ -276,7 +276,7 @@ void frmPNTest::MostraClieForn(bool pbModif)
 
 bool frmPNTest::CambiaClieForn(const QString &psMoneta)
 {
-    const QString k = NomeTipoConto(miTipoConto);
+    const QString k = NomeTipoConto(controparte.miTipoConto);
     const auto ripristina = [this] {
         txt(150)->setText(causale.msCodClieForn);
         MostraClieForn(true);
@@ -287,8 +287,8 @@ bool frmPNTest::CambiaClieForn(const QString &psMoneta)
         Messaggio(QStringLiteral("Impossibile cambiare codice ") + k);
         return ripristina();
     }
-    const bool provaMoneta
-        = miTipoConto != 1 && !Uguale(causale.msTipoCausale, "C") && !Uguale(causale.msTipoCausale, "CV");
+    const bool provaMoneta = controparte.miTipoConto != 1 && !Uguale(causale.msTipoCausale, "C")
+        && !Uguale(causale.msTipoCausale, "CV");
     const QString domanda = provaMoneta && !Uguale(psMoneta, txt(200)->text())
         ? k + QStringLiteral(" con moneta non valida") + QStringLiteral("\r\n")
             + QStringLiteral("Confermi aggiornamento")
@@ -299,9 +299,10 @@ bool frmPNTest::CambiaClieForn(const QString &psMoneta)
         return ripristina();
     MostraDett();
     if (provaMoneta
-        && (Uguale(osTipoArcPn, "N") || (Uguale(osTipoArcPn, "A") && Uguale(msFattCreaScad, "S")))) {
-        mbRigeneraScad = true;
-        mbScadDaClieForn = true;
+        && (Uguale(osTipoArcPn, "N")
+            || (Uguale(osTipoArcPn, "A") && Uguale(impostazioni.msFattCreaScad, "S")))) {
+        scadenziario.mbRigeneraScad = true;
+        scadenziario.mbScadDaClieForn = true;
         ButtonComando(QStringLiteral("Scadenziario"));
         mbComandoAnnullato = true;
     }
@@ -316,7 +317,7 @@ bool frmPNTest::AggClieForn()
     cambio.numReg = u.CLungo(txt(10)->text());
     cambio.tipoArchivio = osTipoArcPn;
     cambio.tipoGestione = osTipoGestMovPN;
-    cambio.tipoConto = miTipoConto;
+    cambio.tipoConto = controparte.miTipoConto;
     cambio.conto = txt(150)->text();
     try {
         return pn::AggClieForn(
@@ -377,7 +378,7 @@ bool frmPNTest::CreaRecClieForn()
         r.documento = DocumentoRiga { txt(70)->text(),
             Vuoto(txt(80)->text()) ? QVariant() : QVariant(u.CLungo(txt(80)->text())), data(90),
             txt(110)->text(), txt(120)->text(), data(130) };
-        r.tipoConto = QString::number(miTipoConto);
+        r.tipoConto = QString::number(controparte.miTipoConto);
         r.conto = txt(150)->text();
         r.dareAvere = causale.msSegnoPrinc;
         r.importoMon = u.CValuta(txt(230)->text());
@@ -417,16 +418,17 @@ void frmPNTest::MostraFornBlacklist(bool pbModif)
         const bool blackList = Uguale(valori.toList().value(0).toString(), "S");
         Che(280)->setChecked(blackList);
         txt(280)->setText(blackList ? QStringLiteral("S") : QStringLiteral("N"));
-        if (!Uguale(txt(300)->text(), msFornBlackList) && ModoCorrente() != 2 && !CambiaFornBlackList())
+        if (!Uguale(txt(300)->text(), controparte.msFornBlackList) && ModoCorrente() != 2
+            && !CambiaFornBlackList())
             return;
     }
-    msFornBlackList = txt(300)->text();
+    controparte.msFornBlackList = txt(300)->text();
 }
 
 bool frmPNTest::CambiaFornBlackList()
 {
     const auto ripristina = [this] {
-        txt(300)->setText(msFornBlackList);
+        txt(300)->setText(controparte.msFornBlackList);
         MostraFornBlacklist(true);
         return false;
     };
@@ -450,10 +452,10 @@ bool frmPNTest::AggFornBlackList()
     cambio.numReg = u.CLungo(txt(10)->text());
     cambio.tipoArchivio = osTipoArcPn;
     cambio.tipoGestione = osTipoGestMovPN;
-    cambio.tipoConto = miTipoConto;
+    cambio.tipoConto = controparte.miTipoConto;
     cambio.conto = txt(150)->text();
     cambio.contoBlackList = txt(300)->text();
-    cambio.vecchioBlackList = msFornBlackList;
+    cambio.vecchioBlackList = controparte.msFornBlackList;
     try {
         return pn::AggFornBlackList(
             gContesto(), MessaggiProgramma(), ggComLock(), cambio, msRecLock, controparte.oAgganciCambio);
@@ -472,7 +474,7 @@ void frmPNTest::Cob_Click(int Index)
     try {
         if (Index == 285) {
             QVariantList valori;
-            for (const QString &v : masValRifAnniPrec)
+            for (const QString &v : impostazioni.masValRifAnniPrec)
                 valori << v;
             txt(285)->setText(ValoreCombo(Cob(285), valori).toString());
         }

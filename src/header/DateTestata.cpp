@@ -54,7 +54,7 @@ void frmPNTest::ControllaDataCampo(int16_t Index)
         break;
     case 130:
         if (cambiato && !InErrore(txt(130)))
-            mbDocModif = true;
+            numeri.mbDocModif = true;
         break;
     default:
         break;
@@ -88,7 +88,7 @@ void frmPNTest::CatenaDataReg()
             }
             if (txt(130)->text().compare(vecchia, Qt::CaseInsensitive) == 0) {
                 txt(130)->setText(txt(30)->text());
-                if (!Vuoto(msFattDescrAgg) && ModoCorrente() == 2)
+                if (!Vuoto(impostazioni.msFattDescrAgg) && ModoCorrente() == 2)
                     FattInDescrAgg();
             }
             if (DataRicordata(vecchia).year() != nuova.year()) {

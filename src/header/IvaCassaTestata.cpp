@@ -83,11 +83,11 @@ void frmPNTest::IvaPerCassaControlla(const QString &psCosaCambiato)
     DatiIvaCassaTestata d;
     d.cosaCambiato = psCosaCambiato;
     d.fattura = UgualeRidotto(causale.msTipoDett, "F");
-    d.ivaCassaAttiva = msIvaCassaAttiva;
-    d.ivaPerCassaDa = msIvaPerCassaDa;
-    d.ivaPerCassaA = msIvaPerCassaA;
-    d.riepIvaCassaDa = msRiepIvaCassaDa;
-    d.riepIvaCassaA = msRiepIvaCassaA;
+    d.ivaCassaAttiva = impostazioni.msIvaCassaAttiva;
+    d.ivaPerCassaDa = impostazioni.msIvaPerCassaDa;
+    d.ivaPerCassaA = impostazioni.msIvaPerCassaA;
+    d.riepIvaCassaDa = iva.msRiepIvaCassaDa;
+    d.riepIvaCassaA = iva.msRiepIvaCassaA;
     d.causale = testo(40);
     d.clieForn = testo(150);
     d.dataReg = testo(30);
@@ -110,8 +110,8 @@ void frmPNTest::IvaPerCassaControlla(const QString &psCosaCambiato)
     d.partIva = controparte.msPartIva;
     d.procConcDa = controparte.msDataProcConcDa;
     d.procConcA = controparte.msDataProcConcA;
-    d.dittaProcConcDa = msDittaProcConcDa;
-    d.dittaProcConcA = msDittaProcConcA;
+    d.dittaProcConcDa = impostazioni.msDittaProcConcDa;
+    d.dittaProcConcA = impostazioni.msDittaProcConcA;
     d.preDocRif = testo(1430);
     d.numDocRif = testo(1440);
     d.dataDocRif = testo(1450);

@@ -41,7 +41,7 @@ void frmPNTest::DettOrdColFat(const QString &colonne)
 {
     oGriglia.colonneFat
         = LeggiColonnePersonali(colonne, RegoleColonneTestata(osFilePNDet, osFilePNDetApp, osFilePNTest));
-    mbOrdColFat = oGriglia.colonneFat.inVigore;
+    impostazioni.mbOrdColFat = oGriglia.colonneFat.inVigore;
     if (!oGriglia.colonneFat.scartate.isEmpty())
         MostraInBarraStato(AvvisoColonneScartate(oGriglia.colonneFat.scartate));
 }
@@ -50,14 +50,14 @@ void frmPNTest::DettOrdColDiv(const QString &colonne)
 {
     oGriglia.colonneDiv
         = LeggiColonnePersonali(colonne, RegoleColonneTestata(osFilePNDet, osFilePNDetApp, osFilePNTest));
-    mbOrdColDiv = oGriglia.colonneDiv.inVigore;
+    impostazioni.mbOrdColDiv = oGriglia.colonneDiv.inVigore;
     if (!oGriglia.colonneDiv.scartate.isEmpty())
         MostraInBarraStato(AvvisoColonneScartate(oGriglia.colonneDiv.scartate));
 }
 
 QString frmPNTest::EtichettaDettTmpFinestra() const
 {
-    return EtichettaDettTmp(msUtente, gContesto().Host().NomeTerminale(),
+    return EtichettaDettTmp(impostazioni.msUtente, gContesto().Host().NomeTerminale(),
         QStringLiteral("frmPNTest") + osTipoArcPn.trimmed().toUpper());
 }
 
@@ -73,7 +73,7 @@ void frmPNTest::MostraDett()
     r.sorgente = osFilePNDet;
     r.anno = u.CIntero(txt(20)->text());
     r.numReg = u.CLungo(txt(10)->text());
-    if (mbDettTmp) {
+    if (impostazioni.mbDettTmp) {
         const QString etichetta = EtichettaDettTmpFinestra();
         r.sorgente = SorgenteDettTmp(c, MessaggiProgramma(), etichetta, r.anno, r.numReg, osFilePNDet);
         if (r.sorgente == TabellaDettTmp())
@@ -105,7 +105,7 @@ void frmPNTest::MostraDett()
         lab(150)->clear();
         lab(300)->clear();
         causale.msCodClieForn.clear();
-        msFornBlackList.clear();
+        controparte.msFornBlackList.clear();
         return;
     }
     txt(150)->setText(oGriglia.PrimaRiga(QStringLiteral("Conto")).toString());
@@ -117,7 +117,7 @@ void frmPNTest::MostraDett()
     txt(240)->setText(Importo(oGriglia.PrimaRiga(QStringLiteral("ImpMonCorr")), c.monDitta.numDec));
     txt(300)->setText(oGriglia.PrimaRiga(QStringLiteral("ContoBlakList")).toString());
     DecodConto(txt(300), lab(300), 2, false, 0, false);
-    msFornBlackList = txt(300)->text();
+    controparte.msFornBlackList = txt(300)->text();
 }
 
 void frmPNTest::FormatColDett()
@@ -140,7 +140,7 @@ void frmPNTest::SvuotaDett()
 
 void frmPNTest::RilasciaDett()
 {
-    if (mbDettTmp)
+    if (impostazioni.mbDettTmp)
         CancellaDettTmp(gContesto(), EtichettaDettTmpFinestra());
 }
 

@@ -114,7 +114,7 @@ int32_t SalvaTestata::RicUltNum()
 {
     const Contesto &ctx = gContesto();
     const int32_t numero = NumeroRegistrazioneSuccessivo(
-        ctx, MessaggiProgramma(), ggUtil().CIntero(testo(20)), f_.osFilePNTest, f_.msAzzera);
+        ctx, MessaggiProgramma(), ggUtil().CIntero(testo(20)), f_.osFilePNTest, f_.impostazioni.msAzzera);
     f_.txt(10)->setText(QString::number(numero));
     return numero;
 }
@@ -164,7 +164,7 @@ QVariant SalvaTestata::ricerca()
     if (!UgualeTesto(f_.osTipoArcPn, "A") && nuovo)
         f_.ogComPag->ImpostaRicercaNuovo(1);
     if (vuoto(testo(20)) && nuovo)
-        f_.txt(20)->setText(QString::number(f_.miAnnoCorr));
+        f_.txt(20)->setText(QString::number(f_.impostazioni.miAnnoCorr));
     return 0;
 }
 
@@ -207,7 +207,7 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
     if (!ControllaLimitiTestata(msg, LimitiMostrati(), colonna))
         return rifiutaSu(colonna);
 
-    if (!ConfermaAnnoRegistrazione(ctx, msg, f_.mbSegnAnnoPrec, ggUtil().CIntero(testo(20)),
+    if (!ConfermaAnnoRegistrazione(ctx, msg, f_.impostazioni.mbSegnAnnoPrec, ggUtil().CIntero(testo(20)),
             dataDa(testo(30)).isValid() ? dataDa(testo(30)) : DataVuota)) {
         f_.txt(30)->setFocus();
         pvRit = 1;
@@ -241,7 +241,7 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
     t.tipoReg = f_.causale.msTipoReg;
     t.tipoCausale = f_.causale.msTipoCausale;
     t.trasportatori = f_.causale.msTrasportatori;
-    t.accProtInf = f_.msAccProtInf;
+    t.accProtInf = f_.impostazioni.msAccProtInf;
     t.modo = modo();
     t.numReg = testo(10);
     t.anno = testo(20);
@@ -285,7 +285,7 @@ LimitiTestata SalvaTestata::LimitiMostrati() const
     l.altreDate = { campo(130, "DataDoc", "Data Documento"), campo(270, "DataScad", "Data Scadenza"),
         campo(350, "DataIncasso", "Data Incasso"), campo(1450, "DataDocOrig", "Data Documento Riferimento"),
         campo(182, "FEDataRicSdi", "Data Ricezione SDI") };
-    l.numeraAlSalvataggio = modo() == 2 && !UgualeTesto(f_.osTipoArcPn, "A") && !f_.mbNumRegImm;
+    l.numeraAlSalvataggio = modo() == 2 && !UgualeTesto(f_.osTipoArcPn, "A") && !f_.impostazioni.mbNumRegImm;
     l.obbProtocollo = UgualeTesto(f_.causale.msObbProtocollo.trimmed(), "S");
     return l;
 }
@@ -343,12 +343,12 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
 
     // 2-3. The invoice a variation note refers to.
     if (UgualeTesto(f_.causale.msNotaVar.trimmed(), "S")) {
-        if (UgualeTesto(f_.msNotaVarDataObblig.trimmed(), "S")
+        if (UgualeTesto(f_.impostazioni.msNotaVarDataObblig.trimmed(), "S")
             && RiferimentoNotaMancante(testo(1430), testo(1440), testo(1450))) {
             frmMsgCom::msgCom(QStringLiteral("Fattura di riferimento obbligatoria nelle note di variazione"));
             return rifiuta();
         }
-        if (UgualeTesto(f_.msNotaVarVerEsiste.trimmed(), "S")) {
+        if (UgualeTesto(f_.impostazioni.msNotaVarVerEsiste.trimmed(), "S")) {
             QString gruppo, mastro, conto;
             DividiConto(testo(150), gruppo, mastro, conto);
             if (!VerifDocDoppio(ctx, testo(1430), testo(1440), testo(1450), gruppo, mastro, conto)
@@ -400,7 +400,7 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
         // save can take it meanwhile; on a server a number taken meanwhile is answered by the
         // retry of the write.
         if (!UgualeTesto(f_.osTipoArcPn, "A") && testo(10).trimmed() == QLatin1String("0")
-            && !f_.mbNumRegImm) {
+            && !f_.impostazioni.mbNumRegImm) {
             RicUltNum();
             numerataQui_ = true;
         }
@@ -421,14 +421,14 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
         p.obbProtocollo = f_.causale.msObbProtocollo;
         p.regimeMargine = f_.causale.msRegimeMargine;
         p.tipoDett = f_.causale.msTipoDett;
-        p.numAutom = f_.msNumAutom;
-        p.ncAcqNonSepar = f_.mbNcAcqNonSepar;
-        p.ivaCassaAttiva = f_.msIvaCassaAttiva;
+        p.numAutom = f_.impostazioni.msNumAutom;
+        p.ncAcqNonSepar = f_.impostazioni.mbNcAcqNonSepar;
+        p.ivaCassaAttiva = f_.impostazioni.msIvaCassaAttiva;
         p.inserimento = modo() == 2;
         p.tipoArchivio = f_.osTipoArcPn;
         p.tabellaTestata = f_.osFilePNTest;
-        p.docModif = f_.mbDocModif;
-        p.numProtModif = f_.mbNumProtModif;
+        p.docModif = f_.numeri.mbDocModif;
+        p.numProtModif = f_.numeri.mbNumProtModif;
         // A shown entry keeps the protocol it was read with, even one another entry shares.
         p.controllaDoppio = modo() != 1
             || oBase.preProt.trimmed().compare(p.pref.trimmed(), Qt::CaseInsensitive) != 0
@@ -444,7 +444,7 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
             }
             return rifiuta();
         }
-        f_.mbModNumProt = p.modNumProt;
+        f_.numeri.mbModNumProt = p.modNumProt;
         if (p.numProt != numPrima) {
             f_.txt(80)->setText(p.numProt);
             f_.txt(110)->setText(p.preDoc);
@@ -488,7 +488,7 @@ QVariant SalvaTestata::dopoScriviRiga(QVariant &pvRit, QVariantList &pvArray)
     // the unit of work, it sees what they committed, so that ten attempts are never spent on
     // numbers already known to be taken.
     const int32_t libero = NumeroRegistrazioneSuccessivo(
-        gContesto(), messaggiUnita(), ggUtil().CIntero(testo(20)), f_.osFilePNTest, f_.msAzzera);
+        gContesto(), messaggiUnita(), ggUtil().CIntero(testo(20)), f_.osFilePNTest, f_.impostazioni.msAzzera);
     f_.txt(10)->setText(QString::number(std::max(ggUtil().CLungo(testo(10)) + 1, libero)));
     pvRit = 4;
     return 0;
@@ -529,7 +529,7 @@ bool SalvaTestata::aggiornaDopoScrittura()
             s.tipoArc = f_.osTipoArcPn;
             s.tipoCausale = f_.causale.msTipoCausale;
             s.obbCondPag = f_.causale.msObbCondPag;
-            s.fattCreaScad = f_.msFattCreaScad;
+            s.fattCreaScad = f_.impostazioni.msFattCreaScad;
             s.aggScad = oCambi.miAggScad;
             s.tabellaTes = f_.osFilePNTest;
             s.tabellaDett = f_.osFilePNDet;

@@ -98,16 +98,16 @@ void frmPNTest::SuggerimentoRicerca()
 
 void frmPNTest::OrdineTabInserimento(int16_t s)
 {
-    const bool ordinata = mbOrdIns && maiOrdIns.size() > 1;
+    const bool ordinata = impostazioni.mbOrdIns && impostazioni.maiOrdIns.size() > 1;
     if (s == 2) {
-        if (mbOrdIns) {
+        if (impostazioni.mbOrdIns) {
             if (ordinata) {
                 if (ordineProgetto_.isEmpty())
                     for (QWidget *w : ControlliFuocoInOrdine(this))
                         ordineProgetto_ << w;
                 // The operator's boxes first, in the operator's order; the rest as designed.
                 QList<QWidget *> ordine;
-                for (int i : maiOrdIns)
+                for (int i : impostazioni.maiOrdIns)
                     ordine << txt(i);
                 for (const QPointer<QWidget> &w : ordineProgetto_)
                     if (w && !ordine.contains(w.data()))
@@ -116,8 +116,8 @@ void frmPNTest::OrdineTabInserimento(int16_t s)
                 mbInComando = false;
             }
             LasciaEventiInSospeso();
-            if (!maiOrdIns.isEmpty())
-                txt(maiOrdIns.first())->setFocus();
+            if (!impostazioni.maiOrdIns.isEmpty())
+                txt(impostazioni.maiOrdIns.first())->setFocus();
         } else if (ogComPag) {
             if (QWidget *w = ogComPag->ControlloAttivo())
                 w->setFocus();
@@ -140,10 +140,10 @@ void frmPNTest::RecordMostrato()
     const Utilita &u = ggUtil();
     const int16_t modo = ModoCorrente();
 
-    mbNumProtModif = modo == 1;
-    mbDocModif = modo == 1;
+    numeri.mbNumProtModif = modo == 1;
+    numeri.mbDocModif = modo == 1;
     AggMonCor();
-    miAnnoLetto = u.CIntero(txt(20)->text());
+    numeri.miAnnoLetto = u.CIntero(txt(20)->text());
 
     const auto chiama = [](const std::function<void(bool)> &routine) {
         if (routine)
@@ -175,7 +175,7 @@ void frmPNTest::RecordMostrato()
         // A text that is no date belongs to no fiscal year.
     }
     int16_t esercizio = InizioEsercizio(c, data.isValid() ? QVariant(data) : QVariant(DataVuota));
-    msTipoContabilita = LeggiEsercizio(QStringLiteral("TipoContabilita"), esercizio).toString();
+    numeri.msTipoContabilita = LeggiEsercizio(QStringLiteral("TipoContabilita"), esercizio).toString();
     LeggiDitAttivita();
     if (!Vuoto(txt(30)->text()) && !InErrore(txt(30)) && data.isValid())
         LeggiIvaRiep(static_cast<int16_t>(data.year()));
@@ -183,7 +183,7 @@ void frmPNTest::RecordMostrato()
     oSalva.SalDatiBase(false);
     AbilPulsDisRiagIva();
     AbilPulsCreaCollegate();
-    if (modo == 2 && txt(10)->text() == QLatin1String("0") && mbNumRegImm)
+    if (modo == 2 && txt(10)->text() == QLatin1String("0") && impostazioni.mbNumRegImm)
         oSalva.RicUltNum();
 }
 
@@ -192,11 +192,11 @@ void frmPNTest::LeggiIvaRiep(int16_t piAnno)
     ProtocolloTestata p = ProtocolloMostrato();
     int16_t ultimoPeriodo = 0;
     pn::LeggiIvaRiep(gContesto(), MessaggiProgramma(), p, piAnno, false, ultimoPeriodo);
-    msTipoLiqIva = p.tipoLiqIva;
-    msDataUltAggIva = p.dataUltAggIva;
-    msIvaCassaUltAgg = p.ivaCassaUltAgg;
-    msRiepIvaCassaDa = p.riepIvaCassaDa;
-    msRiepIvaCassaA = p.riepIvaCassaA;
+    numeri.msTipoLiqIva = p.tipoLiqIva;
+    iva.msDataUltAggIva = p.dataUltAggIva;
+    iva.msIvaCassaUltAgg = p.ivaCassaUltAgg;
+    iva.msRiepIvaCassaDa = p.riepIvaCassaDa;
+    iva.msRiepIvaCassaA = p.riepIvaCassaA;
 }
 
 void frmPNTest::PaginaSvuotata(bool monetaPredefinita)
@@ -204,9 +204,9 @@ void frmPNTest::PaginaSvuotata(bool monetaPredefinita)
     Contesto &c = gContesto();
     const int16_t modo = ModoCorrente();
 
-    miAnnoLetto = 0;
-    msDataUltAggIva.clear();
-    msIvaCassaUltAgg.clear();
+    numeri.miAnnoLetto = 0;
+    iva.msDataUltAggIva.clear();
+    iva.msIvaCassaUltAgg.clear();
     AbilDisabVariaz(true, true);
 
     if (modo == 3) {
@@ -249,13 +249,13 @@ void frmPNTest::SvuotaDatiDerivati(int16_t modo, bool monetaPredefinita)
         txt(i)->clear();
     causale.miTipoContoCF = 0;
     causale.msCodClieForn.clear();
-    msFornBlackList.clear();
+    controparte.msFornBlackList.clear();
     causale.msTipoHelpCF.clear();
     oSalva.msSiValuta = QStringLiteral("S");
     causale.mbSplitPay = false;
     lab(360)->hide();
-    mbNumProtModif = false;
-    mbDocModif = false;
+    numeri.mbNumProtModif = false;
+    numeri.mbDocModif = false;
 
     // "InMuovi" keeps the key typed for the search that became a new entry.
     if (ogComPag && !UgualeRidotto(ogComPag->LeggiOpzione(QStringLiteral("InMuovi"), 12).toString(), "S")) {
@@ -286,7 +286,7 @@ void frmPNTest::SvuotaDatiDerivati(int16_t modo, bool monetaPredefinita)
     causale.msObbDocumento.clear();
     causale.msObbCondPag.clear();
     causale.msPagInc.clear();
-    msDitAttivita.clear();
+    numeri.msDitAttivita.clear();
     causale.msCoPartGruppo.clear();
     causale.msCoPartMastro.clear();
     causale.msCoPartConto.clear();
@@ -297,9 +297,9 @@ void frmPNTest::SvuotaDatiDerivati(int16_t modo, bool monetaPredefinita)
         m->clear();
     lab(152)->clear();
     lab(155)->clear();
-    msBanca.clear();
-    msCCorrente.clear();
-    msRagRB.clear();
+    controparte.msBanca.clear();
+    controparte.msCCorrente.clear();
+    controparte.msRagRB.clear();
     causale.msRegInsoluto.clear();
     causale.msPagamInsoluto.clear();
     causale.msGenDaCespiti.clear();

@@ -352,13 +352,13 @@ TEST_F(Causale1, InsolutoPortaIlPannelloSenzaClienteEIlSuoPagamento)
 
 TEST_F(Causale1, PulsanteDelProtocolloSoloConNumerazioneAutomaticaInInserimento)
 {
-    f->msNumAutom = QStringLiteral("S");
+    f->impostazioni.msNumAutom = QStringLiteral("S");
     Modo(ModoPagina::Inserimento);
     Digita(QStringLiteral("TVP"));
     EXPECT_FALSE(f->ComHlp(80)->isHidden());
     Digita(QStringLiteral("TG1"));
     EXPECT_TRUE(f->ComHlp(80)->isHidden());
-    f->msNumAutom = QStringLiteral("N");
+    f->impostazioni.msNumAutom = QStringLiteral("N");
     Digita(QStringLiteral("TVP"));
     EXPECT_TRUE(f->ComHlp(80)->isHidden());
 }

@@ -98,8 +98,8 @@ TEST_P(ClieFornFinestra, DecodificaMostraNomePartitaIvaSaldoEChiuso)
     EXPECT_EQ(Barra(), QStringLiteral("P.Iva: 01234560157"));
     EXPECT_FALSE(f->lab(151)->isHidden());
     EXPECT_EQ(f->lab(155)->text(), QStringLiteral("1.220,00"));
-    EXPECT_EQ(f->miTipoConto, 3);
-    EXPECT_EQ(f->msBanca, QStringLiteral("Intesa"));
+    EXPECT_EQ(f->controparte.miTipoConto, 3);
+    EXPECT_EQ(f->controparte.msBanca, QStringLiteral("Intesa"));
     EXPECT_DOUBLE_EQ(f->controparte.mdPercRitAccCF, 4);
     EXPECT_DOUBLE_EQ(f->controparte.mdPercRitAccDitta, 20);
     EXPECT_TRUE(f->causale.mbSoggRitAcc);
@@ -176,15 +176,15 @@ TEST_P(CambioClieForn, DomandaEScritturaDelCambio)
         EXPECT_EQ(f->lab(150)->text(), QStringLiteral("Verdi Costruzioni S.p.A."));
         // The due dates follow the new customer: the schedule opens, and the command that ran the
         // check is dropped.
-        EXPECT_EQ(f->oiInDett, 2);
+        EXPECT_EQ(f->dettaglio.oiInDett, 2);
         EXPECT_TRUE(f->mbComandoAnnullato);
-        EXPECT_FALSE(f->mbRigeneraScad);
+        EXPECT_FALSE(f->scadenziario.mbRigeneraScad);
         EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("Stato <> 'S'")), 0);
     } else {
         EXPECT_EQ(conto, QStringLiteral("101"));
         EXPECT_EQ(f->txt(150)->text(), QStringLiteral("01-03-101"));
         EXPECT_EQ(f->lab(150)->text(), QStringLiteral("Bianchi Arredamenti S.r.l."));
-        EXPECT_EQ(f->oiInDett, -1);
+        EXPECT_EQ(f->dettaglio.oiInDett, -1);
         EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
     }
     EXPECT_EQ(banco->messaggi.RisposteInAttesa(), 0u);
@@ -231,7 +231,7 @@ TEST_P(ClieFornFinestra, RicontabilizzazioneFallitaRimetteIlVecchioCliente)
     EXPECT_EQ(f->causale.msCodClieForn, QStringLiteral("01-03-101"));
     EXPECT_EQ(righe(), prima);
     EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
 }
 
 TEST_P(ClieFornFinestra, PagamentoCentroDiCostoEContratto)
@@ -291,7 +291,7 @@ TEST_P(ClieFornFinestra, CambioDelFornitoreBlackListSullaFatturaMostrata)
     Digita(300, QStringLiteral("0201204"));
     EXPECT_EQ(banco->messaggi.Testi(),
         QStringList { QStringLiteral("Confermi aggiornamento codice fornitore per blacklist") });
-    EXPECT_EQ(f->msFornBlackList, QStringLiteral("02-01-204"));
+    EXPECT_EQ(f->controparte.msFornBlackList, QStringLiteral("02-01-204"));
     // Line 1 and the VAT lines that had none.
     EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), Dove() + QStringLiteral(" AND ContoBlackList = '204'")), 3);
     // The VAT lines keep the customer, of its own kind, as counter-account.

@@ -152,7 +152,7 @@ TEST_P(SalvataggioTestata, UnaNuovaFatturaPrendeIlNumeroSuccessivoEIlProtocolloD
 TEST_P(SalvataggioTestata, InUnaDittaCheNonAzzeraLaNumerazioneContinuaSuTuttiGliAnni)
 {
     banco->amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("N"));
-    f->msAzzera = QStringLiteral("N");
+    f->impostazioni.msAzzera = QStringLiteral("N");
     esegui(QStringLiteral(
         "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio) VALUES (%1, 57, "
         "'%1-06-01', 'GIR', 'Euro', 1)")
@@ -167,7 +167,7 @@ TEST_P(SalvataggioTestata, InUnaDittaCheNonAzzeraLaNumerazioneContinuaSuTuttiGli
 // save takes the next number without a word.
 TEST_P(SalvataggioTestata, UnNumeroPresoDaUnAltroUtenteSiRinumeraInSilenzio)
 {
-    f->mbNumRegImm = true;
+    f->impostazioni.mbNumRegImm = true;
     Nuova(QStringLiteral("FA"));
     f->txt(10)->setText(QString::number(f->oSalva.RicUltNum()));
     ASSERT_EQ(banco->Testo(10), QStringLiteral("4"));
@@ -198,7 +198,7 @@ TEST_P(SalvataggioTestata, DopoDieciNumeriPresiNonScriveNienteENonConsumaIlProto
         "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio, DescrLib) VALUES (%1, 90, "
         "'%1-03-01', 'GIR', 'Euro', 1, 'Nuova registrazione')")
                .arg(anno()));
-    f->mbNumRegImm = true;
+    f->impostazioni.mbNumRegImm = true;
     Nuova(QStringLiteral("FA"));
     f->txt(10)->setText(QString::number(f->oSalva.RicUltNum()));
     const QString prima = istantanea();
@@ -214,7 +214,7 @@ TEST_P(SalvataggioTestata, LaRicercaDelNumeroZeroIniziaUnaNuovaNellAnnoCorrenteS
 {
     // The search proposes the current year; the new page then takes the fiscal year of its date,
     // so that it is never numbered in a year its date does not belong to.
-    f->miAnnoCorr = static_cast<int16_t>(banco->anno - 1);
+    f->impostazioni.miAnnoCorr = static_cast<int16_t>(banco->anno - 1);
     f->txt(20)->clear();
     f->txt(10)->setText(QStringLiteral("0"));
     f->ButtonComando(QStringLiteral("Ricerca"));

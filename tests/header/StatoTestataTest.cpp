@@ -301,8 +301,8 @@ TEST_F(DopoOperazioneTestata, RegistrazioneMostrataDecodificataInOrdine)
     f.oPassiCampi.MostraContratto = registra("Contratto");
     f.causale.oPassiCausale.MostraClieForn = registra("ClieForn");
     f.oPassiCampi.MostraFornBlacklist = registra("FornBlacklist");
-    f.mbNumProtModif = false;
-    f.msTipoContabilita.clear();
+    f.numeri.mbNumProtModif = false;
+    f.numeri.msTipoContabilita.clear();
 
     Mostra(f, banco->anno, 7);
     EXPECT_EQ(ordine,
@@ -315,10 +315,10 @@ TEST_F(DopoOperazioneTestata, RegistrazioneMostrataDecodificataInOrdine)
     EXPECT_FALSE(f.lab(80)->isVisibleTo(&f));
     EXPECT_EQ(f.oGriglia.Modello().rowCount(), 2);
     EXPECT_EQ(banco->Testo(240), QStringLiteral("10,00"));
-    EXPECT_EQ(f.miAnnoLetto, banco->anno);
-    EXPECT_TRUE(f.mbNumProtModif);
-    EXPECT_TRUE(f.mbDocModif);
-    EXPECT_EQ(f.msTipoContabilita, QStringLiteral("O"));
+    EXPECT_EQ(f.numeri.miAnnoLetto, banco->anno);
+    EXPECT_TRUE(f.numeri.mbNumProtModif);
+    EXPECT_TRUE(f.numeri.mbDocModif);
+    EXPECT_EQ(f.numeri.msTipoContabilita, QStringLiteral("O"));
     EXPECT_EQ(gContesto().gsMonetaDitta, QStringLiteral("Euro"));
     // A printed journal locks the boxes that its state locks.
     EXPECT_FALSE(f.txt(30)->isEnabled());
@@ -331,7 +331,7 @@ TEST_F(DopoOperazioneTestata, NumeroImmediatoDellaNuovaRegistrazione)
     TestataStato &f = Carica();
     Nuova(f);
     EXPECT_EQ(banco->Testo(10), QStringLiteral("4"));
-    EXPECT_EQ(f.miAnnoLetto, banco->anno);
+    EXPECT_EQ(f.numeri.miAnnoLetto, banco->anno);
 }
 
 // --- operation 8: the emptied page and the duplicate -----------------------------------------------
@@ -354,7 +354,7 @@ TEST_F(DopoOperazioneTestata, PaginaSvuotataPerLaRicerca)
     EXPECT_TRUE(f.causale.msTipoCausale.isEmpty());
     EXPECT_TRUE(f.causale.msCodClieForn.isEmpty());
     EXPECT_EQ(f.causale.msNotaVar, QStringLiteral("N"));
-    EXPECT_EQ(f.miAnnoLetto, 0);
+    EXPECT_EQ(f.numeri.miAnnoLetto, 0);
     EXPECT_EQ(f.oGriglia.Modello().rowCount(), 0);
     for (const char *tasto : { "Scadenziario", "Disagg.Iva", "Riagg.Iva" })
         EXPECT_FALSE(Abilitato(f, tasto)) << tasto;
@@ -430,7 +430,7 @@ TEST_F(DopoOperazioneTestata, AttivataDaAltriNeiDettagliRifiutaELasciaTutto)
     Mostra(f, banco->anno, 1);
     banco->amb.host.ImpostaScambio(QStringLiteral("PNAnno"), QString::number(banco->anno));
     banco->amb.host.ImpostaScambio(QStringLiteral("PNNumReg"), QStringLiteral("3"));
-    f.oiInDett = 1;
+    f.dettaglio.oiInDett = 1;
     f.AttivatoDaAltri();
     ASSERT_EQ(banco->messaggi.Messaggi().size(), 1u);
     EXPECT_EQ(banco->messaggi.Ultimo().testo(),

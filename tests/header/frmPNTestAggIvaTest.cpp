@@ -33,7 +33,7 @@ public:
         if (durante)
             durante();
         if (esito) {
-            msAvvisiAggIva = esito->second;
+            iva.msAvvisiAggIva = esito->second;
             return esito->first;
         }
         return frmPNTest::EseguiAggIva(pbRiagg, psDataUltAgg);
@@ -223,7 +223,7 @@ TEST_P(AggIvaFinestra, ConLeRigheAperteLoDiceSenzaChiedere)
 {
     Apri();
     Mostra();
-    f->oiInDett = 2;
+    f->dettaglio.oiInDett = 2;
     f->ButtonComando(QStringLiteral("Riagg.Iva"));
     EXPECT_EQ(Testi(), QStringList({ testiaggiva::DettaglioAperto }));
     NienteFatto(*f, *banco);
