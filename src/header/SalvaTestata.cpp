@@ -168,14 +168,16 @@ QVariant SalvaTestata::ricerca()
     return 0;
 }
 
-void SalvaTestata::rifiutaSuCausale(QVariant &pvRit, QVariantList &pvArray, const QString &stato)
+QVariant SalvaTestata::rifiutaSu(
+    QVariant &pvRit, QVariantList &pvArray, const QString &colonna, const QString &stato)
 {
     if (!stato.isEmpty())
         f_.MostraInBarraStato(stato);
-    pvRit = QStringLiteral("Causale");
+    pvRit = colonna;
     while (pvArray.size() < 2)
         pvArray.append(QVariant());
-    pvArray[1] = pvRit;
+    pvArray[1] = colonna;
+    return 1;
 }
 
 QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
@@ -196,16 +198,9 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
         return 1;
     }
 
-    const auto rifiutaSu = [&](const QString &colonna) {
-        pvRit = colonna;
-        while (pvArray.size() < 2)
-            pvArray.append(QVariant());
-        pvArray[1] = colonna;
-        return QVariant(1);
-    };
     QString colonna;
     if (!ControllaLimitiTestata(msg, LimitiMostrati(), colonna))
-        return rifiutaSu(colonna);
+        return rifiutaSu(pvRit, pvArray, colonna);
 
     if (!ConfermaAnnoRegistrazione(ctx, msg, f_.impostazioni.mbSegnAnnoPrec, ggUtil().CIntero(testo(20)),
             dataDa(testo(30)).isValid() ? dataDa(testo(30)) : DataVuota)) {
@@ -227,14 +222,10 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
     c.moneta = testo(200);
     c.monetaDitta = ctx.gsMonetaDitta;
     QString stato;
-    if (!ControllaControparte(msg, c, stato)) {
-        rifiutaSuCausale(pvRit, pvArray, stato);
-        return 1;
-    }
-    if (modo() >= 2 && f_.causale.mbIntraCee && f_.causale.mbRevCharge) {
-        rifiutaSuCausale(pvRit, pvArray, TestoCausaleIntraRevCharge(testo(40)));
-        return 1;
-    }
+    if (!ControllaControparte(msg, c, stato))
+        return rifiutaSu(pvRit, pvArray, QStringLiteral("Causale"), stato);
+    if (modo() >= 2 && f_.causale.mbIntraCee && f_.causale.mbRevCharge)
+        return rifiutaSu(pvRit, pvArray, QStringLiteral("Causale"), TestoCausaleIntraRevCharge(testo(40)));
 
     TestataDaControllare t;
     t.tipoArcPn = f_.osTipoArcPn;
@@ -254,11 +245,8 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
     t.contoCF = testo(150);
     int16_t annoEse = 0;
     QString statoDate;
-    if (!ContrDateVal(ctx, msg, t, colonna, true, annoEse, &statoDate)) {
-        if (!statoDate.isEmpty())
-            f_.MostraInBarraStato(statoDate);
-        return rifiutaSu(colonna);
-    }
+    if (!ContrDateVal(ctx, msg, t, colonna, true, annoEse, &statoDate))
+        return rifiutaSu(pvRit, pvArray, colonna, statoDate);
     bool numeroDoppio = false;
     colonna.clear();
     const bool accettato = ContrAcqDocDoppio(ctx, msg, t, colonna, numeroDoppio);
@@ -268,7 +256,7 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
         f_.lab(120)->show();
     }
     if (!accettato)
-        return rifiutaSu(colonna);
+        return rifiutaSu(pvRit, pvArray, colonna);
     return 0;
 }
 
