@@ -77,8 +77,6 @@ public:
     std::unique_ptr<PaginaComandi> ogComPag;
     QToolBar *tolComPag = nullptr;
     TimerAzione timComPag { this };
-    QWidget *picTest = nullptr;
-    QWidget *picDett = nullptr;
     QWidget *PicDiversi = nullptr;
     QWidget *picFatPass = nullptr;
     QWidget *PicClieForn = nullptr;
@@ -108,7 +106,7 @@ public:
 
     // Window state.
     bool mbAggDett = true;
-    int16_t miTimAzione = -1, miTxtAttivo = -1, miTxtInUscita = -1;
+    int16_t miTimAzione = -1, miTxtInUscita = -1;
 
     // Command entry: the control that had the focus when the command started, the command whose
     // field check is running, and the flags that the field logic and the callbacks raise.
@@ -121,7 +119,6 @@ public:
     // Check boxes, small buttons, labels and the line grid.
     bool mbNoCheClick = false;
     QHash<int, QString> masTxtPrec; // the text each box had when it got the focus
-    MatriceControlli<QPushButton> ComAnno { QStringLiteral("ComAnno"), this };
     MatriceControlli<QPushButton> ComHlp { QStringLiteral("ComHlp"), this };
     MatriceControlli<QLabel> label1 { QStringLiteral("label1"), this };
     MatriceControlli<QRadioButton> OptOperazRilIva { QStringLiteral("OptOperazRilIva"), this };
@@ -347,6 +344,13 @@ private:
     void azioneTimer(int16_t codice);
     void costruisciComandi();
     QWidget *controlloAttivo() const;
+
+    // What only the window's own routines touch: the header's and the lines' panels, the box that
+    // has the focus, and the year buttons.
+    QWidget *picTest = nullptr;
+    QWidget *picDett = nullptr;
+    int16_t miTxtAttivo = -1;
+    MatriceControlli<QPushButton> ComAnno { QStringLiteral("ComAnno"), this };
 
     QStatusBar *staBarra_ = nullptr;
     QStackedLayout *pilaPagine_ = nullptr;
