@@ -8,6 +8,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
+#include "regole/IvaCassaPossibile.h"
 #include "store/LettureEsercizi.h"
 
 #include <QCheckBox>
@@ -167,14 +168,15 @@ void frmPNTest::AbilDisabVariaz(bool pbStatoEmptyGio, bool pbStatoEmptyIva)
     // currency decides (a fixed euro rate stays locked). The document total follows the journal.
     AbilitaCampiMoneta(e, e, pbStatoEmptyGio);
 
-    const bool ivaCassaPossibile
-        = (UgualeRidotto(causale.msTipoCausale, "A") || UgualeRidotto(causale.msTipoCausale, "V"))
-        && !UgualeRidotto(causale.msIntraCee, "S") && !UgualeRidotto(causale.msRevCharge, "S")
-        && !UgualeRidotto(causale.msRevCharge, "M") && !UgualeRidotto(causale.msImportNoCee, "S")
-        && !UgualeRidotto(causale.msImportAutRsm, "S") && !UgualeRidotto(causale.msFattDett, "S")
-        && !UgualeRidotto(causale.msRegimeMargine, "S") && !causale.mbSplitPay;
     // A company without VAT on a cash basis never offers the box.
-    if (ivaCassaPossibile)
+    if (IvaCassaPossibile({ .tipoCausale = causale.msTipoCausale,
+            .intraCee = causale.msIntraCee,
+            .revCharge = causale.msRevCharge,
+            .importNoCee = causale.msImportNoCee,
+            .importAutRsm = causale.msImportAutRsm,
+            .fattDett = causale.msFattDett,
+            .regimeMargine = causale.msRegimeMargine,
+            .splitPay = causale.mbSplitPay }))
         Che(340)->setEnabled(e && !UgualeRidotto(impostazioni.msIvaCassaAttiva, "N"));
 
     // The descriptions stay editable after the VAT was posted, until the journal is printed.

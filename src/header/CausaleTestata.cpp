@@ -9,6 +9,7 @@
 #include "kit/ui/PaginaComandi.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
+#include "regole/IvaCassaPossibile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -418,12 +419,14 @@ void frmPNTest::MostraCausale(bool pbModifica)
             w->setVisible(conPagamento);
         if (!conPagamento)
             Che(340)->setChecked(false);
-        const bool ivaCassaPossibile = (UgualeCausale(tipoCausale, "A") || UgualeCausale(tipoCausale, "V"))
-            && !UgualeCausale(causale.msIntraCee, "S") && !UgualeCausale(causale.msImportNoCee, "S")
-            && !UgualeCausale(causale.msImportAutRsm, "S") && !UgualeCausale(causale.msFattDett, "S")
-            && !UgualeCausale(causale.msRegimeMargine, "S") && !UgualeCausale(causale.msRevCharge, "S")
-            && !UgualeCausale(causale.msRevCharge, "M") && !causale.mbSplitPay;
-        if (!ivaCassaPossibile) {
+        if (!IvaCassaPossibile({ .tipoCausale = tipoCausale,
+                .intraCee = causale.msIntraCee,
+                .revCharge = causale.msRevCharge,
+                .importNoCee = causale.msImportNoCee,
+                .importAutRsm = causale.msImportAutRsm,
+                .fattDett = causale.msFattDett,
+                .regimeMargine = causale.msRegimeMargine,
+                .splitPay = causale.mbSplitPay })) {
             Che(340)->setChecked(false);
             Che(340)->setEnabled(false);
         }

@@ -27,6 +27,7 @@
 #include "store/Archivi.h"
 #include "store/FattureRicevute.h"
 #include "store/LettureEsercizi.h"
+#include "store/LettureTabelle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +37,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QTabBar>
@@ -513,13 +513,7 @@ void frmPNTest::leggiImpostazioni()
 
     impostazioni.msCauRegPerdita.clear();
     mbCespitiInAttesa = false;
-    {
-        const Contesto &c = gContesto();
-        QSqlQuery q
-            = c.Db().Interroga(c.gsConnessione, QStringLiteral("SELECT CausaleRegPerdita FROM CespitiTab"));
-        if (q.next())
-            impostazioni.msCauRegPerdita = q.value(0).toString();
-    }
+    impostazioni.msCauRegPerdita = LeggiCausaleRegPerdita(gContesto());
 
     impostazioni.msIvaCassaAttiva = ParMenu(QStringLiteral("CoGe.IvaCassaAttiva"));
     if (!UgualeRidotto(impostazioni.msIvaCassaAttiva, "N")) {
@@ -554,7 +548,8 @@ void frmPNTest::leggiImpostazioni()
         LeggiIni(pn, QStringLiteral("MostraDettTmp"), QString(), dettTmp);
     impostazioni.mbDettTmp = UgualeRidotto(dettTmp, "S");
     impostazioni.msUtente = gContesto().Host().UtenteMenu();
-    frmPNTestLis.osListaOrdin = OrdineListaSicuro(Personal(pn, QStringLiteral("ListaOrdin")), osFilePNTest);
+    // Handed on as the operator wrote it: the list checks it where it builds its statement.
+    frmPNTestLis.osListaOrdin = Personal(pn, QStringLiteral("ListaOrdin"));
     impostazioni.mbNoDecPrefDaCau
         = UgualeRidotto(Personal(pn, QStringLiteral("NoDecPrefDaCau"), QStringLiteral("N")), "S");
 }
