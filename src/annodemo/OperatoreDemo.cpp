@@ -48,7 +48,7 @@ void OperatoreDemo::NuovaTestata(const QDate &data, const QString &causale, cons
     p_.risposte.Azzera();
     p_.ImpostaDataLavoro(data);
     frmPNTest &t = Testata();
-    t.mbTornaInIns = false;
+    t.impostazioni.mbTornaInIns = false;
     // The entry left on show was posted and checked: whatever the page still holds goes.
     p_.risposte.RispondiSeChiede(QStringLiteral("Abbandonare le modifiche?"), 1);
     // The entry on show goes first, its page emptied into the search.
@@ -118,9 +118,9 @@ frmPNDettDiv &OperatoreDemo::ApriDiverse(
     NuovaTestata(data, causale, descrizione);
     frmPNTest &t = Testata();
     t.ButtonComando(QStringLiteral("Salva"));
-    if (!t.mfrmDettDiv || !t.mfrmDettDiv->isVisible())
+    if (!t.dettaglio.mfrmDettDiv || !t.dettaglio.mfrmDettDiv->isVisible())
         Fallisci(QStringLiteral("Righe della registrazione %1 non aperte").arg(descrizione));
-    frmPNDettDiv &ed = *t.mfrmDettDiv;
+    frmPNDettDiv &ed = *t.dettaglio.mfrmDettDiv;
     if (ed.LinPag().StatoLinPag() != 2)
         ed.Comando(QStringLiteral("Nuovo"));
     return ed;
@@ -173,7 +173,7 @@ frmPNDettFat &OperatoreDemo::ApriFattura(const Fattura &f, const DocumentoOrigin
     t.txt(230)->setText(f.totale);
     t.txt(240)->setText(f.totaleDitta.isEmpty() ? f.totale : f.totaleDitta);
     t.ButtonComando(QStringLiteral("Salva"));
-    auto *ed = dynamic_cast<frmPNDettFat *>(t.mfrmDettFat.get());
+    auto *ed = dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get());
     if (!ed || !ed->Caricata())
         Fallisci(QStringLiteral("Righe della fattura %1 non aperte").arg(f.numDoc));
     return *ed;
@@ -228,8 +228,8 @@ void OperatoreDemo::Cancella(int anno, int numReg)
 void OperatoreDemo::ChiudiScadenze()
 {
     frmPNTest &t = Testata();
-    if (t.mfrmScadenze && t.mfrmScadenze->Caricata()) {
-        t.mfrmScadenze->Scarica();
+    if (t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->Caricata()) {
+        t.scadenziario.mfrmScadenze->Scarica();
         LasciaScattare();
     }
 }

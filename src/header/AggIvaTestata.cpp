@@ -167,19 +167,19 @@ DatiAggIvaTestata frmPNTest::DatiAggIva() const
     d.modo = ogComPag ? ogComPag->Modo() : ModoPagina::Ricerca;
     d.archivio = osTipoArcPn;
     d.statoIva = txt(260)->text();
-    d.fattura = UgualeRidotto(msTipoDett, "F");
+    d.fattura = UgualeRidotto(causale.msTipoDett, "F");
     d.ivaPerCassa = txt(340)->text();
     d.dataReg = txt(30)->text();
     d.mesePeriodo = txt(160)->text();
     d.annoPeriodo = txt(170)->text();
     d.dataIncasso = txt(350)->text();
     d.causale = txt(40)->text();
-    d.ivaCassaAttiva = msIvaCassaAttiva;
-    d.ivaPerCassaA = msIvaPerCassaA;
-    d.riepIvaCassaA = msRiepIvaCassaA;
-    d.dataUltAggIva = msDataUltAggIva;
-    d.ivaCassaUltAgg = msIvaCassaUltAgg;
-    d.ditAttivita = msDitAttivita;
+    d.ivaCassaAttiva = impostazioni.msIvaCassaAttiva;
+    d.ivaPerCassaA = impostazioni.msIvaPerCassaA;
+    d.riepIvaCassaA = iva.msRiepIvaCassaA;
+    d.dataUltAggIva = iva.msDataUltAggIva;
+    d.ivaCassaUltAgg = iva.msIvaCassaUltAgg;
+    d.ditAttivita = numeri.msDitAttivita;
     return d;
 }
 
@@ -220,7 +220,7 @@ bool frmPNTest::PuoAggiornareIva(bool pbRiagg)
         return false;
     }
     // Said before the question: an open editor would be left with an entry the run changed.
-    if (oiInDett > 0) {
+    if (dettaglio.oiInDett > 0) {
         Messaggio(testiaggiva::DettaglioAperto);
         return false;
     }
@@ -246,7 +246,7 @@ QString frmPNTest::EseguiAggIva(bool pbRiagg, const QString &psDataUltAgg)
                                   : (cassa ? testiaggiva::DescrDisaggCassa : testiaggiva::DescrDisagg);
     AvanzamentoFinestra avanzamento;
     QString msgErr;
-    msAvvisiAggIva.clear();
+    iva.msAvvisiAggIva.clear();
     if (cassa) {
         ArgomentiIvaCassa a;
         a.psDataDa = a.psDataA = txt(30)->text();
@@ -258,7 +258,7 @@ QString frmPNTest::EseguiAggIva(bool pbRiagg, const QString &psDataUltAgg)
         a.psSegno = pbRiagg ? QStringLiteral("+") : QStringLiteral("-");
         a.piRicalcolo = 0;
         a.piTipoDoc = 0;
-        AggIvaCassa(gContesto(), MessaggiProgramma(), a, msgErr, &avanzamento, &msAvvisiAggIva);
+        AggIvaCassa(gContesto(), MessaggiProgramma(), a, msgErr, &avanzamento, &iva.msAvvisiAggIva);
     } else {
         // The ordinary run takes the entry's lock itself, inside its own unit of work.
         SbloccaMov(msRecLock);
@@ -274,11 +274,11 @@ void frmPNTest::FineAggIva(const QString &psMsgErr, bool pbRiagg)
     SbloccaMov(msRecLock);
     // A run that committed says so, with what it pointed out; one that failed shows its error only.
     if (psMsgErr.trimmed().isEmpty())
-        frmMsgCom::msgCom((pbRiagg ? testiaggiva::FineRiagg : testiaggiva::FineDisagg) + msAvvisiAggIva,
+        frmMsgCom::msgCom((pbRiagg ? testiaggiva::FineRiagg : testiaggiva::FineDisagg) + iva.msAvvisiAggIva,
             QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600, 24.0, 1);
     else
         Messaggio(psMsgErr);
-    msAvvisiAggIva.clear();
+    iva.msAvvisiAggIva.clear();
     // The stored entry shown again, without the question on changes.
     AnnullaIns();
     miAggTest = 0;

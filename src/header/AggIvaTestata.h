@@ -98,4 +98,14 @@ inline const QString DescrRiaggCassa
     = QStringLiteral("Riaggiornamento movimento iva per cassa da prima nota");
 } // namespace testiaggiva
 
+// What the VAT summary of the shown register's year leaves in the header window: the dates of
+// the last updates and the activity's window of VAT on a cash basis; and the notices of the last
+// VAT-update run (no failure), shown after its closing text.
+struct StatoIvaTestata
+{
+    QString msDataUltAggIva, msIvaCassaUltAgg;
+    QString msRiepIvaCassaDa, msRiepIvaCassaA;
+    QString msAvvisiAggIva;
+};
+
 } // namespace pn

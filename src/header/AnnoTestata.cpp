@@ -71,7 +71,7 @@ int16_t frmPNTest::AggAnnoReg(bool &pbModDataAnnoCont)
             SegnaErrore(txt(30), c.glColoreErrore);
         } else {
             txt(20)->setText(QString::number(InizioEsercizio(c, u.CData(txt(30)->text(), true))));
-            if (mbNumRegImm)
+            if (impostazioni.mbNumRegImm)
                 oSalva.RicUltNum();
         }
         return 0;
@@ -79,7 +79,8 @@ int16_t frmPNTest::AggAnnoReg(bool &pbModDataAnnoCont)
 
     const int16_t annoMovimento = u.CIntero(txt(20)->text());
     // A saved entry moves to another fiscal year only with a causal of type "G", and only forwards.
-    if (modo == 1 && annoMovimento != anno && (!UgualeRidotto(msTipoCausale, "G") || anno < annoMovimento)) {
+    if (modo == 1 && annoMovimento != anno
+        && (!UgualeRidotto(causale.msTipoCausale, "G") || anno < annoMovimento)) {
         const QString testo = QStringLiteral("Data Registrazione in anno contabile diverso da quello della "
                                              "registrazione");
         frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false,
@@ -92,11 +93,11 @@ int16_t frmPNTest::AggAnnoReg(bool &pbModDataAnnoCont)
         const int16_t annoCorr = u.CIntero(c.Host().LeggiParMenu(QStringLiteral("CoGe.AnnoCorr"), QString()));
         // A new entry always takes the fiscal year of its date: left in the year it had, it would
         // be numbered and saved in a year its date does not belong to.
-        const bool riscrivi = !AnnoGestibile(c, annoMovimento) || miAnnoLetto == annoCorr
+        const bool riscrivi = !AnnoGestibile(c, annoMovimento) || numeri.miAnnoLetto == annoCorr
             || anno == annoCorr - 1 || (modo == 2 && annoMovimento != anno);
         if (riscrivi) {
             txt(20)->setText(QString::number(anno));
-            if (mbNumRegImm)
+            if (impostazioni.mbNumRegImm)
                 oSalva.RicUltNum();
         }
     }
@@ -141,7 +142,7 @@ void frmPNTest::AggNonText()
     }
 
     QVariantList valori;
-    for (const QString &v : masValRifAnniPrec)
+    for (const QString &v : impostazioni.masValRifAnniPrec)
         valori << v;
     {
         const QSignalBlocker blocco(Cob(285));
@@ -168,15 +169,15 @@ void frmPNTest::AbilDisabVariaz(bool pbStatoEmptyGio, bool pbStatoEmptyIva)
     AbilitaCampiMoneta(e, e, pbStatoEmptyGio);
 
     // A company without VAT on a cash basis never offers the box.
-    if (IvaCassaPossibile({ .tipoCausale = msTipoCausale,
-            .intraCee = msIntraCee,
-            .revCharge = msRevCharge,
-            .importNoCee = msImportNoCee,
-            .importAutRsm = msImportAutRsm,
-            .fattDett = msFattDett,
-            .regimeMargine = msRegimeMargine,
-            .splitPay = mbSplitPay }))
-        Che(340)->setEnabled(e && !UgualeRidotto(msIvaCassaAttiva, "N"));
+    if (IvaCassaPossibile({ .tipoCausale = causale.msTipoCausale,
+            .intraCee = causale.msIntraCee,
+            .revCharge = causale.msRevCharge,
+            .importNoCee = causale.msImportNoCee,
+            .importAutRsm = causale.msImportAutRsm,
+            .fattDett = causale.msFattDett,
+            .regimeMargine = causale.msRegimeMargine,
+            .splitPay = causale.mbSplitPay }))
+        Che(340)->setEnabled(e && !UgualeRidotto(impostazioni.msIvaCassaAttiva, "N"));
 
     // The descriptions stay editable after the VAT was posted, until the journal is printed.
     for (int i : { 100, 140 }) {

@@ -103,7 +103,7 @@ void frmPNTest::CreaControlliCampi()
     txt.LostFocus = [this](int i) { ProteggiEvento([&] { txt_LostFocus(static_cast<int16_t>(i)); }); };
     txt.KeyUp = [this](int i, int16_t &k, int16_t &s) { ProteggiEvento([&] { txt_KeyUp(i, k, s); }); };
 
-    PassiCausaleTestata &p = oPassiCausale;
+    PassiCausaleTestata &p = causale.oPassiCausale;
     p.LeggiNumProt = [this](bool a, bool b, bool c) { return LeggiNumProt(a, b, c); };
     p.AggPerIvaTrasp = [this](bool a, bool b, bool c) { AggPerIvaTrasp(a, b, c); };
     p.VerifEleRegIvaOK = [this] { VerifEleRegIvaOK(); };
@@ -183,7 +183,7 @@ void frmPNTest::txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift)
             LeggiNumProt(true, false, false);
         break;
     case 150:
-        aiuto("Conto", 150, lab(150), msTipoHelpCF);
+        aiuto("Conto", 150, lab(150), causale.msTipoHelpCF);
         break;
     case 180:
         aiuto("Pagamento", 180, lab(180));
@@ -252,11 +252,14 @@ void frmPNTest::txt_LostFocus(int16_t Index)
             }
         }
     }
-    if ((Index == 1430 || Index == 1440 || Index == 1450) && cambiato && oPassiCausale.IvaPerCassaControlla)
-        oPassiCausale.IvaPerCassaControlla(QStringLiteral("DatiRif"));
-    if (cambiato && !Vuoto(msFattDescrAgg) && PicClieForn->isVisibleTo(this)) {
+    if ((Index == 1430 || Index == 1440 || Index == 1450) && cambiato
+        && causale.oPassiCausale.IvaPerCassaControlla)
+        causale.oPassiCausale.IvaPerCassaControlla(QStringLiteral("DatiRif"));
+    if (cambiato && !Vuoto(impostazioni.msFattDescrAgg) && PicClieForn->isVisibleTo(this)) {
         if (Index == 120 || Index == 130
-            || (Index == 150 && (UgualeRidotto(msFattDescrAgg, "C") || UgualeRidotto(msFattDescrAgg, "D"))))
+            || (Index == 150
+                && (UgualeRidotto(impostazioni.msFattDescrAgg, "C")
+                    || UgualeRidotto(impostazioni.msFattDescrAgg, "D"))))
             FattInDescrAgg();
     }
 }
@@ -280,7 +283,7 @@ void frmPNTest::ControllaCampoTesto(int16_t Index)
         return;
     case 50:
         // The entry keeps a causal description only when the operator changed it.
-        if (campo->text().compare(msDescrCausale, Qt::CaseInsensitive) != 0)
+        if (campo->text().compare(causale.msDescrCausale, Qt::CaseInsensitive) != 0)
             txt(55)->setText(campo->text());
         else
             txt(55)->clear();
@@ -290,24 +293,25 @@ void frmPNTest::ControllaCampoTesto(int16_t Index)
         return;
     case 80:
         if (cambiato) {
-            mbNumProtModif = true;
+            numeri.mbNumProtModif = true;
             ContrValNumProt();
         }
         return;
     case 110:
         if (cambiato)
-            mbDocModif = true;
+            numeri.mbDocModif = true;
         return;
     case 120:
         if (cambiato) {
-            mbDocModif = true;
+            numeri.mbDocModif = true;
             if (Vuoto(txt(110)->text()))
                 txt(110)->setText(QStringLiteral("."));
         }
         return;
     case 150:
     case 300:
-        DecodConto(campo, lab(Index), Index == 150 ? miTipoDecodCF : static_cast<int16_t>(2), false, 0, true);
+        DecodConto(campo, lab(Index), Index == 150 ? causale.miTipoDecodCF : static_cast<int16_t>(2), false,
+            0, true);
         if (!InErrore(campo))
             VerificaCambiati(Index);
         return;
@@ -320,8 +324,8 @@ void frmPNTest::ControllaCampoTesto(int16_t Index)
             MostraInBarraStato(errore);
             SegnaErrore(campo, c.glColoreErrore);
         }
-        if (cambiato && oPassiCausale.IvaPerCassaControlla)
-            oPassiCausale.IvaPerCassaControlla(
+        if (cambiato && causale.oPassiCausale.IvaPerCassaControlla)
+            causale.oPassiCausale.IvaPerCassaControlla(
                 Index == 160 ? QStringLiteral("PeriodoIva") : QStringLiteral("AnnoIva"));
         return;
     }
@@ -329,10 +333,10 @@ void frmPNTest::ControllaCampoTesto(int16_t Index)
     case 240: {
         if (Vuoto(campo->text()))
             return;
-        const QString formato = Index == 230 ? msFormMonImp : c.monDitta.formImp3;
+        const QString formato = Index == 230 ? moneta.msFormMonImp : c.monDitta.formImp3;
         // Never reinterpreted nor rounded: a text the save would refuse stays as typed, in error.
         const std::optional<Valuta> importo
-            = Valuta::daTestoDigitato(campo->text(), Index == 230 ? miNumDecMon : c.monDitta.numDec);
+            = Valuta::daTestoDigitato(campo->text(), Index == 230 ? moneta.miNumDecMon : c.monDitta.numDec);
         if (!importo) {
             MostraInBarraStato(QStringLiteral("Campo numerico: valore non valido"));
             SegnaErrore(campo, c.glColoreErrore);
@@ -358,11 +362,11 @@ void frmPNTest::ControllaPrefisso()
     const Contesto &c = gContesto();
     QLineEdit *campo = txt(70);
     if (Vuoto(campo->text())) {
-        if (UgualeRidotto(msTipoReg, "V"))
+        if (UgualeRidotto(causale.msTipoReg, "V"))
             campo->setText(LeggiParametro(QStringLiteral("Ditta.RegIvaVen")));
-        else if (UgualeRidotto(msTipoReg, "A"))
+        else if (UgualeRidotto(causale.msTipoReg, "A"))
             campo->setText(LeggiParametro(QStringLiteral("Ditta.RegIvaAcq")));
-        else if (UgualeRidotto(msTipoReg, "C"))
+        else if (UgualeRidotto(causale.msTipoReg, "C"))
             campo->setText(LeggiParametro(QStringLiteral("Ditta.RegIvaCorr")));
     }
     if (!Cambiato(70))
@@ -380,8 +384,8 @@ void frmPNTest::ControllaPrefisso()
     }
     if (!InErrore(campo)) {
         const bool libroMargine
-            = LibroRegimeMargine(ggUtil().CIntero(txt(20)->text()), msTipoReg, campo->text());
-        const bool causaleMargine = UgualeRidotto(msRegimeMargine, "S");
+            = LibroRegimeMargine(ggUtil().CIntero(txt(20)->text()), causale.msTipoReg, campo->text());
+        const bool causaleMargine = UgualeRidotto(causale.msRegimeMargine, "S");
         QString errore;
         if (libroMargine && !causaleMargine)
             errore = QStringLiteral("Prefisso Fattura con flag regime del margine");
@@ -392,11 +396,11 @@ void frmPNTest::ControllaPrefisso()
             MostraInBarraStato(errore);
         }
     }
-    if (oPassiCausale.IvaPerCassaControlla)
-        oPassiCausale.IvaPerCassaControlla(QStringLiteral("PreProt"));
+    if (causale.oPassiCausale.IvaPerCassaControlla)
+        causale.oPassiCausale.IvaPerCassaControlla(QStringLiteral("PreProt"));
     if (modo == 1 || modo == 3) {
         QString testo = QStringLiteral("Cambiato il prefisso: controllare se il numero è in sequenza");
-        if (UgualeRidotto(msIvaCassaAttiva, "A"))
+        if (UgualeRidotto(impostazioni.msIvaCassaAttiva, "A"))
             testo += QStringLiteral(" e il flag iva per cassa");
         frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false,
             600, std::nullopt, 1);
@@ -415,10 +419,10 @@ void frmPNTest::VerificaCambiati(int16_t piIndex)
         MostraCausale(flag);
         break;
     case 150:
-        chiama(oPassiCausale.MostraClieForn);
+        chiama(causale.oPassiCausale.MostraClieForn);
         break;
     case 180:
-        chiama(oPassiCausale.MostraPagamento);
+        chiama(causale.oPassiCausale.MostraPagamento);
         break;
     case 200:
         MostraMoneta(flag, flag, false);
@@ -442,9 +446,9 @@ void frmPNTest::FattInDescrAgg()
     if (!PicClieForn->isVisibleTo(this))
         return;
     QString testo = txt(120)->text() + QLatin1Char(' ') + txt(130)->text();
-    if (UgualeRidotto(msFattDescrAgg, "C"))
+    if (UgualeRidotto(impostazioni.msFattDescrAgg, "C"))
         testo = (testo + QLatin1Char(' ') + txt(150)->text()).trimmed();
-    else if (UgualeRidotto(msFattDescrAgg, "D"))
+    else if (UgualeRidotto(impostazioni.msFattDescrAgg, "D"))
         testo = (testo + QLatin1Char(' ') + lab(150)->text()).trimmed();
     txt(100)->setText(testo);
 }

@@ -63,7 +63,7 @@ MovimentoDaCancellare MovimentoMostrato(const frmPNTest &f)
     m.numReg = u.CLungo(testo(f, 10));
     m.dataReg = data(testo(f, 30));
     m.causale = testo(f, 40);
-    m.tipoCausale = f.msTipoCausale;
+    m.tipoCausale = f.causale.msTipoCausale;
     m.pagamento = testo(f, 180);
     m.preProt = testo(f, 70);
     m.numProt = testo(f, 80);
@@ -73,14 +73,14 @@ MovimentoDaCancellare MovimentoMostrato(const frmPNTest &f)
     m.numRifFat = u.CLungo(testo(f, 330));
     m.statoGio = testo(f, 250);
     m.statoIva = testo(f, 260);
-    m.tipoDett = f.msTipoDett;
-    m.genDaCespiti = f.msGenDaCespiti;
-    m.cauRegPerdita = f.msCauRegPerdita;
-    m.obbProtocollo = f.msObbProtocollo;
-    m.numAutom = f.msNumAutom;
-    m.tipoReg = f.msTipoReg;
-    m.segnoPrinc = f.msSegnoPrinc;
-    m.ncAcqNonSepar = f.mbNcAcqNonSepar;
+    m.tipoDett = f.causale.msTipoDett;
+    m.genDaCespiti = f.causale.msGenDaCespiti;
+    m.cauRegPerdita = f.impostazioni.msCauRegPerdita;
+    m.obbProtocollo = f.causale.msObbProtocollo;
+    m.numAutom = f.impostazioni.msNumAutom;
+    m.tipoReg = f.causale.msTipoReg;
+    m.segnoPrinc = f.causale.msSegnoPrinc;
+    m.ncAcqNonSepar = f.impostazioni.mbNcAcqNonSepar;
     if (!f.osFilePNScad.trimmed().isEmpty())
         m.tabellaScadenze = f.osFilePNScad;
     return m;
@@ -116,14 +116,14 @@ QVariant PrimaDiCancellare(frmPNTest &f, QVariant &pvRit)
                 + QStringLiteral("Confermi cancellazione (il numeratore non sarà comunque modificato)"),
             QStringLiteral("&Annulla"), 2))
         return rifiuta();
-    if (!f.mbCancAutom
+    if (!f.cancella.mbCancAutom
         && !conferma(QStringLiteral("Confermi cancellazione di questo movimento") + Acapo
                 + QStringLiteral("E di tutti i relativi dettagli"),
             QStringLiteral("Annulla"), 1))
         return rifiuta();
 
     Clessidra(true);
-    CancellazioneTestata &c = f.mCancellazione;
+    CancellazioneTestata &c = f.cancella.mCancellazione;
     try {
         // Left open: the component deletes the header row inside it, and the after-callback ends it.
         c.avvisi = std::make_unique<AvvisiDopoUnita>(MessaggiProgramma());
@@ -146,7 +146,7 @@ QVariant PrimaDiCancellare(frmPNTest &f, QVariant &pvRit)
 
 void DopoCancellazione(frmPNTest &f, const QVariantList &pvArray)
 {
-    CancellazioneTestata &c = f.mCancellazione;
+    CancellazioneTestata &c = f.cancella.mCancellazione;
     const bool cancellata = pvArray.value(0).toBool();
     std::optional<ErroreVb> errore;
     // Only a delete that took the entry apart holds its lock: a refused one leaves any other alone.
@@ -173,7 +173,7 @@ void DopoCancellazione(frmPNTest &f, const QVariantList &pvArray)
     }
     c.avvisi.reset();
     c.esito = {};
-    f.mbCancAutom = false;
+    f.cancella.mbCancAutom = false;
     Clessidra(false);
     if (errore)
         MostraErrore(MessaggiProgramma(), *errore, QStringLiteral("Cancellazione non riuscita: "));
@@ -189,17 +189,17 @@ void DopoDuplicazione(frmPNTest &f, const QVariant &pvRit, const QVariantList &p
     }
     const int16_t anno = ggUtil().CIntero(testo(f, 20));
     const int32_t numero = ggComLock().UltimoNumero(
-        anno, f.osFilePNTest, QStringLiteral("NumReg"), !UgualeTesto(f.msAzzera.trimmed(), "S"));
+        anno, f.osFilePNTest, QStringLiteral("NumReg"), !UgualeTesto(f.impostazioni.msAzzera.trimmed(), "S"));
     f.txt(10)->setText(QString::number(numero));
     for (int i : { 70, 80, 90, 110, 120, 130, 250, 260 })
         f.txt(i)->clear();
-    f.miDuplInCorso = 1;
+    f.cancella.miDuplInCorso = 1;
     QTimer::singleShot(1, &f, [&f] { ProteggiEvento([&f] { TimDupl_Timer(f); }); });
 }
 
 void TimDupl_Timer(frmPNTest &f)
 {
-    if (f.miDuplInCorso == 1)
+    if (f.cancella.miDuplInCorso == 1)
         f.ButtonComando(QStringLiteral("Duplica"));
 }
 
@@ -209,8 +209,8 @@ void DuplRigheDett(frmPNTest &f)
     CopiaDuplicato c;
     c.archivio = f.osTipoArcPn;
     c.tipoGestione = f.osTipoGestMovPN;
-    c.annoOrigine = f.miAnnoDupl;
-    c.numRegOrigine = f.mlNumRegDupl;
+    c.annoOrigine = f.cancella.miAnnoDupl;
+    c.numRegOrigine = f.cancella.mlNumRegDupl;
     c.anno = u.CIntero(testo(f, 20));
     c.numReg = u.CLungo(testo(f, 10));
     c.preProt = testo(f, 70);
@@ -230,7 +230,7 @@ void DuplRigheDett(frmPNTest &f)
     Clessidra(false);
     if (!copiate)
         return;
-    if (UgualeTesto(f.msTipoDett.trimmed(), "F"))
+    if (UgualeTesto(f.causale.msTipoDett.trimmed(), "F"))
         f.GestDettaglioFat(0, true, 1);
     else
         f.GestDettaglioDiv(0, true, 1);

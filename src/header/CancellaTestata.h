@@ -50,4 +50,16 @@ void TimDupl_Timer(frmPNTest &f);
 // copy failed.
 void DuplRigheDett(frmPNTest &f);
 
+// What a delete or a duplication of the header window carries between its phases: the delete
+// the program itself ordered, the source of a duplicate, the duplication's phase (1 once the
+// first is done) and the delete under way.
+struct StatoCancellaTestata
+{
+    bool mbCancAutom = false;
+    int16_t miAnnoDupl = 0;
+    int32_t mlNumRegDupl = 0;
+    int16_t miDuplInCorso = 0;
+    CancellazioneTestata mCancellazione;
+};
+
 } // namespace pn

@@ -195,7 +195,7 @@ void frmPNTest::CreaControlliCausale()
 
 void frmPNTest::MostraCausale(bool pbModifica)
 {
-    const PassiCausaleTestata &p = oPassiCausale;
+    const PassiCausaleTestata &p = causale.oPassiCausale;
     Contesto &c = gContesto();
     if (p.AbilPulsCespiti)
         p.AbilPulsCespiti(false);
@@ -210,39 +210,41 @@ void frmPNTest::MostraCausale(bool pbModifica)
             MostraCausale(false);
             return;
         }
-        msDescrCausale.clear();
-        msTipoCausale.clear();
-        msTipoReg.clear();
-        msSegnoPrinc.clear();
-        msGruppoIva.clear();
-        msMastroIva.clear();
-        msContoIva.clear();
-        msGruppoIvaSosp.clear();
-        msMastroIvaSosp.clear();
-        msContoIvaSosp.clear();
-        msIntraCee.clear();
-        msRevCharge.clear();
-        mbIntraCee = false;
-        mbRevCharge = false;
-        msObbProtocollo.clear();
-        msObbDocumento.clear();
-        msObbCondPag.clear();
-        for (QString *s : { &msPagInc, &msTrasportatori, &msRegInsoluto, &msPagamInsoluto, &msIvaCausale,
-                 &msGenDaCespiti, &msCespitiCausale, &msCausConcatenata, &msCausRit })
+        causale.msDescrCausale.clear();
+        causale.msTipoCausale.clear();
+        causale.msTipoReg.clear();
+        causale.msSegnoPrinc.clear();
+        causale.msGruppoIva.clear();
+        causale.msMastroIva.clear();
+        causale.msContoIva.clear();
+        causale.msGruppoIvaSosp.clear();
+        causale.msMastroIvaSosp.clear();
+        causale.msContoIvaSosp.clear();
+        causale.msIntraCee.clear();
+        causale.msRevCharge.clear();
+        causale.mbIntraCee = false;
+        causale.mbRevCharge = false;
+        causale.msObbProtocollo.clear();
+        causale.msObbDocumento.clear();
+        causale.msObbCondPag.clear();
+        for (QString *s : { &causale.msPagInc, &causale.msTrasportatori, &causale.msRegInsoluto,
+                 &causale.msPagamInsoluto, &causale.msIvaCausale, &causale.msGenDaCespiti,
+                 &causale.msCespitiCausale, &causale.msCausConcatenata, &causale.msCausRit })
             s->clear();
-        mdPercCostoInded = 0;
-        mdPercRitAccCaus = 0;
-        msImportNoCee = msImportAutRsm = msFattDett = msNotaVar = QStringLiteral("N");
-        miTipoContoCF = 0;
-        mbSoggRitAcc = false;
+        causale.mdPercCostoInded = 0;
+        causale.mdPercRitAccCaus = 0;
+        causale.msImportNoCee = causale.msImportAutRsm = causale.msFattDett = causale.msNotaVar
+            = QStringLiteral("N");
+        causale.miTipoContoCF = 0;
+        causale.mbSoggRitAcc = false;
         txt(50)->clear();
         txt(55)->clear();
         PicClieVis(0, true);
-        msTipoDett = QStringLiteral("D");
+        causale.msTipoDett = QStringLiteral("D");
         if (pbModifica)
             txt(60)->setText(QStringLiteral("N"));
         ComHlp(80)->hide();
-        mbSplitPay = false;
+        causale.mbSplitPay = false;
         lab(360)->hide();
         MostraDocNotaCred();
         return;
@@ -259,107 +261,105 @@ void frmPNTest::MostraCausale(bool pbModifica)
     const QString tipoReg = v(cTipoReg).trimmed();
 
     if (entrataMostrata && pbModifica
-        && (!UgualeRidotto(msTipoCausale, "G")
-            || tipoCausale.compare(msTipoCausale.trimmed(), Qt::CaseInsensitive)
-            || v(cPagInc).trimmed().compare(msPagInc.trimmed(), Qt::CaseInsensitive))) {
+        && (!UgualeRidotto(causale.msTipoCausale, "G")
+            || tipoCausale.compare(causale.msTipoCausale.trimmed(), Qt::CaseInsensitive)
+            || v(cPagInc).trimmed().compare(causale.msPagInc.trimmed(), Qt::CaseInsensitive))) {
         MostraInBarraStato(QStringLiteral("Causale non compatibile con la precedente"));
         txt(40)->setText(masTxtPrec.value(40));
         MostraCausale(false);
         return;
     }
 
-    mbSplitPay = UgualeRidotto(v(cSplitPay), "S")
+    causale.mbSplitPay = UgualeRidotto(v(cSplitPay), "S")
         && (!Vuoto(v(cIvaGruppo)) || !Vuoto(LeggiParametro(QStringLiteral("CauCon.GruppoIvaSplit"))));
-    lab(360)->setVisible(mbSplitPay);
+    lab(360)->setVisible(causale.mbSplitPay);
 
-    msRegimeMargine = v(cRegimeMargine);
-    msDescrCausale = txt(50)->text();
-    msTipoCausale = tipoCausale;
+    causale.msRegimeMargine = v(cRegimeMargine);
+    causale.msDescrCausale = txt(50)->text();
+    causale.msTipoCausale = tipoCausale;
     if (p.AbilPulsScad)
         p.AbilPulsScad();
-    msTipoReg = tipoReg;
+    causale.msTipoReg = tipoReg;
     const bool registroIva
         = UgualeRidotto(tipoReg, "A") || UgualeRidotto(tipoReg, "V") || UgualeRidotto(tipoReg, "C");
     label1(240)->setText(
         registroIva ? QStringLiteral("Totale Fattura/Reg.:") : QStringLiteral("Totale Dare/Avere:"));
-    msSegnoPrinc = v(cSegnoPrinc);
-    msGruppoIva = v(cIvaGruppo);
-    msMastroIva = v(cIvaMastro);
-    msContoIva = v(cIvaConto);
+    causale.msSegnoPrinc = v(cSegnoPrinc);
+    causale.msGruppoIva = v(cIvaGruppo);
+    causale.msMastroIva = v(cIvaMastro);
+    causale.msContoIva = v(cIvaConto);
 
     // The second VAT account of the deferred-VAT causals.
     ContoIva sosp;
     const bool vendSosp = UgualeRidotto(tipoCausale, "IS");
     const bool acqSosp = UgualeRidotto(tipoCausale, "PS");
     if (vendSosp)
-        sosp = ContoComune(mbSplitPay ? "IvaSplit" : "IvaVen");
+        sosp = ContoComune(causale.mbSplitPay ? "IvaSplit" : "IvaVen");
     else if (acqSosp)
         sosp = ContoComune("IvaAcq");
-    msGruppoIvaSosp = sosp.gruppo;
-    msMastroIvaSosp = sosp.mastro;
-    msContoIvaSosp = sosp.conto;
+    causale.msGruppoIvaSosp = sosp.gruppo;
+    causale.msMastroIvaSosp = sosp.mastro;
+    causale.msContoIvaSosp = sosp.conto;
     if ((vendSosp || acqSosp) && sosp.incompleto()) {
         MostraInBarraStato(vendSosp ? QStringLiteral("Manca il conto IVA Vendita")
                                     : QStringLiteral("Manca il conto IVA Acquisti"));
         SegnaErrore(txt(40), c.glColoreErrore);
     }
 
-    msIntraCee = v(cIntraCee);
-    mbIntraCee = UgualeRidotto(msIntraCee, "S") && UgualeRidotto(tipoCausale, "A");
-    msRevCharge = v(cRevCharge);
-    mbRevCharge = ReverseChargeCausale(tipoCausale, msRevCharge);
-    if (mbIntraCee && mbRevCharge) {
+    causale.msIntraCee = v(cIntraCee);
+    causale.mbIntraCee = UgualeRidotto(causale.msIntraCee, "S") && UgualeRidotto(tipoCausale, "A");
+    causale.msRevCharge = v(cRevCharge);
+    causale.mbRevCharge = ReverseChargeCausale(tipoCausale, causale.msRevCharge);
+    if (causale.mbIntraCee && causale.mbRevCharge) {
         MostraInBarraStato(TestoCausaleIntraRevCharge(txt(40)->text()));
         SegnaErrore(txt(40), c.glColoreErrore);
     }
-    msObbProtocollo = v(cObbProtocollo);
-    msObbDocumento = v(cObbDocumento);
-    msObbCondPag = v(cObbCondPag);
+    causale.msObbProtocollo = v(cObbProtocollo);
+    causale.msObbDocumento = v(cObbDocumento);
+    causale.msObbCondPag = v(cObbCondPag);
     if (!Vuoto(txt(194)->text()))
-        msObbCondPag = QStringLiteral("N");
-    msPagInc = v(cPagInc);
-    msTrasportatori = v(cTrasportatori);
-    msRegInsoluto = v(cRegInsoluto);
-    msPagamInsoluto = v(cPagamInsoluto);
-    msIvaCausale = v(cIva);
-    msGenDaCespiti = v(cGenDaCespiti);
-    msCespitiCausale = v(cCespitiCausale);
-    msCausConcatenata = v(cCausConcatenata);
-    mdPercCostoInded = n(cPercCostoInded);
-    msCausRit = v(cCausRit);
-    mdPercRitAccCaus = n(cPercRitAcc);
-    msImportNoCee = v(cImportNoCee);
-    msImportAutRsm = v(cImportAutRsm);
-    msFattDett = v(cFattDett);
-    msNotaVar = v(cNotaVar);
+        causale.msObbCondPag = QStringLiteral("N");
+    causale.msPagInc = v(cPagInc);
+    causale.msTrasportatori = v(cTrasportatori);
+    causale.msRegInsoluto = v(cRegInsoluto);
+    causale.msPagamInsoluto = v(cPagamInsoluto);
+    causale.msIvaCausale = v(cIva);
+    causale.msGenDaCespiti = v(cGenDaCespiti);
+    causale.msCespitiCausale = v(cCespitiCausale);
+    causale.msCausConcatenata = v(cCausConcatenata);
+    causale.mdPercCostoInded = n(cPercCostoInded);
+    causale.msCausRit = v(cCausRit);
+    causale.mdPercRitAccCaus = n(cPercRitAcc);
+    causale.msImportNoCee = v(cImportNoCee);
+    causale.msImportAutRsm = v(cImportAutRsm);
+    causale.msFattDett = v(cFattDett);
+    causale.msNotaVar = v(cNotaVar);
     if (p.AbilPulsCespiti)
         p.AbilPulsCespiti(true);
 
     // The VAT account of the entry, from the causal or from the company's common accounts.
-    msGruppoIvaCassa = msGruppoIva;
-    msMastroIvaCassa = msMastroIva;
-    msContoIvaCassa = msContoIva;
-    ContoIva iva { msGruppoIva, msMastroIva, msContoIva };
-    if (iva.incompleto() && mbSplitPay && !vendSosp)
+    causale.msGruppoIvaCassa = causale.msGruppoIva;
+    causale.msMastroIvaCassa = causale.msMastroIva;
+    causale.msContoIvaCassa = causale.msContoIva;
+    ContoIva iva { causale.msGruppoIva, causale.msMastroIva, causale.msContoIva };
+    if (iva.incompleto() && causale.mbSplitPay && !vendSosp)
         iva = ContoComune("IvaSplit");
     if (iva.incompleto()) {
-        const bool cee = UgualeRidotto(msIntraCee, "S");
+        const bool cee = UgualeRidotto(causale.msIntraCee, "S");
         if (UgualeRidotto(tipoCausale, "V")) {
-            iva = cee && !Vuoto(LeggiParametro(QStringLiteral("CauCon.GruppoIvaVenCee")))
-                ? ContoComune("IvaVenCee")
-                : ContoComune("IvaVen");
+            iva = cee && !Vuoto(LeggiParametro(QStringLiteral("CauCon.GruppoIvaVenCee"))) ? ContoComune("IvaVenCee")
+                                                                                   : ContoComune("IvaVen");
             const ContoIva cassa = ContoComune("IvaCassaC");
-            msGruppoIvaCassa = cassa.gruppo;
-            msMastroIvaCassa = cassa.mastro;
-            msContoIvaCassa = cassa.conto;
+            causale.msGruppoIvaCassa = cassa.gruppo;
+            causale.msMastroIvaCassa = cassa.mastro;
+            causale.msContoIvaCassa = cassa.conto;
         } else if (UgualeRidotto(tipoCausale, "A")) {
-            iva = cee && !Vuoto(LeggiParametro(QStringLiteral("CauCon.GruppoIvaAcqCee")))
-                ? ContoComune("IvaAcqCee")
-                : ContoComune("IvaAcq");
+            iva = cee && !Vuoto(LeggiParametro(QStringLiteral("CauCon.GruppoIvaAcqCee"))) ? ContoComune("IvaAcqCee")
+                                                                                   : ContoComune("IvaAcq");
             const ContoIva cassa = ContoComune("IvaCassaF");
-            msGruppoIvaCassa = cassa.gruppo;
-            msMastroIvaCassa = cassa.mastro;
-            msContoIvaCassa = cassa.conto;
+            causale.msGruppoIvaCassa = cassa.gruppo;
+            causale.msMastroIvaCassa = cassa.mastro;
+            causale.msContoIvaCassa = cassa.conto;
         } else if (UgualeRidotto(tipoCausale, "C")) {
             iva = ContoComune("IvaCorr");
         } else if (UgualeRidotto(tipoCausale, "VS") || vendSosp) {
@@ -368,61 +368,61 @@ void frmPNTest::MostraCausale(bool pbModifica)
             iva = ContoComune("IvaSosF");
         }
     }
-    msGruppoIva = iva.gruppo;
-    msMastroIva = iva.mastro;
-    msContoIva = iva.conto;
+    causale.msGruppoIva = iva.gruppo;
+    causale.msMastroIva = iva.mastro;
+    causale.msContoIva = iva.conto;
     if (registroIva && !UgualeRidotto(tipoCausale, "CV") && iva.incompleto()) {
         MostraInBarraStato(QStringLiteral("Manca il conto IVA"));
         SegnaErrore(txt(40), c.glColoreErrore);
     }
 
-    msTipoDett = QStringLiteral("F");
-    ComHlp(80)->setVisible(
-        UgualeRidotto(msNumAutom, "S") && modo == 2 && UgualeRidotto(msObbProtocollo, "S"));
+    causale.msTipoDett = QStringLiteral("F");
+    ComHlp(80)->setVisible(UgualeRidotto(impostazioni.msNumAutom, "S") && modo == 2
+        && UgualeRidotto(causale.msObbProtocollo, "S"));
     label1(150)->setText(QStringLiteral("Conto:"));
     comNoteCF->hide();
 
     const GruppoControparte gruppo = GruppoDaCausale(tipoReg, tipoCausale);
-    miTipoContoCF = gruppo.tipoContoCF;
-    miTipoDecodCF = gruppo.tipoDecodCF;
-    msTipoHelpCF = gruppo.tipoHelp;
+    causale.miTipoContoCF = gruppo.tipoContoCF;
+    causale.miTipoDecodCF = gruppo.tipoDecodCF;
+    causale.msTipoHelpCF = gruppo.tipoHelp;
     label1(150)->setText(gruppo.etichetta);
     if (!gruppo.note.isEmpty()) {
         comNoteCF->setText(gruppo.note);
         comNoteCF->show();
     }
     if (!gruppo.fattura) {
-        msTipoDett = QStringLiteral("D");
+        causale.msTipoDett = QStringLiteral("D");
         ComHlp(80)->hide();
     }
 
-    if (msTipoDett == QLatin1String("F")) {
+    if (causale.msTipoDett == QLatin1String("F")) {
         PicClieVis(1, true);
-        const bool intra = UgualeRidotto(msIntraCee, "S");
+        const bool intra = UgualeRidotto(causale.msIntraCee, "S");
         txt(190)->setVisible(intra);
         label1(190)->setVisible(intra);
-        const bool conPagamento = miTipoContoCF == 3 || miTipoContoCF == 2;
+        const bool conPagamento = causale.miTipoContoCF == 3 || causale.miTipoContoCF == 2;
         for (QWidget *w : std::initializer_list<QWidget *> { txt(180), label1(180), lab(180), ComHlp(180),
                  txt(270), label1(270), Che(280), Cob(285), label1(285), Che(340) })
             w->setVisible(conPagamento);
         if (!conPagamento)
             Che(340)->setChecked(false);
         if (!IvaCassaPossibile({ .tipoCausale = tipoCausale,
-                .intraCee = msIntraCee,
-                .revCharge = msRevCharge,
-                .importNoCee = msImportNoCee,
-                .importAutRsm = msImportAutRsm,
-                .fattDett = msFattDett,
-                .regimeMargine = msRegimeMargine,
-                .splitPay = mbSplitPay })) {
+                .intraCee = causale.msIntraCee,
+                .revCharge = causale.msRevCharge,
+                .importNoCee = causale.msImportNoCee,
+                .importAutRsm = causale.msImportAutRsm,
+                .fattDett = causale.msFattDett,
+                .regimeMargine = causale.msRegimeMargine,
+                .splitPay = causale.mbSplitPay })) {
             Che(340)->setChecked(false);
             Che(340)->setEnabled(false);
         }
     } else {
-        if (UgualeRidotto(msRegInsoluto, "S")) {
+        if (UgualeRidotto(causale.msRegInsoluto, "S")) {
             PicClieVis(2, true);
             if (ogComPag && ogComPag->StatoPagina() == 1 && pbModifica) {
-                txt(180)->setText(msPagamInsoluto);
+                txt(180)->setText(causale.msPagamInsoluto);
                 if (p.MostraPagamento)
                     p.MostraPagamento(true);
             }
@@ -439,20 +439,21 @@ void frmPNTest::MostraCausale(bool pbModifica)
             if (CampoPagina *campo = ogComPag->CampiPagina(QString::fromLatin1(colonna)))
                 campo->oiObblig = obbligatorio ? -1 : 0;
         };
-        const bool protocollo = UgualeRidotto(msObbProtocollo, "S");
-        const bool documento = UgualeRidotto(msObbDocumento, "S") && msTipoDett == QLatin1String("F");
+        const bool protocollo = UgualeRidotto(causale.msObbProtocollo, "S");
+        const bool documento
+            = UgualeRidotto(causale.msObbDocumento, "S") && causale.msTipoDett == QLatin1String("F");
         for (const char *col : { "PreProt", "NumProt", "DataProt" })
             obbliga(col, protocollo);
         for (const char *col : { "PreDoc", "NumDoc", "DataDoc" })
             obbliga(col, documento);
-        obbliga("Pagamento", UgualeRidotto(msObbCondPag, "S"));
+        obbliga("Pagamento", UgualeRidotto(causale.msObbCondPag, "S"));
     }
 
     if (pbModifica) {
         txt(55)->clear();
         txt(100)->setText(v(cDescrAgg));
         txt(60)->setText(v(cInValuta));
-        if (!(modo == 0 && mbNoDecPrefDaCau)) {
+        if (!(modo == 0 && impostazioni.mbNoDecPrefDaCau)) {
             txt(70)->clear();
             bool conRegistro = true;
             if (!Vuoto(v(cPrefisso)))
@@ -478,7 +479,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
             }
             if (Vuoto(txt(70)->text()) && !vendSosp && !acqSosp)
                 txt(70)->setText(QStringLiteral("."));
-            if (UgualeRidotto(msNotaVar, "S"))
+            if (UgualeRidotto(causale.msNotaVar, "S"))
                 txt(1430)->setText(txt(70)->text());
         }
         if (p.AggPerIvaTrasp)
@@ -490,23 +491,23 @@ void frmPNTest::MostraCausale(bool pbModifica)
                 = v(cPartGruppo).trimmed() + v(cPartMastro).trimmed() + v(cPartConto).trimmed();
             if (registroIva && !conto.isEmpty()) {
                 txt(150)->setText(conto);
-                DecodConto(txt(150), lab(150), miTipoDecodCF, false, 0, true);
-                msCodClieForn = txt(150)->text();
+                DecodConto(txt(150), lab(150), causale.miTipoDecodCF, false, 0, true);
+                causale.msCodClieForn = txt(150)->text();
             }
             if (p.MostraClieForn)
                 p.MostraClieForn(true);
         }
-        msPartGruppo = v(cPartGruppo);
-        msPartMastro = v(cPartMastro);
-        msPartConto = v(cPartConto);
-        msCoPartGruppo = v(cCoPartGruppo);
-        msCoPartMastro = v(cCoPartMastro);
-        msCoPartConto = v(cCoPartConto);
+        causale.msPartGruppo = v(cPartGruppo);
+        causale.msPartMastro = v(cPartMastro);
+        causale.msPartConto = v(cPartConto);
+        causale.msCoPartGruppo = v(cCoPartGruppo);
+        causale.msCoPartMastro = v(cCoPartMastro);
+        causale.msCoPartConto = v(cCoPartConto);
     } else if (!Vuoto(txt(55)->text())) {
         txt(50)->setText(txt(55)->text());
     }
 
-    if (!Vuoto(msFattDescrAgg) && pbModifica && modo == 2 && p.FattInDescrAgg)
+    if (!Vuoto(impostazioni.msFattDescrAgg) && pbModifica && modo == 2 && p.FattInDescrAgg)
         p.FattInDescrAgg();
 
     if (pbModifica) {

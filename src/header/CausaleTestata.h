@@ -30,10 +30,10 @@ struct PassiCausaleTestata
 };
 
 // What the causal of the entry leaves in the header window for the rest of the header and for
-// the line editors. The variation-note flag lives in the window (msNotaVar).
+// the line editors; the causal's decode is the only writer.
 struct StatoCausaleTestata
 {
-    QString msTipoDett = QStringLiteral("D"); // "F" invoice lines, "D" general-ledger lines
+    QString msTipoDett; // "F" invoice lines, "D" general-ledger lines; empty before a causal
     QString msDescrCausale;
     QString msTipoCausale, msTipoReg, msSegnoPrinc;
     QString msGruppoIva, msMastroIva, msContoIva;
@@ -53,9 +53,10 @@ struct StatoCausaleTestata
     QString msPartGruppo, msPartMastro, msPartConto, msCoPartGruppo, msCoPartMastro, msCoPartConto;
     int16_t miTipoContoCF = 0; // 3 customer, 2 supplier, 0 any account
     int16_t miTipoDecodCF = 0; // account kind for the decode of txt(150): 3, 2, -2 or 0
-    QString msTipoHelpCF = QStringLiteral("g0"); // lookup kind of txt(150): "3", "2", "xg2", "g0"
+    QString msTipoHelpCF; // lookup kind of txt(150): "3", "2", "xg2", "g0"
     QString msCodClieForn;
     bool mbSoggRitAcc = false;
+    QString msNotaVar; // "S" when the causal is a variation note
 
     PassiCausaleTestata oPassiCausale;
 };

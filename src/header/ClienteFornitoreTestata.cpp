@@ -132,7 +132,7 @@ QString NomeTipoConto(int16_t piTipoConto)
 
 void frmPNTest::CreaControlliControparte()
 {
-    PassiCausaleTestata &p = oPassiCausale;
+    PassiCausaleTestata &p = causale.oPassiCausale;
     p.MostraClieForn = [this](bool m) { MostraClieForn(m); };
     p.MostraPagamento = [this](bool m) { MostraPagamento(m); };
     oPassiCampi.MostraCentroDiCosto = [this](bool m) { MostraCentroDiCosto(m); };
@@ -170,12 +170,12 @@ void frmPNTest::MostraClieForn(bool pbModif)
 {
     const Contesto &c = gContesto();
     const Utilita &u = ggUtil();
-    mdPercRitAccCF = 0;
-    mdPercRitAccDitta = 0;
+    controparte.mdPercRitAccCF = 0;
+    controparte.mdPercRitAccDitta = 0;
 
     QVariant valori = ColonneClieForn();
-    const bool trovato = Decodifica(QStringLiteral("Conto"), txt(150), lab(150), miTipoDecodCF, false, 0,
-        QString(), valori, QString(), !pbModif, false);
+    const bool trovato = Decodifica(QStringLiteral("Conto"), txt(150), lab(150), causale.miTipoDecodCF, false,
+        0, QString(), valori, QString(), !pbModif, false);
     const int16_t modo = ModoCorrente();
     if (modo == 0 || !trovato)
         return;
@@ -186,54 +186,54 @@ void frmPNTest::MostraClieForn(bool pbModif)
         return x.isNull() ? QString() : x.toString();
     };
 
-    msGruppoContr = t(cGruppoContr);
-    msMastroContr = t(cMastroContr);
-    msContoContr = t(cContoContr);
-    msGruppoCFColl = t(cGruppoCFColl);
-    msMastroCFColl = t(cMastroCFColl);
-    msContoCFColl = t(cContoCFColl);
-    msCliForFittizio = t(cCliForFittizio);
-    msIvaClieForn = t(cIva);
-    miTipoConto = u.CIntero(v(cTipo));
+    controparte.msGruppoContr = t(cGruppoContr);
+    controparte.msMastroContr = t(cMastroContr);
+    controparte.msContoContr = t(cContoContr);
+    controparte.msGruppoCFColl = t(cGruppoCFColl);
+    controparte.msMastroCFColl = t(cMastroCFColl);
+    controparte.msContoCFColl = t(cContoCFColl);
+    controparte.msCliForFittizio = t(cCliForFittizio);
+    controparte.msIvaClieForn = t(cIva);
+    controparte.miTipoConto = u.CIntero(v(cTipo));
     lab(152)->setText(t(cPartIva));
     lab(151)->setVisible(!ggUtil().Vuoto(v(cDataChiu), tiposql::Data));
-    msBanca = t(cBanca);
-    msCCorrente = t(cCCorrente);
-    msRagRB = t(cRagRB);
-    msNoteCF = t(cNoteCF);
+    controparte.msBanca = t(cBanca);
+    controparte.msCCorrente = t(cCCorrente);
+    controparte.msRagRB = t(cRagRB);
+    controparte.msNoteCF = t(cNoteCF);
 
-    const bool cambioIvaCassa = Vuoto(t(cPartIva)) != Vuoto(msPartIva)
-        || t(cIvaCassaDisabil).compare(msIvaCassaDisabil, Qt::CaseInsensitive) != 0;
-    msPartIva = t(cPartIva);
-    if (!Vuoto(msPartIva))
-        MostraInBarraStato(QStringLiteral("P.Iva: ") + msPartIva);
-    else if (miTipoConto == 2 || miTipoConto == 3)
+    const bool cambioIvaCassa = Vuoto(t(cPartIva)) != Vuoto(controparte.msPartIva)
+        || t(cIvaCassaDisabil).compare(controparte.msIvaCassaDisabil, Qt::CaseInsensitive) != 0;
+    controparte.msPartIva = t(cPartIva);
+    if (!Vuoto(controparte.msPartIva))
+        MostraInBarraStato(QStringLiteral("P.Iva: ") + controparte.msPartIva);
+    else if (controparte.miTipoConto == 2 || controparte.miTipoConto == 3)
         MostraInBarraStato(QStringLiteral("ATT:  Manca la P.Iva"));
     oSalva.msStato = t(cStato);
 
     if (!Vuoto(txt(150)->text())) {
-        mdPercRitAccCF = u.CDoppio(v(cPercRitAcc));
-        mdPercRitAccDitta
-            = u.CDoppio(LeggiParametro(miTipoConto == 2 ? QStringLiteral("Ditta.PercRitAccFor")
-                                                        : QStringLiteral("Ditta.PercRitAccCli")));
+        controparte.mdPercRitAccCF = u.CDoppio(v(cPercRitAcc));
+        controparte.mdPercRitAccDitta
+            = u.CDoppio(LeggiParametro(controparte.miTipoConto == 2 ? QStringLiteral("Ditta.PercRitAccFor")
+                                                             : QStringLiteral("Ditta.PercRitAccCli")));
     }
-    mbSoggRitAcc = UgualeRidotto(t(cSoggRitAcconto), "S");
+    causale.mbSoggRitAcc = UgualeRidotto(t(cSoggRitAcconto), "S");
 
     const std::optional<Valuta> saldo = SaldoConto(c, u.CIntero(txt(20)->text()), txt(150)->text());
     lab(155)->setText(saldo ? u.FormatoNumero(QVariant::fromValue(*saldo), c.monDitta.numDec) : QString());
 
-    msIvaCassaDisabil = t(cIvaCassaDisabil);
-    msDataProcConcA = TestoData(v(cDataProcConcA));
-    msDataProcConcDa = TestoData(v(cDataProcConcDa));
+    controparte.msIvaCassaDisabil = t(cIvaCassaDisabil);
+    controparte.msDataProcConcA = TestoData(v(cDataProcConcA));
+    controparte.msDataProcConcDa = TestoData(v(cDataProcConcDa));
 
     if (!pbModif)
         return;
     const bool blackList = UgualeRidotto(t(cBlackList), "S");
     Che(280)->setChecked(blackList);
     txt(280)->setText(blackList ? QStringLiteral("S") : QStringLiteral("N"));
-    if (cambioIvaCassa && oPassiCausale.IvaPerCassaControlla)
-        oPassiCausale.IvaPerCassaControlla(QStringLiteral("ClieForn"));
-    msOperazRilev = t(cOperazRilev);
+    if (cambioIvaCassa && causale.oPassiCausale.IvaPerCassaControlla)
+        causale.oPassiCausale.IvaPerCassaControlla(QStringLiteral("ClieForn"));
+    controparte.msOperazRilev = t(cOperazRilev);
     oSalva.msSiValuta = t(cSiValuta);
 
     const QString moneta = t(cMoneta);
@@ -245,12 +245,12 @@ void frmPNTest::MostraClieForn(bool pbModif)
     } else {
         if (Vuoto(txt(150)->text()))
             return;
-        if (!UgualeRidotto(txt(150)->text(), msCodClieForn) && !CambiaClieForn(moneta))
+        if (!UgualeRidotto(txt(150)->text(), causale.msCodClieForn) && !CambiaClieForn(moneta))
             return;
     }
 
-    msCodClieForn = txt(150)->text();
-    if (ogComPag && ogComPag->StatoPagina() == 1 && !UgualeRidotto(msRegInsoluto, "S")) {
+    causale.msCodClieForn = txt(150)->text();
+    if (ogComPag && ogComPag->StatoPagina() == 1 && !UgualeRidotto(causale.msRegInsoluto, "S")) {
         txt(180)->setText(t(cPagamento));
         MostraPagamento(true);
     }
@@ -258,9 +258,9 @@ void frmPNTest::MostraClieForn(bool pbModif)
 
 bool frmPNTest::CambiaClieForn(const QString &psMoneta)
 {
-    const QString k = NomeTipoConto(miTipoConto);
+    const QString k = NomeTipoConto(controparte.miTipoConto);
     const auto ripristina = [this] {
-        txt(150)->setText(msCodClieForn);
+        txt(150)->setText(causale.msCodClieForn);
         MostraClieForn(true);
         return false;
     };
@@ -269,8 +269,8 @@ bool frmPNTest::CambiaClieForn(const QString &psMoneta)
         Messaggio(QStringLiteral("Impossibile cambiare codice ") + k);
         return ripristina();
     }
-    const bool provaMoneta
-        = miTipoConto != 1 && !UgualeRidotto(msTipoCausale, "C") && !UgualeRidotto(msTipoCausale, "CV");
+    const bool provaMoneta = controparte.miTipoConto != 1 && !UgualeRidotto(causale.msTipoCausale, "C")
+        && !UgualeRidotto(causale.msTipoCausale, "CV");
     const QString domanda = provaMoneta && !UgualeRidotto(psMoneta, txt(200)->text())
         ? k + QStringLiteral(" con moneta non valida") + QStringLiteral("\r\n")
             + QStringLiteral("Confermi aggiornamento")
@@ -282,9 +282,9 @@ bool frmPNTest::CambiaClieForn(const QString &psMoneta)
     MostraDett();
     if (provaMoneta
         && (UgualeRidotto(osTipoArcPn, "N")
-            || (UgualeRidotto(osTipoArcPn, "A") && UgualeRidotto(msFattCreaScad, "S")))) {
-        mbRigeneraScad = true;
-        mbScadDaClieForn = true;
+            || (UgualeRidotto(osTipoArcPn, "A") && UgualeRidotto(impostazioni.msFattCreaScad, "S")))) {
+        scadenziario.mbRigeneraScad = true;
+        scadenziario.mbScadDaClieForn = true;
         ButtonComando(QStringLiteral("Scadenziario"));
         mbComandoAnnullato = true;
     }
@@ -299,11 +299,11 @@ bool frmPNTest::AggClieForn()
     cambio.numReg = u.CLungo(txt(10)->text());
     cambio.tipoArchivio = osTipoArcPn;
     cambio.tipoGestione = osTipoGestMovPN;
-    cambio.tipoConto = miTipoConto;
+    cambio.tipoConto = controparte.miTipoConto;
     cambio.conto = txt(150)->text();
     try {
         return pn::AggClieForn(
-            gContesto(), MessaggiProgramma(), ggComLock(), cambio, msRecLock, oAgganciCambio);
+            gContesto(), MessaggiProgramma(), ggComLock(), cambio, msRecLock, controparte.oAgganciCambio);
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
         return false;
@@ -317,9 +317,10 @@ void frmPNTest::MostraPagamento(bool pbModif)
     QVariant valori = QStringList { QStringLiteral("NumScad") };
     const bool trovato = Decodifica(QStringLiteral("Pagamento"), txt(180), lab(180), QVariant(), false, 0,
         QString(), valori, QString(), !pbModif, false);
-    miNumScad = !Vuoto(txt(180)->text()) && trovato ? ggUtil().CIntero(valori.toList().value(0)) : 0;
-    if (oPassiCausale.AbilPulsScad)
-        oPassiCausale.AbilPulsScad();
+    controparte.miNumScad
+        = !Vuoto(txt(180)->text()) && trovato ? ggUtil().CIntero(valori.toList().value(0)) : 0;
+    if (causale.oPassiCausale.AbilPulsScad)
+        causale.oPassiCausale.AbilPulsScad();
 }
 
 void frmPNTest::MostraCentroDiCosto(bool pbModif)
@@ -359,9 +360,9 @@ bool frmPNTest::CreaRecClieForn()
         r.documento = DocumentoRiga { txt(70)->text(),
             Vuoto(txt(80)->text()) ? QVariant() : QVariant(u.CLungo(txt(80)->text())), data(90),
             txt(110)->text(), txt(120)->text(), data(130) };
-        r.tipoConto = QString::number(miTipoConto);
+        r.tipoConto = QString::number(controparte.miTipoConto);
         r.conto = txt(150)->text();
-        r.dareAvere = msSegnoPrinc;
+        r.dareAvere = causale.msSegnoPrinc;
         r.importoMon = u.CValuta(txt(230)->text());
         r.importo = u.CValuta(txt(240)->text());
         r.cambio = u.CDoppio(txt(210)->text());
@@ -399,17 +400,17 @@ void frmPNTest::MostraFornBlacklist(bool pbModif)
         const bool blackList = UgualeRidotto(valori.toList().value(0).toString(), "S");
         Che(280)->setChecked(blackList);
         txt(280)->setText(blackList ? QStringLiteral("S") : QStringLiteral("N"));
-        if (!UgualeRidotto(txt(300)->text(), msFornBlackList) && ModoCorrente() != 2
+        if (!UgualeRidotto(txt(300)->text(), controparte.msFornBlackList) && ModoCorrente() != 2
             && !CambiaFornBlackList())
             return;
     }
-    msFornBlackList = txt(300)->text();
+    controparte.msFornBlackList = txt(300)->text();
 }
 
 bool frmPNTest::CambiaFornBlackList()
 {
     const auto ripristina = [this] {
-        txt(300)->setText(msFornBlackList);
+        txt(300)->setText(controparte.msFornBlackList);
         MostraFornBlacklist(true);
         return false;
     };
@@ -433,13 +434,13 @@ bool frmPNTest::AggFornBlackList()
     cambio.numReg = u.CLungo(txt(10)->text());
     cambio.tipoArchivio = osTipoArcPn;
     cambio.tipoGestione = osTipoGestMovPN;
-    cambio.tipoConto = miTipoConto;
+    cambio.tipoConto = controparte.miTipoConto;
     cambio.conto = txt(150)->text();
     cambio.contoBlackList = txt(300)->text();
-    cambio.vecchioBlackList = msFornBlackList;
+    cambio.vecchioBlackList = controparte.msFornBlackList;
     try {
         return pn::AggFornBlackList(
-            gContesto(), MessaggiProgramma(), ggComLock(), cambio, msRecLock, oAgganciCambio);
+            gContesto(), MessaggiProgramma(), ggComLock(), cambio, msRecLock, controparte.oAgganciCambio);
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
         return false;
@@ -455,7 +456,7 @@ void frmPNTest::Cob_Click(int Index)
     try {
         if (Index == 285) {
             QVariantList valori;
-            for (const QString &v : masValRifAnniPrec)
+            for (const QString &v : impostazioni.masValRifAnniPrec)
                 valori << v;
             txt(285)->setText(ValoreCombo(Cob(285), valori).toString());
         }

@@ -8,12 +8,11 @@
 
 namespace pn {
 
-// What the counterpart of the entry (txt(150)) leaves in the header window for the hand-over to
-// the line editors and the due-date schedule: the columns of the account last decoded out of
-// search mode. A code that is not found leaves them as they were. The kind, the bank data and the
-// notes live in the window beside the other members of the schedule (miTipoConto, msBanca,
-// msCCorrente, msRagRB, msNoteCF); the country and the foreign-currency flag in the save's
-// checks (oSalva.msStato, oSalva.msSiValuta).
+// What the counterpart of the entry (txt(150)) and the black-list supplier (txt(300)) leave in the
+// header window for the hand-over to the line editors and the due-date schedule: the columns of
+// the account last decoded out of search mode. A code that is not found leaves them as they were.
+// The country and the foreign-currency flag live in the save's checks (oSalva.msStato,
+// oSalva.msSiValuta).
 struct StatoControparteTestata
 {
     QString msGruppoContr, msMastroContr, msContoContr; // the account's own counter-account
@@ -24,6 +23,9 @@ struct StatoControparteTestata
     double mdPercRitAccDitta = 0; // the company's, for suppliers or for customers
     QString msIvaCassaDisabil, msDataProcConcDa, msDataProcConcA;
     int16_t miNumScad = 0; // instalments of the payment terms in txt(180)
+    int16_t miTipoConto = 0; // 3 customer, 2 supplier
+    QString msBanca, msCCorrente, msRagRB, msNoteCF;
+    QString msFornBlackList; // the black-list supplier's name
     AgganciCommit oAgganciCambio; // what a change's posting lets a test watch; empty in the program
 };
 

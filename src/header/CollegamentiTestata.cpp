@@ -43,12 +43,14 @@ bool PulsCespitiAbilitato(bool pbAbil, int16_t piModo, const QString &psTipoReg)
 void frmPNTest::AbilPulsScad()
 {
     Pulsante(QStringLiteral("Scadenziario"))
-        ->setEnabled(PulsScadAbilitato(ModoCorrente(), msRegInsoluto, msTipoCausale, txt(180)->text()));
+        ->setEnabled(PulsScadAbilitato(
+            ModoCorrente(), causale.msRegInsoluto, causale.msTipoCausale, txt(180)->text()));
 }
 
 void frmPNTest::AbilPulsCespiti(bool pbAbil)
 {
-    Pulsante(QStringLiteral("Cespiti"))->setEnabled(PulsCespitiAbilitato(pbAbil, ModoCorrente(), msTipoReg));
+    Pulsante(QStringLiteral("Cespiti"))
+        ->setEnabled(PulsCespitiAbilitato(pbAbil, ModoCorrente(), causale.msTipoReg));
 }
 
 void frmPNTest::LanCespiti(int16_t piAvvia)
@@ -63,7 +65,7 @@ void frmPNTest::LanCespiti(int16_t piAvvia)
                     return;
             }
             PassaggioCespiti p;
-            p.causaleCespiti = msCespitiCausale;
+            p.causaleCespiti = causale.msCespitiCausale;
             p.dataReg = txt(30)->text();
             p.anno = txt(20)->text();
             p.numReg = txt(10)->text();

@@ -44,6 +44,9 @@
 
 namespace pn {
 
+StatoScadenziarioTestata::StatoScadenziarioTestata() = default;
+StatoScadenziarioTestata::~StatoScadenziarioTestata() = default;
+
 namespace {
 
 // Hands the events of a control to a function; the function's answer tells whether the event
@@ -384,7 +387,7 @@ void frmPNTest::ButtonComando(const QString &psKey)
     // The lines: asked for, or a new entry just saved, or a saved change of the exchange rate.
     if (e("Dettaglio")
         || (ogComPag && ogComPag->Modo() == ModoPagina::Visualizza && (inserendo == 1 || miAggTest >= 2))) {
-        if (UgualeRidotto(msTipoDett, "F"))
+        if (UgualeRidotto(causale.msTipoDett, "F"))
             GestDettaglioFat(inserendo, false, 0);
         else
             GestDettaglioDiv(inserendo, false, 0);
@@ -414,17 +417,18 @@ void frmPNTest::ButtonComando(const QString &psKey)
         Nota(*this, QStringLiteral("Il comando \"%1\" non è ancora disponibile").arg(psKey));
 
     ImpostaPuntatoreSchermo(puntatore::Predefinito);
-    if (!mbInScarico && !mbScadDaClieForn)
+    if (!mbInScarico && !scadenziario.mbScadDaClieForn)
         timComPag.Avvia(miTimAzione);
-    mbScadDaClieForn = false;
+    scadenziario.mbScadDaClieForn = false;
 }
 
 void frmPNTest::AbilPulsCreaCollegate()
 {
     const bool acquisto = ogComPag && ogComPag->Modo() == ModoPagina::Visualizza
-        && UgualeRidotto(msTipoDett, "F") && UgualeRidotto(msTipoCausale, "A");
+        && UgualeRidotto(causale.msTipoDett, "F") && UgualeRidotto(causale.msTipoCausale, "A");
     Pulsante(ComandoCreaCollegate)
-        ->setEnabled(acquisto && (mbIntraCee || mbRevCharge || UgualeRidotto(msImportNoCee, "S")));
+        ->setEnabled(acquisto
+            && (causale.mbIntraCee || causale.mbRevCharge || UgualeRidotto(causale.msImportNoCee, "S")));
 }
 
 void frmPNTest::GestCreaCollegate()
@@ -532,8 +536,8 @@ bool frmPNTest::ConfermaDupl()
             std::nullopt, 1)
         != 1)
         return false;
-    miAnnoDupl = static_cast<int16_t>(txt(20)->text().trimmed().toInt());
-    mlNumRegDupl = txt(10)->text().trimmed().toInt();
+    cancella.miAnnoDupl = static_cast<int16_t>(txt(20)->text().trimmed().toInt());
+    cancella.mlNumRegDupl = txt(10)->text().trimmed().toInt();
     return true;
 }
 
@@ -547,14 +551,14 @@ bool frmPNTest::InVar() const
 void frmPNTest::GestScadenziario()
 {
     if (UgualeRidotto(osTipoArcPn, "F")
-        || (UgualeRidotto(osTipoArcPn, "A") && UgualeRidotto(msFattCreaScad, "N")))
+        || (UgualeRidotto(osTipoArcPn, "A") && UgualeRidotto(impostazioni.msFattCreaScad, "N")))
         return;
     if (InVar()) {
         frmMsgCom::msgCom(QStringLiteral("Salvare la testata prima di passare alla gestione Scadenze"),
             QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
         return;
     }
-    if (oiInDett > 0)
+    if (dettaglio.oiInDett > 0)
         return;
     const Utilita &u = ggUtil();
     bool nuovo = true;
@@ -567,8 +571,8 @@ void frmPNTest::GestScadenziario()
         return;
 
     // A fresh window for each opening: nothing of the last one is carried over.
-    mfrmScadenze = std::make_unique<frmPNScadenze>(gContesto());
-    frmPNScadenze &s = *mfrmScadenze;
+    scadenziario.mfrmScadenze = std::make_unique<frmPNScadenze>(gContesto());
+    frmPNScadenze &s = *scadenziario.mfrmScadenze;
     const auto testo = [&](int i) { return txt.Esiste(i) ? txt(i)->text() : QString(); };
     const auto etichetta = [&](int i) { return lab.Esiste(i) ? lab(i)->text() : QString(); };
     s.osTipoArcPn = osTipoArcPn;
@@ -584,8 +588,8 @@ void frmPNTest::GestScadenziario()
     s.osDataReg = testo(30);
     s.osCausale = testo(40);
     s.osLabCausale = testo(50);
-    s.osSegnoPrinc = msSegnoPrinc;
-    s.osTipoCausale = msTipoCausale;
+    s.osSegnoPrinc = causale.msSegnoPrinc;
+    s.osTipoCausale = causale.msTipoCausale;
     s.osPreProt = testo(70);
     s.osNumProt = testo(80);
     s.osDataProt = testo(90);
@@ -594,10 +598,10 @@ void frmPNTest::GestScadenziario()
     s.osDataDoc = testo(130);
     s.osClieForn = testo(150);
     s.osClieFornDesc = etichetta(150);
-    s.oiTipoConto = miTipoConto != 0 ? miTipoConto : miTipoContoCF;
-    s.osBanca = msBanca;
-    s.osCCorrente = msCCorrente;
-    s.osRagRB = msRagRB;
+    s.oiTipoConto = controparte.miTipoConto != 0 ? controparte.miTipoConto : causale.miTipoContoCF;
+    s.osBanca = controparte.msBanca;
+    s.osCCorrente = controparte.msCCorrente;
+    s.osRagRB = controparte.msRagRB;
     s.osMoneta = testo(200);
     s.osCambio = testo(210);
     s.osPagamento = testo(180);
@@ -615,7 +619,7 @@ void frmPNTest::GestScadenziario()
     s.ofrmTest = this;
     s.DopoGestScadenziario = [this] { DopoGestScadenziario(); };
 
-    oiInDett = 2;
+    dettaglio.oiInDett = 2;
     // A window that failed to load has already called back and released the entry: nothing more
     // goes to it, and a regeneration asked for waits for the next opening.
     if (!s.TabellaStd(s.osFilePNScad, QString(), 1, true, false))
@@ -628,9 +632,9 @@ void frmPNTest::GestScadenziario()
     s.osKeyLancia = osKeyLancia;
     s.osKeySecLancia = osKeySecLancia;
     s.osParamLancia = osParamLancia;
-    if (mbRigeneraScad) {
+    if (scadenziario.mbRigeneraScad) {
         s.LanciaRigenera();
-        mbRigeneraScad = false;
+        scadenziario.mbRigeneraScad = false;
     }
 }
 
@@ -640,31 +644,32 @@ void frmPNTest::DopoGestScadenziario()
     show();
     raise();
     activateWindow();
-    olPosDett = -1;
+    dettaglio.olPosDett = -1;
     SbloccaMov(msRecLock);
-    if ((UgualeRidotto(msTipoReg, "V") || UgualeRidotto(msTipoReg, "A")) && mbLanCespiti && mbScadDopoIns
-        && !msCespitiCausale.trimmed().isEmpty())
+    if ((UgualeRidotto(causale.msTipoReg, "V") || UgualeRidotto(causale.msTipoReg, "A"))
+        && impostazioni.mbLanCespiti && scadenziario.mbScadDopoIns
+        && !causale.msCespitiCausale.trimmed().isEmpty())
         LanCespiti(0);
-    if (mbScadDopoIns && mbTornaInIns) {
+    if (scadenziario.mbScadDopoIns && impostazioni.mbTornaInIns) {
         TornaInIns();
-        mbScadDopoIns = false;
+        scadenziario.mbScadDopoIns = false;
         return;
     }
     AbilPulsScad();
     if (mbCespitiInAttesa)
         LanCespiti(2);
-    mbScadDopoIns = false;
+    scadenziario.mbScadDopoIns = false;
     ImpostaPuntatoreSchermo(puntatore::Predefinito);
     if (!mbInScarico)
         timComPag.Avvia(miTimAzione);
-    oiInDett = -1;
+    dettaglio.oiInDett = -1;
 }
 
 void frmPNTest::TornaInIns()
 {
-    oiInDett = -1;
-    msCausaleTornaIns = txt(40)->text();
-    msDataRegTornaIns = txt(30)->text();
+    dettaglio.oiInDett = -1;
+    scadenziario.msCausaleTornaIns = txt(40)->text();
+    scadenziario.msDataRegTornaIns = txt(30)->text();
     miTimAzione = -20;
     timComPag.Avvia(miTimAzione);
 }
@@ -683,11 +688,11 @@ void frmPNTest::TornaInInsDopo()
     }
     miTimAzione = -1;
     txt_GotFocus(30);
-    txt(30)->setText(msDataRegTornaIns);
+    txt(30)->setText(scadenziario.msDataRegTornaIns);
     txt_LostFocus(30);
     txt_GotFocus(30);
     txt_GotFocus(40);
-    txt(40)->setText(msCausaleTornaIns);
+    txt(40)->setText(scadenziario.msCausaleTornaIns);
     MostraCausale(true);
     ImpostaPuntatoreSchermo(puntatore::Predefinito);
     if (!mbInScarico) {
@@ -738,14 +743,14 @@ void frmPNTest::ComHlp_Click(int Index)
 void frmPNTest::comNoteCF_Click()
 {
     QString titolo;
-    if (UgualeRidotto(msTipoHelpCF, "3"))
+    if (UgualeRidotto(causale.msTipoHelpCF, "3"))
         titolo = QStringLiteral("Note Cliente");
-    else if (UgualeRidotto(msTipoHelpCF, "2"))
+    else if (UgualeRidotto(causale.msTipoHelpCF, "2"))
         titolo = QStringLiteral("Note Fornitore");
     else
         return;
-    frmMsgCom::msgCom(
-        msNoteCF, QStringLiteral("&Ok"), std::nullopt, std::nullopt, titolo, 80, false, 600, std::nullopt, 1);
+    frmMsgCom::msgCom(controparte.msNoteCF, QStringLiteral("&Ok"), std::nullopt, std::nullopt, titolo, 80,
+        false, 600, std::nullopt, 1);
 }
 
 void frmPNTest::ComPosizFat_Click()
@@ -757,7 +762,7 @@ void frmPNTest::dbgdett_DblClick()
 {
     const QModelIndex corrente = dbgDett->currentIndex();
     if (dbgDett->model() && corrente.isValid())
-        olPosDett = corrente.row();
+        dettaglio.olPosDett = corrente.row();
     ButtonComando(QStringLiteral("Dettaglio"));
 }
 

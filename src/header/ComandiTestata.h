@@ -5,12 +5,14 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class QToolBar;
 
 namespace pn {
 
 class PaginaComandi;
+class frmPNScadenze;
 enum class ModoPagina : int16_t;
 
 // The header's toolbar as the key routines see it: each action by its key, with its own enabled
@@ -45,5 +47,17 @@ QString ValoreCasellaSpunta(Qt::CheckState stato);
 
 // The value of the relevant-operation option 0, 1 or 2: "N" normal, "I" to be ignored, "F" forced.
 QString ValoreOperazRilev(int indice);
+
+// The due-date schedule of the shown entry and the return to a new entry after it: the schedule's
+// window, whether its due dates are made again, whether it follows an insertion or a change of the
+// counterpart, and the causal and date a new entry starts with.
+struct StatoScadenziarioTestata
+{
+    StatoScadenziarioTestata();
+    ~StatoScadenziarioTestata();
+    std::unique_ptr<frmPNScadenze> mfrmScadenze;
+    bool mbRigeneraScad = false, mbScadDopoIns = false, mbScadDaClieForn = false;
+    QString msCausaleTornaIns, msDataRegTornaIns;
+};
 
 } // namespace pn

@@ -43,14 +43,14 @@ void frmPNTest::ControllaDataCampo(int16_t Index)
         if (!cambiato)
             break;
         if (!Vuoto(txt(30)->text()) && !InErrore(txt(30)) && Vuoto(txt(90)->text())
-            && UgualeRidotto(msObbProtocollo, "S"))
+            && UgualeRidotto(causale.msObbProtocollo, "S"))
             txt(90)->setText(txt(30)->text());
         AggPerIvaTrasp(false, Cambiato(90), false);
         ContrValNumProt();
         break;
     case 130:
         if (cambiato && !InErrore(txt(130)))
-            mbDocModif = true;
+            numeri.mbDocModif = true;
         break;
     default:
         break;
@@ -84,7 +84,7 @@ void frmPNTest::CatenaDataReg()
             }
             if (txt(130)->text().compare(vecchia, Qt::CaseInsensitive) == 0) {
                 txt(130)->setText(txt(30)->text());
-                if (!Vuoto(msFattDescrAgg) && ModoCorrente() == 2)
+                if (!Vuoto(impostazioni.msFattDescrAgg) && ModoCorrente() == 2)
                     FattInDescrAgg();
             }
             if (DataRicordata(vecchia).year() != nuova.year()) {
@@ -96,8 +96,8 @@ void frmPNTest::CatenaDataReg()
             AggPerIvaTrasp(true, protocolloSegue, false);
         }
     }
-    if (oPassiCausale.IvaPerCassaControlla)
-        oPassiCausale.IvaPerCassaControlla(QStringLiteral("DataReg"));
+    if (causale.oPassiCausale.IvaPerCassaControlla)
+        causale.oPassiCausale.IvaPerCassaControlla(QStringLiteral("DataReg"));
 }
 
 } // namespace pn

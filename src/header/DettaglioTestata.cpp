@@ -35,6 +35,9 @@
 
 namespace pn {
 
+StatoDettaglioTestata::StatoDettaglioTestata() = default;
+StatoDettaglioTestata::~StatoDettaglioTestata() = default;
+
 namespace {
 
 bool inElenco(const QString &valore, const char *elenco)
@@ -181,9 +184,9 @@ bool CambioNelleRighe(frmPNTest &f)
     c.anno = u.CIntero(f.txt(20)->text());
     c.numReg = u.CLungo(f.txt(10)->text());
     c.cambio = f.txt(210)->text();
-    c.operMoneta = f.msOperMoneta;
+    c.operMoneta = f.moneta.msOperMoneta;
     c.moneta = f.txt(200)->text();
-    c.tipoDett = f.msTipoDett;
+    c.tipoDett = f.causale.msTipoDett;
     bool fatto = false;
     try {
         fatto = AggTestMovCambio(gContesto(), MessaggiProgramma(), c);
@@ -210,7 +213,7 @@ bool CambioNelleRighe(frmPNTest &f)
 // The entry read again without the component's question.
 void RileggiMovimento(frmPNTest &f)
 {
-    if (f.mbTornaInIns)
+    if (f.impostazioni.mbTornaInIns)
         f.mbAggDett = false;
     const QVariant msgAnn = f.ogComPag->LeggiOpzione(QStringLiteral("MsgAnn"), 12);
     f.ogComPag->ScriviOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
@@ -234,7 +237,7 @@ bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
     f.setEnabled(true);
     f.show();
     f.activateWindow();
-    f.olPosDett = -1;
+    f.dettaglio.olPosDett = -1;
     const Utilita &u = ggUtil();
     const int16_t anno = u.CIntero(f.txt(20)->text());
     const int32_t numReg = u.CLungo(f.txt(10)->text());
@@ -252,20 +255,20 @@ bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
         }
         // The lock goes with the header, in the delete's unit of work: given back first, a
         // moment would leave the header without it.
-        f.mbCancAutom = true;
+        f.cancella.mbCancAutom = true;
         try {
             f.ButtonComando(QStringLiteral("Cancella"));
         } catch (...) {
-            f.mbCancAutom = false;
-            f.oiInDett = -1;
+            f.cancella.mbCancAutom = false;
+            f.dettaglio.oiInDett = -1;
             SbloccaMov(f.msRecLock);
             throw;
         }
-        f.mbCancAutom = false;
+        f.cancella.mbCancAutom = false;
         // A delete refused leaves the entry as before, free.
         SbloccaMov(f.msRecLock);
         FineComando(f);
-        f.oiInDett = -1;
+        f.dettaglio.oiInDett = -1;
         return false;
     }
 
@@ -289,7 +292,7 @@ void FineRitorno(frmPNTest &f)
     ImpostaPuntatoreSchermo(puntatore::Predefinito);
     if (!f.mbInScarico)
         f.timComPag.Avvia(f.miTimAzione);
-    f.oiInDett = -1;
+    f.dettaglio.oiInDett = -1;
 }
 
 } // namespace
@@ -312,17 +315,17 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
 {
     if (!SalvaPrimaDelDettaglio(*this))
         return;
-    if (oiInDett > 0) {
+    if (dettaglio.oiInDett > 0) {
         FineComando(*this);
         return;
     }
     // The editor is made afresh for each hand-over, so nothing of an earlier entry stays in its
     // window; a stand-in given by the factory is kept.
-    if (!FabbricaDettFat)
-        mfrmDettFat = std::make_unique<frmPNDettFat>(gContesto());
-    else if (!mfrmDettFat)
-        mfrmDettFat = FabbricaDettFat();
-    const bool gestScad = GestScadFattura(msTipoCausale, osTipoArcPn);
+    if (!dettaglio.FabbricaDettFat)
+        dettaglio.mfrmDettFat = std::make_unique<frmPNDettFat>(gContesto());
+    else if (!dettaglio.mfrmDettFat)
+        dettaglio.mfrmDettFat = dettaglio.FabbricaDettFat();
+    const bool gestScad = GestScadFattura(causale.msTipoCausale, osTipoArcPn);
     ControlloTrasferito();
     if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1)) {
         AbilPulsScad();
@@ -359,7 +362,7 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     m.osClieForn = testo(150);
     m.osClieFornDesc = lab(150)->text();
     m.osClieFornLabel1 = label1.Esiste(150) ? label1(150)->text() : QString();
-    m.oiTipoConto = miTipoConto;
+    m.oiTipoConto = controparte.miTipoConto;
     m.osMoneta = testo(200);
     m.osCambio = testo(210);
     m.osAnno = testo(20);
@@ -376,69 +379,72 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     m.osNumDecMonPers = m.osNumDecMon = mon.formato;
     m.osNumDecMonGesPers = m.osNumDecMonGes = mon.formatoGest;
     m.osMonOper = mon.operatore;
-    m.osSegnoPrinc = msSegnoPrinc;
-    m.osTipoCausale = msTipoCausale;
-    m.osTipoReg = msTipoReg;
-    const ContoTre iva = ContoIvaFattura(testo(340), { msGruppoIva, msMastroIva, msContoIva },
-        { msGruppoIvaCassa, msMastroIvaCassa, msContoIvaCassa });
+    m.osSegnoPrinc = causale.msSegnoPrinc;
+    m.osTipoCausale = causale.msTipoCausale;
+    m.osTipoReg = causale.msTipoReg;
+    const ContoTre iva
+        = ContoIvaFattura(testo(340), { causale.msGruppoIva, causale.msMastroIva, causale.msContoIva },
+            { causale.msGruppoIvaCassa, causale.msMastroIvaCassa, causale.msContoIvaCassa });
     m.osGruppoIva = iva.gruppo;
     m.osMastroIva = iva.mastro;
     m.osContoIva = iva.conto;
-    m.osGruppoIvaSospVend = msGruppoIvaSosp;
-    m.osMastroIvaSospVend = msMastroIvaSosp;
-    m.osContoIvaSospVend = msContoIvaSosp;
+    m.osGruppoIvaSospVend = causale.msGruppoIvaSosp;
+    m.osMastroIvaSospVend = causale.msMastroIvaSosp;
+    m.osContoIvaSospVend = causale.msContoIvaSosp;
     m.osCentroDiCosto = testo(220);
-    m.obModNumProt = mbModNumProt;
+    m.obModNumProt = numeri.mbModNumProt;
     const ContoTre cp = ContropartitaFattura(
-        { msGruppoContr, msMastroContr, msContoContr }, { msCoPartGruppo, msCoPartMastro, msCoPartConto });
+        { controparte.msGruppoContr, controparte.msMastroContr, controparte.msContoContr },
+        { causale.msCoPartGruppo, causale.msCoPartMastro, causale.msCoPartConto });
     m.osCoPartGruppo = cp.gruppo;
     m.osCoPartMastro = cp.mastro;
     m.osCoPartConto = cp.conto;
-    m.osNoteCF = msNoteCF;
-    m.osCliForFittizio = msCliForFittizio;
-    m.osOperazRilev = msOperazRilev;
-    m.osCliForIva = msIvaClieForn;
-    m.osTipoContabilita = msTipoContabilita;
-    m.osDitAttivita = msDitAttivita;
-    m.osTipoLiqIva = msTipoLiqIva;
-    m.osObbCondPag = msObbCondPag;
-    m.osCausIva = msIvaCausale;
+    m.osNoteCF = controparte.msNoteCF;
+    m.osCliForFittizio = controparte.msCliForFittizio;
+    m.osOperazRilev = controparte.msOperazRilev;
+    m.osCliForIva = controparte.msIvaClieForn;
+    m.osTipoContabilita = numeri.msTipoContabilita;
+    m.osDitAttivita = numeri.msDitAttivita;
+    m.osTipoLiqIva = numeri.msTipoLiqIva;
+    m.osObbCondPag = causale.msObbCondPag;
+    m.osCausIva = causale.msIvaCausale;
     m.osFornBlackList = testo(300);
-    const Ritenuta rit = RitenutaFattura({ msTipoReg, msSegnoPrinc, mdPercRitAccCaus, mdPercRitAccCF,
-        mdPercRitAccDitta, mbSoggRitAcc, miRitAccFornAutom, msCausRit });
+    const Ritenuta rit = RitenutaFattura({ causale.msTipoReg, causale.msSegnoPrinc, causale.mdPercRitAccCaus,
+        controparte.mdPercRitAccCF, controparte.mdPercRitAccDitta, causale.mbSoggRitAcc,
+        impostazioni.miRitAccFornAutom, causale.msCausRit });
     m.oiRitAccFornAutom = rit.automatica;
     m.osCausRit = rit.causale;
     m.odPercRitAcc = rit.percentuale;
-    m.obSplitPay = mbSplitPay;
+    m.obSplitPay = causale.mbSplitPay;
     if (piDaIns == 1) {
         m.obInIns = true;
-        m.obCreoScad = CreoScadFattura(true, msObbCondPag, osTipoArcPn, msFattCreaScad);
-        m.obIntraCee = mbIntraCee;
-        m.osCoPartGruppoCFColl = msGruppoCFColl;
-        m.osCoPartMastroCFColl = msMastroCFColl;
-        m.osCoPartContoCFColl = msContoCFColl;
-        m.obRevCharge = mbRevCharge;
-        m.osRevCharge = msRevCharge;
+        m.obCreoScad = CreoScadFattura(true, causale.msObbCondPag, osTipoArcPn, impostazioni.msFattCreaScad);
+        m.obIntraCee = causale.mbIntraCee;
+        m.osCoPartGruppoCFColl = controparte.msGruppoCFColl;
+        m.osCoPartMastroCFColl = controparte.msMastroCFColl;
+        m.osCoPartContoCFColl = controparte.msContoCFColl;
+        m.obRevCharge = causale.mbRevCharge;
+        m.osRevCharge = causale.msRevCharge;
         if (!CreaRecClieForn()) {
             // Without its line 1 the new entry cannot go on: it is taken back whole.
             bool agg = false, inIns = true, modif = false, incAutom = false;
             double imposta = 0;
-            oiInDett = 1;
+            dettaglio.oiInDett = 1;
             DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
             return;
         }
-        m.osImportNoCee = msImportNoCee;
+        m.osImportNoCee = causale.msImportNoCee;
     } else {
-        if (!CancRecIva(msTipoCausale))
+        if (!CancRecIva(causale.msTipoCausale))
             Avviso(QStringLiteral("Attenzione: non è stata cancellata correttamente la riga IVA automatica"));
         m.osImportNoCee = QStringLiteral("N");
     }
-    m.osCausConcatenata = msCausConcatenata;
-    m.odPercCostoInded = mdPercCostoInded;
-    m.osRegimeMargine = msRegimeMargine;
+    m.osCausConcatenata = causale.msCausConcatenata;
+    m.odPercCostoInded = causale.mdPercCostoInded;
+    m.osRegimeMargine = causale.msRegimeMargine;
     m.obGestScad = gestScad;
     m.osIvaPerCassa = testo(340);
-    m.osPagInc = msPagInc;
+    m.osPagInc = causale.msPagInc;
     m.osKeySec = osKeySec;
     m.osKeyLancia = osKeyLancia;
     m.osKeySecLancia = osKeySecLancia;
@@ -448,27 +454,27 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
         FineComando(*this);
         return;
     }
-    m.osDettOrdIns = msDettOrdInsFat;
-    m.osDettOrdInsTab = msDettOrdInsTabFat;
-    m.osDettOrdCol = msDettOrdColFat;
+    m.osDettOrdIns = impostazioni.msDettOrdInsFat;
+    m.osDettOrdInsTab = impostazioni.msDettOrdInsTabFat;
+    m.osDettOrdCol = impostazioni.msDettOrdColFat;
     m.osBlackList = testo(280);
-    m.olFormDettWidth = olFormDettWidth;
-    m.olFormDettHeight = olFormDettHeight;
-    m.olFormDettLeft = olFormDettLeft;
-    m.olFormDettTop = olFormDettTop;
+    m.olFormDettWidth = dettaglio.olFormDettWidth;
+    m.olFormDettHeight = dettaglio.olFormDettHeight;
+    m.olFormDettLeft = dettaglio.olFormDettLeft;
+    m.olFormDettTop = dettaglio.olFormDettTop;
 
-    EditorDettaglioFat &ed = *mfrmDettFat;
+    EditorDettaglioFat &ed = *dettaglio.mfrmDettFat;
     ed.Imposta(m);
     ed.DopoGestDettaglio = [this](bool &a, bool &i, bool &mo, bool &inc, double &imp) {
         DopoGestDettaglio(a, i, mo, inc, imp);
     };
     ed.RestituisciGeometria = [this](int32_t w, int32_t h, int32_t l, int32_t t) {
-        olFormDettWidth = w;
-        olFormDettHeight = h;
-        olFormDettLeft = l;
-        olFormDettTop = t;
+        dettaglio.olFormDettWidth = w;
+        dettaglio.olFormDettHeight = h;
+        dettaglio.olFormDettLeft = l;
+        dettaglio.olFormDettTop = t;
     };
-    oiInDett = 1;
+    dettaglio.oiInDett = 1;
     if (!ed.Carica()) {
         bool agg = false, inIns = piDaIns == 1, modif = false, incAutom = false;
         double imposta = 0;
@@ -487,7 +493,7 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
 {
     if (!SalvaPrimaDelDettaglio(*this))
         return;
-    if (oiInDett > 0) {
+    if (dettaglio.oiInDett > 0) {
         FineComando(*this);
         return;
     }
@@ -501,8 +507,8 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     const auto testo = [this](int i) { return txt(i)->text(); };
     const DatiMoneta mon = MonetaDettaglio(testo(200));
     // A fresh editor for each hand-over: nothing of an earlier entry is left in it.
-    mfrmDettDiv = std::make_unique<frmPNDettDiv>(gContesto());
-    frmPNDettDiv &d = *mfrmDettDiv;
+    dettaglio.mfrmDettDiv = std::make_unique<frmPNDettDiv>(gContesto());
+    frmPNDettDiv &d = *dettaglio.mfrmDettDiv;
     d.oiGestDupl = static_cast<int16_t>(piGestDupl);
     d.osTipoArcPn = osTipoArcPn;
     d.osTipoGestMovPN = osTipoGestMovPN;
@@ -518,8 +524,8 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.osDataReg = testo(30);
     d.osCausale = testo(40);
     d.osLabCausale = testo(50);
-    d.osCausInsoluto = msRegInsoluto;
-    d.osCausInsPag = msPagamInsoluto;
+    d.osCausInsoluto = causale.msRegInsoluto;
+    d.osCausInsPag = causale.msPagamInsoluto;
     d.osPreProt = testo(70);
     d.osNumProt = testo(80);
     d.osDataProt = testo(90);
@@ -528,9 +534,9 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.osDataDoc = testo(130);
     d.osClieForn = testo(150);
     d.osClieFornDesc = lab(150)->text();
-    d.oiTipoConto = miTipoConto;
+    d.oiTipoConto = controparte.miTipoConto;
     d.osMoneta = testo(200);
-    d.osMonCee = msMonCee;
+    d.osMonCee = moneta.msMonCee;
     d.osCambio = testo(210);
     d.osAnno = u.CIntero(testo(20));
     d.osInValuta = testo(60);
@@ -539,60 +545,60 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     d.osRecLock = msRecLock;
     d.osStatoGio = testo(250);
     d.osStatoIva = testo(260);
-    const bool riep = UgualeRidotto(msIvaCassaAttiva, "A");
-    d.osDataIvaPerCassaDa = riep ? msRiepIvaCassaDa : msIvaPerCassaDa;
-    d.osDataIvaPerCassaA = riep ? msRiepIvaCassaA : msIvaPerCassaA;
+    const bool riep = UgualeRidotto(impostazioni.msIvaCassaAttiva, "A");
+    d.osDataIvaPerCassaDa = riep ? iva.msRiepIvaCassaDa : impostazioni.msIvaPerCassaDa;
+    d.osDataIvaPerCassaA = riep ? iva.msRiepIvaCassaA : impostazioni.msIvaPerCassaA;
     d.otDataPeriodo = Vuoto(testo(350)) ? u.CData(testo(30), true) : u.CData(testo(350), true);
     d.oiNumDecMon = mon.numDec;
     d.oiNumDecMonGes = mon.numDecGest;
     d.osNumDecMonPers = d.osNumDecMon = mon.formato;
     d.osNumDecMonGesPers = d.osNumDecMonGes = mon.formatoGest;
     d.osMonOper = mon.operatore;
-    d.osSegnoPrinc = msSegnoPrinc;
-    d.osTipoCausale = msTipoCausale;
-    d.osTipoReg = msTipoReg;
-    d.osGruppoIva = msGruppoIva;
-    d.osMastroIva = msMastroIva;
-    d.osContoIva = msContoIva;
-    d.osGruppoIvaSospVend = msGruppoIvaSosp;
-    d.osMastroIvaSospVend = msMastroIvaSosp;
-    d.osContoIvaSospVend = msContoIvaSosp;
+    d.osSegnoPrinc = causale.msSegnoPrinc;
+    d.osTipoCausale = causale.msTipoCausale;
+    d.osTipoReg = causale.msTipoReg;
+    d.osGruppoIva = causale.msGruppoIva;
+    d.osMastroIva = causale.msMastroIva;
+    d.osContoIva = causale.msContoIva;
+    d.osGruppoIvaSospVend = causale.msGruppoIvaSosp;
+    d.osMastroIvaSospVend = causale.msMastroIvaSosp;
+    d.osContoIvaSospVend = causale.msContoIvaSosp;
     d.osCentroDiCosto = testo(220);
-    d.obModNumProt = mbModNumProt;
-    d.osPartGruppo = msPartGruppo;
-    d.osPartMastro = msPartMastro;
-    d.osPartConto = msPartConto;
-    d.osCoPartGruppo = msCoPartGruppo;
-    d.osCoPartMastro = msCoPartMastro;
-    d.osCoPartConto = msCoPartConto;
-    d.osCliForFittizio = msCliForFittizio;
-    d.osOperazRilev = msOperazRilev;
-    d.osTipoContabilita = msTipoContabilita;
-    d.osDitAttivita = msDitAttivita;
-    d.osTipoLiqIva = msTipoLiqIva;
-    d.osObbCondPag = msObbCondPag;
-    d.osObbDocumento = msObbDocumento;
-    d.osObbProtocollo = msObbProtocollo;
-    d.osPagInc = msPagInc;
-    d.obCausNoContrProt = CausNoContrData(testo(40), msAccProtInf);
-    d.obUsaMonetaInListaPartite = mbUsaMonetaInPartite;
-    d.osIvaCassaAttiva = msIvaCassaAttiva;
+    d.obModNumProt = numeri.mbModNumProt;
+    d.osPartGruppo = causale.msPartGruppo;
+    d.osPartMastro = causale.msPartMastro;
+    d.osPartConto = causale.msPartConto;
+    d.osCoPartGruppo = causale.msCoPartGruppo;
+    d.osCoPartMastro = causale.msCoPartMastro;
+    d.osCoPartConto = causale.msCoPartConto;
+    d.osCliForFittizio = controparte.msCliForFittizio;
+    d.osOperazRilev = controparte.msOperazRilev;
+    d.osTipoContabilita = numeri.msTipoContabilita;
+    d.osDitAttivita = numeri.msDitAttivita;
+    d.osTipoLiqIva = numeri.msTipoLiqIva;
+    d.osObbCondPag = causale.msObbCondPag;
+    d.osObbDocumento = causale.msObbDocumento;
+    d.osObbProtocollo = causale.msObbProtocollo;
+    d.osPagInc = causale.msPagInc;
+    d.obCausNoContrProt = CausNoContrData(testo(40), impostazioni.msAccProtInf);
+    d.obUsaMonetaInListaPartite = impostazioni.mbUsaMonetaInPartite;
+    d.osIvaCassaAttiva = impostazioni.msIvaCassaAttiva;
     d.obCreoScad = UgualeRidotto(osTipoArcPn, "N");
     d.osKeySec = osKeySec;
     d.osKeyLancia = osKeyLancia;
     d.osKeySecLancia = osKeySecLancia;
     d.osParamLancia = osParamLancia;
     d.obInIns = piDaIns == 1;
-    d.obDettTmp = mbDettTmp;
-    d.osTerminaleMenu = msUtente;
+    d.obDettTmp = impostazioni.mbDettTmp;
+    d.osTerminaleMenu = impostazioni.msUtente;
     d.ofrmTest = this;
     // The editor's geometry comes back with the callback, for the next opening.
     d.DopoGestDettaglioDiv = [this](bool &a, bool &i, bool &s, bool &mo) {
-        if (mfrmDettDiv) {
-            olFormDettWidth = mfrmDettDiv->olFormDettWidth;
-            olFormDettHeight = mfrmDettDiv->olFormDettHeight;
-            olFormDettLeft = mfrmDettDiv->olFormDettLeft;
-            olFormDettTop = mfrmDettDiv->olFormDettTop;
+        if (dettaglio.mfrmDettDiv) {
+            dettaglio.olFormDettWidth = dettaglio.mfrmDettDiv->olFormDettWidth;
+            dettaglio.olFormDettHeight = dettaglio.mfrmDettDiv->olFormDettHeight;
+            dettaglio.olFormDettLeft = dettaglio.mfrmDettDiv->olFormDettLeft;
+            dettaglio.olFormDettTop = dettaglio.mfrmDettDiv->olFormDettTop;
         }
         DopoGestDettaglioDiv(a, i, s, mo);
     };
@@ -600,22 +606,22 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
         FineComando(*this);
         return;
     }
-    d.osDettOrdIns = msDettOrdInsDiv;
-    d.osDettOrdInsTab = msDettOrdInsTabDiv;
-    d.osDettOrdCol = msDettOrdColDiv;
-    d.olFormDettWidth = olFormDettWidth;
-    d.olFormDettHeight = olFormDettHeight;
-    d.olFormDettLeft = olFormDettLeft;
-    d.olFormDettTop = olFormDettTop;
+    d.osDettOrdIns = impostazioni.msDettOrdInsDiv;
+    d.osDettOrdInsTab = impostazioni.msDettOrdInsTabDiv;
+    d.osDettOrdCol = impostazioni.msDettOrdColDiv;
+    d.olFormDettWidth = dettaglio.olFormDettWidth;
+    d.olFormDettHeight = dettaglio.olFormDettHeight;
+    d.olFormDettLeft = dettaglio.olFormDettLeft;
+    d.olFormDettTop = dettaglio.olFormDettTop;
 
-    oiInDett = 1;
+    dettaglio.oiInDett = 1;
     try {
         d.Carica();
     } catch (const ErroreVb &e) {
         // An editor that cannot load hands the entry back at once.
         frmMsgCom::MsgErrfrm(e);
         // Half loaded, it must not stay among the loaded windows.
-        mfrmDettDiv.reset();
+        dettaglio.mfrmDettDiv.reset();
         bool agg = false, inIns = piDaIns == 1, scad = false, modif = false;
         DopoGestDettaglioDiv(agg, inIns, scad, modif);
         return;
@@ -632,7 +638,7 @@ void frmPNTest::DopoGestDettaglio(
     if (!InizioRitorno(*this, pbAgg, pbInIns))
         return;
     bool ivaTolta = false;
-    if (!UgualeRidotto(msIvaCassaAttiva, "N") && pbModif
+    if (!UgualeRidotto(impostazioni.msIvaCassaAttiva, "N") && pbModif
         && ConfrontaImporti(QVariant(pdTotImposta), QVariant(0.0), -8) == 0) {
         try {
             const Utilita &u = ggUtil();
@@ -647,22 +653,23 @@ void frmPNTest::DopoGestDettaglio(
     if ((!UgualeRidotto(txt(60)->text(), "S") && pbInIns) || ivaTolta)
         RileggiMovimento(*this);
     miAggTest = 0;
-    const bool niente = NienteScadDopoFattura(msObbCondPag, pbModif, pbInIns, pbIncAutom);
-    if (!(pbInIns && mbTornaInIns && niente))
+    const bool niente = NienteScadDopoFattura(causale.msObbCondPag, pbModif, pbInIns, pbIncAutom);
+    if (!(pbInIns && impostazioni.mbTornaInIns && niente))
         MostraDett();
     FineRitorno(*this);
     if (niente) {
-        if ((UgualeRidotto(msTipoReg, "A") || UgualeRidotto(msTipoReg, "V")) && mbLanCespiti && pbInIns
-            && !Vuoto(msCespitiCausale))
+        if ((UgualeRidotto(causale.msTipoReg, "A") || UgualeRidotto(causale.msTipoReg, "V"))
+            && impostazioni.mbLanCespiti && pbInIns && !Vuoto(causale.msCespitiCausale))
             LanCespiti(0);
-        if (pbInIns && mbTornaInIns)
+        if (pbInIns && impostazioni.mbTornaInIns)
             TornaInIns();
         else if (mbCespitiInAttesa)
             LanCespiti(2);
         return;
     }
-    if (inElenco(msTipoCausale, ",V,VS,A,AS,") && !Vuoto(txt(180)->text()) && miNumScad >= 0) {
-        mbScadDopoIns = pbInIns;
+    if (inElenco(causale.msTipoCausale, ",V,VS,A,AS,") && !Vuoto(txt(180)->text())
+        && controparte.miNumScad >= 0) {
+        scadenziario.mbScadDopoIns = pbInIns;
         GestScadenziario();
     }
 }
@@ -675,14 +682,14 @@ void frmPNTest::DopoGestDettaglioDiv(bool &pbAgg, bool &pbInIns, bool &pbCreoSca
     if (!UgualeRidotto(txt(60)->text(), "S") && pbInIns)
         RileggiMovimento(*this);
     miAggTest = 0;
-    const bool scad = ScadDopoDiversi(pbCreoScad, msRegInsoluto, pbModif);
+    const bool scad = ScadDopoDiversi(pbCreoScad, causale.msRegInsoluto, pbModif);
     if (!pbInIns || scad)
         MostraDett();
     FineRitorno(*this);
     if (scad) {
-        mbScadDopoIns = pbInIns;
+        scadenziario.mbScadDopoIns = pbInIns;
         GestScadenziario();
-    } else if (pbInIns && mbTornaInIns) {
+    } else if (pbInIns && impostazioni.mbTornaInIns) {
         TornaInIns();
     }
 }

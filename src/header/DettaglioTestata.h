@@ -2,8 +2,13 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace pn {
+
+class frmPNDettDiv;
+class EditorDettaglioFat;
 
 // The rules by which the header fills the members of a line editor, and by which it goes on
 // when the editor hands the entry back.
@@ -66,5 +71,20 @@ bool NienteScadDopoFattura(const QString &obbCondPag, bool pbModif, bool pbInIns
 // After the general-ledger editor: the due-date schedule follows (asked by the editor, or an
 // unpaid-bill entry whose lines changed).
 bool ScadDopoDiversi(bool pbCreoScad, const QString &regInsoluto, bool pbModif);
+
+// The line editors of the header window and what it hands them: their geometry ("PNDettLarg",
+// "PNDettAlt"), the line the editor opens on, the general-ledger editor, and the invoice editor
+// made by the factory (none in the program: the operator is told so).
+struct StatoDettaglioTestata
+{
+    StatoDettaglioTestata();
+    ~StatoDettaglioTestata();
+    int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
+    int32_t olPosDett = -1;
+    int16_t oiInDett = -1;
+    std::unique_ptr<frmPNDettDiv> mfrmDettDiv;
+    std::unique_ptr<EditorDettaglioFat> mfrmDettFat;
+    std::function<std::unique_ptr<EditorDettaglioFat>()> FabbricaDettFat;
+};
 
 } // namespace pn

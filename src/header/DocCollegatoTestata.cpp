@@ -59,10 +59,10 @@ void frmPNTest::ApriDocCollegato()
             txt(290)->text(), QStringLiteral("§"), QStringLiteral("Base"), segnaposto, valore);
     } catch (const ErroreVb &) { }
     r.nome = NomeFile(percorso);
-    if (percorso.trimmed().isEmpty() && !msDirDocCollegato.trimmed().isEmpty()) {
-        r.cartella = msDirDocCollegato;
-        segnaposto = msDirDocPar;
-        valore = msDirDocVal;
+    if (percorso.trimmed().isEmpty() && !impostazioni.msDirDocCollegato.trimmed().isEmpty()) {
+        r.cartella = impostazioni.msDirDocCollegato;
+        segnaposto = impostazioni.msDirDocPar;
+        valore = impostazioni.msDirDocVal;
     } else if (!percorso.trimmed().isEmpty()) {
         r.cartella = CartellaFile(percorso);
     }

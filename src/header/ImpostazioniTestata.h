@@ -27,4 +27,26 @@ QString NormalizzaAccProtInf(const QString &testo);
 QList<int> OrdineInserimento(const QString &gestOrdIns, const QString &gestOrdInsTab,
     const std::function<bool(int)> &esiste, const std::function<int(int)> &daTabIndex);
 
+// The settings the header window reads when it loads; only the load writes them.
+struct ImpostazioniTestata
+{
+    bool mbTornaInIns = true, mbSegnAnnoPrec = true, mbNumRegImm = false, mbNcAcqNonSepar = false;
+    QString msFattDescrAgg, msAccProtInf;
+    int16_t miRitAccFornAutom = 0;
+    bool mbOrdIns = false;
+    QList<int> maiOrdIns, maiTabIndexOrig, maiOrdRipristino;
+    QString msDettOrdInsFat, msDettOrdInsTabFat, msDettOrdColFat, msDettOrdColTestFat;
+    QString msDettOrdInsDiv, msDettOrdInsTabDiv, msDettOrdColDiv, msDettOrdColTestDiv;
+    bool mbOrdColFat = false, mbOrdColDiv = false;
+    QStringList masColEspr, masColAlias; // entries 1 to 6 at positions 0 to 5
+    QStringList masValRifAnniPrec;
+    QString msDirDocCollegato, msDirDocPar, msDirDocVal;
+    QString msNotaVarDataObblig, msNotaVarVerEsiste;
+    bool mbUsaMonetaInPartite = false, mbDettTmp = false, mbNoDecPrefDaCau = false, mbLanCespiti = false;
+    QString msUtente;
+    int16_t miAnnoCorr = 0;
+    QString msAzzera, msFattCreaScad, msIvaCassaAttiva, msIvaPerCassaDa, msIvaPerCassaA;
+    QString msDittaProcConcDa, msDittaProcConcA, msNumAutom, msCauRegPerdita;
+};
+
 } // namespace pn

@@ -49,13 +49,13 @@ void frmPNTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi)
     auto v = [&lista](int i) { return i < lista.size() ? lista.at(i).toString() : QString(); };
 
     if (!txt(200)->text().trimmed().isEmpty() && !InErrore(txt(200))) {
-        miNumDecMon = static_cast<int16_t>(v(0).trimmed().toInt());
-        msFormMonImp = FormatoImportiMoneta(miNumDecMon);
-        msFormMonImp2 = FormatoImportiMoneta(miNumDecMon);
-        msOperMoneta = v(2);
+        moneta.miNumDecMon = static_cast<int16_t>(v(0).trimmed().toInt());
+        moneta.msFormMonImp = FormatoImportiMoneta(moneta.miNumDecMon);
+        moneta.msFormMonImp2 = FormatoImportiMoneta(moneta.miNumDecMon);
+        moneta.msOperMoneta = v(2);
         if (pbMostraCambio)
             DecCambioMoneta(pbDataOggi);
-        msMonCee = v(3);
+        moneta.msMonCee = v(3);
     }
 
     const bool stessa
@@ -68,7 +68,7 @@ void frmPNTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi)
 void frmPNTest::AbilitaCampiMoneta(bool pbCambio, bool pbTotMoneta, bool pbTotDitta)
 {
     const bool valida = !txt(200)->text().trimmed().isEmpty() && !InErrore(txt(200));
-    const bool cee = valida && UgualeRidotto(msMonCee, "S");
+    const bool cee = valida && UgualeRidotto(moneta.msMonCee, "S");
     AbilitaControllo(txt(210), pbCambio && !cee);
     ComHlp(210)->setEnabled(pbCambio && !cee);
     const bool stessa

@@ -41,7 +41,7 @@ void frmPNTest::DettOrdColFat(const QString &colonne)
 {
     oGriglia.colonneFat
         = LeggiColonnePersonali(colonne, RegoleColonneTestata(osFilePNDet, osFilePNDetApp, osFilePNTest));
-    mbOrdColFat = oGriglia.colonneFat.inVigore;
+    impostazioni.mbOrdColFat = oGriglia.colonneFat.inVigore;
     if (!oGriglia.colonneFat.scartate.isEmpty())
         MostraInBarraStato(AvvisoColonneScartate(oGriglia.colonneFat.scartate));
 }
@@ -50,14 +50,14 @@ void frmPNTest::DettOrdColDiv(const QString &colonne)
 {
     oGriglia.colonneDiv
         = LeggiColonnePersonali(colonne, RegoleColonneTestata(osFilePNDet, osFilePNDetApp, osFilePNTest));
-    mbOrdColDiv = oGriglia.colonneDiv.inVigore;
+    impostazioni.mbOrdColDiv = oGriglia.colonneDiv.inVigore;
     if (!oGriglia.colonneDiv.scartate.isEmpty())
         MostraInBarraStato(AvvisoColonneScartate(oGriglia.colonneDiv.scartate));
 }
 
 QString frmPNTest::EtichettaDettTmpFinestra() const
 {
-    return EtichettaDettTmp(msUtente, gContesto().Host().NomeTerminale(),
+    return EtichettaDettTmp(impostazioni.msUtente, gContesto().Host().NomeTerminale(),
         QStringLiteral("frmPNTest") + osTipoArcPn.trimmed().toUpper());
 }
 
@@ -73,16 +73,16 @@ void frmPNTest::MostraDett()
     r.sorgente = osFilePNDet;
     r.anno = u.CIntero(txt(20)->text());
     r.numReg = u.CLungo(txt(10)->text());
-    if (mbDettTmp) {
+    if (impostazioni.mbDettTmp) {
         const QString etichetta = EtichettaDettTmpFinestra();
         r.sorgente = SorgenteDettTmp(c, MessaggiProgramma(), etichetta, r.anno, r.numReg, osFilePNDet);
         if (r.sorgente == TabellaDettTmp())
             r.utente = etichetta;
     }
-    r.tipoDett = msTipoDett;
-    r.registroIva = RegistroIva(msTipoReg);
+    r.tipoDett = causale.msTipoDett;
+    r.registroIva = RegistroIva(causale.msTipoReg);
     r.monetaEstera = txt(200)->text().trimmed().compare(c.gsMonetaDitta.trimmed(), Qt::CaseInsensitive) != 0;
-    r.personali = UgualeRidotto(msTipoDett, "D") ? &oGriglia.colonneDiv : &oGriglia.colonneFat;
+    r.personali = UgualeRidotto(causale.msTipoDett, "D") ? &oGriglia.colonneDiv : &oGriglia.colonneFat;
 
     oGriglia.Apri(c.Db(), c.gsConnessione, r);
     if (dbgDett->model() != &oGriglia.Modello())
@@ -93,7 +93,8 @@ void frmPNTest::MostraDett()
 
     if (!r.registroIva) {
         const TotaliDare t = GrigliaTestata::LeggiTotaliDare(c.Db(), c.gsConnessione, r);
-        txt(230)->setText(t.righe == 0 ? QString() : Importo(QVariant::fromValue(t.importoMon), miNumDecMon));
+        txt(230)->setText(
+            t.righe == 0 ? QString() : Importo(QVariant::fromValue(t.importoMon), moneta.miNumDecMon));
         txt(240)->setText(
             t.righe == 0 ? QString() : Importo(QVariant::fromValue(t.importo), c.monDitta.numDec));
         return;
@@ -103,20 +104,20 @@ void frmPNTest::MostraDett()
             txt(i)->clear();
         lab(150)->clear();
         lab(300)->clear();
-        msCodClieForn.clear();
-        msFornBlackList.clear();
+        causale.msCodClieForn.clear();
+        controparte.msFornBlackList.clear();
         return;
     }
     txt(150)->setText(oGriglia.PrimaRiga(QStringLiteral("Conto")).toString());
-    DecodConto(txt(150), lab(150), miTipoDecodCF, false, 0, false);
-    msCodClieForn = txt(150)->text();
+    DecodConto(txt(150), lab(150), causale.miTipoDecodCF, false, 0, false);
+    causale.msCodClieForn = txt(150)->text();
     const QVariant dare = oGriglia.PrimaRiga(QStringLiteral("Dare"));
     txt(230)->setText(
-        Importo(u.Vuoto(dare) ? oGriglia.PrimaRiga(QStringLiteral("Avere")) : dare, miNumDecMon));
+        Importo(u.Vuoto(dare) ? oGriglia.PrimaRiga(QStringLiteral("Avere")) : dare, moneta.miNumDecMon));
     txt(240)->setText(Importo(oGriglia.PrimaRiga(QStringLiteral("ImpMonCorr")), c.monDitta.numDec));
     txt(300)->setText(oGriglia.PrimaRiga(QStringLiteral("ContoBlakList")).toString());
     DecodConto(txt(300), lab(300), 2, false, 0, false);
-    msFornBlackList = txt(300)->text();
+    controparte.msFornBlackList = txt(300)->text();
 }
 
 void frmPNTest::FormatColDett()
@@ -127,7 +128,8 @@ void frmPNTest::FormatColDett()
         fattore = odRisVidVal > 0 ? odRisVidVal : 1;
     const Contesto &c = gContesto();
     oGriglia.FormatColDett(*dbgDett,
-        { FormatoOppure(msFormMonImp, miNumDecMon), FormatoOppure(c.monDitta.formImp2, c.monDitta.numDec) },
+        { FormatoOppure(moneta.msFormMonImp, moneta.miNumDecMon),
+            FormatoOppure(c.monDitta.formImp2, c.monDitta.numDec) },
         fattore);
 }
 
@@ -138,7 +140,7 @@ void frmPNTest::SvuotaDett()
 
 void frmPNTest::RilasciaDett()
 {
-    if (mbDettTmp)
+    if (impostazioni.mbDettTmp)
         CancellaDettTmp(gContesto(), EtichettaDettTmpFinestra());
 }
 

@@ -51,24 +51,24 @@ ProtocolloTestata frmPNTest::ProtocolloMostrato() const
     p.preDoc = txt(110)->text();
     p.numDoc = txt(120)->text();
     p.dataDoc = DataDa(txt(130)->text());
-    p.tipoCausale = msTipoCausale;
-    p.tipoReg = msTipoReg;
-    p.segnoPrinc = msSegnoPrinc;
-    p.obbProtocollo = msObbProtocollo;
-    p.regimeMargine = msRegimeMargine;
-    p.tipoDett = msTipoDett;
-    p.numAutom = msNumAutom;
-    p.ncAcqNonSepar = mbNcAcqNonSepar;
-    p.ivaCassaAttiva = msIvaCassaAttiva;
+    p.tipoCausale = causale.msTipoCausale;
+    p.tipoReg = causale.msTipoReg;
+    p.segnoPrinc = causale.msSegnoPrinc;
+    p.obbProtocollo = causale.msObbProtocollo;
+    p.regimeMargine = causale.msRegimeMargine;
+    p.tipoDett = causale.msTipoDett;
+    p.numAutom = impostazioni.msNumAutom;
+    p.ncAcqNonSepar = impostazioni.mbNcAcqNonSepar;
+    p.ivaCassaAttiva = impostazioni.msIvaCassaAttiva;
     p.inserimento = ModoCorrente() == 2;
     p.tipoArchivio = osTipoArcPn;
     p.tabellaTestata = osFilePNTest;
-    p.docModif = mbDocModif;
-    p.numProtModif = mbNumProtModif;
-    p.ditAttivita = msDitAttivita;
-    p.tipoLiqIva = msTipoLiqIva;
-    p.dataUltAggIva = msDataUltAggIva;
-    p.ivaCassaUltAgg = msIvaCassaUltAgg;
+    p.docModif = numeri.mbDocModif;
+    p.numProtModif = numeri.mbNumProtModif;
+    p.ditAttivita = numeri.msDitAttivita;
+    p.tipoLiqIva = numeri.msTipoLiqIva;
+    p.dataUltAggIva = iva.msDataUltAggIva;
+    p.ivaCassaUltAgg = iva.msIvaCassaUltAgg;
     return p;
 }
 
@@ -76,14 +76,14 @@ TestataDaControllare frmPNTest::TestataMostrata() const
 {
     TestataDaControllare t;
     t.tipoArcPn = osTipoArcPn;
-    t.tipoReg = msTipoReg;
-    t.tipoCausale = msTipoCausale;
-    t.trasportatori = msTrasportatori;
-    t.tipoLiqIva = msTipoLiqIva;
-    t.accProtInf = msAccProtInf;
-    t.attivita = msDitAttivita;
-    t.tipoDett = msTipoDett;
-    t.ivaCassaAttiva = msIvaCassaAttiva;
+    t.tipoReg = causale.msTipoReg;
+    t.tipoCausale = causale.msTipoCausale;
+    t.trasportatori = causale.msTrasportatori;
+    t.tipoLiqIva = numeri.msTipoLiqIva;
+    t.accProtInf = impostazioni.msAccProtInf;
+    t.attivita = numeri.msDitAttivita;
+    t.tipoDett = causale.msTipoDett;
+    t.ivaCassaAttiva = impostazioni.msIvaCassaAttiva;
     t.modo = ModoCorrente();
     t.numReg = txt(10)->text();
     t.anno = txt(20)->text();
@@ -120,13 +120,13 @@ void frmPNTest::RiportaProtocollo(const ProtocolloTestata &p, bool prefissoErrat
         MostraInBarraStato(p.messaggio);
     lab(80)->setText(p.avvisoProt);
     lab(80)->setVisible(!p.avvisoProt.isEmpty());
-    mbNumProtModif = p.numProtModif;
-    msDitAttivita = p.ditAttivita;
-    msTipoLiqIva = p.tipoLiqIva;
-    msDataUltAggIva = p.dataUltAggIva;
-    msIvaCassaUltAgg = p.ivaCassaUltAgg;
-    msRiepIvaCassaDa = p.riepIvaCassaDa;
-    msRiepIvaCassaA = p.riepIvaCassaA;
+    numeri.mbNumProtModif = p.numProtModif;
+    numeri.msDitAttivita = p.ditAttivita;
+    numeri.msTipoLiqIva = p.tipoLiqIva;
+    iva.msDataUltAggIva = p.dataUltAggIva;
+    iva.msIvaCassaUltAgg = p.ivaCassaUltAgg;
+    iva.msRiepIvaCassaDa = p.riepIvaCassaDa;
+    iva.msRiepIvaCassaA = p.riepIvaCassaA;
 }
 
 bool frmPNTest::LeggiNumProt(bool pbCercaSempre, bool pbAggNum, bool pbLeggiIvaRiep)
@@ -163,25 +163,25 @@ void frmPNTest::LeggiDitAttivita()
 {
     ProtocolloTestata p = ProtocolloMostrato();
     pn::LeggiDitAttivita(gContesto(), p);
-    msDitAttivita = p.ditAttivita;
+    numeri.msDitAttivita = p.ditAttivita;
 }
 
 bool frmPNTest::VerDataUltReg(int16_t piAnno)
 {
     // The settlement is that of the register the boxes name now.
-    const bool riepilogo = !msTipoReg.trimmed().isEmpty() && !UgualeRidotto(osTipoArcPn, "F");
+    const bool riepilogo = !causale.msTipoReg.trimmed().isEmpty() && !UgualeRidotto(osTipoArcPn, "F");
     if (riepilogo)
         LeggiDitAttivita();
     ProtocolloTestata p = ProtocolloMostrato();
     const bool esito = pn::VerDataUltReg(
-        gContesto(), MessaggiProgramma(), TestataMostrata(), piAnno, msTipoContabilita, &p);
+        gContesto(), MessaggiProgramma(), TestataMostrata(), piAnno, numeri.msTipoContabilita, &p);
     // Only a VAT causal outside the off-books archive reads the summary.
     if (riepilogo) {
-        msTipoLiqIva = p.tipoLiqIva;
-        msDataUltAggIva = p.dataUltAggIva;
-        msIvaCassaUltAgg = p.ivaCassaUltAgg;
-        msRiepIvaCassaDa = p.riepIvaCassaDa;
-        msRiepIvaCassaA = p.riepIvaCassaA;
+        numeri.msTipoLiqIva = p.tipoLiqIva;
+        iva.msDataUltAggIva = p.dataUltAggIva;
+        iva.msIvaCassaUltAgg = p.ivaCassaUltAgg;
+        iva.msRiepIvaCassaDa = p.riepIvaCassaDa;
+        iva.msRiepIvaCassaA = p.riepIvaCassaA;
         // A notice that hides no other message of the status bar.
         if (!p.messaggio.isEmpty() && (!staBarra_ || staBarra_->currentMessage().isEmpty()))
             MostraInBarraStato(p.messaggio);

@@ -101,7 +101,7 @@ MovimentoDaAggiornare SalvaTestata::movimento() const
     m.tabellaDett = f_.osFilePNDet;
     m.anno = ggUtil().CIntero(testo(20));
     m.numReg = ggUtil().CLungo(testo(10));
-    m.tipoDett = f_.msTipoDett;
+    m.tipoDett = f_.causale.msTipoDett;
     return m;
 }
 
@@ -109,7 +109,7 @@ int32_t SalvaTestata::RicUltNum()
 {
     const Contesto &ctx = gContesto();
     const int32_t numero = NumeroRegistrazioneSuccessivo(
-        ctx, MessaggiProgramma(), ggUtil().CIntero(testo(20)), f_.osFilePNTest, f_.msAzzera);
+        ctx, MessaggiProgramma(), ggUtil().CIntero(testo(20)), f_.osFilePNTest, f_.impostazioni.msAzzera);
     f_.txt(10)->setText(QString::number(numero));
     return numero;
 }
@@ -159,18 +159,20 @@ QVariant SalvaTestata::ricerca()
     if (!UgualeTesto(f_.osTipoArcPn, "A") && nuovo)
         f_.ogComPag->ImpostaRicercaNuovo(1);
     if (Vuoto(testo(20)) && nuovo)
-        f_.txt(20)->setText(QString::number(f_.miAnnoCorr));
+        f_.txt(20)->setText(QString::number(f_.impostazioni.miAnnoCorr));
     return 0;
 }
 
-void SalvaTestata::rifiutaSuCausale(QVariant &pvRit, QVariantList &pvArray, const QString &stato)
+QVariant SalvaTestata::rifiutaSu(
+    QVariant &pvRit, QVariantList &pvArray, const QString &colonna, const QString &stato)
 {
     if (!stato.isEmpty())
         f_.MostraInBarraStato(stato);
-    pvRit = QStringLiteral("Causale");
+    pvRit = colonna;
     while (pvArray.size() < 2)
         pvArray.append(QVariant());
-    pvArray[1] = pvRit;
+    pvArray[1] = colonna;
+    return 1;
 }
 
 QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
@@ -191,18 +193,11 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
         return 1;
     }
 
-    const auto rifiutaSu = [&](const QString &colonna) {
-        pvRit = colonna;
-        while (pvArray.size() < 2)
-            pvArray.append(QVariant());
-        pvArray[1] = colonna;
-        return QVariant(1);
-    };
     QString colonna;
     if (!ControllaLimitiTestata(msg, LimitiMostrati(), colonna))
-        return rifiutaSu(colonna);
+        return rifiutaSu(pvRit, pvArray, colonna);
 
-    if (!ConfermaAnnoRegistrazione(ctx, msg, f_.mbSegnAnnoPrec, ggUtil().CIntero(testo(20)),
+    if (!ConfermaAnnoRegistrazione(ctx, msg, f_.impostazioni.mbSegnAnnoPrec, ggUtil().CIntero(testo(20)),
             dataDa(testo(30)).isValid() ? dataDa(testo(30)) : DataVuota)) {
         f_.txt(30)->setFocus();
         pvRit = 1;
@@ -211,8 +206,8 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
 
     ControparteTestata c;
     c.modo = modo();
-    c.tipoDett = f_.msTipoDett;
-    c.tipoContoCF = f_.miTipoContoCF;
+    c.tipoDett = f_.causale.msTipoDett;
+    c.tipoContoCF = f_.causale.miTipoContoCF;
     c.contoMancante = Vuoto(testo(150)) || InErrore(f_.txt(150));
     c.blackListErrato = InErrore(f_.txt(300));
     c.partitaIva = f_.lab(152)->text();
@@ -222,21 +217,17 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
     c.moneta = testo(200);
     c.monetaDitta = ctx.gsMonetaDitta;
     QString stato;
-    if (!ControllaControparte(msg, c, stato)) {
-        rifiutaSuCausale(pvRit, pvArray, stato);
-        return 1;
-    }
-    if (modo() >= 2 && f_.mbIntraCee && f_.mbRevCharge) {
-        rifiutaSuCausale(pvRit, pvArray, TestoCausaleIntraRevCharge(testo(40)));
-        return 1;
-    }
+    if (!ControllaControparte(msg, c, stato))
+        return rifiutaSu(pvRit, pvArray, QStringLiteral("Causale"), stato);
+    if (modo() >= 2 && f_.causale.mbIntraCee && f_.causale.mbRevCharge)
+        return rifiutaSu(pvRit, pvArray, QStringLiteral("Causale"), TestoCausaleIntraRevCharge(testo(40)));
 
     TestataDaControllare t;
     t.tipoArcPn = f_.osTipoArcPn;
-    t.tipoReg = f_.msTipoReg;
-    t.tipoCausale = f_.msTipoCausale;
-    t.trasportatori = f_.msTrasportatori;
-    t.accProtInf = f_.msAccProtInf;
+    t.tipoReg = f_.causale.msTipoReg;
+    t.tipoCausale = f_.causale.msTipoCausale;
+    t.trasportatori = f_.causale.msTrasportatori;
+    t.accProtInf = f_.impostazioni.msAccProtInf;
     t.modo = modo();
     t.numReg = testo(10);
     t.anno = testo(20);
@@ -249,11 +240,8 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
     t.contoCF = testo(150);
     int16_t annoEse = 0;
     QString statoDate;
-    if (!ContrDateVal(ctx, msg, t, colonna, true, annoEse, &statoDate)) {
-        if (!statoDate.isEmpty())
-            f_.MostraInBarraStato(statoDate);
-        return rifiutaSu(colonna);
-    }
+    if (!ContrDateVal(ctx, msg, t, colonna, true, annoEse, &statoDate))
+        return rifiutaSu(pvRit, pvArray, colonna, statoDate);
     bool numeroDoppio = false;
     colonna.clear();
     const bool accettato = ContrAcqDocDoppio(ctx, msg, t, colonna, numeroDoppio);
@@ -263,7 +251,7 @@ QVariant SalvaTestata::controlloRecord(QVariant &pvRit, QVariantList &pvArray)
         f_.lab(120)->show();
     }
     if (!accettato)
-        return rifiutaSu(colonna);
+        return rifiutaSu(pvRit, pvArray, colonna);
     return 0;
 }
 
@@ -280,8 +268,8 @@ LimitiTestata SalvaTestata::LimitiMostrati() const
     l.altreDate = { campo(130, "DataDoc", "Data Documento"), campo(270, "DataScad", "Data Scadenza"),
         campo(350, "DataIncasso", "Data Incasso"), campo(1450, "DataDocOrig", "Data Documento Riferimento"),
         campo(182, "FEDataRicSdi", "Data Ricezione SDI") };
-    l.numeraAlSalvataggio = modo() == 2 && !UgualeTesto(f_.osTipoArcPn, "A") && !f_.mbNumRegImm;
-    l.obbProtocollo = UgualeTesto(f_.msObbProtocollo.trimmed(), "S");
+    l.numeraAlSalvataggio = modo() == 2 && !UgualeTesto(f_.osTipoArcPn, "A") && !f_.impostazioni.mbNumRegImm;
+    l.obbProtocollo = UgualeTesto(f_.causale.msObbProtocollo.trimmed(), "S");
     return l;
 }
 
@@ -289,12 +277,12 @@ QVariant SalvaTestata::controlloDati(QVariant &pvRit)
 {
     DocumentiTestata d;
     d.modo = modo();
-    d.tipoDett = f_.msTipoDett;
-    d.obbProtocollo = f_.msObbProtocollo;
-    d.obbDocumento = f_.msObbDocumento;
-    d.regInsoluto = f_.msRegInsoluto;
+    d.tipoDett = f_.causale.msTipoDett;
+    d.obbProtocollo = f_.causale.msObbProtocollo;
+    d.obbDocumento = f_.causale.msObbDocumento;
+    d.regInsoluto = f_.causale.msRegInsoluto;
     d.tipoArc = f_.osTipoArcPn;
-    d.tipoCausale = f_.msTipoCausale;
+    d.tipoCausale = f_.causale.msTipoCausale;
     if (!f_.osFilePNScad.trimmed().isEmpty())
         d.tabellaScadenze = f_.osFilePNScad;
     d.anno = ggUtil().CIntero(testo(20));
@@ -309,7 +297,7 @@ QVariant SalvaTestata::controlloDati(QVariant &pvRit)
 
 QVariant SalvaTestata::confronta()
 {
-    oCambi = ConfrontaTestata(MessaggiProgramma(), oBase, ValoriMostrati(), f_.msTipoDett);
+    oCambi = ConfrontaTestata(MessaggiProgramma(), oBase, ValoriMostrati(), f_.causale.msTipoDett);
     return 0;
 }
 
@@ -337,13 +325,13 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
     }
 
     // 2-3. The invoice a variation note refers to.
-    if (UgualeTesto(f_.msNotaVar.trimmed(), "S")) {
-        if (UgualeTesto(f_.msNotaVarDataObblig.trimmed(), "S")
+    if (UgualeTesto(f_.causale.msNotaVar.trimmed(), "S")) {
+        if (UgualeTesto(f_.impostazioni.msNotaVarDataObblig.trimmed(), "S")
             && RiferimentoNotaMancante(testo(1430), testo(1440), testo(1450))) {
             frmMsgCom::msgCom(QStringLiteral("Fattura di riferimento obbligatoria nelle note di variazione"));
             return rifiuta();
         }
-        if (UgualeTesto(f_.msNotaVarVerEsiste.trimmed(), "S")) {
+        if (UgualeTesto(f_.impostazioni.msNotaVarVerEsiste.trimmed(), "S")) {
             QString gruppo, mastro, conto;
             DividiConto(testo(150), gruppo, mastro, conto);
             if (!VerifDocDoppio(ctx, testo(1430), testo(1440), testo(1450), gruppo, mastro, conto)
@@ -395,7 +383,7 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
         // save can take it meanwhile; on a server a number taken meanwhile is answered by the
         // retry of the write.
         if (!UgualeTesto(f_.osTipoArcPn, "A") && testo(10).trimmed() == QLatin1String("0")
-            && !f_.mbNumRegImm) {
+            && !f_.impostazioni.mbNumRegImm) {
             RicUltNum();
             numerataQui_ = true;
         }
@@ -410,20 +398,20 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
         p.preDoc = testo(110);
         p.numDoc = testo(120);
         p.dataDoc = dataDa(testo(130));
-        p.tipoCausale = f_.msTipoCausale;
-        p.tipoReg = f_.msTipoReg;
-        p.segnoPrinc = f_.msSegnoPrinc;
-        p.obbProtocollo = f_.msObbProtocollo;
-        p.regimeMargine = f_.msRegimeMargine;
-        p.tipoDett = f_.msTipoDett;
-        p.numAutom = f_.msNumAutom;
-        p.ncAcqNonSepar = f_.mbNcAcqNonSepar;
-        p.ivaCassaAttiva = f_.msIvaCassaAttiva;
+        p.tipoCausale = f_.causale.msTipoCausale;
+        p.tipoReg = f_.causale.msTipoReg;
+        p.segnoPrinc = f_.causale.msSegnoPrinc;
+        p.obbProtocollo = f_.causale.msObbProtocollo;
+        p.regimeMargine = f_.causale.msRegimeMargine;
+        p.tipoDett = f_.causale.msTipoDett;
+        p.numAutom = f_.impostazioni.msNumAutom;
+        p.ncAcqNonSepar = f_.impostazioni.mbNcAcqNonSepar;
+        p.ivaCassaAttiva = f_.impostazioni.msIvaCassaAttiva;
         p.inserimento = modo() == 2;
         p.tipoArchivio = f_.osTipoArcPn;
         p.tabellaTestata = f_.osFilePNTest;
-        p.docModif = f_.mbDocModif;
-        p.numProtModif = f_.mbNumProtModif;
+        p.docModif = f_.numeri.mbDocModif;
+        p.numProtModif = f_.numeri.mbNumProtModif;
         // A shown entry keeps the protocol it was read with, even one another entry shares.
         p.controllaDoppio = modo() != 1
             || oBase.preProt.trimmed().compare(p.pref.trimmed(), Qt::CaseInsensitive) != 0
@@ -439,7 +427,7 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
             }
             return rifiuta();
         }
-        f_.mbModNumProt = p.modNumProt;
+        f_.numeri.mbModNumProt = p.modNumProt;
         if (p.numProt != numPrima) {
             f_.txt(80)->setText(p.numProt);
             f_.txt(110)->setText(p.preDoc);
@@ -483,7 +471,7 @@ QVariant SalvaTestata::dopoScriviRiga(QVariant &pvRit, QVariantList &pvArray)
     // the unit of work, it sees what they committed, so that ten attempts are never spent on
     // numbers already known to be taken.
     const int32_t libero = NumeroRegistrazioneSuccessivo(
-        gContesto(), messaggiUnita(), ggUtil().CIntero(testo(20)), f_.osFilePNTest, f_.msAzzera);
+        gContesto(), messaggiUnita(), ggUtil().CIntero(testo(20)), f_.osFilePNTest, f_.impostazioni.msAzzera);
     f_.txt(10)->setText(QString::number(std::max(ggUtil().CLungo(testo(10)) + 1, libero)));
     pvRit = 4;
     return 0;
@@ -522,9 +510,9 @@ bool SalvaTestata::aggiornaDopoScrittura()
         } else {
             ScadenzeTestata s;
             s.tipoArc = f_.osTipoArcPn;
-            s.tipoCausale = f_.msTipoCausale;
-            s.obbCondPag = f_.msObbCondPag;
-            s.fattCreaScad = f_.msFattCreaScad;
+            s.tipoCausale = f_.causale.msTipoCausale;
+            s.obbCondPag = f_.causale.msObbCondPag;
+            s.fattCreaScad = f_.impostazioni.msFattCreaScad;
             s.aggScad = oCambi.miAggScad;
             s.tabellaTes = f_.osFilePNTest;
             s.tabellaDett = f_.osFilePNDet;
@@ -673,7 +661,7 @@ QVariant SalvaTestata::dopoSalva(QVariant &pvRit, QVariantList &pvArray)
         SalDatiBase(true);
     }
     numerataQui_ = false;
-    if (UgualeTesto(f_.msObbCondPag.trimmed(), "S") && apriScadenziario)
+    if (UgualeTesto(f_.causale.msObbCondPag.trimmed(), "S") && apriScadenziario)
         f_.GestScadenziario();
     return 0;
 }

@@ -92,7 +92,10 @@ private:
     void avvisa(const QString &testo);
     // Where the engines run inside the save tell the operator: kept until the unit is over.
     SinkMessaggi &messaggiUnita();
-    void rifiutaSuCausale(QVariant &pvRit, QVariantList &pvArray, const QString &stato);
+    // Refuses the write on a column, whose box the component then enters; the reason, when there
+    // is one, stays in the status bar.
+    QVariant rifiutaSu(
+        QVariant &pvRit, QVariantList &pvArray, const QString &colonna, const QString &stato = {});
     MovimentoDaAggiornare movimento() const;
     int16_t modo() const;
     QString testo(int indice) const;

@@ -50,8 +50,8 @@ void frmPNTest::StatoCambiato(int16_t s)
         AbilitaControllo(txt(i), s == 0);
     picFatPass->setVisible(s == 0);
     Pulsante(QStringLiteral("Dettaglio"))->setEnabled(s == 1 || s == 2 || s == 7);
-    if (oPassiCausale.AbilPulsCespiti)
-        oPassiCausale.AbilPulsCespiti(true);
+    if (causale.oPassiCausale.AbilPulsCespiti)
+        causale.oPassiCausale.AbilPulsCespiti(true);
 
     // Entries of a year the company no longer posts in are only shown, except off-books ones.
     const bool soloLettura = oiAbilRW == 0
@@ -93,16 +93,16 @@ void frmPNTest::SuggerimentoRicerca()
 
 void frmPNTest::OrdineTabInserimento(int16_t s)
 {
-    const bool ordinata = mbOrdIns && maiOrdIns.size() > 1;
+    const bool ordinata = impostazioni.mbOrdIns && impostazioni.maiOrdIns.size() > 1;
     if (s == 2) {
-        if (mbOrdIns) {
+        if (impostazioni.mbOrdIns) {
             if (ordinata) {
                 if (ordineProgetto_.isEmpty())
                     for (QWidget *w : ControlliFuocoInOrdine(this))
                         ordineProgetto_ << w;
                 // The operator's boxes first, in the operator's order; the rest as designed.
                 QList<QWidget *> ordine;
-                for (int i : maiOrdIns)
+                for (int i : impostazioni.maiOrdIns)
                     ordine << txt(i);
                 for (const QPointer<QWidget> &w : ordineProgetto_)
                     if (w && !ordine.contains(w.data()))
@@ -111,8 +111,8 @@ void frmPNTest::OrdineTabInserimento(int16_t s)
                 mbInComando = false;
             }
             LasciaEventiInSospeso();
-            if (!maiOrdIns.isEmpty())
-                txt(maiOrdIns.first())->setFocus();
+            if (!impostazioni.maiOrdIns.isEmpty())
+                txt(impostazioni.maiOrdIns.first())->setFocus();
         } else if (ogComPag) {
             if (QWidget *w = ogComPag->ControlloAttivo())
                 w->setFocus();
@@ -135,24 +135,24 @@ void frmPNTest::RecordMostrato()
     const Utilita &u = ggUtil();
     const int16_t modo = ModoCorrente();
 
-    mbNumProtModif = modo == 1;
-    mbDocModif = modo == 1;
+    numeri.mbNumProtModif = modo == 1;
+    numeri.mbDocModif = modo == 1;
     AggMonCor();
-    miAnnoLetto = u.CIntero(txt(20)->text());
+    numeri.miAnnoLetto = u.CIntero(txt(20)->text());
 
     const auto chiama = [](const std::function<void(bool)> &routine) {
         if (routine)
             routine(false);
     };
     MostraCausale(false);
-    chiama(oPassiCausale.MostraPagamento);
+    chiama(causale.oPassiCausale.MostraPagamento);
     chiama(oPassiCampi.MostraCentroDiCosto);
     MostraMoneta(true, false, false);
     chiama(oPassiCampi.MostraContratto);
     AggNonText();
     if (modo == 1)
         MostraDett();
-    chiama(oPassiCausale.MostraClieForn);
+    chiama(causale.oPassiCausale.MostraClieForn);
     MostraDocNotaCred();
     chiama(oPassiCampi.MostraFornBlacklist);
 
@@ -160,7 +160,7 @@ void frmPNTest::RecordMostrato()
     lab(80)->hide();
     lab(120)->hide();
     if (UgualeRidotto(osTipoArcPn, "F"))
-        Pulsante(QStringLiteral("Contab"))->setEnabled(modo == 1 && UgualeRidotto(msTipoDett, "D"));
+        Pulsante(QStringLiteral("Contab"))->setEnabled(modo == 1 && UgualeRidotto(causale.msTipoDett, "D"));
     AbilDisabVariaz(Vuoto(txt(250)->text()), Vuoto(txt(260)->text()));
 
     QDate data;
@@ -170,7 +170,7 @@ void frmPNTest::RecordMostrato()
         // A text that is no date belongs to no fiscal year.
     }
     int16_t esercizio = InizioEsercizio(c, data.isValid() ? QVariant(data) : QVariant(DataVuota));
-    msTipoContabilita = LeggiEsercizio(QStringLiteral("TipoContabilita"), esercizio).toString();
+    numeri.msTipoContabilita = LeggiEsercizio(QStringLiteral("TipoContabilita"), esercizio).toString();
     LeggiDitAttivita();
     if (!Vuoto(txt(30)->text()) && !InErrore(txt(30)) && data.isValid())
         LeggiIvaRiep(static_cast<int16_t>(data.year()));
@@ -178,7 +178,7 @@ void frmPNTest::RecordMostrato()
     oSalva.SalDatiBase(false);
     AbilPulsDisRiagIva();
     AbilPulsCreaCollegate();
-    if (modo == 2 && txt(10)->text() == QLatin1String("0") && mbNumRegImm)
+    if (modo == 2 && txt(10)->text() == QLatin1String("0") && impostazioni.mbNumRegImm)
         oSalva.RicUltNum();
 }
 
@@ -187,11 +187,11 @@ void frmPNTest::LeggiIvaRiep(int16_t piAnno)
     ProtocolloTestata p = ProtocolloMostrato();
     int16_t ultimoPeriodo = 0;
     pn::LeggiIvaRiep(gContesto(), MessaggiProgramma(), p, piAnno, false, ultimoPeriodo);
-    msTipoLiqIva = p.tipoLiqIva;
-    msDataUltAggIva = p.dataUltAggIva;
-    msIvaCassaUltAgg = p.ivaCassaUltAgg;
-    msRiepIvaCassaDa = p.riepIvaCassaDa;
-    msRiepIvaCassaA = p.riepIvaCassaA;
+    numeri.msTipoLiqIva = p.tipoLiqIva;
+    iva.msDataUltAggIva = p.dataUltAggIva;
+    iva.msIvaCassaUltAgg = p.ivaCassaUltAgg;
+    iva.msRiepIvaCassaDa = p.riepIvaCassaDa;
+    iva.msRiepIvaCassaA = p.riepIvaCassaA;
 }
 
 void frmPNTest::PaginaSvuotata(bool monetaPredefinita)
@@ -199,9 +199,9 @@ void frmPNTest::PaginaSvuotata(bool monetaPredefinita)
     Contesto &c = gContesto();
     const int16_t modo = ModoCorrente();
 
-    miAnnoLetto = 0;
-    msDataUltAggIva.clear();
-    msIvaCassaUltAgg.clear();
+    numeri.miAnnoLetto = 0;
+    iva.msDataUltAggIva.clear();
+    iva.msIvaCassaUltAgg.clear();
     AbilDisabVariaz(true, true);
 
     if (modo == 3) {
@@ -242,15 +242,15 @@ void frmPNTest::SvuotaDatiDerivati(int16_t modo, bool monetaPredefinita)
         lab(i)->clear();
     for (int i : { 50, 150, 300, 230, 240, 1430, 1440, 1450 })
         txt(i)->clear();
-    miTipoContoCF = 0;
-    msCodClieForn.clear();
-    msFornBlackList.clear();
-    msTipoHelpCF.clear();
+    causale.miTipoContoCF = 0;
+    causale.msCodClieForn.clear();
+    controparte.msFornBlackList.clear();
+    causale.msTipoHelpCF.clear();
     oSalva.msSiValuta = QStringLiteral("S");
-    mbSplitPay = false;
+    causale.mbSplitPay = false;
     lab(360)->hide();
-    mbNumProtModif = false;
-    mbDocModif = false;
+    numeri.mbNumProtModif = false;
+    numeri.mbDocModif = false;
 
     // "InMuovi" keeps the key typed for the search that became a new entry.
     if (ogComPag && !UgualeRidotto(ogComPag->LeggiOpzione(QStringLiteral("InMuovi"), 12).toString(), "S")) {
@@ -265,48 +265,49 @@ void frmPNTest::SvuotaDatiDerivati(int16_t modo, bool monetaPredefinita)
         MostraMoneta(true, true, true);
     }
 
-    msDescrCausale.clear();
-    msTipoCausale.clear();
-    msTipoReg.clear();
-    msSegnoPrinc.clear();
-    msGruppoIvaSosp.clear();
-    msMastroIvaSosp.clear();
-    msContoIvaSosp.clear();
-    msIntraCee.clear();
-    msRevCharge.clear();
-    mbIntraCee = false;
-    mbRevCharge = false;
-    msIvaCausale.clear();
-    msObbProtocollo.clear();
-    msObbDocumento.clear();
-    msObbCondPag.clear();
-    msPagInc.clear();
-    msDitAttivita.clear();
-    msCoPartGruppo.clear();
-    msCoPartMastro.clear();
-    msCoPartConto.clear();
+    causale.msDescrCausale.clear();
+    causale.msTipoCausale.clear();
+    causale.msTipoReg.clear();
+    causale.msSegnoPrinc.clear();
+    causale.msGruppoIvaSosp.clear();
+    causale.msMastroIvaSosp.clear();
+    causale.msContoIvaSosp.clear();
+    causale.msIntraCee.clear();
+    causale.msRevCharge.clear();
+    causale.mbIntraCee = false;
+    causale.mbRevCharge = false;
+    causale.msIvaCausale.clear();
+    causale.msObbProtocollo.clear();
+    causale.msObbDocumento.clear();
+    causale.msObbCondPag.clear();
+    causale.msPagInc.clear();
+    numeri.msDitAttivita.clear();
+    causale.msCoPartGruppo.clear();
+    causale.msCoPartMastro.clear();
+    causale.msCoPartConto.clear();
     // Nothing of the previous counterpart stays: its accounts, its VAT number and its balance.
-    for (QString *m : { &msGruppoContr, &msMastroContr, &msContoContr, &msGruppoCFColl, &msMastroCFColl,
-             &msContoCFColl, &msCliForFittizio, &msIvaClieForn, &msIvaCassaDisabil })
+    for (QString *m : { &controparte.msGruppoContr, &controparte.msMastroContr, &controparte.msContoContr,
+             &controparte.msGruppoCFColl, &controparte.msMastroCFColl, &controparte.msContoCFColl,
+             &controparte.msCliForFittizio, &controparte.msIvaClieForn, &controparte.msIvaCassaDisabil })
         m->clear();
     lab(152)->clear();
     lab(155)->clear();
-    msBanca.clear();
-    msCCorrente.clear();
-    msRagRB.clear();
-    msRegInsoluto.clear();
-    msPagamInsoluto.clear();
-    msGenDaCespiti.clear();
-    msCespitiCausale.clear();
-    msCausConcatenata.clear();
+    controparte.msBanca.clear();
+    controparte.msCCorrente.clear();
+    controparte.msRagRB.clear();
+    causale.msRegInsoluto.clear();
+    causale.msPagamInsoluto.clear();
+    causale.msGenDaCespiti.clear();
+    causale.msCespitiCausale.clear();
+    causale.msCausConcatenata.clear();
     oSalva.msStato.clear();
-    mdPercCostoInded = 0;
-    msImportNoCee = QStringLiteral("N");
-    msImportAutRsm = QStringLiteral("N");
-    msFattDett = QStringLiteral("N");
-    msNotaVar = QStringLiteral("N");
-    mbSoggRitAcc = false;
-    msRegimeMargine.clear();
+    causale.mdPercCostoInded = 0;
+    causale.msImportNoCee = QStringLiteral("N");
+    causale.msImportAutRsm = QStringLiteral("N");
+    causale.msFattDett = QStringLiteral("N");
+    causale.msNotaVar = QStringLiteral("N");
+    causale.mbSoggRitAcc = false;
+    causale.msRegimeMargine.clear();
 
     if (staBarra_)
         staBarra_->clearMessage();

@@ -29,7 +29,7 @@ void frmPNTest::GestTrasPNDef()
         rifiuto("Funzione abilitata solo in variazione");
         return;
     }
-    if (!UgualeTesto(msTipoDett.trimmed(), "D")) {
+    if (!UgualeTesto(causale.msTipoDett.trimmed(), "D")) {
         rifiuto("Funzione non abilitata per questo tipo di causale");
         return;
     }
@@ -68,14 +68,14 @@ void frmPNTest::DopoTrasPNDef(int16_t &piRisult)
 {
     setEnabled(true);
     if (piRisult == 1) {
-        mbCancAutom = true;
+        cancella.mbCancAutom = true;
         try {
             ButtonComando(QStringLiteral("Cancella"));
         } catch (...) {
-            mbCancAutom = false;
+            cancella.mbCancAutom = false;
             throw;
         }
-        mbCancAutom = false;
+        cancella.mbCancAutom = false;
     } else if (piRisult > 1) {
         ButtonComando(QStringLiteral("Ricerca"));
     }

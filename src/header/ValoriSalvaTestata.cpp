@@ -25,9 +25,9 @@ QString Didascalia(const frmPNTest &f, int indice)
 
 int CampoRifiutatoTestata(const frmPNTest &f, QString &rifiuto)
 {
-    const QString contoCF = f.miTipoContoCF == 2 ? QStringLiteral("Fornitore")
-        : f.miTipoContoCF == 3                   ? QStringLiteral("Cliente")
-                                                 : QStringLiteral("Conto");
+    const QString contoCF = f.causale.miTipoContoCF == 2 ? QStringLiteral("Fornitore")
+        : f.causale.miTipoContoCF == 3                   ? QStringLiteral("Cliente")
+                                                         : QStringLiteral("Conto");
     struct Codice
     {
         int indice;
@@ -37,7 +37,7 @@ int CampoRifiutatoTestata(const frmPNTest &f, QString &rifiuto)
     };
     const Codice codici[] = {
         { 40, "Causale", QStringLiteral("Causale"), {} },
-        { 150, "Conto", contoCF, f.miTipoDecodCF },
+        { 150, "Conto", contoCF, f.causale.miTipoDecodCF },
         { 300, "Conto", QStringLiteral("Fornitore per blacklist"), 2 },
         { 180, "Pagamento", QStringLiteral("Pagamento"), {} },
         { 200, "Moneta", QStringLiteral("Moneta"), {} },
@@ -52,7 +52,8 @@ int CampoRifiutatoTestata(const frmPNTest &f, QString &rifiuto)
         if (!rifiuto.isEmpty())
             return c.indice;
     }
-    const std::pair<int, int> totali[] = { { 230, f.miNumDecMon }, { 240, gContesto().monDitta.numDec } };
+    const std::pair<int, int> totali[]
+        = { { 230, f.moneta.miNumDecMon }, { 240, gContesto().monDitta.numDec } };
     for (const auto &[indice, decimali] : totali) {
         if (!f.txt.Esiste(indice))
             continue;

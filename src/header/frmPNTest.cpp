@@ -125,9 +125,9 @@ frmPNTest::frmPNTest()
 {
     setWindowTitle(QStringLiteral("Gestione Prima Nota"));
     resize(900, 600);
-    oPassiCausale.AbilPulsScad = [this] { AbilPulsScad(); };
-    oPassiCausale.AbilPulsCespiti = [this](bool pbAbil) { AbilPulsCespiti(pbAbil); };
-    oPassiCausale.IvaPerCassaControlla = [this](const QString &cosa) { IvaPerCassaControlla(cosa); };
+    causale.oPassiCausale.AbilPulsScad = [this] { AbilPulsScad(); };
+    causale.oPassiCausale.AbilPulsCespiti = [this](bool pbAbil) { AbilPulsCespiti(pbAbil); };
+    causale.oPassiCausale.IvaPerCassaControlla = [this](const QString &cosa) { IvaPerCassaControlla(cosa); };
     costruisci();
     CreaControlliCampi();
     CreaControlliControparte();
@@ -405,15 +405,15 @@ void frmPNTest::Form_Load()
         ImpostaForm(*this, OpzioniCaricamento());
         miTimAzione = -1;
         miTxtAttivo = -1;
-        olPosDett = -1;
-        oiInDett = -1;
+        dettaglio.olPosDett = -1;
+        dettaglio.oiInDett = -1;
         // A window loaded again after it was closed starts as a new one: it takes commands and
         // its boxes hold nothing of the entry it showed.
         mbInScarico = false;
         miChiudiFrm = 0;
         for (int i : txt.Indici())
             txt(i)->clear();
-        msNumAutom = LeggiParametro(QStringLiteral("Ditta.NumAutom"));
+        impostazioni.msNumAutom = LeggiParametro(QStringLiteral("Ditta.NumAutom"));
 
         collegaComponente();
 
@@ -452,21 +452,21 @@ void frmPNTest::azzeraStato()
 {
     mbAggDett = true;
     miTimAzione = miTxtAttivo = miTxtInUscita = -1;
-    olPosDett = -1;
-    oiInDett = -1;
+    dettaglio.olPosDett = -1;
+    dettaglio.oiInDett = -1;
     mbNoCheClick = mbComandoAnnullato = false;
-    miAnnoLetto = 0;
-    msDataUltAggIva.clear();
-    msIvaCassaUltAgg.clear();
-    mbRigeneraScad = mbCespitiInAttesa = false;
-    msIvaCassaDisabil.clear();
+    numeri.miAnnoLetto = 0;
+    iva.msDataUltAggIva.clear();
+    iva.msIvaCassaUltAgg.clear();
+    scadenziario.mbRigeneraScad = mbCespitiInAttesa = false;
+    controparte.msIvaCassaDisabil.clear();
     msComandoInCorso.clear();
-    mbNumProtModif = mbDocModif = mbModNumProt = mbCancAutom = false;
-    mbIntraCee = mbRevCharge = false;
-    miNumScad = 0;
+    numeri.mbNumProtModif = numeri.mbDocModif = numeri.mbModNumProt = cancella.mbCancAutom = false;
+    causale.mbIntraCee = causale.mbRevCharge = false;
+    controparte.miNumScad = 0;
     miChiudiFrm = 0;
     miAggTest = 0;
-    mbInComando = mbScadDaClieForn = mbScadDopoIns = mbInScarico = false;
+    mbInComando = scadenziario.mbScadDaClieForn = scadenziario.mbScadDopoIns = mbInScarico = false;
     oSalva.oCambi = CambiTestata {};
     mgCtlAttivo_ = nullptr;
 }
@@ -476,16 +476,16 @@ void frmPNTest::leggiImpostazioni()
     QString valore;
     LeggiIni(QStringLiteral("Configurazioni"), QStringLiteral("PNDettLarg"), QStringLiteral("0"), valore);
     Geometria g = GeometriaDaTesto(valore);
-    olFormDettWidth = g.dimensione;
-    olFormDettLeft = g.posizione;
+    dettaglio.olFormDettWidth = g.dimensione;
+    dettaglio.olFormDettLeft = g.posizione;
     LeggiIni(QStringLiteral("Configurazioni"), QStringLiteral("PNDettAlt"), QStringLiteral("0"), valore);
     g = GeometriaDaTesto(valore);
-    olFormDettHeight = g.dimensione;
-    olFormDettTop = g.posizione;
+    dettaglio.olFormDettHeight = g.dimensione;
+    dettaglio.olFormDettTop = g.posizione;
 
     const QString pn = QStringLiteral("PN");
     mbAggDett = true;
-    mbTornaInIns = !UgualeRidotto(Personal(pn, QStringLiteral("NoInsAutom")), "S");
+    impostazioni.mbTornaInIns = !UgualeRidotto(Personal(pn, QStringLiteral("NoInsAutom")), "S");
     mgCtlAttivo_ = nullptr;
 
     const QString annoCorr = LeggiParametro(QStringLiteral("Coge.AnnoCorr"));
@@ -493,58 +493,59 @@ void frmPNTest::leggiImpostazioni()
     const int anno = annoCorr.trimmed().isEmpty() ? 0 : annoCorr.trimmed().toInt(&ok);
     if (!ok || anno < -32768 || anno > 32767)
         throw ErroreVb(13, QStringLiteral("Tipo non corrispondente"));
-    miAnnoCorr = static_cast<int16_t>(anno);
-    msAzzera = LeggiParametro(QStringLiteral("Coge.Azzera"));
-    msFattCreaScad = LeggiParametro(QStringLiteral("Fat.FattCreaScad"));
-    if (msFattCreaScad.isEmpty())
-        msFattCreaScad = QStringLiteral("N");
+    impostazioni.miAnnoCorr = static_cast<int16_t>(anno);
+    impostazioni.msAzzera = LeggiParametro(QStringLiteral("Coge.Azzera"));
+    impostazioni.msFattCreaScad = LeggiParametro(QStringLiteral("Fat.FattCreaScad"));
+    if (impostazioni.msFattCreaScad.isEmpty())
+        impostazioni.msFattCreaScad = QStringLiteral("N");
 
-    mbSegnAnnoPrec = UgualeRidotto(Personal(pn, QStringLiteral("SegnAnnoPrec"), QStringLiteral("S")), "S");
-    mbNumRegImm = UgualeRidotto(Personal(pn, QStringLiteral("NumRegImm")), "S");
-    mbNcAcqNonSepar = UgualeRidotto(Personal(pn, QStringLiteral("NcAcqSepar")), "N");
-    msFattDescrAgg = Personal(pn, QStringLiteral("FattDescrAgg"));
-    msAccProtInf = NormalizzaAccProtInf(Personal(pn, QStringLiteral("AccProtInf")));
+    impostazioni.mbSegnAnnoPrec
+        = UgualeRidotto(Personal(pn, QStringLiteral("SegnAnnoPrec"), QStringLiteral("S")), "S");
+    impostazioni.mbNumRegImm = UgualeRidotto(Personal(pn, QStringLiteral("NumRegImm")), "S");
+    impostazioni.mbNcAcqNonSepar = UgualeRidotto(Personal(pn, QStringLiteral("NcAcqSepar")), "N");
+    impostazioni.msFattDescrAgg = Personal(pn, QStringLiteral("FattDescrAgg"));
+    impostazioni.msAccProtInf = NormalizzaAccProtInf(Personal(pn, QStringLiteral("AccProtInf")));
 
-    msCauRegPerdita.clear();
+    impostazioni.msCauRegPerdita.clear();
     mbCespitiInAttesa = false;
-    msCauRegPerdita = LeggiCausaleRegPerdita(gContesto());
+    impostazioni.msCauRegPerdita = LeggiCausaleRegPerdita(gContesto());
 
-    msIvaCassaAttiva = LeggiParametro(QStringLiteral("CoGe.IvaCassaAttiva"));
-    if (!UgualeRidotto(msIvaCassaAttiva, "N")) {
-        msIvaPerCassaDa = LeggiParametro(QStringLiteral("CoGe.IvaPerCassaDa"));
-        msIvaPerCassaA = LeggiParametro(QStringLiteral("CoGe.IvaPerCassaA"));
-        msDittaProcConcDa = LeggiParametro(QStringLiteral("CoGe.DataProcConcDa"));
-        msDittaProcConcA = LeggiParametro(QStringLiteral("CoGe.DataProcConcA"));
+    impostazioni.msIvaCassaAttiva = LeggiParametro(QStringLiteral("CoGe.IvaCassaAttiva"));
+    if (!UgualeRidotto(impostazioni.msIvaCassaAttiva, "N")) {
+        impostazioni.msIvaPerCassaDa = LeggiParametro(QStringLiteral("CoGe.IvaPerCassaDa"));
+        impostazioni.msIvaPerCassaA = LeggiParametro(QStringLiteral("CoGe.IvaPerCassaA"));
+        impostazioni.msDittaProcConcDa = LeggiParametro(QStringLiteral("CoGe.DataProcConcDa"));
+        impostazioni.msDittaProcConcA = LeggiParametro(QStringLiteral("CoGe.DataProcConcA"));
         Che(340)->setEnabled(true);
     } else {
         Che(340)->setEnabled(false);
-        msIvaPerCassaDa.clear();
-        msIvaPerCassaA.clear();
-        msDittaProcConcDa.clear();
-        msDittaProcConcA.clear();
+        impostazioni.msIvaPerCassaDa.clear();
+        impostazioni.msIvaPerCassaA.clear();
+        impostazioni.msDittaProcConcDa.clear();
+        impostazioni.msDittaProcConcA.clear();
     }
     miTxtInUscita = -1;
 
-    miRitAccFornAutom
+    impostazioni.miRitAccFornAutom
         = static_cast<int16_t>(Personal(pn, QStringLiteral("RitAccFornAutom")).trimmed().toInt());
     ordineInserimento();
     colonneGriglia();
 
-    msDirDocCollegato = SostituisciParametri(Personal(pn, QStringLiteral("DirDocCollegato")),
-        QStringLiteral("§"), QStringLiteral("Base"), msDirDocPar, msDirDocVal);
-    masValRifAnniPrec = { QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("B") };
-    msNotaVarDataObblig = Personal(pn, QStringLiteral("NotaVarDataObblig"), QStringLiteral("S"));
-    msNotaVarVerEsiste = Personal(pn, QStringLiteral("NotaVarVerEsiste"), QStringLiteral("S"));
-    mbUsaMonetaInPartite = UgualeRidotto(
+    impostazioni.msDirDocCollegato = SostituisciParametri(Personal(pn, QStringLiteral("DirDocCollegato")),
+        QStringLiteral("§"), QStringLiteral("Base"), impostazioni.msDirDocPar, impostazioni.msDirDocVal);
+    impostazioni.masValRifAnniPrec = { QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("B") };
+    impostazioni.msNotaVarDataObblig = Personal(pn, QStringLiteral("NotaVarDataObblig"), QStringLiteral("S"));
+    impostazioni.msNotaVarVerEsiste = Personal(pn, QStringLiteral("NotaVarVerEsiste"), QStringLiteral("S"));
+    impostazioni.mbUsaMonetaInPartite = UgualeRidotto(
         Personal(QStringLiteral("Coge"), QStringLiteral("UsaMonetaInPartite"), QStringLiteral("N")), "S");
     QString dettTmp = Personal(pn, QStringLiteral("MostraDettTmp"));
     if (dettTmp.trimmed().isEmpty())
         LeggiIni(pn, QStringLiteral("MostraDettTmp"), QString(), dettTmp);
-    mbDettTmp = UgualeRidotto(dettTmp, "S");
-    msUtente = gContesto().Host().UtenteMenu();
+    impostazioni.mbDettTmp = UgualeRidotto(dettTmp, "S");
+    impostazioni.msUtente = gContesto().Host().UtenteMenu();
     // Handed on as the operator wrote it: the list checks it where it builds its statement.
     frmPNTestLis.osListaOrdin = Personal(pn, QStringLiteral("ListaOrdin"));
-    mbNoDecPrefDaCau
+    impostazioni.mbNoDecPrefDaCau
         = UgualeRidotto(Personal(pn, QStringLiteral("NoDecPrefDaCau"), QStringLiteral("N")), "S");
 }
 
@@ -554,13 +555,13 @@ void frmPNTest::ordineInserimento()
     const QString perIndice = Personal(pn, QStringLiteral("GestOrdIns"));
     const QString perTab
         = perIndice.trimmed().isEmpty() ? Personal(pn, QStringLiteral("GestOrdInsTab")) : QString();
-    maiOrdIns.clear();
-    maiTabIndexOrig.clear();
-    maiOrdRipristino.clear();
-    mbOrdIns = !perIndice.trimmed().isEmpty() || !perTab.trimmed().isEmpty();
-    if (!mbOrdIns)
+    impostazioni.maiOrdIns.clear();
+    impostazioni.maiTabIndexOrig.clear();
+    impostazioni.maiOrdRipristino.clear();
+    impostazioni.mbOrdIns = !perIndice.trimmed().isEmpty() || !perTab.trimmed().isEmpty();
+    if (!impostazioni.mbOrdIns)
         return;
-    maiOrdIns = OrdineInserimento(
+    impostazioni.maiOrdIns = OrdineInserimento(
         perIndice, perTab, [this](int i) { return txt.Esiste(i); },
         [this](int tab) {
             for (int i : txt.Indici())
@@ -568,47 +569,50 @@ void frmPNTest::ordineInserimento()
                     return i;
             return -1;
         });
-    mbOrdIns = !maiOrdIns.isEmpty();
-    if (!mbOrdIns)
+    impostazioni.mbOrdIns = !impostazioni.maiOrdIns.isEmpty();
+    if (!impostazioni.mbOrdIns)
         return;
-    for (int i : maiOrdIns)
-        maiTabIndexOrig << TabIndex(txt(i));
-    maiOrdRipristino << OrdinaTabIndex(-1, *this, maiOrdIns);
-    for (int i = 1; i < maiOrdIns.size(); ++i)
-        maiOrdRipristino << OrdinaTabIndex(
-            static_cast<int16_t>(TabIndex(txt(maiOrdIns.at(maiOrdRipristino.at(i - 1))))), *this, maiOrdIns);
+    for (int i : impostazioni.maiOrdIns)
+        impostazioni.maiTabIndexOrig << TabIndex(txt(i));
+    impostazioni.maiOrdRipristino << OrdinaTabIndex(-1, *this, impostazioni.maiOrdIns);
+    for (int i = 1; i < impostazioni.maiOrdIns.size(); ++i)
+        impostazioni.maiOrdRipristino << OrdinaTabIndex(
+            static_cast<int16_t>(
+                TabIndex(txt(impostazioni.maiOrdIns.at(impostazioni.maiOrdRipristino.at(i - 1))))),
+            *this, impostazioni.maiOrdIns);
 }
 
 void frmPNTest::colonneGriglia()
 {
     const QString pn = QStringLiteral("PN");
-    msDettOrdInsFat = Personal(pn, QStringLiteral("DettOrdInsFat"));
-    msDettOrdInsTabFat = Personal(pn, QStringLiteral("DettOrdInsTabFat"));
-    masColEspr = { QStringLiteral("PianoConti.Descrizione"), QStringLiteral("TabIva.DescrizioneBreve"),
-        osFilePNDet + QStringLiteral(".ImpostaMon"), osFilePNDet + QStringLiteral(".DareAvere"),
-        QStringLiteral("CentriDiCosto.CentrodiCosto"), osFilePNDet + QStringLiteral(".DescrAgg") };
-    masColAlias = { QStringLiteral("DescrizioneConto"), QStringLiteral("Aliquota"), QStringLiteral("Imposta"),
-        QStringLiteral("DareAvere"), QStringLiteral("CentroDiCosto"),
+    impostazioni.msDettOrdInsFat = Personal(pn, QStringLiteral("DettOrdInsFat"));
+    impostazioni.msDettOrdInsTabFat = Personal(pn, QStringLiteral("DettOrdInsTabFat"));
+    impostazioni.masColEspr
+        = { QStringLiteral("PianoConti.Descrizione"), QStringLiteral("TabIva.DescrizioneBreve"),
+              osFilePNDet + QStringLiteral(".ImpostaMon"), osFilePNDet + QStringLiteral(".DareAvere"),
+              QStringLiteral("CentriDiCosto.CentrodiCosto"), osFilePNDet + QStringLiteral(".DescrAgg") };
+    impostazioni.masColAlias = { QStringLiteral("DescrizioneConto"), QStringLiteral("Aliquota"),
+        QStringLiteral("Imposta"), QStringLiteral("DareAvere"), QStringLiteral("CentroDiCosto"),
         QStringLiteral("DescrizioneAggiuntiva") };
     // The editors get the settings as written and parse them with the same rules; the header's
     // lists fall back to the editors'.
-    msDettOrdColFat = Personal(pn, QStringLiteral("DettOrdColFat"));
-    msDettOrdColTestFat = Personal(pn, QStringLiteral("DettOrdColTestFat"));
-    if (msDettOrdColTestFat.trimmed().isEmpty())
-        msDettOrdColTestFat = msDettOrdColFat;
-    mbOrdColFat = false;
-    if (!msDettOrdColTestFat.trimmed().isEmpty())
-        DettOrdColFat(msDettOrdColTestFat);
+    impostazioni.msDettOrdColFat = Personal(pn, QStringLiteral("DettOrdColFat"));
+    impostazioni.msDettOrdColTestFat = Personal(pn, QStringLiteral("DettOrdColTestFat"));
+    if (impostazioni.msDettOrdColTestFat.trimmed().isEmpty())
+        impostazioni.msDettOrdColTestFat = impostazioni.msDettOrdColFat;
+    impostazioni.mbOrdColFat = false;
+    if (!impostazioni.msDettOrdColTestFat.trimmed().isEmpty())
+        DettOrdColFat(impostazioni.msDettOrdColTestFat);
 
-    msDettOrdInsDiv = Personal(pn, QStringLiteral("DettOrdInsDiv"));
-    msDettOrdInsTabDiv = Personal(pn, QStringLiteral("DettOrdInsTabDiv"));
-    msDettOrdColDiv = Personal(pn, QStringLiteral("DettOrdColDiv"));
-    msDettOrdColTestDiv = Personal(pn, QStringLiteral("DettOrdColTestDiv"));
-    if (msDettOrdColTestDiv.trimmed().isEmpty())
-        msDettOrdColTestDiv = msDettOrdColDiv;
-    mbOrdColDiv = false;
-    if (!msDettOrdColTestDiv.trimmed().isEmpty())
-        DettOrdColDiv(msDettOrdColTestDiv);
+    impostazioni.msDettOrdInsDiv = Personal(pn, QStringLiteral("DettOrdInsDiv"));
+    impostazioni.msDettOrdInsTabDiv = Personal(pn, QStringLiteral("DettOrdInsTabDiv"));
+    impostazioni.msDettOrdColDiv = Personal(pn, QStringLiteral("DettOrdColDiv"));
+    impostazioni.msDettOrdColTestDiv = Personal(pn, QStringLiteral("DettOrdColTestDiv"));
+    if (impostazioni.msDettOrdColTestDiv.trimmed().isEmpty())
+        impostazioni.msDettOrdColTestDiv = impostazioni.msDettOrdColDiv;
+    impostazioni.mbOrdColDiv = false;
+    if (!impostazioni.msDettOrdColTestDiv.trimmed().isEmpty())
+        DettOrdColDiv(impostazioni.msDettOrdColTestDiv);
 }
 
 void frmPNTest::ContrFattPass()
@@ -642,7 +646,7 @@ void frmPNTest::collegaComponente()
     const QDate fine = data(LeggiParametro(QStringLiteral("CoGe.DataFineCont")));
     const PredefinitiTestata predefiniti
         = PredefinitiNuovaTestata([&c](const QDate &d, int16_t &anno) { return AnnoDaData(c, d, anno); },
-            c.gtDataLavoro, miAnnoCorr, inizio, fine);
+            c.gtDataLavoro, impostazioni.miAnnoCorr, inizio, fine);
     frmPNTestLis.oiAnno = predefiniti.annoLista;
     RegistraCampiTestata(
         *ogComPag, [this](int i) -> QWidget * { return txt(i); }, predefiniti);
@@ -671,9 +675,10 @@ void frmPNTest::collegaComponente()
             ->setProperty("immagine", QString::fromLatin1(v.suggerimento).toInt());
     ImmaginiBarra(*tolComPag);
     Pulsante(QStringLiteral("Cespiti"))->setVisible(true);
-    mbLanCespiti = UgualeRidotto(Personal(QStringLiteral("PN"), QStringLiteral("LanCespiti")), "S");
+    impostazioni.mbLanCespiti
+        = UgualeRidotto(Personal(QStringLiteral("PN"), QStringLiteral("LanCespiti")), "S");
     const bool senzaScadenziario = UgualeRidotto(osTipoArcPn, "F")
-        || (UgualeRidotto(osTipoArcPn, "A") && UgualeRidotto(msFattCreaScad, "N"));
+        || (UgualeRidotto(osTipoArcPn, "A") && UgualeRidotto(impostazioni.msFattCreaScad, "N"));
     Pulsante(QStringLiteral("Scadenziario"))->setVisible(!senzaScadenziario);
     ogComPag->ImpostaOpzioneAvvio5(0);
 }
@@ -799,7 +804,7 @@ void frmPNTest::TasPagine_Click()
 
 void frmPNTest::MostraDocNotaCred()
 {
-    if (UgualeRidotto(msNotaVar, "S")) {
+    if (UgualeRidotto(causale.msNotaVar, "S")) {
         PicDocOrig->show();
         docOrigMostrato_ = true;
         return;

@@ -6,9 +6,13 @@
 #include "header/CancellaTestata.h"
 #include "header/CausaleTestata.h"
 #include "header/ClienteFornitoreTestata.h"
+#include "header/ComandiTestata.h"
 #include "header/DettaglioFattura.h"
+#include "header/DettaglioTestata.h"
 #include "header/GrigliaTestata.h"
+#include "header/ImpostazioniTestata.h"
 #include "header/MonetaTestata.h"
+#include "header/NumeriTestata.h"
 #include "header/SalvaTestata.h"
 #include "header/frmTrasPNDef.h"
 #include "kit/ui/Finestra.h"
@@ -47,12 +51,7 @@ class frmPNScadenze;
 // through the page-command component, with its toolbar, its tab pages and its panels.
 struct DescrittoreArchivio;
 
-class frmPNTest : public Finestra,
-                  public MembriFinestra,
-                  public FinestraPagina,
-                  public StatoCausaleTestata,
-                  public StatoMonetaTestata,
-                  public StatoControparteTestata
+class frmPNTest : public Finestra, public MembriFinestra, public FinestraPagina
 {
     Q_OBJECT
 
@@ -70,11 +69,6 @@ public:
     enum class Modo { Ricerca, Visualizza, Inserimento, Duplicazione };
     Modo oiModo = Modo::Ricerca;
 
-    // Geometry of the line editors ("PNDettLarg", "PNDettAlt").
-    int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
-    int32_t olPosDett = -1;
-    int16_t oiInDett = -1;
-
     // Controls.
     MatriceControlli<QLineEdit> txt { QStringLiteral("txt"), this };
     MatriceControlli<QLabel> lab { QStringLiteral("lab"), this };
@@ -83,8 +77,6 @@ public:
     std::unique_ptr<PaginaComandi> ogComPag;
     QToolBar *tolComPag = nullptr;
     TimerAzione timComPag { this };
-    QWidget *picTest = nullptr;
-    QWidget *picDett = nullptr;
     QWidget *PicDiversi = nullptr;
     QWidget *picFatPass = nullptr;
     QWidget *PicClieForn = nullptr;
@@ -96,50 +88,37 @@ public:
     // The checks before a write and the save of the header.
     SalvaTestata oSalva { *this };
 
-    // Settings read by the load.
-    bool mbTornaInIns = true, mbSegnAnnoPrec = true, mbNumRegImm = false, mbNcAcqNonSepar = false;
-    QString msFattDescrAgg, msAccProtInf;
-    int16_t miRitAccFornAutom = 0;
-    bool mbOrdIns = false;
-    QList<int> maiOrdIns, maiTabIndexOrig, maiOrdRipristino;
-    QString msDettOrdInsFat, msDettOrdInsTabFat, msDettOrdColFat, msDettOrdColTestFat;
-    QString msDettOrdInsDiv, msDettOrdInsTabDiv, msDettOrdColDiv, msDettOrdColTestDiv;
-    bool mbOrdColFat = false, mbOrdColDiv = false;
-    QStringList masColEspr, masColAlias; // entries 1 to 6 at positions 0 to 5
-    QStringList masValRifAnniPrec;
-    QString msDirDocCollegato, msDirDocPar, msDirDocVal;
-    QString msNotaVarDataObblig, msNotaVarVerEsiste;
-    bool mbUsaMonetaInPartite = false, mbDettTmp = false, mbNoDecPrefDaCau = false, mbLanCespiti = false;
-    QString msUtente;
-    int16_t miAnnoCorr = 0;
-    QString msAzzera, msFattCreaScad, msIvaCassaAttiva, msIvaPerCassaDa, msIvaPerCassaA;
-    QString msDittaProcConcDa, msDittaProcConcA, msNumAutom, msCauRegPerdita;
-    QString msNotaVar; // "S" when the causal is a variation note
+    // The settings read by the load.
+    ImpostazioniTestata impostazioni;
+
+    // What the causal, the currency and the counterpart of the entry leave for the rest of the
+    // window; each is written by its own file only.
+    StatoCausaleTestata causale;
+    StatoMonetaTestata moneta;
+    StatoControparteTestata controparte;
+    // The numbering, the VAT summary, the line editors, the due-date schedule, and the delete and
+    // duplication of the shown entry.
+    StatoNumeriTestata numeri;
+    StatoIvaTestata iva;
+    StatoDettaglioTestata dettaglio;
+    StatoScadenziarioTestata scadenziario;
+    StatoCancellaTestata cancella;
 
     // Window state.
     bool mbAggDett = true;
-    int16_t miTimAzione = -1, miTxtAttivo = -1, miTxtInUscita = -1;
+    int16_t miTimAzione = -1, miTxtInUscita = -1;
 
     // Command entry: the control that had the focus when the command started, the command whose
     // field check is running, and the flags that the field logic and the callbacks raise.
     QString msCtlAttivo, msComandoInCorso;
-    bool mbComandoAnnullato = false, mbInComando = false, mbScadDaClieForn = false, mbInScarico = false;
+    bool mbComandoAnnullato = false, mbInComando = false, mbInScarico = false;
     int16_t miChiudiFrm = 0; // 1 while the component's own close unloads the window
     int16_t miAggTest = 0; // change state of a saved header; 2 or more: the exchange rate changed
-    QString msTipoDett; // line kind of the causal: "F" invoice lines, else general-ledger lines
-    int16_t miAnnoDupl = 0;
-    int32_t mlNumRegDupl = 0;
-    int16_t miDuplInCorso = 0; // 1 once the first phase of a duplication is done
     QString msRecLock; // the handle of the entry's lock
-    bool mbCancAutom = false; // the program itself ordered the delete
-    CancellazioneTestata mCancellazione;
 
     // Check boxes, small buttons, labels and the line grid.
     bool mbNoCheClick = false;
     QHash<int, QString> masTxtPrec; // the text each box had when it got the focus
-    QString msNoteCF, msTipoHelpCF;
-    QString msDataUltAggIva, msIvaCassaUltAgg;
-    MatriceControlli<QPushButton> ComAnno { QStringLiteral("ComAnno"), this };
     MatriceControlli<QPushButton> ComHlp { QStringLiteral("ComHlp"), this };
     MatriceControlli<QLabel> label1 { QStringLiteral("label1"), this };
     MatriceControlli<QRadioButton> OptOperazRilIva { QStringLiteral("OptOperazRilIva"), this };
@@ -153,7 +132,6 @@ public:
     void SvuotaDett(); // the page holds no entry
     void RilasciaDett(); // the window closes: its rows of the scratch table go
     GrigliaTestata oGriglia;
-    QString msFornBlackList;
 
     // The answers to the component after an operation: its state changed (0 search, 1 shown,
     // 2 inserting, 7 a further state), the boxes hold a header, the page was emptied or copied
@@ -222,11 +200,6 @@ public:
     void AbilitaCampiMoneta(bool pbCambio, bool pbTotMoneta, bool pbTotDitta);
     ProtocolloTestata ProtocolloMostrato() const;
     TestataDaControllare TestataMostrata() const;
-    bool mbNumProtModif = false, mbDocModif = false;
-    // The number written at the save differs from the one shown: another user took it meanwhile.
-    bool mbModNumProt = false;
-    int16_t miAnnoLetto = 0; // year of the entry as read, 0 for a new one
-    QString msDitAttivita, msTipoLiqIva = QStringLiteral("M"), msTipoContabilita;
     PassiCampiTestata oPassiCampi;
     // The hand-over of the shown entry to its line editor (piDaIns 1: the header was just
     // inserted; pbDopoDupl: the working copy of a duplication is already there; piGestDupl handed
@@ -240,12 +213,6 @@ public:
     bool VerPagInc();
     // The VAT-on-cash-basis flag of an invoice worked out again after `psCosaCambiato` changed.
     void IvaPerCassaControlla(const QString &psCosaCambiato);
-    // The editors of this window: the general-ledger one, and the invoice one, made afresh for each
-    // hand-over unless the factory gives one.
-    std::unique_ptr<frmPNDettDiv> mfrmDettDiv;
-    std::unique_ptr<EditorDettaglioFat> mfrmDettFat;
-    std::function<std::unique_ptr<EditorDettaglioFat>()> FabbricaDettFat;
-    QString msRiepIvaCassaDa, msRiepIvaCassaA; // the activity's window of VAT on a cash basis
     virtual void GestScadenziario();
     // The companion registrations of the shown purchase, when they are missing.
     void GestCreaCollegate();
@@ -258,7 +225,6 @@ public:
     bool BloccaPerAggIva();
     virtual QString EseguiAggIva(bool pbRiagg, const QString &psDataUltAgg);
     void FineAggIva(const QString &psMsgErr, bool pbRiagg);
-    QString msAvvisiAggIva; // the notices of the last run: no failure, shown after its closing text
     // The fixed-asset hand-over: 0 prepares it (saving a changed header first), 1 prepares and
     // starts or tells the fixed-asset program, 2 sends what the last preparation stored.
     virtual void LanCespiti(int16_t piAvvia);
@@ -277,11 +243,6 @@ public:
     bool InVar() const;
     void DopoGestScadenziario();
     void TornaInIns();
-    std::unique_ptr<frmPNScadenze> mfrmScadenze;
-    bool mbRigeneraScad = false, mbScadDopoIns = false;
-    int16_t miTipoConto = 0; // of the counterpart: 3 customer, 2 supplier
-    QString msBanca, msCCorrente, msRagRB;
-    QString msCausaleTornaIns, msDataRegTornaIns;
 
     // Events of the check boxes, the small buttons, the line grid, the labels and the options.
     void Che_Click(int Index);
@@ -383,6 +344,13 @@ private:
     void azioneTimer(int16_t codice);
     void costruisciComandi();
     QWidget *controlloAttivo() const;
+
+    // What only the window's own routines touch: the header's and the lines' panels, the box that
+    // has the focus, and the year buttons.
+    QWidget *picTest = nullptr;
+    QWidget *picDett = nullptr;
+    int16_t miTxtAttivo = -1;
+    MatriceControlli<QPushButton> ComAnno { QStringLiteral("ComAnno"), this };
 
     QStatusBar *staBarra_ = nullptr;
     QStackedLayout *pilaPagine_ = nullptr;

@@ -259,7 +259,7 @@ protected:
 // 7 this year.
 void FatturaNumerata(BancoTestata &banco, frmPNTest &f)
 {
-    f.msNumAutom = QStringLiteral("S");
+    f.impostazioni.msNumAutom = QStringLiteral("S");
     banco.amb.host.ImpostaParametro(QStringLiteral("Ditta.RegIvaVen"), QStringLiteral("B"));
     banco.amb.host.ImpostaParametro(QStringLiteral("Ditta.EleRegIvaVen"), QStringLiteral("B"));
     const auto numeri = [&](int numero, int anno) {
@@ -504,7 +504,7 @@ TEST_F(CampiTestataFinestra, NumeroNuovoDiDocumentoSenzaPrefissoPrendeIlPunto)
     f->txt(120)->setText(QStringLiteral("15"));
     Entra(140);
     EXPECT_EQ(f->txt(110)->text(), QStringLiteral("."));
-    EXPECT_TRUE(f->mbDocModif);
+    EXPECT_TRUE(f->numeri.mbDocModif);
 }
 
 // --- the linked document ----------------------------------------------------------------------------
@@ -544,9 +544,9 @@ TEST_F(DocCollegatoTestata, AnnullandoIlDialogoIlCampoResta)
 
 TEST_F(DocCollegatoTestata, IlFileSceltoTieneIlSegnapostoDellaCartella)
 {
-    f->msDirDocCollegato = QStringLiteral("/srv/doc");
-    f->msDirDocPar = QStringLiteral("§DOC§");
-    f->msDirDocVal = QStringLiteral("/srv/doc");
+    f->impostazioni.msDirDocCollegato = QStringLiteral("/srv/doc");
+    f->impostazioni.msDirDocPar = QStringLiteral("§DOC§");
+    f->impostazioni.msDirDocVal = QStringLiteral("/srv/doc");
     risposta = QStringLiteral("/srv/doc/fatture/f2.pdf");
     PremiF2();
     ASSERT_EQ(richieste.size(), 1u);
@@ -619,7 +619,7 @@ TEST_F(RientroControllo, ComandoDuranteIlMessaggioDelControlloLanciatoDaUnComand
 
 TEST_F(RientroControllo, IlCampoSiPuoLasciareDiNuovoDopoIlControllo)
 {
-    f->msIvaCassaAttiva = QStringLiteral("A");
+    f->impostazioni.msIvaCassaAttiva = QStringLiteral("A");
     f->txt_LostFocus(70);
     f->txt_LostFocus(70);
     EXPECT_EQ(banco->messaggi.Testi(),
@@ -647,7 +647,7 @@ protected:
 TEST_P(TotaleTestata, IlTotaleInValutaPrendeIlFormatoDellaMoneta)
 {
     const CasoTotale &c = GetParam();
-    f->msFormMonImp = FormatoImportiMoneta(2);
+    f->moneta.msFormMonImp = FormatoImportiMoneta(2);
     f->txt_GotFocus(230);
     f->txt(230)->setText(QString::fromLatin1(c.testo));
     f->txt_LostFocus(230);
@@ -776,11 +776,11 @@ TEST_F(RicercaTestata, SoloMaiuscoleEMinuscoleNonSonoUnCambio)
     f->txt_GotFocus(110);
     f->txt(110)->setText(QStringLiteral("AB"));
     f->txt_LostFocus(110);
-    EXPECT_FALSE(f->mbDocModif);
+    EXPECT_FALSE(f->numeri.mbDocModif);
     f->txt_GotFocus(110);
     f->txt(110)->setText(QStringLiteral("AC"));
     f->txt_LostFocus(110);
-    EXPECT_TRUE(f->mbDocModif);
+    EXPECT_TRUE(f->numeri.mbDocModif);
 }
 
 } // namespace

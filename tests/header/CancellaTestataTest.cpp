@@ -208,8 +208,8 @@ TEST_F(CancellaDallaTestata, DuplicaNumeraSvuotaERipeteIlComandoDalTimer)
     banco->messaggi.Rispondi(1);
     f->ButtonComando(QStringLiteral("Duplica"));
     ASSERT_EQ(f->ogComPag->Modo(), ModoPagina::Duplicazione);
-    EXPECT_EQ(f->miAnnoDupl, anno);
-    EXPECT_EQ(f->mlNumRegDupl, 5);
+    EXPECT_EQ(f->cancella.miAnnoDupl, anno);
+    EXPECT_EQ(f->cancella.mlNumRegDupl, 5);
     EXPECT_EQ(banco->Testo(10), QStringLiteral("6"));
     for (int i : { 70, 80, 90, 110, 120, 130, 250, 260 })
         EXPECT_TRUE(banco->Testo(i).isEmpty()) << i;
@@ -247,8 +247,8 @@ TEST_F(CancellaDallaTestata, DuplicaConLaCopiaInUsoNonApreLeRighe)
     f->txt(20)->setText(QString::number(banco->anno));
     f->txt(10)->setText(QStringLiteral("6"));
     f->eventi.clear();
-    f->miAnnoDupl = static_cast<int16_t>(banco->anno);
-    f->mlNumRegDupl = 5;
+    f->cancella.miAnnoDupl = static_cast<int16_t>(banco->anno);
+    f->cancella.mlNumRegDupl = 5;
     DuplRigheDett(*f);
     EXPECT_TRUE(f->eventi.isEmpty());
     EXPECT_EQ(conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 1);

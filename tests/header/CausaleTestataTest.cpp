@@ -4,9 +4,9 @@
 #include "contesto/Contesto.h"
 #include "header/BancoTestata.h"
 #include "header/frmPNTest.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/Utilita.h"
 
 #include <QCheckBox>
@@ -203,17 +203,19 @@ TEST_P(StatoDaCausale, LaCausaleDecideDettaglioControparteEContiIva)
     Modo(ModoPagina::Inserimento);
     Digita(QString::fromLatin1(c.codice));
 
-    EXPECT_EQ(f->msTipoDett, QString::fromLatin1(c.dett));
+    EXPECT_EQ(f->causale.msTipoDett, QString::fromLatin1(c.dett));
     EXPECT_EQ(f->label1(150)->text(), QString::fromUtf8(c.etichetta));
-    EXPECT_EQ(f->miTipoContoCF, c.tipoConto);
-    EXPECT_EQ(f->miTipoDecodCF, c.tipoDecod);
-    EXPECT_EQ(f->msTipoHelpCF, QString::fromLatin1(c.help));
-    EXPECT_EQ(Conto(f->msGruppoIva, f->msMastroIva, f->msContoIva), QString::fromLatin1(c.iva));
-    EXPECT_EQ(
-        Conto(f->msGruppoIvaCassa, f->msMastroIvaCassa, f->msContoIvaCassa), QString::fromLatin1(c.cassa));
-    EXPECT_EQ(Conto(f->msGruppoIvaSosp, f->msMastroIvaSosp, f->msContoIvaSosp), QString::fromLatin1(c.sosp));
-    EXPECT_EQ(f->mbRevCharge, c.revCharge);
-    EXPECT_EQ(f->mbSplitPay, c.split);
+    EXPECT_EQ(f->causale.miTipoContoCF, c.tipoConto);
+    EXPECT_EQ(f->causale.miTipoDecodCF, c.tipoDecod);
+    EXPECT_EQ(f->causale.msTipoHelpCF, QString::fromLatin1(c.help));
+    EXPECT_EQ(Conto(f->causale.msGruppoIva, f->causale.msMastroIva, f->causale.msContoIva),
+        QString::fromLatin1(c.iva));
+    EXPECT_EQ(Conto(f->causale.msGruppoIvaCassa, f->causale.msMastroIvaCassa, f->causale.msContoIvaCassa),
+        QString::fromLatin1(c.cassa));
+    EXPECT_EQ(Conto(f->causale.msGruppoIvaSosp, f->causale.msMastroIvaSosp, f->causale.msContoIvaSosp),
+        QString::fromLatin1(c.sosp));
+    EXPECT_EQ(f->causale.mbRevCharge, c.revCharge);
+    EXPECT_EQ(f->causale.mbSplitPay, c.split);
     EXPECT_EQ(f->lab(360)->isHidden(), !c.split);
     EXPECT_EQ(messaggio(), QString::fromUtf8(c.messaggio));
     EXPECT_EQ(InErrore(f->txt(40)), *c.messaggio != 0);
@@ -295,7 +297,7 @@ TEST_F(Causale1, ObblighiDellaCausaleEFatturaElettronicaRicevuta)
     f->txt(194)->setText(QStringLiteral("12"));
     Digita(QStringLiteral("TA0"));
     EXPECT_FALSE(obbligo("Pagamento"));
-    EXPECT_EQ(f->msObbCondPag, QStringLiteral("N"));
+    EXPECT_EQ(f->causale.msObbCondPag, QStringLiteral("N"));
 
     // General lines: the document is never required.
     Digita(QStringLiteral("TG1"));
@@ -317,8 +319,8 @@ TEST_F(Causale1, DefaultDellaCausaleDigitataEsvuotataSuNuovaRegistrazione)
     EXPECT_TRUE(f->txt(90)->text().isEmpty());
 
     Digita(QString());
-    EXPECT_EQ(f->msTipoDett, QStringLiteral("D"));
-    EXPECT_TRUE(f->msTipoCausale.isEmpty());
+    EXPECT_EQ(f->causale.msTipoDett, QStringLiteral("D"));
+    EXPECT_TRUE(f->causale.msTipoCausale.isEmpty());
     EXPECT_EQ(f->txt(60)->text(), QStringLiteral("N"));
     EXPECT_TRUE(f->txt(50)->text().isEmpty());
     EXPECT_TRUE(messaggio().isEmpty());
@@ -336,7 +338,7 @@ TEST_F(Causale1, InsolutoPortaIlPannelloSenzaClienteEIlSuoPagamento)
     }
     Modo(ModoPagina::Inserimento);
     Digita(QStringLiteral("TG2"));
-    EXPECT_EQ(f->msTipoDett, QStringLiteral("D"));
+    EXPECT_EQ(f->causale.msTipoDett, QStringLiteral("D"));
     EXPECT_FALSE(f->PicClieForn->isHidden());
     EXPECT_TRUE(f->PicClieForn1->isHidden());
     EXPECT_EQ(f->txt(180)->text(), QStringLiteral("RB"));
@@ -350,13 +352,13 @@ TEST_F(Causale1, InsolutoPortaIlPannelloSenzaClienteEIlSuoPagamento)
 
 TEST_F(Causale1, PulsanteDelProtocolloSoloConNumerazioneAutomaticaInInserimento)
 {
-    f->msNumAutom = QStringLiteral("S");
+    f->impostazioni.msNumAutom = QStringLiteral("S");
     Modo(ModoPagina::Inserimento);
     Digita(QStringLiteral("TVP"));
     EXPECT_FALSE(f->ComHlp(80)->isHidden());
     Digita(QStringLiteral("TG1"));
     EXPECT_TRUE(f->ComHlp(80)->isHidden());
-    f->msNumAutom = QStringLiteral("N");
+    f->impostazioni.msNumAutom = QStringLiteral("N");
     Digita(QStringLiteral("TVP"));
     EXPECT_TRUE(f->ComHlp(80)->isHidden());
 }
@@ -364,10 +366,10 @@ TEST_F(Causale1, PulsanteDelProtocolloSoloConNumerazioneAutomaticaInInserimento)
 TEST_F(Causale1, LaRegistrazioneMostrataApplicaLaSuaCausaleELaSuaMoneta)
 {
     Modo(ModoPagina::Visualizza);
-    EXPECT_EQ(f->msTipoCausale, QStringLiteral("G"));
-    EXPECT_EQ(f->msTipoDett, QStringLiteral("D"));
-    EXPECT_FALSE(f->msDescrCausale.isEmpty());
-    EXPECT_EQ(f->msMonCee, QStringLiteral("S"));
+    EXPECT_EQ(f->causale.msTipoCausale, QStringLiteral("G"));
+    EXPECT_EQ(f->causale.msTipoDett, QStringLiteral("D"));
+    EXPECT_FALSE(f->causale.msDescrCausale.isEmpty());
+    EXPECT_EQ(f->moneta.msMonCee, QStringLiteral("S"));
     EXPECT_FALSE(f->txt(240)->isEnabled());
 }
 
@@ -377,8 +379,8 @@ TEST_F(Causale1, CodiceInesistenteNonToccaLoStato)
     Digita(QStringLiteral("TVP"));
     f->txt(40)->setText(QStringLiteral("ZZZ"));
     f->MostraCausale(false);
-    EXPECT_EQ(f->msTipoCausale, QStringLiteral("V"));
-    EXPECT_EQ(f->msTipoDett, QStringLiteral("F"));
+    EXPECT_EQ(f->causale.msTipoCausale, QStringLiteral("V"));
+    EXPECT_EQ(f->causale.msTipoDett, QStringLiteral("F"));
 }
 
 // --- a causal a shown entry cannot take ---------------------------------------------------------
@@ -406,13 +408,13 @@ TEST_P(RifiutoCausale, LaCausaleRifiutataTornaQuellaDiPrima)
     const CasoRifiuto &c = GetParam();
     Modo(c.modo);
     Applicata(QString::fromLatin1(c.precedente));
-    const QString tipoPrima = f->msTipoCausale;
+    const QString tipoPrima = f->causale.msTipoCausale;
     const QString descrPrima = f->txt(50)->text();
     Digita(QString::fromLatin1(c.nuova));
     EXPECT_EQ(messaggio(), QString::fromUtf8(c.messaggio));
     if (*c.messaggio) {
         EXPECT_EQ(f->txt(40)->text(), QString::fromLatin1(c.precedente));
-        EXPECT_EQ(f->msTipoCausale, tipoPrima);
+        EXPECT_EQ(f->causale.msTipoCausale, tipoPrima);
         EXPECT_EQ(f->txt(50)->text(), descrPrima);
     } else {
         EXPECT_EQ(f->txt(40)->text(), QString::fromLatin1(c.nuova));
@@ -487,8 +489,8 @@ TEST_P(MonetaTestata, CambioETotaliSeguonoLaMoneta)
     if (!*c.dataCambio) {
         EXPECT_TRUE(f->txt(210)->text().isEmpty());
     }
-    EXPECT_EQ(f->miNumDecMon, QString::fromLatin1(c.moneta) == QLatin1String("L.") ? 0 : 2);
-    EXPECT_EQ(f->msFormMonImp, FormatoImportiMoneta(f->miNumDecMon));
+    EXPECT_EQ(f->moneta.miNumDecMon, QString::fromLatin1(c.moneta) == QLatin1String("L.") ? 0 : 2);
+    EXPECT_EQ(f->moneta.msFormMonImp, FormatoImportiMoneta(f->moneta.miNumDecMon));
 }
 
 INSTANTIATE_TEST_SUITE_P(Monete, MonetaTestata,
@@ -538,7 +540,7 @@ TEST_F(Causale1, InRicercaLaMonetaEDecodificataSoltanto)
     EXPECT_EQ(f->lab(200)->text(), QStringLiteral("Lira italiana"));
     EXPECT_TRUE(f->txt(210)->isEnabled());
     EXPECT_EQ(f->txt(230)->isHidden(), visibile);
-    EXPECT_TRUE(f->msOperMoneta.isEmpty());
+    EXPECT_TRUE(f->moneta.msOperMoneta.isEmpty());
 }
 
 TEST_F(Causale1, IlCambioTrovatoVaNelCampoConSeiDecimali)
@@ -548,8 +550,8 @@ TEST_F(Causale1, IlCambioTrovatoVaNelCampoConSeiDecimali)
     f->txt(200)->setText(QStringLiteral("USD"));
     f->MostraMoneta(true, true, false);
     EXPECT_EQ(f->txt(210)->text(), QStringLiteral("1,200000"));
-    EXPECT_EQ(f->msOperMoneta, QStringLiteral("/"));
-    EXPECT_EQ(f->msMonCee, QStringLiteral("N"));
+    EXPECT_EQ(f->moneta.msOperMoneta, QStringLiteral("/"));
+    EXPECT_EQ(f->moneta.msMonCee, QStringLiteral("N"));
     // Showing an entry keeps its stored rate.
     f->txt(210)->setText(QStringLiteral("1,5"));
     f->MostraMoneta(true, false, false);

@@ -4,9 +4,9 @@
 
 #include "header/BancoTestata.h"
 
-#include "platform/db/Transazioni.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "scadenziario/frmPNScadenze.h"
@@ -98,11 +98,11 @@ TEST_P(ClieFornFinestra, DecodificaMostraNomePartitaIvaSaldoEChiuso)
     EXPECT_EQ(Barra(), QStringLiteral("P.Iva: 01234560157"));
     EXPECT_FALSE(f->lab(151)->isHidden());
     EXPECT_EQ(f->lab(155)->text(), QStringLiteral("1.220,00"));
-    EXPECT_EQ(f->miTipoConto, 3);
-    EXPECT_EQ(f->msBanca, QStringLiteral("Intesa"));
-    EXPECT_DOUBLE_EQ(f->mdPercRitAccCF, 4);
-    EXPECT_DOUBLE_EQ(f->mdPercRitAccDitta, 20);
-    EXPECT_TRUE(f->mbSoggRitAcc);
+    EXPECT_EQ(f->controparte.miTipoConto, 3);
+    EXPECT_EQ(f->controparte.msBanca, QStringLiteral("Intesa"));
+    EXPECT_DOUBLE_EQ(f->controparte.mdPercRitAccCF, 4);
+    EXPECT_DOUBLE_EQ(f->controparte.mdPercRitAccDitta, 20);
+    EXPECT_TRUE(f->causale.mbSoggRitAcc);
 
     // A customer without VAT number, open and without progressives.
     f->txt(150)->setText(QStringLiteral("01-03-103"));
@@ -172,19 +172,19 @@ TEST_P(CambioClieForn, DomandaEScritturaDelCambio)
         EXPECT_EQ(
             Conta(QStringLiteral("MovPnDett"), Dove() + QStringLiteral(" AND ContoCPartita = '102'")), 2);
         EXPECT_EQ(f->txt(150)->text(), QStringLiteral("01-03-102"));
-        EXPECT_EQ(f->msCodClieForn, QStringLiteral("01-03-102"));
+        EXPECT_EQ(f->causale.msCodClieForn, QStringLiteral("01-03-102"));
         EXPECT_EQ(f->lab(150)->text(), QStringLiteral("Verdi Costruzioni S.p.A."));
         // The due dates follow the new customer: the schedule opens, and the command that ran the
         // check is dropped.
-        EXPECT_EQ(f->oiInDett, 2);
+        EXPECT_EQ(f->dettaglio.oiInDett, 2);
         EXPECT_TRUE(f->mbComandoAnnullato);
-        EXPECT_FALSE(f->mbRigeneraScad);
+        EXPECT_FALSE(f->scadenziario.mbRigeneraScad);
         EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("Stato <> 'S'")), 0);
     } else {
         EXPECT_EQ(conto, QStringLiteral("101"));
         EXPECT_EQ(f->txt(150)->text(), QStringLiteral("01-03-101"));
         EXPECT_EQ(f->lab(150)->text(), QStringLiteral("Bianchi Arredamenti S.r.l."));
-        EXPECT_EQ(f->oiInDett, -1);
+        EXPECT_EQ(f->dettaglio.oiInDett, -1);
         EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
     }
     EXPECT_EQ(banco->messaggi.RisposteInAttesa(), 0u);
@@ -218,7 +218,7 @@ TEST_P(ClieFornFinestra, RicontabilizzazioneFallitaRimetteIlVecchioCliente)
         return r;
     };
     const QStringList prima = righe();
-    f->oAgganciCambio.dopo = [](FaseCommit fase) {
+    f->controparte.oAgganciCambio.dopo = [](FaseCommit fase) {
         if (fase == FaseCommit::Contabilizzato)
             throw ErroreVb(3146, QStringLiteral("guasto nella contabilizzazione"));
     };
@@ -228,10 +228,10 @@ TEST_P(ClieFornFinestra, RicontabilizzazioneFallitaRimetteIlVecchioCliente)
     EXPECT_TRUE(banco->messaggi.Testi().at(1).contains(QStringLiteral("guasto nella contabilizzazione")));
     EXPECT_EQ(f->txt(150)->text(), QStringLiteral("01-03-101"));
     EXPECT_EQ(f->lab(150)->text(), QStringLiteral("Bianchi Arredamenti S.r.l."));
-    EXPECT_EQ(f->msCodClieForn, QStringLiteral("01-03-101"));
+    EXPECT_EQ(f->causale.msCodClieForn, QStringLiteral("01-03-101"));
     EXPECT_EQ(righe(), prima);
     EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
 }
 
 TEST_P(ClieFornFinestra, PagamentoCentroDiCostoEContratto)
@@ -245,10 +245,10 @@ TEST_P(ClieFornFinestra, PagamentoCentroDiCostoEContratto)
     f->MostraClieForn(true);
     EXPECT_EQ(f->txt(180)->text(), QStringLiteral("RB60"));
     EXPECT_EQ(f->lab(180)->text(), QStringLiteral("Ri.Ba. 30/60 gg f.m."));
-    EXPECT_EQ(f->miNumScad, 2);
+    EXPECT_EQ(f->controparte.miNumScad, 2);
     f->txt(180)->setText(QStringLiteral("ZZ"));
     f->MostraPagamento(false);
-    EXPECT_EQ(f->miNumScad, 0);
+    EXPECT_EQ(f->controparte.miNumScad, 0);
 
     f->txt(220)->setText(QStringLiteral("CDC1"));
     f->MostraCentroDiCosto(false);
@@ -291,7 +291,7 @@ TEST_P(ClieFornFinestra, CambioDelFornitoreBlackListSullaFatturaMostrata)
     Digita(300, QStringLiteral("0201204"));
     EXPECT_EQ(banco->messaggi.Testi(),
         QStringList { QStringLiteral("Confermi aggiornamento codice fornitore per blacklist") });
-    EXPECT_EQ(f->msFornBlackList, QStringLiteral("02-01-204"));
+    EXPECT_EQ(f->controparte.msFornBlackList, QStringLiteral("02-01-204"));
     // Line 1 and the VAT lines that had none.
     EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), Dove() + QStringLiteral(" AND ContoBlackList = '204'")), 3);
     // The VAT lines keep the customer, of its own kind, as counter-account.

@@ -6,10 +6,10 @@
 
 #include "fattura/frmPNDettFat.h"
 #include "header/DettaglioTestata.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/PaginaLinee.h"
+#include "platform/db/Transazioni.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "store/ContabMovPn.h"
@@ -82,7 +82,7 @@ protected:
         f = &banco->Finestra<TestataDettaglio>();
         f->Carica();
         EXPECT_EQ(f->oiLoadOk, 1);
-        f->FabbricaDettFat = [this] {
+        f->dettaglio.FabbricaDettFat = [this] {
             auto e = std::make_unique<EditorFatturaRegistrato>();
             ed = e.get();
             return e;
@@ -248,30 +248,30 @@ TEST_P(MembriFattura, SecondoLeRegole)
     esegui(QStringLiteral("UPDATE MovPnTes SET IvaPerCassa = '%1', StatoGio = %2 WHERE %3")
                .arg(c.ivaPerCassa ? u"S" : u"N", c.stampato ? u"'S'" : u"NULL", entry(10)));
     Mostra(10);
-    f->msTipoCausale = QString::fromLatin1(c.tipoCausale);
-    f->msTipoReg = QString::fromLatin1(c.tipoReg);
-    f->msSegnoPrinc = QString::fromLatin1(c.segnoPrinc);
-    f->mdPercRitAccCF = c.percCF;
-    f->mdPercRitAccCaus = c.percCaus;
-    f->mdPercRitAccDitta = c.percDitta;
-    f->mbSoggRitAcc = c.soggetta;
-    f->miRitAccFornAutom = c.ritAutom;
-    f->msCausRit = QString::fromLatin1(c.causRit);
+    f->causale.msTipoCausale = QString::fromLatin1(c.tipoCausale);
+    f->causale.msTipoReg = QString::fromLatin1(c.tipoReg);
+    f->causale.msSegnoPrinc = QString::fromLatin1(c.segnoPrinc);
+    f->controparte.mdPercRitAccCF = c.percCF;
+    f->causale.mdPercRitAccCaus = c.percCaus;
+    f->controparte.mdPercRitAccDitta = c.percDitta;
+    f->causale.mbSoggRitAcc = c.soggetta;
+    f->impostazioni.miRitAccFornAutom = c.ritAutom;
+    f->causale.msCausRit = QString::fromLatin1(c.causRit);
     f->osTipoArcPn = QString::fromLatin1(c.archivio);
-    f->msFattCreaScad = QString::fromLatin1(c.fattCreaScad);
-    f->msObbCondPag = QString::fromLatin1(c.obbCondPag);
-    f->msGruppoContr = QStringLiteral("05");
-    f->msMastroContr = QStringLiteral("01");
-    f->msContoContr = c.contrParziale ? QString() : QStringLiteral("009");
-    f->msCoPartGruppo = QStringLiteral("05");
-    f->msCoPartMastro = QStringLiteral("02");
-    f->msCoPartConto = QStringLiteral("001");
-    f->msGruppoIva = QStringLiteral("02");
-    f->msMastroIva = QStringLiteral("02");
-    f->msContoIva = QStringLiteral("001");
-    f->msGruppoIvaCassa = QStringLiteral("02");
-    f->msMastroIvaCassa = QStringLiteral("03");
-    f->msContoIvaCassa = QStringLiteral("001");
+    f->impostazioni.msFattCreaScad = QString::fromLatin1(c.fattCreaScad);
+    f->causale.msObbCondPag = QString::fromLatin1(c.obbCondPag);
+    f->controparte.msGruppoContr = QStringLiteral("05");
+    f->controparte.msMastroContr = QStringLiteral("01");
+    f->controparte.msContoContr = c.contrParziale ? QString() : QStringLiteral("009");
+    f->causale.msCoPartGruppo = QStringLiteral("05");
+    f->causale.msCoPartMastro = QStringLiteral("02");
+    f->causale.msCoPartConto = QStringLiteral("001");
+    f->causale.msGruppoIva = QStringLiteral("02");
+    f->causale.msMastroIva = QStringLiteral("02");
+    f->causale.msContoIva = QStringLiteral("001");
+    f->causale.msGruppoIvaCassa = QStringLiteral("02");
+    f->causale.msMastroIvaCassa = QStringLiteral("03");
+    f->causale.msContoIvaCassa = QStringLiteral("001");
     ASSERT_FALSE(f->InVar());
 
     f->GestDettaglioFat(c.nuova ? 1 : 0, true, 0);
@@ -289,7 +289,7 @@ TEST_P(MembriFattura, SecondoLeRegole)
     EXPECT_EQ(ed->abilRW, c.attAbilRW);
     EXPECT_TRUE(ed->mostrato);
     EXPECT_FALSE(f->isEnabled());
-    EXPECT_EQ(f->oiInDett, 1);
+    EXPECT_EQ(f->dettaglio.oiInDett, 1);
     EXPECT_EQ(m.ofrmTest, f);
     EXPECT_EQ(m.osNumReg, QStringLiteral("10"));
     EXPECT_EQ(m.osClieForn, QStringLiteral("01-03-101"));
@@ -330,19 +330,19 @@ protected:
 TEST_F(DettaglioFattura, UnaRegistrazioneEsistenteNonRiceveIDatiDellaNuovaPrecedente)
 {
     Mostra(10);
-    f->msGruppoCFColl = QStringLiteral("02");
-    f->msMastroCFColl = QStringLiteral("01");
-    f->msContoCFColl = QStringLiteral("201");
-    f->mbRevCharge = true;
-    f->msRevCharge = QStringLiteral("S");
-    f->msImportNoCee = QStringLiteral("S");
+    f->controparte.msGruppoCFColl = QStringLiteral("02");
+    f->controparte.msMastroCFColl = QStringLiteral("01");
+    f->controparte.msContoCFColl = QStringLiteral("201");
+    f->causale.mbRevCharge = true;
+    f->causale.msRevCharge = QStringLiteral("S");
+    f->causale.msImportNoCee = QStringLiteral("S");
     f->GestDettaglioFat(1, true, 0);
     ASSERT_NE(ed, nullptr);
     EditorFatturaRegistrato *primo = ed;
     EXPECT_EQ(ed->membri.osCoPartContoCFColl, QStringLiteral("201"));
     EXPECT_EQ(ed->membri.osImportNoCee, QStringLiteral("S"));
     ed->Chiudi(true, false, false, false, 0);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
 
     f->GestDettaglioFat(0, true, 0);
     EXPECT_EQ(ed, primo);
@@ -385,7 +385,7 @@ TEST_F(DettaglioFattura, RigaUnoNonScrittaTogliePureLaTestataEIlBlocco)
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(10)), 0);
     EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(10)), 0);
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
 }
 
@@ -397,10 +397,10 @@ TEST_F(DettaglioFattura, GeometriaRestituitaDallEditor)
     ASSERT_NE(ed, nullptr);
     ASSERT_TRUE(ed->RestituisciGeometria);
     ed->RestituisciGeometria(9000, 7000, 120, 240);
-    EXPECT_EQ(f->olFormDettWidth, 9000);
-    EXPECT_EQ(f->olFormDettHeight, 7000);
-    EXPECT_EQ(f->olFormDettLeft, 120);
-    EXPECT_EQ(f->olFormDettTop, 240);
+    EXPECT_EQ(f->dettaglio.olFormDettWidth, 9000);
+    EXPECT_EQ(f->dettaglio.olFormDettHeight, 7000);
+    EXPECT_EQ(f->dettaglio.olFormDettLeft, 120);
+    EXPECT_EQ(f->dettaglio.olFormDettTop, 240);
     ed->Chiudi(true, false, true, false, 0);
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
 }
@@ -414,14 +414,14 @@ TEST_F(DettaglioFattura, EditorCheNonSiCaricaRestituisceLaTestata)
     ed->Chiudi(true, false, false, false, 0);
     ed->caricaOk = false;
     f->GestDettaglioFat(0, false, 0);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(10)), 1);
     ed->caricaOk = true;
     f->GestDettaglioFat(0, false, 0);
     EXPECT_TRUE(ed->mostrato);
-    EXPECT_EQ(f->oiInDett, 1);
+    EXPECT_EQ(f->dettaglio.oiInDett, 1);
 }
 
 TEST_F(DettaglioFattura, UnSecondoPassaggioMentreLEditorEApertoNonFaNulla)
@@ -437,15 +437,15 @@ TEST_F(DettaglioFattura, UnSecondoPassaggioMentreLEditorEApertoNonFaNulla)
 // Without a stand-in the header opens the real invoice editor over the entry's lines from 2 on.
 TEST_F(DettaglioFattura, SenzaSostitutoApreLEditorDellaFattura)
 {
-    f->FabbricaDettFat = nullptr;
+    f->dettaglio.FabbricaDettFat = nullptr;
     Mostra(10);
     f->GestDettaglioFat(0, false, 0);
-    auto *ed = dynamic_cast<frmPNDettFat *>(f->mfrmDettFat.get());
+    auto *ed = dynamic_cast<frmPNDettFat *>(f->dettaglio.mfrmDettFat.get());
     ASSERT_NE(ed, nullptr);
     EXPECT_TRUE(ed->isVisible());
     EXPECT_TRUE(ed->Caricata());
     EXPECT_FALSE(f->isEnabled());
-    EXPECT_EQ(f->oiInDett, 1);
+    EXPECT_EQ(f->dettaglio.oiInDett, 1);
     EXPECT_NE(Barra(), QStringLiteral("La gestione delle righe della fattura non è ancora disponibile"));
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 1);
     // Line 1, the customer's, is not shown, nor the automatic VAT line left out of the working copy.
@@ -456,7 +456,7 @@ TEST_F(DettaglioFattura, SenzaSostitutoApreLEditorDellaFattura)
     ed->Comando(QStringLiteral("Chiudi"));
     EXPECT_FALSE(ed->Caricata());
     EXPECT_TRUE(f->isEnabled());
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(10)), 1) << "a saved entry stays";
 }
@@ -465,17 +465,17 @@ TEST_F(DettaglioFattura, SenzaSostitutoApreLEditorDellaFattura)
 // payment at once of a new sale.
 TEST_F(DettaglioFattura, NuovaFatturaApreLEditorVuotoConIncasso)
 {
-    f->FabbricaDettFat = nullptr;
+    f->dettaglio.FabbricaDettFat = nullptr;
     Mostra(10);
     f->GestDettaglioFat(1, false, 0);
-    auto *ed = dynamic_cast<frmPNDettFat *>(f->mfrmDettFat.get());
+    auto *ed = dynamic_cast<frmPNDettFat *>(f->dettaglio.mfrmDettFat.get());
     ASSERT_NE(ed, nullptr);
     ASSERT_TRUE(ed->Caricata());
     EXPECT_TRUE(ed->membri.obInIns);
     EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(10)), 1);
     EXPECT_EQ(ed->LinPag().Modello().rowCount(), 0);
-    ASSERT_EQ(f->msTipoCausale, QStringLiteral("V"));
-    ASSERT_EQ(f->msSegnoPrinc, QStringLiteral("D"));
+    ASSERT_EQ(f->causale.msTipoCausale, QStringLiteral("V"));
+    ASSERT_EQ(f->causale.msSegnoPrinc, QStringLiteral("D"));
     EXPECT_TRUE(ed->Pulsante(QStringLiteral("Incasso"))->isVisible());
     ed->RicUltNum();
     EXPECT_EQ(ed->txt(10)->text(), QStringLiteral("2"));
@@ -501,7 +501,7 @@ TEST_F(DettaglioFattura, IvaPerCassaTolteSeLImpostaENulla)
 {
     esegui(QStringLiteral("UPDATE MovPnTes SET IvaPerCassa = 'S' WHERE %1").arg(entry(10)));
     Mostra(10);
-    f->msIvaCassaAttiva = QStringLiteral("S");
+    f->impostazioni.msIvaCassaAttiva = QStringLiteral("S");
     f->GestDettaglioFat(0, false, 0);
     ed->Chiudi(true, false, true, false, 0);
     EXPECT_EQ(valore(QStringLiteral("SELECT IvaPerCassa FROM MovPnTes WHERE %1").arg(entry(10))).toString(),
@@ -526,9 +526,9 @@ TEST_F(DettaglioDiversi, DettaglioSuNuovaNonSalvataSalvaEApreUnaVolta)
     RegistraBlocchi();
     Nuova(QStringLiteral("GIR"));
     f->ButtonComando(QStringLiteral("Dettaglio"));
-    ASSERT_TRUE(f->mfrmDettDiv);
-    EXPECT_TRUE(f->mfrmDettDiv->isVisible());
-    EXPECT_TRUE(f->mfrmDettDiv->obInIns);
+    ASSERT_TRUE(f->dettaglio.mfrmDettDiv);
+    EXPECT_TRUE(f->dettaglio.mfrmDettDiv->isVisible());
+    EXPECT_TRUE(f->dettaglio.mfrmDettDiv->obInIns);
     EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("0"), QStringLiteral("1") }));
     EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Visualizza);
 }
@@ -536,19 +536,19 @@ TEST_F(DettaglioDiversi, DettaglioSuNuovaNonSalvataSalvaEApreUnaVolta)
 TEST_F(DettaglioDiversi, MembriDellEditor)
 {
     Mostra(2);
-    f->msPartGruppo = QStringLiteral("01");
-    f->msPartMastro = QStringLiteral("02");
-    f->msPartConto = QStringLiteral("001");
-    f->msCoPartGruppo = QStringLiteral("01");
-    f->msCoPartMastro = QStringLiteral("01");
-    f->msCoPartConto = QStringLiteral("001");
+    f->causale.msPartGruppo = QStringLiteral("01");
+    f->causale.msPartMastro = QStringLiteral("02");
+    f->causale.msPartConto = QStringLiteral("001");
+    f->causale.msCoPartGruppo = QStringLiteral("01");
+    f->causale.msCoPartMastro = QStringLiteral("01");
+    f->causale.msCoPartConto = QStringLiteral("001");
     // The counterpart's own counter-account goes only to the invoice editor.
-    f->msGruppoContr = QStringLiteral("05");
-    f->msMastroContr = QStringLiteral("01");
-    f->msContoContr = QStringLiteral("009");
+    f->controparte.msGruppoContr = QStringLiteral("05");
+    f->controparte.msMastroContr = QStringLiteral("01");
+    f->controparte.msContoContr = QStringLiteral("009");
     f->ButtonComando(QStringLiteral("Dettaglio"));
-    ASSERT_TRUE(f->mfrmDettDiv);
-    const frmPNDettDiv &d = *f->mfrmDettDiv;
+    ASSERT_TRUE(f->dettaglio.mfrmDettDiv);
+    const frmPNDettDiv &d = *f->dettaglio.mfrmDettDiv;
     EXPECT_EQ(d.osAnno, banco->anno);
     EXPECT_EQ(d.osNumReg, 2);
     EXPECT_EQ(d.osCausale, QStringLiteral("GIR"));
@@ -589,8 +589,8 @@ TEST_P(LetturaDiversi, SolaLetturaSecondoLoStato)
                 .arg(anno()));
     Mostra(2);
     f->ButtonComando(QStringLiteral("Dettaglio"));
-    ASSERT_TRUE(f->mfrmDettDiv);
-    EXPECT_EQ(f->mfrmDettDiv->oiAbilRW, c.atteso);
+    ASSERT_TRUE(f->dettaglio.mfrmDettDiv);
+    EXPECT_EQ(f->dettaglio.mfrmDettDiv->oiAbilRW, c.atteso);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, LetturaDiversi,
@@ -607,17 +607,17 @@ TEST_F(DettaglioDiversi, EditorCheNonSiCaricaRestituisceLaTestata)
     const QString tabella = f->osFilePNDetApp;
     f->osFilePNDetApp = QStringLiteral("NessunaApp");
     f->GestDettaglioDiv(0, true, 0);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_FALSE(banco->messaggi.Messaggi().empty());
-    EXPECT_FALSE(f->mfrmDettDiv);
+    EXPECT_FALSE(f->dettaglio.mfrmDettDiv);
     for (Finestra *w : Finestra::Caricate())
         EXPECT_NE(w->Nome(), QStringLiteral("frmPNDettDiv"));
     f->osFilePNDetApp = tabella;
     f->GestDettaglioDiv(0, false, 0);
-    ASSERT_TRUE(f->mfrmDettDiv);
-    EXPECT_TRUE(f->mfrmDettDiv->isVisible());
-    EXPECT_EQ(f->oiInDett, 1);
+    ASSERT_TRUE(f->dettaglio.mfrmDettDiv);
+    EXPECT_TRUE(f->dettaglio.mfrmDettDiv->isVisible());
+    EXPECT_EQ(f->dettaglio.oiInDett, 1);
 }
 
 // --- the paths of the return ---------------------------------------------------------------------
@@ -653,23 +653,23 @@ TEST_P(RitornoDettaglio, ProsegueSecondoIFlag)
                .arg(c.editor == Editor::Fattura ? u"ObbCondPag" : u"RegInsoluto",
                    QString::fromLatin1(c.obbCondPagOInsoluto), c.editor == Editor::Fattura ? u"FV" : u"GIR"));
     Mostra(numero);
-    f->mbTornaInIns = !c.noInsAutom;
+    f->impostazioni.mbTornaInIns = !c.noInsAutom;
     if (c.editor == Editor::Fattura) {
-        ASSERT_EQ(f->msObbCondPag, QString::fromLatin1(c.obbCondPagOInsoluto));
+        ASSERT_EQ(f->causale.msObbCondPag, QString::fromLatin1(c.obbCondPagOInsoluto));
         f->GestDettaglioFat(c.inIns ? 1 : 0, false, 0);
         ASSERT_TRUE(ed && ed->mostrato);
         ed->Chiudi(c.agg, c.inIns, c.modif, c.incAutomOCreoScad, 220);
     } else {
-        ASSERT_EQ(f->msRegInsoluto, QString::fromLatin1(c.obbCondPagOInsoluto));
+        ASSERT_EQ(f->causale.msRegInsoluto, QString::fromLatin1(c.obbCondPagOInsoluto));
         f->GestDettaglioDiv(c.inIns ? 1 : 0, false, 0);
-        ASSERT_TRUE(f->mfrmDettDiv);
-        EXPECT_EQ(f->mfrmDettDiv->obInIns, c.inIns);
-        f->mfrmDettDiv->RitornaAllaTestata(c.agg, c.incAutomOCreoScad, c.modif);
+        ASSERT_TRUE(f->dettaglio.mfrmDettDiv);
+        EXPECT_EQ(f->dettaglio.mfrmDettDiv->obInIns, c.inIns);
+        f->dettaglio.mfrmDettDiv->RitornaAllaTestata(c.agg, c.incAutomOCreoScad, c.modif);
     }
     banco->LasciaScattare();
     const QString seguito = QString::fromLatin1(c.seguito);
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
     if (seguito == u"Cancellata") {
         EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 0);
@@ -680,10 +680,10 @@ TEST_P(RitornoDettaglio, ProsegueSecondoIFlag)
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 1);
     EXPECT_EQ(f->seguiti, seguito.isEmpty() ? QStringList {} : QStringList { seguito });
     if (seguito == u"Scadenziario") {
-        EXPECT_EQ(f->mbScadDopoIns, c.scadDopoIns);
+        EXPECT_EQ(f->scadenziario.mbScadDopoIns, c.scadDopoIns);
     }
     if (seguito == u"TornaInIns") {
-        EXPECT_EQ(f->msCausaleTornaIns, f->txt(40)->text());
+        EXPECT_EQ(f->scadenziario.msCausaleTornaIns, f->txt(40)->text());
     }
 }
 
@@ -725,7 +725,7 @@ protected:
     {
         Nuova(QStringLiteral("GIR"));
         f->ButtonComando(QStringLiteral("Salva"));
-        ASSERT_TRUE(f->mfrmDettDiv);
+        ASSERT_TRUE(f->dettaglio.mfrmDettDiv);
         numero = f->txt(10)->text().toInt();
         ASSERT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 1);
         esegui(QStringLiteral(
@@ -743,14 +743,14 @@ TEST_P(BloccoDettaglio, NuovaRegistrazioneSalvataApreLeRigheBloccata)
     f->ButtonComando(QStringLiteral("Salva"));
     ASSERT_EQ(f->ogComPag->Modo(), ModoPagina::Visualizza)
         << banco->messaggi.Testi().join(u'|').toStdString();
-    ASSERT_TRUE(f->mfrmDettDiv);
-    EXPECT_TRUE(f->mfrmDettDiv->isVisible());
-    EXPECT_TRUE(f->mfrmDettDiv->obInIns);
+    ASSERT_TRUE(f->dettaglio.mfrmDettDiv);
+    EXPECT_TRUE(f->dettaglio.mfrmDettDiv->isVisible());
+    EXPECT_TRUE(f->dettaglio.mfrmDettDiv->obInIns);
     EXPECT_FALSE(f->isEnabled());
-    EXPECT_EQ(f->oiInDett, 1);
+    EXPECT_EQ(f->dettaglio.oiInDett, 1);
     EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("0"), QStringLiteral("1") }));
     const int numero = f->txt(10)->text().toInt();
-    EXPECT_EQ(f->mfrmDettDiv->osNumReg, numero);
+    EXPECT_EQ(f->dettaglio.mfrmDettDiv->osNumReg, numero);
     EXPECT_EQ(
         valore(QStringLiteral("SELECT Stato FROM LockGest WHERE %1").arg(entry(numero))).toString(), u"1");
 }
@@ -761,7 +761,7 @@ TEST_P(BloccoDettaglio, NuovaAbbandonataNonLasciaNulla)
     int numero = 0;
     ASSERT_NO_FATAL_FAILURE(NuovaConUnaRiga(numero));
     banco->messaggi.Rispondi(1);
-    f->mfrmDettDiv->Scarica();
+    f->dettaglio.mfrmDettDiv->Scarica();
     banco->LasciaScattare();
     // The lock is carried on to the delete (step "6") and goes with the header, never before it.
     EXPECT_EQ(Blocchi(),
@@ -769,7 +769,7 @@ TEST_P(BloccoDettaglio, NuovaAbbandonataNonLasciaNulla)
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 0);
     EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(numero)), 0);
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_TRUE(f->seguiti.isEmpty());
 }
@@ -781,32 +781,32 @@ TEST_P(BloccoDettaglio, NuovaChiusaDallaCasellaSenzaConfermaResta)
     int numero = 0;
     ASSERT_NO_FATAL_FAILURE(NuovaConUnaRiga(numero));
     banco->messaggi.Rispondi(2);
-    f->mfrmDettDiv->close();
+    f->dettaglio.mfrmDettDiv->close();
     banco->LasciaScattare();
     EXPECT_EQ(
         banco->messaggi.Ultimo().testo(), QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"));
-    EXPECT_TRUE(f->mfrmDettDiv->Caricata());
+    EXPECT_TRUE(f->dettaglio.mfrmDettDiv->Caricata());
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 1);
     EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(numero)), 1);
     EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("0"), QStringLiteral("1") }));
     EXPECT_FALSE(f->isEnabled());
-    EXPECT_EQ(f->oiInDett, 1);
+    EXPECT_EQ(f->dettaglio.oiInDett, 1);
 }
 
 TEST_P(BloccoDettaglio, RegistrazioneEsistenteBloccataESbloccata)
 {
     Mostra(2);
     f->ButtonComando(QStringLiteral("Dettaglio"));
-    ASSERT_TRUE(f->mfrmDettDiv);
-    EXPECT_FALSE(f->mfrmDettDiv->obInIns);
+    ASSERT_TRUE(f->dettaglio.mfrmDettDiv);
+    EXPECT_FALSE(f->dettaglio.mfrmDettDiv->obInIns);
     EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(2)), 2);
     EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("0"), QStringLiteral("1") }));
     banco->messaggi.Rispondi(1);
-    f->mfrmDettDiv->Scarica();
+    f->dettaglio.mfrmDettDiv->Scarica();
     EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("-") }));
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(2)), 1);
     EXPECT_EQ(conta(QStringLiteral("MovPnDett"), entry(2)), 2);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
 }
 
@@ -862,7 +862,7 @@ TEST_P(BloccoDettaglio, CambioNonApplicabileFermaIlPassaggio)
     EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(10)), 0);
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
     EXPECT_EQ(f->miAggTest, 0);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
 }
 
@@ -875,8 +875,8 @@ TEST_P(BloccoDettaglio, EntrataInUsoNonApreNulla)
     Mostra(2);
     banco->messaggi.Rispondi(1);
     f->ButtonComando(QStringLiteral("Dettaglio"));
-    EXPECT_FALSE(f->mfrmDettDiv && f->mfrmDettDiv->isVisible());
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_FALSE(f->dettaglio.mfrmDettDiv && f->dettaglio.mfrmDettDiv->isVisible());
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(
         valore(QStringLiteral("SELECT Utente FROM LockGest WHERE %1").arg(entry(2))).toString(), u"luigi");
@@ -899,14 +899,14 @@ TEST_P(BloccoDettaglio, InsolutoNuovoDalleRigheAlloScadenziario)
     ASSERT_EQ(vera.ogComPag->Modo(), ModoPagina::Inserimento);
     vera.txt(40)->setText(QStringLiteral("GIR"));
     vera.MostraCausale(true);
-    ASSERT_EQ(vera.msRegInsoluto, QStringLiteral("S"));
+    ASSERT_EQ(vera.causale.msRegInsoluto, QStringLiteral("S"));
     vera.txt(140)->setText(QStringLiteral("Insoluto"));
     vera.txt(200)->setText(QStringLiteral("Euro"));
     vera.txt(210)->setText(QStringLiteral("1"));
     vera.ButtonComando(QStringLiteral("Salva"));
-    ASSERT_TRUE(vera.mfrmDettDiv) << banco->messaggi.Testi().join(u'|').toStdString();
-    ASSERT_TRUE(vera.mfrmDettDiv->isVisible());
-    frmPNDettDiv &d = *vera.mfrmDettDiv;
+    ASSERT_TRUE(vera.dettaglio.mfrmDettDiv) << banco->messaggi.Testi().join(u'|').toStdString();
+    ASSERT_TRUE(vera.dettaglio.mfrmDettDiv->isVisible());
+    frmPNDettDiv &d = *vera.dettaglio.mfrmDettDiv;
     EXPECT_TRUE(d.obCreoScad);
     // The customer in debit, the bank in credit; the close commits them.
     if (d.LinPag().StatoLinPag() != 2)
@@ -923,17 +923,17 @@ TEST_P(BloccoDettaglio, InsolutoNuovoDalleRigheAlloScadenziario)
     ASSERT_EQ(d.Comando(QStringLiteral("Chiudi")), QString())
         << banco->messaggi.Testi().join(u'|').toStdString();
     EXPECT_EQ(conta(QStringLiteral("MovPnDett"), entry(vera.txt(10)->text().toInt())), 2);
-    ASSERT_TRUE(vera.mfrmScadenze);
-    EXPECT_TRUE(vera.mfrmScadenze->isVisible());
-    EXPECT_EQ(vera.oiInDett, 2);
-    EXPECT_TRUE(vera.mbScadDopoIns);
+    ASSERT_TRUE(vera.scadenziario.mfrmScadenze);
+    EXPECT_TRUE(vera.scadenziario.mfrmScadenze->isVisible());
+    EXPECT_EQ(vera.dettaglio.oiInDett, 2);
+    EXPECT_TRUE(vera.scadenziario.mbScadDopoIns);
     EXPECT_FALSE(vera.isEnabled());
     EXPECT_EQ(Blocchi(),
         (QStringList { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
             QStringLiteral("5"), QStringLiteral("-"), QStringLiteral("S") }));
     // Once the schedule closes, the header is back to a new entry with the same date and causal.
     const QString data = vera.txt(30)->text();
-    vera.mfrmScadenze->Scarica();
+    vera.scadenziario.mfrmScadenze->Scarica();
     banco->LasciaScattare();
     EXPECT_EQ(vera.ogComPag->Modo(), ModoPagina::Inserimento);
     EXPECT_EQ(vera.txt(40)->text(), QStringLiteral("GIR"));

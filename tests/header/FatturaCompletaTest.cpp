@@ -92,7 +92,7 @@ protected:
         ASSERT_EQ(ed.Comando(QStringLiteral("Salva")), QString()) << messaggi().toStdString();
     }
 
-    frmPNDettFat *editor() { return dynamic_cast<frmPNDettFat *>(f->mfrmDettFat.get()); }
+    frmPNDettFat *editor() { return dynamic_cast<frmPNDettFat *>(f->dettaglio.mfrmDettFat.get()); }
 
     // The sums of the posted lines of an account as the progressives must hold them.
     QString progressivi(const char *gruppo, const char *mastro, const char *conto)
@@ -179,8 +179,8 @@ TEST_P(FatturaCompleta, AcquistoRegistratoModificatoECancellato)
     }
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")).toInt(), 0);
     // The header goes on to the due dates of the new invoice; leaving them releases the entry.
-    ASSERT_TRUE(f->mfrmScadenze && f->mfrmScadenze->Caricata());
-    f->mfrmScadenze->Scarica();
+    ASSERT_TRUE(f->scadenziario.mfrmScadenze && f->scadenziario.mfrmScadenze->Caricata());
+    f->scadenziario.mfrmScadenze->Scarica();
     QApplication::processEvents();
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(), 0) << messaggi().toStdString();
 
@@ -212,8 +212,8 @@ TEST_P(FatturaCompleta, AcquistoRegistratoModificatoECancellato)
         EXPECT_EQ(parti[0], parti[1]) << c[0] << c[1] << c[2];
     }
     EXPECT_EQ(progressivi("04", "01", "001").split(u' ')[1], QStringLiteral("0/0"));
-    if (f->mfrmScadenze && f->mfrmScadenze->Caricata())
-        f->mfrmScadenze->Scarica();
+    if (f->scadenziario.mfrmScadenze && f->scadenziario.mfrmScadenze->Caricata())
+        f->scadenziario.mfrmScadenze->Scarica();
     QApplication::processEvents();
 
     // Deleted: the books return exactly as they were; the protocol number stays used.

@@ -247,12 +247,12 @@ TEST_P(GrigliaTestata, FatturaPrendeClienteETotaleDallaRigaUno)
     EXPECT_EQ(Cella(f, 1, QStringLiteral("Imposta")), QStringLiteral("220,00"));
     EXPECT_EQ(banco->Testo(150), QStringLiteral("01-03-101"));
     EXPECT_EQ(f.lab(150)->text(), QStringLiteral("Bianchi Arredamenti S.r.l."));
-    EXPECT_EQ(f.msCodClieForn, QStringLiteral("01-03-101"));
+    EXPECT_EQ(f.causale.msCodClieForn, QStringLiteral("01-03-101"));
     EXPECT_EQ(banco->Testo(230), QStringLiteral("1.220,00"));
     EXPECT_EQ(banco->Testo(240), QStringLiteral("1.220,00"));
     EXPECT_EQ(banco->Testo(300), QStringLiteral("02-01-204"));
     EXPECT_EQ(f.lab(300)->text(), QStringLiteral("Dupont SARL"));
-    EXPECT_EQ(f.msFornBlackList, QStringLiteral("02-01-204"));
+    EXPECT_EQ(f.controparte.msFornBlackList, QStringLiteral("02-01-204"));
 }
 
 TEST_P(GrigliaTestata, NotaDiCreditoTotaleDallAvereDellaRigaUno)
@@ -277,8 +277,8 @@ TEST_P(GrigliaTestata, FatturaSenzaRigheSvuotaIBoxEDiversiSenzaDare)
         EXPECT_TRUE(banco->Testo(i).isEmpty()) << i;
     EXPECT_TRUE(f.lab(150)->text().isEmpty());
     EXPECT_TRUE(f.lab(300)->text().isEmpty());
-    EXPECT_TRUE(f.msCodClieForn.isEmpty());
-    EXPECT_TRUE(f.msFornBlackList.isEmpty());
+    EXPECT_TRUE(f.causale.msCodClieForn.isEmpty());
+    EXPECT_TRUE(f.controparte.msFornBlackList.isEmpty());
     // A general entry whose lines are all credits has no totals.
     EseguiInTransazione(
         banco->conn, banco->chiave, QStringLiteral("UPDATE MovPnDett SET DareAvere = 'A' WHERE NumReg = 3"));

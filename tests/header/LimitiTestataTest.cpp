@@ -231,7 +231,7 @@ TEST_P(SalvaTestataTasti, DocumentoDoppioENumeroCambiato)
     p->alt(Qt::Key_S);
     ASSERT_EQ(p->f->ogComPag->Modo(), ModoPagina::Visualizza) << p->messaggi().toStdString();
     EXPECT_EQ(p->f->txt(80)->text(), QStringLiteral("42"));
-    EXPECT_TRUE(p->f->mbModNumProt);
+    EXPECT_TRUE(p->f->numeri.mbModNumProt);
     // Its line 1 on the supplier, as the invoice editor writes it.
     p->esegui(QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg, TipoPartita, GruppoPartita, "
                              "MastroPartita, ContoPartita, DareAvere, Importo) VALUES (%1, %2, 1, '2', '02', "
@@ -311,21 +311,21 @@ TEST_P(SalvaTestataTasti, NuovaRegistrazioneSenzaIDatiDelClientePrecedente)
 TEST_P(SalvaTestataTasti, FinestraRicaricataPulita)
 {
     frmPNTest &f = *p->f;
-    f.mbNumProtModif = f.mbModNumProt = f.mbCancAutom = f.mbInComando = true;
+    f.numeri.mbNumProtModif = f.numeri.mbModNumProt = f.cancella.mbCancAutom = f.mbInComando = true;
     f.miAggTest = 2;
-    f.miAnnoLetto = 2020;
-    f.msDataUltAggIva = QStringLiteral("31/01/2020");
-    f.msIvaCassaDisabil = QStringLiteral("S");
-    f.oiInDett = 1;
+    f.numeri.miAnnoLetto = 2020;
+    f.iva.msDataUltAggIva = QStringLiteral("31/01/2020");
+    f.controparte.msIvaCassaDisabil = QStringLiteral("S");
+    f.dettaglio.oiInDett = 1;
     ASSERT_TRUE(f.Scarica());
     f.Carica();
     ASSERT_EQ(f.oiLoadOk, 1);
-    EXPECT_FALSE(f.mbNumProtModif || f.mbModNumProt || f.mbCancAutom || f.mbInComando);
+    EXPECT_FALSE(f.numeri.mbNumProtModif || f.numeri.mbModNumProt || f.cancella.mbCancAutom || f.mbInComando);
     EXPECT_EQ(f.miAggTest, 0);
-    EXPECT_EQ(f.miAnnoLetto, 0);
-    EXPECT_TRUE(f.msDataUltAggIva.isEmpty());
-    EXPECT_TRUE(f.msIvaCassaDisabil.isEmpty());
-    EXPECT_EQ(f.oiInDett, -1);
+    EXPECT_EQ(f.numeri.miAnnoLetto, 0);
+    EXPECT_TRUE(f.iva.msDataUltAggIva.isEmpty());
+    EXPECT_TRUE(f.controparte.msIvaCassaDisabil.isEmpty());
+    EXPECT_EQ(f.dettaglio.oiInDett, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, SalvaTestataTasti,

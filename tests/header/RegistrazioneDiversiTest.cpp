@@ -89,9 +89,9 @@ protected:
 
     frmPNDettDiv &editor()
     {
-        EXPECT_TRUE(t->mfrmDettDiv && t->mfrmDettDiv->isVisible())
+        EXPECT_TRUE(t->dettaglio.mfrmDettDiv && t->dettaglio.mfrmDettDiv->isVisible())
             << banco->messaggi.Testi().join(u'|').toStdString();
-        return *t->mfrmDettDiv;
+        return *t->dettaglio.mfrmDettDiv;
     }
     // Types the line into the fields and saves it, as the operator does.
     void scrivi(frmPNDettDiv &d, const Riga &r)
@@ -130,7 +130,7 @@ protected:
 TEST_P(RegistrazioneDiversi, RegistrataCambiataECancellataConIProgressivi)
 {
     const auto iniziali = progressivi();
-    t->mbTornaInIns = false;
+    t->impostazioni.mbTornaInIns = false;
     t->txt(20)->setText(anno());
     t->txt(10)->setText(QStringLiteral("0"));
     t->ButtonComando(QStringLiteral("Ricerca"));

@@ -61,8 +61,8 @@ TEST_P(RegistrazioneTastiera, DueRigheDiversiInVentiTasti)
     EXPECT_EQ(p->Fuoco(), t.txt(140));
     p->Scrivi(QStringLiteral("Commissioni marzo"));
     p->Tasto(Qt::Key_F10);
-    ASSERT_TRUE(t.mfrmDettDiv && t.mfrmDettDiv->isVisible());
-    frmPNDettDiv &ed = *t.mfrmDettDiv;
+    ASSERT_TRUE(t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible());
+    frmPNDettDiv &ed = *t.dettaglio.mfrmDettDiv;
     const int numero = ed.osNumReg;
     EXPECT_GT(numero, 0);
     EXPECT_EQ(t.findChild<QStatusBar *>()->currentMessage(),
@@ -140,7 +140,7 @@ TEST_P(RegistrazioneTastiera, FatturaDiDueRigheInTrentaTasti)
     p->Scrivi(QStringLiteral("0103101"));
     p->Tasto(Qt::Key_Return);
     p->Tasto(Qt::Key_F10);
-    auto *ed = dynamic_cast<frmPNDettFat *>(t.mfrmDettFat.get());
+    auto *ed = dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get());
     ASSERT_TRUE(ed && ed->isVisible());
     const int numero = t.txt(10)->text().toInt();
     EXPECT_EQ(p->Fuoco(), ed->txt(20));
@@ -157,9 +157,9 @@ TEST_P(RegistrazioneTastiera, FatturaDiDueRigheInTrentaTasti)
         EXPECT_EQ(p->Fuoco(), ed->txt(20));
     }
     p->Tasto(Qt::Key_F10);
-    ASSERT_TRUE(t.mfrmScadenze && t.mfrmScadenze->isVisible());
+    ASSERT_TRUE(t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->isVisible());
     p->Tasto(Qt::Key_H, Qt::AltModifier);
-    EXPECT_FALSE(t.mfrmScadenze && t.mfrmScadenze->Caricata());
+    EXPECT_FALSE(t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->Caricata());
     EXPECT_LE(p->tasti, 30);
 
     const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p->anno).arg(numero);
@@ -238,8 +238,8 @@ TEST(NoteRegistrazione, AltNTieneIlContoDigitato)
     p.Tasto(Qt::Key_Return);
     p.Scrivi(QStringLiteral("SPB"));
     p.Tasto(Qt::Key_F10);
-    ASSERT_TRUE(t.mfrmDettDiv && t.mfrmDettDiv->isVisible());
-    frmPNDettDiv &ed = *t.mfrmDettDiv;
+    ASSERT_TRUE(t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible());
+    frmPNDettDiv &ed = *t.dettaglio.mfrmDettDiv;
     ASSERT_EQ(ed.LinPag().StatoLinPag(), 2);
     p.Tasto(Qt::Key_Escape); // the new line given up
     ASSERT_NE(ed.LinPag().StatoLinPag(), 2);

@@ -54,7 +54,7 @@ protected:
         t = &banco->Finestra();
         t->Carica();
         ASSERT_EQ(t->oiLoadOk, 1);
-        t->mbTornaInIns = false;
+        t->impostazioni.mbTornaInIns = false;
         t->show();
         t->activateWindow();
         QApplication::processEvents();

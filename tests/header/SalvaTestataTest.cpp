@@ -6,8 +6,8 @@
 
 #include "contesto/Messaggi.h"
 #include "header/SalvaTestata.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/db/Transazioni.h"
 #include "store/ControlliTestata.h"
 #include "store/CopieLavoro.h"
 
@@ -93,7 +93,7 @@ protected:
         f->txt(140)->setText(QStringLiteral("Nuova registrazione"));
         f->txt(200)->setText(QStringLiteral("Euro"));
         f->txt(210)->setText(QStringLiteral("1"));
-        if (f->msTipoDett == QLatin1String("F")) {
+        if (f->causale.msTipoDett == QLatin1String("F")) {
             f->txt(110)->setText(QStringLiteral("A"));
             f->txt(120)->setText(QStringLiteral("100"));
             f->txt(130)->setText(QStringLiteral("10/03/%1").arg(anno()));
@@ -152,7 +152,7 @@ TEST_P(SalvataggioTestata, UnaNuovaFatturaPrendeIlNumeroSuccessivoEIlProtocolloD
 TEST_P(SalvataggioTestata, InUnaDittaCheNonAzzeraLaNumerazioneContinuaSuTuttiGliAnni)
 {
     banco->amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("N"));
-    f->msAzzera = QStringLiteral("N");
+    f->impostazioni.msAzzera = QStringLiteral("N");
     esegui(QStringLiteral(
         "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio) VALUES (%1, 57, "
         "'%1-06-01', 'GIR', 'Euro', 1)")
@@ -167,7 +167,7 @@ TEST_P(SalvataggioTestata, InUnaDittaCheNonAzzeraLaNumerazioneContinuaSuTuttiGli
 // save takes the next number without a word.
 TEST_P(SalvataggioTestata, UnNumeroPresoDaUnAltroUtenteSiRinumeraInSilenzio)
 {
-    f->mbNumRegImm = true;
+    f->impostazioni.mbNumRegImm = true;
     Nuova(QStringLiteral("FA"));
     f->txt(10)->setText(QString::number(f->oSalva.RicUltNum()));
     ASSERT_EQ(banco->Testo(10), QStringLiteral("4"));
@@ -198,7 +198,7 @@ TEST_P(SalvataggioTestata, DopoDieciNumeriPresiNonScriveNienteENonConsumaIlProto
         "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio, DescrLib) VALUES (%1, 90, "
         "'%1-03-01', 'GIR', 'Euro', 1, 'Nuova registrazione')")
                .arg(anno()));
-    f->mbNumRegImm = true;
+    f->impostazioni.mbNumRegImm = true;
     Nuova(QStringLiteral("FA"));
     f->txt(10)->setText(QString::number(f->oSalva.RicUltNum()));
     const QString prima = istantanea();
@@ -214,7 +214,7 @@ TEST_P(SalvataggioTestata, LaRicercaDelNumeroZeroIniziaUnaNuovaNellAnnoCorrenteS
 {
     // The search proposes the current year; the new page then takes the fiscal year of its date,
     // so that it is never numbered in a year its date does not belong to.
-    f->miAnnoCorr = static_cast<int16_t>(banco->anno - 1);
+    f->impostazioni.miAnnoCorr = static_cast<int16_t>(banco->anno - 1);
     f->txt(20)->clear();
     f->txt(10)->setText(QStringLiteral("0"));
     f->ButtonComando(QStringLiteral("Ricerca"));
@@ -330,7 +330,7 @@ TEST_F(RicercaAppoggio, IlNumeroZeroNonIniziaUnaNuova)
 TEST_P(SalvataggioTestata, UnaNotaDiVariazioneVuoleLaFatturaDiRiferimentoSalvoAl31Dicembre)
 {
     Nuova(QStringLiteral("NCA"));
-    ASSERT_EQ(f->msNotaVar, QStringLiteral("S"));
+    ASSERT_EQ(f->causale.msNotaVar, QStringLiteral("S"));
     const QString righe = QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'NCA'");
     f->txt(1430)->clear();
     f->txt(1440)->clear();
@@ -453,8 +453,8 @@ protected:
         p.AggScadenze = [=, this, &ctx, &msg]() {
             ScadenzeTestata s;
             s.tipoArc = f->osTipoArcPn;
-            s.tipoCausale = f->msTipoCausale;
-            s.obbCondPag = f->msObbCondPag;
+            s.tipoCausale = f->causale.msTipoCausale;
+            s.obbCondPag = f->causale.msObbCondPag;
             s.anno = static_cast<int16_t>(banco->anno);
             s.numReg = numReg.toInt();
             s.attuali = f->oSalva.ValoriMostrati();

@@ -3,8 +3,8 @@
 
 #include "header/BancoTestata.h"
 
-#include "platform/db/Transazioni.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/db/Transazioni.h"
 #include "scadenziario/frmPNScadenze.h"
 
 #include <QApplication>
@@ -61,8 +61,8 @@ TEST_P(ScadenziarioTestata, ImportiNeiDecimaliDellaMonetaEIntestazioneDiNuovoInV
     FatturaInLire();
     ASSERT_EQ(f->txt(200)->text(), QStringLiteral("L."));
     f->ButtonComando(QStringLiteral("Scadenziario"));
-    ASSERT_TRUE(f->mfrmScadenze) << banco->messaggi.Testi().join(u'|').toStdString();
-    frmPNScadenze &s = *f->mfrmScadenze;
+    ASSERT_TRUE(f->scadenziario.mfrmScadenze) << banco->messaggi.Testi().join(u'|').toStdString();
+    frmPNScadenze &s = *f->scadenziario.mfrmScadenze;
     ASSERT_TRUE(s.isVisible());
     ASSERT_EQ(s.DatRiga->rowCount(), 1);
     EXPECT_EQ(s.DatRiga->data(s.DatRiga->index(0, ModelloScadenze::Importo)).toString(),
@@ -77,7 +77,7 @@ TEST_P(ScadenziarioTestata, ImportiNeiDecimaliDellaMonetaEIntestazioneDiNuovoInV
     EXPECT_FALSE(s.Caricata());
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->isEnabled());
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
 }
 

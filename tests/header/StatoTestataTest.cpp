@@ -4,10 +4,10 @@
 
 #include "header/BancoTestata.h"
 
-#include "platform/db/Transazioni.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/OrdineTab.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QAction>
@@ -296,13 +296,13 @@ TEST_F(DopoOperazioneTestata, RegistrazioneMostrataDecodificataInOrdine)
             ordine << QString::fromLatin1(nome) + (modifica ? QStringLiteral("!") : QString());
         };
     };
-    f.oPassiCausale.MostraPagamento = registra("Pagamento");
+    f.causale.oPassiCausale.MostraPagamento = registra("Pagamento");
     f.oPassiCampi.MostraCentroDiCosto = registra("CentroDiCosto");
     f.oPassiCampi.MostraContratto = registra("Contratto");
-    f.oPassiCausale.MostraClieForn = registra("ClieForn");
+    f.causale.oPassiCausale.MostraClieForn = registra("ClieForn");
     f.oPassiCampi.MostraFornBlacklist = registra("FornBlacklist");
-    f.mbNumProtModif = false;
-    f.msTipoContabilita.clear();
+    f.numeri.mbNumProtModif = false;
+    f.numeri.msTipoContabilita.clear();
 
     Mostra(f, banco->anno, 7);
     EXPECT_EQ(ordine,
@@ -315,10 +315,10 @@ TEST_F(DopoOperazioneTestata, RegistrazioneMostrataDecodificataInOrdine)
     EXPECT_FALSE(f.lab(80)->isVisibleTo(&f));
     EXPECT_EQ(f.oGriglia.Modello().rowCount(), 2);
     EXPECT_EQ(banco->Testo(240), QStringLiteral("10,00"));
-    EXPECT_EQ(f.miAnnoLetto, banco->anno);
-    EXPECT_TRUE(f.mbNumProtModif);
-    EXPECT_TRUE(f.mbDocModif);
-    EXPECT_EQ(f.msTipoContabilita, QStringLiteral("O"));
+    EXPECT_EQ(f.numeri.miAnnoLetto, banco->anno);
+    EXPECT_TRUE(f.numeri.mbNumProtModif);
+    EXPECT_TRUE(f.numeri.mbDocModif);
+    EXPECT_EQ(f.numeri.msTipoContabilita, QStringLiteral("O"));
     EXPECT_EQ(gContesto().gsMonetaDitta, QStringLiteral("Euro"));
     // A printed journal locks the boxes that its state locks.
     EXPECT_FALSE(f.txt(30)->isEnabled());
@@ -331,7 +331,7 @@ TEST_F(DopoOperazioneTestata, NumeroImmediatoDellaNuovaRegistrazione)
     TestataStato &f = Carica();
     Nuova(f);
     EXPECT_EQ(banco->Testo(10), QStringLiteral("4"));
-    EXPECT_EQ(f.miAnnoLetto, banco->anno);
+    EXPECT_EQ(f.numeri.miAnnoLetto, banco->anno);
 }
 
 // --- operation 8: the emptied page and the duplicate -----------------------------------------------
@@ -340,9 +340,9 @@ TEST_F(DopoOperazioneTestata, PaginaSvuotataPerLaRicerca)
 {
     TestataStato &f = Carica();
     Mostra(f, banco->anno - 0, 2);
-    f.msTipoCausale = QStringLiteral("V");
-    f.msCodClieForn = QStringLiteral("03.01.101");
-    f.msNotaVar = QStringLiteral("S");
+    f.causale.msTipoCausale = QStringLiteral("V");
+    f.causale.msCodClieForn = QStringLiteral("03.01.101");
+    f.causale.msNotaVar = QStringLiteral("S");
     f.ButtonComando(QStringLiteral("Ricerca"));
     ASSERT_EQ(f.ogComPag->Modo(), ModoPagina::Ricerca);
     EXPECT_TRUE(banco->Testo(10).isEmpty());
@@ -351,10 +351,10 @@ TEST_F(DopoOperazioneTestata, PaginaSvuotataPerLaRicerca)
         EXPECT_TRUE(banco->Testo(i).isEmpty()) << i;
     for (int i : { 200, 250 })
         EXPECT_TRUE(f.lab(i)->text().isEmpty()) << i;
-    EXPECT_TRUE(f.msTipoCausale.isEmpty());
-    EXPECT_TRUE(f.msCodClieForn.isEmpty());
-    EXPECT_EQ(f.msNotaVar, QStringLiteral("N"));
-    EXPECT_EQ(f.miAnnoLetto, 0);
+    EXPECT_TRUE(f.causale.msTipoCausale.isEmpty());
+    EXPECT_TRUE(f.causale.msCodClieForn.isEmpty());
+    EXPECT_EQ(f.causale.msNotaVar, QStringLiteral("N"));
+    EXPECT_EQ(f.numeri.miAnnoLetto, 0);
     EXPECT_EQ(f.oGriglia.Modello().rowCount(), 0);
     for (const char *tasto : { "Scadenziario", "Disagg.Iva", "Riagg.Iva" })
         EXPECT_FALSE(Abilitato(f, tasto)) << tasto;
@@ -389,7 +389,7 @@ TEST_F(DopoOperazioneTestata, DuplicaTieneCausaleEControparteEPrendeLaDataDiLavo
     TestataStato &f = Carica(QStringLiteral("F"));
     Mostra(f, banco->anno, 7);
     ASSERT_EQ(f.oGriglia.Modello().rowCount(), 2);
-    f.msCodClieForn = QStringLiteral("03.01.101");
+    f.causale.msCodClieForn = QStringLiteral("03.01.101");
     f.txt(150)->setText(QStringLiteral("03.01.101"));
     banco->messaggi.Rispondi(1);
     f.ButtonComando(QStringLiteral("Duplica"));
@@ -400,8 +400,8 @@ TEST_F(DopoOperazioneTestata, DuplicaTieneCausaleEControparteEPrendeLaDataDiLavo
     EXPECT_TRUE(banco->Testo(194).isEmpty());
     EXPECT_EQ(banco->Testo(40), QStringLiteral("GIR"));
     EXPECT_EQ(banco->Testo(150), QStringLiteral("03.01.101"));
-    EXPECT_EQ(f.msCodClieForn, QStringLiteral("03.01.101"));
-    EXPECT_EQ(f.msTipoCausale, QStringLiteral("G"));
+    EXPECT_EQ(f.causale.msCodClieForn, QStringLiteral("03.01.101"));
+    EXPECT_EQ(f.causale.msTipoCausale, QStringLiteral("G"));
     EXPECT_EQ(banco->Testo(200), QStringLiteral("Euro"));
     EXPECT_FALSE(banco->Testo(210).isEmpty()) << "the copy keeps its rate";
     EXPECT_EQ(f.oGriglia.Modello().rowCount(), 0);
@@ -430,7 +430,7 @@ TEST_F(DopoOperazioneTestata, AttivataDaAltriNeiDettagliRifiutaELasciaTutto)
     Mostra(f, banco->anno, 1);
     banco->amb.host.ImpostaScambio(QStringLiteral("PNAnno"), QString::number(banco->anno));
     banco->amb.host.ImpostaScambio(QStringLiteral("PNNumReg"), QStringLiteral("3"));
-    f.oiInDett = 1;
+    f.dettaglio.oiInDett = 1;
     f.AttivatoDaAltri();
     ASSERT_EQ(banco->messaggi.Messaggi().size(), 1u);
     EXPECT_EQ(banco->messaggi.Ultimo().testo(),

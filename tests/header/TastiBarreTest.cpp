@@ -5,14 +5,14 @@
 
 #include "annodemo/OperatoreDemo.h"
 #include "fattura/frmPNDettFat.h"
-#include "lista/frmPNTestLis.h"
 #include "kit/ui/BarraPulsanti.h"
 #include "kit/ui/PaginaLinee.h"
+#include "lista/frmPNTestLis.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
-#include "support/RispostaDomanda.h"
 #include "support/DatabaseProva.h"
 #include "support/FotoFinestre.h"
+#include "support/RispostaDomanda.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -137,12 +137,12 @@ protected:
             return &t;
         if (c.finestra == Finestra::Scadenze) {
             p.Tasto(Qt::Key_Z, Qt::AltModifier);
-            return t.mfrmScadenze.get();
+            return t.scadenziario.mfrmScadenze.get();
         }
         p.Tasto(Qt::Key_E, Qt::AltModifier);
         QWidget *ed = c.finestra == Finestra::Righe
-            ? static_cast<QWidget *>(t.mfrmDettDiv.get())
-            : static_cast<QWidget *>(dynamic_cast<frmPNDettFat *>(t.mfrmDettFat.get()));
+            ? static_cast<QWidget *>(t.dettaglio.mfrmDettDiv.get())
+            : static_cast<QWidget *>(dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get()));
         if (ed && c.modo == 2)
             p.Tasto(Qt::Key_N, Qt::AltModifier);
         return ed;

@@ -390,7 +390,7 @@ TEST_P(RifiutoContab, NienteSiApre)
         break;
     case Situazione::CausaleFattura:
         Apri();
-        f->msTipoDett = QStringLiteral("F");
+        f->causale.msTipoDett = QStringLiteral("F");
         break;
     case Situazione::ArchivioPrimaNota:
         Apri(QStringLiteral("N"), 2);

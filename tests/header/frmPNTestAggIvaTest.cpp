@@ -33,7 +33,7 @@ public:
         if (durante)
             durante();
         if (esito) {
-            msAvvisiAggIva = esito->second;
+            iva.msAvvisiAggIva = esito->second;
             return esito->first;
         }
         return frmPNTest::EseguiAggIva(pbRiagg, psDataUltAgg);
@@ -89,7 +89,7 @@ TEST_P(AggIvaFinestra, RiaggiornaPoiDisaggiornaEMostraDiNuovo)
 {
     Apri();
     Mostra();
-    EXPECT_EQ(f->msTipoDett, QStringLiteral("F"));
+    EXPECT_EQ(f->causale.msTipoDett, QStringLiteral("F"));
     EXPECT_TRUE(Abilitato("Riagg.Iva"));
     EXPECT_FALSE(Abilitato("Disagg.Iva"));
 
@@ -223,7 +223,7 @@ TEST_P(AggIvaFinestra, ConLeRigheAperteLoDiceSenzaChiedere)
 {
     Apri();
     Mostra();
-    f->oiInDett = 2;
+    f->dettaglio.oiInDett = 2;
     f->ButtonComando(QStringLiteral("Riagg.Iva"));
     EXPECT_EQ(Testi(), QStringList({ testiaggiva::DettaglioAperto }));
     NienteFatto(*f, *banco);
@@ -322,7 +322,7 @@ TEST_P(AggIvaFinestra, MovimentoSenzaFatturaSenzaIvaPerCassa)
     ASSERT_EQ(f->ogComPag->Modo(), ModoPagina::Visualizza);
     banco->LasciaScattare();
     f->miTimAzione = -1;
-    ASSERT_EQ(f->msTipoDett, QStringLiteral("D"));
+    ASSERT_EQ(f->causale.msTipoDett, QStringLiteral("D"));
     EXPECT_FALSE(Abilitato("Riagg.Iva"));
     banco->messaggi.Rispondi(1);
     f->ButtonComando(QStringLiteral("Riagg.Iva"));

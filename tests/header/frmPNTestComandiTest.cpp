@@ -7,9 +7,9 @@
 #include "common/frmMsgCom.h"
 #include "fattura/frmPNDettFat.h"
 #include "header/ComandiTestata.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/ServiziDesktop.h"
+#include "platform/db/Transazioni.h"
 #include "support/GuidaTasti.h"
 #include "support/StatoProgramma.h"
 
@@ -159,7 +159,7 @@ TEST_P(ComandoTestata, CampoComponenteEFinestre)
     const CasoComando &c = GetParam();
     Porta(c.modo);
     Metti(c.fuoco, c.modo);
-    f->msTipoDett = QString::fromLatin1(c.tipoDett);
+    f->causale.msTipoDett = QString::fromLatin1(c.tipoDett);
     f->miAggTest = c.aggTest;
     if (c.annullaNelControllo)
         f->nelControllo = [this](int16_t) { f->mbComandoAnnullato = true; };
@@ -232,7 +232,7 @@ TEST_F(ComandiTestata, SalvataggioAccettatoDiUnaNuovaApreLeRigheDelTipoDellaCaus
 {
     Porta(Modo::Inserimento);
     Metti(Fuoco::Casella, Modo::Inserimento);
-    f->msTipoDett = QStringLiteral("F");
+    f->causale.msTipoDett = QStringLiteral("F");
     f->accettaScrittura = true;
     f->ButtonComando(QStringLiteral("Salva"));
     ASSERT_EQ(f->ogComPag->Modo(), ModoPagina::Visualizza)
@@ -346,15 +346,15 @@ TEST_F(ComandiTestata, DettaglioDiUnaFatturaApreLEditorDelleRighe)
     vera.txt(10)->setText(QStringLiteral("2"));
     vera.ButtonComando(QStringLiteral("Ricerca"));
     ASSERT_EQ(vera.ogComPag->Modo(), ModoPagina::Visualizza);
-    vera.msTipoDett = QStringLiteral("F");
+    vera.causale.msTipoDett = QStringLiteral("F");
     vera.ButtonComando(QStringLiteral("Dettaglio"));
-    auto *ed = dynamic_cast<frmPNDettFat *>(vera.mfrmDettFat.get());
+    auto *ed = dynamic_cast<frmPNDettFat *>(vera.dettaglio.mfrmDettFat.get());
     ASSERT_NE(ed, nullptr);
     EXPECT_TRUE(ed->isVisible());
     EXPECT_NE(vera.findChild<QStatusBar *>()->currentMessage(),
         QStringLiteral("La gestione delle righe della fattura non è ancora disponibile"));
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 1);
-    EXPECT_EQ(vera.oiInDett, 1);
+    EXPECT_EQ(vera.dettaglio.oiInDett, 1);
     EXPECT_FALSE(vera.isEnabled());
 }
 
@@ -479,17 +479,17 @@ TEST_F(ComandiTestata, DoppioClicSullaGrigliaApreLeRighe)
 {
     Porta(Modo::Visualizza);
     Metti(Fuoco::Griglia, Modo::Visualizza);
-    f->olPosDett = 7;
+    f->dettaglio.olPosDett = 7;
     f->dbgDett->setCurrentIndex(QModelIndex());
     f->dbgdett_DblClick();
     EXPECT_EQ(f->eventi, L({ "RigheDiverse 0" }));
     // No current row: the position is left as it was.
-    EXPECT_EQ(f->olPosDett, 7);
+    EXPECT_EQ(f->dettaglio.olPosDett, 7);
     // The grid shows the entry's two lines: the current one is the position handed on.
     ASSERT_EQ(f->dbgDett->model()->rowCount(), 2);
     f->dbgDett->setCurrentIndex(f->dbgDett->model()->index(1, 0));
     f->dbgdett_DblClick();
-    EXPECT_EQ(f->olPosDett, 1);
+    EXPECT_EQ(f->dettaglio.olPosDett, 1);
 }
 
 // --- the relevant-operation option
@@ -712,8 +712,8 @@ protected:
 
 TEST_P(NoteTestata, TitoloDalTipoDiAnagrafica)
 {
-    f.msNoteCF = QStringLiteral("Pagamento solo con bonifico");
-    f.msTipoHelpCF = QString::fromLatin1(GetParam().valore);
+    f.controparte.msNoteCF = QStringLiteral("Pagamento solo con bonifico");
+    f.causale.msTipoHelpCF = QString::fromLatin1(GetParam().valore);
     f.comNoteCF_Click();
     if (!*GetParam().atteso) {
         EXPECT_TRUE(messaggi.Messaggi().empty());
@@ -721,7 +721,7 @@ TEST_P(NoteTestata, TitoloDalTipoDiAnagrafica)
     }
     ASSERT_EQ(messaggi.Messaggi().size(), 1u);
     EXPECT_EQ(messaggi.Ultimo().titolo(), QString::fromLatin1(GetParam().atteso));
-    EXPECT_EQ(messaggi.Ultimo().testo(), f.msNoteCF);
+    EXPECT_EQ(messaggi.Ultimo().testo(), f.controparte.msNoteCF);
     EXPECT_EQ(messaggi.Ultimo().pulsanti(), QStringList { QStringLiteral("&Ok") });
 }
 

@@ -88,10 +88,10 @@ TEST_P(TestataDitta, OrdineDiInserimentoConVociInesistentiSiCaricaComunque)
     banco->amb.host.ImpostaPersonal(
         QStringLiteral("PN"), QStringLiteral("GestOrdIns"), QStringLiteral("30,abc,9999,40"));
     frmPNTest &f = Carica();
-    EXPECT_TRUE(f.mbOrdIns);
-    EXPECT_EQ(f.maiOrdIns, (QList<int> { 30, 40 }));
-    EXPECT_EQ(f.maiTabIndexOrig.size(), 2);
-    EXPECT_EQ(f.maiOrdRipristino.size(), 2);
+    EXPECT_TRUE(f.impostazioni.mbOrdIns);
+    EXPECT_EQ(f.impostazioni.maiOrdIns, (QList<int> { 30, 40 }));
+    EXPECT_EQ(f.impostazioni.maiTabIndexOrig.size(), 2);
+    EXPECT_EQ(f.impostazioni.maiOrdRipristino.size(), 2);
 }
 
 TEST_P(TestataDitta, OrdineListaMalignoNonArrivaAllSql)
@@ -193,7 +193,7 @@ TEST(ImpostazioniTestataDitta, IvaPerCassaSpentaDisabilitaLaCasella)
     f.Carica();
     ASSERT_EQ(f.oiLoadOk, 1);
     EXPECT_FALSE(f.Che(340)->isEnabled());
-    EXPECT_TRUE(f.msIvaPerCassaDa.isEmpty());
+    EXPECT_TRUE(f.impostazioni.msIvaPerCassaDa.isEmpty());
 }
 
 TEST(ImpostazioniTestataDitta, LettiDalMenuEDalleImpostazioniPersonali)
@@ -211,13 +211,13 @@ TEST(ImpostazioniTestataDitta, LettiDalMenuEDalleImpostazioniPersonali)
     frmPNTest &f = banco.Finestra();
     f.Carica();
     ASSERT_EQ(f.oiLoadOk, 1);
-    EXPECT_EQ(f.msIvaPerCassaDa, QStringLiteral("01/01/2020"));
+    EXPECT_EQ(f.impostazioni.msIvaPerCassaDa, QStringLiteral("01/01/2020"));
     EXPECT_TRUE(f.Che(340)->isEnabled());
-    EXPECT_EQ(f.msAccProtInf, QStringLiteral("CA, CB,"));
-    EXPECT_EQ(f.olFormDettWidth, 9000);
-    EXPECT_EQ(f.olFormDettLeft, 150);
-    EXPECT_TRUE(f.mbDettTmp);
-    EXPECT_EQ(f.msFattCreaScad, QStringLiteral("N"));
+    EXPECT_EQ(f.impostazioni.msAccProtInf, QStringLiteral("CA, CB,"));
+    EXPECT_EQ(f.dettaglio.olFormDettWidth, 9000);
+    EXPECT_EQ(f.dettaglio.olFormDettLeft, 150);
+    EXPECT_TRUE(f.impostazioni.mbDettTmp);
+    EXPECT_EQ(f.impostazioni.msFattCreaScad, QStringLiteral("N"));
     EXPECT_EQ(f.frmPNTestLis.osListaOrdin, QStringLiteral("DataReg DESC, NumReg"));
     EXPECT_EQ(f.frmPNTestLis.osFileTest, QStringLiteral("MovPNTes"));
     EXPECT_EQ(f.frmPNTestLis.oiAnno, banco.anno);

@@ -89,11 +89,11 @@ TEST_F(PagineTestata, UnCampoFuoriDalPannelloNonVieneRicordato)
 
 TEST_F(PagineTestata, FatturaDiRiferimentoSoloPerLeNoteDiVariazione)
 {
-    f.msNotaVar = QStringLiteral("S");
+    f.causale.msNotaVar = QStringLiteral("S");
     f.MostraDocNotaCred();
     EXPECT_TRUE(f.PicDocOrig->isVisible());
     f.txt(1440)->setText(QStringLiteral("125"));
-    f.msNotaVar.clear();
+    f.causale.msNotaVar.clear();
     f.MostraDocNotaCred();
     EXPECT_FALSE(f.PicDocOrig->isVisible());
     EXPECT_TRUE(f.txt(1440)->text().isEmpty());

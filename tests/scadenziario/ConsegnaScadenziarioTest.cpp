@@ -55,24 +55,24 @@ protected:
 TEST_P(ConsegnaScadenziario, AperturaEChiusuraPrendonoERilascianoIlBlocco)
 {
     f->ButtonComando(QStringLiteral("Scadenziario"));
-    ASSERT_TRUE(f->mfrmScadenze);
-    frmPNScadenze &s = *f->mfrmScadenze;
+    ASSERT_TRUE(f->scadenziario.mfrmScadenze);
+    frmPNScadenze &s = *f->scadenziario.mfrmScadenze;
     EXPECT_TRUE(s.Caricata());
     EXPECT_EQ(s.osNumReg, QStringLiteral("2"));
-    EXPECT_EQ(f->oiInDett, 2);
+    EXPECT_EQ(f->dettaglio.oiInDett, 2);
     EXPECT_FALSE(f->isEnabled());
     EXPECT_EQ(blocchi("S"), 1);
 
     s.ButtonComando(QStringLiteral("Chiudi"));
     EXPECT_FALSE(s.Caricata());
     EXPECT_EQ(blocchi(), 0);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
 
     // Open again: a fresh window, the lock taken again.
     f->ButtonComando(QStringLiteral("Scadenziario"));
     EXPECT_EQ(blocchi("S"), 1);
-    f->mfrmScadenze->ButtonComando(QStringLiteral("Chiudi"));
+    f->scadenziario.mfrmScadenze->ButtonComando(QStringLiteral("Chiudi"));
     EXPECT_EQ(blocchi(), 0);
 }
 
@@ -80,7 +80,7 @@ TEST_P(ConsegnaScadenziario, TestataNonSalvataNonApre)
 {
     f->txt(140)->setText(QStringLiteral("descrizione cambiata"));
     f->ButtonComando(QStringLiteral("Scadenziario"));
-    EXPECT_FALSE(f->mfrmScadenze);
+    EXPECT_FALSE(f->scadenziario.mfrmScadenze);
     EXPECT_EQ(banco->messaggi.Ultimo().testo(),
         QStringLiteral("Salvare la testata prima di passare alla gestione Scadenze"));
     EXPECT_EQ(blocchi(), 0);
@@ -94,10 +94,10 @@ TEST_P(ConsegnaScadenziario, RegistrazioneBloccataDaAltriNonApre)
             "'altro', '1', 'C')")
             .arg(banco->anno));
     f->ButtonComando(QStringLiteral("Scadenziario"));
-    EXPECT_FALSE(f->mfrmScadenze);
+    EXPECT_FALSE(f->scadenziario.mfrmScadenze);
     EXPECT_FALSE(banco->messaggi.Messaggi().empty());
     EXPECT_EQ(blocchi(), 1);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
 }
 
 // A schedule that failed to load was once addressed again by the header, and the regeneration it
@@ -105,13 +105,13 @@ TEST_P(ConsegnaScadenziario, RegistrazioneBloccataDaAltriNonApre)
 TEST_P(ConsegnaScadenziario, CaricamentoFallitoRilasciaETieneLaRigenerazione)
 {
     f->osFilePNScad = QStringLiteral("TabellaCheNonEsiste");
-    f->mbRigeneraScad = true;
+    f->scadenziario.mbRigeneraScad = true;
     f->ButtonComando(QStringLiteral("Scadenziario"));
-    ASSERT_TRUE(f->mfrmScadenze);
-    EXPECT_FALSE(f->mfrmScadenze->Caricata());
-    EXPECT_TRUE(f->mbRigeneraScad);
+    ASSERT_TRUE(f->scadenziario.mfrmScadenze);
+    EXPECT_FALSE(f->scadenziario.mfrmScadenze->Caricata());
+    EXPECT_TRUE(f->scadenziario.mbRigeneraScad);
     EXPECT_EQ(blocchi(), 0);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
 }
 
@@ -120,27 +120,27 @@ TEST_P(ConsegnaScadenziario, DopoUnaNuovaRegistrazioneTornaInInserimento)
     const QString data = f->txt(30)->text();
     const QString causale = f->txt(40)->text();
     ASSERT_FALSE(causale.isEmpty());
-    f->mbScadDopoIns = true;
-    f->mbTornaInIns = true;
+    f->scadenziario.mbScadDopoIns = true;
+    f->impostazioni.mbTornaInIns = true;
     f->ButtonComando(QStringLiteral("Scadenziario"));
-    ASSERT_TRUE(f->mfrmScadenze && f->mfrmScadenze->Caricata());
-    f->mfrmScadenze->ButtonComando(QStringLiteral("Chiudi"));
+    ASSERT_TRUE(f->scadenziario.mfrmScadenze && f->scadenziario.mfrmScadenze->Caricata());
+    f->scadenziario.mfrmScadenze->ButtonComando(QStringLiteral("Chiudi"));
     EXPECT_EQ(blocchi(), 0);
     banco->LasciaScattare();
     EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Inserimento);
     EXPECT_EQ(f->txt(30)->text(), data);
     EXPECT_EQ(f->txt(40)->text(), causale);
-    EXPECT_FALSE(f->mbScadDopoIns);
-    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_FALSE(f->scadenziario.mbScadDopoIns);
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
 }
 
 TEST_P(ConsegnaScadenziario, SenzaRitornoAutomaticoRestaSullaRegistrazione)
 {
-    f->mbScadDopoIns = true;
-    f->mbTornaInIns = false;
+    f->scadenziario.mbScadDopoIns = true;
+    f->impostazioni.mbTornaInIns = false;
     f->ButtonComando(QStringLiteral("Scadenziario"));
-    ASSERT_TRUE(f->mfrmScadenze);
-    f->mfrmScadenze->ButtonComando(QStringLiteral("Chiudi"));
+    ASSERT_TRUE(f->scadenziario.mfrmScadenze);
+    f->scadenziario.mfrmScadenze->ButtonComando(QStringLiteral("Chiudi"));
     banco->LasciaScattare();
     EXPECT_EQ(f->ogComPag->Modo(), ModoPagina::Visualizza);
     EXPECT_EQ(f->txt(10)->text(), QStringLiteral("2"));
@@ -150,7 +150,7 @@ TEST_P(ConsegnaScadenziario, ArchivioExtracontabileNonApre)
 {
     f->osTipoArcPn = QStringLiteral("F");
     f->ButtonComando(QStringLiteral("Scadenziario"));
-    EXPECT_FALSE(f->mfrmScadenze);
+    EXPECT_FALSE(f->scadenziario.mfrmScadenze);
     EXPECT_EQ(blocchi(), 0);
 }
 

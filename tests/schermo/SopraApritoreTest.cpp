@@ -5,12 +5,12 @@
 #include "app/frmPrincipale.h"
 #include "common/frmMsgCom.h"
 #include "contesto/SinkMessaggi.h"
-#include "lista/frmPNTestLis.h"
 #include "kit/lookup/frmAiuto.h"
 #include "kit/stampa/FrmComlinStampa.h"
 #include "kit/stampa/FrmSceltaStam.h"
 #include "kit/stampa/FrmVStampa.h"
 #include "kit/stampa/OpzStampa.h"
+#include "lista/frmPNTestLis.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "schermo/BancoDittaDemo.h"
 
@@ -224,8 +224,8 @@ TEST_F(BancoDittaDemo, LeScadenzeStannoSopraLaTestata)
     t.showMaximized();
     QApplication::processEvents();
     Premi(Qt::Key_Z, Qt::AltModifier);
-    ASSERT_NE(t.mfrmScadenze, nullptr);
-    frmPNScadenze &s = *t.mfrmScadenze;
+    ASSERT_NE(t.scadenziario.mfrmScadenze, nullptr);
+    frmPNScadenze &s = *t.scadenziario.mfrmScadenze;
     AttendiFinche([&] { return s.isVisible() && s.isActiveWindow(); });
     ASSERT_TRUE(s.isVisible());
     const Posto p = PostoDi(s, t);

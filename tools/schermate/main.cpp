@@ -14,13 +14,13 @@
 #include "app/frmPrincipale.h"
 #include "fattura/frmPNDettFat.h"
 #include "header/frmPNTest.h"
-#include "lista/frmPNTestLis.h"
-#include "platform/db/Schema.h"
 #include "kit/stampa/FrmComlinStampa.h"
 #include "kit/stampa/FrmSceltaStam.h"
 #include "kit/stampa/FrmVStampa.h"
 #include "kit/stampa/OpzStampa.h"
 #include "kit/ui/PaginaComandi.h"
+#include "lista/frmPNTestLis.h"
+#include "platform/db/Schema.h"
 #include "platform/util/ErroreVb.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
@@ -190,8 +190,8 @@ void Percorso(PostazioneDemo &p, Schermate &s)
     Attiva(t);
     Premi(Qt::Key_Z, Qt::AltModifier);
     s.Scatta(QStringLiteral("04-scadenze"));
-    if (t.mfrmScadenze && t.mfrmScadenze->Caricata())
-        t.mfrmScadenze->Scarica();
+    if (t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->Caricata())
+        t.scadenziario.mfrmScadenze->Scarica();
 
     Mostra(p, t, Registrazione(p, QStringLiteral("INC")));
     auto &diversi = ApriDettaglio<frmPNDettDiv>(t);
