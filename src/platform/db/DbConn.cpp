@@ -132,6 +132,18 @@ constexpr int MargineSorveglianza = 2000;
 // transaction of many small units from piling them up.
 constexpr int MassimoSavepointLasciati = 32;
 
+// Whether the release of a savepoint whose level committed goes to the database; counts the ones
+// left standing. One left standing is shadowed by the next savepoint of its name, and a rollback to
+// that name reaches the newest one, which is always the level open then: nothing changes for the
+// transaction but the round trip saved.
+bool DaRilasciare(Motore motore, int &lasciati)
+{
+    if (motore != Motore::Odbc || lasciati >= MassimoSavepointLasciati)
+        return true;
+    ++lasciati;
+    return false;
+}
+
 // What the operator reads when the server link broke under a call.
 QString FrasePerdita(bool scaduta, int secondi, bool conferma)
 {
@@ -670,18 +682,6 @@ void DbConn::eseguiSemplice(Connessione &c, const QString &sql)
         throw errore(c, q, sql);
 }
 
-void DbConn::rilascia(Connessione &c, const QString &savepoint)
-{
-    // A savepoint left standing is shadowed by the next one of its name, and a rollback to that
-    // name reaches the newest one, which is always the level open then: nothing changes for the
-    // transaction but the round trip saved.
-    if (c.motore == Motore::Odbc && c.savepointLasciati < MassimoSavepointLasciati) {
-        ++c.savepointLasciati;
-        return;
-    }
-    eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
-}
-
 int32_t DbConn::eseguiScrittura(
     Connessione &c, const QString &sql, QSqlQuery &q, bool ritentabile, const std::function<bool()> &esegui)
 {
@@ -705,8 +705,8 @@ int32_t DbConn::eseguiScrittura(
     }
     const int righe = q.numRowsAffected();
     q.finish();
-    if (savepoint)
-        rilascia(c, QStringLiteral("pn_istr"));
+    if (savepoint && DaRilasciare(c.motore, c.savepointLasciati))
+        eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_istr"));
     c.dao.righeToccate_ = righe < 0 ? 0 : righe;
     return c.dao.righeToccate_;
 }
@@ -883,7 +883,8 @@ void DbConn::ConfermaTrans(const QString &chiave)
                     c, db.lastError(), SqlStateOdbc(db), QStringLiteral("ConfermaTransazione"), true);
         }
     } else {
-        rilascia(c, QStringLiteral("pn_liv%1").arg(c.profondita - 1));
+        if (DaRilasciare(c.motore, c.savepointLasciati))
+            eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_liv%1").arg(c.profondita - 1));
         // What was left unfinished now belongs to the enclosing level.
         c.incompleta = std::min(c.incompleta, c.profondita - 1);
     }

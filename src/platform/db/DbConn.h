@@ -210,8 +210,6 @@ private:
     struct Connessione;
     Connessione &conn(const QString &chiave) const;
     void eseguiSemplice(Connessione &c, const QString &sql);
-    // The release of a savepoint whose level committed.
-    void rilascia(Connessione &c, const QString &savepoint);
     // The error of a failed call, with a lost connection marked and told as such.
     ErroreVb errore(
         Connessione &c, const QSqlError &e, const QString &stato, const QString &sql, bool conferma = false);
