@@ -160,7 +160,8 @@ void BM_AggIvaTrimestre(benchmark::State &state, const MotoreBanco &motore)
     for (auto _ : state) {
         const auto inizio = std::chrono::steady_clock::now();
         const Esito e = Confronta([&] { return programma(grande); }, [&] { return pavimento(grande); }, 3);
-        const Esito c = Confronta([&] { return programma(grande); }, [&] { return programma(sola); }, 3);
+        // The growth is the figure that decides; its medians come from more pairs.
+        const Esito c = Confronta([&] { return programma(grande); }, [&] { return programma(sola); }, 9);
         state.SetIterationTime(SecondiDa(inizio));
         Riporta(state, e);
         state.counters["senza_vecchie"] = c.pavimento * 1000.0; // ms

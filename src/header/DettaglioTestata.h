@@ -73,8 +73,8 @@ bool NienteScadDopoFattura(const QString &obbCondPag, bool pbModif, bool pbInIns
 bool ScadDopoDiversi(bool pbCreoScad, const QString &regInsoluto, bool pbModif);
 
 // The line editors of the header window and what it hands them: their geometry ("PNDettLarg",
-// "PNDettAlt"), the line the editor opens on, the general-ledger editor, and the invoice editor
-// made by the factory (none in the program: the operator is told so).
+// "PNDettAlt"), the line the editor opens on, the general-ledger editor, and the invoice editor,
+// made afresh for each hand-over unless the factory gives one.
 struct StatoDettaglioTestata
 {
     StatoDettaglioTestata();

@@ -13,7 +13,6 @@
 #include "store/ComLock.h"
 #include "store/ContabMovPn.h"
 #include "store/DecontMovPn.h"
-#include "store/LettureConto.h"
 #include "store/UpdateNoKeyDoppia.h"
 
 #include <utility>
@@ -43,9 +42,7 @@ Conto contoDaParametri(const Contesto &ctx, const char *suffisso)
             .LeggiParMenu(QStringLiteral("CauCon.") + QString::fromLatin1(parte) + s, QString())
             .toString();
     };
-    Conto c { leggi("Gruppo"), leggi("Mastro"), leggi("Conto"), {} };
-    c.tipo = LeggiTipoConto(ctx, c.gruppo, c.mastro, c.conto);
-    return c;
+    return Conto { leggi("Gruppo"), leggi("Mastro"), leggi("Conto"), {} };
 }
 
 QString colonnaDoc(const ContestoRipartIva &corsa, const char *colonna)
@@ -71,6 +68,26 @@ QString descrDocumento(const ContestoRipartIva &corsa, const GestRecDat &g, cons
         ggUtil().CData(g.LeggiCampo(rec, colonnaDoc(corsa, "DataDoc")), true));
 }
 
+bool stessoConto(const QString &gruppo, const QString &mastro, const QString &conto, const Conto &c)
+{
+    return UgualeRidotto(gruppo, c.gruppo) && UgualeRidotto(mastro, c.mastro)
+        && UgualeRidotto(conto, c.conto);
+}
+
+// The kinds of both accounts from the chart in one read; an account the chart lacks keeps none.
+void leggiTipi(const Contesto &ctx, Conto &primo, Conto &secondo)
+{
+    const QString testo = ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true);
+    const QString chiave = QStringLiteral("(Gruppo = %1 AND Mastro = %1 AND Conto = %1)").arg(testo);
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT Gruppo, Mastro, Conto, Tipo FROM PianoConti WHERE %1 OR %1").arg(chiave),
+        { primo.gruppo, primo.mastro, primo.conto, secondo.gruppo, secondo.mastro, secondo.conto });
+    while (l.next())
+        for (Conto *c : { &primo, &secondo })
+            if (stessoConto(l.value(0).toString(), l.value(1).toString(), l.value(2).toString(), *c))
+                c->tipo = l.value(3).toString();
+}
+
 // The two accounts of the document's transfer: line 1 and line 2.
 std::pair<Conto, Conto> contiGiro(const Contesto &ctx, const GestRecDat &g, const QString &rec)
 {
@@ -79,14 +96,10 @@ std::pair<Conto, Conto> contiGiro(const Contesto &ctx, const GestRecDat &g, cons
                              .trimmed()
                              .compare(QStringLiteral("V"), Qt::CaseInsensitive)
         == 0;
-    return { contoDaParametri(ctx, vendite ? "IvaCassaC" : "IvaAcq"),
-        contoDaParametri(ctx, vendite ? "IvaVen" : "IvaCassaF") };
-}
-
-bool stessoConto(const QString &gruppo, const QString &mastro, const QString &conto, const Conto &c)
-{
-    return UgualeRidotto(gruppo, c.gruppo) && UgualeRidotto(mastro, c.mastro)
-        && UgualeRidotto(conto, c.conto);
+    Conto primo = contoDaParametri(ctx, vendite ? "IvaCassaC" : "IvaAcq");
+    Conto secondo = contoDaParametri(ctx, vendite ? "IvaVen" : "IvaCassaF");
+    leggiTipi(ctx, primo, secondo);
+    return { primo, secondo };
 }
 
 // The entry under the key is the document's transfer registration: it has the transfer causal,
@@ -172,7 +185,7 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &c
     GestRecDat g;
     const QString tes = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
         QStringLiteral("SELECT * FROM ") + arc.testata + QStringLiteral(" WHERE 1 = 0"), false,
-        tiporecdat::Dynaset);
+        tiporecdat::Dynaset, opzionidb::SoloAggiunte);
     g.NuovoRec(tes);
     g.ScriviCampo(tes, QStringLiteral("Anno"), piAnno);
     g.ScriviCampo(tes, QStringLiteral("NumReg"), plNumReg);
@@ -187,7 +200,7 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &c
 
     const QString righe = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
         QStringLiteral("SELECT * FROM ") + arc.righeApp + QStringLiteral(" WHERE 1 = 0"), false,
-        tiporecdat::Dynaset);
+        tiporecdat::Dynaset, opzionidb::SoloAggiunte);
     const auto riga = [&](int32_t n, const Conto &conto, const Conto &contro, const QString &dareAvere) {
         const auto campo = [&](const char *nome, const QVariant &v) {
             g.ScriviCampo(righe, QString::fromLatin1(nome), v);

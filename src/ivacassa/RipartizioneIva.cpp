@@ -223,12 +223,13 @@ bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva 
         }
     }
 
-    // The part of the collection that belongs to what no VAT code of the document covers.
-    const Valuta fuoriCodici = totale.zero()
-        ? Valuta()
-        : proporzione(daRipartire, totale - SommaDettCassa(ctx, corsa.msTabCassaDet, identif), totale, dec);
-
     const std::vector<RigaDettaglio> righe = leggiDettaglio(ctx, corsa, identif);
+    // The part of the collection that belongs to what no VAT code of the document covers.
+    Valuta coperto;
+    for (const RigaDettaglio &r : righe)
+        coperto += r.lordo();
+    const Valuta fuoriCodici
+        = totale.zero() ? Valuta() : proporzione(daRipartire, totale - coperto, totale, dec);
     const int segno
         = doc("SegnoPrinc").toString().trimmed().compare(arg.psDareAvere.trimmed(), Qt::CaseInsensitive) == 0
         ? -1

@@ -126,6 +126,24 @@ constexpr int AttesaBlocco = 3000;
 // cancels the statement itself first and keeps the connection.
 constexpr int MargineSorveglianza = 2000;
 
+// Savepoints of one server transaction that a commit of their level leaves standing instead of
+// releasing them: each would cost a round trip, and the commit of the whole releases them anyway.
+// A savepoint left standing is one more level of nesting on the server; a bound keeps a long
+// transaction of many small units from piling them up.
+constexpr int MassimoSavepointLasciati = 32;
+
+// Whether the release of a savepoint whose level committed goes to the database; counts the ones
+// left standing. One left standing is shadowed by the next savepoint of its name, and a rollback to
+// that name reaches the newest one, which is always the level open then: nothing changes for the
+// transaction but the round trip saved.
+bool DaRilasciare(Motore motore, int &lasciati)
+{
+    if (motore != Motore::Odbc || lasciati >= MassimoSavepointLasciati)
+        return true;
+    ++lasciati;
+    return false;
+}
+
 // What the operator reads when the server link broke under a call.
 QString FrasePerdita(bool scaduta, int secondi, bool conferma)
 {
@@ -161,6 +179,8 @@ struct DbConn::Connessione
     int profondita = 0;
     // The lowest depth at which a joined unit of work was left unfinished; 0: none.
     int incompleta = 0;
+    // Savepoints of the open server transaction committed and left standing (not released).
+    int savepointLasciati = 0;
     DbDao dao;
     // statements with placeholders, by their text, with the tick of their last use; dropped
     // with the connection (before it, as a statement must go before its connection)
@@ -685,7 +705,7 @@ int32_t DbConn::eseguiScrittura(
     }
     const int righe = q.numRowsAffected();
     q.finish();
-    if (savepoint)
+    if (savepoint && DaRilasciare(c.motore, c.savepointLasciati))
         eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_istr"));
     c.dao.righeToccate_ = righe < 0 ? 0 : righe;
     return c.dao.righeToccate_;
@@ -823,6 +843,7 @@ void DbConn::IniziaTrans(const QString &chiave)
     Connessione &c = conn(chiave);
     pronta(c);
     if (c.profondita == 0) {
+        c.savepointLasciati = 0;
         if (c.motore == Motore::Sqlite) {
             // Take the write lock at once: two instances never both hold a read lock they
             // then both want to turn into a write lock.
@@ -862,7 +883,8 @@ void DbConn::ConfermaTrans(const QString &chiave)
                     c, db.lastError(), SqlStateOdbc(db), QStringLiteral("ConfermaTransazione"), true);
         }
     } else {
-        eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_liv%1").arg(c.profondita - 1));
+        if (DaRilasciare(c.motore, c.savepointLasciati))
+            eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_liv%1").arg(c.profondita - 1));
         // What was left unfinished now belongs to the enclosing level.
         c.incompleta = std::min(c.incompleta, c.profondita - 1);
     }

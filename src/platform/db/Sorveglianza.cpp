@@ -64,7 +64,10 @@ public:
         if (!thread_.joinable())
             thread_ = std::thread([this] { esegui(); });
         voci_.push_back(voce);
-        sveglia_.notify_one();
+        // The thread is woken only when it would sleep past the new limit: with a limit as long as
+        // every call's, a busy connection wakes it about once per limit, not once per call.
+        if (voce->scadenza < svegliaPrevista_)
+            sveglia_.notify_one();
     }
 
     // Under the same lock as the cut: once this returns, the link of the call is never cut.
@@ -104,6 +107,7 @@ private:
                 prossima = std::min(prossima, voce->scadenza);
                 ++it;
             }
+            svegliaPrevista_ = prossima;
             if (prossima == std::chrono::steady_clock::time_point::max())
                 sveglia_.wait(blocco);
             else
@@ -115,6 +119,8 @@ private:
     std::condition_variable sveglia_;
     std::list<std::shared_ptr<Sorveglianza::Voce>> voci_;
     std::thread thread_;
+    // When the thread wakes by itself next; until it first sleeps, at once.
+    std::chrono::steady_clock::time_point svegliaPrevista_ = std::chrono::steady_clock::time_point::min();
     bool fine_ = false;
 };
 

@@ -162,6 +162,41 @@ TEST_P(Transazioni, RollbackInternoTieneIlRestoDellEsterna)
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM TabEseCoge WHERE Anno = 2026")).toInt(), 0);
 }
 
+// The server may leave the savepoints of committed inner units standing: a rollback still undoes
+// exactly its own unit, after any number of committed units at any depth.
+TEST_P(Transazioni, RollbackInternoDopoMolteUnitaConfermate)
+{
+    const auto inserisci
+        = [&](int anno) { esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (%1)").arg(anno)); };
+    conn.IniziaTrans(chiave);
+    for (int anno = 2000; anno < 2040; ++anno) {
+        conn.IniziaTrans(chiave);
+        inserisci(anno);
+        conn.ConfermaTrans(chiave);
+    }
+    // A unit rolled back takes its committed inner unit with it.
+    conn.IniziaTrans(chiave);
+    inserisci(3000);
+    conn.IniziaTrans(chiave);
+    inserisci(3001);
+    conn.ConfermaTrans(chiave);
+    conn.AnnullaTrans(chiave);
+    // An inner unit rolled back after a committed one beside it takes only itself.
+    conn.IniziaTrans(chiave);
+    conn.IniziaTrans(chiave);
+    inserisci(3002);
+    conn.ConfermaTrans(chiave);
+    conn.IniziaTrans(chiave);
+    inserisci(3003);
+    conn.AnnullaTrans(chiave);
+    conn.ConfermaTrans(chiave);
+    EXPECT_EQ(conn.Profondita(chiave), 1);
+    conn.ConfermaTrans(chiave);
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 41);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM TabEseCoge WHERE Anno >= 3000")).toInt(), 1);
+    EXPECT_EQ(valore(QStringLiteral("SELECT MAX(Anno) FROM TabEseCoge")).toInt(), 3002);
+}
+
 TEST_P(Transazioni, ConfermaSenzaTransazioneEAnnullaInnocuo)
 {
     conn.AnnullaTrans(chiave);
