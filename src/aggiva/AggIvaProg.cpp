@@ -1,6 +1,7 @@
 #include "aggiva/AggIvaProg.h"
 
 #include "aggiva/PassiAggIvaProg.h"
+#include "aggiva/RigaProgressivoIva.h"
 #include "contesto/ParametriHost.h"
 
 #include "contesto/Contesto.h"
@@ -143,45 +144,14 @@ std::pair<QString, QString> LeggiLiquidazione(const Contesto &ctx, int16_t anno,
 void MuoviProgressivo(const Contesto &ctx, const QString &tabella, const RigaAggIva &r, int16_t periodo,
     const std::vector<MovimentoColonna> &movimenti, bool somma)
 {
-    DbConn &db = ctx.Db();
-    const QString &k = ctx.gsConnessione;
     QStringList colonne;
     for (const MovimentoColonna &m : movimenti)
         colonne << QString::fromLatin1(m.colonna);
-    const QString chiave
-        = QStringLiteral("Anno = %1 AND Iva = %2 AND TipoReg = %3 AND Pref = %4 AND Periodo = %5")
-              .arg(LitSql(r.annoDataReg, tiposql::Intero), LitSql(r.iva, tiposql::Testo),
-                  LitSql(r.tipoReg, tiposql::Testo), LitSql(r.preProt, tiposql::Testo),
-                  LitSql(periodo, tiposql::Intero));
-    QSqlQuery q = db.Interroga(k,
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-            .arg(colonne.join(QStringLiteral(", ")), tabella, chiave));
-    const bool esiste = q.next();
-    const int dec = ctx.monDitta.numDec;
-    QStringList valori;
-    for (int i = 0; i < int(movimenti.size()); ++i) {
-        const Valuta prima = esiste ? Importo(q.value(i)) : Valuta();
-        const Valuta dopo = ggUtil().Arrotonda(
-            somma ? prima + movimenti[i].importo : prima - movimenti[i].importo, u"A", 1, -dec);
-        valori << LitSql(QVariant::fromValue(dopo), tiposql::Importo);
-    }
-    q.finish();
-    if (esiste) {
-        QStringList assegna;
-        for (int i = 0; i < colonne.size(); ++i)
-            assegna << colonne[i] + QStringLiteral(" = ") + valori[i];
-        db.Scrivi(k,
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                .arg(tabella, assegna.join(QStringLiteral(", ")), chiave));
-    } else {
-        db.Scrivi(k,
-            QStringLiteral(
-                "INSERT INTO %1 (Anno, Iva, TipoReg, Pref, Periodo, %2) VALUES (%3, %4, %5, %6, %7, %8)")
-                .arg(tabella, colonne.join(QStringLiteral(", ")), LitSql(r.annoDataReg, tiposql::Intero),
-                    LitSql(r.iva, tiposql::Testo), LitSql(r.tipoReg, tiposql::Testo),
-                    LitSql(r.preProt, tiposql::Testo), LitSql(periodo, tiposql::Intero),
-                    valori.join(QStringLiteral(", "))));
-    }
+    RigaProgressivoIva riga(
+        ctx, tabella, ChiaveIvaProg(r.annoDataReg, r.iva, r.tipoReg, r.preProt, periodo), colonne);
+    for (const MovimentoColonna &m : movimenti)
+        riga.Muovi(QString::fromLatin1(m.colonna), somma ? m.importo : Valuta() - m.importo);
+    riga.Scrivi();
 }
 
 int16_t PeriodoLiquidazione(const QString &tipoLiq, int16_t mese)

@@ -1,6 +1,7 @@
 #include "aggiva/ProgressiviIvaClienti.h"
 
 #include "aggiva/AggIvaProg.h"
+#include "aggiva/RigaProgressivoIva.h"
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
@@ -32,116 +33,26 @@ std::optional<int> ClasseIva(const QString &tipoIva)
     return n;
 }
 
-// A key text as it is stored: never Null.
-QString Chiave(const QString &s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
 const char *const kColonneImporti[] = { "Imponibile", "Imposta", "Esente", "CFImpon", "CFImposta", "CFEsente",
     "CFNonImpon", "CFImpNonEsposto", "FornImpSenzaSepDic", "ImponRifAnnoPrec", "ImpostaRifAnnoPrec",
     "EsenteRifAnnoPrec", "NonImponRifAnnoPrec", "ImpNonEspostoRifAnnoPrec", "FornImpSenzaSepDicAnnoPrec" };
 
-// One row of `PdcProgIva`, read when opened (or started when missing), moved in memory and written
-// by Scrivi as an insert or an update of the moved columns.
-class RigaPdcProgIva
+// One row of `PdcProgIva`: of a year, a customer's or supplier's account, and "S" for the row of a
+// co-holder, "N" for the account's own.
+RigaProgressivoIva RigaPdcProgIva(const Contesto &ctx, int16_t anno, const QString &tipo,
+    const QString &gruppo, const QString &mastro, const QString &conto, const char *cliCoint)
 {
-public:
-    RigaPdcProgIva(const Contesto &ctx, int16_t anno, const QString &tipo, const QString &gruppo,
-        const QString &mastro, const QString &conto, const char *cliCoint)
-        : ctx_(ctx)
-        , anno_(anno)
-        , chiave_ { Chiave(tipo), Chiave(gruppo), Chiave(mastro), Chiave(conto),
-            QString::fromLatin1(cliCoint) }
-    {
-        QString colonne = QStringLiteral("NumFat");
-        for (const char *c : kColonneImporti)
-            colonne += QStringLiteral(", ") + QString::fromLatin1(c);
-        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-            QStringLiteral("SELECT %1 FROM PdcProgIva WHERE %2").arg(colonne, condizione()));
-        esiste_ = q.next();
-        if (esiste_) {
-            numFat_ = q.value(0).isNull() ? 0 : q.value(0).toInt();
-            int i = 1;
-            for (const char *c : kColonneImporti) {
-                const QVariant v = q.value(i++);
-                valori_[QString::fromLatin1(c)] = v.isNull() ? Valuta() : ggUtil().CValuta(v);
-            }
-        }
-    }
-
-    int16_t anno() const { return anno_; }
-
-    // The column plus the total (the totals carry the run's sign), rounded to the decimals of the
-    // management currency.
-    void Muovi(const char *colonna, Valuta totale)
-    {
-        const QString nome = QString::fromLatin1(colonna);
-        Valuta &v = valori_[nome];
-        v = ggUtil().Arrotonda(v + totale, u"A", 1, -ctx_.monDitta.numDec);
-        mossi_[nome] = v;
-    }
-
-    void ContaFattura(bool aggiunge)
-    {
-        numFat_ += aggiunge ? 1 : -1;
-        numFatMosso_ = true;
-    }
-
-    void Scrivi()
-    {
-        QStringList colonne, valori;
-        for (const auto &[nome, v] : mossi_) {
-            colonne << nome;
-            valori << LitSql(QVariant::fromValue(v), tiposql::Importo);
-        }
-        if (numFatMosso_) {
-            colonne << QStringLiteral("NumFat");
-            valori << LitSql(numFat_, tiposql::Lungo);
-        }
-        if (colonne.isEmpty())
-            return;
-        DbConn &db = ctx_.Db();
-        if (esiste_) {
-            QStringList assegna;
-            for (int i = 0; i < colonne.size(); ++i)
-                assegna << colonne[i] + QStringLiteral(" = ") + valori[i];
-            db.Scrivi(ctx_.gsConnessione,
-                QStringLiteral("UPDATE PdcProgIva SET %1 WHERE %2")
-                    .arg(assegna.join(QStringLiteral(", ")), condizione()));
-            return;
-        }
-        QStringList chiave { LitSql(anno_, tiposql::Intero) };
-        for (const QString &k : chiave_)
-            chiave << LitSql(k, tiposql::Testo);
-        db.Scrivi(ctx_.gsConnessione,
-            QStringLiteral("INSERT INTO PdcProgIva (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
-                           "CliCoint, %1) VALUES (%2, %3)")
-                .arg(colonne.join(QStringLiteral(", ")), chiave.join(QStringLiteral(", ")),
-                    valori.join(QStringLiteral(", "))));
-        esiste_ = true;
-    }
-
-private:
-    QString condizione() const
-    {
-        return QStringLiteral("Anno = %1 AND %2 AND %3 AND %4 AND %5 AND CliCoint = %6")
-            .arg(LitSql(anno_, tiposql::Intero), TestoUgualeOVuoto(QStringLiteral("PartTipo"), chiave_[0]),
-                TestoUgualeOVuoto(QStringLiteral("CoPartGruppo"), chiave_[1]),
-                TestoUgualeOVuoto(QStringLiteral("CoPartMastro"), chiave_[2]),
-                TestoUgualeOVuoto(QStringLiteral("CoPartConto"), chiave_[3]),
-                LitSql(chiave_[4], tiposql::Testo));
-    }
-
-    const Contesto &ctx_;
-    int16_t anno_;
-    QString chiave_[5]; // PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, CliCoint
-    bool esiste_ = false;
-    int32_t numFat_ = 0;
-    bool numFatMosso_ = false;
-    std::map<QString, Valuta> valori_;
-    std::map<QString, Valuta> mossi_;
-};
+    QStringList colonne { QStringLiteral("NumFat") };
+    for (const char *c : kColonneImporti)
+        colonne << QString::fromLatin1(c);
+    return RigaProgressivoIva(ctx, QStringLiteral("PdcProgIva"),
+        { { QStringLiteral("Anno"), QVariant(anno) }, { QStringLiteral("PartTipo"), QVariant(tipo) },
+            { QStringLiteral("CoPartGruppo"), QVariant(gruppo) },
+            { QStringLiteral("CoPartMastro"), QVariant(mastro) },
+            { QStringLiteral("CoPartConto"), QVariant(conto) },
+            { QStringLiteral("CliCoint"), QVariant(QString::fromLatin1(cliCoint)) } },
+        colonne);
+}
 
 struct TotaliCF
 {
@@ -150,8 +61,8 @@ struct TotaliCF
 
 // The CF totals on an open row (and their previous-year twins), then the whole of them on the "S"
 // row of every member of the co-holder group. The open row is written by the caller.
-void AggPdcProgIvaCoint(const Contesto &ctx, RigaPdcProgIva &riga, const TotaliCF &t, bool pbRifAnniPrec,
-    const QString &psCointest)
+void AggPdcProgIvaCoint(const Contesto &ctx, int16_t anno, RigaProgressivoIva &riga, const TotaliCF &t,
+    bool pbRifAnniPrec, const QString &psCointest)
 {
     if (pbRifAnniPrec) {
         riga.Muovi("ImponRifAnnoPrec", t.impon);
@@ -192,8 +103,8 @@ void AggPdcProgIvaCoint(const Contesto &ctx, RigaPdcProgIva &riga, const TotaliC
                 q.value(3).toString() });
     }
     for (const Membro &m : membri) {
-        RigaPdcProgIva membro(ctx, riga.anno(), m.tipo, m.gruppo, m.mastro, m.conto, "S");
-        AggPdcProgIvaCoint(ctx, membro, t, pbRifAnniPrec, QString());
+        RigaProgressivoIva membro = RigaPdcProgIva(ctx, anno, m.tipo, m.gruppo, m.mastro, m.conto, "S");
+        AggPdcProgIvaCoint(ctx, anno, membro, t, pbRifAnniPrec, QString());
         membro.Scrivi();
     }
 }
@@ -218,7 +129,8 @@ void SommaTotaliClieForn(TotaliClieForn &tot, const RigaAggIva &r, const QString
         muovi(tot.dTotImposta, r.imposta);
     }
 
-    const bool rigaCF = (UgualeTesto(r.tipoReg, "A") || UgualeTesto(r.tipoReg, "V")) && !UgualeTesto(r.allegCF, "N");
+    const bool rigaCF
+        = (UgualeTesto(r.tipoReg, "A") || UgualeTesto(r.tipoReg, "V")) && !UgualeTesto(r.allegCF, "N");
     if (!rigaCF)
         return;
     if (Si(r.impIvaNonEsp))
@@ -289,16 +201,16 @@ void AggPdcProgIva(const Contesto &ctx, const QString &psTipoCausale, int32_t pl
 
     const TotaliCF cf { dTotCFImpon, dTotCFImposta, dTotCFEsente, dTotCFNonImpon, dTotCFImpNonEsposto,
         dTotFornImpSenzaSepDic };
-    RigaPdcProgIva annoIva(ctx, piAnnoIva, tipo, gruppo, mastro, conto, "N");
+    RigaProgressivoIva annoIva = RigaPdcProgIva(ctx, piAnnoIva, tipo, gruppo, mastro, conto, "N");
     annoIva.Muovi("Imponibile", dTotImponibile);
     annoIva.Muovi("Imposta", dTotImposta);
     annoIva.Muovi("Esente", dTotEsente);
-    annoIva.ContaFattura(psSegno == QLatin1String("+"));
+    annoIva.Conta(QStringLiteral("NumFat"), psSegno == QLatin1String("+") ? 1 : -1);
     if (piAnnoDoc == piAnnoIva) {
-        AggPdcProgIvaCoint(ctx, annoIva, cf, pbRifAnniPrec, cointest);
+        AggPdcProgIvaCoint(ctx, piAnnoIva, annoIva, cf, pbRifAnniPrec, cointest);
     } else {
-        RigaPdcProgIva annoDoc(ctx, piAnnoDoc, tipo, gruppo, mastro, conto, "N");
-        AggPdcProgIvaCoint(ctx, annoDoc, cf, pbRifAnniPrec, cointest);
+        RigaProgressivoIva annoDoc = RigaPdcProgIva(ctx, piAnnoDoc, tipo, gruppo, mastro, conto, "N");
+        AggPdcProgIvaCoint(ctx, piAnnoDoc, annoDoc, cf, pbRifAnniPrec, cointest);
         annoDoc.Scrivi();
     }
     annoIva.Scrivi();

@@ -250,4 +250,12 @@ void SegnalaErroreMenu(const std::optional<QVariant> &descrizione, const std::op
     IgnoraErrori([] { ggAgganci().ChiudiSplash(); });
 }
 
+void CaricamentoFallito(const QString &caption, const ErroreVb &errore)
+{
+    try {
+        SegnalaErroreMenu(std::nullopt, std::nullopt, caption + QStringLiteral("\r\n"), QString(), &errore);
+    } catch (...) { }
+    gbChiusuraInCorso = true;
+}
+
 } // namespace pn

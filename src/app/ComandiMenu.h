@@ -66,4 +66,8 @@ void MenuPerso(const QString &motivo);
 void SegnalaErroreMenu(const std::optional<QVariant> &descrizione, const std::optional<QVariant> &numero,
     const QString &prima, const QString &dopo, const ErroreVb *corrente = nullptr);
 
+// A window that could not load: the host is told, under the window's caption, and the program
+// closes as the host's "fine" would have it. A host error on the way passes unreported.
+void CaricamentoFallito(const QString &caption, const ErroreVb &errore);
+
 } // namespace pn

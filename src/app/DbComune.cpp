@@ -11,9 +11,8 @@
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
-#include "platform/db/GestRecDat.h"
-#include "platform/db/Transazioni.h"
 #include "platform/util/Utilita.h"
+#include "store/Appoggio.h"
 
 #include <QDir>
 
@@ -103,49 +102,27 @@ bool GestAppoggio(const QString &codice, int slot, QString &memo, bool scrivi, b
         descr.clear();
         return false;
     }
-    const QString colMemo = QStringLiteral("Memo%1").arg(slot);
-    const QString colDescr = QStringLiteral("Descr%1").arg(slot);
-    GestRecDat rec;
-    QString rs;
     try {
-        rs = rec.ApriRecDat(ggDbConn(), gContesto().gsConnDbComune, QString(),
-            QStringLiteral("Select * from Appoggio Where Codice = ")
-                + ggUtil().FormatSql(codice, tiposql::Testo),
-            false, tiporecdat::Dynaset);
+        const Contesto &ctx = gContesto();
+        const std::optional<VoceAppoggio> letta = LeggiAppoggio(ctx, codice, slot);
         if (!scrivi) {
-            if (rec.RecDatVuoto(rs)) {
+            if (!letta) {
                 if (avvisa)
                     Messaggio(QStringLiteral("Dati non trovati"), QStringLiteral("&Ok"));
                 memo.clear();
                 descr.clear();
-                rec.ChiudiRecDat(rs);
                 return false;
             }
-            descr = rec.LeggiCampo(rs, colDescr).toString();
-            memo = rec.LeggiCampo(rs, colMemo).toString();
-            rec.ChiudiRecDat(rs);
+            descr = letta->descr;
+            memo = letta->memo;
             return true;
         }
-        if (rec.RecDatVuoto(rs)) {
-            rec.NuovoRec(rs);
-            rec.ScriviCampo(rs, QStringLiteral("Codice"), codice);
-        } else {
-            if (!ggUtil().Vuoto(rec.LeggiCampo(rs, colMemo))
-                && Messaggio(QStringLiteral("Dati già esistenti: confermi sovrascrittura"),
-                       QStringLiteral("&Sì"), QStringLiteral("&No"))
-                    != 1) {
-                rec.ChiudiRecDat(rs);
-                return false;
-            }
-            rec.ModificaRec(rs);
-        }
-        rec.ScriviCampo(rs, colMemo, memo);
-        if (scriviDescr)
-            rec.ScriviCampo(rs, colDescr, descr);
-        Transazione t(ggDbConn(), gContesto().gsConnDbComune);
-        rec.AggiornaRec(rs);
-        t.conferma();
-        rec.ChiudiRecDat(rs);
+        if (letta && !ggUtil().Vuoto(letta->memo)
+            && Messaggio(QStringLiteral("Dati già esistenti: confermi sovrascrittura"), QStringLiteral("&Sì"),
+                   QStringLiteral("&No"))
+                != 1)
+            return false;
+        ScriviAppoggio(ctx, codice, slot, memo, scriviDescr ? std::optional<QString>(descr) : std::nullopt);
         return true;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);

@@ -10,19 +10,18 @@ struct Contesto;
 class SinkMessaggi;
 
 // The protocol number of a companion registration, from the numerator of its register, year (of
-// the registration date) and prefix in `LibriIva`, advanced inside the caller's unit of work.
+// the registration date) and prefix in `LibriIva`, advanced inside the caller's unit of work by the
+// store's draw (TraiNumeroProt): the same numerator, series and retries as the header's save.
 //
-// With "Ditta.NumNcSepar" "S" a credit note of the register takes the credit-note counter (sales
-// with main side "A", purchases with "D"); receipts and every other case the invoice counter; a
-// register matching neither with separate numbering gives number 0 and writes nothing. A missing
-// numerator gives number 1 and a new row, opens the protocol-numbering program and answers false
-// (the row has no activity). The off-books archive "F" computes the number and writes nothing.
-// The counter always advances; a protocol date earlier than the counter's own leaves the counter
-// its later date, so that the next number is never given twice. A changed or vanished row starts the read
-// again; a numerator in use is retried four times silently, then "Tabella numeratore in uso: riprovo?" is
-// asked. Any other error is shown in the error box. True when a number was taken and the VAT summary of the
-// book's activity exists for the year. `psMotivo` receives why a false answer was given, when it is not a
-// shown error: the text for the operator (the status bar, the caller's message).
+// The series is the header's (credit notes apart with "Ditta.NumNcSepar" "S"), without the
+// personal exception for purchase credit notes; a register with no series for the causal gives
+// number 0 and writes nothing. A missing numerator gives number 1 and a new row, opens the
+// protocol-numbering program and answers false (the row has no activity). The off-books archive
+// "F" computes the number and writes nothing. The operator's "&No" to "Tabella numeratore in uso:
+// riprovo?" answers false; any other error is shown in the error box. True when a number was taken
+// and the VAT summary of the book's activity exists for the year. `psMotivo` receives why a false
+// answer was given, when it is not a shown error: the text for the operator (the status bar, the
+// caller's message).
 bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, const QString &osTipoArcPn, int32_t &plNumProt,
     const QString &psTipoReg, const QString &psPreProt, const QDate &ptDataReg, const QDate &ptDataProt,
     const QString &psSegnoPrinc, QString &psMotivo);

@@ -4,9 +4,13 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <span>
 
 class QAction;
+class QBoxLayout;
+class QLineEdit;
+class QTableView;
 class QToolBar;
 class QWidget;
 
@@ -23,6 +27,29 @@ struct VocePulsante
 // with the key through the event guard.
 QToolBar *CreaBarraLinee(
     QWidget *finestra, std::span<const VocePulsante> voci, std::function<void(const QString &key)> comando);
+
+// The grid of a lines editor's lines and under it the box of the current line's number
+// (`contatore`), added to `layout`.
+QTableView *GrigliaLinee(QWidget *finestra, QBoxLayout *layout, QLineEdit *&contatore);
+
+// The boxes `gruppo`, `mastro` and `conto` show the three parts of the account in `campo`.
+void MostraPartiConto(QLineEdit *campo, QLineEdit *gruppo, QLineEdit *mastro, QLineEdit *conto);
+
+class PaginaLinee;
+
+// The toolbar and the letter keys of a lines editor as the key routines read them, made on first
+// use: the buttons of its toolbar by their keys, and the letters its lines component answers while
+// it has one.
+class TastiLinee
+{
+public:
+    const BarraComandi *Barra(QToolBar *barra);
+    ComponenteTasti *Componente(PaginaLinee *pagina);
+
+private:
+    std::unique_ptr<BarraComandi> barra_;
+    std::unique_ptr<ComponenteTasti> componente_;
+};
 
 // A toolbar of actions as the key routines read it, through the window's own look-up by key.
 class BarraAzioni : public BarraComandi

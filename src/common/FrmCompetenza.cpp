@@ -14,7 +14,6 @@
 #include "platform/util/Utilita.h"
 #include "scadenze/QuoteCompetenza.h"
 
-#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,10 +74,7 @@ void FrmCompetenza::crea()
     principale->addWidget(testata);
 
     auto *titolo = new QLabel(QStringLiteral("Competenza"), this);
-    QFont f = titolo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.5);
-    titolo->setFont(f);
+    IngrandisciTitolo(titolo, 1.5);
     principale->addWidget(titolo);
 
     auto *tipo = new QGroupBox(QStringLiteral("Tipo competenza"), this);
@@ -104,11 +100,11 @@ void FrmCompetenza::crea()
     }
     principale->addLayout(date);
 
-    QHBoxLayout *pulsanti = RigaPulsantiDialogo(principale);
-    comOk = PulsanteDialogo(
-        this, pulsanti, QStringLiteral("&Ok"), QStringLiteral("comOk"), [this] { comOk_Click(); });
-    ComAnnulla = PulsanteDialogo(this, pulsanti, QStringLiteral("&Annulla"), QStringLiteral("ComAnnulla"),
+    const PulsantiConferma pulsanti = PulsantiOkAnnulla(
+        this, principale, QStringLiteral("&Ok"), [this] { comOk_Click(); }, QStringLiteral("ComAnnulla"),
         [this] { ComAnnulla_Click(); });
+    comOk = pulsanti.ok;
+    ComAnnulla = pulsanti.annulla;
 }
 
 void FrmCompetenza::Form_Load()

@@ -1,29 +1,14 @@
 #include "common/FrmListaPartite.h"
-#include "common/GrigliaRecordset.h"
-#include "common/ListaScelta.h"
-#include "common/PulsantiDialogo.h"
 
-#include "common/GestioneTasti.h"
-#include "common/Guida.h"
-#include "common/ImpostaForm.h"
 #include "contesto/Contesto.h"
-#include "platform/db/GestRecDat.h"
-#include "kit/ui/AnteprimaTasti.h"
-#include "kit/ui/Twips.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
 
 #include <QDate>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIdentityProxyModel>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace pn {
 
@@ -100,66 +85,23 @@ private:
 } // namespace
 
 FrmListaPartite::FrmListaPartite(const Contesto &ctx, QWidget *parent)
-    : Finestra(QStringLiteral("FrmListaPartite"), parent)
+    : FinestraListaScelta(QStringLiteral("FrmListaPartite"), QStringLiteral("Lista Partite"), 41101, parent)
     , ctx_(ctx)
 {
-    setWindowFlag(Qt::Window);
-    crea();
-    AnteprimaTasti::Attiva(*this);
-}
-
-FrmListaPartite::~FrmListaPartite()
-{
-    // The grid lets go of the view before the view goes.
-    if (dbgRiga)
-        dbgRiga->setModel(nullptr);
-}
-
-void FrmListaPartite::crea()
-{
-    setWindowTitle(QStringLiteral("Lista Partite"));
-    auto *principale = new QVBoxLayout(this);
-
-    auto *testata = new QWidget(this);
-    auto *g = new QGridLayout(testata);
-    CampiMovimentoLista(g, testata, txt, Lab);
-    g->addWidget(new QLabel(QStringLiteral("Moneta:"), testata), 3, 0);
-    g->addWidget(txt.Aggiungi(180, new QLineEdit(testata)), 3, 1);
-    g->addWidget(new QLabel(QStringLiteral("Importo:"), testata), 4, 0);
-    g->addWidget(Lab.Aggiungi(190, new QLabel(testata)), 4, 1);
-    g->addWidget(label1.Aggiungi(200, new QLabel(QStringLiteral("Importo Mon. Corrente:"), testata)), 4, 2);
-    g->addWidget(Lab.Aggiungi(200, new QLabel(testata)), 4, 3);
-    testata->setEnabled(false);
-    principale->addWidget(testata);
-
-    dbgRiga = GrigliaSceltaLista(this, principale, [this] { comOk_Click(); });
-
-    QHBoxLayout *pulsanti = RigaPulsantiDialogo(principale);
-    comOk = PulsanteDialogo(
-        this, pulsanti, QStringLiteral("&Seleziona"), QStringLiteral("comOk"), [this] { comOk_Click(); });
-    ComAnnulla = PulsanteDialogo(this, pulsanti, QStringLiteral("&Annulla"), QStringLiteral("ComAnnulla"),
-        [this] { ComAnnulla_Click(); });
-}
-
-void FrmListaPartite::Form_Load()
-{
-    obConferma = false;
-    ImpostaHelpContextID(*this, 41101);
-    OpzioniForm opzioni;
-    opzioni.pbRisVid = -1;
-    ImpostaForm(*this, opzioni);
-    FineImpostaForm(*this, opzioni);
-    oiLoadOk = 1;
+    crea([this](QGridLayout *g, QWidget *pannello) {
+        g->addWidget(new QLabel(QStringLiteral("Moneta:"), pannello), 3, 0);
+        g->addWidget(txt.Aggiungi(180, new QLineEdit(pannello)), 3, 1);
+        g->addWidget(new QLabel(QStringLiteral("Importo:"), pannello), 4, 0);
+        g->addWidget(Lab.Aggiungi(190, new QLabel(pannello)), 4, 1);
+        g->addWidget(
+            label1.Aggiungi(200, new QLabel(QStringLiteral("Importo Mon. Corrente:"), pannello)), 4, 2);
+        g->addWidget(Lab.Aggiungi(200, new QLabel(pannello)), 4, 3);
+    });
 }
 
 void FrmListaPartite::Mostra()
 {
-    txt(120)->setText(osNumReg);
-    txt(130)->setText(osDataReg);
-    txt(140)->setText(osCausale);
-    Lab(140)->setText(osLabCausale);
-    Lab(150)->setText(osProt);
-    Lab(160)->setText(osDoc);
+    MostraMovimento();
     txt(180)->setText(osMoneta);
     Lab(190)->setText(osImportoMon);
     Lab(200)->setText(osImporto);
@@ -169,36 +111,10 @@ void FrmListaPartite::Mostra()
 
     if (!ogRecDat)
         return;
-    dbgRiga->setModel(nullptr);
-    vista_ = std::make_unique<VistaPartite>(
-        osNumDecMon, ctx_.monDitta.formImp2.isEmpty() ? ctx_.monDitta.formImp : ctx_.monDitta.formImp2);
-    vista_->setSourceModel(ogRecDat->RecordsetDao(osRecDat));
-    dbgRiga->setModel(vista_.get());
-    const int colonne = vista_->columnCount();
-    for (int c = 0; c < colonne; ++c) {
-        const bool nascosta = c >= NumeroColonne || !Colonne[c].titolo;
-        dbgRiga->setColumnHidden(c, nascosta);
-        if (!nascosta && Colonne[c].larghezza > 0)
-            dbgRiga->setColumnWidth(c, TwipsInPixel(Colonne[c].larghezza, odRisVidVal));
-    }
-    LegaGrigliaAlRecordset(dbgRiga, vista_.get(), ogRecDat, osRecDat, 1);
-}
-
-void FrmListaPartite::comOk_Click()
-{
-    obConferma = true;
-    Scarica();
-}
-
-void FrmListaPartite::ComAnnulla_Click()
-{
-    obConferma = false;
-    Scarica();
-}
-
-void FrmListaPartite::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
-{
-    TastiDialogo(KeyCode, Shift, *this);
+    MostraRighe(
+        std::make_unique<VistaPartite>(
+            osNumDecMon, ctx_.monDitta.formImp2.isEmpty() ? ctx_.monDitta.formImp : ctx_.monDitta.formImp2),
+        [](int c) { return c >= NumeroColonne || !Colonne[c].titolo ? -1 : Colonne[c].larghezza; }, 1);
 }
 
 } // namespace pn

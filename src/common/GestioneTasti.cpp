@@ -4,12 +4,12 @@
 #include "common/InputBox.h"
 #include "common/MsgErr.h"
 #include "contesto/Contesto.h"
-#include "platform/host/MenuClient.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/EventiInSospeso.h"
 #include "kit/ui/MatriceControlli.h"
 #include "kit/ui/OrdineTab.h"
 #include "kit/ui/TestoControlli.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
@@ -302,28 +302,15 @@ int16_t GestioneTasti::TastiNavigazione(int16_t &KeyCode, int16_t &Shift, Membri
         break;
     }
     case TipoFinestra::LisPag:
-        if (Shift == 0 && psTasto.isEmpty()) {
-            if (KeyCode == tasti::Su)
-                psTasto = QStringLiteral("Precedente");
-            else if (KeyCode == tasti::Giu)
-                psTasto = QStringLiteral("Successiva");
-        }
-        if (!psTasto.isEmpty()) {
-            finestra.ButtonComando(psTasto);
-            break;
-        }
-        if (Shift == Alt && psTastoAlt.isEmpty())
-            psTastoAlt = tastoPremuto();
-        if (!psTastoAlt.isEmpty())
-            eseguiSePermesso(finestra, psTastoAlt, true);
-        break;
     case TipoFinestra::LinPag: {
-        QWidget *w = finestra.Widget();
+        // A lines page moves by pages too, and leaves the keys to a multi-line box in use.
+        const bool linee = tipo == TipoFinestra::LinPag;
+        QWidget *w = linee ? finestra.Widget() : nullptr;
         const bool inUso = w && MultiLineaInUso(controlloAttivo(*w));
         if (Shift == 0 && psTasto.isEmpty() && !inUso) {
-            if (KeyCode == tasti::PagSu)
+            if (linee && KeyCode == tasti::PagSu)
                 psTasto = QStringLiteral("PageUp");
-            else if (KeyCode == tasti::PagGiu)
+            else if (linee && KeyCode == tasti::PagGiu)
                 psTasto = QStringLiteral("PageDown");
             else if (KeyCode == tasti::Su)
                 psTasto = QStringLiteral("Precedente");

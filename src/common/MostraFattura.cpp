@@ -2,33 +2,22 @@
 
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
-#include "platform/db/GestRecDat.h"
 #include "platform/host/MenuClient.h"
-#include "platform/util/Utilita.h"
+#include "platform/util/ErroreVb.h"
+#include "store/LettureMovimento.h"
 
 namespace pn {
 
 void MostraFattura(Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumRif)
 {
-    const Utilita &u = ggUtil();
-    GestRecDat rs;
-    QString k;
     QString accomp;
     try {
-        k = rs.ApriRecDat(ctx.Db(), ctx.gsConnessione, QString(),
-            QStringLiteral("Select FattAccomp from FatTest Where Anno = ")
-                + u.FormatSql(piAnno, tiposql::Intero) + QStringLiteral(" And NumRif = ")
-                + u.FormatSql(plNumRif, tiposql::Lungo),
-            false, tiporecdat::Snapshot);
-        if (rs.RecDatVuoto(k)) {
-            rs.ChiudiRecDat(k);
+        const std::optional<QString> letto = LeggiFattAccomp(ctx, piAnno, plNumRif);
+        if (!letto)
             return;
-        }
-        accomp = rs.LeggiCampo(k, QStringLiteral("FattAccomp")).toString().trimmed();
+        accomp = *letto;
     } catch (const ErroreVb &e) {
         MostraErrore(msg, e);
-        if (!k.isEmpty())
-            rs.ChiudiRecDat(k);
         return;
     }
 
@@ -54,7 +43,6 @@ void MostraFattura(Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plN
         if (ctx.ggMenuClient)
             ctx.ggMenuClient->LanciaComando(QStringLiteral("Tutti"), QString());
     } catch (const ErroreVb &) { }
-    rs.ChiudiRecDat(k);
 }
 
 void MostraFattura(int16_t piAnno, int32_t plNumRif)

@@ -3,6 +3,8 @@
 #include "common/ProteggiEvento.h"
 
 #include <QBoxLayout>
+#include <QFont>
+#include <QLabel>
 #include <QPushButton>
 
 namespace pn {
@@ -24,6 +26,25 @@ QPushButton *PulsanteDialogo(QWidget *dialogo, QHBoxLayout *riga, const QString 
     QObject::connect(
         b, &QPushButton::clicked, dialogo, [click = std::move(click)] { ProteggiEvento(click); });
     return b;
+}
+
+PulsantiConferma PulsantiOkAnnulla(QWidget *dialogo, QBoxLayout *layout, const QString &testoOk,
+    std::function<void()> clickOk, const QString &nomeAnnulla, std::function<void()> clickAnnulla)
+{
+    QHBoxLayout *riga = RigaPulsantiDialogo(layout);
+    PulsantiConferma p;
+    p.ok = PulsanteDialogo(dialogo, riga, testoOk, QStringLiteral("comOk"), std::move(clickOk));
+    p.annulla
+        = PulsanteDialogo(dialogo, riga, QStringLiteral("&Annulla"), nomeAnnulla, std::move(clickAnnulla));
+    return p;
+}
+
+void IngrandisciTitolo(QLabel *titolo, double scala)
+{
+    QFont carattere = titolo->font();
+    carattere.setPointSizeF(carattere.pointSizeF() * scala);
+    carattere.setBold(true);
+    titolo->setFont(carattere);
 }
 
 } // namespace pn

@@ -5,8 +5,6 @@
 #include "common/MsgErr.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
-#include "platform/db/Catalogo.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/PaginaLinee.h"
@@ -17,7 +15,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QTableView>
 #include <algorithm>
 
@@ -189,14 +186,7 @@ int32_t NumeroNuovaRiga(EditorRighe &e)
     ++e.mlMaxRigLiv;
     if (e.miRigaIns > 0)
         return e.miRigaIns;
-    QSqlQuery q = e.ctx->Db().Interroga(e.ctx->gsConnessione,
-        QStringLiteral("SELECT MAX(RigReg) FROM %1 WHERE Anno = %2 AND NumReg = %3")
-            .arg(catalogo().tabella(e.righe.tabella) ? catalogo().tabella(e.righe.tabella)->nome : QString(),
-                ggUtil().FormatSql(e.righe.anno, tiposql::Intero),
-                ggUtil().FormatSql(e.righe.numReg, tiposql::Lungo)));
-    int32_t ultimo = 0;
-    if (q.next() && !q.isNull(0))
-        ultimo = static_cast<int32_t>(q.value(0).toLongLong());
+    const int32_t ultimo = UltimaRigReg(*e.ctx, e.righe);
     const int32_t numero = std::max(ultimo + 1, e.righe.primaRiga);
     if (numero > UltimaRigaPossibile)
         throw ErroreVb(errori::Overflow,

@@ -182,18 +182,9 @@ void frmPNDettFat::CalcTotDocum()
     pn::CalcTotDocum(*this, ctx_);
 }
 
-// Only a mirror of the hidden boxes: showing a line must not change it.
 void frmPNDettFat::AggNonText()
 {
-    const SpunteRiga s = pn::AggNonText(
-        txt(60)->text(), txt(105)->text(), txt(95)->text(), txt(290)->text(), txt(330)->text());
-    const QSignalBlocker b1(OptDare), b2(OptAvere), b3(cheForzIva), b4(CheSoggRitAcc), b5(Che(290)),
-        b6(Che(330));
-    (s.dare ? OptDare : OptAvere)->setChecked(true);
-    cheForzIva->setChecked(s.forzIva);
-    CheSoggRitAcc->setChecked(s.soggRitAcc);
-    Che(290)->setChecked(s.blackList);
-    Che(330)->setChecked(s.ivaPerCassa);
+    pn::AggNonText(*this);
 }
 
 } // namespace pn

@@ -7,7 +7,6 @@
 #include "common/PassiCauAutom.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/OrdineTab.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -15,7 +14,6 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSqlQuery>
 
 namespace pn {
 
@@ -33,17 +31,8 @@ void frmPNDettFat::CauAutom()
             dopo->setFocus();
     };
     try {
-        if (!mRigheGuida) {
-            QList<RigaGuida> righeGuida;
-            QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-                QStringLiteral("SELECT Segno, Gruppo, Mastro, Conto, Iva FROM CauGuida WHERE Causale = %1 "
-                               "ORDER BY Riga")
-                    .arg(ggUtil().FormatSql(membri.osCausale, tiposql::Testo)));
-            while (q.next())
-                righeGuida << RigaGuida { q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                    q.value(3).toString(), q.value(4).toString() };
-            mRigheGuida = righeGuida;
-        }
+        if (!mRigheGuida)
+            mRigheGuida = LeggiRigheGuida(ctx_, membri.osCausale);
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
         return;

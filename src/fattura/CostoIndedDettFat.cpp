@@ -5,10 +5,9 @@
 #include "fattura/frmPNDettFat.h"
 
 #include "contesto/Contesto.h"
-#include "platform/db/DbConn.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/TimerAzione.h"
 #include "platform/util/Utilita.h"
+#include "store/ScrittureMovimento.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -116,23 +115,13 @@ void frmPNDettFat::RigaIndedAbbandonata()
     if (!mbAttesaRigaInded)
         return;
     mbAttesaRigaInded = false;
-    const int32_t rigLiv = mlRigLivInded;
     const Utilita &u = ggUtil();
-    const auto importo = [&](const QString &testo) {
-        return u.FormatSql(QVariant::fromValue(u.CValuta(testo, true)), tiposql::Importo);
-    };
+    const auto importo = [&](const QString &testo) { return u.CValuta(testo, true); };
     const ImportiRigaInded &i = mImpPrimaInded;
-    Transazione t(ctx_.Db(), ctx_.gsConnessione);
-    ctx_.Db().EseguiSql(ctx_.gsConnessione,
-        QStringLiteral(
-            "UPDATE %1 SET ImportoMon = %2, ImpostaMon = %3, Importo = %4, Imposta = %5, "
-            "ImpostaIndetrMon = %6, ImpostaIndetr = %7 WHERE Anno = %8 AND NumReg = %9 AND RigLiv = %10")
-            .arg(membri.osFilePNDetApp, importo(i.ImportoMon), importo(i.ImpostaMon), importo(i.Importo),
-                importo(i.Imposta), importo(i.ImpostaIndetrMon), importo(i.ImpostaIndetr),
-                u.FormatSql(u.CIntero(txt(125)->text()), tiposql::Intero),
-                u.FormatSql(u.CLungo(txt(120)->text()), tiposql::Lungo))
-            .arg(u.FormatSql(rigLiv, tiposql::Lungo)));
-    t.conferma();
+    RipristinaImportiRiga(ctx_, membri.osFilePNDetApp, u.CIntero(txt(125)->text()),
+        u.CLungo(txt(120)->text()), mlRigLivInded,
+        { importo(i.ImportoMon), importo(i.ImpostaMon), importo(i.Importo), importo(i.Imposta),
+            importo(i.ImpostaIndetrMon), importo(i.ImpostaIndetr) });
     // The grid and the totals show it once the component's event is over.
     miAzioneTimer = 5;
     timLinPag->Avvia(miAzioneTimer);

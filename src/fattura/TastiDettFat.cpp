@@ -87,20 +87,12 @@ void frmPNDettFat::CollegaComandi()
 
 const BarraComandi *frmPNDettFat::Barra() const
 {
-    if (!barra_)
-        const_cast<frmPNDettFat *>(this)->barra_
-            = std::make_unique<BarraAzioni>([this](const QString &key) { return Pulsante(key); });
-    return barra_.get();
+    return tasti_.Barra(tolLinPag);
 }
 
 ComponenteTasti *frmPNDettFat::Componente()
 {
-    if (!ogLinPag)
-        return nullptr;
-    if (!componente_)
-        componente_ = std::make_unique<ComponenteAzioni>(
-            [this](int16_t KeyCode) { return LinPag().TastoPremuto(KeyCode); });
-    return componente_.get();
+    return tasti_.Componente(ogLinPag.get());
 }
 
 void frmPNDettFat::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)

@@ -3,6 +3,7 @@
 
 #include "common/FrmQuadroIva.h"
 #include "fattura/FrmListaIvaSosp.h"
+#include "iva/IncassoAutomatico.h"
 
 #include "common/Guida.h"
 #include "common/ImpostaForm.h"
@@ -11,14 +12,14 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "contesto/ParametriHost.h"
-#include "platform/db/Catalogo.h"
-#include "platform/db/DbConn.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/AdattaColonne.h"
 #include "kit/ui/AnteprimaTasti.h"
 #include "kit/ui/ScalaSchermo.h"
 #include "kit/ui/TimerAzione.h"
 #include "kit/ui/Twips.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -105,13 +106,7 @@ void frmPNDettFat::crea()
     principale->addWidget(tolLinPag);
     creaTestata(principale);
     creaTotali(principale);
-    dbgRiga = new QTableView(this);
-    TieniColonneAdattate(*dbgRiga);
-    principale->addWidget(dbgRiga, 1);
-    txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
-    txtRiga->setReadOnly(true);
-    txtRiga->setAlignment(Qt::AlignCenter);
-    principale->addWidget(txtRiga);
+    dbgRiga = GrigliaLinee(this, principale, txtRiga);
     creaRiga(principale);
 
     staMessaggi = new QStatusBar(this);
@@ -300,13 +295,7 @@ void frmPNDettFat::creaRiga(QVBoxLayout *principale)
     specchio(Che(290), 290);
     specchio(Che(330), 330);
     // The account field shows the three bound parts joined by "-".
-    connect(txt(20), &QLineEdit::textChanged, this, [this](const QString &t) {
-        QString gr, ma, co;
-        DividiConto(ggUtil().CodiceDaCampo(t, QStringLiteral("Conto")), gr, ma, co);
-        txtGruppo->setText(gr);
-        txtMastro->setText(ma);
-        txtConto->setText(co);
-    });
+    MostraPartiConto(txt(20), txtGruppo, txtMastro, txtConto);
 }
 
 QAction *frmPNDettFat::Pulsante(const QString &chiave) const
@@ -624,10 +613,7 @@ void frmPNDettFat::pulsantiDopoCaricamento()
     esci->setVisible(membri.oiGestDupl == 0);
     Pulsante(QStringLiteral("Inserisci"))->setEnabled(true);
     Pulsante(QStringLiteral("QuadroIva"))->setEnabled(true);
-    // A new invoice (purchase on the credit side, sale on the debit side) may be paid at once.
-    const bool incasso = membri.obInIns
-        && ((UgualeRidotto(membri.osTipoCausale, "A") && UgualeRidotto(membri.osSegnoPrinc, "A"))
-            || (UgualeRidotto(membri.osTipoCausale, "V") && UgualeRidotto(membri.osSegnoPrinc, "D")));
+    const bool incasso = IncassoOfferto(membri.obInIns, membri.osTipoCausale, membri.osSegnoPrinc);
     QAction *inc = Pulsante(QStringLiteral("Incasso"));
     inc->setEnabled(incasso);
     inc->setVisible(incasso);

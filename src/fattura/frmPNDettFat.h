@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BarraLinee.h"
 #include "common/ColonnePersonali.h"
 #include "common/RigheEditor.h"
 #include "fattura/CampiRigaFattura.h"
@@ -9,16 +10,17 @@
 #include "iva/RiepilogoIva.h"
 #include "iva/RigheAutomaticheFattura.h"
 #include "iva/TotaliDocumento.h"
-#include "platform/db/GestRecDat.h"
 #include "kit/ui/Finestra.h"
 #include "kit/ui/MatriceControlli.h"
 #include "kit/ui/MembriFinestra.h"
 #include "kit/ui/PaginaLinee.h"
+#include "platform/db/GestRecDat.h"
 #include "platform/util/Valuta.h"
 #include "righe/CompetenzaRiga.h"
 #include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
 #include "scadenziario/IncassoDettFat.h"
+#include "store/LettureTabelle.h"
 
 #include <QList>
 #include <QMap>
@@ -183,10 +185,6 @@ public:
     QString msApriPagScad;
     // The causal-guided proposal of a new line: the counter-account, then the guide rows.
     void CauAutom();
-    struct RigaGuida
-    {
-        QString segno, gruppo, mastro, conto, iva;
-    };
     std::optional<QList<RigaGuida>> mRigheGuida;
     // The payment of the document's due dates ("Pag Scadenze", and after a line is saved).
     void GestScadenze(bool pbNoVerVar);
@@ -365,8 +363,7 @@ private:
     const Contesto &ctx_;
     std::unique_ptr<PaginaLinee> ogLinPag;
     VistaRigheDettDiv *vista_ = nullptr;
-    std::unique_ptr<BarraComandi> barra_;
-    std::unique_ptr<ComponenteTasti> componente_;
+    mutable TastiLinee tasti_;
     QString msBookmark;
     int32_t miRigaCanc = 0;
     bool mbRitornato = false;

@@ -13,7 +13,6 @@
 #include "contesto/Messaggi.h"
 #include "header/frmPNTest.h"
 #include "ivacassa/MotoreIvaCassa.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/PuntatoreMouse.h"
 #include "platform/util/ErroreVb.h"
@@ -24,7 +23,6 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QSqlQuery>
 
 namespace pn {
 
@@ -51,11 +49,6 @@ QDate Data(const QString &testo)
 bool DataVuotaTesto(const QString &testo)
 {
     return Data(testo) == DataVuota;
-}
-
-QString TestoData(const QDate &d)
-{
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 // The first day of the VAT period when both its boxes hold a valid month and year.
@@ -89,21 +82,6 @@ bool Conferma(const QString &testo)
     return frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), QStringLiteral("&Annulla"), std::nullopt,
                std::nullopt, 80, false, 600, 12.0, 1)
         == 1;
-}
-
-std::optional<UltimiAggIva> LeggiUltimiAggIva(int16_t anno, const QString &attivita)
-{
-    const Contesto &c = gContesto();
-    const Utilita &u = ggUtil();
-    QSqlQuery q = c.Db().Interroga(c.gsConnessione,
-        QStringLiteral(
-            "SELECT DataUltAgg, IvaPerCassaUltAgg FROM IvaRiep WHERE Anno = %1 AND DitAttivita = %2")
-            .arg(u.FormatSql(anno, tiposql::Intero), u.FormatSql(attivita, tiposql::Testo)));
-    if (!q.next())
-        return std::nullopt;
-    const auto testo
-        = [&](int i) { return q.value(i).isNull() ? QString() : TestoData(u.CData(q.value(i), true)); };
-    return UltimiAggIva { testo(0), testo(1) };
 }
 
 } // namespace
@@ -345,7 +323,8 @@ void frmPNTest::GestRiaggIva()
         Messaggio(testiaggiva::GiaAggiornato);
         return;
     }
-    const ControlloRiaggIva controllo = ControllaRiaggIva(DatiAggIva(), LeggiUltimiAggIva);
+    const ControlloRiaggIva controllo = ControllaRiaggIva(DatiAggIva(),
+        [](int16_t anno, const QString &attivita) { return LeggiUltimiAggIva(gContesto(), anno, attivita); });
     if (!controllo.rifiuto.isEmpty()) {
         Messaggio(controllo.rifiuto);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/LettureTabelle.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -49,12 +51,6 @@ StatoPulsantiIva AbilitazionePulsantiIva(const DatiAggIvaTestata &d);
 // cash basis.
 bool AggIvaPerCassa(const DatiAggIvaTestata &d);
 
-// The dates of the last update kept in the VAT summary of a year and activity.
-struct UltimiAggIva
-{
-    QString dataUltAgg;
-    QString ivaPerCassaUltAgg;
-};
 using LetturaIvaRiep = std::function<std::optional<UltimiAggIva>(int16_t anno, const QString &attivita)>;
 
 // The date checks of the update command: the refusal to show, or none together with the date of

@@ -3,11 +3,12 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "header/frmPNTest.h"
-#include "platform/host/MenuClient.h"
 #include "kit/ui/MarcaErrore.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
+#include "regole/IvaCassaPossibile.h"
 #include "store/LettureEsercizi.h"
 
 #include <QCheckBox>
@@ -166,13 +167,15 @@ void frmPNTest::AbilDisabVariaz(bool pbStatoEmptyGio, bool pbStatoEmptyIva)
     // currency decides (a fixed euro rate stays locked). The document total follows the journal.
     AbilitaCampiMoneta(e, e, pbStatoEmptyGio);
 
-    const bool ivaCassaPossibile = (UgualeRidotto(msTipoCausale, "A") || UgualeRidotto(msTipoCausale, "V"))
-        && !UgualeRidotto(msIntraCee, "S") && !UgualeRidotto(msRevCharge, "S")
-        && !UgualeRidotto(msRevCharge, "M") && !UgualeRidotto(msImportNoCee, "S")
-        && !UgualeRidotto(msImportAutRsm, "S") && !UgualeRidotto(msFattDett, "S")
-        && !UgualeRidotto(msRegimeMargine, "S") && !mbSplitPay;
     // A company without VAT on a cash basis never offers the box.
-    if (ivaCassaPossibile)
+    if (IvaCassaPossibile({ .tipoCausale = msTipoCausale,
+            .intraCee = msIntraCee,
+            .revCharge = msRevCharge,
+            .importNoCee = msImportNoCee,
+            .importAutRsm = msImportAutRsm,
+            .fattDett = msFattDett,
+            .regimeMargine = msRegimeMargine,
+            .splitPay = mbSplitPay }))
         Che(340)->setEnabled(e && !UgualeRidotto(msIvaCassaAttiva, "N"));
 
     // The descriptions stay editable after the VAT was posted, until the journal is printed.

@@ -5,10 +5,11 @@
 #include "common/Decodifica.h"
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
-#include "platform/host/MenuClient.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
+#include "regole/IvaCassaPossibile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -416,12 +417,14 @@ void frmPNTest::MostraCausale(bool pbModifica)
             w->setVisible(conPagamento);
         if (!conPagamento)
             Che(340)->setChecked(false);
-        const bool ivaCassaPossibile = (UgualeCausale(tipoCausale, "A") || UgualeCausale(tipoCausale, "V"))
-            && !UgualeCausale(msIntraCee, "S") && !UgualeCausale(msImportNoCee, "S")
-            && !UgualeCausale(msImportAutRsm, "S") && !UgualeCausale(msFattDett, "S")
-            && !UgualeCausale(msRegimeMargine, "S") && !UgualeCausale(msRevCharge, "S")
-            && !UgualeCausale(msRevCharge, "M") && !mbSplitPay;
-        if (!ivaCassaPossibile) {
+        if (!IvaCassaPossibile({ .tipoCausale = tipoCausale,
+                .intraCee = msIntraCee,
+                .revCharge = msRevCharge,
+                .importNoCee = msImportNoCee,
+                .importAutRsm = msImportAutRsm,
+                .fattDett = msFattDett,
+                .regimeMargine = msRegimeMargine,
+                .splitPay = mbSplitPay })) {
             Che(340)->setChecked(false);
             Che(340)->setEnabled(false);
         }

@@ -9,12 +9,11 @@
 #include "contesto/Messaggi.h"
 #include "fattura/frmPNDettFat.h"
 #include "header/frmPNTest.h"
-#include "platform/db/Catalogo.h"
-#include "platform/db/DbConn.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/PuntatoreMouse.h"
 #include "kit/ui/SopraApritore.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -24,13 +23,14 @@
 #include "store/ControlliDate.h"
 #include "store/CopiaMovimenti.h"
 #include "store/CopieLavoro.h"
+#include "store/LettureMovimento.h"
 #include "store/MonetaCorrente.h"
 #include "store/RigheAutomatiche.h"
+#include "store/ScrittureMovimento.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 
 namespace pn {
 
@@ -301,16 +301,10 @@ void FineRitorno(frmPNTest &f)
 bool frmPNTest::VerPagInc()
 {
     try {
-        const Contesto &c = gContesto();
-        const Tabella *t = catalogo().tabella(tabellaScad(*this));
-        if (!t)
-            throw ErroreVb(3265, QStringLiteral("Tabella delle scadenze non valida"));
         const Utilita &u = ggUtil();
-        QSqlQuery q = c.Db().Interroga(c.gsConnessione,
-            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE AnnoInc = %2 AND NumRegInc = %3")
-                .arg(t->nome, u.FormatSql(u.CIntero(txt(20)->text()), tiposql::Intero),
-                    u.FormatSql(u.CLungo(txt(10)->text()), tiposql::Lungo)));
-        return q.next() && q.value(0).toLongLong() > 0;
+        return ScadenzeIncassateDa(
+                   gContesto(), tabellaScad(*this), u.CIntero(txt(20)->text()), u.CLungo(txt(10)->text()))
+            > 0;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
         // Unknown is treated as collected: the lines open read-only.
@@ -645,17 +639,9 @@ void frmPNTest::DopoGestDettaglio(
     if (!UgualeRidotto(msIvaCassaAttiva, "N") && pbModif
         && ConfrontaImporti(QVariant(pdTotImposta), QVariant(0.0), -8) == 0) {
         try {
-            const Contesto &c = gContesto();
             const Utilita &u = ggUtil();
-            const Tabella *t = catalogo().tabella(osFilePNTest);
-            if (!t)
-                throw ErroreVb(3265, QStringLiteral("Tabella delle testate non valida"));
-            Transazione tr(c.Db(), c.gsConnessione);
-            c.Db().EseguiSql(c.gsConnessione,
-                QStringLiteral("UPDATE %1 SET IvaPerCassa = 'N' WHERE Anno = %2 AND NumReg = %3")
-                    .arg(t->nome, u.FormatSql(u.CIntero(txt(20)->text()), tiposql::Intero),
-                        u.FormatSql(u.CLungo(txt(10)->text()), tiposql::Lungo)));
-            tr.conferma();
+            TogliIvaPerCassa(
+                gContesto(), osFilePNTest, u.CIntero(txt(20)->text()), u.CLungo(txt(10)->text()));
             ivaTolta = true;
         } catch (const ErroreVb &e) {
             frmMsgCom::MsgErrfrm(e);

@@ -1,9 +1,5 @@
 #include "header/ImpostazioniTestata.h"
 
-#include "platform/db/Catalogo.h"
-
-#include <QRegularExpression>
-
 namespace pn {
 
 namespace {
@@ -56,32 +52,6 @@ QList<int> OrdineInserimento(const QString &gestOrdIns, const QString &gestOrdIn
         ordine << n;
     }
     return ordine;
-}
-
-QString OrdineListaSicuro(const QString &testo, const QString &tabella)
-{
-    const Tabella *t = catalogo().tabella(tabella);
-    if (!t)
-        return {};
-    static const QRegularExpression voce(
-        QStringLiteral("^(?:([A-Za-z_][A-Za-z0-9_]*)\\.)?([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(ASC|DESC))?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    QStringList buone;
-    for (const QString &parte : testo.split(u',', Qt::SkipEmptyParts)) {
-        const auto m = voce.match(parte.trimmed());
-        if (!m.hasMatch())
-            continue;
-        if (!m.captured(1).isEmpty() && m.captured(1).compare(t->nome, Qt::CaseInsensitive) != 0)
-            continue;
-        const Colonna *c = t->colonna(m.captured(2));
-        if (!c)
-            continue;
-        QString v = c->nome;
-        if (!m.captured(3).isEmpty())
-            v += u' ' + m.captured(3).toUpper();
-        buone << v;
-    }
-    return buone.join(QStringLiteral(", "));
 }
 
 } // namespace pn

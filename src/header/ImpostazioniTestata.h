@@ -27,9 +27,4 @@ QString NormalizzaAccProtInf(const QString &testo);
 QList<int> OrdineInserimento(const QString &gestOrdIns, const QString &gestOrdInsTab,
     const std::function<bool(int)> &esiste, const std::function<int(int)> &daTabIndex);
 
-// An ORDER BY from an operator's setting, made safe: each comma-separated item must be a column
-// of `tabella` (optionally prefixed by the table's name) with an optional ASC or DESC; anything
-// else is dropped. Empty when nothing is left.
-QString OrdineListaSicuro(const QString &testo, const QString &tabella);
-
 } // namespace pn

@@ -14,11 +14,11 @@
 #include "header/ComandiTestata.h"
 #include "header/ImpostazioniTestata.h"
 #include "header/RecordTestata.h"
-#include "lista/frmPNTestLis.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/AnteprimaTasti.h"
 #include "kit/ui/IconeComandi.h"
 #include "kit/ui/OrdineTab.h"
+#include "lista/frmPNTestLis.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -27,6 +27,7 @@
 #include "store/Archivi.h"
 #include "store/FattureRicevute.h"
 #include "store/LettureEsercizi.h"
+#include "store/LettureTabelle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +37,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QTabBar>
@@ -512,13 +512,7 @@ void frmPNTest::leggiImpostazioni()
 
     msCauRegPerdita.clear();
     mbCespitiInAttesa = false;
-    {
-        const Contesto &c = gContesto();
-        QSqlQuery q
-            = c.Db().Interroga(c.gsConnessione, QStringLiteral("SELECT CausaleRegPerdita FROM CespitiTab"));
-        if (q.next())
-            msCauRegPerdita = q.value(0).toString();
-    }
+    msCauRegPerdita = LeggiCausaleRegPerdita(gContesto());
 
     msIvaCassaAttiva = ParMenu(QStringLiteral("CoGe.IvaCassaAttiva"));
     if (!UgualeRidotto(msIvaCassaAttiva, "N")) {
@@ -553,7 +547,8 @@ void frmPNTest::leggiImpostazioni()
         LeggiIni(pn, QStringLiteral("MostraDettTmp"), QString(), dettTmp);
     mbDettTmp = UgualeRidotto(dettTmp, "S");
     msUtente = gContesto().Host().UtenteMenu();
-    frmPNTestLis.osListaOrdin = OrdineListaSicuro(Personal(pn, QStringLiteral("ListaOrdin")), osFilePNTest);
+    // Handed on as the operator wrote it: the list checks it where it builds its statement.
+    frmPNTestLis.osListaOrdin = Personal(pn, QStringLiteral("ListaOrdin"));
     mbNoDecPrefDaCau
         = UgualeRidotto(Personal(pn, QStringLiteral("NoDecPrefDaCau"), QStringLiteral("N")), "S");
 }

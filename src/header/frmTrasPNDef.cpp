@@ -68,10 +68,7 @@ void frmTrasPNDef::crea()
 
     QLabel *titolo = label1.Aggiungi(1, new QLabel(QString::fromUtf8(testitraspndef::Titolo), this));
     titolo->setAlignment(Qt::AlignCenter);
-    QFont carattere = titolo->font();
-    carattere.setPointSizeF(carattere.pointSizeF() * 1.3);
-    carattere.setBold(true);
-    titolo->setFont(carattere);
+    IngrandisciTitolo(titolo, 1.3);
     principale->addWidget(titolo);
 
     auto *griglia = new QGridLayout;
@@ -90,11 +87,11 @@ void frmTrasPNDef::crea()
     CheCanc->setObjectName(QStringLiteral("CheCanc"));
     principale->addWidget(CheCanc);
 
-    QHBoxLayout *pulsanti = RigaPulsantiDialogo(principale);
-    comOk = PulsanteDialogo(
-        this, pulsanti, QStringLiteral("&Ok"), QStringLiteral("comOk"), [this] { ComOk_Click(); });
-    ComAnnulla = PulsanteDialogo(this, pulsanti, QStringLiteral("&Annulla"), QStringLiteral("ComAnnulla"),
+    const PulsantiConferma pulsanti = PulsantiOkAnnulla(
+        this, principale, QStringLiteral("&Ok"), [this] { ComOk_Click(); }, QStringLiteral("ComAnnulla"),
         [this] { ComAnnulla_Click(); });
+    comOk = pulsanti.ok;
+    ComAnnulla = pulsanti.annulla;
 
     setTabOrder(txt(10), txt(20));
     setTabOrder(txt(20), CheCanc);

@@ -89,7 +89,7 @@ bool VerForzato(const Contesto &ctx, const EditorRigaFattura &e, const QString &
         QStringLiteral("SELECT Forzatura FROM %1 WHERE Anno = ? AND NumReg = ? AND Iva = ? ORDER BY RigReg")
             .arg(e.osFilePNDetApp),
         { e.anno, e.numReg, codice });
-    return l.next() && UgualeTesto(l.value(0).toString(), "S");
+    return l.next() && UgualeRidotto(l.value(0).toString(), "S");
 }
 
 EsitoMostraIva MostraIva(const Contesto &ctx, const EditorRigaFattura &e, const QString &codice, bool pbModif,
@@ -228,8 +228,9 @@ QString DescrizioneCentroDiCosto(const Contesto &ctx, const QString &codice, boo
 SpunteRiga AggNonText(const QString &dareAvere, const QString &forzatura, const QString &soggRitAcc,
     const QString &blackList, const QString &ivaPerCassa)
 {
-    return { UgualeTesto(dareAvere, "D"), UgualeTesto(forzatura, "S"), UgualeTesto(soggRitAcc, "S"),
-        UgualeTesto(blackList, "S"), UgualeTesto(ivaPerCassa, "S") };
+    // Trimmed, as the boxes compare their hidden fields: a flag shown must not read otherwise.
+    return { UgualeRidotto(dareAvere, "D"), UgualeRidotto(forzatura, "S"), UgualeRidotto(soggRitAcc, "S"),
+        UgualeRidotto(blackList, "S"), UgualeRidotto(ivaPerCassa, "S") };
 }
 
 } // namespace pn

@@ -10,37 +10,14 @@ ContestoIvaCassa::ContestoIvaCassa(const Contesto &contesto, SinkMessaggi &messa
     : ctx(contesto)
     , msg(messaggi)
     , giNumDecMonDitta(contesto.monDitta.numDec)
-    , giNumDecEuro(contesto.euro.numDec)
 {
-    ImpostaTabelle(0);
-}
-
-void ContestoIvaCassa::ImpostaTabelle(int16_t simulaz)
-{
-    const QString app = simulaz != 0 ? QStringLiteral("App") : QString();
-    msTabIvaProg = QStringLiteral("IvaProg") + app;
-    msTabIvaProgPeriod = QStringLiteral("IvaProgPeriod") + app;
-    msTabCassaTes = QStringLiteral("MovPnCassaTes") + app;
-    msTabCassaDet = QStringLiteral("MovPnCassaDet") + app;
-    msTabCassaIncassi = QStringLiteral("MovPnCassaIncassi") + app;
-    msTabCassaIncDet = QStringLiteral("MovPnCassaIncDet") + app;
-}
-
-ContestoRipartIva &ContestoIvaCassa::Ripart()
-{
-    ripart_.msTabCassaTes = msTabCassaTes;
-    ripart_.msTabCassaDet = msTabCassaDet;
-    ripart_.msTabCassaIncDet = msTabCassaIncDet;
-    ripart_.msTabIvaProg = msTabIvaProg;
-    ripart_.miSimulaz = miSimulaz;
-    ripart_.giNumDecEuro = giNumDecEuro;
-    return ripart_;
+    giNumDecEuro = contesto.euro.numDec;
 }
 
 void ContestoIvaCassa::ConfermaUnita()
 {
-    msAvvisi += ripart_.avvisi;
-    ripart_.avvisi.clear();
+    msAvvisi += avvisi;
+    avvisi.clear();
     for (const QString &a : attivitaInCorso_)
         attivitaElaborate.emplace(a.trimmed().toUpper(), a);
     attivitaInCorso_.clear();
@@ -48,7 +25,7 @@ void ContestoIvaCassa::ConfermaUnita()
 
 void ContestoIvaCassa::AnnullaUnita()
 {
-    ripart_.avvisi.clear();
+    avvisi.clear();
     attivitaInCorso_.clear();
     ++unitaAnnullate;
 }

@@ -51,29 +51,23 @@ public:
 };
 
 // The context of one cash-basis VAT run: set by AggIvaCassa before the first pass and handed to
-// every pass and every routine below them. The company context, the message interface and the
-// two seams are the caller's.
-struct ContestoIvaCassa
+// every pass and every routine below them, the apportioning and the transfer registrations as the
+// part they share. The company context, the message interface and the two seams are the caller's.
+struct ContestoIvaCassa : ContestoRipartIva
 {
     ContestoIvaCassa(const Contesto &contesto, SinkMessaggi &messaggi);
 
     const Contesto &ctx;
     SinkMessaggi &msg;
 
-    // The tables the run works on: the real ones, or their "App" twins in a simulation.
-    QString msTabIvaProg, msTabIvaProgPeriod, msTabCassaTes, msTabCassaDet, msTabCassaIncassi,
-        msTabCassaIncDet;
     // The run date against which deadlines are judged.
     QDate mtDataElab = DataVuota;
-    // 0 a real run; any other value a simulation (1 also copies real documents into the twins).
-    int16_t miSimulaz = 0;
     // A recompute: the order checks do not block.
     bool mbRicalcolo = false;
     // "+" brings in, anything else takes out.
     QString msSegno = QStringLiteral("+");
-    // Decimals of the management currency and of the euro, taken when the run starts.
+    // Decimals of the management currency, taken when the run starts (the euro's with them).
     int16_t giNumDecMonDitta = 2;
-    int16_t giNumDecEuro = 2;
     // The registrations (documents in the expiry pass) the passes of the run have taken up.
     int32_t registrazioniElaborate = 0;
     // The units of work of the passes rolled back.
@@ -88,16 +82,10 @@ struct ContestoIvaCassa
     SaldoDocCassa *saldo = nullptr;
     CopiaDocCassa *copia = nullptr;
 
-    // The six table names for a real run (0) or a simulation (anything else).
-    void ImpostaTabelle(int16_t simulaz);
     bool Aggiornamento() const { return msSegno == QLatin1String("+"); }
 
-    // What the apportioning and the transfer registrations need of this run, brought up to date
-    // with its tables, simulation and decimals; its settlement kinds are read once per run.
-    ContestoRipartIva &Ripart();
-
     // A notice of the unit of work in hand.
-    void Avviso(const QString &testo) { ripart_.avvisi += testo; }
+    void Avviso(const QString &testo) { avvisi += testo; }
     // The activity of a document the unit of work in hand goes through.
     void NotaAttivita(const QString &attivita) { attivitaInCorso_.push_back(attivita); }
     // The unit of work in hand committed: its notices and activities count for the run.
@@ -111,7 +99,6 @@ struct ContestoIvaCassa
         GestRecDat &pgRecDat, QString &psRecDat, const ChiaveDocCassa &doc, int16_t &piNotaVar);
 
 private:
-    ContestoRipartIva ripart_;
     std::vector<QString> attivitaInCorso_;
 };
 

@@ -146,7 +146,7 @@ bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRec
     arg.psDareAvere = psDareAvere;
     arg.psSegnoIncasso = doc.latoIncasso;
     arg.pdIncassatoPrec = incPrec;
-    if (!RipartIvaIncasso(ctx, run.msg, run.Ripart(), psMsgErr, pgRecDat, psRecDat, arg))
+    if (!RipartIvaIncasso(ctx, run.msg, run, psMsgErr, pgRecDat, psRecDat, arg))
         return false;
 
     // The remainder charged at the deadline settles the document, registration or not (a charge of

@@ -118,8 +118,8 @@ bool ElaboraRiga(ContestoIvaCassa &run, const RigaPagamento &r, const QDate &ult
     QDate dataPeriodo;
     const int16_t annoPer = AnnoLiquidazionePagamento(
         r.dataPag, u.CIntero(doc("AnnoIva")), u.CIntero(doc("PeriodoIva")), r.doc.dataDoc, dataPeriodo);
-    const int16_t periodo = CalcPeriodoLiq(ctx, run.msg, run.Ripart(), g, rec, annoPer, dataPeriodo);
-    run.NotaAttivita(AttivitaDocCassa(ctx, run.Ripart(), g, rec, annoPer));
+    const int16_t periodo = CalcPeriodoLiq(ctx, run.msg, run, g, rec, annoPer, dataPeriodo);
+    run.NotaAttivita(AttivitaDocCassa(ctx, run, g, rec, annoPer));
     if (aggiorna)
         return InsIncassoCassa(run, psMsgErr, g, rec, r.importo, r.dareAvere, r.anno, r.numReg, r.rigReg,
             annoPer, periodo, r.doc.gruppo, r.doc.mastro, r.doc.conto, r.dataPag, scadenza, notaVar,

@@ -7,7 +7,6 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
-#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
@@ -16,18 +15,10 @@
 
 namespace pn {
 
+using datecassa::DataParametro;
+using datecassa::SenzaData;
+
 namespace {
-
-bool SenzaData(const QDate &d)
-{
-    return !d.isValid() || d == DataVuota;
-}
-
-QDate DataParametro(const Contesto &ctx, const char *nome)
-{
-    const QVariant v = ctx.Host().LeggiParMenu(QString::fromLatin1(nome), QString());
-    return ggUtil().Vuoto(v) ? QDate() : ggUtil().CData(v);
-}
 
 // "no date" for a date column: Null or the empty date.
 QString SenzaDataSql(const QString &colonna)
@@ -91,7 +82,7 @@ bool ElaboraDocumento(
         false, tiporecdat::Dynaset);
     if (g.RecDatVuoto(rec))
         return true; // gone since the selection was read
-    run.NotaAttivita(AttivitaDocCassa(ctx, run.Ripart(), g, rec,
+    run.NotaAttivita(AttivitaDocCassa(ctx, run, g, rec,
         ggUtil().CIntero(g.LeggiCampo(rec, run.msTabCassaTes + QStringLiteral(".AnnoIva")))));
     if (run.Aggiornamento())
         return AggSaldoDocCassa(run, psMsgErr, g, rec, d.procDa, d.procA, d.tipoReg);

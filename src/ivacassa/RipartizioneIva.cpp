@@ -90,14 +90,19 @@ ContestoRipartIva ContestoRipartIva::Per(int16_t simulaz, int16_t numDecEuro)
     ContestoRipartIva c;
     c.miSimulaz = simulaz;
     c.giNumDecEuro = numDecEuro;
-    if (simulaz != 0) {
-        const QString app = QStringLiteral("App");
-        c.msTabCassaTes += app;
-        c.msTabCassaDet += app;
-        c.msTabCassaIncDet += app;
-        c.msTabIvaProg += app;
-    }
+    c.ImpostaTabelle(simulaz);
     return c;
+}
+
+void ContestoRipartIva::ImpostaTabelle(int16_t simulaz)
+{
+    const QString app = simulaz != 0 ? QStringLiteral("App") : QString();
+    msTabIvaProg = QStringLiteral("IvaProg") + app;
+    msTabIvaProgPeriod = QStringLiteral("IvaProgPeriod") + app;
+    msTabCassaTes = QStringLiteral("MovPnCassaTes") + app;
+    msTabCassaDet = QStringLiteral("MovPnCassaDet") + app;
+    msTabCassaIncassi = QStringLiteral("MovPnCassaIncassi") + app;
+    msTabCassaIncDet = QStringLiteral("MovPnCassaIncDet") + app;
 }
 
 Valuta LeggiIvaIncPrec(const Contesto &ctx, const ContestoRipartIva &corsa, int32_t identif,

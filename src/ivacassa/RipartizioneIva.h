@@ -15,22 +15,28 @@ struct Contesto;
 class GestRecDat;
 class SinkMessaggi;
 
-// What the apportioning of a collection and the VAT transfer registrations need of a cash-basis
-// run: the tables it works on (the real ones, or their "App" twins in a simulation), the kind of
-// simulation, the decimals of euro amounts, and the settlement kinds read during the run.
+// What every routine of a cash-basis run shares, the apportioning of a collection and the VAT
+// transfer registrations included: the tables it works on (the real ones, or their "App" twins in
+// a simulation), the kind of simulation, the decimals of euro amounts, and the settlement kinds
+// read during the run. The run's own context (ContestoIvaCassa) is one of these.
 struct ContestoRipartIva
 {
+    QString msTabIvaProg = QStringLiteral("IvaProg");
+    QString msTabIvaProgPeriod = QStringLiteral("IvaProgPeriod");
     QString msTabCassaTes = QStringLiteral("MovPnCassaTes");
     QString msTabCassaDet = QStringLiteral("MovPnCassaDet");
+    QString msTabCassaIncassi = QStringLiteral("MovPnCassaIncassi");
     QString msTabCassaIncDet = QStringLiteral("MovPnCassaIncDet");
-    QString msTabIvaProg = QStringLiteral("IvaProg");
-    // 0: a real run; any other value a simulation, which never touches the real journal
+    // 0: a real run; any other value a simulation, which never touches the real journal (1 also
+    // copies real documents into the twins)
     int16_t miSimulaz = 0;
-    // decimals of the shares, remainders and residuals of the collections side
+    // decimals of the euro: the shares, remainders and residuals of the collections side
     int16_t giNumDecEuro = 2;
 
     // A run on the real tables, or with `simulaz` not 0 on their twins.
     static ContestoRipartIva Per(int16_t simulaz, int16_t numDecEuro = 2);
+    // The six table names for a real run (0) or a simulation (anything else).
+    void ImpostaTabelle(int16_t simulaz);
     bool Simulazione() const { return miSimulaz != 0; }
 
     // Read once per run: the activity of a VAT book by (year, register type, prefix, the texts in

@@ -15,20 +15,21 @@
 
 namespace pn {
 
-namespace {
+using datecassa::DataParametro;
+using datecassa::SenzaData;
 
-bool SenzaData(const QDate &d)
+bool datecassa::SenzaData(const QDate &d)
 {
     return !d.isValid() || d == DataVuota;
 }
 
-QDate DataParametro(const Contesto &ctx, const char *nome)
+QDate datecassa::DataParametro(const Contesto &ctx, const char *nome)
 {
     const QVariant v = ctx.Host().LeggiParMenu(QString::fromLatin1(nome), QString());
-    if (ggUtil().Vuoto(v))
-        return {};
-    return ggUtil().CData(v);
+    return ggUtil().Vuoto(v) ? QDate() : ggUtil().CData(v);
 }
+
+namespace {
 
 QVariant Intero(int64_t v)
 {
@@ -120,13 +121,12 @@ bool StornaPassatoAnno(ContestoIvaCassa &run, QString &psMsgErr, int32_t plIdent
 
     Transazione t(ctx.Db(), ctx.gsConnessione);
     if (!righe.empty()) {
-        ContestoRipartIva &corsa = run.Ripart();
         for (const RigaRipartita &r : righe)
-            AggIvaProgCassa(ctx, corsa, r.annoPer, r.iva, psTipoReg, psPreProt, r.periodo,
+            AggIvaProgCassa(ctx, run, r.annoPer, r.iva, psTipoReg, psPreProt, r.periodo,
                 Valuta() - r.imponibile, Valuta() - r.imposta, famiglia);
         ctx.Db().ScriviLegato(
             ctx.gsConnessione, QStringLiteral("DELETE FROM ") + run.msTabCassaIncDet + dove, valori);
-        if (!CancRegGiroIva(ctx, corsa, psMsgErr, pgRecDat, psRecDat, piAnnoMovIva, plNumRegMovIva))
+        if (!CancRegGiroIva(ctx, run, psMsgErr, pgRecDat, psRecDat, piAnnoMovIva, plNumRegMovIva))
             return false;
     }
 
@@ -208,7 +208,7 @@ bool AggSaldoDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRe
     arg.pbSoloFineAnno = true;
     arg.ptDataIncasso = datecassa::SenzaFine;
     arg.ptDataScadenza = scadenza;
-    if (!RipartIvaIncasso(ctx, run.msg, run.Ripart(), psMsgErr, pgRecDat, psRecDat, arg))
+    if (!RipartIvaIncasso(ctx, run.msg, run, psMsgErr, pgRecDat, psRecDat, arg))
         return false;
     pgRecDat.ModificaRec(psRecDat);
     pgRecDat.ScriviCampo(psRecDat, QStringLiteral("ImportoFineAnno"), QVariant::fromValue(residuo));

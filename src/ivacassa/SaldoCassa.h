@@ -66,6 +66,11 @@ namespace datecassa {
 inline const QDate SenzaFine { 2999, 1, 1 };
 // The payment date on which the settlement asks for the deadline alone.
 inline const QDate PagamentoQualsiasi { 2199, 12, 31 };
+// No date: an invalid date or the empty date.
+bool SenzaData(const QDate &d);
+// A company parameter holding a date ("CoGe.DataProcConcDa" and the like); an invalid date when
+// it is empty.
+QDate DataParametro(const Contesto &ctx, const char *nome);
 } // namespace datecassa
 
 } // namespace pn

@@ -164,20 +164,12 @@ void frmPNDettDiv::comNoteCF_Click()
 
 const BarraComandi *frmPNDettDiv::Barra() const
 {
-    if (!barra_)
-        const_cast<frmPNDettDiv *>(this)->barra_
-            = std::make_unique<BarraAzioni>([this](const QString &key) { return Pulsante(key); });
-    return barra_.get();
+    return tasti_.Barra(tolLinPag);
 }
 
 ComponenteTasti *frmPNDettDiv::Componente()
 {
-    if (!ogLinPag)
-        return nullptr;
-    if (!componente_)
-        componente_ = std::make_unique<ComponenteAzioni>(
-            [this](int16_t KeyCode) { return LinPag().TastoPremuto(KeyCode); });
-    return componente_.get();
+    return tasti_.Componente(ogLinPag.get());
 }
 
 void frmPNDettDiv::MostraInBarraStato(const QString &testo)

@@ -3,7 +3,6 @@
 #include "common/PassiCauAutom.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/OrdineTab.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -12,7 +11,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSqlQuery>
 
 namespace pn {
 
@@ -41,17 +39,8 @@ void frmPNDettDiv::CauAutom()
     if (miPassoCauAutom < 0)
         return;
     try {
-        if (!mRigheGuida) {
-            QList<RigaGuida> righe;
-            QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-                QStringLiteral("SELECT Segno, Gruppo, Mastro, Conto, Iva FROM CauGuida WHERE Causale = %1 "
-                               "ORDER BY Riga")
-                    .arg(ggUtil().FormatSql(osCausale, tiposql::Testo)));
-            while (q.next())
-                righe << RigaGuida { q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                    q.value(3).toString(), q.value(4).toString() };
-            mRigheGuida = righe;
-        }
+        if (!mRigheGuida)
+            mRigheGuida = LeggiRigheGuida(ctx_, osCausale);
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
         return;

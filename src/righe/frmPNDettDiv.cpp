@@ -15,9 +15,6 @@
 #include "contesto/Messaggi.h"
 #include "contesto/ParametriHost.h"
 #include "iva/CalcoloIva.h"
-#include "platform/db/Catalogo.h"
-#include "platform/db/DbConn.h"
-#include "platform/host/MenuClient.h"
 #include "kit/ui/AnteprimaTasti.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/MarcaErrore.h"
@@ -26,11 +23,16 @@
 #include "kit/ui/ScalaSchermo.h"
 #include "kit/ui/TimerAzione.h"
 #include "kit/ui/Twips.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
 #include "righe/VistaRigheDettDiv.h"
+#include "store/LettureConto.h"
+#include "store/LettureMovimento.h"
 #include "store/OperazioniRigheApp.h"
 
 #include <QAction>
@@ -43,7 +45,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -128,13 +129,7 @@ void frmPNDettDiv::crea()
     gt->addWidget(picTotValuta, 1, 0, 1, 7);
     principale->addWidget(totali);
 
-    dbgRiga = new QTableView(this);
-    TieniColonneAdattate(*dbgRiga);
-    principale->addWidget(dbgRiga, 1);
-    txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
-    txtRiga->setReadOnly(true);
-    txtRiga->setAlignment(Qt::AlignCenter);
-    principale->addWidget(txtRiga);
+    dbgRiga = GrigliaLinee(this, principale, txtRiga);
 
     picDett = new QWidget(this);
     auto *g = new QGridLayout(picDett);
@@ -239,20 +234,8 @@ void frmPNDettDiv::crea()
                                                : (stato == Qt::Unchecked ? QStringLiteral("N") : QString()));
     });
     // The account fields show the three parts of the bound columns joined by "-".
-    connect(txt(20), &QLineEdit::textChanged, this, [this](const QString &t) {
-        QString gr, ma, co;
-        DividiConto(ggUtil().CodiceDaCampo(t, QStringLiteral("Conto")), gr, ma, co);
-        txtGruppo->setText(gr);
-        txtMastro->setText(ma);
-        txtConto->setText(co);
-    });
-    connect(txt(150), &QLineEdit::textChanged, this, [this](const QString &t) {
-        QString gr, ma, co;
-        DividiConto(ggUtil().CodiceDaCampo(t, QStringLiteral("Conto")), gr, ma, co);
-        txtGruppoC->setText(gr);
-        txtMastroC->setText(ma);
-        txtContoC->setText(co);
-    });
+    MostraPartiConto(txt(20), txtGruppo, txtMastro, txtConto);
+    MostraPartiConto(txt(150), txtGruppoC, txtMastroC, txtContoC);
     connect(txtRigLiv, &QLineEdit::textChanged, Lab(15), &QLabel::setText);
     connect(txtTipoPartita, &QLineEdit::textChanged, Lab(22), &QLabel::setText);
     connect(txtTipoCPartita, &QLineEdit::textChanged, Lab(152), &QLabel::setText);
@@ -563,25 +546,10 @@ void frmPNDettDiv::MostraConto(bool pbModif)
             p.Ricalcola(QString::fromLatin1(c))->oiObblig = clienteFornitore ? -1 : 0;
 
     Lab(25)->clear();
-    if (!gr.isEmpty()) {
-        const Utilita &u = ggUtil();
-        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-            QStringLiteral("SELECT SaldoIniziale, ProgrDare, ProgrAvere FROM PdcProg WHERE Anno = %1 AND "
-                           "CoPartGruppo = %2 AND CoPartMastro = %3 AND CoPartConto = %4")
-                .arg(u.FormatSql(osAnno, tiposql::Intero), u.FormatSql(gr, tiposql::Testo),
-                    u.FormatSql(ma, tiposql::Testo), u.FormatSql(co, tiposql::Testo)));
-        if (q.next()) {
-            Valuta saldo;
-            bool riga = false;
-            do {
-                saldo += u.CValuta(q.value(0), true) + u.CValuta(q.value(1), true)
-                    - u.CValuta(q.value(2), true);
-                riga = true;
-            } while (q.next());
-            if (riga)
-                Lab(25)->setText(ImportoConMigliaia(saldo, ctx_.monDitta.numDec));
-        }
-    }
+    if (!gr.isEmpty())
+        if (const std::optional<Valuta> saldo = SaldoConto(ctx_, ggUtil().CIntero(osAnno),
+                ggUtil().CodiceDaCampo(txt(20)->text(), QStringLiteral("Conto"))))
+            Lab(25)->setText(ImportoConMigliaia(*saldo, ctx_.monDitta.numDec));
     comHlp(120)->setVisible(clienteFornitore);
     comNoteCF->setVisible(clienteFornitore);
     ContrCassaNeg();
@@ -781,27 +749,14 @@ bool frmPNDettDiv::FaiInsoluto()
     if (!UgualeRidotto(osCausInsoluto, "S"))
         return true;
     try {
-        const Utilita &u = ggUtil();
-        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-            QStringLiteral(
-                "SELECT TipoPartita, DareAvere FROM %1 WHERE Anno = %2 AND NumReg = %3 ORDER BY RigReg")
-                .arg(osFilePNDetApp, u.FormatSql(osAnno, tiposql::Intero),
-                    u.FormatSql(osNumReg, tiposql::Lungo)));
-        int conta = 0;
-        QString tipo, lato;
-        while (q.next()) {
-            if (conta == 0) {
-                tipo = q.value(0).toString();
-                lato = q.value(1).toString();
-            }
-            ++conta;
-        }
+        const RigheInsoluto righe
+            = LeggiRigheInsoluto(ctx_, osFilePNDetApp, ggUtil().CIntero(osAnno), ggUtil().CLungo(osNumReg));
         QString motivo;
-        if (conta >= 3)
+        if (righe.righe >= 3)
             motivo = QStringLiteral("Troppe righe di dettaglio per un insoluto");
-        else if (conta == 0 || !UgualeRidotto(tipo, "3"))
+        else if (righe.righe == 0 || !UgualeRidotto(righe.tipoPrima, "3"))
             motivo = QStringLiteral("Per registrare un insoluto la prima riga deve essere di un cliente");
-        else if (!UgualeRidotto(lato, "D"))
+        else if (!UgualeRidotto(righe.latoPrima, "D"))
             motivo = QStringLiteral("Per registrare un insoluto la prima riga deve essere in dare");
         bool risultato = true;
         if (!motivo.isEmpty()
@@ -879,23 +834,10 @@ void frmPNDettDiv::IvaPerCassaControlla()
         if (!(otDataPeriodo > fine)) {
             QString gr, ma, co;
             DividiConto(u.CodiceDaCampo(txt(20)->text(), QStringLiteral("Conto")), gr, ma, co);
-            const Tabella *h = catalogo().tabella(osFilePNTest);
-            const Tabella *l = catalogo().tabella(osFilePNDet);
-            if (!h || !l)
-                throw ErroreVb(3265, QStringLiteral("Tabelle dell'archivio non valide"));
-            QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-                QStringLiteral(
-                    "SELECT H.IvaPerCassa FROM %1 H INNER JOIN %2 L ON L.Anno = H.Anno AND L.NumReg = "
-                    "H.NumReg WHERE H.PreDoc = %3 AND H.NumDoc = %4 AND H.DataDoc = %5 AND "
-                    "L.GruppoPartita = %6 AND L.MastroPartita = %7 AND L.ContoPartita = %8 AND "
-                    "L.RigReg = 1 ORDER BY H.Anno, H.NumReg")
-                    .arg(h->nome, l->nome, u.FormatSql(txt(100)->text(), tiposql::Testo),
-                        u.FormatSql(txt(110)->text(), tiposql::Testo),
-                        u.FormatSql(u.CData(txt(120)->text()), tiposql::Data),
-                        u.FormatSql(gr, tiposql::Testo), u.FormatSql(ma, tiposql::Testo),
-                        u.FormatSql(co, tiposql::Testo)));
-            if (q.next()) {
-                flag = UgualeRidotto(q.value(0).toString(), "S") ? QStringLiteral("S") : QStringLiteral("N");
+            const std::optional<QString> documento = IvaPerCassaDocumento(ctx_, osFilePNTest, osFilePNDet,
+                txt(100)->text(), txt(110)->text(), u.CData(txt(120)->text()), gr, ma, co);
+            if (documento) {
+                flag = UgualeRidotto(*documento, "S") ? QStringLiteral("S") : QStringLiteral("N");
             } else {
                 frmMsgCom::msgCom(
                     QStringLiteral("Documento da incassare/pagare non trovato: impossibile impostare "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BarraLinee.h"
 #include "common/ColonnePersonali.h"
 #include "common/RigheEditor.h"
 #include "kit/ui/Finestra.h"
@@ -11,6 +12,7 @@
 #include "righe/ScadenzeRiga.h"
 #include "righe/SqlRigheDettDiv.h"
 #include "store/CopieLavoro.h"
+#include "store/LettureTabelle.h"
 
 #include <QDate>
 #include <QList>
@@ -181,10 +183,6 @@ public:
     void GotTxtActive();
     int16_t miPassoCauAutom = -1; // step of the proposals; -1 off
     // The causal's guide rows, read when the proposals reach them; dropped once they are done.
-    struct RigaGuida
-    {
-        QString segno, gruppo, mastro, conto, iva;
-    };
     std::optional<QList<RigaGuida>> mRigheGuida;
     void proponiConto(const QString &gruppo, const QString &mastro, const QString &conto);
 
@@ -345,8 +343,7 @@ private:
     int16_t mbDaTastoF10 = 0;
     QList<QWidget *> catenaIniziale_; // the line fields in the tab order they were built with
     QPointer<QWidget> mpPrimaDeiCampi_; // the control that comes before them
-    std::unique_ptr<BarraComandi> barra_;
-    std::unique_ptr<ComponenteTasti> componente_;
+    mutable TastiLinee tasti_;
 };
 
 } // namespace pn

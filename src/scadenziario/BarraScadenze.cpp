@@ -2,11 +2,17 @@
 
 #include "common/BarraLinee.h"
 
+#include "common/GestioneTasti.h"
 #include "contesto/Messaggi.h"
+#include "kit/ui/CodiciTasti.h"
 #include "kit/ui/Twips.h"
 
 #include <QBoxLayout>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
 #include <QToolButton>
 
 namespace pn {
@@ -53,14 +59,21 @@ BarraPulsanti *CreaBarraScadenze(QWidget *parent, std::function<void(const QStri
 }
 
 std::unique_ptr<ComandiLista> CollegaComandiScadenze(FinestraLista &finestra, BarraPulsanti &barra,
-    QTableView &griglia, QLineEdit &contatore, QBoxLayout &layout, int posizioneStriscia)
+    QTableView &griglia, QBoxLayout &layout, QLineEdit *&contatore)
 {
+    QWidget *finestraWidget = layout.parentWidget();
+    contatore = new QLineEdit(QStringLiteral("99999 / 99999"), finestraWidget);
+    contatore->setObjectName(QStringLiteral("txtRiga"));
+    contatore->setReadOnly(true);
+    layout.addWidget(contatore);
+    layout.addWidget(new QStatusBar(finestraWidget));
+
     auto c = std::make_unique<ComandiLista>(MessaggiProgramma());
     c->CollegaForm(finestra);
     c->ImpostaGriglia(&griglia, false);
-    c->ImpostaContatore(&contatore);
-    const StrisciaTrova striscia = CreaStrisciaTrova(layout.parentWidget());
-    layout.insertWidget(posizioneStriscia, striscia.riquadro);
+    c->ImpostaContatore(contatore);
+    const StrisciaTrova striscia = CreaStrisciaTrova(finestraWidget);
+    layout.insertWidget(layout.indexOf(&griglia), striscia.riquadro);
     c->ImpostaStrisciaTrova(striscia);
     c->ImpostaPosizione(barra.findChild<QLineEdit *>(QStringLiteral("Posiz")));
     return c;
@@ -76,15 +89,50 @@ QString ComponenteBarraScadenze::TastoPremuto(int16_t KeyCode)
     return {};
 }
 
-void TastoAltBarraScadenze(
-    BarraPulsanti &barra, int16_t &KeyCode, const std::function<void(const QString &key)> &comando)
+namespace {
+
+void TastoAlt(BarraPulsanti &barra, int16_t &KeyCode, const std::function<void(const QString &key)> &comando,
+    std::initializer_list<QPushButton *> pulsanti)
 {
     const QString chiave = ComponenteBarraScadenze().TastoPremuto(KeyCode);
     QToolButton *b = chiave.isEmpty() ? nullptr : barra.Button(chiave);
     if (b && b->isVisible() && b->isEnabled()) {
         KeyCode = 0;
         comando(chiave);
+        return;
     }
+    const QKeySequence tasto(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(KeyCode)));
+    for (QPushButton *p : pulsanti) {
+        if (p && p->isVisible() && p->isEnabled() && QKeySequence::mnemonic(p->text()) == tasto) {
+            KeyCode = 0;
+            p->click();
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool TastiBarraScadenze(MembriFinestra &finestra, ComandiLista &comandi, BarraPulsanti &barra,
+    int16_t &KeyCode, int16_t &Shift, const std::function<void(const QString &key)> &comando,
+    std::initializer_list<QPushButton *> pulsanti)
+{
+    if (KeyCode == tasti::Invio && Shift == 0 && comandi.InvioNeiControlli()) {
+        KeyCode = 0;
+        return true;
+    }
+    if (GestTastiCtrl(KeyCode, Shift, finestra, TipoFinestra::ComLin, false, true) > 0)
+        return true;
+    if (KeyCode == tasti::F10 && Shift == 0) {
+        KeyCode = 0;
+        comando(QStringLiteral("Chiudi"));
+        return true;
+    }
+    if (Shift == modificatori::Alt) {
+        TastoAlt(barra, KeyCode, comando, pulsanti);
+        return true;
+    }
+    return false;
 }
 
 } // namespace pn

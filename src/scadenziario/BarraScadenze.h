@@ -7,10 +7,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QBoxLayout;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 
 namespace pn {
@@ -20,11 +22,13 @@ namespace pn {
 // the current row's number.
 BarraPulsanti *CreaBarraScadenze(QWidget *parent, std::function<void(const QString &key)> alClick);
 
-// The list-command component of a due-date window over its own grid: the grid's commands
-// ("Inizio", "Fine", "Posiz", "Punta", "VaiA", "Aggiorna", "Trova") run there, its notes go to the
-// window's status line, the search strip goes into `layout` above the grid.
+// The foot of a due-date window under its grid, which `layout` already holds: the box of the
+// current row's number ("txtRiga", given back in `contatore`), the status line, and the
+// list-command component over the grid, whose commands ("Inizio", "Fine", "Posiz", "Punta",
+// "VaiA", "Aggiorna", "Trova") run there, with its notes on the window's status line and the
+// search strip above the grid.
 std::unique_ptr<ComandiLista> CollegaComandiScadenze(FinestraLista &finestra, BarraPulsanti &barra,
-    QTableView &griglia, QLineEdit &contatore, QBoxLayout &layout, int posizioneStriscia);
+    QTableView &griglia, QBoxLayout &layout, QLineEdit *&contatore);
 
 class ComponenteBarraScadenze : public ComponenteTasti
 {
@@ -32,9 +36,13 @@ public:
     QString TastoPremuto(int16_t KeyCode) override;
 };
 
-// Alt and a letter run the command of the button with that letter, when it is shown and enabled;
-// the key is then consumed.
-void TastoAltBarraScadenze(
-    BarraPulsanti &barra, int16_t &KeyCode, const std::function<void(const QString &key)> &comando);
+// The keys a due-date window takes before its own, through `comando` (its ButtonComando):
+// Enter in the search strip, the control keys, F10 ("Chiudi"), and Alt with a letter, which runs
+// the command of the toolbar button with that letter or presses the one of `pulsanti` whose
+// caption underlines it, when it is shown and enabled. True when the window has nothing more to
+// do with the key (every Alt key).
+bool TastiBarraScadenze(MembriFinestra &finestra, ComandiLista &comandi, BarraPulsanti &barra,
+    int16_t &KeyCode, int16_t &Shift, const std::function<void(const QString &key)> &comando,
+    std::initializer_list<QPushButton *> pulsanti = {});
 
 } // namespace pn

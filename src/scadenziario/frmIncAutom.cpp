@@ -10,16 +10,15 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
-#include "platform/host/MenuClient.h"
 #include "kit/ui/AnteprimaTasti.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/MarcaErrore.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "store/LettureEsercizi.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,10 +75,7 @@ void frmIncAutom::crea()
 
     QLabel *titolo = label1.Aggiungi(1, new QLabel(QString::fromUtf8(testiincautom::Intestazione), this));
     titolo->setAlignment(Qt::AlignCenter);
-    QFont carattere = titolo->font();
-    carattere.setPointSizeF(carattere.pointSizeF() * 1.3);
-    carattere.setBold(true);
-    titolo->setFont(carattere);
+    IngrandisciTitolo(titolo, 1.3);
     principale->addWidget(titolo);
 
     auto *griglia = new QGridLayout;
@@ -108,11 +104,11 @@ void frmIncAutom::crea()
     txt(5)->setMaximumWidth(txt(5)->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
     principale->addLayout(griglia);
 
-    QHBoxLayout *pulsanti = RigaPulsantiDialogo(principale);
-    comOk = PulsanteDialogo(
-        this, pulsanti, QStringLiteral("&Ok"), QStringLiteral("comOk"), [this] { ComOk_Click(); });
-    comAnnulla = PulsanteDialogo(this, pulsanti, QStringLiteral("&Annulla"), QStringLiteral("comAnnulla"),
+    const PulsantiConferma pulsanti = PulsantiOkAnnulla(
+        this, principale, QStringLiteral("&Ok"), [this] { ComOk_Click(); }, QStringLiteral("comAnnulla"),
         [this] { ComAnnulla_Click(); });
+    comOk = pulsanti.ok;
+    comAnnulla = pulsanti.annulla;
 
     setTabOrder(txt(5), txt(10));
     setTabOrder(txt(10), txt(20));

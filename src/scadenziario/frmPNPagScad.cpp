@@ -11,11 +11,11 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/AnteprimaTasti.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/FinestraFiglia.h"
 #include "kit/ui/Twips.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
-#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -69,11 +68,6 @@ constexpr VoceColonna Colonne[] = {
 };
 
 const QString ChiaveOrdine = QStringLiteral("A.AnnoReg, A.NumReg, A.Anno, A.NumProg");
-
-void Messaggio(const QString &testo)
-{
-    frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
-}
 
 QString riferimento(const QString &prefisso, const QString &numero, const QString &data)
 {
@@ -188,13 +182,7 @@ void frmPNPagScad::crea()
         });
     principale->addWidget(dbgRiga, 1);
 
-    txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
-    txtRiga->setObjectName(QStringLiteral("txtRiga"));
-    txtRiga->setReadOnly(true);
-    principale->addWidget(txtRiga);
-    principale->addWidget(new QStatusBar(this));
-    ogComlin = CollegaComandiScadenze(
-        *this, *tolComlin, *dbgRiga, *txtRiga, *principale, principale->indexOf(dbgRiga));
+    ogComlin = CollegaComandiScadenze(*this, *tolComlin, *dbgRiga, *principale, txtRiga);
 }
 
 void frmPNPagScad::ImpostaSegnalibro(const QString &segnalibro)
@@ -295,11 +283,7 @@ void frmPNPagScad::Form_Load()
         FineImpostaForm(*this, opzioni);
         oiLoadOk = 1;
     } catch (const ErroreVb &e) {
-        try {
-            SegnalaErroreMenu(
-                std::nullopt, std::nullopt, msCaptionForm + QStringLiteral("\r\n"), QString(), &e);
-        } catch (...) { }
-        gbChiusuraInCorso = true;
+        CaricamentoFallito(msCaptionForm, e);
         oiLoadOk = -1;
     }
 }
@@ -502,14 +486,14 @@ bool frmPNPagScad::DatiValidi(int piColIndex, bool pbSoloDecod, bool pbAggDati)
                         : Valuta::daTestoDigitato(cella.toString(), oiNumDecMon, &motivo))
                 : std::optional<Valuta>(u.CValuta(cella));
             if (!pagato) {
-                Messaggio(QStringLiteral("Valore non valido nel campo Importo pagato: ") + motivo);
+                frmMsgCom::msgCom(QStringLiteral("Valore non valido nel campo Importo pagato: ") + motivo);
                 return false;
             }
             esito = ControllaImportoPagScad(
                 u.CValuta(mPagamenti->Valore(riga, QStringLiteral("ImpScadenza"))), *pagato);
         }
         if (esito != EsitoCellaPagScad::Valida)
-            Messaggio(TestoEsitoCellaPagScad(esito));
+            frmMsgCom::msgCom(TestoEsitoCellaPagScad(esito));
         valido = esito == EsitoCellaPagScad::Valida || pbSoloDecod;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
@@ -521,7 +505,7 @@ bool frmPNPagScad::VerifUpdate()
 {
     const int riga = RigaCorrente();
     if (valore(riga, "Modif") == u"*") {
-        Messaggio(TestoRigaNonModificabile);
+        frmMsgCom::msgCom(TestoRigaNonModificabile);
         return false;
     }
     for (int c = 0; c < DatRiga->columnCount(); ++c) {
@@ -541,7 +525,7 @@ bool frmPNPagScad::primaAggColonna(const QModelIndex &indice, QVariant &nuovo)
         return true;
     const bool stato = indice.column() == Colonna(QStringLiteral("Stato"));
     if (valore(indice.row(), "Stato") == u"*" || (stato && nuovo.toString().trimmed() == u"*")) {
-        Messaggio(TestoPagataAltraReg);
+        frmMsgCom::msgCom(TestoPagataAltraReg);
         rifiutaCella();
         return false;
     }
@@ -593,7 +577,7 @@ void frmPNPagScad::dbgRiga_DblClick()
     if (riga < 0 || !mPagamenti->scrivibile)
         return;
     if (valore(riga, "Stato") == u"*") {
-        Messaggio(TestoPagataAltraReg);
+        frmMsgCom::msgCom(TestoPagataAltraReg);
         return;
     }
     const Utilita &u = ggUtil();
@@ -630,7 +614,7 @@ bool frmPNPagScad::scriviRiga(int riga)
     if (!VerifUpdate())
         return false;
     if (valore(riga, "Stato") == u"*") {
-        Messaggio(TestoPagataAltraReg);
+        frmMsgCom::msgCom(TestoPagataAltraReg);
         return false;
     }
     const Utilita &u = ggUtil();
@@ -645,7 +629,7 @@ bool frmPNPagScad::scriviRiga(int riga)
     s.rigLiv = ConfrontaImporti(pagato, Valuta(), -8) != 0 ? u.CLungo(osRigLiv) : 0;
     s.cambio = u.CDoppio(osCambio);
     if (!ScriviRigaPagScad(ctx_, osFilePNPagScadApp, s)) {
-        Messaggio(TestoRigaNonModificabile);
+        frmMsgCom::msgCom(TestoRigaNonModificabile);
         return false;
     }
     mPagamenti->ImpostaValore(riga, QStringLiteral("Importo"), pagato.testo(oiNumDecMon));
@@ -669,7 +653,7 @@ void frmPNPagScad::ButtonComando(const QString &psKey)
         return;
     const auto e = [&](const char *k) { return UgualeTesto(psKey, k); };
     if (e("Cancella") || e("Nuovo")) {
-        Messaggio(QStringLiteral("Comando non abilitato"));
+        frmMsgCom::msgCom(QStringLiteral("Comando non abilitato"));
         return;
     }
     if (e("Chiudi")) {
@@ -691,21 +675,9 @@ void frmPNPagScad::ButtonComando(const QString &psKey)
 
 void frmPNPagScad::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
-    if (KeyCode == tasti::Invio && Shift == 0 && ogComlin->InvioNeiControlli()) {
-        KeyCode = 0;
+    if (TastiBarraScadenze(
+            *this, *ogComlin, *tolComlin, KeyCode, Shift, [this](const QString &key) { ButtonComando(key); }))
         return;
-    }
-    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::ComLin, false, true) > 0)
-        return;
-    if (KeyCode == tasti::F10 && Shift == 0) {
-        KeyCode = 0;
-        ButtonComando(QStringLiteral("Chiudi"));
-        return;
-    }
-    if (Shift == modificatori::Alt) {
-        TastoAltBarraScadenze(*tolComlin, KeyCode, [this](const QString &key) { ButtonComando(key); });
-        return;
-    }
     if (QApplication::focusWidget() == dbgRiga || dbgRiga->isAncestorOf(QApplication::focusWidget())) {
         mbComandoAbil = true;
         if ((KeyCode == tasti::F2 || KeyCode == tasti::F2 + 1) && Shift == 0) {

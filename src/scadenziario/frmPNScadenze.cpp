@@ -1,6 +1,7 @@
 #include "scadenziario/frmPNScadenze.h"
 #include "kit/ui/AdattaColonne.h"
 #include "scadenziario/BarraScadenze.h"
+#include "scadenziario/QueryScadenze.h"
 
 #include "app/Chiusura.h"
 #include "app/ComandiMenu.h"
@@ -12,11 +13,11 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/AnteprimaTasti.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/FinestraFiglia.h"
 #include "kit/ui/ModelloLista.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -26,13 +27,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
-#include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,25 +44,6 @@ namespace {
 const QString TestoNonCancellabili
     = QStringLiteral("Ci sono delle scadenze non cancellabili fra quelle selezionate");
 const QString TestoNonModificabili = QStringLiteral("Ci sono delle scadenze non modificabili");
-
-void Messaggio(const QString &testo)
-{
-    frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
-}
-
-// The window sees Alt with a letter first: the button whose caption underlines that letter is
-// pressed, when it is shown and enabled.
-bool PremiPerLettera(std::initializer_list<QPushButton *> pulsanti, int16_t KeyCode)
-{
-    const QKeySequence tasto(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(KeyCode)));
-    for (QPushButton *b : pulsanti) {
-        if (b && b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == tasto) {
-            b->click();
-            return true;
-        }
-    }
-    return false;
-}
 
 QDate DataDaTesto(const QString &testo)
 {
@@ -348,10 +328,10 @@ void frmPNScadenze::crea()
     DatRiga->ValidaTipo = [this](const QString &codice) -> std::optional<QString> {
         std::optional<QString> descrizione = DescrizioneTipoPagamento(ctx_, codice);
         if (!descrizione)
-            Messaggio(TestoEsitoRiga(EsitoRigaScadenza::TipoNonValido));
+            frmMsgCom::msgCom(TestoEsitoRiga(EsitoRigaScadenza::TipoNonValido));
         return descrizione;
     };
-    DatRiga->AvvisaRifiuto = [](const QString &testo) { Messaggio(testo); };
+    DatRiga->AvvisaRifiuto = [](const QString &testo) { frmMsgCom::msgCom(testo); };
     dbgRiga = new GrigliaScadenze(this);
     TieniColonneAdattate(*dbgRiga);
     dbgRiga->setObjectName(QStringLiteral("dbgRiga"));
@@ -387,13 +367,7 @@ void frmPNScadenze::crea()
     dbgRiga->setItemDelegateForColumn(ModelloScadenze::TipoScad, delegato);
     principale->addWidget(dbgRiga, 1);
 
-    txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
-    txtRiga->setObjectName(QStringLiteral("txtRiga"));
-    txtRiga->setReadOnly(true);
-    principale->addWidget(txtRiga);
-    principale->addWidget(new QStatusBar(this));
-    ogComlin = CollegaComandiScadenze(
-        *this, *tolComlin, *dbgRiga, *txtRiga, *principale, principale->indexOf(dbgRiga));
+    ogComlin = CollegaComandiScadenze(*this, *tolComlin, *dbgRiga, *principale, txtRiga);
 }
 
 void frmPNScadenze::ImpostaSegnalibro(const QString &segnalibro)
@@ -411,17 +385,7 @@ bool frmPNScadenze::TabellaStd(
     if (!ggUtil().Vuoto(psNomeLin))
         osFilePNScad = psNomeLin;
     const Utilita &u = ggUtil();
-    const QString t = osFilePNScad;
-    osSql = QStringLiteral(
-        "SELECT Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, %1.PagTipo AS TipoScad, "
-        "PagTipi.Descrizione, DataScad AS Scadenza, ImportoFatt, ImportoScadLire, "
-        "ImportoScadEuro, ImportoScad AS Importo, Rata, CASE WHEN %2 THEN '*' ELSE '' END AS "
-        "InUso, Pagamento, BancaCF, CCorrente, NumReg, AnnoReg, Prefisso, NumDoc, DataDoc, "
-        "PreProt, NumProt, DataProt, %1.Causale, EntrataUscita, RagRB, Moneta, Cambio, "
-        "ImpPagato, Manuale, CUP, CIG FROM %1 LEFT JOIN PagTipi ON PagTipi.PagTipo = %1.PagTipo "
-        "WHERE AnnoReg = %3 AND NumReg = %4")
-                .arg(t, CondizioneScadenzaInUso(), u.FormatSql(u.CIntero(osAnnoReg), tiposql::Intero),
-                    u.FormatSql(u.CLungo(osNumReg) * oiNegScadApp, tiposql::Lungo));
+    osSql = QueryScadenze(osFilePNScad, u.CIntero(osAnnoReg), u.CLungo(osNumReg) * oiNegScadApp);
     oiNumKey = 2;
     if (!pbAbilita)
         return false;
@@ -524,11 +488,7 @@ void frmPNScadenze::Form_Load()
         FineImpostaForm(*this, opzioni);
         oiLoadOk = 1;
     } catch (const ErroreVb &e) {
-        try {
-            SegnalaErroreMenu(
-                std::nullopt, std::nullopt, msCaptionForm + QStringLiteral("\r\n"), QString(), &e);
-        } catch (...) { }
-        gbChiusuraInCorso = true;
+        CaricamentoFallito(msCaptionForm, e);
     }
 }
 
@@ -645,7 +605,7 @@ bool frmPNScadenze::lasciaRiga(int riga)
             return true;
         }
     }
-    Messaggio(TestoEsitoRiga(esito));
+    frmMsgCom::msgCom(TestoEsitoRiga(esito));
     return false;
 }
 
@@ -670,7 +630,7 @@ void frmPNScadenze::ButtonComando(const QString &psKey)
     }
     if (e("Cancella")) {
         if (!VerifCancelOk()) {
-            Messaggio(TestoNonCancellabili);
+            frmMsgCom::msgCom(TestoNonCancellabili);
             return;
         }
         cancella();
@@ -731,7 +691,7 @@ void frmPNScadenze::cancella()
         if (DatRiga->Riga(r).riga.numProg > 0)
             chiavi.emplace_back(DatRiga->Riga(r).riga.anno, DatRiga->Riga(r).riga.numProg);
     if (!chiavi.empty() && !CancellaRigheScadenze(ctx_, chiavi))
-        Messaggio(TestoNonCancellabili);
+        frmMsgCom::msgCom(TestoNonCancellabili);
     AggiornaLista();
 }
 
@@ -759,7 +719,8 @@ void frmPNScadenze::ComAzzera_Click()
     if (!inUso && !ConfermaCancManuali(QStringLiteral("Confermi l'azzeramento delle scadenze?")))
         return;
     if (inUso || !AzzeraScadenze(ctx_, Registrazione()))
-        Messaggio(QStringLiteral("Non è possibile azzerare") + QStringLiteral("\r\n") + TestoNonModificabili);
+        frmMsgCom::msgCom(
+            QStringLiteral("Non è possibile azzerare") + QStringLiteral("\r\n") + TestoNonModificabili);
     AggiornaLista();
 }
 
@@ -778,10 +739,10 @@ void frmPNScadenze::ComRigenera_Click()
         esito = RigeneraScadenze(ctx_, MessaggiProgramma(), Registrazione(), arg);
     }
     if (esito.inUso)
-        Messaggio(
+        frmMsgCom::msgCom(
             QStringLiteral("Non è possibile rigenerare") + QStringLiteral("\r\n") + TestoNonModificabili);
     else if (esito.numErr > 0 && !esito.errori.trimmed().isEmpty())
-        Messaggio(esito.errori);
+        frmMsgCom::msgCom(esito.errori);
     AggiornaLista();
 }
 
@@ -806,23 +767,9 @@ void frmPNScadenze::DecodHelp(int piColIndex, int16_t piKeyCode)
 
 void frmPNScadenze::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
-    if (KeyCode == tasti::Invio && Shift == 0 && ogComlin->InvioNeiControlli()) {
-        KeyCode = 0;
+    if (TastiBarraScadenze(*this, *ogComlin, *tolComlin, KeyCode, Shift,
+            [this](const QString &key) { ButtonComando(key); }, { ComRigenera, ComAzzera }))
         return;
-    }
-    if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::ComLin, false, true) > 0)
-        return;
-    if (KeyCode == tasti::F10 && Shift == 0) {
-        KeyCode = 0;
-        ButtonComando(QStringLiteral("Chiudi"));
-        return;
-    }
-    if (Shift == modificatori::Alt) {
-        TastoAltBarraScadenze(*tolComlin, KeyCode, [this](const QString &key) { ButtonComando(key); });
-        if (KeyCode != 0 && PremiPerLettera({ ComRigenera, ComAzzera }, KeyCode))
-            KeyCode = 0;
-        return;
-    }
     if (QApplication::focusWidget() == dbgRiga || dbgRiga->isAncestorOf(QApplication::focusWidget())) {
         if (KeyCode == tasti::Canc && Shift == 0 && !dbgRiga->InModifica()) {
             KeyCode = 0;

@@ -15,6 +15,7 @@
 #include "store/FattureRicevute.h"
 #include "store/NumeriProtocollo.h"
 #include "store/ScadenzeTestata.h"
+#include "store/TentativiInUso.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -26,9 +27,6 @@ namespace {
 
 const QString Fonte = QStringLiteral("CancellaMovimento");
 const QString Numeratore = QStringLiteral("LibriIva");
-
-// A locked numerator is tried again this many times without a word before the operator is asked.
-constexpr int RitentativiMuti = 4;
 
 QString intero(int64_t v)
 {
@@ -52,11 +50,6 @@ void passo(const AgganciCancellazione &a, FaseCancellazione f)
 {
     if (a.dopo)
         a.dopo(f);
-}
-
-bool rigaCambiata(int32_t n)
-{
-    return n == errori::NessunRecordCorrente || n == errori::RecordEliminato || n == errori::DatiCambiati;
 }
 
 // The protocol date of the entry that holds `numero` in the register of `m` once it is gone, so
@@ -149,27 +142,16 @@ bool arretraNumeratore(const Contesto &ctx, SinkMessaggi &msg, const MovimentoDa
     const SerieProt serie = SerieProtocollo(ctx, m.tipoReg, m.segnoPrinc, m.ncAcqNonSepar);
     if (serie == SerieProt::Nessuna)
         return true;
-    int bloccati = 0;
-    for (;;) {
-        try {
-            arretra(ctx, m, serie);
-            return true;
-        } catch (const ErroreVb &e) {
-            const int32_t n = ggUtil().NumeroErrore(e.numero);
-            if (rigaCambiata(n))
-                return true; // the row is gone or no longer holds this number: nothing to give back
-            if (n == errori::TabellaInUso || n == errori::OperazioneNonValida) {
-                if (++bloccati <= RitentativiMuti)
-                    continue;
-                if (MostraMessaggio(msg, QStringLiteral("Tabella numeratore in uso: riprovo?"),
-                        QStringLiteral("&Si"), QStringLiteral("&No"))
-                    == 1)
-                    continue;
-                return false;
-            }
-            MostraErrore(msg, e);
-            return false;
-        }
+    try {
+        TentativiInUso(msg, DopoITentativi::Chiedi)([&] { arretra(ctx, m, serie); });
+        return true;
+    } catch (const RinunciaOperatore &) {
+        return false;
+    } catch (const ErroreVb &e) {
+        if (ERigaCambiata(e))
+            return true; // the row is gone or no longer holds this number: nothing to give back
+        MostraErrore(msg, e);
+        return false;
     }
 }
 

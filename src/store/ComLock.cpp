@@ -8,6 +8,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
+#include "store/TentativiInUso.h"
 
 #include <QDateTime>
 #include <atomic>
@@ -285,17 +286,12 @@ void ComLock::rilascia(const Blocco &b)
     // clears it: a release that meets a database busy with other users' saves waits for them,
     // a few times, unless it runs inside a unit of the caller's, where only the caller can
     // retry. Releasing never fails the caller: a row already gone is released.
-    constexpr int Tentativi = 5;
-    const bool proprio = conn().Profondita(chiaveConn()) == 0;
-    for (int tentativo = 1;; ++tentativo) {
-        try {
+    try {
+        if (conn().Profondita(chiaveConn()) > 0)
             cancella(b);
-            return;
-        } catch (const ErroreVb &e) {
-            if (!proprio || e.numero != errori::TabellaInUso || tentativo == Tentativi)
-                return;
-        }
-    }
+        else
+            TentativiInUso(*msg_, DopoITentativi::Rinuncia)([&] { cancella(b); });
+    } catch (const ErroreVb &) { }
 }
 
 void ComLock::SbloccaRecord(QString &psHandle, bool pbChiudi)

@@ -6,6 +6,7 @@
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "regole/IvaCassaPossibile.h"
 #include "store/FiltriSql.h"
 #include "store/SpostaAnni.h"
 
@@ -35,9 +36,15 @@ QDate dataArgomento(const QDate &data)
 
 bool esclusa(const DocumentoIvaCassa &d)
 {
-    return uguale(d.psIntraCee, Si) || uguale(d.psImportNoCee, Si) || uguale(d.psImportAutRsm, Si)
-        || uguale(d.psFattDett, Si) || uguale(d.psRegimeMargine, Si) || uguale(d.psRevCharge, Si)
-        || uguale(d.psRevCharge, QStringLiteral("M")) || d.pbSplitPay;
+    // The type of the causal is the caller's to check.
+    return IvaCassaEsclusa({ .tipoCausale = {},
+        .intraCee = d.psIntraCee,
+        .revCharge = d.psRevCharge,
+        .importNoCee = d.psImportNoCee,
+        .importAutRsm = d.psImportAutRsm,
+        .fattDett = d.psFattDett,
+        .regimeMargine = d.psRegimeMargine,
+        .splitPay = d.pbSplitPay });
 }
 
 QString regolaDitta(const DocumentoIvaCassa &d)

@@ -11,8 +11,10 @@
 #include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
 #include "store/LettureRegistriIva.h"
+#include "store/TentativiInUso.h"
 
 #include <QVariantList>
+#include <functional>
 
 namespace pn {
 
@@ -21,8 +23,6 @@ namespace {
 const QString Numeratore = QStringLiteral("LibriIva");
 const QString Fonte = QStringLiteral("LeggiNumProt");
 
-// A locked numerator is tried again this many times without a word before the operator is asked.
-constexpr int RitentativiMuti = 4;
 // A numerator that keeps changing under the draw is given up after this many fresh starts.
 constexpr int LimiteRipartenze = 1000;
 
@@ -133,10 +133,6 @@ void lancia(Contesto &ctx, const QString &gruppo, const QString &codice)
     ctx.Host().LanciaComando(QStringLiteral("Tutti"), QStringLiteral("SelezioneDaFile"));
 }
 
-// The operator gave up on a locked numerator.
-struct Abbandono
-{
-};
 // The row went, changed or was added by another user: the draw starts again from its read.
 struct Ripartenza
 {
@@ -144,29 +140,7 @@ struct Ripartenza
 
 bool rigaCambiata(const ErroreVb &e)
 {
-    const int32_t n = ggUtil().NumeroErrore(e.numero);
-    return n == errori::NessunRecordCorrente || n == errori::RecordEliminato || n == errori::DatiCambiati
-        || EChiaveDuplicata(e);
-}
-
-// One step of the write-back, tried again at once when the numerator is locked: silently the
-// first times, then while the operator says so. `errori` counts from the draw's last start.
-template<typename F> auto tentaBloccato(SinkMessaggi &msg, int &errori, F &&passo)
-{
-    for (;;) {
-        try {
-            return passo();
-        } catch (const ErroreVb &e) {
-            if (ggUtil().NumeroErrore(e.numero) != errori::TabellaInUso)
-                throw;
-            if (++errori <= RitentativiMuti)
-                continue;
-            if (MostraMessaggio(msg, QStringLiteral("Tabella numeratore in uso: riprovo?"),
-                    QStringLiteral("&Si"), QStringLiteral("&No"))
-                != 1)
-                throw Abbandono {};
-        }
-    }
+    return ERigaCambiata(e) || EChiaveDuplicata(e);
 }
 
 enum class EsitoScrittura { Scritto, Doppio, Abbandonato };
@@ -234,31 +208,55 @@ QString testoRifiutoDoppio(int32_t numero, const QString &registrazione)
         .arg(registrazione);
 }
 
-// The protocol number of a save and the numerator, inside a unit of work nested in the caller's.
-// A drawn number (`digitato` 0) is the numerator's next and always advances it; a typed number
-// at or beyond the next moves the numerator there; a lower one fills a gap and leaves it, only
-// holding its row so that a colleague cannot fill the same gap at once. The numerator keeps the
-// later of its date and the protocol date. A number another entry already carries undoes it
-// all (`Doppio`, with that entry in `registrazione`). A row changed meanwhile starts again.
-EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const ProtocolloTestata &t, int16_t anno,
-    SerieProt serie, bool ncSepar, int32_t digitato, int32_t &numero, RigaNumeratore &riga,
-    QString &registrazione)
+// One draw from the numerator of (anno, tipoReg, pref).
+struct Estrazione
+{
+    int16_t anno = 0;
+    QString tipoReg; // trimmed
+    QString pref;
+    SerieProt serie = SerieProt::Nessuna;
+    QDate dataProt;
+    int32_t digitato = 0; // a number typed by the operator; 0: the numerator's next
+    // The entry that already carries a number ("n. 12 del …"), empty when none; unset: not looked for.
+    std::function<QString(int32_t)> giaUsato;
+};
+
+// The number a draw gives without writing: the numerator's next in the series, 1 without a row,
+// 0 without a series.
+int32_t prossimo(const RigaNumeratore &riga, SerieProt serie)
+{
+    if (serie == SerieProt::Nessuna)
+        return 0;
+    return riga.esiste ? riga.ultimo(serie) + 1 : 1;
+}
+
+// The protocol number and the numerator, inside a unit of work nested in the caller's. A drawn
+// number (`digitato` 0) is the numerator's next and always advances it; a typed number at or
+// beyond the next moves the numerator there; a lower one fills a gap and leaves it, only holding
+// its row so that a colleague cannot fill the same gap at once. The numerator keeps the later of
+// its date and the protocol date; a missing row is added in the number's own series. A number
+// another entry already carries undoes it all (`Doppio`, with that entry in `registrazione`). A
+// row changed meanwhile starts again; a held one is retried, then the operator is asked.
+EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Estrazione &e, int32_t &numero,
+    RigaNumeratore &riga, QString &registrazione)
 {
     DbConn &conn = ctx.Db();
     const Dialetto &d = conn.dialetto(ctx.gsConnessione);
-    const QString tipoReg = t.tipoReg.trimmed();
+    const int16_t anno = e.anno;
+    const QString &tipoReg = e.tipoReg;
+    const SerieProt serie = e.serie;
     Transazione tr(conn, ctx.gsConnessione);
     for (int ripartenze = 0;; ++ripartenze) {
         if (ripartenze > LimiteRipartenze)
             throw ErroreVb(errori::DatiCambiati,
                 QStringLiteral("Il numeratore del registro continua a cambiare"), Fonte);
-        int errori = 0;
+        TentativiInUso tentativi(msg, DopoITentativi::Chiedi);
         try {
-            riga = tentaBloccato(msg, errori, [&] { return leggiRiga(ctx, anno, tipoReg, t.pref); });
+            riga = tentativi([&] { return leggiRiga(ctx, anno, tipoReg, e.pref); });
             const int32_t ultimo = riga.ultimo(serie);
             const QString numCol = colonnaNumero(serie);
             const QString dataCol = colonnaData(serie);
-            numero = serie == SerieProt::Nessuna ? digitato : (digitato > 0 ? digitato : ultimo + 1);
+            numero = e.digitato > 0 || serie == SerieProt::Nessuna ? e.digitato : prossimo(riga, serie);
             if (serie == SerieProt::Nessuna) {
                 // No series, no numerator.
             } else if (!riga.esiste) {
@@ -268,9 +266,8 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Protoc
                                             d.Segnaposto(TipoCampo::Testo), d.Segnaposto(TipoCampo::Testo),
                                             d.Segnaposto(TipoCampo::Intero32), d.Segnaposto(TipoCampo::Data));
                 const QVariantList valori { QVariant::fromValue(anno), tipoReg,
-                    vuoto(t.pref) ? QStringLiteral("") : t.pref, numero, valoreData(t.dataProt) };
-                tentaBloccato(
-                    msg, errori, [&] { return conn.ScriviLegato(ctx.gsConnessione, sql, valori, true); });
+                    vuoto(e.pref) ? QStringLiteral("") : e.pref, numero, valoreData(e.dataProt) };
+                tentativi([&] { return conn.ScriviLegato(ctx.gsConnessione, sql, valori, true); });
             } else {
                 const bool avanza = numero > ultimo;
                 QVariantList valori;
@@ -279,22 +276,22 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Protoc
                     sql = QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5")
                               .arg(Numeratore, numCol, d.Segnaposto(TipoCampo::Intero32), dataCol,
                                   d.Segnaposto(TipoCampo::Data));
-                    valori << numero << valoreData(DataNumeratore(riga.dataUltima(serie), t.dataProt));
+                    valori << numero << valoreData(DataNumeratore(riga.dataUltima(serie), e.dataProt));
                 } else {
                     sql = QStringLiteral("UPDATE %1 SET %2 = %2").arg(Numeratore, numCol);
                 }
-                sql += condizioneRiga(d, t.pref, valori, anno, tipoReg);
+                sql += condizioneRiga(d, e.pref, valori, anno, tipoReg);
                 // Written only over the number this draw read: another user's number is never lost.
                 sql += QStringLiteral(" AND COALESCE(%1, 0) = %2")
                            .arg(numCol, d.Segnaposto(TipoCampo::Intero32));
                 valori << ultimo;
-                const int32_t toccate = tentaBloccato(
-                    msg, errori, [&] { return conn.ScriviLegato(ctx.gsConnessione, sql, valori, true); });
+                const int32_t toccate
+                    = tentativi([&] { return conn.ScriviLegato(ctx.gsConnessione, sql, valori, true); });
                 if (toccate == 0)
                     throw Ripartenza {};
             }
-            if (numero > 0) {
-                registrazione = registrazioneConProtocollo(ctx, t, anno, numero, ncSepar);
+            if (numero > 0 && e.giaUsato) {
+                registrazione = e.giaUsato(numero);
                 if (!registrazione.isEmpty())
                     return EsitoScrittura::Doppio;
             }
@@ -302,13 +299,23 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Protoc
             return EsitoScrittura::Scritto;
         } catch (const Ripartenza &) {
             continue;
-        } catch (const Abbandono &) {
+        } catch (const RinunciaOperatore &) {
             return EsitoScrittura::Abbandonato;
-        } catch (const ErroreVb &e) {
-            if (!rigaCambiata(e))
+        } catch (const ErroreVb &errore) {
+            if (!rigaCambiata(errore))
                 throw;
         }
     }
+}
+
+// The draw of the header's protocol: its register, prefix and date, and the refusal of a number
+// another entry of the archive carries.
+Estrazione estrazioneTestata(const Contesto &ctx, const ProtocolloTestata &t, int16_t anno, SerieProt serie,
+    bool ncSepar, int32_t digitato)
+{
+    return { anno, t.tipoReg.trimmed(), t.pref, serie, t.dataProt, digitato,
+        [&ctx, &t, anno, ncSepar](
+            int32_t n) { return registrazioneConProtocollo(ctx, t, anno, n, ncSepar); } };
 }
 
 bool numeraProtocollo(const ProtocolloTestata &t)
@@ -385,7 +392,8 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /
         if (pbAggNum && !UgualeRidotto(t.tipoArchivio, "F")) {
             int32_t n = 0;
             QString registrazione;
-            switch (scriviNumero(ctx, msg, t, anno, serie, NumNcSepar(ctx), 0, n, riga, registrazione)) {
+            switch (scriviNumero(ctx, msg, estrazioneTestata(ctx, t, anno, serie, NumNcSepar(ctx), 0), n,
+                riga, registrazione)) {
             case EsitoScrittura::Abbandonato:
                 return false;
             case EsitoScrittura::Doppio:
@@ -403,16 +411,11 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /
             }
         } else {
             riga = leggiRiga(ctx, anno, t.tipoReg.trimmed(), t.pref);
-            if (riga.esiste) {
-                if (serie != SerieProt::Nessuna)
-                    numero = QString::number(riga.ultimo(serie) + 1);
-            } else {
-                if (serie != SerieProt::Nessuna)
-                    numero = QStringLiteral("1");
-                // The protocol-numbering program makes the row; never asked from inside a save.
-                if (!pbAggNum)
-                    lancia(ctx, QStringLiteral("CogeLin"), QStringLiteral("PrNu"));
-            }
+            if (const int32_t n = prossimo(riga, serie); n > 0)
+                numero = QString::number(n);
+            // The protocol-numbering program makes the row; never asked from inside a save.
+            if (!riga.esiste && !pbAggNum)
+                lancia(ctx, QStringLiteral("CogeLin"), QStringLiteral("PrNu"));
         }
         if (!numero.isEmpty() || !riga.esiste)
             t.numProtModif = false;
@@ -476,7 +479,8 @@ bool AggNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t)
             const SerieProt serie = SerieProtocollo(ncSepar, t.tipoReg, t.segnoPrinc, t.ncAcqNonSepar);
             int32_t n = 0;
             RigaNumeratore riga;
-            switch (scriviNumero(ctx, msg, t, anno, serie, ncSepar, numero, n, riga, registrazione)) {
+            switch (scriviNumero(
+                ctx, msg, estrazioneTestata(ctx, t, anno, serie, ncSepar, numero), n, riga, registrazione)) {
             case EsitoScrittura::Abbandonato:
                 return false;
             case EsitoScrittura::Doppio:
@@ -495,6 +499,25 @@ bool AggNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t)
         MostraErrore(msg, e);
         return false;
     }
+}
+
+std::optional<ProtocolloTratto> TraiNumeroProt(const Contesto &ctx, SinkMessaggi &msg, int16_t anno,
+    const QString &tipoReg, const QString &pref, SerieProt serie, const QDate &dataProt, bool pbScrivi)
+{
+    const Estrazione e { anno, tipoReg.trimmed(), pref, serie, dataProt, 0, {} };
+    ProtocolloTratto tratto;
+    RigaNumeratore riga;
+    if (pbScrivi) {
+        QString registrazione;
+        if (scriviNumero(ctx, msg, e, tratto.numero, riga, registrazione) == EsitoScrittura::Abbandonato)
+            return std::nullopt;
+    } else {
+        riga = leggiRiga(ctx, anno, e.tipoReg, pref);
+        tratto.numero = prossimo(riga, serie);
+    }
+    tratto.rigaNuova = !riga.esiste;
+    tratto.attivita = riga.attivita;
+    return tratto;
 }
 
 void VerifEleRegIvaOK(const Contesto &ctx, ProtocolloTestata &t)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace pn {
 
@@ -119,6 +120,24 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool p
 // leaving the text in `rifiuto` for the caller to show after its unit of work is undone. True
 // when the save may go on; false means it must be refused and rolled back.
 bool AggNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t);
+
+// A number drawn for a registration the program makes by itself.
+struct ProtocolloTratto
+{
+    int32_t numero = 0; // 0: the register has no series for it
+    bool rigaNuova = false; // the numerator had no row (added, when the number was written back)
+    QString attivita; // the register's VAT activity
+};
+
+// Draws the next number of `serie` from the numerator of the year, register kind and prefix
+// and, with `pbScrivi`, writes it back by the rules of a save's draw, inside a unit of work
+// nested in the caller's: the numerator always advances and keeps the later of its date and
+// `dataProt`; a missing row is added in the series with number 1; a row changed or added by
+// another user meanwhile is read again; a held numerator is retried four times silently, then
+// on the operator's "Tabella numeratore in uso: riprovo?". Nothing when the operator gave up;
+// other errors are raised. No series gives 0 and writes nothing.
+std::optional<ProtocolloTratto> TraiNumeroProt(const Contesto &ctx, SinkMessaggi &msg, int16_t anno,
+    const QString &tipoReg, const QString &pref, SerieProt serie, const QDate &dataProt, bool pbScrivi);
 
 void VerifEleRegIvaOK(const Contesto &ctx, ProtocolloTestata &t);
 

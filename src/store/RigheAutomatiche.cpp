@@ -199,54 +199,15 @@ void AggCPartitaIva(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const
     tr.conferma();
 }
 
-void AggCPartitaLato(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
-    const QString &psLato, int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
-{
-    const QString t = TabellaRigheLavoro(psTabella);
-    const QString segno = lato(psLato, "AggCPartitaLato");
-    const Utilita &u = ggUtil();
-    const QString filtro = pbSoloNoIva ? QStringLiteral(" AND ") + righesql::SenzaIva()
-            + QStringLiteral(" AND ") + righesql::NonAutomaticaIva()
-                                       : QString();
-    const auto righeDelLato = [&](const QString &s) {
-        return QStringLiteral(" WHERE ") + righesql::Movimento(piAnno, plNumReg)
-            + QStringLiteral(" AND RigReg >= ") + u.FormatSql(piRigDa, tiposql::Lungo)
-            + QStringLiteral(" AND DareAvere = ") + testo(s) + filtro;
-    };
-    DbConn &db = ctx.Db();
-    QSqlQuery q = db.Interroga(ctx.gsConnessione,
-        QStringLiteral(
-            "SELECT COUNT(*) AS TotRighe, MAX(TipoPartita) AS TipoPartitaU, MAX(GruppoPartita) AS "
-            "GruppoPartitaU, MAX(MastroPartita) AS MastroPartitaU, MAX(ContoPartita) AS ContoPartitaU "
-            "FROM ")
-            + t + righeDelLato(segno));
-    if (!q.next())
-        return;
-    const int32_t totRighe = u.CLungo(q.value(0));
-    if (totRighe == 0 || (totRighe > 1 && !pbAzzeraCP))
-        return;
-    QString assegna;
-    if (totRighe == 1)
-        assegna = QStringLiteral(" SET TipoCPartita = ") + testo(q.value(1))
-            + QStringLiteral(", GruppoCPartita = ") + testo(q.value(2))
-            + QStringLiteral(", MastroCPartita = ") + testo(q.value(3)) + QStringLiteral(", ContoCPartita = ")
-            + testo(q.value(4));
-    else
-        assegna = QStringLiteral(
-            " SET TipoCPartita = NULL, GruppoCPartita = NULL, MastroCPartita = NULL, ContoCPartita = NULL");
-    q.finish();
-    Transazione tr(db, ctx.gsConnessione, Annidata::Unita);
-    db.EseguiSql(
-        ctx.gsConnessione, QStringLiteral("UPDATE ") + t + assegna + righeDelLato(InvertiSegno(segno)));
-    tr.conferma();
-}
+namespace {
 
-void AggContropartite(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
-    int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
+// The counter-accounts that the sides marked in `letti` (debit, credit) give the lines of their
+// opposite sides. Both sides are read by one query and written by one statement: a side's lines
+// and the lines it writes are disjoint, and the columns written are not those read, so this is
+// what the sides one after the other write. Bound, so that every entry runs the same few texts.
+void contropartiteDaiLati(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
+    const bool (&letti)[2], int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
 {
-    // Both sides read by one query and written by one statement: a side's lines and the lines
-    // it writes are disjoint, and the columns written are not those read, so this is what the
-    // two sides one after the other write. Bound, so that every entry runs the same few texts.
     const QString t = TabellaRigheLavoro(psTabella);
     const Utilita &u = ggUtil();
     DbConn &db = ctx.Db();
@@ -286,6 +247,8 @@ void AggContropartite(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, con
             return;
         const int perLato = static_cast<int>(Partita.size()) + 1;
         for (int i = 0; i < 2; ++i) {
+            if (!letti[i])
+                continue;
             const int32_t totRighe = u.CLungo(q.value(i * perLato));
             if (totRighe == 0 || (totRighe > 1 && !pbAzzeraCP))
                 continue;
@@ -326,6 +289,23 @@ void AggContropartite(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, con
             + righe,
         valori);
     tr.conferma();
+}
+
+} // namespace
+
+void AggCPartitaLato(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
+    const QString &psLato, int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
+{
+    const bool dare = lato(psLato, "AggCPartitaLato") == QLatin1String("D");
+    const bool letti[2] = { dare, !dare };
+    contropartiteDaiLati(ctx, piAnno, plNumReg, psTabella, letti, piRigDa, pbSoloNoIva, pbAzzeraCP);
+}
+
+void AggContropartite(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
+    int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
+{
+    const bool letti[2] = { true, true };
+    contropartiteDaiLati(ctx, piAnno, plNumReg, psTabella, letti, piRigDa, pbSoloNoIva, pbAzzeraCP);
 }
 
 } // namespace pn

@@ -7,6 +7,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "store/FiltriSql.h"
 
 #include <QStringList>
 
@@ -28,9 +29,7 @@ const Tabella &tabellaRighe(const RigheMovimento &righe)
 
 QString entrata(const RigheMovimento &righe)
 {
-    const Utilita &u = ggUtil();
-    return QStringLiteral("Anno = %1 AND NumReg = %2")
-        .arg(u.FormatSql(righe.anno, tiposql::Intero), u.FormatSql(righe.numReg, tiposql::Lungo));
+    return EntrataSql(righe.anno, righe.numReg);
 }
 
 QString daPrima(const RigheMovimento &righe)
@@ -106,6 +105,13 @@ void RenumRighe(const Contesto &ctx, const RigheMovimento &righe)
         ++contatore;
     }
     trans.conferma();
+}
+
+int32_t UltimaRigReg(const Contesto &ctx, const RigheMovimento &righe)
+{
+    const Tabella &t = tabellaRighe(righe);
+    return leggiIntero(
+        ctx, QStringLiteral("SELECT MAX(RigReg) FROM %1 WHERE %2").arg(t.nome, entrata(righe)));
 }
 
 int32_t MaxRigLiv(const Contesto &ctx, const RigheMovimento &righe)
@@ -224,7 +230,7 @@ int32_t IncollaRighe(
     if (miCopiaTaglia != SegnoCopia && miCopiaTaglia != SegnoTaglia)
         throw ErroreVb(errori::ArgomentoNonValido,
             QStringLiteral("Nessuna riga copiata o tagliata da incollare"), Fonte);
-    const Tabella &t = tabellaRighe(righe);
+    tabellaRighe(righe); // a table that is not a lines table is refused before anything moves
     const int32_t punto = std::max(P, righe.primaRiga);
     int32_t liv = mlMaxRigLiv;
     int32_t tagliatePrima = 0;
@@ -238,8 +244,7 @@ int32_t IncollaRighe(
         IncollaDaCopia(ctx, righe, miCopiaTaglia, liv);
     RenumRighe(ctx, righe);
     AzzeraCopiaTaglia(ctx, righe);
-    if (leggiIntero(ctx, QStringLiteral("SELECT MAX(RigReg) FROM %1 WHERE %2").arg(t.nome, entrata(righe)))
-        > UltimaRigaPossibile)
+    if (UltimaRigReg(ctx, righe) > UltimaRigaPossibile)
         throw ErroreVb(errori::Overflow,
             QStringLiteral("Troppe righe nella registrazione: al massimo %1").arg(UltimaRigaPossibile),
             Fonte);

@@ -46,6 +46,8 @@ void SpostaRighe(const Contesto &ctx, const RigheMovimento &righe, int32_t piNum
 // in one unit of work. Ascending order never meets a number still taken.
 void RenumRighe(const Contesto &ctx, const RigheMovimento &righe);
 
+// The highest RigReg of the entry's lines, 0 for none.
+int32_t UltimaRigReg(const Contesto &ctx, const RigheMovimento &righe);
 // The highest RigLiv of the entry's lines, 0 for none.
 int32_t MaxRigLiv(const Contesto &ctx, const RigheMovimento &righe);
 // The RigLiv of the line numbered `rigReg`, nothing when there is none.

@@ -170,6 +170,41 @@ INSTANTIATE_TEST_SUITE_P(Casi, BaseVentilazioneSpeciale,
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiBaseSpeciale)),
     [](const auto &info) { return NomeCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
 
+// A blank protocol prefix is the empty one for every progressive row: the own code's row and the
+// special code's row of the same entry both take the key '', and the entry taken out again finds
+// them. (The ventilation base once looked for the empty key, added a blank one and could never
+// find it again: taking the entry out failed on a duplicate key.)
+class PrefissoVuoto : public DbProvaCaso, public ::testing::TestWithParam<MotoreProva>
+{
+};
+
+TEST_P(PrefissoVuoto, UnaSolaChiavePerLaRigaDelCodiceEQuellaDelCodiceSpeciale)
+{
+    if (!Apri(GetParam()))
+        GTEST_SKIP() << "nessun server di prova";
+    DittaIvaProva d([this](const QString &s) { esegui(s); });
+    d.causale({});
+    d.iva({ .codVentSpec = "V1" });
+    d.conto("06", "01", "0001", "C");
+    d.libro(2025, "V", "  ", "A1");
+    d.riepilogo(2025, "A1", "M");
+    d.movimento({ .preProt = "  " });
+    d.rigaIva(2025, 1, { .ventilazione = "150" });
+    const QStringList prima = TuttiIProgressivi(conn, chiave);
+    ASSERT_EQ(AggIvaCompleta(ctx, RegistrazioneIva(2025, 1, "2025-05-10", "+")), QString());
+    EXPECT_EQ(ContaRighe(conn, chiave, QStringLiteral("IvaProg"), QStringLiteral("1 = 1")), 2);
+    EXPECT_EQ(ContaRighe(conn, chiave, QStringLiteral("IvaProg"), QStringLiteral("Pref = ''")), 2);
+    EXPECT_EQ(Valore(conn, chiave, QStringLiteral("IvaProg"), QStringLiteral("BaseVentilaz"),
+                  QStringLiteral("Iva = 'V1' AND Pref = '' AND Periodo = 5")),
+        QStringLiteral("150"));
+    ASSERT_EQ(AggIvaCompleta(ctx, RegistrazioneIva(2025, 1, "2025-05-10", "-")), QString());
+    EXPECT_EQ(TuttiIProgressivi(conn, chiave), prima);
+    Chiudi();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, PrefissoVuoto, ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+    [](const auto &info) { return std::string(info.param == MotoreProva::Sqlite ? "Sqlite" : "Postgres"); });
+
 // --- plafond used ----------------------------------------------------------------------------
 
 struct CasoPlafond

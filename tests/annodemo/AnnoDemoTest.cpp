@@ -6,17 +6,18 @@
 #include "annodemo/PostazioneDemo.h"
 #include "app/frmPrincipale.h"
 #include "header/frmPNTest.h"
-#include "lista/frmPNTestLis.h"
 #include "kit/stampa/BackendStampantiQt.h"
 #include "kit/stampa/FrmComlinStampa.h"
 #include "kit/stampa/OpzStampa.h"
-#include "kit/ui/ModelloLista.h"
-#include "platform/util/ErroreVb.h"
 #include "kit/stampa/StampantiScriptate.h"
 #include "kit/stampa/TestoPdf.h"
+#include "kit/ui/ModelloLista.h"
+#include "lista/frmPNTestLis.h"
+#include "platform/util/ErroreVb.h"
 #include "suite/DittaDemo.h"
 #include "support/Attesa.h"
 #include "support/DatabaseProva.h"
+#include "support/StampaSenzaStampanti.h"
 #include "support/StatoProgramma.h"
 
 #include <QDate>
@@ -173,19 +174,7 @@ TEST_P(AnnoDemoRegistrato, LaListaStampaLAnnoInPdf)
     } catch (const ErroreVb &e) {
         FAIL() << e.descrizione.toStdString();
     }
-    StampantiScriptate nessuna;
-    BackendStampanti *prima = InstallaBackendStampanti(&nessuna);
-    frmPrincipale principale;
-    gfrmPrincipale = &principale;
-    struct Ripristina
-    {
-        BackendStampanti *prima;
-        ~Ripristina()
-        {
-            gfrmPrincipale = nullptr;
-            InstallaBackendStampanti(prima);
-        }
-    } ripristina { prima };
+    StampaSenzaStampanti stampa;
     frmPNTest &t = postazione->Giornale();
     t.ButtonComando(QStringLiteral("Lista"));
     auto *lista = t.findChild<frmPNTestLis *>();
@@ -204,9 +193,9 @@ TEST_P(AnnoDemoRegistrato, LaListaStampaLAnnoInPdf)
     d.mgOpzSta().NomeStampanteLet(QStringLiteral("PDFCreator"));
     d.mgOpzSta().ScriviValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo, pdf);
     d.CmdStampa->click();
-    principale.timChiudi->stop();
+    stampa.principale.timChiudi->stop();
     d.CmdEsci->click();
-    principale.timChiudi->stop();
+    stampa.principale.timChiudi->stop();
     QString testo;
     TESTO_PDF(pdf, testo);
     // A printed entry is a line with its year, its number and its whole date.

@@ -186,6 +186,36 @@ TEST_P(Numeratore, RiepilogoIvaMancanteApreIlProgramma)
     EXPECT_EQ(ctx.gsLanciaKeySec, QStringLiteral("DGIv"));
 }
 
+// The companion draws through the header's numerator: a numerator held by another user is retried
+// four times without a word, then the operator is asked; "&No" gives up with nothing written.
+TEST_P(Numeratore, NumeratoreInUsoRitentaInSilenzioPoiChiede)
+{
+    if (GetParam() != MotoreProva::Postgres)
+        GTEST_SKIP() << "su un file la transazione della registrazione tiene già tutto il database";
+    conn.Interroga(chiave, QStringLiteral("SET lock_timeout = 50"));
+    DbConn altro;
+    const QString k = altro.ApriDb(nomeDb());
+    altro.IniziaTrans(k);
+    altro.EseguiSql(
+        k, QStringLiteral("UPDATE LibriIva SET NumDoc = 42, DataUltDoc = '2026-03-11' WHERE TipoReg = 'V'"));
+
+    int32_t num = -1;
+    QString motivo;
+    messaggi.Rispondi(2);
+    EXPECT_FALSE(Numera("V", "V", "D", QDate(2026, 3, 10), num, motivo));
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Tabella numeratore in uso: riprovo?"));
+    EXPECT_EQ(num, 0);
+
+    // The other user saves while the question waits: the draw reads again, past that number.
+    messaggi.Rispondi(1, [&] { altro.ConfermaTrans(k); });
+    EXPECT_TRUE(Numera("V", "V", "D", QDate(2026, 3, 10), num, motivo)) << motivo.toStdString();
+    EXPECT_EQ(messaggi.Messaggi().size(), 2u);
+    EXPECT_EQ(num, 43);
+    EXPECT_EQ(Contatori("V"), QStringLiteral("43/2026-03-11 5/2026-02-01"));
+    altro.ChiudiTutto();
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Numeratore, PN_MOTORI_DB);
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/PaginaLinee.h"
 #include "platform/util/Utilita.h"
+#include "store/ComLock.h"
+#include "support/AiutiProva.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
@@ -40,13 +42,8 @@ protected:
             return;
         stato = std::make_unique<StatoProgramma>();
         // The decode library, as the program always has it.
-        QWidget *principale = nullptr;
-        MenuClient *h = &host;
-        Contesto *c = &ctx;
-        libreria.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), ctx.glColoreSfondo,
-            ctx.glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
         libreriaPrima = ggAziAiuti;
-        ggAziAiuti = &libreria;
+        AvviaAiuti(libreria, host, ctx, conn, chiave);
         ctx.ggMenuClient = &host;
         ctx.ImpostaMonetaDitta(ctx.gsMonetaDitta);
         for (const char *r : { "'05', '01', '001', 'Rossi Spa', '3', 'N'",
@@ -161,6 +158,33 @@ protected:
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
     std::unique_ptr<frmPNDettFat> f;
+};
+
+// The editor's fixture with the entry 2026/7 locked for changing, as the header holds it while
+// the editor is open (`handle` its lock).
+class ProvaDettFatBloccata : public ProvaDettFat
+{
+protected:
+    // The lock, taken after the fixture's own rows.
+    void bloccaMovimento()
+    {
+        blocchi = std::make_unique<ComLock>(ctx, messaggi);
+        bool nuovo = true;
+        QString utente, gestione = QStringLiteral("C"), varie, letto;
+        ASSERT_EQ(
+            blocchi->BloccaRecord(QStringLiteral("1"), QStringLiteral("C"), 2026, 7, nuovo, true, handle,
+                QStringLiteral("Il movimento"), utente, gestione, varie, false, QString(), 0, 0, 0, letto),
+            0);
+    }
+    void TearDown() override
+    {
+        f.reset();
+        blocchi.reset();
+        ProvaDettFat::TearDown();
+    }
+
+    std::unique_ptr<ComLock> blocchi;
+    QString handle;
 };
 
 } // namespace pn::test

@@ -7,6 +7,7 @@
 #include "kit/lookup/LibreriaAiuti.h"
 #include "scadenziario/frmIncAutom.h"
 #include "store/ComLock.h"
+#include "support/AiutiProva.h"
 #include "support/GuidaTasti.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ namespace pn::test {
 
 namespace {
 
-class ChiusuraDettFat : public ProvaDettFat
+class ChiusuraDettFat : public ProvaDettFatBloccata
 {
 protected:
     // The posting refused by the database: a journal line (of the group given: any) cannot be
@@ -50,7 +51,7 @@ protected:
 protected:
     void SetUp() override
     {
-        ProvaDettFat::SetUp();
+        ProvaDettFatBloccata::SetUp();
         if (IsSkipped())
             return;
         esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg) VALUES ('FV', 'V', 'V'), "
@@ -63,19 +64,7 @@ protected:
         esegui(QStringLiteral("UPDATE MovPnTes SET Causale = 'FV', PreDoc = '.', NumDoc = '12', DataDoc = %1 "
                               "WHERE Anno = 2026 AND NumReg = 7")
                    .arg(ggUtil().FormatSql(QDate(2026, 3, 10), tiposql::Data)));
-        blocchi = std::make_unique<ComLock>(ctx, messaggi);
-        bool nuovo = true;
-        QString utente, gestione = QStringLiteral("C"), varie, letto;
-        ASSERT_EQ(
-            blocchi->BloccaRecord(QStringLiteral("1"), QStringLiteral("C"), 2026, 7, nuovo, true, handle,
-                QStringLiteral("Il movimento"), utente, gestione, varie, false, QString(), 0, 0, 0, letto),
-            0);
-    }
-    void TearDown() override
-    {
-        f.reset();
-        blocchi.reset();
-        ProvaDettFat::TearDown();
+        bloccaMovimento();
     }
 
     // The editor on the entry, as the header opens it, with its call back recorded.
@@ -166,8 +155,6 @@ protected:
     }
 
     LibreriaAiuti lib; // the look-ups of the cash dialog
-    std::unique_ptr<ComLock> blocchi;
-    QString handle;
     QStringList ritorni;
 };
 
@@ -578,12 +565,7 @@ TEST_P(ChiusuraDettFat, IncassoConfermatoRegistraSenzaScadenzePoiLIncasso)
     esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo) VALUES ('18', "
                           "'01', '001', 'Cassa', '1')"));
     gContesto().ggMenuClient = &host;
-    QWidget *principale = nullptr;
-    MenuClient *h = &host;
-    Contesto *c = &gContesto();
-    lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
-        gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
-    ggAziAiuti = &lib;
+    AvviaAiuti(lib, host, gContesto(), conn, chiave);
     riga(1, "05-01-001", "D", "1220");
     riga(2, "08-01-001", "A", "1110", "22", "220", "110");
     apriChiusura([](MembriDettFat &m) {
@@ -662,12 +644,7 @@ TEST_P(ChiusuraDettFat, PagamentiScadenzeFallitiNonContabilizzanoNiente)
 TEST_P(ChiusuraDettFat, IncassoConfermatoConContabilizzazioneFallitaTieneAperto)
 {
     gContesto().ggMenuClient = &host;
-    QWidget *principale = nullptr;
-    MenuClient *h = &host;
-    Contesto *c = &gContesto();
-    lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
-        gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
-    ggAziAiuti = &lib;
+    AvviaAiuti(lib, host, gContesto(), conn, chiave);
     riga(1, "05-01-001", "D", "1220");
     riga(2, "08-01-001", "A", "1110", "22", "220", "110");
     apriChiusura([](MembriDettFat &m) { m.obInIns = true; });

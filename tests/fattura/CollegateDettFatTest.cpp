@@ -24,12 +24,12 @@ struct TipoAcquisto
     const char *causale;
 };
 
-class CollegateDettFat : public ProvaDettFat
+class CollegateDettFat : public ProvaDettFatBloccata
 {
 protected:
     void SetUp() override
     {
-        ProvaDettFat::SetUp();
+        ProvaDettFatBloccata::SetUp();
         if (IsSkipped())
             return;
         // The commit's companions run on the program's context.
@@ -60,19 +60,7 @@ protected:
                            "(2026, 'V', 'V', 41, '2026-03-01', 'A1')"));
         esegui(QStringLiteral("INSERT INTO IvaRiep (Anno, DitAttivita) VALUES (2026, 'A1')"));
         esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno, TipoContabilita) VALUES (2026, 'G')"));
-        blocchi = std::make_unique<ComLock>(ctx, messaggi);
-        bool nuovo = true;
-        QString utente, gestione = QStringLiteral("C"), varie, letto;
-        ASSERT_EQ(
-            blocchi->BloccaRecord(QStringLiteral("1"), QStringLiteral("C"), 2026, 7, nuovo, true, handle,
-                QStringLiteral("Il movimento"), utente, gestione, varie, false, QString(), 0, 0, 0, letto),
-            0);
-    }
-    void TearDown() override
-    {
-        f.reset();
-        blocchi.reset();
-        ProvaDettFat::TearDown();
+        bloccaMovimento();
     }
 
     // The purchase 2026/7 of `causale` from the foreign supplier, protocol A/15 of 10/03/2026, VAT
@@ -172,9 +160,6 @@ protected:
                 "I movimenti automatici di questo acquisto esistono già: registrazione di chiusura n. 9"));
         EXPECT_EQ(conta(QStringLiteral("NumReg > 7")), 2);
     }
-
-    std::unique_ptr<ComLock> blocchi;
-    QString handle;
 };
 
 // The reverse-charge integration, written by the commit from the purchase read back, carries the

@@ -7,7 +7,7 @@
 
 #include "kit/lookup/frmAiuto.h"
 #include "kit/ui/MarcaErrore.h"
-#include "support/GuidaTasti.h"
+#include "support/DigitaEditore.h"
 
 #include <QApplication>
 #include <QStatusBar>
@@ -23,36 +23,10 @@ struct CasoRifiutoFat
     const char *importo; // the stored taxable amount of a saved line
 };
 
-class RifiutiDettFat : public ProvaDettFat
+class RifiutiDettFat : public DigitaEditore<ProvaDettFat>
 {
 protected:
-    void mostra()
-    {
-        apri();
-        f->show();
-        f->activateWindow();
-        QApplication::processEvents();
-    }
-    void digita(int campo, const QString &testo)
-    {
-        f->txt(campo)->setFocus();
-        QApplication::processEvents();
-        f->txt(campo)->selectAll();
-        Digita(testo);
-        tab();
-    }
-    void tab()
-    {
-        Premi(Qt::Key_Tab);
-        QApplication::processEvents();
-    }
-    void salva()
-    {
-        Premi(Qt::Key_S, Qt::AltModifier);
-        QApplication::processEvents();
-    }
     QString barra() { return f->staMessaggi->currentMessage(); }
-    int righeScritte() { return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")).toInt(); }
 };
 
 TEST_P(RifiutiDettFat, RifiutatoConIlCampoNominatoOSalvatoComeMostrato)

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace pn::test {
 
@@ -397,6 +398,27 @@ TEST_P(HookDettFat, RigaNuovaNonToccataSiLasciaSenzaDomande)
     EXPECT_EQ(righeSalvate(), 3);
     ASSERT_EQ(f->LinPag().EseguiTasto(QStringLiteral("Successiva")), QString());
     EXPECT_EQ(f->LinPag().TestoInSospeso(), QString()) << "the decodes of a line shown change nothing";
+}
+
+// A saved line shows its flags as the boxes, whatever their case or spaces, and stays unchanged:
+// the hidden fields keep what the line holds.
+TEST_P(HookDettFat, RigaMostrataSpuntaLeCaselleSenzaCambiarla)
+{
+    fattura();
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET DareAvere = 'a', Forzatura = ' s', BlackList = 'S ', "
+                          "IvaPerCassa = 'n' WHERE Anno = 2026 AND NumReg = 7 AND RigReg = 2"));
+    apri();
+    vaiA(0);
+    ASSERT_EQ(f->txt(10)->text(), QStringLiteral("2"));
+    EXPECT_TRUE(f->OptAvere->isChecked());
+    EXPECT_TRUE(f->cheForzIva->isChecked());
+    EXPECT_TRUE(f->Che(290)->isChecked());
+    EXPECT_FALSE(f->Che(330)->isChecked());
+    EXPECT_EQ(f->txt(60)->text(), QStringLiteral("a"));
+    EXPECT_EQ(f->txt(105)->text(), QStringLiteral(" s"));
+    EXPECT_EQ(f->txt(290)->text(), QStringLiteral("S "));
+    EXPECT_EQ(f->txt(330)->text(), QStringLiteral("n"));
+    EXPECT_EQ(f->LinPag().TestoInSospeso(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, HookDettFat, PN_MOTORI_DB);

@@ -6,8 +6,8 @@
 
 #include "contesto/Contesto.h"
 #include "header/frmPNTest.h"
-#include "platform/db/DbConn.h"
 #include "kit/lookup/LibreriaAiuti.h"
+#include "platform/db/DbConn.h"
 #include "store/Archivi.h"
 #include "store/ContabMovPn.h"
 #include "suite/DittaDemo.h"
@@ -15,6 +15,7 @@
 #include "support/Attesa.h"
 #include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"
+#include "support/PostazioneAzienda.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -31,25 +32,11 @@ public:
     {
         RiempiDittaDemo(db.nome());
         chiave = conn.ApriDb(db.nome());
-        Contesto &c = gContesto();
-        c.conn = &conn;
-        c.gsConnessione = chiave;
-        c.gsDescAzie = QStringLiteral("Rossi Forniture S.r.l.");
-        c.gtDataLavoro = QDate(anno, 3, 15);
-        amb.host.ImpostaDataLavoro(c.gtDataLavoro);
-        amb.host.ImpostaParametro(QStringLiteral("Coge.AnnoCorr"), QString::number(anno));
-        amb.host.ImpostaParametro(QStringLiteral("CoGe.DataInizCont"), QStringLiteral("01/01/%1").arg(anno));
-        amb.host.ImpostaParametro(QStringLiteral("CoGe.DataFineCont"), QStringLiteral("31/12/%1").arg(anno));
-        amb.host.ImpostaParametro(QStringLiteral("CoGe.ApertoPrec"), QStringLiteral("S"));
+        gContesto().gsDescAzie = QStringLiteral("Rossi Forniture S.r.l.");
         // The demo company's currency, which the shown entry's date makes current.
         amb.host.ImpostaParametro(QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro"));
         // The decodes of the window go through the lookup library on the company connection.
-        QWidget *principale = nullptr;
-        MenuClient *host = &amb.host;
-        Contesto *contesto = &c;
-        aiuti.Inizializza(principale, host, contesto, conn, chiave, &conn.DatabaseDao(chiave),
-            c.glColoreSfondo, c.glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
-        ggAziAiuti = &aiuti;
+        ImpostaPostazione(amb, conn, chiave, anno, aiuti);
     }
     ~BancoTestata()
     {

@@ -54,33 +54,4 @@ TEST(OrdineInserimento, GestOrdInsPrevaleEScartaLeVociSconosciute)
     EXPECT_TRUE(OrdineInserimento(QString(), QString(), esiste, daTab).isEmpty());
 }
 
-struct CasoOrdine
-{
-    const char *nome;
-    const char *testo;
-    const char *atteso;
-};
-
-class OrdineLista : public ::testing::TestWithParam<CasoOrdine>
-{
-};
-
-TEST_P(OrdineLista, SoloColonneEDirezioniNote)
-{
-    EXPECT_EQ(OrdineListaSicuro(QString::fromLatin1(GetParam().testo), QStringLiteral("MovPNTes")),
-        QString::fromLatin1(GetParam().atteso));
-}
-
-INSTANTIATE_TEST_SUITE_P(Casi, OrdineLista,
-    ::testing::Values(CasoOrdine { "Vuoto", "", "" },
-        CasoOrdine { "ColonneEDirezioni", "datareg desc, NumReg", "DataReg DESC, NumReg" },
-        CasoOrdine { "ConTabella", "MovPnTes.Anno ASC", "Anno ASC" },
-        CasoOrdine { "AltraTabella", "Causali.Anno", "" },
-        CasoOrdine { "Iniezione", "Anno; DROP TABLE MovPnTes", "" },
-        CasoOrdine { "IniezioneTraVoci", "Anno, NumReg; DELETE FROM MovPnTes", "Anno" },
-        CasoOrdine { "ColonnaInesistente", "Pippo, NumReg", "NumReg" },
-        CasoOrdine { "Espressione", "(SELECT 1), NumReg DESC", "NumReg DESC" },
-        CasoOrdine { "Commento", "Anno -- x", "" }),
-    [](const auto &info) { return std::string(info.param.nome); });
-
 } // namespace

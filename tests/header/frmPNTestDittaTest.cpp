@@ -6,6 +6,7 @@
 
 #include "app/ComandiMenu.h"
 #include "kit/ui/PaginaComandi.h"
+#include "lista/frmPNTestLis.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -99,9 +100,13 @@ TEST_P(TestataDitta, OrdineListaMalignoNonArrivaAllSql)
     banco->amb.host.ImpostaPersonal(
         QStringLiteral("PN"), QStringLiteral("ListaOrdin"), QStringLiteral("Anno; DROP TABLE MovPnTes"));
     frmPNTest &f = Carica();
-    EXPECT_TRUE(f.frmPNTestLis.osListaOrdin.isEmpty());
     f.ButtonComando(QStringLiteral("Inizio"));
     f.ButtonComando(QStringLiteral("Lista"));
+    const frmPNTestLis *lista = f.findChild<frmPNTestLis *>();
+    ASSERT_NE(lista, nullptr);
+    EXPECT_TRUE(lista->osSql().endsWith(
+        QStringLiteral(" ORDER BY MovPNTes.DataReg, MovPNTes.NumReg"), Qt::CaseInsensitive))
+        << lista->osSql().toStdString();
     EXPECT_EQ(banco->Righe(QStringLiteral("MovPnTes")), 3);
 }
 

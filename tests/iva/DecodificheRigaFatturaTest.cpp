@@ -341,6 +341,14 @@ TEST(AggNonText, SpunteDaiCampiDiTesto)
     EXPECT_FALSE(t.forzIva);
     EXPECT_TRUE(t.soggRitAcc);
     EXPECT_TRUE(t.ivaPerCassa);
+    // spaces around a flag do not count
+    const SpunteRiga u = AggNonText(QStringLiteral(" d"), QStringLiteral("s "), QStringLiteral(" S "),
+        QStringLiteral(" "), QStringLiteral(" s"));
+    EXPECT_TRUE(u.dare);
+    EXPECT_TRUE(u.forzIva);
+    EXPECT_TRUE(u.soggRitAcc);
+    EXPECT_FALSE(u.blackList);
+    EXPECT_TRUE(u.ivaPerCassa);
 }
 
 } // namespace

@@ -4,19 +4,20 @@
 
 #include "header/BancoTestata.h"
 #include "support/GuidaTasti.h"
+#include "support/StampaSenzaStampanti.h"
 
 #include "app/frmPrincipale.h"
 #include "contesto/ParametriHost.h"
-#include "lista/frmPNTestLis.h"
 #include "kit/stampa/BackendStampantiQt.h"
 #include "kit/stampa/FrmComlinStampa.h"
 #include "kit/stampa/FrmVStampa.h"
 #include "kit/stampa/OpzStampa.h"
 #include "kit/stampa/StampaLista.h"
+#include "kit/stampa/StampantiScriptate.h"
 #include "kit/stampa/frmStampaInCorso.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaComandi.h"
-#include "kit/stampa/StampantiScriptate.h"
+#include "lista/frmPNTestLis.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -317,19 +318,11 @@ TEST_P(ListaTestate, UnaDataSbagliataDiventaRossaEFermaLaRicerca)
 // through the list component; closing the dialog gives the list back.
 TEST_P(ListaTestate, StampaDellaListaInPdf)
 {
-    StampantiScriptate nessuna;
-    BackendStampanti *prima = InstallaBackendStampanti(&nessuna);
-    // The main window whose timer checks whether the program can close.
-    frmPrincipale principale;
-    gfrmPrincipale = &principale;
-    struct Ripristina
-    {
-        ~Ripristina() { gfrmPrincipale = nullptr; }
-    } ripristina;
+    StampaSenzaStampanti stampa;
     const auto chiusuraArmata = [&] {
-        const bool armata = principale.timChiudi->isActive() && principale.oiChiudi == 1;
-        principale.timChiudi->stop();
-        principale.oiChiudi = 0;
+        const bool armata = stampa.principale.timChiudi->isActive() && stampa.principale.oiChiudi == 1;
+        stampa.principale.timChiudi->stop();
+        stampa.principale.oiChiudi = 0;
         return armata;
     };
     QTemporaryDir cartella;
@@ -370,21 +363,13 @@ TEST_P(ListaTestate, StampaDellaListaInPdf)
     EXPECT_FALSE(d.Caricata());
     EXPECT_TRUE(chiusuraArmata());
     EXPECT_EQ(banco->messaggi.Messaggi().size(), 1u) << banco->messaggi.Testi().join(u'|').toStdString();
-    InstallaBackendStampanti(prima);
 }
 
 // A print of the list to the screen opens a preview of its own; closing it asks the program
 // whether it can end, and the window goes away.
 TEST_P(ListaTestate, StampaDellaListaAVideo)
 {
-    StampantiScriptate nessuna;
-    BackendStampanti *prima = InstallaBackendStampanti(&nessuna);
-    frmPrincipale principale;
-    gfrmPrincipale = &principale;
-    struct Ripristina
-    {
-        ~Ripristina() { gfrmPrincipale = nullptr; }
-    } ripristina;
+    StampaSenzaStampanti stampa;
     frmPNTestLis &l = Apri();
     FrmComlinStampa &d = *l.mfrmComlinStampa;
     l.ButtonComando(QStringLiteral("Stampa"));
@@ -403,17 +388,16 @@ TEST_P(ListaTestate, StampaDellaListaAVideo)
     EXPECT_EQ(anteprima->LabMsg->text(), QStringLiteral("Stampa Terminata"));
     EXPECT_EQ(l.oiStaAtt(), 0);
 
-    principale.timChiudi->stop();
-    principale.oiChiudi = 0;
+    stampa.principale.timChiudi->stop();
+    stampa.principale.oiChiudi = 0;
     anteprima->ComEsci->click();
-    EXPECT_TRUE(principale.timChiudi->isActive() && principale.oiChiudi == 1);
-    principale.timChiudi->stop();
-    principale.oiChiudi = 0;
+    EXPECT_TRUE(stampa.principale.timChiudi->isActive() && stampa.principale.oiChiudi == 1);
+    stampa.principale.timChiudi->stop();
+    stampa.principale.oiChiudi = 0;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(anteprima.isNull());
     d.CmdEsci->click();
     EXPECT_TRUE(banco->messaggi.Messaggi().empty()) << banco->messaggi.Testi().join(u'|').toStdString();
-    InstallaBackendStampanti(prima);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ListaTestate, PN_MOTORI_DB);

@@ -9,6 +9,7 @@
 #include "kit/lookup/LibreriaAiuti.h"
 #include "kit/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
+#include "support/AiutiProva.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
@@ -45,13 +46,7 @@ protected:
             return;
         stato = std::make_unique<StatoProgramma>();
         // The decode library, as the program always has it.
-        QWidget *principale = nullptr;
-        MenuClient *h = &host;
-        Contesto *c = &gContesto();
-        libreria.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave),
-            gContesto().glColoreSfondo, gContesto().glColoreErrore, QStringLiteral("P"),
-            QStringLiteral("dd/mm/yyyy"));
-        ggAziAiuti = &libreria;
+        AvviaAiuti(libreria, host, gContesto(), conn, chiave);
         ctx.ggMenuClient = &host;
         ctx.ImpostaMonetaDitta(ctx.gsMonetaDitta);
         for (const char *r :

@@ -4,13 +4,14 @@
 // a point of the commit, tells the parent, and waits there to be killed.
 
 #include "contesto/Contesto.h"
-#include "platform/db/DbConn.h"
 #include "kit/lookup/LibreriaAiuti.h"
 #include "kit/ui/PaginaLinee.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/Utilita.h"
 #include "righe/frmPNDettDiv.h"
 #include "store/ComLock.h"
 #include "store/CopieLavoro.h"
+#include "support/AiutiProva.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
@@ -87,12 +88,7 @@ void Figlio(const QString &nomeDb, FaseCommit punto)
     ctx.ImpostaMonetaDitta(ctx.gsMonetaDitta);
     // The decode library, as the program always has it.
     LibreriaAiuti libreria;
-    QWidget *principale = nullptr;
-    MenuClient *h = &host;
-    Contesto *c = &ctx;
-    libreria.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), ctx.glColoreSfondo,
-        ctx.glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
-    ggAziAiuti = &libreria;
+    AvviaAiuti(libreria, host, ctx, conn, chiave);
     MessaggiScriptati messaggi;
     ComLock blocchi(ctx, messaggi);
     QString handle;

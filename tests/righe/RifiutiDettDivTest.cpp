@@ -5,7 +5,7 @@
 #include "BancoRighe.h"
 
 #include "kit/ui/MarcaErrore.h"
-#include "support/GuidaTasti.h"
+#include "support/DigitaEditore.h"
 
 #include <QApplication>
 
@@ -20,39 +20,7 @@ struct CasoRifiuto
     const char *importo; // the stored amount of a saved line
 };
 
-class RifiutiDettDiv : public ProvaDettDiv
-{
-protected:
-    frmPNDettDiv &mostra()
-    {
-        apri();
-        f->show();
-        f->activateWindow();
-        QApplication::processEvents();
-        return *f;
-    }
-    // The operator's keys: into the field, its text typed over, Tab out of it.
-    void digita(int campo, const QString &testo)
-    {
-        f->txt(campo)->setFocus();
-        QApplication::processEvents();
-        f->txt(campo)->selectAll();
-        Digita(testo);
-        tab();
-    }
-    void tab()
-    {
-        Premi(Qt::Key_Tab);
-        QApplication::processEvents();
-    }
-    // Alt+S, as the toolbar's "(S) Salva" says.
-    void salva()
-    {
-        Premi(Qt::Key_S, Qt::AltModifier);
-        QApplication::processEvents();
-    }
-    int righeScritte() { return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")).toInt(); }
-};
+using RifiutiDettDiv = DigitaEditore<ProvaDettDiv>;
 
 TEST_P(RifiutiDettDiv, RifiutatoConIlCampoNominatoOSalvatoComeMostrato)
 {

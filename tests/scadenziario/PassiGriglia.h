@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <vector>
@@ -48,6 +49,15 @@ inline void ScriviInvio(QLineEdit *casella, const QString &testo)
         Premi(c.isLetter() ? c.toUpper().unicode() : c.unicode(),
             c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c), casella);
     Premi(Qt::Key_Return, Qt::NoModifier, std::nullopt, casella);
+}
+
+// The case's first row, typed into "Posiz" with Enter before any bookmark was set: the grid is
+// then on it.
+inline void PartiDallaRiga(BarraPulsanti &barra, const QTableView &griglia, int riga)
+{
+    EXPECT_FALSE(barra.Button(QStringLiteral("VaiA"))->isEnabled()) << "no bookmark yet";
+    ScriviInvio(barra.findChild<QLineEdit *>(QStringLiteral("Posiz")), QString::number(riga));
+    ASSERT_EQ(griglia.currentIndex().row(), riga - 1);
 }
 
 // Runs the steps on the window's toolbar and strip; "Altro" runs `altro`.

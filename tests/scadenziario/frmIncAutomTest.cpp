@@ -10,6 +10,7 @@
 #include "kit/ui/Finestra.h"
 #include "kit/ui/MarcaErrore.h"
 #include "scadenziario/IncassoDettFat.h"
+#include "support/AiutiProva.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
@@ -57,12 +58,7 @@ protected:
         esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo) VALUES "
                               "('18', '01', '001', 'Cassa', '1'), ('18', '02', '001', 'Cassa sede', '1'), "
                               "('18', '03', '001', 'Banca', '1'), ('02', '01', '201', 'Bianchi Srl', '2')"));
-        QWidget *principale = nullptr;
-        MenuClient *h = &host;
-        Contesto *c = &gContesto();
-        lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
-            gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
-        ggAziAiuti = &lib;
+        AvviaAiuti(lib, host, gContesto(), conn, chiave);
     }
 
     void TearDown() override

@@ -11,7 +11,7 @@
 #include "scadenze/PagamentiScadenze.h"
 #include "scadenze/ProvaPagamenti.h"
 #include "scadenze/ScadenzeInPagamento.h"
-#include "scadenziario/BancoScadenziario.h"
+#include "scadenziario/BancoFinestraScadenziario.h"
 #include "scadenziario/ModelloPagScad.h"
 #include "scadenziario/PassiGriglia.h"
 #include "scadenziario/frmPNScadenze.h"
@@ -36,24 +36,16 @@ const QString Superiore = QStringLiteral("Importo superiore a quello in scadenza
 const QString AltraReg = QStringLiteral("Scadenza pagata con altra registrazione - Non modificabile");
 
 // The payment entry 2026/30, whose line 2 pays invoice A/17 of customer 01-03-101.
-class BancoPagScad : public BancoScadenziario
+class BancoPagScad : public BancoFinestraScadenziario<frmPNPagScad>
 {
 protected:
     bool PreparaFinestra(MotoreProva motore)
     {
-        if (!Prepara(motore))
+        if (!BancoFinestraScadenziario::PreparaFinestra(motore))
             return false;
-        stato = std::make_unique<StatoProgramma>();
         ctx.gsUtente = QStringLiteral("operatore");
         gContesto() = ctx;
         return true;
-    }
-    void ChiudiFinestra()
-    {
-        f.reset();
-        apritore.reset();
-        stato.reset();
-        Chiudi();
     }
 
     void scadenze(std::initializer_list<const char *> importi, const char *numDoc = "17", int primo = 1)
@@ -80,28 +72,25 @@ protected:
     frmPNPagScad &apri(const char *importo = "150,00", int rigLiv = 2,
         const std::function<void(frmPNPagScad &)> &imposta = {})
     {
-        apritore = std::make_unique<QWidget>();
-        f = std::make_unique<frmPNPagScad>(ctx);
-        f->osAnnoReg = QStringLiteral("2026");
-        f->osNumReg = QStringLiteral("30");
-        f->osRigLiv = QString::number(rigLiv);
-        f->osDataReg = QStringLiteral("20/03/2026");
-        f->osCausale = QStringLiteral("RI");
-        f->osLabCausale = QStringLiteral("Riscossione");
-        f->osPreDoc = QStringLiteral("A");
-        f->osNumDoc = QStringLiteral("17");
-        f->osDataDoc = QStringLiteral("15/01/2026");
-        f->osClieForn = QStringLiteral("01-03-101");
-        f->osClieFornDesc = QStringLiteral("Rossi Spa");
-        f->osMoneta = QStringLiteral("Euro");
-        f->osCambio = QStringLiteral("1");
-        f->osImporto = QString::fromLatin1(importo);
-        f->ofrmTest = apritore.get();
-        f->DopoGestScadenziario = [this] { ++richiamate; };
-        if (imposta)
-            imposta(*f);
-        f->TabellaStd(QStringLiteral("ScadPnApp"), QString(), 1, true, false);
-        return *f;
+        return apriFinestra(
+            QStringLiteral("ScadPnApp"),
+            [&](frmPNPagScad &f) {
+                f.osAnnoReg = QStringLiteral("2026");
+                f.osNumReg = QStringLiteral("30");
+                f.osRigLiv = QString::number(rigLiv);
+                f.osDataReg = QStringLiteral("20/03/2026");
+                f.osCausale = QStringLiteral("RI");
+                f.osLabCausale = QStringLiteral("Riscossione");
+                f.osPreDoc = QStringLiteral("A");
+                f.osNumDoc = QStringLiteral("17");
+                f.osDataDoc = QStringLiteral("15/01/2026");
+                f.osClieForn = QStringLiteral("01-03-101");
+                f.osClieFornDesc = QStringLiteral("Rossi Spa");
+                f.osMoneta = QStringLiteral("Euro");
+                f.osCambio = QStringLiteral("1");
+                f.osImporto = QString::fromLatin1(importo);
+            },
+            imposta);
     }
 
     QModelIndex cella(int riga, const char *colonna)
@@ -120,11 +109,6 @@ protected:
         f->dbgRiga->setCurrentIndex(cella(riga, "Importo"));
         emit f->dbgRiga->doubleClicked(cella(riga, "Importo"));
     }
-    void lasciaScattare()
-    {
-        for (int i = 0; i < 50; ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
     // The due dates shown, by their progressive.
     std::vector<int> mostrate()
     {
@@ -138,23 +122,9 @@ protected:
         const std::vector<RigaApp> r = RigheApp(conn, chiave, QStringLiteral("NumProg = %1").arg(numProg));
         return r.empty() ? RigaApp() : r.front();
     }
-
-    std::unique_ptr<StatoProgramma> stato;
-    std::unique_ptr<QWidget> apritore;
-    std::unique_ptr<frmPNPagScad> f;
-    int richiamate = 0;
 };
 
-class PagScadFinestra : public BancoPagScad, public ::testing::TestWithParam<MotoreProva>
-{
-protected:
-    void SetUp() override
-    {
-        if (!PreparaFinestra(GetParam()))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { ChiudiFinestra(); }
-};
+using PagScadFinestra = FinestraScadenziarioSuMotore<BancoPagScad>;
 
 TEST_P(PagScadFinestra, LeRigheDellaRigaEQuelleLibere)
 {
@@ -443,17 +413,8 @@ INSTANTIATE_TEST_SUITE_P(Motori, PagScadFinestra, PN_MOTORI_DB);
 
 // --- the grid's commands, through the list-command component -----------------------------------------
 
-class ComandiGrigliaPagScad : public BancoPagScad,
-                              public ::testing::TestWithParam<std::tuple<MotoreProva, CasoPassiGriglia>>
-{
-protected:
-    void SetUp() override
-    {
-        if (!PreparaFinestra(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { ChiudiFinestra(); }
-};
+using ComandiGrigliaPagScad
+    = FinestraScadenziarioSuMotore<BancoPagScad, std::tuple<MotoreProva, CasoPassiGriglia>>;
 
 // The due dates staged, none paid yet.
 TEST_P(ComandiGrigliaPagScad, IlComandoPortaAllaRigaAttesa)
@@ -463,10 +424,7 @@ TEST_P(ComandiGrigliaPagScad, IlComandoPortaAllaRigaAttesa)
     stage("0", 2);
     frmPNPagScad &w = apri();
     ASSERT_EQ(w.mPagamenti->rowCount(), 6);
-    EXPECT_FALSE(w.tolComlin->Button(QStringLiteral("VaiA"))->isEnabled()) << "no bookmark yet";
-    ScriviInvio(
-        w.tolComlin->findChild<QLineEdit *>(QStringLiteral("Posiz")), QString::number(c.rigaIniziale));
-    ASSERT_EQ(w.dbgRiga->currentIndex().row(), c.rigaIniziale - 1);
+    ASSERT_NO_FATAL_FAILURE(PartiDallaRiga(*w.tolComlin, *w.dbgRiga, c.rigaIniziale));
     EseguiPassi(w, *w.tolComlin, c.passi, [&] {
         // The first due date moves to the end of the grid's order.
         esegui(QStringLiteral("UPDATE Scadenze SET DataScad = '2026-12-31' WHERE NumProg = 1"));
@@ -487,16 +445,9 @@ INSTANTIATE_TEST_SUITE_P(Motori, ComandiGrigliaPagScad,
 // Every shown and enabled button of the toolbar, with the current row unchanged, with a payment
 // typed and not yet written, and read only, changes something the operator sees: a command with
 // nothing to do says so.
-class PulsantiPagScad : public BancoPagScad, public ::testing::TestWithParam<std::tuple<MotoreProva, int>>
+class PulsantiPagScad : public FinestraScadenziarioSuMotore<BancoPagScad, std::tuple<MotoreProva, int>>
 {
 protected:
-    void SetUp() override
-    {
-        if (!PreparaFinestra(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { ChiudiFinestra(); }
-
     // The window in the case's state, on its second row of four.
     frmPNPagScad &porta()
     {

@@ -8,8 +8,9 @@
 #include "kit/lookup/LibreriaAiuti.h"
 #include "kit/lookup/frmAiuto.h"
 #include "kit/ui/BarraPulsanti.h"
-#include "scadenziario/BancoScadenziario.h"
+#include "scadenziario/BancoFinestraScadenziario.h"
 #include "scadenziario/PassiGriglia.h"
+#include "support/AiutiProva.h"
 #include "support/GuidaTasti.h"
 #include "support/StatoProgramma.h"
 
@@ -32,52 +33,32 @@ const QString NonCancellabili
     = QStringLiteral("Ci sono delle scadenze non cancellabili fra quelle selezionate");
 
 // The window over the fixture's registration, opened over a window of its own.
-class BancoFinestraScadenze : public BancoScadenziario
+class BancoFinestraScadenze : public BancoFinestraScadenziario<frmPNScadenze>
 {
 protected:
-    bool PreparaFinestra(MotoreProva motore)
-    {
-        if (!Prepara(motore))
-            return false;
-        stato = std::make_unique<StatoProgramma>();
-        gContesto() = ctx;
-        return true;
-    }
-    void ChiudiFinestra()
-    {
-        f.reset();
-        apritore.reset();
-        stato.reset();
-        Chiudi();
-    }
-
     frmPNScadenze &apri(const std::function<void(frmPNScadenze &)> &imposta = {})
     {
-        apritore = std::make_unique<QWidget>();
-        f = std::make_unique<frmPNScadenze>(ctx);
-        f->osAnnoReg = QStringLiteral("2026");
-        f->osNumReg = QStringLiteral("7");
-        f->osDataReg = QStringLiteral("10/03/2026");
-        f->osCausale = QStringLiteral("FV");
-        f->osSegnoPrinc = QStringLiteral("D");
-        f->osClieForn = QStringLiteral("01-03-101");
-        f->oiTipoConto = 3;
-        f->osPagamento = QStringLiteral("M3F");
-        f->osMoneta = QStringLiteral("Euro");
-        f->osCambio = QStringLiteral("1");
-        f->osPreDoc = QStringLiteral("A");
-        f->osNumDoc = QStringLiteral("17");
-        f->osDataDoc = QStringLiteral("15/01/2026");
-        f->osNumProt = QStringLiteral("42");
-        f->osImporto = QStringLiteral("1.220,00");
-        f->osBanca = QStringLiteral("Intesa");
-        f->osRagRB = QStringLiteral("S");
-        f->ofrmTest = apritore.get();
-        f->DopoGestScadenziario = [this] { ++richiamate; };
-        if (imposta)
-            imposta(*f);
-        f->TabellaStd(QStringLiteral("Scadenze"), QString(), 1, true, false);
-        return *f;
+        return apriFinestra(QStringLiteral("Scadenze"), membri, imposta);
+    }
+    static void membri(frmPNScadenze &f)
+    {
+        f.osAnnoReg = QStringLiteral("2026");
+        f.osNumReg = QStringLiteral("7");
+        f.osDataReg = QStringLiteral("10/03/2026");
+        f.osCausale = QStringLiteral("FV");
+        f.osSegnoPrinc = QStringLiteral("D");
+        f.osClieForn = QStringLiteral("01-03-101");
+        f.oiTipoConto = 3;
+        f.osPagamento = QStringLiteral("M3F");
+        f.osMoneta = QStringLiteral("Euro");
+        f.osCambio = QStringLiteral("1");
+        f.osPreDoc = QStringLiteral("A");
+        f.osNumDoc = QStringLiteral("17");
+        f.osDataDoc = QStringLiteral("15/01/2026");
+        f.osNumProt = QStringLiteral("42");
+        f.osImporto = QStringLiteral("1.220,00");
+        f.osBanca = QStringLiteral("Intesa");
+        f.osRagRB = QStringLiteral("S");
     }
 
     // Puts a value into a cell of the grid as the operator would.
@@ -86,29 +67,9 @@ protected:
         f->dbgRiga->setCurrentIndex(f->DatRiga->index(riga, colonna));
         f->DatRiga->setData(f->DatRiga->index(riga, colonna), testo);
     }
-
-    void lasciaScattare()
-    {
-        for (int i = 0; i < 200; ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-
-    std::unique_ptr<StatoProgramma> stato;
-    std::unique_ptr<QWidget> apritore;
-    std::unique_ptr<frmPNScadenze> f;
-    int richiamate = 0;
 };
 
-class FinestraScadenze : public BancoFinestraScadenze, public ::testing::TestWithParam<MotoreProva>
-{
-protected:
-    void SetUp() override
-    {
-        if (!PreparaFinestra(GetParam()))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { ChiudiFinestra(); }
-};
+using FinestraScadenze = FinestraScadenziarioSuMotore<BancoFinestraScadenze>;
 
 TEST_P(FinestraScadenze, ElencaLeScadenzeDellaRegistrazione)
 {
@@ -181,12 +142,7 @@ TEST_P(FinestraScadenze, CancEAltConLaLetteraDelPulsante)
 TEST_P(FinestraScadenze, F2ApreLaListaSoloSulTipoPagamento)
 {
     LibreriaAiuti lib;
-    QWidget *principale = nullptr;
-    MenuClient *h = &host;
-    Contesto *c = &gContesto();
-    lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
-        gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
-    ggAziAiuti = &lib;
+    AvviaAiuti(lib, host, gContesto(), conn, chiave);
     std::vector<QString> aperte;
     frmAiuto::ImpostaAzioneProva([&](frmAiuto &a) { aperte.push_back(a.txtCerca->text()); });
     const auto fine = qScopeGuard([] {
@@ -387,17 +343,8 @@ struct CasoManuali
     size_t rimaste; // the registration's due dates afterwards
 };
 
-class ScadenzeManuali : public BancoFinestraScadenze,
-                        public ::testing::TestWithParam<std::tuple<MotoreProva, CasoManuali>>
-{
-protected:
-    void SetUp() override
-    {
-        if (!PreparaFinestra(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { ChiudiFinestra(); }
-};
+using ScadenzeManuali
+    = FinestraScadenziarioSuMotore<BancoFinestraScadenze, std::tuple<MotoreProva, CasoManuali>>;
 
 TEST_P(ScadenzeManuali, ChiedePrimaDiCancellarle)
 {
@@ -467,17 +414,8 @@ const CasoRigaGriglia CasiGriglia[] = {
     { "NuovaInAltraMoneta", true, "RB", "30/06/2026", "USD", "1,2", "120", nullptr, "193627", "100" },
 };
 
-class RigaGriglia : public BancoFinestraScadenze,
-                    public ::testing::TestWithParam<std::tuple<MotoreProva, CasoRigaGriglia>>
-{
-protected:
-    void SetUp() override
-    {
-        if (!PreparaFinestra(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { ChiudiFinestra(); }
-};
+using RigaGriglia
+    = FinestraScadenziarioSuMotore<BancoFinestraScadenze, std::tuple<MotoreProva, CasoRigaGriglia>>;
 
 TEST_P(RigaGriglia, ScrittaAlSalvataggio)
 {
@@ -530,16 +468,7 @@ struct CasoImportoCella
     const char *importo; // what the row holds and the save writes
 };
 
-class ImportoCella : public BancoFinestraScadenze, public ::testing::TestWithParam<MotoreProva>
-{
-protected:
-    void SetUp() override
-    {
-        if (!PreparaFinestra(GetParam()))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { ChiudiFinestra(); }
-};
+using ImportoCella = FinestraScadenziarioSuMotore<BancoFinestraScadenze>;
 
 // A typed amount was read with the lenient conversion: "1,234.56" became 1,23456 and
 // "12,345678" was stored rounded.
@@ -599,17 +528,8 @@ INSTANTIATE_TEST_SUITE_P(Casi, RigaGriglia,
 
 // --- the grid's commands, through the list-command component -----------------------------------------
 
-class ComandiGrigliaScadenze : public BancoFinestraScadenze,
-                               public ::testing::TestWithParam<std::tuple<MotoreProva, CasoPassiGriglia>>
-{
-protected:
-    void SetUp() override
-    {
-        if (!PreparaFinestra(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { ChiudiFinestra(); }
-};
+using ComandiGrigliaScadenze
+    = FinestraScadenziarioSuMotore<BancoFinestraScadenze, std::tuple<MotoreProva, CasoPassiGriglia>>;
 
 TEST_P(ComandiGrigliaScadenze, IlComandoPortaAllaRigaAttesa)
 {
@@ -620,10 +540,7 @@ TEST_P(ComandiGrigliaScadenze, IlComandoPortaAllaRigaAttesa)
             QDate(2026, 2, 28).addMonths(i).toString(Qt::ISODate).toLatin1().constData(), 7, importi[i]);
     frmPNScadenze &w = apri();
     ASSERT_EQ(w.DatRiga->rowCount(), 6);
-    EXPECT_FALSE(w.tolComlin->Button(QStringLiteral("VaiA"))->isEnabled()) << "no bookmark yet";
-    ScriviInvio(
-        w.tolComlin->findChild<QLineEdit *>(QStringLiteral("Posiz")), QString::number(c.rigaIniziale));
-    ASSERT_EQ(w.dbgRiga->currentIndex().row(), c.rigaIniziale - 1);
+    ASSERT_NO_FATAL_FAILURE(PartiDallaRiga(*w.tolComlin, *w.dbgRiga, c.rigaIniziale));
     EseguiPassi(w, *w.tolComlin, c.passi, [&] {
         // A due date that the grid's order puts first.
         scadenza(9, UsoScadenza::Libera, "2026-01-31");

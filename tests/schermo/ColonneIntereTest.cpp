@@ -3,19 +3,20 @@
 
 #include "app/frmPrincipale.h"
 #include "fattura/frmPNDettFat.h"
-#include "lista/frmPNTestLis.h"
 #include "kit/lookup/frmAiuto.h"
 #include "kit/stampa/BackendStampantiQt.h"
 #include "kit/stampa/FrmComlinStampa.h"
 #include "kit/stampa/OpzStampa.h"
+#include "kit/stampa/StampantiScriptate.h"
+#include "kit/stampa/TestoPdf.h"
 #include "kit/ui/ModelloLista.h"
+#include "lista/frmPNTestLis.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNPagScad.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "schermo/BancoDittaDemo.h"
-#include "kit/stampa/StampantiScriptate.h"
-#include "kit/stampa/TestoPdf.h"
 #include "support/CelleTagliate.h"
+#include "support/StampaSenzaStampanti.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -163,19 +164,7 @@ TEST_F(ColonneIntere, LeScadenzeDiUnaFatturaSonoIntere)
 // numbers.
 TEST_F(ColonneIntere, IlPdfDellaListaHaDateENumeriInteriEIlTitolo)
 {
-    StampantiScriptate nessuna;
-    BackendStampanti *prima = InstallaBackendStampanti(&nessuna);
-    frmPrincipale principale;
-    gfrmPrincipale = &principale;
-    struct Ripristina
-    {
-        BackendStampanti *prima;
-        ~Ripristina()
-        {
-            gfrmPrincipale = nullptr;
-            InstallaBackendStampanti(prima);
-        }
-    } ripristina { prima };
+    StampaSenzaStampanti stampa;
     frmPNTestLis &lista = Lista();
     const int righe = lista.ogComlin->Modello().rowCount();
 
@@ -188,7 +177,7 @@ TEST_F(ColonneIntere, IlPdfDellaListaHaDateENumeriInteriEIlTitolo)
     d.mgOpzSta().NomeStampanteLet(QStringLiteral("PDFCreator"));
     d.mgOpzSta().ScriviValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo, pdf);
     Premi(Qt::Key_Space, Qt::NoModifier, std::nullopt, d.CmdStampa);
-    principale.timChiudi->stop();
+    stampa.principale.timChiudi->stop();
     ASSERT_TRUE(QFile::exists(pdf)) << postazione->risposte.Testi().join(u'\n').toStdString();
     QString testo;
     TESTO_PDF(pdf, testo);

@@ -363,6 +363,8 @@ struct CasoContropartite
     bool azzera;
     // each line's counter-account afterwards: kind, group, master, account ("-" for Null)
     std::vector<std::pair<int32_t, const char *>> attese;
+    // one side only, through AggCPartitaLato; both sides through AggContropartite when none
+    const char *lato = nullptr;
 };
 
 const std::vector<CasoContropartite> CasiContropartite = {
@@ -381,6 +383,36 @@ const std::vector<CasoContropartite> CasiContropartite = {
             { .rig = 2, .dareAvere = "A", .gruppo = "02", .mastro = "01", .conto = "201" },
             { .rig = 3, .dareAvere = "a", .gruppo = "02", .mastro = "01", .conto = "202" } },
         1, false, true, { { 1, "- - - -" }, { 2, "1 04 01 001" }, { 3, "1 04 01 001" } } },
+    // One side alone writes only the lines opposite it.
+    { "SoloDare",
+        { { .rig = 1,
+              .gruppo = "04",
+              .mastro = "01",
+              .conto = "001",
+              .gruppoCP = "09",
+              .mastroCP = "09",
+              .contoCP = "999" },
+            { .rig = 2, .dareAvere = "A", .gruppo = "02", .mastro = "01", .conto = "201" },
+            { .rig = 3, .dareAvere = "A", .gruppo = "02", .mastro = "01", .conto = "202" } },
+        1, false, true, { { 1, "1 09 09 999" }, { 2, "1 04 01 001" }, { 3, "1 04 01 001" } }, "d" },
+    { "SoloAvereAzzera",
+        { { .rig = 1,
+              .gruppo = "04",
+              .mastro = "01",
+              .conto = "001",
+              .gruppoCP = "09",
+              .mastroCP = "09",
+              .contoCP = "999" },
+            { .rig = 2,
+                .dareAvere = "A",
+                .gruppo = "02",
+                .mastro = "01",
+                .conto = "201",
+                .gruppoCP = "09",
+                .mastroCP = "09",
+                .contoCP = "998" },
+            { .rig = 3, .dareAvere = "A", .gruppo = "02", .mastro = "01", .conto = "202" } },
+        1, false, true, { { 1, "- - - -" }, { 2, "1 09 09 998" }, { 3, "- - - -" } }, "A" },
     { "UnoAMoltiSenzaAzzerare",
         { { .rig = 1,
               .gruppo = "04",
@@ -524,8 +556,13 @@ TEST_P(Contropartite, DalLatoOppostoQuandoHaUnaSolaRiga)
                        .contoCP = "001",
                        .numReg = 2 },
         { .rig = 2, .dareAvere = "A", .gruppo = "07", .mastro = "07", .conto = "002", .numReg = 2 } });
-    InUnitaDiLavoro(
-        conn, chiave, [&] { AggContropartite(ctx, AnnoProva, 1, App, c.rigDa, c.soloNoIva, c.azzera); });
+    InUnitaDiLavoro(conn, chiave, [&] {
+        if (c.lato)
+            AggCPartitaLato(
+                ctx, AnnoProva, 1, App, QString::fromLatin1(c.lato), c.rigDa, c.soloNoIva, c.azzera);
+        else
+            AggContropartite(ctx, AnnoProva, 1, App, c.rigDa, c.soloNoIva, c.azzera);
+    });
     const auto cp = [&](int32_t rig, int32_t numReg) {
         QStringList parti;
         for (const char *col : { "TipoCPartita", "GruppoCPartita", "MastroCPartita", "ContoCPartita" }) {

@@ -14,6 +14,7 @@
 #include "kit/stampa/frmStampaInCorso.h"
 #include "kit/ui/AnteprimaTasti.h"
 #include "kit/ui/FinestraFiglia.h"
+#include "kit/ui/Nominato.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QFontDialog>
@@ -43,12 +44,6 @@ QFont FontIniziale()
     f.setUnderline(false);
     f.setStrikeOut(false);
     return f;
-}
-
-template<class T> T *Nominato(T *controllo, const QString &nome)
-{
-    controllo->setObjectName(nome);
-    return controllo;
 }
 
 } // namespace

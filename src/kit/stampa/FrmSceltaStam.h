@@ -319,6 +319,8 @@ private:
     void sceltaFileFisso();
     void destinazioneFissa(const StampanteToolkit &stampante);
     QString stampanteDelleListe(bool *corrente = nullptr) const;
+    void riempiPerStampante(
+        const std::function<void(const QString &nome, const QString &porta, bool corrente)> &riempi);
     void riempiCarte(const std::vector<VoceStampante> &carte, int32_t attuale);
     void sceltaInLista(QComboBox *lista, const QString &chiave);
     void lasciaPdf();

@@ -3,6 +3,7 @@
 #include "kit/stampa/FrmSceltaStam.h"
 
 #include "common/ProteggiEvento.h"
+#include "kit/ui/Nominato.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,12 +24,6 @@ namespace {
 QString Testo(const char *t)
 {
     return QString::fromUtf8(t);
-}
-
-template<class T> T *Nominato(T *controllo, const QString &nome)
-{
-    controllo->setObjectName(nome);
-    return controllo;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "contesto/Messaggi.h"
 #include "kit/stampa/OpzStampa.h"
 #include "kit/stampa/OpzioniSalvate.h"
+#include "kit/ui/Nominato.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,12 +26,6 @@ namespace {
 QString Testo(const char *t)
 {
     return QString::fromUtf8(t);
-}
-
-template<class T> T *Nominato(T *controllo, const QString &nome)
-{
-    controllo->setObjectName(nome);
-    return controllo;
 }
 
 } // namespace

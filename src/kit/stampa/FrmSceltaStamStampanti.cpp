@@ -200,7 +200,10 @@ QString FrmSceltaStam::stampanteDelleListe(bool *corrente) const
     return vuota ? StampanteCorrente(amb_).DeviceName : ogOpzSta->NomeStampanteOpz();
 }
 
-void FrmSceltaStam::ImpostaCboCassetti()
+// Runs `riempi` over the printer of the lists (`corrente`: the current one), its name and port,
+// under the hourglass; an error is shown and leaves the list as it is.
+void FrmSceltaStam::riempiPerStampante(
+    const std::function<void(const QString &nome, const QString &porta, bool corrente)> &riempi)
 {
     if (!ogOpzSta)
         return;
@@ -209,6 +212,19 @@ void FrmSceltaStam::ImpostaCboCassetti()
         bool corrente = false;
         const QString nome = stampanteDelleListe(&corrente);
         const QString porta = corrente ? StampanteCorrente(amb_).Port : ogOpzSta->NomePortaOpz();
+        riempi(nome, porta, corrente);
+    } catch (const ErroreVb &e) {
+        mbRiempimento = false;
+        Clessidra(false);
+        MostraErrore(amb_.msg, e.descrizione, e.numero);
+        return;
+    }
+    Clessidra(false);
+}
+
+void FrmSceltaStam::ImpostaCboCassetti()
+{
+    riempiPerStampante([this](const QString &nome, const QString &porta, bool) {
         const bool tutte = msStampantiNoCassetti.compare(QLatin1String("tutte"), Qt::CaseInsensitive) == 0;
         const bool esclusa = tutte
             || msStampantiNoCassetti.contains(
@@ -227,24 +243,12 @@ void FrmSceltaStam::ImpostaCboCassetti()
             Indice(cboCassetti, ogOpzSta->ValoreIntero(QStringLiteral("NumCassetto"))));
         mbRiempimento = false;
         cboCassetti_Click();
-    } catch (const ErroreVb &e) {
-        mbRiempimento = false;
-        Clessidra(false);
-        MostraErrore(amb_.msg, e.descrizione, e.numero);
-        return;
-    }
-    Clessidra(false);
+    });
 }
 
 void FrmSceltaStam::ImpostaCboTipoCarta()
 {
-    if (!ogOpzSta)
-        return;
-    Clessidra(true);
-    try {
-        bool corrente = false;
-        const QString nome = stampanteDelleListe(&corrente);
-        const QString porta = corrente ? StampanteCorrente(amb_).Port : ogOpzSta->NomePortaOpz();
+    riempiPerStampante([this](const QString &nome, const QString &porta, bool corrente) {
         int32_t attuale = -1;
         if (corrente) {
             attuale = StampanteCorrente(amb_).PaperSize;
@@ -254,13 +258,7 @@ void FrmSceltaStam::ImpostaCboTipoCarta()
                     attuale = s.PaperSize;
         }
         riempiCarte(amb_.backend.Carte(nome, porta), attuale);
-    } catch (const ErroreVb &e) {
-        mbRiempimento = false;
-        Clessidra(false);
-        MostraErrore(amb_.msg, e.descrizione, e.numero);
-        return;
-    }
-    Clessidra(false);
+    });
 }
 
 // `attuale`: the paper the printer has set now; -1 when it is not known.

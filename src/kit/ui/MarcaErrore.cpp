@@ -52,35 +52,43 @@ bool InErrore(const QWidget *campo)
     return StatoDi(campo).errore;
 }
 
-void SegnaErrore(QWidget *campo, int32_t coloreErrore)
+namespace {
+
+// The field's state changed by `cambio`, and painted.
+template<class Cambio> void ridipingi(QWidget *campo, Cambio cambio)
 {
     if (!campo)
         return;
     StatoCampo s = StatoDi(campo);
-    s.errore = true;
-    s.coloreErrore = coloreErrore;
+    cambio(s);
     dipingi(campo, s);
+}
+
+} // namespace
+
+void SegnaErrore(QWidget *campo, int32_t coloreErrore)
+{
+    ridipingi(campo, [&](StatoCampo &s) {
+        s.errore = true;
+        s.coloreErrore = coloreErrore;
+    });
 }
 
 void TogliErrore(QWidget *campo, int32_t sfondo)
 {
-    if (!campo)
-        return;
-    StatoCampo s = StatoDi(campo);
-    s.errore = false;
-    s.sfondoImpostato = true;
-    s.sfondo = sfondo;
-    dipingi(campo, s);
+    ridipingi(campo, [&](StatoCampo &s) {
+        s.errore = false;
+        s.sfondoImpostato = true;
+        s.sfondo = sfondo;
+    });
 }
 
 void ImpostaSfondoCampo(QWidget *campo, int32_t sfondo)
 {
-    if (!campo)
-        return;
-    StatoCampo s = StatoDi(campo);
-    s.sfondoImpostato = true;
-    s.sfondo = sfondo;
-    dipingi(campo, s);
+    ridipingi(campo, [&](StatoCampo &s) {
+        s.sfondoImpostato = true;
+        s.sfondo = sfondo;
+    });
 }
 
 int32_t SfondoCampo(const QWidget *campo)

@@ -6,11 +6,12 @@
 
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
-#include "platform/db/DbConn.h"
-#include "platform/db/ErroriDb.h"
+#include "kit/ui/ColonnaControllo.h"
 #include "kit/ui/IconeComandi.h"
 #include "kit/ui/TestoControllo.h"
 #include "kit/ui/ValoriCampo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 
 #include <QAction>
 #include <QPalette>
@@ -91,17 +92,10 @@ CampoPagina &PaginaComandi::DefinisciCampo(const QString &colonna, QWidget *cont
     const QString &descrizione, int16_t chiave, const QString &predefinito, double lunghezza, int16_t obbligo,
     const QString &formato, const QString &operatore)
 {
-    const Tabella *t = catalogo().tabella(tabella_);
-    if (!t)
-        throw errore(errori::ElementoNonTrovato, QStringLiteral("Tabella della pagina non impostata."));
-    const Colonna *col = t->colonna(colonna);
-    if (!col)
-        throw errore(errori::ElementoNonTrovato,
-            QStringLiteral("La colonna %1 non è nella tabella %2.").arg(colonna, tabella_));
-    if (!controllo)
-        throw errore(errori::ArgomentoNonValido, QStringLiteral("Campo %1 senza controllo.").arg(colonna));
+    const Colonna &col = ColonnaDelControllo(tabella_, colonna, controllo, lunghezza,
+        QStringLiteral("Tabella della pagina non impostata."), QStringLiteral("PaginaComandi"));
     auto campo = std::make_unique<CampoPagina>();
-    campo->colonna = col->nome;
+    campo->colonna = col.nome;
     campo->controllo = controllo;
     campo->descrizione = descrizione;
     campo->chiave = chiave;
@@ -112,9 +106,7 @@ CampoPagina &PaginaComandi::DefinisciCampo(const QString &colonna, QWidget *cont
     campo->operatore = operatore.trimmed().compare(QLatin1String("like*"), Qt::CaseInsensitive) == 0
         ? OperatoreRicerca::Inizia
         : OperatoreRicerca::Uguale;
-    campo->tipo = col->tipo;
-    if (col->tipo == TipoCampo::Testo && lunghezza > 0)
-        ImpostaLunghezzaControllo(controllo, static_cast<int>(std::floor(std::abs(lunghezza))));
+    campo->tipo = col.tipo;
     CampoPagina *p = campo.get();
     SuCambioControllo(controllo, this, [this, p] {
         if (caricando_)

@@ -3,14 +3,15 @@
 #include "common/ProteggiEvento.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
-#include "platform/db/DbConn.h"
-#include "platform/db/ErroriDb.h"
-#include "platform/db/Transazioni.h"
+#include "kit/ui/ColonnaControllo.h"
 #include "kit/ui/DomandaBreve.h"
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/RicercaRighe.h"
 #include "kit/ui/TestoControllo.h"
 #include "kit/ui/ValoriCampo.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 
 #include <QAbstractItemView>
@@ -108,27 +109,18 @@ CampoLinea &PaginaLinee::DefinisciCampo(const QString &colonna, QWidget *control
     const QString &descrizione, int16_t chiave, const QString &predefinito, double lunghezza, int16_t obbligo,
     const QString &formato)
 {
-    const Tabella *t = catalogo().tabella(tabella_);
-    if (!t)
-        throw errore(errori::ElementoNonTrovato, QStringLiteral("Tabella delle righe non impostata."));
-    const Colonna *col = t->colonna(colonna);
-    if (!col)
-        throw errore(errori::ElementoNonTrovato,
-            QStringLiteral("La colonna %1 non è nella tabella %2.").arg(colonna, tabella_));
-    if (!controllo)
-        throw errore(errori::ArgomentoNonValido, QStringLiteral("Campo %1 senza controllo.").arg(colonna));
+    const Colonna &col = ColonnaDelControllo(tabella_, colonna, controllo, lunghezza,
+        QStringLiteral("Tabella delle righe non impostata."), QStringLiteral("PaginaLinee"));
     auto campo = std::make_unique<CampoLinea>();
-    campo->colonna = col->nome;
+    campo->colonna = col.nome;
     campo->controllo = controllo;
-    campo->descrizione = descrizione.isEmpty() ? col->nome : descrizione;
+    campo->descrizione = descrizione.isEmpty() ? col.nome : descrizione;
     campo->chiave = chiave;
     campo->osAzzCampo = predefinito;
     campo->lunghezza = lunghezza;
     campo->oiObblig = obbligo;
     campo->formato = formato;
-    campo->tipo = col->tipo;
-    if (col->tipo == TipoCampo::Testo && lunghezza > 0)
-        ImpostaLunghezzaControllo(controllo, static_cast<int>(std::floor(std::abs(lunghezza))));
+    campo->tipo = col.tipo;
     campi_.push_back(std::move(campo));
     return *campi_.back();
 }

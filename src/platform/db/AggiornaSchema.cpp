@@ -71,16 +71,25 @@ void DocumentoCassaUnico(DbConn &conn, const QString &chiave)
 const char *const TabelleLista[]
     = { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt", "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" };
 
-// The indexes of the catalogue that a table of the database lacks, each by its place in the
-// catalogue; a table the database does not have is left to the check that follows the upgrade.
-void CreaIndiciMancanti(DbConn &conn, const QString &chiave, std::span<const char *const> nomi)
+// What a step does with an index of the catalogue that the table may already have.
+enum class IndiceEsistente { Tieni, Rifai };
+
+// The indexes of the catalogue of the tables named, each by its place in the catalogue: those a
+// table lacks are made, and with `Rifai` those it has are dropped and made again as the catalogue
+// says. A table the database does not have is left to the check that follows the upgrade.
+void CreaIndici(
+    DbConn &conn, const QString &chiave, std::span<const char *const> nomi, IndiceEsistente esistente)
 {
     for (const char *nome : nomi) {
         const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
         if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
             continue;
-        for (size_t i = 1; i <= tabella->indici.size(); ++i)
+        for (size_t i = 1; i <= tabella->indici.size(); ++i) {
+            if (esistente == IndiceEsistente::Rifai)
+                conn.Scrivi(
+                    chiave, QStringLiteral("DROP INDEX IF EXISTS ix_%1_%2").arg(tabella->nome).arg(i));
             conn.Scrivi(chiave, DdlIndice(*tabella, static_cast<int>(i), conn.dialetto(chiave)));
+        }
     }
 }
 
@@ -90,24 +99,15 @@ void CreaIndiciMancanti(DbConn &conn, const QString &chiave, std::span<const cha
 // in that order. A file's indexes already sort Null first.
 void IndiciListaNulliPrimi(DbConn &conn, const QString &chiave)
 {
-    if (conn.motore(chiave) == Motore::Sqlite)
-        return;
-    for (const char *nome : TabelleLista) {
-        const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
-        if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
-            continue;
-        for (size_t i = 1; i <= tabella->indici.size(); ++i) {
-            conn.Scrivi(chiave, QStringLiteral("DROP INDEX IF EXISTS ix_%1_%2").arg(tabella->nome).arg(i));
-            conn.Scrivi(chiave, DdlIndice(*tabella, static_cast<int>(i), conn.dialetto(chiave)));
-        }
-    }
+    if (conn.motore(chiave) != Motore::Sqlite)
+        CreaIndici(conn, chiave, TabelleLista, IndiceEsistente::Rifai);
 }
 
 // Version 3 to 4: the indexes by which the entry list reads and filters the headers and lines of
 // the three archives.
 void IndiciLista(DbConn &conn, const QString &chiave)
 {
-    CreaIndiciMancanti(conn, chiave, TabelleLista);
+    CreaIndici(conn, chiave, TabelleLista, IndiceEsistente::Tieni);
 }
 
 // Version 4 to 5: the balance of an account reads its progressives by year and account, the next
@@ -115,7 +115,7 @@ void IndiciLista(DbConn &conn, const QString &chiave)
 void IndiciSaldoENumeri(DbConn &conn, const QString &chiave)
 {
     static const char *const tabelle[] = { "PdcProg", "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" };
-    CreaIndiciMancanti(conn, chiave, tabelle);
+    CreaIndici(conn, chiave, tabelle, IndiceEsistente::Tieni);
 }
 
 } // namespace

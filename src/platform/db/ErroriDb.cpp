@@ -187,4 +187,15 @@ bool EChiaveDuplicata(const ErroreVb &errore)
     return n == errori::ChiaveDuplicata || n == errori::ChiaveDuplicataOdbc;
 }
 
+bool EInUso(const ErroreVb &errore)
+{
+    return ggUtil().NumeroErrore(errore.numero) == errori::TabellaInUso;
+}
+
+bool ERigaCambiata(const ErroreVb &errore)
+{
+    const int32_t n = ggUtil().NumeroErrore(errore.numero);
+    return n == errori::NessunRecordCorrente || n == errori::RecordEliminato || n == errori::DatiCambiati;
+}
+
 } // namespace pn

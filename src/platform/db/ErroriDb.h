@@ -58,6 +58,11 @@ QString TestoDelMotore(const QSqlError &errore, const QString &sqlstate);
 
 // True when the error is a duplicate key, on either engine.
 bool EChiaveDuplicata(const ErroreVb &errore);
+// True when another user holds the rows or the table the statement needed (3260).
+bool EInUso(const ErroreVb &errore);
+// True when the row a write counted on is gone or was changed by another user meanwhile (3021,
+// 3167, 3197): read it again.
+bool ERigaCambiata(const ErroreVb &errore);
 
 // The SQLSTATE of the last failure of an ODBC statement, read from its statement handle; empty
 // when the query is not an ODBC one or nothing is recorded. Call it right after the failure.

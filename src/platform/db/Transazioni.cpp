@@ -109,7 +109,7 @@ void RipetiSeInUso(const std::function<void()> &unita)
             unita();
             return;
         } catch (const ErroreVb &e) {
-            if (e.numero != errori::TabellaInUso || !AttesaInUso(tentativo))
+            if (!EInUso(e) || !AttesaInUso(tentativo))
                 throw;
         }
     }

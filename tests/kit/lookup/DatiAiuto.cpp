@@ -2,6 +2,7 @@
 #include "contesto/Contesto.h"
 
 #include "platform/db/DbConn.h"
+#include "support/AiutiProva.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -45,13 +46,8 @@ void DatiAiuto::SetUp()
     for (const QString &r : righe)
         esegui(r);
 
-    QWidget *principale = nullptr;
-    MenuClient *h = &host;
-    Contesto *c = &gContesto();
     stato_ = std::make_unique<StatoProgramma>();
-    lib.Inizializza(principale, h, c, conn, chiave, &conn.DatabaseDao(chiave), gContesto().glColoreSfondo,
-        gContesto().glColoreErrore, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
-    ggAziAiuti = &lib;
+    AvviaAiuti(lib, host, gContesto(), conn, chiave);
     ggMenuClient = &host;
     // The readers of the program go through the process-wide connection.
     gsConnessione = ggDbConn().ApriDb(nomeDb());

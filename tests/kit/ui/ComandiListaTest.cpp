@@ -3,6 +3,7 @@
 // that need no window of the program.
 
 #include "kit/ui/ComandiLista.h"
+#include "kit/ui/ListaSuGriglia.h"
 #include "kit/ui/ModelloLista.h"
 #include "platform/util/ErroreVb.h"
 #include "support/DatabaseProva.h"
@@ -242,15 +243,10 @@ TEST_P(ListaPaginata, ComandiDellaListaSullaGriglia)
 {
     MessaggiScriptati msg;
     ListaProvaComandi finestra;
-    ComandiLista lista(msg);
-    QTableView griglia;
-    QLineEdit contatore, anno;
-    lista.CollegaForm(finestra);
-    lista.ImpostaTabella(QStringLiteral("MovPnTes"));
-    lista.ImpostaDatabase(conn, chiave);
-    lista.ImpostaGriglia(&griglia);
-    lista.ImpostaContatore(&contatore);
-    lista.ImpostaColonnaChiave({ QStringLiteral("Anno"), QStringLiteral("NumReg") });
+    ListaSuGriglia suGriglia(msg, finestra, conn, chiave);
+    ComandiLista &lista = suGriglia.lista;
+    QLineEdit &contatore = suGriglia.contatore;
+    QLineEdit anno;
     lista.DefinisciColonna(QStringLiteral("Anno"), &anno, QStringLiteral("="), 3);
 
     anno.setText(QStringLiteral("2026"));
@@ -291,15 +287,9 @@ TEST_P(ListaPaginata, FineContaLeRigheSubito)
 {
     MessaggiScriptati msg;
     ListaProvaComandi finestra;
-    ComandiLista lista(msg);
-    QTableView griglia;
-    QLineEdit contatore;
-    lista.CollegaForm(finestra);
-    lista.ImpostaTabella(QStringLiteral("MovPnTes"));
-    lista.ImpostaDatabase(conn, chiave);
-    lista.ImpostaGriglia(&griglia);
-    lista.ImpostaContatore(&contatore);
-    lista.ImpostaColonnaChiave({ QStringLiteral("Anno"), QStringLiteral("NumReg") });
+    ListaSuGriglia suGriglia(msg, finestra, conn, chiave);
+    ComandiLista &lista = suGriglia.lista;
+    QLineEdit &contatore = suGriglia.contatore;
     lista.Modello().ImpostaPagina(10, 2);
     lista.EseguiTasto(QStringLiteral("Ricerca"));
     EXPECT_EQ(contatore.text(), QStringLiteral("1 / 10"));

@@ -3,9 +3,10 @@
 // and in the order of the whole sorted selection, whether it is read forwards, backwards from the
 // end or by jumps; Null sorts first ascending on both engines.
 
-#include "platform/db/Dialetto.h"
 #include "kit/ui/ComandiLista.h"
+#include "kit/ui/ListaSuGriglia.h"
 #include "kit/ui/ModelloLista.h"
+#include "platform/db/Dialetto.h"
 #include "support/DatabaseProva.h"
 #include "support/GuidaTasti.h"
 #include "support/MessaggiScriptati.h"
@@ -226,15 +227,9 @@ TEST_P(PagineListaChiavi, CtrlFinePaginaGiuEPaginaSuSullaGriglia)
         void MenuFrm() override { }
         void TornaChiamante() override { }
     } finestra;
-    ComandiLista lista(msg);
-    QTableView griglia;
-    QLineEdit contatore;
-    lista.CollegaForm(finestra);
-    lista.ImpostaTabella(QStringLiteral("MovPnTes"));
-    lista.ImpostaDatabase(conn, chiave);
-    lista.ImpostaGriglia(&griglia);
-    lista.ImpostaContatore(&contatore);
-    lista.ImpostaColonnaChiave({ QStringLiteral("Anno"), QStringLiteral("NumReg") });
+    ListaSuGriglia suGriglia(msg, finestra, conn, chiave);
+    ComandiLista &lista = suGriglia.lista;
+    QTableView &griglia = suGriglia.griglia;
     lista.Modello().ImpostaPagina(4, 2);
     griglia.resize(400, 200);
     griglia.show();

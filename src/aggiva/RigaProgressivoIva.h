@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/util/Valuta.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace pn {
+
+struct Contesto;
+
+// A key column of a progressive row and its value: a number, or a text. An empty or blank text is
+// the empty key, which the key columns hold as '' (a Null left by older archives is found alike).
+struct ChiaveProgressivoIva
+{
+    QString colonna;
+    QVariant valore;
+};
+
+// The key of an `IvaProg` row (or of its simulation twin).
+std::vector<ChiaveProgressivoIva> ChiaveIvaProg(
+    int16_t anno, const QString &iva, const QString &tipoReg, const QString &pref, int16_t periodo);
+
+// One row of a progressive table (`IvaProg`, `IvaProgPeriod`, `Plafond`, `PdcProgIva` and their
+// simulation twins), found by its key when opened, when the columns it may move are read. Moves
+// are made in memory; Scrivi writes the moved columns to the row, or adds the row with its key and
+// the moved columns when it was missing (the other columns take their default 0). Every progressive
+// is moved by this one rule. A failing statement raises its error.
+class RigaProgressivoIva
+{
+public:
+    RigaProgressivoIva(const Contesto &ctx, const QString &tabella, std::vector<ChiaveProgressivoIva> chiave,
+        const QStringList &colonne);
+
+    bool Esiste() const { return esiste_; }
+    // The column plus `importo` (negative takes off), rounded to the decimals of the management
+    // currency. A column without a value counts as 0.
+    void Muovi(const QString &colonna, Valuta importo);
+    void Muovi(const char *colonna, Valuta importo) { Muovi(QString::fromLatin1(colonna), importo); }
+    // A counting column plus `n`.
+    void Conta(const QString &colonna, int32_t n);
+    void Scrivi();
+
+private:
+    QString condizioneTrovata() const;
+
+    const Contesto &ctx_;
+    QString tabella_;
+    std::vector<ChiaveProgressivoIva> chiave_;
+    bool esiste_ = false;
+    // the key of the row found, as stored: the row written is that one
+    std::vector<QVariant> chiaveTrovata_;
+    std::map<QString, QVariant> letti_;
+    QStringList ordine_; // the moved columns, in the order first moved
+    std::map<QString, QString> mossi_; // their new values as SQL literals
+};
+
+} // namespace pn
