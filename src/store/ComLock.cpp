@@ -18,10 +18,6 @@ namespace pn {
 
 namespace {
 
-// How many of the highest numbers of a table the next number over a range of years looks at
-// before it walks the years.
-constexpr int NumeriPiuAlti = 8;
-
 const QString HandleDefault = QStringLiteral("Standard");
 const QString Acapo = QStringLiteral("\r\n");
 
@@ -416,21 +412,19 @@ const ComLock::IstruzioneNumero &ComLock::istruzioneNumero(
             "SELECT MAX(v % 4294967296) - 2147483648 FROM k")
               .arg(ultima.arg(coppia, t, anno, QStringLiteral("<= ?"), campo),
                   ultima.arg(coppia, t, anno, QStringLiteral("< k.v / 4294967296 - 32768"), campo));
-    // Where an index leads with the number and the year, the highest numbers of the table are
-    // read first: when one of them lies in the range, the highest of those is the answer
-    // whatever the number of years, and only otherwise (the numbering started again in a year
-    // with fewer entries than the years before it) are the years walked.
+    // Where an index leads with the number and the year, the highest number of the table is read
+    // first, by one step down that index: when its year lies in the range it is the answer
+    // whatever the number of years, and only otherwise (the numbering started again, or the
+    // range ends before the newest years) are the years walked.
     for (const QStringList &indice : tabella.indici)
         istruzione.perNumero = istruzione.perNumero
             || (indice.size() >= 2 && indice.at(0).compare(campo, Qt::CaseInsensitive) == 0
                 && indice.at(1).compare(anno, Qt::CaseInsensitive) == 0);
     istruzione.sql = !istruzione.perNumero
         ? discesa
-        : QStringLiteral("SELECT COALESCE((SELECT MAX(n) FROM (SELECT %1 AS n, %2 AS a FROM %3 WHERE %1 IS "
-                         "NOT NULL ORDER BY %1 DESC LIMIT %4) alti WHERE a >= ? AND a <= ?), (%5))")
-              .arg(campo, anno, t)
-              .arg(NumeriPiuAlti)
-              .arg(discesa);
+        : QStringLiteral("SELECT COALESCE((SELECT CASE WHEN %2 >= ? AND %2 <= ? THEN %1 END FROM %3 WHERE %1 "
+                         "IS NOT NULL ORDER BY %1 DESC LIMIT 1), (%4))")
+              .arg(campo, anno, t, discesa);
     return *istruzioni_.insert(chiave, istruzione);
 }
 
@@ -445,6 +439,7 @@ int32_t ComLock::UltimoNumero(
             QStringLiteral("UltimoNumero"));
     const IstruzioneNumero &istruzione = istruzioneNumero(*tabella, psCampo, pbAnnoAzzera);
     QVariantList valori;
+    valori.reserve(5);
     if (!pbAnnoAzzera) {
         valori << static_cast<qlonglong>(piAnno);
     } else {

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace pn {
@@ -200,24 +201,74 @@ struct DbConn::Connessione
     bool scaduta = false;
     bool persa = false;
     std::optional<ErroreVb> perdita;
+    // The readings open on the present link.
+    std::shared_ptr<LettureAperte> letture = std::make_shared<LettureAperte>();
 };
 
 // --- Lettura --------------------------------------------------------------------------------------
 
+Lettura::Lettura(std::shared_ptr<QSqlQuery> q, std::shared_ptr<LettureAperte> aperte)
+    : q_(std::move(q))
+    , aperte_(std::move(aperte))
+{
+    aperte_->letture.push_back(this);
+}
+
+Lettura::Lettura(Lettura &&altra) noexcept
+    : q_(std::move(altra.q_))
+    , aperte_(std::move(altra.aperte_))
+{
+    if (aperte_)
+        std::replace(aperte_->letture.begin(), aperte_->letture.end(), &altra, this);
+}
+
 Lettura &Lettura::operator=(Lettura &&altra) noexcept
 {
     if (this != &altra) {
-        if (q_)
-            q_->finish();
+        termina();
+        lascia();
         q_ = std::move(altra.q_);
+        aperte_ = std::move(altra.aperte_);
+        if (aperte_)
+            std::replace(aperte_->letture.begin(), aperte_->letture.end(), &altra, this);
     }
     return *this;
 }
 
 Lettura::~Lettura()
 {
+    termina();
+    lascia();
+}
+
+void Lettura::termina()
+{
     if (q_)
         q_->finish();
+    q_.reset();
+}
+
+void Lettura::lascia()
+{
+    if (!aperte_)
+        return;
+    // Readings end in the reverse order of their start, nearly always.
+    std::vector<Lettura *> &letture = aperte_->letture;
+    const auto it = std::find(letture.rbegin(), letture.rend(), this);
+    if (it != letture.rend())
+        letture.erase(std::next(it).base());
+    aperte_.reset();
+}
+
+void DbConn::chiudiLetture(Connessione &c, ErroreVb perche)
+{
+    // Each reading's statement goes while the link still stands; the reading itself stays with
+    // its owner, and raises.
+    const std::shared_ptr<LettureAperte> aperte = std::exchange(c.letture, std::make_shared<LettureAperte>());
+    for (Lettura *l : aperte->letture)
+        l->termina();
+    aperte->letture.clear();
+    aperte->chiusa = std::move(perche);
 }
 
 // --- DbDao ----------------------------------------------------------------------------------------
@@ -605,6 +656,11 @@ void DbConn::pronta(Connessione &c)
     if (c.profondita > 0)
         throw c.perdita.value_or(ErroreVb(errori::ConnessioneOdbcFallita,
             FrasePerdita(false, c.tempoMassimo, false), QStringLiteral("DbConn")));
+    chiudiLetture(c,
+        ErroreVb(errori::ConnessioneOdbcFallita,
+            QStringLiteral("La connessione al server del database si è interrotta: la lettura in corso non "
+                           "può proseguire. Ripetere l'operazione."),
+            QStringLiteral("DbConn")));
     c.preparate.clear();
     QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
     db.close();
@@ -656,7 +712,13 @@ void DbConn::ChiudiDb(const QString &chiave)
     if (it == connessioni_.end())
         return;
     const QString nomeQt = it->second->nomeQt;
+    chiudiLetture(*it->second,
+        ErroreVb(errori::OperazioneNonValida,
+            QStringLiteral(
+                "La connessione al database è stata chiusa: la lettura in corso non può proseguire."),
+            QStringLiteral("DbConn")));
     ultima_ = nullptr;
+    // The statements kept go with it, before the connection.
     connessioni_.erase(it);
     {
         QSqlDatabase db = QSqlDatabase::database(nomeQt, false);
@@ -738,16 +800,26 @@ int32_t DbConn::Scrivi(const QString &chiave, const QString &testo, bool ritenta
     return eseguiScrittura(c, sql, q, ritentabile, [&] { return q.exec(sql); });
 }
 
-std::shared_ptr<QSqlQuery> DbConn::preparata(Connessione &c, const QString &sql)
+std::shared_ptr<QSqlQuery> DbConn::preparata(Connessione &c, const QString &testo)
 {
     const uint64_t adesso = ++c.orologio;
-    if (auto it = c.preparate.find(sql); it != c.preparate.end()) {
+    const auto giaPreparata = [&](const QString &sql) -> std::shared_ptr<QSqlQuery> {
+        auto it = c.preparate.find(sql);
+        if (it == c.preparate.end())
+            return nullptr;
         it->uso = adesso;
         // A statement still being read by a caller is not run again under it: the rare nested
         // read of the same text gets one of its own.
-        if (it->q.use_count() == 1)
-            return it->q;
-    }
+        return it->q.use_count() == 1 ? it->q : nullptr;
+    };
+    // A text found as it is needs no mending: the texts kept are mended ones, which mending
+    // leaves as they are. Long texts read again and again are not scanned at every call.
+    if (std::shared_ptr<QSqlQuery> q = giaPreparata(testo))
+        return q;
+    const QString sql = TestoPerDatabase(testo);
+    if (sql != testo)
+        if (std::shared_ptr<QSqlQuery> q = giaPreparata(sql))
+            return q;
     auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
     q->setForwardOnly(true);
     // Decimal columns come back as their exact text, not through a double: an amount of
@@ -802,19 +874,20 @@ QSqlQuery DbConn::Interroga(const QString &chiave, const QString &testo)
 
 Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVariantList &valori, bool conserva)
 {
-    const QString sql = TestoPerDatabase(testo);
     Connessione &c = conn(chiave);
     pronta(c);
     if (!conserva && valori.isEmpty()) {
+        const QString sql = TestoPerDatabase(testo);
         auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
         q->setForwardOnly(true);
         q->setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!alServer(c, [&] { return q->exec(sql); }))
             throw errore(c, *q, sql);
-        return Lettura(std::move(q));
+        return Lettura(std::move(q), c.letture);
     }
-    std::shared_ptr<QSqlQuery> q = conserva ? preparata(c, sql) : nullptr;
+    std::shared_ptr<QSqlQuery> q = conserva ? preparata(c, testo) : nullptr;
     if (!q) {
+        const QString sql = TestoPerDatabase(testo);
         q = std::make_shared<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
         q->setForwardOnly(true);
         q->setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -823,6 +896,7 @@ Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVarian
     }
     lega(*q, valori);
     if (!alServer(c, [&] { return q->exec(); })) {
+        const QString sql = TestoPerDatabase(testo);
         ErroreVb errore = this->errore(c, *q, sql);
         q->finish();
         // A plan the server no longer accepts (its table changed under it) is prepared anew
@@ -830,7 +904,7 @@ Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVarian
         c.preparate.remove(sql);
         throw errore;
     }
-    return Lettura(std::move(q));
+    return Lettura(std::move(q), c.letture);
 }
 
 void DbConn::EseguiSql(const QString &chiave, const QString &sql, int32_t)

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pn {
 
@@ -74,32 +75,72 @@ private:
     mutable QHash<QString, std::shared_ptr<const recdat::Struttura>> strutture_; // by statement text
 };
 
+class Lettura;
+
+// The readings open on one link of a connection, so that the connection can finish them before
+// the link goes; for DbConn and Lettura only.
+struct LettureAperte
+{
+    std::vector<Lettura *> letture;
+    // Set when the link went under them: what a reading still held raises from then on.
+    std::optional<ErroreVb> chiusa;
+};
+
 // The rows of a query read through DbConn::Leggi. The statement is finished when the object
 // goes: an open read would keep a file's snapshot, and the statement is prepared for the next
-// caller of the same text.
+// caller of the same text. A connection closed, or connected again after its link was lost,
+// finishes every reading still open on it first (the server's driver cannot end a link under a
+// statement still fetching); such a reading then raises instead of reading.
 class Lettura
 {
 public:
     Lettura() = default;
-    Lettura(Lettura &&altra) noexcept = default;
+    Lettura(Lettura &&altra) noexcept;
     Lettura &operator=(Lettura &&altra) noexcept;
     Lettura(const Lettura &) = delete;
     Lettura &operator=(const Lettura &) = delete;
     ~Lettura();
 
-    bool next() { return q_->next(); }
+    bool next()
+    {
+        aperta();
+        return q_->next();
+    }
     // Why the last next() answered false: none at the end of the rows.
-    QSqlError lastError() const { return q_->lastError(); }
-    QVariant value(int i) const { return q_->value(i); }
-    bool isNull(int i) const { return q_->isNull(i); }
-    QSqlRecord record() const { return q_->record(); }
+    QSqlError lastError() const
+    {
+        aperta();
+        return q_->lastError();
+    }
+    QVariant value(int i) const
+    {
+        aperta();
+        return q_->value(i);
+    }
+    bool isNull(int i) const
+    {
+        aperta();
+        return q_->isNull(i);
+    }
+    QSqlRecord record() const
+    {
+        aperta();
+        return q_->record();
+    }
 
 private:
     friend class DbConn;
-    explicit Lettura(std::shared_ptr<QSqlQuery> q)
-        : q_(std::move(q))
-    { }
+    Lettura(std::shared_ptr<QSqlQuery> q, std::shared_ptr<LettureAperte> aperte);
+    void aperta() const
+    {
+        if (aperte_ && aperte_->chiusa)
+            throw *aperte_->chiusa;
+    }
+    // Finishes the statement and lets it go, for a link about to end.
+    void termina();
+    void lascia();
     std::shared_ptr<QSqlQuery> q_;
+    std::shared_ptr<LettureAperte> aperte_;
 };
 
 // The connection manager. A connection is named by the key that ApriDb returns; the same
@@ -222,7 +263,11 @@ private:
     void controllaUnita(const Connessione &c, const QString &sql) const;
     int32_t eseguiScrittura(Connessione &c, const QString &sql, QSqlQuery &q, bool ritentabile,
         const std::function<bool()> &esegui);
-    std::shared_ptr<QSqlQuery> preparata(Connessione &c, const QString &sql);
+    // The statement kept for a text (mended here when it needs it), prepared on first use.
+    std::shared_ptr<QSqlQuery> preparata(Connessione &c, const QString &testo);
+    // Finishes the readings still open on the link of a connection that is about to end; they
+    // raise `perche` from then on.
+    static void chiudiLetture(Connessione &c, ErroreVb perche);
     void dimenticaPreparate(const QString &chiave);
     void apriSqlite(Connessione &c, bool nuovo);
     void apriOdbc(Connessione &c, const QString &connetti);

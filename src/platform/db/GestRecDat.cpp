@@ -71,7 +71,7 @@ GestRecDat::~GestRecDat() = default;
 GestRecDat::Recordset &GestRecDat::rs(const QString &chiave) const
 {
     // The routines work on one recordset at a time: the last one found is asked first.
-    if (ultimo_ && ultimo_->chiave == chiave)
+    if (ultimo_ && stessoNome(ultimo_->chiave, chiave))
         return *ultimo_;
     auto it = recordset_.find(chiave.toLower());
     if (it == recordset_.end())
@@ -211,7 +211,7 @@ QVariant GestRecDat::LeggiCampoNull(const QString &chiave, const QString &campo)
     const int i = campoObbligatorio(r, campo);
     if (r.modo != Recordset::Modo::Nessuno)
         return r.pendente[i];
-    return rigaCorrente(r).v[i];
+    return valoreCorrente(r, i);
 }
 
 QVariant GestRecDat::LeggiCampo(

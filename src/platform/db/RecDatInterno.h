@@ -12,6 +12,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QVector>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,6 +38,15 @@ struct Riga
     QString rileggiDa; // a row added here: re-read from this table on first use (defaults)
 };
 
+// Exact equality of two names, for the look-ups made at every field read: the same text shared
+// by both sides answers at once, short names cost one byte comparison.
+inline bool stessoNome(const QString &a, const QString &b)
+{
+    return a.size() == b.size()
+        && (a.constData() == b.constData()
+            || std::memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size()) * sizeof(QChar)) == 0);
+}
+
 inline ErroreVb errore(int32_t numero, const QString &descrizione)
 {
     return ErroreVb(numero, descrizione, QStringLiteral("GestRecDat"));
@@ -57,6 +67,7 @@ struct Struttura
     QStringList nomiRecord; // the result columns as the driver named them
     QStringList tabelleFrom; // catalogue names of the tables read (empty entry when unknown)
     QHash<QString, int> perNomeEsatto; // result name as written -> first field
+    std::vector<bool> primoDelNome; // for each field, whether it is the first of its exact name
     QHash<QString, int> perNome; // result name, in lower case -> first field
     QHash<QString, int> perQualificato; // "table.column" and "alias.column", in lower case
     QHash<QString, std::vector<int>> perTabella; // table in lower case -> one field per column
@@ -93,11 +104,17 @@ struct GestRecDat::Recordset
     int16_t tipo = tiporecdat::Dynaset;
     bool soloAggiunte = false;
     // Forward only (opzionidb::SoloAvanti): the statement stays open, `righe` holds the current
-    // row alone and `letti` counts the rows read so far.
+    // row alone and `letti` counts the rows read so far. The current row's values stay with the
+    // statement, each converted when it is asked for, until something needs the whole row
+    // (`rigaPiena`).
     bool soloAvanti = false;
     std::optional<Lettura> lettura;
     QString sql;
     int letti = 0;
+    bool rigaPiena = false;
+    // The field after the one last asked for by name: the routines read a row's fields in the
+    // order of the selection, and that field is tried before the look-up by name.
+    mutable int prossimoCampo = 0;
     std::shared_ptr<const recdat::Struttura> st;
     std::vector<recdat::Riga> righe;
     int pos = 0;
@@ -130,7 +147,9 @@ namespace recdat {
 using Recordset = GestRecDat::Recordset;
 
 // Values between the driver, the program and the statement.
-QVariant valoreLetto(const QVariant &grezzo, const Campo &c);
+QVariant valoreLetto(QVariant grezzo, const Campo &c);
+// The value of a column of the row a reading stands on, as valoreLetto gives it; Null as Null.
+QVariant valoreDi(const Lettura &q, int i, const Campo &c);
 QVariant valoreDaScrivere(const QVariant &valore, const Campo &c);
 // The value bound for a column: what the engine reads back as the value written.
 QVariant valoreLegato(const QVariant &v, const Campo &c);
@@ -147,6 +166,9 @@ int campoObbligatorio(const Recordset &rs, const QString &nome);
 void annullaPendente(Recordset &rs);
 void spostato(Recordset &rs);
 Riga &rigaCorrente(Recordset &rs);
+// The value of a field of the current row, without the whole row where the selection is read
+// forward only.
+QVariant valoreCorrente(Recordset &rs, int i);
 void soloDynaset(const Recordset &rs);
 // A forward-only selection reads its next row; past the last it holds none.
 void avanza(Recordset &rs);

@@ -21,11 +21,14 @@ void indicizza(Struttura &st)
 {
     const int n = static_cast<int>(st.campi.size());
     st.stessaColonna.assign(st.campi.size(), {});
+    st.primoDelNome.assign(st.campi.size(), false);
     QHash<QString, std::vector<int>> perColonna; // "table.column" in lower case -> its fields
     for (int i = 0; i < n; ++i) {
         const Campo &c = st.campi[static_cast<size_t>(i)];
-        if (!st.perNomeEsatto.contains(c.nome))
+        if (!st.perNomeEsatto.contains(c.nome)) {
             st.perNomeEsatto.insert(c.nome, i);
+            st.primoDelNome[static_cast<size_t>(i)] = true;
+        }
         const QString nome = c.nome.toLower();
         if (!st.perNome.contains(nome))
             st.perNome.insert(nome, i);
@@ -124,7 +127,7 @@ void rileggi(Recordset &rs, Riga &r)
     for (size_t k = 0; k < campi.size(); ++k) {
         const int i = campi[k];
         const int ki = static_cast<int>(k);
-        r.v[i] = q.isNull(ki) ? QVariant() : valoreLetto(q.value(ki), rs.campo(i));
+        r.v[i] = valoreDi(q, ki, rs.campo(i));
     }
 }
 
@@ -171,16 +174,28 @@ int cercaCampo(const Recordset &rs, const QString &nome)
 int indiceCampo(const Recordset &rs, const QString &nome)
 {
     const Struttura &st = *rs.st;
-    if (auto it = st.perNomeEsatto.constFind(nome); it != st.perNomeEsatto.constEnd())
-        return *it;
-    if (auto it = st.risolti.constFind(nome); it != st.risolti.constEnd())
-        return *it;
-    const int i = cercaCampo(rs, nome);
-    if (i >= 0) {
-        if (st.risolti.size() >= 1024)
-            st.risolti.clear();
-        st.risolti.insert(nome, i);
+    // After the last field the first one comes again, for the next row.
+    const size_t n = st.campi.size();
+    const size_t atteso
+        = static_cast<size_t>(rs.prossimoCampo) < n ? static_cast<size_t>(rs.prossimoCampo) : 0;
+    if (atteso < n && st.primoDelNome[atteso] && stessoNome(st.campi[atteso].nome, nome)) {
+        rs.prossimoCampo = static_cast<int>(atteso) + 1;
+        return static_cast<int>(atteso);
     }
+    int i = -1;
+    if (auto it = st.perNomeEsatto.constFind(nome); it != st.perNomeEsatto.constEnd()) {
+        i = *it;
+    } else if (auto it = st.risolti.constFind(nome); it != st.risolti.constEnd()) {
+        i = *it;
+    } else {
+        i = cercaCampo(rs, nome);
+        if (i >= 0) {
+            if (st.risolti.size() >= 1024)
+                st.risolti.clear();
+            st.risolti.insert(nome, i);
+        }
+    }
+    rs.prossimoCampo = i + 1;
     return i;
 }
 
@@ -339,7 +354,7 @@ void leggiRiga(const Lettura &q, const std::vector<Campo> &campi, Riga &r)
 {
     const int n = static_cast<int>(campi.size());
     for (int i = 0; i < n; ++i)
-        r.v[i] = q.isNull(i) ? QVariant() : valoreLetto(q.value(i), campi[static_cast<size_t>(i)]);
+        r.v[i] = valoreDi(q, i, campi[static_cast<size_t>(i)]);
 }
 
 } // namespace
@@ -409,11 +424,14 @@ void avanza(Recordset &rs)
             throw ErroreDb(rs.conn->motore(rs.chiaveConn), e, {}, rs.sql);
         return;
     }
+    // The driver takes the whole row now (the server's reads a row's columns as they are asked
+    // for), so that statements run before its values are asked for do not come between.
+    const int n = static_cast<int>(rs.campi().size());
+    if (n > 0)
+        rs.lettura->isNull(n - 1);
     // The one row's storage serves every row.
     rs.righe.resize(1);
-    Riga &r = rs.righe.front();
-    r.v.resize(static_cast<qsizetype>(rs.campi().size()));
-    leggiRiga(*rs.lettura, rs.campi(), r);
+    rs.rigaPiena = false;
     rs.pos = 0;
     ++rs.letti;
 }
@@ -430,9 +448,21 @@ Riga &rigaCorrente(Recordset &rs)
     if (!rs.corrente())
         throw errore(errori::NessunRecordCorrente, QStringLiteral("Nessun record corrente."));
     Riga &r = rs.righe[static_cast<size_t>(rs.pos)];
+    if (rs.soloAvanti && !rs.rigaPiena) {
+        r.v.resize(static_cast<qsizetype>(rs.campi().size()));
+        leggiRiga(*rs.lettura, rs.campi(), r);
+        rs.rigaPiena = true;
+    }
     if (!r.rileggiDa.isEmpty())
         rileggi(rs, r);
     return r;
+}
+
+QVariant valoreCorrente(Recordset &rs, int i)
+{
+    if (!rs.soloAvanti || rs.rigaPiena || !rs.corrente())
+        return rigaCorrente(rs).v[i];
+    return valoreDi(*rs.lettura, i, rs.campo(i));
 }
 
 void soloDynaset(const Recordset &rs)

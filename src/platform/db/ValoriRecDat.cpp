@@ -11,16 +11,17 @@ namespace pn::recdat {
 namespace {
 
 // 'YYYY-MM-DD' (what SQLite holds) without the cost of a format parser.
-QDate dataIso(const QString &t)
+QDate dataIso(QStringView t)
 {
     if (t.size() < 10 || t[4] != u'-' || t[7] != u'-')
         return {};
     auto cifre = [&](int da, int n) {
         int v = 0;
         for (int i = da; i < da + n; ++i) {
-            if (!t[i].isDigit())
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
                 return -1;
-            v = v * 10 + t[i].digitValue();
+            v = v * 10 + (c - u'0');
         }
         return v;
     };
@@ -32,15 +33,21 @@ QDate dataIso(const QString &t)
 
 } // namespace
 
-QVariant valoreLetto(const QVariant &grezzo, const Campo &c)
+QVariant valoreLetto(QVariant grezzo, const Campo &c)
 {
     if (!c.noto())
         return grezzo;
+    const bool testo = grezzo.typeId() == QMetaType::QString;
     switch (c.tipo) {
     case TipoCampo::Testo:
+        if (testo)
+            return grezzo;
         return grezzo.toString();
     case TipoCampo::Intero16:
     case TipoCampo::Intero32:
+        // What SQLite's driver hands back, without the general conversion.
+        if (grezzo.typeId() == QMetaType::LongLong)
+            return static_cast<int>(*static_cast<const qlonglong *>(grezzo.constData()));
         return grezzo.toInt();
     case TipoCampo::Doppio:
         return grezzo.toDouble();
@@ -61,7 +68,8 @@ QVariant valoreLetto(const QVariant &grezzo, const Campo &c)
             return grezzo;
         if (grezzo.metaType() == QMetaType::fromType<QDateTime>())
             return grezzo.toDateTime().date();
-        const QDate d = dataIso(grezzo.toString());
+        const QDate d
+            = testo ? dataIso(*static_cast<const QString *>(grezzo.constData())) : dataIso(grezzo.toString());
         return d.isValid() ? QVariant(d) : grezzo;
     }
     case TipoCampo::DataOra: {
@@ -72,6 +80,12 @@ QVariant valoreLetto(const QVariant &grezzo, const Campo &c)
     }
     }
     return grezzo;
+}
+
+QVariant valoreDi(const Lettura &q, int i, const Campo &c)
+{
+    QVariant grezzo = q.value(i);
+    return grezzo.isNull() ? QVariant() : valoreLetto(std::move(grezzo), c);
 }
 
 QVariant valoreDaScrivere(const QVariant &valore, const Campo &c)

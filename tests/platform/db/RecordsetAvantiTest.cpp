@@ -1,9 +1,9 @@
 // A selection read forward only, as it goes, on both engines: what it reads, what it refuses, and
 // that statements run meanwhile on the same connection (writes, commits, rollbacks) leave it whole.
 
-#include "platform/db/NumeroErrore.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/NumeroErrore.h"
 #include "platform/util/Utilita.h"
 #include "support/DatabaseProva.h"
 
@@ -34,17 +34,9 @@ protected:
             tiporecdat::Snapshot, opzionidb::SoloAvanti);
     }
 
-    // A selection read as it goes keeps its statement open: it is closed before the connection,
-    // as the program's own readers are, since the server's driver cannot end a connection under a
-    // statement still fetching.
-    void TearDown() override
-    {
-        gestore.reset();
-        DbProva::TearDown();
-    }
-
-    std::unique_ptr<GestRecDat> gestore = std::make_unique<GestRecDat>();
-    GestRecDat &rs = *gestore;
+    // The selections a test leaves open outlive the connection, which the fixture closes first:
+    // the connection finishes them.
+    GestRecDat rs;
 };
 
 TEST_P(RecordsetAvanti, LeggeOgniRigaInOrdineERifiutaCioCheNonSa)
@@ -160,6 +152,35 @@ TEST_P(RecordsetAvanti, CopiaTuttiDallaRigaCorrenteInPoi)
     conn.ConfermaTrans(chiave);
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM LibriIva WHERE Anno = 2027")).toInt(), Righe - 10);
     EXPECT_EQ(valore(QStringLiteral("SELECT MIN(NumDoc) FROM LibriIva WHERE Anno = 2027")).toInt(), 11);
+}
+
+// The connection closed under a selection still being read: the statement is finished with the
+// connection, and the selection then refuses to go on with an Italian sentence instead of reading
+// a statement that is gone.
+TEST_P(RecordsetAvanti, ChiusaLaConnessioneLaSelezioneSiRifiuta)
+{
+    esegui(QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc) WITH RECURSIVE n(i) AS "
+                          "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) SELECT 2025, 'V', "
+                          "'Q' || i, i FROM n"));
+    const QString k = rs.ApriRecDat(conn, chiave, {},
+        QStringLiteral("SELECT Anno, Pref, NumDoc FROM LibriIva ORDER BY Anno, NumDoc"), false,
+        tiporecdat::Snapshot, opzionidb::SoloAvanti);
+    for (int i = 0; i < 3; ++i)
+        rs.ProssimoRec(k);
+    EXPECT_EQ(rs.LeggiCampo(k, QStringLiteral("NumDoc")).toInt(), 4);
+    conn.ChiudiDb(chiave);
+
+    ErroreVb e(0, {});
+    try {
+        rs.ProssimoRec(k);
+    } catch (const ErroreVb &errore) {
+        e = errore;
+    }
+    EXPECT_EQ(e.numero, errori::OperazioneNonValida);
+    EXPECT_TRUE(e.descrizione.startsWith(QStringLiteral("La connessione al database è stata chiusa")))
+        << e.descrizione.toStdString();
+    EXPECT_EQ(numeroErrore([&] { rs.LeggiCampo(k, QStringLiteral("NumDoc")); }), errori::OperazioneNonValida);
+    rs.ChiudiRecDat(k);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RecordsetAvanti, PN_MOTORI_DB);

@@ -4,6 +4,7 @@
 // shared server of the other test programs is never touched.
 
 #include "platform/db/ErroriDb.h"
+#include "platform/db/GestRecDat.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transazioni.h"
 #include "support/ClusterProva.h"
@@ -240,6 +241,34 @@ TEST_F(ServerPerso, NellUnitaInterrottaOgniIstruzioneDiceLaStessaCosa)
     EXPECT_EQ(seconda.descrizione, prima.descrizione);
     EXPECT_NO_THROW(conn.AnnullaTrans(chiave));
     EXPECT_TRUE(anni().isEmpty());
+}
+
+// A selection read forward only, open on the link the restart broke: connecting again finishes it
+// on the old link first, and the selection then says why it cannot go on instead of reading a
+// statement of a link that is gone.
+TEST_F(ServerPerso, UnaSelezioneSulCollegamentoPersoSiRifiutaDopoIlRicollegamento)
+{
+    EseguiInTransazione(conn, chiave,
+        QStringLiteral("INSERT INTO TabEseCoge (Anno) SELECT i FROM generate_series(1, 3000) AS i"));
+    GestRecDat rs;
+    const QString k
+        = rs.ApriRecDat(conn, chiave, {}, QStringLiteral("SELECT Anno FROM TabEseCoge ORDER BY Anno"), false,
+            tiporecdat::Snapshot, opzionidb::SoloAvanti);
+    rs.ProssimoRec(k);
+    EXPECT_EQ(rs.LeggiCampo(k, QStringLiteral("Anno")).toInt(), 2);
+    riavvia();
+    EXPECT_EQ(erroreDi([&] { anni(); }).numero, errori::ConnessioneOdbcFallita);
+    ASSERT_NO_THROW(salva(5000)); // connects again
+
+    const ErroreVb e = erroreDi([&] { rs.ProssimoRec(k); });
+    EXPECT_EQ(e.numero, errori::ConnessioneOdbcFallita);
+    EXPECT_TRUE(e.descrizione.startsWith(QStringLiteral(
+        "La connessione al server del database si è interrotta: la lettura in corso non può proseguire.")))
+        << e.descrizione.toStdString();
+    EXPECT_EQ(
+        erroreDi([&] { rs.LeggiCampo(k, QStringLiteral("Anno")); }).numero, errori::ConnessioneOdbcFallita);
+    rs.ChiudiRecDat(k);
+    EXPECT_EQ(anni().size(), 3001);
 }
 
 // --- a server that stops answering ----------------------------------------------------------------
