@@ -104,7 +104,7 @@ protected:
             f.dataDoc = f.data;
             f.clieForn = QStringLiteral("01-03-101");
             f.righe << RigaFattura { QStringLiteral("05-01-001"), QStringLiteral("22"),
-                QStringLiteral("100,00"), QStringLiteral("22,00") };
+                QStringLiteral("100,00"), QStringLiteral("22,00"), {}, {} };
             f.totale = QStringLiteral("122,00");
             OperatoreDemo operatore(*p.postazione);
             numero = operatore.Registra(f);
@@ -174,8 +174,9 @@ TEST_P(TastiBarre, OgniTastoInOgniModo)
         Premi(k.tasto, k.modificatori, std::nullopt, fuoco);
         p.Attendi();
         // The journal is still there to work with, or was closed whole.
-        if (p.f->Caricata())
+        if (p.f->Caricata()) {
             EXPECT_NE(p.f->ogComPag, nullptr);
+        }
         // Whatever the key did, a question it asked was answered and the journal still answers keys.
         if (p.f->Caricata() && p.f->isVisible() && p.f->isEnabled())
             Premi(Qt::Key_Escape, Qt::NoModifier, std::nullopt, p.f);

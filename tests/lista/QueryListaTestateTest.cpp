@@ -62,7 +62,7 @@ TEST_P(ColonneLista, OgniColonnaAlSuoPostoConUnNomeSuo)
 
 ColonnaAggiunta Agg(const char *colonna, int16_t posizione)
 {
-    return ColonnaAggiunta { QString::fromLatin1(colonna), posizione, 0, {} };
+    return ColonnaAggiunta { QString::fromLatin1(colonna), posizione, 0, {}, {} };
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, ColonneLista,
