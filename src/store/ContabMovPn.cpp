@@ -209,8 +209,11 @@ public:
             }
         }
 
+        // VAT rows that the read found none of, in this unit of work on an entry this station
+        // holds, need no delete.
         if (completo)
-            CancellaRigheOrigine(ctx_, tab_.righe, tab_.iva, tes.anno, tes.numReg);
+            CancellaRigheOrigine(
+                ctx_, tab_.righe, g.RecDatVuoto(recIva) ? QString() : tab_.iva, tes.anno, tes.numReg);
         t.conferma();
         return true;
     }

@@ -130,6 +130,10 @@ const IstruzioniProgressivo &istruzioni(const Dialetto &dialetto, const QString 
     i.inserisci = QStringLiteral("INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, "
                                  "CoPartConto, %1, UltAgg) VALUES (%2, ?, ?, ?, ?, %3, %4)")
                       .arg(colonna, intero, dialetto.Segnaposto(TipoCampo::Importo), data);
+    // On the server a row created meanwhile is skipped, not failed: the statement needs no
+    // savepoint of its own to keep the transaction going.
+    if (dialetto.SavepointPerIstruzione())
+        i.inserisci = dialetto.InserisciSenzaDoppioni(i.inserisci);
     return *fatte.insert(chiave, i);
 }
 
@@ -162,9 +166,11 @@ void AggiornaProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const
         return;
     // The first line of the year on this account: the row starts with this amount alone.
     try {
-        conn.ScriviLegato(chiaveConn, sql.inserisci,
-            QVariantList(conto) << QVariant::fromValue(m.delta) << data, /*ritentabile*/ true);
-        return;
+        if (conn.ScriviLegato(chiaveConn, sql.inserisci,
+                QVariantList(conto) << QVariant::fromValue(m.delta) << data,
+                /*ritentabile*/ !conn.dialetto(chiaveConn).SavepointPerIstruzione())
+            > 0)
+            return;
     } catch (const ErroreVb &e) {
         if (!EChiaveDuplicata(e))
             throw;

@@ -186,7 +186,8 @@ void CancellaRigheOrigine(
     const QVariantList chiave { QVariant(static_cast<qlonglong>(anno)),
         QVariant(static_cast<qlonglong>(numReg)) };
     for (const QString &tabella : { tabellaRighe, tabellaIva })
-        ctx.Db().ScriviLegato(ctx.gsConnessione, SqlCancellaMovimentoLegato(tabella), chiave);
+        if (!tabella.isEmpty())
+            ctx.Db().ScriviLegato(ctx.gsConnessione, SqlCancellaMovimentoLegato(tabella), chiave);
 }
 
 } // namespace pn

@@ -43,8 +43,8 @@ QStringList ImportiCopiati(
 bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QString &recOrigine,
     const QString &tabellaOrigine, const QString &tabellaArchivio, int16_t anno, int32_t numReg);
 
-// Deletes the entry's rows from the source lines table and then from the source VAT table.
-// Errors are raised.
+// Deletes the entry's rows from the source lines table and then from the source VAT table (from
+// neither when its name is empty). Errors are raised.
 void CancellaRigheOrigine(const Contesto &ctx, const QString &tabellaRighe, const QString &tabellaIva,
     int16_t anno, int32_t numReg);
 

@@ -182,6 +182,10 @@ struct DbConn::Connessione
     int incompleta = 0;
     // Savepoints of the open server transaction committed and left standing (not released).
     int savepointLasciati = 0;
+    // For each level nested in the transaction, from the first: the level whose savepoint it
+    // returns to, or 0 while it is not set yet. A level's savepoint is set before the first
+    // statement inside it; levels opened one inside the other with nothing between share one.
+    std::vector<int> savepoint;
     DbDao dao;
     // statements with placeholders, by their text, with the tick of their last use; dropped
     // with the connection (before it, as a statement must go before its connection)
@@ -744,6 +748,16 @@ void DbConn::eseguiSemplice(Connessione &c, const QString &sql)
         throw errore(c, q, sql);
 }
 
+void DbConn::posaSavepoint(Connessione &c)
+{
+    if (c.savepoint.empty() || c.savepoint.back() != 0)
+        return;
+    const auto primo = std::find(c.savepoint.begin(), c.savepoint.end(), 0);
+    const int livello = static_cast<int>(primo - c.savepoint.begin()) + 1;
+    eseguiSemplice(c, QStringLiteral("SAVEPOINT pn_liv%1").arg(livello));
+    std::fill(primo, c.savepoint.end(), livello);
+}
+
 int32_t DbConn::eseguiScrittura(
     Connessione &c, const QString &sql, QSqlQuery &q, bool ritentabile, const std::function<bool()> &esegui)
 {
@@ -796,6 +810,7 @@ int32_t DbConn::Scrivi(const QString &chiave, const QString &testo, bool ritenta
     Connessione &c = conn(chiave);
     controllaUnita(c, sql);
     pronta(c);
+    posaSavepoint(c);
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
     return eseguiScrittura(c, sql, q, ritentabile, [&] { return q.exec(sql); });
 }
@@ -854,6 +869,7 @@ int32_t DbConn::ScriviLegato(
     Connessione &c = conn(chiave);
     controllaUnita(c, sql);
     pronta(c);
+    posaSavepoint(c);
     const std::shared_ptr<QSqlQuery> preparata = this->preparata(c, sql);
     QSqlQuery &q = *preparata;
     lega(q, valori);
@@ -865,6 +881,7 @@ QSqlQuery DbConn::Interroga(const QString &chiave, const QString &testo)
     const QString sql = TestoPerDatabase(testo);
     Connessione &c = conn(chiave);
     pronta(c);
+    posaSavepoint(c);
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
     q.setForwardOnly(true);
     if (!alServer(c, [&] { return q.exec(sql); }))
@@ -876,6 +893,7 @@ Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVarian
 {
     Connessione &c = conn(chiave);
     pronta(c);
+    posaSavepoint(c);
     if (!conserva && valori.isEmpty()) {
         const QString sql = TestoPerDatabase(testo);
         auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
@@ -918,6 +936,7 @@ void DbConn::IniziaTrans(const QString &chiave)
     pronta(c);
     if (c.profondita == 0) {
         c.savepointLasciati = 0;
+        c.savepoint.clear();
         if (c.motore == Motore::Sqlite) {
             // Take the write lock at once: two instances never both hold a read lock they
             // then both want to turn into a write lock.
@@ -928,7 +947,8 @@ void DbConn::IniziaTrans(const QString &chiave)
                 throw errore(c, db.lastError(), SqlStateOdbc(db), QStringLiteral("IniziaTransazione"));
         }
     } else {
-        eseguiSemplice(c, QStringLiteral("SAVEPOINT pn_liv%1").arg(c.profondita));
+        // Set with the first statement of the level: a level that runs none costs nothing.
+        c.savepoint.push_back(0);
     }
     ++c.profondita;
 }
@@ -957,8 +977,11 @@ void DbConn::ConfermaTrans(const QString &chiave)
                     c, db.lastError(), SqlStateOdbc(db), QStringLiteral("ConfermaTransazione"), true);
         }
     } else {
-        if (DaRilasciare(c.motore, c.savepointLasciati))
-            eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_liv%1").arg(c.profondita - 1));
+        // A savepoint shared with the enclosing level stays for it.
+        const int livello = c.profondita - 1;
+        if (c.savepoint.back() == livello && DaRilasciare(c.motore, c.savepointLasciati))
+            eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT pn_liv%1").arg(livello));
+        c.savepoint.pop_back();
         // What was left unfinished now belongs to the enclosing level.
         c.incompleta = std::min(c.incompleta, c.profondita - 1);
     }
@@ -1004,15 +1027,21 @@ void DbConn::AnnullaTrans(const QString &chiave)
         }
         return;
     }
-    const QString sp = QStringLiteral("pn_liv%1").arg(c.profondita - 1);
+    const int livello = c.profondita - 1;
+    const int posato = c.savepoint.back();
+    c.savepoint.pop_back();
     // The savepoint takes back whatever was left unfinished inside it.
     if (c.incompleta >= c.profondita)
         c.incompleta = 0;
     --c.profondita;
-    if (c.persa)
+    // A level whose savepoint was never set ran no statement: there is nothing to take back.
+    if (c.persa || posato == 0)
         return;
+    const QString sp = QStringLiteral("pn_liv%1").arg(posato);
     eseguiSemplice(c, QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
-    eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT ") + sp);
+    // A savepoint shared with the enclosing level stays for it.
+    if (posato == livello)
+        eseguiSemplice(c, QStringLiteral("RELEASE SAVEPOINT ") + sp);
 }
 
 } // namespace pn

@@ -251,6 +251,8 @@ private:
     struct Connessione;
     Connessione &conn(const QString &chiave) const;
     void eseguiSemplice(Connessione &c, const QString &sql);
+    // Sets the savepoints of the levels opened since the last statement, before the next one.
+    void posaSavepoint(Connessione &c);
     // The error of a failed call, with a lost connection marked and told as such.
     ErroreVb errore(
         Connessione &c, const QSqlError &e, const QString &stato, const QString &sql, bool conferma = false);

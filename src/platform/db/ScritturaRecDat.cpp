@@ -187,6 +187,15 @@ void GestRecDat::AggiornaRec(const QString &chiave, bool ritentabile)
     const Dialetto &d = r.conn->dialetto(r.chiaveConn);
 
     if (r.modo == Recordset::Modo::Nuovo) {
+        // On the server a duplicate that the caller tries again is skipped, not failed: the
+        // transaction goes on without a savepoint for the statement.
+        if (ritentabile && d.SavepointPerIstruzione()) {
+            if (AggiungiRecSeNuovo(chiave))
+                return;
+            throw errore(errori::ChiaveDuplicataOdbc,
+                QStringLiteral("Esiste già una riga con la stessa chiave nella tabella %1")
+                    .arg(inserimento(r, d).tabella));
+        }
         const Struttura::Inserimento &ins = inserimento(r, d);
         legaNuova(r, ins);
         r.conn->ScriviLegato(r.chiaveConn, ins.sql, r.legati, ritentabile);

@@ -51,6 +51,7 @@ TEST_P(Transazioni, DoppioneDalRecordsetDentroUnaTransazione)
     esegui(QStringLiteral("INSERT INTO Scadenze (Anno, NumProg) VALUES (2026, 1)"));
     GestRecDat rs;
     IniziaTransazione(0, true, &conn, false, chiave);
+    esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2026)"));
     const QString k
         = rs.ApriRecDat(conn, chiave, {}, QStringLiteral("SELECT * FROM Scadenze WHERE 1 = 0"), false, 2);
     rs.NuovoRec(k);
@@ -71,6 +72,8 @@ TEST_P(Transazioni, DoppioneDalRecordsetDentroUnaTransazione)
     ConfermaTransazione(0, true, &conn, false, chiave);
     EXPECT_EQ(tentativi, 2);
     EXPECT_EQ(valore(QStringLiteral("SELECT MAX(NumProg) FROM Scadenze")).toInt(), 2);
+    // What the unit wrote before the refused row stays with it.
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 1);
 }
 
 // On the server a failed write spoils its transaction unless it ran under a savepoint of its
@@ -195,6 +198,50 @@ TEST_P(Transazioni, RollbackInternoDopoMolteUnitaConfermate)
     EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 41);
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM TabEseCoge WHERE Anno >= 3000")).toInt(), 1);
     EXPECT_EQ(valore(QStringLiteral("SELECT MAX(Anno) FROM TabEseCoge")).toInt(), 3002);
+}
+
+// Units opened one inside the other with no statement between them share one savepoint on the
+// server, and a unit that ran nothing sets none: each rollback still undoes exactly its own unit,
+// and a failed read inside a unit is undone with it.
+TEST_P(Transazioni, UnitaAnnidateDiSeguitoTornanoIndietroEsatte)
+{
+    const auto inserisci
+        = [&](int anno) { esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (%1)").arg(anno)); };
+    conn.IniziaTrans(chiave);
+    inserisci(2001);
+    conn.IniziaTrans(chiave);
+    conn.IniziaTrans(chiave);
+    conn.IniziaTrans(chiave);
+    inserisci(2002);
+    conn.AnnullaTrans(chiave);
+    inserisci(2003);
+    conn.ConfermaTrans(chiave);
+    conn.IniziaTrans(chiave);
+    conn.AnnullaTrans(chiave);
+    inserisci(2004);
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 3);
+    conn.AnnullaTrans(chiave);
+    EXPECT_EQ(conta(QStringLiteral("TabEseCoge")), 1);
+    inserisci(2005);
+    conn.IniziaTrans(chiave);
+    conn.IniziaTrans(chiave);
+    EXPECT_THROW(conn.Leggi(chiave, QStringLiteral("SELECT Anno FROM TabellaCheNonCe")), ErroreVb);
+    conn.AnnullaTrans(chiave);
+    inserisci(2006);
+    conn.ConfermaTrans(chiave);
+    conn.IniziaTrans(chiave);
+    conn.IniziaTrans(chiave);
+    inserisci(2007);
+    conn.ConfermaTrans(chiave);
+    conn.AnnullaTrans(chiave);
+    inserisci(2008);
+    conn.ConfermaTrans(chiave);
+    EXPECT_EQ(conn.Profondita(chiave), 0);
+    QStringList anni;
+    for (Lettura l = conn.Leggi(chiave, QStringLiteral("SELECT Anno FROM TabEseCoge ORDER BY Anno"));
+         l.next();)
+        anni << l.value(0).toString();
+    EXPECT_EQ(anni.join(u' '), QStringLiteral("2001 2005 2006 2008"));
 }
 
 TEST_P(Transazioni, ConfermaSenzaTransazioneEAnnullaInnocuo)
