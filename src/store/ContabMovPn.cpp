@@ -140,14 +140,20 @@ public:
         if (completo)
             ControllaQuadratura(righe, tes);
 
-        QString recIva, recArcIva;
+        const auto ivaDa = [&](const QString &colonne) {
+            return g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
+                QStringLiteral("Select %1 from %2 where %2.Anno = ? and %2.NumReg = ?")
+                    .arg(colonne, tab_.iva),
+                chiave, tiporecdat::Snapshot);
+        };
+        // As the lines: only the amounts that the copy checks.
+        QString recIva;
         if (completo) {
-            recIva = g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
-                QStringLiteral("Select * from %1 where %1.Anno = ? and %1.NumReg = ?").arg(tab_.iva), chiave,
-                tiporecdat::Snapshot);
-            // The target only receives rows: nothing of it is read or kept.
-            recArcIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.ivaArchivio),
-                false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+            QStringList importiIva = ImportiCopiati(ctx_, tab_.iva, tab_.ivaArchivio);
+            importiIva.prepend(QStringLiteral("NumReg"));
+            for (QString &c : importiIva)
+                c = tab_.iva + u'.' + c;
+            recIva = ivaDa(importiIva.join(QStringLiteral(", ")));
         }
         const CausaleContab &causale = tes.causaleContab;
 
@@ -185,8 +191,14 @@ public:
                 causale.tipoCausale, tes.dataReg, arg_.psTipoArc);
         }
         pos_.rigReg = 0;
-        if (completo)
-            CopiaRigheInArchivio(g, recIva, recArcIva);
+        // The VAT rows go by one statement too; one by one only when that one is refused.
+        if (completo && !g.RecDatVuoto(recIva)
+            && !CopiaMovimentoInArchivio(ctx_, g, recIva, tab_.iva, tab_.ivaArchivio, tes.anno, tes.numReg)) {
+            // The target only receives rows: nothing of it is read or kept.
+            const QString recArcIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
+                SqlTabellaVuota(tab_.ivaArchivio), false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+            CopiaRigheInArchivio(g, ivaDa(QStringLiteral("*")), recArcIva);
+        }
 
         OrigineScadenze origine;
         origine.creaScad = arg_.pbCreaScad;

@@ -243,6 +243,26 @@ TEST_P(Contabilizza, ErroreSullaSecondaRigaNonLasciaNulla)
     EXPECT_EQ(ContaMov(QStringLiteral("MovPnIvaApp")), 2);
 }
 
+// The VAT rows go by one statement; a row refused there is told by the copy row by row, and the
+// whole entry goes back.
+TEST_P(Contabilizza, RigaIvaGiaNellArchivioNonLasciaNulla)
+{
+    Scrivi(Archivio("N"), Fattura());
+    esegui(QStringLiteral("INSERT INTO MovPnIva (Anno, NumReg, RigaIva) VALUES (2026, 7, 2)"));
+    ArgContabMovPn arg = Commit(Archivio("N"));
+    ContabMovPn(ctx, messaggi, arg);
+
+    EXPECT_EQ(arg.piNumErr, 1);
+    const QString inizio
+        = QStringLiteral(" (ContabMovPn) Errore n°%1 Registrazione 2026/7: ").arg(ErroreDuplicato());
+    EXPECT_TRUE(arg.psErrori.startsWith(inizio)) << arg.psErrori.toStdString();
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnDett")), 0);
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnIva")), 1); // only the row that was there
+    EXPECT_EQ(Conta(QStringLiteral("PdcProg")), 0);
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnDettApp")), 3);
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnIvaApp")), 2);
+}
+
 TEST_P(Contabilizza, ErroreNellaTransazioneDelChiamanteAnnullaSoloLaRegistrazione)
 {
     Scrivi(Archivio("N"), Fattura());
