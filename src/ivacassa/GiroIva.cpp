@@ -240,6 +240,9 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &c
     arg.plNumRegA = plNumReg;
     arg.pbInTrans = true;
     arg.psTipoArc = arc.tipoArchivio;
+    // A posting that fails takes the whole registration back with this unit: it needs no
+    // savepoint of its own.
+    arg.annidata = Annidata::Unita;
     ContabMovPn(ctx, msg, arg);
     if (arg.piNumErr > 0) {
         psMsgErr += Crlf + QStringLiteral(" Errore nella contabilizzazione ") + arg.psErrori;
