@@ -1,6 +1,7 @@
 #include "ivacassa/PagamentiRegFattura.h"
 
 #include "contesto/Contesto.h"
+#include "ivacassa/CercaDocCassa.h"
 #include "ivacassa/IncassiCassa.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
@@ -74,10 +75,7 @@ bool PerOgniRigaTenuta(ContestoIvaCassa &run, QString &psMsgErr, const QString &
     QString rec;
     try {
         Transazione t(ctx.Db(), ctx.gsConnessione);
-        rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-            QStringLiteral("SELECT * FROM ") + run.msTabCassaTes + QStringLiteral(" WHERE Identif = ")
-                + ggUtil().FormatSql(plIdentif, tiposql::Lungo),
-            false, tiporecdat::Dynaset);
+        rec = ApriDocCassa(run, g, plIdentif);
         if (g.RecDatVuoto(rec)) {
             g.ChiudiRecDat(rec);
             psMsgErr += registrazione + testipagregfattura::TestataMancante;

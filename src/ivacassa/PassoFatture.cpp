@@ -299,9 +299,9 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
     // The VAT state every row of a registration leaves: none for a simulated de-update.
     std::optional<QString> statoIva;
     if (reale)
-        statoIva = aggiorna ? LitSql(QStringLiteral("A"), tiposql::Testo) : QStringLiteral("NULL");
+        statoIva = aggiorna ? QStringLiteral("A") : QString();
     else if (aggiorna)
-        statoIva = LitSql(QStringLiteral("T"), tiposql::Testo);
+        statoIva = QStringLiteral("T");
 
     try {
         const QString plafPeriodoDa
@@ -338,10 +338,7 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
                 MuoviRigaIvaCassa(run, r, stato, plafPeriodoDa);
 
                 if (statoIva)
-                    db.Scrivi(k,
-                        QStringLiteral("UPDATE MovPnTes SET StatoIva = %1 WHERE Anno = %2 AND NumReg = %3")
-                            .arg(*statoIva, LitSql(reg.anno, tiposql::Intero),
-                                LitSql(reg.numReg, tiposql::Lungo)));
+                    ScriviStatoIva(ctx, reg.anno, reg.numReg, *statoIva);
 
                 bool ok = true;
                 if (aggiorna)
