@@ -215,7 +215,7 @@ bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva 
     arg.piAnnoMovIva = -1;
     arg.piAnnoMovIvaFine = -1;
     // A refused row or registration leaves nothing of the split behind.
-    Transazione t(ctx.Db(), ctx.gsConnessione);
+    Transazione t(ctx.Db(), ctx.gsConnessione, arg.annidata);
     const int32_t identif = u.CLungo(doc("Identif"));
     const Valuta totale = importoLetto(doc("ImpTotale")) + importoLetto(doc("ImpNotaVar"));
     Valuta daRipartire = arg.pdImporto;
