@@ -74,6 +74,18 @@ bool PerOgniRigaTenuta(ContestoIvaCassa &run, QString &psMsgErr, const QString &
     GestRecDat g;
     QString rec;
     try {
+        const std::vector<RigaTenuta> righe = RigheTenute(ctx, piAnno, plNumReg);
+        if (righe.empty()) {
+            // Nothing to write: the document need only be there.
+            Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+                QStringLiteral("SELECT Identif FROM ") + run.msTabCassaTes
+                    + QStringLiteral(" WHERE Identif = ?"),
+                { Intero(plIdentif) });
+            if (l.next())
+                return true;
+            psMsgErr += registrazione + testipagregfattura::TestataMancante;
+            return false;
+        }
         Transazione t(ctx.Db(), ctx.gsConnessione);
         rec = ApriDocCassa(run, g, plIdentif);
         if (g.RecDatVuoto(rec)) {
@@ -81,7 +93,7 @@ bool PerOgniRigaTenuta(ContestoIvaCassa &run, QString &psMsgErr, const QString &
             psMsgErr += registrazione + testipagregfattura::TestataMancante;
             return false;
         }
-        for (const RigaTenuta &r : RigheTenute(ctx, piAnno, plNumReg))
+        for (const RigaTenuta &r : righe)
             if (!azione(g, rec, r))
                 return false;
         g.ChiudiRecDat(rec);

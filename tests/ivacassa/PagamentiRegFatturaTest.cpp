@@ -114,6 +114,18 @@ TEST_P(PagRegFattura, DocumentoMancante)
     EXPECT_EQ(Incassi(), QStringList());
 }
 
+// Without held lines nothing is written, yet a document that is not there is still told.
+TEST_P(PagRegFattura, DocumentoMancanteSenzaRigheTenute)
+{
+    DocumentoConDettaglio();
+    Linea(2, "A", "61", "N");
+    EXPECT_FALSE(Inserisci(9));
+    EXPECT_EQ(errori,
+        S("\r\n Impossibile inserire Pagamenti da reg. fattura per registrazione \r\nAnno: 2026 Numero: 5\r\n"
+          "Problemi nell'identificazione riga di testata inserita"));
+    EXPECT_EQ(Incassi(), QStringList());
+}
+
 // The second held line fails: the call answers False and leaves nothing of the first either.
 TEST_P(PagRegFattura, SecondaRigaFallisce)
 {
