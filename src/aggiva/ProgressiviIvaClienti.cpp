@@ -152,7 +152,7 @@ void AggPdcProgIva(const Contesto &ctx, const QString &psTipoCausale, int32_t pl
     Valuta dTotCFImposta, Valuta dTotCFEsente, Valuta dTotCFNonImpon, Valuta dTotCFImpNonEsposto,
     Valuta dTotFornImpSenzaSepDic, bool pbRifAnniPrec, int16_t piAnnoDoc, const QString &psSegno,
     const QString &psTipoPartita, const QString &psGruppoPartita, const QString &psMastroPartita,
-    const QString &psContoPartita)
+    const QString &psContoPartita, std::map<QString, QString> *cointestati)
 {
     bool contata = false;
     for (const char *tipo : { "V", "A", "VS", "AS", "CV", "C" })
@@ -163,7 +163,12 @@ void AggPdcProgIva(const Contesto &ctx, const QString &psTipoCausale, int32_t pl
     const bool daRigaUno = ggUtil().Vuoto(psGruppoPartita) || ggUtil().Vuoto(psContoPartita);
     QString tipo = psTipoPartita, gruppo = psGruppoPartita, mastro = psMastroPartita, conto = psContoPartita;
     QString cointest;
-    {
+    const QString chiaveConto = psGruppoPartita + u'\x1f' + psMastroPartita + u'\x1f' + psContoPartita;
+    const auto letto
+        = cointestati && !daRigaUno ? cointestati->find(chiaveConto) : std::map<QString, QString>::iterator();
+    if (cointestati && !daRigaUno && letto != cointestati->end()) {
+        cointest = letto->second;
+    } else {
         // a missing text is bound as '', as its literal was
         const auto vuotoSeNullo = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
         const QString testo
@@ -202,6 +207,8 @@ void AggPdcProgIva(const Contesto &ctx, const QString &psTipoCausale, int32_t pl
             cointest = q.value(4).toString();
         } else {
             cointest = q.value(0).toString();
+            if (cointestati)
+                cointestati->emplace(chiaveConto, cointest);
         }
     }
 

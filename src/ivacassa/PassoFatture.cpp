@@ -288,7 +288,7 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
                 tt.dTotImposta, tt.dTotEsente, tt.dTotCFImpon, tt.dTotCFImposta, tt.dTotCFEsente,
                 tt.dTotCFNonImpon, tt.dTotCFImpNonEsposto, tt.dTotFornImpSenzaSepDic, reg.rifAnniPrec,
                 reg.annoDataDoc, run.msSegno, reg.tipoPartita, reg.gruppoPartita, reg.mastroPartita,
-                reg.contoPartita);
+                reg.contoPartita, &run.cointestati);
         }
         t->conferma();
         t.reset();
