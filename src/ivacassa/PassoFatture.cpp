@@ -96,6 +96,7 @@ struct RegistrazioneFatture
     int32_t identif = -1;
     Valuta impDocumento;
     bool ok = false;
+    bool statoScritto = false; // its VAT state, written once for all its rows
     TotaliClieForn totali;
 };
 
@@ -337,8 +338,10 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
                 ImportiDetraibiliIvaCassa(r, stato);
                 MuoviRigaIvaCassa(run, r, stato, plafPeriodoDa);
 
-                if (statoIva)
+                if (statoIva && !reg.statoScritto) {
                     ScriviStatoIva(ctx, reg.anno, reg.numReg, *statoIva);
+                    reg.statoScritto = true;
+                }
 
                 bool ok = true;
                 if (aggiorna)
