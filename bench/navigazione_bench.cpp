@@ -4,8 +4,10 @@
 // same rows by the key, values bound, in the same run. Microseconds per move.
 
 #include "Banco.h"
+#include "DatiBanco.h"
 
 #include "kit/ui/SorgenteRecord.h"
+#include "platform/db/Transazioni.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,38 +36,11 @@ const QStringList Colonne { QStringLiteral("Anno"), QStringLiteral("NumReg"), QS
 
 void riempi(Azienda &a)
 {
-    const int registrazioni = Anni * PerAnno;
-    if (a.server) {
-        Esegui(a,
-            QStringLiteral(
-                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, "
-                "PreDoc, NumDoc, DataDoc, DescrAgg, Moneta, StatoGio, StatoIva) SELECT %1 + i / %2, "
-                "1 + i % %2, make_date(%1 + i / %2, 1, 1) + ((i % %2) * 365 / %2), "
-                "(ARRAY['FV','FA','GI','INC','PAG'])[1 + i % 5], 'V1', 1 + i % %2, "
-                "make_date(%1 + i / %2, 1, 1) + ((i % %2) * 365 / %2), 'A', (1 + i % %2)::text, "
-                "make_date(%1 + i / %2, 1, 1) + ((i % %2) * 365 / %2), 'Registrazione ' || i, "
-                "'Euro', 'N', 'N' FROM generate_series(0, %3) i")
-                .arg(PrimoAnno)
-                .arg(PerAnno)
-                .arg(registrazioni - 1));
-    } else {
-        const QString data = QStringLiteral(
-            "date(printf('%04d-01-01', %1 + i / %2), '+' || ((i % %2) * 365 / %2) || ' days')")
-                                 .arg(PrimoAnno)
-                                 .arg(PerAnno);
-        Esegui(a,
-            QStringLiteral(
-                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, "
-                "PreDoc, NumDoc, DataDoc, DescrAgg, Moneta, StatoGio, StatoIva) WITH RECURSIVE "
-                "n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %3) SELECT %1 + i / %2, "
-                "1 + i % %2, %4, CASE i % 5 WHEN 0 THEN 'FV' WHEN 1 THEN 'FA' WHEN 2 THEN 'GI' "
-                "WHEN 3 THEN 'INC' ELSE 'PAG' END, 'V1', 1 + i % %2, %4, 'A', CAST(1 + i % %2 AS "
-                "TEXT), %4, 'Registrazione ' || i, 'Euro', 'N', 'N' FROM n")
-                .arg(PrimoAnno)
-                .arg(PerAnno)
-                .arg(registrazioni - 1)
-                .arg(data));
-    }
+    a.conn.SenzaTempoMassimo(a.chiave, true); // a million rows take the server longer than a statement may
+    Transazione t(a.conn, a.chiave);
+    InserisciTestate(a, PrimoAnno, Anni, PerAnno);
+    t.conferma();
+    a.conn.SenzaTempoMassimo(a.chiave, false);
     Manutenzione(a, QStringLiteral("MovPnTes"));
     a.conn.AggiornaStatistiche(a.chiave);
 }
