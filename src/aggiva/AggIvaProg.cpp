@@ -154,6 +154,19 @@ void MuoviProgressivo(const Contesto &ctx, const QString &tabella, const RigaAgg
     riga.Scrivi();
 }
 
+void ScriviStatoIva(const Contesto &ctx, int16_t anno, int32_t numReg, const QString &stato)
+{
+    const QVariantList chiave { QVariant(qlonglong(anno)), QVariant(qlonglong(numReg)) };
+    if (stato.isEmpty()) {
+        ctx.Db().ScriviLegato(ctx.gsConnessione,
+            QStringLiteral("UPDATE MovPnTes SET StatoIva = NULL WHERE Anno = ? AND NumReg = ?"), chiave);
+        return;
+    }
+    ctx.Db().ScriviLegato(ctx.gsConnessione,
+        QStringLiteral("UPDATE MovPnTes SET StatoIva = ? WHERE Anno = ? AND NumReg = ?"),
+        QVariantList { stato } + chiave);
+}
+
 int16_t PeriodoLiquidazione(const QString &tipoLiq, int16_t mese)
 {
     if (UgualeTesto(tipoLiq, "M"))
@@ -329,10 +342,7 @@ QString AggIvaProg(
                 }
                 primaDelMovimento = &r;
                 if (!par.simulazione)
-                    db.Scrivi(k,
-                        QStringLiteral("UPDATE MovPnTes SET StatoIva = %1 WHERE Anno = %2 AND NumReg = %3")
-                            .arg(somma ? LitSql(QStringLiteral("A"), tiposql::Testo) : QStringLiteral("NULL"),
-                                LitSql(r.anno, tiposql::Intero), LitSql(r.numReg, tiposql::Lungo)));
+                    ScriviStatoIva(ctx, r.anno, r.numReg, somma ? QStringLiteral("A") : QString());
             }
             ++righeInTransazione;
             pa.PrimaDellaRiga(r);

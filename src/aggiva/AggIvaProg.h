@@ -122,6 +122,10 @@ QString LeggiAttivLibroIva(
 // else its quarter 1 to 4.
 int16_t PeriodoLiquidazione(const QString &tipoLiq, int16_t mese);
 
+// The VAT state of an entry's header ("A" updated, "T" updated by a simulation): an empty state
+// leaves none (Null). One of two texts, kept prepared for the next entry.
+void ScriviStatoIva(const Contesto &ctx, int16_t anno, int32_t numReg, const QString &stato);
+
 // One pair of progressive columns and the amount each takes.
 struct MovimentoColonna
 {

@@ -152,7 +152,7 @@ void AggPdcProgIva(const Contesto &ctx, const QString &psTipoCausale, int32_t pl
     Valuta dTotCFImposta, Valuta dTotCFEsente, Valuta dTotCFNonImpon, Valuta dTotCFImpNonEsposto,
     Valuta dTotFornImpSenzaSepDic, bool pbRifAnniPrec, int16_t piAnnoDoc, const QString &psSegno,
     const QString &psTipoPartita, const QString &psGruppoPartita, const QString &psMastroPartita,
-    const QString &psContoPartita)
+    const QString &psContoPartita, std::map<QString, QString> *cointestati)
 {
     bool contata = false;
     for (const char *tipo : { "V", "A", "VS", "AS", "CV", "C" })
@@ -163,20 +163,31 @@ void AggPdcProgIva(const Contesto &ctx, const QString &psTipoCausale, int32_t pl
     const bool daRigaUno = ggUtil().Vuoto(psGruppoPartita) || ggUtil().Vuoto(psContoPartita);
     QString tipo = psTipoPartita, gruppo = psGruppoPartita, mastro = psMastroPartita, conto = psContoPartita;
     QString cointest;
-    {
-        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-            daRigaUno
-                ? QStringLiteral(
+    const QString chiaveConto = psGruppoPartita + u'\x1f' + psMastroPartita + u'\x1f' + psContoPartita;
+    const auto letto
+        = cointestati && !daRigaUno ? cointestati->find(chiaveConto) : std::map<QString, QString>::iterator();
+    if (cointestati && !daRigaUno && letto != cointestati->end()) {
+        cointest = letto->second;
+    } else {
+        // a missing text is bound as '', as its literal was
+        const auto vuotoSeNullo = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
+        const QString testo
+            = ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, /*confronto*/ true);
+        Lettura q = daRigaUno
+            ? ctx.Db().Leggi(ctx.gsConnessione,
+                QStringLiteral(
                     "SELECT MovPnDett.TipoPartita, MovPnDett.GruppoPartita, MovPnDett.MastroPartita, "
                     "MovPnDett.ContoPartita, PianoConti.Cointest FROM MovPnDett INNER JOIN PianoConti"
                     " ON MovPnDett.ContoPartita = PianoConti.Conto AND MovPnDett.MastroPartita = "
                     "PianoConti.Mastro AND MovPnDett.GruppoPartita = PianoConti.Gruppo"
-                    " WHERE MovPnDett.Anno = %1 AND MovPnDett.NumReg = %2 AND MovPnDett.RigReg = 1")
-                      .arg(LitSql(piAnno, tiposql::Intero), LitSql(plNumReg, tiposql::Lungo))
-                : QStringLiteral("SELECT PianoConti.Cointest FROM PianoConti WHERE PianoConti.Gruppo = %1"
-                                 " AND PianoConti.Mastro = %2 AND PianoConti.Conto = %3")
-                      .arg(LitSql(psGruppoPartita, tiposql::Testo), LitSql(psMastroPartita, tiposql::Testo),
-                          LitSql(psContoPartita, tiposql::Testo)));
+                    " WHERE MovPnDett.Anno = ? AND MovPnDett.NumReg = ? AND MovPnDett.RigReg = 1"),
+                { QVariant(qlonglong(piAnno)), QVariant(qlonglong(plNumReg)) })
+            : ctx.Db().Leggi(ctx.gsConnessione,
+                QStringLiteral("SELECT PianoConti.Cointest FROM PianoConti WHERE PianoConti.Gruppo = %1"
+                               " AND PianoConti.Mastro = %1 AND PianoConti.Conto = %1")
+                    .arg(testo),
+                { vuotoSeNullo(psGruppoPartita), vuotoSeNullo(psMastroPartita),
+                    vuotoSeNullo(psContoPartita) });
         // An entry whose customer or supplier cannot be found would be marked updated while its
         // progressives were never moved: it fails instead.
         if (!q.next())
@@ -196,6 +207,8 @@ void AggPdcProgIva(const Contesto &ctx, const QString &psTipoCausale, int32_t pl
             cointest = q.value(4).toString();
         } else {
             cointest = q.value(0).toString();
+            if (cointestati)
+                cointestati->emplace(chiaveConto, cointest);
         }
     }
 

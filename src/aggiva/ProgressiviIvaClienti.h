@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <map>
 
 namespace pn {
 
@@ -33,11 +34,13 @@ void SommaTotaliClieForn(TotaliClieForn &tot, const RigaAggIva &riga, const QStr
 // "V", "A", "VS", "AS", "CV" and "C" are counted. The account is that of the first VAT row, or of
 // line 1 when the row's group or account part is empty. An account that cannot be found fails the
 // entry with an error naming it. Runs inside the caller's unit of work; errors are raised.
+// `cointestati`, when given, keeps the co-holder group of each account named by the entry, read
+// once for a run that holds its lock (keyed by group, ledger and account as given).
 void AggPdcProgIva(const Contesto &ctx, const QString &psTipoCausale, int32_t plNumReg, int16_t piAnno,
     int16_t piAnnoIva, Valuta dTotImponibile, Valuta dTotImposta, Valuta dTotEsente, Valuta dTotCFImpon,
     Valuta dTotCFImposta, Valuta dTotCFEsente, Valuta dTotCFNonImpon, Valuta dTotCFImpNonEsposto,
     Valuta dTotFornImpSenzaSepDic, bool pbRifAnniPrec, int16_t piAnnoDoc, const QString &psSegno,
     const QString &psTipoPartita, const QString &psGruppoPartita, const QString &psMastroPartita,
-    const QString &psContoPartita);
+    const QString &psContoPartita, std::map<QString, QString> *cointestati = nullptr);
 
 } // namespace pn

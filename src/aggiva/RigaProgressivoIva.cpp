@@ -7,8 +7,6 @@
 #include "platform/util/Utilita.h"
 #include "store/FiltriSql.h"
 
-#include <QSqlQuery>
-
 namespace pn {
 
 namespace {
@@ -18,12 +16,13 @@ bool ChiaveDiTesto(const QVariant &v)
     return v.typeId() == QMetaType::QString;
 }
 
-// A key value as an SQL literal: the empty key as ''.
-QString LetteraleChiave(const QVariant &v)
+// A key value as it is bound: a number as a 64-bit integer (the drivers bind every width of it
+// alike), the empty key as ''.
+QVariant ValoreChiave(const QVariant &v)
 {
     if (!ChiaveDiTesto(v))
-        return LitSql(v, tiposql::Lungo);
-    return LitSql(ggUtil().Vuoto(v) ? QStringLiteral("") : v.toString(), tiposql::Testo);
+        return QVariant(v.toLongLong());
+    return ggUtil().Vuoto(v) ? QStringLiteral("") : v.toString();
 }
 
 } // namespace
@@ -43,25 +42,35 @@ RigaProgressivoIva::RigaProgressivoIva(const Contesto &ctx, const QString &tabel
     , chiave_(std::move(chiave))
 {
     QStringList lette, condizione;
+    QVariantList valori;
+    DbConn &db = ctx_.Db();
+    const Dialetto &dialetto = db.dialetto(ctx_.gsConnessione);
+    // The text depends only on the columns and on which text keys are empty, so that it is kept
+    // prepared for the next row.
     for (const ChiaveProgressivoIva &k : chiave_) {
         lette << k.colonna;
-        condizione << (ChiaveDiTesto(k.valore)
-                ? TestoUgualeOVuoto(k.colonna, k.valore.toString())
-                : k.colonna + QStringLiteral(" = ") + LetteraleChiave(k.valore));
+        if (ChiaveDiTesto(k.valore) && ggUtil().Vuoto(k.valore)) {
+            condizione << TestoUgualeOVuoto(k.colonna, QString());
+            continue;
+        }
+        condizione << k.colonna + QStringLiteral(" = ")
+                + dialetto.Segnaposto(ChiaveDiTesto(k.valore) ? TipoCampo::Testo : TipoCampo::Intero32, true);
+        valori << ValoreChiave(k.valore);
     }
     lette << colonne;
-    DbConn &db = ctx_.Db();
-    QSqlQuery q = db.Interroga(ctx_.gsConnessione,
-        db.dialetto(ctx_.gsConnessione)
-            .Primo(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                       .arg(lette.join(QStringLiteral(", ")), tabella_,
-                           condizione.join(QStringLiteral(" AND ")))));
+    Lettura q = db.Leggi(ctx_.gsConnessione,
+        dialetto.Primo(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                .arg(lette.join(QStringLiteral(", ")), tabella_, condizione.join(QStringLiteral(" AND ")))),
+        valori);
     esiste_ = q.next();
     if (!esiste_)
         return;
     int i = 0;
+    // A number of the key is the one sought; a text is taken as stored (its case, or Null).
     for (; i < int(chiave_.size()); ++i)
-        chiaveTrovata_.push_back(q.value(i));
+        chiaveTrovata_.push_back(
+            ChiaveDiTesto(chiave_[i].valore) ? q.value(i) : ValoreChiave(chiave_[i].valore));
     for (const QString &c : colonne)
         letti_[c] = q.value(i++);
 }
@@ -73,32 +82,42 @@ void RigaProgressivoIva::Muovi(const QString &colonna, Valuta importo)
     const Valuta prima = v.isNull() ? Valuta() : u.CValuta(v);
     const Valuta dopo = u.Arrotonda(prima + importo, u"A", 1, -ctx_.monDitta.numDec);
     v = QVariant::fromValue(dopo);
-    if (!mossi_.count(colonna))
+    if (!ordine_.contains(colonna))
         ordine_ << colonna;
-    mossi_[colonna] = LitSql(v, tiposql::Importo);
 }
 
 void RigaProgressivoIva::Conta(const QString &colonna, int32_t n)
 {
     QVariant &v = letti_[colonna];
     v = QVariant((v.isNull() ? 0 : ggUtil().CLungo(v)) + n);
-    if (!mossi_.count(colonna))
+    if (!ordine_.contains(colonna))
         ordine_ << colonna;
-    mossi_[colonna] = LitSql(v, tiposql::Lungo);
     conteggi_.insert(colonna);
 }
 
-QString RigaProgressivoIva::condizioneTrovata() const
+QString RigaProgressivoIva::condizioneTrovata(QVariantList &valori) const
 {
+    const Dialetto &dialetto = ctx_.Db().dialetto(ctx_.gsConnessione);
     QStringList c;
     for (size_t i = 0; i < chiave_.size(); ++i) {
         const QVariant &v = chiaveTrovata_[i];
-        c << chiave_[i].colonna
-                + (v.isNull() ? QStringLiteral(" IS NULL")
-                              : QStringLiteral(" = ")
-                            + LitSql(v, ChiaveDiTesto(chiave_[i].valore) ? tiposql::Testo : tiposql::Lungo));
+        if (v.isNull()) {
+            c << chiave_[i].colonna + QStringLiteral(" IS NULL");
+            continue;
+        }
+        c << chiave_[i].colonna + QStringLiteral(" = ")
+                + dialetto.Segnaposto(
+                    ChiaveDiTesto(chiave_[i].valore) ? TipoCampo::Testo : TipoCampo::Intero32, true);
+        valori << v;
     }
     return c.join(QStringLiteral(" AND "));
+}
+
+QString RigaProgressivoIva::segnapostoMosso(const QString &colonna) const
+{
+    return ctx_.Db()
+        .dialetto(ctx_.gsConnessione)
+        .Segnaposto(conteggi_.count(colonna) ? TipoCampo::Intero32 : TipoCampo::Importo);
 }
 
 void RigaProgressivoIva::Scrivi()
@@ -107,26 +126,28 @@ void RigaProgressivoIva::Scrivi()
         return;
     DbConn &db = ctx_.Db();
     if (!esiste_) {
-        QStringList colonne, valori;
+        const Dialetto &dialetto = db.dialetto(ctx_.gsConnessione);
+        QStringList colonne, segnaposto;
+        QVariantList valori;
         for (const ChiaveProgressivoIva &k : chiave_) {
             colonne << k.colonna;
-            valori << LetteraleChiave(k.valore);
+            segnaposto << dialetto.Segnaposto(
+                ChiaveDiTesto(k.valore) ? TipoCampo::Testo : TipoCampo::Intero32);
+            valori << ValoreChiave(k.valore);
         }
         for (const QString &c : std::as_const(ordine_)) {
             colonne << c;
-            valori << mossi_.at(c);
+            segnaposto << segnapostoMosso(c);
+            valori << letti_.at(c);
         }
         try {
-            db.Scrivi(ctx_.gsConnessione,
+            db.ScriviLegato(ctx_.gsConnessione,
                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(tabella_, colonne.join(QStringLiteral(", ")), valori.join(QStringLiteral(", "))),
-                /*ritentabile*/ true);
+                    .arg(tabella_, colonne.join(QStringLiteral(", ")), segnaposto.join(QStringLiteral(", "))),
+                valori, /*ritentabile*/ true);
             esiste_ = true;
             for (const ChiaveProgressivoIva &k : chiave_)
-                chiaveTrovata_.push_back(ChiaveDiTesto(k.valore) && ggUtil().Vuoto(k.valore)
-                        ? QVariant(QStringLiteral(""))
-                        : k.valore);
-            mossi_.clear();
+                chiaveTrovata_.push_back(ValoreChiave(k.valore));
             ordine_.clear();
             return;
         } catch (const ErroreVb &e) {
@@ -150,12 +171,16 @@ void RigaProgressivoIva::Scrivi()
         return;
     }
     QStringList assegna;
-    for (const QString &c : std::as_const(ordine_))
-        assegna << c + QStringLiteral(" = ") + mossi_.at(c);
-    db.Scrivi(ctx_.gsConnessione,
+    QVariantList valori;
+    for (const QString &c : std::as_const(ordine_)) {
+        assegna << c + QStringLiteral(" = ") + segnapostoMosso(c);
+        valori << letti_.at(c);
+    }
+    const QString condizione = condizioneTrovata(valori);
+    db.ScriviLegato(ctx_.gsConnessione,
         QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-            .arg(tabella_, assegna.join(QStringLiteral(", ")), condizioneTrovata()));
-    mossi_.clear();
+            .arg(tabella_, assegna.join(QStringLiteral(", ")), condizione),
+        valori);
     ordine_.clear();
 }
 

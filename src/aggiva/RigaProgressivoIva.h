@@ -48,7 +48,9 @@ public:
     void Scrivi();
 
 private:
-    QString condizioneTrovata() const;
+    // The key of the row found, its values appended to `valori`.
+    QString condizioneTrovata(QVariantList &valori) const;
+    QString segnapostoMosso(const QString &colonna) const;
 
     const Contesto &ctx_;
     QString tabella_;
@@ -57,8 +59,7 @@ private:
     // the key of the row found, as stored: the row written is that one
     std::vector<QVariant> chiaveTrovata_;
     std::map<QString, QVariant> letti_;
-    QStringList ordine_; // the moved columns, in the order first moved
-    std::map<QString, QString> mossi_; // their new values as SQL literals
+    QStringList ordine_; // the moved columns, in the order first moved (their values in letti_)
     std::set<QString> conteggi_; // the counting columns among them
 };
 

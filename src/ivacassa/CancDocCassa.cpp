@@ -1,6 +1,7 @@
 #include "ivacassa/CancDocCassa.h"
 
 #include "contesto/Contesto.h"
+#include "ivacassa/CercaDocCassa.h"
 #include "ivacassa/SaldoCassa.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
@@ -23,10 +24,7 @@ bool CancDocCassa(ContestoIvaCassa &run, QString &psMsgErr, int32_t plIdentif, c
     QString rec;
     try {
         Transazione t(ctx.Db(), ctx.gsConnessione);
-        rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-            QStringLiteral("SELECT * FROM ") + run.msTabCassaTes + QStringLiteral(" WHERE Identif = ")
-                + u.FormatSql(plIdentif, tiposql::Lungo),
-            false, tiporecdat::Dynaset);
+        rec = ApriDocCassa(run, g, plIdentif);
         // Nothing to take back is a failure the operator must hear of, not a silent one.
         if (g.RecDatVuoto(rec)) {
             g.ChiudiRecDat(rec);

@@ -16,22 +16,56 @@ QString Testo(const GestRecDat &g, const QString &rec, const QString &campo)
     return g.LeggiCampo(rec, campo).toString();
 }
 
+// The six values as literals, or, given a dialect, as placeholders whose values go to `valori`
+// (an empty text stays in the text: it also finds Null).
+QString condizioneDoc(const ChiaveDocCassa &doc, const QString &tabDoc, const QString &suffisso,
+    const QString &tabConto, const Dialetto *dialetto, QVariantList *valori)
+{
+    auto col = [](const QString &tabella, const QString &nome) {
+        return tabella.isEmpty() ? nome : tabella + u'.' + nome;
+    };
+    auto testo = [&](const QString &colonna, const QString &valore) {
+        if (!dialetto || ggUtil().Vuoto(valore))
+            return TestoUgualeOVuoto(colonna, valore);
+        *valori << valore;
+        return colonna + QStringLiteral(" = ") + dialetto->Segnaposto(TipoCampo::Testo, true);
+    };
+    QStringList parti;
+    parti << testo(col(tabDoc, QStringLiteral("PreDoc") + suffisso), doc.preDoc)
+          << testo(col(tabDoc, QStringLiteral("NumDoc") + suffisso), doc.numDoc);
+    // the values go in the order of their placeholders
+    const QDate data = doc.dataDoc.isValid() ? doc.dataDoc : DataVuota;
+    QString dataSql = LitSql(data, tiposql::Data);
+    if (dialetto) {
+        dataSql = dialetto->Segnaposto(TipoCampo::Data, true);
+        *valori << data;
+    }
+    parti << col(tabDoc, QStringLiteral("DataDoc") + suffisso) + QStringLiteral(" = ") + dataSql;
+    parti << testo(col(tabConto, QStringLiteral("GruppoPartita")), doc.gruppo)
+          << testo(col(tabConto, QStringLiteral("MastroPartita")), doc.mastro)
+          << testo(col(tabConto, QStringLiteral("ContoPartita")), doc.conto);
+    return parti.join(QStringLiteral(" AND "));
+}
+
 } // namespace
 
 QString CondizioneDocCassa(
     const ChiaveDocCassa &doc, const QString &tabDoc, const QString &suffisso, const QString &tabConto)
 {
-    auto col = [](const QString &tabella, const QString &nome) {
-        return tabella.isEmpty() ? nome : tabella + u'.' + nome;
-    };
-    return QStringLiteral("%1 AND %2 AND %3 = %4 AND %5 AND %6 AND %7")
-        .arg(TestoUgualeOVuoto(col(tabDoc, QStringLiteral("PreDoc") + suffisso), doc.preDoc),
-            TestoUgualeOVuoto(col(tabDoc, QStringLiteral("NumDoc") + suffisso), doc.numDoc),
-            col(tabDoc, QStringLiteral("DataDoc") + suffisso),
-            LitSql(doc.dataDoc.isValid() ? doc.dataDoc : DataVuota, tiposql::Data),
-            TestoUgualeOVuoto(col(tabConto, QStringLiteral("GruppoPartita")), doc.gruppo),
-            TestoUgualeOVuoto(col(tabConto, QStringLiteral("MastroPartita")), doc.mastro),
-            TestoUgualeOVuoto(col(tabConto, QStringLiteral("ContoPartita")), doc.conto));
+    return condizioneDoc(doc, tabDoc, suffisso, tabConto, nullptr, nullptr);
+}
+
+QString CondizioneDocCassaLegata(const Dialetto &dialetto, const ChiaveDocCassa &doc, QVariantList &valori)
+{
+    return condizioneDoc(doc, {}, {}, {}, &dialetto, &valori);
+}
+
+QString ApriDocCassa(ContestoIvaCassa &run, GestRecDat &g, int32_t identif)
+{
+    const Contesto &ctx = run.ctx;
+    return g.ApriRecDatLegato(ctx.Db(), ctx.gsConnessione, {},
+        QStringLiteral("SELECT * FROM ") + run.msTabCassaTes + QStringLiteral(" WHERE Identif = ?"),
+        { QVariant(qlonglong(identif)) }, tiporecdat::Dynaset);
 }
 
 ChiaveDocCassa ChiaveDocumento(
@@ -53,9 +87,11 @@ int32_t CercaDocCassa(ContestoIvaCassa &run, GestRecDat &pgRecDat, QString &psRe
 {
     const Contesto &ctx = run.ctx;
     // The key is unique, so at most one row answers.
-    psRecDat = pgRecDat.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(run.msTabCassaTes, CondizioneDocCassa(doc, {})),
-        false, tiporecdat::Dynaset);
+    QVariantList valori;
+    const QString condizione = CondizioneDocCassaLegata(ctx.Db().dialetto(ctx.gsConnessione), doc, valori);
+    psRecDat = pgRecDat.ApriRecDatLegato(ctx.Db(), ctx.gsConnessione, {},
+        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(run.msTabCassaTes, condizione), valori,
+        tiporecdat::Dynaset);
     if (!pgRecDat.RecDatVuoto(psRecDat))
         return ggUtil().CLungo(pgRecDat.LeggiCampo(psRecDat, run.msTabCassaTes + QStringLiteral(".Identif")));
     pgRecDat.ChiudiRecDat(psRecDat);

@@ -5,10 +5,12 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <cstdint>
 
 namespace pn {
 
+class Dialetto;
 class GestRecDat;
 
 // The document of the ledger (`msTabCassaTes`) with the six values of `doc`: its `Identif`, with
@@ -51,5 +53,11 @@ ChiaveDocCassa ChiaveDocumento(
 // an empty table leaves the columns unqualified, an empty text also finds Null.
 QString CondizioneDocCassa(const ChiaveDocCassa &doc, const QString &tabDoc = {},
     const QString &suffisso = {}, const QString &tabConto = {});
+// The same on the unqualified columns with "?" placeholders, their values appended to `valori`:
+// the text depends only on which of the values are empty, so that it is kept prepared.
+QString CondizioneDocCassaLegata(const Dialetto &dialetto, const ChiaveDocCassa &doc, QVariantList &valori);
+
+// The document `identif` of the run's ledger, opened as an updatable recordset (empty when missing).
+QString ApriDocCassa(ContestoIvaCassa &run, GestRecDat &g, int32_t identif);
 
 } // namespace pn

@@ -76,6 +76,8 @@ struct ContestoIvaCassa : ContestoRipartIva
     QString msAvvisi;
     // The activities of the documents the committed units of work went through, by upper-case code.
     std::map<QString, QString> attivitaElaborate;
+    // The co-holder group of each customer's or supplier's account read by the run.
+    std::map<QString, QString> cointestati;
 
     // Where the document's settlement and the simulation copies are done; a run without them
     // raises an error at the first document that needs them.

@@ -8,13 +8,23 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 
-#include <QSqlQuery>
-
 namespace pn {
 
 namespace {
 
 constexpr int32_t kPrimoSimulato = 1000000000;
+
+QVariant Intero(int64_t v)
+{
+    return QVariant(static_cast<qlonglong>(v));
+}
+
+// A text of the selection as it is bound: a missing one as '', as its literal was.
+QVariant TestoLegato(const QVariant &v)
+{
+    const QString t = v.toString();
+    return t.isNull() ? QStringLiteral("") : t;
+}
 
 } // namespace
 
@@ -27,9 +37,12 @@ int32_t NuovoIdentifCassa(ContestoIvaCassa &run)
 {
     const Contesto &ctx = run.ctx;
     QString sql = QStringLiteral("SELECT MAX(Identif) FROM ") + run.msTabCassaTes;
-    if (run.miSimulaz == 1)
-        sql += QStringLiteral(" WHERE Identif >= ") + LitSql(kPrimoSimulato, tiposql::Lungo);
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione, sql);
+    QVariantList valori;
+    if (run.miSimulaz == 1) {
+        sql += QStringLiteral(" WHERE Identif >= ?");
+        valori << Intero(kPrimoSimulato);
+    }
+    Lettura q = ctx.Db().Leggi(ctx.gsConnessione, sql, valori);
     const int32_t massimo = q.next() ? ggUtil().CLungo(q.value(0)) : 0;
     if (massimo == 0)
         return run.miSimulaz == 1 ? kPrimoSimulato : 1;
@@ -58,11 +71,11 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
 
         if (piSoloVerifica == 0) {
             // The total in the management currency, as the VAT detail is.
-            QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+            Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
                 QStringLiteral(
-                    "SELECT Importo FROM MovPnDett WHERE MovPnDett.Anno = %1 AND MovPnDett.NumReg = "
-                    "%2 AND MovPnDett.RigReg = 1")
-                    .arg(LitSql(anno, tiposql::Intero), LitSql(numReg, tiposql::Lungo)));
+                    "SELECT Importo FROM MovPnDett WHERE MovPnDett.Anno = ? AND MovPnDett.NumReg = "
+                    "? AND MovPnDett.RigReg = 1"),
+                { Intero(anno), Intero(numReg) });
             if (!q.next())
                 return rifiuta(QStringLiteral(" perchè manca la riga 1 della registrazione"));
             pdImporto = u.CValuta(q.value(0));
@@ -122,32 +135,28 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
         if (!dataDoc.isValid() || dataDoc == DataVuota)
             return rifiuta(QStringLiteral(" perchè manca la data del documento"));
         plIdentif = NuovoIdentifCassa(run);
-        const QString insert
-            = QStringLiteral(
-                "INSERT INTO %1 (PreDoc, NumDoc, DataDoc, GruppoPartita, MastroPartita, ContoPartita, "
-                "AnnoReg, NumReg, DataSaldo, ImpTotale, Saldato, SegnoPrinc, TipoReg, AnnoIva, "
-                "PeriodoIva, PreProt, NumProt, DataProt, Identif) VALUES (%2, %3, %4, %5, %6, %7, %8, "
-                "%9, %10, %11, 'N', %12, %13, %14, %15, %16, %17, %18, %19)")
-                  .arg(run.msTabCassaTes, LitSql(testo("MovPnTes.PreDoc"), tiposql::Testo),
-                      LitSql(testo("MovPnTes.NumDoc"), tiposql::Testo), LitSql(dataDoc, tiposql::Data),
-                      LitSql(testo("MovPnIva.GruppoPartita"), tiposql::Testo),
-                      LitSql(testo("MovPnIva.MastroPartita"), tiposql::Testo),
-                      LitSql(testo("MovPnIva.ContoPartita"), tiposql::Testo), LitSql(anno, tiposql::Intero),
-                      LitSql(numReg, tiposql::Lungo))
-                  .arg(LitSql(DataSaldoDocumento(dataDoc), tiposql::Data),
-                      LitSql(QVariant::fromValue(pdImporto), tiposql::Importo),
-                      LitSql(testo("Causali.SegnoPrinc"), tiposql::Testo),
-                      LitSql(testo("Causali.TipoReg"), tiposql::Testo), LitSql(piAnnoIva, tiposql::Intero),
-                      LitSql(piPeriodoIva, tiposql::Intero),
-                      LitSql(testo("MovPnTes.PreProt"), tiposql::Testo),
-                      LitSql(pgRecDat.LeggiCampoNull(psRecDat, QStringLiteral("MovPnTes.NumProt")),
-                          tiposql::Lungo),
-                      LitSql(pgRecDat.LeggiCampoNull(psRecDat, QStringLiteral("MovPnTes.DataProt")),
-                          tiposql::Data))
-                  .arg(LitSql(plIdentif, tiposql::Lungo));
+        const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+        const QString data = d.Segnaposto(TipoCampo::Data);
+        const QString insert = QStringLiteral(
+            "INSERT INTO %1 (PreDoc, NumDoc, DataDoc, GruppoPartita, MastroPartita, ContoPartita, "
+            "AnnoReg, NumReg, DataSaldo, ImpTotale, Saldato, SegnoPrinc, TipoReg, AnnoIva, "
+            "PeriodoIva, PreProt, NumProt, DataProt, Identif) VALUES (?, ?, %2, ?, ?, ?, ?, ?, %2, %3, "
+            "'N', ?, ?, ?, ?, ?, ?, %2, ?)")
+                                   .arg(run.msTabCassaTes, data, d.Segnaposto(TipoCampo::Importo));
+        const QVariant numProt = pgRecDat.LeggiCampoNull(psRecDat, QStringLiteral("MovPnTes.NumProt"));
+        const QVariant dataProt = pgRecDat.LeggiCampoNull(psRecDat, QStringLiteral("MovPnTes.DataProt"));
+        const QVariantList valori { TestoLegato(campo("MovPnTes.PreDoc")),
+            TestoLegato(campo("MovPnTes.NumDoc")), dataDoc, TestoLegato(campo("MovPnIva.GruppoPartita")),
+            TestoLegato(campo("MovPnIva.MastroPartita")), TestoLegato(campo("MovPnIva.ContoPartita")),
+            Intero(anno), Intero(numReg), DataSaldoDocumento(dataDoc), QVariant::fromValue(pdImporto),
+            TestoLegato(campo("Causali.SegnoPrinc")), TestoLegato(campo("Causali.TipoReg")),
+            Intero(piAnnoIva), Intero(piPeriodoIva), TestoLegato(campo("MovPnTes.PreProt")),
+            numProt.isNull() ? QVariant(QMetaType::fromType<qlonglong>()) : Intero(u.CLungo(numProt)),
+            dataProt.isNull() ? QVariant(QMetaType::fromType<QDate>()) : QVariant(u.CData(dataProt, true)),
+            Intero(plIdentif) };
         // The document's key is unique: a second copy of it adds no row.
-        const int32_t righe = ctx.Db().Scrivi(
-            ctx.gsConnessione, ctx.Db().dialetto(ctx.gsConnessione).InserisciSenzaDoppioni(insert));
+        const int32_t righe
+            = ctx.Db().ScriviLegato(ctx.gsConnessione, d.InserisciSenzaDoppioni(insert), valori);
         if (righe != 1)
             return rifiuta(QStringLiteral(" perchè già esistente: registrazione non aggiornata"));
         return true;
@@ -165,11 +174,12 @@ QString LeggiAttivitaLibroIva(
 {
     try {
         for (int scarto = 0; scarto <= 2; ++scarto) {
-            QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-                QStringLiteral("SELECT LibriIva.Attivita FROM LibriIva WHERE LibriIva.Anno = %1 AND "
-                               "LibriIva.TipoReg = %2 AND LibriIva.Pref = %3")
-                    .arg(LitSql(int16_t(piAnno + scarto), tiposql::Intero), LitSql(psTipoReg, tiposql::Testo),
-                        LitSql(psPref, tiposql::Testo)));
+            const QString testo = ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true);
+            Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
+                QStringLiteral("SELECT LibriIva.Attivita FROM LibriIva WHERE LibriIva.Anno = ? AND "
+                               "LibriIva.TipoReg = %1 AND LibriIva.Pref = %1")
+                    .arg(testo),
+                { Intero(piAnno + scarto), TestoLegato(psTipoReg), TestoLegato(psPref) });
             if (q.next())
                 return q.value(0).isNull() ? QString() : q.value(0).toString();
         }

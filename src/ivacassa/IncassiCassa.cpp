@@ -146,6 +146,8 @@ bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRec
     arg.psDareAvere = psDareAvere;
     arg.psSegnoIncasso = doc.latoIncasso;
     arg.pdIncassatoPrec = incPrec;
+    // This unit fails with the split: the split needs no savepoint of its own.
+    arg.annidata = Annidata::Unita;
     if (!RipartIvaIncasso(ctx, run.msg, run, psMsgErr, pgRecDat, psRecDat, arg))
         return false;
 

@@ -1,6 +1,7 @@
 #include "ivacassa/PagamentiRegFattura.h"
 
 #include "contesto/Contesto.h"
+#include "ivacassa/CercaDocCassa.h"
 #include "ivacassa/IncassiCassa.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
@@ -73,17 +74,26 @@ bool PerOgniRigaTenuta(ContestoIvaCassa &run, QString &psMsgErr, const QString &
     GestRecDat g;
     QString rec;
     try {
+        const std::vector<RigaTenuta> righe = RigheTenute(ctx, piAnno, plNumReg);
+        if (righe.empty()) {
+            // Nothing to write: the document need only be there.
+            Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+                QStringLiteral("SELECT Identif FROM ") + run.msTabCassaTes
+                    + QStringLiteral(" WHERE Identif = ?"),
+                { Intero(plIdentif) });
+            if (l.next())
+                return true;
+            psMsgErr += registrazione + testipagregfattura::TestataMancante;
+            return false;
+        }
         Transazione t(ctx.Db(), ctx.gsConnessione);
-        rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-            QStringLiteral("SELECT * FROM ") + run.msTabCassaTes + QStringLiteral(" WHERE Identif = ")
-                + ggUtil().FormatSql(plIdentif, tiposql::Lungo),
-            false, tiporecdat::Dynaset);
+        rec = ApriDocCassa(run, g, plIdentif);
         if (g.RecDatVuoto(rec)) {
             g.ChiudiRecDat(rec);
             psMsgErr += registrazione + testipagregfattura::TestataMancante;
             return false;
         }
-        for (const RigaTenuta &r : RigheTenute(ctx, piAnno, plNumReg))
+        for (const RigaTenuta &r : righe)
             if (!azione(g, rec, r))
                 return false;
         g.ChiudiRecDat(rec);

@@ -96,6 +96,7 @@ struct RegistrazioneFatture
     int32_t identif = -1;
     Valuta impDocumento;
     bool ok = false;
+    bool statoScritto = false; // its VAT state, written once for all its rows
     TotaliClieForn totali;
 };
 
@@ -288,7 +289,7 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
                 tt.dTotImposta, tt.dTotEsente, tt.dTotCFImpon, tt.dTotCFImposta, tt.dTotCFEsente,
                 tt.dTotCFNonImpon, tt.dTotCFImpNonEsposto, tt.dTotFornImpSenzaSepDic, reg.rifAnniPrec,
                 reg.annoDataDoc, run.msSegno, reg.tipoPartita, reg.gruppoPartita, reg.mastroPartita,
-                reg.contoPartita);
+                reg.contoPartita, &run.cointestati);
         }
         t->conferma();
         t.reset();
@@ -299,9 +300,9 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
     // The VAT state every row of a registration leaves: none for a simulated de-update.
     std::optional<QString> statoIva;
     if (reale)
-        statoIva = aggiorna ? LitSql(QStringLiteral("A"), tiposql::Testo) : QStringLiteral("NULL");
+        statoIva = aggiorna ? QStringLiteral("A") : QString();
     else if (aggiorna)
-        statoIva = LitSql(QStringLiteral("T"), tiposql::Testo);
+        statoIva = QStringLiteral("T");
 
     try {
         const QString plafPeriodoDa
@@ -337,11 +338,10 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
                 ImportiDetraibiliIvaCassa(r, stato);
                 MuoviRigaIvaCassa(run, r, stato, plafPeriodoDa);
 
-                if (statoIva)
-                    db.Scrivi(k,
-                        QStringLiteral("UPDATE MovPnTes SET StatoIva = %1 WHERE Anno = %2 AND NumReg = %3")
-                            .arg(*statoIva, LitSql(reg.anno, tiposql::Intero),
-                                LitSql(reg.numReg, tiposql::Lungo)));
+                if (statoIva && !reg.statoScritto) {
+                    ScriviStatoIva(ctx, reg.anno, reg.numReg, *statoIva);
+                    reg.statoScritto = true;
+                }
 
                 bool ok = true;
                 if (aggiorna)

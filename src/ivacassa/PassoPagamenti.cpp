@@ -222,9 +222,9 @@ void AggIvaCassaPagamenti(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, c
     // The VAT state a registration takes: none for a simulated de-update.
     std::optional<QString> statoIva;
     if (run.miSimulaz == 0)
-        statoIva = aggiorna ? LitSql(QStringLiteral("A"), tiposql::Testo) : QStringLiteral("NULL");
+        statoIva = aggiorna ? QStringLiteral("A") : QString();
     else if (aggiorna)
-        statoIva = LitSql(QStringLiteral("T"), tiposql::Testo);
+        statoIva = QStringLiteral("T");
 
     GestRecDat g;
     QString rec;
@@ -254,9 +254,7 @@ void AggIvaCassaPagamenti(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, c
                 ++run.registrazioniElaborate;
                 t.emplace(db, k);
                 if (statoIva)
-                    db.Scrivi(k,
-                        QStringLiteral("UPDATE MovPnTes SET StatoIva = %1 WHERE Anno = %2 AND NumReg = %3")
-                            .arg(*statoIva, LitSql(anno, tiposql::Intero), LitSql(numReg, tiposql::Lungo)));
+                    ScriviStatoIva(ctx, anno, numReg, *statoIva);
             }
             if (!buona)
                 continue;

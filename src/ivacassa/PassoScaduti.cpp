@@ -2,6 +2,7 @@
 
 #include "aggiva/AggIvaProg.h"
 #include "contesto/Contesto.h"
+#include "ivacassa/CercaDocCassa.h"
 #include "ivacassa/PassoPagamenti.h"
 #include "ivacassa/SaldoCassa.h"
 #include "platform/db/DbConn.h"
@@ -76,10 +77,7 @@ bool ElaboraDocumento(
     ContestoIvaCassa &run, const DocScaduto &d, QString &psMsgErr, GestRecDat &g, QString &rec)
 {
     const Contesto &ctx = run.ctx;
-    rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-        QStringLiteral("SELECT * FROM ") + run.msTabCassaTes + QStringLiteral(" WHERE Identif = ")
-            + LitSql(d.identif, tiposql::Lungo),
-        false, tiporecdat::Dynaset);
+    rec = ApriDocCassa(run, g, d.identif);
     if (g.RecDatVuoto(rec))
         return true; // gone since the selection was read
     run.NotaAttivita(AttivitaDocCassa(ctx, run, g, rec,

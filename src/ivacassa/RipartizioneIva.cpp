@@ -40,12 +40,15 @@ QString colonnaDoc(const ContestoRipartIva &corsa, const char *colonna)
     return corsa.msTabCassaTes + u'.' + QString::fromLatin1(colonna);
 }
 
-// One VAT code of the document's detail, with its rate (0 when the code is not in `TabIva`).
+// One VAT code of the document's detail, with its rate (0 when the code is not in `TabIva`) and
+// what the collections before took of it.
 struct RigaDettaglio
 {
     QString iva;
     Valuta imponibile, imposta, imponibileVar, impostaVar;
     double aliquota = 0;
+    // what the collections before this one took of the code
+    Valuta imponibilePrec, impostaPrec;
 
     Valuta imponibileAttuale() const { return imponibile + imponibileVar; }
     Valuta impostaAttuale() const { return imposta + impostaVar; }
@@ -57,11 +60,16 @@ std::vector<RigaDettaglio> leggiDettaglio(
 {
     // The codes in order of code, so that the code taking the rounding remainder is always the same.
     Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
-        QStringLiteral(
-            "SELECT D.Iva, D.Imponibile, D.Imposta, D.ImponibileVar, D.ImpostaVar, T.Aliquota FROM ")
+        QStringLiteral("SELECT D.Iva, D.Imponibile, D.Imposta, D.ImponibileVar, D.ImpostaVar, T.Aliquota, "
+                       "P.Imponibile, P.Imposta FROM ")
             + corsa.msTabCassaDet
-            + QStringLiteral(" D LEFT JOIN TabIva T ON T.Iva = D.Iva WHERE D.Identif = ? ORDER BY D.Iva"),
-        { intero(identif) });
+            + QStringLiteral(
+                " D LEFT JOIN TabIva T ON T.Iva = D.Iva LEFT JOIN (SELECT Iva, SUM(Imponibile) AS "
+                "Imponibile, SUM(Imposta) AS Imposta FROM ")
+            + corsa.msTabCassaIncDet
+            + QStringLiteral(" WHERE Identif = ? GROUP BY Iva) P ON P.Iva = D.Iva WHERE D.Identif = ? ORDER "
+                             "BY D.Iva"),
+        { intero(identif), intero(identif) });
     std::vector<RigaDettaglio> righe;
     while (l.next()) {
         RigaDettaglio r;
@@ -71,6 +79,8 @@ std::vector<RigaDettaglio> leggiDettaglio(
         r.imponibileVar = importoLetto(l.value(3));
         r.impostaVar = importoLetto(l.value(4));
         r.aliquota = l.isNull(5) ? 0.0 : ggUtil().CDoppio(l.value(5));
+        r.imponibilePrec = importoLetto(l.value(6));
+        r.impostaPrec = importoLetto(l.value(7));
         righe.push_back(r);
     }
     return righe;
@@ -205,7 +215,7 @@ bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva 
     arg.piAnnoMovIva = -1;
     arg.piAnnoMovIvaFine = -1;
     // A refused row or registration leaves nothing of the split behind.
-    Transazione t(ctx.Db(), ctx.gsConnessione);
+    Transazione t(ctx.Db(), ctx.gsConnessione, arg.annidata);
     const int32_t identif = u.CLungo(doc("Identif"));
     const Valuta totale = importoLetto(doc("ImpTotale")) + importoLetto(doc("ImpNotaVar"));
     Valuta daRipartire = arg.pdImporto;
@@ -252,8 +262,9 @@ bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva 
 
     for (size_t i = 0; i < righe.size(); ++i) {
         const RigaDettaglio &r = righe[i];
-        Valuta imponibilePrec;
-        const Valuta impostaPrec = LeggiIvaIncPrec(ctx, corsa, identif, r.iva, imponibilePrec);
+        // Read with the codes: the rows this collection adds are of the codes already done.
+        const Valuta imponibilePrec = r.imponibilePrec;
+        const Valuta impostaPrec = r.impostaPrec;
         Valuta imposta;
         Valuta imponibile;
 

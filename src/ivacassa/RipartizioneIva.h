@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Transazioni.h"
 #include "platform/util/Valuta.h"
 
 #include <QDate>
@@ -79,6 +80,9 @@ struct ArgRipartIvaIncasso
     QString psDareAvere; // side of the collection line
     QString psSegnoIncasso; // the document's collection side (opposite of its main side)
     Valuta pdIncassatoPrec; // collected before, signed: positive on the collection side
+    // How the split's unit of work stands in the caller's: joined when the caller's fails with it,
+    // so that it needs no savepoint of its own.
+    Annidata annidata = Annidata::Savepoint;
 };
 
 // Splits one collection of the document that stands as the current row of `psRecDat` (columns of
@@ -87,8 +91,8 @@ struct ArgRipartIvaIncasso
 // registrations (the share's tax, the remainder's tax), each only when its tax is not zero.
 // The codes are taken in order of code; the last one takes the rounding remainder. True when
 // done; on a refused row or a failed registration the reason is appended to `psMsgErr`, the
-// result is False and nothing of the split stays written. Database errors are raised. Runs in a
-// unit of work nested in the caller's.
+// result is False and nothing of the split stays written (joined to the caller's unit, that one
+// undoes it). Database errors are raised. Runs in a unit of work nested in the caller's.
 bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &corsa, QString &psMsgErr,
     GestRecDat &pgRecDat, const QString &psRecDat, ArgRipartIvaIncasso &arg);
 

@@ -101,17 +101,25 @@ TEST_P(PagRegFattura, DocumentoMancante)
 {
     DocumentoConDettaglio();
     Linea(2, "A", "61", "S");
-    EXPECT_FALSE(Inserisci(9));
-    EXPECT_EQ(errori,
-        S("\r\n Impossibile inserire Pagamenti da reg. fattura per registrazione \r\nAnno: 2026 Numero: 5\r\n"
-          "Problemi nell'identificazione riga di testata inserita"));
-    errori.clear();
-    EXPECT_FALSE(Cancella(9));
-    EXPECT_EQ(errori,
-        S("\r\n Impossibile cancellare Pagamenti da reg. fattura per registrazione \r\nAnno: 2026 Numero: "
-          "5\r\n"
-          "Problemi nell'identificazione riga di testata inserita"));
-    EXPECT_EQ(Incassi(), QStringList());
+    // Held or not (nothing to write then), the line of a document that is not there is told of.
+    for (const char *tenuta : { "S", "N" }) {
+        SCOPED_TRACE(tenuta);
+        Esegui(QStringLiteral("UPDATE MovPnDett SET IvaPerCassa = '%1' WHERE RigReg = 2").arg(S(tenuta)));
+        errori.clear();
+        EXPECT_FALSE(Inserisci(9));
+        EXPECT_EQ(errori,
+            S("\r\n Impossibile inserire Pagamenti da reg. fattura per registrazione \r\nAnno: 2026 Numero: "
+              "5\r\n"
+              "Problemi nell'identificazione riga di testata inserita"));
+        errori.clear();
+        EXPECT_FALSE(Cancella(9));
+        EXPECT_EQ(errori,
+            S("\r\n Impossibile cancellare Pagamenti da reg. fattura per registrazione \r\nAnno: 2026 "
+              "Numero: "
+              "5\r\n"
+              "Problemi nell'identificazione riga di testata inserita"));
+        EXPECT_EQ(Incassi(), QStringList());
+    }
 }
 
 // The second held line fails: the call answers False and leaves nothing of the first either.
