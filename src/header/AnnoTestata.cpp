@@ -169,14 +169,7 @@ void frmPNTest::AbilDisabVariaz(bool pbStatoEmptyGio, bool pbStatoEmptyIva)
     AbilitaCampiMoneta(e, e, pbStatoEmptyGio);
 
     // A company without VAT on a cash basis never offers the box.
-    if (IvaCassaPossibile({ .tipoCausale = causale.msTipoCausale,
-            .intraCee = causale.msIntraCee,
-            .revCharge = causale.msRevCharge,
-            .importNoCee = causale.msImportNoCee,
-            .importAutRsm = causale.msImportAutRsm,
-            .fattDett = causale.msFattDett,
-            .regimeMargine = causale.msRegimeMargine,
-            .splitPay = causale.mbSplitPay }))
+    if (IvaCassaPossibile(causale.IvaCassa(causale.msTipoCausale)))
         Che(340)->setEnabled(e && !UgualeRidotto(impostazioni.msIvaCassaAttiva, "N"));
 
     // The descriptions stay editable after the VAT was posted, until the journal is printed.

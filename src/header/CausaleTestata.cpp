@@ -108,6 +108,18 @@ template<class T> T *Aggiungi(QWidget *padre, T *w)
 
 } // namespace
 
+CausaleIvaCassa StatoCausaleTestata::IvaCassa(const QString &tipoCausale) const
+{
+    return { .tipoCausale = tipoCausale,
+        .intraCee = msIntraCee,
+        .revCharge = msRevCharge,
+        .importNoCee = msImportNoCee,
+        .importAutRsm = msImportAutRsm,
+        .fattDett = msFattDett,
+        .regimeMargine = msRegimeMargine,
+        .splitPay = mbSplitPay };
+}
+
 const QStringList &ColonneCausale()
 {
     static const QStringList colonne = { QStringLiteral("TipoCausale"), QStringLiteral("TipoReg"),
@@ -347,15 +359,17 @@ void frmPNTest::MostraCausale(bool pbModifica)
     if (iva.incompleto()) {
         const bool cee = UgualeRidotto(causale.msIntraCee, "S");
         if (UgualeRidotto(tipoCausale, "V")) {
-            iva = cee && !Vuoto(LeggiParametro(QStringLiteral("CauCon.GruppoIvaVenCee"))) ? ContoComune("IvaVenCee")
-                                                                                   : ContoComune("IvaVen");
+            iva = cee && !Vuoto(LeggiParametro(QStringLiteral("CauCon.GruppoIvaVenCee")))
+                ? ContoComune("IvaVenCee")
+                : ContoComune("IvaVen");
             const ContoIva cassa = ContoComune("IvaCassaC");
             causale.msGruppoIvaCassa = cassa.gruppo;
             causale.msMastroIvaCassa = cassa.mastro;
             causale.msContoIvaCassa = cassa.conto;
         } else if (UgualeRidotto(tipoCausale, "A")) {
-            iva = cee && !Vuoto(LeggiParametro(QStringLiteral("CauCon.GruppoIvaAcqCee"))) ? ContoComune("IvaAcqCee")
-                                                                                   : ContoComune("IvaAcq");
+            iva = cee && !Vuoto(LeggiParametro(QStringLiteral("CauCon.GruppoIvaAcqCee")))
+                ? ContoComune("IvaAcqCee")
+                : ContoComune("IvaAcq");
             const ContoIva cassa = ContoComune("IvaCassaF");
             causale.msGruppoIvaCassa = cassa.gruppo;
             causale.msMastroIvaCassa = cassa.mastro;
@@ -407,14 +421,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
             w->setVisible(conPagamento);
         if (!conPagamento)
             Che(340)->setChecked(false);
-        if (!IvaCassaPossibile({ .tipoCausale = tipoCausale,
-                .intraCee = causale.msIntraCee,
-                .revCharge = causale.msRevCharge,
-                .importNoCee = causale.msImportNoCee,
-                .importAutRsm = causale.msImportAutRsm,
-                .fattDett = causale.msFattDett,
-                .regimeMargine = causale.msRegimeMargine,
-                .splitPay = causale.mbSplitPay })) {
+        if (!IvaCassaPossibile(causale.IvaCassa(tipoCausale))) {
             Che(340)->setChecked(false);
             Che(340)->setEnabled(false);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/ui/MatriceControlli.h"
+#include "regole/IvaCassaPossibile.h"
 
 #include <QHash>
 #include <QString>
@@ -59,6 +60,9 @@ struct StatoCausaleTestata
     QString msNotaVar; // "S" when the causal is a variation note
 
     PassiCausaleTestata oPassiCausale;
+
+    // What this causal says of VAT on a cash basis, for a causal of type `tipoCausale`.
+    CausaleIvaCassa IvaCassa(const QString &tipoCausale) const;
 };
 
 // The columns of a causal, in the order the causal's decode returns them.
