@@ -114,7 +114,9 @@ bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRec
     CalcPercIncassata(run, doc.identif, doc.totale, pdImporto, psDareAvere, incassato, doc.latoIncasso, salda,
         residuo, incPrec);
 
-    Transazione t(ctx.Db(), ctx.gsConnessione);
+    // Every caller takes the whole registration back when a line fails: the line needs no
+    // savepoint of its own.
+    Transazione t(ctx.Db(), ctx.gsConnessione, Annidata::Unita);
     bool oltreScadenza = false;
     const bool eraSaldato = doc.saldato();
     if (salda && !eraSaldato) {

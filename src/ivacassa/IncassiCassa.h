@@ -40,7 +40,8 @@ bool CalcPercIncassata(ContestoIvaCassa &run, int32_t plIdentif, Valuta pdTotale
 // `piAnnoPer`, `piPeriodo` with a transfer registration dated `ptDataPag`, and its row: amount and
 // side as given, negated and inverted for an unpaid return (`psRegInsoluto` "S"), "IncNotaVar"
 // "S" when `piNotaVar` is 2 or more. True when recorded; False with its line appended to
-// `psMsgErr` (or the line of the step that failed).
+// `psMsgErr` (or the line of the step that failed): the caller's unit of work, which can then no
+// longer commit, takes the line's writes back when it is rolled back.
 bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
     Valuta pdImporto, const QString &psDareAvere, int16_t piAnnoReg, int32_t plNumReg, int32_t plRigReg,
     int16_t piAnnoPer, int16_t piPeriodo, const QString &psGruppo, const QString &psMastro,

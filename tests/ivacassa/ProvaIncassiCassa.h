@@ -67,7 +67,9 @@ protected:
             = InsIncassoCassa(*corsa, errori, recDat, rec, Eur(importo), QString::fromLatin1(lato), 2026,
                 numReg, 2, annoPer, 1, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"),
                 QDate(2026, 3, 10), QDate(2027, 1, 15), notaVar, QString::fromLatin1(insoluto));
-        t.conferma();
+        // As the runs do: a line that failed takes the registration back.
+        if (esito)
+            t.conferma();
         return esito;
     }
     bool Storna(int32_t numReg, int16_t annoPer = 2026)
