@@ -106,13 +106,20 @@ std::vector<TestataContab> LeggiTestateContab(
         + d.Segnaposto(TipoCampo::Intero16);
     // Bound: a commit posts one entry per call, and every call runs one of these few texts.
     QVariantList valori { static_cast<qlonglong>(anno) };
-    if (numRegDa > 0) {
-        sql += QStringLiteral(" And H.NumReg >= ") + d.Segnaposto(TipoCampo::Intero32);
+    // One entry (every posting of a commit) by its key: on the server a range would be planned
+    // afresh at every call, while the key keeps one plan.
+    if (numRegDa > 0 && numRegDa == numRegA) {
+        sql += QStringLiteral(" And H.NumReg = ") + d.Segnaposto(TipoCampo::Intero32);
         valori << static_cast<qlonglong>(numRegDa);
-    }
-    if (numRegA > 0) {
-        sql += QStringLiteral(" And H.NumReg <= ") + d.Segnaposto(TipoCampo::Intero32);
-        valori << static_cast<qlonglong>(numRegA);
+    } else {
+        if (numRegDa > 0) {
+            sql += QStringLiteral(" And H.NumReg >= ") + d.Segnaposto(TipoCampo::Intero32);
+            valori << static_cast<qlonglong>(numRegDa);
+        }
+        if (numRegA > 0) {
+            sql += QStringLiteral(" And H.NumReg <= ") + d.Segnaposto(TipoCampo::Intero32);
+            valori << static_cast<qlonglong>(numRegA);
+        }
     }
     sql += QStringLiteral(" Order by H.Anno, H.Numreg");
     // Read whole before any entry is posted: the statement is not left open across the writes.
