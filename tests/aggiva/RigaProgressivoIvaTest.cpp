@@ -145,6 +145,19 @@ TEST_P(RigaProgressivoIvaDb, ChiaveNullaDiUnArchivioVecchio)
         QStringLiteral("10.01"));
 }
 
+// A company database on the engine that leads a tuple parameter.
+template<typename Parametro>
+class DbSulMotore : public DbProvaCaso, public ::testing::TestWithParam<Parametro>
+{
+protected:
+    void SetUp() override
+    {
+        if (!this->Apri(std::get<0>(this->GetParam())))
+            GTEST_SKIP() << "nessun server di prova";
+    }
+    void TearDown() override { this->Chiudi(); }
+};
+
 // A case of moves on one column: the value the row starts from ("-": no row; "NULL": the column
 // has no value), the amounts moved in turn, the value written. Each move is rounded to the
 // company's 2 decimals, half away from zero, one after the other.
@@ -171,16 +184,7 @@ const CasoMosse kCasiMosse[] = {
 // The engine, the case, and whether the row was read (Esiste) before the moves.
 using ParametroMosse = std::tuple<MotoreProva, CasoMosse, bool>;
 
-class RigaProgressivoIvaMosse : public DbProvaCaso, public ::testing::TestWithParam<ParametroMosse>
-{
-protected:
-    void SetUp() override
-    {
-        if (!Apri(std::get<0>(GetParam())))
-            GTEST_SKIP() << "nessun server di prova";
-    }
-    void TearDown() override { Chiudi(); }
-};
+using RigaProgressivoIvaMosse = DbSulMotore<ParametroMosse>;
 
 TEST_P(RigaProgressivoIvaMosse, ValoreScrittoComeLeMosseUnaAllaVolta)
 {
@@ -225,16 +229,9 @@ INSTANTIATE_TEST_SUITE_P(Casi, RigaProgressivoIvaMosse,
 // The engine, and whether the row was read (Esiste) before the moves.
 using ParametroLetta = std::tuple<MotoreProva, bool>;
 
-class RigaProgressivoIvaLetta : public DbProvaCaso, public ::testing::TestWithParam<ParametroLetta>
+class RigaProgressivoIvaLetta : public DbSulMotore<ParametroLetta>
 {
 protected:
-    void SetUp() override
-    {
-        if (!Apri(std::get<0>(GetParam())))
-            GTEST_SKIP() << "nessun server di prova";
-    }
-    void TearDown() override { Chiudi(); }
-
     RigaProgressivoIva pdcProgIva(const char *conto)
     {
         RigaProgressivoIva riga(ctx, QStringLiteral("PdcProgIva"),
