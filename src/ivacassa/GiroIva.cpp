@@ -74,9 +74,22 @@ bool stessoConto(const QString &gruppo, const QString &mastro, const QString &co
         && UgualeRidotto(conto, c.conto);
 }
 
-// The kinds of both accounts from the chart in one read; an account the chart lacks keeps none.
-void leggiTipi(const Contesto &ctx, Conto &primo, Conto &secondo)
+std::tuple<QString, QString, QString> chiaveConto(const Conto &c)
 {
+    return { c.gruppo.trimmed().toUpper(), c.mastro.trimmed().toUpper(), c.conto.trimmed().toUpper() };
+}
+
+// The kinds of both accounts from the chart, read once per run in one statement; an account the
+// chart lacks keeps none.
+void leggiTipi(const Contesto &ctx, ContestoRipartIva &corsa, Conto &primo, Conto &secondo)
+{
+    const auto p = corsa.tipiConti.find(chiaveConto(primo));
+    const auto s = corsa.tipiConti.find(chiaveConto(secondo));
+    if (p != corsa.tipiConti.end() && s != corsa.tipiConti.end()) {
+        primo.tipo = p->second;
+        secondo.tipo = s->second;
+        return;
+    }
     const QString testo = ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true);
     const QString chiave = QStringLiteral("(Gruppo = %1 AND Mastro = %1 AND Conto = %1)").arg(testo);
     Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
@@ -86,10 +99,13 @@ void leggiTipi(const Contesto &ctx, Conto &primo, Conto &secondo)
         for (Conto *c : { &primo, &secondo })
             if (stessoConto(l.value(0).toString(), l.value(1).toString(), l.value(2).toString(), *c))
                 c->tipo = l.value(3).toString();
+    for (const Conto *c : { &primo, &secondo })
+        corsa.tipiConti[chiaveConto(*c)] = c->tipo;
 }
 
 // The two accounts of the document's transfer: line 1 and line 2.
-std::pair<Conto, Conto> contiGiro(const Contesto &ctx, const GestRecDat &g, const QString &rec)
+std::pair<Conto, Conto> contiGiro(
+    const Contesto &ctx, ContestoRipartIva &corsa, const GestRecDat &g, const QString &rec)
 {
     const bool vendite = g.LeggiCampo(rec, QStringLiteral("TipoReg"))
                              .toString()
@@ -98,21 +114,54 @@ std::pair<Conto, Conto> contiGiro(const Contesto &ctx, const GestRecDat &g, cons
         == 0;
     Conto primo = contoDaParametri(ctx, vendite ? "IvaCassaC" : "IvaAcq");
     Conto secondo = contoDaParametri(ctx, vendite ? "IvaVen" : "IvaCassaF");
-    leggiTipi(ctx, primo, secondo);
+    leggiTipi(ctx, corsa, primo, secondo);
     return { primo, secondo };
+}
+
+// Both working lines of the registration by one bound statement: the same text serves every
+// registration of the run.
+void scriviRighe(const Contesto &ctx, const QString &tabella, int16_t anno, int32_t numReg,
+    const std::pair<Conto, Conto> &conti, const QString &dareAvere1, const QString &dareAvere2,
+    Valuta importo)
+{
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    const QString testo = d.Segnaposto(TipoCampo::Testo);
+    const QString imp = d.Segnaposto(TipoCampo::Importo);
+    const QString riga
+        = QStringLiteral("(%1, %2, %2, %2, %3, %3, %3, %3, %3, %3, %3, %3, %3, %4, %4, %4, %4, %4, %5)")
+              .arg(d.Segnaposto(TipoCampo::Intero16), d.Segnaposto(TipoCampo::Intero32), testo, imp,
+                  d.Segnaposto(TipoCampo::Doppio));
+    const QString sql
+        = QStringLiteral("INSERT INTO %1 (Anno, NumReg, RigReg, RigLiv, TipoPartita, "
+                         "GruppoPartita, MastroPartita, ContoPartita, TipoCPartita, "
+                         "GruppoCPartita, MastroCPartita, ContoCPartita, DareAvere, ImportoMon, "
+                         "Importo, ImpostaMon, Imposta, ImpostaIndetr, Cambio) VALUES %2, %2")
+              .arg(tabella, riga);
+    const QVariant a = QVariant::fromValue(importo);
+    const QVariant zero = QVariant::fromValue(Valuta());
+    QVariantList valori;
+    const auto aggiungi = [&](int32_t n, const Conto &conto, const Conto &contro, const QString &dareAvere) {
+        valori << QVariant(static_cast<qlonglong>(anno)) << QVariant(static_cast<qlonglong>(numReg))
+               << QVariant(static_cast<qlonglong>(n)) << QVariant(static_cast<qlonglong>(n)) << conto.tipo
+               << conto.gruppo << conto.mastro << conto.conto << contro.tipo << contro.gruppo << contro.mastro
+               << contro.conto << dareAvere << a << a << zero << zero << zero << QVariant(1.0);
+    };
+    aggiungi(1, conti.first, conti.second, dareAvere1);
+    aggiungi(2, conti.second, conti.first, dareAvere2);
+    ctx.Db().ScriviLegato(ctx.gsConnessione, sql, valori);
 }
 
 // The entry under the key is the document's transfer registration: it has the transfer causal,
 // or, when that causal has changed since, what the entry itself keeps of its making: the
 // reference to the document and its two lines on the document's transfer accounts.
-bool eGiroDelDocumento(const Contesto &ctx, const ContestoRipartIva &corsa, const GestRecDat &g,
-    const QString &rec, int16_t anno, int32_t numReg, const QString &causale, const QString &descrAgg)
+bool eGiroDelDocumento(const Contesto &ctx, ContestoRipartIva &corsa, const GestRecDat &g, const QString &rec,
+    int16_t anno, int32_t numReg, const QString &causale, const QString &descrAgg)
 {
     if (causale.compare(parametro(ctx, "CauCon.CauGirIva").trimmed(), Qt::CaseInsensitive) == 0)
         return true;
     if (descrAgg.trimmed() != descrDocumento(corsa, g, rec).trimmed())
         return false;
-    const auto [primo, secondo] = contiGiro(ctx, g, rec);
+    const auto [primo, secondo] = contiGiro(ctx, corsa, g, rec);
     Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral("SELECT RigReg, GruppoPartita, MastroPartita, ContoPartita FROM ") + giornale().righe
             + QStringLiteral(" WHERE Anno = ? AND NumReg = ? ORDER BY RigReg"),
@@ -165,9 +214,9 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &c
     const bool azzera = parametro(ctx, "Coge.Azzera").compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
 
     const QString descr = descrDocumento(corsa, pgRecDat, psRecDat);
-    const auto [primo, secondo] = contiGiro(ctx, pgRecDat, psRecDat);
+    const std::pair<Conto, Conto> conti = contiGiro(ctx, corsa, pgRecDat, psRecDat);
     // A registration on an account the chart does not have would open progressives for nothing.
-    for (const Conto *c : { &primo, &secondo })
+    for (const Conto *c : { &conti.first, &conti.second })
         if (c->tipo.isEmpty()) {
             psMsgErr += Crlf + QStringLiteral(" Manca nel piano dei conti il conto ") + c->gruppo + u'-'
                 + c->mastro + u'-' + c->conto + QStringLiteral(" del giroconto IVA");
@@ -178,7 +227,8 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &c
     const Valuta importo = pdImporto.assoluto();
 
     piAnno = static_cast<int16_t>(ptDataReg.year());
-    Transazione t(ctx.Db(), ctx.gsConnessione);
+    // A registration that fails takes the caller's unit back with it: its own needs no savepoint.
+    Transazione t(ctx.Db(), ctx.gsConnessione, Annidata::Unita);
     ComLock numeratore(ctx, msg);
     plNumReg = numeratore.UltimoNumero(piAnno, arc.testata, QStringLiteral("NumReg"), !azzera);
 
@@ -198,38 +248,7 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &c
     UpdateNoKeyDoppia(g, tes, QStringLiteral("NumReg"), plNumReg);
     g.ChiudiRecDat(tes);
 
-    const QString righe = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-        QStringLiteral("SELECT * FROM ") + arc.righeApp + QStringLiteral(" WHERE 1 = 0"), false,
-        tiporecdat::Dynaset, opzionidb::SoloAggiunte);
-    const auto riga = [&](int32_t n, const Conto &conto, const Conto &contro, const QString &dareAvere) {
-        const auto campo = [&](const char *nome, const QVariant &v) {
-            g.ScriviCampo(righe, QString::fromLatin1(nome), v);
-        };
-        g.NuovoRec(righe);
-        campo("Anno", piAnno);
-        campo("NumReg", plNumReg);
-        campo("RigReg", n);
-        campo("RigLiv", n);
-        campo("TipoPartita", conto.tipo);
-        campo("GruppoPartita", conto.gruppo);
-        campo("MastroPartita", conto.mastro);
-        campo("ContoPartita", conto.conto);
-        campo("TipoCPartita", contro.tipo);
-        campo("GruppoCPartita", contro.gruppo);
-        campo("MastroCPartita", contro.mastro);
-        campo("ContoCPartita", contro.conto);
-        campo("DareAvere", dareAvere);
-        campo("ImportoMon", QVariant::fromValue(importo));
-        campo("Importo", QVariant::fromValue(importo));
-        campo("ImpostaMon", 0);
-        campo("Imposta", 0);
-        campo("ImpostaIndetr", 0);
-        campo("Cambio", 1);
-        g.AggiornaRec(righe);
-    };
-    riga(1, primo, secondo, dareAvere1);
-    riga(2, secondo, primo, dareAvere2);
-    g.ChiudiRecDat(righe);
+    scriviRighe(ctx, arc.righeApp, piAnno, plNumReg, conti, dareAvere1, dareAvere2, importo);
 
     ArgContabMovPn arg;
     arg.psFileTes = arc.testata;

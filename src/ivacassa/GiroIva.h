@@ -30,7 +30,8 @@ QString DescrAgg(const QString &preDoc, const QString &numDoc, const QDate &data
 // line 1 takes the debit when the amount is zero or positive. The year goes to `piAnno` at once,
 // the number finally used to `plNumReg`. True when posted (a notice of the posting goes to
 // `corsa.avvisi`), or in a simulation, where the outputs are left alone. False when the posting
-// failed: its errors are appended and nothing of the registration stays written.
+// failed: its errors are appended, and the caller's unit of work, which can then no longer commit,
+// takes the registration back when it is rolled back.
 bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &corsa, QString &psMsgErr,
     GestRecDat &pgRecDat, const QString &psRecDat, Valuta pdImporto, int16_t &piAnno, int32_t &plNumReg,
     const QDate &ptDataReg);

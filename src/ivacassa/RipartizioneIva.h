@@ -44,6 +44,9 @@ struct ContestoRipartIva
     // upper case), and the settlement kind by (year, activity).
     std::map<std::tuple<int16_t, QString, QString>, QString> attivitaLibri;
     std::map<std::pair<int16_t, QString>, QString> tipiLiq;
+    // Read once per run: the kind of each account of the transfer registrations by (group, ledger,
+    // account, in upper case and trimmed); empty for one the chart lacks.
+    std::map<std::tuple<QString, QString, QString>, QString> tipiConti;
 
     // The notices of the unit of work in hand that tell of no failure (a registration to delete
     // already gone, what a posting pointed out): kept apart from the errors.

@@ -129,9 +129,18 @@ public:
                     lette << c;
         for (QString &c : lette)
             c = D + u'.' + c;
+        // Whether the entry has VAT rows comes with its lines: an entry without any (a plain
+        // general-ledger entry, a VAT transfer) reads, copies and deletes none.
+        if (completo)
+            lette << QStringLiteral(
+                "(SELECT COUNT(*) FROM %1 WHERE %1.Anno = %2.Anno AND %1.NumReg = %2.NumReg) "
+                "AS RigheIvaMovimento")
+                         .arg(tab_.iva, D);
         const QString recRighe = righeDa(lette.join(QStringLiteral(", ")));
         if (g.RecDatVuoto(recRighe))
             return true;
+        const bool conIva
+            = completo && u.CLungo(g.LeggiCampo(recRighe, QStringLiteral("RigheIvaMovimento"))) > 0;
 
         std::vector<RigaContab> righe;
         righe.reserve(static_cast<size_t>(g.ContaRec(recRighe)));
@@ -148,7 +157,7 @@ public:
         };
         // As the lines: only the amounts that the copy checks.
         QString recIva;
-        if (completo) {
+        if (conIva) {
             QStringList importiIva = ImportiCopiati(ctx_, tab_.iva, tab_.ivaArchivio);
             importiIva.prepend(QStringLiteral("NumReg"));
             for (QString &c : importiIva)
@@ -192,7 +201,7 @@ public:
         }
         pos_.rigReg = 0;
         // The VAT rows go by one statement too; one by one only when that one is refused.
-        if (completo && !g.RecDatVuoto(recIva)
+        if (conIva && !g.RecDatVuoto(recIva)
             && !CopiaMovimentoInArchivio(ctx_, g, recIva, tab_.iva, tab_.ivaArchivio, tes.anno, tes.numReg)) {
             // The target only receives rows: nothing of it is read or kept.
             const QString recArcIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
@@ -224,8 +233,8 @@ public:
         // VAT rows that the read found none of, in this unit of work on an entry this station
         // holds, need no delete.
         if (completo)
-            CancellaRigheOrigine(
-                ctx_, tab_.righe, g.RecDatVuoto(recIva) ? QString() : tab_.iva, tes.anno, tes.numReg);
+            CancellaRigheOrigine(ctx_, tab_.righe, conIva && !g.RecDatVuoto(recIva) ? tab_.iva : QString(),
+                tes.anno, tes.numReg);
         t.conferma();
         return true;
     }

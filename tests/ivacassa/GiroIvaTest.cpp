@@ -81,7 +81,9 @@ protected:
         Transazione t(conn, chiave);
         const bool esito
             = CreaRegGiroIva(ctx, messaggi, corsa, errori, recDat, rec, Eur(importo), anno, numReg, data);
-        t.conferma();
+        // As the run does: a registration that failed takes the caller's unit back.
+        if (esito)
+            t.conferma();
         avvisi += corsa.avvisi;
         return esito;
     }
@@ -415,20 +417,26 @@ protected:
             GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
     }
     void TearDown() override { Chiudi(); }
+
+    // The journal refuses every line: the posting fails after the registration is written.
+    void RifiutaRighe()
+    {
+        if (GetParam() == MotoreProva::Sqlite) {
+            Esegui(
+                QStringLiteral("CREATE TRIGGER Rifiuta BEFORE INSERT ON MovPnDett BEGIN SELECT RAISE(ABORT, "
+                               "'riga rifiutata'); END"));
+            return;
+        }
+        Esegui(QStringLiteral("CREATE FUNCTION rifiuta() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'riga "
+                              "rifiutata'; END $$ LANGUAGE plpgsql"));
+        Esegui(QStringLiteral(
+            "CREATE TRIGGER Rifiuta BEFORE INSERT ON MovPnDett FOR EACH ROW EXECUTE FUNCTION rifiuta()"));
+    }
 };
 
 TEST_P(ContabilizzazioneGiroIva, ErroreNonLasciaRegistrazioneAMeta)
 {
-    if (GetParam() == MotoreProva::Sqlite)
-        Esegui(QStringLiteral("CREATE TRIGGER Rifiuta BEFORE INSERT ON MovPnDett BEGIN SELECT RAISE(ABORT, "
-                              "'riga rifiutata'); END"));
-    else {
-        Esegui(QStringLiteral("CREATE FUNCTION rifiuta() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'riga "
-                              "rifiutata'; END $$ LANGUAGE plpgsql"));
-        Esegui(
-            QStringLiteral("CREATE TRIGGER Rifiuta BEFORE INSERT ON MovPnDett FOR EACH ROW EXECUTE FUNCTION "
-                           "rifiuta()"));
-    }
+    RifiutaRighe();
     const QStringList progressivi = Progressivi();
     int16_t anno = -1;
     int32_t numReg = 0;
@@ -439,6 +447,29 @@ TEST_P(ContabilizzazioneGiroIva, ErroreNonLasciaRegistrazioneAMeta)
     EXPECT_EQ(anno, 2026);
     EXPECT_EQ(numReg, 1);
     EXPECT_EQ(Conta(QStringLiteral("MovPnTes")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp")), 0);
+    EXPECT_EQ(Progressivi(), progressivi);
+}
+
+// The registration joins the caller's unit: a caller that would commit after the failure is
+// refused, and nothing of the registration is saved.
+TEST_P(ContabilizzazioneGiroIva, UnitaDelChiamanteNonSalvaDopoErrore)
+{
+    RifiutaRighe();
+    ScriviDocumento(DocumentoCassa {});
+    const QString rec = ApriDocumento(1);
+    const QStringList progressivi = Progressivi();
+    int16_t anno = -1;
+    int32_t numReg = 0;
+    ContestoRipartIva corsa = ContestoRipartIva::Per(0);
+    {
+        Transazione t(conn, chiave);
+        EXPECT_FALSE(CreaRegGiroIva(
+            ctx, messaggi, corsa, errori, recDat, rec, Eur("220"), anno, numReg, QDate(2026, 3, 10)));
+        EXPECT_THROW(t.conferma(), ErroreVb);
+    }
+    EXPECT_EQ(Conta(QStringLiteral("MovPnTes")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett")), 0);
     EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp")), 0);
     EXPECT_EQ(Progressivi(), progressivi);
 }
