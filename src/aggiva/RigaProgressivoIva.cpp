@@ -6,6 +6,9 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "store/FiltriSql.h"
+#include "store/SommaProgressivo.h"
+
+#include <utility>
 
 namespace pn {
 
@@ -40,6 +43,17 @@ RigaProgressivoIva::RigaProgressivoIva(const Contesto &ctx, const QString &tabel
     : ctx_(ctx)
     , tabella_(tabella)
     , chiave_(std::move(chiave))
+    , colonne_(colonne)
+{ }
+
+bool RigaProgressivoIva::Esiste()
+{
+    if (!letta_)
+        leggi();
+    return esiste_;
+}
+
+void RigaProgressivoIva::leggi()
 {
     QStringList lette, condizione;
     QVariantList valori;
@@ -57,25 +71,56 @@ RigaProgressivoIva::RigaProgressivoIva(const Contesto &ctx, const QString &tabel
                 + dialetto.Segnaposto(ChiaveDiTesto(k.valore) ? TipoCampo::Testo : TipoCampo::Intero32, true);
         valori << ValoreChiave(k.valore);
     }
+    QStringList colonne = colonne_;
+    for (const Mossa &m : mosse_)
+        if (!colonne.contains(m.colonna))
+            colonne << m.colonna;
     lette << colonne;
     Lettura q = db.Leggi(ctx_.gsConnessione,
         dialetto.Primo(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                 .arg(lette.join(QStringLiteral(", ")), tabella_, condizione.join(QStringLiteral(" AND ")))),
         valori);
+    letta_ = true;
     esiste_ = q.next();
-    if (!esiste_)
-        return;
-    int i = 0;
-    // A number of the key is the one sought; a text is taken as stored (its case, or Null).
-    for (; i < int(chiave_.size()); ++i)
-        chiaveTrovata_.push_back(
-            ChiaveDiTesto(chiave_[i].valore) ? q.value(i) : ValoreChiave(chiave_[i].valore));
-    for (const QString &c : colonne)
-        letti_[c] = q.value(i++);
+    if (esiste_) {
+        int i = 0;
+        // A number of the key is the one sought; a text is taken as stored (its case, or Null).
+        for (; i < int(chiave_.size()); ++i)
+            chiaveTrovata_.push_back(
+                ChiaveDiTesto(chiave_[i].valore) ? q.value(i) : ValoreChiave(chiave_[i].valore));
+        for (const QString &c : std::as_const(colonne))
+            letti_[c] = q.value(i++);
+    }
+    // What was moved before the reading is moved now, in the same order.
+    const std::vector<Mossa> mosse = std::exchange(mosse_, {});
+    for (const Mossa &m : mosse) {
+        if (conteggi_.count(m.colonna))
+            contaLetta(m.colonna, m.n);
+        else
+            muoviLetta(m.colonna, m.importo);
+    }
 }
 
 void RigaProgressivoIva::Muovi(const QString &colonna, Valuta importo)
+{
+    ControllaLimitiImporto(importo, nomeProgressivo(colonna), QStringLiteral("RigaProgressivoIva"));
+    if (letta_)
+        muoviLetta(colonna, importo);
+    else
+        mosse_.push_back({ colonna, importo, 0 });
+}
+
+void RigaProgressivoIva::Conta(const QString &colonna, int32_t n)
+{
+    conteggi_.insert(colonna);
+    if (letta_)
+        contaLetta(colonna, n);
+    else
+        mosse_.push_back({ colonna, Valuta(), n });
+}
+
+void RigaProgressivoIva::muoviLetta(const QString &colonna, Valuta importo)
 {
     const Utilita &u = ggUtil();
     QVariant &v = letti_[colonna];
@@ -86,13 +131,28 @@ void RigaProgressivoIva::Muovi(const QString &colonna, Valuta importo)
         ordine_ << colonna;
 }
 
-void RigaProgressivoIva::Conta(const QString &colonna, int32_t n)
+void RigaProgressivoIva::contaLetta(const QString &colonna, int32_t n)
 {
     QVariant &v = letti_[colonna];
     v = QVariant((v.isNull() ? 0 : ggUtil().CLungo(v)) + n);
     if (!ordine_.contains(colonna))
         ordine_ << colonna;
-    conteggi_.insert(colonna);
+}
+
+QString RigaProgressivoIva::condizioneChiave(QVariantList &valori) const
+{
+    const Dialetto &dialetto = ctx_.Db().dialetto(ctx_.gsConnessione);
+    QStringList c;
+    for (const ChiaveProgressivoIva &k : chiave_) {
+        if (ChiaveDiTesto(k.valore) && ggUtil().Vuoto(k.valore)) {
+            c << k.colonna + QStringLiteral(" = ''");
+            continue;
+        }
+        c << k.colonna + QStringLiteral(" = ")
+                + dialetto.Segnaposto(ChiaveDiTesto(k.valore) ? TipoCampo::Testo : TipoCampo::Intero32, true);
+        valori << ValoreChiave(k.valore);
+    }
+    return c.join(QStringLiteral(" AND "));
 }
 
 QString RigaProgressivoIva::condizioneTrovata(QVariantList &valori) const
@@ -120,10 +180,81 @@ QString RigaProgressivoIva::segnapostoMosso(const QString &colonna) const
         .Segnaposto(conteggi_.count(colonna) ? TipoCampo::Intero32 : TipoCampo::Importo);
 }
 
+QString RigaProgressivoIva::nomeProgressivo(const QString &colonna) const
+{
+    return QStringLiteral("Progressivo %1 di %2").arg(colonna, tabella_);
+}
+
+bool RigaProgressivoIva::scriviRelativo()
+{
+    const int decimali = ctx_.monDitta.numDec;
+    const int usi = UsiSommaProgressivo(decimali);
+    QStringList colonne;
+    for (const Mossa &m : mosse_)
+        if (!colonne.contains(m.colonna))
+            colonne << m.colonna;
+    QStringList assegna, limiti;
+    QVariantList valori, valoriLimiti;
+    for (const QString &c : std::as_const(colonne)) {
+        if (conteggi_.count(c)) {
+            qlonglong n = 0;
+            for (const Mossa &m : mosse_)
+                if (m.colonna == c)
+                    n += m.n;
+            assegna << QStringLiteral("%1 = COALESCE(%1, 0) + ?").arg(c);
+            valori << QVariant(n);
+            continue;
+        }
+        // One sum per move, the next on the rounded result of the one before, as moving the
+        // values read does.
+        QString somma = c;
+        QVariantList daLegare;
+        for (const Mossa &m : mosse_) {
+            if (m.colonna != c)
+                continue;
+            somma = EsprSommaProgressivo(somma, QStringLiteral("?"), decimali);
+            QVariantList prima = std::exchange(daLegare, {});
+            for (int i = 0; i < usi; ++i)
+                daLegare << prima << QVariant(static_cast<qlonglong>(m.importo.decimillesimi()));
+        }
+        assegna << c + QStringLiteral(" = ") + somma;
+        valori << daLegare;
+        limiti << QStringLiteral("ABS(%1) <= %2")
+                      .arg(somma, Valuta::daDecimillesimi(Valuta::MassimoDecimillesimi).testoSql());
+        valoriLimiti << daLegare;
+    }
+    QStringList condizione { condizioneChiave(valori) };
+    condizione << limiti;
+    valori << valoriLimiti;
+    return ctx_.Db().ScriviLegato(ctx_.gsConnessione,
+               QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                   .arg(tabella_, assegna.join(QStringLiteral(", ")),
+                       condizione.join(QStringLiteral(" AND "))),
+               valori)
+        > 0;
+}
+
 void RigaProgressivoIva::Scrivi()
+{
+    if (!letta_) {
+        if (mosse_.empty() || scriviRelativo()) {
+            mosse_.clear();
+            return;
+        }
+        // No row of this key as sought: the row is read, and found or added as ever.
+        leggi();
+    }
+    scriviLetta();
+}
+
+void RigaProgressivoIva::scriviLetta()
 {
     if (ordine_.isEmpty())
         return;
+    for (const QString &c : std::as_const(ordine_))
+        if (!conteggi_.count(c))
+            ControllaLimitiImporto(
+                letti_.at(c).value<Valuta>(), nomeProgressivo(c), QStringLiteral("RigaProgressivoIva"));
     DbConn &db = ctx_.Db();
     if (!esiste_) {
         const Dialetto &dialetto = db.dialetto(ctx_.gsConnessione);
@@ -156,7 +287,7 @@ void RigaProgressivoIva::Scrivi()
         }
         // Another user added the row meanwhile: what was moved here is added to it.
         RigaProgressivoIva trovata(ctx_, tabella_, chiave_, ordine_);
-        if (!trovata.esiste_)
+        if (!trovata.Esiste())
             throw ErroreVb(errori::OperazioneNonValida,
                 QStringLiteral("Riga dei progressivi non trovata in %1").arg(tabella_),
                 QStringLiteral("RigaProgressivoIva"));

@@ -27,18 +27,24 @@ std::vector<ChiaveProgressivoIva> ChiaveIvaProg(
     int16_t anno, const QString &iva, const QString &tipoReg, const QString &pref, int16_t periodo);
 
 // One row of a progressive table (`IvaProg`, `IvaProgPeriod`, `Plafond`, `PdcProgIva` and their
-// simulation twins), found by its key when opened, when the columns it may move are read. Moves
-// are made in memory; Scrivi writes the moved columns to the row, or adds the row with its key and
-// the moved columns when it was missing (the other columns take their default 0); when another
-// user added that row meanwhile, the moves are added to it. Every progressive is moved by this one
-// rule. A failing statement raises its error.
+// simulation twins), found by its key. Every progressive is moved by this one rule. The row is read
+// only when asked whether it is there (Esiste); until then the moves are kept, and Scrivi hands
+// them to the database in one statement that adds them to the row's stored values. When that
+// touches no row (the row is missing, its empty key is an old archive's Null, or a sum would leave
+// the amounts' range), or once the row has been read, the moves are made on the values read and
+// Scrivi writes the moved columns to the row found, or adds the row with its key and the moved
+// columns when it was missing (the other columns take their default 0); when another user added
+// that row meanwhile, the moves are added to it. A sum outside the amounts' range is refused. A
+// failing statement raises its error.
 class RigaProgressivoIva
 {
 public:
+    // `colonne`: the columns it may move, read with the row.
     RigaProgressivoIva(const Contesto &ctx, const QString &tabella, std::vector<ChiaveProgressivoIva> chiave,
         const QStringList &colonne);
 
-    bool Esiste() const { return esiste_; }
+    // Whether the row is there; read on the first call.
+    bool Esiste();
     // The column plus `importo` (negative takes off), rounded to the decimals of the management
     // currency. A column without a value counts as 0.
     void Muovi(const QString &colonna, Valuta importo);
@@ -48,14 +54,34 @@ public:
     void Scrivi();
 
 private:
+    // A move kept until the row is read or written.
+    struct Mossa
+    {
+        QString colonna;
+        Valuta importo;
+        int32_t n = 0;
+    };
+
+    void leggi();
+    void muoviLetta(const QString &colonna, Valuta importo);
+    void contaLetta(const QString &colonna, int32_t n);
+    // The kept moves added by the database to the row of the key; false when no row was touched.
+    bool scriviRelativo();
+    void scriviLetta();
+    // The key sought, its values appended to `valori`: an empty text is the empty key only.
+    QString condizioneChiave(QVariantList &valori) const;
     // The key of the row found, its values appended to `valori`.
     QString condizioneTrovata(QVariantList &valori) const;
     QString segnapostoMosso(const QString &colonna) const;
+    QString nomeProgressivo(const QString &colonna) const;
 
     const Contesto &ctx_;
     QString tabella_;
     std::vector<ChiaveProgressivoIva> chiave_;
+    QStringList colonne_;
+    bool letta_ = false;
     bool esiste_ = false;
+    std::vector<Mossa> mosse_; // while the row is not read, in the order made
     // the key of the row found, as stored: the row written is that one
     std::vector<QVariant> chiaveTrovata_;
     std::map<QString, QVariant> letti_;

@@ -6,6 +6,7 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "store/SommaProgressivo.h"
 
 #include <algorithm>
 
@@ -48,33 +49,6 @@ Movimento movimentoPosting(const RigaProgressivo &riga, const QString &tipoCausa
     return { eDare(riga.dareAvere) ? QStringLiteral("ProgrDare") : QStringLiteral("ProgrAvere"), importo };
 }
 
-// The sum in whole ten-thousandths: `delta` is an SQL integer expression (a literal or a
-// placeholder).
-QString esprSomma(const QString &colonna, const QString &delta, int decimali)
-{
-    const int d = std::clamp(decimali, 0, Valuta::Decimali);
-    const QString n
-        = QStringLiteral("(CAST(ROUND(COALESCE(%1, 0) * 10000) AS BIGINT) + %2)").arg(colonna, delta);
-    int64_t unita = 1;
-    for (int i = d; i < Valuta::Decimali; ++i)
-        unita *= 10;
-    if (unita == 1)
-        return n + QStringLiteral(" / 10000.0");
-    // Integer division truncates towards zero on both engines: adding half a unit away from zero
-    // first rounds halves away from zero, as the utility object's mode "A" does.
-    return QStringLiteral("((%1 + CASE WHEN %1 < 0 THEN %2 ELSE %3 END) / %4 * %4) / 10000.0")
-        .arg(n)
-        .arg(-unita / 2)
-        .arg(unita / 2)
-        .arg(unita);
-}
-
-// How many times esprSomma names its delta.
-int usiDelta(int decimali)
-{
-    return std::clamp(decimali, 0, Valuta::Decimali) == Valuta::Decimali ? 1 : 2;
-}
-
 QString nomeProgressivo(const QString &colonna)
 {
     if (colonna == QStringLiteral("ProgrDare"))
@@ -114,7 +88,7 @@ const IstruzioniProgressivo &istruzioni(const Dialetto &dialetto, const QString 
     const QString data = dialetto.Segnaposto(TipoCampo::Data);
     const QString testo = dialetto.Segnaposto(TipoCampo::Testo, true);
     const QString intero = dialetto.Segnaposto(TipoCampo::Intero16);
-    const QString somma = esprSomma(colonna, QStringLiteral("?"), decimali);
+    const QString somma = EsprSommaProgressivo(colonna, QStringLiteral("?"), decimali);
     const QString conto = QStringLiteral(" WHERE Anno = %1 AND PartTipo = %2 AND CoPartGruppo = %2 AND "
                                          "CoPartMastro = %2 AND CoPartConto = %2")
                               .arg(intero, testo);
@@ -156,7 +130,7 @@ void AggiornaProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const
     const QVariantList conto { QVariant(static_cast<qlonglong>(riga.anno)), riga.tipoPartita, riga.gruppo,
         riga.mastro, riga.conto };
     QVariantList valori;
-    const int n = usiDelta(d);
+    const int n = UsiSommaProgressivo(d);
     for (int i = 0; i < n; ++i)
         valori << delta;
     valori << data << data << conto;
@@ -211,7 +185,7 @@ bool TogliProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const QS
     // Bound: the same few texts serve every line.
     const QVariant delta(static_cast<qlonglong>((-m.delta).decimillesimi()));
     QVariantList valori;
-    for (int i = 0; i < usiDelta(d); ++i)
+    for (int i = 0; i < UsiSommaProgressivo(d); ++i)
         valori << delta;
     // A missing text finds the empty one, as its literal did.
     const auto testo = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
