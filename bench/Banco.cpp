@@ -180,6 +180,22 @@ std::vector<MotoreBanco> Motori()
     return m;
 }
 
+AiutiBanco::AiutiBanco(Azienda &a)
+{
+    QWidget *principale = nullptr;
+    MenuClient *host = a.host.get();
+    Contesto *contesto = &a.ctx;
+    lib_.Inizializza(principale, host, contesto, a.conn, a.chiave, &a.conn.DatabaseDao(a.chiave), 0xFFFFFF,
+        255, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
+    ggAziAiuti = &lib_;
+}
+
+AiutiBanco::~AiutiBanco()
+{
+    if (ggAziAiuti == &lib_)
+        ggAziAiuti = nullptr;
+}
+
 Azienda &AziendaDi(const MotoreBanco &motore, const std::string &nome, const Riempimento &riempi)
 {
     const std::string chiave = motore.nome + "/" + nome;

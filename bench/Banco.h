@@ -7,6 +7,7 @@
 // engine: SQLite always, PostgreSQL when PN_TEST_ODBC names a server.
 
 #include "contesto/Contesto.h"
+#include "kit/lookup/LibreriaAiuti.h"
 #include "platform/db/DbConn.h"
 #include "platform/host/MenuClient.h"
 
@@ -65,6 +66,21 @@ struct Azienda
     bool server = false;
 };
 using Riempimento = std::function<void(Azienda &)>;
+
+// The lookup library started on the company and made the process's while it lives, as the
+// program always has it for its windows.
+class AiutiBanco
+{
+public:
+    explicit AiutiBanco(Azienda &a);
+    ~AiutiBanco();
+    AiutiBanco(const AiutiBanco &) = delete;
+    AiutiBanco &operator=(const AiutiBanco &) = delete;
+    LibreriaAiuti &libreria() { return lib_; }
+
+private:
+    LibreriaAiuti lib_;
+};
 Azienda &AziendaDi(const MotoreBanco &motore, const std::string &nome, const Riempimento &riempi = {});
 
 // A company database of its own on the server named by `testo` (the ODBC text of PN_TEST_ODBC),

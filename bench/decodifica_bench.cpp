@@ -69,13 +69,8 @@ struct Decodificatore
 {
     explicit Decodificatore(Azienda &a, int conti)
         : codici(codiciCasuali(conti))
-    {
-        QWidget *principale = nullptr;
-        MenuClient *host = a.host.get();
-        Contesto *contesto = &a.ctx;
-        lib.Inizializza(principale, host, contesto, a.conn, a.chiave, &a.conn.DatabaseDao(a.chiave), 0xFFFFFF,
-            255, QStringLiteral("P"), QStringLiteral("dd/mm/yyyy"));
-    }
+        , aiuti(a)
+    { }
 
     double misura()
     {
@@ -84,8 +79,8 @@ struct Decodificatore
         for (const Codice &c : codici) {
             QVariant descr;
             QVariant valori = QStringList { QStringLiteral("Tipo") };
-            trovati += lib.DecodCodiceSegno(QStringLiteral("Conto"), c.testo(), descr, QVariant(), false,
-                           false, 0, QString(), QVariant(), valori, QString())
+            trovati += aiuti.libreria().DecodCodiceSegno(QStringLiteral("Conto"), c.testo(), descr,
+                           QVariant(), false, false, 0, QString(), QVariant(), valori, QString())
                 == -1;
             benchmark::DoNotOptimize(descr);
         }
@@ -96,7 +91,7 @@ struct Decodificatore
     }
 
     std::vector<Codice> codici;
-    LibreriaAiuti lib;
+    AiutiBanco aiuti;
 };
 
 Azienda &azienda(const MotoreBanco &motore, int conti)

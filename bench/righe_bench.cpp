@@ -6,8 +6,8 @@
 
 #include "Banco.h"
 
-#include "platform/db/Transazioni.h"
 #include "kit/ui/ModelloLinee.h"
+#include "platform/db/Transazioni.h"
 #include "righe/frmPNDettDiv.h"
 
 #include <QLineEdit>
@@ -28,6 +28,11 @@ constexpr int Salvataggi = 20; // per measure
 void riempi(Azienda &a)
 {
     Transazione t(a.conn, a.chiave);
+    // The lines' account is in the chart: the editor saves no line on an account the books lack.
+    a.conn.EseguiSql(a.chiave,
+        QStringLiteral(
+            "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo) VALUES ('01', '02', "
+            "'001', 'Cassa', '1')"));
     for (int n = 1; n <= Righe; ++n)
         a.conn.EseguiSql(a.chiave,
             QStringLiteral(
@@ -44,6 +49,8 @@ void riempi(Azienda &a)
 void BM_TotaliDopoUnaRiga(benchmark::State &state, const MotoreBanco &motore)
 {
     Azienda &a = AziendaDi(motore, "righe_dettdiv", riempi);
+    // The editor decodes what it saves.
+    AiutiBanco aiuti(a);
     frmPNDettDiv f(a.ctx);
     f.osAnno = 2026;
     f.osNumReg = 7;
