@@ -164,6 +164,7 @@ public:
                 c = tab_.iva + u'.' + c;
             recIva = ivaDa(importiIva.join(QStringLiteral(", ")));
         }
+        const bool ivaLette = conIva && !g.RecDatVuoto(recIva);
         const CausaleContab &causale = tes.causaleContab;
 
         g.PrimoRec(recRighe);
@@ -201,7 +202,7 @@ public:
         }
         pos_.rigReg = 0;
         // The VAT rows go by one statement too; one by one only when that one is refused.
-        if (conIva && !g.RecDatVuoto(recIva)
+        if (ivaLette
             && !CopiaMovimentoInArchivio(ctx_, g, recIva, tab_.iva, tab_.ivaArchivio, tes.anno, tes.numReg)) {
             // The target only receives rows: nothing of it is read or kept.
             const QString recArcIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
@@ -233,8 +234,7 @@ public:
         // VAT rows that the read found none of, in this unit of work on an entry this station
         // holds, need no delete.
         if (completo)
-            CancellaRigheOrigine(ctx_, tab_.righe, conIva && !g.RecDatVuoto(recIva) ? tab_.iva : QString(),
-                tes.anno, tes.numReg);
+            CancellaRigheOrigine(ctx_, tab_.righe, ivaLette ? tab_.iva : QString(), tes.anno, tes.numReg);
         t.conferma();
         return true;
     }
