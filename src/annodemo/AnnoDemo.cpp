@@ -19,10 +19,13 @@ QList<PassoAnno> AnnoDemo(int anno)
     return passi;
 }
 
-int RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, int)> &avanzamento)
+int RegistraAnnoDemo(
+    PostazioneDemo &postazione, const std::function<void(int, int)> &avanzamento, const QDate &finoAl)
 {
     OperatoreDemo operatore(postazione);
-    const QList<PassoAnno> passi = AnnoDemo(postazione.anno);
+    QList<PassoAnno> passi = AnnoDemo(postazione.anno);
+    if (finoAl.isValid())
+        passi.removeIf([&finoAl](const PassoAnno &p) { return p.data > finoAl; });
     int fatti = 0;
     int registrate = 0;
     for (const PassoAnno &p : passi) {

@@ -34,9 +34,12 @@ QList<QPair<QDate, QDate>> TrimestriIva(int anno);
 // The whole year in the order of its days; steps of one day keep the order of their subjects.
 QList<PassoAnno> AnnoDemo(int anno);
 
-// Records the year on the station's journal window. `avanzamento` hears each step done (its
-// position from 1 and the total). Answers the entries the journal gained: the steps that
-// answered a number. Raises ErroreVb on the first step that fails, naming it.
-int RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, int)> &avanzamento = {});
+// Records the year on the station's journal window, up to `finoAl` when it is given: a day after
+// it has not come yet, and the program refuses what is dated after its working date.
+// `avanzamento` hears each step done (its position from 1 and the total). Answers the entries the
+// journal gained: the steps that answered a number. Raises ErroreVb on the first step that fails,
+// naming it.
+int RegistraAnnoDemo(PostazioneDemo &postazione, const std::function<void(int, int)> &avanzamento = {},
+    const QDate &finoAl = {});
 
 } // namespace pn

@@ -45,10 +45,13 @@ int main(int argc, char *argv[])
         pn::RiempiDittaDemo(provvisorio);
         {
             pn::PostazioneDemo postazione(provvisorio, QDate::currentDate().year());
-            pn::RegistraAnnoDemo(postazione, [](int fatti, int tutti) {
-                std::printf("\rRegistrazione dell'anno dimostrativo: %d di %d", fatti, tutti);
-                std::fflush(stdout);
-            });
+            pn::RegistraAnnoDemo(
+                postazione,
+                [](int fatti, int tutti) {
+                    std::printf("\rRegistrazione dell'anno dimostrativo: %d di %d", fatti, tutti);
+                    std::fflush(stdout);
+                },
+                QDate::currentDate());
             std::printf("\n");
         }
         if (!QFile::rename(provvisorio, database))

@@ -15,8 +15,6 @@
 #include "contesto/Messaggi.h"
 #include "contesto/ParametriHost.h"
 #include "contesto/SinkMessaggi.h"
-#include "platform/db/Catalogo.h"
-#include "platform/db/DbConn.h"
 #include "kit/stampa/BackendStampantiQt.h"
 #include "kit/stampa/FrmComlinStampa.h"
 #include "kit/stampa/FrmVStampa.h"
@@ -26,6 +24,8 @@
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/SopraApritore.h"
 #include "kit/ui/Twips.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/Utilita.h"
 
 #include <QAction>
@@ -347,12 +347,12 @@ void frmPNTestLis::Form_Load()
     const Contesto &c = gContesto();
     QStringList scartate;
     masAgg = LeggiListaAggEle(
-        LeggiPersonal(c, QStringLiteral("PN"), QStringLiteral("ListaAggEle")), osFileTest,
+        LeggiPersonal(c, QStringLiteral("PN"), QStringLiteral("ListaAggEle"), QString()), osFileTest,
         [&c, this](
             const QString &e) { return EspressioneListaValida(c.Db(), c.gsConnessione, osFileTest, e); },
         &scartate);
-    maiColNascoste
-        = LeggiListaHideCol(LeggiPersonal(c, QStringLiteral("PN"), QStringLiteral("ListaHideCol")));
+    maiColNascoste = LeggiListaHideCol(
+        LeggiPersonal(c, QStringLiteral("PN"), QStringLiteral("ListaHideCol"), QString()));
 
     ogComlin = std::make_unique<ComandiLista>(Messaggi());
     // The component runs the bookmark and the search: their buttons show.

@@ -477,6 +477,15 @@ void ScriviSeManca(const QString &percorso, const QString &testo)
     f.write(testo.toUtf8());
 }
 
+// Every causal takes part in the open items, as in a real company: collections and payments
+// after the documents they settle. A causal without a kind is left out of every open-item list.
+void TipiPartita(DbConn &conn, const QString &k)
+{
+    conn.EseguiSql(k,
+        QStringLiteral("UPDATE Causali SET TipoPartita = CASE WHEN PagInc = 'S' THEN '2' ELSE '1' END "
+                       "WHERE TipoPartita IS NULL"));
+}
+
 } // namespace
 
 QString CartellaDittaDemo()
@@ -542,6 +551,7 @@ void RiempiDittaDemo(const QString &nomeDatabase)
         DatiFatture(conn, k);
         DatiTesoreria(conn, k);
         DatiSpeciali(conn, k);
+        TipiPartita(conn, k);
         conn.ConfermaTrans(k);
     } catch (...) {
         conn.AnnullaTrans(k);

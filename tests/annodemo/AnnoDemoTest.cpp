@@ -14,6 +14,7 @@
 #include "kit/ui/ModelloLista.h"
 #include "lista/frmPNTestLis.h"
 #include "platform/util/ErroreVb.h"
+#include "scadenze/PartiteAperte.h"
 #include "suite/DittaDemo.h"
 #include "support/Attesa.h"
 #include "support/DatabaseProva.h"
@@ -125,6 +126,28 @@ TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
     // The books of the year as an accountant checks them, from the entries' own figures.
     const QStringList errori = ControllaLibri(postazione->conn, postazione->chiave, postazione->anno);
     EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
+}
+
+// A demo recorded today held protocols dated after the working date, which the program itself
+// refuses; and no causal of the demo had an open-item kind, so no open item was ever listed.
+TEST_P(AnnoDemoRegistrato, FinoAllaDataDiLavoroConLePartiteAperte)
+{
+    const QDate fine(postazione->anno, 1, 31);
+    try {
+        RegistraAnnoDemo(*postazione, {}, fine);
+    } catch (const ErroreVb &e) {
+        FAIL() << e.descrizione.toStdString();
+    }
+    EXPECT_GT(conta(QStringLiteral("FROM MovPnTes")), 0);
+    const QString dopo = QStringLiteral("'%1'").arg(fine.toString(Qt::ISODate));
+    EXPECT_EQ(
+        conta(QStringLiteral("FROM MovPnTes WHERE DataReg > %1 OR DataProt > %1 OR DataDoc > %1").arg(dopo)),
+        0);
+    // The customer's January sale is still to be collected.
+    RichiestaPartite r;
+    r.riga = RigaPartite { QStringLiteral("3"), QStringLiteral("01"), QStringLiteral("03"),
+        QStringLiteral("101"), std::nullopt, std::nullopt, std::nullopt };
+    EXPECT_GT(conta(QStringLiteral("FROM (%1) P").arg(SqlListaPartite(r, QStringLiteral("MovPnDett")))), 0);
 }
 
 TEST_P(AnnoDemoRegistrato, DisaggiornatoECancellatoAllIndietroLasciaLaDittaComeEra)

@@ -109,6 +109,8 @@ TEST_P(ListaTestate, SenzaImpostazioniLeColonneFisseDellAnnoDiLavoro)
     EXPECT_EQ(l.ovField(4, QStringLiteral("sourcefield")).toString(), QString());
     EXPECT_EQ(l.ovField(3, QStringLiteral("sourcetable")).toString(), QStringLiteral("MovPnTes"));
     EXPECT_EQ(l.ColToSourceField(1), QStringLiteral("NumReg"));
+    // A setting never set is no column list: the host's mark of "not set" names no column.
+    EXPECT_EQ(l.findChild<QStatusBar *>()->currentMessage(), QString());
 }
 
 // The key columns were bound by position, so a personal column order opened the wrong entry.
