@@ -81,7 +81,6 @@ TEST_P(RegistrazioneTastiera, DueRigheDiversiInVentiTasti)
     // The amount that balances the entry is proposed; the side goes to "Avere".
     p->Tasto(Qt::Key_Return);
     Pronto("lato della seconda riga");
-    p->Tasto(Qt::Key_Right);
     EXPECT_TRUE(ed.OptAvere->isChecked());
     p->Tasto(Qt::Key_F10);
     EXPECT_EQ(p->Fuoco(), ed.txt(20));
