@@ -555,6 +555,10 @@ void frmPNTestLis::ButtonComando(const QString &psKey)
     mbInComando_ = true;
     ogComlin->EseguiTasto(psKey);
     mbInComando_ = false;
+    // The filters emptied leave no description of the codes they held.
+    if (psKey.compare(QLatin1String("AzzSel"), Qt::CaseInsensitive) == 0)
+        for (const int i : { 70, 80, 240 })
+            lab(i)->clear();
     try {
         ogComlin->DopoComando(psKey);
     } catch (const ErroreVb &) { }

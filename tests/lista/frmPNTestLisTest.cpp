@@ -592,3 +592,33 @@ TEST_P(ListaTestate, SuccessivoNellaListaSegueLOrdineEIFiltriDellaLista)
 }
 
 } // namespace
+
+namespace {
+
+// Clearing the causal filter left the old causal's description beside the empty box, and so did
+// "Azzera Selezioni".
+TEST_P(ListaTestate, FiltroSvuotatoSenzaDescrizione)
+{
+    frmPNTestLis &l = Apri();
+    QApplication::setActiveWindow(&l);
+    QLabel *descrizione = l.lab(80);
+    Scrivi(l.txt(80), QStringLiteral("gir"));
+    l.txt(10)->setFocus();
+    ASSERT_TRUE(AttendiFinche([&] { return !descrizione->text().isEmpty(); }));
+
+    l.txt(80)->setFocus();
+    for (int i = 0; i < 3; ++i)
+        Premi(Qt::Key_Backspace, Qt::NoModifier, std::nullopt, l.txt(80));
+    l.txt(10)->setFocus();
+    EXPECT_TRUE(AttendiFinche([&] { return descrizione->text().isEmpty(); }))
+        << descrizione->text().toStdString();
+
+    Scrivi(l.txt(80), QStringLiteral("gir"));
+    l.txt(10)->setFocus();
+    ASSERT_TRUE(AttendiFinche([&] { return !descrizione->text().isEmpty(); }));
+    Premi(Qt::Key_Z, Qt::AltModifier, std::nullopt, l.txt(10));
+    EXPECT_EQ(l.txt(80)->text(), QString());
+    EXPECT_EQ(descrizione->text(), QString());
+}
+
+} // namespace
