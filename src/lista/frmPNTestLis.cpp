@@ -661,6 +661,23 @@ void frmPNTestLis::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
         KeyCode = 0;
         return;
     }
+    // Enter on the grid chooses its row: the key ends here, before the window takes its character.
+    if (KeyCode == tasti::Invio && Shift == 0 && dbgRiga && focusWidget() == dbgRiga) {
+        dbgRiga_KeyDown(KeyCode);
+        KeyCode = 0;
+        return;
+    }
+    // Ctrl+Home and Ctrl+End in the grid go to the first and the last entry, in the same column.
+    if ((KeyCode == tasti::Inizio || KeyCode == tasti::Fine) && Shift == modificatori::Ctrl && dbgRiga
+        && focusWidget() == dbgRiga) {
+        const int colonna = dbgRiga->currentIndex().column();
+        ButtonComando(KeyCode == tasti::Inizio ? QStringLiteral("Inizio") : QStringLiteral("Fine"));
+        const QModelIndex riga = dbgRiga->currentIndex();
+        if (riga.isValid() && colonna >= 0)
+            dbgRiga->setCurrentIndex(riga.siblingAtColumn(colonna));
+        KeyCode = 0;
+        return;
+    }
     if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::LisPag) > 0)
         return;
     QString tasto, tastoAlt;

@@ -622,3 +622,46 @@ TEST_P(ListaTestate, FiltroSvuotatoSenzaDescrizione)
 }
 
 } // namespace
+
+namespace {
+
+// The list by keyboard: Enter on a row of the grid chooses it, as a double click does.
+TEST_P(ListaTestate, InvioSullaRigaLaSceglie)
+{
+    frmPNTestLis &l = Apri();
+    QApplication::setActiveWindow(&l);
+    l.dbgRiga->setFocus();
+    Premi(Qt::Key_Up, Qt::NoModifier, std::nullopt, l.dbgRiga);
+    const int numero = l.ogComlin->Modello()
+                           .Valore(l.dbgRiga->currentIndex().row(),
+                               l.ogComlin->Modello().IndiceColonna(QStringLiteral("NumReg")))
+                           .toInt();
+    Premi(Qt::Key_Return, Qt::NoModifier, std::nullopt, l.dbgRiga);
+    ASSERT_TRUE(AttendiFinche([&] { return !l.isVisible(); }));
+    EXPECT_EQ(banco->Testo(10), QString::number(numero));
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+End and Ctrl+Home in the grid go to the last and the first row, as in every list of the
+// suite, not to the last column.
+TEST_P(ListaTestate, CtrlFineECtrlInizioVannoAllUltimaEAllaPrimaRiga)
+{
+    frmPNTestLis &l = Apri();
+    QApplication::setActiveWindow(&l);
+    l.dbgRiga->setFocus();
+    Premi(Qt::Key_Home, Qt::ControlModifier, std::nullopt, l.dbgRiga);
+    EXPECT_EQ(l.txtRiga->text(), QStringLiteral("1 / 3"));
+    const int colonna = l.dbgRiga->currentIndex().column();
+    Premi(Qt::Key_End, Qt::ControlModifier, std::nullopt, l.dbgRiga);
+    EXPECT_EQ(l.txtRiga->text(), QStringLiteral("3 / 3"));
+    EXPECT_EQ(l.dbgRiga->currentIndex().row(), 2);
+    EXPECT_EQ(l.dbgRiga->currentIndex().column(), colonna);
+    Premi(Qt::Key_Home, Qt::ControlModifier, std::nullopt, l.dbgRiga);
+    EXPECT_EQ(l.dbgRiga->currentIndex().row(), 0);
+    EXPECT_TRUE(l.isVisible());
+}
+
+} // namespace
