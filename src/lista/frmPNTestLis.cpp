@@ -534,7 +534,17 @@ void frmPNTestLis::ApriLista(const std::vector<CriterioRicerca> &criteri)
     show();
     raise();
     activateWindow();
+    // The entry the header shows, for the list to open on it.
+    QVariantMap mostrata;
+    if (pagina_ && pagina_->Modo() == ModoPagina::Visualizza)
+        for (const QString colonna : { QStringLiteral("Anno"), QStringLiteral("NumReg") })
+            if (const CampoPagina *campo = pagina_->CampiPagina(colonna))
+                if (const auto *casella = qobject_cast<const QLineEdit *>(campo->controllo))
+                    if (!casella->text().trimmed().isEmpty())
+                        mostrata.insert(colonna, casella->text().trimmed().toInt());
     ButtonComando(QStringLiteral("Ricerca"));
+    if (mostrata.size() == 2)
+        ogComlin->VaiAChiave(mostrata);
 }
 
 // --- commands -----------------------------------------------------------------------------------
@@ -664,6 +674,13 @@ void frmPNTestLis::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
     // Enter on the grid chooses its row: the key ends here, before the window takes its character.
     if (KeyCode == tasti::Invio && Shift == 0 && dbgRiga && focusWidget() == dbgRiga) {
         dbgRiga_KeyDown(KeyCode);
+        KeyCode = 0;
+        return;
+    }
+    // F6 in the grid sorts the list by the current column, as a click on its caption does.
+    if (KeyCode == tasti::F1 + 5 && Shift == 0 && dbgRiga && focusWidget() == dbgRiga
+        && dbgRiga->currentIndex().isValid()) {
+        dbgRiga_HeadClick(dbgRiga->currentIndex().column());
         KeyCode = 0;
         return;
     }

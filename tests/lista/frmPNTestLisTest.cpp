@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -661,6 +662,53 @@ TEST_P(ListaTestate, CtrlFineECtrlInizioVannoAllUltimaEAllaPrimaRiga)
     EXPECT_EQ(l.dbgRiga->currentIndex().column(), colonna);
     Premi(Qt::Key_Home, Qt::ControlModifier, std::nullopt, l.dbgRiga);
     EXPECT_EQ(l.dbgRiga->currentIndex().row(), 0);
+    EXPECT_TRUE(l.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The list opened again from an entry shown opens on that entry, not on its first row.
+TEST_P(ListaTestate, SiApreSullaRegistrazioneMostrata)
+{
+    frmPNTestLis &l = Apri();
+    l.ogComlin->VaiARiga(0);
+    l.ButtonComando(QStringLiteral("Seleziona"));
+    ASSERT_FALSE(l.isVisible());
+    frmPNTest &f = *banco->finestra;
+    // The next entry in the header, then the list again.
+    f.ButtonComando(QStringLiteral("Successivo"));
+    const QString numero = banco->Testo(10);
+    ASSERT_FALSE(numero.isEmpty());
+    f.ButtonComando(QStringLiteral("Lista"));
+    lasciaScattare(l);
+    ASSERT_TRUE(l.isVisible());
+    ModelloLista &m = l.ogComlin->Modello();
+    EXPECT_EQ(m.Valore(l.dbgRiga->currentIndex().row(), m.IndiceColonna(QStringLiteral("NumReg"))).toString(),
+        numero);
+    EXPECT_NE(l.dbgRiga->currentIndex().row(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Sorting was by mouse only, and the grid showed no sign of it: F6 sorts by the current column.
+TEST_P(ListaTestate, F6OrdinaPerLaColonnaCorrenteEMostraIlVerso)
+{
+    frmPNTestLis &l = Apri();
+    QApplication::setActiveWindow(&l);
+    ModelloLista &m = l.ogComlin->Modello();
+    const int numero = m.IndiceColonna(QStringLiteral("NumReg"));
+    l.dbgRiga->setFocus();
+    l.dbgRiga->setCurrentIndex(m.index(1, numero));
+    Premi(Qt::Key_F6, Qt::NoModifier, std::nullopt, l.dbgRiga);
+    EXPECT_EQ(numeri(l), (QList<int> { 1, 2, 3 }));
+    EXPECT_TRUE(l.osSql().endsWith(QStringLiteral("ORDER BY MovPnTes.NumReg"), Qt::CaseInsensitive))
+        << l.osSql().toStdString();
+    EXPECT_TRUE(l.dbgRiga->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(l.dbgRiga->horizontalHeader()->sortIndicatorSection(), numero);
     EXPECT_TRUE(l.isVisible());
 }
 

@@ -360,6 +360,15 @@ void ComandiLista::PosizioneRighe(int &corrente, int &totale) const
     corrente = griglia_ && griglia_->currentIndex().isValid() ? griglia_->currentIndex().row() : -1;
 }
 
+bool ComandiLista::VaiAChiave(const QVariantMap &chiave)
+{
+    const int riga = rigaDellaChiave(chiave);
+    if (riga < 0)
+        return false;
+    VaiARiga(riga);
+    return true;
+}
+
 void ComandiLista::VaiARiga(int riga)
 {
     QAbstractItemModel *m = modelloGriglia();
@@ -382,6 +391,10 @@ int ComandiLista::ColonnaSql(int colonna, QString &sql)
         return 1;
     osSql_ = modello_.Composizione().Testo();
     sql = osSql_;
+    if (griglia_) {
+        griglia_->horizontalHeader()->setSortIndicatorShown(true);
+        griglia_->horizontalHeader()->setSortIndicator(colonna, Qt::AscendingOrder);
+    }
     if (modello_.rowCount() > 0)
         VaiARiga(0);
     return 0;

@@ -152,6 +152,8 @@ public:
     // The current row (0-based, -1 none) and the rows of the list.
     void PosizioneRighe(int &corrente, int &totale) const;
     void VaiARiga(int riga);
+    // Makes the row with this key (the key columns by name) current; false when the list has none.
+    bool VaiAChiave(const QVariantMap &chiave);
     // Sorts by a grid column: 0, or 1 when the column cannot be sorted; `sql` gets the new text.
     int ColonnaSql(int colonna, QString &sql);
 
