@@ -12,6 +12,10 @@
 #include "store/ComLock.h"
 
 #include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
 
 namespace pn {
 
@@ -37,9 +41,14 @@ QDate Data(const QVariant &v)
 // The per-code summary from the posted VAT rows of the entry, in the order of their first row;
 // each code's tax is the one its rows carry. A credit note's rows are stored negated: the summary
 // holds its amounts as the invoice editor does, positive, and the companions give them their side.
+// Rows written per code leave out the non-deductible amounts of a code whose `EsclBollato` asks
+// it: the summary has them again, worked out on the code's taxable and tax as the editor did.
 void LeggiRiepilogo(Contesto &ctx, const DescrittoreArchivio &a, AcquistoCollegate &acq)
 {
     const bool notaCredito = NotaDiCreditoIva(acq.mov.osTipoCausale, acq.segnoPrinc);
+    const bool perCodice
+        = ModoDelleRigheIva({ acq.tipoContabilita, acq.mov.osTipoCausale, acq.regimeMargine, acq.noAccorri })
+        == ModoRigheIva::PerCodice;
     const auto importo = [notaCredito](const QVariant &v) { return notaCredito ? -Importo(v) : Importo(v); };
     QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
         QStringLiteral(
@@ -75,6 +84,8 @@ void LeggiRiepilogo(Contesto &ctx, const DescrittoreArchivio &a, AcquistoCollega
             r.osSbiancaIndetrIva = c.value(3).toString();
             r.osRevCharge = c.value(4).toString();
         }
+        if (perCodice && UgualeTesto(r.osSbiancaIndetrIva.trimmed(), "S"))
+            CalcImpNonDetr(ctx, acq.mov, r);
         // The code's forcing, as the invoice editor set it on the code's lines.
         QSqlQuery f = ctx.Db().Interroga(ctx.gsConnessione,
             QStringLiteral("SELECT COUNT(*) FROM ") + a.righe + QStringLiteral(" R WHERE ")
@@ -87,6 +98,13 @@ void LeggiRiepilogo(Contesto &ctx, const DescrittoreArchivio &a, AcquistoCollega
         acq.totIndetr += r.ouImpostaND;
         acq.riepIva.Aggiungi(r);
     }
+}
+
+QString Conto(const QString &alias, const QString &g, const QString &m, const QString &c)
+{
+    return QStringLiteral(" AND ") + alias + QStringLiteral(".GruppoPartita = ") + SqlTesto(g)
+        + QStringLiteral(" AND ") + alias + QStringLiteral(".MastroPartita = ") + SqlTesto(m)
+        + QStringLiteral(" AND ") + alias + QStringLiteral(".ContoPartita = ") + SqlTesto(c);
 }
 
 // The number of a registration of `causale` in the year whose line 1, posted or still in the
@@ -108,11 +126,61 @@ int32_t Trova(Contesto &ctx, const DescrittoreArchivio &a, int16_t anno, const Q
     return 0;
 }
 
-QString Conto(const QString &alias, const QString &g, const QString &m, const QString &c)
+// Whether a registration of the closing causal in the year, posted or still in the working lines,
+// carries the integration registration's protocol on its lines after the supplier's: that
+// integration registration is closed already.
+bool IntegrazioneChiusa(Contesto &ctx, const DescrittoreArchivio &a, int16_t anno, const QString &chiusura,
+    const IntegrazioneEsistente &integrazione)
 {
-    return QStringLiteral(" AND ") + alias + QStringLiteral(".GruppoPartita = ") + SqlTesto(g)
-        + QStringLiteral(" AND ") + alias + QStringLiteral(".MastroPartita = ") + SqlTesto(m)
-        + QStringLiteral(" AND ") + alias + QStringLiteral(".ContoPartita = ") + SqlTesto(c);
+    for (const QString &righe : { a.righe, a.righeApp }) {
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT COUNT(*) FROM ") + a.testata + QStringLiteral(" T, ") + righe
+                + QStringLiteral(
+                    " R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.RigReg > 1 AND T.Anno = ")
+                + ggUtil().FormatSql(anno, tiposql::Intero) + QStringLiteral(" AND T.Causale = ")
+                + SqlTesto(chiusura) + QStringLiteral(" AND COALESCE(R.PreProt, '') = ")
+                + SqlTesto(integrazione.preProt) + QStringLiteral(" AND R.NumProt = ")
+                + ggUtil().FormatSql(integrazione.numProt, tiposql::Lungo));
+        if (q.next() && q.value(0).toInt() > 0)
+            return true;
+    }
+    return false;
+}
+
+// The integration registrations that may be the purchase's and are not closed yet: under the
+// chained causal, of the purchase's registration date, with the purchase's protocol date as their
+// document date, and the linked customer on the main side of line 1; posted or still in the
+// working lines, in number order.
+std::vector<IntegrazioneEsistente> IntegrazioniAperte(Contesto &ctx, const DescrittoreArchivio &a,
+    const AcquistoCollegate &acq, const ContoCollegato &cli, const QString &chiusura)
+{
+    const Utilita &u = ggUtil();
+    const QString lato = UgualeTesto(acq.segnoPrinc, "A") ? QStringLiteral("D") : QStringLiteral("A");
+    QString condizione = QStringLiteral(" AND T.DataReg = ") + u.FormatSql(acq.dataReg, tiposql::Data);
+    if (DataPresente(acq.dataProt))
+        condizione += QStringLiteral(" AND T.DataDoc = ") + u.FormatSql(acq.dataProt, tiposql::Data);
+    condizione += Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)
+        + QStringLiteral(" AND R.DareAvere = ") + SqlTesto(lato);
+    std::vector<IntegrazioneEsistente> trovate;
+    for (const QString &righe : { a.righe, a.righeApp }) {
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT T.NumReg, T.PreProt, T.NumProt FROM ") + a.testata + QStringLiteral(" T, ")
+                + righe
+                + QStringLiteral(
+                    " R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.RigReg = 1 AND T.Anno = ")
+                + u.FormatSql(acq.anno, tiposql::Intero) + QStringLiteral(" AND T.Causale = ")
+                + SqlTesto(acq.causConcatenata) + condizione);
+        while (q.next()) {
+            const IntegrazioneEsistente i { q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() };
+            const bool gia = std::any_of(trovate.begin(), trovate.end(),
+                [&i](const IntegrazioneEsistente &t) { return t.numReg == i.numReg; });
+            if (!gia && (chiusura.isEmpty() || !IntegrazioneChiusa(ctx, a, acq.anno, chiusura, i)))
+                trovate.push_back(i);
+        }
+    }
+    std::sort(trovate.begin(), trovate.end(),
+        [](const IntegrazioneEsistente &x, const IntegrazioneEsistente &y) { return x.numReg < y.numReg; });
+    return trovate;
 }
 
 } // namespace
@@ -299,36 +367,25 @@ EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &
         if (!integrazione)
             return CreaCollegate(ctx, msg, lock, *acq, *tipo);
 
-        // The integration registration: the chained causal on the same day, the purchase's protocol
-        // date as its document date, and the linked customer on line 1 for the document total (for
-        // the codes taken alone in the mixed reverse charge, whose total is not the document's).
-        QString testata = QStringLiteral(" AND T.DataReg = ") + u.FormatSql(acq->dataReg, tiposql::Data);
-        if (DataPresente(acq->dataProt))
-            testata += QStringLiteral(" AND T.DataDoc = ") + u.FormatSql(acq->dataProt, tiposql::Data);
-        const QString lato = UgualeTesto(acq->segnoPrinc, "A") ? QStringLiteral("D") : QStringLiteral("A");
-        QString riga = Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)
-            + QStringLiteral(" AND R.DareAvere = ") + SqlTesto(lato);
-        if (!(tipo->misto && tipo->misto(*acq))) {
-            QSqlQuery t = ctx.Db().Interroga(ctx.gsConnessione,
-                QStringLiteral("SELECT Importo FROM ") + archivio.righe + QStringLiteral(" R WHERE ")
-                    + ChiaveReg(QStringLiteral("R"), piAnno, plNumReg) + QStringLiteral(" AND R.RigReg = 1"));
-            const Valuta totale = t.next() ? Importo(t.value(0)) : Valuta();
-            riga += QStringLiteral(" AND R.Importo = ") + SqlImporto(totale);
-        }
-        const int32_t numIntegrazione = Trova(ctx, archivio, piAnno, acq->causConcatenata, testata, riga);
-        if (numIntegrazione == 0)
+        // The integration registration is found by what ties it to the purchase, never by an
+        // amount: the copy mode and the mixed reverse charge put on its line 1 a total that is not
+        // the document's. One that another purchase's closing registration carries is not this one.
+        const std::vector<IntegrazioneEsistente> aperte
+            = IntegrazioniAperte(ctx, archivio, *acq, cli, chiusura);
+        if (aperte.empty())
             return CreaCollegate(ctx, msg, lock, *acq, *tipo);
-
-        QSqlQuery r = ctx.Db().Interroga(ctx.gsConnessione,
-            QStringLiteral("SELECT PreProt, NumProt FROM ") + archivio.testata + QStringLiteral(" T WHERE ")
-                + ChiaveReg(QStringLiteral("T"), piAnno, numIntegrazione));
-        IntegrazioneEsistente esistente;
-        esistente.numReg = numIntegrazione;
-        if (r.next()) {
-            esistente.preProt = r.value(0).toString();
-            esistente.numProt = r.value(1).toInt();
+        if (aperte.size() > 1) {
+            QStringList numeri;
+            for (const IntegrazioneEsistente &i : aperte)
+                numeri << QStringLiteral("n. ") + QString::number(i.numReg);
+            MostraMessaggio(msg,
+                QStringLiteral("Le registrazioni di integrazione ") + numeri.join(QStringLiteral(", "))
+                    + QStringLiteral(" hanno tutte i dati di questo acquisto e nessuna è chiusa: non si può "
+                                     "stabilire quale chiudere. Creare a mano la registrazione di chiusura")
+                    + u'\n' + TestoImpossibileCreare);
+            return {};
         }
-        return CreaCollegate(ctx, msg, lock, *acq, *tipo, esistente);
+        return CreaCollegate(ctx, msg, lock, *acq, *tipo, aperte.front());
     } catch (const ErroreVb &e) {
         MostraErrore(
             msg, e, (tipo ? tipo->prefissoErrore : QString()) + u'\n', u'\n' + TestoImpossibileCreare);

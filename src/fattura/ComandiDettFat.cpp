@@ -47,14 +47,6 @@ QString frmPNDettFat::Comando(const QString &psKey)
         mbTieniIncAutom = true;
     }
     righe.mbInserisci = false;
-    // Only a save on the way to a new line may split the first line by the causal's percentage.
-    struct VersoNuovaRiga
-    {
-        bool &flag;
-        const bool prima;
-        ~VersoNuovaRiga() { flag = prima; }
-    } versoNuova { mbVersoNuovaRiga, mbVersoNuovaRiga };
-    mbVersoNuovaRiga = UgualeRidotto(tasto, "Inserisci") || UgualeRidotto(tasto, "Nuovo");
     QWidget *attivo = QApplication::focusWidget();
     const int indice = txt.IndiceDi(attivo);
     msNomeCtlAttivo
@@ -122,9 +114,11 @@ QString frmPNDettFat::Comando(const QString &psKey)
         else if (UgualeRidotto(tasto, "QuadroIva"))
             MostraQuadroIva();
         esito = LinPag().EseguiTasto(tasto);
-        // A split whose new line did not come is dropped, not left for an unrelated later line.
+        // A split whose new line did not come is dropped, not left for an unrelated later line;
+        // the causal's split of a line saved on the way elsewhere takes its new line now.
         if (costoInded)
             AnnullaCostoInded();
+        SeguiCostoIndedCausale();
         LasciaCostoIndedCausale();
         // A close that did not happen leaves the next one committing, as it does by default.
         if (esciNoSalva && Caricata())
@@ -167,6 +161,11 @@ void frmPNDettFat::timLinPag_Timer(int16_t azione)
         break;
     }
     case 4:
+        // A row picked in the grid saved the line the causal's percentage splits: its new line
+        // comes instead of the row picked.
+        if (SeguiCostoIndedCausale())
+            break;
+        LasciaCostoIndedCausale();
         if (const int indice = txt.IndiceDi(QApplication::focusWidget()); indice >= 0)
             txt_GotFocus(indice);
         break;

@@ -108,6 +108,14 @@ void frmPNDettFat::LasciaCostoIndedCausale()
     RigaIndedAbbandonata();
 }
 
+bool frmPNDettFat::SeguiCostoIndedCausale()
+{
+    if (miRigaIndedDaFare != 2 || mlRigLivInded < 1 || !ogLinPag || LinPag().StatoLinPag() == 2)
+        return false;
+    LinPag().EseguiTasto(QStringLiteral("Nuovo"));
+    return miRigaIndedDaFare == 0;
+}
+
 void frmPNDettFat::RigaIndedSalvata()
 {
     mbAttesaRigaInded = false;

@@ -168,9 +168,9 @@ QVariant frmPNDettFat::PrimaDiSalvare(QVariant &pvRit)
                 msApriPagScad = QStringLiteral("N");
     }
     // The causal's non-deductible share of a cost: the first invoice line keeps the deductible
-    // rest and the new line that follows the save takes the rest. A save that leads to no new
-    // line (a move to another line) leaves the line whole, so no part waits for a later line.
-    if (mbVersoNuovaRiga && miRigaIndedDaFare == 0 && stato == 2 && u.CLungo(txt(10)->text(), true) == 2
+    // rest and the new line that follows the save takes the rest, however the line is saved (a
+    // save that leads to no new line opens it right after, so no part waits for a later line).
+    if (miRigaIndedDaFare == 0 && stato == 2 && u.CLungo(txt(10)->text(), true) == 2
         && membri.odPercCostoInded > 0) {
         PrepCostoInded(membri.odPercCostoInded, false);
         miRigaIndedDaFare = 2;

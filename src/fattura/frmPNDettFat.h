@@ -294,10 +294,13 @@ public:
     bool mbRigaIndedNuova = false; // the split line was itself a new line
     int32_t mlRigLivInded = 0; // the split line
     bool mbAttesaRigaInded = false; // the line with the other part is shown, not yet saved
-    bool mbVersoNuovaRiga = false; // the command under way saves the line on the way to a new one
     // A split by the causal's percentage whose new line did not come: the split line, saved or
     // still shown, gets back the amount it had.
     void LasciaCostoIndedCausale();
+    // A split by the causal's percentage whose line was saved by a command that leads to no new
+    // line ("Aggiorna", a move): the new line that takes the part comes now, as after F10, so that
+    // every way of saving the line books the same split. True when it came.
+    bool SeguiCostoIndedCausale();
     // Connects the toolbar's gesture, the grid's selection and the window's buttons.
     void CollegaComandi();
     // --- commit on close, discard, cash payment, deferred-VAT pick list -------------------------

@@ -175,6 +175,11 @@ void RiepilogoIva::AddIvaApp(const QString &psIva, Valuta puTotImportoMon, Valut
 
 void RiepilogoIva::CalcImpNonDetr(scIvaApp &r) const
 {
+    pn::CalcImpNonDetr(ctx_, mov, r);
+}
+
+void CalcImpNonDetr(const Contesto &ctx, const MovimentoIva &mov, scIvaApp &r)
+{
     if (r.osTipoIva != QLatin1String("1")) {
         r.ouImponibileNDMon = r.ouImponibileND = Valuta();
         r.ouImpostaNDMon = r.ouImpostaND = Valuta();
@@ -184,11 +189,12 @@ void RiepilogoIva::CalcImpNonDetr(scIvaApp &r) const
     // Always from the recomputed tax and from the lines' tax, never from ouImposta, forced or not.
     const double p = r.odPercNonDetr;
     const int16_t dec = mov.oiNumDecMon;
-    r.ouImponibileNDMon = CalcIndetraibile(ctx_, r.ouImponibileMon, p, dec);
+    const auto converti = [&](Valuta v) { return CalcValCambio(ctx, mov, v); };
+    r.ouImponibileNDMon = CalcIndetraibile(ctx, r.ouImponibileMon, p, dec);
     r.ouImponibileND = converti(r.ouImponibileNDMon);
-    r.ouImpostaNDMon = CalcIndetraibile(ctx_, r.ouImpostaMon, p, dec);
+    r.ouImpostaNDMon = CalcIndetraibile(ctx, r.ouImpostaMon, p, dec);
     r.ouImpostaND = converti(r.ouImpostaNDMon);
-    r.ouImpostaNDTotRigheMon = CalcIndetraibile(ctx_, r.ouImpostaTotRigheMon, p, dec);
+    r.ouImpostaNDTotRigheMon = CalcIndetraibile(ctx, r.ouImpostaTotRigheMon, p, dec);
     r.ouImpostaNDTotRighe = converti(r.ouImpostaNDTotRigheMon);
 }
 

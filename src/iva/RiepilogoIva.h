@@ -77,6 +77,11 @@ struct RigaRiepilogoIva
     QString Ventilazione; // of the account
 };
 
+// The six non-deductible amounts of a code's record, from its taxable, its recomputed tax and its
+// lines' tax, rounded to the entry currency's decimals and converted; all 0 for a code of a kind
+// other than "1". Traps nothing.
+void CalcImpNonDetr(const Contesto &ctx, const MovimentoIva &mov, scIvaApp &pgIvaApp);
+
 // The per-code VAT summary of the invoice entry being edited. It is rebuilt from the working lines
 // when the line grid is refreshed and kept up to date, line by line, as lines are saved, changed
 // and deleted. The routines that trap their errors show them to the operator.
@@ -100,8 +105,7 @@ public:
         Valuta puTotImposta, const QString &psForzatura, double pdAliquota, const QString &psTipoIva,
         double pdPercNonDetr, bool pbVentDaCalc, Valuta puTotVentilazione, const QString &psSbiancaIndetrIva,
         bool pbImpNoCee, const QString &psRevCharge, const QString &msVentilazione = {});
-    // The six non-deductible amounts of a record, from its taxable, its recomputed tax and its
-    // lines' tax; all 0 for a code of a kind other than "1". Traps nothing.
+    // The non-deductible amounts of a record in the entry's currency (the free function above).
     void CalcImpNonDetr(scIvaApp &pgIvaApp) const;
     // Adds a saved line to its code, creating the code's record with the line's code values when
     // absent. A failure to create it is shown and the summary rebuilt.

@@ -301,6 +301,49 @@ TEST_P(Collegate, ComandoCreaSoloLaChiusuraMancante)
         QStringLiteral("V/42"));
 }
 
+// A second purchase of the same supplier, day, protocol date and total whose companions failed:
+// the command writes both of its registrations, not a closing one after the first purchase's
+// integration, which that purchase's closing registration carries already. Once two open
+// integrations could be the purchase's, it writes nothing and names them.
+TEST_P(Collegate, ComandoNonPrendeLIntegrazioneDiUnAltroAcquisto)
+{
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    const EsitoCollegate primo
+        = CreaIntraCee(ctx, messaggi, *lock, Acquisto("FAI", { { "22", "1000", "220", "0" } }));
+    ASSERT_TRUE(primo.contabIntegrazione && primo.contabChiusura);
+    // The first purchase becomes number 20 with protocol A/14, its closing registration with it.
+    for (const char *t : { "MovPnTes", "MovPnDett", "MovPnIva" })
+        esegui(QStringLiteral("UPDATE %1 SET NumReg = 20 WHERE Anno = 2026 AND NumReg = 7")
+                   .arg(QLatin1String(t)));
+    esegui(QStringLiteral("UPDATE MovPnTes SET NumProt = 14 WHERE Anno = 2026 AND NumReg = 20"));
+    esegui(QStringLiteral(
+        "UPDATE MovPnDett SET NumProt = 14 WHERE Anno = 2026 AND NumReg IN (9, 20) AND RigReg = 1"));
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+
+    const EsitoCollegate es
+        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(es.numRegIntegrazione, 21);
+    EXPECT_EQ(es.numRegChiusura, 22);
+    EXPECT_EQ(es.numProt, 43);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnTes"), QStringLiteral("Causale = 'VIC'")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnTes"), QStringLiteral("Causale = 'GIC'")), 2);
+
+    for (const char *t : { "MovPnTes", "MovPnDett" })
+        esegui(
+            QStringLiteral("DELETE FROM %1 WHERE Anno = 2026 AND NumReg IN (9, 22)").arg(QLatin1String(t)));
+    const QStringList prima = FotoTutto();
+    const EsitoCollegate ambiguo
+        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    EXPECT_FALSE(ambiguo.integrazione || ambiguo.chiusura);
+    EXPECT_EQ(FotoTutto(), prima);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Le registrazioni di integrazione n. 8, n. 21 hanno tutte i dati di questo acquisto e "
+                       "nessuna è chiusa: non si può stabilire quale chiudere. Creare a mano la "
+                       "registrazione di chiusura\n")
+            + TestoImpossibileCreare);
+}
+
 TEST_P(Collegate, ComandoSuUnAcquistoNonIntracomunitario)
 {
     esegui(QStringLiteral("UPDATE Causali SET IntraCee = NULL WHERE Causale = 'FAI'"));

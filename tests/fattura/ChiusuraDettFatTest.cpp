@@ -154,6 +154,8 @@ protected:
         return r;
     }
 
+    void acquistoConCostoIndeducibile(int tasto, Qt::KeyboardModifiers modificatori);
+
     LibreriaAiuti lib; // the look-ups of the cash dialog
     QStringList ritorni;
 };
@@ -215,8 +217,9 @@ TEST_P(ChiusuraDettFat, ImpostaTuttaIndetraibileNessunaRigaAutomatica)
 // 1,000.00 at 22% (half of the tax not deductible), keeps 600.00 on the account the causal's guide
 // proposes; the new line that follows takes 400.00 with the same VAT code on the guide's next
 // account. Each cost line is posted with its own non-deductible tax and the deductible tax of both
-// goes to the VAT account.
-TEST_P(ChiusuraDettFat, AcquistoConCostoIndeducibileDellaCausale)
+// goes to the VAT account. The first line saved by `tasto` (F10, or Alt+G "Aggiorna", which used to
+// post it whole): every way of saving it books the same split.
+void ChiusuraDettFat::acquistoConCostoIndeducibile(int tasto, Qt::KeyboardModifiers modificatori)
 {
     esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg, SegnoPrinc, PercCostoInded) "
                           "VALUES ('FAN', 'A', 'A', 'A', 40)"));
@@ -254,7 +257,7 @@ TEST_P(ChiusuraDettFat, AcquistoConCostoIndeducibileDellaCausale)
     digita(30, "22");
     digita(40, "1000");
     EXPECT_EQ(f->txt(50)->text(), QStringLiteral("220,00"));
-    Premi(Qt::Key_F10);
+    Premi(tasto, modificatori);
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(importo(2, "ImportoMon").toDouble(), 600);
     EXPECT_DOUBLE_EQ(importo(2, "ImpostaMon").toDouble(), 132);
@@ -287,6 +290,16 @@ TEST_P(ChiusuraDettFat, AcquistoConCostoIndeducibileDellaCausale)
     EXPECT_DOUBLE_EQ(iva.value(0).toDouble(), 1000);
     EXPECT_DOUBLE_EQ(iva.value(1).toDouble(), 220);
     EXPECT_DOUBLE_EQ(iva.value(2).toDouble(), 110);
+}
+
+TEST_P(ChiusuraDettFat, AcquistoConCostoIndeducibileDellaCausale)
+{
+    acquistoConCostoIndeducibile(Qt::Key_F10, Qt::NoModifier);
+}
+
+TEST_P(ChiusuraDettFat, AcquistoConCostoIndeducibileSalvatoConAggiorna)
+{
+    acquistoConCostoIndeducibile(Qt::Key_G, Qt::AltModifier);
 }
 
 // Regression: a commit that failed at the posting closed the window with the tax put back and

@@ -10,7 +10,9 @@
 #include "autom/CreaCollegate.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
+#include "support/GuidaTasti.h"
 
+#include <QApplication>
 #include <QStringList>
 
 namespace pn::test {
@@ -63,15 +65,21 @@ protected:
         bloccaMovimento();
     }
 
-    // The purchase 2026/7 of `causale` from the foreign supplier, protocol A/15 of 10/03/2026, VAT
-    // period 2/2026: its header as saved, its supplier line and goods lines as typed, one per code.
-    void acquisto(const char *causale, std::initializer_list<const char *> codici = { "RC" })
+    // The header of the purchase 2026/7 of `causale`, as saved.
+    void testata(const char *causale)
     {
         esegui(QStringLiteral("UPDATE MovPnTes SET Causale = '%1', DataReg = '2026-03-10', PreDoc = '.', "
                               "NumDoc = 'F-88', DataDoc = '2026-03-02', PreProt = 'A', NumProt = 15, "
                               "DataProt = '2026-03-10', PeriodoIva = 2, AnnoIva = 2026, Moneta = 'Euro', "
                               "Cambio = 1 WHERE Anno = 2026 AND NumReg = 7")
                    .arg(QLatin1String(causale)));
+    }
+
+    // The purchase 2026/7 of `causale` from the foreign supplier, protocol A/15 of 10/03/2026, VAT
+    // period 2/2026: its header as saved, its supplier line and goods lines as typed, one per code.
+    void acquisto(const char *causale, std::initializer_list<const char *> codici = { "RC" })
+    {
+        testata(causale);
         int n = 2;
         for (const char *iva : codici)
             riga(n++, "07-01-001", "D", "1000", iva, "220", "0");
@@ -129,6 +137,53 @@ protected:
             .toInt();
     }
     QString testi() const { return messaggi.Testi().join(u'\n'); }
+
+    // The posted lines of the registrations of `causale`, as "account:side:amount".
+    QStringList righeDi(const char *causale)
+    {
+        QStringList r;
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral("SELECT R.GruppoPartita, R.MastroPartita, R.ContoPartita, R.DareAvere, R.Importo "
+                           "FROM MovPnDett R, MovPnTes T WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND "
+                           "T.Causale = '%1' ORDER BY R.NumReg, R.RigReg")
+                .arg(QLatin1String(causale)));
+        while (q.next())
+            r << QStringLiteral("%1%2%3:%4:%5")
+                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString())
+                     .arg(ggUtil().CValuta(q.value(4)).toDouble());
+        return r;
+    }
+
+    // A field typed over with the keys and left with Tab.
+    void digita(int campo, const char *testo)
+    {
+        f->txt(campo)->setFocus();
+        QApplication::processEvents();
+        f->txt(campo)->selectAll();
+        Digita(QString::fromLatin1(testo));
+        Premi(Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+
+    // The header of a closing registration refused by the database while the trigger is there.
+    void rifiutaChiusure(bool rifiuta)
+    {
+        if (!rifiuta)
+            esegui(suServer() ? QStringLiteral("DROP TRIGGER RifiutaChiusura ON MovPnTes")
+                              : QStringLiteral("DROP TRIGGER RifiutaChiusura"));
+        else if (suServer()) {
+            esegui(QStringLiteral("CREATE FUNCTION RifiutaChiusura() RETURNS trigger AS $$ BEGIN IF "
+                                  "NEW.Causale = 'GIC' THEN RAISE EXCEPTION 'chiusura rifiutata'; END IF; "
+                                  "RETURN NEW; END $$ LANGUAGE plpgsql"));
+            esegui(QStringLiteral("CREATE TRIGGER RifiutaChiusura BEFORE INSERT ON MovPnTes FOR EACH ROW "
+                                  "EXECUTE FUNCTION RifiutaChiusura()"));
+        } else {
+            esegui(
+                QStringLiteral("CREATE TRIGGER RifiutaChiusura BEFORE INSERT ON MovPnTes WHEN NEW.Causale = "
+                               "'GIC' BEGIN SELECT RAISE(ABORT, 'chiusura rifiutata'); END"));
+        }
+    }
 
     // The companion of `causale` fails at the commit (the VAT summary of the register's activity is
     // missing): the purchase is posted alone and the operator is sent to the header's command. Once
@@ -227,6 +282,87 @@ TEST_P(CollegateDettFat, CausaleIntraERevChargeRifiutata)
         QStringLiteral("La causale FAI è sia intracomunitaria sia in reverse charge: i movimenti automatici "
                        "integrerebbero l'Iva due volte. Correggere la causale"));
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett")).toInt(), 0);
+}
+
+// A non-EU import on the chained causal's counterpart account, typed in the editor and committed
+// with the keys, on a code 40% non-deductible whose VAT rows leave the non-deductible tax out
+// (`EsclBollato` "S", rows per code). The commit reads the purchase back from those rows: the
+// counterpart account takes the taxable and the non-deductible tax, the VAT account the rest.
+// Regression: 1,000 and 220 were booked, the non-deductible 88 on the VAT account.
+TEST_P(CollegateDettFat, ImportazioneIndetraibileSenzaIndetraibileNelleRigheIva)
+{
+    esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, DescrizioneBreve, TipoIva, Aliquota, "
+                          "PercNonDetr, EsclBollato, RevCharge) VALUES ('I40', 'Iva 22% indetraibile 40%', "
+                          "'Iva 22% ind.', '1', 22, 40, 'S', 'N')"));
+    esegui(QStringLiteral("UPDATE Causali SET CoPartGruppo = '40', CoPartMastro = '10', CoPartConto = '050' "
+                          "WHERE Causale = 'VIC'"));
+    testata("FIM");
+    riga(1, "04-01-010", "A", "1220");
+    apriAcquisto("FIM");
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(AttendiFinche([this] { return f->LinPag().StatoLinPag() == 2; }));
+    digita(20, "0701001");
+    digita(30, "I40");
+    digita(40, "1000");
+    EXPECT_EQ(f->txt(50)->text(), QStringLiteral("220,00"));
+    Premi(Qt::Key_F10);
+    QApplication::processEvents();
+    ASSERT_EQ(f->LinPag().StatoLinPag(), 2) << testi().toStdString();
+    // F10 on the empty new line closes the editor, committing the purchase.
+    Premi(Qt::Key_F10);
+    ASSERT_TRUE(AttendiFinche([this] { return !f->Caricata(); })) << testi().toStdString();
+    EXPECT_FALSE(testi().contains(TestoImpossibileCreare)) << testi().toStdString();
+    EXPECT_EQ(righeDi("FIM"),
+        (QStringList { QStringLiteral("0401010:A:1220"), QStringLiteral("0701001:D:1088"),
+            QStringLiteral("2501001:D:132") }));
+    EXPECT_DOUBLE_EQ(
+        valore(QStringLiteral("SELECT COALESCE(SUM(ImpostaND), 0) FROM MovPnIva WHERE NumReg = 7"))
+            .toDouble(),
+        0)
+        << "the purchase's VAT rows leave the non-deductible tax out";
+    EXPECT_EQ(righeDi("VIC"),
+        (QStringList { QStringLiteral("0103200:D:1220"), QStringLiteral("4010050:A:1088"),
+            QStringLiteral("2501002:A:132") }));
+    EXPECT_EQ(righeDi("GIC"),
+        (QStringList { QStringLiteral("0401010:D:220"), QStringLiteral("4010050:D:1000"),
+            QStringLiteral("0103200:A:1220") }));
+}
+
+// A non-EU import in copy mode with a line left out of the copy (goods of kind "C"), whose closing
+// registration the database refuses at the commit: the integration registration stays, its line 1
+// the copied lines' taxable and tax, not the document's total. Once the cause is gone the command
+// writes the closing registration alone, after that integration, and a second time nothing.
+// Regression: it wrote a second integration registration, the VAT integrated twice.
+TEST_P(CollegateDettFat, ImportazioneCopiaChiusuraFallitaPoiComando)
+{
+    esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo, BeneServizio) "
+                          "VALUES ('07', '01', '009', 'Merci in conto deposito', '1', 'C')"));
+    testata("FIM");
+    riga(2, "07-01-001", "D", "1000", "O22", "220", "0");
+    riga(3, "07-01-009", "D", "100", "O22", "22", "0");
+    riga(1, "04-01-010", "A", "1342");
+    rifiutaChiusure(true);
+    apriAcquisto("FIM");
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(f->Caricata()) << testi().toStdString();
+    EXPECT_EQ(righeDi("VIC").value(0), QStringLiteral("0103200:D:1220"));
+    EXPECT_EQ(conta(QStringLiteral("Causale = 'GIC'")), 0);
+    EXPECT_TRUE(testi().contains(TestoComandoCrea(true, 8))) << testi().toStdString();
+
+    rifiutaChiusure(false);
+    const DescrittoreArchivio &a = *ArchivioDi(QStringLiteral("N"));
+    EsitoCollegate es = CreaCollegateAcquisto(ctx, messaggi, *blocchi, a, 2026, 7);
+    EXPECT_TRUE(es.contabChiusura) << testi().toStdString();
+    EXPECT_EQ(es.numRegIntegrazione, 8);
+    EXPECT_EQ(es.numRegChiusura, 9);
+    EXPECT_EQ(conta(QStringLiteral("Causale = 'VIC'")), 1);
+    EXPECT_EQ(
+        righeDi("GIC"), (QStringList { QStringLiteral("0401010:D:1220"), QStringLiteral("0103200:A:1220") }));
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumDoc FROM LibriIva")).toInt(), 42) << "one protocol number";
+    es = CreaCollegateAcquisto(ctx, messaggi, *blocchi, a, 2026, 7);
+    EXPECT_FALSE(es.integrazione || es.chiusura);
+    EXPECT_EQ(conta(QStringLiteral("NumReg > 7")), 2);
 }
 
 TEST_P(CollegateDettFat, IntraCeeFallitaPoiComando)

@@ -7,9 +7,11 @@
 #include "app/IniProgramma.h"
 #include "common/FrmQuadroIva.h"
 #include "kit/ui/CodiciTasti.h"
+#include "support/Attesa.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -335,10 +337,10 @@ TEST_P(ComandiDettFat, DivisioneNonRiuscitaNonRiempieUnaRigaSuccessiva)
     EXPECT_NE(f->txt(40)->text(), QStringLiteral("400,00"));
 }
 
-// The split by the causal's percentage of the first line of a purchase, by how the save of that
-// line ends: on the way to a new line the line keeps 60% and the new line takes 40%; the new line
-// abandoned gives the line its whole amount back; a save that leads to no new line, or a line that
-// is not the first, leaves the line whole and no later line takes a part.
+// The split by the causal's percentage of the first line of a purchase, whatever command saves that
+// line: the line keeps 60% and the new line that follows takes 40%; the new line abandoned gives
+// the line its whole amount back; a line that is not the first stays whole and no later line takes
+// a part. Regression: "Aggiorna" saved the line whole, with no new line for the part.
 TEST_P(ComandiDettFat, DivisioneDallaCausale)
 {
     const struct
@@ -352,7 +354,8 @@ TEST_P(ComandiDettFat, DivisioneDallaCausale)
     } casi[] = {
         { "parte salvata", false, "Salva", true, 600, { 2, 3 } },
         { "parte abbandonata", false, "Salva", false, 1000, { 2 } },
-        { "salvata aggiornando la lista", false, "Aggiorna", false, 1000, { 2 } },
+        { "aggiornando la lista, parte salvata", false, "Aggiorna", true, 600, { 2, 3 } },
+        { "aggiornando la lista, parte abbandonata", false, "Aggiorna", false, 1000, { 2 } },
         { "non la prima riga", true, "Salva", false, 1000, { 2, 3 } },
     };
     for (const auto &c : casi) {
@@ -369,7 +372,8 @@ TEST_P(ComandiDettFat, DivisioneDallaCausale)
         costoDigitato();
         const int digitata = c.altraRiga ? 3 : 2;
         EXPECT_EQ(f->Comando(QString::fromLatin1(c.comando)), QString());
-        if (QByteArray(c.comando) == "Salva" && !c.altraRiga) {
+        if (!c.altraRiga) {
+            EXPECT_DOUBLE_EQ(importo(2, "ImportoMon").toDouble(), 600);
             EXPECT_EQ(f->LinPag().StatoLinPag(), 2);
             EXPECT_EQ(f->txt(30)->text(), QStringLiteral("10"));
             EXPECT_EQ(f->txt(40)->text(), QStringLiteral("400,00"));
@@ -392,6 +396,31 @@ TEST_P(ComandiDettFat, DivisioneDallaCausale)
         f.reset();
         esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
     }
+}
+
+// A new line inserted before the first one and saved by picking a row of the grid is split like
+// any first line: the new line with the part comes instead of the row picked.
+TEST_P(ComandiDettFat, DivisioneDallaCausaleScegliendoUnaRiga)
+{
+    riga(1, "05-01-001", "A", "0");
+    riga(2, "08-01-001", "D", "100", "10", "10", "0");
+    riga(3, "08-01-001", "D", "50", "10", "5", "0");
+    apri([](MembriDettFat &m) {
+        m.osTipoCausale = QStringLiteral("A");
+        m.osSegnoPrinc = QStringLiteral("A");
+        m.odPercCostoInded = 40;
+    });
+    ASSERT_EQ(f->Comando(QStringLiteral("Inserisci")), QString());
+    costoDigitato();
+    f->dbgRiga->selectionModel()->setCurrentIndex(
+        f->dbgRiga->model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(
+        AttendiFinche([this] { return f->LinPag().StatoLinPag() == 2 && f->miRigaIndedDaFare == 0; }));
+    EXPECT_EQ(righeMostrate(), (std::vector<int> { 2, 3, 4 }));
+    EXPECT_DOUBLE_EQ(importo(2, "ImportoMon").toDouble(), 600);
+    EXPECT_DOUBLE_EQ(importo(3, "ImportoMon").toDouble(), 100) << "the line that was first moved down";
+    EXPECT_EQ(f->txt(30)->text(), QStringLiteral("10"));
+    EXPECT_EQ(f->txt(40)->text(), QStringLiteral("400,00"));
 }
 
 // Regression: the first line reduced by the causal's percentage and then not written stayed
