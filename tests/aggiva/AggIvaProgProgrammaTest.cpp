@@ -19,8 +19,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         gContesto() = ContestoProva(conn, chiave, &host);
         DittaIvaProva d([this](const QString &s) { esegui(s); });
         d.causale({ .codice = "FA", .tipoCausale = "A", .tipoReg = "A" });

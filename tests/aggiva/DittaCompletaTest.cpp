@@ -71,8 +71,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         DittaCompleta(ditta, [this](const QString &s) { esegui(s); });
     }
     QString statoIva()

@@ -19,8 +19,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         RiempiDittaDemo(nomeDb());
     }
 };

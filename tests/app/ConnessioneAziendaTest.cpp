@@ -30,8 +30,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         amb = std::make_unique<AmbienteAzienda>(nomeDb());
         gContesto().gsNomeDbAzie = nomeDb();
         esegui(QStringLiteral("INSERT INTO Monete (Moneta, Descrizione, NumDec, NumDecGest, Operatore, Cee) "

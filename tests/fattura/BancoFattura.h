@@ -38,8 +38,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         stato = std::make_unique<StatoProgramma>();
         // The decode library, as the program always has it.
         libreriaPrima = ggAziAiuti;

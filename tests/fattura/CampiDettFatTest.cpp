@@ -17,8 +17,6 @@ protected:
     void SetUp() override
     {
         ProvaDettFat::SetUp();
-        if (IsSkipped())
-            return;
         fattura();
         apri();
     }

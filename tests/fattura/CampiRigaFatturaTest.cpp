@@ -98,8 +98,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx.ggMenuClient = &host;
         esegui(QStringLiteral("INSERT INTO TabIva (Iva, DescrizioneBreve, TipoIva, Aliquota, PercNonDetr, "
                               "AggPlafond, IvaMargine) "

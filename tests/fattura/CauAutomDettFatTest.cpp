@@ -13,8 +13,6 @@ protected:
     void SetUp() override
     {
         ProvaDettFat::SetUp();
-        if (IsSkipped())
-            return;
         esegui(
             QStringLiteral("INSERT INTO CauGuida (Causale, Riga, Segno, Gruppo, Mastro, Conto, Iva) VALUES "
                            "('FV', 1, 'A', '07', '01', '001', '10')"));

@@ -52,8 +52,6 @@ protected:
     void SetUp() override
     {
         ProvaDettFatBloccata::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg) VALUES ('FV', 'V', 'V'), "
                               "('ISO', 'IS', 'V'), ('INC', 'C', NULL)"));
         for (const char *r : { "'04', '01', '001', 'Iva vendite', '1', 'N'",

@@ -32,8 +32,6 @@ protected:
     void SetUp() override
     {
         ProvaDettFatBloccata::SetUp();
-        if (IsSkipped())
-            return;
         // The commit's companions run on the program's context.
         gContesto() = ctx;
         host.ImpostaParametro(QStringLiteral("Ditta.RegIvaVen"), QStringLiteral("V"));

@@ -23,8 +23,6 @@ protected:
     void SetUp() override
     {
         ProvaDettFat::SetUp();
-        if (IsSkipped())
-            return;
         host.ImpostaParametro(QStringLiteral("CoGe.AnnoCorr"), QStringLiteral("2026"));
         host.ImpostaParametro(QStringLiteral("CoGe.DataInizCont"), QStringLiteral("01/01/2026"));
         host.ImpostaParametro(QStringLiteral("CoGe.DataFineCont"), QStringLiteral("31/12/2026"));

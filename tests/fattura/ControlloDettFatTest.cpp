@@ -16,8 +16,6 @@ protected:
     void SetUp() override
     {
         ProvaDettFat::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, TipoIva, Aliquota, PercNonDetr) VALUES "
                               "('N22', 'Iva 22% detraibile', '0', 22, 0)"));
     }

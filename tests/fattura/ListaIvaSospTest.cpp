@@ -21,8 +21,6 @@ protected:
     void SetUp() override
     {
         ProvaDettFat::SetUp();
-        if (IsSkipped())
-            return;
         esegui(
             QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg) VALUES ('FVS', 'VS', 'V'), "
                            "('ISO', 'IS', 'V'), ('FV', 'V', 'V')"));

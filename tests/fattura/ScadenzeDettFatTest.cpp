@@ -17,8 +17,6 @@ protected:
     void SetUp() override
     {
         ProvaDettFat::SetUp();
-        if (IsSkipped())
-            return;
         ctx.gsUtente = QStringLiteral("operatore");
         gContesto() = ctx;
         // Invoice FT/9 of 15/01/2026 to Rossi Spa: two due dates of 100.

@@ -238,8 +238,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ScriviRiferimentiIva([this](const QString &sql) { esegui(sql); });
     }
 };

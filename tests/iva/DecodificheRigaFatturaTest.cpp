@@ -19,8 +19,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral("INSERT INTO TabIva (Iva, DescrizioneBreve, TipoIva, Aliquota, PercNonDetr, "
                               "Scorporo, AggPlafond, "
                               "EsclBollato, IvaMargine, RevCharge) VALUES "

@@ -229,8 +229,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ScriviRiferimentiIva([this](const QString &sql) { esegui(sql); });
     }
 

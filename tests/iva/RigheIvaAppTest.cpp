@@ -89,8 +89,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ScriviRiferimentiIva([this](const QString &sql) { esegui(sql); });
         m.mov = MovimentoAcquisti();
         m.osFilePNIvaApp = Q("MovPnIvaApp");

@@ -51,8 +51,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx.ggMenuClient = &host;
         RiferimentiContab([&](const QString &sql) { esegui(sql); });
         for (const auto &[nome, valore] : std::initializer_list<std::pair<const char *, const char *>> {
@@ -379,8 +377,6 @@ protected:
     void SetUp() override
     {
         Automatiche::SetUp();
-        if (IsSkipped())
-            return;
         // the invoice's year already holds registrations up to 40
         esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale) VALUES (2026, 40, "
                               "'2026-02-01', 'GC'), (2025, 90, '2025-02-01', 'GC')"));

@@ -31,8 +31,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ScriviRiferimentiIva([this](const QString &sql) { esegui(sql); });
         ScriviRigaFornitore([this](const QString &sql) { esegui(sql); }, mov);
     }

@@ -14,8 +14,6 @@ protected:
     void SetUp() override
     {
         ProvaDocumentiCassa::SetUp();
-        if (IsSkipped())
-            return;
         run->msSegno = QStringLiteral("-");
         fattura({ .numReg = 1, .numDoc = "F1", .statoIva = "A" });
         registrazione({ .numReg = 9,

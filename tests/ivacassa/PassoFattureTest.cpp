@@ -24,10 +24,10 @@ QStringList Lista(const Testi &testi)
 class PassoFattureMotore : public ::testing::TestWithParam<MotoreProva>, public BasePassoFatture
 {
 protected:
+    PassoFattureMotore() { SaltaSenzaServer(GetParam()); }
     void SetUp() override
     {
-        if (!ApriPasso(GetParam()))
-            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
+        ApriPasso(GetParam());
         causalePasso({});
         causalePasso({ .codice = "AC", .tipoReg = "A", .tipoCausale = "A", .segnoPrinc = "A" });
         causalePasso(
@@ -712,8 +712,6 @@ protected:
     void SetUp() override
     {
         PassoFattureMotore::SetUp();
-        if (IsSkipped())
-            return;
         causalePasso({ .codice = "CO", .tipoReg = "V", .tipoCausale = "CV" });
         codicePasso({ .iva = "PL", .aggPlafond = "S" });
         codicePasso({ .iva = "10", .codVentSpec = "VS" });

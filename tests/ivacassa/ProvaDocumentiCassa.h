@@ -260,11 +260,8 @@ std::string NomeCasoMotore(const ::testing::TestParamInfo<std::tuple<MotoreProva
 class ProvaDocumentiCassa : public ::testing::TestWithParam<MotoreProva>, public BaseIvaCassa
 {
 protected:
-    void SetUp() override
-    {
-        if (!ApriIvaCassa(GetParam()))
-            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
-    }
+    ProvaDocumentiCassa() { SaltaSenzaServer(GetParam()); }
+    void SetUp() override { ApriIvaCassa(GetParam()); }
     void TearDown() override
     {
         run.reset();

@@ -18,8 +18,6 @@ protected:
     void SetUp() override
     {
         ProvaDocumentiCassa::SetUp();
-        if (IsSkipped())
-            return;
         // as version 2 had it: a plain index on the key
         for (const char *t : { "MovPnCassaTes", "MovPnCassaTesApp" }) {
             esegui(QStringLiteral("DROP INDEX ux_%1_1").arg(QLatin1String(t)));

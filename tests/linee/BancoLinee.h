@@ -4,9 +4,9 @@
 // company database (FatTest: the year, the line number and one text column), on either engine.
 // The grid shows the lines of 2026; a line of 2025 stays out of it.
 
-#include "platform/db/DbConn.h"
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/PaginaLinee.h"
+#include "platform/db/DbConn.h"
 #include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"
 
@@ -102,8 +102,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         for (const char *r : { "2026, 1, 'A'", "2026, 2, 'B'", "2026, 3, 'C'", "2025, 1, 'Z'" })
             esegui(QStringLiteral("INSERT INTO FatTest (Anno, NumRif, FattAccomp) VALUES (%1)")
                        .arg(QLatin1String(r)));

@@ -196,8 +196,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         for (const char *c :
             { "('FV', 'Fattura vendita', 'V')", "('GI', 'Giroconto', 'G')", "('CV', 'Corrispettivi', 'CV')" })
             esegui(QStringLiteral("INSERT INTO Causali (Causale, Descrizione, TipoCausale) VALUES %1")

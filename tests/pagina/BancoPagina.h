@@ -5,8 +5,8 @@
 // (MovPnTes, with the header's own registrations), on either engine.
 
 #include "header/RecordTestata.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/Utilita.h"
 #include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"
@@ -42,10 +42,9 @@ inline std::string NomeCasoPagina(const ::testing::TestParamInfo<CasoPagina> &in
 class ProvaPagina : public ::testing::TestWithParam<CasoPagina>
 {
 protected:
+    ProvaPagina() { SaltaSenzaServer(motore()); }
     void SetUp() override
     {
-        if (motore() == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
-            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
         db_ = std::make_unique<DatabaseProva>(motore());
         chiave = conn.ApriDb(db_->nome());
         ctx = ContestoProva(conn, chiave);

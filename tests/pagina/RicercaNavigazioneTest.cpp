@@ -23,8 +23,6 @@ protected:
     void SetUp() override
     {
         ProvaPagina::SetUp();
-        if (IsSkipped())
-            return;
         if (!testata()) {
             // The test table searches its text column by prefix, as the header does its
             // causal's description.

@@ -18,8 +18,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         sorgente = std::make_unique<SorgenteTabella>(conn, chiave, QStringLiteral("PdcProg"),
             QStringList { QStringLiteral("Anno"), QStringLiteral("PartTipo"), QStringLiteral("CoPartGruppo"),
                 QStringLiteral("CoPartMastro"), QStringLiteral("CoPartConto"), QStringLiteral("ProgrDare") },

@@ -1,10 +1,10 @@
 #include "BancoRighe.h"
 
-#include "platform/db/DbConn.h"
 #include "kit/lookup/LibreriaAiuti.h"
 #include "kit/lookup/frmAiuto.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/MarcaErrore.h"
+#include "platform/db/DbConn.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -26,8 +26,6 @@ protected:
     void SetUp() override
     {
         ProvaDettDiv::SetUp();
-        if (IsSkipped())
-            return;
         frmAiuto::ImpostaAzioneProva([this](frmAiuto &a) {
             aperte.push_back(a.oiKeyCode);
             if (scegli) {

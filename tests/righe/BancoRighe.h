@@ -42,8 +42,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         stato = std::make_unique<StatoProgramma>();
         // The decode library, as the program always has it.
         AvviaAiuti(libreria, host, gContesto(), conn, chiave);

@@ -30,8 +30,6 @@ protected:
     void SetUp() override
     {
         ProvaDettDiv::SetUp();
-        if (IsSkipped())
-            return;
         blocchi = std::make_unique<ComLock>(ctx, messaggi);
         esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('GC', 'C')"));
         esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio) VALUES "

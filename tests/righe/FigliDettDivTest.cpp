@@ -26,8 +26,6 @@ protected:
     void SetUp() override
     {
         ProvaDettDiv::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral("INSERT INTO Causali (Causale, Descrizione, TipoPartita) VALUES "
                               "('FV', 'Fattura vendita', '1'), ('RI', 'Riscossione', '2')"));
         // FT 1: invoiced 1.000, collected 150 (a credit movement); FT 5: 1.200 collected in advance.
@@ -275,8 +273,6 @@ protected:
     void SetUp() override
     {
         ProvaDettDiv::SetUp();
-        if (IsSkipped())
-            return;
         host.ImpostaParametro(QStringLiteral("CoGe.AnnoCorr"), QStringLiteral("2026"));
         host.ImpostaParametro(QStringLiteral("CoGe.DataInizCont"), QStringLiteral("01/01/2026"));
         host.ImpostaParametro(QStringLiteral("CoGe.DataFineCont"), QStringLiteral("31/12/2026"));

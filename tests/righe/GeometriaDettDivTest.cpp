@@ -21,8 +21,6 @@ protected:
     void SetUp() override
     {
         ProvaDettDiv::SetUp();
-        if (IsSkipped())
-            return;
         ASSERT_TRUE(cartella.isValid());
         iniPrima = gsFileIni;
         gsFileIni = cartella.filePath(QStringLiteral("tarvel.ini"));

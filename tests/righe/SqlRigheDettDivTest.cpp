@@ -17,8 +17,6 @@ protected:
     void SetUp() override
     {
         ProvaDettDiv::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg) VALUES (2026, 7, %1)")
                    .arg(data(2026, 3, 15)));
         riga(1, Cassa, "D", "100");

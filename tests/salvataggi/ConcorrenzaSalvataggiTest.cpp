@@ -9,9 +9,9 @@
 #include "contesto/Contesto.h"
 #include "contesto/SinkMessaggi.h"
 #include "header/frmPNTest.h"
-#include "platform/db/DbConn.h"
 #include "kit/lookup/LibreriaAiuti.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/db/DbConn.h"
 #include "salvataggi/AziendaFiglio.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
@@ -171,8 +171,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         conn.ChiudiDb(chiave);
         RiempiDittaDemo(nomeDb());
         chiave = conn.ApriDb(nomeDb());

@@ -122,8 +122,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         conn.ChiudiDb(chiave);
         RiempiDittaDemo(nomeDb());
         chiave = conn.ApriDb(nomeDb());

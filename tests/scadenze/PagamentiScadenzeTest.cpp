@@ -24,8 +24,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx.ggMenuClient = &host;
     }
     void Scadenza(const Scad &s)

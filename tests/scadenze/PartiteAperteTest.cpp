@@ -27,8 +27,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral(
             "INSERT INTO Causali (Causale, Descrizione, TipoPartita) VALUES "
             "('FV', 'Fattura vendita', '1'), ('RI', 'Riscossione', '2'), ('XX', 'Storno', '0')"));

@@ -27,8 +27,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx.ggMenuClient = &host;
     }
     void Scadenza(const Scad &s)

@@ -148,8 +148,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx.ggMenuClient = &host;
         Riferimenti([this](const QString &sql) { esegui(sql); });
     }

@@ -36,8 +36,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         stato = std::make_unique<StatoProgramma>();
         ctx.ggMenuClient = &host;
         gContesto().ggMenuClient = &host;

@@ -22,8 +22,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx.ggMenuClient = &host;
     }
 

@@ -41,8 +41,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         chiave2 = conn2.ApriDb(nomeDb());
         hostMario.ImpostaUtente(QStringLiteral("mario"));
         hostLuigi.ImpostaUtente(QStringLiteral("luigi"));
@@ -463,8 +461,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctxModulo = ContestoProva(conn, chiave, &host);
         modulo = std::make_unique<ComLock>(ctxModulo, messaggi);
         for (const auto &[anno, num] : std::vector<std::pair<int, int>> {

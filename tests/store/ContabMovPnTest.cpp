@@ -118,8 +118,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         Prepara(conn, chiave, ctx);
     }
     Registrazione Fattura(int32_t numReg = 7)

@@ -233,8 +233,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx.ggMenuClient = &host;
         t.tipoArcPn = QStringLiteral("N");
         t.tipoReg = QStringLiteral("V");
@@ -432,8 +430,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoReg) VALUES ('FA', 'A'), ('FV', 'V')"));
         // entry 2026/7: purchase, supplier 03-01-100, document X/55 of 08/03/2026
         Entrata(7, "FA", "03", "01", "100");

@@ -351,8 +351,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx = ContestoProva(conn, chiave, &host);
         host.ImpostaParametro(QStringLiteral("Coge.AnnoCorr"), QStringLiteral("2026"));
         host.ImpostaParametro(QStringLiteral("CoGe.DataInizCont"), QStringLiteral("01/01/2026"));

@@ -27,8 +27,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         esegui(
             QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('FV', 'V'), ('APE', 'AP')"));
     }

@@ -26,8 +26,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         host.ImpostaUtente(QStringLiteral("mario"));
         ctx.ggMenuClient = &host;
         blocchi = std::make_unique<ComLock>(ctx, messaggi);

@@ -317,8 +317,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         host.ImpostaParametro(QStringLiteral("CoGe.AnnoCorr"), QStringLiteral("2020"));
         ctx.ggMenuClient = &host;
         esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno, TipoContabilita, DataUltArtStamp) VALUES "

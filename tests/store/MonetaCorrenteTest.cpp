@@ -89,8 +89,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx.euro.numDec = 2;
         ctx.lire.numDec = 0;
         ctx.ImpostaMonetaDitta(QStringLiteral("Euro"));

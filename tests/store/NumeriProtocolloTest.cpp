@@ -105,8 +105,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx.ggMenuClient = &host;
         ImpostaTestata(t);
     }

@@ -36,8 +36,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral(
             "INSERT INTO TabIva (Iva, Descrizione, TipoIva, Aliquota, PercNonDetr, EsclBollato, RevCharge) "
             "VALUES ('22', 'Iva 22', '0', 22, 0, 'N', 'N'), ('IND40', 'Indetraibile', '1', 22, 40, 'S', "
@@ -395,8 +393,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         righe().Scrivi({
             { .rig = 1, .dareAvere = "A", .importoMon = "183", .importo = "150" },
             { .rig = 2,

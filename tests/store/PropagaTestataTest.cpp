@@ -219,8 +219,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx = ContestoProva(conn, chiave);
         esegui(QStringLiteral(
             "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo, BeneServizio) "

@@ -20,8 +20,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral("INSERT INTO TabIva (Iva, RevCharge) VALUES ('22', 'S')"));
         for (int num : { 7, 8 }) {
             esegui(QStringLiteral("INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, "

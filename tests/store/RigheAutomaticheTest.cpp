@@ -255,8 +255,6 @@ protected:
     void SetUp() override
     {
         RigheAutomatiche::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale, Moneta, Cambio) VALUES "
                               "(2026, 1, 'FA', 'USD', 1.25), (2026, 2, 'FA', 'USD', 1.25)"));
         dett().Scrivi({

@@ -16,8 +16,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx = ContestoProva(conn, chiave);
         // 01-02-000100 posted as a general account and as a customer in 2026, and in 2025 too;
         // 01-02-000101 only with Null amounts; 01-02-00010 a shorter code sharing its start.

@@ -335,8 +335,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         ctx.ggMenuClient = &host;
         RiferimentiContab([&](const QString &sql) { esegui(sql); });
     }

@@ -19,8 +19,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral(
             "INSERT INTO MovPnTes (Anno, NumReg, IvaPerCassa) VALUES (2026, 5, 'S'), (2026, 6, "
             "'S'), (2025, 5, 'S')"));

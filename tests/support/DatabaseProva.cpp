@@ -95,6 +95,23 @@ QString TestoOdbcProva()
     return qEnvironmentVariable("PN_TEST_ODBC").trimmed();
 }
 
+namespace {
+
+void annunciaSalto()
+{
+    GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
+}
+
+} // namespace
+
+bool SaltaSenzaServer(MotoreProva motore)
+{
+    if (motore != MotoreProva::Postgres || !TestoOdbcProva().isEmpty())
+        return false;
+    annunciaSalto();
+    return true;
+}
+
 DatabaseProva::DatabaseProva(MotoreProva motore)
     : motore_(motore)
 {
@@ -134,8 +151,6 @@ DatabaseProva::~DatabaseProva()
 
 void DbProva::SetUp()
 {
-    if (suServer() && TestoOdbcProva().isEmpty())
-        GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
     db_ = std::make_unique<DatabaseProva>(GetParam());
     chiave = conn.ApriDb(db_->nome());
     ctx = ContestoProva(conn, chiave);

@@ -24,6 +24,12 @@ std::string NomeMotoreProva(const ::testing::TestParamInfo<MotoreProva> &info);
 // throwaway PostgreSQL and sets it); empty when none is configured.
 QString TestoOdbcProva();
 
+// Skips the running test, saying so, when it is to run on the server and none is configured, and
+// says whether it did. A fixture calls it from its constructor: a skip there stops the test before
+// any SetUp, while a skip raised in SetUp ends only that SetUp, and a derived fixture's SetUp that
+// called it would go on to work on a database that was never opened.
+bool SaltaSenzaServer(MotoreProva motore);
+
 // A fresh company database for one test, built from the catalogue: on SQLite a copy of a model
 // file built once per schema; on the server a new database copied from a model database built
 // once per schema. It is removed when the object goes.
@@ -115,6 +121,7 @@ private:
 class DbProva : public ::testing::TestWithParam<MotoreProva>
 {
 protected:
+    DbProva() { SaltaSenzaServer(GetParam()); }
     void SetUp() override;
     void TearDown() override;
 

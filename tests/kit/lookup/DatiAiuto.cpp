@@ -12,8 +12,6 @@ namespace pn::test {
 void DatiAiuto::SetUp()
 {
     DbProva::SetUp();
-    if (IsSkipped())
-        return;
     const QStringList righe = {
         QStringLiteral(
             "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo, Banca, CCorrente, RagRB) "

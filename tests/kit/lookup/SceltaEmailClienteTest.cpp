@@ -50,8 +50,6 @@ protected:
     void SetUp() override
     {
         DatiAiuto::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral(
             "UPDATE PianoConti SET Email = 'pri@rossi.it', Email2 = 'amm@rossi.it', "
             "Email3 = 'comm@rossi.it', Email4 = 'sped@rossi.it' WHERE Descrizione = 'Rossi Mario'"));

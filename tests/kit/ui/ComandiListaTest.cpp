@@ -172,8 +172,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         InUnitaDiLavoro(conn, chiave, [&] {
             for (int n = 1; n <= 25; ++n)
                 conn.EseguiSql(chiave,

@@ -113,8 +113,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         InUnitaDiLavoro(conn, chiave, [&] {
             for (const Testata &t : Testate())
                 conn.EseguiSql(chiave,

@@ -57,8 +57,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2026)"));
     }
 

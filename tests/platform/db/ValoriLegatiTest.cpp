@@ -3,10 +3,10 @@
 // per statement text follows a table whose columns change; an append-only recordset keeps only
 // its last row.
 
-#include "platform/db/NumeroErrore.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/NumeroErrore.h"
 #include "platform/util/Decimale.h"
 #include "platform/util/Utilita.h"
 #include "support/DatabaseProva.h"
@@ -346,8 +346,6 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
-        if (IsSkipped())
-            return;
         for (int anno : { 2021, 2022, 2023 })
             esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (%1)").arg(anno));
     }
