@@ -147,4 +147,23 @@ TEST_F(ApriDocumenti, PercorsoCorto)
     EXPECT_EQ(LeggiPercorsoCorto(manca, false), QString());
 }
 
+// --- terminal sessions ---------------------------------------------------------------------------------
+
+// Without terminal services the sessions cannot be listed: whatever the address held before, the
+// session is 0 and the address empty; asked directly, the address of the session stays zero.
+TEST(SessioniTerminale, SenzaServiziDiTerminale)
+{
+    const char *prima[] = { "", "x", "192.168.1.20" };
+    for (const char *p : prima) {
+        SCOPED_TRACE(p);
+        QString indirizzo = QString::fromLatin1(p);
+        EXPECT_EQ(IndirizzoClientTS(indirizzo), 0);
+        EXPECT_TRUE(indirizzo.isEmpty());
+    }
+    EXPECT_FALSE(ElencaSessioniTS());
+    int32_t sessione = 7;
+    EXPECT_EQ(LeggiIndirizzoClient(sessione), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(sessione, 0);
+}
+
 } // namespace

@@ -156,4 +156,27 @@ int32_t ApriDocumento(QWidget *frm, const QString &psFile, bool pbCorto, int32_t
     }
 }
 
+int32_t IndirizzoClientTS(QString &psIndirizzo)
+{
+    if (!ElencaSessioniTS()) {
+        psIndirizzo.clear();
+        return 0;
+    }
+    int32_t sessione = 0;
+    psIndirizzo = LeggiIndirizzoClient(sessione);
+    return sessione;
+}
+
+bool ElencaSessioniTS()
+{
+    return false;
+}
+
+QString LeggiIndirizzoClient(int32_t &plSessione)
+{
+    plSessione = 0;
+    // The address record stays zero when its query fails.
+    return QStringLiteral("0.0.0.0");
+}
+
 } // namespace pn

@@ -80,4 +80,17 @@ bool ApriConDesktop(const QUrl &url);
 using ApritoreDocumenti = std::function<bool(const QUrl &url)>;
 void ImpostaApritoreDocumenti(ApritoreDocumenti apritore);
 
+// --- terminal sessions ------------------------------------------------------------------------------
+
+// The terminal-services session of this process and the address of the client that works in it.
+// This system has no terminal services: the sessions cannot be listed, so session 0 and an empty
+// address.
+int32_t IndirizzoClientTS(QString &psIndirizzo);
+// Whether the sessions of this server can be listed: never on this system.
+bool ElencaSessioniTS();
+// The client address of this process's session, as four numbers joined by "."; the session id
+// goes into plSessione. Here the session is 0 and the query of the address fails, so the address
+// stays zero: "0.0.0.0".
+QString LeggiIndirizzoClient(int32_t &plSessione);
+
 } // namespace pn
