@@ -59,7 +59,7 @@ void passo(const AgganciCancellazione &a, FaseCancellazione f)
 QVariant dataUltimoProtocollo(const Contesto &ctx, const MovimentoDaCancellare &m, int32_t numero)
 {
     // Credit notes numbered apart are told from invoices by the causal's main side.
-    const bool notePerSe = NumNcSepar(ctx) && !(UgualeRidotto(m.tipoReg, "A") && m.ncAcqNonSepar);
+    const bool notePerSe = SegniSeparati(NumNcSepar(ctx), m.tipoReg, m.ncAcqNonSepar);
     if (numero <= 0)
         return QVariant(QMetaType(QMetaType::QDate));
     const DescrittoreArchivio *archivio = ArchivioDi(m.archivio);

@@ -177,8 +177,8 @@ QString registrazioneConProtocollo(
         " AND Causali.TipoReg = %1 AND Causali.TipoCausale <> %1 AND Causali.TipoCausale <> %1")
                .arg(d.Segnaposto(TipoCampo::Testo, true));
     valori << tipoReg << QStringLiteral("AS") << QStringLiteral("IS");
-    // Invoices and credit notes numbered apart may share a number; receipts never are apart.
-    if (ncSepar && (UgualeRidotto(tipoReg, "V") || (UgualeRidotto(tipoReg, "A") && !t.ncAcqNonSepar))) {
+    // Invoices and credit notes numbered apart may share a number.
+    if (SegniSeparati(ncSepar, tipoReg, t.ncAcqNonSepar)) {
         sql += QStringLiteral(" AND Causali.SegnoPrinc = ") + d.Segnaposto(TipoCampo::Testo, true);
         valori << t.segnoPrinc.trimmed();
     }
@@ -352,6 +352,12 @@ bool NumNcSepar(const Contesto &ctx)
 {
     return UgualeRidotto(
         ctx.Host().LeggiParMenu(QStringLiteral("Ditta.NumNcSepar"), QString()).toString(), "S");
+}
+
+bool SegniSeparati(bool pbNumNcSepar, const QString &psTipoReg, bool pbNcAcqNonSepar)
+{
+    return pbNumNcSepar
+        && (UgualeRidotto(psTipoReg, "V") || (UgualeRidotto(psTipoReg, "A") && !pbNcAcqNonSepar));
 }
 
 SerieProt SerieProtocollo(

@@ -34,6 +34,10 @@ SerieProt SerieProtocollo(
     const Contesto &ctx, const QString &psTipoReg, const QString &psSegnoPrinc, bool pbNcAcqNonSepar);
 // "Ditta.NumNcSepar" is "S" (any case); a host without the parameter answers no.
 bool NumNcSepar(const Contesto &ctx);
+// The register keeps invoices and credit notes in series of their own, so that only entries of
+// the same main sign share its numbers: sales and purchases when `pbNumNcSepar`, purchases not
+// with `pbNcAcqNonSepar`; receipts ("C") never.
+bool SegniSeparati(bool pbNumNcSepar, const QString &psTipoReg, bool pbNcAcqNonSepar);
 
 // The header's protocol as the numbering and its checks see it: what the boxes hold, what the
 // causal and the settings say, and what the numbering leaves for the window to show. A date

@@ -216,6 +216,37 @@ TEST_P(CancellaMov, SenzaIlProtocolloPrecedenteLaDataDelNumeratoreSiSvuota)
     EXPECT_TRUE(valore(QStringLiteral("SELECT DataUltDoc FROM LibriIva")).isNull());
 }
 
+// Receipts keep one series for both signs: with credit notes numbered apart the date stepped back
+// to that of the last entry of the deleted one's sign, skipping the one that holds the number now.
+TEST_P(CancellaMov, CorrispettiviUnaSerieSolaPerEntrambiISegni)
+{
+    host.ImpostaParametro(QStringLiteral("Ditta.NumNcSepar"), QStringLiteral("S"));
+    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg, SegnoPrinc) VALUES "
+                          "('COD', 'C', 'C', 'D'), ('COA', 'C', 'C', 'A')"));
+    esegui(QStringLiteral(
+        "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, Moneta, Cambio) "
+        "VALUES (2026, 6, '2026-03-02', 'COD', 'C', 41, '2026-03-02', 'Euro', 1), "
+        "(2026, 5, '2026-03-01', 'COA', 'C', 40, '2026-03-01', 'Euro', 1), "
+        "(2026, 7, '2026-03-10', 'COA', 'C', 42, '2026-03-10', 'Euro', 1)"));
+    esegui(QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc, DataUltDoc) VALUES (2026, 'C', "
+                          "'C', 42, '2026-03-10')"));
+    MovimentoDaCancellare m = movimento();
+    m.causale = QStringLiteral("COA");
+    m.tipoCausale = m.tipoReg = QStringLiteral("C");
+    m.segnoPrinc = QStringLiteral("A");
+    m.preProt = QStringLiteral("C");
+    m.xmlAnno.clear();
+    m.xmlNumRif.clear();
+    m.genDaCespiti.clear();
+    m.pagamento.clear();
+    QString handle;
+    ASSERT_TRUE(CancellaMovimento(ctx, messaggi, *blocchi, m, handle).fatto)
+        << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumDoc FROM LibriIva")).toInt(), 41);
+    EXPECT_EQ(
+        ggUtil().CData(valore(QStringLiteral("SELECT DataUltDoc FROM LibriIva")), true), QDate(2026, 3, 2));
+}
+
 TEST_P(CancellaMov, UnGuastoInOgniFaseLasciaTuttoComEra)
 {
     registrazionePostata();

@@ -44,6 +44,7 @@ struct CasoSerie
     const char *segno;
     bool ncAcqNonSepar;
     SerieProt serie;
+    bool segniSeparati; // only entries of the same main sign share the register's numbers
 };
 
 class Serie : public ::testing::TestWithParam<CasoSerie>
@@ -56,19 +57,22 @@ TEST_P(Serie, Regola)
     EXPECT_EQ(SerieProtocollo(
                   c.ncSepar, QString::fromLatin1(c.tipoReg), QString::fromLatin1(c.segno), c.ncAcqNonSepar),
         c.serie);
+    EXPECT_EQ(SegniSeparati(c.ncSepar, QString::fromLatin1(c.tipoReg), c.ncAcqNonSepar), c.segniSeparati);
 }
 
 const CasoSerie CasiSerie[] = {
-    { "VenditeUnicaSerie", false, "V", "A", false, SerieProt::Ordinaria },
-    { "NotaVenditeSeparata", true, "V", "A", false, SerieProt::NoteCredito },
-    { "FatturaVenditeSeparata", true, "V", "D", false, SerieProt::Ordinaria },
-    { "NotaAcquistiSeparata", true, "A", "D", false, SerieProt::NoteCredito },
-    { "NotaAcquistiNonSeparata", true, "A", "D", true, SerieProt::Ordinaria },
-    { "FatturaAcquisti", true, "a", "a", false, SerieProt::Ordinaria },
-    { "CorrispettiviSempreOrdinari", true, "C", "D", false, SerieProt::Ordinaria },
-    { "SegnoIgnotoConNoteSeparate", true, "V", "", false, SerieProt::Nessuna },
-    { "SegnoIgnotoSerieUnica", false, "A", "", false, SerieProt::Ordinaria },
-    { "SenzaRegistro", false, "", "D", false, SerieProt::Nessuna },
+    { "VenditeUnicaSerie", false, "V", "A", false, SerieProt::Ordinaria, false },
+    { "NotaVenditeSeparata", true, "V", "A", false, SerieProt::NoteCredito, true },
+    { "FatturaVenditeSeparata", true, "V", "D", false, SerieProt::Ordinaria, true },
+    { "NotaAcquistiSeparata", true, "A", "D", false, SerieProt::NoteCredito, true },
+    { "NotaAcquistiNonSeparata", true, "A", "D", true, SerieProt::Ordinaria, false },
+    { "FatturaAcquisti", true, "a", "a", false, SerieProt::Ordinaria, true },
+    // Receipts keep one series for both signs, whatever the company says of credit notes.
+    { "CorrispettiviSempreOrdinari", true, "C", "D", false, SerieProt::Ordinaria, false },
+    { "CorrispettiviInAvere", true, "C", "A", false, SerieProt::Ordinaria, false },
+    { "SegnoIgnotoConNoteSeparate", true, "V", "", false, SerieProt::Nessuna, true },
+    { "SegnoIgnotoSerieUnica", false, "A", "", false, SerieProt::Ordinaria, false },
+    { "SenzaRegistro", false, "", "D", false, SerieProt::Nessuna, false },
 };
 
 INSTANTIATE_TEST_SUITE_P(

@@ -140,6 +140,9 @@ TEST_P(Numerato, UnAltroErroreVieneSollevatoSubitoSenzaCambiareIlNumero)
     } catch (const ErroreVb &e) {
         EXPECT_NE(e.numero, duplicata());
         EXPECT_EQ(e.fonte, QStringLiteral("UpdateNoKeyDoppia"));
+        // The engine's own refusal reaches the operator, not a number said to be taken.
+        EXPECT_TRUE(e.descrizione.contains(QStringLiteral("null"), Qt::CaseInsensitive))
+            << e.descrizione.toStdString();
     }
     EXPECT_EQ(numero, N);
     EXPECT_EQ(rs.LeggiCampo(k, QStringLiteral("NumReg")).toInt(), N);

@@ -49,7 +49,11 @@ int32_t numeroSqlite(const QString &nativo)
 
 int32_t numeroOdbc(const QString &sqlstate, const QSqlError &errore)
 {
-    if (sqlstate == u"23505" || sqlstate == u"23000")
+    const QString testo = errore.databaseText() + u' ' + errore.driverText();
+    const bool doppia = testo.contains(u"duplicate key", Qt::CaseInsensitive);
+    // Only a unique key refused is a number taken: 23000 is any integrity refusal (a Null in a
+    // required column, a missing reference), a duplicate only when the engine's words say so.
+    if (sqlstate == u"23505" || (sqlstate == u"23000" && doppia))
         return errori::ChiaveDuplicataOdbc;
     if (sqlstate == u"40001" || sqlstate == u"40P01" || sqlstate == u"55P03")
         return errori::TabellaInUso;
@@ -60,7 +64,6 @@ int32_t numeroOdbc(const QString &sqlstate, const QSqlError &errore)
     // 08…: the link failed or is gone; 57P01-57P03: the server shut down, crashed or is starting.
     if (sqlstate.startsWith(u"08") || sqlstate == u"57P01" || sqlstate == u"57P02" || sqlstate == u"57P03")
         return errori::ConnessioneOdbcFallita;
-    const QString testo = errore.databaseText() + u' ' + errore.driverText();
     // A link that broke while a statement was being prepared comes with the driver's general state.
     const bool generale = sqlstate.isEmpty() || sqlstate == u"S1000" || sqlstate == u"HY000";
     if (generale && testo.contains(u"server closed the connection", Qt::CaseInsensitive))
@@ -72,7 +75,7 @@ int32_t numeroOdbc(const QString &sqlstate, const QSqlError &errore)
         || testo.contains(u"password", Qt::CaseInsensitive)
         || (testo.contains(u"role", Qt::CaseInsensitive) && testo.contains(u"does not exist")))
         return errori::LoginRifiutato;
-    if (testo.contains(u"duplicate key", Qt::CaseInsensitive))
+    if (doppia)
         return errori::ChiaveDuplicataOdbc;
     // What the driver says when it reports a lost link without a state ("server closed the
     // connection" is told above, with or without one).

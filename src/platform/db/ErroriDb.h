@@ -35,7 +35,9 @@ inline constexpr int32_t OperazioneNonValida = 3219;
 } // namespace errori
 
 // The one mapping from engine errors to the numbers the program compares:
-//   duplicate key                     3022 on a file, 3146 through ODBC
+//   duplicate key                     3022 on a file, 3146 through ODBC (SQLSTATE 23505; the
+//                                     generic 23000 only when the engine's words say
+//                                     "duplicate key": other integrity refusals are no duplicate)
 //   record or table in use            3260 (SQLite busy or locked; PostgreSQL lock not available,
 //                                     serialization failure or deadlock)
 //   refused login                     3059

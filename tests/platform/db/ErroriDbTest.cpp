@@ -39,6 +39,16 @@ const CasoErrore Casi[] = {
         errori::TempoScaduto, "Il server del database non ha risposto entro il tempo massimo" },
     { "ChiaveDoppia", Motore::Odbc, "23505", "duplicate key value", errori::ChiaveDuplicataOdbc,
         "duplicate key value [23505]" },
+    // Any other integrity refusal is no number taken: retried as one, it failed ten times over.
+    { "IntegritaGenerica", Motore::Odbc, "23000",
+        "null value in column \"anno\" violates not-null constraint", errori::ErroreDatabase,
+        "null value in column" },
+    { "ValoreNullo", Motore::Odbc, "23502", "null value in column \"anno\" violates not-null constraint",
+        errori::ErroreDatabase, "null value in column" },
+    { "RiferimentoMancante", Motore::Odbc, "23503", "violates foreign key constraint", errori::ErroreDatabase,
+        "violates foreign key constraint [23503]" },
+    { "ChiaveDoppiaGenerica", Motore::Odbc, "23000", "duplicate key value violates unique constraint",
+        errori::ChiaveDuplicataOdbc, "duplicate key value" },
 };
 
 class ErroreDelMotore : public ::testing::TestWithParam<CasoErrore>
