@@ -6,6 +6,7 @@
 
 #include "common/frmMsgCom.h"
 #include "iva/RiepilogoIva.h"
+#include "platform/db/DbConn.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -168,6 +169,40 @@ TEST_P(HookDettFat, TotaliDopoIlSalvataggio)
     ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
     EXPECT_EQ(f->lab(240)->text(), QStringLiteral("1.300,00"));
     EXPECT_EQ(f->lab(250)->text(), QStringLiteral("250,00"));
+}
+
+// A line whose forced flag cannot be carried to its code's other lines is not saved: the whole
+// save is undone and its message comes once the unit of work is closed.
+TEST_P(HookDettFat, ForzaturaRifiutataLasciaLaRigaNonSalvata)
+{
+    fattura();
+    apri();
+    if (suServer()) {
+        esegui(QStringLiteral("CREATE OR REPLACE FUNCTION guasto_forzatura() RETURNS trigger AS $$ BEGIN "
+                              "RAISE EXCEPTION 'forzatura rifiutata'; END $$ LANGUAGE plpgsql"));
+        esegui(QStringLiteral("CREATE TRIGGER guasto BEFORE UPDATE OF Forzatura ON MovPnDettApp FOR EACH ROW "
+                              "EXECUTE FUNCTION guasto_forzatura()"));
+    } else {
+        esegui(QStringLiteral("CREATE TRIGGER guasto BEFORE UPDATE OF Forzatura ON MovPnDettApp "
+                              "BEGIN SELECT RAISE(ABORT, 'forzatura rifiutata'); END"));
+    }
+    nuovaRiga("22", "500");
+    bool apertaAlMessaggio = true;
+    messaggi.Rispondi(1, [&] { apertaAlMessaggio = DbConn::TransazioneAperta(); });
+    EXPECT_FALSE(f->Comando(QStringLiteral("Salva")).isEmpty());
+    EXPECT_FALSE(apertaAlMessaggio);
+    EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QStringLiteral("Riga non salvata: Errore(")))
+        << messaggi.Ultimo().testo().toStdString();
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(QStringLiteral("forzatura rifiutata")));
+    EXPECT_EQ(righeSalvate(), 3);
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 2) << "the line stays on screen to be saved again";
+    riepilogoComeRicostruito();
+
+    esegui(suServer() ? QStringLiteral("DROP TRIGGER guasto ON MovPnDettApp")
+                      : QStringLiteral("DROP TRIGGER guasto"));
+    EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(righeSalvate(), 4);
+    riepilogoComeRicostruito();
 }
 
 // The questions of a line being saved: only "Sì" consents; "No" or a message window that could
