@@ -259,4 +259,19 @@ QString RifiutaCodiciRiga(
     return {};
 }
 
+QString RifiutaContoSenzaTipo(const Contesto &ctx, QLineEdit *conto, const QString &tipoPartita,
+    const std::function<void(const QString &)> &stato)
+{
+    if (ggUtil().Vuoto(conto->text()) || !tipoPartita.trimmed().isEmpty())
+        return {};
+    const QString rifiuto
+        = QStringLiteral("Tipo conto non letto nel campo Conto: %1").arg(conto->text().trimmed());
+    // The focus first: the field it leaves clears the status bar.
+    SegnaErrore(conto, ctx.glColoreErrore);
+    conto->setFocus();
+    frmMsgCom::msgCom(rifiuto);
+    stato(rifiuto);
+    return rifiuto;
+}
+
 } // namespace pn

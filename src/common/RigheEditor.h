@@ -111,4 +111,13 @@ struct CodiceRiga
 QString RifiutaCodiciRiga(
     std::initializer_list<CodiceRiga> codici, const std::function<void(const QString &)> &stato);
 
+// The save's check that the line's account was decoded: a line whose account kind was not read
+// (the look-up failed, or the account has no kind) would be posted outside its account's balance.
+// It is told to the operator ("Tipo conto non letto nel campo Conto: 08-01-001", also through
+// `stato`), the account field takes the error colour, so that leaving it reads the account again,
+// and the focus; the refusal comes back. Empty for an account that is empty (the line's own
+// check asks for it) or that carries its kind.
+QString RifiutaContoSenzaTipo(const Contesto &ctx, QLineEdit *conto, const QString &tipoPartita,
+    const std::function<void(const QString &)> &stato);
+
 } // namespace pn

@@ -71,6 +71,12 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
             pvRit = rifiuto;
             return 1;
         }
+        if (const QString rifiuto = RifiutaContoSenzaTipo(
+                ctx_, txt(20), lab(22)->text(), [this](const QString &t) { MessaggioStato(t); });
+            !rifiuto.isEmpty()) {
+            pvRit = rifiuto;
+            return 1;
+        }
         if (u.CDoppio(txt(90)->text(), true) == 0
             && !Conferma(QStringLiteral("Confermi inserimento di riga con importo uguale a 0")))
             return rifiuta(QStringLiteral("Inserimento di riga con importo uguale a 0"), 90);
