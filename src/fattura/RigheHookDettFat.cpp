@@ -158,6 +158,12 @@ QVariant frmPNDettFat::PrimaDiSalvare(QVariant &pvRit)
         return rifiuta(QStringLiteral("Le date competenza vanno inserite entrambe o nessuna"));
     if (!daVuota && u.CData(txt(117)->text(), true) > u.CData(txt(118)->text(), true))
         return rifiuta(QStringLiteral("Data competenza Da maggiore della data competenza A"));
+    if (const QString rifiuto = RifiutaDateCompetenza(txt(117)->text(), txt(118)->text(),
+            DataDaTesto(membri.osDataReg), [this](const QString &t) { MessaggioStato(t); });
+        !rifiuto.isEmpty()) {
+        pvRit = masCampi.value(117);
+        return 1;
+    }
 
     const int16_t stato = LinPag().StatoLinPag();
     if (stato == 2 || u.CLungo(txt(10)->text(), true) == 0)

@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <tuple>
 
 namespace pn::test {
 
@@ -290,6 +291,27 @@ TEST_P(HookDettFat, DateCompetenzaEntrambeONessuna)
     f->txt(118)->setText(QStringLiteral("31/12/2026"));
     EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
     EXPECT_EQ(righeSalvate(), 2);
+}
+
+// The invoice line's accrual dates are held to the same limits as the general-ledger line's.
+TEST_P(HookDettFat, DateCompetenzaFuoriDaiLimiti)
+{
+    riga(1, "05-01-001", "D", "100");
+    apri();
+    for (const auto &[dal, al, rifiuto] :
+        { std::tuple { "10/12/1899", "31/12/2026",
+              "Data competenza Da: una data anteriore al 01/01/1900 non è ammessa" },
+            std::tuple { "01/01/2026", "31/12/9999",
+                "Data competenza A superiore di oltre dieci anni alla data registrazione" } }) {
+        SCOPED_TRACE(dal);
+        nuovaRiga("22", "100");
+        f->txt(117)->setText(QString::fromLatin1(dal));
+        f->txt(118)->setText(QString::fromLatin1(al));
+        EXPECT_FALSE(f->Comando(QStringLiteral("Salva")).isEmpty());
+        EXPECT_EQ(messaggi.Ultimo().testo(), QString::fromUtf8(rifiuto));
+        EXPECT_EQ(righeSalvate(), 1);
+        ASSERT_EQ(f->Comando(QStringLiteral("Annulla")), QString());
+    }
 }
 
 // The payments staged for the lines deleted are released, for every line deleted and only when
