@@ -14,6 +14,7 @@
 #include "platform/util/Utilita.h"
 #include "scadenze/QuoteCompetenza.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -227,6 +228,9 @@ void FrmCompetenza::txt_LostFocus(int Index)
 void FrmCompetenza::comOk_Click()
 {
     const Utilita &u = ggUtil();
+    // A date still being typed when "&Ok" is pressed by its key is checked as if it were left.
+    if (const int i = txt.IndiceDi(QApplication::focusWidget()); i == 10 || i == 20)
+        txt_LostFocus(i);
     if (!Opt(0)->isChecked()) {
         for (int i : { 10, 20 }) {
             if (u.Vuoto(txt(i)->text()) || InErrore(txt(i))) {

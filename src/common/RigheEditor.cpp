@@ -259,4 +259,54 @@ QString RifiutaCodiciRiga(
     return {};
 }
 
+QDate DataDaTesto(const QString &testo)
+{
+    if (ggUtil().Vuoto(testo))
+        return {};
+    try {
+        return ggUtil().CData(testo.trimmed());
+    } catch (const ErroreVb &) {
+        return {};
+    }
+}
+
+QString RifiutaDateCompetenza(const QString &dataDa, const QString &dataA, const QDate &dataReg,
+    const std::function<void(const QString &)> &stato)
+{
+    const QDate primaData(1900, 1, 1);
+    const std::pair<const char *, QString> date[]
+        = { { "Data competenza Da", dataDa }, { "Data competenza A", dataA } };
+    for (const auto &[nome, testo] : date) {
+        const QDate d = DataDaTesto(testo);
+        QString rifiuto;
+        if (d.isValid() && d < primaData)
+            rifiuto = QString::fromLatin1(nome)
+                + QStringLiteral(": una data anteriore al 01/01/1900 non è ammessa");
+        else if (d.isValid() && dataReg.isValid() && d > dataReg.addYears(10))
+            rifiuto = QString::fromLatin1(nome)
+                + QStringLiteral(" superiore di oltre dieci anni alla data registrazione");
+        if (rifiuto.isEmpty())
+            continue;
+        frmMsgCom::msgCom(rifiuto);
+        stato(rifiuto);
+        return rifiuto;
+    }
+    return {};
+}
+
+QString RifiutaContoSenzaTipo(const Contesto &ctx, QLineEdit *conto, const QString &tipoPartita,
+    const std::function<void(const QString &)> &stato)
+{
+    if (ggUtil().Vuoto(conto->text()) || !tipoPartita.trimmed().isEmpty())
+        return {};
+    const QString rifiuto
+        = QStringLiteral("Tipo conto non letto nel campo Conto: %1").arg(conto->text().trimmed());
+    // The focus first: the field it leaves clears the status bar.
+    SegnaErrore(conto, ctx.glColoreErrore);
+    conto->setFocus();
+    frmMsgCom::msgCom(rifiuto);
+    stato(rifiuto);
+    return rifiuto;
+}
+
 } // namespace pn

@@ -3,6 +3,7 @@
 #include "store/RigheLavoro.h"
 
 #include <QAction>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -110,5 +111,26 @@ struct CodiceRiga
 // code exists.
 QString RifiutaCodiciRiga(
     std::initializer_list<CodiceRiga> codici, const std::function<void(const QString &)> &stato);
+
+// A date as a box or an editor's member holds it; no date for an empty text or one that is none.
+QDate DataDaTesto(const QString &testo);
+
+// The save's check of the line's accrual dates (the texts of `DataCompDa` and `DataCompA`) against
+// what the books hold, as the header checks its own dates: none before 01/01/1900, none more
+// than ten years after the registration date `dataReg`. The first date refused is told
+// ("Data competenza Da: una data anteriore al 01/01/1900 non è ammessa", "Data competenza A
+// superiore di oltre dieci anni alla data registrazione"), also through `stato`, and the refusal
+// comes back; empty when both pass. An empty date, or a text that is no date, is not this check's.
+QString RifiutaDateCompetenza(const QString &dataDa, const QString &dataA, const QDate &dataReg,
+    const std::function<void(const QString &)> &stato);
+
+// The save's check that the line's account was decoded: a line whose account kind was not read
+// (the look-up failed, or the account has no kind) would be posted outside its account's balance.
+// It is told to the operator ("Tipo conto non letto nel campo Conto: 08-01-001", also through
+// `stato`), the account field takes the error colour, so that leaving it reads the account again,
+// and the focus; the refusal comes back. Empty for an account that is empty (the line's own
+// check asks for it) or that carries its kind.
+QString RifiutaContoSenzaTipo(const Contesto &ctx, QLineEdit *conto, const QString &tipoPartita,
+    const std::function<void(const QString &)> &stato);
 
 } // namespace pn

@@ -57,8 +57,10 @@ private:
 
 void frmPNDettFat::collegaCampi()
 {
-    txt.GotFocus = [this](int i) { txt_GotFocus(i); };
-    txt.LostFocus = [this](int i) { txt_LostFocus(i); };
+    // A look-up that fails as a field is entered or left (a lost server, a busy file) is shown,
+    // and the field stays as it is.
+    txt.GotFocus = [this](int i) { ProteggiEvento([&] { txt_GotFocus(i); }); };
+    txt.LostFocus = [this](int i) { ProteggiEvento([&] { txt_LostFocus(i); }); };
     txt.KeyUp = [this](int i, int16_t &k, int16_t &s) { txt_KeyUp(i, k, s); };
     ComHlp.Click = [this](int i) { ApriHelpCampo(*this, static_cast<int16_t>(i), tasti::F2); };
     connect(comScad, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { comScad_Click(); }); });

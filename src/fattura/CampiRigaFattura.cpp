@@ -126,6 +126,10 @@ void VerForzato(CampiRigaFattura &f, const Contesto &ctx)
 void MostraConto(CampiRigaFattura &f, const Contesto &ctx, bool pbModif)
 {
     const EditorRigaFattura e = Editore(f);
+    // An account entered drops the kind of the one before: a look-up that fails leaves the line
+    // without a kind, which its save refuses, never with another account's.
+    if (pbModif)
+        f.ImpostaEtichetta(22, QString());
     const EsitoMostraConto r = ConLista<EsitoMostraConto>(f, QStringLiteral("Conto"), 20, pbModif,
         [&] { return MostraConto(ctx, e, f.Testo(20), pbModif, f.Valori()); });
     f.ImpostaEtichetta(20, r.descrizione);

@@ -71,6 +71,12 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
             pvRit = rifiuto;
             return 1;
         }
+        if (const QString rifiuto = RifiutaContoSenzaTipo(
+                ctx_, txt(20), lab(22)->text(), [this](const QString &t) { MessaggioStato(t); });
+            !rifiuto.isEmpty()) {
+            pvRit = rifiuto;
+            return 1;
+        }
         if (u.CDoppio(txt(90)->text(), true) == 0
             && !Conferma(QStringLiteral("Confermi inserimento di riga con importo uguale a 0")))
             return rifiuta(QStringLiteral("Inserimento di riga con importo uguale a 0"), 90);
@@ -152,6 +158,12 @@ QVariant frmPNDettFat::PrimaDiSalvare(QVariant &pvRit)
         return rifiuta(QStringLiteral("Le date competenza vanno inserite entrambe o nessuna"));
     if (!daVuota && u.CData(txt(117)->text(), true) > u.CData(txt(118)->text(), true))
         return rifiuta(QStringLiteral("Data competenza Da maggiore della data competenza A"));
+    if (const QString rifiuto = RifiutaDateCompetenza(txt(117)->text(), txt(118)->text(),
+            DataDaTesto(membri.osDataReg), [this](const QString &t) { MessaggioStato(t); });
+        !rifiuto.isEmpty()) {
+        pvRit = masCampi.value(117);
+        return 1;
+    }
 
     const int16_t stato = LinPag().StatoLinPag();
     if (stato == 2 || u.CLungo(txt(10)->text(), true) == 0)

@@ -202,126 +202,149 @@ void RiepilogoIva::SommaDettIva(const QString &psIva, Valuta puImportoMon, Valut
     Valuta puImpostaMon, Valuta puImposta, const QString &psForzatura, const QString &psSbiancaIndetrIva,
     const QString &psRevCharge, const CodiceIvaRiga &codice, const QString &msVentilazione)
 {
+    const bool nuovo = !mcRiepIva.Trova(psIva);
     try {
-        scIvaApp *trovato = mcRiepIva.Trova(psIva);
-        if (!trovato) {
-            try {
-                AddIvaApp(psIva, puImportoMon, puImporto, puImpostaMon, puImposta, psForzatura,
-                    codice.mdAliquota, codice.msTipoIva, codice.mdPercNonDetr, true, Valuta(),
-                    psSbiancaIndetrIva, false, psRevCharge, msVentilazione);
-            } catch (const ErroreVb &e) {
-                // A code missing from the summary would be missing from the VAT rows at commit:
-                // the operator is told, and the summary is read again from the saved lines.
-                MostraErrore(msg_, e);
-                CompClassiIva();
-            }
-            return;
-        }
-        // Worked on a copy, so that a failure leaves the code as it was.
-        scIvaApp r = *trovato;
-        r.osForzatura = psForzatura;
-        r.ouImponibileMon += puImportoMon;
-        r.ouImponibileRighe += puImporto;
-        r.ouImpostaTotRigheMon += puImpostaMon;
-        r.ouImpostaTotRighe += puImposta;
-        ricalcola(r);
-        if (ventilabile(r.osTipoIva, msVentilazione))
-            r.ouImpVentilazione += converti(puImportoMon) + converti(puImpostaMon);
-        CalcImpNonDetr(r);
-        *trovato = r;
+        aggiungiRiga(psIva, puImportoMon, puImporto, puImpostaMon, puImposta, psForzatura, psSbiancaIndetrIva,
+            psRevCharge, codice, msVentilazione);
     } catch (const ErroreVb &e) {
         MostraErrore(msg_, e);
+        // A code missing from the summary would be missing from the VAT rows at commit: the
+        // summary is read again from the saved lines.
+        if (nuovo)
+            CompClassiIva();
     }
+}
+
+void RiepilogoIva::aggiungiRiga(const QString &psIva, Valuta puImportoMon, Valuta puImporto,
+    Valuta puImpostaMon, Valuta puImposta, const QString &psForzatura, const QString &psSbiancaIndetrIva,
+    const QString &psRevCharge, const CodiceIvaRiga &codice, const QString &msVentilazione)
+{
+    scIvaApp *trovato = mcRiepIva.Trova(psIva);
+    if (!trovato) {
+        AddIvaApp(psIva, puImportoMon, puImporto, puImpostaMon, puImposta, psForzatura, codice.mdAliquota,
+            codice.msTipoIva, codice.mdPercNonDetr, true, Valuta(), psSbiancaIndetrIva, false, psRevCharge,
+            msVentilazione);
+        return;
+    }
+    // Worked on a copy, so that a failure leaves the code as it was.
+    scIvaApp r = *trovato;
+    r.osForzatura = psForzatura;
+    r.ouImponibileMon += puImportoMon;
+    r.ouImponibileRighe += puImporto;
+    r.ouImpostaTotRigheMon += puImpostaMon;
+    r.ouImpostaTotRighe += puImposta;
+    ricalcola(r);
+    if (ventilabile(r.osTipoIva, msVentilazione))
+        r.ouImpVentilazione += converti(puImportoMon) + converti(puImpostaMon);
+    CalcImpNonDetr(r);
+    *trovato = r;
 }
 
 void RiepilogoIva::DecrDettIva(const QString &psIva, Valuta puImportoMon, Valuta puImporto,
     Valuta puImpostaMon, Valuta puImposta, const QString &psVentilazione)
 {
     try {
-        scIvaApp *trovato = mcRiepIva.Trova(psIva);
-        if (!trovato)
-            return;
-        scIvaApp r = *trovato;
-        r.ouImponibileMon -= puImportoMon;
-        r.ouImponibileRighe -= puImporto;
-        r.ouImpostaTotRigheMon -= puImpostaMon;
-        r.ouImpostaTotRighe -= puImposta;
-        ricalcola(r);
-        if (ventilabile(r.osTipoIva, psVentilazione))
-            r.ouImpVentilazione -= converti(puImportoMon) + converti(puImpostaMon);
-        CalcImpNonDetr(r);
-        *trovato = r;
-        msIvaDaTogliere = r.ouImponibileMon.zero() && r.ouImpostaTotRigheMon.zero() ? psIva : QString();
+        togliRiga(psIva, puImportoMon, puImporto, puImpostaMon, puImposta, psVentilazione);
     } catch (const ErroreVb &e) {
         MostraErrore(msg_, e);
     }
 }
 
+void RiepilogoIva::togliRiga(const QString &psIva, Valuta puImportoMon, Valuta puImporto, Valuta puImpostaMon,
+    Valuta puImposta, const QString &psVentilazione)
+{
+    scIvaApp *trovato = mcRiepIva.Trova(psIva);
+    if (!trovato)
+        return;
+    scIvaApp r = *trovato;
+    r.ouImponibileMon -= puImportoMon;
+    r.ouImponibileRighe -= puImporto;
+    r.ouImpostaTotRigheMon -= puImpostaMon;
+    r.ouImpostaTotRighe -= puImposta;
+    ricalcola(r);
+    if (ventilabile(r.osTipoIva, psVentilazione))
+        r.ouImpVentilazione -= converti(puImportoMon) + converti(puImpostaMon);
+    CalcImpNonDetr(r);
+    *trovato = r;
+    msIvaDaTogliere = r.ouImponibileMon.zero() && r.ouImpostaTotRigheMon.zero() ? psIva : QString();
+}
+
 void RiepilogoIva::VerCancIva()
 {
-    if (msIvaDaTogliere.isEmpty())
-        return;
     try {
-        const Utilita &u = ggUtil();
-        const Selezione s(ctx_,
-            QStringLiteral("SELECT COUNT(*) AS TotRigheIva FROM ") + tabellaRighe()
-                + QStringLiteral(" WHERE Anno = ") + u.FormatSql(mov.anno, tiposql::Intero)
-                + QStringLiteral(" AND NumReg = ") + u.FormatSql(mov.numReg, tiposql::Lungo)
-                + QStringLiteral(" AND Iva = ") + u.FormatSql(msIvaDaTogliere, tiposql::Testo));
-        if (u.CLungo(s.campo("TotRigheIva")) == 0)
-            mcRiepIva.Rimuovi(msIvaDaTogliere);
+        togliCodiceSenzaRighe();
     } catch (const ErroreVb &e) {
         MostraErrore(msg_, e);
     }
+}
+
+void RiepilogoIva::togliCodiceSenzaRighe()
+{
+    if (msIvaDaTogliere.isEmpty())
+        return;
+    const Utilita &u = ggUtil();
+    const Selezione s(ctx_,
+        QStringLiteral("SELECT COUNT(*) AS TotRigheIva FROM ") + tabellaRighe()
+            + QStringLiteral(" WHERE Anno = ") + u.FormatSql(mov.anno, tiposql::Intero)
+            + QStringLiteral(" AND NumReg = ") + u.FormatSql(mov.numReg, tiposql::Lungo)
+            + QStringLiteral(" AND Iva = ") + u.FormatSql(msIvaDaTogliere, tiposql::Testo));
+    if (u.CLungo(s.campo("TotRigheIva")) == 0)
+        mcRiepIva.Rimuovi(msIvaDaTogliere);
 }
 
 void RiepilogoIva::AggForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor)
 {
     try {
-        const Utilita &u = ggUtil();
-        QString sql = QStringLiteral("UPDATE ") + tabellaRighe()
-            + (pbMonCor ? QStringLiteral(" SET ForzaturaMonCor = ") : QStringLiteral(" SET Forzatura = "))
-            + u.FormatSql(psForzIva, tiposql::Testo) + QStringLiteral(" WHERE Anno = ")
-            + u.FormatSql(mov.anno, tiposql::Intero) + QStringLiteral(" AND NumReg = ")
-            + u.FormatSql(mov.numReg, tiposql::Lungo);
-        if (!psIva.isEmpty())
-            sql += QStringLiteral(" AND Iva = ") + u.FormatSql(psIva, tiposql::Testo);
-        DbConn &conn = ctx_.Db();
-        Transazione t(conn, ctx_.gsConnessione);
-        conn.EseguiSql(ctx_.gsConnessione, sql);
-        t.conferma();
+        scriviForzatura(psForzIva, psIva, pbMonCor);
     } catch (const ErroreVb &e) {
         MostraErrore(msg_, e);
     }
 }
 
+void RiepilogoIva::scriviForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor)
+{
+    const Utilita &u = ggUtil();
+    QString sql = QStringLiteral("UPDATE ") + tabellaRighe()
+        + (pbMonCor ? QStringLiteral(" SET ForzaturaMonCor = ") : QStringLiteral(" SET Forzatura = "))
+        + u.FormatSql(psForzIva, tiposql::Testo) + QStringLiteral(" WHERE Anno = ")
+        + u.FormatSql(mov.anno, tiposql::Intero) + QStringLiteral(" AND NumReg = ")
+        + u.FormatSql(mov.numReg, tiposql::Lungo);
+    if (!psIva.isEmpty())
+        sql += QStringLiteral(" AND Iva = ") + u.FormatSql(psIva, tiposql::Testo);
+    DbConn &conn = ctx_.Db();
+    Transazione t(conn, ctx_.gsConnessione);
+    conn.EseguiSql(ctx_.gsConnessione, sql);
+    t.conferma();
+}
+
+// Inside the line's unit of work: nothing is shown here, a failure raises so that the whole save
+// or deletion is undone and reported once the unit is closed.
 void RiepilogoIva::DopoSalvataggioRiga(
     const RigaRiepilogoIva &riga, const std::optional<RigaRiepilogoIva> &precedente)
 {
     if (!riga.Iva.isEmpty()) {
-        SommaDettIva(riga.Iva, riga.ImportoMon, riga.Importo, riga.ImpostaMon, riga.Imposta, riga.Forzatura,
+        aggiungiRiga(riga.Iva, riga.ImportoMon, riga.Importo, riga.ImpostaMon, riga.Imposta, riga.Forzatura,
             riga.EsclBollato, riga.RevCharge, riga.codice, riga.Ventilazione);
         const QString forzaturaPrima = precedente ? precedente->Forzatura : QString();
         if (riga.Forzatura.compare(forzaturaPrima, Qt::CaseInsensitive) != 0)
-            AggForzatura(riga.Forzatura, riga.Iva, false);
+            scriviForzatura(riga.Forzatura, riga.Iva, false);
     }
     if (precedente && !precedente->Iva.isEmpty()) {
-        DecrDettIva(precedente->Iva, precedente->ImportoMon, precedente->Importo, precedente->ImpostaMon,
+        togliRiga(precedente->Iva, precedente->ImportoMon, precedente->Importo, precedente->ImpostaMon,
             precedente->Imposta, precedente->Ventilazione);
-        VerCancIva();
+        togliCodiceSenzaRighe();
     }
 }
 
 void RiepilogoIva::PrimaCancellazioneRiga(const RigaRiepilogoIva &riga)
 {
     if (!riga.Iva.isEmpty())
-        DecrDettIva(
-            riga.Iva, riga.ImportoMon, riga.Importo, riga.ImpostaMon, riga.Imposta, riga.Ventilazione);
+        togliRiga(riga.Iva, riga.ImportoMon, riga.Importo, riga.ImpostaMon, riga.Imposta, riga.Ventilazione);
 }
 
 void RiepilogoIva::DopoCancellazioneRiga()
 {
-    VerCancIva();
+    togliCodiceSenzaRighe();
 }
 
 } // namespace pn

@@ -122,6 +122,9 @@ public:
     // lines of the code, or into all of them with an empty code.
     void AggForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor);
 
+    // The three steps below run inside the unit of work of the line's save or deletion: they show
+    // nothing and raise on a failure, so that the whole save or deletion is undone. The summary
+    // may then be partly changed: the caller reads it again (CompClassiIva).
     // After the line-page component has written a line: the line added to its code (and its forced
     // flag carried to the code's other lines when it changed), then, for a changed line, its
     // previous values taken out. `precedente` is the line as it was before the save.
@@ -132,6 +135,15 @@ public:
     void DopoCancellazioneRiga();
 
 private:
+    // The steps of SommaDettIva, DecrDettIva, VerCancIva and AggForzatura, raising their errors.
+    void aggiungiRiga(const QString &psIva, Valuta puImportoMon, Valuta puImporto, Valuta puImpostaMon,
+        Valuta puImposta, const QString &psForzatura, const QString &psSbiancaIndetrIva,
+        const QString &psRevCharge, const CodiceIvaRiga &codice, const QString &msVentilazione);
+    void togliRiga(const QString &psIva, Valuta puImportoMon, Valuta puImporto, Valuta puImpostaMon,
+        Valuta puImposta, const QString &psVentilazione);
+    void togliCodiceSenzaRighe();
+    void scriviForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor);
+
     Valuta converti(Valuta v) const;
     bool ventilabile(const QString &tipoIva, const QString &ventilazione) const;
     void ricalcola(scIvaApp &r) const;

@@ -214,6 +214,14 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
             pvRit = RifiutoIvaCassa;
             return 1;
         }
+        // The accrual dates are put right in their dialog: its button takes the focus.
+        if (const QString rifiuto = RifiutaDateCompetenza(txt(117)->text(), txt(118)->text(),
+                DataDaTesto(osDataReg), [this](const QString &t) { MostraInBarraStato(t); });
+            !rifiuto.isEmpty()) {
+            com(117)->setFocus();
+            pvRit = rifiuto;
+            return 1;
+        }
         if (LinPag().StatoLinPag() == 2)
             RicUltNum();
         msRigaModifConto = QStringLiteral("N");

@@ -133,6 +133,14 @@ protected:
         return *f;
     }
 
+    // The line's account typed in its field and left, so that it is decoded as the operator's is.
+    void contoDigitato(const char *conto)
+    {
+        f->txt_GotFocus(20);
+        f->txt(20)->setText(QString::fromLatin1(conto));
+        f->txt_LostFocus(20);
+    }
+
     // RigReg of the lines the grid shows, in order.
     std::vector<int> righeMostrate()
     {

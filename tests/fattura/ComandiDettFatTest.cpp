@@ -290,7 +290,7 @@ TEST_P(ComandiDettFat, DivisioneDiUnaRigaNuova)
     riga(2, "08-01-001", "A", "1000", "10", "100", "0");
     apri();
     ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
-    f->txt(20)->setText(QStringLiteral("08-01-001"));
+    contoDigitato("08-01-001");
     f->txt(30)->setText(QStringLiteral("10"));
     f->txt(40)->setText(QStringLiteral("500"));
     f->txt(90)->setText(QStringLiteral("500"));
@@ -378,7 +378,7 @@ TEST_P(ComandiDettFat, DivisioneDallaCausale)
             EXPECT_EQ(f->txt(30)->text(), QStringLiteral("10"));
             EXPECT_EQ(f->txt(40)->text(), QStringLiteral("400,00"));
             if (c.salvaParte) {
-                f->txt(20)->setText(QStringLiteral("07-01-001"));
+                contoDigitato("07-01-001");
                 EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
                 EXPECT_DOUBLE_EQ(importo(3, "ImportoMon").toDouble(), 400);
                 EXPECT_DOUBLE_EQ(importo(3, "ImpostaMon").toDouble(), 40);

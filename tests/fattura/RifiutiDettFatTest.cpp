@@ -92,6 +92,60 @@ TEST_P(RifiutiDettFat, ContoInesistenteDopoLaListaLasciataConEsc)
     EXPECT_EQ(righeScritte(), 0);
 }
 
+// A line whose account could not be read when it was typed (the chart of accounts out of reach
+// for a moment) was posted without its account's kind, outside the account's balance. Its save
+// is refused until the account is read; leaving the account field reads it again.
+TEST_P(RifiutiDettFat, ContoNonLettoRifiutatoFinoAllaRilettura)
+{
+    mostra();
+    f->Comando(QStringLiteral("Nuovo"));
+    esegui(QStringLiteral("ALTER TABLE PianoConti RENAME TO PianoContiFermo"));
+    digita(20, QStringLiteral("0801001"));
+    esegui(QStringLiteral("ALTER TABLE PianoContiFermo RENAME TO PianoConti"));
+    ASSERT_FALSE(messaggi.Messaggi().empty());
+    EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QStringLiteral("Errore(")))
+        << "the failed read is shown";
+    digita(30, QStringLiteral("22"));
+    digita(40, QStringLiteral("100"));
+    salva();
+    const QString rifiuto = QStringLiteral("Tipo conto non letto nel campo Conto: 08-01-001");
+    EXPECT_EQ(barra(), rifiuto);
+    EXPECT_EQ(messaggi.Ultimo().testo(), rifiuto);
+    EXPECT_EQ(QApplication::focusWidget(), f->txt(20)) << "the focus goes to the account";
+    EXPECT_EQ(righeScritte(), 0);
+    // Leaving the account unchanged reads it again.
+    tab();
+    salva();
+    ASSERT_EQ(righeScritte(), 1) << barra().toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT TipoPartita FROM MovPnDettApp")).toString(), QStringLiteral("1"));
+}
+
+// A saved line whose account is changed and cannot be read does not keep the kind of the
+// account it had: the customer's kind never goes onto a revenue account.
+TEST_P(RifiutiDettFat, ContoCambiatoNonLettoNonTieneIlTipoDelPrecedente)
+{
+    riga(1, "05-01-001", "D", "100");
+    riga(2, "05-01-001", "A", "100", "22", "22", "0");
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET TipoPartita = '3' WHERE RigReg = 2"));
+    mostra();
+    ASSERT_EQ(f->LinPag().EseguiTasto(QStringLiteral("Inizio")), QString());
+    ASSERT_EQ(f->txt(10)->text(), QStringLiteral("2"));
+    esegui(QStringLiteral("ALTER TABLE PianoConti RENAME TO PianoContiFermo"));
+    digita(20, QStringLiteral("0801001"));
+    esegui(QStringLiteral("ALTER TABLE PianoContiFermo RENAME TO PianoConti"));
+    salva();
+    EXPECT_EQ(barra(), QStringLiteral("Tipo conto non letto nel campo Conto: 08-01-001"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT GruppoPartita || TipoPartita FROM MovPnDettApp WHERE RigReg = 2"))
+                  .toString(),
+        QStringLiteral("053"));
+    EXPECT_EQ(QApplication::focusWidget(), f->txt(20));
+    tab();
+    salva();
+    EXPECT_EQ(valore(QStringLiteral("SELECT GruppoPartita || TipoPartita FROM MovPnDettApp WHERE RigReg = 2"))
+                  .toString(),
+        QStringLiteral("081"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, RifiutiDettFat, PN_MOTORI_DB);
 
 } // namespace pn::test

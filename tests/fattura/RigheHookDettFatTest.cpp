@@ -6,12 +6,14 @@
 
 #include "common/frmMsgCom.h"
 #include "iva/RiepilogoIva.h"
+#include "platform/db/DbConn.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <tuple>
 
 namespace pn::test {
 
@@ -170,6 +172,40 @@ TEST_P(HookDettFat, TotaliDopoIlSalvataggio)
     EXPECT_EQ(f->lab(250)->text(), QStringLiteral("250,00"));
 }
 
+// A line whose forced flag cannot be carried to its code's other lines is not saved: the whole
+// save is undone and its message comes once the unit of work is closed.
+TEST_P(HookDettFat, ForzaturaRifiutataLasciaLaRigaNonSalvata)
+{
+    fattura();
+    apri();
+    if (suServer()) {
+        esegui(QStringLiteral("CREATE OR REPLACE FUNCTION guasto_forzatura() RETURNS trigger AS $$ BEGIN "
+                              "RAISE EXCEPTION 'forzatura rifiutata'; END $$ LANGUAGE plpgsql"));
+        esegui(QStringLiteral("CREATE TRIGGER guasto BEFORE UPDATE OF Forzatura ON MovPnDettApp FOR EACH ROW "
+                              "EXECUTE FUNCTION guasto_forzatura()"));
+    } else {
+        esegui(QStringLiteral("CREATE TRIGGER guasto BEFORE UPDATE OF Forzatura ON MovPnDettApp "
+                              "BEGIN SELECT RAISE(ABORT, 'forzatura rifiutata'); END"));
+    }
+    nuovaRiga("22", "500");
+    bool apertaAlMessaggio = true;
+    messaggi.Rispondi(1, [&] { apertaAlMessaggio = DbConn::TransazioneAperta(); });
+    EXPECT_FALSE(f->Comando(QStringLiteral("Salva")).isEmpty());
+    EXPECT_FALSE(apertaAlMessaggio);
+    EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QStringLiteral("Riga non salvata: Errore(")))
+        << messaggi.Ultimo().testo().toStdString();
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(QStringLiteral("forzatura rifiutata")));
+    EXPECT_EQ(righeSalvate(), 3);
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 2) << "the line stays on screen to be saved again";
+    riepilogoComeRicostruito();
+
+    esegui(suServer() ? QStringLiteral("DROP TRIGGER guasto ON MovPnDettApp")
+                      : QStringLiteral("DROP TRIGGER guasto"));
+    EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(righeSalvate(), 4);
+    riepilogoComeRicostruito();
+}
+
 // The questions of a line being saved: only "Sì" consents; "No" or a message window that could
 // not ask (0) refuses and names the taxable amount.
 struct CasoDomanda
@@ -255,6 +291,27 @@ TEST_P(HookDettFat, DateCompetenzaEntrambeONessuna)
     f->txt(118)->setText(QStringLiteral("31/12/2026"));
     EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
     EXPECT_EQ(righeSalvate(), 2);
+}
+
+// The invoice line's accrual dates are held to the same limits as the general-ledger line's.
+TEST_P(HookDettFat, DateCompetenzaFuoriDaiLimiti)
+{
+    riga(1, "05-01-001", "D", "100");
+    apri();
+    for (const auto &[dal, al, rifiuto] :
+        { std::tuple { "10/12/1899", "31/12/2026",
+              "Data competenza Da: una data anteriore al 01/01/1900 non è ammessa" },
+            std::tuple { "01/01/2026", "31/12/9999",
+                "Data competenza A superiore di oltre dieci anni alla data registrazione" } }) {
+        SCOPED_TRACE(dal);
+        nuovaRiga("22", "100");
+        f->txt(117)->setText(QString::fromLatin1(dal));
+        f->txt(118)->setText(QString::fromLatin1(al));
+        EXPECT_FALSE(f->Comando(QStringLiteral("Salva")).isEmpty());
+        EXPECT_EQ(messaggi.Ultimo().testo(), QString::fromUtf8(rifiuto));
+        EXPECT_EQ(righeSalvate(), 1);
+        ASSERT_EQ(f->Comando(QStringLiteral("Annulla")), QString());
+    }
 }
 
 // The payments staged for the lines deleted are released, for every line deleted and only when

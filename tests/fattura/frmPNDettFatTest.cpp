@@ -102,7 +102,7 @@ TEST_P(DettFat, RigaNuovaSalvataDopoLaRigaDelCliente)
     apri();
     ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
     EXPECT_EQ(f->txt(60)->text(), QStringLiteral("A")) << "a new line takes the side opposite the main one";
-    f->txt(20)->setText(QStringLiteral("08-01-001"));
+    contoDigitato("08-01-001");
     f->txt(40)->setText(QStringLiteral("100"));
     f->txt(90)->setText(QStringLiteral("100"));
     ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());

@@ -520,6 +520,32 @@ TEST_P(Riepilogo, ErroreSulNuovoCodiceMostratoERiepilogoRicostruito)
     ConfrontaRiepiloghi(e.riepilogo.mcRiepIva, ricostruito(e.riepilogo.mov));
 }
 
+// Inside the unit of work of a line's save or deletion the summary shows nothing: a failure
+// raises, so that the whole save or deletion is undone and reported after it.
+TEST_P(Riepilogo, NellUnitaDellaRigaUnErroreSollevaSenzaMostrare)
+{
+    MovimentoIva mov = MovimentoInDollari();
+    EditoreProva e = editore(mov);
+    e.Salva(2, Q("22"), Q("002"), V("100,00"));
+    RigaRiepilogoIva riga;
+    riga.Iva = Q("22");
+    riga.ImportoMon = V("100,00");
+    riga.ImpostaMon = V("22,00");
+    riga.Forzatura = Q("N");
+    riga.codice = CodiceRiga(Q("22"));
+    // a rate gone missing makes every conversion fail
+    e.riepilogo.mov.osCambio.clear();
+    EXPECT_THROW(e.riepilogo.PrimaCancellazioneRiga(riga), ErroreVb);
+    EXPECT_THROW(e.riepilogo.DopoSalvataggioRiga(riga, std::nullopt), ErroreVb);
+    EXPECT_THROW(e.riepilogo.DopoSalvataggioRiga(riga, riga), ErroreVb);
+    // the count of the code's lines cannot be read
+    e.riepilogo.mov.osCambio = mov.osCambio;
+    e.riepilogo.mov.osFilePNDetApp = Q("MovPnDettAppX");
+    e.riepilogo.msIvaDaTogliere = Q("22");
+    EXPECT_THROW(e.riepilogo.DopoCancellazioneRiga(), ErroreVb);
+    EXPECT_TRUE(msg.Messaggi().empty()) << msg.Testi().join(u'|').toStdString();
+}
+
 TEST_P(Riepilogo, RicostruzioneNonRiuscitaMostraLErrore)
 {
     MovimentoIva mov = MovimentoAcquisti();

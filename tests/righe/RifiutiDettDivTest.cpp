@@ -4,7 +4,10 @@
 
 #include "BancoRighe.h"
 
+#include "common/FrmCompetenza.h"
+
 #include "kit/ui/MarcaErrore.h"
+#include "platform/util/Utilita.h"
 #include "support/DigitaEditore.h"
 
 #include <QApplication>
@@ -131,6 +134,102 @@ TEST_P(RifiutiDettDiv, InserisciSuUnaRigaCambiata)
             QString::fromLatin1(c.contoRiga2));
         f->Comando(QStringLiteral("Annulla"));
     }
+}
+
+// A line's accrual dates the books cannot hold are refused at its save, as the header refuses its
+// own dates: none before 1900, none more than ten years after the registration date. The dates
+// are typed in the accrual dialog, opened from its button, and confirmed with Alt+O; with the
+// operator's minimum date cleared the dialog itself lets an early date through.
+TEST_P(RifiutiDettDiv, DateCompetenzaFuoriDaiLimitiRifiutate)
+{
+    struct Caso
+    {
+        const char *nome, *dal, *al;
+        const char *rifiuto; // empty: the line is saved with its dates
+    };
+    const Caso casi[] = {
+        { "dalDel1899", "10/12/1899", "31/12/2026",
+            "Data competenza Da: una data anteriore al 01/01/1900 non è ammessa" },
+        { "alNel9999", "01/01/2026", "31/12/9999",
+            "Data competenza A superiore di oltre dieci anni alla data registrazione" },
+        { "entroDieciAnni", "01/01/2026", "31/12/2035", "" },
+    };
+    host.ImpostaParametro(QStringLiteral("CoGe.AnnoCorr"), QStringLiteral("2026"));
+    host.ImpostaParametro(QStringLiteral("CoGe.DataInizCont"), QStringLiteral("01/01/2026"));
+    host.ImpostaParametro(QStringLiteral("CoGe.DataFineCont"), QStringLiteral("31/12/2026"));
+    ctx.gsDataMinima.clear();
+    mostra();
+    f->osDataReg = QStringLiteral("15/03/2026");
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        f->Comando(QStringLiteral("Annulla"));
+        f->Comando(QStringLiteral("Nuovo"));
+        digita(20, QStringLiteral("0102001"));
+        digita(30, QStringLiteral("10"));
+        f->com(117)->setFocus();
+        Premi(Qt::Key_Space);
+        FrmCompetenza *d = f->mCompetenza.Dialogo();
+        ASSERT_NE(d, nullptr);
+        d->activateWindow();
+        ASSERT_TRUE(AttendiFinche([&] { return QApplication::activeWindow() == d; }));
+        d->Opt(2)->setFocus();
+        Premi(Qt::Key_Space);
+        for (auto [i, testo] : { std::pair { 10, c.dal }, std::pair { 20, c.al } }) {
+            d->txt(i)->setFocus();
+            d->txt(i)->selectAll();
+            Digita(QString::fromLatin1(testo));
+        }
+        // The button's letter clicks it as the button shows itself pressed.
+        Premi(Qt::Key_O, Qt::AltModifier);
+        ASSERT_TRUE(AttendiFinche([&] { return f->mCompetenza.Dialogo() == nullptr; }))
+            << messaggi.Testi().join(u'|').toStdString();
+        f->activateWindow();
+        ASSERT_TRUE(AttendiFinche([&] { return QApplication::activeWindow() == f.get(); }));
+        f->txt(30)->setFocus();
+        salva();
+        if (*c.rifiuto) {
+            EXPECT_EQ(f->msStato, QString::fromUtf8(c.rifiuto));
+            EXPECT_EQ(messaggi.Ultimo().testo(), QString::fromUtf8(c.rifiuto));
+            EXPECT_EQ(QApplication::focusWidget(), f->com(117)) << "the dates are put right in their dialog";
+            EXPECT_EQ(righeScritte(), 0);
+        } else {
+            ASSERT_EQ(righeScritte(), 1) << f->msStato.toStdString();
+            EXPECT_EQ(ggUtil().CData(valore(QStringLiteral("SELECT DataCompA FROM MovPnDettApp"))),
+                QDate(2035, 12, 31));
+        }
+    }
+}
+
+// A date confirmed with Alt+O while it is still being typed is checked as if it were left: before
+// the operator's minimum date it is refused by the dialog itself.
+TEST_P(RifiutiDettDiv, DataCompetenzaInDigitazioneControllataAllaConferma)
+{
+    host.ImpostaParametro(QStringLiteral("CoGe.AnnoCorr"), QStringLiteral("2026"));
+    host.ImpostaParametro(QStringLiteral("CoGe.DataInizCont"), QStringLiteral("01/01/2026"));
+    host.ImpostaParametro(QStringLiteral("CoGe.DataFineCont"), QStringLiteral("31/12/2026"));
+    mostra();
+    f->Comando(QStringLiteral("Nuovo"));
+    digita(20, QStringLiteral("0102001"));
+    f->com(117)->setFocus();
+    Premi(Qt::Key_Space);
+    FrmCompetenza *d = f->mCompetenza.Dialogo();
+    ASSERT_NE(d, nullptr);
+    d->activateWindow();
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::activeWindow() == d; }));
+    d->Opt(2)->setFocus();
+    Premi(Qt::Key_Space);
+    d->txt(20)->setFocus();
+    Digita(QStringLiteral("31/12/2026"));
+    d->txt(10)->setFocus();
+    Digita(QStringLiteral("10/12/1899"));
+    Premi(Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(AttendiFinche([&] { return messaggi.Messaggi().size() >= 2; }));
+    EXPECT_EQ(f->mCompetenza.Dialogo(), d) << "the dialog stays open";
+    EXPECT_EQ(messaggi.Testi(),
+        (QStringList {
+            QStringLiteral("Data troppo piccola"), QStringLiteral("data mancante o non valida") }));
+    EXPECT_EQ(f->txt(117)->text(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RifiutiDettDiv, PN_MOTORI_DB);
