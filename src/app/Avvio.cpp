@@ -17,9 +17,10 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
-#include "platform/db/DbConn.h"
 #include "kit/lookup/LibreriaAiuti.h"
 #include "kit/lookup/frmAiuto.h"
+#include "kit/ui/TestoDaMostrare.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
@@ -52,8 +53,16 @@ std::unique_ptr<scMenuComandiClie> daRilasciare;
 std::unique_ptr<frmPrincipale> principale;
 bool sganciaInSospeso = false;
 
-void ChiudiCollegamentoRilasciato()
+// `sempre`: the program is over and nothing of the link is in use any more.
+void ChiudiCollegamentoRilasciato(bool sempre = false)
 {
+    // A link let go inside one of its own calls (the host's "fine" served while the program
+    // waited on the host) goes once that call has returned.
+    if (!sempre && daRilasciare && daRilasciare->ogMenuClient()
+        && daRilasciare->ogMenuClient()->InChiamata()) {
+        QTimer::singleShot(10, [] { ProteggiEvento([] { ChiudiCollegamentoRilasciato(); }); });
+        return;
+    }
     if (daRilasciare && sganciaInSospeso) {
         try {
             if (MenuClient *c = daRilasciare->ogMenuClient())
@@ -113,7 +122,7 @@ void MostraCaricamento(const QString &caption)
     if (!avviso)
         return;
     avviso->setWindowTitle(QStringLiteral("Caricamento maschera"));
-    avviso->txtNomeDb->setText(QStringLiteral("Caricamento maschera ") + caption);
+    avviso->txtNomeDb->setText(TestoDaMostrare(QStringLiteral("Caricamento maschera ") + caption));
     // Painted at once, without letting other events (host commands) in.
     avviso->show();
     avviso->repaint();
@@ -264,25 +273,37 @@ void AvvioProgramma(int32_t plIdProgramma, const QString &rigaComando)
             collegamento = std::make_unique<scMenuComandiClie>();
         gscMenuComandi = collegamento.get();
         ggMenuClient = gscMenuComandi->ogMenuClient();
-        ggMenuClient->Registra(gsParamM, gsParamP, gsKeySecAvvio);
+        // The host's commands are served while the program waits on it: one of them may have
+        // closed the program, and the link with it, before the next call.
+        Menu().Registra(gsParamM, gsParamP, gsKeySecAvvio);
         gsRispostaPrepProc
-            = ggMenuClient->InviaComando(QStringLiteral("PrepProcCorr"), QStringLiteral("Tutti")).toString();
+            = Menu().InviaComando(QStringLiteral("PrepProcCorr"), QStringLiteral("Tutti")).toString();
     } catch (const ErroreVb &) {
+        if (ProgrammaTerminato())
+            return;
         MsgMenu(QStringLiteral("Il menu principale non è in esecuzione") + CrLf
             + QStringLiteral("Questo programma non può essere eseguito autonomamente"));
         ChiudiProgrammaSubito();
         return;
     }
 
+    if (ProgrammaTerminato())
+        return;
+
     // Stretch B: the help file of the launch.
     try {
         gsFileHelp = u.ValoreOpzione(Menu().DatiLancio().osParam, QStringLiteral("H")).trimmed();
     } catch (const ErroreVb &) {
+        if (ProgrammaTerminato())
+            return;
         MsgMenu(QStringLiteral("Problemi col collegamento col menù") + CrLf
             + QStringLiteral("Forse questo programma non è stato lanciato correttamente"));
         ChiudiProgrammaSubito();
         return;
     }
+
+    if (ProgrammaTerminato())
+        return;
 
     // Stretch C: everything else.
     try {
@@ -398,7 +419,7 @@ int EseguiPrimaNota(QApplication &app)
     AvvioProgramma(20);
     const int esito = app.exec();
     RilasciaFinestreArchivio();
-    ChiudiCollegamentoRilasciato();
+    ChiudiCollegamentoRilasciato(true);
     collegamento.reset();
     aziUtilPrg.reset();
     ggAziAiuti = nullptr;

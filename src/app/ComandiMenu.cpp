@@ -19,6 +19,10 @@ namespace {
 
 const QString aCapo = QStringLiteral("\r\n");
 
+// The closing flag was raised by a window whose load failed, and comes down when that window has
+// gone; a flag raised by the host's "fine" is the command's own.
+bool chiusuraDaCaricamento = false;
+
 // The e-invoice commands read their parameter as an array of at least `elementi` elements; a
 // parameter of another shape is refused here, so that the host gets the empty answer and the
 // operator the error text, instead of an error escaping the host's event.
@@ -130,6 +134,20 @@ void scMenuComandiClie::Iscrivi()
         return;
     client_->ImpostaGestoreComandi([this](const QString &idMenu, const QString &key, const QString &comando,
                                        const QVariant &parametro, QVariant &risposta) {
+        if (comandiInCorso_ >= MassimoComandiAnnidati)
+            throw ErroreVb(errori::ArgomentoNonValido,
+                QStringLiteral("Comando %1 rifiutato: già %2 comandi del menu in corso uno dentro l'altro")
+                    .arg(comando)
+                    .arg(comandiInCorso_),
+                QStringLiteral("EseguiComando"));
+        struct InCorso
+        {
+            int &n;
+            explicit InCorso(int &conta)
+                : n(++conta)
+            { }
+            ~InCorso() { --n; }
+        } inCorso { comandiInCorso_ };
         ProteggiEvento([&] { EseguiComando(idMenu, key, comando, parametro, risposta); });
     });
     client_->ImpostaGestorePerdita([](const QString &motivo) { ProteggiEvento([&] { MenuPerso(motivo); }); });
@@ -166,6 +184,7 @@ void EseguiComandoMenu(const QString &, const QString &key, const QString &coman
 
     if (is("fine")) {
         gbChiusuraInCorso = true;
+        chiusuraDaCaricamento = false;
         try {
             a.ChiudiForms();
         } catch (...) {
@@ -247,9 +266,20 @@ void SegnalaErroreMenu(const std::optional<QVariant> &descrizione, const std::op
 void CaricamentoFallito(const QString &caption, const ErroreVb &errore)
 {
     try {
-        SegnalaErroreMenu(std::nullopt, std::nullopt, caption + QStringLiteral("\r\n"), QString(), &errore);
+        SegnalaErroreMenu(std::nullopt, std::nullopt, caption + aCapo, QString(), &errore);
     } catch (...) { }
-    gbChiusuraInCorso = true;
+    if (!gbChiusuraInCorso) {
+        gbChiusuraInCorso = true;
+        chiusuraDaCaricamento = true;
+    }
+}
+
+void FineCaricamentoFallito()
+{
+    if (!chiusuraDaCaricamento)
+        return;
+    chiusuraDaCaricamento = false;
+    gbChiusuraInCorso = false;
 }
 
 } // namespace pn

@@ -13,7 +13,9 @@ namespace pn {
 class ErroreVb;
 
 // Process-wide values of the host link.
-extern bool gbChiusuraInCorso; // true while the host's "fine" is being carried out
+// True while the host's "fine" is being carried out, and while a window whose load failed is
+// being unloaded: a window that closes then hands control back to nobody.
+extern bool gbChiusuraInCorso;
 extern QString gsRispostaFine; // why the last close failed ("Maschera Modal"), set by the closing
 
 // The link to the menu host: holds the host client and receives its only event, the host's
@@ -33,6 +35,11 @@ public:
     // Replaces the client: the commands of the new one come here, the old one is left alone.
     void ogMenuClient(MenuClient *client);
 
+    // How many commands of the host are served one inside another; past them a command is
+    // refused. A host that answers every call of the program with a command that calls it back
+    // would otherwise nest without end; a real one nests one or two deep.
+    static constexpr int MassimoComandiAnnidati = 4;
+
     QString UltCom;
     QString UltParam;
     QVariant UltParamVar;
@@ -47,6 +54,7 @@ private:
 
     std::unique_ptr<MenuClient> proprio_;
     MenuClient *client_ = nullptr;
+    int comandiInCorso_ = 0; // commands of the host served one inside another
 };
 
 extern scMenuComandiClie *gscMenuComandi;
@@ -66,8 +74,13 @@ void MenuPerso(const QString &motivo);
 void SegnalaErroreMenu(const std::optional<QVariant> &descrizione, const std::optional<QVariant> &numero,
     const QString &prima, const QString &dopo, const ErroreVb *corrente = nullptr);
 
-// A window that could not load: the host is told, under the window's caption, and the program
-// closes as the host's "fine" would have it. A host error on the way passes unreported.
+// A window that could not load: the host is told, under the window's caption, and the closing
+// flag is raised until the window has been unloaded (FineCaricamentoFallito), so that it hands
+// control back to nobody. A host error on the way passes unreported.
 void CaricamentoFallito(const QString &caption, const ErroreVb &errore);
+
+// The window whose load failed is being unloaded: the flag it raised comes down, and the next
+// window that closes hands control back as usual. Nothing changes while the host's "fine" runs.
+void FineCaricamentoFallito();
 
 } // namespace pn

@@ -8,6 +8,7 @@
 #include "app/frmConn.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
+#include "kit/ui/TestoDaMostrare.h"
 #include "platform/db/AggiornaSchema.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
@@ -182,8 +183,10 @@ void MostraVersione(bool carica, bool mostraAccess)
     if (!f)
         return;
     f->labTitolo->show();
-    f->labVersione->setText(QStringLiteral("Versione ") + LeggiParametro(QStringLiteral("Versione")));
-    f->LabDataVer->setText(QStringLiteral("del ") + LeggiParametro(QStringLiteral("DataVersione")));
+    f->labVersione->setText(
+        TestoDaMostrare(QStringLiteral("Versione ") + LeggiParametro(QStringLiteral("Versione"))));
+    f->LabDataVer->setText(
+        TestoDaMostrare(QStringLiteral("del ") + LeggiParametro(QStringLiteral("DataVersione"))));
     f->labVersione->show();
     f->LabDataVer->show();
     f->imgLogo->show();

@@ -21,6 +21,9 @@ namespace pn {
 namespace {
 
 const QString Lf = QStringLiteral("\n");
+const QString SenzaDbComune = QStringLiteral(
+    "Il lavoro prosegue senza i testi del database comune (oggetto e testo delle e-mail) fino al prossimo "
+    "avvio del programma.");
 
 int16_t Messaggio(const QString &testo, const QString &p1, const std::optional<QString> &p2 = std::nullopt)
 {
@@ -38,16 +41,22 @@ bool PercorsoCompleto(const QString &nome)
 
 int ApriDbComune()
 {
+    // The common database is opened while the program is in use, when a print first asks for its
+    // texts: a failure is told and the work goes on without them; the company's connection and
+    // the host link stay. The failed key stays in gsConnDbComune, so the texts are not asked for
+    // again until the program starts anew.
     Contesto &c = gContesto();
-    QString nome;
-    if (LeggiIni(QStringLiteral("Menu"), QStringLiteral("NomeDB"), QString(), nome) == u"0") {
-        ggMessaggi().MsgBox(QStringLiteral("File di inizializzazioni: ") + Lf + gsFileIni + Lf
-                + QStringLiteral(" non trovato ") + QStringLiteral(" o con informazioni non corrette.") + Lf
-                + QStringLiteral("Correggere e rieseguire il programma."),
-            MsgBoxCritico);
-        ggAgganci().TerminaConnessioni(true);
+    const auto nonDisponibile = [&](const QString &motivo) {
+        if (!motivo.isEmpty())
+            ggMessaggi().MsgBox(motivo + Lf + Lf + SenzaDbComune, MsgBoxCritico);
+        c.gsConnDbComune = QStringLiteral("Err: database comune non disponibile");
         return -1;
-    }
+    };
+    QString nome;
+    if (LeggiIni(QStringLiteral("Menu"), QStringLiteral("NomeDB"), QString(), nome) == u"0")
+        return nonDisponibile(QStringLiteral("File di inizializzazioni: ") + Lf + gsFileIni + Lf
+            + QStringLiteral(" non trovato ") + QStringLiteral(" o con informazioni non corrette.") + Lf
+            + QStringLiteral("Correggere e rieseguire il programma."));
     if (!PercorsoCompleto(nome)) {
         QString drive;
         LeggiIni(QStringLiteral("Menu"), QStringLiteral("DriveDB"), QString(), drive);
@@ -62,36 +71,36 @@ int ApriDbComune()
             f.setWindowTitle(QStringLiteral("Connessione database Comune"));
             f.Ridisegna();
             c.gsConnDbComune = ApriConnessione(ggDbConn(), nome, c.gsPwdDbMenu, connetti);
-            if (!c.gsConnDbComune.isEmpty() && !c.gsConnDbComune.startsWith(u"Err:", Qt::CaseInsensitive)
-                && !AggiornaDatabaseAperto(ggDbConn(), c.gsConnDbComune, true)) {
+            // A key that is an error, or a database this program cannot use, was already shown.
+            if (!DbComuneUtilizzabile() || !AggiornaDatabaseAperto(ggDbConn(), c.gsConnDbComune, true)) {
                 frmConn::Scarica();
-                ggAgganci().TerminaConnessioni(true);
-                return -1;
+                return nonDisponibile(QString());
             }
-            // A key that is an error was already shown: the handle is not opened a second time.
-            if (!c.gsConnDbComune.isEmpty() && !c.gsConnDbComune.startsWith(u"Err:", Qt::CaseInsensitive))
-                ApriDatabaseDao(nome, LeggiParametro(QStringLiteral("SqlLogin")),
-                    LeggiParametro(QStringLiteral("SqlPwd")));
+            ApriDatabaseDao(
+                nome, LeggiParametro(QStringLiteral("SqlLogin")), LeggiParametro(QStringLiteral("SqlPwd")));
             frmConn::Scarica();
             return 0;
         } catch (const ErroreVb &e) {
             const int32_t n = ggUtil().NumeroErrore(e.numero);
+            frmConn::Scarica();
             if (n == errori::DatabaseIlleggibile) {
                 const int16_t r = DomandaSistema(QStringLiteral("Errore nell'apertura del database ") + nome
                         + QStringLiteral("\r\nVuoi tentare di recuperarlo"),
                     { QStringLiteral("OK"), QStringLiteral("Annulla") }, iconamsg::Domanda, 2);
                 if (r == 1 && RiparaDatabase(nome) == 0)
                     continue;
-            } else {
-                ggMessaggi().MsgBox(QStringLiteral("Errore %1 nell'apertura del database.").arg(n) + Lf
-                        + QStringLiteral("Correggere e riprovare. (") + e.descrizione + QStringLiteral(") "),
-                    MsgBoxCritico);
+                return nonDisponibile(QString());
             }
-            frmConn::Scarica();
-            ggAgganci().TerminaConnessioni(true);
-            return -1;
+            return nonDisponibile(QStringLiteral("Errore %1 nell'apertura del database.").arg(n) + Lf
+                + QStringLiteral("Correggere e riprovare. (") + e.descrizione + QStringLiteral(") "));
         }
     }
+}
+
+bool DbComuneUtilizzabile()
+{
+    const QString &k = gContesto().gsConnDbComune;
+    return !k.trimmed().isEmpty() && !k.startsWith(u"Err:", Qt::CaseInsensitive);
 }
 
 bool GestAppoggio(const QString &codice, int slot, QString &memo, bool scrivi, bool avvisa, QString &descr,
@@ -134,6 +143,11 @@ bool LeggiTestiEmail(int16_t slot, QString &oggetto, QString &testo)
 {
     if (gContesto().gsConnDbComune.trimmed().isEmpty())
         ApriDbComune();
+    if (!DbComuneUtilizzabile()) {
+        oggetto.clear();
+        testo.clear();
+        return false;
+    }
     return GestAppoggio(QStringLiteral("PdfEmail"), slot, testo, false, false, oggetto, false);
 }
 

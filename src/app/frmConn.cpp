@@ -85,7 +85,9 @@ void frmConn::Scarica()
     if (!f)
         return;
     f->Finestra::Scarica();
-    f.reset();
+    // Later, not now: the splash may go while a connection it announces is still being opened
+    // further up (the host's "fine", or the closing timer, served during the start-up).
+    f.release()->deleteLater();
 }
 
 frmConn *frmConn::Istanza()

@@ -5,6 +5,7 @@
 #include "kit/ui/ComponenteForm.h"
 #include "kit/ui/ProprietaFinestra.h"
 #include "kit/ui/SopraApritore.h"
+#include "kit/ui/TestoDaMostrare.h"
 #include "platform/util/IgnoraErrori.h"
 #include "platform/util/Utilita.h"
 
@@ -123,7 +124,7 @@ void ImpostaAvvisoCaricamento(AvvisoCaricamento avviso)
 
 QString TitoloForm(const QString &psTitolo, const std::optional<QString> &pvAzienda)
 {
-    return psTitolo + QStringLiteral(" - ") + pvAzienda.value_or(gContesto().gsDescAzie);
+    return TestoDaMostrare(psTitolo + QStringLiteral(" - ") + pvAzienda.value_or(gContesto().gsDescAzie));
 }
 
 void ImpostaForm(QWidget &frm, const OpzioniForm &opzioni)

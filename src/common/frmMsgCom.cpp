@@ -5,6 +5,7 @@
 #include "contesto/Messaggi.h"
 #include "kit/ui/PuntatoreMouse.h"
 #include "kit/ui/SopraApritore.h"
+#include "kit/ui/TestoDaMostrare.h"
 #include "kit/ui/Twips.h"
 
 #include <QApplication>
@@ -68,7 +69,9 @@ public:
         PuntatoreMessaggio puntatore;
         // Over the window that asked; gone with it if that window goes while the message waits.
         QPointer<frmMsgCom> finestra = new frmMsgCom;
-        finestra->Prepara(richiesta);
+        RichiestaMessaggio mostrata = richiesta;
+        mostrata.testo = TestoDaMostrare(richiesta.testo, 20000);
+        finestra->Prepara(mostrata);
         ApriSopra(*finestra, FinestraApritrice());
         if (richiesta.suona)
             Suona();
@@ -83,7 +86,8 @@ public:
     int16_t MostraAvvisoSistema(const QString &testo, const QString &titolo, StileAvviso stile) override
     {
         PuntatoreMessaggio puntatore;
-        QPointer<QMessageBox> box = new QMessageBox(IconaAvviso(stile), titolo, testo, QMessageBox::Ok);
+        QPointer<QMessageBox> box = new QMessageBox(
+            IconaAvviso(stile), TestoDaMostrare(titolo), TestoDaMostrare(testo, 20000), QMessageBox::Ok);
         ApriSopra(*box, FinestraApritrice());
         box->exec();
         delete box;

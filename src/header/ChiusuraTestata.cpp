@@ -2,6 +2,7 @@
 // entry on behalf of another program, going back to the menu and closing.
 
 #include "app/Chiusura.h"
+#include "app/ComandiMenu.h"
 #include "common/frmInElab.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
@@ -159,6 +160,8 @@ void frmPNTest::RilasciaTutto()
     mbInScarico = true;
     if (oiLoadOk == 1)
         PassoRilascio([this] { ChiusuraForm(*this, true); });
+    else
+        FineCaricamentoFallito();
 }
 
 } // namespace pn

@@ -105,6 +105,18 @@ MovimentoDaAggiornare SalvaTestata::movimento() const
     return m;
 }
 
+namespace {
+
+// The staging archive keeps the numbers its entries came with.
+bool NumeroValido(const QString &testo, bool appoggio)
+{
+    bool ok = false;
+    const qlonglong n = testo.trimmed().toLongLong(&ok);
+    return ok && (n > 0 || (appoggio && n != 0));
+}
+
+} // namespace
+
 int32_t SalvaTestata::RicUltNum()
 {
     const Contesto &ctx = gContesto();
@@ -130,6 +142,13 @@ QVariant SalvaTestata::Prima(OpPagina piOper, QVariant &pvRit, QVariantList &pvA
         return primaSalva(pvRit);
     case OpPagina::ScriviRiga:
         miTentativi = 1;
+        // Whatever went before (a numbering cut short by a lost server link), a header is never
+        // written without its number.
+        if (!NumeroValido(testo(10), UgualeTesto(f_.osTipoArcPn, "A"))) {
+            avvisa(QStringLiteral("Numero di registrazione mancante: il movimento non è stato salvato."));
+            pvRit = 1;
+            return 1;
+        }
         return 0;
     default:
         gestita = false;

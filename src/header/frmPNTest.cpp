@@ -393,14 +393,14 @@ QAction *frmPNTest::Pulsante(const QString &key) const
 void frmPNTest::Form_Load()
 {
     oiModo = Modo::Ricerca;
-    QString captionFallita = QStringLiteral("\r\n");
+    QString captionFallita;
     setWindowTitle(CaptionPrimaNota(osTipoArcPn, QString()));
     ImpostaHelpContextID(*this, 41000);
     try {
         azzeraStato();
         leggiImpostazioni();
 
-        captionFallita = windowTitle() + QStringLiteral("\r\n");
+        captionFallita = windowTitle();
         oiLoadOk = -1;
         ImpostaForm(*this, OpzioniCaricamento());
         miTimAzione = -1;
@@ -440,10 +440,7 @@ void frmPNTest::Form_Load()
         if (staBarra_->currentMessage().isEmpty())
             SuggerimentoRicerca();
     } catch (const ErroreVb &e) {
-        try {
-            SegnalaErroreMenu(std::nullopt, std::nullopt, captionFallita, QString(), &e);
-        } catch (...) { }
-        gbChiusuraInCorso = true;
+        CaricamentoFallito(captionFallita, e);
         oiLoadOk = -1;
     }
 }

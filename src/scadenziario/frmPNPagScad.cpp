@@ -290,8 +290,10 @@ void frmPNPagScad::Form_Load()
 
 void frmPNPagScad::Form_Unload(bool &annulla)
 {
-    if (oiLoadOk != 1)
+    if (oiLoadOk != 1) {
+        FineCaricamentoFallito();
         return;
+    }
     // A changed row is written on leaving, as when the grid leaves it; a refused one keeps the
     // window open.
     if (!ScriviRigaCorrente()) {

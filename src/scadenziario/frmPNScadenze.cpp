@@ -494,8 +494,10 @@ void frmPNScadenze::Form_Load()
 
 void frmPNScadenze::Form_Unload(bool &annulla)
 {
-    if (oiLoadOk != 1)
+    if (oiLoadOk != 1) {
+        FineCaricamentoFallito();
         return;
+    }
     // A changed row is stored on leaving, as when the operator moves off it; a refused one keeps
     // the window open.
     if (!SalvaRigaCorrente()) {

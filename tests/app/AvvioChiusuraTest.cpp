@@ -271,6 +271,22 @@ TEST_F(Programma, ChiusaLUltimaFinestraIlProgrammaTerminaEntroUnSecondo)
     EXPECT_EQ(host.UltimaChiamata(QStringLiteral("ChiudeFinestra")), QVariantList { QStringLiteral("K1") });
 }
 
+TEST_F(Programma, DopoUnCaricamentoFallitoLaChiusuraSuccessivaRestituisceIlControllo)
+{
+    // Regression: a failed load left the closing flag raised, and no later close handed control
+    // back to the menu or to the launching program.
+    Apri(QStringLiteral("frmpntest"), QStringLiteral("K1"));
+    host.ImpostaParametro(QStringLiteral("Coge.AnnoCorr"), QStringLiteral("duemila"));
+    Apri(QStringLiteral("frmpntestfitt"), QStringLiteral("K2"));
+    ASSERT_EQ(host.MsgBox().size(), 1);
+    EXPECT_EQ(Finestra::Caricate().size(), 2);
+    EXPECT_FALSE(gbChiusuraInCorso);
+    FinestraArchivio(QStringLiteral("N"))->close();
+    EXPECT_TRUE(AttendiFinche([] { return ProgrammaTerminato(); }, 1000));
+    EXPECT_EQ(host.Conta(QStringLiteral("CedeControllo")), 1);
+    EXPECT_EQ(host.UltimaChiamata(QStringLiteral("ChiudeFinestra")), QVariantList { QStringLiteral("K1") });
+}
+
 TEST_F(Programma, UnaFinestraApertaDaAltriTornaAlChiamante)
 {
     ApriForm(QStringLiteral("frmpntest"), -1, QStringLiteral("K1"), QStringLiteral("VenGes"),

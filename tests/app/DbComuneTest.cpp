@@ -1,4 +1,5 @@
 #include "app/DbComune.h"
+#include "app/Avvio.h"
 #include "app/frmConn.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
@@ -9,6 +10,7 @@
 #include "support/MessaggiRegistrati.h"
 #include "support/MessaggiScriptati.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace pn;
@@ -66,17 +68,18 @@ TEST_F(DbComune, UnDatabaseComunePiuRecenteVieneRifiutato)
             conn, k, QStringLiteral("UPDATE %1 SET Versione = 99").arg(Catalogo::TabellaVersione()));
     }
     EXPECT_EQ(ApriDbComune(), -1);
-    EXPECT_TRUE(gContesto().gsConnDbComune.isEmpty());
+    EXPECT_TRUE(gContesto().gsConnDbComune.startsWith(u"Err:"));
+    EXPECT_FALSE(DbComuneUtilizzabile());
     EXPECT_EQ(frmConn::Istanza(), nullptr);
     ASSERT_EQ(messaggi.Messaggi().size(), 1u);
     EXPECT_EQ(messaggi.Ultimo().testo(),
         QStringLiteral("Il database comune è di una versione più recente (99) di quella che questo programma "
                        "conosce (%1): aggiornare il programma.")
             .arg(Catalogo::VersioneSchema));
-    EXPECT_EQ(agganci.chiamate, QStringList { QStringLiteral("TerminaConnessioni(True)") });
+    EXPECT_TRUE(agganci.chiamate.isEmpty());
 }
 
-TEST_F(DbComune, SenzaLaChiaveDelMenuTermina)
+TEST_F(DbComune, SenzaLaChiaveDelMenuDiceCosaMancaESiProsegue)
 {
     AmbienteAzienda::ScriviFile(
         amb.fileIni, QStringLiteral("[Parametri Generali]\nOrdIniDBase=%1\n").arg(amb.fileIniDb));
@@ -84,7 +87,12 @@ TEST_F(DbComune, SenzaLaChiaveDelMenuTermina)
     EXPECT_EQ(ApriDbComune(), -1);
     ASSERT_EQ(registrati.msgBox.size(), 1);
     EXPECT_TRUE(registrati.msgBox.first().startsWith(QStringLiteral("File di inizializzazioni: \n")));
-    EXPECT_EQ(agganci.chiamate, QStringList { QStringLiteral("TerminaConnessioni(True)") });
+    EXPECT_TRUE(registrati.msgBox.first().endsWith(
+        QStringLiteral("Il lavoro prosegue senza i testi del database comune (oggetto e testo delle e-mail) "
+                       "fino al prossimo "
+                       "avvio del programma.")));
+    // Nothing of the program is released while it is in use.
+    EXPECT_TRUE(agganci.chiamate.isEmpty());
 }
 
 TEST_F(DbComune, LeggeScriveESovrascriveSoloSeConfermato)
@@ -138,5 +146,66 @@ TEST_F(DbComune, SlotVuotoNonChiedeESlotFuoriIntervallo)
     EXPECT_TRUE(d.isEmpty());
     EXPECT_TRUE(messaggi.Messaggi().empty());
 }
+
+// The program in use on its company, with its own hooks: a print asks for the texts of its
+// e-mail and the common database is not there.
+enum class ComuneMancante { SenzaChiaveMenu, FileInesistente };
+
+class TestiEmailSenzaDbComune : public ::testing::TestWithParam<ComuneMancante>
+{
+protected:
+    TestiEmailSenzaDbComune()
+        : salvati(ggAgganci())
+    {
+        CollegaAgganci();
+        gscMenuComandi = &link;
+        gContesto().gsConnessione = ggDbConn().ApriDb(ditta.nome());
+        if (GetParam() == ComuneMancante::FileInesistente)
+            amb.AggiungiIni(
+                QStringLiteral("[Menu]\nNomeDB=%1\n").arg(amb.dir.filePath(QStringLiteral("no.db"))));
+    }
+    ~TestiEmailSenzaDbComune() override
+    {
+        frmConn::Scarica();
+        ggAgganci() = salvati;
+    }
+
+    AmbienteAzienda amb;
+    DatabaseProva ditta { MotoreProva::Sqlite };
+    AgganciProgramma salvati;
+    scMenuComandiClie link { amb.host };
+    MessaggiScriptati messaggi;
+};
+
+TEST_P(TestiEmailSenzaDbComune, UnMessaggioPoiIlSalvataggioRiesce)
+{
+    // Regression: the failed opening released every connection, the company's included, and
+    // detached the host, while the journal window stayed open.
+    QString oggetto = QStringLiteral("x"), testo = QStringLiteral("y");
+    EXPECT_FALSE(LeggiTestiEmail(1, oggetto, testo));
+    EXPECT_TRUE(oggetto.isEmpty());
+    EXPECT_TRUE(testo.isEmpty());
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(amb.host.Conta(QStringLiteral("Sgancia")), 0);
+    EXPECT_EQ(ggMenuClient, &amb.host);
+
+    // The subject and the text of the same print ask again: no second message.
+    EXPECT_FALSE(LeggiTestiEmail(1, oggetto, testo));
+    EXPECT_EQ(messaggi.Messaggi().size(), 1u);
+
+    EseguiInTransazione(ggDbConn(), gContesto().gsConnessione,
+        QStringLiteral("INSERT INTO Causali (Causale, Descrizione) VALUES ('FV', 'Fattura di vendita')"));
+    QSqlQuery q
+        = ggDbConn().Interroga(gContesto().gsConnessione, QStringLiteral("SELECT COUNT(*) FROM Causali"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(DbComune, TestiEmailSenzaDbComune,
+    ::testing::Values(ComuneMancante::SenzaChiaveMenu, ComuneMancante::FileInesistente),
+    [](const ::testing::TestParamInfo<ComuneMancante> &i) {
+        return i.param == ComuneMancante::SenzaChiaveMenu ? std::string("SenzaChiaveMenu")
+                                                          : std::string("FileInesistente");
+    });
 
 } // namespace

@@ -1,13 +1,21 @@
 #include "suite/DittaDemo.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <thread>
 
 using namespace pn;
 
@@ -186,5 +194,147 @@ TEST(ProcessoSenzaMenu, AvvisaEEsce)
         << uscita.toStdString();
     EXPECT_EQ(p.exitCode(), 0);
 }
+
+// --- hostile hosts ----------------------------------------------------------------------------------
+
+// A menu host on a thread of the test that serves the real program badly: with `annida`, before
+// answering each call of the program it sends the program "passaa", whose handling calls the host
+// back, and answers the call only once the command is answered; with `grande`, it answers the
+// parameter "Versione" with that many characters. Every other call gets the empty text.
+class HostOstileProcesso
+{
+public:
+    HostOstileProcesso(bool annida, qsizetype grande)
+        : annida_(annida)
+        , grande_(grande)
+        , nome_(QStringLiteral("pn-ostile-%1-%2").arg(QCoreApplication::applicationPid()).arg(++conta_))
+    {
+        QLocalServer::removeServer(nome_);
+        thread_ = std::thread([this] { Servi(); });
+        while (!pronto_)
+            QThread::msleep(5);
+    }
+    ~HostOstileProcesso()
+    {
+        basta_ = true;
+        thread_.join();
+    }
+    const QString &Nome() const { return nome_; }
+    std::atomic<int> chiamate { 0 };
+
+private:
+    void Servi()
+    {
+        QLocalServer server;
+        server.listen(nome_);
+        pronto_ = true;
+        if (!server.waitForNewConnection(10000))
+            return;
+        std::unique_ptr<QLocalSocket> s(server.nextPendingConnection());
+        QHash<qint64, QJsonObject> inAttesa; // command id -> the program's call it holds back
+        qint64 prossimo = 0;
+        const auto scrivi = [&](const QJsonObject &o) {
+            s->write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
+            // All of it before anything else, however slowly the program takes it.
+            const QDeadlineTimer limite(30000);
+            while (s->bytesToWrite() > 0 && s->state() == QLocalSocket::ConnectedState && !limite.hasExpired())
+                s->waitForBytesWritten(100);
+        };
+        const auto rispondi = [&](const QJsonObject &chiamata) {
+            const QString op = chiamata.value(QStringLiteral("op")).toString();
+            const QJsonArray arg = chiamata.value(QStringLiteral("arg")).toArray();
+            QJsonValue valore = QString();
+            if (op == QLatin1String("DatiLancio"))
+                valore = QJsonObject { { QStringLiteral("osParam"), QStringLiteral("/F frmpntest") } };
+            else if (op == QLatin1String("LeggiParMenu") && grande_ > 0
+                && arg.at(0).toString() == QLatin1String("Versione"))
+                valore = QString(grande_, u'9');
+            scrivi({ { QStringLiteral("tipo"), QStringLiteral("risposta") },
+                { QStringLiteral("id"), chiamata.value(QStringLiteral("id")) },
+                { QStringLiteral("valore"), valore } });
+        };
+        while (!basta_ && s->state() == QLocalSocket::ConnectedState) {
+            if (!s->canReadLine() && !s->waitForReadyRead(20))
+                continue;
+            while (s->canReadLine()) {
+                const QJsonObject m = QJsonDocument::fromJson(s->readLine()).object();
+                if (m.value(QStringLiteral("tipo")).toString() == QLatin1String("chiamata")) {
+                    ++chiamate;
+                    if (!annida_) {
+                        rispondi(m);
+                        continue;
+                    }
+                    inAttesa.insert(++prossimo, m);
+                    scrivi({ { QStringLiteral("tipo"), QStringLiteral("chiamata") },
+                        { QStringLiteral("id"), double(prossimo) },
+                        { QStringLiteral("op"), QStringLiteral("EseguiComando") },
+                        { QStringLiteral("arg"),
+                            QJsonArray { QString(), QString(), QStringLiteral("passaa"), QString() } } });
+                    continue;
+                }
+                const auto id = static_cast<qint64>(m.value(QStringLiteral("id")).toDouble());
+                if (inAttesa.contains(id))
+                    rispondi(inAttesa.take(id));
+            }
+        }
+    }
+
+    bool annida_;
+    qsizetype grande_;
+    QString nome_;
+    std::atomic<bool> pronto_ = false, basta_ = false;
+    std::thread thread_;
+    static inline std::atomic<int> conta_ { 0 };
+};
+
+struct CasoHostOstile
+{
+    const char *nome;
+    bool annida;
+    qsizetype grande;
+};
+
+class HostOstile : public ::testing::TestWithParam<CasoHostOstile>
+{
+};
+
+// Regression: a host nesting a command in every call of the start-up left the program without its
+// host link and it died of SIGSEGV; a host parameter of 15 MiB held it for over a minute while a
+// label laid it out. The program answers or ends within seconds, and never by a signal.
+TEST_P(HostOstile, IlProgrammaFinisceEntroPochiSecondiSenzaSegnale)
+{
+    if (!QFile::exists(Programma("primanota")))
+        GTEST_SKIP() << "programma non costruito";
+    HostOstileProcesso host(GetParam().annida, GetParam().grande);
+    QProcess p;
+    QProcessEnvironment env = Ambiente();
+    env.insert(QStringLiteral("PN_MENUHOST_SOCKET"), host.Nome());
+    env.insert(QStringLiteral("PN_MENUHOST_ATTESA"), QStringLiteral("10000"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer t;
+    t.start();
+    p.start(Programma("primanota"),
+        { QStringLiteral("/M"), QStringLiteral("MenuHost"), QStringLiteral("/P"), QStringLiteral("PrimaNota"),
+            QStringLiteral("/F"), QStringLiteral("frmpntest") });
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const bool finito = p.waitForFinished(30000);
+    if (!finito)
+        p.kill();
+    const std::string uscita = QString::fromUtf8(p.readAll()).left(4000).toStdString();
+    ASSERT_TRUE(finito) << uscita;
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << uscita;
+    EXPECT_EQ(p.exitCode(), 0) << uscita;
+    EXPECT_LT(t.elapsed(), 20000) << uscita;
+    EXPECT_GT(host.chiamate, 0);
+}
+
+const CasoHostOstile CasiHostOstile[] = {
+    { "AnnidaUnComandoInOgniChiamata", true, 0 },
+    { "ParametroDiQuindiciMiB", false, 15 * 1024 * 1024 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Casi, HostOstile, ::testing::ValuesIn(CasiHostOstile),
+    [](const ::testing::TestParamInfo<CasoHostOstile> &i) { return std::string(i.param.nome); });
 
 } // namespace

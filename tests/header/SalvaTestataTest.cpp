@@ -149,6 +149,22 @@ TEST_P(SalvataggioTestata, UnaNuovaFatturaPrendeIlNumeroSuccessivoEIlProtocolloD
     EXPECT_TRUE(banco->messaggi.Testi().isEmpty()) << banco->messaggi.Testi().join(u'|').toStdString();
 }
 
+// Regression: once after a reconnect a save sent the server a header whose number was NULL. A
+// header without its number is refused at the save, with a message, and nothing is written.
+TEST_P(SalvataggioTestata, UnaTestataSenzaNumeroNonSiScrive)
+{
+    Nuova(QStringLiteral("GIR"));
+    const QString prima = istantanea();
+    f->txt(10)->setText(QString());
+    EXPECT_FALSE(Salva());
+    EXPECT_FALSE(banco->messaggi.Testi().isEmpty());
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR NumReg <= 0")).toInt(),
+        0);
+    EXPECT_EQ(istantanea(), prima);
+    EXPECT_TRUE(f->aperte.isEmpty());
+}
+
 TEST_P(SalvataggioTestata, InUnaDittaCheNonAzzeraLaNumerazioneContinuaSuTuttiGliAnni)
 {
     banco->amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("N"));

@@ -116,7 +116,10 @@ TEST_P(TestataDitta, AnnoCorrenteIllegibileFallisceIlCaricamento)
     frmPNTest &f = banco->Finestra();
     f.Carica();
     EXPECT_EQ(f.oiLoadOk, -1);
+    // The window hands control back to nobody while it is unloaded, and only then.
     EXPECT_TRUE(gbChiusuraInCorso);
+    f.Scarica();
+    EXPECT_FALSE(gbChiusuraInCorso);
     ASSERT_EQ(banco->amb.host.MsgBox().size(), 1);
     EXPECT_TRUE(banco->amb.host.MsgBox().first().startsWith(QStringLiteral("\r\nErrore(13): ")));
 }

@@ -17,6 +17,7 @@
 #include "kit/stampa/frmStampaInCorso.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaComandi.h"
+#include "kit/ui/Twips.h"
 #include "lista/frmPNTestLis.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -401,6 +403,67 @@ TEST_P(ListaTestate, StampaDellaListaAVideo)
     EXPECT_TRUE(anteprima.isNull());
     d.CmdEsci->click();
     EXPECT_TRUE(banco->messaggi.Messaggi().empty()) << banco->messaggi.Testi().join(u'|').toStdString();
+}
+
+// Regression: the preview read the list's live rows page by page, so a list searched again while
+// its preview stayed open gave the next page from the new search.
+TEST_P(ListaTestate, LAnteprimaApertaStampaLaListaSuCuiEPartita)
+{
+    for (int i = 0; i < 150; ++i)
+        EseguiInTransazione(banco->conn, banco->chiave,
+            QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, DescrAgg, Moneta, Cambio, "
+                           "BlackList, RifAnniPrec, OperazRilev, IvaPerCassa) VALUES (%1, %2, '%1-05-%3', "
+                           "'FV', 'Vendita %2', 'Euro', 1, 'N', 'N', 'N', 'N')")
+                .arg(banco->anno)
+                .arg(200 + i)
+                .arg(1 + i % 28));
+    StampaSenzaStampanti stampa;
+    frmPNTestLis &l = Apri();
+    FrmComlinStampa &d = *l.mfrmComlinStampa;
+    l.ButtonComando(QStringLiteral("Stampa"));
+    d.mgOpzSta().StaVidLet(tipostampa::Video);
+    d.CmdStampa->click();
+    QPointer<FrmVStampa> anteprima;
+    for (Finestra *f : Finestra::Caricate())
+        if (auto *v = qobject_cast<FrmVStampa *>(f))
+            anteprima = v;
+    ASSERT_TRUE(anteprima) << banco->messaggi.Testi().join(u'|').toStdString();
+    ASSERT_NE(anteprima->LabMsg->text(), QStringLiteral("Stampa Terminata")) << "una sola pagina";
+    MotoreStampa &motore = *anteprima->ogStampa();
+    const double zoom = d.mgOpzSta().FattoreZoom();
+    const double dpi = DpiLogico() * (zoom > 0 ? zoom : 1.0);
+    const QImage seconda = motore.ImmaginePagina(motore.UltimaImpaginazione(), 2, dpi);
+
+    // The print dialog closes; the list, in use again, is searched anew while the preview waits.
+    d.CmdEsci->click();
+    ASSERT_TRUE(l.isEnabled());
+    l.txt(80)->setText(QStringLiteral("gir"));
+    l.ButtonComando(QStringLiteral("Ricerca"));
+    ASSERT_EQ(numeri(l), QList<int> { 2 });
+
+    // The next page of the preview comes from the rows the print started on.
+    QLabel *avanti = anteprima->imaMuovi(3);
+    const QPointF punto(avanti->width() / 2.0, avanti->height() / 2.0);
+    for (QEvent::Type tipo : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent e(tipo, punto, avanti->mapToGlobal(punto), Qt::LeftButton,
+            tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(avanti, &e);
+    }
+    EXPECT_TRUE(AttendiFinche([&] { return anteprima->labPage->text() == QStringLiteral("Pag.002"); }));
+    EXPECT_TRUE(AttendiFinche([&] {
+        return anteprima->ImmaginePagina().convertToFormat(QImage::Format_RGB32)
+            == seconda.convertToFormat(QImage::Format_RGB32);
+    }));
+
+    stampa.principale.timChiudi->stop();
+    // Leaving stops the print first, then closes the window.
+    anteprima->ComEsci->click();
+    if (anteprima && anteprima->Caricata())
+        anteprima->ComEsci->click();
+    stampa.principale.timChiudi->stop();
+    stampa.principale.oiChiudi = 0;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(anteprima.isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ListaTestate, PN_MOTORI_DB);

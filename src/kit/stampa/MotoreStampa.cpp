@@ -189,7 +189,15 @@ void MotoreStampa::OpzioniStampaSet(OpzStampa *opzioni)
 void MotoreStampa::ImpostaModello(const QAbstractItemModel *modello, QList<int> colonneNascoste)
 {
     modello_ = modello;
+    modelloTenuto_.reset();
     nascoste_ = std::move(colonneNascoste);
+}
+
+void MotoreStampa::ImpostaModello(
+    std::shared_ptr<const QAbstractItemModel> modello, QList<int> colonneNascoste)
+{
+    ImpostaModello(modello.get(), std::move(colonneNascoste));
+    modelloTenuto_ = std::move(modello);
 }
 
 void MotoreStampa::Interrompi(int16_t codice)

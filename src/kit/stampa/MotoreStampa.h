@@ -116,6 +116,8 @@ public:
 
     // The list to print and the columns that are hidden on screen (skipped with "V").
     void ImpostaModello(const QAbstractItemModel *modello, QList<int> colonneNascoste = {});
+    // The same, with a list that the engine keeps for as long as it lives.
+    void ImpostaModello(std::shared_ptr<const QAbstractItemModel> modello, QList<int> colonneNascoste = {});
     // The title at the top of every page (the list's caption); empty: none.
     void ImpostaTitolo(const QString &titolo) { titolo_ = titolo; }
     // The printer used when the options name none (the program's current printer).
@@ -217,6 +219,7 @@ private:
     OpzStampa *opzioni_ = nullptr;
     BackendStampanti *backend_ = nullptr;
     QPointer<const QAbstractItemModel> modello_;
+    std::shared_ptr<const QAbstractItemModel> modelloTenuto_;
     QList<int> nascoste_;
     QString stampanteCorrente_;
     QString titolo_;

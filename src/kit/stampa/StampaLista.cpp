@@ -75,6 +75,20 @@ FrmVStampa *StampaLista::anteprima()
 std::optional<EsitoStampa> StampaLista::Stampa(const QAbstractItemModel &modello, const QList<int> &nascoste,
     QFont &font, int16_t piOrient, const QString &psColonne)
 {
+    return stampa(modello, nullptr, nascoste, font, piOrient, psColonne);
+}
+
+std::optional<EsitoStampa> StampaLista::Stampa(std::shared_ptr<const QAbstractItemModel> modello,
+    const QList<int> &nascoste, QFont &font, int16_t piOrient, const QString &psColonne)
+{
+    const QAbstractItemModel &m = *modello;
+    return stampa(m, std::move(modello), nascoste, font, piOrient, psColonne);
+}
+
+std::optional<EsitoStampa> StampaLista::stampa(const QAbstractItemModel &modello,
+    std::shared_ptr<const QAbstractItemModel> tenuto, const QList<int> &nascoste, QFont &font,
+    int16_t piOrient, const QString &psColonne)
+{
     // A second print is refused before it can take the progress window from the first.
     if (giStaAtt == 1)
         throw ErroreVb(
@@ -84,7 +98,10 @@ std::optional<EsitoStampa> StampaLista::Stampa(const QAbstractItemModel &modello
     MotoreStampa &motore = *proprio;
     if (ogOpzSta)
         motore.OpzioniStampaSet(ogOpzSta);
-    motore.ImpostaModello(&modello, nascoste);
+    if (tenuto)
+        motore.ImpostaModello(std::move(tenuto), nascoste);
+    else
+        motore.ImpostaModello(&modello, nascoste);
     motore.ImpostaTitolo(titolo);
     motore.ImpostaStampanteCorrente(ogPrtStam.DeviceName);
     motore.OpzioniStampa().ScriviValore(QStringLiteral("StampaCaption"), tipovalore::Testo, osCaption);

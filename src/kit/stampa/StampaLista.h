@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAbstractItemModel;
@@ -61,11 +62,17 @@ public:
     // its preview (`AVideo`), which keeps the engine until it closes; the model must outlive it.
     std::optional<EsitoStampa> Stampa(const QAbstractItemModel &modello, const QList<int> &nascoste,
         QFont &font, int16_t piOrient, const QString &psColonne);
+    // The same over a list that the print keeps: a preview reads it for as long as it is open.
+    std::optional<EsitoStampa> Stampa(std::shared_ptr<const QAbstractItemModel> modello,
+        const QList<int> &nascoste, QFont &font, int16_t piOrient, const QString &psColonne);
     // The PDF file the last print wrote whole (its full path); empty when it wrote none.
     const QString &UltimoPdf() const { return ultimoPdf_; }
 
 private:
     FrmVStampa *anteprima();
+    std::optional<EsitoStampa> stampa(const QAbstractItemModel &modello,
+        std::shared_ptr<const QAbstractItemModel> tenuto, const QList<int> &nascoste, QFont &font,
+        int16_t piOrient, const QString &psColonne);
 
     SinkMessaggi &msg_;
     QString ultimoPdf_;

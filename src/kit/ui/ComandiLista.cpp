@@ -720,7 +720,10 @@ bool ComandiLista::AvviaStampa(QFont &font, int16_t piOrient, const QString &psC
         // The page carries the list's caption, as the operator sees it on the window.
         if (griglia_)
             ogSta_.titolo = griglia_->window()->windowTitle();
-        const std::optional<EsitoStampa> esito = ogSta_.Stampa(modello_, nascoste, font, piOrient, psColonne);
+        // The print reads a copy of the list as it stands now: a preview left open while the
+        // list is searched again goes on with the rows it was started on.
+        const std::optional<EsitoStampa> esito = ogSta_.Stampa(
+            std::shared_ptr<const QAbstractItemModel>(modello_.Copia()), nascoste, font, piOrient, psColonne);
         if (!esito)
             return false;
         // A print to the screen goes on in its preview, which tells how it stands.

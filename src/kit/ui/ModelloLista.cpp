@@ -174,6 +174,29 @@ void ModelloLista::Chiudi()
     endResetModel();
 }
 
+std::unique_ptr<ModelloLista> ModelloLista::Copia() const
+{
+    auto c = std::make_unique<ModelloLista>();
+    c->conn_ = conn_;
+    c->chiave_ = chiave_;
+    c->lista_ = lista_;
+    c->chiavi_ = chiavi_;
+    c->nomi_ = nomi_;
+    c->ordinamenti_ = ordinamenti_;
+    c->titoli_ = titoli_;
+    c->formati_ = formati_;
+    c->allineamenti_ = allineamenti_;
+    c->righe_ = righe_;
+    c->contato_ = contato_;
+    c->perPagina_ = perPagina_;
+    c->tenute_ = tenute_;
+    c->voci_ = voci_;
+    c->perChiavi_ = perChiavi_;
+    c->pagine_ = pagine_;
+    c->usate_ = usate_;
+    return c;
+}
+
 void ModelloLista::Conta()
 {
     if (contato_ || !conn_)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 #include <vector>
 
 namespace pn {
@@ -60,6 +61,9 @@ public:
     bool Contato() const { return contato_; }
     // Empties the model.
     void Chiudi();
+    // A model of its own over the same statement, order, titles, formats and rows counted, with
+    // the pages held now: what a print reads while the list goes on, searched again or closed.
+    std::unique_ptr<ModelloLista> Copia() const;
     bool Aperta() const { return conn_ != nullptr; }
     const ComposizioneLista &Composizione() const { return lista_; }
 

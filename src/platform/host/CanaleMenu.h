@@ -71,6 +71,8 @@ public:
         const QString &op, const QVariantList &argomenti, SuRisposta suRisposta, int limiteMs = -1);
 
     bool Collegato() const;
+    // True while a call of this end waits for its answer or a call of the other end is served.
+    bool InUso() const { return !risposte_.isEmpty() || inServizio_ > 0; }
     void Chiudi();
     // Why this end closed the link itself (a line too long); empty otherwise.
     const QString &MotivoChiusura() const { return motivo_; }

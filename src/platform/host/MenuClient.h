@@ -94,6 +94,10 @@ public:
     virtual QVariant LeggiParScambio(const QString &nome, int16_t tipo, bool flag) = 0;
     virtual void ScriviParScambio(const QString &nome, int16_t tipo, bool flag, const QVariant &valore) = 0;
 
+    // True while a call of the program waits for the host's answer or a command of the host is
+    // being served: the client must not go away then, however the program is closing.
+    virtual bool InChiamata() const { return false; }
+
     // --- the host's commands ----------------------------------------------------------------------
     void ImpostaGestoreComandi(GestoreComando gestore) { gestore_ = std::move(gestore); }
     bool HaGestoreComandi() const { return static_cast<bool>(gestore_); }

@@ -63,6 +63,11 @@ MenuClientSocket::MenuClientSocket(const QString &nomeSocket, int attesaCollegam
 
 MenuClientSocket::~MenuClientSocket() = default;
 
+bool MenuClientSocket::InChiamata() const
+{
+    return canale_->InUso();
+}
+
 QVariant MenuClientSocket::Chiama(const QString &op, const QVariantList &argomenti)
 {
     return canale_->Chiama(op, argomenti, attesaMs_);

@@ -50,6 +50,7 @@ public:
     QVariant LeggiParMenu(const QString &nome, const QVariant &predefinito = QVariant()) override;
     void ScriviParMenu(const QString &nome, const QString &vuoto, const QVariant &valore) override;
     QVariant LeggiParScambio(const QString &nome, int16_t tipo, bool flag) override;
+    bool InChiamata() const override;
     void ScriviParScambio(const QString &nome, int16_t tipo, bool flag, const QVariant &valore) override;
 
 private:
