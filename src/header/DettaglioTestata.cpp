@@ -328,6 +328,15 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     const bool gestScad = GestScadFattura(causale.msTipoCausale, osTipoArcPn);
     ControlloTrasferito();
     if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1)) {
+        if (piDaIns == 1) {
+            // A new entry whose lines cannot open is taken back whole, its lock with it: left
+            // behind, its header would stand in the books without lines, held by nobody's editor.
+            bool agg = false, inIns = true, modif = false, incAutom = false;
+            double imposta = 0;
+            dettaglio.oiInDett = 1;
+            DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
+            return;
+        }
         AbilPulsScad();
         FineComando(*this);
         return;
@@ -499,6 +508,13 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
     }
     ControlloTrasferito();
     if (!pbDopoDupl && !CaricaDettaglio(*this, UgualeRidotto(osTipoArcPn, "N"), false)) {
+        if (piDaIns == 1) {
+            // As for an invoice: a new entry whose lines cannot open goes whole.
+            bool agg = false, inIns = true, scad = false, modif = false;
+            dettaglio.oiInDett = 1;
+            DopoGestDettaglioDiv(agg, inIns, scad, modif);
+            return;
+        }
         FineComando(*this);
         return;
     }

@@ -390,7 +390,8 @@ QVariant SalvaTestata::primaSalva(QVariant &pvRit)
     avvisi_ = std::make_unique<AvvisiDopoUnita>(msg);
     try {
         try {
-            RipetiSeInUso([&] { trans_ = std::make_unique<Transazione>(ctx.Db(), ctx.gsConnessione); });
+            // A busy file is waited for by the unit of work itself.
+            trans_ = std::make_unique<Transazione>(ctx.Db(), ctx.gsConnessione);
         } catch (const ErroreVb &e) {
             if (e.numero != errori::TabellaInUso)
                 throw;

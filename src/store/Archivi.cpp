@@ -28,6 +28,14 @@ const DescrittoreArchivio *ArchivioDi(const QString &tipoArchivio)
     return nullptr;
 }
 
+const DescrittoreArchivio *ArchivioDelleRighe(const QString &righe)
+{
+    for (const DescrittoreArchivio &a : Archivi())
+        if (righe.trimmed().compare(a.righe, Qt::CaseInsensitive) == 0)
+            return &a;
+    return nullptr;
+}
+
 const DescrittoreArchivio *ArchivioDellaForm(const QString &nomeForm)
 {
     const QString nome = nomeForm.trimmed();

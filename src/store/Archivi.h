@@ -26,6 +26,9 @@ const std::array<DescrittoreArchivio, 3> &Archivi();
 // The archive of a letter ("N", "F", "A", without regard to case); nullptr for any other.
 const DescrittoreArchivio *ArchivioDi(const QString &tipoArchivio);
 
+// The archive whose lines table is `righe` (without regard to case); nullptr for any other.
+const DescrittoreArchivio *ArchivioDelleRighe(const QString &righe);
+
 // The archive managed by a window name (trimmed, without regard to case); nullptr for any other.
 const DescrittoreArchivio *ArchivioDellaForm(const QString &nomeForm);
 

@@ -7,10 +7,13 @@
 #include "platform/db/ErroriDb.h"
 #include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
+#include "platform/util/Processi.h"
 #include "platform/util/Utilita.h"
-#include "store/TentativiInUso.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <atomic>
 #include <limits>
 
@@ -50,6 +53,23 @@ QString letto(const QVariant &v)
 QString condizioneBlocco(const Dialetto &d)
 {
     return QStringLiteral("Tipo = %1 AND Anno = ? AND NumReg = ?").arg(d.Segnaposto(TipoCampo::Testo, true));
+}
+
+// The holder's program as a row's `Varie` names it (ComLock::TestoDetentore); nothing for a row
+// that names none.
+struct Detentore
+{
+    QString postazione;
+    qint64 processo = 0;
+};
+
+std::optional<Detentore> LeggiDetentore(const QString &varie)
+{
+    static const QRegularExpression forma(QStringLiteral("^Postazione (.*), processo (\\d+)$"));
+    const QRegularExpressionMatch m = forma.match(varie.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    return Detentore { m.captured(1), m.captured(2).toLongLong() };
 }
 
 QVariantList valoriBlocco(const QString &tipo, int16_t anno, int32_t numReg)
@@ -112,6 +132,37 @@ QString ComLock::Utente() const
     return ctx_.ggMenuClient ? host().UtenteMenu() : ctx_.gsUtente;
 }
 
+QString ComLock::Postazione() const
+{
+    QString postazione = ctx_.gsTerminale.trimmed();
+    if (postazione.isEmpty() && ctx_.ggMenuClient)
+        postazione = host().NomeTerminale().trimmed();
+    return postazione.isEmpty() ? QSysInfo::machineHostName() : postazione;
+}
+
+QString ComLock::TestoDetentore(const QString &postazione, qint64 processo)
+{
+    return QStringLiteral("Postazione %1, processo %2").arg(postazione).arg(processo);
+}
+
+bool ComLock::detentoreAssente(const Blocco &b, const QString &varie) const
+{
+    const std::optional<Detentore> d = LeggiDetentore(varie);
+    // A row that names no program (another program of the suite's, or an older one's) may still
+    // be in use, and so may one of another workstation: only the administrator's utility can tell.
+    if (!d || d->postazione.compare(Postazione(), Qt::CaseInsensitive) != 0)
+        return false;
+    if (d->processo != QCoreApplication::applicationPid())
+        return !ProcessoAttivo(d->processo);
+    // This very program: gone from the row only when none of its handles holds it (a release that
+    // failed left it behind).
+    for (const Blocco &tenuto : blocchi_)
+        if (tenuto.riga && tenuto.possesso != Possesso::Nessuno && tenuto.anno == b.anno
+            && tenuto.numReg == b.numReg && tenuto.tipo.compare(b.tipo, Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
 int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &psTipo, int16_t piAnno,
     int32_t plNumReg, bool &pbNuovo, bool pbAvvisa, const QString &psDescr, QString &psUtente,
     QString &psGestione, QString &psVarie, bool pbSoloVerifica, const QString &psPadreTipo,
@@ -165,10 +216,13 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
                 risultato = esitoblocco::NonTrovato;
             } else {
                 QVariantList valori = chiaveRiga;
+                // Varie names the holder's program, so that the same user elsewhere can tell
+                // whether it is still at work on the entry.
                 valori << testo(Utente()) << testo(psStato)
                        << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                       << testo(psGestione) << testo(psVarie) << testo(psPadreTipo)
-                       << QVariant(static_cast<qlonglong>(piPadreAnno))
+                       << testo(psGestione)
+                       << testo(TestoDetentore(Postazione(), QCoreApplication::applicationPid()))
+                       << testo(psPadreTipo) << QVariant(static_cast<qlonglong>(piPadreAnno))
                        << QVariant(static_cast<qlonglong>(plPadreNumReg));
                 // Inside a transaction of the caller's a duplicate key must leave it able to
                 // go on; in one of its own the rollback ends it anyway.
@@ -188,17 +242,23 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
                 risultato = esitoblocco::Fatto;
             }
         } else {
-            if (piStessoUtente > 0 && psUtente.compare(Utente(), Qt::CaseInsensitive) == 0) {
+            const bool stessoUtente
+                = piStessoUtente > 0 && psUtente.compare(Utente(), Qt::CaseInsensitive) == 0;
+            if (stessoUtente && detentoreAssente(b, psVarie)) {
                 risultato = esitoblocco::StessoUtente;
                 if (!pbSoloVerifica) {
                     b.possesso = Possesso::StessoUtente;
                     blocchi_.insert(indice, b);
                 }
             } else if (!pbSoloVerifica && pbAvvisa) {
+                // The user's own name alone would puzzle him: where his entry is open is said too.
+                QString chi = psUtente;
+                if (const std::optional<Detentore> d = LeggiDetentore(psVarie); stessoUtente && d)
+                    chi += QStringLiteral(" (postazione ") + d->postazione + u')';
                 MostraMessaggio(*msg_,
                     psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno)
                         + QStringLiteral(" - Num.: ") + QString::number(plNumReg)
-                        + QStringLiteral(") è in uso da:") + Acapo + psUtente + Acapo
+                        + QStringLiteral(") è in uso da:") + Acapo + chi + Acapo
                         + QStringLiteral("Impossibile effettuare variazioni") + Acapo
                         + QStringLiteral("Se nessuno lo sta usando sbloccare con l'utility: ") + Acapo
                         + QStringLiteral("Gestione ") + DescrizioneGestione(psGestione),
@@ -319,13 +379,13 @@ void ComLock::rilascia(const Blocco &b)
 {
     // A row left behind would keep the entry "in uso" for everybody until an administrator
     // clears it: a release that meets a database busy with other users' saves waits for them,
-    // a few times, unless it runs inside a unit of the caller's, where only the caller can
-    // retry. Releasing never fails the caller: a row already gone is released.
+    // as every unit of work does, unless it runs inside a unit of the caller's, where only the
+    // caller can retry. Releasing never fails the caller: a row already gone is released.
     try {
         if (conn().Profondita(chiaveConn()) > 0)
             cancella(b);
         else
-            TentativiInUso(*msg_, DopoITentativi::Rinuncia)([&] { cancella(b); });
+            RipetiSeInUso([&] { cancella(b); });
     } catch (const ErroreVb &) { }
 }
 

@@ -21,7 +21,7 @@ inline constexpr int16_t InUso = 1; // held by another user (or by the same one,
 inline constexpr int16_t InserimentoConcorrente = 2; // another user inserted the lock meanwhile
 inline constexpr int16_t Errore = 3;
 inline constexpr int16_t NonTrovato = 4; // only checking: no row
-inline constexpr int16_t StessoUtente = 5; // the row is the current user's own
+inline constexpr int16_t StessoUtente = 5; // the row is the current user's own, left by a program gone
 } // namespace esitoblocco
 
 // The entry locks and the next free numbers. A lock is a row of `LockGest`, known to its handle
@@ -32,6 +32,13 @@ inline constexpr int16_t StessoUtente = 5; // the row is the current user's own
 // user's own row it adopted by writing a step on it after a result 5. A refused request (1) or a
 // bare check leaves the handle on the other holder's row for reading only, so releasing it never
 // deletes a lock somebody else holds.
+//
+// Every row this module writes names its holder's program in `Varie`: the workstation and the
+// process. The same user's row is his own to take back (result 5) only when that program is
+// known to be gone: a process of this workstation that no longer runs, or this very program when
+// none of its handles holds the row. A row whose program still runs, or may (another
+// workstation's, or one that names no program), is refused as another user's: the same user at
+// two workstations must not commit each other's work.
 class ComLock
 {
 public:
@@ -81,6 +88,11 @@ public:
     // The user the locks are written under: the host's `UtenteMenu`; without a host, the context's
     // `gsUtente`.
     QString Utente() const;
+    // The workstation the locks are written from: the context's `gsTerminale`, else the host's
+    // `NomeTerminale`, else this machine's name.
+    QString Postazione() const;
+    // What a lock row holds in `Varie` for the program of process `processo` at `postazione`.
+    static QString TestoDetentore(const QString &postazione, qint64 processo);
     // The module's default handle.
     const QString &HandleStandard() const { return handleStandard_; }
 
@@ -105,6 +117,8 @@ private:
         int16_t piPadreAnno, int32_t plPadreNumReg, int16_t piStessoUtente, QString &psStatoLetto);
     DbConn &conn() const;
     QString chiaveConn() const;
+    // Whether the program that wrote the row `b` (its `Varie` as read) is known to be gone.
+    bool detentoreAssente(const Blocco &b, const QString &varie) const;
     MenuClient &host() const;
     void scriviPasso(Blocco &b, const QString &stato);
     void cancella(const Blocco &b);

@@ -57,6 +57,21 @@ void mostra(SinkMessaggi &msg, const QString &testo)
     MostraMessaggio(msg, testo, QStringLiteral("&Ok"));
 }
 
+// Whether the header of the entry whose lines are in `righe` is still in its archive; true for
+// lines of no archive known here.
+bool testataPresente(const Contesto &ctx, const QString &righe, int16_t anno, int32_t numReg)
+{
+    const DescrittoreArchivio *a = ArchivioDelleRighe(righe);
+    if (!a)
+        return true;
+    DbConn &conn = ctx.Db();
+    Lettura q = conn.Leggi(ctx.gsConnessione,
+        conn.dialetto(ctx.gsConnessione)
+            .Primo(QStringLiteral("SELECT 1 FROM %1 WHERE Anno = ? AND NumReg = ?").arg(a->testata)),
+        { QVariant(static_cast<qlonglong>(anno)), QVariant(static_cast<qlonglong>(numReg)) });
+    return q.next();
+}
+
 } // namespace
 
 bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
@@ -94,6 +109,24 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
             return false;
         } else {
             presa = true;
+            // Deleted elsewhere after it was shown here: the lock, taken before the look so that
+            // no delete can come in between, goes at once, and nothing opens on the entry.
+            bool presente = false;
+            try {
+                presente = testataPresente(ctx, psFileDett, piAnno, plNumReg);
+            } catch (const ErroreVb &e) {
+                blocchi.SbloccaRecord(psHandle, true);
+                MostraErrore(msg, e);
+                return false;
+            }
+            if (!presente) {
+                blocchi.SbloccaRecord(psHandle, true);
+                mostra(msg,
+                    QStringLiteral("La Registrazione (anno: ") + QString::number(piAnno)
+                        + QStringLiteral(" - Num.: ") + QString::number(plNumReg)
+                        + QStringLiteral(") non esiste più: è stata cancellata nel frattempo."));
+                return false;
+            }
         }
     }
 

@@ -38,8 +38,10 @@ struct AgganciCommit
 // Locks the entry and loads its lines into the working table:
 // - with piLivello above 1 the lock taken at saving is reused: step "9", the load, step "A";
 // - otherwise, for a number above 0, a new lock (kind psTipoGest, step psStatoIni); the user's
-//   own lock left at step "1" is taken back with the working rows found, untouched; a lock held
-//   at any other step is refused with "La Registrazione (anno: … - Num.: …) è in uso da:";
+//   own lock left at step "1" by a program gone (ComLock) is taken back with the working rows
+//   found, untouched; such a lock at any other step is refused with "La Registrazione (anno: … -
+//   Num.: …) è in uso da:"; an entry whose header is no longer in its archive (deleted elsewhere
+//   since it was shown) is refused with "… non esiste più …" and its new lock released at once;
 // - the load empties the working table of the entry and copies its lines (none for a new entry,
 //   pbNuovo) and, with pbScad, stages the due dates it pays; then the final step, psStatoFin.
 // The load and the final step are one unit of work. True when the lock is held and the rows are

@@ -774,6 +774,35 @@ TEST_P(BloccoDettaglio, NuovaAbbandonataNonLasciaNulla)
     EXPECT_TRUE(f->seguiti.isEmpty());
 }
 
+// Regression: a new entry whose lines could not be opened kept its header and its lock at step "0",
+// on which its own user was then refused. It goes whole, and its number with it.
+TEST_P(BloccoDettaglio, NuovaSenzaRigheApertePortaViaTutto)
+{
+    // The staging of the due dates it pays fails.
+    f->osFilePNPagScadApp = QStringLiteral("ScadPnAppSconosciuta");
+    Nuova(QStringLiteral("GIR"));
+    const int numero
+        = valore(QStringLiteral("SELECT MAX(NumReg) FROM MovPnTes WHERE Anno = %1").arg(anno())).toInt() + 1;
+    banco->messaggi.Rispondi(1);
+    f->ButtonComando(QStringLiteral("Salva"));
+    banco->LasciaScattare();
+    EXPECT_FALSE(banco->messaggi.Messaggi().empty());
+    EXPECT_FALSE(f->dettaglio.mfrmDettDiv && f->dettaglio.mfrmDettDiv->isVisible());
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(numero)), 0);
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
+    EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("0"), QStringLiteral("6"), QStringLiteral("-") }));
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
+    EXPECT_TRUE(f->isEnabled());
+
+    // The next new entry draws the same number and its lines open.
+    f->osFilePNPagScadApp.clear();
+    Nuova(QStringLiteral("GIR"));
+    f->ButtonComando(QStringLiteral("Salva"));
+    ASSERT_TRUE(f->dettaglio.mfrmDettDiv && f->dettaglio.mfrmDettDiv->isVisible())
+        << banco->messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(f->txt(10)->text().toInt(), numero);
+}
+
 // The lines' close box on a new entry asks first; on "Annulla" the lines, the header and its lock
 // stay as they were, and the header waits for the lines.
 TEST_P(BloccoDettaglio, NuovaChiusaDallaCasellaSenzaConfermaResta)

@@ -8,10 +8,13 @@
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
+#include "support/ProcessiProva.h"
 
+#include <QCoreApplication>
 #include <chrono>
 #include <future>
 #include <thread>
+#include <unistd.h>
 
 using namespace pn;
 using namespace pn::test;
@@ -72,13 +75,22 @@ protected:
                 .arg(numReg))
             .toString();
     }
-    // A lock row written as another program of the suite would leave it.
-    void rigaAltrui(const QString &utente, const QString &stato, const QString &gestione)
+    // A lock row written as another program of the suite would leave it, or, with `varie`, as a
+    // program of this kind names itself in it.
+    void rigaAltrui(
+        const QString &utente, const QString &stato, const QString &gestione, const QString &varie = {})
     {
-        esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES "
-                              "('C', 2026, 15, %1, %2, %3)")
-                   .arg(ggUtil().FormatSql(utente, tiposql::Testo), ggUtil().FormatSql(stato, tiposql::Testo),
-                       ggUtil().FormatSql(gestione, tiposql::Testo)));
+        esegui(
+            QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Varie) VALUES "
+                           "('C', 2026, 15, %1, %2, %3, %4)")
+                .arg(ggUtil().FormatSql(utente, tiposql::Testo), ggUtil().FormatSql(stato, tiposql::Testo),
+                    ggUtil().FormatSql(gestione, tiposql::Testo),
+                    varie.isEmpty() ? QStringLiteral("NULL") : ggUtil().FormatSql(varie, tiposql::Testo)));
+    }
+    // A program of this workstation that ended without releasing its locks.
+    static QString programmaFinito()
+    {
+        return ComLock::TestoDetentore(QStringLiteral("POSTAZIONE1"), PidTerminato());
     }
 
     DbConn conn2;
@@ -100,8 +112,9 @@ TEST_P(Blocchi, UnaRegistrazioneLiberaVieneBloccataConTuttiICampi)
     EXPECT_EQ(campoBlocco(QStringLiteral("Utente")), QStringLiteral("mario"));
     EXPECT_EQ(campoBlocco(QStringLiteral("Stato")), QStringLiteral("0"));
     EXPECT_EQ(campoBlocco(QStringLiteral("Gestione")), QStringLiteral("C"));
-    // Varie is emptied before the write: a new row never inherits the caller's text.
-    EXPECT_TRUE(campoBlocco(QStringLiteral("Varie")).isEmpty());
+    // Varie names the holder's program, never the caller's text.
+    EXPECT_EQ(campoBlocco(QStringLiteral("Varie")),
+        QStringLiteral("Postazione POSTAZIONE1, processo %1").arg(QCoreApplication::applicationPid()));
     EXPECT_FALSE(campoBlocco(QStringLiteral("Ora")).isEmpty());
     EXPECT_TRUE(messaggi.Messaggi().empty());
 
@@ -184,7 +197,7 @@ TEST_P(Blocchi, LoStessoUtenteContaComeUnAltroSenzaStessoUtente)
 TEST_P(Blocchi, IlProprioBloccoInterrottoVieneRipresoEPoiRilasciato)
 {
     // A lock left at step "1" by a session of the same user that ended without releasing it.
-    rigaAltrui(QStringLiteral("mario"), QStringLiteral("1"), QStringLiteral("C"));
+    rigaAltrui(QStringLiteral("mario"), QStringLiteral("1"), QStringLiteral("C"), programmaFinito());
     MenuHostMemoria hostMario2;
     hostMario2.ImpostaUtente(QStringLiteral("MARIO"));
     const Contesto ctxMario2 = ContestoProva(conn2, chiave2, &hostMario2);
@@ -208,13 +221,73 @@ TEST_P(Blocchi, IlProprioBloccoInterrottoVieneRipresoEPoiRilasciato)
 
 TEST_P(Blocchi, UnRisultatoCinqueNonAdottatoNonCancellaLaRiga)
 {
-    rigaAltrui(QStringLiteral("mario"), QStringLiteral("3"), QStringLiteral("C"));
+    rigaAltrui(QStringLiteral("mario"), QStringLiteral("3"), QStringLiteral("C"), programmaFinito());
     QString handle;
     Richiesta r;
     r.stessoUtente = 1;
     ASSERT_EQ(blocca(*mario, handle, r), esitoblocco::StessoUtente);
     mario->SbloccaRecord(handle, true);
     EXPECT_EQ(righeBlocco(), 1);
+}
+
+// The user's own lock is his to take back only when the program that holds it is known to be gone;
+// while it may still run, at this workstation or at another, it is refused as another user's, and
+// the message says where his entry is open. Mario asks from a second program of this workstation.
+TEST_P(Blocchi, IlProprioBloccoSiRiprendeSoloSeIlSuoProgrammaEFinito)
+{
+    const qint64 vivo = ::getppid();
+    const struct
+    {
+        const char *nome;
+        QString varie;
+        int16_t esito;
+        const char *chi; // the holder as the refusal names him
+    } casi[] = {
+        { "finitoQui", programmaFinito(), esitoblocco::StessoUtente, "" },
+        { "finitoQuiNomeInMinuscolo", ComLock::TestoDetentore(QStringLiteral("postazione1"), PidTerminato()),
+            esitoblocco::StessoUtente, "" },
+        { "questoProgrammaSenzaHandle",
+            ComLock::TestoDetentore(QStringLiteral("POSTAZIONE1"), QCoreApplication::applicationPid()),
+            esitoblocco::StessoUtente, "" },
+        { "vivoQui", ComLock::TestoDetentore(QStringLiteral("POSTAZIONE1"), vivo), esitoblocco::InUso,
+            "MARIO (postazione POSTAZIONE1)" },
+        { "altraPostazione", ComLock::TestoDetentore(QStringLiteral("POSTAZIONE2"), PidTerminato()),
+            esitoblocco::InUso, "MARIO (postazione POSTAZIONE2)" },
+        { "nessunProgrammaIndicato", QString(), esitoblocco::InUso, "MARIO" },
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM LockGest"));
+        rigaAltrui(QStringLiteral("MARIO"), QStringLiteral("1"), QStringLiteral("C"), c.varie);
+        ComLock mario2(ctxMario, messaggi);
+        const size_t prima = messaggi.Messaggi().size();
+        QString handle;
+        Richiesta r;
+        r.stessoUtente = 1;
+        EXPECT_EQ(blocca(mario2, handle, r), c.esito);
+        if (c.esito == esitoblocco::InUso) {
+            ASSERT_EQ(messaggi.Messaggi().size(), prima + 1);
+            EXPECT_TRUE(messaggi.Ultimo().testo().contains(
+                QStringLiteral(") è in uso da:\r\n%1\r\nImpossibile").arg(QString::fromLatin1(c.chi))))
+                << messaggi.Ultimo().testo().toStdString();
+        } else {
+            EXPECT_EQ(messaggi.Messaggi().size(), prima);
+        }
+        // Nobody's lock goes with a refused handle.
+        mario2.SbloccaRecord(handle, true);
+        EXPECT_EQ(righeBlocco(), 1);
+    }
+
+    // A lock this program holds through one of its handles is in use, asked through another.
+    esegui(QStringLiteral("DELETE FROM LockGest"));
+    QString tenuto, altro;
+    Richiesta r;
+    ASSERT_EQ(blocca(*mario, tenuto, r), esitoblocco::Fatto);
+    r.stessoUtente = 1;
+    r.avvisa = false;
+    EXPECT_EQ(blocca(*mario, altro, r), esitoblocco::InUso);
+    mario->SbloccaRecord(tenuto, true);
+    EXPECT_EQ(righeBlocco(), 0);
 }
 
 // A release that meets another user's save holding the row longer than the lock wait waits for it:

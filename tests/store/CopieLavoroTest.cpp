@@ -12,6 +12,7 @@
 #include "store/ComLock.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
+#include "support/ProcessiProva.h"
 
 #include <memory>
 #include <tuple>
@@ -76,13 +77,15 @@ protected:
     {
         return valore(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabella, dove)).toInt();
     }
-    // A lock row written by someone else, or by this user in an earlier session.
+    // A lock row written by someone else, or by this user in an earlier session, by a program of
+    // this workstation that has ended.
     void Blocco(const char *utente, const char *stato)
     {
         esegui(
-            QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('C', "
-                           "2026, 7, '%1', '%2', 'C')")
-                .arg(QString::fromLatin1(utente), QString::fromLatin1(stato)));
+            QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Varie) VALUES "
+                           "('C', 2026, 7, '%1', '%2', 'C', '%3')")
+                .arg(QString::fromLatin1(utente), QString::fromLatin1(stato),
+                    ComLock::TestoDetentore(QStringLiteral("POSTAZIONE1"), PidTerminato())));
     }
     Valuta DareCliente()
     {
@@ -176,6 +179,7 @@ TEST_P(CicloCopie, CaricaRiprendeIlProprioPassoUnoSenzaToccareLeCopie)
 
 TEST_P(CicloCopie, CaricaDaNuovoSvuotaSenzaCopiare)
 {
+    esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 7, 'GIR')"));
     esegui(QStringLiteral("INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, Importo) VALUES (2026, 7, 1, 1)"));
     esegui(QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg, Importo) VALUES (2026, 7, 1, 1)"));
     QString handle;
@@ -313,6 +317,23 @@ TEST_P(CicloCopie, RilascioAManoDiUnMovimentoInterrotto)
         RigheTabella(conn, chiave, QStringLiteral("MovPnDett"), Dove(7)));
     EXPECT_TRUE(messaggi.Testi().isEmpty()) << messaggi.Testi().join(u'\n').toStdString();
     SbloccaMov(luigi, handle);
+}
+
+// Regression: an entry deleted at another workstation after it was shown here was locked and
+// opened on nothing, and its lock kept its number from every new entry.
+TEST_P(CicloCopie, CaricaDiUnaRegistrazioneCancellataNonLasciaNulla)
+{
+    // Another user's working rows of the number stay where they are.
+    esegui(QStringLiteral("INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, Importo) VALUES (2026, 7, 1, 1)"));
+    QString handle;
+    EXPECT_FALSE(Carica(*mario, handle));
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral(
+            "La Registrazione (anno: 2026 - Num.: 7) non esiste più: è stata cancellata nel frattempo."));
+    EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
+    EXPECT_TRUE(handle.isEmpty());
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), 1);
 }
 
 // A load that fails after its lock was taken.

@@ -940,7 +940,13 @@ void DbConn::IniziaTrans(const QString &chiave)
         if (c.motore == Motore::Sqlite) {
             // Take the write lock at once: two instances never both hold a read lock they
             // then both want to turn into a write lock.
-            eseguiSemplice(c, QStringLiteral("BEGIN IMMEDIATE"));
+            try {
+                eseguiSemplice(c, QStringLiteral("BEGIN IMMEDIATE"));
+            } catch (ErroreVb &e) {
+                // Named as on the server: the operator reads the routine, not the statement.
+                e.fonte = QStringLiteral("IniziaTransazione");
+                throw;
+            }
         } else {
             QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
             if (!alServer(c, [&] { return db.transaction(); }))

@@ -112,8 +112,7 @@ QString FraseErrore(int32_t numero)
     case errori::ConnessioneOdbcFallita:
         return QStringLiteral("Impossibile comunicare con il server del database.");
     case errori::TabellaInUso:
-        // The engine's own words ("database is locked") are not what the operator reads first.
-        return QStringLiteral("Dati in uso da un altro utente");
+        return QStringLiteral("Dati in uso da un altro utente: riprovare tra qualche istante.");
     default:
         return {};
     }
@@ -144,6 +143,10 @@ ErroreVb ErroreDb(Motore motore, const QSqlError &errore, const QString &sqlstat
         = motore == Motore::Sqlite ? numeroSqlite(errore.nativeErrorCode()) : numeroOdbc(sqlstate, errore);
     const QString testo = TestoDelMotore(errore, sqlstate);
     const QString frase = FraseErrore(numero);
+    // Data in use says all there is to say in Italian: the engine's words ("database is locked",
+    // "lock timeout") would only put English before an accountant.
+    if (numero == errori::TabellaInUso)
+        return ErroreVb(numero, frase, istruzione);
     return ErroreVb(numero, frase.isEmpty() ? testo : FraseConDettaglio(frase, testo), istruzione);
 }
 

@@ -52,7 +52,7 @@ inline constexpr int32_t OperazioneNonValida = 3219;
 // `sqlstate` is the ODBC SQLSTATE when known (empty on SQLite); `istruzione` goes into the
 // description so that the error names what failed. Where the operator can act on the cause the
 // description begins with an Italian sentence that says so; the engine's own words follow it in
-// brackets.
+// brackets, except after data in use (3260), whose sentence says it all.
 ErroreVb ErroreDb(Motore motore, const QSqlError &errore, const QString &sqlstate, const QString &istruzione);
 
 // The engine's own words for an error, with the SQLSTATE in brackets when known.

@@ -16,6 +16,28 @@ namespace {
 
 enum class Passo { Inizio, Conferma, Annulla };
 
+// Units of work running inside RipetiSeInUso, which waits for them as a whole.
+thread_local int unitaRipetute = 0;
+
+// The begin of a unit of work. An outermost one that finds the file held for writing by another
+// user's unit (3260) waits with the pauses of AttesaInUso and begins again: nothing of it has
+// run yet, so beginning again is always safe, and every unit of the program waits the same way.
+// An inner unit joins the open transaction and never meets a held file; one run by RipetiSeInUso
+// leaves the waiting to it, so that the pauses never multiply.
+void inizia(DbConn &conn, const QString &chiave)
+{
+    for (int tentativo = 0;; ++tentativo) {
+        const bool attende = conn.Profondita(chiave) == 0 && unitaRipetute == 0;
+        try {
+            conn.IniziaTrans(chiave);
+            return;
+        } catch (const ErroreVb &e) {
+            if (!attende || !EInUso(e) || !AttesaInUso(tentativo))
+                throw;
+        }
+    }
+}
+
 // A manager given by the caller is always the one used: the flag that once chose the shared one
 // instead would have run the work and its transaction on two different connections.
 void transazione(Passo passo, DbConn *gestore, const QString &chiave)
@@ -24,7 +46,7 @@ void transazione(Passo passo, DbConn *gestore, const QString &chiave)
     const QString k = ggUtil().Vuoto(chiave) ? gsConnessione : chiave;
     switch (passo) {
     case Passo::Inizio:
-        conn.IniziaTrans(k);
+        inizia(conn, k);
         break;
     case Passo::Conferma:
         conn.ConfermaTrans(k);
@@ -69,7 +91,7 @@ Transazione::Transazione(DbConn &conn, QString chiave, Annidata annidata)
     , unita_(annidata == Annidata::Unita && conn_.Profondita(chiave_) > 0)
 {
     if (!unita_)
-        conn_.IniziaTrans(chiave_);
+        inizia(conn_, chiave_);
 }
 
 Transazione::~Transazione()
@@ -106,11 +128,17 @@ void RipetiSeInUso(const std::function<void()> &unita)
 {
     for (int tentativo = 0;; ++tentativo) {
         try {
+            ++unitaRipetute;
             unita();
+            --unitaRipetute;
             return;
         } catch (const ErroreVb &e) {
+            --unitaRipetute;
             if (!EInUso(e) || !AttesaInUso(tentativo))
                 throw;
+        } catch (...) {
+            --unitaRipetute;
+            throw;
         }
     }
 }

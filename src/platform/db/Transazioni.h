@@ -14,7 +14,8 @@ class DbConn;
 // given manager is always used) and a connection key (empty: `gsConnessione`). They nest: an inner commit
 // releases its savepoint and an outer rollback undoes everything. On a server connection the isolation
 // statements follow the outermost begin and end only: sent inside an open transaction they would fail and, on
-// PostgreSQL, spoil it. A failure of the begin, commit or rollback is raised.
+// PostgreSQL, spoil it. An outermost begin that finds the database in use waits as a `Transazione` does. A
+// failure of the begin, commit or rollback is raised.
 void IniziaTransazione(int16_t livello = 0, bool flag = true, DbConn *gestore = nullptr,
     bool condiviso = true, const QString &chiave = {});
 void ConfermaTransazione(int16_t livello = 0, bool flag = true, DbConn *gestore = nullptr,
@@ -30,6 +31,9 @@ enum class Annidata { Savepoint, Unita };
 // A unit of work for new code: begins on construction, commits on `conferma()`, rolls back when
 // destroyed unconfirmed (a rollback failure there is swallowed: destructors do not throw). A
 // joined unit left unconfirmed cannot undo its own writes: the outer unit then refuses to commit.
+// An outermost unit that finds the database in use by another user's (3260: the file held for
+// writing longer than a statement waits) begins again after AttesaInUso's pauses, so that a busy
+// file holds an operator's action up instead of failing it; past the last pause 3260 is raised.
 class Transazione
 {
 public:
@@ -54,9 +58,10 @@ private:
 // own waits), when the caller gives up and tells the operator.
 bool AttesaInUso(int tentativo);
 
-// Runs `unita` and runs it again, after AttesaInUso's pause, while it fails with 3260; the unit
-// must leave nothing behind when it fails (a Transazione inside it does that). The last failure,
-// or any other, is raised.
+// Runs `unita` and runs it again, after AttesaInUso's pause, while it fails with 3260 anywhere,
+// also past its begin (a row held on the server); the unit must leave nothing behind when it
+// fails (a Transazione inside it does that). The units begun inside it leave the waiting to it.
+// The last failure, or any other, is raised.
 void RipetiSeInUso(const std::function<void()> &unita);
 
 // "column is Null ? alternative : (third, or the column)" as an SQL expression both engines read.

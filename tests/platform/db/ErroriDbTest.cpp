@@ -31,6 +31,8 @@ const CasoErrore Casi[] = {
         "Errore di lettura o scrittura sul disco del database" },
     { "Occupato", Motore::Sqlite, "5", "database is locked", errori::TabellaInUso,
         "Dati in uso da un altro utente" },
+    { "RigaTenutaSulServer", Motore::Odbc, "55P03", "canceling statement due to lock timeout",
+        errori::TabellaInUso, "Dati in uso da un altro utente" },
     { "ServerSpento", Motore::Odbc, "57P01", "terminating connection due to administrator command",
         errori::ConnessioneOdbcFallita, "Impossibile comunicare con il server del database." },
     { "CollegamentoPerso", Motore::Odbc, "08S01", "connection lost", errori::ConnessioneOdbcFallita,
@@ -65,8 +67,10 @@ TEST_P(ErroreDelMotore, NumeroEFrase)
         c.motore, errore, sqlite ? QString() : QString::fromLatin1(c.codice), QStringLiteral("SQL"));
     EXPECT_EQ(e.numero, c.numero);
     EXPECT_TRUE(e.descrizione.startsWith(QString::fromUtf8(c.inizio))) << e.descrizione.toStdString();
-    // The engine's own words stay, after the sentence.
-    EXPECT_TRUE(e.descrizione.contains(QString::fromUtf8(c.testo))) << e.descrizione.toStdString();
+    // The engine's own words stay, after the sentence; not after data in use, whose sentence says
+    // all an accountant needs, in Italian.
+    EXPECT_EQ(e.descrizione.contains(QString::fromUtf8(c.testo)), c.numero != errori::TabellaInUso)
+        << e.descrizione.toStdString();
     EXPECT_EQ(e.fonte, QStringLiteral("SQL"));
 }
 

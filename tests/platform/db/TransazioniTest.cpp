@@ -535,10 +535,40 @@ TEST_P(Transazioni, FileTenutoDaUnAltroDiceInItaliano)
         conn.AnnullaTrans(chiave);
     } catch (const ErroreVb &e) {
         EXPECT_EQ(e.numero, errori::TabellaInUso);
-        EXPECT_TRUE(e.descrizione.startsWith(QStringLiteral("Dati in uso da un altro utente")))
-            << e.descrizione.toStdString();
+        EXPECT_EQ(
+            e.descrizione, QStringLiteral("Dati in uso da un altro utente: riprovare tra qualche istante."));
+        // The routine, not the statement, after the text.
+        EXPECT_EQ(e.fonte, QStringLiteral("IniziaTransazione"));
     }
     altro.AnnullaTrans(k);
+}
+
+// Fault pinned: a unit of work other than the header's save failed with 3260 as soon as another
+// user's unit held the file longer than a statement waits.
+TEST_P(Transazioni, UnitaAspettaIlFileTenutoDaUnAltro)
+{
+    if (suServer())
+        GTEST_SKIP() << "il file tenuto per scrivere è di SQLite";
+    // Held for about ten times the wait of a statement here.
+    conn.Interroga(chiave, QStringLiteral("PRAGMA busy_timeout = 50"));
+    AltroUtente altro(nomeDb(),
+        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'FA')"),
+        std::chrono::milliseconds(500));
+    {
+        Transazione t(conn, chiave);
+        conn.Scrivi(
+            chiave, QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 2, 'FA')"));
+        t.conferma();
+    }
+    // The routine of the transactions waits the same way.
+    AltroUtente ancora(nomeDb(),
+        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 3, 'FA')"),
+        std::chrono::milliseconds(500));
+    IniziaTransazione(0, true, &conn, false, chiave);
+    conn.Scrivi(
+        chiave, QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 4, 'FA')"));
+    ConfermaTransazione(0, true, &conn, false, chiave);
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes")), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Transazioni, PN_MOTORI_DB);
