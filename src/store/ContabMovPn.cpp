@@ -7,12 +7,15 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "scadenze/CalcScadenze.h"
 #include "scadenze/ScriviScadenze.h"
 #include "store/ContabScadenze.h"
+#include "store/LettureContab.h"
 #include "store/ProgressiviConto.h"
 #include "store/RigheArchivio.h"
+#include "store/ScadenzeTestata.h"
 
 #include <vector>
 
@@ -230,6 +233,15 @@ public:
                 return false;
             }
         }
+
+        // Due dates that another program of the suite filed under the document's protocol take
+        // the entry's number. Only an entry that opens a receivable or a payable owns any: the
+        // cash and the withholding registrations repeat the invoice's protocol and counterpart.
+        if (ApreScadenze(causale))
+            AggNumRegScad(ctx_, tes.anno, tes.preProt, tes.numProt, tes.dataProt,
+                NumeroScadenze(arg_.psTipoArc, arg_.plNumRegCont),
+                ScadenzeProprie { somme.tipoPartitaPrima, somme.gruppoCliFor, somme.mastroCliFor,
+                    somme.contoCliFor, UgualeTesto(causale.regInsoluto, "S") });
 
         // VAT rows that the read found none of, in this unit of work on an entry this station
         // holds, need no delete.

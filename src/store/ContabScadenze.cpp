@@ -184,13 +184,16 @@ RigaContab LeggiRigaContab(GestRecDat &g, const QString &rec)
     return r;
 }
 
-bool FaScadenze(bool creaScad, const TestataContab &testata, const CausaleContab &causale)
+bool ApreScadenze(const CausaleContab &causale)
 {
-    if (!creaScad || ggUtil().Vuoto(testata.pagamento))
-        return false;
     const QString &t = causale.tipoCausale;
     return UgualeTesto(t, "A") || UgualeTesto(t, "AS") || UgualeTesto(t, "V") || UgualeTesto(t, "VS")
         || UgualeTesto(causale.regInsoluto, "S");
+}
+
+bool FaScadenze(bool creaScad, const TestataContab &testata, const CausaleContab &causale)
+{
+    return creaScad && !ggUtil().Vuoto(testata.pagamento) && ApreScadenze(causale);
 }
 
 void AggiungiRigaContab(const Contesto &ctx, SinkMessaggi &msg, SommeMovimento &somme, const RigaContab &riga,

@@ -110,8 +110,12 @@ struct SommeMovimento
     QString gruppoCliFor, mastroCliFor, contoCliFor;
 };
 
-// Whether an entry makes due dates at all: asked for, with a payment condition, and of a type
-// that opens a receivable or a payable (or an unpaid item).
+// Whether the causal's entries open a receivable or a payable (or an unpaid item): the types "A",
+// "AS", "V", "VS", or an unpaid-item causal.
+bool ApreScadenze(const CausaleContab &causale);
+
+// Whether an entry makes due dates at all: asked for, with a payment condition, and of a causal
+// that opens a receivable or a payable.
 bool FaScadenze(bool creaScad, const TestataContab &testata, const CausaleContab &causale);
 
 // Adds one line to the sums. `merciPossibili` is whether goods lines count at all (the entry

@@ -205,6 +205,35 @@ TEST_P(ContabilizzaArchivio, RigheIvaScadenzeEOrigineSvuotata)
     EXPECT_TRUE(messaggi.Messaggi().empty());
 }
 
+// The invoicing program filed the invoice's due dates under its protocol before the entry was
+// posted, with no registration number; a purchase of the same prefix, number and date and an
+// invoice of another year keep theirs.
+TEST_P(ContabilizzaArchivio, ScadenzeDelProgrammaFattureSeguonoIlNumero)
+{
+    const DescrittoreArchivio &a = Archivio(std::get<1>(GetParam()));
+    esegui(QStringLiteral(
+        "INSERT INTO Scadenze (Anno, NumProg, AnnoReg, NumReg, PreProt, NumProt, DataProt, Tipo, GruppoScad, "
+        "MastroScad, ContoScad, Insoluto, DataScad, ImportoScad) VALUES "
+        "(2026, 100, 2026, NULL, 'V', 42, '2026-03-10', '3', '01', '03', '101', 'N', '2026-04-30', 1220), "
+        "(2026, 101, 2026, 5, 'V', 42, '2026-03-10', '2', '02', '01', '201', 'N', '2026-04-30', 300), "
+        "(2025, 102, 2025, 3, 'V', 42, '2026-03-10', '3', '01', '03', '101', 'N', '2025-04-30', 90)"));
+    Registrazione r;
+    r.righe = FatturaVendita();
+    Scrivi(a, r);
+
+    ArgContabMovPn arg = Commit(a);
+    ContabMovPn(ctx, messaggi, arg);
+    ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
+
+    const int32_t numScad = a.tipoArchivio == u"A" ? -7 : 7;
+    EXPECT_EQ(
+        Conta(QStringLiteral("Scadenze"), QStringLiteral("NumProg = 100 AND NumReg = %1").arg(numScad)), 1);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumProg = 101 AND NumReg = 5")), 1);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumProg = 102 AND NumReg = 3")), 1);
+    // The entry's own instalments beside the filed one.
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg = %1").arg(numScad)), 4);
+}
+
 std::string NomeCasoArchivio(const ::testing::TestParamInfo<CasoArchivio> &info)
 {
     const char *nomi[] = { "Giornale", "Extracontabile", "Appoggio" };
@@ -706,6 +735,50 @@ TEST_P(Contabilizza, SenzaScadDaPNLaBancaNonVieneDalConto)
     EXPECT_TRUE(scritte[0].psBancaCF.isEmpty());
     EXPECT_TRUE(scritte[0].psCCorrente.isEmpty());
     EXPECT_EQ(scritte[0].psRagRB, QStringLiteral("N"));
+}
+
+// --- due dates filed under the protocol by another program ---------------------------------------
+
+// A due date of the invoice filed by the invoicing program before the entry was posted.
+const QString ScadenzaDelProgrammaFatture = QStringLiteral(
+    "INSERT INTO Scadenze (Anno, NumProg, AnnoReg, NumReg, PreProt, NumProt, DataProt, Tipo, GruppoScad, "
+    "MastroScad, ContoScad, DataScad, ImportoScad) VALUES "
+    "(2026, 100, 2026, NULL, 'V', 42, '2026-03-10', '3', '01', '03', '101', '2026-04-30', 1220)");
+
+// The collection of the invoice repeats its protocol and its customer, but opens no receivable:
+// the invoice's due dates stay the invoice's.
+TEST_P(Contabilizza, UnIncassoNonPrendeLeScadenzeDellaFattura)
+{
+    esegui(ScadenzaDelProgrammaFatture);
+    esegui(QStringLiteral("UPDATE Scadenze SET NumReg = 7"));
+    // A collection causal of the sales register: its customer line counts as the counterpart.
+    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg) VALUES ('IV', 'C', 'V')"));
+    Registrazione incasso = Fattura(8);
+    incasso.causale = "IV";
+    incasso.righe = { { "3", "01", "03", "101", "A", "1220" }, { "1", "18", "01", "001", "D", "1220" } };
+    incasso.righeIva = 0;
+    Scrivi(Archivio("N"), incasso);
+    ArgContabMovPn arg = Commit(Archivio("N"), 8);
+    ContabMovPn(ctx, messaggi, arg);
+    ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg = 7")), 1);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg = 8")), 0);
+}
+
+// The renumbering goes back with the caller's unit of work, as the rest of the entry.
+TEST_P(Contabilizza, ScadenzeDelProgrammaFattureTornanoConIlChiamante)
+{
+    esegui(ScadenzaDelProgrammaFatture);
+    Scrivi(Archivio("N"), Fattura());
+    ArgContabMovPn arg = Commit(Archivio("N"));
+    arg.pbInTrans = true;
+    arg.pbCreaScad = false;
+    conn.IniziaTrans(chiave);
+    ContabMovPn(ctx, messaggi, arg);
+    ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg = 7")), 1);
+    conn.AnnullaTrans(chiave);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze"), QStringLiteral("NumReg IS NULL")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Contabilizza, PN_MOTORI_DB);

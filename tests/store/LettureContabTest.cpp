@@ -1,9 +1,12 @@
-// The posting's small look-ups and the document check, on both engines.
+// The posting's small look-ups, the renumbering of the due dates filed under an entry's protocol
+// and the document check, on both engines.
 
 #include "store/LettureContab.h"
 #include "store/ContabScadenze.h"
 #include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"
+
+#include <vector>
 
 using namespace pn;
 using namespace pn::test;
@@ -80,6 +83,207 @@ TEST_P(Letture, CausaleConcatenataDellImportazione)
     EXPECT_FALSE(altra.concVendita);
     EXPECT_FALSE(altra.concSenzaCPartita);
 }
+
+// --- due dates filed under an entry's protocol ---------------------------------------------------
+
+// One due date as another program of the suite files it, and the number it must carry after the
+// entry 2026 "V" 15 of 10/03/2026 of customer 3 01-03-101 (final number 77) renumbered its own.
+struct CasoScadenza
+{
+    const char *nome;
+    int16_t annoReg;
+    const char *preProt;
+    int32_t numProt;
+    const char *dataProt;
+    const char *tipo, *conto;
+    const char *insoluto;
+    const char *numReg; // as filed; NULL for none
+    int32_t atteso;
+};
+
+class ScadenzeDelProtocollo : public Letture
+{
+protected:
+    // The cases as rows of `Scadenze`, NumProg 1, 2, ...
+    void Scrivi(const std::vector<CasoScadenza> &casi)
+    {
+        int numProg = 0;
+        for (const CasoScadenza &c : casi) {
+            const auto txt = [](const char *v) {
+                return v ? QStringLiteral("'%1'").arg(QLatin1String(v)) : QStringLiteral("NULL");
+            };
+            const QStringList conto = QString::fromLatin1(c.conto).split(u'-');
+            esegui(QStringLiteral(
+                "INSERT INTO Scadenze (Anno, NumProg, AnnoReg, PreProt, NumProt, DataProt, Tipo, GruppoScad, "
+                "MastroScad, ContoScad, Insoluto, NumReg, DataScad, ImportoScad) VALUES "
+                "(2026, %1, %2, %3, %4, %5, %6, '%7', '%8', '%9', %10, %11, '2026-04-30', 610)")
+                       .arg(++numProg)
+                       .arg(c.annoReg)
+                       .arg(txt(c.preProt))
+                       .arg(c.numProt)
+                       .arg(txt(c.dataProt), txt(c.tipo), conto[0], conto[1], conto[2], txt(c.insoluto),
+                           QLatin1String(c.numReg)));
+        }
+    }
+    void Verifica(const std::vector<CasoScadenza> &casi)
+    {
+        int numProg = 0;
+        for (const CasoScadenza &c : casi) {
+            SCOPED_TRACE(c.nome);
+            EXPECT_EQ(valore(QStringLiteral("SELECT COALESCE(NumReg, -99) FROM Scadenze WHERE NumProg = %1")
+                                 .arg(++numProg))
+                          .toInt(),
+                c.atteso);
+        }
+    }
+    void Rinumera(const QString &preProt, int32_t numProt, const QVariant &dataProt, int32_t numReg,
+        const ScadenzeProprie &proprie)
+    {
+        InUnitaDiLavoro(
+            conn, chiave, [&] { AggNumRegScad(ctx, 2026, preProt, numProt, dataProt, numReg, proprie); });
+    }
+    // Registration 8 of the journal, 9 of the off-books entries, 10 of the staging archive; the
+    // entry being posted is 77 of the journal.
+    void RegistrazioniEsistenti()
+    {
+        esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg) VALUES (2026, 8), (2026, 77)"));
+        esegui(QStringLiteral("INSERT INTO MovPnTesFitt (Anno, NumReg) VALUES (2026, 9)"));
+        esegui(QStringLiteral("INSERT INTO MovPnTesFatt (Anno, NumReg) VALUES (2026, 10)"));
+    }
+    static ScadenzeProprie Cliente(bool insoluto = false)
+    {
+        return { QStringLiteral("3"), QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"),
+            insoluto };
+    }
+};
+
+const std::vector<CasoScadenza> &CasiProtocollo()
+{
+    static const std::vector<CasoScadenza> casi = {
+        { "SenzaNumero", 2026, "V", 15, "2026-03-10", "3", "01-03-101", "N", "NULL", 77 },
+        { "NumeroZeroSenzaInsoluto", 2026, "V", 15, "2026-03-10", "3", "01-03-101", nullptr, "0", 77 },
+        { "NumeroProvvisorio", 2026, "v", 15, "2026-03-10", "3", "01-03-101", "N", "12", 77 },
+        { "RegistroAcquisti", 2026, "V", 15, "2026-03-10", "2", "01-03-101", "N", "5", 5 },
+        { "FornitoreStessoProtocollo", 2026, "V", 15, "2026-03-10", "2", "02-01-201", "N", "NULL", -99 },
+        { "AltroCliente", 2026, "V", 15, "2026-03-10", "3", "01-03-102", "N", "6", 6 },
+        { "AltroAnno", 2025, "V", 15, "2026-03-10", "3", "01-03-101", "N", "4", 4 },
+        { "AltroPrefisso", 2026, "W", 15, "2026-03-10", "3", "01-03-101", "N", "NULL", -99 },
+        { "PrefissoVuoto", 2026, nullptr, 15, "2026-03-10", "3", "01-03-101", "N", "NULL", -99 },
+        { "AltroNumero", 2026, "V", 16, "2026-03-10", "3", "01-03-101", "N", "NULL", -99 },
+        { "AltraData", 2026, "V", 15, "2026-03-11", "3", "01-03-101", "N", "NULL", -99 },
+        { "SenzaData", 2026, "V", 15, nullptr, "3", "01-03-101", "N", "NULL", -99 },
+        { "GiaDelMovimento", 2026, "V", 15, "2026-03-10", "3", "01-03-101", "N", "77", 77 },
+        // Registrations that exist (see RegistrazioniEsistenti) keep theirs.
+        { "DiUnaRegistrazione", 2026, "V", 15, "2026-03-10", "3", "01-03-101", "N", "8", 8 },
+        { "DiUnaExtracontabile", 2026, "V", 15, "2026-03-10", "3", "01-03-101", "N", "9", 9 },
+        { "DiUnaDiAppoggio", 2026, "V", 15, "2026-03-10", "3", "01-03-101", "N", "-10", -10 },
+        { "AppoggioSenzaRegistrazione", 2026, "V", 15, "2026-03-10", "3", "01-03-101", "N", "-8", 77 },
+        { "DiUnInsoluto", 2026, "V", 15, "2026-03-10", "3", "01-03-101", "S", "NULL", -99 },
+    };
+    return casi;
+}
+
+// Only the entry's own due dates take its number: never those of another register, customer or
+// year that share the prefix, the number and the date, nor an unpaid item's, nor those that
+// another registration holds.
+TEST_P(ScadenzeDelProtocollo, SoloQuelleDelMovimentoPrendonoIlNumero)
+{
+    RegistrazioniEsistenti();
+    Scrivi(CasiProtocollo());
+    Rinumera(QStringLiteral("V"), 15, QDate(2026, 3, 10), 77, Cliente());
+    Verifica(CasiProtocollo());
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+// The sales and the purchase register both leave the prefix empty; the due dates store an empty
+// prefix and an empty protocol date as Null.
+TEST_P(ScadenzeDelProtocollo, PrefissoEDataVuoti)
+{
+    const std::vector<CasoScadenza> casi = {
+        { "PrefissoNullo", 2026, nullptr, 40, nullptr, "3", "01-03-101", "N", "NULL", 78 },
+        { "PrefissoBianco", 2026, "", 40, nullptr, "3", "01-03-101", "N", "3", 78 },
+        { "DataVuotaScritta", 2026, nullptr, 40, "0100-01-01", "3", "01-03-101", "N", "NULL", 78 },
+        { "ConData", 2026, nullptr, 40, "2026-03-10", "3", "01-03-101", "N", "NULL", -99 },
+        { "ConPrefisso", 2026, "V", 40, nullptr, "3", "01-03-101", "N", "NULL", -99 },
+        { "RegistroAcquisti", 2026, nullptr, 40, nullptr, "2", "02-01-201", "N", "11", 11 },
+    };
+    Scrivi(casi);
+    Rinumera(QString(), 40, QString(), 78, Cliente());
+    Verifica(casi);
+}
+
+// An unpaid item's registration repeats the invoice's protocol: it owns only its own due dates.
+TEST_P(ScadenzeDelProtocollo, InsolutoSoloLeSue)
+{
+    std::vector<CasoScadenza> casi = CasiProtocollo();
+    for (CasoScadenza &c : casi)
+        c.atteso = QByteArray(c.numReg) == "NULL" ? -99 : QByteArray(c.numReg).toInt();
+    casi.back().atteso = 80;
+    RegistrazioniEsistenti();
+    Scrivi(casi);
+    Rinumera(QStringLiteral("V"), 15, QDate(2026, 3, 10), 80, Cliente(true));
+    Verifica(casi);
+}
+
+struct CasoNessunCambio
+{
+    const char *nome;
+    const char *preProt;
+    int32_t numProt;
+    ScadenzeProprie proprie;
+};
+
+// No match, no protocol number, no counterpart: nothing changes and nothing is told.
+TEST_P(ScadenzeDelProtocollo, SenzaCorrispondenzaNienteCambia)
+{
+    const std::vector<CasoScadenza> righe = {
+        { "Protocollo", 2026, "V", 15, "2026-03-10", "3", "01-03-101", "N", "NULL", -99 },
+        { "SenzaProtocollo", 2026, nullptr, 0, nullptr, "3", "01-03-101", "N", "NULL", -99 },
+        { "SenzaProtocolloNumerata", 2026, nullptr, 0, nullptr, "3", "01-03-101", "N", "21", 21 },
+    };
+    Scrivi(righe);
+    const CasoNessunCambio casi[] = {
+        { "ProtocolloAssente", "Z", 99, Cliente() },
+        { "NumeroDiProtocolloZero", "", 0, Cliente() },
+        { "SenzaControparte", "V", 15, ScadenzeProprie { QStringLiteral("3") } },
+        { "SenzaTipo", "V", 15,
+            ScadenzeProprie {
+                QString(), QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101") } },
+    };
+    for (const CasoNessunCambio &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Rinumera(QString::fromLatin1(c.preProt), c.numProt,
+            c.numProt ? QVariant(QDate(2026, 3, 10)) : QVariant(QString()), 79, c.proprie);
+        Verifica(righe);
+    }
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+// A protocol number above 32767 (once written as a 16-bit literal, which overflowed).
+TEST_P(ScadenzeDelProtocollo, ProtocolloOltreSediciBit)
+{
+    const std::vector<CasoScadenza> casi = {
+        { "Grande", 2026, "V", 40000, "2026-03-10", "3", "01-03-101", "N", "3", 41 },
+        { "Troncato", 2026, "V", 40000 - 65536, "2026-03-10", "3", "01-03-101", "N", "3", 3 },
+    };
+    Scrivi(casi);
+    Rinumera(QStringLiteral("V"), 40000, QStringLiteral("10/03/2026"), 41, Cliente());
+    Verifica(casi);
+}
+
+// The renumbering is part of its caller's unit of work and goes back with it.
+TEST_P(ScadenzeDelProtocollo, AnnullataConLUnitaDiLavoro)
+{
+    Scrivi(CasiProtocollo());
+    {
+        Transazione t(conn, chiave);
+        AggNumRegScad(ctx, 2026, QStringLiteral("V"), 15, QDate(2026, 3, 10), 77, Cliente());
+        EXPECT_EQ(valore(QStringLiteral("SELECT NumReg FROM Scadenze WHERE NumProg = 1")).toInt(), 77);
+    }
+    EXPECT_TRUE(valore(QStringLiteral("SELECT NumReg FROM Scadenze WHERE NumProg = 1")).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ScadenzeDelProtocollo, PN_MOTORI_DB);
 
 TEST_P(Letture, VerifDocDoppioSoloSullaRigaUno)
 {
