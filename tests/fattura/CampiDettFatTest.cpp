@@ -6,6 +6,7 @@
 
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/MarcaErrore.h"
+#include "support/Attesa.h"
 
 #include <QCoreApplication>
 
@@ -139,10 +140,9 @@ TEST_P(CampiDettFat, IlContatoreDelleRigheNonTieneIlFuoco)
 {
     f->show();
     f->activateWindow();
+    ASSERT_TRUE(AttendiAzioniDifferite(*f));
     f->txtRiga->setFocus();
-    for (int i = 0; i < 100 && f->focusWidget() == f->txtRiga; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_NE(f->focusWidget(), f->txtRiga);
+    EXPECT_TRUE(AttendiFinche([this] { return f->focusWidget() != f->txtRiga; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, CampiDettFat, PN_MOTORI_DB);

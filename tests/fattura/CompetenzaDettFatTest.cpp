@@ -5,6 +5,7 @@
 #include "BancoFattura.h"
 
 #include "common/FrmCompetenza.h"
+#include "support/Attesa.h"
 #include "support/GuidaTasti.h"
 
 #include <QApplication>
@@ -32,7 +33,9 @@ protected:
         apri();
         f->show();
         f->activateWindow();
-        ASSERT_TRUE(AttendiFinche([this] { return f->LinPag().StatoLinPag() == 1; }));
+        // The keys go to the fields the test sets, not to where the first focus would then move.
+        ASSERT_TRUE(AttendiAzioniDifferite(*f));
+        ASSERT_EQ(f->LinPag().StatoLinPag(), 1);
     }
 
     FrmCompetenza *dialogo() { return f->mCompetenza.Dialogo(); }

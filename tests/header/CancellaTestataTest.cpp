@@ -214,8 +214,7 @@ TEST_F(CancellaDallaTestata, DuplicaNumeraSvuotaERipeteIlComandoDalTimer)
     for (int i : { 70, 80, 90, 110, 120, 130, 250, 260 })
         EXPECT_TRUE(banco->Testo(i).isEmpty()) << i;
     // The second "Duplica" comes from the timer, without a second question.
-    for (int i = 0; i < 100 && f->eventi.count(QStringLiteral("Pri 17")) < 2; ++i)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    AttendiFinche([&] { return f->eventi.count(QStringLiteral("Pri 17")) >= 2; });
     EXPECT_EQ(f->eventi.count(QStringLiteral("Pri 17")), 2) << f->eventi.join(u',').toStdString();
     EXPECT_EQ(banco->messaggi.Messaggi().size(), 1u) << banco->messaggi.Testi().join(u'|').toStdString();
 

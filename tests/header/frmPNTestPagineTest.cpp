@@ -2,6 +2,7 @@
 // one, and the reference-invoice panel of a variation note.
 
 #include "header/frmPNTest.h"
+#include "support/Attesa.h"
 #include "support/StatoProgramma.h"
 
 #include <QApplication>
@@ -22,8 +23,7 @@ protected:
     {
         f.show();
         f.activateWindow();
-        for (int i = 0; i < 100 && QApplication::activeWindow() != &f; ++i)
-            QApplication::processEvents();
+        AttendiFinche([this] { return QApplication::activeWindow() == &f; });
         f.PicClieVis(1, true);
         f.SistemaPagina(0, false);
     }

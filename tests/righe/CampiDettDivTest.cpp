@@ -2,6 +2,7 @@
 
 #include "common/Guida.h"
 #include "kit/ui/MarcaErrore.h"
+#include "support/Attesa.h"
 
 #include <QCoreApplication>
 
@@ -179,10 +180,9 @@ TEST_P(CampiDettDiv, IlContatoreDelleRigheNonTieneIlFuoco)
     apri();
     f->show();
     f->activateWindow();
+    ASSERT_TRUE(AttendiAzioniDifferite(*f));
     f->txtRiga->setFocus();
-    for (int i = 0; i < 100 && f->focusWidget() == f->txtRiga; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_NE(f->focusWidget(), f->txtRiga);
+    EXPECT_TRUE(AttendiFinche([this] { return f->focusWidget() != f->txtRiga; }));
 }
 
 } // namespace pn::test

@@ -7,6 +7,7 @@
 #include "common/FrmCompetenza.h"
 #include "common/FrmListaPartite.h"
 #include "platform/util/Utilita.h"
+#include "support/Attesa.h"
 #include "support/GuidaTasti.h"
 
 #include <QAbstractItemModel>
@@ -194,7 +195,8 @@ TEST_P(PartiteDettDiv, SoloF2ApreLaListaDaiCampiDelDocumento)
     apriSuCliente();
     f->show();
     f->activateWindow();
-    QApplication::processEvents();
+    // The keys go to the fields set below, not to where the first focus would then move.
+    ASSERT_TRUE(AttendiAzioniDifferite(*f));
     for (int campo : { 100, 110, 120 })
         for (int tasto : { Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F11, Qt::Key_F12 }) {
             SCOPED_TRACE(campo);

@@ -2,8 +2,7 @@
 
 #include "kit/ui/OrdineTab.h"
 #include "kit/ui/TimerAzione.h"
-
-#include <QCoreApplication>
+#include "support/Attesa.h"
 
 namespace pn::test {
 
@@ -97,9 +96,7 @@ TEST_P(OrdineInsDettDiv, IlPrimoFuocoArrivaDopoIlCaricamento)
     apri();
     f->show();
     ASSERT_TRUE(f->timLinPag->Attivo()) << "the first focus waits for the window to show";
-    for (int i = 0; i < 1000 && f->timLinPag->Attivo(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_FALSE(f->timLinPag->Attivo());
+    EXPECT_TRUE(AttendiAzioniDifferite(*f));
     EXPECT_EQ(f->focusWidget(), f->txt(20));
     EXPECT_EQ(f->miTimAzione, 0);
 }

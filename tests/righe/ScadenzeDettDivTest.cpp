@@ -4,6 +4,7 @@
 // holds the document's due dates, and another entry refused while the lines are edited.
 
 #include "BancoRighe.h"
+#include "support/Attesa.h"
 
 #include "kit/ui/ModelloLista.h"
 #include "platform/util/ErroreVb.h"
@@ -113,9 +114,10 @@ TEST_P(ScadenzeDettDiv, DallaRigaAlQuadroEAlCommit)
         q.dbgRiga->setCurrentIndex(cella(r, "Importo"));
         emit q.dbgRiga->doubleClicked(cella(r, "Importo"));
     };
-    const auto attendi = [] {
-        for (int i = 0; i < 50; ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The schedule's deferred action after a refusal, and what it posted.
+    const auto attendi = [&q] {
+        EXPECT_TRUE(AttendiAzioniDifferite(q));
+        QApplication::processEvents();
     };
     EXPECT_FALSE(scrivi(0, "Importo", "120"));
     EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Importo superiore a quello in scadenza"));

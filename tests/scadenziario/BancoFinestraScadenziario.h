@@ -5,6 +5,7 @@
 
 #include "contesto/Contesto.h"
 #include "scadenziario/BancoScadenziario.h"
+#include "support/Attesa.h"
 #include "support/StatoProgramma.h"
 
 #include <QApplication>
@@ -50,11 +51,12 @@ protected:
         return *f;
     }
 
-    // Lets the window's timers fire.
+    // Lets the window's deferred action run (its timer fires after its interval, however fast
+    // the loop turns), and then what that posted.
     void lasciaScattare()
     {
-        for (int i = 0; i < 200; ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_TRUE(AttendiAzioniDifferite(*f));
+        QApplication::processEvents();
     }
 
     std::unique_ptr<StatoProgramma> stato;

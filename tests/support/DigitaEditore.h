@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Attesa.h"
 #include "support/GuidaTasti.h"
 
 #include <QApplication>
@@ -20,6 +21,9 @@ protected:
         this->f->show();
         this->f->activateWindow();
         QApplication::processEvents();
+        // The editor's first focus comes after the load: a field typed into before it would lose
+        // the focus to the line's first field.
+        EXPECT_TRUE(AttendiAzioniDifferite(*this->f));
         return *this->f;
     }
     void digita(int campo, const QString &testo)
