@@ -8,6 +8,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
+#include "regole/ArrotondamentoIva.h"
 
 namespace pn {
 
@@ -36,6 +37,9 @@ struct DocInMano
         const Utilita &u = ggUtil();
         identif = u.CLungo(campo("Identif"));
         totale = u.CValuta(campo("ImpTotale")) + u.CValuta(campo("ImpNotaVar"));
+        notaVar = u.CValuta(campo("ImpNotaVar"));
+        annoReg = u.CIntero(campo("AnnoReg"));
+        numReg = u.CLungo(campo("NumReg"));
         latoIncasso = InvDareAvere(campo("SegnoPrinc").toString().trimmed());
         tipoReg = campo("TipoReg").toString();
         preProt = campo("PreProt").toString();
@@ -52,6 +56,11 @@ struct DocInMano
         g.ScriviCampo(rec, QStringLiteral("Saldato"), s ? QStringLiteral("S") : QStringLiteral("N"));
         g.AggiornaRec(rec);
     }
+    std::optional<int16_t> pagatoInMoneta(const std::optional<RigaIncasso> &riga) const
+    {
+        return PagatoInMonetaDocumento(
+            run, identif, annoReg, numReg, totale - notaVar, notaVar, latoIncasso, riga);
+    }
     bool togliCarico(QString &psMsgErr)
     {
         return StornaPassatoAnno(
@@ -62,7 +71,9 @@ struct DocInMano
     GestRecDat &g;
     const QString &rec;
     int32_t identif = 0;
-    Valuta totale;
+    Valuta totale, notaVar;
+    int16_t annoReg = 0;
+    int32_t numReg = 0;
     QString latoIncasso, tipoReg, preProt;
     int16_t annoIva = 0;
 };
@@ -101,6 +112,58 @@ bool CalcPercIncassata(ContestoIvaCassa &run, int32_t plIdentif, Valuta pdTotale
     return true;
 }
 
+std::optional<int16_t> PagatoInMonetaDocumento(ContestoIvaCassa &run, int32_t plIdentif, int16_t piAnnoDoc,
+    int32_t plNumRegDoc, Valuta pdTotale, Valuta pdNotaVar, const QString &psLatoIncasso,
+    const std::optional<RigaIncasso> &riga)
+{
+    if (!pdNotaVar.zero())
+        return std::nullopt;
+    const Contesto &ctx = run.ctx;
+    const Utilita &u = ggUtil();
+    const auto stessaMoneta = [](const QVariant &a, const QVariant &b) {
+        return UgualeTesto(a.toString().trimmed(), b.toString().trimmed());
+    };
+    // What a line itself gives towards the collection, in its registration's currency.
+    const auto apporto = [&](const QVariant &importoMon, const QVariant &dareAvere) {
+        const Valuta v = u.CValuta(importoMon);
+        return UgualeTesto(dareAvere.toString().trimmed(), psLatoIncasso.trimmed()) ? v : Valuta() - v;
+    };
+    const QString riga1 = QStringLiteral(
+        "SELECT T.Moneta, D.ImportoMon, D.Importo, D.DareAvere FROM MovPnTes T INNER JOIN MovPnDett D ON "
+        "D.Anno = T.Anno AND D.NumReg = T.NumReg WHERE T.Anno = ? AND T.NumReg = ? AND D.RigReg = ?");
+    QVariant moneta;
+    Valuta totale;
+    {
+        Lettura l = ctx.Db().Leggi(ctx.gsConnessione, riga1, { Intero(piAnnoDoc), Intero(plNumRegDoc), 1 });
+        if (!l.next() || l.isNull(0) || l.value(0).toString().trimmed().isEmpty()
+            || stessaMoneta(l.value(0), ctx.gsMonetaDitta) || u.CValuta(l.value(2)) != pdTotale)
+            return std::nullopt;
+        moneta = l.value(0);
+        totale = u.CValuta(l.value(1));
+    }
+    Valuta pagato;
+    if (riga) {
+        Lettura l = ctx.Db().Leggi(
+            ctx.gsConnessione, riga1, { Intero(riga->anno), Intero(riga->numReg), Intero(riga->rigReg) });
+        if (!l.next() || !stessaMoneta(l.value(0), moneta))
+            return std::nullopt;
+        pagato += apporto(l.value(1), l.value(3));
+    }
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral(
+            "SELECT T.Moneta, D.ImportoMon, D.DareAvere, D.RigReg FROM %1 I LEFT JOIN MovPnDett D ON "
+            "D.Anno = I.AnnoReg AND D.NumReg = I.NumReg AND D.RigReg = I.RigReg LEFT JOIN MovPnTes "
+            "T ON T.Anno = I.AnnoReg AND T.NumReg = I.NumReg WHERE I.Identif = ?")
+            .arg(run.msTabCassaIncassi),
+        { Intero(plIdentif) });
+    while (l.next()) {
+        if (l.isNull(3) || !stessaMoneta(l.value(0), moneta))
+            return std::nullopt;
+        pagato += apporto(l.value(1), l.value(2));
+    }
+    return ConfrontaImporti(pagato, totale, -8);
+}
+
 bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
     Valuta pdImporto, const QString &psDareAvere, int16_t piAnnoReg, int32_t plNumReg, int32_t plRigReg,
     int16_t piAnnoPer, int16_t piPeriodo, const QString &psGruppo, const QString &psMastro,
@@ -113,6 +176,8 @@ bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRec
     bool salda = false;
     CalcPercIncassata(run, doc.identif, doc.totale, pdImporto, psDareAvere, incassato, doc.latoIncasso, salda,
         residuo, incPrec);
+    if (const auto pagato = doc.pagatoInMoneta(RigaIncasso { piAnnoReg, plNumReg, plRigReg }))
+        salda = *pagato >= 0;
 
     // Every caller takes the whole registration back when a line fails: the line needs no
     // savepoint of its own.
@@ -225,6 +290,8 @@ bool CancIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRe
     bool salda = false;
     CalcPercIncassata(run, doc.identif, doc.totale, Valuta(), QStringLiteral("A"), incassato, doc.latoIncasso,
         salda, residuo, incPrec);
+    if (const auto pagato = doc.pagatoInMoneta(std::nullopt))
+        salda = *pagato >= 0;
 
     bool risalda = false;
     const bool eraSaldato = doc.saldato();

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace pn {
 
@@ -33,15 +34,35 @@ bool CalcPercIncassata(ContestoIvaCassa &run, int32_t plIdentif, Valuta pdTotale
     const QString &psDareAvere, Valuta &pdIncassato, const QString &psSegnoDoc, bool &pbSaldato,
     Valuta &pdResiduo, Valuta &pdIncPrec);
 
+// A collection or payment line of the journal (`MovPnDett`) by its key.
+struct RigaIncasso
+{
+    int16_t anno = 0;
+    int32_t numReg = 0, rigReg = 0;
+};
+
+// Whether document `plIdentif` is paid, judged in the invoice's own currency when all its
+// payments carry it: the invoice's total there (line 1 of registration `piAnnoDoc`/`plNumRegDoc`)
+// against its payments as their journal lines give them, `riga` (a line not yet among the rows)
+// included. The answer compares as ConfrontaImporti does: -1 short, 0 paid, 1 paid beyond the
+// total. Nothing when the company currency judges: an invoice in the company currency, one with
+// credit notes (`pdNotaVar` not 0), one whose line 1 in the company currency is not the
+// document's total `pdTotale`, or a payment in another currency. A foreign-currency invoice paid
+// in full at another rate is paid, though less of the company currency came in.
+std::optional<int16_t> PagatoInMonetaDocumento(ContestoIvaCassa &run, int32_t plIdentif, int16_t piAnnoDoc,
+    int32_t plNumRegDoc, Valuta pdTotale, Valuta pdNotaVar, const QString &psLatoIncasso,
+    const std::optional<RigaIncasso> &riga);
+
 // Records one collection or payment line (`piAnnoReg`, `plNumReg`, `plRigReg`; its account for
-// messages) on the document: its settlement state (a line that settles it, or that reopens a
-// settled document, takes the year-end charge off; reopened past `ptDataScad` by the run date, the
-// remainder is charged again), the apportioning of its VAT into the settlement year and period
-// `piAnnoPer`, `piPeriodo` with a transfer registration dated `ptDataPag`, and its row: amount and
-// side as given, negated and inverted for an unpaid return (`psRegInsoluto` "S"), "IncNotaVar"
-// "S" when `piNotaVar` is 2 or more. True when recorded; False with its line appended to
-// `psMsgErr` (or the line of the step that failed): the caller's unit of work, which can then no
-// longer commit, takes the line's writes back when it is rolled back.
+// messages) on the document: its settlement state, judged in the invoice's currency when it can
+// be (a line that settles it, or that reopens a settled document, takes the year-end charge off;
+// reopened past `ptDataScad` by the run date, the remainder is charged again), the apportioning
+// of its VAT into the settlement year and period `piAnnoPer`, `piPeriodo` with a transfer
+// registration dated `ptDataPag`, and its row: amount and side as given, negated and inverted for
+// an unpaid return (`psRegInsoluto` "S"), "IncNotaVar" "S" when `piNotaVar` is 2 or more. True
+// when recorded; False with its line appended to `psMsgErr` (or the line of the step that
+// failed): the caller's unit of work, which can then no longer commit, takes the line's writes
+// back when it is rolled back.
 bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
     Valuta pdImporto, const QString &psDareAvere, int16_t piAnnoReg, int32_t plNumReg, int32_t plRigReg,
     int16_t piAnnoPer, int16_t piPeriodo, const QString &psGruppo, const QString &psMastro,

@@ -41,6 +41,25 @@ QString tabellaScadenze(const QString &nome)
     return t->nome;
 }
 
+// The invoicing program's schedule of the entry in the currency its rows are labelled with,
+// whatever the payment condition's setting: the euro amounts for rows in euro, the invoice's own
+// amounts for rows in the invoice's currency, else (rows in lire of an invoice in another
+// currency) the euro amounts at the fixed rate. A company that keeps lire never gets euro
+// amounts labelled as lire.
+void LeggiFatScadenzeInMoneta(const Contesto &ctx, const ArgScriviScadenze &arg, RateScadenze &rate)
+{
+    const QString moneta = arg.psMoneta.trimmed();
+    const QString monetaMov = arg.psMonetaMov.trimmed().isEmpty() ? moneta : arg.psMonetaMov.trimmed();
+    const bool inEuro = UgualeTesto(moneta, ctx.gsCodEuro.trimmed());
+    const bool proprie = !inEuro && UgualeTesto(moneta, monetaMov);
+    if (!LeggiFatScadenze(
+            ctx, arg.piAnnoFat, arg.plNumRifFat, rate, proprie ? QStringLiteral("S") : QStringLiteral("N"))
+        || inEuro || proprie)
+        return;
+    for (Valuta &importo : rate.importi)
+        importo = ConvertiDaEuro(ctx, importo, {}, std::nullopt, moneta, true, arg.piNumDec);
+}
+
 } // namespace
 
 SegnoScadenza RegolaSegno(
@@ -127,12 +146,7 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
     rate.pagTipi.assign(n, QString());
     // An entry that did not come from the invoicing program has no schedule there to look for.
     if (arg.piAnnoFat != 0 || arg.plNumRifFat != 0)
-        LeggiFatScadenze(ctx, arg.piAnnoFat, arg.plNumRifFat, rate,
-            // its amounts in the currency the due dates are labelled with: a posting that keeps
-            // them in the company currency takes the euro ones, whatever the causal's setting
-            arg.psMoneta.trimmed().compare(ctx.gsMonetaDitta.trimmed(), Qt::CaseInsensitive) == 0
-                ? QStringLiteral("N")
-                : arg.psScadValuta);
+        LeggiFatScadenzeInMoneta(ctx, arg, rate);
 
     const SegnoScadenza segno = RegolaSegno(notaCredInvSegno, arg.psSegno, arg.pvTipo, arg.psRagRB);
     const QVariant dataProt

@@ -51,6 +51,8 @@ struct ArgScriviScadenze
     int16_t piAnnoFat = 0; // 47
     int32_t plNumRifFat = 0; // 48
     QString psScadValuta; // 49: "N" takes the invoicing program's schedule in euro
+    // The entry's own currency, that of the invoicing program's own amounts; empty: psMoneta.
+    QString psMonetaMov;
 };
 
 // Instalments handed over as three parallel lists: element i − 1 is instalment i.
@@ -62,7 +64,9 @@ struct RateScadenze
 };
 
 // Writes the due dates of one posted entry: the instalments of its payment condition, or the
-// invoicing program's own schedule of the invoice when there is one, each instalment whose
+// invoicing program's own schedule of the invoice when there is one (in the rows' currency: its
+// own amounts when the rows are in the invoice's currency, else its euro ones, converted at the
+// fixed rate when the rows are in lire), each instalment whose
 // amount is not 0 a row of `Scadenze` numbered within `piAnno` with the duplicate-key retry.
 // The rows go in a transaction of its own, nested in the caller's when one is open.
 // When the calculation logs errors: `piNumErr` and `psErrori` receive its count and log, the

@@ -460,6 +460,7 @@ std::optional<ArgScriviScadenze> PreparaScadenze(const Contesto &ctx, const Test
     a.piAnnoFat = tes.annoFat;
     a.plNumRifFat = tes.numRifFat;
     a.psScadValuta = scadValuta;
+    a.psMonetaMov = tes.moneta;
     return a;
 }
 

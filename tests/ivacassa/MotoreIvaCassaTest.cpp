@@ -147,6 +147,48 @@ TEST_P(MotoreIvaCassa, CambiataLaCausaleDelGiroRestaUnSoloGiroconto)
         QStringList { QStringLiteral("G2") });
 }
 
+// A dollar invoice of 1.100 USD (1.220 EUR) paid in full by a registration of its own at another
+// rate (1.100 USD = 1.000 EUR): paid, as its currency says, so all of its VAT is transferred
+// and nothing waits for the deadline. Taken back, it is open again.
+TEST_P(MotoreIvaCassa, FatturaInDollariPagataAUnAltroCambio)
+{
+    fatturaCassa(1);
+    incasso(2, "2025-04-10", { { .importo = "1000" } });
+    esegui(QStringLiteral("UPDATE MovPnTes SET Moneta = 'USD' WHERE NumReg IN (1, 2)"));
+    esegui(QStringLiteral("UPDATE MovPnDett SET ImportoMon = 1100 WHERE NumReg IN (1, 2) AND RigReg = 1"));
+
+    ASSERT_EQ(testata("+", 1, "10/03/2025"), QString());
+    ASSERT_EQ(testata("+", 2, "10/04/2025"), QString());
+    EXPECT_EQ(righe(QStringLiteral("SELECT ImpTotale, Saldato FROM MovPnCassaTes")),
+        QStringList { QStringLiteral("1220|S") });
+    EXPECT_EQ(incassi(), QStringList { QStringLiteral("2|1|1000|A|N") });
+    EXPECT_EQ(quote(), QStringList { QStringLiteral("2|2025|2|1000|220|N") });
+    EXPECT_EQ(giri(), QStringList { QStringLiteral("2025-04-10|D|220") });
+
+    ASSERT_EQ(testata("-", 2, "10/04/2025"), QString());
+    EXPECT_EQ(
+        righe(QStringLiteral("SELECT Saldato FROM MovPnCassaTes")), QStringList { QStringLiteral("N") });
+    EXPECT_EQ(giri(), QStringList());
+}
+
+// Paid in part in dollars and in part in euro: the company currency judges, as before.
+TEST_P(MotoreIvaCassa, FatturaInDollariPagataAncheInEuroSiGiudicaInEuro)
+{
+    fatturaCassa(1);
+    incasso(2, "2025-04-10", { { .importo = "500" } });
+    incasso(3, "2025-04-11", { { .importo = "500" } });
+    esegui(QStringLiteral("UPDATE MovPnTes SET Moneta = 'USD' WHERE NumReg IN (1, 2)"));
+    esegui(QStringLiteral("UPDATE MovPnTes SET Moneta = 'Euro' WHERE NumReg = 3"));
+    esegui(QStringLiteral("UPDATE MovPnDett SET ImportoMon = 1100 WHERE NumReg = 1 AND RigReg = 1"));
+    esegui(QStringLiteral("UPDATE MovPnDett SET ImportoMon = 550 WHERE NumReg = 2 AND RigReg = 1"));
+
+    ASSERT_EQ(testata("+", 1, "10/03/2025"), QString());
+    ASSERT_EQ(testata("+", 2, "10/04/2025"), QString());
+    ASSERT_EQ(testata("+", 3, "11/04/2025"), QString());
+    EXPECT_EQ(
+        righe(QStringLiteral("SELECT Saldato FROM MovPnCassaTes")), QStringList { QStringLiteral("N") });
+}
+
 TEST_P(MotoreIvaCassa, LaTestataSuUnaRegistrazioneSenzaNullaDaFareLoDice)
 {
     fatturaCassa(1);

@@ -370,6 +370,53 @@ TEST_P(Scrittura, LaScadenzaDellaFatturazioneNellaMonetaDelleScadenze)
     EXPECT_EQ(r[0].importo, Eur("50"));
 }
 
+// A company that keeps lire: the invoicing program's schedule was taken in euro and labelled as
+// lire. Its due dates are in lire: the invoice's own amounts for an invoice in lire, the euro ones
+// at the fixed rate for an invoice in another currency; in euro they stay the euro ones.
+TEST_P(Scrittura, DittaInLireLaScadenzaDellaFatturazioneInLire)
+{
+    struct Caso
+    {
+        const char *nome;
+        int32_t numRif;
+        const char *moneta; // of the rows
+        const char *monetaMov; // of the entry, the invoice's
+        const char *scadValuta;
+        const char *importo, *lire, *euro;
+    };
+    const Caso casi[] = {
+        { "fatturaInLire", 5, "L.", "L.", "N", "1000000", "1000000", "516,46" },
+        { "fatturaInLireScadenzeInValuta", 5, "L.", "L.", "S", "1000000", "1000000", "516,46" },
+        { "fatturaInDollariScadenzeInLire", 6, "L.", "USD", "N", "968135", "968135", "500" },
+        { "fatturaInDollariScadenzeInDollari", 6, "USD", "USD", "S", "600", "968135", "500" },
+        { "fatturaInEuroScadenzeInEuro", 7, "Euro", "Euro", "S", "250", "484068", "250" },
+    };
+    esegui(
+        QStringLiteral("INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo, ImportoEuro, PagTipo) "
+                       "VALUES (2026, 5, '2026-02-28', 1000000, 516.46, 'BB'), "
+                       "(2026, 6, '2026-02-28', 600, 500, 'BB'), (2026, 7, '2026-02-28', 250, 250, 'BB')"));
+    ctx.ImpostaMonetaDitta(ctx.gsCodLira);
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM Scadenze"));
+        ArgScriviScadenze a = Fattura();
+        a.piAnnoFat = 2026;
+        a.plNumRifFat = c.numRif;
+        a.psMoneta = QString::fromLatin1(c.moneta);
+        a.psMonetaMov = QString::fromLatin1(c.monetaMov);
+        a.piNumDec = a.psMoneta == u"L." ? 0 : 2;
+        a.psOperatore = QStringLiteral("/");
+        a.pdCambio = 1.2;
+        a.psScadValuta = QString::fromLatin1(c.scadValuta);
+        Scrivi(a);
+        const auto r = Righe(conn, chiave);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].importo, Eur(c.importo));
+        EXPECT_EQ(r[0].lire, Eur(c.lire));
+        EXPECT_EQ(r[0].euro, Eur(c.euro));
+    }
+}
+
 TEST_P(Scrittura, SenzaRiferimentoAllaFatturazioneRestaIlCalcolo)
 {
     esegui(QStringLiteral("INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo, ImportoEuro, PagTipo) "
