@@ -220,7 +220,8 @@ void OperatoreDemo::Cancella(int anno, int numReg)
         Fallisci(QStringLiteral("Registrazione %1 non trovata").arg(numReg));
     t.ButtonComando(QStringLiteral("Cancella"));
     LasciaScattare();
-    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(anno).arg(numReg);
+    const QString dove
+        = QStringLiteral("Anno = %1 AND NumReg = %2").arg(QString::number(anno), QString::number(numReg));
     if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove).toInt() != 0)
         Fallisci(QStringLiteral("Registrazione %1 non cancellata").arg(numReg));
 }
@@ -236,7 +237,8 @@ void OperatoreDemo::ChiudiScadenze()
 
 void OperatoreDemo::VerificaChiusa(int numReg)
 {
-    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p_.anno).arg(numReg);
+    const QString dove
+        = QStringLiteral("Anno = %1 AND NumReg = %2").arg(QString::number(p_.anno), QString::number(numReg));
     if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove).toInt() != 1)
         Fallisci(QStringLiteral("Registrazione %1 non scritta").arg(numReg));
     for (const char *tabella : { "MovPnDettApp", "MovPnIvaApp", "LockGest" })

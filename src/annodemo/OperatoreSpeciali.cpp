@@ -27,8 +27,8 @@ void OperatoreDemo::verificaCollegate(const Fattura &f, int numero)
 {
     // The integration under the purchase causal's chained causal, then the closing entry under
     // the integration's own: the two entries the program numbered right after the purchase.
-    const QString dopo
-        = QStringLiteral("FROM MovPnTes WHERE Anno = %1 AND NumReg > %2").arg(f.data.year()).arg(numero);
+    const QString dopo = QStringLiteral("FROM MovPnTes WHERE Anno = %1 AND NumReg > %2")
+                             .arg(QString::number(f.data.year()), QString::number(numero));
     const QString integrazione
         = p_.Valore(QStringLiteral("SELECT CausConcatenata FROM Causali WHERE Causale = '%1'").arg(f.causale))
               .toString();
@@ -49,8 +49,7 @@ int OperatoreDemo::RegistraPerCassa(const Fattura &f)
 {
     const int numero = Registra(f);
     if (p_.Valore(QStringLiteral("SELECT IvaPerCassa FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
-                      .arg(f.data.year())
-                      .arg(numero))
+                      .arg(QString::number(f.data.year()), QString::number(numero)))
             .toString()
         != u"S")
         Fallisci(QStringLiteral("Fattura %1 non in regime di IVA per cassa").arg(f.numDoc));
@@ -62,9 +61,8 @@ int OperatoreDemo::RegistraIncassoPerCassa(const PagamentoScadenze &p)
     const int numero = Registra(p);
     if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE Anno = %1 AND NumReg = %2 AND "
                                  "IvaPerCassa = 'S' AND NumDoc = %3")
-                      .arg(p.data.year())
-                      .arg(numero)
-                      .arg(ggUtil().FormatSql(p.numDoc, tiposql::Testo)))
+                      .arg(QString::number(p.data.year()), QString::number(numero),
+                          ggUtil().FormatSql(p.numDoc, tiposql::Testo)))
             .toInt()
         != 1)
         Fallisci(QStringLiteral("Incasso della fattura %1 non in regime di IVA per cassa").arg(p.numDoc));

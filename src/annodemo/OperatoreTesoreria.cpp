@@ -156,7 +156,8 @@ int OperatoreDemo::RegistraFuoriBilancio(const Diversi &d)
         scriviRiga(ed, r);
     const int numero = ChiudiDiverse(ed);
     const DescrittoreArchivio &a = *ArchivioDi(archivio_);
-    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p_.anno).arg(numero);
+    const QString dove
+        = QStringLiteral("Anno = %1 AND NumReg = %2").arg(QString::number(p_.anno), QString::number(numero));
     if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(a.righe, dove)).toInt()
         != d.righe.size())
         Fallisci(QStringLiteral("Registrazione extracontabile %1 non scritta").arg(numero));
@@ -175,11 +176,10 @@ int OperatoreDemo::ContabilizzaFuoriBilancio(const QDate &data, const QString &d
     p_.ImpostaDataLavoro(data);
     const DescrittoreArchivio &a = *ArchivioDi(archivio_);
     const Utilita &u = ggUtil();
-    const int fuori = p_.Valore(QStringLiteral("SELECT MAX(NumReg) FROM %1 WHERE Anno = %2 AND DescrLib = %3")
-                                    .arg(a.testata)
-                                    .arg(p_.anno)
-                                    .arg(u.FormatSql(descrizione, tiposql::Testo)))
-                          .toInt();
+    const int fuori
+        = p_.Valore(QStringLiteral("SELECT MAX(NumReg) FROM %1 WHERE Anno = %2 AND DescrLib = %3")
+                        .arg(a.testata, QString::number(p_.anno), u.FormatSql(descrizione, tiposql::Testo)))
+              .toInt();
     if (fuori == 0)
         Fallisci(QStringLiteral("Registrazione extracontabile %1 non trovata").arg(descrizione));
     frmPNTest &t = Testata();
@@ -213,9 +213,7 @@ int OperatoreDemo::ContabilizzaFuoriBilancio(const QDate &data, const QString &d
     if (numero == 0)
         Fallisci(QStringLiteral("Registrazione extracontabile %1 non trasferita").arg(fuori));
     if (p_.Valore(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Anno = %2 AND NumReg = %3")
-                      .arg(a.testata)
-                      .arg(p_.anno)
-                      .arg(fuori))
+                      .arg(a.testata, QString::number(p_.anno), QString::number(fuori)))
             .toInt()
         != 0)
         Fallisci(QStringLiteral("Registrazione extracontabile %1 rimasta dopo il trasferimento").arg(fuori));

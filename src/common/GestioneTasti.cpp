@@ -13,8 +13,10 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeySequence>
 #include <QWidget>
 #include <cstdlib>
 
@@ -433,6 +435,14 @@ void SelezionaTesto()
     QWidget *f = QApplication::focusWidget();
     if (ECasellaTesto(f))
         SelezionaTutto(f);
+}
+
+bool TastoDelPulsante(int16_t KeyCode, int16_t Shift, const QAbstractButton *pulsante)
+{
+    if (Shift != modificatori::Alt || !pulsante || !pulsante->isVisible() || !pulsante->isEnabled())
+        return false;
+    return QKeySequence::mnemonic(pulsante->text())
+        == QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(KeyCode)));
 }
 
 } // namespace pn

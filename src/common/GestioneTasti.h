@@ -3,6 +3,7 @@
 #include "kit/ui/MembriFinestra.h"
 
 #include <QString>
+class QAbstractButton;
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -103,5 +104,8 @@ void TastiDialogo(int16_t &KeyCode, int16_t &Shift, MembriFinestra &finestra);
 bool SpostaFuoco(int16_t piPassi, std::optional<int16_t> pvIndietro = std::nullopt);
 // Selects the whole text of the focused control (a field's got-focus handler calls it).
 void SelezionaTesto();
+// True when the key with Alt alone is the underlined letter of the button's caption and the
+// button is visible and enabled: the key the caption promises.
+bool TastoDelPulsante(int16_t KeyCode, int16_t Shift, const QAbstractButton *pulsante);
 
 } // namespace pn

@@ -275,11 +275,13 @@ void frmPNDettFat::mostraCampiIva(const CampiRigaIva &riga)
 {
     // Through the component, so that each field shows its amount in the field's own format; a
     // field whose amount stays is left as it is, so that a line nobody typed in stays untouched.
+    // A blank field is not a field holding 0: a line without a VAT code has no tax at all.
     PaginaLinee &p = LinPag();
     const Utilita &u = ggUtil();
     const auto mostra = [&](int indice, const std::optional<Valuta> &v) {
         const QString colonna = masCampi.value(indice);
-        if (u.CValuta(p.TestoCampo(colonna), true) == v.value_or(Valuta()))
+        const QString testo = p.TestoCampo(colonna);
+        if (testo.trimmed().isEmpty() ? !v : v && u.CValuta(testo, true) == *v)
             return;
         p.ImpostaValoreCampo(colonna, v ? QVariant(v->toDouble()) : QVariant());
     };

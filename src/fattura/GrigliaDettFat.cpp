@@ -6,9 +6,9 @@
 #include "common/OrdineInsRighe.h"
 #include "contesto/Contesto.h"
 #include "fattura/SqlRigheDettFat.h"
+#include "kit/ui/Twips.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
-#include "kit/ui/Twips.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "righe/VistaRigheDettDiv.h"
@@ -107,25 +107,7 @@ void frmPNDettFat::PersColonne()
 
 QVariant frmPNDettFat::ovField(int piCol, const QVariant &pvProp) const
 {
-    const QString proprieta = pvProp.toString().toLower();
-    const bool esiste = piCol >= 0 && piCol < mSqlGriglia.nomi.size();
-    // The working table's column that the grid column shows as it stands; none for a computed one.
-    const QString sorgente = esiste ? mSqlGriglia.colonneTabella.value(piCol) : QString();
-    const Tabella *t = catalogo().tabella(membri.osFilePNDetApp);
-    const Colonna *c = t && !sorgente.isEmpty() ? t->colonna(sorgente) : nullptr;
-    if (proprieta == u"type")
-        return c ? int(CodiceTipoCampo(c->tipo)) : 10;
-    if (proprieta == u"name")
-        return esiste ? mSqlGriglia.nomi.at(piCol) : QString();
-    if (proprieta == u"sourcefield")
-        return c ? c->nome : QString();
-    if (proprieta == u"sourcetable")
-        return c ? t->nome : QString();
-    if (proprieta == u"dataupdatable")
-        return c != nullptr;
-    if (proprieta == u"size" || proprieta == u"fieldsize")
-        return 0;
-    return {};
+    return ProprietaCampoRighe(mSqlGriglia, membri.osFilePNDetApp, piCol, pvProp);
 }
 
 void frmPNDettFat::ovfrmBookmark(const QString &pvBookmark)

@@ -9,34 +9,30 @@
 #include "contesto/Messaggi.h"
 #include "iva/CalcoloIva.h"
 #include "iva/IvaSospesaDaPagare.h"
-#include "platform/db/DbConn.h"
 #include "kit/ui/FinestraFiglia.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace pn {
 
 namespace {
 
-// A reference as the list shows it: the number, "/" and the prefix when there is one (not empty
-// and not "."), then five blanks and the date.
+// A reference as the list shows it: the prefix and "/" when there is one (not empty and not
+// "."), the number, then five blanks and the date.
 QString Riferimento(const QString &pre, const QString &num, const QString &data)
 {
     const QString prefisso = pre.trimmed();
-    return (prefisso.isEmpty() || prefisso == u"." ? num : num + u'/' + pre) + QStringLiteral("     ") + data;
+    return (prefisso.isEmpty() || prefisso == u"." ? num : prefisso + u'/' + num) + QStringLiteral("     ")
+        + data;
 }
 
 } // namespace
-
-void frmPNDettFat::CollegaListaIvaSosp()
-{
-    connect(ComHlp(40), &QPushButton::clicked, this, [this] { ListaIvaSospDaPag(); });
-}
 
 void frmPNDettFat::ListaIvaSospDaPag()
 {
@@ -54,8 +50,9 @@ void frmPNDettFat::ListaIvaSospDaPag()
         d.preDoc = membri.osPreDoc;
         d.numDoc = membri.osNumDoc;
         d.dataDoc = u.CData(membri.osDataDoc);
-        msRsIvaSosp = mgRsIvaSosp.ApriRecDat(
-            ctx_.Db(), ctx_.gsConnessione, QString(), SqlIvaSospesaDaPagare(d), false, 2);
+        const IstruzioneLegata sql = SqlIvaSospesaDaPagare(ctx_.Db().dialetto(ctx_.gsConnessione), d);
+        msRsIvaSosp = mgRsIvaSosp.ApriRecDatLegato(
+            ctx_.Db(), ctx_.gsConnessione, QString(), sql.sql, sql.valori, tiporecdat::Dynaset);
         if (mgRsIvaSosp.RecDatVuoto(msRsIvaSosp)) {
             MostraMessaggio(MessaggiProgramma(),
                 QStringLiteral("Non ci sono partite aperte corrispondenti ai dati della riga corrente"));

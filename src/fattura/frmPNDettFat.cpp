@@ -123,7 +123,6 @@ void frmPNDettFat::crea()
     principale->addWidget(PicMsgElab);
     collegaCampi();
     AnteprimaTasti::Attiva(*this);
-    CollegaListaIvaSosp();
 }
 
 void frmPNDettFat::creaBarra()

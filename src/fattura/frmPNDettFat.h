@@ -321,7 +321,6 @@ public:
     IncassoDettFat mIncasso;
     // The deferred-VAT pick list of a collection or payment ("IS", "PS"): opened from the taxable
     // field ("Importi Sospesi"); the chosen code and amount still to pay go into the line.
-    void CollegaListaIvaSosp();
     void ListaIvaSospDaPag();
     void DopoListaIvaSospDaPag();
     GestRecDat mgRsIvaSosp;

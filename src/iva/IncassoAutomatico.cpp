@@ -3,6 +3,7 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/Dialetto.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
@@ -67,13 +68,16 @@ ImportiIncasso rigaUno(const Contesto &ctx, const RegistrazioneIncasso &r)
     return { u.CValuta(l.value(0)), u.CValuta(l.value(1)) };
 }
 
-QString dataUguale(const QString &colonna, const QString &testo)
+// " AND" the date column equal to the date typed, bound; nothing when no date is typed.
+QString dataUguale(
+    const Dialetto &dialetto, const QString &colonna, const QString &testo, QVariantList &valori)
 {
     const Utilita &u = ggUtil();
     if (u.Vuoto(testo))
         return {};
+    valori << u.CData(testo);
     return QStringLiteral(" AND ") + colonna + QStringLiteral(" = ")
-        + u.FormatSql(u.CData(testo), tiposql::Data);
+        + dialetto.Segnaposto(TipoCampo::Data, true);
 }
 
 // The withholding that the separate withholding registration of the invoice (same causal, same
@@ -83,31 +87,38 @@ ImportiIncasso ritenuta(const Contesto &ctx, const RegistrazioneIncasso &r, int1
     const Utilita &u = ggUtil();
     if (!UgualeRidotto(r.osTipoReg, "A") || u.Vuoto(r.osCausRit))
         return {};
+    const Dialetto &dialetto = ctx.Db().dialetto(ctx.gsConnessione);
+    const QString testo = dialetto.Segnaposto(TipoCampo::Testo, true);
     const QString &T = r.arc.osFilePNTest;
     const QString &D = r.osFilePNDet;
     // another supplier's invoice may carry the same references
     const ContoRiga fornitore = contoCliFor(r);
     const int32_t numProt = u.CLungo(r.rif.osNumProt);
-    QString prot = D + QStringLiteral(".NumProt = ") + u.FormatSql(numProt, tiposql::Lungo);
-    if (numProt == 0)
-        prot = QStringLiteral("(%1 OR %2.NumProt IS NULL)").arg(prot, D);
-    const QString sql
-        = QStringLiteral(
-            "SELECT SUM(%2.ImportoMon), SUM(%2.Importo) FROM %1 LEFT JOIN %2 ON %2.Anno = %1.Anno "
-            "AND %2.NumReg = %1.NumReg WHERE %1.Causale = %3 AND %4 AND %5%6 AND %7 AND %8%9 "
-            "AND %1.Anno = %10 AND %1.NumReg <> %11 AND %2.DareAvere = 'D' AND %2.GruppoPartita = %12 "
-            "AND %2.MastroPartita = %13 AND %2.ContoPartita = %14")
-              .arg(T, D, u.FormatSql(r.osCausRit, tiposql::Testo),
-                  TestoUgualeOVuoto(D + QStringLiteral(".PreProt"), r.rif.osPreProt), prot,
-                  dataUguale(D + QStringLiteral(".DataProt"), r.rif.osDataProt),
-                  TestoUgualeOVuoto(D + QStringLiteral(".PreDoc"), r.rif.osPreDoc),
-                  TestoUgualeOVuoto(D + QStringLiteral(".NumDoc"), r.rif.osNumDoc),
-                  dataUguale(D + QStringLiteral(".DataDoc"), r.rif.osDataDoc))
-              .arg(u.FormatSql(anno, tiposql::Intero), u.FormatSql(r.numRegFattura, tiposql::Lungo),
-                  u.FormatSql(fornitore.gruppo, tiposql::Testo),
-                  u.FormatSql(fornitore.mastro, tiposql::Testo),
-                  u.FormatSql(fornitore.conto, tiposql::Testo));
-    Lettura l = ctx.Db().Leggi(ctx.gsConnessione, sql);
+    // The text is written in the order of its placeholders, each value appended as its
+    // placeholder is.
+    QVariantList valori { r.osCausRit };
+    QString sql
+        = QStringLiteral("SELECT SUM(%2.ImportoMon), SUM(%2.Importo) FROM %1 LEFT JOIN %2 ON %2.Anno = "
+                         "%1.Anno AND %2.NumReg = %1.NumReg WHERE %1.Causale = %3 AND ")
+              .arg(T, D, testo);
+    sql += TestoUgualeOVuotoLegato(dialetto, D + QStringLiteral(".PreProt"), r.rif.osPreProt, valori);
+    sql += QStringLiteral(" AND ");
+    sql += numProt == 0 ? QStringLiteral("(%1.NumProt = ? OR %1.NumProt IS NULL)").arg(D)
+                        : D + QStringLiteral(".NumProt = ?");
+    valori << QVariant(qlonglong(numProt));
+    sql += dataUguale(dialetto, D + QStringLiteral(".DataProt"), r.rif.osDataProt, valori);
+    sql += QStringLiteral(" AND ");
+    sql += TestoUgualeOVuotoLegato(dialetto, D + QStringLiteral(".PreDoc"), r.rif.osPreDoc, valori);
+    sql += QStringLiteral(" AND ");
+    sql += TestoUgualeOVuotoLegato(dialetto, D + QStringLiteral(".NumDoc"), r.rif.osNumDoc, valori);
+    sql += dataUguale(dialetto, D + QStringLiteral(".DataDoc"), r.rif.osDataDoc, valori);
+    sql += QStringLiteral(
+        " AND %1.Anno = ? AND %1.NumReg <> ? AND %2.DareAvere = 'D' AND %2.GruppoPartita = %3 "
+        "AND %2.MastroPartita = %3 AND %2.ContoPartita = %3")
+               .arg(T, D, testo);
+    valori << QVariant(anno) << QVariant(qlonglong(r.numRegFattura)) << fornitore.gruppo << fornitore.mastro
+           << fornitore.conto;
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione, sql, valori, false);
     if (!l.next())
         return {};
     return { u.CValuta(l.value(0)), u.CValuta(l.value(1)) };

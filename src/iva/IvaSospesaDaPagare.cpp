@@ -3,6 +3,7 @@
 #include "contesto/Contesto.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/Dialetto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -26,44 +27,53 @@ QString TipoFatturaSospesa(const QString &osTipoCausale)
     return {};
 }
 
-QString SqlIvaSospesaDaPagare(const DocumentoIvaSospesa &d)
+IstruzioneLegata SqlIvaSospesaDaPagare(const Dialetto &dialetto, const DocumentoIvaSospesa &d)
 {
-    const Utilita &u = ggUtil();
     const QString t = TabellaNota(d.osFilePNTest, FonteTabelle).nome,
                   i = TabellaNota(d.osFilePNIva, FonteTabelle).nome;
-    const QString fattura = u.FormatSql(TipoFatturaSospesa(d.osTipoCausale), tiposql::Testo);
-    const QString incasso = u.FormatSql(d.osTipoCausale.trimmed().toUpper(), tiposql::Testo);
-    const QString tipo = QStringLiteral("UPPER(Causali.TipoCausale)");
+    const QString fattura = TipoFatturaSospesa(d.osTipoCausale);
+    const QString incasso = d.osTipoCausale.trimmed().toUpper();
+    const QString testo = dialetto.Segnaposto(TipoCampo::Testo);
+    const QString confronto = dialetto.Segnaposto(TipoCampo::Testo, true);
+    IstruzioneLegata s;
+    // The text is written in the order of its placeholders, and each value appended as its
+    // placeholder is: no value ever stands in the text.
     const auto somme = [&](const char *colonna, const char *fatt, const char *daPagare) {
-        return QStringLiteral(", SUM(CASE WHEN %1 = %2 THEN %3.%4 ELSE 0 END) AS %5"
-                              ", SUM(CASE WHEN %1 = %2 THEN %3.%4 WHEN %1 = %6 THEN -%3.%4 ELSE 0 END) AS %7")
-            .arg(tipo, fattura, i, QLatin1String(colonna), QLatin1String(fatt), incasso,
-                QLatin1String(daPagare));
+        s.valori << fattura << fattura << incasso;
+        return QStringLiteral(", SUM(CASE WHEN UPPER(Causali.TipoCausale) = %1 THEN %2.%3 ELSE 0 END) AS %4"
+                              ", SUM(CASE WHEN UPPER(Causali.TipoCausale) = %1 THEN %2.%3"
+                              " WHEN UPPER(Causali.TipoCausale) = %1 THEN -%2.%3 ELSE 0 END) AS %5")
+            .arg(testo, i, QLatin1String(colonna), QLatin1String(fatt), QLatin1String(daPagare));
     };
-    return QStringLiteral("SELECT %1.Iva, MIN(TabIva.Descrizione) AS Descrizione").arg(i)
-        + somme("ImponibileMon", "ImponFattura", "ImportoDaPagare")
-        + somme("ImpostaMon", "ImpostaFattura", "ImpostaDaPagare")
-        + QStringLiteral(" FROM %1 INNER JOIN %2 ON %1.Anno = %2.Anno AND %1.NumReg = %2.NumReg"
-                         " INNER JOIN Causali ON %1.Causale = Causali.Causale"
-                         " INNER JOIN TabIva ON %2.Iva = TabIva.Iva"
-                         " WHERE %2.GruppoPartita = %3 AND %2.MastroPartita = %4 AND %2.ContoPartita = %5"
-                         " AND %6 AND %7 AND %1.DataDoc = %8"
-                         " AND NOT (%1.Anno = %9 AND %1.NumReg = %10)"
-                         " GROUP BY %2.Iva ORDER BY %2.Iva")
-              .arg(t, i, u.FormatSql(d.gruppo, tiposql::Testo), u.FormatSql(d.mastro, tiposql::Testo),
-                  u.FormatSql(d.conto, tiposql::Testo),
-                  TestoUgualeOVuoto(t + QStringLiteral(".PreDoc"), d.preDoc),
-                  TestoUgualeOVuoto(t + QStringLiteral(".NumDoc"), d.numDoc),
-                  u.FormatSql(d.dataDoc, tiposql::Data), u.FormatSql(d.anno, tiposql::Intero))
-              .arg(u.FormatSql(d.numReg, tiposql::Lungo));
+    s.sql = QStringLiteral("SELECT %1.Iva, MIN(TabIva.Descrizione) AS Descrizione").arg(i);
+    s.sql += somme("ImponibileMon", "ImponFattura", "ImportoDaPagare");
+    s.sql += somme("ImpostaMon", "ImpostaFattura", "ImpostaDaPagare");
+    s.sql += QStringLiteral(" FROM %1 INNER JOIN %2 ON %1.Anno = %2.Anno AND %1.NumReg = %2.NumReg"
+                            " INNER JOIN Causali ON %1.Causale = Causali.Causale"
+                            " INNER JOIN TabIva ON %2.Iva = TabIva.Iva WHERE ")
+                 .arg(t, i);
+    for (const auto &[colonna, valore] : { std::pair { "GruppoPartita", d.gruppo },
+             std::pair { "MastroPartita", d.mastro }, std::pair { "ContoPartita", d.conto } }) {
+        s.sql += i + u'.' + QLatin1String(colonna) + QStringLiteral(" = ") + confronto
+            + QStringLiteral(" AND ");
+        s.valori << valore;
+    }
+    s.sql += TestoUgualeOVuotoLegato(dialetto, t + QStringLiteral(".PreDoc"), d.preDoc, s.valori);
+    s.sql += QStringLiteral(" AND ");
+    s.sql += TestoUgualeOVuotoLegato(dialetto, t + QStringLiteral(".NumDoc"), d.numDoc, s.valori);
+    s.sql += QStringLiteral(" AND %1.DataDoc = %2 AND NOT (%1.Anno = ? AND %1.NumReg = ?)"
+                            " GROUP BY %3.Iva ORDER BY %3.Iva")
+                 .arg(t, dialetto.Segnaposto(TipoCampo::Data, true), i);
+    s.valori << d.dataDoc << QVariant(d.anno) << QVariant(qlonglong(d.numReg));
+    return s;
 }
 
 std::vector<RigaIvaSospesa> IvaSospesaDaPagare(const Contesto &ctx, const DocumentoIvaSospesa &d)
 {
     const Utilita &u = ggUtil();
-    const QString sql = SqlIvaSospesaDaPagare(d);
+    const IstruzioneLegata s = SqlIvaSospesaDaPagare(ctx.Db().dialetto(ctx.gsConnessione), d);
     std::vector<RigaIvaSospesa> righe;
-    Lettura l = ctx.Db().Leggi(ctx.gsConnessione, sql, {}, false);
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione, s.sql, s.valori, false);
     while (l.next()) {
         RigaIvaSospesa r;
         r.Iva = l.value(0).toString();

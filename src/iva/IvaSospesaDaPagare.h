@@ -4,12 +4,14 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <cstdint>
 #include <vector>
 
 namespace pn {
 
 struct Contesto;
+class Dialetto;
 
 // The document whose deferred VAT a collection ("IS") or payment ("PS") settles.
 struct DocumentoIvaSospesa
@@ -34,19 +36,23 @@ struct RigaIvaSospesa
 // The invoice type that a settlement causal type settles: "VS" for "IS", "AS" for "PS", else "".
 QString TipoFatturaSospesa(const QString &osTipoCausale);
 
+// A statement with "?" placeholders and their values, in the order of the placeholders.
+struct IstruzioneLegata
+{
+    QString sql;
+    QVariantList valori;
+};
+
 // The query, per VAT code (in code order), with the columns `Iva`, `Descrizione`, `ImponFattura`,
 // `ImportoDaPagare`, `ImpostaFattura`, `ImpostaDaPagare`, over the posted VAT rows of the document
 // and account: the rows of the invoice type make the invoice's figures; the amount still to pay is
 // those less the rows of the earlier settlements of the same type, the entry being written
 // excluded. Rows of other entries of the document (another invoice numbered alike, a credit note)
-// do not count as paid. A table outside the catalogue raises 3265.
-QString SqlIvaSospesaDaPagare(const DocumentoIvaSospesa &d);
+// do not count as paid. Every value of the document is bound. A table outside the catalogue
+// raises 3265.
+IstruzioneLegata SqlIvaSospesaDaPagare(const Dialetto &dialetto, const DocumentoIvaSospesa &d);
 
-// Its rows, read at once. over the posted VAT rows of the document and account: the rows of
-// the invoice type make the invoice's figures; the amount still to pay is those less the rows of
-// the earlier settlements of the same type, the entry being written excluded. Rows of other
-// entries of the document (another invoice numbered alike, a credit note) do not count as paid.
-// Errors are raised.
+// The rows of that query, read at once. Errors are raised.
 std::vector<RigaIvaSospesa> IvaSospesaDaPagare(const Contesto &ctx, const DocumentoIvaSospesa &d);
 
 } // namespace pn

@@ -25,10 +25,8 @@ QString condizioneDoc(const ChiaveDocCassa &doc, const QString &tabDoc, const QS
         return tabella.isEmpty() ? nome : tabella + u'.' + nome;
     };
     auto testo = [&](const QString &colonna, const QString &valore) {
-        if (!dialetto || ggUtil().Vuoto(valore))
-            return TestoUgualeOVuoto(colonna, valore);
-        *valori << valore;
-        return colonna + QStringLiteral(" = ") + dialetto->Segnaposto(TipoCampo::Testo, true);
+        return dialetto ? TestoUgualeOVuotoLegato(*dialetto, colonna, valore, *valori)
+                        : TestoUgualeOVuoto(colonna, valore);
     };
     QStringList parti;
     parti << testo(col(tabDoc, QStringLiteral("PreDoc") + suffisso), doc.preDoc)

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -193,6 +194,13 @@ void frmPNDettDiv::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
     }
     if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::LinPag) > 0)
         return;
+    // The underlined letter of "Lis&ta Partite", shown on customer and supplier lines, opens the
+    // list as the caption promises, before the toolbar's own letter ("(T) Trova").
+    if (TastoDelPulsante(KeyCode, Shift, comHlp(120))) {
+        KeyCode = 0;
+        comHlp(120)->click();
+        return;
+    }
     QString tasto;
     if (KeyCode == tasti::F10 && Shift == 0 && LinPag().StatoLinPag() == 2
         && txt(20)->text().trimmed().isEmpty()) {

@@ -30,7 +30,6 @@ void frmPNDettDiv::CreaFigliRiga()
     }
     connect(
         com(117), &QPushButton::clicked, this, [this] { ProteggiEvento([this] { MostraCompetenza(); }); });
-    connect(comHlp(120), &QPushButton::clicked, this, [this] { ProteggiEvento([this] { ListaPartite(); }); });
 }
 
 TestataRiga frmPNDettDiv::testataRiga() const

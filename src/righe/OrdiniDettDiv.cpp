@@ -3,8 +3,8 @@
 #include "common/OrdineInsRighe.h"
 #include "common/RigheEditor.h"
 #include "contesto/Contesto.h"
-#include "platform/db/Catalogo.h"
 #include "kit/ui/Twips.h"
+#include "platform/db/Catalogo.h"
 #include "platform/util/Utilita.h"
 #include "righe/VistaRigheDettDiv.h"
 #include "scadenze/QuoteCompetenza.h"
@@ -119,6 +119,11 @@ void frmPNDettDiv::DatRefresh()
         vista_->MenuContesto(true, QStringLiteral("M"), 0, QStringLiteral("dd/mm/yyyy"));
     PersColonne();
     MostraTotDocum();
+}
+
+QVariant frmPNDettDiv::ovField(int piColIndex, const QVariant &pvProprieta) const
+{
+    return ProprietaCampoRighe(vista_ ? vista_->Sql() : SqlRighe(), osFilePNDetApp, piColIndex, pvProprieta);
 }
 
 // --- numbering -----------------------------------------------------------------------------------

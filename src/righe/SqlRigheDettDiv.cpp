@@ -1,5 +1,6 @@
 #include "righe/SqlRigheDettDiv.h"
 
+#include "platform/db/Catalogo.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 
@@ -166,6 +167,30 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
     q.testo = base + QStringLiteral(" ORDER BY %1.RigReg").arg(w);
     q.perRiga = base + QStringLiteral(" AND %1.RigReg = ").arg(w);
     return q;
+}
+
+QVariant ProprietaCampoRighe(
+    const SqlRighe &sql, const QString &tabella, int colonna, const QVariant &proprieta)
+{
+    const QString nome = proprieta.toString().toLower();
+    const bool esiste = colonna >= 0 && colonna < sql.nomi.size();
+    const QString sorgente = esiste ? sql.colonneTabella.value(colonna) : QString();
+    const Tabella *t = catalogo().tabella(tabella);
+    const Colonna *c = t && !sorgente.isEmpty() ? t->colonna(sorgente) : nullptr;
+    if (nome == u"type")
+        return c ? int(CodiceTipoCampo(c->tipo)) : 10;
+    if (nome == u"name")
+        return esiste ? sql.nomi.at(colonna) : QString();
+    if (nome == u"sourcefield")
+        return c ? c->nome : QString();
+    if (nome == u"sourcetable")
+        return c ? t->nome : QString();
+    if (nome == u"dataupdatable")
+        return c != nullptr;
+    // The catalogue keeps no widths: a text column is as long as it needs to be.
+    if (nome == u"size" || nome == u"fieldsize")
+        return 0;
+    return {};
 }
 
 } // namespace pn

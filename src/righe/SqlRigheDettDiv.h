@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
 
 namespace pn {
@@ -46,5 +47,14 @@ bool ColonnaCalcolataRighe(const QString &nome);
 // from the chart), in line order. Every value goes through the typed formatter and every name of the result
 // is quoted, so that both engines give the grid the same names.
 SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r);
+
+// A property of the field that column `colonna` of the statement shows, as the line-page
+// component asks a line editor for it (`ovField`), by name without regard to case: "type" (the
+// suite's type code), "name", "sourcefield", "sourcetable", "dataupdatable", "size" and
+// "fieldsize". A column that shows no column of the working table `tabella` as it stands (a
+// computed one, one of a joined table, one past the last) answers 10, its name or an empty text,
+// False and 0; any other property answers no value.
+QVariant ProprietaCampoRighe(
+    const SqlRighe &sql, const QString &tabella, int colonna, const QVariant &proprieta);
 
 } // namespace pn

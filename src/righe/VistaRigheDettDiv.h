@@ -27,6 +27,7 @@ public:
     VistaRigheDettDiv(DbConn &conn, QString chiaveConn, QObject *parent = nullptr);
 
     void ImpostaSql(SqlRighe sql);
+    const SqlRighe &Sql() const { return sql_; }
     // The column of a name (without regard to case), or -1.
     int Colonna(const QString &nome) const;
     // The number format of a computed column (the entry's currency for "Dare" and "Avere").

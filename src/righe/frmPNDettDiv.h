@@ -293,6 +293,8 @@ public:
     QVariant PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray) override;
     std::vector<CriterioRicerca> PrepSql() override;
     void DatRefresh() override;
+    // A property of the field that a grid column shows (ProprietaCampoRighe).
+    QVariant ovField(int piColIndex, const QVariant &pvProprieta) const;
     void ChiudiFrm() override;
     void MenuFrm() override;
     void MessaggioStato(const QString &testo) override { MostraInBarraStato(testo); }

@@ -43,7 +43,7 @@ QString numeroDocOrdinabile(const QString &numDoc)
 {
     QString cifreTolte = QStringLiteral("TRIM(%1)").arg(numDoc);
     for (char c = '0'; c <= '9'; ++c)
-        cifreTolte = QStringLiteral("REPLACE(%1, '%2', '')").arg(cifreTolte).arg(QLatin1Char(c));
+        cifreTolte = QStringLiteral("REPLACE(%1, '%2', '')").arg(cifreTolte, QString(QLatin1Char(c)));
     return QStringLiteral("CASE WHEN TRIM(%1) <> '' AND %2 = '' THEN substr('            ' || %1, "
                           "length(%1) + 1) ELSE %1 END")
         .arg(numDoc, cifreTolte);

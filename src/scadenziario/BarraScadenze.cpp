@@ -101,9 +101,8 @@ void TastoAlt(BarraPulsanti &barra, int16_t &KeyCode, const std::function<void(c
         comando(chiave);
         return;
     }
-    const QKeySequence tasto(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(KeyCode)));
     for (QPushButton *p : pulsanti) {
-        if (p && p->isVisible() && p->isEnabled() && QKeySequence::mnemonic(p->text()) == tasto) {
+        if (TastoDelPulsante(KeyCode, modificatori::Alt, p)) {
             KeyCode = 0;
             p->click();
             return;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/db/Catalogo.h"
+#include "platform/db/Dialetto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
 #include <QString>
+#include <QVariantList>
 #include <cstdint>
 
 namespace pn {
@@ -16,6 +18,16 @@ inline QString TestoUgualeOVuoto(const QString &colonna, const QString &valore)
     if (ggUtil().Vuoto(valore))
         return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(colonna);
     return colonna + QStringLiteral(" = ") + ggUtil().FormatSql(valore, tiposql::Testo);
+}
+
+// The same with the value bound: its placeholder in the text, the value appended to `valori`.
+inline QString TestoUgualeOVuotoLegato(
+    const Dialetto &dialetto, const QString &colonna, const QString &valore, QVariantList &valori)
+{
+    if (ggUtil().Vuoto(valore))
+        return TestoUgualeOVuoto(colonna, valore);
+    valori << valore;
+    return colonna + QStringLiteral(" = ") + dialetto.Segnaposto(TipoCampo::Testo, true);
 }
 
 // One entry of a journal table: its year and number.

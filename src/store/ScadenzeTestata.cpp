@@ -165,11 +165,13 @@ bool ScadNonModif(const Contesto &ctx, const ScadenzeDaGiudicare &s, QString &ps
     psEle.clear();
     if (UgualeTesto(s.tipoArc.trimmed(), "F"))
         return false;
-    const QString dove
-        = intero(s.anno) + QStringLiteral(" AND %1 = ") + lungo(NumeroScadenze(s.tipoArc, s.numReg));
+    const auto dove = [&](const char *colonnaNumero) {
+        return intero(s.anno) + QStringLiteral(" AND ") + QLatin1String(colonnaNumero) + QStringLiteral(" = ")
+            + lungo(NumeroScadenze(s.tipoArc, s.numReg));
+    };
     const QStringList voci = !Vuoto(s.pagamento) && causaleConScadenze(s.tipoCausale)
-        ? proprieInUso(ctx, s, dove.arg(QStringLiteral("NumReg")))
-        : pagateEIncassate(ctx, s, dove.arg(QStringLiteral("NumRegPag")));
+        ? proprieInUso(ctx, s, dove("NumReg"))
+        : pagateEIncassate(ctx, s, dove("NumRegPag"));
     psEle = voci.join(Acapo);
     return !voci.isEmpty();
 }

@@ -20,10 +20,7 @@ QString EsprSommaProgressivo(const QString &colonna, const QString &delta, int d
     // Integer division truncates towards zero on both engines: adding half a unit away from zero
     // first rounds halves away from zero, as the utility object's mode "A" does.
     return QStringLiteral("((%1 + CASE WHEN %1 < 0 THEN %2 ELSE %3 END) / %4 * %4) / 10000.0")
-        .arg(n)
-        .arg(-unita / 2)
-        .arg(unita / 2)
-        .arg(unita);
+        .arg(n, QString::number(-unita / 2), QString::number(unita / 2), QString::number(unita));
 }
 
 int UsiSommaProgressivo(int decimali)

@@ -7,7 +7,9 @@
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/MarcaErrore.h"
 #include "support/Attesa.h"
+#include "support/DigitaEditore.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 namespace pn::test {
@@ -175,5 +177,77 @@ TEST_P(BeneUsatoDettFat, DecodificaDelBeneUsato)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, BeneUsatoDettFat, PN_MOTORI_DB);
+
+} // namespace pn::test
+
+namespace pn::test {
+
+// The tax fields of a line tell blank from 0: a line without a VAT code has no tax at all, shown
+// and stored as nothing; a code of kind "0" or "1" shows its tax.
+class ImposteSenzaCodiceDettFat : public DigitaEditore<ProvaDettFat>
+{
+protected:
+    QStringList imposte() const
+    {
+        return { f->txt(50)->text(), f->lab(80)->text(), f->txt(100)->text(), f->lab(110)->text() };
+    }
+    void nuovaRiga()
+    {
+        Premi(Qt::Key_N, Qt::AltModifier);
+        QApplication::processEvents();
+        digita(20, QStringLiteral("0801001"));
+    }
+    void svuota(int campo)
+    {
+        f->txt(campo)->setFocus();
+        QApplication::processEvents();
+        f->txt(campo)->selectAll();
+        Premi(Qt::Key_Delete);
+        tab();
+    }
+    // The tax columns of the line written last, Null as "NULL".
+    QStringList scritte()
+    {
+        QStringList r;
+        for (const char *c : { "ImpostaMon", "ImpostaIndetrMon", "Imposta", "ImpostaIndetr" }) {
+            const QVariant v = valore(QStringLiteral("SELECT %1 FROM MovPnDettApp WHERE RigReg = "
+                                                     "(SELECT MAX(RigReg) FROM MovPnDettApp)")
+                                          .arg(QLatin1String(c)));
+            r << (v.isNull() ? QStringLiteral("NULL") : QString::number(v.toDouble()));
+        }
+        return r;
+    }
+};
+
+TEST_P(ImposteSenzaCodiceDettFat, RigaSenzaCodiceIvaSenzaImposta)
+{
+    mostra();
+    const QStringList vuote { QString(), QString(), QString(), QString() };
+    nuovaRiga();
+    EXPECT_EQ(imposte(), vuote) << "a new line without a code";
+    digita(40, QStringLiteral("100"));
+    EXPECT_EQ(imposte(), vuote) << "its taxable amount typed";
+    salva();
+    ASSERT_EQ(righeScritte(), 1) << f->staMessaggi->currentMessage().toStdString();
+    EXPECT_EQ(scritte(), QStringList(4, QStringLiteral("NULL")));
+}
+
+TEST_P(ImposteSenzaCodiceDettFat, CodiceToltoSvuotaLImposta)
+{
+    mostra();
+    nuovaRiga();
+    digita(30, QStringLiteral("10"));
+    digita(40, QStringLiteral("100"));
+    EXPECT_EQ(f->txt(50)->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(f->txt(100)->text(), QStringLiteral("10,00"));
+    svuota(30);
+    EXPECT_EQ(f->txt(30)->text(), QString());
+    EXPECT_EQ(imposte(), QStringList(4, QString()));
+    salva();
+    ASSERT_EQ(righeScritte(), 1) << f->staMessaggi->currentMessage().toStdString();
+    EXPECT_EQ(scritte(), QStringList(4, QStringLiteral("NULL")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ImposteSenzaCodiceDettFat, PN_MOTORI_DB);
 
 } // namespace pn::test

@@ -6,9 +6,11 @@
 #include "fattura/FrmListaIvaSosp.h"
 #include "iva/DecodificheRigaFattura.h"
 #include "iva/IvaSospesaDaPagare.h"
+#include "support/FinestreAperte.h"
 #include "support/GuidaTasti.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace pn::test {
@@ -34,14 +36,17 @@ protected:
 
     // A posted entry of the document 12 of 10/03/2026 with one VAT row on the customer.
     void registrazione(int numReg, const char *causale, const char *imponibile, const char *imposta,
-        const char *numDoc = "12")
+        const char *numDoc = "12", const char *preDoc = ".")
     {
+        const Utilita &u = ggUtil();
         if (numReg != 7)
             esegui(QStringLiteral(
                 "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreDoc, NumDoc, DataDoc) "
-                "VALUES (2026, %1, %2, '%3', '.', '%4', %2)")
-                       .arg(numReg)
-                       .arg(data(), QLatin1String(causale), QLatin1String(numDoc)));
+                "VALUES (2026, %1, %2, %3, %4, %5, %2)")
+                       .arg(QString::number(numReg), data(),
+                           u.FormatSql(QString::fromLatin1(causale), tiposql::Testo),
+                           u.FormatSql(QString::fromLatin1(preDoc), tiposql::Testo),
+                           u.FormatSql(QString::fromLatin1(numDoc), tiposql::Testo)));
         esegui(QStringLiteral(
             "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, ImponibileMon, ImpostaMon, "
             "Imponibile, Imposta, GruppoPartita, MastroPartita, ContoPartita) VALUES (2026, %1, "
@@ -57,9 +62,9 @@ protected:
         registrazione(21, "ISO", "400", "88");
     }
 
-    void apriIncasso()
+    void apriIncasso(const std::function<void(MembriDettFat &)> &cambia = {})
     {
-        apri([](MembriDettFat &m) {
+        apri([&](MembriDettFat &m) {
             m.osCausale = QStringLiteral("ISO");
             m.osTipoCausale = QStringLiteral("IS");
             m.osSegnoPrinc = QStringLiteral("A");
@@ -67,6 +72,8 @@ protected:
             m.osPreDoc = QStringLiteral(".");
             m.osNumDoc = QStringLiteral("12");
             m.osDataDoc = QStringLiteral("10/03/2026");
+            if (cambia)
+                cambia(m);
         });
     }
 
@@ -192,6 +199,90 @@ TEST_P(ListaIvaSosp, AnnullaNonScriveNienteEDocumentoSenzaRigheLoDice)
     ASSERT_FALSE(messaggi.Messaggi().empty());
     EXPECT_EQ(messaggi.Ultimo().testo(),
         QStringLiteral("Non ci sono partite aperte corrispondenti ai dati della riga corrente"));
+}
+
+// Regression: one click on "Importi Sospesi" asked for the list twice, and the operator had to
+// close the message twice. One click asks once: one list, or one message closed with one Enter.
+TEST_P(ListaIvaSosp, UnClicSuImportiSospesiChiedeUnaVolta)
+{
+    fatturaEIncasso();
+    apriIncasso();
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    FinestreAperte<FrmListaIvaSosp> aperte;
+    f->ComHlp(40)->click();
+    ASSERT_NE(f->mfrmListaIvaSosp, nullptr) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(aperte.Aperte(), 1);
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+    f->mfrmListaIvaSosp->ComAnnulla_Click();
+
+    esegui(QStringLiteral("DELETE FROM MovPnIva"));
+    messaggi.PremiInvio();
+    f->ComHlp(40)->click();
+    EXPECT_EQ(f->mfrmListaIvaSosp, nullptr);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u) << messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Non ci sono partite aperte corrispondenti ai dati della riga corrente"));
+    EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
+}
+
+// The header of the list shows a reference as prefix, "/" and number.
+TEST_P(ListaIvaSosp, ProtocolloEDocumentoConIlPrefissoDavanti)
+{
+    esegui(QStringLiteral("UPDATE MovPnTes SET PreDoc = 'A' WHERE Anno = 2026 AND NumReg = 7"));
+    registrazione(20, "FVS", "1000", "220", "12", "A");
+    apriIncasso([](MembriDettFat &m) {
+        m.osPreProt = QStringLiteral("A");
+        m.osNumProt = QStringLiteral("5");
+        m.osDataProt = QStringLiteral("12/03/2026");
+        m.osPreDoc = QStringLiteral("A");
+    });
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    f->ListaIvaSospDaPag();
+    FrmListaIvaSosp *l = f->mfrmListaIvaSosp.get();
+    ASSERT_NE(l, nullptr) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(l->Lab(150)->text(), QStringLiteral("A/5     12/03/2026"));
+    EXPECT_EQ(l->Lab(160)->text(), QStringLiteral("A/12     10/03/2026"));
+    l->ComAnnulla_Click();
+}
+
+// Regression: the document number went into the query before a second substitution: "12%9"
+// made it fail, "F%10" looked for the document "F" and the entry's number. Each finds its own
+// invoice, not the one whose number the substitution would have made.
+TEST_P(ListaIvaSosp, NumeroDocumentoConIlSegnoDiPercentuale)
+{
+    struct Caso
+    {
+        const char *numDoc, *esca; // the document, and the one a second substitution would find
+    };
+    for (const Caso &c : { Caso { "12%9", "127" }, Caso { "F%10", "F7" } }) {
+        SCOPED_TRACE(c.numDoc);
+        esegui(QStringLiteral("DELETE FROM MovPnIva"));
+        esegui(QStringLiteral("DELETE FROM MovPnTes WHERE NumReg <> 7"));
+        esegui(QStringLiteral("UPDATE MovPnTes SET NumDoc = %1 WHERE Anno = 2026 AND NumReg = 7")
+                   .arg(ggUtil().FormatSql(QString::fromLatin1(c.numDoc), tiposql::Testo)));
+        registrazione(20, "FVS", "1000", "220", c.numDoc);
+        registrazione(21, "ISO", "400", "88", c.numDoc);
+        registrazione(22, "FVS", "500", "110", c.esca);
+        DocumentoIvaSospesa d = documento();
+        d.numDoc = QString::fromLatin1(c.numDoc);
+        const std::vector<RigaIvaSospesa> r = IvaSospesaDaPagare(ctx, d);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].ImponFattura, Valuta::daDouble(1000));
+        EXPECT_EQ(r[0].ImportoDaPagare, Valuta::daDouble(600));
+
+        apriIncasso([&](MembriDettFat &m) { m.osNumDoc = QString::fromLatin1(c.numDoc); });
+        ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+        f->ListaIvaSospDaPag();
+        ASSERT_NE(f->mfrmListaIvaSosp, nullptr) << messaggi.Testi().join(u'\n').toStdString();
+        QTableView *griglia = f->mfrmListaIvaSosp->dbgRiga;
+        ASSERT_EQ(griglia->model()->rowCount(), 1);
+        EXPECT_EQ(griglia->model()->index(0, 2).data().toString(), u"1.000,00");
+        EXPECT_EQ(griglia->model()->index(0, 3).data().toString(), u"600,00");
+        EXPECT_EQ(f->mfrmListaIvaSosp->Lab(160)->text(),
+            QString::fromLatin1(c.numDoc) + QStringLiteral("     10/03/2026"));
+        f->mfrmListaIvaSosp->ComAnnulla_Click();
+        f.reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ListaIvaSosp, PN_MOTORI_DB);

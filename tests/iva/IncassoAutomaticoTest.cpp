@@ -117,11 +117,12 @@ protected:
     }
 
     // The separate withholding registration of the purchase, with the invoice's references.
-    void Ritenuta(int32_t numReg, const char *importo, const char *causale = "RIT")
+    void Ritenuta(int32_t numReg, const char *importo, const char *causale = "RIT", const char *numDoc = "17")
     {
         Registrazione r;
         r.numReg = numReg;
         r.causale = causale;
+        r.numDoc = numDoc;
         r.righeIva = 0;
         r.righe = { { "2", "02", "01", "201", "D", importo }, { "1", "20", "05", "001", "A", importo } };
         ScriviRegistrazione([&](const QString &sql) { esegui(sql); }, QStringLiteral("MovPnTes"),
@@ -249,6 +250,24 @@ TEST_P(Incasso, OnlyTheWithholdingOfTheSameCausalAndReferencesCounts)
     Ritenuta(10, "300");
     RegistrazioneIncasso v = Reg(false);
     EXPECT_EQ(ImportoIncasso(ctx, v, 2026).gest, E("1220"));
+}
+
+// Regression: the document number went into the statement before a second substitution, so
+// that "12%9" broke it and "F%10" looked for another document; the withholding was then missed.
+TEST_P(Incasso, TheWithholdingOfADocumentNumberHoldingAPercentSign)
+{
+    Fattura(true);
+    for (const char *numDoc : { "12%9", "F%10" }) {
+        SCOPED_TRACE(numDoc);
+        esegui(QStringLiteral("DELETE FROM MovPnDett WHERE NumReg = 8"));
+        esegui(QStringLiteral("DELETE FROM MovPnTes WHERE NumReg = 8"));
+        Ritenuta(8, "200", "RIT", numDoc);
+        RegistrazioneIncasso r = Reg(true);
+        r.rif.osNumDoc = QString::fromLatin1(numDoc);
+        const ImportiIncasso imp = ImportoIncasso(ctx, r, 2026);
+        EXPECT_EQ(imp.gest, E("1020"));
+        EXPECT_EQ(imp.mon, E("1300"));
+    }
 }
 
 struct CasoDetrazioni

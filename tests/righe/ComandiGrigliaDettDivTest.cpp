@@ -2,6 +2,7 @@
 
 #include "BancoRighe.h"
 
+#include "righe/VistaRigheDettDiv.h"
 #include "support/ComandiGriglia.h"
 
 #include <QStatusBar>
@@ -54,6 +55,31 @@ TEST_P(ComandiGrigliaDettDiv, VaiARestaSpentoFinoAPunta)
     PassoGriglia(*f->dbgRiga, *f->tolLinPag, QStringLiteral("P"));
     EXPECT_TRUE(pulsante("VaiA")->isEnabled());
     EXPECT_EQ(f->LinPag().Segnalibro(), QStringLiteral("2026|7|3"));
+}
+
+// The component asks the editor for the field behind a grid column: a column of the working
+// table as it stands, a computed one, one past the last, a property it does not know.
+TEST_P(ComandiGrigliaDettDiv, ProprietaDiUnCampoDellaGriglia)
+{
+    cinqueRighe();
+    apri();
+    const int rig = f->vista_->Colonna(QStringLiteral("RigReg"));
+    const int conto = f->vista_->Colonna(QStringLiteral("Conto"));
+    ASSERT_GE(rig, 0);
+    ASSERT_GE(conto, 0);
+    EXPECT_EQ(f->ovField(rig, QStringLiteral("TYPE")).toInt(), 4);
+    EXPECT_EQ(f->ovField(rig, QStringLiteral("name")).toString(), QStringLiteral("RigReg"));
+    EXPECT_EQ(f->ovField(rig, QStringLiteral("sourcefield")).toString(), QStringLiteral("RigReg"));
+    EXPECT_EQ(f->ovField(rig, QStringLiteral("SourceTable")).toString(), QStringLiteral("MovPnDettApp"));
+    EXPECT_TRUE(f->ovField(rig, QStringLiteral("dataupdatable")).toBool());
+    EXPECT_EQ(f->ovField(rig, QStringLiteral("size")).toInt(), 0);
+    EXPECT_EQ(f->ovField(conto, QStringLiteral("name")).toString(), QStringLiteral("Conto"));
+    EXPECT_EQ(f->ovField(conto, QStringLiteral("type")).toInt(), 10);
+    EXPECT_EQ(f->ovField(conto, QStringLiteral("sourcetable")).toString(), QString());
+    EXPECT_FALSE(f->ovField(conto, QStringLiteral("dataupdatable")).toBool());
+    EXPECT_FALSE(f->ovField(rig, QStringLiteral("altro")).isValid());
+    EXPECT_EQ(f->ovField(999, QStringLiteral("type")).toInt(), 10);
+    EXPECT_FALSE(f->ovField(999, QStringLiteral("dataupdatable")).toBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ComandiGrigliaDettDiv, PN_MOTORI_DB);

@@ -8,10 +8,14 @@
 #include "common/FrmListaPartite.h"
 #include "platform/util/Utilita.h"
 #include "support/Attesa.h"
+#include "support/FinestreAperte.h"
 #include "support/GuidaTasti.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
 
 namespace pn::test {
 
@@ -226,6 +230,51 @@ TEST_P(PartiteDettDiv, NessunaPartitaNessunaRigaDiAppoggio)
     EXPECT_EQ(f->oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(righeTmp(), 0);
+}
+
+// Regression: one click on "Lis&ta Partite" asked for the open items twice, and the operator had
+// to close the message twice. A click and Alt+T each ask once: one list, or one message.
+TEST_P(PartiteDettDiv, UnClicOAltTChiedeUnaVolta)
+{
+    apriSuCliente();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(AttendiFinche([this] { return QApplication::focusWidget() != nullptr; }));
+    struct Modo
+    {
+        const char *nome;
+        std::function<void()> chiedi;
+    };
+    const Modo modi[]
+        = { { "clic", [this] { f->comHlp(120)->click(); } }, { "Alt+T", [this] {
+                                                                  f->txt(140)->setFocus();
+                                                                  QApplication::processEvents();
+                                                                  Premi(Qt::Key_T, Qt::AltModifier);
+                                                              } } };
+    for (const Modo &m : modi) {
+        SCOPED_TRACE(m.nome);
+        f->txt(100)->clear();
+        f->txt(110)->clear();
+        FinestreAperte<FrmListaPartite> aperte;
+        m.chiedi();
+        ASSERT_NE(lista(), nullptr);
+        EXPECT_EQ(aperte.Aperte(), 1);
+        lista()->ComAnnulla->click();
+        ASSERT_TRUE(AttendiFinche([&] { return lista() == nullptr && f->isEnabled(); }));
+
+        // A document with no open item: one message, closed with one Enter.
+        f->txt(100)->setText(QStringLiteral("FT"));
+        f->txt(110)->setText(QStringLiteral("9"));
+        const size_t mostrati = messaggi.Messaggi().size();
+        messaggi.PremiInvio();
+        m.chiedi();
+        EXPECT_EQ(lista(), nullptr);
+        ASSERT_EQ(messaggi.Messaggi().size(), mostrati + 1) << messaggi.Testi().join(u'|').toStdString();
+        EXPECT_EQ(messaggi.Ultimo().testo(),
+            QStringLiteral("Non ci sono partite aperte corrispondenti ai dati della riga corrente"));
+        EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
+        EXPECT_EQ(f->oiInDett, -1);
+    }
 }
 
 TEST_P(PartiteDettDiv, NienteSuUnContoGeneraleOFuoriContabilita)

@@ -68,38 +68,33 @@ inline void ScriviRegistrazione(const std::function<void(const QString &)> &eseg
 {
     const auto txt = [](const char *v) { return Lit(v, tiposql::Testo); };
     const auto data = [](const char *v) { return Lit(v, tiposql::Data); };
+    // The values are joined, never put through a second .arg(): a document number may hold "%".
+    const auto inserisci = [&](const QString &tabella, const char *colonne, const QStringList &valori) {
+        esegui(QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (") + QLatin1String(colonne)
+            + QStringLiteral(") VALUES (") + valori.join(QStringLiteral(", ")) + u')');
+    };
+    const QString numReg = QString::number(r.numReg), numProt = QString::number(r.numProt);
     if (conTestata)
-        esegui(QStringLiteral(
-            "INSERT INTO %1 (Anno, NumReg, DataReg, Causale, Pagamento, PreDoc, NumDoc, DataDoc, "
-            "PreProt, NumProt, DataProt, Moneta, Cambio, CIG, AnnoFat, NumRifFat) VALUES (2026, "
-            "%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, 'CIG9', %14, %15)")
-                   .arg(testata)
-                   .arg(r.numReg)
-                   .arg(data(r.dataReg), txt(r.causale), txt(r.pagamento), txt(r.preDoc), txt(r.numDoc),
-                       data(r.dataDoc), txt(r.preProt))
-                   .arg(r.numProt)
-                   .arg(data(r.dataReg), txt(r.moneta))
-                   .arg(r.cambio)
-                   .arg(r.annoFat)
-                   .arg(r.numRifFat));
+        inserisci(testata,
+            "Anno, NumReg, DataReg, Causale, Pagamento, PreDoc, NumDoc, DataDoc, PreProt, NumProt, DataProt, "
+            "Moneta, Cambio, CIG, AnnoFat, NumRifFat",
+            { QStringLiteral("2026"), numReg, data(r.dataReg), txt(r.causale), txt(r.pagamento),
+                txt(r.preDoc), txt(r.numDoc), data(r.dataDoc), txt(r.preProt), numProt, data(r.dataReg),
+                txt(r.moneta), QString::number(r.cambio), QStringLiteral("'CIG9'"),
+                QString::number(r.annoFat), QString::number(r.numRifFat) });
     int rig = 0;
     for (const Linea &l : r.righe) {
         ++rig;
-        esegui(
-            QStringLiteral("INSERT INTO %1 (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
-                           "MastroPartita, ContoPartita, DareAvere, Importo, ImportoMon, Iva, Imposta, "
-                           "ImpostaMon, Forzatura, PreProt, NumProt, DataProt, PreDoc, NumDoc, DataDoc, "
-                           "DescrAgg) VALUES (2026, %2, %3, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, "
-                           "%14, %15, %16, %17, %18, %19, %20, 'riga')")
-                .arg(righe)
-                .arg(r.numReg)
-                .arg(rig)
-                .arg(txt(l.tipo), txt(l.gruppo), txt(l.mastro), txt(l.conto), txt(l.dareAvere),
-                    LitNum(l.importo), LitNum(l.importoMon ? l.importoMon : l.importo), txt(l.iva),
-                    LitNum(l.imposta))
-                .arg(LitNum(l.impostaMon ? l.impostaMon : l.imposta), txt(l.forzatura), txt(r.preProt))
-                .arg(r.numProt)
-                .arg(data(r.dataReg), txt(r.preDoc), txt(r.numDoc), data(r.dataDoc)));
+        inserisci(righe,
+            "Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, MastroPartita, ContoPartita, "
+            "DareAvere, "
+            "Importo, ImportoMon, Iva, Imposta, ImpostaMon, Forzatura, PreProt, NumProt, DataProt, PreDoc, "
+            "NumDoc, DataDoc, DescrAgg",
+            { QStringLiteral("2026"), numReg, QString::number(rig), QString::number(rig), txt(l.tipo),
+                txt(l.gruppo), txt(l.mastro), txt(l.conto), txt(l.dareAvere), LitNum(l.importo),
+                LitNum(l.importoMon ? l.importoMon : l.importo), txt(l.iva), LitNum(l.imposta),
+                LitNum(l.impostaMon ? l.impostaMon : l.imposta), txt(l.forzatura), txt(r.preProt), numProt,
+                data(r.dataReg), txt(r.preDoc), txt(r.numDoc), data(r.dataDoc), QStringLiteral("'riga'") });
     }
     for (int i = 1; i <= r.righeIva; ++i)
         esegui(QStringLiteral(

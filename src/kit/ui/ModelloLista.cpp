@@ -337,7 +337,7 @@ ModelloLista::Pagina ModelloLista::leggi(const Accesso &a, QStringList *nomi) co
     int nascoste = 0;
     for (const VoceOrdine &v : voci_)
         if (perChiavi_ && v.colonna < 0)
-            l.elenco += QStringLiteral(", %1 AS pn_ordine%2").arg(v.espressione).arg(nascoste++);
+            l.elenco += QStringLiteral(", %1 AS pn_ordine%2").arg(v.espressione, QString::number(nascoste++));
     QVariantList valori;
     if (a.ancora) {
         const QString dopo = condizioneDopo(*a.ancora, a.avanti, valori);

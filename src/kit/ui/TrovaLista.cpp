@@ -81,7 +81,7 @@ QString sottoquery(const ModelloLista &m, const QList<VoceOrdine> &voci)
     const ComposizioneLista &l = m.Composizione();
     QString sql = QStringLiteral("(SELECT ") + l.elenco;
     for (int i = 0; i < voci.size(); ++i)
-        sql += QStringLiteral(", %1 AS pn_o%2").arg(voci.at(i).espressione).arg(i + 1);
+        sql += QStringLiteral(", %1 AS pn_o%2").arg(voci.at(i).espressione, QString::number(i + 1));
     sql += QStringLiteral(" FROM ") + l.da;
     if (!l.dove.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + l.dove;

@@ -86,8 +86,8 @@ void CreaIndici(
             continue;
         for (size_t i = 1; i <= tabella->indici.size(); ++i) {
             if (esistente == IndiceEsistente::Rifai)
-                conn.Scrivi(
-                    chiave, QStringLiteral("DROP INDEX IF EXISTS ix_%1_%2").arg(tabella->nome).arg(i));
+                conn.Scrivi(chiave,
+                    QStringLiteral("DROP INDEX IF EXISTS ix_%1_%2").arg(tabella->nome, QString::number(i)));
             conn.Scrivi(chiave, DdlIndice(*tabella, static_cast<int>(i), conn.dialetto(chiave)));
         }
     }

@@ -13,9 +13,7 @@ namespace pn {
 QString DdlChiaveUnica(const QString &tabella, int numero, const QStringList &colonne)
 {
     return QStringLiteral("CREATE UNIQUE INDEX ux_%1_%2 ON %1 (%3)")
-        .arg(tabella)
-        .arg(numero)
-        .arg(colonne.join(QStringLiteral(", ")));
+        .arg(tabella, QString::number(numero), colonne.join(QStringLiteral(", ")));
 }
 
 QString DdlIndice(const Tabella &tabella, int numero, const Dialetto &dialetto)
@@ -24,9 +22,7 @@ QString DdlIndice(const Tabella &tabella, int numero, const Dialetto &dialetto)
     for (const QString &c : tabella.indici.at(static_cast<size_t>(numero - 1)))
         colonne << (tabella.inChiave(c) ? c : c + dialetto.OrdineNulli(false));
     return QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)")
-        .arg(tabella.nome)
-        .arg(numero)
-        .arg(colonne.join(QStringLiteral(", ")));
+        .arg(tabella.nome, QString::number(numero), colonne.join(QStringLiteral(", ")));
 }
 
 QStringList DdlTabella(const Tabella &tabella, const Dialetto &dialetto)

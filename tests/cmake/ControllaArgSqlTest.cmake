@@ -1,0 +1,18 @@
+# Runs the check of .arg() over SQL text (STRUMENTO) on the sample files in argsql/: the clean
+# file passes, every other file fails and is named.
+set(cartella ${CMAKE_CURRENT_LIST_DIR}/argsql)
+set(errori "")
+file(GLOB campioni RELATIVE ${cartella} ${cartella}/*.cpp.in)
+foreach(nome ${campioni})
+  execute_process(COMMAND ${STRUMENTO} ${cartella}/${nome} RESULT_VARIABLE esito ERROR_VARIABLE uscita)
+  if(nome STREQUAL "Pulito.cpp.in")
+    if(NOT esito EQUAL 0)
+      string(APPEND errori "\n  ${nome}: rifiutato senza motivo:\n${uscita}")
+    endif()
+  elseif(esito EQUAL 0 OR NOT uscita MATCHES "${nome}:[0-9]+: ")
+    string(APPEND errori "\n  ${nome}: non rifiutato")
+  endif()
+endforeach()
+if(errori)
+  message(FATAL_ERROR "Controllo di .arg() sul testo SQL:${errori}")
+endif()
