@@ -145,34 +145,29 @@ QVariant valoreData(const QDate &d)
     return dataVuota(d) ? QVariant(QMetaType::fromType<QDate>()) : QVariant(d);
 }
 
-// The entry of the archive that already carries the protocol number in the same register,
-// series and year of registration date ("n. 12 del 22/12/2026"); empty when none. Entries of
-// the "AS" and "IS" causals never count, nor the entry itself.
-QString registrazioneConProtocollo(
-    const Contesto &ctx, const ProtocolloTestata &t, int16_t anno, int32_t numero, bool ncSepar)
+// The other entries of the archive that share the numbers of the entry's register, series and
+// year of registration date: the FROM and WHERE of a query over them, the header table as `T`.
+// Entries of the "AS" and "IS" causals never count, nor the entry itself.
+QString altreConProtocollo(const Contesto &ctx, const ProtocolloTestata &t, int16_t anno, bool ncSepar,
+    QVariantList &valori, QString &T)
 {
     const Tabella *tab = catalogo().tabella(t.tabellaTestata.trimmed());
     if (!tab)
         throw ErroreVb(errori::ArgomentoNonValido,
             QStringLiteral("Archivio delle registrazioni sconosciuto: ") + t.tabellaTestata,
             QStringLiteral("ContrValNumProt"));
-    const QString T = tab->nome;
+    T = tab->nome;
     const QString tipoReg = t.tipoReg.trimmed();
-    DbConn &conn = ctx.Db();
-    const Dialetto &d = conn.dialetto(ctx.gsConnessione);
-    QVariantList valori;
-    QString sql = QStringLiteral("SELECT %1.Anno, %1.NumReg, %1.DataReg FROM %1 INNER JOIN Causali ON "
-                                 "%1.Causale = Causali.Causale WHERE ")
-                      .arg(T);
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    QString sql = QStringLiteral(" FROM %1 INNER JOIN Causali ON %1.Causale = Causali.Causale WHERE ").arg(T);
     if (Vuoto(t.pref)) {
         sql += QStringLiteral("(%1.PreProt IS NULL OR %1.PreProt = '')").arg(T);
     } else {
         sql += QStringLiteral("%1.PreProt = %2").arg(T, d.Segnaposto(TipoCampo::Testo, true));
         valori << t.pref;
     }
-    sql += QStringLiteral(" AND %1.NumProt = %2 AND %1.DataReg >= %3 AND %1.DataReg < %3")
-               .arg(T, d.Segnaposto(TipoCampo::Intero32), d.Segnaposto(TipoCampo::Data));
-    valori << numero << QDate(anno, 1, 1) << QDate(anno + 1, 1, 1);
+    sql += QStringLiteral(" AND %1.DataReg >= %2 AND %1.DataReg < %2").arg(T, d.Segnaposto(TipoCampo::Data));
+    valori << QDate(anno, 1, 1) << QDate(anno + 1, 1, 1);
     sql += QStringLiteral(
         " AND Causali.TipoReg = %1 AND Causali.TipoCausale <> %1 AND Causali.TipoCausale <> %1")
                .arg(d.Segnaposto(TipoCampo::Testo, true));
@@ -182,9 +177,26 @@ QString registrazioneConProtocollo(
         sql += QStringLiteral(" AND Causali.SegnoPrinc = ") + d.Segnaposto(TipoCampo::Testo, true);
         valori << t.segnoPrinc.trimmed();
     }
-    sql += QStringLiteral(" AND (%1.Anno <> %2 OR %1.NumReg <> %3) ORDER BY %1.Anno, %1.NumReg")
+    sql += QStringLiteral(" AND (%1.Anno <> %2 OR %1.NumReg <> %3)")
                .arg(T, d.Segnaposto(TipoCampo::Intero16), d.Segnaposto(TipoCampo::Intero32));
     valori << QVariant::fromValue(t.anno) << t.numReg;
+    return sql;
+}
+
+// The entry of the archive that already carries the protocol number in the same register,
+// series and year of registration date ("n. 12 del 22/12/2026"); empty when none.
+QString registrazioneConProtocollo(
+    const Contesto &ctx, const ProtocolloTestata &t, int16_t anno, int32_t numero, bool ncSepar)
+{
+    DbConn &conn = ctx.Db();
+    const Dialetto &d = conn.dialetto(ctx.gsConnessione);
+    QVariantList valori;
+    QString T;
+    const QString da = altreConProtocollo(ctx, t, anno, ncSepar, valori, T);
+    const QString sql = QStringLiteral("SELECT %1.Anno, %1.NumReg, %1.DataReg").arg(T) + da
+        + QStringLiteral(" AND %1.NumProt = %2 ORDER BY %1.Anno, %1.NumReg")
+              .arg(T, d.Segnaposto(TipoCampo::Intero32));
+    valori << numero;
     Lettura q = conn.Leggi(ctx.gsConnessione, sql, valori);
     if (!q.next())
         return {};
@@ -193,6 +205,26 @@ QString registrazioneConProtocollo(
         .arg(q.value(1).toLongLong())
         .arg(dataReg.isValid() ? dataReg.toString(QStringLiteral("dd/MM/yyyy"))
                                : QString::number(q.value(0).toInt()));
+}
+
+// The first number from `numero` on that no other entry of the register, series and year
+// carries: a numerator left behind by a number typed elsewhere never proposes a taken one.
+int32_t primoProtocolloLibero(
+    const Contesto &ctx, const ProtocolloTestata &t, int16_t anno, int32_t numero, bool ncSepar)
+{
+    DbConn &conn = ctx.Db();
+    const Dialetto &d = conn.dialetto(ctx.gsConnessione);
+    QVariantList valori;
+    QString T;
+    const QString da = altreConProtocollo(ctx, t, anno, ncSepar, valori, T);
+    const QString sql = QStringLiteral("SELECT DISTINCT %1.NumProt").arg(T) + da
+        + QStringLiteral(" AND %1.NumProt >= %2 ORDER BY %1.NumProt")
+              .arg(T, d.Segnaposto(TipoCampo::Intero32));
+    valori << numero;
+    Lettura q = conn.Leggi(ctx.gsConnessione, sql, valori);
+    while (q.next() && q.value(0).toLongLong() == numero)
+        ++numero;
+    return numero;
 }
 
 QString testoRifiutoDoppio(int32_t numero, const QString &registrazione)
@@ -214,6 +246,8 @@ struct Estrazione
     int32_t digitato = 0; // a number typed by the operator; 0: the numerator's next
     // The entry that already carries a number ("n. 12 del …"), empty when none; unset: not looked for.
     std::function<QString(int32_t)> giaUsato;
+    // The first number from the one given on that no other entry carries; unset: not looked for.
+    std::function<int32_t(int32_t)> libero;
 };
 
 // The number a draw gives without writing: the numerator's next in the series, 1 without a row,
@@ -226,9 +260,9 @@ int32_t prossimo(const RigaNumeratore &riga, SerieProt serie)
 }
 
 // The protocol number and the numerator, inside a unit of work nested in the caller's. A drawn
-// number (`digitato` 0) is the numerator's next and always advances it; a typed number at or
-// beyond the next moves the numerator there; a lower one fills a gap and leaves it, only holding
-// its row so that a colleague cannot fill the same gap at once. The numerator keeps the later of
+// number (`digitato` 0) is the numerator's next free one and always advances it; a typed number
+// at or beyond the next moves the numerator there; a lower one fills a gap and leaves it, only
+// holding its row so that a colleague cannot fill the same gap at once. The numerator keeps the later of
 // its date and the protocol date; a missing row is added in the number's own series. A number
 // another entry already carries undoes it all (`Doppio`, with that entry in `registrazione`). A
 // row changed meanwhile starts again; a held one is retried, then the operator is asked.
@@ -252,6 +286,8 @@ EsitoScrittura scriviNumero(const Contesto &ctx, SinkMessaggi &msg, const Estraz
             const QString numCol = colonnaNumero(serie);
             const QString dataCol = colonnaData(serie);
             numero = e.digitato > 0 || serie == SerieProt::Nessuna ? e.digitato : prossimo(riga, serie);
+            if (e.digitato == 0 && numero > 0 && e.libero)
+                numero = e.libero(numero);
             if (serie == SerieProt::Nessuna) {
                 // No series, no numerator.
             } else if (!riga.esiste) {
@@ -309,8 +345,8 @@ Estrazione estrazioneTestata(const Contesto &ctx, const ProtocolloTestata &t, in
     bool ncSepar, int32_t digitato)
 {
     return { anno, t.tipoReg.trimmed(), t.pref, serie, t.dataProt, digitato,
-        [&ctx, &t, anno, ncSepar](
-            int32_t n) { return registrazioneConProtocollo(ctx, t, anno, n, ncSepar); } };
+        [&ctx, &t, anno, ncSepar](int32_t n) { return registrazioneConProtocollo(ctx, t, anno, n, ncSepar); },
+        [&ctx, &t, anno, ncSepar](int32_t n) { return primoProtocolloLibero(ctx, t, anno, n, ncSepar); } };
 }
 
 bool numeraProtocollo(const ProtocolloTestata &t)
@@ -413,7 +449,7 @@ bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool /
         } else {
             riga = leggiRiga(ctx, anno, t.tipoReg.trimmed(), t.pref);
             if (const int32_t n = prossimo(riga, serie); n > 0)
-                numero = QString::number(n);
+                numero = QString::number(primoProtocolloLibero(ctx, t, anno, n, NumNcSepar(ctx)));
             // The protocol-numbering program makes the row; never asked from inside a save.
             if (!riga.esiste && !pbAggNum)
                 lancia(ctx, QStringLiteral("CogeLin"), QStringLiteral("PrNu"));
@@ -476,7 +512,10 @@ bool AggNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t)
         const int16_t anno = annoRegistrazione(t);
         const bool ncSepar = NumNcSepar(ctx);
         QString registrazione;
-        if (automatica && libro && numeraProtocollo(t)) {
+        // A number typed over a shown entry's (the save checks only a changed one) moves the
+        // numerator as a new entry's does: left behind, it would propose that number again.
+        const bool cambiata = !t.inserimento && UgualeRidotto(t.numAutom, "S");
+        if ((automatica || cambiata) && libro && numeraProtocollo(t)) {
             const SerieProt serie = SerieProtocollo(ncSepar, t.tipoReg, t.segnoPrinc, t.ncAcqNonSepar);
             int32_t n = 0;
             RigaNumeratore riga;
@@ -505,7 +544,7 @@ bool AggNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t)
 std::optional<ProtocolloTratto> TraiNumeroProt(const Contesto &ctx, SinkMessaggi &msg, int16_t anno,
     const QString &tipoReg, const QString &pref, SerieProt serie, const QDate &dataProt, bool pbScrivi)
 {
-    const Estrazione e { anno, tipoReg.trimmed(), pref, serie, dataProt, 0, {} };
+    const Estrazione e { anno, tipoReg.trimmed(), pref, serie, dataProt, 0, {}, {} };
     ProtocolloTratto tratto;
     RigaNumeratore riga;
     if (pbScrivi) {

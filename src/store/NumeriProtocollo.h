@@ -101,28 +101,29 @@ QDate DataNumeratore(const QDate &ptUltima, const QDate &ptDataProt);
 inline const QString AvvisoNonInSequenza = QStringLiteral("Non in sequenza");
 inline const QString AvvisoNumeroDoppio = QStringLiteral("Numero doppio");
 
-// Draws the next protocol number of the entry's register into `numProt`. With `pbAggNum` (the
-// save) the number is written back into the numerator, inside a unit of work nested in the
-// caller's: the numerator always advances and keeps the later of its date and the protocol date;
-// a missing row is added with the protocol's own series. A number another entry of the same
-// register, series and year already carries undoes the draw, with the refusal in `rifiuto`. A
-// locked numerator is tried again four times without a word, then on the operator's "Tabella
-// numeratore in uso: riprovo?"; a row changed or added by another user meanwhile is read again
-// from the start. With `pbLeggiIvaRiep` the register's activity and VAT summary are read as well.
-// False when the summary row is missing (with `pbLeggiIvaRiep`), an error stopped the numbering
-// (shown in the common error box), the operator gave up or the number is taken: then the
-// numerator and `numProt` are as they were. Ends with ContrValNumProt. `pbCercaSempre` changes
-// nothing.
+// Draws into `numProt` the next protocol number of the entry's register that no other entry of
+// the register, series and year carries. With `pbAggNum` (the save) the number is written back
+// into the numerator, inside a unit of work nested in the caller's: the numerator always advances
+// and keeps the later of its date and the protocol date; a missing row is added with the
+// protocol's own series. A number another entry took meanwhile undoes the draw, with the refusal
+// in `rifiuto`. A locked numerator is tried again four times without a word, then on the
+// operator's "Tabella numeratore in uso: riprovo?"; a row changed or added by another user
+// meanwhile is read again from the start. With `pbLeggiIvaRiep` the register's activity and VAT
+// summary are read as well. False when the summary row is missing (with `pbLeggiIvaRiep`), an
+// error stopped the numbering (shown in the common error box), the operator gave up or the number
+// is taken: then the numerator and `numProt` are as they were. Ends with ContrValNumProt.
+// `pbCercaSempre` changes nothing.
 bool LeggiNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t, bool pbCercaSempre, bool pbAggNum,
     bool pbLeggiIvaRiep);
 
 // The protocol number at the save of an entry whose causal wants one. A new entry of a company
-// that numbers its protocols draws its number (LeggiNumProt writing back) unless the operator
-// typed one; a typed number at or beyond the numerator's next moves the numerator there, a lower
-// one fills a gap and leaves it. Every save (with `controllaDoppio`) refuses a number that
-// another entry of the same archive, register, series and year of registration date carries,
-// leaving the text in `rifiuto` for the caller to show after its unit of work is undone. True
-// when the save may go on; false means it must be refused and rolled back.
+// that numbers its protocols draws its number (LeggiNumProt writing back, past any number another
+// entry carries) unless the operator typed one; a typed number, on a new entry or over a shown
+// one's, at or beyond the numerator's next moves the numerator there, a lower one fills a gap and
+// leaves it. Every save (with `controllaDoppio`) refuses a number that another entry of the same
+// archive, register, series and year of registration date carries, leaving the text in `rifiuto`
+// for the caller to show after its unit of work is undone. True when the save may go on; false
+// means it must be refused and rolled back.
 bool AggNumProt(Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &t);
 
 // A number drawn for a registration the program makes by itself.

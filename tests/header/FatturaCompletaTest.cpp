@@ -1,12 +1,14 @@
 // A purchase invoice recorded end to end in the running program over the demo company, on both
 // engines: the header saved, the invoice editor opened by the header, two lines typed, the
-// editor closed; then the invoice changed and deleted.
+// editor closed; then the invoice changed and deleted. New invoices given up in their lines give
+// their protocol back while it is the register's last.
 
 #include "header/BancoTestata.h"
 
 #include "fattura/frmPNDettFat.h"
 #include "kit/ui/PaginaComandi.h"
 #include "scadenziario/frmPNScadenze.h"
+#include "support/GuidaTasti.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -93,6 +95,43 @@ protected:
     }
 
     frmPNDettFat *editor() { return dynamic_cast<frmPNDettFat *>(f->dettaglio.mfrmDettFat.get()); }
+
+    int numeratore()
+    {
+        return valore(QStringLiteral("SELECT NumDoc FROM LibriIva WHERE Anno = %1 AND TipoReg = 'A' AND "
+                                     "Pref = '.'")
+                          .arg(anno()))
+            .toInt();
+    }
+
+    // A new purchase invoice saved from the header: its lines editor opens on it.
+    frmPNDettFat *acquistoNuovo(const QString &numDoc)
+    {
+        if (f->ogComPag->Modo() == ModoPagina::Inserimento) {
+            banco->messaggi.Rispondi(1);
+            f->ButtonComando(QStringLiteral("Annulla"));
+        }
+        if (f->ogComPag->Modo() != ModoPagina::Ricerca)
+            f->ButtonComando(QStringLiteral("Ricerca"));
+        f->txt(20)->setText(anno());
+        f->txt(10)->setText(QStringLiteral("0"));
+        f->ButtonComando(QStringLiteral("Ricerca"));
+        banco->RiempiAcquisto(numDoc);
+        f->ButtonComando(QStringLiteral("Salva"));
+        frmPNDettFat *ed = editor();
+        return ed && ed->Caricata() ? ed : nullptr;
+    }
+
+    // The operator leaves the lines without saving them (Alt+E) and confirms.
+    void abbandona(frmPNDettFat &ed)
+    {
+        ed.activateWindow();
+        QApplication::processEvents();
+        banco->messaggi.Rispondi(1);
+        Premi(Qt::Key_E, Qt::AltModifier, QStringLiteral("e"), ed.focusWidget() ? ed.focusWidget() : &ed);
+        QApplication::processEvents();
+        banco->LasciaScattare();
+    }
 
     // The sums of the posted lines of an account as the progressives must hold them.
     QString progressivi(const char *gruppo, const char *mastro, const char *conto)
@@ -230,6 +269,55 @@ TEST_P(FatturaCompleta, AcquistoRegistratoModificatoECancellato)
         if (!dopo.contains(r))
             diverse << QStringLiteral("- ") + r;
     EXPECT_TRUE(diverse.isEmpty()) << diverse.join(u'\n').toStdString();
+}
+
+// A new invoice given up in its lines goes with its header and its lock; its protocol, still the
+// register's last, goes back to the numerator and the next invoice takes it: no hole is left.
+TEST_P(FatturaCompleta, AcquistoAbbandonatoNelleRigheRestituisceIlProtocollo)
+{
+    frmPNDettFat *ed = acquistoNuovo(QStringLiteral("500"));
+    ASSERT_NE(ed, nullptr) << messaggi().toStdString();
+    const QString numero = banco->Testo(10);
+    ASSERT_EQ(banco->Testo(80), QStringLiteral("42"));
+    ASSERT_EQ(numeratore(), 42);
+    abbandona(*ed);
+    ASSERT_FALSE(ed->Caricata()) << messaggi().toStdString();
+    EXPECT_TRUE(messaggi().contains(QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli")))
+        << messaggi().toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
+                         .arg(anno(), numero))
+                  .toInt(),
+        0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(), 0);
+    EXPECT_EQ(numeratore(), 41) << messaggi().toStdString();
+
+    ed = acquistoNuovo(QStringLiteral("501"));
+    ASSERT_NE(ed, nullptr) << messaggi().toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumProt FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
+                         .arg(anno(), banco->Testo(10)))
+                  .toInt(),
+        42);
+    EXPECT_EQ(numeratore(), 42);
+}
+
+// Another invoice took the next number while the lines were open: the given-up number stays a
+// hole, and the numerator is not stepped back under the other's number.
+TEST_P(FatturaCompleta, AcquistoAbbandonatoDopoUnAltroLasciaIlNumeratore)
+{
+    frmPNDettFat *ed = acquistoNuovo(QStringLiteral("500"));
+    ASSERT_NE(ed, nullptr) << messaggi().toStdString();
+    ASSERT_EQ(numeratore(), 42);
+    // Another user's invoice, protocol 43.
+    esegui(
+        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, "
+                       "Moneta, Cambio) VALUES (%1, 900, '%1-03-10', 'FA', '.', 43, '%1-03-10', 'Euro', 1)")
+            .arg(anno()));
+    esegui(QStringLiteral("UPDATE LibriIva SET NumDoc = 43 WHERE Anno = %1 AND TipoReg = 'A' AND Pref = '.'")
+               .arg(anno()));
+    abbandona(*ed);
+    ASSERT_FALSE(ed->Caricata()) << messaggi().toStdString();
+    EXPECT_EQ(numeratore(), 43) << messaggi().toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 
 #include "kit/ui/PaginaComandi.h"
 #include "platform/util/Utilita.h"
+#include "store/CopieLavoro.h"
 #include "support/GuidaTasti.h"
 
 #include <QApplication>
@@ -21,12 +22,13 @@ using namespace pn::test;
 
 namespace {
 
-// The header alone: the line editor that a saved new invoice opens is not the subject here.
+// The header alone: the line editor that a saved new invoice opens is not the subject here. The
+// entry's lock, carried on to the lines, is given back as their editor gives it back on leaving.
 class SoloTestata : public frmPNTest
 {
 public:
-    void GestDettaglioFat(int16_t, bool, int32_t) override { }
-    void GestDettaglioDiv(int16_t, bool, int32_t) override { }
+    void GestDettaglioFat(int16_t, bool, int32_t) override { SbloccaMov(msRecLock); }
+    void GestDettaglioDiv(int16_t, bool, int32_t) override { SbloccaMov(msRecLock); }
 };
 
 class FinestraTestata
@@ -279,6 +281,35 @@ TEST_P(SalvaTestataTasti, ProtocolliDigitati)
     p->alt(Qt::Key_S);
     ASSERT_EQ(p->f->ogComPag->Modo(), ModoPagina::Visualizza) << p->messaggi().toStdString();
     EXPECT_EQ(p->numeratore(), 45);
+}
+
+// A protocol changed on a shown invoice to the register's next number left the numerator behind:
+// every new invoice was then refused at its save with the number the program itself proposed.
+TEST_P(SalvaTestataTasti, ProtocolloCambiatoAlSuccessivoSpostaIlNumeratore)
+{
+    const auto numProt = [&] {
+        return p
+            ->valore(QStringLiteral("SELECT NumProt FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
+                         .arg(p->anno(), p->f->txt(10)->text()))
+            .toInt();
+    };
+    p->nuovoAcquisto(QStringLiteral("310"));
+    p->alt(Qt::Key_S);
+    ASSERT_EQ(p->f->ogComPag->Modo(), ModoPagina::Visualizza) << p->messaggi().toStdString();
+    ASSERT_EQ(numProt(), 42);
+
+    p->digita(80, QStringLiteral("43"));
+    p->alt(Qt::Key_S);
+    ASSERT_EQ(p->f->ogComPag->Modo(), ModoPagina::Visualizza) << p->messaggi().toStdString();
+    EXPECT_EQ(numProt(), 43);
+    EXPECT_EQ(p->numeratore(), 43);
+
+    p->nuovoAcquisto(QStringLiteral("311"));
+    p->alt(Qt::Key_S);
+    ASSERT_EQ(p->f->ogComPag->Modo(), ModoPagina::Visualizza) << p->messaggi().toStdString();
+    EXPECT_EQ(numProt(), 44);
+    EXPECT_EQ(p->numeratore(), 44);
+    EXPECT_FALSE(p->messaggi().contains(QStringLiteral("già usato"))) << p->messaggi().toStdString();
 }
 
 // A new invoice after one to another customer showed that customer's VAT number and balance.

@@ -244,6 +244,35 @@ TEST_P(Protocolli, DataAnterioreAllUltimaAvanzaEGliNumeriSeguono)
     EXPECT_TRUE(messaggi.Messaggi().empty());
 }
 
+// A numerator left behind by numbers typed elsewhere proposed a number another entry carried, and
+// the save then refused it: the draw goes past every number taken, shown and saved alike.
+TEST_P(Protocolli, NumeriPresiDopoIlNumeratoreNonVengonoProposti)
+{
+    libro(QStringLiteral("A"), QStringLiteral("41"), Sql(Marzo10, tiposql::Data), QStringLiteral("NULL"),
+        QStringLiteral("NULL"));
+    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoReg, TipoCausale, SegnoPrinc) VALUES "
+                          "('FV', 'V', 'V', 'D')"));
+    // 42 and 43 taken, 45 too: 44 is the first free one.
+    esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt) VALUES "
+                          "(2026, 7, %1, 'FV', 'A', 43), (2026, 8, %1, 'FV', 'A', 42), "
+                          "(2026, 9, %1, 'FV', 'A', 45)")
+               .arg(Sql(Marzo10, tiposql::Data)));
+    t.numReg = 12;
+    ASSERT_TRUE(LeggiNumProt(ctx, messaggi, t, false, false, false));
+    EXPECT_EQ(t.numProt, QStringLiteral("44"));
+    EXPECT_EQ(leggiLibro().numDoc.toInt(), 41);
+
+    esegui(QStringLiteral("UPDATE LibriIva SET NumDoc = 40"));
+    ASSERT_TRUE(salva()) << t.rifiuto.toStdString();
+    EXPECT_EQ(t.numProt, QStringLiteral("41"));
+    EXPECT_EQ(leggiLibro().numDoc.toInt(), 41);
+    esegui(QStringLiteral("UPDATE LibriIva SET NumDoc = 41"));
+    ASSERT_TRUE(salva()) << t.rifiuto.toStdString();
+    EXPECT_EQ(t.numProt, QStringLiteral("44"));
+    EXPECT_EQ(leggiLibro().numDoc.toInt(), 44);
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
 // The save of a typed number: at or beyond the numerator's next it moves the numerator there,
 // whatever its date; below it fills a gap and leaves the numerator; one that another entry of
 // the register, series and year carries is refused naming that entry, and writes nothing.
@@ -255,6 +284,7 @@ struct CasoDigitato
     bool salvato;
     int numDoc; // the numerator after the save
     QDate dataUltDoc;
+    bool inserimento = true; // false: typed over the protocol of a shown entry
 };
 
 // A test of one case on each engine, over a fresh company database and an in-memory host.
@@ -309,6 +339,7 @@ TEST_P(ProtocolloDigitato, NumeratoreEDoppioni)
     t.numReg = 12;
     t.numProt = QString::fromLatin1(c.numero);
     t.numProtModif = true;
+    t.inserimento = c.inserimento;
     t.dataProt = c.dataProt;
     bool ok = false;
     {
@@ -339,6 +370,11 @@ const CasoDigitato CasiDigitati[] = {
     { "IlNumeroDiUnAltroAnno", "32", Marzo12, true, 41, Marzo10 },
     { "Doppio", "30", Marzo12, false, 41, Marzo10 },
     { "DoppioConZeri", "030", Marzo12, false, 41, Marzo10 },
+    // Left behind, the numerator would propose the number the shown entry now carries.
+    { "CambiatoAlSuccessivo", "42", Marzo12, true, 42, Marzo12, false },
+    { "CambiatoOltreIlSuccessivo", "50", Marzo12, true, 50, Marzo12, false },
+    { "CambiatoInUnBuco", "29", Marzo12, true, 41, Marzo10, false },
+    { "CambiatoInUnDoppio", "30", Marzo12, false, 41, Marzo10, false },
 };
 
 INSTANTIATE_TEST_SUITE_P(Casi, ProtocolloDigitato,
@@ -391,7 +427,12 @@ TEST_P(Protocolli, NienteDaNumerare)
         { "DataRegVuota", [](ProtocolloTestata &x) { x.dataReg = QDate(); } },
         { "DataRegErrata", [](ProtocolloTestata &x) { x.dataRegErrata = true; } },
         { "NumerazioneManuale", [](ProtocolloTestata &x) { x.numAutom = QStringLiteral("N"); } },
-        { "InModifica", [](ProtocolloTestata &x) { x.inserimento = false; } },
+        // A shown entry saved with the protocol it was read with (a changed one moves the numerator).
+        { "InModifica",
+            [](ProtocolloTestata &x) {
+                x.inserimento = false;
+                x.controllaDoppio = false;
+            } },
     };
     for (const auto &[nome, imposta] : casi) {
         SCOPED_TRACE(nome);
