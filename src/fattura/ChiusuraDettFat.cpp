@@ -17,8 +17,10 @@
 #include "iva/RigheIvaApp.h"
 #include "iva/RitenutaRegistrazione.h"
 #include "iva/SistIndetr.h"
-#include "platform/db/Transazioni.h"
 #include "kit/ui/TimerAzione.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -67,6 +69,9 @@ void frmPNDettFat::Form_Unload(bool &annulla)
         ~Fine() { flag = false; }
     } fine { mbChiudiDaIncAutom };
     bool agg = false;
+    // A server link lost in the close stays lost until the close is over: no step goes on, on a
+    // new link, after one that failed.
+    DbConn::Operazione operazione(ctx_.Db());
     // A new line being typed is dropped, whatever follows.
     try {
         if (ogLinPag && LinPag().StatoLinPag() == 2)
@@ -168,71 +173,92 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
     mbIvaSosp = UgualeRidotto(membri.osTipoCausale, "IS") || UgualeRidotto(membri.osTipoCausale, "PS");
     const bool impostaIntera = mbIvaSosp && !membri.obSplitPay;
 
-    // From here every change is taken back when a later step fails, so that a refused close
-    // leaves the lines as the operator sees them.
-    int32_t rigaSosp = 0, rigaIva = 0;
-    bool rimessa = false;
+    // From here every change is one unit of work with the posting: a step that fails, or a link
+    // lost on the way, leaves the lines as the operator sees them, with nothing half-done to
+    // take back. What the steps say is told once the unit is over.
     ComLock &blocchi = mpBlocchi ? *mpBlocchi : ggComLock();
-    try {
-        if (impostaIntera)
-            AggImpImposta(ctx_, anno, numReg, righeApp, QStringLiteral("+"));
-        else
-            AggImpIndetr(ctx_, anno, numReg, righeApp, QStringLiteral("+"));
-        rimessa = true;
-        const DocumentoRiga doc { membri.osPreProt, membri.osNumProt, membri.osDataProt, membri.osPreDoc,
-            membri.osNumDoc, membri.osDataDoc };
-        const Valuta impMon = u.CValuta(lab(210)->text()), indMon = u.CValuta(lab(220)->text());
-        const Valuta imp = u.CValuta(lab(250)->text()), ind = u.CValuta(lab(260)->text());
-        const double cambio = u.CValuta(membri.osCambio).toDouble();
-        if (mbIvaSosp) {
-            rigaSosp = LeggiUltRigReg(ctx_, anno, numReg, righeApp, true, false);
-            if (!CreaRigaForzIva(ctx_, msg, anno, numReg, righeApp, rigaSosp, doc, membri.osGruppoIvaSospVend,
-                    membri.osMastroIvaSospVend, membri.osContoIvaSospVend, membri.osSegnoPrinc, impMon, imp,
-                    indMon, ind, cambio)) {
-                AnnullaSalvataggio(0, 0);
-                return false;
+    bool contabilizzato = false;
+    {
+        AvvisiDopoUnita avvisi(msg);
+        try {
+            contabilizzato = salvaInUnita(avvisi, blocchi, scad, impostaIntera, anno, numReg);
+        } catch (const ErroreVb &e) {
+            if (!EsitoConfermaIncerto(e)) {
+                rilasciaDopoRifiuto(blocchi);
+                throw;
+            }
+            // The link went with the commit: whether the entry was posted is read once it is
+            // back; one that was not goes the way of any failed close.
+            try {
+                contabilizzato = ContabilizzazioneAvvenuta(ctx_, avvisi, e, anno, numReg, righeApp);
+            } catch (const ErroreVb &) {
+                rilasciaDopoRifiuto(blocchi);
+                throw;
             }
         }
-        rigaIva = LeggiUltRigReg(ctx_, anno, numReg, righeApp, true, false);
-        if (!CreaRigaForzIva(ctx_, msg, anno, numReg, righeApp, rigaIva, doc, membri.osGruppoIva,
-                membri.osMastroIva, membri.osContoIva, msSegnoOpposto, impMon, imp, indMon, ind, cambio)) {
-            AnnullaSalvataggio(0, rigaSosp);
-            return false;
-        }
-        AggCPartitaIva(ctx_, anno, numReg, righeApp, QString::number(membri.oiTipoConto), txt(170)->text());
-        AggContropartite(ctx_, anno, numReg, righeApp, 2, true, true);
-        if (!Contabilizza(blocchi, scad)) {
-            blocchi.RileggiPasso(membri.osRecLock);
-            if (scad)
-                CancScadenze(ctx_, anno, numReg);
-            AnnullaSalvataggio(rigaIva, rigaSosp);
-            PassoBlocco(blocchi, membri.osRecLock, "1");
-            return false;
-        }
-    } catch (...) {
-        if (rimessa) {
-            AnnullaSalvataggio(rigaIva, rigaSosp);
-            try {
-                blocchi.RileggiPasso(membri.osRecLock);
-                PassoBlocco(blocchi, membri.osRecLock, "1");
-            } catch (...) { }
-        }
-        throw;
+    }
+    if (!contabilizzato) {
+        rilasciaDopoRifiuto(blocchi);
+        return false;
     }
 
     CreaCollegateDopoSalvataggio(anno, numReg);
     return true;
 }
 
-bool frmPNDettFat::Contabilizza(ComLock &blocchi, bool pbCreaScad)
+bool frmPNDettFat::salvaInUnita(
+    SinkMessaggi &msg, ComLock &blocchi, bool scad, bool impostaIntera, int16_t anno, int32_t numReg)
 {
     const Utilita &u = ggUtil();
-    const int16_t anno = u.CIntero(txt(125)->text());
-    const int32_t numReg = u.CLungo(txt(120)->text());
+    const QString &righeApp = membri.osFilePNDetApp;
+    Transazione t(ctx_.Db(), ctx_.gsConnessione);
+    // A close cut short before (a lost server link) may have left the handle a step behind.
+    blocchi.RileggiPasso(membri.osRecLock);
+    if (impostaIntera)
+        AggImpImposta(ctx_, anno, numReg, righeApp, QStringLiteral("+"));
+    else
+        AggImpIndetr(ctx_, anno, numReg, righeApp, QStringLiteral("+"));
+    const DocumentoRiga doc { membri.osPreProt, membri.osNumProt, membri.osDataProt, membri.osPreDoc,
+        membri.osNumDoc, membri.osDataDoc };
+    const Valuta impMon = u.CValuta(lab(210)->text()), indMon = u.CValuta(lab(220)->text());
+    const Valuta imp = u.CValuta(lab(250)->text()), ind = u.CValuta(lab(260)->text());
+    const double cambio = u.CValuta(membri.osCambio).toDouble();
+    if (mbIvaSosp) {
+        int32_t rigaSosp = LeggiUltRigReg(ctx_, anno, numReg, righeApp, true, false);
+        if (!CreaRigaForzIva(ctx_, msg, anno, numReg, righeApp, rigaSosp, doc, membri.osGruppoIvaSospVend,
+                membri.osMastroIvaSospVend, membri.osContoIvaSospVend, membri.osSegnoPrinc, impMon, imp,
+                indMon, ind, cambio))
+            return false;
+    }
+    int32_t rigaIva = LeggiUltRigReg(ctx_, anno, numReg, righeApp, true, false);
+    if (!CreaRigaForzIva(ctx_, msg, anno, numReg, righeApp, rigaIva, doc, membri.osGruppoIva,
+            membri.osMastroIva, membri.osContoIva, msSegnoOpposto, impMon, imp, indMon, ind, cambio))
+        return false;
+    AggCPartitaIva(ctx_, anno, numReg, righeApp, QString::number(membri.oiTipoConto), txt(170)->text());
+    AggContropartite(ctx_, anno, numReg, righeApp, 2, true, true);
+    if (!Contabilizza(msg, blocchi, scad, anno, numReg))
+        return false;
+    t.conferma();
+    return true;
+}
+
+void frmPNDettFat::rilasciaDopoRifiuto(ComLock &blocchi)
+{
+    // Undone with the unit, the due dates the posting wrote included: the handle reads the step
+    // the row holds again, then the lines are being edited once more.
+    try {
+        blocchi.RileggiPasso(membri.osRecLock);
+        PassoBlocco(blocchi, membri.osRecLock, "1");
+    } catch (const ErroreVb &) { }
+}
+
+bool frmPNDettFat::Contabilizza(
+    SinkMessaggi &msg, ComLock &blocchi, bool pbCreaScad, int16_t anno, int32_t numReg)
+{
+    const Utilita &u = ggUtil();
     // The withholding registration, the posting and the staged due-date payments are written
     // together or not at all; the registration goes first, so that the invoice's due dates are
-    // net of it. What goes wrong is told once they are undone.
-    AvvisiDopoUnita msg(MessaggiProgramma());
+    // net of it.
     Transazione t(ctx_.Db(), ctx_.gsConnessione);
     if (membri.obInIns && membri.oiRitAccFornAutom == ritacc::Registrazione) {
         RegistrazioneRitenuta r;
@@ -275,18 +301,6 @@ void frmPNDettFat::CreaCollegateDopoSalvataggio(int16_t anno, int32_t numReg)
     r.muRevImpostaND = rev.muRevImpostaND;
     if (!IncassaOScadenze(ctx_, MessaggiProgramma(), r))
         mbIncAutom = false;
-}
-
-void frmPNDettFat::AnnullaSalvataggio(int32_t plRigaIva, int32_t plRigaSosp)
-{
-    const Utilita &u = ggUtil();
-    const int16_t anno = u.CIntero(txt(125)->text());
-    const int32_t numReg = u.CLungo(txt(120)->text());
-    const bool impostaIntera = mbIvaSosp && !membri.obSplitPay;
-    SinkMessaggi &msg = MessaggiProgramma();
-    CancRigaIva(ctx_, msg, anno, numReg, plRigaIva, membri.osFilePNDetApp, !impostaIntera, impostaIntera);
-    if (plRigaSosp > 0)
-        CancRigaIva(ctx_, msg, anno, numReg, plRigaSosp, membri.osFilePNDetApp, false, false);
 }
 
 bool frmPNDettFat::AnnullaDettagli()

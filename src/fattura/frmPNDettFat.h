@@ -309,12 +309,15 @@ public:
     bool SalvaDettagli(bool &pbAgg);
     // The lines discarded; false when the operator kept the window open.
     bool AnnullaDettagli();
-    // Undo of a commit that did not reach the posting: the tax taken out of the line amounts
-    // again and the automatic lines deleted.
-    void AnnullaSalvataggio(int32_t plRigaIva, int32_t plRigaSosp);
     // The posting and, for a settlement of deferred VAT, its staged due-date payments, in one unit
-    // of work; false (the reason shown) when nothing of them was written.
-    bool Contabilizza(ComLock &blocchi, bool pbCreaScad);
+    // of work nested in the close's; false (the reasons kept in `msg`) when nothing was written.
+    bool Contabilizza(SinkMessaggi &msg, ComLock &blocchi, bool pbCreaScad, int16_t anno, int32_t numReg);
+    // The tax put back, the automatic VAT lines, the counter-accounts and the posting, in one unit
+    // of work; false (the reasons kept in `msg`) when nothing of them was written.
+    bool salvaInUnita(
+        SinkMessaggi &msg, ComLock &blocchi, bool scad, bool impostaIntera, int16_t anno, int32_t numReg);
+    // After a refused or failed commit: the lock back at the step of the lines being edited.
+    void rilasciaDopoRifiuto(ComLock &blocchi);
     // After the posting: the companion registrations, then the cash payment asked for.
     void CreaCollegateDopoSalvataggio(int16_t anno, int32_t numReg);
     void DopoIncAutom();

@@ -7,6 +7,8 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "kit/ui/ModelloLinee.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "righe/UscitaDettaglio.h"
@@ -55,6 +57,9 @@ void frmPNDettDiv::Form_Unload(bool &annulla)
         mbChiudiDaComp = 0;
     }
     bool aggiornato = false, creaScad = false;
+    // A server link lost in the close stays lost until the close is over: no step goes on, on a
+    // new link, after one that failed.
+    DbConn::Operazione operazione(ctx_.Db());
     try {
         if (!campoAttivoVerificato() || oiInDett > 0) {
             annulla = true;
@@ -69,6 +74,12 @@ void frmPNDettDiv::Form_Unload(bool &annulla)
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e, {}, Verificare);
         mbChiudiDaComp = 0;
+        // A lost link leaves the lines as they were: the editor stays open on them, and the next
+        // close connects again.
+        if (ECollegamentoPerso(e)) {
+            annulla = true;
+            return;
+        }
         mbInScarico = true;
         if (gfrmPrincipale)
             ChiudiProgramma(false);

@@ -3,6 +3,7 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -10,6 +11,7 @@
 #include "scadenze/ScadenzeInPagamento.h"
 #include "store/ComLock.h"
 #include "store/CopiaMovimenti.h"
+#include "store/CopieLavoro.h"
 #include "store/RigheAutomatiche.h"
 
 #include <QSqlQuery>
@@ -56,6 +58,8 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
         // The payments go with the posting: a posting whose payments cannot be written would tell
         // the header the lines were committed while the due dates they pay stay open.
         Transazione t(ctx.Db(), ctx.gsConnessione);
+        // A close cut short before (a lost server link) may have left the handle a step behind.
+        blocchi.RileggiPasso(psHandle);
         AggContropartite(ctx, arg.anno, arg.numReg, arg.fileDettApp, 1, false, true);
         if (AggMovDaApp(ctx, avvisi, blocchi, arg.anno, arg.numReg, arg.fileTes, arg.fileDettApp,
                 arg.fileIvaApp, arg.creaScad, psHandle, true, arg.tipoArcPn, agganci, Annidata::Unita)
@@ -70,18 +74,29 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
             fatto = true;
         }
     } catch (const ErroreVb &e) {
-        MostraErrore(avvisi, e);
+        if (!EsitoConfermaIncerto(e)) {
+            MostraErrore(avvisi, e);
+        } else {
+            // The link went with the commit: whether the entry was posted is read once it is back.
+            try {
+                fatto = ContabilizzazioneAvvenuta(ctx, avvisi, e, arg.anno, arg.numReg, arg.fileDettApp);
+            } catch (const ErroreVb &esito) {
+                MostraErrore(avvisi, esito);
+            }
+        }
     }
     avvisi.Rilascia();
     if (fatto)
         return 0;
     // Undone with the rest, the due dates the posting wrote included: the handle reads the step
     // the row holds again, then the lines are being edited once more.
-    blocchi.RileggiPasso(psHandle);
     try {
+        blocchi.RileggiPasso(psHandle);
         scriviPasso(blocchi, psHandle, QStringLiteral("1"));
     } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
+        // A lost link was told already; the next commit reads the step again.
+        if (!ECollegamentoPerso(e))
+            MostraErrore(msg, e);
     }
     return 1;
 }

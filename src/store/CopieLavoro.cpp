@@ -166,6 +166,29 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
     return fatto;
 }
 
+bool ContabilizzazioneAvvenuta(const Contesto &ctx, SinkMessaggi &msg, const ErroreVb &confermaPersa,
+    int16_t piAnno, int32_t plNumReg, const QString &psFileDettApp)
+{
+    const QString frase
+        = QStringLiteral("La connessione al server del database si è interrotta durante la conferma");
+    bool rimaste = false;
+    ctx.Db().ConsentiRicollegamento();
+    try {
+        Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumReg = ?").arg(psFileDettApp),
+            { QVariant(static_cast<qlonglong>(piAnno)), QVariant(static_cast<qlonglong>(plNumReg)) });
+        rimaste = q.next() && q.value(0).toLongLong() > 0;
+    } catch (const ErroreVb &) {
+        throw confermaPersa;
+    }
+    if (rimaste)
+        throw ErroreVb(confermaPersa.numero,
+            frase + QStringLiteral(": la registrazione non è stata salvata."),
+            QStringLiteral("ContabilizzazioneAvvenuta"));
+    MostraMessaggio(msg, frase + QStringLiteral(", ma la registrazione risulta salvata."));
+    return true;
+}
+
 int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
     int32_t plNumReg, const QString &psFileTes, const QString &psFileDettApp, const QString &psFileIvaApp,
     bool pbCreaScad, QString &psHandle, bool pbEsiste, const QString &psTipoArcPn,

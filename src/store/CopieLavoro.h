@@ -11,6 +11,7 @@ namespace pn {
 struct Contesto;
 class SinkMessaggi;
 class ComLock;
+class ErroreVb;
 
 // The working-copy cycle of an entry. The line editors never change a posted entry in place: the
 // entry is locked, its lines are copied into its archive's working table, the editors change
@@ -64,6 +65,14 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
     int32_t plNumReg, const QString &psFileTes, const QString &psFileDettApp, const QString &psFileIvaApp,
     bool pbCreaScad, QString &psHandle, bool pbEsiste, const QString &psTipoArcPn,
     const AgganciCommit &agganci = {}, Annidata annidata = Annidata::Savepoint);
+
+// After the commit of an entry's posting failed with the server link lost on the way
+// (EsitoConfermaIncerto): reads, once the link is back, whether the posting went through; it
+// removes the working rows of the entry in its own unit of work, so none left means posted. True
+// when posted, and the operator is told so through `msg`; otherwise raises the error to show: that
+// the entry was not saved, or the commit's own error when the link is not back yet.
+bool ContabilizzazioneAvvenuta(const Contesto &ctx, SinkMessaggi &msg, const ErroreVb &confermaPersa,
+    int16_t piAnno, int32_t plNumReg, const QString &psFileDettApp);
 
 // Releases the lock held through the handle and forgets the handle.
 void SbloccaMov(ComLock &blocchi, QString &psHandle);

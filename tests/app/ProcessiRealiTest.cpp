@@ -237,7 +237,8 @@ private:
             s->write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
             // All of it before anything else, however slowly the program takes it.
             const QDeadlineTimer limite(30000);
-            while (s->bytesToWrite() > 0 && s->state() == QLocalSocket::ConnectedState && !limite.hasExpired())
+            while (
+                s->bytesToWrite() > 0 && s->state() == QLocalSocket::ConnectedState && !limite.hasExpired())
                 s->waitForBytesWritten(100);
         };
         const auto rispondi = [&](const QJsonObject &chiamata) {

@@ -8,6 +8,7 @@
 #include "scadenziario/frmIncAutom.h"
 #include "store/ComLock.h"
 #include "support/AiutiProva.h"
+#include "support/ClusterProva.h"
 #include "support/GuidaTasti.h"
 
 #include <QApplication>
@@ -679,5 +680,62 @@ TEST_P(ChiusuraDettFat, IncassoConfermatoConContabilizzazioneFallitaTieneAperto)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ChiusuraDettFat, PN_MOTORI_DB);
+
+// The editor on a cluster of its own, whose server restarts under the open editor.
+class ChiusuraDettFatRiavvio : public ChiusuraDettFat
+{
+protected:
+    void SetUp() override
+    {
+        if (TestoOdbcProva().isEmpty())
+            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
+        cluster = std::make_unique<ClusterProva>();
+        ASSERT_TRUE(cluster->errore().isEmpty()) << cluster->errore().toStdString();
+        condiviso = qgetenv("PN_TEST_ODBC");
+        qputenv("PN_TEST_ODBC", cluster->testo().toUtf8());
+        ChiusuraDettFat::SetUp();
+    }
+    void TearDown() override
+    {
+        ChiusuraDettFat::TearDown();
+        if (cluster) {
+            qputenv("PN_TEST_ODBC", condiviso);
+            cluster.reset();
+        }
+    }
+
+    std::unique_ptr<ClusterProva> cluster;
+    QByteArray condiviso;
+};
+
+// Regression: after a server restart the first close of an invoice editor said that the
+// operation was not saved while the invoice was posted whole. What the operator reads is what
+// the books hold: posted and closed, or not posted and open, and then a second close posts it.
+TEST_P(ChiusuraDettFatRiavvio, LaChiusuraDopoUnRiavvioDiceComeStannoIConti)
+{
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura();
+    ASSERT_TRUE(cluster->Riavvia()) << cluster->errore().toStdString();
+    f->Comando(QStringLiteral("Chiudi"));
+    const QString testi = messaggi.Testi().join(u'|');
+    const int righe = conta(QStringLiteral("MovPnDett"));
+    if (!f->Caricata()) {
+        EXPECT_EQ(righe, 3) << testi.toStdString();
+        EXPECT_FALSE(testi.contains(QStringLiteral("non è stata salvata"))) << testi.toStdString();
+        EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=1 modif=0 imposta=220") });
+        return;
+    }
+    EXPECT_EQ(righe, 0) << testi.toStdString();
+    EXPECT_TRUE(testi.contains(QStringLiteral("non è stata salvata"))) << testi.toStdString();
+    EXPECT_TRUE(ritorni.isEmpty());
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(f->Caricata()) << messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 3);
+    EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=1 modif=0 imposta=220") });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, ChiusuraDettFatRiavvio, ::testing::Values(MotoreProva::Postgres), NomeMotoreProva);
 
 } // namespace pn::test

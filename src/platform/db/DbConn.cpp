@@ -651,10 +651,25 @@ void DbConn::impostaServer(Connessione &c)
         c.presa = TrovaPresa(q.value(0).toInt(), q.value(1).toInt());
 }
 
+DbConn::Operazione::Operazione(DbConn &conn)
+    : conn_(conn)
+{
+    ++conn_.operazioni_;
+}
+
+DbConn::Operazione::~Operazione()
+{
+    if (--conn_.operazioni_ == 0)
+        conn_.persaNellOperazione_ = false;
+}
+
 void DbConn::pronta(Connessione &c)
 {
     if (!c.persa)
         return;
+    if (persaNellOperazione_)
+        throw c.perdita.value_or(ErroreVb(errori::ConnessioneOdbcFallita,
+            FrasePerdita(false, c.tempoMassimo, false), QStringLiteral("DbConn")));
     // The transaction that the loss broke is gone with it: its statements fail as the first did
     // until it is rolled back.
     if (c.profondita > 0)
@@ -702,6 +717,8 @@ ErroreVb DbConn::errore(
         FraseConDettaglio(FrasePerdita(c.scaduta, c.tempoMassimo, conferma), TestoDelMotore(e, stato)), sql);
     c.persa = true;
     c.perdita = perdita;
+    if (operazioni_ > 0)
+        persaNellOperazione_ = true;
     return perdita;
 }
 
@@ -979,8 +996,7 @@ void DbConn::ConfermaTrans(const QString &chiave)
         } else {
             QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
             if (!alServer(c, [&] { return db.commit(); }))
-                throw errore(
-                    c, db.lastError(), SqlStateOdbc(db), QStringLiteral("ConfermaTransazione"), true);
+                throw errore(c, db.lastError(), SqlStateOdbc(db), QString::fromLatin1(FonteConferma), true);
         }
     } else {
         // A savepoint shared with the enclosing level stays for it.

@@ -246,7 +246,29 @@ public:
     // the outermost commit rolls back and raises 3034 instead of committing.
     void SegnaIncompleta(const QString &chiave);
 
+    // One operation of the operator (an editor's close): a server link lost inside it is not
+    // connected again until the operation is over, so that every further statement of it fails
+    // as the first did and no step goes on, on a new link, after one that was lost. Nested
+    // operations count as one.
+    class Operazione
+    {
+    public:
+        explicit Operazione(DbConn &conn);
+        ~Operazione();
+        Operazione(const Operazione &) = delete;
+        Operazione &operator=(const Operazione &) = delete;
+
+    private:
+        DbConn &conn_;
+    };
+    // Lets the next statement connect again inside the operation: for the one read that tells
+    // whether a commit whose answer was lost went through.
+    void ConsentiRicollegamento() { persaNellOperazione_ = false; }
+
 private:
+    int operazioni_ = 0;
+    bool persaNellOperazione_ = false;
+
     friend class DbDao;
     struct Connessione;
     Connessione &conn(const QString &chiave) const;

@@ -193,6 +193,17 @@ bool EChiaveDuplicata(const ErroreVb &errore)
     return n == errori::ChiaveDuplicata || n == errori::ChiaveDuplicataOdbc;
 }
 
+bool ECollegamentoPerso(const ErroreVb &errore)
+{
+    const int32_t n = ggUtil().NumeroErrore(errore.numero);
+    return n == errori::ConnessioneOdbcFallita || n == errori::TempoScaduto;
+}
+
+bool EsitoConfermaIncerto(const ErroreVb &errore)
+{
+    return ECollegamentoPerso(errore) && errore.fonte == QLatin1String(FonteConferma);
+}
+
 bool EInUso(const ErroreVb &errore)
 {
     return ggUtil().NumeroErrore(errore.numero) == errori::TabellaInUso;

@@ -60,6 +60,16 @@ QString TestoDelMotore(const QSqlError &errore, const QString &sqlstate);
 
 // True when the error is a duplicate key, on either engine.
 bool EChiaveDuplicata(const ErroreVb &errore);
+
+// Where the commit of a unit of work failed (the source of its error).
+inline const char *const FonteConferma = "ConfermaTransazione";
+
+// True when the server link broke while the commit was on its way: whether the unit of work was
+// saved is known only by reading again what it wrote, once the link is back.
+bool EsitoConfermaIncerto(const ErroreVb &errore);
+
+// True when the server link was lost, or cut for a server that did not answer.
+bool ECollegamentoPerso(const ErroreVb &errore);
 // True when another user holds the rows or the table the statement needed (3260).
 bool EInUso(const ErroreVb &errore);
 // True when the row a write counted on is gone or was changed by another user meanwhile (3021,
