@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -113,6 +114,10 @@ QString frmPNDettFat::Comando(const QString &psKey)
             IncollaMov(righe);
         else if (UgualeRidotto(tasto, "QuadroIva"))
             MostraQuadroIva();
+        if (UgualeRidotto(tasto, "Cancella") && !ConfermaCancellazione()) {
+            mbTieniIncAutom = false;
+            return {};
+        }
         esito = LinPag().EseguiTasto(tasto);
         // A split whose new line did not come is dropped, not left for an unrelated later line;
         // the causal's split of a line saved on the way elsewhere takes its new line now.
@@ -136,6 +141,20 @@ QString frmPNDettFat::Comando(const QString &psKey)
     righe.mbInsTraRighe = righe.mbInserisci;
     mbTieniIncAutom = false;
     return esito;
+}
+
+bool frmPNDettFat::ConfermaCancellazione()
+{
+    // A new line being typed is only dropped; a stored line never goes on one key.
+    if (LinPag().StatoLinPag() != 1 || LinPag().Modello().rowCount() == 0)
+        return true;
+    const qsizetype scelte = dbgRiga->selectionModel() ? dbgRiga->selectionModel()->selectedRows().size() : 0;
+    const QString domanda = scelte > 1
+        ? QStringLiteral("Confermi la cancellazione delle %1 righe selezionate?").arg(scelte)
+        : QStringLiteral("Confermi la cancellazione della riga?");
+    return frmMsgCom::msgCom(domanda, QStringLiteral("&Si"), QStringLiteral("&No"), std::nullopt,
+               std::nullopt, 80, false, 600, std::nullopt, 2)
+        == 1;
 }
 
 void frmPNDettFat::timLinPag_Timer(int16_t azione)

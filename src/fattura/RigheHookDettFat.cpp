@@ -301,6 +301,10 @@ void frmPNDettFat::DopoCambioStato(int16_t piStato)
         if (QWidget *primo = mbOrdIns && !maiOrdIns.isEmpty() ? txt(maiOrdIns.first()) : txt(20);
             PuoRicevereFuoco(primo))
             primo->setFocus();
+    // No line shown: the descriptions of the last one shown go with its fields.
+    if (piStato == 0)
+        for (int indice : { 20, 25, 30, 70, 112 })
+            lab(indice)->clear();
     if (!nuova) {
         RigaIndedAbbandonata();
         righe.miRigaIns = 0;

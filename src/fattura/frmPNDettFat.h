@@ -358,6 +358,9 @@ private:
     // The lines can be changed: read-write, journal and VAT not printed.
     bool Modificabile() const;
     void DopoCancellazione(bool pbRiuscita);
+    // Asks before stored lines are deleted; True when there are none to delete or the operator
+    // agrees.
+    bool ConfermaCancellazione();
     void collegaCampi();
     void campoCambiato(int Index);
     bool controllaNumero(int Index);

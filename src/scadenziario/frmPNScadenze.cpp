@@ -485,6 +485,7 @@ void frmPNScadenze::Form_Load()
             tolComlin->Button(QString::fromLatin1(k))->setEnabled(rw);
         tolComlin->Button(QStringLiteral("VaiA"))->setEnabled(!ovfrmBookmark.isEmpty());
         AggiornaLista();
+        mTotaleAperto = TotaleScadenze();
         FineImpostaForm(*this, opzioni);
         oiLoadOk = 1;
     } catch (const ErroreVb &e) {
@@ -501,6 +502,10 @@ void frmPNScadenze::Form_Unload(bool &annulla)
     // A changed row is stored on leaving, as when the operator moves off it; a refused one keeps
     // the window open.
     if (!SalvaRigaCorrente()) {
+        annulla = true;
+        return;
+    }
+    if (!ConfermaChiusura()) {
         annulla = true;
         return;
     }
@@ -692,6 +697,13 @@ void frmPNScadenze::cancella()
     for (int r : righe)
         if (DatRiga->Riga(r).riga.numProg > 0)
             chiavi.emplace_back(DatRiga->Riga(r).riga.anno, DatRiga->Riga(r).riga.numProg);
+    // A stored due date never goes on one key: "No" keeps it.
+    if (!chiavi.empty()
+        && !Conferma(chiavi.size() == 1
+                ? QStringLiteral("Confermi la cancellazione della scadenza?")
+                : QStringLiteral("Confermi la cancellazione delle %1 scadenze selezionate?")
+                      .arg(chiavi.size())))
+        return;
     if (!chiavi.empty() && !CancellaRigheScadenze(ctx_, chiavi))
         frmMsgCom::msgCom(TestoNonCancellabili);
     AggiornaLista();
@@ -703,16 +715,45 @@ bool frmPNScadenze::ScadNonModif() const
     return std::any_of(r.begin(), r.end(), [](const RigaGrigliaScadenze &x) { return x.inUso; });
 }
 
+bool frmPNScadenze::Conferma(const QString &domanda)
+{
+    return frmMsgCom::msgCom(domanda, QStringLiteral("&Si"), QStringLiteral("&No"), std::nullopt,
+               std::nullopt, 80, false, 600, std::nullopt, 2)
+        == 1;
+}
+
 bool frmPNScadenze::ConfermaCancManuali(const QString &domanda)
 {
     if (ScadenzeManuali(ctx_, Registrazione()) == 0)
         return true;
-    return frmMsgCom::msgCom(QStringLiteral("Fra le scadenze da cancellare ci sono scadenze inserite "
-                                            "manualmente.")
-                   + QStringLiteral("\r\n") + domanda,
-               QStringLiteral("&Si"), QStringLiteral("&No"), std::nullopt, std::nullopt, 80, false, 600,
-               std::nullopt, 2)
-        == 1;
+    return Conferma(QStringLiteral("Fra le scadenze da cancellare ci sono scadenze inserite manualmente.")
+        + QStringLiteral("\r\n") + domanda);
+}
+
+Valuta frmPNScadenze::TotaleScadenze() const
+{
+    Valuta totale;
+    for (const RigaGrigliaScadenze &r : DatRiga->Righe())
+        totale += r.riga.importo;
+    return totale;
+}
+
+bool frmPNScadenze::ConfermaChiusura()
+{
+    // Only what the operator changed here is questioned: due dates net of a withholding or an
+    // advance, as the posting wrote them, differ from the document total by design.
+    const Valuta totale = TotaleScadenze();
+    if (DatRiga->rowCount() == 0 || totale == mTotaleAperto || oiAbilRW == 0)
+        return true;
+    const Valuta documento = ggUtil().CValuta(osImporto);
+    if (totale == documento || totale == -documento)
+        return true;
+    const Utilita &u = ggUtil();
+    return Conferma(
+        QStringLiteral("Il totale delle scadenze (%1) non corrisponde al totale del documento (%2).")
+            .arg(u.FormatoNumero(totale.toDouble(), oiNumDecMon),
+                u.FormatoNumero(documento.toDouble(), oiNumDecMon))
+        + QStringLiteral("\r\n") + QStringLiteral("Chiudere comunque lo scadenziario?"));
 }
 
 void frmPNScadenze::ComAzzera_Click()
@@ -746,6 +787,9 @@ void frmPNScadenze::ComRigenera_Click()
     else if (esito.numErr > 0 && !esito.errori.trimmed().isEmpty())
         frmMsgCom::msgCom(esito.errori);
     AggiornaLista();
+    // What the posting generated is the schedule's measure from here on.
+    if (esito.fatto())
+        mTotaleAperto = TotaleScadenze();
 }
 
 void frmPNScadenze::DecodHelp(int piColIndex, int16_t piKeyCode)

@@ -166,6 +166,13 @@ public:
     // Asks before due dates entered by hand are deleted; True when there are none or the operator
     // agrees.
     bool ConfermaCancManuali(const QString &domanda);
+    // A question with "&Si" and "&No", "No" the default; True on "Si".
+    bool Conferma(const QString &domanda);
+    // The sum of the due dates shown.
+    Valuta TotaleScadenze() const;
+    // Asks before closing a schedule whose due dates, changed here, no longer add up to the
+    // document; True when it may close.
+    bool ConfermaChiusura();
     // Re-reads the list, the current row kept when it is still there.
     void AggiornaLista();
     // Sorts by a column of the grid; False (with the message) when it cannot.
@@ -217,6 +224,7 @@ private:
     QString msOrdine;
     bool mbInAiuto = false;
     int rigaPrecedente_ = -1;
+    Valuta mTotaleAperto; // the due dates' sum when the window opened or was last regenerated
 };
 
 } // namespace pn

@@ -26,7 +26,8 @@ TEST_P(PulsantiDettFat, OgniPulsanteFaQualcosa)
                 }
             }
             apri();
-        });
+        },
+        { QStringLiteral("Cancella") });
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PulsantiDettFat, PN_MOTORI_DB);

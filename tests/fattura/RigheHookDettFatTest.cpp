@@ -7,6 +7,9 @@
 #include "common/frmMsgCom.h"
 #include "iva/RiepilogoIva.h"
 #include "platform/db/DbConn.h"
+#include "support/GuidaTasti.h"
+
+#include <QApplication>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -127,6 +130,7 @@ TEST_P(HookDettFat, RiepilogoUgualeAllaRicostruzione)
         { "cancellataUnaRiga",
             [this] {
                 vaiA(1);
+                messaggi.Rispondi(1);
                 ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
             },
             { "22" } },
@@ -140,6 +144,7 @@ TEST_P(HookDettFat, RiepilogoUgualeAllaRicostruzione)
                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 s->select(f->dbgRiga->model()->index(1, 0),
                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                messaggi.Rispondi(1);
                 ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
             },
             { "22" } },
@@ -314,6 +319,39 @@ TEST_P(HookDettFat, DateCompetenzaFuoriDaiLimiti)
     }
 }
 
+// Alt+C once deleted the only line with no question and left its descriptions on screen.
+TEST_P(HookDettFat, CancellazioneChiedeEPulisceLeEtichette)
+{
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1000", "22", "220", "0");
+    apri();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(AttendiFinche([this] { return f->LinPag().StatoLinPag() == 1; }));
+    ASSERT_EQ(righeMostrate(), (std::vector<int> { 2 }));
+    ASSERT_EQ(f->lab(30)->text(), QStringLiteral("Iva 22%"));
+    ASSERT_EQ(f->lab(20)->text(), QStringLiteral("Ricavi"));
+    // The line's first field, where the window puts the cursor.
+    ASSERT_TRUE(AttendiFinche([this] { return QApplication::focusWidget() == f->txt(20); }));
+
+    messaggi.PremiEsc();
+    Premi(Qt::Key_C, Qt::AltModifier);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Confermi la cancellazione della riga?"));
+    EXPECT_EQ(messaggi.Ultimo().pulsanti(), (QStringList { QStringLiteral("&Si"), QStringLiteral("&No") }));
+    EXPECT_EQ(righeMostrate(), (std::vector<int> { 2 }));
+    EXPECT_EQ(righeSalvate(), 2);
+    EXPECT_EQ(f->lab(30)->text(), QStringLiteral("Iva 22%"));
+
+    messaggi.Rispondi(1);
+    Premi(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(righeMostrate().empty());
+    EXPECT_EQ(righeSalvate(), 1);
+    for (int i : { 20, 25, 30, 70 })
+        EXPECT_EQ(f->lab(i)->text(), QString()) << i;
+    EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
+}
+
 // The payments staged for the lines deleted are released, for every line deleted and only when
 // the deletion went through.
 class ScadenzeHookDettFat : public HookDettFat
@@ -356,6 +394,7 @@ TEST_P(ScadenzeHookDettFat, CancellazioneDiPiuRigheLeRilasciaTutte)
 {
     apriConScadenze();
     selezionaPrimeDue();
+    messaggi.Rispondi(1);
     ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
     EXPECT_EQ(rigLiv(1), 0);
     EXPECT_EQ(rigLiv(2), 0);
@@ -376,6 +415,7 @@ TEST_P(ScadenzeHookDettFat, CancellazioneFallitaNonRilascia)
                               "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END"));
     }
     selezionaPrimeDue();
+    messaggi.Rispondi(1);
     EXPECT_FALSE(f->Comando(QStringLiteral("Cancella")).isEmpty());
     EXPECT_EQ(rigLiv(1), 2);
     EXPECT_EQ(rigLiv(2), 3);

@@ -129,10 +129,12 @@ TEST_P(FinestraScadenze, CancEAltConLaLetteraDelPulsante)
     w.dbgRiga->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), w.dbgRiga);
+    messaggi.Rispondi(1);
     premi(Qt::Key_Delete, Qt::NoModifier);
     EXPECT_EQ(numeri(), (std::vector<int> { 2 }));
     premi(Qt::Key_P, Qt::AltModifier); // "Stampa" is hidden: nothing
     EXPECT_TRUE(w.Caricata());
+    messaggi.Rispondi(1);
     premi(Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(numeri().empty());
     EXPECT_EQ(w.txtRiga->text(), QStringLiteral("0 / 0"));
@@ -241,6 +243,7 @@ TEST_P(FinestraScadenze, CancellazioneConRigaPagataNelFrattempo)
     frmPNScadenze &w = apri();
     esegui(QStringLiteral("UPDATE Scadenze SET NumRegPag = 30 WHERE NumProg = 2"));
     w.dbgRiga->selectAll();
+    messaggi.Rispondi(1);
     w.ButtonComando(QStringLiteral("Cancella"));
     EXPECT_EQ(messaggi.Ultimo().testo(), NonCancellabili);
     EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3 }));
@@ -250,8 +253,66 @@ TEST_P(FinestraScadenze, CancellazioneConRigaPagataNelFrattempo)
     esegui(QStringLiteral("UPDATE Scadenze SET NumRegPag = 0 WHERE NumProg = 2"));
     w.ButtonComando(QStringLiteral("Aggiorna"));
     w.dbgRiga->selectAll();
+    messaggi.Rispondi(1);
     w.ButtonComando(QStringLiteral("Cancella"));
+    EXPECT_EQ(
+        messaggi.Ultimo().testo(), QStringLiteral("Confermi la cancellazione delle 3 scadenze selezionate?"));
     EXPECT_TRUE(numeri().empty());
+}
+
+// A due date once left the books on one key, and the schedule closed on due dates that no longer
+// added up to the invoice without a word.
+TEST_P(FinestraScadenze, CancellaChiedeEChiusuraSbilanciataAvvisa)
+{
+    scadenza(1, UsoScadenza::Libera, "2026-04-30", 7, "610");
+    scadenza(2, UsoScadenza::Libera, "2026-05-31", 7, "610");
+    frmPNScadenze &w = apri();
+    w.activateWindow();
+    w.dbgRiga->setFocus();
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    const QString domanda = QStringLiteral("Confermi la cancellazione della scadenza?");
+    const QStringList siNo { QStringLiteral("&Si"), QStringLiteral("&No") };
+    for (const Qt::Key tasto : { Qt::Key_Delete, Qt::Key_C }) {
+        SCOPED_TRACE(tasto);
+        const Qt::KeyboardModifiers mod = tasto == Qt::Key_C ? Qt::AltModifier : Qt::NoModifier;
+        messaggi.PremiEsc();
+        Premi(tasto, mod);
+        EXPECT_EQ(messaggi.Ultimo().testo(), domanda);
+        EXPECT_EQ(messaggi.Ultimo().pulsanti(), siNo);
+        EXPECT_EQ(numeri(), (std::vector<int> { 1, 2 }));
+        EXPECT_EQ(w.DatRiga->rowCount(), 2);
+    }
+    messaggi.Rispondi(1);
+    Premi(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(numeri(), (std::vector<int> { 2 }));
+    EXPECT_EQ(w.DatRiga->rowCount(), 1);
+
+    const QString avviso = QStringLiteral("Il totale delle scadenze (610,00) non corrisponde al totale del "
+                                          "documento (1.220,00).\r\nChiudere comunque lo scadenziario?");
+    messaggi.PremiEsc();
+    Premi(Qt::Key_F10);
+    EXPECT_EQ(messaggi.Ultimo().testo(), avviso);
+    EXPECT_EQ(messaggi.Ultimo().pulsanti(), siNo);
+    EXPECT_TRUE(w.Caricata());
+    EXPECT_EQ(richiamate, 0);
+    messaggi.Rispondi(1);
+    Premi(Qt::Key_F10);
+    EXPECT_FALSE(w.Caricata());
+    EXPECT_EQ(richiamate, 1);
+    EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
+}
+
+// Due dates net of a withholding, as the posting wrote them, are not questioned when untouched.
+TEST_P(FinestraScadenze, ScadenzeNonToccateChiudonoSenzaDomanda)
+{
+    scadenza(1, UsoScadenza::Libera, "2026-04-30", 7, "500");
+    frmPNScadenze &w = apri();
+    w.activateWindow();
+    w.dbgRiga->setFocus();
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    Premi(Qt::Key_F10);
+    EXPECT_FALSE(w.Caricata());
+    EXPECT_TRUE(messaggi.Messaggi().empty());
 }
 
 // --- clearing and regenerating ------------------------------------------------------------------------

@@ -62,11 +62,12 @@ struct GiroPulsanti
 // The walk of a lines editor held in `f`, in its four modes: "riga" (the second line current),
 // "nuova" (a new line), "vuota" (no lines) and "solaLettura" (read only, the second line current).
 // `carica` writes the lines of a mode (none for "vuota") and opens the editor; `conta` gives a
-// count from the database. The host takes the menu's calls; "EsciNoSalva" is confirmed.
+// count from the database. The host takes the menu's calls; "EsciNoSalva" is confirmed, and so
+// are the keys of `confermati` on a stored line (an editor that asks before it deletes one).
 template<class Editor>
 void PercorriEditorRighe(std::unique_ptr<Editor> &f, MessaggiScriptati &messaggi, MenuHostMemoria &host,
     const std::function<QString(const char *sql)> &conta,
-    const std::function<void(const QString &modo)> &carica)
+    const std::function<void(const QString &modo)> &carica, const QStringList &confermati = {})
 {
     MenuClient *menuPrima = ggMenuClient;
     ggMenuClient = &host;
@@ -96,9 +97,11 @@ void PercorriEditorRighe(std::unique_ptr<Editor> &f, MessaggiScriptati &messaggi
           << conta("SELECT SUM(CopiaTaglia) FROM MovPnDettApp");
         return v;
     };
-    giro.prepara = [&](const char *, const QString &chiave) {
+    giro.prepara = [&](const char *modo, const QString &chiave) {
         if (chiave == u"EsciNoSalva")
             messaggi.Rispondi(1); // "the lines are dropped": yes
+        else if (qstrcmp(modo, "riga") == 0 && confermati.contains(chiave))
+            messaggi.Rispondi(1);
     };
     giro.percorri({ "riga", "nuova", "vuota", "solaLettura" });
     ggMenuClient = menuPrima;
