@@ -6,6 +6,7 @@
 #include "platform/util/Utilita.h"
 #include "store/ComLock.h"
 #include "store/CopieLavoro.h"
+#include "support/ClusterProva.h"
 #include "support/MessaggiRegistrati.h"
 
 #include <optional>
@@ -334,5 +335,64 @@ TEST_P(TabellaChiusura, FinestraPassoERitorno)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, TabellaChiusura, PN_MOTORI_DB);
+
+// The editor on a cluster of its own, whose server restarts under the open editor.
+class ChiusuraDettDivRiavvio : public ChiusuraDettDiv
+{
+protected:
+    void SetUp() override
+    {
+        if (TestoOdbcProva().isEmpty())
+            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
+        cluster = std::make_unique<ClusterProva>();
+        ASSERT_TRUE(cluster->errore().isEmpty()) << cluster->errore().toStdString();
+        condiviso = qgetenv("PN_TEST_ODBC");
+        qputenv("PN_TEST_ODBC", cluster->testo().toUtf8());
+        ChiusuraDettDiv::SetUp();
+    }
+    void TearDown() override
+    {
+        ChiusuraDettDiv::TearDown();
+        if (cluster) {
+            qputenv("PN_TEST_ODBC", condiviso);
+            cluster.reset();
+        }
+    }
+
+    std::unique_ptr<ClusterProva> cluster;
+    QByteArray condiviso;
+};
+
+// A close across a server restart: the entry is posted and the editor closed, or nothing is
+// posted and the editor stays open on the lines; then a second close posts it. What the operator
+// reads is what happened.
+TEST_P(ChiusuraDettDivRiavvio, OgniChiusuraDopoUnRiavvioDiceComeStannoIConti)
+{
+    nuova();
+    riga(1, Banca, "D", "100");
+    riga(2, Cassa, "A", "100");
+    frmPNDettDiv &d = editor(true);
+    ASSERT_TRUE(cluster->Riavvia()) << cluster->errore().toStdString();
+    d.Comando(QStringLiteral("Chiudi"));
+    const QString testi = messaggi.Testi().join(u'|');
+    if (!d.Caricata()) {
+        EXPECT_EQ(StatoGiornale().size(), 2 + 2) << testi.toStdString();
+        EXPECT_FALSE(testi.contains(QStringLiteral("non è stata salvata"))) << testi.toStdString();
+        ASSERT_TRUE(ritorno.has_value());
+        EXPECT_TRUE(ritorno->agg);
+        return;
+    }
+    EXPECT_TRUE(testi.contains(QStringLiteral("non è stata salvata"))) << testi.toStdString();
+    EXPECT_EQ(righeLavoro(), 2);
+    EXPECT_FALSE(ritorno.has_value());
+    d.Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(d.Caricata()) << messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(righeLavoro(), 0);
+    ASSERT_TRUE(ritorno.has_value());
+    EXPECT_TRUE(ritorno->agg);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, ChiusuraDettDivRiavvio, ::testing::Values(MotoreProva::Postgres), NomeMotoreProva);
 
 } // namespace pn::test

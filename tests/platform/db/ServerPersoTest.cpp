@@ -271,6 +271,28 @@ TEST_F(ServerPerso, UnaSelezioneSulCollegamentoPersoSiRifiutaDopoIlRicollegament
     EXPECT_EQ(anni().size(), 3001);
 }
 
+// Inside one operation of the operator a lost link stays lost: every further statement fails as
+// the first did, so that no step goes on, on a new link, after one that failed; the operation
+// over, the next statement connects again.
+TEST_F(ServerPerso, DentroUnOperazioneIlCollegamentoPersoRestaPerso)
+{
+    salva(2000);
+    {
+        DbConn::Operazione operazione(conn);
+        riavvia();
+        const ErroreVb prima = erroreDi([&] { anni(); });
+        EXPECT_TRUE(prima.descrizione.startsWith(FrasePersa)) << prima.descrizione.toStdString();
+        const ErroreVb dopo = erroreDi([&] { salva(2001); });
+        EXPECT_EQ(dopo.numero, prima.numero);
+        EXPECT_EQ(dopo.descrizione, prima.descrizione);
+        // The one read that may connect again: whether a commit whose answer was lost went through.
+        conn.ConsentiRicollegamento();
+        EXPECT_EQ(anni(), QList<int> { 2000 });
+    }
+    ASSERT_NO_THROW(salva(2002));
+    EXPECT_EQ(anni(), (QList<int> { 2000, 2002 }));
+}
+
 // --- a server that stops answering ----------------------------------------------------------------
 
 // A short time-out, so that a stopped server is told within a few seconds; not shorter, so that a
