@@ -236,6 +236,11 @@ TEST_P(ImposteSenzaCodiceDettFat, CodiceToltoSvuotaLImposta)
 {
     mostra();
     nuovaRiga();
+    // The code on a line still at 0: the tax reads 0, and goes with the code.
+    digita(30, QStringLiteral("10"));
+    EXPECT_EQ(f->txt(50)->text(), QStringLiteral("0,00"));
+    svuota(30);
+    EXPECT_EQ(imposte(), QStringList(4, QString()));
     digita(30, QStringLiteral("10"));
     digita(40, QStringLiteral("100"));
     EXPECT_EQ(f->txt(50)->text(), QStringLiteral("10,00"));
