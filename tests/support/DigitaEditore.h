@@ -19,7 +19,8 @@ protected:
         this->apri();
         this->f->show();
         this->f->activateWindow();
-        QApplication::processEvents();
+        // The keys go to the active window: the first field typed waits for it.
+        AttendiFinche([this] { return QApplication::activeWindow() == &*this->f; });
         return *this->f;
     }
     void digita(int campo, const QString &testo)
