@@ -1,10 +1,10 @@
 #include "BancoRighe.h"
 
-#include "platform/db/DbConn.h"
 #include "kit/lookup/LibreriaAiuti.h"
 #include "kit/lookup/frmAiuto.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/MarcaErrore.h"
+#include "platform/db/DbConn.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -114,6 +114,7 @@ TEST_P(AiutiDettDiv, IlContoDallaListaVaBeneAncheConITrattini)
         apri();
         f->Comando(QStringLiteral("Nuovo"));
         f->txt(20)->setText(QString::fromLatin1(Cassa));
+        f->CampoCambiato(20);
         f->txt(30)->setText(QStringLiteral("10"));
         f->txt_GotFocus(campo);
         f->txt(campo)->setText(QStringLiteral("0501"));
