@@ -102,7 +102,8 @@ void OperatoreDemo::scriviRiga(frmPNDettFat &ed, const RigaFattura &r)
 {
     if (!ed.Comando(QStringLiteral("Nuovo")).isEmpty())
         Fallisci(QStringLiteral("Nuova riga non aperta"));
-    ed.txt(20)->setText(r.conto);
+    // The account is typed and left, so that the line gets its kind; the amounts are set as given.
+    digitaCampo(ed, 20, QString(r.conto).remove(u'-'));
     ed.txt(30)->setText(r.iva);
     ed.txt(40)->setText(r.imponibile);
     ed.txt(90)->setText(r.imponibileDitta.isEmpty() ? r.imponibile : r.imponibileDitta);

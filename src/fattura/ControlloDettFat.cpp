@@ -12,9 +12,9 @@
 #include "iva/RitenutaAcconto.h"
 #include "iva/RitenutaRegistrazione.h"
 #include "iva/SplitPayment.h"
+#include "kit/ui/ModelloLinee.h"
 #include "platform/db/DbConn.h"
 #include "platform/host/MenuClient.h"
-#include "kit/ui/ModelloLinee.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -108,7 +108,8 @@ bool frmPNDettFat::Controllo()
             Avviso(collegate, QStringLiteral("&Ok"), std::nullopt, std::nullopt);
             return false;
         }
-        mcRiepIva->AggForzatura(QStringLiteral("N"), QString(), true);
+        // A flag that cannot be written stops the close: the entry is not committed without it.
+        mcRiepIva->ScriviForzatura(QStringLiteral("N"), QString(), true);
         if (ModoPerCodice({ m.osTipoContabilita, m.osTipoCausale, m.osRegimeMargine, msNoAccorri })) {
             const std::vector<scIvaApp> codici(mcRiepIva->mcRiepIva.begin(), mcRiepIva->mcRiepIva.end());
             for (const scIvaApp &r : codici) {
@@ -127,7 +128,7 @@ bool frmPNDettFat::Controllo()
                         ImpostaDaAliquota(ctx_, r.ouImponibile, r.odAliquota, static_cast<int16_t>(decDitta)),
                         -8)
                     != 0)
-                    mcRiepIva->AggForzatura(QStringLiteral("S"), r.osIva, true);
+                    mcRiepIva->ScriviForzatura(QStringLiteral("S"), r.osIva, true);
             }
         }
         const MovimentoIva mov = movimentoIva();

@@ -295,13 +295,13 @@ void RiepilogoIva::togliCodiceSenzaRighe()
 void RiepilogoIva::AggForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor)
 {
     try {
-        scriviForzatura(psForzIva, psIva, pbMonCor);
+        ScriviForzatura(psForzIva, psIva, pbMonCor);
     } catch (const ErroreVb &e) {
         MostraErrore(msg_, e);
     }
 }
 
-void RiepilogoIva::scriviForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor)
+void RiepilogoIva::ScriviForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor)
 {
     const Utilita &u = ggUtil();
     QString sql = QStringLiteral("UPDATE ") + tabellaRighe()
@@ -327,7 +327,7 @@ void RiepilogoIva::DopoSalvataggioRiga(
             riga.EsclBollato, riga.RevCharge, riga.codice, riga.Ventilazione);
         const QString forzaturaPrima = precedente ? precedente->Forzatura : QString();
         if (riga.Forzatura.compare(forzaturaPrima, Qt::CaseInsensitive) != 0)
-            scriviForzatura(riga.Forzatura, riga.Iva, false);
+            ScriviForzatura(riga.Forzatura, riga.Iva, false);
     }
     if (precedente && !precedente->Iva.isEmpty()) {
         togliRiga(precedente->Iva, precedente->ImportoMon, precedente->Importo, precedente->ImpostaMon,

@@ -121,6 +121,9 @@ public:
     // Writes the forced flag (Forzatura, or ForzaturaMonCor with pbMonCor) into the entry's working
     // lines of the code, or into all of them with an empty code.
     void AggForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor);
+    // The same without the trap, for the closing check: a failed write raises, so the entry is
+    // not committed with flags that were not written.
+    void ScriviForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor);
 
     // The three steps below run inside the unit of work of the line's save or deletion: they show
     // nothing and raise on a failure, so that the whole save or deletion is undone. The summary
@@ -135,14 +138,13 @@ public:
     void DopoCancellazioneRiga();
 
 private:
-    // The steps of SommaDettIva, DecrDettIva, VerCancIva and AggForzatura, raising their errors.
+    // The steps of SommaDettIva, DecrDettIva and VerCancIva, raising their errors.
     void aggiungiRiga(const QString &psIva, Valuta puImportoMon, Valuta puImporto, Valuta puImpostaMon,
         Valuta puImposta, const QString &psForzatura, const QString &psSbiancaIndetrIva,
         const QString &psRevCharge, const CodiceIvaRiga &codice, const QString &msVentilazione);
     void togliRiga(const QString &psIva, Valuta puImportoMon, Valuta puImporto, Valuta puImpostaMon,
         Valuta puImposta, const QString &psVentilazione);
     void togliCodiceSenzaRighe();
-    void scriviForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor);
 
     Valuta converti(Valuta v) const;
     bool ventilabile(const QString &tipoIva, const QString &ventilazione) const;

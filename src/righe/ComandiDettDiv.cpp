@@ -209,6 +209,12 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
             pvRit = rifiuto;
             return 1;
         }
+        if (const QString rifiuto = RifiutaContoSenzaTipo(
+                ctx_, txt(20), txtTipoPartita->text(), [this](const QString &t) { MostraInBarraStato(t); });
+            !rifiuto.isEmpty()) {
+            pvRit = rifiuto;
+            return 1;
+        }
         if (UgualeRidotto(txt(290)->text(), "S") && UgualeRidotto(Lab(22)->text(), "1")) {
             frmMsgCom::msgCom(RifiutoIvaCassa);
             pvRit = RifiutoIvaCassa;

@@ -240,8 +240,10 @@ void frmPNDettDiv::crea()
     connect(txtTipoPartita, &QLineEdit::textChanged, Lab(22), &QLabel::setText);
     connect(txtTipoCPartita, &QLineEdit::textChanged, Lab(152), &QLabel::setText);
 
-    txt.GotFocus = [this](int i) { txt_GotFocus(i); };
-    txt.LostFocus = [this](int i) { txt_LostFocus(i); };
+    // A look-up that fails as a field is entered or left (a lost server, a busy file) is shown,
+    // and the field stays as it is.
+    txt.GotFocus = [this](int i) { ProteggiEvento([&] { txt_GotFocus(i); }); };
+    txt.LostFocus = [this](int i) { ProteggiEvento([&] { txt_LostFocus(i); }); };
     txt.KeyUp = [this](int i, int16_t &k, int16_t &s) { txt_KeyUp(i, k, s); };
     // The button beside a field: the focus goes to the field and its lookup opens as F2 does.
     comHlp.Click = [this](int i) { ApriHelpCampo(*this, static_cast<int16_t>(i), tasti::F2); };
@@ -509,6 +511,10 @@ Valuta frmPNDettDiv::importo(const QString &testo) const
 
 void frmPNDettDiv::MostraConto(bool pbModif)
 {
+    // An account entered drops the kind of the one before: a look-up that fails leaves the line
+    // without a kind, which its save refuses, never with another account's.
+    if (pbModif)
+        txtTipoPartita->clear();
     // The shared decoder: an account not found may offer its lookup list while the operator sets it.
     QString gr, ma, co;
     QVariant valori = QStringList { QStringLiteral("Tipo"), QStringLiteral("NoteCF"),

@@ -5,6 +5,7 @@
 
 #include "iva/RitenutaAcconto.h"
 #include "kit/lookup/LibreriaAiuti.h"
+#include "platform/db/DbConn.h"
 #include "scadenziario/frmIncAutom.h"
 #include "store/ComLock.h"
 #include "support/AiutiProva.h"
@@ -324,6 +325,40 @@ TEST_P(ChiusuraDettFat, PostingFallitoRipristinaLeRigheETieneApertaLaFinestra)
     EXPECT_FALSE(f->Caricata());
     EXPECT_EQ(righeDi("MovPnDett").size(), 3);
     EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=1 modif=0 imposta=220") });
+}
+
+// The closing check's forced flag in the management currency cannot be written: the close stops
+// there, with its message once no unit of work is open, and nothing is posted.
+TEST_P(ChiusuraDettFat, ForzaturaMonCorNonScrittaFermaLaChiusura)
+{
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura();
+    if (suServer()) {
+        esegui(
+            QStringLiteral("CREATE FUNCTION RifiutaForzatura() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                           "'forzatura rifiutata'; END $$ LANGUAGE plpgsql"));
+        esegui(QStringLiteral("CREATE TRIGGER RifiutaForzatura BEFORE UPDATE OF ForzaturaMonCor ON "
+                              "MovPnDettApp FOR EACH ROW EXECUTE FUNCTION RifiutaForzatura()"));
+    } else {
+        esegui(QStringLiteral("CREATE TRIGGER RifiutaForzatura BEFORE UPDATE OF ForzaturaMonCor ON "
+                              "MovPnDettApp BEGIN SELECT RAISE(ABORT, 'forzatura rifiutata'); END"));
+    }
+    bool aperta = true;
+    messaggi.Rispondi(1, [&] { aperta = DbConn::TransazioneAperta(); });
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(aperta);
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(QStringLiteral("forzatura rifiutata")))
+        << messaggi.Ultimo().testo().toStdString();
+    EXPECT_TRUE(f->Caricata());
+    EXPECT_TRUE(ritorni.isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+
+    esegui(suServer() ? QStringLiteral("DROP TRIGGER RifiutaForzatura ON MovPnDettApp")
+                      : QStringLiteral("DROP TRIGGER RifiutaForzatura"));
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(f->Caricata());
+    EXPECT_EQ(righeDi("MovPnDett").size(), 3);
 }
 
 // "EsciNoSalva": Cancel keeps the window and the lines; OK drops the working lines and hands the

@@ -85,7 +85,10 @@ protected:
         frmPNDettFat &ed, const char *conto, const char *iva, const char *imponibile, const char *imposta)
     {
         ASSERT_EQ(ed.Comando(QStringLiteral("Nuovo")), QString());
-        ed.txt(20)->setText(QString::fromLatin1(conto));
+        // The account is left as the operator leaves it, so that it is decoded with its kind.
+        ed.txt_GotFocus(20);
+        ed.txt(20)->setText(QString::fromLatin1(conto).remove(u'-'));
+        ed.txt_LostFocus(20);
         ed.txt(30)->setText(QString::fromLatin1(iva));
         ed.txt(40)->setText(QString::fromLatin1(imponibile));
         ed.txt(90)->setText(QString::fromLatin1(imponibile));

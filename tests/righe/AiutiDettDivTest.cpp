@@ -112,6 +112,7 @@ TEST_P(AiutiDettDiv, IlContoDallaListaVaBeneAncheConITrattini)
         apri();
         f->Comando(QStringLiteral("Nuovo"));
         f->txt(20)->setText(QString::fromLatin1(Cassa));
+        f->CampoCambiato(20);
         f->txt(30)->setText(QStringLiteral("10"));
         f->txt_GotFocus(campo);
         f->txt(campo)->setText(QStringLiteral("0501"));

@@ -178,6 +178,7 @@ TEST_P(AvvioRigaDettDiv, IlSaldoSegueOgniRigaSalvata)
     EXPECT_EQ(f->txt(30)->text(), QStringLiteral("1.000,00"));
     EXPECT_EQ(f->txt(60)->text(), QStringLiteral("1.000,00")) << "the new line's amount converted";
     f->txt(20)->setText(QString::fromLatin1(Cassa));
+    f->CampoCambiato(20);
     f->txt(30)->setText(QStringLiteral("250"));
     f->CampoCambiato(30);
     EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());

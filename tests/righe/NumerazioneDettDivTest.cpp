@@ -47,6 +47,7 @@ protected:
             f->Comando(QStringLiteral("Nuovo"));
         }
         f->txt(20)->setText(QString::fromLatin1(Cassa));
+        f->CampoCambiato(20);
         f->txt(30)->setText(QStringLiteral("7"));
         f->CampoCambiato(30);
         f->txt(140)->setText(QString::fromLatin1(descrizione));

@@ -136,6 +136,28 @@ TEST_P(RifiutiDettDiv, InserisciSuUnaRigaCambiata)
     }
 }
 
+// A line whose account could not be read when it was typed (the chart of accounts out of reach
+// for a moment) is refused at its save until leaving the account field reads it again: it is never
+// posted without its account's kind.
+TEST_P(RifiutiDettDiv, ContoNonLettoRifiutatoFinoAllaRilettura)
+{
+    mostra();
+    f->Comando(QStringLiteral("Nuovo"));
+    esegui(QStringLiteral("ALTER TABLE PianoConti RENAME TO PianoContiFermo"));
+    digita(20, QStringLiteral("0102001"));
+    esegui(QStringLiteral("ALTER TABLE PianoContiFermo RENAME TO PianoConti"));
+    digita(30, QStringLiteral("10"));
+    salva();
+    EXPECT_EQ(f->msStato, QStringLiteral("Tipo conto non letto nel campo Conto: 01-02-001"))
+        << messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), f->txt(20));
+    EXPECT_EQ(righeScritte(), 0);
+    tab();
+    salva();
+    ASSERT_EQ(righeScritte(), 1) << f->msStato.toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT TipoPartita FROM MovPnDettApp")).toString(), QStringLiteral("1"));
+}
+
 // A line's accrual dates the books cannot hold are refused at its save, as the header refuses its
 // own dates: none before 1900, none more than ten years after the registration date. The dates
 // are typed in the accrual dialog, opened from its button, and confirmed with Alt+O; with the

@@ -77,6 +77,7 @@ TEST_P(InserisciDettDiv, InserireTraLeRigheSpostaLeSeguenti)
     EXPECT_EQ(f->Comando(QStringLiteral("Inserisci")), QString());
     EXPECT_EQ(f->LinPag().StatoLinPag(), 2);
     f->txt(20)->setText(QString::fromLatin1(Cassa));
+    f->CampoCambiato(20);
     f->txt(30)->setText(QStringLiteral("7"));
     f->CampoCambiato(30);
     EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
@@ -95,6 +96,7 @@ TEST_P(InserisciDettDiv, NuovoSenzaInserimentoVaInFondo)
     vaiA(1);
     f->Comando(QStringLiteral("Nuovo"));
     f->txt(20)->setText(QString::fromLatin1(Cassa));
+    f->CampoCambiato(20);
     f->txt(30)->setText(QStringLiteral("7"));
     EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
     EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 3, 4, 5, 6 }));

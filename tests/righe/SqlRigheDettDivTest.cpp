@@ -158,11 +158,13 @@ TEST_P(SqlRigheDettDiv, LaGrigliaMostraLeColonneDellaQuery)
     // A line changed and one added show in the computed columns at once.
     vaiA(0);
     f->txt(20)->setText(QString::fromLatin1(Banca));
+    f->CampoCambiato(20);
     ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
     EXPECT_EQ(cella(0, "Conto"), QStringLiteral("01-02-001"));
     EXPECT_EQ(cella(0, "Descrizione"), QStringLiteral("Banca"));
     f->Comando(QStringLiteral("Nuovo"));
     f->txt(20)->setText(QString::fromLatin1(Fornitore));
+    f->CampoCambiato(20);
     f->txt(30)->setText(QStringLiteral("5"));
     f->CampoCambiato(30);
     f->txt(140)->setText(QStringLiteral("aggiunta"));

@@ -81,8 +81,10 @@ TEST_P(TastiDettDiv, TastoStatoDellaRigaEContoDecidonoIlComando)
         vaiA(1);
         if (c.nuovaRiga) {
             d.Comando(QStringLiteral("Nuovo"));
-            if (c.contoScritto)
+            if (c.contoScritto) {
                 d.txt(20)->setText(QString::fromLatin1(Cassa));
+                d.CampoCambiato(20);
+            }
         }
         ASSERT_EQ(d.LinPag().StatoLinPag(), c.nuovaRiga ? 2 : 1);
         int16_t tasto = c.tasto, mod = c.modificatori;

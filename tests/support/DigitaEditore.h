@@ -22,8 +22,9 @@ protected:
         this->f->activateWindow();
         QApplication::processEvents();
         // The editor's first focus comes after the load: a field typed into before it would lose
-        // the focus to the line's first field.
+        // the focus to the line's first field. The keys go to the active window.
         EXPECT_TRUE(AttendiAzioniDifferite(*this->f));
+        AttendiFinche([this] { return QApplication::activeWindow() == &*this->f; });
         return *this->f;
     }
     void digita(int campo, const QString &testo)
