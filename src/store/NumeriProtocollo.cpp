@@ -644,6 +644,12 @@ void ContrValNumProt(const Contesto &ctx, SinkMessaggi &msg, ProtocolloTestata &
         }
 
         if (!registrazioneConProtocollo(ctx, t, anno, numero, ncSepar).isEmpty()) {
+            // A number the program proposed to a new entry and another station took meanwhile is
+            // drawn again at the save anyway: the next free one is shown, with no warning.
+            if (t.inserimento && UgualeRidotto(t.numAutom, "S") && !t.numProtModif) {
+                t.numProt = QString::number(primoProtocolloLibero(ctx, t, anno, numero, ncSepar));
+                return;
+            }
             t.avvisoProt = AvvisoNumeroDoppio;
             MostraMessaggio(msg,
                 QStringLiteral(

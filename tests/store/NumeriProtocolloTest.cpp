@@ -805,6 +805,33 @@ TEST_P(Controlli, Avvisi)
     }
 }
 
+// A number the program proposed to a new entry, taken at another station before the save, is not
+// the operator's double: the next free number of the register is proposed instead, without a word.
+class ControlliProposta : public Controlli
+{
+};
+
+TEST_P(ControlliProposta, NumeroPropostoPresoAltrovePassaAlLibero)
+{
+    host.ImpostaParametro(QStringLiteral("Ditta.NumNcSepar"), QStringLiteral("N"));
+    for (const bool digitato : { false, true }) {
+        SCOPED_TRACE(digitato ? "digitato" : "proposto");
+        ProtocolloTestata t;
+        ImpostaTestata(t);
+        t.numProtModif = digitato;
+        t.numProt = QStringLiteral("60");
+        ContrValNumProt(ctx, messaggi, t);
+        if (digitato) {
+            EXPECT_EQ(t.numProt, QStringLiteral("60"));
+            EXPECT_EQ(t.avvisoProt, AvvisoNumeroDoppio);
+        } else {
+            EXPECT_EQ(t.numProt, QStringLiteral("61"));
+            EXPECT_EQ(t.avvisoProt, QString());
+            EXPECT_TRUE(messaggi.Messaggi().empty()) << messaggi.Testi().join(u'|').toStdString();
+        }
+    }
+}
+
 std::string NomeControllo(const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoControllo>> &info)
 {
     return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
@@ -814,6 +841,10 @@ std::string NomeControllo(const ::testing::TestParamInfo<std::tuple<MotoreProva,
 INSTANTIATE_TEST_SUITE_P(Casi, Controlli,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiControllo)),
+    NomeControllo);
+INSTANTIATE_TEST_SUITE_P(Casi, ControlliProposta,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::Values(CasiControllo[0])),
     NomeControllo);
 
 // --- eight program instances drawing numbers of one register --------------------------------------
