@@ -19,6 +19,7 @@
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/Twips.h"
 #include "lista/frmPNTestLis.h"
+#include "platform/db/Transazioni.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -163,6 +164,34 @@ TEST_P(ListaTestate, ColonneAggiunteEspressioniVerificate)
         QStringLiteral(
             "Colonne aggiunte (ListaAggEle) non accettate: NumReg;DELETE FROM MovPnTes | "
             "NumReg -- x | NumReg /* x */ | 1) FROM MovPnTes UNION SELECT (1 | ColonnaCheNonCe + 1"));
+}
+
+// An expression the server takes on no rows can still fail on a value of the rows: json() of a
+// text that is no JSON on SQLite, the cast of a text that is no number on the server. The list
+// opens without it, names it on the status line, and keeps the other extra columns.
+TEST_P(ListaTestate, UnEspressioneCheIValoriRifiutanoLasciaLaLista)
+{
+    {
+        Transazione t(banco->conn, banco->chiave);
+        banco->conn.EseguiSql(
+            banco->chiave, QStringLiteral("UPDATE MovPnTes SET DescrAgg = 'non json' WHERE NumReg = 2"));
+        t.conferma();
+    }
+    const QString rifiutata = GetParam() == MotoreProva::Sqlite ? QStringLiteral("json(DescrAgg)")
+                                                                : QStringLiteral("CAST(DescrAgg AS INTEGER)");
+    personale("ListaAggEle", (rifiutata + QStringLiteral(",1,,J§CIG,2,,CIG")).toUtf8().constData());
+    frmPNTestLis &l = Apri();
+    ModelloLista &m = l.ogComlin->Modello();
+    EXPECT_EQ(m.rowCount(), 3);
+    ASSERT_EQ(m.columnCount(), 16);
+    EXPECT_EQ(m.Titolo(1), QStringLiteral("CIG"));
+    EXPECT_EQ(l.findChild<QStatusBar *>()->currentMessage(),
+        QStringLiteral("Colonne aggiunte (ListaAggEle) non accettate: ") + rifiutata);
+    EXPECT_TRUE(banco->messaggi.Messaggi().empty()) << banco->messaggi.Testi().join(u'|').toStdString();
+    // The search reads with the columns left, and says nothing more.
+    l.ButtonComando(QStringLiteral("Ricerca"));
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_TRUE(banco->messaggi.Messaggi().empty());
 }
 
 TEST_P(ListaTestate, FiltriDellaMaschera)
@@ -773,6 +802,40 @@ TEST_P(ListaTestate, F6OrdinaPerLaColonnaCorrenteEMostraIlVerso)
     EXPECT_TRUE(l.dbgRiga->horizontalHeader()->isSortIndicatorShown());
     EXPECT_EQ(l.dbgRiga->horizontalHeader()->sortIndicatorSection(), numero);
     EXPECT_TRUE(l.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// From a filter to the entry by keys alone: the text typed, Alt+R searches, and the cursor is on
+// the rows found, where Enter chooses, with no Tab through the other filters.
+TEST_P(ListaTestate, DopoLaRicercaIlCursoreESulleRighe)
+{
+    frmPNTestLis &l = Apri();
+    QApplication::setActiveWindow(&l);
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::activeWindow() == &l; }));
+    Scrivi(l.txt(80), QStringLiteral("gir"));
+    Premi(Qt::Key_R, Qt::AltModifier, std::nullopt, l.txt(80));
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == l.dbgRiga; }));
+    ModelloLista &m = l.ogComlin->Modello();
+    ASSERT_EQ(m.rowCount(), 1);
+    const int numero = m.Valore(0, m.IndiceColonna(QStringLiteral("NumReg"))).toInt();
+    Premi(Qt::Key_Return, Qt::NoModifier, std::nullopt, l.dbgRiga);
+    ASSERT_TRUE(AttendiFinche([&] { return !l.isVisible(); }));
+    EXPECT_EQ(banco->Testo(10), QString::number(numero));
+}
+
+// A search that finds nothing leaves the cursor in the filter, to change it.
+TEST_P(ListaTestate, UnaRicercaVuotaLasciaIlCursoreNelFiltro)
+{
+    frmPNTestLis &l = Apri();
+    QApplication::setActiveWindow(&l);
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::activeWindow() == &l; }));
+    Scrivi(l.txt(80), QStringLiteral("nessuna"));
+    Premi(Qt::Key_R, Qt::AltModifier, std::nullopt, l.txt(80));
+    ASSERT_TRUE(AttendiFinche([&] { return l.ogComlin->Modello().rowCount() == 0; }));
+    EXPECT_EQ(QApplication::focusWidget(), l.txt(80));
 }
 
 } // namespace
