@@ -120,8 +120,7 @@ void frmPNDettDiv::ScadenzeDopoRigaSalvata(bool pbModifConto, bool pbModifImport
     if (!UgualeTesto(osTipoArcPn.trimmed(), "N"))
         return;
     if (pbModifConto)
-        AzzeraPagScadRiga(ctx_, osFilePNPagScadApp, osAnno, ggUtil().CLungo(txt(121)->text()),
-            ggUtil().CLungo(Lab(15)->text()));
+        AzzeraPagScadRiga(ctx_, osFilePNPagScadApp, osAnno, osNumReg, ggUtil().CLungo(Lab(15)->text()));
     if (pbModifConto || pbModifImporto)
         GestScadenze(true);
 }
