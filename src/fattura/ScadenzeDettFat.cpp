@@ -69,6 +69,9 @@ void frmPNDettFat::GestScadenze(bool pbNoVerVar)
 void frmPNDettFat::DopoGestScadenziario()
 {
     mPagScad.DopoGestScadenziario(*this, oiInDett);
+    // The cursor goes back to the line, for the operator to go on typing.
+    if (ogLinPag)
+        FuocoSullaRiga();
 }
 
 void frmPNDettFat::comScad_Click()

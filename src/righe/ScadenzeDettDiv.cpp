@@ -108,6 +108,9 @@ void frmPNDettDiv::GestScadenze(bool pbNoVerVar)
 void frmPNDettDiv::DopoGestScadenziario()
 {
     mPagScad.DopoGestScadenziario(*this, oiInDett);
+    // The cursor goes back to the line, for the operator to go on typing.
+    if (ogLinPag)
+        FuocoSullaRiga();
 }
 
 void frmPNDettDiv::comScad_Click()
