@@ -578,14 +578,15 @@ void frmPNPagScad::CalcTotUsato()
 
 void frmPNPagScad::AvvisoImportoRiga()
 {
+    // Nothing assigned yet (an invoice's due dates are staged so) is nothing to tell.
     const Valuta riga = ggUtil().CValuta(osImporto, true);
-    if (ConfrontaImporti(muTotUsato, riga, -8) == 0) {
+    if (ConfrontaImporti(muTotUsato, Valuta(), -8) == 0 || ConfrontaImporti(muTotUsato, riga, -8) == 0) {
         lab(210)->clear();
         return;
     }
-    lab(210)->setText(QStringLiteral("Assegnati alle scadenze %1 su %2 della riga: l'importo della riga non "
-                                     "cambia, correggerlo nella riga")
-                          .arg(muTotUsato.testo(oiNumDecMon), riga.testo(oiNumDecMon)));
+    lab(210)->setText(
+        QStringLiteral("Assegnati alle scadenze %1 su %2 della riga: l'importo della riga non cambia")
+            .arg(muTotUsato.testo(oiNumDecMon), riga.testo(oiNumDecMon)));
 }
 
 void frmPNPagScad::dbgRiga_DblClick()

@@ -94,7 +94,7 @@ public:
     // What this line has assigned so far.
     void CalcTotUsato();
     // Says, under the line's data, when the due dates take other than the line's amount: the line
-    // keeps its own, and the operator corrects it there.
+    // keeps its own.
     void AvvisoImportoRiga();
     Valuta muTotUsato;
     // The double-click on the current row: the amount still free goes to its due date.

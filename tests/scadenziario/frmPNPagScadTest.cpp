@@ -285,8 +285,7 @@ TEST_P(PagScadFinestra, PagatoDiversoDallaRigaLoDiceLaFinestra)
     EXPECT_EQ(staged(1).impPagato, Imp("610"));
     EXPECT_EQ(w.txt(200)->text(), QStringLiteral("0,00"));
     EXPECT_EQ(w.lab(210)->text(),
-        QStringLiteral("Assegnati alle scadenze 610,00 su 0,00 della riga: l'importo della riga non cambia, "
-                       "correggerlo nella riga"));
+        QStringLiteral("Assegnati alle scadenze 610,00 su 0,00 della riga: l'importo della riga non cambia"));
     EXPECT_TRUE(w.lab(210)->isVisible());
 }
 
