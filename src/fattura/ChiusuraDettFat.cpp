@@ -128,8 +128,9 @@ void frmPNDettFat::Form_Unload(bool &annulla)
 bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
 {
     const Utilita &u = ggUtil();
-    const int16_t anno = u.CIntero(txt(125)->text());
-    const int32_t numReg = u.CLungo(txt(120)->text());
+    const RigheMovimento mov = movimento();
+    const int16_t anno = mov.anno;
+    const int32_t numReg = mov.numReg;
     const QString &righeApp = membri.osFilePNDetApp;
     SinkMessaggi &msg = MessaggiProgramma();
 
@@ -142,8 +143,8 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
             return false;
         }
         if (mbIncAutom) {
-            AperturaIncAutom a { membri.osTipoCausale, txt(125)->text(), membri.osDataDoc, membri.osDataReg,
-                0 };
+            AperturaIncAutom a { membri.osTipoCausale, QString::number(anno), membri.osDataDoc,
+                membri.osDataReg, 0 };
             mIncasso.mbIncAutom = true;
             mIncasso.GestIncAutom(ctx_, *this, oiInDett, a, [this] { DopoIncAutom(); });
             return false;
@@ -311,9 +312,10 @@ bool frmPNDettFat::AnnullaDettagli()
     // Never without the operator's yes, however the window is being closed.
     if (ogLinPag && !ConfermaUscitaSenzaSalvare())
         return false;
-    const Utilita &u = ggUtil();
-    const int16_t anno = u.CIntero(txt(125)->text());
-    const int32_t numReg = u.CLungo(txt(120)->text());
+    // The entry's own key: the line fields that show it are empty once its last line is gone.
+    const RigheMovimento mov = movimento();
+    const int16_t anno = mov.anno;
+    const int32_t numReg = mov.numReg;
     SinkMessaggi &msg = MessaggiProgramma();
     CancRigheApp(ctx_, msg, anno, numReg, membri.osFilePNDetApp);
     CancRigheApp(ctx_, msg, anno, numReg, membri.osFilePNIvaApp);

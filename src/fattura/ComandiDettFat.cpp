@@ -168,15 +168,7 @@ void frmPNDettFat::timLinPag_Timer(int16_t azione)
         // An entry without lines opens on its first new line, ready to be typed.
         if (Modificabile() && LinPag().StatoLinPag() != 2 && LinPag().Modello().rowCount() == 0)
             Comando(QStringLiteral("Nuovo"));
-        QWidget *primo = txt(20);
-        if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {
-            ApplicaOrdineIns(true);
-            primo = txt(maiOrdIns.first());
-        }
-        if (PuoRicevereFuoco(primo))
-            primo->setFocus();
-        else if (PuoRicevereFuoco(dbgRiga))
-            dbgRiga->setFocus();
+        FuocoSullaRiga();
         break;
     }
     case 4:
@@ -195,6 +187,19 @@ void frmPNDettFat::timLinPag_Timer(int16_t azione)
     default:
         break;
     }
+}
+
+void frmPNDettFat::FuocoSullaRiga()
+{
+    QWidget *primo = txt(20);
+    if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {
+        ApplicaOrdineIns(true);
+        primo = txt(maiOrdIns.first());
+    }
+    if (PuoRicevereFuoco(primo))
+        primo->setFocus();
+    else if (PuoRicevereFuoco(dbgRiga))
+        dbgRiga->setFocus();
 }
 
 void frmPNDettFat::MessaggioStato(const QString &testo)

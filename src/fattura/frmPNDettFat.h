@@ -117,6 +117,9 @@ public:
     QString Comando(const QString &psKey);
     void ButtonComando(const QString &psKey) override { Comando(psKey); }
     void timLinPag_Timer(int16_t azione);
+    // The cursor on the line: the first field of a new line as the typing order has it, else the
+    // account, else the grid.
+    void FuocoSullaRiga();
 
     // --- line numbering -------------------------------------------------------------------------
     // The number of a new line just before its write: never 1, the customer or supplier line.

@@ -118,8 +118,8 @@ bool frmPNDettDiv::confermaRighe(bool &pbAggiornato, bool &pbCreaScad)
     pbCreaScad = obInIns && mbInsolutoOk && obCreoScad;
     const Utilita &u = ggUtil();
     ArgCommitDettaglio a;
-    a.anno = u.CIntero(txt(125)->text());
-    a.numReg = u.CLungo(txt(121)->text());
+    a.anno = osAnno;
+    a.numReg = osNumReg;
     a.fileTes = osFilePNTest;
     a.fileDettApp = osFilePNDetApp;
     a.fileIvaApp = osFilePNIvaApp;
@@ -153,9 +153,9 @@ bool frmPNDettDiv::scartaRighe(bool &pbAggiornato)
     // Never without the operator's yes, however the window is being closed.
     if (!ConfermaUscitaSenzaSalvare())
         return false;
-    const Utilita &u = ggUtil();
-    if (!ScartaDettaglioDiv(ctx_, MessaggiProgramma(), u.CIntero(txt(125)->text()),
-            u.CLungo(txt(121)->text()), osFilePNDetApp, osFilePNScad, osFilePNPagScadApp))
+    // The entry's own key: the line fields that show it are empty once its last line is gone.
+    if (!ScartaDettaglioDiv(
+            ctx_, MessaggiProgramma(), osAnno, osNumReg, osFilePNDetApp, osFilePNScad, osFilePNPagScadApp))
         return false;
     mbAgg = false;
     return true;
