@@ -295,6 +295,21 @@ void FineRitorno(frmPNTest &f)
     f.dettaglio.oiInDett = -1;
 }
 
+// A return broken by an error (a server that does not answer): the editor is gone all the same,
+// so the window comes back usable, with the entry's lock given back, before the error is told.
+template<typename F> void Ritorno(frmPNTest &f, F &&passi)
+{
+    try {
+        passi();
+    } catch (...) {
+        f.setEnabled(true);
+        SbloccaMov(f.msRecLock);
+        f.miAggTest = 0;
+        FineRitorno(f);
+        throw;
+    }
+}
+
 } // namespace
 
 bool frmPNTest::VerPagInc()
@@ -651,6 +666,11 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
 void frmPNTest::DopoGestDettaglio(
     bool &pbAgg, bool &pbInIns, bool &pbModif, bool &pbIncAutom, double &pdTotImposta)
 {
+    Ritorno(*this, [&] { ritornoFattura(pbAgg, pbInIns, pbModif, pbIncAutom, pdTotImposta); });
+}
+
+void frmPNTest::ritornoFattura(bool pbAgg, bool pbInIns, bool pbModif, bool pbIncAutom, double pdTotImposta)
+{
     if (!InizioRitorno(*this, pbAgg, pbInIns))
         return;
     bool ivaTolta = false;
@@ -691,6 +711,11 @@ void frmPNTest::DopoGestDettaglio(
 }
 
 void frmPNTest::DopoGestDettaglioDiv(bool &pbAgg, bool &pbInIns, bool &pbCreoScad, bool &pbModif)
+{
+    Ritorno(*this, [&] { ritornoDiversi(pbAgg, pbInIns, pbCreoScad, pbModif); });
+}
+
+void frmPNTest::ritornoDiversi(bool pbAgg, bool pbInIns, bool pbCreoScad, bool pbModif)
 {
     if (!InizioRitorno(*this, pbAgg, pbInIns))
         return;

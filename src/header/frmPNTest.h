@@ -314,6 +314,10 @@ protected:
 
 private:
     void costruisci();
+    // The steps of the editors' call back, which the call back runs so that a failure leaves the
+    // window usable.
+    void ritornoFattura(bool pbAgg, bool pbInIns, bool pbModif, bool pbIncAutom, double pdTotImposta);
+    void ritornoDiversi(bool pbAgg, bool pbInIns, bool pbCreoScad, bool pbModif);
     void CreaControlliCausale();
     void CreaControlliCampi();
     void CreaControlliControparte();
