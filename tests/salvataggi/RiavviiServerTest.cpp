@@ -66,6 +66,8 @@ bool DiceNonSalvata(const QStringList &testi)
     return false;
 }
 
+const QString RigaNonSalvata = QStringLiteral("La riga corrente non è salvata");
+
 // The lines editor the header handed the entry to, when it is still open.
 Finestra *EditoreAperto(frmPNTest &t)
 {
@@ -94,7 +96,10 @@ Esito Riprendi(PostazioneDemo &p, OperatoreDemo &o, QStringList &detti)
         while (ed->Caricata() && !limite.hasExpired()) {
             p.risposte.Azzera();
             try {
-                Comanda(ed, QStringLiteral("Chiudi"));
+                // A line the failure left unsaved holds the close, and the editor says so: the
+                // operator cancels the line and closes again.
+                if (Comanda(ed, QStringLiteral("Chiudi")).startsWith(RigaNonSalvata))
+                    Comanda(ed, QStringLiteral("Annulla"));
             } catch (const ErroreVb &e) {
                 ADD_FAILURE() << "errore uscito dall'editore: " << e.descrizione.toStdString();
             }
