@@ -211,6 +211,9 @@ public:
     // Due dates collected by the shown entry; also true when the look-up fails, so that the lines
     // open read-only.
     bool VerPagInc();
+    // A new entry given up without lines whose delete met a lost link, deleted once the server
+    // answers; told to the operator when the server answers but the delete is refused.
+    void RiprendiNuovaSenzaRighe();
     // The VAT-on-cash-basis flag of an invoice worked out again after `psCosaCambiato` changed.
     void IvaPerCassaControlla(const QString &psCosaCambiato);
     virtual void GestScadenziario();

@@ -67,6 +67,7 @@ bool DiceNonSalvata(const QStringList &testi)
 }
 
 const QString RigaNonSalvata = QStringLiteral("La riga corrente non è salvata");
+const QString SenzaDati = QStringLiteral("Impossibile uscire senza aver inserito i dati");
 
 // The lines editor the header handed the entry to, when it is still open.
 Finestra *EditoreAperto(frmPNTest &t)
@@ -92,20 +93,28 @@ Esito Riprendi(PostazioneDemo &p, OperatoreDemo &o, QStringList &detti)
     frmPNTest &t = o.Testata();
     Esito esito = Esito::NonSalvata;
     if (Finestra *ed = EditoreAperto(t)) {
+        // A line the failure left unsaved holds the close, and the editor says so: the operator
+        // cancels the line. An entry left without lines cannot be closed: he leaves without
+        // saving. Each is done again while the server is not back.
+        bool scartata = false;
         const QDeadlineTimer limite(60000);
         while (ed->Caricata() && !limite.hasExpired()) {
             p.risposte.Azzera();
+            p.risposte.RispondiSeChiede(QStringLiteral("SENZA SALVATAGGIO"), 1);
             try {
-                // A line the failure left unsaved holds the close, and the editor says so: the
-                // operator cancels the line and closes again.
-                if (Comanda(ed, QStringLiteral("Chiudi")).startsWith(RigaNonSalvata))
+                const QString risposta = Comanda(ed, QStringLiteral("Chiudi"));
+                if (risposta.startsWith(RigaNonSalvata))
                     Comanda(ed, QStringLiteral("Annulla"));
+                else if (ed->Caricata() && p.risposte.Testi().contains(SenzaDati)) {
+                    scartata = true;
+                    Comanda(ed, QStringLiteral("EsciNoSalva"));
+                }
             } catch (const ErroreVb &e) {
                 ADD_FAILURE() << "errore uscito dall'editore: " << e.descrizione.toStdString();
             }
             detti << p.risposte.Testi();
             if (!ed->Caricata())
-                esito = DiceNonSalvata(p.risposte.Testi()) ? Esito::NonSalvata : Esito::Salvata;
+                esito = scartata || DiceNonSalvata(p.risposte.Testi()) ? Esito::NonSalvata : Esito::Salvata;
             else
                 QThread::msleep(200); // the operator waits for the server a moment
         }
