@@ -95,6 +95,74 @@ TEST(ServerPersoTestata, UnRiavvioDelServerFaFallireUnaVoltaIlSalvataggioEIlSucc
     EXPECT_EQ(f.aperte, QStringList { QStringLiteral("RigheDiverse") });
 }
 
+// The header window whose lines editor cannot open because the server stops just after the
+// header is saved: the header's take-back cannot reach the server either.
+class TestataServerFermato : public frmPNTest
+{
+public:
+    ClusterProva *cluster = nullptr;
+    void GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl) override
+    {
+        cluster->Ferma();
+        frmPNTest::GestDettaglioDiv(piDaIns, pbDopoDupl, piGestDupl);
+    }
+};
+
+// A new entry whose lines did not open and whose header could not be taken back: the operator is
+// told which entry stands without lines, and once the server answers the next command deletes it,
+// so that recording it again does not put it in the books twice. Not yet in the run: the deferred
+// delete still meets the lost link on its first statement.
+TEST(ServerPersoTestata, DISABLED_UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAlComandoSuccessivo)
+{
+    if (TestoOdbcProva().isEmpty())
+        GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
+    ClusterProva cluster;
+    ASSERT_TRUE(cluster.errore().isEmpty()) << cluster.errore().toStdString();
+    const QByteArray condiviso = qgetenv("PN_TEST_ODBC");
+    qputenv("PN_TEST_ODBC", cluster.testo().toUtf8());
+    struct Ripristino
+    {
+        QByteArray valore;
+        ~Ripristino() { qputenv("PN_TEST_ODBC", valore); }
+    } ripristino { condiviso };
+
+    BancoTestata banco(MotoreProva::Postgres);
+    banco.amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("S"));
+    TestataServerFermato &f = banco.Finestra<TestataServerFermato>();
+    f.cluster = &cluster;
+    f.Carica();
+    ASSERT_EQ(f.oiLoadOk, 1);
+    f.show();
+    QApplication::processEvents();
+    f.txt(20)->setText(QString::number(banco.anno));
+    f.txt(10)->setText(QStringLiteral("0"));
+    f.ButtonComando(QStringLiteral("Ricerca"));
+    ASSERT_EQ(f.ogComPag->Modo(), ModoPagina::Inserimento) << banco.messaggi.Testi().join(u'|').toStdString();
+    f.txt(40)->setText(QStringLiteral("GIR"));
+    f.MostraCausale(true);
+    f.txt(140)->setText(QStringLiteral("Giroconto"));
+    f.txt(200)->setText(QStringLiteral("Euro"));
+    f.txt(210)->setText(QStringLiteral("1"));
+
+    try {
+        f.ButtonComando(QStringLiteral("Salva"));
+    } catch (const ErroreVb &) { }
+    const QString detto = banco.messaggi.Testi().join(u'|');
+    EXPECT_TRUE(detto.contains(QStringLiteral("è rimasta senza righe, perché il server non risponde")))
+        << detto.toStdString();
+
+    ASSERT_TRUE(cluster.Avvia()) << cluster.errore().toStdString();
+    try {
+        f.ButtonComando(QStringLiteral("Annulla"));
+    } catch (const ErroreVb &) { }
+    const auto conta = [&](const char *sql) {
+        QSqlQuery q = banco.conn.Interroga(banco.chiave, QString::fromLatin1(sql));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovPnTes"), 0) << banco.messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LockGest"), 0);
+}
+
 } // namespace
 
 namespace pn::test {
