@@ -11,6 +11,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
+#include "righe/UscitaDettaglio.h"
 #include "store/RigheLavoro.h"
 
 #include <QApplication>
@@ -251,7 +252,7 @@ void frmPNDettFat::RitornaAllaTestata(bool pbAgg, bool pbModif)
     mbRitornato = true;
     bool agg = pbAgg, inIns = membri.obInIns, modif = pbModif, incAutom = mbIncAutom;
     double imposta = ggUtil().CValuta(lab(210)->text()).toDouble();
-    DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
+    RitornoDopoChiusura(pbAgg, [&] { DopoGestDettaglio(agg, inIns, modif, incAutom, imposta); });
 }
 
 } // namespace pn

@@ -310,6 +310,9 @@ public:
     // The lines committed: VAT rows, tax put back, automatic lines, counter-accounts, posting,
     // lock step, staged payments, companions; false (the window stays open) when a step failed.
     bool SalvaDettagli(bool &pbAgg);
+    // The close's own work: the lines committed or discarded as one operation on the server
+    // link. False, with `annulla` set, when the window stays open.
+    bool chiudiRighe(bool &annulla, bool &agg);
     // The lines discarded; false when the operator kept the window open.
     bool AnnullaDettagli();
     // The posting and, for a settlement of deferred VAT, its staged due-date payments, in one unit

@@ -322,6 +322,7 @@ QWidget *frmPNTest::controlloAttivo() const
 
 void frmPNTest::ButtonComando(const QString &psKey)
 {
+    RiprendiNuovaSenzaRighe();
     const auto e
         = [&](const char *k) { return psKey.trimmed().compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
 

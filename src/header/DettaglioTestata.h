@@ -1,9 +1,12 @@
 #pragma once
 
+#include "store/CancellaMovimento.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pn {
 
@@ -85,6 +88,10 @@ struct StatoDettaglioTestata
     std::unique_ptr<frmPNDettDiv> mfrmDettDiv;
     std::unique_ptr<EditorDettaglioFat> mfrmDettFat;
     std::function<std::unique_ptr<EditorDettaglioFat>()> FabbricaDettFat;
+    // A new entry given up without lines whose delete met a lost server link: its header is
+    // still in the books, and is deleted at the window's next command once the server answers.
+    std::optional<MovimentoDaCancellare> mRipresaSospesa;
+    bool mbInRipresa = false;
 };
 
 } // namespace pn

@@ -37,7 +37,7 @@ void frmPNDettDiv::RitornaAllaTestata(bool pbAgg, bool pbCreoScad, bool pbModif)
         return;
     mbRitornato = true;
     bool inIns = obInIns;
-    DopoGestDettaglioDiv(pbAgg, inIns, pbCreoScad, pbModif);
+    RitornoDopoChiusura(pbAgg, [&] { DopoGestDettaglioDiv(pbAgg, inIns, pbCreoScad, pbModif); });
 }
 
 void frmPNDettDiv::Form_Unload(bool &annulla)
@@ -57,20 +57,28 @@ void frmPNDettDiv::Form_Unload(bool &annulla)
         mbChiudiDaComp = 0;
     }
     bool aggiornato = false, creaScad = false;
+    if (chiudiRighe(daChiudi, annulla, aggiornato, creaScad))
+        // The lines are posted or given up: the header's own work with the entry comes after
+        // the close, on a link of its own.
+        fineChiusura(aggiornato, creaScad, mbAgg);
+}
+
+bool frmPNDettDiv::chiudiRighe(bool daChiudi, bool &annulla, bool &aggiornato, bool &creaScad)
+{
     // A server link lost in the close stays lost until the close is over: no step goes on, on a
     // new link, after one that failed.
     DbConn::Operazione operazione(ctx_.Db());
     try {
         if (!campoAttivoVerificato() || oiInDett > 0) {
             annulla = true;
-            return;
+            return false;
         }
         const bool conferma = SalvaInUscita(daChiudi, mbSalvaUscendo, oiAggTest);
         if (!(conferma ? confermaRighe(aggiornato, creaScad) : scartaRighe(aggiornato))) {
             annulla = true;
-            return;
+            return false;
         }
-        fineChiusura(aggiornato, creaScad, mbAgg);
+        return true;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e, {}, Verificare);
         mbChiudiDaComp = 0;
@@ -78,12 +86,13 @@ void frmPNDettDiv::Form_Unload(bool &annulla)
         // close connects again.
         if (ECollegamentoPerso(e)) {
             annulla = true;
-            return;
+            return false;
         }
         mbInScarico = true;
         if (gfrmPrincipale)
             ChiudiProgramma(false);
         RitornaAllaTestata(aggiornato, creaScad, false);
+        return false;
     }
 }
 

@@ -334,6 +334,10 @@ private:
     bool campoAttivoVerificato();
     bool confermaRighe(bool &pbAggiornato, bool &pbCreaScad);
     bool scartaRighe(bool &pbAggiornato);
+    // The close's own work: the lines committed or discarded as one operation on the server
+    // link. False when there is nothing more to do: the window stays open (`annulla`) or the
+    // entry was handed back already.
+    bool chiudiRighe(bool daChiudi, bool &annulla, bool &aggiornato, bool &creaScad);
     void fineChiusura(bool pbAggiornato, bool pbCreaScad, bool pbModif);
     ComLock &blocchi() const;
 
