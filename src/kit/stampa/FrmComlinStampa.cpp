@@ -203,6 +203,8 @@ void FrmComlinStampa::CmdStampa_Click()
     }
 
     OpzStampa &opzioni = *sta.ogOpzSta;
+    // A PDF without a file of its own is named after the list.
+    opzioni.ScriviValore(QStringLiteral("StampaCaption"), tipovalore::Testo, sta.osCaption);
     PreparaStampaPdf(amb_, opzioni);
     if (opzioni.oiStaVid() == tipostampa::Stampante) {
         if (!AttivaStampanteOpz(amb_, opzioni, false)) {

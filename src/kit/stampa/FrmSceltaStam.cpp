@@ -208,6 +208,9 @@ bool FrmSceltaStam::VisDecodOk()
     MostraOpzVisual();
     MostraOpzFile();
     MostraOpzFissa();
+    // A print on paper opens on the printers: the arrows and Enter choose one at once.
+    if (tipo == tipostampa::Stampante && GriPri->isEnabled())
+        GriPri->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

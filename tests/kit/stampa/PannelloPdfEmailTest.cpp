@@ -2,9 +2,9 @@
 // in single and numbered mode, written back, checked, the save request, and the printer page's
 // PDF and e-mail boxes.
 
-#include "platform/host/ImpostazioniPdfEmail.h"
 #include "kit/stampa/ParametriPdfEmail.h"
 #include "kit/stampa/ProvaDialoghiStampa.h"
+#include "platform/host/ImpostazioniPdfEmail.h"
 #include "support/Attesa.h"
 
 #include <QCheckBox>
@@ -253,7 +253,8 @@ TEST_F(PannelloPdfEmail, MetodoVuotoSSLEPortaZero)
     EXPECT_EQ(P("EmailTipoInvio2").toString(), QString());
     EXPECT_EQ(P("EmailNumPorta1").toInt(), 0);
     EXPECT_EQ(P("EmailUsaSSL1").toString(), QString());
-    EXPECT_EQ(P("UsaPdfCreator").toString(), QStringLiteral("N"));
+    // Never set, PDFCreator was offered and showed ticked: "&Ok" keeps it.
+    EXPECT_EQ(P("UsaPdfCreator").toString(), QStringLiteral("S"));
     EXPECT_EQ(P("EmailNumTesto1").toInt(), 2);
 }
 
