@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedLayout>
 
 namespace pn {
@@ -94,6 +95,11 @@ bool FrmSceltaStam::IndInVet(int16_t piCheck) const
 
 void FrmSceltaStam::ComParIniPE_Click()
 {
+    // The panel holds more than the dialog's other views: the dialog grows to show every caption
+    // whole, inside the screen.
+    const QSize serve = PicPdfEmail->minimumSizeHint().expandedTo(size());
+    if (serve != size())
+        resize(screen() ? serve.boundedTo(screen()->availableGeometry().size()) : serve);
     PicPdfEmail->setGeometry(rect());
     PicPdfEmail->raise();
     PicPdfEmail->show();

@@ -75,8 +75,10 @@ void FrmSceltaStam::creaPicPdfEmail()
     casella(13, "Richiedere notifica email ricevuta ");
     casella(16, "Abilitare opzione richiesta invio email");
     salva(22, comuni, riga, PicPdfEmail);
-    comuni->addWidget(
-        new QLabel(QStringLiteral("Configurazione di invio email Attiva"), PicPdfEmail), riga, 1);
+    // The longest caption of the column goes on two lines where the screen is narrow.
+    auto *attiva = new QLabel(QStringLiteral("Configurazione di invio email Attiva"), PicPdfEmail);
+    attiva->setWordWrap(true);
+    comuni->addWidget(attiva, riga, 1);
     CboEmailTipoNum = Nominato(new QComboBox(PicPdfEmail), QStringLiteral("CboEmailTipoNum"));
     CboEmailTipoNum->addItems(
         { QStringLiteral("Scelta 1"), QStringLiteral("Scelta 2"), QStringLiteral("Scelta 3") });

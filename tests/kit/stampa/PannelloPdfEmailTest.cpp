@@ -7,6 +7,7 @@
 #include "platform/host/ImpostazioniPdfEmail.h"
 #include "support/Attesa.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -556,6 +557,40 @@ TEST_F(PannelloPdfEmail, CercaFileECartella)
         (QStringList { QStringLiteral("Nome del file per pdf|"), QStringLiteral("Nome del file per pdf|"),
             QStringLiteral("Nome del file per log|Testo|*.txt"), QStringLiteral("Directory per stunnel"),
             QStringLiteral("Directory per stunnel") }));
+}
+
+// "Configurazione di invio email Attiva" showed as "Configurazione di invio emai": every caption
+// of the panel shows whole.
+TEST_F(PannelloPdfEmail, DidascalieIntere)
+{
+    FrmSceltaStam &f = Apri();
+    ASSERT_TRUE(AttendiFinche([&] { return f.PicPdfEmail->isVisible(); }));
+    QCoreApplication::processEvents();
+    QStringList tagliate;
+    for (QWidget *w : f.PicPdfEmail->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&f))
+            continue;
+        // A push button needs its text and a little margin; a label or a box its size hint (a
+        // label that wraps its words, the height for its width).
+        int serve = 0;
+        QString testo;
+        if (auto *b = qobject_cast<QPushButton *>(w)) {
+            testo = b->text();
+            serve = b->fontMetrics().horizontalAdvance(QString(testo).remove(u'&')) + 6;
+        } else if (auto *l = qobject_cast<QLabel *>(w)) {
+            testo = l->text();
+            serve = l->wordWrap() ? 0 : l->sizeHint().width();
+            if (l->wordWrap() && l->height() < l->heightForWidth(l->width()))
+                serve = l->width() + 1;
+        } else if (auto *c = qobject_cast<QAbstractButton *>(w)) {
+            testo = c->text();
+            serve = c->sizeHint().width();
+        }
+        if (w->width() < serve)
+            tagliate << QStringLiteral("%1 (%2 < %3)").arg(testo).arg(w->width()).arg(serve);
+    }
+    EXPECT_TRUE(tagliate.isEmpty()) << tagliate.join(u'\n').toStdString() << "\n"
+                                    << f.width() << "x" << f.height();
 }
 
 } // namespace
