@@ -112,6 +112,7 @@ void FrmSceltaStam::creaPicPdfEmail()
     auto *aiuto = ComHlp.Aggiungi(1520, new QPushButton(QStringLiteral("..."), PicPdfEmail));
     aiuto->setObjectName(QStringLiteral("ComHlp"));
     aiuto->setMaximumWidth(28);
+    aiuto->setToolTip(QStringLiteral("F2 nel campo"));
     temporaneo->addWidget(aiuto, 0, 2);
     auto *decodifica = Lab.Aggiungi(1520, new QLabel(QStringLiteral("DecodEmail"), PicPdfEmail));
     decodifica->setObjectName(QStringLiteral("Lab"));
@@ -213,6 +214,8 @@ void FrmSceltaStam::collegaPdfEmail()
     connect(ComPEDesel, &QPushButton::clicked, this,
         [this] { ProteggiEvento([&] { PESelDeselSalOpz(false); }); });
     ComCerca.Click = [this](int i) { ProteggiEvento([&] { ComCerca_Click(i); }); };
+    for (QWidget *cerca : ComCerca.Membri())
+        cerca->setToolTip(QStringLiteral("F2 nel campo"));
     connect(CboEmailTipoNum, &QComboBox::currentIndexChanged, this, [this] {
         if (!mbRiempimento)
             ProteggiEvento([&] { CboEmailTipoNum_Click(); });

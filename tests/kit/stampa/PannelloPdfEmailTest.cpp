@@ -6,10 +6,12 @@
 #include "kit/stampa/ProvaDialoghiStampa.h"
 #include "platform/host/ImpostazioniPdfEmail.h"
 #include "support/Attesa.h"
+#include "support/GuidaTasti.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -591,6 +593,31 @@ TEST_F(PannelloPdfEmail, DidascalieIntere)
     }
     EXPECT_TRUE(tagliate.isEmpty()) << tagliate.join(u'\n').toStdString() << "\n"
                                     << f.width() << "x" << f.height();
+}
+
+// The "Cerca" buttons and "..." have no letter free on the panel: F2 in their field opens the
+// same choice.
+TEST_F(PannelloPdfEmail, F2NelCampoCerca)
+{
+    FrmSceltaStam &f = Apri();
+    QStringList titoli;
+    f.ScegliFile = [&](const QString &titolo, const QString &, const QString &) {
+        titoli << titolo;
+        return std::optional<FileScelto> { FileScelto { QStringLiteral("/f2.pdf"), 1 } };
+    };
+    f.ScegliCartella = [&](const QString &titolo, const QString &) {
+        titoli << titolo;
+        return std::optional<QString> { cartella.path() };
+    };
+    for (int i : { 1003, 1007, 1021 }) {
+        f.txt(i)->setFocus(Qt::TabFocusReason);
+        test::Premi(Qt::Key_F2, Qt::NoModifier, QString(), f.txt(i));
+    }
+    EXPECT_EQ(f.txt(1003)->text(), QStringLiteral("/f2.pdf"));
+    EXPECT_EQ(f.txt(1021)->text(), QDir::toNativeSeparators(cartella.path()));
+    EXPECT_EQ(titoli,
+        (QStringList { QStringLiteral("Nome del file per pdf"), QStringLiteral("Nome del file per log"),
+            QStringLiteral("Directory per stunnel") }));
 }
 
 } // namespace
