@@ -41,6 +41,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
+#include <utility>
 
 namespace pn {
 
@@ -687,6 +688,8 @@ void frmPNTest::TornaInInsDopo()
         ogComPag->ImpostaRicercaNuovo(1);
         ButtonComando(QStringLiteral("Ricerca"));
     }
+    if (!dettaglio.msNotaContab.isEmpty())
+        MostraInBarraStato(std::exchange(dettaglio.msNotaContab, QString()));
     miTimAzione = -1;
     txt_GotFocus(30);
     txt(30)->setText(scadenziario.msDataRegTornaIns);

@@ -260,6 +260,38 @@ void DopoPresaIndietro(frmPNTest &f, const MovimentoDaCancellare &m)
                          "cancellata appena il server torna disponibile."));
 }
 
+// Once the return is over, whatever the header does next (a new entry, the due dates), its status
+// bar says that the lines were posted, as it says that a header was saved.
+class NotaContabilizzata
+{
+public:
+    NotaContabilizzata(frmPNTest &f, bool pbAgg, bool pbInIns)
+        : f_(f)
+        , nuova_(pbInIns)
+    {
+        if (pbAgg)
+            testo_ = QStringLiteral("Registrazione %1/%2 contabilizzata")
+                         .arg(f.txt(20)->text().trimmed(), f.txt(10)->text().trimmed());
+    }
+    ~NotaContabilizzata()
+    {
+        if (testo_.isEmpty())
+            return;
+        f_.MostraInBarraStato(testo_);
+        // Going on to a new entry, now or once the due dates are closed, empties the page, status
+        // bar included: the note is told again there.
+        if (nuova_ && f_.impostazioni.mbTornaInIns)
+            f_.dettaglio.msNotaContab = testo_;
+    }
+    NotaContabilizzata(const NotaContabilizzata &) = delete;
+    NotaContabilizzata &operator=(const NotaContabilizzata &) = delete;
+
+private:
+    frmPNTest &f_;
+    bool nuova_;
+    QString testo_;
+};
+
 // Steps 1 to 3 of both returns. False when the entry was a new one left without lines: it is gone
 // with its working lines and its lock, and the return is over.
 bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
@@ -389,6 +421,7 @@ bool frmPNTest::VerPagInc()
 
 void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
 {
+    dettaglio.msNotaContab.clear();
     if (!SalvaPrimaDelDettaglio(*this))
         return;
     if (dettaglio.oiInDett > 0) {
@@ -576,6 +609,7 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
 
 void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
 {
+    dettaglio.msNotaContab.clear();
     if (!SalvaPrimaDelDettaglio(*this))
         return;
     if (dettaglio.oiInDett > 0) {
@@ -727,6 +761,7 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
 void frmPNTest::DopoGestDettaglio(
     bool &pbAgg, bool &pbInIns, bool &pbModif, bool &pbIncAutom, double &pdTotImposta)
 {
+    const NotaContabilizzata nota(*this, pbAgg, pbInIns);
     Ritorno(*this, [&] { ritornoFattura(pbAgg, pbInIns, pbModif, pbIncAutom, pdTotImposta); });
 }
 
@@ -773,6 +808,7 @@ void frmPNTest::ritornoFattura(bool pbAgg, bool pbInIns, bool pbModif, bool pbIn
 
 void frmPNTest::DopoGestDettaglioDiv(bool &pbAgg, bool &pbInIns, bool &pbCreoScad, bool &pbModif)
 {
+    const NotaContabilizzata nota(*this, pbAgg, pbInIns);
     Ritorno(*this, [&] { ritornoDiversi(pbAgg, pbInIns, pbCreoScad, pbModif); });
 }
 

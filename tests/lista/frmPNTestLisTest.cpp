@@ -10,10 +10,12 @@
 #include "contesto/ParametriHost.h"
 #include "kit/stampa/BackendStampantiQt.h"
 #include "kit/stampa/FrmComlinStampa.h"
+#include "kit/stampa/FrmSceltaStam.h"
 #include "kit/stampa/FrmVStampa.h"
 #include "kit/stampa/OpzStampa.h"
 #include "kit/stampa/StampaLista.h"
 #include "kit/stampa/StampantiScriptate.h"
+#include "kit/stampa/TestoPdf.h"
 #include "kit/stampa/frmStampaInCorso.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaComandi.h"
@@ -31,8 +33,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -346,6 +350,66 @@ TEST_P(ListaTestate, UnaDataSbagliataDiventaRossaEFermaLaRicerca)
     l.txt(50)->setText(QStringLiteral("01/01/2000"));
     l.txt_LostFocus(50);
     EXPECT_FALSE(InErrore(l.txt(50)));
+}
+
+// Alt and the letter on the window's focus: its mnemonics answer, a moment later.
+void AltLettera(QWidget &finestra, Qt::Key lettera)
+{
+    QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : &finestra;
+    Premi(lettera, Qt::AltModifier, std::nullopt, w);
+}
+
+// The PDF of the entry list in one dialog and a handful of keys, nothing set but the PDF folder:
+// Alt+S, Alt+P, Ctrl+End and Enter on the printers, Alt+C, Alt+S. The PDF reads back with the
+// list's rows and every caption a whole word ("StatoGio" and "Contratto" were broken inside).
+TEST_P(ListaTestate, PdfDellaListaInUnDialogoConPochiTasti)
+{
+    StampaSenzaStampanti stampa;
+    QTemporaryDir cartella;
+    banco->amb.host.ImpostaParametro(QStringLiteral("PdfNomeFile"), cartella.path());
+    const QString pdf = cartella.filePath(QStringLiteral("Lista Testate Prima Nota.pdf"));
+    frmPNTestLis &l = Apri();
+    ASSERT_NE(l.mfrmComlinStampa, nullptr);
+    FrmComlinStampa &d = *l.mfrmComlinStampa;
+    l.activateWindow();
+    ASSERT_TRUE(AttendiFinche([&] { return l.isActiveWindow(); }));
+
+    AltLettera(l, Qt::Key_S);
+    ASSERT_TRUE(AttendiFinche([&] { return d.isVisible() && d.isActiveWindow(); }));
+    AltLettera(d, Qt::Key_P);
+    FrmSceltaStam *f = nullptr;
+    ASSERT_TRUE(AttendiFinche([&] { return (f = d.SceltaStam()) && f->isActiveWindow(); }));
+    ASSERT_EQ(QApplication::focusWidget(), f->GriPri);
+    Premi(Qt::Key_End, Qt::ControlModifier);
+    Premi(Qt::Key_Return);
+    EXPECT_TRUE(f->LabStaAttuale->text().contains(QStringLiteral("PDFCreator")));
+    AltLettera(*f, Qt::Key_C);
+    ASSERT_TRUE(AttendiFinche([&] { return !f->Caricata() && d.isActiveWindow(); }));
+    AltLettera(d, Qt::Key_S);
+    ASSERT_TRUE(AttendiFinche([&] { return QFile::exists(pdf) && l.oiStaAtt() == 0; }))
+        << banco->messaggi.Testi().join(u'|').toStdString();
+    stampa.principale.timChiudi->stop();
+    stampa.principale.oiChiudi = 0;
+    EXPECT_EQ(banco->messaggi.Testi().value(0),
+        QString::fromUtf8(testistampalista::PdfCreato) + QStringLiteral("\r\n") + pdf);
+
+    QString testo;
+    TESTO_PDF(pdf, testo);
+    EXPECT_FALSE(testo.contains(u'\u2026')) << testo.toStdString();
+    ModelloLista &m = l.ogComlin->Modello();
+    for (int c = 0; c < m.columnCount(); ++c) {
+        if (l.dbgRiga->isColumnHidden(c))
+            continue;
+        const QRegularExpression intera(
+            QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(m.Titolo(c))),
+            QRegularExpression::MultilineOption);
+        EXPECT_TRUE(testo.contains(intera)) << m.Titolo(c).toStdString() << "\n" << testo.toStdString();
+    }
+    for (int n : numeri(l))
+        EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("\\s%1\\s").arg(n)))) << n;
+    d.CmdEsci->click();
+    stampa.principale.timChiudi->stop();
+    stampa.principale.oiChiudi = 0;
 }
 
 // "Stampa" on a list with rows opens the list-print dialog over the list, which prints its rows
