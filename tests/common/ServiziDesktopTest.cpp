@@ -43,6 +43,16 @@ TEST_P(BarraDelDesktop, BordoRettangoloEAltezzaUtile)
         EXPECT_EQ(QRect(QPoint(b.sinistra, b.superiore), QPoint(b.destra, b.inferiore)), c.rettangolo);
     }
     EXPECT_EQ(AltezzaUtileSchermo(Schermo(c.areaUtile)), c.altezzaUtile);
+
+    // The same answer through the suite's call: with no bar the rectangle is left as it was.
+    int16_t bordo = 99;
+    bool primoPiano = false;
+    int32_t sup = -7, sin = -7, des = -7, inf = -7;
+    EXPECT_FALSE(StatoBarraTask(Schermo(c.areaUtile), bordo, primoPiano, sup, sin, des, inf));
+    EXPECT_EQ(bordo, c.bordo);
+    EXPECT_EQ(primoPiano, c.bordo != bordo::Sconosciuto);
+    const QRect atteso = c.bordo != bordo::Sconosciuto ? c.rettangolo : QRect(QPoint(-7, -7), QPoint(-7, -7));
+    EXPECT_EQ(QRect(QPoint(sin, sup), QPoint(des, inf)), atteso);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabella, BarraDelDesktop,

@@ -98,6 +98,28 @@ BarraTask BarraTaskDi(const MetricheSchermo &schermo)
     return b;
 }
 
+bool StatoBarraTask(int16_t &piBordo, bool &pbSempreInPrimoPiano, int32_t &plSuperiore, int32_t &plSinistra,
+    int32_t &plDestra, int32_t &plInferiore)
+{
+    return StatoBarraTask(
+        MetricheDi(), piBordo, pbSempreInPrimoPiano, plSuperiore, plSinistra, plDestra, plInferiore);
+}
+
+bool StatoBarraTask(const MetricheSchermo &schermo, int16_t &piBordo, bool &pbSempreInPrimoPiano,
+    int32_t &plSuperiore, int32_t &plSinistra, int32_t &plDestra, int32_t &plInferiore)
+{
+    const BarraTask b = BarraTaskDi(schermo);
+    pbSempreInPrimoPiano = b.sempreInPrimoPiano;
+    piBordo = b.bordo;
+    if (b.bordo != bordo::Sconosciuto) {
+        plSuperiore = b.superiore;
+        plSinistra = b.sinistra;
+        plDestra = b.destra;
+        plInferiore = b.inferiore;
+    }
+    return b.nascondeAuto;
+}
+
 int32_t AltezzaUtileSchermo()
 {
     return AltezzaUtileSchermo(MetricheDi());

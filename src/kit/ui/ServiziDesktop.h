@@ -53,6 +53,13 @@ struct BarraTask
     int32_t superiore = 0, sinistra = 0, destra = 0, inferiore = 0; // pixels; right and bottom exclusive
 };
 BarraTask BarraTaskDi(const MetricheSchermo &schermo);
+// The task bar as the suite's programs ask for it: its edge into piBordo and its rectangle in
+// pixels into the four others; with no bar seen piBordo is -1 and the rectangle is left as it
+// was. True when the bar hides itself. Of the primary screen when none is given.
+bool StatoBarraTask(int16_t &piBordo, bool &pbSempreInPrimoPiano, int32_t &plSuperiore, int32_t &plSinistra,
+    int32_t &plDestra, int32_t &plInferiore);
+bool StatoBarraTask(const MetricheSchermo &schermo, int16_t &piBordo, bool &pbSempreInPrimoPiano,
+    int32_t &plSuperiore, int32_t &plSinistra, int32_t &plDestra, int32_t &plInferiore);
 
 // The screen height in twips that windows may use: up to the top of a task bar docked at the
 // bottom that does not hide itself, else the whole height.
