@@ -8,11 +8,10 @@
 
 #include "Banco.h"
 #include "DatiBanco.h"
+#include "ListaBanco.h"
 
 #include "contesto/Messaggi.h"
-#include "lista/QueryListaTestate.h"
 #include "platform/db/Transazioni.h"
-#include "kit/ui/ComandiLista.h"
 
 #include <QLineEdit>
 #include <QSqlError>
@@ -33,9 +32,6 @@ constexpr int RighePerRegistrazione = 5;
 constexpr int AnnoLista = PrimoAnno + Anni - 1; // the working year: the last rows of the table
 constexpr int RighePagina = 100;
 constexpr int Aperture = 20;
-
-const TabelleLista Giornale { QStringLiteral("MovPnTes"), QStringLiteral("MovPnDett"),
-    QStringLiteral("MovPnIva") };
 
 void riempi(Azienda &a)
 {
@@ -72,31 +68,6 @@ void riempi(Azienda &a)
     Manutenzione(a, QStringLiteral("MovPnTes"));
     Manutenzione(a, QStringLiteral("MovPnDett"));
 }
-
-// The list window as the component sees it: the list's own statement and columns.
-class ListaBanco : public FinestraLista
-{
-public:
-    explicit ListaBanco(const Dialetto &d)
-        : dialetto(d)
-    { }
-    ComposizioneLista PrepSql(const QString &psWhere) override
-    {
-        colonne = ColonneListaTestate(Giornale, {}, dialetto);
-        return ComposizioneListaTestate(Giornale, colonne, psWhere, {});
-    }
-    bool VerSelez() override { return true; }
-    QString PersListaVarie(int16_t, const CampoFiltro &campo, const QVariantList &p) override
-    {
-        return CondizioneSpeciale(campo.campo, p.value(1).toString(), Giornale, p.value(0).toString());
-    }
-    void PersColonne() override { }
-    void ChiudiFrm() override { }
-    void MenuFrm() override { }
-    void TornaChiamante() override { }
-    const Dialetto &dialetto;
-    std::vector<ColonnaLista> colonne;
-};
 
 struct Lista
 {

@@ -1,20 +1,22 @@
-// A page of the entry list on a journal of 1,000,000 headers over ten years, read by the list's
-// model as the grid reads it (every cell of the page, with the list's own statement and columns),
-// beside a bare prepared SELECT of the same page on its index in the same run. `inizio` and
-// `fine` are the first and the last page of the working year's list (the list as it opens, and
-// Ctrl+End); `10anni` is the last page of the list over all ten years in date order. The rows are
-// counted once before the measures: each measure drops the pages held, so that every page is
-// read from the database.
+// The entry list on a journal of 1,000,000 headers over ten years, opened as the operator opens
+// it: the years typed in its filters and "Ricerca" (the first page), the count of its rows that
+// follows, and for `fine` and `10anni` Ctrl+End (the last page); every cell of the pages read as
+// the grid shows them. `inizio` and `fine` are the working year's list, `10anni` the list over all
+// ten years in date order. Beside it, in the same run, the floor: the same pages, plain columns,
+// by a prepared SELECT on the index of the order, and the rows counted by a prepared COUNT(*),
+// the years bound.
 
 #include "Banco.h"
 #include "DatiBanco.h"
+#include "ListaBanco.h"
 
-#include "lista/QueryListaTestate.h"
-#include "platform/db/Dialetto.h"
+#include "contesto/Messaggi.h"
 #include "platform/db/Transazioni.h"
 
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <chrono>
 #include <stdexcept>
 
@@ -28,10 +30,7 @@ constexpr int PrimoAnno = 2016;
 constexpr int PerAnno = 100000;
 constexpr int UltimoAnno = PrimoAnno + Anni - 1; // the working year
 constexpr int RighePagina = 100;
-constexpr int Letture = 20;
-
-const TabelleLista Giornale { QStringLiteral("MovPnTes"), QStringLiteral("MovPnDett"),
-    QStringLiteral("MovPnIva") };
+constexpr int Letture = 10;
 
 void riempi(Azienda &a)
 {
@@ -47,116 +46,156 @@ void riempi(Azienda &a)
 struct Pagina
 {
     bool dieciAnni = false; // the list over all the years, else the working year's
-    bool ultima = false; // the last page, else the first
+    bool ultima = false; // Ctrl+End after the opening
 };
 
-// The condition of the list's year filter, as the list's filters write it.
-QString doveAnni(const Azienda &a, bool dieciAnni)
+int righeAttese(const Pagina &p)
 {
-    if (!dieciAnni)
-        return QStringLiteral("MovPnTes.Anno = %1").arg(UltimoAnno);
-    const Dialetto &d = a.conn.dialetto(a.chiave);
-    return d.Probabile(QStringLiteral("MovPnTes.Anno >= %1").arg(PrimoAnno)) + QStringLiteral(" AND ")
-        + d.Probabile(QStringLiteral("MovPnTes.Anno <= %1").arg(UltimoAnno));
+    return (p.dieciAnni ? Anni : 1) * PerAnno;
 }
 
-// The list's model over the list's own statement, counted once.
-struct ListaModello
+// The list-command component over the list, its years in the filters.
+struct Lista
 {
-    ListaModello(Azienda &a, const Pagina &p)
+    Lista(Azienda &a, const Pagina &p)
         : pagina(p)
+        , finestra(a.conn.dialetto(a.chiave))
+        , comandi(MessaggiProgramma())
     {
-        const auto colonne = ColonneListaTestate(Giornale, {}, a.conn.dialetto(a.chiave));
-        modello.ImpostaColonneChiave({ QStringLiteral("Anno"), QStringLiteral("NumReg") });
-        modello.ImpostaPagina(RighePagina);
-        modello.Apri(
-            a.conn, a.chiave, ComposizioneListaTestate(Giornale, colonne, doveAnni(a, p.dieciAnni), {}));
-        modello.Conta();
-        if (modello.rowCount() != (p.dieciAnni ? Anni : 1) * PerAnno)
-            throw std::runtime_error("righe della lista sbagliate");
+        comandi.CollegaForm(finestra);
+        comandi.ImpostaTabella(QStringLiteral("MovPnTes"));
+        comandi.ImpostaDatabase(a.conn, a.chiave);
+        comandi.ImpostaGriglia(&griglia);
+        comandi.ImpostaColonnaChiave({ QStringLiteral("Anno"), QStringLiteral("NumReg") });
+        comandi.DefinisciColonna(QStringLiteral("Anno"), &anno, QStringLiteral(">="), 3);
+        comandi.DefinisciColonna(QStringLiteral("Anno"), &annoA, QStringLiteral("<="), 3, true);
+        comandi.ImpostaFiltro(QStringLiteral("Anno"), QString::number(p.dieciAnni ? PrimoAnno : UltimoAnno));
+        comandi.ImpostaFiltro(QStringLiteral("AnnoA"), QString::number(UltimoAnno));
+    }
+
+    void leggiPagina(int prima)
+    {
+        ModelloLista &m = comandi.Modello();
+        for (int r = prima; r < prima + RighePagina; ++r)
+            for (int c = 0; c < m.columnCount(); ++c)
+                benchmark::DoNotOptimize(m.data(m.index(r, c)));
     }
 
     double misura()
     {
-        const int prima = pagina.ultima ? modello.rowCount() - RighePagina : 0;
+        ModelloLista &m = comandi.Modello();
         const auto inizio = std::chrono::steady_clock::now();
         for (int i = 0; i < Letture; ++i) {
-            modello.ImpostaPagina(RighePagina); // the pages held are dropped
-            for (int r = prima; r < prima + RighePagina; ++r)
-                for (int c = 0; c < modello.columnCount(); ++c)
-                    benchmark::DoNotOptimize(modello.data(modello.index(r, c)));
+            comandi.EseguiTasto(QStringLiteral("Ricerca"));
+            leggiPagina(0);
+            m.Conta();
+            if (m.rowCount() != righeAttese(pagina))
+                throw std::runtime_error("righe della lista sbagliate");
+            if (pagina.ultima) {
+                comandi.EseguiTasto(QStringLiteral("Fine"));
+                leggiPagina(m.rowCount() - RighePagina);
+            }
         }
         return SecondiDa(inizio);
     }
 
     Pagina pagina;
-    ModelloLista modello;
+    ListaBanco finestra;
+    ComandiLista comandi;
+    QTableView griglia;
+    QLineEdit anno, annoA;
 };
 
-// The floor: the same page, plain columns, by one prepared SELECT on the index of the order (the
-// last page read against it).
-struct PaginaNuda
+// The floor: the pages by one prepared SELECT on the index of the order (the last page read
+// against it), the rows by one prepared COUNT(*).
+struct ListaNuda
 {
-    PaginaNuda(Azienda &a, const Pagina &p)
-        : q(a.conn.database(a.chiave))
+    ListaNuda(Azienda &a, const Pagina &p)
+        : pagina(p)
+        , prima(a.conn.database(a.chiave))
+        , ultima(a.conn.database(a.chiave))
+        , conta(a.conn.database(a.chiave))
     {
         const Dialetto &d = a.conn.dialetto(a.chiave);
-        const bool indietro = p.ultima;
-        const QString verso = indietro ? QStringLiteral(" DESC") : QString();
-        const QString elenco = QStringLiteral(
-            "Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, PreDoc, NumDoc, DataDoc, DescrAgg, "
-            "StatoGio, StatoIva, PeriodoIva, AnnoIva, OperazRilev, Contratto, BlackList, Moneta");
         // The year range with the same hint for the planner that the list's filters give.
         const QString dove = p.dieciAnni ? d.Probabile(QStringLiteral("Anno >= ?")) + QStringLiteral(" AND ")
                 + d.Probabile(QStringLiteral("Anno <= ?"))
                                          : QStringLiteral("Anno = ?");
-        q.setForwardOnly(true);
-        if (!q.prepare(
-                QStringLiteral("SELECT %1 FROM MovPnTes WHERE %2 ORDER BY DataReg%3%4, NumReg%3, Anno%3 "
-                               "LIMIT %5")
+        const QString elenco = QStringLiteral(
+            "Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, PreDoc, NumDoc, DataDoc, DescrAgg, "
+            "StatoGio, StatoIva, PeriodoIva, AnnoIva, OperazRilev, Contratto, BlackList, Moneta");
+        auto prepara = [&](QSqlQuery &q, const QString &sql) {
+            q.setForwardOnly(true);
+            if (!q.prepare(sql))
+                throw std::runtime_error(
+                    "select grezza non preparata: " + q.lastError().text().toStdString());
+        };
+        for (const bool indietro : { false, true }) {
+            const QString verso = indietro ? QStringLiteral(" DESC") : QString();
+            prepara(indietro ? ultima : prima,
+                QStringLiteral(
+                    "SELECT %1 FROM MovPnTes WHERE %2 ORDER BY DataReg%3%4, NumReg%3, Anno%3 LIMIT %5")
                     .arg(elenco, dove, verso, d.OrdineNulli(indietro))
-                    .arg(RighePagina)))
-            throw std::runtime_error("select grezza non preparata: " + q.lastError().text().toStdString());
+                    .arg(RighePagina));
+        }
+        prepara(conta, QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove);
         valori = p.dieciAnni ? QVariantList { PrimoAnno, UltimoAnno } : QVariantList { UltimoAnno };
+    }
+
+    void esegui(QSqlQuery &q)
+    {
+        for (int v = 0; v < valori.size(); ++v)
+            q.bindValue(v, valori[v]);
+        if (!q.exec())
+            throw std::runtime_error("select grezza non riuscita: " + q.lastError().text().toStdString());
+    }
+
+    void leggiPagina(QSqlQuery &q)
+    {
+        esegui(q);
+        int righe = 0;
+        while (q.next()) {
+            ++righe;
+            for (int c = 0; c < 19; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+        }
+        q.finish();
+        if (righe != RighePagina)
+            throw std::runtime_error("pagina grezza incompleta");
     }
 
     double misura()
     {
         const auto inizio = std::chrono::steady_clock::now();
         for (int i = 0; i < Letture; ++i) {
-            for (int v = 0; v < valori.size(); ++v)
-                q.bindValue(v, valori[v]);
-            if (!q.exec())
-                throw std::runtime_error("select grezza non riuscita: " + q.lastError().text().toStdString());
-            int righe = 0;
-            while (q.next()) {
-                ++righe;
-                for (int c = 0; c < 19; ++c)
-                    benchmark::DoNotOptimize(q.value(c));
-            }
-            q.finish();
-            if (righe != RighePagina)
-                throw std::runtime_error("pagina grezza incompleta");
+            leggiPagina(prima);
+            esegui(conta);
+            if (!conta.next() || conta.value(0).toInt() != righeAttese(pagina))
+                throw std::runtime_error("conteggio grezzo sbagliato");
+            conta.finish();
+            if (pagina.ultima)
+                leggiPagina(ultima);
         }
         return SecondiDa(inizio);
     }
 
-    QSqlQuery q;
+    Pagina pagina;
+    QSqlQuery prima, ultima, conta;
     QVariantList valori;
 };
 
 void BM_ListaPagina(benchmark::State &state, const MotoreBanco &motore, const Pagina &p)
 {
     Azienda &a = AziendaDi(motore, "testate1m", riempi);
-    ListaModello lista(a, p);
-    PaginaNuda nuda(a, p);
+    Lista lista(a, p);
+    ListaNuda nuda(a, p);
     for (auto _ : state) {
         const Esito e = Confronta([&] { return lista.misura(); }, [&] { return nuda.misura(); });
         state.SetIterationTime(e.programma);
-        Riporta(state, e, 1000.0 / Letture); // milliseconds per page
+        Riporta(state, e, 1000.0 / Letture); // milliseconds per opening
     }
-    state.counters["righe_lista"] = lista.modello.rowCount();
-    state.counters["pagine_in_memoria"] = lista.modello.PagineInMemoria();
+    state.counters["righe_lista"] = lista.comandi.Modello().rowCount();
+    state.counters["pagine_in_memoria"] = lista.comandi.Modello().PagineInMemoria();
 }
 
 const bool registrati = [] {

@@ -189,25 +189,33 @@ bool ComandiLista::FiltriVuoti() const
     return true;
 }
 
-QString ComandiLista::condizione(const CampoFiltro &f, const QString &testo, bool *valido) const
+QString ComandiLista::condizione(
+    const CampoFiltro &f, const QString &testo, bool *valido, CondizioneLegata &legata) const
 {
     if (f.operatore == QLatin1String("pers")) {
         if (!finestra_)
             return {};
-        return finestra_->PersListaVarie(1, f, QVariantList { QString(), testo });
+        legata.testo = finestra_->PersListaVarie(1, f, QVariantList { QString(), testo });
+        return legata.testo;
     }
     const Utilita &u = ggUtil();
     QString letterale;
+    QVariant valore;
+    TipoCampo tipo = TipoCampo::Testo;
     switch (f.tipo) {
     case 3:
     case 4: {
         bool ok = false;
         const qlonglong n = testo.toLongLong(&ok);
-        if (!ok || (f.tipo == 3 && (n < -32768 || n > 32767))) {
+        // A number beyond its type is a wrong value of the field, as one that is no number.
+        const qlonglong limite = f.tipo == 3 ? 32767 : 2147483647;
+        if (!ok || n < -limite - 1 || n > limite) {
             *valido = false;
             return {};
         }
         letterale = u.FormatSql(n, f.tipo == 3 ? tiposql::Intero : tiposql::Lungo);
+        valore = static_cast<int>(n);
+        tipo = TipoCampo::Intero32;
         break;
     }
     case 8: {
@@ -220,24 +228,34 @@ QString ComandiLista::condizione(const CampoFiltro &f, const QString &testo, boo
             return {};
         }
         letterale = u.FormatSql(d, tiposql::Data);
+        valore = d;
+        tipo = TipoCampo::Data;
         break;
     }
     default:
         letterale = u.FormatSql(testo, tiposql::Testo);
+        valore = testo;
     }
     const QString op = f.operatore;
-    if (op != QLatin1String(">=") && op != QLatin1String("<="))
-        return tabella_ + u'.' + f.campo + QStringLiteral(" = ") + letterale;
+    const bool intervallo = op == QLatin1String(">=") || op == QLatin1String("<=");
     // A range (of years above all) usually holds most rows: the planner then reads them in the
     // index of the list's order rather than sorting the whole range at every page.
-    const QString c = tabella_ + u'.' + f.campo + u' ' + op + u' ' + letterale;
-    return conn_ ? conn_->dialetto(chiaveConn_).Probabile(c) : c;
+    auto scrivi = [&](const QString &v) {
+        if (!intervallo)
+            return tabella_ + u'.' + f.campo + QStringLiteral(" = ") + v;
+        const QString c = tabella_ + u'.' + f.campo + u' ' + op + u' ' + v;
+        return conn_ ? conn_->dialetto(chiaveConn_).Probabile(c) : c;
+    };
+    legata.testo = scrivi(conn_ ? conn_->dialetto(chiaveConn_).Segnaposto(tipo, true) : QStringLiteral("?"));
+    legata.valori = { valore };
+    return scrivi(letterale);
 }
 
-QString ComandiLista::CondizioneFiltri(bool *valido, QString *errore) const
+QString ComandiLista::CondizioneFiltri(bool *valido, QString *errore, CondizioneLegata *legata) const
 {
     bool ok = true;
-    QStringList condizioni;
+    QStringList condizioni, legate;
+    QVariantList valori;
     QList<const CampoFiltro *> fatti;
     for (const auto &f : filtri_) {
         if (Vuota(f->casella) || fatti.contains(f.get()))
@@ -256,29 +274,35 @@ QString ComandiLista::CondizioneFiltri(bool *valido, QString *errore) const
                     daUsare = &uguale;
                 }
         bool buono = true;
-        const QString c = condizione(*daUsare, testo, &buono);
+        CondizioneLegata una;
+        const QString c = condizione(*daUsare, testo, &buono, una);
         if (!buono) {
             ok = false;
             if (errore && errore->isEmpty())
                 *errore = QStringLiteral("Valore non valido nel filtro %1: %2").arg(f->campo, testo);
             continue;
         }
-        if (!c.trimmed().isEmpty())
+        if (!c.trimmed().isEmpty()) {
             condizioni << c;
+            legate << una.testo;
+            valori << una.valori;
+        }
     }
     if (valido)
         *valido = ok;
+    if (legata)
+        *legata = { legate.join(QStringLiteral(" AND ")), valori };
     return condizioni.join(QStringLiteral(" AND "));
 }
 
 // --- the list -----------------------------------------------------------------------------------
 
-bool ComandiLista::Leggi(const QString &dove)
+bool ComandiLista::Leggi(const QString &dove, const CondizioneLegata &legata)
 {
     if (!finestra_ || !conn_)
         return false;
     try {
-        apri(dove);
+        apri(dove, legata);
     } catch (const ErroreVb &e) {
         mostraErrore(e);
         mostraContatore();
@@ -294,10 +318,17 @@ bool ComandiLista::Leggi(const QString &dove)
     return true;
 }
 
-void ComandiLista::apri(const QString &dove)
+void ComandiLista::apri(const QString &dove, const CondizioneLegata &legata)
 {
+    // The values are bound only where the window's statement holds the conditions as given.
+    auto composizione = [&] {
+        ComposizioneLista l = finestra_->PrepSql(dove);
+        if (l.dove == dove && !dove.trimmed().isEmpty())
+            l.legata = legata;
+        return l;
+    };
     try {
-        const ComposizioneLista l = finestra_->PrepSql(dove);
+        const ComposizioneLista l = composizione();
         osSql_ = l.Testo();
         modello_.Apri(*conn_, chiaveConn_, l);
     } catch (const ErroreVb &) {
@@ -305,11 +336,12 @@ void ComandiLista::apri(const QString &dove)
         // take) does not take the whole list with it: read once more without it.
         if (!finestra_->ScartaColonneRifiutate(dove))
             throw;
-        const ComposizioneLista l = finestra_->PrepSql(dove);
+        const ComposizioneLista l = composizione();
         osSql_ = l.Testo();
         modello_.Apri(*conn_, chiaveConn_, l);
     }
     dove_ = dove;
+    legata_ = legata;
 }
 
 void ComandiLista::ricerca()
@@ -327,12 +359,13 @@ void ComandiLista::ricerca()
     }
     bool valido = true;
     QString errore;
-    const QString dove = CondizioneFiltri(&valido, &errore);
+    CondizioneLegata legata;
+    const QString dove = CondizioneFiltri(&valido, &errore, &legata);
     if (!valido) {
         MostraMessaggio(msg_, errore);
         return;
     }
-    if (Leggi(dove))
+    if (Leggi(dove, legata))
         allaGriglia();
 }
 
@@ -490,7 +523,7 @@ void ComandiLista::aggiorna(int corrente)
 {
     const QVariantMap chiave = chiaveDi(corrente);
     if (modelloProprio_) {
-        if (!Leggi(dove_))
+        if (!Leggi(dove_, legata_))
             return;
     } else if (finestra_) {
         finestra_->RileggiGriglia();

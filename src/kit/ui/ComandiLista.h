@@ -147,12 +147,16 @@ public:
     bool FiltriVuoti() const;
     static QString NomeCampoFiltro(const CampoFiltro &campo) { return campo.campo; }
     // The conditions of the filled boxes joined by " AND ". A box whose text is no value of its
-    // type sets `valido` false and names itself in `errore`.
-    QString CondizioneFiltri(bool *valido = nullptr, QString *errore = nullptr) const;
+    // type sets `valido` false and names itself in `errore`. `legata` gets the same conditions
+    // with the boxes' values bound.
+    QString CondizioneFiltri(
+        bool *valido = nullptr, QString *errore = nullptr, CondizioneLegata *legata = nullptr) const;
 
     // --- the list -------------------------------------------------------------------------------
     // Reads the list with the filters (Ricerca without the checks' messages): false when it failed.
-    bool Leggi(const QString &dove);
+    // `legata`, the same conditions with their values bound, is what the list's own reads run
+    // when the window's statement keeps the conditions as they are.
+    bool Leggi(const QString &dove, const CondizioneLegata &legata = {});
     ModelloLista &Modello() { return modello_; }
     const QString &osSql() const { return osSql_; }
     // The bookmark of "Punta" as the window's ovfrmBookmark holds it; empty: none.
@@ -205,12 +209,13 @@ private:
     void mostraStriscia();
     void posiziona();
     void comandoDa(QWidget *controllo, const QString &tasto);
-    QString condizione(const CampoFiltro &campo, const QString &testo, bool *valido) const;
+    QString condizione(
+        const CampoFiltro &campo, const QString &testo, bool *valido, CondizioneLegata &legata) const;
     void ricerca();
     // The focus to the grid, when it shows rows.
     void allaGriglia();
     // Composes the list for the conditions and reads its first page; raises when refused.
-    void apri(const QString &dove);
+    void apri(const QString &dove, const CondizioneLegata &legata);
     void mostraContatore();
     void stato(const QString &testo);
     void mostraErrore(const ErroreVb &e);
@@ -237,6 +242,7 @@ private:
     std::vector<std::unique_ptr<CampoFiltro>> filtri_;
     ModelloLista modello_;
     QString dove_; // the conditions of the last search
+    CondizioneLegata legata_; // the same with their values bound
     QString osSql_;
     QString segnalibro_;
     StampaLista ogSta_;

@@ -201,10 +201,12 @@ void ModelloLista::Conta()
 {
     if (contato_ || !conn_)
         return;
+    QVariantList valori;
+    const QString &condizioni = dove(valori);
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + lista_.da;
-    if (!lista_.dove.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + lista_.dove;
-    Lettura l = conn_->Leggi(chiave_, sql, {}, false);
+    if (!condizioni.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + condizioni;
+    Lettura l = conn_->Leggi(chiave_, sql, valori, !valori.isEmpty());
     const int n = l.next() ? l.value(0).toInt() : 0;
     contato_ = true;
     if (n > righe_) {
@@ -212,6 +214,14 @@ void ModelloLista::Conta()
         righe_ = n;
         endInsertRows();
     }
+}
+
+const QString &ModelloLista::dove(QVariantList &valori) const
+{
+    if (lista_.legata.testo.isEmpty())
+        return lista_.dove;
+    valori = lista_.legata.valori;
+    return lista_.legata.testo;
 }
 
 std::vector<ModelloLista::VoceOrdine> ModelloLista::ordineCompleto() const
@@ -339,6 +349,7 @@ ModelloLista::Pagina ModelloLista::leggi(const Accesso &a, QStringList *nomi) co
         if (perChiavi_ && v.colonna < 0)
             l.elenco += QStringLiteral(", %1 AS pn_ordine%2").arg(v.espressione, QString::number(nascoste++));
     QVariantList valori;
+    l.dove = dove(valori);
     if (a.ancora) {
         const QString dopo = condizioneDopo(*a.ancora, a.avanti, valori);
         l.dove = l.dove.trimmed().isEmpty() ? dopo : u'(' + l.dove + QStringLiteral(") AND ") + dopo;

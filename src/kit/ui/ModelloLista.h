@@ -14,6 +14,13 @@ namespace pn {
 
 class DbConn;
 
+// Conditions with their values bound to "?" placeholders, the values in the order of the text.
+struct CondizioneLegata
+{
+    QString testo;
+    QVariantList valori;
+};
+
 // A list statement in its parts, so that the grid can count its rows, read them a page at a time
 // and sort them on the server without parsing SQL text.
 struct ComposizioneLista
@@ -22,6 +29,11 @@ struct ComposizioneLista
     QString da; // the FROM text
     QString dove; // the conditions, without the word WHERE; empty for none
     QString ordine; // the ORDER BY items, without the words
+    // The same conditions as `dove` with their values bound, which the model's own reads and its
+    // count run: the list read again and again keeps one prepared statement, and the server plans
+    // its count for any value (a range of years that holds every row still counts on the
+    // index). Empty: `dove` is run as it is.
+    CondizioneLegata legata;
 
     // "SELECT elenco FROM da [WHERE dove] [ORDER BY ordine]".
     QString Testo() const;
@@ -128,6 +140,8 @@ private:
     Accesso accessoPagina(int numero) const;
     QString condizioneDopo(const Riga &ancora, bool avanti, QVariantList &valori) const;
     QString ordinePer(bool avanti) const;
+    // The conditions the model's reads run, and their values.
+    const QString &dove(QVariantList &valori) const;
     std::vector<VoceOrdine> ordineCompleto() const;
     void Svuota();
     void ProteggiConteggio();

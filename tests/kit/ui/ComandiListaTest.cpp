@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolBar>
@@ -59,6 +60,8 @@ struct CasoFiltro
     int16_t tipo;
     const char *testo;
     const char *atteso; // nullptr: the text is refused
+    const char *legato; // the same condition with its value bound
+    QVariant valore;
 };
 
 class FiltroOrdinario : public ::testing::TestWithParam<CasoFiltro>
@@ -76,7 +79,8 @@ TEST_P(FiltroOrdinario, CondizioneConLetteraleFormattato)
     lista.DefinisciColonna(QString::fromLatin1(c.campo), &box, QString::fromLatin1(c.operatore), c.tipo);
     bool valido = true;
     QString errore;
-    const QString dove = lista.CondizioneFiltri(&valido, &errore);
+    CondizioneLegata legata;
+    const QString dove = lista.CondizioneFiltri(&valido, &errore, &legata);
     if (!c.atteso) {
         EXPECT_FALSE(valido);
         EXPECT_TRUE(errore.startsWith(QStringLiteral("Valore non valido nel filtro")))
@@ -85,20 +89,30 @@ TEST_P(FiltroOrdinario, CondizioneConLetteraleFormattato)
     }
     EXPECT_TRUE(valido);
     EXPECT_EQ(dove, QString::fromUtf8(c.atteso));
+    EXPECT_EQ(legata.testo, QString::fromUtf8(c.legato));
+    EXPECT_EQ(legata.valori, c.valore.isValid() ? QVariantList { c.valore } : QVariantList {});
+    if (c.valore.isValid())
+        EXPECT_EQ(legata.valori.value(0).metaType(), c.valore.metaType());
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, FiltroOrdinario,
-    ::testing::Values(CasoFiltro { "Intero", "anno", ">=", 3, "2026", "MovPnTes.Anno >= 2026" },
-        CasoFiltro { "Lungo", "NumReg", "<=", 4, " 120 ", "MovPnTes.NumReg <= 120" },
-        CasoFiltro { "Data", "DataReg", ">=", 8, "15/03/2026", "MovPnTes.DataReg >= '2026-03-15'" },
-        CasoFiltro { "TestoConApice", "Causale", "=", 10, "O'B", "MovPnTes.Causale = 'O''B'" },
+    ::testing::Values(
+        CasoFiltro { "Intero", "anno", ">=", 3, "2026", "MovPnTes.Anno >= 2026", "MovPnTes.Anno >= ?", 2026 },
         CasoFiltro {
-            "TestoMaligno", "PreDoc", "=", 10, "x' OR '1'='1", "MovPnTes.PreDoc = 'x'' OR ''1''=''1'" },
-        CasoFiltro { "NumDocComeTesto", "NumDoc", ">=", 10, "10", "MovPnTes.NumDoc >= '10'" },
-        CasoFiltro { "SoloSpazi", "Causale", "=", 10, "   ", "" },
-        CasoFiltro { "InteroNonNumero", "Anno", ">=", 3, "duemila", nullptr },
-        CasoFiltro { "InteroFuoriMisura", "Anno", ">=", 3, "70000", nullptr },
-        CasoFiltro { "DataIllegibile", "DataReg", "<=", 8, "31/02/2026", nullptr }),
+            "Lungo", "NumReg", "<=", 4, " 120 ", "MovPnTes.NumReg <= 120", "MovPnTes.NumReg <= ?", 120 },
+        CasoFiltro { "LungoFuoriMisura", "NumReg", "=", 4, "3000000000", nullptr, nullptr, {} },
+        CasoFiltro { "Data", "DataReg", ">=", 8, "15/03/2026", "MovPnTes.DataReg >= '2026-03-15'",
+            "MovPnTes.DataReg >= ?", QDate(2026, 3, 15) },
+        CasoFiltro { "TestoConApice", "Causale", "=", 10, "O'B", "MovPnTes.Causale = 'O''B'",
+            "MovPnTes.Causale = ?", QStringLiteral("O'B") },
+        CasoFiltro { "TestoMaligno", "PreDoc", "=", 10, "x' OR '1'='1",
+            "MovPnTes.PreDoc = 'x'' OR ''1''=''1'", "MovPnTes.PreDoc = ?", QStringLiteral("x' OR '1'='1") },
+        CasoFiltro { "NumDocComeTesto", "NumDoc", ">=", 10, "10", "MovPnTes.NumDoc >= '10'",
+            "MovPnTes.NumDoc >= ?", QStringLiteral("10") },
+        CasoFiltro { "SoloSpazi", "Causale", "=", 10, "   ", "", "", {} },
+        CasoFiltro { "InteroNonNumero", "Anno", ">=", 3, "duemila", nullptr, nullptr, {} },
+        CasoFiltro { "InteroFuoriMisura", "Anno", ">=", 3, "70000", nullptr, nullptr, {} },
+        CasoFiltro { "DataIllegibile", "DataReg", "<=", 8, "31/02/2026", nullptr, nullptr, {} }),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(ComandiListaFiltri, IntervalloDiUnSoloValoreDiventaUguaglianzaEiFiltriSiUnisconoConAnd)
@@ -129,6 +143,13 @@ TEST(ComandiListaFiltri, IntervalloDiUnSoloValoreDiventaUguaglianzaEiFiltriSiUni
     EXPECT_EQ(lista.CondizioneFiltri(),
         QStringLiteral("MovPnTes.Anno >= 2026 AND MovPnTes.Anno <= 2027 AND MovPnTes.Causale = 'FV' AND "
                        "MovPnTes.NumReg > 0"));
+    // The window's own condition goes as it is written, beside the values of the others.
+    CondizioneLegata legata;
+    lista.CondizioneFiltri(nullptr, nullptr, &legata);
+    EXPECT_EQ(legata.testo,
+        QStringLiteral(
+            "MovPnTes.Anno >= ? AND MovPnTes.Anno <= ? AND MovPnTes.Causale = ? AND MovPnTes.NumReg > 0"));
+    EXPECT_EQ(legata.valori, (QVariantList { 2026, 2027, QStringLiteral("FV") }));
 }
 
 TEST(ComandiListaFiltri, UnCampoCheNonEColonnaDellaTabellaERifiutato)

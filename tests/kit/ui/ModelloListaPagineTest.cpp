@@ -76,6 +76,9 @@ struct CasoPagine
     const char *ordine;
     const char *dove;
     Criterio criterio; // the order before the key (Anno, NumReg)
+    // The same conditions with their values bound, as the list's filters hand them over.
+    const char *legato = nullptr;
+    QVariantList valori = {};
 };
 
 const CasoPagine Casi[] = {
@@ -105,6 +108,20 @@ const CasoPagine Casi[] = {
         } },
     { "IntervalloDiAnniNumeroDiscendente", "MovPnTes.NumReg DESC", "MovPnTes.Anno >= 2025",
         [](const Testata &a, const Testata &b) { return -Intero(a.numReg, b.numReg); } },
+    // The filter's values go before those of the row a page is read from.
+    { "AnniLegatiCausaleDiscendentePoiData", "MovPnTes.Causale DESC, MovPnTes.DataReg",
+        "MovPnTes.Anno >= 2025",
+        [](const Testata &a, const Testata &b) {
+            const int c = -Confronta(a.causale, b.causale);
+            return c ? c : Confronta(a.data, b.data);
+        },
+        "MovPnTes.Anno >= ?", { 2025 } },
+    { "UnAnnoLegatoDataDiscendente", "MovPnTes.DataReg DESC, MovPnTes.NumReg DESC", "MovPnTes.Anno = 2025",
+        [](const Testata &a, const Testata &b) {
+            const int d = -Confronta(a.data, b.data);
+            return d ? d : -Intero(a.numReg, b.numReg);
+        },
+        "MovPnTes.Anno = ?", { 2025 } },
 };
 
 class PagineListaChiavi : public DbProva
@@ -149,9 +166,11 @@ protected:
     {
         m.ImpostaPagina(4, 2);
         m.ImpostaColonneChiave({ QStringLiteral("Anno"), QStringLiteral("NumReg") });
-        m.Apri(conn, chiave,
-            ComposizioneLista { QStringLiteral("MovPnTes.Anno, MovPnTes.NumReg, MovPnTes.Causale"),
-                QStringLiteral("MovPnTes"), QString::fromLatin1(c.dove), QString::fromLatin1(c.ordine) });
+        ComposizioneLista l { QStringLiteral("MovPnTes.Anno, MovPnTes.NumReg, MovPnTes.Causale"),
+            QStringLiteral("MovPnTes"), QString::fromLatin1(c.dove), QString::fromLatin1(c.ordine) };
+        if (c.legato)
+            l.legata = { QString::fromLatin1(c.legato), c.valori };
+        m.Apri(conn, chiave, l);
         m.Conta();
     }
 
