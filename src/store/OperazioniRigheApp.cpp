@@ -157,17 +157,17 @@ bool AggImpRiga1(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t
 
 SommeLati SommeLatiRighe(const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg)
 {
+    // The side is compared as plain text in either case: on the server the column is text
+    // without regard to case, whose comparison row by row cost the sums five times a plain SUM.
+    const QString sql
+        = QStringLiteral(
+              "SELECT SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('A', 'a') THEN ImportoMon ELSE 0 END), "
+              "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('D', 'd') THEN ImportoMon ELSE 0 END), "
+              "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('A', 'a') THEN Importo ELSE 0 END), "
+              "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('D', 'd') THEN Importo ELSE 0 END) FROM ")
+        + psTabella + QStringLiteral(" WHERE Anno = ? AND NumReg = ?");
+    Lettura q = ctx.Db().Leggi(ctx.gsConnessione, sql, { QVariant::fromValue(piAnno), plNumReg });
     const Utilita &u = ggUtil();
-    const QString a = u.FormatSql(QStringLiteral("A"), tiposql::Testo);
-    const QString d = u.FormatSql(QStringLiteral("D"), tiposql::Testo);
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-        QStringLiteral("SELECT SUM(CASE WHEN DareAvere = %1 THEN ImportoMon ELSE 0 END), "
-                       "SUM(CASE WHEN DareAvere = %2 THEN ImportoMon ELSE 0 END), "
-                       "SUM(CASE WHEN DareAvere = %1 THEN Importo ELSE 0 END), "
-                       "SUM(CASE WHEN DareAvere = %2 THEN Importo ELSE 0 END) "
-                       "FROM %3 WHERE Anno = %4 AND NumReg = %5")
-            .arg(a, d, psTabella, u.FormatSql(piAnno, tiposql::Intero),
-                u.FormatSql(plNumReg, tiposql::Lungo)));
     SommeLati s;
     if (q.next()) {
         s.avereMon = u.CValuta(q.value(0), true);

@@ -559,4 +559,31 @@ TEST_P(ImportiRiga1, ErroreMostratoERisultatoFalso)
 
 INSTANTIATE_TEST_SUITE_P(Motori, ImportiRiga1, PN_MOTORI_DB);
 
+// --- the sums by side ----------------------------------------------------------------------------
+
+using SommeRighe = DbProva;
+
+// A side written in either case counts on its side, as the column compares without regard to
+// case; a line without a side and the lines of another entry count nowhere.
+TEST_P(SommeRighe, OgniLatoInMaiuscoloOMinuscoloSoloDellaRegistrazione)
+{
+    RigheLavoroProva(conn, chiave)
+        .Scrivi({ { .rig = 1, .dareAvere = "D", .importoMon = "10.5", .importo = "21" },
+            { .rig = 2, .dareAvere = "d", .importoMon = "0.25", .importo = "0.5" },
+            { .rig = 3, .dareAvere = "A", .importoMon = "7", .importo = "14" },
+            { .rig = 4, .dareAvere = "a", .importoMon = "3.0001", .importo = "6.0002" },
+            { .rig = 5, .dareAvere = nullptr, .importoMon = "1000", .importo = "1000" },
+            { .rig = 1, .dareAvere = "D", .importoMon = "99", .importo = "99", .numReg = 2 } });
+    const SommeLati s = SommeLatiRighe(ctx, App, AnnoProva, 1);
+    EXPECT_EQ(s.dareMon, Imp("10.75"));
+    EXPECT_EQ(s.dare, Imp("21.5"));
+    EXPECT_EQ(s.avereMon, Imp("10.0001"));
+    EXPECT_EQ(s.avere, Imp("20.0002"));
+    const SommeLati nessuna = SommeLatiRighe(ctx, App, AnnoProva, 3);
+    EXPECT_TRUE(
+        nessuna.dareMon.zero() && nessuna.avereMon.zero() && nessuna.dare.zero() && nessuna.avere.zero());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, SommeRighe, PN_MOTORI_DB);
+
 } // namespace
