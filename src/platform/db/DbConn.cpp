@@ -728,7 +728,7 @@ ErroreVb DbConn::errore(
 Lettura::ErroreLettura DbConn::erroreLettura(Connessione &c, const QString &sql)
 {
     // The connection outlives its readings: it finishes them before it goes.
-    return [this, &c, sql](const QSqlQuery &q) { return errore(c, q, sql); };
+    return [this, &c, sql](const QSqlQuery &q) { return errore(c, q, TestoPerDatabase(sql)); };
 }
 
 ErroreVb DbConn::errore(Connessione &c, const QSqlQuery &q, const QString &sql)
@@ -793,7 +793,7 @@ int32_t DbConn::eseguiScrittura(
     if (savepoint)
         eseguiSemplice(c, QStringLiteral("SAVEPOINT pn_istr"));
     if (!alServer(c, esegui)) {
-        ErroreVb errore = this->errore(c, q, sql);
+        ErroreVb errore = this->errore(c, q, TestoPerDatabase(sql));
         q.finish();
         if (savepoint && !c.persa) {
             // Undo the failed statement alone; the transaction goes on as on a file.
@@ -827,7 +827,8 @@ void DbConn::controllaUnita(const Connessione &c, const QString &sql) const
 {
     if (c.profondita == 0 && UnitaDiLavoroRichiesta())
         throw ErroreVb(errori::OperazioneNonValida,
-            QStringLiteral("Scrittura fuori da un'unità di lavoro: ") + sql, QStringLiteral("DbConn"));
+            QStringLiteral("Scrittura fuori da un'unità di lavoro: ") + TestoPerDatabase(sql),
+            QStringLiteral("DbConn"));
 }
 
 int32_t DbConn::Scrivi(const QString &chiave, const QString &testo, bool ritentabile)
@@ -891,15 +892,16 @@ void DbConn::dimenticaPreparate(const QString &chiave)
 int32_t DbConn::ScriviLegato(
     const QString &chiave, const QString &testo, const QVariantList &valori, bool ritentabile)
 {
-    const QString sql = TestoPerDatabase(testo);
+    // The text is mended only where it is prepared, or shown in an error: a statement run again
+    // and again is not scanned at every call.
     Connessione &c = conn(chiave);
-    controllaUnita(c, sql);
+    controllaUnita(c, testo);
     pronta(c);
     posaSavepoint(c);
-    const std::shared_ptr<QSqlQuery> preparata = this->preparata(c, sql);
+    const std::shared_ptr<QSqlQuery> preparata = this->preparata(c, testo);
     QSqlQuery &q = *preparata;
     lega(q, valori);
-    return eseguiScrittura(c, sql, q, ritentabile, [&] { return q.exec(); });
+    return eseguiScrittura(c, testo, q, ritentabile, [&] { return q.exec(); });
 }
 
 QSqlQuery DbConn::Interroga(const QString &chiave, const QString &testo)
@@ -948,7 +950,7 @@ Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVarian
         c.preparate.remove(sql);
         throw errore;
     }
-    return Lettura(std::move(q), c.letture, erroreLettura(c, TestoPerDatabase(testo)));
+    return Lettura(std::move(q), c.letture, erroreLettura(c, testo));
 }
 
 void DbConn::EseguiSql(const QString &chiave, const QString &sql, int32_t)
