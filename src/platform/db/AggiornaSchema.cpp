@@ -118,20 +118,30 @@ void IndiciSaldoENumeri(DbConn &conn, const QString &chiave)
     CreaIndici(conn, chiave, tabelle, IndiceEsistente::Tieni);
 }
 
+// Version 6 to 7: the posting finds the due dates of an entry's protocol by year and protocol
+// number, instead of going through every due date of the year at every entry.
+void IndiciScadenzeProtocollo(DbConn &conn, const QString &chiave)
+{
+    static const char *const tabelle[] = { "Scadenze" };
+    CreaIndici(conn, chiave, tabelle, IndiceEsistente::Tieni);
+}
+
 } // namespace
 
 const PassiSchema &PassiSchemaAzienda()
 {
     // Versions up to 2 were created by the catalogue as they are.
     static const PassiSchema passi { 2,
-        { DocumentoCassaUnico, IndiciLista, IndiciSaldoENumeri, IndiciListaNulliPrimi } };
+        { DocumentoCassaUnico, IndiciLista, IndiciSaldoENumeri, IndiciListaNulliPrimi,
+            IndiciScadenzeProtocollo } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
-    // Versions 3 to 6 changed the company database only.
-    static const PassiSchema passi { 2, { PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema() } };
+    // Versions 3 to 7 changed the company database only.
+    static const PassiSchema passi { 2,
+        { PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema() } };
     return passi;
 }
 

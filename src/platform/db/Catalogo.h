@@ -53,7 +53,7 @@ class Catalogo
 {
 public:
     // Bumped whenever a table or a column is added or changed.
-    static constexpr int32_t VersioneSchema = 6;
+    static constexpr int32_t VersioneSchema = 7;
     // The table that records the schema version inside each database.
     static QString TabellaVersione() { return QStringLiteral("PnVersioneSchema"); }
 

@@ -17,7 +17,7 @@ void Scadenze(std::vector<Tabella> &t)
             C("AnnoPag", I16), C("NumRegPag", I32), C("RigLivPag", I32), C("DataRegPag", DT),
             C("AnnoInc", I16), C("NumRegInc", I32), C("RigLivInc", I32), C("NumDist", I32), C("Utente"),
             C("FlStato") },
-        K({ "Anno", "NumProg" }), { K({ "AnnoReg", "NumReg" }) }));
+        K({ "Anno", "NumProg" }), { K({ "AnnoReg", "NumReg" }), K({ "AnnoReg", "NumProt" }) }));
 
     t.push_back(T("ScadPnApp",
         { C("AnnoReg", I16), C("NumReg", I32), C("Anno", I16), C("NumProg", I32), C("RigLiv", I32),

@@ -95,7 +95,7 @@ TEST(Schema, DdlPerMotore)
     EXPECT_TRUE(pg[0].contains(QStringLiteral("PRIMARY KEY (Anno, TipoReg, Pref)")));
     const QStringList scad
         = DdlTabella(*catalogo().tabella(QStringLiteral("Scadenze")), *CreaDialetto(Motore::Odbc));
-    ASSERT_EQ(scad.size(), 2);
+    ASSERT_EQ(scad.size(), 3);
     // Outside the key the server's index sorts Null first, as a file's does.
     EXPECT_EQ(scad[1],
         QStringLiteral("CREATE INDEX IF NOT EXISTS ix_Scadenze_1 ON Scadenze (AnnoReg NULLS FIRST, NumReg "

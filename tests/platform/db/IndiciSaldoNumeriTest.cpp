@@ -78,6 +78,35 @@ TEST_P(IndiciSaldoNumeri, UnDatabaseDellaVersionePrimaLiRiceveAllApertura)
     }
 }
 
+// The posting looks for the due dates of an entry's protocol by year and protocol number: a
+// database of the version before that index gets it when it is opened, and the due dates' update
+// of the posting reads through it.
+TEST_P(IndiciSaldoNumeri, LeScadenzeDelProtocolloHannoIlLoroIndiceAllApertura)
+{
+    const QStringList perProtocollo = QStringLiteral("AnnoReg,NumProt").split(u',');
+    const QString indice = nomeIndice("Scadenze", perProtocollo);
+    // Outside the key the server's index sorts Null first, as a file's does.
+    const QString attese = suServer() ? QStringLiteral("annoregnullsfirst,numprotnullsfirst")
+                                      : perProtocollo.join(u',').toLower();
+    EXPECT_EQ(colonneIndice(indice), attese);
+    esegui(QStringLiteral("DROP INDEX %1").arg(indice));
+    esegui(QStringLiteral("UPDATE %1 SET Versione = 6").arg(Catalogo::TabellaVersione()));
+
+    PreparaDatabaseEsistente(conn, chiave);
+
+    EXPECT_EQ(LeggiVersioneSchema(conn, chiave), Catalogo::VersioneSchema);
+    EXPECT_EQ(colonneIndice(indice), attese);
+    if (suServer())
+        return;
+    QString piano;
+    QSqlQuery q = conn.Interroga(chiave,
+        QStringLiteral("EXPLAIN QUERY PLAN UPDATE Scadenze SET NumReg = 5 WHERE AnnoReg = 2026 AND "
+                       "(PreProt IS NULL OR PreProt = '') AND NumProt = 12 AND Tipo = 'C'"));
+    while (q.next())
+        piano += q.value(3).toString() + u'\n';
+    EXPECT_TRUE(piano.contains(indice, Qt::CaseInsensitive)) << piano.toStdString();
+}
+
 // Opening a company file that passes its checks leaves the planner statistics of its tables.
 TEST_P(IndiciSaldoNumeri, UnFileApertoHaLeStatisticheDelPianificatore)
 {
