@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -213,7 +214,9 @@ Azienda &AziendaDi(const MotoreBanco &motore, const std::string &nome, const Rie
         eseguiAdmin(testo, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(posto.nomeServer));
         connessione = QStringLiteral("ODBC;") + conDatabase(testo, posto.nomeServer);
     } else {
-        posto.cartella = std::make_unique<QTemporaryDir>();
+        posto.cartella = motore.memoria
+            ? std::make_unique<QTemporaryDir>(CartellaInMemoria() + QStringLiteral("/pn-banco-XXXXXX"))
+            : std::make_unique<QTemporaryDir>();
         connessione = posto.cartella->filePath(QStringLiteral("azienda.sqlite"));
     }
     CreaDatabaseAzienda(connessione);
@@ -276,15 +279,38 @@ int EseguiPreparata(QSqlQuery &q, const QVariantList &valori)
     return q.numRowsAffected();
 }
 
+namespace {
+
+void registraMotore(const std::string &gruppo, const MotoreBanco &m,
+    const std::function<void(benchmark::State &, const MotoreBanco &)> &corpo)
+{
+    benchmark::RegisterBenchmark(
+        (gruppo + "/" + m.nome).c_str(), [corpo, m](benchmark::State &state) { corpo(state, m); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
 void Registra(
     const std::string &gruppo, const std::function<void(benchmark::State &, const MotoreBanco &)> &corpo)
 {
     for (const MotoreBanco &m : Motori())
-        benchmark::RegisterBenchmark(
-            (gruppo + "/" + m.nome).c_str(), [corpo, m](benchmark::State &state) { corpo(state, m); })
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+        registraMotore(gruppo, m, corpo);
+}
+
+QString CartellaInMemoria()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QString();
+}
+
+void RegistraInMemoria(
+    const std::string &gruppo, const std::function<void(benchmark::State &, const MotoreBanco &)> &corpo)
+{
+    if (!CartellaInMemoria().isEmpty())
+        registraMotore(gruppo, { "sqlite-shm", false, true }, corpo);
 }
 
 } // namespace pn::banco

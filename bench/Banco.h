@@ -50,10 +50,15 @@ double SecondiDa(std::chrono::steady_clock::time_point inizio);
 // The engines of this run.
 struct MotoreBanco
 {
-    std::string nome; // "sqlite" or "postgres"
+    std::string nome; // "sqlite", "sqlite-shm" or "postgres"
     bool server = false;
+    // The company file on a memory file system (/dev/shm): waiting for each commit to reach the
+    // disk no longer swamps both sides, and the program's own cost shows.
+    bool memoria = false;
 };
 std::vector<MotoreBanco> Motori();
+// The folder of a company file in memory; empty when the machine has none.
+QString CartellaInMemoria();
 
 // A company database of the run, open, with a context and a menu host of its own for the
 // program's engines. Filled once by the function it was first asked with.
@@ -119,6 +124,10 @@ void Manutenzione(Azienda &a, const QString &tabella);
 // Registers `corpo` under "gruppo/motore" for every engine of the run: one iteration, timed by
 // hand.
 void Registra(
+    const std::string &gruppo, const std::function<void(benchmark::State &, const MotoreBanco &)> &corpo);
+// The same under "gruppo/sqlite-shm", the company file in memory, when the machine has a memory
+// file system.
+void RegistraInMemoria(
     const std::string &gruppo, const std::function<void(benchmark::State &, const MotoreBanco &)> &corpo);
 
 // The child process of a memory measure: writes the lines the way named ("programma" or

@@ -255,6 +255,7 @@ void BM_CommitDettaglioDiv(benchmark::State &state, const MotoreBanco &motore)
 
 const bool registrati = [] {
     Registra("CommitDettaglioDiv/5righe", BM_CommitDettaglioDiv);
+    RegistraInMemoria("CommitDettaglioDiv/5righe", BM_CommitDettaglioDiv);
     return true;
 }();
 

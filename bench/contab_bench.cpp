@@ -437,6 +437,20 @@ void BM_ContabMovPnSqlite(benchmark::State &state)
     misura(state, file, registrazioni(Registrazioni));
 }
 
+// The same on a memory file system, where waiting for each commit to reach the disk does not
+// swamp both sides.
+void BM_ContabMovPnSqliteMemoria(benchmark::State &state)
+{
+    if (banco::CartellaInMemoria().isEmpty()) {
+        state.SkipWithError("nessun file system in memoria (/dev/shm)");
+        return;
+    }
+    QTemporaryDir cartella(banco::CartellaInMemoria() + QStringLiteral("/pn-banco-XXXXXX"));
+    const QString file = cartella.filePath(QStringLiteral("bench.sqlite"));
+    CreaDatabaseAzienda(file);
+    misura(state, file, registrazioni(Registrazioni));
+}
+
 void BM_ContabMovPnServer(benchmark::State &state)
 {
     const QString testo = qEnvironmentVariable("PN_TEST_ODBC").trimmed();
@@ -452,4 +466,5 @@ void BM_ContabMovPnServer(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ContabMovPnSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ContabMovPnSqliteMemoria)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ContabMovPnServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -11,9 +11,10 @@
 //                       shape of the posting, whose benchmark takes the program's side over;
 //   CicloBlocco         next number, lock and release of an entry, against the bare statements
 //                       the cycle needs;
-//   NumeroAnni          the next number across years against the next number of one year, on
-//                       5 years of 2,000 and of 20,000 headers and on 50 years of 2,000, and
-//                       across years on the larger against the smaller (flat: near 1).
+//   NumeroAnni          the next number across years against a bare prepared MAX of the number
+//                       over the same years, on 5 years of 2,000 and of 20,000 headers and on
+//                       50 years of 2,000, and across years on the larger against the smaller
+//                       (flat: near 1).
 
 #include "Banco.h"
 #include "DatiBanco.h"
@@ -292,27 +293,38 @@ Misura numeri(Azienda &a, bool anni)
     };
 }
 
-void BM_NumeroAnni(benchmark::State &state, const MotoreBanco &motore, int perAnno)
+// The floor: the highest number of the years from the first one on, by one prepared MAX.
+Misura numeroNudo(Azienda &a, int anni)
 {
-    Azienda &a = AziendaDi(motore, "testate" + std::to_string(perAnno), testate(perAnno));
-    for (auto _ : state) {
-        const Esito e = Confronta(numeri(a, true), numeri(a, false));
-        state.SetIterationTime(e.programma);
-        Riporta(state, e, 1000.0 / Chiamate);
-    }
-    state.counters["testate"] = 5 * perAnno;
+    auto q = std::make_shared<QSqlQuery>(
+        Prepara(a, QStringLiteral("SELECT MAX(NumReg) FROM MovPnTes WHERE Anno >= ?")));
+    const int primo = 2026 - anni + 1;
+    return [q, primo] {
+        const auto inizio = Orologio::now();
+        int64_t somma = 0;
+        for (int i = 0; i < Chiamate; ++i) {
+            EseguiPreparata(*q, { primo });
+            if (!q->next())
+                throw std::runtime_error("massimo grezzo non letto");
+            somma += q->value(0).toLongLong() + 1;
+            q->finish();
+        }
+        benchmark::DoNotOptimize(somma);
+        return SecondiDa(inizio);
+    };
 }
 
-// Fifty years against one: the next number across them all against the next number of a year.
-void BM_NumeroCinquantaAnni(benchmark::State &state, const MotoreBanco &motore)
+void BM_NumeroAnni(benchmark::State &state, const MotoreBanco &motore, int perAnno, int anni)
 {
-    Azienda &a = AziendaDi(motore, "testate50anni", testate(2000, 50));
+    Azienda &a = AziendaDi(motore,
+        anni == 5 ? "testate" + std::to_string(perAnno) : "testate" + std::to_string(anni) + "anni",
+        testate(perAnno, anni));
     for (auto _ : state) {
-        const Esito e = Confronta(numeri(a, true), numeri(a, false));
+        const Esito e = Confronta(numeri(a, true), numeroNudo(a, anni));
         state.SetIterationTime(e.programma);
         Riporta(state, e, 1000.0 / Chiamate);
     }
-    state.counters["testate"] = 50 * 2000;
+    state.counters["testate"] = anni * perAnno;
 }
 
 void BM_NumeroAnniCrescita(benchmark::State &state, const MotoreBanco &motore)
@@ -333,11 +345,12 @@ const bool registrati = [] {
     Registra("Registrazioni", BM_Registrazioni);
     Registra("CicloBlocco", BM_CicloBlocco);
     Registra(
-        "NumeroAnni/10000", [](benchmark::State &s, const MotoreBanco &m) { BM_NumeroAnni(s, m, 2000); });
-    Registra(
-        "NumeroAnni/100000", [](benchmark::State &s, const MotoreBanco &m) { BM_NumeroAnni(s, m, 20000); });
+        "NumeroAnni/10000", [](benchmark::State &s, const MotoreBanco &m) { BM_NumeroAnni(s, m, 2000, 5); });
+    Registra("NumeroAnni/100000",
+        [](benchmark::State &s, const MotoreBanco &m) { BM_NumeroAnni(s, m, 20000, 5); });
     Registra("NumeroAnni/crescita", BM_NumeroAnniCrescita);
-    Registra("NumeroAnni/50anni", BM_NumeroCinquantaAnni);
+    Registra("NumeroAnni/50anni",
+        [](benchmark::State &s, const MotoreBanco &m) { BM_NumeroAnni(s, m, 2000, 50); });
     return true;
 }();
 
