@@ -138,6 +138,21 @@ const QStringList &ColonneCausale()
     return colonne;
 }
 
+bool RegistroIva(const QString &tipoReg)
+{
+    return UgualeRidotto(tipoReg, "V") || UgualeRidotto(tipoReg, "A") || UgualeRidotto(tipoReg, "C");
+}
+
+bool StatoCausaleTestata::TieneDataProtocollo() const
+{
+    return Vuoto(msTipoCausale) || RegistroIva(msTipoReg) || UgualeRidotto(msObbProtocollo, "S");
+}
+
+bool StatoCausaleTestata::TieneDataDocumento() const
+{
+    return Vuoto(msTipoCausale) || RegistroIva(msTipoReg) || UgualeRidotto(msObbDocumento, "S");
+}
+
 bool ReverseChargeCausale(const QString &tipoCausale, const QString &revCharge)
 {
     return UgualeRidotto(tipoCausale, "A")
@@ -292,8 +307,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
     if (p.AbilPulsScad)
         p.AbilPulsScad();
     causale.msTipoReg = tipoReg;
-    const bool registroIva
-        = UgualeRidotto(tipoReg, "A") || UgualeRidotto(tipoReg, "V") || UgualeRidotto(tipoReg, "C");
+    const bool registroIva = RegistroIva(tipoReg);
     label1(240)->setText(
         registroIva ? QStringLiteral("Totale Fattura/Reg.:") : QStringLiteral("Totale Dare/Avere:"));
     causale.msSegnoPrinc = v(cSegnoPrinc);
