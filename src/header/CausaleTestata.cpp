@@ -162,10 +162,10 @@ bool ReverseChargeCausale(const QString &tipoCausale, const QString &revCharge)
 GruppoControparte GruppoDaCausale(const QString &tipoReg, const QString &tipoCausale)
 {
     if (UgualeRidotto(tipoReg, "V") && InLista(tipoCausale, ",V,VS,IS,"))
-        return { 3, 3, QStringLiteral("3"), QStringLiteral("Cliente:"), QStringLiteral("No&te Cliente"),
+        return { 3, 3, QStringLiteral("3"), QStringLiteral("Cliente:"), QStringLiteral("&Note Cliente"),
             true };
     if (UgualeRidotto(tipoReg, "A") && InLista(tipoCausale, ",A,AS,PS,"))
-        return { 2, 2, QStringLiteral("2"), QStringLiteral("Fornitore:"), QStringLiteral("No&te Fornitore"),
+        return { 2, 2, QStringLiteral("2"), QStringLiteral("Fornitore:"), QStringLiteral("&Note Fornitore"),
             true };
     if (UgualeRidotto(tipoReg, "C") && InLista(tipoCausale, ",C,CV,"))
         return { 0, -2, QStringLiteral("xg2"), QStringLiteral("Conto:"), QString(), true };

@@ -816,6 +816,12 @@ void frmPNScadenze::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
     if (TastiBarraScadenze(*this, *ogComlin, *tolComlin, KeyCode, Shift,
             [this](const QString &key) { ButtonComando(key); }, { ComRigenera, ComAzzera }))
         return;
+    // Esc closes the schedule as "(H) Chiudi" does, unless it takes back a cell being typed.
+    if (KeyCode == tasti::Esc && Shift == 0 && !dbgRiga->InModifica()) {
+        KeyCode = 0;
+        ButtonComando(QStringLiteral("Chiudi"));
+        return;
+    }
     if (QApplication::focusWidget() == dbgRiga || dbgRiga->isAncestorOf(QApplication::focusWidget())) {
         if (KeyCode == tasti::Canc && Shift == 0 && !dbgRiga->InModifica()) {
             KeyCode = 0;
