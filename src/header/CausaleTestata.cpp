@@ -143,6 +143,11 @@ bool RegistroIva(const QString &tipoReg)
     return UgualeRidotto(tipoReg, "V") || UgualeRidotto(tipoReg, "A") || UgualeRidotto(tipoReg, "C");
 }
 
+QString TitoloTotale(bool registroIva)
+{
+    return registroIva ? QStringLiteral("Totale Fattura/Reg.:") : QStringLiteral("Totale Dare/Avere:");
+}
+
 bool StatoCausaleTestata::TieneDataProtocollo() const
 {
     return Vuoto(msTipoCausale) || RegistroIva(msTipoReg) || UgualeRidotto(msObbProtocollo, "S");
@@ -266,6 +271,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
         causale.mbSoggRitAcc = false;
         txt(50)->clear();
         txt(55)->clear();
+        label1(240)->setText(TitoloTotale(false));
         PicClieVis(0, true);
         causale.msTipoDett = QStringLiteral("D");
         if (pbModifica)
@@ -308,8 +314,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
         p.AbilPulsScad();
     causale.msTipoReg = tipoReg;
     const bool registroIva = RegistroIva(tipoReg);
-    label1(240)->setText(
-        registroIva ? QStringLiteral("Totale Fattura/Reg.:") : QStringLiteral("Totale Dare/Avere:"));
+    label1(240)->setText(TitoloTotale(registroIva));
     causale.msSegnoPrinc = v(cSegnoPrinc);
     causale.msGruppoIva = v(cIvaGruppo);
     causale.msMastroIva = v(cIvaMastro);

@@ -77,6 +77,9 @@ const QStringList &ColonneCausale();
 // A VAT register kind: sales "V", purchases "A", receipts "C".
 bool RegistroIva(const QString &tipoReg);
 
+// The caption of the entry's total: an invoice's under a VAT register, debit and credit otherwise.
+QString TitoloTotale(bool registroIva);
+
 // Reverse charge applies to a purchase causal marked "S" or "M" only: an empty or missing mark
 // is an ordinary purchase.
 bool ReverseChargeCausale(const QString &tipoCausale, const QString &revCharge);

@@ -482,6 +482,46 @@ TEST_P(TastiBarre, IlContoRestaValidoMuovendosiTraLeRighe)
     }
 }
 
+// What a grid shows: amounts right-aligned, accounts in the chart's form "GG-MM-CCC", captions
+// in words ("ImpMonCorr", "DescrizioneAggiuntiva" were column names), in every grid of the window
+// and of the journal behind it.
+TEST_P(TastiBarre, LeGriglieMostranoImportiContiETitoli)
+{
+    PostazioneTasti p;
+    QWidget *w = Porta(p);
+    ASSERT_NE(w, nullptr);
+    const QRegularExpression importo(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
+    const QRegularExpression contoUnito(QStringLiteral("^\\d{7,}$"));
+    const QRegularExpression nomeColonna(QStringLiteral("^[A-Z][a-z]+([A-Z][a-z]*)+$|_"));
+    for (QWidget *finestra : { w->window(), static_cast<QWidget *>(p.f) }) {
+        for (const QTableView *g : finestra->findChildren<QTableView *>()) {
+            const QAbstractItemModel *m = g->model();
+            if (!m || !g->isVisibleTo(finestra))
+                continue;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (g->isColumnHidden(c))
+                    continue;
+                const QString titolo = m->headerData(c, Qt::Horizontal).toString();
+                SCOPED_TRACE((g->objectName() + u' ' + titolo).toStdString());
+                // The list keeps the captions it is given word for word ("Descrizione_Aggiuntiva",
+                // "StatoGio"); the lines editors' grids are still to be captioned.
+                if (g == p.f->dbgDett || qobject_cast<frmPNScadenze *>(finestra))
+                    EXPECT_FALSE(nomeColonna.match(titolo).hasMatch()) << "a column name for caption";
+                for (int r = 0; r < std::min(m->rowCount(), 5); ++r) {
+                    const QModelIndex i = m->index(r, c);
+                    const QString testo = i.data().toString().trimmed();
+                    if (importo.match(testo).hasMatch())
+                        EXPECT_TRUE(i.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight)
+                            << qPrintable(testo);
+                    EXPECT_FALSE(
+                        contoUnito.match(testo).hasMatch() && titolo.contains(QStringLiteral("onto")))
+                        << qPrintable(testo);
+                }
+            }
+        }
+    }
+}
+
 // Every text a window shows, its captions, tooltips, boxes and grid headings: none of them may be
 // UTF-8 read as Latin-1 ("Â°") or a character that could not be decoded.
 QStringList TestiStorpiati(const QWidget *finestra)
@@ -563,6 +603,77 @@ TEST(ComandiSenzaRegistrazione, AspettanoUnaRegistrazione)
     for (int tasto : { Qt::Key_Z, Qt::Key_V, Qt::Key_G })
         p.Tasto(tasto, Qt::AltModifier);
     EXPECT_EQ(p.postazione->risposte.Testi().size(), messaggi);
+}
+
+} // namespace
+} // namespace pn::test
+
+namespace pn::test {
+namespace {
+
+QString Stato(frmPNTest &t)
+{
+    return t.findChild<QStatusBar *>()->currentMessage();
+}
+
+// What the window shows belongs to what it shows now: the search hint goes with the search,
+// "Inizio archivio" with the entry it was said of.
+TEST(CiòCheSiVede, IlSuggerimentoDiRicercaENavigazioneNonRestano)
+{
+    PostazioneTasti p;
+    frmPNTest &t = *p.f;
+    const QString suggerimento = Stato(t);
+    ASSERT_TRUE(suggerimento.startsWith(QStringLiteral("Ricerca:")));
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("1"));
+    p.Tasto(Qt::Key_R, Qt::AltModifier);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Visualizza);
+    EXPECT_NE(Stato(t), suggerimento);
+    t.txt(100)->setFocus();
+    p.Scrivi(QStringLiteral(" cambiata"));
+    EXPECT_NE(Stato(t), suggerimento);
+    p.postazione->risposte.RispondiSeChiede(QString(), 1);
+
+    p.Tasto(Qt::Key_I, Qt::AltModifier);
+    p.Tasto(Qt::Key_P, Qt::AltModifier);
+    ASSERT_EQ(Stato(t), QStringLiteral("Inizio archivio"));
+    const QString prima = t.txt(10)->text();
+    p.Tasto(Qt::Key_U, Qt::AltModifier);
+    ASSERT_NE(t.txt(10)->text(), prima);
+    EXPECT_NE(Stato(t), QStringLiteral("Inizio archivio"));
+}
+
+// Back to the search after an invoice, the total's caption is the search's own again.
+TEST(CiòCheSiVede, DopoUnaFatturaLaRicercaNonNeTieneLeDiciture)
+{
+    PostazioneTasti p;
+    frmPNTest &t = *p.f;
+    const QString totaleRicerca = t.label1(240)->text();
+    p.postazione->risposte.RispondiSeChiede(QString(), 1);
+    Fattura f;
+    f.data = QDate(p.anno, 3, 10);
+    f.causale = QStringLiteral("FV");
+    f.descrizione = QStringLiteral("Vendita merci");
+    f.numDoc = QStringLiteral("15");
+    f.dataDoc = f.data;
+    f.clieForn = QStringLiteral("01-03-101");
+    f.righe << RigaFattura { QStringLiteral("05-01-001"), QStringLiteral("22"), QStringLiteral("100,00"),
+        QStringLiteral("22,00"), {}, {} };
+    f.totale = QStringLiteral("122,00");
+    OperatoreDemo operatore(*p.postazione);
+    const int numero = operatore.Registra(f);
+    if (t.ogComPag->Modo() != ModoPagina::Ricerca)
+        p.Tasto(Qt::Key_R, Qt::AltModifier);
+    t.txt(10)->setFocus();
+    p.Attendi();
+    t.txt(10)->selectAll();
+    p.Scrivi(QString::number(numero));
+    p.Tasto(Qt::Key_R, Qt::AltModifier);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Visualizza);
+    EXPECT_EQ(t.label1(240)->text(), QStringLiteral("Totale Fattura/Reg.:"));
+    p.Tasto(Qt::Key_R, Qt::AltModifier);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca);
+    EXPECT_EQ(t.label1(240)->text(), totaleRicerca);
 }
 
 } // namespace
