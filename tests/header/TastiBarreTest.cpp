@@ -266,6 +266,7 @@ TEST_P(TastiBarre, OgniPulsanteCambiaQualcosa)
 // mode: "(G) Riaggiornamento Iva" asked its question on a click and did nothing on Alt+G.
 TEST_P(TastiBarre, LaLetteraFaCioCheFaIlPulsante)
 {
+    const Caso &c = GetParam();
     QList<TastoBarra> tasti;
     {
         PostazioneTasti p;
@@ -279,9 +280,10 @@ TEST_P(TastiBarre, LaLetteraFaCioCheFaIlPulsante)
     }
     int provati = 0;
     for (const TastoBarra &k : tasti) {
-        // Known apart: in the lines editors Alt+X and Alt+O leave "Incolla" disabled where the
-        // click enables it; still to be mended.
-        if (k.pulsante == u"Taglia" || k.pulsante == u"Copia")
+        // Still apart, not yet mended: in both lines editors, with no field focused, Alt+X and
+        // Alt+O leave "Incolla" disabled where a click on the button enables it.
+        if ((c.finestra == Finestra::Righe || c.finestra == Finestra::Fattura)
+            && (k.pulsante == u"Taglia" || k.pulsante == u"Copia"))
             continue;
         SCOPED_TRACE(k.pulsante.toStdString());
         ++provati;
@@ -300,8 +302,11 @@ TEST_P(TastiBarre, LaLetteraFaCioCheFaIlPulsante)
             return Foto(p);
         };
         const QString conTasto = dopo([&](QWidget &w) {
+            // The key goes where the window keeps its focus, as on a desktop where it is active.
             QWidget *fuoco = QApplication::focusWidget();
-            Premi(k.tasto, k.modificatori, std::nullopt, fuoco && fuoco->window() == w.window() ? fuoco : &w);
+            if (!fuoco || fuoco->window() != w.window())
+                fuoco = w.window()->focusWidget();
+            Premi(k.tasto, k.modificatori, std::nullopt, fuoco ? fuoco : &w);
         });
         const QString conClic = dopo([&](QWidget &w) {
             if (QAbstractButton *b = PulsantiAttivi(w).value(k.pulsante))
