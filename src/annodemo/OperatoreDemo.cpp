@@ -46,6 +46,7 @@ void OperatoreDemo::LasciaScattare()
 void OperatoreDemo::NuovaTestata(const QDate &data, const QString &causale, const QString &descrizione)
 {
     p_.risposte.Azzera();
+    chiusa_ = 0;
     p_.ImpostaDataLavoro(data);
     frmPNTest &t = Testata();
     t.impostazioni.mbTornaInIns = false;
@@ -133,6 +134,7 @@ int OperatoreDemo::ChiudiDiverse(frmPNDettDiv &ed)
     ed.Comando(QStringLiteral("Annulla"));
     if (!ed.Comando(QStringLiteral("Chiudi")).isEmpty())
         Fallisci(QStringLiteral("Registrazione %1 non chiusa").arg(numero));
+    chiusa_ = numero;
     LasciaScattare();
     return numero;
 }
@@ -184,6 +186,7 @@ int OperatoreDemo::FineFattura(const frmPNDettFat &ed, const Fattura &f, int num
 {
     if (ed.Caricata())
         Fallisci(QStringLiteral("Fattura %1 non chiusa").arg(f.numDoc));
+    chiusa_ = numero;
     LasciaScattare();
     ChiudiScadenze();
     VerificaChiusa(numero);

@@ -147,6 +147,9 @@ public:
     void ChiudiScadenze();
     // Checks that nothing of the entry is left in the working tables or locked.
     void VerificaChiusa(int numReg);
+    // The number of the entry in hand whose lines editor closed posting it; 0 until it did. A run
+    // that failed after the close knows from it that the entry is in the books.
+    int Chiusa() const { return chiusa_; }
 
     // Intra-EU, reverse charge, imports, VAT on a cash basis.
     // A purchase whose causal makes the program write its integration in the sales register and
@@ -195,6 +198,7 @@ private:
 
     PostazioneDemo &p_;
     QString archivio_ = QStringLiteral("N"); // the archive whose window Testata() answers
+    int chiusa_ = 0;
 };
 
 } // namespace pn

@@ -20,6 +20,7 @@
 #include "kit/lookup/LibreriaAiuti.h"
 #include "kit/lookup/frmAiuto.h"
 #include "kit/ui/TestoDaMostrare.h"
+#include "kit/ui/TraduzioniQt.h"
 #include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -416,6 +417,7 @@ int EseguiPrimaNota(QApplication &app)
     // Engines and readers show their messages in the common message window.
     ImpostaSinkPredefinito(&SinkFinestraMessaggi());
     QApplication::setQuitOnLastWindowClosed(false);
+    CaricaTraduzioniQt(app);
     AvvioProgramma(20);
     const int esito = app.exec();
     RilasciaFinestreArchivio();

@@ -407,6 +407,17 @@ void TastiDialogo(int16_t &KeyCode, int16_t &Shift, MembriFinestra &finestra)
 {
     if (GestTastiCtrl(KeyCode, Shift, finestra, TipoFinestra::Nessuno) > 0)
         return;
+    // The window sees Alt keys before any shortcut: the underlined letter of a button's caption
+    // presses it here, as the caption promises.
+    if (QWidget *w = finestra.Widget(); w && Shift == modificatori::Alt) {
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            if (b->window() == w && TastoDelPulsante(KeyCode, Shift, b)) {
+                KeyCode = 0;
+                b->click();
+                return;
+            }
+        }
+    }
     QString tasto, tastoAlt;
     TastiNavigazione(KeyCode, Shift, finestra, TipoFinestra::Nessuno, tasto, tastoAlt);
 }

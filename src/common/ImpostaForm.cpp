@@ -261,9 +261,8 @@ void ImpostaPosForm(QWidget &frm, int32_t plLargh, int32_t plAlt, int32_t plSin,
         return;
     }
     // Sizes are the window's outer ones, frame included, as they were read.
-    const QRect cornice = frm.frameGeometry();
-    const int cornicePiuLarga = cornice.width() - frm.width();
-    const int cornicePiuAlta = cornice.height() - frm.height();
+    const QMargins bordi = CorniceDi(frm);
+    const QRect cornice = CorniceEsterna(frm);
     const QRect &g = schermo.geometria;
     int x = cornice.x(), y = cornice.y(), larghezza = cornice.width(), altezza = cornice.height();
     if (plLargh == -1) {
@@ -284,8 +283,7 @@ void ImpostaPosForm(QWidget &frm, int32_t plLargh, int32_t plAlt, int32_t plSin,
         if (plAlto != 0)
             y = g.top() + PixelDa(plAlto, schermo.dpiY);
     }
-    frm.move(x, y);
-    frm.resize(larghezza - cornicePiuLarga, altezza - cornicePiuAlta);
+    frm.setGeometry(QRect(x, y, larghezza, altezza).marginsRemoved(bordi));
     // A size saved on a larger screen still fits this one.
     EntroLoSchermo(frm, schermo.geometria);
 }

@@ -69,6 +69,25 @@ void frmPNDettFat::Form_Unload(bool &annulla)
         ~Fine() { flag = false; }
     } fine { mbChiudiDaIncAutom };
     bool agg = false;
+    if (!chiudiRighe(annulla, agg))
+        return;
+
+    ogLinPag.reset();
+    mbInChiusura = true;
+    ChiudiProgramma(false);
+    LeggiPosForm(
+        *this, membri.olFormDettWidth, membri.olFormDettHeight, membri.olFormDettLeft, membri.olFormDettTop);
+    if (RestituisciGeometria)
+        RestituisciGeometria(
+            membri.olFormDettWidth, membri.olFormDettHeight, membri.olFormDettLeft, membri.olFormDettTop);
+    // The lines are posted or given up: the header's own work with the entry comes after the
+    // close, on a link of its own, and whatever fails there is the header's to tell.
+    RitornaAllaTestata(agg, mbRigheModif);
+    miDaChiudiFrm = 0;
+}
+
+bool frmPNDettFat::chiudiRighe(bool &annulla, bool &agg)
+{
     // A server link lost in the close stays lost until the close is over: no step goes on, on a
     // new link, after one that failed.
     DbConn::Operazione operazione(ctx_.Db());
@@ -88,12 +107,12 @@ void frmPNDettFat::Form_Unload(bool &annulla)
                 if (UgualeRidotto(msNomeCtlAttivo, "txt") && indice >= 0)
                     txt(indice)->setFocus();
                 miDaChiudiFrm = 0;
-                return;
+                return false;
             }
         }
         if (oiInDett > 0) {
             annulla = true;
-            return;
+            return false;
         }
         // Only the component's "Chiudi" (or the second pass of a cash close it began) may commit;
         // the close box and the end of the program leave as "EsciNoSalva" does, with its question.
@@ -102,7 +121,7 @@ void frmPNDettFat::Form_Unload(bool &annulla)
         const bool salva = ogLinPag && SalvaInUscita(daChiudi, mbSalvaInUscita, membri.oiAggTest);
         if (salva ? !SalvaDettagli(agg) : !AnnullaDettagli()) {
             annulla = true;
-            return;
+            return false;
         }
     } catch (const ErroreVb &e) {
         // What the commit changed in the working lines was taken back: the window stays open on
@@ -110,26 +129,17 @@ void frmPNDettFat::Form_Unload(bool &annulla)
         frmMsgCom::MsgErrfrm(e, {}, QStringLiteral("\r\nVerificare la correttezza del movimento"));
         miDaChiudiFrm = 0;
         annulla = true;
-        return;
+        return false;
     }
-
-    ogLinPag.reset();
-    mbInChiusura = true;
-    ChiudiProgramma(false);
-    LeggiPosForm(
-        *this, membri.olFormDettWidth, membri.olFormDettHeight, membri.olFormDettLeft, membri.olFormDettTop);
-    if (RestituisciGeometria)
-        RestituisciGeometria(
-            membri.olFormDettWidth, membri.olFormDettHeight, membri.olFormDettLeft, membri.olFormDettTop);
-    RitornaAllaTestata(agg, mbRigheModif);
-    miDaChiudiFrm = 0;
+    return true;
 }
 
 bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
 {
     const Utilita &u = ggUtil();
-    const int16_t anno = u.CIntero(txt(125)->text());
-    const int32_t numReg = u.CLungo(txt(120)->text());
+    const RigheMovimento mov = movimento();
+    const int16_t anno = mov.anno;
+    const int32_t numReg = mov.numReg;
     const QString &righeApp = membri.osFilePNDetApp;
     SinkMessaggi &msg = MessaggiProgramma();
 
@@ -142,8 +152,8 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
             return false;
         }
         if (mbIncAutom) {
-            AperturaIncAutom a { membri.osTipoCausale, txt(125)->text(), membri.osDataDoc, membri.osDataReg,
-                0 };
+            AperturaIncAutom a { membri.osTipoCausale, QString::number(anno), membri.osDataDoc,
+                membri.osDataReg, 0 };
             mIncasso.mbIncAutom = true;
             mIncasso.GestIncAutom(ctx_, *this, oiInDett, a, [this] { DopoIncAutom(); });
             return false;
@@ -311,9 +321,10 @@ bool frmPNDettFat::AnnullaDettagli()
     // Never without the operator's yes, however the window is being closed.
     if (ogLinPag && !ConfermaUscitaSenzaSalvare())
         return false;
-    const Utilita &u = ggUtil();
-    const int16_t anno = u.CIntero(txt(125)->text());
-    const int32_t numReg = u.CLungo(txt(120)->text());
+    // The entry's own key: the line fields that show it are empty once its last line is gone.
+    const RigheMovimento mov = movimento();
+    const int16_t anno = mov.anno;
+    const int32_t numReg = mov.numReg;
     SinkMessaggi &msg = MessaggiProgramma();
     CancRigheApp(ctx_, msg, anno, numReg, membri.osFilePNDetApp);
     CancRigheApp(ctx_, msg, anno, numReg, membri.osFilePNIvaApp);

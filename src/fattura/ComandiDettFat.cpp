@@ -11,6 +11,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
+#include "righe/UscitaDettaglio.h"
 #include "store/RigheLavoro.h"
 
 #include <QApplication>
@@ -168,15 +169,7 @@ void frmPNDettFat::timLinPag_Timer(int16_t azione)
         // An entry without lines opens on its first new line, ready to be typed.
         if (Modificabile() && LinPag().StatoLinPag() != 2 && LinPag().Modello().rowCount() == 0)
             Comando(QStringLiteral("Nuovo"));
-        QWidget *primo = txt(20);
-        if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {
-            ApplicaOrdineIns(true);
-            primo = txt(maiOrdIns.first());
-        }
-        if (PuoRicevereFuoco(primo))
-            primo->setFocus();
-        else if (PuoRicevereFuoco(dbgRiga))
-            dbgRiga->setFocus();
+        FuocoSullaRiga();
         break;
     }
     case 4:
@@ -195,6 +188,19 @@ void frmPNDettFat::timLinPag_Timer(int16_t azione)
     default:
         break;
     }
+}
+
+void frmPNDettFat::FuocoSullaRiga()
+{
+    QWidget *primo = txt(20);
+    if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {
+        ApplicaOrdineIns(true);
+        primo = txt(maiOrdIns.first());
+    }
+    if (PuoRicevereFuoco(primo))
+        primo->setFocus();
+    else if (PuoRicevereFuoco(dbgRiga))
+        dbgRiga->setFocus();
 }
 
 void frmPNDettFat::MessaggioStato(const QString &testo)
@@ -246,7 +252,7 @@ void frmPNDettFat::RitornaAllaTestata(bool pbAgg, bool pbModif)
     mbRitornato = true;
     bool agg = pbAgg, inIns = membri.obInIns, modif = pbModif, incAutom = mbIncAutom;
     double imposta = ggUtil().CValuta(lab(210)->text()).toDouble();
-    DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
+    RitornoDopoChiusura(pbAgg, [&] { DopoGestDettaglio(agg, inIns, modif, incAutom, imposta); });
 }
 
 } // namespace pn

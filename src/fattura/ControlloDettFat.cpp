@@ -103,7 +103,7 @@ bool frmPNDettFat::Controllo()
         if (!mcRiepIva)
             return false;
         const QString collegate = ControlloCollegate(ctx_, m.osCausale, m.obIntraCee, m.obRevCharge,
-            m.osFilePNDetApp, u.CIntero(txt(125)->text()), u.CLungo(txt(120)->text()));
+            m.osFilePNDetApp, movimento().anno, movimento().numReg);
         if (!collegate.isEmpty()) {
             Avviso(collegate, QStringLiteral("&Ok"), std::nullopt, std::nullopt);
             return false;
@@ -163,8 +163,8 @@ bool frmPNDettFat::Controllo()
                 return false;
             CalcTotDocum();
         }
-        const int16_t anno = u.CIntero(txt(125)->text());
-        const int32_t numReg = u.CLungo(txt(120)->text());
+        const int16_t anno = movimento().anno;
+        const int32_t numReg = movimento().numReg;
         const QString &tabella = m.osFilePNDetApp;
         if (!AggImpRiga1(ctx_, MessaggiProgramma(), anno, numReg, tabella, u.CValuta(lab(230)->text(), true),
                 u.CValuta(lab(270)->text(), true)))

@@ -129,8 +129,7 @@ void frmPNDettFat::RigaIndedAbbandonata()
     const Utilita &u = ggUtil();
     const auto importo = [&](const QString &testo) { return u.CValuta(testo, true); };
     const ImportiRigaInded &i = mImpPrimaInded;
-    RipristinaImportiRiga(ctx_, membri.osFilePNDetApp, u.CIntero(txt(125)->text()),
-        u.CLungo(txt(120)->text()), mlRigLivInded,
+    RipristinaImportiRiga(ctx_, membri.osFilePNDetApp, movimento().anno, movimento().numReg, mlRigLivInded,
         { importo(i.ImportoMon), importo(i.ImpostaMon), importo(i.Importo), importo(i.Imposta),
             importo(i.ImpostaIndetrMon), importo(i.ImpostaIndetr) });
     // The grid and the totals show it once the component's event is over.

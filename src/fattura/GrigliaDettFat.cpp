@@ -26,24 +26,21 @@ namespace pn {
 
 std::vector<CriterioRicerca> frmPNDettFat::PrepSql()
 {
-    const Utilita &u = ggUtil();
+    const RigheMovimento mov = movimento();
     // Line 1, the customer or supplier line, is never shown.
-    return { { QStringLiteral("Anno"), OperatoreRicerca::Uguale,
-                 QVariant(static_cast<int>(u.CIntero(txt(125)->text()))) },
-        { QStringLiteral("NumReg"), OperatoreRicerca::Uguale,
-            QVariant(static_cast<qlonglong>(u.CLungo(txt(120)->text()))) },
+    return { { QStringLiteral("Anno"), OperatoreRicerca::Uguale, QVariant(static_cast<int>(mov.anno)) },
+        { QStringLiteral("NumReg"), OperatoreRicerca::Uguale, QVariant(static_cast<qlonglong>(mov.numReg)) },
         { QStringLiteral("RigReg"), OperatoreRicerca::Maggiore, QVariant(1) } };
 }
 
 SqlRighe frmPNDettFat::PrepSqlGriglia()
 {
-    const Utilita &u = ggUtil();
     const Tabella *testata = catalogo().tabella(membri.osFilePNTest);
     RichiestaSqlRighe r;
     r.righeApp = membri.osFilePNDetApp;
     r.testata = testata ? testata->nome : QStringLiteral("MovPnTes");
-    r.anno = u.CIntero(txt(125)->text());
-    r.numReg = u.CLungo(txt(120)->text());
+    r.anno = movimento().anno;
+    r.numReg = movimento().numReg;
     r.personali = &mcColonne;
     r.fisse = ColonneFisseDettFat(UgualeRidotto(membri.osRegimeMargine, "S"), mbColSoggRitAcc);
     r.calcolate = ColonneCalcolateDettFat();

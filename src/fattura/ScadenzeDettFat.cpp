@@ -53,7 +53,7 @@ void frmPNDettFat::GestScadenze(bool pbNoVerVar)
     r.preProt = membri.osPreProt;
     r.numProt = membri.osNumProt;
     r.dataProt = membri.osDataProt;
-    r.numReg = txt(120)->text();
+    r.numReg = membri.osNumReg;
     r.dataReg = txt(130)->text();
     r.moneta = txt(180)->text();
     r.cambio = txt(190)->text();
@@ -69,6 +69,9 @@ void frmPNDettFat::GestScadenze(bool pbNoVerVar)
 void frmPNDettFat::DopoGestScadenziario()
 {
     mPagScad.DopoGestScadenziario(*this, oiInDett);
+    // The cursor goes back to the line, for the operator to go on typing.
+    if (ogLinPag)
+        FuocoSullaRiga();
 }
 
 void frmPNDettFat::comScad_Click()

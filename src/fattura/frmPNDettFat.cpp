@@ -358,8 +358,9 @@ void frmPNDettFat::ImpostaAbilRW(int16_t piAbilRW)
 
 void frmPNDettFat::AbilitaCampiRiga()
 {
-    // The account shows the parts the component binds, and follows them.
-    txt(20)->setEnabled(txtGruppo->isEnabled());
+    // The account shows the parts the component binds, and follows them; a line made while a
+    // child window holds the editor disabled keeps its account open to typing once it is back.
+    txt(20)->setEnabled(txtGruppo->isEnabledTo(this));
     // The lines of a receipts causal take no VAT code.
     if (UgualeRidotto(membri.osTipoCausale, "CV")) {
         txt(30)->setEnabled(false);

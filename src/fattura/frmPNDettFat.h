@@ -117,6 +117,9 @@ public:
     QString Comando(const QString &psKey);
     void ButtonComando(const QString &psKey) override { Comando(psKey); }
     void timLinPag_Timer(int16_t azione);
+    // The cursor on the line: the first field of a new line as the typing order has it, else the
+    // account, else the grid.
+    void FuocoSullaRiga();
 
     // --- line numbering -------------------------------------------------------------------------
     // The number of a new line just before its write: never 1, the customer or supplier line.
@@ -307,6 +310,9 @@ public:
     // The lines committed: VAT rows, tax put back, automatic lines, counter-accounts, posting,
     // lock step, staged payments, companions; false (the window stays open) when a step failed.
     bool SalvaDettagli(bool &pbAgg);
+    // The close's own work: the lines committed or discarded as one operation on the server
+    // link. False, with `annulla` set, when the window stays open.
+    bool chiudiRighe(bool &annulla, bool &agg);
     // The lines discarded; false when the operator kept the window open.
     bool AnnullaDettagli();
     // The posting and, for a settlement of deferred VAT, its staged due-date payments, in one unit

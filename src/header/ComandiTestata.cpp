@@ -41,6 +41,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
+#include <utility>
 
 namespace pn {
 
@@ -322,6 +323,7 @@ QWidget *frmPNTest::controlloAttivo() const
 
 void frmPNTest::ButtonComando(const QString &psKey)
 {
+    RiprendiNuovaSenzaRighe();
     const auto e
         = [&](const char *k) { return psKey.trimmed().compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
 
@@ -697,6 +699,8 @@ void frmPNTest::TornaInInsDopo()
         ogComPag->ImpostaRicercaNuovo(1);
         ButtonComando(QStringLiteral("Ricerca"));
     }
+    if (!dettaglio.msNotaContab.isEmpty())
+        MostraInBarraStato(std::exchange(dettaglio.msNotaContab, QString()));
     miTimAzione = -1;
     txt_GotFocus(30);
     txt(30)->setText(scadenziario.msDataRegTornaIns);

@@ -4,6 +4,9 @@
 
 #include "header/DettaglioTestata.h"
 
+#include "header/CancellaTestata.h"
+#include "store/CancellaMovimento.h"
+
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
@@ -230,6 +233,65 @@ void RileggiMovimento(frmPNTest &f)
     f.mbAggDett = true;
 }
 
+// The header of `m` in the books without lines of its own; nothing when the server cannot tell.
+std::optional<bool> SenzaRigheInContabilita(const MovimentoDaCancellare &m)
+{
+    try {
+        return TestataSenzaRighe(gContesto(), m);
+    } catch (const ErroreVb &) {
+        return std::nullopt;
+    }
+}
+
+QString NomeRegistrazione(const MovimentoDaCancellare &m)
+{
+    return QStringLiteral("La registrazione n. %1 dell'anno %2").arg(m.numReg).arg(m.anno);
+}
+
+// After the take-back of a new entry: a header the delete could not reach (the server lost) is
+// deleted at the next command, and the operator is told, so that he does not record it twice.
+void DopoPresaIndietro(frmPNTest &f, const MovimentoDaCancellare &m)
+{
+    if (!SenzaRigheInContabilita(m).value_or(true))
+        return;
+    f.dettaglio.mRipresaSospesa = m;
+    Avviso(NomeRegistrazione(m)
+        + QStringLiteral(" non è stata salvata ma è rimasta senza righe, perché il server non risponde: sarà "
+                         "cancellata appena il server torna disponibile."));
+}
+
+// Once the return is over, whatever the header does next (a new entry, the due dates), its status
+// bar says that the lines were posted, as it says that a header was saved.
+class NotaContabilizzata
+{
+public:
+    NotaContabilizzata(frmPNTest &f, bool pbAgg, bool pbInIns)
+        : f_(f)
+        , nuova_(pbInIns)
+    {
+        if (pbAgg)
+            testo_ = QStringLiteral("Registrazione %1/%2 contabilizzata")
+                         .arg(f.txt(20)->text().trimmed(), f.txt(10)->text().trimmed());
+    }
+    ~NotaContabilizzata()
+    {
+        if (testo_.isEmpty())
+            return;
+        f_.MostraInBarraStato(testo_);
+        // Going on to a new entry, now or once the due dates are closed, empties the page, status
+        // bar included: the note is told again there.
+        if (nuova_ && f_.impostazioni.mbTornaInIns)
+            f_.dettaglio.msNotaContab = testo_;
+    }
+    NotaContabilizzata(const NotaContabilizzata &) = delete;
+    NotaContabilizzata &operator=(const NotaContabilizzata &) = delete;
+
+private:
+    frmPNTest &f_;
+    bool nuova_;
+    QString testo_;
+};
+
 // Steps 1 to 3 of both returns. False when the entry was a new one left without lines: it is gone
 // with its working lines and its lock, and the return is over.
 bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
@@ -255,6 +317,7 @@ bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
         }
         // The lock goes with the header, in the delete's unit of work: given back first, a
         // moment would leave the header without it.
+        const MovimentoDaCancellare m = MovimentoMostrato(f);
         f.cancella.mbCancAutom = true;
         try {
             f.ButtonComando(QStringLiteral("Cancella"));
@@ -262,11 +325,13 @@ bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
             f.cancella.mbCancAutom = false;
             f.dettaglio.oiInDett = -1;
             SbloccaMov(f.msRecLock);
+            DopoPresaIndietro(f, m);
             throw;
         }
         f.cancella.mbCancAutom = false;
         // A delete refused leaves the entry as before, free.
         SbloccaMov(f.msRecLock);
+        DopoPresaIndietro(f, m);
         FineComando(f);
         f.dettaglio.oiInDett = -1;
         return false;
@@ -295,7 +360,50 @@ void FineRitorno(frmPNTest &f)
     f.dettaglio.oiInDett = -1;
 }
 
+// A return broken by an error (a server that does not answer): the editor is gone all the same,
+// so the window comes back usable, with the entry's lock given back, before the error is told.
+template<typename F> void Ritorno(frmPNTest &f, F &&passi)
+{
+    try {
+        passi();
+    } catch (...) {
+        f.setEnabled(true);
+        SbloccaMov(f.msRecLock);
+        f.miAggTest = 0;
+        FineRitorno(f);
+        throw;
+    }
+}
+
 } // namespace
+
+void frmPNTest::RiprendiNuovaSenzaRighe()
+{
+    if (!dettaglio.mRipresaSospesa || dettaglio.mbInRipresa || DbConn::TransazioneAperta())
+        return;
+    const MovimentoDaCancellare m = *dettaglio.mRipresaSospesa;
+    // Until the server answers, the command goes on and meets the server's silence on its own.
+    const std::optional<bool> rimasta = SenzaRigheInContabilita(m);
+    if (!rimasta)
+        return;
+    if (!*rimasta) {
+        dettaglio.mRipresaSospesa.reset();
+        return;
+    }
+    dettaglio.mbInRipresa = true;
+    QString handle;
+    const bool fatta = CancellaMovimento(gContesto(), MessaggiProgramma(), ggComLock(), m, handle).fatto;
+    dettaglio.mbInRipresa = false;
+    const std::optional<bool> ancora = fatta ? std::optional<bool>(false) : SenzaRigheInContabilita(m);
+    if (!ancora)
+        return;
+    dettaglio.mRipresaSospesa.reset();
+    if (*ancora)
+        Avviso(NomeRegistrazione(m)
+            + QStringLiteral(
+                " è rimasta senza righe e non è stato possibile cancellarla: cancellarla prima di "
+                "registrarla di nuovo."));
+}
 
 bool frmPNTest::VerPagInc()
 {
@@ -313,6 +421,7 @@ bool frmPNTest::VerPagInc()
 
 void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
 {
+    dettaglio.msNotaContab.clear();
     if (!SalvaPrimaDelDettaglio(*this))
         return;
     if (dettaglio.oiInDett > 0) {
@@ -500,6 +609,7 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
 
 void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
 {
+    dettaglio.msNotaContab.clear();
     if (!SalvaPrimaDelDettaglio(*this))
         return;
     if (dettaglio.oiInDett > 0) {
@@ -651,6 +761,12 @@ void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
 void frmPNTest::DopoGestDettaglio(
     bool &pbAgg, bool &pbInIns, bool &pbModif, bool &pbIncAutom, double &pdTotImposta)
 {
+    const NotaContabilizzata nota(*this, pbAgg, pbInIns);
+    Ritorno(*this, [&] { ritornoFattura(pbAgg, pbInIns, pbModif, pbIncAutom, pdTotImposta); });
+}
+
+void frmPNTest::ritornoFattura(bool pbAgg, bool pbInIns, bool pbModif, bool pbIncAutom, double pdTotImposta)
+{
     if (!InizioRitorno(*this, pbAgg, pbInIns))
         return;
     bool ivaTolta = false;
@@ -691,6 +807,12 @@ void frmPNTest::DopoGestDettaglio(
 }
 
 void frmPNTest::DopoGestDettaglioDiv(bool &pbAgg, bool &pbInIns, bool &pbCreoScad, bool &pbModif)
+{
+    const NotaContabilizzata nota(*this, pbAgg, pbInIns);
+    Ritorno(*this, [&] { ritornoDiversi(pbAgg, pbInIns, pbCreoScad, pbModif); });
+}
+
+void frmPNTest::ritornoDiversi(bool pbAgg, bool pbInIns, bool pbCreoScad, bool pbModif)
 {
     if (!InizioRitorno(*this, pbAgg, pbInIns))
         return;

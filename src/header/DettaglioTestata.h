@@ -1,9 +1,12 @@
 #pragma once
 
+#include "store/CancellaMovimento.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pn {
 
@@ -82,9 +85,16 @@ struct StatoDettaglioTestata
     int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
     int32_t olPosDett = -1;
     int16_t oiInDett = -1;
+    // "Registrazione … contabilizzata", kept for the status bar until the header stands on the new
+    // entry that follows a posted one.
+    QString msNotaContab;
     std::unique_ptr<frmPNDettDiv> mfrmDettDiv;
     std::unique_ptr<EditorDettaglioFat> mfrmDettFat;
     std::function<std::unique_ptr<EditorDettaglioFat>()> FabbricaDettFat;
+    // A new entry given up without lines whose delete met a lost server link: its header is
+    // still in the books, and is deleted at the window's next command once the server answers.
+    std::optional<MovimentoDaCancellare> mRipresaSospesa;
+    bool mbInRipresa = false;
 };
 
 } // namespace pn

@@ -213,6 +213,9 @@ public:
     // Due dates collected by the shown entry; also true when the look-up fails, so that the lines
     // open read-only.
     bool VerPagInc();
+    // A new entry given up without lines whose delete met a lost link, deleted once the server
+    // answers; told to the operator when the server answers but the delete is refused.
+    void RiprendiNuovaSenzaRighe();
     // The VAT-on-cash-basis flag of an invoice worked out again after `psCosaCambiato` changed.
     void IvaPerCassaControlla(const QString &psCosaCambiato);
     virtual void GestScadenziario();
@@ -316,6 +319,10 @@ protected:
 
 private:
     void costruisci();
+    // The steps of the editors' call back, which the call back runs so that a failure leaves the
+    // window usable.
+    void ritornoFattura(bool pbAgg, bool pbInIns, bool pbModif, bool pbIncAutom, double pdTotImposta);
+    void ritornoDiversi(bool pbAgg, bool pbInIns, bool pbCreoScad, bool pbModif);
     void CreaControlliCausale();
     void CreaControlliCampi();
     void CreaControlliControparte();

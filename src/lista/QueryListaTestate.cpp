@@ -80,6 +80,21 @@ bool EspressioneListaValida(
     }
 }
 
+bool EspressioneListaLeggibile(
+    DbConn &db, const QString &chiave, const ComposizioneLista &lista, const QString &espressione)
+{
+    QString sql = QStringLiteral("SELECT COUNT((%1)) FROM %2").arg(espressione.trimmed(), lista.da);
+    if (!lista.dove.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + lista.dove;
+    try {
+        Lettura l = db.Leggi(chiave, sql, {}, false);
+        while (l.next()) { }
+        return true;
+    } catch (const ErroreVb &) {
+        return false;
+    }
+}
+
 QList<int> LeggiListaHideCol(const QString &testo)
 {
     QList<int> posizioni;

@@ -57,6 +57,11 @@ std::vector<ColonnaAggiunta> LeggiListaAggEle(const QString &testo, const QStrin
 // it from the table runs (on no rows).
 bool EspressioneListaValida(
     DbConn &db, const QString &chiave, const QString &tabellaTest, const QString &espressione);
+// True when the expression takes every row of the composed list: a statement that computes it
+// over the list's tables and conditions runs. An expression can pass the check above and still
+// fail on a value of the rows (a text that is no JSON for json()).
+bool EspressioneListaLeggibile(
+    DbConn &db, const QString &chiave, const ComposizioneLista &lista, const QString &espressione);
 // The positions of "ListaHideCol", 1-based; items that are no number are dropped.
 QList<int> LeggiListaHideCol(const QString &testo);
 // An ORDER BY from the setting: each item a column of the header table or a caption of the

@@ -51,6 +51,7 @@ namespace pn {
 namespace {
 
 const char *const TitoloLista = "Lista Testate Prima Nota";
+const char *const ColonneNonAccettate = "Colonne aggiunte (ListaAggEle) non accettate: ";
 
 struct VoceBarraLista
 {
@@ -396,8 +397,7 @@ void frmPNTestLis::Form_Load()
     costruita_ = true;
     FineImpostaForm(*this, opzioni);
     if (!scartate.isEmpty())
-        MessaggioStato(QStringLiteral("Colonne aggiunte (ListaAggEle) non accettate: ")
-            + scartate.join(QStringLiteral(" | ")));
+        MessaggioStato(QString::fromLatin1(ColonneNonAccettate) + scartate.join(QStringLiteral(" | ")));
 }
 
 void frmPNTestLis::consegnaFinestreStampa()
@@ -781,6 +781,26 @@ ComposizioneLista frmPNTestLis::PrepSql(const QString &psWhere)
     const Contesto &c = gContesto();
     colonne_ = ColonneListaTestate(t, masAgg, c.Db().dialetto(c.gsConnessione));
     return ComposizioneListaTestate(t, colonne_, psWhere, OrdineListaValido(osListaOrdin, osFileTest));
+}
+
+bool frmPNTestLis::ScartaColonneRifiutate(const QString &psWhere)
+{
+    const TabelleLista t { osFileTest, osFileDett, osFileIva };
+    const Contesto &c = gContesto();
+    const ComposizioneLista righe = ComposizioneListaTestate(
+        t, ColonneListaTestate(t, {}, c.Db().dialetto(c.gsConnessione)), psWhere, QString());
+    QStringList scartate;
+    std::erase_if(masAgg, [&](const ColonnaAggiunta &a) {
+        if (a.espressione.isEmpty()
+            || EspressioneListaLeggibile(c.Db(), c.gsConnessione, righe, a.espressione))
+            return false;
+        scartate << a.espressione;
+        return true;
+    });
+    if (scartate.isEmpty())
+        return false;
+    MessaggioStato(QString::fromLatin1(ColonneNonAccettate) + scartate.join(QStringLiteral(" | ")));
+    return true;
 }
 
 bool frmPNTestLis::VerSelez()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "lista/MembriListaTestate.h"
-#include "lista/QueryListaTestate.h"
 #include "kit/stampa/MotoreStampa.h"
 #include "kit/ui/ComandiLista.h"
 #include "kit/ui/Finestra.h"
@@ -9,6 +7,8 @@
 #include "kit/ui/MembriFinestra.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/TimerAzione.h"
+#include "lista/MembriListaTestate.h"
+#include "lista/QueryListaTestate.h"
 
 #include <QList>
 #include <QString>
@@ -118,6 +118,7 @@ public:
     QString PersListaVarie(
         int16_t piTipoPers, const CampoFiltro &campo, const QVariantList &pvParam) override;
     void PersColonne() override;
+    bool ScartaColonneRifiutate(const QString &psWhere) override;
     void TornaChiamante() override;
     void ImpostaSegnalibro(const QString &segnalibro) override { setOvfrmBookmark(segnalibro); }
     void MessaggioStato(const QString &testo) override { MostraInBarraStato(testo); }

@@ -248,6 +248,21 @@ void frmPNDettDiv::tolLinPag_MouseUp(Qt::MouseButton Button, int16_t Shift)
     SalvaDimensioniDettaglio(*this);
 }
 
+void frmPNDettDiv::FuocoSullaRiga()
+{
+    QWidget *primo = nullptr;
+    if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {
+        ApplicaOrdineIns(true);
+        primo = txt(maiOrdIns.first());
+    } else {
+        primo = txt(20);
+    }
+    if (primo && PuoRicevereFuoco(primo))
+        primo->setFocus();
+    else if (PuoRicevereFuoco(dbgRiga))
+        dbgRiga->setFocus();
+}
+
 void frmPNDettDiv::timLinPag_Timer(int16_t azione)
 {
     timLinPag->Ferma();
@@ -260,17 +275,7 @@ void frmPNDettDiv::timLinPag_Timer(int16_t azione)
         // An entry without lines opens on its first new line, ready to be typed.
         if (Modificabile() && LinPag().StatoLinPag() != 2 && LinPag().Modello().rowCount() == 0)
             Comando(QStringLiteral("Nuovo"));
-        QWidget *primo = nullptr;
-        if (LinPag().StatoLinPag() == 2 && mbOrdIns && !maiOrdIns.isEmpty()) {
-            ApplicaOrdineIns(true);
-            primo = txt(maiOrdIns.first());
-        } else {
-            primo = txt(20);
-        }
-        if (primo && PuoRicevereFuoco(primo))
-            primo->setFocus();
-        else if (PuoRicevereFuoco(dbgRiga))
-            dbgRiga->setFocus();
+        FuocoSullaRiga();
     } else if (azione == 4) {
         GotTxtActive();
     }

@@ -37,7 +37,7 @@ void frmPNDettDiv::RitornaAllaTestata(bool pbAgg, bool pbCreoScad, bool pbModif)
         return;
     mbRitornato = true;
     bool inIns = obInIns;
-    DopoGestDettaglioDiv(pbAgg, inIns, pbCreoScad, pbModif);
+    RitornoDopoChiusura(pbAgg, [&] { DopoGestDettaglioDiv(pbAgg, inIns, pbCreoScad, pbModif); });
 }
 
 void frmPNDettDiv::Form_Unload(bool &annulla)
@@ -57,20 +57,28 @@ void frmPNDettDiv::Form_Unload(bool &annulla)
         mbChiudiDaComp = 0;
     }
     bool aggiornato = false, creaScad = false;
+    if (chiudiRighe(daChiudi, annulla, aggiornato, creaScad))
+        // The lines are posted or given up: the header's own work with the entry comes after
+        // the close, on a link of its own.
+        fineChiusura(aggiornato, creaScad, mbAgg);
+}
+
+bool frmPNDettDiv::chiudiRighe(bool daChiudi, bool &annulla, bool &aggiornato, bool &creaScad)
+{
     // A server link lost in the close stays lost until the close is over: no step goes on, on a
     // new link, after one that failed.
     DbConn::Operazione operazione(ctx_.Db());
     try {
         if (!campoAttivoVerificato() || oiInDett > 0) {
             annulla = true;
-            return;
+            return false;
         }
         const bool conferma = SalvaInUscita(daChiudi, mbSalvaUscendo, oiAggTest);
         if (!(conferma ? confermaRighe(aggiornato, creaScad) : scartaRighe(aggiornato))) {
             annulla = true;
-            return;
+            return false;
         }
-        fineChiusura(aggiornato, creaScad, mbAgg);
+        return true;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e, {}, Verificare);
         mbChiudiDaComp = 0;
@@ -78,12 +86,13 @@ void frmPNDettDiv::Form_Unload(bool &annulla)
         // close connects again.
         if (ECollegamentoPerso(e)) {
             annulla = true;
-            return;
+            return false;
         }
         mbInScarico = true;
         if (gfrmPrincipale)
             ChiudiProgramma(false);
         RitornaAllaTestata(aggiornato, creaScad, false);
+        return false;
     }
 }
 
@@ -118,8 +127,8 @@ bool frmPNDettDiv::confermaRighe(bool &pbAggiornato, bool &pbCreaScad)
     pbCreaScad = obInIns && mbInsolutoOk && obCreoScad;
     const Utilita &u = ggUtil();
     ArgCommitDettaglio a;
-    a.anno = u.CIntero(txt(125)->text());
-    a.numReg = u.CLungo(txt(121)->text());
+    a.anno = osAnno;
+    a.numReg = osNumReg;
     a.fileTes = osFilePNTest;
     a.fileDettApp = osFilePNDetApp;
     a.fileIvaApp = osFilePNIvaApp;
@@ -153,9 +162,9 @@ bool frmPNDettDiv::scartaRighe(bool &pbAggiornato)
     // Never without the operator's yes, however the window is being closed.
     if (!ConfermaUscitaSenzaSalvare())
         return false;
-    const Utilita &u = ggUtil();
-    if (!ScartaDettaglioDiv(ctx_, MessaggiProgramma(), u.CIntero(txt(125)->text()),
-            u.CLungo(txt(121)->text()), osFilePNDetApp, osFilePNScad, osFilePNPagScadApp))
+    // The entry's own key: the line fields that show it are empty once its last line is gone.
+    if (!ScartaDettaglioDiv(
+            ctx_, MessaggiProgramma(), osAnno, osNumReg, osFilePNDetApp, osFilePNScad, osFilePNPagScadApp))
         return false;
     mbAgg = false;
     return true;

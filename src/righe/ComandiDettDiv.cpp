@@ -338,8 +338,7 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             else
                 SpostaRighe(ctx_, movimento(), miRigaCanc, -1, ScostamentoInserimento);
             miRigaCanc = 0;
-            AzzeraPagScadRighe(
-                ctx_, osFilePNPagScadApp, osAnno, ggUtil().CLungo(txt(121)->text()), malRigLivCanc);
+            AzzeraPagScadRighe(ctx_, osFilePNPagScadApp, osAnno, osNumReg, malRigLivCanc);
         }
         malRigLivCanc.clear();
         CalcLabTot();

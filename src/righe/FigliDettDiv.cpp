@@ -6,8 +6,10 @@
 #include "common/ProteggiEvento.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
+#include "kit/ui/OrdineTab.h"
 #include "platform/util/Utilita.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +51,8 @@ void frmPNDettDiv::CollegaFigliRiga(PaginaLinee &p)
 
 void frmPNDettDiv::ListaPartite()
 {
+    // The field the list was asked from, for the cursor to come back to.
+    mpCampoPartite_ = QApplication::focusWidget();
     CampiPartiteRiga c;
     c.conto = txt(20);
     c.importoMon = txt(30);
@@ -84,6 +88,13 @@ void frmPNDettDiv::ListaPartite()
 void frmPNDettDiv::DopoListaPartite()
 {
     mPartite.DopoListaPartite(*this, oiInDett);
+    // The cursor goes back to the line, for the operator to go on typing.
+    if (!ogLinPag)
+        return;
+    if (mpCampoPartite_ && txt.IndiceDi(mpCampoPartite_) >= 0 && PuoRicevereFuoco(mpCampoPartite_))
+        mpCampoPartite_->setFocus();
+    else
+        FuocoSullaRiga();
 }
 
 void frmPNDettDiv::MostraCompetenza()

@@ -108,6 +108,9 @@ void frmPNDettDiv::GestScadenze(bool pbNoVerVar)
 void frmPNDettDiv::DopoGestScadenziario()
 {
     mPagScad.DopoGestScadenziario(*this, oiInDett);
+    // The cursor goes back to the line, for the operator to go on typing.
+    if (ogLinPag)
+        FuocoSullaRiga();
 }
 
 void frmPNDettDiv::comScad_Click()
@@ -120,8 +123,7 @@ void frmPNDettDiv::ScadenzeDopoRigaSalvata(bool pbModifConto, bool pbModifImport
     if (!UgualeTesto(osTipoArcPn.trimmed(), "N"))
         return;
     if (pbModifConto)
-        AzzeraPagScadRiga(ctx_, osFilePNPagScadApp, osAnno, ggUtil().CLungo(txt(121)->text()),
-            ggUtil().CLungo(Lab(15)->text()));
+        AzzeraPagScadRiga(ctx_, osFilePNPagScadApp, osAnno, osNumReg, ggUtil().CLungo(Lab(15)->text()));
     if (pbModifConto || pbModifImporto)
         GestScadenze(true);
 }

@@ -1,6 +1,7 @@
 #include "righe/UscitaDettaglio.h"
 
 #include "app/DomandaSistema.h"
+#include "common/ProteggiEvento.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,12 @@ bool ConfermaUscitaSenzaSalvare()
     return DomandaSistema(QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"),
                { QStringLiteral("OK"), QStringLiteral("Annulla") }, iconamsg::Domanda, 2, 2)
         == 1;
+}
+
+void RitornoDopoChiusura(bool salvata, const std::function<void()> &ritorno)
+{
+    ProteggiEvento(ritorno,
+        salvata ? QStringLiteral("Le righe della registrazione sono state salvate.\r\n") : QString());
 }
 
 } // namespace pn

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace pn {
 
@@ -15,5 +17,11 @@ bool SalvaInUscita(bool daChiudi, bool salvaUscendo, int16_t aggTest);
 // SALVATAGGIO dei Dettagli" with OK and Cancel, Cancel the default: true only on the operator's
 // OK; a question that could not be shown keeps the lines.
 bool ConfermaUscitaSenzaSalvare();
+
+// A closed editor's hand-back of the entry to the header (`ritorno`). What fails there is told as
+// the header's, after what the close did (`salvata`: the lines were posted), so that an operator
+// who reads that the server did not answer does not record the entry again; it never reaches the
+// closing editor.
+void RitornoDopoChiusura(bool salvata, const std::function<void()> &ritorno);
 
 } // namespace pn

@@ -268,6 +268,9 @@ public:
     // A right click with Ctrl and Alt held saves the window's size for the next openings.
     void tolLinPag_MouseUp(Qt::MouseButton Button, int16_t Shift);
     void timLinPag_Timer(int16_t azione);
+    // The cursor on the line: the first field of a new line as the typing order has it, else the
+    // account, else the grid.
+    void FuocoSullaRiga();
     int16_t miTimAzione = 0;
 
     // --- line numbering and the grid's statement ------------------------------------------------
@@ -331,6 +334,10 @@ private:
     bool campoAttivoVerificato();
     bool confermaRighe(bool &pbAggiornato, bool &pbCreaScad);
     bool scartaRighe(bool &pbAggiornato);
+    // The close's own work: the lines committed or discarded as one operation on the server
+    // link. False when there is nothing more to do: the window stays open (`annulla`) or the
+    // entry was handed back already.
+    bool chiudiRighe(bool daChiudi, bool &annulla, bool &aggiornato, bool &creaScad);
     void fineChiusura(bool pbAggiornato, bool pbCreaScad, bool pbModif);
     ComLock &blocchi() const;
 
@@ -345,6 +352,7 @@ private:
     int16_t mbDaTastoF10 = 0;
     QList<QWidget *> catenaIniziale_; // the line fields in the tab order they were built with
     QPointer<QWidget> mpPrimaDeiCampi_; // the control that comes before them
+    QPointer<QWidget> mpCampoPartite_; // the field "Lista Partite" was asked from
     mutable TastiLinee tasti_;
 };
 

@@ -135,6 +135,8 @@ void frmPNPagScad::crea()
     campo(200, 3, 5);
     picFisso->setEnabled(false);
     principale->addWidget(picFisso);
+    // What the due dates take that the line does not hold: the line keeps its own amount.
+    principale->addWidget(lab.Aggiungi(210, new QLabel(this)));
 
     DatRiga = new ModelloLista(this);
     DatRiga->ImpostaColonneChiave({ QStringLiteral("AnnoReg"), QStringLiteral("NumReg"),
@@ -571,6 +573,20 @@ void frmPNPagScad::CalcTotUsato()
     } catch (const ErroreVb &) {
         muTotUsato = Valuta();
     }
+    AvvisoImportoRiga();
+}
+
+void frmPNPagScad::AvvisoImportoRiga()
+{
+    // Nothing assigned yet (an invoice's due dates are staged so) is nothing to tell.
+    const Valuta riga = ggUtil().CValuta(osImporto, true);
+    if (ConfrontaImporti(muTotUsato, Valuta(), -8) == 0 || ConfrontaImporti(muTotUsato, riga, -8) == 0) {
+        lab(210)->clear();
+        return;
+    }
+    lab(210)->setText(
+        QStringLiteral("Assegnati alle scadenze %1 su %2 della riga: l'importo della riga non cambia")
+            .arg(muTotUsato.testo(oiNumDecMon), riga.testo(oiNumDecMon)));
 }
 
 void frmPNPagScad::dbgRiga_DblClick()

@@ -93,6 +93,9 @@ public:
     void ContrApChiu();
     // What this line has assigned so far.
     void CalcTotUsato();
+    // Says, under the line's data, when the due dates take other than the line's amount: the line
+    // keeps its own.
+    void AvvisoImportoRiga();
     Valuta muTotUsato;
     // The double-click on the current row: the amount still free goes to its due date.
     void dbgRiga_DblClick();

@@ -262,4 +262,18 @@ EsitoCancellazione CancellaMovimento(const Contesto &ctx, SinkMessaggi &msg, Com
     return esito;
 }
 
+bool TestataSenzaRighe(const Contesto &ctx, const MovimentoDaCancellare &m)
+{
+    const DescrittoreArchivio *a = ArchivioDi(m.archivio);
+    if (!a)
+        return false;
+    Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral(
+            "SELECT COUNT(*), (SELECT COUNT(*) FROM %2 WHERE Anno = ? AND NumReg = ?) FROM %1 WHERE "
+            "Anno = ? AND NumReg = ?")
+            .arg(a->testata, a->righe),
+        { m.anno, m.numReg, m.anno, m.numReg });
+    return q.next() && q.value(0).toInt() > 0 && q.value(1).toInt() == 0;
+}
+
 } // namespace pn

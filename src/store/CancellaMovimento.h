@@ -101,4 +101,8 @@ EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLo
 EsitoCancellazione CancellaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi,
     const MovimentoDaCancellare &m, QString &handle, const AgganciCancellazione &agganci = {});
 
+// True when the header of `m` is in the books with no line of its own: a new entry given up
+// whose delete did not reach the server. Errors pass to the caller.
+bool TestataSenzaRighe(const Contesto &ctx, const MovimentoDaCancellare &m);
+
 } // namespace pn

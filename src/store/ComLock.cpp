@@ -282,6 +282,7 @@ int16_t ComLock::BloccaRecord(const QString &psStato, const QString &psTipo, int
     psUtente.clear();
     psStatoLetto.clear();
     psVarie.clear();
+    rilasciaInSospeso();
     // The key lives in the caller's variable, or in the module's own for "Standard".
     QString &handle = eStandard(psHandle) ? handleStandard_ : psHandle;
     QString chiave = handle;
@@ -386,11 +387,48 @@ void ComLock::rilascia(const Blocco &b)
             cancella(b);
         else
             RipetiSeInUso([&] { cancella(b); });
-    } catch (const ErroreVb &) { }
+    } catch (const ErroreVb &e) {
+        // With the server gone the row stays: it goes once the server answers again.
+        if (ECollegamentoPerso(e))
+            inSospeso_.append(b);
+    }
+}
+
+void ComLock::rilasciaInSospeso()
+{
+    if (inSospeso_.isEmpty() || conn().Profondita(chiaveConn()) > 0)
+        return;
+    const Dialetto &d = conn().dialetto(chiaveConn());
+    while (!inSospeso_.isEmpty()) {
+        const Blocco b = inSospeso_.first();
+        bool ripreso = false;
+        for (const Blocco &tenuto : blocchi_)
+            ripreso = ripreso
+                || (tenuto.riga && tenuto.possesso != Possesso::Nessuno && tenuto.anno == b.anno
+                    && tenuto.numReg == b.numReg && tenuto.tipo.compare(b.tipo, Qt::CaseInsensitive) == 0);
+        if (!ripreso) {
+            QVariantList valori = valoriBlocco(b.tipo, b.anno, b.numReg);
+            valori << testo(TestoDetentore(Postazione(), QCoreApplication::applicationPid()));
+            try {
+                RipetiSeInUso([&] {
+                    Transazione t(conn(), chiaveConn());
+                    conn().ScriviLegato(chiaveConn(),
+                        QStringLiteral("DELETE FROM LockGest WHERE ") + condizioneBlocco(d)
+                            + QStringLiteral(" AND Varie = %1").arg(d.Segnaposto(TipoCampo::Testo, true)),
+                        valori);
+                    t.conferma();
+                });
+            } catch (const ErroreVb &) {
+                return;
+            }
+        }
+        inSospeso_.removeFirst();
+    }
 }
 
 void ComLock::SbloccaRecord(QString &psHandle, bool pbChiudi)
 {
+    rilasciaInSospeso();
     QString &handle = eStandard(psHandle) ? handleStandard_ : psHandle;
     const QString chiave = handle;
     if (chiave.isEmpty())

@@ -123,6 +123,9 @@ private:
     void scriviPasso(Blocco &b, const QString &stato);
     void cancella(const Blocco &b);
     void rilascia(const Blocco &b);
+    // Releases whose server link was lost, done again at the next call outside a unit of work:
+    // only a row this program wrote and no handle of it holds again is deleted.
+    void rilasciaInSospeso();
     // The statement of UltimoNumero for a table and column of the catalogue, written once; over a
     // range of years, with `perNumero` when it first reads the highest numbers by an index.
     struct IstruzioneNumero
@@ -137,6 +140,7 @@ private:
     friend class MessaggiBlocchiA;
     QString handleStandard_;
     QHash<QString, Blocco> blocchi_; // by handle in lower case
+    QList<Blocco> inSospeso_; // released while the server link was lost
     QHash<QString, IstruzioneNumero> istruzioni_; // by table and column
 };
 

@@ -2,6 +2,7 @@
 #include "contesto/Contesto.h"
 #include "kit/ui/ComponenteForm.h"
 #include "kit/ui/Finestra.h"
+#include "kit/ui/SopraApritore.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -310,7 +311,8 @@ class ImpostazionePosizione : public ::testing::TestWithParam<CasoImpostazione>
 
 TEST_P(ImpostazionePosizione, Codici)
 {
-    QWidget f;
+    // Without a frame the outer sizes of the codes are the window's own.
+    QWidget f(nullptr, Qt::FramelessWindowHint);
     f.setGeometry(100, 50, 600, 400); // as designed
     const CasoImpostazione &c = GetParam();
     ImpostaPosForm(f, c.larghezza, c.altezza, c.sinistra, c.alto, Schermo1024());
@@ -332,14 +334,26 @@ INSTANTIATE_TEST_SUITE_P(Tabella, ImpostazionePosizione,
 
 TEST(PosizioneFinestra, LettaERimessaTornaUguale)
 {
-    QWidget f;
+    QWidget f(nullptr, Qt::FramelessWindowHint);
     f.setGeometry(130, 70, 610, 390);
     int32_t l = 0, a = 0, s = 0, t = 0;
     LeggiPosForm(f, l, a, s, t, Schermo1024());
-    QWidget g;
+    QWidget g(nullptr, Qt::FramelessWindowHint);
     g.setGeometry(0, 0, 200, 100);
     ImpostaPosForm(g, l, a, s, t, Schermo1024());
     EXPECT_EQ(g.geometry(), f.geometry());
+}
+
+// The saved sizes are the frame's: a window not framed yet by the desktop gets the inner part of
+// them, so that it ends where it was, title bar and status bar inside the screen.
+TEST(PosizioneFinestra, LeMisureSalvateComprendonoLaCornice)
+{
+    QWidget f;
+    f.setGeometry(100, 50, 600, 400);
+    const QMargins cornice = CorniceDi(f);
+    ASSERT_FALSE(cornice.isNull());
+    ImpostaPosForm(f, -1, -1, 0, 0, Schermo1024());
+    EXPECT_EQ(f.geometry().marginsAdded(cornice), QRect(0, 0, 1024, 768));
 }
 
 } // namespace

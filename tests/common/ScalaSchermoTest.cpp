@@ -1,4 +1,5 @@
 #include "kit/ui/ScalaSchermo.h"
+#include "kit/ui/SopraApritore.h"
 
 #include <QFont>
 #include <QLabel>
@@ -340,6 +341,7 @@ TEST(AdattaRisoluzione, SpentaLasciaLaFinestraEOdRisVidValAUno)
 TEST(AdattaRisoluzione, SoloCalcoloNonRidimensionaNeControlla)
 {
     FinestraConChiave f;
+    f.setWindowFlag(Qt::FramelessWindowHint);
     f.resize(800, 600);
     ImpostazioniVideo imp;
     MetricheSchermo s;
@@ -355,6 +357,25 @@ TEST(AdattaRisoluzione, SoloCalcoloNonRidimensionaNeControlla)
     fattore = -2;
     EXPECT_NEAR(AdattaRisoluzione(f, false, fattore, {}, imp, s), 738.0 / 600, 1e-9);
     EXPECT_EQ(f.size(), QSize(984, 738));
+}
+
+// The fit check measures the window with its frame, even before the desktop has framed it: the
+// title bar and the status bar end above the task bar.
+TEST(AdattaRisoluzione, LaCorniceEntraSopraLaBarra)
+{
+    FinestraConChiave f;
+    const QMargins cornice = CorniceDi(f);
+    ASSERT_FALSE(cornice.isNull());
+    // The frame at the screen's top left corner.
+    f.setGeometry(cornice.left(), cornice.top(), 800, 600);
+    ImpostazioniVideo imp;
+    MetricheSchermo s;
+    s.geometria = s.areaUtile = QRect(0, 0, 1024, 768);
+    s.areaUtile.setBottom(737);
+    double fattore = -2;
+    const double atteso = 738.0 / (600 + cornice.top() + cornice.bottom());
+    EXPECT_NEAR(AdattaRisoluzione(f, false, fattore, {}, imp, s), atteso, 1e-9);
+    EXPECT_LE(f.height() + cornice.top() + cornice.bottom(), 738);
 }
 
 } // namespace

@@ -408,6 +408,32 @@ TEST_P(ChiusuraDettFat, CasellaChiedePrimaDiScartare)
     EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=0 modif=0 imposta=220") });
 }
 
+// Regression: once the last line was deleted, leaving without saving (Alt+E, OK) looked for the
+// entry's working rows under the emptied line fields: the customer's line 1 stayed behind, and the
+// header then gave up the lock. The entry's own key drops them all.
+TEST_P(ChiusuraDettFat, EsciDopoLUltimaRigaCancellataNonLasciaRigheDiLavoro)
+{
+    riga(1, "05-01-001", "D", "1220");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(AttendiFinche([this] { return f->LinPag().StatoLinPag() == 1; }));
+    ASSERT_TRUE(AttendiFinche([this] { return f->isActiveWindow(); }));
+    messaggi.Rispondi(1);
+    Premi(Qt::Key_C, Qt::AltModifier, std::nullopt, f->focusWidget() ? f->focusWidget() : f.get());
+    ASSERT_TRUE(AttendiFinche([this] { return f->LinPag().Modello().rowCount() == 0; }));
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp")), 1) << "line 1 waits for the close";
+    messaggi.Rispondi(1);
+    Premi(Qt::Key_E, Qt::AltModifier, std::nullopt, f->focusWidget() ? f->focusWidget() : f.get());
+    ASSERT_TRUE(AttendiFinche([this] { return !f->Caricata(); }))
+        << messaggi.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(messaggi.Testi().contains(QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli")));
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp")), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnIvaApp")), 0);
+    EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=0 modif=0 imposta=0") });
+}
+
 // Regression: an existing entry whose lines were all deleted could not be left. Discarding it
 // drops only its working copy.
 TEST_P(ChiusuraDettFat, MovimentoEsistenteSenzaRigheSiPuoAbbandonare)

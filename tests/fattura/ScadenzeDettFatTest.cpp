@@ -6,7 +6,9 @@
 
 #include "common/frmMsgCom.h"
 #include "scadenziario/frmPNPagScad.h"
+#include "support/GuidaTasti.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 namespace pn::test {
@@ -73,6 +75,29 @@ TEST_P(ScadenzeDettFat, LaRigaSalvataApreIlQuadroSulDocumento)
     EXPECT_FALSE(aperto());
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(f->oiInDett, -1);
+}
+
+// The payment window once left the editor with no field to type in when it closed: the cursor
+// goes back to the lines, on the new line that follows the one saved.
+TEST_P(ScadenzeDettFat, ChiusoIlQuadroIlCursoreTornaSullaRiga)
+{
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(AttendiFinche([this] { return f->isActiveWindow() && f->LinPag().StatoLinPag() == 1; }));
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    digita(20, "0801001");
+    digita(30, "22");
+    digita(40, "100");
+    Premi(Qt::Key_S, Qt::AltModifier, std::nullopt, f->focusWidget() ? f->focusWidget() : f.get());
+    ASSERT_TRUE(aperto());
+    frmPNPagScad &q = *quadro();
+    q.activateWindow();
+    ASSERT_TRUE(AttendiFinche([&] { return q.isActiveWindow(); }));
+    Premi(Qt::Key_H, Qt::AltModifier, std::nullopt, q.focusWidget() ? q.focusWidget() : &q);
+    ASSERT_TRUE(AttendiFinche([this] { return !aperto(); }));
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 2);
+    EXPECT_TRUE(AttendiFinche([this] { return f->isActiveWindow() && f->focusWidget() == f->txt(20); }))
+        << (f->focusWidget() ? f->focusWidget()->metaObject()->className() : "nessuno");
 }
 
 TEST_P(ScadenzeDettFat, ImportoInvariatoNonRiapre)

@@ -2,6 +2,7 @@
 // them: only key events, each key that is not a character of a value counted.
 
 #include "header/PostazioneTasti.h"
+#include "support/Attesa.h"
 
 #include "fattura/frmPNDettFat.h"
 #include "kit/ui/MarcaErrore.h"
@@ -87,6 +88,10 @@ TEST_P(RegistrazioneTastiera, DueRigheDiversiInVentiTasti)
     EXPECT_EQ(p->Fuoco(), ed.txt(20));
     p->Tasto(Qt::Key_F10);
     EXPECT_FALSE(ed.isVisible());
+    // The posting is told on the header's status bar, as the save of the header was.
+    AttendiAzioniDifferite(t);
+    EXPECT_EQ(t.findChild<QStatusBar *>()->currentMessage(),
+        QStringLiteral("Registrazione %1/%2 contabilizzata").arg(p->anno).arg(numero));
     // The account the editor wrote as "01-02-001" is no typing error when it is left again.
     EXPECT_EQ(ed.staMessaggi->currentMessage(), QString());
     EXPECT_LE(p->tasti, 20);
@@ -161,6 +166,9 @@ TEST_P(RegistrazioneTastiera, FatturaDiDueRigheInTrentaTasti)
     p->Tasto(Qt::Key_H, Qt::AltModifier);
     EXPECT_FALSE(t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->Caricata());
     EXPECT_LE(p->tasti, 30);
+    AttendiAzioniDifferite(t);
+    EXPECT_EQ(t.findChild<QStatusBar *>()->currentMessage(),
+        QStringLiteral("Registrazione %1/%2 contabilizzata").arg(p->anno).arg(numero));
 
     const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p->anno).arg(numero);
     EXPECT_EQ(valore(QStringLiteral("SELECT NumDoc FROM MovPnTes WHERE ") + dove).toString().trimmed(),

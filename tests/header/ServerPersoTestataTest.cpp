@@ -3,8 +3,11 @@
 // of the same entry, in the same window and process, is saved. On a cluster of its own.
 
 #include "header/BancoTestata.h"
+#include "header/PostazioneTasti.h"
 
 #include "kit/ui/PaginaComandi.h"
+#include "platform/util/ErroreVb.h"
+#include "righe/frmPNDettDiv.h"
 #include "support/ClusterProva.h"
 #include "support/GuidaTasti.h"
 
@@ -92,4 +95,223 @@ TEST(ServerPersoTestata, UnRiavvioDelServerFaFallireUnaVoltaIlSalvataggioEIlSucc
     EXPECT_EQ(f.aperte, QStringList { QStringLiteral("RigheDiverse") });
 }
 
+// The header window whose lines editor cannot open because the server stops just after the
+// header is saved: the header's take-back cannot reach the server either.
+class TestataServerFermato : public frmPNTest
+{
+public:
+    ClusterProva *cluster = nullptr;
+    void GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl) override
+    {
+        cluster->Ferma();
+        frmPNTest::GestDettaglioDiv(piDaIns, pbDopoDupl, piGestDupl);
+    }
+};
+
+// A new entry whose lines did not open and whose header could not be taken back: the operator is
+// told which entry stands without lines, and once the server answers the next command deletes it,
+// so that recording it again does not put it in the books twice. Not yet in the run: the deferred
+// delete still meets the lost link on its first statement.
+TEST(ServerPersoTestata, DISABLED_UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAlComandoSuccessivo)
+{
+    if (TestoOdbcProva().isEmpty())
+        GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
+    ClusterProva cluster;
+    ASSERT_TRUE(cluster.errore().isEmpty()) << cluster.errore().toStdString();
+    const QByteArray condiviso = qgetenv("PN_TEST_ODBC");
+    qputenv("PN_TEST_ODBC", cluster.testo().toUtf8());
+    struct Ripristino
+    {
+        QByteArray valore;
+        ~Ripristino() { qputenv("PN_TEST_ODBC", valore); }
+    } ripristino { condiviso };
+
+    BancoTestata banco(MotoreProva::Postgres);
+    banco.amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("S"));
+    TestataServerFermato &f = banco.Finestra<TestataServerFermato>();
+    f.cluster = &cluster;
+    f.Carica();
+    ASSERT_EQ(f.oiLoadOk, 1);
+    f.show();
+    QApplication::processEvents();
+    f.txt(20)->setText(QString::number(banco.anno));
+    f.txt(10)->setText(QStringLiteral("0"));
+    f.ButtonComando(QStringLiteral("Ricerca"));
+    ASSERT_EQ(f.ogComPag->Modo(), ModoPagina::Inserimento) << banco.messaggi.Testi().join(u'|').toStdString();
+    f.txt(40)->setText(QStringLiteral("GIR"));
+    f.MostraCausale(true);
+    f.txt(140)->setText(QStringLiteral("Giroconto"));
+    f.txt(200)->setText(QStringLiteral("Euro"));
+    f.txt(210)->setText(QStringLiteral("1"));
+
+    try {
+        f.ButtonComando(QStringLiteral("Salva"));
+    } catch (const ErroreVb &) { }
+    const QString detto = banco.messaggi.Testi().join(u'|');
+    EXPECT_TRUE(detto.contains(QStringLiteral("è rimasta senza righe, perché il server non risponde")))
+        << detto.toStdString();
+
+    ASSERT_TRUE(cluster.Avvia()) << cluster.errore().toStdString();
+    try {
+        f.ButtonComando(QStringLiteral("Annulla"));
+    } catch (const ErroreVb &) { }
+    const auto conta = [&](const char *sql) {
+        QSqlQuery q = banco.conn.Interroga(banco.chiave, QString::fromLatin1(sql));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovPnTes"), 0) << banco.messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LockGest"), 0);
+}
+
 } // namespace
+
+namespace pn::test {
+namespace {
+
+// The company of a test on a cluster of its own: PN_TEST_ODBC names it while the test runs.
+class ClusterDellaProva
+{
+public:
+    ClusterDellaProva()
+        : condiviso_(qgetenv("PN_TEST_ODBC"))
+    {
+        if (cluster.errore().isEmpty())
+            qputenv("PN_TEST_ODBC", cluster.testo().toUtf8());
+    }
+    ~ClusterDellaProva() { qputenv("PN_TEST_ODBC", condiviso_); }
+    ClusterDellaProva(const ClusterDellaProva &) = delete;
+    ClusterDellaProva &operator=(const ClusterDellaProva &) = delete;
+
+    ClusterProva cluster;
+
+private:
+    QByteArray condiviso_;
+};
+
+struct TastoComando
+{
+    const char *nome;
+    int tasto;
+    Qt::KeyboardModifiers modificatori;
+};
+
+// The header's commands at the keyboard, in insertion and then in search.
+const TastoComando ComandiInInserimento[] = {
+    { "F10", Qt::Key_F10, Qt::NoModifier },
+    { "Alt+S", Qt::Key_S, Qt::AltModifier },
+    { "Alt+E", Qt::Key_E, Qt::AltModifier },
+    { "Alt+Z", Qt::Key_Z, Qt::AltModifier },
+    { "Alt+D", Qt::Key_D, Qt::AltModifier },
+    { "Esc", Qt::Key_Escape, Qt::NoModifier },
+};
+const TastoComando ComandiInRicerca[] = {
+    { "Invio", Qt::Key_Return, Qt::NoModifier },
+    { "Alt+R", Qt::Key_R, Qt::AltModifier },
+    { "Alt+I", Qt::Key_I, Qt::AltModifier },
+    { "Alt+F", Qt::Key_F, Qt::AltModifier },
+    { "PagGiu", Qt::Key_PageDown, Qt::NoModifier },
+    { "PagSu", Qt::Key_PageUp, Qt::NoModifier },
+    { "Alt+P", Qt::Key_P, Qt::AltModifier },
+    { "Alt+U", Qt::Key_U, Qt::AltModifier },
+    { "Alt+L", Qt::Key_L, Qt::AltModifier },
+    { "Alt+A", Qt::Key_A, Qt::AltModifier },
+    { "F10", Qt::Key_F10, Qt::NoModifier },
+};
+
+// Regression: a command of the header pressed while the server was down let the error of the
+// failed reconnect escape the window, which ended the program. Every command tells the operator
+// in Italian and leaves the window as it was; once the server is back the next entry is recorded.
+TEST(ServerPersoTestata, IComandiConIlServerFermoLoDiconoELaFinestraResta)
+{
+    if (TestoOdbcProva().isEmpty())
+        GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
+    ClusterDellaProva proprio;
+    ASSERT_TRUE(proprio.cluster.errore().isEmpty()) << proprio.cluster.errore().toStdString();
+    PostazioneTasti p(MotoreProva::Postgres);
+    frmPNTest &t = *p.f;
+    RisposteOperatore &risposte = p.postazione->risposte;
+    risposte.RispondiSeChiede(QString(), 1);
+    const auto nuova = [&](const QString &descrizione) {
+        p.Tasto(Qt::Key_Return);
+        p.Scrivi(QStringLiteral("0"));
+        p.Tasto(Qt::Key_Return);
+        ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Inserimento) << risposte.Testi().join(u'|').toStdString();
+        p.Scrivi(QStringLiteral("15/03/%1").arg(p.anno));
+        p.Tasto(Qt::Key_Return);
+        p.Scrivi(QStringLiteral("GIR"));
+        p.Tasto(Qt::Key_Return);
+        p.Tasto(Qt::Key_Return);
+        p.Scrivi(descrizione);
+    };
+    // Each key, with whatever escaped the window noted as a failure of its own.
+    const auto premi = [&](const TastoComando &c, const char *modo) {
+        risposte.Azzera();
+        risposte.RispondiSeChiede(QString(), 1);
+        try {
+            p.Tasto(c.tasto, c.modificatori);
+        } catch (const ErroreVb &e) {
+            ADD_FAILURE() << modo << " " << c.nome << ": " << e.descrizione.toStdString();
+        }
+        ASSERT_TRUE(t.Caricata()) << modo << " " << c.nome;
+        for (const QString &testo : risposte.Testi())
+            EXPECT_FALSE(testo.trimmed().isEmpty()) << modo << " " << c.nome;
+    };
+
+    nuova(QStringLiteral("Prima del fermo"));
+    ASSERT_TRUE(proprio.cluster.Ferma()) << proprio.cluster.errore().toStdString();
+    QStringList detti;
+    for (const TastoComando &c : ComandiInInserimento) {
+        premi(c, "inserimento");
+        detti << risposte.Testi();
+    }
+    for (const TastoComando &c : ComandiInRicerca) {
+        premi(c, "ricerca");
+        detti << risposte.Testi();
+    }
+    EXPECT_TRUE(detti.join(u'|').contains(QStringLiteral("Impossibile ricollegarsi al server del database")))
+        << detti.join(u'|').toStdString();
+
+    // The server back, the operator leaves whatever is on show and records the next entry.
+    ASSERT_TRUE(proprio.cluster.Avvia()) << proprio.cluster.errore().toStdString();
+    risposte.Azzera();
+    risposte.RispondiSeChiede(QString(), 1);
+    // The list the operator asked for stayed open, empty: he closes it.
+    if (QApplication::activeWindow() && QApplication::activeWindow() != &t)
+        QApplication::activeWindow()->close();
+    t.activateWindow();
+    p.Attendi();
+    t.txt(20)->setFocus();
+    if (t.ogComPag->Modo() != ModoPagina::Ricerca)
+        p.Tasto(Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca) << risposte.Testi().join(u'|').toStdString();
+    t.txt(20)->setFocus();
+    nuova(QStringLiteral("Dopo il fermo"));
+    p.Tasto(Qt::Key_F10);
+    ASSERT_TRUE(t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible())
+        << risposte.Testi().join(u'|').toStdString();
+    frmPNDettDiv &ed = *t.dettaglio.mfrmDettDiv;
+    const int numero = ed.osNumReg;
+    p.Scrivi(QStringLiteral("0102002"));
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("100"));
+    p.Tasto(Qt::Key_F10);
+    p.Scrivi(QStringLiteral("0102001"));
+    p.Tasto(Qt::Key_Return);
+    p.Tasto(Qt::Key_Return);
+    p.Tasto(Qt::Key_F10);
+    p.Tasto(Qt::Key_F10);
+    EXPECT_FALSE(ed.isVisible()) << risposte.Testi().join(u'|').toStdString();
+    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p.anno).arg(numero);
+    EXPECT_EQ(p.postazione->Valore(QStringLiteral("SELECT DescrLib FROM MovPnTes WHERE ") + dove).toString(),
+        QStringLiteral("Dopo il fermo"));
+    EXPECT_EQ(
+        p.postazione->Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove).toInt(), 2);
+    EXPECT_EQ(p.postazione
+                  ->Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR "
+                                          "NumReg = 0"))
+                  .toInt(),
+        0);
+}
+
+} // namespace
+} // namespace pn::test

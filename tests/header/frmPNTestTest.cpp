@@ -4,6 +4,7 @@
 #include "header/BancoTestata.h"
 #include "kit/ui/ScalaSchermo.h"
 #include "kit/ui/ServiziDesktop.h"
+#include "kit/ui/SopraApritore.h"
 #include "support/GuidaRegistrata.h"
 #include "support/StatoProgramma.h"
 
@@ -52,9 +53,9 @@ TEST_F(FinestraTestata, CaricataConLImpostazioneComune)
     EXPECT_EQ(finestra.oiAbilRW, 0);
     EXPECT_EQ(HelpContextID(finestra), 41000);
     EXPECT_DOUBLE_EQ(finestra.odRisVidVal, 1.5);
-    // Scaled by the factor, but no larger than the screen (frame included).
-    const QSize schermo
-        = finestra.screen()->availableGeometry().size() - (finestra.frameGeometry().size() - finestra.size());
+    // Scaled by the factor, but no larger than the screen, with the frame the desktop will put round
+    // it.
+    const QSize schermo = finestra.screen()->availableGeometry().size().shrunkBy(CorniceDi(finestra));
     EXPECT_EQ(finestra.size(), (progetto * 1.5).boundedTo(schermo));
 }
 

@@ -10,15 +10,18 @@
 #include "contesto/ParametriHost.h"
 #include "kit/stampa/BackendStampantiQt.h"
 #include "kit/stampa/FrmComlinStampa.h"
+#include "kit/stampa/FrmSceltaStam.h"
 #include "kit/stampa/FrmVStampa.h"
 #include "kit/stampa/OpzStampa.h"
 #include "kit/stampa/StampaLista.h"
 #include "kit/stampa/StampantiScriptate.h"
+#include "kit/stampa/TestoPdf.h"
 #include "kit/stampa/frmStampaInCorso.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/Twips.h"
 #include "lista/frmPNTestLis.h"
+#include "platform/db/Transazioni.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,8 +33,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -163,6 +168,34 @@ TEST_P(ListaTestate, ColonneAggiunteEspressioniVerificate)
         QStringLiteral(
             "Colonne aggiunte (ListaAggEle) non accettate: NumReg;DELETE FROM MovPnTes | "
             "NumReg -- x | NumReg /* x */ | 1) FROM MovPnTes UNION SELECT (1 | ColonnaCheNonCe + 1"));
+}
+
+// An expression the server takes on no rows can still fail on a value of the rows: json() of a
+// text that is no JSON on SQLite, the cast of a text that is no number on the server. The list
+// opens without it, names it on the status line, and keeps the other extra columns.
+TEST_P(ListaTestate, UnEspressioneCheIValoriRifiutanoLasciaLaLista)
+{
+    {
+        Transazione t(banco->conn, banco->chiave);
+        banco->conn.EseguiSql(
+            banco->chiave, QStringLiteral("UPDATE MovPnTes SET DescrAgg = 'non json' WHERE NumReg = 2"));
+        t.conferma();
+    }
+    const QString rifiutata = GetParam() == MotoreProva::Sqlite ? QStringLiteral("json(DescrAgg)")
+                                                                : QStringLiteral("CAST(DescrAgg AS INTEGER)");
+    personale("ListaAggEle", (rifiutata + QStringLiteral(",1,,J§CIG,2,,CIG")).toUtf8().constData());
+    frmPNTestLis &l = Apri();
+    ModelloLista &m = l.ogComlin->Modello();
+    EXPECT_EQ(m.rowCount(), 3);
+    ASSERT_EQ(m.columnCount(), 16);
+    EXPECT_EQ(m.Titolo(1), QStringLiteral("CIG"));
+    EXPECT_EQ(l.findChild<QStatusBar *>()->currentMessage(),
+        QStringLiteral("Colonne aggiunte (ListaAggEle) non accettate: ") + rifiutata);
+    EXPECT_TRUE(banco->messaggi.Messaggi().empty()) << banco->messaggi.Testi().join(u'|').toStdString();
+    // The search reads with the columns left, and says nothing more.
+    l.ButtonComando(QStringLiteral("Ricerca"));
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_TRUE(banco->messaggi.Messaggi().empty());
 }
 
 TEST_P(ListaTestate, FiltriDellaMaschera)
@@ -317,6 +350,66 @@ TEST_P(ListaTestate, UnaDataSbagliataDiventaRossaEFermaLaRicerca)
     l.txt(50)->setText(QStringLiteral("01/01/2000"));
     l.txt_LostFocus(50);
     EXPECT_FALSE(InErrore(l.txt(50)));
+}
+
+// Alt and the letter on the window's focus: its mnemonics answer, a moment later.
+void AltLettera(QWidget &finestra, Qt::Key lettera)
+{
+    QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : &finestra;
+    Premi(lettera, Qt::AltModifier, std::nullopt, w);
+}
+
+// The PDF of the entry list in one dialog and a handful of keys, nothing set but the PDF folder:
+// Alt+S, Alt+P, Ctrl+End and Enter on the printers, Alt+C, Alt+S. The PDF reads back with the
+// list's rows and every caption a whole word ("StatoGio" and "Contratto" were broken inside).
+TEST_P(ListaTestate, PdfDellaListaInUnDialogoConPochiTasti)
+{
+    StampaSenzaStampanti stampa;
+    QTemporaryDir cartella;
+    banco->amb.host.ImpostaParametro(QStringLiteral("PdfNomeFile"), cartella.path());
+    const QString pdf = cartella.filePath(QStringLiteral("Lista Testate Prima Nota.pdf"));
+    frmPNTestLis &l = Apri();
+    ASSERT_NE(l.mfrmComlinStampa, nullptr);
+    FrmComlinStampa &d = *l.mfrmComlinStampa;
+    l.activateWindow();
+    ASSERT_TRUE(AttendiFinche([&] { return l.isActiveWindow(); }));
+
+    AltLettera(l, Qt::Key_S);
+    ASSERT_TRUE(AttendiFinche([&] { return d.isVisible() && d.isActiveWindow(); }));
+    AltLettera(d, Qt::Key_P);
+    FrmSceltaStam *f = nullptr;
+    ASSERT_TRUE(AttendiFinche([&] { return (f = d.SceltaStam()) && f->isActiveWindow(); }));
+    ASSERT_EQ(QApplication::focusWidget(), f->GriPri);
+    Premi(Qt::Key_End, Qt::ControlModifier);
+    Premi(Qt::Key_Return);
+    EXPECT_TRUE(f->LabStaAttuale->text().contains(QStringLiteral("PDFCreator")));
+    AltLettera(*f, Qt::Key_C);
+    ASSERT_TRUE(AttendiFinche([&] { return !f->Caricata() && d.isActiveWindow(); }));
+    AltLettera(d, Qt::Key_S);
+    ASSERT_TRUE(AttendiFinche([&] { return QFile::exists(pdf) && l.oiStaAtt() == 0; }))
+        << banco->messaggi.Testi().join(u'|').toStdString();
+    stampa.principale.timChiudi->stop();
+    stampa.principale.oiChiudi = 0;
+    EXPECT_EQ(banco->messaggi.Testi().value(0),
+        QString::fromUtf8(testistampalista::PdfCreato) + QStringLiteral("\r\n") + pdf);
+
+    QString testo;
+    TESTO_PDF(pdf, testo);
+    EXPECT_FALSE(testo.contains(u'\u2026')) << testo.toStdString();
+    ModelloLista &m = l.ogComlin->Modello();
+    for (int c = 0; c < m.columnCount(); ++c) {
+        if (l.dbgRiga->isColumnHidden(c))
+            continue;
+        const QRegularExpression intera(
+            QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(m.Titolo(c))),
+            QRegularExpression::MultilineOption);
+        EXPECT_TRUE(testo.contains(intera)) << m.Titolo(c).toStdString() << "\n" << testo.toStdString();
+    }
+    for (int n : numeri(l))
+        EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("\\s%1\\s").arg(n)))) << n;
+    d.CmdEsci->click();
+    stampa.principale.timChiudi->stop();
+    stampa.principale.oiChiudi = 0;
 }
 
 // "Stampa" on a list with rows opens the list-print dialog over the list, which prints its rows
@@ -773,6 +866,40 @@ TEST_P(ListaTestate, F6OrdinaPerLaColonnaCorrenteEMostraIlVerso)
     EXPECT_TRUE(l.dbgRiga->horizontalHeader()->isSortIndicatorShown());
     EXPECT_EQ(l.dbgRiga->horizontalHeader()->sortIndicatorSection(), numero);
     EXPECT_TRUE(l.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// From a filter to the entry by keys alone: the text typed, Alt+R searches, and the cursor is on
+// the rows found, where Enter chooses, with no Tab through the other filters.
+TEST_P(ListaTestate, DopoLaRicercaIlCursoreESulleRighe)
+{
+    frmPNTestLis &l = Apri();
+    QApplication::setActiveWindow(&l);
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::activeWindow() == &l; }));
+    Scrivi(l.txt(80), QStringLiteral("gir"));
+    Premi(Qt::Key_R, Qt::AltModifier, std::nullopt, l.txt(80));
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == l.dbgRiga; }));
+    ModelloLista &m = l.ogComlin->Modello();
+    ASSERT_EQ(m.rowCount(), 1);
+    const int numero = m.Valore(0, m.IndiceColonna(QStringLiteral("NumReg"))).toInt();
+    Premi(Qt::Key_Return, Qt::NoModifier, std::nullopt, l.dbgRiga);
+    ASSERT_TRUE(AttendiFinche([&] { return !l.isVisible(); }));
+    EXPECT_EQ(banco->Testo(10), QString::number(numero));
+}
+
+// A search that finds nothing leaves the cursor in the filter, to change it.
+TEST_P(ListaTestate, UnaRicercaVuotaLasciaIlCursoreNelFiltro)
+{
+    frmPNTestLis &l = Apri();
+    QApplication::setActiveWindow(&l);
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::activeWindow() == &l; }));
+    Scrivi(l.txt(80), QStringLiteral("nessuna"));
+    Premi(Qt::Key_R, Qt::AltModifier, std::nullopt, l.txt(80));
+    ASSERT_TRUE(AttendiFinche([&] { return l.ogComlin->Modello().rowCount() == 0; }));
+    EXPECT_EQ(QApplication::focusWidget(), l.txt(80));
 }
 
 } // namespace

@@ -396,3 +396,62 @@ INSTANTIATE_TEST_SUITE_P(
     Server, ChiusuraDettDivRiavvio, ::testing::Values(MotoreProva::Postgres), NomeMotoreProva);
 
 } // namespace pn::test
+
+namespace pn::test {
+
+// A line being typed when the server restarts (at the account's look-up, at the amount, at the
+// save): the close says the line is not saved, and once the operator cancels it the editor
+// closes, posting or, when what is left cannot be posted, leaving without saving.
+TEST_P(ChiusuraDettDivRiavvio, UnaRigaLasciataDaUnRiavvioSiAnnullaEPoiLEditoreChiude)
+{
+    for (int passo : { 1, 3, 4 }) {
+        SCOPED_TRACE(passo);
+        esegui(QStringLiteral("DELETE FROM MovPnDett"));
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        esegui(QStringLiteral("DELETE FROM LockGest"));
+        nuova();
+        riga(1, Banca, "D", "100");
+        ritorno.reset();
+        frmPNDettDiv &d = editor(true);
+        QStringList usciti;
+        const std::vector<std::function<void()>> passi = {
+            [&] { d.Comando(QStringLiteral("Nuovo")); },
+            [&] {
+                d.txt(20)->setText(QString::fromLatin1(Cassa).remove(u'-'));
+                d.CampoCambiato(20);
+            },
+            [&] { d.OptAvere->setChecked(true); },
+            [&] {
+                d.txt(30)->setText(QStringLiteral("100"));
+                d.CampoCambiato(30);
+            },
+            [&] { d.Comando(QStringLiteral("Salva")); },
+        };
+        for (size_t i = 0; i < passi.size(); ++i) {
+            if (static_cast<int>(i) == passo) {
+                ASSERT_TRUE(cluster->Riavvia()) << cluster->errore().toStdString();
+            }
+            try {
+                passi[i]();
+            } catch (const ErroreVb &e) {
+                usciti << e.descrizione;
+            }
+        }
+        // The close refuses a line left unsaved and says so; the operator cancels the line and
+        // closes again, or at last leaves without saving.
+        QString risposta = d.Comando(QStringLiteral("Chiudi"));
+        if (d.Caricata()) {
+            EXPECT_EQ(risposta,
+                QStringLiteral("La riga corrente non è salvata: salvarla o annullarla prima di chiudere"));
+            d.Comando(QStringLiteral("Annulla"));
+            d.Comando(QStringLiteral("Chiudi"));
+        }
+        if (d.Caricata()) {
+            messaggi.Rispondi(1);
+            d.Comando(QStringLiteral("EsciNoSalva"));
+        }
+        EXPECT_FALSE(d.Caricata()) << (usciti + messaggi.Testi()).join(u'|').toStdString();
+    }
+}
+
+} // namespace pn::test

@@ -104,6 +104,18 @@ TEST_P(ComandiDettDiv, UnaRigaCancellataStaccaISuoiPagamenti)
     EXPECT_EQ(valore(QStringLiteral("SELECT RigLiv FROM ScadPnApp WHERE NumProg = 2")).toInt(), 3);
 }
 
+// The last line deleted, no line is shown: its staged payments are detached all the same.
+TEST_P(ComandiDettDiv, LUltimaRigaCancellataStaccaISuoiPagamenti)
+{
+    riga(1, Cliente, "D", "10", nullptr, "3");
+    pagamento(1, 1);
+    apri();
+    vaiA(0);
+    ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
+    EXPECT_TRUE(numeri().empty());
+    EXPECT_EQ(staccati(), 1);
+}
+
 // An entry that may only be viewed keeps its line fields disabled whatever line is shown.
 TEST_P(ComandiDettDiv, NonModificabileDisabilitaICampi)
 {

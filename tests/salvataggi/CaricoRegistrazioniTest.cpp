@@ -12,6 +12,7 @@
 #include "annodemo/PostazioneDemo.h"
 #include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
+#include "salvataggi/RegistrazioneFiglio.h"
 #include "suite/DittaDemo.h"
 #include "support/DatabaseProva.h"
 
@@ -38,32 +39,6 @@ int Registrazioni()
     return n > 0 ? n : 25;
 }
 constexpr int LimiteSecondi = 1800;
-
-// The entry `i` of child `figlio`: a transfer between the banks or a purchase of goods, the
-// document's number naming both, dated in March.
-void Registra(OperatoreDemo &o, int anno, int figlio, int i)
-{
-    const QDate data(anno, 3, 1 + (figlio * 7 + i) % 28);
-    const QString chi = QStringLiteral("%1-%2").arg(figlio).arg(i);
-    if (i % 2 == 0) {
-        const QString importo = QStringLiteral("%1,00").arg(100 + i);
-        o.Registra(Diversi { data, QStringLiteral("GIR"), QStringLiteral("Giroconto ") + chi,
-            { { QStringLiteral("01-02-002"), QStringLiteral("D"), importo },
-                { QStringLiteral("01-02-001"), QStringLiteral("A"), importo } } });
-        return;
-    }
-    Fattura f;
-    f.data = data;
-    f.causale = QStringLiteral("FA");
-    f.descrizione = QStringLiteral("Acquisto ") + chi;
-    f.numDoc = chi;
-    f.dataDoc = data;
-    f.clieForn = QStringLiteral("02-01-201");
-    f.totale = QStringLiteral("1220,00");
-    f.righe << RigaFattura { QStringLiteral("04-01-001"), QStringLiteral("22"), QStringLiteral("1000,00"),
-        QStringLiteral("220,00") };
-    o.Registra(f);
-}
 
 // Whether a text the windows showed belongs to an entry's normal course in this child: the
 // question the operator answers when he leaves the entry on show for a new one, and the notice of

@@ -262,6 +262,33 @@ TEST_P(PagScadFinestra, ImportoDigitatoNellaCellaRifiutatoOScrittoComeMostrato)
     }
 }
 
+// The window changes only the due dates: a line typed with 0 that pays 610,00 here stays at 0, and
+// the window says so under the line's data while the two differ.
+TEST_P(PagScadFinestra, PagatoDiversoDallaRigaLoDiceLaFinestra)
+{
+    scadenze({ "610" });
+    stage("0", 2);
+    frmPNPagScad &w = apri("0,00");
+    w.show();
+    w.activateWindow();
+    EXPECT_EQ(w.lab(210)->text(), QString()) << "nothing assigned, nothing to say";
+    lasciaScattare();
+    w.dbgRiga->setCurrentIndex(cella(0, "Importo"));
+    w.dbgRiga->setFocus();
+    w.dbgRiga->edit(cella(0, "Importo"));
+    QApplication::processEvents();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the cell's editor is open";
+    editor->selectAll();
+    Digita(QStringLiteral("610"));
+    w.ButtonComando(QStringLiteral("Salva"));
+    EXPECT_EQ(staged(1).impPagato, Imp("610"));
+    EXPECT_EQ(w.txt(200)->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(w.lab(210)->text(),
+        QStringLiteral("Assegnati alle scadenze 610,00 su 0,00 della riga: l'importo della riga non cambia"));
+    EXPECT_TRUE(w.lab(210)->isVisible());
+}
+
 TEST_P(PagScadFinestra, DoppioClickAssegna100Poi50EIlCommitScriveIPagamenti)
 {
     scadenze({ "100", "100" });

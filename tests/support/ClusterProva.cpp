@@ -32,8 +32,23 @@ ClusterProva::~ClusterProva()
 
 bool ClusterProva::Riavvia()
 {
+    return comanda(QStringLiteral("riavvia"));
+}
+
+bool ClusterProva::Ferma()
+{
+    return comanda(QStringLiteral("ferma"));
+}
+
+bool ClusterProva::Avvia()
+{
+    return comanda(QStringLiteral("avvia"));
+}
+
+bool ClusterProva::comanda(const QString &comando)
+{
     QString uscita;
-    if (pgtest(QStringLiteral("riavvia"), uscita))
+    if (pgtest(comando, uscita))
         return true;
     errore_ = uscita;
     return false;

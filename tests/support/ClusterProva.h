@@ -22,10 +22,15 @@ public:
     // Stops the cluster at once, as a crash or a power cut would, and starts it again; false
     // (with `errore`) when it failed.
     bool Riavvia();
+    // Stops it at once and leaves it stopped, until `Avvia` starts it again on its port.
+    bool Ferma();
+    bool Avvia();
     // The process id of its postmaster.
     qint64 Postmaster() const;
 
 private:
+    // Runs the script's command on the cluster; false with `errore` when it failed.
+    bool comanda(const QString &comando);
     bool pgtest(const QString &comando, QString &uscita) const;
 
     QString cartella_;

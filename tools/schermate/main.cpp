@@ -123,10 +123,38 @@ public:
         if (!schermo.save(file))
             throw ErroreVb(75, QStringLiteral("Impossibile scrivere %1").arg(file));
         std::printf("%s\n", qPrintable(file));
+        Cornici();
+    }
+
+    // Whether some window's frame reached past the screen's free area in any shot, or a fault was
+    // told.
+    bool Fuori() const { return fuori_; }
+    void Segnala(const QString &difetto)
+    {
+        std::printf("  %s  FUORI\n", qPrintable(difetto));
+        fuori_ = true;
     }
 
 private:
+    // Every window shown, its frame against the free area of its screen.
+    void Cornici()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            const QRect area = w->screen()->availableGeometry();
+            const QRect cornice = w->frameGeometry();
+            const bool dentro = area.contains(cornice);
+            fuori_ = fuori_ || !dentro;
+            std::printf("  %-24s cornice %4d,%-4d %4d x %-4d in %d x %d%s\n", w->metaObject()->className(),
+                cornice.x(), cornice.y(), cornice.width(), cornice.height(), area.width(), area.height(),
+                dentro ? "" : "  FUORI");
+        }
+        std::fflush(stdout);
+    }
+
     QString cartella_;
+    bool fuori_ = false;
 };
 
 int Registrazione(PostazioneDemo &p, const QString &causale)
@@ -183,6 +211,15 @@ void Percorso(PostazioneDemo &p, Schermate &s)
 
     Mostra(p, t, Registrazione(p, QStringLiteral("FV")));
     s.Scatta(QStringLiteral("02-giornale-fattura"));
+    // Maximised, the journal stays so when an invoice shows on it.
+    Mostra(p, t, Registrazione(p, QStringLiteral("INC")));
+    t.showMaximized();
+    AttendiFinche([&] { return t.isMaximized(); }, 3000);
+    Mostra(p, t, Registrazione(p, QStringLiteral("FV")));
+    s.Scatta(QStringLiteral("02-giornale-ingrandito-fattura"));
+    if (!t.isMaximized())
+        s.Segnala(QStringLiteral("la prima nota non è più ingrandita"));
+    t.showNormal();
     auto &fattura = ApriDettaglio<frmPNDettFat>(t);
     s.Scatta(QStringLiteral("03-dettaglio-fattura"));
     ChiudiDettaglio(p, fattura);
@@ -275,6 +312,10 @@ int main(int argc, char *argv[])
         postazione.ImpostaDataLavoro(QDate(anno, 12, 31));
         Schermate schermate(a.at(1));
         Percorso(postazione, schermate);
+        if (schermate.Fuori()) {
+            std::fprintf(stderr, "Qualche finestra esce dallo schermo\n");
+            return 3;
+        }
     } catch (const pn::ErroreVb &e) {
         std::fprintf(stderr, "Schermate non completate: %s\n", qPrintable(e.descrizione));
         return 1;

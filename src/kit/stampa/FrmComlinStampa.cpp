@@ -71,16 +71,16 @@ void FrmComlinStampa::crea()
         = Nominato(new QGroupBox(QStringLiteral("Orientamento"), this), QStringLiteral("fraOrientamento"));
     auto *lo = new QVBoxLayout(fraOrientamento);
     lo->addWidget(
-        OptOrientamento.Aggiungi(0, new QRadioButton(QStringLiteral("Orizzontale"), fraOrientamento)));
+        OptOrientamento.Aggiungi(0, new QRadioButton(QStringLiteral("&Orizzontale"), fraOrientamento)));
     lo->addWidget(
-        OptOrientamento.Aggiungi(1, new QRadioButton(QStringLiteral("Verticale"), fraOrientamento)));
+        OptOrientamento.Aggiungi(1, new QRadioButton(QStringLiteral("&Verticale"), fraOrientamento)));
     OptOrientamento(1)->setChecked(true);
     scelte->addWidget(fraOrientamento);
     FraTipSta = Nominato(new QGroupBox(QStringLiteral("Stampa "), this), QStringLiteral("FraTipSta"));
     auto *lt = new QVBoxLayout(FraTipSta);
     lt->addWidget(
-        OptTipsta.Aggiungi(0, new QRadioButton(QStringLiteral("Solo le colonne visibili"), FraTipSta)));
-    lt->addWidget(OptTipsta.Aggiungi(1, new QRadioButton(QStringLiteral("Tutte le colonne "), FraTipSta)));
+        OptTipsta.Aggiungi(0, new QRadioButton(QStringLiteral("Solo le colonne v&isibili"), FraTipSta)));
+    lt->addWidget(OptTipsta.Aggiungi(1, new QRadioButton(QStringLiteral("&Tutte le colonne "), FraTipSta)));
     OptTipsta(1)->setChecked(true);
     scelte->addWidget(FraTipSta);
     principale->addLayout(scelte);
@@ -90,11 +90,12 @@ void FrmComlinStampa::crea()
         o->setObjectName(QStringLiteral("OptTipsta"));
 
     auto *stampante = new QGridLayout;
-    CmdSceFont = Nominato(new QPushButton(QStringLiteral("Scegli Font"), this), QStringLiteral("CmdSceFont"));
+    CmdSceFont
+        = Nominato(new QPushButton(QStringLiteral("Scegli &Font"), this), QStringLiteral("CmdSceFont"));
     comSceStam = Nominato(
-        new QPushButton(QStringLiteral("Seleziona Stampante"), this), QStringLiteral("comSceStam"));
+        new QPushButton(QStringLiteral("Seleziona Stam&pante"), this), QStringLiteral("comSceStam"));
     ComUsaDef = Nominato(
-        new QPushButton(QStringLiteral("Stampante predefinita"), this), QStringLiteral("ComUsaDef"));
+        new QPushButton(QStringLiteral("Stampante pre&definita"), this), QStringLiteral("ComUsaDef"));
     stampante->addWidget(CmdSceFont, 0, 0);
     stampante->addWidget(comSceStam, 0, 1);
     stampante->addWidget(ComUsaDef, 0, 2);
@@ -203,6 +204,8 @@ void FrmComlinStampa::CmdStampa_Click()
     }
 
     OpzStampa &opzioni = *sta.ogOpzSta;
+    // A PDF without a file of its own is named after the list.
+    opzioni.ScriviValore(QStringLiteral("StampaCaption"), tipovalore::Testo, sta.osCaption);
     PreparaStampaPdf(amb_, opzioni);
     if (opzioni.oiStaVid() == tipostampa::Stampante) {
         if (!AttivaStampanteOpz(amb_, opzioni, false)) {

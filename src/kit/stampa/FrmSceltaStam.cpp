@@ -208,6 +208,9 @@ bool FrmSceltaStam::VisDecodOk()
     MostraOpzVisual();
     MostraOpzFile();
     MostraOpzFissa();
+    // A print on paper opens on the printers: the arrows and Enter choose one at once.
+    if (tipo == tipostampa::Stampante && GriPri->isEnabled())
+        GriPri->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -353,6 +356,12 @@ void FrmSceltaStam::txt_LostFocus(int Index)
 
 void FrmSceltaStam::txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift)
 {
+    // F2 in a field with "Cerca" beside it opens that choice, as F2 opens every lookup: the
+    // panel's letters are all taken by its other buttons.
+    if (KeyCode == tasti::F2 && Shift == 0 && ComCerca.Esiste(Index)) {
+        ComCerca_Click(Index);
+        return;
+    }
     if (Index != 1520 || Shift != 0 || KeyCode < tasti::F2 || KeyCode > tasti::F2 + 3)
         return;
     int16_t colonna = 0;

@@ -89,8 +89,8 @@ QWidget *FrmSceltaStam::creaColonnaSinistra()
     conta->addWidget(labTotStamp);
     conta->addStretch();
     l->addLayout(conta);
-    CheNumPag
-        = Nominato(new QCheckBox(QStringLiteral("Mess.Numero pagine"), colonna), QStringLiteral("CheNumPag"));
+    CheNumPag = Nominato(
+        new QCheckBox(QStringLiteral("&Mess.Numero pagine"), colonna), QStringLiteral("CheNumPag"));
     CheNumPag->setChecked(true);
     l->addWidget(CheNumPag);
 
@@ -110,9 +110,9 @@ QWidget *FrmSceltaStam::creaColonnaSinistra()
     ComSalOpz = Nominato(
         new QPushButton(QStringLiteral("Salva op&zioni stampa"), colonna), QStringLiteral("ComSalOpz"));
     ComCancOpz = Nominato(
-        new QPushButton(QStringLiteral("Canc. op&zioni stampa"), colonna), QStringLiteral("ComCancOpz"));
+        new QPushButton(QStringLiteral("Canc. opzioni s&tampa"), colonna), QStringLiteral("ComCancOpz"));
     ComUsaDef = Nominato(
-        new QPushButton(QStringLiteral("Stampante predefinita"), colonna), QStringLiteral("ComUsaDef"));
+        new QPushButton(QStringLiteral("Stampante pr&edefinita"), colonna), QStringLiteral("ComUsaDef"));
     for (QPushButton *b : { ComUsaDef, ComSalOpz, ComCancOpz, ComChiudi })
         l->addWidget(b);
     l->addStretch();
@@ -142,17 +142,17 @@ QGroupBox *FrmSceltaStam::creaFraStampante()
     l->addWidget(new QLabel(QStringLiteral("a:"), f), 3, 2);
     l->addWidget(txt.Aggiungi(20, Numero(f, QStringLiteral("txt"), 5)), 3, 3);
     CheForzaVert
-        = Nominato(new QCheckBox(QStringLiteral("Forza la stampa in verticale (Da utilizzarsi solo in "
+        = Nominato(new QCheckBox(QStringLiteral("Fo&rza la stampa in verticale (Da utilizzarsi solo in "
                                                 "caso di foglio più grande  dell' A4)"),
                        f),
             QStringLiteral("CheForzaVert"));
     l->addWidget(CheForzaVert, 4, 0, 1, 4);
     ChePdfAutom
-        = Nominato(new QCheckBox(QStringLiteral("Nome file Pdf autom."), f), QStringLiteral("ChePdfAutom"));
+        = Nominato(new QCheckBox(QStringLiteral("Nome file Pdf &autom."), f), QStringLiteral("ChePdfAutom"));
     CheInviaEmail
-        = Nominato(new QCheckBox(QStringLiteral("Invia per Email"), f), QStringLiteral("CheInviaEmail"));
+        = Nominato(new QCheckBox(QStringLiteral("&Invia per Email"), f), QStringLiteral("CheInviaEmail"));
     ComParIniPE
-        = Nominato(new QPushButton(QStringLiteral("Par ini Pdf/Email"), f), QStringLiteral("ComParIniPE"));
+        = Nominato(new QPushButton(QStringLiteral("&Par ini Pdf/Email"), f), QStringLiteral("ComParIniPE"));
     l->addWidget(ChePdfAutom, 5, 0, 1, 2);
     l->addWidget(CheInviaEmail, 5, 2);
     l->addWidget(ComParIniPE, 5, 3);
@@ -170,7 +170,7 @@ QGroupBox *FrmSceltaStam::creaFraVideo()
     l->addWidget(new QLabel(QStringLiteral("Memorizza pagine:"), f), 1, 0);
     LabMemVid = Nominato(new QLabel(f), QStringLiteral("LabMemVid"));
     l->addWidget(LabMemVid, 1, 1);
-    auto *cambia = ComOpz.Aggiungi(1, new QPushButton(QStringLiteral("Cambia"), f));
+    auto *cambia = ComOpz.Aggiungi(1, new QPushButton(QStringLiteral("Cam&bia"), f));
     cambia->setObjectName(QStringLiteral("ComOpz"));
     l->addWidget(cambia, 0, 3, 2, 1);
     l->addWidget(new QLabel(QStringLiteral("Stampa Pagine da:"), f), 2, 0);
@@ -192,14 +192,14 @@ QGroupBox *FrmSceltaStam::creaFraFile()
     l->addWidget(new QLabel(QStringLiteral("Formato:"), f), 1, 0);
     LabFileForm = Nominato(new QLabel(f), QStringLiteral("LabFileForm"));
     l->addWidget(LabFileForm, 1, 1);
-    auto *cambia = ComOpz.Aggiungi(2, new QPushButton(QStringLiteral("Cambia"), f));
+    auto *cambia = ComOpz.Aggiungi(2, new QPushButton(QStringLiteral("Cambi&a"), f));
     cambia->setObjectName(QStringLiteral("ComOpz"));
     l->addWidget(cambia, 0, 2, 2, 1);
 
     QGroupBox *separatore = Fra.Aggiungi(1, new QGroupBox(QStringLiteral("Separatore campi :"), f));
     separatore->setObjectName(QStringLiteral("Fra"));
     auto *ls = new QVBoxLayout(separatore);
-    const char *separatori[] = { "Ta&bulatore", "&Punto e virgola", "&Virgola", "&Spazio" };
+    const char *separatori[] = { "Ta&bulatore", "&Punto e virgola", "Vir&gola", "Spazi&o" };
     for (int i = 0; i < 4; ++i) {
         auto *o = OptSepCampi.Aggiungi(i, new QRadioButton(Testo(separatori[i]), separatore));
         o->setObjectName(QStringLiteral("OptSepCampi"));
@@ -220,7 +220,7 @@ QGroupBox *FrmSceltaStam::creaFraFile()
     OptDelimStr(0)->setChecked(true);
     l->addWidget(qualificatore, 2, 1, 1, 2);
 
-    CheNumNoForm = Nominato(new QCheckBox(QStringLiteral("Tolgo il formato nei campi numerici"), f),
+    CheNumNoForm = Nominato(new QCheckBox(QStringLiteral("Tolgo il formato nei campi n&umerici"), f),
         QStringLiteral("CheNumNoForm"));
     l->addWidget(CheNumNoForm, 3, 0, 1, 3);
     l->setRowStretch(4, 1);
@@ -257,8 +257,8 @@ QGroupBox *FrmSceltaStam::creaFraFissa()
     l->addWidget(new QLabel(QStringLiteral("Fine compresso:"), f), 4, 2);
     TxtFisCodFinComp = Nominato(new QLineEdit(f), QStringLiteral("TxtFisCodFinComp"));
     l->addWidget(TxtFisCodFinComp, 4, 3);
-    CheFisUtilComp
-        = Nominato(new QCheckBox(QStringLiteral("Stampo in compresso"), f), QStringLiteral("CheFisUtilComp"));
+    CheFisUtilComp = Nominato(
+        new QCheckBox(QStringLiteral("Stampo in c&ompresso"), f), QStringLiteral("CheFisUtilComp"));
     l->addWidget(CheFisUtilComp, 5, 0, 1, 4);
     return f;
 }

@@ -11,6 +11,7 @@
 #include "kit/ui/MarcaErrore.h"
 #include "platform/host/ImpostazioniPdfEmail.h"
 #include "platform/host/MenuClient.h"
+#include "platform/util/UgualeTesto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedLayout>
 
 namespace pn {
@@ -93,6 +95,11 @@ bool FrmSceltaStam::IndInVet(int16_t piCheck) const
 
 void FrmSceltaStam::ComParIniPE_Click()
 {
+    // The panel holds more than the dialog's other views: the dialog grows to show every caption
+    // whole, inside the screen.
+    const QSize serve = PicPdfEmail->minimumSizeHint().expandedTo(size());
+    if (serve != size())
+        resize(screen() ? serve.boundedTo(screen()->availableGeometry().size()) : serve);
     PicPdfEmail->setGeometry(rect());
     PicPdfEmail->raise();
     PicPdfEmail->show();
@@ -107,6 +114,9 @@ void FrmSceltaStam::MostraIniPE()
         = [](const QString &v) { return v.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0; };
     for (int n : { 1, 2, 4 })
         ChePdfEmailVal(n)->setChecked(si(par(pdfemail::Chiave(n))));
+    // PDFCreator offered while never set shows ticked: "&Ok" keeps it offered.
+    if (UgualeTesto(StampantePdfOfferta(amb_), "PDFCreator"))
+        ChePdfEmailVal(1)->setChecked(true);
     txt(1003)->setText(par(QStringLiteral("PdfNomeFile")));
     txt(1005)->setText(par(QStringLiteral("EmailTo1")));
     txt(1505)->setText(par(QStringLiteral("EmailTo2")));

@@ -75,8 +75,10 @@ void FrmSceltaStam::creaPicPdfEmail()
     casella(13, "Richiedere notifica email ricevuta ");
     casella(16, "Abilitare opzione richiesta invio email");
     salva(22, comuni, riga, PicPdfEmail);
-    comuni->addWidget(
-        new QLabel(QStringLiteral("Configurazione di invio email Attiva"), PicPdfEmail), riga, 1);
+    // The longest caption of the column goes on two lines where the screen is narrow.
+    auto *attiva = new QLabel(QStringLiteral("Configurazione di invio email Attiva"), PicPdfEmail);
+    attiva->setWordWrap(true);
+    comuni->addWidget(attiva, riga, 1);
     CboEmailTipoNum = Nominato(new QComboBox(PicPdfEmail), QStringLiteral("CboEmailTipoNum"));
     CboEmailTipoNum->addItems(
         { QStringLiteral("Scelta 1"), QStringLiteral("Scelta 2"), QStringLiteral("Scelta 3") });
@@ -110,6 +112,7 @@ void FrmSceltaStam::creaPicPdfEmail()
     auto *aiuto = ComHlp.Aggiungi(1520, new QPushButton(QStringLiteral("..."), PicPdfEmail));
     aiuto->setObjectName(QStringLiteral("ComHlp"));
     aiuto->setMaximumWidth(28);
+    aiuto->setToolTip(QStringLiteral("F2 nel campo"));
     temporaneo->addWidget(aiuto, 0, 2);
     auto *decodifica = Lab.Aggiungi(1520, new QLabel(QStringLiteral("DecodEmail"), PicPdfEmail));
     decodifica->setObjectName(QStringLiteral("Lab"));
@@ -211,6 +214,8 @@ void FrmSceltaStam::collegaPdfEmail()
     connect(ComPEDesel, &QPushButton::clicked, this,
         [this] { ProteggiEvento([&] { PESelDeselSalOpz(false); }); });
     ComCerca.Click = [this](int i) { ProteggiEvento([&] { ComCerca_Click(i); }); };
+    for (QWidget *cerca : ComCerca.Membri())
+        cerca->setToolTip(QStringLiteral("F2 nel campo"));
     connect(CboEmailTipoNum, &QComboBox::currentIndexChanged, this, [this] {
         if (!mbRiempimento)
             ProteggiEvento([&] { CboEmailTipoNum_Click(); });

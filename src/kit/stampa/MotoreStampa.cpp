@@ -242,29 +242,49 @@ QString MotoreStampa::TestoCella(int riga, int colonna, bool perFile) const
 
 namespace {
 
+// A caption on two lines, broken between words only: the break whose wider line is the
+// narrowest; the second line is empty when the caption is one word.
+std::pair<QString, QString> TitoloInDueRighe(const QString &titolo, const QFontMetricsF &fm)
+{
+    std::pair<QString, QString> meglio { titolo, QString() };
+    double larghezza = fm.horizontalAdvance(titolo);
+    for (qsizetype i = titolo.indexOf(u' '); i >= 0; i = titolo.indexOf(u' ', i + 1)) {
+        const QString prima = titolo.left(i).trimmed();
+        const QString dopo = titolo.mid(i + 1).trimmed();
+        if (prima.isEmpty() || dopo.isEmpty())
+            continue;
+        const double l = std::max(fm.horizontalAdvance(prima), fm.horizontalAdvance(dopo));
+        if (l < larghezza) {
+            larghezza = l;
+            meglio = { prima, dopo };
+        }
+    }
+    return meglio;
+}
+
 // The widths of the printed columns for a font, in points: each column's widest cell, and its
-// caption on one line, or on two when it is longer than `limiteTitolo`.
+// caption on one line, or on two (broken between words) when it is longer than `limiteTitolo`.
 struct MisureColonne
 {
     std::vector<double> celle;
     std::vector<double> titoli;
+    std::vector<double> titoliDueRighe; // the wider line of the caption on two lines
 
-    static double Titolo(double titolo, double limite)
+    double Titolo(size_t i, double limite) const
     {
-        // Wrapped anywhere, two lines hold half the caption and the character the break moves.
-        return titolo <= limite ? titolo : std::max(std::ceil(titolo / 2) + 8, limite);
+        return titoli[i] <= limite ? titoli[i] : std::max(titoliDueRighe[i], limite);
     }
     std::vector<double> Larghezze(double limiteTitolo) const
     {
         std::vector<double> l;
         for (size_t i = 0; i < celle.size(); ++i)
-            l.push_back(std::max(celle[i], Titolo(titoli[i], limiteTitolo)) + 2 * Spazio);
+            l.push_back(std::max(celle[i], Titolo(i, limiteTitolo)) + 2 * Spazio);
         return l;
     }
     bool DueRighe(double limiteTitolo) const
     {
         for (size_t i = 0; i < titoli.size(); ++i)
-            if (std::max(celle[i], Titolo(titoli[i], limiteTitolo)) < titoli[i])
+            if (std::max(celle[i], Titolo(i, limiteTitolo)) < titoli[i])
                 return true;
         return false;
     }
@@ -319,8 +339,12 @@ ImpaginazioneLista MotoreStampa::Impagina(const QFont &font, int16_t piOrient, c
             for (int r = 0; r < imp.righe; ++r)
                 l = std::max(l, fm.horizontalAdvance(TestoCella(r, c, false)));
             m.celle.push_back(Punti(l));
-            m.titoli.push_back(Punti(
-                fmb.horizontalAdvance(modello_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString())));
+            const QString titolo = modello_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            m.titoli.push_back(Punti(fmb.horizontalAdvance(titolo)));
+            const auto [prima, dopo] = TitoloInDueRighe(titolo, fmb);
+            // A point more than measured: the page's device rounds widths its own way.
+            m.titoliDueRighe.push_back(std::min(m.titoli.back(),
+                Punti(std::max(fmb.horizontalAdvance(prima), fmb.horizontalAdvance(dopo))) + 1));
         }
         return m;
     };
@@ -440,11 +464,14 @@ void MotoreStampa::DisegnaPagina(
             (x + Spazio) * k, y * k, (imp.larghezze[i] - 2 * Spazio) * k, imp.altezzaTestata * k);
         const QString testo
             = modello_->headerData(imp.colonne[int(i)], Qt::Horizontal, Qt::DisplayRole).toString();
-        if (imp.righeTitolo > 1 && fmb.horizontalAdvance(testo) > cella.width())
-            painter.drawText(cella, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere, testo);
+        const auto [prima, dopo] = TitoloInDueRighe(testo, fmb);
+        const auto intero
+            = [&](const QString &t) { return fmb.elidedText(t, Qt::ElideRight, cella.width()); };
+        // Words stay whole: a caption too wide breaks between two words, never inside one.
+        if (imp.righeTitolo > 1 && fmb.horizontalAdvance(testo) > cella.width() && !dopo.isEmpty())
+            painter.drawText(cella, Qt::AlignLeft | Qt::AlignVCenter, intero(prima) + u'\n' + intero(dopo));
         else
-            painter.drawText(cella, Qt::AlignLeft | Qt::AlignVCenter,
-                fmb.elidedText(testo, Qt::ElideRight, cella.width()));
+            painter.drawText(cella, Qt::AlignLeft | Qt::AlignVCenter, intero(testo));
         x += imp.larghezze[i];
     }
     y += imp.altezzaTestata;

@@ -8,6 +8,11 @@
 #include "platform/posta/MessaggioEmail.h"
 #include "platform/util/UgualeTesto.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
 namespace pn {
 
 namespace {
@@ -69,18 +74,46 @@ QString LeggiParPdfEmail(const AmbienteStampanti &amb, const QString &psChiave)
 
 QString StampantePdfOfferta(const AmbienteStampanti &amb)
 {
-    const auto si = [&](const char *chiave) {
+    // A setting that cannot be read counts as refused, never as unset.
+    const auto valore = [&](const char *chiave) {
         try {
-            return ParametroSi(amb, QString::fromLatin1(chiave));
+            return LeggiParPdfEmail(amb, QString::fromLatin1(chiave)).trimmed();
         } catch (...) {
-            return false;
+            return QStringLiteral("N");
         }
     };
-    if (si("UsaPdfCreator"))
+    const QString creator = valore("UsaPdfCreator");
+    if (UgualeTesto(creator, "S"))
         return QStringLiteral("PDFCreator");
-    if (si("UsaPdf995"))
+    if (UgualeTesto(valore("UsaPdf995"), "S"))
         return QStringLiteral("PDF995");
+    // The engine writes the PDF itself: until the settings refuse it, the PDF is there.
+    if (creator.isEmpty())
+        return QStringLiteral("PDFCreator");
     return {};
+}
+
+QString FilePdfProposto(const QString &psCartella, const QString &psTitolo)
+{
+    QString cartella = psCartella.trimmed();
+    if (cartella.isEmpty())
+        cartella = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (cartella.isEmpty())
+        cartella = QDir::homePath();
+    QDir().mkpath(cartella);
+    // Characters no file name may hold become spaces.
+    QString base = psTitolo;
+    static const QRegularExpression vietati(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    base.replace(vietati, QStringLiteral(" "));
+    base = base.simplified();
+    if (base.isEmpty())
+        base = QStringLiteral("Stampa");
+    const QDir d(cartella);
+    QString nome = d.absoluteFilePath(base + QStringLiteral(".pdf"));
+    // An earlier PDF of the same list stays: the new one takes the next free number.
+    for (int n = 2; QFileInfo::exists(nome); ++n)
+        nome = d.absoluteFilePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
+    return nome;
 }
 
 void PassaParPdf(const AmbienteStampanti &amb, OpzStampa &opz)
@@ -97,16 +130,26 @@ void PreparaStampaPdf(const AmbienteStampanti &amb, OpzStampa &opz)
 {
     if (opz.StaVidOpz() != tipostampa::Stampante)
         return;
+    const auto file = [&] {
+        return opz.LeggiValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo).toString().trimmed();
+    };
     const QString offerta = StampantePdfOfferta(amb);
     if (!offerta.isEmpty() && opz.ValoreLogico(QStringLiteral("PdfAutomAbil"), false)) {
         opz.NomeStampanteLet(offerta);
         opz.NomePortaLet(QString());
         PassaParPdf(amb, opz);
+    } else if (!StampantePdf(opz.NomeStampanteOpz())) {
         return;
-    }
-    if (StampantePdf(opz.NomeStampanteOpz())
-        && opz.LeggiValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo).toString().trimmed().isEmpty())
+    } else if (file().isEmpty()) {
         PassaParPdf(amb, opz);
+    }
+    // No file named, or only its folder: the list's title names it.
+    if (const QString f = file(); f.isEmpty() || QFileInfo(f).isDir()) {
+        QString titolo = opz.LeggiValore(QStringLiteral("StampaCaption"), tipovalore::Testo).toString();
+        if (titolo.trimmed().isEmpty())
+            titolo = opz.NomeStampa();
+        opz.ScriviValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo, FilePdfProposto(f, titolo));
+    }
 }
 
 } // namespace pn

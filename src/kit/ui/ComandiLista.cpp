@@ -278,10 +278,7 @@ bool ComandiLista::Leggi(const QString &dove)
     if (!finestra_ || !conn_)
         return false;
     try {
-        const ComposizioneLista l = finestra_->PrepSql(dove);
-        osSql_ = l.Testo();
-        modello_.Apri(*conn_, chiaveConn_, l);
-        dove_ = dove;
+        apri(dove);
     } catch (const ErroreVb &e) {
         mostraErrore(e);
         mostraContatore();
@@ -297,13 +294,32 @@ bool ComandiLista::Leggi(const QString &dove)
     return true;
 }
 
+void ComandiLista::apri(const QString &dove)
+{
+    try {
+        const ComposizioneLista l = finestra_->PrepSql(dove);
+        osSql_ = l.Testo();
+        modello_.Apri(*conn_, chiaveConn_, l);
+    } catch (const ErroreVb &) {
+        // A column of the operator's own that the rows break (a value its expression cannot
+        // take) does not take the whole list with it: read once more without it.
+        if (!finestra_->ScartaColonneRifiutate(dove))
+            throw;
+        const ComposizioneLista l = finestra_->PrepSql(dove);
+        osSql_ = l.Testo();
+        modello_.Apri(*conn_, chiaveConn_, l);
+    }
+    dove_ = dove;
+}
+
 void ComandiLista::ricerca()
 {
     if (!finestra_)
         return;
     if (!finestra_->VerSelez()) {
         if (FiltriVuoti()) {
-            Leggi(QString());
+            if (Leggi(QString()))
+                allaGriglia();
             return;
         }
         MostraMessaggio(msg_, QStringLiteral("Selezione non valida: un inizio di intervallo supera la fine"));
@@ -316,7 +332,17 @@ void ComandiLista::ricerca()
         MostraMessaggio(msg_, errore);
         return;
     }
-    Leggi(dove);
+    if (Leggi(dove))
+        allaGriglia();
+}
+
+void ComandiLista::allaGriglia()
+{
+    // The rows found are what the operator goes on with: the arrows and Enter work on them at
+    // once, without tabbing through every filter.
+    const QAbstractItemModel *m = modelloGriglia();
+    if (griglia_ && griglia_->isVisible() && m && m->rowCount() > 0)
+        griglia_->setFocus();
 }
 
 QAbstractItemModel *ComandiLista::modelloGriglia() const

@@ -61,6 +61,14 @@ public:
     }
     // Lays out the grid's columns after the list was read.
     virtual void PersColonne() { }
+    // The list statement for the conditions given was refused: the window drops the columns of
+    // the operator's own that the database refuses on the list's rows, naming them; true when it
+    // dropped some and the list may be read again.
+    virtual bool ScartaColonneRifiutate(const QString &psWhere)
+    {
+        Q_UNUSED(psWhere)
+        return false;
+    }
     virtual void ChiudiFrm() = 0;
     virtual void MenuFrm() = 0;
     // Back to the window that opened the list ("Torna", and after a row was chosen).
@@ -199,6 +207,10 @@ private:
     void comandoDa(QWidget *controllo, const QString &tasto);
     QString condizione(const CampoFiltro &campo, const QString &testo, bool *valido) const;
     void ricerca();
+    // The focus to the grid, when it shows rows.
+    void allaGriglia();
+    // Composes the list for the conditions and reads its first page; raises when refused.
+    void apri(const QString &dove);
     void mostraContatore();
     void stato(const QString &testo);
     void mostraErrore(const ErroreVb &e);

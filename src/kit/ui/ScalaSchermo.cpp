@@ -1,6 +1,7 @@
 #include "kit/ui/ScalaSchermo.h"
 
 #include "kit/ui/ProprietaFinestra.h"
+#include "kit/ui/SopraApritore.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
@@ -354,7 +355,8 @@ double AdattaRisoluzione(QWidget &frm, bool pbSoloCalcolo, double &pdFattore, co
             return risposta;
         double f = scelta.fattore;
         if (f != 1 && !pbSoloCalcolo) {
-            QRect progetto = frm.frameGeometry();
+            // The window's outer size, frame included, even before the desktop has framed it.
+            QRect progetto = CorniceEsterna(frm);
             const double gia = FattoreApplicato(frm);
             progetto.setSize(QSize(Per(progetto.width(), 1 / gia), Per(progetto.height(), 1 / gia)));
             f = FattoreCheEntra(f, scelta.livello, progetto, schermo);

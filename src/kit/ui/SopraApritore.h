@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 
 class QWidget;
@@ -30,8 +31,16 @@ void TieniSopra(QWidget &finestra, QWidget *apritore);
 void ApriSopra(QWidget &finestra, QWidget *apritore);
 
 // Keeps a window inside the screen it stands on (or inside `areaUtile` when given): no larger than
-// the screen's free area, frame included, and moved back inside when it reaches past an edge. A
-// maximised window is left alone.
+// the screen's free area, frame included, and moved back inside when it reaches past an edge; its
+// least size, maximised too, never more than the screen holds. From then on the window is brought
+// back inside whenever it shows, changes size or state, or the desktop frames it (a move by the
+// operator is left alone).
 void EntroLoSchermo(QWidget &finestra, const QRect &areaUtile = {});
+
+// The frame the desktop puts round a window: its own once framed; before, the one last measured
+// round a window of the program, or one as the style draws a title bar. None for a frameless one.
+QMargins CorniceDi(const QWidget &finestra);
+// The window's outer rectangle, frame included (its own place and size for a control).
+QRect CorniceEsterna(const QWidget &finestra);
 
 } // namespace pn

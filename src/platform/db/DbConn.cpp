@@ -211,9 +211,10 @@ struct DbConn::Connessione
 
 // --- Lettura --------------------------------------------------------------------------------------
 
-Lettura::Lettura(std::shared_ptr<QSqlQuery> q, std::shared_ptr<LettureAperte> aperte)
+Lettura::Lettura(std::shared_ptr<QSqlQuery> q, std::shared_ptr<LettureAperte> aperte, ErroreLettura errore)
     : q_(std::move(q))
     , aperte_(std::move(aperte))
+    , errore_(std::move(errore))
 {
     aperte_->letture.push_back(this);
 }
@@ -221,6 +222,7 @@ Lettura::Lettura(std::shared_ptr<QSqlQuery> q, std::shared_ptr<LettureAperte> ap
 Lettura::Lettura(Lettura &&altra) noexcept
     : q_(std::move(altra.q_))
     , aperte_(std::move(altra.aperte_))
+    , errore_(std::move(altra.errore_))
 {
     if (aperte_)
         std::replace(aperte_->letture.begin(), aperte_->letture.end(), &altra, this);
@@ -233,6 +235,7 @@ Lettura &Lettura::operator=(Lettura &&altra) noexcept
         lascia();
         q_ = std::move(altra.q_);
         aperte_ = std::move(altra.aperte_);
+        errore_ = std::move(altra.errore_);
         if (aperte_)
             std::replace(aperte_->letture.begin(), aperte_->letture.end(), &altra, this);
     }
@@ -722,6 +725,12 @@ ErroreVb DbConn::errore(
     return perdita;
 }
 
+Lettura::ErroreLettura DbConn::erroreLettura(Connessione &c, const QString &sql)
+{
+    // The connection outlives its readings: it finishes them before it goes.
+    return [this, &c, sql](const QSqlQuery &q) { return errore(c, q, sql); };
+}
+
 ErroreVb DbConn::errore(Connessione &c, const QSqlQuery &q, const QString &sql)
 {
     return errore(c, q.lastError(), c.motore == Motore::Odbc ? SqlStateOdbc(q) : QString(), sql);
@@ -918,7 +927,7 @@ Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVarian
         q->setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!alServer(c, [&] { return q->exec(sql); }))
             throw errore(c, *q, sql);
-        return Lettura(std::move(q), c.letture);
+        return Lettura(std::move(q), c.letture, erroreLettura(c, sql));
     }
     std::shared_ptr<QSqlQuery> q = conserva ? preparata(c, testo) : nullptr;
     if (!q) {
@@ -939,7 +948,7 @@ Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVarian
         c.preparate.remove(sql);
         throw errore;
     }
-    return Lettura(std::move(q), c.letture);
+    return Lettura(std::move(q), c.letture, erroreLettura(c, TestoPerDatabase(testo)));
 }
 
 void DbConn::EseguiSql(const QString &chiave, const QString &sql, int32_t)

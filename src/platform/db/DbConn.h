@@ -101,10 +101,17 @@ public:
     Lettura &operator=(const Lettura &) = delete;
     ~Lettura();
 
+    // The next row; false at the end of the rows. A row the database fails to give (a value an
+    // expression cannot take, a link lost while fetching) raises: a read cut short is never
+    // taken for its end.
     bool next()
     {
         aperta();
-        return q_->next();
+        if (q_->next())
+            return true;
+        if (q_->lastError().isValid() && errore_)
+            throw errore_(*q_);
+        return false;
     }
     // Why the last next() answered false: none at the end of the rows.
     QSqlError lastError() const
@@ -130,7 +137,8 @@ public:
 
 private:
     friend class DbConn;
-    Lettura(std::shared_ptr<QSqlQuery> q, std::shared_ptr<LettureAperte> aperte);
+    using ErroreLettura = std::function<ErroreVb(const QSqlQuery &q)>;
+    Lettura(std::shared_ptr<QSqlQuery> q, std::shared_ptr<LettureAperte> aperte, ErroreLettura errore);
     void aperta() const
     {
         if (aperte_ && aperte_->chiusa)
@@ -141,6 +149,7 @@ private:
     void lascia();
     std::shared_ptr<QSqlQuery> q_;
     std::shared_ptr<LettureAperte> aperte_;
+    ErroreLettura errore_;
 };
 
 // The connection manager. A connection is named by the key that ApriDb returns; the same
@@ -279,6 +288,7 @@ private:
     ErroreVb errore(
         Connessione &c, const QSqlError &e, const QString &stato, const QString &sql, bool conferma = false);
     ErroreVb errore(Connessione &c, const QSqlQuery &q, const QString &sql);
+    Lettura::ErroreLettura erroreLettura(Connessione &c, const QString &sql);
     // Runs one call to the server under the watchdog.
     bool alServer(Connessione &c, const std::function<bool()> &chiamata);
     // Connects again a lost connection outside a transaction; inside one, raises the loss again.

@@ -70,6 +70,8 @@ protected:
 // output offered.
 TEST_F(SceltaStam, SenzaStampanti)
 {
+    // Settings that refuse the PDF printer: the grid holds the installed printers only.
+    host.ImpostaParametro(QStringLiteral("UsaPdfCreator"), QStringLiteral("N"));
     FrmSceltaStam &f = Apri();
     ASSERT_TRUE(aperta);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Scelta della modalità di stampa"));
@@ -94,6 +96,7 @@ TEST_F(SceltaStam, GriglieDelleStampanti)
     backend.toolkit = { { QStringLiteral("Colori"), QStringLiteral("ipp://colori"), 9 } };
     host.ImpostaPersonal(
         QStringLiteral("Tutti"), QStringLiteral("StampantiNoCassetti"), QStringLiteral("Laser"));
+    host.ImpostaParametro(QStringLiteral("UsaPdfCreator"), QStringLiteral("N"));
     FrmSceltaStam &f = Apri();
     EXPECT_EQ(f.labTotStamp->text(), QStringLiteral("2"));
     ASSERT_EQ(f.GriPri->rowCount(), 2);

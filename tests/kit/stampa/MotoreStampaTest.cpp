@@ -1,13 +1,15 @@
 #include "kit/stampa/MotoreStampa.h"
 
-#include "platform/util/ErroreVb.h"
 #include "kit/stampa/ListaProvaStampa.h"
 #include "kit/stampa/StampantiScriptate.h"
 #include "kit/stampa/TestoPdf.h"
+#include "platform/util/ErroreVb.h"
 #include "support/StampaQt.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -428,6 +430,59 @@ TEST_F(MotoreStampaProva, OpzioniConsegnateDalDialogo)
     motore.OpzioniStampaSet(nullptr);
     EXPECT_NE(&motore.OpzioniStampa(), &proprie);
 }
+
+// The captions of the journal list printed whole: "StatoGio" and "Contratto" came out broken inside
+// the word ("StatoGi" over "o"). One word gets its whole width or smaller characters; captions of
+// several words go on two lines between words.
+struct CasoTitoli
+{
+    const char *nome;
+    const char *titoli; // separated by "|"
+};
+
+class TitoliInteri : public ::testing::TestWithParam<CasoTitoli>
+{
+};
+
+TEST_P(TitoliInteri, OgniParolaIntera)
+{
+    const QStringList titoli = QString::fromUtf8(GetParam().titoli).split(u'|');
+    QStandardItemModel modello(3, int(titoli.size()));
+    modello.setHorizontalHeaderLabels(titoli);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < titoli.size(); ++c)
+            modello.setItem(r, c, new QStandardItem(QStringLiteral("%1").arg(r + 1)));
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("titoli.pdf"));
+    test::StampantiScriptate backend;
+    MotoreStampa motore { &backend };
+    motore.ImpostaModello(&modello, {});
+    motore.OpzioniStampa().NomeStampanteLet(QStringLiteral("PDFCreator"));
+    motore.OpzioniStampa().ScriviValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo, percorso);
+    QFont font { QStringLiteral("DejaVu Sans"), 10 };
+    ASSERT_EQ(motore.AvviaStampa(font, 1, QStringLiteral("T")), EsitoStampa::Completata);
+    QString testo;
+    TESTO_PDF(percorso, testo);
+    EXPECT_FALSE(testo.contains(u'…')) << testo.toStdString();
+    for (const QString &titolo : titoli)
+        for (const QString &parola : titolo.split(u' ')) {
+            const QRegularExpression intera(
+                QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(parola)),
+                QRegularExpression::MultilineOption);
+            EXPECT_TRUE(testo.contains(intera)) << parola.toStdString() << "\n" << testo.toStdString();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, TitoliInteri,
+    ::testing::Values(
+        CasoTitoli { "ListaPrimaNota",
+            "Anno|Numero|DataReg|Causale|Protocollo|Documento|Descrizione_Aggiuntiva|StatoGio|StatoIva|"
+            "PeriodoIva|AnnoIva|OperazRilev|Contratto|BlackList|Moneta" },
+        CasoTitoli { "PiuParole",
+            "Data registrazione|Numero protocollo|Stato giornale|Stato iva|Periodo iva|Anno iva|"
+            "Operazione rilevante|Contratto di leasing|Codice moneta|Descrizione aggiuntiva|"
+            "Causale contabile|Numero documento|Data documento|Conto di contropartita" }),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace
 } // namespace pn

@@ -2,13 +2,16 @@
 // in single and numbered mode, written back, checked, the save request, and the printer page's
 // PDF and e-mail boxes.
 
-#include "platform/host/ImpostazioniPdfEmail.h"
 #include "kit/stampa/ParametriPdfEmail.h"
 #include "kit/stampa/ProvaDialoghiStampa.h"
+#include "platform/host/ImpostazioniPdfEmail.h"
 #include "support/Attesa.h"
+#include "support/GuidaTasti.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -253,7 +256,8 @@ TEST_F(PannelloPdfEmail, MetodoVuotoSSLEPortaZero)
     EXPECT_EQ(P("EmailTipoInvio2").toString(), QString());
     EXPECT_EQ(P("EmailNumPorta1").toInt(), 0);
     EXPECT_EQ(P("EmailUsaSSL1").toString(), QString());
-    EXPECT_EQ(P("UsaPdfCreator").toString(), QStringLiteral("N"));
+    // Never set, PDFCreator was offered and showed ticked: "&Ok" keeps it.
+    EXPECT_EQ(P("UsaPdfCreator").toString(), QStringLiteral("S"));
     EXPECT_EQ(P("EmailNumTesto1").toInt(), 2);
 }
 
@@ -554,6 +558,65 @@ TEST_F(PannelloPdfEmail, CercaFileECartella)
     EXPECT_EQ(titoli,
         (QStringList { QStringLiteral("Nome del file per pdf|"), QStringLiteral("Nome del file per pdf|"),
             QStringLiteral("Nome del file per log|Testo|*.txt"), QStringLiteral("Directory per stunnel"),
+            QStringLiteral("Directory per stunnel") }));
+}
+
+// "Configurazione di invio email Attiva" showed as "Configurazione di invio emai": every caption
+// of the panel shows whole.
+TEST_F(PannelloPdfEmail, DidascalieIntere)
+{
+    FrmSceltaStam &f = Apri();
+    ASSERT_TRUE(AttendiFinche([&] { return f.PicPdfEmail->isVisible(); }));
+    QCoreApplication::processEvents();
+    QStringList tagliate;
+    for (QWidget *w : f.PicPdfEmail->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&f))
+            continue;
+        // A push button needs its text and a little margin; a label or a box its size hint (a
+        // label that wraps its words, the height for its width).
+        int serve = 0;
+        QString testo;
+        if (auto *b = qobject_cast<QPushButton *>(w)) {
+            testo = b->text();
+            serve = b->fontMetrics().horizontalAdvance(QString(testo).remove(u'&')) + 6;
+        } else if (auto *l = qobject_cast<QLabel *>(w)) {
+            testo = l->text();
+            serve = l->wordWrap() ? 0 : l->sizeHint().width();
+            if (l->wordWrap() && l->height() < l->heightForWidth(l->width()))
+                serve = l->width() + 1;
+        } else if (auto *c = qobject_cast<QAbstractButton *>(w)) {
+            testo = c->text();
+            serve = c->sizeHint().width();
+        }
+        if (w->width() < serve)
+            tagliate << QStringLiteral("%1 (%2 < %3)").arg(testo).arg(w->width()).arg(serve);
+    }
+    EXPECT_TRUE(tagliate.isEmpty()) << tagliate.join(u'\n').toStdString() << "\n"
+                                    << f.width() << "x" << f.height();
+}
+
+// The "Cerca" buttons and "..." have no letter free on the panel: F2 in their field opens the
+// same choice.
+TEST_F(PannelloPdfEmail, F2NelCampoCerca)
+{
+    FrmSceltaStam &f = Apri();
+    QStringList titoli;
+    f.ScegliFile = [&](const QString &titolo, const QString &, const QString &) {
+        titoli << titolo;
+        return std::optional<FileScelto> { FileScelto { QStringLiteral("/f2.pdf"), 1 } };
+    };
+    f.ScegliCartella = [&](const QString &titolo, const QString &) {
+        titoli << titolo;
+        return std::optional<QString> { cartella.path() };
+    };
+    for (int i : { 1003, 1007, 1021 }) {
+        f.txt(i)->setFocus(Qt::TabFocusReason);
+        test::Premi(Qt::Key_F2, Qt::NoModifier, QString(), f.txt(i));
+    }
+    EXPECT_EQ(f.txt(1003)->text(), QStringLiteral("/f2.pdf"));
+    EXPECT_EQ(f.txt(1021)->text(), QDir::toNativeSeparators(cartella.path()));
+    EXPECT_EQ(titoli,
+        (QStringList { QStringLiteral("Nome del file per pdf"), QStringLiteral("Nome del file per log"),
             QStringLiteral("Directory per stunnel") }));
 }
 

@@ -5,16 +5,22 @@
 
 #include "common/frmMsgCom.h"
 #include "kit/stampa/OpzioniSalvate.h"
-#include "kit/stampa/StampaLista.h"
-#include "kit/ui/FinestraFiglia.h"
+#include "kit/stampa/ParametriPdfEmail.h"
 #include "kit/stampa/ProvaDialoghiStampa.h"
+#include "kit/stampa/StampaLista.h"
+#include "kit/stampa/TestoPdf.h"
+#include "kit/ui/FinestraFiglia.h"
 #include "support/Attesa.h"
 #include "support/GuidaTasti.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -29,6 +35,13 @@ void Tasto(QWidget *controllo, int tasto)
 {
     controllo->setFocus(Qt::TabFocusReason);
     Premi(tasto, Qt::NoModifier, std::nullopt, controllo);
+}
+
+// Alt and the letter, as the keyboard gives it: the window's mnemonics answer.
+void AltLettera(QWidget *finestra, Qt::Key lettera)
+{
+    QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : finestra;
+    Premi(lettera, Qt::AltModifier, std::nullopt, w);
 }
 
 void Spazio(QWidget *controllo)
@@ -81,10 +94,75 @@ protected:
     }
 };
 
-// The box "Nome file Pdf autom." appeared only after the program was started again, the PDF
-// printer was not among the printers, and a print to PDF took four dialogs.
+// A PDF of the list took three dialogs and about 38 keys: ticking "Usa PdfCreator" and typing a
+// path on the settings page before the PDF printer was offered. Now the PDF printer is there
+// until the settings refuse it, its file is named after the list in the PDF folder, and the
+// PDF reads back with the list's captions whole.
+TEST_F(PdfInUnDialogo, PdfDellaListaInUnDialogoConPochiTasti)
+{
+    // The configured PDF folder; nothing else is set.
+    host.ImpostaParametro(QStringLiteral("PdfNomeFile"), cartella.path());
+    componente.sta.osCaption = QStringLiteral("Lista Testate Prima Nota");
+    const QString pdf = Percorso("Lista Testate Prima Nota.pdf");
+
+    // Alt+P: "Seleziona Stam&pante".
+    dialogo.activateWindow();
+    ASSERT_TRUE(AttendiFinche([&] { return dialogo.isActiveWindow(); }));
+    AltLettera(&dialogo, Qt::Key_P);
+    // The letter presses the button as it shows itself pressed, a moment later.
+    FrmSceltaStam *f = nullptr;
+    ASSERT_TRUE(AttendiFinche([&] { return (f = dialogo.SceltaStam()) && f->isVisible(); }));
+    ASSERT_TRUE(AttendiFinche([&] { return f->isActiveWindow(); }));
+    EXPECT_FALSE(f->ChePdfAutom->isHidden());
+    const int riga = RigaDi(f->GriPri, QStringLiteral("PDFCreator"));
+    ASSERT_GE(riga, 0);
+
+    // The printer grid has the focus: Ctrl+End to the PDF printer, Enter, Alt+C "&Chiudi".
+    ASSERT_EQ(QApplication::focusWidget(), f->GriPri);
+    Premi(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(f->GriPri->currentRow(), riga);
+    Premi(Qt::Key_Return);
+    EXPECT_TRUE(f->ChePdfAutom->isChecked());
+    EXPECT_TRUE(f->LabStaAttuale->text().contains(QStringLiteral("PDFCreator")));
+    AltLettera(f, Qt::Key_C);
+    ASSERT_TRUE(AttendiFinche([&] { return !f->Caricata(); }));
+
+    // Alt+S: "&STAMPA".
+    ASSERT_TRUE(AttendiFinche([&] { return dialogo.isActiveWindow(); }));
+    AltLettera(&dialogo, Qt::Key_S);
+    ASSERT_TRUE(AttendiFinche([&] { return componente.stampe.size() == 1u; }));
+    EXPECT_EQ(componente.stampe[0].esito, EsitoStampa::Completata)
+        << componente.stampe[0].errore.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << msg.Testi().join(u'|').toStdString();
+    EXPECT_EQ(msg.Testi().value(msg.Testi().size() - 1),
+        QString::fromUtf8(testistampalista::PdfCreato) + QStringLiteral("\r\n") + pdf);
+    EXPECT_TRUE(host.Parametro(QStringLiteral("UsaPdfCreator")).toString().isEmpty())
+        << "the settings stay as they were";
+
+    QString testo;
+    TESTO_PDF(pdf, testo);
+    for (const char *titolo : { "Numero", "Descrizione", "Importo" })
+        EXPECT_TRUE(
+            testo.contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QLatin1String(titolo)),
+                QRegularExpression::MultilineOption)))
+            << titolo << "\n"
+            << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Riga 0010")));
+
+    // A second PDF of the same list keeps the first.
+    Riarma();
+    dialogo.activateWindow();
+    ASSERT_TRUE(AttendiFinche([&] { return dialogo.isActiveWindow(); }));
+    AltLettera(&dialogo, Qt::Key_S);
+    ASSERT_TRUE(AttendiFinche([&] { return componente.stampe.size() == 2u; }));
+    EXPECT_TRUE(QFile::exists(Percorso("Lista Testate Prima Nota (2).pdf")));
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// The settings page still names the PDF printer and its file, and its "&Ok" counts at once.
 TEST_F(PdfInUnDialogo, LeImpostazioniValgonoSubitoELaStampaDiceDoveEIlPdf)
 {
+    host.ImpostaParametro(QStringLiteral("UsaPdfCreator"), QStringLiteral("N"));
     const QString pdf = Percorso("lista.pdf");
     FrmSceltaStam &f = SelezionaStampante();
     EXPECT_TRUE(f.ChePdfAutom->isHidden());
@@ -93,6 +171,7 @@ TEST_F(PdfInUnDialogo, LeImpostazioniValgonoSubitoELaStampaDiceDoveEIlPdf)
     // "Par ini Pdf/Email": "Usa PdfCreator" and the file, then "&Ok".
     Spazio(f.ComParIniPE);
     ASSERT_TRUE(f.PicPdfEmail->isVisible());
+    EXPECT_FALSE(f.ChePdfEmailVal(1)->isChecked());
     Spazio(f.ChePdfEmailVal(1));
     EXPECT_TRUE(f.ChePdfEmailVal(1)->isChecked());
     Tasto(f.txt(1003), Qt::Key_End);
@@ -124,6 +203,83 @@ TEST_F(PdfInUnDialogo, LeImpostazioniValgonoSubitoELaStampaDiceDoveEIlPdf)
     EXPECT_FALSE(f.Caricata());
 
     StampaNelPdf(pdf);
+}
+
+// The file proposed for a PDF without one: the list's title in the folder, never over an earlier
+// PDF, with the characters no file name may hold taken out; the user's documents without a folder.
+struct CasoProposto
+{
+    const char *nome;
+    const char *titolo;
+    const char *esistente; // a file already in the folder, or ""
+    const char *atteso;
+};
+
+class FileProposto : public ::testing::TestWithParam<CasoProposto>
+{
+};
+
+TEST_P(FileProposto, NellaCartella)
+{
+    QTemporaryDir cartella;
+    const CasoProposto &c = GetParam();
+    if (*c.esistente) {
+        QFile f(cartella.filePath(QString::fromUtf8(c.esistente)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(FilePdfProposto(cartella.path(), QString::fromUtf8(c.titolo)),
+        cartella.filePath(QString::fromUtf8(c.atteso)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, FileProposto,
+    ::testing::Values(
+        CasoProposto { "Titolo", "Lista Testate Prima Nota", "", "Lista Testate Prima Nota.pdf" },
+        CasoProposto { "GiaPresente", "Lista", "Lista.pdf", "Lista (2).pdf" },
+        CasoProposto { "CaratteriVietati", "Saldi 01/2026: \"A\"", "", "Saldi 01 2026 A.pdf" },
+        CasoProposto { "SenzaTitolo", " ", "", "Stampa.pdf" }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// The user's home, for the life of the object, in a folder of the test's own.
+class CasaProvvisoria
+{
+public:
+    explicit CasaProvvisoria(const QString &cartella)
+        : casa_(qgetenv("HOME"))
+        , config_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", cartella.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (cartella + QStringLiteral("/.config")).toLocal8Bit());
+    }
+    ~CasaProvvisoria()
+    {
+        qputenv("HOME", casa_);
+        if (config_.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config_);
+    }
+
+private:
+    QByteArray casa_;
+    QByteArray config_;
+};
+
+TEST_F(PdfInUnDialogo, SenzaCartellaIlPdfVaNeiDocumenti)
+{
+    const CasaProvvisoria casa(cartella.path());
+    OpzStampa opz;
+    opz.NomeStampanteLet(QStringLiteral("PDFCreator"));
+    opz.ScriviValore(
+        QStringLiteral("StampaCaption"), tipovalore::Testo, QStringLiteral("Lista Testate Prima Nota"));
+    PreparaStampaPdf(amb, opz);
+    const QString file = opz.LeggiValore(QStringLiteral("PdfNomeFile"), tipovalore::Testo).toString();
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(documenti).absolutePath());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("Lista Testate Prima Nota")));
+    EXPECT_TRUE(file.endsWith(QStringLiteral(".pdf")));
+    EXPECT_TRUE(file.startsWith(cartella.path())) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(documenti).isDir());
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 // Settings that no longer offer the PDF printer hide the box at once and take the PDF back.

@@ -183,6 +183,33 @@ TEST_P(RecordsetAvanti, ChiusaLaConnessioneLaSelezioneSiRifiuta)
     rs.ChiudiRecDat(k);
 }
 
+// A row the database cannot give (its value breaks an expression of the statement) raises where
+// it stands, through the bare reading, the forward selection and the snapshot alike: a read cut
+// short is never taken for the end of the rows.
+TEST_P(RecordsetAvanti, UnaRigaCheNonSiPuoLeggereSollevaInvecheFinire)
+{
+    const QString rotta = suServer()
+        ? QStringLiteral("CAST(CASE WHEN NumDoc = 30 THEN 'x' ELSE '1' END AS INTEGER)")
+        : QStringLiteral("CASE WHEN NumDoc = 30 THEN json('x') ELSE NumDoc END");
+    const QString sql = QStringLiteral("SELECT NumDoc, %1 FROM LibriIva ORDER BY NumDoc").arg(rotta);
+    int letti = 0;
+    const auto leggi = [&] {
+        Lettura l = conn.Leggi(chiave, sql);
+        while (l.next())
+            ++letti;
+    };
+    EXPECT_NE(numeroErrore(leggi), 0);
+    EXPECT_LT(letti, 30);
+    for (const int32_t opzioni : { opzionidb::SoloAvanti, 0 }) {
+        SCOPED_TRACE(opzioni);
+        EXPECT_NE(numeroErrore([&] {
+            const QString k = rs.ApriRecDat(conn, chiave, {}, sql, false, tiporecdat::Snapshot, opzioni);
+            for (; !rs.FineRecDat(k); rs.ProssimoRec(k)) { }
+        }),
+            0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, RecordsetAvanti, PN_MOTORI_DB);
 
 } // namespace

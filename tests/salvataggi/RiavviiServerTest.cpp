@@ -1,0 +1,359 @@
+// Program instances recording general entries and purchase invoices through the journal's windows
+// while the server is restarted under them, as a crash or a power cut would. What an operator is
+// told is what the books hold: an entry told saved is there exactly once, whole; one told not
+// saved is recorded again by the operator and must not turn up twice. Every editor closes, every
+// process ends normally, and nothing is left locked, half-written or without its number.
+// Each child is this test program run again for the child test only, on a cluster of its own.
+//
+// 3 processes; PN_RIAVVII_QUANTI sets the restarts (3 by default, to keep the whole test run
+// affordable; run by hand with 30 for a long soak).
+
+#include "annodemo/OperatoreDemo.h"
+#include "annodemo/PostazioneDemo.h"
+#include "fattura/frmPNDettFat.h"
+#include "header/frmPNTest.h"
+#include "kit/ui/PaginaComandi.h"
+#include "platform/db/DbConn.h"
+#include "platform/util/ErroreVb.h"
+#include "righe/frmPNDettDiv.h"
+#include "salvataggi/RegistrazioneFiglio.h"
+#include "suite/DittaDemo.h"
+#include "support/ClusterProva.h"
+#include "support/DatabaseProva.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace pn;
+using namespace pn::test;
+
+namespace {
+
+constexpr int Processi = 3;
+int Riavvii()
+{
+    const int n = qEnvironmentVariableIntValue("PN_RIAVVII_QUANTI");
+    return n > 0 ? n : 3;
+}
+// Entries told saved by all the children between two restarts, so that each restart finds them
+// at work; and the most one child records, should the parent's stop never come.
+constexpr int TraUnRiavvioELAltro = 4;
+constexpr int MassimoPerFiglio = 400;
+// How long the operator goes on recording an entry he was told was not saved, the server back.
+constexpr int RiprovaSecondi = 60;
+constexpr int LimiteSecondi = 600;
+
+// What an attempt of an entry came to, as the windows told the operator.
+enum class Esito { Salvata, NonSalvata };
+
+bool DiceNonSalvata(const QStringList &testi)
+{
+    for (const QString &t : testi)
+        if (t.contains(QStringLiteral("non è stata salvata"))
+            || t.contains(QStringLiteral("non è stato salvato")))
+            return true;
+    return false;
+}
+
+const QString RigaNonSalvata = QStringLiteral("La riga corrente non è salvata");
+const QString SenzaDati = QStringLiteral("Impossibile uscire senza aver inserito i dati");
+
+// The lines editor the header handed the entry to, when it is still open.
+Finestra *EditoreAperto(frmPNTest &t)
+{
+    if (t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->Caricata())
+        return t.dettaglio.mfrmDettDiv.get();
+    auto *fat = dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get());
+    return fat && fat->Caricata() ? fat : nullptr;
+}
+
+QString Comanda(Finestra *ed, const QString &tasto)
+{
+    if (auto *div = dynamic_cast<frmPNDettDiv *>(ed))
+        return div->Comando(tasto);
+    return static_cast<frmPNDettFat *>(ed)->Comando(tasto);
+}
+
+// The operator after a failure: an editor still open is closed again, saving, while the server
+// comes back; given up at last, it is left without saving. The schedule and the header's page go
+// as well. Salvata when a close posted the entry and said nothing against it.
+Esito Riprendi(PostazioneDemo &p, OperatoreDemo &o, QStringList &detti)
+{
+    frmPNTest &t = o.Testata();
+    Esito esito = Esito::NonSalvata;
+    if (Finestra *ed = EditoreAperto(t)) {
+        // A line the failure left unsaved holds the close, and the editor says so: the operator
+        // cancels the line. An entry left without lines cannot be closed: he leaves without
+        // saving. Each is done again while the server is not back.
+        bool scartata = false;
+        const QDeadlineTimer limite(60000);
+        while (ed->Caricata() && !limite.hasExpired()) {
+            p.risposte.Azzera();
+            p.risposte.RispondiSeChiede(QStringLiteral("SENZA SALVATAGGIO"), 1);
+            try {
+                const QString risposta = Comanda(ed, QStringLiteral("Chiudi"));
+                if (risposta.startsWith(RigaNonSalvata))
+                    Comanda(ed, QStringLiteral("Annulla"));
+                else if (ed->Caricata() && p.risposte.Testi().contains(SenzaDati)) {
+                    scartata = true;
+                    Comanda(ed, QStringLiteral("EsciNoSalva"));
+                }
+            } catch (const ErroreVb &e) {
+                ADD_FAILURE() << "errore uscito dall'editore: " << e.descrizione.toStdString();
+            }
+            detti << p.risposte.Testi();
+            if (!ed->Caricata())
+                esito = scartata || DiceNonSalvata(p.risposte.Testi()) ? Esito::NonSalvata : Esito::Salvata;
+            else
+                QThread::msleep(200); // the operator waits for the server a moment
+        }
+        if (ed->Caricata()) {
+            p.risposte.Azzera();
+            p.risposte.RispondiSeChiede(QString(), 1);
+            try {
+                Comanda(ed, QStringLiteral("EsciNoSalva"));
+            } catch (const ErroreVb &e) {
+                ADD_FAILURE() << "errore uscito dall'editore: " << e.descrizione.toStdString();
+            }
+            detti << p.risposte.Testi();
+        }
+        if (ed->Caricata()) {
+            ADD_FAILURE() << "editore rimasto aperto: " << detti.join(u'|').toStdString();
+            return Esito::NonSalvata;
+        }
+    } else if (o.Chiusa() > 0) {
+        esito = Esito::Salvata;
+    }
+    p.risposte.Azzera();
+    p.risposte.RispondiSeChiede(QString(), 1);
+    try {
+        o.ChiudiScadenze();
+        if (t.ogComPag->Modo() == ModoPagina::Inserimento)
+            t.ButtonComando(QStringLiteral("Annulla"));
+        o.LasciaScattare();
+    } catch (const ErroreVb &e) {
+        detti << e.descrizione;
+    }
+    detti << p.risposte.Testi();
+    return esito;
+}
+
+// The child: PN_RIAVVII_DB names the company database, PN_RIAVVII_FIGLIO its number; it records
+// until the file PN_RIAVVII_FINE appears. Each entry's outcome goes to the output as
+// "salvata: <description>" or "non salvata: <description>".
+TEST(FiglioRiavvii, DISABLED_Esegui)
+{
+    const QString nome = qEnvironmentVariable("PN_RIAVVII_DB");
+    if (nome.isEmpty())
+        GTEST_SKIP() << "solo come processo figlio del test dei riavvii";
+    const int figlio = qEnvironmentVariableIntValue("PN_RIAVVII_FIGLIO");
+    const QString fine = qEnvironmentVariable("PN_RIAVVII_FINE");
+    const int anno = QDate::currentDate().year();
+    {
+        PostazioneDemo postazione(nome, anno);
+        OperatoreDemo operatore(postazione);
+        for (int i = 0; i < MassimoPerFiglio && !QFile::exists(fine); ++i) {
+            const QString descrizione = DescrizioneRegistrazione(figlio, i);
+            Esito esito = Esito::NonSalvata;
+            const QDeadlineTimer riprova(RiprovaSecondi * 1000);
+            while (esito == Esito::NonSalvata && !riprova.hasExpired()) {
+                QStringList detti;
+                try {
+                    Registra(operatore, anno, figlio, i);
+                    esito = Esito::Salvata;
+                } catch (const ErroreVb &e) {
+                    detti << e.descrizione;
+                    esito = Riprendi(postazione, operatore, detti);
+                }
+                if (!detti.isEmpty())
+                    std::printf("detto: %s\n", qPrintable(detti.join(QStringLiteral(" | "))));
+                std::printf(
+                    "%s: %s\n", esito == Esito::Salvata ? "salvata" : "non salvata", qPrintable(descrizione));
+                std::fflush(stdout);
+                if (esito == Esito::NonSalvata)
+                    QThread::msleep(200); // the operator waits for the server a moment
+            }
+        }
+    }
+}
+
+class RiavviiServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (TestoOdbcProva().isEmpty())
+            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
+        cluster_ = std::make_unique<ClusterProva>();
+        ASSERT_TRUE(cluster_->errore().isEmpty()) << cluster_->errore().toStdString();
+        condiviso_ = qgetenv("PN_TEST_ODBC");
+        qputenv("PN_TEST_ODBC", cluster_->testo().toUtf8());
+    }
+    void TearDown() override
+    {
+        if (!cluster_)
+            return;
+        qputenv("PN_TEST_ODBC", condiviso_);
+        cluster_.reset();
+    }
+
+    QString uscita(int figlio) const { return dir_.filePath(QStringLiteral("figlio%1.txt").arg(figlio)); }
+    QString fine() const { return dir_.filePath(QStringLiteral("fine")); }
+
+    // What the children have written so far.
+    QStringList righe() const
+    {
+        QStringList tutte;
+        for (int n = 0; n < Processi; ++n) {
+            QFile f(uscita(n));
+            if (f.open(QIODevice::ReadOnly))
+                tutte << QString::fromUtf8(f.readAll()).split(u'\n');
+        }
+        return tutte;
+    }
+    int salvate() const { return righe().filter(QRegularExpression(QStringLiteral("^salvata: "))).size(); }
+
+    // Waits until the children have been told `quante` more entries saved, or have all ended.
+    bool attendiSalvate(int quante, const std::vector<std::unique_ptr<QProcess>> &figli) const
+    {
+        const int obiettivo = salvate() + quante;
+        const QDeadlineTimer limite(120000);
+        while (!limite.hasExpired()) {
+            if (salvate() >= obiettivo)
+                return true;
+            bool vivi = false;
+            for (const auto &p : figli)
+                vivi = vivi || p->state() != QProcess::NotRunning;
+            if (!vivi)
+                return false;
+            for (const auto &p : figli)
+                p->waitForFinished(50);
+        }
+        return false;
+    }
+
+    std::unique_ptr<ClusterProva> cluster_;
+    QByteArray condiviso_;
+    QTemporaryDir dir_;
+};
+
+// Not yet in the run: a new entry whose lines editor cannot open across a restart leaves its
+// header in the books without lines, and an invoice editor whose line save lost the link does not
+// close. Run it by hand with --gtest_also_run_disabled_tests.
+TEST_F(RiavviiServer, DISABLED_OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
+{
+    DatabaseProva db(MotoreProva::Postgres);
+    RiempiDittaDemo(db.nome());
+    std::vector<std::unique_ptr<QProcess>> figli;
+    for (int n = 0; n < Processi; ++n) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("PN_RIAVVII_DB"), db.nome());
+        env.insert(QStringLiteral("PN_RIAVVII_FIGLIO"), QString::number(n));
+        env.insert(QStringLiteral("PN_RIAVVII_FINE"), fine());
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->setStandardOutputFile(uscita(n));
+        p->start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_also_run_disabled_tests"),
+                QStringLiteral("--gtest_filter=FiglioRiavvii.DISABLED_Esegui") });
+        figli.push_back(std::move(p));
+    }
+
+    QElapsedTimer tempo;
+    tempo.start();
+    int fatti = 0;
+    for (; fatti < Riavvii(); ++fatti) {
+        if (!attendiSalvate(TraUnRiavvioELAltro, figli))
+            break;
+        ASSERT_TRUE(cluster_->Riavvia()) << cluster_->errore().toStdString();
+    }
+    EXPECT_EQ(fatti, Riavvii()) << righe().join(u'\n').toStdString();
+    // After the last restart each child records again before it stops.
+    attendiSalvate(TraUnRiavvioELAltro, figli);
+    QFile(fine()).open(QIODevice::WriteOnly);
+
+    QDeadlineTimer limite(LimiteSecondi * 1000);
+    bool scaduto = false;
+    for (auto &p : figli)
+        if (p->state() != QProcess::NotRunning
+            && !p->waitForFinished(static_cast<int>(std::max<qint64>(limite.remainingTime(), 1)))) {
+            scaduto = true;
+            break;
+        }
+    if (scaduto) {
+        for (auto &p : figli) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+        FAIL() << "i processi figli non hanno finito entro " << LimiteSecondi << " secondi";
+    }
+    for (int n = 0; n < Processi; ++n) {
+        QFile file(uscita(n));
+        file.open(QIODevice::ReadOnly);
+        const QString testo = QString::fromUtf8(file.readAll());
+        const QProcess &p = *figli[static_cast<size_t>(n)];
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << testo.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QStringLiteral("[  PASSED  ] 1 test"))) << testo.toStdString();
+    }
+    const QStringList tutte = righe();
+    const QStringList dette = tutte.filter(QRegularExpression(QStringLiteral("^salvata: ")));
+    std::printf("%d riavvii, %lld registrazioni salvate, %lld tentativi non salvati in %.1f s\n", fatti,
+        static_cast<long long>(dette.size()),
+        static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^non salvata: "))).size()),
+        tempo.elapsed() / 1000.0);
+
+    DbConn conn;
+    const QString chiave = conn.ApriDb(db.nome());
+    const auto valore = [&](const QString &sql) {
+        QSqlQuery q = conn.Interroga(chiave, sql);
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    QHash<QString, int> nelleScritture;
+    {
+        QSqlQuery q = conn.Interroga(
+            chiave, QStringLiteral("SELECT DescrLib, COUNT(*) FROM MovPnTes GROUP BY DescrLib"));
+        while (q.next())
+            nelleScritture.insert(q.value(0).toString().trimmed(), q.value(1).toInt());
+    }
+    // Told saved: in the books exactly once. Told not saved and recorded again: never twice.
+    for (const QString &riga : tutte) {
+        if (!riga.startsWith(QStringLiteral("salvata: "))
+            && !riga.startsWith(QStringLiteral("non salvata: ")))
+            continue;
+        const QString descrizione = riga.section(QStringLiteral(": "), 1);
+        const int quante = nelleScritture.value(descrizione);
+        if (riga.startsWith(QStringLiteral("salvata: ")))
+            EXPECT_EQ(quante, 1) << descrizione.toStdString();
+        else
+            EXPECT_LE(quante, 1) << descrizione.toStdString();
+    }
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR NumReg = 0")), 0);
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes t WHERE NOT EXISTS (SELECT 1 FROM MovPnDett "
+                              "d WHERE d.Anno = t.Anno AND d.NumReg = t.NumReg)")),
+        0);
+    for (const char *tabella : { "LockGest", "MovPnDettApp", "MovPnIvaApp", "ScadPnApp" })
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))), 0)
+            << tabella;
+    conn.ChiudiTutto();
+    // What the children were told, to read a failure by.
+    if (HasFailure())
+        std::printf("%s\n",
+            qPrintable(tutte.filter(QRegularExpression(QStringLiteral("^(detto|non salvata)"))).join(u'\n')));
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+// The journal's windows stand inside the screen with their frame: the title bar above, the status
+// bar below, where "salvata" and the errors show. Run on the screen the platform gives (ctest runs
+// this program also on 1024 × 768 and 1366 × 768 screens with a frame round each window).
+
+#include "fattura/frmPNDettFat.h"
+#include "righe/frmPNDettDiv.h"
+#include "scadenziario/frmPNScadenze.h"
+#include "schermo/BancoDittaDemo.h"
+#include "support/Attesa.h"
+
+#include <QScreen>
+#include <QStatusBar>
+
+namespace pn::test {
+namespace {
+
+QString Rettangolo(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The window's frame inside the free area of its screen, and its status bar whole inside the
+// window; a failure says what was measured.
+::testing::AssertionResult DentroLoSchermo(const QWidget &finestra)
+{
+    const QRect area = finestra.screen()->availableGeometry();
+    const QRect cornice = finestra.frameGeometry();
+    if (!area.contains(cornice))
+        return ::testing::AssertionFailure()
+            << finestra.metaObject()->className() << ": cornice " << Rettangolo(cornice).toStdString()
+            << " fuori da " << Rettangolo(area).toStdString();
+    for (const QStatusBar *barra : finestra.findChildren<QStatusBar *>()) {
+        if (!barra->isVisibleTo(&finestra))
+            continue;
+        const QRect dove(barra->mapTo(&finestra, QPoint(0, 0)), barra->size());
+        if (!finestra.rect().contains(dove))
+            return ::testing::AssertionFailure()
+                << finestra.metaObject()->className() << ": barra di stato " << Rettangolo(dove).toStdString()
+                << " fuori da " << Rettangolo(finestra.rect()).toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+template<class T> T *Aperta()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+class CorniceNelloSchermo : public BancoDittaDemo
+{
+protected:
+    // The lines editor of the entry shown, opened with F10 as the operator does.
+    template<class T> T &ApriDettaglio(frmPNTest &t)
+    {
+        Premi(Qt::Key_F10);
+        T *editore = nullptr;
+        EXPECT_TRUE(AttendiFinche([&] { return (editore = Aperta<T>()) != nullptr; }));
+        if (!editore)
+            throw ErroreVb(5, QStringLiteral("Il dettaglio non si è aperto"));
+        AttendiAzioniDifferite(*editore);
+        QApplication::processEvents();
+        Q_UNUSED(t)
+        return *editore;
+    }
+};
+
+TEST_F(CorniceNelloSchermo, LaTestataEntraAncheMostrandoUnaFattura)
+{
+    frmPNTest &t = Giornale();
+    EXPECT_TRUE(DentroLoSchermo(t));
+    Mostra(Registrazione(QStringLiteral("FV")));
+    QApplication::processEvents();
+    EXPECT_TRUE(DentroLoSchermo(t));
+}
+
+TEST_F(CorniceNelloSchermo, LaTestataIngranditaRestaIngranditaMostrandoUnaFattura)
+{
+    frmPNTest &t = Giornale();
+    t.showMaximized();
+    AttendiFinche([&] { return t.isMaximized(); });
+    Mostra(Registrazione(QStringLiteral("FV")));
+    QApplication::processEvents();
+    EXPECT_TRUE(t.isMaximized());
+    EXPECT_TRUE(DentroLoSchermo(t));
+}
+
+TEST_F(CorniceNelloSchermo, IlDettaglioFatturaEntra)
+{
+    frmPNTest &t = Mostra(Registrazione(QStringLiteral("FV")));
+    frmPNDettFat &ed = ApriDettaglio<frmPNDettFat>(t);
+    EXPECT_TRUE(DentroLoSchermo(ed));
+}
+
+TEST_F(CorniceNelloSchermo, IlDettaglioDiversiEntra)
+{
+    frmPNTest &t = Mostra(Registrazione(QStringLiteral("INC")));
+    frmPNDettDiv &ed = ApriDettaglio<frmPNDettDiv>(t);
+    EXPECT_TRUE(DentroLoSchermo(ed));
+}
+
+TEST_F(CorniceNelloSchermo, LoScadenziarioEntra)
+{
+    frmPNTest &t = Mostra(Registrazione(QStringLiteral("FV")));
+    Premi(Qt::Key_Z, Qt::AltModifier);
+    ASSERT_NE(t.scadenziario.mfrmScadenze, nullptr);
+    frmPNScadenze &s = *t.scadenziario.mfrmScadenze;
+    ASSERT_TRUE(AttendiFinche([&] { return s.isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(DentroLoSchermo(s));
+}
+
+} // namespace
+} // namespace pn::test
