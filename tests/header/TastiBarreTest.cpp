@@ -266,7 +266,6 @@ TEST_P(TastiBarre, OgniPulsanteCambiaQualcosa)
 // mode: "(G) Riaggiornamento Iva" asked its question on a click and did nothing on Alt+G.
 TEST_P(TastiBarre, LaLetteraFaCioCheFaIlPulsante)
 {
-    const Caso &c = GetParam();
     QList<TastoBarra> tasti;
     {
         PostazioneTasti p;
@@ -280,11 +279,6 @@ TEST_P(TastiBarre, LaLetteraFaCioCheFaIlPulsante)
     }
     int provati = 0;
     for (const TastoBarra &k : tasti) {
-        // Still apart, not yet mended: in both lines editors, with no field focused, Alt+X and
-        // Alt+O leave "Incolla" disabled where a click on the button enables it.
-        if ((c.finestra == Finestra::Righe || c.finestra == Finestra::Fattura)
-            && (k.pulsante == u"Taglia" || k.pulsante == u"Copia"))
-            continue;
         SCOPED_TRACE(k.pulsante.toStdString());
         ++provati;
         const auto dopo = [&](const std::function<void(QWidget &)> &azione) {

@@ -386,6 +386,15 @@ QString PaginaLinee::TastoPremuto(int keyCode) const
     case 'M':
         tasto = QStringLiteral("Menu");
         break;
+    case 'X':
+        tasto = QStringLiteral("Taglia");
+        break;
+    case 'O':
+        tasto = QStringLiteral("Copia");
+        break;
+    case 'W':
+        // The window's own key: its button, enabled while lines are marked, says whether it acts.
+        return QStringLiteral("Incolla");
     case 33:
         tasto = QStringLiteral("PageUp");
         break;
