@@ -998,7 +998,7 @@ void PaginaLinee::nascondiChiavi()
         return;
     const QAbstractItemModel &m = *griglia_->model();
     for (int c = 0; c < m.columnCount(); ++c) {
-        const QString nome = m.headerData(c, Qt::Horizontal).toString();
+        const QString nome = m.headerData(c, Qt::Horizontal, ModelloLinee::RuoloNome).toString();
         for (const char *chiave : { "Anno", "NumReg", "RigReg", "RigLiv" })
             if (nome.compare(QLatin1String(chiave), Qt::CaseInsensitive) == 0)
                 griglia_->setColumnHidden(c, true);
