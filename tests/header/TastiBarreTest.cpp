@@ -266,7 +266,6 @@ TEST_P(TastiBarre, OgniPulsanteCambiaQualcosa)
 // mode: "(G) Riaggiornamento Iva" asked its question on a click and did nothing on Alt+G.
 TEST_P(TastiBarre, LaLetteraFaCioCheFaIlPulsante)
 {
-    const Caso &c = GetParam();
     QList<TastoBarra> tasti;
     {
         PostazioneTasti p;
@@ -280,11 +279,6 @@ TEST_P(TastiBarre, LaLetteraFaCioCheFaIlPulsante)
     }
     int provati = 0;
     for (const TastoBarra &k : tasti) {
-        // Still apart, not yet mended: in both lines editors, with no field focused, Alt+X and
-        // Alt+O leave "Incolla" disabled where a click on the button enables it.
-        if ((c.finestra == Finestra::Righe || c.finestra == Finestra::Fattura)
-            && (k.pulsante == u"Taglia" || k.pulsante == u"Copia"))
-            continue;
         SCOPED_TRACE(k.pulsante.toStdString());
         ++provati;
         const auto dopo = [&](const std::function<void(QWidget &)> &azione) {
@@ -508,21 +502,42 @@ TEST_P(TastiBarre, LeGriglieMostranoImportiContiETitoli)
                     continue;
                 const QString titolo = m->headerData(c, Qt::Horizontal).toString();
                 SCOPED_TRACE((g->objectName() + u' ' + titolo).toStdString());
-                // The list keeps the captions it is given word for word ("Descrizione_Aggiuntiva",
-                // "StatoGio"); the lines editors' grids are still to be captioned.
-                if (g == p.f->dbgDett || qobject_cast<frmPNScadenze *>(finestra))
+                // The list keeps the captions its Parts give word for word ("Descrizione_Aggiuntiva",
+                // "StatoGio").
+                bool lista = false;
+                for (const QObject *o = g; o && !lista; o = o->parent())
+                    lista = qobject_cast<const frmPNTestLis *>(o) != nullptr;
+                if (!lista) {
                     EXPECT_FALSE(nomeColonna.match(titolo).hasMatch()) << "a column name for caption";
+                }
                 for (int r = 0; r < std::min(m->rowCount(), 5); ++r) {
                     const QModelIndex i = m->index(r, c);
                     const QString testo = i.data().toString().trimmed();
-                    if (importo.match(testo).hasMatch())
+                    if (importo.match(testo).hasMatch()) {
                         EXPECT_TRUE(i.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight)
                             << qPrintable(testo);
+                    }
                     EXPECT_FALSE(
                         contoUnito.match(testo).hasMatch() && titolo.contains(QStringLiteral("onto")))
                         << qPrintable(testo);
                 }
             }
+        }
+    }
+    // The line's account, once the cursor has left it for the grid, in the chart's form too; while
+    // the cursor is in it, it shows the digits to type over.
+    const Caso &c = GetParam();
+    if (c.finestra == Finestra::Righe || c.finestra == Finestra::Fattura) {
+        QLineEdit *conto = c.finestra == Finestra::Righe ? static_cast<frmPNDettDiv *>(w)->txt(20)
+                                                         : static_cast<frmPNDettFat *>(w)->txt(20);
+        QTableView *griglia = c.finestra == Finestra::Righe ? static_cast<frmPNDettDiv *>(w)->dbgRiga
+                                                            : static_cast<frmPNDettFat *>(w)->dbgRiga;
+        if (c.modo == 1) {
+            griglia->setFocus(Qt::MouseFocusReason);
+            p.Attendi();
+            EXPECT_TRUE(
+                QRegularExpression(QStringLiteral("^\\d{2}-\\d{2}-\\d{3}$")).match(conto->text()).hasMatch())
+                << qPrintable(conto->text());
         }
     }
 }

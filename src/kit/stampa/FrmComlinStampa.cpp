@@ -1,5 +1,6 @@
 #include "kit/stampa/FrmComlinStampa.h"
 
+#include "common/GestioneTasti.h"
 #include "common/Guida.h"
 #include "common/ProteggiEvento.h"
 #include "contesto/Messaggi.h"
@@ -291,7 +292,9 @@ void FrmComlinStampa::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
     if (KeyCode == tasti::Esc && Shift == 0) {
         KeyCode = 0;
         CmdEsci_Click();
+        return;
     }
+    PremiPulsanteDellaLettera(KeyCode, Shift, *this);
 }
 
 } // namespace pn

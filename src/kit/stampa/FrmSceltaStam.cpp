@@ -434,6 +434,8 @@ void FrmSceltaStam::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
             ComChiudi_Click();
         return;
     }
+    if (PremiPulsanteDellaLettera(KeyCode, Shift, *this))
+        return;
     if (KeyCode != tasti::Invio || (Shift != 0 && Shift != 1))
         return;
     const QWidget *fuoco = QApplication::focusWidget();
