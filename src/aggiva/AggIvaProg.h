@@ -88,6 +88,10 @@ struct ParametriAggIva
 
 // The run's SELECT of the VAT rows (exposed for the tests and the benchmark).
 QString SelezioneAggIva(const Contesto &ctx, const ParametriAggIva &par);
+// The same with `condizione` (when not empty) joined to each WHERE, ordered by `ordine` (when not
+// empty).
+QString SelezioneAggIva(
+    const Contesto &ctx, const ParametriAggIva &par, const QString &condizione, const QString &ordine);
 
 // The VAT rows of a period as two selections joined, each served by an index of the headers: those
 // registered between the dates, then those registered outside them that the VAT year and months
