@@ -177,7 +177,8 @@ const CasoPeriodo &caso(const QString &nome)
 
 void BM_MemoriaPeriodo(benchmark::State &state, const MotoreBanco &motore, const CasoPeriodo &c)
 {
-    Azienda &a = AziendaDi(motore, std::string("periodo_") + c.nome, c.riempi);
+    Azienda &a
+        = AziendaDi(motore, "periodo_" + QString::fromLatin1(c.nome).toLower().toStdString(), c.riempi);
     const QString modo = QStringLiteral("periodo-") + QLatin1String(c.nome) + u'-';
     std::vector<double> crescitaProgramma, crescitaPavimento;
     const auto lato = [&](const char *quale, std::vector<double> &crescite) {
