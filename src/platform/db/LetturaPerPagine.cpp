@@ -95,12 +95,21 @@ QString LetturaPerPagine::condizioneDopo(
         valori << ultima[voce(i).colonna];
         return d.Segnaposto(voce(i).tipo, true);
     };
-    // Null sorts before every value: a later row has a greater value, or a value where the last
-    // had Null.
+    // Null sorts before every value ascending, after every value descending: a later row has a
+    // greater value, or a value where the last had Null; descending a smaller value, or Null.
     const auto oltre = [&](int i) {
+        const ColonnaOrdine &c = voce(i);
+        if (c.discendente) {
+            if (nulla(i))
+                return QStringLiteral("1 = 0");
+            const QString minore = c.espressione + QStringLiteral(" < ") + valore(i);
+            return c.nonNulla
+                ? minore
+                : u'(' + minore + QStringLiteral(" OR ") + c.espressione + QStringLiteral(" IS NULL)");
+        }
         if (nulla(i))
-            return voce(i).espressione + QStringLiteral(" IS NOT NULL");
-        return voce(i).espressione + QStringLiteral(" > ") + valore(i);
+            return c.espressione + QStringLiteral(" IS NOT NULL");
+        return c.espressione + QStringLiteral(" > ") + valore(i);
     };
     const auto pari = [&](int i) {
         if (nulla(i))
@@ -118,8 +127,10 @@ QString LetturaPerPagine::condizioneDopo(
     };
     // The first column's bound alone, so that an index of the order starts at the row.
     QString limite;
-    if (!nulla(0))
+    if (!nulla(0) && !voce(0).discendente)
         limite = voce(0).espressione + QStringLiteral(" >= ") + valore(0) + QStringLiteral(" AND ");
+    else if (!nulla(0) && voce(0).nonNulla)
+        limite = voce(0).espressione + QStringLiteral(" <= ") + valore(0) + QStringLiteral(" AND ");
     const QString resto = dopo(0);
     return u'(' + limite + u'(' + resto + QStringLiteral("))");
 }

@@ -21,6 +21,7 @@ struct ColonnaOrdine
     TipoCampo tipo = TipoCampo::Intero32;
     int colonna = 0;
     bool nonNulla = true;
+    bool discendente = false;
 };
 
 // A whole period read page by page along the key of its order: each page is a selection of its own,
@@ -29,11 +30,11 @@ struct ColonnaOrdine
 // statement stays open while the caller writes between the rows. Rows written meanwhile behind
 // the key are not read again; rows changed ahead of it are read as they are then.
 //
-// The columns of the order, all of them, name one row, and the selection sorts by them ascending
-// with Null first (Dialetto::OrdineNulli). With `colonneGruppo` above 0 the first so many of
-// them name a group (an entry's rows) that a page never splits: a caller that changes a group as
-// it reads its first row, so that the group would no longer be selected, still reads all of it.
-// A group longer than a page makes its page longer.
+// The columns of the order, all of them, name one row, and the selection sorts by them with Null
+// first ascending and last descending (Dialetto::OrdineNulli). With `colonneGruppo` above 0 the first so many
+// of them name a group (an entry's rows) that a page never splits: a caller that changes a group as it reads
+// its first row, so that the group would no longer be selected, still reads all of it. A group longer than a
+// page makes its page longer.
 class LetturaPerPagine
 {
 public:

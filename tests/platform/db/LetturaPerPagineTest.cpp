@@ -1,10 +1,12 @@
 // A period read page by page along the key of its order, on both engines: every row once and in
-// order whatever the page's size, Null keys included, and the rows of a group that the reader
-// takes out of the selection as it starts it all read.
+// order whatever the page's size, ascending and descending, Null keys included, and the rows of a group that
+// the reader takes out of the selection as it starts it all read.
 
 #include "platform/db/LetturaPerPagine.h"
 #include "platform/db/DbConn.h"
 #include "support/DatabaseProva.h"
+
+#include <algorithm>
 
 using namespace pn;
 using namespace pn::test;
@@ -36,16 +38,17 @@ protected:
         return righe;
     }
 
-    QString selezione(const QString &condizione, const QString &filtro)
+    QString selezione(const QString &condizione, const QString &filtro, bool discendente = false)
     {
         const Dialetto &d = conn.dialetto(chiave);
+        const QString verso = discendente ? QStringLiteral(" DESC") : QString();
         QString sql = QStringLiteral(
                           "SELECT MovPnTes.DataReg, MovPnTes.NumReg, MovPnTes.Anno FROM MovPnTes WHERE 1 = 1")
             + filtro;
         if (!condizione.isEmpty())
             sql += QStringLiteral(" AND ") + condizione;
-        return sql + QStringLiteral(" ORDER BY MovPnTes.DataReg") + d.OrdineNulli(false)
-            + QStringLiteral(", MovPnTes.NumReg, MovPnTes.Anno");
+        return sql + QStringLiteral(" ORDER BY MovPnTes.DataReg") + verso + d.OrdineNulli(discendente)
+            + QStringLiteral(", MovPnTes.NumReg%1, MovPnTes.Anno%1").arg(verso);
     }
 
     static QString riga(const QVariant &data, const QVariant &numero, const QVariant &anno)
@@ -54,11 +57,11 @@ protected:
         return d + u'/' + QString::number(numero.toInt()) + u'/' + QString::number(anno.toInt());
     }
 
-    static std::vector<ColonnaOrdine> ordineTestate()
+    static std::vector<ColonnaOrdine> ordineTestate(bool discendente = false)
     {
-        return { { QStringLiteral("MovPnTes.DataReg"), TipoCampo::Data, 0, false },
-            { QStringLiteral("MovPnTes.NumReg"), TipoCampo::Intero32, 1 },
-            { QStringLiteral("MovPnTes.Anno"), TipoCampo::Intero16, 2 } };
+        return { { QStringLiteral("MovPnTes.DataReg"), TipoCampo::Data, 0, false, discendente },
+            { QStringLiteral("MovPnTes.NumReg"), TipoCampo::Intero32, 1, true, discendente },
+            { QStringLiteral("MovPnTes.Anno"), TipoCampo::Intero16, 2, true, discendente } };
     }
 };
 
@@ -67,21 +70,25 @@ TEST_P(LetturaPerPagineProva, OgniRigaUnaVoltaInOrdineQualunquePagina)
     const QStringList attese = tutteInOrdine();
     ASSERT_EQ(attese.size(), 11);
     ASSERT_TRUE(attese.front().startsWith(u'-')); // Null first on every engine
-    for (int perPagina : { 1, 2, 3, 4, 10, 11, 12, 500 }) {
-        SCOPED_TRACE(perPagina);
-        LetturaPerPagine l(
-            conn, chiave, ordineTestate(),
-            [&](const QString &condizione, const QVariantList &valoriCondizione, QVariantList &valori) {
-                valori << valoriCondizione;
-                return selezione(condizione, QString());
-            },
-            perPagina);
-        QStringList lette;
-        while (l.next())
-            lette << riga(l.value(0), l.value(1), l.value(2));
-        EXPECT_EQ(lette, attese);
-        EXPECT_FALSE(l.next());
-    }
+    QStringList inversa = attese;
+    std::reverse(inversa.begin(), inversa.end());
+    for (bool discendente : { false, true })
+        for (int perPagina : { 1, 2, 3, 4, 10, 11, 12, 500 }) {
+            SCOPED_TRACE(perPagina);
+            SCOPED_TRACE(discendente);
+            LetturaPerPagine l(
+                conn, chiave, ordineTestate(discendente),
+                [&](const QString &condizione, const QVariantList &valoriCondizione, QVariantList &valori) {
+                    valori << valoriCondizione;
+                    return selezione(condizione, QString(), discendente);
+                },
+                perPagina);
+            QStringList lette;
+            while (l.next())
+                lette << riga(l.value(0), l.value(1), l.value(2));
+            EXPECT_EQ(lette, discendente ? inversa : attese);
+            EXPECT_FALSE(l.next());
+        }
 }
 
 // The shape of the VAT update: the first row of each entry marks the entry, which then no longer
