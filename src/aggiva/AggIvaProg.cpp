@@ -303,15 +303,6 @@ QString SelezionePeriodoIva(const QString &selectFrom, const QDate &dataDa, cons
 
 namespace {
 
-int32_t ContaRigheAggIva(const Contesto &ctx, const ParametriAggIva &par)
-{
-    Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
-        QStringLiteral("SELECT COUNT(*) FROM (") + SelezioneAggIva(ctx, par, {}, {})
-            + QStringLiteral(") conta"),
-        {}, false);
-    return q.next() ? q.value(0).toInt() : 0;
-}
-
 // The run's rows page by page, an entry whole on one page.
 LetturaPerPagine RigheAggIva(const Contesto &ctx, const ParametriAggIva &par)
 {
@@ -337,6 +328,16 @@ LetturaPerPagine RigheAggIva(const Contesto &ctx, const ParametriAggIva &par)
 
 } // namespace
 
+int32_t ContaRigheSelezione(const Contesto &ctx, const QString &selezione)
+{
+    const qsizetype ordine = selezione.lastIndexOf(QLatin1String(" ORDER BY "));
+    Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT COUNT(*) FROM (") + (ordine < 0 ? selezione : selezione.left(ordine))
+            + QStringLiteral(") conta"),
+        {}, false);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 QString AggIvaProg(
     const Contesto &ctx, const ParametriAggIva &par, AvanzamentoElab *avanzamento, PassiAggIva *passi)
 {
@@ -357,7 +358,7 @@ QString AggIvaProg(
         // The rows are read a page at a time along the order of the run, each entry whole on one
         // page: the run marks an entry at its first row, which takes it out of the selection.
         // The progress counts them first.
-        const int32_t totale = ContaRigheAggIva(ctx, par);
+        const int32_t totale = ContaRigheSelezione(ctx, SelezioneAggIva(ctx, par, {}, {}));
         if (totale == 0 && perNumero)
             throw ErroreVb(0, QStringLiteral("nessuna riga IVA da elaborare per la registrazione"));
         LetturaPerPagine righe = RigheAggIva(ctx, par);

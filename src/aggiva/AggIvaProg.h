@@ -102,6 +102,10 @@ QString SelezioneAggIva(
 QString SelezionePeriodoIva(const QString &selectFrom, const QDate &dataDa, const QDate &dataA,
     const QString &filtri, const QString &ordine);
 
+// The rows of a selection, counted by the database (its ORDER BY left out): what a run that reads
+// its period a page at a time shows its progress against. Errors are raised.
+int32_t ContaRigheSelezione(const Contesto &ctx, const QString &selezione);
+
 // Brings the selected VAT rows into the progressives ("+"), takes them out (any other sign) or, in
 // a simulation, writes the same amounts into the twin tables. Returns "" when done, else the error
 // text; an error leaves nothing of the current transaction written.
