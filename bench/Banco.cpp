@@ -222,15 +222,21 @@ Azienda &AziendaDi(const MotoreBanco &motore, const std::string &nome, const Rie
     CreaDatabaseAzienda(connessione);
     posto.azienda = std::make_unique<Azienda>();
     Azienda &a = *posto.azienda;
-    a.server = motore.server;
-    a.chiave = a.conn.ApriDb(connessione);
+    ApriAzienda(a, connessione);
+    if (riempi)
+        riempi(a);
+    return *posti().emplace(chiave, std::move(posto)).first->second.azienda;
+}
+
+void ApriAzienda(Azienda &a, const QString &nome)
+{
+    a.nome = nome;
+    a.server = ConnessioneOdbc(nome);
+    a.chiave = a.conn.ApriDb(nome);
     a.host = std::make_unique<HostBanco>();
     a.ctx.conn = &a.conn;
     a.ctx.gsConnessione = a.chiave;
     a.ctx.ggMenuClient = a.host.get();
-    if (riempi)
-        riempi(a);
-    return *posti().emplace(chiave, std::move(posto)).first->second.azienda;
 }
 
 void Libera()

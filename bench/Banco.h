@@ -65,6 +65,7 @@ QString CartellaInMemoria();
 struct Azienda
 {
     DbConn conn;
+    QString nome; // as ApriDb took it: a file, or "ODBC;" and the server's text
     QString chiave;
     std::unique_ptr<MenuClient> host;
     Contesto ctx;
@@ -87,6 +88,9 @@ private:
     LibreriaAiuti lib_;
 };
 Azienda &AziendaDi(const MotoreBanco &motore, const std::string &nome, const Riempimento &riempi = {});
+// Opens the company database `nome` in `a`, with its context and host, as AziendaDi does: for a
+// child process that works on a company of its parent.
+void ApriAzienda(Azienda &a, const QString &nome);
 
 // A company database of its own on the server named by `testo` (the ODBC text of PN_TEST_ODBC),
 // created empty from the catalogue, or as a copy of the database `modello` when one is named (no
@@ -136,6 +140,9 @@ void RegistraInMemoria(
 // PN_BANCO_FILE instead (MisuraMemoriaLettura).
 int MisuraMemoria(const QString &modo);
 int MisuraMemoriaLettura(const QString &modo);
+// "periodo-<case>-programma|pavimento": the child runs a whole-period read of the company named by
+// PN_BANCO_FILE (MisuraMemoriaPeriodo).
+int MisuraMemoriaPeriodo(const QString &modo);
 
 // A line of /proc/self/status in KiB ("VmHWM", "VmRSS").
 double KibStato(const char *voce);

@@ -104,6 +104,8 @@ int MisuraMemoria(const QString &modo)
 {
     if (modo.startsWith(u"lettura-"))
         return MisuraMemoriaLettura(modo.mid(8));
+    if (modo.startsWith(u"periodo-"))
+        return MisuraMemoriaPeriodo(modo.mid(8));
     QTemporaryDir cartella;
     const QString file = cartella.filePath(QStringLiteral("azienda.sqlite"));
     CreaDatabaseAzienda(file);

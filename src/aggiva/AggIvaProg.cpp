@@ -6,6 +6,7 @@
 
 #include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/LetturaPerPagine.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -81,7 +82,14 @@ const ClasseColonne kClassi[] = {
     { "ImponibTrasp", "ImpostaTrasp", [](const RigaAggIva &r) { return Si(r.trasportatori); } },
 };
 
-RigaAggIva LeggiRiga(const QSqlQuery &q)
+// The columns of the selection that name a row, in its order: the entry (date, number, year)
+// and its VAT row.
+// Rows held at a time by the run.
+constexpr int RighePerPagina = 1000;
+
+constexpr int ColonnaDataReg = 34, ColonnaNumReg = 35, ColonnaAnno = 6, ColonnaRigaIva = 36;
+
+template<typename Lettore> RigaAggIva LeggiRiga(const Lettore &q)
 {
     RigaAggIva r;
     int i = 0;
@@ -219,6 +227,14 @@ QString LeggiAttivLibroIva(
 QString SelezioneAggIva(const Contesto &ctx, const ParametriAggIva &par)
 {
     const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    return SelezioneAggIva(ctx, par, {},
+        QStringLiteral("DataReg") + d.OrdineNulli(false) + QStringLiteral(", NumReg, Anno, RigaIva"));
+}
+
+QString SelezioneAggIva(
+    const Contesto &ctx, const ParametriAggIva &par, const QString &condizione, const QString &ordine)
+{
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
     const QString dataReg = QStringLiteral("MovPnTes.DataReg");
     const QString dataDoc = QStringLiteral("MovPnTes.DataDoc");
     QString s = QStringLiteral("SELECT MovPnTes.StatoIva");
@@ -264,8 +280,9 @@ QString SelezioneAggIva(const Contesto &ctx, const ParametriAggIva &par)
     if (perNumero)
         filtri += QStringLiteral(" AND MovPnTes.Anno = ")
             + LitSql(int16_t(par.annoReg != 0 ? par.annoReg : par.dataDa.year()), tiposql::Intero);
-    return SelezionePeriodoIva(
-        s, par.dataDa, par.dataA, filtri, QStringLiteral("DataReg, NumReg, Anno, RigaIva"));
+    if (!condizione.isEmpty())
+        filtri += QStringLiteral(" AND ") + condizione;
+    return SelezionePeriodoIva(s, par.dataDa, par.dataA, filtri, ordine);
 }
 
 QString SelezionePeriodoIva(const QString &selectFrom, const QDate &dataDa, const QDate &dataA,
@@ -281,7 +298,44 @@ QString SelezionePeriodoIva(const QString &selectFrom, const QDate &dataDa, cons
               .arg(LitSql(int16_t(dataDa.year()), tiposql::Intero),
                   LitSql(int16_t(dataDa.month()), tiposql::Intero),
                   LitSql(int16_t(dataA.month()), tiposql::Intero), da, a)
-        + filtri + QStringLiteral(" ORDER BY ") + ordine;
+        + filtri + (ordine.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + ordine);
+}
+
+namespace {
+
+// The run's rows page by page, an entry whole on one page.
+LetturaPerPagine RigheAggIva(const Contesto &ctx, const ParametriAggIva &par)
+{
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    const QString ordine
+        = QStringLiteral("DataReg") + d.OrdineNulli(false) + QStringLiteral(", NumReg, Anno, RigaIva");
+    std::vector<ColonnaOrdine> chiave { { QStringLiteral("MovPnTes.DataReg"), TipoCampo::Data, ColonnaDataReg,
+                                            false },
+        { QStringLiteral("MovPnTes.NumReg"), TipoCampo::Intero32, ColonnaNumReg },
+        { QStringLiteral("MovPnTes.Anno"), TipoCampo::Intero16, ColonnaAnno },
+        { QStringLiteral("MovPnIva.RigaIva"), TipoCampo::Intero32, ColonnaRigaIva } };
+    return LetturaPerPagine(
+        ctx.Db(), ctx.gsConnessione, std::move(chiave),
+        [&ctx, par, ordine](
+            const QString &condizione, const QVariantList &valoriCondizione, QVariantList &valori) {
+            // The condition goes into both selections of the period.
+            if (!condizione.isEmpty())
+                valori << valoriCondizione << valoriCondizione;
+            return SelezioneAggIva(ctx, par, condizione, ordine);
+        },
+        RighePerPagina, 3);
+}
+
+} // namespace
+
+int32_t ContaRigheSelezione(const Contesto &ctx, const QString &selezione)
+{
+    const qsizetype ordine = selezione.lastIndexOf(QLatin1String(" ORDER BY "));
+    Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT COUNT(*) FROM (") + (ordine < 0 ? selezione : selezione.left(ordine))
+            + QStringLiteral(") conta"),
+        {}, false);
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 QString AggIvaProg(
@@ -301,14 +355,13 @@ QString AggIvaProg(
     av.Prepara();
     std::optional<Transazione> t;
     try {
-        std::vector<RigaAggIva> righe;
-        {
-            QSqlQuery q = db.Interroga(k, SelezioneAggIva(ctx, par));
-            while (q.next())
-                righe.push_back(LeggiRiga(q));
-        }
-        if (righe.empty() && perNumero)
+        // The rows are read a page at a time along the order of the run, each entry whole on one
+        // page: the run marks an entry at its first row, which takes it out of the selection.
+        // The progress counts them first.
+        const int32_t totale = ContaRigheSelezione(ctx, SelezioneAggIva(ctx, par, {}, {}));
+        if (totale == 0 && perNumero)
             throw ErroreVb(0, QStringLiteral("nessuna riga IVA da elaborare per la registrazione"));
+        LetturaPerPagine righe = RigheAggIva(ctx, par);
 
         // the last book looked up, the activity and the year whose summary was read
         bool libroLetto = false;
@@ -319,13 +372,13 @@ QString AggIvaProg(
         QString attivitaLiq, tipoLiq, plafond;
         std::set<std::pair<int16_t, QString>> coperti;
 
-        const RigaAggIva *primaDelMovimento = nullptr;
+        std::optional<RigaAggIva> primaDelMovimento;
         int32_t righeInTransazione = 0;
-        if (!righe.empty())
-            av.Avvia(int32_t(righe.size()), par.descrizione + QLatin1Char(' '));
-        for (size_t n = 0; n < righe.size(); ++n) {
-            const RigaAggIva &r = righe[n];
-            av.Avanza(int32_t(n + 1));
+        if (totale > 0)
+            av.Avvia(totale, par.descrizione + QLatin1Char(' '));
+        for (int32_t n = 1; righe.next(); ++n) {
+            const RigaAggIva r = LeggiRiga(righe);
+            av.Avanza(std::min(n, totale));
             if (!t)
                 t.emplace(db, k);
             const bool nuovoMovimento = !primaDelMovimento || r.numReg != primaDelMovimento->numReg
@@ -340,7 +393,7 @@ QString AggIvaProg(
                         righeInTransazione = 0;
                     }
                 }
-                primaDelMovimento = &r;
+                primaDelMovimento = r;
                 if (!par.simulazione)
                     ScriviStatoIva(ctx, r.anno, r.numReg, somma ? QStringLiteral("A") : QString());
             }

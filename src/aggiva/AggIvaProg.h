@@ -88,6 +88,10 @@ struct ParametriAggIva
 
 // The run's SELECT of the VAT rows (exposed for the tests and the benchmark).
 QString SelezioneAggIva(const Contesto &ctx, const ParametriAggIva &par);
+// The same with `condizione` (when not empty) joined to each WHERE, ordered by `ordine` (when not
+// empty).
+QString SelezioneAggIva(
+    const Contesto &ctx, const ParametriAggIva &par, const QString &condizione, const QString &ordine);
 
 // The VAT rows of a period as two selections joined, each served by an index of the headers: those
 // registered between the dates, then those registered outside them that the VAT year and months
@@ -97,6 +101,10 @@ QString SelezioneAggIva(const Contesto &ctx, const ParametriAggIva &par);
 // list gives them (SQLite orders a compound selection by aliases only).
 QString SelezionePeriodoIva(const QString &selectFrom, const QDate &dataDa, const QDate &dataA,
     const QString &filtri, const QString &ordine);
+
+// The rows of a selection, counted by the database (its ORDER BY left out): what a run that reads
+// its period a page at a time shows its progress against. Errors are raised.
+int32_t ContaRigheSelezione(const Contesto &ctx, const QString &selezione);
 
 // Brings the selected VAT rows into the progressives ("+"), takes them out (any other sign) or, in
 // a simulation, writes the same amounts into the twin tables. Returns "" when done, else the error

@@ -107,6 +107,16 @@ QString Conto(const QString &alias, const QString &g, const QString &m, const QS
         + QStringLiteral(" AND ") + alias + QStringLiteral(".ContoPartita = ") + SqlTesto(c);
 }
 
+// The join of the headers of `causale` in the year with their lines in `righe`, on `condRiga`.
+QString TestateConRighe(const DescrittoreArchivio &a, const QString &cosa, const QString &righe,
+    const QString &condRiga, int16_t anno, const QString &causale)
+{
+    return QStringLiteral("SELECT ") + cosa + QStringLiteral(" FROM ") + a.testata + QStringLiteral(" T, ")
+        + righe + QStringLiteral(" R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND ") + condRiga
+        + QStringLiteral(" AND T.Anno = ") + ggUtil().FormatSql(anno, tiposql::Intero)
+        + QStringLiteral(" AND T.Causale = ") + SqlTesto(causale);
+}
+
 // The number of a registration of `causale` in the year whose line 1, posted or still in the
 // working lines, matches `condizione`; 0 when there is none.
 int32_t Trova(Contesto &ctx, const DescrittoreArchivio &a, int16_t anno, const QString &causale,
@@ -114,12 +124,9 @@ int32_t Trova(Contesto &ctx, const DescrittoreArchivio &a, int16_t anno, const Q
 {
     for (const QString &righe : { a.righe, a.righeApp }) {
         QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-            QStringLiteral("SELECT T.NumReg FROM ") + a.testata + QStringLiteral(" T, ") + righe
-                + QStringLiteral(
-                    " R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.RigReg = 1 AND T.Anno = ")
-                + ggUtil().FormatSql(anno, tiposql::Intero) + QStringLiteral(" AND T.Causale = ")
-                + SqlTesto(causale) + condizioneTestata + condizioneRiga
-                + QStringLiteral(" ORDER BY T.NumReg"));
+            TestateConRighe(
+                a, QStringLiteral("T.NumReg"), righe, QStringLiteral("R.RigReg = 1"), anno, causale)
+                + condizioneTestata + condizioneRiga + QStringLiteral(" ORDER BY T.NumReg"));
         if (q.next())
             return q.value(0).toInt();
     }
@@ -134,12 +141,10 @@ bool IntegrazioneChiusa(Contesto &ctx, const DescrittoreArchivio &a, int16_t ann
 {
     for (const QString &righe : { a.righe, a.righeApp }) {
         QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-            QStringLiteral("SELECT COUNT(*) FROM ") + a.testata + QStringLiteral(" T, ") + righe
-                + QStringLiteral(
-                    " R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.RigReg > 1 AND T.Anno = ")
-                + ggUtil().FormatSql(anno, tiposql::Intero) + QStringLiteral(" AND T.Causale = ")
-                + SqlTesto(chiusura) + QStringLiteral(" AND COALESCE(R.PreProt, '') = ")
-                + SqlTesto(integrazione.preProt) + QStringLiteral(" AND R.NumProt = ")
+            TestateConRighe(
+                a, QStringLiteral("COUNT(*)"), righe, QStringLiteral("R.RigReg > 1"), anno, chiusura)
+                + QStringLiteral(" AND COALESCE(R.PreProt, '') = ") + SqlTesto(integrazione.preProt)
+                + QStringLiteral(" AND R.NumProt = ")
                 + ggUtil().FormatSql(integrazione.numProt, tiposql::Lungo));
         if (q.next() && q.value(0).toInt() > 0)
             return true;

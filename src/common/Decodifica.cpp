@@ -4,9 +4,9 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/ParametriHost.h"
-#include "platform/host/MenuClient.h"
 #include "kit/lookup/ControlliAiuto.h"
 #include "kit/lookup/LibreriaAiuti.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "store/LettureConto.h"
@@ -218,6 +218,19 @@ bool TrattinoDigitato(const QLineEdit *ctlCodice)
         return false;
     const QString scelto = ctlCodice->property(CodiceDaLista).toString();
     return scelto.isEmpty() || testo != ggUtil().FormattaCodice(scelto, QStringLiteral("Conto"));
+}
+
+bool ContoInvariato(const QString &testo, const QString &precedente)
+{
+    const Utilita &u = ggUtil();
+    const QString conto = QStringLiteral("Conto");
+    if (testo.compare(precedente, Qt::CaseInsensitive) == 0)
+        return true;
+    if (!testo.contains(u'-'))
+        return u.CodiceDaCampo(testo, conto).compare(u.CodiceDaCampo(precedente, conto), Qt::CaseInsensitive)
+            == 0;
+    return !precedente.contains(u'-')
+        && testo.compare(u.FormattaCodice(precedente, conto), Qt::CaseInsensitive) == 0;
 }
 
 QString RifiutoCodice(const QString &psTabella, const QString &psCodice, const QString &psNomeCampo,

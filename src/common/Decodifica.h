@@ -68,6 +68,11 @@ int16_t DecodificaSegno(const QString &psTabella, const QVariant &pvCodice, QVar
 // takes what its lookup put there. Any other text with a dash is.
 bool TrattinoDigitato(const QLineEdit *ctlCodice);
 
+// Whether an account field left with `testo` still holds the account it had when it was entered
+// (`precedente`): the same text, the same code typed without dashes, or the shown form
+// "GG-MM-CCC" the window itself wrote over it. A dash of the operator's own is a change.
+bool ContoInvariato(const QString &testo, const QString &precedente);
+
 // The save's own check of a code, whatever colour its field shows: empty when the field is blank
 // or the table holds the code (an account of the selector's kind, "Conto"), otherwise the
 // refusal that names the field: "Codice inesistente nel campo Conto: 99-99-999".

@@ -4,6 +4,8 @@
 #include "common/ProteggiEvento.h"
 #include "contesto/Contesto.h"
 #include "kit/ui/AdattaColonne.h"
+#include "kit/ui/AnteprimaTasti.h"
+#include "kit/ui/CodiciTasti.h"
 #include "kit/ui/FinestraFiglia.h"
 #include "platform/util/Utilita.h"
 
@@ -134,6 +136,7 @@ void FrmQuadroIva::crea()
     principale->addLayout(pulsanti);
     connect(comOk, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { ComOk_Click(); }); });
     mostraColonne();
+    AnteprimaTasti::Attiva(*this);
 }
 
 void FrmQuadroIva::Form_Load()
@@ -209,6 +212,14 @@ void FrmQuadroIva::Mostra()
 void FrmQuadroIva::ComOk_Click()
 {
     Scarica();
+}
+
+void FrmQuadroIva::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
+{
+    if (KeyCode == tasti::Esc && Shift == 0) {
+        KeyCode = 0;
+        ComOk_Click();
+    }
 }
 
 void FrmQuadroIva::labMonMov_MouseDown(int16_t Button)

@@ -82,6 +82,8 @@ public:
 
 protected:
     void Form_Load() override;
+    // Esc closes the summary as "&Ok" does.
+    void Form_KeyDown(int16_t &KeyCode, int16_t &Shift) override;
     void Form_Unload(bool &annulla) override;
 
 private:

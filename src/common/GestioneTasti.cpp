@@ -407,17 +407,8 @@ void TastiDialogo(int16_t &KeyCode, int16_t &Shift, MembriFinestra &finestra)
 {
     if (GestTastiCtrl(KeyCode, Shift, finestra, TipoFinestra::Nessuno) > 0)
         return;
-    // The window sees Alt keys before any shortcut: the underlined letter of a button's caption
-    // presses it here, as the caption promises.
-    if (QWidget *w = finestra.Widget(); w && Shift == modificatori::Alt) {
-        for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
-            if (b->window() == w && TastoDelPulsante(KeyCode, Shift, b)) {
-                KeyCode = 0;
-                b->click();
-                return;
-            }
-        }
-    }
+    if (QWidget *w = finestra.Widget(); w && PremiPulsanteDellaLettera(KeyCode, Shift, *w))
+        return;
     QString tasto, tastoAlt;
     TastiNavigazione(KeyCode, Shift, finestra, TipoFinestra::Nessuno, tasto, tastoAlt);
 }
@@ -446,6 +437,22 @@ void SelezionaTesto()
     QWidget *f = QApplication::focusWidget();
     if (ECasellaTesto(f))
         SelezionaTutto(f);
+}
+
+bool PremiPulsanteDellaLettera(int16_t &KeyCode, int16_t Shift, QWidget &finestra)
+{
+    // The window sees Alt keys before any shortcut: the underlined letter of a button's caption
+    // presses it here, as the caption promises.
+    if (Shift != modificatori::Alt)
+        return false;
+    for (QAbstractButton *b : finestra.findChildren<QAbstractButton *>()) {
+        if (b->window() == &finestra && TastoDelPulsante(KeyCode, Shift, b)) {
+            KeyCode = 0;
+            b->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TastoDelPulsante(int16_t KeyCode, int16_t Shift, const QAbstractButton *pulsante)

@@ -107,5 +107,8 @@ void SelezionaTesto();
 // True when the key with Alt alone is the underlined letter of the button's caption and the
 // button is visible and enabled: the key the caption promises.
 bool TastoDelPulsante(int16_t KeyCode, int16_t Shift, const QAbstractButton *pulsante);
+// A window that looks at keys before any shortcut presses here the button of its own whose
+// underlined letter is typed with Alt; KeyCode becomes 0 and the answer is true when one was.
+bool PremiPulsanteDellaLettera(int16_t &KeyCode, int16_t Shift, QWidget &finestra);
 
 } // namespace pn

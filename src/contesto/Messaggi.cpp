@@ -129,9 +129,10 @@ int16_t MostraMessaggio(SinkMessaggi &sink, const QString &psLabel, const QStrin
     r.fontSize = pvFontSize;
     r.widthCom = pvWidthCom;
     r.sempreTxt = pbSempreTxt;
-    // Enter and Esc have buttons of their own only when no third caption was asked for.
+    // Enter and Esc have buttons of their own only when no third caption was asked for; Esc
+    // closes a notice of one button as that button does.
     r.pulsanteDefault = pvCom3 ? 0 : 1;
-    r.pulsanteAnnulla = (!pvCom3 && n == 2) ? 2 : 0;
+    r.pulsanteAnnulla = n == 1 ? 1 : (!pvCom3 && n == 2) ? 2 : 0;
     r.pulsanteFuoco = (piComDefault >= 1 && piComDefault <= n) ? piComDefault : 1;
 
     return MostraRichiesta(sink, r);

@@ -98,7 +98,10 @@ void frmPNDettFat::txt_LostFocus(int Index)
         return;
     ColorePerdeFuoco(ctx_, campo, false);
     staMessaggi->clearMessage();
-    if (campo->text().compare(masValPrec.value(Index), Qt::CaseInsensitive) != 0) {
+    const bool invariato = Index == 20
+        ? ContoInvariato(campo->text(), masValPrec.value(Index))
+        : campo->text().compare(masValPrec.value(Index), Qt::CaseInsensitive) == 0;
+    if (!invariato) {
         campoCambiato(Index);
         miNoRicalcIva = 0;
         return;

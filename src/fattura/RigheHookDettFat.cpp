@@ -268,6 +268,10 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             MostraIva(false);
             MostraCentroDiCosto(false);
             MostraBeneUsato();
+            // The line as stored is what leaving a field compares with, also for the field
+            // that kept the focus while the line came in.
+            for (int i : txt.Indici())
+                masValPrec[i] = txt(i)->text();
         }
         AggNonText();
         AbilitaCampiRiga();

@@ -138,6 +138,26 @@ const QStringList &ColonneCausale()
     return colonne;
 }
 
+bool RegistroIva(const QString &tipoReg)
+{
+    return UgualeRidotto(tipoReg, "V") || UgualeRidotto(tipoReg, "A") || UgualeRidotto(tipoReg, "C");
+}
+
+QString TitoloTotale(bool registroIva)
+{
+    return registroIva ? QStringLiteral("Totale Fattura/Reg.:") : QStringLiteral("Totale Dare/Avere:");
+}
+
+bool StatoCausaleTestata::TieneDataProtocollo() const
+{
+    return Vuoto(msTipoCausale) || RegistroIva(msTipoReg) || UgualeRidotto(msObbProtocollo, "S");
+}
+
+bool StatoCausaleTestata::TieneDataDocumento() const
+{
+    return Vuoto(msTipoCausale) || RegistroIva(msTipoReg) || UgualeRidotto(msObbDocumento, "S");
+}
+
 bool ReverseChargeCausale(const QString &tipoCausale, const QString &revCharge)
 {
     return UgualeRidotto(tipoCausale, "A")
@@ -147,10 +167,10 @@ bool ReverseChargeCausale(const QString &tipoCausale, const QString &revCharge)
 GruppoControparte GruppoDaCausale(const QString &tipoReg, const QString &tipoCausale)
 {
     if (UgualeRidotto(tipoReg, "V") && InLista(tipoCausale, ",V,VS,IS,"))
-        return { 3, 3, QStringLiteral("3"), QStringLiteral("Cliente:"), QStringLiteral("No&te Cliente"),
+        return { 3, 3, QStringLiteral("3"), QStringLiteral("Cliente:"), QStringLiteral("&Note Cliente"),
             true };
     if (UgualeRidotto(tipoReg, "A") && InLista(tipoCausale, ",A,AS,PS,"))
-        return { 2, 2, QStringLiteral("2"), QStringLiteral("Fornitore:"), QStringLiteral("No&te Fornitore"),
+        return { 2, 2, QStringLiteral("2"), QStringLiteral("Fornitore:"), QStringLiteral("&Note Fornitore"),
             true };
     if (UgualeRidotto(tipoReg, "C") && InLista(tipoCausale, ",C,CV,"))
         return { 0, -2, QStringLiteral("xg2"), QStringLiteral("Conto:"), QString(), true };
@@ -251,6 +271,7 @@ void frmPNTest::MostraCausale(bool pbModifica)
         causale.mbSoggRitAcc = false;
         txt(50)->clear();
         txt(55)->clear();
+        label1(240)->setText(TitoloTotale(false));
         PicClieVis(0, true);
         causale.msTipoDett = QStringLiteral("D");
         if (pbModifica)
@@ -292,10 +313,8 @@ void frmPNTest::MostraCausale(bool pbModifica)
     if (p.AbilPulsScad)
         p.AbilPulsScad();
     causale.msTipoReg = tipoReg;
-    const bool registroIva
-        = UgualeRidotto(tipoReg, "A") || UgualeRidotto(tipoReg, "V") || UgualeRidotto(tipoReg, "C");
-    label1(240)->setText(
-        registroIva ? QStringLiteral("Totale Fattura/Reg.:") : QStringLiteral("Totale Dare/Avere:"));
+    const bool registroIva = RegistroIva(tipoReg);
+    label1(240)->setText(TitoloTotale(registroIva));
     causale.msSegnoPrinc = v(cSegnoPrinc);
     causale.msGruppoIva = v(cIvaGruppo);
     causale.msMastroIva = v(cIvaMastro);

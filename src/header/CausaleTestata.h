@@ -63,10 +63,22 @@ struct StatoCausaleTestata
 
     // What this causal says of VAT on a cash basis, for a causal of type `tipoCausale`.
     CausaleIvaCassa IvaCassa(const QString &tipoCausale) const;
+
+    // Whether the entry carries a protocol date, a document date: under a causal with a VAT
+    // register or one that asks for them; before any causal is chosen both are kept, since the
+    // causal decides when it comes.
+    bool TieneDataProtocollo() const;
+    bool TieneDataDocumento() const;
 };
 
 // The columns of a causal, in the order the causal's decode returns them.
 const QStringList &ColonneCausale();
+
+// A VAT register kind: sales "V", purchases "A", receipts "C".
+bool RegistroIva(const QString &tipoReg);
+
+// The caption of the entry's total: an invoice's under a VAT register, debit and credit otherwise.
+QString TitoloTotale(bool registroIva);
 
 // Reverse charge applies to a purchase causal marked "S" or "M" only: an empty or missing mark
 // is an ordinary purchase.

@@ -207,7 +207,7 @@ void frmPNTest::costruisciComandi()
             const int i = a.indice;
             connect(b, &QPushButton::clicked, this, [this, i] { ProteggiEvento([&] { ComAnno_Click(i); }); });
         }
-        ComPosizFat = new QPushButton(QStringLiteral("Apri &Fattura"), picTest);
+        ComPosizFat = new QPushButton(QStringLiteral("Apri Fattura"), picTest);
         ComPosizFat->setObjectName(QStringLiteral("ComPosizFat"));
         riga->insertWidget(posto, ComPosizFat);
         ComPosizFat->hide();
@@ -493,11 +493,22 @@ void frmPNTest::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
         case 'V':
             psTastoAlt = QStringLiteral("Disagg.Iva");
             break;
+        case 'G':
+            psTastoAlt = QStringLiteral("Riagg.Iva");
+            break;
         case 'T':
             psTastoAlt = QStringLiteral("Cespiti");
             break;
         case 'K':
             psTastoAlt = QStringLiteral("Contab");
+            break;
+        case 'N':
+            // The notes button's own letter: the key preview keeps Alt from the buttons.
+            if (comNoteCF->isVisible()) {
+                KeyCode = 0;
+                comNoteCF_Click();
+                return;
+            }
             break;
         default:
             if (KeyCode >= 49 && KeyCode <= 51 && PicClieForn->isVisible()) {

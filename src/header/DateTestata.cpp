@@ -76,13 +76,16 @@ void frmPNTest::CatenaDataReg()
         if (!VerDataUltReg(annoEsercizio)) {
             SegnaErrore(txt(30), c.glColoreErrore);
         } else {
+            // The dates follow only where the causal keeps them: a bank charge has no protocol
+            // and no document, and its lines must not be saved with one.
             const QString vecchia = masTxtPrec.value(30);
             bool protocolloSegue = false;
-            if (Vuoto(txt(90)->text()) || txt(90)->text().compare(vecchia, Qt::CaseInsensitive) == 0) {
+            if (causale.TieneDataProtocollo()
+                && (Vuoto(txt(90)->text()) || txt(90)->text().compare(vecchia, Qt::CaseInsensitive) == 0)) {
                 txt(90)->setText(txt(30)->text());
                 protocolloSegue = true;
             }
-            if (txt(130)->text().compare(vecchia, Qt::CaseInsensitive) == 0) {
+            if (causale.TieneDataDocumento() && txt(130)->text().compare(vecchia, Qt::CaseInsensitive) == 0) {
                 txt(130)->setText(txt(30)->text());
                 if (!Vuoto(impostazioni.msFattDescrAgg) && ModoCorrente() == 2)
                     FattInDescrAgg();

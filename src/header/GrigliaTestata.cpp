@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <utility>
 
 namespace pn {
 
@@ -34,6 +35,15 @@ constexpr LarghezzaFissa LarghezzeFisse[] = {
     { "ImpMonCorr", 1000 },
     { "Protocollo", 1400 },
     { "Documento", 1400 },
+};
+
+// The captions of the columns whose names are not words.
+constexpr std::pair<const char *, const char *> TitoliGriglia[] = {
+    { "DescrizioneConto", "Descrizione conto" },
+    { "DareAvere", "D/A" },
+    { "CentroDiCosto", "Centro di costo" },
+    { "DescrizioneAggiuntiva", "Descrizione aggiuntiva" },
+    { "ImpMonCorr", "Importo moneta di conto" },
 };
 
 } // namespace
@@ -65,19 +75,21 @@ void GrigliaTestata::FormatColDett(QTableView &griglia, const FormatiGrigliaTest
         if (c >= 0)
             larghezza(c, l.twips);
     }
-    for (const char *nome : { "Dare", "Avere" }) {
+    // Amounts right-aligned, the account in the chart's form, captions in words.
+    for (const auto &[nome, formato] :
+        { std::pair { "Dare", formati.importiMoneta }, { "Avere", formati.importiMoneta },
+            { "Imposta", formati.importiMoneta }, { "ImpMonCorr", formati.importiDitta } }) {
         const int c = modello_.IndiceColonna(QString::fromLatin1(nome));
         if (c >= 0) {
-            modello_.ImpostaFormato(c, formati.importiMoneta);
+            modello_.ImpostaFormato(c, formato);
             modello_.ImpostaAllineamento(c, Qt::AlignRight);
         }
     }
-    if (const int c = modello_.IndiceColonna(QStringLiteral("Imposta")); c >= 0)
-        modello_.ImpostaFormato(c, formati.importiMoneta);
-    if (const int c = modello_.IndiceColonna(QStringLiteral("ImpMonCorr")); c >= 0)
-        modello_.ImpostaFormato(c, formati.importiDitta);
-    if (const int c = modello_.IndiceColonna(QStringLiteral("DareAvere")); c >= 0)
-        modello_.ImpostaTitolo(c, QStringLiteral("D/A"));
+    if (const int c = modello_.IndiceColonna(QStringLiteral("Conto")); c >= 0)
+        modello_.ImpostaFormato(c, QStringLiteral("Conto"));
+    for (const auto &[nome, titolo] : TitoliGriglia)
+        if (const int c = modello_.IndiceColonna(QString::fromLatin1(nome)); c >= 0)
+            modello_.ImpostaTitolo(c, QString::fromUtf8(titolo));
 
     // The personal columns come first, in the order of the list.
     int posizione = 0;

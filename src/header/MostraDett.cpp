@@ -20,11 +20,6 @@ namespace pn {
 
 namespace {
 
-bool RegistroIva(const QString &tipoReg)
-{
-    return UgualeRidotto(tipoReg, "V") || UgualeRidotto(tipoReg, "A") || UgualeRidotto(tipoReg, "C");
-}
-
 QString Importo(const QVariant &valore, int decimali)
 {
     return ggUtil().FormatoNumero(valore, decimali);

@@ -80,6 +80,9 @@ void frmPNTest::StatoCambiato(int16_t s)
     ComPosizFat->setVisible(u.CIntero(txt(320)->text()) > 0 && u.CLungo(txt(330)->text()) > 0);
     if (s == 0)
         SuggerimentoRicerca();
+    else if (staBarra_->currentMessage() == TestoSuggerimentoRicerca)
+        // How to search says nothing of an entry shown or being written.
+        MostraInBarraStato(QString());
 }
 
 void frmPNTest::SuggerimentoRicerca()
@@ -242,6 +245,7 @@ void frmPNTest::SvuotaDatiDerivati(int16_t modo, bool monetaPredefinita)
         lab(i)->clear();
     for (int i : { 50, 150, 300, 230, 240, 1430, 1440, 1450 })
         txt(i)->clear();
+    label1(240)->setText(TitoloTotale(false));
     causale.miTipoContoCF = 0;
     causale.msCodClieForn.clear();
     controparte.msFornBlackList.clear();

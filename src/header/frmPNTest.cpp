@@ -59,7 +59,7 @@ constexpr VoceBarra VociBarra[] = {
     { "Cancella", "(C) Cancella" },
     { "Annulla", "(A) Annulla" },
     { "Duplica", "(D) Duplica" },
-    { "VarKey", "(V) Varia campi chiave" },
+    { "VarKey", "(J) Varia campi chiave" },
     { "Lista", "(L) Lista" },
     { "ListaInd", "(-) Precedente nella lista" },
     { "ListaAvanti", "(+) Successivo nella lista" },
@@ -677,7 +677,16 @@ void frmPNTest::collegaComponente()
     const bool senzaScadenziario = UgualeRidotto(osTipoArcPn, "F")
         || (UgualeRidotto(osTipoArcPn, "A") && UgualeRidotto(impostazioni.msFattCreaScad, "N"));
     Pulsante(QStringLiteral("Scadenziario"))->setVisible(!senzaScadenziario);
+    AbilPulsPropri();
     ogComPag->ImpostaOpzioneAvvio5(0);
+}
+
+void frmPNTest::AbilPulsPropri()
+{
+    AbilPulsScad();
+    AbilPulsCespiti(true);
+    AbilPulsDisRiagIva();
+    AbilPulsCreaCollegate();
 }
 
 QVariant frmPNTest::PersPagPri(OpPagina piOper, QVariant &pvRit, QVariantList &pvArray)
@@ -733,10 +742,8 @@ QVariant frmPNTest::PersPagDop(OpPagina piOper, QVariant &pvRit, QVariantList &p
     }
     // After the page's own steps, which may rewrite the boxes they decode.
     CampiDopoPagina(piOper, pvArray);
-    if (piOper == OpPagina::RecordMostrato || piOper == OpPagina::StatoCambiato) {
-        AbilPulsScad();
-        AbilPulsCespiti(true);
-    }
+    if (piOper == OpPagina::RecordMostrato || piOper == OpPagina::StatoCambiato)
+        AbilPulsPropri();
     return 0;
 }
 

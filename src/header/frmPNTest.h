@@ -166,6 +166,8 @@ public:
     // Enables "Crea movimenti automatici" for a shown purchase invoice whose causal asks for
     // companion registrations.
     void AbilPulsCreaCollegate();
+    // The header's own buttons that act on the entry shown: enabled only while one is shown.
+    void AbilPulsPropri();
     // What the VAT-update commands read of the shown entry.
     DatiAggIvaTestata DatiAggIva() const;
     // The order of the shown entry among the registrations of its cash-basis invoices: False after

@@ -100,16 +100,6 @@ struct RegistrazioneFatture
     TotaliClieForn totali;
 };
 
-// The rows of a selection, counted by the database.
-int32_t ContaRighe(const Contesto &ctx, const QString &selezione)
-{
-    const qsizetype ordine = selezione.lastIndexOf(QLatin1String(" ORDER BY "));
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-        QStringLiteral("SELECT COUNT(*) FROM (%1) conta")
-            .arg(ordine < 0 ? selezione : selezione.left(ordine)));
-    return q.next() ? q.value(0).toInt() : 0;
-}
-
 QString Operazione(const ContestoIvaCassa &run)
 {
     if (run.miSimulaz != 0)
@@ -313,7 +303,7 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
         const QString selezione = SelezioneFattureCassa(ctx, arg);
         rec = sel.ApriRecDat(db, k, {}, selezione, false, tiporecdat::Snapshot, opzionidb::SoloAvanti);
         if (!sel.RecDatVuoto(rec)) {
-            av.Avvia(ContaRighe(ctx, selezione), QStringLiteral(" ") + psDescr);
+            av.Avvia(ContaRigheSelezione(ctx, selezione), QStringLiteral(" ") + psDescr);
             int32_t contatore = 0;
             for (sel.PrimoRec(rec); !sel.FineRecDat(rec); sel.ProssimoRec(rec)) {
                 av.Avanza(++contatore);

@@ -8,22 +8,19 @@
 #include "ivacassa/SaldoCassa.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/LetturaPerPagine.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "store/FiltriSql.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 namespace pn {
 
 namespace {
-
-QDate DataONulla(const Lettura &l, int i)
-{
-    return l.isNull(i) ? QDate() : ggUtil().CData(l.value(i), true);
-}
 
 const QString kDataPag = QStringLiteral("COALESCE(MovPnTes.DataIncasso, MovPnTes.DataReg)");
 
@@ -40,33 +37,46 @@ struct RigaPagamento
     QString regInsoluto;
 };
 
-// The selection read whole before the first transaction: a rollback then disturbs no scan.
-std::vector<RigaPagamento> LeggiPagamenti(const Contesto &ctx, const ArgomentiIvaCassa &arg)
+RigaPagamento LeggiPagamento(const LetturaPerPagine &l)
 {
     const Utilita &u = ggUtil();
-    Lettura l = ctx.Db().Leggi(ctx.gsConnessione, SelezionePagamentiCassa(arg), {}, false);
-    std::vector<RigaPagamento> righe;
-    while (l.next()) {
-        RigaPagamento r;
-        r.anno = u.CIntero(l.value(0));
-        r.numReg = u.CLungo(l.value(1));
-        r.rigReg = u.CLungo(l.value(2));
-        r.dataReg = u.CData(l.value(3), true);
-        r.dataPag = u.CData(l.value(4), true);
-        r.doc.preDoc = l.value(5).toString();
-        r.doc.numDoc = l.value(6).toString();
-        r.doc.dataDoc = u.CData(l.value(7), true);
-        r.doc.gruppo = l.value(8).toString();
-        r.doc.mastro = l.value(9).toString();
-        r.doc.conto = l.value(10).toString();
-        r.dareAvere = l.value(11).toString();
-        r.importo = l.isNull(12) ? Valuta() : u.CValuta(l.value(12));
-        r.procDa = DataONulla(l, 13);
-        r.procA = DataONulla(l, 14);
-        r.regInsoluto = l.value(15).toString();
-        righe.push_back(r);
-    }
-    return righe;
+    RigaPagamento r;
+    r.anno = u.CIntero(l.value(0));
+    r.numReg = u.CLungo(l.value(1));
+    r.rigReg = u.CLungo(l.value(2));
+    r.dataReg = u.CData(l.value(3), true);
+    r.dataPag = u.CData(l.value(4), true);
+    r.doc.preDoc = l.value(5).toString();
+    r.doc.numDoc = l.value(6).toString();
+    r.doc.dataDoc = u.CData(l.value(7), true);
+    r.doc.gruppo = l.value(8).toString();
+    r.doc.mastro = l.value(9).toString();
+    r.doc.conto = l.value(10).toString();
+    r.dareAvere = l.value(11).toString();
+    r.importo = l.isNull(12) ? Valuta() : u.CValuta(l.value(12));
+    r.procDa = l.isNull(13) ? QDate() : u.CData(l.value(13), true);
+    r.procA = l.isNull(14) ? QDate() : u.CData(l.value(14), true);
+    r.regInsoluto = l.value(15).toString();
+    return r;
+}
+
+// The lines a page at a time along the run's order, each registration whole on one page: the
+// run marks a registration at its first line, which takes it out of the selection, and no
+// statement stays open across its units of work.
+LetturaPerPagine Pagamenti(const Contesto &ctx, const ArgomentiIvaCassa &arg)
+{
+    const bool discendente = arg.psSegno != QLatin1String("+");
+    std::vector<ColonnaOrdine> ordine { { kDataPag, TipoCampo::Data, 4, true, discendente },
+        { QStringLiteral("MovPnTes.NumReg"), TipoCampo::Intero32, 1, true, discendente },
+        { QStringLiteral("MovPnTes.Anno"), TipoCampo::Intero16, 0, true, discendente },
+        { QStringLiteral("MovPnDett.RigReg"), TipoCampo::Intero32, 2, true, discendente } };
+    return LetturaPerPagine(
+        ctx.Db(), ctx.gsConnessione, std::move(ordine),
+        [arg](const QString &condizione, const QVariantList &valoriCondizione, QVariantList &valori) {
+            valori << valoriCondizione;
+            return SelezionePagamentiCassa(arg, condizione);
+        },
+        500, 3);
 }
 
 QString Riferimento(const RigaPagamento &r)
@@ -153,7 +163,7 @@ QDate UltDataPagamenti(const Contesto &ctx)
     return ggUtil().CData(l.value(0), true);
 }
 
-QString SelezionePagamentiCassa(const ArgomentiIvaCassa &arg)
+QString SelezionePagamentiCassa(const ArgomentiIvaCassa &arg, const QString &condizione)
 {
     const Utilita &u = ggUtil();
     const QDate dataDa = DataArgomento(arg.psDataDa);
@@ -191,6 +201,8 @@ QString SelezionePagamentiCassa(const ArgomentiIvaCassa &arg)
     if (daNumero || aNumero)
         s += QStringLiteral(" AND MovPnTes.Anno = ")
             + LitSql(int16_t(arg.piAnnoReg != 0 ? arg.piAnnoReg : dataDa.year()), tiposql::Intero);
+    if (!condizione.isEmpty())
+        s += QStringLiteral(" AND ") + condizione;
     const QString verso = aggiorna ? QString() : QStringLiteral(" DESC");
     s += QStringLiteral(" ORDER BY %1%2, MovPnTes.NumReg%2, MovPnTes.Anno%2, MovPnDett.RigReg%2")
              .arg(kDataPag, verso);
@@ -233,15 +245,16 @@ void AggIvaCassaPagamenti(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, c
     av.Prepara();
     try {
         const QDate ultData = UltDataPagamenti(ctx);
-        const std::vector<RigaPagamento> righe = LeggiPagamenti(ctx, arg);
-        if (!righe.empty())
-            av.Avvia(static_cast<int32_t>(righe.size()), QStringLiteral(" ") + psDescr);
+        const int32_t totale = ContaRigheSelezione(ctx, SelezionePagamentiCassa(arg));
+        if (totale > 0)
+            av.Avvia(totale, QStringLiteral(" ") + psDescr);
+        LetturaPerPagine righe = Pagamenti(ctx, arg);
         int16_t anno = -1;
         int32_t numReg = -1;
         bool buona = true;
-        int32_t contatore = 0;
-        for (const RigaPagamento &r : righe) {
-            av.Avanza(++contatore);
+        for (int32_t contatore = 1; righe.next(); ++contatore) {
+            const RigaPagamento r = LeggiPagamento(righe);
+            av.Avanza(std::min(contatore, totale));
             if (r.anno != anno || r.numReg != numReg) {
                 if (buona && t) {
                     t->conferma();

@@ -21,7 +21,8 @@ QDate UltDataPagamenti(const Contesto &ctx);
 // names registrations of its own year only (`piAnnoReg`, else the year of `psDataDa`). In order of
 // payment date (the collection date, else the registration date), number and line; all reversed
 // for a de-update, so that later payments are taken out first.
-QString SelezionePagamentiCassa(const ArgomentiIvaCassa &arg);
+// `condizione`, when given, is joined to its WHERE.
+QString SelezionePagamentiCassa(const ArgomentiIvaCassa &arg, const QString &condizione = {});
 
 // The payment pass of a cash-basis VAT run. Each selected registration, in a transaction of its
 // own, is marked ("A" for a real update, Null for a real de-update, "T" for a simulated update,

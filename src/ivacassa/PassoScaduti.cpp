@@ -7,10 +7,12 @@
 #include "ivacassa/SaldoCassa.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/LetturaPerPagine.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -60,16 +62,23 @@ struct DocScaduto
     QDate procDa, procA;
 };
 
-std::vector<DocScaduto> LeggiScaduti(const ContestoIvaCassa &run, const ArgomentiIvaCassa &arg)
+DocScaduto LeggiScaduto(const LetturaPerPagine &l)
 {
     const Utilita &u = ggUtil();
-    Lettura l = run.ctx.Db().Leggi(run.ctx.gsConnessione, SelezioneScadutiCassa(run, arg), {}, false);
-    std::vector<DocScaduto> docs;
-    while (l.next())
-        docs.push_back(
-            { u.CLungo(l.value(0)), l.value(1).toString(), l.isNull(2) ? QDate() : u.CData(l.value(2), true),
-                l.isNull(3) ? QDate() : u.CData(l.value(3), true) });
-    return docs;
+    return { u.CLungo(l.value(0)), l.value(1).toString(), l.isNull(2) ? QDate() : u.CData(l.value(2), true),
+        l.isNull(3) ? QDate() : u.CData(l.value(3), true) };
+}
+
+// The documents a page at a time by number: each document's unit of work changes what the
+// selection finds, and no statement stays open across it.
+LetturaPerPagine Scaduti(const ContestoIvaCassa &run, const ArgomentiIvaCassa &arg)
+{
+    return LetturaPerPagine(run.ctx.Db(), run.ctx.gsConnessione,
+        { { run.msTabCassaTes + QStringLiteral(".Identif"), TipoCampo::Intero32, 0 } },
+        [&run, arg](const QString &condizione, const QVariantList &valoriCondizione, QVariantList &valori) {
+            valori << valoriCondizione;
+            return SelezioneScadutiCassa(run, arg, condizione);
+        });
 }
 
 // What the pass does to one document, inside its transaction.
@@ -100,7 +109,8 @@ bool ElaboraDocumento(
 
 } // namespace
 
-QString SelezioneScadutiCassa(const ContestoIvaCassa &run, const ArgomentiIvaCassa &arg)
+QString SelezioneScadutiCassa(
+    const ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, const QString &condizione)
 {
     const Contesto &ctx = run.ctx;
     const QString &t = run.msTabCassaTes;
@@ -132,7 +142,9 @@ QString SelezioneScadutiCassa(const ContestoIvaCassa &run, const ArgomentiIvaCas
                  .arg(t, da, a, run.msTabCassaIncDet, LetteraSql(t + QStringLiteral(".Saldato")),
                      LetteraSql(QStringLiteral("F.PassatoAnno")));
     }
-    s += QStringLiteral(" ORDER BY %1.Identif").arg(t);
+    if (!condizione.isEmpty())
+        s += QStringLiteral(" AND ") + condizione;
+    s += QStringLiteral(" ORDER BY ") + t + QStringLiteral(".Identif");
     return s;
 }
 
@@ -149,12 +161,13 @@ void AggIvaCassaScaduti(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
     av.Clessidra(true);
     av.Prepara();
     try {
-        const std::vector<DocScaduto> docs = LeggiScaduti(run, arg);
-        if (!docs.empty())
-            av.Avvia(static_cast<int32_t>(docs.size()), QStringLiteral(" ") + psDescr);
-        int32_t contatore = 0;
-        for (const DocScaduto &d : docs) {
-            av.Avanza(++contatore);
+        const int32_t totale = ContaRigheSelezione(ctx, SelezioneScadutiCassa(run, arg));
+        if (totale > 0)
+            av.Avvia(totale, QStringLiteral(" ") + psDescr);
+        LetturaPerPagine docs = Scaduti(run, arg);
+        for (int32_t contatore = 1; docs.next(); ++contatore) {
+            const DocScaduto d = LeggiScaduto(docs);
+            av.Avanza(std::min(contatore, totale));
             ++run.registrazioniElaborate;
             t.emplace(ctx.Db(), ctx.gsConnessione);
             const bool ok = ElaboraDocumento(run, d, psMsgErr, g, rec);

@@ -15,8 +15,9 @@ struct Contesto;
 // own for a purchase document, the counterpart's otherwise; 2999-01-01 while the procedure has
 // no end), and every open document once the cash-basis regime has ended by the run's last date.
 // A de-update takes the settled documents charged at their deadline within the range: those that
-// still hold year-end rows. In order of `Identif`.
-QString SelezioneScadutiCassa(const ContestoIvaCassa &run, const ArgomentiIvaCassa &arg);
+// still hold year-end rows. In order of `Identif`; `condizione`, when given, is joined to its WHERE.
+QString SelezioneScadutiCassa(
+    const ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, const QString &condizione = {});
 
 // The expiry pass of a cash-basis VAT run: each selected document, in a transaction of its own, is
 // settled again by `AggSaldoDocCassa` (the VAT of its remainder charged once the run date has

@@ -51,7 +51,12 @@ namespace pn {
 namespace {
 
 const char *const TitoloLista = "Lista Testate Prima Nota";
-const char *const ColonneNonAccettate = "Colonne aggiunte (ListaAggEle) non accettate: ";
+// The status line's notice of the added columns the database refused, each by its expression.
+QString ColonneNonAccettate(const QStringList &scartate)
+{
+    return QStringLiteral("Colonne aggiunte (ListaAggEle) non accettate: ")
+        + scartate.join(QStringLiteral(" | "));
+}
 
 struct VoceBarraLista
 {
@@ -397,7 +402,7 @@ void frmPNTestLis::Form_Load()
     costruita_ = true;
     FineImpostaForm(*this, opzioni);
     if (!scartate.isEmpty())
-        MessaggioStato(QString::fromLatin1(ColonneNonAccettate) + scartate.join(QStringLiteral(" | ")));
+        MessaggioStato(ColonneNonAccettate(scartate));
 }
 
 void frmPNTestLis::consegnaFinestreStampa()
@@ -799,7 +804,7 @@ bool frmPNTestLis::ScartaColonneRifiutate(const QString &psWhere)
     });
     if (scartate.isEmpty())
         return false;
-    MessaggioStato(QString::fromLatin1(ColonneNonAccettate) + scartate.join(QStringLiteral(" | ")));
+    MessaggioStato(ColonneNonAccettate(scartate));
     return true;
 }
 

@@ -75,14 +75,10 @@ void frmPNDettDiv::txt_LostFocus(int Index)
         return;
     ColorePerdeFuoco(ctx_, campo, false);
     MostraInBarraStato({});
-    // An account the window itself wrote as "GG-MM-CCC" is the same account typed as "GGMMCCC";
-    // a text with a dash other than the one shown is the operator's own and is checked.
-    const auto testo = [&](const QString &t) {
-        return CampoConto(Index) && !campo->text().contains(u'-')
-            ? ggUtil().CodiceDaCampo(t, QStringLiteral("Conto"))
-            : t;
-    };
-    if (testo(campo->text()).compare(testo(masTxtPrec.value(Index)), Qt::CaseInsensitive) == 0) {
+    const bool invariato = CampoConto(Index)
+        ? ContoInvariato(campo->text(), masTxtPrec.value(Index))
+        : campo->text().compare(masTxtPrec.value(Index), Qt::CaseInsensitive) == 0;
+    if (invariato) {
         if (CampoConto(Index)) {
             campo->setText(ggUtil().FormattaCodice(campo->text(), QStringLiteral("Conto")));
         } else if (CampoImporto(Index)) {

@@ -4,6 +4,8 @@
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 
+#include <utility>
+
 namespace pn {
 
 namespace {
@@ -37,7 +39,54 @@ const char *const Fisse[] = { "=Anno", "=NumReg", "=RigReg", "=RigLiv", "Conto",
     "=DataProt", "=PreDoc", "=NumDoc", "=DataDoc", "=Cambio", "=CompGiornMens", "=DataCompDa", "=DataCompA",
     "=IvaPerCassa" };
 
+// The captions of the lines grids' columns whose names are not words, as the line fields name
+// them; a column not listed ("Conto", "Dare", "Iva", the line's key) shows its own name.
+constexpr std::pair<const char *, const char *> TitoliRighe[] = {
+    { "TipoPartita", "Tipo conto" },
+    { "GruppoPartita", "Gruppo" },
+    { "MastroPartita", "Mastro" },
+    { "ContoPartita", "Conto partita" },
+    { "ImportoMon", "Importo moneta registrazione" },
+    { "DareAvere", "D/A" },
+    { "ControPartita", "Contropartita" },
+    { "GruppoCPartita", "Gruppo contropartita" },
+    { "MastroCPartita", "Mastro contropartita" },
+    { "ContoCPartita", "Conto contropartita" },
+    { "TipoCPartita", "Tipo contropartita" },
+    { "CentroDiCosto", "Centro di costo" },
+    { "DescrAgg", "Descrizione aggiuntiva" },
+    { "Importo", "Importo moneta di conto" },
+    { "PreProt", "Prefisso protocollo" },
+    { "NumProt", "Numero protocollo" },
+    { "DataProt", "Data protocollo" },
+    { "PreDoc", "Prefisso documento" },
+    { "NumDoc", "Numero documento" },
+    { "DataDoc", "Data documento" },
+    { "CompGiornMens", "Tipo competenza" },
+    { "DataCompDa", "Competenza dal" },
+    { "DataCompA", "Competenza al" },
+    { "IvaPerCassa", "Iva per cassa" },
+    { "ImpostaMon", "Imposta" },
+    { "Imposta", "Imposta moneta di conto" },
+    { "ImpostaIndetrMon", "Imposta indetraibile" },
+    { "ImpostaIndetr", "Imposta indetraibile moneta di conto" },
+    { "BeneUsato", "Bene usato" },
+    { "SoggRitAcc", "Ritenuta d'acconto" },
+    { "BlackList", "Black list" },
+    { "GruppoBlackList", "Gruppo black list" },
+    { "MastroBlackList", "Mastro black list" },
+    { "ContoBlackList", "Conto black list" },
+};
+
 } // namespace
+
+QString TitoloColonnaRighe(const QString &nome)
+{
+    for (const auto &[colonna, titolo] : TitoliRighe)
+        if (UgualeTesto(nome, QLatin1String(colonna)))
+            return QString::fromUtf8(titolo);
+    return nome;
+}
 
 bool ColonnaCalcolataRighe(const QString &nome)
 {
@@ -88,6 +137,7 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
     {
         QString espressione, nome;
         QString colonnaTabella;
+        QString titolo;
     };
     // The working table's column that a field names, or empty.
     const auto dellaTabella = [&w](const QString &campo) {
@@ -122,7 +172,7 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
         }
         if (pers && pers->Trova(campo))
             continue;
-        proprie.push_back({ espressione, nome, dellaTabella(campo) });
+        proprie.push_back({ espressione, nome, dellaTabella(campo), TitoloColonnaRighe(nome) });
     }
     const auto presa = [&proprie](const QString &nome) {
         for (const Colonna &c : proprie)
@@ -139,8 +189,10 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
                 q.scartate << c.campo;
                 continue;
             }
+            // A caption of the operator's own is shown as given.
             tutte.push_back({ c.calcolata ? NomeColEsprDett(c.campo, w) : c.campo, c.NomeRisultato(),
-                c.calcolata ? QString() : dellaTabella(c.campo) });
+                c.calcolata ? QString() : dellaTabella(c.campo),
+                c.titolo.isEmpty() ? TitoloColonnaRighe(c.NomeRisultato()) : c.titolo });
         }
     for (Colonna &c : proprie)
         tutte.push_back(std::move(c));
@@ -151,6 +203,7 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
         if (UgualeTesto(c.colonnaTabella, QStringLiteral("RigReg")))
             q.colonnaRiga = static_cast<int>(q.nomi.size());
         q.nomi << c.nome;
+        q.titoli << c.titolo;
         q.colonneTabella << c.colonnaTabella;
     }
     const Utilita &u = ggUtil();

@@ -30,6 +30,7 @@ struct SqlRighe
     QString testo;
     QString perRiga; // the same statement for one line, to be followed by its number
     QStringList nomi; // the names of the result's columns, in order
+    QStringList titoli; // the captions the grid shows over them, in words
     // For each column, the working table's column it shows as it stands; empty for the others.
     QStringList colonneTabella;
     int colonnaRiga = -1; // the column of the line number
@@ -41,6 +42,9 @@ struct SqlRighe
 // same on both engines; empty for any other name.
 QString NomeColEsprDett(const QString &nome, const QString &tabella);
 bool ColonnaCalcolataRighe(const QString &nome);
+// The caption in words of a lines grid's column ("DescrAgg" "Descrizione aggiuntiva"), or the
+// name itself when it is a word already.
+QString TitoloColonnaRighe(const QString &nome);
 
 // The grid's statement (either editor's): the personal columns first, then the grid's own that the personal
 // list does not hold, every working line of the entry whose header exists (also one whose account is missing

@@ -1,8 +1,8 @@
 #include "righe/VistaRigheDettDiv.h"
 
-#include "platform/db/DbConn.h"
 #include "kit/lookup/TestoDecodifica.h"
 #include "kit/ui/ModelloLinee.h"
+#include "platform/db/DbConn.h"
 #include "platform/util/Utilita.h"
 
 #include <QDate>
@@ -272,11 +272,13 @@ QVariant VistaRigheDettDiv::data(const QModelIndex &indice, int ruolo) const
 
 QVariant VistaRigheDettDiv::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const
 {
-    if (ruolo != Qt::DisplayRole)
-        return {};
-    if (orientamento == Qt::Horizontal)
+    if (orientamento != Qt::Horizontal)
+        return ruolo == Qt::DisplayRole ? QVariant(sezione + 1) : QVariant();
+    if (ruolo == ModelloLinee::RuoloNome)
         return sql_.nomi.value(sezione);
-    return sezione + 1;
+    if (ruolo == Qt::DisplayRole)
+        return sql_.titoli.value(sezione, sql_.nomi.value(sezione));
+    return {};
 }
 
 } // namespace pn

@@ -74,6 +74,10 @@ QVariant ModelloScadenze::data(const QModelIndex &indice, int ruolo) const
     if (ruolo == ModelloLista::RuoloChiave)
         return QVariantMap { { QStringLiteral("Anno"), r.riga.anno },
             { QStringLiteral("NumProg"), r.riga.numProg } };
+    if (ruolo == Qt::TextAlignmentRole)
+        return indice.column() == Importo || indice.column() == Rata
+            ? QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter)
+            : QVariant();
     if (ruolo != Qt::DisplayRole && ruolo != Qt::EditRole)
         return {};
     switch (indice.column()) {
@@ -161,7 +165,8 @@ QVariant ModelloScadenze::headerData(int sezione, Qt::Orientation orientamento, 
         return {};
     if (orientamento == Qt::Vertical)
         return sezione + 1;
-    static const char *const nomi[] = { "TipoScad", "Descrizione", "Scadenza", "Importo", "Rata", "InUso" };
+    // Captions in words: the query's names "TipoScad" and "InUso" are not.
+    static const char *const nomi[] = { "Tipo", "Descrizione", "Scadenza", "Importo", "Rata", "In uso" };
     return sezione >= 0 && sezione < NumeroColonne ? QString::fromLatin1(nomi[sezione]) : QString();
 }
 
@@ -816,6 +821,12 @@ void frmPNScadenze::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
     if (TastiBarraScadenze(*this, *ogComlin, *tolComlin, KeyCode, Shift,
             [this](const QString &key) { ButtonComando(key); }, { ComRigenera, ComAzzera }))
         return;
+    // Esc closes the schedule as "(H) Chiudi" does, unless it takes back a cell being typed.
+    if (KeyCode == tasti::Esc && Shift == 0 && !dbgRiga->InModifica()) {
+        KeyCode = 0;
+        ButtonComando(QStringLiteral("Chiudi"));
+        return;
+    }
     if (QApplication::focusWidget() == dbgRiga || dbgRiga->isAncestorOf(QApplication::focusWidget())) {
         if (KeyCode == tasti::Canc && Shift == 0 && !dbgRiga->InModifica()) {
             KeyCode = 0;

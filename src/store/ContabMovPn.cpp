@@ -23,6 +23,9 @@ namespace pn {
 
 namespace {
 
+// Headers held at a time by a posting.
+constexpr int32_t TestatePerPagina = 500;
+
 // Where an unknown table name is reported from.
 const QString FonteTabelle = QStringLiteral("ContabMovPn");
 
@@ -296,17 +299,25 @@ void contabilizza(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
     AvvisiDopoUnita avvisi(msg);
     try {
         const TabelleContab tabelle = TabelleDellaChiamata(arg);
-        const std::vector<TestataContab> testate
-            = LeggiTestateContab(ctx, tabelle.testate, arg.piAnno, arg.plNumRegDa, arg.plNumRegA);
-        if (testate.empty()) {
-            arg.psMsg = QStringLiteral("Non ci sono movimenti nell'intervallo");
-            return;
-        }
         Contabilizzazione c(ctx, avvisi, arg, scriviScadenze, letture, tabelle, pos);
-        for (const TestataContab &tes : testate) {
-            pos = Posizione { tes.anno, tes.numReg, 0, true };
-            if (!c.Movimento(tes))
+        // The headers a page at a time by number, each page read whole before its entries are
+        // posted: no statement stays open across the writes, and a long range holds one page.
+        int32_t da = arg.plNumRegDa;
+        for (bool prima = true;; prima = false) {
+            const std::vector<TestataContab> testate
+                = LeggiTestateContab(ctx, tabelle.testate, arg.piAnno, da, arg.plNumRegA, TestatePerPagina);
+            if (testate.empty() && prima) {
+                arg.psMsg = QStringLiteral("Non ci sono movimenti nell'intervallo");
                 return;
+            }
+            for (const TestataContab &tes : testate) {
+                pos = Posizione { tes.anno, tes.numReg, 0, true };
+                if (!c.Movimento(tes))
+                    return;
+            }
+            if (static_cast<int32_t>(testate.size()) < TestatePerPagina)
+                break;
+            da = testate.back().numReg + 1;
         }
     } catch (const ErroreVb &e) {
         ++arg.piNumErr;

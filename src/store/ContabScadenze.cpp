@@ -88,8 +88,8 @@ CausaleContab LeggiCausaleContab(const Contesto &ctx, const QString &causale)
     return causaleDa(q, 0);
 }
 
-std::vector<TestataContab> LeggiTestateContab(
-    const Contesto &ctx, const QString &tabella, int16_t anno, int32_t numRegDa, int32_t numRegA)
+std::vector<TestataContab> LeggiTestateContab(const Contesto &ctx, const QString &tabella, int16_t anno,
+    int32_t numRegDa, int32_t numRegA, int32_t limite)
 {
     const Utilita &u = ggUtil();
     DbConn &conn = ctx.Db();
@@ -122,6 +122,8 @@ std::vector<TestataContab> LeggiTestateContab(
         }
     }
     sql += QStringLiteral(" Order by H.Anno, H.Numreg");
+    if (limite > 0)
+        sql += QStringLiteral(" LIMIT ") + QString::number(limite);
     // Read whole before any entry is posted: the statement is not left open across the writes.
     Lettura q = conn.Leggi(k, sql, valori);
     std::vector<TestataContab> testate;

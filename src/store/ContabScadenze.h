@@ -62,10 +62,10 @@ struct TestataContab
 };
 
 // The headers of a header table of the catalogue for one year, with a number from `numRegDa` and
-// up to `numRegA` when each is above 0, in order of number, each with its causal. Errors are
-// raised.
-std::vector<TestataContab> LeggiTestateContab(
-    const Contesto &ctx, const QString &tabella, int16_t anno, int32_t numRegDa, int32_t numRegA);
+// up to `numRegA` when each is above 0, in order of number, each with its causal; the first
+// `limite` of them only when it is above 0. Errors are raised.
+std::vector<TestataContab> LeggiTestateContab(const Contesto &ctx, const QString &tabella, int16_t anno,
+    int32_t numRegDa, int32_t numRegA, int32_t limite = 0);
 
 // The columns of a lines table that LeggiRigaContab reads, and NumReg; the reverse-charge flag
 // comes from the VAT table.

@@ -542,6 +542,35 @@ TEST_P(AggIvaDb, ConfermaAlConfineDelMovimentoDopoCinquantaRighe)
     EXPECT_EQ(valore(QStringLiteral("SELECT Imponibile FROM IvaProg")).toDouble(), 60.0);
 }
 
+// A period of more rows than the run holds at a time, its entries of one to three VAT rows on
+// dates that mix their numbers: the update counts every row once and marks every entry, and the
+// de-update takes every row back out and unmarks every entry.
+TEST_P(AggIvaDb, PeriodoPiuLungoDelleRigheTenuteContaOgniRigaUnaVolta)
+{
+    ditta.causale({});
+    ditta.iva("22");
+    constexpr int Movimenti = 550;
+    int righe = 0;
+    InUnitaDiLavoro(conn, chiave, [&] {
+        const char *const date[] = { "2025-05-11", "2025-05-03", "2025-05-20" };
+        for (int n = 1; n <= Movimenti; ++n) {
+            ditta.movimento({ .numReg = n, .dataReg = date[n % 3] });
+            for (int r = 1; r <= 1 + n % 3; ++r, ++righe)
+                ditta.rigaIva(2025, n, r, "22", "1", "0.22");
+        }
+    });
+    ASSERT_GT(righe, 1000);
+    const auto segnati = [&] {
+        return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE StatoIva = 'A'")).toInt();
+    };
+    ASSERT_EQ(esegui(Periodo("2025-05-01", "2025-05-31", "+")), QString());
+    EXPECT_EQ(valore(QStringLiteral("SELECT SUM(Imponibile) FROM IvaProg")).toInt(), righe);
+    EXPECT_EQ(segnati(), Movimenti);
+    ASSERT_EQ(esegui(Periodo("2025-05-01", "2025-05-31", "-")), QString());
+    EXPECT_EQ(valore(QStringLiteral("SELECT SUM(Imponibile) FROM IvaProg")).toInt(), 0);
+    EXPECT_EQ(segnati(), 0);
+}
+
 TEST_P(AggIvaDb, SottoLeCinquantaRigheUnaSolaTransazione)
 {
     ditta.causale({});

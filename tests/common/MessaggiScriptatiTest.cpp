@@ -29,7 +29,8 @@ TEST(MessaggiScriptati, UnEscCheNonPremeNullaFallisce)
         {
             test::MessaggiScriptati messaggi;
             messaggi.PremiEsc();
-            rispostaRegistrata = frmMsgCom::msgCom(QStringLiteral("Registrazione salvata"));
+            rispostaRegistrata = frmMsgCom::msgCom(QStringLiteral("Salvare le modifiche?"),
+                QStringLiteral("&Si"), QStringLiteral("&No"), QStringLiteral("&Annulla"));
         },
         "presses no button");
     EXPECT_EQ(rispostaRegistrata, 0);

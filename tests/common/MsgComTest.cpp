@@ -63,14 +63,14 @@ const QString No = QStringLiteral("&No");
 const QString Annulla = QStringLiteral("&Annulla");
 
 INSTANTIATE_TEST_SUITE_P(Casi, RegolePulsanti,
-    ::testing::Values(CasoPulsanti { "UnPulsante", std::nullopt, std::nullopt, 1, { Si }, 1, 1, 0 },
+    ::testing::Values(CasoPulsanti { "UnPulsante", std::nullopt, std::nullopt, 1, { Si }, 1, 1, 1 },
         CasoPulsanti { "DuePulsanti", No, std::nullopt, 1, { Si, No }, 1, 1, 2 },
         CasoPulsanti { "DueFuocoSulSecondo", No, std::nullopt, 2, { Si, No }, 2, 1, 2 },
         CasoPulsanti { "DueFuocoZeroComeProgettato", No, std::nullopt, 0, { Si, No }, 1, 1, 2 },
         CasoPulsanti { "DueFuocoOltreComeProgettato", No, std::nullopt, 3, { Si, No }, 1, 1, 2 },
         CasoPulsanti { "TrePulsantiNessunTasto", No, Annulla, 1, { Si, No, Annulla }, 1, 0, 0 },
         CasoPulsanti { "TreFuocoSulTerzo", No, Annulla, 3, { Si, No, Annulla }, 3, 0, 0 },
-        CasoPulsanti { "TerzoSenzaSecondo", std::nullopt, Annulla, 1, { Si }, 1, 0, 0 }),
+        CasoPulsanti { "TerzoSenzaSecondo", std::nullopt, Annulla, 1, { Si }, 1, 0, 1 }),
     [](const ::testing::TestParamInfo<CasoPulsanti> &info) { return std::string(info.param.nome); });
 
 TEST(msgCom, RispondeIlPulsantePremutoERegistraLaRichiesta)

@@ -234,7 +234,7 @@ TEST_P(TastiFinestra, InvioEdEsc)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, TastiFinestra,
-    ::testing::Values(CasoTasti { "UnPulsante", std::nullopt, std::nullopt, 1, 1, 0 },
+    ::testing::Values(CasoTasti { "UnPulsante", std::nullopt, std::nullopt, 1, 1, 1 },
         CasoTasti { "DuePulsanti", No, std::nullopt, 1, 1, 2 },
         CasoTasti { "DueFuocoSulSecondo", No, std::nullopt, 2, 2, 2 },
         CasoTasti { "TrePulsanti", No, Annulla, 1, 1, 0 },

@@ -66,7 +66,7 @@ protected:
     {
         const QAbstractItemModel *m = f->dbgRiga->model();
         for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString() == u"CompGiornMens") {
+            if (m->headerData(c, Qt::Horizontal, ModelloLinee::RuoloNome).toString() == u"CompGiornMens") {
                 return m->index(0, c).data().toString();
             }
         return QStringLiteral("?");

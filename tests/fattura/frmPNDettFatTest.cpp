@@ -61,7 +61,8 @@ TEST_P(DettFat, IstruzioneDellaGrigliaSuEntrambiIMotori)
     // The grid shows its columns by these names.
     const int conto = [&] {
         for (int c = 0; c < f->dbgRiga->model()->columnCount(); ++c)
-            if (f->dbgRiga->model()->headerData(c, Qt::Horizontal).toString() == u"Conto")
+            if (f->dbgRiga->model()->headerData(c, Qt::Horizontal, ModelloLinee::RuoloNome).toString()
+                == u"Conto")
                 return c;
         return -1;
     }();

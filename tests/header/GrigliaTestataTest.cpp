@@ -165,20 +165,21 @@ TEST_P(ImpostazioniGriglia, ColonneEValoriDellaPrimaRiga)
 INSTANTIATE_TEST_SUITE_P(Casi, ImpostazioniGriglia,
     ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
         ::testing::Values(CasoImpostazione { "SenzaColonnePersonali", "", "", 2,
-                              "Conto,DescrizioneConto,Dare,Avere,D/A,Protocollo,Documento,CentroDiCosto,"
-                              "DescrizioneAggiuntiva,ImpMonCorr",
-                              "0102001", "1.000,00", "", "1.000,00", "1.000,00", "1.000,00" },
+                              "Conto,Descrizione conto,Dare,Avere,D/A,Protocollo,Documento,Centro di costo,"
+                              "Descrizione aggiuntiva,Importo moneta di conto",
+                              "01-02-001", "1.000,00", "", "1.000,00", "1.000,00", "1.000,00" },
             CasoImpostazione { "ColonnePersonaliPrima", "Importo§1200^ImpLire, Conto§1500, Dare^Addebito", "",
                 2,
-                "ImpLire,Conto,Dare,DescrizioneConto,Avere,D/A,Protocollo,Documento,CentroDiCosto,"
-                "DescrizioneAggiuntiva,ImpMonCorr",
-                "0102001", "1.000,00", "", "1.000,00", "1.000,00", "1.000,00" },
+                "ImpLire,Conto,Dare,Descrizione conto,Avere,D/A,Protocollo,Documento,Centro di costo,"
+                "Descrizione aggiuntiva,Importo moneta di conto",
+                "01-02-001", "1.000,00", "", "1.000,00", "1.000,00", "1.000,00" },
             // The header's own list "-" keeps the editor's list off the header; in lire the
             // management amount comes right after the sign.
             CasoImpostazione { "TrattinoEValutaEstera", "Importo^ImpLire", "-", 4,
-                "Conto,DescrizioneConto,Dare,Avere,D/A,ImpMonCorr,Protocollo,Documento,CentroDiCosto,"
-                "DescrizioneAggiuntiva",
-                "0102001", "1.936.270", "", "1.000,00", "1.936.270", "1.000,00" })),
+                "Conto,Descrizione conto,Dare,Avere,D/A,Importo moneta di conto,Protocollo,Documento,Centro "
+                "di costo,"
+                "Descrizione aggiuntiva",
+                "01-02-001", "1.936.270", "", "1.000,00", "1.936.270", "1.000,00" })),
     [](const auto &info) {
         return NomeMotore(std::get<0>(info.param)) + "_" + std::get<1>(info.param).nome;
     });
@@ -241,8 +242,8 @@ TEST_P(GrigliaTestata, FatturaPrendeClienteETotaleDallaRigaUno)
     frmPNTest &f = Carica();
     Mostra(f, banco->anno, 5);
     EXPECT_EQ(Intestazioni(f).join(u','),
-        QStringLiteral("Conto,DescrizioneConto,Aliquota,Dare,Avere,Imposta,D/A,CentroDiCosto,"
-                       "DescrizioneAggiuntiva,ImpMonCorr"));
+        QStringLiteral("Conto,Descrizione conto,Aliquota,Dare,Avere,Imposta,D/A,Centro di costo,"
+                       "Descrizione aggiuntiva,Importo moneta di conto"));
     EXPECT_EQ(Cella(f, 1, QStringLiteral("Aliquota")), QStringLiteral("IVA 22%"));
     EXPECT_EQ(Cella(f, 1, QStringLiteral("Imposta")), QStringLiteral("220,00"));
     EXPECT_EQ(banco->Testo(150), QStringLiteral("01-03-101"));

@@ -5,6 +5,7 @@
 #include "support/Attesa.h"
 
 #include "fattura/frmPNDettFat.h"
+#include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
@@ -259,6 +260,88 @@ TEST(NoteRegistrazione, AltNTieneIlContoDigitato)
     EXPECT_EQ(ed.LinPag().StatoLinPag(), 2);
     EXPECT_EQ(ed.txt(20)->text(), QStringLiteral("04-03-001"));
 }
+
+} // namespace
+} // namespace pn::test
+
+namespace pn::test {
+namespace {
+
+// A registration date changed after the causal: the protocol and document dates follow it only
+// under a causal that has them.
+struct CasoDateCausale
+{
+    const char *nome;
+    const char *causale;
+    bool dateSeguono;
+};
+
+class DateCausale : public ::testing::TestWithParam<CasoDateCausale>
+{
+};
+
+// A bank charge took the new date as its protocol and document date, and its lines were saved
+// with "Documento" and that date.
+TEST_P(DateCausale, LaDataCambiataScriveSoloLeDateCheLaCausaleHa)
+{
+    const CasoDateCausale &c = GetParam();
+    PostazioneTasti p;
+    frmPNTest &t = *p.f;
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("0"));
+    p.Tasto(Qt::Key_Return);
+    ASSERT_EQ(p.Fuoco(), t.txt(30));
+    p.Scrivi(QStringLiteral("15/03/%1").arg(p.anno));
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QString::fromLatin1(c.causale));
+    p.Tasto(Qt::Key_Return);
+    // Back to "Data reg." and a new date.
+    p.Tasto(Qt::Key_Return, Qt::ShiftModifier);
+    p.Tasto(Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_EQ(p.Fuoco(), t.txt(30));
+    t.txt(30)->selectAll();
+    const QString nuova = QStringLiteral("13/03/%1").arg(p.anno);
+    p.Scrivi(nuova);
+    p.Tasto(Qt::Key_Return);
+    EXPECT_FALSE(InErrore(t.txt(30)));
+    EXPECT_EQ(t.txt(90)->text(), c.dateSeguono ? nuova : QString());
+    if (c.dateSeguono)
+        return;
+    EXPECT_EQ(t.txt(130)->text(), QString());
+
+    // The bank charge saved with its lines: none of them carries a document.
+    p.Tasto(Qt::Key_Return);
+    p.Tasto(Qt::Key_Return);
+    ASSERT_EQ(p.Fuoco(), t.txt(140));
+    p.Scrivi(QStringLiteral("Commissioni"));
+    p.Tasto(Qt::Key_F10);
+    ASSERT_TRUE(t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible());
+    const int numero = t.dettaglio.mfrmDettDiv->osNumReg;
+    p.Scrivi(QStringLiteral("0403001"));
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("12,50"));
+    p.Tasto(Qt::Key_F10);
+    p.Scrivi(QStringLiteral("0102001"));
+    p.Tasto(Qt::Key_Return);
+    p.Tasto(Qt::Key_Return);
+    p.Tasto(Qt::Key_F10);
+    p.Tasto(Qt::Key_F10);
+    const QString dove = QStringLiteral(" WHERE Anno = %1 AND NumReg = %2").arg(p.anno).arg(numero);
+    EXPECT_EQ(p.postazione->Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett") + dove).toInt(), 2);
+    for (const char *tabella : { "MovPnTes", "MovPnDett" })
+        for (const char *colonna : { "DataDoc", "DataProt" })
+            EXPECT_EQ(p.postazione
+                          ->Valore(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))
+                              + dove + QStringLiteral(" AND %1 > '1900-01-01'").arg(QLatin1String(colonna)))
+                          .toInt(),
+                0)
+                << tabella << "." << colonna;
+}
+
+INSTANTIATE_TEST_SUITE_P(Causali, DateCausale,
+    ::testing::Values(
+        CasoDateCausale { "SpeseBancarie", "SPB", false }, CasoDateCausale { "FatturaAcquisto", "FA", true }),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace
 } // namespace pn::test

@@ -4,9 +4,14 @@
 #include "header/PostazioneTasti.h"
 
 #include "annodemo/OperatoreDemo.h"
+#include "common/FrmQuadroIva.h"
 #include "fattura/frmPNDettFat.h"
+#include "kit/stampa/FrmComlinStampa.h"
+#include "kit/stampa/FrmSceltaStam.h"
 #include "kit/ui/BarraPulsanti.h"
+#include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaLinee.h"
+#include "kit/ui/TimerAzione.h"
 #include "lista/frmPNTestLis.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
@@ -19,8 +24,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
@@ -255,6 +262,286 @@ TEST_P(TastiBarre, OgniPulsanteCambiaQualcosa)
     }
 }
 
+// The Alt letter of a tooltip does what a click on its button does, on a fresh window in each
+// mode: "(G) Riaggiornamento Iva" asked its question on a click and did nothing on Alt+G.
+TEST_P(TastiBarre, LaLetteraFaCioCheFaIlPulsante)
+{
+    QList<TastoBarra> tasti;
+    {
+        PostazioneTasti p;
+        QWidget *w = Porta(p);
+        ASSERT_NE(w, nullptr);
+        const QMap<QString, QAbstractButton *> attivi = PulsantiAttivi(*w);
+        for (auto i = attivi.cbegin(); i != attivi.cend(); ++i)
+            for (const TastoBarra &k : TastiDa(i.key(), i.value()->toolTip()))
+                if (k.modificatori == Qt::AltModifier)
+                    tasti << k;
+    }
+    int provati = 0;
+    for (const TastoBarra &k : tasti) {
+        SCOPED_TRACE(k.pulsante.toStdString());
+        ++provati;
+        const auto dopo = [&](const std::function<void(QWidget &)> &azione) {
+            PostazioneTasti p;
+            QWidget *w = Porta(p);
+            EXPECT_NE(w, nullptr);
+            if (!w)
+                return QString();
+            p.Attendi();
+            {
+                RispostaDomanda annulla(QString(), Qt::Key_Escape);
+                azione(*w);
+                p.Attendi();
+            }
+            return Foto(p);
+        };
+        const QString conTasto = dopo([&](QWidget &w) {
+            // The key goes where the window keeps its focus, as on a desktop where it is active.
+            QWidget *fuoco = QApplication::focusWidget();
+            if (!fuoco || fuoco->window() != w.window())
+                fuoco = w.window()->focusWidget();
+            Premi(k.tasto, k.modificatori, std::nullopt, fuoco ? fuoco : &w);
+        });
+        const QString conClic = dopo([&](QWidget &w) {
+            if (QAbstractButton *b = PulsantiAttivi(w).value(k.pulsante))
+                b->click();
+        });
+        // The windows in any order: the desktop lists them as it likes.
+        QStringList a = conTasto.split(u'\n'), b = conClic.split(u'\n');
+        a.sort();
+        b.sort();
+        if (a != b) {
+            QStringList diverse;
+            for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+                if (a.value(i) != b.value(i))
+                    diverse << QStringLiteral("tasto: %1\nclic:  %2").arg(a.value(i), b.value(i));
+            ADD_FAILURE() << qPrintable(diverse.mid(0, 4).join(u'\n'));
+        }
+    }
+    EXPECT_GT(provati, 3);
+}
+
+// One Alt letter, one command: the letters of a window's toolbar and of the buttons it shows are
+// each used once ("(V) Varia campi chiave" and "(V) Disaggiornamento Iva" shared Alt+V).
+// The keys of a window and who uses each: its own toolbars, hidden buttons too, and the letters
+// of the buttons it shows.
+QMap<QString, QStringList> UsiDeiTasti(const QWidget &w)
+{
+    QMap<QString, QStringList> usi;
+    for (const QToolBar *b : w.findChildren<QToolBar *>())
+        if (b->window() == w.window())
+            for (const QAction *a : b->actions())
+                for (const TastoBarra &k : TastiDa(a->objectName(), a->toolTip()))
+                    usi[QKeySequence(k.tasto | k.modificatori).toString()] << k.pulsante;
+    for (const BarraPulsanti *b : w.findChildren<BarraPulsanti *>())
+        if (b->window() == w.window())
+            for (const QToolButton *t : b->findChildren<QToolButton *>())
+                for (const TastoBarra &k : TastiDa(t->objectName(), t->toolTip()))
+                    usi[QKeySequence(k.tasto | k.modificatori).toString()] << k.pulsante;
+    for (const QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
+        if (qobject_cast<const QToolButton *>(b) || b->window() != w.window() || !b->isVisibleTo(&w))
+            continue;
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("&([^&])")).match(b->text());
+        if (m.hasMatch())
+            usi[QStringLiteral("Alt+") + m.captured(1).toUpper()] << b->text();
+    }
+    return usi;
+}
+
+void UnUsoPerTasto(const QWidget &w)
+{
+    const QMap<QString, QStringList> usi = UsiDeiTasti(w);
+    for (auto i = usi.cbegin(); i != usi.cend(); ++i)
+        EXPECT_EQ(i.value().size(), 1) << qPrintable(i.key()) << ": " << qPrintable(i.value().join(u", "));
+}
+
+TEST_P(TastiBarre, NessunaLetteraDueVolte)
+{
+    PostazioneTasti p;
+    QWidget *w = Porta(p);
+    ASSERT_NE(w, nullptr);
+    UnUsoPerTasto(*w);
+}
+
+// A sale invoice shown in the journal window: "Note Cliente" took Alt+T, the letter of
+// "(T) Passa a gestione Cespiti", and "Apri Fattura" Alt+F, that of "(F) Fine Archivio".
+TEST(TastiTestataFattura, LeNoteDelClienteHannoUnaLetteraPropria)
+{
+    PostazioneTasti p;
+    frmPNTest &t = *p.f;
+    p.postazione->risposte.RispondiSeChiede(QString(), 1);
+    Fattura f;
+    f.data = QDate(p.anno, 3, 10);
+    f.causale = QStringLiteral("FV");
+    f.descrizione = QStringLiteral("Vendita merci");
+    f.numDoc = QStringLiteral("15");
+    f.dataDoc = f.data;
+    f.clieForn = QStringLiteral("01-03-101");
+    f.righe << RigaFattura { QStringLiteral("05-01-001"), QStringLiteral("22"), QStringLiteral("100,00"),
+        QStringLiteral("22,00"), {}, {} };
+    f.totale = QStringLiteral("122,00");
+    OperatoreDemo operatore(*p.postazione);
+    const int numero = operatore.Registra(f);
+    p.postazione->risposte.Azzera();
+    if (t.ogComPag->Modo() != ModoPagina::Ricerca)
+        p.Tasto(Qt::Key_R, Qt::AltModifier);
+    t.txt(10)->setFocus();
+    p.Attendi();
+    t.txt(10)->selectAll();
+    p.Scrivi(QString::number(numero));
+    p.Tasto(Qt::Key_R, Qt::AltModifier);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Visualizza);
+    // The invoicing program's reference makes "Apri Fattura" show as well.
+    t.txt(320)->setText(QString::number(p.anno));
+    t.txt(330)->setText(QStringLiteral("7"));
+    t.ComPosizFat->show();
+    ASSERT_TRUE(t.comNoteCF->isVisible());
+    UnUsoPerTasto(t);
+
+    p.postazione->risposte.RispondiSeChiede(QString(), 1);
+    const qsizetype prima = p.postazione->risposte.Testi().size();
+    p.Tasto(Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(p.postazione->risposte.Testi().size(), prima + 1);
+    EXPECT_EQ(t.ogComPag->Modo(), ModoPagina::Visualizza);
+}
+
+// Esc closes each dialog the keys open, as its exit button does: "Quadro Iva" of the invoice
+// lines, "Stampa dati della lista" and "Scelta della modalità di stampa" of the list, and the
+// due-date schedule.
+TEST_P(TastiBarre, EscChiudeIDialoghi)
+{
+    const Caso &c = GetParam();
+    PostazioneTasti p;
+    QWidget *w = Porta(p);
+    ASSERT_NE(w, nullptr);
+    const auto aperta = [](const pn::Finestra *f) { return f && f->Caricata() && f->isVisible(); };
+    const auto esc = [&](QWidget &dove) {
+        Premi(Qt::Key_Escape, Qt::NoModifier, std::nullopt,
+            QApplication::focusWidget() ? QApplication::focusWidget() : &dove);
+        p.Attendi();
+    };
+    if (c.finestra == Finestra::Fattura && c.modo == 1) {
+        auto &ed = static_cast<frmPNDettFat &>(*w);
+        p.Tasto(Qt::Key_Q, Qt::AltModifier);
+        ASSERT_TRUE(aperta(ed.mfrmQuadroIva.get()));
+        esc(*ed.mfrmQuadroIva);
+        EXPECT_FALSE(aperta(ed.mfrmQuadroIva.get()));
+        EXPECT_TRUE(ed.isEnabled());
+    } else if (c.finestra == Finestra::Lista) {
+        auto &lista = static_cast<frmPNTestLis &>(*w);
+        p.Tasto(Qt::Key_S, Qt::AltModifier);
+        FrmComlinStampa *stampa = lista.mfrmComlinStampa.get();
+        ASSERT_TRUE(aperta(stampa));
+        Premi(Qt::Key_Space, Qt::NoModifier, std::nullopt, stampa->comSceStam);
+        p.Attendi();
+        FrmSceltaStam *scelta = stampa->SceltaStam();
+        ASSERT_TRUE(aperta(scelta));
+        esc(*scelta);
+        EXPECT_FALSE(aperta(stampa->SceltaStam()));
+        ASSERT_TRUE(aperta(lista.mfrmComlinStampa.get()));
+        esc(*lista.mfrmComlinStampa);
+        EXPECT_FALSE(aperta(lista.mfrmComlinStampa.get()));
+        EXPECT_TRUE(aperta(&lista));
+    } else if (c.finestra == Finestra::Scadenze) {
+        esc(*w);
+        EXPECT_FALSE(aperta(p.f->scadenziario.mfrmScadenze.get()));
+        EXPECT_TRUE(p.f->isEnabled());
+    } else {
+        GTEST_SKIP() << "no dialog of its own";
+    }
+}
+
+// The account of a shown line stays valid whatever key moves among the lines: Alt+I, N, P, V or F
+// with the cursor in "Conto" turned it red with "Non usare - nel campo conto".
+TEST_P(TastiBarre, IlContoRestaValidoMuovendosiTraLeRighe)
+{
+    const Caso &c = GetParam();
+    if (c.finestra != Finestra::Fattura && c.finestra != Finestra::Righe)
+        GTEST_SKIP() << "no lines";
+    for (int lettera : { Qt::Key_I, Qt::Key_N, Qt::Key_P, Qt::Key_V, Qt::Key_F, Qt::Key_U }) {
+        SCOPED_TRACE(QKeySequence(lettera).toString().toStdString());
+        PostazioneTasti p;
+        QWidget *w = Porta(p);
+        ASSERT_NE(w, nullptr);
+        QLineEdit *conto = c.finestra == Finestra::Righe ? static_cast<frmPNDettDiv *>(w)->txt(20)
+                                                         : static_cast<frmPNDettFat *>(w)->txt(20);
+        conto->setFocus();
+        p.Attendi();
+        if (lettera == Qt::Key_V)
+            p.Tasto(Qt::Key_P, Qt::AltModifier);
+        p.Tasto(lettera, Qt::AltModifier);
+        TimerAzione *timer = c.finestra == Finestra::Righe ? static_cast<frmPNDettDiv *>(w)->timLinPag
+                                                           : static_cast<frmPNDettFat *>(w)->timLinPag;
+        AttendiFinche([&] { return !timer->Attivo(); });
+        if (QApplication::focusWidget() == conto)
+            p.Tasto(Qt::Key_Tab);
+        EXPECT_FALSE(InErrore(conto)) << qPrintable(conto->text());
+        for (QStatusBar *s : w->findChildren<QStatusBar *>())
+            EXPECT_NE(s->currentMessage(), QStringLiteral("Non usare - nel campo conto"));
+    }
+}
+
+// What a grid shows: amounts right-aligned, accounts in the chart's form "GG-MM-CCC", captions
+// in words ("ImpMonCorr", "DescrizioneAggiuntiva" were column names), in every grid of the window
+// and of the journal behind it.
+TEST_P(TastiBarre, LeGriglieMostranoImportiContiETitoli)
+{
+    PostazioneTasti p;
+    QWidget *w = Porta(p);
+    ASSERT_NE(w, nullptr);
+    const QRegularExpression importo(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
+    const QRegularExpression contoUnito(QStringLiteral("^\\d{7,}$"));
+    const QRegularExpression nomeColonna(QStringLiteral("^[A-Z][a-z]+([A-Z][a-z]*)+$|_"));
+    for (QWidget *finestra : { w->window(), static_cast<QWidget *>(p.f) }) {
+        for (const QTableView *g : finestra->findChildren<QTableView *>()) {
+            const QAbstractItemModel *m = g->model();
+            if (!m || !g->isVisibleTo(finestra))
+                continue;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (g->isColumnHidden(c))
+                    continue;
+                const QString titolo = m->headerData(c, Qt::Horizontal).toString();
+                SCOPED_TRACE((g->objectName() + u' ' + titolo).toStdString());
+                // The list keeps the captions its Parts give word for word ("Descrizione_Aggiuntiva",
+                // "StatoGio").
+                bool lista = false;
+                for (const QObject *o = g; o && !lista; o = o->parent())
+                    lista = qobject_cast<const frmPNTestLis *>(o) != nullptr;
+                if (!lista) {
+                    EXPECT_FALSE(nomeColonna.match(titolo).hasMatch()) << "a column name for caption";
+                }
+                for (int r = 0; r < std::min(m->rowCount(), 5); ++r) {
+                    const QModelIndex i = m->index(r, c);
+                    const QString testo = i.data().toString().trimmed();
+                    if (importo.match(testo).hasMatch()) {
+                        EXPECT_TRUE(i.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight)
+                            << qPrintable(testo);
+                    }
+                    EXPECT_FALSE(
+                        contoUnito.match(testo).hasMatch() && titolo.contains(QStringLiteral("onto")))
+                        << qPrintable(testo);
+                }
+            }
+        }
+    }
+    // The line's account, once the cursor has left it for the grid, in the chart's form too; while
+    // the cursor is in it, it shows the digits to type over.
+    const Caso &c = GetParam();
+    if (c.finestra == Finestra::Righe || c.finestra == Finestra::Fattura) {
+        QLineEdit *conto = c.finestra == Finestra::Righe ? static_cast<frmPNDettDiv *>(w)->txt(20)
+                                                         : static_cast<frmPNDettFat *>(w)->txt(20);
+        QTableView *griglia = c.finestra == Finestra::Righe ? static_cast<frmPNDettDiv *>(w)->dbgRiga
+                                                            : static_cast<frmPNDettFat *>(w)->dbgRiga;
+        if (c.modo == 1) {
+            griglia->setFocus(Qt::MouseFocusReason);
+            p.Attendi();
+            EXPECT_TRUE(
+                QRegularExpression(QStringLiteral("^\\d{2}-\\d{2}-\\d{3}$")).match(conto->text()).hasMatch())
+                << qPrintable(conto->text());
+        }
+    }
+}
+
 // Every text a window shows, its captions, tooltips, boxes and grid headings: none of them may be
 // UTF-8 read as Latin-1 ("Â°") or a character that could not be decoded.
 QStringList TestiStorpiati(const QWidget *finestra)
@@ -315,6 +602,98 @@ TEST(TastoChiudi, AltHChiudeLaTestataSenzaCadere)
     p.Attendi();
     p.Tasto(Qt::Key_H, Qt::AltModifier);
     EXPECT_FALSE(p.f->Caricata());
+}
+
+} // namespace
+} // namespace pn::test
+
+namespace pn::test {
+namespace {
+
+// At start-up, with no entry shown, the commands of an entry answered "La registrazione 0
+// dell'anno 0 non esiste": they wait for an entry.
+TEST(ComandiSenzaRegistrazione, AspettanoUnaRegistrazione)
+{
+    PostazioneTasti p;
+    ASSERT_EQ(p.f->ogComPag->Modo(), ModoPagina::Ricerca);
+    const QMap<QString, QAbstractButton *> attivi = PulsantiAttivi(*p.f);
+    for (const char *chiave : { "Scadenziario", "Disagg.Iva", "Riagg.Iva", "Crea movimenti automatici" })
+        EXPECT_FALSE(attivi.contains(QString::fromLatin1(chiave))) << chiave;
+    const int messaggi = p.postazione->risposte.Testi().size();
+    for (int tasto : { Qt::Key_Z, Qt::Key_V, Qt::Key_G })
+        p.Tasto(tasto, Qt::AltModifier);
+    EXPECT_EQ(p.postazione->risposte.Testi().size(), messaggi);
+}
+
+} // namespace
+} // namespace pn::test
+
+namespace pn::test {
+namespace {
+
+QString Stato(frmPNTest &t)
+{
+    return t.findChild<QStatusBar *>()->currentMessage();
+}
+
+// What the window shows belongs to what it shows now: the search hint goes with the search,
+// "Inizio archivio" with the entry it was said of.
+TEST(CiòCheSiVede, IlSuggerimentoDiRicercaENavigazioneNonRestano)
+{
+    PostazioneTasti p;
+    frmPNTest &t = *p.f;
+    const QString suggerimento = Stato(t);
+    ASSERT_TRUE(suggerimento.startsWith(QStringLiteral("Ricerca:")));
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("1"));
+    p.Tasto(Qt::Key_R, Qt::AltModifier);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Visualizza);
+    EXPECT_NE(Stato(t), suggerimento);
+    t.txt(100)->setFocus();
+    p.Scrivi(QStringLiteral(" cambiata"));
+    EXPECT_NE(Stato(t), suggerimento);
+    p.postazione->risposte.RispondiSeChiede(QString(), 1);
+
+    p.Tasto(Qt::Key_I, Qt::AltModifier);
+    p.Tasto(Qt::Key_P, Qt::AltModifier);
+    ASSERT_EQ(Stato(t), QStringLiteral("Inizio archivio"));
+    const QString prima = t.txt(10)->text();
+    p.Tasto(Qt::Key_U, Qt::AltModifier);
+    ASSERT_NE(t.txt(10)->text(), prima);
+    EXPECT_NE(Stato(t), QStringLiteral("Inizio archivio"));
+}
+
+// Back to the search after an invoice, the total's caption is the search's own again.
+TEST(CiòCheSiVede, DopoUnaFatturaLaRicercaNonNeTieneLeDiciture)
+{
+    PostazioneTasti p;
+    frmPNTest &t = *p.f;
+    const QString totaleRicerca = t.label1(240)->text();
+    p.postazione->risposte.RispondiSeChiede(QString(), 1);
+    Fattura f;
+    f.data = QDate(p.anno, 3, 10);
+    f.causale = QStringLiteral("FV");
+    f.descrizione = QStringLiteral("Vendita merci");
+    f.numDoc = QStringLiteral("15");
+    f.dataDoc = f.data;
+    f.clieForn = QStringLiteral("01-03-101");
+    f.righe << RigaFattura { QStringLiteral("05-01-001"), QStringLiteral("22"), QStringLiteral("100,00"),
+        QStringLiteral("22,00"), {}, {} };
+    f.totale = QStringLiteral("122,00");
+    OperatoreDemo operatore(*p.postazione);
+    const int numero = operatore.Registra(f);
+    if (t.ogComPag->Modo() != ModoPagina::Ricerca)
+        p.Tasto(Qt::Key_R, Qt::AltModifier);
+    t.txt(10)->setFocus();
+    p.Attendi();
+    t.txt(10)->selectAll();
+    p.Scrivi(QString::number(numero));
+    p.Tasto(Qt::Key_R, Qt::AltModifier);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Visualizza);
+    EXPECT_EQ(t.label1(240)->text(), QStringLiteral("Totale Fattura/Reg.:"));
+    p.Tasto(Qt::Key_R, Qt::AltModifier);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca);
+    EXPECT_EQ(t.label1(240)->text(), totaleRicerca);
 }
 
 } // namespace

@@ -355,6 +355,32 @@ TEST_P(PassoPagamenti, AvanzamentoUnaVoltaPerRiga)
     EXPECT_EQ(incassi().size(), 3);
 }
 
+// More lines than the pass holds at a time, one or two to a registration, on dates that mix their
+// numbers: the update takes every line once and marks every registration; the de-update, which
+// runs the other way, takes every line out again and unmarks them.
+TEST_P(PassoPagamenti, PiuRigheDiQuelleTenuteOgnunaUnaVolta)
+{
+    constexpr int Registrazioni = 340;
+    const char *const date[] = { "2025-04-20", "2025-04-05", "2025-04-12" };
+    int linee = 0;
+    for (int n = 2; n < 2 + Registrazioni; ++n) {
+        std::vector<LineaIncasso> l(n % 2 ? 1 : 2, LineaIncasso { .importo = "1" });
+        linee += static_cast<int>(l.size());
+        incasso(n, date[n % 3], l);
+    }
+    ASSERT_GT(linee, 500);
+    const auto segnate = [&] {
+        return righe(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'IN' AND StatoIva = 'A'"));
+    };
+    EXPECT_EQ(pagamenti("+", "01/04/2025", "30/04/2025"), QString());
+    EXPECT_EQ(avanzamento.totale, linee);
+    EXPECT_EQ(incassi().size(), linee);
+    EXPECT_EQ(segnate(), QStringList { QString::number(Registrazioni) });
+    EXPECT_EQ(pagamenti("-", "01/04/2025", "30/04/2025"), QString());
+    EXPECT_EQ(incassi().size(), 0);
+    EXPECT_EQ(segnate(), QStringList { QStringLiteral("0") });
+}
+
 // The reference date took the last row read, whatever its date.
 TEST_P(PassoPagamenti, LaDataDiRiferimentoELaPiuRecente)
 {

@@ -348,6 +348,11 @@ TEST_P(CicloLinee, ITastiSecondoLoStato)
         { "NuovaPunta", 2026, true, 1, 'P', "" },
         { "VaiASenzaSegno", 2026, false, 1, 'V', "" },
         { "SolaLetturaAnnulla", 2026, false, 0, 'A', "" },
+        { "RigaTaglia", 2026, false, 1, 'X', "Taglia" },
+        { "RigaCopia", 2026, false, 1, 'O', "Copia" },
+        { "NuovaCopia", 2026, true, 1, 'O', "" },
+        { "VuotaTaglia", 2024, false, 1, 'X', "" },
+        { "VuotaIncolla", 2024, false, 1, 'W', "Incolla" },
         { "TastoIgnoto", 2026, false, 1, 'Q', "" },
     };
     for (const Caso &c : casi) {

@@ -167,11 +167,12 @@ TEST_P(TastoAlt, LeLettereDeiSuggerimenti)
 INSTANTIATE_TEST_SUITE_P(Casi, TastoAlt,
     ::testing::Values(CasoTasto { "R", 'R', "Ricerca" }, CasoTasto { "S", 'S', "Salva" },
         CasoTasto { "C", 'C', "Cancella" }, CasoTasto { "A", 'A', "Annulla" },
-        CasoTasto { "D", 'D', "Duplica" }, CasoTasto { "V", 'V', "VarKey" }, CasoTasto { "L", 'L', "Lista" },
-        CasoTasto { "MenoTastierino", 109, "ListaInd" }, CasoTasto { "Meno", 189, "ListaInd" },
-        CasoTasto { "PiuTastierino", 107, "ListaAvanti" }, CasoTasto { "I", 'I', "Inizio" },
-        CasoTasto { "P", 'P', "Precedente" }, CasoTasto { "U", 'U', "Successivo" },
-        CasoTasto { "F", 'F', "Fine" }, CasoTasto { "H", 'H', "Chiudi" }, CasoTasto { "M", 'M', "Menu" },
+        CasoTasto { "D", 'D', "Duplica" }, CasoTasto { "J", 'J', "VarKey" }, CasoTasto { "V", 'V', "" },
+        CasoTasto { "L", 'L', "Lista" }, CasoTasto { "MenoTastierino", 109, "ListaInd" },
+        CasoTasto { "Meno", 189, "ListaInd" }, CasoTasto { "PiuTastierino", 107, "ListaAvanti" },
+        CasoTasto { "I", 'I', "Inizio" }, CasoTasto { "P", 'P', "Precedente" },
+        CasoTasto { "U", 'U', "Successivo" }, CasoTasto { "F", 'F', "Fine" },
+        CasoTasto { "H", 'H', "Chiudi" }, CasoTasto { "M", 'M', "Menu" },
         CasoTasto { "NessunComando", 'Z', "" }, CasoTasto { "F10", 121, "" }),
     [](const auto &info) { return std::string(info.param.nome); });
 

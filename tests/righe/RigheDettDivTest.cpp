@@ -1,6 +1,7 @@
 #include "BancoRighe.h"
 
 #include "kit/ui/ModelloLinee.h"
+#include "support/GuidaTasti.h"
 
 namespace pn::test {
 
@@ -200,6 +201,35 @@ TEST_P(AppuntiDettDiv, CopiaLaSecondaEIncollaAllaQuarta)
     // A second paste needs a new copy.
     f->Comando(QStringLiteral("Incolla"));
     EXPECT_EQ(ordine().size(), 6u);
+}
+
+// The letters of the toolbar's tooltips do what the buttons do, the cursor on the grid: Alt+O or
+// Alt+X marks the line and enables "Incolla", Alt+W pastes it ("Incolla" stayed disabled after the
+// letter where a click enabled it).
+TEST_P(AppuntiDettDiv, LeLettereDellaBarraCopianoTaglianoEIncollano)
+{
+    struct Caso
+    {
+        const char *nome;
+        Qt::Key lettera;
+        std::vector<int> dopo;
+    };
+    for (const Caso &c : { Caso { "Copia", Qt::Key_O, { 1, 2, 3, 6, 4, 5 } },
+             Caso { "Taglia", Qt::Key_X, { 1, 3, 2, 4, 5 } } }) {
+        SCOPED_TRACE(c.nome);
+        f.reset();
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        cinqueRighe();
+        vaiA(1);
+        f->dbgRiga->setFocus();
+        Premi(c.lettera, Qt::AltModifier, std::nullopt, f->dbgRiga);
+        EXPECT_TRUE(f->Pulsante(QStringLiteral("Incolla"))->isEnabled());
+        vaiA(3);
+        Premi(Qt::Key_W, Qt::AltModifier, std::nullopt, f->dbgRiga);
+        EXPECT_EQ(ordine(), c.dopo);
+        EXPECT_EQ(segnate(), 0);
+        EXPECT_FALSE(f->Pulsante(QStringLiteral("Incolla"))->isEnabled());
+    }
 }
 
 TEST_P(AppuntiDettDiv, IncollaConUnaRigaNonSalvataERifiutato)

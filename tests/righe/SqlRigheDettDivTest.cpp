@@ -31,12 +31,12 @@ protected:
                    .arg(data(2026, 3, 6)));
         esegui(QStringLiteral("UPDATE MovPnDettApp SET NumProt = 3 WHERE RigReg = 3"));
     }
-    // The grid's column of a caption, -1 when it has none.
+    // The grid's column of a name of the statement, -1 when it has none.
     int colonnaGriglia(const char *nome) const
     {
         const QAbstractItemModel *m = f->dbgRiga->model();
         for (int i = 0; i < m->columnCount(); ++i)
-            if (m->headerData(i, Qt::Horizontal).toString() == QLatin1String(nome))
+            if (m->headerData(i, Qt::Horizontal, ModelloLinee::RuoloNome).toString() == QLatin1String(nome))
                 return i;
         return -1;
     }
@@ -136,10 +136,12 @@ TEST_P(SqlRigheDettDiv, LaGrigliaMostraLeColonneDellaQuery)
     QAbstractItemModel *m = f->dbgRiga->model();
     const auto colonna = [m](const char *nome) {
         for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String(nome))
+            if (m->headerData(c, Qt::Horizontal, ModelloLinee::RuoloNome).toString() == QLatin1String(nome))
                 return c;
         return -1;
     };
+    const auto titolo
+        = [m, &colonna](const char *nome) { return m->headerData(colonna(nome), Qt::Horizontal).toString(); };
     const auto cella
         = [m, &colonna](int r, const char *nome) { return m->index(r, colonna(nome)).data().toString(); };
     ASSERT_EQ(m->rowCount(), 3);
@@ -154,6 +156,12 @@ TEST_P(SqlRigheDettDiv, LaGrigliaMostraLeColonneDellaQuery)
     for (const char *nascosta : { "GruppoPartita", "ImportoMon", "Importo", "PreDoc", "Cambio" })
         EXPECT_TRUE(f->dbgRiga->isColumnHidden(colonna(nascosta))) << nascosta;
     EXPECT_FALSE(f->dbgRiga->isColumnHidden(colonna("ControPartita")));
+    // Captions in words; the operator's own caption as given.
+    for (const auto &[nome, atteso] :
+        { std::pair { "Nota", "Nota" }, { "Conto", "Conto" }, { "DareAvere", "D/A" },
+            { "ControPartita", "Contropartita" }, { "CentroDiCosto", "Centro di costo" },
+            { "DataCompA", "Competenza al" }, { "IvaPerCassa", "Iva per cassa" } })
+        EXPECT_EQ(titolo(nome), QString::fromUtf8(atteso)) << nome;
 
     // A line changed and one added show in the computed columns at once.
     vaiA(0);

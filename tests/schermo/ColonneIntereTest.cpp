@@ -9,6 +9,7 @@
 #include "kit/stampa/OpzStampa.h"
 #include "kit/stampa/StampantiScriptate.h"
 #include "kit/stampa/TestoPdf.h"
+#include "kit/ui/ModelloLinee.h"
 #include "kit/ui/ModelloLista.h"
 #include "lista/frmPNTestLis.h"
 #include "righe/frmPNDettDiv.h"
@@ -41,7 +42,7 @@ QStringList ChiaviMostrate(const QTableView &griglia)
     QStringList mostrate;
     const QAbstractItemModel &m = *griglia.model();
     for (int c = 0; c < m.columnCount(); ++c) {
-        const QString nome = m.headerData(c, Qt::Horizontal).toString();
+        const QString nome = m.headerData(c, Qt::Horizontal, ModelloLinee::RuoloNome).toString();
         for (const char *chiave : { "Anno", "NumReg", "RigReg", "RigLiv" }) {
             if (nome.compare(QLatin1String(chiave), Qt::CaseInsensitive) == 0 && !griglia.isColumnHidden(c))
                 mostrate << nome;

@@ -3,11 +3,15 @@
 // this program also on 1024 × 768 and 1366 × 768 screens with a frame round each window).
 
 #include "fattura/frmPNDettFat.h"
+#include "kit/stampa/FrmComlinStampa.h"
+#include "kit/stampa/FrmSceltaStam.h"
+#include "lista/frmPNTestLis.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "schermo/BancoDittaDemo.h"
 #include "support/Attesa.h"
 
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -110,6 +114,34 @@ TEST_F(CorniceNelloSchermo, LoScadenziarioEntra)
     ASSERT_TRUE(AttendiFinche([&] { return s.isVisible(); }));
     QApplication::processEvents();
     EXPECT_TRUE(DentroLoSchermo(s));
+}
+
+// The list of entries and the dialogs of its print, each opened by its key.
+TEST_F(CorniceNelloSchermo, LaListaEIDialoghiDiStampaEntrano)
+{
+    frmPNTest &t = Giornale();
+    Premi(Qt::Key_L, Qt::AltModifier);
+    auto *lista = t.findChild<frmPNTestLis *>();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(AttendiFinche([lista] { return lista->isVisible() && !lista->timVarie.Attivo(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(DentroLoSchermo(*lista->window()));
+
+    Premi(Qt::Key_S, Qt::AltModifier);
+    FrmComlinStampa *stampa = lista->mfrmComlinStampa.get();
+    ASSERT_NE(stampa, nullptr);
+    ASSERT_TRUE(AttendiFinche([stampa] { return stampa->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(DentroLoSchermo(*stampa));
+
+    Premi(Qt::Key_Space, Qt::NoModifier, std::nullopt, stampa->comSceStam);
+    FrmSceltaStam *scelta = stampa->SceltaStam();
+    ASSERT_NE(scelta, nullptr);
+    ASSERT_TRUE(AttendiFinche([scelta] { return scelta->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(DentroLoSchermo(*scelta));
+    Premi(Qt::Key_Escape, Qt::NoModifier, std::nullopt, scelta);
+    Premi(Qt::Key_Escape, Qt::NoModifier, std::nullopt, stampa);
 }
 
 } // namespace

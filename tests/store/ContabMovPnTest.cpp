@@ -352,6 +352,33 @@ TEST_P(Contabilizza, IlPrimoErroreFermaLeRegistrazioniSeguenti)
     EXPECT_EQ(Prog("3", "01", "03", "101").progrDare, Eur("1220"));
 }
 
+// A range of more entries than the posting holds at a time: every entry is posted once, in order
+// of number, and its source left empty.
+TEST_P(Contabilizza, IntervalloPiuLungoDelleTestateTenuteContabilizzaOgniRegistrazione)
+{
+    constexpr int32_t Registrazioni = 520;
+    InUnitaDiLavoro(conn, chiave, [&] {
+        for (int32_t n = 1; n <= Registrazioni; ++n) {
+            Registrazione r = Fattura(n);
+            r.righeIva = 0;
+            ScriviRegistrazione([&](const QString &sql) { conn.EseguiSql(chiave, sql); },
+                Archivio("N").testata, Archivio("N").righeApp, Archivio("N").ivaApp, r);
+        }
+    });
+    ArgContabMovPn arg = Commit(Archivio("N"));
+    arg.plNumRegDa = 0;
+    arg.plNumRegA = 0;
+    ContabMovPn(ctx, messaggi, arg, Registratore());
+    EXPECT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
+    EXPECT_EQ(arg.plNumRegCont, Registrazioni);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett")), 3 * Registrazioni);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp")), 0);
+    ASSERT_EQ(scritte.size(), static_cast<size_t>(Registrazioni));
+    for (int32_t n = 1; n <= Registrazioni; ++n)
+        ASSERT_EQ(scritte[static_cast<size_t>(n - 1)].plNumReg, n);
+    EXPECT_EQ(Prog("3", "01", "03", "101").progrDare, Eur("634400"));
+}
+
 struct CasoSbilancio
 {
     const char *nome;

@@ -1,5 +1,6 @@
 #include "kit/stampa/FrmComlinStampa.h"
 
+#include "common/GestioneTasti.h"
 #include "common/Guida.h"
 #include "common/ProteggiEvento.h"
 #include "contesto/Messaggi.h"
@@ -14,6 +15,7 @@
 #include "kit/stampa/TestoFisso.h"
 #include "kit/stampa/frmStampaInCorso.h"
 #include "kit/ui/AnteprimaTasti.h"
+#include "kit/ui/CodiciTasti.h"
 #include "kit/ui/FinestraFiglia.h"
 #include "kit/ui/Nominato.h"
 #include "platform/util/ErroreVb.h"
@@ -286,6 +288,13 @@ void FrmComlinStampa::CmdEsci_Click()
 void FrmComlinStampa::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
     GestTastoF1(KeyCode, Shift, *this, -1);
+    // Esc leaves the dialog as "&ESCI" does.
+    if (KeyCode == tasti::Esc && Shift == 0) {
+        KeyCode = 0;
+        CmdEsci_Click();
+        return;
+    }
+    PremiPulsanteDellaLettera(KeyCode, Shift, *this);
 }
 
 } // namespace pn

@@ -423,6 +423,19 @@ void FrmSceltaStam::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
     if (GestTastoF1(KeyCode, Shift, *this, -1))
         return;
+    // Esc leaves the panel in front ("Annu&lla"), or the dialog ("&Chiudi").
+    if (KeyCode == tasti::Esc && Shift == 0) {
+        KeyCode = 0;
+        if (PicSalPar && PicSalPar->isVisible())
+            ComAnnulla_Click();
+        else if (PicPdfEmail && PicPdfEmail->isVisible())
+            ComPEAnnulla_Click();
+        else
+            ComChiudi_Click();
+        return;
+    }
+    if (PremiPulsanteDellaLettera(KeyCode, Shift, *this))
+        return;
     if (KeyCode != tasti::Invio || (Shift != 0 && Shift != 1))
         return;
     const QWidget *fuoco = QApplication::focusWidget();

@@ -325,11 +325,16 @@ private:
     void sceltaInLista(QComboBox *lista, const QString &chiave);
     void lasciaPdf();
     void apriPicSalPar(bool cancella);
+    // A panel put in front of the dialog's other views, which leave with it in front: what it
+    // covers takes neither the keys nor the focus. Hidden, the views come back.
+    void mostraPannello(QWidget *pannello, QWidget *primo);
+    void nascondiPannello(QWidget *pannello, QWidget *fuoco);
     double fattoreVideo() const;
     void impostaDialogoFile();
 
     AmbienteStampanti amb_;
     QStatusBar *staBarra_ = nullptr;
+    QList<QWidget *> viste_; // the dialog's views that a panel covers
     bool mbInAttivazione = false;
     bool mbCancOpz = false;
     bool mbRiempimento = false; // code is filling the controls: their handlers write nothing

@@ -61,7 +61,8 @@ void FrmSceltaStam::crea()
     principale->addWidget(LabStaAttuale);
 
     auto *corpo = new QHBoxLayout;
-    corpo->addWidget(creaColonnaSinistra());
+    QWidget *sinistra = creaColonnaSinistra();
+    corpo->addWidget(sinistra);
     auto *destra = new QWidget(this);
     auto *pila = new QStackedLayout(destra);
     pila->addWidget(creaFraStampante());
@@ -74,6 +75,7 @@ void FrmSceltaStam::crea()
     staBarra_ = Nominato(new QStatusBar(this), QStringLiteral("staBarra"));
     staBarra_->setSizeGripEnabled(false);
     principale->addWidget(staBarra_);
+    viste_ = { LabStaAttuale, sinistra, destra, staBarra_ };
     creaPannelli();
     collega();
     collegaPdfEmail();

@@ -100,9 +100,7 @@ void FrmSceltaStam::ComParIniPE_Click()
     const QSize serve = PicPdfEmail->minimumSizeHint().expandedTo(size());
     if (serve != size())
         resize(screen() ? serve.boundedTo(screen()->availableGeometry().size()) : serve);
-    PicPdfEmail->setGeometry(rect());
-    PicPdfEmail->raise();
-    PicPdfEmail->show();
+    mostraPannello(PicPdfEmail, ChePdfEmailVal(1));
     PESelDeselSalOpz(true);
     MostraIniPE();
 }
@@ -317,7 +315,7 @@ QString FrmSceltaStam::SalvaCancIniPE() const
 
 void FrmSceltaStam::nascondiPdfEmail()
 {
-    PicPdfEmail->hide();
+    nascondiPannello(PicPdfEmail, ComParIniPE);
     // What the panel wrote into the settings counts at once: the boxes and the PDF printer follow.
     const bool spuntata = ChePdfAutom->isChecked();
     mostraCaselleePdfEmail();

@@ -32,10 +32,10 @@ void FrmSceltaStam::creaPicSalPar()
     FraQualeIni = Nominato(
         new QGroupBox(Testo(testisceltastam::DoveSalvare), PicSalPar), QStringLiteral("FraQualeIni"));
     auto *lq = new QVBoxLayout(FraQualeIni);
-    OptIniPers = Nominato(new QRadioButton(QStringLiteral("Parametri di questo terminale"), FraQualeIni),
+    OptIniPers = Nominato(new QRadioButton(QStringLiteral("&Parametri di questo terminale"), FraQualeIni),
         QStringLiteral("OptIniPers"));
     OptIniStd
-        = Nominato(new QRadioButton(QStringLiteral("Parametri comuni a tutti i terminali"), FraQualeIni),
+        = Nominato(new QRadioButton(QStringLiteral("Parametri c&omuni a tutti i terminali"), FraQualeIni),
             QStringLiteral("OptIniStd"));
     OptIniPers->setChecked(true);
     lq->addWidget(OptIniPers);
@@ -44,9 +44,9 @@ void FrmSceltaStam::creaPicSalPar()
     FraDoveSalva = Nominato(
         new QGroupBox(QStringLiteral("In quale zona parametri"), PicSalPar), QStringLiteral("FraDoveSalva"));
     auto *ld = new QVBoxLayout(FraDoveSalva);
-    OptSalInStamp = Nominato(new QRadioButton(QStringLiteral("Solo per questa stampa"), FraDoveSalva),
+    OptSalInStamp = Nominato(new QRadioButton(QStringLiteral("Solo per &questa stampa"), FraDoveSalva),
         QStringLiteral("OptSalInStamp"));
-    OptSalInDef = Nominato(new QRadioButton(QStringLiteral("Nei valori di default"), FraDoveSalva),
+    OptSalInDef = Nominato(new QRadioButton(QStringLiteral("Nei valori di &default"), FraDoveSalva),
         QStringLiteral("OptSalInDef"));
     OptSalInStamp->setChecked(true);
     ld->addWidget(OptSalInStamp);
@@ -130,9 +130,27 @@ void FrmSceltaStam::apriPicSalPar(bool cancella)
     mbCancOpz = cancella;
     FraQualeIni->setTitle(Testo(cancella ? testisceltastam::DoveCancellare : testisceltastam::DoveSalvare));
     ComOk->setText(cancella ? QStringLiteral("&Cancellare") : QStringLiteral("&Salvare"));
-    PicSalPar->setGeometry(rect());
-    PicSalPar->raise();
-    PicSalPar->show();
+    mostraPannello(PicSalPar, OptIniPers->isChecked() ? OptIniPers : OptIniStd);
+}
+
+void FrmSceltaStam::mostraPannello(QWidget *pannello, QWidget *primo)
+{
+    for (QWidget *v : std::as_const(viste_))
+        v->hide();
+    pannello->setGeometry(rect());
+    pannello->raise();
+    pannello->show();
+    if (primo)
+        primo->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmSceltaStam::nascondiPannello(QWidget *pannello, QWidget *fuoco)
+{
+    pannello->hide();
+    for (QWidget *v : std::as_const(viste_))
+        v->show();
+    if (fuoco && fuoco->isVisible() && fuoco->isEnabled())
+        fuoco->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmSceltaStam::MettiValOpz()
@@ -169,12 +187,12 @@ void FrmSceltaStam::ComOk_Click()
         if (!rifiuti.isEmpty())
             MostraMessaggio(amb_.msg, rifiuti, QStringLiteral("&Ok"));
     }
-    PicSalPar->hide();
+    nascondiPannello(PicSalPar, mbCancOpz ? ComCancOpz : ComSalOpz);
 }
 
 void FrmSceltaStam::ComAnnulla_Click()
 {
-    PicSalPar->hide();
+    nascondiPannello(PicSalPar, mbCancOpz ? ComCancOpz : ComSalOpz);
 }
 
 } // namespace pn

@@ -1,5 +1,6 @@
 #include "kit/stampa/FrmVStampa.h"
 
+#include "common/GestioneTasti.h"
 #include "common/Guida.h"
 #include "common/ProteggiEvento.h"
 #include "contesto/Messaggi.h"
@@ -383,7 +384,9 @@ void FrmVStampa::resizeEvent(QResizeEvent *evento)
 
 void FrmVStampa::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
-    GestTastoF1(KeyCode, Shift, *this, -1);
+    if (GestTastoF1(KeyCode, Shift, *this, -1))
+        return;
+    PremiPulsanteDellaLettera(KeyCode, Shift, *this);
 }
 
 } // namespace pn

@@ -48,7 +48,7 @@ void frmStampaInCorso::crea()
     pagina->addWidget(LblPrePag);
     pagina->addWidget(LblPag);
     destra->addLayout(pagina);
-    ComSTampa = new QPushButton(QString::fromUtf8(testistampaincorso::Interrompi), this);
+    ComSTampa = new QPushButton(u'&' + QString::fromUtf8(testistampaincorso::Interrompi), this);
     ComSTampa->setObjectName(QStringLiteral("ComSTampa"));
     ComSTampa->setToolTip(QString::fromUtf8(testistampaincorso::Interrompi));
     destra->addWidget(ComSTampa);

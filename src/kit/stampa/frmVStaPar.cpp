@@ -64,12 +64,12 @@ frmVStaPar::frmVStaPar(QWidget *parent)
     LabProp->installEventFilter(this);
     l->addWidget(LabProp, 1, 0);
 
-    CheMemVid = new QCheckBox(QStringLiteral("Memorizza pagine"), this);
+    CheMemVid = new QCheckBox(QStringLiteral("&Memorizza pagine"), this);
     CheMemVid->setObjectName(QStringLiteral("CheMemVid"));
     CheMemVid->setFont(QFont(QStringLiteral("Arial"), 10));
     l->addWidget(CheMemVid, 1, 1);
 
-    CmdOk = new QPushButton(QStringLiteral("OK"), this);
+    CmdOk = new QPushButton(QStringLiteral("&OK"), this);
     CmdOk->setObjectName(QStringLiteral("CmdOk"));
     CmdOk->setFont(QFont(QStringLiteral("MS Sans Serif"), 13));
     l->addWidget(CmdOk, 2, 1);

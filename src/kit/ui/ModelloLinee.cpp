@@ -184,11 +184,11 @@ QVariant ModelloLinee::data(const QModelIndex &indice, int ruolo) const
 
 QVariant ModelloLinee::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const
 {
-    if (ruolo != Qt::DisplayRole)
-        return {};
-    if (orientamento == Qt::Horizontal)
+    if (orientamento == Qt::Horizontal && (ruolo == Qt::DisplayRole || ruolo == RuoloNome))
         return sorgente_.Colonne().value(sezione);
-    return sezione + 1;
+    if (orientamento == Qt::Vertical && ruolo == Qt::DisplayRole)
+        return sezione + 1;
+    return {};
 }
 
 bool ModelloLinee::canFetchMore(const QModelIndex &parent) const

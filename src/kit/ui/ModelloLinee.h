@@ -19,6 +19,9 @@ public:
     static constexpr int RuoloChiave = Qt::UserRole + 1;
     // The row's values as the columns hold them (display shows them formatted).
     static constexpr int RuoloValore = Qt::UserRole + 2;
+    // A column's name as the statement gives it, in the horizontal header (the display role holds
+    // the caption, which may be other words).
+    static constexpr int RuoloNome = Qt::UserRole + 3;
     static constexpr int Pagina = 200;
 
     ModelloLinee(SorgenteTabella &sorgente, QObject *parent = nullptr);

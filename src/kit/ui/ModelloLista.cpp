@@ -599,7 +599,7 @@ QVariant ModelloLista::data(const QModelIndex &indice, int ruolo) const
         return v;
     const auto f = formati_.constFind(indice.column());
     if (f != formati_.cend())
-        return v.isValid() && !v.isNull() ? QVariant(ggUtil().Formatta(v, *f)) : QVariant(QString());
+        return v.isValid() && !v.isNull() ? QVariant(ggUtil().FormattaCodice(v, *f)) : QVariant(QString());
     return mostrabile(v);
 }
 

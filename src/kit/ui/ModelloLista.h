@@ -89,8 +89,9 @@ public:
     bool OrdinaColonna(int colonna, Qt::SortOrder verso = Qt::AscendingOrder);
     void ImpostaTitolo(int colonna, const QString &titolo);
     QString Titolo(int colonna) const;
-    // The number format that shows a column's values (the utility object's formats, "#,##0.00");
-    // an empty one shows them as read. Kept until the next Apri.
+    // The format that shows a column's values (the utility object's formats, "#,##0.00", or
+    // "Conto" for an account shown as "GG-MM-CCC"); an empty one shows them as read. Kept until
+    // the next Apri.
     void ImpostaFormato(int colonna, const QString &formato);
     // The alignment of a column's values; kept until the next Apri.
     void ImpostaAllineamento(int colonna, Qt::Alignment allineamento);

@@ -97,7 +97,7 @@ QString PaginaComandi::TastoPremuto(int keyCode) const
         return QStringLiteral("Annulla");
     case 'D':
         return QStringLiteral("Duplica");
-    case 'V':
+    case 'J':
         return QStringLiteral("VarKey");
     case 'L':
         return QStringLiteral("Lista");
@@ -396,6 +396,8 @@ void PaginaComandi::naviga(Direzione direzione, bool nellaLista)
         }
         return;
     }
+    // "Inizio archivio" and the like spoke of the record left behind.
+    stato(QString());
     mostra(*riga);
 }
 

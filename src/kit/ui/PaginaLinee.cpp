@@ -386,6 +386,15 @@ QString PaginaLinee::TastoPremuto(int keyCode) const
     case 'M':
         tasto = QStringLiteral("Menu");
         break;
+    case 'X':
+        tasto = QStringLiteral("Taglia");
+        break;
+    case 'O':
+        tasto = QStringLiteral("Copia");
+        break;
+    case 'W':
+        // The window's own key: its button, enabled while lines are marked, says whether it acts.
+        return QStringLiteral("Incolla");
     case 33:
         tasto = QStringLiteral("PageUp");
         break;
@@ -989,7 +998,7 @@ void PaginaLinee::nascondiChiavi()
         return;
     const QAbstractItemModel &m = *griglia_->model();
     for (int c = 0; c < m.columnCount(); ++c) {
-        const QString nome = m.headerData(c, Qt::Horizontal).toString();
+        const QString nome = m.headerData(c, Qt::Horizontal, ModelloLinee::RuoloNome).toString();
         for (const char *chiave : { "Anno", "NumReg", "RigReg", "RigLiv" })
             if (nome.compare(QLatin1String(chiave), Qt::CaseInsensitive) == 0)
                 griglia_->setColumnHidden(c, true);

@@ -175,7 +175,8 @@ public:
     // state, or is not the component's, answers empty and does nothing.
     QString EseguiTasto(const QString &tasto);
     // The key that Alt and a key code give in the current state (letters of the toolbar's tooltips,
-    // 33/34 Page Up/Down, 38/40 Up/Down); empty for none.
+    // 33/34 Page Up/Down, 38/40 Up/Down); empty for none. "Incolla" (W) is the window's own and is
+    // given in every state: the window's button says whether it acts.
     QString TastoPremuto(int keyCode) const;
     // Whether a key acts in the current state and mode.
     bool TastoAttivo(const QString &tasto) const;

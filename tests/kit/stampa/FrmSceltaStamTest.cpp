@@ -310,10 +310,15 @@ TEST_F(SceltaStam, TastiInvioEEsc)
     EXPECT_EQ(QApplication::focusWidget(), f.txt(20));
     test::Premi(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), f.txt(10));
-    test::Premi(Qt::Key_Escape);
-    EXPECT_TRUE(f.Caricata());
-    EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.txt(10)->text(), QString());
+    // Esc takes back the save panel first, then closes the dialog as "&Chiudi" does.
+    f.ComSalOpz->click();
+    ASSERT_TRUE(f.PicSalPar->isVisible());
+    test::Premi(Qt::Key_Escape);
+    EXPECT_FALSE(f.PicSalPar->isVisible());
+    EXPECT_TRUE(f.isVisible());
+    test::Premi(Qt::Key_Escape);
+    EXPECT_FALSE(f.Caricata());
 }
 
 TEST_F(SceltaStam, IlPannelloPdfEmailSiApreSopraIlDialogo)

@@ -1,0 +1,233 @@
+// Peak memory of the whole-period reads at 100,000 rows, each beside a floor of bare SQL that reads
+// the same rows once, forward only, and keeps none: the VAT update of a quarter of 100,000 VAT rows
+// (a simulation, so that every round finds the same rows) against its own selection read bare, and
+// the posting of a range of 100,000 headers (without lines: each entry is looked at and passed
+// over, so that every round finds them again) against its headers with their causals read bare.
+// Each side runs in a child process of its own on the same company, a file or a server database,
+// so that each peak is its own (the server's driver holds a whole result when nothing bounds it).
+
+#include "Banco.h"
+
+#include "aggiva/AggIvaProg.h"
+#include "contesto/SinkMessaggi.h"
+#include "store/ContabMovPn.h"
+
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+using namespace pn;
+using namespace pn::banco;
+
+namespace {
+
+constexpr int Righe = 100000;
+
+const QString Serie
+    = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+
+// Every value of a bare forward read touched, as the program's reading converts each; the rows read.
+int leggiGrezzo(Azienda &a, const QString &sql)
+{
+    QSqlQuery q(a.conn.database(a.chiave));
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw std::runtime_error("lettura grezza non riuscita: " + q.lastError().text().toStdString());
+    int righe = 0;
+    qint64 traccia = 0;
+    const int n = q.record().count();
+    while (q.next()) {
+        for (int i = 0; i < n; ++i)
+            traccia += q.value(i).isNull() ? 0 : 1;
+        ++righe;
+    }
+    return traccia >= 0 ? righe : -1;
+}
+
+// --- the VAT update of a quarter ---------------------------------------------------------------
+
+void riempiIva(Azienda &a)
+{
+    const QString data = a.server ? QStringLiteral("DATE '2026-01-01' + (i % 90)")
+                                  : QStringLiteral("date('2026-01-01', '+' || (i % 90) || ' days')");
+    Esegui(a, QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg) VALUES ('FV', 'V', 'V')"));
+    Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva) VALUES ('22')"));
+    Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva) VALUES ('10')"));
+    Esegui(a,
+        QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, Attivita) VALUES (2026, 'V', '', 'A1')"));
+    Esegui(a, QStringLiteral("INSERT INTO IvaRiep (Anno, DitAttivita, TipoLiq) VALUES (2026, 'A1', 'T')"));
+    Esegui(a,
+        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, IvaPerCassa) ")
+            + Serie.arg(Righe / 2) + QStringLiteral("SELECT 2026, i, %1, 'FV', '', 'N' FROM n").arg(data));
+    for (const char *riga : { "1, '22', 100 + NumReg % 50, 22", "2, '10', 10 + NumReg % 7, 1" })
+        Esegui(a,
+            QStringLiteral(
+                "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, ImponibileND, "
+                "ImpostaND, ImpVentilazione) SELECT Anno, NumReg, %1, 0, 0, 0 FROM MovPnTes")
+                .arg(QLatin1String(riga)));
+    for (const char *tab : { "MovPnTes", "MovPnIva" })
+        Manutenzione(a, QString::fromLatin1(tab));
+}
+
+ParametriAggIva trimestre()
+{
+    ParametriAggIva p;
+    p.dataDa = QDate(2026, 1, 1);
+    p.dataA = QDate(2026, 3, 31);
+    p.segno = QStringLiteral("+");
+    p.simulazione = true;
+    p.descrizione = QStringLiteral("Simulazione");
+    return p;
+}
+
+int ivaProgramma(Azienda &a)
+{
+    const QString errore = AggIvaProg(a.ctx, trimestre());
+    if (!errore.isEmpty())
+        throw std::runtime_error("aggiornamento iva non riuscito: " + errore.toStdString());
+    return Righe;
+}
+
+int ivaPavimento(Azienda &a)
+{
+    return leggiGrezzo(a, SelezioneAggIva(a.ctx, trimestre()));
+}
+
+// --- the posting of a range ----------------------------------------------------------------------
+
+void riempiContab(Azienda &a)
+{
+    const QString data = a.server ? QStringLiteral("DATE '2026-01-01' + (i % 360)")
+                                  : QStringLiteral("date('2026-01-01', '+' || (i % 360) || ' days')");
+    Esegui(a, QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg) VALUES ('FV', 'V', 'V')"));
+    Esegui(a,
+        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Pagamento, PreDoc, NumDoc, "
+                       "DataDoc, PreProt, NumProt, DataProt, Moneta, Cambio) ")
+            + Serie.arg(Righe)
+            + QStringLiteral(
+                "SELECT 2026, i, %1, 'FV', 'RD', 'A', 'D' || i, %1, 'V', i, %1, 'Euro', 1 FROM n")
+                  .arg(data));
+    Manutenzione(a, QStringLiteral("MovPnTes"));
+}
+
+class SinkMuto : public SinkMessaggi
+{
+public:
+    int16_t Mostra(const RichiestaMessaggio &r) override
+    {
+        throw std::runtime_error("messaggio inatteso: " + r.testo.toStdString());
+    }
+    int16_t MostraAvvisoSistema(const QString &, const QString &, StileAvviso) override { return 1; }
+};
+
+int contabProgramma(Azienda &a)
+{
+    SinkMuto msg;
+    ArgContabMovPn arg;
+    arg.psFileTes = QStringLiteral("MovPnTes");
+    arg.psFileDett = QStringLiteral("MovPnDettApp");
+    arg.psFileIva = QStringLiteral("MovPnIvaApp");
+    arg.piAnno = 2026;
+    arg.psTipoArc = QStringLiteral("N");
+    ContabMovPn(a.ctx, msg, arg);
+    if (arg.piNumErr != 0 || !arg.psMsg.isEmpty())
+        throw std::runtime_error(
+            "contabilizzazione non riuscita: " + (arg.psErrori + arg.psMsg).toStdString());
+    return Righe;
+}
+
+int contabPavimento(Azienda &a)
+{
+    return leggiGrezzo(a,
+        QStringLiteral("SELECT H.Anno, H.NumReg, H.DataReg, H.Causale, H.Pagamento, H.PreDoc, H.NumDoc, "
+                       "H.DataDoc, H.PreProt, H.NumProt, H.DataProt, H.Moneta, H.CIG, H.CUP, H.Cambio, "
+                       "H.AnnoFat, H.NumRifFat, C.TipoCausale, C.TipoReg, C.InValuta, C.RegInsoluto, "
+                       "C.CausRit, C.IntraCee, C.RevCharge, C.ImportNoCee, C.CausConcatenata, K.Causale, "
+                       "K.TipoCausale, K.CoPartGruppo FROM MovPnTes H LEFT JOIN Causali C ON C.Causale = "
+                       "H.Causale LEFT JOIN Causali K ON K.Causale = C.CausConcatenata WHERE H.Anno = 2026 "
+                       "ORDER BY H.Anno, H.NumReg"));
+}
+
+// ------------------------------------------------------------------------------------------------
+
+struct CasoPeriodo
+{
+    const char *nome;
+    void (*riempi)(Azienda &);
+    int (*programma)(Azienda &);
+    int (*pavimento)(Azienda &);
+};
+
+const CasoPeriodo Casi[] = {
+    { "AggIva", riempiIva, ivaProgramma, ivaPavimento },
+    { "Contabilizza", riempiContab, contabProgramma, contabPavimento },
+};
+
+const CasoPeriodo &caso(const QString &nome)
+{
+    for (const CasoPeriodo &c : Casi)
+        if (nome == QLatin1String(c.nome))
+            return c;
+    throw std::runtime_error("caso sconosciuto: " + nome.toStdString());
+}
+
+void BM_MemoriaPeriodo(benchmark::State &state, const MotoreBanco &motore, const CasoPeriodo &c)
+{
+    Azienda &a
+        = AziendaDi(motore, "periodo_" + QString::fromLatin1(c.nome).toLower().toStdString(), c.riempi);
+    const QString modo = QStringLiteral("periodo-") + QLatin1String(c.nome) + u'-';
+    std::vector<double> crescitaProgramma, crescitaPavimento;
+    const auto lato = [&](const char *quale, std::vector<double> &crescite) {
+        return [&, quale] {
+            const Picco p = PiccoFiglio(modo + QLatin1String(quale), a.nome);
+            crescite.push_back(p.crescita);
+            return p.picco;
+        };
+    };
+    for (auto _ : state) {
+        const auto inizio = std::chrono::steady_clock::now();
+        const Esito e
+            = Confronta(lato("programma", crescitaProgramma), lato("pavimento", crescitaPavimento), 3);
+        state.SetIterationTime(SecondiDa(inizio));
+        Riporta(state, e, 1.0); // MiB
+        std::sort(crescitaProgramma.begin(), crescitaProgramma.end());
+        std::sort(crescitaPavimento.begin(), crescitaPavimento.end());
+        state.counters["crescita_programma"] = crescitaProgramma[crescitaProgramma.size() / 2];
+        state.counters["crescita_pavimento"] = crescitaPavimento[crescitaPavimento.size() / 2];
+    }
+    state.counters["righe"] = Righe;
+}
+
+const bool registrati = [] {
+    for (const CasoPeriodo &c : Casi)
+        Registra(std::string("MemoriaPeriodo/") + c.nome + "/100000",
+            [&c](
+                benchmark::State &state, const MotoreBanco &motore) { BM_MemoriaPeriodo(state, motore, c); });
+    return true;
+}();
+
+} // namespace
+
+namespace pn::banco {
+
+int MisuraMemoriaPeriodo(const QString &modo)
+{
+    const qsizetype trattino = modo.lastIndexOf(u'-');
+    const CasoPeriodo &c = caso(modo.left(trattino));
+    Azienda a;
+    ApriAzienda(a, qEnvironmentVariable("PN_BANCO_FILE"));
+    const double prima = KibStato("VmRSS");
+    const int righe = modo.mid(trattino + 1) == u"programma" ? c.programma(a) : c.pavimento(a);
+    if (righe != Righe) {
+        std::fprintf(stderr, "righe lette: %d\n", righe);
+        return 1;
+    }
+    std::printf("%.0f %.0f\n", KibStato("VmHWM"), prima);
+    return 0;
+}
+
+} // namespace pn::banco
