@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -185,6 +186,7 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
     } else {
         const Dialetto &d = conn().dialetto(chiaveConn());
         const QVariantList chiaveRiga = valoriBlocco(psTipo, piAnno, plNumReg);
+        const QString gestioneChiesta = psGestione;
         Blocco b;
         b.tipo = psTipo;
         b.anno = piAnno;
@@ -203,6 +205,16 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
                 psGestione = letto(q.value(3));
                 b.stato = psStatoLetto;
             }
+        }
+        // This program's own row whose release met a lost link is released as far as the program
+        // knows: a new lock of the entry takes its place instead of being refused by it.
+        if (b.riga && !pbSoloVerifica && riprendiRilasciato(b, psVarie)) {
+            b.riga = false;
+            b.stato.clear();
+            psUtente.clear();
+            psVarie.clear();
+            psStatoLetto.clear();
+            psGestione = gestioneChiesta;
         }
         chiave = chiave.trimmed();
         if (chiave.isEmpty())
@@ -392,6 +404,30 @@ void ComLock::rilascia(const Blocco &b)
         if (ECollegamentoPerso(e))
             inSospeso_.append(b);
     }
+}
+
+bool ComLock::riprendiRilasciato(const Blocco &b, const QString &varie)
+{
+    const QString nostro = TestoDetentore(Postazione(), QCoreApplication::applicationPid());
+    const auto stesso = [&](const Blocco &x) {
+        return x.anno == b.anno && x.numReg == b.numReg && x.tipo.compare(b.tipo, Qt::CaseInsensitive) == 0;
+    };
+    const auto sospeso = std::find_if(inSospeso_.begin(), inSospeso_.end(), stesso);
+    if (sospeso == inSospeso_.end() || varie.trimmed() != nostro || !detentoreAssente(b, varie))
+        return false;
+    // Joined to the caller's unit of work: undone with it, the row is there again, held by the
+    // handle that asked, which releases it as any other.
+    const Dialetto &d = conn().dialetto(chiaveConn());
+    QVariantList valori = valoriBlocco(b.tipo, b.anno, b.numReg);
+    valori << nostro;
+    Transazione t(conn(), chiaveConn());
+    conn().ScriviLegato(chiaveConn(),
+        QStringLiteral("DELETE FROM LockGest WHERE ") + condizioneBlocco(d)
+            + QStringLiteral(" AND Varie = %1").arg(d.Segnaposto(TipoCampo::Testo, true)),
+        valori);
+    t.conferma();
+    inSospeso_.erase(sospeso);
+    return true;
 }
 
 void ComLock::rilasciaInSospeso()

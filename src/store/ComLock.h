@@ -126,6 +126,9 @@ private:
     // Releases whose server link was lost, done again at the next call outside a unit of work:
     // only a row this program wrote and no handle of it holds again is deleted.
     void rilasciaInSospeso();
+    // The row `b` (read with `varie`) when it is this program's own whose release met a lost
+    // link: deleted, for a new lock to take its place. False, touching nothing, for any other.
+    bool riprendiRilasciato(const Blocco &b, const QString &varie);
     // The statement of UltimoNumero for a table and column of the catalogue, written once; over a
     // range of years, with `perNumero` when it first reads the highest numbers by an index.
     struct IstruzioneNumero
