@@ -346,6 +346,12 @@ int16_t ComLock::Trattieni(const QString &psStato, const QString &psTipo, int16_
 
 void ComLock::scriviPasso(Blocco &b, const QString &stato)
 {
+    if (b.passoIncerto) {
+        leggiPasso(b);
+        if (!b.riga)
+            throw ErroreVb(errori::RecordEliminato, QStringLiteral("Il record è stato eliminato."),
+                QStringLiteral("BloccaRecord"));
+    }
     const Dialetto &d = conn().dialetto(chiaveConn());
     const QString chiaveRiga = condizioneBlocco(d);
     QVariantList valori { testo(stato) };
@@ -481,20 +487,34 @@ void ComLock::SbloccaRecord(QString &psHandle, bool pbChiudi)
     }
 }
 
+void ComLock::leggiPasso(Blocco &b)
+{
+    Lettura q = conn().Leggi(chiaveConn(),
+        QStringLiteral("SELECT Stato FROM LockGest WHERE ") + condizioneBlocco(conn().dialetto(chiaveConn())),
+        valoriBlocco(b.tipo, b.anno, b.numReg));
+    b.passoIncerto = false;
+    if (q.next()) {
+        b.stato = letto(q.value(0));
+    } else {
+        b.riga = false;
+        b.possesso = Possesso::Nessuno;
+    }
+}
+
 void ComLock::RileggiPasso(const QString &psHandle)
 {
     const QString chiave = eStandard(psHandle) ? handleStandard_ : psHandle;
     auto it = blocchi_.find(chiave.toLower());
     if (chiave.isEmpty() || it == blocchi_.end() || !it->riga)
         return;
-    Lettura q = conn().Leggi(chiaveConn(),
-        QStringLiteral("SELECT Stato FROM LockGest WHERE ") + condizioneBlocco(conn().dialetto(chiaveConn())),
-        valoriBlocco(it->tipo, it->anno, it->numReg));
-    if (q.next()) {
-        it->stato = letto(q.value(0));
-    } else {
-        it->riga = false;
-        it->possesso = Possesso::Nessuno;
+    try {
+        leggiPasso(*it);
+    } catch (const ErroreVb &e) {
+        // Called where a unit of work has just failed: a server gone with it is told by the
+        // caller, and the step is read again before the next one is written.
+        if (!ECollegamentoPerso(e))
+            throw;
+        it->passoIncerto = true;
     }
 }
 
