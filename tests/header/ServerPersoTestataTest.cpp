@@ -153,6 +153,9 @@ TEST(ServerPersoTestata, UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAlCo
     f.txt(140)->setText(QStringLiteral("Giroconto"));
     f.txt(200)->setText(QStringLiteral("Euro"));
     f.txt(210)->setText(QStringLiteral("1"));
+    // A number of its own: the program's lock module lives as long as the process, and the windows
+    // of earlier tests, gone without giving back what they held, may still name the next one.
+    f.txt(10)->setText(QStringLiteral("7001"));
     const auto conta = [&](const char *sql) {
         QSqlQuery q = banco.conn.Interroga(banco.chiave, QString::fromLatin1(sql));
         return q.next() ? q.value(0).toInt() : -1;
