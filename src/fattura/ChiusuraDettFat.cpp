@@ -5,6 +5,7 @@
 #include "fattura/frmPNDettFat.h"
 
 #include "app/Chiusura.h"
+#include "app/frmPrincipale.h"
 #include "autom/AcquistoSalvato.h"
 #include "autom/CreaCollegate.h"
 #include "common/ImpostaForm.h"
@@ -74,7 +75,10 @@ void frmPNDettFat::Form_Unload(bool &annulla)
 
     ogLinPag.reset();
     mbInChiusura = true;
-    ChiudiProgramma(false);
+    // The program's own close is asked of its main window: without one (the editor run on its own)
+    // there is none to ask, and no "Non riesco a chiudere il programma" to tell.
+    if (gfrmPrincipale)
+        ChiudiProgramma(false);
     LeggiPosForm(
         *this, membri.olFormDettWidth, membri.olFormDettHeight, membri.olFormDettLeft, membri.olFormDettTop);
     if (RestituisciGeometria)

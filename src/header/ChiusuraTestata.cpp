@@ -130,6 +130,7 @@ void frmPNTest::Form_Unload(bool &annulla)
         }
     }
     if (!annulla) {
+        SenzaErrori([this] { RiprendiNuovaSenzaRighe(true); });
         RilasciaTutto();
     } else if (msCtlAttivo == QLatin1String("txt")) {
         // The operator goes on in the box: its entry runs again.

@@ -370,6 +370,12 @@ void frmPNTest::ButtonComando(const QString &psKey)
             mbInComando = false;
             return;
         }
+        // A new entry saved that its page could not show as saved (reading it back, or the
+        // commit's answer, met a lost link) has no editor to come.
+        const std::optional<MovimentoDaCancellare> scritta
+            = std::exchange(dettaglio.mNuovaScritta, std::nullopt);
+        if (scritta && ogComPag->Modo() != ModoPagina::Visualizza)
+            PrendiIndietroNonMostrata(*scritta);
         switch (ogComPag->Modo()) {
         case ModoPagina::Ricerca:
             oiModo = Modo::Ricerca;

@@ -252,12 +252,42 @@ QString NomeRegistrazione(const MovimentoDaCancellare &m)
 // deleted at the next command, and the operator is told, so that he does not record it twice.
 void DopoPresaIndietro(frmPNTest &f, const MovimentoDaCancellare &m)
 {
-    if (!SenzaRigheInContabilita(m).value_or(true))
+    const std::optional<bool> rimasta = SenzaRigheInContabilita(m);
+    if (rimasta && !*rimasta)
         return;
     f.dettaglio.mRipresaSospesa = m;
     Avviso(NomeRegistrazione(m)
-        + QStringLiteral(" non è stata salvata ma è rimasta senza righe, perché il server non risponde: sarà "
-                         "cancellata appena il server torna disponibile."));
+        + (rimasta ? QStringLiteral(" non è stata salvata ma è rimasta senza righe, perché il server non "
+                                    "risponde: sarà cancellata appena il server torna disponibile.")
+                   : QStringLiteral(" non è stata salvata; se è rimasta senza righe, perché il server non "
+                                    "risponde, sarà cancellata appena il server torna disponibile.")));
+}
+
+// Whether a line editor holds the entry: shown, it hands the entry back when it closes.
+bool EditoreMostrato(const frmPNTest &f)
+{
+    const auto *fat = dynamic_cast<const QWidget *>(f.dettaglio.mfrmDettFat.get());
+    return (f.dettaglio.mfrmDettDiv && f.dettaglio.mfrmDettDiv->isVisible()) || (fat && fat->isVisible());
+}
+
+// A new entry whose hand-over an error breaks before its editor shows is taken back whole, as
+// when its lines cannot open: left behind, its header would stand in the books without lines,
+// held by nobody's editor. The error is told first.
+template<typename C, typename P> void ConsegnaNuova(frmPNTest &f, bool nuova, C &&consegna, P &&presaIndietro)
+{
+    if (!nuova) {
+        consegna();
+        return;
+    }
+    try {
+        consegna();
+    } catch (const ErroreVb &e) {
+        if (EditoreMostrato(f))
+            throw;
+        frmMsgCom::MsgErrfrm(e);
+        f.dettaglio.oiInDett = 1;
+        presaIndietro();
+    }
 }
 
 // Once the return is over, whatever the header does next (a new entry, the due dates), its status
@@ -377,11 +407,28 @@ template<typename F> void Ritorno(frmPNTest &f, F &&passi)
 
 } // namespace
 
-void frmPNTest::RiprendiNuovaSenzaRighe()
+void frmPNTest::RiprendiNuovaSenzaRighe(bool pbUscendo)
+{
+    riprendiNuovaSenzaRighe();
+    if (pbUscendo && dettaglio.mRipresaSospesa) {
+        Avviso(NomeRegistrazione(*dettaglio.mRipresaSospesa)
+            + QStringLiteral(" è rimasta senza righe, perché il server non risponde: cancellarla prima di "
+                             "registrarla di nuovo."));
+        dettaglio.mRipresaSospesa.reset();
+    }
+}
+
+void frmPNTest::riprendiNuovaSenzaRighe()
 {
     if (!dettaglio.mRipresaSospesa || dettaglio.mbInRipresa || DbConn::TransazioneAperta())
         return;
     const MovimentoDaCancellare m = *dettaglio.mRipresaSospesa;
+    // The number held by this window's own lock is the entry in hand, saved afresh under the
+    // number once the one given up was gone: never the one to delete.
+    if (ggComLock().PassoTenuto(msRecLock, m.tipoGestione, m.anno, m.numReg)) {
+        dettaglio.mRipresaSospesa.reset();
+        return;
+    }
     // Until the server answers, the command goes on and meets the server's silence on its own.
     const std::optional<bool> rimasta = SenzaRigheInContabilita(m);
     if (!rimasta)
@@ -405,6 +452,29 @@ void frmPNTest::RiprendiNuovaSenzaRighe()
                 "registrarla di nuovo."));
 }
 
+void frmPNTest::PrendiIndietroNonMostrata(const MovimentoDaCancellare &m)
+{
+    // Only a header without lines is this entry's: a commit that did not happen may have left its
+    // number to another entry meanwhile, which is not touched.
+    const std::optional<bool> rimasta = SenzaRigheInContabilita(m);
+    bool fatta = rimasta && !*rimasta;
+    if (rimasta && *rimasta) {
+        try {
+            // The lock its save took is carried on by the delete and goes with the header.
+            fatta = CancellaMovimento(gContesto(), MessaggiProgramma(), ggComLock(), m, msRecLock).fatto;
+        } catch (const ErroreVb &e) {
+            frmMsgCom::MsgErrfrm(e);
+        }
+    }
+    SbloccaMov(msRecLock);
+    if (fatta)
+        Avviso(NomeRegistrazione(m) + QStringLiteral(" non è stata salvata."));
+    else
+        DopoPresaIndietro(*this, m);
+    // Saved again, the entry draws its number afresh.
+    txt(10)->setText(QStringLiteral("0"));
+}
+
 bool frmPNTest::VerPagInc()
 {
     try {
@@ -420,6 +490,17 @@ bool frmPNTest::VerPagInc()
 }
 
 void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
+{
+    ConsegnaNuova(
+        *this, piDaIns == 1, [&] { consegnaFat(piDaIns, pbDopoDupl, piGestDupl); },
+        [this] {
+            bool agg = false, inIns = true, modif = false, incAutom = false;
+            double imposta = 0;
+            DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
+        });
+}
+
+void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
 {
     dettaglio.msNotaContab.clear();
     if (!SalvaPrimaDelDettaglio(*this))
@@ -608,6 +689,18 @@ void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGes
 }
 
 void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
+{
+    ConsegnaNuova(
+        *this, piDaIns == 1, [&] { consegnaDiv(piDaIns, pbDopoDupl, piGestDupl); },
+        [this] {
+            // Half loaded, it must not stay among the loaded windows.
+            dettaglio.mfrmDettDiv.reset();
+            bool agg = false, inIns = true, scad = false, modif = false;
+            DopoGestDettaglioDiv(agg, inIns, scad, modif);
+        });
+}
+
+void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
 {
     dettaglio.msNotaContab.clear();
     if (!SalvaPrimaDelDettaglio(*this))

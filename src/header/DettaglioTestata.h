@@ -95,6 +95,9 @@ struct StatoDettaglioTestata
     // still in the books, and is deleted at the window's next command once the server answers.
     std::optional<MovimentoDaCancellare> mRipresaSospesa;
     bool mbInRipresa = false;
+    // A new entry whose save committed, or whose commit lost its answer, until the command that
+    // saved it has handed it to its editor.
+    std::optional<MovimentoDaCancellare> mNuovaScritta;
 };
 
 } // namespace pn

@@ -5,6 +5,7 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
+#include "header/CancellaTestata.h"
 #include "header/ValoriSalvaTestata.h"
 #include "header/frmPNTest.h"
 #include "kit/ui/MarcaErrore.h"
@@ -600,6 +601,13 @@ void SalvaTestata::fineSalva(bool confermata)
     if (trans_ && confermata) {
         try {
             trans_->conferma();
+        } catch (const ErroreVb &e) {
+            // A new entry whose commit lost its answer may stand in the books: the header finds
+            // out and takes it back, with the number it was written under.
+            if (modo() == 2 && EsitoConfermaIncerto(e))
+                f_.dettaglio.mNuovaScritta = MovimentoMostrato(f_);
+            errore = std::current_exception();
+            confermata = false;
         } catch (...) {
             errore = std::current_exception();
             confermata = false;
@@ -665,6 +673,7 @@ QVariant SalvaTestata::dopoSalva(QVariant &pvRit, QVariantList &pvArray)
             fineSalva(false);
         } else {
             fineSalva(true);
+            f_.dettaglio.mNuovaScritta = MovimentoMostrato(f_);
             f_.ogComPag->ImpostaTestoMessaggio(QString());
             const int32_t scritti = f_.ogComPag->ScriviDati(f_.ogComPag->TestoMessaggio());
             if (scritti < 0) {

@@ -214,8 +214,13 @@ public:
     // open read-only.
     bool VerPagInc();
     // A new entry given up without lines whose delete met a lost link, deleted once the server
-    // answers; told to the operator when the server answers but the delete is refused.
-    void RiprendiNuovaSenzaRighe();
+    // answers; told to the operator when the server answers but the delete is refused, or, with
+    // `pbUscendo` (the window closing), when the server does not answer.
+    void RiprendiNuovaSenzaRighe(bool pbUscendo = false);
+    // A new entry whose save committed (or may have) but that its page could not show as saved:
+    // no editor is to come, so it is deleted with the lock its save took; when the server does
+    // not answer, the operator is told and the delete waits for the server.
+    void PrendiIndietroNonMostrata(const MovimentoDaCancellare &m);
     // The VAT-on-cash-basis flag of an invoice worked out again after `psCosaCambiato` changed.
     void IvaPerCassaControlla(const QString &psCosaCambiato);
     virtual void GestScadenziario();
@@ -323,6 +328,10 @@ private:
     // window usable.
     void ritornoFattura(bool pbAgg, bool pbInIns, bool pbModif, bool pbIncAutom, double pdTotImposta);
     void ritornoDiversi(bool pbAgg, bool pbInIns, bool pbCreoScad, bool pbModif);
+    // The hand-overs themselves, which GestDettaglioFat and GestDettaglioDiv guard.
+    void consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl);
+    void riprendiNuovaSenzaRighe();
+    void consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl);
     void CreaControlliCausale();
     void CreaControlliCampi();
     void CreaControlliControparte();

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -185,6 +186,7 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
     } else {
         const Dialetto &d = conn().dialetto(chiaveConn());
         const QVariantList chiaveRiga = valoriBlocco(psTipo, piAnno, plNumReg);
+        const QString gestioneChiesta = psGestione;
         Blocco b;
         b.tipo = psTipo;
         b.anno = piAnno;
@@ -203,6 +205,16 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
                 psGestione = letto(q.value(3));
                 b.stato = psStatoLetto;
             }
+        }
+        // This program's own row whose release met a lost link is released as far as the program
+        // knows: a new lock of the entry takes its place instead of being refused by it.
+        if (b.riga && !pbSoloVerifica && riprendiRilasciato(b, psVarie)) {
+            b.riga = false;
+            b.stato.clear();
+            psUtente.clear();
+            psVarie.clear();
+            psStatoLetto.clear();
+            psGestione = gestioneChiesta;
         }
         chiave = chiave.trimmed();
         if (chiave.isEmpty())
@@ -334,6 +346,12 @@ int16_t ComLock::Trattieni(const QString &psStato, const QString &psTipo, int16_
 
 void ComLock::scriviPasso(Blocco &b, const QString &stato)
 {
+    if (b.passoIncerto) {
+        leggiPasso(b);
+        if (!b.riga)
+            throw ErroreVb(errori::RecordEliminato, QStringLiteral("Il record è stato eliminato."),
+                QStringLiteral("BloccaRecord"));
+    }
     const Dialetto &d = conn().dialetto(chiaveConn());
     const QString chiaveRiga = condizioneBlocco(d);
     QVariantList valori { testo(stato) };
@@ -394,6 +412,30 @@ void ComLock::rilascia(const Blocco &b)
     }
 }
 
+bool ComLock::riprendiRilasciato(const Blocco &b, const QString &varie)
+{
+    const QString nostro = TestoDetentore(Postazione(), QCoreApplication::applicationPid());
+    const auto stesso = [&](const Blocco &x) {
+        return x.anno == b.anno && x.numReg == b.numReg && x.tipo.compare(b.tipo, Qt::CaseInsensitive) == 0;
+    };
+    const auto sospeso = std::find_if(inSospeso_.begin(), inSospeso_.end(), stesso);
+    if (sospeso == inSospeso_.end() || varie.trimmed() != nostro || !detentoreAssente(b, varie))
+        return false;
+    // Joined to the caller's unit of work: undone with it, the row is there again, held by the
+    // handle that asked, which releases it as any other.
+    const Dialetto &d = conn().dialetto(chiaveConn());
+    QVariantList valori = valoriBlocco(b.tipo, b.anno, b.numReg);
+    valori << nostro;
+    Transazione t(conn(), chiaveConn());
+    conn().ScriviLegato(chiaveConn(),
+        QStringLiteral("DELETE FROM LockGest WHERE ") + condizioneBlocco(d)
+            + QStringLiteral(" AND Varie = %1").arg(d.Segnaposto(TipoCampo::Testo, true)),
+        valori);
+    t.conferma();
+    inSospeso_.erase(sospeso);
+    return true;
+}
+
 void ComLock::rilasciaInSospeso()
 {
     if (inSospeso_.isEmpty() || conn().Profondita(chiaveConn()) > 0)
@@ -445,20 +487,34 @@ void ComLock::SbloccaRecord(QString &psHandle, bool pbChiudi)
     }
 }
 
+void ComLock::leggiPasso(Blocco &b)
+{
+    Lettura q = conn().Leggi(chiaveConn(),
+        QStringLiteral("SELECT Stato FROM LockGest WHERE ") + condizioneBlocco(conn().dialetto(chiaveConn())),
+        valoriBlocco(b.tipo, b.anno, b.numReg));
+    b.passoIncerto = false;
+    if (q.next()) {
+        b.stato = letto(q.value(0));
+    } else {
+        b.riga = false;
+        b.possesso = Possesso::Nessuno;
+    }
+}
+
 void ComLock::RileggiPasso(const QString &psHandle)
 {
     const QString chiave = eStandard(psHandle) ? handleStandard_ : psHandle;
     auto it = blocchi_.find(chiave.toLower());
     if (chiave.isEmpty() || it == blocchi_.end() || !it->riga)
         return;
-    Lettura q = conn().Leggi(chiaveConn(),
-        QStringLiteral("SELECT Stato FROM LockGest WHERE ") + condizioneBlocco(conn().dialetto(chiaveConn())),
-        valoriBlocco(it->tipo, it->anno, it->numReg));
-    if (q.next()) {
-        it->stato = letto(q.value(0));
-    } else {
-        it->riga = false;
-        it->possesso = Possesso::Nessuno;
+    try {
+        leggiPasso(*it);
+    } catch (const ErroreVb &e) {
+        // Called where a unit of work has just failed: a server gone with it is told by the
+        // caller, and the step is read again before the next one is written.
+        if (!ECollegamentoPerso(e))
+            throw;
+        it->passoIncerto = true;
     }
 }
 

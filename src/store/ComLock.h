@@ -77,7 +77,8 @@ public:
 
     // Reads the step of the handle's row again, after a unit of work of the caller that wrote
     // steps through it was rolled back: the handle takes the step the database holds and keeps
-    // the row it owned. A row gone meanwhile leaves the handle owning nothing.
+    // the row it owned. A row gone meanwhile leaves the handle owning nothing. A server link lost
+    // meanwhile is not raised: the step is read again before the next one is written.
     void RileggiPasso(const QString &psHandle);
 
     // The step of the lock of entry (psTipo, piAnno, plNumReg) that this process holds through
@@ -108,6 +109,7 @@ private:
         QString stato;
         bool riga = false; // the handle stands on a row
         Possesso possesso = Possesso::Nessuno;
+        bool passoIncerto = false; // its reading again met a lost link: read before the next step
     };
 
     // BloccaRecord on the handle's key `chiave`, raising what fails.
@@ -121,11 +123,16 @@ private:
     bool detentoreAssente(const Blocco &b, const QString &varie) const;
     MenuClient &host() const;
     void scriviPasso(Blocco &b, const QString &stato);
+    // The step the database holds for the row of `b`; a row gone leaves `b` owning nothing.
+    void leggiPasso(Blocco &b);
     void cancella(const Blocco &b);
     void rilascia(const Blocco &b);
     // Releases whose server link was lost, done again at the next call outside a unit of work:
     // only a row this program wrote and no handle of it holds again is deleted.
     void rilasciaInSospeso();
+    // The row `b` (read with `varie`) when it is this program's own whose release met a lost
+    // link: deleted, for a new lock to take its place. False, touching nothing, for any other.
+    bool riprendiRilasciato(const Blocco &b, const QString &varie);
     // The statement of UltimoNumero for a table and column of the catalogue, written once; over a
     // range of years, with `perNumero` when it first reads the highest numbers by an index.
     struct IstruzioneNumero

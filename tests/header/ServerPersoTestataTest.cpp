@@ -8,6 +8,7 @@
 #include "kit/ui/PaginaComandi.h"
 #include "platform/util/ErroreVb.h"
 #include "righe/frmPNDettDiv.h"
+#include "store/CopieLavoro.h"
 #include "support/ClusterProva.h"
 #include "support/GuidaTasti.h"
 
@@ -20,13 +21,23 @@ using namespace pn::test;
 
 namespace {
 
-// The header window, recording the line editor its save opens instead of opening it.
+// The header window, recording the line editor its save opens instead of opening it; the lock the
+// save took is given back as the editor's close gives it back, so that no later test of this
+// process finds the program's module holding it.
 class TestataRegistrata : public frmPNTest
 {
 public:
     QStringList aperte;
-    void GestDettaglioFat(int16_t, bool, int32_t) override { aperte << QStringLiteral("RigheFattura"); }
-    void GestDettaglioDiv(int16_t, bool, int32_t) override { aperte << QStringLiteral("RigheDiverse"); }
+    void GestDettaglioFat(int16_t, bool, int32_t) override
+    {
+        aperte << QStringLiteral("RigheFattura");
+        SbloccaMov(msRecLock);
+    }
+    void GestDettaglioDiv(int16_t, bool, int32_t) override
+    {
+        aperte << QStringLiteral("RigheDiverse");
+        SbloccaMov(msRecLock);
+    }
     void GestScadenziario() override { aperte << QStringLiteral("Scadenziario"); }
 };
 
@@ -109,10 +120,9 @@ public:
 };
 
 // A new entry whose lines did not open and whose header could not be taken back: the operator is
-// told which entry stands without lines, and once the server answers the next command deletes it,
-// so that recording it again does not put it in the books twice. Not yet in the run: the deferred
-// delete still meets the lost link on its first statement.
-TEST(ServerPersoTestata, DISABLED_UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAlComandoSuccessivo)
+// told which entry stands without lines, and once the server answers the next command deletes it
+// with the lock its save took, so that recording it again does not put it in the books twice.
+TEST(ServerPersoTestata, UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAlComandoSuccessivo)
 {
     if (TestoOdbcProva().isEmpty())
         GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
@@ -143,6 +153,15 @@ TEST(ServerPersoTestata, DISABLED_UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCan
     f.txt(140)->setText(QStringLiteral("Giroconto"));
     f.txt(200)->setText(QStringLiteral("Euro"));
     f.txt(210)->setText(QStringLiteral("1"));
+    // A number of its own: the program's lock module lives as long as the process, and the windows
+    // of earlier tests, gone without giving back what they held, may still name the next one.
+    f.txt(10)->setText(QStringLiteral("7001"));
+    const auto conta = [&](const char *sql) {
+        QSqlQuery q = banco.conn.Interroga(banco.chiave, QString::fromLatin1(sql));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const int testate = conta("SELECT COUNT(*) FROM MovPnTes");
+    const int blocchi = conta("SELECT COUNT(*) FROM LockGest");
 
     try {
         f.ButtonComando(QStringLiteral("Salva"));
@@ -155,12 +174,12 @@ TEST(ServerPersoTestata, DISABLED_UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCan
     try {
         f.ButtonComando(QStringLiteral("Annulla"));
     } catch (const ErroreVb &) { }
-    const auto conta = [&](const char *sql) {
-        QSqlQuery q = banco.conn.Interroga(banco.chiave, QString::fromLatin1(sql));
-        return q.next() ? q.value(0).toInt() : -1;
-    };
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovPnTes"), 0) << banco.messaggi.Testi().join(u'|').toStdString();
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM LockGest"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovPnTes"), testate)
+        << banco.messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LockGest"), blocchi);
+    EXPECT_FALSE(
+        banco.messaggi.Testi().join(u'|').contains(QStringLiteral("cancellarla prima di registrarla")))
+        << banco.messaggi.Testi().join(u'|').toStdString();
 }
 
 } // namespace

@@ -68,6 +68,26 @@ bool DiceNonSalvata(const QStringList &testi)
 
 const QString RigaNonSalvata = QStringLiteral("La riga corrente non è salvata");
 const QString SenzaDati = QStringLiteral("Impossibile uscire senza aver inserito i dati");
+const QString NonQuadra = QStringLiteral("Totale Dare diverso dal totale Avere");
+
+// An entry the program could not take back and left to the operator to delete by hand.
+bool LasciataAllOperatore(const QStringList &testi)
+{
+    for (const QString &t : testi)
+        if (t.contains(QStringLiteral("cancellarla prima di registrarla di nuovo")))
+            return true;
+    return false;
+}
+
+// The close refused for an entry that cannot be closed as it stands: left without lines, or
+// unbalanced by the line the failure left unsaved.
+bool NonChiudibile(const QStringList &testi)
+{
+    for (const QString &t : testi)
+        if (t.contains(SenzaDati) || t.contains(NonQuadra))
+            return true;
+    return false;
+}
 
 // The lines editor the header handed the entry to, when it is still open.
 Finestra *EditoreAperto(frmPNTest &t)
@@ -94,8 +114,8 @@ Esito Riprendi(PostazioneDemo &p, OperatoreDemo &o, QStringList &detti)
     Esito esito = Esito::NonSalvata;
     if (Finestra *ed = EditoreAperto(t)) {
         // A line the failure left unsaved holds the close, and the editor says so: the operator
-        // cancels the line. An entry left without lines cannot be closed: he leaves without
-        // saving. Each is done again while the server is not back.
+        // cancels the line. An entry left without lines, or unbalanced without that line, cannot
+        // be closed: he leaves without saving. Each is done again while the server is not back.
         bool scartata = false;
         const QDeadlineTimer limite(60000);
         while (ed->Caricata() && !limite.hasExpired()) {
@@ -105,7 +125,7 @@ Esito Riprendi(PostazioneDemo &p, OperatoreDemo &o, QStringList &detti)
                 const QString risposta = Comanda(ed, QStringLiteral("Chiudi"));
                 if (risposta.startsWith(RigaNonSalvata))
                     Comanda(ed, QStringLiteral("Annulla"));
-                else if (ed->Caricata() && p.risposte.Testi().contains(SenzaDati)) {
+                else if (ed->Caricata() && NonChiudibile(p.risposte.Testi())) {
                     scartata = true;
                     Comanda(ed, QStringLiteral("EsciNoSalva"));
                 }
@@ -118,6 +138,10 @@ Esito Riprendi(PostazioneDemo &p, OperatoreDemo &o, QStringList &detti)
             else
                 QThread::msleep(200); // the operator waits for the server a moment
         }
+        // The server is back within seconds: an editor that a minute of closes did not close has
+        // an entry the operator cannot save.
+        if (ed->Caricata())
+            ADD_FAILURE() << "editore non chiuso salvando in un minuto: " << detti.join(u'|').toStdString();
         if (ed->Caricata()) {
             p.risposte.Azzera();
             p.risposte.RispondiSeChiede(QString(), 1);
@@ -172,19 +196,31 @@ TEST(FiglioRiavvii, DISABLED_Esegui)
                 try {
                     Registra(operatore, anno, figlio, i);
                     esito = Esito::Salvata;
+                    detti << postazione.risposte.Testi();
                 } catch (const ErroreVb &e) {
-                    detti << e.descrizione;
+                    detti << e.descrizione << postazione.risposte.Testi();
                     esito = Riprendi(postazione, operatore, detti);
                 }
                 if (!detti.isEmpty())
                     std::printf("detto: %s\n", qPrintable(detti.join(QStringLiteral(" | "))));
+                EXPECT_FALSE(LasciataAllOperatore(detti)) << qPrintable(detti.join(QStringLiteral(" | ")));
                 std::printf(
                     "%s: %s\n", esito == Esito::Salvata ? "salvata" : "non salvata", qPrintable(descrizione));
                 std::fflush(stdout);
                 if (esito == Esito::NonSalvata)
                     QThread::msleep(200); // the operator waits for the server a moment
             }
+            EXPECT_EQ(esito, Esito::Salvata) << "mai salvata in un minuto: " << descrizione.toStdString();
         }
+        // The operator closes the journal: an entry left without lines goes before it closes.
+        postazione.risposte.Azzera();
+        postazione.risposte.RispondiSeChiede(QString(), 1);
+        frmPNTest &t = operatore.Testata();
+        if (t.ogComPag && t.ogComPag->Modo() == ModoPagina::Inserimento)
+            t.ButtonComando(QStringLiteral("Annulla"));
+        EXPECT_TRUE(t.Scarica()) << qPrintable(postazione.risposte.Testi().join(QStringLiteral(" | ")));
+        EXPECT_FALSE(LasciataAllOperatore(postazione.risposte.Testi()))
+            << qPrintable(postazione.risposte.Testi().join(QStringLiteral(" | ")));
     }
 }
 
@@ -248,10 +284,7 @@ protected:
     QTemporaryDir dir_;
 };
 
-// Not yet in the run: a new entry whose lines editor cannot open across a restart leaves its
-// header in the books without lines, and an invoice editor whose line save lost the link does not
-// close. Run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(RiavviiServer, DISABLED_OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
+TEST_F(RiavviiServer, OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
 {
     DatabaseProva db(MotoreProva::Postgres);
     RiempiDittaDemo(db.nome());

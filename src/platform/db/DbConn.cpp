@@ -288,6 +288,7 @@ QStringList DbDao::Campi(const QString &tabella) const
     if (auto it = campi_.constFind(chiaveCache); it != campi_.constEnd())
         return *it;
     QStringList campi;
+    std::optional<ErroreVb> perdita;
     try {
         // A plain query finds the table whatever the case of its name, on both engines; on the
         // server it runs under a savepoint, so a missing table spoils no open transaction.
@@ -304,6 +305,16 @@ QStringList DbDao::Campi(const QString &tabella) const
                 const QSqlRecord r = q.record();
                 for (int i = 0; i < r.count(); ++i)
                     campi << r.fieldName(i);
+                // Columns the driver could not describe are no columns to copy by: nothing is
+                // kept, and the lost link is raised as such, past the savepoint's end.
+                if (campi.contains(QString())) {
+                    campi.clear();
+                    perdita = conn_->errore(conn_->conn(chiave_),
+                        QSqlError(QString(),
+                            QStringLiteral("The connection has been lost while describing the columns"),
+                            QSqlError::ConnectionError),
+                        QString(), QStringLiteral("SELECT * FROM %1").arg(tabella));
+                }
             }
         }
         if (savepoint) {
@@ -315,6 +326,8 @@ QStringList DbDao::Campi(const QString &tabella) const
     } catch (const ErroreVb &) {
         return {};
     }
+    if (perdita)
+        throw *perdita;
     if (!campi.isEmpty())
         campi_.insert(chiaveCache, campi);
     return campi;
@@ -731,6 +744,20 @@ Lettura::ErroreLettura DbConn::erroreLettura(Connessione &c, const QString &sql)
     return [this, &c, sql](const QSqlQuery &q) { return errore(c, q, TestoPerDatabase(sql)); };
 }
 
+void DbConn::verificaColonne(Connessione &c, const QSqlQuery &q, const QString &sql)
+{
+    if (c.motore != Motore::Odbc || !q.isSelect())
+        return;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        if (r.fieldName(i).isEmpty())
+            throw errore(c,
+                QSqlError(QString(),
+                    QStringLiteral("The connection has been lost while describing the columns"),
+                    QSqlError::ConnectionError),
+                QString(), TestoPerDatabase(sql));
+}
+
 ErroreVb DbConn::errore(Connessione &c, const QSqlQuery &q, const QString &sql)
 {
     return errore(c, q.lastError(), c.motore == Motore::Odbc ? SqlStateOdbc(q) : QString(), sql);
@@ -929,6 +956,7 @@ Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVarian
         q->setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!alServer(c, [&] { return q->exec(sql); }))
             throw errore(c, *q, sql);
+        verificaColonne(c, *q, sql);
         return Lettura(std::move(q), c.letture, erroreLettura(c, sql));
     }
     std::shared_ptr<QSqlQuery> q = conserva ? preparata(c, testo) : nullptr;
@@ -949,6 +977,13 @@ Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVarian
         // next time.
         c.preparate.remove(sql);
         throw errore;
+    }
+    try {
+        verificaColonne(c, *q, testo);
+    } catch (const ErroreVb &) {
+        q->finish();
+        c.preparate.remove(TestoPerDatabase(testo));
+        throw;
     }
     return Lettura(std::move(q), c.letture, erroreLettura(c, testo));
 }

@@ -288,6 +288,9 @@ private:
     ErroreVb errore(
         Connessione &c, const QSqlError &e, const QString &stato, const QString &sql, bool conferma = false);
     ErroreVb errore(Connessione &c, const QSqlQuery &q, const QString &sql);
+    // A reading whose columns the driver could not describe (the link broke under it) would
+    // give its values under no name: raised as the lost link it is, with nothing kept of it.
+    void verificaColonne(Connessione &c, const QSqlQuery &q, const QString &sql);
     Lettura::ErroreLettura erroreLettura(Connessione &c, const QString &sql);
     // Runs one call to the server under the watchdog.
     bool alServer(Connessione &c, const std::function<bool()> &chiamata);

@@ -64,9 +64,12 @@ int32_t numeroOdbc(const QString &sqlstate, const QSqlError &errore)
     // 08…: the link failed or is gone; 57P01-57P03: the server shut down, crashed or is starting.
     if (sqlstate.startsWith(u"08") || sqlstate == u"57P01" || sqlstate == u"57P02" || sqlstate == u"57P03")
         return errori::ConnessioneOdbcFallita;
-    // A link that broke while a statement was being prepared comes with the driver's general state.
+    // A link that broke while a statement was being prepared, or found broken when its parameters
+    // were bound, comes with the driver's general state.
     const bool generale = sqlstate.isEmpty() || sqlstate == u"S1000" || sqlstate == u"HY000";
-    if (generale && testo.contains(u"server closed the connection", Qt::CaseInsensitive))
+    if (generale
+        && (testo.contains(u"server closed the connection", Qt::CaseInsensitive)
+            || testo.contains(u"connection has been lost", Qt::CaseInsensitive)))
         return errori::ConnessioneOdbcFallita;
     if (!sqlstate.isEmpty())
         return errori::ErroreDatabase;

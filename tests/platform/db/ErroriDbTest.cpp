@@ -37,6 +37,11 @@ const CasoErrore Casi[] = {
         errori::ConnessioneOdbcFallita, "Impossibile comunicare con il server del database." },
     { "CollegamentoPerso", Motore::Odbc, "08S01", "connection lost", errori::ConnessioneOdbcFallita,
         "Impossibile comunicare con il server del database." },
+    // Regression: the driver's general state with these words was taken for an error of the
+    // database, and a lock release that met it was never done again.
+    { "CollegamentoPersoNeiParametri", Motore::Odbc, "S1000",
+        "The connection has been lost; Error while preparing parameters", errori::ConnessioneOdbcFallita,
+        "Impossibile comunicare con il server del database." },
     { "TempoScaduto", Motore::Odbc, "57014", "canceling statement due to statement timeout",
         errori::TempoScaduto, "Il server del database non ha risposto entro il tempo massimo" },
     { "ChiaveDoppia", Motore::Odbc, "23505", "duplicate key value", errori::ChiaveDuplicataOdbc,
