@@ -423,24 +423,29 @@ bool ComLock::riprendiRilasciato(const Blocco &b, const QString &varie)
         return false;
     // Joined to the caller's unit of work: undone with it, the row is there again, held by the
     // handle that asked, which releases it as any other.
+    cancellaNostra(b);
+    inSospeso_.erase(sospeso);
+    return true;
+}
+
+void ComLock::cancellaNostra(const Blocco &b)
+{
     const Dialetto &d = conn().dialetto(chiaveConn());
     QVariantList valori = valoriBlocco(b.tipo, b.anno, b.numReg);
-    valori << nostro;
+    // Never empty, so the very text the lock's INSERT wrote.
+    valori << TestoDetentore(Postazione(), QCoreApplication::applicationPid());
     Transazione t(conn(), chiaveConn());
     conn().ScriviLegato(chiaveConn(),
         QStringLiteral("DELETE FROM LockGest WHERE ") + condizioneBlocco(d)
             + QStringLiteral(" AND Varie = %1").arg(d.Segnaposto(TipoCampo::Testo, true)),
         valori);
     t.conferma();
-    inSospeso_.erase(sospeso);
-    return true;
 }
 
 void ComLock::rilasciaInSospeso()
 {
     if (inSospeso_.isEmpty() || conn().Profondita(chiaveConn()) > 0)
         return;
-    const Dialetto &d = conn().dialetto(chiaveConn());
     while (!inSospeso_.isEmpty()) {
         const Blocco b = inSospeso_.first();
         bool ripreso = false;
@@ -449,17 +454,8 @@ void ComLock::rilasciaInSospeso()
                 || (tenuto.riga && tenuto.possesso != Possesso::Nessuno && tenuto.anno == b.anno
                     && tenuto.numReg == b.numReg && tenuto.tipo.compare(b.tipo, Qt::CaseInsensitive) == 0);
         if (!ripreso) {
-            QVariantList valori = valoriBlocco(b.tipo, b.anno, b.numReg);
-            valori << testo(TestoDetentore(Postazione(), QCoreApplication::applicationPid()));
             try {
-                RipetiSeInUso([&] {
-                    Transazione t(conn(), chiaveConn());
-                    conn().ScriviLegato(chiaveConn(),
-                        QStringLiteral("DELETE FROM LockGest WHERE ") + condizioneBlocco(d)
-                            + QStringLiteral(" AND Varie = %1").arg(d.Segnaposto(TipoCampo::Testo, true)),
-                        valori);
-                    t.conferma();
-                });
+                RipetiSeInUso([&] { cancellaNostra(b); });
             } catch (const ErroreVb &) {
                 return;
             }

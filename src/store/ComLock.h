@@ -133,6 +133,8 @@ private:
     // The row `b` (read with `varie`) when it is this program's own whose release met a lost
     // link: deleted, for a new lock to take its place. False, touching nothing, for any other.
     bool riprendiRilasciato(const Blocco &b, const QString &varie);
+    // Deletes the row of `b` only as long as this program is the holder its `Varie` names.
+    void cancellaNostra(const Blocco &b);
     // The statement of UltimoNumero for a table and column of the catalogue, written once; over a
     // range of years, with `perNumero` when it first reads the highest numbers by an index.
     struct IstruzioneNumero

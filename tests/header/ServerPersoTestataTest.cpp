@@ -45,16 +45,9 @@ TEST(ServerPersoTestata, UnRiavvioDelServerFaFallireUnaVoltaIlSalvataggioEIlSucc
 {
     if (TestoOdbcProva().isEmpty())
         GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
-    ClusterProva cluster;
-    ASSERT_TRUE(cluster.errore().isEmpty()) << cluster.errore().toStdString();
     // The company of this test lives on its own cluster.
-    const QByteArray condiviso = qgetenv("PN_TEST_ODBC");
-    qputenv("PN_TEST_ODBC", cluster.testo().toUtf8());
-    struct Ripristino
-    {
-        QByteArray valore;
-        ~Ripristino() { qputenv("PN_TEST_ODBC", valore); }
-    } ripristino { condiviso };
+    ClusterDellaProva cluster;
+    ASSERT_TRUE(cluster.errore().isEmpty()) << cluster.errore().toStdString();
 
     BancoTestata banco(MotoreProva::Postgres);
     banco.amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("S"));
@@ -126,15 +119,8 @@ TEST(ServerPersoTestata, UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAlCo
 {
     if (TestoOdbcProva().isEmpty())
         GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
-    ClusterProva cluster;
+    ClusterDellaProva cluster;
     ASSERT_TRUE(cluster.errore().isEmpty()) << cluster.errore().toStdString();
-    const QByteArray condiviso = qgetenv("PN_TEST_ODBC");
-    qputenv("PN_TEST_ODBC", cluster.testo().toUtf8());
-    struct Ripristino
-    {
-        QByteArray valore;
-        ~Ripristino() { qputenv("PN_TEST_ODBC", valore); }
-    } ripristino { condiviso };
 
     BancoTestata banco(MotoreProva::Postgres);
     banco.amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("S"));
@@ -187,26 +173,6 @@ TEST(ServerPersoTestata, UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAlCo
 namespace pn::test {
 namespace {
 
-// The company of a test on a cluster of its own: PN_TEST_ODBC names it while the test runs.
-class ClusterDellaProva
-{
-public:
-    ClusterDellaProva()
-        : condiviso_(qgetenv("PN_TEST_ODBC"))
-    {
-        if (cluster.errore().isEmpty())
-            qputenv("PN_TEST_ODBC", cluster.testo().toUtf8());
-    }
-    ~ClusterDellaProva() { qputenv("PN_TEST_ODBC", condiviso_); }
-    ClusterDellaProva(const ClusterDellaProva &) = delete;
-    ClusterDellaProva &operator=(const ClusterDellaProva &) = delete;
-
-    ClusterProva cluster;
-
-private:
-    QByteArray condiviso_;
-};
-
 struct TastoComando
 {
     const char *nome;
@@ -245,7 +211,7 @@ TEST(ServerPersoTestata, IComandiConIlServerFermoLoDiconoELaFinestraResta)
     if (TestoOdbcProva().isEmpty())
         GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
     ClusterDellaProva proprio;
-    ASSERT_TRUE(proprio.cluster.errore().isEmpty()) << proprio.cluster.errore().toStdString();
+    ASSERT_TRUE(proprio.errore().isEmpty()) << proprio.errore().toStdString();
     PostazioneTasti p(MotoreProva::Postgres);
     frmPNTest &t = *p.f;
     RisposteOperatore &risposte = p.postazione->risposte;
@@ -277,7 +243,7 @@ TEST(ServerPersoTestata, IComandiConIlServerFermoLoDiconoELaFinestraResta)
     };
 
     nuova(QStringLiteral("Prima del fermo"));
-    ASSERT_TRUE(proprio.cluster.Ferma()) << proprio.cluster.errore().toStdString();
+    ASSERT_TRUE(proprio.Ferma()) << proprio.errore().toStdString();
     QStringList detti;
     for (const TastoComando &c : ComandiInInserimento) {
         premi(c, "inserimento");
@@ -291,7 +257,7 @@ TEST(ServerPersoTestata, IComandiConIlServerFermoLoDiconoELaFinestraResta)
         << detti.join(u'|').toStdString();
 
     // The server back, the operator leaves whatever is on show and records the next entry.
-    ASSERT_TRUE(proprio.cluster.Avvia()) << proprio.cluster.errore().toStdString();
+    ASSERT_TRUE(proprio.Avvia()) << proprio.errore().toStdString();
     risposte.Azzera();
     risposte.RispondiSeChiede(QString(), 1);
     // The list the operator asked for stayed open, empty: he closes it.

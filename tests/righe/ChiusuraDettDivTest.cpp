@@ -342,25 +342,18 @@ class ChiusuraDettDivRiavvio : public ChiusuraDettDiv
 protected:
     void SetUp() override
     {
-        if (TestoOdbcProva().isEmpty())
-            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
-        cluster = std::make_unique<ClusterProva>();
-        ASSERT_TRUE(cluster->errore().isEmpty()) << cluster->errore().toStdString();
-        condiviso = qgetenv("PN_TEST_ODBC");
-        qputenv("PN_TEST_ODBC", cluster->testo().toUtf8());
+        AvviaClusterDellaProva(cluster);
+        if (!cluster)
+            return;
         ChiusuraDettDiv::SetUp();
     }
     void TearDown() override
     {
         ChiusuraDettDiv::TearDown();
-        if (cluster) {
-            qputenv("PN_TEST_ODBC", condiviso);
-            cluster.reset();
-        }
+        cluster.reset();
     }
 
-    std::unique_ptr<ClusterProva> cluster;
-    QByteArray condiviso;
+    std::unique_ptr<ClusterDellaProva> cluster;
 };
 
 // A close across a server restart: the entry is posted and the editor closed, or nothing is

@@ -227,22 +227,8 @@ TEST(FiglioRiavvii, DISABLED_Esegui)
 class RiavviiServer : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (TestoOdbcProva().isEmpty())
-            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
-        cluster_ = std::make_unique<ClusterProva>();
-        ASSERT_TRUE(cluster_->errore().isEmpty()) << cluster_->errore().toStdString();
-        condiviso_ = qgetenv("PN_TEST_ODBC");
-        qputenv("PN_TEST_ODBC", cluster_->testo().toUtf8());
-    }
-    void TearDown() override
-    {
-        if (!cluster_)
-            return;
-        qputenv("PN_TEST_ODBC", condiviso_);
-        cluster_.reset();
-    }
+    void SetUp() override { AvviaClusterDellaProva(cluster_); }
+    void TearDown() override { cluster_.reset(); }
 
     QString uscita(int figlio) const { return dir_.filePath(QStringLiteral("figlio%1.txt").arg(figlio)); }
     QString fine() const { return dir_.filePath(QStringLiteral("fine")); }
@@ -279,8 +265,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<ClusterProva> cluster_;
-    QByteArray condiviso_;
+    std::unique_ptr<ClusterDellaProva> cluster_;
     QTemporaryDir dir_;
 };
 

@@ -23,12 +23,9 @@ class RilascioBloccoPerso : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (TestoOdbcProva().isEmpty())
-            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
-        cluster_ = std::make_unique<ClusterProva>();
-        ASSERT_TRUE(cluster_->errore().isEmpty()) << cluster_->errore().toStdString();
-        condiviso_ = qgetenv("PN_TEST_ODBC");
-        qputenv("PN_TEST_ODBC", cluster_->testo().toUtf8());
+        AvviaClusterDellaProva(cluster_);
+        if (!cluster_)
+            return;
         db_ = std::make_unique<DatabaseProva>(MotoreProva::Postgres);
         chiave_ = conn_.ApriDb(db_->nome());
         host_.ImpostaUtente(QStringLiteral("mario"));
@@ -42,7 +39,6 @@ protected:
         blocchi_.reset();
         conn_.ChiudiTutto();
         db_.reset();
-        qputenv("PN_TEST_ODBC", condiviso_);
         cluster_.reset();
     }
 
@@ -83,8 +79,7 @@ protected:
         ASSERT_EQ(passi(15), QStringList { QStringLiteral("1") });
     }
 
-    std::unique_ptr<ClusterProva> cluster_;
-    QByteArray condiviso_;
+    std::unique_ptr<ClusterDellaProva> cluster_;
     std::unique_ptr<DatabaseProva> db_;
     DbConn conn_;
     QString chiave_;

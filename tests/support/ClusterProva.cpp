@@ -1,10 +1,13 @@
 #include "support/ClusterProva.h"
 
+#include "support/DatabaseProva.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <atomic>
+#include <gtest/gtest.h>
 
 namespace pn::test {
 
@@ -72,6 +75,28 @@ bool ClusterProva::pgtest(const QString &comando, QString &uscita) const
     if (!riuscito && uscita.isEmpty())
         uscita = QStringLiteral("scripts/pgtest %1 non riuscito").arg(comando);
     return riuscito;
+}
+
+ClusterDellaProva::ClusterDellaProva()
+    : condiviso_(qgetenv("PN_TEST_ODBC"))
+{
+    if (errore().isEmpty())
+        qputenv("PN_TEST_ODBC", testo().toUtf8());
+}
+
+ClusterDellaProva::~ClusterDellaProva()
+{
+    qputenv("PN_TEST_ODBC", condiviso_);
+}
+
+void AvviaClusterDellaProva(std::unique_ptr<ClusterDellaProva> &cluster)
+{
+    cluster.reset();
+    if (TestoOdbcProva().isEmpty())
+        GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
+    auto nuovo = std::make_unique<ClusterDellaProva>();
+    ASSERT_TRUE(nuovo->errore().isEmpty()) << nuovo->errore().toStdString();
+    cluster = std::move(nuovo);
 }
 
 } // namespace pn::test

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace pn::test {
 
@@ -37,5 +39,21 @@ private:
     QString testo_;
     QString errore_;
 };
+
+// The cluster of one test, whose company lives on it: PN_TEST_ODBC names it from its start to its
+// removal, then names again the server it named before.
+class ClusterDellaProva : public ClusterProva
+{
+public:
+    ClusterDellaProva();
+    ~ClusterDellaProva();
+
+private:
+    QByteArray condiviso_;
+};
+
+// Starts the test's own cluster into `cluster`; skips the test when no server is configured, and
+// fails it when the cluster cannot start. `cluster` stays empty unless the test may go on.
+void AvviaClusterDellaProva(std::unique_ptr<ClusterDellaProva> &cluster);
 
 } // namespace pn::test

@@ -21,9 +21,11 @@ namespace {
 using test::DialoghiStampaProva;
 using test::MessaggiScriptati;
 
-// The buttons that the operator sees in the window, each with its Alt letter (an empty letter for
-// none); a letter already taken by another of them is a failure.
-::testing::AssertionResult LettereUniche(const QWidget &finestra)
+// The buttons that the operator sees in the window, each with its Alt letter; a letter already
+// taken by another of them is a failure. In a panel in front of the print-choice dialog the lookup
+// buttons beside a field go apart (F2 in the field opens them, as their tooltip says), and the
+// boxes and choices, reached by Tab and the arrows, may go without a letter.
+::testing::AssertionResult Lettere(const QWidget &finestra, bool pannello)
 {
     QMap<QChar, QString> prese;
     for (const QAbstractButton *b : finestra.findChildren<QAbstractButton *>()) {
@@ -32,33 +34,9 @@ using test::MessaggiScriptati;
             continue;
         const QString testo = b->text();
         const qsizetype i = testo.indexOf(u'&');
-        if (i < 0 || i + 1 >= testo.size() || testo.at(i + 1) == u'&')
-            return ::testing::AssertionFailure() << "senza lettera: " << testo.toStdString();
-        const QChar lettera = testo.at(i + 1).toUpper();
-        if (prese.contains(lettera))
-            return ::testing::AssertionFailure()
-                << "Alt+" << QString(lettera).toStdString() << " per " << prese.value(lettera).toStdString()
-                << " e " << testo.toStdString();
-        prese.insert(lettera, testo);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// A panel in front of the print-choice dialog: its buttons with a letter each, the lookup buttons
-// beside a field apart (F2 in the field opens them, as their tooltip says); the boxes and choices,
-// reached by Tab and the arrows, may go without one; no letter serves two of the controls the
-// operator can reach.
-::testing::AssertionResult LettereDelPannello(const QWidget &finestra)
-{
-    QMap<QChar, QString> prese;
-    for (const QAbstractButton *b : finestra.findChildren<QAbstractButton *>()) {
-        if (!b->isVisibleTo(&finestra) || b->text().trimmed().isEmpty()
-            || b->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        const QString testo = b->text();
-        const qsizetype i = testo.indexOf(u'&');
-        if (i < 0 || i + 1 >= testo.size()) {
-            if (qobject_cast<const QPushButton *>(b) && !b->toolTip().startsWith(QLatin1String("F2")))
+        if (i < 0 || i + 1 >= testo.size() || (!pannello && testo.at(i + 1) == u'&')) {
+            if (!pannello
+                || (qobject_cast<const QPushButton *>(b) && !b->toolTip().startsWith(QLatin1String("F2"))))
                 return ::testing::AssertionFailure() << "senza lettera: " << testo.toStdString();
             continue;
         }
@@ -72,6 +50,16 @@ using test::MessaggiScriptati;
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult LettereUniche(const QWidget &finestra)
+{
+    return Lettere(finestra, false);
+}
+
+::testing::AssertionResult LettereDelPannello(const QWidget &finestra)
+{
+    return Lettere(finestra, true);
+}
+
 // An Alt letter typed where the focus is, as the keyboard gives it: the window's underlined
 // letters are looked up first.
 void Lettera(Qt::Key tasto)
@@ -82,22 +70,23 @@ void Lettera(Qt::Key tasto)
 class LettereAlt : public DialoghiStampaProva
 {
 protected:
-    // The print-choice dialog opened from "Seleziona Stampante" by its letter, active, with the
-    // PDF and e-mail boxes shown as the settings that allow them show them.
-    FrmSceltaStam &Scelta()
+    // The print-choice dialog opened from "Seleziona Stampante" by the key `tasto` on it, active,
+    // with the PDF and e-mail boxes shown as the settings that allow them show them; null when it
+    // did not open.
+    FrmSceltaStam *Scelta(Qt::Key tasto, Qt::KeyboardModifiers modificatori)
     {
         dialogo.activateWindow();
         AttendiFinche([&] { return dialogo.isActiveWindow(); });
         dialogo.comSceStam->setFocus(Qt::TabFocusReason);
-        Lettera(Qt::Key_P);
+        QTest::keyClick(dialogo.comSceStam, tasto, modificatori);
         FrmSceltaStam *f = dialogo.SceltaStam();
-        EXPECT_NE(f, nullptr);
-        AttendiFinche([&] { return f && f->isVisible(); });
+        if (!f || !AttendiFinche([&] { return f->isVisible(); }))
+            return nullptr;
         f->activateWindow();
         AttendiFinche([&] { return f->isActiveWindow(); });
         f->ChePdfAutom->show();
         f->CheInviaEmail->show();
-        return *f;
+        return f;
     }
 };
 
@@ -108,16 +97,8 @@ TEST_F(LettereAlt, DialogoDiStampaDellaLista)
 
 TEST_F(LettereAlt, SceltaDellaStampantePerOgniUscita)
 {
-    dialogo.activateWindow();
-    AttendiFinche([&] { return dialogo.isActiveWindow(); });
-    dialogo.comSceStam->setFocus(Qt::TabFocusReason);
-    test::Premi(Qt::Key_Space, Qt::NoModifier, std::nullopt, dialogo.comSceStam);
-    FrmSceltaStam *f = dialogo.SceltaStam();
+    FrmSceltaStam *f = Scelta(Qt::Key_Space, Qt::NoModifier);
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(AttendiFinche([&] { return f->isVisible(); }));
-    // The PDF and e-mail boxes shown too, as the settings that allow them show them.
-    f->ChePdfAutom->show();
-    f->CheInviaEmail->show();
     for (QRadioButton *uscita : f->findChildren<QRadioButton *>(QStringLiteral("OptStampaSu"))) {
         if (!uscita->isEnabled())
             continue;
@@ -131,7 +112,9 @@ TEST_F(LettereAlt, SceltaDellaStampantePerOgniUscita)
 // "Canc. opzioni s&tampa" underneath, and Esc brings the dialog's views back.
 TEST_F(LettereAlt, IPannelliDellaSceltaHannoLettereProprie)
 {
-    FrmSceltaStam &f = Scelta();
+    FrmSceltaStam *scelta = Scelta(Qt::Key_P, Qt::AltModifier);
+    ASSERT_NE(scelta, nullptr);
+    FrmSceltaStam &f = *scelta;
     ASSERT_TRUE(f.ComSalOpz->isVisible());
     Lettera(Qt::Key_Z);
     ASSERT_TRUE(f.PicSalPar->isVisible());
