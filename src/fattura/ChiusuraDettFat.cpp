@@ -58,6 +58,13 @@ void PassoBlocco(ComLock &blocchi, QString &handle, const char *stato)
 
 void frmPNDettFat::Form_Unload(bool &annulla)
 {
+    // Handed back already (a load that failed): nothing of the operator's is in the window to
+    // commit or to ask about, and the window goes whatever the server does. Left loaded without
+    // its lines, no command would reach it and the program could not close.
+    if (mbRitornato) {
+        scartaDopoCaricamentoFallito();
+        return;
+    }
     if (mIncasso.mbChiudiDaIncAutom) {
         // The second pass of a cash close: the dialog was answered.
         mbChiudiDaIncAutom = true;
@@ -326,6 +333,13 @@ bool frmPNDettFat::AnnullaDettagli()
     if (ogLinPag && !ConfermaUscitaSenzaSalvare())
         return false;
     // The entry's own key: the line fields that show it are empty once its last line is gone.
+    scartaCopiaDiLavoro();
+    mbRigheModif = false;
+    return true;
+}
+
+void frmPNDettFat::scartaCopiaDiLavoro()
+{
     const RigheMovimento mov = movimento();
     const int16_t anno = mov.anno;
     const int32_t numReg = mov.numReg;
@@ -334,8 +348,19 @@ bool frmPNDettFat::AnnullaDettagli()
     CancRigheApp(ctx_, msg, anno, numReg, membri.osFilePNIvaApp);
     if (membri.obGestScad)
         RilasciaScadApp(ctx_, anno, numReg, membri.osFilePNScad, membri.osFilePNPagScadApp);
+}
+
+void frmPNDettFat::scartaDopoCaricamentoFallito()
+{
+    // The working copy goes if the server lets it. Otherwise nothing is lost: the header takes a
+    // new entry back whole, and the next load of an entry replaces its working copy. The operator
+    // was told why the lines did not open.
+    try {
+        DbConn::Operazione operazione(ctx_.Db());
+        scartaCopiaDiLavoro();
+    } catch (const ErroreVb &) { }
+    ogLinPag.reset();
     mbRigheModif = false;
-    return true;
 }
 
 void frmPNDettFat::DopoIncAutom()

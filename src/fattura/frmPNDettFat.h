@@ -315,6 +315,11 @@ public:
     bool chiudiRighe(bool &annulla, bool &agg);
     // The lines discarded; false when the operator kept the window open.
     bool AnnullaDettagli();
+    // Deletes the entry's working lines and VAT rows and releases its staged payments.
+    void scartaCopiaDiLavoro();
+    // The close of an editor whose load failed: its working copy dropped as far as the server
+    // allows, without a question, and the window never held.
+    void scartaDopoCaricamentoFallito();
     // The posting and, for a settlement of deferred VAT, its staged due-date payments, in one unit
     // of work nested in the close's; false (the reasons kept in `msg`) when nothing was written.
     bool Contabilizza(SinkMessaggi &msg, ComLock &blocchi, bool pbCreaScad, int16_t anno, int32_t numReg);

@@ -5,9 +5,12 @@
 #include "header/BancoTestata.h"
 #include "header/PostazioneTasti.h"
 
+#include "contesto/Contesto.h"
+#include "fattura/frmPNDettFat.h"
 #include "kit/ui/PaginaComandi.h"
 #include "platform/util/ErroreVb.h"
 #include "righe/frmPNDettDiv.h"
+#include "scadenziario/frmPNScadenze.h"
 #include "store/CopieLavoro.h"
 #include "support/ClusterProva.h"
 #include "support/GuidaTasti.h"
@@ -299,4 +302,131 @@ TEST(ServerPersoTestata, IComandiConIlServerFermoLoDiconoELaFinestraResta)
 }
 
 } // namespace
+// The invoice editor whose load meets the server stopped at that very moment: the first load stops
+// the test's cluster, as a crash would, before the editor reads anything.
+class EditoreFatturaServerFermato : public frmPNDettFat
+{
+public:
+    explicit EditoreFatturaServerFermato(ClusterProva &cluster)
+        : frmPNDettFat(gContesto())
+        , cluster_(cluster)
+    { }
+    bool fermato = false;
+
+protected:
+    void Form_Load() override
+    {
+        if (!fermato) {
+            fermato = cluster_.Ferma();
+            EXPECT_TRUE(fermato) << cluster_.errore().toStdString();
+        }
+        frmPNDettFat::Form_Load();
+    }
+
+private:
+    ClusterProva &cluster_;
+};
+
+// Regression: an invoice editor whose load failed on a lost server could not be unloaded while
+// the server was away (its working copy could not be deleted) and stayed among the loaded windows
+// without its lines, where no command reached it: "Chiudi" and "EsciNoSalva" did nothing, and the
+// program could not close. A load that failed leaves nothing open; the header takes the entry
+// back, and once the server answers the operator records the invoice again.
+TEST(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
+{
+    if (TestoOdbcProva().isEmpty())
+        GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
+    ClusterDellaProva proprio;
+    ASSERT_TRUE(proprio.errore().isEmpty()) << proprio.errore().toStdString();
+    PostazioneTasti p(MotoreProva::Postgres);
+    frmPNTest &t = *p.f;
+    RisposteOperatore &risposte = p.postazione->risposte;
+    risposte.RispondiSeChiede(QString(), 1);
+    EditoreFatturaServerFermato *editore = nullptr;
+    t.dettaglio.FabbricaDettFat = [&] {
+        auto e = std::make_unique<EditoreFatturaServerFermato>(proprio);
+        editore = e.get();
+        return e;
+    };
+    // A sales invoice as the operator types its header, F10 to its lines.
+    const auto fattura = [&](const QString &descrizione, const QString &numDoc) {
+        p.Tasto(Qt::Key_Return);
+        p.Scrivi(QStringLiteral("0"));
+        p.Tasto(Qt::Key_Return);
+        ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Inserimento) << risposte.Testi().join(u'|').toStdString();
+        p.Scrivi(QStringLiteral("10/03/%1").arg(p.anno));
+        p.Tasto(Qt::Key_Return);
+        p.Scrivi(QStringLiteral("FV"));
+        p.Tasto(Qt::Key_Return);
+        p.Tasto(Qt::Key_Return);
+        p.Scrivi(descrizione);
+        for (int i = 0; i < 3; ++i)
+            p.Tasto(Qt::Key_Return);
+        ASSERT_EQ(p.Fuoco(), t.txt(80));
+        p.Tasto(Qt::Key_F2); // the register's next protocol number
+        for (int i = 0; i < 3; ++i)
+            p.Tasto(Qt::Key_Return);
+        ASSERT_EQ(p.Fuoco(), t.txt(120));
+        p.Scrivi(numDoc);
+        p.Tasto(Qt::Key_Return);
+        p.Scrivi(QStringLiteral("10/03/%1").arg(p.anno));
+        p.Tasto(Qt::Key_Return);
+        ASSERT_EQ(p.Fuoco(), t.txt(150));
+        p.Scrivi(QStringLiteral("0103101"));
+        p.Tasto(Qt::Key_Return);
+        p.Tasto(Qt::Key_F10);
+    };
+
+    fattura(QStringLiteral("Prima del fermo"), QStringLiteral("15"));
+    ASSERT_NE(editore, nullptr) << risposte.Testi().join(u'|').toStdString();
+    ASSERT_TRUE(editore->fermato);
+    const QString detto = risposte.Testi().join(u'|');
+    EXPECT_FALSE(editore->Caricata()) << detto.toStdString();
+    EXPECT_FALSE(editore->isVisible());
+    EXPECT_FALSE(Finestra::Caricate().contains(editore));
+    EXPECT_TRUE(detto.contains(QStringLiteral("La connessione al server del database si è interrotta")))
+        << detto.toStdString();
+    EXPECT_TRUE(detto.contains(QStringLiteral("sarà cancellata appena il server torna disponibile")))
+        << detto.toStdString();
+
+    // The server back, the operator goes back to the search and records the invoice again; the
+    // next hand-over makes the program's own editor.
+    ASSERT_TRUE(proprio.Avvia()) << proprio.errore().toStdString();
+    t.dettaglio.FabbricaDettFat = nullptr;
+    risposte.Azzera();
+    risposte.RispondiSeChiede(QString(), 1);
+    t.activateWindow();
+    p.Attendi();
+    t.txt(20)->setFocus();
+    if (t.ogComPag->Modo() != ModoPagina::Ricerca)
+        p.Tasto(Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca) << risposte.Testi().join(u'|').toStdString();
+    t.txt(20)->setFocus();
+    fattura(QStringLiteral("Dopo il fermo"), QStringLiteral("16"));
+    auto *ed = dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get());
+    ASSERT_TRUE(ed && ed->isVisible()) << risposte.Testi().join(u'|').toStdString();
+    const int numero = t.txt(10)->text().toInt();
+    p.Scrivi(QStringLiteral("0501001"));
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("22"));
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("100,00"));
+    p.Tasto(Qt::Key_F10);
+    p.Tasto(Qt::Key_F10);
+    ASSERT_TRUE(t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->isVisible())
+        << risposte.Testi().join(u'|').toStdString();
+    p.Tasto(Qt::Key_H, Qt::AltModifier);
+    EXPECT_FALSE(ed->Caricata());
+
+    const auto conta = [&](const QString &sql) { return p.postazione->Valore(sql).toInt(); };
+    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p.anno).arg(numero);
+    EXPECT_EQ(p.postazione->Valore(QStringLiteral("SELECT DescrLib FROM MovPnTes WHERE ") + dove).toString(),
+        QStringLiteral("Dopo il fermo"));
+    EXPECT_GT(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE DescrLib = 'Prima del fermo'")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR NumReg = 0")), 0);
+    for (const char *tabella : { "LockGest", "MovPnDettApp", "MovPnIvaApp", "ScadPnApp" })
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
+}
+
 } // namespace pn::test
