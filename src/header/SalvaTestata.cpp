@@ -676,7 +676,10 @@ QVariant SalvaTestata::dopoSalva(QVariant &pvRit, QVariantList &pvArray)
             f_.dettaglio.mNuovaScritta = MovimentoMostrato(f_);
             f_.ogComPag->ImpostaTestoMessaggio(QString());
             const int32_t scritti = f_.ogComPag->ScriviDati(f_.ogComPag->TestoMessaggio());
-            if (scritti < 0) {
+            // Committed and not read back: a row the table does not hold is a failed write; a
+            // reading that failed (a link lost just then) is none, and the page's own reading,
+            // next, shows the entry saved or, failing too, leaves it for the header to take back.
+            if (scritti == -errori::NessunRecordCorrente) {
                 pvRit = f_.ogComPag->RispostaErrore(scritti, 0);
                 return 0;
             }

@@ -301,7 +301,6 @@ TEST(ServerPersoTestata, IComandiConIlServerFermoLoDiconoELaFinestraResta)
         0);
 }
 
-} // namespace
 // The invoice editor whose load meets the server stopped at that very moment: the first load stops
 // the test's cluster, as a crash would, before the editor reads anything.
 class EditoreFatturaServerFermato : public frmPNDettFat
@@ -429,4 +428,112 @@ TEST(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
 }
 
+// The server drops the program's link at the very statements that read the new header back after
+// its save committed: the journal's headers are read through a view whose condition ends the
+// reading connection on the row of the entry described below, outside a unit of work that writes
+// (the save's own readings inside its transaction go through), the first `volte` times.
+const QString DescrizioneTrappola = QStringLiteral("Letta mentre cade il server");
+
+void TrappolaSullaRilettura(DbConn &conn, const QString &chiave, int volte)
+{
+    for (const QString &sql : {
+             QStringLiteral("ALTER TABLE MovPnTes RENAME TO MovPnTesDati"),
+             QStringLiteral("CREATE SEQUENCE pn_trappola"),
+             QStringLiteral("CREATE FUNCTION pn_trappola(descrizione text) RETURNS boolean LANGUAGE plpgsql "
+                            "VOLATILE AS $$ "
+                            "BEGIN IF descrizione = '%1' AND txid_current_if_assigned() IS NULL "
+                            "AND nextval('pn_trappola') <= %2 THEN PERFORM "
+                            "pg_terminate_backend(pg_backend_pid()); END IF; "
+                            "RETURN true; END $$")
+                 .arg(DescrizioneTrappola)
+                 .arg(volte),
+             QStringLiteral(
+                 "CREATE VIEW MovPnTes AS SELECT * FROM MovPnTesDati WHERE pn_trappola(DescrLib::text)"),
+         })
+        EseguiInTransazione(conn, chiave, sql);
+}
+
+// The new entry's header saved, its reading back met the lost link: once (the page reads it again
+// and shows it saved) or twice (the page cannot show it). What the operator is told is what the
+// books hold: an entry shown saved goes on to its lines, with no word of a failed write; one the
+// page could not show is taken back with its lock, or he is told that it will be deleted once
+// the server answers. Never a header in the books that he was not told of.
+class RiletturaTestata : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(RiletturaTestata, DiceComeStaLaTestataQuandoCadeIlServer)
+{
+    if (TestoOdbcProva().isEmpty())
+        GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
+    PostazioneTasti p(MotoreProva::Postgres);
+    frmPNTest &t = *p.f;
+    RisposteOperatore &risposte = p.postazione->risposte;
+    risposte.RispondiSeChiede(QString(), 1);
+    DbConn conn;
+    const QString chiave = conn.ApriDb(p.db.nome());
+    TrappolaSullaRilettura(conn, chiave, GetParam());
+    const auto valore = [&](const QString &sql) {
+        QSqlQuery q = conn.Interroga(chiave, sql);
+        return q.next() ? q.value(0) : QVariant();
+    };
+    const int blocchi = valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt();
+
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("0"));
+    p.Tasto(Qt::Key_Return);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Inserimento) << risposte.Testi().join(u'|').toStdString();
+    p.Scrivi(QStringLiteral("15/03/%1").arg(p.anno));
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("GIR"));
+    p.Tasto(Qt::Key_Return);
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(DescrizioneTrappola);
+    try {
+        p.Tasto(Qt::Key_F10);
+    } catch (const ErroreVb &e) {
+        ADD_FAILURE() << "errore uscito dalla finestra: " << e.descrizione.toStdString();
+    }
+    // The view's condition ran where it should: the link dropped at the readings back.
+    ASSERT_GE(valore(QStringLiteral("SELECT last_value FROM pn_trappola")).toInt(), GetParam())
+        << risposte.Testi().join(u'|').toStdString();
+    const QString detto = risposte.Testi().join(u'|');
+    const QString dove
+        = QStringLiteral("SELECT COUNT(*) FROM MovPnTesDati WHERE DescrLib = '%1'").arg(DescrizioneTrappola);
+    const bool mostrata = t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible();
+    EXPECT_FALSE(detto.contains(QStringLiteral("cancellarla prima di registrarla"))) << detto.toStdString();
+    if (mostrata) {
+        // Shown saved and handed to its lines: in the books, and nothing said otherwise.
+        EXPECT_EQ(valore(dove).toInt(), 1);
+        EXPECT_FALSE(detto.contains(QStringLiteral("non riuscit"))) << detto.toStdString();
+        EXPECT_FALSE(detto.contains(QStringLiteral("non è stata salvata"))) << detto.toStdString();
+        // He leaves it without lines ("Esci Annullando"): the new entry goes with its lock.
+        p.Tasto(Qt::Key_E, Qt::AltModifier);
+        EXPECT_FALSE(t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible())
+            << risposte.Testi().join(u'|').toStdString();
+    } else {
+        EXPECT_TRUE(detto.contains(QStringLiteral("La connessione al server del database si è interrotta")))
+            << detto.toStdString();
+        // Not shown: by the operator's next command at the latest the entry is gone.
+        if (valore(dove).toInt() != 0) {
+            EXPECT_TRUE(detto.contains(QStringLiteral("sarà cancellata appena il server torna disponibile")))
+                << detto.toStdString();
+            t.txt(20)->setFocus();
+            p.Tasto(Qt::Key_A, Qt::AltModifier);
+        }
+    }
+    EXPECT_EQ(valore(dove).toInt(), 0) << risposte.Testi().join(u'|').toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(), blocchi)
+        << risposte.Testi().join(u'|').toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTesDati WHERE NumReg IS NULL OR NumReg = 0"))
+                  .toInt(),
+        0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")).toInt(), 0);
+    conn.ChiudiTutto();
+}
+
+INSTANTIATE_TEST_SUITE_P(Letture, RiletturaTestata, ::testing::Values(1, 2),
+    [](const auto &info) { return info.param == 1 ? std::string("UnaCaduta") : std::string("DueCadute"); });
+
+} // namespace
 } // namespace pn::test
