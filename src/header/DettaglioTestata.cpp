@@ -322,6 +322,17 @@ private:
     QString testo_;
 };
 
+// Deletes the working lines and VAT rows of entry `numReg` of year `anno`, in a unit of work.
+void CancellaCopiaDiLavoro(const frmPNTest &f, int16_t anno, int32_t numReg)
+{
+    Contesto &c = gContesto();
+    Transazione t(c.Db(), c.gsConnessione);
+    CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNDetApp);
+    if (!Vuoto(f.osFilePNIvaApp))
+        CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNIvaApp);
+    t.conferma();
+}
+
 // Steps 1 to 3 of both returns. False when the entry was a new one left without lines: it is gone
 // with its working lines and its lock, and the return is over.
 bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
@@ -336,12 +347,7 @@ bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
 
     if (!pbAgg && pbInIns) {
         try {
-            Contesto &c = gContesto();
-            Transazione t(c.Db(), c.gsConnessione);
-            CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNDetApp);
-            if (!Vuoto(f.osFilePNIvaApp))
-                CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNIvaApp);
-            t.conferma();
+            CancellaCopiaDiLavoro(f, anno, numReg);
         } catch (const ErroreVb &e) {
             frmMsgCom::MsgErrfrm(e);
         }
@@ -437,6 +443,12 @@ void frmPNTest::riprendiNuovaSenzaRighe()
         dettaglio.mRipresaSospesa.reset();
         return;
     }
+    // Its working lines, which the take-back could not delete either, go first: left behind, they
+    // would stand under a number the entry no longer has. Should they stay, they harm no books,
+    // and the next load of the number replaces them.
+    try {
+        CancellaCopiaDiLavoro(*this, m.anno, m.numReg);
+    } catch (const ErroreVb &) { }
     dettaglio.mbInRipresa = true;
     QString handle;
     const bool fatta = CancellaMovimento(gContesto(), MessaggiProgramma(), ggComLock(), m, handle).fatto;

@@ -348,11 +348,15 @@ TEST(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
         return e;
     };
     // A sales invoice as the operator types its header, F10 to its lines.
-    const auto fattura = [&](const QString &descrizione, const QString &numDoc) {
+    const auto fattura = [&](const QString &descrizione, const QString &numDoc, int numero) {
         p.Tasto(Qt::Key_Return);
         p.Scrivi(QStringLiteral("0"));
         p.Tasto(Qt::Key_Return);
         ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Inserimento) << risposte.Testi().join(u'|').toStdString();
+        // A number of its own: the program's lock module lives as long as the process, and the
+        // windows of earlier tests, gone without giving back what they held, may still name the
+        // next one.
+        t.txt(10)->setText(QString::number(numero));
         p.Scrivi(QStringLiteral("10/03/%1").arg(p.anno));
         p.Tasto(Qt::Key_Return);
         p.Scrivi(QStringLiteral("FV"));
@@ -376,7 +380,7 @@ TEST(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
         p.Tasto(Qt::Key_F10);
     };
 
-    fattura(QStringLiteral("Prima del fermo"), QStringLiteral("15"));
+    fattura(QStringLiteral("Prima del fermo"), QStringLiteral("15"), 7101);
     ASSERT_NE(editore, nullptr) << risposte.Testi().join(u'|').toStdString();
     ASSERT_TRUE(editore->fermato);
     const QString detto = risposte.Testi().join(u'|');
@@ -401,7 +405,7 @@ TEST(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
         p.Tasto(Qt::Key_A, Qt::AltModifier);
     ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca) << risposte.Testi().join(u'|').toStdString();
     t.txt(20)->setFocus();
-    fattura(QStringLiteral("Dopo il fermo"), QStringLiteral("16"));
+    fattura(QStringLiteral("Dopo il fermo"), QStringLiteral("16"), 7102);
     auto *ed = dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get());
     ASSERT_TRUE(ed && ed->isVisible()) << risposte.Testi().join(u'|').toStdString();
     const int numero = t.txt(10)->text().toInt();
@@ -483,6 +487,8 @@ TEST_P(RiletturaTestata, DiceComeStaLaTestataQuandoCadeIlServer)
     p.Scrivi(QStringLiteral("0"));
     p.Tasto(Qt::Key_Return);
     ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Inserimento) << risposte.Testi().join(u'|').toStdString();
+    // A number of its own, as above.
+    t.txt(10)->setText(QString::number(7200 + GetParam()));
     p.Scrivi(QStringLiteral("15/03/%1").arg(p.anno));
     p.Tasto(Qt::Key_Return);
     p.Scrivi(QStringLiteral("GIR"));

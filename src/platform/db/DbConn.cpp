@@ -303,17 +303,14 @@ QStringList DbDao::Campi(const QString &tabella) const
             q.setForwardOnly(true);
             if (q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabella))) {
                 const QSqlRecord r = q.record();
-                for (int i = 0; i < r.count(); ++i)
-                    campi << r.fieldName(i);
                 // Columns the driver could not describe are no columns to copy by: nothing is
                 // kept, and the lost link is raised as such, past the savepoint's end.
-                if (campi.contains(QString())) {
-                    campi.clear();
-                    perdita = conn_->errore(conn_->conn(chiave_),
-                        QSqlError(QString(),
-                            QStringLiteral("The connection has been lost while describing the columns"),
-                            QSqlError::ConnectionError),
-                        QString(), QStringLiteral("SELECT * FROM %1").arg(tabella));
+                if (ColonneDescritte(r)) {
+                    for (int i = 0; i < r.count(); ++i)
+                        campi << r.fieldName(i);
+                } else {
+                    perdita = conn_->errore(conn_->conn(chiave_), ErroreColonneSenzaNome(), QString(),
+                        QStringLiteral("SELECT * FROM %1").arg(tabella));
                 }
             }
         }
@@ -748,14 +745,8 @@ void DbConn::verificaColonne(Connessione &c, const QSqlQuery &q, const QString &
 {
     if (c.motore != Motore::Odbc || !q.isSelect())
         return;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        if (r.fieldName(i).isEmpty())
-            throw errore(c,
-                QSqlError(QString(),
-                    QStringLiteral("The connection has been lost while describing the columns"),
-                    QSqlError::ConnectionError),
-                QString(), TestoPerDatabase(sql));
+    if (!ColonneDescritte(q.record()))
+        throw errore(c, ErroreColonneSenzaNome(), QString(), TestoPerDatabase(sql));
 }
 
 ErroreVb DbConn::errore(Connessione &c, const QSqlQuery &q, const QString &sql)

@@ -202,6 +202,20 @@ bool ECollegamentoPerso(const ErroreVb &errore)
     return n == errori::ConnessioneOdbcFallita || n == errori::TempoScaduto;
 }
 
+bool ColonneDescritte(const QSqlRecord &record)
+{
+    for (int i = 0; i < record.count(); ++i)
+        if (record.fieldName(i).isEmpty())
+            return false;
+    return true;
+}
+
+QSqlError ErroreColonneSenzaNome()
+{
+    return QSqlError(QString(), QStringLiteral("The connection has been lost while describing the columns"),
+        QSqlError::ConnectionError);
+}
+
 bool EsitoConfermaIncerto(const ErroreVb &errore)
 {
     return ECollegamentoPerso(errore) && errore.fonte == QLatin1String(FonteConferma);

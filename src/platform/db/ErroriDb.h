@@ -4,6 +4,7 @@
 #include "platform/util/ErroreVb.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QString>
 
 class QSqlQuery;
@@ -70,6 +71,11 @@ bool EsitoConfermaIncerto(const ErroreVb &errore);
 
 // True when the server link was lost, or cut for a server that did not answer.
 bool ECollegamentoPerso(const ErroreVb &errore);
+// Whether the driver described every column of a reading by its name: a link cut under the
+// reading leaves them nameless, and no value may then be taken by its column.
+bool ColonneDescritte(const QSqlRecord &record);
+// The driver's error for a reading whose columns came without names: a lost link.
+QSqlError ErroreColonneSenzaNome();
 // True when another user holds the rows or the table the statement needed (3260).
 bool EInUso(const ErroreVb &errore);
 // True when the row a write counted on is gone or was changed by another user meanwhile (3021,

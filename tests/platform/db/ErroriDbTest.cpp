@@ -4,6 +4,8 @@
 #include "platform/db/ErroriDb.h"
 
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 using namespace pn;
@@ -81,5 +83,32 @@ TEST_P(ErroreDelMotore, NumeroEFrase)
 
 INSTANTIATE_TEST_SUITE_P(Casi, ErroreDelMotore, ::testing::ValuesIn(Casi),
     [](const ::testing::TestParamInfo<CasoErrore> &info) { return std::string(info.param.nome); });
+
+} // namespace
+
+namespace {
+
+QSqlRecord Colonne(std::initializer_list<const char *> nomi)
+{
+    QSqlRecord r;
+    for (const char *nome : nomi)
+        r.append(QSqlField(QString::fromLatin1(nome), QMetaType(QMetaType::QString)));
+    return r;
+}
+
+// A reading whose columns the driver described without names, as it does when the link is cut
+// under it, raises the lost link: its values are never taken by nameless columns, and what
+// waits for the server (a release, a take-back) knows to wait.
+TEST(ColonneSenzaNome, SonoUnCollegamentoPerso)
+{
+    EXPECT_TRUE(ColonneDescritte(Colonne({ "Anno", "NumReg" })));
+    EXPECT_TRUE(ColonneDescritte(QSqlRecord()));
+    EXPECT_FALSE(ColonneDescritte(Colonne({ "Anno", "" })));
+    EXPECT_FALSE(ColonneDescritte(Colonne({ "", "" })));
+    const ErroreVb e = ErroreDb(
+        Motore::Odbc, ErroreColonneSenzaNome(), QString(), QStringLiteral("SELECT * FROM MovPnTes"));
+    EXPECT_TRUE(ECollegamentoPerso(e)) << e.descrizione.toStdString();
+    EXPECT_EQ(e.numero, errori::ConnessioneOdbcFallita);
+}
 
 } // namespace
