@@ -32,8 +32,13 @@ QString frmPNDettFat::Comando(const QString &psKey)
     QString tasto = psKey;
     if (!mbTieniIncAutom)
         mbIncAutom = false;
-    if (!ogLinPag)
+    if (!ogLinPag) {
+        // Its entry handed back already (a close cut short after the hand-back): nothing is left
+        // to commit or to discard, and a close takes the window away instead of doing nothing.
+        if (mbRitornato && (UgualeRidotto(tasto, "Chiudi") || UgualeRidotto(tasto, "EsciNoSalva")))
+            Scarica();
         return {};
+    }
     const bool costoInded = UgualeRidotto(tasto, "CostoInded");
     if (costoInded) {
         dbgRiga->setFocus();
