@@ -8,10 +8,11 @@
 
 namespace pn {
 
+class CampiRiga;
 class GestRecDat;
 
-// Whether the registration on whose first row of the invoice pass's selection `psRecDat` stands
-// may be taken out of the ledger. It finds the document (for a credit note the one of the invoice
+// Whether the registration whose first row of the invoice pass's selection is `riga` may be taken
+// out of the ledger. It finds the document (for a credit note the one of the invoice
 // it corrects) into `plIdentif` (-1 when none) and refuses, appending one line to `psMsgErr`: when
 // there is no document; for an invoice, while an updated credit note weighs on it; for a credit
 // note, while a later operation on the document is still updated; while collections of other
@@ -19,6 +20,6 @@ class GestRecDat;
 // for a credit note without its line 1. A passing credit note hands back its total in management
 // currency in `pdImpNota`. Errors are trapped into the line. Nothing is written.
 bool ContrDecontDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
-    const QString &psRecDat, int32_t &plIdentif, Valuta &pdImpNota);
+    const CampiRiga &riga, int32_t &plIdentif, Valuta &pdImpNota);
 
 } // namespace pn
