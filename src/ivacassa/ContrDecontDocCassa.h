@@ -18,7 +18,8 @@ class GestRecDat;
 // note, while a later operation on the document is still updated; while collections of other
 // registrations stand on the document (for a credit note: those recorded through credit notes);
 // for a credit note without its line 1. A passing credit note hands back its total in management
-// currency in `pdImpNota`. Errors are trapped into the line. Nothing is written.
+// currency in `pdImpNota`. Errors are trapped into the line. Nothing is written; the document is
+// looked up through `pgRecDat`.
 bool ContrDecontDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
     const CampiRiga &riga, int32_t &plIdentif, Valuta &pdImpNota);
 

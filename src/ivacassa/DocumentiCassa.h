@@ -21,7 +21,8 @@ QDate DataSaldoDocumento(const QDate &dataDoc);
 int32_t NuovoIdentifCassa(ContestoIvaCassa &run);
 
 // Brings one registration into the ledger, reading it from `riga`, its first row of the invoice pass's
-// selection ("MovPnTes.…", "MovPnIva.…Partita", "Causali.…", "PianoConti.…").
+// selection ("MovPnTes.…", "MovPnIva.…Partita", "Causali.…", "PianoConti.…"); the document is
+// looked up through `pgRecDat`.
 // An invoice becomes a new document (`plIdentif`, with the total in management currency in
 // `pdImporto`); a credit note is added, signed, to `ImpNotaVar` of its invoice's document, which
 // is settled again. With `piSoloVerifica` nothing is written: an invoice passes, a credit note
