@@ -1,8 +1,11 @@
 // Peak memory of the whole-period reads at 100,000 rows, each beside a floor of bare SQL that reads
 // the same rows once, forward only, and keeps none: the VAT update of a quarter of 100,000 VAT rows
-// (a simulation, so that every round finds the same rows) against its own selection read bare, and
+// (a simulation, so that every round finds the same rows) against its own selection read bare,
 // the posting of a range of 100,000 headers (without lines: each entry is looked at and passed
-// over, so that every round finds them again) against its headers with their causals read bare.
+// over, so that every round finds them again) against its headers with their causals read bare;
+// and a simulated cash-basis run over 10,000 invoices of ten VAT rows each (100,000 rows through the
+// invoice pass; a simulation starts by clearing the one before, so that every round finds the same
+// rows) against the invoice pass's selection read bare.
 // Each side runs in a child process of its own on the same company, a file or a server database,
 // so that each peak is its own (the server's driver holds a whole result when nothing bounds it).
 
@@ -10,6 +13,8 @@
 
 #include "aggiva/AggIvaProg.h"
 #include "contesto/SinkMessaggi.h"
+#include "ivacassa/MotoreIvaCassa.h"
+#include "ivacassa/PassoFatture.h"
 #include "store/ContabMovPn.h"
 
 #include <QProcess>
@@ -152,6 +157,95 @@ int contabPavimento(Azienda &a)
                        "ORDER BY H.Anno, H.NumReg"));
 }
 
+// --- a simulated cash-basis run ------------------------------------------------------------------
+
+constexpr int RigheIvaPerFattura = 10;
+
+// The company parameters a cash-basis run asks its host for; the host keeps them in memory, so
+// each process sets them.
+void parametriCassa(Azienda &a)
+{
+    const char *const parametri[][2] = { { "CauCon.CauGirIva", "GI" }, { "CauCon.GruppoIvaCassaC", "25" },
+        { "CauCon.MastroIvaCassaC", "05" }, { "CauCon.ContoIvaCassaC", "001" },
+        { "CauCon.GruppoIvaVen", "25" }, { "CauCon.MastroIvaVen", "01" }, { "CauCon.ContoIvaVen", "001" },
+        { "CauCon.GruppoIvaAcq", "25" }, { "CauCon.MastroIvaAcq", "02" }, { "CauCon.ContoIvaAcq", "001" },
+        { "CauCon.GruppoIvaCassaF", "25" }, { "CauCon.MastroIvaCassaF", "06" },
+        { "CauCon.ContoIvaCassaF", "001" }, { "Coge.Azzera", "S" }, { "CoGe.DataInizCont", "01/01/2025" },
+        { "CoGe.AnnoCorr", "2025" } };
+    for (const auto &[nome, valore] : parametri)
+        a.host->ScriviParMenu(QString::fromLatin1(nome), QString(), QString::fromLatin1(valore));
+}
+
+void riempiIvaCassa(Azienda &a)
+{
+    parametriCassa(a);
+    const QString data = a.server ? QStringLiteral("DATE '2025-01-01' + (i % 360)")
+                                  : QStringLiteral("date('2025-01-01', '+' || (i % 360) || ' days')");
+    Esegui(a,
+        QStringLiteral(
+            "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo) VALUES ('05', '01', '001', 'C'), "
+            "('25', '05', '001', '1'), ('25', '01', '001', '1'), ('25', '02', '001', '1'), ('25', "
+            "'06', '001', '1')"));
+    Esegui(a,
+        QStringLiteral(
+            "INSERT INTO Causali (Causale, TipoCausale, TipoReg, SegnoPrinc) VALUES ('VC', 'V', 'V', "
+            "'D'), ('GI', 'G', NULL, 'D')"));
+    Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva, Aliquota, TipoIva) VALUES ('22', 22, '0')"));
+    Esegui(a,
+        QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, Attivita) VALUES (2025, 'V', '', 'A1')"));
+    Esegui(a, QStringLiteral("INSERT INTO IvaRiep (Anno, DitAttivita, TipoLiq) VALUES (2025, 'A1', 'T')"));
+    Esegui(a,
+        QStringLiteral(
+            "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreDoc, NumDoc, DataDoc, IvaPerCassa, "
+            "PreProt, NumProt) ")
+            + Serie.arg(Righe / RigheIvaPerFattura)
+            + QStringLiteral("SELECT 2025, i, %1, 'VC', '', 'F' || i, %1, 'S', '', i FROM n").arg(data));
+    Esegui(a,
+        QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg, GruppoPartita, MastroPartita, "
+                       "ContoPartita, PreDoc, "
+                       "NumDoc, DataDoc, DareAvere, ImportoMon, Importo, IvaPerCassa) SELECT Anno, NumReg, "
+                       "1, '05', '01', "
+                       "'001', '', NumDoc, DataDoc, 'D', 12200, 12200, 'N' FROM MovPnTes"));
+    for (int k = 1; k <= RigheIvaPerFattura; ++k)
+        Esegui(a,
+            QStringLiteral(
+                "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, TipoPartita, "
+                "GruppoPartita, MastroPartita, ContoPartita) SELECT Anno, NumReg, %1, '22', 1000, "
+                "220, 'C', '05', '01', '001' FROM MovPnTes")
+                .arg(k));
+    for (const char *tab : { "MovPnTes", "MovPnDett", "MovPnIva" })
+        Manutenzione(a, QString::fromLatin1(tab));
+}
+
+ArgomentiIvaCassa annoCassa()
+{
+    ArgomentiIvaCassa arg;
+    arg.psDataDa = QStringLiteral("01/01/2025");
+    arg.psDataA = QStringLiteral("31/12/2025");
+    arg.psDescr = QStringLiteral("Banco");
+    arg.piSimulaz = 1;
+    return arg;
+}
+
+int ivaCassaProgramma(Azienda &a)
+{
+    parametriCassa(a);
+    SinkMuto msg;
+    QString err;
+    AggIvaCassa(a.ctx, msg, annoCassa(), err);
+    if (!err.isEmpty())
+        throw std::runtime_error("elaborazione iva per cassa non riuscita: " + err.toStdString());
+    return Righe;
+}
+
+int ivaCassaPavimento(Azienda &a)
+{
+    // Whatever state the simulation before left: the same rows, the same columns.
+    ArgomentiIvaCassa arg = annoCassa();
+    arg.piRicalcolo = 1;
+    return leggiGrezzo(a, SelezioneFattureCassa(a.ctx, arg));
+}
+
 // ------------------------------------------------------------------------------------------------
 
 struct CasoPeriodo
@@ -165,6 +259,7 @@ struct CasoPeriodo
 const CasoPeriodo Casi[] = {
     { "AggIva", riempiIva, ivaProgramma, ivaPavimento },
     { "Contabilizza", riempiContab, contabProgramma, contabPavimento },
+    { "IvaCassa", riempiIvaCassa, ivaCassaProgramma, ivaCassaPavimento },
 };
 
 const CasoPeriodo &caso(const QString &nome)

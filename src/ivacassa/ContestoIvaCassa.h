@@ -68,6 +68,8 @@ struct ContestoIvaCassa : ContestoRipartIva
     QString msSegno = QStringLiteral("+");
     // Decimals of the management currency, taken when the run starts (the euro's with them).
     int16_t giNumDecMonDitta = 2;
+    // The rows a pass holds at a time as it reads its period page by page.
+    int32_t righePerPagina = 1000;
     // The registrations (documents in the expiry pass) the passes of the run have taken up.
     int32_t registrazioniElaborate = 0;
     // The units of work of the passes rolled back.

@@ -2,6 +2,7 @@
 
 #include "contesto/Contesto.h"
 #include "ivacassa/CercaDocCassa.h"
+#include "platform/db/CampiRiga.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
@@ -12,12 +13,12 @@
 namespace pn {
 
 bool ContrDecontDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
-    const QString &psRecDat, int32_t &plIdentif, Valuta &pdImpNota)
+    const CampiRiga &riga, int32_t &plIdentif, Valuta &pdImpNota)
 {
     const Contesto &ctx = run.ctx;
     const Utilita &u = ggUtil();
     QString tipo, descrizione, recDoc;
-    auto campo = [&](const char *nome) { return pgRecDat.LeggiCampo(psRecDat, QString::fromLatin1(nome)); };
+    auto campo = [&](const char *nome) { return riga.LeggiCampo(QString::fromLatin1(nome)); };
     auto testo = [&](const char *nome) { return campo(nome).toString(); };
     auto rifiuta = [&](const QString &perche) {
         pgRecDat.ChiudiRecDat(recDoc);

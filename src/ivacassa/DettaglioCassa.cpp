@@ -1,8 +1,8 @@
 #include "ivacassa/DettaglioCassa.h"
 
 #include "contesto/Contesto.h"
+#include "platform/db/CampiRiga.h"
 #include "platform/db/DbConn.h"
-#include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 
 namespace pn {
@@ -17,11 +17,11 @@ struct RigaDettaglio
     int32_t numReg = 0, rigaIva = 0;
 };
 
-QString Documento(const GestRecDat &g, const QString &rec)
+QString Documento(const CampiRiga &riga)
 {
-    return g.LeggiCampo(rec, QStringLiteral("MovPnTes.PreDoc")).toString() + u' '
-        + g.LeggiCampo(rec, QStringLiteral("MovPnTes.NumDoc")).toString() + u' '
-        + DataTesto(ggUtil().CData(g.LeggiCampo(rec, QStringLiteral("MovPnTes.DataDoc"))));
+    return riga.LeggiCampo(QStringLiteral("MovPnTes.PreDoc")).toString() + u' '
+        + riga.LeggiCampo(QStringLiteral("MovPnTes.NumDoc")).toString() + u' '
+        + DataTesto(ggUtil().CData(riga.LeggiCampo(QStringLiteral("MovPnTes.DataDoc"))));
 }
 
 QVariant Legato(Valuta v)
@@ -85,23 +85,23 @@ QString Testo(const char *inizio, const RigaDettaglio &r)
 
 } // namespace
 
-bool AggDettCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
-    int32_t plIdentif, Valuta puImponibile, Valuta puImposta)
+bool AggDettCassa(ContestoIvaCassa &run, QString &psMsgErr, const CampiRiga &riga, int32_t plIdentif,
+    Valuta puImponibile, Valuta puImposta)
 {
     const Utilita &u = ggUtil();
     RigaDettaglio r;
     try {
-        const bool nota = pgRecDat.LeggiCampo(psRecDat, QStringLiteral("Causali.NotaVar"))
+        const bool nota = riga.LeggiCampo(QStringLiteral("Causali.NotaVar"))
                               .toString()
                               .trimmed()
                               .compare(QLatin1String("S"), Qt::CaseInsensitive)
             == 0;
         r.tipo = nota ? QStringLiteral("Nota di variazione") : QStringLiteral("Fattura");
-        r.documento = Documento(pgRecDat, psRecDat);
-        r.iva = pgRecDat.LeggiCampo(psRecDat, QStringLiteral("MovPnIva.Iva")).toString();
-        r.anno = u.CIntero(pgRecDat.LeggiCampo(psRecDat, QStringLiteral("MovPnTes.Anno")));
-        r.numReg = u.CLungo(pgRecDat.LeggiCampo(psRecDat, QStringLiteral("MovPnTes.NumReg")));
-        r.rigaIva = u.CLungo(pgRecDat.LeggiCampo(psRecDat, QStringLiteral("MovPnIva.RigaIva")));
+        r.documento = Documento(riga);
+        r.iva = riga.LeggiCampo(QStringLiteral("MovPnIva.Iva")).toString();
+        r.anno = u.CIntero(riga.LeggiCampo(QStringLiteral("MovPnTes.Anno")));
+        r.numReg = u.CLungo(riga.LeggiCampo(QStringLiteral("MovPnTes.NumReg")));
+        r.rigaIva = u.CLungo(riga.LeggiCampo(QStringLiteral("MovPnIva.RigaIva")));
         if (nota) {
             if (Variazione(run, plIdentif, r.iva, puImponibile, puImposta) < 1
                 && Inserisci(run, plIdentif, r, Valuta(), Valuta(), puImponibile, puImposta) != 1) {
@@ -125,14 +125,14 @@ bool AggDettCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat
     }
 }
 
-bool DecrDettCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
-    int32_t plIdentif, Valuta puImponibile, Valuta puImposta)
+bool DecrDettCassa(ContestoIvaCassa &run, QString &psMsgErr, const CampiRiga &riga, int32_t plIdentif,
+    Valuta puImponibile, Valuta puImposta)
 {
     RigaDettaglio r;
     r.tipo = QStringLiteral("Nota di variazione");
     try {
-        r.documento = Documento(pgRecDat, psRecDat);
-        r.iva = pgRecDat.LeggiCampo(psRecDat, QStringLiteral("MovPnIva.Iva")).toString();
+        r.documento = Documento(riga);
+        r.iva = riga.LeggiCampo(QStringLiteral("MovPnIva.Iva")).toString();
         Variazione(run, plIdentif, r.iva, puImponibile, puImposta);
         return true;
     } catch (const ErroreVb &e) {

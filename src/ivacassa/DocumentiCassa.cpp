@@ -3,6 +3,7 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "ivacassa/CercaDocCassa.h"
+#include "platform/db/CampiRiga.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
@@ -49,13 +50,13 @@ int32_t NuovoIdentifCassa(ContestoIvaCassa &run)
     return massimo + 1;
 }
 
-bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
+bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const CampiRiga &riga,
     int32_t &plIdentif, Valuta &pdImporto, int16_t piAnnoIva, int16_t piPeriodoIva, int16_t piSoloVerifica)
 {
     const Contesto &ctx = run.ctx;
     const Utilita &u = ggUtil();
     QString tipo, riferimento, recDoc;
-    auto campo = [&](const char *nome) { return pgRecDat.LeggiCampo(psRecDat, QString::fromLatin1(nome)); };
+    auto campo = [&](const char *nome) { return riga.LeggiCampo(QString::fromLatin1(nome)); };
     auto testo = [&](const char *nome) { return campo(nome).toString(); };
     auto rifiuta = [&](const QString &perche) {
         psMsgErr += ACapo + QStringLiteral(" Impossibile inserire ") + tipo + u' ' + riferimento + perche;
@@ -143,8 +144,8 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
             "PeriodoIva, PreProt, NumProt, DataProt, Identif) VALUES (?, ?, %2, ?, ?, ?, ?, ?, %2, %3, "
             "'N', ?, ?, ?, ?, ?, ?, %2, ?)")
                                    .arg(run.msTabCassaTes, data, d.Segnaposto(TipoCampo::Importo));
-        const QVariant numProt = pgRecDat.LeggiCampoNull(psRecDat, QStringLiteral("MovPnTes.NumProt"));
-        const QVariant dataProt = pgRecDat.LeggiCampoNull(psRecDat, QStringLiteral("MovPnTes.DataProt"));
+        const QVariant numProt = riga.LeggiCampoNull(QStringLiteral("MovPnTes.NumProt"));
+        const QVariant dataProt = riga.LeggiCampoNull(QStringLiteral("MovPnTes.DataProt"));
         const QVariantList valori { TestoLegato(campo("MovPnTes.PreDoc")),
             TestoLegato(campo("MovPnTes.NumDoc")), dataDoc, TestoLegato(campo("MovPnIva.GruppoPartita")),
             TestoLegato(campo("MovPnIva.MastroPartita")), TestoLegato(campo("MovPnIva.ContoPartita")),

@@ -9,6 +9,7 @@
 
 namespace pn {
 
+class CampiRiga;
 class GestRecDat;
 
 // The deadline of a document: the same day one year later, a day the month lacks carrying into
@@ -19,14 +20,15 @@ QDate DataSaldoDocumento(const QDate &dataDoc);
 // simulation with argument 1 counted from 1,000,000,000, apart from the copies of real documents.
 int32_t NuovoIdentifCassa(ContestoIvaCassa &run);
 
-// Brings one registration into the ledger, reading it from the row of the invoice pass's selection
-// on which `psRecDat` stands ("MovPnTes.…", "MovPnIva.…Partita", "Causali.…", "PianoConti.…").
+// Brings one registration into the ledger, reading it from `riga`, its first row of the invoice pass's
+// selection ("MovPnTes.…", "MovPnIva.…Partita", "Causali.…", "PianoConti.…"); the document is
+// looked up through `pgRecDat`.
 // An invoice becomes a new document (`plIdentif`, with the total in management currency in
 // `pdImporto`); a credit note is added, signed, to `ImpNotaVar` of its invoice's document, which
 // is settled again. With `piSoloVerifica` nothing is written: an invoice passes, a credit note
 // is looked up and order-checked with the run's sign. False after appending one line to
 // `psMsgErr`; errors are trapped into that line.
-bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
+bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const CampiRiga &riga,
     int32_t &plIdentif, Valuta &pdImporto, int16_t piAnnoIva, int16_t piPeriodoIva, int16_t piSoloVerifica);
 
 // The activity of the VAT book (year, register type, prefix), found in the year or in one of the

@@ -14,6 +14,7 @@
 #include "ivacassa/PagamentiRegFattura.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/LetturaPerPagine.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -21,6 +22,7 @@
 #include "store/FiltriSql.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -34,12 +36,12 @@ bool PerNumero(const ArgomentiIvaCassa &arg)
 }
 
 // One VAT row of the selection as the column steps read it.
-RigaAggIva LeggiRigaFatture(const GestRecDat &g, const QString &rec)
+RigaAggIva LeggiRigaFatture(const CampiRiga &g)
 {
     const Utilita &u = ggUtil();
-    auto testo = [&](const char *nome) { return g.LeggiCampo(rec, QString::fromLatin1(nome)).toString(); };
-    auto intero = [&](const char *nome) { return u.CIntero(g.LeggiCampo(rec, QString::fromLatin1(nome))); };
-    auto importo = [&](const char *nome) { return u.CValuta(g.LeggiCampo(rec, QString::fromLatin1(nome))); };
+    auto testo = [&](const char *nome) { return g.LeggiCampo(QString::fromLatin1(nome)).toString(); };
+    auto intero = [&](const char *nome) { return u.CIntero(g.LeggiCampo(QString::fromLatin1(nome))); };
+    auto importo = [&](const char *nome) { return u.CValuta(g.LeggiCampo(QString::fromLatin1(nome))); };
     RigaAggIva r;
     r.statoIva = testo("MovPnTes.StatoIva");
     r.annoDataReg = intero("AnnoDataReg");
@@ -75,9 +77,42 @@ RigaAggIva LeggiRigaFatture(const GestRecDat &g, const QString &rec)
     r.allegCF = testo("TabIva.AllegCF");
     r.impIvaNonEsp = testo("TabIva.ImpIvaNonEsp");
     r.fornImpSenzaSepDic = testo("TabIva.FornImpSenzaSepDic");
-    r.dataReg = u.CData(g.LeggiCampo(rec, QStringLiteral("MovPnTes.DataReg")), true);
-    r.numReg = u.CLungo(g.LeggiCampo(rec, QStringLiteral("MovPnTes.NumReg")));
+    r.dataReg = u.CData(g.LeggiCampo(QStringLiteral("MovPnTes.DataReg")), true);
+    r.numReg = u.CLungo(g.LeggiCampo(QStringLiteral("MovPnTes.NumReg")));
     return r;
+}
+
+// The columns of the selection that name a row, in its order: the registration (date, number,
+// year) and its VAT row.
+constexpr int ColonnaAnno = 11, ColonnaRigaIva = 17, ColonnaDataReg = 45, ColonnaNumReg = 46;
+
+QString OrdineFatture(const Dialetto &d, bool discendente)
+{
+    const QString verso = discendente ? QStringLiteral(" DESC") : QString();
+    return QStringLiteral("DataReg%1%2, NumReg%1, Anno%1, RigaIva").arg(verso, d.OrdineNulli(discendente));
+}
+
+// The rows a page at a time along the run's order, each registration whole on one page: the run
+// marks a registration at its first row, which takes it out of the selection, and no statement
+// stays open across its units of work.
+LetturaPerPagine RigheFatture(const ContestoIvaCassa &run, const ArgomentiIvaCassa &arg)
+{
+    const Contesto &ctx = run.ctx;
+    const bool discendente = arg.psSegno != QLatin1String("+");
+    std::vector<ColonnaOrdine> ordine { { QStringLiteral("MovPnTes.DataReg"), TipoCampo::Data, ColonnaDataReg,
+                                            false, discendente },
+        { QStringLiteral("MovPnTes.NumReg"), TipoCampo::Intero32, ColonnaNumReg, true, discendente },
+        { QStringLiteral("MovPnTes.Anno"), TipoCampo::Intero16, ColonnaAnno, true, discendente },
+        { QStringLiteral("MovPnIva.RigaIva"), TipoCampo::Intero32, ColonnaRigaIva, true, false } };
+    return LetturaPerPagine(
+        ctx.Db(), ctx.gsConnessione, std::move(ordine),
+        [&ctx, arg](const QString &condizione, const QVariantList &valoriCondizione, QVariantList &valori) {
+            // The condition goes into both selections of the period.
+            if (!condizione.isEmpty())
+                valori << valoriCondizione << valoriCondizione;
+            return SelezioneFattureCassa(ctx, arg, condizione);
+        },
+        run.righePerPagina, 3);
 }
 
 // The registration in hand: what its first row says, what its steps found and its totals.
@@ -110,7 +145,7 @@ QString Operazione(const ContestoIvaCassa &run)
 
 } // namespace
 
-QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg)
+QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg, const QString &condizione)
 {
     const Utilita &u = ggUtil();
     const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
@@ -171,9 +206,9 @@ QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg)
         f += QStringLiteral(" AND UPPER(COALESCE(Causali.NotaVar, 'N')) <> 'S'");
     else if (arg.piTipoDoc == 2)
         f += QStringLiteral(" AND UPPER(Causali.NotaVar) = 'S'");
-    const QString verso = aggiorna ? QString() : QStringLiteral(" DESC");
-    return SelezionePeriodoIva(
-        s, dataDa, dataA, f, QStringLiteral("DataReg%1, NumReg%1, Anno%1, RigaIva").arg(verso));
+    if (!condizione.isEmpty())
+        f += QStringLiteral(" AND ") + condizione;
+    return SelezionePeriodoIva(s, dataDa, dataA, f, OrdineFatture(d, !aggiorna));
 }
 
 void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, const QString &psDescr,
@@ -189,7 +224,6 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
     const bool reale = run.miSimulaz == 0;
 
     GestRecDat sel;
-    QString rec;
     std::optional<Transazione> t;
     RegistrazioneFatture reg;
     bool inCorso = false;
@@ -205,16 +239,16 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
         run.AnnullaUnita();
     };
 
-    auto iniziaRegistrazione = [&](const RigaAggIva &r) {
+    auto iniziaRegistrazione = [&](const CampiRiga &rec, const RigaAggIva &r) {
         reg = RegistrazioneFatture {};
         ++run.registrazioniElaborate;
         reg.anno = r.anno;
         reg.numReg = r.numReg;
         reg.tipoCausale = r.tipoCausale;
-        reg.notaVar = sel.LeggiCampo(rec, QStringLiteral("Causali.NotaVar")).toString();
-        reg.segnoPrinc = sel.LeggiCampo(rec, QStringLiteral("Causali.SegnoPrinc")).toString();
-        reg.procDa = u.CData(sel.LeggiCampo(rec, QStringLiteral("PianoConti.DataProcConcDa")));
-        reg.procA = u.CData(sel.LeggiCampo(rec, QStringLiteral("PianoConti.DataProcConcA")));
+        reg.notaVar = rec.LeggiCampo(QStringLiteral("Causali.NotaVar")).toString();
+        reg.segnoPrinc = rec.LeggiCampo(QStringLiteral("Causali.SegnoPrinc")).toString();
+        reg.procDa = u.CData(rec.LeggiCampo(QStringLiteral("PianoConti.DataProcConcDa")));
+        reg.procA = u.CData(rec.LeggiCampo(QStringLiteral("PianoConti.DataProcConcA")));
         reg.annoDataReg = r.annoDataReg;
         reg.annoDataDoc = r.annoDataDoc;
         reg.rifAnniPrec = UgualeRidotto(r.rifAnniPrec, QStringLiteral("S"));
@@ -299,20 +333,20 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
             = LeggiPersonal(ctx, QStringLiteral("PN"), QStringLiteral("PlafPeriodoDa"), QString());
         av.Clessidra(true);
         av.Prepara();
-        // The rows are read as the run goes; the progress counts them first.
-        const QString selezione = SelezioneFattureCassa(ctx, arg);
-        rec = sel.ApriRecDat(db, k, {}, selezione, false, tiporecdat::Snapshot, opzionidb::SoloAvanti);
-        if (!sel.RecDatVuoto(rec)) {
-            av.Avvia(ContaRigheSelezione(ctx, selezione), QStringLiteral(" ") + psDescr);
+        // The rows are read a page at a time as the run goes; the progress counts them first.
+        LetturaPerPagine rec = RigheFatture(run, arg);
+        if (rec.next()) {
+            const int32_t totale = ContaRigheSelezione(ctx, SelezioneFattureCassa(ctx, arg));
+            av.Avvia(totale, QStringLiteral(" ") + psDescr);
             int32_t contatore = 0;
-            for (sel.PrimoRec(rec); !sel.FineRecDat(rec); sel.ProssimoRec(rec)) {
-                av.Avanza(++contatore);
-                const RigaAggIva r = LeggiRigaFatture(sel, rec);
+            do {
+                av.Avanza(std::min(++contatore, totale));
+                const RigaAggIva r = LeggiRigaFatture(rec);
                 if (!inCorso || r.numReg != reg.numReg || r.anno != reg.anno) {
                     if (inCorso)
                         chiudiRegistrazione();
                     inCorso = true;
-                    iniziaRegistrazione(r);
+                    iniziaRegistrazione(rec, r);
                 }
                 if (!reg.ok)
                     continue;
@@ -336,21 +370,19 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
                 bool ok = true;
                 if (aggiorna)
                     ok = AggDettCassa(
-                        run, psMsgErr, sel, rec, reg.identif, stato.imponibileDetr, stato.impostaDetr);
+                        run, psMsgErr, rec, reg.identif, stato.imponibileDetr, stato.impostaDetr);
                 else if (UgualeRidotto(reg.notaVar, QStringLiteral("S")))
-                    ok = DecrDettCassa(run, psMsgErr, sel, rec, reg.identif, Valuta() - stato.imponibileDetr,
+                    ok = DecrDettCassa(run, psMsgErr, rec, reg.identif, Valuta() - stato.imponibileDetr,
                         Valuta() - stato.impostaDetr);
                 if (!ok)
                     annulla();
-            }
+            } while (rec.next());
             if (inCorso)
                 chiudiRegistrazione();
         }
-        sel.ChiudiRecDat(rec);
     } catch (const ErroreVb &e) {
         t.reset();
         run.AnnullaUnita();
-        sel.ChiudiRecDat(rec);
         psMsgErr += ACapo + QStringLiteral("Errore durante ") + Operazione(run)
             + QStringLiteral(" delle fatture  (") + QString::number(u.NumeroErrore(e.numero))
             + QStringLiteral(") - ") + e.descrizione;

@@ -56,8 +56,10 @@ public:
 // (by registration date, or by VAT year and period when both are set), not yet updated for an
 // update, updated ("A") for a de-update, any state in a recompute; a number range names
 // registrations of its own year only (`piAnnoReg`, else the year of `psDataDa`); in the order of
-// the run's direction, each registration's rows together.
-QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg);
+// the run's direction, each registration's rows together. A `condizione` goes by AND into each of
+// its WHERE clauses.
+QString SelezioneFattureCassa(
+    const Contesto &ctx, const ArgomentiIvaCassa &arg, const QString &condizione = {});
 
 // The invoice pass of a cash-basis VAT run: each selected registration, in a transaction of its
 // own, becomes or leaves its document in the ledger, brings its VAT rows into the progressives

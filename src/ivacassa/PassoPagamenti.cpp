@@ -63,8 +63,9 @@ RigaPagamento LeggiPagamento(const LetturaPerPagine &l)
 // The lines a page at a time along the run's order, each registration whole on one page: the
 // run marks a registration at its first line, which takes it out of the selection, and no
 // statement stays open across its units of work.
-LetturaPerPagine Pagamenti(const Contesto &ctx, const ArgomentiIvaCassa &arg)
+LetturaPerPagine Pagamenti(const ContestoIvaCassa &run, const ArgomentiIvaCassa &arg)
 {
+    const Contesto &ctx = run.ctx;
     const bool discendente = arg.psSegno != QLatin1String("+");
     std::vector<ColonnaOrdine> ordine { { kDataPag, TipoCampo::Data, 4, true, discendente },
         { QStringLiteral("MovPnTes.NumReg"), TipoCampo::Intero32, 1, true, discendente },
@@ -76,7 +77,7 @@ LetturaPerPagine Pagamenti(const Contesto &ctx, const ArgomentiIvaCassa &arg)
             valori << valoriCondizione;
             return SelezionePagamentiCassa(arg, condizione);
         },
-        500, 3);
+        run.righePerPagina, 3);
 }
 
 QString Riferimento(const RigaPagamento &r)
@@ -248,7 +249,7 @@ void AggIvaCassaPagamenti(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, c
         const int32_t totale = ContaRigheSelezione(ctx, SelezionePagamentiCassa(arg));
         if (totale > 0)
             av.Avvia(totale, QStringLiteral(" ") + psDescr);
-        LetturaPerPagine righe = Pagamenti(ctx, arg);
+        LetturaPerPagine righe = Pagamenti(run, arg);
         int16_t anno = -1;
         int32_t numReg = -1;
         bool buona = true;

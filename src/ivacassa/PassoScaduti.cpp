@@ -73,12 +73,14 @@ DocScaduto LeggiScaduto(const LetturaPerPagine &l)
 // selection finds, and no statement stays open across it.
 LetturaPerPagine Scaduti(const ContestoIvaCassa &run, const ArgomentiIvaCassa &arg)
 {
-    return LetturaPerPagine(run.ctx.Db(), run.ctx.gsConnessione,
+    return LetturaPerPagine(
+        run.ctx.Db(), run.ctx.gsConnessione,
         { { run.msTabCassaTes + QStringLiteral(".Identif"), TipoCampo::Intero32, 0 } },
         [&run, arg](const QString &condizione, const QVariantList &valoriCondizione, QVariantList &valori) {
             valori << valoriCondizione;
             return SelezioneScadutiCassa(run, arg, condizione);
-        });
+        },
+        run.righePerPagina);
 }
 
 // What the pass does to one document, inside its transaction.

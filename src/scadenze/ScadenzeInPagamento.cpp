@@ -5,6 +5,7 @@
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/LetturaPerPagine.h"
 #include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
@@ -193,6 +194,31 @@ QString ugualeONulli(const QString &a, const QString &b)
     return QStringLiteral("(%1 = %2 OR (COALESCE(%1, '') = '' AND COALESCE(%2, '') = ''))").arg(a, b);
 }
 
+// The due dates of a selection a page at a time, oldest first, along their key: the staging holds
+// one page at a time however many due dates it takes. `selezione` ends with its WHERE clause and
+// reads the due dates' table through `alias` ("s." or nothing); the date comes fourth.
+LetturaPerPagine scadenzeInOrdine(
+    const Contesto &ctx, const QString &selezione, const QString &alias, int32_t righePerPagina)
+{
+    const QString data = alias + QStringLiteral("DataScad");
+    const QString anno = alias + QStringLiteral("Anno");
+    const QString numProg = alias + QStringLiteral("NumProg");
+    const QString ordine = QStringLiteral(" ORDER BY ") + data
+        + ctx.Db().dialetto(ctx.gsConnessione).OrdineNulli(false) + QStringLiteral(", ") + anno
+        + QStringLiteral(", ") + numProg;
+    return LetturaPerPagine(
+        ctx.Db(), ctx.gsConnessione,
+        { { data, TipoCampo::Data, 3, false }, { anno, TipoCampo::Intero16, 0 },
+            { numProg, TipoCampo::Intero32, 1 } },
+        [selezione, ordine](
+            const QString &condizione, const QVariantList &valoriCondizione, QVariantList &valori) {
+            valori << valoriCondizione;
+            return selezione + (condizione.isEmpty() ? QString() : QStringLiteral(" AND ") + condizione)
+                + ordine;
+        },
+        righePerPagina);
+}
+
 } // namespace
 
 int16_t ContaScadDoc(const Contesto &ctx, SinkMessaggi &msg, const QString &psFilePNPagScadApp,
@@ -248,35 +274,33 @@ bool CaricaScadDocInApp(const Contesto &ctx, SinkMessaggi &msg, const QString &p
     const QString &psFilePNPagScadApp, const QString &psPrefisso, const QString &psNumDoc,
     const QDate &ptDataDoc, const QString &psMoneta, int16_t piAnno, int32_t plNumReg,
     const QString &psGruppo, const QString &psMastro, const QString &psConto, Valuta pcImporto,
-    int32_t plRigLiv)
+    int32_t plRigLiv, int32_t righePerPagina)
 {
     try {
         const Utilita &u = ggUtil();
         const QString tabScad = scadenze::TabellaScadenze(psFilePNScad);
         const QString tabApp = scadenze::TabellaStaging(psFilePNPagScadApp);
         const QString aperte = QStringLiteral(" AND (NumRegPag = 0 OR NumRegPag IS NULL)");
-        GestRecDat g;
-        const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-            QStringLiteral("SELECT Anno, NumProg, ImportoScad FROM ") + tabScad + QStringLiteral(" WHERE ")
-                + filtroDocumento(psPrefisso, psNumDoc, ptDataDoc) + QStringLiteral(" AND ")
-                + TestoUgualeOVuoto(QStringLiteral("GruppoScad"), psGruppo) + QStringLiteral(" AND ")
-                + TestoUgualeOVuoto(QStringLiteral("MastroScad"), psMastro) + QStringLiteral(" AND ")
-                + TestoUgualeOVuoto(QStringLiteral("ContoScad"), psConto) + aperte
+        LetturaPerPagine g = scadenzeInOrdine(ctx,
+            QStringLiteral("SELECT Anno, NumProg, ImportoScad, DataScad FROM ") + tabScad
+                + QStringLiteral(" WHERE ") + filtroDocumento(psPrefisso, psNumDoc, ptDataDoc)
+                + QStringLiteral(" AND ") + TestoUgualeOVuoto(QStringLiteral("GruppoScad"), psGruppo)
+                + QStringLiteral(" AND ") + TestoUgualeOVuoto(QStringLiteral("MastroScad"), psMastro)
+                + QStringLiteral(" AND ") + TestoUgualeOVuoto(QStringLiteral("ContoScad"), psConto) + aperte
                 + QStringLiteral(" AND (NumDist = 0 OR NumDist IS NULL) AND ")
-                + TestoUgualeOVuoto(QStringLiteral("Moneta"), psMoneta)
-                + QStringLiteral(" ORDER BY DataScad, Anno, NumProg"),
-            false, tiporecdat::Snapshot);
-        if (g.RecDatVuoto(rec))
+                + TestoUgualeOVuoto(QStringLiteral("Moneta"), psMoneta),
+            QString(), righePerPagina);
+        if (!g.next())
             return false;
 
         const QString utente = UtenteScadenze(ctx);
         Transazione t(ctx.Db(), ctx.gsConnessione);
         Valuta resto = pcImporto;
-        for (; !g.FineRecDat(rec); g.ProssimoRec(rec)) {
+        do {
             RigaStaging r;
-            r.anno = u.CIntero(g.LeggiCampo(rec, QStringLiteral("Anno")));
-            r.numProg = u.CLungo(g.LeggiCampo(rec, QStringLiteral("NumProg")));
-            r.importoScad = u.CValuta(g.LeggiCampo(rec, QStringLiteral("ImportoScad")));
+            r.anno = u.CIntero(g.LeggiCampo(QStringLiteral("Anno")));
+            r.numProg = u.CLungo(g.LeggiCampo(QStringLiteral("NumProg")));
+            r.importoScad = u.CValuta(g.LeggiCampo(QStringLiteral("ImportoScad")));
             r.prefisso = psPrefisso;
             r.numDoc = psNumDoc;
             r.dataDoc = ptDataDoc.isValid() ? ptDataDoc : DataVuota;
@@ -289,7 +313,7 @@ bool CaricaScadDocInApp(const Contesto &ctx, SinkMessaggi &msg, const QString &p
                 ripartisci(r.importoScad, nulla, plRigLiv, r);
             }
             scriviRiga(ctx, tabApp, piAnno, plNumReg, r);
-        }
+        } while (g.next());
         t.conferma();
         return true;
     } catch (const ErroreVb &e) {
@@ -299,7 +323,8 @@ bool CaricaScadDocInApp(const Contesto &ctx, SinkMessaggi &msg, const QString &p
 }
 
 bool CaricaScadPagInApp(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
-    const QString &psFilePNScad, const QString &psFilePNPagScadApp, const QString &psMoneta)
+    const QString &psFilePNScad, const QString &psFilePNPagScadApp, const QString &psMoneta,
+    int32_t righePerPagina)
 {
     try {
         const Utilita &u = ggUtil();
@@ -317,31 +342,29 @@ bool CaricaScadPagInApp(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, 
             stesso << ugualeONulli(
                 QStringLiteral("p.") + QLatin1String(c), QStringLiteral("s.") + QLatin1String(c));
         stesso << QStringLiteral("(p.DataDoc = s.DataDoc OR (p.DataDoc IS NULL AND s.DataDoc IS NULL))");
-        GestRecDat g;
-        const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-            QStringLiteral("SELECT s.Anno, s.NumProg, s.ImportoScad, s.NumRegPag, s.AnnoPag, s.RigLivPag, "
-                           "s.Prefisso, s.NumDoc, s.DataDoc FROM ")
+        LetturaPerPagine g = scadenzeInOrdine(ctx,
+            QStringLiteral("SELECT s.Anno, s.NumProg, s.ImportoScad, s.DataScad, s.NumRegPag, s.AnnoPag, "
+                           "s.RigLivPag, s.Prefisso, s.NumDoc, s.DataDoc FROM ")
                 + tabScad + QStringLiteral(" s WHERE ")
                 + TestoUgualeOVuoto(QStringLiteral("s.Moneta"), psMoneta)
                 + QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + tabScad
                 + QStringLiteral(" p WHERE p.AnnoPag = ") + intero(piAnno)
                 + QStringLiteral(" AND p.NumRegPag = ") + intero(plNumReg) + QStringLiteral(" AND ")
-                + stesso.join(QStringLiteral(" AND "))
-                + QStringLiteral(") ORDER BY s.DataScad, s.Anno, s.NumProg"),
-            false, tiporecdat::Snapshot);
-        for (; !g.FineRecDat(rec); g.ProssimoRec(rec)) {
+                + stesso.join(QStringLiteral(" AND ")) + u')',
+            QStringLiteral("s."), righePerPagina);
+        while (g.next()) {
             RigaStaging r;
-            r.anno = u.CIntero(g.LeggiCampo(rec, QStringLiteral("Anno")));
-            r.numProg = u.CLungo(g.LeggiCampo(rec, QStringLiteral("NumProg")));
-            r.importoScad = u.CValuta(g.LeggiCampo(rec, QStringLiteral("ImportoScad")));
-            r.prefisso = g.LeggiCampo(rec, QStringLiteral("Prefisso")).toString();
-            r.numDoc = g.LeggiCampo(rec, QStringLiteral("NumDoc")).toString();
-            r.dataDoc = u.CData(g.LeggiCampo(rec, QStringLiteral("DataDoc")), true);
-            const int32_t numRegPag = u.CLungo(g.LeggiCampo(rec, QStringLiteral("NumRegPag")));
-            const int16_t annoPag = u.CIntero(g.LeggiCampo(rec, QStringLiteral("AnnoPag")));
+            r.anno = u.CIntero(g.LeggiCampo(QStringLiteral("Anno")));
+            r.numProg = u.CLungo(g.LeggiCampo(QStringLiteral("NumProg")));
+            r.importoScad = u.CValuta(g.LeggiCampo(QStringLiteral("ImportoScad")));
+            r.prefisso = g.LeggiCampo(QStringLiteral("Prefisso")).toString();
+            r.numDoc = g.LeggiCampo(QStringLiteral("NumDoc")).toString();
+            r.dataDoc = u.CData(g.LeggiCampo(QStringLiteral("DataDoc")), true);
+            const int32_t numRegPag = u.CLungo(g.LeggiCampo(QStringLiteral("NumRegPag")));
+            const int16_t annoPag = u.CIntero(g.LeggiCampo(QStringLiteral("AnnoPag")));
             r.tenuta = prendiPresa(ctx, tabScad, utente, r.anno, r.numProg);
             if (numRegPag == plNumReg && annoPag == piAnno) {
-                r.rigLiv = u.CLungo(g.LeggiCampo(rec, QStringLiteral("RigLivPag")));
+                r.rigLiv = u.CLungo(g.LeggiCampo(QStringLiteral("RigLivPag")));
                 r.impPagato = r.importoScad;
                 r.stato = QStringLiteral("C");
             } else if (numRegPag != 0) {

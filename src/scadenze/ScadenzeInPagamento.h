@@ -38,19 +38,21 @@ int16_t ContaScadDoc(const Contesto &ctx, SinkMessaggi &msg, const QString &psFi
 // remittance list), oldest first, holding each one that is free with one conditional update, and
 // allocates `pcImporto` over the held ones for line `plRigLiv` (0: attached to no line). A due date
 // held by someone else is staged with `Modif` "*" and nothing allocated. True when due dates were
-// staged; False when the document has none open or after an error (shown, nothing staged).
+// staged; False when the document has none open or after an error (shown, nothing staged). The due
+// dates are read `righePerPagina` at a time.
 bool CaricaScadDocInApp(const Contesto &ctx, SinkMessaggi &msg, const QString &psFilePNScad,
     const QString &psFilePNPagScadApp, const QString &psPrefisso, const QString &psNumDoc,
     const QDate &ptDataDoc, const QString &psMoneta, int16_t piAnno, int32_t plNumReg,
     const QString &psGruppo, const QString &psMastro, const QString &psConto, Valuta pcImporto,
-    int32_t plRigLiv);
+    int32_t plRigLiv, int32_t righePerPagina = 500);
 
 // Stages, for an entry reopened for change, every due date (in the entry's currency) of every
 // document of which the entry paid a due date: "C" those it paid, "*" those paid by another
 // registration, "A" the open ones. A staging left behind by the entry is released first. True
 // when done (nothing found included); False after an error (shown, nothing staged).
 bool CaricaScadPagInApp(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
-    const QString &psFilePNScad, const QString &psFilePNPagScadApp, const QString &psMoneta);
+    const QString &psFilePNScad, const QString &psFilePNPagScadApp, const QString &psMoneta,
+    int32_t righePerPagina = 500);
 
 // Detaches the staged payments of one line: `RigLiv` 0, nothing paid, "A". The holds stay.
 void AzzeraPagScadRiga(const Contesto &ctx, const QString &psFilePNPagScadApp, int16_t piAnno,

@@ -31,8 +31,8 @@ protected:
     {
         const QString rec = selezione(2025, numReg);
         bool ok = false;
-        InUnitaDiLavoro(
-            conn, chiave, [&] { ok = ContrDecontDocCassa(*run, err, sel, rec, identif, impNota); });
+        InUnitaDiLavoro(conn, chiave,
+            [&] { ok = ContrDecontDocCassa(*run, err, sel, CampiRecDat(sel, rec), identif, impNota); });
         sel.ChiudiRecDat(rec);
         return ok;
     }

@@ -43,8 +43,9 @@ protected:
             const Valuta imponibile
                 = ggUtil().CValuta(sel.LeggiCampo(rec, QStringLiteral("MovPnIva.Imponibile")));
             const Valuta imposta = ggUtil().CValuta(sel.LeggiCampo(rec, QStringLiteral("MovPnIva.Imposta")));
-            tutto = togli ? DecrDettCassa(*run, err, sel, rec, 1, Valuta() - imponibile, Valuta() - imposta)
-                          : AggDettCassa(*run, err, sel, rec, 1, imponibile, imposta);
+            tutto = togli ? DecrDettCassa(
+                        *run, err, CampiRecDat(sel, rec), 1, Valuta() - imponibile, Valuta() - imposta)
+                          : AggDettCassa(*run, err, CampiRecDat(sel, rec), 1, imponibile, imposta);
             if (!tutto)
                 break;
         }

@@ -42,8 +42,8 @@ protected:
         const QString rec = selezione(anno, numReg);
         // as the invoice pass does: a refused registration is rolled back
         Transazione t(conn, chiave);
-        const bool fatto
-            = InsDocCassa(*run, err, sel, rec, identif, totale, annoIva, periodoIva, soloVerifica);
+        const bool fatto = InsDocCassa(
+            *run, err, sel, CampiRecDat(sel, rec), identif, totale, annoIva, periodoIva, soloVerifica);
         if (fatto)
             t.conferma();
         sel.ChiudiRecDat(rec);
@@ -230,8 +230,8 @@ TEST_P(Note, SulDocumentoDellaFatturaConIlSegno)
     int32_t identif = 0;
     Valuta totale;
     bool fatto = false;
-    InUnitaDiLavoro(
-        conn, chiave, [&] { fatto = InsDocCassa(*run, err, sel, rec, identif, totale, 2025, 4, 0); });
+    InUnitaDiLavoro(conn, chiave,
+        [&] { fatto = InsDocCassa(*run, err, sel, CampiRecDat(sel, rec), identif, totale, 2025, 4, 0); });
     ASSERT_TRUE(fatto) << err.toStdString();
     EXPECT_EQ(identif, 3);
     EXPECT_EQ(totale, Sql(c.importo));

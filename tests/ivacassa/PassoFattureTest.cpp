@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace pn;
 using namespace pn::test;
 
@@ -702,6 +705,110 @@ TEST_P(PassoFattureMotore, SelezioneVuotaSenzaAvvioNeChiusure)
         QStringList({ QStringLiteral("clessidra"), QStringLiteral("prepara"), QStringLiteral("chiudi"),
             QStringLiteral("freccia") }));
     EXPECT_TRUE(chiusura.chiamate.isEmpty());
+}
+
+// --- a period read a page at a time ---------------------------------------------------------------
+
+// The pass holds two rows at a time: registrations of one, two and three VAT rows on dates that mix
+// their numbers, one of them dated in April but in March's VAT period. Every registration is taken
+// once with all its rows, in the order of the run's direction, and comes back out again.
+TEST_P(PassoFattureMotore, PiuRigheDiUnaPaginaOgnunaUnaVolta)
+{
+    const char *const date[] = { "2025-03-20", "2025-03-05", "2025-03-12" };
+    const char *const imponibili[] = { "1", "2", "4" };
+    int righeIva = 0;
+    for (int n = 1; n <= 9; ++n) {
+        std::vector<RigaIvaPasso> righe;
+        for (int i = 0; i <= n % 3; ++i)
+            righe.push_back({ .iva = "22", .imponibile = imponibili[i], .imposta = "0" });
+        righeIva += static_cast<int>(righe.size());
+        const QByteArray numDoc = "F" + QByteArray::number(n);
+        testataPasso({ .numReg = n, .dataReg = date[n % 3], .numDoc = numDoc.constData() }, righe);
+    }
+    testataPasso(
+        { .numReg = 10, .dataReg = "2025-04-02", .numDoc = "F10", .annoIva = "2025", .periodoIva = "3" },
+        { { .iva = "22", .imponibile = "8", .imposta = "0" } });
+    ++righeIva;
+    run->righePerPagina = 2;
+
+    ASSERT_EQ(passo(), QString());
+    QStringList attese;
+    for (int n : { 1, 4, 7, 2, 5, 8, 3, 6, 9, 10 })
+        attese << QStringLiteral("Ins 2025/%1").arg(n);
+    QStringList fatte;
+    for (const QString &c : chiusura.chiamate)
+        fatte << c.section(u' ', 0, 1);
+    EXPECT_EQ(fatte, attese);
+    EXPECT_EQ(conta(QStringLiteral("MovPnCassaTes")), 10);
+    // Each document's detail holds the sum of its own rows: 1, 1 + 2 or 1 + 2 + 4.
+    EXPECT_EQ(righe(QStringLiteral("SELECT NumReg, Imponibile FROM MovPnCassaDet ORDER BY NumReg")),
+        QStringList({ QStringLiteral("1|3"), QStringLiteral("2|7"), QStringLiteral("3|1"),
+            QStringLiteral("4|3"), QStringLiteral("5|7"), QStringLiteral("6|1"), QStringLiteral("7|3"),
+            QStringLiteral("8|7"), QStringLiteral("9|1"), QStringLiteral("10|8") }));
+    EXPECT_EQ(righeIva, 19);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(statoIva(2025, n), QStringLiteral("A")) << n;
+
+    chiusura.chiamate.clear();
+    ASSERT_EQ(passo(QStringLiteral("-")), QString());
+    fatte.clear();
+    for (const QString &c : chiusura.chiamate)
+        if (c.startsWith(QLatin1String("Canc ")))
+            fatte << c.section(u' ', 0, 1);
+    std::reverse(attese.begin(), attese.end());
+    for (QString &a : attese)
+        a.replace(QStringLiteral("Ins"), QStringLiteral("Canc"));
+    EXPECT_EQ(fatte, attese);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(statoIva(2025, n), QStringLiteral("-")) << n;
+}
+
+// Rows written while the pass goes through its pages: a VAT row added to a registration it has not
+// reached yet is read with it; a registration recorded behind the one in hand waits for the next run.
+TEST_P(PassoFattureMotore, RigheScritteDuranteIlPasso)
+{
+    class ChiusuraCheScrive : public ChiusuraFattureRegistrata
+    {
+    public:
+        bool InsPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc, int16_t piAnno,
+            int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg) override
+        {
+            if (plNumReg == 2)
+                scrivi();
+            return ChiusuraFattureRegistrata::InsPagRegFattura(
+                run, psMsgErr, lIdentifDoc, piAnno, plNumReg, piAnnoDataReg, piPeriodoReg);
+        }
+        std::function<void()> scrivi;
+    };
+    for (int n = 2; n <= 5; ++n) {
+        const QByteArray numDoc = "F" + QByteArray::number(n);
+        testataPasso({ .numReg = n, .dataReg = "2025-03-10", .numDoc = numDoc.constData() },
+            { { .iva = "22", .imponibile = "10", .imposta = "0" } });
+    }
+    run->righePerPagina = 2;
+    ChiusuraCheScrive scrive;
+    scrive.scrivi = [this] {
+        testataPasso({ .numReg = 1, .dataReg = "2025-03-01", .numDoc = "F1" });
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, TipoPartita, "
+            "GruppoPartita, MastroPartita, ContoPartita) VALUES (2025, 5, 2, '22', 50, 0, 'C', "
+            "'05', '01', '001')"));
+    };
+    preparaRun(QStringLiteral("+"));
+    QString err;
+    AggIvaCassaFatture(*run, PeriodoMarzo(), QStringLiteral("Prova - Fatture"), err, scrive);
+
+    ASSERT_EQ(err, QString());
+    QStringList fatte;
+    for (const QString &c : scrive.chiamate)
+        fatte << c.section(u' ', 0, 1);
+    EXPECT_EQ(fatte,
+        QStringList({ QStringLiteral("Ins 2025/2"), QStringLiteral("Ins 2025/3"),
+            QStringLiteral("Ins 2025/4"), QStringLiteral("Ins 2025/5") }));
+    EXPECT_EQ(righe(QStringLiteral("SELECT NumReg, Imponibile FROM MovPnCassaDet ORDER BY NumReg")),
+        QStringList({ QStringLiteral("2|10"), QStringLiteral("3|10"), QStringLiteral("4|10"),
+            QStringLiteral("5|60") }));
+    EXPECT_EQ(statoIva(2025, 1), QStringLiteral("-"));
 }
 
 // --- in and out again --------------------------------------------------------------------------

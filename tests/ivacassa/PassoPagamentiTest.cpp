@@ -368,7 +368,8 @@ TEST_P(PassoPagamenti, PiuRigheDiQuelleTenuteOgnunaUnaVolta)
         linee += static_cast<int>(l.size());
         incasso(n, date[n % 3], l);
     }
-    ASSERT_GT(linee, 500);
+    run->righePerPagina = 100;
+    ASSERT_GT(linee, 5 * run->righePerPagina);
     const auto segnate = [&] {
         return righe(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'IN' AND StatoIva = 'A'"));
     };

@@ -5,6 +5,7 @@
 // and a recording stand-in for the settlement of a document.
 
 #include "ivacassa/ContestoIvaCassa.h"
+#include "platform/db/CampiRiga.h"
 #include "platform/db/GestRecDat.h"
 #include "store/ProvaStore.h"
 #include "support/MenuHostMemoria.h"

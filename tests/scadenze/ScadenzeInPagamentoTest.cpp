@@ -9,6 +9,7 @@
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
 
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -191,6 +192,55 @@ TEST_P(Staging, RiaperturaCaricaTuttiIDocumentiPagati)
     for (const RigaApp &a : RigheApp(conn, chiave))
         EXPECT_TRUE(a.modif.isNull());
     EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+// More due dates than the staging reads at a time, on dates shared across years and numbers out of
+// order: each is staged and held once, and the amount goes to them oldest first across the pages.
+TEST_P(Staging, PiuScadenzeDiUnaPaginaOgnunaUnaVoltaDallaPiuVecchia)
+{
+    // date, year, number
+    const std::tuple<QDate, int, int> scadenze[] = { { QDate(2026, 3, 31), 2026, 1 },
+        { QDate(2026, 2, 28), 2026, 7 }, { QDate(2026, 2, 28), 2025, 9 }, { QDate(2026, 4, 30), 2025, 2 },
+        { QDate(2026, 2, 28), 2026, 3 }, { QDate(2026, 3, 31), 2025, 4 }, { QDate(2026, 5, 31), 2026, 5 } };
+    for (const auto &[data, anno, numProg] : scadenze)
+        Scadenza({ .numProg = numProg, .dataScad = data, .anno = anno });
+    ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, Scad_, App, QStringLiteral("A"), QStringLiteral("17"),
+        QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, 50, QStringLiteral("01"), QStringLiteral("03"),
+        QStringLiteral("101"), Imp("450"), 5, 2));
+    // oldest first: 2025/9, 2026/3, 2026/7 (28/02), 2025/4, 2026/1 (31/03), 2025/2, 2026/5
+    const std::map<std::pair<int, int>, QString> pagato { { { 2025, 9 }, QStringLiteral("100") },
+        { { 2026, 3 }, QStringLiteral("100") }, { { 2026, 7 }, QStringLiteral("100") },
+        { { 2025, 4 }, QStringLiteral("100") }, { { 2026, 1 }, QStringLiteral("50") },
+        { { 2025, 2 }, QStringLiteral("0") }, { { 2026, 5 }, QStringLiteral("0") } };
+    const auto r = RigheApp(conn, chiave);
+    ASSERT_EQ(r.size(), 7u);
+    for (const RigaApp &a : r) {
+        SCOPED_TRACE(std::to_string(a.anno) + "/" + std::to_string(a.numProg));
+        const QString atteso = pagato.at({ a.anno, a.numProg });
+        EXPECT_EQ(a.impPagato, Imp(atteso.toLatin1().constData()));
+        EXPECT_EQ(a.stato, atteso == u"100" ? QStringLiteral("C") : QStringLiteral("A"));
+        EXPECT_TRUE(a.modif.isNull());
+    }
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE Utente = 'operatore'")).toInt(), 7);
+}
+
+// The reopening of an entry stages every due date of its documents however many pages they take.
+TEST_P(Staging, RiaperturaSuPiuPagine)
+{
+    for (int n = 1; n <= 7; ++n)
+        Scadenza({ .numProg = n,
+            .dataScad = QDate(2026, 2 + n % 3, 28),
+            .numRegPag = n % 2 ? 50 : 0,
+            .annoPag = n % 2 ? 2026 : 0,
+            .rigLivPag = n % 2 ? n : 0 });
+    ASSERT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro"), 2));
+    const auto r = RigheApp(conn, chiave);
+    ASSERT_EQ(r.size(), 7u);
+    for (int n = 1; n <= 7; ++n) {
+        EXPECT_EQ(r[n - 1].numProg, n);
+        EXPECT_EQ(r[n - 1].stato, n % 2 ? QStringLiteral("C") : QStringLiteral("A")) << n;
+        EXPECT_EQ(r[n - 1].rigLiv, n % 2 ? n : N) << n;
+    }
 }
 
 TEST_P(Staging, RiaperturaSenzaPagamentiNonCaricaNiente)

@@ -1,6 +1,9 @@
 #include "platform/db/LetturaPerPagine.h"
 
 #include "platform/db/DbConn.h"
+#include "platform/db/RecDatInterno.h"
+
+#include <QSqlRecord>
 
 #include <utility>
 
@@ -53,6 +56,12 @@ bool LetturaPerPagine::leggiPagina()
         std::vector<QVector<QVariant>> righe;
         {
             Lettura q = conn_.Leggi(chiave_, sql, valori);
+            if (!iniziata_ && testo_.isEmpty()) {
+                testo_ = sql.left(sql.lastIndexOf(QLatin1String(" LIMIT ")));
+                const QSqlRecord record = q.record();
+                for (int i = 0; i < record.count(); ++i)
+                    nomi_ << record.fieldName(i);
+            }
             int n = -1;
             while (q.next()) {
                 if (n < 0)
@@ -83,6 +92,19 @@ bool LetturaPerPagine::leggiPagina()
         iniziata_ = true;
         return true;
     }
+}
+
+QVariant LetturaPerPagine::LeggiCampoNull(const QString &campo) const
+{
+    if (!struttura_)
+        struttura_ = recdat::struttura(conn_, chiave_, testo_, nomi_);
+    const int i = recdat::campoPerNome(*struttura_, campo);
+    if (i < 0)
+        throw ErroreVb(errori::ElementoNonTrovato,
+            QStringLiteral("Elemento non trovato in questo insieme: %1.").arg(campo),
+            QStringLiteral("LetturaPerPagine"));
+    const QVariant &v = value(i);
+    return v.isNull() ? QVariant() : recdat::valoreLetto(v, struttura_->campi[static_cast<size_t>(i)]);
 }
 
 QString LetturaPerPagine::condizioneDopo(

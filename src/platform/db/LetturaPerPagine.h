@@ -1,17 +1,23 @@
 #pragma once
 
+#include "platform/db/CampiRiga.h"
 #include "platform/db/Catalogo.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace pn {
 
 class DbConn;
+namespace recdat {
+struct Struttura;
+}
 
 // A column of the order a period is read in: the expression its WHERE compares, its kind (the
 // placeholder of its value), its place among the selection's columns, and whether it may hold Null.
@@ -35,7 +41,9 @@ struct ColonnaOrdine
 // of them name a group (an entry's rows) that a page never splits: a caller that changes a group as it reads
 // its first row, so that the group would no longer be selected, still reads all of it. A group longer than a
 // page makes its page longer.
-class LetturaPerPagine
+//
+// The current row's fields are also found by name, as a recordset of the same selection finds them.
+class LetturaPerPagine final : public CampiRiga
 {
 public:
     // The text of one page: the period's selection with `condizione` joined by AND to each of its
@@ -51,6 +59,7 @@ public:
     bool next();
     const QVariant &value(int i) const { return pagina_[pos_][i]; }
     bool isNull(int i) const { return value(i).isNull(); }
+    QVariant LeggiCampoNull(const QString &campo) const override;
 
 private:
     // Reads the page after the last row handed over; false when there is none.
@@ -68,6 +77,11 @@ private:
     bool iniziata_ = false;
     bool finita_ = false;
     QVector<QVariant> ultima_; // the last row of the page before, held for its key
+    // What the names need: the first page's text and its columns as the driver named them, and
+    // the layout worked out from them when a field is first asked for by name.
+    QString testo_;
+    QStringList nomi_;
+    mutable std::shared_ptr<const recdat::Struttura> struttura_;
 };
 
 } // namespace pn

@@ -162,6 +162,11 @@ const std::vector<int> &campiDiTabella(const Recordset &rs, const QString &tabel
 QString condizioneChiave(
     const Recordset &rs, const QString &tabella, const QVector<QVariant> &v, QVariantList &valori);
 int indiceCampo(const Recordset &rs, const QString &nome);
+// The field a name reaches in a layout, as indiceCampo finds it; -1 when none.
+int campoPerNome(const Struttura &st, const QString &nome);
+// The layout of a statement's columns as the driver named them (`nomiRecord`).
+std::shared_ptr<const Struttura> struttura(
+    DbConn &conn, const QString &chiaveConn, const QString &sql, const QStringList &nomiRecord);
 int campoObbligatorio(const Recordset &rs, const QString &nome);
 void annullaPendente(Recordset &rs);
 void spostato(Recordset &rs);

@@ -135,9 +135,8 @@ void rileggi(Recordset &rs, Riga &r)
 // the result column, then by column.
 namespace {
 
-int cercaCampo(const Recordset &rs, const QString &nome)
+int cercaCampo(const Struttura &st, const QString &nome)
 {
-    const Struttura &st = *rs.st;
     const qsizetype punto = nome.lastIndexOf(u'.');
     const QHash<QString, int> &indice = punto > 0 ? st.perQualificato : st.perNome;
     if (auto it = indice.constFind(nome.toLower()); it != indice.constEnd())
@@ -147,24 +146,24 @@ int cercaCampo(const Recordset &rs, const QString &nome)
         const QString q = nome.left(punto).trimmed();
         const QString col = nome.mid(punto + 1).trimmed();
         for (int i = 0; i < n; ++i) {
-            const Campo &c = rs.campo(i);
+            const Campo &c = st.campi[static_cast<size_t>(i)];
             if ((UgualeTesto(c.colonna, col) || UgualeTesto(c.nome, col))
                 && (UgualeTesto(c.qualificatore, q) || UgualeTesto(c.tabella, q)))
                 return i;
         }
         for (int i = 0; i < n; ++i)
-            if (UgualeTesto(rs.campo(i).nome, nome))
+            if (UgualeTesto(st.campi[static_cast<size_t>(i)].nome, nome))
                 return i;
         for (int i = 0; i < n; ++i)
-            if (UgualeTesto(rs.campo(i).nome, col))
+            if (UgualeTesto(st.campi[static_cast<size_t>(i)].nome, col))
                 return i;
         return -1;
     }
     for (int i = 0; i < n; ++i)
-        if (UgualeTesto(rs.campo(i).nome, nome))
+        if (UgualeTesto(st.campi[static_cast<size_t>(i)].nome, nome))
             return i;
     for (int i = 0; i < n; ++i)
-        if (UgualeTesto(rs.campo(i).colonna, nome))
+        if (UgualeTesto(st.campi[static_cast<size_t>(i)].colonna, nome))
             return i;
     return -1;
 }
@@ -182,20 +181,23 @@ int indiceCampo(const Recordset &rs, const QString &nome)
         rs.prossimoCampo = static_cast<int>(atteso) + 1;
         return static_cast<int>(atteso);
     }
-    int i = -1;
-    if (auto it = st.perNomeEsatto.constFind(nome); it != st.perNomeEsatto.constEnd()) {
-        i = *it;
-    } else if (auto it = st.risolti.constFind(nome); it != st.risolti.constEnd()) {
-        i = *it;
-    } else {
-        i = cercaCampo(rs, nome);
-        if (i >= 0) {
-            if (st.risolti.size() >= 1024)
-                st.risolti.clear();
-            st.risolti.insert(nome, i);
-        }
-    }
+    const int i = campoPerNome(st, nome);
     rs.prossimoCampo = i + 1;
+    return i;
+}
+
+int campoPerNome(const Struttura &st, const QString &nome)
+{
+    if (auto it = st.perNomeEsatto.constFind(nome); it != st.perNomeEsatto.constEnd())
+        return *it;
+    if (auto it = st.risolti.constFind(nome); it != st.risolti.constEnd())
+        return *it;
+    const int i = cercaCampo(st, nome);
+    if (i >= 0) {
+        if (st.risolti.size() >= 1024)
+            st.risolti.clear();
+        st.risolti.insert(nome, i);
+    }
     return i;
 }
 
@@ -219,8 +221,6 @@ void spostato(Recordset &rs)
     annullaPendente(rs);
     rs.dopoCancella = false;
 }
-
-namespace {
 
 std::shared_ptr<const Struttura> struttura(
     DbConn &conn, const QString &chiaveConn, const QString &sql, const QStringList &nomiRecord)
@@ -327,8 +327,6 @@ std::shared_ptr<const Struttura> struttura(
     indicizza(*st);
     return st;
 }
-
-} // namespace
 
 namespace {
 

@@ -226,6 +226,28 @@ TEST_P(PagineListaChiavi, UnaRigaSparitaFraUnaPaginaELaSeguenteNonFermaLaLista)
     EXPECT_TRUE(attese.mid(15, 2).contains(Riga(m, 15))) << Riga(m, 15).toStdString();
 }
 
+// What a print reads: a copy taken from the list reads every row of its own statement and bound
+// values page by page, never holding more than the pages kept, while the list it came from is
+// opened again on another search.
+TEST_P(PagineListaChiavi, LaCopiaDellaStampaLeggeLeSueRighePerPagine)
+{
+    const CasoPagine &prima = Casi[std::size(Casi) - 1]; // bound values
+    const CasoPagine &dopo = Casi[0];
+    ModelloLista m;
+    Apri(m, prima);
+    const std::unique_ptr<ModelloLista> copia = m.Copia();
+    Apri(m, dopo);
+    const QStringList attese = Attese(prima);
+    ASSERT_GT(attese.size(), 8);
+    ASSERT_EQ(copia->rowCount(), attese.size());
+    for (int giro = 0; giro < 2; ++giro)
+        for (int r = 0; r < copia->rowCount(); ++r) {
+            ASSERT_EQ(Riga(*copia, r), attese[r]) << "riga " << r;
+            ASSERT_LE(copia->PagineInMemoria(), 2);
+        }
+    EXPECT_EQ(Riga(m, 0), Attese(dopo)[0]);
+}
+
 // The list window driven by the keys that move by pages: each key shows the row it reaches.
 TEST_P(PagineListaChiavi, CtrlFinePaginaGiuEPaginaSuSullaGriglia)
 {

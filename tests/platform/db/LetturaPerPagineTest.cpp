@@ -4,6 +4,8 @@
 
 #include "platform/db/LetturaPerPagine.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/GestRecDat.h"
+#include "platform/util/ErroreVb.h"
 #include "support/DatabaseProva.h"
 
 #include <algorithm>
@@ -147,6 +149,61 @@ TEST_P(LetturaPerPagineProva, IlGruppoSegnatoAlPrimoRigoSiLeggeTutto)
         EXPECT_EQ(lette, testate);
         EXPECT_EQ(righeLette, totale);
     }
+}
+
+// On every page the fields found by name are what a recordset of the same selection gives: the
+// column of the table named where two tables have it, an amount as a Valuta, a date as a QDate,
+// Null as Null; a name the selection lacks is refused.
+TEST_P(LetturaPerPagineProva, ICampiPerNomeComeNelRecordset)
+{
+    int n = 0;
+    for (const QString &t : tutteInOrdine()) {
+        const QStringList parti = t.split(u'/');
+        esegui(
+            QStringLiteral("INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile) VALUES (%1, %2, 1, "
+                           "'22', %3)")
+                .arg(parti[2], parti[1], ++n % 3 ? QStringLiteral("%1.25").arg(n) : QStringLiteral("NULL")));
+    }
+    const QString base = QStringLiteral("SELECT MovPnTes.DataReg, MovPnTes.NumReg, MovPnIva.Anno, "
+                                        "MovPnIva.Imponibile, MovPnIva.Iva, MovPnTes.Anno "
+                                        "FROM MovPnTes INNER JOIN MovPnIva ON MovPnIva.Anno = MovPnTes.Anno "
+                                        "AND MovPnIva.NumReg = MovPnTes.NumReg");
+    const QString ordine = QStringLiteral(" ORDER BY MovPnTes.DataReg")
+        + conn.dialetto(chiave).OrdineNulli(false) + QStringLiteral(", MovPnTes.NumReg, MovPnTes.Anno");
+    std::vector<ColonnaOrdine> chiavi = ordineTestate();
+    chiavi[2].colonna = 5;
+    LetturaPerPagine l(
+        conn, chiave, chiavi,
+        [&](const QString &condizione, const QVariantList &valoriCondizione, QVariantList &valori) {
+            valori << valoriCondizione;
+            return base + (condizione.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condizione)
+                + ordine;
+        },
+        2);
+    GestRecDat g;
+    const QString rec = g.ApriRecDat(conn, chiave, {}, base + ordine, false, tiporecdat::Snapshot);
+    const QStringList nomi { QStringLiteral("MovPnTes.DataReg"), QStringLiteral("NumReg"),
+        QStringLiteral("MovPnTes.Anno"), QStringLiteral("MovPnIva.Anno"),
+        QStringLiteral("MovPnIva.Imponibile"), QStringLiteral("Iva") };
+    int righe = 0;
+    for (; l.next(); g.ProssimoRec(rec), ++righe) {
+        ASSERT_FALSE(g.FineRecDat(rec));
+        for (const QString &nome : nomi) {
+            const QVariant atteso = g.LeggiCampoNull(rec, nome);
+            const QVariant letto = l.LeggiCampoNull(nome);
+            EXPECT_EQ(letto.typeId(), atteso.typeId()) << nome.toStdString() << " " << righe;
+            EXPECT_EQ(letto, atteso) << nome.toStdString() << " " << righe;
+            EXPECT_EQ(l.LeggiCampo(nome), g.LeggiCampo(rec, nome)) << nome.toStdString();
+        }
+        try {
+            l.LeggiCampoNull(QStringLiteral("MovPnTes.Causale"));
+            ADD_FAILURE() << "un campo che la selezione non ha";
+        } catch (const ErroreVb &e) {
+            EXPECT_EQ(e.numero, 3265);
+        }
+    }
+    EXPECT_EQ(righe, 11);
+    EXPECT_TRUE(g.FineRecDat(rec));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, LetturaPerPagineProva, PN_MOTORI_DB);
