@@ -247,6 +247,8 @@ QString RifiutaCodiciRiga(
     std::initializer_list<CodiceRiga> codici, const std::function<void(const QString &)> &stato)
 {
     for (const CodiceRiga &c : codici) {
+        if (!c.campo)
+            continue;
         const QString rifiuto
             = RifiutoCodice(QString::fromLatin1(c.tabella), c.campo->text(), QString::fromLatin1(c.nome));
         if (rifiuto.isEmpty())

@@ -108,7 +108,7 @@ struct CodiceRiga
 // The save's own check of the line's codes, whatever colour their fields show: the first code its
 // table does not hold is told to the operator ("Codice inesistente nel campo Conto: 99-99-999",
 // also through `stato`), its field takes the focus and the refusal comes back; empty when every
-// code exists.
+// code exists. A code whose field is null is left out.
 QString RifiutaCodiciRiga(
     std::initializer_list<CodiceRiga> codici, const std::function<void(const QString &)> &stato);
 

@@ -200,9 +200,11 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
         // The refusal carries its text, as every other refusal of a save does; it comes before
         // the numbering, which a refused line must not take.
         // A code is checked here whatever colour its field shows: no line holds an account, a
-        // counter-account or a cost centre that the books do not have.
+        // counter-account or a cost centre that the books do not have. The account the line
+        // shows, found when it was shown and not changed since, is not looked up again.
         if (const QString rifiuto
-            = RifiutaCodiciRiga({ { txt(20), "Conto", "Conto" }, { txt(150), "Conto", "Contropartita" },
+            = RifiutaCodiciRiga({ { contoGiaVerificato() ? nullptr : txt(20), "Conto", "Conto" },
+                                    { txt(150), "Conto", "Contropartita" },
                                     { txt(130), "CentroDiCosto", "Centro di costo" } },
                 [this](const QString &t) { MostraInBarraStato(t); });
             !rifiuto.isEmpty()) {
@@ -303,6 +305,7 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         break;
     case OpLinee::SalvaRiga:
         if (pvRit.toString().isEmpty()) {
+            mbRigaRisalvata = true;
             ScadenzeDopoRigaSalvata(msRigaModifConto == u"S", msRigaModifImporto == u"S");
             if (miPassoCauAutom >= 0)
                 ++miPassoCauAutom;

@@ -228,6 +228,20 @@ public:
 
     // --- display of the line --------------------------------------------------------------------
     void MostraConto(bool pbModif);
+    // The account the line shows as it was last decoded: its text, what the chart holds of it and
+    // its balance. A line shown again after its own save, its account unchanged, takes them from
+    // here (saving a line moves no progressive), and the save's check of the account reuses the
+    // decode when the text is a whole account (group, master and account) and unchanged.
+    struct ContoInVista
+    {
+        QString testo;
+        QVariantList valori;
+        std::optional<Valuta> saldo;
+        bool completo = false;
+    };
+    std::optional<ContoInVista> mContoInVista;
+    bool mbRigaRisalvata = false; // the line is about to show again after its own save
+    bool contoGiaVerificato() const;
     void MostraControPartita(bool pbHelp);
     void MostraCentroDiCosto(bool pbHelp);
     void AggNonText();
