@@ -165,6 +165,11 @@ void Riporta(benchmark::State &state, const Esito &esito, double scala)
     state.counters["carico"] = Carico();
 }
 
+int16_t SinkBanco::Mostra(const RichiestaMessaggio &r)
+{
+    throw std::runtime_error("messaggio inatteso: " + r.testo.toStdString());
+}
+
 double Carico()
 {
     QFile f(QStringLiteral("/proc/loadavg"));

@@ -7,6 +7,7 @@
 // engine: SQLite always, PostgreSQL when PN_TEST_ODBC names a server.
 
 #include "contesto/Contesto.h"
+#include "contesto/SinkMessaggi.h"
 #include "kit/lookup/LibreriaAiuti.h"
 #include "platform/db/DbConn.h"
 #include "platform/host/MenuClient.h"
@@ -46,6 +47,15 @@ void Riporta(benchmark::State &state, const Esito &esito, double scala = 1000.0)
 double Carico();
 
 double SecondiDa(std::chrono::steady_clock::time_point inizio);
+
+// The messages of an engine under measure: a question or a message means the run went astray and
+// stops it; a system notice is taken as read.
+class SinkBanco : public SinkMessaggi
+{
+public:
+    int16_t Mostra(const RichiestaMessaggio &r) override;
+    int16_t MostraAvvisoSistema(const QString &, const QString &, StileAvviso) override { return 1; }
+};
 
 // The engines of this run.
 struct MotoreBanco
@@ -155,5 +165,10 @@ struct Picco
 // One memory measure in a child process started with --pn-memoria=`modo`, given PN_BANCO_FILE
 // when `file` is not empty.
 Picco PiccoFiglio(const QString &modo, const QString &file = {});
+// The peaks of `coppie` pairs of child processes, "<prefisso>programma" against
+// "<prefisso>pavimento", as the benchmark's figures (MiB) with the median growth of each side.
+void ConfrontaPicchi(benchmark::State &state, const QString &prefisso, const QString &file, int coppie);
+// The child's answer to PiccoFiglio: its peak and what it held before its measured work (`prima`).
+void StampaPicco(double prima);
 
 } // namespace pn::banco

@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <map>
 #include <random>
 #include <stdexcept>
 
@@ -212,6 +213,170 @@ void InserisciTestate(Azienda &a, int primoAnno, int anni, int perAnno)
                 .arg(anni * perAnno - 1)
                 .arg(data));
     }
+}
+
+QString SerieNumeri(int n)
+{
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+        .arg(n);
+}
+
+void RiempiTrimestreIva(Azienda &a, int fatture, int vecchie, int righeIva)
+{
+    const bool s = a.server;
+    const QString dataTrimestre = s ? QStringLiteral("DATE '2026-01-01' + (i % 90)")
+                                    : QStringLiteral("date('2026-01-01', '+' || (i % 90) || ' days')");
+    const QString annoVecchia = QStringLiteral("(2017 + i % 9)");
+    const QString dataVecchia = s
+        ? QStringLiteral("make_date(2017 + i % 9, 1, 1) + (i % 360)")
+        : QStringLiteral("date((2017 + i % 9) || '-01-01', '+' || (i % 360) || ' days')");
+    Esegui(a, QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg) VALUES ('FV', 'V', 'V')"));
+    Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva) VALUES ('22')"));
+    if (righeIva > 1)
+        Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva) VALUES ('10')"));
+    Esegui(a,
+        QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, Attivita) VALUES (2026, 'V', '', 'A1')"));
+    Esegui(a, QStringLiteral("INSERT INTO IvaRiep (Anno, DitAttivita, TipoLiq) VALUES (2026, 'A1', 'T')"));
+    Esegui(a,
+        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, IvaPerCassa) ")
+            + SerieNumeri(fatture)
+            + QStringLiteral("SELECT 2026, i, %1, 'FV', '', 'N' FROM n").arg(dataTrimestre));
+    if (vecchie > 0)
+        Esegui(a,
+            QStringLiteral(
+                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, IvaPerCassa, AnnoIva, "
+                "PeriodoIva, StatoIva) ")
+                + SerieNumeri(vecchie)
+                + QStringLiteral("SELECT %1, %2 + i, %3, 'FV', '', 'N', %1, 1 + (i % 360) / 30, 'A' FROM n")
+                      .arg(annoVecchia)
+                      .arg(fatture)
+                      .arg(dataVecchia));
+    Esegui(a,
+        QStringLiteral(
+            "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, ImponibileND, "
+            "ImpostaND, ImpVentilazione) SELECT Anno, NumReg, 1, '22', 100 + NumReg % 50, 22, 0, 0, 0 "
+            "FROM MovPnTes"));
+    if (righeIva > 1)
+        Esegui(a,
+            QStringLiteral(
+                "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, ImponibileND, "
+                "ImpostaND, ImpVentilazione) SELECT Anno, NumReg, 2, '10', 10 + NumReg % 7, 1, 0, 0, 0 "
+                "FROM MovPnTes WHERE Anno = 2026"));
+    for (const char *tab : { "MovPnTes", "MovPnIva" })
+        Manutenzione(a, QString::fromLatin1(tab));
+}
+
+namespace {
+
+std::map<const Azienda *, int> &fattureIvaCassa()
+{
+    static std::map<const Azienda *, int> f;
+    return f;
+}
+
+QString dataIvaCassa(int giorni)
+{
+    return QDate(2025, 1, 1).addDays(giorni).toString(Qt::ISODate);
+}
+
+} // namespace
+
+int FattureIvaCassa(const Azienda &a)
+{
+    return fattureIvaCassa().at(&a);
+}
+
+void ParametriIvaCassa(Azienda &a)
+{
+    const char *const parametri[][2] = { { "CauCon.CauGirIva", "GI" }, { "CauCon.GruppoIvaCassaC", "25" },
+        { "CauCon.MastroIvaCassaC", "05" }, { "CauCon.ContoIvaCassaC", "001" },
+        { "CauCon.GruppoIvaVen", "25" }, { "CauCon.MastroIvaVen", "01" }, { "CauCon.ContoIvaVen", "001" },
+        { "CauCon.GruppoIvaAcq", "25" }, { "CauCon.MastroIvaAcq", "02" }, { "CauCon.ContoIvaAcq", "001" },
+        { "CauCon.GruppoIvaCassaF", "25" }, { "CauCon.MastroIvaCassaF", "06" },
+        { "CauCon.ContoIvaCassaF", "001" }, { "Coge.Azzera", "S" }, { "CoGe.DataInizCont", "01/01/2025" },
+        { "CoGe.AnnoCorr", "2025" } };
+    for (const auto &[nome, valore] : parametri)
+        a.host->ScriviParMenu(QString::fromLatin1(nome), QString(), QString::fromLatin1(valore));
+}
+
+void AnagraficheIvaCassa(Azienda &a)
+{
+    ParametriIvaCassa(a);
+    Esegui(a,
+        QStringLiteral(
+            "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo) VALUES ('05', '01', '001', 'C'), "
+            "('25', '05', '001', '1'), ('25', '01', '001', '1'), ('25', '02', '001', '1'), ('25', "
+            "'06', '001', '1')"));
+    Esegui(a,
+        QStringLiteral(
+            "INSERT INTO Causali (Causale, TipoCausale, TipoReg, SegnoPrinc) VALUES ('VC', 'V', 'V', "
+            "'D'), ('IN', 'G', NULL, 'A'), ('GI', 'G', NULL, 'D')"));
+    Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva, Aliquota, TipoIva) VALUES ('22', 22, '0')"));
+}
+
+void RiempiIvaCassa(Azienda &a, int n)
+{
+    fattureIvaCassa()[&a] = n;
+    AnagraficheIvaCassa(a);
+    Transazione t(a.conn, a.chiave);
+    for (int i = 1; i <= n; ++i) {
+        const QString dataDoc = dataIvaCassa(i % 120);
+        a.conn.EseguiSql(a.chiave,
+            QStringLiteral(
+                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreDoc, NumDoc, DataDoc, "
+                "IvaPerCassa, PreProt, NumProt) VALUES (2025, %1, '%2', 'VC', '', 'F%1', '%2', 'S', "
+                "'', %1)")
+                .arg(i)
+                .arg(dataDoc));
+        a.conn.EseguiSql(a.chiave,
+            QStringLiteral(
+                "INSERT INTO MovPnDett (Anno, NumReg, RigReg, GruppoPartita, MastroPartita, "
+                "ContoPartita, PreDoc, NumDoc, DataDoc, DareAvere, ImportoMon, Importo, IvaPerCassa) "
+                "VALUES (2025, %1, 1, '05', '01', '001', '', 'F%1', '%2', 'D', 1220, 1220, 'N')")
+                .arg(i)
+                .arg(dataDoc));
+        a.conn.EseguiSql(a.chiave,
+            QStringLiteral(
+                "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, TipoPartita, "
+                "GruppoPartita, MastroPartita, ContoPartita) VALUES (2025, %1, 1, '22', 1000, 220, "
+                "'C', '05', '01', '001')")
+                .arg(i));
+        for (int k = 1; k <= 2; ++k) {
+            const int num = n + 2 * i - 2 + k;
+            a.conn.EseguiSql(a.chiave,
+                QStringLiteral(
+                    "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, IvaPerCassa) VALUES (2025, "
+                    "%1, '%2', 'IN', 'N')")
+                    .arg(num)
+                    .arg(dataIvaCassa(i % 120 + 20 * k)));
+            a.conn.EseguiSql(a.chiave,
+                QStringLiteral(
+                    "INSERT INTO MovPnDett (Anno, NumReg, RigReg, GruppoPartita, MastroPartita, "
+                    "ContoPartita, PreDoc, NumDoc, DataDoc, DareAvere, ImportoMon, Importo, "
+                    "IvaPerCassa) VALUES (2025, %1, 1, '05', '01', '001', '', 'F%2', '%3', 'A', 610, "
+                    "610, 'S')")
+                    .arg(num)
+                    .arg(i)
+                    .arg(dataDoc));
+        }
+    }
+    t.conferma();
+    for (const char *tab : { "MovPnTes", "MovPnDett", "MovPnIva" })
+        Manutenzione(a, QString::fromLatin1(tab));
+}
+
+void AzzeraIvaCassa(Azienda &a)
+{
+    const int n = FattureIvaCassa(a);
+    Transazione t(a.conn, a.chiave);
+    for (const char *tab : { "MovPnCassaTes", "MovPnCassaDet", "MovPnCassaIncassi", "MovPnCassaIncDet",
+             "IvaProg", "IvaProgPeriod", "PdcProgIva", "PdcProg" })
+        a.conn.EseguiSql(a.chiave, QStringLiteral("DELETE FROM ") + QLatin1String(tab));
+    for (const char *tab : { "MovPnDett", "MovPnIva", "MovPnTes" })
+        a.conn.EseguiSql(
+            a.chiave, QStringLiteral("DELETE FROM %1 WHERE NumReg > %2").arg(QLatin1String(tab)).arg(3 * n));
+    a.conn.EseguiSql(a.chiave, QStringLiteral("UPDATE MovPnTes SET StatoIva = NULL"));
+    t.conferma();
 }
 
 } // namespace pn::banco

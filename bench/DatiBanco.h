@@ -61,4 +61,27 @@ void ScriviRegistrazioniGrezze(QSqlDatabase db, const std::vector<RegistrazioneB
 // inside the caller's transaction: numbers from 1 and dates spread over each year, causals in turn.
 void InserisciTestate(Azienda &a, int primoAnno, int anni, int perAnno);
 
+// The numbers 1..n as the rows of `n(i)`, the head of an INSERT ... SELECT on both engines.
+QString SerieNumeri(int n);
+
+// A company for the VAT update of a quarter: `fatture` sales invoices 1..fatture in the first
+// quarter of 2026, each with `righeIva` VAT rows (22%, then 10%), then `vecchie` older ones spread
+// over 2017-2025 with one VAT row each, already updated; the VAT books and the summary of 2026.
+void RiempiTrimestreIva(Azienda &a, int fatture, int vecchie, int righeIva);
+
+// The company parameters a cash-basis run asks its host for; the host keeps them in memory, so
+// each process sets them.
+void ParametriIvaCassa(Azienda &a);
+// Those parameters, with the accounts, causals and VAT code a cash-basis run over 2025 needs.
+void AnagraficheIvaCassa(Azienda &a);
+// A company for a cash-basis VAT run over 2025: `fatture` cash-basis sales invoices, invoice i on
+// day i % 120, each collected in two halves 20 and 40 days later (registrations fatture + 2i - 1
+// and fatture + 2i), with the parameters, accounts and causals the run needs.
+void RiempiIvaCassa(Azienda &a, int fatture);
+// The invoices `a` was filled with by RiempiIvaCassa.
+int FattureIvaCassa(const Azienda &a);
+// Everything a cash-basis run wrote taken away: the ledger, the progressives, the transfer
+// registrations and the states.
+void AzzeraIvaCassa(Azienda &a);
+
 } // namespace pn::banco

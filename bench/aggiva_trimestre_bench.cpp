@@ -6,6 +6,7 @@
 // Between rounds the states and progressives are put back, untimed.
 
 #include "Banco.h"
+#include "DatiBanco.h"
 
 #include "aggiva/AggIvaProg.h"
 #include "platform/db/Transazioni.h"
@@ -21,47 +22,6 @@ namespace {
 
 constexpr int Trimestre = 10000;
 constexpr int Vecchie = 90000;
-
-// Invoices 1..Trimestre in the first quarter of 2026, then `vecchie` older ones spread over
-// 2017-2025, each with its VAT year and month and already updated.
-void riempi(Azienda &a, int vecchie)
-{
-    const bool s = a.server;
-    const QString serie
-        = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
-    const QString dataTrimestre = s ? QStringLiteral("DATE '2026-01-01' + (i % 90)")
-                                    : QStringLiteral("date('2026-01-01', '+' || (i % 90) || ' days')");
-    const QString annoVecchia = QStringLiteral("(2017 + i % 9)");
-    const QString dataVecchia = s
-        ? QStringLiteral("make_date(2017 + i % 9, 1, 1) + (i % 360)")
-        : QStringLiteral("date((2017 + i % 9) || '-01-01', '+' || (i % 360) || ' days')");
-    Esegui(a, QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg) VALUES ('FV', 'V', 'V')"));
-    Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva) VALUES ('22')"));
-    Esegui(a,
-        QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, Attivita) VALUES (2026, 'V', '', 'A1')"));
-    Esegui(a, QStringLiteral("INSERT INTO IvaRiep (Anno, DitAttivita, TipoLiq) VALUES (2026, 'A1', 'T')"));
-    Esegui(a,
-        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, IvaPerCassa) ")
-            + serie.arg(Trimestre)
-            + QStringLiteral("SELECT 2026, i, %1, 'FV', '', 'N' FROM n").arg(dataTrimestre));
-    if (vecchie > 0)
-        Esegui(a,
-            QStringLiteral(
-                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, IvaPerCassa, AnnoIva, "
-                "PeriodoIva, StatoIva) ")
-                + serie.arg(vecchie)
-                + QStringLiteral("SELECT %1, %2 + i, %3, 'FV', '', 'N', %1, 1 + (i % 360) / 30, 'A' FROM n")
-                      .arg(annoVecchia)
-                      .arg(Trimestre)
-                      .arg(dataVecchia));
-    Esegui(a,
-        QStringLiteral(
-            "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, ImponibileND, "
-            "ImpostaND, ImpVentilazione) SELECT Anno, NumReg, 1, '22', 100 + NumReg % 50, 22, 0, 0, 0 "
-            "FROM MovPnTes"));
-    for (const char *tab : { "MovPnTes", "MovPnIva" })
-        Manutenzione(a, QString::fromLatin1(tab));
-}
 
 void azzera(Azienda &a)
 {
@@ -155,8 +115,10 @@ double pavimento(Azienda &a)
 
 void BM_AggIvaTrimestre(benchmark::State &state, const MotoreBanco &motore)
 {
-    Azienda &grande = AziendaDi(motore, "trimestre_vecchie", [](Azienda &a) { riempi(a, Vecchie); });
-    Azienda &sola = AziendaDi(motore, "trimestre_solo", [](Azienda &a) { riempi(a, 0); });
+    Azienda &grande = AziendaDi(
+        motore, "trimestre_vecchie", [](Azienda &a) { RiempiTrimestreIva(a, Trimestre, Vecchie, 1); });
+    Azienda &sola
+        = AziendaDi(motore, "trimestre_solo", [](Azienda &a) { RiempiTrimestreIva(a, Trimestre, 0, 1); });
     for (auto _ : state) {
         const auto inizio = std::chrono::steady_clock::now();
         const Esito e = Confronta([&] { return programma(grande); }, [&] { return pavimento(grande); }, 3);

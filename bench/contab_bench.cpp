@@ -13,7 +13,6 @@
 
 #include "Banco.h"
 #include "contesto/Contesto.h"
-#include "contesto/SinkMessaggi.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Schema.h"
 #include "platform/host/MenuHostLocale.h"
@@ -49,16 +48,6 @@ int registrazioni(int predefinite)
     const int n = qEnvironmentVariableIntValue("PN_BANCO_CONTAB_REGISTRAZIONI", &ok);
     return ok && n > 0 ? n : predefinite;
 }
-
-class SinkMuto : public SinkMessaggi
-{
-public:
-    int16_t Mostra(const RichiestaMessaggio &r) override
-    {
-        throw std::runtime_error("messaggio inatteso: " + r.testo.toStdString());
-    }
-    int16_t MostraAvvisoSistema(const QString &, const QString &, StileAvviso) override { return 1; }
-};
 
 using Riga = QVariantList;
 
@@ -390,7 +379,7 @@ void misura(benchmark::State &state, const QString &database, int quante)
     ctx.conn = &conn;
     ctx.gsConnessione = chiave;
     ctx.ggMenuClient = &host;
-    SinkMuto msg;
+    banco::SinkBanco msg;
     std::vector<Fattura> dati = fatture(quante);
     riferimenti(conn, chiave, dati);
 

@@ -10,7 +10,6 @@
 
 #include "Banco.h"
 #include "contesto/Contesto.h"
-#include "contesto/SinkMessaggi.h"
 #include "iva/CalcoloIva.h"
 #include "iva/RiepilogoIva.h"
 #include "platform/db/DbConn.h"
@@ -36,16 +35,6 @@ namespace {
 
 constexpr int Righe = 1000;
 constexpr int Ripetizioni = 40; // summaries per mode and iteration
-
-class SinkMuto : public SinkMessaggi
-{
-public:
-    int16_t Mostra(const RichiestaMessaggio &r) override
-    {
-        throw std::runtime_error("messaggio inatteso: " + r.testo.toStdString());
-    }
-    int16_t MostraAvvisoSistema(const QString &, const QString &, StileAvviso) override { return 1; }
-};
 
 struct Codice
 {
@@ -167,7 +156,7 @@ void misura(benchmark::State &state, const QString &database)
     Contesto ctx;
     ctx.conn = &conn;
     ctx.gsConnessione = chiave;
-    SinkMuto msg;
+    banco::SinkBanco msg;
     const std::vector<Riga> dati = righe(ctx);
     scrivi(conn, chiave, dati);
 

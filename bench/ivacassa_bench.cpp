@@ -7,7 +7,6 @@
 // rows are deleted and the progressives set back to zero, untimed.
 
 #include "Banco.h"
-#include "contesto/SinkMessaggi.h"
 #include "ivacassa/RipartizioneIva.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
@@ -26,16 +25,6 @@ namespace {
 constexpr int Documenti = 1000;
 constexpr int DocumentiServer = 300;
 const char *const Codici[] = { "10", "22", "4" };
-
-class SinkMuto : public SinkMessaggi
-{
-public:
-    int16_t Mostra(const RichiestaMessaggio &r) override
-    {
-        throw std::runtime_error("messaggio inatteso: " + r.testo.toStdString());
-    }
-    int16_t MostraAvvisoSistema(const QString &, const QString &, StileAvviso) override { return 1; }
-};
 
 int quanti(const Azienda &a)
 {
@@ -82,7 +71,7 @@ void azzera(Azienda &a)
 
 double programma(Azienda &a)
 {
-    SinkMuto msg;
+    SinkBanco msg;
     ContestoRipartIva corsa = ContestoRipartIva::Per(1);
     GestRecDat g;
     const auto inizio = std::chrono::steady_clock::now();

@@ -9,7 +9,7 @@
 // the run wrote is taken away, untimed.
 
 #include "Banco.h"
-#include "contesto/SinkMessaggi.h"
+#include "DatiBanco.h"
 #include "ivacassa/MotoreIvaCassa.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/Valuta.h"
@@ -17,7 +17,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
-#include <map>
 #include <stdexcept>
 
 using namespace pn;
@@ -28,123 +27,9 @@ namespace {
 constexpr int Fatture = 5000;
 constexpr int FattureServer = 500;
 
-class SinkMuto : public SinkMessaggi
-{
-public:
-    int16_t Mostra(const RichiestaMessaggio &r) override
-    {
-        throw std::runtime_error("messaggio inatteso: " + r.testo.toStdString());
-    }
-    int16_t MostraAvvisoSistema(const QString &, const QString &, StileAvviso) override { return 1; }
-};
-
-// The invoices of each company of the run, set when it is filled.
-std::map<const Azienda *, int> &fattureDi()
-{
-    static std::map<const Azienda *, int> f;
-    return f;
-}
-
-int quante(const Azienda &a)
-{
-    return fattureDi().at(&a);
-}
-
-QString data(int giorni)
-{
-    return QDate(2025, 1, 1).addDays(giorni).toString(Qt::ISODate);
-}
-
-// Invoice i on day i % 120 of 2025; its collections 20 and 40 days later, registrations
-// N + 2i - 1 and N + 2i.
-void riempi(Azienda &a, int n)
-{
-    fattureDi()[&a] = n;
-    const char *const parametri[][2] = { { "CauCon.CauGirIva", "GI" }, { "CauCon.GruppoIvaCassaC", "25" },
-        { "CauCon.MastroIvaCassaC", "05" }, { "CauCon.ContoIvaCassaC", "001" },
-        { "CauCon.GruppoIvaVen", "25" }, { "CauCon.MastroIvaVen", "01" }, { "CauCon.ContoIvaVen", "001" },
-        { "CauCon.GruppoIvaAcq", "25" }, { "CauCon.MastroIvaAcq", "02" }, { "CauCon.ContoIvaAcq", "001" },
-        { "CauCon.GruppoIvaCassaF", "25" }, { "CauCon.MastroIvaCassaF", "06" },
-        { "CauCon.ContoIvaCassaF", "001" }, { "Coge.Azzera", "S" }, { "CoGe.DataInizCont", "01/01/2025" },
-        { "CoGe.AnnoCorr", "2025" } };
-    for (const auto &[nome, valore] : parametri)
-        a.host->ScriviParMenu(QString::fromLatin1(nome), QString(), QString::fromLatin1(valore));
-    Esegui(a,
-        QStringLiteral(
-            "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo) VALUES ('05', '01', '001', 'C'), "
-            "('25', '05', '001', '1'), ('25', '01', '001', '1'), ('25', '02', '001', '1'), ('25', "
-            "'06', '001', '1')"));
-    Esegui(a,
-        QStringLiteral(
-            "INSERT INTO Causali (Causale, TipoCausale, TipoReg, SegnoPrinc) VALUES ('VC', 'V', 'V', "
-            "'D'), ('IN', 'G', NULL, 'A'), ('GI', 'G', NULL, 'D')"));
-    Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva, Aliquota, TipoIva) VALUES ('22', 22, '0')"));
-    Transazione t(a.conn, a.chiave);
-    for (int i = 1; i <= n; ++i) {
-        const QString dataDoc = data(i % 120);
-        a.conn.EseguiSql(a.chiave,
-            QStringLiteral(
-                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreDoc, NumDoc, DataDoc, "
-                "IvaPerCassa, PreProt, NumProt) VALUES (2025, %1, '%2', 'VC', '', 'F%1', '%2', 'S', "
-                "'', %1)")
-                .arg(i)
-                .arg(dataDoc));
-        a.conn.EseguiSql(a.chiave,
-            QStringLiteral(
-                "INSERT INTO MovPnDett (Anno, NumReg, RigReg, GruppoPartita, MastroPartita, "
-                "ContoPartita, PreDoc, NumDoc, DataDoc, DareAvere, ImportoMon, Importo, IvaPerCassa) "
-                "VALUES (2025, %1, 1, '05', '01', '001', '', 'F%1', '%2', 'D', 1220, 1220, 'N')")
-                .arg(i)
-                .arg(dataDoc));
-        a.conn.EseguiSql(a.chiave,
-            QStringLiteral(
-                "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, TipoPartita, "
-                "GruppoPartita, MastroPartita, ContoPartita) VALUES (2025, %1, 1, '22', 1000, 220, "
-                "'C', '05', '01', '001')")
-                .arg(i));
-        for (int k = 1; k <= 2; ++k) {
-            const int num = n + 2 * i - 2 + k;
-            a.conn.EseguiSql(a.chiave,
-                QStringLiteral(
-                    "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, IvaPerCassa) VALUES (2025, "
-                    "%1, '%2', 'IN', 'N')")
-                    .arg(num)
-                    .arg(data(i % 120 + 20 * k)));
-            a.conn.EseguiSql(a.chiave,
-                QStringLiteral(
-                    "INSERT INTO MovPnDett (Anno, NumReg, RigReg, GruppoPartita, MastroPartita, "
-                    "ContoPartita, PreDoc, NumDoc, DataDoc, DareAvere, ImportoMon, Importo, "
-                    "IvaPerCassa) VALUES (2025, %1, 1, '05', '01', '001', '', 'F%2', '%3', 'A', 610, "
-                    "610, 'S')")
-                    .arg(num)
-                    .arg(i)
-                    .arg(dataDoc));
-        }
-    }
-    t.conferma();
-    for (const char *tab : { "MovPnTes", "MovPnDett", "MovPnIva" })
-        Manutenzione(a, QString::fromLatin1(tab));
-}
-
-// Everything a run wrote taken away: the ledger, the progressives, the transfer registrations and
-// the states.
-void azzera(Azienda &a)
-{
-    const int n = quante(a);
-    Transazione t(a.conn, a.chiave);
-    for (const char *tab : { "MovPnCassaTes", "MovPnCassaDet", "MovPnCassaIncassi", "MovPnCassaIncDet",
-             "IvaProg", "IvaProgPeriod", "PdcProgIva", "PdcProg" })
-        a.conn.EseguiSql(a.chiave, QStringLiteral("DELETE FROM ") + QLatin1String(tab));
-    for (const char *tab : { "MovPnDett", "MovPnIva", "MovPnTes" })
-        a.conn.EseguiSql(
-            a.chiave, QStringLiteral("DELETE FROM %1 WHERE NumReg > %2").arg(QLatin1String(tab)).arg(3 * n));
-    a.conn.EseguiSql(a.chiave, QStringLiteral("UPDATE MovPnTes SET StatoIva = NULL"));
-    t.conferma();
-}
-
 double programma(Azienda &a)
 {
-    SinkMuto msg;
+    SinkBanco msg;
     ArgomentiIvaCassa arg;
     arg.psDataDa = QStringLiteral("01/01/2025");
     arg.psDataA = QStringLiteral("31/12/2025");
@@ -157,10 +42,10 @@ double programma(Azienda &a)
         throw std::runtime_error("elaborazione non riuscita: " + err.toStdString());
     QSqlQuery q = a.conn.Interroga(
         a.chiave, QStringLiteral("SELECT COUNT(*) FROM MovPnCassaIncassi WHERE NumRegMovIva > 0"));
-    if (!q.next() || q.value(0).toInt() != 2 * quante(a))
+    if (!q.next() || q.value(0).toInt() != 2 * FattureIvaCassa(a))
         throw std::runtime_error("incassi mancanti");
     q.finish();
-    azzera(a);
+    AzzeraIvaCassa(a);
     return s;
 }
 
@@ -169,7 +54,7 @@ double programma(Azienda &a)
 // no row).
 double pavimento(Azienda &a)
 {
-    const int n = quante(a);
+    const int n = FattureIvaCassa(a);
     const QString imp = a.server ? QStringLiteral("CAST(? AS NUMERIC)") : QStringLiteral("?");
     const QString dt = a.server ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
     QSqlQuery leggiFatture = Prepara(a,
@@ -346,7 +231,7 @@ double pavimento(Azienda &a)
         a.conn.ConfermaTrans(a.chiave);
     }
     const double s = SecondiDa(inizio);
-    azzera(a);
+    AzzeraIvaCassa(a);
     return s;
 }
 
@@ -355,21 +240,21 @@ void confronta(benchmark::State &state, Azienda &a)
     for (auto _ : state) {
         const Esito e = Confronta([&] { return programma(a); }, [&] { return pavimento(a); }, 3);
         state.SetIterationTime(e.programma);
-        Riporta(state, e, 1000.0 / quante(a)); // milliseconds per invoice with its two collections
+        Riporta(state, e, 1000.0 / FattureIvaCassa(a)); // milliseconds per invoice with its two collections
     }
-    state.counters["fatture"] = quante(a);
+    state.counters["fatture"] = FattureIvaCassa(a);
 }
 
 void BM_AggIvaCassaPeriodo(benchmark::State &state, const MotoreBanco &motore)
 {
     const int n = motore.server ? FattureServer : Fatture;
-    confronta(state, AziendaDi(motore, "ivacassaperiodo", [n](Azienda &a) { riempi(a, n); }));
+    confronta(state, AziendaDi(motore, "ivacassaperiodo", [n](Azienda &a) { RiempiIvaCassa(a, n); }));
 }
 
 // The same size on both engines.
 void BM_IvaCassaPeriodo2000(benchmark::State &state, const MotoreBanco &motore)
 {
-    confronta(state, AziendaDi(motore, "ivacassaperiodo2000", [](Azienda &a) { riempi(a, 2000); }));
+    confronta(state, AziendaDi(motore, "ivacassaperiodo2000", [](Azienda &a) { RiempiIvaCassa(a, 2000); }));
 }
 
 const bool registrati = [] {

@@ -10,13 +10,10 @@
 #include "DatiBanco.h"
 #include "ListaBanco.h"
 
-#include "contesto/Messaggi.h"
 #include "platform/db/Transazioni.h"
 
-#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTableView>
 #include <chrono>
 #include <stdexcept>
 
@@ -69,23 +66,13 @@ void riempi(Azienda &a)
     Manutenzione(a, QStringLiteral("MovPnDett"));
 }
 
-struct Lista
+struct Lista : ComandiListaBanco
 {
     explicit Lista(Azienda &a)
-        : finestra(a.conn.dialetto(a.chiave))
-        , comandi(MessaggiProgramma())
+        : ComandiListaBanco(a, AnnoLista, AnnoLista)
     {
-        comandi.CollegaForm(finestra);
-        comandi.ImpostaTabella(QStringLiteral("MovPnTes"));
-        comandi.ImpostaDatabase(a.conn, a.chiave);
-        comandi.ImpostaGriglia(&griglia);
-        comandi.ImpostaColonnaChiave({ QStringLiteral("Anno"), QStringLiteral("NumReg") });
-        comandi.DefinisciColonna(QStringLiteral("Anno"), &anno, QStringLiteral(">="), 3);
-        comandi.DefinisciColonna(QStringLiteral("Anno"), &annoA, QStringLiteral("<="), 3, true);
         comandi.DefinisciColonna(QStringLiteral("DataReg"), &data, QStringLiteral(">="), 8);
         comandi.DefinisciColonna(QStringLiteral("DataReg"), &dataA, QStringLiteral("<="), 8, true);
-        comandi.ImpostaFiltro(QStringLiteral("Anno"), QString::number(AnnoLista));
-        comandi.ImpostaFiltro(QStringLiteral("AnnoA"), QString::number(AnnoLista));
     }
 
     // "Ricerca", then every cell of the first page read as the grid would show it.
@@ -107,10 +94,7 @@ struct Lista
         return SecondiDa(inizio);
     }
 
-    ListaBanco finestra;
-    ComandiLista comandi;
-    QTableView griglia;
-    QLineEdit anno, annoA, data, dataA;
+    QLineEdit data, dataA;
 };
 
 // The floor: the same page of the same rows, plain columns, by one prepared SELECT on the index.
@@ -120,13 +104,10 @@ struct PaginaNuda
         : q(a.conn.database(a.chiave))
     {
         q.setForwardOnly(true);
-        const QString elenco = QStringLiteral(
-            "Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, PreDoc, NumDoc, DataDoc, DescrAgg, "
-            "StatoGio, StatoIva, PeriodoIva, AnnoIva, OperazRilev, Contratto, BlackList, Moneta");
         if (!q.prepare(
                 QStringLiteral("SELECT %1 FROM MovPnTes WHERE Anno = ? AND DataReg >= ? AND DataReg <= ? "
                                "ORDER BY DataReg, NumReg LIMIT %2")
-                    .arg(elenco)
+                    .arg(ColonneNudeTestate)
                     .arg(RighePagina)))
             throw std::runtime_error("select grezza non preparata: " + q.lastError().text().toStdString());
     }
@@ -142,14 +123,7 @@ struct PaginaNuda
             q.bindValue(2, a.toString(Qt::ISODate));
             if (!q.exec())
                 throw std::runtime_error("select grezza non riuscita: " + q.lastError().text().toStdString());
-            int righe = 0;
-            while (q.next()) {
-                ++righe;
-                for (int c = 0; c < 19; ++c)
-                    benchmark::DoNotOptimize(q.value(c));
-            }
-            q.finish();
-            if (righe == 0)
+            if (LeggiPaginaNuda(q) == 0)
                 throw std::runtime_error("pagina vuota");
         }
         return SecondiDa(inizio);

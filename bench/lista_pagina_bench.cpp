@@ -10,13 +10,10 @@
 #include "DatiBanco.h"
 #include "ListaBanco.h"
 
-#include "contesto/Messaggi.h"
 #include "platform/db/Transazioni.h"
 
-#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTableView>
 #include <chrono>
 #include <stdexcept>
 
@@ -55,23 +52,12 @@ int righeAttese(const Pagina &p)
 }
 
 // The list-command component over the list, its years in the filters.
-struct Lista
+struct Lista : ComandiListaBanco
 {
     Lista(Azienda &a, const Pagina &p)
-        : pagina(p)
-        , finestra(a.conn.dialetto(a.chiave))
-        , comandi(MessaggiProgramma())
-    {
-        comandi.CollegaForm(finestra);
-        comandi.ImpostaTabella(QStringLiteral("MovPnTes"));
-        comandi.ImpostaDatabase(a.conn, a.chiave);
-        comandi.ImpostaGriglia(&griglia);
-        comandi.ImpostaColonnaChiave({ QStringLiteral("Anno"), QStringLiteral("NumReg") });
-        comandi.DefinisciColonna(QStringLiteral("Anno"), &anno, QStringLiteral(">="), 3);
-        comandi.DefinisciColonna(QStringLiteral("Anno"), &annoA, QStringLiteral("<="), 3, true);
-        comandi.ImpostaFiltro(QStringLiteral("Anno"), QString::number(p.dieciAnni ? PrimoAnno : UltimoAnno));
-        comandi.ImpostaFiltro(QStringLiteral("AnnoA"), QString::number(UltimoAnno));
-    }
+        : ComandiListaBanco(a, p.dieciAnni ? PrimoAnno : UltimoAnno, UltimoAnno)
+        , pagina(p)
+    { }
 
     void leggiPagina(int prima)
     {
@@ -100,10 +86,6 @@ struct Lista
     }
 
     Pagina pagina;
-    ListaBanco finestra;
-    ComandiLista comandi;
-    QTableView griglia;
-    QLineEdit anno, annoA;
 };
 
 // The floor: the pages by one prepared SELECT on the index of the order (the last page read
@@ -121,9 +103,6 @@ struct ListaNuda
         const QString dove = p.dieciAnni ? d.Probabile(QStringLiteral("Anno >= ?")) + QStringLiteral(" AND ")
                 + d.Probabile(QStringLiteral("Anno <= ?"))
                                          : QStringLiteral("Anno = ?");
-        const QString elenco = QStringLiteral(
-            "Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, PreDoc, NumDoc, DataDoc, DescrAgg, "
-            "StatoGio, StatoIva, PeriodoIva, AnnoIva, OperazRilev, Contratto, BlackList, Moneta");
         auto prepara = [&](QSqlQuery &q, const QString &sql) {
             q.setForwardOnly(true);
             if (!q.prepare(sql))
@@ -135,7 +114,7 @@ struct ListaNuda
             prepara(indietro ? ultima : prima,
                 QStringLiteral(
                     "SELECT %1 FROM MovPnTes WHERE %2 ORDER BY DataReg%3%4, NumReg%3, Anno%3 LIMIT %5")
-                    .arg(elenco, dove, verso, d.OrdineNulli(indietro))
+                    .arg(ColonneNudeTestate, dove, verso, d.OrdineNulli(indietro))
                     .arg(RighePagina));
         }
         prepara(conta, QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove);
@@ -153,14 +132,7 @@ struct ListaNuda
     void leggiPagina(QSqlQuery &q)
     {
         esegui(q);
-        int righe = 0;
-        while (q.next()) {
-            ++righe;
-            for (int c = 0; c < 19; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-        }
-        q.finish();
-        if (righe != RighePagina)
+        if (LeggiPaginaNuda(q) != RighePagina)
             throw std::runtime_error("pagina grezza incompleta");
     }
 

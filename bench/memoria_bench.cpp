@@ -57,6 +57,34 @@ Picco PiccoFiglio(const QString &modo, const QString &file)
     return { parti[0].toDouble() / 1024.0, (parti[0].toDouble() - parti[1].toDouble()) / 1024.0 };
 }
 
+void ConfrontaPicchi(benchmark::State &state, const QString &prefisso, const QString &file, int coppie)
+{
+    std::vector<double> crescitaProgramma, crescitaPavimento;
+    const auto lato = [&](const char *quale, std::vector<double> &crescite) -> Misura {
+        return [&, quale] {
+            const Picco p = PiccoFiglio(prefisso + QLatin1String(quale), file);
+            crescite.push_back(p.crescita);
+            return p.picco;
+        };
+    };
+    const auto inizio = std::chrono::steady_clock::now();
+    const Esito e
+        = Confronta(lato("programma", crescitaProgramma), lato("pavimento", crescitaPavimento), coppie);
+    state.SetIterationTime(SecondiDa(inizio));
+    Riporta(state, e, 1.0); // MiB
+    const auto mediana = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["crescita_programma"] = mediana(crescitaProgramma);
+    state.counters["crescita_pavimento"] = mediana(crescitaPavimento);
+}
+
+void StampaPicco(double prima)
+{
+    std::printf("%.0f %.0f\n", KibStato("VmHWM"), prima);
+}
+
 } // namespace pn::banco
 
 namespace {
@@ -67,27 +95,8 @@ void BM_Memoria(benchmark::State &state, const MotoreBanco &motore)
         state.SkipWithError("misurata sul file soltanto");
         return;
     }
-    std::vector<double> crescitaProgramma, crescitaPavimento;
-    const Misura programma = [&] {
-        const Picco p = PiccoFiglio(QStringLiteral("programma"));
-        crescitaProgramma.push_back(p.crescita);
-        return p.picco;
-    };
-    const Misura pavimento = [&] {
-        const Picco p = PiccoFiglio(QStringLiteral("pavimento"));
-        crescitaPavimento.push_back(p.crescita);
-        return p.picco;
-    };
-    for (auto _ : state) {
-        const auto inizio = std::chrono::steady_clock::now();
-        const Esito e = Confronta(programma, pavimento, 5);
-        state.SetIterationTime(SecondiDa(inizio));
-        Riporta(state, e, 1.0); // MiB
-        std::sort(crescitaProgramma.begin(), crescitaProgramma.end());
-        std::sort(crescitaPavimento.begin(), crescitaPavimento.end());
-        state.counters["crescita_programma"] = crescitaProgramma[crescitaProgramma.size() / 2];
-        state.counters["crescita_pavimento"] = crescitaPavimento[crescitaPavimento.size() / 2];
-    }
+    for (auto _ : state)
+        ConfrontaPicchi(state, {}, {}, 5);
     state.counters["righe"] = Righe;
 }
 
@@ -117,7 +126,7 @@ int MisuraMemoria(const QString &modo)
         ScriviRigheConRecordset(conn, chiave, dati);
     else
         ScriviRigheGrezze(conn.database(chiave), dati);
-    std::printf("%.0f %.0f\n", KibStato("VmHWM"), prima);
+    StampaPicco(prima);
     return 0;
 }
 

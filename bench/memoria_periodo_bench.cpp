@@ -10,9 +10,9 @@
 // so that each peak is its own (the server's driver holds a whole result when nothing bounds it).
 
 #include "Banco.h"
+#include "DatiBanco.h"
 
 #include "aggiva/AggIvaProg.h"
-#include "contesto/SinkMessaggi.h"
 #include "ivacassa/MotoreIvaCassa.h"
 #include "ivacassa/PassoFatture.h"
 #include "store/ContabMovPn.h"
@@ -31,9 +31,6 @@ using namespace pn::banco;
 namespace {
 
 constexpr int Righe = 100000;
-
-const QString Serie
-    = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
 
 // Every value of a bare forward read touched, as the program's reading converts each; the rows read.
 int leggiGrezzo(Azienda &a, const QString &sql)
@@ -57,25 +54,7 @@ int leggiGrezzo(Azienda &a, const QString &sql)
 
 void riempiIva(Azienda &a)
 {
-    const QString data = a.server ? QStringLiteral("DATE '2026-01-01' + (i % 90)")
-                                  : QStringLiteral("date('2026-01-01', '+' || (i % 90) || ' days')");
-    Esegui(a, QStringLiteral("INSERT INTO Causali (Causale, TipoCausale, TipoReg) VALUES ('FV', 'V', 'V')"));
-    Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva) VALUES ('22')"));
-    Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva) VALUES ('10')"));
-    Esegui(a,
-        QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, Attivita) VALUES (2026, 'V', '', 'A1')"));
-    Esegui(a, QStringLiteral("INSERT INTO IvaRiep (Anno, DitAttivita, TipoLiq) VALUES (2026, 'A1', 'T')"));
-    Esegui(a,
-        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, IvaPerCassa) ")
-            + Serie.arg(Righe / 2) + QStringLiteral("SELECT 2026, i, %1, 'FV', '', 'N' FROM n").arg(data));
-    for (const char *riga : { "1, '22', 100 + NumReg % 50, 22", "2, '10', 10 + NumReg % 7, 1" })
-        Esegui(a,
-            QStringLiteral(
-                "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, ImponibileND, "
-                "ImpostaND, ImpVentilazione) SELECT Anno, NumReg, %1, 0, 0, 0 FROM MovPnTes")
-                .arg(QLatin1String(riga)));
-    for (const char *tab : { "MovPnTes", "MovPnIva" })
-        Manutenzione(a, QString::fromLatin1(tab));
+    RiempiTrimestreIva(a, Righe / 2, 0, 2);
 }
 
 ParametriAggIva trimestre()
@@ -112,26 +91,16 @@ void riempiContab(Azienda &a)
     Esegui(a,
         QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Pagamento, PreDoc, NumDoc, "
                        "DataDoc, PreProt, NumProt, DataProt, Moneta, Cambio) ")
-            + Serie.arg(Righe)
+            + SerieNumeri(Righe)
             + QStringLiteral(
                 "SELECT 2026, i, %1, 'FV', 'RD', 'A', 'D' || i, %1, 'V', i, %1, 'Euro', 1 FROM n")
                   .arg(data));
     Manutenzione(a, QStringLiteral("MovPnTes"));
 }
 
-class SinkMuto : public SinkMessaggi
-{
-public:
-    int16_t Mostra(const RichiestaMessaggio &r) override
-    {
-        throw std::runtime_error("messaggio inatteso: " + r.testo.toStdString());
-    }
-    int16_t MostraAvvisoSistema(const QString &, const QString &, StileAvviso) override { return 1; }
-};
-
 int contabProgramma(Azienda &a)
 {
-    SinkMuto msg;
+    SinkBanco msg;
     ArgContabMovPn arg;
     arg.psFileTes = QStringLiteral("MovPnTes");
     arg.psFileDett = QStringLiteral("MovPnDettApp");
@@ -161,36 +130,11 @@ int contabPavimento(Azienda &a)
 
 constexpr int RigheIvaPerFattura = 10;
 
-// The company parameters a cash-basis run asks its host for; the host keeps them in memory, so
-// each process sets them.
-void parametriCassa(Azienda &a)
-{
-    const char *const parametri[][2] = { { "CauCon.CauGirIva", "GI" }, { "CauCon.GruppoIvaCassaC", "25" },
-        { "CauCon.MastroIvaCassaC", "05" }, { "CauCon.ContoIvaCassaC", "001" },
-        { "CauCon.GruppoIvaVen", "25" }, { "CauCon.MastroIvaVen", "01" }, { "CauCon.ContoIvaVen", "001" },
-        { "CauCon.GruppoIvaAcq", "25" }, { "CauCon.MastroIvaAcq", "02" }, { "CauCon.ContoIvaAcq", "001" },
-        { "CauCon.GruppoIvaCassaF", "25" }, { "CauCon.MastroIvaCassaF", "06" },
-        { "CauCon.ContoIvaCassaF", "001" }, { "Coge.Azzera", "S" }, { "CoGe.DataInizCont", "01/01/2025" },
-        { "CoGe.AnnoCorr", "2025" } };
-    for (const auto &[nome, valore] : parametri)
-        a.host->ScriviParMenu(QString::fromLatin1(nome), QString(), QString::fromLatin1(valore));
-}
-
 void riempiIvaCassa(Azienda &a)
 {
-    parametriCassa(a);
+    AnagraficheIvaCassa(a);
     const QString data = a.server ? QStringLiteral("DATE '2025-01-01' + (i % 360)")
                                   : QStringLiteral("date('2025-01-01', '+' || (i % 360) || ' days')");
-    Esegui(a,
-        QStringLiteral(
-            "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Tipo) VALUES ('05', '01', '001', 'C'), "
-            "('25', '05', '001', '1'), ('25', '01', '001', '1'), ('25', '02', '001', '1'), ('25', "
-            "'06', '001', '1')"));
-    Esegui(a,
-        QStringLiteral(
-            "INSERT INTO Causali (Causale, TipoCausale, TipoReg, SegnoPrinc) VALUES ('VC', 'V', 'V', "
-            "'D'), ('GI', 'G', NULL, 'D')"));
-    Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva, Aliquota, TipoIva) VALUES ('22', 22, '0')"));
     Esegui(a,
         QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, Attivita) VALUES (2025, 'V', '', 'A1')"));
     Esegui(a, QStringLiteral("INSERT INTO IvaRiep (Anno, DitAttivita, TipoLiq) VALUES (2025, 'A1', 'T')"));
@@ -198,7 +142,7 @@ void riempiIvaCassa(Azienda &a)
         QStringLiteral(
             "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreDoc, NumDoc, DataDoc, IvaPerCassa, "
             "PreProt, NumProt) ")
-            + Serie.arg(Righe / RigheIvaPerFattura)
+            + SerieNumeri(Righe / RigheIvaPerFattura)
             + QStringLiteral("SELECT 2025, i, %1, 'VC', '', 'F' || i, %1, 'S', '', i FROM n").arg(data));
     Esegui(a,
         QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg, GruppoPartita, MastroPartita, "
@@ -229,8 +173,8 @@ ArgomentiIvaCassa annoCassa()
 
 int ivaCassaProgramma(Azienda &a)
 {
-    parametriCassa(a);
-    SinkMuto msg;
+    ParametriIvaCassa(a);
+    SinkBanco msg;
     QString err;
     AggIvaCassa(a.ctx, msg, annoCassa(), err);
     if (!err.isEmpty())
@@ -274,26 +218,8 @@ void BM_MemoriaPeriodo(benchmark::State &state, const MotoreBanco &motore, const
 {
     Azienda &a
         = AziendaDi(motore, "periodo_" + QString::fromLatin1(c.nome).toLower().toStdString(), c.riempi);
-    const QString modo = QStringLiteral("periodo-") + QLatin1String(c.nome) + u'-';
-    std::vector<double> crescitaProgramma, crescitaPavimento;
-    const auto lato = [&](const char *quale, std::vector<double> &crescite) {
-        return [&, quale] {
-            const Picco p = PiccoFiglio(modo + QLatin1String(quale), a.nome);
-            crescite.push_back(p.crescita);
-            return p.picco;
-        };
-    };
-    for (auto _ : state) {
-        const auto inizio = std::chrono::steady_clock::now();
-        const Esito e
-            = Confronta(lato("programma", crescitaProgramma), lato("pavimento", crescitaPavimento), 3);
-        state.SetIterationTime(SecondiDa(inizio));
-        Riporta(state, e, 1.0); // MiB
-        std::sort(crescitaProgramma.begin(), crescitaProgramma.end());
-        std::sort(crescitaPavimento.begin(), crescitaPavimento.end());
-        state.counters["crescita_programma"] = crescitaProgramma[crescitaProgramma.size() / 2];
-        state.counters["crescita_pavimento"] = crescitaPavimento[crescitaPavimento.size() / 2];
-    }
+    for (auto _ : state)
+        ConfrontaPicchi(state, QStringLiteral("periodo-") + QLatin1String(c.nome) + u'-', a.nome, 3);
     state.counters["righe"] = Righe;
 }
 
@@ -321,7 +247,7 @@ int MisuraMemoriaPeriodo(const QString &modo)
         std::fprintf(stderr, "righe lette: %d\n", righe);
         return 1;
     }
-    std::printf("%.0f %.0f\n", KibStato("VmHWM"), prima);
+    StampaPicco(prima);
     return 0;
 }
 

@@ -2,14 +2,14 @@
 // every callback asked for) over an SQLite company file whose MovPnTes holds 100,000 or
 // 1,000,000 headers: "Successivo", "Precedente" and a search by year and number, each timed
 // beside a bare indexed single-row SELECT of the same row (the 43 columns, read through the
-// driver) in the same run. Reports microseconds per operation and each one's ratio to the
-// SELECT; comparing the two table sizes shows whether the time grows with the table.
+// driver; prepared once, the key bound) in the same run. Reports microseconds per operation and each one's
+// ratio to the SELECT; comparing the two table sizes shows whether the time grows with the table.
 
 #include "contesto/Messaggi.h"
 #include "header/RecordTestata.h"
+#include "kit/ui/PaginaComandi.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Schema.h"
-#include "kit/ui/PaginaComandi.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -132,6 +132,10 @@ void BM_PaginaTestata(benchmark::State &state)
     for (const auto &c : pagina.CampiPagina())
         colonne << c->colonna;
     const QString elenco = colonne.join(QStringLiteral(", "));
+    QSqlQuery riga(conn.database(chiave));
+    riga.setForwardOnly(true);
+    if (!riga.prepare(QStringLiteral("SELECT %1 FROM MovPnTes WHERE Anno = ? AND NumReg = ?").arg(elenco)))
+        throw std::runtime_error("select della riga non preparata");
 
     auto mostra = [&](int a, int n) {
         if (pagina.Modo() != ModoPagina::Ricerca)
@@ -148,23 +152,20 @@ void BM_PaginaTestata(benchmark::State &state)
     for (auto _ : state) {
         double giro = 0;
         for (int g = 0; g < Giri; ++g) {
-            // The floor: one indexed SELECT of a row by its key, every column read.
+            // The floor: one indexed SELECT of a row by its key, prepared once and run with the
+            // key bound, every column read.
             {
-                QSqlDatabase db = conn.database(chiave);
                 const auto t = std::chrono::steady_clock::now();
                 const int a = anno(gen);
                 const int n0 = numero(gen);
                 for (int i = 0; i < Operazioni; ++i) {
-                    QSqlQuery q(db);
-                    q.setForwardOnly(true);
-                    q.exec(QStringLiteral("SELECT %1 FROM MovPnTes WHERE Anno = %2 AND NumReg = %3")
-                               .arg(elenco)
-                               .arg(a)
-                               .arg(n0 + i));
-                    if (!q.next())
+                    riga.bindValue(0, a);
+                    riga.bindValue(1, n0 + i);
+                    if (!riga.exec() || !riga.next())
                         throw std::runtime_error("riga non trovata");
                     for (int k = 0; k < colonne.size(); ++k)
-                        sink = q.value(k);
+                        sink = riga.value(k);
+                    riga.finish();
                 }
                 const double s = secondiDa(t);
                 nudo += s;
@@ -215,6 +216,7 @@ void BM_PaginaTestata(benchmark::State &state)
         state.SetIterationTime(giro);
     }
     benchmark::DoNotOptimize(sink);
+    riga = QSqlQuery();
     conn.ChiudiTutto();
     const double n = static_cast<double>(state.iterations()) * Giri * Operazioni;
     state.counters["us_select_nudo"] = nudo / n * 1e6;

@@ -9,7 +9,6 @@
 
 #include "Banco.h"
 #include "contesto/Contesto.h"
-#include "contesto/SinkMessaggi.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Schema.h"
 #include "platform/host/MenuHostLocale.h"
@@ -39,16 +38,6 @@ constexpr int Registrazioni = 10000;
 constexpr int RegistrazioniServer = 2000;
 
 // Nobody sees the messages of a benchmark; a calculation error would stop it.
-class SinkMuto : public SinkMessaggi
-{
-public:
-    int16_t Mostra(const RichiestaMessaggio &r) override
-    {
-        throw std::runtime_error("messaggio inatteso: " + r.testo.toStdString());
-    }
-    int16_t MostraAvvisoSistema(const QString &, const QString &, StileAvviso) override { return 1; }
-};
-
 void Riferimenti(DbConn &conn, const QString &chiave)
 {
     conn.IniziaTrans(chiave);
@@ -208,7 +197,7 @@ void misura(benchmark::State &state, const QString &database, int quante)
     ctx.conn = &conn;
     ctx.gsConnessione = chiave;
     ctx.ggMenuClient = &host;
-    SinkMuto msg;
+    banco::SinkBanco msg;
     Riferimenti(conn, chiave);
     const std::vector<ArgScriviScadenze> dati = registrazioni(quante);
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace pn {
@@ -80,6 +81,9 @@ struct ContestoIvaCassa : ContestoRipartIva
     std::map<QString, QString> attivitaElaborate;
     // The co-holder group of each customer's or supplier's account read by the run.
     std::map<QString, QString> cointestati;
+    // The registrations (year, number) of the documents found in the company's currency: their
+    // first line is not read again for the next collection of the same run.
+    std::set<std::pair<int16_t, int32_t>> documentiInMonetaDitta;
 
     // Where the document's settlement and the simulation copies are done; a run without them
     // raises an error at the first document that needs them.

@@ -12,10 +12,12 @@
 #include "store/Archivi.h"
 #include "store/ComLock.h"
 #include "store/ContabMovPn.h"
+#include "store/ContabScadenze.h"
 #include "store/DecontMovPn.h"
 #include "store/UpdateNoKeyDoppia.h"
 
 #include <utility>
+#include <vector>
 
 namespace pn {
 
@@ -118,11 +120,30 @@ std::pair<Conto, Conto> contiGiro(
     return { primo, secondo };
 }
 
-// Both working lines of the registration by one bound statement: the same text serves every
+// The two lines of the registration: line 1 on the first account, line 2 on the second, each
+// with the other as its counter-account.
+std::vector<RigaContab> righeGiro(const std::pair<Conto, Conto> &conti, const QString &dareAvere1,
+    const QString &dareAvere2, Valuta importo)
+{
+    const auto riga = [&](int32_t n, const Conto &conto, const QString &dareAvere) {
+        RigaContab r;
+        r.rigReg = n;
+        r.tipoPartita = conto.tipo;
+        r.gruppo = conto.gruppo;
+        r.mastro = conto.mastro;
+        r.conto = conto.conto;
+        r.dareAvere = dareAvere;
+        r.importo = importo;
+        r.importoMon = importo;
+        return r;
+    };
+    return { riga(1, conti.first, dareAvere1), riga(2, conti.second, dareAvere2) };
+}
+
+// Both lines of the registration by one bound statement: the same text serves every
 // registration of the run.
 void scriviRighe(const Contesto &ctx, const QString &tabella, int16_t anno, int32_t numReg,
-    const std::pair<Conto, Conto> &conti, const QString &dareAvere1, const QString &dareAvere2,
-    Valuta importo)
+    const std::vector<RigaContab> &righe)
 {
     const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
     const QString testo = d.Segnaposto(TipoCampo::Testo);
@@ -137,18 +158,28 @@ void scriviRighe(const Contesto &ctx, const QString &tabella, int16_t anno, int3
                          "GruppoCPartita, MastroCPartita, ContoCPartita, DareAvere, ImportoMon, "
                          "Importo, ImpostaMon, Imposta, ImpostaIndetr, Cambio) VALUES %2, %2")
               .arg(tabella, riga);
-    const QVariant a = QVariant::fromValue(importo);
     const QVariant zero = QVariant::fromValue(Valuta());
     QVariantList valori;
-    const auto aggiungi = [&](int32_t n, const Conto &conto, const Conto &contro, const QString &dareAvere) {
+    const auto aggiungi = [&](const RigaContab &r, const RigaContab &contro) {
         valori << QVariant(static_cast<qlonglong>(anno)) << QVariant(static_cast<qlonglong>(numReg))
-               << QVariant(static_cast<qlonglong>(n)) << QVariant(static_cast<qlonglong>(n)) << conto.tipo
-               << conto.gruppo << conto.mastro << conto.conto << contro.tipo << contro.gruppo << contro.mastro
-               << contro.conto << dareAvere << a << a << zero << zero << zero << QVariant(1.0);
+               << QVariant(static_cast<qlonglong>(r.rigReg)) << QVariant(static_cast<qlonglong>(r.rigReg))
+               << r.tipoPartita << r.gruppo << r.mastro << r.conto << contro.tipoPartita << contro.gruppo
+               << contro.mastro << contro.conto << r.dareAvere << QVariant::fromValue(r.importoMon)
+               << QVariant::fromValue(r.importo) << zero << zero << zero << QVariant(1.0);
     };
-    aggiungi(1, conti.first, conti.second, dareAvere1);
-    aggiungi(2, conti.second, conti.first, dareAvere2);
+    aggiungi(righe[0], righe[1]);
+    aggiungi(righe[1], righe[0]);
     ctx.Db().ScriviLegato(ctx.gsConnessione, sql, valori);
+}
+
+// The causal of the transfer registrations, read once per run.
+const CausaleContab &leggiCausaleGiro(const Contesto &ctx, ContestoRipartIva &corsa, const QString &causale)
+{
+    const QString chiave = causale.trimmed().toUpper();
+    auto i = corsa.causaliGiro.find(chiave);
+    if (i == corsa.causaliGiro.end())
+        i = corsa.causaliGiro.emplace(chiave, LeggiCausaleContab(ctx, causale)).first;
+    return i->second;
 }
 
 // The entry under the key is the document's transfer registration: it has the transfer causal,
@@ -248,7 +279,19 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &c
     UpdateNoKeyDoppia(g, tes, QStringLiteral("NumReg"), plNumReg);
     g.ChiudiRecDat(tes);
 
-    scriviRighe(ctx, arc.righeApp, piAnno, plNumReg, conti, dareAvere1, dareAvere2, importo);
+    // Header and lines go straight into the journal, where the posting takes them as they are:
+    // nothing is staged to be read back, copied and deleted.
+    const std::vector<RigaContab> righe = righeGiro(conti, dareAvere1, dareAvere2, importo);
+    TestataContab testata;
+    testata.anno = piAnno;
+    testata.numReg = plNumReg;
+    testata.dataReg = ptDataReg;
+    testata.causale = causaleGiro;
+    testata.dataDoc = DataVuota;
+    testata.dataProt = DataVuota;
+    testata.moneta = ctx.gsMonetaDitta;
+    testata.cambio = 1;
+    testata.causaleContab = leggiCausaleGiro(ctx, corsa, causaleGiro);
 
     ArgContabMovPn arg;
     arg.psFileTes = arc.testata;
@@ -262,7 +305,8 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &c
     // A posting that fails takes the whole registration back with this unit: it needs no
     // savepoint of its own.
     arg.annidata = Annidata::Unita;
-    ContabMovPn(ctx, msg, arg);
+    ContabMovimentoInArchivio(
+        ctx, msg, arg, testata, righe, [&] { scriviRighe(ctx, arc.righe, piAnno, plNumReg, righe); });
     if (arg.piNumErr > 0) {
         psMsgErr += Crlf + QStringLiteral(" Errore nella contabilizzazione ") + arg.psErrori;
         return false; // the unit of work goes back: nothing of the registration stays

@@ -133,10 +133,19 @@ std::optional<int16_t> PagatoInMonetaDocumento(ContestoIvaCassa &run, int32_t pl
         "D.Anno = T.Anno AND D.NumReg = T.NumReg WHERE T.Anno = ? AND T.NumReg = ? AND D.RigReg = ?");
     QVariant moneta;
     Valuta totale;
+    const std::pair<int16_t, int32_t> documento { piAnnoDoc, plNumRegDoc };
+    if (run.documentiInMonetaDitta.count(documento) > 0)
+        return std::nullopt;
     {
         Lettura l = ctx.Db().Leggi(ctx.gsConnessione, riga1, { Intero(piAnnoDoc), Intero(plNumRegDoc), 1 });
-        if (!l.next() || l.isNull(0) || l.value(0).toString().trimmed().isEmpty()
-            || stessaMoneta(l.value(0), ctx.gsMonetaDitta) || u.CValuta(l.value(2)) != pdTotale)
+        const bool letta = l.next();
+        // No currency on the line is the company's.
+        const bool inMonetaDitta = letta
+            && (l.isNull(0) || l.value(0).toString().trimmed().isEmpty()
+                || stessaMoneta(l.value(0), ctx.gsMonetaDitta));
+        if (inMonetaDitta)
+            run.documentiInMonetaDitta.insert(documento);
+        if (!letta || inMonetaDitta || u.CValuta(l.value(2)) != pdTotale)
             return std::nullopt;
         moneta = l.value(0);
         totale = u.CValuta(l.value(1));

@@ -2,6 +2,7 @@
 
 #include "platform/db/Transazioni.h"
 #include "platform/util/Valuta.h"
+#include "store/ContabScadenze.h"
 
 #include <QDate>
 #include <QString>
@@ -47,6 +48,8 @@ struct ContestoRipartIva
     // Read once per run: the kind of each account of the transfer registrations by (group, ledger,
     // account, in upper case and trimmed); empty for one the chart lacks.
     std::map<std::tuple<QString, QString, QString>, QString> tipiConti;
+    // Read once per run: the causal of the transfer registrations, by its code in upper case.
+    std::map<QString, CausaleContab> causaliGiro;
 
     // The notices of the unit of work in hand that tell of no failure (a registration to delete
     // already gone, what a posting pointed out): kept apart from the errors.

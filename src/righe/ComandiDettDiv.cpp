@@ -303,6 +303,7 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         break;
     case OpLinee::SalvaRiga:
         if (pvRit.toString().isEmpty()) {
+            mbRigaRisalvata = true;
             ScadenzeDopoRigaSalvata(msRigaModifConto == u"S", msRigaModifImporto == u"S");
             if (miPassoCauAutom >= 0)
                 ++miPassoCauAutom;

@@ -49,6 +49,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace pn {
 
@@ -515,15 +516,23 @@ void frmPNDettDiv::MostraConto(bool pbModif)
     // without a kind, which its save refuses, never with another account's.
     if (pbModif)
         txtTipoPartita->clear();
-    // The shared decoder: an account not found may offer its lookup list while the operator sets it.
+    const bool risalvata = std::exchange(mbRigaRisalvata, false);
+    const bool giaLetto = !pbModif && risalvata && mContoInVista && mContoInVista->testo == txt(20)->text();
     QString gr, ma, co;
-    QVariant valori = QStringList { QStringLiteral("Tipo"), QStringLiteral("NoteCF"),
-        QStringLiteral("CdcObblig"), QStringLiteral("CDC"), QStringLiteral("CompGiornMens") };
-    const bool trovato = Decodifica(QStringLiteral("Conto"), txt(20), Lab(20), QStringLiteral("g0"), false, 0,
-                             QString(), valori, QString(), !pbModif, false)
-        != 0;
     DividiConto(ggUtil().CodiceDaCampo(txt(20)->text(), QStringLiteral("Conto")), gr, ma, co);
-    const QVariantList v = trovato ? valori.toList() : QVariantList();
+    bool trovato = giaLetto;
+    QVariantList v = giaLetto ? mContoInVista->valori : QVariantList();
+    if (!giaLetto) {
+        // The shared decoder: an account not found may offer its lookup list while the operator
+        // sets it.
+        QVariant valori = QStringList { QStringLiteral("Tipo"), QStringLiteral("NoteCF"),
+            QStringLiteral("CdcObblig"), QStringLiteral("CDC"), QStringLiteral("CompGiornMens") };
+        trovato = Decodifica(QStringLiteral("Conto"), txt(20), Lab(20), QStringLiteral("g0"), false, 0,
+                      QString(), valori, QString(), !pbModif, false)
+            != 0;
+        if (trovato)
+            v = valori.toList();
+    }
     QString tipo = v.value(0).toString();
     msNoteCF = v.value(1).toString();
     const QString cdcObblig = v.value(2).toString();
@@ -552,10 +561,16 @@ void frmPNDettDiv::MostraConto(bool pbModif)
             p.Ricalcola(QString::fromLatin1(c))->oiObblig = clienteFornitore ? -1 : 0;
 
     Lab(25)->clear();
-    if (!gr.isEmpty())
-        if (const std::optional<Valuta> saldo = SaldoConto(ctx_, ggUtil().CIntero(osAnno),
-                ggUtil().CodiceDaCampo(txt(20)->text(), QStringLiteral("Conto"))))
-            Lab(25)->setText(ImportoConMigliaia(*saldo, ctx_.monDitta.numDec));
+    std::optional<Valuta> saldo = giaLetto ? mContoInVista->saldo : std::nullopt;
+    if (!giaLetto && !gr.isEmpty())
+        saldo = SaldoConto(
+            ctx_, ggUtil().CIntero(osAnno), ggUtil().CodiceDaCampo(txt(20)->text(), QStringLiteral("Conto")));
+    if (saldo)
+        Lab(25)->setText(ImportoConMigliaia(*saldo, ctx_.monDitta.numDec));
+    if (trovato)
+        mContoInVista = ContoInVista { txt(20)->text(), v, saldo };
+    else
+        mContoInVista.reset();
     comHlp(120)->setVisible(clienteFornitore);
     comNoteCF->setVisible(clienteFornitore);
     ContrCassaNeg();

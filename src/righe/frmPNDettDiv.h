@@ -228,6 +228,18 @@ public:
 
     // --- display of the line --------------------------------------------------------------------
     void MostraConto(bool pbModif);
+    // The account the line shows as it was last decoded: its text, what the chart holds of it and
+    // its balance. A line shown again after its own save, its account unchanged, takes them from
+    // here (saving a line moves no progressive). The save still looks the account up: the chart
+    // may have lost it since it was shown.
+    struct ContoInVista
+    {
+        QString testo;
+        QVariantList valori;
+        std::optional<Valuta> saldo;
+    };
+    std::optional<ContoInVista> mContoInVista;
+    bool mbRigaRisalvata = false; // the line is about to show again after its own save
     void MostraControPartita(bool pbHelp);
     void MostraCentroDiCosto(bool pbHelp);
     void AggNonText();

@@ -171,15 +171,11 @@ public:
             recIva = ivaDa(importiIva.join(QStringLiteral(", ")));
         }
         const bool ivaLette = conIva && !g.RecDatVuoto(recIva);
-        const CausaleContab &causale = tes.causaleContab;
 
         g.PrimoRec(recRighe);
         arg_.plNumRegCont = u.CLungo(g.LeggiCampo(recRighe, QStringLiteral("NumReg")));
 
         SommeMovimento somme;
-        const bool merciPossibili = FaScadenze(arg_.pbCreaScad, tes, causale)
-            && causale.importNoCee.compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0
-            && causale.concSenzaCPartita;
         // The lines go to the archive by one statement; one by one, as the set returns them,
         // only when that one is refused, so that the error names the line it is about.
         const bool copiate = completo
@@ -191,22 +187,12 @@ public:
                 false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
             recTutte = righeDa(D + QStringLiteral(".*"));
         }
-        for (size_t i = 0; i < righe.size(); ++i) {
-            const RigaContab &r = righe[i];
-            pos_.rigReg = r.rigReg;
-            AggiungiRigaContab(ctx_, msg_, somme, r, causale, merciPossibili);
-            if (!completo)
-                continue;
-            if (!copiate) {
-                g.VaiPosizione(recTutte, static_cast<int32_t>(i));
-                CopiaRigaInArchivio(g, recTutte, recArcRighe);
-            }
-            AggiornaProgressivo(ctx_,
-                RigaProgressivo {
-                    tes.anno, r.tipoPartita, r.gruppo, r.mastro, r.conto, r.dareAvere, r.importo },
-                causale.tipoCausale, tes.dataReg, arg_.psTipoArc);
-        }
-        pos_.rigReg = 0;
+        sommeEProgressivi(tes, righe, somme, [&](size_t i) {
+            if (copiate)
+                return;
+            g.VaiPosizione(recTutte, static_cast<int32_t>(i));
+            CopiaRigaInArchivio(g, recTutte, recArcRighe);
+        });
         // The VAT rows go by one statement too; one by one only when that one is refused.
         if (ivaLette
             && !CopiaMovimentoInArchivio(ctx_, g, recIva, tab_.iva, tab_.ivaArchivio, tes.anno, tes.numReg)) {
@@ -216,6 +202,66 @@ public:
             CopiaRigheInArchivio(g, ivaDa(QStringLiteral("*")), recArcIva);
         }
 
+        if (!scadenze(tes, somme))
+            return false;
+
+        // VAT rows that the read found none of, in this unit of work on an entry this station
+        // holds, need no delete.
+        if (completo)
+            CancellaRigheOrigine(ctx_, tab_.righe, ivaLette ? tab_.iva : QString(), tes.anno, tes.numReg);
+        t.conferma();
+        return true;
+    }
+
+    const TabelleContab &Tabelle() const { return tab_; }
+
+    // Posts an entry its caller wrote whole into the archive itself: nothing to read, copy or
+    // delete.
+    bool MovimentoInArchivio(
+        const TestataContab &tes, const std::vector<RigaContab> &righe, const std::function<void()> &scrivi)
+    {
+        Transazione t(ctx_.Db(), ctx_.gsConnessione, arg_.annidata);
+        ControllaQuadratura(righe, tes);
+        scrivi();
+        arg_.plNumRegCont = tes.numReg;
+        SommeMovimento somme;
+        sommeEProgressivi(tes, righe, somme, [](size_t) {});
+        if (!scadenze(tes, somme))
+            return false;
+        t.conferma();
+        return true;
+    }
+
+private:
+    // Each line added to the entry's sums and, when the posting copies, to its account's
+    // progressive, after `copia(i)` has put line i into the archive when it goes alone.
+    void sommeEProgressivi(const TestataContab &tes, const std::vector<RigaContab> &righe,
+        SommeMovimento &somme, const std::function<void(size_t)> &copia)
+    {
+        const CausaleContab &causale = tes.causaleContab;
+        const bool merciPossibili = FaScadenze(arg_.pbCreaScad, tes, causale)
+            && causale.importNoCee.compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0
+            && causale.concSenzaCPartita;
+        for (size_t i = 0; i < righe.size(); ++i) {
+            const RigaContab &r = righe[i];
+            pos_.rigReg = r.rigReg;
+            AggiungiRigaContab(ctx_, msg_, somme, r, causale, merciPossibili);
+            if (arg_.pbSoloScad)
+                continue;
+            copia(i);
+            AggiornaProgressivo(ctx_,
+                RigaProgressivo {
+                    tes.anno, r.tipoPartita, r.gruppo, r.mastro, r.conto, r.dareAvere, r.importo },
+                causale.tipoCausale, tes.dataReg, arg_.psTipoArc);
+        }
+        pos_.rigReg = 0;
+    }
+
+    // The entry's due dates, when it makes any, and those another program filed under its
+    // protocol. False when the due-date writer counted an error.
+    bool scadenze(const TestataContab &tes, const SommeMovimento &somme)
+    {
+        const CausaleContab &causale = tes.causaleContab;
         OrigineScadenze origine;
         origine.creaScad = arg_.pbCreaScad;
         origine.scadDaPN = arg_.pbScadDaPN;
@@ -246,15 +292,9 @@ public:
                 ScadenzeProprie { somme.tipoPartitaPrima, somme.gruppoCliFor, somme.mastroCliFor,
                     somme.contoCliFor, UgualeTesto(causale.regInsoluto, "S") });
 
-        // VAT rows that the read found none of, in this unit of work on an entry this station
-        // holds, need no delete.
-        if (completo)
-            CancellaRigheOrigine(ctx_, tab_.righe, ivaLette ? tab_.iva : QString(), tes.anno, tes.numReg);
-        t.conferma();
         return true;
     }
 
-private:
     const Contesto &ctx_;
     SinkMessaggi &msg_;
     ArgContabMovPn &arg_;
@@ -288,8 +328,10 @@ TabelleContab TabelleDellaChiamata(const ArgContabMovPn &arg)
 
 namespace {
 
-void contabilizza(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
-    const ScrittoreScadenze &scriviScadenze, LettureScadenze *letture)
+// Runs `corpo` on a posting set up for the call, and counts and tells its first error.
+void posta(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
+    const ScrittoreScadenze &scriviScadenze, LettureScadenze *letture,
+    const std::function<void(Contabilizzazione &, Posizione &)> &corpo)
 {
     const Utilita &u = ggUtil();
     arg.piNumErr = 0;
@@ -300,12 +342,24 @@ void contabilizza(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
     try {
         const TabelleContab tabelle = TabelleDellaChiamata(arg);
         Contabilizzazione c(ctx, avvisi, arg, scriviScadenze, letture, tabelle, pos);
+        corpo(c, pos);
+    } catch (const ErroreVb &e) {
+        ++arg.piNumErr;
+        arg.psErrori += QStringLiteral(" (ContabMovPn) Errore n°") + QString::number(u.NumeroErrore(e.numero))
+            + u' ' + pos.testo() + e.descrizione;
+    }
+}
+
+void contabilizza(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
+    const ScrittoreScadenze &scriviScadenze, LettureScadenze *letture)
+{
+    posta(ctx, msg, arg, scriviScadenze, letture, [&](Contabilizzazione &c, Posizione &pos) {
         // The headers a page at a time by number, each page read whole before its entries are
         // posted: no statement stays open across the writes, and a long range holds one page.
         int32_t da = arg.plNumRegDa;
         for (bool prima = true;; prima = false) {
-            const std::vector<TestataContab> testate
-                = LeggiTestateContab(ctx, tabelle.testate, arg.piAnno, da, arg.plNumRegA, TestatePerPagina);
+            const std::vector<TestataContab> testate = LeggiTestateContab(
+                ctx, c.Tabelle().testate, arg.piAnno, da, arg.plNumRegA, TestatePerPagina);
             if (testate.empty() && prima) {
                 arg.psMsg = QStringLiteral("Non ci sono movimenti nell'intervallo");
                 return;
@@ -319,11 +373,20 @@ void contabilizza(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
                 break;
             da = testate.back().numReg + 1;
         }
-    } catch (const ErroreVb &e) {
-        ++arg.piNumErr;
-        arg.psErrori += QStringLiteral(" (ContabMovPn) Errore n°") + QString::number(u.NumeroErrore(e.numero))
-            + u' ' + pos.testo() + e.descrizione;
-    }
+    });
+}
+
+// The payment conditions and accounts of the due dates, read once for the call's entries.
+LettureScadenze lettureDellaChiamata()
+{
+    LettureScadenze letture;
+    letture.nellUnitaDelChiamante = true;
+    return letture;
+}
+
+void scriviScadenzeCon(LettureScadenze &letture, const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a)
+{
+    ScriviScadenze(c, m, a, letture);
 }
 
 } // namespace
@@ -338,13 +401,29 @@ void ContabMovPn(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg)
 {
     // Payment conditions and accounts read once for the call's entries, and only for them. Each
     // entry is posted in a unit of work of its own, which also takes back its due dates.
-    LettureScadenze letture;
-    letture.nellUnitaDelChiamante = true;
+    LettureScadenze letture = lettureDellaChiamata();
     contabilizza(
         ctx, msg, arg,
-        [&letture](
-            const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a) { ScriviScadenze(c, m, a, letture); },
+        [&letture](const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a) {
+            scriviScadenzeCon(letture, c, m, a);
+        },
         &letture);
+}
+
+void ContabMovimentoInArchivio(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
+    const TestataContab &tes, const std::vector<RigaContab> &righe, const std::function<void()> &scriviRighe)
+{
+    LettureScadenze letture = lettureDellaChiamata();
+    posta(
+        ctx, msg, arg,
+        [&letture](const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a) {
+            scriviScadenzeCon(letture, c, m, a);
+        },
+        &letture,
+        [&](Contabilizzazione &c, Posizione &pos) {
+            pos = Posizione { tes.anno, tes.numReg, 0, true };
+            c.MovimentoInArchivio(tes, righe, scriviRighe);
+        });
 }
 
 void ContabMovPn(ArgContabMovPn &arg)

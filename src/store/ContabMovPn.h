@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace pn {
 
 struct Contesto;
 class SinkMessaggi;
 struct ArgScriviScadenze;
+struct TestataContab;
+struct RigaContab;
 
 namespace errori {
 // An entry whose debit and credit lines differ, in either currency.
@@ -70,5 +73,14 @@ void ContabMovPn(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg);
 void ContabMovPn(
     const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg, const ScrittoreScadenze &scriviScadenze);
 void ContabMovPn(ArgContabMovPn &arg);
+
+// Posts one entry whose header its caller has just written into the archive of `arg.psTipoArc`
+// and whose lines, without VAT rows, `scriviRighe` writes straight into the archive's lines table
+// in the entry's unit of work: `tes` and `righe` are what they hold. Nothing is staged, read back,
+// copied or deleted; otherwise as ContabMovPn posts a staged entry: the lines checked to balance
+// before they are written, the account progressives moved, the due dates written when asked, the
+// unit nested in the caller's, and an error (of the lines' write too) counted and told alike.
+void ContabMovimentoInArchivio(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
+    const TestataContab &tes, const std::vector<RigaContab> &righe, const std::function<void()> &scriviRighe);
 
 } // namespace pn

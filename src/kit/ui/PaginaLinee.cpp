@@ -545,7 +545,9 @@ QString PaginaLinee::salva()
         dopo(OpLinee::SalvaRiga, {}, e.descrizione);
         return e.descrizione;
     }
-    const auto letta = sorgente_->Leggi(valori);
+    auto letta = sorgente_->RigaScritta();
+    if (!letta)
+        letta = sorgente_->Leggi(valori);
     const RigaSorgente scritta = letta ? *letta : valori;
     int r = nuova ? modello_->InserisciRiga(scritta) : modello_->AggiornaRiga(riga_, scritta);
     if (r < 0) {

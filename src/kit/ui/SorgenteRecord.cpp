@@ -347,6 +347,16 @@ void SorgenteTabella::Scrivi(const RigaSorgente &valori)
     recDat_.AggiornaRec(chiaveRecDat_, nuova_);
 }
 
+std::optional<RigaSorgente> SorgenteTabella::RigaScritta() const
+{
+    if (nuova_)
+        return std::nullopt;
+    RigaSorgente r = RigaInScrittura();
+    for (int i = 0; i < r.size(); ++i)
+        r[i] = valoreLetto(r[i], tipi_[static_cast<size_t>(i)]);
+    return r;
+}
+
 void SorgenteTabella::Cancella(const RigaSorgente &riga)
 {
     GestRecDat rs;

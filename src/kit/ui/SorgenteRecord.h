@@ -72,6 +72,10 @@ public:
     // statement savepoint of its own, so that a duplicate key can be retried in the same
     // transaction on the server too.
     virtual void Scrivi(const RigaSorgente &valori) = 0;
+    // The changed row the last Scrivi wrote, as the table holds it: every column was written and
+    // the table fills in nothing on a change, so it needs no reading back. Nothing after a new
+    // row, whose columns the table may fill in: that one is read back by its key.
+    virtual std::optional<RigaSorgente> RigaScritta() const = 0;
     // Deletes the stored row with the key of `riga`; raises 3167 when there is none.
     virtual void Cancella(const RigaSorgente &riga) = 0;
 
@@ -107,6 +111,7 @@ public:
     bool PreparaScrittura(const RigaSorgente *chiave) override;
     RigaSorgente RigaInScrittura() const override;
     void Scrivi(const RigaSorgente &valori) override;
+    std::optional<RigaSorgente> RigaScritta() const override;
     void Cancella(const RigaSorgente &riga) override;
 
     GestRecDat &RecDat() override { return recDat_; }
