@@ -19,10 +19,30 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-using namespace pn;
-using namespace pn::test;
-
+namespace pn::test {
 namespace {
+
+// The journal at the keyboard on the server PN_TEST_ODBC names, into `postazione`, the operator
+// answering yes to every question.
+PostazioneTasti &ApriPostazione(std::unique_ptr<PostazioneTasti> &postazione)
+{
+    postazione = std::make_unique<PostazioneTasti>(MotoreProva::Postgres);
+    postazione->postazione->risposte.RispondiSeChiede(QString(), 1);
+    return *postazione;
+}
+
+// A test whose company lives on a cluster of its own, which it stops or restarts under the
+// program; skipped without a server.
+class ServerPersoTestata : public ::testing::Test
+{
+protected:
+    void SetUp() override { AvviaClusterDellaProva(cluster); }
+    PostazioneTasti &Postazione() { return ApriPostazione(postazione); }
+
+    std::unique_ptr<ClusterDellaProva> cluster;
+    // Declared after the cluster, so closed before it goes.
+    std::unique_ptr<PostazioneTasti> postazione;
+};
 
 // The header window, recording the line editor its save opens instead of opening it; the lock the
 // save took is given back as the editor's close gives it back, so that no later test of this
@@ -44,14 +64,8 @@ public:
     void GestScadenziario() override { aperte << QStringLiteral("Scadenziario"); }
 };
 
-TEST(ServerPersoTestata, UnRiavvioDelServerFaFallireUnaVoltaIlSalvataggioEIlSuccessivoRiesce)
+TEST_F(ServerPersoTestata, UnRiavvioDelServerFaFallireUnaVoltaIlSalvataggioEIlSuccessivoRiesce)
 {
-    if (TestoOdbcProva().isEmpty())
-        GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
-    // The company of this test lives on its own cluster.
-    ClusterDellaProva cluster;
-    ASSERT_TRUE(cluster.errore().isEmpty()) << cluster.errore().toStdString();
-
     BancoTestata banco(MotoreProva::Postgres);
     banco.amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("S"));
     TestataRegistrata &f = banco.Finestra<TestataRegistrata>();
@@ -82,7 +96,7 @@ TEST(ServerPersoTestata, UnRiavvioDelServerFaFallireUnaVoltaIlSalvataggioEIlSucc
         Premi(Qt::Key_S, Qt::AltModifier, std::nullopt, w && w->window() == &f ? w : &f);
     };
 
-    ASSERT_TRUE(cluster.Riavvia()) << cluster.errore().toStdString();
+    ASSERT_TRUE(cluster->Riavvia()) << cluster->errore().toStdString();
     salva();
     QApplication::processEvents();
     ASSERT_FALSE(banco.messaggi.Testi().isEmpty());
@@ -118,17 +132,12 @@ public:
 // A new entry whose lines did not open and whose header could not be taken back: the operator is
 // told which entry stands without lines, and once the server answers the next command deletes it
 // with the lock its save took, so that recording it again does not put it in the books twice.
-TEST(ServerPersoTestata, UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAlComandoSuccessivo)
+TEST_F(ServerPersoTestata, UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAlComandoSuccessivo)
 {
-    if (TestoOdbcProva().isEmpty())
-        GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
-    ClusterDellaProva cluster;
-    ASSERT_TRUE(cluster.errore().isEmpty()) << cluster.errore().toStdString();
-
     BancoTestata banco(MotoreProva::Postgres);
     banco.amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("S"));
     TestataServerFermato &f = banco.Finestra<TestataServerFermato>();
-    f.cluster = &cluster;
+    f.cluster = cluster.get();
     f.Carica();
     ASSERT_EQ(f.oiLoadOk, 1);
     f.show();
@@ -159,7 +168,7 @@ TEST(ServerPersoTestata, UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAlCo
     EXPECT_TRUE(detto.contains(QStringLiteral("è rimasta senza righe, perché il server non risponde")))
         << detto.toStdString();
 
-    ASSERT_TRUE(cluster.Avvia()) << cluster.errore().toStdString();
+    ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
     try {
         f.ButtonComando(QStringLiteral("Annulla"));
     } catch (const ErroreVb &) { }
@@ -170,11 +179,6 @@ TEST(ServerPersoTestata, UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAlCo
         banco.messaggi.Testi().join(u'|').contains(QStringLiteral("cancellarla prima di registrarla")))
         << banco.messaggi.Testi().join(u'|').toStdString();
 }
-
-} // namespace
-
-namespace pn::test {
-namespace {
 
 struct TastoComando
 {
@@ -209,16 +213,11 @@ const TastoComando ComandiInRicerca[] = {
 // Regression: a command of the header pressed while the server was down let the error of the
 // failed reconnect escape the window, which ended the program. Every command tells the operator
 // in Italian and leaves the window as it was; once the server is back the next entry is recorded.
-TEST(ServerPersoTestata, IComandiConIlServerFermoLoDiconoELaFinestraResta)
+TEST_F(ServerPersoTestata, IComandiConIlServerFermoLoDiconoELaFinestraResta)
 {
-    if (TestoOdbcProva().isEmpty())
-        GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
-    ClusterDellaProva proprio;
-    ASSERT_TRUE(proprio.errore().isEmpty()) << proprio.errore().toStdString();
-    PostazioneTasti p(MotoreProva::Postgres);
+    PostazioneTasti &p = Postazione();
     frmPNTest &t = *p.f;
     RisposteOperatore &risposte = p.postazione->risposte;
-    risposte.RispondiSeChiede(QString(), 1);
     const auto nuova = [&](const QString &descrizione) {
         p.Tasto(Qt::Key_Return);
         p.Scrivi(QStringLiteral("0"));
@@ -246,7 +245,7 @@ TEST(ServerPersoTestata, IComandiConIlServerFermoLoDiconoELaFinestraResta)
     };
 
     nuova(QStringLiteral("Prima del fermo"));
-    ASSERT_TRUE(proprio.Ferma()) << proprio.errore().toStdString();
+    ASSERT_TRUE(cluster->Ferma()) << cluster->errore().toStdString();
     QStringList detti;
     for (const TastoComando &c : ComandiInInserimento) {
         premi(c, "inserimento");
@@ -260,7 +259,7 @@ TEST(ServerPersoTestata, IComandiConIlServerFermoLoDiconoELaFinestraResta)
         << detti.join(u'|').toStdString();
 
     // The server back, the operator leaves whatever is on show and records the next entry.
-    ASSERT_TRUE(proprio.Avvia()) << proprio.errore().toStdString();
+    ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
     risposte.Azzera();
     risposte.RispondiSeChiede(QString(), 1);
     // The list the operator asked for stayed open, empty: he closes it.
@@ -331,19 +330,14 @@ private:
 // without its lines, where no command reached it: "Chiudi" and "EsciNoSalva" did nothing, and the
 // program could not close. A load that failed leaves nothing open; the header takes the entry
 // back, and once the server answers the operator records the invoice again.
-TEST(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
+TEST_F(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
 {
-    if (TestoOdbcProva().isEmpty())
-        GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
-    ClusterDellaProva proprio;
-    ASSERT_TRUE(proprio.errore().isEmpty()) << proprio.errore().toStdString();
-    PostazioneTasti p(MotoreProva::Postgres);
+    PostazioneTasti &p = Postazione();
     frmPNTest &t = *p.f;
     RisposteOperatore &risposte = p.postazione->risposte;
-    risposte.RispondiSeChiede(QString(), 1);
     EditoreFatturaServerFermato *editore = nullptr;
     t.dettaglio.FabbricaDettFat = [&] {
-        auto e = std::make_unique<EditoreFatturaServerFermato>(proprio);
+        auto e = std::make_unique<EditoreFatturaServerFermato>(*cluster);
         editore = e.get();
         return e;
     };
@@ -394,7 +388,7 @@ TEST(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
 
     // The server back, the operator goes back to the search and records the invoice again; the
     // next hand-over makes the program's own editor.
-    ASSERT_TRUE(proprio.Avvia()) << proprio.errore().toStdString();
+    ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
     t.dettaglio.FabbricaDettFat = nullptr;
     risposte.Azzera();
     risposte.RispondiSeChiede(QString(), 1);
@@ -464,16 +458,22 @@ void TrappolaSullaRilettura(DbConn &conn, const QString &chiave, int volte)
 // the server answers. Never a header in the books that he was not told of.
 class RiletturaTestata : public ::testing::TestWithParam<int>
 {
+protected:
+    void SetUp() override
+    {
+        if (TestoOdbcProva().isEmpty())
+            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
+    }
+    PostazioneTasti &Postazione() { return ApriPostazione(postazione); }
+
+    std::unique_ptr<PostazioneTasti> postazione;
 };
 
 TEST_P(RiletturaTestata, DiceComeStaLaTestataQuandoCadeIlServer)
 {
-    if (TestoOdbcProva().isEmpty())
-        GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota (la esporta .ci/run)";
-    PostazioneTasti p(MotoreProva::Postgres);
+    PostazioneTasti &p = Postazione();
     frmPNTest &t = *p.f;
     RisposteOperatore &risposte = p.postazione->risposte;
-    risposte.RispondiSeChiede(QString(), 1);
     DbConn conn;
     const QString chiave = conn.ApriDb(p.db.nome());
     TrappolaSullaRilettura(conn, chiave, GetParam());
