@@ -55,6 +55,8 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
     // Told once the unit of work is undone: meanwhile the other users' saves would wait.
     AvvisiDopoUnita avvisi(msg);
     try {
+        // A step of the lock refused, or a link lost at it, is told with the unit's own notices.
+        MessaggiBlocchiA messaggiBlocchi(blocchi, avvisi);
         // The payments go with the posting: a posting whose payments cannot be written would tell
         // the header the lines were committed while the due dates they pay stay open.
         Transazione t(ctx.Db(), ctx.gsConnessione);

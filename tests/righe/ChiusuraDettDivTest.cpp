@@ -448,3 +448,52 @@ TEST_P(ChiusuraDettDivRiavvio, UnaRigaLasciataDaUnRiavvioSiAnnullaEPoiLEditoreCh
 }
 
 } // namespace pn::test
+
+namespace pn::test {
+
+// The server drops the program's link at the lock's step "5", inside the close's unit of work, the
+// first time only: a trigger on the locks ends the connection that writes it.
+void TrappolaSulPassoCinque(ChiusuraDettDiv &prova)
+{
+    prova.esegui(QStringLiteral("CREATE SEQUENCE pn_trappola_passo"));
+    prova.esegui(QStringLiteral(
+        "CREATE FUNCTION pn_trappola_passo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.Stato = "
+        "'5' AND nextval('pn_trappola_passo') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
+        "END IF; RETURN NEW; END $$"));
+    prova.esegui(QStringLiteral("CREATE TRIGGER pn_trappola_passo BEFORE UPDATE ON LockGest FOR EACH ROW "
+                                "EXECUTE FUNCTION pn_trappola_passo()"));
+}
+
+// Regression: a link lost at the lock's step inside the close's unit of work was told by the lock
+// module straight away, while the unit still held the database. The operator is told once the unit
+// is rolled back (a notice inside it fails the test); nothing is posted and the editor stays on its
+// lines; the next close posts them.
+TEST_P(ChiusuraDettDivRiavvio, UnCollegamentoPersoAlPassoDelBloccoSiDiceDopoLUnita)
+{
+    nuova();
+    riga(1, Banca, "D", "100");
+    riga(2, Cassa, "A", "100");
+    frmPNDettDiv &d = editor(true);
+    TrappolaSulPassoCinque(*this);
+    const QStringList prima = StatoGiornale();
+
+    d.Comando(QStringLiteral("Chiudi"));
+    const QString testi = messaggi.Testi().join(u'|');
+    EXPECT_EQ(valore(QStringLiteral("SELECT last_value FROM pn_trappola_passo")).toInt(), 1)
+        << testi.toStdString();
+    EXPECT_TRUE(testi.contains(QStringLiteral("La connessione al server del database si è interrotta")))
+        << testi.toStdString();
+    EXPECT_TRUE(d.Caricata());
+    EXPECT_EQ(StatoGiornale(), prima);
+    EXPECT_EQ(righeLavoro(), 2);
+    EXPECT_FALSE(ritorno.has_value());
+
+    d.Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(d.Caricata()) << messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(StatoGiornale().filter(QRegularExpression(QStringLiteral("^\\d"))).size(), 2);
+    EXPECT_EQ(righeLavoro(), 0);
+    ASSERT_TRUE(ritorno.has_value());
+    EXPECT_TRUE(ritorno->agg);
+}
+
+} // namespace pn::test
