@@ -167,6 +167,8 @@ TEST_F(ServerPersoTestata, UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAl
     const QString detto = banco.messaggi.Testi().join(u'|');
     EXPECT_TRUE(detto.contains(QStringLiteral("è rimasta senza righe, perché il server non risponde")))
         << detto.toStdString();
+    // The lines editor that could not load is not left among the loaded windows.
+    EXPECT_FALSE(f.dettaglio.mfrmDettDiv && f.dettaglio.mfrmDettDiv->Caricata());
 
     ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
     try {
@@ -175,6 +177,8 @@ TEST_F(ServerPersoTestata, UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAl
     EXPECT_EQ(conta("SELECT COUNT(*) FROM MovPnTes"), testate)
         << banco.messaggi.Testi().join(u'|').toStdString();
     EXPECT_EQ(conta("SELECT COUNT(*) FROM LockGest"), blocchi);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR NumReg = 0"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovPnDettApp"), 0);
     EXPECT_FALSE(
         banco.messaggi.Testi().join(u'|').contains(QStringLiteral("cancellarla prima di registrarla")))
         << banco.messaggi.Testi().join(u'|').toStdString();
@@ -325,6 +329,42 @@ private:
     ClusterProva &cluster_;
 };
 
+// A sales invoice as the operator types its header, F10 to its lines.
+void DigitaFattura(PostazioneTasti &p, const QString &descrizione, const QString &numDoc, int numero)
+{
+    frmPNTest &t = *p.f;
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("0"));
+    p.Tasto(Qt::Key_Return);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Inserimento)
+        << p.postazione->risposte.Testi().join(u'|').toStdString();
+    // A number of its own: the program's lock module lives as long as the process, and the
+    // windows of earlier tests, gone without giving back what they held, may still name the
+    // next one.
+    t.txt(10)->setText(QString::number(numero));
+    p.Scrivi(QStringLiteral("10/03/%1").arg(p.anno));
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("FV"));
+    p.Tasto(Qt::Key_Return);
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(descrizione);
+    for (int i = 0; i < 3; ++i)
+        p.Tasto(Qt::Key_Return);
+    ASSERT_EQ(p.Fuoco(), t.txt(80));
+    p.Tasto(Qt::Key_F2); // the register's next protocol number
+    for (int i = 0; i < 3; ++i)
+        p.Tasto(Qt::Key_Return);
+    ASSERT_EQ(p.Fuoco(), t.txt(120));
+    p.Scrivi(numDoc);
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("10/03/%1").arg(p.anno));
+    p.Tasto(Qt::Key_Return);
+    ASSERT_EQ(p.Fuoco(), t.txt(150));
+    p.Scrivi(QStringLiteral("0103101"));
+    p.Tasto(Qt::Key_Return);
+    p.Tasto(Qt::Key_F10);
+}
+
 // Regression: an invoice editor whose load failed on a lost server could not be unloaded while
 // the server was away (its working copy could not be deleted) and stayed among the loaded windows
 // without its lines, where no command reached it: "Chiudi" and "EsciNoSalva" did nothing, and the
@@ -341,40 +381,8 @@ TEST_F(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
         editore = e.get();
         return e;
     };
-    // A sales invoice as the operator types its header, F10 to its lines.
-    const auto fattura = [&](const QString &descrizione, const QString &numDoc, int numero) {
-        p.Tasto(Qt::Key_Return);
-        p.Scrivi(QStringLiteral("0"));
-        p.Tasto(Qt::Key_Return);
-        ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Inserimento) << risposte.Testi().join(u'|').toStdString();
-        // A number of its own: the program's lock module lives as long as the process, and the
-        // windows of earlier tests, gone without giving back what they held, may still name the
-        // next one.
-        t.txt(10)->setText(QString::number(numero));
-        p.Scrivi(QStringLiteral("10/03/%1").arg(p.anno));
-        p.Tasto(Qt::Key_Return);
-        p.Scrivi(QStringLiteral("FV"));
-        p.Tasto(Qt::Key_Return);
-        p.Tasto(Qt::Key_Return);
-        p.Scrivi(descrizione);
-        for (int i = 0; i < 3; ++i)
-            p.Tasto(Qt::Key_Return);
-        ASSERT_EQ(p.Fuoco(), t.txt(80));
-        p.Tasto(Qt::Key_F2); // the register's next protocol number
-        for (int i = 0; i < 3; ++i)
-            p.Tasto(Qt::Key_Return);
-        ASSERT_EQ(p.Fuoco(), t.txt(120));
-        p.Scrivi(numDoc);
-        p.Tasto(Qt::Key_Return);
-        p.Scrivi(QStringLiteral("10/03/%1").arg(p.anno));
-        p.Tasto(Qt::Key_Return);
-        ASSERT_EQ(p.Fuoco(), t.txt(150));
-        p.Scrivi(QStringLiteral("0103101"));
-        p.Tasto(Qt::Key_Return);
-        p.Tasto(Qt::Key_F10);
-    };
 
-    fattura(QStringLiteral("Prima del fermo"), QStringLiteral("15"), 7101);
+    DigitaFattura(p, QStringLiteral("Prima del fermo"), QStringLiteral("15"), 7101);
     ASSERT_NE(editore, nullptr) << risposte.Testi().join(u'|').toStdString();
     ASSERT_TRUE(editore->fermato);
     const QString detto = risposte.Testi().join(u'|');
@@ -399,7 +407,7 @@ TEST_F(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
         p.Tasto(Qt::Key_A, Qt::AltModifier);
     ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca) << risposte.Testi().join(u'|').toStdString();
     t.txt(20)->setFocus();
-    fattura(QStringLiteral("Dopo il fermo"), QStringLiteral("16"), 7102);
+    DigitaFattura(p, QStringLiteral("Dopo il fermo"), QStringLiteral("16"), 7102);
     auto *ed = dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get());
     ASSERT_TRUE(ed && ed->isVisible()) << risposte.Testi().join(u'|').toStdString();
     const int numero = t.txt(10)->text().toInt();
@@ -424,6 +432,93 @@ TEST_F(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR NumReg = 0")), 0);
     for (const char *tabella : { "LockGest", "MovPnDettApp", "MovPnIvaApp", "ScadPnApp" })
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
+}
+
+// The invoice editor whose load meets the server stopped, as above, and whose unload after that
+// failed load, the entry handed back already, is cut short once by the link lost under it: it stays
+// among the loaded windows, handed back and without its lines.
+class EditoreFatturaNonScaricato : public EditoreFatturaServerFermato
+{
+public:
+    using EditoreFatturaServerFermato::EditoreFatturaServerFermato;
+    bool troncato = false;
+
+protected:
+    void Form_Unload(bool &annulla) override
+    {
+        EditoreFatturaServerFermato::Form_Unload(annulla);
+        if (!troncato) {
+            troncato = true;
+            const Contesto &ctx = gContesto();
+            ctx.Db().Leggi(ctx.gsConnessione, QStringLiteral("SELECT COUNT(*) FROM LockGest")).next();
+        }
+    }
+};
+
+// Regression: an invoice editor left loaded after its entry was handed back (a close cut short
+// after the hand-back) had no lines, and "Chiudi" and "EsciNoSalva" did nothing: no command could
+// take it away and the program could not close. Each of them takes it away, while the server is
+// still stopped; the operator is told the link was lost and the entry will go once the server
+// answers, and once it answers the books hold no trace of it.
+TEST_F(ServerPersoTestata, LEditoreDellaFatturaRestituitaSiChiudeAncheSenzaRighe)
+{
+    PostazioneTasti &p = Postazione();
+    frmPNTest &t = *p.f;
+    RisposteOperatore &risposte = p.postazione->risposte;
+    EditoreFatturaNonScaricato *editore = nullptr;
+    t.dettaglio.FabbricaDettFat = [&] {
+        auto e = std::make_unique<EditoreFatturaNonScaricato>(*cluster);
+        editore = e.get();
+        return e;
+    };
+    const auto conta = [&](const QString &sql) { return p.postazione->Valore(sql).toInt(); };
+    int numero = 7301;
+    for (const char *comando : { "Chiudi", "EsciNoSalva" }) {
+        SCOPED_TRACE(comando);
+        editore = nullptr;
+        t.dettaglio.mfrmDettFat.reset();
+        DigitaFattura(p, QStringLiteral("Fattura restituita"), QString::number(numero), numero);
+        ++numero;
+        ASSERT_NE(editore, nullptr) << risposte.Testi().join(u'|').toStdString();
+        ASSERT_TRUE(editore->fermato && editore->troncato) << risposte.Testi().join(u'|').toStdString();
+        // The state the command meets: loaded, handed back, without its lines.
+        ASSERT_TRUE(editore->Caricata()) << risposte.Testi().join(u'|').toStdString();
+        const QString detto = risposte.Testi().join(u'|');
+        EXPECT_TRUE(detto.contains(QStringLiteral("La connessione al server del database si è interrotta")))
+            << detto.toStdString();
+        EXPECT_TRUE(detto.contains(QStringLiteral("sarà cancellata appena il server torna disponibile")))
+            << detto.toStdString();
+        EXPECT_FALSE(detto.contains(QStringLiteral("cancellarla prima di registrarla")))
+            << detto.toStdString();
+
+        try {
+            editore->Comando(QString::fromLatin1(comando));
+        } catch (const ErroreVb &e) {
+            ADD_FAILURE() << "errore uscito dall'editore: " << e.descrizione.toStdString();
+        }
+        EXPECT_FALSE(editore->Caricata()) << risposte.Testi().join(u'|').toStdString();
+        EXPECT_FALSE(Finestra::Caricate().contains(editore));
+
+        // The server back, the operator's next command in the header deletes the entry it took back.
+        ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
+        risposte.Azzera();
+        risposte.RispondiSeChiede(QString(), 1);
+        t.activateWindow();
+        p.Attendi();
+        t.txt(20)->setFocus();
+        if (t.ogComPag->Modo() != ModoPagina::Ricerca)
+            p.Tasto(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca) << risposte.Testi().join(u'|').toStdString();
+        t.txt(20)->setFocus();
+        EXPECT_EQ(
+            conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE DescrLib = 'Fattura restituita'")), 0)
+            << risposte.Testi().join(u'|').toStdString();
+        EXPECT_EQ(
+            conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR NumReg = 0")), 0);
+        for (const char *tabella : { "LockGest", "MovPnDettApp", "MovPnIvaApp", "ScadPnApp" })
+            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))), 0)
+                << tabella;
+    }
 }
 
 // The server drops the program's link at the very statements that read the new header back after
