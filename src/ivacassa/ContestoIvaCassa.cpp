@@ -21,12 +21,14 @@ void ContestoIvaCassa::ConfermaUnita()
     for (const QString &a : attivitaInCorso_)
         attivitaElaborate.emplace(a.trimmed().toUpper(), a);
     attivitaInCorso_.clear();
+    docScrittoNellaUnita = -1;
 }
 
 void ContestoIvaCassa::AnnullaUnita()
 {
     avvisi.clear();
     attivitaInCorso_.clear();
+    docScrittoNellaUnita = -1;
     ++unitaAnnullate;
 }
 

@@ -84,6 +84,9 @@ struct ContestoIvaCassa : ContestoRipartIva
     // The registrations (year, number) of the documents found in the company's currency: their
     // first line is not read again for the next collection of the same run.
     std::set<std::pair<int16_t, int32_t>> documentiInMonetaDitta;
+    // The document the unit of work in hand has written (added, or changed by its credit note):
+    // it is there until the unit ends, so the unit need not look for it again; -1 for none.
+    int32_t docScrittoNellaUnita = -1;
 
     // Where the document's settlement and the simulation copies are done; a run without them
     // raises an error at the first document that needs them.

@@ -62,6 +62,7 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
         psMsgErr += ACapo + QStringLiteral(" Impossibile inserire ") + tipo + u' ' + riferimento + perche;
         return false;
     };
+    run.docScrittoNellaUnita = -1;
     try {
         const bool nota = UgualeRidotto(testo("Causali.NotaVar"), QStringLiteral("S"));
         tipo = nota ? QStringLiteral("Nota di variazione") : QStringLiteral("Fattura");
@@ -127,6 +128,8 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
                 u.CData(campo("PianoConti.DataProcConcDa")), u.CData(campo("PianoConti.DataProcConcA")),
                 pgRecDat.LeggiCampo(recDoc, t + QStringLiteral("TipoReg")).toString());
             pgRecDat.ChiudiRecDat(recDoc);
+            if (fatto)
+                run.docScrittoNellaUnita = plIdentif;
             return fatto;
         }
 
@@ -160,6 +163,7 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
             = ctx.Db().ScriviLegato(ctx.gsConnessione, d.InserisciSenzaDoppioni(insert), valori);
         if (righe != 1)
             return rifiuta(QStringLiteral(" perchè già esistente: registrazione non aggiornata"));
+        run.docScrittoNellaUnita = plIdentif;
         return true;
     } catch (const ErroreVb &e) {
         pgRecDat.ChiudiRecDat(recDoc);

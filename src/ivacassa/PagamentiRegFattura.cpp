@@ -76,7 +76,10 @@ bool PerOgniRigaTenuta(ContestoIvaCassa &run, QString &psMsgErr, const QString &
     try {
         const std::vector<RigaTenuta> righe = RigheTenute(ctx, piAnno, plNumReg);
         if (righe.empty()) {
-            // Nothing to write: the document need only be there.
+            // Nothing to write: the document need only be there, as it is when the unit of work
+            // in hand has just written it.
+            if (plIdentif == run.docScrittoNellaUnita)
+                return true;
             Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
                 QStringLiteral("SELECT Identif FROM ") + run.msTabCassaTes
                     + QStringLiteral(" WHERE Identif = ?"),

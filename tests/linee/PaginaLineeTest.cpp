@@ -200,6 +200,51 @@ TEST_P(CicloLinee, UnaScritturaFallitaNonLasciaNullaEDiceIlPerche)
     EXPECT_EQ(testo->text(), QStringLiteral("Doppia"));
 }
 
+// A line that another user changed or deleted after it was shown is not written over: the
+// operator is told why and the line stays as the other user left it, in the table and on screen.
+TEST_P(CicloLinee, UnaRigaCambiataDaAltriDopoLaVistaNonVieneSovrascritta)
+{
+    struct Caso
+    {
+        const char *altri; // what another user does to line 1 meanwhile
+        const char *messaggio;
+        const char *resta; // line 1's text in the table afterwards; empty when gone
+    };
+    const Caso casi[] = {
+        { "UPDATE FatTest SET FattAccomp = 'Altri' WHERE Anno = 2026 AND NumRif = 1",
+            "I dati sono stati modificati da un altro utente: operazione annullata.", "Altri" },
+        { "DELETE FROM FatTest WHERE Anno = 2026 AND NumRif = 1", "La riga non è più in archivio.", "" },
+    };
+    collega();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.altri);
+        pagina->EseguiTasto(QStringLiteral("Annulla"));
+        pagina->EseguiTasto(QStringLiteral("Inizio"));
+        esegui(QString::fromUtf8(c.altri));
+        testo->setText(QStringLiteral("Mia"));
+        messaggi.Rispondi(1);
+        EXPECT_EQ(pagina->EseguiTasto(QStringLiteral("Salva")), QString::fromUtf8(c.messaggio));
+        EXPECT_TRUE(messaggi.Ultimo().testo().contains(QString::fromUtf8(c.messaggio)))
+            << messaggi.Ultimo().testo().toStdString();
+        EXPECT_EQ(testoRiga(1), QString::fromUtf8(c.resta));
+        EXPECT_EQ(testo->text(), QStringLiteral("Mia")) << "the operator's change is still there to redo";
+        // Line 1 as the grid still shows it, for the next case.
+        esegui(QStringLiteral("DELETE FROM FatTest WHERE Anno = 2026 AND NumRif = 1"));
+        esegui(QStringLiteral("INSERT INTO FatTest (Anno, NumRif, FattAccomp) VALUES (2026, 1, 'A')"));
+    }
+}
+
+// Saved twice, a line is written over what its first save left: no other user has changed it.
+TEST_P(CicloLinee, UnaRigaSalvataDueVolteNonSembraCambiataDaAltri)
+{
+    collega();
+    for (const char *t : { "Prima", "Seconda" }) {
+        testo->setText(QString::fromLatin1(t));
+        EXPECT_EQ(pagina->EseguiTasto(QStringLiteral("Salva")), QString());
+        EXPECT_EQ(testoRiga(1), QString::fromLatin1(t));
+    }
+}
+
 TEST_P(CicloLinee, UnErroreNelDopoScritturaAnnullaLaRiga)
 {
     collega();

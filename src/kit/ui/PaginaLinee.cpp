@@ -535,9 +535,19 @@ QString PaginaLinee::salva()
         }
         if (!prima(OpLinee::ScriviRiga, {}, rifiuto))
             return rifiuto;
-        if (!sorgente_->PreparaScrittura(nuova ? nullptr : &chiaveVecchia))
+        // A changed line is written by its key over the values it was shown with, in one
+        // statement: a line another user changed meanwhile is refused, one gone is told so.
+        if (nuova)
+            sorgente_->PreparaScrittura(nullptr);
+        else
+            sorgente_->PreparaModifica(chiaveVecchia);
+        try {
+            sorgente_->Scrivi(valori);
+        } catch (const ErroreVb &e) {
+            if (nuova || e.numero != errori::RecordEliminato)
+                throw;
             throw errore(errori::NessunRecordCorrente, QStringLiteral("La riga non è più in archivio."));
-        sorgente_->Scrivi(valori);
+        }
         dopo(OpLinee::ScriviRiga, {});
         trans.conferma();
     } catch (const ErroreVb &e) {

@@ -332,6 +332,15 @@ bool SorgenteTabella::PreparaScrittura(const RigaSorgente *chiave)
     return true;
 }
 
+void SorgenteTabella::PreparaModifica(const RigaSorgente &mostrata)
+{
+    // The recordset of the writes gives the row its columns; opened once, on no row.
+    if (chiaveRecDat_.isEmpty())
+        chiaveRecDat_ = apriPerScrittura(recDat_, chiaveRecDat_, nullptr);
+    nuova_ = false;
+    recDat_.ModificaRecLetto(chiaveRecDat_, mostrata);
+}
+
 RigaSorgente SorgenteTabella::RigaInScrittura() const
 {
     RigaSorgente r(static_cast<int>(colonne_.size()));

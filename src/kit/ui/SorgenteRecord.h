@@ -65,6 +65,10 @@ public:
     // a new row when `chiave` is null. False when the stored row no longer exists. The row stays
     // open, in the recordset RecDat() / ChiaveRecDat(), until the next PreparaScrittura.
     virtual bool PreparaScrittura(const RigaSorgente *chiave) = 0;
+    // Opens a changed row to be written over the values it was shown with, `mostrata`, reading
+    // nothing: Scrivi then writes it by its key, and raises 3197 (changed by another user) unless
+    // the table still holds those values, 3167 when the row is gone.
+    virtual void PreparaModifica(const RigaSorgente &mostrata) = 0;
     // The open row's values (the stored ones for a changed row, none yet for a new one).
     virtual RigaSorgente RigaInScrittura() const = 0;
     // Writes the open row with these values. A failure raises ErroreVb and leaves the row open,
@@ -109,6 +113,7 @@ public:
     std::vector<RigaSorgente> Pagina(const std::vector<CriterioRicerca> &criteri, int inizio, int quante);
 
     bool PreparaScrittura(const RigaSorgente *chiave) override;
+    void PreparaModifica(const RigaSorgente &mostrata) override;
     RigaSorgente RigaInScrittura() const override;
     void Scrivi(const RigaSorgente &valori) override;
     std::optional<RigaSorgente> RigaScritta() const override;

@@ -78,6 +78,11 @@ public:
 
     void NuovoRec(const QString &chiave);
     void ModificaRec(const QString &chiave);
+    // Starts the edit of a row as the caller last read it, `letta` (a value for each column of
+    // the selection, in its order), in place of the rows the recordset holds, reading nothing:
+    // AggiornaRec writes it by its key and raises 3197 unless the table still holds those
+    // values, 3167 when the row is gone. Error 5 when the values do not fit the selection.
+    void ModificaRecLetto(const QString &chiave, const QVariantList &letta);
     // Assigns a column of the new or edited row. Amount columns take a Valuta, a double, an
     // integer or Italian text; empty text is written as Null, except in key columns ('').
     void ScriviCampo(const QString &chiave, const QString &campo, const QVariant &valore);

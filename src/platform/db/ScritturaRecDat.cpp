@@ -31,6 +31,26 @@ void GestRecDat::ModificaRec(const QString &chiave)
     r.assegnato.assign(r.campi().size(), false);
 }
 
+void GestRecDat::ModificaRecLetto(const QString &chiave, const QVariantList &letta)
+{
+    Recordset &r = rs(chiave);
+    soloDynaset(r);
+    if (r.soloAvanti || r.soloAggiunte || letta.size() != static_cast<qsizetype>(r.campi().size()))
+        throw errore(errori::ArgomentoNonValido,
+            QStringLiteral("I valori della riga non corrispondono alla selezione."));
+    Riga riga;
+    riga.v.resize(letta.size());
+    for (qsizetype i = 0; i < letta.size(); ++i)
+        if (letta[i].isValid() && !letta[i].isNull())
+            riga.v[i] = valoreLetto(letta[i], r.campo(static_cast<int>(i)));
+    r.righe.assign(1, std::move(riga));
+    r.pos = 0;
+    r.ultimoModificato = -1;
+    spostato(r);
+    r.cambiato();
+    ModificaRec(chiave);
+}
+
 void GestRecDat::ScriviCampo(const QString &chiave, const QString &campo, const QVariant &valore)
 {
     Recordset &r = rs(chiave);

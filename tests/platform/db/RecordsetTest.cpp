@@ -1,8 +1,8 @@
 // The recordset manager on a real company database, on both engines.
 
-#include "platform/db/NumeroErrore.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/NumeroErrore.h"
 #include "platform/util/Utilita.h"
 #include "support/DatabaseProva.h"
 
@@ -373,6 +373,28 @@ TEST_P(Recordset, ModificaDiUnaRigaCambiataDaAltri)
     rs.ModificaRec(k);
     rs.ScriviCampo(k, QStringLiteral("NumDoc"), 9);
     EXPECT_EQ(numeroErrore([&] { rs.AggiornaRec(k); }), errori::RecordEliminato);
+}
+
+// A row edited as the caller last read it, without reading it again: written while the table
+// holds those values, refused when another changed it, told gone when it was deleted.
+TEST_P(Recordset, ModificaDiUnaRigaComeLettaPrima)
+{
+    esegui(QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc) VALUES (2026, 'V', '', 5)"));
+    const QString k = apri(QStringLiteral("SELECT Anno, TipoReg, Pref, NumDoc FROM LibriIva WHERE 1 = 0"));
+    const auto scrivi = [&](int letto, int nuovo) {
+        return numeroErrore([&] {
+            rs.ModificaRecLetto(k, { 2026, QStringLiteral("V"), QStringLiteral(""), letto });
+            rs.ScriviCampo(k, QStringLiteral("NumDoc"), nuovo);
+            rs.AggiornaRec(k);
+        });
+    };
+    EXPECT_EQ(scrivi(5, 6), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumDoc FROM LibriIva")).toInt(), 6);
+    EXPECT_EQ(scrivi(5, 7), errori::DatiCambiati);
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumDoc FROM LibriIva")).toInt(), 6);
+    esegui(QStringLiteral("DELETE FROM LibriIva"));
+    EXPECT_EQ(scrivi(6, 8), errori::RecordEliminato);
+    EXPECT_EQ(numeroErrore([&] { rs.ModificaRecLetto(k, { 2026 }); }), errori::ArgomentoNonValido);
 }
 
 TEST_P(Recordset, IlModelloSegueLeRighe)
