@@ -376,18 +376,26 @@ void contabilizza(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
     });
 }
 
-// The payment conditions and accounts of the due dates, read once for the call's entries.
-LettureScadenze lettureDellaChiamata()
+// The payment conditions and accounts of the due dates, read once for the call's entries and
+// only for them, with the writer of the due dates that reads them from there. Each entry is
+// posted in a unit of work of its own, which also takes back its due dates.
+class ScadenzeDellaChiamata
 {
-    LettureScadenze letture;
-    letture.nellUnitaDelChiamante = true;
-    return letture;
-}
+public:
+    ScadenzeDellaChiamata()
+        : scrivi([this](const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a) {
+            ScriviScadenze(c, m, a, letture);
+        })
+    {
+        letture.nellUnitaDelChiamante = true;
+    }
+    // The writer holds this object's letture.
+    ScadenzeDellaChiamata(const ScadenzeDellaChiamata &) = delete;
+    ScadenzeDellaChiamata &operator=(const ScadenzeDellaChiamata &) = delete;
 
-void scriviScadenzeCon(LettureScadenze &letture, const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a)
-{
-    ScriviScadenze(c, m, a, letture);
-}
+    LettureScadenze letture;
+    const ScrittoreScadenze scrivi;
+};
 
 } // namespace
 
@@ -399,31 +407,18 @@ void ContabMovPn(
 
 void ContabMovPn(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg)
 {
-    // Payment conditions and accounts read once for the call's entries, and only for them. Each
-    // entry is posted in a unit of work of its own, which also takes back its due dates.
-    LettureScadenze letture = lettureDellaChiamata();
-    contabilizza(
-        ctx, msg, arg,
-        [&letture](const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a) {
-            scriviScadenzeCon(letture, c, m, a);
-        },
-        &letture);
+    ScadenzeDellaChiamata scadenze;
+    contabilizza(ctx, msg, arg, scadenze.scrivi, &scadenze.letture);
 }
 
 void ContabMovimentoInArchivio(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
     const TestataContab &tes, const std::vector<RigaContab> &righe, const std::function<void()> &scriviRighe)
 {
-    LettureScadenze letture = lettureDellaChiamata();
-    posta(
-        ctx, msg, arg,
-        [&letture](const Contesto &c, SinkMessaggi &m, ArgScriviScadenze &a) {
-            scriviScadenzeCon(letture, c, m, a);
-        },
-        &letture,
-        [&](Contabilizzazione &c, Posizione &pos) {
-            pos = Posizione { tes.anno, tes.numReg, 0, true };
-            c.MovimentoInArchivio(tes, righe, scriviRighe);
-        });
+    ScadenzeDellaChiamata scadenze;
+    posta(ctx, msg, arg, scadenze.scrivi, &scadenze.letture, [&](Contabilizzazione &c, Posizione &pos) {
+        pos = Posizione { tes.anno, tes.numReg, 0, true };
+        c.MovimentoInArchivio(tes, righe, scriviRighe);
+    });
 }
 
 void ContabMovPn(ArgContabMovPn &arg)

@@ -2,6 +2,9 @@
 
 #include "platform/util/ErroreVb.h"
 
+#include <QHash>
+#include <iterator>
+
 namespace pn {
 
 int16_t CodiceTipoCampo(TipoCampo tipo)
@@ -50,11 +53,32 @@ Catalogo::Catalogo()
 
 const Tabella *Catalogo::tabella(QStringView nome) const
 {
-    for (const auto *elenco : { &azienda_, &comune_ })
-        for (const Tabella &t : *elenco)
-            if (t.nome.compare(nome, Qt::CaseInsensitive) == 0)
-                return &t;
-    return nullptr;
+    // By name as the program asks for them, many times an entry's posting: a look-up, not a
+    // scan. The company's table comes first where both databases have one of the same name.
+    static const QHash<QString, const Tabella *> perNome = [this] {
+        QHash<QString, const Tabella *> h;
+        for (const auto *elenco : { &azienda_, &comune_ })
+            for (const Tabella &t : *elenco) {
+                const QString chiave = t.nome.toCaseFolded();
+                if (!h.contains(chiave))
+                    h.insert(chiave, &t);
+            }
+        return h;
+    }();
+    // A plain ASCII name, as every table's is, folds in place without a copy.
+    char16_t piegato[64];
+    if (nome.size() <= qsizetype(std::size(piegato))) {
+        bool ascii = true;
+        for (qsizetype i = 0; i < nome.size() && ascii; ++i) {
+            const char16_t c = nome[i].unicode();
+            ascii = c < 0x80;
+            piegato[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        }
+        if (ascii)
+            return perNome.value(
+                QString::fromRawData(reinterpret_cast<const QChar *>(piegato), nome.size()), nullptr);
+    }
+    return perNome.value(nome.toString().toCaseFolded(), nullptr);
 }
 
 const Tabella &TabellaNota(const QString &nome, const QString &fonte)

@@ -145,8 +145,14 @@ QVariant valoreLegato(const QVariant &v, const Campo &c)
         return QVariant(static_cast<qlonglong>(u.CIntero(v)));
     case TipoCampo::Intero32:
         return QVariant(static_cast<qlonglong>(u.CLungo(v)));
-    case TipoCampo::Doppio:
-        return QVariant(Decimale::daDouble(u.CDoppio(v)).toDouble());
+    case TipoCampo::Doppio: {
+        const double d = u.CDoppio(v);
+        // A double that its shortest decimal gives back unchanged is given back unchanged again:
+        // the second reading is spared (a value stored through ScriviCampo is such a double).
+        if (v.typeId() == QMetaType::Double && d == *static_cast<const double *>(v.constData()))
+            return QVariant(d);
+        return QVariant(Decimale::daDouble(d).toDouble());
+    }
     case TipoCampo::Importo: {
         const Valuta importo = u.CValuta(v);
         if (!importo.entroLimiti())

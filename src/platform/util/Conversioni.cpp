@@ -104,6 +104,14 @@ int32_t Utilita::CLungo(const QVariant &valore, bool) const
 
 double Utilita::CDoppio(const QVariant &valore, bool) const
 {
+    // An amount's ten-thousandths, held exactly by a double, divide to the double nearest its
+    // decimal, which is what the decimal's reading gives: the posting converts several a row.
+    if (valore.metaType() == QMetaType::fromType<Valuta>()) {
+        const int64_t d = static_cast<const Valuta *>(valore.constData())->decimillesimi();
+        constexpr int64_t esatti = int64_t(1) << 53;
+        if (d > -esatti && d < esatti)
+            return static_cast<double>(d) / Valuta::Scala;
+    }
     return numeroOZero(valore).toDouble();
 }
 
@@ -127,6 +135,9 @@ float Utilita::CSingolo(const QVariant &valore, bool) const
 
 Valuta Utilita::CValuta(const QVariant &valore, bool) const
 {
+    // An amount is already one: rounding it to its own four decimals would give it back.
+    if (valore.metaType() == QMetaType::fromType<Valuta>())
+        return *static_cast<const Valuta *>(valore.constData());
     return Valuta::daDecimale(numeroOZero(valore));
 }
 

@@ -2,7 +2,9 @@
 #include "platform/util/Utilita.h"
 
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 using pn::ggUtil;
 using pn::Valuta;
@@ -141,6 +143,23 @@ TEST(Conversioni, NumeriEDate)
     EXPECT_EQ(ggUtil().CData(QStringLiteral("01/01/100")), pn::DataVuota);
     EXPECT_EQ(ggUtil().CData(QStringLiteral("2026-03-05")), QDate(2026, 3, 5));
     EXPECT_THROW((void)ggUtil().CData(QStringLiteral("31/02/2026")), pn::ErroreVb);
+}
+
+// An amount converted as an amount and as a double gives what its decimal gives: the same
+// amount, and the double nearest to it, to the last bit and the sign of zero.
+TEST(Conversioni, ImportoComeImportoEComeDoppio)
+{
+    const int64_t limiteEsatto = int64_t(1) << 53;
+    for (const int64_t d : { int64_t(0), int64_t(1), int64_t(-1), int64_t(19362700), int64_t(-12345678),
+             int64_t(3000), limiteEsatto - 1, -(limiteEsatto - 1), limiteEsatto, limiteEsatto + 1,
+             std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min() + 1 }) {
+        const Valuta v = Valuta::daDecimillesimi(d);
+        const QVariant come = QVariant::fromValue(v);
+        EXPECT_EQ(ggUtil().CValuta(come), Valuta::daDecimale(v.decimale())) << d;
+        const double atteso = v.decimale().toDouble();
+        const double letto = ggUtil().CDoppio(come);
+        EXPECT_EQ(std::memcmp(&letto, &atteso, sizeof letto), 0) << d << ": " << letto << " / " << atteso;
+    }
 }
 
 TEST(Date, FineMeseECreaData)
