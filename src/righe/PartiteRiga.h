@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/GestRecDat.h"
+#include "kit/ui/ModelloLista.h"
 #include "righe/CompetenzaRiga.h"
 
 #include <QLabel>
@@ -55,6 +55,10 @@ struct ImpostazioniPartite
 // list on them (the editor's `oiInDett` becomes 1, the editor is disabled); DopoListaPartite, run
 // when the list unloads, takes the chosen row into the line, closes the rows, deletes the scratch
 // copy, enables the editor and frees `oiInDett` (-1).
+// Opens the open items of `lista` (the engine's statement) in `modello`, read a page at a time
+// along the list's order and the line's key, on the company connection. Errors are raised.
+void ApriModelloPartite(ModelloLista &modello, const Contesto &ctx, const ComposizioneLista &lista);
+
 class PartiteRiga
 {
 public:
@@ -77,8 +81,8 @@ public:
     void DopoListaPartite(Finestra &editor, int16_t &oiInDett);
 
     FrmListaPartite *Lista() const { return mfrmListaPartite.get(); }
-    GestRecDat mgRsPartite;
-    QString msRsPartite;
+    // The open items of the list shown, read a page at a time; empty while no list is open.
+    ModelloLista mgRsPartite;
 
 private:
     const Contesto *ctx_ = nullptr;

@@ -5,6 +5,8 @@
 #include "scadenze/PartiteAperte.h"
 
 #include "contesto/Messaggi.h"
+#include "platform/db/CampiRiga.h"
+#include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/Utilita.h"
 #include "support/DatabaseProva.h"
@@ -105,10 +107,11 @@ protected:
     // for the balance rows, in the list's order.
     QStringList lista(const RichiestaPartite &r)
     {
-        const QString k = ApriListaPartite(ctx, messaggi, gest, r);
         QStringList righe;
-        if (k.isEmpty())
+        const std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, r);
+        if (!c)
             return righe;
+        const QString k = apriIntera(*c);
         const Utilita &u = ggUtil();
         const auto importo = [&](const char *c) {
             const QVariant v = gest.LeggiCampoNull(k, QString::fromLatin1(c));
@@ -129,6 +132,13 @@ protected:
         }
         chiaveAperta = k;
         return righe;
+    }
+
+    // The whole list in one recordset.
+    QString apriIntera(const ComposizioneLista &c)
+    {
+        return gest.ApriRecDat(ctx.Db(), ctx.gsConnessione, QString(),
+            SqlListaPartite(c, ctx.Db().dialetto(ctx.gsConnessione)), false, tiporecdat::Snapshot);
     }
 
     int righeTmp(const QString &etichetta)
@@ -269,8 +279,9 @@ TEST_P(PartiteAperte, ImportoPositivoNellaMonetaDellaRiga)
         SCOPED_TRACE(c.nome);
         RichiestaPartite r = richiesta();
         r.riga.numDoc = QString::fromLatin1(c.numDoc);
-        const QString k = ApriListaPartite(ctx, messaggi, gest, r);
-        ASSERT_FALSE(k.isEmpty());
+        const std::optional<ComposizioneLista> lista = ApriListaPartite(ctx, messaggi, r);
+        ASSERT_TRUE(lista.has_value());
+        const QString k = apriIntera(*lista);
         const Utilita &u = ggUtil();
         while (!gest.FineRecDat(k) && u.CIntero(gest.LeggiCampo(k, QStringLiteral("TipoRec"))) != c.tipoRec)
             gest.ProssimoRec(k);
@@ -278,7 +289,7 @@ TEST_P(PartiteAperte, ImportoPositivoNellaMonetaDellaRiga)
         MonetaRiga m;
         m.moneta = QString::fromLatin1(c.moneta);
         m.cambio = QString::fromLatin1(c.cambio);
-        const PartitaScelta s = LeggiPartitaScelta(ctx, gest, k, m);
+        const PartitaScelta s = LeggiPartitaScelta(ctx, CampiRecDat(gest, k), m);
         EXPECT_EQ(s.importo, Valuta::daTesto(QString::fromLatin1(c.atteso)).value());
         EXPECT_EQ(s.numDoc, QString::fromLatin1(c.numDoc));
         EXPECT_EQ(s.preDoc, QStringLiteral("FT"));
