@@ -59,9 +59,10 @@ QString EtichettaPartite(const QString &utente, const QString &terminale, const 
 // The list's statement over the lines table `sorgente` (the lines table or the scratch table;
 // with the scratch table its rows of the tag only), in parts, so that a grid reads it a page at a
 // time by its keys: a selection of its own named `Partite`, with the 23 columns and after them
-// the line's key, Anno and RigReg (0 and 0 in a balance row), and the order of its columns
-// (ChiaviListaPartite, then, make one row of each). Names of tables are checked against the
-// catalogue; every value goes in as a typed literal.
+// the line's key, Anno and RigReg (0 and 0 in a balance row), and the order of its columns, which
+// with ChiaviListaPartite after it names one row. Each document's balance is read once for the
+// whole list. Names of tables are checked against the catalogue; every value goes in as a typed
+// literal.
 ComposizioneLista ComposizioneListaPartite(const RichiestaPartite &r, const QString &sorgente);
 // The key columns that end the list's order.
 QStringList ChiaviListaPartite();
