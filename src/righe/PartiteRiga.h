@@ -50,15 +50,15 @@ struct ImpostazioniPartite
     QString formatoMon; // number format of the entry's currency (osNumDecMon)
 };
 
+// Opens the open items of `lista` (the engine's statement) in `modello`, read a page at a time
+// along the list's order and the line's key, on the company connection. Errors are raised.
+void ApriModelloPartite(ModelloLista &modello, const Contesto &ctx, const ComposizioneLista &lista);
+
 // The open-item list of a line editor ("Lis&ta Partite", F2 in the document fields), shared so
 // that both editors can carry it: ListaPartite builds the account's open items and opens the pick
 // list on them (the editor's `oiInDett` becomes 1, the editor is disabled); DopoListaPartite, run
 // when the list unloads, takes the chosen row into the line, closes the rows, deletes the scratch
 // copy, enables the editor and frees `oiInDett` (-1).
-// Opens the open items of `lista` (the engine's statement) in `modello`, read a page at a time
-// along the list's order and the line's key, on the company connection. Errors are raised.
-void ApriModelloPartite(ModelloLista &modello, const Contesto &ctx, const ComposizioneLista &lista);
-
 class PartiteRiga
 {
 public:
