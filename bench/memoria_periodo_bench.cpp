@@ -5,7 +5,9 @@
 // over, so that every round finds them again) against its headers with their causals read bare;
 // and a simulated cash-basis run over 10,000 invoices of ten VAT rows each (100,000 rows through the
 // invoice pass; a simulation starts by clearing the one before, so that every round finds the same
-// rows) against the invoice pass's selection read bare.
+// rows) against the invoice pass's selection read bare; and the open items of one customer with
+// 100,000 lines (150,000 rows in the list) through the pick list's grid, read a page at a time by
+// keys, against the list's whole statement read bare.
 // Each side runs in a child process of its own on the same company, a file or a server database,
 // so that each peak is its own (the server's driver holds a whole result when nothing bounds it).
 
@@ -15,6 +17,10 @@
 #include "aggiva/AggIvaProg.h"
 #include "ivacassa/MotoreIvaCassa.h"
 #include "ivacassa/PassoFatture.h"
+#include "kit/ui/ModelloLista.h"
+#include "platform/db/Dialetto.h"
+#include "righe/PartiteRiga.h"
+#include "scadenze/PartiteAperte.h"
 #include "store/ContabMovPn.h"
 
 #include <QProcess>
@@ -190,6 +196,94 @@ int ivaCassaPavimento(Azienda &a)
     return leggiGrezzo(a, SelezioneFattureCassa(a.ctx, arg));
 }
 
+// --- the open items of one customer ----------------------------------------------------------------
+
+// 100,000 lines on one customer: 50,000 invoices of 122 each collected by 22, every one open by
+// 100 (150,000 rows in the list, a balance after each invoice's two movements).
+void riempiPartite(Azienda &a)
+{
+    const QString data = a.server
+        ? QStringLiteral("DATE '2025-01-01' + (((i + 1) / 2) % 360)")
+        : QStringLiteral("date('2025-01-01', '+' || (((i + 1) / 2) % 360) || ' days')");
+    Esegui(a,
+        QStringLiteral("INSERT INTO Causali (Causale, Descrizione, TipoPartita) VALUES ('FV', 'Fattura "
+                       "vendita', '1'), ('RI', 'Riscossione', '2')"));
+    Esegui(a,
+        QStringLiteral(
+            "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo) VALUES ('05', '01', "
+            "'001', 'Rossi Spa', '3'), ('04', '01', '001', 'Ricavi', '1')"));
+    Esegui(a,
+        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio, DescrAgg) ")
+            + SerieNumeri(Righe)
+            + QStringLiteral("SELECT 2025, i, %1, CASE WHEN i % 2 = 1 THEN 'FV' ELSE 'RI' END, 'Euro', 1, "
+                             "'Registrazione ' || i FROM n")
+                  .arg(data));
+    Esegui(a,
+        QStringLiteral(
+            "INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
+            "MastroPartita, ContoPartita, PreDoc, NumDoc, DataDoc, DareAvere, ImportoMon, Importo, "
+            "NumProt, PreProt, DataProt, GruppoCPartita, MastroCPartita, ContoCPartita) ")
+            + SerieNumeri(Righe)
+            + QStringLiteral(
+                "SELECT 2025, i, 1, 1, '3', '05', '01', '001', 'FT', '' || ((i + 1) / 2), %1, CASE "
+                "WHEN i % 2 = 1 THEN 'D' ELSE 'A' END, CASE WHEN i % 2 = 1 THEN 122 ELSE 22 END, CASE "
+                "WHEN i % 2 = 1 THEN 122 ELSE 22 END, i, 'V', %1, '04', '01', '001' FROM n")
+                  .arg(data));
+    for (const char *tab : { "MovPnTes", "MovPnDett" })
+        Manutenzione(a, QString::fromLatin1(tab));
+}
+
+RichiestaPartite partiteCliente()
+{
+    RichiestaPartite r;
+    r.riga.tipoPartita = QStringLiteral("3");
+    r.riga.gruppo = QStringLiteral("05");
+    r.riga.mastro = QStringLiteral("01");
+    r.riga.conto = QStringLiteral("001");
+    return r;
+}
+
+constexpr int RighePartite = Righe + Righe / 2;
+
+// Pages the grid goes through at either end of the list, read by keys from the page before.
+constexpr int PagineScorse = 10;
+
+// The grid as the operator goes through it: the list opened as the editor opens it, its rows
+// counted, every row of the first pages read, each column of it, then the last row (Ctrl+End)
+// and the last pages read back towards the first. Each page is a selection of its own over the
+// whole list (about 0.7 s at this size on a file), so not all 1,500 of them are read; what the
+// grid holds is its last pages whatever it has read.
+int partiteProgramma(Azienda &a)
+{
+    SinkBanco msg;
+    const std::optional<ComposizioneLista> c = ApriListaPartite(a.ctx, msg, partiteCliente());
+    if (!c)
+        throw std::runtime_error("nessuna partita aperta");
+    ModelloLista m;
+    ApriModelloPartite(m, a.ctx, *c);
+    m.Conta();
+    const int perPagina = 100; // the grid's own
+    qint64 traccia = 0;
+    const auto leggi = [&](int r) {
+        for (int i = 0; i < m.columnCount(); ++i)
+            traccia += m.Valore(r, i).isNull() ? 0 : 1;
+    };
+    for (int r = 0; r < PagineScorse * perPagina; ++r)
+        leggi(r);
+    for (int r = m.rowCount() - 1; r >= m.rowCount() - PagineScorse * perPagina; --r)
+        leggi(r);
+    if (m.PagineInMemoria() > 6)
+        throw std::runtime_error("la griglia tiene troppe pagine");
+    return traccia > 0 && m.rowCount() == RighePartite ? Righe : -1;
+}
+
+int partitePavimento(Azienda &a)
+{
+    const ComposizioneLista c = ComposizioneListaPartite(partiteCliente(), QStringLiteral("MovPnDett"));
+    const int righe = leggiGrezzo(a, SqlListaPartite(c, a.conn.dialetto(a.chiave)));
+    return righe == RighePartite ? Righe : -1;
+}
+
 // ------------------------------------------------------------------------------------------------
 
 struct CasoPeriodo
@@ -204,6 +298,7 @@ const CasoPeriodo Casi[] = {
     { "AggIva", riempiIva, ivaProgramma, ivaPavimento },
     { "Contabilizza", riempiContab, contabProgramma, contabPavimento },
     { "IvaCassa", riempiIvaCassa, ivaCassaProgramma, ivaCassaPavimento },
+    { "ListaPartite", riempiPartite, partiteProgramma, partitePavimento },
 };
 
 const CasoPeriodo &caso(const QString &nome)

@@ -1,6 +1,7 @@
 #include "common/FrmListaPartite.h"
 
 #include "contesto/Contesto.h"
+#include "kit/ui/ModelloLista.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
 
@@ -9,13 +10,15 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace pn {
 
 namespace {
 
 // The grid's columns by position: caption (none: hidden), width in twips (0: the grid's own),
-// and the amount format (0 none, 1 the entry's currency, 2 the management currency).
+// and the format (0 none, 1 amount in the entry's currency, 2 in the management currency, 3 rate,
+// 4 date).
 struct ColonnaLista
 {
     const char *titolo;
@@ -28,7 +31,7 @@ constexpr ColonnaLista Colonne[] = {
     { nullptr, 0, 0 }, // PreDoc
     { nullptr, 0, 0 }, // DataDoc
     { nullptr, 0, 0 }, // TipoPartita
-    { "Nr.Reg.", 800, 0 }, { "Dt.Reg.", 1050, 0 }, { "Causale", 2500, 0 }, { "Dare", 1100, 1 },
+    { "Nr.Reg.", 800, 0 }, { "Dt.Reg.", 1050, 4 }, { "Causale", 2500, 0 }, { "Dare", 1100, 1 },
     { "Avere", 1100, 1 }, { "Protocollo", 1800, 0 }, { nullptr, 0, 0 }, // NumProt
     { nullptr, 0, 0 }, // PreProt
     { nullptr, 0, 0 }, // DataProt
@@ -50,7 +53,7 @@ public:
     {
         const int c = indice.column();
         const int formato = c < NumeroColonne ? Colonne[c].formato : 0;
-        if (ruolo == Qt::TextAlignmentRole && (formato != 0 || c == 6))
+        if (ruolo == Qt::TextAlignmentRole && ((formato != 0 && formato != 4) || c == 6))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         if (ruolo != Qt::DisplayRole)
             return QIdentityProxyModel::data(indice, ruolo);
@@ -67,6 +70,11 @@ public:
         }
         if (formato == 3)
             return QString::number(u.CDoppio(v, true), 'g', 10).replace(u'.', u',');
+        if (formato == 4) {
+            // A date comes as a date or as its text, whichever the engine gives.
+            const QDate d = u.CData(v, true);
+            return d == DataVuota ? QString() : d.toString(QStringLiteral("dd/MM/yyyy"));
+        }
         return QIdentityProxyModel::data(indice, ruolo);
     }
 
@@ -109,12 +117,19 @@ void FrmListaPartite::Mostra()
     Lab(200)->setVisible(altraMoneta);
     label1(200)->setVisible(altraMoneta);
 
-    if (!ogRecDat)
+    if (!ogRighe)
         return;
-    MostraRighe(
+    MostraModello(
         std::make_unique<VistaPartite>(
             osNumDecMon, ctx_.monDitta.formImp2.isEmpty() ? ctx_.monDitta.formImp : ctx_.monDitta.formImp2),
-        [](int c) { return c >= NumeroColonne || !Colonne[c].titolo ? -1 : Colonne[c].larghezza; }, 1);
+        ogRighe, [](int c) { return c >= NumeroColonne || !Colonne[c].titolo ? -1 : Colonne[c].larghezza; },
+        1);
+}
+
+int FrmListaPartite::RigaScelta() const
+{
+    const QModelIndex i = dbgRiga ? dbgRiga->currentIndex() : QModelIndex();
+    return i.isValid() ? i.row() : -1;
 }
 
 } // namespace pn

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIdentityProxyModel>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,12 +98,12 @@ void FinestraListaScelta::MostraMovimento()
     Lab(160)->setText(osDoc);
 }
 
-void FinestraListaScelta::MostraRighe(std::unique_ptr<QIdentityProxyModel> vista,
-    const std::function<int(int colonna)> &larghezza, int colonnaIniziale)
+void FinestraListaScelta::impagina(std::unique_ptr<QIdentityProxyModel> vista, QAbstractItemModel *sorgente,
+    const std::function<int(int colonna)> &larghezza)
 {
     dbgRiga->setModel(nullptr);
     vista_ = std::move(vista);
-    vista_->setSourceModel(ogRecDat->RecordsetDao(osRecDat));
+    vista_->setSourceModel(sorgente);
     dbgRiga->setModel(vista_.get());
     for (int c = 0; c < vista_->columnCount(); ++c) {
         const int l = larghezza(c);
@@ -110,7 +111,22 @@ void FinestraListaScelta::MostraRighe(std::unique_ptr<QIdentityProxyModel> vista
         if (l > 0)
             dbgRiga->setColumnWidth(c, TwipsInPixel(l, odRisVidVal));
     }
+}
+
+void FinestraListaScelta::MostraRighe(std::unique_ptr<QIdentityProxyModel> vista,
+    const std::function<int(int colonna)> &larghezza, int colonnaIniziale)
+{
+    impagina(std::move(vista), ogRecDat->RecordsetDao(osRecDat), larghezza);
     LegaGrigliaAlRecordset(dbgRiga, vista_.get(), ogRecDat, osRecDat, colonnaIniziale);
+}
+
+void FinestraListaScelta::MostraModello(std::unique_ptr<QIdentityProxyModel> vista,
+    QAbstractItemModel *sorgente, const std::function<int(int colonna)> &larghezza, int colonnaIniziale)
+{
+    impagina(std::move(vista), sorgente, larghezza);
+    if (vista_->rowCount() > 0)
+        dbgRiga->selectionModel()->setCurrentIndex(vista_->index(0, colonnaIniziale),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void FinestraListaScelta::comOk_Click()

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemModel;
 class QGridLayout;
 class QIdentityProxyModel;
 class QLabel;
@@ -71,8 +72,15 @@ protected:
     // row moves the recordset, and starts on its row, selected at column `colonnaIniziale`.
     void MostraRighe(std::unique_ptr<QIdentityProxyModel> vista,
         const std::function<int(int colonna)> &larghezza, int colonnaIniziale);
+    // The same for rows that no recordset holds (a model that reads them a page at a time): the
+    // grid starts on the first row; its current row is the row chosen.
+    void MostraModello(std::unique_ptr<QIdentityProxyModel> vista, QAbstractItemModel *sorgente,
+        const std::function<int(int colonna)> &larghezza, int colonnaIniziale);
 
 private:
+    void impagina(std::unique_ptr<QIdentityProxyModel> vista, QAbstractItemModel *sorgente,
+        const std::function<int(int colonna)> &larghezza);
+
     const int guida_;
     std::unique_ptr<QIdentityProxyModel> vista_;
 };

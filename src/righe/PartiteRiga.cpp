@@ -4,9 +4,9 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "contesto/ParametriHost.h"
-#include "platform/host/MenuClient.h"
 #include "kit/ui/FinestraFiglia.h"
 #include "kit/ui/MarcaErrore.h"
+#include "platform/host/MenuClient.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -38,6 +38,14 @@ QString riferimento(const QLineEdit *prefisso, const QLineEdit *numero, const QL
 }
 
 } // namespace
+
+void ApriModelloPartite(ModelloLista &modello, const Contesto &ctx, const ComposizioneLista &lista)
+{
+    modello.ImpostaColonneChiave(ChiaviListaPartite());
+    for (const auto &[colonna, tipo] : TipiOrdineListaPartite())
+        modello.ImpostaTipoOrdine(colonna, tipo);
+    modello.Apri(ctx.Db(), ctx.gsConnessione, lista);
+}
 
 PartiteRiga::PartiteRiga() = default;
 
@@ -97,9 +105,10 @@ void PartiteRiga::ListaPartite(const Contesto &ctx, SinkMessaggi &msg, Finestra 
         if (dato(campi.dataDoc, tiposql::Data))
             r.riga.dataDoc = u.CData(testo(campi.dataDoc));
 
-        msRsPartite = ApriListaPartite(ctx, msg, mgRsPartite, r);
-        if (msRsPartite.isEmpty())
+        const std::optional<ComposizioneLista> lista = ApriListaPartite(ctx, msg, r);
+        if (!lista)
             return;
+        ApriModelloPartite(mgRsPartite, ctx, *lista);
 
         mfrmListaPartite = std::make_unique<FrmListaPartite>(ctx);
         FrmListaPartite &l = *mfrmListaPartite;
@@ -113,8 +122,7 @@ void PartiteRiga::ListaPartite(const Contesto &ctx, SinkMessaggi &msg, Finestra 
         l.osImportoMon = testo(campi.importoMon);
         l.osImporto = testo(campi.importo);
         l.osNumDecMon = imp.formatoMon;
-        l.ogRecDat = &mgRsPartite;
-        l.osRecDat = msRsPartite;
+        l.ogRighe = &mgRsPartite;
         l.osKeySec = editor.osKeySec;
         oiInDett = 1;
         l.Carica();
@@ -127,9 +135,7 @@ void PartiteRiga::ListaPartite(const Contesto &ctx, SinkMessaggi &msg, Finestra 
                 mfrmListaPartite->Scarica();
             mfrmListaPartite.reset();
         }
-        if (!msRsPartite.isEmpty())
-            mgRsPartite.ChiudiRecDat(msRsPartite);
-        msRsPartite.clear();
+        mgRsPartite.Chiudi();
         editor.setEnabled(true);
         oiInDett = -1;
     }
@@ -138,21 +144,21 @@ void PartiteRiga::ListaPartite(const Contesto &ctx, SinkMessaggi &msg, Finestra 
 void PartiteRiga::DopoListaPartite(Finestra &editor, int16_t &oiInDett)
 {
     const auto rilascia = [&] {
-        if (!msRsPartite.isEmpty())
-            mgRsPartite.ChiudiRecDat(msRsPartite);
-        msRsPartite.clear();
         editor.setEnabled(true);
         editor.show();
         // The list is still unloading: it goes once its unload is over.
         if (FrmListaPartite *l = mfrmListaPartite.release())
             l->deleteLater();
+        // The grid lets go of the rows first.
+        mgRsPartite.Chiudi();
         if (imp_.dettTmp && ctx_)
             CancellaDatiPart(*ctx_, etichetta_);
         oiInDett = -1;
     };
     try {
-        const bool scelta = mfrmListaPartite && mfrmListaPartite->obConferma && !msRsPartite.isEmpty()
-            && mgRsPartite.PosizioneRec(msRsPartite) >= 0 && !mgRsPartite.FineRecDat(msRsPartite);
+        const int riga = mfrmListaPartite ? mfrmListaPartite->RigaScelta() : -1;
+        const bool scelta
+            = mfrmListaPartite && mfrmListaPartite->obConferma && riga >= 0 && riga < mgRsPartite.rowCount();
         if (scelta && ctx_) {
             const Utilita &u = ggUtil();
             MonetaRiga m;
@@ -160,7 +166,7 @@ void PartiteRiga::DopoListaPartite(Finestra &editor, int16_t &oiInDett)
             m.cambio = u.Vuoto(testo(campi_.cambio)) ? imp_.cambio : testo(campi_.cambio);
             m.operatore = imp_.monOper;
             m.decimali = imp_.numDecMon;
-            const PartitaScelta s = LeggiPartitaScelta(*ctx_, mgRsPartite, msRsPartite, m);
+            const PartitaScelta s = LeggiPartitaScelta(*ctx_, CampiRigaLista(mgRsPartite, riga), m);
             if (campi_.preDoc)
                 campi_.preDoc->setText(s.preDoc);
             if (campi_.numDoc)

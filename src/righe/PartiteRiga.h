@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/GestRecDat.h"
+#include "kit/ui/ModelloLista.h"
 #include "righe/CompetenzaRiga.h"
 
 #include <QLabel>
@@ -50,6 +50,10 @@ struct ImpostazioniPartite
     QString formatoMon; // number format of the entry's currency (osNumDecMon)
 };
 
+// Opens the open items of `lista` (the engine's statement) in `modello`, read a page at a time
+// along the list's order and the line's key, on the company connection. Errors are raised.
+void ApriModelloPartite(ModelloLista &modello, const Contesto &ctx, const ComposizioneLista &lista);
+
 // The open-item list of a line editor ("Lis&ta Partite", F2 in the document fields), shared so
 // that both editors can carry it: ListaPartite builds the account's open items and opens the pick
 // list on them (the editor's `oiInDett` becomes 1, the editor is disabled); DopoListaPartite, run
@@ -77,8 +81,8 @@ public:
     void DopoListaPartite(Finestra &editor, int16_t &oiInDett);
 
     FrmListaPartite *Lista() const { return mfrmListaPartite.get(); }
-    GestRecDat mgRsPartite;
-    QString msRsPartite;
+    // The open items of the list shown, read a page at a time; empty while no list is open.
+    ModelloLista mgRsPartite;
 
 private:
     const Contesto *ctx_ = nullptr;

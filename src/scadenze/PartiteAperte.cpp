@@ -2,9 +2,10 @@
 
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
+#include "platform/db/CampiRiga.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
-#include "platform/db/GestRecDat.h"
+#include "platform/db/Dialetto.h"
 #include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
@@ -49,7 +50,44 @@ QString numeroDocOrdinabile(const QString &numDoc)
         .arg(numDoc, cifreTolte);
 }
 
-// The common filter of both parts of the list, `l` being the lines source.
+// The balance in the management currency of every document of the account, closed lines and
+// other currencies included, as a selection of its own (`Saldi`): read once, not once a row.
+QString saldiDocumenti(const RichiestaPartite &r, const QString &l, const QString &h, bool scratch)
+{
+    const RigaPartite &g = r.riga;
+    const QString l1 = l + QLatin1Char('1');
+    const QString h1 = h + QLatin1Char('1');
+    QStringList s;
+    s << QStringLiteral("%1.TipoPartita = %2").arg(l1, SqlTesto(g.tipoPartita));
+    s << QStringLiteral("%1.GruppoPartita = %2").arg(l1, SqlTesto(g.gruppo));
+    s << QStringLiteral("%1.MastroPartita = %2").arg(l1, SqlTesto(g.mastro));
+    s << QStringLiteral("%1.ContoPartita = %2").arg(l1, SqlTesto(g.conto));
+    if (scratch)
+        s << QStringLiteral("%1.Utente = %2").arg(l1, SqlTesto(r.etichetta));
+    s << QStringLiteral("Causali1.TipoPartita <> '0'");
+    const QString gruppi = r.senzaPrefisso ? QStringLiteral("%1.NumDoc, %1.DataDoc").arg(l1)
+                                           : QStringLiteral("%1.PreDoc, %1.NumDoc, %1.DataDoc").arg(l1);
+    return QStringLiteral(
+        "(SELECT MAX(%1.PreDoc) AS PreDoc, %1.NumDoc AS NumDoc, %1.DataDoc AS DataDoc, SUM(CASE WHEN "
+        "%1.DareAvere = 'D' THEN %1.Importo ELSE 0 END - CASE WHEN %1.DareAvere = 'A' THEN %1.Importo ELSE 0 "
+        "END) AS Saldo FROM (%2 AS %1 INNER JOIN %3 AS %4 ON %4.Anno = %1.Anno AND %4.NumReg = %1.NumReg) "
+        "LEFT JOIN Causali AS Causali1 ON %4.Causale = Causali1.Causale WHERE %5 GROUP BY %6) AS Saldi")
+        .arg(l1, l, h, h1, s.join(QStringLiteral(" AND ")), gruppi);
+}
+
+// The line's document among the balances: the same number and date, and the same prefix (Null
+// matching Null) unless prefixes are merged.
+QString documentoDelSaldo(const RichiestaPartite &r, const QString &l)
+{
+    QString c = QStringLiteral("Saldi.NumDoc = %1.NumDoc AND Saldi.DataDoc = %1.DataDoc").arg(l);
+    if (!r.senzaPrefisso)
+        c += QStringLiteral(" AND (Saldi.PreDoc = %1.PreDoc OR (Saldi.PreDoc IS NULL AND %1.PreDoc IS NULL))")
+                 .arg(l);
+    return c;
+}
+
+// The common filter of both parts of the list, `l` being the lines source: a line passes when
+// its document's balance is more than 0.000001 away from zero.
 QString filtro(const RichiestaPartite &r, const QString &l, const QString &h, bool scratch)
 {
     const Utilita &u = ggUtil();
@@ -71,33 +109,29 @@ QString filtro(const RichiestaPartite &r, const QString &l, const QString &h, bo
     c << QStringLiteral("Causali.TipoPartita <> '0'");
     if (r.moneta)
         c << QStringLiteral("%1.Moneta = %2").arg(h, SqlTesto(*r.moneta));
-
-    // The balance in the management currency of every line of the same account and document,
-    // closed lines and other currencies included.
-    const QString l1 = l + QLatin1Char('1');
-    const QString h1 = h + QLatin1Char('1');
-    QStringList s;
-    s << QStringLiteral("%1.GruppoPartita = %2.GruppoPartita").arg(l1, l);
-    s << QStringLiteral("%1.MastroPartita = %2.MastroPartita").arg(l1, l);
-    s << QStringLiteral("%1.ContoPartita = %2.ContoPartita").arg(l1, l);
-    s << QStringLiteral("%1.TipoPartita = %2.TipoPartita").arg(l1, l);
-    if (!r.senzaPrefisso)
-        s << QStringLiteral("(%1.PreDoc = %2.PreDoc OR (%1.PreDoc IS NULL AND %2.PreDoc IS NULL))")
-                 .arg(l1, l);
-    s << QStringLiteral("%1.NumDoc = %2.NumDoc").arg(l1, l);
-    s << QStringLiteral("%1.DataDoc = %2.DataDoc").arg(l1, l);
-    if (scratch)
-        s << QStringLiteral("%1.Utente = %2").arg(l1, SqlTesto(r.etichetta));
-    s << QStringLiteral("Causali1.TipoPartita <> '0'");
-    const QString gruppi = r.senzaPrefisso ? QStringLiteral("%1.NumDoc, %1.DataDoc").arg(l1)
-                                           : QStringLiteral("%1.PreDoc, %1.NumDoc, %1.DataDoc").arg(l1);
-    c << QStringLiteral(
-        "0.000001 < (SELECT ABS(SUM(CASE WHEN %1.DareAvere = 'D' THEN %1.Importo ELSE 0 END - CASE WHEN "
-        "%1.DareAvere = 'A' THEN %1.Importo ELSE 0 END)) FROM (%2 AS %1 INNER JOIN %3 AS %4 ON %4.Anno = "
-        "%1.Anno AND %4.NumReg = %1.NumReg) LEFT JOIN Causali AS Causali1 ON %4.Causale = Causali1.Causale "
-        "WHERE %5 GROUP BY %6)")
-             .arg(l1, l, h, h1, s.join(QStringLiteral(" AND ")), gruppi);
+    c << QStringLiteral("ABS(Saldi.Saldo) > 0.000001");
     return c.join(QStringLiteral(" AND "));
+}
+
+// The list's columns by name, in their order: the 23 the grid shows by position, then the line's
+// own key (Anno and RigReg; 0 and 0 in a balance row), which tells apart rows the order ties.
+const char *const ColonneLista[] = { "TipoRec", "Documento", "NumeroDoc", "PreDoc", "DataDoc", "TipoPartita",
+    "NumReg", "DataReg", "Descrizione", "Dare", "Avere", "Protocollo", "NumProt", "PreProt", "DataProt",
+    "contropartita", "DescrizioneCPartita", "DescrAgg", "Pagamento", "Moneta", "Cambio", "Importo", "NumDoc",
+    "Anno", "RigReg" };
+
+// Documents by prefix (unless merged), date and padded number; within a document its movements
+// by causal kind, registration date and number, then its balance row; the number as stored
+// parts documents that pad alike.
+QStringList ordineLista(const RichiestaPartite &r)
+{
+    QStringList o;
+    if (!r.senzaPrefisso)
+        o << QStringLiteral("PreDoc");
+    o << QStringLiteral("DataDoc") << QStringLiteral("NumeroDoc") << QStringLiteral("TipoRec")
+      << QStringLiteral("TipoPartita") << QStringLiteral("DataReg") << QStringLiteral("NumReg")
+      << QStringLiteral("NumDoc");
+    return o;
 }
 
 } // namespace
@@ -107,12 +141,14 @@ QString EtichettaPartite(const QString &utente, const QString &terminale, const 
     return QStringLiteral("Part~") + utente + u'~' + terminale + u'~' + finestra;
 }
 
-QString SqlListaPartite(const RichiestaPartite &r, const QString &sorgente)
+ComposizioneLista ComposizioneListaPartite(const RichiestaPartite &r, const QString &sorgente)
 {
     const QString h = TabellaNota(r.testata, FonteTabelle).nome;
     const QString l = TabellaNota(sorgente, FonteTabelle).nome;
     const bool scratch = l.compare(TabellaTmp, Qt::CaseInsensitive) == 0;
     const QString f = filtro(r, l, h, scratch);
+    const QString saldi = saldiDocumenti(r, l, h, scratch);
+    const QString documento = documentoDelSaldo(r, l);
     const auto col = [&l](const char *c) { return l + u'.' + QLatin1String(c); };
     const QString numeroDoc = numeroDocOrdinabile(col("NumDoc"));
 
@@ -144,6 +180,8 @@ QString SqlListaPartite(const RichiestaPartite &r, const QString &sorgente)
         QStringLiteral("COALESCE(%1, %2.Cambio) AS Cambio").arg(col("Cambio"), h),
         col("Importo") + QStringLiteral(" AS Importo"),
         col("NumDoc") + QStringLiteral(" AS NumDoc"),
+        col("Anno") + QStringLiteral(" AS Anno"),
+        col("RigReg") + QStringLiteral(" AS RigReg"),
     };
     const bool p = !r.senzaPrefisso;
     QStringList saldo { QStringLiteral("2"), QStringLiteral("'Saldo'"),
@@ -157,24 +195,60 @@ QString SqlListaPartite(const RichiestaPartite &r, const QString &sorgente)
     saldo << QStringLiteral("0");
     for (int i = 0; i < 11; ++i)
         saldo << QStringLiteral("NULL");
-    saldo << col("NumDoc");
+    saldo << col("NumDoc") << QStringLiteral("0") << QStringLiteral("0");
 
     const QString daMovimento
-        = QStringLiteral("((((%1 LEFT JOIN %2 ON %1.Anno = %2.Anno AND %1.NumReg = %2.NumReg) LEFT JOIN "
+        = QStringLiteral("(((((%1 LEFT JOIN %2 ON %1.Anno = %2.Anno AND %1.NumReg = %2.NumReg) LEFT JOIN "
                          "PianoConti ON %2.GruppoCPartita = PianoConti.Gruppo AND %2.MastroCPartita = "
                          "PianoConti.Mastro AND %2.ContoCPartita = PianoConti.Conto) LEFT JOIN Causali ON "
                          "%1.Causale = Causali.Causale) LEFT JOIN Pagamenti ON %1.Pagamento = "
-                         "Pagamenti.Pagamento) LEFT JOIN Monete ON %1.Moneta = Monete.Moneta")
-              .arg(h, l);
-    const QString daSaldo = QStringLiteral("(%1 LEFT JOIN %2 ON %1.Anno = %2.Anno AND %1.NumReg = %2.NumReg) "
-                                           "LEFT JOIN Causali ON %1.Causale = Causali.Causale")
-                                .arg(h, l);
+                         "Pagamenti.Pagamento) LEFT JOIN Monete ON %1.Moneta = Monete.Moneta) INNER JOIN %3 "
+                         "ON %4")
+              .arg(h, l, saldi, documento);
+    const QString daSaldo
+        = QStringLiteral("((%1 LEFT JOIN %2 ON %1.Anno = %2.Anno AND %1.NumReg = %2.NumReg) "
+                         "LEFT JOIN Causali ON %1.Causale = Causali.Causale) INNER JOIN %3 "
+                         "ON %4")
+              .arg(h, l, saldi, documento);
     const QString gruppi = p ? QStringLiteral("%1, %2, %3").arg(col("PreDoc"), col("NumDoc"), col("DataDoc"))
                              : QStringLiteral("%1, %2").arg(col("NumDoc"), col("DataDoc"));
-    return QStringLiteral(
-        "SELECT %1 FROM %2 WHERE %3 UNION SELECT %4 FROM %5 WHERE %3 GROUP BY %6 ORDER BY %7")
-        .arg(movimento.join(QStringLiteral(", ")), daMovimento, f, saldo.join(QStringLiteral(", ")), daSaldo,
-            gruppi, p ? QStringLiteral("4, 5, 3, 1, 6, 8, 7") : QStringLiteral("5, 3, 1, 6, 8, 7"));
+    // Every line is a row of its own: two lines of one entry that show alike are two movements,
+    // as the balance counts them both.
+    ComposizioneLista c;
+    QStringList nomi;
+    for (const char *n : ColonneLista)
+        nomi << QLatin1String(n);
+    c.elenco = nomi.join(QStringLiteral(", "));
+    c.da = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 UNION ALL SELECT %4 FROM %5 WHERE %3 GROUP BY %6) AS "
+                          "Partite")
+               .arg(movimento.join(QStringLiteral(", ")), daMovimento, f, saldo.join(QStringLiteral(", ")),
+                   daSaldo, gruppi);
+    c.ordine = ordineLista(r).join(QStringLiteral(", "));
+    return c;
+}
+
+QStringList ChiaviListaPartite()
+{
+    return { QStringLiteral("Anno"), QStringLiteral("RigReg") };
+}
+
+QList<std::pair<QString, TipoCampo>> TipiOrdineListaPartite()
+{
+    return { { QStringLiteral("PreDoc"), TipoCampo::Testo }, { QStringLiteral("DataDoc"), TipoCampo::Data },
+        { QStringLiteral("NumeroDoc"), TipoCampo::Testo },
+        { QStringLiteral("TipoPartita"), TipoCampo::Testo }, { QStringLiteral("DataReg"), TipoCampo::Data },
+        { QStringLiteral("NumDoc"), TipoCampo::Testo } };
+}
+
+QString SqlListaPartite(const ComposizioneLista &lista, const Dialetto &dialetto)
+{
+    ComposizioneLista c = lista;
+    QStringList voci;
+    for (const QString &v : VociSql(lista.ordine))
+        voci << v + dialetto.OrdineNulli(false);
+    voci << ChiaviListaPartite();
+    c.ordine = voci.join(QStringLiteral(", "));
+    return c.Testo();
 }
 
 void CancellaDatiPart(const Contesto &ctx, const QString &etichetta)
@@ -236,7 +310,8 @@ int16_t CopiaDatiPart(const Contesto &ctx, SinkMessaggi &msg, const RigaPartite 
     }
 }
 
-QString ApriListaPartite(const Contesto &ctx, SinkMessaggi &msg, GestRecDat &gest, const RichiestaPartite &r)
+std::optional<ComposizioneLista> ApriListaPartite(
+    const Contesto &ctx, SinkMessaggi &msg, const RichiestaPartite &r)
 {
     QString sorgente = r.righe;
     if (r.dettTmp) {
@@ -244,42 +319,41 @@ QString ApriListaPartite(const Contesto &ctx, SinkMessaggi &msg, GestRecDat &ges
         if (CopiaDatiPart(ctx, msg, r.riga, r.righe, TabellaTmp, r.etichetta) == 0)
             sorgente = TabellaTmp;
     }
-    const QString chiave = gest.ApriRecDat(
-        ctx.Db(), ctx.gsConnessione, QString(), SqlListaPartite(r, sorgente), false, tiporecdat::Snapshot);
-    if (!gest.RecDatVuoto(chiave))
-        return chiave;
-    gest.ChiudiRecDat(chiave);
+    ComposizioneLista c = ComposizioneListaPartite(r, sorgente);
+    // Whether there is a row at all: the first one found, unsorted, is enough.
+    {
+        Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+            ctx.Db().dialetto(ctx.gsConnessione).Primo(QStringLiteral("SELECT 1 FROM ") + c.da));
+        if (l.next())
+            return c;
+    }
     // An empty list keeps no scratch rows behind it.
     if (r.dettTmp)
         CancellaDatiPart(ctx, r.etichetta);
     MostraMessaggio(msg,
         QStringLiteral("Non ci sono partite aperte corrispondenti ai dati della riga corrente"),
         QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
-    return {};
+    return std::nullopt;
 }
 
-PartitaScelta LeggiPartitaScelta(
-    const Contesto &ctx, const GestRecDat &gest, const QString &chiave, const MonetaRiga &moneta)
+PartitaScelta LeggiPartitaScelta(const Contesto &ctx, const CampiRiga &riga, const MonetaRiga &moneta)
 {
     const Utilita &u = ggUtil();
     const auto testoCampo = [&](const char *c) {
-        const QVariant v = gest.LeggiCampoNull(chiave, QString::fromLatin1(c));
-        if (v.isNull() || !v.isValid())
-            return QString();
-        if (v.metaType() == QMetaType::fromType<QDate>())
-            return v.toDate() == DataVuota ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        return v.toString();
+        const QVariant v = riga.LeggiCampoNull(QString::fromLatin1(c));
+        return v.isNull() || !v.isValid() ? QString() : v.toString();
     };
     PartitaScelta s;
     s.preDoc = testoCampo("PreDoc");
     s.numDoc = testoCampo("NumDoc");
-    s.dataDoc = testoCampo("DataDoc");
-    if (!s.dataDoc.isEmpty())
-        s.dataDoc = u.CData(s.dataDoc).toString(QStringLiteral("dd/MM/yyyy"));
+    // A date comes as a date or as its text, whichever the engine gives.
+    const QDate dataDoc = u.CData(riga.LeggiCampoNull(QStringLiteral("DataDoc")), true);
+    if (dataDoc != DataVuota)
+        s.dataDoc = dataDoc.toString(QStringLiteral("dd/MM/yyyy"));
     s.descrAgg = testoCampo("DescrAgg");
 
-    const Valuta dare = u.CValuta(gest.LeggiCampo(chiave, QStringLiteral("Dare")), true);
-    const Valuta avere = u.CValuta(gest.LeggiCampo(chiave, QStringLiteral("Avere")), true);
+    const Valuta dare = u.CValuta(riga.LeggiCampo(QStringLiteral("Dare")), true);
+    const Valuta avere = u.CValuta(riga.LeggiCampo(QStringLiteral("Avere")), true);
     Valuta importo;
     if (dare > Valuta())
         importo = dare;
@@ -293,7 +367,7 @@ PartitaScelta LeggiPartitaScelta(
     const QString monetaRiga
         = moneta.moneta.trimmed().isEmpty() ? ctx.gsMonetaDitta : moneta.moneta.trimmed();
     const bool inValuta = monetaRiga.compare(ctx.gsMonetaDitta, Qt::CaseInsensitive) != 0;
-    const bool saldo = u.CIntero(gest.LeggiCampo(chiave, QStringLiteral("TipoRec"))) == 2;
+    const bool saldo = u.CIntero(riga.LeggiCampo(QStringLiteral("TipoRec"))) == 2;
     const QString monetaMov = testoCampo("Moneta").trimmed();
     const bool altraMoneta
         = !saldo && !monetaMov.isEmpty() && monetaMov.compare(monetaRiga, Qt::CaseInsensitive) != 0;
@@ -305,7 +379,7 @@ PartitaScelta LeggiPartitaScelta(
     // The amount in the management currency: the balance's own, or the movement's `Importo`.
     Valuta gestione = importo;
     if (altraMoneta) {
-        gestione = u.CValuta(gest.LeggiCampo(chiave, QStringLiteral("Importo")), true);
+        gestione = u.CValuta(riga.LeggiCampo(QStringLiteral("Importo")), true);
         if (gestione < Valuta())
             gestione = -gestione;
     }

@@ -147,7 +147,8 @@ TEST_P(AnnoDemoRegistrato, FinoAllaDataDiLavoroConLePartiteAperte)
     RichiestaPartite r;
     r.riga = RigaPartite { QStringLiteral("3"), QStringLiteral("01"), QStringLiteral("03"),
         QStringLiteral("101"), std::nullopt, std::nullopt, std::nullopt };
-    EXPECT_GT(conta(QStringLiteral("FROM (%1) P").arg(SqlListaPartite(r, QStringLiteral("MovPnDett")))), 0);
+    EXPECT_GT(
+        conta(QStringLiteral("FROM ") + ComposizioneListaPartite(r, QStringLiteral("MovPnDett")).da), 0);
 }
 
 TEST_P(AnnoDemoRegistrato, DisaggiornatoECancellatoAllIndietroLasciaLaDittaComeEra)

@@ -6,6 +6,7 @@
 
 #include "common/FrmCompetenza.h"
 #include "common/FrmListaPartite.h"
+#include "kit/ui/ModelloLista.h"
 #include "platform/util/Utilita.h"
 #include "support/Attesa.h"
 #include "support/FinestreAperte.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <functional>
 
 namespace pn::test {
@@ -312,6 +314,65 @@ TEST_P(PartiteDettDiv, InValutaMostraAncheLImportoInMonetaCorrente)
     lista()->comOk->click();
     EXPECT_EQ(campo(30), Valuta::daTesto(u"1320").value());
     EXPECT_EQ(campo(60), Valuta::daTesto(u"1200").value());
+}
+
+// The list holds two rows a page and two pages: the operator goes through the five rows and back
+// with the keys, each row once and in its place (FT 1's balance on the page after its movements),
+// and picks the balance of FT 1 on the second page.
+TEST_P(PartiteDettDiv, APagineConITasti)
+{
+    apriSuCliente();
+    f->mPartite.mgRsPartite.ImpostaPagina(2, 2);
+    f->show();
+    f->comHlp(120)->click();
+    ASSERT_NE(lista(), nullptr);
+    ModelloLista &righe = f->mPartite.mgRsPartite;
+    ASSERT_TRUE(AttendiFinche([&] { return righe.Contato(); }));
+    QTableView *g = lista()->dbgRiga;
+    ASSERT_EQ(g->model()->rowCount(), 5);
+    g->setFocus();
+    QApplication::processEvents();
+    // Document and registration of each row, in the list's order.
+    const QStringList attese { QStringLiteral("1 FT 10/01/2026|1"), QStringLiteral("1 FT 10/01/2026|2"),
+        QStringLiteral("Saldo|"), QStringLiteral("5 FT 28/01/2026|3"), QStringLiteral("Saldo|") };
+    const auto attuale = [g] {
+        const QModelIndex i = g->currentIndex();
+        return i.siblingAtColumn(1).data().toString() + u'|' + i.siblingAtColumn(6).data().toString();
+    };
+    ASSERT_EQ(g->currentIndex().row(), 0);
+    EXPECT_EQ(attuale(), attese[0]);
+    for (int r = 1; r < attese.size(); ++r) {
+        Premi(Qt::Key_Down);
+        EXPECT_EQ(g->currentIndex().row(), r);
+        EXPECT_EQ(attuale(), attese[r]);
+        EXPECT_LE(righe.PagineInMemoria(), 2);
+    }
+    for (int r = static_cast<int>(attese.size()) - 2; r >= 0; --r) {
+        Premi(Qt::Key_Up);
+        EXPECT_EQ(g->currentIndex().row(), r);
+        EXPECT_EQ(attuale(), attese[r]);
+        EXPECT_LE(righe.PagineInMemoria(), 2);
+    }
+    Premi(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(attuale(), attese[4]);
+    Premi(Qt::Key_PageUp);
+    EXPECT_EQ(attuale(), attese[0]);
+    Premi(Qt::Key_PageDown);
+    EXPECT_EQ(attuale(), attese[4]);
+    Premi(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(attuale(), attese[0]);
+    EXPECT_LE(righe.PagineInMemoria(), 2);
+
+    Premi(Qt::Key_Down);
+    Premi(Qt::Key_Down);
+    ASSERT_EQ(attuale(), attese[2]);
+    Premi(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(lista(), nullptr);
+    EXPECT_EQ(campo(30), Valuta::daTesto(u"850").value());
+    EXPECT_EQ(f->txt(100)->text(), QStringLiteral("FT"));
+    EXPECT_EQ(f->txt(110)->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->txt(120)->text(), QStringLiteral("10/01/2026"));
+    EXPECT_EQ(righe.rowCount(), 0) << "the rows go with the list";
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PartiteDettDiv, PN_MOTORI_DB);

@@ -5,8 +5,12 @@
 #include "scadenze/PartiteAperte.h"
 
 #include "contesto/Messaggi.h"
+#include "kit/ui/ModelloLista.h"
+#include "platform/db/CampiRiga.h"
+#include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/Utilita.h"
+#include "righe/PartiteRiga.h"
 #include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"
 
@@ -105,10 +109,11 @@ protected:
     // for the balance rows, in the list's order.
     QStringList lista(const RichiestaPartite &r)
     {
-        const QString k = ApriListaPartite(ctx, messaggi, gest, r);
         QStringList righe;
-        if (k.isEmpty())
+        const std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, r);
+        if (!c)
             return righe;
+        const QString k = apriIntera(*c);
         const Utilita &u = ggUtil();
         const auto importo = [&](const char *c) {
             const QVariant v = gest.LeggiCampoNull(k, QString::fromLatin1(c));
@@ -129,6 +134,30 @@ protected:
         }
         chiaveAperta = k;
         return righe;
+    }
+
+    // FT 7 of 01/03 without a prefix (Null): an entry of two alike lines of 50, and one of 30.
+    void documentoSenzaPrefisso()
+    {
+        for (int numReg : { 20, 21 })
+            esegui(
+                QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio) VALUES "
+                               "(2026, %1, '2026-03-01', 'FV', 'Euro', 1)")
+                    .arg(numReg));
+        for (const char *riga : { "20, 1, 50", "20, 3, 50", "21, 1, 30" })
+            esegui(QStringLiteral(
+                "INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
+                "MastroPartita, ContoPartita, NumDoc, DataDoc, DareAvere, ImportoMon, Importo) "
+                "VALUES (2026, %1, 1, '3', '05', '01', '001', '7', '2026-03-01', 'D', %2, %2)")
+                       .arg(QString::fromLatin1(riga).section(u',', 0, 1),
+                           QString::fromLatin1(riga).section(u',', 2).trimmed()));
+    }
+
+    // The whole list in one recordset.
+    QString apriIntera(const ComposizioneLista &c)
+    {
+        return gest.ApriRecDat(ctx.Db(), ctx.gsConnessione, QString(),
+            SqlListaPartite(c, ctx.Db().dialetto(ctx.gsConnessione)), false, tiporecdat::Snapshot);
     }
 
     int righeTmp(const QString &etichetta)
@@ -269,8 +298,9 @@ TEST_P(PartiteAperte, ImportoPositivoNellaMonetaDellaRiga)
         SCOPED_TRACE(c.nome);
         RichiestaPartite r = richiesta();
         r.riga.numDoc = QString::fromLatin1(c.numDoc);
-        const QString k = ApriListaPartite(ctx, messaggi, gest, r);
-        ASSERT_FALSE(k.isEmpty());
+        const std::optional<ComposizioneLista> lista = ApriListaPartite(ctx, messaggi, r);
+        ASSERT_TRUE(lista.has_value());
+        const QString k = apriIntera(*lista);
         const Utilita &u = ggUtil();
         while (!gest.FineRecDat(k) && u.CIntero(gest.LeggiCampo(k, QStringLiteral("TipoRec"))) != c.tipoRec)
             gest.ProssimoRec(k);
@@ -278,7 +308,7 @@ TEST_P(PartiteAperte, ImportoPositivoNellaMonetaDellaRiga)
         MonetaRiga m;
         m.moneta = QString::fromLatin1(c.moneta);
         m.cambio = QString::fromLatin1(c.cambio);
-        const PartitaScelta s = LeggiPartitaScelta(ctx, gest, k, m);
+        const PartitaScelta s = LeggiPartitaScelta(ctx, CampiRecDat(gest, k), m);
         EXPECT_EQ(s.importo, Valuta::daTesto(QString::fromLatin1(c.atteso)).value());
         EXPECT_EQ(s.numDoc, QString::fromLatin1(c.numDoc));
         EXPECT_EQ(s.preDoc, QStringLiteral("FT"));
@@ -287,6 +317,66 @@ TEST_P(PartiteAperte, ImportoPositivoNellaMonetaDellaRiga)
         EXPECT_EQ(s.descrAgg.isEmpty(), c.tipoRec == 2);
         gest.ChiudiRecDat(k);
     }
+}
+
+// Two lines of one entry that show alike were one movement, while the balance counted both.
+TEST_P(PartiteAperte, DueRigheUgualiSonoDueMovimenti)
+{
+    documentoSenzaPrefisso();
+    RichiestaPartite r = richiesta();
+    r.riga.numDoc = QStringLiteral("7");
+    EXPECT_EQ(lista(r),
+        QStringList({ QStringLiteral("/7:20 50.00 -"), QStringLiteral("/7:20 50.00 -"),
+            QStringLiteral("/7:21 30.00 -"), QStringLiteral("/7:Saldo 130.00 0.00") }));
+}
+
+// Read two rows a page with two pages held, forwards and then backwards, the list gives the
+// whole read's rows in its order: each row once, a document's balance after its movements.
+TEST_P(PartiteAperte, APagineComeLetturaIntera)
+{
+    documentoSenzaPrefisso();
+    for (bool senzaPrefisso : { false, true })
+        for (bool tmp : { false, true }) {
+            SCOPED_TRACE(
+                std::string(senzaPrefisso ? "senza prefisso" : "con prefisso") + (tmp ? " scratch" : ""));
+            RichiestaPartite r = richiesta();
+            r.senzaPrefisso = senzaPrefisso;
+            r.dettTmp = tmp;
+            const std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, r);
+            ASSERT_TRUE(c.has_value());
+            QStringList intera;
+            {
+                Lettura l = ctx.Db().Leggi(
+                    ctx.gsConnessione, SqlListaPartite(*c, ctx.Db().dialetto(ctx.gsConnessione)));
+                while (l.next()) {
+                    QStringList riga;
+                    for (int i = 0; i < 25; ++i)
+                        riga << (l.isNull(i) ? QString() : l.value(i).toString());
+                    intera << riga.join(u'|');
+                }
+            }
+            ASSERT_GE(intera.size(), 13);
+
+            ModelloLista m;
+            m.ImpostaPagina(2, 2);
+            ApriModelloPartite(m, ctx, *c);
+            m.Conta();
+            ASSERT_EQ(m.rowCount(), intera.size());
+            const auto riga = [&m](int n) {
+                QStringList v;
+                for (int i = 0; i < 25; ++i)
+                    v << m.Valore(n, i).toString();
+                return v.join(u'|');
+            };
+            for (int n = 0; n < m.rowCount(); ++n) {
+                EXPECT_EQ(riga(n).toStdString(), intera[n].toStdString()) << n;
+                EXPECT_LE(m.PagineInMemoria(), 2);
+            }
+            for (int n = m.rowCount() - 1; n >= 0; --n)
+                EXPECT_EQ(riga(n).toStdString(), intera[n].toStdString()) << n;
+            if (tmp)
+                CancellaDatiPart(ctx, Etichetta1);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PartiteAperte, PN_MOTORI_DB);

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbConn.h"
 #include "platform/db/Dialetto.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/db/TestiSql.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -75,16 +76,6 @@ bool intero(const QVariant &v)
 
 } // namespace
 
-QString ComposizioneLista::Testo() const
-{
-    QString sql = QStringLiteral("SELECT ") + elenco + QStringLiteral(" FROM ") + da;
-    if (!dove.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + dove;
-    if (!ordine.trimmed().isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + ordine;
-    return sql;
-}
-
 ModelloLista::ModelloLista(QObject *parent)
     : QAbstractTableModel(parent)
 { }
@@ -101,6 +92,11 @@ void ModelloLista::ImpostaPagina(int righe, int pagineTenute)
 void ModelloLista::ImpostaColonneChiave(const QStringList &nomi)
 {
     chiavi_ = nomi;
+}
+
+void ModelloLista::ImpostaTipoOrdine(const QString &nome, TipoCampo tipo)
+{
+    tipiOrdine_.insert(senzaTabella(nome).toLower(), tipo);
 }
 
 void ModelloLista::Svuota()
@@ -181,6 +177,7 @@ std::unique_ptr<ModelloLista> ModelloLista::Copia() const
     c->chiave_ = chiave_;
     c->lista_ = lista_;
     c->chiavi_ = chiavi_;
+    c->tipiOrdine_ = tipiOrdine_;
     c->nomi_ = nomi_;
     c->ordinamenti_ = ordinamenti_;
     c->titoli_ = titoli_;
@@ -286,6 +283,11 @@ QString ModelloLista::condizioneDopo(const Riga &ancora, bool avanti, QVariantLi
         if (intero(v)) {
             valori << v;
             return QStringLiteral("?");
+        }
+        const auto tipo = tipiOrdine_.constFind(senzaTabella(voci_[i].espressione).toLower());
+        if (tipo != tipiOrdine_.cend()) {
+            valori << v;
+            return conn_->dialetto(chiave_).Segnaposto(*tipo, true);
         }
         QStringList uguali;
         for (size_t j = 0; j < voci_.size(); ++j)
@@ -615,6 +617,17 @@ QVariant ModelloLista::headerData(int sezione, Qt::Orientation orientamento, int
 void ModelloLista::sort(int colonna, Qt::SortOrder verso)
 {
     OrdinaColonna(colonna, verso);
+}
+
+QVariant CampiRigaLista::LeggiCampoNull(const QString &campo) const
+{
+    const int c = modello_.IndiceColonna(campo);
+    if (c < 0)
+        throw ErroreVb(errori::ElementoNonTrovato,
+            QStringLiteral("Elemento non trovato in questo insieme: %1.").arg(campo),
+            QStringLiteral("ModelloLista"));
+    const QVariant v = modello_.Valore(riga_, c);
+    return v.isNull() ? QVariant() : v;
 }
 
 } // namespace pn

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/db/CampiRiga.h"
+#include "platform/db/Catalogo.h"
+#include "platform/db/ComposizioneLista.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
@@ -13,31 +17,6 @@
 namespace pn {
 
 class DbConn;
-
-// Conditions with their values bound to "?" placeholders, the values in the order of the text.
-struct CondizioneLegata
-{
-    QString testo;
-    QVariantList valori;
-};
-
-// A list statement in its parts, so that the grid can count its rows, read them a page at a time
-// and sort them on the server without parsing SQL text.
-struct ComposizioneLista
-{
-    QString elenco; // the select list
-    QString da; // the FROM text
-    QString dove; // the conditions, without the word WHERE; empty for none
-    QString ordine; // the ORDER BY items, without the words
-    // The same conditions as `dove` with their values bound, which the model's own reads and its
-    // count run: the list read again and again keeps one prepared statement, and the server plans
-    // its count for any value (a range of years that holds every row still counts on the
-    // index). Empty: `dove` is run as it is.
-    CondizioneLegata legata;
-
-    // "SELECT elenco FROM da [WHERE dove] [ORDER BY ordine]".
-    QString Testo() const;
-};
 
 // The grid's model over a list statement: it counts the rows once, then reads only the pages the
 // view asks for and keeps a few of them. It never holds the whole result. The order is the
@@ -62,6 +41,10 @@ public:
     // The key columns, by the names they have in the result (compared without regard to case).
     void ImpostaColonneChiave(const QStringList &nomi);
     const QStringList &ColonneChiave() const { return chiavi_; }
+    // The kind of a column of the order, by its name in the result: a value of it that ends a page
+    // is then bound with its kind's placeholder, where it would otherwise be read again from its
+    // row by the key (a statement whose FROM is a whole selection of its own is not read twice).
+    void ImpostaTipoOrdine(const QString &nome, TipoCampo tipo);
 
     // Runs the statement and reads its first page. Raises ErroreVb when the database refuses it;
     // the model is then empty. When the first page is full the rows are counted once the event in
@@ -151,6 +134,7 @@ private:
     QString chiave_;
     ComposizioneLista lista_;
     QStringList chiavi_;
+    QHash<QString, TipoCampo> tipiOrdine_; // by name in lower case
     QStringList nomi_;
     QHash<int, QString> ordinamenti_;
     QHash<int, QString> titoli_;
@@ -165,6 +149,22 @@ private:
     bool perChiavi_ = false; // pages are read by keys
     mutable QHash<int, Pagina> pagine_;
     mutable QList<int> usate_; // the pages held, the most recently used last
+};
+
+// One row of a list's model by column name, the values as the database gives them: what a
+// routine reads of the row the operator chose. A name the list lacks raises 3265.
+class CampiRigaLista final : public CampiRiga
+{
+public:
+    CampiRigaLista(const ModelloLista &modello, int riga)
+        : modello_(modello)
+        , riga_(riga)
+    { }
+    QVariant LeggiCampoNull(const QString &campo) const override;
+
+private:
+    const ModelloLista &modello_;
+    int riga_;
 };
 
 } // namespace pn
