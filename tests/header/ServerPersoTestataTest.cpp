@@ -31,6 +31,15 @@ PostazioneTasti &ApriPostazione(std::unique_ptr<PostazioneTasti> &postazione)
     return *postazione;
 }
 
+// No header without its number, no lock and no working row left in the books.
+void NessunaTracciaRimasta(PostazioneTasti &p)
+{
+    const auto conta = [&](const QString &sql) { return p.postazione->Valore(sql).toInt(); };
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR NumReg = 0")), 0);
+    for (const char *tabella : { "LockGest", "MovPnDettApp", "MovPnIvaApp", "ScadPnApp" })
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
+}
+
 // A test whose company lives on a cluster of its own, which it stops or restarts under the
 // program; skipped without a server.
 class ServerPersoTestata : public ::testing::Test
@@ -38,6 +47,27 @@ class ServerPersoTestata : public ::testing::Test
 protected:
     void SetUp() override { AvviaClusterDellaProva(cluster); }
     PostazioneTasti &Postazione() { return ApriPostazione(postazione); }
+
+    // The server back, the operator answering yes from here on, he leaves whatever is on show
+    // (a list he asked for stayed open, empty: he closes it) and brings the header to its search
+    // by keys.
+    void RicercaAlRitornoDelServer(PostazioneTasti &p)
+    {
+        ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
+        RisposteOperatore &risposte = p.postazione->risposte;
+        risposte.Azzera();
+        risposte.RispondiSeChiede(QString(), 1);
+        frmPNTest &t = *p.f;
+        if (QApplication::activeWindow() && QApplication::activeWindow() != &t)
+            QApplication::activeWindow()->close();
+        t.activateWindow();
+        p.Attendi();
+        t.txt(20)->setFocus();
+        if (t.ogComPag->Modo() != ModoPagina::Ricerca)
+            p.Tasto(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca) << risposte.Testi().join(u'|').toStdString();
+        t.txt(20)->setFocus();
+    }
 
     std::unique_ptr<ClusterDellaProva> cluster;
     // Declared after the cluster, so closed before it goes.
@@ -263,19 +293,7 @@ TEST_F(ServerPersoTestata, IComandiConIlServerFermoLoDiconoELaFinestraResta)
         << detti.join(u'|').toStdString();
 
     // The server back, the operator leaves whatever is on show and records the next entry.
-    ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
-    risposte.Azzera();
-    risposte.RispondiSeChiede(QString(), 1);
-    // The list the operator asked for stayed open, empty: he closes it.
-    if (QApplication::activeWindow() && QApplication::activeWindow() != &t)
-        QApplication::activeWindow()->close();
-    t.activateWindow();
-    p.Attendi();
-    t.txt(20)->setFocus();
-    if (t.ogComPag->Modo() != ModoPagina::Ricerca)
-        p.Tasto(Qt::Key_A, Qt::AltModifier);
-    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca) << risposte.Testi().join(u'|').toStdString();
-    t.txt(20)->setFocus();
+    ASSERT_NO_FATAL_FAILURE(RicercaAlRitornoDelServer(p));
     nuova(QStringLiteral("Dopo il fermo"));
     p.Tasto(Qt::Key_F10);
     ASSERT_TRUE(t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible())
@@ -396,17 +414,8 @@ TEST_F(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
 
     // The server back, the operator goes back to the search and records the invoice again; the
     // next hand-over makes the program's own editor.
-    ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
     t.dettaglio.FabbricaDettFat = nullptr;
-    risposte.Azzera();
-    risposte.RispondiSeChiede(QString(), 1);
-    t.activateWindow();
-    p.Attendi();
-    t.txt(20)->setFocus();
-    if (t.ogComPag->Modo() != ModoPagina::Ricerca)
-        p.Tasto(Qt::Key_A, Qt::AltModifier);
-    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca) << risposte.Testi().join(u'|').toStdString();
-    t.txt(20)->setFocus();
+    ASSERT_NO_FATAL_FAILURE(RicercaAlRitornoDelServer(p));
     DigitaFattura(p, QStringLiteral("Dopo il fermo"), QStringLiteral("16"), 7102);
     auto *ed = dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get());
     ASSERT_TRUE(ed && ed->isVisible()) << risposte.Testi().join(u'|').toStdString();
@@ -429,9 +438,7 @@ TEST_F(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
         QStringLiteral("Dopo il fermo"));
     EXPECT_GT(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE DescrLib = 'Prima del fermo'")), 0);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR NumReg = 0")), 0);
-    for (const char *tabella : { "LockGest", "MovPnDettApp", "MovPnIvaApp", "ScadPnApp" })
-        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
+    NessunaTracciaRimasta(p);
 }
 
 // The invoice editor whose load meets the server stopped, as above, and whose unload after that
@@ -500,24 +507,11 @@ TEST_F(ServerPersoTestata, LEditoreDellaFatturaRestituitaSiChiudeAncheSenzaRighe
         EXPECT_FALSE(Finestra::Caricate().contains(editore));
 
         // The server back, the operator's next command in the header deletes the entry it took back.
-        ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
-        risposte.Azzera();
-        risposte.RispondiSeChiede(QString(), 1);
-        t.activateWindow();
-        p.Attendi();
-        t.txt(20)->setFocus();
-        if (t.ogComPag->Modo() != ModoPagina::Ricerca)
-            p.Tasto(Qt::Key_A, Qt::AltModifier);
-        ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca) << risposte.Testi().join(u'|').toStdString();
-        t.txt(20)->setFocus();
+        ASSERT_NO_FATAL_FAILURE(RicercaAlRitornoDelServer(p));
         EXPECT_EQ(
             conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE DescrLib = 'Fattura restituita'")), 0)
             << risposte.Testi().join(u'|').toStdString();
-        EXPECT_EQ(
-            conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR NumReg = 0")), 0);
-        for (const char *tabella : { "LockGest", "MovPnDettApp", "MovPnIvaApp", "ScadPnApp" })
-            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))), 0)
-                << tabella;
+        NessunaTracciaRimasta(p);
     }
 }
 
