@@ -542,7 +542,7 @@ void frmPNTestLis::ApriLista(const std::vector<CriterioRicerca> &criteri)
     // The entry the header shows, for the list to open on it.
     QVariantMap mostrata;
     if (pagina_ && pagina_->Modo() == ModoPagina::Visualizza)
-        for (const QString colonna : { QStringLiteral("Anno"), QStringLiteral("NumReg") })
+        for (const QString &colonna : { QStringLiteral("Anno"), QStringLiteral("NumReg") })
             if (const CampoPagina *campo = pagina_->CampiPagina(colonna))
                 if (const auto *casella = qobject_cast<const QLineEdit *>(campo->controllo))
                     if (!casella->text().trimmed().isEmpty())

@@ -49,22 +49,18 @@ Catalogo::Catalogo()
     tabelle::ProgressiviIva(azienda_);
     tabelle::Riferimento(azienda_);
     tabelle::Comune(comune_);
+    // By name as the program asks for them, many times an entry's posting: a look-up, not a
+    // scan. The vectors are complete here and never change after, so the pointers hold.
+    for (const auto *elenco : { &azienda_, &comune_ })
+        for (const Tabella &t : *elenco) {
+            const QString chiave = t.nome.toCaseFolded();
+            if (!perNome_.contains(chiave))
+                perNome_.insert(chiave, &t);
+        }
 }
 
 const Tabella *Catalogo::tabella(QStringView nome) const
 {
-    // By name as the program asks for them, many times an entry's posting: a look-up, not a
-    // scan. The company's table comes first where both databases have one of the same name.
-    static const QHash<QString, const Tabella *> perNome = [this] {
-        QHash<QString, const Tabella *> h;
-        for (const auto *elenco : { &azienda_, &comune_ })
-            for (const Tabella &t : *elenco) {
-                const QString chiave = t.nome.toCaseFolded();
-                if (!h.contains(chiave))
-                    h.insert(chiave, &t);
-            }
-        return h;
-    }();
     // A plain ASCII name, as every table's is, folds in place without a copy.
     char16_t piegato[64];
     if (nome.size() <= qsizetype(std::size(piegato))) {
@@ -75,10 +71,10 @@ const Tabella *Catalogo::tabella(QStringView nome) const
             piegato[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
         }
         if (ascii)
-            return perNome.value(
+            return perNome_.value(
                 QString::fromRawData(reinterpret_cast<const QChar *>(piegato), nome.size()), nullptr);
     }
-    return perNome.value(nome.toString().toCaseFolded(), nullptr);
+    return perNome_.value(nome.toString().toCaseFolded(), nullptr);
 }
 
 const Tabella &TabellaNota(const QString &nome, const QString &fonte)

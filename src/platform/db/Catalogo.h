@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -64,12 +65,17 @@ public:
     // A table of either database by name, or nullptr.
     const Tabella *tabella(QStringView nome) const;
 
+    Catalogo(const Catalogo &) = delete;
+    Catalogo &operator=(const Catalogo &) = delete;
+
 private:
     Catalogo();
     friend const Catalogo &catalogo();
 
     std::vector<Tabella> azienda_;
     std::vector<Tabella> comune_;
+    // Case-folded name to table, the company's first where both databases have one of the name.
+    QHash<QString, const Tabella *> perNome_;
 };
 
 const Catalogo &catalogo();

@@ -91,8 +91,9 @@ TEST_P(FiltroOrdinario, CondizioneConLetteraleFormattato)
     EXPECT_EQ(dove, QString::fromUtf8(c.atteso));
     EXPECT_EQ(legata.testo, QString::fromUtf8(c.legato));
     EXPECT_EQ(legata.valori, c.valore.isValid() ? QVariantList { c.valore } : QVariantList {});
-    if (c.valore.isValid())
+    if (c.valore.isValid()) {
         EXPECT_EQ(legata.valori.value(0).metaType(), c.valore.metaType());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, FiltroOrdinario,
