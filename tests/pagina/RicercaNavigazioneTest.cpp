@@ -421,6 +421,22 @@ TEST_P(RicercaNavigazione, PuoChiudereChiedeSoloConModificheInSospeso)
         QStringLiteral("I dati modificati non sono stati salvati.\r\nUscire comunque?"));
 }
 
+// A bound box lays its text out unshaped, yet its family and size still follow the window's.
+TEST_P(RicercaNavigazione, LeCaselleSenzaModellaturaSeguonoIlCarattereDellaFinestra)
+{
+    QFont grande(QStringLiteral("DejaVu Serif"));
+    grande.setPointSize(17);
+    finestra->setFont(grande);
+    inserisci(2026, 1);
+    mostra(2026, 1);
+    for (QLineEdit *casella : { txt(10), txt(40) }) {
+        EXPECT_EQ(casella->font().pointSize(), 17);
+        EXPECT_EQ(casella->font().family(), finestra->font().family());
+        EXPECT_TRUE(casella->font().styleStrategy() & QFont::PreferNoShaping);
+    }
+    EXPECT_EQ(txt(10)->text(), QStringLiteral("1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Casi, RicercaNavigazione, PN_CASI_PAGINA);
 
 } // namespace

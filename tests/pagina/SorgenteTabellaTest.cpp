@@ -124,6 +124,15 @@ TEST_P(SorgenteProgressivi, RicercaConIValoriLegati)
             { QStringLiteral("ProgrDare"), OperatoreRicerca::Maggiore, QVariant::fromValue(Valuta(3)) } }),
         (QList<int> { 7, 4, 5 }));
     EXPECT_EQ(cerca({ { conto, OperatoreRicerca::Uguale, QStringLiteral("' OR 1 = 1 --") } }), QList<int> {});
+    const auto chiave = [&](OperatoreRicerca perConto, const char *testo) {
+        return std::vector<CriterioRicerca> { { QStringLiteral("Anno"), OperatoreRicerca::Uguale, 2026 },
+            { QStringLiteral("PartTipo"), OperatoreRicerca::Uguale, QStringLiteral("1") },
+            { QStringLiteral("CoPartGruppo"), OperatoreRicerca::Uguale, QStringLiteral("01") },
+            { QStringLiteral("CoPartMastro"), OperatoreRicerca::Uguale, QStringLiteral("02") },
+            { conto, perConto, QString::fromLatin1(testo) } };
+    };
+    EXPECT_EQ(cerca(chiave(OperatoreRicerca::Uguale, "000100")), (QList<int> { 2 }));
+    EXPECT_EQ(cerca(chiave(OperatoreRicerca::Inizia, "00010")), (QList<int> { 2, 3 }));
     EXPECT_EQ(quale(sorgente->Leggi(riga(2026, "1", "01", "02", "o'1"))), 7);
 }
 

@@ -60,6 +60,12 @@ INSTANTIATE_TEST_SUITE_P(Casi, LetturaTesto,
         CasoLettura { "TestoComeScritto", " Ab ", TipoCampo::Testo, QVariant(QStringLiteral(" Ab ")) },
         CasoLettura { "InteroItaliano", "1.234", TipoCampo::Intero32, QVariant(1234) },
         CasoLettura { "InteroNegativo", "-7", TipoCampo::Intero16, QVariant(-7) },
+        CasoLettura { "InteroConZeriDavanti", " 0012 ", TipoCampo::Intero32, QVariant(12) },
+        CasoLettura { "InteroDiNoveCifre", "-999999999", TipoCampo::Intero32, QVariant(-999999999) },
+        CasoLettura { "InteroDiDieciCifre", "2147483647", TipoCampo::Intero32, QVariant(2147483647) },
+        CasoLettura { "Intero16AlLimite", "-32768", TipoCampo::Intero16, QVariant(-32768) },
+        CasoLettura { "Intero16OltreNo", "32768", TipoCampo::Intero16, {}, false },
+        CasoLettura { "SoloMenoNo", "-", TipoCampo::Intero32, {}, false },
         CasoLettura { "InteroConDecimaliNo", "3,5", TipoCampo::Intero32, {}, false },
         CasoLettura { "InteroConLettereNo", "12a", TipoCampo::Intero32, {}, false },
         CasoLettura { "Intero16FuoriNo", "40000", TipoCampo::Intero16, {}, false },
@@ -114,6 +120,23 @@ INSTANTIATE_TEST_SUITE_P(Casi, ScritturaTesto,
         CasoScrittura { "DataVuotaTace", QVariant(DataVuota), TipoCampo::Data, "", false, "" },
         CasoScrittura { "Testo", QVariant(QStringLiteral("FV")), TipoCampo::Testo, "", false, "FV" }),
     [](const auto &info) { return std::string(info.param.nome); });
+
+// A whole number shows as the general formatter writes it, under each format a number box takes.
+TEST(ScritturaTesto, UnInteroComeLoScriveIlFormatoGenerale)
+{
+    for (const int v : { 0, 1, -1, 7, -42, 999, 1000, 12345, -98765, 2147483647, -2147483647 - 1 })
+        for (const char *formato : { "0", "#", "#,##0", "#,###", "#,###.^^^^^^" }) {
+            SCOPED_TRACE(std::to_string(v) + " " + formato);
+            const QString f = QString::fromLatin1(formato);
+            for (const bool perModifica : { false, true })
+                EXPECT_EQ(TestoDaValore(QVariant(v), TipoCampo::Intero32, f, perModifica),
+                    TestoDaValore(QVariant(static_cast<double>(v)), TipoCampo::Doppio, f, perModifica));
+            EXPECT_EQ(TestoDaValore(QVariant(v), TipoCampo::Intero32, f), ggUtil().Formatta(QVariant(v), f));
+        }
+    EXPECT_EQ(TestoDaValore(QVariant(-1234), TipoCampo::Intero16, QString()), QStringLiteral("-1234"));
+    EXPECT_EQ(TestoDaValore(QVariant(-1234), TipoCampo::Intero16, QString()),
+        TestoDaValore(QVariant(-1234.0), TipoCampo::Doppio, QString()));
+}
 
 struct CasoLunghezza
 {

@@ -108,6 +108,7 @@ CampoPagina &PaginaComandi::DefinisciCampo(const QString &colonna, QWidget *cont
         : OperatoreRicerca::Uguale;
     campo->tipo = col.tipo;
     CampoPagina *p = campo.get();
+    TestoSenzaModellatura(controllo);
     SuCambioControllo(controllo, this, [this, p] {
         if (caricando_)
             return;

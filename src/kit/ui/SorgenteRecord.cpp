@@ -6,6 +6,7 @@
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pn {
@@ -204,7 +205,8 @@ std::vector<RigaSorgente> SorgenteTabella::leggi(const Condizioni &dove, const Q
     Lettura q = conn_.Leggi(chiaveConn_, sql, dove.valori);
     std::vector<RigaSorgente> righe;
     const int n = static_cast<int>(colonne_.size());
-    while (q.next()) {
+    // The read ends at the rows asked for, without one more step to find the end of the result.
+    while ((quante < 0 || static_cast<int>(righe.size()) < quante) && q.next()) {
         RigaSorgente r(n);
         for (int i = 0; i < n; ++i)
             r[i] = valoreLetto(q.value(i), tipi_[static_cast<size_t>(i)]);
@@ -213,11 +215,30 @@ std::vector<RigaSorgente> SorgenteTabella::leggi(const Condizioni &dove, const Q
     return righe;
 }
 
+bool SorgenteTabella::chiaveIntera(const std::vector<CriterioRicerca> &criteri) const
+{
+    for (int k : chiave_) {
+        // A text compares as the engine's collation has it, which a table made elsewhere may not
+        // share with its key's index.
+        if (tipi_.at(static_cast<size_t>(k)) == TipoCampo::Testo)
+            return false;
+        const auto uguale = [&](const CriterioRicerca &c) {
+            return c.operatore == OperatoreRicerca::Uguale && indice(c.colonna) == k;
+        };
+        if (std::none_of(criteri.begin(), criteri.end(), uguale))
+            return false;
+    }
+    return true;
+}
+
 std::vector<RigaSorgente> SorgenteTabella::Cerca(const std::vector<CriterioRicerca> &criteri, int quante)
 {
     Condizioni dove;
     for (const CriterioRicerca &c : criteri)
         condizione(c, dove);
+    // The whole key given, one row at most meets the criteria.
+    if (quante != 0 && chiaveIntera(criteri))
+        quante = 1;
     return leggi(dove, ordine(false, chiave_), quante);
 }
 

@@ -136,6 +136,8 @@ private:
     QVariant legato(int colonna, const QVariant &valore) const;
     void condizione(const CriterioRicerca &criterio, Condizioni &dove) const;
     void condizioneChiave(const RigaSorgente &riga, Condizioni &dove) const;
+    // True when the criteria hold every column of a key without texts to one value.
+    bool chiaveIntera(const std::vector<CriterioRicerca> &criteri) const;
     QString ordine(bool discendente, const QList<int> &colonne) const;
     std::vector<RigaSorgente> leggi(const Condizioni &dove, const QString &ordina, int quante);
     QString apriPerScrittura(GestRecDat &rs, const QString &chiaveRs, const RigaSorgente *chiave);

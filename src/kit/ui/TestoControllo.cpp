@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,6 +99,18 @@ QMetaObject::Connection SuCambioControllo(
     if (auto *t = qobject_cast<QTextEdit *>(controllo))
         return QObject::connect(t, &QTextEdit::textChanged, contesto, [cambiato] { cambiato(); });
     return {};
+}
+
+void TestoSenzaModellatura(QWidget *controllo)
+{
+    auto *l = qobject_cast<QLineEdit *>(controllo);
+    if (!l)
+        return;
+    // Only the strategy is set on a box whose font the window left alone, so that family and
+    // size keep following the window.
+    QFont f = l->testAttribute(Qt::WA_SetFont) ? l->font() : QFont();
+    f.setStyleStrategy(QFont::StyleStrategy(l->font().styleStrategy() | QFont::PreferNoShaping));
+    l->setFont(f);
 }
 
 void ImpostaLunghezzaControllo(QWidget *controllo, int caratteri)

@@ -19,6 +19,11 @@ void ImpostaTestoControllo(QWidget *controllo, const QString &testo);
 QMetaObject::Connection SuCambioControllo(
     QWidget *controllo, QObject *contesto, std::function<void()> cambiato);
 
+// A line edit lays its text out without typographic shaping (kerning pairs, ligatures), which
+// the Latin text of the books does without: a page that shows a record sets dozens of boxes, and
+// shaping was half the cost of each. Other controls are left as they are.
+void TestoSenzaModellatura(QWidget *controllo);
+
 // The most characters a control may take (line edits only); 0 lifts the limit.
 void ImpostaLunghezzaControllo(QWidget *controllo, int caratteri);
 

@@ -67,6 +67,34 @@ QString testoData(const QDate &d)
     return t;
 }
 
+// A whole number of at most nine plain digits, perhaps negative: the usual text of a number box,
+// read without the Italian number parser. Nothing for any other text.
+std::optional<int> interoSemplice(QStringView t)
+{
+    const bool negativo = !t.isEmpty() && t.front() == u'-';
+    const QStringView cifre = negativo ? t.mid(1) : t;
+    if (cifre.isEmpty() || cifre.size() > 9)
+        return std::nullopt;
+    int v = 0;
+    for (const QChar c : cifre) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return negativo ? -v : v;
+}
+
+// The text of a whole number under a format that shows it as it is ("0", "#", none); nothing for
+// any other format. "#" leaves a zero blank.
+std::optional<QString> testoIntero(int v, const QString &formato)
+{
+    if (formato.isEmpty() || formato == QLatin1String("0"))
+        return QString::number(v);
+    if (formato == QLatin1String("#"))
+        return v == 0 ? QString() : QString::number(v);
+    return std::nullopt;
+}
+
 // The format without its thousands separator, for typing over.
 QString senzaMigliaia(QString formato)
 {
@@ -91,6 +119,12 @@ std::optional<QVariant> ValoreDaTesto(const QString &testo, TipoCampo tipo)
         return QVariant(testo);
     case TipoCampo::Intero16:
     case TipoCampo::Intero32: {
+        if (const auto v = interoSemplice(QStringView(testo).trimmed())) {
+            if (tipo == TipoCampo::Intero16
+                && (*v > std::numeric_limits<int16_t>::max() || *v < std::numeric_limits<int16_t>::min()))
+                return std::nullopt;
+            return QVariant(*v);
+        }
         const auto n = NumeroDaTestoItaliano(testo.trimmed());
         if (!n || cifre(*n).second > 0)
             return std::nullopt;
@@ -152,6 +186,9 @@ QString TestoDaValore(const QVariant &valore, TipoCampo tipo, const QString &for
     case TipoCampo::Intero32:
     case TipoCampo::Doppio:
     case TipoCampo::Importo: {
+        if (valore.typeId() == QMetaType::Int && tipo != TipoCampo::Importo)
+            if (const auto t = testoIntero(valore.toInt(), formato))
+                return *t;
         const auto d = decimaleDi(valore);
         if (!d)
             return valore.toString();
