@@ -184,8 +184,9 @@ TEST_P(RifiutiDettDiv, RigaCambiataScrittaSoloSeContoERigaSonoAncoraQuelliMostra
             messaggi.Rispondi(1, [&] { apertaAlMessaggio = DbConn::TransazioneAperta(); });
         salva();
         EXPECT_EQ(righeScritte(), c.righe);
-        if (c.righe > 0)
+        if (c.righe > 0) {
             EXPECT_EQ(valore(QStringLiteral("SELECT ImportoMon FROM MovPnDettApp")).toDouble(), c.importo);
+        }
         if (!*c.rifiuto) {
             EXPECT_EQ(f->LinPag().StatoLinPag(), 1);
             EXPECT_TRUE(f->LinPag().TestoInSospeso().isEmpty());
