@@ -233,11 +233,11 @@ bool ContoInvariato(const QString &testo, const QString &precedente)
         && testo.compare(u.FormattaCodice(precedente, conto), Qt::CaseInsensitive) == 0;
 }
 
-QString RifiutoCodice(const QString &psTabella, const QString &psCodice, const QString &psNomeCampo,
-    const QVariant &pvSelettore)
+namespace {
+
+// A code as the save's check looks it up.
+QString codiceDaControllare(const QString &psTabella, const QString &psCodice)
 {
-    if (ggUtil().Vuoto(psCodice))
-        return {};
     QString codice = psCodice.trimmed();
     if (TabellaConto(psTabella)) {
         // All three parts, as the line stores them: a short code is never taken for a master alone.
@@ -245,13 +245,37 @@ QString RifiutoCodice(const QString &psTabella, const QString &psCodice, const Q
         DividiConto(ggUtil().CodiceDaCampo(codice, QStringLiteral("Conto")), gruppo, mastro, conto);
         codice = gruppo + u'-' + mastro + u'-' + conto;
     }
+    return codice;
+}
+
+QString codiceInesistente(const QString &psCodice, const QString &psNomeCampo)
+{
+    return QStringLiteral("Codice inesistente nel campo %1: %2").arg(psNomeCampo, psCodice.trimmed());
+}
+
+} // namespace
+
+QString RifiutoCodice(const QString &psTabella, const QString &psCodice, const QString &psNomeCampo,
+    const QVariant &pvSelettore)
+{
+    if (ggUtil().Vuoto(psCodice))
+        return {};
     QVariant descrizione;
     QVariant valori = QString();
-    if (DecodificaSegno(
-            psTabella, codice, descrizione, pvSelettore, true, 0, QString(), QVariant(), valori, QString())
+    if (DecodificaSegno(psTabella, codiceDaControllare(psTabella, psCodice), descrizione, pvSelettore, true,
+            0, QString(), QVariant(), valori, QString())
         != 0)
         return {};
-    return QStringLiteral("Codice inesistente nel campo %1: %2").arg(psNomeCampo, psCodice.trimmed());
+    return codiceInesistente(psCodice, psNomeCampo);
+}
+
+std::optional<RequisitoScrittura> RequisitoCodice(
+    const QString &psTabella, const QString &psCodice, const QString &psNomeCampo)
+{
+    if (ggUtil().Vuoto(psCodice))
+        return std::nullopt;
+    return Libreria().RequisitoCodice(
+        psTabella, codiceDaControllare(psTabella, psCodice), codiceInesistente(psCodice, psNomeCampo));
 }
 
 void DecodConto(QLineEdit *ctlCodice, QWidget *ctlDescr, int16_t piSelettore, bool pbDecodSemplice,

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/db/GestRecDat.h"
 #include "platform/util/CodiciConto.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <optional>
 
 class QLineEdit;
 class QObject;
@@ -78,6 +80,11 @@ bool ContoInvariato(const QString &testo, const QString &precedente);
 // refusal that names the field: "Codice inesistente nel campo Conto: 99-99-999".
 QString RifiutoCodice(const QString &psTabella, const QString &psCodice, const QString &psNomeCampo,
     const QVariant &pvSelettore = {});
+// The same check made by the write of a changed line, in its own statement: the condition that
+// the table holds the code, refused with RifiutoCodice's text. None for a blank field or a code
+// the check would not read from its table (the caller then checks it before the save).
+std::optional<RequisitoScrittura> RequisitoCodice(
+    const QString &psTabella, const QString &psCodice, const QString &psNomeCampo);
 
 // The used-goods decode, forwarded to the library.
 int16_t DecodBeneUsato(const QString &psTabella, const QString &psCampoChiave, QLineEdit *ctlCodice,

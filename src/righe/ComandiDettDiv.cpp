@@ -1,6 +1,7 @@
 #include "righe/frmPNDettDiv.h"
 
 #include "app/Chiusura.h"
+#include "common/Decodifica.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "kit/ui/MarcaErrore.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <optional>
 
 namespace pn {
 
@@ -200,11 +202,24 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
         // The refusal carries its text, as every other refusal of a save does; it comes before
         // the numbering, which a refused line must not take.
         // A code is checked here whatever colour its field shows: no line holds an account, a
-        // counter-account or a cost centre that the books do not have.
-        if (const QString rifiuto
-            = RifiutaCodiciRiga({ { txt(20), "Conto", "Conto" }, { txt(150), "Conto", "Contropartita" },
-                                    { txt(130), "CentroDiCosto", "Centro di costo" } },
-                [this](const QString &t) { MostraInBarraStato(t); });
+        // counter-account or a cost centre that the books do not have. The account of a changed
+        // line whose kind was read is checked by the line's own update instead, which another
+        // station's change of the chart cannot slip past either: a statement less a save.
+        const auto stato = [this](const QString &t) { MostraInBarraStato(t); };
+        const auto rifiutaConto = [this, stato] {
+            return RifiutaCodiciRiga({ { txt(20), "Conto", "Conto" } }, stato);
+        };
+        const std::optional<RequisitoScrittura> conto
+            = LinPag().StatoLinPag() == 1 && !txtTipoPartita->text().trimmed().isEmpty()
+            ? RequisitoCodice(QStringLiteral("Conto"), txt(20)->text(), QStringLiteral("Conto"))
+            : std::nullopt;
+        if (const QString rifiuto = conto ? QString() : rifiutaConto(); !rifiuto.isEmpty()) {
+            pvRit = rifiuto;
+            return 1;
+        }
+        if (const QString rifiuto = RifiutaCodiciRiga(
+                { { txt(150), "Conto", "Contropartita" }, { txt(130), "CentroDiCosto", "Centro di costo" } },
+                stato);
             !rifiuto.isEmpty()) {
             pvRit = rifiuto;
             return 1;
@@ -234,6 +249,8 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
         msRigaModifImporto = QStringLiteral("S");
         if (LinPag().StatoLinPag() != 2)
             confrontaRigaSalvata();
+        if (conto)
+            LinPag().RequisitoRiga(*conto, rifiutaConto);
         break;
     }
     case OpLinee::ScriviRiga:

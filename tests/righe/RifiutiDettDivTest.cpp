@@ -11,6 +11,7 @@
 #include "support/DigitaEditore.h"
 
 #include <QApplication>
+#include <string_view>
 
 namespace pn::test {
 
@@ -133,6 +134,73 @@ TEST_P(RifiutiDettDiv, InserisciSuUnaRigaCambiata)
             valore(QStringLiteral("SELECT MastroPartita FROM MovPnDettApp WHERE RigLiv = 2")).toString(),
             QString::fromLatin1(c.contoRiga2));
         f->Comando(QStringLiteral("Annulla"));
+    }
+}
+
+// A changed line is written only while its account is still in the chart and the line is still
+// as it was shown and still there: what another station did meanwhile is told, the account first,
+// after the unit of work is undone, and the line stays as the other station left it.
+TEST_P(RifiutiDettDiv, RigaCambiataScrittaSoloSeContoERigaSonoAncoraQuelliMostrati)
+{
+    const char *togliConto = "DELETE FROM PianoConti WHERE Gruppo = '01' AND Mastro = '02' AND Conto = '001'";
+    const char *cambiaRiga = "UPDATE MovPnDettApp SET ImportoMon = 11, Importo = 11";
+    const char *togliRiga = "DELETE FROM MovPnDettApp";
+    struct Caso
+    {
+        const char *nome;
+        std::vector<const char *> altri; // what another station does meanwhile
+        const char *rifiuto; // empty: saved
+        int righe; // lines in the table afterwards
+        double importo; // the line's stored amount afterwards
+    };
+    const std::vector<Caso> casi {
+        { "salvata", {}, "", 1, 20 },
+        { "contoTolto", { togliConto }, "Codice inesistente nel campo Conto: 01-02-001", 1, 10 },
+        { "contoToltoERigaCambiata", { togliConto, cambiaRiga },
+            "Codice inesistente nel campo Conto: 01-02-001", 1, 11 },
+        { "contoToltoERigaTolta", { togliConto, togliRiga }, "Codice inesistente nel campo Conto: 01-02-001",
+            0, 0 },
+        { "rigaCambiata", { cambiaRiga },
+            "I dati sono stati modificati da un altro utente: operazione annullata.", 1, 11 },
+        { "rigaTolta", { togliRiga }, "La riga non è più in archivio.", 0, 0 },
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        f.reset();
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        esegui(
+            QStringLiteral("DELETE FROM PianoConti WHERE Gruppo = '01' AND Mastro = '02' AND Conto = '001'"));
+        esegui(QStringLiteral(
+            "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo, NoteCF, CdcObblig, "
+            "CDC) VALUES ('01', '02', '001', 'Banca', '1', '', 'N', '')"));
+        riga(1, Banca, "D", "10");
+        mostra();
+        vaiA(0);
+        digita(30, QStringLiteral("20"));
+        for (const char *sql : c.altri)
+            esegui(QString::fromLatin1(sql));
+        bool apertaAlMessaggio = false;
+        if (*c.rifiuto)
+            messaggi.Rispondi(1, [&] { apertaAlMessaggio = DbConn::TransazioneAperta(); });
+        salva();
+        EXPECT_EQ(righeScritte(), c.righe);
+        if (c.righe > 0) {
+            EXPECT_EQ(valore(QStringLiteral("SELECT ImportoMon FROM MovPnDettApp")).toDouble(), c.importo);
+        }
+        if (!*c.rifiuto) {
+            EXPECT_EQ(f->LinPag().StatoLinPag(), 1);
+            EXPECT_TRUE(f->LinPag().TestoInSospeso().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(messaggi.Testi().join(u'|').contains(QString::fromUtf8(c.rifiuto)))
+            << messaggi.Testi().join(u'|').toStdString();
+        EXPECT_FALSE(apertaAlMessaggio) << "no message while the unit of work is open";
+        EXPECT_FALSE(DbConn::TransazioneAperta());
+        EXPECT_EQ(f->txt(30)->text(), QStringLiteral("20")) << "the operator's change is still there to redo";
+        if (std::string_view(c.rifiuto).starts_with("Codice")) {
+            EXPECT_EQ(f->msStato, QString::fromUtf8(c.rifiuto));
+            EXPECT_EQ(QApplication::focusWidget(), f->txt(20)) << "the focus goes to the account";
+        }
     }
 }
 

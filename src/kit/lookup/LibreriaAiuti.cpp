@@ -1,11 +1,11 @@
 #include "kit/lookup/LibreriaAiuti.h"
 
-#include "platform/db/DbConn.h"
-#include "platform/db/ErroriDb.h"
-#include "platform/db/GestRecDat.h"
 #include "kit/lookup/ControlliAiuto.h"
 #include "kit/lookup/TabelleAiuto.h"
 #include "kit/lookup/frmAiuto.h"
+#include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
@@ -149,6 +149,35 @@ bool LibreriaAiuti::preparaDecod(const DescrizioneTabella &d, const QString &cam
     return ritorno.toInt() != 0;
 }
 
+QString LibreriaAiuti::condizioneCodice(const DescrizioneTabella &d, const QStringList &colonneCodice,
+    const QStringList &parti, int16_t tipoSql, const QString &tipoConto, const QString &filtro,
+    QVariantList &valori) const
+{
+    // The code goes in as bound values: the statement of a table is prepared once and serves
+    // every code decoded on it.
+    QStringList condizioni;
+    const Utilita &u = ggUtil();
+    const Dialetto &dialetto = conn_->dialetto(chiave_);
+    const QString segnapostoTesto = dialetto.Segnaposto(TipoCampo::Testo, true);
+    for (qsizetype i = 0; i < colonneCodice.size(); ++i) {
+        const QString parte = i < parti.size() ? parti.at(i) : QString();
+        if (tipoSql == tiposql::Testo) {
+            condizioni << colonneCodice.at(i) + QStringLiteral(" = ") + segnapostoTesto;
+            valori << (parte.isEmpty() ? QStringLiteral("") : parte);
+        } else {
+            condizioni << colonneCodice.at(i) + QStringLiteral(" = ?");
+            valori << static_cast<qlonglong>(u.CLungo(parte));
+        }
+    }
+    if (!tipoConto.isEmpty() && !d.colonnaTipo.isEmpty()) {
+        condizioni << d.colonnaTipo + QStringLiteral(" = ") + segnapostoTesto;
+        valori << tipoConto;
+    }
+    if (!filtro.trimmed().isEmpty())
+        condizioni << QStringLiteral("(") + filtro + QStringLiteral(")");
+    return condizioni.join(QStringLiteral(" AND "));
+}
+
 LibreriaAiuti::Esito LibreriaAiuti::leggi(const DescrizioneTabella &d, const QStringList &colonneCodice,
     const QStringList &parti, int16_t tipoSql, const QString &campoDescr, const QVariant &nomi,
     const QString &tipoConto, const QString &filtro)
@@ -171,32 +200,10 @@ LibreriaAiuti::Esito LibreriaAiuti::leggi(const DescrizioneTabella &d, const QSt
         colonne << c;
     }
 
-    // The code goes in as bound values: the statement of a table is prepared once and serves
-    // every code decoded on it.
-    QStringList condizioni;
     QVariantList valori;
-    const Utilita &u = ggUtil();
-    const Dialetto &dialetto = conn_->dialetto(chiave_);
-    const QString segnapostoTesto = dialetto.Segnaposto(TipoCampo::Testo, true);
-    for (qsizetype i = 0; i < colonneCodice.size(); ++i) {
-        const QString parte = i < parti.size() ? parti.at(i) : QString();
-        if (tipoSql == tiposql::Testo) {
-            condizioni << colonneCodice.at(i) + QStringLiteral(" = ") + segnapostoTesto;
-            valori << (parte.isEmpty() ? QStringLiteral("") : parte);
-        } else {
-            condizioni << colonneCodice.at(i) + QStringLiteral(" = ?");
-            valori << static_cast<qlonglong>(u.CLungo(parte));
-        }
-    }
-    if (!tipoConto.isEmpty() && !d.colonnaTipo.isEmpty()) {
-        condizioni << d.colonnaTipo + QStringLiteral(" = ") + segnapostoTesto;
-        valori << tipoConto;
-    }
-    if (!filtro.trimmed().isEmpty())
-        condizioni << QStringLiteral("(") + filtro + QStringLiteral(")");
     const QString sql = QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", "))
         + QStringLiteral(" FROM ") + d.tabella + QStringLiteral(" WHERE ")
-        + condizioni.join(QStringLiteral(" AND "));
+        + condizioneCodice(d, colonneCodice, parti, tipoSql, tipoConto, filtro, valori);
 
     GestRecDat rs;
     const QString k = rs.ApriRecDatLegato(*conn_, chiave_, QString(), sql, valori, tiporecdat::Snapshot);
@@ -273,6 +280,25 @@ int16_t LibreriaAiuti::DecodCodiceSegno(const QString &psTabella, const QVariant
     if (conValori)
         pvValori = e.valori;
     return e.trovato ? -1 : 0;
+}
+
+std::optional<RequisitoScrittura> LibreriaAiuti::RequisitoCodice(
+    const QString &psTabella, const QString &codice, const QString &rifiuto)
+{
+    controllaInizializzata();
+    const DescrizioneTabella &d = descrizione(psTabella);
+    const QString c = codice.trimmed();
+    // What DecodCodiceSegno would read, without a selector or a filter; none where it would read
+    // nothing (an empty code, a decode the program declines, a master alone).
+    if (c.isEmpty() || !preparaDecod(d, d.codici.join(u','), c, true, QString())
+        || (d.CodiceComposto() && c.size() <= 2))
+        return std::nullopt;
+    RequisitoScrittura r;
+    r.condizione = QStringLiteral("EXISTS (SELECT 1 FROM ") + d.tabella + QStringLiteral(" WHERE ")
+        + condizioneCodice(d, d.codici, PartiCodice(d, c), tiposql::Testo, QString(), QString(), r.valori)
+        + u')';
+    r.rifiuto = rifiuto;
+    return r;
 }
 
 int16_t LibreriaAiuti::DecodCodiceBeneUsato(const QString &psTabella, const QString &psCampoChiave,

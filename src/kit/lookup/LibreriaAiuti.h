@@ -2,6 +2,7 @@
 
 #include "kit/lookup/AziAiuti.h"
 #include "kit/lookup/OggettoOpzioni.h"
+#include "platform/db/GestRecDat.h"
 
 #include <QDate>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -67,6 +69,11 @@ public:
         const QVariant &pvSelettore, bool pbFlag, bool pbDecodSemplice, int16_t piOpzione,
         const QString &psCampoDescr, const QVariant &pvRiservato, QVariant &pvValori,
         const QString &psFiltro);
+    // What DecodCodiceSegno reads of a code, without a selector or a filter, as a condition of a
+    // write (GestRecDat::AggiornaRecSe) that holds while the table has the code; `rifiuto` tells
+    // the operator when it no longer does. None for an empty code or one it would not read.
+    std::optional<RequisitoScrittura> RequisitoCodice(
+        const QString &psTabella, const QString &codice, const QString &rifiuto);
     // A decode named by table and key column ("BeniUsati", "BeneUsato"); `piTipoChiave` is the
     // FormatSql type of the key (8 text); an empty code gives an empty description.
     int16_t DecodCodiceBeneUsato(const QString &psTabella, const QString &psCampoChiave, QLineEdit *ctlCodice,
@@ -110,6 +117,10 @@ private:
     const DescrizioneTabella &descrizione(const QString &id) const;
     void controllaInizializzata() const;
     // Reads the row whose code columns equal `parti`; `valori` in: names, out: values.
+    // The conditions of a read of the code by its columns, the values bound in order into `valori`.
+    QString condizioneCodice(const DescrizioneTabella &d, const QStringList &colonneCodice,
+        const QStringList &parti, int16_t tipoSql, const QString &tipoConto, const QString &filtro,
+        QVariantList &valori) const;
     Esito leggi(const DescrizioneTabella &d, const QStringList &colonneCodice, const QStringList &parti,
         int16_t tipoSql, const QString &campoDescr, const QVariant &nomi, const QString &tipoConto,
         const QString &filtro);

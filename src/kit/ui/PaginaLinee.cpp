@@ -489,6 +489,12 @@ QString PaginaLinee::RifiutoCampo(const QString &colonna) const
     throw errore(errori::ElementoNonTrovato, QStringLiteral("Campo %1 non definito.").arg(colonna));
 }
 
+void PaginaLinee::RequisitoRiga(RequisitoScrittura requisito, std::function<QString()> rifiuta)
+{
+    requisito_ = std::move(requisito);
+    rifiutaRequisito_ = std::move(rifiuta);
+}
+
 QString PaginaLinee::salva()
 {
     if (stato_ != 1 && stato_ != 2)
@@ -502,10 +508,13 @@ QString PaginaLinee::salva()
         return r;
     }
     QString rifiuto;
+    requisito_.reset();
     if (!prima(OpLinee::ControllaRiga, {}, rifiuto) || !prima(OpLinee::SalvaRiga, {}, rifiuto))
         return rifiuto;
 
     const bool nuova = stato_ == 2;
+    const std::optional<RequisitoScrittura> requisito = nuova ? std::nullopt : std::move(requisito_);
+    requisito_.reset();
     RigaSorgente valori(static_cast<int>(sorgente_->Colonne().size()));
     if (!nuova)
         valori = modello_->Riga(riga_);
@@ -540,7 +549,7 @@ QString PaginaLinee::salva()
         if (nuova)
             sorgente_->PreparaScrittura(nullptr);
         else
-            sorgente_->PreparaModifica(chiaveVecchia);
+            sorgente_->PreparaModifica(chiaveVecchia, requisito ? &*requisito : nullptr);
         try {
             sorgente_->Scrivi(valori);
         } catch (const ErroreVb &e) {
@@ -551,6 +560,12 @@ QString PaginaLinee::salva()
         dopo(OpLinee::ScriviRiga, {});
         trans.conferma();
     } catch (const ErroreVb &e) {
+        // The requisite's refusal is the window's own, told now that the unit of work is undone.
+        if (e.numero == errori::RequisitoMancante && rifiutaRequisito_)
+            if (const QString r = rifiutaRequisito_(); !r.isEmpty()) {
+                dopo(OpLinee::SalvaRiga, {}, r);
+                return r;
+            }
         MostraErrore(msg_, e, QStringLiteral("Riga non salvata: "));
         dopo(OpLinee::SalvaRiga, {}, e.descrizione);
         return e.descrizione;

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractProxyModel;
@@ -197,6 +199,12 @@ public:
     QString RisolviInSospeso();
     // Field checks of the current line: empty when they pass, else the refusal.
     QString ControllaRiga(bool mostra = true);
+    // A condition the changed line being saved is written under, in its own UPDATE (a code that
+    // must still be in its table, looked up there instead of before the save). When it no longer
+    // holds, the save is refused after its rollback by `rifiuta`, which tells the operator and
+    // gives back the refusal. Given by the window's SalvaRiga callback, for that save alone;
+    // a new line takes none.
+    void RequisitoRiga(RequisitoScrittura requisito, std::function<QString()> rifiuta);
     // True when the window may close: no line holds an unsaved change (the status bar says so).
     bool PuoChiudere();
     // 1 when the window closes through "Chiudi", 0 otherwise.
@@ -307,6 +315,8 @@ private:
     QStringList testiBase_;
     RigaSorgente segnalibro_; // the key columns of the bookmarked line, empty for none
     QString testoCercato_;
+    std::optional<RequisitoScrittura> requisito_; // of the changed line being saved
+    std::function<QString()> rifiutaRequisito_;
 };
 
 } // namespace pn

@@ -343,6 +343,7 @@ bool SorgenteTabella::PreparaScrittura(const RigaSorgente *chiave)
 {
     chiaveRecDat_ = apriPerScrittura(recDat_, chiaveRecDat_, chiave);
     nuova_ = chiave == nullptr;
+    requisito_.reset();
     if (nuova_) {
         recDat_.NuovoRec(chiaveRecDat_);
         return true;
@@ -353,12 +354,13 @@ bool SorgenteTabella::PreparaScrittura(const RigaSorgente *chiave)
     return true;
 }
 
-void SorgenteTabella::PreparaModifica(const RigaSorgente &mostrata)
+void SorgenteTabella::PreparaModifica(const RigaSorgente &mostrata, const RequisitoScrittura *requisito)
 {
     // The recordset of the writes gives the row its columns; opened once, on no row.
     if (chiaveRecDat_.isEmpty())
         chiaveRecDat_ = apriPerScrittura(recDat_, chiaveRecDat_, nullptr);
     nuova_ = false;
+    requisito_ = requisito ? std::optional(*requisito) : std::nullopt;
     recDat_.ModificaRecLetto(chiaveRecDat_, mostrata);
 }
 
@@ -374,7 +376,10 @@ void SorgenteTabella::Scrivi(const RigaSorgente &valori)
 {
     for (int i = 0; i < colonne_.size(); ++i)
         recDat_.ScriviCampo(chiaveRecDat_, colonne_.at(i), valori.value(i));
-    recDat_.AggiornaRec(chiaveRecDat_, nuova_);
+    if (requisito_)
+        recDat_.AggiornaRecSe(chiaveRecDat_, *requisito_);
+    else
+        recDat_.AggiornaRec(chiaveRecDat_, nuova_);
 }
 
 std::optional<RigaSorgente> SorgenteTabella::RigaScritta() const

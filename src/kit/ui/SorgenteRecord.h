@@ -67,8 +67,10 @@ public:
     virtual bool PreparaScrittura(const RigaSorgente *chiave) = 0;
     // Opens a changed row to be written over the values it was shown with, `mostrata`, reading
     // nothing: Scrivi then writes it by its key, and raises 3197 (changed by another user) unless
-    // the table still holds those values, 3167 when the row is gone.
-    virtual void PreparaModifica(const RigaSorgente &mostrata) = 0;
+    // the table still holds those values, 3167 when the row is gone. With a `requisito` the row
+    // is written only while it also holds, in the same statement, and 3400 comes first when it
+    // does not (GestRecDat::AggiornaRecSe).
+    virtual void PreparaModifica(const RigaSorgente &mostrata, const RequisitoScrittura *requisito) = 0;
     // The open row's values (the stored ones for a changed row, none yet for a new one).
     virtual RigaSorgente RigaInScrittura() const = 0;
     // Writes the open row with these values. A failure raises ErroreVb and leaves the row open,
@@ -113,7 +115,7 @@ public:
     std::vector<RigaSorgente> Pagina(const std::vector<CriterioRicerca> &criteri, int inizio, int quante);
 
     bool PreparaScrittura(const RigaSorgente *chiave) override;
-    void PreparaModifica(const RigaSorgente &mostrata) override;
+    void PreparaModifica(const RigaSorgente &mostrata, const RequisitoScrittura *requisito) override;
     RigaSorgente RigaInScrittura() const override;
     void Scrivi(const RigaSorgente &valori) override;
     std::optional<RigaSorgente> RigaScritta() const override;
@@ -152,6 +154,7 @@ private:
     GestRecDat recDat_;
     QString chiaveRecDat_;
     bool nuova_ = false;
+    std::optional<RequisitoScrittura> requisito_; // of the changed row open, when it has one
 };
 
 } // namespace pn

@@ -33,6 +33,7 @@ inline constexpr int32_t TempoScaduto = 3234; // the server did not answer withi
 inline constexpr int32_t TabellaInUso = 3260; // record or table in use (locked) by another user
 inline constexpr int32_t ElementoNonTrovato = 3265;
 inline constexpr int32_t OperazioneNonValida = 3219;
+inline constexpr int32_t RequisitoMancante = 3400; // a condition a write was made under no longer holds
 } // namespace errori
 
 // The one mapping from engine errors to the numbers the program compares:

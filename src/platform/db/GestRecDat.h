@@ -21,6 +21,15 @@ inline constexpr int16_t Dynaset = 2; // updatable
 inline constexpr int16_t Snapshot = 4; // read only
 } // namespace tiporecdat
 
+// A condition a write is made under besides its own, with "?" placeholders (Dialetto::Segnaposto)
+// and their values, and the refusal that tells the operator when it no longer holds.
+struct RequisitoScrittura
+{
+    QString condizione;
+    QVariantList valori;
+    QString rifiuto;
+};
+
 // The recordset manager. Each data routine makes an instance of its own; a recordset is named by
 // the key that ApriRecDat returns. A recordset holds the rows of its selection from the moment it
 // opens (so positions and counts survive a rollback); a dynaset writes each change at once, by the
@@ -92,6 +101,11 @@ public:
     // DbConn::Scrivi). An edited row changed meanwhile by someone else raises 3197; one deleted
     // meanwhile 3167.
     void AggiornaRec(const QString &chiave, bool ritentabile = false);
+    // AggiornaRec of an edited row that is written only while `requisito` also holds, tested in
+    // the same statement (a code of the row that must still be in its table). When the write
+    // touches no row, a requisite that no longer holds is told first (3400, with the requisite's
+    // `rifiuto`), then a row changed meanwhile (3197), then one gone (3167).
+    void AggiornaRecSe(const QString &chiave, const RequisitoScrittura &requisito);
     // Writes the new row unless a row with the same unique key is there already: false then, with
     // the row left pending so that a column can be changed and the write tried again. The refusal
     // costs the open transaction nothing on any engine, and no savepoint is set for it (the server
@@ -124,6 +138,7 @@ private:
     Recordset &rs(const QString &chiave) const;
     QString apriRecordset(DbConn &conn, const QString &chiaveConn, const QString &chiave, const QString &sql,
         const QVariantList &valori, bool conserva, int16_t tipo, int32_t opzioni);
+    void aggiornaModificata(Recordset &r, bool ritentabile, const RequisitoScrittura *requisito);
     std::map<QString, std::unique_ptr<Recordset>> recordset_; // by key in lower case
     mutable Recordset *ultimo_ = nullptr;
 };

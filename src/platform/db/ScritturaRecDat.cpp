@@ -223,6 +223,20 @@ void GestRecDat::AggiornaRec(const QString &chiave, bool ritentabile)
         return;
     }
 
+    aggiornaModificata(r, ritentabile, nullptr);
+}
+
+void GestRecDat::AggiornaRecSe(const QString &chiave, const RequisitoScrittura &requisito)
+{
+    Recordset &r = rs(chiave);
+    if (r.modo != Recordset::Modo::Modifica)
+        throw errore(errori::SenzaNuovoOModifica, QStringLiteral("Aggiornamento senza Edit."));
+    aggiornaModificata(r, false, &requisito);
+}
+
+void GestRecDat::aggiornaModificata(Recordset &r, bool ritentabile, const RequisitoScrittura *requisito)
+{
+    const Dialetto &d = r.conn->dialetto(r.chiaveConn);
     // The tables touched, in the order of their first assigned field.
     QStringList tabelle;
     for (size_t i = 0; i < r.campi().size(); ++i)
@@ -264,11 +278,21 @@ void GestRecDat::AggiornaRec(const QString &chiave, bool ritentabile)
         if (!controlli.isEmpty())
             condizione += QStringLiteral(" AND ") + controlli.join(QStringLiteral(" AND "));
         valori << valoriChiave << valoriControlli;
+        if (requisito) {
+            condizione += QStringLiteral(" AND (") + requisito->condizione + u')';
+            valori << requisito->valori;
+        }
         const int32_t toccate = r.conn->ScriviLegato(r.chiaveConn,
             QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                 .arg(tabella, assegnazioni.join(QStringLiteral(", ")), condizione),
             valori, ritentabile);
         if (toccate == 0) {
+            if (requisito) {
+                Lettura q = r.conn->Leggi(r.chiaveConn,
+                    QStringLiteral("SELECT 1 WHERE ") + requisito->condizione, requisito->valori);
+                if (!q.next())
+                    throw errore(errori::RequisitoMancante, requisito->rifiuto);
+            }
             Lettura q = r.conn->Leggi(r.chiaveConn,
                 d.Primo(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(tabella, chiaveRiga)), valoriChiave);
             const bool esiste = q.next();

@@ -397,6 +397,66 @@ TEST_P(Recordset, ModificaDiUnaRigaComeLettaPrima)
     EXPECT_EQ(numeroErrore([&] { rs.ModificaRecLetto(k, { 2026 }); }), errori::ArgomentoNonValido);
 }
 
+// A row written under a requisite of its own (a code that must still be in its table) is written
+// only while the requisite holds; when nothing is written, a requisite gone is told first, with
+// its own refusal, then a row changed meanwhile, then one gone.
+TEST_P(Recordset, ModificaSottoUnRequisito)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool contoTolto;
+        const char *altri; // what another user does to the row meanwhile; empty: nothing
+        int32_t errore;
+        int numDoc; // the row's NumDoc afterwards; 0 when gone
+    };
+    const std::vector<Caso> casi {
+        { "scritta", false, "", 0, 6 },
+        { "requisitoMancante", true, "", errori::RequisitoMancante, 5 },
+        { "requisitoMancanteERigaCambiata", true, "UPDATE LibriIva SET NumDoc = 9", errori::RequisitoMancante,
+            9 },
+        { "requisitoMancanteERigaTolta", true, "DELETE FROM LibriIva", errori::RequisitoMancante, 0 },
+        { "rigaCambiata", false, "UPDATE LibriIva SET NumDoc = 9", errori::DatiCambiati, 9 },
+        { "rigaTolta", false, "DELETE FROM LibriIva", errori::RecordEliminato, 0 },
+    };
+    const QString testo = conn.dialetto(chiave).Segnaposto(TipoCampo::Testo, true);
+    const RequisitoScrittura requisito { QStringLiteral(
+                                             "EXISTS (SELECT 1 FROM PianoConti WHERE Gruppo = %1 AND "
+                                             "Mastro = %1 AND Conto = %1)")
+                                             .arg(testo),
+        { QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("001") },
+        QStringLiteral("Codice inesistente nel campo Conto: 01-02-001") };
+    const QString k = apri(QStringLiteral("SELECT Anno, TipoReg, Pref, NumDoc FROM LibriIva WHERE 1 = 0"));
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM LibriIva"));
+        esegui(QStringLiteral("DELETE FROM PianoConti"));
+        esegui(
+            QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc) VALUES (2026, 'V', '', 5)"));
+        if (!c.contoTolto)
+            esegui(QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo) VALUES "
+                                  "('01', '02', '001', 'Banca', '1')"));
+        if (*c.altri)
+            esegui(QString::fromLatin1(c.altri));
+        rs.ModificaRecLetto(k, { 2026, QStringLiteral("V"), QStringLiteral(""), 5 });
+        rs.ScriviCampo(k, QStringLiteral("NumDoc"), 6);
+        QString detto;
+        EXPECT_EQ(numeroErrore([&] {
+            try {
+                rs.AggiornaRecSe(k, requisito);
+            } catch (const ErroreVb &e) {
+                detto = e.descrizione;
+                throw;
+            }
+        }),
+            c.errore);
+        if (c.errore == errori::RequisitoMancante) {
+            EXPECT_EQ(detto, requisito.rifiuto);
+        }
+        EXPECT_EQ(valore(QStringLiteral("SELECT COALESCE(MAX(NumDoc), 0) FROM LibriIva")).toInt(), c.numDoc);
+    }
+}
+
 TEST_P(Recordset, IlModelloSegueLeRighe)
 {
     esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno, TipoContabilita) VALUES (2026, 'G')"));
