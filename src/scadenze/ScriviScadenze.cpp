@@ -156,11 +156,43 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
     if (!letture.nellUnitaDelChiamante)
         t.emplace(ctx.Db(), ctx.gsConnessione);
     ComLock numeratore(ctx, msg);
-    GestRecDat g;
-    // The rows are only added: nothing of the table is read or kept.
-    const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-        QStringLiteral("Select * from ") + tabella + QStringLiteral(" where 1 = 0"), false,
-        tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+    DbConn &conn = ctx.Db();
+    const QString &k = ctx.gsConnessione;
+    const Dialetto &d = conn.dialetto(k);
+    const Tabella &catalogata = *catalogo().tabella(tabella);
+    // Each row by one INSERT kept prepared, its values bound as a new row of the general
+    // recordset binds them: the same text serves every instalment of every entry.
+    // The columns are looked up and the text written at the first row; every row of the call
+    // gives the same fields in the same order.
+    std::vector<const Colonna *> colonne;
+    QStringList nomi, segnaposti;
+    QVariantList valori;
+    const auto campo = [&](const QString &nome, const QVariant &valore) {
+        const size_t n = static_cast<size_t>(valori.size());
+        if (n == colonne.size()) {
+            colonne.push_back(catalogata.colonna(nome));
+            nomi << colonne.back()->nome;
+            segnaposti << d.Segnaposto(colonne.back()->tipo);
+        }
+        valori << ValoreNuovaRiga(catalogata, *colonne[n], valore);
+    };
+    QString sql;
+    // False for a number taken meanwhile by another user. On the server the row is offered as
+    // one the database may refuse as a duplicate, so the refusal needs no savepoint of its own;
+    // a file undoes the failed statement alone, and skipping there would also skip a row
+    // refused for any other reason.
+    const auto aggiungi = [&] {
+        if (d.SavepointPerIstruzione())
+            return conn.ScriviLegato(k, d.InserisciSenzaDoppioni(sql), valori) > 0;
+        try {
+            conn.ScriviLegato(k, sql, valori);
+        } catch (const ErroreVb &e) {
+            if (!EChiaveDuplicata(e))
+                throw;
+            return false;
+        }
+        return true;
+    };
     // The first instalment asks for the next number; each further one takes the number after
     // the one just written, and the duplicate-key retry settles a number taken meanwhile.
     int32_t prossimo = 0;
@@ -174,10 +206,9 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
             ? prossimo
             : numeratore.UltimoNumero(arg.piAnno, tabella, QStringLiteral("NumProg"), false);
 
-        const auto campo
-            = [&](const QString &nome, const QVariant &valore) { g.ScriviCampo(rec, nome, valore); };
-        g.NuovoRec(rec);
+        valori.clear();
         campo(QStringLiteral("Anno"), arg.piAnno);
+        const qsizetype posNumProg = valori.size();
         campo(QStringLiteral("NumProg"), numProg);
         campo(QStringLiteral("Tipo"), arg.pvTipo);
         campo(QStringLiteral("GruppoScad"), arg.psGruppoScad);
@@ -212,17 +243,19 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
         campo(QStringLiteral("Manuale"), QStringLiteral("N"));
         campo(QStringLiteral("CIG"), arg.psCIG);
         campo(QStringLiteral("CUP"), arg.psCUP);
-        // A number taken meanwhile by another user: the next one, a few times at most. The row
-        // is offered as one the database may refuse as a duplicate, so the refusal needs no
-        // savepoint of its own on the server.
+        if (sql.isEmpty())
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(tabella, nomi.join(QStringLiteral(", ")), segnaposti.join(QStringLiteral(", ")));
+        // A number taken meanwhile by another user: the next one, a few times at most.
         int32_t scritto = numProg;
-        for (int tentativi = 0; !g.AggiungiRecSeNuovo(rec); ++tentativi) {
+        for (int tentativi = 0; !aggiungi(); ++tentativi) {
             if (tentativi >= TentativiNumero)
                 throw ErroreVb(errori::ChiaveDuplicata,
                     QStringLiteral("Numero progressivo delle scadenze già usato: %1").arg(scritto),
                     QStringLiteral("ScriviScadenze"));
             ++scritto;
-            campo(QStringLiteral("NumProg"), scritto);
+            valori[posNumProg]
+                = ValoreNuovaRiga(catalogata, *colonne[static_cast<size_t>(posNumProg)], scritto);
         }
         prossimo = scritto + 1;
     }
