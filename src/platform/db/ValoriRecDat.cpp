@@ -177,14 +177,14 @@ QVariant valoreLegato(const QVariant &v, const Campo &c)
 
 namespace pn {
 
-QVariant ValoreNuovaRiga(const Tabella &tabella, const Colonna &colonna, const QVariant &valore)
+QVariant ValoreNuovaRiga(const QString &tabella, const Colonna &colonna, bool chiave, const QVariant &valore)
 {
     recdat::Campo c;
     c.nome = colonna.nome;
-    c.tabella = tabella.nome;
+    c.tabella = tabella;
     c.colonna = colonna.nome;
     c.tipo = colonna.tipo;
-    c.chiave = tabella.inChiave(colonna.nome);
+    c.chiave = chiave;
     return recdat::valoreLegato(recdat::valoreDaScrivere(valore, c), c);
 }
 
