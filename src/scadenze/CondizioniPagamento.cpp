@@ -4,8 +4,6 @@
 #include "contesto/Contesto.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
-#include "platform/db/ErroriDb.h"
-#include "platform/db/GestRecDat.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "scadenze/CalcScadenze.h"
@@ -36,107 +34,113 @@ QStringList colonneCoppie(int da, int a)
     return colonne;
 }
 
-// The pairs of the current row, appended while the row has them; false at the first it lacks.
-bool aggiungiCoppie(GestRecDat &g, const QString &rec, int da, int a, CondizionePagamento &c)
+// A field as the general recordset reads a text, a small integer or a double column: Null is
+// empty or 0, an integer's other forms go through its whole part.
+QString testoLetto(const QVariant &v)
 {
-    const Utilita &u = ggUtil();
+    return v.isNull() ? QString() : v.toString();
+}
+
+int16_t interoLetto(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::LongLong)
+        return ggUtil().CIntero(static_cast<int>(*static_cast<const qlonglong *>(v.constData())));
+    return ggUtil().CIntero(v.toInt());
+}
+
+double doppioLetto(const QVariant &v)
+{
+    return v.isNull() ? 0 : ggUtil().CDoppio(v.toDouble());
+}
+
+// The pairs from `da` to `a`, read from the row's fields from `primo` on (a period and its
+// percentage each), appended while the row has them; false at the first it lacks.
+bool aggiungiCoppie(const Lettura &q, int primo, int coppie, int da, int a, CondizionePagamento &c)
+{
     for (int i = da; i <= a; ++i) {
-        int16_t periodo = 0;
-        double percentuale = 0;
-        try {
-            periodo = u.CIntero(g.LeggiCampo(rec, QStringLiteral("Periodo%1").arg(i)));
-            percentuale = u.CDoppio(g.LeggiCampo(rec, QStringLiteral("Percentuale%1").arg(i)));
-        } catch (const ErroreVb &e) {
-            if (ggUtil().NumeroErrore(e.numero) != errori::ElementoNonTrovato)
-                throw;
+        const int n = i - da;
+        if (n >= coppie)
             return false;
-        }
-        c.periodo.push_back(periodo);
-        c.percentuale.push_back(percentuale);
+        c.periodo.push_back(interoLetto(q.value(primo + 2 * n)));
+        c.percentuale.push_back(doppioLetto(q.value(primo + 2 * n + 1)));
     }
     return true;
 }
 
 } // namespace
 
+// Read by a statement kept prepared, its fields by position: a posting reads the condition of
+// every entry it makes due dates for.
 std::optional<CondizionePagamento> LeggiCondizionePagamento(const Contesto &ctx, const QString &codice)
 {
-    const Utilita &u = ggUtil();
     DbConn &conn = ctx.Db();
     const QString &k = ctx.gsConnessione;
     const QString chiave = QStringLiteral(" From Pagamenti Where Pagamenti.Pagamento = ")
         + conn.dialetto(k).Segnaposto(TipoCampo::Testo, true);
     // Only the columns the calculation uses, bound: the same text serves every document.
+    static const QStringList coppie = colonneCoppie(1, CoppieConLaCondizione);
     static const QString fisse
         = (QStringList { QStringLiteral("Pagamento"), QStringLiteral("Decorrenza"),
                QStringLiteral("Periodicita"), QStringLiteral("NumScad"), QStringLiteral("TrattamIva"),
                QStringLiteral("GiornoFisso"), QStringLiteral("NumGGMM"), QStringLiteral("PagTipo"),
                QStringLiteral("ScadValuta") }
-            + colonneCoppie(1, CoppieConLaCondizione))
+            + coppie)
               .join(QStringLiteral(", "));
-    GestRecDat g;
-    const QString rec = g.ApriRecDatLegato(
-        conn, k, {}, QStringLiteral("Select ") + fisse + chiave, { codice }, tiporecdat::Snapshot);
-    if (g.RecDatVuoto(rec))
+    constexpr int PrimaCoppia = 9;
+    Lettura q = conn.Leggi(k, QStringLiteral("Select ") + fisse + chiave, { codice });
+    if (!q.next())
         return std::nullopt;
-    const auto testo
-        = [&](const char *campo) { return g.LeggiCampo(rec, QString::fromLatin1(campo)).toString(); };
-    const auto intero
-        = [&](const char *campo) { return u.CIntero(g.LeggiCampo(rec, QString::fromLatin1(campo))); };
     CondizionePagamento c;
-    c.pagamento = testo("Pagamento");
-    c.decorrenza = testo("Decorrenza");
-    c.periodicita = testo("Periodicita");
-    c.numScad = intero("NumScad");
-    c.trattamIva = testo("TrattamIva");
-    c.giornoFisso = intero("GiornoFisso");
-    c.numGGMM = intero("NumGGMM");
-    c.pagTipo = testo("PagTipo");
-    c.scadValuta = testo("ScadValuta");
+    c.pagamento = testoLetto(q.value(0));
+    c.decorrenza = testoLetto(q.value(1));
+    c.periodicita = testoLetto(q.value(2));
+    c.numScad = interoLetto(q.value(3));
+    c.trattamIva = testoLetto(q.value(4));
+    c.giornoFisso = interoLetto(q.value(5));
+    c.numGGMM = interoLetto(q.value(6));
+    c.pagTipo = testoLetto(q.value(7));
+    c.scadValuta = testoLetto(q.value(8));
     // The pairs stop at the last one the table holds: the calculation logs a missing one.
     const int prime = std::min<int>(c.numScad, CoppieConLaCondizione);
-    if (!aggiungiCoppie(g, rec, 1, prime, c) || c.numScad <= CoppieConLaCondizione)
+    if (!aggiungiCoppie(q, PrimaCoppia, static_cast<int>(coppie.size() / 2), 1, prime, c)
+        || c.numScad <= CoppieConLaCondizione)
         return c;
     const QStringList altre = colonneCoppie(CoppieConLaCondizione + 1, c.numScad);
     if (altre.isEmpty())
         return c;
-    const QString recAltre = g.ApriRecDatLegato(conn, k, {},
-        QStringLiteral("Select ") + altre.join(QStringLiteral(", ")) + chiave, { codice },
-        tiporecdat::Snapshot);
-    if (!g.RecDatVuoto(recAltre))
-        aggiungiCoppie(g, recAltre, CoppieConLaCondizione + 1, c.numScad, c);
+    Lettura r
+        = conn.Leggi(k, QStringLiteral("Select ") + altre.join(QStringLiteral(", ")) + chiave, { codice });
+    if (r.next())
+        aggiungiCoppie(r, 0, static_cast<int>(altre.size() / 2), CoppieConLaCondizione + 1, c.numScad, c);
     return c;
 }
 
+// As the condition: the account is read for every document of a run.
 std::optional<MesiEsclusi> LeggiMesiEsclusi(
     const Contesto &ctx, const QString &gruppo, const QString &mastro, const QString &conto)
 {
-    const Utilita &u = ggUtil();
     DbConn &conn = ctx.Db();
     const QString &k = ctx.gsConnessione;
     const QString testo = conn.dialetto(k).Segnaposto(TipoCampo::Testo, true);
-    GestRecDat g;
-    // The columns it and the posting use, bound: the account is read for every document of a run.
-    const QString rec = g.ApriRecDatLegato(conn, k, {},
+    // The columns it and the posting use, bound.
+    Lettura q = conn.Leggi(k,
         QStringLiteral("Select MeseNoEf1, MeseNoEf2, GioMesSucc1, GioMesSucc2, Banca, CCorrente, RagRB "
                        "From PianoConti Where "
                        "PianoConti.Gruppo = %1 And PianoConti.Mastro = %1 And PianoConti.Conto = %1")
             .arg(testo),
-        { gruppo, mastro, conto }, tiporecdat::Snapshot);
-    if (g.RecDatVuoto(rec))
+        { gruppo, mastro, conto });
+    if (!q.next())
         return std::nullopt;
-    const auto intero
-        = [&](const char *campo) { return u.CIntero(g.LeggiCampo(rec, QString::fromLatin1(campo))); };
     MesiEsclusi m;
-    m.meseNoEf1 = intero("MeseNoEf1");
-    m.meseNoEf2 = intero("MeseNoEf2");
-    m.gioMesSucc1 = intero("GioMesSucc1");
-    m.gioMesSucc2 = intero("GioMesSucc2");
-    const auto scritto
-        = [&](const char *campo) { return g.LeggiCampo(rec, QString::fromLatin1(campo)).toString(); };
-    m.banca = scritto("Banca");
-    m.cCorrente = scritto("CCorrente");
-    m.ragRB = scritto("RagRB");
+    m.meseNoEf1 = interoLetto(q.value(0));
+    m.meseNoEf2 = interoLetto(q.value(1));
+    m.gioMesSucc1 = interoLetto(q.value(2));
+    m.gioMesSucc2 = interoLetto(q.value(3));
+    m.banca = testoLetto(q.value(4));
+    m.cCorrente = testoLetto(q.value(5));
+    m.ragRB = testoLetto(q.value(6));
     return m;
 }
 

@@ -16,6 +16,9 @@
 #include "scadenze/CalcScadenze.h"
 #include "store/ComLock.h"
 
+#include <map>
+#include <tuple>
+
 namespace pn {
 
 namespace {
@@ -39,6 +42,49 @@ QString tabellaScadenze(const QString &nome)
             QStringLiteral("Tabella delle scadenze non valida: \"%1\"").arg(nome),
             QStringLiteral("ScriviScadenze"));
     return t->nome;
+}
+
+// The columns of a due date's row, in the order they are written.
+const char *const ColonneScadenza[] = { "Anno", "NumProg", "Tipo", "GruppoScad", "MastroScad", "ContoScad",
+    "DataScad", "Pagamento", "PagTipo", "BancaCF", "CCorrente", "NumReg", "AnnoReg", "Prefisso", "NumDoc",
+    "DataDoc", "PreProt", "NumProt", "DataProt", "Causale", "Rata", "Moneta", "Cambio", "RagRB",
+    "EntrataUscita", "ImportoScad", "ImportoScadLire", "ImportoScadEuro", "ImportoFatt", "ImpPagato",
+    "Insoluto", "Manuale", "CIG", "CUP" };
+
+// The INSERT of a due date's row and its columns as the catalogue has them, written once for
+// each table, engine and set of columns (a row without its registration's number leaves that
+// column to the table's default): a posting writes rows for every entry.
+struct InserimentoScadenze
+{
+    QString sql;
+    QString sqlSenzaDoppioni; // on the server: a duplicate skipped, not failed
+    std::vector<const Colonna *> colonne;
+    std::vector<bool> chiave;
+};
+
+const InserimentoScadenze &inserimentoScadenze(
+    const Tabella &t, const Dialetto &d, Motore motore, bool conNumReg)
+{
+    static std::map<std::tuple<const Tabella *, Motore, bool>, InserimentoScadenze> fatti;
+    const auto chiave = std::make_tuple(&t, motore, conNumReg);
+    if (const auto it = fatti.find(chiave); it != fatti.end())
+        return it->second;
+    InserimentoScadenze i;
+    QStringList nomi, segnaposti;
+    for (const char *nome : ColonneScadenza) {
+        if (!conNumReg && qstrcmp(nome, "NumReg") == 0)
+            continue;
+        const Colonna *c = t.colonna(QString::fromLatin1(nome));
+        i.colonne.push_back(c);
+        i.chiave.push_back(t.inChiave(c->nome));
+        nomi << c->nome;
+        segnaposti << d.Segnaposto(c->tipo);
+    }
+    i.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(t.nome, nomi.join(QStringLiteral(", ")), segnaposti.join(QStringLiteral(", ")));
+    if (d.SavepointPerIstruzione())
+        i.sqlSenzaDoppioni = d.InserisciSenzaDoppioni(i.sql);
+    return fatti.emplace(chiave, std::move(i)).first->second;
 }
 
 // The invoicing program's schedule of the entry in the currency its rows are labelled with,
@@ -156,11 +202,35 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
     if (!letture.nellUnitaDelChiamante)
         t.emplace(ctx.Db(), ctx.gsConnessione);
     ComLock numeratore(ctx, msg);
-    GestRecDat g;
-    // The rows are only added: nothing of the table is read or kept.
-    const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-        QStringLiteral("Select * from ") + tabella + QStringLiteral(" where 1 = 0"), false,
-        tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+    DbConn &conn = ctx.Db();
+    const QString &k = ctx.gsConnessione;
+    const Dialetto &d = conn.dialetto(k);
+    const Tabella &catalogata = *catalogo().tabella(tabella);
+    // Each row by one INSERT kept prepared, its values bound as a new row of the general
+    // recordset binds them: the same text serves every instalment of every entry.
+    const InserimentoScadenze &ins = inserimentoScadenze(catalogata, d, conn.motore(k), arg.plNumReg != 0);
+    QVariantList valori;
+    const auto campo = [&]([[maybe_unused]] const char *nome, const QVariant &valore) {
+        const size_t n = static_cast<size_t>(valori.size());
+        Q_ASSERT(ins.colonne[n]->nome == QLatin1StringView(nome));
+        valori << ValoreNuovaRiga(catalogata.nome, *ins.colonne[n], ins.chiave[n], valore);
+    };
+    // False for a number taken meanwhile by another user. On the server the row is offered as
+    // one the database may refuse as a duplicate, so the refusal needs no savepoint of its own;
+    // a file undoes the failed statement alone, and skipping there would also skip a row
+    // refused for any other reason.
+    const auto aggiungi = [&] {
+        if (d.SavepointPerIstruzione())
+            return conn.ScriviLegato(k, ins.sqlSenzaDoppioni, valori) > 0;
+        try {
+            conn.ScriviLegato(k, ins.sql, valori);
+        } catch (const ErroreVb &e) {
+            if (!EChiaveDuplicata(e))
+                throw;
+            return false;
+        }
+        return true;
+    };
     // The first instalment asks for the next number; each further one takes the number after
     // the one just written, and the duplicate-key retry settles a number taken meanwhile.
     int32_t prossimo = 0;
@@ -174,55 +244,53 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
             ? prossimo
             : numeratore.UltimoNumero(arg.piAnno, tabella, QStringLiteral("NumProg"), false);
 
-        const auto campo
-            = [&](const QString &nome, const QVariant &valore) { g.ScriviCampo(rec, nome, valore); };
-        g.NuovoRec(rec);
-        campo(QStringLiteral("Anno"), arg.piAnno);
-        campo(QStringLiteral("NumProg"), numProg);
-        campo(QStringLiteral("Tipo"), arg.pvTipo);
-        campo(QStringLiteral("GruppoScad"), arg.psGruppoScad);
-        campo(QStringLiteral("MastroScad"), arg.psMastroScad);
-        campo(QStringLiteral("ContoScad"), arg.psContoScad);
-        campo(QStringLiteral("DataScad"), rate.date[i]);
-        campo(QStringLiteral("Pagamento"), arg.psPagamento);
-        campo(QStringLiteral("PagTipo"), u.Vuoto(rate.pagTipi[i]) ? arg.psPagTipo : rate.pagTipi[i]);
-        campo(QStringLiteral("BancaCF"), arg.psBancaCF);
-        campo(QStringLiteral("CCorrente"), arg.psCCorrente);
+        valori.clear();
+        campo("Anno", arg.piAnno);
+        const qsizetype posNumProg = valori.size();
+        campo("NumProg", numProg);
+        campo("Tipo", arg.pvTipo);
+        campo("GruppoScad", arg.psGruppoScad);
+        campo("MastroScad", arg.psMastroScad);
+        campo("ContoScad", arg.psContoScad);
+        campo("DataScad", rate.date[i]);
+        campo("Pagamento", arg.psPagamento);
+        campo("PagTipo", u.Vuoto(rate.pagTipi[i]) ? arg.psPagTipo : rate.pagTipi[i]);
+        campo("BancaCF", arg.psBancaCF);
+        campo("CCorrente", arg.psCCorrente);
         if (arg.plNumReg != 0)
-            campo(QStringLiteral("NumReg"), arg.plNumReg);
-        campo(QStringLiteral("AnnoReg"), arg.piAnnoReg);
-        campo(QStringLiteral("Prefisso"), arg.psPreDoc);
-        campo(QStringLiteral("NumDoc"), arg.psNumDoc);
-        campo(QStringLiteral("DataDoc"), arg.pvDataDoc);
-        campo(QStringLiteral("PreProt"), arg.psPreProt);
-        campo(QStringLiteral("NumProt"), arg.psNumProt);
-        campo(QStringLiteral("DataProt"), dataProt);
-        campo(QStringLiteral("Causale"), arg.psCausale);
-        campo(QStringLiteral("Rata"), static_cast<int>(i + 1));
-        campo(QStringLiteral("Moneta"), arg.psMoneta);
-        campo(QStringLiteral("Cambio"), arg.pdCambio);
-        campo(QStringLiteral("RagRB"), segno.ragRB);
-        campo(QStringLiteral("EntrataUscita"), segno.entrataUscita);
-        campo(QStringLiteral("ImportoScad"), QVariant::fromValue(importo));
-        campo(QStringLiteral("ImportoScadLire"), QVariant::fromValue(convertiti.lire));
-        campo(QStringLiteral("ImportoScadEuro"), QVariant::fromValue(convertiti.euro));
-        campo(QStringLiteral("ImportoFatt"), QVariant::fromValue(arg.pdImportoFatt));
-        campo(QStringLiteral("ImpPagato"), 0);
-        campo(QStringLiteral("Insoluto"), arg.pbInsoluto ? QStringLiteral("S") : QStringLiteral("N"));
-        campo(QStringLiteral("Manuale"), QStringLiteral("N"));
-        campo(QStringLiteral("CIG"), arg.psCIG);
-        campo(QStringLiteral("CUP"), arg.psCUP);
-        // A number taken meanwhile by another user: the next one, a few times at most. The row
-        // is offered as one the database may refuse as a duplicate, so the refusal needs no
-        // savepoint of its own on the server.
+            campo("NumReg", arg.plNumReg);
+        campo("AnnoReg", arg.piAnnoReg);
+        campo("Prefisso", arg.psPreDoc);
+        campo("NumDoc", arg.psNumDoc);
+        campo("DataDoc", arg.pvDataDoc);
+        campo("PreProt", arg.psPreProt);
+        campo("NumProt", arg.psNumProt);
+        campo("DataProt", dataProt);
+        campo("Causale", arg.psCausale);
+        campo("Rata", static_cast<int>(i + 1));
+        campo("Moneta", arg.psMoneta);
+        campo("Cambio", arg.pdCambio);
+        campo("RagRB", segno.ragRB);
+        campo("EntrataUscita", segno.entrataUscita);
+        campo("ImportoScad", QVariant::fromValue(importo));
+        campo("ImportoScadLire", QVariant::fromValue(convertiti.lire));
+        campo("ImportoScadEuro", QVariant::fromValue(convertiti.euro));
+        campo("ImportoFatt", QVariant::fromValue(arg.pdImportoFatt));
+        campo("ImpPagato", 0);
+        campo("Insoluto", arg.pbInsoluto ? QStringLiteral("S") : QStringLiteral("N"));
+        campo("Manuale", QStringLiteral("N"));
+        campo("CIG", arg.psCIG);
+        campo("CUP", arg.psCUP);
+        // A number taken meanwhile by another user: the next one, a few times at most.
         int32_t scritto = numProg;
-        for (int tentativi = 0; !g.AggiungiRecSeNuovo(rec); ++tentativi) {
+        for (int tentativi = 0; !aggiungi(); ++tentativi) {
             if (tentativi >= TentativiNumero)
                 throw ErroreVb(errori::ChiaveDuplicata,
                     QStringLiteral("Numero progressivo delle scadenze già usato: %1").arg(scritto),
                     QStringLiteral("ScriviScadenze"));
             ++scritto;
-            campo(QStringLiteral("NumProg"), scritto);
+            const size_t n = static_cast<size_t>(posNumProg);
+            valori[posNumProg] = ValoreNuovaRiga(catalogata.nome, *ins.colonne[n], ins.chiave[n], scritto);
         }
         prossimo = scritto + 1;
     }

@@ -78,14 +78,15 @@ void AggNumRegScad(const Contesto &ctx, int16_t piAnnoReg, const QString &psPreP
                                 : QStringLiteral("(Insoluto IS NULL OR Insoluto <> %1)").arg(testo),
         { QStringLiteral("S") });
     // A due date that names another registration of any archive (the staging archive's by the
-    // negated number) stays that registration's.
+    // negated number) stays that registration's. One that already names this registration (the
+    // entry's own, just written) is left as it is: rewriting it would change nothing.
     QStringList diNessuno;
     for (const DescrittoreArchivio &a : Archivi())
         diNessuno << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %1.Anno = Scadenze.AnnoReg AND "
                                     "%1.NumReg = %2Scadenze.NumReg)")
                          .arg(NomeTabellaCatalogo(a.testata),
                              UgualeTesto(a.tipoArchivio, "A") ? QStringLiteral("-") : QString());
-    condizione(QStringLiteral("(NumReg IS NULL OR NumReg = 0 OR NumReg = %1 OR (%2))")
+    condizione(QStringLiteral("(NumReg IS NULL OR NumReg = 0 OR (NumReg <> %1 AND %2))")
                    .arg(intero, diNessuno.join(QStringLiteral(" AND "))),
         { plNumReg });
     ctx.Db().ScriviLegato(ctx.gsConnessione,

@@ -143,4 +143,10 @@ private:
     mutable Recordset *ultimo_ = nullptr;
 };
 
+// The value that a new row of a recordset on `tabella` binds for `colonna` (`chiave` when it is in
+// the table's key) when the field is given `valore` (empty text Null outside the key, numbers,
+// dates and amounts in the form the engine stores): for a writer that adds rows by an INSERT of its
+// own and must store what the recordset would have stored.
+QVariant ValoreNuovaRiga(const QString &tabella, const Colonna &colonna, bool chiave, const QVariant &valore);
+
 } // namespace pn

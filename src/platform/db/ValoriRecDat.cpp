@@ -1,5 +1,7 @@
 #include "platform/db/RecDatInterno.h"
 
+#include "platform/db/GestRecDat.h"
+
 #include "platform/util/TestoDatabase.h"
 #include "platform/util/Utilita.h"
 
@@ -172,3 +174,18 @@ QVariant valoreLegato(const QVariant &v, const Campo &c)
 }
 
 } // namespace pn::recdat
+
+namespace pn {
+
+QVariant ValoreNuovaRiga(const QString &tabella, const Colonna &colonna, bool chiave, const QVariant &valore)
+{
+    recdat::Campo c;
+    c.nome = colonna.nome;
+    c.tabella = tabella;
+    c.colonna = colonna.nome;
+    c.tipo = colonna.tipo;
+    c.chiave = chiave;
+    return recdat::valoreLegato(recdat::valoreDaScrivere(valore, c), c);
+}
+
+} // namespace pn

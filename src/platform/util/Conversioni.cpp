@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cmath>
 #include <limits>
 
 namespace pn {
@@ -111,6 +112,13 @@ double Utilita::CDoppio(const QVariant &valore, bool) const
         constexpr int64_t esatti = int64_t(1) << 53;
         if (d > -esatti && d < esatti)
             return static_cast<double>(d) / Valuta::Scala;
+    }
+    // A double read through its shortest decimal comes back to itself, but for the sign of
+    // zero: the posting binds several a row.
+    if (valore.typeId() == QMetaType::Double) {
+        const double d = *static_cast<const double *>(valore.constData());
+        if (std::isfinite(d))
+            return d == 0 ? 0.0 : d;
     }
     return numeroOZero(valore).toDouble();
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <vector>
 
 using pn::ggUtil;
 using pn::Valuta;
@@ -158,6 +160,30 @@ TEST(Conversioni, ImportoComeImportoEComeDoppio)
         EXPECT_EQ(ggUtil().CValuta(come), Valuta::daDecimale(v.decimale())) << d;
         const double atteso = v.decimale().toDouble();
         const double letto = ggUtil().CDoppio(come);
+        EXPECT_EQ(std::memcmp(&letto, &atteso, sizeof letto), 0) << d << ": " << letto << " / " << atteso;
+    }
+}
+
+// A double converted as a double is what its shortest decimal gives back, to the last bit and
+// the sign of zero, from the smallest to the largest.
+TEST(Conversioni, DoppioComeDoppio)
+{
+    const double minimo = std::numeric_limits<double>::denorm_min();
+    const double massimo = std::numeric_limits<double>::max();
+    std::vector<double> casi { 0.0, -0.0, 0.1, -0.1, 1.0, 1936.27, 0.1 + 0.2, 10587.69 * 3, 20500627.0, 1e-7,
+        123456789.0123, 1.0 / 3, minimo, -minimo, std::numeric_limits<double>::min(), massimo, -massimo,
+        9007199254740993.0, 1e22, 1e23 };
+    std::mt19937_64 gen(20261214);
+    for (int i = 0; i < 2000; ++i) {
+        double d = 0;
+        const uint64_t bit = gen();
+        std::memcpy(&d, &bit, sizeof d);
+        if (std::isfinite(d))
+            casi.push_back(d);
+    }
+    for (const double d : casi) {
+        const double atteso = pn::Decimale::daDouble(d).toDouble();
+        const double letto = ggUtil().CDoppio(d);
         EXPECT_EQ(std::memcmp(&letto, &atteso, sizeof letto), 0) << d << ": " << letto << " / " << atteso;
     }
 }
