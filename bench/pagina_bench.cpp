@@ -4,6 +4,8 @@
 // beside a bare indexed single-row SELECT of the same row (the 43 columns, read through the
 // driver; prepared once, the key bound) in the same run. Reports microseconds per operation and each one's
 // ratio to the SELECT; comparing the two table sizes shows whether the time grows with the table.
+// The search's keys are scattered where the floor's follow one another: `us_nudo_casuale` and
+// `rapporto_ricerca_casuale` give the SELECT with scattered keys and the search against it.
 
 #include "contesto/Messaggi.h"
 #include "header/RecordTestata.h"
@@ -147,7 +149,7 @@ void BM_PaginaTestata(benchmark::State &state)
             throw std::runtime_error("testata non trovata");
     };
 
-    double nudo = 0, successivo = 0, precedente = 0, ricerca = 0;
+    double nudoCasuale = 0, nudo = 0, successivo = 0, precedente = 0, ricerca = 0;
     QVariant sink;
     for (auto _ : state) {
         double giro = 0;
@@ -170,6 +172,22 @@ void BM_PaginaTestata(benchmark::State &state)
                 const double s = secondiDa(t);
                 nudo += s;
                 giro += s;
+            }
+            // The same SELECT with keys drawn as the search draws them: rows scattered over the
+            // file, whose pages the engine's cache seldom holds. Shown beside the floor, outside
+            // the timed total.
+            {
+                const auto t = std::chrono::steady_clock::now();
+                for (int i = 0; i < Operazioni; ++i) {
+                    riga.bindValue(0, anno(gen));
+                    riga.bindValue(1, numero(gen));
+                    if (!riga.exec() || !riga.next())
+                        throw std::runtime_error("riga non trovata");
+                    for (int k = 0; k < colonne.size(); ++k)
+                        sink = riga.value(k);
+                    riga.finish();
+                }
+                nudoCasuale += secondiDa(t);
             }
             {
                 const int primo = numero(gen);
@@ -226,6 +244,8 @@ void BM_PaginaTestata(benchmark::State &state)
     state.counters["rapporto_successivo"] = successivo / nudo;
     state.counters["rapporto_precedente"] = precedente / nudo;
     state.counters["rapporto_ricerca"] = ricerca / nudo;
+    state.counters["us_nudo_casuale"] = nudoCasuale / n * 1e6;
+    state.counters["rapporto_ricerca_casuale"] = ricerca / nudoCasuale;
 }
 
 } // namespace

@@ -191,10 +191,13 @@ bool PaginaComandi::chiediAbbandono()
 // Shows a stored row: mode 1, Dop 5, Dop 1.
 void PaginaComandi::mostra(const RigaSorgente &riga)
 {
+    static const QVariant nessuno;
     ++caricando_;
     for (size_t i = 0; i < campi_.size(); ++i) {
         CampoPagina &c = *campi_[i];
-        ImpostaTestoControllo(c.controllo, TestoDaValore(riga.value(static_cast<int>(i)), c.tipo, c.formato));
+        const auto k = static_cast<qsizetype>(i);
+        const QVariant &valore = k < riga.size() ? riga.at(k) : nessuno;
+        ImpostaTestoControllo(c.controllo, TestoDaValore(valore, c.tipo, c.formato));
         segnaErrore(&c, false);
     }
     --caricando_;
