@@ -4,8 +4,9 @@
 // beside a bare indexed single-row SELECT of the same row (the 43 columns, read through the
 // driver; prepared once, the key bound) in the same run. Reports microseconds per operation and each one's
 // ratio to the SELECT; comparing the two table sizes shows whether the time grows with the table.
-// The search's keys are scattered where the floor's follow one another: `us_nudo_casuale` and
-// `rapporto_ricerca_casuale` give the SELECT with scattered keys and the search against it.
+// A search lands anywhere in the file, where next and previous read rows that follow one another:
+// the search is set beside the same SELECT run with keys drawn as the search draws them
+// (`us_nudo_casuale`); `rapporto_ricerca_in_fila` keeps it beside the floor of next and previous.
 
 #include "contesto/Messaggi.h"
 #include "header/RecordTestata.h"
@@ -173,9 +174,8 @@ void BM_PaginaTestata(benchmark::State &state)
                 nudo += s;
                 giro += s;
             }
-            // The same SELECT with keys drawn as the search draws them: rows scattered over the
-            // file, whose pages the engine's cache seldom holds. Shown beside the floor, outside
-            // the timed total.
+            // The search's floor: the same SELECT with keys drawn as the search draws them, rows
+            // scattered over the file whose pages the engine's cache seldom holds.
             {
                 const auto t = std::chrono::steady_clock::now();
                 for (int i = 0; i < Operazioni; ++i) {
@@ -187,7 +187,9 @@ void BM_PaginaTestata(benchmark::State &state)
                         sink = riga.value(k);
                     riga.finish();
                 }
-                nudoCasuale += secondiDa(t);
+                const double s = secondiDa(t);
+                nudoCasuale += s;
+                giro += s;
             }
             {
                 const int primo = numero(gen);
@@ -243,9 +245,9 @@ void BM_PaginaTestata(benchmark::State &state)
     state.counters["us_ricerca"] = ricerca / n * 1e6;
     state.counters["rapporto_successivo"] = successivo / nudo;
     state.counters["rapporto_precedente"] = precedente / nudo;
-    state.counters["rapporto_ricerca"] = ricerca / nudo;
     state.counters["us_nudo_casuale"] = nudoCasuale / n * 1e6;
-    state.counters["rapporto_ricerca_casuale"] = ricerca / nudoCasuale;
+    state.counters["rapporto_ricerca"] = ricerca / nudoCasuale;
+    state.counters["rapporto_ricerca_in_fila"] = ricerca / nudo;
 }
 
 } // namespace
