@@ -102,6 +102,14 @@ struct RigheLette
     bool importiEntro = true; // every amount the copy carries is within the amounts' range
 };
 
+// How many rows of an entry were read, and whether every amount the copy carries on them is within
+// the amounts' range.
+struct ImportiLetti
+{
+    int32_t righe = 0;
+    bool entro = true;
+};
+
 // The statement that reads an entry's lines, and where in its rows stand what the line itself
 // does not hold.
 struct LetturaRighe
@@ -142,6 +150,22 @@ const LetturaRighe &letturaRighe(const QString &righe, const QString &iva, const
                            "%2.NumReg = ? Order by %2.Anno, %2.Numreg, %2.Rigreg")
                 .arg(lette.join(QStringLiteral(", ")), righe);
     return *fatte.insert(indice, std::move(l));
+}
+
+// The statement that reads the amounts the copy checks (`importi`) on an entry's rows of `tabella`,
+// from the second field on: made once for each table and set of amounts.
+const QString &letturaImporti(const QString &tabella, const QStringList &importi)
+{
+    thread_local QHash<QString, QString> fatte;
+    const QString indice = tabella + u'|' + importi.join(u',');
+    if (auto it = fatte.constFind(indice); it != fatte.constEnd())
+        return *it;
+    QStringList lette { tabella + QStringLiteral(".NumReg") };
+    for (const QString &c : importi)
+        lette << tabella + u'.' + c;
+    return *fatte.insert(indice,
+        QStringLiteral("Select %1 from %2 where %2.Anno = ? and %2.NumReg = ?")
+            .arg(lette.join(QStringLiteral(", ")), tabella));
 }
 
 class Contabilizzazione
@@ -186,22 +210,9 @@ public:
         if (completo)
             ControllaQuadratura(righe, tes);
 
-        const auto ivaDa = [&](const QString &colonne) {
-            return g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
-                QStringLiteral("Select %1 from %2 where %2.Anno = ? and %2.NumReg = ?")
-                    .arg(colonne, tab_.iva),
-                chiave, tiporecdat::Snapshot);
-        };
         // As the lines: only the amounts that the copy checks.
-        QString recIva;
-        if (lette.conIva) {
-            QStringList importiIva = ImportiCopiati(ctx_, tab_.iva, tab_.ivaArchivio);
-            importiIva.prepend(QStringLiteral("NumReg"));
-            for (QString &c : importiIva)
-                c = tab_.iva + u'.' + c;
-            recIva = ivaDa(importiIva.join(QStringLiteral(", ")));
-        }
-        const bool ivaLette = lette.conIva && !g.RecDatVuoto(recIva);
+        const ImportiLetti iva = lette.conIva ? leggiImportiIva(chiave) : ImportiLetti {};
+        const bool ivaLette = iva.righe > 0;
 
         arg_.plNumRegCont = lette.numReg;
 
@@ -225,11 +236,17 @@ public:
         });
         // The VAT rows go by one statement too; one by one only when that one is refused.
         if (ivaLette
-            && !CopiaMovimentoInArchivio(ctx_, g, recIva, tab_.iva, tab_.ivaArchivio, tes.anno, tes.numReg)) {
+            && !(iva.entro
+                && CopiaMovimentoLettoInArchivio(
+                    ctx_, tab_.iva, tab_.ivaArchivio, tes.anno, tes.numReg, iva.righe))) {
             // The target only receives rows: nothing of it is read or kept.
             const QString recArcIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
                 SqlTabellaVuota(tab_.ivaArchivio), false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
-            CopiaRigheInArchivio(g, ivaDa(QStringLiteral("*")), recArcIva);
+            CopiaRigheInArchivio(g,
+                g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
+                    QStringLiteral("Select * from %1 where %1.Anno = ? and %1.NumReg = ?").arg(tab_.iva),
+                    chiave, tiporecdat::Snapshot),
+                recArcIva);
         }
 
         if (!scadenze(tes, somme))
@@ -285,6 +302,20 @@ private:
             r.righe.push_back(std::move(riga));
         }
         return r;
+    }
+
+    // The entry's VAT rows as the copy checks them, read as the lines are.
+    ImportiLetti leggiImportiIva(const QVariantList &chiave) const
+    {
+        const QStringList importi = ImportiCopiati(ctx_, tab_.iva, tab_.ivaArchivio);
+        Lettura q = ctx_.Db().Leggi(ctx_.gsConnessione, letturaImporti(tab_.iva, importi), chiave);
+        ImportiLetti l;
+        while (q.next()) {
+            ++l.righe;
+            for (int i = 1; i <= importi.size(); ++i)
+                l.entro = l.entro && ImportoLetto(q.value(i)).entroLimiti();
+        }
+        return l;
     }
 
     // Each line added to the entry's sums and, when the posting copies, to its account's
