@@ -4,6 +4,7 @@
 #include "contesto/Contesto.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/ValoriLetti.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "scadenze/CalcScadenze.h"
@@ -34,27 +35,6 @@ QStringList colonneCoppie(int da, int a)
     return colonne;
 }
 
-// A field as the general recordset reads a text, a small integer or a double column: Null is
-// empty or 0, an integer's other forms go through its whole part.
-QString testoLetto(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-int16_t interoLetto(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::LongLong)
-        return ggUtil().CIntero(static_cast<int>(*static_cast<const qlonglong *>(v.constData())));
-    return ggUtil().CIntero(v.toInt());
-}
-
-double doppioLetto(const QVariant &v)
-{
-    return v.isNull() ? 0 : ggUtil().CDoppio(v.toDouble());
-}
-
 // The pairs from `da` to `a`, read from the row's fields from `primo` on (a period and its
 // percentage each), appended while the row has them; false at the first it lacks.
 bool aggiungiCoppie(const Lettura &q, int primo, int coppie, int da, int a, CondizionePagamento &c)
@@ -63,8 +43,8 @@ bool aggiungiCoppie(const Lettura &q, int primo, int coppie, int da, int a, Cond
         const int n = i - da;
         if (n >= coppie)
             return false;
-        c.periodo.push_back(interoLetto(q.value(primo + 2 * n)));
-        c.percentuale.push_back(doppioLetto(q.value(primo + 2 * n + 1)));
+        c.periodo.push_back(InteroLetto(q.value(primo + 2 * n)));
+        c.percentuale.push_back(DoppioLetto(q.value(primo + 2 * n + 1)));
     }
     return true;
 }
@@ -93,15 +73,15 @@ std::optional<CondizionePagamento> LeggiCondizionePagamento(const Contesto &ctx,
     if (!q.next())
         return std::nullopt;
     CondizionePagamento c;
-    c.pagamento = testoLetto(q.value(0));
-    c.decorrenza = testoLetto(q.value(1));
-    c.periodicita = testoLetto(q.value(2));
-    c.numScad = interoLetto(q.value(3));
-    c.trattamIva = testoLetto(q.value(4));
-    c.giornoFisso = interoLetto(q.value(5));
-    c.numGGMM = interoLetto(q.value(6));
-    c.pagTipo = testoLetto(q.value(7));
-    c.scadValuta = testoLetto(q.value(8));
+    c.pagamento = TestoLetto(q.value(0));
+    c.decorrenza = TestoLetto(q.value(1));
+    c.periodicita = TestoLetto(q.value(2));
+    c.numScad = InteroLetto(q.value(3));
+    c.trattamIva = TestoLetto(q.value(4));
+    c.giornoFisso = InteroLetto(q.value(5));
+    c.numGGMM = InteroLetto(q.value(6));
+    c.pagTipo = TestoLetto(q.value(7));
+    c.scadValuta = TestoLetto(q.value(8));
     // The pairs stop at the last one the table holds: the calculation logs a missing one.
     const int prime = std::min<int>(c.numScad, CoppieConLaCondizione);
     if (!aggiungiCoppie(q, PrimaCoppia, static_cast<int>(coppie.size() / 2), 1, prime, c)
@@ -134,13 +114,13 @@ std::optional<MesiEsclusi> LeggiMesiEsclusi(
     if (!q.next())
         return std::nullopt;
     MesiEsclusi m;
-    m.meseNoEf1 = interoLetto(q.value(0));
-    m.meseNoEf2 = interoLetto(q.value(1));
-    m.gioMesSucc1 = interoLetto(q.value(2));
-    m.gioMesSucc2 = interoLetto(q.value(3));
-    m.banca = testoLetto(q.value(4));
-    m.cCorrente = testoLetto(q.value(5));
-    m.ragRB = testoLetto(q.value(6));
+    m.meseNoEf1 = InteroLetto(q.value(0));
+    m.meseNoEf2 = InteroLetto(q.value(1));
+    m.gioMesSucc1 = InteroLetto(q.value(2));
+    m.gioMesSucc2 = InteroLetto(q.value(3));
+    m.banca = TestoLetto(q.value(4));
+    m.cCorrente = TestoLetto(q.value(5));
+    m.ragRB = TestoLetto(q.value(6));
     return m;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
+#include "platform/db/ValoriLetti.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -17,6 +18,7 @@
 #include "store/RigheArchivio.h"
 #include "store/ScadenzeTestata.h"
 
+#include <QHash>
 #include <vector>
 
 namespace pn {
@@ -91,6 +93,81 @@ struct TabelleContab
     QString righePostate; // where the other entries' posted lines are
 };
 
+// An entry's lines as its sums read them, and what the posting learns with them.
+struct RigheLette
+{
+    std::vector<RigaContab> righe;
+    int32_t numReg = 0;
+    bool conIva = false; // the entry has VAT rows
+    bool importiEntro = true; // every amount the copy carries is within the amounts' range
+};
+
+// How many rows of an entry were read, and whether every amount the copy carries on them is within
+// the amounts' range.
+struct ImportiLetti
+{
+    int32_t righe = 0;
+    bool entro = true;
+};
+
+// The statement that reads an entry's lines, and where in its rows stand what the line itself
+// does not hold.
+struct LetturaRighe
+{
+    QString sql;
+    int righeIva = 0; // the place of the count of the entry's VAT rows
+    std::vector<int> altriImporti; // the other amounts that the copy carries
+};
+
+// Only the columns the sums read and the amounts that the copy checks (`importi`): the copy itself
+// goes by one statement. Whether the entry has VAT rows (in `iva`; none read when it is empty) comes
+// with its lines: an entry without any (a plain general-ledger entry, a VAT transfer) reads, copies
+// and deletes none. Made once for each set of tables and amounts.
+const LetturaRighe &letturaRighe(const QString &righe, const QString &iva, const QStringList &importi)
+{
+    thread_local QHash<QString, LetturaRighe> fatte;
+    const QString indice = righe + u'|' + iva + u'|' + importi.join(u',');
+    if (auto it = fatte.constFind(indice); it != fatte.constEnd())
+        return *it;
+    const QStringList proprie = ColonneRigaContab();
+    QStringList lette;
+    for (const QString &c : proprie)
+        lette << righe + u'.' + c;
+    lette << QStringLiteral("Tabiva.RevCharge");
+    LetturaRighe l;
+    l.righeIva = static_cast<int>(lette.size());
+    lette << (iva.isEmpty()
+            ? QStringLiteral("0")
+            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %1.Anno = %2.Anno AND %1.NumReg = "
+                             "%2.NumReg)")
+                  .arg(iva, righe));
+    for (const QString &c : importi)
+        if (!proprie.contains(c, Qt::CaseInsensitive)) {
+            l.altriImporti.push_back(static_cast<int>(lette.size()));
+            lette << righe + u'.' + c;
+        }
+    l.sql = QStringLiteral("Select %1 from %2 Left Join Tabiva On %2.Iva = Tabiva.Iva where %2.Anno = ? and "
+                           "%2.NumReg = ? Order by %2.Anno, %2.Numreg, %2.Rigreg")
+                .arg(lette.join(QStringLiteral(", ")), righe);
+    return *fatte.insert(indice, std::move(l));
+}
+
+// The statement that reads the amounts the copy checks (`importi`) on an entry's rows of `tabella`,
+// from the second field on: made once for each table and set of amounts.
+const QString &letturaImporti(const QString &tabella, const QStringList &importi)
+{
+    thread_local QHash<QString, QString> fatte;
+    const QString indice = tabella + u'|' + importi.join(u',');
+    if (auto it = fatte.constFind(indice); it != fatte.constEnd())
+        return *it;
+    QStringList lette { tabella + QStringLiteral(".NumReg") };
+    for (const QString &c : importi)
+        lette << tabella + u'.' + c;
+    return *fatte.insert(indice,
+        QStringLiteral("Select %1 from %2 where %2.Anno = ? and %2.NumReg = ?")
+            .arg(lette.join(QStringLiteral(", ")), tabella));
+}
+
 class Contabilizzazione
 {
 public:
@@ -110,7 +187,6 @@ public:
     // rolled back and the call stops.
     bool Movimento(const TestataContab &tes)
     {
-        const Utilita &u = ggUtil();
         const bool completo = !arg_.pbSoloScad;
         Transazione t(ctx_.Db(), ctx_.gsConnessione, arg_.annidata);
         GestRecDat g;
@@ -118,6 +194,7 @@ public:
         // Bound, so that every entry runs the statements prepared for the first.
         const QVariantList chiave { QVariant(static_cast<qlonglong>(tes.anno)),
             QVariant(static_cast<qlonglong>(tes.numReg)) };
+        // The lines whole, for their copy one by one.
         const auto righeDa = [&](const QString &colonne) {
             return g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
                 QStringLiteral(
@@ -126,61 +203,25 @@ public:
                     .arg(colonne, D),
                 chiave, tiporecdat::Snapshot);
         };
-        // Only the columns the sums read, and the amounts that the copy checks: the copy itself
-        // goes by one statement.
-        QStringList lette = ColonneRigaContab();
-        if (completo)
-            for (const QString &c : ImportiCopiati(ctx_, tab_.righe, tab_.righeArchivio))
-                if (!lette.contains(c, Qt::CaseInsensitive))
-                    lette << c;
-        for (QString &c : lette)
-            c = D + u'.' + c;
-        // Whether the entry has VAT rows comes with its lines: an entry without any (a plain
-        // general-ledger entry, a VAT transfer) reads, copies and deletes none.
-        if (completo)
-            lette << QStringLiteral(
-                "(SELECT COUNT(*) FROM %1 WHERE %1.Anno = %2.Anno AND %1.NumReg = %2.NumReg) "
-                "AS RigheIvaMovimento")
-                         .arg(tab_.iva, D);
-        const QString recRighe = righeDa(lette.join(QStringLiteral(", ")));
-        if (g.RecDatVuoto(recRighe))
+        const RigheLette lette = leggiRighe(chiave);
+        if (lette.righe.empty())
             return true;
-        const bool conIva
-            = completo && u.CLungo(g.LeggiCampo(recRighe, QStringLiteral("RigheIvaMovimento"))) > 0;
-
-        std::vector<RigaContab> righe;
-        righe.reserve(static_cast<size_t>(g.ContaRec(recRighe)));
-        for (; !g.FineRecDat(recRighe); g.ProssimoRec(recRighe))
-            righe.push_back(LeggiRigaContab(g, recRighe));
+        const std::vector<RigaContab> &righe = lette.righe;
         if (completo)
             ControllaQuadratura(righe, tes);
 
-        const auto ivaDa = [&](const QString &colonne) {
-            return g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
-                QStringLiteral("Select %1 from %2 where %2.Anno = ? and %2.NumReg = ?")
-                    .arg(colonne, tab_.iva),
-                chiave, tiporecdat::Snapshot);
-        };
         // As the lines: only the amounts that the copy checks.
-        QString recIva;
-        if (conIva) {
-            QStringList importiIva = ImportiCopiati(ctx_, tab_.iva, tab_.ivaArchivio);
-            importiIva.prepend(QStringLiteral("NumReg"));
-            for (QString &c : importiIva)
-                c = tab_.iva + u'.' + c;
-            recIva = ivaDa(importiIva.join(QStringLiteral(", ")));
-        }
-        const bool ivaLette = conIva && !g.RecDatVuoto(recIva);
+        const ImportiLetti iva = lette.conIva ? leggiImportiIva(chiave) : ImportiLetti {};
+        const bool ivaLette = iva.righe > 0;
 
-        g.PrimoRec(recRighe);
-        arg_.plNumRegCont = u.CLungo(g.LeggiCampo(recRighe, QStringLiteral("NumReg")));
+        arg_.plNumRegCont = lette.numReg;
 
         SommeMovimento somme;
         // The lines go to the archive by one statement; one by one, as the set returns them,
         // only when that one is refused, so that the error names the line it is about.
-        const bool copiate = completo
-            && CopiaMovimentoInArchivio(
-                ctx_, g, recRighe, tab_.righe, tab_.righeArchivio, tes.anno, tes.numReg);
+        const bool copiate = completo && lette.importiEntro
+            && CopiaMovimentoLettoInArchivio(ctx_, tab_.righe, tab_.righeArchivio, tes.anno, tes.numReg,
+                static_cast<int32_t>(righe.size()));
         QString recArcRighe, recTutte;
         if (completo && !copiate) {
             recArcRighe = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.righeArchivio),
@@ -195,11 +236,17 @@ public:
         });
         // The VAT rows go by one statement too; one by one only when that one is refused.
         if (ivaLette
-            && !CopiaMovimentoInArchivio(ctx_, g, recIva, tab_.iva, tab_.ivaArchivio, tes.anno, tes.numReg)) {
+            && !(iva.entro
+                && CopiaMovimentoLettoInArchivio(
+                    ctx_, tab_.iva, tab_.ivaArchivio, tes.anno, tes.numReg, iva.righe))) {
             // The target only receives rows: nothing of it is read or kept.
             const QString recArcIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
                 SqlTabellaVuota(tab_.ivaArchivio), false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
-            CopiaRigheInArchivio(g, ivaDa(QStringLiteral("*")), recArcIva);
+            CopiaRigheInArchivio(g,
+                g.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
+                    QStringLiteral("Select * from %1 where %1.Anno = ? and %1.NumReg = ?").arg(tab_.iva),
+                    chiave, tiporecdat::Snapshot),
+                recArcIva);
         }
 
         if (!scadenze(tes, somme))
@@ -233,6 +280,44 @@ public:
     }
 
 private:
+    // Read by a statement kept prepared, its fields by position: a posting reads the lines of
+    // every entry.
+    RigheLette leggiRighe(const QVariantList &chiave) const
+    {
+        const bool completo = !arg_.pbSoloScad;
+        const LetturaRighe &l = letturaRighe(tab_.righe, completo ? tab_.iva : QString(),
+            completo ? ImportiCopiati(ctx_, tab_.righe, tab_.righeArchivio) : QStringList());
+        Lettura q = ctx_.Db().Leggi(ctx_.gsConnessione, l.sql, chiave);
+        RigheLette r;
+        while (q.next()) {
+            if (r.righe.empty()) {
+                r.numReg = LungoLetto(q.value(0));
+                r.conIva = completo && LungoLetto(q.value(l.righeIva)) > 0;
+            }
+            RigaContab riga = LeggiRigaContab(q);
+            r.importiEntro = r.importiEntro && riga.importo.entroLimiti() && riga.importoMon.entroLimiti()
+                && riga.imposta.entroLimiti() && riga.impostaMon.entroLimiti();
+            for (const int i : l.altriImporti)
+                r.importiEntro = r.importiEntro && ImportoLetto(q.value(i)).entroLimiti();
+            r.righe.push_back(std::move(riga));
+        }
+        return r;
+    }
+
+    // The entry's VAT rows as the copy checks them, read as the lines are.
+    ImportiLetti leggiImportiIva(const QVariantList &chiave) const
+    {
+        const QStringList importi = ImportiCopiati(ctx_, tab_.iva, tab_.ivaArchivio);
+        Lettura q = ctx_.Db().Leggi(ctx_.gsConnessione, letturaImporti(tab_.iva, importi), chiave);
+        ImportiLetti l;
+        while (q.next()) {
+            ++l.righe;
+            for (int i = 1; i <= importi.size(); ++i)
+                l.entro = l.entro && ImportoLetto(q.value(i)).entroLimiti();
+        }
+        return l;
+    }
+
     // Each line added to the entry's sums and, when the posting copies, to its account's
     // progressive, after `copia(i)` has put line i into the archive when it goes alone.
     void sommeEProgressivi(const TestataContab &tes, const std::vector<RigaContab> &righe,

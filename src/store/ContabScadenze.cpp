@@ -6,7 +6,7 @@
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
-#include "platform/db/GestRecDat.h"
+#include "platform/db/ValoriLetti.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "scadenze/CalcScadenze.h"
@@ -165,24 +165,22 @@ QStringList ColonneRigaContab()
         QStringLiteral("Forzatura") };
 }
 
-RigaContab LeggiRigaContab(GestRecDat &g, const QString &rec)
+RigaContab LeggiRigaContab(const Lettura &q)
 {
-    const Utilita &u = ggUtil();
-    const auto campo = [&](const char *nome) { return g.LeggiCampo(rec, QString::fromLatin1(nome)); };
     RigaContab r;
-    r.rigReg = u.CLungo(campo("RigReg"));
-    r.tipoPartita = campo("TipoPartita").toString();
-    r.gruppo = campo("GruppoPartita").toString();
-    r.mastro = campo("MastroPartita").toString();
-    r.conto = campo("ContoPartita").toString();
-    r.dareAvere = campo("DareAvere").toString();
-    r.importo = u.CValuta(campo("Importo"));
-    r.importoMon = u.CValuta(campo("ImportoMon"));
-    r.imposta = u.CValuta(campo("Imposta"));
-    r.impostaMon = u.CValuta(campo("ImpostaMon"));
-    r.iva = campo("Iva").toString().trimmed();
-    r.forzatura = campo("Forzatura").toString();
-    r.revCharge = campo("RevCharge").toString();
+    r.rigReg = LungoLetto(q.value(1));
+    r.tipoPartita = TestoLetto(q.value(2));
+    r.gruppo = TestoLetto(q.value(3));
+    r.mastro = TestoLetto(q.value(4));
+    r.conto = TestoLetto(q.value(5));
+    r.dareAvere = TestoLetto(q.value(6));
+    r.importo = ImportoLetto(q.value(7));
+    r.importoMon = ImportoLetto(q.value(8));
+    r.imposta = ImportoLetto(q.value(9));
+    r.impostaMon = ImportoLetto(q.value(10));
+    r.iva = TestoLetto(q.value(11)).trimmed();
+    r.forzatura = TestoLetto(q.value(12));
+    r.revCharge = TestoLetto(q.value(13));
     return r;
 }
 

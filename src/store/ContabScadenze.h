@@ -13,7 +13,7 @@
 namespace pn {
 
 struct Contesto;
-class GestRecDat;
+class Lettura;
 class SinkMessaggi;
 
 // The fields of an entry's causal that the posting reads, and what it knows of the causal
@@ -67,8 +67,8 @@ struct TestataContab
 std::vector<TestataContab> LeggiTestateContab(const Contesto &ctx, const QString &tabella, int16_t anno,
     int32_t numRegDa, int32_t numRegA, int32_t limite = 0);
 
-// The columns of a lines table that LeggiRigaContab reads, and NumReg; the reverse-charge flag
-// comes from the VAT table.
+// The columns of a lines table that LeggiRigaContab reads, in its order, NumReg first; the
+// reverse-charge flag comes after them from the VAT table.
 QStringList ColonneRigaContab();
 
 // One line of an entry as its sums read it.
@@ -85,8 +85,9 @@ struct RigaContab
     QString revCharge; // the reverse-charge flag of the line's VAT code
 };
 
-// The current line of a recordset of lines joined with the VAT codes ("Tabiva.RevCharge").
-RigaContab LeggiRigaContab(GestRecDat &gestore, const QString &recRighe);
+// The line a reading stands on: the fields of ColonneRigaContab() and then the reverse-charge
+// flag ("Tabiva.RevCharge"), in this order, each as the general recordset gives it.
+RigaContab LeggiRigaContab(const Lettura &q);
 
 // A sum kept twice: in the management currency and in the entry's currency.
 struct Somma

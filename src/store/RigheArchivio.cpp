@@ -133,15 +133,13 @@ bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QS
     const QString &tabellaOrigine, const QString &tabellaArchivio, int16_t anno, int32_t numReg)
 {
     const Utilita &u = ggUtil();
-    DbConn &conn = ctx.Db();
-    const CopiaInArchivio &copia = copiaInArchivio(conn, ctx.gsConnessione,
-        TabellaNota(tabellaOrigine, FonteTabelle).nome, TabellaNota(tabellaArchivio, FonteTabelle).nome);
+    const QStringList importi = ImportiCopiati(ctx, tabellaOrigine, tabellaArchivio);
     const int32_t posizione = gestore.PosizioneRec(recOrigine);
     const int32_t conta = gestore.ContaRec(recOrigine);
     bool entro = true;
     for (int32_t i = 0; i < conta && entro; ++i) {
         gestore.VaiPosizione(recOrigine, i);
-        for (const QString &campo : copia.importi) {
+        for (const QString &campo : importi) {
             const QVariant v = gestore.LeggiCampo(recOrigine, campo);
             if (!u.Vuoto(v) && !u.CValuta(v).entroLimiti()) {
                 entro = false;
@@ -150,8 +148,15 @@ bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QS
         }
     }
     gestore.VaiPosizione(recOrigine, posizione < 0 ? conta : posizione);
-    if (!entro)
-        return false;
+    return entro && CopiaMovimentoLettoInArchivio(ctx, tabellaOrigine, tabellaArchivio, anno, numReg, conta);
+}
+
+bool CopiaMovimentoLettoInArchivio(const Contesto &ctx, const QString &tabellaOrigine,
+    const QString &tabellaArchivio, int16_t anno, int32_t numReg, int32_t righe)
+{
+    DbConn &conn = ctx.Db();
+    const CopiaInArchivio &copia = copiaInArchivio(conn, ctx.gsConnessione,
+        TabellaNota(tabellaOrigine, FonteTabelle).nome, TabellaNota(tabellaArchivio, FonteTabelle).nome);
     const QVariant a(static_cast<qlonglong>(anno)), n(static_cast<qlonglong>(numReg));
     int32_t scritte = 0;
     try {
@@ -164,10 +169,10 @@ bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QS
     }
     if (scritte == 0)
         return false;
-    if (scritte != conta)
+    if (scritte != righe)
         throw ErroreVb(errori::ArgomentoNonValido,
             QStringLiteral("Copia delle righe nell'archivio non riuscita: %1 righe lette, %2 scritte")
-                .arg(conta)
+                .arg(righe)
                 .arg(scritte),
             QStringLiteral("CopiaMovimentoInArchivio"));
     return true;

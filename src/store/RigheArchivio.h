@@ -43,6 +43,11 @@ QStringList ImportiCopiati(
 bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QString &recOrigine,
     const QString &tabellaOrigine, const QString &tabellaArchivio, int16_t anno, int32_t numReg);
 
+// The same for the entry's rows that the caller has read itself (`righe` of them), after finding
+// every amount of ImportiCopiati() on them within the amounts' range.
+bool CopiaMovimentoLettoInArchivio(const Contesto &ctx, const QString &tabellaOrigine,
+    const QString &tabellaArchivio, int16_t anno, int32_t numReg, int32_t righe);
+
 // Deletes the entry's rows from the source lines table and then from the source VAT table (from
 // neither when its name is empty). Errors are raised.
 void CancellaRigheOrigine(const Contesto &ctx, const QString &tabellaRighe, const QString &tabellaIva,

@@ -270,6 +270,42 @@ TEST_P(Contabilizza, ErroreSullaSecondaRigaNonLasciaNulla)
     EXPECT_EQ(ContaMov(QStringLiteral("MovPnIvaApp")), 2);
 }
 
+// An amount that only the copy carries (the non-deductible tax), out of the amounts' range on a
+// line, is told by the copy row by row with the line it is on: nothing of the entry is written.
+TEST_P(Contabilizza, ImportoCopiatoFuoriLimiteRifiutatoConLaSuaRiga)
+{
+    Scrivi(Archivio("N"), Fattura());
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET ImpostaIndetr = 100000000000 WHERE RigReg = 2"));
+    ArgContabMovPn arg = Commit(Archivio("N"));
+    ContabMovPn(ctx, messaggi, arg);
+
+    EXPECT_EQ(arg.piNumErr, 1);
+    EXPECT_TRUE(arg.psErrori.contains(QStringLiteral("Registrazione 2026/7, riga 2: ")))
+        << arg.psErrori.toStdString();
+    EXPECT_TRUE(arg.psErrori.contains(QStringLiteral("fuori dai limiti"))) << arg.psErrori.toStdString();
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnDett")), 0);
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnIva")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("PdcProg")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze")), 0);
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnDettApp")), 3);
+}
+
+// The same for an amount of a VAT row: the copy row by row refuses it, the entry goes back whole.
+TEST_P(Contabilizza, ImportoDiRigaIvaFuoriLimiteNonLasciaNulla)
+{
+    Scrivi(Archivio("N"), Fattura());
+    esegui(QStringLiteral("UPDATE MovPnIvaApp SET Imposta = -100000000000 WHERE RigaIva = 2"));
+    ArgContabMovPn arg = Commit(Archivio("N"));
+    ContabMovPn(ctx, messaggi, arg);
+
+    EXPECT_EQ(arg.piNumErr, 1);
+    EXPECT_TRUE(arg.psErrori.contains(QStringLiteral("fuori dai limiti"))) << arg.psErrori.toStdString();
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnDett")), 0);
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnIva")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("PdcProg")), 0);
+    EXPECT_EQ(ContaMov(QStringLiteral("MovPnIvaApp")), 2);
+}
+
 // The VAT rows go by one statement; a row refused there is told by the copy row by row, and the
 // whole entry goes back.
 TEST_P(Contabilizza, RigaIvaGiaNellArchivioNonLasciaNulla)

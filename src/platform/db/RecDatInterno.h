@@ -148,6 +148,8 @@ using Recordset = GestRecDat::Recordset;
 
 // Values between the driver, the program and the statement.
 QVariant valoreLetto(QVariant grezzo, const Campo &c);
+// The same for a column of the catalogue of kind `tipo`, whatever its table.
+QVariant valoreDelTipo(QVariant grezzo, TipoCampo tipo);
 // The value of a column of the row a reading stands on, as valoreLetto gives it; Null as Null.
 QVariant valoreDi(const Lettura &q, int i, const Campo &c);
 QVariant valoreDaScrivere(const QVariant &valore, const Campo &c);

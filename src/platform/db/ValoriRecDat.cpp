@@ -1,6 +1,7 @@
 #include "platform/db/RecDatInterno.h"
 
 #include "platform/db/GestRecDat.h"
+#include "platform/db/ValoriLetti.h"
 
 #include "platform/util/TestoDatabase.h"
 #include "platform/util/Utilita.h"
@@ -39,8 +40,13 @@ QVariant valoreLetto(QVariant grezzo, const Campo &c)
 {
     if (!c.noto())
         return grezzo;
+    return valoreDelTipo(std::move(grezzo), c.tipo);
+}
+
+QVariant valoreDelTipo(QVariant grezzo, TipoCampo tipo)
+{
     const bool testo = grezzo.typeId() == QMetaType::QString;
-    switch (c.tipo) {
+    switch (tipo) {
     case TipoCampo::Testo:
         if (testo)
             return grezzo;
@@ -186,6 +192,36 @@ QVariant ValoreNuovaRiga(const QString &tabella, const Colonna &colonna, bool ch
     c.tipo = colonna.tipo;
     c.chiave = chiave;
     return recdat::valoreLegato(recdat::valoreDaScrivere(valore, c), c);
+}
+
+QVariant ValoreLetto(const QVariant &grezzo, TipoCampo tipo)
+{
+    return grezzo.isNull() ? QVariant() : recdat::valoreDelTipo(grezzo, tipo);
+}
+
+QString TestoLetto(const QVariant &grezzo)
+{
+    return ValoreLetto(grezzo, TipoCampo::Testo).toString();
+}
+
+int16_t InteroLetto(const QVariant &grezzo)
+{
+    return ggUtil().CIntero(ValoreLetto(grezzo, TipoCampo::Intero16));
+}
+
+int32_t LungoLetto(const QVariant &grezzo)
+{
+    return ggUtil().CLungo(ValoreLetto(grezzo, TipoCampo::Intero32));
+}
+
+double DoppioLetto(const QVariant &grezzo)
+{
+    return ggUtil().CDoppio(ValoreLetto(grezzo, TipoCampo::Doppio));
+}
+
+Valuta ImportoLetto(const QVariant &grezzo)
+{
+    return ggUtil().CValuta(ValoreLetto(grezzo, TipoCampo::Importo));
 }
 
 } // namespace pn
