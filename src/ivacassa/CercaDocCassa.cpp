@@ -11,6 +11,8 @@ namespace pn {
 
 namespace {
 
+const QString ColonnaIncassato = QStringLiteral("IncassatoDocumento");
+
 QString Testo(const GestRecDat &g, const QString &rec, const QString &campo)
 {
     return g.LeggiCampo(rec, campo).toString();
@@ -81,14 +83,24 @@ ChiaveDocCassa ChiaveDocumento(
 }
 
 int32_t CercaDocCassa(ContestoIvaCassa &run, GestRecDat &pgRecDat, QString &psRecDat,
-    const ChiaveDocCassa &doc, int16_t &piNotaVar, bool pbNoCopia)
+    const ChiaveDocCassa &doc, int16_t &piNotaVar, bool pbNoCopia, bool pbConIncassato)
 {
     const Contesto &ctx = run.ctx;
     // The key is unique, so at most one row answers.
     QVariantList valori;
     const QString condizione = CondizioneDocCassaLegata(ctx.Db().dialetto(ctx.gsConnessione), doc, valori);
+    const QString &tes = run.msTabCassaTes;
+    // The collected sum on the document's collecting side, the opposite of its main sign, as
+    // TotaleIncassato adds it up.
+    const QString incassato = !pbConIncassato
+        ? QString()
+        : QStringLiteral(", (SELECT SUM(CASE WHEN %1 = CASE WHEN %2 = 'A' THEN 'D' ELSE 'A' END THEN "
+                         "%3.Importo ELSE -%3.Importo END) FROM %3 WHERE %3.Identif = %4.Identif) AS %5")
+              .arg(LetteraSql(run.msTabCassaIncassi + QStringLiteral(".DareAvere")),
+                  LetteraSql(tes + QStringLiteral(".SegnoPrinc")), run.msTabCassaIncassi, tes,
+                  ColonnaIncassato);
     psRecDat = pgRecDat.ApriRecDatLegato(ctx.Db(), ctx.gsConnessione, {},
-        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(run.msTabCassaTes, condizione), valori,
+        QStringLiteral("SELECT %1.*%3 FROM %1 WHERE %2").arg(tes, condizione, incassato), valori,
         tiporecdat::Dynaset);
     if (!pgRecDat.RecDatVuoto(psRecDat))
         return ggUtil().CLungo(pgRecDat.LeggiCampo(psRecDat, run.msTabCassaTes + QStringLiteral(".Identif")));
@@ -98,6 +110,14 @@ int32_t CercaDocCassa(ContestoIvaCassa &run, GestRecDat &pgRecDat, QString &psRe
     if (pbNoCopia || run.miSimulaz != 1)
         return -1;
     return run.CopiaDocCassaApp(pgRecDat, psRecDat, doc, piNotaVar);
+}
+
+std::optional<Valuta> IncassoDocumentoLetto(
+    const ContestoIvaCassa &, const GestRecDat &pgRecDat, const QString &psRecDat)
+{
+    if (!pgRecDat.HaCampo(psRecDat, ColonnaIncassato))
+        return std::nullopt;
+    return ggUtil().CValuta(pgRecDat.LeggiCampo(psRecDat, ColonnaIncassato));
 }
 
 int32_t CercaFattDocCassa(ContestoIvaCassa &run, GestRecDat &pgRecDat, QString &psRecDat,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "ivacassa/ContestoIvaCassa.h"
 #include "platform/util/Valuta.h"
 
@@ -18,9 +20,15 @@ class GestRecDat;
 // nothing left open. When none matches: with `piNotaVar` 1 the reference may be a credit note's,
 // which is followed to the document of the invoice it corrects (`piNotaVar` then 2); otherwise a
 // simulation with argument 1 copies the document from the real ledger unless `pbNoCopia`.
-// Errors are raised.
+// Errors are raised. With `pbConIncassato` the document found at once is read with what its
+// collections have brought in so far (`IncassoDocumentoLetto`), in the same statement.
 int32_t CercaDocCassa(ContestoIvaCassa &run, GestRecDat &pgRecDat, QString &psRecDat,
-    const ChiaveDocCassa &doc, int16_t &piNotaVar, bool pbNoCopia);
+    const ChiaveDocCassa &doc, int16_t &piNotaVar, bool pbNoCopia, bool pbConIncassato = false);
+
+// What the collections of the document in hand have brought in, as CercaDocCassa read it with the
+// document (TotaleIncassato on its collecting side); nothing when the document was read without.
+std::optional<Valuta> IncassoDocumentoLetto(
+    const ContestoIvaCassa &run, const GestRecDat &pgRecDat, const QString &psRecDat);
 
 // The journal registration behind a reference that has no document: -1 unless its line 1 is on
 // the account, it is under VAT on a cash basis and (in a real run) updated. A credit note leads to

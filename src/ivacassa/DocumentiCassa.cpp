@@ -34,20 +34,28 @@ QDate DataSaldoDocumento(const QDate &dataDoc)
     return ggUtil().CreaData(dataDoc.day(), dataDoc.month(), dataDoc.year() + 1);
 }
 
+namespace {
+
+// The next identifier of the run's documents as a statement reads it: the highest plus one, the
+// first of the numbering when there is none (or the highest is 0). A simulation with argument 1
+// numbers its own documents apart from the copies of real ones. The figures are the program's
+// own constants.
+QString ProssimoIdentifSql(const ContestoIvaCassa &run)
+{
+    const bool aParte = run.miSimulaz == 1;
+    return QStringLiteral("SELECT CASE WHEN COALESCE(MAX(Identif), 0) = 0 THEN %1 ELSE MAX(Identif) + 1 END "
+                          "FROM %2%3")
+        .arg(QString::number(aParte ? kPrimoSimulato : 1), run.msTabCassaTes,
+            aParte ? QStringLiteral(" WHERE Identif >= %1").arg(kPrimoSimulato) : QString());
+}
+
+} // namespace
+
 int32_t NuovoIdentifCassa(ContestoIvaCassa &run)
 {
     const Contesto &ctx = run.ctx;
-    QString sql = QStringLiteral("SELECT MAX(Identif) FROM ") + run.msTabCassaTes;
-    QVariantList valori;
-    if (run.miSimulaz == 1) {
-        sql += QStringLiteral(" WHERE Identif >= ?");
-        valori << Intero(kPrimoSimulato);
-    }
-    Lettura q = ctx.Db().Leggi(ctx.gsConnessione, sql, valori);
-    const int32_t massimo = q.next() ? ggUtil().CLungo(q.value(0)) : 0;
-    if (massimo == 0)
-        return run.miSimulaz == 1 ? kPrimoSimulato : 1;
-    return massimo + 1;
+    Lettura q = ctx.Db().Leggi(ctx.gsConnessione, ProssimoIdentifSql(run));
+    return q.next() ? ggUtil().CLungo(q.value(0)) : 1;
 }
 
 bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const CampiRiga &riga,
@@ -138,15 +146,15 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
         // Without its date a document would have no deadline.
         if (!dataDoc.isValid() || dataDoc == DataVuota)
             return rifiuta(QStringLiteral(" perchè manca la data del documento"));
-        plIdentif = NuovoIdentifCassa(run);
         const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
         const QString data = d.Segnaposto(TipoCampo::Data);
-        const QString insert = QStringLiteral(
-            "INSERT INTO %1 (PreDoc, NumDoc, DataDoc, GruppoPartita, MastroPartita, ContoPartita, "
-            "AnnoReg, NumReg, DataSaldo, ImpTotale, Saldato, SegnoPrinc, TipoReg, AnnoIva, "
-            "PeriodoIva, PreProt, NumProt, DataProt, Identif) VALUES (?, ?, %2, ?, ?, ?, ?, ?, %2, %3, "
-            "'N', ?, ?, ?, ?, ?, ?, %2, ?)")
-                                   .arg(run.msTabCassaTes, data, d.Segnaposto(TipoCampo::Importo));
+        const QString insert
+            = QStringLiteral(
+                "INSERT INTO %1 (PreDoc, NumDoc, DataDoc, GruppoPartita, MastroPartita, ContoPartita, "
+                "AnnoReg, NumReg, DataSaldo, ImpTotale, Saldato, SegnoPrinc, TipoReg, AnnoIva, "
+                "PeriodoIva, PreProt, NumProt, DataProt, Identif) VALUES (?, ?, %2, ?, ?, ?, ?, ?, %2, %3, "
+                "'N', ?, ?, ?, ?, ?, ?, %2, (%4))")
+                  .arg(run.msTabCassaTes, data, d.Segnaposto(TipoCampo::Importo), ProssimoIdentifSql(run));
         const QVariant numProt = riga.LeggiCampoNull(QStringLiteral("MovPnTes.NumProt"));
         const QVariant dataProt = riga.LeggiCampoNull(QStringLiteral("MovPnTes.DataProt"));
         const QVariantList valori { TestoLegato(campo("MovPnTes.PreDoc")),
@@ -156,13 +164,15 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
             TestoLegato(campo("Causali.SegnoPrinc")), TestoLegato(campo("Causali.TipoReg")),
             Intero(piAnnoIva), Intero(piPeriodoIva), TestoLegato(campo("MovPnTes.PreProt")),
             numProt.isNull() ? QVariant(QMetaType::fromType<qlonglong>()) : Intero(u.CLungo(numProt)),
-            dataProt.isNull() ? QVariant(QMetaType::fromType<QDate>()) : QVariant(u.CData(dataProt, true)),
-            Intero(plIdentif) };
-        // The document's key is unique: a second copy of it adds no row.
-        const int32_t righe
-            = ctx.Db().ScriviLegato(ctx.gsConnessione, d.InserisciSenzaDoppioni(insert), valori);
-        if (righe != 1)
+            dataProt.isNull() ? QVariant(QMetaType::fromType<QDate>()) : QVariant(u.CData(dataProt, true)) };
+        // The identifier is drawn by the write itself and given back by it: one round trip. The
+        // document's key is unique, and so is the identifier: a second copy of the document, or an
+        // identifier another station has just taken, adds no row.
+        const QList<QVariantList> scritti = ctx.Db().ScriviRestituendo(ctx.gsConnessione,
+            d.InserisciSenzaDoppioni(insert) + QStringLiteral(" RETURNING Identif"), valori);
+        if (scritti.size() != 1)
             return rifiuta(QStringLiteral(" perchè già esistente: registrazione non aggiornata"));
+        plIdentif = u.CLungo(scritti.front().value(0));
         run.docScrittoNellaUnita = plIdentif;
         return true;
     } catch (const ErroreVb &e) {

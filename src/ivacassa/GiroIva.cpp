@@ -3,6 +3,7 @@
 #include "contesto/Contesto.h"
 #include "ivacassa/RipartizioneIva.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
@@ -14,7 +15,6 @@
 #include "store/ContabMovPn.h"
 #include "store/ContabScadenze.h"
 #include "store/DecontMovPn.h"
-#include "store/UpdateNoKeyDoppia.h"
 
 #include <utility>
 #include <vector>
@@ -172,6 +172,51 @@ void scriviRighe(const Contesto &ctx, const QString &tabella, int16_t anno, int3
     ctx.Db().ScriviLegato(ctx.gsConnessione, sql, valori);
 }
 
+// The registration's header, its number drawn by the write itself as the highest of the
+// numbering plus one and given back by it: one round trip. No lock is held: the table's key is the
+// only arbiter between stations, and a number another station has just taken is drawn again (up to
+// ten times, then the duplicate key is raised).
+int32_t scriviTestata(const Contesto &ctx, SinkMessaggi &msg, const QString &tabella, int16_t anno,
+    const QDate &dataReg, const QString &causale, const QString &descr, bool annoAzzera)
+{
+    constexpr int TentativiMassimi = 10; // draws after the first
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    const ComLock::LetturaNumero numero
+        = ComLock(ctx, msg).LetturaUltimoNumero(anno, tabella, QStringLiteral("NumReg"), annoAzzera);
+    const QString testo = d.Segnaposto(TipoCampo::Testo);
+    const QString insert = QStringLiteral(
+        "INSERT INTO %1 (Anno, NumReg, DataReg, Causale, InValuta, DescrAgg, Moneta, Cambio) "
+        "VALUES (%2, COALESCE((%3), 0) + 1, %4, %5, 'N', %5, %5, %6)")
+                               .arg(tabella, d.Segnaposto(TipoCampo::Intero16), numero.sql,
+                                   d.Segnaposto(TipoCampo::Data), testo, d.Segnaposto(TipoCampo::Doppio));
+    // On the server the duplicate is passed over, so that the unit of work goes on without a
+    // savepoint; a file undoes the failed statement alone, and passing over there would also pass
+    // over a row refused for any other reason.
+    const bool server = d.SavepointPerIstruzione();
+    const QString sql
+        = (server ? d.InserisciSenzaDoppioni(insert) : insert) + QStringLiteral(" RETURNING NumReg");
+    // Empty text outside a key is written as Null.
+    const auto nullo = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    QVariantList valori { QVariant(static_cast<qlonglong>(anno)) };
+    valori << numero.valori << dataReg << causale << nullo(descr) << nullo(ctx.gsMonetaDitta)
+           << QVariant(1.0);
+    for (int tentativo = 0;; ++tentativo) {
+        try {
+            const QList<QVariantList> scritti = ctx.Db().ScriviRestituendo(ctx.gsConnessione, sql, valori);
+            if (scritti.size() == 1)
+                return ggUtil().CLungo(scritti.front().value(0));
+        } catch (const ErroreVb &e) {
+            if (server || !EChiaveDuplicata(e) || tentativo >= TentativiMassimi)
+                throw;
+            continue;
+        }
+        if (tentativo >= TentativiMassimi)
+            throw ErroreVb(errori::ChiaveDuplicataOdbc,
+                QStringLiteral("Esiste già una riga con la stessa chiave nella tabella %1").arg(tabella),
+                QStringLiteral("CreaRegGiroIva"));
+    }
+}
+
 // The causal of the transfer registrations, read once per run.
 const CausaleContab &leggiCausaleGiro(const Contesto &ctx, ContestoRipartIva &corsa, const QString &causale)
 {
@@ -260,24 +305,7 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &c
     piAnno = static_cast<int16_t>(ptDataReg.year());
     // A registration that fails takes the caller's unit back with it: its own needs no savepoint.
     Transazione t(ctx.Db(), ctx.gsConnessione, Annidata::Unita);
-    ComLock numeratore(ctx, msg);
-    plNumReg = numeratore.UltimoNumero(piAnno, arc.testata, QStringLiteral("NumReg"), !azzera);
-
-    GestRecDat g;
-    const QString tes = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-        QStringLiteral("SELECT * FROM ") + arc.testata + QStringLiteral(" WHERE 1 = 0"), false,
-        tiporecdat::Dynaset, opzionidb::SoloAggiunte);
-    g.NuovoRec(tes);
-    g.ScriviCampo(tes, QStringLiteral("Anno"), piAnno);
-    g.ScriviCampo(tes, QStringLiteral("NumReg"), plNumReg);
-    g.ScriviCampo(tes, QStringLiteral("DataReg"), ptDataReg);
-    g.ScriviCampo(tes, QStringLiteral("Causale"), causaleGiro);
-    g.ScriviCampo(tes, QStringLiteral("InValuta"), QStringLiteral("N"));
-    g.ScriviCampo(tes, QStringLiteral("DescrAgg"), descr);
-    g.ScriviCampo(tes, QStringLiteral("Moneta"), ctx.gsMonetaDitta);
-    g.ScriviCampo(tes, QStringLiteral("Cambio"), 1);
-    UpdateNoKeyDoppia(g, tes, QStringLiteral("NumReg"), plNumReg);
-    g.ChiudiRecDat(tes);
+    plNumReg = scriviTestata(ctx, msg, arc.testata, piAnno, ptDataReg, causaleGiro, descr, !azzera);
 
     // Header and lines go straight into the journal, where the posting takes them as they are:
     // nothing is staged to be read back, copied and deleted.

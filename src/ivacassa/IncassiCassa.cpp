@@ -99,16 +99,28 @@ Valuta TotaleIncassato(ContestoIvaCassa &run, int32_t plIdentif, const QString &
     return ggUtil().CValuta(l.value(0));
 }
 
-bool CalcPercIncassata(ContestoIvaCassa &run, int32_t plIdentif, Valuta pdTotale, Valuta pdImporto,
-    const QString &psDareAvere, Valuta &pdIncassato, const QString &psSegnoDoc, bool &pbSaldato,
-    Valuta &pdResiduo, Valuta &pdIncPrec)
+namespace {
+
+// CalcPercIncassata from what the document's collections brought in before this one.
+void PercIncassata(const ContestoIvaCassa &run, Valuta pdTotale, Valuta pdImporto, const QString &psDareAvere,
+    Valuta &pdIncassato, const QString &psSegnoDoc, bool &pbSaldato, Valuta &pdResiduo, Valuta pdIncPrec)
 {
-    pdIncPrec = TotaleIncassato(run, plIdentif, psSegnoDoc);
     pdIncassato = psDareAvere.trimmed().compare(psSegnoDoc.trimmed(), Qt::CaseInsensitive) == 0
         ? pdIncPrec + pdImporto
         : pdIncPrec - pdImporto;
     pdResiduo = (pdTotale - pdIncassato).arrotonda(ModoArrotonda::Vicino, run.giNumDecEuro);
     pbSaldato = pdIncassato >= pdTotale;
+}
+
+} // namespace
+
+bool CalcPercIncassata(ContestoIvaCassa &run, int32_t plIdentif, Valuta pdTotale, Valuta pdImporto,
+    const QString &psDareAvere, Valuta &pdIncassato, const QString &psSegnoDoc, bool &pbSaldato,
+    Valuta &pdResiduo, Valuta &pdIncPrec)
+{
+    pdIncPrec = TotaleIncassato(run, plIdentif, psSegnoDoc);
+    PercIncassata(
+        run, pdTotale, pdImporto, psDareAvere, pdIncassato, psSegnoDoc, pbSaldato, pdResiduo, pdIncPrec);
     return true;
 }
 
@@ -183,8 +195,15 @@ bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRec
     DocInMano doc(run, pgRecDat, psRecDat);
     Valuta incassato, residuo, incPrec;
     bool salda = false;
-    CalcPercIncassata(run, doc.identif, doc.totale, pdImporto, psDareAvere, incassato, doc.latoIncasso, salda,
-        residuo, incPrec);
+    const auto letto = std::exchange(run.incassatoLetto, std::nullopt);
+    if (letto && letto->first == doc.identif) {
+        incPrec = letto->second;
+        PercIncassata(
+            run, doc.totale, pdImporto, psDareAvere, incassato, doc.latoIncasso, salda, residuo, incPrec);
+    } else {
+        CalcPercIncassata(run, doc.identif, doc.totale, pdImporto, psDareAvere, incassato, doc.latoIncasso,
+            salda, residuo, incPrec);
+    }
     if (const auto pagato = doc.pagatoInMoneta(RigaIncasso { piAnnoReg, plNumReg, plRigReg }))
         salda = *pagato >= 0;
 

@@ -97,7 +97,8 @@ bool ElaboraRiga(ContestoIvaCassa &run, const RigaPagamento &r, const QDate &ult
     const Utilita &u = ggUtil();
     const bool aggiorna = run.Aggiornamento();
     int16_t notaVar = 1;
-    if (CercaDocCassa(run, g, rec, r.doc, notaVar, false) == -1) {
+    const int32_t identif = CercaDocCassa(run, g, rec, r.doc, notaVar, false, aggiorna);
+    if (identif == -1) {
         psMsgErr += ACapo + testipagamenti::SenzaDocumento + Riferimento(r) + testipagamenti::NonAggiornata;
         return false;
     }
@@ -131,10 +132,14 @@ bool ElaboraRiga(ContestoIvaCassa &run, const RigaPagamento &r, const QDate &ult
         r.dataPag, u.CIntero(doc("AnnoIva")), u.CIntero(doc("PeriodoIva")), r.doc.dataDoc, dataPeriodo);
     const int16_t periodo = CalcPeriodoLiq(ctx, run.msg, run, g, rec, annoPer, dataPeriodo);
     run.NotaAttivita(AttivitaDocCassa(ctx, run, g, rec, annoPer));
-    if (aggiorna)
+    if (aggiorna) {
+        // Nothing has been written for the document since it was read: its sum still holds.
+        if (const std::optional<Valuta> incassato = IncassoDocumentoLetto(run, g, rec))
+            run.incassatoLetto = std::pair { identif, *incassato };
         return InsIncassoCassa(run, psMsgErr, g, rec, r.importo, r.dareAvere, r.anno, r.numReg, r.rigReg,
             annoPer, periodo, r.doc.gruppo, r.doc.mastro, r.doc.conto, r.dataPag, scadenza, notaVar,
             r.regInsoluto);
+    }
     return CancIncassoCassa(run, psMsgErr, g, rec, r.anno, r.numReg, r.rigReg, annoPer, periodo, r.doc.gruppo,
         r.doc.mastro, r.doc.conto, r.procDa, r.procA);
 }

@@ -581,6 +581,16 @@ const ComLock::IstruzioneNumero &ComLock::istruzioneNumero(
 int32_t ComLock::UltimoNumero(
     int16_t piAnno, const QString &psTabella, const QString &psCampo, bool pbAnnoAzzera)
 {
+    const LetturaNumero lettura = LetturaUltimoNumero(piAnno, psTabella, psCampo, pbAnnoAzzera);
+    Lettura q = conn().Leggi(chiaveConn(), lettura.sql, lettura.valori);
+    if (!q.next() || q.isNull(0))
+        return 1;
+    return static_cast<int32_t>(q.value(0).toLongLong() + 1);
+}
+
+ComLock::LetturaNumero ComLock::LetturaUltimoNumero(
+    int16_t piAnno, const QString &psTabella, const QString &psCampo, bool pbAnnoAzzera)
+{
     // Names go into the statement as they are: only those of the catalogue are accepted.
     const Tabella *tabella = catalogo().tabella(psTabella);
     if (!tabella || !tabella->colonna(psCampo) || !tabella->colonna(u"Anno"))
@@ -612,10 +622,7 @@ int32_t ComLock::UltimoNumero(
             valori << da << a;
         valori << da << a << da;
     }
-    Lettura q = conn().Leggi(chiaveConn(), istruzione.sql, valori);
-    if (!q.next() || q.isNull(0))
-        return 1;
-    return static_cast<int32_t>(q.value(0).toLongLong() + 1);
+    return { istruzione.sql, valori };
 }
 
 ComLock &ggComLock()

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -74,6 +75,15 @@ public:
     // one look-up of a key that begins with Anno and the column (as the headers' and the due
     // dates' do), however many rows the year holds. Errors pass to the caller.
     int32_t UltimoNumero(int16_t piAnno, const QString &psTabella, const QString &psCampo, bool pbAnnoAzzera);
+    // The read of UltimoNumero as a statement and its bound values, for a write that draws its
+    // number itself: the statement gives the highest value of the range, Null when it has none.
+    struct LetturaNumero
+    {
+        QString sql;
+        QVariantList valori;
+    };
+    LetturaNumero LetturaUltimoNumero(
+        int16_t piAnno, const QString &psTabella, const QString &psCampo, bool pbAnnoAzzera);
 
     // Reads the step of the handle's row again, after a unit of work of the caller that wrote
     // steps through it was rolled back: the handle takes the step the database holds and keeps

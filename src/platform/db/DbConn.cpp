@@ -922,6 +922,36 @@ int32_t DbConn::ScriviLegato(
     return eseguiScrittura(c, testo, q, ritentabile, [&] { return q.exec(); });
 }
 
+QList<QVariantList> DbConn::ScriviRestituendo(
+    const QString &chiave, const QString &testo, const QVariantList &valori)
+{
+    Connessione &c = conn(chiave);
+    controllaUnita(c, testo);
+    pronta(c);
+    posaSavepoint(c);
+    const std::shared_ptr<QSqlQuery> preparata = this->preparata(c, testo);
+    QSqlQuery &q = *preparata;
+    lega(q, valori);
+    QList<QVariantList> righe;
+    // The rows are fetched inside the call, under the watchdog: a link lost while they come fails
+    // the write, never shortens its answer.
+    eseguiScrittura(c, testo, q, false, [&] {
+        if (!q.exec())
+            return false;
+        while (q.next()) {
+            QVariantList riga;
+            const int colonne = q.record().count();
+            riga.reserve(colonne);
+            for (int i = 0; i < colonne; ++i)
+                riga << q.value(i);
+            righe << riga;
+        }
+        return !q.lastError().isValid();
+    });
+    c.dao.righeToccate_ = static_cast<int32_t>(righe.size());
+    return righe;
+}
+
 QSqlQuery DbConn::Interroga(const QString &chiave, const QString &testo)
 {
     const QString sql = TestoPerDatabase(testo);

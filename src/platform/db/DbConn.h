@@ -225,6 +225,12 @@ public:
     // prepared once per text and kept with the connection for the next call of the same text.
     int32_t ScriviLegato(
         const QString &chiave, const QString &sql, const QVariantList &valori, bool ritentabile = false);
+    // The same for a write that returns rows (an INSERT … RETURNING): its rows, read whole before
+    // the statement is finished, each as its values in the order of the RETURNING list; how many
+    // rows it gave also goes to RecordsAffected. A row the write did not add (a duplicate passed
+    // over) gives none.
+    QList<QVariantList> ScriviRestituendo(
+        const QString &chiave, const QString &sql, const QVariantList &valori);
     // Every write inside a transaction under a savepoint of its own where the engine needs one,
     // marked or not: the way of measuring what the savepoints cost, for the benchmarks only.
     void ImpostaSavepointSempre(bool sempre) { savepointSempre_ = sempre; }

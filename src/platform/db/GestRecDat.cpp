@@ -205,6 +205,11 @@ void GestRecDat::VaiUltimoModificato(const QString &chiave)
     r.pos = r.ultimoModificato;
 }
 
+bool GestRecDat::HaCampo(const QString &chiave, const QString &campo) const
+{
+    return campoPerNome(*rs(chiave).st, campo) >= 0;
+}
+
 QVariant GestRecDat::LeggiCampoNull(const QString &chiave, const QString &campo) const
 {
     Recordset &r = rs(chiave);

@@ -84,6 +84,8 @@ public:
     QVariant LeggiCampo(const QString &chiave, const QString &campo, const QVariant & = {},
         const QVariant & = {}, int16_t = 0) const;
     QVariant LeggiCampoNull(const QString &chiave, const QString &campo) const;
+    // Whether the selection has the column, named as LeggiCampo takes it.
+    bool HaCampo(const QString &chiave, const QString &campo) const;
 
     void NuovoRec(const QString &chiave);
     void ModificaRec(const QString &chiave);
