@@ -251,11 +251,26 @@ QString RifiutaCodiciRiga(
             = RifiutoCodice(QString::fromLatin1(c.tabella), c.campo->text(), QString::fromLatin1(c.nome));
         if (rifiuto.isEmpty())
             continue;
+        // The focus first: the field it leaves may clear the status bar.
+        c.campo->setFocus();
         frmMsgCom::msgCom(rifiuto);
         stato(rifiuto);
-        c.campo->setFocus();
         return rifiuto;
     }
+    return {};
+}
+
+QString ContoAllaScrittura(PaginaLinee &pagina, QLineEdit *conto, const QString &tipoPartita,
+    const std::function<void(const QString &)> &stato)
+{
+    const auto rifiuta = [conto, stato] { return RifiutaCodiciRiga({ { conto, "Conto", "Conto" } }, stato); };
+    const std::optional<RequisitoScrittura> requisito
+        = pagina.StatoLinPag() == 1 && !tipoPartita.trimmed().isEmpty()
+        ? RequisitoCodice(QStringLiteral("Conto"), conto->text(), QStringLiteral("Conto"))
+        : std::nullopt;
+    if (!requisito)
+        return rifiuta();
+    pagina.RequisitoRiga(*requisito, rifiuta);
     return {};
 }
 

@@ -112,6 +112,15 @@ struct CodiceRiga
 QString RifiutaCodiciRiga(
     std::initializer_list<CodiceRiga> codici, const std::function<void(const QString &)> &stato);
 
+// The save's check of the line's account (`Conto`), given the kind its decode read. A new line's
+// account, or one whose kind was not read, is looked up now as RifiutaCodiciRiga does, and its
+// refusal comes back. A changed line's account whose kind was read is checked by the line's own
+// update instead (PaginaLinee::RequisitoRiga), which writes only while the chart still holds it,
+// another station's change of the chart included, a statement less a save; when it no longer does,
+// the same refusal is told once the unit of work is undone. Empty when nothing is refused now.
+QString ContoAllaScrittura(PaginaLinee &pagina, QLineEdit *conto, const QString &tipoPartita,
+    const std::function<void(const QString &)> &stato);
+
 // A date as a box or an editor's member holds it; no date for an empty text or one that is none.
 QDate DataDaTesto(const QString &testo);
 

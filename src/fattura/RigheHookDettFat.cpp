@@ -63,10 +63,14 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
     case OpLinee::ControllaRiga: {
         // A code is checked here whatever colour its field shows: no line holds an account, a
         // VAT code or a cost centre that the books do not have.
-        if (const QString rifiuto
-            = RifiutaCodiciRiga({ { txt(20), "Conto", "Conto" }, { txt(30), "Iva", "Codice Iva" },
-                                    { txt(70), "CentroDiCosto", "Centro di costo" } },
-                [this](const QString &t) { MessaggioStato(t); });
+        const auto stato = [this](const QString &t) { MessaggioStato(t); };
+        if (const QString rifiuto = ContoAllaScrittura(LinPag(), txt(20), lab(22)->text(), stato);
+            !rifiuto.isEmpty()) {
+            pvRit = rifiuto;
+            return 1;
+        }
+        if (const QString rifiuto = RifiutaCodiciRiga(
+                { { txt(30), "Iva", "Codice Iva" }, { txt(70), "CentroDiCosto", "Centro di costo" } }, stato);
             !rifiuto.isEmpty()) {
             pvRit = rifiuto;
             return 1;

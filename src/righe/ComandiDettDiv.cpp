@@ -202,18 +202,10 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
         // The refusal carries its text, as every other refusal of a save does; it comes before
         // the numbering, which a refused line must not take.
         // A code is checked here whatever colour its field shows: no line holds an account, a
-        // counter-account or a cost centre that the books do not have. The account of a changed
-        // line whose kind was read is checked by the line's own update instead, which another
-        // station's change of the chart cannot slip past either: a statement less a save.
+        // counter-account or a cost centre that the books do not have.
         const auto stato = [this](const QString &t) { MostraInBarraStato(t); };
-        const auto rifiutaConto = [this, stato] {
-            return RifiutaCodiciRiga({ { txt(20), "Conto", "Conto" } }, stato);
-        };
-        const std::optional<RequisitoScrittura> conto
-            = LinPag().StatoLinPag() == 1 && !txtTipoPartita->text().trimmed().isEmpty()
-            ? RequisitoCodice(QStringLiteral("Conto"), txt(20)->text(), QStringLiteral("Conto"))
-            : std::nullopt;
-        if (const QString rifiuto = conto ? QString() : rifiutaConto(); !rifiuto.isEmpty()) {
+        if (const QString rifiuto = ContoAllaScrittura(LinPag(), txt(20), txtTipoPartita->text(), stato);
+            !rifiuto.isEmpty()) {
             pvRit = rifiuto;
             return 1;
         }
@@ -249,8 +241,6 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
         msRigaModifImporto = QStringLiteral("S");
         if (LinPag().StatoLinPag() != 2)
             confrontaRigaSalvata();
-        if (conto)
-            LinPag().RequisitoRiga(*conto, rifiutaConto);
         break;
     }
     case OpLinee::ScriviRiga:

@@ -7,7 +7,7 @@
 
 #include "kit/lookup/frmAiuto.h"
 #include "kit/ui/MarcaErrore.h"
-#include "support/DigitaEditore.h"
+#include "support/RigaCambiataAltrove.h"
 
 #include <QApplication>
 #include <QStatusBar>
@@ -23,7 +23,7 @@ struct CasoRifiutoFat
     const char *importo; // the stored taxable amount of a saved line
 };
 
-class RifiutiDettFat : public DigitaEditore<ProvaDettFat>
+class RifiutiDettFat : public RigaAltroveEditore<ProvaDettFat>
 {
 protected:
     QString barra() { return f->staMessaggi->currentMessage(); }
@@ -144,6 +144,29 @@ TEST_P(RifiutiDettFat, ContoCambiatoNonLettoNonTieneIlTipoDelPrecedente)
     EXPECT_EQ(valore(QStringLiteral("SELECT GruppoPartita || TipoPartita FROM MovPnDettApp WHERE RigReg = 2"))
                   .toString(),
         QStringLiteral("081"));
+}
+
+// A changed invoice line is written only while its account is still in the chart and the line is
+// still as it was shown and still there, as the general ledger's lines are: what another station
+// did meanwhile is told, the account first, after the unit of work is undone.
+TEST_P(RifiutiDettFat, RigaCambiataScrittaSoloSeContoERigaSonoAncoraQuelliMostrati)
+{
+    for (const CasoRigaAltrove &c : CasiRigaAltrove(QStringLiteral("08-01-001"), 2)) {
+        SCOPED_TRACE(c.nome);
+        f.reset();
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        esegui(
+            QStringLiteral("DELETE FROM PianoConti WHERE Gruppo = '08' AND Mastro = '01' AND Conto = '001'"));
+        esegui(
+            QStringLiteral("INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo, Ventilazione) "
+                           "VALUES ('08', '01', '001', 'Ricavi', '1', 'N')"));
+        riga(1, "05-01-001", "D", "12.2");
+        riga(2, "08-01-001", "A", "10", "22", "2.2", "0");
+        mostra();
+        ASSERT_EQ(f->txt(10)->text(), QStringLiteral("2"));
+        digita(40, QStringLiteral("20"));
+        salvaDopoAltri(c, 2, 40, [this] { return barra(); });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RifiutiDettFat, PN_MOTORI_DB);

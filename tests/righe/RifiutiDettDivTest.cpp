@@ -8,10 +8,9 @@
 
 #include "kit/ui/MarcaErrore.h"
 #include "platform/util/Utilita.h"
-#include "support/DigitaEditore.h"
+#include "support/RigaCambiataAltrove.h"
 
 #include <QApplication>
-#include <string_view>
 
 namespace pn::test {
 
@@ -24,7 +23,7 @@ struct CasoRifiuto
     const char *importo; // the stored amount of a saved line
 };
 
-using RifiutiDettDiv = DigitaEditore<ProvaDettDiv>;
+using RifiutiDettDiv = RigaAltroveEditore<ProvaDettDiv>;
 
 TEST_P(RifiutiDettDiv, RifiutatoConIlCampoNominatoOSalvatoComeMostrato)
 {
@@ -142,29 +141,7 @@ TEST_P(RifiutiDettDiv, InserisciSuUnaRigaCambiata)
 // after the unit of work is undone, and the line stays as the other station left it.
 TEST_P(RifiutiDettDiv, RigaCambiataScrittaSoloSeContoERigaSonoAncoraQuelliMostrati)
 {
-    const char *togliConto = "DELETE FROM PianoConti WHERE Gruppo = '01' AND Mastro = '02' AND Conto = '001'";
-    const char *cambiaRiga = "UPDATE MovPnDettApp SET ImportoMon = 11, Importo = 11";
-    const char *togliRiga = "DELETE FROM MovPnDettApp";
-    struct Caso
-    {
-        const char *nome;
-        std::vector<const char *> altri; // what another station does meanwhile
-        const char *rifiuto; // empty: saved
-        int righe; // lines in the table afterwards
-        double importo; // the line's stored amount afterwards
-    };
-    const std::vector<Caso> casi {
-        { "salvata", {}, "", 1, 20 },
-        { "contoTolto", { togliConto }, "Codice inesistente nel campo Conto: 01-02-001", 1, 10 },
-        { "contoToltoERigaCambiata", { togliConto, cambiaRiga },
-            "Codice inesistente nel campo Conto: 01-02-001", 1, 11 },
-        { "contoToltoERigaTolta", { togliConto, togliRiga }, "Codice inesistente nel campo Conto: 01-02-001",
-            0, 0 },
-        { "rigaCambiata", { cambiaRiga },
-            "I dati sono stati modificati da un altro utente: operazione annullata.", 1, 11 },
-        { "rigaTolta", { togliRiga }, "La riga non è più in archivio.", 0, 0 },
-    };
-    for (const Caso &c : casi) {
+    for (const CasoRigaAltrove &c : CasiRigaAltrove(QStringLiteral("01-02-001"), 1)) {
         SCOPED_TRACE(c.nome);
         f.reset();
         esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
@@ -177,30 +154,7 @@ TEST_P(RifiutiDettDiv, RigaCambiataScrittaSoloSeContoERigaSonoAncoraQuelliMostra
         mostra();
         vaiA(0);
         digita(30, QStringLiteral("20"));
-        for (const char *sql : c.altri)
-            esegui(QString::fromLatin1(sql));
-        bool apertaAlMessaggio = false;
-        if (*c.rifiuto)
-            messaggi.Rispondi(1, [&] { apertaAlMessaggio = DbConn::TransazioneAperta(); });
-        salva();
-        EXPECT_EQ(righeScritte(), c.righe);
-        if (c.righe > 0) {
-            EXPECT_EQ(valore(QStringLiteral("SELECT ImportoMon FROM MovPnDettApp")).toDouble(), c.importo);
-        }
-        if (!*c.rifiuto) {
-            EXPECT_EQ(f->LinPag().StatoLinPag(), 1);
-            EXPECT_TRUE(f->LinPag().TestoInSospeso().isEmpty());
-            continue;
-        }
-        EXPECT_TRUE(messaggi.Testi().join(u'|').contains(QString::fromUtf8(c.rifiuto)))
-            << messaggi.Testi().join(u'|').toStdString();
-        EXPECT_FALSE(apertaAlMessaggio) << "no message while the unit of work is open";
-        EXPECT_FALSE(DbConn::TransazioneAperta());
-        EXPECT_EQ(f->txt(30)->text(), QStringLiteral("20")) << "the operator's change is still there to redo";
-        if (std::string_view(c.rifiuto).starts_with("Codice")) {
-            EXPECT_EQ(f->msStato, QString::fromUtf8(c.rifiuto));
-            EXPECT_EQ(QApplication::focusWidget(), f->txt(20)) << "the focus goes to the account";
-        }
+        salvaDopoAltri(c, 1, 30, [this] { return f->msStato; });
     }
 }
 

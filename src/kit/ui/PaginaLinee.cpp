@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QAction>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -84,17 +85,36 @@ void PaginaLinee::ImpostaTabella(const QString &tabella)
 
 void PaginaLinee::ImpostaBarra(QToolBar *barra)
 {
+    if (barra_)
+        barra_->removeEventFilter(this);
     barra_ = barra;
+    azioniDaTrovare_ = true;
+    if (barra_)
+        barra_->installEventFilter(this);
     aggiornaBarra();
+}
+
+bool PaginaLinee::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (oggetto == barra_ && (evento->type() == QEvent::ChildAdded || evento->type() == QEvent::ChildRemoved))
+        azioniDaTrovare_ = true;
+    return QObject::eventFilter(oggetto, evento);
 }
 
 void PaginaLinee::aggiornaBarra()
 {
     if (!barra_)
         return;
-    for (const char *k : TastiComponente)
-        if (QAction *a = barra_->findChild<QAction *>(QLatin1String(k)))
-            a->setEnabled(TastoAttivo(QLatin1String(k)));
+    if (azioniDaTrovare_) {
+        azioni_.clear();
+        for (const char *k : TastiComponente)
+            if (QAction *a = barra_->findChild<QAction *>(QLatin1String(k)))
+                azioni_.emplace_back(minuscolo(QLatin1String(k)), a);
+        azioniDaTrovare_ = false;
+    }
+    for (const auto &[k, a] : azioni_)
+        if (a)
+            a->setEnabled(tastoAttivo(k));
 }
 
 void PaginaLinee::ChiediEvento(OpLinee operazione, bool chiedi)
@@ -327,7 +347,11 @@ QString PaginaLinee::EseguiTasto(const QString &tasto)
 
 bool PaginaLinee::TastoAttivo(const QString &tasto) const
 {
-    const QString t = minuscolo(tasto);
+    return tastoAttivo(minuscolo(tasto));
+}
+
+bool PaginaLinee::tastoAttivo(const QString &t) const
+{
     if (abilitato_ == 0 && cambiaLinee(t))
         return false;
     if (t == u"nuovo" || t == u"aggiorna" || t == u"chiudi" || t == u"menu")

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QAbstractProxyModel;
 class QTableView;
 class QToolBar;
@@ -255,7 +256,12 @@ public:
     QVariant LeggiOpzione(const QString &nome, int16_t tipo = 12) const;
     void ScriviOpzione(const QString &nome, int16_t tipo, const QVariant &valore);
 
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
 private:
+    // TastoAttivo of a key already trimmed and in lower case.
+    bool tastoAttivo(const QString &tasto) const;
     QString nuovo();
     QString salva();
     QString annulla();
@@ -301,6 +307,10 @@ private:
     QPointer<QAbstractProxyModel> vista_;
     QPointer<QWidget> contatore_;
     QPointer<QToolBar> barra_;
+    // The toolbar's buttons of the component's keys, found by name once: a line's save changes
+    // the state they follow. Found again when the toolbar gains or loses a child.
+    std::vector<std::pair<QString, QPointer<QAction>>> azioni_; // by key in lower case
+    bool azioniDaTrovare_ = true;
     QString formatoImporti_;
     QStringList nonPersonali_;
 

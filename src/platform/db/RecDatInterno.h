@@ -90,6 +90,29 @@ struct Struttura
         std::vector<int> campi; // the fields bound, in the order of the placeholders
     };
     mutable std::vector<Inserimento> inserimenti;
+
+    // The UPDATE of a changed row written for each set of assigned fields, of those among them
+    // that hold the value read, of fields Null in the row as it was read and of requisite met so far: a line
+    // saved again and again binds its values to the same text, built once.
+    struct Aggiornamento
+    {
+        std::vector<bool> assegnati;
+        std::vector<bool> invariati; // assigned, yet left as they are by the statement's condition
+        std::vector<bool> nulliPrima;
+        QString requisito; // the requisite's condition; empty without one
+        // One statement for each table touched, in the order of its first assigned field.
+        struct Parte
+        {
+            QString tabella;
+            QString sql;
+            QString chiaveRiga; // "col = ? AND …" finding the row by its key
+            std::vector<int> scritti; // the fields assigned, in the order of their placeholders
+            std::vector<int> chiave; // the fields bound by chiaveRiga, in order
+            std::vector<int> controllati; // the fields bound by the checks of the row as read
+        };
+        std::vector<Parte> parti;
+    };
+    mutable std::vector<Aggiornamento> aggiornamenti;
 };
 
 } // namespace recdat
@@ -160,9 +183,9 @@ QVariant valoreLegato(const QVariant &v, const Campo &c);
 void apri(Recordset &rs, const QString &sql, const QVariantList &valori, bool conserva);
 const std::vector<int> &campiDiTabella(const Recordset &rs, const QString &tabella);
 // "col = ? AND …" finding a row of a table by its key, from the values of the row; the values
-// to bind go to `valori`.
-QString condizioneChiave(
-    const Recordset &rs, const QString &tabella, const QVector<QVariant> &v, QVariantList &valori);
+// to bind go to `valori`, and the fields they come from to `campiLegati` when given.
+QString condizioneChiave(const Recordset &rs, const QString &tabella, const QVector<QVariant> &v,
+    QVariantList &valori, std::vector<int> *campiLegati = nullptr);
 int indiceCampo(const Recordset &rs, const QString &nome);
 // The field a name reaches in a layout, as indiceCampo finds it; -1 when none.
 int campoPerNome(const Struttura &st, const QString &nome);

@@ -234,36 +234,86 @@ void GestRecDat::AggiornaRecSe(const QString &chiave, const RequisitoScrittura &
     aggiornaModificata(r, false, &requisito);
 }
 
-void GestRecDat::aggiornaModificata(Recordset &r, bool ritentabile, const RequisitoScrittura *requisito)
+namespace {
+
+bool nullo(const QVariant &v)
 {
-    const Dialetto &d = r.conn->dialetto(r.chiaveConn);
+    return !v.isValid() || v.isNull();
+}
+
+// The assigned fields that the update need not write: the row as read held the very value given,
+// and the statement's own condition, which compares such a field exactly, keeps it there (a key
+// that is no text, a number or a date equal to the value read, a field Null before and after).
+// Text is compared without regard to case and an amount within a tolerance: they are always
+// written, as are the fields not checked. None when the update would write nothing else.
+std::vector<bool> invariati(
+    const Recordset &r, const QVector<QVariant> &prima, const std::vector<bool> &nulliPrima)
+{
+    std::vector<bool> uguali(r.assegnato.size(), false);
+    bool scrive = false;
+    for (size_t i = 0; i < uguali.size(); ++i) {
+        if (!r.assegnato[i])
+            continue;
+        const Campo &c = r.st->campi[i];
+        const auto qi = static_cast<qsizetype>(i);
+        if (c.tipo == TipoCampo::Doppio || c.tipo == TipoCampo::DataOra
+            || (c.tipo == TipoCampo::Testo && c.chiave))
+            uguali[i] = false;
+        else if (nulliPrima[i])
+            uguali[i] = !c.chiave && nullo(valoreLegato(r.pendente[qi], c));
+        else
+            uguali[i] = c.tipo != TipoCampo::Testo && c.tipo != TipoCampo::Importo
+                && valoreLegato(r.pendente[qi], c) == valoreLegato(prima[qi], c);
+        scrive = scrive || !uguali[i];
+    }
+    if (!scrive)
+        uguali.assign(uguali.size(), false);
+    return uguali;
+}
+
+// The UPDATE of the changed row `prima` as read: found among those written before for the same
+// assigned fields, fields left as read, Null fields of the row and requisite, else written now.
+const Struttura::Aggiornamento &aggiornamento(const Recordset &r, const QVector<QVariant> &prima,
+    const RequisitoScrittura *requisito, const Dialetto &d)
+{
+    const Struttura &st = *r.st;
+    std::vector<bool> nulliPrima(st.campi.size());
+    for (size_t i = 0; i < nulliPrima.size(); ++i)
+        nulliPrima[i] = nullo(prima[static_cast<qsizetype>(i)]);
+    std::vector<bool> lasciati = invariati(r, prima, nulliPrima);
+    const QString condizioneRequisito = requisito ? requisito->condizione : QString();
+    for (const Struttura::Aggiornamento &a : st.aggiornamenti)
+        if (a.assegnati == r.assegnato && a.invariati == lasciati && a.nulliPrima == nulliPrima
+            && a.requisito == condizioneRequisito)
+            return a;
+
+    Struttura::Aggiornamento nuovo;
     // The tables touched, in the order of their first assigned field.
     QStringList tabelle;
-    for (size_t i = 0; i < r.campi().size(); ++i)
-        if (r.assegnato[i] && !tabelle.contains(r.campi()[i].tabella, Qt::CaseInsensitive))
-            tabelle << r.campi()[i].tabella;
-
-    Riga &riga = rigaCorrente(r);
+    for (size_t i = 0; i < st.campi.size(); ++i)
+        if (r.assegnato[i] && !tabelle.contains(st.campi[i].tabella, Qt::CaseInsensitive))
+            tabelle << st.campi[i].tabella;
     for (const QString &tabella : tabelle) {
+        Struttura::Aggiornamento::Parte parte;
+        parte.tabella = tabella;
         QVariantList valoriChiave;
-        const QString chiaveRiga = condizioneChiave(r, tabella, riga.v, valoriChiave);
+        parte.chiaveRiga = condizioneChiave(r, tabella, prima, valoriChiave, &parte.chiave);
         QStringList assegnazioni;
         QStringList controlli;
-        QVariantList valori;
-        QVariantList valoriControlli;
         for (int i : campiDiTabella(r, tabella)) {
             const size_t ui = static_cast<size_t>(i);
             if (!r.assegnato[ui])
                 continue;
             const Campo &c = r.campo(i);
-            assegnazioni << c.colonna + QStringLiteral(" = ") + d.Segnaposto(c.tipo);
-            valori << valoreLegato(r.pendente[i], c);
+            if (!lasciati[ui]) {
+                assegnazioni << c.colonna + QStringLiteral(" = ") + d.Segnaposto(c.tipo);
+                parte.scritti.push_back(i);
+            }
             // What the row held when it was read must still be there: a value changed meanwhile
             // by another user is not silently overwritten.
-            const QVariant &prima = riga.v[i];
             if (c.chiave || c.tipo == TipoCampo::Doppio || c.tipo == TipoCampo::DataOra)
                 continue;
-            if (!prima.isValid() || prima.isNull()) {
+            if (nulliPrima[ui]) {
                 controlli << c.colonna + QStringLiteral(" IS NULL");
                 continue;
             }
@@ -272,20 +322,51 @@ void GestRecDat::aggiornaModificata(Recordset &r, bool ritentabile, const Requis
                     << QStringLiteral("ABS(%1 - %2) < 0.00005").arg(c.colonna, d.Segnaposto(c.tipo, true));
             else
                 controlli << c.colonna + QStringLiteral(" = ") + d.Segnaposto(c.tipo, true);
-            valoriControlli << valoreLegato(prima, c);
+            parte.controllati.push_back(i);
         }
-        QString condizione = chiaveRiga;
+        QString condizione = parte.chiaveRiga;
         if (!controlli.isEmpty())
             condizione += QStringLiteral(" AND ") + controlli.join(QStringLiteral(" AND "));
-        valori << valoriChiave << valoriControlli;
-        if (requisito) {
+        if (requisito)
             condizione += QStringLiteral(" AND (") + requisito->condizione + u')';
+        parte.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(tabella, assegnazioni.join(QStringLiteral(", ")), condizione);
+        nuovo.parti.push_back(std::move(parte));
+    }
+    nuovo.assegnati = r.assegnato;
+    nuovo.invariati = std::move(lasciati);
+    nuovo.nulliPrima = std::move(nulliPrima);
+    nuovo.requisito = condizioneRequisito;
+    // A recordset writes few shapes of row; a caller that varies them endlessly starts again.
+    if (st.aggiornamenti.size() >= 64)
+        st.aggiornamenti.clear();
+    st.aggiornamenti.push_back(std::move(nuovo));
+    return st.aggiornamenti.back();
+}
+
+} // namespace
+
+void GestRecDat::aggiornaModificata(Recordset &r, bool ritentabile, const RequisitoScrittura *requisito)
+{
+    const Dialetto &d = r.conn->dialetto(r.chiaveConn);
+    Riga &riga = rigaCorrente(r);
+    const Struttura::Aggiornamento &agg = aggiornamento(r, riga.v, requisito, d);
+    for (const Struttura::Aggiornamento::Parte &parte : agg.parti) {
+        // The values in the order of the placeholders: those written, the key, the checks of the
+        // row as read, the requisite's.
+        QVariantList &valori = r.legati;
+        valori.clear();
+        for (int i : parte.scritti)
+            valori << valoreLegato(r.pendente[i], r.campo(i));
+        const qsizetype inizioChiave = valori.size();
+        for (int i : parte.chiave)
+            valori << valoreLegato(riga.v[i], r.campo(i));
+        const qsizetype fineChiave = valori.size();
+        for (int i : parte.controllati)
+            valori << valoreLegato(riga.v[i], r.campo(i));
+        if (requisito)
             valori << requisito->valori;
-        }
-        const int32_t toccate = r.conn->ScriviLegato(r.chiaveConn,
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                .arg(tabella, assegnazioni.join(QStringLiteral(", ")), condizione),
-            valori, ritentabile);
+        const int32_t toccate = r.conn->ScriviLegato(r.chiaveConn, parte.sql, valori, ritentabile);
         if (toccate == 0) {
             if (requisito) {
                 Lettura q = r.conn->Leggi(r.chiaveConn,
@@ -294,7 +375,8 @@ void GestRecDat::aggiornaModificata(Recordset &r, bool ritentabile, const Requis
                     throw errore(errori::RequisitoMancante, requisito->rifiuto);
             }
             Lettura q = r.conn->Leggi(r.chiaveConn,
-                d.Primo(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(tabella, chiaveRiga)), valoriChiave);
+                d.Primo(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(parte.tabella, parte.chiaveRiga)),
+                valori.mid(inizioChiave, fineChiave - inizioChiave));
             const bool esiste = q.next();
             if (esiste)
                 throw errore(errori::DatiCambiati,

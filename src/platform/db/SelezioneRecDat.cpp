@@ -55,8 +55,8 @@ void indicizza(Struttura &st)
 
 } // namespace
 
-QString condizioneChiave(
-    const Recordset &rs, const QString &tabella, const QVector<QVariant> &v, QVariantList &valori)
+QString condizioneChiave(const Recordset &rs, const QString &tabella, const QVector<QVariant> &v,
+    QVariantList &valori, std::vector<int> *campiLegati)
 {
     const Tabella *t = catalogo().tabella(tabella);
     const Dialetto &d = rs.conn->dialetto(rs.chiaveConn);
@@ -81,6 +81,8 @@ QString condizioneChiave(
             const Campo &c = rs.campo(trovato);
             aggiungi(c.colonna + QStringLiteral(" = ") + d.Segnaposto(c.tipo, true));
             valori << valoreLegato(v[trovato], c);
+            if (campiLegati)
+                campiLegati->push_back(trovato);
         }
     } else {
         // No key: the row is found by all of its values.
@@ -94,6 +96,8 @@ QString condizioneChiave(
             } else {
                 aggiungi(c.colonna + QStringLiteral(" = ") + d.Segnaposto(c.tipo, true));
                 valori << valoreLegato(x, c);
+                if (campiLegati)
+                    campiLegati->push_back(i);
             }
         }
     }

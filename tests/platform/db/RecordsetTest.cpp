@@ -457,6 +457,60 @@ TEST_P(Recordset, ModificaSottoUnRequisito)
     }
 }
 
+// A row edited as read, every field written and one changed: a field left as read (a number, a
+// date, a Null) that another user changed meanwhile still refuses the write, and the other user's
+// value stays; untouched, the row holds what was written.
+TEST_P(Recordset, ModificaComeLettaRifiutaICampiLasciatiCambiatiDaAltri)
+{
+    struct Caso
+    {
+        const char *nome;
+        QString altri; // what another user does to the row meanwhile; empty: nothing
+        int32_t errore;
+        const char *riga; // the row afterwards
+    };
+    const QString data = ggUtil().FormatSql(QDate(2026, 2, 1), tiposql::Data);
+    const std::vector<Caso> casi {
+        { "scritta", {}, 0, "1|20|" },
+        { "numeroCambiato", QStringLiteral("UPDATE MovPnDettApp SET RigLiv = 5"), errori::DatiCambiati,
+            "5|10|" },
+        { "dataCambiata", QStringLiteral("UPDATE MovPnDettApp SET DataCompDa = %1").arg(data),
+            errori::DatiCambiati, "1|10|" },
+        { "nulloScritto", QStringLiteral("UPDATE MovPnDettApp SET Iva = '22'"), errori::DatiCambiati,
+            "1|10|22" },
+    };
+    const QString k = apri(QStringLiteral(
+        "SELECT Anno, NumReg, RigReg, RigLiv, DataCompDa, ImportoMon, Iva FROM MovPnDettApp WHERE 1 = 0"));
+    const QDate dal(2026, 1, 1);
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        esegui(
+            QStringLiteral("INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, CopiaTaglia, DataCompDa, "
+                           "ImportoMon, Importo) VALUES (2026, 7, 1, 1, 0, %1, 10, 10)")
+                .arg(ggUtil().FormatSql(dal, tiposql::Data)));
+        if (!c.altri.isEmpty())
+            esegui(c.altri);
+        EXPECT_EQ(numeroErrore([&] {
+            rs.ModificaRecLetto(k, { 2026, 7, 1, 1, dal, 10, QVariant() });
+            const QVariantList nuovi { 2026, 7, 1, 1, dal, 20, QVariant() };
+            for (int i = 0; i < nuovi.size(); ++i)
+                rs.ScriviCampo(k,
+                    QStringLiteral("Anno,NumReg,RigReg,RigLiv,DataCompDa,ImportoMon,Iva").split(u',').at(i),
+                    nuovi[i]);
+            rs.AggiornaRec(k);
+        }),
+            c.errore);
+        EXPECT_EQ(valore(QStringLiteral("SELECT RigLiv || '|' || CAST(CAST(ImportoMon AS INTEGER) AS "
+                                        "VARCHAR(10)) || '|' || COALESCE(Iva, '') FROM MovPnDettApp"))
+                      .toString(),
+            QString::fromLatin1(c.riga));
+        if (c.errore == 0) {
+            EXPECT_EQ(valore(QStringLiteral("SELECT DataCompDa FROM MovPnDettApp")).toDate(), dal);
+        }
+    }
+}
+
 TEST_P(Recordset, IlModelloSegueLeRighe)
 {
     esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno, TipoContabilita) VALUES (2026, 'G')"));
