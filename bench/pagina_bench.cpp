@@ -24,6 +24,7 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 using namespace pn;
@@ -150,44 +151,40 @@ void BM_PaginaTestata(benchmark::State &state)
             throw std::runtime_error("testata non trovata");
     };
 
-    double nudoCasuale = 0, nudo = 0, successivo = 0, precedente = 0, ricerca = 0;
+    // Seconds for a SELECT of each of the keys `chiave` gives, every column read.
     QVariant sink;
+    const auto selezioni = [&](const auto &chiave) {
+        const auto t = std::chrono::steady_clock::now();
+        for (int i = 0; i < Operazioni; ++i) {
+            const auto [a, n] = chiave(i);
+            riga.bindValue(0, a);
+            riga.bindValue(1, n);
+            if (!riga.exec() || !riga.next())
+                throw std::runtime_error("riga non trovata");
+            for (int k = 0; k < colonne.size(); ++k)
+                sink = riga.value(k);
+            riga.finish();
+        }
+        return secondiDa(t);
+    };
+
+    double nudoCasuale = 0, nudo = 0, successivo = 0, precedente = 0, ricerca = 0;
     for (auto _ : state) {
         double giro = 0;
         for (int g = 0; g < Giri; ++g) {
             // The floor: one indexed SELECT of a row by its key, prepared once and run with the
-            // key bound, every column read.
+            // key bound, every column read; for next and previous the keys follow one another.
             {
-                const auto t = std::chrono::steady_clock::now();
                 const int a = anno(gen);
                 const int n0 = numero(gen);
-                for (int i = 0; i < Operazioni; ++i) {
-                    riga.bindValue(0, a);
-                    riga.bindValue(1, n0 + i);
-                    if (!riga.exec() || !riga.next())
-                        throw std::runtime_error("riga non trovata");
-                    for (int k = 0; k < colonne.size(); ++k)
-                        sink = riga.value(k);
-                    riga.finish();
-                }
-                const double s = secondiDa(t);
+                const double s = selezioni([&](int i) { return std::pair { a, n0 + i }; });
                 nudo += s;
                 giro += s;
             }
             // The search's floor: the same SELECT with keys drawn as the search draws them, rows
             // scattered over the file whose pages the engine's cache seldom holds.
             {
-                const auto t = std::chrono::steady_clock::now();
-                for (int i = 0; i < Operazioni; ++i) {
-                    riga.bindValue(0, anno(gen));
-                    riga.bindValue(1, numero(gen));
-                    if (!riga.exec() || !riga.next())
-                        throw std::runtime_error("riga non trovata");
-                    for (int k = 0; k < colonne.size(); ++k)
-                        sink = riga.value(k);
-                    riga.finish();
-                }
-                const double s = secondiDa(t);
+                const double s = selezioni([&](int) { return std::pair { anno(gen), numero(gen) }; });
                 nudoCasuale += s;
                 giro += s;
             }

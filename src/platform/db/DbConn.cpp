@@ -910,28 +910,31 @@ void DbConn::dimenticaPreparate(const QString &chiave)
 int32_t DbConn::ScriviLegato(
     const QString &chiave, const QString &testo, const QVariantList &valori, bool ritentabile)
 {
+    Connessione &c = conn(chiave);
+    const std::shared_ptr<QSqlQuery> preparata = scritturaLegata(c, testo, valori);
+    QSqlQuery &q = *preparata;
+    return eseguiScrittura(c, testo, q, ritentabile, [&] { return q.exec(); });
+}
+
+std::shared_ptr<QSqlQuery> DbConn::scritturaLegata(
+    Connessione &c, const QString &testo, const QVariantList &valori)
+{
     // The text is mended only where it is prepared, or shown in an error: a statement run again
     // and again is not scanned at every call.
-    Connessione &c = conn(chiave);
     controllaUnita(c, testo);
     pronta(c);
     posaSavepoint(c);
-    const std::shared_ptr<QSqlQuery> preparata = this->preparata(c, testo);
-    QSqlQuery &q = *preparata;
-    lega(q, valori);
-    return eseguiScrittura(c, testo, q, ritentabile, [&] { return q.exec(); });
+    std::shared_ptr<QSqlQuery> q = preparata(c, testo);
+    lega(*q, valori);
+    return q;
 }
 
 QList<QVariantList> DbConn::ScriviRestituendo(
     const QString &chiave, const QString &testo, const QVariantList &valori)
 {
     Connessione &c = conn(chiave);
-    controllaUnita(c, testo);
-    pronta(c);
-    posaSavepoint(c);
-    const std::shared_ptr<QSqlQuery> preparata = this->preparata(c, testo);
+    const std::shared_ptr<QSqlQuery> preparata = scritturaLegata(c, testo, valori);
     QSqlQuery &q = *preparata;
-    lega(q, valori);
     QList<QVariantList> righe;
     // The rows are fetched inside the call, under the watchdog: a link lost while they come fails
     // the write, never shortens its answer.

@@ -308,6 +308,9 @@ private:
         const std::function<bool()> &esegui);
     // The statement kept for a text (mended here when it needs it), prepared on first use.
     std::shared_ptr<QSqlQuery> preparata(Connessione &c, const QString &testo);
+    // A write's kept statement with its values bound, once the link and the unit of work allow it.
+    std::shared_ptr<QSqlQuery> scritturaLegata(
+        Connessione &c, const QString &testo, const QVariantList &valori);
     // Finishes the readings still open on the link of a connection that is about to end; they
     // raise `perche` from then on.
     static void chiudiLetture(Connessione &c, ErroreVb perche);
