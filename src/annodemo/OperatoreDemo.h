@@ -37,8 +37,8 @@ struct RigaFattura
     QString imponibile;
     QString imposta;
     // In the company's currency, for an invoice in a foreign one; empty: the same amounts.
-    QString imponibileDitta;
-    QString impostaDitta;
+    QString imponibileDitta {};
+    QString impostaDitta {};
 };
 
 // An invoice or credit note: the header's document data and counterpart, then its lines.
@@ -107,9 +107,9 @@ struct PagamentoPerCassa
 struct FatturaDigitata
 {
     Fattura fattura;
-    std::optional<DocumentoOrigine> origine; // a credit note's invoice
-    QList<int> righeSenzaRitenuta; // the lines (from 0) not subject to withholding
-    std::optional<PagamentoPerCassa> cassa; // closed through "Incasso"
+    std::optional<DocumentoOrigine> origine {}; // a credit note's invoice
+    QList<int> righeSenzaRitenuta {}; // the lines (from 0) not subject to withholding
+    std::optional<PagamentoPerCassa> cassa {}; // closed through "Incasso"
 };
 
 // The operator at the journal window: types each entry into the header and its lines editor and

@@ -245,7 +245,7 @@ TEST_P(ScadenzeDelProtocollo, SenzaCorrispondenzaNienteCambia)
     const CasoNessunCambio casi[] = {
         { "ProtocolloAssente", "Z", 99, Cliente() },
         { "NumeroDiProtocolloZero", "", 0, Cliente() },
-        { "SenzaControparte", "V", 15, ScadenzeProprie { QStringLiteral("3") } },
+        { "SenzaControparte", "V", 15, ScadenzeProprie { QStringLiteral("3"), {}, {}, {} } },
         { "SenzaTipo", "V", 15,
             ScadenzeProprie {
                 QString(), QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101") } },
