@@ -12,6 +12,7 @@ namespace pn {
 namespace {
 
 const QString ColonnaIncassato = QStringLiteral("IncassatoDocumento");
+const QString ColonnaMoneta = QStringLiteral("MonetaRigaUno");
 
 QString Testo(const GestRecDat &g, const QString &rec, const QString &campo)
 {
@@ -96,9 +97,15 @@ int32_t CercaDocCassa(ContestoIvaCassa &run, GestRecDat &pgRecDat, QString &psRe
         ? QString()
         : QStringLiteral(", (SELECT SUM(CASE WHEN %1 = CASE WHEN %2 = 'A' THEN 'D' ELSE 'A' END THEN "
                          "%3.Importo ELSE -%3.Importo END) FROM %3 WHERE %3.Identif = %4.Identif) AS %5")
-              .arg(LetteraSql(run.msTabCassaIncassi + QStringLiteral(".DareAvere")),
-                  LetteraSql(tes + QStringLiteral(".SegnoPrinc")), run.msTabCassaIncassi, tes,
-                  ColonnaIncassato);
+                .arg(LetteraSql(run.msTabCassaIncassi + QStringLiteral(".DareAvere")),
+                    LetteraSql(tes + QStringLiteral(".SegnoPrinc")), run.msTabCassaIncassi, tes,
+                    ColonnaIncassato)
+            // The collection judges the document in the invoice's currency from this: no read of
+            // its own for each document.
+            + QStringLiteral(", (SELECT COALESCE(T.Moneta, '') FROM MovPnTes T INNER JOIN MovPnDett D ON "
+                             "D.Anno = T.Anno AND D.NumReg = T.NumReg WHERE T.Anno = %1.AnnoReg AND "
+                             "T.NumReg = %1.NumReg AND D.RigReg = 1) AS %2")
+                  .arg(tes, ColonnaMoneta);
     psRecDat = pgRecDat.ApriRecDatLegato(ctx.Db(), ctx.gsConnessione, {},
         QStringLiteral("SELECT %1.*%3 FROM %1 WHERE %2").arg(tes, condizione, incassato), valori,
         tiporecdat::Dynaset);
@@ -118,6 +125,15 @@ std::optional<Valuta> IncassoDocumentoLetto(
     if (!pgRecDat.HaCampo(psRecDat, ColonnaIncassato))
         return std::nullopt;
     return ggUtil().CValuta(pgRecDat.LeggiCampo(psRecDat, ColonnaIncassato));
+}
+
+std::optional<LettoConDocumento> LettoConIlDocumento(
+    const ContestoIvaCassa &run, const GestRecDat &pgRecDat, const QString &psRecDat)
+{
+    const std::optional<Valuta> incassato = IncassoDocumentoLetto(run, pgRecDat, psRecDat);
+    if (!incassato || !pgRecDat.HaCampo(psRecDat, ColonnaMoneta))
+        return std::nullopt;
+    return LettoConDocumento { *incassato, pgRecDat.LeggiCampoNull(psRecDat, ColonnaMoneta) };
 }
 
 int32_t CercaFattDocCassa(ContestoIvaCassa &run, GestRecDat &pgRecDat, QString &psRecDat,

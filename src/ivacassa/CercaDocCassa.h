@@ -21,13 +21,27 @@ class GestRecDat;
 // which is followed to the document of the invoice it corrects (`piNotaVar` then 2); otherwise a
 // simulation with argument 1 copies the document from the real ledger unless `pbNoCopia`.
 // Errors are raised. With `pbConIncassato` the document found at once is read with what its
-// collections have brought in so far (`IncassoDocumentoLetto`), in the same statement.
+// collections have brought in so far and its registration's currency (`LettoConIlDocumento`), in
+// the same statement.
 int32_t CercaDocCassa(ContestoIvaCassa &run, GestRecDat &pgRecDat, QString &psRecDat,
     const ChiaveDocCassa &doc, int16_t &piNotaVar, bool pbNoCopia, bool pbConIncassato = false);
 
 // What the collections of the document in hand have brought in, as CercaDocCassa read it with the
 // document (TotaleIncassato on its collecting side); nothing when the document was read without.
 std::optional<Valuta> IncassoDocumentoLetto(
+    const ContestoIvaCassa &run, const GestRecDat &pgRecDat, const QString &psRecDat);
+
+// What CercaDocCassa read with the document besides its row: what its collections have brought in
+// and the currency of its registration's header, as line 1 of the registration joins it (an
+// empty text for none; Null when the registration has no line 1).
+struct LettoConDocumento
+{
+    Valuta incassato;
+    QVariant monetaRigaUno;
+};
+
+// The same for the document in hand; nothing when the document was read without.
+std::optional<LettoConDocumento> LettoConIlDocumento(
     const ContestoIvaCassa &run, const GestRecDat &pgRecDat, const QString &psRecDat);
 
 // The journal registration behind a reference that has no document: -1 unless its line 1 is on

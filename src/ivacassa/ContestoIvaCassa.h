@@ -88,9 +88,6 @@ struct ContestoIvaCassa : ContestoRipartIva
     // The document the unit of work in hand has written (added, or changed by its credit note):
     // it is there until the unit ends, so the unit need not look for it again; -1 for none.
     int32_t docScrittoNellaUnita = -1;
-    // What the collections of a document had brought in when the payments pass read it for its
-    // line (Identif, sum): for that line's collection only, which takes it and clears it.
-    std::optional<std::pair<int32_t, Valuta>> incassatoLetto;
 
     // Where the document's settlement and the simulation copies are done; a run without them
     // raises an error at the first document that needs them.

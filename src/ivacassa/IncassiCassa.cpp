@@ -101,6 +101,18 @@ Valuta TotaleIncassato(ContestoIvaCassa &run, int32_t plIdentif, const QString &
 
 namespace {
 
+bool stessaMoneta(const QVariant &a, const QVariant &b)
+{
+    return UgualeTesto(a.toString().trimmed(), b.toString().trimmed());
+}
+
+// No currency on the registration is the company's.
+bool MonetaDitta(const Contesto &ctx, const QVariant &moneta)
+{
+    return moneta.isNull() || moneta.toString().trimmed().isEmpty()
+        || stessaMoneta(moneta, ctx.gsMonetaDitta);
+}
+
 // CalcPercIncassata from what the document's collections brought in before this one.
 void PercIncassata(const ContestoIvaCassa &run, Valuta pdTotale, Valuta pdImporto, const QString &psDareAvere,
     Valuta &pdIncassato, const QString &psSegnoDoc, bool &pbSaldato, Valuta &pdResiduo, Valuta pdIncPrec)
@@ -132,9 +144,6 @@ std::optional<int16_t> PagatoInMonetaDocumento(ContestoIvaCassa &run, int32_t pl
         return std::nullopt;
     const Contesto &ctx = run.ctx;
     const Utilita &u = ggUtil();
-    const auto stessaMoneta = [](const QVariant &a, const QVariant &b) {
-        return UgualeTesto(a.toString().trimmed(), b.toString().trimmed());
-    };
     // What a line itself gives towards the collection, in its registration's currency.
     const auto apporto = [&](const QVariant &importoMon, const QVariant &dareAvere) {
         const Valuta v = u.CValuta(importoMon);
@@ -151,10 +160,7 @@ std::optional<int16_t> PagatoInMonetaDocumento(ContestoIvaCassa &run, int32_t pl
     {
         Lettura l = ctx.Db().Leggi(ctx.gsConnessione, riga1, { Intero(piAnnoDoc), Intero(plNumRegDoc), 1 });
         const bool letta = l.next();
-        // No currency on the line is the company's.
-        const bool inMonetaDitta = letta
-            && (l.isNull(0) || l.value(0).toString().trimmed().isEmpty()
-                || stessaMoneta(l.value(0), ctx.gsMonetaDitta));
+        const bool inMonetaDitta = letta && MonetaDitta(ctx, l.value(0));
         if (inMonetaDitta)
             run.documentiInMonetaDitta.insert(documento);
         if (!letta || inMonetaDitta || u.CValuta(l.value(2)) != pdTotale)
@@ -189,15 +195,17 @@ bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRec
     Valuta pdImporto, const QString &psDareAvere, int16_t piAnnoReg, int32_t plNumReg, int32_t plRigReg,
     int16_t piAnnoPer, int16_t piPeriodo, const QString &psGruppo, const QString &psMastro,
     const QString &psConto, const QDate &ptDataPag, const QDate &ptDataScad, int16_t piNotaVar,
-    const QString &psRegInsoluto)
+    const QString &psRegInsoluto, const std::optional<LettoConDocumento> &letto)
 {
     const Contesto &ctx = run.ctx;
     DocInMano doc(run, pgRecDat, psRecDat);
     Valuta incassato, residuo, incPrec;
     bool salda = false;
-    const auto letto = std::exchange(run.incassatoLetto, std::nullopt);
-    if (letto && letto->first == doc.identif) {
-        incPrec = letto->second;
+    if (letto) {
+        // Line 1's currency, read with the document, answers as its own read would.
+        if (!letto->monetaRigaUno.isNull() && MonetaDitta(ctx, letto->monetaRigaUno))
+            run.documentiInMonetaDitta.insert({ doc.annoReg, doc.numReg });
+        incPrec = letto->incassato;
         PercIncassata(
             run, doc.totale, pdImporto, psDareAvere, incassato, doc.latoIncasso, salda, residuo, incPrec);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ivacassa/CercaDocCassa.h"
 #include "ivacassa/ContestoIvaCassa.h"
 #include "platform/util/Valuta.h"
 
@@ -62,12 +63,13 @@ std::optional<int16_t> PagatoInMonetaDocumento(ContestoIvaCassa &run, int32_t pl
 // an unpaid return (`psRegInsoluto` "S"), "IncNotaVar" "S" when `piNotaVar` is 2 or more. True
 // when recorded; False with its line appended to `psMsgErr` (or the line of the step that
 // failed): the caller's unit of work, which can then no longer commit, takes the line's writes
-// back when it is rolled back.
+// back when it is rolled back. `letto` is what was read with the document, when nothing has been
+// written for it since (otherwise the collected sum and the currency are read here).
 bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
     Valuta pdImporto, const QString &psDareAvere, int16_t piAnnoReg, int32_t plNumReg, int32_t plRigReg,
     int16_t piAnnoPer, int16_t piPeriodo, const QString &psGruppo, const QString &psMastro,
     const QString &psConto, const QDate &ptDataPag, const QDate &ptDataScad, int16_t piNotaVar,
-    const QString &psRegInsoluto);
+    const QString &psRegInsoluto, const std::optional<LettoConDocumento> &letto = std::nullopt);
 
 // Removes the collection of a line: deletes its row, brings the settlement state back (the
 // year-end charge is taken off when the document is settled after the removal, or reopened), takes

@@ -143,6 +143,14 @@ QString Operazione(const ContestoIvaCassa &run)
     return run.Aggiornamento() ? QStringLiteral("l'aggiornamento") : QStringLiteral("il disaggiornamento");
 }
 
+// Line 1 of the registration as the selection joins it to every row.
+RigaUnoLetta RigaUnoDellaSelezione(const CampiRiga &rec)
+{
+    if (rec.LeggiCampoNull(QStringLiteral("RigRegUno")).isNull())
+        return RigaUnoLetta {};
+    return RigaUnoLetta { ggUtil().CValuta(rec.LeggiCampo(QStringLiteral("ImportoRigaUno"))) };
+}
+
 } // namespace
 
 QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg, const QString &condizione)
@@ -179,11 +187,15 @@ QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg,
         ", TabIva.AllegCF, TabIva.ImpIvaNonEsp, TabIva.FornImpSenzaSepDic"
         ", MovPnTes.DataReg AS DataReg, MovPnTes.NumReg AS NumReg"
         ", PianoConti.DataProcConcDa, PianoConti.DataProcConcA"
-        " FROM (((MovPnTes INNER JOIN Causali ON MovPnTes.Causale = Causali.Causale)"
+        ", RigaUno.RigReg AS RigRegUno, RigaUno.Importo AS ImportoRigaUno"
+        " FROM ((((MovPnTes INNER JOIN Causali ON MovPnTes.Causale = Causali.Causale)"
         " INNER JOIN MovPnIva ON (MovPnTes.Anno = MovPnIva.Anno AND MovPnTes.NumReg = MovPnIva.NumReg))"
         " LEFT JOIN PianoConti ON PianoConti.Gruppo = MovPnIva.GruppoPartita"
         " AND PianoConti.Mastro = MovPnIva.MastroPartita AND PianoConti.Conto = MovPnIva.ContoPartita)"
-        " LEFT JOIN TabIva ON MovPnIva.Iva = TabIva.Iva");
+        " LEFT JOIN TabIva ON MovPnIva.Iva = TabIva.Iva)"
+        // Line 1 with the rows, for the document's total: no read of its own for each invoice.
+        " LEFT JOIN MovPnDett RigaUno ON RigaUno.Anno = MovPnTes.Anno AND RigaUno.NumReg = MovPnTes.NumReg"
+        " AND RigaUno.RigReg = 1");
     QString f = QStringLiteral(" AND UPPER(MovPnTes.IvaPerCassa) = 'S'");
     if (arg.piRicalcolo == 0) {
         if (aggiorna)
@@ -274,8 +286,8 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
         t.emplace(db, k);
         const bool nota = UgualeRidotto(reg.notaVar, QStringLiteral("S"));
         if (aggiorna) {
-            reg.ok = InsDocCassa(
-                run, psMsgErr, sel, rec, reg.identif, reg.impDocumento, r.annoDataReg, r.periodoDataReg, 0);
+            reg.ok = InsDocCassa(run, psMsgErr, sel, rec, reg.identif, reg.impDocumento, r.annoDataReg,
+                r.periodoDataReg, 0, RigaUnoDellaSelezione(rec));
         } else {
             reg.ok = true;
             if (primaRegistrazione && nota)

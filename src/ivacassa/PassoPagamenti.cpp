@@ -133,12 +133,10 @@ bool ElaboraRiga(ContestoIvaCassa &run, const RigaPagamento &r, const QDate &ult
     const int16_t periodo = CalcPeriodoLiq(ctx, run.msg, run, g, rec, annoPer, dataPeriodo);
     run.NotaAttivita(AttivitaDocCassa(ctx, run, g, rec, annoPer));
     if (aggiorna) {
-        // Nothing has been written for the document since it was read: its sum still holds.
-        if (const std::optional<Valuta> incassato = IncassoDocumentoLetto(run, g, rec))
-            run.incassatoLetto = std::pair { identif, *incassato };
+        // Nothing has been written for the document since it was read: what was read with it holds.
         return InsIncassoCassa(run, psMsgErr, g, rec, r.importo, r.dareAvere, r.anno, r.numReg, r.rigReg,
             annoPer, periodo, r.doc.gruppo, r.doc.mastro, r.doc.conto, r.dataPag, scadenza, notaVar,
-            r.regInsoluto);
+            r.regInsoluto, LettoConIlDocumento(run, g, rec));
     }
     return CancIncassoCassa(run, psMsgErr, g, rec, r.anno, r.numReg, r.rigReg, annoPer, periodo, r.doc.gruppo,
         r.doc.mastro, r.doc.conto, r.procDa, r.procA);

@@ -272,7 +272,8 @@ public:
         scrivi();
         arg_.plNumRegCont = tes.numReg;
         SommeMovimento somme;
-        sommeEProgressivi(tes, righe, somme, [](size_t) {});
+        sommeEProgressivi(
+            tes, righe, somme, [](size_t) {}, progressiviInsieme(tes, righe));
         if (!scadenze(tes, somme))
             return false;
         t.conferma();
@@ -318,10 +319,26 @@ private:
         return l;
     }
 
+    // The progressives of an entry's lines written beforehand, moved together ahead of the
+    // lines (see sommeEProgressivi).
+    std::vector<bool> progressiviInsieme(const TestataContab &tes, const std::vector<RigaContab> &righe) const
+    {
+        if (arg_.pbSoloScad)
+            return {};
+        std::vector<RigaProgressivo> p;
+        p.reserve(righe.size());
+        for (const RigaContab &r : righe)
+            p.push_back(RigaProgressivo {
+                tes.anno, r.tipoPartita, r.gruppo, r.mastro, r.conto, r.dareAvere, r.importo });
+        return AggiornaProgressiviInsieme(
+            ctx_, p, tes.causaleContab.tipoCausale, tes.dataReg, arg_.psTipoArc);
+    }
+
     // Each line added to the entry's sums and, when the posting copies, to its account's
-    // progressive, after `copia(i)` has put line i into the archive when it goes alone.
+    // progressive, after `copia(i)` has put line i into the archive when it goes alone; a line
+    // whose progressive `mossi` says was moved already is not moved again.
     void sommeEProgressivi(const TestataContab &tes, const std::vector<RigaContab> &righe,
-        SommeMovimento &somme, const std::function<void(size_t)> &copia)
+        SommeMovimento &somme, const std::function<void(size_t)> &copia, const std::vector<bool> &mossi = {})
     {
         const CausaleContab &causale = tes.causaleContab;
         const bool merciPossibili = FaScadenze(arg_.pbCreaScad, tes, causale)
@@ -334,6 +351,8 @@ private:
             if (arg_.pbSoloScad)
                 continue;
             copia(i);
+            if (i < mossi.size() && mossi[i])
+                continue;
             AggiornaProgressivo(ctx_,
                 RigaProgressivo {
                     tes.anno, r.tipoPartita, r.gruppo, r.mastro, r.conto, r.dareAvere, r.importo },

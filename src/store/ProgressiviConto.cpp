@@ -111,7 +111,79 @@ const IstruzioniProgressivo &istruzioni(const Dialetto &dialetto, const QString 
     return *fatte.insert(chiave, i);
 }
 
+// The values of the relative update of one line's row, in the order of its placeholders.
+QVariantList valoriAggiorna(
+    const RigaProgressivo &riga, const Movimento &m, const QDate &dataReg, int decimali)
+{
+    const QVariant delta(static_cast<qlonglong>(m.delta.decimillesimi()));
+    const QVariant data(DataIso(dataReg));
+    QVariantList valori;
+    const int n = UsiSommaProgressivo(decimali);
+    for (int i = 0; i < n; ++i)
+        valori << delta;
+    valori << data << data << QVariant(static_cast<qlonglong>(riga.anno)) << riga.tipoPartita << riga.gruppo
+           << riga.mastro << riga.conto;
+    for (int i = 0; i < n; ++i)
+        valori << delta;
+    return valori;
+}
+
+// Two lines that may name one row of the progressives (the server compares their texts without
+// regard to case): one statement must not change a row twice.
+bool stessaRiga(const RigaProgressivo &a, const RigaProgressivo &b)
+{
+    const auto uguale
+        = [](const QString &x, const QString &y) { return x.compare(y, Qt::CaseInsensitive) == 0; };
+    return a.anno == b.anno && uguale(a.tipoPartita, b.tipoPartita) && uguale(a.gruppo, b.gruppo)
+        && uguale(a.mastro, b.mastro) && uguale(a.conto, b.conto);
+}
+
 } // namespace
+
+std::vector<bool> AggiornaProgressiviInsieme(const Contesto &ctx, const std::vector<RigaProgressivo> &righe,
+    const QString &tipoCausale, const QDate &dataReg, const QString &tipoArchivio)
+{
+    std::vector<bool> mossi(righe.size(), false);
+    DbConn &conn = ctx.Db();
+    const QString &chiaveConn = ctx.gsConnessione;
+    const Dialetto &dialetto = conn.dialetto(chiaveConn);
+    // On a file a statement costs no round trip: each line keeps its own.
+    if (tipoArchivio.compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0
+        || !dialetto.SavepointPerIstruzione())
+        return mossi;
+    const int d = decimaliDitta(ctx);
+    std::vector<size_t> insieme;
+    QStringList parti, conteggi;
+    QVariantList valori;
+    for (size_t i = 0; i < righe.size(); ++i) {
+        const Movimento m = movimentoPosting(righe[i], tipoCausale, d);
+        bool sola = m.delta.entroLimiti();
+        for (size_t j = 0; sola && j < righe.size(); ++j)
+            sola = j == i || !stessaRiga(righe[i], righe[j]);
+        // A line out of range or sharing its row goes alone, as it always did.
+        if (!sola)
+            continue;
+        const QString nome = QStringLiteral("p%1").arg(insieme.size());
+        parti << QStringLiteral("%1 AS (%2 RETURNING 1)")
+                     .arg(nome, istruzioni(dialetto, m.colonna, d).aggiorna);
+        conteggi << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(nome);
+        valori << valoriAggiorna(righe[i], m, dataReg, d);
+        insieme.push_back(i);
+    }
+    if (insieme.size() < 2)
+        return mossi;
+    // Each line's own update, all in one round trip; a line whose row is missing or whose sum
+    // would leave the range touches nothing here and is taken up alone by AggiornaProgressivo.
+    const QList<QVariantList> esito = conn.ScriviRestituendo(chiaveConn,
+        QStringLiteral("WITH ") + parti.join(QStringLiteral(", ")) + QStringLiteral(" SELECT ")
+            + conteggi.join(QStringLiteral(", ")),
+        valori);
+    if (esito.size() != 1)
+        return mossi;
+    for (size_t k = 0; k < insieme.size(); ++k)
+        mossi[insieme[k]] = esito.front().value(static_cast<int>(k)).toLongLong() > 0;
+    return mossi;
+}
 
 void AggiornaProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const QString &tipoCausale,
     const QDate &dataReg, const QString &tipoArchivio)
@@ -125,17 +197,10 @@ void AggiornaProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const
     if (!m.delta.entroLimiti())
         fuoriLimiti(riga, m.colonna);
     const IstruzioniProgressivo &sql = istruzioni(conn.dialetto(chiaveConn), m.colonna, d);
-    const QVariant delta(static_cast<qlonglong>(m.delta.decimillesimi()));
     const QVariant data(DataIso(dataReg));
     const QVariantList conto { QVariant(static_cast<qlonglong>(riga.anno)), riga.tipoPartita, riga.gruppo,
         riga.mastro, riga.conto };
-    QVariantList valori;
-    const int n = UsiSommaProgressivo(d);
-    for (int i = 0; i < n; ++i)
-        valori << delta;
-    valori << data << data << conto;
-    for (int i = 0; i < n; ++i)
-        valori << delta;
+    const QVariantList valori = valoriAggiorna(riga, m, dataReg, d);
     if (conn.ScriviLegato(chiaveConn, sql.aggiorna, valori) > 0)
         return;
     // The first line of the year on this account: the row starts with this amount alone.

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace pn {
 
@@ -31,6 +32,13 @@ struct RigaProgressivo
 // inserted, and when another user inserted it first the UPDATE runs again. Errors are raised.
 void AggiornaProgressivo(const Contesto &ctx, const RigaProgressivo &riga, const QString &tipoCausale,
     const QDate &dataReg, const QString &tipoArchivio);
+
+// The lines of one entry posted into `tipoArchivio`, moved as AggiornaProgressivo moves each, in
+// one statement on the server: true for each line whose row it moved. A line it did not move (on a
+// file, a row not there yet, a sum out of range, two lines on one row) is left to
+// AggiornaProgressivo, which gives it its usual insert or refusal.
+std::vector<bool> AggiornaProgressiviInsieme(const Contesto &ctx, const std::vector<RigaProgressivo> &righe,
+    const QString &tipoCausale, const QDate &dataReg, const QString &tipoArchivio);
 
 // The same for the current line of a recordset of journal lines (Anno, TipoPartita,
 // GruppoPartita, MastroPartita, ContoPartita, DareAvere, Importo).

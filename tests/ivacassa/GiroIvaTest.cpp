@@ -476,6 +476,97 @@ TEST_P(ContabilizzazioneGiroIva, UnitaDelChiamanteNonSalvaDopoErrore)
 
 INSTANTIATE_TEST_SUITE_P(Motori, ContabilizzazioneGiroIva, PN_MOTORI_DB);
 
+// --- the progressives of the two lines ---------------------------------------------------------
+
+struct CasoProgressivi
+{
+    const char *nome;
+    const char *mastroIvaVen; // line 2's account 25-?-001 (01, or 05 as line 1's)
+    const char *progr0501; // ProgrDare|ProgrAvere of a row already on 25-01-001, or none
+    const char *progr0505; // the same on 25-05-001 (1000|300 when not given)
+    const char *errore; // what the refusal says, or none
+    const char *attesi; // 25-01-001 and 25-05-001 after, "-" for no row
+};
+
+const CasoProgressivi CasiProgressivi[] = {
+    { "DueRigheGiaPresenti", "01", "0|10", nullptr, nullptr, "0|230;1220|300" },
+    { "SecondaRigaNuova", "01", nullptr, nullptr, nullptr, "0|220;1220|300" },
+    { "PrimaFuoriLimiti", "01", "0|10", "99999999999.9|300",
+        "Progressivo dare del conto 25 05 001 (anno 2026) fuori dai limiti ammessi", nullptr },
+    { "SecondaFuoriLimiti", "01", "0|99999999999.9", nullptr,
+        "Progressivo avere del conto 25 01 001 (anno 2026) fuori dai limiti ammessi", nullptr },
+    { "StessoConto", "05", nullptr, nullptr, nullptr, "-;1220|520" },
+    { "StessoContoFuoriLimiti", "05", nullptr, "1000|99999999999.9",
+        "Progressivo avere del conto 25 05 001 (anno 2026) fuori dai limiti ammessi", nullptr },
+};
+
+class ProgressiviGiroIva : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoProgressivi>>,
+                           public ProvaGiro
+{
+protected:
+    void SetUp() override
+    {
+        if (!Avvia(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { Chiudi(); }
+
+    // ProgrDare|ProgrAvere of 25-<mastro>-001 in 2026, "-" for no row.
+    QString Progressivo(const char *mastro)
+    {
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral("SELECT ProgrDare, ProgrAvere FROM PdcProg WHERE Anno = 2026 AND CoPartGruppo = "
+                           "'25' AND CoPartMastro = '%1' AND CoPartConto = '001'")
+                .arg(S(mastro)));
+        if (!q.next())
+            return QStringLiteral("-");
+        return Testo(q.value(0)) + u'|' + Testo(q.value(1));
+    }
+};
+
+TEST_P(ProgressiviGiroIva, OgniRigaMuoveIlSuoContoORifiutaTutto)
+{
+    const CasoProgressivi &c = std::get<1>(GetParam());
+    host.ImpostaParametro(QStringLiteral("CauCon.MastroIvaVen"), S(c.mastroIvaVen));
+    if (c.progr0501) {
+        const QStringList v = S(c.progr0501).split(u'|');
+        Esegui(
+            QStringLiteral("INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
+                           "SaldoIniziale, ProgrDare, ProgrAvere) VALUES (2026, '1', '25', '01', '001', 0, "
+                           "%1, %2)")
+                .arg(v[0], v[1]));
+    }
+    if (c.progr0505) {
+        const QStringList v = S(c.progr0505).split(u'|');
+        Esegui(QStringLiteral("UPDATE PdcProg SET ProgrDare = %1, ProgrAvere = %2 WHERE Anno = 2026 AND "
+                              "CoPartMastro = '05'")
+                   .arg(v[0], v[1]));
+    }
+    const QStringList prima = Progressivi();
+    int16_t anno = -1;
+    int32_t numReg = 0;
+    const bool fatto = Crea(DocumentoCassa {}, "220", anno, numReg);
+    if (c.errore) {
+        EXPECT_FALSE(fatto);
+        EXPECT_TRUE(errori.contains(S(c.errore))) << errori.toStdString();
+        EXPECT_EQ(Conta(QStringLiteral("MovPnTes")), 0);
+        EXPECT_EQ(Conta(QStringLiteral("MovPnDett")), 0);
+        EXPECT_EQ(Progressivi(), prima);
+        return;
+    }
+    ASSERT_TRUE(fatto) << errori.toStdString();
+    EXPECT_EQ(errori, QString());
+    EXPECT_EQ(Progressivo("01") + u';' + Progressivo("05"), S(c.attesi));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ProgressiviGiroIva,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiProgressivi)),
+    [](const auto &info) {
+        return std::string(std::get<1>(info.param).nome)
+            + (std::get<0>(info.param) == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
+    });
+
 // --- what the registration needs before it writes ----------------------------------------------
 
 struct CasoMancante
