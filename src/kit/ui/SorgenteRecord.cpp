@@ -41,6 +41,9 @@ QVariant valoreLetto(const QVariant &grezzo, TipoCampo tipo)
         return {};
     switch (tipo) {
     case TipoCampo::Testo:
+        // The driver hands text as text: the value is kept as it came, not copied into another.
+        if (grezzo.typeId() == QMetaType::QString)
+            return grezzo;
         return grezzo.toString();
     case TipoCampo::Intero16:
     case TipoCampo::Intero32:
@@ -195,13 +198,29 @@ std::vector<RigaSorgente> SorgenteTabella::leggi(const Condizioni &dove, const Q
 {
     // Only the shape of a read goes into its text, every value is bound: each kind of move is
     // prepared once and run again with the values of the next key.
-    QString sql = QStringLiteral("SELECT ") + elenco_ + QStringLiteral(" FROM ") + tabella_;
-    if (!dove.testi.isEmpty())
-        sql += QStringLiteral(" WHERE ") + dove.testi.join(QStringLiteral(" AND "));
-    if (!ordina.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + ordina;
-    if (quante >= 0)
-        sql += QStringLiteral(" LIMIT ") + QString::number(quante);
+    // The text is written into one buffer of its final size: the select list alone is hundreds
+    // of characters, and growing it piece by piece copied it again at every piece.
+    qsizetype lunghezza = elenco_.size() + tabella_.size() + ordina.size() + 48;
+    for (const QString &t : dove.testi)
+        lunghezza += t.size() + 5;
+    QString sql;
+    sql.reserve(lunghezza);
+    sql += u"SELECT ";
+    sql += elenco_;
+    sql += u" FROM ";
+    sql += tabella_;
+    for (qsizetype i = 0; i < dove.testi.size(); ++i) {
+        sql += i == 0 ? QStringView(u" WHERE ") : QStringView(u" AND ");
+        sql += dove.testi.at(i);
+    }
+    if (!ordina.isEmpty()) {
+        sql += u" ORDER BY ";
+        sql += ordina;
+    }
+    if (quante >= 0) {
+        sql += u" LIMIT ";
+        sql += QString::number(quante);
+    }
     Lettura q = conn_.Leggi(chiaveConn_, sql, dove.valori);
     std::vector<RigaSorgente> righe;
     const int n = static_cast<int>(colonne_.size());
