@@ -3,7 +3,10 @@
 
 #include "pagina/BancoPagina.h"
 
+#include "kit/ui/TestoControllo.h"
+
 #include <QAction>
+#include <QTest>
 #include <QToolBar>
 
 namespace pn::test {
@@ -419,6 +422,53 @@ TEST_P(RicercaNavigazione, PuoChiudereChiedeSoloConModificheInSospeso)
     EXPECT_TRUE(pagina->PuoChiudere());
     EXPECT_EQ(messaggi.Ultimo().testo(),
         QStringLiteral("I dati modificati non sono stati salvati.\r\nUscire comunque?"));
+}
+
+// The operator types the key into the boxes of the search page and searches: the boxes show the
+// row and the page holds no change; a box the operator then types into is a change, and typing
+// it back as it was is none. A box of blanks asks nothing of the search.
+TEST_P(RicercaNavigazione, UnaRicercaBattutaMostraLaRigaSenzaModifiche)
+{
+    inserisci(2026, 7, QStringLiteral("ABC"));
+    inserisci(2026, 8, QStringLiteral("XYZ"));
+    finestra->show();
+    const auto batti = [](QLineEdit *casella, const QString &testo) {
+        casella->setFocus();
+        QTest::keyClicks(casella, testo);
+    };
+    const auto cerca = [&](const char *numero) {
+        batti(txt(20), QStringLiteral("2026"));
+        batti(txt(10), QString::fromLatin1(numero));
+        batti(txt(40), QStringLiteral("  "));
+        premi("Ricerca");
+    };
+    cerca("7");
+    ASSERT_EQ(pagina->Modo(), ModoPagina::Visualizza);
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/7"));
+    EXPECT_EQ(txt(40)->text(), QStringLiteral("ABC"));
+    EXPECT_TRUE(pagina->CampiCambiati().isEmpty());
+
+    // Back to an empty search page, and the next row: every box takes the new row's text.
+    premi("Ricerca");
+    ASSERT_EQ(pagina->Modo(), ModoPagina::Ricerca);
+    EXPECT_TRUE(txt(40)->text().isEmpty());
+    cerca("8");
+    ASSERT_EQ(pagina->Modo(), ModoPagina::Visualizza);
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/8"));
+    EXPECT_EQ(txt(40)->text(), QStringLiteral("XYZ"));
+    if (testata()) {
+        EXPECT_EQ(TestoControllo(pagina->CampiPagina(QStringLiteral("DataReg"))->controllo),
+            QStringLiteral("15/03/2026"));
+        EXPECT_EQ(
+            TestoControllo(pagina->CampiPagina(QStringLiteral("Moneta"))->controllo), QStringLiteral("Euro"));
+    }
+    EXPECT_TRUE(pagina->CampiCambiati().isEmpty());
+
+    batti(txt(40), QStringLiteral("Q"));
+    EXPECT_EQ(txt(40)->text(), QStringLiteral("XYZQ"));
+    EXPECT_EQ(pagina->CampiCambiati(), colTesto());
+    QTest::keyClick(txt(40), Qt::Key_Backspace);
+    EXPECT_TRUE(pagina->CampiCambiati().isEmpty());
 }
 
 // A bound box lays its text out unshaped, yet its family and size still follow the window's.

@@ -117,6 +117,14 @@ INSTANTIATE_TEST_SUITE_P(Casi, ScritturaTesto,
         CasoScrittura { "ImportoDueDecimali", QVariant::fromValue(Valuta::daDecimillesimi(12345000)),
             TipoCampo::Importo, "", false, "1.234,50" },
         CasoScrittura { "Data", QVariant(QDate(2026, 3, 5)), TipoCampo::Data, "", false, "05/03/2026" },
+        CasoScrittura {
+            "DataAFineAnno", QVariant(QDate(1999, 12, 31)), TipoCampo::Data, "", false, "31/12/1999" },
+        CasoScrittura { "DataDiUnAnnoDiTreCifre", QVariant(QDate(987, 10, 20)), TipoCampo::Data, "", false,
+            "20/10/0987" },
+        CasoScrittura {
+            "DataOltreIlDiecimila", QVariant(QDate(12345, 1, 2)), TipoCampo::Data, "", false, "02/01/12345" },
+        CasoScrittura { "DataOraComeLaSuaData", QVariant(QDateTime(QDate(2026, 7, 9), QTime(13, 45))),
+            TipoCampo::DataOra, "", false, "09/07/2026" },
         CasoScrittura { "DataVuotaTace", QVariant(DataVuota), TipoCampo::Data, "", false, "" },
         CasoScrittura { "Testo", QVariant(QStringLiteral("FV")), TipoCampo::Testo, "", false, "FV" }),
     [](const auto &info) { return std::string(info.param.nome); });

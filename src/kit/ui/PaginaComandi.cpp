@@ -347,9 +347,10 @@ QString PaginaComandi::formaNormale(const CampoPagina &campo, const QString &tes
 
 void PaginaComandi::prendiBase()
 {
-    testiBase_.clear();
-    for (const auto &c : campi_)
-        testiBase_ << TestoControllo(c->controllo);
+    // Each text takes the place of the last one kept, without the list being built anew.
+    testiBase_.resize(static_cast<qsizetype>(campi_.size()));
+    for (size_t i = 0; i < campi_.size(); ++i)
+        testiBase_[static_cast<qsizetype>(i)] = TestoControllo(campi_[i]->controllo);
     toccata_ = false;
 }
 

@@ -285,9 +285,10 @@ std::vector<CriterioRicerca> PaginaComandi::criteriRicerca(bool *valido)
     std::vector<CriterioRicerca> criteri;
     *valido = true;
     for (auto &c : campi_) {
-        const QString testo = TestoControllo(c->controllo).trimmed();
-        if (testo.isEmpty())
+        const QString scritto = TestoControllo(c->controllo);
+        if (QStringView(scritto).trimmed().isEmpty())
             continue;
+        const QString testo = scritto.trimmed();
         const auto v = ValoreDaTesto(testo, c->tipo);
         if (!v) {
             segnaErrore(c.get(), true);

@@ -41,6 +41,9 @@ QVariant valoreLetto(const QVariant &grezzo, TipoCampo tipo)
         return {};
     switch (tipo) {
     case TipoCampo::Testo:
+        // The driver hands text as text: the value is kept as it came, not copied into another.
+        if (grezzo.typeId() == QMetaType::QString)
+            return grezzo;
         return grezzo.toString();
     case TipoCampo::Intero16:
     case TipoCampo::Intero32:
@@ -162,17 +165,28 @@ void SorgenteTabella::condizione(const CriterioRicerca &criterio, Condizioni &do
 {
     const int i = indice(criterio.colonna);
     const QString &nome = colonne_.at(i);
-    if (criterio.operatore == OperatoreRicerca::Inizia
-        && tipi_.at(static_cast<size_t>(i)) == TipoCampo::Testo) {
+    dove.valori << valoreCondizione(criterio);
+    if (prefisso(criterio, i)) {
         dove.testi << QStringLiteral("%1 LIKE %2 ESCAPE %3")
                           .arg(nome, segnaposto(i), ggUtil().FormatSql(QStringLiteral("\\"), tiposql::Testo));
-        dove.valori << modelloInizia(criterio.valore.toString());
         return;
     }
     const QString op
         = criterio.operatore == OperatoreRicerca::Maggiore ? QStringLiteral(" > ") : QStringLiteral(" = ");
     dove.testi << nome + op + segnaposto(i);
-    dove.valori << legato(i, criterio.valore);
+}
+
+bool SorgenteTabella::prefisso(const CriterioRicerca &criterio, int colonna) const
+{
+    return criterio.operatore == OperatoreRicerca::Inizia
+        && tipi_.at(static_cast<size_t>(colonna)) == TipoCampo::Testo;
+}
+
+QVariant SorgenteTabella::valoreCondizione(const CriterioRicerca &criterio) const
+{
+    const int i = indice(criterio.colonna);
+    return prefisso(criterio, i) ? QVariant(modelloInizia(criterio.valore.toString()))
+                                 : legato(i, criterio.valore);
 }
 
 void SorgenteTabella::condizioneChiave(const RigaSorgente &riga, Condizioni &dove) const
@@ -193,16 +207,43 @@ QString SorgenteTabella::ordine(bool discendente, const QList<int> &colonne) con
 
 std::vector<RigaSorgente> SorgenteTabella::leggi(const Condizioni &dove, const QString &ordina, int quante)
 {
+    return leggiTesto(testoLettura(dove, ordina, quante), dove.valori, quante);
+}
+
+QString SorgenteTabella::testoLettura(const Condizioni &dove, const QString &ordina, int quante) const
+{
     // Only the shape of a read goes into its text, every value is bound: each kind of move is
     // prepared once and run again with the values of the next key.
-    QString sql = QStringLiteral("SELECT ") + elenco_ + QStringLiteral(" FROM ") + tabella_;
-    if (!dove.testi.isEmpty())
-        sql += QStringLiteral(" WHERE ") + dove.testi.join(QStringLiteral(" AND "));
-    if (!ordina.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + ordina;
-    if (quante >= 0)
-        sql += QStringLiteral(" LIMIT ") + QString::number(quante);
-    Lettura q = conn_.Leggi(chiaveConn_, sql, dove.valori);
+    // The text is written into one buffer of its final size: the select list alone is hundreds
+    // of characters, and growing it piece by piece copied it again at every piece.
+    qsizetype lunghezza = elenco_.size() + tabella_.size() + ordina.size() + 48;
+    for (const QString &t : dove.testi)
+        lunghezza += t.size() + 5;
+    QString sql;
+    sql.reserve(lunghezza);
+    sql += u"SELECT ";
+    sql += elenco_;
+    sql += u" FROM ";
+    sql += tabella_;
+    for (qsizetype i = 0; i < dove.testi.size(); ++i) {
+        sql += i == 0 ? QStringView(u" WHERE ") : QStringView(u" AND ");
+        sql += dove.testi.at(i);
+    }
+    if (!ordina.isEmpty()) {
+        sql += u" ORDER BY ";
+        sql += ordina;
+    }
+    if (quante >= 0) {
+        sql += u" LIMIT ";
+        sql += QString::number(quante);
+    }
+    return sql;
+}
+
+std::vector<RigaSorgente> SorgenteTabella::leggiTesto(
+    const QString &sql, const QVariantList &valori, int quante)
+{
+    Lettura q = conn_.Leggi(chiaveConn_, sql, valori);
     std::vector<RigaSorgente> righe;
     const int n = static_cast<int>(colonne_.size());
     // The read ends at the rows asked for, without one more step to find the end of the result.
@@ -233,13 +274,32 @@ bool SorgenteTabella::chiaveIntera(const std::vector<CriterioRicerca> &criteri) 
 
 std::vector<RigaSorgente> SorgenteTabella::Cerca(const std::vector<CriterioRicerca> &criteri, int quante)
 {
-    Condizioni dove;
-    for (const CriterioRicerca &c : criteri)
-        condizione(c, dove);
     // The whole key given, one row at most meets the criteria.
     if (quante != 0 && chiaveIntera(criteri))
         quante = 1;
-    return leggi(dove, ordine(false, chiave_), quante);
+    // The text of a search depends only on the columns searched, how each is compared and the
+    // rows asked for: written once for each such shape, the values alone are taken again.
+    FormaRicerca forma { {}, quante, {} };
+    for (const CriterioRicerca &c : criteri)
+        forma.criteri.append({ indice(c.colonna), c.operatore });
+    const auto uguale
+        = [&](const FormaRicerca &f) { return f.quante == quante && f.criteri == forma.criteri; };
+    auto nota = std::find_if(formeRicerca_.begin(), formeRicerca_.end(), uguale);
+    if (nota == formeRicerca_.end()) {
+        Condizioni dove;
+        for (const CriterioRicerca &c : criteri)
+            condizione(c, dove);
+        forma.sql = testoLettura(dove, ordine(false, chiave_), quante);
+        if (formeRicerca_.size() >= MassimoFormeRicerca)
+            formeRicerca_.erase(formeRicerca_.begin());
+        formeRicerca_.push_back(std::move(forma));
+        return leggiTesto(formeRicerca_.back().sql, dove.valori, quante);
+    }
+    QVariantList valori;
+    valori.reserve(static_cast<qsizetype>(criteri.size()));
+    for (const CriterioRicerca &c : criteri)
+        valori << valoreCondizione(c);
+    return leggiTesto(nota->sql, valori, quante);
 }
 
 std::vector<RigaSorgente> SorgenteTabella::Pagina(

@@ -137,11 +137,17 @@ private:
     QString segnaposto(int colonna) const;
     QVariant legato(int colonna, const QVariant &valore) const;
     void condizione(const CriterioRicerca &criterio, Condizioni &dove) const;
+    // True when the criterion compares a text column by its beginning (LIKE).
+    bool prefisso(const CriterioRicerca &criterio, int colonna) const;
+    // The value a criterion binds, as its condition takes it.
+    QVariant valoreCondizione(const CriterioRicerca &criterio) const;
     void condizioneChiave(const RigaSorgente &riga, Condizioni &dove) const;
     // True when the criteria hold every column of a key without texts to one value.
     bool chiaveIntera(const std::vector<CriterioRicerca> &criteri) const;
     QString ordine(bool discendente, const QList<int> &colonne) const;
     std::vector<RigaSorgente> leggi(const Condizioni &dove, const QString &ordina, int quante);
+    QString testoLettura(const Condizioni &dove, const QString &ordina, int quante) const;
+    std::vector<RigaSorgente> leggiTesto(const QString &sql, const QVariantList &valori, int quante);
     QString apriPerScrittura(GestRecDat &rs, const QString &chiaveRs, const RigaSorgente *chiave);
 
     DbConn &conn_;
@@ -155,6 +161,16 @@ private:
     QString chiaveRecDat_;
     bool nuova_ = false;
     std::optional<RequisitoScrittura> requisito_; // of the changed row open, when it has one
+    // The text of each shape of search run lately: the columns searched with how each compares,
+    // and the rows asked for.
+    struct FormaRicerca
+    {
+        QList<std::pair<int, OperatoreRicerca>> criteri;
+        int quante = 0;
+        QString sql;
+    };
+    static constexpr size_t MassimoFormeRicerca = 16;
+    std::vector<FormaRicerca> formeRicerca_;
 };
 
 } // namespace pn

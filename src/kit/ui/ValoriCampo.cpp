@@ -54,16 +54,25 @@ QString testoSemplice(const Decimale &d)
 // "dd/mm/yyyy" without a format parser: a page shows many dates on every move.
 QString testoData(const QDate &d)
 {
-    const auto due = [](int n) { return QChar(u'0' + n / 10 % 10); };
+    int anno = 0, mese = 0, giorno = 0;
+    d.getDate(&anno, &mese, &giorno);
+    const auto cifra = [](int n) { return QChar(u'0' + n % 10); };
     QString t;
     t.reserve(10);
-    t += due(d.day());
-    t += QChar(u'0' + d.day() % 10);
+    t += cifra(giorno / 10);
+    t += cifra(giorno);
     t += u'/';
-    t += due(d.month());
-    t += QChar(u'0' + d.month() % 10);
+    t += cifra(mese / 10);
+    t += cifra(mese);
     t += u'/';
-    t += QString::number(d.year()).rightJustified(4, u'0');
+    if (anno >= 0 && anno <= 9999) {
+        t += cifra(anno / 1000);
+        t += cifra(anno / 100);
+        t += cifra(anno / 10);
+        t += cifra(anno);
+    } else {
+        t += QString::number(anno).rightJustified(4, u'0');
+    }
     return t;
 }
 
