@@ -116,6 +116,7 @@ struct LetturaRighe
 {
     QString sql;
     int righeIva = 0; // the place of the count of the entry's VAT rows
+    bool chiaveDueVolte = false; // the key is bound to the count before the lines' own condition
     std::vector<int> altriImporti; // the other amounts that the copy carries
 };
 
@@ -136,11 +137,12 @@ const LetturaRighe &letturaRighe(const QString &righe, const QString &iva, const
     lette << QStringLiteral("Tabiva.RevCharge");
     LetturaRighe l;
     l.righeIva = static_cast<int>(lette.size());
+    // The key bound into the count too, so that it is worked out once for the entry, not again
+    // for each of its lines.
+    l.chiaveDueVolte = !iva.isEmpty();
     lette << (iva.isEmpty()
             ? QStringLiteral("0")
-            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %1.Anno = %2.Anno AND %1.NumReg = "
-                             "%2.NumReg)")
-                  .arg(iva, righe));
+            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %1.Anno = ? AND %1.NumReg = ?)").arg(iva));
     for (const QString &c : importi)
         if (!proprie.contains(c, Qt::CaseInsensitive)) {
             l.altriImporti.push_back(static_cast<int>(lette.size()));
@@ -288,7 +290,8 @@ private:
         const bool completo = !arg_.pbSoloScad;
         const LetturaRighe &l = letturaRighe(tab_.righe, completo ? tab_.iva : QString(),
             completo ? ImportiCopiati(ctx_, tab_.righe, tab_.righeArchivio) : QStringList());
-        Lettura q = ctx_.Db().Leggi(ctx_.gsConnessione, l.sql, chiave);
+        Lettura q = ctx_.Db().Leggi(
+            ctx_.gsConnessione, l.sql, l.chiaveDueVolte ? QVariantList(chiave) << chiave : chiave);
         RigheLette r;
         while (q.next()) {
             if (r.righe.empty()) {

@@ -12,6 +12,7 @@
 #include "store/Archivi.h"
 #include "store/FiltriSql.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace pn {
@@ -42,41 +43,31 @@ bool LeggiBeneServizio(const Contesto &ctx, SinkMessaggi &msg, const QString &ps
     return risultato;
 }
 
-void AggNumRegScad(const Contesto &ctx, int16_t piAnnoReg, const QString &psPreProt, int32_t plNumProt,
-    const QVariant &pvDataProt, int32_t plNumReg, const ScadenzeProprie &proprie)
+namespace {
+
+// The update of AggNumRegScad for one engine and shape of the protocol (prefix given or not, date
+// given or not, unpaid or not), made once: a posting runs it for every entry.
+const QString &sqlNumRegScad(const Dialetto &d, bool conPreProt, bool conData, bool insoluto)
 {
-    const Utilita &u = ggUtil();
-    // Without a protocol every unnumbered due date of the year would match.
-    if (plNumProt <= 0 || u.Vuoto(proprie.tipo) || u.Vuoto(proprie.gruppo) || u.Vuoto(proprie.mastro)
-        || u.Vuoto(proprie.conto))
-        return;
-    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    thread_local QHash<int, QString> fatte;
+    const int chiave
+        = static_cast<int>(d.motore()) * 8 + (conPreProt ? 4 : 0) + (conData ? 2 : 0) + (insoluto ? 1 : 0);
+    if (auto it = fatte.constFind(chiave); it != fatte.constEnd())
+        return *it;
     const QString testo = d.Segnaposto(TipoCampo::Testo, true);
     const QString intero = d.Segnaposto(TipoCampo::Intero32, true);
     QStringList dove;
-    QVariantList valori { plNumReg };
-    const auto condizione = [&](const QString &sql, const QVariantList &legati) {
-        dove << sql;
-        valori << legati;
-    };
-    condizione(QStringLiteral("AnnoReg = ") + d.Segnaposto(TipoCampo::Intero16, true), { piAnnoReg });
-    if (u.Vuoto(psPreProt))
-        condizione(QStringLiteral("(PreProt IS NULL OR PreProt = '')"), {});
-    else
-        condizione(QStringLiteral("PreProt = ") + testo, { psPreProt });
-    condizione(QStringLiteral("NumProt = ") + intero, { plNumProt });
+    dove << QStringLiteral("AnnoReg = ") + d.Segnaposto(TipoCampo::Intero16, true);
+    dove << (conPreProt ? QStringLiteral("PreProt = ") + testo
+                        : QStringLiteral("(PreProt IS NULL OR PreProt = '')"));
+    dove << QStringLiteral("NumProt = ") + intero;
     // The due dates store an empty protocol date as Null; the hand entry wrote the empty date.
-    const QDate data = u.CData(pvDataProt, true);
     const QString segnoData = d.Segnaposto(TipoCampo::Data, true);
-    condizione(data == DataVuota ? QStringLiteral("(DataProt IS NULL OR DataProt = %1)").arg(segnoData)
-                                 : QStringLiteral("DataProt = ") + segnoData,
-        { data });
-    condizione(
-        QStringLiteral("Tipo = %1 AND GruppoScad = %1 AND MastroScad = %1 AND ContoScad = %1").arg(testo),
-        { proprie.tipo, proprie.gruppo, proprie.mastro, proprie.conto });
-    condizione(proprie.insoluto ? QStringLiteral("Insoluto = %1").arg(testo)
-                                : QStringLiteral("(Insoluto IS NULL OR Insoluto <> %1)").arg(testo),
-        { QStringLiteral("S") });
+    dove << (conData ? QStringLiteral("DataProt = ") + segnoData
+                     : QStringLiteral("(DataProt IS NULL OR DataProt = %1)").arg(segnoData));
+    dove << QStringLiteral("Tipo = %1 AND GruppoScad = %1 AND MastroScad = %1 AND ContoScad = %1").arg(testo);
+    dove << (insoluto ? QStringLiteral("Insoluto = %1").arg(testo)
+                      : QStringLiteral("(Insoluto IS NULL OR Insoluto <> %1)").arg(testo));
     // A due date that names another registration of any archive (the staging archive's by the
     // negated number) stays that registration's. One that already names this registration (the
     // entry's own, just written) is left as it is: rewriting it would change nothing.
@@ -86,12 +77,37 @@ void AggNumRegScad(const Contesto &ctx, int16_t piAnnoReg, const QString &psPreP
                                     "%1.NumReg = %2Scadenze.NumReg)")
                          .arg(NomeTabellaCatalogo(a.testata),
                              UgualeTesto(a.tipoArchivio, "A") ? QStringLiteral("-") : QString());
-    condizione(QStringLiteral("(NumReg IS NULL OR NumReg = 0 OR (NumReg <> %1 AND %2))")
-                   .arg(intero, diNessuno.join(QStringLiteral(" AND "))),
-        { plNumReg });
-    ctx.Db().ScriviLegato(ctx.gsConnessione,
+    dove << QStringLiteral("(NumReg IS NULL OR NumReg = 0 OR (NumReg <> %1 AND %2))")
+                .arg(intero, diNessuno.join(QStringLiteral(" AND ")));
+    return *fatte.insert(chiave,
         QStringLiteral("UPDATE Scadenze SET NumReg = %1 WHERE %2")
-            .arg(d.Segnaposto(TipoCampo::Intero32), dove.join(QStringLiteral(" AND "))),
+            .arg(d.Segnaposto(TipoCampo::Intero32), dove.join(QStringLiteral(" AND "))));
+}
+
+} // namespace
+
+void AggNumRegScad(const Contesto &ctx, int16_t piAnnoReg, const QString &psPreProt, int32_t plNumProt,
+    const QVariant &pvDataProt, int32_t plNumReg, const ScadenzeProprie &proprie)
+{
+    const Utilita &u = ggUtil();
+    // Without a protocol every unnumbered due date of the year would match.
+    if (plNumProt <= 0 || u.Vuoto(proprie.tipo) || u.Vuoto(proprie.gruppo) || u.Vuoto(proprie.mastro)
+        || u.Vuoto(proprie.conto))
+        return;
+    const bool conPreProt = !u.Vuoto(psPreProt);
+    const QDate data = u.CData(pvDataProt, true);
+    // The values in the order of the statement's placeholders.
+    QVariantList valori { plNumReg };
+    valori << QVariantList { piAnnoReg };
+    if (conPreProt)
+        valori << QVariantList { psPreProt };
+    valori << QVariantList { plNumProt };
+    valori << QVariantList { data };
+    valori << QVariantList { proprie.tipo, proprie.gruppo, proprie.mastro, proprie.conto };
+    valori << QVariantList { QStringLiteral("S") };
+    valori << QVariantList { plNumReg };
+    ctx.Db().ScriviLegato(ctx.gsConnessione,
+        sqlNumRegScad(ctx.Db().dialetto(ctx.gsConnessione), conPreProt, data != DataVuota, proprie.insoluto),
         valori);
 }
 

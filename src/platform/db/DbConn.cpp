@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -93,10 +92,19 @@ bool scrivibile(const QString &nome)
 }
 
 // Table names come from constants; anything else is refused before it reaches SQL.
+// A letter or underscore, then letters, digits and underscores: checked by hand, since the
+// posting asks for the columns of its tables several times an entry.
 bool nomeTabellaValido(const QString &nome)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(nome).hasMatch();
+    if (nome.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < nome.size(); ++i) {
+        const char16_t c = nome[i].unicode();
+        const bool lettera = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!lettera && (i == 0 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
 }
 
 // Qt's ODBC driver puts "FILEDSN=" in front of any text that mentions ".dsn", and "DSN=" in
@@ -284,9 +292,15 @@ QStringList DbDao::Campi(const QString &tabella) const
 {
     if (!conn_ || !nomeTabellaValido(tabella))
         return {};
-    const QString chiaveCache = tabella.toLower();
-    if (auto it = campi_.constFind(chiaveCache); it != campi_.constEnd())
+    // Found first as the caller spells it, without lowering the name's case at every call.
+    if (auto it = campi_.constFind(tabella); it != campi_.constEnd())
         return *it;
+    const QString chiaveCache = tabella.toLower();
+    if (auto it = campi_.constFind(chiaveCache); it != campi_.constEnd()) {
+        const QStringList campi = *it;
+        campi_.insert(tabella, campi);
+        return campi;
+    }
     QStringList campi;
     std::optional<ErroreVb> perdita;
     try {
@@ -325,8 +339,10 @@ QStringList DbDao::Campi(const QString &tabella) const
     }
     if (perdita)
         throw *perdita;
-    if (!campi.isEmpty())
+    if (!campi.isEmpty()) {
         campi_.insert(chiaveCache, campi);
+        campi_.insert(tabella, campi);
+    }
     return campi;
 }
 

@@ -71,7 +71,7 @@ private:
     class DbConn *conn_ = nullptr;
     QString chiave_;
     int32_t righeToccate_ = 0;
-    mutable QHash<QString, QStringList> campi_; // by table name in lower case
+    mutable QHash<QString, QStringList> campi_; // by table name in lower case, and as callers spell it
     mutable QHash<QString, std::shared_ptr<const recdat::Struttura>> strutture_; // by statement text
 };
 

@@ -290,6 +290,33 @@ TEST_P(RecordsetLegato, LaStrutturaRicordataSegueLaTabellaCheCambia)
     EXPECT_EQ(rs.LeggiCampo(k, QStringLiteral("Id")).toInt(), 1);
 }
 
+// A table's columns are the same whatever the case its name is spelled in, follow the table once
+// the definitions are forgotten, and a name that is not a plain identifier finds none.
+TEST_P(RecordsetLegato, LeColonneSeguonoLaTabellaInOgniMaiuscola)
+{
+    DbDao &dao = conn.DatabaseDao(chiave);
+    const QStringList grafie { QStringLiteral("PnProvaCampi"), QStringLiteral("pnprovacampi"),
+        QStringLiteral("PNPROVACAMPI") };
+    const auto controlla = [&](const QStringList &attese) {
+        for (const QString &nome : grafie) {
+            QStringList lette = dao.Campi(nome);
+            for (QString &c : lette)
+                c = c.toLower();
+            EXPECT_EQ(lette, attese) << nome.toStdString();
+        }
+    };
+    esegui(QStringLiteral("CREATE TABLE PnProvaCampi (Id INTEGER, Nome TEXT)"));
+    controlla({ QStringLiteral("id"), QStringLiteral("nome") });
+    esegui(QStringLiteral("DROP TABLE PnProvaCampi"));
+    esegui(QStringLiteral("CREATE TABLE PnProvaCampi (Valore INTEGER, Id INTEGER, Nome TEXT)"));
+    dao.DimenticaDefinizioni();
+    controlla({ QStringLiteral("valore"), QStringLiteral("id"), QStringLiteral("nome") });
+    for (const QString &nome : { QString(), QStringLiteral("1PnProvaCampi"),
+             QStringLiteral("PnProvaCampi WHERE 1 = 1"), QStringLiteral("PnProvaCampi\n"),
+             QStringLiteral("PnProvaCampi;DROP TABLE Causali"), QStringLiteral("PnProvaCàmpi") })
+        EXPECT_TRUE(dao.Campi(nome).isEmpty()) << nome.toStdString();
+}
+
 // An append-only recordset writes every row and keeps only the last one, which still reads
 // back with the defaults the engine gave it.
 TEST_P(RecordsetLegato, SoloAggiunteTieneSoloLUltimaRiga)
