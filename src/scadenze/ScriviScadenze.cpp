@@ -209,11 +209,25 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
     // Each row by one INSERT kept prepared, its values bound as a new row of the general
     // recordset binds them: the same text serves every instalment of every entry.
     const InserimentoScadenze &ins = inserimentoScadenze(catalogata, d, conn.motore(k), arg.plNumReg != 0);
+    // The row's values in the statement's order, `pos` the next to set. Those that are the same for
+    // every instalment keep what the entry's first row worked out.
     QVariantList valori;
+    qsizetype pos = 0;
     const auto campo = [&]([[maybe_unused]] const char *nome, const QVariant &valore) {
-        const size_t n = static_cast<size_t>(valori.size());
-        Q_ASSERT(ins.colonne[n]->nome == QLatin1StringView(nome));
-        valori << ValoreNuovaRiga(catalogata.nome, *ins.colonne[n], ins.chiave[n], valore);
+        const size_t c = static_cast<size_t>(pos);
+        Q_ASSERT(ins.colonne[c]->nome == QLatin1StringView(nome));
+        QVariant v = ValoreNuovaRiga(catalogata.nome, *ins.colonne[c], ins.chiave[c], valore);
+        if (pos < valori.size())
+            valori[pos] = std::move(v);
+        else
+            valori << std::move(v);
+        ++pos;
+    };
+    const auto fisso = [&](const char *nome, const QVariant &valore) {
+        if (pos < valori.size())
+            ++pos;
+        else
+            campo(nome, valore);
     };
     // False for a number taken meanwhile by another user. On the server the row is offered as
     // one the database may refuse as a duplicate, so the refusal needs no savepoint of its own;
@@ -244,43 +258,43 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
             ? prossimo
             : numeratore.UltimoNumero(arg.piAnno, tabella, QStringLiteral("NumProg"), false);
 
-        valori.clear();
-        campo("Anno", arg.piAnno);
-        const qsizetype posNumProg = valori.size();
+        pos = 0;
+        fisso("Anno", arg.piAnno);
+        const qsizetype posNumProg = pos;
         campo("NumProg", numProg);
-        campo("Tipo", arg.pvTipo);
-        campo("GruppoScad", arg.psGruppoScad);
-        campo("MastroScad", arg.psMastroScad);
-        campo("ContoScad", arg.psContoScad);
+        fisso("Tipo", arg.pvTipo);
+        fisso("GruppoScad", arg.psGruppoScad);
+        fisso("MastroScad", arg.psMastroScad);
+        fisso("ContoScad", arg.psContoScad);
         campo("DataScad", rate.date[i]);
-        campo("Pagamento", arg.psPagamento);
+        fisso("Pagamento", arg.psPagamento);
         campo("PagTipo", u.Vuoto(rate.pagTipi[i]) ? arg.psPagTipo : rate.pagTipi[i]);
-        campo("BancaCF", arg.psBancaCF);
-        campo("CCorrente", arg.psCCorrente);
+        fisso("BancaCF", arg.psBancaCF);
+        fisso("CCorrente", arg.psCCorrente);
         if (arg.plNumReg != 0)
-            campo("NumReg", arg.plNumReg);
-        campo("AnnoReg", arg.piAnnoReg);
-        campo("Prefisso", arg.psPreDoc);
-        campo("NumDoc", arg.psNumDoc);
-        campo("DataDoc", arg.pvDataDoc);
-        campo("PreProt", arg.psPreProt);
-        campo("NumProt", arg.psNumProt);
-        campo("DataProt", dataProt);
-        campo("Causale", arg.psCausale);
+            fisso("NumReg", arg.plNumReg);
+        fisso("AnnoReg", arg.piAnnoReg);
+        fisso("Prefisso", arg.psPreDoc);
+        fisso("NumDoc", arg.psNumDoc);
+        fisso("DataDoc", arg.pvDataDoc);
+        fisso("PreProt", arg.psPreProt);
+        fisso("NumProt", arg.psNumProt);
+        fisso("DataProt", dataProt);
+        fisso("Causale", arg.psCausale);
         campo("Rata", static_cast<int>(i + 1));
-        campo("Moneta", arg.psMoneta);
-        campo("Cambio", arg.pdCambio);
-        campo("RagRB", segno.ragRB);
-        campo("EntrataUscita", segno.entrataUscita);
+        fisso("Moneta", arg.psMoneta);
+        fisso("Cambio", arg.pdCambio);
+        fisso("RagRB", segno.ragRB);
+        fisso("EntrataUscita", segno.entrataUscita);
         campo("ImportoScad", QVariant::fromValue(importo));
         campo("ImportoScadLire", QVariant::fromValue(convertiti.lire));
         campo("ImportoScadEuro", QVariant::fromValue(convertiti.euro));
-        campo("ImportoFatt", QVariant::fromValue(arg.pdImportoFatt));
-        campo("ImpPagato", 0);
-        campo("Insoluto", arg.pbInsoluto ? QStringLiteral("S") : QStringLiteral("N"));
-        campo("Manuale", QStringLiteral("N"));
-        campo("CIG", arg.psCIG);
-        campo("CUP", arg.psCUP);
+        fisso("ImportoFatt", QVariant::fromValue(arg.pdImportoFatt));
+        fisso("ImpPagato", 0);
+        fisso("Insoluto", arg.pbInsoluto ? QStringLiteral("S") : QStringLiteral("N"));
+        fisso("Manuale", QStringLiteral("N"));
+        fisso("CIG", arg.psCIG);
+        fisso("CUP", arg.psCUP);
         // A number taken meanwhile by another user: the next one, a few times at most.
         int32_t scritto = numProg;
         for (int tentativi = 0; !aggiungi(); ++tentativi) {
@@ -289,8 +303,8 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
                     QStringLiteral("Numero progressivo delle scadenze già usato: %1").arg(scritto),
                     QStringLiteral("ScriviScadenze"));
             ++scritto;
-            const size_t n = static_cast<size_t>(posNumProg);
-            valori[posNumProg] = ValoreNuovaRiga(catalogata.nome, *ins.colonne[n], ins.chiave[n], scritto);
+            const size_t c = static_cast<size_t>(posNumProg);
+            valori[posNumProg] = ValoreNuovaRiga(catalogata.nome, *ins.colonne[c], ins.chiave[c], scritto);
         }
         prossimo = scritto + 1;
     }

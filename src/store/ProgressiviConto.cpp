@@ -9,6 +9,8 @@
 #include "store/SommaProgressivo.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace pn {
 
@@ -36,6 +38,16 @@ int decimaliDitta(const Contesto &ctx)
     return std::clamp<int>(ctx.monDitta.numDec, 0, Valuta::Decimali);
 }
 
+// True when the amount has no more than `decimali` decimals: rounding would give it back as it
+// is, whatever the mode, and every line of every entry asks.
+bool rotondo(Valuta v, int decimali)
+{
+    int64_t passo = 1;
+    for (int i = decimali; i < Valuta::Decimali; ++i)
+        passo *= 10;
+    return v.decimillesimi() % passo == 0;
+}
+
 // The line's amount is rounded to the company's decimals before it is added, and the sum is
 // rounded again. Rounding only the sum made posting and reversal asymmetric: a line of 122,005
 // added to 1.000,33 gave 1.122,34, and taking it back gave 1.000,34, so every re-posting of the
@@ -43,7 +55,9 @@ int decimaliDitta(const Contesto &ctx)
 // exactly what the posting put in.
 Movimento movimentoPosting(const RigaProgressivo &riga, const QString &tipoCausale, int decimali)
 {
-    const Valuta importo = ggUtil().Arrotonda(riga.importo, u"A", 1, -decimali);
+    const Valuta importo = rotondo(riga.importo, decimali)
+        ? riga.importo
+        : ggUtil().Arrotonda(riga.importo, u"A", 1, -decimali);
     if (eApertura(tipoCausale))
         return { QStringLiteral("SaldoIniziale"), eDare(riga.dareAvere) ? importo : -importo };
     return { eDare(riga.dareAvere) ? QStringLiteral("ProgrDare") : QStringLiteral("ProgrAvere"), importo };
@@ -79,12 +93,11 @@ struct IstruzioniProgressivo
 
 const IstruzioniProgressivo &istruzioni(const Dialetto &dialetto, const QString &colonna, int decimali)
 {
-    thread_local QHash<QString, IstruzioniProgressivo> fatte;
-    const QString chiave
-        = QStringLiteral("%1|%2|%3").arg(colonna).arg(decimali).arg(static_cast<int>(dialetto.motore()));
-    auto it = fatte.find(chiave);
-    if (it != fatte.end())
-        return *it;
+    // Looked up by its parts, with no key text to write: every line of every entry asks.
+    thread_local std::map<std::tuple<int, int, QString>, IstruzioniProgressivo> fatte;
+    auto chiave = std::make_tuple(static_cast<int>(dialetto.motore()), decimali, colonna);
+    if (const auto it = fatte.find(chiave); it != fatte.end())
+        return it->second;
     const QString data = dialetto.Segnaposto(TipoCampo::Data);
     const QString testo = dialetto.Segnaposto(TipoCampo::Testo, true);
     const QString intero = dialetto.Segnaposto(TipoCampo::Intero16);
@@ -108,7 +121,7 @@ const IstruzioniProgressivo &istruzioni(const Dialetto &dialetto, const QString 
     // savepoint of its own to keep the transaction going.
     if (dialetto.SavepointPerIstruzione())
         i.inserisci = dialetto.InserisciSenzaDoppioni(i.inserisci);
-    return *fatte.insert(chiave, i);
+    return fatte.emplace(std::move(chiave), std::move(i)).first->second;
 }
 
 // The values of the relative update of one line's row, in the order of its placeholders.
@@ -117,8 +130,9 @@ QVariantList valoriAggiorna(
 {
     const QVariant delta(static_cast<qlonglong>(m.delta.decimillesimi()));
     const QVariant data(DataIso(dataReg));
-    QVariantList valori;
     const int n = UsiSommaProgressivo(decimali);
+    QVariantList valori;
+    valori.reserve(2 * n + 7);
     for (int i = 0; i < n; ++i)
         valori << delta;
     valori << data << data << QVariant(static_cast<qlonglong>(riga.anno)) << riga.tipoPartita << riga.gruppo

@@ -3,6 +3,7 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/db/ValoriLetti.h"
 
+#include "platform/util/DataDaIso.h"
 #include "platform/util/TestoDatabase.h"
 #include "platform/util/Utilita.h"
 
@@ -10,31 +11,6 @@
 #include <cmath>
 
 namespace pn::recdat {
-
-namespace {
-
-// 'YYYY-MM-DD' (what SQLite holds) without the cost of a format parser.
-QDate dataIso(QStringView t)
-{
-    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-')
-        return {};
-    auto cifre = [&](int da, int n) {
-        int v = 0;
-        for (int i = da; i < da + n; ++i) {
-            const char16_t c = t[i].unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            v = v * 10 + (c - u'0');
-        }
-        return v;
-    };
-    const int a = cifre(0, 4), m = cifre(5, 2), g = cifre(8, 2);
-    if (a < 0 || m < 0 || g < 0)
-        return {};
-    return QDate(a, m, g);
-}
-
-} // namespace
 
 QVariant valoreLetto(QVariant grezzo, const Campo &c)
 {
@@ -76,8 +52,8 @@ QVariant valoreDelTipo(QVariant grezzo, TipoCampo tipo)
             return grezzo;
         if (grezzo.metaType() == QMetaType::fromType<QDateTime>())
             return grezzo.toDateTime().date();
-        const QDate d
-            = testo ? dataIso(*static_cast<const QString *>(grezzo.constData())) : dataIso(grezzo.toString());
+        const QDate d = testo ? DataDaIso(*static_cast<const QString *>(grezzo.constData()))
+                              : DataDaIso(grezzo.toString());
         return d.isValid() ? QVariant(d) : grezzo;
     }
     case TipoCampo::DataOra: {

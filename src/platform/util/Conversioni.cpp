@@ -1,3 +1,4 @@
+#include "platform/util/DataDaIso.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -57,6 +58,10 @@ int annoPieno(const QString &anno)
 
 QDate dataDaTesto(const QString &grezzo)
 {
+    // What both engines store, without the patterns: dates are read on every entry.
+    if (grezzo.size() == 10)
+        if (const QDate d = DataDaIso(grezzo); d.isValid())
+            return d;
     const QString testo = grezzo.trimmed();
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})([T ].*)?$"));
     static const QRegularExpression italiana(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{1,4})$"));

@@ -147,6 +147,36 @@ TEST(Conversioni, NumeriEDate)
     EXPECT_THROW((void)ggUtil().CData(QStringLiteral("31/02/2026")), pn::ErroreVb);
 }
 
+// The stored form of a date and the texts next to it: each read as the patterns read it, an
+// impossible date refused however it is written.
+TEST(Conversioni, DateInFormaIso)
+{
+    const struct
+    {
+        const char *testo;
+        QDate attesa; // invalid: refused
+    } casi[] = {
+        { "2026-03-05", QDate(2026, 3, 5) },
+        { "0100-01-01", pn::DataVuota },
+        { "2024-02-29", QDate(2024, 2, 29) },
+        { "2026-3-5", QDate(2026, 3, 5) },
+        { "2026-03-05 10:30:00", QDate(2026, 3, 5) },
+        { " 2026-03-05", QDate(2026, 3, 5) },
+        { "2026-02-30", QDate() },
+        { "2026-13-01", QDate() },
+        { "0000-01-01", QDate() },
+        { "2026-03-0x", QDate() },
+        { "2026/03/05", QDate() },
+    };
+    for (const auto &c : casi) {
+        const QString testo = QString::fromLatin1(c.testo);
+        if (c.attesa.isValid())
+            EXPECT_EQ(ggUtil().CData(testo), c.attesa) << c.testo;
+        else
+            EXPECT_THROW((void)ggUtil().CData(testo), pn::ErroreVb) << c.testo;
+    }
+}
+
 // An amount converted as an amount and as a double gives what its decimal gives: the same
 // amount, and the double nearest to it, to the last bit and the sign of zero.
 TEST(Conversioni, ImportoComeImportoEComeDoppio)
