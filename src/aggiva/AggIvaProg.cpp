@@ -357,10 +357,8 @@ QString AggIvaProg(
     try {
         // The rows are read a page at a time along the order of the run, each entry whole on one
         // page: the run marks an entry at its first row, which takes it out of the selection.
-        // The progress counts them first.
-        const int32_t totale = ContaRigheSelezione(ctx, SelezioneAggIva(ctx, par, {}, {}));
-        if (totale == 0 && perNumero)
-            throw ErroreVb(0, QStringLiteral("nessuna riga IVA da elaborare per la registrazione"));
+        // A progress that is shown counts them first; a silent run does not read them twice.
+        const int32_t totale = avanzamento ? ContaRigheSelezione(ctx, SelezioneAggIva(ctx, par, {}, {})) : 0;
         LetturaPerPagine righe = RigheAggIva(ctx, par);
 
         // the last book looked up, the activity and the year whose summary was read
@@ -433,6 +431,9 @@ QString AggIvaProg(
                 MuoviProgressivo(ctx, tabProg, r, stato.periodoReg, movimenti, somma);
             pa.DopoLaRiga(r, stato);
         }
+        // A run over numbers that found nothing has gone astray, and says so.
+        if (!primaDelMovimento && perNumero)
+            throw ErroreVb(0, QStringLiteral("nessuna riga IVA da elaborare per la registrazione"));
         if (primaDelMovimento && !par.simulazione)
             pa.FineMovimento(*primaDelMovimento);
 

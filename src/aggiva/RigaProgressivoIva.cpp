@@ -8,6 +8,8 @@
 #include "store/FiltriSql.h"
 #include "store/SommaProgressivo.h"
 
+#include <QHash>
+
 #include <utility>
 
 namespace pn {
@@ -104,7 +106,9 @@ void RigaProgressivoIva::leggi()
 
 void RigaProgressivoIva::Muovi(const QString &colonna, Valuta importo)
 {
-    ControllaLimitiImporto(importo, nomeProgressivo(colonna), QStringLiteral("RigaProgressivoIva"));
+    // The progressive's name is worked out only for the message of an amount out of range.
+    if (!importo.entroLimiti())
+        ControllaLimitiImporto(importo, nomeProgressivo(colonna), QStringLiteral("RigaProgressivoIva"));
     if (letta_)
         muoviLetta(colonna, importo);
     else
@@ -139,7 +143,7 @@ void RigaProgressivoIva::contaLetta(const QString &colonna, int32_t n)
         ordine_ << colonna;
 }
 
-QString RigaProgressivoIva::condizioneChiave(QVariantList &valori) const
+QString RigaProgressivoIva::condizioneChiave() const
 {
     const Dialetto &dialetto = ctx_.Db().dialetto(ctx_.gsConnessione);
     QStringList c;
@@ -150,9 +154,15 @@ QString RigaProgressivoIva::condizioneChiave(QVariantList &valori) const
         }
         c << k.colonna + QStringLiteral(" = ")
                 + dialetto.Segnaposto(ChiaveDiTesto(k.valore) ? TipoCampo::Testo : TipoCampo::Intero32, true);
-        valori << ValoreChiave(k.valore);
     }
     return c.join(QStringLiteral(" AND "));
+}
+
+void RigaProgressivoIva::valoriChiave(QVariantList &valori) const
+{
+    for (const ChiaveProgressivoIva &k : chiave_)
+        if (!ChiaveDiTesto(k.valore) || !ggUtil().Vuoto(k.valore))
+            valori << ValoreChiave(k.valore);
 }
 
 QString RigaProgressivoIva::condizioneTrovata(QVariantList &valori) const
@@ -185,53 +195,99 @@ QString RigaProgressivoIva::nomeProgressivo(const QString &colonna) const
     return QStringLiteral("Progressivo %1 di %2").arg(colonna, tabella_);
 }
 
-bool RigaProgressivoIva::scriviRelativo()
+QStringList RigaProgressivoIva::colonneMosse() const
 {
-    const int decimali = ctx_.monDitta.numDec;
-    const int usi = UsiSommaProgressivo(decimali);
     QStringList colonne;
     for (const Mossa &m : mosse_)
         if (!colonne.contains(m.colonna))
             colonne << m.colonna;
+    return colonne;
+}
+
+QString RigaProgressivoIva::testoRelativo(const QStringList &colonne) const
+{
+    const int decimali = ctx_.monDitta.numDec;
     QStringList assegna, limiti;
-    QVariantList valori, valoriLimiti;
-    for (const QString &c : std::as_const(colonne)) {
+    for (const QString &c : colonne) {
         if (conteggi_.count(c)) {
-            qlonglong n = 0;
-            for (const Mossa &m : mosse_)
-                if (m.colonna == c)
-                    n += m.n;
             assegna << QStringLiteral("%1 = COALESCE(%1, 0) + ?").arg(c);
-            valori << QVariant(n);
             continue;
         }
         // One sum per move, the next on the rounded result of the one before, as moving the
         // values read does.
         QString somma = c;
+        for (const Mossa &m : mosse_)
+            if (m.colonna == c)
+                somma = EsprSommaProgressivo(somma, QStringLiteral("?"), decimali);
+        assegna << c + QStringLiteral(" = ") + somma;
+        limiti << QStringLiteral("ABS(%1) <= %2")
+                      .arg(somma, Valuta::daDecimillesimi(Valuta::MassimoDecimillesimi).testoSql());
+    }
+    QStringList condizione { condizioneChiave() };
+    condizione << limiti;
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(tabella_, assegna.join(QStringLiteral(", ")), condizione.join(QStringLiteral(" AND ")));
+}
+
+const QString &RigaProgressivoIva::testoRelativoTenuto(const QStringList &colonne) const
+{
+    // The text depends only on the table, the moves' columns in their order, which of them count,
+    // which text keys are empty, the decimals and the engine: a run that moves row after row of
+    // one shape builds it once.
+    QString forma = tabella_;
+    forma += u'\x1f';
+    forma += QString::number(ctx_.monDitta.numDec);
+    forma += u'\x1f';
+    forma += QString::number(static_cast<int>(ctx_.Db().motore(ctx_.gsConnessione)));
+    for (const Mossa &m : mosse_) {
+        forma += u'\x1f';
+        forma += m.colonna;
+        if (conteggi_.count(m.colonna))
+            forma += u'#';
+    }
+    for (const ChiaveProgressivoIva &k : chiave_) {
+        forma += u'\x1f';
+        forma += k.colonna;
+        forma += !ChiaveDiTesto(k.valore) ? u'n' : ggUtil().Vuoto(k.valore) ? u'v' : u't';
+    }
+    thread_local QHash<QString, QString> testi;
+    auto it = testi.constFind(forma);
+    if (it != testi.constEnd())
+        return *it;
+    if (testi.size() >= 256)
+        testi.clear();
+    return *testi.insert(forma, testoRelativo(colonne));
+}
+
+bool RigaProgressivoIva::scriviRelativo()
+{
+    const int usi = UsiSommaProgressivo(ctx_.monDitta.numDec);
+    const QStringList colonne = colonneMosse();
+    // Bound in the order of the text: the sums, the key, the sums again for their limits.
+    QVariantList valori, valoriLimiti;
+    for (const QString &c : colonne) {
+        if (conteggi_.count(c)) {
+            qlonglong n = 0;
+            for (const Mossa &m : mosse_)
+                if (m.colonna == c)
+                    n += m.n;
+            valori << QVariant(n);
+            continue;
+        }
         QVariantList daLegare;
         for (const Mossa &m : mosse_) {
             if (m.colonna != c)
                 continue;
-            somma = EsprSommaProgressivo(somma, QStringLiteral("?"), decimali);
             QVariantList prima = std::exchange(daLegare, {});
             for (int i = 0; i < usi; ++i)
                 daLegare << prima << QVariant(static_cast<qlonglong>(m.importo.decimillesimi()));
         }
-        assegna << c + QStringLiteral(" = ") + somma;
         valori << daLegare;
-        limiti << QStringLiteral("ABS(%1) <= %2")
-                      .arg(somma, Valuta::daDecimillesimi(Valuta::MassimoDecimillesimi).testoSql());
         valoriLimiti << daLegare;
     }
-    QStringList condizione { condizioneChiave(valori) };
-    condizione << limiti;
+    valoriChiave(valori);
     valori << valoriLimiti;
-    return ctx_.Db().ScriviLegato(ctx_.gsConnessione,
-               QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                   .arg(tabella_, assegna.join(QStringLiteral(", ")),
-                       condizione.join(QStringLiteral(" AND "))),
-               valori)
-        > 0;
+    return ctx_.Db().ScriviLegato(ctx_.gsConnessione, testoRelativoTenuto(colonne), valori) > 0;
 }
 
 void RigaProgressivoIva::Scrivi()

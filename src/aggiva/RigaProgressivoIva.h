@@ -68,8 +68,15 @@ private:
     // The kept moves added by the database to the row of the key; false when no row was touched.
     bool scriviRelativo();
     void scriviLetta();
-    // The key sought, its values appended to `valori`: an empty text is the empty key only.
-    QString condizioneChiave(QVariantList &valori) const;
+    // The columns moved, in the order first moved.
+    QStringList colonneMosse() const;
+    // The text of the relative write of the kept moves, and the same kept for the next row of its
+    // shape.
+    QString testoRelativo(const QStringList &colonne) const;
+    const QString &testoRelativoTenuto(const QStringList &colonne) const;
+    // The key sought (an empty text is the empty key only), and its values in the text's order.
+    QString condizioneChiave() const;
+    void valoriChiave(QVariantList &valori) const;
     // The key of the row found, its values appended to `valori`.
     QString condizioneTrovata(QVariantList &valori) const;
     QString segnapostoMosso(const QString &colonna) const;

@@ -632,6 +632,41 @@ TEST_P(AggIvaDb, UnaRegistrazioneSenzaRigheERiportataComeErrore)
     EXPECT_EQ(esegui(Periodo("2025-07-01", "2025-07-31")), QString());
 }
 
+// The progress a caller shows: what it was started against and each row it was moved to.
+class AvanzamentoRegistrato : public AvanzamentoElab
+{
+public:
+    void Avvia(int32_t totale, const QString &) override { totali << totale; }
+    void Avanza(int32_t riga) override { righe << riga; }
+    QList<int32_t> totali, righe;
+};
+
+// A shown progress is started against the rows counted and moved row by row; a run by number that
+// finds nothing fails without starting it, as a silent run fails.
+TEST_P(AggIvaDb, AvanzamentoMostratoControLeRigheContate)
+{
+    ditta.causale({});
+    ditta.iva("22");
+    ditta.movimento({ .numReg = 1 });
+    ditta.rigaIva(2025, 1, 1, "22", "100", "22");
+    ditta.rigaIva(2025, 1, 2, "22", "10", "2.2");
+    ditta.movimento({ .numReg = 2, .dataReg = "2025-05-11" });
+    ditta.rigaIva(2025, 2, 1, "22", "7", "1.54");
+    AvanzamentoRegistrato av;
+    ASSERT_EQ(AggIvaProg(ctx, Periodo("2025-05-01", "2025-05-31"), &av), QString());
+    EXPECT_EQ(av.totali, QList<int32_t> { 3 });
+    EXPECT_EQ(av.righe, (QList<int32_t> { 1, 2, 3 }));
+    EXPECT_EQ(valore(QStringLiteral("SELECT SUM(Imponibile) FROM IvaProg")).toInt(), 117);
+
+    ParametriAggIva p = Periodo("2025-05-10", "2025-05-10");
+    p.numRegDa = p.numRegA = QStringLiteral("9");
+    AvanzamentoRegistrato nessuna;
+    EXPECT_TRUE(AggIvaProg(ctx, p, &nessuna)
+                    .startsWith(QStringLiteral("Errore durante l'aggiornamento IVA: errore ")));
+    EXPECT_TRUE(nessuna.totali.isEmpty());
+    EXPECT_TRUE(esegui(p).startsWith(QStringLiteral("Errore durante l'aggiornamento IVA: errore ")));
+}
+
 // A failing look-up of the VAT book let the run go on with no activity.
 TEST_P(AggIvaDb, ErroreNellaRicercaDelLibroFermaLaCorsa)
 {
