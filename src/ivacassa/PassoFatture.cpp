@@ -145,11 +145,11 @@ QString Operazione(const ContestoIvaCassa &run)
 }
 
 // Line 1 of the registration as the selection joins it to every row.
-RigaUnoLetta RigaUnoDellaSelezione(const CampiRiga &rec)
+std::optional<Valuta> ImportoRigaUnoDellaSelezione(const CampiRiga &rec)
 {
     if (rec.LeggiCampoNull(QStringLiteral("RigRegUno")).isNull())
-        return RigaUnoLetta {};
-    return RigaUnoLetta { ggUtil().CValuta(rec.LeggiCampo(QStringLiteral("ImportoRigaUno"))) };
+        return std::nullopt;
+    return ggUtil().CValuta(rec.LeggiCampo(QStringLiteral("ImportoRigaUno")));
 }
 
 } // namespace
@@ -293,8 +293,9 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
         t.emplace(db, k);
         const bool nota = UgualeRidotto(reg.notaVar, QStringLiteral("S"));
         if (aggiorna) {
+            const std::optional<Valuta> importoRigaUno = ImportoRigaUnoDellaSelezione(rec);
             reg.ok = InsDocCassa(run, psMsgErr, sel, rec, reg.identif, reg.impDocumento, r.annoDataReg,
-                r.periodoDataReg, 0, RigaUnoDellaSelezione(rec));
+                r.periodoDataReg, 0, &importoRigaUno);
         } else {
             reg.ok = true;
             if (primaRegistrazione && nota)
