@@ -62,22 +62,22 @@ namespace {
 
 // Line 1 of the registration, for the document's total in the management currency, as the VAT
 // detail is.
-RigaUnoLetta LeggiRigaUno(const Contesto &ctx, int16_t anno, int32_t numReg)
+std::optional<Valuta> LeggiRigaUno(const Contesto &ctx, int16_t anno, int32_t numReg)
 {
     Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral("SELECT Importo FROM MovPnDett WHERE MovPnDett.Anno = ? AND MovPnDett.NumReg = "
                        "? AND MovPnDett.RigReg = 1"),
         { Intero(anno), Intero(numReg) });
     if (!q.next())
-        return RigaUnoLetta {};
-    return RigaUnoLetta { ggUtil().CValuta(q.value(0)) };
+        return std::nullopt;
+    return ggUtil().CValuta(q.value(0));
 }
 
 } // namespace
 
 bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const CampiRiga &riga,
     int32_t &plIdentif, Valuta &pdImporto, int16_t piAnnoIva, int16_t piPeriodoIva, int16_t piSoloVerifica,
-    const std::optional<RigaUnoLetta> &rigaUno)
+    const std::optional<Valuta> *importoRigaUno)
 {
     const Contesto &ctx = run.ctx;
     const Utilita &u = ggUtil();
@@ -98,10 +98,11 @@ bool InsDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat,
         const int32_t numReg = u.CLungo(campo("MovPnTes.NumReg"));
 
         if (piSoloVerifica == 0) {
-            const RigaUnoLetta uno = rigaUno ? *rigaUno : LeggiRigaUno(ctx, anno, numReg);
-            if (!uno.importo)
+            const std::optional<Valuta> uno
+                = importoRigaUno ? *importoRigaUno : LeggiRigaUno(ctx, anno, numReg);
+            if (!uno)
                 return rifiuta(QStringLiteral(" perchè manca la riga 1 della registrazione"));
-            pdImporto = *uno.importo;
+            pdImporto = *uno;
         }
 
         if (nota) {

@@ -66,7 +66,7 @@ std::vector<RigaTenuta> RigheTenute(const Contesto &ctx, int16_t anno, int32_t n
 
 template<typename Azione>
 bool PerOgniRigaTenuta(ContestoIvaCassa &run, QString &psMsgErr, const QString &testa, int32_t plIdentif,
-    int16_t piAnno, int32_t plNumReg, Azione azione)
+    int16_t piAnno, int32_t plNumReg, bool conRigheTenute, Azione azione)
 {
     const Contesto &ctx = run.ctx;
     const QString registrazione = ACapo + testa + ACapo + QStringLiteral("Anno: ") + QString::number(piAnno)
@@ -74,7 +74,8 @@ bool PerOgniRigaTenuta(ContestoIvaCassa &run, QString &psMsgErr, const QString &
     GestRecDat g;
     QString rec;
     try {
-        const std::vector<RigaTenuta> righe = RigheTenute(ctx, piAnno, plNumReg);
+        const std::vector<RigaTenuta> righe
+            = conRigheTenute ? RigheTenute(ctx, piAnno, plNumReg) : std::vector<RigaTenuta> {};
         if (righe.empty()) {
             // Nothing to write: the document need only be there, as it is when the unit of work
             // in hand has just written it.
@@ -113,10 +114,10 @@ bool PerOgniRigaTenuta(ContestoIvaCassa &run, QString &psMsgErr, const QString &
 } // namespace
 
 bool InsPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t plIdentif, int16_t piAnno,
-    int32_t plNumReg, int16_t piAnnoPer, int16_t piPeriodo)
+    int32_t plNumReg, int16_t piAnnoPer, int16_t piPeriodo, bool conRigheTenute)
 {
     return PerOgniRigaTenuta(run, psMsgErr, testipagregfattura::Inserire, plIdentif, piAnno, plNumReg,
-        [&](GestRecDat &g, const QString &rec, const RigaTenuta &r) {
+        conRigheTenute, [&](GestRecDat &g, const QString &rec, const RigaTenuta &r) {
             const Utilita &u = ggUtil();
             const QString tes = run.msTabCassaTes + u'.';
             const QDate dataDoc = u.CData(g.LeggiCampo(rec, tes + QStringLiteral("DataDoc")), true);
@@ -128,10 +129,10 @@ bool InsPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t plIdenti
 }
 
 bool CancPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t plIdentif, int16_t piAnno,
-    int32_t plNumReg, int16_t piAnnoPer, int16_t piPeriodo)
+    int32_t plNumReg, int16_t piAnnoPer, int16_t piPeriodo, bool conRigheTenute)
 {
     return PerOgniRigaTenuta(run, psMsgErr, testipagregfattura::Cancellare, plIdentif, piAnno, plNumReg,
-        [&](GestRecDat &g, const QString &rec, const RigaTenuta &r) {
+        conRigheTenute, [&](GestRecDat &g, const QString &rec, const RigaTenuta &r) {
             return CancIncassoCassa(run, psMsgErr, g, rec, r.anno, r.numReg, r.rigReg, piAnnoPer, piPeriodo,
                 r.gruppo, r.mastro, r.conto, r.procDa, r.procA);
         });

@@ -17,7 +17,9 @@ namespace pn {
 //   plIdentif   `Identif` of the document: the invoice's own, or for a credit note the one of the
 //               invoice it corrects;
 //   piAnno, plNumReg   the registration (`MovPnTes.Anno`, `MovPnTes.NumReg`);
-//   piAnnoPer, piPeriodo   the VAT year and settlement period in which the held lines count.
+//   piAnnoPer, piPeriodo   the VAT year and settlement period in which the held lines count;
+//   conRigheTenute   False when the caller's own selection showed that the registration holds no
+//               such line: they are not read again.
 //
 // True when every held line was handled, also when there is none. False with the reason appended:
 // " Impossibile inserire Pagamenti da reg. fattura per registrazione " (or "cancellare") with the
@@ -29,12 +31,12 @@ namespace pn {
 // document date as its date and the document's "DataSaldo" as its deadline, the amount and side
 // as the line has them.
 bool InsPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t plIdentif, int16_t piAnno,
-    int32_t plNumReg, int16_t piAnnoPer, int16_t piPeriodo);
+    int32_t plNumReg, int16_t piAnnoPer, int16_t piPeriodo, bool conRigheTenute = true);
 
 // Removes the collection of each held line, handing the removal the insolvency-procedure dates of
 // the line's account (none when the account is missing from the chart of accounts).
 bool CancPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t plIdentif, int16_t piAnno,
-    int32_t plNumReg, int16_t piAnnoPer, int16_t piPeriodo);
+    int32_t plNumReg, int16_t piAnnoPer, int16_t piPeriodo, bool conRigheTenute = true);
 
 namespace testipagregfattura {
 inline const QString Inserire

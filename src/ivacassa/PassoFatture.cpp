@@ -130,6 +130,7 @@ struct RegistrazioneFatture
     int16_t periodoReg = 0, periodoDoc = 0;
     int32_t identif = -1;
     Valuta impDocumento;
+    bool conRigheTenute = true; // lines after line 1 that may hold its payments
     bool ok = false;
     bool statoScritto = false; // its VAT state, written once for all its rows
     TotaliClieForn totali;
@@ -144,11 +145,11 @@ QString Operazione(const ContestoIvaCassa &run)
 }
 
 // Line 1 of the registration as the selection joins it to every row.
-RigaUnoLetta RigaUnoDellaSelezione(const CampiRiga &rec)
+std::optional<Valuta> ImportoRigaUnoDellaSelezione(const CampiRiga &rec)
 {
     if (rec.LeggiCampoNull(QStringLiteral("RigRegUno")).isNull())
-        return RigaUnoLetta {};
-    return RigaUnoLetta { ggUtil().CValuta(rec.LeggiCampo(QStringLiteral("ImportoRigaUno"))) };
+        return std::nullopt;
+    return ggUtil().CValuta(rec.LeggiCampo(QStringLiteral("ImportoRigaUno")));
 }
 
 } // namespace
@@ -188,6 +189,11 @@ QString SelezioneFattureCassa(const Contesto &ctx, const ArgomentiIvaCassa &arg,
         ", MovPnTes.DataReg AS DataReg, MovPnTes.NumReg AS NumReg"
         ", PianoConti.DataProcConcDa, PianoConti.DataProcConcA"
         ", RigaUno.RigReg AS RigRegUno, RigaUno.Importo AS ImportoRigaUno"
+        // Whether a line after line 1 may hold a payment of the registration (its flag "S", whatever
+        // the case and blanks): where none can, its lines are not read again to close it.
+        ", CASE WHEN EXISTS (SELECT 1 FROM MovPnDett Tenuta WHERE Tenuta.Anno = MovPnTes.Anno"
+        " AND Tenuta.NumReg = MovPnTes.NumReg AND Tenuta.RigReg > 1 AND UPPER(Tenuta.IvaPerCassa) LIKE '%S%')"
+        " THEN 1 ELSE 0 END AS ConRigheTenute"
         " FROM ((((MovPnTes INNER JOIN Causali ON MovPnTes.Causale = Causali.Causale)"
         " INNER JOIN MovPnIva ON (MovPnTes.Anno = MovPnIva.Anno AND MovPnTes.NumReg = MovPnIva.NumReg))"
         " LEFT JOIN PianoConti ON PianoConti.Gruppo = MovPnIva.GruppoPartita"
@@ -261,6 +267,7 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
         reg.segnoPrinc = rec.LeggiCampo(QStringLiteral("Causali.SegnoPrinc")).toString();
         reg.procDa = u.CData(rec.LeggiCampo(QStringLiteral("PianoConti.DataProcConcDa")));
         reg.procA = u.CData(rec.LeggiCampo(QStringLiteral("PianoConti.DataProcConcA")));
+        reg.conRigheTenute = u.CIntero(rec.LeggiCampo(QStringLiteral("ConRigheTenute"))) != 0;
         reg.annoDataReg = r.annoDataReg;
         reg.annoDataDoc = r.annoDataDoc;
         reg.rifAnniPrec = UgualeRidotto(r.rifAnniPrec, QStringLiteral("S"));
@@ -286,8 +293,9 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
         t.emplace(db, k);
         const bool nota = UgualeRidotto(reg.notaVar, QStringLiteral("S"));
         if (aggiorna) {
+            const std::optional<Valuta> importoRigaUno = ImportoRigaUnoDellaSelezione(rec);
             reg.ok = InsDocCassa(run, psMsgErr, sel, rec, reg.identif, reg.impDocumento, r.annoDataReg,
-                r.periodoDataReg, 0, RigaUnoDellaSelezione(rec));
+                r.periodoDataReg, 0, &importoRigaUno);
         } else {
             reg.ok = true;
             if (primaRegistrazione && nota)
@@ -306,11 +314,11 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
             return;
         bool ok;
         if (aggiorna) {
-            ok = chiusura.InsPagRegFattura(
-                run, psMsgErr, reg.identif, reg.anno, reg.numReg, reg.annoDataReg, reg.periodoReg);
+            ok = chiusura.InsPagRegFattura(run, psMsgErr, reg.identif, reg.anno, reg.numReg, reg.annoDataReg,
+                reg.periodoReg, reg.conRigheTenute);
         } else {
-            ok = chiusura.CancPagRegFattura(
-                run, psMsgErr, reg.identif, reg.anno, reg.numReg, reg.annoDataReg, reg.periodoReg);
+            ok = chiusura.CancPagRegFattura(run, psMsgErr, reg.identif, reg.anno, reg.numReg, reg.annoDataReg,
+                reg.periodoReg, reg.conRigheTenute);
             if (ok)
                 ok = chiusura.CancDocCassa(run, psMsgErr, reg.identif, reg.notaVar, reg.impDocumento,
                     reg.procDa, reg.procA, reg.segnoPrinc, reg.anno, reg.numReg);
@@ -404,15 +412,17 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
 }
 
 bool ChiusuraRegFatturaCassa::InsPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc,
-    int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg)
+    int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg, bool conRigheTenute)
 {
-    return pn::InsPagRegFattura(run, psMsgErr, lIdentifDoc, piAnno, plNumReg, piAnnoDataReg, piPeriodoReg);
+    return pn::InsPagRegFattura(
+        run, psMsgErr, lIdentifDoc, piAnno, plNumReg, piAnnoDataReg, piPeriodoReg, conRigheTenute);
 }
 
 bool ChiusuraRegFatturaCassa::CancPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc,
-    int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg)
+    int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg, bool conRigheTenute)
 {
-    return pn::CancPagRegFattura(run, psMsgErr, lIdentifDoc, piAnno, plNumReg, piAnnoDataReg, piPeriodoReg);
+    return pn::CancPagRegFattura(
+        run, psMsgErr, lIdentifDoc, piAnno, plNumReg, piAnnoDataReg, piPeriodoReg, conRigheTenute);
 }
 
 bool ChiusuraRegFatturaCassa::CancDocCassa(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc,

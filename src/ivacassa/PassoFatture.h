@@ -21,13 +21,13 @@ class ChiusuraRegFattura
 public:
     virtual ~ChiusuraRegFattura() = default;
     // Records as collections or payments the lines of the invoice registration itself that settle
-    // it on a cash basis.
+    // it on a cash basis; `conRigheTenute` is False when the pass's rows showed it has none.
     virtual bool InsPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc,
-        int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg)
+        int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg, bool conRigheTenute)
         = 0;
     // Takes them out again.
     virtual bool CancPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc,
-        int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg)
+        int16_t piAnno, int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg, bool conRigheTenute)
         = 0;
     // Deletes an invoice's document with its detail, or takes a credit note (`psNotaVar` "S") of
     // `pdImporto` off its invoice's document and settles that again; the registration's year and
@@ -44,9 +44,9 @@ class ChiusuraRegFatturaCassa : public ChiusuraRegFattura
 {
 public:
     bool InsPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc, int16_t piAnno,
-        int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg) override;
+        int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg, bool conRigheTenute) override;
     bool CancPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc, int16_t piAnno,
-        int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg) override;
+        int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg, bool conRigheTenute) override;
     bool CancDocCassa(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc, const QString &psNotaVar,
         Valuta pdImporto, const QDate &ptProcConcDa, const QDate &ptProcConcA, const QString &psSegnoPrinc,
         int16_t piAnno, int32_t plNumReg) override;

@@ -117,6 +117,47 @@ protected:
     QString avvisi; // the notices, apart from the errors
 };
 
+MotoreProva MotoreDi(MotoreProva m)
+{
+    return m;
+}
+
+template<typename Caso> MotoreProva MotoreDi(const std::tuple<MotoreProva, Caso> &p)
+{
+    return std::get<0>(p);
+}
+
+// A fixture on both engines, the company opened before each case and closed after it; its
+// parameter is the engine, or the engine and a case.
+template<typename Parametro> class GiroSuMotore : public ::testing::TestWithParam<Parametro>, public ProvaGiro
+{
+protected:
+    void SetUp() override
+    {
+        if (!Avvia(MotoreDi(this->GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { Chiudi(); }
+};
+
+// Every case on both engines.
+template<typename Caso, size_t N> auto SuEntrambiIMotori(const Caso (&casi)[N])
+{
+    return ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(casi));
+}
+
+// A case's test named after the case and its engine.
+struct NomeCasoMotore
+{
+    template<typename Caso>
+    std::string operator()(const ::testing::TestParamInfo<std::tuple<MotoreProva, Caso>> &info) const
+    {
+        return std::string(std::get<1>(info.param).nome)
+            + (std::get<0>(info.param) == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
+    }
+};
+
 // --- accounts and sides ------------------------------------------------------------------------
 
 struct CasoConti
@@ -139,15 +180,8 @@ const CasoConti CasiConti[] = {
         "2|25|06|001|1|25|02|001|A|12.34" },
 };
 
-class ContiGiroIva : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoConti>>, public ProvaGiro
+class ContiGiroIva : public GiroSuMotore<std::tuple<MotoreProva, CasoConti>>
 {
-protected:
-    void SetUp() override
-    {
-        if (!Avvia(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { Chiudi(); }
 };
 
 TEST_P(ContiGiroIva, RegistraContabilizzaEStorna)
@@ -186,13 +220,7 @@ TEST_P(ContiGiroIva, RegistraContabilizzaEStorna)
     EXPECT_EQ(ProgressiviNonZero(), prima);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, ContiGiroIva,
-    ::testing::Combine(
-        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiConti)),
-    [](const auto &info) {
-        return std::string(std::get<1>(info.param).nome)
-            + (std::get<0>(info.param) == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
-    });
+INSTANTIATE_TEST_SUITE_P(Motori, ContiGiroIva, SuEntrambiIMotori(CasiConti), NomeCasoMotore());
 
 // --- numbering ---------------------------------------------------------------------------------
 
@@ -211,15 +239,8 @@ const CasoNumero CasiNumero[] = {
     { "NumerazioneContinuaParametroVuoto", "", 2027, 10 },
 };
 
-class NumeroGiroIva : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoNumero>>, public ProvaGiro
+class NumeroGiroIva : public GiroSuMotore<std::tuple<MotoreProva, CasoNumero>>
 {
-protected:
-    void SetUp() override
-    {
-        if (!Avvia(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { Chiudi(); }
 };
 
 TEST_P(NumeroGiroIva, ProssimoNumero)
@@ -239,13 +260,7 @@ TEST_P(NumeroGiroIva, ProssimoNumero)
         1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, NumeroGiroIva,
-    ::testing::Combine(
-        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiNumero)),
-    [](const auto &info) {
-        return std::string(std::get<1>(info.param).nome)
-            + (std::get<0>(info.param) == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
-    });
+INSTANTIATE_TEST_SUITE_P(Motori, NumeroGiroIva, SuEntrambiIMotori(CasiNumero), NomeCasoMotore());
 
 // --- deletion ----------------------------------------------------------------------------------
 
@@ -311,15 +326,8 @@ const CasoCanc CasiCanc[] = {
         true },
 };
 
-class CancellaGiroIva : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoCanc>>, public ProvaGiro
+class CancellaGiroIva : public GiroSuMotore<std::tuple<MotoreProva, CasoCanc>>
 {
-protected:
-    void SetUp() override
-    {
-        if (!Avvia(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { Chiudi(); }
 };
 
 TEST_P(CancellaGiroIva, CasiDiCancellazione)
@@ -354,25 +362,12 @@ TEST_P(CancellaGiroIva, CasiDiCancellazione)
         EXPECT_NE(Progressivi(), progressivi);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, CancellaGiroIva,
-    ::testing::Combine(
-        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiCanc)),
-    [](const auto &info) {
-        return std::string(std::get<1>(info.param).nome)
-            + (std::get<0>(info.param) == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
-    });
+INSTANTIATE_TEST_SUITE_P(Motori, CancellaGiroIva, SuEntrambiIMotori(CasiCanc), NomeCasoMotore());
 
 // --- simulations -------------------------------------------------------------------------------
 
-class SimulazioneGiroIva : public ::testing::TestWithParam<MotoreProva>, public ProvaGiro
+class SimulazioneGiroIva : public GiroSuMotore<MotoreProva>
 {
-protected:
-    void SetUp() override
-    {
-        if (!Avvia(GetParam()))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { Chiudi(); }
 };
 
 // A simulation of any kind, not only kind 1, used to post and delete real journal entries.
@@ -408,16 +403,9 @@ INSTANTIATE_TEST_SUITE_P(Motori, SimulazioneGiroIva, PN_MOTORI_DB);
 
 // --- a posting that fails ----------------------------------------------------------------------
 
-class ContabilizzazioneGiroIva : public ::testing::TestWithParam<MotoreProva>, public ProvaGiro
+class ContabilizzazioneGiroIva : public GiroSuMotore<MotoreProva>
 {
 protected:
-    void SetUp() override
-    {
-        if (!Avvia(GetParam()))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { Chiudi(); }
-
     // The journal refuses every line: the posting fails after the registration is written.
     void RifiutaRighe()
     {
@@ -500,17 +488,9 @@ const CasoProgressivi CasiProgressivi[] = {
         "Progressivo avere del conto 25 05 001 (anno 2026) fuori dai limiti ammessi", nullptr },
 };
 
-class ProgressiviGiroIva : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoProgressivi>>,
-                           public ProvaGiro
+class ProgressiviGiroIva : public GiroSuMotore<std::tuple<MotoreProva, CasoProgressivi>>
 {
 protected:
-    void SetUp() override
-    {
-        if (!Avvia(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { Chiudi(); }
-
     // ProgrDare|ProgrAvere of 25-<mastro>-001 in 2026, "-" for no row.
     QString Progressivo(const char *mastro)
     {
@@ -559,13 +539,7 @@ TEST_P(ProgressiviGiroIva, OgniRigaMuoveIlSuoContoORifiutaTutto)
     EXPECT_EQ(Progressivo("01") + u';' + Progressivo("05"), S(c.attesi));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, ProgressiviGiroIva,
-    ::testing::Combine(
-        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiProgressivi)),
-    [](const auto &info) {
-        return std::string(std::get<1>(info.param).nome)
-            + (std::get<0>(info.param) == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
-    });
+INSTANTIATE_TEST_SUITE_P(Motori, ProgressiviGiroIva, SuEntrambiIMotori(CasiProgressivi), NomeCasoMotore());
 
 // --- what the registration needs before it writes ----------------------------------------------
 
@@ -589,16 +563,8 @@ const CasoMancante CasiMancanti[] = {
         "\r\n Manca nel piano dei conti il conto 25-06-001 del giroconto IVA" },
 };
 
-class MancanzeGiroIva : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoMancante>>,
-                        public ProvaGiro
+class MancanzeGiroIva : public GiroSuMotore<std::tuple<MotoreProva, CasoMancante>>
 {
-protected:
-    void SetUp() override
-    {
-        if (!Avvia(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { Chiudi(); }
 };
 
 TEST_P(MancanzeGiroIva, NienteScrittoEMessaggio)
@@ -625,12 +591,6 @@ TEST_P(MancanzeGiroIva, NienteScrittoEMessaggio)
     EXPECT_EQ(Progressivi(), progressivi);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, MancanzeGiroIva,
-    ::testing::Combine(
-        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiMancanti)),
-    [](const auto &info) {
-        return std::string(std::get<1>(info.param).nome)
-            + (std::get<0>(info.param) == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
-    });
+INSTANTIATE_TEST_SUITE_P(Motori, MancanzeGiroIva, SuEntrambiIMotori(CasiMancanti), NomeCasoMotore());
 
 } // namespace

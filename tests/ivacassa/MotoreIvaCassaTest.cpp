@@ -108,6 +108,42 @@ TEST_P(MotoreIvaCassa, FatturaInDollariPagataNellaSuaRegistrazione)
     EXPECT_EQ(giri(), QStringList { QStringLiteral("2025-03-10|D|220") });
 }
 
+// A period with an invoice paid in part in its own registration, one with no line after line 1
+// and one whose later line is not a payment: only the first gets a collection, each its document,
+// and the run taken back leaves everything as it was.
+TEST_P(MotoreIvaCassa, SoloLeRigheTenuteDiventanoIncassi)
+{
+    fatturaCassa(1);
+    fatturaCassa(2, "F2", "2025-03-11");
+    fatturaCassa(3, "F3", "2025-03-12");
+    const auto seconda
+        = [this](int numReg, const char *numDoc, const char *dataDoc, const char *ivaPerCassa) {
+              riga({ .anno = 2025,
+                  .numReg = numReg,
+                  .rigReg = 2,
+                  .conto = "0501001",
+                  .preDoc = "",
+                  .numDoc = numDoc,
+                  .dataDoc = dataDoc,
+                  .dareAvere = "A",
+                  .importoMon = "610",
+                  .importo = "610",
+                  .ivaPerCassa = ivaPerCassa });
+          };
+    seconda(1, "F1", "2025-03-10", "s");
+    seconda(3, "F3", "2025-03-12", "N");
+    const QStringList prima = istantanea();
+
+    ASSERT_EQ(periodo("+", "01/03/2025", "31/03/2025"), QString());
+    EXPECT_EQ(righe(QStringLiteral("SELECT NumReg, ImpTotale, Saldato FROM MovPnCassaTes ORDER BY NumReg")),
+        QStringList({ QStringLiteral("1|1220|N"), QStringLiteral("2|1220|N"), QStringLiteral("3|1220|N") }));
+    EXPECT_EQ(incassi(), QStringList { QStringLiteral("1|2|610|A|N") });
+    EXPECT_EQ(giri(), QStringList { QStringLiteral("2025-03-10|D|110") });
+
+    ASSERT_EQ(periodo("-", "01/03/2025", "31/03/2025"), QString());
+    EXPECT_EQ(istantanea(), prima);
+}
+
 // A transfer registration already gone is a notice of a run that committed, not its error.
 TEST_P(MotoreIvaCassa, UnAvvisoNonEUnErrore)
 {

@@ -763,6 +763,50 @@ TEST_P(PassoFattureMotore, PiuRigheDiUnaPaginaOgnunaUnaVolta)
         EXPECT_EQ(statoIva(2025, n), QStringLiteral("-")) << n;
 }
 
+// Whether the pass hands its closing steps a registration that may hold payments in its lines
+// after line 1, both ways: the flag "S" in any case and with blanks counts, line 1 never does.
+TEST_P(PassoFattureMotore, RigheTenuteDalleRigheDelPasso)
+{
+    struct Caso
+    {
+        bool rigaDue;
+        const char *ivaPerCassaRiga2; // nullptr: Null
+        const char *ivaPerCassaRiga1;
+        bool attesa;
+    };
+    const Caso casi[] = {
+        { false, nullptr, "N", false },
+        { false, nullptr, "S", false },
+        { true, "N", "N", false },
+        { true, "", "S", false },
+        { true, nullptr, "S", false },
+        { true, "S", "N", true },
+        { true, "s", "N", true },
+        { true, " S ", "N", true },
+    };
+    QMap<int32_t, bool> attese;
+    int numReg = 0;
+    for (const Caso &c : casi) {
+        ++numReg;
+        const QByteArray numDoc = "F" + QByteArray::number(numReg);
+        testataPasso({ .numReg = numReg, .numDoc = numDoc.constData(), .rigaUno = false });
+        riga({ .numReg = numReg,
+            .rigReg = 1,
+            .preDoc = "",
+            .numDoc = numDoc.constData(),
+            .dataDoc = "2025-03-10",
+            .ivaPerCassa = c.ivaPerCassaRiga1 });
+        if (c.rigaDue)
+            riga({ .numReg = numReg, .rigReg = 2, .dareAvere = "A", .ivaPerCassa = c.ivaPerCassaRiga2 });
+        attese[numReg] = c.attesa;
+    }
+    for (const char *segno : { "+", "-" }) {
+        chiusura.righeTenute.clear();
+        ASSERT_EQ(passo(QString::fromLatin1(segno)), QString()) << segno;
+        EXPECT_EQ(chiusura.righeTenute, attese) << segno;
+    }
+}
+
 // Rows written while the pass goes through its pages: a VAT row added to a registration it has not
 // reached yet is read with it; a registration recorded behind the one in hand waits for the next run.
 TEST_P(PassoFattureMotore, RigheScritteDuranteIlPasso)
@@ -771,12 +815,12 @@ TEST_P(PassoFattureMotore, RigheScritteDuranteIlPasso)
     {
     public:
         bool InsPagRegFattura(ContestoIvaCassa &run, QString &psMsgErr, int32_t lIdentifDoc, int16_t piAnno,
-            int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg) override
+            int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg, bool conRigheTenute) override
         {
             if (plNumReg == 2)
                 scrivi();
             return ChiusuraFattureRegistrata::InsPagRegFattura(
-                run, psMsgErr, lIdentifDoc, piAnno, plNumReg, piAnnoDataReg, piPeriodoReg);
+                run, psMsgErr, lIdentifDoc, piAnno, plNumReg, piAnnoDataReg, piPeriodoReg, conRigheTenute);
         }
         std::function<void()> scrivi;
     };

@@ -8,6 +8,7 @@
 #include "ivacassa/PassoFatture.h"
 #include "ivacassa/ProvaDocumentiCassa.h"
 
+#include <QMap>
 #include <QSet>
 #include <QSqlRecord>
 #include <QStringList>
@@ -19,14 +20,16 @@ class ChiusuraFattureRegistrata : public ChiusuraRegFattura
 {
 public:
     bool InsPagRegFattura(ContestoIvaCassa &, QString &psMsgErr, int32_t lIdentifDoc, int16_t piAnno,
-        int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg) override
+        int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg, bool conRigheTenute) override
     {
+        righeTenute[plNumReg] = conRigheTenute;
         return Registra(
             QStringLiteral("Ins"), psMsgErr, lIdentifDoc, piAnno, plNumReg, piAnnoDataReg, piPeriodoReg);
     }
     bool CancPagRegFattura(ContestoIvaCassa &, QString &psMsgErr, int32_t lIdentifDoc, int16_t piAnno,
-        int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg) override
+        int32_t plNumReg, int16_t piAnnoDataReg, int16_t piPeriodoReg, bool conRigheTenute) override
     {
+        righeTenute[plNumReg] = conRigheTenute;
         return Registra(
             QStringLiteral("Canc"), psMsgErr, lIdentifDoc, piAnno, plNumReg, piAnnoDataReg, piPeriodoReg);
     }
@@ -42,6 +45,7 @@ public:
     }
 
     QStringList chiamate;
+    QMap<int32_t, bool> righeTenute; // by registration: whether its held lines are to be read
     QSet<int32_t> rifiuta; // registration numbers whose payments are refused
 
 private:
