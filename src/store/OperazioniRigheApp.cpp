@@ -157,15 +157,17 @@ bool AggImpRiga1(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t
 
 SommeLati SommeLatiRighe(const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg)
 {
-    // The side is compared as plain text in either case: on the server the column is text
-    // without regard to case, whose comparison row by row cost the sums five times a plain SUM.
+    // The lines are summed once for each side as written, the side grouped as plain text, and
+    // those few sums by side: on the server the column is text without regard to case, whose
+    // comparison row by row cost the sums five times a plain SUM, and a side tested four times a
+    // line still cost them twice as much.
     const QString sql
         = QStringLiteral(
-              "SELECT SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('A', 'a') THEN ImportoMon ELSE 0 END), "
-              "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('D', 'd') THEN ImportoMon ELSE 0 END), "
-              "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('A', 'a') THEN Importo ELSE 0 END), "
-              "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('D', 'd') THEN Importo ELSE 0 END) FROM ")
-        + psTabella + QStringLiteral(" WHERE Anno = ? AND NumReg = ?");
+              "SELECT SUM(CASE WHEN Lato IN ('A', 'a') THEN M END), SUM(CASE WHEN Lato IN ('D', 'd') "
+              "THEN M END), SUM(CASE WHEN Lato IN ('A', 'a') THEN I END), SUM(CASE WHEN Lato IN "
+              "('D', 'd') THEN I END) FROM (SELECT CAST(DareAvere AS TEXT) AS Lato, SUM(ImportoMon) "
+              "AS M, SUM(Importo) AS I FROM ")
+        + psTabella + QStringLiteral(" WHERE Anno = ? AND NumReg = ? GROUP BY CAST(DareAvere AS TEXT)) Lati");
     Lettura q = ctx.Db().Leggi(ctx.gsConnessione, sql, { QVariant::fromValue(piAnno), plNumReg });
     const Utilita &u = ggUtil();
     SommeLati s;
