@@ -650,19 +650,30 @@ void frmPNDettDiv::MostraTotDocum()
     CalcLabTot();
 }
 
+QString frmPNDettDiv::mostraTotale(int etichetta, Valuta importo, int decimali)
+{
+    auto *l = Lab(etichetta);
+    TotaleInVista &t = mTotaliInVista[etichetta];
+    if (t.decimali != decimali || t.importo != importo || l->text() != t.testo) {
+        t = { importo, decimali, ImportoConMigliaia(importo, decimali) };
+        l->setText(t.testo);
+    }
+    return t.testo;
+}
+
 void frmPNDettDiv::CalcLabTot()
 {
     const Utilita &u = ggUtil();
     const auto [dareMon, avereMon, dare, avere] = SommeLatiRighe(ctx_, osFilePNDetApp, osAnno, osNumReg);
     const int decGest = ctx_.monDitta.numDec;
-    Lab(210)->setText(ImportoConMigliaia(dareMon, oiNumDecMon));
-    Lab(220)->setText(ImportoConMigliaia(avereMon, oiNumDecMon));
+    mostraTotale(210, dareMon, oiNumDecMon);
+    mostraTotale(220, avereMon, oiNumDecMon);
     const Valuta saldoMon = dareMon - avereMon;
-    Lab(230)->setText(ImportoConMigliaia(saldoMon, oiNumDecMon));
-    Lab(250)->setText(ImportoConMigliaia(dare, decGest));
-    Lab(260)->setText(ImportoConMigliaia(avere, decGest));
+    const QString testoSaldoMon = mostraTotale(230, saldoMon, oiNumDecMon);
+    mostraTotale(250, dare, decGest);
+    mostraTotale(260, avere, decGest);
     const Valuta saldo = dare - avere;
-    Lab(270)->setText(ImportoConMigliaia(saldo, decGest));
+    mostraTotale(270, saldo, decGest);
 
     PaginaLinee &p = LinPag();
     CampoLinea *impMon = p.Ricalcola(QStringLiteral("ImportoMon"));
@@ -685,7 +696,7 @@ void frmPNDettDiv::CalcLabTot()
     }
     if (ConfrontaImporti(saldoMon, Valuta(), -8) != 0) {
         if (saldoMon > Valuta()) {
-            impMon->osAzzCampo = ImportoConMigliaia(saldoMon, oiNumDecMon);
+            impMon->osAzzCampo = testoSaldoMon;
             segno->osAzzCampo = QStringLiteral("A");
         } else {
             impMon->osAzzCampo = ImportoConMigliaia(-saldoMon, oiNumDecMon);

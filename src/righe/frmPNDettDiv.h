@@ -253,6 +253,17 @@ public:
     void CalcImpMonCor();
     void CalcLabTot();
     void MostraTotDocum();
+    // Shows an amount in a total's label and gives back its text. A label that still shows the
+    // text it was last given for the same amount keeps it: a save moves one line, and most
+    // totals stay as they were.
+    struct TotaleInVista
+    {
+        Valuta importo;
+        int decimali = -1;
+        QString testo;
+    };
+    QMap<int, TotaleInVista> mTotaliInVista;
+    QString mostraTotale(int etichetta, Valuta importo, int decimali);
 
     // --- checks ---------------------------------------------------------------------------------
     bool Controllo();

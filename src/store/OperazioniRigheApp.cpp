@@ -159,13 +159,22 @@ SommeLati SommeLatiRighe(const Contesto &ctx, const QString &psTabella, int16_t 
 {
     // The side is compared as plain text in either case: on the server the column is text
     // without regard to case, whose comparison row by row cost the sums five times a plain SUM.
+    // There the lines are also summed once for each side as written and those few sums by side,
+    // two additions a line instead of four; a file sorts the lines to group them, which costs it
+    // more than the additions it saves.
+    static const QString perRiga = QStringLiteral(
+        "SELECT SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('A', 'a') THEN ImportoMon ELSE 0 END), "
+        "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('D', 'd') THEN ImportoMon ELSE 0 END), "
+        "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('A', 'a') THEN Importo ELSE 0 END), "
+        "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('D', 'd') THEN Importo ELSE 0 END) FROM %1 "
+        "WHERE Anno = ? AND NumReg = ?");
+    static const QString perLato = QStringLiteral(
+        "SELECT SUM(CASE WHEN Lato IN ('A', 'a') THEN M END), SUM(CASE WHEN Lato IN ('D', 'd') THEN M END), "
+        "SUM(CASE WHEN Lato IN ('A', 'a') THEN I END), SUM(CASE WHEN Lato IN ('D', 'd') THEN I END) FROM "
+        "(SELECT CAST(DareAvere AS TEXT) AS Lato, SUM(ImportoMon) AS M, SUM(Importo) AS I FROM %1 "
+        "WHERE Anno = ? AND NumReg = ? GROUP BY CAST(DareAvere AS TEXT)) Lati");
     const QString sql
-        = QStringLiteral(
-              "SELECT SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('A', 'a') THEN ImportoMon ELSE 0 END), "
-              "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('D', 'd') THEN ImportoMon ELSE 0 END), "
-              "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('A', 'a') THEN Importo ELSE 0 END), "
-              "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('D', 'd') THEN Importo ELSE 0 END) FROM ")
-        + psTabella + QStringLiteral(" WHERE Anno = ? AND NumReg = ?");
+        = (ctx.Db().motore(ctx.gsConnessione) == Motore::Odbc ? perLato : perRiga).arg(psTabella);
     Lettura q = ctx.Db().Leggi(ctx.gsConnessione, sql, { QVariant::fromValue(piAnno), plNumReg });
     const Utilita &u = ggUtil();
     SommeLati s;

@@ -189,6 +189,33 @@ TEST_P(AvvioRigaDettDiv, IlSaldoSegueOgniRigaSalvata)
     EXPECT_EQ(valore(QStringLiteral("SELECT RigLiv FROM MovPnDettApp WHERE RigReg = 2")).toInt(), 2);
 }
 
+// A save moves one side: the totals it leaves alone keep their text, the others follow the line
+// there and back, and the balance shows the same amount it showed before.
+TEST_P(AvvioRigaDettDiv, ITotaliSeguonoLaRigaRisalvataAvantiEIndietro)
+{
+    riga(1, Banca, "D", "1000");
+    riga(2, Cassa, "A", "250");
+    apri();
+    EXPECT_EQ(f->Lab(270)->text(), QStringLiteral("750,00"));
+    if (f->txt(40)->text() != u"A")
+        EXPECT_EQ(f->Comando(QStringLiteral("Successiva")), QString());
+    ASSERT_EQ(f->txt(40)->text(), QStringLiteral("A")) << "the line on the credit side is shown";
+    const struct
+    {
+        const char *importo, *avere, *saldo;
+    } passi[] = { { "1000", "1.000,00", "0,00" }, { "1250,5", "1.250,50", "-250,50" },
+        { "250", "250,00", "750,00" } };
+    for (const auto &p : passi) {
+        f->txt(30)->setText(QString::fromLatin1(p.importo));
+        f->CampoCambiato(30);
+        ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString()) << p.importo;
+        EXPECT_EQ(f->Lab(250)->text(), QStringLiteral("1.000,00")) << p.importo;
+        EXPECT_EQ(f->Lab(260)->text(), QString::fromLatin1(p.avere)) << p.importo;
+        EXPECT_EQ(f->Lab(270)->text(), QString::fromLatin1(p.saldo)) << p.importo;
+        EXPECT_EQ(f->Lab(220)->text(), QString::fromLatin1(p.avere)) << p.importo;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, AvvioRigaDettDiv, PN_MOTORI_DB);
 
 // --- conversion ----------------------------------------------------------------------------------

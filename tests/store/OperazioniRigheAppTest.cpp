@@ -564,7 +564,7 @@ INSTANTIATE_TEST_SUITE_P(Motori, ImportiRiga1, PN_MOTORI_DB);
 using SommeRighe = DbProva;
 
 // A side written in either case counts on its side, as the column compares without regard to
-// case; a line without a side and the lines of another entry count nowhere.
+// case; a line without a side or with another letter, and the lines of another entry, count nowhere.
 TEST_P(SommeRighe, OgniLatoInMaiuscoloOMinuscoloSoloDellaRegistrazione)
 {
     RigheLavoroProva(conn, chiave)
@@ -573,6 +573,7 @@ TEST_P(SommeRighe, OgniLatoInMaiuscoloOMinuscoloSoloDellaRegistrazione)
             { .rig = 3, .dareAvere = "A", .importoMon = "7", .importo = "14" },
             { .rig = 4, .dareAvere = "a", .importoMon = "3.0001", .importo = "6.0002" },
             { .rig = 5, .dareAvere = nullptr, .importoMon = "1000", .importo = "1000" },
+            { .rig = 6, .dareAvere = "X", .importoMon = "500", .importo = "500" },
             { .rig = 1, .dareAvere = "D", .importoMon = "99", .importo = "99", .numReg = 2 } });
     const SommeLati s = SommeLatiRighe(ctx, App, AnnoProva, 1);
     EXPECT_EQ(s.dareMon, Imp("10.75"));
