@@ -197,8 +197,9 @@ TEST_P(AvvioRigaDettDiv, ITotaliSeguonoLaRigaRisalvataAvantiEIndietro)
     riga(2, Cassa, "A", "250");
     apri();
     EXPECT_EQ(f->Lab(270)->text(), QStringLiteral("750,00"));
-    if (f->txt(40)->text() != u"A")
+    if (f->txt(40)->text() != u"A") {
         EXPECT_EQ(f->Comando(QStringLiteral("Successiva")), QString());
+    }
     ASSERT_EQ(f->txt(40)->text(), QStringLiteral("A")) << "the line on the credit side is shown";
     const struct
     {
