@@ -508,6 +508,22 @@ TEST_P(RicercaNavigazione, LaPaginaSegueCioCheLaFinestraScriveNelleCaselle)
     EXPECT_TRUE(pagina->CampiCambiati().isEmpty());
 }
 
+// A table set again drops its fields: what is typed afterwards into a box of a dropped field no
+// longer reaches the page (it reached a field freed with the old list).
+TEST_P(RicercaNavigazione, UnaCasellaDiUnCampoTolteNonToccaPiuLaPagina)
+{
+    inserisci(2026, 1);
+    mostra(2026, 1);
+    QLineEdit *vecchia = txt(40);
+    pagina->ImpostaTabella(tabella());
+    EXPECT_TRUE(pagina->CampiPagina().empty());
+    vecchia->setFocus();
+    QTest::keyClicks(vecchia, QStringLiteral("XYZ"));
+    QTest::keyClick(vecchia, Qt::Key_Backspace);
+    EXPECT_TRUE(vecchia->text().endsWith(QStringLiteral("XY")));
+    EXPECT_TRUE(pagina->CampiCambiati().isEmpty());
+}
+
 // A bound box lays its text out unshaped, yet its family and size still follow the window's.
 TEST_P(RicercaNavigazione, LeCaselleSenzaModellaturaSeguonoIlCarattereDellaFinestra)
 {

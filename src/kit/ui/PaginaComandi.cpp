@@ -112,7 +112,7 @@ CampoPagina &PaginaComandi::DefinisciCampo(const QString &colonna, QWidget *cont
     CampoPagina *p = campo.get();
     TestoSenzaModellatura(controllo);
     p->avvisaCambi = qobject_cast<QLineEdit *>(controllo) != nullptr;
-    SuCambioControllo(controllo, this, [this, p] {
+    SuCambioControllo(controllo, p->ascolto.get(), [this, p] {
         p->testoNuovo = true;
         if (caricando_)
             return;

@@ -159,6 +159,8 @@ struct CampoPagina
     // the base, the box shows its base text and is not read again.
     bool avvisaCambi = false;
     bool testoNuovo = true; // the text changed since the base was taken
+    // Holds the field's watch over its control: a field dropped stops hearing of it.
+    std::unique_ptr<QObject> ascolto = std::make_unique<QObject>();
 };
 
 class PaginaComandi : public QObject
