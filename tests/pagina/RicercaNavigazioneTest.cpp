@@ -471,6 +471,59 @@ TEST_P(RicercaNavigazione, UnaRicercaBattutaMostraLaRigaSenzaModifiche)
     EXPECT_TRUE(pagina->CampiCambiati().isEmpty());
 }
 
+// What the window writes into a box counts: as a row is shown it is the row's base text; after the
+// command it is a change, which the next row shows over and a search takes as typed.
+TEST_P(RicercaNavigazione, LaPaginaSegueCioCheLaFinestraScriveNelleCaselle)
+{
+    inserisci(2026, 1, QStringLiteral("AA"));
+    inserisci(2026, 2, QStringLiteral("BB"));
+    pagina->ScriviOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+    finestra->suDop[OpPagina::RecordMostrato] = [&](QVariant &, QVariantList &) {
+        txt(40)->setText(QStringLiteral("BB"));
+        return QVariant(0);
+    };
+    mostra(2026, 1);
+    finestra->suDop.erase(OpPagina::RecordMostrato);
+    EXPECT_EQ(txt(40)->text(), QStringLiteral("BB"));
+    EXPECT_TRUE(pagina->CampiCambiati().isEmpty());
+
+    txt(40)->setText(QStringLiteral("CC"));
+    EXPECT_EQ(pagina->CampiCambiati(), colTesto());
+    premi("Successivo");
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/2"));
+    EXPECT_EQ(txt(40)->text(), QStringLiteral("BB"));
+    EXPECT_TRUE(pagina->CampiCambiati().isEmpty());
+
+    premi("Ricerca");
+    ASSERT_EQ(pagina->Modo(), ModoPagina::Ricerca);
+    txt(40)->setText(QStringLiteral("BB"));
+    txt(20)->setText(QStringLiteral("2026"));
+    txt(10)->setText(QStringLiteral("1"));
+    premi("Ricerca");
+    EXPECT_EQ(pagina->Modo(), ModoPagina::Ricerca);
+    txt(40)->setText(QStringLiteral("AA"));
+    premi("Ricerca");
+    ASSERT_EQ(pagina->Modo(), ModoPagina::Visualizza);
+    EXPECT_EQ(chiaveMostrata(), QStringLiteral("2026/1"));
+    EXPECT_TRUE(pagina->CampiCambiati().isEmpty());
+}
+
+// A table set again drops its fields: what is typed afterwards into a box of a dropped field no
+// longer reaches the page (it reached a field freed with the old list).
+TEST_P(RicercaNavigazione, UnaCasellaDiUnCampoTolteNonToccaPiuLaPagina)
+{
+    inserisci(2026, 1);
+    mostra(2026, 1);
+    QLineEdit *vecchia = txt(40);
+    pagina->ImpostaTabella(tabella());
+    EXPECT_TRUE(pagina->CampiPagina().empty());
+    vecchia->setFocus();
+    QTest::keyClicks(vecchia, QStringLiteral("XYZ"));
+    QTest::keyClick(vecchia, Qt::Key_Backspace);
+    EXPECT_TRUE(vecchia->text().endsWith(QStringLiteral("XY")));
+    EXPECT_TRUE(pagina->CampiCambiati().isEmpty());
+}
+
 // A bound box lays its text out unshaped, yet its family and size still follow the window's.
 TEST_P(RicercaNavigazione, LeCaselleSenzaModellaturaSeguonoIlCarattereDellaFinestra)
 {

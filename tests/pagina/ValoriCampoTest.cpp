@@ -142,8 +142,29 @@ TEST(ScritturaTesto, UnInteroComeLoScriveIlFormatoGenerale)
             EXPECT_EQ(TestoDaValore(QVariant(v), TipoCampo::Intero32, f), ggUtil().Formatta(QVariant(v), f));
         }
     EXPECT_EQ(TestoDaValore(QVariant(-1234), TipoCampo::Intero16, QString()), QStringLiteral("-1234"));
+    EXPECT_EQ(TestoDaValore(QVariant(-0.0), TipoCampo::Doppio, QString()), QStringLiteral("0"));
     EXPECT_EQ(TestoDaValore(QVariant(-1234), TipoCampo::Intero16, QString()),
         TestoDaValore(QVariant(-1234.0), TipoCampo::Doppio, QString()));
+}
+
+// A whole exchange rate or number in a double shows as the general formatter writes it, under
+// every kind of decimal place, beside the edges where the formatter alone is used.
+TEST(ScritturaTesto, UnDoppioInteroComeLoScriveIlFormatoGenerale)
+{
+    for (const double v : { 0.0, -0.0, 1.0, -1.0, 10.0, 999.0, 1000.0, -12345.0, 999999999.0, -999999999.0,
+             1e9, 2147483648.0, -1e12, 1.5, -0.25 })
+        for (const char *formato :
+            { "0", "#", "#,##0", "#,###", "#,###.^^^^^^", "#,##0.00", "0.##", "#.#0", "#,###.##", "0.0^#" }) {
+            SCOPED_TRACE(std::to_string(v) + " " + formato);
+            const QString f = QString::fromLatin1(formato);
+            EXPECT_EQ(TestoDaValore(QVariant(v), TipoCampo::Doppio, f), ggUtil().Formatta(QVariant(v), f));
+            EXPECT_EQ(TestoDaValore(QVariant(v), TipoCampo::Doppio, f, true),
+                ggUtil().Formatta(QVariant(v), QString(f).remove(u',')));
+        }
+    EXPECT_EQ(TestoDaValore(QVariant(1.0), TipoCampo::Doppio, QStringLiteral("#,###.^^^^^^")),
+        QStringLiteral("1,000000"));
+    EXPECT_EQ(TestoDaValore(QVariant(-1234567.0), TipoCampo::Doppio, QStringLiteral("#,##0.##")),
+        QStringLiteral("-1.234.567"));
 }
 
 struct CasoLunghezza

@@ -14,6 +14,7 @@
 #include "platform/db/ErroriDb.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPalette>
 #include <QToolBar>
 #include <QWidget>
@@ -66,6 +67,7 @@ void PaginaComandi::ImpostaTabella(const QString &tabella)
             errori::ElementoNonTrovato, QStringLiteral("La tabella %1 non è nel catalogo.").arg(tabella));
     tabella_ = t->nome;
     campi_.clear();
+    testiBase_.clear();
     sorgente_.reset();
 }
 
@@ -109,7 +111,9 @@ CampoPagina &PaginaComandi::DefinisciCampo(const QString &colonna, QWidget *cont
     campo->tipo = col.tipo;
     CampoPagina *p = campo.get();
     TestoSenzaModellatura(controllo);
-    SuCambioControllo(controllo, this, [this, p] {
+    p->avvisaCambi = qobject_cast<QLineEdit *>(controllo) != nullptr;
+    SuCambioControllo(controllo, p->ascolto.get(), [this, p] {
+        p->testoNuovo = true;
         if (caricando_)
             return;
         toccata_ = true;
@@ -349,9 +353,31 @@ void PaginaComandi::prendiBase()
 {
     // Each text takes the place of the last one kept, without the list being built anew.
     testiBase_.resize(static_cast<qsizetype>(campi_.size()));
-    for (size_t i = 0; i < campi_.size(); ++i)
-        testiBase_[static_cast<qsizetype>(i)] = TestoControllo(campi_[i]->controllo);
+    for (size_t i = 0; i < campi_.size(); ++i) {
+        CampoPagina &c = *campi_[i];
+        if (c.testoNuovo || !c.avvisaCambi)
+            testiBase_[static_cast<qsizetype>(i)] = TestoControllo(c.controllo);
+        c.testoNuovo = false;
+    }
     toccata_ = false;
+}
+
+bool PaginaComandi::testoNoto(size_t i) const
+{
+    const CampoPagina &c = *campi_[i];
+    return c.avvisaCambi && !c.testoNuovo && static_cast<qsizetype>(i) < testiBase_.size();
+}
+
+QString PaginaComandi::testoCampo(size_t i) const
+{
+    return testoNoto(i) ? testiBase_.at(static_cast<qsizetype>(i)) : TestoControllo(campi_[i]->controllo);
+}
+
+void PaginaComandi::scriviCampo(size_t i, const QString &testo)
+{
+    if (testoNoto(i) && testiBase_.at(static_cast<qsizetype>(i)) == testo)
+        return;
+    ImpostaTestoControllo(campi_[i]->controllo, testo);
 }
 
 bool PaginaComandi::cambiata() const

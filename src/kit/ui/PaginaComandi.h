@@ -155,6 +155,12 @@ struct CampoPagina
     TipoCampo tipo = TipoCampo::Testo;
     bool inErrore = false; // painted in the error colour by the component
     bool bloccato = false; // kept disabled by the window outside search mode, whatever the mode allows
+    // A line edit tells every change of its text: while none came since the page took its texts as
+    // the base, the box shows its base text and is not read again.
+    bool avvisaCambi = false;
+    bool testoNuovo = true; // the text changed since the base was taken
+    // Holds the field's watch over its control: a field dropped stops hearing of it.
+    std::unique_ptr<QObject> ascolto = std::make_unique<QObject>();
 };
 
 class PaginaComandi : public QObject
@@ -312,6 +318,12 @@ private:
     void svuota(bool tieniChiave);
     void fineComando(ModoPagina modo);
     void prendiBase();
+    // True while field `i` shows its base text: its box told no change since the base was taken.
+    bool testoNoto(size_t i) const;
+    // The text field `i` shows, read from its box only when it is not known.
+    QString testoCampo(size_t i) const;
+    // Shows `testo` in field `i`, leaving a box that already shows it untouched.
+    void scriviCampo(size_t i, const QString &testo);
     bool cambiata() const;
     QString formaNormale(const CampoPagina &campo, const QString &testo) const;
     void tinteggia(CampoPagina &campo);

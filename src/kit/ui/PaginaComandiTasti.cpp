@@ -197,7 +197,7 @@ void PaginaComandi::mostra(const RigaSorgente &riga)
         CampoPagina &c = *campi_[i];
         const auto k = static_cast<qsizetype>(i);
         const QVariant &valore = k < riga.size() ? riga.at(k) : nessuno;
-        ImpostaTestoControllo(c.controllo, TestoDaValore(valore, c.tipo, c.formato));
+        scriviCampo(i, TestoDaValore(valore, c.tipo, c.formato));
         segnaErrore(&c, false);
     }
     --caricando_;
@@ -212,11 +212,12 @@ void PaginaComandi::mostra(const RigaSorgente &riga)
 void PaginaComandi::svuota(bool tieniChiave)
 {
     ++caricando_;
-    for (auto &c : campi_) {
-        if (!(tieniChiave && c->chiave != 0))
-            ImpostaTestoControllo(c->controllo, QString());
-        segnaErrore(c.get(), false);
-        c->bloccato = false;
+    for (size_t i = 0; i < campi_.size(); ++i) {
+        CampoPagina &c = *campi_[i];
+        if (!(tieniChiave && c.chiave != 0))
+            scriviCampo(i, QString());
+        segnaErrore(&c, false);
+        c.bloccato = false;
     }
     --caricando_;
 }
@@ -284,8 +285,9 @@ std::vector<CriterioRicerca> PaginaComandi::criteriRicerca(bool *valido)
 {
     std::vector<CriterioRicerca> criteri;
     *valido = true;
-    for (auto &c : campi_) {
-        const QString scritto = TestoControllo(c->controllo);
+    for (size_t i = 0; i < campi_.size(); ++i) {
+        const auto &c = campi_[i];
+        const QString scritto = testoCampo(i);
         if (QStringView(scritto).trimmed().isEmpty())
             continue;
         const QString testo = scritto.trimmed();

@@ -163,9 +163,13 @@ QVariant SorgenteTabella::legato(int colonna, const QVariant &valore) const
 
 void SorgenteTabella::condizione(const CriterioRicerca &criterio, Condizioni &dove) const
 {
-    const int i = indice(criterio.colonna);
+    condizione(criterio, indice(criterio.colonna), dove);
+}
+
+void SorgenteTabella::condizione(const CriterioRicerca &criterio, int i, Condizioni &dove) const
+{
     const QString &nome = colonne_.at(i);
-    dove.valori << valoreCondizione(criterio);
+    dove.valori << valoreCondizione(criterio, i);
     if (prefisso(criterio, i)) {
         dove.testi << QStringLiteral("%1 LIKE %2 ESCAPE %3")
                           .arg(nome, segnaposto(i), ggUtil().FormatSql(QStringLiteral("\\"), tiposql::Testo));
@@ -182,9 +186,8 @@ bool SorgenteTabella::prefisso(const CriterioRicerca &criterio, int colonna) con
         && tipi_.at(static_cast<size_t>(colonna)) == TipoCampo::Testo;
 }
 
-QVariant SorgenteTabella::valoreCondizione(const CriterioRicerca &criterio) const
+QVariant SorgenteTabella::valoreCondizione(const CriterioRicerca &criterio, int i) const
 {
-    const int i = indice(criterio.colonna);
     return prefisso(criterio, i) ? QVariant(modelloInizia(criterio.valore.toString()))
                                  : legato(i, criterio.valore);
 }
@@ -256,15 +259,15 @@ std::vector<RigaSorgente> SorgenteTabella::leggiTesto(
     return righe;
 }
 
-bool SorgenteTabella::chiaveIntera(const std::vector<CriterioRicerca> &criteri) const
+bool SorgenteTabella::chiaveIntera(const QList<std::pair<int, OperatoreRicerca>> &criteri) const
 {
     for (int k : chiave_) {
         // A text compares as the engine's collation has it, which a table made elsewhere may not
         // share with its key's index.
         if (tipi_.at(static_cast<size_t>(k)) == TipoCampo::Testo)
             return false;
-        const auto uguale = [&](const CriterioRicerca &c) {
-            return c.operatore == OperatoreRicerca::Uguale && indice(c.colonna) == k;
+        const auto uguale = [&](const std::pair<int, OperatoreRicerca> &c) {
+            return c.second == OperatoreRicerca::Uguale && c.first == k;
         };
         if (std::none_of(criteri.begin(), criteri.end(), uguale))
             return false;
@@ -274,21 +277,22 @@ bool SorgenteTabella::chiaveIntera(const std::vector<CriterioRicerca> &criteri) 
 
 std::vector<RigaSorgente> SorgenteTabella::Cerca(const std::vector<CriterioRicerca> &criteri, int quante)
 {
-    // The whole key given, one row at most meets the criteria.
-    if (quante != 0 && chiaveIntera(criteri))
-        quante = 1;
     // The text of a search depends only on the columns searched, how each is compared and the
     // rows asked for: written once for each such shape, the values alone are taken again.
     FormaRicerca forma { {}, quante, {} };
+    forma.criteri.reserve(static_cast<qsizetype>(criteri.size()));
     for (const CriterioRicerca &c : criteri)
         forma.criteri.append({ indice(c.colonna), c.operatore });
+    // The whole key given, one row at most meets the criteria.
+    if (quante != 0 && chiaveIntera(forma.criteri))
+        quante = forma.quante = 1;
     const auto uguale
         = [&](const FormaRicerca &f) { return f.quante == quante && f.criteri == forma.criteri; };
     auto nota = std::find_if(formeRicerca_.begin(), formeRicerca_.end(), uguale);
     if (nota == formeRicerca_.end()) {
         Condizioni dove;
-        for (const CriterioRicerca &c : criteri)
-            condizione(c, dove);
+        for (size_t i = 0; i < criteri.size(); ++i)
+            condizione(criteri[i], forma.criteri.at(static_cast<qsizetype>(i)).first, dove);
         forma.sql = testoLettura(dove, ordine(false, chiave_), quante);
         if (formeRicerca_.size() >= MassimoFormeRicerca)
             formeRicerca_.erase(formeRicerca_.begin());
@@ -297,8 +301,8 @@ std::vector<RigaSorgente> SorgenteTabella::Cerca(const std::vector<CriterioRicer
     }
     QVariantList valori;
     valori.reserve(static_cast<qsizetype>(criteri.size()));
-    for (const CriterioRicerca &c : criteri)
-        valori << valoreCondizione(c);
+    for (size_t i = 0; i < criteri.size(); ++i)
+        valori << valoreCondizione(criteri[i], forma.criteri.at(static_cast<qsizetype>(i)).first);
     return leggiTesto(nota->sql, valori, quante);
 }
 

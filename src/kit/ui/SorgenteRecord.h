@@ -137,13 +137,15 @@ private:
     QString segnaposto(int colonna) const;
     QVariant legato(int colonna, const QVariant &valore) const;
     void condizione(const CriterioRicerca &criterio, Condizioni &dove) const;
+    // The same, the criterion's column already looked up (its index `colonna`).
+    void condizione(const CriterioRicerca &criterio, int colonna, Condizioni &dove) const;
     // True when the criterion compares a text column by its beginning (LIKE).
     bool prefisso(const CriterioRicerca &criterio, int colonna) const;
     // The value a criterion binds, as its condition takes it.
-    QVariant valoreCondizione(const CriterioRicerca &criterio) const;
+    QVariant valoreCondizione(const CriterioRicerca &criterio, int colonna) const;
     void condizioneChiave(const RigaSorgente &riga, Condizioni &dove) const;
     // True when the criteria hold every column of a key without texts to one value.
-    bool chiaveIntera(const std::vector<CriterioRicerca> &criteri) const;
+    bool chiaveIntera(const QList<std::pair<int, OperatoreRicerca>> &criteri) const;
     QString ordine(bool discendente, const QList<int> &colonne) const;
     std::vector<RigaSorgente> leggi(const Condizioni &dove, const QString &ordina, int quante);
     QString testoLettura(const Condizioni &dove, const QString &ordina, int quante) const;

@@ -6,6 +6,7 @@
 #include "platform/util/Valuta.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace pn {
@@ -93,15 +94,57 @@ std::optional<int> interoSemplice(QStringView t)
     return negativo ? -v : v;
 }
 
-// The text of a whole number under a format that shows it as it is ("0", "#", none); nothing for
-// any other format. "#" leaves a zero blank.
-std::optional<QString> testoIntero(int v, const QString &formato)
+// The text of a whole number under a number format, as the utility object's formatter writes it
+// but without its decimal arithmetic: a box shows whole numbers (an exchange rate of 1, a
+// number) far more often than any other. Every decimal place is then a zero: kept for a "0" or
+// "^", dropped for a "#" at the end. Nothing for a format with any other sign.
+std::optional<QString> testoIntero(int64_t v, const QString &formato)
 {
     if (formato.isEmpty() || formato == QLatin1String("0"))
         return QString::number(v);
     if (formato == QLatin1String("#"))
         return v == 0 ? QString() : QString::number(v);
-    return std::nullopt;
+    const qsizetype punto = formato.indexOf(u'.');
+    const QStringView intera = punto < 0 ? QStringView(formato) : QStringView(formato).left(punto);
+    const QStringView decimale = punto < 0 ? QStringView() : QStringView(formato).mid(punto + 1);
+    for (const QChar c : intera)
+        if (c != u'#' && c != u'0' && c != u',')
+            return std::nullopt;
+    for (const QChar c : decimale)
+        if (c != u'#' && c != u'0' && c != u'^')
+            return std::nullopt;
+    // "#,###" leaves a zero blank; "#,##0" writes it.
+    if (v == 0 && !intera.endsWith(u'0'))
+        return QString();
+    qsizetype decimali = decimale.size();
+    while (decimali > 0 && decimale.at(decimali - 1) == u'#')
+        --decimali;
+    const uint64_t assoluto = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    QString cifre = QString::number(assoluto);
+    if (intera.contains(u','))
+        for (qsizetype i = cifre.size() - 3; i > 0; i -= 3)
+            cifre.insert(i, u'.');
+    QString t;
+    t.reserve(cifre.size() + decimali + 2);
+    if (v < 0)
+        t += u'-';
+    t += cifre;
+    if (decimali > 0) {
+        t += u',';
+        t += QString(decimali, u'0');
+    }
+    return t;
+}
+
+// A double that holds a whole number the formatter writes exactly; nothing for any other value.
+std::optional<int64_t> doppioIntero(const QVariant &valore)
+{
+    if (valore.typeId() != QMetaType::Double)
+        return std::nullopt;
+    const double d = valore.toDouble();
+    if (!(std::abs(d) < 1e9) || std::trunc(d) != d)
+        return std::nullopt;
+    return static_cast<int64_t>(d);
 }
 
 // The format without its thousands separator, for typing over.
@@ -195,9 +238,13 @@ QString TestoDaValore(const QVariant &valore, TipoCampo tipo, const QString &for
     case TipoCampo::Intero32:
     case TipoCampo::Doppio:
     case TipoCampo::Importo: {
-        if (valore.typeId() == QMetaType::Int && tipo != TipoCampo::Importo)
-            if (const auto t = testoIntero(valore.toInt(), formato))
-                return *t;
+        if (tipo != TipoCampo::Importo) {
+            const auto intero = valore.typeId() == QMetaType::Int ? std::optional<int64_t>(valore.toInt())
+                                                                  : doppioIntero(valore);
+            if (intero)
+                if (const auto t = testoIntero(*intero, perModifica ? senzaMigliaia(formato) : formato))
+                    return *t;
+        }
         const auto d = decimaleDi(valore);
         if (!d)
             return valore.toString();
