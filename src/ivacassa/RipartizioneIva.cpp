@@ -59,29 +59,34 @@ std::vector<RigaDettaglio> leggiDettaglio(
     const Contesto &ctx, const ContestoRipartIva &corsa, int32_t identif)
 {
     // The codes in order of code, so that the code taking the rounding remainder is always the same.
+    // Each code comes with one row for each collection before that took of it (one row with no
+    // collection when none did), added up here: a plain join the server plans alike for every
+    // document, however the tables grow.
     Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral("SELECT D.Iva, D.Imponibile, D.Imposta, D.ImponibileVar, D.ImpostaVar, T.Aliquota, "
                        "P.Imponibile, P.Imposta FROM ")
-            + corsa.msTabCassaDet
-            + QStringLiteral(
-                " D LEFT JOIN TabIva T ON T.Iva = D.Iva LEFT JOIN (SELECT Iva, SUM(Imponibile) AS "
-                "Imponibile, SUM(Imposta) AS Imposta FROM ")
+            + corsa.msTabCassaDet + QStringLiteral(" D LEFT JOIN TabIva T ON T.Iva = D.Iva LEFT JOIN ")
             + corsa.msTabCassaIncDet
-            + QStringLiteral(" WHERE Identif = ? GROUP BY Iva) P ON P.Iva = D.Iva WHERE D.Identif = ? ORDER "
-                             "BY D.Iva"),
-        { intero(identif), intero(identif) });
+            + QStringLiteral(
+                " P ON P.Identif = D.Identif AND P.Iva = D.Iva WHERE D.Identif = ? ORDER BY D.Iva"),
+        { intero(identif) });
     std::vector<RigaDettaglio> righe;
+    QString ultimo;
     while (l.next()) {
-        RigaDettaglio r;
-        r.iva = l.value(0).toString();
-        r.imponibile = importoLetto(l.value(1));
-        r.imposta = importoLetto(l.value(2));
-        r.imponibileVar = importoLetto(l.value(3));
-        r.impostaVar = importoLetto(l.value(4));
-        r.aliquota = l.isNull(5) ? 0.0 : ggUtil().CDoppio(l.value(5));
-        r.imponibilePrec = importoLetto(l.value(6));
-        r.impostaPrec = importoLetto(l.value(7));
-        righe.push_back(r);
+        const QString iva = l.value(0).toString();
+        if (righe.empty() || iva != ultimo) {
+            RigaDettaglio r;
+            r.iva = iva;
+            r.imponibile = importoLetto(l.value(1));
+            r.imposta = importoLetto(l.value(2));
+            r.imponibileVar = importoLetto(l.value(3));
+            r.impostaVar = importoLetto(l.value(4));
+            r.aliquota = l.isNull(5) ? 0.0 : ggUtil().CDoppio(l.value(5));
+            righe.push_back(r);
+            ultimo = iva;
+        }
+        righe.back().imponibilePrec += importoLetto(l.value(6));
+        righe.back().impostaPrec += importoLetto(l.value(7));
     }
     return righe;
 }

@@ -157,6 +157,19 @@ const CasoRip CasiRip[] = {
         .saldato = true,
         .righe = { "10|2026|3|2026|20|1|56.9|5.69|N", "22|2026|3|2026|20|1|56.89|12.52|N" },
         .giro = "D|18.21" },
+    // Two collections before took of one code, none of the other: what each took is added up by
+    // code, and the settling collection takes what is left of each.
+    { .nome = "DueIncassiPrimaSuUnCodice",
+        .impTotale = "232",
+        .impNotaVar = nullptr,
+        .dettaglio = { { "10", "100", "10" }, { "22", "100", "22" } },
+        .ripartito = { { "22", "20", "4.4" }, { "22", "23.11", "5.08" } },
+        .importo = "179.41",
+        .dareAvere = "A",
+        .incassatoPrec = "52.59",
+        .saldato = true,
+        .righe = { "10|2026|3|2026|20|1|100|10|N", "22|2026|3|2026|20|1|56.89|12.52|N" },
+        .giro = "D|22.52" },
     // Earlier rounding left the code over-split: the settling collection takes exactly the rest.
     { .nome = "SaldoDopoArrotondamenti",
         .impTotale = "122",

@@ -126,6 +126,11 @@ QString TestoPerQtOdbc(const QString &testo)
 // a caller that puts values into its texts from filling the memory and, on the server, the
 // session with plans it never runs again.
 constexpr qsizetype MassimoPreparate = 200;
+// How many times the server runs a kept statement before it is prepared again. The server plans a
+// kept statement once for all its runs, by the tables as they stood then: a plan made while a table
+// was empty (the first run of a ledger, or one emptied since) scans the whole table at every run as
+// it fills. Prepared again, the statement is planned by the tables as they are.
+constexpr int EsecuzioniPerPreparazione = 500;
 
 // Busy time-out of SQLite and lock time-out of the server, in milliseconds: a row or table
 // held longer by another user is reported as "in use" (3260), which the callers retry.
@@ -201,6 +206,7 @@ struct DbConn::Connessione
     {
         std::shared_ptr<QSqlQuery> q;
         uint64_t uso = 0;
+        int esecuzioni = 0;
     };
     QHash<QString, Preparata> preparate;
     uint64_t orologio = 0;
@@ -886,7 +892,13 @@ std::shared_ptr<QSqlQuery> DbConn::preparata(Connessione &c, const QString &test
         it->uso = adesso;
         // A statement still being read by a caller is not run again under it: the rare nested
         // read of the same text gets one of its own.
-        return it->q.use_count() == 1 ? it->q : nullptr;
+        if (it->q.use_count() != 1)
+            return nullptr;
+        if (c.motore != Motore::Sqlite && ++it->esecuzioni > EsecuzioniPerPreparazione) {
+            c.preparate.erase(it);
+            return nullptr;
+        }
+        return it->q;
     };
     // A text found as it is needs no mending: the texts kept are mended ones, which mending
     // leaves as they are. Long texts read again and again are not scanned at every call.
