@@ -159,9 +159,8 @@ SommeLati SommeLatiRighe(const Contesto &ctx, const QString &psTabella, int16_t 
 {
     // The side is compared as plain text in either case: on the server the column is text
     // without regard to case, whose comparison row by row cost the sums five times a plain SUM.
-    // There the lines are also summed once for each side as written and those few sums by side,
-    // two additions a line instead of four; a file sorts the lines to group them, which costs it
-    // more than the additions it saves.
+    // Where grouping pays, the lines are also summed once for each side as written and those few
+    // sums by side, two additions a line instead of four.
     static const QString perRiga = QStringLiteral(
         "SELECT SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('A', 'a') THEN ImportoMon ELSE 0 END), "
         "SUM(CASE WHEN CAST(DareAvere AS TEXT) IN ('D', 'd') THEN ImportoMon ELSE 0 END), "
@@ -174,7 +173,7 @@ SommeLati SommeLatiRighe(const Contesto &ctx, const QString &psTabella, int16_t 
         "(SELECT CAST(DareAvere AS TEXT) AS Lato, SUM(ImportoMon) AS M, SUM(Importo) AS I FROM %1 "
         "WHERE Anno = ? AND NumReg = ? GROUP BY CAST(DareAvere AS TEXT)) Lati");
     const QString sql
-        = (ctx.Db().motore(ctx.gsConnessione) == Motore::Odbc ? perLato : perRiga).arg(psTabella);
+        = (ctx.Db().dialetto(ctx.gsConnessione).SommaPerGruppi() ? perLato : perRiga).arg(psTabella);
     Lettura q = ctx.Db().Leggi(ctx.gsConnessione, sql, { QVariant::fromValue(piAnno), plNumReg });
     const Utilita &u = ggUtil();
     SommeLati s;

@@ -168,6 +168,7 @@ public:
     }
 
     bool SavepointPerIstruzione() const override { return true; }
+    bool SommaPerGruppi() const override { return true; }
     QString OrdineNulli(bool discendente) const override
     {
         return discendente ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");

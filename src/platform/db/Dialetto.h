@@ -86,6 +86,10 @@ public:
     // prefers the index of the list's order to sorting the range; the server plans by its
     // statistics and takes it as it is.
     virtual QString Probabile(const QString &condizione) const { return condizione; }
+    // True when summing a few rows by a column costs less grouped first (a sum for each value, then
+    // those few sums) than tested row by row: the server groups by hashing; a file sorts the rows
+    // to group them, which costs it more than the tests it saves.
+    virtual bool SommaPerGruppi() const { return false; }
 };
 
 std::unique_ptr<Dialetto> CreaDialetto(Motore motore);
