@@ -71,10 +71,9 @@ std::vector<RigaDettaglio> leggiDettaglio(
                 " P ON P.Identif = D.Identif AND P.Iva = D.Iva WHERE D.Identif = ? ORDER BY D.Iva"),
         { intero(identif) });
     std::vector<RigaDettaglio> righe;
-    QString ultimo;
     while (l.next()) {
         const QString iva = l.value(0).toString();
-        if (righe.empty() || iva != ultimo) {
+        if (righe.empty() || righe.back().iva != iva) {
             RigaDettaglio r;
             r.iva = iva;
             r.imponibile = importoLetto(l.value(1));
@@ -83,7 +82,6 @@ std::vector<RigaDettaglio> leggiDettaglio(
             r.impostaVar = importoLetto(l.value(4));
             r.aliquota = l.isNull(5) ? 0.0 : ggUtil().CDoppio(l.value(5));
             righe.push_back(r);
-            ultimo = iva;
         }
         righe.back().imponibilePrec += importoLetto(l.value(6));
         righe.back().impostaPrec += importoLetto(l.value(7));

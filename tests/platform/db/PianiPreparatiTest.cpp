@@ -25,20 +25,20 @@ protected:
         return l.next() ? l.value(1).toString() : QString();
     }
 
-    // How the server would run the kept statement now, line by line.
-    QStringList piano()
+    // How the server would run the kept statement now, its lines one under the other.
+    QString piano()
     {
         QSqlQuery nome = conn.Interroga(chiave,
             QStringLiteral("SELECT name FROM pg_prepared_statements WHERE statement LIKE "
                            "'%FROM MovPnCassaTes WHERE Identif = %'"));
         if (!nome.next())
-            return { QStringLiteral("nessuna istruzione tenuta") };
+            return QStringLiteral("nessuna istruzione tenuta");
         QSqlQuery q = conn.Interroga(
             chiave, QStringLiteral("EXPLAIN EXECUTE \"%1\"(42)").arg(nome.value(0).toString()));
         QStringList righe;
         while (q.next())
             righe << q.value(0).toString();
-        return righe;
+        return righe.join(u'\n');
     }
 };
 
@@ -50,7 +50,8 @@ TEST_P(PianiPreparati, LetturaTenutaSegueLaTabellaCheCresce)
     esegui(QStringLiteral("ANALYZE MovPnCassaTes"));
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(leggi(42), QString());
-    ASSERT_TRUE(piano().join(u'\n').contains(QLatin1String("Seq Scan"))) << piano().join(u'\n').toStdString();
+    const QString prima = piano();
+    ASSERT_TRUE(prima.contains(QLatin1String("Seq Scan"))) << prima.toStdString();
 
     esegui(QStringLiteral(
         "INSERT INTO MovPnCassaTes (Identif, PreDoc, NumDoc, DataDoc, GruppoPartita, MastroPartita, "
@@ -59,7 +60,7 @@ TEST_P(PianiPreparati, LetturaTenutaSegueLaTabellaCheCresce)
     for (int i = 1; i <= 1000; ++i)
         ASSERT_EQ(leggi(i), QStringLiteral("F%1").arg(i));
 
-    const QString adesso = piano().join(u'\n');
+    const QString adesso = piano();
     EXPECT_FALSE(adesso.contains(QLatin1String("Seq Scan"))) << adesso.toStdString();
     EXPECT_TRUE(adesso.contains(QLatin1String("Index"))) << adesso.toStdString();
 }
