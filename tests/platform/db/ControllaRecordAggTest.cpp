@@ -51,10 +51,13 @@ TEST_P(RecordAgg, RigheToccateDallUltimaIstruzione)
         SCOPED_TRACE(c.nome);
         const size_t prima = msg.Messaggi().size();
         const QString testo = QStringLiteral("Riga non aggiornata\r\n") + QString::fromLatin1(c.sql);
-        Transazione t(conn, chiave);
-        conn.Scrivi(chiave, QString::fromLatin1(c.sql));
-        EXPECT_EQ(ControllaRecordAgg(conn, chiave, msg, testo, c.attesi), c.risposta);
-        t.conferma();
+        {
+            AvvisiDopoUnita avvisi(msg);
+            Transazione t(conn, chiave);
+            conn.Scrivi(chiave, QString::fromLatin1(c.sql));
+            EXPECT_EQ(ControllaRecordAgg(conn, chiave, avvisi, testo, c.attesi), c.risposta);
+            t.conferma();
+        }
         if (c.risposta) {
             EXPECT_EQ(msg.Messaggi().size(), prima);
             continue;
