@@ -1,6 +1,7 @@
 #include "autom/RigheIvaCollegate.h"
 
 #include "contesto/Contesto.h"
+#include "contesto/ControllaRecordAgg.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
@@ -46,12 +47,10 @@ bool Inserisci(const LavoroCollegate &lav, int16_t anno, int32_t numReg, int32_t
         + imp(r.imponibile) + u',' + imp(r.impostaMon) + u',' + imp(r.imposta) + u',' + imp(r.impostaNDMon)
         + u',' + imp(r.impostaND) + u',' + imp(r.imponibileNDMon) + u',' + imp(r.imponibileND) + u','
         + imp(r.ventilazione) + u')';
-    if (lav.ctx.Db().Scrivi(lav.ctx.gsConnessione, sql) < 1) {
-        // A row the database did not write would leave the register short: the registration fails.
-        MostraMessaggio(lav.msg, QStringLiteral("Riga Iva non inserita\n") + sql);
-        return false;
-    }
-    return true;
+    lav.ctx.Db().Scrivi(lav.ctx.gsConnessione, sql);
+    // A row the database did not write would leave the register short: the registration fails.
+    return ControllaRecordAgg(
+        lav.ctx.Db(), lav.ctx.gsConnessione, lav.msg, QStringLiteral("Riga Iva non inserita\n") + sql, 1);
 }
 
 bool PerRiga(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc, bool misto, bool sostituisci)

@@ -2,7 +2,6 @@
 
 #include "common/ProteggiEvento.h"
 #include "kit/ui/AdattaColonne.h"
-#include "kit/ui/IconeComandi.h"
 #include "kit/ui/PaginaLinee.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/Utilita.h"
@@ -27,8 +26,6 @@ QToolBar *CreaBarraLinee(
         QObject::connect(a, &QAction::triggered, finestra,
             [comando, chiave] { ProteggiEvento([&] { comando(chiave); }); });
     }
-    // The line-page component's buttons show its images.
-    ImmaginiBarra(*barra);
     return barra;
 }
 

@@ -452,6 +452,8 @@ void frmPNDettFat::Form_Load()
              OpLinee::LineaMostrata, OpLinee::ColoreNormale, OpLinee::RigaTolta, OpLinee::StatoCambiato,
              OpLinee::ControllaRiga })
         p.ChiediEvento(op, true);
+    p.ImpostaModoGriglia(0);
+    p.ImpostaImmagini();
     p.ImpostaFormatoImporti(ggUtil().FormatoNumero(0, membri.oiNumDecMon, {}, true));
 
     CollegaEditorRighe(righe, ctx_, p, dbgRiga, movimento(), txt(10), label1(280), txtRiga,

@@ -70,6 +70,8 @@ void frmPNTest::CatenaDataReg()
         AggMonCor();
         bool modDataAnnoCont = true;
         annoEsercizio = AggAnnoReg(modDataAnnoCont);
+        if (modDataAnnoCont)
+            AggAnnoCont();
     }
 
     if (!InErrore(txt(30))) {

@@ -66,6 +66,14 @@ QString NomeColEspr(const QString &nome, const QString &tabella, const Dialetto 
     return {};
 }
 
+void AggCampoNonPers(std::vector<ColonnaGrigliaTestata> &colonne, const ColonnePersonali *personali,
+    const QString &campo, ColonnaGrigliaTestata colonna)
+{
+    if (personali && personali->inVigore && personali->Trova(campo))
+        return;
+    colonne.push_back(std::move(colonna));
+}
+
 QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r, const Dialetto &dialetto)
 {
     const QString &s = r.sorgente;
@@ -73,19 +81,14 @@ QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r, cons
     const bool diversi = UgualeTesto(r.tipoDett, QStringLiteral("D"));
     const ColonnePersonali *pers = r.personali && r.personali->inVigore ? r.personali : nullptr;
 
-    // The fixed columns: the field the personal list may already hold, and the column itself.
-    struct Fissa
-    {
-        QString campo;
-        ColonnaGrigliaTestata colonna;
-    };
-    std::vector<Fissa> fisse;
+    // The fixed columns that the personal list does not already hold.
+    std::vector<ColonnaGrigliaTestata> proprie;
     const auto calcolata = [&](const char *nome) {
         const QString n = QString::fromLatin1(nome);
-        fisse.push_back({ n, { NomeColEspr(n, s, dialetto), n } });
+        AggCampoNonPers(proprie, pers, n, { NomeColEspr(n, s, dialetto), n });
     };
     const auto colonna = [&](const QString &campo, const QString &espressione, const char *alias) {
-        fisse.push_back({ campo, { espressione, QString::fromLatin1(alias) } });
+        AggCampoNonPers(proprie, pers, campo, { espressione, QString::fromLatin1(alias) });
     };
     const auto delleRighe = [&](const char *c, const char *alias) {
         colonna(r.righe + u'.' + QLatin1String(c), s + u'.' + QLatin1String(c), alias);
@@ -115,10 +118,6 @@ QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r, cons
     calcolata("ContoBlakList");
 
     QueryGrigliaTestata q;
-    std::vector<ColonnaGrigliaTestata> proprie;
-    for (const Fissa &f : fisse)
-        if (!pers || !pers->Trova(f.campo))
-            proprie.push_back(f.colonna);
     const auto presoDaProprie = [&proprie](const QString &nome) {
         for (const ColonnaGrigliaTestata &c : proprie)
             if (UgualeTesto(c.nome, nome))

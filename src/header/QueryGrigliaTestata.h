@@ -51,6 +51,11 @@ struct QueryGrigliaTestata
 // name in the result is quoted, so that the grid shows the same names on both engines.
 QueryGrigliaTestata ComponiGrigliaTestata(const RichiestaGrigliaTestata &r, const Dialetto &dialetto);
 
+// Adds a fixed column of the grid to `colonne`, unless the personal list (when there is one in
+// force) already holds its name `campo` (without regard to case): that list shows it then.
+void AggCampoNonPers(std::vector<ColonnaGrigliaTestata> &colonne, const ColonnePersonali *personali,
+    const QString &campo, ColonnaGrigliaTestata colonna);
+
 // The expression of a computed column of the header grid over the lines table `tabella`
 // ("Conto", "Dare", "Avere", "ImpMonCorr", "Protocollo", "Documento", "ContoBlakList", without
 // regard to case), or empty for any other name.

@@ -187,6 +187,8 @@ public:
     void FattInDescrAgg();
     bool VerifAnnoEse(int16_t &piAnno, bool pbVerAnno, bool pbMsg);
     int16_t AggAnnoReg(bool &pbModDataAnnoCont);
+    // Called after a new registration date when AggAnnoReg left its flag set; it has no effect.
+    void AggAnnoCont() { }
     bool NonValeNumProt() const { return false; }
     void AggNonText();
     void AbilDisabVariaz(bool pbStatoEmptyGio, bool pbStatoEmptyIva);

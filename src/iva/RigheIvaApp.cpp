@@ -1,6 +1,7 @@
 #include "iva/RigheIvaApp.h"
 
 #include "contesto/Contesto.h"
+#include "contesto/ControllaRecordAgg.h"
 #include "contesto/Messaggi.h"
 #include "iva/RiepilogoIva.h"
 #include "platform/db/DbConn.h"
@@ -94,11 +95,10 @@ public:
                   SqlImporto(r.ImponibileND), SqlImporto(r.ImpVentilazione) }
                   .join(u',')
             + u')';
-        if (ctx_.Db().Scrivi(ctx_.gsConnessione, sql) >= 1)
-            return true;
+        ctx_.Db().Scrivi(ctx_.gsConnessione, sql);
         // A row missing from the register would be posted unnoticed: the commit stops here.
-        MostraMessaggio(msg_, QStringLiteral("Riga Iva non inserita\r\n") + sql);
-        return false;
+        return ControllaRecordAgg(
+            ctx_.Db(), ctx_.gsConnessione, msg_, QStringLiteral("Riga Iva non inserita\r\n") + sql, 1);
     }
 
 private:

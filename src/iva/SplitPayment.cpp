@@ -17,6 +17,16 @@ bool SplitPaymentApplicabile(const SplitPaymentFattura &f)
         && (UgualeTesto(f.mov.osTipoCausale, "V") || UgualeTesto(f.mov.osTipoCausale, "IS"));
 }
 
+void CreaRigheSplitPayIns(const Contesto &ctx, const SplitPaymentFattura &f, const QString &segno,
+    const ContoRiga &conto, RigheAutomatiche &scritte)
+{
+    if (ConfrontaImporti(f.totImpostaMon, f.totImpostaIndetrMon, -8) == 0)
+        return;
+    const Valuta mon = f.totImpostaMon - f.totImpostaIndetrMon;
+    const Valuta gest = f.totImposta - f.totImpostaIndetr;
+    scritte.append({ ScriviRigaAutomatica(ctx, f.mov, f.rif, conto, segno, mon, gest), conto });
+}
+
 bool CreaRigheSplitPay(
     const Contesto &ctx, SinkMessaggi &msg, const SplitPaymentFattura &f, RigheAutomatiche &scritte)
 {
@@ -27,20 +37,13 @@ bool CreaRigheSplitPay(
         RigheAutomatiche vecchie = scritte;
         TogliRigheAutomatiche(ctx, f.mov, vecchie);
         RigheAutomatiche nuove;
-        if (ConfrontaImporti(f.totImpostaMon, f.totImpostaIndetrMon, -8) != 0) {
-            const Valuta mon = f.totImpostaMon - f.totImpostaIndetrMon;
-            const Valuta gest = f.totImposta - f.totImpostaIndetr;
-            const auto scrivi = [&](const ContoRiga &conto, const QString &segno) {
-                nuove.append({ ScriviRigaAutomatica(ctx, f.mov, f.rif, conto, segno, mon, gest), conto });
-            };
-            if (UgualeTesto(f.mov.osTipoCausale, "IS")) {
-                scrivi(f.contoIvaSospVend, InvertiSegno(f.osSegnoPrinc));
-            } else {
-                ContoRiga cliente { f.oiTipoConto, {}, {}, {} };
-                DividiConto(f.osClieForn, cliente.gruppo, cliente.mastro, cliente.conto);
-                scrivi(cliente, InvertiSegno(f.osSegnoPrinc));
-                scrivi(f.contoIva, f.osSegnoPrinc);
-            }
+        if (UgualeTesto(f.mov.osTipoCausale, "IS")) {
+            CreaRigheSplitPayIns(ctx, f, InvertiSegno(f.osSegnoPrinc), f.contoIvaSospVend, nuove);
+        } else {
+            ContoRiga cliente { f.oiTipoConto, {}, {}, {} };
+            DividiConto(f.osClieForn, cliente.gruppo, cliente.mastro, cliente.conto);
+            CreaRigheSplitPayIns(ctx, f, InvertiSegno(f.osSegnoPrinc), cliente, nuove);
+            CreaRigheSplitPayIns(ctx, f, f.osSegnoPrinc, f.contoIva, nuove);
         }
         t.conferma();
         scritte = nuove;

@@ -31,6 +31,13 @@ struct SplitPaymentFattura
 // True for a new "V" or "IS" entry under split payment: the entries that get the lines.
 bool SplitPaymentApplicabile(const SplitPaymentFattura &f);
 
+// Writes one line that takes the deductible VAT (the VAT total less the non-deductible VAT, in
+// both currencies) off the entry on the account and side given, numbered after the entry's last
+// line, and adds it to `scritte`; nothing when the VAT is all non-deductible (the two totals equal
+// to eight decimals). In the caller's unit of work; errors are raised.
+void CreaRigheSplitPayIns(const Contesto &ctx, const SplitPaymentFattura &f, const QString &segno,
+    const ContoRiga &conto, RigheAutomatiche &scritte);
+
 // Adds the lines that take the deductible VAT off the customer: for "V" the customer on the side
 // opposite to the main one and the VAT account on the main side, for "IS" the second VAT account
 // on the opposite side; nothing when the VAT is all non-deductible or the entry does not qualify.

@@ -369,6 +369,8 @@ void frmPNDettDiv::Form_Load()
     for (OpLinee op : { OpLinee::NuovaRiga, OpLinee::SalvaRiga, OpLinee::ScriviRiga, OpLinee::Cancella,
              OpLinee::LineaMostrata, OpLinee::StatoCambiato })
         p.ChiediEvento(op, true);
+    p.ImpostaModoGriglia(0);
+    p.ImpostaImmagini();
     p.ImpostaFormatoImporti(ggUtil().FormatoNumero(0, oiNumDecMon, {}, true));
 
     CollegaEditorRighe(righe, ctx_, p, dbgRiga, movimento(), txt(10), label1(280), txtRiga,

@@ -16,7 +16,7 @@ namespace pn {
 
 namespace {
 
-const QString Tabella = QStringLiteral("Scadenze");
+const QString TabellaScadenze = QStringLiteral("Scadenze");
 
 bool DataPresente(const QDate &d)
 {
@@ -68,13 +68,12 @@ void ScriviNuova(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneScad
     const ImportiConvertiti &convertiti)
 {
     const Utilita &u = ggUtil();
-    ComLock numeratore(ctx, msg);
     riga.anno = reg.AnnoNuoveScadenze();
-    riga.numProg = numeratore.UltimoNumero(riga.anno, Tabella, QStringLiteral("NumProg"), false);
+    MettiRiga(ctx, msg, riga, true);
 
     GestRecDat g;
     const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-        QStringLiteral("Select * from ") + Tabella + QStringLiteral(" where 1 = 0"), false,
+        QStringLiteral("Select * from ") + TabellaScadenze + QStringLiteral(" where 1 = 0"), false,
         tiporecdat::Dynaset, opzionidb::SoloAggiunte);
     const auto campo = [&](const char *nome, const QVariant &valore) {
         g.ScriviCampo(rec, QString::fromLatin1(nome), valore);
@@ -129,6 +128,18 @@ void ScriviNuova(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneScad
 }
 
 } // namespace
+
+int32_t MettiRiga(const Contesto &ctx, SinkMessaggi &msg, RigaScadenza &riga, bool pbRigaSuGrid)
+{
+    if (riga.numProg != 0)
+        return 0;
+    ComLock numeratore(ctx, msg);
+    const int32_t numero
+        = numeratore.UltimoNumero(riga.anno, TabellaScadenze, QStringLiteral("NumProg"), false);
+    if (pbRigaSuGrid)
+        riga.numProg = numero;
+    return numero;
+}
 
 int32_t RegistrazioneScadenze::NumRegScadenze() const
 {

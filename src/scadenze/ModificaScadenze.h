@@ -61,6 +61,12 @@ enum class EsitoRigaScadenza {
     TipoNonValido, // not a payment kind of `PagTipi`
 };
 
+// The next `NumProg` of the row's year (`riga.anno`) over the whole due-date table, 1 for a year
+// without due dates, for a row that has none yet; with `pbRigaSuGrid` the row takes it. 0, and
+// nothing changes, for a row that has one. Read without a lock: the row's insert retries a number
+// another user took meanwhile. Errors are raised.
+int32_t MettiRiga(const Contesto &ctx, SinkMessaggi &msg, RigaScadenza &riga, bool pbRigaSuGrid);
+
 // The operator's message of a refused row.
 QString TestoEsitoRiga(EsitoRigaScadenza esito);
 

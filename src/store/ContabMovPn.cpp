@@ -187,8 +187,9 @@ public:
 
     // Posts one entry. False when the due-date writer counted an error: the entry is then
     // rolled back and the call stops.
-    bool Movimento(const TestataContab &tes)
+    bool Movimento(const TestataContab &letta)
     {
+        const TestataContab tes = conCausaleConcatenata(letta);
         const bool completo = !arg_.pbSoloScad;
         Transazione t(ctx_.Db(), ctx_.gsConnessione, arg_.annidata);
         GestRecDat g;
@@ -267,8 +268,9 @@ public:
     // Posts an entry its caller wrote whole into the archive itself: nothing to read, copy or
     // delete.
     bool MovimentoInArchivio(
-        const TestataContab &tes, const std::vector<RigaContab> &righe, const std::function<void()> &scrivi)
+        const TestataContab &letta, const std::vector<RigaContab> &righe, const std::function<void()> &scrivi)
     {
+        const TestataContab tes = conCausaleConcatenata(letta);
         Transazione t(ctx_.Db(), ctx_.gsConnessione, arg_.annidata);
         ControllaQuadratura(righe, tes);
         scrivi();
@@ -283,6 +285,15 @@ public:
     }
 
 private:
+    // The header with the flags of its causal's chained causal, asked before the entry's unit of
+    // work opens.
+    TestataContab conCausaleConcatenata(const TestataContab &letta) const
+    {
+        TestataContab tes = letta;
+        LeggiCausaleConcatenata(ctx_, msg_, tes.causaleContab);
+        return tes;
+    }
+
     // Read by a statement kept prepared, its fields by position: a posting reads the lines of
     // every entry.
     RigheLette leggiRighe(const QVariantList &chiave) const

@@ -48,10 +48,10 @@ Somma sommaDa(DbConn &conn, const QString &chiave, const QString &sql)
     return s;
 }
 
-// The causal's columns, read from Causali C joined with its chained causal K.
+// The causal's columns, read from Causali C.
 const QString ColonneCausale = QStringLiteral(
     "C.TipoCausale, C.TipoReg, C.InValuta, C.RegInsoluto, C.CausRit, C.IntraCee, C.RevCharge, C.ImportNoCee, "
-    "C.CausConcatenata, K.Causale, K.TipoCausale, K.CoPartGruppo");
+    "C.CausConcatenata");
 
 // The causal from the columns above, from `da` on; every field empty when C found no row.
 CausaleContab causaleDa(const Lettura &q, int da)
@@ -66,10 +66,6 @@ CausaleContab causaleDa(const Lettura &q, int da)
     c.revCharge = testo(q.value(da + 6));
     c.importNoCee = testo(q.value(da + 7));
     c.causConcatenata = testo(q.value(da + 8));
-    if (UgualeTesto(c.importNoCee, "S") && !q.value(da + 9).isNull()) {
-        c.concVendita = UgualeTesto(testo(q.value(da + 10)), "V");
-        c.concSenzaCPartita = testo(q.value(da + 11)).trimmed().isEmpty();
-    }
     return c;
 }
 
@@ -78,14 +74,24 @@ CausaleContab causaleDa(const Lettura &q, int da)
 CausaleContab LeggiCausaleContab(const Contesto &ctx, const QString &causale)
 {
     Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
-        QStringLiteral("SELECT ") + ColonneCausale
-            + QStringLiteral(" FROM Causali C LEFT JOIN Causali K ON K.Causale = C.CausConcatenata WHERE "
-                             "C.Causale = ")
+        QStringLiteral("SELECT ") + ColonneCausale + QStringLiteral(" FROM Causali C WHERE C.Causale = ")
             + ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true),
         { causale });
     if (!q.next())
         return {};
     return causaleDa(q, 0);
+}
+
+void LeggiCausaleConcatenata(const Contesto &ctx, SinkMessaggi &msg, CausaleContab &causale)
+{
+    causale.concVendita = false;
+    causale.concSenzaCPartita = false;
+    if (!UgualeTesto(causale.importNoCee, "S"))
+        return;
+    bool nonVendita = false, coPartVuota = false, esiste = false;
+    LeggiTipoCausale(ctx, msg, causale.causConcatenata, nonVendita, coPartVuota, &esiste);
+    causale.concVendita = esiste && !nonVendita;
+    causale.concSenzaCPartita = coPartVuota;
 }
 
 std::vector<TestataContab> LeggiTestateContab(const Contesto &ctx, const QString &tabella, int16_t anno,
@@ -101,8 +107,7 @@ std::vector<TestataContab> LeggiTestateContab(const Contesto &ctx, const QString
                          "H.DataDoc, H.PreProt, H.NumProt, H.DataProt, H.Moneta, H.CIG, H.CUP, H.Cambio, "
                          "H.AnnoFat, H.NumRifFat, ")
         + ColonneCausale + QStringLiteral(" from ") + TabellaNota(tabella, FonteTabelle).nome
-        + QStringLiteral(" H LEFT JOIN Causali C ON C.Causale = H.Causale LEFT JOIN Causali K ON K.Causale = "
-                         "C.CausConcatenata where H.Anno = ")
+        + QStringLiteral(" H LEFT JOIN Causali C ON C.Causale = H.Causale where H.Anno = ")
         + d.Segnaposto(TipoCampo::Intero16);
     // Bound: a commit posts one entry per call, and every call runs one of these few texts.
     QVariantList valori { static_cast<qlonglong>(anno) };

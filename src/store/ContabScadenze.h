@@ -29,15 +29,22 @@ struct CausaleContab
     QString revCharge; // "S" reverse charge; "M" on the lines whose VAT code is a reverse-charge one
     QString importNoCee; // "S": non-EU import
     QString causConcatenata;
-    // Set only for a non-EU import: its chained causal exists and its type is "V"; it exists and
-    // has no counterpart group. A chained causal that does not exist gives both false.
+    // Set by LeggiCausaleConcatenata, only for a non-EU import: its chained causal exists and its
+    // type is "V"; it exists and has no counterpart group. A chained causal that does not exist
+    // gives both false.
     bool concVendita = false;
     bool concSenzaCPartita = false;
 };
 
-// The causal of the code (without regard to case) on the context's company connection; every
-// field empty when the code is not in `Causali`. Errors are raised.
+// The causal of the code (without regard to case) on the context's company connection, without
+// the flags of its chained causal; every field empty when the code is not in `Causali`. Errors
+// are raised.
 CausaleContab LeggiCausaleContab(const Contesto &ctx, const QString &causale);
+
+// The flags of the chained causal of a non-EU import (`ImportNoCee` "S"), asked of
+// LeggiTipoCausale as the posting asks them, which shows its own error and answers false; both
+// false for any other causal.
+void LeggiCausaleConcatenata(const Contesto &ctx, SinkMessaggi &msg, CausaleContab &causale);
 
 // The header of an entry as the posting reads it.
 struct TestataContab

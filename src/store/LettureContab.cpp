@@ -43,6 +43,34 @@ bool LeggiBeneServizio(const Contesto &ctx, SinkMessaggi &msg, const QString &ps
     return risultato;
 }
 
+bool LeggiTipoCausale(const Contesto &ctx, SinkMessaggi &msg, const QString &psCausale, bool &pbNonVendita,
+    bool &pbCoPartVuota, bool *pbEsiste)
+{
+    pbNonVendita = false;
+    pbCoPartVuota = false;
+    if (pbEsiste)
+        *pbEsiste = false;
+    try {
+        const Utilita &u = ggUtil();
+        GestRecDat g;
+        const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
+            QStringLiteral("Select TipoCausale, CoPartGruppo from Causali")
+                + QStringLiteral(" Where Causale = ") + u.FormatSql(psCausale, tiposql::Testo),
+            false, tiporecdat::Snapshot);
+        if (!g.RecDatVuoto(rec)) {
+            pbNonVendita = !UgualeTesto(g.LeggiCampo(rec, QStringLiteral("TipoCausale")).toString(), "V");
+            pbCoPartVuota = u.Vuoto(g.LeggiCampo(rec, QStringLiteral("CoPartGruppo")));
+            if (pbEsiste)
+                *pbEsiste = true;
+        }
+        g.ChiudiRecDat(rec);
+    } catch (const ErroreVb &e) {
+        MostraErrore(msg, e);
+        return false;
+    }
+    return pbNonVendita;
+}
+
 namespace {
 
 // The update of AggNumRegScad for one engine and shape of the protocol (prefix given or not, date
@@ -133,6 +161,11 @@ bool VerifDocDoppio(const Contesto &ctx, const QString &psPreDoc, const QString 
 bool LeggiBeneServizio(const QString &psGruppo, const QString &psMastro, const QString &psConto)
 {
     return LeggiBeneServizio(gContesto(), MessaggiProgramma(), psGruppo, psMastro, psConto);
+}
+
+bool LeggiTipoCausale(const QString &psCausale, bool &pbNonVendita, bool &pbCoPartVuota)
+{
+    return LeggiTipoCausale(gContesto(), MessaggiProgramma(), psCausale, pbNonVendita, pbCoPartVuota);
 }
 
 void AggNumRegScad(int16_t piAnnoReg, const QString &psPreProt, int32_t plNumProt, const QVariant &pvDataProt,

@@ -19,6 +19,15 @@ bool LeggiBeneServizio(const Contesto &ctx, SinkMessaggi &msg, const QString &ps
     const QString &psMastro, const QString &psConto);
 bool LeggiBeneServizio(const QString &psGruppo, const QString &psMastro, const QString &psConto);
 
+// The two flags of a causal in `Causali`: `pbNonVendita` true when its `TipoCausale` is not "V"
+// (any case; "VS" is not "V"), `pbCoPartVuota` true when its `CoPartGruppo` is Null, empty or
+// blank; both false for a causal that does not exist. Answers `pbNonVendita`. An error is shown
+// in the common error box and answers false, the flags keeping the false they were given first.
+// `pbEsiste`, when given, receives whether the causal was found (false after an error).
+bool LeggiTipoCausale(const Contesto &ctx, SinkMessaggi &msg, const QString &psCausale, bool &pbNonVendita,
+    bool &pbCoPartVuota, bool *pbEsiste = nullptr);
+bool LeggiTipoCausale(const QString &psCausale, bool &pbNonVendita, bool &pbCoPartVuota);
+
 // Which of the due dates filed under a protocol an entry owns: those of its customer or supplier
 // (kind "3" customer or "2" supplier, and account), and of an unpaid item (`Insoluto` "S") only
 // when the entry records one.

@@ -157,6 +157,21 @@ QVariant LeggiEsercizio(const Contesto &ctx, SinkMessaggi &msg, const QString &p
     }
 }
 
+QVariant LeggiOSPlatform(MenuClient &host)
+{
+    return host.LeggiParMenu(QStringLiteral("OSPlatform"), QString());
+}
+
+QVariant LeggiOSPlatform(const Contesto &ctx)
+{
+    return LeggiOSPlatform(ctx.Host());
+}
+
+QVariant LeggiOSPlatform()
+{
+    return LeggiOSPlatform(gContesto());
+}
+
 QString TestoEsitoAnno(int16_t esito)
 {
     switch (esito) {

@@ -8,6 +8,7 @@
 namespace pn {
 
 struct Contesto;
+class MenuClient;
 class SinkMessaggi;
 
 // Fiscal years of the company. The current one, "CoGe.AnnoCorr", runs from "CoGe.DataInizCont"
@@ -50,6 +51,13 @@ int16_t InizioEsercizio(const QVariant &pvData);
 // "CoGe.AnnoCorr" raises.
 QVariant LeggiEsercizio(const Contesto &ctx, SinkMessaggi &msg, const QString &psCampo, int16_t &piAnno);
 QVariant LeggiEsercizio(const QString &psCampo, int16_t &piAnno);
+
+// The host's operating-system platform, the parameter "OSPlatform" as the host gives it (read
+// again at every call; nothing is trapped). The print choice addresses a network printer by its
+// device name when it is 2.
+QVariant LeggiOSPlatform(MenuClient &host);
+QVariant LeggiOSPlatform(const Contesto &ctx);
+QVariant LeggiOSPlatform();
 
 // The operator's text for a status code of AnnoDaData; empty when the date is accepted.
 QString TestoEsitoAnno(int16_t esito);

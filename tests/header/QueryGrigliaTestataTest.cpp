@@ -86,4 +86,40 @@ TEST(QueryGrigliaTestata, FatturaInValutaEstera)
             QStringLiteral("ContoBlakList") }));
 }
 
+// A fixed column goes into the grid unless the personal list in force already holds its name.
+struct CasoCampoNonPers
+{
+    const char *nome;
+    const char *lista; // NULL: no personal list
+    const char *campo;
+    bool aggiunta;
+};
+
+class AggCampoNonPersCasi : public ::testing::TestWithParam<CasoCampoNonPers>
+{
+};
+
+TEST_P(AggCampoNonPersCasi, ColonnaFissa)
+{
+    const CasoCampoNonPers &c = GetParam();
+    const ColonnePersonali l = c.lista ? Lista(c.lista) : ColonnePersonali {};
+    std::vector<ColonnaGrigliaTestata> colonne { { QStringLiteral("MovPnDett.Iva"), QStringLiteral("Iva") } };
+    AggCampoNonPers(colonne, c.lista ? &l : nullptr, QString::fromLatin1(c.campo),
+        { QStringLiteral("PianoConti.Descrizione"), QStringLiteral("DescrizioneConto") });
+    ASSERT_EQ(colonne.size(), c.aggiunta ? 2u : 1u);
+    if (c.aggiunta)
+        EXPECT_EQ(colonne.back().nome, QStringLiteral("DescrizioneConto"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, AggCampoNonPersCasi,
+    ::testing::Values(CasoCampoNonPers { "SenzaLista", nullptr, "PianoConti.Descrizione", true },
+        CasoCampoNonPers { "ListaNonInVigore", "-", "PianoConti.Descrizione", true },
+        CasoCampoNonPers { "ListaSenzaIlCampo", "Importo", "PianoConti.Descrizione", true },
+        CasoCampoNonPers {
+            "ListaColCampo", "Importo, PianoConti.Descrizione^Conto", "PianoConti.Descrizione", false },
+        CasoCampoNonPers {
+            "ListaColCampoMaiuscolo", "PIANOCONTI.DESCRIZIONE", "PianoConti.Descrizione", false },
+        CasoCampoNonPers { "CalcolataNellaLista", "Conto§900", "Conto", false }),
+    [](const auto &info) { return std::string(info.param.nome); });
+
 } // namespace

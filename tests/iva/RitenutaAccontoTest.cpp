@@ -5,6 +5,8 @@
 #include "iva/RitenutaAcconto.h"
 #include "iva/RitenutaRegistrazione.h"
 #include "iva/SplitPayment.h"
+#include "platform/db/Transazioni.h"
+#include "platform/util/ErroreVb.h"
 
 #include "store/Archivi.h"
 #include "store/ProvaContab.h"
@@ -339,6 +341,59 @@ TEST_P(SplitPay, WhichEntriesGetWhichLines)
             EXPECT_EQ(righe[i].importoMon, c.attese[i].second);
         }
     }
+}
+
+// One line per call, numbered after the entry's last one, in the caller's unit of work; none when
+// the VAT is all non-deductible.
+TEST_P(SplitPay, CreaRigheSplitPayInsUnaRigaPerChiamata)
+{
+    ScriviRighe({ { 1, "D", "122", nullptr, nullptr }, { 2, "A", "100", "22", nullptr } });
+    struct Caso
+    {
+        const char *nome, *imposta, *indetr, *segno;
+        int32_t rigReg; // 0: no line
+        const char *importo;
+    };
+    const Caso casi[] = {
+        { "PrimaRiga", "22", "0", "A", 3, "22" },
+        { "SecondaNumerataDopoLaPrima", "220", "20", "D", 4, "200" },
+        { "TuttaIndetraibile", "22", "22", "A", 0, nullptr },
+        { "NessunaImposta", "0", "0", "A", 0, nullptr },
+        { "DifferenzaOltreLOttavaCifra", "22", "21,9999", "A", 5, "0,0001" },
+    };
+    RigheAutomatiche scritte;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const qsizetype prima = scritte.size();
+        const SplitPaymentFattura f = Split("V", c.imposta, c.indetr);
+        Transazione t(conn, chiave);
+        CreaRigheSplitPayIns(ctx, f, QString::fromLatin1(c.segno), f.contoIva, scritte);
+        t.conferma();
+        const auto righe = Automatiche7();
+        if (c.rigReg == 0) {
+            EXPECT_EQ(scritte.size(), prima);
+            EXPECT_EQ(righe.size(), static_cast<size_t>(prima + 1)); // line 1 and those written before
+            continue;
+        }
+        ASSERT_EQ(scritte.size(), prima + 1);
+        ASSERT_FALSE(righe.empty());
+        EXPECT_EQ(righe.back().rigReg, c.rigReg);
+        EXPECT_EQ(righe.back().dareAvere, c.segno);
+        EXPECT_EQ(righe.back().conto, "25.01.001");
+        EXPECT_EQ(righe.back().importoMon, E(c.importo));
+    }
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+// A write the database refuses is raised to the caller, whose unit of work then leaves nothing.
+TEST_P(SplitPay, CreaRigheSplitPayInsSollevaUnErrore)
+{
+    esegui(QStringLiteral("DROP TABLE MovPnDettApp"));
+    const SplitPaymentFattura f = Split("V", "22");
+    RigheAutomatiche scritte;
+    Transazione t(conn, chiave);
+    EXPECT_THROW(CreaRigheSplitPayIns(ctx, f, QStringLiteral("A"), f.contoIva, scritte), ErroreVb);
+    EXPECT_TRUE(scritte.isEmpty());
 }
 
 // A close tried again used to add the two lines a second time.

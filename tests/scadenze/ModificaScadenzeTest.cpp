@@ -167,6 +167,34 @@ TEST_P(ModificaScadenze, SenzaDataDocumentoNumeraNellAnnoDellaRegistrazione)
     EXPECT_EQ(riga.numProg, 1);
 }
 
+// The next number of a row without one: counted within the year over the whole table.
+TEST_P(ModificaScadenze, MettiRiga)
+{
+    scadenza(41, UsoScadenza::Libera, "2026-04-30", 99); // another registration's, same year
+    struct Caso
+    {
+        const char *nome;
+        int16_t anno;
+        int32_t numProg; // the row's own; 0: none yet
+        bool rigaSuGrid;
+        int32_t risposta, numProgDopo;
+    };
+    const Caso casi[] = {
+        { "DopoLUltimaDellAnno", 2026, 0, true, 42, 42 },
+        { "SoloLaRisposta", 2026, 0, false, 42, 0 },
+        { "AnnoSenzaScadenze", 2027, 0, true, 1, 1 },
+        { "RigaCheHaGiaIlNumero", 2026, 5, true, 0, 5 },
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        RigaScadenza riga { c.anno, c.numProg, QStringLiteral("RB"), QDate(2026, 5, 31), Valuta(300), 1 };
+        EXPECT_EQ(MettiRiga(ctx, messaggi, riga, c.rigaSuGrid), c.risposta);
+        EXPECT_EQ(riga.numProg, c.numProgDopo);
+        EXPECT_EQ(riga.anno, c.anno);
+    }
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
 // --- deleting --------------------------------------------------------------------------------------
 
 TEST_P(ModificaScadenze, TreRigheConQuellaDiMezzoInUsoNonNeCancellaNessuna)

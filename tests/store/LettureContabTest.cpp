@@ -51,9 +51,8 @@ struct CasoCausale
     bool concVendita, concSenzaCPartita;
 };
 
-// The posting reads the chained causal of a non-EU import with the causal itself: only "V" (any
-// case) counts as a sales causal, a blank counter-account group as none, a missing causal as
-// neither.
+// The posting asks about the chained causal of a non-EU import: only "V" (any case) counts as a
+// sales causal, a blank counter-account group as none, a missing causal as neither.
 TEST_P(Letture, CausaleConcatenataDellImportazione)
 {
     esegui(QStringLiteral(
@@ -72,16 +71,69 @@ TEST_P(Letture, CausaleConcatenataDellImportazione)
         SCOPED_TRACE(c.nome);
         esegui(QStringLiteral("UPDATE Causali SET CausConcatenata = '%1' WHERE Causale = 'IMP'")
                    .arg(QLatin1String(c.concatenata)));
-        const CausaleContab causale = LeggiCausaleContab(ctx, QStringLiteral("IMP"));
+        CausaleContab causale = LeggiCausaleContab(ctx, QStringLiteral("IMP"));
+        LeggiCausaleConcatenata(ctx, messaggi, causale);
         EXPECT_EQ(causale.concVendita, c.concVendita);
         EXPECT_EQ(causale.concSenzaCPartita, c.concSenzaCPartita);
     }
     // Not an import: the chained causal is not asked about.
     esegui(
         QStringLiteral("UPDATE Causali SET ImportNoCee = 'N', CausConcatenata = 'FV' WHERE Causale = 'IMP'"));
-    const CausaleContab altra = LeggiCausaleContab(ctx, QStringLiteral("IMP"));
+    CausaleContab altra = LeggiCausaleContab(ctx, QStringLiteral("IMP"));
+    LeggiCausaleConcatenata(ctx, messaggi, altra);
     EXPECT_FALSE(altra.concVendita);
     EXPECT_FALSE(altra.concSenzaCPartita);
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+// The two flags of a causal as the posting asks them.
+struct CasoTipoCausale
+{
+    const char *nome;
+    const char *causale;
+    bool nonVendita, coPartVuota, esiste;
+};
+
+TEST_P(Letture, TipoCausale)
+{
+    esegui(QStringLiteral(
+        "INSERT INTO Causali (Causale, TipoCausale, CoPartGruppo) VALUES ('FV', 'V', NULL), ('FVM', 'v', "
+        "'40'), ('FVS', 'VS', '40'), ('FA', 'A', '  '), ('GI', NULL, '')"));
+    const CasoTipoCausale casi[] = {
+        { "VenditaSenzaContropartita", "FV", false, true, true },
+        { "VenditaMinuscolaConContropartita", "FVM", false, false, true },
+        { "VsNonEVendita", "FVS", true, false, true },
+        { "AcquistoContropartitaBianca", "FA", true, true, true },
+        { "TipoEContropartitaVuoti", "GI", true, true, true },
+        { "CodiceMinuscolo", "fv", false, true, true },
+        { "Inesistente", "ZZ", false, false, false },
+        { "CodiceVuoto", "", false, false, false },
+    };
+    for (const CasoTipoCausale &c : casi) {
+        SCOPED_TRACE(c.nome);
+        // The outs start from the opposite of what is expected: the routine sets both.
+        bool nonVendita = !c.nonVendita, coPartVuota = !c.coPartVuota, esiste = !c.esiste;
+        EXPECT_EQ(
+            LeggiTipoCausale(ctx, messaggi, QString::fromLatin1(c.causale), nonVendita, coPartVuota, &esiste),
+            c.nonVendita);
+        EXPECT_EQ(nonVendita, c.nonVendita);
+        EXPECT_EQ(coPartVuota, c.coPartVuota);
+        EXPECT_EQ(esiste, c.esiste);
+    }
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+// An error is trapped: the common error box, false, and both outs false.
+TEST_P(Letture, TipoCausaleUnErroreVaNellaFinestraDiErrore)
+{
+    esegui(QStringLiteral("DROP TABLE Causali"));
+    bool nonVendita = true, coPartVuota = true;
+    EXPECT_FALSE(LeggiTipoCausale(ctx, messaggi, QStringLiteral("FV"), nonVendita, coPartVuota));
+    EXPECT_FALSE(nonVendita);
+    EXPECT_FALSE(coPartVuota);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QStringLiteral("Errore(")));
+    EXPECT_EQ(messaggi.Ultimo().pulsanti(), QStringList { QStringLiteral("&Ok") });
 }
 
 // --- due dates filed under an entry's protocol ---------------------------------------------------

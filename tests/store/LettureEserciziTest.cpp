@@ -153,6 +153,49 @@ const CasoParametroGuasto CasiParametri[] = {
 INSTANTIATE_TEST_SUITE_P(Casi, AnnoDaDataParametri, ::testing::ValuesIn(CasiParametri),
     [](const auto &info) { return info.param.nome; });
 
+// --- the host's platform ----------------------------------------------------------------------------
+
+struct CasoPiattaforma
+{
+    const char *nome;
+    const char *valore; // NULL: the host does not have the parameter
+    const char *atteso;
+};
+
+class LeggiOSPlatformCasi : public EsercizioLuglio, public ::testing::TestWithParam<CasoPiattaforma>
+{
+};
+
+// The value goes on as the host gives it, and is asked for again at every call.
+TEST_P(LeggiOSPlatformCasi, ComeLoDaLHost)
+{
+    const CasoPiattaforma &c = GetParam();
+    if (c.valore)
+        host.ImpostaParametro(QStringLiteral("OSPlatform"), QString::fromLatin1(c.valore));
+    EXPECT_EQ(LeggiOSPlatform(ctx).toString(), QString::fromLatin1(c.atteso));
+    EXPECT_EQ(LeggiOSPlatform(host).toString(), QString::fromLatin1(c.atteso));
+    host.ImpostaParametro(QStringLiteral("OSPlatform"), QStringLiteral("7"));
+    EXPECT_EQ(LeggiOSPlatform(ctx).toString(), QStringLiteral("7"));
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
+const CasoPiattaforma CasiPiattaforma[] = {
+    { "NT", "2", "2" },
+    { "AltraPiattaforma", "1", "1" },
+    { "Vuota", "", "" },
+    { "NonImpostata", nullptr, "" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Casi, LeggiOSPlatformCasi, ::testing::ValuesIn(CasiPiattaforma),
+    [](const auto &info) { return info.param.nome; });
+
+// Without a host the call fails as every call of the host does.
+TEST(LeggiOSPlatformSenzaHost, Solleva)
+{
+    Contesto ctx;
+    EXPECT_THROW(LeggiOSPlatform(ctx), ErroreVb);
+}
+
 class Esercizi : public EsercizioLuglio, public ::testing::Test
 {
 };

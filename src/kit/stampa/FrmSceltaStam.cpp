@@ -320,10 +320,15 @@ QString FrmSceltaStam::ChiavePagina(int Index) const
     return Index == 10 || Index == 30 ? QStringLiteral("PaginaDa") : QStringLiteral("PaginaA");
 }
 
+void GotFocusTxt(QWidget *campo)
+{
+    ColoreFuoco(campo, false);
+}
+
 void FrmSceltaStam::txt_GotFocus(int Index)
 {
     SelezionaTesto();
-    ColoreFuoco(txt(Index), false);
+    GotFocusTxt(txt(Index));
 }
 
 void FrmSceltaStam::txt_LostFocus(int Index)

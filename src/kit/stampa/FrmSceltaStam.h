@@ -66,6 +66,9 @@ int16_t FormatoDaFiltro(int versione, int indice);
 // The major version of the installed spreadsheet application; -1: none. This system has no
 // spreadsheet automation, and the engine does not write the workbook format.
 int LeggiVersioneExcel();
+// A text field of the dialog taking the focus gets the focus colour, unless it shows the error
+// colour.
+void GotFocusTxt(QWidget *campo);
 
 // A file chosen in the file dialog, with the index (from 1) of the filter it was chosen under.
 struct FileScelto

@@ -8,6 +8,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
+#include "store/LettureEsercizi.h"
 
 namespace pn {
 
@@ -277,7 +278,7 @@ bool VerifStampanteRete(const AmbienteStampanti &amb, const StampanteToolkit &pg
         return false;
     if (!amb.host)
         return false;
-    return amb.host->LeggiParMenu(QStringLiteral("OSPlatform"), QString()).toString() == QStringLiteral("2");
+    return LeggiOSPlatform(*amb.host).toString().trimmed() == QStringLiteral("2");
 }
 
 } // namespace pn

@@ -5,6 +5,7 @@
 #include "contesto/Messaggi.h"
 #include "kit/ui/ColonnaControllo.h"
 #include "kit/ui/DomandaBreve.h"
+#include "kit/ui/IconeComandi.h"
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/RicercaRighe.h"
 #include "kit/ui/TestoControllo.h"
@@ -94,6 +95,24 @@ void PaginaLinee::ImpostaBarra(QToolBar *barra)
     aggiornaBarra();
 }
 
+void PaginaLinee::ImpostaModoGriglia(int16_t modo)
+{
+    if (modo != 0)
+        throw errore(
+            errori::ArgomentoNonValido, QStringLiteral("Modo della griglia non previsto: %1").arg(modo));
+    if (!griglia_)
+        return;
+    griglia_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    griglia_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    griglia_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void PaginaLinee::ImpostaImmagini()
+{
+    if (barra_)
+        ImmaginiBarra(*barra_);
+}
+
 bool PaginaLinee::eventFilter(QObject *oggetto, QEvent *evento)
 {
     if (oggetto == barra_ && (evento->type() == QEvent::ChildAdded || evento->type() == QEvent::ChildRemoved))
@@ -176,9 +195,7 @@ void PaginaLinee::Collega(FinestraLinee &finestra, DbConn &conn, const QString &
         } else {
             griglia_->setModel(modello_.get());
         }
-        griglia_->setSelectionBehavior(QAbstractItemView::SelectRows);
-        griglia_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        griglia_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        ImpostaModoGriglia(0);
         connect(griglia_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &attuale, const QModelIndex &) {
                 if (caricando_ || !attuale.isValid())

@@ -152,6 +152,12 @@ public:
     // The box that shows "current / total" and the grid.
     void ImpostaContatore(QWidget *contatore) { contatore_ = contatore; }
     void ImpostaGriglia(QTableView *griglia) { griglia_ = griglia; }
+    // The grid's mode. 0, the only one: the grid shows the lines to choose from (whole rows,
+    // several at once) and nothing is typed into its cells; a line is edited in its fields. Any
+    // other mode raises 5. Collega sets mode 0 too.
+    void ImpostaModoGriglia(int16_t modo);
+    // The toolbar's buttons show the component's images (the desktop's icons of their keys).
+    void ImpostaImmagini();
     // The window's toolbar, its buttons named by key: those of the component's keys are enabled
     // exactly when their key acts ("VarKey" never: it has no command).
     void ImpostaBarra(QToolBar *barra);

@@ -1,9 +1,9 @@
 #include "kit/stampa/RoutineStampanti.h"
 
 #include "kit/stampa/OpzStampa.h"
+#include "kit/stampa/StampantiScriptate.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
-#include "kit/stampa/StampantiScriptate.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
 #include "support/StampaQt.h"
@@ -369,7 +369,8 @@ TEST_P(VerifStampanteReteCasi, NomeDiReteEPiattaforma)
 INSTANTIATE_TEST_SUITE_P(Valori, VerifStampanteReteCasi,
     ::testing::Values(CasoRete { "Rete", "\\\\server\\laser", "2", true },
         CasoRete { "ReteAltraPiattaforma", "\\\\server\\laser", "1", false },
-        CasoRete { "Locale", "Laser", "2", false }, CasoRete { "UnaBarra", "\\server", "2", false }),
+        CasoRete { "Locale", "Laser", "2", false }, CasoRete { "UnaBarra", "\\server", "2", false },
+        CasoRete { "PiattaformaVuota", "\\\\server\\laser", "", false }),
     [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace
