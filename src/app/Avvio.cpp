@@ -19,6 +19,7 @@
 #include "contesto/Messaggi.h"
 #include "kit/lookup/LibreriaAiuti.h"
 #include "kit/lookup/frmAiuto.h"
+#include "kit/ui/InCostruzione.h"
 #include "kit/ui/TestoDaMostrare.h"
 #include "kit/ui/TraduzioniQt.h"
 #include "platform/db/DbConn.h"
@@ -259,6 +260,8 @@ void AvvioProgramma(int32_t plIdProgramma)
 
 void AvvioProgramma(int32_t plIdProgramma, const QString &rigaComando)
 {
+    // The start-up builds the program up to its first window: the host's commands wait for it.
+    const InCostruzione avvio;
     Utilita &u = ggUtil();
     CollegaAgganci();
     gsProgramma = QStringLiteral("p");

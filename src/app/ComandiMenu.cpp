@@ -4,6 +4,7 @@
 #include "app/Chiusura.h"
 #include "app/MessaggiOperatore.h"
 #include "common/ProteggiEvento.h"
+#include "kit/ui/InCostruzione.h"
 #include "platform/host/MenuClientSocket.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/IgnoraErrori.h"
@@ -98,9 +99,13 @@ MenuClient &Client()
 } // namespace
 
 scMenuComandiClie::scMenuComandiClie()
-    : proprio_(std::make_unique<MenuClientSocket>())
-    , client_(proprio_.get())
 {
+    auto socket = std::make_unique<MenuClientSocket>();
+    // A command served inside one of the calls that a window's build makes to the host would
+    // close or open windows under the half-built one: it waits until the window is whole.
+    socket->ImpostaRinvioComandi([] { return InCostruzione::Attiva(); });
+    proprio_ = std::move(socket);
+    client_ = proprio_.get();
     Iscrivi();
 }
 

@@ -229,10 +229,15 @@ void frmPNTest::costruisciComandi()
         g->addWidget(txt(290), r, 1, 1, 3);
         txt(290)->show();
         new FiltroEventi(etichetta, [this](QEvent *e) {
-            auto *m = static_cast<QMouseEvent *>(e);
-            if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton)
+            // Only a mouse event is one: the label gets every other kind through here too.
+            const bool press = e->type() == QEvent::MouseButtonPress;
+            if (!press && e->type() != QEvent::MouseButtonDblClick)
+                return false;
+            if (static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton)
+                return false;
+            if (press)
                 ProteggiEvento([&] { label1_Click(290); });
-            else if (e->type() == QEvent::MouseButtonDblClick && m->button() == Qt::LeftButton)
+            else
                 ProteggiEvento([&] { label1_DblClick(290); });
             return false;
         });

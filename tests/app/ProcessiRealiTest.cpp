@@ -1,4 +1,8 @@
+#include "platform/host/ServerMenu.h"
+#include "platform/util/ErroreVb.h"
+#include "suite/ConfigMenuHost.h"
 #include "suite/DittaDemo.h"
+#include "support/HostInThread.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -41,6 +45,24 @@ QProcessEnvironment Ambiente()
     env.insert(QStringLiteral("PN_MESSAGGI_NON_PRESIDIATI"), QStringLiteral("1"));
     env.remove(QStringLiteral("PN_MENUHOST_SOCKET"));
     return env;
+}
+
+// Starts the real program on the menu host listening on `socket`, as the host's program `paramP`,
+// and waits `attesaMs` for it to end, killing it otherwise; whether it ended, and what it wrote.
+bool EseguiSottoHost(QProcess &p, QProcessEnvironment env, const QString &socket, const QString &paramP,
+    int attesaMs, std::string &uscita)
+{
+    env.insert(QStringLiteral("PN_MENUHOST_SOCKET"), socket);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(Programma("primanota"),
+        { QStringLiteral("/M"), QStringLiteral("MenuHost"), QStringLiteral("/P"), paramP,
+            QStringLiteral("/F"), QStringLiteral("frmpntest") });
+    const bool finito = p.waitForStarted(10000) && p.waitForFinished(attesaMs);
+    if (!finito)
+        p.kill();
+    uscita = QString::fromUtf8(p.readAll()).left(4000).toStdString();
+    return finito;
 }
 
 // The real menu host on the demo company, launching the real program; the host's log.
@@ -307,23 +329,13 @@ TEST_P(HostOstile, IlProgrammaFinisceEntroPochiSecondiSenzaSegnale)
     if (!QFile::exists(Programma("primanota")))
         GTEST_SKIP() << "programma non costruito";
     HostOstileProcesso host(GetParam().annida, GetParam().grande);
-    QProcess p;
     QProcessEnvironment env = Ambiente();
-    env.insert(QStringLiteral("PN_MENUHOST_SOCKET"), host.Nome());
     env.insert(QStringLiteral("PN_MENUHOST_ATTESA"), QStringLiteral("10000"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer t;
     t.start();
-    p.start(Programma("primanota"),
-        { QStringLiteral("/M"), QStringLiteral("MenuHost"), QStringLiteral("/P"), QStringLiteral("PrimaNota"),
-            QStringLiteral("/F"), QStringLiteral("frmpntest") });
-    ASSERT_TRUE(p.waitForStarted(10000));
-    const bool finito = p.waitForFinished(30000);
-    if (!finito)
-        p.kill();
-    const std::string uscita = QString::fromUtf8(p.readAll()).left(4000).toStdString();
-    ASSERT_TRUE(finito) << uscita;
+    QProcess p;
+    std::string uscita;
+    ASSERT_TRUE(EseguiSottoHost(p, env, host.Nome(), QStringLiteral("PrimaNota"), 30000, uscita)) << uscita;
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << uscita;
     EXPECT_EQ(p.exitCode(), 0) << uscita;
     EXPECT_LT(t.elapsed(), 20000) << uscita;
@@ -337,5 +349,93 @@ const CasoHostOstile CasiHostOstile[] = {
 
 INSTANTIATE_TEST_SUITE_P(Casi, HostOstile, ::testing::ValuesIn(CasiHostOstile),
     [](const ::testing::TestParamInfo<CasoHostOstile> &i) { return std::string(i.param.nome); });
+
+// --- a host command in the middle of the start-up ------------------------------------------------
+
+// The demo company's host on a thread of the test, serving the real program: right before it
+// answers the program's call named by `scatto` (an operation, or the parameter it reads) it sends
+// the program "fine", as a host closing while the program starts does.
+struct CasoFineDuranteAvvio
+{
+    const char *nome;
+    const char *scatto;
+};
+
+class FineDuranteAvvio : public ::testing::TestWithParam<CasoFineDuranteAvvio>
+{
+protected:
+    // Whether the call `op` with its first argument is the one that the case names.
+    static bool Scatto(const QString &scatto, const QString &op, const QVariantList &argomenti)
+    {
+        return op == scatto || argomenti.value(0).toString().endsWith(scatto);
+    }
+
+    QTemporaryDir dir;
+    bool inviato = false; // these three are touched on the host's thread only
+    bool risposto = false;
+    QString risposta;
+    test::HostInThread host; // goes first, while what it writes is still there
+};
+
+// Regression: a "fine" of the host served while the journal's window was half built (inside one of
+// the window's own calls to the host) unloaded the window under its Form_Load, which went on with
+// the component that the unload had released, and the program died of SIGSEGV. The command waits
+// until the window is built; then the program closes as "fine" asks, and answers it.
+TEST_P(FineDuranteAvvio, IlComandoAttendeLaFinestraEIlProgrammaSiChiude)
+{
+    if (!QFile::exists(Programma("primanota")))
+        GTEST_SKIP() << "programma non costruito";
+    const DittaDemo demo = CreaDittaDemo(dir.filePath(QStringLiteral("demo")));
+    const QString scatto = QString::fromLatin1(GetParam().scatto);
+    host.ConHost([&](test::MenuHostMemoria &h, ServerMenu &server) {
+        CaricaConfigMenuHost(demo.iniMenu, h);
+        h.ImpostaInfoLancio({ QStringLiteral("/F frmpntest"), {}, {}, {}, {} });
+        QObject::connect(&server, &ServerMenu::ChiamataRicevuta, &server,
+            [this, &server, scatto](CanaleMenu *programma, const QString &op, const QVariantList &a) {
+                if (inviato || !Scatto(scatto, op, a))
+                    return;
+                inviato = true;
+                server.ComandaSenzaAttesa(programma, QStringLiteral("fine"), QVariant(), QStringLiteral("K1"),
+                    QString(), [this](const QVariant &valore, const ErroreVb *errore) {
+                        risposto = true;
+                        risposta
+                            = errore ? QStringLiteral("errore: ") + errore->descrizione : valore.toString();
+                    });
+            });
+    });
+    QProcessEnvironment env = Ambiente();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    QProcess p;
+    std::string uscita;
+    ASSERT_TRUE(EseguiSottoHost(p, env, host.NomeSocket(), QStringLiteral("PrimaNota K1"), 60000, uscita))
+        << uscita;
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << uscita;
+    EXPECT_EQ(p.exitCode(), 0) << uscita;
+    bool inviatoQui = false, rispostoQui = false;
+    QString rispostaQui;
+    qsizetype sganci = 0;
+    host.ConHost([&](test::MenuHostMemoria &h, ServerMenu &) {
+        inviatoQui = inviato;
+        rispostoQui = risposto;
+        rispostaQui = risposta;
+        sganci = h.Conta(QStringLiteral("Sgancia"));
+    });
+    EXPECT_TRUE(inviatoQui) << uscita;
+    EXPECT_TRUE(rispostoQui) << uscita;
+    EXPECT_EQ(rispostaQui, QString()) << uscita;
+    EXPECT_EQ(sganci, 1) << uscita;
+}
+
+const CasoFineDuranteAvvio CasiFineDuranteAvvio[] = {
+    // Before the company's database is open.
+    { "PrimaDelDatabase", "NomeDBAzie" },
+    // The journal's window reading its settings, before its component exists.
+    { "FinestraPrimaDelComponente", "Coge.AnnoCorr" },
+    // The journal's window reading a setting once its component is built and linked.
+    { "FinestraDopoIlComponente", "LanCespiti" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Casi, FineDuranteAvvio, ::testing::ValuesIn(CasiFineDuranteAvvio),
+    [](const ::testing::TestParamInfo<CasoFineDuranteAvvio> &i) { return std::string(i.param.nome); });
 
 } // namespace

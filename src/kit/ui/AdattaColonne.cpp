@@ -116,10 +116,12 @@ private:
         lasciate_.clear();
         if (!m)
             return;
-        const auto ancora = [this] { programma(); };
+        // The model's signals only start the timer: a model reset as the grid is destroyed (its
+        // own model goes among its children) must not call the grid that is half gone.
+        const auto ancora = [this] { timer_.start(); };
         connect(m, &QAbstractItemModel::modelReset, this, [this] {
             lasciate_.clear();
-            programma();
+            timer_.start();
         });
         connect(m, &QAbstractItemModel::rowsInserted, this, ancora);
         connect(m, &QAbstractItemModel::columnsInserted, this, ancora);

@@ -1,6 +1,7 @@
 #include "kit/ui/Finestra.h"
 
 #include "common/ProteggiEvento.h"
+#include "kit/ui/InCostruzione.h"
 #include <QCloseEvent>
 
 namespace pn {
@@ -32,6 +33,7 @@ void Finestra::Carica()
     if (Caricata())
         return;
     elenco().append(this);
+    const InCostruzione costruzione;
     Form_Load();
 }
 

@@ -135,7 +135,10 @@ QString TestoId(const QJsonValue &id)
 CanaleMenu::CanaleMenu(QLocalSocket *socket, QObject *parent)
     : QObject(parent)
     , socket_(socket)
+    , rinvio_(new QTimer(this))
 {
+    rinvio_->setInterval(10);
+    connect(rinvio_, &QTimer::timeout, this, &CanaleMenu::ServiRinviate);
     socket_->setParent(this);
     connect(socket_, &QLocalSocket::readyRead, this, &CanaleMenu::Leggi);
     connect(socket_, &QLocalSocket::disconnected, this, &CanaleMenu::Interrotto);
@@ -222,8 +225,11 @@ qint64 CanaleMenu::InviaChiamata(const QString &op, const QVariantList &argoment
 
 void CanaleMenu::Interrotto()
 {
-    // What arrived before the link dropped is still handled, then the calls left unanswered fail.
+    // What arrived before the link dropped is still handled, then the calls left unanswered fail;
+    // the calls held can no longer be answered.
     Leggi();
+    rinviate_.clear();
+    rinvio_->stop();
     const auto senzaRisposta = std::exchange(senzaAttesa_, {});
     const ErroreVb e(errori::MenuAssente, QStringLiteral("Il collegamento si è interrotto"));
     for (const SuRisposta &f : senzaRisposta)
@@ -267,13 +273,14 @@ void CanaleMenu::Rifiuta(const QString &motivo)
     motivo_ = motivo;
     buffer_ = QByteArray();
     righe_.clear();
+    rinviate_.clear();
     esaminato_ = 0;
     qWarning().noquote() << motivo;
     emit Rifiuto(motivo);
     socket_->abort();
 }
 
-void CanaleMenu::Gestisci(const QByteArray &riga)
+void CanaleMenu::Gestisci(const QByteArray &riga, bool rinviabile)
 {
     const QJsonObject m = QJsonDocument::fromJson(riga).object();
     const QString tipo = m.value(QStringLiteral("tipo")).toString();
@@ -310,6 +317,13 @@ void CanaleMenu::Gestisci(const QByteArray &riga)
     }
     if (tipo != QLatin1String("chiamata"))
         return;
+    // A call held back keeps the ones after it behind it.
+    if (rinviabile && (Rinvia() || !rinviate_.isEmpty())) {
+        rinviate_.append(riga);
+        if (!rinvio_->isActive())
+            rinvio_->start();
+        return;
+    }
 
     // The answer carries the id as it came, also one that is refused.
     QJsonObject risposta { { QStringLiteral("tipo"), QStringLiteral("risposta") },
@@ -331,6 +345,15 @@ void CanaleMenu::Gestisci(const QByteArray &riga)
     }
     if (Collegato())
         Scrivi(risposta);
+}
+
+void CanaleMenu::ServiRinviate()
+{
+    // The calls behind the one served stay held, and so do those that arrive meanwhile.
+    while (!rifiutato_ && !rinviate_.isEmpty() && !Rinvia())
+        Gestisci(rinviate_.takeFirst(), false);
+    if (rinviate_.isEmpty() || rifiutato_)
+        rinvio_->stop();
 }
 
 void CanaleMenu::Servi(const QString &op, const QJsonObject &chiamata, QJsonObject &risposta)

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLocalSocket;
+class QTimer;
 
 namespace pn {
 
@@ -39,6 +40,8 @@ QVariant VariantDaJson(const QJsonValue &valore);
 // At most `ProfonditaMassima` calls of the other end are served one inside another: a call that
 // arrives past them is answered at once with an error, and the reason logged. An id that is not
 // a whole number from 1 to 2^53 is refused the same way (a call) or dropped (an answer).
+// While `ImpostaRinvio`'s test holds, the calls of the other end wait, in the order they came,
+// and are served from the event loop once it no longer holds; answers pass meanwhile.
 class CanaleMenu : public QObject
 {
     Q_OBJECT
@@ -58,6 +61,8 @@ public:
     ~CanaleMenu() override;
 
     void ImpostaGestore(GestoreChiamata gestore) { gestore_ = std::move(gestore); }
+    // While `rinvia` answers true, calls of the other end are held instead of served.
+    void ImpostaRinvio(std::function<bool()> rinvia) { rinvia_ = std::move(rinvia); }
 
     // Calls `op` on the other end and returns its answer. Raises ErroreVb with the other end's
     // error, or `errori::MenuAssente` when the link drops or no answer came within `attesaMs`
@@ -88,10 +93,12 @@ private:
     qint64 InviaChiamata(const QString &op, const QVariantList &argomenti);
     void Leggi();
     void Rifiuta(const QString &motivo);
-    void Gestisci(const QByteArray &riga);
+    void Gestisci(const QByteArray &riga, bool rinviabile = true);
     void Interrotto();
     void Scrivi(const QJsonObject &messaggio);
     void Servi(const QString &op, const QJsonObject &chiamata, QJsonObject &risposta);
+    bool Rinvia() const { return rinvia_ && rinvia_(); }
+    void ServiRinviate();
 
     struct Risposta
     {
@@ -110,6 +117,9 @@ private:
     int inServizio_ = 0; // calls of the other end being served, one inside another
     QHash<qint64, std::optional<Risposta>> risposte_; // the waiting calls, and their answer
     QHash<qint64, SuRisposta> senzaAttesa_;
+    std::function<bool()> rinvia_;
+    QList<QByteArray> rinviate_; // calls of the other end held, in order
+    QTimer *rinvio_; // looks again, from the event loop, whether the held calls may be served
 };
 
 } // namespace pn

@@ -63,6 +63,11 @@ MenuClientSocket::MenuClientSocket(const QString &nomeSocket, int attesaCollegam
 
 MenuClientSocket::~MenuClientSocket() = default;
 
+void MenuClientSocket::ImpostaRinvioComandi(std::function<bool()> rinvia)
+{
+    canale_->ImpostaRinvio(std::move(rinvia));
+}
+
 bool MenuClientSocket::InChiamata() const
 {
     return canale_->InUso();

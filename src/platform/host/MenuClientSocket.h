@@ -24,6 +24,10 @@ public:
 
     // How long a call waits for its answer in all (PN_MENUHOST_ATTESA, 60 s by default).
     void ImpostaAttesa(int ms) { attesaMs_ = ms; }
+    // While `rinvia` answers true (the program cannot take a command: a window half built), the
+    // host's commands that arrive are held, in order, and served from the event loop once it
+    // answers false; the program's calls and their answers go on meanwhile.
+    void ImpostaRinvioComandi(std::function<bool()> rinvia);
 
     void Registra(const QString &paramM, const QString &paramP, const QString &keySec) override;
     void Sgancia() override;

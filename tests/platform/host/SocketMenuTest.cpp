@@ -195,6 +195,43 @@ TEST_F(SocketMenu, UnComandoSenzaAttesaNonBloccaIlHostELaRispostaArrivaDopo)
     });
 }
 
+// Commands that arrive while the program builds a window wait, in the order they came, while the
+// program's own calls are answered; they are served from the event loop once the build is over.
+TEST_F(SocketMenu, IComandiDuranteUnaCostruzioneAttendonoLaFineInOrdine)
+{
+    bool costruzione = true;
+    client->ImpostaRinvioComandi([&] { return costruzione; });
+    QStringList serviti;
+    client->ImpostaGestoreComandi(
+        [&](const QString &, const QString &, const QString &com, const QVariant &, QVariant &risposta) {
+            serviti << com;
+            risposta = com;
+        });
+    client->Registra(QString(), QString(), QString());
+    QStringList risposte; // written on the host's thread, read there
+    std::atomic<int> arrivate = 0;
+    host.ConHost([&](MenuHostMemoria &, ServerMenu &s) {
+        for (const char *c : { "passaa", "fine" })
+            s.ComandaSenzaAttesa(s.Programmi().last(), QString::fromLatin1(c), QVariant(), QString(),
+                QString(), [&](const QVariant &v, const ErroreVb *e) {
+                    risposte << (e ? e->descrizione : v.toString());
+                    ++arrivate;
+                });
+    });
+    // The commands are on the wire before the answer to this call: the call is answered, they wait.
+    EXPECT_EQ(client->UtenteMenu(), QStringLiteral("operatore"));
+    AttendiFinche([] { return false; }, 100);
+    EXPECT_TRUE(serviti.isEmpty());
+    EXPECT_EQ(arrivate, 0);
+
+    costruzione = false;
+    ASSERT_TRUE(AttendiFinche([&] { return arrivate == 2; }));
+    EXPECT_EQ(serviti, (QStringList { QStringLiteral("passaa"), QStringLiteral("fine") }));
+    host.ConHost([&](MenuHostMemoria &, ServerMenu &) {
+        EXPECT_EQ(risposte, (QStringList { QStringLiteral("passaa"), QStringLiteral("fine") }));
+    });
+}
+
 TEST_F(SocketMenu, UnComandoSenzaAttesaFallisceSeIlProgrammaSiScollegaPrimaDiRispondere)
 {
     client->Registra(QString(), QString(), QString());
