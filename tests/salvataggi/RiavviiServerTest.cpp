@@ -30,7 +30,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -239,6 +241,7 @@ int RigheLunghe()
 }
 const QString SegnoMeta = QStringLiteral("righe: ");
 const QString SegnoChiusura = QStringLiteral("chiudo: ");
+const QString SegnoRigheDette = QStringLiteral("righe dette: ");
 
 QString DescrizioneLunga(int figlio, int i)
 {
@@ -314,7 +317,8 @@ void SalvaRigaLunga(PostazioneDemo &p, frmPNDettDiv &ed, int k, QStringList &det
 
 // Entry `i` of child `figlio`: a header and its long lines, closed. Salvata when the close posted it
 // and said nothing against it.
-Esito RegistraLunga(PostazioneDemo &p, OperatoreDemo &o, int anno, int figlio, int i, QStringList &detti)
+Esito RegistraLunga(
+    PostazioneDemo &p, OperatoreDemo &o, int anno, int figlio, int i, QStringList &detti, int &dette)
 {
     const QString descrizione = DescrizioneLunga(figlio, i);
     o.NuovaTestata(QDate(anno, 4, 1 + (figlio * 7 + i) % 28), QStringLiteral("GIR"), descrizione);
@@ -341,6 +345,7 @@ Esito RegistraLunga(PostazioneDemo &p, OperatoreDemo &o, int anno, int figlio, i
         if (k == righe / 2)
             Segna(SegnoMeta + descrizione);
         SalvaRigaLunga(p, ed, k, detti);
+        dette = k + 1;
     }
     p.risposte.Azzera();
     if (ed.LinPag().StatoLinPag() == 2)
@@ -373,8 +378,9 @@ TEST(FiglioRiavviiLunghe, DISABLED_Esegui)
             const QDeadlineTimer riprova(RiprovaSecondi * 1000);
             while (esito == Esito::NonSalvata && !riprova.hasExpired()) {
                 QStringList detti;
+                int dette = 0;
                 try {
-                    esito = RegistraLunga(postazione, operatore, anno, figlio, i, detti);
+                    esito = RegistraLunga(postazione, operatore, anno, figlio, i, detti, dette);
                 } catch (const ErroreVb &e) {
                     detti << e.descrizione << postazione.risposte.Testi();
                     esito = Riprendi(postazione, operatore, detti);
@@ -382,6 +388,8 @@ TEST(FiglioRiavviiLunghe, DISABLED_Esegui)
                 if (!detti.isEmpty())
                     Segna(QStringLiteral("detto: ") + detti.join(QStringLiteral(" | ")));
                 EXPECT_FALSE(LasciataAllOperatore(detti)) << qPrintable(detti.join(QStringLiteral(" | ")));
+                // The lines told saved, which a close after a failure posts as they are.
+                Segna(SegnoRigheDette + QStringLiteral("%1 %2").arg(dette).arg(descrizione));
                 Segna(
                     (esito == Esito::Salvata ? QStringLiteral("salvata: ") : QStringLiteral("non salvata: "))
                     + descrizione);
@@ -535,11 +543,17 @@ protected:
                 << tabella;
     }
 
-    // What the children were told against the books. Told saved: in them exactly once, with its
-    // `righe` lines when given (0: any). Told not saved and recorded again: never twice; never
-    // told saved: not there at all.
-    static void verificaDette(DbConn &conn, const QString &chiave, const QStringList &tutte, int righe)
+    // What the children were told against the books. Told saved: in them exactly once, with the
+    // lines told saved when the children say how many. Told not saved and recorded again: never
+    // twice; never told saved: not there at all.
+    static void verificaDette(DbConn &conn, const QString &chiave, const QStringList &tutte)
     {
+        QHash<QString, int> righeDette;
+        for (const QString &riga : tutte)
+            if (riga.startsWith(SegnoRigheDette)) {
+                const QString resto = riga.mid(SegnoRigheDette.size());
+                righeDette.insert(resto.section(u' ', 1), resto.section(u' ', 0, 0).toInt());
+            }
         QHash<QString, int> nelleScritture, righeScritte;
         QSqlQuery q = conn.Interroga(chiave,
             QStringLiteral(
@@ -561,8 +575,8 @@ protected:
         }
         for (const QString &d : salvate) {
             EXPECT_EQ(nelleScritture.value(d), 1) << d.toStdString();
-            if (righe > 0)
-                EXPECT_EQ(righeScritte.value(d), righe) << d.toStdString();
+            if (righeDette.contains(d))
+                EXPECT_EQ(righeScritte.value(d), righeDette.value(d)) << d.toStdString();
         }
         for (const QString &d : nonSalvate)
             EXPECT_EQ(nelleScritture.value(d), salvate.contains(d) ? 1 : 0) << d.toStdString();
@@ -602,7 +616,7 @@ TEST_F(RiavviiServer, OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
 
     DbConn conn;
     const QString chiave = conn.ApriDb(db.nome());
-    verificaDette(conn, chiave, tutte, 0);
+    verificaDette(conn, chiave, tutte);
     verificaArchivi(conn, chiave);
     conn.ChiudiTutto();
     // What the children were told, to read a failure by.
@@ -636,13 +650,18 @@ TEST_F(RiavviiServer, RigheLungheSalvateEChiuseAttraversoIRiavvii)
     if (HasFatalFailure())
         return;
     const QStringList tutte = righe();
-    std::printf("%d riavvii, %lld registrazioni di %d righe salvate in %.1f s\n", fatti,
-        static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^salvata: "))).size()),
-        RigheLunghe(), tempo.elapsed() / 1000.0);
+    std::printf(
+        "%d riavvii, %lld registrazioni di %d righe salvate, %lld tentativi non salvati, %lld messaggi "
+        "in %.1f s\n",
+        fatti, static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^salvata: "))).size()),
+        RigheLunghe(),
+        static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^non salvata: "))).size()),
+        static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^detto: "))).size()),
+        tempo.elapsed() / 1000.0);
 
     DbConn conn;
     const QString chiave = conn.ApriDb(db.nome());
-    verificaDette(conn, chiave, tutte, RigheLunghe());
+    verificaDette(conn, chiave, tutte);
     verificaArchivi(conn, chiave);
     conn.ChiudiTutto();
     if (HasFailure())

@@ -34,4 +34,14 @@ QString FraseRigheNonLette(const ErroreVb &errore)
     return FraseConDettaglio(QStringLiteral("Le righe non si sono potute leggere."), errore.descrizione);
 }
 
+QString FraseDatiNonLetti(const ErroreVb &errore)
+{
+    if (ECollegamentoPerso(errore))
+        return QStringLiteral(
+            "I dati non si sono potuti leggere perché la connessione al server del database si è "
+            "interrotta: quanto già salvato resta salvato; saranno letti appena il server "
+            "risponde.");
+    return FraseConDettaglio(QStringLiteral("I dati non si sono potuti leggere."), errore.descrizione);
+}
+
 } // namespace pn

@@ -20,4 +20,8 @@ QString FraseEsitoIncerto(const QString &cosa);
 // they are read again once the server answers.
 QString FraseRigheNonLette(const ErroreVb &errore);
 
+// The same for data read to show or check an entry (the fiscal year of its date): a lost link says
+// that nothing is lost by it, so that an entry saved just before is not recorded again.
+QString FraseDatiNonLetti(const ErroreVb &errore);
+
 } // namespace pn
