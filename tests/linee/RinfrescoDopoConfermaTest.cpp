@@ -7,19 +7,11 @@
 
 #include "platform/db/ErroriDb.h"
 #include "platform/util/ErroreVb.h"
+#include "support/CollegamentoPerso.h"
 
 namespace pn::test {
 
 namespace {
-
-// The error of a statement whose server link was lost, as the connection manager raises it.
-ErroreVb CollegamentoPerso()
-{
-    return ErroreVb(errori::ConnessioneOdbcFallita,
-        QStringLiteral("La connessione al server del database si è interrotta: l'operazione in corso non è "
-                       "stata salvata. Alla prossima operazione il programma si ricollega al server."),
-        QStringLiteral("SELECT MAX(RigLiv) FROM MovPnDettApp"));
-}
 
 bool DiceNonSalvata(const QStringList &testi)
 {

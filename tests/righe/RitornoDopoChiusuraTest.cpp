@@ -5,6 +5,7 @@
 #include "platform/db/ErroriDb.h"
 #include "platform/util/ErroreVb.h"
 #include "righe/UscitaDettaglio.h"
+#include "support/CollegamentoPerso.h"
 #include "support/MessaggiScriptati.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,6 @@
 namespace pn::test {
 
 namespace {
-
-ErroreVb CollegamentoPerso()
-{
-    return ErroreVb(errori::ConnessioneOdbcFallita,
-        QStringLiteral("La connessione al server del database si è interrotta: l'operazione in corso non è "
-                       "stata salvata. Alla prossima operazione il programma si ricollega al server."),
-        QStringLiteral("SELECT COUNT(*) FROM MovPnDett"));
-}
 
 struct CasoRitorno
 {

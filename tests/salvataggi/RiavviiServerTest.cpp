@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -180,57 +181,6 @@ Esito Riprendi(PostazioneDemo &p, OperatoreDemo &o, QStringList &detti)
     return esito;
 }
 
-// The child: PN_RIAVVII_DB names the company database, PN_RIAVVII_FIGLIO its number; it records
-// until the file PN_RIAVVII_FINE appears. Each entry's outcome goes to the output as
-// "salvata: <description>" or "non salvata: <description>".
-TEST(FiglioRiavvii, DISABLED_Esegui)
-{
-    const QString nome = qEnvironmentVariable("PN_RIAVVII_DB");
-    if (nome.isEmpty())
-        GTEST_SKIP() << "solo come processo figlio del test dei riavvii";
-    const int figlio = qEnvironmentVariableIntValue("PN_RIAVVII_FIGLIO");
-    const QString fine = qEnvironmentVariable("PN_RIAVVII_FINE");
-    const int anno = QDate::currentDate().year();
-    {
-        PostazioneDemo postazione(nome, anno);
-        OperatoreDemo operatore(postazione);
-        for (int i = 0; i < MassimoPerFiglio && !QFile::exists(fine); ++i) {
-            const QString descrizione = DescrizioneRegistrazione(figlio, i);
-            Esito esito = Esito::NonSalvata;
-            const QDeadlineTimer riprova(RiprovaSecondi * 1000);
-            while (esito == Esito::NonSalvata && !riprova.hasExpired()) {
-                QStringList detti;
-                try {
-                    Registra(operatore, anno, figlio, i);
-                    esito = Esito::Salvata;
-                    detti << postazione.risposte.Testi();
-                } catch (const ErroreVb &e) {
-                    detti << e.descrizione << postazione.risposte.Testi();
-                    esito = Riprendi(postazione, operatore, detti);
-                }
-                if (!detti.isEmpty())
-                    std::printf("detto: %s\n", qPrintable(detti.join(QStringLiteral(" | "))));
-                EXPECT_FALSE(LasciataAllOperatore(detti)) << qPrintable(detti.join(QStringLiteral(" | ")));
-                std::printf(
-                    "%s: %s\n", esito == Esito::Salvata ? "salvata" : "non salvata", qPrintable(descrizione));
-                std::fflush(stdout);
-                if (esito == Esito::NonSalvata)
-                    QThread::msleep(200); // the operator waits for the server a moment
-            }
-            EXPECT_EQ(esito, Esito::Salvata) << "mai salvata in un minuto: " << descrizione.toStdString();
-        }
-        // The operator closes the journal: an entry left without lines goes before it closes.
-        postazione.risposte.Azzera();
-        postazione.risposte.RispondiSeChiede(QString(), 1);
-        frmPNTest &t = operatore.Testata();
-        if (t.ogComPag && t.ogComPag->Modo() == ModoPagina::Inserimento)
-            t.ButtonComando(QStringLiteral("Annulla"));
-        EXPECT_TRUE(t.Scarica()) << qPrintable(postazione.risposte.Testi().join(QStringLiteral(" | ")));
-        EXPECT_FALSE(LasciataAllOperatore(postazione.risposte.Testi()))
-            << qPrintable(postazione.risposte.Testi().join(QStringLiteral(" | ")));
-    }
-}
-
 // --- long entries ----------------------------------------------------------------------------
 
 constexpr int ProcessiLunghe = 2;
@@ -341,6 +291,7 @@ Esito RegistraLunga(
         // the server went again meanwhile: the next entry checks
     }
     const int righe = RigheLunghe();
+    dette = 0;
     for (int k = 0; k < righe; ++k) {
         if (k == righe / 2)
             Segna(SegnoMeta + descrizione);
@@ -361,7 +312,15 @@ Esito RegistraLunga(
     return DiceNonSalvata(p.risposte.Testi()) ? Esito::NonSalvata : Esito::Salvata;
 }
 
-TEST(FiglioRiavviiLunghe, DISABLED_Esegui)
+// One attempt at entry `i` of child `figlio`: what it came to, what the windows said, and the
+// lines the operator was told saved (-1: not counted).
+using Tentativo = std::function<Esito(
+    PostazioneDemo &p, OperatoreDemo &o, int anno, int figlio, int i, QStringList &detti, int &dette)>;
+
+// The child: PN_RIAVVII_DB names the company database, PN_RIAVVII_FIGLIO its number; it records
+// until the file PN_RIAVVII_FINE appears, each entry again until it is told saved. Each attempt's
+// outcome goes to the output as "salvata: <description>" or "non salvata: <description>".
+void EseguiFiglio(const std::function<QString(int figlio, int i)> &descrivi, const Tentativo &tenta)
 {
     const QString nome = qEnvironmentVariable("PN_RIAVVII_DB");
     if (nome.isEmpty())
@@ -369,42 +328,58 @@ TEST(FiglioRiavviiLunghe, DISABLED_Esegui)
     const int figlio = qEnvironmentVariableIntValue("PN_RIAVVII_FIGLIO");
     const QString fine = qEnvironmentVariable("PN_RIAVVII_FINE");
     const int anno = QDate::currentDate().year();
-    {
-        PostazioneDemo postazione(nome, anno);
-        OperatoreDemo operatore(postazione);
-        for (int i = 0; i < MassimoPerFiglio && !QFile::exists(fine); ++i) {
-            const QString descrizione = DescrizioneLunga(figlio, i);
-            Esito esito = Esito::NonSalvata;
-            const QDeadlineTimer riprova(RiprovaSecondi * 1000);
-            while (esito == Esito::NonSalvata && !riprova.hasExpired()) {
-                QStringList detti;
-                int dette = 0;
-                try {
-                    esito = RegistraLunga(postazione, operatore, anno, figlio, i, detti, dette);
-                } catch (const ErroreVb &e) {
-                    detti << e.descrizione << postazione.risposte.Testi();
-                    esito = Riprendi(postazione, operatore, detti);
-                }
-                if (!detti.isEmpty())
-                    Segna(QStringLiteral("detto: ") + detti.join(QStringLiteral(" | ")));
-                EXPECT_FALSE(LasciataAllOperatore(detti)) << qPrintable(detti.join(QStringLiteral(" | ")));
-                // The lines told saved, which a close after a failure posts as they are.
-                Segna(SegnoRigheDette + QStringLiteral("%1 %2").arg(dette).arg(descrizione));
-                Segna(
-                    (esito == Esito::Salvata ? QStringLiteral("salvata: ") : QStringLiteral("non salvata: "))
-                    + descrizione);
-                if (esito == Esito::NonSalvata)
-                    QThread::msleep(200); // the operator waits for the server a moment
+    PostazioneDemo postazione(nome, anno);
+    OperatoreDemo operatore(postazione);
+    for (int i = 0; i < MassimoPerFiglio && !QFile::exists(fine); ++i) {
+        const QString descrizione = descrivi(figlio, i);
+        Esito esito = Esito::NonSalvata;
+        const QDeadlineTimer riprova(RiprovaSecondi * 1000);
+        while (esito == Esito::NonSalvata && !riprova.hasExpired()) {
+            QStringList detti;
+            int dette = -1;
+            try {
+                esito = tenta(postazione, operatore, anno, figlio, i, detti, dette);
+            } catch (const ErroreVb &e) {
+                detti << e.descrizione << postazione.risposte.Testi();
+                esito = Riprendi(postazione, operatore, detti);
             }
-            EXPECT_EQ(esito, Esito::Salvata) << "mai salvata in un minuto: " << descrizione.toStdString();
+            if (!detti.isEmpty())
+                Segna(QStringLiteral("detto: ") + detti.join(QStringLiteral(" | ")));
+            EXPECT_FALSE(LasciataAllOperatore(detti)) << qPrintable(detti.join(QStringLiteral(" | ")));
+            // The lines told saved, which a close after a failure posts as they are.
+            if (dette >= 0)
+                Segna(SegnoRigheDette + QStringLiteral("%1 %2").arg(dette).arg(descrizione));
+            Segna((esito == Esito::Salvata ? QStringLiteral("salvata: ") : QStringLiteral("non salvata: "))
+                + descrizione);
+            if (esito == Esito::NonSalvata)
+                QThread::msleep(200); // the operator waits for the server a moment
         }
-        postazione.risposte.Azzera();
-        postazione.risposte.RispondiSeChiede(QString(), 1);
-        frmPNTest &t = operatore.Testata();
-        if (t.ogComPag && t.ogComPag->Modo() == ModoPagina::Inserimento)
-            t.ButtonComando(QStringLiteral("Annulla"));
-        EXPECT_TRUE(t.Scarica()) << qPrintable(postazione.risposte.Testi().join(QStringLiteral(" | ")));
+        EXPECT_EQ(esito, Esito::Salvata) << "mai salvata in un minuto: " << descrizione.toStdString();
     }
+    // The operator closes the journal: an entry left without lines goes before it closes.
+    postazione.risposte.Azzera();
+    postazione.risposte.RispondiSeChiede(QString(), 1);
+    frmPNTest &t = operatore.Testata();
+    if (t.ogComPag && t.ogComPag->Modo() == ModoPagina::Inserimento)
+        t.ButtonComando(QStringLiteral("Annulla"));
+    EXPECT_TRUE(t.Scarica()) << qPrintable(postazione.risposte.Testi().join(QStringLiteral(" | ")));
+    EXPECT_FALSE(LasciataAllOperatore(postazione.risposte.Testi()))
+        << qPrintable(postazione.risposte.Testi().join(QStringLiteral(" | ")));
+}
+
+TEST(FiglioRiavvii, DISABLED_Esegui)
+{
+    EseguiFiglio(DescrizioneRegistrazione,
+        [](PostazioneDemo &p, OperatoreDemo &o, int anno, int figlio, int i, QStringList &detti, int &) {
+            Registra(o, anno, figlio, i);
+            detti << p.risposte.Testi();
+            return Esito::Salvata;
+        });
+}
+
+TEST(FiglioRiavviiLunghe, DISABLED_Esegui)
+{
+    EseguiFiglio(DescrizioneLunga, RegistraLunga);
 }
 
 class RiavviiServer : public ::testing::Test
