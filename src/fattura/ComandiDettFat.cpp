@@ -1,6 +1,7 @@
 // The invoice editor's commands and deferred actions, the numbering of a new line and its close.
 
 #include "fattura/frmPNDettFat.h"
+#include "righe/VistaRigheDettDiv.h"
 
 #include "app/Chiusura.h"
 #include "common/frmMsgCom.h"
@@ -29,6 +30,9 @@ namespace pn {
 
 QString frmPNDettFat::Comando(const QString &psKey)
 {
+    // The grid's readings that failed (the server away) are done again first: the link may be back.
+    if (vista_)
+        vista_->RileggiSeSospesa();
     QString tasto = psKey;
     if (!mbTieniIncAutom)
         mbIncAutom = false;

@@ -19,6 +19,7 @@
 #include "kit/ui/Twips.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/SalvatoNonAggiornato.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
@@ -463,6 +464,7 @@ void frmPNDettFat::Form_Load()
 
     mcRiepIva = std::make_unique<RiepilogoIva>(ctx_, MessaggiProgramma(), movimentoIva());
     vista_ = new VistaRigheDettDiv(ctx_.Db(), ctx_.gsConnessione, this);
+    vista_->ImpostaAvviso([](const ErroreVb &e) { frmMsgCom::msgCom(FraseRigheNonLette(e)); });
     vista_->ImpostaSql(std::move(sql));
     p.ImpostaVista(vista_);
     p.Collega(*this, ctx_.Db(), ctx_.gsConnessione);

@@ -1,3 +1,4 @@
+#include "righe/VistaRigheDettDiv.h"
 #include "righe/frmPNDettDiv.h"
 
 #include "app/Chiusura.h"
@@ -40,6 +41,9 @@ bool frmPNDettDiv::Modificabile() const
 
 QString frmPNDettDiv::Comando(const QString &psKey)
 {
+    // The grid's readings that failed (the server away) are done again first: the link may be back.
+    if (vista_)
+        vista_->RileggiSeSospesa();
     QString tasto = psKey;
     // "Salva" on a new line saves it and opens the next one at once.
     if (UgualeRidotto(tasto, "Salva") && ogLinPag && LinPag().StatoLinPag() == 2)

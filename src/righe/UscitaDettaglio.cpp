@@ -2,9 +2,14 @@
 
 #include "app/DomandaSistema.h"
 #include "common/ProteggiEvento.h"
+#include "common/frmMsgCom.h"
+#include "platform/db/ErroriDb.h"
+#include "platform/db/SalvatoNonAggiornato.h"
+#include "platform/util/ErroreVb.h"
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 
 namespace pn {
 
@@ -22,8 +27,21 @@ bool ConfermaUscitaSenzaSalvare()
 
 void RitornoDopoChiusura(bool salvata, const std::function<void()> &ritorno)
 {
-    ProteggiEvento(ritorno,
-        salvata ? QStringLiteral("Le righe della registrazione sono state salvate.\r\n") : QString());
+    if (!salvata) {
+        ProteggiEvento(ritorno);
+        return;
+    }
+    // The posting is committed: a refresh that fails after it, the server link lost above all,
+    // never reads as an entry not saved.
+    try {
+        ritorno();
+    } catch (const ErroreVb &e) {
+        frmMsgCom::msgCom(FraseSalvatoNonAggiornato(QStringLiteral("La registrazione è stata salvata"), e));
+    } catch (const std::exception &e) {
+        frmMsgCom::msgCom(FraseConDettaglio(
+            QStringLiteral("La registrazione è stata salvata, ma la finestra non si è potuta aggiornare."),
+            QString::fromLocal8Bit(e.what())));
+    }
 }
 
 } // namespace pn

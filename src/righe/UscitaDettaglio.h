@@ -19,9 +19,10 @@ bool SalvaInUscita(bool daChiudi, bool salvaUscendo, int16_t aggTest);
 bool ConfermaUscitaSenzaSalvare();
 
 // A closed editor's hand-back of the entry to the header (`ritorno`). What fails there is told as
-// the header's, after what the close did (`salvata`: the lines were posted), so that an operator
-// who reads that the server did not answer does not record the entry again; it never reaches the
-// closing editor.
+// the header's, after what the close did (`salvata`: the lines were posted, and the message says
+// the entry is saved and only the window could not be refreshed), so that an operator who reads
+// that the server did not answer does not record the entry again; it never reaches the closing
+// editor.
 void RitornoDopoChiusura(bool salvata, const std::function<void()> &ritorno);
 
 } // namespace pn

@@ -3,6 +3,7 @@
 #include "kit/lookup/TestoDecodifica.h"
 #include "kit/ui/ModelloLinee.h"
 #include "platform/db/DbConn.h"
+#include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
 #include <QDate>
@@ -68,29 +69,101 @@ void VistaRigheDettDiv::MenuContesto(
 
 void VistaRigheDettDiv::Rileggi()
 {
-    letti_.clear();
-    inOrdine_.clear();
-    daRileggere_.clear();
     tuttoDaLeggere_ = true;
+    leggiTutto();
     if (rowCount() > 0 && columnCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        avvisaCambio(0, rowCount() - 1);
 }
 
-// The statement runs when the grid first asks for what it shows, not at every change.
-void VistaRigheDettDiv::leggiTutto() const
+void VistaRigheDettDiv::RileggiSeSospesa()
 {
-    if (!tuttoDaLeggere_)
+    fermata_ = false;
+    if (!tuttoDaLeggere_ && daRileggere_.isEmpty())
         return;
-    tuttoDaLeggere_ = false;
-    if (sql_.testo.isEmpty())
-        return;
-    QSqlQuery q = conn_.Interroga(chiaveConn_, sql_.testo);
-    while (q.next()) {
-        QVector<QVariant> riga = leggiRiga(q);
-        if (sql_.colonnaRiga >= 0)
-            letti_.insert(riga.at(sql_.colonnaRiga).toLongLong(), riga);
-        inOrdine_.push_back(std::move(riga));
+    if (tuttoDaLeggere_ ? leggiTutto() : leggiCambiate())
+        if (rowCount() > 0)
+            avvisaCambio(0, rowCount() - 1);
+}
+
+// The statement read whole; the rows held stay as they were until it succeeds.
+bool VistaRigheDettDiv::leggiTutto()
+{
+    QHash<qint64, QVector<QVariant>> letti;
+    QVector<QVector<QVariant>> inOrdine;
+    if (!sql_.testo.isEmpty()) {
+        try {
+            QSqlQuery q = conn_.Interroga(chiaveConn_, sql_.testo);
+            while (q.next()) {
+                QVector<QVariant> riga = leggiRiga(q);
+                if (sql_.colonnaRiga >= 0)
+                    letti.insert(riga.at(sql_.colonnaRiga).toLongLong(), riga);
+                inOrdine.push_back(std::move(riga));
+            }
+        } catch (const ErroreVb &e) {
+            fallita(e);
+            return false;
+        }
     }
+    letti_.swap(letti);
+    inOrdine_.swap(inOrdine);
+    daRileggere_.clear();
+    tuttoDaLeggere_ = false;
+    fermata_ = false;
+    letta();
+    return true;
+}
+
+// The lines changed since they were read, each read again; one that fails waits with the rest.
+bool VistaRigheDettDiv::leggiCambiate()
+{
+    if (tuttoDaLeggere_)
+        return leggiTutto();
+    try {
+        for (auto i = daRileggere_.begin(); i != daRileggere_.end();) {
+            const qint64 numero = *i;
+            QSqlQuery q = conn_.Interroga(chiaveConn_, sql_.perRiga + QString::number(numero));
+            if (q.next())
+                letti_.insert(numero, leggiRiga(q));
+            else
+                letti_.remove(numero);
+            i = daRileggere_.erase(i);
+        }
+    } catch (const ErroreVb &e) {
+        fallita(e);
+        return false;
+    }
+    letta();
+    return true;
+}
+
+// Told after the event in progress (a paint, a scroll, a slot), and never while a unit of work
+// holds the database: the next failure tells it then.
+void VistaRigheDettDiv::fallita(const ErroreVb &e)
+{
+    if (detta_ || !avviso_ || DbConn::TransazioneAperta())
+        return;
+    detta_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, e] {
+            try {
+                avviso_(e);
+            } catch (const ErroreVb &) {
+                // a notice that cannot be shown leaves the rows as they are
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void VistaRigheDettDiv::letta()
+{
+    detta_ = false;
+}
+
+void VistaRigheDettDiv::avvisaCambio(int primo, int ultimo)
+{
+    if (columnCount() > 0 && primo <= ultimo)
+        emit dataChanged(index(primo, 0), index(ultimo, columnCount() - 1));
 }
 
 QVector<QVariant> VistaRigheDettDiv::leggiRiga(QSqlQuery &q) const
@@ -113,8 +186,23 @@ void VistaRigheDettDiv::RileggiRighe(int primo, int ultimo)
         if (!chiave.isEmpty())
             daRileggere_.insert(chiave.last().toLongLong());
     }
-    if (columnCount() > 0)
-        emit dataChanged(index(primo, 0), index(ultimo, columnCount() - 1));
+    leggiCambiate();
+    avvisaCambio(primo, ultimo);
+}
+
+bool VistaRigheDettDiv::canFetchMore(const QModelIndex &parent) const
+{
+    return !fermata_ && QAbstractProxyModel::canFetchMore(parent);
+}
+
+void VistaRigheDettDiv::fetchMore(const QModelIndex &parent)
+{
+    try {
+        QAbstractProxyModel::fetchMore(parent);
+    } catch (const ErroreVb &e) {
+        fermata_ = true;
+        fallita(e);
+    }
 }
 
 void VistaRigheDettDiv::setSourceModel(QAbstractItemModel *sorgente)
@@ -210,21 +298,15 @@ QModelIndex VistaRigheDettDiv::mapFromSource(const QModelIndex &indice) const
     return index(indice.row(), c >= 0 ? c : 0);
 }
 
+// Only what the view holds: the grid paints and measures without reading.
 QVariant VistaRigheDettDiv::valoreLetto(int riga, int colonna) const
 {
-    leggiTutto();
     const QVector<QVariant> *letta = nullptr;
     if (sql_.colonnaRiga >= 0 && sourceModel()) {
         const QVariantList chiave = sourceModel()->index(riga, 0).data(ModelloLinee::RuoloChiave).toList();
         if (chiave.isEmpty())
             return {};
         const qint64 numero = chiave.last().toLongLong();
-        if (daRileggere_.remove(numero)) {
-            letti_.remove(numero);
-            QSqlQuery q = conn_.Interroga(chiaveConn_, sql_.perRiga + QString::number(numero));
-            if (q.next())
-                letti_.insert(numero, leggiRiga(q));
-        }
         const auto i = letti_.constFind(numero);
         if (i != letti_.cend())
             letta = &i.value();

@@ -16,15 +16,27 @@ class QSqlQuery;
 namespace pn {
 
 class DbConn;
+class ErroreVb;
 
 // What the lines editor's grid shows: the columns of its statement, row for row over the lines
 // of the line-page component. A column that shows a working-table column as it stands comes from
 // the component's row, so that a line saved shows at once; the computed columns and those of the
 // joined tables come from the statement, read again whenever the lines change.
+//
+// The statement is read when the lines change, never while the grid paints or measures: the grid
+// shows the rows the view holds. A reading that fails (the server link lost) leaves them as they
+// were, is told once through the notice given, and is done again at the next change or at
+// RileggiSeSospesa; no error of it reaches the event loop.
 class VistaRigheDettDiv : public QAbstractProxyModel
 {
 public:
     VistaRigheDettDiv(DbConn &conn, QString chiaveConn, QObject *parent = nullptr);
+    // How a failed reading is told (once until a reading succeeds again); none: not told.
+    void ImpostaAvviso(std::function<void(const ErroreVb &)> avviso) { avviso_ = std::move(avviso); }
+    // True while a reading waits to be done again.
+    bool Sospesa() const { return tuttoDaLeggere_ || !daRileggere_.isEmpty() || fermata_; }
+    // The readings that failed, done again now (the link may be back). Never raises.
+    void RileggiSeSospesa();
 
     void ImpostaSql(SqlRighe sql);
     const SqlRighe &Sql() const { return sql_; }
@@ -54,22 +66,34 @@ public:
     QVariant data(const QModelIndex &indice, int ruolo = Qt::DisplayRole) const override;
     QVariant headerData(
         int sezione, Qt::Orientation orientamento, int ruolo = Qt::DisplayRole) const override;
+    // The grid asks for the next page of lines as it scrolls: a page that cannot be read stops
+    // the scrolling on the rows held until the next reading.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 private:
     int colonnaSorgente(int colonna) const;
     QVariant valoreLetto(int riga, int colonna) const;
     QVector<QVariant> leggiRiga(QSqlQuery &q) const;
+    // The statement read whole, or the changed lines only; false when it failed (told once).
+    bool leggiTutto();
+    bool leggiCambiate();
+    void fallita(const ErroreVb &e);
+    void letta();
+    void avvisaCambio(int primo, int ultimo);
 
     DbConn &conn_;
     QString chiaveConn_;
     SqlRighe sql_;
     QVector<int> sorgenti_; // for each column, the component's column it shows, or -1
-    void leggiTutto() const;
 
-    mutable QHash<qint64, QVector<QVariant>> letti_; // the statement's rows by line number
-    mutable QVector<QVector<QVariant>> inOrdine_; // the same in line order
-    mutable QSet<qint64> daRileggere_; // lines changed since they were read
-    mutable bool tuttoDaLeggere_ = true;
+    QHash<qint64, QVector<QVariant>> letti_; // the statement's rows by line number
+    QVector<QVector<QVariant>> inOrdine_; // the same in line order
+    QSet<qint64> daRileggere_; // lines changed since they were read
+    bool tuttoDaLeggere_ = true;
+    bool fermata_ = false; // a page of lines that could not be read
+    bool detta_ = false; // the failure told since the last reading that succeeded
+    std::function<void(const ErroreVb &)> avviso_;
     QMap<int, QString> formati_;
     QString formatoData_ = QStringLiteral("dd/MM/yyyy");
     QMap<int, QString> decodifiche_;

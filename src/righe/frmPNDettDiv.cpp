@@ -25,6 +25,7 @@
 #include "kit/ui/Twips.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/SalvatoNonAggiornato.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
@@ -388,6 +389,7 @@ void frmPNDettDiv::Form_Load()
     if (!sql.scartate.isEmpty())
         MostraInBarraStato(AvvisoColonneScartate(mcColonne.scartate + sql.scartate));
     vista_ = new VistaRigheDettDiv(ctx_.Db(), ctx_.gsConnessione, this);
+    vista_->ImpostaAvviso([](const ErroreVb &e) { frmMsgCom::msgCom(FraseRigheNonLette(e)); });
     vista_->ImpostaSql(std::move(sql));
     p.ImpostaVista(vista_);
     CollegaFigliRiga(p);

@@ -2,7 +2,9 @@
 
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/SalvatoNonAggiornato.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -152,7 +154,8 @@ QVariant LeggiEsercizio(const Contesto &ctx, SinkMessaggi &msg, const QString &p
         g.ChiudiRecDat(rec);
         return risultato;
     } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
+        // Read when the journal shows an entry, just posted too: a lost link is no failed save.
+        MostraMessaggio(msg, ECollegamentoPerso(e) ? FraseDatiNonLetti(e) : TestoErrore(e));
         return QString();
     }
 }

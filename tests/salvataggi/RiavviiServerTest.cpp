@@ -7,6 +7,10 @@
 //
 // 3 processes; PN_RIAVVII_QUANTI sets the restarts (3 by default, to keep the whole test run
 // affordable; run by hand with 30 for a long soak).
+//
+// A second run records long entries (PN_RIAVVII_RIGHE lines, 200 by default) in 2 processes and
+// restarts the server while their lines are saved and as they close them: every line told saved
+// is in the books once, and a running program leaves no entry locked once the server is back.
 
 #include "annodemo/OperatoreDemo.h"
 #include "annodemo/PostazioneDemo.h"
@@ -26,12 +30,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -173,10 +181,146 @@ Esito Riprendi(PostazioneDemo &p, OperatoreDemo &o, QStringList &detti)
     return esito;
 }
 
+// --- long entries ----------------------------------------------------------------------------
+
+constexpr int ProcessiLunghe = 2;
+int RigheLunghe()
+{
+    const int n = qEnvironmentVariableIntValue("PN_RIAVVII_RIGHE");
+    return n >= 2 ? n / 2 * 2 : 200;
+}
+const QString SegnoMeta = QStringLiteral("righe: ");
+const QString SegnoChiusura = QStringLiteral("chiudo: ");
+const QString SegnoRigheDette = QStringLiteral("righe dette: ");
+
+QString DescrizioneLunga(int figlio, int i)
+{
+    return QStringLiteral("Lunga %1-%2").arg(figlio).arg(i);
+}
+
+void Segna(const QString &riga)
+{
+    std::printf("%s\n", qPrintable(riga));
+    std::fflush(stdout);
+}
+
+// The working lines of the entry, as the operator sees them in the grid once the server answers;
+// -1 while it does not.
+int RigheInLavoro(PostazioneDemo &p, const frmPNDettDiv &ed)
+{
+    try {
+        return p
+            .Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE Anno = %1 AND NumReg = %2")
+                        .arg(ed.osAnno)
+                        .arg(ed.osNumReg))
+            .toInt();
+    } catch (const ErroreVb &) {
+        return -1;
+    }
+}
+
+// Line k of a long entry, typed and saved until the editor tells it saved: a transfer between the
+// banks, one pair of lines for each amount. A save that failed is checked against the grid once
+// the server is back, as the message asks: a line told not saved must not be there.
+void SalvaRigaLunga(PostazioneDemo &p, frmPNDettDiv &ed, int k, QStringList &detti)
+{
+    const QString importo = QStringLiteral("%1,00").arg(k / 2 + 1);
+    const QDeadlineTimer limite(RiprovaSecondi * 1000);
+    while (!limite.hasExpired()) {
+        p.risposte.Azzera();
+        if (ed.LinPag().StatoLinPag() != 2)
+            ed.Comando(QStringLiteral("Nuovo"));
+        if (ed.LinPag().StatoLinPag() == 2) {
+            ed.txt(20)->setText(k % 2 == 0 ? QStringLiteral("01-02-002") : QStringLiteral("01-02-001"));
+            ed.CampoCambiato(20);
+            (k % 2 == 0 ? ed.OptDare : ed.OptAvere)->setChecked(true);
+            ed.txt(30)->setText(importo);
+            ed.CampoCambiato(30);
+            const QString risposta = ed.Comando(QStringLiteral("Salva"));
+            const QStringList testi = p.risposte.Testi();
+            if (risposta.isEmpty() || testi.join(u'|').contains(QStringLiteral("La riga è stata salvata"))) {
+                if (!testi.isEmpty())
+                    detti << testi;
+                return;
+            }
+            detti << risposta << testi;
+            // The typed line is dropped; whether it went is read in the grid once the server answers.
+            ed.Comando(QStringLiteral("Annulla"));
+            int inLavoro = -1;
+            while ((inLavoro = RigheInLavoro(p, ed)) < 0 && !limite.hasExpired())
+                QThread::msleep(200); // the operator waits for the server a moment
+            if (inLavoro == k + 1) {
+                if (DiceNonSalvata(testi))
+                    ADD_FAILURE() << "riga " << k
+                                  << " detta non salvata ma salvata: " << testi.join(u'|').toStdString();
+                return;
+            }
+            EXPECT_EQ(inLavoro, k) << "righe in lavoro prima della riga " << k;
+        } else {
+            detti << p.risposte.Testi();
+        }
+        QThread::msleep(200); // the operator waits for the server a moment
+    }
+    ADD_FAILURE() << "riga " << k << " mai salvata in un minuto: " << detti.join(u'|').toStdString();
+    throw ErroreVb(5, QStringLiteral("Riga %1 non salvata").arg(k));
+}
+
+// Entry `i` of child `figlio`: a header and its long lines, closed. Salvata when the close posted it
+// and said nothing against it.
+Esito RegistraLunga(
+    PostazioneDemo &p, OperatoreDemo &o, int anno, int figlio, int i, QStringList &detti, int &dette)
+{
+    const QString descrizione = DescrizioneLunga(figlio, i);
+    o.NuovaTestata(QDate(anno, 4, 1 + (figlio * 7 + i) % 28), QStringLiteral("GIR"), descrizione);
+    frmPNTest &t = o.Testata();
+    t.ButtonComando(QStringLiteral("Salva"));
+    if (!t.dettaglio.mfrmDettDiv || !t.dettaglio.mfrmDettDiv->Caricata())
+        o.Fallisci(QStringLiteral("Righe della registrazione %1 non aperte").arg(descrizione));
+    frmPNDettDiv &ed = *t.dettaglio.mfrmDettDiv;
+    // A running program leaves no entry of its own locked once the server answers: this header
+    // has just been saved.
+    const QString altre = QStringLiteral(
+        "SELECT COUNT(*) FROM LockGest l INNER JOIN MovPnTes m ON m.Anno = l.Anno AND m.NumReg = l.NumReg "
+        "WHERE m.DescrLib LIKE 'Lunga %1-%' AND m.NumReg <> %2")
+                              .arg(figlio)
+                              .arg(ed.osNumReg);
+    try {
+        EXPECT_EQ(p.Valore(altre).toInt(), 0)
+            << "registrazioni lasciate bloccate prima di " << descrizione.toStdString();
+    } catch (const ErroreVb &) {
+        // the server went again meanwhile: the next entry checks
+    }
+    const int righe = RigheLunghe();
+    dette = 0;
+    for (int k = 0; k < righe; ++k) {
+        if (k == righe / 2)
+            Segna(SegnoMeta + descrizione);
+        SalvaRigaLunga(p, ed, k, detti);
+        dette = k + 1;
+    }
+    p.risposte.Azzera();
+    if (ed.LinPag().StatoLinPag() == 2)
+        ed.Comando(QStringLiteral("Annulla"));
+    Segna(SegnoChiusura + descrizione);
+    ed.Comando(QStringLiteral("Chiudi"));
+    detti << p.risposte.Testi();
+    if (ed.Caricata())
+        return Riprendi(p, o, detti);
+    o.LasciaScattare();
+    o.ChiudiScadenze();
+    detti << p.risposte.Testi();
+    return DiceNonSalvata(p.risposte.Testi()) ? Esito::NonSalvata : Esito::Salvata;
+}
+
+// One attempt at entry `i` of child `figlio`: what it came to, what the windows said, and the
+// lines the operator was told saved (-1: not counted).
+using Tentativo = std::function<Esito(
+    PostazioneDemo &p, OperatoreDemo &o, int anno, int figlio, int i, QStringList &detti, int &dette)>;
+
 // The child: PN_RIAVVII_DB names the company database, PN_RIAVVII_FIGLIO its number; it records
-// until the file PN_RIAVVII_FINE appears. Each entry's outcome goes to the output as
-// "salvata: <description>" or "non salvata: <description>".
-TEST(FiglioRiavvii, DISABLED_Esegui)
+// until the file PN_RIAVVII_FINE appears, each entry again until it is told saved. Each attempt's
+// outcome goes to the output as "salvata: <description>" or "non salvata: <description>".
+void EseguiFiglio(const std::function<QString(int figlio, int i)> &descrivi, const Tentativo &tenta)
 {
     const QString nome = qEnvironmentVariable("PN_RIAVVII_DB");
     if (nome.isEmpty())
@@ -184,44 +328,58 @@ TEST(FiglioRiavvii, DISABLED_Esegui)
     const int figlio = qEnvironmentVariableIntValue("PN_RIAVVII_FIGLIO");
     const QString fine = qEnvironmentVariable("PN_RIAVVII_FINE");
     const int anno = QDate::currentDate().year();
-    {
-        PostazioneDemo postazione(nome, anno);
-        OperatoreDemo operatore(postazione);
-        for (int i = 0; i < MassimoPerFiglio && !QFile::exists(fine); ++i) {
-            const QString descrizione = DescrizioneRegistrazione(figlio, i);
-            Esito esito = Esito::NonSalvata;
-            const QDeadlineTimer riprova(RiprovaSecondi * 1000);
-            while (esito == Esito::NonSalvata && !riprova.hasExpired()) {
-                QStringList detti;
-                try {
-                    Registra(operatore, anno, figlio, i);
-                    esito = Esito::Salvata;
-                    detti << postazione.risposte.Testi();
-                } catch (const ErroreVb &e) {
-                    detti << e.descrizione << postazione.risposte.Testi();
-                    esito = Riprendi(postazione, operatore, detti);
-                }
-                if (!detti.isEmpty())
-                    std::printf("detto: %s\n", qPrintable(detti.join(QStringLiteral(" | "))));
-                EXPECT_FALSE(LasciataAllOperatore(detti)) << qPrintable(detti.join(QStringLiteral(" | ")));
-                std::printf(
-                    "%s: %s\n", esito == Esito::Salvata ? "salvata" : "non salvata", qPrintable(descrizione));
-                std::fflush(stdout);
-                if (esito == Esito::NonSalvata)
-                    QThread::msleep(200); // the operator waits for the server a moment
+    PostazioneDemo postazione(nome, anno);
+    OperatoreDemo operatore(postazione);
+    for (int i = 0; i < MassimoPerFiglio && !QFile::exists(fine); ++i) {
+        const QString descrizione = descrivi(figlio, i);
+        Esito esito = Esito::NonSalvata;
+        const QDeadlineTimer riprova(RiprovaSecondi * 1000);
+        while (esito == Esito::NonSalvata && !riprova.hasExpired()) {
+            QStringList detti;
+            int dette = -1;
+            try {
+                esito = tenta(postazione, operatore, anno, figlio, i, detti, dette);
+            } catch (const ErroreVb &e) {
+                detti << e.descrizione << postazione.risposte.Testi();
+                esito = Riprendi(postazione, operatore, detti);
             }
-            EXPECT_EQ(esito, Esito::Salvata) << "mai salvata in un minuto: " << descrizione.toStdString();
+            if (!detti.isEmpty())
+                Segna(QStringLiteral("detto: ") + detti.join(QStringLiteral(" | ")));
+            EXPECT_FALSE(LasciataAllOperatore(detti)) << qPrintable(detti.join(QStringLiteral(" | ")));
+            // The lines told saved, which a close after a failure posts as they are.
+            if (dette >= 0)
+                Segna(SegnoRigheDette + QStringLiteral("%1 %2").arg(dette).arg(descrizione));
+            Segna((esito == Esito::Salvata ? QStringLiteral("salvata: ") : QStringLiteral("non salvata: "))
+                + descrizione);
+            if (esito == Esito::NonSalvata)
+                QThread::msleep(200); // the operator waits for the server a moment
         }
-        // The operator closes the journal: an entry left without lines goes before it closes.
-        postazione.risposte.Azzera();
-        postazione.risposte.RispondiSeChiede(QString(), 1);
-        frmPNTest &t = operatore.Testata();
-        if (t.ogComPag && t.ogComPag->Modo() == ModoPagina::Inserimento)
-            t.ButtonComando(QStringLiteral("Annulla"));
-        EXPECT_TRUE(t.Scarica()) << qPrintable(postazione.risposte.Testi().join(QStringLiteral(" | ")));
-        EXPECT_FALSE(LasciataAllOperatore(postazione.risposte.Testi()))
-            << qPrintable(postazione.risposte.Testi().join(QStringLiteral(" | ")));
+        EXPECT_EQ(esito, Esito::Salvata) << "mai salvata in un minuto: " << descrizione.toStdString();
     }
+    // The operator closes the journal: an entry left without lines goes before it closes.
+    postazione.risposte.Azzera();
+    postazione.risposte.RispondiSeChiede(QString(), 1);
+    frmPNTest &t = operatore.Testata();
+    if (t.ogComPag && t.ogComPag->Modo() == ModoPagina::Inserimento)
+        t.ButtonComando(QStringLiteral("Annulla"));
+    EXPECT_TRUE(t.Scarica()) << qPrintable(postazione.risposte.Testi().join(QStringLiteral(" | ")));
+    EXPECT_FALSE(LasciataAllOperatore(postazione.risposte.Testi()))
+        << qPrintable(postazione.risposte.Testi().join(QStringLiteral(" | ")));
+}
+
+TEST(FiglioRiavvii, DISABLED_Esegui)
+{
+    EseguiFiglio(DescrizioneRegistrazione,
+        [](PostazioneDemo &p, OperatoreDemo &o, int anno, int figlio, int i, QStringList &detti, int &) {
+            Registra(o, anno, figlio, i);
+            detti << p.risposte.Testi();
+            return Esito::Salvata;
+        });
+}
+
+TEST(FiglioRiavviiLunghe, DISABLED_Esegui)
+{
+    EseguiFiglio(DescrizioneLunga, RegistraLunga);
 }
 
 class RiavviiServer : public ::testing::Test
@@ -265,6 +423,140 @@ protected:
         return false;
     }
 
+    // Runs `quanti` children of the child test `figlio` on the company database `db`.
+    std::vector<std::unique_ptr<QProcess>> avviaFigli(int quanti, const char *figlio, const QString &db) const
+    {
+        std::vector<std::unique_ptr<QProcess>> figli;
+        for (int n = 0; n < quanti; ++n) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            env.insert(QStringLiteral("PN_RIAVVII_DB"), db);
+            env.insert(QStringLiteral("PN_RIAVVII_FIGLIO"), QString::number(n));
+            env.insert(QStringLiteral("PN_RIAVVII_FINE"), fine());
+            p->setProcessEnvironment(env);
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            p->setStandardOutputFile(uscita(n));
+            p->start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--gtest_also_run_disabled_tests"),
+                    QStringLiteral("--gtest_filter=%1").arg(QLatin1String(figlio)) });
+            figli.push_back(std::move(p));
+        }
+        return figli;
+    }
+
+    // Waits until a child writes one more line that begins with `segno`; false when all ended.
+    bool attendiSegno(const QString &segno, const std::vector<std::unique_ptr<QProcess>> &figli) const
+    {
+        const auto conta = [&] {
+            qsizetype n = 0;
+            for (const QString &r : righe())
+                n += r.startsWith(segno) ? 1 : 0;
+            return n;
+        };
+        const qsizetype prima = conta();
+        const QDeadlineTimer limite(180000);
+        while (!limite.hasExpired()) {
+            if (conta() > prima)
+                return true;
+            bool vivi = false;
+            for (const auto &p : figli)
+                vivi = vivi || p->state() != QProcess::NotRunning;
+            if (!vivi)
+                return false;
+            QThread::msleep(2); // the close is to be met within a few milliseconds
+        }
+        return false;
+    }
+
+    // Tells the children to stop and waits for them; each must end normally, its test passed.
+    void fermaFigli(std::vector<std::unique_ptr<QProcess>> &figli)
+    {
+        QFile(fine()).open(QIODevice::WriteOnly);
+        QDeadlineTimer limite(LimiteSecondi * 1000);
+        bool scaduto = false;
+        for (auto &p : figli)
+            if (p->state() != QProcess::NotRunning
+                && !p->waitForFinished(static_cast<int>(std::max<qint64>(limite.remainingTime(), 1)))) {
+                scaduto = true;
+                break;
+            }
+        if (scaduto) {
+            for (auto &p : figli) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            FAIL() << "i processi figli non hanno finito entro " << LimiteSecondi << " secondi";
+        }
+        for (size_t n = 0; n < figli.size(); ++n) {
+            QFile file(uscita(static_cast<int>(n)));
+            file.open(QIODevice::ReadOnly);
+            const QString testo = QString::fromUtf8(file.readAll());
+            const QProcess &p = *figli[n];
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << testo.toStdString();
+            EXPECT_EQ(p.exitCode(), 0) << testo.toStdString();
+            EXPECT_TRUE(testo.contains(QStringLiteral("[  PASSED  ] 1 test"))) << testo.toStdString();
+        }
+    }
+
+    // The books after the run: no header without its number or its lines, nothing locked or left
+    // in the working tables.
+    static void verificaArchivi(DbConn &conn, const QString &chiave)
+    {
+        const auto valore = [&](const QString &sql) {
+            QSqlQuery q = conn.Interroga(chiave, sql);
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+        EXPECT_EQ(
+            valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR NumReg = 0")), 0);
+        EXPECT_EQ(
+            valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes t WHERE NOT EXISTS (SELECT 1 FROM MovPnDett "
+                                  "d WHERE d.Anno = t.Anno AND d.NumReg = t.NumReg)")),
+            0);
+        for (const char *tabella : { "LockGest", "MovPnDettApp", "MovPnIvaApp", "ScadPnApp" })
+            EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))), 0)
+                << tabella;
+    }
+
+    // What the children were told against the books. Told saved: in them exactly once, with the
+    // lines told saved when the children say how many. Told not saved and recorded again: never
+    // twice; never told saved: not there at all.
+    static void verificaDette(DbConn &conn, const QString &chiave, const QStringList &tutte)
+    {
+        QHash<QString, int> righeDette;
+        for (const QString &riga : tutte)
+            if (riga.startsWith(SegnoRigheDette)) {
+                const QString resto = riga.mid(SegnoRigheDette.size());
+                righeDette.insert(resto.section(u' ', 1), resto.section(u' ', 0, 0).toInt());
+            }
+        QHash<QString, int> nelleScritture, righeScritte;
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral(
+                "SELECT t.DescrLib, COUNT(DISTINCT t.NumReg), COUNT(*), SUM(CASE WHEN d.DareAvere = "
+                "'D' THEN d.Importo ELSE -d.Importo END) FROM MovPnTes t INNER JOIN MovPnDett d ON "
+                "d.Anno = t.Anno AND d.NumReg = t.NumReg GROUP BY t.DescrLib"));
+        while (q.next()) {
+            const QString descrizione = q.value(0).toString().trimmed();
+            nelleScritture.insert(descrizione, q.value(1).toInt());
+            righeScritte.insert(descrizione, q.value(2).toInt());
+            EXPECT_EQ(q.value(3).toDouble(), 0.0) << "non quadra: " << descrizione.toStdString();
+        }
+        QSet<QString> salvate, nonSalvate;
+        for (const QString &riga : tutte) {
+            if (riga.startsWith(QStringLiteral("salvata: ")))
+                salvate << riga.section(QStringLiteral(": "), 1);
+            else if (riga.startsWith(QStringLiteral("non salvata: ")))
+                nonSalvate << riga.section(QStringLiteral(": "), 1);
+        }
+        for (const QString &d : salvate) {
+            EXPECT_EQ(nelleScritture.value(d), 1) << d.toStdString();
+            if (righeDette.contains(d))
+                EXPECT_EQ(righeScritte.value(d), righeDette.value(d)) << d.toStdString();
+        }
+        for (const QString &d : nonSalvate)
+            EXPECT_EQ(nelleScritture.value(d), salvate.contains(d) ? 1 : 0) << d.toStdString();
+    }
+
     std::unique_ptr<ClusterDellaProva> cluster_;
     QTemporaryDir dir_;
 };
@@ -273,22 +565,8 @@ TEST_F(RiavviiServer, OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
 {
     DatabaseProva db(MotoreProva::Postgres);
     RiempiDittaDemo(db.nome());
-    std::vector<std::unique_ptr<QProcess>> figli;
-    for (int n = 0; n < Processi; ++n) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("PN_RIAVVII_DB"), db.nome());
-        env.insert(QStringLiteral("PN_RIAVVII_FIGLIO"), QString::number(n));
-        env.insert(QStringLiteral("PN_RIAVVII_FINE"), fine());
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->setStandardOutputFile(uscita(n));
-        p->start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--gtest_also_run_disabled_tests"),
-                QStringLiteral("--gtest_filter=FiglioRiavvii.DISABLED_Esegui") });
-        figli.push_back(std::move(p));
-    }
+    std::vector<std::unique_ptr<QProcess>> figli
+        = avviaFigli(Processi, "FiglioRiavvii.DISABLED_Esegui", db.nome());
 
     QElapsedTimer tempo;
     tempo.start();
@@ -301,32 +579,9 @@ TEST_F(RiavviiServer, OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
     EXPECT_EQ(fatti, Riavvii()) << righe().join(u'\n').toStdString();
     // After the last restart each child records again before it stops.
     attendiSalvate(TraUnRiavvioELAltro, figli);
-    QFile(fine()).open(QIODevice::WriteOnly);
-
-    QDeadlineTimer limite(LimiteSecondi * 1000);
-    bool scaduto = false;
-    for (auto &p : figli)
-        if (p->state() != QProcess::NotRunning
-            && !p->waitForFinished(static_cast<int>(std::max<qint64>(limite.remainingTime(), 1)))) {
-            scaduto = true;
-            break;
-        }
-    if (scaduto) {
-        for (auto &p : figli) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
-        FAIL() << "i processi figli non hanno finito entro " << LimiteSecondi << " secondi";
-    }
-    for (int n = 0; n < Processi; ++n) {
-        QFile file(uscita(n));
-        file.open(QIODevice::ReadOnly);
-        const QString testo = QString::fromUtf8(file.readAll());
-        const QProcess &p = *figli[static_cast<size_t>(n)];
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << testo.toStdString();
-        EXPECT_EQ(p.exitCode(), 0) << testo.toStdString();
-        EXPECT_TRUE(testo.contains(QStringLiteral("[  PASSED  ] 1 test"))) << testo.toStdString();
-    }
+    fermaFigli(figli);
+    if (HasFatalFailure())
+        return;
     const QStringList tutte = righe();
     const QStringList dette = tutte.filter(QRegularExpression(QStringLiteral("^salvata: ")));
     std::printf("%d riavvii, %lld registrazioni salvate, %lld tentativi non salvati in %.1f s\n", fatti,
@@ -336,39 +591,54 @@ TEST_F(RiavviiServer, OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
 
     DbConn conn;
     const QString chiave = conn.ApriDb(db.nome());
-    const auto valore = [&](const QString &sql) {
-        QSqlQuery q = conn.Interroga(chiave, sql);
-        return q.next() ? q.value(0).toInt() : -1;
-    };
-    QHash<QString, int> nelleScritture;
-    {
-        QSqlQuery q = conn.Interroga(
-            chiave, QStringLiteral("SELECT DescrLib, COUNT(*) FROM MovPnTes GROUP BY DescrLib"));
-        while (q.next())
-            nelleScritture.insert(q.value(0).toString().trimmed(), q.value(1).toInt());
-    }
-    // Told saved: in the books exactly once. Told not saved and recorded again: never twice.
-    for (const QString &riga : tutte) {
-        if (!riga.startsWith(QStringLiteral("salvata: "))
-            && !riga.startsWith(QStringLiteral("non salvata: ")))
-            continue;
-        const QString descrizione = riga.section(QStringLiteral(": "), 1);
-        const int quante = nelleScritture.value(descrizione);
-        if (riga.startsWith(QStringLiteral("salvata: ")))
-            EXPECT_EQ(quante, 1) << descrizione.toStdString();
-        else
-            EXPECT_LE(quante, 1) << descrizione.toStdString();
-    }
-    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR NumReg = 0")), 0);
-    EXPECT_EQ(
-        valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes t WHERE NOT EXISTS (SELECT 1 FROM MovPnDett "
-                              "d WHERE d.Anno = t.Anno AND d.NumReg = t.NumReg)")),
-        0);
-    for (const char *tabella : { "LockGest", "MovPnDettApp", "MovPnIvaApp", "ScadPnApp" })
-        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella))), 0)
-            << tabella;
+    verificaDette(conn, chiave, tutte);
+    verificaArchivi(conn, chiave);
     conn.ChiudiTutto();
     // What the children were told, to read a failure by.
+    if (HasFailure())
+        std::printf("%s\n",
+            qPrintable(tutte.filter(QRegularExpression(QStringLiteral("^(detto|non salvata)"))).join(u'\n')));
+}
+
+// Long entries across restarts met while their lines are saved and as they are closed.
+TEST_F(RiavviiServer, RigheLungheSalvateEChiuseAttraversoIRiavvii)
+{
+    DatabaseProva db(MotoreProva::Postgres);
+    RiempiDittaDemo(db.nome());
+    std::vector<std::unique_ptr<QProcess>> figli
+        = avviaFigli(ProcessiLunghe, "FiglioRiavviiLunghe.DISABLED_Esegui", db.nome());
+
+    QElapsedTimer tempo;
+    tempo.start();
+    // Half of the restarts in the middle of an entry's lines, half at its close.
+    const int quanti = std::max(2, Riavvii() + 1);
+    int fatti = 0;
+    for (; fatti < quanti; ++fatti) {
+        if (!attendiSegno(fatti % 2 == 0 ? SegnoMeta : SegnoChiusura, figli))
+            break;
+        ASSERT_TRUE(cluster_->Riavvia()) << cluster_->errore().toStdString();
+    }
+    EXPECT_EQ(fatti, quanti) << righe().join(u'\n').toStdString();
+    // After the last restart an entry is recorded again before the children stop.
+    attendiSalvate(1, figli);
+    fermaFigli(figli);
+    if (HasFatalFailure())
+        return;
+    const QStringList tutte = righe();
+    std::printf(
+        "%d riavvii, %lld registrazioni di %d righe salvate, %lld tentativi non salvati, %lld messaggi "
+        "in %.1f s\n",
+        fatti, static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^salvata: "))).size()),
+        RigheLunghe(),
+        static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^non salvata: "))).size()),
+        static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^detto: "))).size()),
+        tempo.elapsed() / 1000.0);
+
+    DbConn conn;
+    const QString chiave = conn.ApriDb(db.nome());
+    verificaDette(conn, chiave, tutte);
+    verificaArchivi(conn, chiave);
+    conn.ChiudiTutto();
     if (HasFailure())
         std::printf("%s\n",
             qPrintable(tutte.filter(QRegularExpression(QStringLiteral("^(detto|non salvata)"))).join(u'\n')));

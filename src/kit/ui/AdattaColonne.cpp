@@ -1,5 +1,7 @@
 #include "kit/ui/AdattaColonne.h"
 
+#include "platform/util/ErroreVb.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QEvent>
@@ -130,11 +132,15 @@ private:
         connect(m, &QAbstractItemModel::headerDataChanged, this, ancora);
     }
 
+    // A timer's work: a model that cannot give its cells (its database away) keeps the widths
+    // as they are, and tells its own failure; nothing reaches the event loop.
     void adatta()
     {
         collega();
         adattando_ = true;
-        Adatta(griglia_, 200, lasciate_);
+        try {
+            Adatta(griglia_, 200, lasciate_);
+        } catch (const ErroreVb &) { }
         adattando_ = false;
     }
 

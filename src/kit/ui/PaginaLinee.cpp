@@ -12,6 +12,7 @@
 #include "kit/ui/ValoriCampo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
+#include "platform/db/SalvatoNonAggiornato.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 
@@ -28,6 +29,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pn {
 
@@ -293,8 +295,6 @@ QString PaginaLinee::EseguiTasto(const QString &tasto)
 {
     controllaCollegata();
     const QString t = minuscolo(tasto);
-    if (!TastoAttivo(tasto))
-        return {};
     // After the command the buttons follow the state; "Chiudi" may have taken the component away.
     struct BarraDopo
     {
@@ -305,6 +305,12 @@ QString PaginaLinee::EseguiTasto(const QString &tasto)
                 p->aggiornaBarra();
         }
     } barraDopo { this };
+    // Any key reads again the grid that a refresh could not; a key that does not act in the state
+    // it leaves does nothing more.
+    if (QString r = rileggiSeSospesa(); !r.isEmpty())
+        return r;
+    if (!TastoAttivo(tasto))
+        return {};
     try {
         if (t == u"nuovo")
             return nuovo();
@@ -601,6 +607,19 @@ QString PaginaLinee::salva()
         dopo(OpLinee::ScriviRiga, {});
         trans.conferma();
     } catch (const ErroreVb &e) {
+        // A commit whose answer the lost link took: the line may be in the books or not. It is not
+        // left typed, to be saved a second time; the grid, read again once the server answers,
+        // shows which.
+        if (EsitoConfermaIncerto(e) && conn_->Profondita(chiaveConn_) == 0) {
+            try {
+                dopo(OpLinee::SalvaRiga, {}, e.descrizione);
+            } catch (const ErroreVb &) {
+                // the window's own refresh met the same fault
+            }
+            const QString testo = FraseEsitoIncerto(QStringLiteral("la riga"));
+            nonAggiornata(testo, nuova ? valori : RigaSorgente());
+            return testo;
+        }
         // The requisite's refusal is the window's own, told now that the unit of work is undone.
         if (e.numero == errori::RequisitoMancante && rifiutaRequisito_)
             if (const QString r = rifiutaRequisito_(); !r.isEmpty()) {
@@ -611,20 +630,75 @@ QString PaginaLinee::salva()
         dopo(OpLinee::SalvaRiga, {}, e.descrizione);
         return e.descrizione;
     }
-    auto letta = sorgente_->RigaScritta();
-    if (!letta)
-        letta = sorgente_->Leggi(valori);
-    const RigaSorgente scritta = letta ? *letta : valori;
-    int r = nuova ? modello_->InserisciRiga(scritta) : modello_->AggiornaRiga(riga_, scritta);
-    if (r < 0) {
-        modello_->CaricaTutto();
-        r = modello_->TrovaRiga(scritta);
+    // The line is in the books from here on: what follows only shows it.
+    bool detto = false;
+    try {
+        auto letta = sorgente_->RigaScritta();
+        if (!letta)
+            letta = sorgente_->Leggi(valori);
+        const RigaSorgente scritta = letta ? *letta : valori;
+        int r = nuova ? modello_->InserisciRiga(scritta) : modello_->AggiornaRiga(riga_, scritta);
+        if (r < 0) {
+            modello_->CaricaTutto();
+            r = modello_->TrovaRiga(scritta);
+        }
+        detto = true;
+        dopo(OpLinee::SalvaRiga, {}, QString());
+        if (vaiRiga_ > 0 && modello_->Carica(vaiRiga_ - 1))
+            r = vaiRiga_ - 1;
+        mostra(r);
+    } catch (const ErroreVb &e) {
+        // Inside a caller's unit of work the line goes or stays with it: nothing is saved yet.
+        if (conn_->Profondita(chiaveConn_) > 0)
+            throw;
+        if (!detto)
+            try {
+                dopo(OpLinee::SalvaRiga, {}, QString());
+            } catch (const ErroreVb &) {
+                // the window's own refresh met the same fault, told below
+            }
+        nonAggiornata(FraseSalvatoNonAggiornato(QStringLiteral("La riga è stata salvata"), e), valori);
     }
-    dopo(OpLinee::SalvaRiga, {}, QString());
-    if (vaiRiga_ > 0 && modello_->Carica(vaiRiga_ - 1))
-        r = vaiRiga_ - 1;
-    mostra(r);
     return esito;
+}
+
+// A unit of work committed and the refresh after it failed (the server link lost): no line stays
+// current, neither the typed one, which the operator would save again, nor a stale row; the
+// operator is told that the work is saved, and the grid is read again at the next command.
+void PaginaLinee::nonAggiornata(const QString &testo, const RigaSorgente &daMostrare)
+{
+    rileggere_ = true;
+    daMostrare_ = daMostrare;
+    try {
+        mostraNessuna();
+    } catch (const ErroreVb &) {
+        // the state is none already; the window's refresh comes with the grid's
+    }
+    finestra_->MessaggioStato(testo);
+    MostraMessaggio(msg_, testo);
+}
+
+// The grid read again after a refresh that failed, the line saved then made current, before any
+// command. While the server is still away the command waits with the grid, and the operator reads
+// why: nothing is said unsaved that the earlier save committed.
+QString PaginaLinee::rileggiSeSospesa()
+{
+    if (!rileggere_)
+        return {};
+    try {
+        AggiornaLista();
+        rileggere_ = false;
+        const RigaSorgente daMostrare = std::exchange(daMostrare_, {});
+        if (stato_ != 2 && !daMostrare.isEmpty())
+            if (const int r = modello_->TrovaRiga(daMostrare); r >= 0)
+                mostra(r);
+    } catch (const ErroreVb &e) {
+        const QString testo = FraseRigheNonLette(e);
+        finestra_->MessaggioStato(testo);
+        MostraMessaggio(msg_, testo);
+        return testo;
+    }
+    return {};
 }
 
 QString PaginaLinee::annulla()
@@ -679,17 +753,27 @@ QString PaginaLinee::cancella()
         dopo(OpLinee::Cancella, { righe.size() }, e.descrizione);
         return e.descrizione;
     }
-    dopo(OpLinee::Cancella, { righe.size() }, QString());
-    const int primo = righe.first();
-    modello_->ImpostaCriteri(finestra_->PrepSql());
-    modello_->Ricarica();
-    finestra_->DatRefresh();
-    nascondiChiavi();
-    modello_->Carica(primo);
-    if (modello_->rowCount() == 0)
-        mostraNessuna();
-    else
-        mostra(std::min(primo, modello_->rowCount() - 1));
+    try {
+        dopo(OpLinee::Cancella, { righe.size() }, QString());
+        const int primo = righe.first();
+        modello_->ImpostaCriteri(finestra_->PrepSql());
+        modello_->Ricarica();
+        finestra_->DatRefresh();
+        nascondiChiavi();
+        modello_->Carica(primo);
+        if (modello_->rowCount() == 0)
+            mostraNessuna();
+        else
+            mostra(std::min(primo, modello_->rowCount() - 1));
+    } catch (const ErroreVb &e) {
+        if (conn_->Profondita(chiaveConn_) > 0)
+            throw;
+        nonAggiornata(
+            FraseSalvatoNonAggiornato(righe.size() == 1 ? QStringLiteral("La riga è stata cancellata")
+                                                        : QStringLiteral("Le righe sono state cancellate"),
+                e),
+            {});
+    }
     return {};
 }
 

@@ -285,6 +285,8 @@ private:
     QString rifiutoCampo(const CampoLinea &c) const;
     void mostra(int riga);
     void mostraNessuna();
+    void nonAggiornata(const QString &testo, const RigaSorgente &daMostrare);
+    QString rileggiSeSospesa();
     void impostaStato(int16_t stato);
     void prendiBase();
     void contatore();
@@ -330,6 +332,10 @@ private:
     int caricando_ = 0;
     QStringList testiBase_;
     RigaSorgente segnalibro_; // the key columns of the bookmarked line, empty for none
+    // A refresh after a committed save or delete failed: the grid is read again at the next
+    // command, and the line saved then shown (empty: none).
+    bool rileggere_ = false;
+    RigaSorgente daMostrare_;
     QString testoCercato_;
     std::optional<RequisitoScrittura> requisito_; // of the changed line being saved
     std::function<QString()> rifiutaRequisito_;
