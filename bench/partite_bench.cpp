@@ -3,9 +3,10 @@
 // opens it: `apertura` the list built, its first page read (every cell) and its rows counted;
 // `fine` Ctrl+End on the open list (the last page read); `pagina` the page after the first. Beside
 // it, in the same run, the floor a DBA would allow: the account's lines counted on the index, and
-// the 100 lines of the page in document order, each with its document's balance, through the
-// index on (kind, group, ledger, account, prefix, document date, number), statements prepared and
-// values bound. Milliseconds per action; flat is the same figure at both sizes.
+// the 100 lines of the page in document order, each with its document's balance, through an
+// index on (kind, group, ledger, account, prefix, document date, number) that the benchmark adds
+// to the company (the catalogue does not have it), statements prepared and values bound.
+// Milliseconds per action; flat is the same figure at both sizes.
 
 #include "Banco.h"
 #include "DatiBanco.h"
@@ -17,6 +18,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -160,8 +162,19 @@ struct Pavimento
 
 void BM_ListaPartite(benchmark::State &state, const MotoreBanco &motore, int righe, Azione azione)
 {
-    Azienda &a = AziendaDi(motore, "partite_" + std::to_string(righe),
-        [righe](Azienda &az) { RiempiPartiteCliente(az, righe); });
+    Azienda &a = AziendaDi(motore, "partite_" + std::to_string(righe), [righe](Azienda &az) {
+        RiempiPartiteCliente(az, righe);
+        // The floor's index, as a DBA would add it; the program's statement runs beside it.
+        // Null first, as the floor reads it, on either engine.
+        QStringList colonne;
+        for (const char *c : { "TipoPartita", "GruppoPartita", "MastroPartita", "ContoPartita", "PreDoc",
+                 "DataDoc", "NumDoc" })
+            colonne << QLatin1String(c) + az.conn.dialetto(az.chiave).OrdineNulli(false);
+        Esegui(az,
+            QStringLiteral("CREATE INDEX ix_partite_documento ON MovPnDett (%1)")
+                .arg(colonne.join(QStringLiteral(", "))));
+        Manutenzione(az, QStringLiteral("MovPnDett"));
+    });
     const int righeLista = righe + righe / 2;
     Pavimento pavimento(a, righe);
     for (auto _ : state) {
