@@ -1,7 +1,7 @@
 // The general-ledger lines editor over an entry of 1,000 working lines: one line's amount changed
 // and saved through the editor, after which the totals, the balance and the next line's starting
 // amount follow; beside it, in the same run, the bare statements of the same work (a prepared
-// UPDATE of the row, its values bound, in a transaction, and one prepared query of the entry's
+// UPDATE of the row, its values bound, committed by itself, and one prepared query of the entry's
 // sums by side). The grid must not be read
 // again for the change of one line: a save that re-read the pages fails the run.
 
@@ -12,7 +12,6 @@
 #include "righe/frmPNDettDiv.h"
 
 #include <QLineEdit>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -73,8 +72,9 @@ void BM_TotaliDopoUnaRiga(benchmark::State &state, const MotoreBanco &motore)
             throw std::runtime_error("il salvataggio di una riga ha riletto la griglia");
         return s;
     };
-    // The floor: a bare prepared UPDATE with its values bound in a transaction of the driver's own,
-    // and the sums of the entry by side by one prepared query.
+    // The floor: a bare prepared UPDATE with its values bound, a transaction of its own as the engine
+    // gives one statement (a transaction opened and closed by the driver costs the server two more
+    // round trips), and the sums of the entry by side by one prepared query.
     QSqlQuery aggiorna = Prepara(a,
         QStringLiteral(
             "UPDATE MovPnDettApp SET ImportoMon = ?, Importo = ? WHERE Anno = 2026 AND NumReg = 7 AND "
@@ -83,16 +83,11 @@ void BM_TotaliDopoUnaRiga(benchmark::State &state, const MotoreBanco &motore)
         QStringLiteral("SELECT SUM(CASE WHEN DareAvere = 'D' THEN ImportoMon ELSE 0 END), SUM(CASE WHEN "
                        "DareAvere = 'A' THEN ImportoMon ELSE 0 END) FROM MovPnDettApp WHERE Anno = 2026 AND "
                        "NumReg = 7"));
-    QSqlDatabase db = a.conn.database(a.chiave);
     const Misura pavimento = [&] {
         const auto inizio = std::chrono::steady_clock::now();
         for (int i = 0; i < Salvataggi; ++i) {
             const int importo = 20 + (++giro % 50);
-            if (!db.transaction())
-                throw std::runtime_error("transazione non aperta");
             EseguiPreparata(aggiorna, { importo, importo });
-            if (!db.commit())
-                throw std::runtime_error("transazione non confermata");
             EseguiPreparata(somme, {});
             somme.next();
             benchmark::DoNotOptimize(somme.value(0));
