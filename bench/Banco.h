@@ -165,9 +165,13 @@ struct Picco
 // One memory measure in a child process started with --pn-memoria=`modo`, given PN_BANCO_FILE
 // when `file` is not empty.
 Picco PiccoFiglio(const QString &modo, const QString &file = {});
-// The peaks of `coppie` pairs of child processes, "<prefisso>programma" against
-// "<prefisso>pavimento", as the benchmark's figures (MiB) with the median growth of each side.
-void ConfrontaPicchi(benchmark::State &state, const QString &prefisso, const QString &file, int coppie);
+// What two child processes' memory is compared by: the whole process's peak, or the growth of the
+// peak over what the process held before its measured work, that is what the work itself held.
+enum class Confronto { Picco, Crescita };
+// `coppie` pairs of child processes, "<prefisso>programma" against "<prefisso>pavimento", as the
+// benchmark's figures (MiB) by `confronto`, with the medians of each side's peak and growth.
+void ConfrontaPicchi(
+    benchmark::State &state, const QString &prefisso, const QString &file, int coppie, Confronto confronto);
 // The child's answer to PiccoFiglio: its peak and what it held before its measured work (`prima`).
 void StampaPicco(double prima);
 

@@ -221,6 +221,49 @@ QString SerieNumeri(int n)
         .arg(n);
 }
 
+void RiempiPartiteCliente(Azienda &a, int righe)
+{
+    const QString data = a.server
+        ? QStringLiteral("DATE '2025-01-01' + (((i + 1) / 2) % 360)")
+        : QStringLiteral("date('2025-01-01', '+' || (((i + 1) / 2) % 360) || ' days')");
+    Esegui(a,
+        QStringLiteral("INSERT INTO Causali (Causale, Descrizione, TipoPartita) VALUES ('FV', 'Fattura "
+                       "vendita', '1'), ('RI', 'Riscossione', '2')"));
+    Esegui(a,
+        QStringLiteral(
+            "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo) VALUES ('05', '01', "
+            "'001', 'Rossi Spa', '3'), ('04', '01', '001', 'Ricavi', '1')"));
+    Esegui(a,
+        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio, DescrAgg) ")
+            + SerieNumeri(righe)
+            + QStringLiteral("SELECT 2025, i, %1, CASE WHEN i % 2 = 1 THEN 'FV' ELSE 'RI' END, 'Euro', 1, "
+                             "'Registrazione ' || i FROM n")
+                  .arg(data));
+    Esegui(a,
+        QStringLiteral(
+            "INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
+            "MastroPartita, ContoPartita, PreDoc, NumDoc, DataDoc, DareAvere, ImportoMon, Importo, "
+            "NumProt, PreProt, DataProt, GruppoCPartita, MastroCPartita, ContoCPartita) ")
+            + SerieNumeri(righe)
+            + QStringLiteral(
+                "SELECT 2025, i, 1, 1, '3', '05', '01', '001', 'FT', '' || ((i + 1) / 2), %1, CASE "
+                "WHEN i % 2 = 1 THEN 'D' ELSE 'A' END, CASE WHEN i % 2 = 1 THEN 122 ELSE 22 END, CASE "
+                "WHEN i % 2 = 1 THEN 122 ELSE 22 END, i, 'V', %1, '04', '01', '001' FROM n")
+                  .arg(data));
+    for (const char *tab : { "MovPnTes", "MovPnDett" })
+        Manutenzione(a, QString::fromLatin1(tab));
+}
+
+RichiestaPartite RichiestaPartiteCliente()
+{
+    RichiestaPartite r;
+    r.riga.tipoPartita = QStringLiteral("3");
+    r.riga.gruppo = QStringLiteral("05");
+    r.riga.mastro = QStringLiteral("01");
+    r.riga.conto = QStringLiteral("001");
+    return r;
+}
+
 void RiempiTrimestreIva(Azienda &a, int fatture, int vecchie, int righeIva)
 {
     const bool s = a.server;
@@ -234,6 +277,8 @@ void RiempiTrimestreIva(Azienda &a, int fatture, int vecchie, int righeIva)
     Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva) VALUES ('22')"));
     if (righeIva > 1)
         Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva) VALUES ('10')"));
+    if (righeIva > 2)
+        Esegui(a, QStringLiteral("INSERT INTO TabIva (Iva) VALUES ('4')"));
     Esegui(a,
         QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, Attivita) VALUES (2026, 'V', '', 'A1')"));
     Esegui(a, QStringLiteral("INSERT INTO IvaRiep (Anno, DitAttivita, TipoLiq) VALUES (2026, 'A1', 'T')"));
@@ -261,6 +306,12 @@ void RiempiTrimestreIva(Azienda &a, int fatture, int vecchie, int righeIva)
             QStringLiteral(
                 "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, ImponibileND, "
                 "ImpostaND, ImpVentilazione) SELECT Anno, NumReg, 2, '10', 10 + NumReg % 7, 1, 0, 0, 0 "
+                "FROM MovPnTes WHERE Anno = 2026"));
+    if (righeIva > 2)
+        Esegui(a,
+            QStringLiteral(
+                "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, ImponibileND, "
+                "ImpostaND, ImpVentilazione) SELECT Anno, NumReg, 3, '4', 25 + NumReg % 11, 1, 0, 0, 0 "
                 "FROM MovPnTes WHERE Anno = 2026"));
     for (const char *tab : { "MovPnTes", "MovPnIva" })
         Manutenzione(a, QString::fromLatin1(tab));

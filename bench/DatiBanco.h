@@ -6,6 +6,7 @@
 #include "Banco.h"
 #include "platform/db/DbConn.h"
 #include "platform/util/Valuta.h"
+#include "scadenze/PartiteAperte.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -65,9 +66,16 @@ void InserisciTestate(Azienda &a, int primoAnno, int anni, int perAnno);
 QString SerieNumeri(int n);
 
 // A company for the VAT update of a quarter: `fatture` sales invoices 1..fatture in the first
-// quarter of 2026, each with `righeIva` VAT rows (22%, then 10%), then `vecchie` older ones spread
-// over 2017-2025 with one VAT row each, already updated; the VAT books and the summary of 2026.
+// quarter of 2026, each with `righeIva` VAT rows (up to three: 22%, 10%, 4%), then `vecchie` older ones
+// spread over 2017-2025 with one VAT row each, already updated; the VAT books and the summary of 2026.
 void RiempiTrimestreIva(Azienda &a, int fatture, int vecchie, int righeIva);
+
+// One customer's open items: `righe` lines, righe / 2 invoices of 122 each collected by 22, every
+// one open by 100, numbered in digits and dated in turn over 360 days, so that "Lista Partite" of
+// the customer shows righe + righe / 2 rows.
+void RiempiPartiteCliente(Azienda &a, int righe);
+// The open-item list of that customer, as the lines editor asks for it.
+RichiestaPartite RichiestaPartiteCliente();
 
 // The company parameters a cash-basis run asks its host for; the host keeps them in memory, so
 // each process sets them.

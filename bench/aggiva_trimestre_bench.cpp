@@ -1,8 +1,9 @@
-// The VAT update of a quarter of 10,000 invoices (one VAT row each) in a company that also holds
-// 90,000 older ones, already updated, of the nine years before: the run AggIvaProg against the floor
-// of bare SQL (the quarter's rows read by a prepared, bound SELECT on their dates, then per row its
-// progressive added to and per invoice its state, committed every 50 invoices), and against the
-// same run on a company with the quarter alone (`crescita`: how much the older invoices cost it).
+// The VAT update of a quarter of 10,000 invoices (one VAT row each; three in `10000x3righe`) in a
+// company that also holds 90,000 older ones, already updated, of the nine years before: the run
+// AggIvaProg against the floor of bare SQL (the quarter's rows read by a prepared, bound SELECT on
+// their dates, then per row its progressive added to and per invoice its state, committed every 50
+// invoices), and against the same run on a company with the quarter alone (`crescita`: how much
+// the older invoices cost it).
 // Between rounds the states and progressives are put back, untimed.
 
 #include "Banco.h"
@@ -93,8 +94,12 @@ double pavimento(Azienda &a)
     leggi.finish();
     a.conn.IniziaTrans(a.chiave);
     int nellaTransazione = 0;
+    int ultima = 0;
     for (const Riga &r : righe) {
-        if (++nellaTransazione > 50) {
+        // An invoice's state once, with its first row; a commit every 50 invoices.
+        const bool nuova = r.numReg != ultima;
+        ultima = r.numReg;
+        if (nuova && ++nellaTransazione > 50) {
             a.conn.ConfermaTrans(a.chiave);
             a.conn.IniziaTrans(a.chiave);
             nellaTransazione = 1;
@@ -104,7 +109,8 @@ double pavimento(Azienda &a)
             EseguiPreparata(nuovo, { r.iva, r.periodo });
             EseguiPreparata(prog, valori);
         }
-        EseguiPreparata(stato, { r.numReg });
+        if (nuova)
+            EseguiPreparata(stato, { r.numReg });
     }
     a.conn.ConfermaTrans(a.chiave);
     const double s = SecondiDa(inizio);
@@ -133,8 +139,24 @@ void BM_AggIvaTrimestre(benchmark::State &state, const MotoreBanco &motore)
     state.counters["vecchie"] = Vecchie;
 }
 
+// The same quarter with three VAT rows an invoice (22%, 10%, 4%), as invoices mostly come, against
+// its floor alone.
+void BM_AggIvaTrimestreTreRighe(benchmark::State &state, const MotoreBanco &motore)
+{
+    Azienda &a = AziendaDi(
+        motore, "trimestre_tre_righe", [](Azienda &az) { RiempiTrimestreIva(az, Trimestre, Vecchie, 3); });
+    for (auto _ : state) {
+        const Esito e = Confronta([&] { return programma(a); }, [&] { return pavimento(a); }, 3);
+        state.SetIterationTime(e.programma);
+        Riporta(state, e);
+    }
+    state.counters["fatture"] = Trimestre;
+    state.counters["righe_iva"] = Trimestre * 3;
+}
+
 const bool registrati = [] {
     Registra("AggIvaTrimestre/10000+90000", BM_AggIvaTrimestre);
+    Registra("AggIvaTrimestre/10000x3righe+90000", BM_AggIvaTrimestreTreRighe);
     return true;
 }();
 

@@ -116,6 +116,15 @@ struct Programma
             if (!BloccaNuovoMov(blocchi, QStringLiteral("C"), 2026, n, handle[static_cast<size_t>(n - 1)]))
                 throw std::runtime_error("blocco non preso");
     }
+    // The locks go back as the lines editor gives them back when its entry closes: kept, they
+    // refused the locks of a second round of the benchmark in the same process.
+    ~Programma()
+    {
+        for (QString &h : handle)
+            SbloccaMov(blocchi, h);
+    }
+    Programma(const Programma &) = delete;
+    Programma &operator=(const Programma &) = delete;
 
     double misura()
     {

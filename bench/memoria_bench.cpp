@@ -57,19 +57,22 @@ Picco PiccoFiglio(const QString &modo, const QString &file)
     return { parti[0].toDouble() / 1024.0, (parti[0].toDouble() - parti[1].toDouble()) / 1024.0 };
 }
 
-void ConfrontaPicchi(benchmark::State &state, const QString &prefisso, const QString &file, int coppie)
+void ConfrontaPicchi(
+    benchmark::State &state, const QString &prefisso, const QString &file, int coppie, Confronto confronto)
 {
-    std::vector<double> crescitaProgramma, crescitaPavimento;
-    const auto lato = [&](const char *quale, std::vector<double> &crescite) -> Misura {
+    std::vector<double> picchiProgramma, picchiPavimento, crescitaProgramma, crescitaPavimento;
+    const auto lato
+        = [&](const char *quale, std::vector<double> &picchi, std::vector<double> &crescite) -> Misura {
         return [&, quale] {
             const Picco p = PiccoFiglio(prefisso + QLatin1String(quale), file);
+            picchi.push_back(p.picco);
             crescite.push_back(p.crescita);
-            return p.picco;
+            return confronto == Confronto::Crescita ? p.crescita : p.picco;
         };
     };
     const auto inizio = std::chrono::steady_clock::now();
-    const Esito e
-        = Confronta(lato("programma", crescitaProgramma), lato("pavimento", crescitaPavimento), coppie);
+    const Esito e = Confronta(lato("programma", picchiProgramma, crescitaProgramma),
+        lato("pavimento", picchiPavimento, crescitaPavimento), coppie);
     state.SetIterationTime(SecondiDa(inizio));
     Riporta(state, e, 1.0); // MiB
     const auto mediana = [](std::vector<double> &v) {
@@ -78,6 +81,8 @@ void ConfrontaPicchi(benchmark::State &state, const QString &prefisso, const QSt
     };
     state.counters["crescita_programma"] = mediana(crescitaProgramma);
     state.counters["crescita_pavimento"] = mediana(crescitaPavimento);
+    state.counters["picco_programma"] = mediana(picchiProgramma);
+    state.counters["picco_pavimento"] = mediana(picchiPavimento);
 }
 
 void StampaPicco(double prima)
@@ -96,7 +101,7 @@ void BM_Memoria(benchmark::State &state, const MotoreBanco &motore)
         return;
     }
     for (auto _ : state)
-        ConfrontaPicchi(state, {}, {}, 5);
+        ConfrontaPicchi(state, {}, {}, 5, Confronto::Picco);
     state.counters["righe"] = Righe;
 }
 

@@ -10,6 +10,9 @@
 // keys, against the list's whole statement read bare.
 // Each side runs in a child process of its own on the same company, a file or a server database,
 // so that each peak is its own (the server's driver holds a whole result when nothing bounds it).
+// The sides are compared by what the read itself held: the growth of the peak over what the
+// process held before it (the libraries, the connection, the company opened); the whole peaks
+// are reported beside (`picco_programma`, `picco_pavimento`).
 
 #include "Banco.h"
 #include "DatiBanco.h"
@@ -198,49 +201,9 @@ int ivaCassaPavimento(Azienda &a)
 
 // --- the open items of one customer ----------------------------------------------------------------
 
-// 100,000 lines on one customer: 50,000 invoices of 122 each collected by 22, every one open by
-// 100 (150,000 rows in the list, a balance after each invoice's two movements).
 void riempiPartite(Azienda &a)
 {
-    const QString data = a.server
-        ? QStringLiteral("DATE '2025-01-01' + (((i + 1) / 2) % 360)")
-        : QStringLiteral("date('2025-01-01', '+' || (((i + 1) / 2) % 360) || ' days')");
-    Esegui(a,
-        QStringLiteral("INSERT INTO Causali (Causale, Descrizione, TipoPartita) VALUES ('FV', 'Fattura "
-                       "vendita', '1'), ('RI', 'Riscossione', '2')"));
-    Esegui(a,
-        QStringLiteral(
-            "INSERT INTO PianoConti (Gruppo, Mastro, Conto, Descrizione, Tipo) VALUES ('05', '01', "
-            "'001', 'Rossi Spa', '3'), ('04', '01', '001', 'Ricavi', '1')"));
-    Esegui(a,
-        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio, DescrAgg) ")
-            + SerieNumeri(Righe)
-            + QStringLiteral("SELECT 2025, i, %1, CASE WHEN i % 2 = 1 THEN 'FV' ELSE 'RI' END, 'Euro', 1, "
-                             "'Registrazione ' || i FROM n")
-                  .arg(data));
-    Esegui(a,
-        QStringLiteral(
-            "INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
-            "MastroPartita, ContoPartita, PreDoc, NumDoc, DataDoc, DareAvere, ImportoMon, Importo, "
-            "NumProt, PreProt, DataProt, GruppoCPartita, MastroCPartita, ContoCPartita) ")
-            + SerieNumeri(Righe)
-            + QStringLiteral(
-                "SELECT 2025, i, 1, 1, '3', '05', '01', '001', 'FT', '' || ((i + 1) / 2), %1, CASE "
-                "WHEN i % 2 = 1 THEN 'D' ELSE 'A' END, CASE WHEN i % 2 = 1 THEN 122 ELSE 22 END, CASE "
-                "WHEN i % 2 = 1 THEN 122 ELSE 22 END, i, 'V', %1, '04', '01', '001' FROM n")
-                  .arg(data));
-    for (const char *tab : { "MovPnTes", "MovPnDett" })
-        Manutenzione(a, QString::fromLatin1(tab));
-}
-
-RichiestaPartite partiteCliente()
-{
-    RichiestaPartite r;
-    r.riga.tipoPartita = QStringLiteral("3");
-    r.riga.gruppo = QStringLiteral("05");
-    r.riga.mastro = QStringLiteral("01");
-    r.riga.conto = QStringLiteral("001");
-    return r;
+    RiempiPartiteCliente(a, Righe);
 }
 
 constexpr int RighePartite = Righe + Righe / 2;
@@ -256,7 +219,7 @@ constexpr int PagineScorse = 10;
 int partiteProgramma(Azienda &a)
 {
     SinkBanco msg;
-    const std::optional<ComposizioneLista> c = ApriListaPartite(a.ctx, msg, partiteCliente());
+    const std::optional<ComposizioneLista> c = ApriListaPartite(a.ctx, msg, RichiestaPartiteCliente());
     if (!c)
         throw std::runtime_error("nessuna partita aperta");
     ModelloLista m;
@@ -279,7 +242,8 @@ int partiteProgramma(Azienda &a)
 
 int partitePavimento(Azienda &a)
 {
-    const ComposizioneLista c = ComposizioneListaPartite(partiteCliente(), QStringLiteral("MovPnDett"));
+    const ComposizioneLista c
+        = ComposizioneListaPartite(RichiestaPartiteCliente(), QStringLiteral("MovPnDett"));
     const int righe = leggiGrezzo(a, SqlListaPartite(c, a.conn.dialetto(a.chiave)));
     return righe == RighePartite ? Righe : -1;
 }
@@ -314,7 +278,8 @@ void BM_MemoriaPeriodo(benchmark::State &state, const MotoreBanco &motore, const
     Azienda &a
         = AziendaDi(motore, "periodo_" + QString::fromLatin1(c.nome).toLower().toStdString(), c.riempi);
     for (auto _ : state)
-        ConfrontaPicchi(state, QStringLiteral("periodo-") + QLatin1String(c.nome) + u'-', a.nome, 3);
+        ConfrontaPicchi(
+            state, QStringLiteral("periodo-") + QLatin1String(c.nome) + u'-', a.nome, 3, Confronto::Crescita);
     state.counters["righe"] = Righe;
 }
 

@@ -1,7 +1,8 @@
 // The general-ledger lines editor over an entry of 1,000 working lines: one line's amount changed
 // and saved through the editor, after which the totals, the balance and the next line's starting
-// amount follow; beside it, in the same run, the bare statements of the same work (the UPDATE of
-// the row in a unit of work and one SUM query of the entry's rows). The grid must not be read
+// amount follow; beside it, in the same run, the bare statements of the same work (a prepared
+// UPDATE of the row, its values bound, committed by itself, and one prepared query of the entry's
+// sums by side). The grid must not be read
 // again for the change of one line: a save that re-read the pages fails the run.
 
 #include "Banco.h"
@@ -71,23 +72,26 @@ void BM_TotaliDopoUnaRiga(benchmark::State &state, const MotoreBanco &motore)
             throw std::runtime_error("il salvataggio di una riga ha riletto la griglia");
         return s;
     };
+    // The floor: a bare prepared UPDATE with its values bound, a transaction of its own as the engine
+    // gives one statement (a transaction opened and closed by the driver costs the server two more
+    // round trips), and the sums of the entry by side by one prepared query.
+    QSqlQuery aggiorna = Prepara(a,
+        QStringLiteral(
+            "UPDATE MovPnDettApp SET ImportoMon = ?, Importo = ? WHERE Anno = 2026 AND NumReg = 7 AND "
+            "RigReg = 2"));
+    QSqlQuery somme = Prepara(a,
+        QStringLiteral("SELECT SUM(CASE WHEN DareAvere = 'D' THEN ImportoMon ELSE 0 END), SUM(CASE WHEN "
+                       "DareAvere = 'A' THEN ImportoMon ELSE 0 END) FROM MovPnDettApp WHERE Anno = 2026 AND "
+                       "NumReg = 7"));
     const Misura pavimento = [&] {
         const auto inizio = std::chrono::steady_clock::now();
         for (int i = 0; i < Salvataggi; ++i) {
-            {
-                Transazione t(a.conn, a.chiave);
-                a.conn.EseguiSql(a.chiave,
-                    QStringLiteral(
-                        "UPDATE MovPnDettApp SET ImportoMon = %1, Importo = %1 WHERE Anno = 2026 AND "
-                        "NumReg = 7 AND RigReg = 2")
-                        .arg(20 + (++giro % 50)));
-                t.conferma();
-            }
-            QSqlQuery q = a.conn.Interroga(a.chiave,
-                QStringLiteral("SELECT SUM(ImportoMon), SUM(Importo) FROM MovPnDettApp WHERE Anno = 2026 AND "
-                               "NumReg = 7"));
-            q.next();
-            benchmark::DoNotOptimize(q.value(0));
+            const int importo = 20 + (++giro % 50);
+            EseguiPreparata(aggiorna, { importo, importo });
+            EseguiPreparata(somme, {});
+            somme.next();
+            benchmark::DoNotOptimize(somme.value(0));
+            somme.finish();
         }
         return SecondiDa(inizio);
     };

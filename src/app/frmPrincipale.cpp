@@ -50,7 +50,31 @@ void frmPrincipale::timChiudi_Timer()
     if (VerificaChiusura(modo))
         return;
     oiChiudi = chiudi;
-    timChiudi->setInterval(oiTmpAttesa);
+    AttendiScaricamento();
+}
+
+void frmPrincipale::AttendiScaricamento()
+{
+    // Whether windows keep the program running changes only when one of them leaves: the next
+    // check waits for that, instead of waking every oiTmpAttesa while the operator works.
+    for (Finestra *f : Finestra::Caricate()) {
+        if (f == this)
+            continue;
+        connect(f, &Finestra::Scaricata, this, &frmPrincipale::FinestraUscita, Qt::UniqueConnection);
+        connect(f, &QObject::destroyed, this, &frmPrincipale::FinestraUscita, Qt::UniqueConnection);
+    }
+}
+
+void frmPrincipale::FinestraUscita()
+{
+    if (QObject *uscita = sender())
+        disconnect(uscita, nullptr, this, nullptr);
+    for (Finestra *f : Finestra::Caricate())
+        disconnect(f, nullptr, this, nullptr);
+    // A close asked for and not given up meanwhile (oiChiudi back at 0) is checked again at once.
+    if (oiChiudi == 0 || timChiudi->isActive())
+        return;
+    timChiudi->setInterval(1);
     timChiudi->start();
 }
 

@@ -301,6 +301,49 @@ TEST_F(Programma, UnaFinestraApertaDaAltriTornaAlChiamante)
     EXPECT_FALSE(ProgrammaTerminato());
 }
 
+// Counts the timer events the program receives, by the class of their receiver; the caret's
+// blinking in the box with the focus is Qt's own and left out.
+class ContaTimer : public QObject
+{
+public:
+    ContaTimer() { qApp->installEventFilter(this); }
+    ~ContaTimer() override { qApp->removeEventFilter(this); }
+    QStringList ricevitori;
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Timer
+            && qstrcmp(oggetto->metaObject()->className(), "QWidgetLineControl") != 0)
+            ricevitori << QString::fromLatin1(oggetto->metaObject()->className()) + u' '
+                    + oggetto->objectName();
+        return false;
+    }
+};
+
+// A window unloaded while another is still in use: the program waits for the operator without
+// waking, and the close it was asked for is carried out as soon as the last window goes.
+TEST_F(Programma, InAttesaDellOperatoreNessunTimerScatta)
+{
+    Apri(QStringLiteral("frmpntest"), QStringLiteral("K1"));
+    Finestra altra(QStringLiteral("frmAltra"));
+    altra.setWindowTitle(QStringLiteral("Altra"));
+    altra.Carica();
+    altra.show();
+    FinestraArchivio(QStringLiteral("N"))->close();
+    // The close asked for has been looked at.
+    ASSERT_TRUE(AttendiFinche([] { return !gfrmPrincipale->timChiudi->isActive(); }));
+    ContaTimer conta;
+    // A span of the event loop with nothing to do: no timer of the program fires in it.
+    AttendiFinche([] { return false; }, 400);
+    EXPECT_TRUE(conta.ricevitori.isEmpty()) << conta.ricevitori.join(u'|').toStdString();
+    EXPECT_FALSE(ProgrammaTerminato());
+
+    altra.Scarica();
+    EXPECT_TRUE(AttendiFinche([] { return ProgrammaTerminato(); }, 1000));
+    EXPECT_TRUE(Finestra::Caricate().isEmpty());
+}
+
 TEST_F(Programma, PassaARegistraOgniFinestra)
 {
     Apri(QStringLiteral("frmpntest"), QStringLiteral("K1"));
