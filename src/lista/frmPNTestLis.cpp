@@ -390,14 +390,19 @@ void frmPNTestLis::Form_Load()
     connect(dbgRiga, &QTableView::clicked, this, [this] { ProteggiEvento([&] { dbgRiga_Click(); }); });
     connect(
         dbgRiga, &QTableView::doubleClicked, this, [this] { ProteggiEvento([&] { dbgRiga_DblClick(); }); });
-    connect(dbgRiga->horizontalHeader(), &QHeaderView::sectionClicked, this,
-        [this](int i) { ProteggiEvento([&] { dbgRiga_HeadClick(i); }); });
+    // The header takes its click, or its resize, alone: no click of the grid follows for the
+    // list to pass over, and one left waiting would swallow the operator's next choice.
+    connect(dbgRiga->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int i) {
+        ProteggiEvento([&] { dbgRiga_HeadClick(i); });
+        mbNoSelez = false;
+    });
     connect(dbgRiga->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         // Only the operator's resizes count, with the mouse: the list lays its columns out inside
         // its commands, and the grid widens them to their text as rows come into view.
         if (!costruita_ || mbInComando_ || QApplication::mouseButtons() == Qt::NoButton)
             return;
         dbgRiga_ColResize();
+        mbNoSelez = false;
     });
     dbgRiga->horizontalHeader()->setSectionsClickable(true);
     dbgRiga->viewport()->setMouseTracking(true);
@@ -696,6 +701,7 @@ void frmPNTestLis::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
     if (KeyCode == tasti::F1 + 5 && Shift == 0 && dbgRiga && focusWidget() == dbgRiga
         && dbgRiga->currentIndex().isValid()) {
         dbgRiga_HeadClick(dbgRiga->currentIndex().column());
+        mbNoSelez = false; // a key, not a click: Enter chooses at once
         KeyCode = 0;
         return;
     }

@@ -102,9 +102,8 @@ TEST_P(ScadenziarioTestata, AltZDueVolteChiedePrimaDiAzzerare)
     const auto scadenze = [&] { return banco->Righe(QStringLiteral("Scadenze WHERE NumReg = 10")); };
     ASSERT_EQ(scadenze(), 2);
 
-    f->activateWindow();
-    f->txt(10)->setFocus();
-    Premi(Qt::Key_Z, Qt::AltModifier, std::nullopt, f->txt(10));
+    // The command of the header's Alt+Z (its keys are tested with the toolbar's).
+    f->ButtonComando(QStringLiteral("Scadenziario"));
     ASSERT_TRUE(f->scadenziario.mfrmScadenze) << banco->messaggi.Testi().join(u'|').toStdString();
     frmPNScadenze &s = *f->scadenziario.mfrmScadenze;
     ASSERT_TRUE(s.isVisible());

@@ -969,6 +969,24 @@ TEST_P(ListaTestate, AlFiltroDaTastieraEInvioSceglie)
     EXPECT_EQ(banco->Testo(10), QStringLiteral("106"));
 }
 
+// A sort by F6 left the list waiting for a click to pass over: the next Enter chose nothing.
+TEST_P(ListaTestate, DopoF6InvioSceglie)
+{
+    frmPNTestLis &l = Apri();
+    QApplication::setActiveWindow(&l);
+    l.dbgRiga->setFocus();
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == l.dbgRiga; }));
+    ModelloLista &m = l.ogComlin->Modello();
+    l.dbgRiga->setCurrentIndex(m.index(0, m.IndiceColonna(QStringLiteral("NumReg"))));
+    Premi(Qt::Key_F6);
+    Premi(Qt::Key_Down);
+    const int numero
+        = m.Valore(l.dbgRiga->currentIndex().row(), m.IndiceColonna(QStringLiteral("NumReg"))).toInt();
+    Premi(Qt::Key_Return);
+    ASSERT_TRUE(AttendiFinche([&] { return !l.isVisible(); }));
+    EXPECT_EQ(banco->Testo(10), QString::number(numero));
+}
+
 // Esc did nothing in the search strip: it closes it and the cursor goes back to the rows.
 TEST_P(ListaTestate, EscChiudeLaStrisciaDiRicerca)
 {
