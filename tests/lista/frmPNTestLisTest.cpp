@@ -78,6 +78,14 @@ protected:
         return *lista;
     }
 
+    // The list in front with the cursor on its rows, as the keys find it.
+    static bool SullaGriglia(frmPNTestLis &l)
+    {
+        QApplication::setActiveWindow(&l);
+        l.dbgRiga->setFocus();
+        return AttendiFinche([&] { return QApplication::focusWidget() == l.dbgRiga; });
+    }
+
     static void lasciaScattare(frmPNTestLis &l)
     {
         AttendiFinche([&l] { return !l.timVarie.Attivo(); });
@@ -913,9 +921,7 @@ TEST_P(ListaTestate, GiuEsuUnaRigaAlColpo)
 {
     AggiungiRegistrazioni(*banco);
     frmPNTestLis &l = Apri();
-    QApplication::setActiveWindow(&l);
-    l.dbgRiga->setFocus();
-    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == l.dbgRiga; }));
+    ASSERT_TRUE(SullaGriglia(l));
     l.ogComlin->VaiARiga(0);
     const int totale = l.ogComlin->Modello().rowCount();
     ASSERT_EQ(totale, 11);
@@ -937,9 +943,7 @@ TEST_P(ListaTestate, AlFiltroDaTastieraEInvioSceglie)
 {
     AggiungiRegistrazioni(*banco);
     frmPNTestLis &l = Apri();
-    QApplication::setActiveWindow(&l);
-    l.dbgRiga->setFocus();
-    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == l.dbgRiga; }));
+    ASSERT_TRUE(SullaGriglia(l));
     EXPECT_EQ(l.label1(10)->text(), QStringLiteral("&Anno da:"));
 
     Premi(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -973,9 +977,7 @@ TEST_P(ListaTestate, AlFiltroDaTastieraEInvioSceglie)
 TEST_P(ListaTestate, DopoF6InvioSceglie)
 {
     frmPNTestLis &l = Apri();
-    QApplication::setActiveWindow(&l);
-    l.dbgRiga->setFocus();
-    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == l.dbgRiga; }));
+    ASSERT_TRUE(SullaGriglia(l));
     ModelloLista &m = l.ogComlin->Modello();
     l.dbgRiga->setCurrentIndex(m.index(0, m.IndiceColonna(QStringLiteral("NumReg"))));
     Premi(Qt::Key_F6);
@@ -991,9 +993,7 @@ TEST_P(ListaTestate, DopoF6InvioSceglie)
 TEST_P(ListaTestate, EscChiudeLaStrisciaDiRicerca)
 {
     frmPNTestLis &l = Apri();
-    QApplication::setActiveWindow(&l);
-    l.dbgRiga->setFocus();
-    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == l.dbgRiga; }));
+    ASSERT_TRUE(SullaGriglia(l));
     Premi(Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(l.FraCerca->isVisible());
     ASSERT_EQ(QApplication::focusWidget(), l.txtCerca);
