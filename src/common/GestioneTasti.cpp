@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QWidget>
 #include <cstdlib>
 
@@ -320,7 +321,9 @@ int16_t GestioneTasti::TastiNavigazione(int16_t &KeyCode, int16_t &Shift, Membri
                 psTasto = QStringLiteral("Successiva");
         }
         if (!psTasto.isEmpty()) {
+            // The command has moved the row: the grid must not move it once more.
             finestra.ButtonComando(psTasto);
+            KeyCode = 0;
             break;
         }
         if (Shift == Alt && psTastoAlt.isEmpty())
@@ -449,6 +452,23 @@ bool PremiPulsanteDellaLettera(int16_t &KeyCode, int16_t Shift, QWidget &finestr
         if (b->window() == &finestra && TastoDelPulsante(KeyCode, Shift, b)) {
             KeyCode = 0;
             b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VaiAlCampoDellaLettera(int16_t &KeyCode, int16_t Shift, QWidget &finestra)
+{
+    if (Shift != modificatori::Alt)
+        return false;
+    const QKeySequence tasto(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(KeyCode)));
+    for (QLabel *l : finestra.findChildren<QLabel *>()) {
+        QWidget *campo = l->buddy();
+        if (l->window() == &finestra && l->isVisible() && campo && PuoRicevereFuoco(campo)
+            && QKeySequence::mnemonic(l->text()) == tasto) {
+            KeyCode = 0;
+            campo->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
     }

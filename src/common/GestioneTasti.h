@@ -66,7 +66,8 @@ public:
     // command only when its button allows it; F10 on a header window that leaves it here saves
     // and searches. `psTasto` (a command of the window, empty in every window) comes back with
     // the navigation command; `psTastoAlt` is the toolbar key of the window's own shortcut, or
-    // comes back with the component's. Always 0; only F10 sets KeyCode to 0.
+    // comes back with the component's. Always 0; F10, and a navigation key of a list or a lines
+    // page that ran its command, set KeyCode to 0.
     int16_t TastiNavigazione(int16_t &KeyCode, int16_t &Shift, MembriFinestra &finestra, TipoFinestra tipo,
         QString &psTasto, QString &psTastoAlt, bool pbRicerca);
 
@@ -110,5 +111,7 @@ bool TastoDelPulsante(int16_t KeyCode, int16_t Shift, const QAbstractButton *pul
 // A window that looks at keys before any shortcut presses here the button of its own whose
 // underlined letter is typed with Alt; KeyCode becomes 0 and the answer is true when one was.
 bool PremiPulsanteDellaLettera(int16_t &KeyCode, int16_t Shift, QWidget &finestra);
+// The same for a caption that underlines a letter: the field it names takes the cursor.
+bool VaiAlCampoDellaLettera(int16_t &KeyCode, int16_t Shift, QWidget &finestra);
 
 } // namespace pn

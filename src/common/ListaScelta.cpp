@@ -8,6 +8,7 @@
 #include "common/ProteggiEvento.h"
 #include "kit/ui/AdattaColonne.h"
 #include "kit/ui/AnteprimaTasti.h"
+#include "kit/ui/CodiciTasti.h"
 #include "kit/ui/Twips.h"
 #include "platform/db/GestRecDat.h"
 
@@ -143,6 +144,12 @@ void FinestraListaScelta::ComAnnulla_Click()
 
 void FinestraListaScelta::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
 {
+    // Esc leaves the list as "&Annulla" does, nothing chosen.
+    if (KeyCode == tasti::Esc && Shift == 0) {
+        KeyCode = 0;
+        ComAnnulla_Click();
+        return;
+    }
     TastiDialogo(KeyCode, Shift, *this);
 }
 

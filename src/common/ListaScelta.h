@@ -53,7 +53,8 @@ public:
     void comOk_Click();
     void ComAnnulla_Click();
 
-    // Keys: F1 help, Ctrl macros, Enter to the next field; then the navigation keys.
+    // Keys: Esc as "&Annulla"; F1 help, Ctrl macros, Enter to the next field; then the
+    // navigation keys.
     void ButtonComando(const QString &psKey) override { Q_UNUSED(psKey) }
     void Form_KeyDown(int16_t &KeyCode, int16_t &Shift) override;
 

@@ -274,10 +274,13 @@ void frmPNTestLis::costruisci()
     txtRiga = new QLineEdit(QStringLiteral("99999 / 99999"), this);
     txtRiga->setAlignment(Qt::AlignCenter);
     txtRiga->setReadOnly(true);
+    txtRiga->setFocusPolicy(Qt::NoFocus);
     txtRiga->setMaximumWidth(160);
     principale->addWidget(txtRiga);
     dbgRiga = new QTableView(this);
     dbgRiga->setObjectName(QStringLiteral("dbgRiga"));
+    // Tab and Shift+Tab leave the grid for the filters, as in every other control.
+    dbgRiga->setTabKeyNavigation(false);
     principale->addWidget(dbgRiga, 1);
     staBarra_ = new QStatusBar(this);
     principale->addWidget(staBarra_);
@@ -338,6 +341,9 @@ void frmPNTestLis::Form_Load()
     opzioni.pbRisVid = 1;
     ImpostaForm(*this, opzioni);
     setWindowTitle(TitoloForm(QString::fromLatin1(TitoloLista)));
+    // Alt+A, the caption's underlined letter, takes the cursor from anywhere to the first filter.
+    label1(10)->setText(u'&' + QString::fromUtf8(FiltriLista[0].didascalia));
+    label1(10)->setBuddy(txt(10));
 
     osFileTest = membri_.osFileTest;
     osFileDett = membri_.osFileDett;
@@ -384,14 +390,19 @@ void frmPNTestLis::Form_Load()
     connect(dbgRiga, &QTableView::clicked, this, [this] { ProteggiEvento([&] { dbgRiga_Click(); }); });
     connect(
         dbgRiga, &QTableView::doubleClicked, this, [this] { ProteggiEvento([&] { dbgRiga_DblClick(); }); });
-    connect(dbgRiga->horizontalHeader(), &QHeaderView::sectionClicked, this,
-        [this](int i) { ProteggiEvento([&] { dbgRiga_HeadClick(i); }); });
+    // The header takes its click, or its resize, alone: no click of the grid follows for the
+    // list to pass over, and one left waiting would swallow the operator's next choice.
+    connect(dbgRiga->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int i) {
+        ProteggiEvento([&] { dbgRiga_HeadClick(i); });
+        mbNoSelez = false;
+    });
     connect(dbgRiga->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         // Only the operator's resizes count, with the mouse: the list lays its columns out inside
         // its commands, and the grid widens them to their text as rows come into view.
         if (!costruita_ || mbInComando_ || QApplication::mouseButtons() == Qt::NoButton)
             return;
         dbgRiga_ColResize();
+        mbNoSelez = false;
     });
     dbgRiga->horizontalHeader()->setSectionsClickable(true);
     dbgRiga->viewport()->setMouseTracking(true);
@@ -676,6 +687,10 @@ void frmPNTestLis::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
         KeyCode = 0;
         return;
     }
+    if (KeyCode == tasti::Esc && Shift == 0 && ogComlin && ogComlin->EscNellaStriscia()) {
+        KeyCode = 0;
+        return;
+    }
     // Enter on the grid chooses its row: the key ends here, before the window takes its character.
     if (KeyCode == tasti::Invio && Shift == 0 && dbgRiga && focusWidget() == dbgRiga) {
         dbgRiga_KeyDown(KeyCode);
@@ -686,6 +701,7 @@ void frmPNTestLis::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
     if (KeyCode == tasti::F1 + 5 && Shift == 0 && dbgRiga && focusWidget() == dbgRiga
         && dbgRiga->currentIndex().isValid()) {
         dbgRiga_HeadClick(dbgRiga->currentIndex().column());
+        mbNoSelez = false; // a key, not a click: Enter chooses at once
         KeyCode = 0;
         return;
     }
@@ -701,6 +717,8 @@ void frmPNTestLis::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
         return;
     }
     if (GestTastiCtrl(KeyCode, Shift, *this, TipoFinestra::LisPag) > 0)
+        return;
+    if (VaiAlCampoDellaLettera(KeyCode, Shift, *this))
         return;
     QString tasto, tastoAlt;
     TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::LisPag, tasto, tastoAlt);

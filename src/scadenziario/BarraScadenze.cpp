@@ -120,6 +120,10 @@ bool TastiBarraScadenze(MembriFinestra &finestra, ComandiLista &comandi, BarraPu
         KeyCode = 0;
         return true;
     }
+    if (KeyCode == tasti::Esc && Shift == 0 && comandi.EscNellaStriscia()) {
+        KeyCode = 0;
+        return true;
+    }
     if (GestTastiCtrl(KeyCode, Shift, finestra, TipoFinestra::ComLin, false, true) > 0)
         return true;
     if (KeyCode == tasti::F10 && Shift == 0) {

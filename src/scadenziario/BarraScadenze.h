@@ -37,10 +37,10 @@ public:
 };
 
 // The keys a due-date window takes before its own, through `comando` (its ButtonComando):
-// Enter in the search strip, the control keys, F10 ("Chiudi"), and Alt with a letter, which runs
-// the command of the toolbar button with that letter or presses the one of `pulsanti` whose
-// caption underlines it, when it is shown and enabled. True when the window has nothing more to
-// do with the key (every Alt key).
+// Enter in the search strip, Esc there (which closes it), the control keys, F10 ("Chiudi"), and Alt with a
+// letter, which runs the command of the toolbar button with that letter or presses the one of `pulsanti`
+// whose caption underlines it, when it is shown and enabled. True when the window has nothing more to do with
+// the key (every Alt key).
 bool TastiBarraScadenze(MembriFinestra &finestra, ComandiLista &comandi, BarraPulsanti &barra,
     int16_t &KeyCode, int16_t &Shift, const std::function<void(const QString &key)> &comando,
     std::initializer_list<QPushButton *> pulsanti = {});

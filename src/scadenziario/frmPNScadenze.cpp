@@ -727,10 +727,10 @@ bool frmPNScadenze::Conferma(const QString &domanda)
         == 1;
 }
 
-bool frmPNScadenze::ConfermaCancManuali(const QString &domanda)
+bool frmPNScadenze::ConfermaCancManuali(const QString &domanda, bool sempre)
 {
     if (ScadenzeManuali(ctx_, Registrazione()) == 0)
-        return true;
+        return !sempre || Conferma(domanda);
     return Conferma(QStringLiteral("Fra le scadenze da cancellare ci sono scadenze inserite manualmente.")
         + QStringLiteral("\r\n") + domanda);
 }
@@ -747,8 +747,9 @@ bool frmPNScadenze::ConfermaChiusura()
 {
     // Only what the operator changed here is questioned: due dates net of a withholding or an
     // advance, as the posting wrote them, differ from the document total by design.
+    // A schedule emptied here is questioned too: it no longer adds up to anything.
     const Valuta totale = TotaleScadenze();
-    if (DatRiga->rowCount() == 0 || totale == mTotaleAperto || oiAbilRW == 0)
+    if (totale == mTotaleAperto)
         return true;
     const Valuta documento = ggUtil().CValuta(osImporto);
     if (totale == documento || totale == -documento)
@@ -764,7 +765,11 @@ bool frmPNScadenze::ConfermaChiusura()
 void frmPNScadenze::ComAzzera_Click()
 {
     const bool inUso = ScadNonModif();
-    if (!inUso && !ConfermaCancManuali(QStringLiteral("Confermi l'azzeramento delle scadenze?")))
+    // The letter that opened the schedule in the header clears it here: a second press of it
+    // never wipes the due dates without a question ("No" the default).
+    if (!inUso
+        && !ConfermaCancManuali(
+            QStringLiteral("Confermi l'azzeramento delle scadenze?"), DatRiga->rowCount() > 0))
         return;
     if (inUso || !AzzeraScadenze(ctx_, Registrazione()))
         frmMsgCom::msgCom(

@@ -163,15 +163,15 @@ public:
     bool ScadNonModif() const;
     void ComAzzera_Click();
     void ComRigenera_Click();
-    // Asks before due dates entered by hand are deleted; True when there are none or the operator
-    // agrees.
-    bool ConfermaCancManuali(const QString &domanda);
+    // Asks before due dates entered by hand are deleted (with `sempre`, before any is); True when
+    // there is nothing to ask or the operator agrees.
+    bool ConfermaCancManuali(const QString &domanda, bool sempre = false);
     // A question with "&Si" and "&No", "No" the default; True on "Si".
     bool Conferma(const QString &domanda);
     // The sum of the due dates shown.
     Valuta TotaleScadenze() const;
     // Asks before closing a schedule whose due dates, changed here, no longer add up to the
-    // document; True when it may close.
+    // document, none left included; True when it may close.
     bool ConfermaChiusura();
     // Re-reads the list, the current row kept when it is still there.
     void AggiornaLista();

@@ -1,7 +1,9 @@
 // The due-date schedule as the header opens it, on both engines: the amounts in the decimals of
-// the entry's currency, and the header back in view once the schedule closes.
+// the entry's currency, the header back in view once the schedule closes, and the letter that
+// opens it pressed twice.
 
 #include "header/BancoTestata.h"
+#include "support/GuidaTasti.h"
 
 #include "kit/ui/PaginaComandi.h"
 #include "platform/db/Transazioni.h"
@@ -79,6 +81,61 @@ TEST_P(ScadenziarioTestata, ImportiNeiDecimaliDellaMonetaEIntestazioneDiNuovoInV
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
+}
+
+// Alt+Z opens the schedule from the header and, pressed again, is "A&zzera Scadenze": the habit of a
+// double key once wiped the invoice's due dates, and the emptied schedule closed without a word.
+TEST_P(ScadenziarioTestata, AltZDueVolteChiedePrimaDiAzzerare)
+{
+    const QString anno = QString::number(banco->anno);
+    for (const char *valori : { "1, '%1-03-31', 610", "2, '%1-04-30', 610" })
+        esegui(
+            QStringLiteral("INSERT INTO Scadenze (Anno, NumProg, DataScad, ImportoScad, Tipo, GruppoScad, "
+                           "MastroScad, ContoScad, PagTipo, NumReg, AnnoReg, Rata, Manuale) VALUES (%1, %2, "
+                           "'3', '01', '03', '101', 'RB', 10, %1, 1, 'N')")
+                .arg(anno, QString::fromLatin1(valori).arg(anno)));
+    f->txt(20)->setText(anno);
+    f->txt(10)->setText(QStringLiteral("10"));
+    f->ButtonComando(QStringLiteral("Ricerca"));
+    ASSERT_EQ(f->ogComPag->Modo(), ModoPagina::Visualizza);
+    banco->LasciaScattare();
+    const auto scadenze = [&] { return banco->Righe(QStringLiteral("Scadenze WHERE NumReg = 10")); };
+    ASSERT_EQ(scadenze(), 2);
+
+    // The command of the header's Alt+Z (its keys are tested with the toolbar's).
+    f->ButtonComando(QStringLiteral("Scadenziario"));
+    ASSERT_TRUE(f->scadenziario.mfrmScadenze) << banco->messaggi.Testi().join(u'|').toStdString();
+    frmPNScadenze &s = *f->scadenziario.mfrmScadenze;
+    ASSERT_TRUE(s.isVisible());
+    s.activateWindow();
+    s.dbgRiga->setFocus();
+    const QString domanda = QStringLiteral("Confermi l'azzeramento delle scadenze?");
+
+    // Enter on the question answers its default, "No".
+    banco->messaggi.PremiInvio();
+    Premi(Qt::Key_Z, Qt::AltModifier, std::nullopt, s.dbgRiga);
+    ASSERT_EQ(banco->messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(banco->messaggi.Ultimo().testo(), domanda);
+    EXPECT_EQ(
+        banco->messaggi.Ultimo().pulsanti(), (QStringList { QStringLiteral("&Si"), QStringLiteral("&No") }));
+    EXPECT_EQ(scadenze(), 2);
+    EXPECT_EQ(s.DatRiga->rowCount(), 2);
+
+    banco->messaggi.Rispondi(1);
+    Premi(Qt::Key_Z, Qt::AltModifier, std::nullopt, s.dbgRiga);
+    EXPECT_EQ(banco->messaggi.Ultimo().testo(), domanda);
+    EXPECT_EQ(scadenze(), 0);
+    EXPECT_EQ(s.DatRiga->rowCount(), 0);
+
+    // Closing the emptied schedule warns; "No" keeps it open.
+    banco->messaggi.PremiEsc();
+    Premi(Qt::Key_F10, Qt::NoModifier, std::nullopt, s.dbgRiga);
+    EXPECT_EQ(banco->messaggi.Ultimo().testo(),
+        QStringLiteral(
+            "Il totale delle scadenze (0,00) non corrisponde al totale del documento (1.220,00).\r\n"
+            "Chiudere comunque lo scadenziario?"));
+    EXPECT_TRUE(s.Caricata());
+    EXPECT_EQ(banco->messaggi.RisposteInAttesa(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ScadenziarioTestata, PN_MOTORI_DB);

@@ -7,6 +7,7 @@
 #include "support/StampaSenzaStampanti.h"
 
 #include "app/frmPrincipale.h"
+#include "contesto/Contesto.h"
 #include "contesto/ParametriHost.h"
 #include "kit/stampa/BackendStampantiQt.h"
 #include "kit/stampa/FrmComlinStampa.h"
@@ -75,6 +76,14 @@ protected:
         EXPECT_NE(lista, nullptr);
         lasciaScattare(*lista);
         return *lista;
+    }
+
+    // The list in front with the cursor on its rows, as the keys find it.
+    static bool SullaGriglia(frmPNTestLis &l)
+    {
+        QApplication::setActiveWindow(&l);
+        l.dbgRiga->setFocus();
+        return AttendiFinche([&] { return QApplication::focusWidget() == l.dbgRiga; });
     }
 
     static void lasciaScattare(frmPNTestLis &l)
@@ -900,6 +909,98 @@ TEST_P(ListaTestate, UnaRicercaVuotaLasciaIlCursoreNelFiltro)
     Premi(Qt::Key_R, Qt::AltModifier, std::nullopt, l.txt(80));
     ASSERT_TRUE(AttendiFinche([&] { return l.ogComlin->Modello().rowCount() == 0; }));
     EXPECT_EQ(QApplication::focusWidget(), l.txt(80));
+}
+
+} // namespace
+
+namespace {
+
+// Down moved two rows (1, 3, 5…): the window moved the row and left the key to the grid as well.
+// One row a press, every row reached, and Up walks them back.
+TEST_P(ListaTestate, GiuEsuUnaRigaAlColpo)
+{
+    AggiungiRegistrazioni(*banco);
+    frmPNTestLis &l = Apri();
+    ASSERT_TRUE(SullaGriglia(l));
+    l.ogComlin->VaiARiga(0);
+    const int totale = l.ogComlin->Modello().rowCount();
+    ASSERT_EQ(totale, 11);
+    for (int riga = 2; riga <= totale + 1; ++riga) {
+        Premi(Qt::Key_Down);
+        EXPECT_EQ(l.txtRiga->text(), QStringLiteral("%1 / 11").arg(std::min(riga, totale)));
+    }
+    for (int riga = totale - 1; riga >= 1; --riga) {
+        Premi(Qt::Key_Up);
+        EXPECT_EQ(l.txtRiga->text(), QStringLiteral("%1 / 11").arg(riga));
+    }
+    EXPECT_TRUE(l.isVisible());
+}
+
+// No key led to the filters, they showed no cursor, Shift+Tab went round the grid's cells: Alt+A
+// (the letter of "Anno da:") puts the cursor in the first filter, which shows it; the filter
+// applied with Alt+R, Enter chooses the row found.
+TEST_P(ListaTestate, AlFiltroDaTastieraEInvioSceglie)
+{
+    AggiungiRegistrazioni(*banco);
+    frmPNTestLis &l = Apri();
+    ASSERT_TRUE(SullaGriglia(l));
+    EXPECT_EQ(l.label1(10)->text(), QStringLiteral("&Anno da:"));
+
+    Premi(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), l.dbgRiga);
+    l.dbgRiga->setFocus();
+
+    Premi(Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), l.txt(10));
+    EXPECT_EQ(ColoreMostrato(l.txt(10)), gContesto().glColBackGotFocus);
+    EXPECT_EQ(l.txt(10)->selectedText(), l.txt(10)->text());
+
+    // Down the filters with Enter to the registration number, 106 typed, then Alt+R.
+    Premi(Qt::Key_Return);
+    Premi(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), l.txt(30));
+    EXPECT_EQ(ColoreMostrato(l.txt(30)), gContesto().glColBackGotFocus);
+    EXPECT_NE(ColoreMostrato(l.txt(10)), gContesto().glColBackGotFocus);
+    Digita(QStringLiteral("106"));
+    Premi(Qt::Key_Return);
+    Digita(QStringLiteral("106"));
+    Premi(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == l.dbgRiga; }));
+    ASSERT_EQ(numeri(l), QList<int> { 106 });
+    lasciaScattare(l);
+    Premi(Qt::Key_Return);
+    ASSERT_TRUE(AttendiFinche([&] { return !l.isVisible(); }));
+    EXPECT_EQ(banco->Testo(10), QStringLiteral("106"));
+}
+
+// A sort by F6 left the list waiting for a click to pass over: the next Enter chose nothing.
+TEST_P(ListaTestate, DopoF6InvioSceglie)
+{
+    frmPNTestLis &l = Apri();
+    ASSERT_TRUE(SullaGriglia(l));
+    ModelloLista &m = l.ogComlin->Modello();
+    l.dbgRiga->setCurrentIndex(m.index(0, m.IndiceColonna(QStringLiteral("NumReg"))));
+    Premi(Qt::Key_F6);
+    Premi(Qt::Key_Down);
+    const int numero
+        = m.Valore(l.dbgRiga->currentIndex().row(), m.IndiceColonna(QStringLiteral("NumReg"))).toInt();
+    Premi(Qt::Key_Return);
+    ASSERT_TRUE(AttendiFinche([&] { return !l.isVisible(); }));
+    EXPECT_EQ(banco->Testo(10), QString::number(numero));
+}
+
+// Esc did nothing in the search strip: it closes it and the cursor goes back to the rows.
+TEST_P(ListaTestate, EscChiudeLaStrisciaDiRicerca)
+{
+    frmPNTestLis &l = Apri();
+    ASSERT_TRUE(SullaGriglia(l));
+    Premi(Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(l.FraCerca->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), l.txtCerca);
+    Premi(Qt::Key_Escape);
+    EXPECT_FALSE(l.FraCerca->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), l.dbgRiga);
+    EXPECT_TRUE(l.isVisible());
 }
 
 } // namespace

@@ -193,6 +193,25 @@ TEST_P(PartiteDettDiv, AnnullaNonCambiaNulla)
     EXPECT_EQ(righeTmp(), 0);
 }
 
+// Esc did nothing in the list: it leaves it as "&Annulla" does, from the grid as from a button.
+TEST_P(PartiteDettDiv, EscChiudeLaListaSenzaScegliere)
+{
+    apriSuCliente();
+    f->show();
+    const QString prima = f->txt(30)->text();
+    f->comHlp(120)->click();
+    ASSERT_NE(lista(), nullptr);
+    lista()->activateWindow();
+    lista()->dbgRiga->setFocus();
+    ASSERT_TRUE(AttendiFinche([&] { return lista()->focusWidget() == lista()->dbgRiga; }));
+    Premi(Qt::Key_Escape, Qt::NoModifier, std::nullopt, lista()->dbgRiga);
+    ASSERT_TRUE(AttendiFinche([&] { return lista() == nullptr && f->isEnabled(); }));
+    EXPECT_EQ(f->txt(30)->text(), prima);
+    EXPECT_TRUE(f->txt(110)->text().isEmpty());
+    EXPECT_EQ(righeTmp(), 0);
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+}
+
 // An empty list kept its scratch rows until the next list of the same user.
 // From the document prefix, number and date only F2 opens the open-item list; F3 to F7, F11 and
 // F12 there open nothing.

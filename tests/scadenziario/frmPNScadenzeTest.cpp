@@ -342,13 +342,23 @@ TEST_P(FinestraScadenze, AzzeraSvuotaLaLista)
 {
     scadenza(1);
     scadenza(2);
-    // Written by the posting: cleared without a question.
+    // Written by the posting: cleared too only once the operator says so.
     esegui(QStringLiteral("UPDATE Scadenze SET Manuale = 'N'"));
     frmPNScadenze &w = apri();
+    messaggi.Rispondi(1);
     w.ComAzzera->click();
+    EXPECT_EQ(messaggi.Testi(), QStringList { QStringLiteral("Confermi l'azzeramento delle scadenze?") });
     EXPECT_TRUE(numeri().empty());
     EXPECT_EQ(w.DatRiga->rowCount(), 0);
+}
+
+// Nothing to clear: nothing to ask.
+TEST_P(FinestraScadenze, AzzeraSenzaScadenzeNonChiede)
+{
+    frmPNScadenze &w = apri();
+    w.ComAzzera->click();
     EXPECT_TRUE(messaggi.Messaggi().empty());
+    EXPECT_EQ(w.DatRiga->rowCount(), 0);
 }
 
 TEST_P(FinestraScadenze, RigeneraConScadenzaInUsoAvvisa)

@@ -676,9 +676,12 @@ bool ComandiLista::EseguiTasto(const QString &tasto)
             VaiARiga(totale - 1);
         } else if (t == QLatin1String("precedente"))
             VaiARiga(corrente - 1);
-        else if (t == QLatin1String("successiva") || t == QLatin1String("successivo"))
+        else if (t == QLatin1String("successiva") || t == QLatin1String("successivo")) {
+            // Past the rows read so far the list goes on, once its rows are counted.
+            if (modelloProprio_ && corrente + 1 >= totale)
+                modello_.Conta();
             VaiARiga(corrente + 1);
-        else if (t == QLatin1String("seleziona"))
+        } else if (t == QLatin1String("seleziona"))
             Scegli(corrente);
         else if (t == QLatin1String("punta")) {
             chiaveSegnalibro_ = chiaveDi(corrente);
@@ -727,6 +730,19 @@ bool ComandiLista::InvioNeiControlli()
     if (!attivo || (attivo != cercaTesto_ && attivo != posiz_))
         return false;
     comandoDa(attivo, attivo == posiz_ ? QStringLiteral("Posiz") : QStringLiteral("Cerca"));
+    return true;
+}
+
+bool ComandiLista::EscNellaStriscia()
+{
+    QWidget *finestra = griglia_ ? griglia_->window() : nullptr;
+    QWidget *attivo = finestra ? finestra->focusWidget() : QApplication::focusWidget();
+    if (!strisciaRiquadro_ || !strisciaRiquadro_->isVisible() || !attivo
+        || !strisciaRiquadro_->isAncestorOf(attivo))
+        return false;
+    strisciaRiquadro_->setVisible(false);
+    if (griglia_)
+        griglia_->setFocus();
     return true;
 }
 

@@ -183,6 +183,9 @@ public:
     // Enter on the search text or the position box runs its command (true); the window asks
     // before its own Enter, which moves to the next control.
     bool InvioNeiControlli();
+    // Esc in the search strip closes it and puts the cursor back on the rows (true); elsewhere
+    // the key is the window's.
+    bool EscNellaStriscia();
     // The command of Alt and a key code: the letter in brackets of the toolbar's tooltips.
     QString TastoPremuto(int keyCode) const;
     // After every command: the counter shows where the list stands.
