@@ -119,7 +119,6 @@ void IncollaMov(EditorRighe &e)
     ModelloLinee &m = e.pagina->Modello();
     int32_t P = numeroCorrente(e);
     const int corrente = e.pagina->RigaCorrente();
-    m.CaricaTutto();
     if (corrente >= 0 && m.rowCount() == corrente + 1) {
         const int16_t r = frmMsgCom::msgCom(
             QStringLiteral("Ultima riga dei movimenti\r\nVuoi incollare sopra o sotto questa riga"),

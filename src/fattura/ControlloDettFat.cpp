@@ -94,7 +94,6 @@ bool frmPNDettFat::Controllo()
                 std::nullopt);
             return false;
         }
-        LinPag().Modello().CaricaTutto();
         if (LinPag().Modello().rowCount() == 0) {
             Avviso(QStringLiteral("Impossibile uscire senza aver inserito i dati"), QStringLiteral("&Ok"),
                 std::nullopt, std::nullopt);

@@ -735,7 +735,6 @@ bool frmPNDettDiv::Controllo()
             frmMsgCom::msgCom(QStringLiteral("Salvare i dati prima di uscire"));
             return false;
         }
-        LinPag().Modello().CaricaTutto();
         if (LinPag().Modello().rowCount() == 0) {
             frmMsgCom::msgCom(QStringLiteral("Impossibile uscire senza aver inserito i dati"));
             return false;

@@ -1,4 +1,7 @@
 #include "BancoLinee.h"
+#include "support/GuidaTasti.h"
+
+#include <algorithm>
 
 #include <utility>
 #include <vector>
@@ -38,18 +41,74 @@ TEST_P(ModelloLineeProva, UnaRigaSalvataAggiornaSoloLaSuaRiga)
 
 TEST_P(ModelloLineeProva, LeRigheArrivanoAPagine)
 {
+    const int totale = 4 * ModelloLinee::Pagina + 10;
     QStringList valori;
-    for (int i = 4; i <= ModelloLinee::Pagina + 10; ++i)
-        valori << QStringLiteral("(2026, %1, 'R')").arg(i);
+    for (int i = 4; i <= totale; ++i)
+        valori << QStringLiteral("(2026, %1, 'R%1')").arg(i);
     esegui(QStringLiteral("INSERT INTO FatTest (Anno, NumRif, FattAccomp) VALUES ") + valori.join(u','));
     collega();
     auto &m = pagina->Modello();
-    EXPECT_EQ(m.rowCount(), ModelloLinee::Pagina);
-    EXPECT_TRUE(m.canFetchMore({}));
-    EXPECT_EQ(contatore->text(), QStringLiteral("1 / %1+").arg(ModelloLinee::Pagina));
+    // Every line counted, one page held.
+    EXPECT_EQ(m.rowCount(), totale);
+    EXPECT_EQ(m.RigheTenute(), ModelloLinee::Pagina);
+    EXPECT_EQ(contatore->text(), QStringLiteral("1 / %1").arg(totale));
     pagina->EseguiTasto(QStringLiteral("Fine"));
-    EXPECT_EQ(m.rowCount(), ModelloLinee::Pagina + 10);
-    EXPECT_EQ(numero->text(), QString::number(ModelloLinee::Pagina + 10));
+    EXPECT_EQ(numero->text(), QString::number(totale));
+    EXPECT_EQ(contatore->text(), QStringLiteral("%1 / %1").arg(totale));
+    // Down the whole entry from the top, a few pages held at any time.
+    pagina->EseguiTasto(QStringLiteral("Inizio"));
+    int tenute = 0;
+    while (pagina->RigaCorrente() < totale - 1) {
+        const int prima = pagina->RigaCorrente();
+        ASSERT_EQ(pagina->EseguiTasto(QStringLiteral("PageDown")), QString());
+        ASSERT_GT(pagina->RigaCorrente(), prima);
+        tenute = std::max(tenute, m.RigheTenute());
+        EXPECT_EQ(numero->text(), QString::number(pagina->RigaCorrente() + 1));
+    }
+    EXPECT_LE(tenute, ModelloLinee::MassimoTenute);
+}
+
+// The grid paints rows that are not held: the paint reads nothing, the page comes as soon as the
+// event loop is free.
+TEST_P(ModelloLineeProva, UnaRigaDipintaNonTenutaArrivaDopo)
+{
+    QStringList valori;
+    for (int i = 4; i <= 3 * ModelloLinee::Pagina; ++i)
+        valori << QStringLiteral("(2026, %1, 'R%1')").arg(i);
+    esegui(QStringLiteral("INSERT INTO FatTest (Anno, NumRif, FattAccomp) VALUES ") + valori.join(u','));
+    collega();
+    auto &m = pagina->Modello();
+    const int lontana = 2 * ModelloLinee::Pagina + 5;
+    const int letture = m.LettureEseguite();
+    EXPECT_EQ(m.index(lontana, 2).data().toString(), QString());
+    EXPECT_EQ(m.LettureEseguite(), letture);
+    EXPECT_TRUE(AttendiFinche(
+        [&] { return m.index(lontana, 2).data().toString() == QStringLiteral("R%1").arg(lontana + 1); }));
+}
+
+// The window reads the lines again after a save (as an insertion between lines makes it do): a new
+// line past the first page is shown all the same, and the grid holds it once.
+TEST_P(ModelloLineeProva, LaRigaSalvataOltreLaPaginaSiMostraAncheSeLeRigheSonoRilette)
+{
+    QStringList valori;
+    for (int i = 4; i <= ModelloLinee::Pagina; ++i)
+        valori << QStringLiteral("(2026, %1, 'R%1')").arg(i);
+    esegui(QStringLiteral("INSERT INTO FatTest (Anno, NumRif, FattAccomp) VALUES ") + valori.join(u','));
+    collega();
+    finestra->suDop[OpLinee::SalvaRiga] = [this](QVariant &, QVariantList &) {
+        pagina->AggiornaLista();
+        return QVariant(0);
+    };
+    for (int n = ModelloLinee::Pagina + 1; n <= ModelloLinee::Pagina + 2; ++n) {
+        ASSERT_EQ(pagina->EseguiTasto(QStringLiteral("Nuovo")), QString());
+        testo->setText(QStringLiteral("N%1").arg(n));
+        ASSERT_EQ(pagina->EseguiTasto(QStringLiteral("Salva")), QString());
+        EXPECT_EQ(pagina->StatoLinPag(), 1);
+        EXPECT_EQ(numero->text(), QString::number(n));
+        EXPECT_EQ(pagina->RigaCorrente(), n - 1);
+        EXPECT_EQ(pagina->Modello().rowCount(), n);
+    }
+    EXPECT_EQ(righe2026(), ModelloLinee::Pagina + 2);
 }
 
 TEST_P(ModelloLineeProva, LeColonneNumericheSeguonoIlLoroFormato)

@@ -3,7 +3,11 @@
 #include "kit/ui/ValoriCampo.h"
 #include "platform/util/Valuta.h"
 
+#include "platform/util/ErroreVb.h"
+
 #include <QDate>
+#include <QTimer>
+#include <algorithm>
 
 namespace pn {
 
@@ -33,32 +37,94 @@ int confronta(const QVariant &a, const QVariant &b, TipoCampo tipo)
 ModelloLinee::ModelloLinee(SorgenteTabella &sorgente, QObject *parent)
     : QAbstractTableModel(parent)
     , sorgente_(sorgente)
-{ }
+    , timer_(new QTimer(this))
+{
+    timer_->setSingleShot(true);
+    timer_->setInterval(0);
+    connect(timer_, &QTimer::timeout, this, &ModelloLinee::leggiRichieste);
+}
 
 void ModelloLinee::Ricarica()
 {
+    // Read before the view is told: a read that fails leaves the lines as they were.
+    const int totale = sorgente_.Conta(criteri_);
+    ++letture_;
+    Blocco primo { 0, totale > 0 ? leggi(0, Pagina) : std::vector<RigaSorgente>(), ++uso_ };
     beginResetModel();
-    righe_.clear();
-    letti_ = 0;
-    completo_ = false;
-    leggiPagina();
+    totale_ = totale;
+    blocchi_.clear();
+    if (!primo.righe.empty())
+        blocchi_.push_back(std::move(primo));
+    richiesta_ = -1;
     endResetModel();
 }
 
-void ModelloLinee::leggiPagina()
+std::vector<RigaSorgente> ModelloLinee::leggi(int inizio, int quante) const
 {
-    auto pagina = sorgente_.Pagina(criteri_, letti_, Pagina);
     ++letture_;
-    letti_ += static_cast<int>(pagina.size());
-    completo_ = static_cast<int>(pagina.size()) < Pagina;
-    for (auto &r : pagina)
-        righe_.push_back(std::move(r));
+    return sorgente_.Pagina(criteri_, inizio, quante);
+}
+
+int ModelloLinee::RigheTenute() const
+{
+    int n = 0;
+    for (const Blocco &b : blocchi_)
+        n += static_cast<int>(b.righe.size());
+    return n;
+}
+
+ModelloLinee::Blocco *ModelloLinee::bloccoDi(int riga) const
+{
+    for (Blocco &b : blocchi_)
+        if (riga >= b.inizio && riga < b.fine())
+            return &b;
+    return nullptr;
+}
+
+void ModelloLinee::tieni(int riga) const
+{
+    if (riga < 0 || riga >= totale_)
+        return;
+    if (Blocco *b = bloccoDi(riga)) {
+        b->uso = ++uso_;
+        return;
+    }
+    const int da = riga / Pagina * Pagina;
+    aggiungi(Blocco { da, leggi(da, Pagina), ++uso_ });
+}
+
+void ModelloLinee::aggiungi(Blocco blocco) const
+{
+    if (blocco.righe.empty())
+        return;
+    std::erase_if(blocchi_,
+        [&blocco](const Blocco &b) { return b.inizio < blocco.fine() && blocco.inizio < b.fine(); });
+    blocchi_.push_back(std::move(blocco));
+    while (blocchi_.size() > static_cast<size_t>(MassimoBlocchi))
+        blocchi_.erase(std::min_element(blocchi_.begin(), blocchi_.end(),
+            [](const Blocco &a, const Blocco &b) { return a.uso < b.uso; }));
+}
+
+void ModelloLinee::leggiRichieste()
+{
+    const int riga = richiesta_;
+    richiesta_ = -1;
+    if (riga < 0 || riga >= totale_)
+        return;
+    try {
+        tieni(riga);
+    } catch (const ErroreVb &) {
+        // The rows stay blank; the next command that needs them meets the error and tells it.
+        return;
+    }
+    if (const Blocco *b = bloccoDi(riga))
+        emit dataChanged(index(b->inizio, 0), index(b->fine() - 1, columnCount() - 1));
 }
 
 void ModelloLinee::ImpostaFormato(int colonna, const QString &formato)
 {
     formati_[colonna] = formato;
-    if (!righe_.empty())
+    if (totale_ > 0)
         emit dataChanged(index(0, colonna), index(rowCount() - 1, colonna), { Qt::DisplayRole });
 }
 
@@ -69,15 +135,17 @@ void ModelloLinee::ImpostaAllineamento(int colonna, Qt::Alignment allineamento)
 
 bool ModelloLinee::Carica(int riga)
 {
-    while (riga >= rowCount() && !completo_)
-        fetchMore({});
-    return riga >= 0 && riga < rowCount();
+    if (riga < 0 || riga >= totale_)
+        return false;
+    tieni(riga);
+    return true;
 }
 
-void ModelloLinee::CaricaTutto()
+RigaSorgente ModelloLinee::Riga(int riga) const
 {
-    while (!completo_)
-        fetchMore({});
+    tieni(riga);
+    const Blocco *b = bloccoDi(riga);
+    return b ? b->righe[static_cast<size_t>(riga - b->inizio)] : RigaSorgente(columnCount());
 }
 
 bool ModelloLinee::chiavePrima(const RigaSorgente &a, const RigaSorgente &b) const
@@ -90,47 +158,96 @@ bool ModelloLinee::chiavePrima(const RigaSorgente &a, const RigaSorgente &b) con
     return false;
 }
 
+bool ModelloLinee::stessaChiave(const RigaSorgente &a, const RigaSorgente &b) const
+{
+    return !chiavePrima(a, b) && !chiavePrima(b, a);
+}
+
+ModelloLinee::Collocazione ModelloLinee::colloca(const RigaSorgente &valori) const
+{
+    Collocazione c { -1, 0, totale_ };
+    for (const Blocco &b : blocchi_) {
+        if (chiavePrima(b.righe.back(), valori)) {
+            c.da = std::max(c.da, b.fine());
+        } else if (chiavePrima(valori, b.righe.front())) {
+            c.a = std::min(c.a, b.inizio);
+        } else {
+            const auto i = std::lower_bound(b.righe.begin(), b.righe.end(), valori,
+                [this](const RigaSorgente &x, const RigaSorgente &y) { return chiavePrima(x, y); });
+            c.riga = b.inizio + static_cast<int>(i - b.righe.begin());
+            return c;
+        }
+    }
+    return c;
+}
+
 int ModelloLinee::TrovaRiga(const RigaSorgente &valori) const
 {
-    for (size_t i = 0; i < righe_.size(); ++i) {
-        bool uguale = true;
-        for (int k : sorgente_.Chiave())
-            if (confronta(righe_[i].value(k), valori.value(k), sorgente_.Tipo(k)) != 0) {
-                uguale = false;
-                break;
-            }
-        if (uguale)
-            return static_cast<int>(i);
+    if (totale_ == 0)
+        return -1;
+    // Among the rows held when its key falls there, else by halves between them.
+    const Collocazione c = colloca(valori);
+    const int r = c.riga >= 0 ? c.riga : primaNonPrima(valori, c.da, c.a);
+    return r < totale_ && stessaChiave(Riga(r), valori) ? r : -1;
+}
+
+int ModelloLinee::primaNonPrima(const RigaSorgente &valori, int da, int a) const
+{
+    while (da < a) {
+        const int mezzo = da + (a - da) / 2;
+        const auto riga = leggi(mezzo, 1);
+        if (!riga.empty() && chiavePrima(riga.front(), valori))
+            da = mezzo + 1;
+        else
+            a = mezzo;
     }
-    return -1;
+    return da;
 }
 
 int ModelloLinee::AggiornaRiga(int riga, const RigaSorgente &valori)
 {
     if (riga < 0 || riga >= rowCount())
         return InserisciRiga(valori);
-    const bool alSuoPosto = (riga == 0 || !chiavePrima(valori, righe_[static_cast<size_t>(riga - 1)]))
-        && (riga + 1 >= rowCount() || !chiavePrima(righe_[static_cast<size_t>(riga + 1)], valori));
+    const bool alSuoPosto = (riga == 0 || !chiavePrima(valori, Riga(riga - 1)))
+        && (riga + 1 >= rowCount() || !chiavePrima(Riga(riga + 1), valori));
     if (!alSuoPosto) {
         // A changed key moves the line among the others.
         TogliRiga(riga);
         return InserisciRiga(valori);
     }
-    righe_[static_cast<size_t>(riga)] = valori;
+    if (Blocco *b = bloccoDi(riga))
+        b->righe[static_cast<size_t>(riga - b->inizio)] = valori;
     emit dataChanged(index(riga, 0), index(riga, columnCount() - 1));
     return riga;
 }
 
 int ModelloLinee::InserisciRiga(const RigaSorgente &valori)
 {
-    int dove = 0;
-    while (dove < rowCount() && chiavePrima(righe_[static_cast<size_t>(dove)], valori))
-        ++dove;
-    if (dove == rowCount() && !completo_)
-        return -1; // belongs to a page not read yet: it comes with it
+    // The line is stored already: where no block spans its key, the stored lines between the
+    // blocks around it tell its place (none to read when it follows the last line held).
+    const Collocazione c = colloca(valori);
+    const int dove = c.riga >= 0 ? c.riga : (c.da == c.a ? c.da : primaNonPrima(valori, c.da, c.a));
     beginInsertRows({}, dove, dove);
-    righe_.insert(righe_.begin() + dove, valori);
-    ++letti_;
+    ++totale_;
+    Blocco *dentro = nullptr;
+    for (Blocco &b : blocchi_) {
+        if (!dentro && dove >= b.inizio && dove <= b.fine()) {
+            b.righe.insert(b.righe.begin() + (dove - b.inizio), valori);
+            b.uso = ++uso_;
+            dentro = &b;
+        } else if (dove <= b.inizio) {
+            ++b.inizio;
+        }
+    }
+    if (!dentro) {
+        aggiungi(Blocco { dove, { valori }, ++uso_ });
+    } else if (static_cast<int>(dentro->righe.size()) > MassimoBlocco) {
+        // Cut back to the page around the new line.
+        const int da = std::clamp(dove - Pagina / 2, dentro->inizio, dentro->fine() - Pagina);
+        dentro->righe.erase(dentro->righe.begin() + (da - dentro->inizio + Pagina), dentro->righe.end());
+        dentro->righe.erase(dentro->righe.begin(), dentro->righe.begin() + (da - dentro->inizio));
+        dentro->inizio = da;
+    }
     endInsertRows();
     return dove;
 }
@@ -140,14 +257,20 @@ void ModelloLinee::TogliRiga(int riga)
     if (riga < 0 || riga >= rowCount())
         return;
     beginRemoveRows({}, riga, riga);
-    righe_.erase(righe_.begin() + riga);
-    --letti_;
+    --totale_;
+    for (Blocco &b : blocchi_) {
+        if (riga < b.inizio)
+            --b.inizio;
+        else if (riga < b.fine())
+            b.righe.erase(b.righe.begin() + (riga - b.inizio));
+    }
+    std::erase_if(blocchi_, [](const Blocco &b) { return b.righe.empty(); });
     endRemoveRows();
 }
 
 int ModelloLinee::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(righe_.size());
+    return parent.isValid() ? 0 : totale_;
 }
 
 int ModelloLinee::columnCount(const QModelIndex &parent) const
@@ -159,7 +282,15 @@ QVariant ModelloLinee::data(const QModelIndex &indice, int ruolo) const
 {
     if (!indice.isValid() || indice.row() >= rowCount())
         return {};
-    const RigaSorgente &r = righe_[static_cast<size_t>(indice.row())];
+    const Blocco *b = bloccoDi(indice.row());
+    if (!b) {
+        if (richiesta_ < 0) {
+            richiesta_ = indice.row();
+            timer_->start();
+        }
+        return {};
+    }
+    const RigaSorgente &r = b->righe[static_cast<size_t>(indice.row() - b->inizio)];
     const int c = indice.column();
     switch (ruolo) {
     case Qt::DisplayRole:
@@ -189,30 +320,6 @@ QVariant ModelloLinee::headerData(int sezione, Qt::Orientation orientamento, int
     if (orientamento == Qt::Vertical && ruolo == Qt::DisplayRole)
         return sezione + 1;
     return {};
-}
-
-bool ModelloLinee::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && !completo_;
-}
-
-void ModelloLinee::fetchMore(const QModelIndex &parent)
-{
-    if (parent.isValid() || completo_)
-        return;
-    const int prima = rowCount();
-    std::vector<RigaSorgente> vecchie;
-    vecchie.swap(righe_);
-    leggiPagina();
-    std::vector<RigaSorgente> nuove;
-    nuove.swap(righe_);
-    righe_.swap(vecchie);
-    if (nuove.empty())
-        return;
-    beginInsertRows({}, prima, prima + static_cast<int>(nuove.size()) - 1);
-    for (auto &r : nuove)
-        righe_.push_back(std::move(r));
-    endInsertRows();
 }
 
 } // namespace pn

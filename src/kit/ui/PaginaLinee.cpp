@@ -346,10 +346,9 @@ QString PaginaLinee::EseguiTasto(const QString &tasto)
             int verso = 0;
             if (t == u"inizio")
                 verso = 0;
-            else if (t == u"fine") {
-                modello_->CaricaTutto();
+            else if (t == u"fine")
                 verso = modello_->rowCount() - 1;
-            } else if (t == u"precedente")
+            else if (t == u"precedente")
                 verso = stato_ == 2 ? da : da - 1;
             else if (t == u"successiva")
                 verso = stato_ == 2 ? da : da + 1;
@@ -637,16 +636,18 @@ QString PaginaLinee::salva()
         if (!letta)
             letta = sorgente_->Leggi(valori);
         const RigaSorgente scritta = letta ? *letta : valori;
-        int r = nuova ? modello_->InserisciRiga(scritta) : modello_->AggiornaRiga(riga_, scritta);
-        if (r < 0) {
-            modello_->CaricaTutto();
-            r = modello_->TrovaRiga(scritta);
-        }
+        if (nuova)
+            modello_->InserisciRiga(scritta);
+        else
+            modello_->AggiornaRiga(riga_, scritta);
         detto = true;
         dopo(OpLinee::SalvaRiga, {}, QString());
+        // The window's callback may have read the lines again (an insertion renumbers those after
+        // it): the saved line is found again by its key.
+        int r = modello_->TrovaRiga(scritta);
         if (vaiRiga_ > 0 && modello_->Carica(vaiRiga_ - 1))
             r = vaiRiga_ - 1;
-        mostra(r);
+        mostra(r < 0 ? std::max(riga_, 0) : r);
     } catch (const ErroreVb &e) {
         // Inside a caller's unit of work the line goes or stays with it: nothing is saved yet.
         if (conn_->Profondita(chiaveConn_) > 0)
@@ -821,7 +822,10 @@ QString PaginaLinee::trova()
     if (!testo || testo->isEmpty())
         return {};
     testoCercato_ = *testo;
-    const int r = griglia_ ? RigaSuccessivaConTesto(*griglia_, rigaDiPartenza(), *testo) : -1;
+    // The rows searched are read as the search reaches them.
+    const int r = griglia_ ? RigaSuccessivaConTesto(
+                      *griglia_, rigaDiPartenza(), *testo, [this](int riga) { modello_->Carica(riga); })
+                           : -1;
     if (r < 0 || !modello_->Carica(r)) {
         finestra_->MessaggioStato(QStringLiteral("Nessuna riga seguente contiene \"%1\"").arg(*testo));
         return {};
@@ -834,8 +838,6 @@ QString PaginaLinee::posiziona()
 {
     if (QString r = prepara(); !r.isEmpty())
         return r;
-    // The lines of one entry are few: they are counted all.
-    modello_->CaricaTutto();
     const int totale = modello_->rowCount();
     const int attuale = rigaDiPartenza();
     const auto testo = DomandaBreve(griglia_ ? griglia_->window() : nullptr, QStringLiteral("Posiziona"),
@@ -875,7 +877,6 @@ QString PaginaLinee::vaiA()
 {
     if (QString r = prepara(); !r.isEmpty())
         return r;
-    modello_->CaricaTutto();
     const int r = modello_->TrovaRiga(segnalibro_);
     if (r < 0) {
         finestra_->MessaggioStato(QStringLiteral("La riga segnata non è più tra le righe"));
@@ -897,14 +898,8 @@ void PaginaLinee::AggiornaLista()
     if (nuova)
         return;
     int r = -1;
-    if (!attuale.isEmpty()) {
-        modello_->Carica(riga_);
+    if (!attuale.isEmpty())
         r = modello_->TrovaRiga(attuale);
-        if (r < 0 && !modello_->Completo()) {
-            modello_->CaricaTutto();
-            r = modello_->TrovaRiga(attuale);
-        }
-    }
     if (r < 0 && modello_->rowCount() > 0)
         r = std::min(std::max(riga_, 0), modello_->rowCount() - 1);
     if (r >= 0)
@@ -963,6 +958,14 @@ QString PaginaLinee::RisolviInSospeso()
 
 void PaginaLinee::mostra(int riga)
 {
+    // A row the lines no longer hold (they were read again meanwhile): the last one they hold.
+    if (!modello_->Carica(riga)) {
+        if (modello_->rowCount() == 0) {
+            mostraNessuna();
+            return;
+        }
+        riga = modello_->rowCount() - 1;
+    }
     const int16_t prima = stato_;
     riga_ = riga;
     const RigaSorgente &valori = modello_->Riga(riga);
@@ -1024,10 +1027,9 @@ void PaginaLinee::contatore()
     if (!contatore_)
         return;
     const QString testo
-        = QStringLiteral("%1 / %2%3")
+        = QStringLiteral("%1 / %2")
               .arg(stato_ == 2 || riga_ < 0 ? modello_->rowCount() + (stato_ == 2 ? 1 : 0) : riga_ + 1)
-              .arg(modello_->rowCount() + (stato_ == 2 ? 1 : 0))
-              .arg(modello_->Completo() ? QString() : QStringLiteral("+"));
+              .arg(modello_->rowCount() + (stato_ == 2 ? 1 : 0));
     if (auto *l = qobject_cast<QLabel *>(contatore_.data()))
         l->setText(testo);
     else if (auto *e = qobject_cast<QLineEdit *>(contatore_.data()))

@@ -283,6 +283,7 @@ private:
     void aggiornaBarra();
     QString prepara(); // before leaving the current line
     QString rifiutoCampo(const CampoLinea &c) const;
+    // Shows the line at `riga`; past the lines, the last one (none: no line).
     void mostra(int riga);
     void mostraNessuna();
     void nonAggiornata(const QString &testo, const RigaSorgente &daMostrare);

@@ -19,7 +19,8 @@ bool RigaContieneTesto(const QTableView &griglia, int riga, const QString &testo
     return false;
 }
 
-int RigaSuccessivaConTesto(const QTableView &griglia, int da, const QString &testo)
+int RigaSuccessivaConTesto(
+    const QTableView &griglia, int da, const QString &testo, const std::function<void(int)> &prepara)
 {
     QAbstractItemModel *m = griglia.model();
     if (!m || testo.isEmpty())
@@ -29,6 +30,8 @@ int RigaSuccessivaConTesto(const QTableView &griglia, int da, const QString &tes
             m->fetchMore({});
         if (r >= m->rowCount())
             return -1;
+        if (prepara)
+            prepara(r);
         if (RigaContieneTesto(griglia, r, testo))
             return r;
     }

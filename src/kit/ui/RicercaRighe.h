@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 class QTableView;
@@ -10,7 +12,9 @@ namespace pn {
 bool RigaContieneTesto(const QTableView &griglia, int riga, const QString &testo);
 
 // The first grid row after `da` (rows from 0, -1 from the top) that holds the text, in the grid's
-// order; the model reads further rows as the search goes on. -1 when none does.
-int RigaSuccessivaConTesto(const QTableView &griglia, int da, const QString &testo);
+// order; the model reads further rows as the search goes on (`prepara`, when given, readies each
+// row before it is searched). -1 when none does.
+int RigaSuccessivaConTesto(
+    const QTableView &griglia, int da, const QString &testo, const std::function<void(int)> &prepara = {});
 
 } // namespace pn

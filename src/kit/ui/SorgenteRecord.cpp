@@ -316,6 +316,18 @@ std::vector<RigaSorgente> SorgenteTabella::Pagina(
     return leggi(dove, ordine(false, chiave_) + QStringLiteral(" LIMIT ? OFFSET ?"), -1);
 }
 
+int SorgenteTabella::Conta(const std::vector<CriterioRicerca> &criteri)
+{
+    Condizioni dove;
+    for (const CriterioRicerca &c : criteri)
+        condizione(c, dove);
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + tabella_;
+    for (qsizetype i = 0; i < dove.testi.size(); ++i)
+        sql += (i == 0 ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + dove.testi.at(i);
+    Lettura q = conn_.Leggi(chiaveConn_, sql, dove.valori);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 std::optional<RigaSorgente> SorgenteTabella::Muovi(
     Direzione direzione, const RigaSorgente *da, const std::vector<CriterioRicerca> &criteri)
 {

@@ -113,6 +113,8 @@ public:
     // At most `quante` rows, in key order, that meet every criterion, from the `inizio`-th (0 the
     // first): one page of a grid.
     std::vector<RigaSorgente> Pagina(const std::vector<CriterioRicerca> &criteri, int inizio, int quante);
+    // How many rows meet every criterion.
+    int Conta(const std::vector<CriterioRicerca> &criteri);
 
     bool PreparaScrittura(const RigaSorgente *chiave) override;
     void PreparaModifica(const RigaSorgente &mostrata, const RequisitoScrittura *requisito) override;

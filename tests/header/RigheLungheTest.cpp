@@ -1,0 +1,397 @@
+// Entries longer than a page of the lines grid, at the keyboard, in both line editors: the lines
+// that cross a page edge typed and saved, the grid walked with PgDn and Ctrl+End, a line in the
+// middle changed, the entry posted, and the books holding every line once.
+
+#include "header/PostazioneTasti.h"
+#include "support/Attesa.h"
+
+#include "fattura/frmPNDettFat.h"
+#include "kit/ui/ModelloLinee.h"
+#include "kit/ui/PaginaLinee.h"
+#include "platform/db/Transazioni.h"
+#include "righe/frmPNDettDiv.h"
+#include "scadenziario/frmPNScadenze.h"
+
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace pn::test {
+namespace {
+
+constexpr const char *Costo = "0403001";
+constexpr const char *Banca = "0102001";
+constexpr const char *Ricavo = "0501001";
+
+class RigheLunghe : public ::testing::TestWithParam<MotoreProva>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
+            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
+        p = std::make_unique<PostazioneTasti>(GetParam());
+    }
+
+    QVariant valore(const QString &sql) { return p->postazione->Valore(sql); }
+    QString dove() const { return QStringLiteral("Anno = %1 AND NumReg = %2").arg(p->anno).arg(numero); }
+    QString testi() const { return p->postazione->risposte.Testi().join(u'|'); }
+
+    // A bank charge begun at the header: "0" for a new entry, date, causal, description, F10.
+    frmPNDettDiv &diversi()
+    {
+        frmPNTest &t = *p->f;
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("0"));
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("15/03/%1").arg(p->anno));
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("SPB"));
+        p->Tasto(Qt::Key_Return);
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("Estratto conto"));
+        p->Tasto(Qt::Key_F10);
+        EXPECT_TRUE(t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible()) << qPrintable(testi());
+        frmPNDettDiv &ed = *t.dettaglio.mfrmDettDiv;
+        numero = ed.osNumReg;
+        editore = &ed;
+        return ed;
+    }
+
+    // A sale invoice begun at the header: protocol by F2, document, customer, F10.
+    frmPNDettFat &fattura()
+    {
+        frmPNTest &t = *p->f;
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("0"));
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("10/03/%1").arg(p->anno));
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("FV"));
+        p->Tasto(Qt::Key_Return);
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("Vendita merci"));
+        p->Tasto(Qt::Key_Return);
+        p->Tasto(Qt::Key_Return);
+        p->Tasto(Qt::Key_Return);
+        p->Tasto(Qt::Key_F2);
+        p->Tasto(Qt::Key_Return);
+        p->Tasto(Qt::Key_Return);
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("15"));
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("10/03/%1").arg(p->anno));
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("0103101"));
+        p->Tasto(Qt::Key_Return);
+        p->Tasto(Qt::Key_F10);
+        auto *ed = dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get());
+        EXPECT_TRUE(ed && ed->isVisible()) << qPrintable(testi());
+        numero = t.txt(10)->text().toInt();
+        editore = ed;
+        return *ed;
+    }
+
+    // One line typed: the account, Enter, then the amount and F10, or (no amount) Enter on the
+    // balance proposed, Enter on its side and F10. The grid holds one more row.
+    void rigaDiversi(frmPNDettDiv &ed, const char *conto, const char *importo)
+    {
+        const int prima = ed.LinPag().Modello().rowCount();
+        p->Scrivi(QString::fromLatin1(conto));
+        p->Tasto(Qt::Key_Return);
+        if (importo) {
+            p->Scrivi(QString::fromLatin1(importo));
+        } else {
+            p->Tasto(Qt::Key_Return);
+            p->Tasto(Qt::Key_Return);
+        }
+        p->Tasto(Qt::Key_F10);
+        ASSERT_EQ(ed.LinPag().Modello().rowCount(), prima + 1)
+            << "riga " << prima + 1 << ": " << qPrintable(testi());
+        ASSERT_EQ(p->Fuoco(), ed.txt(20)) << "riga " << prima + 1;
+    }
+    // Lines of the bank charge typed up to `fine`, the last one taking the balance proposed:
+    // each amount goes against the balance, so one of 2 keeps it from being 0 before the last.
+    void righeDiversi(frmPNDettDiv &ed, int fine, int totale)
+    {
+        for (int n = ed.LinPag().Modello().rowCount() + 1; n <= fine; ++n) {
+            const char *importo = n == totale ? nullptr : (n == totale - 1 && totale % 2 == 1 ? "2" : "1");
+            rigaDiversi(ed, n == totale ? Banca : Costo, importo);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+    // One invoice line typed: the account, the VAT code 22 and the taxable amount, F10.
+    void rigaFattura(frmPNDettFat &ed)
+    {
+        const int prima = ed.LinPag().Modello().rowCount();
+        p->Scrivi(QString::fromLatin1(Ricavo));
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("22"));
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("10"));
+        p->Tasto(Qt::Key_F10);
+        ASSERT_EQ(ed.LinPag().Modello().rowCount(), prima + 1)
+            << "riga " << prima + 1 << ": " << qPrintable(testi());
+        ASSERT_EQ(p->Fuoco(), ed.txt(20)) << "riga " << prima + 1;
+    }
+    void righeFattura(frmPNDettFat &ed, int fine)
+    {
+        while (ed.LinPag().Modello().rowCount() < fine) {
+            rigaFattura(ed);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+    // Lines written by the editor's own store, copies of the grid rows `modelli` taken in turn,
+    // numbered after the last line, until the grid would show `fine` rows; then "Aggiorna" (Alt+G)
+    // reads the grid, the totals and the VAT summary again.
+    void copie(PaginaLinee &pagina, int primaRiga, const QList<int> &modelli, int fine)
+    {
+        SorgenteTabella &s = pagina.Sorgente();
+        const auto colonna = [&s](const char *nome) {
+            for (int c = 0; c < s.Colonne().size(); ++c)
+                if (s.Colonne().at(c).compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                    return c;
+            return -1;
+        };
+        const int rigReg = colonna("RigReg"), rigLiv = colonna("RigLiv");
+        ASSERT_GE(rigReg, 0);
+        ASSERT_GE(rigLiv, 0);
+        std::vector<RigaSorgente> righe;
+        for (int m : modelli)
+            righe.push_back(pagina.Modello().Riga(m));
+        int liv = valore(QStringLiteral("SELECT MAX(RigLiv) FROM MovPnDettApp WHERE ") + dove()).toInt();
+        {
+            Transazione trans(p->postazione->conn, p->postazione->chiave);
+            for (int n = pagina.Modello().rowCount(), i = 0; n < fine; ++n, ++i) {
+                RigaSorgente r = righe.at(static_cast<size_t>(i) % righe.size());
+                r[rigReg] = n + primaRiga;
+                r[rigLiv] = ++liv;
+                s.PreparaScrittura(nullptr);
+                s.Scrivi(r);
+            }
+            trans.conferma();
+        }
+        p->Tasto(Qt::Key_G, Qt::AltModifier);
+        ASSERT_EQ(pagina.Modello().rowCount(), fine);
+        // The new line after the rows written: the last line (Alt+F), then Alt+N.
+        p->Tasto(Qt::Key_F, Qt::AltModifier);
+        ASSERT_EQ(pagina.RigaCorrente(), fine - 1);
+        p->Tasto(Qt::Key_N, Qt::AltModifier);
+        ASSERT_EQ(pagina.StatoLinPag(), 2);
+    }
+
+    // Ctrl+End on the grid, as the operator clicks into it, from the line shown: the last line is
+    // shown.
+    void fineGriglia(PaginaLinee &pagina)
+    {
+        QTableView *g = editore->findChild<QTableView *>();
+        ASSERT_NE(g, nullptr);
+        g->setFocus();
+        p->Tasto(Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(pagina.RigaCorrente(), pagina.Modello().rowCount() - 1);
+    }
+
+    // PgDn from the first line until the line at row `riga` is passed or reached: every row shown
+    // on the way is a line of the entry in order, and the grid holds a few pages at most.
+    void pagineGiu(PaginaLinee &pagina, QLineEdit *conto, int primaRiga, int riga)
+    {
+        conto->setFocus();
+        p->Attendi();
+        p->Tasto(Qt::Key_I, Qt::AltModifier);
+        ASSERT_EQ(pagina.RigaCorrente(), 0);
+        int prima = pagina.RigaCorrente();
+        while (pagina.RigaCorrente() < riga) {
+            p->Tasto(Qt::Key_PageDown);
+            ASSERT_GT(pagina.RigaCorrente(), prima) << "PgDn fermo alla riga " << prima;
+            prima = pagina.RigaCorrente();
+            EXPECT_EQ(pagina.TestoCampo(QStringLiteral("RigReg")).toInt(), prima + primaRiga);
+            EXPECT_LE(pagina.Modello().RigheTenute(), ModelloLinee::MassimoTenute);
+        }
+    }
+
+    // The line shown gets a new description, typed over and saved with Alt+S.
+    void cambiaDescrizione(PaginaLinee &pagina, QLineEdit *descrizione, const QString &testo)
+    {
+        descrizione->setFocus();
+        p->Attendi();
+        descrizione->selectAll();
+        p->Scrivi(testo);
+        p->Tasto(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(pagina.TestoInSospeso(-1), QString()) << qPrintable(testi());
+        EXPECT_EQ(descrizione->text(), testo);
+    }
+
+    // The journal's lines of the entry: how many, how many numbers, the first and the last.
+    void neiLibri(int righe)
+    {
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove()).toInt(), righe)
+            << qPrintable(testi());
+        EXPECT_EQ(
+            valore(QStringLiteral("SELECT COUNT(DISTINCT RigReg) FROM MovPnDett WHERE ") + dove()).toInt(),
+            righe);
+        EXPECT_EQ(valore(QStringLiteral("SELECT MIN(RigReg) FROM MovPnDett WHERE ") + dove()).toInt(), 1);
+        EXPECT_EQ(valore(QStringLiteral("SELECT MAX(RigReg) FROM MovPnDett WHERE ") + dove()).toInt(), righe);
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE ") + dove()).toInt(), 0);
+        EXPECT_NEAR(valore(QStringLiteral("SELECT SUM(CASE WHEN DareAvere = 'D' THEN Importo ELSE -Importo "
+                                          "END) FROM MovPnDett WHERE ")
+                        + dove())
+                        .toDouble(),
+            0.0, 0.005);
+    }
+    int righeRicavo()
+    {
+        return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE GruppoPartita = '05' AND "
+                                     "MastroPartita = '01' AND ContoPartita = '001' AND ")
+            + dove())
+            .toInt();
+    }
+    int descrizioniCambiate(const QString &testo)
+    {
+        return valore(
+            QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE DescrAgg = '%1' AND ").arg(testo) + dove())
+            .toInt();
+    }
+
+    // F10 on the empty new line closes the editor and posts the entry.
+    void chiudiDiversi(frmPNDettDiv &ed)
+    {
+        ed.txt(20)->setFocus();
+        p->Attendi();
+        if (ed.LinPag().StatoLinPag() != 2)
+            p->Tasto(Qt::Key_N, Qt::AltModifier);
+        p->Tasto(Qt::Key_F10);
+        ASSERT_FALSE(ed.isVisible()) << qPrintable(testi());
+        AttendiAzioniDifferite(*p->f);
+        EXPECT_EQ(p->f->findChild<QStatusBar *>()->currentMessage(),
+            QStringLiteral("Registrazione %1/%2 contabilizzata").arg(p->anno).arg(numero));
+    }
+    // The same for the invoice, then Alt+H on the due dates proposed.
+    void chiudiFattura(frmPNDettFat &ed)
+    {
+        ed.txt(20)->setFocus();
+        p->Attendi();
+        if (ed.LinPag().StatoLinPag() != 2)
+            p->Tasto(Qt::Key_N, Qt::AltModifier);
+        p->Tasto(Qt::Key_F10);
+        frmPNTest &t = *p->f;
+        ASSERT_TRUE(t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->isVisible())
+            << qPrintable(testi());
+        p->Tasto(Qt::Key_H, Qt::AltModifier);
+        AttendiAzioniDifferite(t);
+        EXPECT_EQ(t.findChild<QStatusBar *>()->currentMessage(),
+            QStringLiteral("Registrazione %1/%2 contabilizzata").arg(p->anno).arg(numero));
+    }
+
+    std::unique_ptr<PostazioneTasti> p;
+    QWidget *editore = nullptr;
+    int numero = 0;
+};
+
+// Line 201 of a bank statement typed at the keyboard: saved and shown, the grid holds it once.
+TEST_P(RigheLunghe, Diversi201Righe)
+{
+    frmPNDettDiv &ed = diversi();
+    ASSERT_GT(numero, 0);
+    righeDiversi(ed, 201, 201);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(ed.LinPag().Modello().rowCount(), 201);
+    pagineGiu(ed.LinPag(), ed.txt(20), 1, 120);
+    cambiaDescrizione(ed.LinPag(), ed.txt(140), QStringLiteral("Cambiata"));
+    fineGriglia(ed.LinPag());
+    EXPECT_EQ(ed.txt(10)->text(), QStringLiteral("201"));
+    chiudiDiversi(ed);
+    neiLibri(201);
+    EXPECT_EQ(descrizioniCambiate(QStringLiteral("Cambiata")), 1);
+}
+
+// A bank statement of 1,000 lines: the lines across the page edges typed, the others written by
+// the editor's own store; walked, changed in the middle, posted.
+TEST_P(RigheLunghe, Diversi1000Righe)
+{
+    frmPNDettDiv &ed = diversi();
+    ASSERT_GT(numero, 0);
+    // Two lines typed (debit and credit of 1), copied in pairs up to line 196.
+    righeDiversi(ed, 2, 1000);
+    ASSERT_FALSE(HasFatalFailure());
+    copie(ed.LinPag(), 1, { 0, 1 }, 196);
+    ASSERT_FALSE(HasFatalFailure());
+    righeDiversi(ed, 206, 1000);
+    ASSERT_FALSE(HasFatalFailure());
+    copie(ed.LinPag(), 1, { 0, 1 }, 996);
+    ASSERT_FALSE(HasFatalFailure());
+    righeDiversi(ed, 1000, 1000);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_LE(ed.LinPag().Modello().RigheTenute(), ModelloLinee::MassimoTenute);
+    pagineGiu(ed.LinPag(), ed.txt(20), 1, 500);
+    const int cambiata = ed.LinPag().RigaCorrente() + 1;
+    cambiaDescrizione(ed.LinPag(), ed.txt(140), QStringLiteral("Riga di mezzo"));
+    fineGriglia(ed.LinPag());
+    EXPECT_EQ(ed.txt(10)->text(), QStringLiteral("1000"));
+    chiudiDiversi(ed);
+    neiLibri(1000);
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT RigReg FROM MovPnDett WHERE DescrAgg = 'Riga di mezzo' AND ") + dove())
+            .toInt(),
+        cambiata);
+    EXPECT_EQ(descrizioniCambiate(QStringLiteral("Riga di mezzo")), 1);
+}
+
+// A sale invoice of 201 lines typed at the keyboard (the customer's line 1 besides).
+TEST_P(RigheLunghe, Fattura201Righe)
+{
+    frmPNDettFat &ed = fattura();
+    ASSERT_GT(numero, 0);
+    righeFattura(ed, 201);
+    ASSERT_FALSE(HasFatalFailure());
+    pagineGiu(ed.LinPag(), ed.txt(20), 2, 120);
+    cambiaDescrizione(ed.LinPag(), ed.txt(115), QStringLiteral("Cambiata"));
+    fineGriglia(ed.LinPag());
+    EXPECT_EQ(ed.txt(10)->text(), QStringLiteral("202"));
+    chiudiFattura(ed);
+    // The customer's line, the lines typed and the VAT line the posting adds.
+    neiLibri(203);
+    EXPECT_EQ(righeRicavo(), 201);
+    EXPECT_EQ(descrizioniCambiate(QStringLiteral("Cambiata")), 1);
+    EXPECT_DOUBLE_EQ(
+        valore(QStringLiteral("SELECT SUM(Imponibile) FROM MovPnIva WHERE ") + dove()).toDouble(), 2010.0);
+}
+
+// A sale invoice of 1,000 lines.
+TEST_P(RigheLunghe, Fattura1000Righe)
+{
+    frmPNDettFat &ed = fattura();
+    ASSERT_GT(numero, 0);
+    righeFattura(ed, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    copie(ed.LinPag(), 2, { 0 }, 196);
+    ASSERT_FALSE(HasFatalFailure());
+    righeFattura(ed, 206);
+    ASSERT_FALSE(HasFatalFailure());
+    copie(ed.LinPag(), 2, { 0 }, 996);
+    ASSERT_FALSE(HasFatalFailure());
+    righeFattura(ed, 1000);
+    ASSERT_FALSE(HasFatalFailure());
+    pagineGiu(ed.LinPag(), ed.txt(20), 2, 500);
+    cambiaDescrizione(ed.LinPag(), ed.txt(115), QStringLiteral("Riga di mezzo"));
+    fineGriglia(ed.LinPag());
+    EXPECT_EQ(ed.txt(10)->text(), QStringLiteral("1001"));
+    chiudiFattura(ed);
+    neiLibri(1002);
+    EXPECT_EQ(righeRicavo(), 1000);
+    EXPECT_EQ(descrizioniCambiate(QStringLiteral("Riga di mezzo")), 1);
+    EXPECT_DOUBLE_EQ(
+        valore(QStringLiteral("SELECT SUM(Imponibile) FROM MovPnIva WHERE ") + dove()).toDouble(), 10000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motori, RigheLunghe, ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), [](const auto &info) {
+        return info.param == MotoreProva::Sqlite ? std::string("Sqlite") : std::string("Postgres");
+    });
+
+} // namespace
+} // namespace pn::test
