@@ -17,6 +17,7 @@
 #include "regole/ArrotondamentoIva.h"
 #include "store/LettureRegistriIva.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace pn {
@@ -95,6 +96,19 @@ Valuta proporzione(Valuta a, Valuta b, Valuta c, int16_t decimali)
     const Decimale r = ArrotondaRapporto(
         a.decimale() * b.decimale(), c.decimale(), ModoArrotonda::Vicino, Decimale::daIntero(1), -decimali);
     return Valuta::daDecimale(r);
+}
+
+// A share that keeps what the collections took of a code (`prima`) within the code (`attuale`):
+// never beyond what is left of it, never back past nothing, never against its own direction.
+Valuta entroIlCodice(Valuta quota, Valuta prima, Valuta attuale)
+{
+    const Valuta basso = std::min(Valuta(), attuale);
+    const Valuta alto = std::max(Valuta(), attuale);
+    if (quota > Valuta() && prima + quota > alto)
+        return std::max(Valuta(), alto - prima);
+    if (quota < Valuta() && prima + quota < basso)
+        return std::min(Valuta(), basso - prima);
+    return quota;
 }
 
 } // namespace
@@ -289,8 +303,10 @@ bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva 
                 imposta = arrotonda(lordo - imponibile);
                 if (!ultima)
                     sommaParziale = arrotonda(sommaParziale + imposta + imponibile);
-                imponibile = imponibile * static_cast<int64_t>(segno);
-                imposta = imposta * static_cast<int64_t>(segno);
+                imponibile = entroIlCodice(
+                    imponibile * static_cast<int64_t>(segno), imponibilePrec, r.imponibileAttuale());
+                imposta
+                    = entroIlCodice(imposta * static_cast<int64_t>(segno), impostaPrec, r.impostaAttuale());
             }
             if (InsIncDetCassa(ctx, corsa, identif, r.iva, arg.piAnnoPer, arg.piPeriodo, arg.piAnnoReg,
                     arg.plNumReg, arg.plRigReg, imponibile, imposta, QStringLiteral("N"))
