@@ -98,17 +98,13 @@ Valuta proporzione(Valuta a, Valuta b, Valuta c, int16_t decimali)
     return Valuta::daDecimale(r);
 }
 
-// A share that keeps what the collections took of a code (`prima`) within the code (`attuale`):
-// never beyond what is left of it, never back past nothing, never against its own direction.
+// A share of a collection on the collecting side that keeps what the collections took of a code
+// (`prima`) within the code (`attuale`): never beyond what is left of it.
 Valuta entroIlCodice(Valuta quota, Valuta prima, Valuta attuale)
 {
-    const Valuta basso = std::min(Valuta(), attuale);
-    const Valuta alto = std::max(Valuta(), attuale);
-    if (quota > Valuta() && prima + quota > alto)
-        return std::max(Valuta(), alto - prima);
-    if (quota < Valuta() && prima + quota < basso)
-        return std::min(Valuta(), basso - prima);
-    return quota;
+    if (quota <= Valuta() || attuale <= Valuta())
+        return quota;
+    return std::min(quota, std::max(Valuta(), attuale - prima));
 }
 
 } // namespace
@@ -303,10 +299,12 @@ bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva 
                 imposta = arrotonda(lordo - imponibile);
                 if (!ultima)
                     sommaParziale = arrotonda(sommaParziale + imposta + imponibile);
-                imponibile = entroIlCodice(
-                    imponibile * static_cast<int64_t>(segno), imponibilePrec, r.imponibileAttuale());
-                imposta
-                    = entroIlCodice(imposta * static_cast<int64_t>(segno), impostaPrec, r.impostaAttuale());
+                imponibile = imponibile * static_cast<int64_t>(segno);
+                imposta = imposta * static_cast<int64_t>(segno);
+                if (segno > 0) {
+                    imponibile = entroIlCodice(imponibile, imponibilePrec, r.imponibileAttuale());
+                    imposta = entroIlCodice(imposta, impostaPrec, r.impostaAttuale());
+                }
             }
             if (InsIncDetCassa(ctx, corsa, identif, r.iva, arg.piAnnoPer, arg.piPeriodo, arg.piAnnoReg,
                     arg.plNumReg, arg.plRigReg, imponibile, imposta, QStringLiteral("N"))

@@ -322,7 +322,7 @@ struct CasoValuta
 // The invoice: 1.100 USD = 1.220 EUR, VAT 220.
 const CasoValuta kCasiValuta[] = {
     { "MilleDollariPoiCento", false,
-        { { 2, "2025-04-10", "USD", "1000", "1250" }, { 3, "2025-04-11", "USD", "100", "100" } },
+        { { 12, "2025-04-10", "USD", "1000", "1250" }, { 13, "2025-04-11", "USD", "100", "100" } },
         { "2025-04-10|D|200", "2025-04-11|D|20" }, "S" },
     { "MetaInDollariAUnAltroCambio", false, { { 2, "2025-04-10", "USD", "550", "500" } },
         { "2025-04-10|D|110" }, "N" },
@@ -331,7 +331,7 @@ const CasoValuta kCasiValuta[] = {
     { "ConNotaPagataAMeta", true, { { 2, "2025-04-10", "USD", "495", "450" } }, { "2025-04-10|D|99" }, "N" },
     // Once a payment is in euro the company currency judges, as it always did.
     { "InEuroPoiInDollariSiGiudicaInEuro", false,
-        { { 2, "2025-04-10", "Euro", "610", "610" }, { 3, "2025-04-11", "USD", "550", "500" } },
+        { { 12, "2025-04-10", "Euro", "610", "610" }, { 13, "2025-04-11", "USD", "550", "500" } },
         { "2025-04-10|D|110", "2025-04-11|D|90.16" }, "N" },
 };
 
@@ -381,9 +381,12 @@ TEST_P(FatturaInValuta, LaQuotaEQuellaPagataNellaMonetaDellaFattura)
         inValuta(6, "USD", "110");
         ASSERT_EQ(testata("+", 6, "20/03/2025"), QString());
     }
+    // All in the journal first: the transfer registrations take the numbers after them.
     for (const PagamentoInValuta &p : c.pagamenti) {
         incasso(p.numReg, p.data, { { .importo = p.importo } });
         inValuta(p.numReg, p.moneta, p.importoMon);
+    }
+    for (const PagamentoInValuta &p : c.pagamenti) {
         const QByteArray giorno = QDate::fromString(QLatin1String(p.data), Qt::ISODate)
                                       .toString(QStringLiteral("dd/MM/yyyy"))
                                       .toLatin1();

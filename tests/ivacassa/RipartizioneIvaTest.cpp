@@ -278,7 +278,7 @@ const CasoRip CasiRip[] = {
         .giro = "A|18.03" },
     // A collection measured beyond what is left of the document (a payment at another rate than
     // the invoice's) transfers no more than the code's tax, and one after an earlier over-split
-    // transfers nothing rather than a negative amount.
+    // transfers nothing.
     { .nome = "MaiOltreLaParteRimasta",
         .impTotale = "1220",
         .impNotaVar = nullptr,
