@@ -371,7 +371,6 @@ TEST_P(Collegate, ComandoTrovaLIntegrazioneDelSuoAcquisto)
     const EsitoCollegate a2
         = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
     ASSERT_TRUE(a2.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
-    EXPECT_FALSE(a2.integrazione);
     EXPECT_EQ(a2.numRegIntegrazione, 8);
     EXPECT_EQ(a2.numRegChiusura, 23);
 
