@@ -152,16 +152,41 @@ bool IntegrazioneChiusa(Contesto &ctx, const DescrittoreArchivio &a, int16_t ann
     return false;
 }
 
-// The integration registrations that may be the purchase's and are not closed yet: under the
-// chained causal, of the purchase's registration date, with the purchase's protocol date as their
-// document date, and the linked customer on the main side of line 1; posted or still in the
-// working lines, in number order.
-std::vector<IntegrazioneEsistente> IntegrazioniAperte(Contesto &ctx, const DescrittoreArchivio &a,
+// The integration registrations of the purchase that no closing registration carries yet: those
+// that name it (its year and number), in number order, whatever causal they went under. Nothing
+// else ties one to its purchase: another purchase of the same supplier, day and amount has its
+// own.
+std::vector<IntegrazioneEsistente> IntegrazioniAperte(
+    Contesto &ctx, const DescrittoreArchivio &a, const AcquistoCollegate &acq, const QString &chiusura)
+{
+    const Utilita &u = ggUtil();
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral("SELECT T.NumReg, T.PreProt, T.NumProt FROM ") + a.testata
+            + QStringLiteral(" T WHERE T.Anno = ") + u.FormatSql(acq.anno, tiposql::Intero)
+            + QStringLiteral(" AND T.AnnoRegOrig = ") + u.FormatSql(acq.anno, tiposql::Intero)
+            + QStringLiteral(" AND T.NumRegOrig = ") + u.FormatSql(acq.numReg, tiposql::Lungo)
+            + QStringLiteral(" ORDER BY T.NumReg"));
+    std::vector<IntegrazioneEsistente> trovate;
+    while (q.next()) {
+        const IntegrazioneEsistente i { q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() };
+        if (chiusura.isEmpty() || !IntegrazioneChiusa(ctx, a, acq.anno, chiusura, i))
+            trovate.push_back(i);
+    }
+    return trovate;
+}
+
+// The open integration registrations written before they named their purchase that could be this
+// one's: under the chained causal, of the purchase's registration date, with its protocol date as
+// their document date and the linked customer on the main side of line 1; posted or still in the
+// working lines, in number order. None of them is ever taken as the purchase's: they only stop
+// the command, which cannot tell whether the purchase's own is among them.
+std::vector<IntegrazioneEsistente> IntegrazioniSenzaAcquisto(Contesto &ctx, const DescrittoreArchivio &a,
     const AcquistoCollegate &acq, const ContoCollegato &cli, const QString &chiusura)
 {
     const Utilita &u = ggUtil();
     const QString lato = UgualeTesto(acq.segnoPrinc, "A") ? QStringLiteral("D") : QStringLiteral("A");
-    QString condizione = QStringLiteral(" AND T.DataReg = ") + u.FormatSql(acq.dataReg, tiposql::Data);
+    QString condizione = QStringLiteral(" AND T.NumRegOrig IS NULL AND T.DataReg = ")
+        + u.FormatSql(acq.dataReg, tiposql::Data);
     if (DataPresente(acq.dataProt))
         condizione += QStringLiteral(" AND T.DataDoc = ") + u.FormatSql(acq.dataProt, tiposql::Data);
     condizione += Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)
@@ -186,6 +211,15 @@ std::vector<IntegrazioneEsistente> IntegrazioniAperte(Contesto &ctx, const Descr
     std::sort(trovate.begin(), trovate.end(),
         [](const IntegrazioneEsistente &x, const IntegrazioneEsistente &y) { return x.numReg < y.numReg; });
     return trovate;
+}
+
+// "n. 8, n. 21".
+QString Numeri(const std::vector<IntegrazioneEsistente> &integrazioni)
+{
+    QStringList numeri;
+    for (const IntegrazioneEsistente &i : integrazioni)
+        numeri << QStringLiteral("n. ") + QString::number(i.numReg);
+    return numeri.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -372,25 +406,32 @@ EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &
         if (!integrazione)
             return CreaCollegate(ctx, msg, lock, *acq, *tipo);
 
-        // The integration registration is found by what ties it to the purchase, never by an
-        // amount: the copy mode and the mixed reverse charge put on its line 1 a total that is not
-        // the document's. One that another purchase's closing registration carries is not this one.
-        const std::vector<IntegrazioneEsistente> aperte
-            = IntegrazioniAperte(ctx, archivio, *acq, cli, chiusura);
-        if (aperte.empty())
-            return CreaCollegate(ctx, msg, lock, *acq, *tipo);
+        // The integration registration is found by what ties it to the purchase, its year and
+        // number, never by the supplier, a date or an amount: another purchase of the same
+        // supplier and day may have one open.
+        const std::vector<IntegrazioneEsistente> aperte = IntegrazioniAperte(ctx, archivio, *acq, chiusura);
         if (aperte.size() > 1) {
-            QStringList numeri;
-            for (const IntegrazioneEsistente &i : aperte)
-                numeri << QStringLiteral("n. ") + QString::number(i.numReg);
             MostraMessaggio(msg,
-                QStringLiteral("Le registrazioni di integrazione ") + numeri.join(QStringLiteral(", "))
-                    + QStringLiteral(" hanno tutte i dati di questo acquisto e nessuna è chiusa: non si può "
+                QStringLiteral("Le registrazioni di integrazione ") + Numeri(aperte)
+                    + QStringLiteral(" sono tutte di questo acquisto e nessuna è chiusa: non si può "
                                      "stabilire quale chiudere. Creare a mano la registrazione di chiusura")
                     + u'\n' + TestoImpossibileCreare);
             return {};
         }
-        return CreaCollegate(ctx, msg, lock, *acq, *tipo, aperte.front());
+        if (aperte.size() == 1)
+            return CreaCollegate(ctx, msg, lock, *acq, *tipo, aperte.front());
+        const std::vector<IntegrazioneEsistente> anonime
+            = IntegrazioniSenzaAcquisto(ctx, archivio, *acq, cli, chiusura);
+        if (!anonime.empty()) {
+            MostraMessaggio(msg,
+                QStringLiteral("Le registrazioni di integrazione ") + Numeri(anonime)
+                    + QStringLiteral(" non indicano l'acquisto che integrano, possono essere di questo e "
+                                     "nessuna è chiusa: non si può stabilire se le sue mancano. Creare a "
+                                     "mano le registrazioni mancanti")
+                    + u'\n' + TestoImpossibileCreare);
+            return {};
+        }
+        return CreaCollegate(ctx, msg, lock, *acq, *tipo);
     } catch (const ErroreVb &e) {
         MostraErrore(
             msg, e, (tipo ? tipo->prefissoErrore : QString()) + u'\n', u'\n' + TestoImpossibileCreare);

@@ -22,11 +22,12 @@ const TipoCollegata *TipoDiAcquisto(const AcquistoCollegate &acq, QString &psMot
 // missing (their creation failed when it was committed): creates them as the commit would have.
 // The existing companions are found by what ties them to the purchase, never by an amount: the
 // closing one by the supplier and the purchase's protocol on its line 1, the integration one by
-// the chained causal, the registration and protocol dates and the linked customer, when no closing
-// registration carries its protocol. When the integration registration exists already only the
-// closing one is created; when the closing one exists too, when more than one integration
-// registration could be the purchase's, or when the causal asks for no companions, nothing is
-// written and the operator is told why.
+// the purchase's year and number it names, when no closing registration carries its protocol.
+// When the integration registration exists already only the closing one is created; when the
+// closing one exists too, when more than one open integration registration names the purchase,
+// when an open one written before integrations named their purchase could be its own (same
+// chained causal, registration and protocol dates and linked customer), or when the causal asks
+// for no companions, nothing is written and the operator is told why.
 EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &lock,
     const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg);
 // The same on the program's context, messages and lock module.

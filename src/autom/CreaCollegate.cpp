@@ -309,6 +309,9 @@ private:
         rs.ScriviCampo(k, QStringLiteral("Cambio"), ggUtil().CValuta(acq_.mov.osCambio).toDouble());
         if (integrazione) {
             rs.ScriviCampo(k, QStringLiteral("Causale"), acq_.causConcatenata);
+            // What ties it to its purchase, for the command that makes missing companions.
+            rs.ScriviCampo(k, QStringLiteral("AnnoRegOrig"), acq_.anno);
+            rs.ScriviCampo(k, QStringLiteral("NumRegOrig"), acq_.numReg);
             if (tipo_.testataIntegrazione)
                 tipo_.testataIntegrazione(acq_, rs, k);
             rs.ScriviCampo(k, QStringLiteral("PreDoc"), p_.prefisso);

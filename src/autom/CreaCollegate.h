@@ -117,7 +117,8 @@ struct IntegrazioneEsistente
 // sales register (its own protocol number; linked customer against one revenue line per VAT code,
 // or the purchase's VAT lines copied, and the VAT account, which carries the tax that the other
 // lines do not, so that the registration balances; VAT rows on the linked customer) and a closing
-// registration (supplier for the VAT and revenue account against the linked customer). A failure
+// registration (supplier for the VAT and revenue account against the linked customer). The
+// integration registration's header names the purchase (`AnnoRegOrig`, `NumRegOrig`). A failure
 // before a registration commits leaves nothing of it behind, protocol number and lock included,
 // and tells the operator why, with `TestoImpossibileCreare` and the command that creates the
 // registrations later (`TestoComandoCrea`). The purchase is never touched. A posting that

@@ -6,6 +6,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
+#include "platform/util/Decimale.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
@@ -37,7 +38,6 @@ struct DocInMano
         const Utilita &u = ggUtil();
         identif = u.CLungo(campo("Identif"));
         totale = u.CValuta(campo("ImpTotale")) + u.CValuta(campo("ImpNotaVar"));
-        notaVar = u.CValuta(campo("ImpNotaVar"));
         annoReg = u.CIntero(campo("AnnoReg"));
         numReg = u.CLungo(campo("NumReg"));
         latoIncasso = InvDareAvere(campo("SegnoPrinc").toString().trimmed());
@@ -56,10 +56,9 @@ struct DocInMano
         g.ScriviCampo(rec, QStringLiteral("Saldato"), s ? QStringLiteral("S") : QStringLiteral("N"));
         g.AggiornaRec(rec);
     }
-    std::optional<int16_t> pagatoInMoneta(const std::optional<RigaIncasso> &riga) const
+    std::optional<PagatoInMoneta> pagatoInMoneta(const std::optional<RigaIncasso> &riga) const
     {
-        return PagatoInMonetaDocumento(
-            run, identif, annoReg, numReg, totale - notaVar, notaVar, latoIncasso, riga);
+        return PagatoInMonetaDocumento(run, g, rec, riga);
     }
     bool togliCarico(QString &psMsgErr)
     {
@@ -71,7 +70,7 @@ struct DocInMano
     GestRecDat &g;
     const QString &rec;
     int32_t identif = 0;
-    Valuta totale, notaVar;
+    Valuta totale;
     int16_t annoReg = 0;
     int32_t numReg = 0;
     QString latoIncasso, tipoReg, preProt;
@@ -136,45 +135,112 @@ bool CalcPercIncassata(ContestoIvaCassa &run, int32_t plIdentif, Valuta pdTotale
     return true;
 }
 
-std::optional<int16_t> PagatoInMonetaDocumento(ContestoIvaCassa &run, int32_t plIdentif, int16_t piAnnoDoc,
-    int32_t plNumRegDoc, Valuta pdTotale, Valuta pdNotaVar, const QString &psLatoIncasso,
-    const std::optional<RigaIncasso> &riga)
+int16_t PagatoInMoneta::confronto() const
 {
-    if (!pdNotaVar.zero())
-        return std::nullopt;
+    return ConfrontaImporti(prima + riga, totale, -8);
+}
+
+Valuta PagatoInMoneta::alCambioDocumento(Valuta importo, int16_t decimali) const
+{
+    const Decimale r = ArrotondaRapporto(importo.decimale() * totaleDitta.decimale(), totale.decimale(),
+        ModoArrotonda::Vicino, Decimale::daIntero(1), -decimali);
+    return Valuta::daDecimale(r);
+}
+
+namespace {
+
+// The credit notes recorded on the document, in the invoice's currency `moneta` with the sign
+// they give its total; nothing when one is in another currency or they do not make up the
+// document's `ImpNotaVar` in the company currency.
+std::optional<Valuta> NoteInMoneta(ContestoIvaCassa &run, const GestRecDat &g, const QString &rec,
+    const QVariant &moneta, Valuta notaVar, const QString &segnoPrinc)
+{
     const Contesto &ctx = run.ctx;
     const Utilita &u = ggUtil();
+    QVariantList valori;
+    const ChiaveDocCassa doc = ChiaveDocumento(run, g, rec);
+    // As the invoice pass finds the invoice of a credit note: by the reference to it on the
+    // note's header and the account of its line 1; counted on the document once brought in.
+    Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT T.Moneta, D.ImportoMon, D.Importo, C.SegnoPrinc, C.NotaVar FROM (MovPnTes T "
+                       "INNER JOIN MovPnDett D ON D.Anno = T.Anno AND D.NumReg = T.NumReg) INNER JOIN "
+                       "Causali C ON C.Causale = T.Causale WHERE D.RigReg = 1 AND T.IvaPerCassa = 'S' AND "
+                       "COALESCE(T.StatoIva, '') <> '' AND ")
+            + CondizioneDocCassa(doc, QStringLiteral("T"), QStringLiteral("Orig"), QStringLiteral("D")),
+        valori);
+    Valuta inMoneta, inDitta;
+    while (l.next()) {
+        if (!UgualeRidotto(l.value(4).toString(), "S"))
+            continue;
+        if (!stessaMoneta(l.value(0), moneta))
+            return std::nullopt;
+        const bool aumenta = UgualeRidotto(l.value(3).toString(), segnoPrinc);
+        const Valuta mon = u.CValuta(l.value(1));
+        const Valuta ditta = u.CValuta(l.value(2));
+        inMoneta += aumenta ? mon : Valuta() - mon;
+        inDitta += aumenta ? ditta : Valuta() - ditta;
+    }
+    if (inDitta.arrotonda(ModoArrotonda::Vicino, run.giNumDecMonDitta)
+        != notaVar.arrotonda(ModoArrotonda::Vicino, run.giNumDecMonDitta))
+        return std::nullopt;
+    return inMoneta;
+}
+
+} // namespace
+
+std::optional<PagatoInMoneta> PagatoInMonetaDocumento(ContestoIvaCassa &run, const GestRecDat &pgRecDat,
+    const QString &psRecDat, const std::optional<RigaIncasso> &riga)
+{
+    const Contesto &ctx = run.ctx;
+    const Utilita &u = ggUtil();
+    const auto campo = [&](const char *c) {
+        return pgRecDat.LeggiCampo(psRecDat, run.msTabCassaTes + u'.' + QString::fromLatin1(c));
+    };
+    const int32_t identif = u.CLungo(campo("Identif"));
+    const std::pair<int16_t, int32_t> documento { u.CIntero(campo("AnnoReg")), u.CLungo(campo("NumReg")) };
+    const Valuta impTotale = u.CValuta(campo("ImpTotale"));
+    const Valuta notaVar = u.CValuta(campo("ImpNotaVar"));
+    const QString segnoPrinc = campo("SegnoPrinc").toString().trimmed();
+    const QString lato = InvDareAvere(segnoPrinc);
     // What a line itself gives towards the collection, in its registration's currency.
     const auto apporto = [&](const QVariant &importoMon, const QVariant &dareAvere) {
         const Valuta v = u.CValuta(importoMon);
-        return UgualeTesto(dareAvere.toString().trimmed(), psLatoIncasso.trimmed()) ? v : Valuta() - v;
+        return UgualeTesto(dareAvere.toString().trimmed(), lato) ? v : Valuta() - v;
     };
     const QString riga1 = QStringLiteral(
         "SELECT T.Moneta, D.ImportoMon, D.Importo, D.DareAvere FROM MovPnTes T INNER JOIN MovPnDett D ON "
         "D.Anno = T.Anno AND D.NumReg = T.NumReg WHERE T.Anno = ? AND T.NumReg = ? AND D.RigReg = ?");
-    QVariant moneta;
-    Valuta totale;
-    const std::pair<int16_t, int32_t> documento { piAnnoDoc, plNumRegDoc };
     if (run.documentiInMonetaDitta.count(documento) > 0)
         return std::nullopt;
+    PagatoInMoneta p;
+    p.totaleDitta = impTotale + notaVar;
+    QVariant moneta;
     {
-        Lettura l = ctx.Db().Leggi(ctx.gsConnessione, riga1, { Intero(piAnnoDoc), Intero(plNumRegDoc), 1 });
+        Lettura l = ctx.Db().Leggi(
+            ctx.gsConnessione, riga1, { Intero(documento.first), Intero(documento.second), 1 });
         const bool letta = l.next();
         const bool inMonetaDitta = letta && MonetaDitta(ctx, l.value(0));
         if (inMonetaDitta)
             run.documentiInMonetaDitta.insert(documento);
-        if (!letta || inMonetaDitta || u.CValuta(l.value(2)) != pdTotale)
+        if (!letta || inMonetaDitta || u.CValuta(l.value(2)) != impTotale)
             return std::nullopt;
         moneta = l.value(0);
-        totale = u.CValuta(l.value(1));
+        p.totale = u.CValuta(l.value(1));
     }
-    Valuta pagato;
+    if (!notaVar.zero()) {
+        const std::optional<Valuta> note = NoteInMoneta(run, pgRecDat, psRecDat, moneta, notaVar, segnoPrinc);
+        if (!note)
+            return std::nullopt;
+        p.totale += *note;
+    }
+    if (p.totale.zero())
+        return std::nullopt;
     if (riga) {
         Lettura l = ctx.Db().Leggi(
             ctx.gsConnessione, riga1, { Intero(riga->anno), Intero(riga->numReg), Intero(riga->rigReg) });
         if (!l.next() || !stessaMoneta(l.value(0), moneta))
             return std::nullopt;
-        pagato += apporto(l.value(1), l.value(3));
+        p.riga = apporto(l.value(1), l.value(3));
     }
     Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral(
@@ -182,13 +248,13 @@ std::optional<int16_t> PagatoInMonetaDocumento(ContestoIvaCassa &run, int32_t pl
             "D.Anno = I.AnnoReg AND D.NumReg = I.NumReg AND D.RigReg = I.RigReg LEFT JOIN MovPnTes "
             "T ON T.Anno = I.AnnoReg AND T.NumReg = I.NumReg WHERE I.Identif = ?")
             .arg(run.msTabCassaIncassi),
-        { Intero(plIdentif) });
+        { Intero(identif) });
     while (l.next()) {
         if (l.isNull(3) || !stessaMoneta(l.value(0), moneta))
             return std::nullopt;
-        pagato += apporto(l.value(1), l.value(2));
+        p.prima += apporto(l.value(1), l.value(2));
     }
-    return ConfrontaImporti(pagato, totale, -8);
+    return p;
 }
 
 bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRecDat, const QString &psRecDat,
@@ -212,8 +278,20 @@ bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRec
         CalcPercIncassata(run, doc.identif, doc.totale, pdImporto, psDareAvere, incassato, doc.latoIncasso,
             salda, residuo, incPrec);
     }
-    if (const auto pagato = doc.pagatoInMoneta(RigaIncasso { piAnnoReg, plNumReg, plRigReg }))
-        salda = *pagato >= 0;
+    // Measured in the invoice's currency when it can be, the line pays its share of the invoice
+    // there, whatever rate it was paid at: the split is handed the line and what came before at
+    // the invoice's own rate.
+    Valuta importoRipartito = pdImporto;
+    const std::optional<PagatoInMoneta> inMoneta
+        = doc.pagatoInMoneta(RigaIncasso { piAnnoReg, plNumReg, plRigReg });
+    if (inMoneta) {
+        salda = inMoneta->confronto() >= 0;
+        const Valuta riga = inMoneta->riga < Valuta() ? -inMoneta->riga : inMoneta->riga;
+        importoRipartito = inMoneta->alCambioDocumento(riga, run.giNumDecEuro);
+        incPrec = inMoneta->alCambioDocumento(inMoneta->prima, run.giNumDecEuro);
+        residuo
+            = doc.totale - inMoneta->alCambioDocumento(inMoneta->prima + inMoneta->riga, run.giNumDecEuro);
+    }
 
     // Every caller takes the whole registration back when a line fails: the line needs no
     // savepoint of its own.
@@ -245,7 +323,7 @@ bool InsIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRec
     arg.psConto = psConto;
     arg.ptDataIncasso = ptDataPag;
     arg.ptDataScadenza = ptDataScad;
-    arg.pdImporto = pdImporto;
+    arg.pdImporto = importoRipartito;
     arg.psDareAvere = psDareAvere;
     arg.psSegnoIncasso = doc.latoIncasso;
     arg.pdIncassatoPrec = incPrec;
@@ -326,8 +404,8 @@ bool CancIncassoCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRe
     bool salda = false;
     CalcPercIncassata(run, doc.identif, doc.totale, Valuta(), QStringLiteral("A"), incassato, doc.latoIncasso,
         salda, residuo, incPrec);
-    if (const auto pagato = doc.pagatoInMoneta(std::nullopt))
-        salda = *pagato >= 0;
+    if (const auto inMoneta = doc.pagatoInMoneta(std::nullopt))
+        salda = inMoneta->confronto() >= 0;
 
     bool risalda = false;
     const bool eraSaldato = doc.saldato();

@@ -42,17 +42,29 @@ struct RigaIncasso
     int32_t numReg = 0, rigReg = 0;
 };
 
-// Whether document `plIdentif` is paid, judged in the invoice's own currency when all its
-// payments carry it: the invoice's total there (line 1 of registration `piAnnoDoc`/`plNumRegDoc`)
-// against its payments as their journal lines give them, `riga` (a line not yet among the rows)
-// included. The answer compares as ConfrontaImporti does: -1 short, 0 paid, 1 paid beyond the
-// total. Nothing when the company currency judges: an invoice in the company currency, one with
-// credit notes (`pdNotaVar` not 0), one whose line 1 in the company currency is not the
-// document's total `pdTotale`, or a payment in another currency. A foreign-currency invoice paid
-// in full at another rate is paid, though less of the company currency came in.
-std::optional<int16_t> PagatoInMonetaDocumento(ContestoIvaCassa &run, int32_t plIdentif, int16_t piAnnoDoc,
-    int32_t plNumRegDoc, Valuta pdTotale, Valuta pdNotaVar, const QString &psLatoIncasso,
-    const std::optional<RigaIncasso> &riga);
+// What the payments of a foreign-currency invoice come to in the invoice's own currency, when all
+// of them carry it: how much of the invoice they pay, whatever rate each was paid at.
+struct PagatoInMoneta
+{
+    Valuta totale; // the invoice's current total there: line 1 with its credit notes
+    Valuta prima; // what its recorded payments brought in, positive on the collecting side
+    Valuta riga; // what the line at hand brings in, signed the same way; 0 for none
+    Valuta totaleDitta; // the document's current total in the company currency
+
+    // -1 short, 0 paid, 1 paid beyond the total, as ConfrontaImporti compares.
+    int16_t confronto() const;
+    // An amount of the invoice's currency in the company currency at the invoice's own rate (its
+    // total there over its total in the currency), rounded to `decimali`.
+    Valuta alCambioDocumento(Valuta importo, int16_t decimali) const;
+};
+
+// The payments of the document on which `psRecDat` stands, measured in its invoice's currency,
+// `riga` (a line not yet among the rows) included. Nothing when the company currency judges: an
+// invoice in the company currency, one whose line 1 or credit notes in the company currency are
+// not what the document holds, a credit note or a payment in another currency. A foreign-currency
+// invoice paid in full at another rate is paid, though less of the company currency came in.
+std::optional<PagatoInMoneta> PagatoInMonetaDocumento(ContestoIvaCassa &run, const GestRecDat &pgRecDat,
+    const QString &psRecDat, const std::optional<RigaIncasso> &riga);
 
 // Records one collection or payment line (`piAnnoReg`, `plNumReg`, `plRigReg`; its account for
 // messages) on the document: its settlement state, judged in the invoice's currency when it can

@@ -17,6 +17,7 @@
 #include "regole/ArrotondamentoIva.h"
 #include "store/LettureRegistriIva.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace pn {
@@ -95,6 +96,15 @@ Valuta proporzione(Valuta a, Valuta b, Valuta c, int16_t decimali)
     const Decimale r = ArrotondaRapporto(
         a.decimale() * b.decimale(), c.decimale(), ModoArrotonda::Vicino, Decimale::daIntero(1), -decimali);
     return Valuta::daDecimale(r);
+}
+
+// A share of a collection on the collecting side that keeps what the collections took of a code
+// (`prima`) within the code (`attuale`): never beyond what is left of it.
+Valuta entroIlCodice(Valuta quota, Valuta prima, Valuta attuale)
+{
+    if (quota <= Valuta() || attuale <= Valuta())
+        return quota;
+    return std::min(quota, std::max(Valuta(), attuale - prima));
 }
 
 } // namespace
@@ -291,6 +301,10 @@ bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva 
                     sommaParziale = arrotonda(sommaParziale + imposta + imponibile);
                 imponibile = imponibile * static_cast<int64_t>(segno);
                 imposta = imposta * static_cast<int64_t>(segno);
+                if (segno > 0) {
+                    imponibile = entroIlCodice(imponibile, imponibilePrec, r.imponibileAttuale());
+                    imposta = entroIlCodice(imposta, impostaPrec, r.impostaAttuale());
+                }
             }
             if (InsIncDetCassa(ctx, corsa, identif, r.iva, arg.piAnnoPer, arg.piPeriodo, arg.piAnnoReg,
                     arg.plNumReg, arg.plRigReg, imponibile, imposta, QStringLiteral("N"))

@@ -95,10 +95,12 @@ struct ArgRipartIvaIncasso
 // `msTabCassaTes`, read by the table's name and the column) over the document's VAT codes: a row
 // of `msTabCassaIncDet` per code, its amounts added to the progressives, and up to two transfer
 // registrations (the share's tax, the remainder's tax), each only when its tax is not zero.
-// The codes are taken in order of code; the last one takes the rounding remainder. True when
-// done; on a refused row or a failed registration the reason is appended to `psMsgErr`, the
-// result is False and nothing of the split stays written (joined to the caller's unit, that one
-// undoes it). Database errors are raised. Runs in a unit of work nested in the caller's.
+// The codes are taken in order of code; the last one takes the rounding remainder. A share of a
+// collection on the collecting side that does not settle the document never takes a code beyond
+// what is left of it. True when done; on a refused row or a failed registration the reason is
+// appended to `psMsgErr`, the result is False and nothing of the split stays written (joined to
+// the caller's unit, that one undoes it). Database errors are raised. Runs in a unit of work
+// nested in the caller's.
 bool RipartIvaIncasso(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &corsa, QString &psMsgErr,
     GestRecDat &pgRecDat, const QString &psRecDat, ArgRipartIvaIncasso &arg);
 

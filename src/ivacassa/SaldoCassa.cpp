@@ -181,10 +181,9 @@ bool AggSaldoDocCassa(ContestoIvaCassa &run, QString &psMsgErr, GestRecDat &pgRe
             run, psMsgErr, identif, 0, 0, 0, true, true, tipoReg, preProt, pgRecDat, psRecDat, -100, -100);
     };
     // Judged in the invoice's currency when its payments carry it, as the collections judge it.
-    const std::optional<int16_t> pagato
-        = PagatoInMonetaDocumento(run, identif, u.CIntero(doc("AnnoReg")), u.CLungo(doc("NumReg")),
-            u.CValuta(doc("ImpTotale")), u.CValuta(doc("ImpNotaVar")), lato, std::nullopt);
-    if (pagato ? *pagato == 0 : incassato == totale) {
+    const std::optional<PagatoInMoneta> pagato
+        = PagatoInMonetaDocumento(run, pgRecDat, psRecDat, std::nullopt);
+    if (pagato ? pagato->confronto() == 0 : incassato == totale) {
         if (!togliCarico())
             return false;
         scrivi({ { "Saldato", QStringLiteral("S") } });

@@ -148,9 +148,13 @@ QString ComLock::TestoDetentore(const QString &postazione, qint64 processo)
 
 bool ComLock::detentoreAssente(const Blocco &b, const QString &varie) const
 {
+    // A row with nothing in `Varie` (another program of the suite's, or an older one's) is the
+    // user's own to take back, as the suite has always judged it.
+    if (varie.trimmed().isEmpty())
+        return true;
     const std::optional<Detentore> d = LeggiDetentore(varie);
-    // A row that names no program (another program of the suite's, or an older one's) may still
-    // be in use, and so may one of another workstation: only the administrator's utility can tell.
+    // One of another workstation may still be in use, and so may a row whose text names no
+    // program: only the administrator's utility can tell.
     if (!d || d->postazione.compare(Postazione(), Qt::CaseInsensitive) != 0)
         return false;
     if (d->processo != QCoreApplication::applicationPid())

@@ -38,8 +38,10 @@ inline constexpr int16_t StessoUtente = 5; // the row is the current user's own,
 // process. The same user's row is his own to take back (result 5) only when that program is
 // known to be gone: a process of this workstation that no longer runs, or this very program when
 // none of its handles holds the row. A row whose program still runs, or may (another
-// workstation's, or one that names no program), is refused as another user's: the same user at
-// two workstations must not commit each other's work.
+// workstation's, or one whose text names no program), is refused as another user's: the same
+// user at two workstations must not commit each other's work. A row with an empty `Varie`,
+// written by another program of the suite or before the holder was named, is the same user's
+// own to take back, as the suite has always judged it.
 class ComLock
 {
 public:

@@ -19,6 +19,7 @@
 #include "store/ScadenzeTestata.h"
 
 #include <QHash>
+#include <limits>
 #include <vector>
 
 namespace pn {
@@ -489,7 +490,12 @@ void contabilizza(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
             }
             if (static_cast<int32_t>(testate.size()) < TestatePerPagina)
                 break;
-            da = testate.back().numReg + 1;
+            // A page that does not move the range forward ends it: past a number not above zero
+            // the next page would have no lower bound, past the top of the type none at all.
+            const int64_t prossimo = static_cast<int64_t>(testate.back().numReg) + 1;
+            if (prossimo <= 0 || prossimo <= da || prossimo > std::numeric_limits<int32_t>::max())
+                break;
+            da = static_cast<int32_t>(prossimo);
         }
     });
 }

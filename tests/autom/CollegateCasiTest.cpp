@@ -311,10 +311,11 @@ TEST_P(Collegate, ComandoNonPrendeLIntegrazioneDiUnAltroAcquisto)
     const EsitoCollegate primo
         = CreaIntraCee(ctx, messaggi, *lock, Acquisto("FAI", { { "22", "1000", "220", "0" } }));
     ASSERT_TRUE(primo.contabIntegrazione && primo.contabChiusura);
-    // The first purchase becomes number 20 with protocol A/14, its closing registration with it.
+    // The first purchase becomes number 20 with protocol A/14, its companions with it.
     for (const char *t : { "MovPnTes", "MovPnDett", "MovPnIva" })
         esegui(QStringLiteral("UPDATE %1 SET NumReg = 20 WHERE Anno = 2026 AND NumReg = 7")
                    .arg(QLatin1String(t)));
+    esegui(QStringLiteral("UPDATE MovPnTes SET NumRegOrig = 20 WHERE NumRegOrig = 7"));
     esegui(QStringLiteral("UPDATE MovPnTes SET NumProt = 14 WHERE Anno = 2026 AND NumReg = 20"));
     esegui(QStringLiteral(
         "UPDATE MovPnDett SET NumProt = 14 WHERE Anno = 2026 AND NumReg IN (9, 20) AND RigReg = 1"));
@@ -329,18 +330,99 @@ TEST_P(Collegate, ComandoNonPrendeLIntegrazioneDiUnAltroAcquisto)
     EXPECT_EQ(Conta(QStringLiteral("MovPnTes"), QStringLiteral("Causale = 'VIC'")), 2);
     EXPECT_EQ(Conta(QStringLiteral("MovPnTes"), QStringLiteral("Causale = 'GIC'")), 2);
 
+    // An earlier fault left two open integrations naming the purchase: nothing is written.
     for (const char *t : { "MovPnTes", "MovPnDett" })
         esegui(
             QStringLiteral("DELETE FROM %1 WHERE Anno = 2026 AND NumReg IN (9, 22)").arg(QLatin1String(t)));
+    esegui(QStringLiteral("UPDATE MovPnTes SET NumRegOrig = 7 WHERE NumReg = 8"));
     const QStringList prima = FotoTutto();
     const EsitoCollegate ambiguo
         = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
     EXPECT_FALSE(ambiguo.integrazione || ambiguo.chiusura);
     EXPECT_EQ(FotoTutto(), prima);
     EXPECT_EQ(messaggi.Ultimo().testo(),
-        QStringLiteral("Le registrazioni di integrazione n. 8, n. 21 hanno tutte i dati di questo acquisto e "
+        QStringLiteral("Le registrazioni di integrazione n. 8, n. 21 sono tutte di questo acquisto e "
                        "nessuna è chiusa: non si può stabilire quale chiudere. Creare a mano la "
                        "registrazione di chiusura\n")
+            + TestoImpossibileCreare);
+}
+
+// Purchase A's closing registration failed, leaving its integration open; purchase B, of the same
+// supplier, day, protocol date and total, never had its companions. The command on B closed A's
+// integration as B's, and the one on A then integrated A a second time: each purchase now gets
+// its own, once.
+TEST_P(Collegate, ComandoTrovaLIntegrazioneDelSuoAcquisto)
+{
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    esegui(QStringLiteral("DELETE FROM Causali WHERE Causale = 'GIC'"));
+    const EsitoCollegate a
+        = CreaIntraCee(ctx, messaggi, *lock, Acquisto("FAI", { { "22", "1000", "220", "0" } }));
+    ASSERT_TRUE(a.contabIntegrazione);
+    ASSERT_FALSE(a.chiusura);
+    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('GIC', 'C')"));
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } }, 20, 16);
+
+    const EsitoCollegate b
+        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 20);
+    ASSERT_TRUE(b.contabIntegrazione && b.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(b.numRegIntegrazione, 21);
+    EXPECT_EQ(b.numRegChiusura, 22);
+
+    const EsitoCollegate a2
+        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    ASSERT_TRUE(a2.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(a2.numRegIntegrazione, 8);
+    EXPECT_EQ(a2.numRegChiusura, 23);
+
+    // Each purchase integrated once, by the integration that names it, and closed after it: the
+    // closing registration's supplier line carries the purchase's protocol, its other lines the
+    // integration's.
+    EXPECT_EQ(Conta(QStringLiteral("MovPnTes"), QStringLiteral("Causale = 'VIC'")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnTes"),
+                  QStringLiteral("Causale = 'VIC' AND NumReg = 8 AND NumRegOrig = 7")),
+        1);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnTes"),
+                  QStringLiteral("Causale = 'VIC' AND NumReg = 21 AND NumRegOrig = 20")),
+        1);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnTes"), QStringLiteral("Causale = 'GIC'")), 2);
+    for (const auto &[chiusura, acquisto, integrazione] :
+        { std::tuple { 22, 16, 21 }, std::tuple { 23, 15, 8 } }) {
+        EXPECT_EQ(
+            Conta(QStringLiteral("MovPnDett"),
+                QStringLiteral("NumReg = %1 AND RigReg = 1 AND NumProt = %2").arg(chiusura).arg(acquisto)),
+            1)
+            << chiusura;
+        EXPECT_EQ(valore(QStringLiteral("SELECT NumProt FROM MovPnDett WHERE NumReg = %1 AND RigReg = 3")
+                             .arg(chiusura))
+                      .toInt(),
+            valore(QStringLiteral("SELECT NumProt FROM MovPnTes WHERE NumReg = %1").arg(integrazione))
+                .toInt())
+            << chiusura;
+    }
+}
+
+// An open integration written before integrations named their purchase may be this purchase's
+// or another's of the same supplier and day: the command writes nothing and names it.
+TEST_P(Collegate, ComandoSiFermaSuUnIntegrazioneCheNonIndicaLAcquisto)
+{
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    esegui(QStringLiteral("DELETE FROM Causali WHERE Causale = 'GIC'"));
+    ASSERT_TRUE(CreaIntraCee(ctx, messaggi, *lock, Acquisto("FAI", { { "22", "1000", "220", "0" } }))
+                    .contabIntegrazione);
+    esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('GIC', 'C')"));
+    esegui(QStringLiteral("UPDATE MovPnTes SET AnnoRegOrig = NULL, NumRegOrig = NULL WHERE NumReg = 8"));
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } }, 20, 16);
+
+    const QStringList prima = FotoTutto();
+    const EsitoCollegate es
+        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 20);
+    EXPECT_FALSE(es.integrazione || es.chiusura);
+    EXPECT_EQ(FotoTutto(), prima);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral(
+            "Le registrazioni di integrazione n. 8 non indicano l'acquisto che integrano, possono "
+            "essere di questo e nessuna è chiusa: non si può stabilire se le sue mancano. Creare a "
+            "mano le registrazioni mancanti\n")
             + TestoImpossibileCreare);
 }
 

@@ -101,19 +101,23 @@ public:
     };
 
 protected:
-    // The purchase as posted: number 7, supplier 04-01-010 for the document total, one line of
-    // goods and one VAT row per code; a credit note's VAT rows negated, as the posting stores them.
-    void ScriviAcquisto(const char *causale, const std::vector<CodiceAcquisto> &codici)
+    // The purchase as posted: number 7 (or `numReg`, with protocol A/`numProt`), supplier 04-01-010 for the
+    // document total, one line of goods and one VAT row per code; a credit note's VAT rows negated, as the
+    // posting stores them.
+    void ScriviAcquisto(
+        const char *causale, const std::vector<CodiceAcquisto> &codici, int numReg = 7, int numProt = 15)
     {
+        const QString n = QString::number(numReg);
+        const QString prot = QString::number(numProt);
         const bool nc = QString::fromLatin1(causale) == u"NAI";
         const char *forn = nc ? "D" : "A";
         const char *altro = nc ? "A" : "D";
         esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreDoc, NumDoc, "
                               "DataDoc, PreProt, NumProt, "
-                              "DataProt, Moneta, Cambio) VALUES (2026, 7, '2026-03-10', '%1', NULL, 'F-88', "
-                              "'2026-03-02', 'A', 15, "
+                              "DataProt, Moneta, Cambio) VALUES (2026, %2, '2026-03-10', '%1', NULL, 'F-88', "
+                              "'2026-03-02', 'A', %3, "
                               "'2026-03-10', 'Euro', 1)")
-                   .arg(QString::fromLatin1(causale)));
+                   .arg(QString::fromLatin1(causale), n, prot));
         Valuta totale;
         int riga = 2;
         int rigaIva = 1;
@@ -125,24 +129,27 @@ protected:
                 "INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
                 "MastroPartita, "
                 "ContoPartita, DareAvere, ImportoMon, Importo, Iva, ImpostaMon, Imposta, ImpostaIndetrMon, "
-                "ImpostaIndetr) VALUES (2026, 7, %1, %1, '1', '60', '01', '001', '%2', %3, %3, '%4', %5, %5, "
+                "ImpostaIndetr) VALUES (2026, %7, %1, %1, '1', '60', '01', '001', '%2', %3, %3, '%4', %5, "
+                "%5, "
                 "%6, "
                 "%6)")
                        .arg(riga)
                        .arg(QString::fromLatin1(altro), imp.testoSql(), QString::fromLatin1(c.iva),
-                           iva.testoSql(), QString::fromLatin1(c.impostaND)));
+                           iva.testoSql(), QString::fromLatin1(c.impostaND), n));
             esegui(QStringLiteral(
                 "INSERT INTO MovPnIva (Anno, NumReg, RigaIva, Iva, TipoPartita, GruppoPartita, "
                 "MastroPartita, "
                 "ContoPartita, ImponibileMon, Imponibile, ImpostaMon, Imposta, ImpostaNDMon, ImpostaND, "
-                "ImponibileNDMon, ImponibileND, ImpVentilazione) VALUES (2026, 7, %1, '%2', '2', '04', '01', "
+                "ImponibileNDMon, ImponibileND, ImpVentilazione) VALUES (2026, %6, %1, '%2', '2', '04', "
+                "'01', "
                 "'010', %3, %3, %4, %4, %5, %5, 0, 0, 0)")
                        .arg(rigaIva)
                        .arg(QString::fromLatin1(c.iva), (nc ? -imp : imp).testoSql(),
                            (nc ? -iva : iva).testoSql(),
                            (nc ? -*Valuta::daTesto(QString::fromLatin1(c.impostaND))
                                : *Valuta::daTesto(QString::fromLatin1(c.impostaND)))
-                               .testoSql()));
+                               .testoSql(),
+                           n));
             ++riga;
             ++rigaIva;
         }
@@ -150,9 +157,9 @@ protected:
             "INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, MastroPartita, "
             "ContoPartita, DareAvere, ImportoMon, Importo, PreProt, NumProt, DataProt, NumDoc, DataDoc) "
             "VALUES "
-            "(2026, 7, 1, 1, '2', '04', '01', '010', '%1', %2, %2, 'A', 15, '2026-03-10', 'F-88', "
+            "(2026, %3, 1, 1, '2', '04', '01', '010', '%1', %2, %2, 'A', %4, '2026-03-10', 'F-88', "
             "'2026-03-02')")
-                   .arg(QString::fromLatin1(forn), totale.testoSql()));
+                   .arg(QString::fromLatin1(forn), totale.testoSql(), n, prot));
     }
 
     // The hand-over of the editor for that purchase, one summary record per code.

@@ -297,6 +297,114 @@ TEST_P(MotoreIvaCassa, LaSimulazioneCopiaIlDocumentoRealeCheLeServe)
 
 INSTANTIATE_TEST_SUITE_P(Motori, MotoreIvaCassa, PN_MOTORI_DB);
 
+// --- a dollar invoice paid at other rates ---------------------------------------------------------
+
+// A payment of the dollar invoice: its registration, its currency ("USD", or the company's "Euro")
+// and its amount in that currency and in euro.
+struct PagamentoInValuta
+{
+    int numReg;
+    const char *data;
+    const char *moneta;
+    const char *importoMon;
+    const char *importo;
+};
+
+struct CasoValuta
+{
+    const char *nome;
+    bool nota; // a credit note of 110 USD = 122 EUR (VAT 22), at the invoice's rate, brought in first
+    std::vector<PagamentoInValuta> pagamenti;
+    std::vector<const char *> giri; // the transfer registrations, in order
+    const char *saldato;
+};
+
+// The invoice: 1.100 USD = 1.220 EUR, VAT 220.
+const CasoValuta kCasiValuta[] = {
+    { "MilleDollariPoiCento", false,
+        { { 12, "2025-04-10", "USD", "1000", "1250" }, { 13, "2025-04-11", "USD", "100", "100" } },
+        { "2025-04-10|D|200", "2025-04-11|D|20" }, "S" },
+    { "MetaInDollariAUnAltroCambio", false, { { 2, "2025-04-10", "USD", "550", "500" } },
+        { "2025-04-10|D|110" }, "N" },
+    { "ConNotaPagataTuttaAUnAltroCambio", true, { { 2, "2025-04-10", "USD", "990", "900" } },
+        { "2025-04-10|D|198" }, "S" },
+    { "ConNotaPagataAMeta", true, { { 2, "2025-04-10", "USD", "495", "450" } }, { "2025-04-10|D|99" }, "N" },
+    // Once a payment is in euro the company currency judges, as it always did.
+    { "InEuroPoiInDollariSiGiudicaInEuro", false,
+        { { 12, "2025-04-10", "Euro", "610", "610" }, { 13, "2025-04-11", "USD", "550", "500" } },
+        { "2025-04-10|D|110", "2025-04-11|D|90.16" }, "N" },
+};
+
+class FatturaInValuta : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoValuta>>,
+                        public BaseMotoreIvaCassa
+{
+protected:
+    void SetUp() override
+    {
+        if (!ApriMotore(std::get<0>(GetParam())))
+            GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
+    }
+    void TearDown() override
+    {
+        run.reset();
+        Chiudi();
+    }
+    void inValuta(int numReg, const char *moneta, const char *importoMon)
+    {
+        esegui(QStringLiteral("UPDATE MovPnTes SET Moneta = '%1' WHERE NumReg = %2")
+                   .arg(QLatin1String(moneta))
+                   .arg(numReg));
+        esegui(QStringLiteral("UPDATE MovPnDett SET ImportoMon = %1 WHERE NumReg = %2 AND RigReg = 1")
+                   .arg(QLatin1String(importoMon))
+                   .arg(numReg));
+    }
+};
+
+// The share a payment collects is the share of the invoice it pays in dollars, whatever the euro
+// it brought in: the VAT transferred never goes beyond the invoice's, nor below nothing.
+TEST_P(FatturaInValuta, LaQuotaEQuellaPagataNellaMonetaDellaFattura)
+{
+    const CasoValuta &c = std::get<1>(GetParam());
+    fatturaCassa(1);
+    inValuta(1, "USD", "1100");
+    ASSERT_EQ(testata("+", 1, "10/03/2025"), QString());
+    if (c.nota) {
+        testataPasso({ .numReg = 6,
+                         .dataReg = "2025-03-20",
+                         .causale = "NV",
+                         .numDoc = "N6",
+                         .dataDoc = "2025-03-20",
+                         .totale = "122" },
+            { { .iva = "22", .imponibile = "-100", .imposta = "-22" } });
+        esegui(QStringLiteral("UPDATE MovPnTes SET PreDocOrig = '', NumDocOrig = 'F1', DataDocOrig = "
+                              "'2025-03-10' WHERE NumReg = 6"));
+        inValuta(6, "USD", "110");
+        ASSERT_EQ(testata("+", 6, "20/03/2025"), QString());
+    }
+    // All in the journal first: the transfer registrations take the numbers after them.
+    for (const PagamentoInValuta &p : c.pagamenti) {
+        incasso(p.numReg, p.data, { { .importo = p.importo } });
+        inValuta(p.numReg, p.moneta, p.importoMon);
+    }
+    for (const PagamentoInValuta &p : c.pagamenti) {
+        const QByteArray giorno = QDate::fromString(QLatin1String(p.data), Qt::ISODate)
+                                      .toString(QStringLiteral("dd/MM/yyyy"))
+                                      .toLatin1();
+        ASSERT_EQ(testata("+", p.numReg, giorno.constData()), QString());
+    }
+    QStringList attesi;
+    for (const char *g : c.giri)
+        attesi << QString::fromLatin1(g);
+    EXPECT_EQ(giri(), attesi);
+    EXPECT_EQ(righe(QStringLiteral("SELECT Saldato FROM MovPnCassaTes")),
+        QStringList { QString::fromLatin1(c.saldato) });
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, FatturaInValuta,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(kCasiValuta)),
+    NomeCasoMotore<CasoValuta>);
+
 // --- the date of the last update -------------------------------------------------------------------
 
 struct CasoUltAgg

@@ -253,7 +253,11 @@ TEST_P(Blocchi, IlProprioBloccoSiRiprendeSoloSeIlSuoProgrammaEFinito)
             "MARIO (postazione POSTAZIONE1)" },
         { "altraPostazione", ComLock::TestoDetentore(QStringLiteral("POSTAZIONE2"), PidTerminato()),
             esitoblocco::InUso, "MARIO (postazione POSTAZIONE2)" },
-        { "nessunProgrammaIndicato", QString(), esitoblocco::InUso, "MARIO" },
+        // Another program of the suite, or an older one, leaves `Varie` empty: the same user takes
+        // its row back, as the suite always did.
+        { "varieNulla", QString(), esitoblocco::StessoUtente, "" },
+        { "varieVuota", QStringLiteral(" "), esitoblocco::StessoUtente, "" },
+        { "testoSenzaProgramma", QStringLiteral("letto"), esitoblocco::InUso, "MARIO" },
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);

@@ -415,6 +415,29 @@ TEST_P(Contabilizza, IntervalloPiuLungoDelleTestateTenuteContabilizzaOgniRegistr
     EXPECT_EQ(Prog("3", "01", "03", "101").progrDare, Eur("634400"));
 }
 
+// A full page of headers ending on a number not above zero would be read again and again, the
+// next page having no lower bound: the posting ends there, every entry posted once.
+TEST_P(Contabilizza, UnaPaginaCheNonAvanzaChiudeLIntervallo)
+{
+    constexpr int32_t Registrazioni = 500;
+    InUnitaDiLavoro(conn, chiave, [&] {
+        for (int32_t n = 1 - Registrazioni; n <= 0; ++n) {
+            Registrazione r = Fattura(n);
+            r.righeIva = 0;
+            ScriviRegistrazione([&](const QString &sql) { conn.EseguiSql(chiave, sql); },
+                Archivio("N").testata, Archivio("N").righeApp, Archivio("N").ivaApp, r);
+        }
+    });
+    ArgContabMovPn arg = Commit(Archivio("N"));
+    arg.plNumRegDa = 0;
+    arg.plNumRegA = 0;
+    ContabMovPn(ctx, messaggi, arg, Registratore());
+    EXPECT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett")), 3 * Registrazioni);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp")), 0);
+    EXPECT_EQ(scritte.size(), static_cast<size_t>(Registrazioni));
+}
+
 struct CasoSbilancio
 {
     const char *nome;

@@ -11,7 +11,6 @@
 #include "kit/ui/MarcaErrore.h"
 #include "platform/host/ImpostazioniPdfEmail.h"
 #include "platform/host/MenuClient.h"
-#include "platform/util/UgualeTesto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,9 +111,6 @@ void FrmSceltaStam::MostraIniPE()
         = [](const QString &v) { return v.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0; };
     for (int n : { 1, 2, 4 })
         ChePdfEmailVal(n)->setChecked(si(par(pdfemail::Chiave(n))));
-    // PDFCreator offered while never set shows ticked: "&Ok" keeps it offered.
-    if (UgualeTesto(StampantePdfOfferta(amb_), "PDFCreator"))
-        ChePdfEmailVal(1)->setChecked(true);
     txt(1003)->setText(par(QStringLiteral("PdfNomeFile")));
     txt(1005)->setText(par(QStringLiteral("EmailTo1")));
     txt(1505)->setText(par(QStringLiteral("EmailTo2")));

@@ -6,6 +6,7 @@
 #include "platform/util/Utilita.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <span>
 
 namespace pn {
@@ -126,6 +127,29 @@ void IndiciScadenzeProtocollo(DbConn &conn, const QString &chiave)
     CreaIndici(conn, chiave, tabelle, IndiceEsistente::Tieni);
 }
 
+// Version 7 to 8: an integration registration names the purchase it integrates, by which the
+// command that makes a purchase's missing companions finds it. Columns a table has already (a
+// database made by the catalogue of this version) are left as they are.
+void RegistrazioneOrigine(DbConn &conn, const QString &chiave)
+{
+    for (const char *nome : { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" }) {
+        const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
+        if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
+            continue;
+        // The names as the engine gives them back, compared without regard to case.
+        const QSqlRecord presenti
+            = conn.Interroga(chiave, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabella->nome))
+                  .record();
+        for (const char *colonna : { "AnnoRegOrig", "NumRegOrig" })
+            if (!presenti.contains(QString::fromLatin1(colonna)))
+                conn.Scrivi(chiave,
+                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                        .arg(tabella->nome, QString::fromLatin1(colonna),
+                            conn.dialetto(chiave).TipoSql(
+                                tabella->colonna(QString::fromLatin1(colonna))->tipo)));
+    }
+}
+
 } // namespace
 
 const PassiSchema &PassiSchemaAzienda()
@@ -133,15 +157,15 @@ const PassiSchema &PassiSchemaAzienda()
     // Versions up to 2 were created by the catalogue as they are.
     static const PassiSchema passi { 2,
         { DocumentoCassaUnico, IndiciLista, IndiciSaldoENumeri, IndiciListaNulliPrimi,
-            IndiciScadenzeProtocollo } };
+            IndiciScadenzeProtocollo, RegistrazioneOrigine } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
-    // Versions 3 to 7 changed the company database only.
+    // Versions 3 to 8 changed the company database only.
     static const PassiSchema passi { 2,
-        { PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema() } };
+        { PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema() } };
     return passi;
 }
 

@@ -53,6 +53,9 @@ std::vector<Colonna> colonneTestata()
         C("XmlNumRif", I32),
         C("FEDataRicSdi", DT),
         C("FEidentificativoSdi"),
+        // The purchase an integration registration integrates: its year and number.
+        C("AnnoRegOrig", I16),
+        C("NumRegOrig", I32),
     };
 }
 

@@ -256,8 +256,7 @@ TEST_F(PannelloPdfEmail, MetodoVuotoSSLEPortaZero)
     EXPECT_EQ(P("EmailTipoInvio2").toString(), QString());
     EXPECT_EQ(P("EmailNumPorta1").toInt(), 0);
     EXPECT_EQ(P("EmailUsaSSL1").toString(), QString());
-    // Never set, PDFCreator was offered and showed ticked: "&Ok" keeps it.
-    EXPECT_EQ(P("UsaPdfCreator").toString(), QStringLiteral("S"));
+    EXPECT_EQ(P("UsaPdfCreator").toString(), QStringLiteral("N"));
     EXPECT_EQ(P("EmailNumTesto1").toInt(), 2);
 }
 
@@ -449,6 +448,28 @@ TEST_F(PannelloPdfEmail, NomePdfAutomaticoSceglieLaStampantePdf)
     EXPECT_FALSE(opz.ValoreLogico(QStringLiteral("EmailInvia"), true));
     EXPECT_FALSE(opz.ValoreLogico(QStringLiteral("PdfAutomAbil"), true));
     EXPECT_NE(opz.NomeStampanteOpz(), QStringLiteral("PDFCreator"));
+}
+
+// Never set, the PDF printer is offered at once, but the suite's shared setting is the operator's:
+// a print that leaves the box unticked keeps it as it was, and only his tick on the panel writes "S".
+TEST_F(PannelloPdfEmail, UsaPdfCreatorNonImpostatoLoScriveSoloLaSpunta)
+{
+    scelta = std::make_unique<FrmSceltaStam>(amb);
+    FrmSceltaStam &f = *scelta;
+    f.Carica();
+    f.ImpostaOpzioni(&opz);
+    ASSERT_TRUE(f.VisDecodOk());
+    f.show();
+    EXPECT_FALSE(f.ChePdfAutom->isHidden());
+    EXPECT_FALSE(f.ChePdfAutom->isChecked());
+    f.ComChiudi->click();
+    EXPECT_FALSE(P("UsaPdfCreator").isValid());
+
+    FrmSceltaStam &g = Apri();
+    EXPECT_FALSE(g.ChePdfEmailVal(1)->isChecked()) << "the panel shows the store";
+    g.ChePdfEmailVal(1)->click();
+    g.ComPEOk->click();
+    EXPECT_EQ(P("UsaPdfCreator").toString(), QStringLiteral("S"));
 }
 
 // --- one setting for the whole program ------------------------------------------------------------
