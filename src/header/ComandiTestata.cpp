@@ -323,6 +323,7 @@ QWidget *frmPNTest::controlloAttivo() const
 
 void frmPNTest::ButtonComando(const QString &psKey)
 {
+    TogliNotaContab();
     RiprendiNuovaSenzaRighe();
     const auto e
         = [&](const char *k) { return psKey.trimmed().compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
@@ -706,7 +707,7 @@ void frmPNTest::TornaInInsDopo()
         ButtonComando(QStringLiteral("Ricerca"));
     }
     if (!dettaglio.msNotaContab.isEmpty())
-        MostraInBarraStato(std::exchange(dettaglio.msNotaContab, QString()));
+        MostraNotaContab(std::exchange(dettaglio.msNotaContab, QString()));
     miTimAzione = -1;
     txt_GotFocus(30);
     txt(30)->setText(scadenziario.msDataRegTornaIns);

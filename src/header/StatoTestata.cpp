@@ -138,6 +138,8 @@ void frmPNTest::RecordMostrato()
     const Utilita &u = ggUtil();
     const int16_t modo = ModoCorrente();
 
+    // What the bar said belongs to the page before: the entry shown speaks for itself below.
+    MostraInBarraStato(QString());
     numeri.mbNumProtModif = modo == 1;
     numeri.mbDocModif = modo == 1;
     AggMonCor();
