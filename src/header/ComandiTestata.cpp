@@ -716,6 +716,8 @@ void frmPNTest::TornaInInsDopo()
     txt_GotFocus(40);
     txt(40)->setText(scadenziario.msCausaleTornaIns);
     MostraCausale(true);
+    if (ogComPag && ogComPag->Modo() == ModoPagina::Inserimento)
+        ogComPag->ProposteComeBase();
     ImpostaPuntatoreSchermo(puntatore::Predefinito);
     if (!mbInScarico) {
         miTimAzione = 30;

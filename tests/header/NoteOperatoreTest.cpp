@@ -6,6 +6,7 @@
 #include "support/Attesa.h"
 
 #include "fattura/frmPNDettFat.h"
+#include "kit/ui/ModelloLinee.h"
 #include "kit/ui/PaginaLinee.h"
 #include "lista/frmPNTestLis.h"
 #include "righe/frmPNDettDiv.h"
@@ -250,6 +251,21 @@ TEST_P(AbbandonoNuova, AltAChiedeSoloSeQualcosaSiPerde)
         << qPrintable(detti.join(u'|'));
     // "No" keeps the entry; with nothing to lose the page goes back to the search.
     EXPECT_EQ(t.ogComPag->Modo(), c.chiede ? ModoPagina::Inserimento : ModoPagina::Ricerca);
+}
+
+// The entry that follows a posted one comes with its date and causal: nothing typed, nothing lost.
+TEST(NoteOperatore, AltADopoUnaRegistrazioneNonChiede)
+{
+    PostazioneTasti p;
+    frmPNTest &t = *p.f;
+    SpeseDaTastiera(p);
+    ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Inserimento);
+    p.postazione->risposte.Azzera();
+    p.postazione->risposte.RispondiSeChiede(QStringLiteral("Abbandonare le modifiche?"), 2);
+    p.Tasto(Qt::Key_A, Qt::AltModifier);
+    EXPECT_FALSE(p.postazione->risposte.Testi().join(u'|').contains(QStringLiteral("Abbandonare")))
+        << qPrintable(p.postazione->risposte.Testi().join(u'|'));
+    EXPECT_EQ(t.ogComPag->Modo(), ModoPagina::Ricerca);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, AbbandonoNuova,
