@@ -157,10 +157,13 @@ frmPNDettFat &OperatoreDemo::ApriFattura(const Fattura &f, const DocumentoOrigin
     // The next protocol of the register, as the help key on the box proposes it.
     if (t.txt(80)->text().trimmed().isEmpty())
         t.LeggiNumProt(true, false, false);
-    if (!f.preDoc.isEmpty() || t.txt(110)->text().trimmed().isEmpty())
-        Scrivi(110, f.preDoc.isEmpty() ? QStringLiteral(".") : f.preDoc);
-    Scrivi(120, f.numDoc);
-    Scrivi(130, f.dataDoc.toString(QStringLiteral("dd/MM/yyyy")));
+    // A sale's document is the protocol's, which the header wrote into it.
+    if (!f.numDoc.isEmpty()) {
+        if (!f.preDoc.isEmpty() || t.txt(110)->text().trimmed().isEmpty())
+            Scrivi(110, f.preDoc.isEmpty() ? QStringLiteral(".") : f.preDoc);
+        Scrivi(120, f.numDoc);
+        Scrivi(130, f.dataDoc.toString(QStringLiteral("dd/MM/yyyy")));
+    }
     t.txt(150)->setText(f.clieForn);
     t.MostraClieForn(true);
     if (!f.moneta.isEmpty())
@@ -201,6 +204,15 @@ int OperatoreDemo::Registra(const Fattura &f)
         scriviRiga(ed, r);
     ed.Comando(QStringLiteral("Chiudi"));
     return FineFattura(ed, f, numero);
+}
+
+QString OperatoreDemo::NumeroDocumentoDi(int numReg)
+{
+    return p_
+        .Valore(QStringLiteral("SELECT NumDoc FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
+                    .arg(QString::number(p_.anno), QString::number(numReg)))
+        .toString()
+        .trimmed();
 }
 
 void OperatoreDemo::Cancella(int anno, int numReg)

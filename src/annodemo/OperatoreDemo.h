@@ -48,6 +48,7 @@ struct Fattura
     QString causale;
     QString descrizione;
     QString preDoc; // the document's series; empty: none (".")
+    // Empty on a sale: the document takes the protocol's number and date, as the header proposes.
     QString numDoc;
     QDate dataDoc;
     QString clieForn; // "GG-MM-CCC"
@@ -128,6 +129,8 @@ public:
     int AggiornaIvaPeriodo(const QDate &oggi, const QDate &da, const QDate &a, bool aggiorna);
     // Shows the entry and deletes it, confirming what the header asks.
     void Cancella(int anno, int numReg);
+    // The number of the document entry `numReg` of the year was written with.
+    QString NumeroDocumentoDi(int numReg);
     // --- invoices (OperatoreFatture.cpp) ---
     int Registra(const FatturaDigitata &f);
 

@@ -1,7 +1,10 @@
 #include "annodemo/AnnoDemo.h"
 #include "annodemo/OperatoreDemo.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <memory>
 
 namespace pn {
 
@@ -61,7 +64,8 @@ PassoAnno Passo(const FatturaDigitata &d, const QString &descrizione, int colleg
         collegate };
 }
 
-// A sale of the year: the company numbers its sales documents in one sequence, in date order.
+// A sale of the year: its document is the protocol of the sales register, as the header proposes
+// it, so that the documents run on without a gap with the registrations that use that register.
 struct Vendita
 {
     FatturaDigitata d;
@@ -77,7 +81,7 @@ int AggiungiVendita(QList<Vendita> &vendite, const Fattura &f, const QString &de
     return static_cast<int>(vendite.size()) - 1;
 }
 
-// The numbers of the sales documents, then the credit notes' references to them.
+// The sales in date order; a credit note names the document its sale was given.
 QList<PassoAnno> NumeraVendite(QList<Vendita> vendite)
 {
     QList<int> ordine;
@@ -85,19 +89,23 @@ QList<PassoAnno> NumeraVendite(QList<Vendita> vendite)
         ordine << i;
     std::stable_sort(ordine.begin(), ordine.end(),
         [&vendite](int a, int b) { return vendite.at(a).d.fattura.data < vendite.at(b).d.fattura.data; });
-    for (int n = 0; n < ordine.size(); ++n) {
-        Fattura &f = vendite[ordine.at(n)].d.fattura;
-        f.numDoc = QString::number(n + 1);
-        f.dataDoc = f.data;
-    }
+    // The entry each sale was registered as, once it is.
+    auto registrate = std::make_shared<QHash<int, int>>();
     QList<PassoAnno> passi;
     for (int i : ordine) {
-        Vendita &v = vendite[i];
-        if (v.origine >= 0) {
-            const Fattura &o = vendite.at(v.origine).d.fattura;
-            v.d.origine = DocumentoOrigine { {}, o.numDoc, o.dataDoc };
-        }
-        passi << Passo(v.d, v.descrizione.arg(v.d.fattura.numDoc), v.collegate);
+        const Vendita &v = vendite.at(i);
+        const QDate dataOrigine = v.origine >= 0 ? vendite.at(v.origine).d.fattura.data : QDate();
+        passi << PassoAnno { v.d.fattura.data, v.descrizione,
+            [d = v.d, i, origine = v.origine, dataOrigine, registrate](OperatoreDemo &o) {
+                FatturaDigitata nota = d;
+                if (origine >= 0)
+                    nota.origine = DocumentoOrigine { {}, o.NumeroDocumentoDi(registrate->value(origine)),
+                        dataOrigine };
+                const int numero = o.Registra(nota);
+                registrate->insert(i, numero);
+                return numero;
+            },
+            v.collegate };
     }
     return passi;
 }
@@ -123,7 +131,7 @@ QList<PassoAnno> PassiFatture(int anno)
             const int v = AggiungiVendita(vendite,
                 Documento(QDate(anno, mese, 20), "FV", QStringLiteral("Vendita merci"), {}, {}, "01-03-101",
                     { { "05-01-001", "22", 22, imponibile } }),
-                QStringLiteral("Fattura di vendita %1"));
+                QStringLiteral("Fattura di vendita"));
             if (mese == 3)
                 venditaBianchiMarzo = v;
         }
@@ -145,7 +153,7 @@ QList<PassoAnno> PassiFatture(int anno)
                     "01-03-102",
                     { { "05-01-001", "22", 22, 184000 + mese * 3150 },
                         { "05-01-001", "10", 10, 96500 + mese * 1700 } }),
-                QStringLiteral("Fattura di vendita %1"));
+                QStringLiteral("Fattura di vendita"));
             if (mese == 7)
                 venditaVerdiLuglio = v;
         }
@@ -169,7 +177,7 @@ QList<PassoAnno> PassiFatture(int anno)
             Documento(QDate(anno, mese, 12), "FV", QStringLiteral("Vendita a privato"), {}, {}, "01-03-103",
                 { { "05-01-001", "22", 22, 48000 + mese * 1000 }, { "05-01-001", "4", 4, 15500 },
                     { "05-01-002", "E10", 0, 2500 } }),
-            QStringLiteral("Fattura di vendita %1"));
+            QStringLiteral("Fattura di vendita"));
         vendite[v].d.cassa = PagamentoPerCassa { QStringLiteral("INC"), QStringLiteral("01-01-001") };
         vendite[v].collegate = 1;
     }
@@ -191,7 +199,7 @@ QList<PassoAnno> PassiFatture(int anno)
         Fattura f = Documento(QDate(anno, mese, 27), "FV", QStringLiteral("Trasporto e consegna in cantiere"),
             {}, {}, "01-03-102", { { "05-01-002", "22", 22, 36000 + mese * 900 } });
         f.pagamento = QStringLiteral("RB60");
-        AggiungiVendita(vendite, f, QStringLiteral("Fattura di vendita %1"));
+        AggiungiVendita(vendite, f, QStringLiteral("Fattura di vendita"));
     }
     // Supplies to the town hall, which pays the VAT to the tax office itself (split payment).
     for (int mese : { 2, 5, 9, 11 }) {
@@ -199,18 +207,18 @@ QList<PassoAnno> PassiFatture(int anno)
             Documento(QDate(anno, mese, 26), "FVSP", QStringLiteral("Fornitura arredi uffici comunali"), {},
                 {}, "01-03-105",
                 { { "05-01-001", "22", 22, 215000 + mese * 4200 }, { "05-01-002", "22", 22, 18000 } }),
-            QStringLiteral("Fattura di vendita %1"));
+            QStringLiteral("Fattura di vendita"));
     }
     // Credit notes to customers: goods sent back from the March delivery, a discount granted on
     // the July materials.
     AggiungiVendita(vendite,
         Documento(QDate(anno, 4, 8), "NCV", QStringLiteral("Reso merci"), {}, {}, "01-03-101",
             { { "05-01-001", "22", 22, 45000 } }),
-        QStringLiteral("Nota di credito %1"), venditaBianchiMarzo);
+        QStringLiteral("Nota di credito"), venditaBianchiMarzo);
     AggiungiVendita(vendite,
         Documento(QDate(anno, 8, 28), "NCV", QStringLiteral("Abbuono su fornitura"), {}, {}, "01-03-102",
             { { "05-01-001", "22", 22, 12000 }, { "05-01-001", "10", 10, 6500 } }),
-        QStringLiteral("Nota di credito %1"), venditaVerdiLuglio);
+        QStringLiteral("Nota di credito"), venditaVerdiLuglio);
     // Credit notes from suppliers: damaged goods of February's delivery, a billing error of
     // the telephone company.
     {

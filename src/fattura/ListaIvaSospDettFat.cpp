@@ -14,25 +14,13 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/RiferimentoDocumento.h"
 #include "platform/util/Utilita.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 namespace pn {
-
-namespace {
-
-// A reference as the list shows it: the prefix and "/" when there is one (not empty and not
-// "."), the number, then five blanks and the date.
-QString Riferimento(const QString &pre, const QString &num, const QString &data)
-{
-    const QString prefisso = pre.trimmed();
-    return (prefisso.isEmpty() || prefisso == u"." ? num : prefisso + u'/' + num) + QStringLiteral("     ")
-        + data;
-}
-
-} // namespace
 
 void frmPNDettFat::ListaIvaSospDaPag()
 {
@@ -66,8 +54,8 @@ void frmPNDettFat::ListaIvaSospDaPag()
         l.osDataReg = membri.osDataReg;
         l.osCausale = membri.osCausale;
         l.osLabCausale = membri.osLabCausale;
-        l.osProt = Riferimento(membri.osPreProt, membri.osNumProt, membri.osDataProt);
-        l.osDoc = Riferimento(membri.osPreDoc, membri.osNumDoc, membri.osDataDoc);
+        l.osProt = TestoRiferimento(membri.osPreProt, membri.osNumProt, membri.osDataProt);
+        l.osDoc = TestoRiferimento(membri.osPreDoc, membri.osNumDoc, membri.osDataDoc);
         l.osMoneta = membri.osMoneta;
         l.osImportoMon = txt(40)->text();
         l.osImporto = txt(90)->text();

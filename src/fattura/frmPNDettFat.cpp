@@ -23,6 +23,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/RiferimentoDocumento.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
@@ -76,14 +77,6 @@ constexpr VocePulsante Pulsanti[] = {
 };
 
 const QString Titolo = QStringLiteral("Dettagli Movimenti Prima Nota");
-
-// A reference as the window's header shows it: the number, "/" and the prefix when there is one
-// (not empty and not "."), then five blanks and the date.
-QString Riferimento(const QString &pre, const QString &num, const QString &data)
-{
-    const QString prefisso = pre.trimmed();
-    return (prefisso.isEmpty() || prefisso == u"." ? num : num + u'/' + pre) + QStringLiteral("     ") + data;
-}
 
 } // namespace
 
@@ -495,11 +488,13 @@ void frmPNDettFat::mostraTestata()
     txt(130)->setText(membri.osDataReg);
     txt(140)->setText(membri.osCausale);
     lab(140)->setText(membri.osLabCausale);
-    lab(160)->setText(Riferimento(membri.osPreDoc, membri.osNumDoc, membri.osDataDoc));
+    lab(160)->setText(
+        TestoRiferimento(membri.osPreDoc, membri.osNumDoc, membri.osDataDoc, OrdineRiferimento::NumeroPrima));
     lab(161)->setText(membri.osPreDoc);
     lab(162)->setText(membri.osNumDoc);
     lab(163)->setText(membri.osDataDoc);
-    lab(150)->setText(Riferimento(membri.osPreProt, membri.osNumProt, membri.osDataProt));
+    lab(150)->setText(TestoRiferimento(
+        membri.osPreProt, membri.osNumProt, membri.osDataProt, OrdineRiferimento::NumeroPrima));
     lab(151)->setText(membri.osPreProt);
     lab(152)->setText(membri.osNumProt);
     lab(153)->setText(membri.osDataProt);

@@ -102,6 +102,8 @@ void frmPNTest::CreaControlliCampi()
     txt.GotFocus = [this](int i) { ProteggiEvento([&] { txt_GotFocus(static_cast<int16_t>(i)); }); };
     txt.LostFocus = [this](int i) { ProteggiEvento([&] { txt_LostFocus(static_cast<int16_t>(i)); }); };
     txt.KeyUp = [this](int i, int16_t &k, int16_t &s) { ProteggiEvento([&] { txt_KeyUp(i, k, s); }); };
+    for (int i : txt.Indici())
+        connect(txt(i), &QLineEdit::textEdited, this, [this] { TogliNotaContab(); });
 
     PassiCausaleTestata &p = causale.oPassiCausale;
     p.LeggiNumProt = [this](bool a, bool b, bool c) { return LeggiNumProt(a, b, c); };

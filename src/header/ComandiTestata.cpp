@@ -328,6 +328,7 @@ QWidget *frmPNTest::controlloAttivo() const
 
 void frmPNTest::ButtonComando(const QString &psKey)
 {
+    TogliNotaContab();
     RiprendiNuovaSenzaRighe();
     const auto e
         = [&](const char *k) { return psKey.trimmed().compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
@@ -711,7 +712,7 @@ void frmPNTest::TornaInInsDopo()
         ButtonComando(QStringLiteral("Ricerca"));
     }
     if (!dettaglio.msNotaContab.isEmpty())
-        MostraInBarraStato(std::exchange(dettaglio.msNotaContab, QString()));
+        MostraNotaContab(std::exchange(dettaglio.msNotaContab, QString()));
     miTimAzione = -1;
     txt_GotFocus(30);
     txt(30)->setText(scadenziario.msDataRegTornaIns);
@@ -720,6 +721,8 @@ void frmPNTest::TornaInInsDopo()
     txt_GotFocus(40);
     txt(40)->setText(scadenziario.msCausaleTornaIns);
     MostraCausale(true);
+    if (ogComPag && ogComPag->Modo() == ModoPagina::Inserimento)
+        ogComPag->ProposteComeBase();
     ImpostaPuntatoreSchermo(puntatore::Predefinito);
     if (!mbInScarico) {
         miTimAzione = 30;

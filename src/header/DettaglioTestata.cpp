@@ -35,6 +35,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 
 namespace pn {
 
@@ -307,7 +308,7 @@ public:
     {
         if (testo_.isEmpty())
             return;
-        f_.MostraInBarraStato(testo_);
+        f_.MostraNotaContab(testo_);
         // Going on to a new entry, now or once the due dates are closed, empties the page, status
         // bar included: the note is told again there.
         if (nuova_ && f_.impostazioni.mbTornaInIns)
@@ -321,6 +322,25 @@ private:
     bool nuova_;
     QString testo_;
 };
+
+} // namespace
+
+void frmPNTest::MostraNotaContab(const QString &testo)
+{
+    dettaglio.msNotaInVista = testo;
+    MostraInBarraStato(testo);
+}
+
+void frmPNTest::TogliNotaContab()
+{
+    if (dettaglio.msNotaInVista.isEmpty())
+        return;
+    if (staBarra_->currentMessage() == dettaglio.msNotaInVista)
+        MostraInBarraStato(QString());
+    dettaglio.msNotaInVista.clear();
+}
+
+namespace {
 
 // Deletes the working lines and VAT rows of entry `numReg` of year `anno`, in a unit of work.
 void CancellaCopiaDiLavoro(const frmPNTest &f, int16_t anno, int32_t numReg)

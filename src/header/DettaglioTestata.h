@@ -88,6 +88,8 @@ struct StatoDettaglioTestata
     // "Registrazione … contabilizzata", kept for the status bar until the header stands on the new
     // entry that follows a posted one.
     QString msNotaContab;
+    // The note on show, while the status bar still shows it.
+    QString msNotaInVista;
     std::unique_ptr<frmPNDettDiv> mfrmDettDiv;
     std::unique_ptr<EditorDettaglioFat> mfrmDettFat;
     std::function<std::unique_ptr<EditorDettaglioFat>()> FabbricaDettFat;

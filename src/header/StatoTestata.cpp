@@ -138,6 +138,8 @@ void frmPNTest::RecordMostrato()
     const Utilita &u = ggUtil();
     const int16_t modo = ModoCorrente();
 
+    // What the bar said belongs to the page before: the entry shown speaks for itself below.
+    MostraInBarraStato(QString());
     numeri.mbNumProtModif = modo == 1;
     numeri.mbDocModif = modo == 1;
     AggMonCor();
@@ -153,6 +155,18 @@ void frmPNTest::RecordMostrato()
     MostraMoneta(true, false, false);
     chiama(oPassiCampi.MostraContratto);
     AggNonText();
+    // A general entry has no customer or supplier: the one of the entry shown before goes, or its
+    // decoding would speak of it again.
+    if (modo == 1
+        && !QStringLiteral(",V,A,C,").contains(
+            u',' + causale.msTipoReg.trimmed() + u',', Qt::CaseInsensitive)) {
+        for (int i : { 150, 300 }) {
+            txt(i)->clear();
+            lab(i)->clear();
+        }
+        causale.msCodClieForn.clear();
+        controparte.msFornBlackList.clear();
+    }
     if (modo == 1)
         MostraDett();
     chiama(causale.oPassiCausale.MostraClieForn);

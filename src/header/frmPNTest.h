@@ -250,6 +250,10 @@ public:
     void DopoTrasPNDef(int16_t &piRisult);
     std::unique_ptr<frmTrasPNDef> mfrmTrasPNDef;
     virtual void TornaInInsDopo();
+    // "Registrazione … contabilizzata" on the status bar, until the next command or the first text
+    // typed into a box: it speaks of the entry posted, not of the one that follows.
+    void MostraNotaContab(const QString &testo);
+    void TogliNotaContab();
 
     // The due-date schedule of the shown entry and the return to a new entry after it.
     bool InVar() const;

@@ -9,6 +9,7 @@
 #include "platform/host/MenuClient.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/RiferimentoDocumento.h"
 #include "platform/util/Utilita.h"
 #include "scadenze/PartiteAperte.h"
 
@@ -27,14 +28,10 @@ bool dato(const QLineEdit *t, int16_t tipo = tiposql::Testo)
     return t && !ggUtil().Vuoto(t->text(), tipo) && !InErrore(t);
 }
 
-// Number, "/" and prefix (a prefix "." is none), five blanks, date: a reference as the lists show it.
+// Number, "/" and prefix, five blanks, date: a reference as the open-item list shows it.
 QString riferimento(const QLineEdit *prefisso, const QLineEdit *numero, const QLineEdit *data)
 {
-    QString s = testo(numero);
-    const QString p = testo(prefisso).trimmed();
-    if (!p.isEmpty() && p != u".")
-        s += u'/' + testo(prefisso);
-    return s + QStringLiteral("     ") + testo(data);
+    return TestoRiferimento(testo(prefisso), testo(numero), testo(data), OrdineRiferimento::NumeroPrima);
 }
 
 } // namespace

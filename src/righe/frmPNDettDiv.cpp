@@ -29,6 +29,7 @@
 #include "platform/host/MenuClient.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/RiferimentoDocumento.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
 #include "righe/VistaRigheDettDiv.h"
@@ -411,17 +412,12 @@ void frmPNDettDiv::Form_Load()
 
 void frmPNDettDiv::mostraTestata()
 {
-    const auto unito = [](const QString &pre, const QString &num, const QString &data) {
-        const QString prefisso = pre.trimmed();
-        return (prefisso.isEmpty() || prefisso == u"." ? num : pre + u'/' + num) + QStringLiteral("     ")
-            + data;
-    };
     txt(121)->setText(QString::number(osNumReg));
     txt(131)->setText(osDataReg);
     txt(141)->setText(osCausale);
     Lab(141)->setText(osLabCausale);
-    Lab(160)->setText(unito(osPreDoc, osNumDoc, osDataDoc));
-    Lab(151)->setText(unito(osPreProt, osNumProt, osDataProt));
+    Lab(160)->setText(TestoRiferimento(osPreDoc, osNumDoc, osDataDoc));
+    Lab(151)->setText(TestoRiferimento(osPreProt, osNumProt, osDataProt));
     txt(180)->setText(osMoneta);
     txt(190)->setText(osCambio);
     txt(125)->setText(QString::number(osAnno));

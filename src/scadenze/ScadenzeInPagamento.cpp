@@ -10,6 +10,7 @@
 #include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/RiferimentoDocumento.h"
 #include "platform/util/Utilita.h"
 #include "store/FiltriSql.h"
 
@@ -84,8 +85,7 @@ QString filtroVoce(int16_t anno, int32_t numReg, const QString &alias = {})
 
 QString descrizioneDocumento(const QString &prefisso, const QString &numDoc, const QDate &dataDoc)
 {
-    QString d
-        = prefisso.trimmed().isEmpty() ? numDoc.trimmed() : prefisso.trimmed() + u'/' + numDoc.trimmed();
+    QString d = TestoRiferimento(prefisso, numDoc);
     if (dataDoc.isValid() && dataDoc != DataVuota)
         d += QStringLiteral(" del ") + dataDoc.toString(QStringLiteral("dd/MM/yyyy"));
     return d;

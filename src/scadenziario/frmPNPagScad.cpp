@@ -17,6 +17,7 @@
 #include "kit/ui/Twips.h"
 #include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/RiferimentoDocumento.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
@@ -68,12 +69,6 @@ constexpr VoceColonna Colonne[] = {
 };
 
 const QString ChiaveOrdine = QStringLiteral("A.AnnoReg, A.NumReg, A.Anno, A.NumProg");
-
-QString riferimento(const QString &prefisso, const QString &numero, const QString &data)
-{
-    const QString p = prefisso.trimmed();
-    return (p.isEmpty() || p == u"." ? numero : prefisso + u'/' + numero) + QStringLiteral("     ") + data;
-}
 
 } // namespace
 
@@ -265,8 +260,8 @@ void frmPNPagScad::Form_Load()
         txt(130)->setText(osDataReg);
         txt(140)->setText(osCausale);
         lab(140)->setText(osLabCausale);
-        lab(160)->setText(riferimento(osPreDoc, osNumDoc, osDataDoc));
-        lab(150)->setText(riferimento(osPreProt, osNumProt, osDataProt));
+        lab(160)->setText(TestoRiferimento(osPreDoc, osNumDoc, osDataDoc));
+        lab(150)->setText(TestoRiferimento(osPreProt, osNumProt, osDataProt));
         txt(170)->setText(osClieForn);
         lab(170)->setText(osClieFornDesc);
         txt(180)->setText(osMoneta);

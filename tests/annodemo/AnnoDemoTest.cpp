@@ -126,6 +126,18 @@ TEST_P(AnnoDemoRegistrato, OgniPassoRegistraLaSuaRegistrazione)
     // The books of the year as an accountant checks them, from the entries' own figures.
     const QStringList errori = ControllaLibri(postazione->conn, postazione->chiave, postazione->anno);
     EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
+    // Each sale took its protocol as its document, as the header proposes it: the next invoice's
+    // proposed document follows the last one the year shows.
+    QSqlQuery vendite = postazione->conn.Interroga(postazione->chiave,
+        QStringLiteral(
+            "SELECT NumReg, NumDoc, NumProt FROM MovPnTes WHERE Causale IN ('FV', 'FVSP', 'NCV')"));
+    int vendute = 0;
+    while (vendite.next()) {
+        ++vendute;
+        EXPECT_EQ(vendite.value(1).toString().trimmed(), QString::number(vendite.value(2).toInt()))
+            << "registrazione " << vendite.value(0).toInt();
+    }
+    EXPECT_GT(vendute, 30);
 }
 
 // A demo recorded today held protocols dated after the working date, which the program itself

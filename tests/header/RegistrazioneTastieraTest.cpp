@@ -133,6 +133,9 @@ TEST_P(RegistrazioneTastiera, FatturaDiDueRigheInTrentaTasti)
     EXPECT_EQ(p->Fuoco(), t.txt(80));
     p->Tasto(Qt::Key_F2);
     EXPECT_FALSE(t.txt(80)->text().trimmed().isEmpty());
+    // A sale's document is its protocol, number and date.
+    EXPECT_EQ(t.txt(120)->text(), t.txt(80)->text());
+    EXPECT_EQ(t.txt(130)->text(), t.txt(90)->text());
     p->Tasto(Qt::Key_Return); // protocol date, the entry's
     p->Tasto(Qt::Key_Return); // document prefix
     p->Tasto(Qt::Key_Return);

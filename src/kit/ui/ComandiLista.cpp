@@ -342,6 +342,10 @@ void ComandiLista::apri(const QString &dove, const CondizioneLegata &legata)
     }
     dove_ = dove;
     legata_ = legata;
+    // The rows read anew follow the list's own order: no caption shows one of its own.
+    colonnaOrdinata_ = -1;
+    if (griglia_)
+        griglia_->horizontalHeader()->setSortIndicatorShown(false);
 }
 
 void ComandiLista::ricerca()
@@ -446,17 +450,30 @@ void ComandiLista::VaiARiga(int riga)
 
 int ComandiLista::ColonnaSql(int colonna, QString &sql)
 {
-    if (!modello_.OrdinaColonna(colonna))
+    // The column the rows already follow upwards is turned the other way.
+    const Qt::SortOrder verso = colonna == colonnaOrdinata_ && versoOrdinato_ == Qt::AscendingOrder
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
+    if (!ordina(colonna, verso))
         return 1;
-    osSql_ = modello_.Composizione().Testo();
     sql = osSql_;
-    if (griglia_) {
-        griglia_->horizontalHeader()->setSortIndicatorShown(true);
-        griglia_->horizontalHeader()->setSortIndicator(colonna, Qt::AscendingOrder);
-    }
     if (modello_.rowCount() > 0)
         VaiARiga(0);
     return 0;
+}
+
+bool ComandiLista::ordina(int colonna, Qt::SortOrder verso)
+{
+    if (!modello_.OrdinaColonna(colonna, verso))
+        return false;
+    colonnaOrdinata_ = colonna;
+    versoOrdinato_ = verso;
+    osSql_ = modello_.Composizione().Testo();
+    if (griglia_) {
+        griglia_->horizontalHeader()->setSortIndicatorShown(true);
+        griglia_->horizontalHeader()->setSortIndicator(colonna, verso);
+    }
+    return true;
 }
 
 void ComandiLista::mostraContatore()
@@ -523,8 +540,13 @@ void ComandiLista::aggiorna(int corrente)
 {
     const QVariantMap chiave = chiaveDi(corrente);
     if (modelloProprio_) {
+        // The rows read again keep the order the operator chose.
+        const int colonna = colonnaOrdinata_;
+        const Qt::SortOrder verso = versoOrdinato_;
         if (!Leggi(dove_, legata_))
             return;
+        if (colonna >= 0)
+            ordina(colonna, verso);
     } else if (finestra_) {
         finestra_->RileggiGriglia();
     }

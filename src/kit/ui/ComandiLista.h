@@ -208,6 +208,8 @@ private:
     QVariantMap chiaveDi(int riga) const;
     int rigaDellaChiave(const QVariantMap &chiave);
     void aggiorna(int corrente);
+    // The rows by the column, the caption showing it.
+    bool ordina(int colonna, Qt::SortOrder verso);
     void trova(int corrente);
     void mostraStriscia();
     void posiziona();
@@ -247,6 +249,9 @@ private:
     QString dove_; // the conditions of the last search
     CondizioneLegata legata_; // the same with their values bound
     QString osSql_;
+    // The column the rows follow, and which way; -1: the list's own order.
+    int colonnaOrdinata_ = -1;
+    Qt::SortOrder versoOrdinato_ = Qt::AscendingOrder;
     QString segnalibro_;
     StampaLista ogSta_;
 };

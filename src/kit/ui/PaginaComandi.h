@@ -236,6 +236,9 @@ public:
     int16_t ModoLista() const { return modoLista_ ? 1 : 0; }
     // True when the window may close; asks the operator about pending changes.
     bool PuoChiudere();
+    // What the window proposed on a new page (a date, a causal) counts as the page's own: leaving it
+    // with nothing typed loses nothing.
+    void ProposteComeBase() { prendiBase(); }
 
     // --- state and fields -----------------------------------------------------------------------
     ModoPagina Modo() const { return modo_; }
