@@ -107,8 +107,9 @@ TEST_P(AggCampoNonPersCasi, ColonnaFissa)
     AggCampoNonPers(colonne, c.lista ? &l : nullptr, QString::fromLatin1(c.campo),
         { QStringLiteral("PianoConti.Descrizione"), QStringLiteral("DescrizioneConto") });
     ASSERT_EQ(colonne.size(), c.aggiunta ? 2u : 1u);
-    if (c.aggiunta)
+    if (c.aggiunta) {
         EXPECT_EQ(colonne.back().nome, QStringLiteral("DescrizioneConto"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, AggCampoNonPersCasi,
