@@ -550,8 +550,9 @@ protected:
         }
         for (const QString &d : salvate) {
             EXPECT_EQ(nelleScritture.value(d), 1) << d.toStdString();
-            if (righeDette.contains(d))
+            if (righeDette.contains(d)) {
                 EXPECT_EQ(righeScritte.value(d), righeDette.value(d)) << d.toStdString();
+            }
         }
         for (const QString &d : nonSalvate)
             EXPECT_EQ(nelleScritture.value(d), salvate.contains(d) ? 1 : 0) << d.toStdString();
