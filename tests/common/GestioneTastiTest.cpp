@@ -557,7 +557,8 @@ INSTANTIATE_TEST_SUITE_P(Casi, Navigazione,
             nessuno }),
     [](const auto &info) { return std::string(info.param.nome); });
 
-TEST_F(Tasti, AltNonScriveNelCampoELaNavigazioneNonConsumaIlTasto)
+// A Down that moved the list's row reached the grid too, which moved it once more (1 → 3 → 5).
+TEST_F(Tasti, AltNonScriveNelCampoELaNavigazioneConsumaIlTasto)
 {
     FinestraTastiProva f(TipoFinestra::LisPag);
     f.ogComPag.tasti.insert(69, QStringLiteral("Elimina"));
@@ -567,7 +568,7 @@ TEST_F(Tasti, AltNonScriveNelCampoELaNavigazioneNonConsumaIlTasto)
     Premi(Qt::Key_E, Qt::AltModifier);
     Premi(Qt::Key_Down);
     EXPECT_EQ(f.comandi, (QStringList { QStringLiteral("Elimina"), QStringLiteral("Successiva") }));
-    EXPECT_EQ(giu, (QList<int16_t> { 69, tasti::Giu }));
+    EXPECT_EQ(giu, (QList<int16_t> { 69 }));
     EXPECT_TRUE(f.linea(0)->text().isEmpty());
 }
 
