@@ -57,6 +57,35 @@ public:
     }
     QWidget *Fuoco() const { return QApplication::focusWidget(); }
 
+    // From the search, the header of a sale of 10 March as the operator types it: a new entry,
+    // causal FV, the protocol proposed by F2, document 15 of the same date, the customer 01-03-101;
+    // F10 opens its lines.
+    void TestataFatturaVendita()
+    {
+        const QString data = QStringLiteral("10/03/%1").arg(anno);
+        Tasto(Qt::Key_Return);
+        Scrivi(QStringLiteral("0"));
+        Tasto(Qt::Key_Return);
+        Scrivi(data);
+        Tasto(Qt::Key_Return);
+        Scrivi(QStringLiteral("FV"));
+        Tasto(Qt::Key_Return);
+        Tasto(Qt::Key_Return);
+        Scrivi(QStringLiteral("Vendita merci"));
+        for (int i = 0; i < 3; ++i)
+            Tasto(Qt::Key_Return);
+        Tasto(Qt::Key_F2);
+        for (int i = 0; i < 3; ++i)
+            Tasto(Qt::Key_Return);
+        Scrivi(QStringLiteral("15"));
+        Tasto(Qt::Key_Return);
+        Scrivi(data);
+        Tasto(Qt::Key_Return);
+        Scrivi(QStringLiteral("0103101"));
+        Tasto(Qt::Key_Return);
+        Tasto(Qt::Key_F10);
+    }
+
     const int anno = QDate::currentDate().year();
     StatoProgramma stato;
     DatabaseProva db;

@@ -63,29 +63,7 @@ protected:
     frmPNDettFat &fattura()
     {
         frmPNTest &t = *p->f;
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("0"));
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("10/03/%1").arg(p->anno));
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("FV"));
-        p->Tasto(Qt::Key_Return);
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("Vendita merci"));
-        p->Tasto(Qt::Key_Return);
-        p->Tasto(Qt::Key_Return);
-        p->Tasto(Qt::Key_Return);
-        p->Tasto(Qt::Key_F2);
-        p->Tasto(Qt::Key_Return);
-        p->Tasto(Qt::Key_Return);
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("15"));
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("10/03/%1").arg(p->anno));
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("0103101"));
-        p->Tasto(Qt::Key_Return);
-        p->Tasto(Qt::Key_F10);
+        p->TestataFatturaVendita();
         auto *ed = dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get());
         EXPECT_TRUE(ed && ed->isVisible()) << qPrintable(testi());
         numero = t.txt(10)->text().toInt();
