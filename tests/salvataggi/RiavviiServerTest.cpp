@@ -277,19 +277,6 @@ Esito RegistraLunga(
     if (!t.dettaglio.mfrmDettDiv || !t.dettaglio.mfrmDettDiv->Caricata())
         o.Fallisci(QStringLiteral("Righe della registrazione %1 non aperte").arg(descrizione));
     frmPNDettDiv &ed = *t.dettaglio.mfrmDettDiv;
-    // A running program leaves no entry of its own locked once the server answers: this header
-    // has just been saved.
-    const QString altre = QStringLiteral(
-        "SELECT COUNT(*) FROM LockGest l INNER JOIN MovPnTes m ON m.Anno = l.Anno AND m.NumReg = l.NumReg "
-        "WHERE m.DescrLib LIKE 'Lunga %1-%' AND m.NumReg <> %2")
-                              .arg(figlio)
-                              .arg(ed.osNumReg);
-    try {
-        EXPECT_EQ(p.Valore(altre).toInt(), 0)
-            << "registrazioni lasciate bloccate prima di " << descrizione.toStdString();
-    } catch (const ErroreVb &) {
-        // the server went again meanwhile: the next entry checks
-    }
     const int righe = RigheLunghe();
     dette = 0;
     for (int k = 0; k < righe; ++k) {
@@ -317,6 +304,23 @@ Esito RegistraLunga(
 using Tentativo = std::function<Esito(
     PostazioneDemo &p, OperatoreDemo &o, int anno, int figlio, int i, QStringList &detti, int &dette)>;
 
+// Once an entry of child `figlio` is told saved, none of its entries is left locked or with
+// working lines: the server has answered, and a running program has handed back every entry an
+// outage left open (an editor that could not close, a new entry whose lines could not open). Not
+// checked while the server is away again.
+void NessunaLasciataInSospeso(PostazioneDemo &p, int figlio, const QString &dopo)
+{
+    const QString sql = QStringLiteral(
+        "SELECT COUNT(*) FROM MovPnTes m WHERE m.DescrLib LIKE '% %1-%' AND (EXISTS (SELECT 1 FROM "
+        "LockGest l WHERE l.Anno = m.Anno AND l.NumReg = m.NumReg) OR EXISTS (SELECT 1 FROM MovPnDettApp "
+        "d WHERE d.Anno = m.Anno AND d.NumReg = m.NumReg))")
+                            .arg(figlio);
+    try {
+        EXPECT_EQ(p.Valore(sql).toInt(), 0)
+            << "registrazioni lasciate in sospeso dopo " << dopo.toStdString();
+    } catch (const ErroreVb &) { }
+}
+
 // The child: PN_RIAVVII_DB names the company database, PN_RIAVVII_FIGLIO its number; it records
 // until the file PN_RIAVVII_FINE appears, each entry again until it is told saved. Each attempt's
 // outcome goes to the output as "salvata: <description>" or "non salvata: <description>".
@@ -343,6 +347,8 @@ void EseguiFiglio(const std::function<QString(int figlio, int i)> &descrivi, con
                 detti << e.descrizione << postazione.risposte.Testi();
                 esito = Riprendi(postazione, operatore, detti);
             }
+            if (esito == Esito::Salvata)
+                NessunaLasciataInSospeso(postazione, figlio, descrizione);
             if (!detti.isEmpty())
                 Segna(QStringLiteral("detto: ") + detti.join(QStringLiteral(" | ")));
             EXPECT_FALSE(LasciataAllOperatore(detti)) << qPrintable(detti.join(QStringLiteral(" | ")));

@@ -142,6 +142,7 @@ bool PaginaComandi::scriviRiga(bool nuova, bool &arreso)
 
 bool PaginaComandi::eseguiSalvataggio()
 {
+    DbConn::Salvataggio salvataggio(*conn_);
     notaFinestra_ = false;
     const bool nuova = modo_ != ModoPagina::Visualizza;
     if (!nuova && !cambiata()) {
@@ -251,6 +252,7 @@ void PaginaComandi::cancella()
         stato(QStringLiteral("Nessun dato da cancellare"));
         return;
     }
+    DbConn::Salvataggio salvataggio(*conn_);
     QVariantList a = tre();
     const bool consentita = prima(OpPagina::Cancella, a);
     bool cancellata = false;

@@ -545,6 +545,7 @@ QString PaginaLinee::salva()
 {
     if (stato_ != 1 && stato_ != 2)
         return {};
+    DbConn::Salvataggio salvataggio(*conn_);
     if (stato_ == 1 && TestoInSospeso().isEmpty()) {
         finestra_->MessaggioStato(QStringLiteral("Nessuna modifica da salvare"));
         return {};
@@ -733,6 +734,7 @@ QString PaginaLinee::cancella()
     if (righe.isEmpty())
         righe << riga_;
     std::sort(righe.begin(), righe.end());
+    DbConn::Salvataggio salvataggio(*conn_);
     QString rifiuto;
     if (!prima(OpLinee::Cancella, { righe.size() }, rifiuto))
         return rifiuto;

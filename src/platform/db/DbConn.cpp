@@ -158,20 +158,43 @@ bool DaRilasciare(Motore motore, int &lasciati)
     return false;
 }
 
-// What the operator reads when the server link broke under a call.
-QString FrasePerdita(bool scaduta, int secondi, bool conferma)
+// How the server link broke under a call: the first half of what the operator reads.
+QString FraseInterruzione(bool scaduta, int secondi)
 {
     const QString tempo
         = secondi == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(secondi);
-    QString frase = scaduta ? QStringLiteral(
-                        "Il server del database non ha risposto entro %1 e la connessione è stata interrotta")
-                                  .arg(tempo)
-                            : QStringLiteral("La connessione al server del database si è interrotta");
-    frase += conferma
-        ? QStringLiteral(" durante la conferma: non è certo che l'operazione sia stata salvata, "
-                         "controllarla prima di ripeterla.")
-        : QStringLiteral(": l'operazione in corso non è stata salvata.");
-    return frase + QStringLiteral(" Alla prossima operazione il programma si ricollega al server.");
+    return scaduta ? QStringLiteral(
+               "Il server del database non ha risposto entro %1 e la connessione è stata interrotta")
+                         .arg(tempo)
+                   : QStringLiteral("La connessione al server del database si è interrotta");
+}
+
+QString Ricollega()
+{
+    return QStringLiteral(" Alla prossima operazione il programma si ricollega al server.");
+}
+
+// What the operator reads when the server link broke under a call.
+QString FrasePerdita(bool scaduta, int secondi, bool conferma)
+{
+    return FraseInterruzione(scaduta, secondi)
+        + (conferma ? QStringLiteral(" durante la conferma: non è certo che l'operazione sia stata salvata, "
+                                     "controllarla prima di ripeterla.")
+                    : QStringLiteral(": l'operazione in corso non è stata salvata."))
+        + Ricollega();
+}
+
+// The same for a read outside every save: the data were not read, and nothing is said of saves.
+QString FraseLetturaPersa(bool scaduta, int secondi)
+{
+    return FraseInterruzione(scaduta, secondi)
+        + QStringLiteral(" durante una lettura: i dati non si sono potuti leggere.") + Ricollega();
+}
+
+// A statement that only reads.
+bool SoloLettura(const QString &sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
 
 // After a failed commit, or a full disk or an I/O error inside the transaction, SQLite has
@@ -698,6 +721,17 @@ DbConn::Operazione::~Operazione()
         conn_.persaNellOperazione_ = false;
 }
 
+DbConn::Salvataggio::Salvataggio(DbConn &conn)
+    : conn_(conn)
+{
+    ++conn_.salvataggi_;
+}
+
+DbConn::Salvataggio::~Salvataggio()
+{
+    --conn_.salvataggi_;
+}
+
 void DbConn::pronta(Connessione &c)
 {
     if (!c.persa)
@@ -748,8 +782,12 @@ ErroreVb DbConn::errore(
     ErroreVb base = ErroreDb(c.motore, e, stato, sql);
     if (c.motore != Motore::Odbc || (!c.scaduta && base.numero != errori::ConnessioneOdbcFallita))
         return base;
+    const bool soloLettura
+        = !conferma && c.profondita == 0 && operazioni_ == 0 && salvataggi_ == 0 && SoloLettura(sql);
+    const QString frase = soloLettura ? FraseLetturaPersa(c.scaduta, c.tempoMassimo)
+                                      : FrasePerdita(c.scaduta, c.tempoMassimo, conferma);
     ErroreVb perdita(c.scaduta ? errori::TempoScaduto : errori::ConnessioneOdbcFallita,
-        FraseConDettaglio(FrasePerdita(c.scaduta, c.tempoMassimo, conferma), TestoDelMotore(e, stato)), sql);
+        FraseConDettaglio(frase, TestoDelMotore(e, stato)), sql);
     c.persa = true;
     c.perdita = perdita;
     if (operazioni_ > 0)

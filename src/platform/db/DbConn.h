@@ -280,8 +280,26 @@ public:
     // whether a commit whose answer was lost went through.
     void ConsentiRicollegamento() { persaNellOperazione_ = false; }
 
+    // A save of the operator (a row, a line, a delete), from its first check to its commit: a read
+    // whose link is lost inside it says that the save did not go. A read lost outside every save,
+    // every operation and every transaction (a list refreshed after an entry was posted) says only
+    // that the data were not read, so that nothing saved before it is taken for lost and recorded
+    // again. Nested saves count as one.
+    class Salvataggio
+    {
+    public:
+        explicit Salvataggio(DbConn &conn);
+        ~Salvataggio();
+        Salvataggio(const Salvataggio &) = delete;
+        Salvataggio &operator=(const Salvataggio &) = delete;
+
+    private:
+        DbConn &conn_;
+    };
+
 private:
     int operazioni_ = 0;
+    int salvataggi_ = 0;
     bool persaNellOperazione_ = false;
 
     friend class DbDao;

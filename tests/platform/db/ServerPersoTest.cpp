@@ -196,8 +196,18 @@ const CasoRiavvio CasiRiavvio[] = {
         },
         "La connessione al server del database si è interrotta durante la conferma: non è certo che "
         "l'operazione sia stata salvata, controllarla prima di ripeterla." },
+    // A read outside every save says nothing of saves: what was saved before it stays saved.
     { "InUnaLettura",
         [](DbConn &conn, const QString &chiave, const std::function<void()> &riavvia) {
+            riavvia();
+            conn.Interroga(chiave, QStringLiteral("SELECT COUNT(*) FROM TabEseCoge"));
+        },
+        "La connessione al server del database si è interrotta durante una lettura: i dati non si sono "
+        "potuti leggere." },
+    // A save's own read, before its unit of work, says that the save did not go.
+    { "InUnaLetturaDiUnSalvataggio",
+        [](DbConn &conn, const QString &chiave, const std::function<void()> &riavvia) {
+            DbConn::Salvataggio salvataggio(conn);
             riavvia();
             conn.Interroga(chiave, QStringLiteral("SELECT COUNT(*) FROM TabEseCoge"));
         },
