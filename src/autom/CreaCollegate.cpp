@@ -12,6 +12,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
+#include "platform/db/UnitaIndivisa.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
@@ -378,14 +379,27 @@ private:
 
     bool blocca(int32_t numReg) { return BloccaNuovoMov(lock_, a_.tipoGestione, p_.anno, numReg, handle_); }
 
-    // After the commit: posted without due dates; the lock goes only when the posting succeeded.
+    // Posted without due dates inside the registration's unit of work, under a savepoint of its
+    // own: a posting that fails is undone alone, and the registration is committed all the same,
+    // with its working rows and its lock, for the recovery of interrupted entries. The lock goes
+    // only with a successful posting, in its unit. Inside that unit every failure undoes it whole.
     bool contabilizza(int32_t numReg)
     {
-        const bool ok = AggMovDaApp(ctx_, msg_, lock_, p_.anno, numReg, a_.testata, a_.righeApp, a_.ivaApp,
-                            false, handle_, false, a_.tipoArchivio)
-            == 0;
+        Transazione posting(ctx_.Db(), ctx_.gsConnessione);
+        bool ok = false;
+        {
+            UnitaIndivisa indivisa(ctx_.Db(), ctx_.gsConnessione);
+            AgganciCommit agganci;
+            agganci.dopo = [this](FaseCommit fase) {
+                if (fase == FaseCommit::Contabilizzato)
+                    lock_.SbloccaRecord(handle_, true);
+            };
+            ok = AggMovDaApp(ctx_, msg_, lock_, p_.anno, numReg, a_.testata, a_.righeApp, a_.ivaApp, false,
+                     handle_, false, a_.tipoArchivio, agganci)
+                == 0;
+        }
         if (ok)
-            lock_.SbloccaRecord(handle_, true);
+            posting.conferma();
         handle_.clear();
         return ok;
     }
@@ -490,8 +504,11 @@ private:
     {
         const Utilita &u = ggUtil();
         int32_t num = 0;
+        bool contabilizzata = false;
         {
             Transazione t(ctx_.Db(), ctx_.gsConnessione);
+            // Every failure of the writing rolls the registration back whole.
+            std::optional<UnitaIndivisa> indivisa(std::in_place, ctx_.Db(), ctx_.gsConnessione);
             QString motivo;
             int32_t numProt = 0;
             if (!LeggiNumProt(ctx_, msg_, a_.tipoArchivio, numProt, p_.causale.tipoReg, p_.prefisso,
@@ -551,21 +568,25 @@ private:
                 lock_.SbloccaRecord(handle_, true);
                 interrompiSolo(tipo_.nonRiuscita);
             }
+            indivisa.reset();
+            contabilizzata = contabilizza(num);
             t.conferma();
         }
         es_.integrazione = true;
         es_.numRegIntegrazione = num;
-        es_.contabIntegrazione = contabilizza(num);
+        es_.contabIntegrazione = contabilizzata;
     }
 
     void chiusura(const QString &preProt, int32_t numProt)
     {
+        bool contabilizzata = false;
         // Without an integration registration the chained causal itself closes, as checked.
         if (p_.modo != Modo::SoloChiusura && !LeggiCausale(ctx_, p_.causaleChiusura))
             interrompi(tipo_.causaleNonValida);
         int32_t num = 0;
         {
             Transazione t(ctx_.Db(), ctx_.gsConnessione);
+            std::optional<UnitaIndivisa> indivisa(std::in_place, ctx_.Db(), ctx_.gsConnessione);
             num = scriviTestata(false);
             const QString numDoc = QString::number(numProt);
             const QDate data = acq_.dataProt;
@@ -617,11 +638,13 @@ private:
                 interrompiSolo(
                     tipo_.nonRiuscitaChiusura.isEmpty() ? tipo_.nonRiuscita : tipo_.nonRiuscitaChiusura);
             }
+            indivisa.reset();
+            contabilizzata = contabilizza(num);
             t.conferma();
         }
         es_.chiusura = true;
         es_.numRegChiusura = num;
-        es_.contabChiusura = contabilizza(num);
+        es_.contabChiusura = contabilizzata;
     }
 
     // The registrations' notices, kept while a unit of work is open.
