@@ -36,18 +36,36 @@ struct Causale
         tipoCausale, causConcatenata, partGruppo, partMastro, partConto;
 };
 
-std::optional<Causale> LeggiCausale(const Contesto &ctx, const QString &codice)
+// The chained causal, and whether the causal that closes it exists, in one read.
+struct CausaliLette
 {
+    std::optional<Causale> concatenata;
+    bool chiusura = false;
+};
+
+CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice)
+{
+    const QString chiave = ggUtil().FormatSql(codice, tiposql::Testo);
     QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
         QStringLiteral(
             "SELECT TipoReg, Prefisso, IvaGruppo, IvaMastro, IvaConto, CoPartGruppo, CoPartMastro, "
-            "CoPartConto, TipoCausale, CausConcatenata, PartGruppo, PartMastro, PartConto "
+            "CoPartConto, TipoCausale, CausConcatenata, PartGruppo, PartMastro, PartConto, Causale "
             "FROM Causali WHERE Causale = ")
-            + ggUtil().FormatSql(codice, tiposql::Testo));
-    if (!q.next())
-        return std::nullopt;
-    const auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
-    return Causale { t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12) };
+            + chiave + QStringLiteral(" OR Causale = (SELECT CausConcatenata FROM Causali WHERE Causale = ")
+            + chiave + u')');
+    CausaliLette lette;
+    QStringList codici;
+    while (q.next()) {
+        const auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
+        codici << t(13);
+        if (UgualeTesto(t(13), codice.trimmed()))
+            lette.concatenata
+                = Causale { t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12) };
+    }
+    if (lette.concatenata)
+        lette.chiusura = std::any_of(codici.begin(), codici.end(),
+            [&](const QString &c) { return UgualeTesto(c, lette.concatenata->causConcatenata); });
+    return lette;
 }
 
 QString Parametro(const Contesto &ctx, const QString &nome)
@@ -69,6 +87,7 @@ struct Preparazione
     bool notaCredito = false;
     Causale causale; // the chained causal
     QString causaleChiusura; // of the closing registration
+    bool chiusuraEsiste = false; // that causal is in the table
     QString prefisso;
     ContoCollegato contoIva, ricavo;
     // Ricavo: one revenue line per code; Copia: the purchase's VAT lines copied; SoloChiusura: no
@@ -169,11 +188,13 @@ private:
         p_.segno = p_.notaCredito ? QStringLiteral("A") : QStringLiteral("D");
         p_.opposto = InvertiSegno(p_.segno);
 
-        const std::optional<Causale> c = LeggiCausale(ctx_, acq_.causConcatenata);
+        const CausaliLette lette = LeggiCausali(ctx_, acq_.causConcatenata);
+        const std::optional<Causale> &c = lette.concatenata;
         if (!c)
             interrompi(tipo_.causaleNonValida);
         p_.causale = *c;
         p_.causaleChiusura = c->causConcatenata;
+        p_.chiusuraEsiste = lette.chiusura;
         p_.prefisso
             = c->prefisso.isEmpty() ? Parametro(ctx_, QStringLiteral("Ditta.RegIvaVen")) : c->prefisso;
         p_.contoIva = { c->ivaGruppo, c->ivaMastro, c->ivaConto };
@@ -580,8 +601,9 @@ private:
     void chiusura(const QString &preProt, int32_t numProt)
     {
         bool contabilizzata = false;
-        // Without an integration registration the chained causal itself closes, as checked.
-        if (p_.modo != Modo::SoloChiusura && !LeggiCausale(ctx_, p_.causaleChiusura))
+        // Without an integration registration the chained causal itself closes, as checked; the
+        // closing causal was looked up with the chained one.
+        if (p_.modo != Modo::SoloChiusura && !p_.chiusuraEsiste)
             interrompi(tipo_.causaleNonValida);
         int32_t num = 0;
         {
