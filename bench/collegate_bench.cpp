@@ -2,12 +2,14 @@
 // CreaIntraCee with its checks, protocol number, header, working lines, VAT row, counter-accounts,
 // lock and posting of both registrations, beside the floor of bare SQL writing the same final rows
 // (numerator, two headers, six posted lines, one VAT row, six progressive updates) in the same
-// transactions, in the same run. Reports both times and their ratio. Before each side's timed
+// transactions, in the same run. Reports both times and their ratio, and the statements each side
+// sends per purchase. Before each side's timed
 // stretch an untimed clean-up removes what the other left.
 
 #include "Banco.h"
 #include "autom/CreaCollegate.h"
 #include "contesto/Messaggi.h"
+#include "platform/db/ContaIstruzioni.h"
 #include "platform/db/Transazioni.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
@@ -105,15 +107,20 @@ void BM_CreaIntraCee(benchmark::State &state, const MotoreBanco &motore)
     SinkMessaggi &messaggi = MessaggiProgramma();
     ComLock lock(a.ctx, messaggi);
     const AcquistoCollegate acq = Acquisto();
+    // The statements the last timed stretch of each side sent, per purchase.
+    double istruzioniProgramma = 0, istruzioniPavimento = 0;
     const Misura programma = [&] {
         Pulisci(a);
+        const uint64_t prima = IstruzioniInviate();
         const auto inizio = std::chrono::steady_clock::now();
         for (int i = 0; i < Acquisti; ++i) {
             const EsitoCollegate es = CreaIntraCee(a.ctx, messaggi, lock, acq);
             if (!es.contabIntegrazione || !es.contabChiusura)
                 throw std::runtime_error("movimenti automatici non riusciti");
         }
-        return SecondiDa(inizio);
+        const double secondi = SecondiDa(inizio);
+        istruzioniProgramma = static_cast<double>(IstruzioniInviate() - prima) / Acquisti;
+        return secondi;
     };
     // The floor: the final rows by hand, each statement prepared once.
     QSqlDatabase db = a.conn.database(a.chiave);
@@ -149,7 +156,10 @@ void BM_CreaIntraCee(benchmark::State &state, const MotoreBanco &motore)
             QStringLiteral("UPDATE PdcProg SET %1 = %1 + %2 WHERE Anno = 2026 AND PartTipo = ? AND "
                            "CoPartGruppo = ? AND CoPartMastro = ? AND CoPartConto = ?")
                 .arg(q == &progDare ? QStringLiteral("ProgrDare") : QStringLiteral("ProgrAvere"), importo));
-    const auto esegui = [](QSqlQuery &q, const QVariantList &valori) {
+    // The floor's statements go past the connection manager: it counts them itself.
+    uint64_t inviatePavimento = 0;
+    const auto esegui = [&inviatePavimento](QSqlQuery &q, const QVariantList &valori) {
+        ++inviatePavimento;
         for (qsizetype i = 0; i < valori.size(); ++i)
             q.bindValue(static_cast<int>(i), valori[i]);
         if (!q.exec())
@@ -168,6 +178,7 @@ void BM_CreaIntraCee(benchmark::State &state, const MotoreBanco &motore)
     const auto scrivi
         = [&](int numReg, int numProt, const char *causale, const Riga(&righe)[3], bool conIva) {
               db.transaction();
+              ++inviatePavimento;
               if (conIva)
                   esegui(numera, { QStringLiteral("2026-03-10") });
               esegui(testata,
@@ -187,9 +198,11 @@ void BM_CreaIntraCee(benchmark::State &state, const MotoreBanco &motore)
               if (conIva)
                   esegui(iva, { numReg });
               db.commit();
+              ++inviatePavimento;
           };
     const Misura pavimento = [&] {
         Pulisci(a);
+        inviatePavimento = 0;
         const auto inizio = std::chrono::steady_clock::now();
         for (int i = 0; i < Acquisti; ++i) {
             esegui(massimo, {});
@@ -200,7 +213,9 @@ void BM_CreaIntraCee(benchmark::State &state, const MotoreBanco &motore)
             scrivi(numReg, numProt, "VIC", integrazione, true);
             scrivi(numReg + 1, numProt, "GIC", chiusura, false);
         }
-        return SecondiDa(inizio);
+        const double secondi = SecondiDa(inizio);
+        istruzioniPavimento = static_cast<double>(inviatePavimento) / Acquisti;
+        return secondi;
     };
     // The progressive rows exist once the program has posted into them.
     programma();
@@ -210,6 +225,8 @@ void BM_CreaIntraCee(benchmark::State &state, const MotoreBanco &motore)
         Riporta(state, e);
     }
     state.counters["acquisti"] = Acquisti;
+    state.counters["istruzioni_programma"] = istruzioniProgramma;
+    state.counters["istruzioni_pavimento"] = istruzioniPavimento;
 }
 
 const bool registrato = (Registra("collegate", BM_CreaIntraCee), true);

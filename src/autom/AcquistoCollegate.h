@@ -7,6 +7,7 @@
 #include "platform/util/Valuta.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 
@@ -79,6 +80,8 @@ struct LavoroCollegate
     // built from the purchase lines that the registration copies.
     const CollezioneIva *riepilogo = nullptr;
     const CollezioneIva &riepilogoIva() const { return riepilogo ? *riepilogo : acq.riepIva; }
+    // `Tipo` of the chart's accounts the lines have named, by "group-ledger-account".
+    mutable QHash<QString, QString> tipiConto = {};
 };
 
 // A date that stands for one: valid and not 01/01/100.

@@ -12,6 +12,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
+#include "platform/db/UnitaIndivisa.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
@@ -35,18 +36,36 @@ struct Causale
         tipoCausale, causConcatenata, partGruppo, partMastro, partConto;
 };
 
-std::optional<Causale> LeggiCausale(const Contesto &ctx, const QString &codice)
+// The chained causal, and whether the causal that closes it exists, in one read.
+struct CausaliLette
 {
+    std::optional<Causale> concatenata;
+    bool chiusura = false;
+};
+
+CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice)
+{
+    const QString chiave = ggUtil().FormatSql(codice, tiposql::Testo);
     QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
         QStringLiteral(
             "SELECT TipoReg, Prefisso, IvaGruppo, IvaMastro, IvaConto, CoPartGruppo, CoPartMastro, "
-            "CoPartConto, TipoCausale, CausConcatenata, PartGruppo, PartMastro, PartConto "
+            "CoPartConto, TipoCausale, CausConcatenata, PartGruppo, PartMastro, PartConto, Causale "
             "FROM Causali WHERE Causale = ")
-            + ggUtil().FormatSql(codice, tiposql::Testo));
-    if (!q.next())
-        return std::nullopt;
-    const auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
-    return Causale { t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12) };
+            + chiave + QStringLiteral(" OR Causale = (SELECT CausConcatenata FROM Causali WHERE Causale = ")
+            + chiave + u')');
+    CausaliLette lette;
+    QStringList codici;
+    while (q.next()) {
+        const auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
+        codici << t(13);
+        if (UgualeTesto(t(13), codice.trimmed()))
+            lette.concatenata
+                = Causale { t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12) };
+    }
+    if (lette.concatenata)
+        lette.chiusura = std::any_of(codici.begin(), codici.end(),
+            [&](const QString &c) { return UgualeTesto(c, lette.concatenata->causConcatenata); });
+    return lette;
 }
 
 QString Parametro(const Contesto &ctx, const QString &nome)
@@ -68,6 +87,7 @@ struct Preparazione
     bool notaCredito = false;
     Causale causale; // the chained causal
     QString causaleChiusura; // of the closing registration
+    bool chiusuraEsiste = false; // that causal is in the table
     QString prefisso;
     ContoCollegato contoIva, ricavo;
     // Ricavo: one revenue line per code; Copia: the purchase's VAT lines copied; SoloChiusura: no
@@ -168,11 +188,13 @@ private:
         p_.segno = p_.notaCredito ? QStringLiteral("A") : QStringLiteral("D");
         p_.opposto = InvertiSegno(p_.segno);
 
-        const std::optional<Causale> c = LeggiCausale(ctx_, acq_.causConcatenata);
+        const CausaliLette lette = LeggiCausali(ctx_, acq_.causConcatenata);
+        const std::optional<Causale> &c = lette.concatenata;
         if (!c)
             interrompi(tipo_.causaleNonValida);
         p_.causale = *c;
         p_.causaleChiusura = c->causConcatenata;
+        p_.chiusuraEsiste = lette.chiusura;
         p_.prefisso
             = c->prefisso.isEmpty() ? Parametro(ctx_, QStringLiteral("Ditta.RegIvaVen")) : c->prefisso;
         p_.contoIva = { c->ivaGruppo, c->ivaMastro, c->ivaConto };
@@ -378,14 +400,27 @@ private:
 
     bool blocca(int32_t numReg) { return BloccaNuovoMov(lock_, a_.tipoGestione, p_.anno, numReg, handle_); }
 
-    // After the commit: posted without due dates; the lock goes only when the posting succeeded.
+    // Posted without due dates inside the registration's unit of work, under a savepoint of its
+    // own: a posting that fails is undone alone, and the registration is committed all the same,
+    // with its working rows and its lock, for the recovery of interrupted entries. The lock goes
+    // only with a successful posting, in its unit. Inside that unit every failure undoes it whole.
     bool contabilizza(int32_t numReg)
     {
-        const bool ok = AggMovDaApp(ctx_, msg_, lock_, p_.anno, numReg, a_.testata, a_.righeApp, a_.ivaApp,
-                            false, handle_, false, a_.tipoArchivio)
-            == 0;
+        Transazione posting(ctx_.Db(), ctx_.gsConnessione);
+        bool ok = false;
+        {
+            UnitaIndivisa indivisa(ctx_.Db(), ctx_.gsConnessione);
+            AgganciCommit agganci;
+            agganci.dopo = [this](FaseCommit fase) {
+                if (fase == FaseCommit::Contabilizzato)
+                    lock_.SbloccaRecord(handle_, true);
+            };
+            ok = AggMovDaApp(ctx_, msg_, lock_, p_.anno, numReg, a_.testata, a_.righeApp, a_.ivaApp, false,
+                     handle_, false, a_.tipoArchivio, agganci)
+                == 0;
+        }
         if (ok)
-            lock_.SbloccaRecord(handle_, true);
+            posting.conferma();
         handle_.clear();
         return ok;
     }
@@ -490,8 +525,11 @@ private:
     {
         const Utilita &u = ggUtil();
         int32_t num = 0;
+        bool contabilizzata = false;
         {
             Transazione t(ctx_.Db(), ctx_.gsConnessione);
+            // Every failure of the writing rolls the registration back whole.
+            std::optional<UnitaIndivisa> indivisa(std::in_place, ctx_.Db(), ctx_.gsConnessione);
             QString motivo;
             int32_t numProt = 0;
             if (!LeggiNumProt(ctx_, msg_, a_.tipoArchivio, numProt, p_.causale.tipoReg, p_.prefisso,
@@ -551,21 +589,26 @@ private:
                 lock_.SbloccaRecord(handle_, true);
                 interrompiSolo(tipo_.nonRiuscita);
             }
+            indivisa.reset();
+            contabilizzata = contabilizza(num);
             t.conferma();
         }
         es_.integrazione = true;
         es_.numRegIntegrazione = num;
-        es_.contabIntegrazione = contabilizza(num);
+        es_.contabIntegrazione = contabilizzata;
     }
 
     void chiusura(const QString &preProt, int32_t numProt)
     {
-        // Without an integration registration the chained causal itself closes, as checked.
-        if (p_.modo != Modo::SoloChiusura && !LeggiCausale(ctx_, p_.causaleChiusura))
+        bool contabilizzata = false;
+        // Without an integration registration the chained causal itself closes, as checked; the
+        // closing causal was looked up with the chained one.
+        if (p_.modo != Modo::SoloChiusura && !p_.chiusuraEsiste)
             interrompi(tipo_.causaleNonValida);
         int32_t num = 0;
         {
             Transazione t(ctx_.Db(), ctx_.gsConnessione);
+            std::optional<UnitaIndivisa> indivisa(std::in_place, ctx_.Db(), ctx_.gsConnessione);
             num = scriviTestata(false);
             const QString numDoc = QString::number(numProt);
             const QDate data = acq_.dataProt;
@@ -617,11 +660,13 @@ private:
                 interrompiSolo(
                     tipo_.nonRiuscitaChiusura.isEmpty() ? tipo_.nonRiuscita : tipo_.nonRiuscitaChiusura);
             }
+            indivisa.reset();
+            contabilizzata = contabilizza(num);
             t.conferma();
         }
         es_.chiusura = true;
         es_.numRegChiusura = num;
-        es_.contabChiusura = contabilizza(num);
+        es_.contabChiusura = contabilizzata;
     }
 
     // The registrations' notices, kept while a unit of work is open.

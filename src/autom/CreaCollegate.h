@@ -113,17 +113,18 @@ struct IntegrazioneEsistente
 };
 
 // The two companion registrations of a purchase, each in a unit of work of its own nested in the
-// caller's when there is one, then posted without due dates: an integration registration in the
-// sales register (its own protocol number; linked customer against one revenue line per VAT code,
-// or the purchase's VAT lines copied, and the VAT account, which carries the tax that the other
+// caller's when there is one, and posted without due dates before that unit commits: an integration
+// registration in the sales register (its own protocol number; linked customer against one revenue line per
+// VAT code, or the purchase's VAT lines copied, and the VAT account, which carries the tax that the other
 // lines do not, so that the registration balances; VAT rows on the linked customer) and a closing
 // registration (supplier for the VAT and revenue account against the linked customer). The
 // integration registration's header names the purchase (`AnnoRegOrig`, `NumRegOrig`). A failure
 // before a registration commits leaves nothing of it behind, protocol number and lock included,
 // and tells the operator why, with `TestoImpossibileCreare` and the command that creates the
 // registrations later (`TestoComandoCrea`). The purchase is never touched. A posting that
-// fails keeps the registration's lock, so that the recovery of interrupted entries sees it, and
-// the closing registration is still attempted. When no code or purchase line takes part (a mixed
+// fails is undone alone: the registration is committed with its working rows and keeps its lock,
+// so that the recovery of interrupted entries sees it, and the closing registration is still
+// attempted. When no code or purchase line takes part (a mixed
 // reverse charge without a code marked for it, a purchase without a line to copy) nothing is
 // written and no protocol number is used.
 // With `esistente` only the closing registration is written, after that integration registration.

@@ -12,8 +12,22 @@ namespace pn {
 
 namespace {
 
-// `Tipo` of an account in the chart, or "1" when the chart lacks it.
-QString TipoConto(Contesto &ctx, const QString &g, const QString &m, const QString &c)
+QString LeggiTipoContoPiano(Contesto &ctx, const QString &g, const QString &m, const QString &c);
+
+// `Tipo` of an account in the chart, or "1" when the chart lacks it; read once for the
+// procedure, whose revenue lines of both registrations share their account.
+QString TipoConto(const LavoroCollegate &lav, const QString &g, const QString &m, const QString &c)
+{
+    const QString chiave = g + u'-' + m + u'-' + c;
+    const auto letto = lav.tipiConto.constFind(chiave);
+    if (letto != lav.tipiConto.constEnd())
+        return *letto;
+    const QString tipo = LeggiTipoContoPiano(lav.ctx, g, m, c);
+    lav.tipiConto.insert(chiave, tipo);
+    return tipo;
+}
+
+QString LeggiTipoContoPiano(Contesto &ctx, const QString &g, const QString &m, const QString &c)
 {
     const Utilita &u = ggUtil();
     QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
@@ -56,7 +70,7 @@ void ScriviRiga(const LavoroCollegate &lav, GestRecDat &rs, const QString &k, co
         g = r.psCoPartGruppo;
         m = r.psCoPartMastro;
         c = r.psCoPartConto;
-        tipo = TipoConto(lav.ctx, g, m, c);
+        tipo = TipoConto(lav, g, m, c);
         break;
     case 3:
         DividiConto(lav.acq.clieForn, g, m, c);

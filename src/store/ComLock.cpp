@@ -6,6 +6,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/Transazioni.h"
+#include "platform/db/UnitaIndivisa.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/Processi.h"
 #include "platform/util/Utilita.h"
@@ -241,8 +242,9 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
                        << testo(psPadreTipo) << QVariant(static_cast<qlonglong>(piPadreAnno))
                        << QVariant(static_cast<qlonglong>(plPadreNumReg));
                 // Inside a transaction of the caller's a duplicate key must leave it able to
-                // go on; in one of its own the rollback ends it anyway.
-                const bool ritentabile = conn().Profondita(chiaveConn()) > 0;
+                // go on; in one of its own, or in one undone whole, the rollback ends it anyway.
+                const bool ritentabile
+                    = conn().Profondita(chiaveConn()) > 0 && !UnitaIndivisaAperta(conn(), chiaveConn());
                 Transazione t(conn(), chiaveConn());
                 conn().ScriviLegato(chiaveConn(),
                     QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, "

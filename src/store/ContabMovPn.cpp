@@ -232,12 +232,16 @@ public:
                 false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
             recTutte = righeDa(D + QStringLiteral(".*"));
         }
-        sommeEProgressivi(tes, righe, somme, [&](size_t i) {
-            if (copiate)
-                return;
-            g.VaiPosizione(recTutte, static_cast<int32_t>(i));
-            CopiaRigaInArchivio(g, recTutte, recArcRighe);
-        });
+        // The progressives of the lines by one statement where the engine can; the rest one by one.
+        sommeEProgressivi(
+            tes, righe, somme,
+            [&](size_t i) {
+                if (copiate)
+                    return;
+                g.VaiPosizione(recTutte, static_cast<int32_t>(i));
+                CopiaRigaInArchivio(g, recTutte, recArcRighe);
+            },
+            progressiviInsieme(tes, righe));
         // The VAT rows go by one statement too; one by one only when that one is refused.
         if (ivaLette
             && !(iva.entro

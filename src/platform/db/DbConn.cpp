@@ -1,5 +1,7 @@
 #include "platform/db/DbConn.h"
 
+#include "platform/db/ContaIstruzioni.h"
+
 #include "platform/db/Catalogo.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/Sorveglianza.h"
@@ -11,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -20,6 +23,14 @@
 namespace pn {
 
 namespace {
+
+std::atomic<uint64_t> istruzioniInviate { 0 };
+
+// One statement more on its way to a database (preparing one is not counted).
+void contaIstruzione()
+{
+    istruzioniInviate.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Debug builds refuse a write outside a transaction from the start; tests switch it on too.
 bool &unitaRichiesta()
@@ -764,6 +775,11 @@ void DbConn::pronta(Connessione &c)
     impostaServer(c);
 }
 
+uint64_t IstruzioniInviate()
+{
+    return istruzioniInviate.load(std::memory_order_relaxed);
+}
+
 bool DbConn::alServer(Connessione &c, const std::function<bool()> &chiamata)
 {
     c.scaduta = false;
@@ -848,6 +864,7 @@ void DbConn::ChiudiTutto()
 void DbConn::eseguiSemplice(Connessione &c, const QString &sql)
 {
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+    contaIstruzione();
     if (!alServer(c, [&] { return q.exec(sql); }))
         throw errore(c, q, sql);
 }
@@ -870,6 +887,7 @@ int32_t DbConn::eseguiScrittura(
         = (ritentabile || savepointSempre_) && c.profondita > 0 && c.dialetto->SavepointPerIstruzione();
     if (savepoint)
         eseguiSemplice(c, QStringLiteral("SAVEPOINT pn_istr"));
+    contaIstruzione();
     if (!alServer(c, esegui)) {
         ErroreVb errore = this->errore(c, q, TestoPerDatabase(sql));
         q.finish();
@@ -1029,6 +1047,7 @@ QSqlQuery DbConn::Interroga(const QString &chiave, const QString &testo)
     posaSavepoint(c);
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
     q.setForwardOnly(true);
+    contaIstruzione();
     if (!alServer(c, [&] { return q.exec(sql); }))
         throw errore(c, q, sql);
     return q;
@@ -1044,6 +1063,7 @@ Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVarian
         auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(c.nomeQt, false));
         q->setForwardOnly(true);
         q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        contaIstruzione();
         if (!alServer(c, [&] { return q->exec(sql); }))
             throw errore(c, *q, sql);
         verificaColonne(c, *q, sql);
@@ -1059,6 +1079,7 @@ Lettura DbConn::Leggi(const QString &chiave, const QString &testo, const QVarian
             throw errore(c, *q, sql);
     }
     lega(*q, valori);
+    contaIstruzione();
     if (!alServer(c, [&] { return q->exec(); })) {
         const QString sql = TestoPerDatabase(testo);
         ErroreVb errore = this->errore(c, *q, sql);
@@ -1102,6 +1123,7 @@ void DbConn::IniziaTrans(const QString &chiave)
             }
         } else {
             QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+            contaIstruzione();
             if (!alServer(c, [&] { return db.transaction(); }))
                 throw errore(c, db.lastError(), SqlStateOdbc(db), QStringLiteral("IniziaTransazione"));
         }
@@ -1131,6 +1153,7 @@ void DbConn::ConfermaTrans(const QString &chiave)
             eseguiSemplice(c, QStringLiteral("COMMIT"));
         } else {
             QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+            contaIstruzione();
             if (!alServer(c, [&] { return db.commit(); }))
                 throw errore(c, db.lastError(), SqlStateOdbc(db), QString::fromLatin1(FonteConferma), true);
         }
@@ -1176,6 +1199,7 @@ void DbConn::AnnullaTrans(const QString &chiave)
             }
         } else {
             QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+            contaIstruzione();
             if (!alServer(c, [&] { return db.rollback(); })) {
                 ErroreVb e
                     = errore(c, db.lastError(), SqlStateOdbc(db), QStringLiteral("AnnullaTransazione"));

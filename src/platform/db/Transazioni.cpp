@@ -3,12 +3,14 @@
 
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
+#include "platform/db/UnitaIndivisa.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
+#include <vector>
 
 namespace pn {
 
@@ -18,6 +20,14 @@ enum class Passo { Inizio, Conferma, Annulla };
 
 // Units of work running inside RipetiSeInUso, which waits for them as a whole.
 thread_local int unitaRipetute = 0;
+
+// The connections (manager and key in lower case) whose units are undone whole, innermost last.
+struct Indivisa
+{
+    const DbConn *conn;
+    QString chiave;
+};
+thread_local std::vector<Indivisa> indivise;
 
 // The begin of a unit of work. An outermost one that finds the file held for writing by another
 // user's unit (3260) waits with the pauses of AttesaInUso and begins again: nothing of it has
@@ -88,7 +98,8 @@ void AnnullaTransazione(int16_t, bool, DbConn *gestore, bool, const QString &chi
 Transazione::Transazione(DbConn &conn, QString chiave, Annidata annidata)
     : conn_(conn)
     , chiave_(std::move(chiave))
-    , unita_(annidata == Annidata::Unita && conn_.Profondita(chiave_) > 0)
+    , unita_((annidata == Annidata::Unita || UnitaIndivisaAperta(conn_, chiave_))
+          && conn_.Profondita(chiave_) > 0)
 {
     if (!unita_)
         inizia(conn_, chiave_);
@@ -104,6 +115,25 @@ Transazione::~Transazione()
         else
             conn_.AnnullaTrans(chiave_);
     } catch (...) { }
+}
+
+UnitaIndivisa::UnitaIndivisa(DbConn &conn, QString chiave)
+    : conn_(conn)
+    , chiave_(std::move(chiave))
+{
+    indivise.push_back({ &conn_, chiave_.toLower() });
+}
+
+UnitaIndivisa::~UnitaIndivisa()
+{
+    indivise.pop_back();
+}
+
+bool UnitaIndivisaAperta(const DbConn &conn, const QString &chiave)
+{
+    const QString k = chiave.toLower();
+    return std::any_of(indivise.begin(), indivise.end(),
+        [&](const Indivisa &i) { return i.conn == &conn && i.chiave == k; });
 }
 
 void Transazione::conferma()
