@@ -27,6 +27,12 @@ QString T(const char *s)
     return s ? ggUtil().FormatSql(QString::fromUtf8(s), tiposql::Testo) : QStringLiteral("NULL");
 }
 
+// The name of a case of a table run on each engine: the engine, then the case's own name.
+const auto NomeCasoSulMotore = [](const auto &info) {
+    return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
+        + std::get<1>(info.param).nome;
+};
+
 // Builds a small company: causals, VAT codes, books, entries and their VAT rows.
 class Ditta
 {
@@ -265,10 +271,7 @@ TEST_P(SelezioneAggIva, StatoDellaRegistrazione)
 INSTANTIATE_TEST_SUITE_P(Casi, SelezioneAggIva,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiSelezione)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
-            + std::get<1>(info.param).nome;
-    });
+    NomeCasoSulMotore);
 
 // --- the column classes -------------------------------------------------------------------------
 
@@ -363,10 +366,7 @@ TEST_P(ColonneAggIva, ColonneMosse)
 INSTANTIATE_TEST_SUITE_P(Casi, ColonneAggIva,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiColonne)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
-            + std::get<1>(info.param).nome;
-    });
+    NomeCasoSulMotore);
 
 // --- periods --------------------------------------------------------------------------------
 
@@ -418,10 +418,7 @@ TEST_P(PeriodoAggIva, PeriodoDellaRigaProgressiva)
 INSTANTIATE_TEST_SUITE_P(Casi, PeriodoAggIva,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiPeriodo)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
-            + std::get<1>(info.param).nome;
-    });
+    NomeCasoSulMotore);
 
 // --- several VAT rows of one invoice --------------------------------------------------------------
 
@@ -512,10 +509,7 @@ TEST_P(RigheDiUnaFattura, ProgressiviMossiRigaPerRiga)
 INSTANTIATE_TEST_SUITE_P(Casi, RigheDiUnaFattura,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(kCasiRighe)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
-            + std::get<1>(info.param).nome;
-    });
+    NomeCasoSulMotore);
 
 // --- the run ----------------------------------------------------------------------------------
 
