@@ -153,12 +153,13 @@ void MuoviProgressivo(const Contesto &ctx, const QString &tabella, const RigaAgg
     const std::vector<MovimentoColonna> &movimenti, bool somma)
 {
     QStringList colonne;
+    colonne.reserve(qsizetype(movimenti.size()));
     for (const MovimentoColonna &m : movimenti)
         colonne << QString::fromLatin1(m.colonna);
     RigaProgressivoIva riga(
         ctx, tabella, ChiaveIvaProg(r.annoDataReg, r.iva, r.tipoReg, r.preProt, periodo), colonne);
-    for (const MovimentoColonna &m : movimenti)
-        riga.Muovi(QString::fromLatin1(m.colonna), somma ? m.importo : Valuta() - m.importo);
+    for (size_t i = 0; i < movimenti.size(); ++i)
+        riga.Muovi(colonne[qsizetype(i)], somma ? movimenti[i].importo : Valuta() - movimenti[i].importo);
     riga.Scrivi();
 }
 

@@ -234,7 +234,9 @@ const QString &RigaProgressivoIva::testoRelativoTenuto(const QStringList &colonn
     // The text depends only on the table, the moves' columns in their order, which of them count,
     // which text keys are empty, the decimals and the engine: a run that moves row after row of
     // one shape builds it once.
-    QString forma = tabella_;
+    QString forma;
+    forma.reserve(192);
+    forma += tabella_;
     forma += u'\x1f';
     forma += QString::number(ctx_.monDitta.numDec);
     forma += u'\x1f';
@@ -265,6 +267,8 @@ bool RigaProgressivoIva::scriviRelativo()
     const QStringList colonne = colonneMosse();
     // Bound in the order of the text: the sums, the key, the sums again for their limits.
     QVariantList valori, valoriLimiti;
+    valori.reserve(qsizetype(usi) * qsizetype(mosse_.size()) * 2 + qsizetype(chiave_.size()));
+    valoriLimiti.reserve(qsizetype(usi) * qsizetype(mosse_.size()));
     for (const QString &c : colonne) {
         if (conteggi_.count(c)) {
             qlonglong n = 0;
@@ -274,16 +278,23 @@ bool RigaProgressivoIva::scriviRelativo()
             valori << QVariant(n);
             continue;
         }
-        QVariantList daLegare;
+        const qsizetype inizio = valori.size();
         for (const Mossa &m : mosse_) {
             if (m.colonna != c)
                 continue;
-            QVariantList prima = std::exchange(daLegare, {});
+            // Each sum names the one before it `usi` times, its own delta after each.
+            const QVariant delta(static_cast<qlonglong>(m.importo.decimillesimi()));
+            if (usi == 1) {
+                valori << delta;
+                continue;
+            }
+            const QVariantList prima = valori.mid(inizio);
+            valori.resize(inizio);
             for (int i = 0; i < usi; ++i)
-                daLegare << prima << QVariant(static_cast<qlonglong>(m.importo.decimillesimi()));
+                valori << prima << delta;
         }
-        valori << daLegare;
-        valoriLimiti << daLegare;
+        for (qsizetype i = inizio; i < valori.size(); ++i)
+            valoriLimiti << valori.at(i);
     }
     valoriChiave(valori);
     valori << valoriLimiti;

@@ -17,15 +17,16 @@ QString EsprSommaProgressivo(const QString &colonna, const QString &delta, int d
         unita *= 10;
     if (unita == 1)
         return n + QStringLiteral(" / 10000.0");
-    // Integer division truncates towards zero on both engines: adding half a unit away from zero
-    // first rounds halves away from zero, as the utility object's mode "A" does.
-    return QStringLiteral("((%1 + CASE WHEN %1 < 0 THEN %2 ELSE %3 END) / %4 * %4) / 10000.0")
-        .arg(n, QString::number(-unita / 2), QString::number(unita / 2), QString::number(unita));
+    // ROUND rounds halves away from zero on both engines, as the utility object's mode "A" does;
+    // the quotient of a whole number of ten-thousandths by a unit of 10 to 10,000 is a double
+    // whose half is exact and whose other values sit far from the half, up to the amounts' range
+    // and well beyond it. The sum appears once, so its delta is bound once.
+    return QStringLiteral("CAST(ROUND(%1 / %2.0) AS BIGINT) * %2 / 10000.0").arg(n, QString::number(unita));
 }
 
-int UsiSommaProgressivo(int decimali)
+int UsiSommaProgressivo(int /*decimali*/)
 {
-    return std::clamp(decimali, 0, Valuta::Decimali) == Valuta::Decimali ? 1 : 2;
+    return 1;
 }
 
 } // namespace pn

@@ -11,8 +11,8 @@ namespace pn {
 // ten-thousandths (a literal or a placeholder).
 QString EsprSommaProgressivo(const QString &colonna, const QString &delta, int decimali);
 
-// How many times EsprSommaProgressivo names its column and its delta, in turn: column, delta,
-// column, delta…
+// How many times EsprSommaProgressivo names its column and its delta (once each today; the
+// callers bind its delta this many times, column first).
 int UsiSommaProgressivo(int decimali);
 
 } // namespace pn

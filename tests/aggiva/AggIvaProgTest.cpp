@@ -27,6 +27,12 @@ QString T(const char *s)
     return s ? ggUtil().FormatSql(QString::fromUtf8(s), tiposql::Testo) : QStringLiteral("NULL");
 }
 
+// The name of a case of a table run on each engine: the engine, then the case's own name.
+const auto NomeCasoSulMotore = [](const auto &info) {
+    return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
+        + std::get<1>(info.param).nome;
+};
+
 // Builds a small company: causals, VAT codes, books, entries and their VAT rows.
 class Ditta
 {
@@ -265,10 +271,7 @@ TEST_P(SelezioneAggIva, StatoDellaRegistrazione)
 INSTANTIATE_TEST_SUITE_P(Casi, SelezioneAggIva,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiSelezione)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
-            + std::get<1>(info.param).nome;
-    });
+    NomeCasoSulMotore);
 
 // --- the column classes -------------------------------------------------------------------------
 
@@ -363,10 +366,7 @@ TEST_P(ColonneAggIva, ColonneMosse)
 INSTANTIATE_TEST_SUITE_P(Casi, ColonneAggIva,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiColonne)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
-            + std::get<1>(info.param).nome;
-    });
+    NomeCasoSulMotore);
 
 // --- periods --------------------------------------------------------------------------------
 
@@ -418,10 +418,98 @@ TEST_P(PeriodoAggIva, PeriodoDellaRigaProgressiva)
 INSTANTIATE_TEST_SUITE_P(Casi, PeriodoAggIva,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiPeriodo)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
-            + std::get<1>(info.param).nome;
-    });
+    NomeCasoSulMotore);
+
+// --- several VAT rows of one invoice --------------------------------------------------------------
+
+// One invoice of May 2025 (quarterly, period 2) and the progressive rows of its codes: the rows
+// already there ("NULL" a column without value), the VAT rows in their order, and each code's
+// taxable and tax after the update and again after the de-update. Every row moves its own
+// progressive row, rounded to the cent half away from zero one row after the other, whatever
+// rows of the same invoice moved before it.
+struct RigaCaso
+{
+    const char *iva, *imponibile, *imposta;
+};
+
+struct CasoRighe
+{
+    const char *nome;
+    std::vector<RigaCaso> presenti;
+    std::vector<RigaCaso> righe;
+    std::vector<RigaCaso> dopoAggiornamento;
+    std::vector<RigaCaso> dopoDisaggiornamento;
+};
+
+const CasoRighe kCasiRighe[] = {
+    { "TreAliquoteRigheNuove", {},
+        { { "22", "100.005", "22.001" }, { "10", "50.015", "5.0015" }, { "4", "25.5", "1.02" } },
+        { { "10", "50.02", "5" }, { "22", "100.01", "22" }, { "4", "25.5", "1.02" } },
+        { { "10", "0.01", "0" }, { "22", "0.01", "0" }, { "4", "0", "0" } } },
+    { "StessaAliquotaDueVolte", {},
+        { { "22", "0.005", "0.005" }, { "22", "0.005", "0.004" }, { "10", "1", "0.1" } },
+        { { "10", "1", "0.1" }, { "22", "0.02", "0.01" } },
+        { { "10", "0", "0" }, { "22", "0.02", "0.01" } } },
+    { "RigheGiaPresenti", { { "22", "1000.005", "22.004" }, { "10", "NULL", "5" } },
+        { { "22", "100.005", "22.001" }, { "10", "50.015", "5.0015" }, { "4", "25.5", "1.02" } },
+        { { "10", "50.02", "10" }, { "22", "1100.01", "44.01" }, { "4", "25.5", "1.02" } },
+        { { "10", "0.01", "5" }, { "22", "1000.01", "22.01" }, { "4", "0", "0" } } },
+};
+
+class RigheDiUnaFattura : public DbProvaCaso,
+                          public ::testing::TestWithParam<std::tuple<MotoreProva, CasoRighe>>
+{
+protected:
+    void controlla(const std::vector<RigaCaso> &attese, const char *quando)
+    {
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral("SELECT Iva, Imponibile, Imposta FROM IvaProg WHERE Anno = 2025 AND TipoReg = "
+                           "'V' AND Periodo = 2 ORDER BY Iva"));
+        QStringList trovate;
+        while (q.next())
+            trovate << QStringLiteral("%1 %2 %3")
+                           .arg(q.value(0).toString(), ggUtil().CValuta(q.value(1)).testoSql(),
+                               ggUtil().CValuta(q.value(2)).testoSql());
+        QStringList previste;
+        for (const RigaCaso &r : attese)
+            previste << QStringLiteral("%1 %2 %3")
+                            .arg(QLatin1String(r.iva),
+                                ggUtil().CValuta(QString::fromLatin1(r.imponibile)).testoSql(),
+                                ggUtil().CValuta(QString::fromLatin1(r.imposta)).testoSql());
+        EXPECT_EQ(trovate, previste) << quando;
+    }
+};
+
+TEST_P(RigheDiUnaFattura, ProgressiviMossiRigaPerRiga)
+{
+    const auto &[motore, c] = GetParam();
+    if (!Apri(motore))
+        GTEST_SKIP() << "nessun server di prova";
+    Ditta d([this](const QString &s) { esegui(s); });
+    d.causale({});
+    for (const char *iva : { "22", "10", "4" })
+        d.iva(iva);
+    d.libro(2025, "V", "", "A1");
+    d.riepilogo(2025, "A1", "T");
+    for (const RigaCaso &r : c.presenti)
+        esegui(QStringLiteral("INSERT INTO IvaProg (Anno, Iva, TipoReg, Pref, Periodo, Imponibile, Imposta) "
+                              "VALUES (2025, '%1', 'V', '', 2, %2, %3)")
+                   .arg(QLatin1String(r.iva), QLatin1String(r.imponibile), QLatin1String(r.imposta)));
+    d.movimento({ .numReg = 1 });
+    int n = 0;
+    for (const RigaCaso &r : c.righe)
+        d.rigaIva(2025, 1, ++n, r.iva, r.imponibile, r.imposta);
+    ASSERT_EQ(AggIvaProg(ctx, Periodo("2025-05-01", "2025-05-31", "+")), QString());
+    controlla(c.dopoAggiornamento, "dopo l'aggiornamento");
+    ASSERT_EQ(AggIvaProg(ctx, Periodo("2025-05-01", "2025-05-31", "-")), QString());
+    controlla(c.dopoDisaggiornamento, "dopo il disaggiornamento");
+    Chiudi();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, RigheDiUnaFattura,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(kCasiRighe)),
+    NomeCasoSulMotore);
 
 // --- the run ----------------------------------------------------------------------------------
 

@@ -179,6 +179,12 @@ const CasoMosse kCasiMosse[] = {
     { "TreMosseSullaColonna", "1", { "0,005", "0,005", "-0,005" }, "1.02" },
     { "ColonnaSenzaValore", "NULL", { "0,005" }, "0.01" },
     { "RigaMancante", "-", { "0,005", "0,005" }, "0.02" },
+    // Near the amounts' range the halves still round away from zero, the rest to the nearer cent.
+    { "GrandeMezzoCentesimoInPiu", "99999999999.98", { "0,005" }, "99999999999.99" },
+    { "GrandeNegativoMezzoCentesimoInMeno", "-99999999999.98", { "-0,005" }, "-99999999999.99" },
+    { "GrandeSottoIlMezzoCentesimo", "99999999999.98", { "0,0049" }, "99999999999.98" },
+    { "GrandeNegativoSottoIlMezzoCentesimo", "-99999999999.98", { "-0,0049" }, "-99999999999.98" },
+    { "AttraversoLoZero", "0.003", { "-0,008" }, "-0.01" },
 };
 
 // The engine, the case, and whether the row was read (Esiste) before the moves.

@@ -61,14 +61,21 @@ QVariant valoreDaLegare(const QVariant &valore)
 // bound again (binding costs more than comparing).
 void lega(QSqlQuery &q, const QVariantList &valori)
 {
-    const QVariantList legati = q.boundValues();
-    for (qsizetype i = 0; i < valori.size(); ++i) {
-        const QVariant v = valoreDaLegare(valori[i]);
-        if (i < legati.size() && legati[i].metaType() == v.metaType() && legati[i].isNull() == v.isNull()
-            && legati[i] == v)
-            continue;
-        q.bindValue(static_cast<int>(i), v);
+    // Compared first, bound after: the statement's own list is not copied while a value of it is
+    // held here.
+    std::vector<std::pair<int, QVariant>> nuovi;
+    {
+        const QVariantList legati = q.boundValues();
+        for (qsizetype i = 0; i < valori.size(); ++i) {
+            QVariant v = valoreDaLegare(valori[i]);
+            if (i < legati.size() && legati[i].metaType() == v.metaType() && legati[i].isNull() == v.isNull()
+                && legati[i] == v)
+                continue;
+            nuovi.emplace_back(static_cast<int>(i), std::move(v));
+        }
     }
+    for (const auto &[i, v] : nuovi)
+        q.bindValue(i, v);
 }
 
 } // namespace
