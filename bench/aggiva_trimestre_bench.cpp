@@ -1,9 +1,9 @@
 // The VAT update of a quarter of 10,000 invoices (one VAT row each; three in `10000x3righe`) in a
 // company that also holds 90,000 older ones, already updated, of the nine years before: the run
 // AggIvaProg against the floor of bare SQL (the quarter's rows read by a prepared, bound SELECT on
-// their dates, then per row its progressive added to and per invoice its state, committed every 50
-// invoices), and against the same run on a company with the quarter alone (`crescita`: how much
-// the older invoices cost it).
+// their dates, then per row its progressive added to and per invoice its state, committed at the
+// first invoice after 50 rows, as the run commits), and against the same run on a company with the
+// quarter alone (`crescita`: how much the older invoices cost it).
 // Between rounds the states and progressives are put back, untimed.
 
 #include "Banco.h"
@@ -93,17 +93,19 @@ double pavimento(Azienda &a)
             leggi.value(3).toString(), (leggi.value(4).toDate().month() - 1) / 3 + 1 });
     leggi.finish();
     a.conn.IniziaTrans(a.chiave);
-    int nellaTransazione = 0;
+    int righeNellaTransazione = 0;
     int ultima = 0;
     for (const Riga &r : righe) {
-        // An invoice's state once, with its first row; a commit every 50 invoices.
+        // An invoice's state once, with its first row; a commit at the first invoice that begins
+        // after 50 rows, as the run's own rhythm is (every 50 invoices with one row each).
         const bool nuova = r.numReg != ultima;
         ultima = r.numReg;
-        if (nuova && ++nellaTransazione > 50) {
+        if (nuova && righeNellaTransazione >= 50) {
             a.conn.ConfermaTrans(a.chiave);
             a.conn.IniziaTrans(a.chiave);
-            nellaTransazione = 1;
+            righeNellaTransazione = 0;
         }
+        ++righeNellaTransazione;
         const QVariantList valori { r.imponibile, r.imposta, r.iva, r.periodo };
         if (EseguiPreparata(prog, valori) == 0) {
             EseguiPreparata(nuovo, { r.iva, r.periodo });

@@ -131,7 +131,10 @@ DatabaseProva::DatabaseProva(MotoreProva motore)
     const QString modello = modelloServer(admin, chiave, testo);
     nomeServer_ = QStringLiteral("pn_prova_%1_%2").arg(QCoreApplication::applicationPid()).arg(++contatore);
     admin.EseguiSql(chiave, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nomeServer_));
-    admin.EseguiSql(chiave, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(nomeServer_, modello));
+    // A copy of the model's files: the server's default copies them page by page through its log,
+    // about twice as slow for a database of this size, on a throwaway cluster that never syncs.
+    admin.EseguiSql(chiave,
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(nomeServer_, modello));
     nome_ = QStringLiteral("ODBC;") + conDatabase(testo, nomeServer_);
 }
 
