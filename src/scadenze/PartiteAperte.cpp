@@ -52,25 +52,30 @@ QString numeroDocOrdinabile(const QString &numDoc)
         .arg(numDoc, cifreTolte);
 }
 
-// The lines of the account `l`, of the tag's rows in the scratch copy.
-QStringList lineeDelConto(const RichiestaPartite &r, const QString &l, bool scratch)
+// The lines of the account of the line `g` in the table `l`.
+QStringList contoDellaRiga(const RigaPartite &g, const QString &l)
 {
-    const RigaPartite &g = r.riga;
     QStringList c;
     c << QStringLiteral("%1.TipoPartita = %2").arg(l, SqlTesto(g.tipoPartita));
     c << QStringLiteral("%1.GruppoPartita = %2").arg(l, SqlTesto(g.gruppo));
     c << QStringLiteral("%1.MastroPartita = %2").arg(l, SqlTesto(g.mastro));
     c << QStringLiteral("%1.ContoPartita = %2").arg(l, SqlTesto(g.conto));
+    return c;
+}
+
+// The lines of the account `l`, of the tag's rows in the scratch copy.
+QStringList lineeDelConto(const RichiestaPartite &r, const QString &l, bool scratch)
+{
+    QStringList c = contoDellaRiga(r.riga, l);
     if (scratch)
         c << QStringLiteral("%1.Utente = %2").arg(l, SqlTesto(r.etichetta));
     return c;
 }
 
 // The document fields the operator gave: every line of a document meets them, or none.
-QStringList documentoChiesto(const RichiestaPartite &r, const QString &l)
+QStringList documentoChiesto(const RigaPartite &g, const QString &l)
 {
     const Utilita &u = ggUtil();
-    const RigaPartite &g = r.riga;
     QStringList c;
     if (g.preDoc)
         c << QStringLiteral("%1.PreDoc = %2").arg(l, SqlTesto(*g.preDoc));
@@ -126,7 +131,7 @@ QString documentoDelSaldo(const RichiestaPartite &r, const QString &l)
 QString filtro(const RichiestaPartite &r, const QString &l, const QString &h, bool scratch)
 {
     QStringList c = lineeDelConto(r, l, scratch);
-    c << rigaElencata(r, l, h) << documentoChiesto(r, l);
+    c << rigaElencata(r, l, h) << documentoChiesto(r.riga, l);
     c << QStringLiteral("Causali.TipoPartita <> '0'");
     c << QStringLiteral("ABS(Saldi.Saldo) > 0.000001");
     return c.join(QStringLiteral(" AND "));
@@ -351,7 +356,7 @@ ComposizioneLista composizionePerDocumento(const RichiestaPartite &r, const Tabe
         elenco << e + QStringLiteral(" AS ") + QLatin1String(c.nome);
     }
     QStringList dove = lineeDelConto(r, l, t.scratch);
-    dove << documentoChiesto(r, l) << rigaElencata(r, l, h);
+    dove << documentoChiesto(r.riga, l) << rigaElencata(r, l, h);
     dove << QStringLiteral("Causali.TipoPartita <> '0'");
     dove << QStringLiteral("ABS(%1) > 0.000001").arg(saldoDocumento);
     dove << QStringLiteral("(Righe.TipoRec = 1 OR %1)").arg(primaDelDocumento);
@@ -372,7 +377,7 @@ ComposizioneLista composizionePerDocumento(const RichiestaPartite &r, const Tabe
     // The rows counted by document on the index: a document whose balance is not zero gives its
     // listed lines and, when it has one, its balance row.
     QStringList conto = lineeDelConto(r, l, t.scratch);
-    conto << documentoChiesto(r, l);
+    conto << documentoChiesto(r.riga, l);
     conto << QStringLiteral("Causali.TipoPartita <> '0'");
     conto << QStringLiteral("%1 IS NOT NULL").arg(t.col("NumDoc"));
     conto << QStringLiteral("%1 IS NOT NULL").arg(t.col("DataDoc"));
@@ -445,18 +450,8 @@ int16_t CopiaDatiPart(const Contesto &ctx, SinkMessaggi &msg, const RigaPartite 
         if (destinazione->colonna(c.nome)
             && c.nome.compare(QStringLiteral("Utente"), Qt::CaseInsensitive) != 0)
             colonne << c.nome;
-    const Utilita &u = ggUtil();
-    QStringList dove;
-    dove << QStringLiteral("%1.TipoPartita = %2").arg(da, SqlTesto(riga.tipoPartita));
-    dove << QStringLiteral("%1.GruppoPartita = %2").arg(da, SqlTesto(riga.gruppo));
-    dove << QStringLiteral("%1.MastroPartita = %2").arg(da, SqlTesto(riga.mastro));
-    dove << QStringLiteral("%1.ContoPartita = %2").arg(da, SqlTesto(riga.conto));
-    if (riga.preDoc)
-        dove << QStringLiteral("%1.PreDoc = %2").arg(da, SqlTesto(*riga.preDoc));
-    if (riga.numDoc)
-        dove << QStringLiteral("%1.NumDoc = %2").arg(da, SqlTesto(*riga.numDoc));
-    if (riga.dataDoc)
-        dove << QStringLiteral("%1.DataDoc = %2").arg(da, u.FormatSql(*riga.dataDoc, tiposql::Data));
+    QStringList dove = contoDellaRiga(riga, da);
+    dove << documentoChiesto(riga, da);
 
     DbConn &conn = ctx.Db();
     const QString &k = ctx.gsConnessione;
@@ -473,7 +468,7 @@ int16_t CopiaDatiPart(const Contesto &ctx, SinkMessaggi &msg, const RigaPartite 
         MostraMessaggio(msg,
             QStringLiteral("Errore %1 nel trasferimento dati dall'archivio di appoggio\r\n"
                            "Verificare il problema ed usare il programma di ripristino")
-                .arg(u.NumeroErrore(e.numero)));
+                .arg(ggUtil().NumeroErrore(e.numero)));
         try {
             CancellaDatiPart(ctx, etichetta);
         } catch (const ErroreVb &) {

@@ -160,6 +160,30 @@ protected:
             SqlListaPartite(c, ctx.Db().dialetto(ctx.gsConnessione)), false, tiporecdat::Snapshot);
     }
 
+    // Every row of the whole read, its 25 columns joined by "|".
+    QStringList righeIntere(const ComposizioneLista &c)
+    {
+        QStringList intera;
+        Lettura l
+            = ctx.Db().Leggi(ctx.gsConnessione, SqlListaPartite(c, ctx.Db().dialetto(ctx.gsConnessione)));
+        while (l.next()) {
+            QStringList riga;
+            for (int i = 0; i < 25; ++i)
+                riga << (l.isNull(i) ? QString() : l.value(i).toString());
+            intera << riga.join(u'|');
+        }
+        return intera;
+    }
+
+    // A row of the grid's model as the whole read gives it.
+    static QString rigaModello(const ModelloLista &m, int n)
+    {
+        QStringList v;
+        for (int i = 0; i < 25; ++i)
+            v << m.Valore(n, i).toString();
+        return v.join(u'|');
+    }
+
     int righeTmp(const QString &etichetta)
     {
         return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettTmp WHERE Utente = '%1'").arg(etichetta))
@@ -344,17 +368,7 @@ TEST_P(PartiteAperte, APagineComeLetturaIntera)
             r.dettTmp = tmp;
             const std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, r);
             ASSERT_TRUE(c.has_value());
-            QStringList intera;
-            {
-                Lettura l = ctx.Db().Leggi(
-                    ctx.gsConnessione, SqlListaPartite(*c, ctx.Db().dialetto(ctx.gsConnessione)));
-                while (l.next()) {
-                    QStringList riga;
-                    for (int i = 0; i < 25; ++i)
-                        riga << (l.isNull(i) ? QString() : l.value(i).toString());
-                    intera << riga.join(u'|');
-                }
-            }
+            const QStringList intera = righeIntere(*c);
             ASSERT_GE(intera.size(), 13);
 
             ModelloLista m;
@@ -362,12 +376,7 @@ TEST_P(PartiteAperte, APagineComeLetturaIntera)
             ApriModelloPartite(m, ctx, *c);
             m.Conta();
             ASSERT_EQ(m.rowCount(), intera.size());
-            const auto riga = [&m](int n) {
-                QStringList v;
-                for (int i = 0; i < 25; ++i)
-                    v << m.Valore(n, i).toString();
-                return v.join(u'|');
-            };
+            const auto riga = [&m](int n) { return rigaModello(m, n); };
             for (int n = 0; n < m.rowCount(); ++n) {
                 EXPECT_EQ(riga(n).toStdString(), intera[n].toStdString()) << n;
                 EXPECT_LE(m.PagineInMemoria(), 2);
@@ -427,17 +436,7 @@ TEST_P(PartiteAperte, IlConteggioSonoLeRigheScorse)
             r.riga.numDoc = QString::fromLatin1(caso.numDoc);
         const std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, r);
         ASSERT_TRUE(c.has_value());
-        QStringList intera;
-        {
-            Lettura l = ctx.Db().Leggi(
-                ctx.gsConnessione, SqlListaPartite(*c, ctx.Db().dialetto(ctx.gsConnessione)));
-            while (l.next()) {
-                QStringList riga;
-                for (int i = 0; i < 25; ++i)
-                    riga << (l.isNull(i) ? QString() : l.value(i).toString());
-                intera << riga.join(u'|');
-            }
-        }
+        const QStringList intera = righeIntere(*c);
         ModelloLista m;
         m.ImpostaPagina(3, 2);
         ApriModelloPartite(m, ctx, *c);
@@ -452,10 +451,7 @@ TEST_P(PartiteAperte, IlConteggioSonoLeRigheScorse)
             const QVariant tipo = m.Valore(n, m.IndiceColonna(QStringLiteral("TipoRec")));
             if (!tipo.isValid() || tipo.isNull())
                 break;
-            QStringList v;
-            for (int i = 0; i < 25; ++i)
-                v << m.Valore(n, i).toString();
-            scorse << v.join(u'|');
+            scorse << rigaModello(m, n);
             // With prefixes merged a document's lines may differ by prefix.
             const QString prefisso = caso.senzaPrefisso
                 ? QString()
