@@ -5,7 +5,8 @@
 // it, in the same run, the floor a DBA would allow: the account's lines counted on the index, and
 // the 100 lines of the page in document order, each with its document's balance, through an
 // index on (kind, group, ledger, account, prefix, document date, number) that the benchmark adds
-// to the company (the catalogue does not have it), statements prepared and values bound.
+// to the company as a DBA would (the catalogue's own index of the open items has the same
+// columns), statements prepared and values bound.
 // Milliseconds per action; flat is the same figure at both sizes.
 
 #include "Banco.h"

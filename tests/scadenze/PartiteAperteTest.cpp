@@ -160,6 +160,30 @@ protected:
             SqlListaPartite(c, ctx.Db().dialetto(ctx.gsConnessione)), false, tiporecdat::Snapshot);
     }
 
+    // Every row of the whole read, its 25 columns joined by "|".
+    QStringList righeIntere(const ComposizioneLista &c)
+    {
+        QStringList intera;
+        Lettura l
+            = ctx.Db().Leggi(ctx.gsConnessione, SqlListaPartite(c, ctx.Db().dialetto(ctx.gsConnessione)));
+        while (l.next()) {
+            QStringList riga;
+            for (int i = 0; i < 25; ++i)
+                riga << (l.isNull(i) ? QString() : l.value(i).toString());
+            intera << riga.join(u'|');
+        }
+        return intera;
+    }
+
+    // A row of the grid's model as the whole read gives it.
+    static QString rigaModello(const ModelloLista &m, int n)
+    {
+        QStringList v;
+        for (int i = 0; i < 25; ++i)
+            v << m.Valore(n, i).toString();
+        return v.join(u'|');
+    }
+
     int righeTmp(const QString &etichetta)
     {
         return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettTmp WHERE Utente = '%1'").arg(etichetta))
@@ -344,17 +368,7 @@ TEST_P(PartiteAperte, APagineComeLetturaIntera)
             r.dettTmp = tmp;
             const std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, r);
             ASSERT_TRUE(c.has_value());
-            QStringList intera;
-            {
-                Lettura l = ctx.Db().Leggi(
-                    ctx.gsConnessione, SqlListaPartite(*c, ctx.Db().dialetto(ctx.gsConnessione)));
-                while (l.next()) {
-                    QStringList riga;
-                    for (int i = 0; i < 25; ++i)
-                        riga << (l.isNull(i) ? QString() : l.value(i).toString());
-                    intera << riga.join(u'|');
-                }
-            }
+            const QStringList intera = righeIntere(*c);
             ASSERT_GE(intera.size(), 13);
 
             ModelloLista m;
@@ -362,12 +376,7 @@ TEST_P(PartiteAperte, APagineComeLetturaIntera)
             ApriModelloPartite(m, ctx, *c);
             m.Conta();
             ASSERT_EQ(m.rowCount(), intera.size());
-            const auto riga = [&m](int n) {
-                QStringList v;
-                for (int i = 0; i < 25; ++i)
-                    v << m.Valore(n, i).toString();
-                return v.join(u'|');
-            };
+            const auto riga = [&m](int n) { return rigaModello(m, n); };
             for (int n = 0; n < m.rowCount(); ++n) {
                 EXPECT_EQ(riga(n).toStdString(), intera[n].toStdString()) << n;
                 EXPECT_LE(m.PagineInMemoria(), 2);
@@ -377,6 +386,116 @@ TEST_P(PartiteAperte, APagineComeLetturaIntera)
             if (tmp)
                 CancellaDatiPart(ctx, Etichetta1);
         }
+}
+
+// A list read a page at a time, as the grid reads it.
+struct CasoPagine
+{
+    const char *nome;
+    bool senzaPrefisso, tmp;
+    const char *moneta; // nullptr: every currency
+    const char *numDoc; // nullptr: every document
+};
+
+const std::vector<CasoPagine> CasiPagine {
+    { "tutte", false, false, nullptr, nullptr },
+    { "copia", false, true, nullptr, nullptr },
+    { "soloEuro", false, false, "Euro", nullptr },
+    { "soloEuroCopia", false, true, "Euro", nullptr },
+    { "unDocumento", false, false, nullptr, "9" },
+    { "prefissiUniti", true, false, "Euro", nullptr },
+};
+
+// The rows counted are the rows walked, a page of three at a time, and each document's balance row
+// follows its movements across the page edges: a document of five lines, one whose first line is
+// in dollars, one whose only open line is closed by hand, one without a date.
+TEST_P(PartiteAperte, IlConteggioSonoLeRigheScorse)
+{
+    documentoSenzaPrefisso();
+    // FT 9 of 02/03: five collections of 10 against an invoice of 100, the edge inside them.
+    movimento(40, "2026-03-02", "FV", "FT", "9", "2026-03-02", "D", "100");
+    for (int n = 41; n <= 45; ++n)
+        movimento(n, "2026-03-10", "RI", "FT", "9", "2026-03-02", "A", "10");
+    // FT 11 of 03/03: its first line in dollars, the next in euro.
+    movimento(46, "2026-03-03", "FV", "FT", "11", "2026-03-03", "D", "55", "50", nullptr, "USD");
+    movimento(47, "2026-03-04", "FV", "FT", "11", "2026-03-03", "D", "70");
+    // FT 3 of 04/03: open by 80, but its only line closed by hand: no row at all.
+    movimento(48, "2026-03-04", "FV", "FT", "3", "2026-03-04", "D", "80", nullptr, "C");
+    // A line without its document's date belongs to no document.
+    movimento(49, "2026-03-05", "FV", "FT", "12", "2026-03-05", "D", "90");
+    esegui(QStringLiteral("UPDATE MovPnDett SET DataDoc = NULL WHERE NumReg = 49"));
+
+    for (const CasoPagine &caso : CasiPagine) {
+        SCOPED_TRACE(caso.nome);
+        RichiestaPartite r = richiesta();
+        r.senzaPrefisso = caso.senzaPrefisso;
+        r.dettTmp = caso.tmp;
+        if (caso.moneta)
+            r.moneta = QString::fromLatin1(caso.moneta);
+        if (caso.numDoc)
+            r.riga.numDoc = QString::fromLatin1(caso.numDoc);
+        const std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, r);
+        ASSERT_TRUE(c.has_value());
+        const QStringList intera = righeIntere(*c);
+        ModelloLista m;
+        m.ImpostaPagina(3, 2);
+        ApriModelloPartite(m, ctx, *c);
+        m.Conta();
+        EXPECT_EQ(m.rowCount(), intera.size());
+        // Walked to the end by pages: every row in the whole read's order, then no more.
+        QStringList scorse;
+        QStringList chiusi; // documents whose balance row has passed
+        QString documento;
+        int movimenti = 0;
+        for (int n = 0;; ++n) {
+            const QVariant tipo = m.Valore(n, m.IndiceColonna(QStringLiteral("TipoRec")));
+            if (!tipo.isValid() || tipo.isNull())
+                break;
+            scorse << rigaModello(m, n);
+            // With prefixes merged a document's lines may differ by prefix.
+            const QString prefisso = caso.senzaPrefisso
+                ? QString()
+                : m.Valore(n, m.IndiceColonna(QStringLiteral("PreDoc"))).toString();
+            const QString doc = prefisso + u'/'
+                + m.Valore(n, m.IndiceColonna(QStringLiteral("NumDoc"))).toString() + u'/'
+                + m.Valore(n, m.IndiceColonna(QStringLiteral("DataDoc"))).toString();
+            EXPECT_FALSE(chiusi.contains(doc)) << doc.toStdString();
+            if (tipo.toInt() == 2) {
+                EXPECT_EQ(doc, documento) << "saldo senza movimenti prima di lui, riga " << n;
+                EXPECT_GT(movimenti, 0);
+                chiusi << doc;
+                movimenti = 0;
+            } else {
+                if (doc != documento) {
+                    EXPECT_EQ(movimenti, 0) << "documento senza saldo prima della riga " << n;
+                }
+                documento = doc;
+                ++movimenti;
+            }
+        }
+        EXPECT_EQ(movimenti, 0);
+        EXPECT_EQ(scorse, intera);
+        EXPECT_FALSE(intera.join(u' ').contains(QStringLiteral("|48|")));
+        if (caso.tmp)
+            CancellaDatiPart(ctx, Etichetta1);
+    }
+}
+
+// The balance row of FT 11 in euro alone counts its euro line, though the document's first line
+// is in dollars.
+TEST_P(PartiteAperte, SaldoDelleRigheElencate)
+{
+    movimento(46, "2026-03-03", "FV", "FT", "11", "2026-03-03", "D", "55", "50", nullptr, "USD");
+    movimento(47, "2026-03-04", "FV", "FT", "11", "2026-03-03", "D", "70");
+    RichiestaPartite r = richiesta();
+    r.riga.numDoc = QStringLiteral("11");
+    EXPECT_EQ(lista(r),
+        QStringList({ QStringLiteral("FT/11:46 55.00 -"), QStringLiteral("FT/11:47 70.00 -"),
+            QStringLiteral("FT/11:Saldo 120.00 0.00") }));
+    gest.ChiudiRecDat(chiaveAperta);
+    r.moneta = QStringLiteral("Euro");
+    EXPECT_EQ(lista(r),
+        QStringList({ QStringLiteral("FT/11:47 70.00 -"), QStringLiteral("FT/11:Saldo 70.00 0.00") }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PartiteAperte, PN_MOTORI_DB);

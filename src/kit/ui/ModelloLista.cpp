@@ -200,9 +200,14 @@ void ModelloLista::Conta()
         return;
     QVariantList valori;
     const QString &condizioni = dove(valori);
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + lista_.da;
-    if (!condizioni.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + condizioni;
+    QString sql;
+    if (!lista_.conteggio.isEmpty() && condizioni.trimmed().isEmpty())
+        sql = lista_.conteggio;
+    else {
+        sql = QStringLiteral("SELECT COUNT(*) FROM ") + lista_.da;
+        if (!condizioni.trimmed().isEmpty())
+            sql += QStringLiteral(" WHERE ") + condizioni;
+    }
     Lettura l = conn_->Leggi(chiave_, sql, valori, !valori.isEmpty());
     const int n = l.next() ? l.value(0).toInt() : 0;
     contato_ = true;

@@ -150,6 +150,14 @@ void RegistrazioneOrigine(DbConn &conn, const QString &chiave)
     }
 }
 
+// Version 8 to 9: the open items of an account read its lines by document, in the documents'
+// order, in the three archives and in the scratch copy.
+void IndiciPartite(DbConn &conn, const QString &chiave)
+{
+    static const char *const tabelle[] = { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt", "MovPnDettTmp" };
+    CreaIndici(conn, chiave, tabelle, IndiceEsistente::Tieni);
+}
+
 } // namespace
 
 const PassiSchema &PassiSchemaAzienda()
@@ -157,15 +165,16 @@ const PassiSchema &PassiSchemaAzienda()
     // Versions up to 2 were created by the catalogue as they are.
     static const PassiSchema passi { 2,
         { DocumentoCassaUnico, IndiciLista, IndiciSaldoENumeri, IndiciListaNulliPrimi,
-            IndiciScadenzeProtocollo, RegistrazioneOrigine } };
+            IndiciScadenzeProtocollo, RegistrazioneOrigine, IndiciPartite } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
-    // Versions 3 to 8 changed the company database only.
+    // Versions 3 to 9 changed the company database only.
     static const PassiSchema passi { 2,
-        { PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema() } };
+        { PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(),
+            PassoSchema() } };
     return passi;
 }
 

@@ -54,7 +54,7 @@ class Catalogo
 {
 public:
     // Bumped whenever a table or a column is added or changed.
-    static constexpr int32_t VersioneSchema = 8;
+    static constexpr int32_t VersioneSchema = 9;
     // The table that records the schema version inside each database.
     static QString TabellaVersione() { return QStringLiteral("PnVersioneSchema"); }
 
@@ -91,6 +91,9 @@ void ArchiviMovimenti(std::vector<Tabella> &t); // locks, journal archives, prog
 // The indexes of the three archives' headers and lines that the entry list reads by.
 std::vector<QStringList> IndiciListaTestate();
 std::vector<QStringList> IndiciListaRighe();
+// The index of a lines table by which the open items of an account are read: account kind and
+// code, then the document (prefix, date, number).
+QStringList IndicePartite();
 void Scadenze(std::vector<Tabella> &t); // due dates
 void ProgressiviIva(std::vector<Tabella> &t); // VAT progressives and cash-basis VAT
 void Riferimento(std::vector<Tabella> &t); // reference tables and tables of other programs

@@ -145,6 +145,12 @@ std::vector<QStringList> IndiciListaRighe()
     return { K({ "GruppoPartita", "MastroPartita", "ContoPartita" }) };
 }
 
+QStringList IndicePartite()
+{
+    return K(
+        { "TipoPartita", "GruppoPartita", "MastroPartita", "ContoPartita", "PreDoc", "DataDoc", "NumDoc" });
+}
+
 void ArchiviMovimenti(std::vector<Tabella> &t)
 {
     t.push_back(T("LockGest",
@@ -161,14 +167,21 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
         t.push_back(T(nome, colonneTestata(), K({ "Anno", "NumReg" }), std::move(indici)));
     }
 
-    for (const char *nome : { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" })
-        t.push_back(T(nome, colonneRighe(), K({ "Anno", "NumReg", "RigReg" }), IndiciListaRighe()));
+    // The open items of an account read its lines document by document, in the documents' order.
+    for (const char *nome : { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" }) {
+        auto indici = IndiciListaRighe();
+        indici.push_back(IndicePartite());
+        t.push_back(T(nome, colonneRighe(), K({ "Anno", "NumReg", "RigReg" }), std::move(indici)));
+    }
     for (const char *nome : { "MovPnDettApp", "MovPNDettFittApp", "MovPNDettFattApp" })
         t.push_back(T(nome, colonneRighe(), K({ "Anno", "NumReg", "RigReg" })));
     {
         auto colonne = colonneRighe();
         colonne.insert(colonne.begin(), C("Utente"));
-        t.push_back(T("MovPnDettTmp", std::move(colonne), K({ "Utente", "Anno", "NumReg", "RigReg" })));
+        QStringList partite = IndicePartite();
+        partite.prepend(QStringLiteral("Utente"));
+        t.push_back(
+            T("MovPnDettTmp", std::move(colonne), K({ "Utente", "Anno", "NumReg", "RigReg" }), { partite }));
     }
 
     for (const char *nome :

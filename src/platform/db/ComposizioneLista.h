@@ -25,6 +25,9 @@ struct ComposizioneLista
     // its count for any value (a range of years that holds every row still counts on the
     // index). Empty: `dove` is run as it is.
     CondizioneLegata legata;
+    // A statement that gives the number of rows of the selection without conditions, for a list
+    // that counts its rows more cheaply than by reading them all. Empty: they are counted.
+    QString conteggio;
 
     // "SELECT elenco FROM da [WHERE dove] [ORDER BY ordine]".
     QString Testo() const;

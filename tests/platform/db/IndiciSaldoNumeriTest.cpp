@@ -107,6 +107,48 @@ TEST_P(IndiciSaldoNumeri, LeScadenzeDelProtocolloHannoIlLoroIndiceAllApertura)
     EXPECT_TRUE(piano.contains(indice, Qt::CaseInsensitive)) << piano.toStdString();
 }
 
+// The open items of an account read the lines by document: a database of the version before that
+// index gets it on the three archives and on the scratch copy when it is opened.
+TEST_P(IndiciSaldoNumeri, LePartiteHannoIlLoroIndiceAllApertura)
+{
+    const QStringList perDocumento
+        = QStringLiteral("TipoPartita,GruppoPartita,MastroPartita,ContoPartita,PreDoc,DataDoc,NumDoc")
+              .split(u',');
+    QStringList perCopia = perDocumento;
+    perCopia.prepend(QStringLiteral("Utente"));
+    const struct
+    {
+        QString indice;
+        QStringList colonne;
+    } casi[] = {
+        { nomeIndice("MovPnDett", perDocumento), perDocumento },
+        { nomeIndice("MovPnDettFitt", perDocumento), perDocumento },
+        { nomeIndice("MovPnDettFatt", perDocumento), perDocumento },
+        { nomeIndice("MovPnDettTmp", perCopia), perCopia },
+    };
+    // Outside the key the server's index sorts Null first, as a file's does.
+    const auto attese = [this](const QStringList &colonne) {
+        QStringList a;
+        for (const QString &c : colonne)
+            a << c.toLower() + (suServer() && c != u"Utente" ? QStringLiteral("nullsfirst") : QString());
+        return a.join(u',');
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.indice.toStdString());
+        EXPECT_EQ(colonneIndice(c.indice), attese(c.colonne));
+        esegui(QStringLiteral("DROP INDEX %1").arg(c.indice));
+    }
+    esegui(QStringLiteral("UPDATE %1 SET Versione = 8").arg(Catalogo::TabellaVersione()));
+
+    PreparaDatabaseEsistente(conn, chiave);
+
+    EXPECT_EQ(LeggiVersioneSchema(conn, chiave), Catalogo::VersioneSchema);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.indice.toStdString());
+        EXPECT_EQ(colonneIndice(c.indice), attese(c.colonne));
+    }
+}
+
 // Opening a company file that passes its checks leaves the planner statistics of its tables.
 TEST_P(IndiciSaldoNumeri, UnFileApertoHaLeStatisticheDelPianificatore)
 {
