@@ -328,17 +328,15 @@ private:
                     cliente_ += { r.ouImponibileMon, r.ouImponibile };
     }
 
-    // A new header under the next number of the year, moved up past numbers taken meanwhile.
+    // A new header under the next number of the year, drawn again past numbers taken meanwhile.
     int32_t scriviTestata(bool integrazione)
     {
         GestRecDat rs;
         const QString k = rs.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
             QStringLiteral("SELECT * FROM ") + a_.testata + QStringLiteral(" WHERE 1 = 0"), false,
             tiporecdat::Dynaset, opzionidb::SoloAggiunte);
-        int32_t num = lock_.UltimoNumero(p_.anno, a_.testata, QStringLiteral("NumReg"), false);
         rs.NuovoRec(k);
         rs.ScriviCampo(k, QStringLiteral("Anno"), p_.anno);
-        rs.ScriviCampo(k, QStringLiteral("NumReg"), num);
         rs.ScriviCampo(k, QStringLiteral("DataReg"), p_.dataReg);
         rs.ScriviCampo(k, QStringLiteral("InValuta"), acq_.inValuta);
         rs.ScriviCampo(k, QStringLiteral("Moneta"), acq_.mov.osMoneta);
@@ -363,7 +361,8 @@ private:
             rs.ScriviCampo(k, QStringLiteral("PreDoc"), QStringLiteral("."));
             rs.ScriviCampo(k, QStringLiteral("PreProt"), QStringLiteral("."));
         }
-        UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), num);
+        // The number is drawn by the write itself.
+        const int32_t num = AggiungiNumeroSeguente(rs, k, QStringLiteral("NumReg"));
         rs.ChiudiRecDat(k);
         return num;
     }
