@@ -222,19 +222,33 @@ private:
         if (cli.vuoto())
             interrompi(tipo_.mancaCliente);
 
+        // The customer's row, with the kind of either revenue account, which its lines need next.
         const Utilita &u = ggUtil();
+        const auto testo = [&u](const QString &t) { return u.FormatSql(t, tiposql::Testo); };
+        const ContoCollegato coPart { c->coPartGruppo, c->coPartMastro, c->coPartConto };
         QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
-            QStringLiteral("SELECT GruppoContr, MastroContr, ContoContr FROM PianoConti WHERE Gruppo = ")
-                + u.FormatSql(cli.gruppo, tiposql::Testo) + QStringLiteral(" AND Mastro = ")
-                + u.FormatSql(cli.mastro, tiposql::Testo) + QStringLiteral(" AND Conto = ")
-                + u.FormatSql(cli.conto, tiposql::Testo));
+            QStringLiteral("SELECT C.GruppoContr, C.MastroContr, C.ContoContr, R.Gruppo, R.Tipo, K.Gruppo, "
+                           "K.Tipo FROM PianoConti C LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr "
+                           "AND R.Mastro = C.MastroContr AND R.Conto = C.ContoContr LEFT JOIN PianoConti K "
+                           "ON K.Gruppo = ")
+                + testo(coPart.gruppo) + QStringLiteral(" AND K.Mastro = ") + testo(coPart.mastro)
+                + QStringLiteral(" AND K.Conto = ") + testo(coPart.conto)
+                + QStringLiteral(" WHERE C.Gruppo = ") + testo(cli.gruppo)
+                + QStringLiteral(" AND C.Mastro = ") + testo(cli.mastro) + QStringLiteral(" AND C.Conto = ")
+                + testo(cli.conto));
         if (!q.next())
             interrompi(tipo_.clienteInesistente);
         if (tipo_.ricavoDalCliente)
             p_.ricavo = { q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                 q.value(2).toString().trimmed() };
-        if (p_.ricavo.vuoto())
-            p_.ricavo = { c->coPartGruppo, c->coPartMastro, c->coPartConto };
+        int colonnaTipo = 4;
+        if (p_.ricavo.vuoto()) {
+            p_.ricavo = coPart;
+            colonnaTipo = 6;
+        }
+        // An account the join did not find is looked up by its lines as before.
+        if (!q.isNull(colonnaTipo - 1))
+            RicordaTipoConto(lav_, p_.ricavo, q.value(colonnaTipo).toString());
         if (p_.ricavo.vuoto()) {
             if (!tipo_.copiaSenzaRicavo)
                 interrompi(tipo_.mancaRicavo);
@@ -314,17 +328,15 @@ private:
                     cliente_ += { r.ouImponibileMon, r.ouImponibile };
     }
 
-    // A new header under the next number of the year, moved up past numbers taken meanwhile.
+    // A new header under the next number of the year, drawn again past numbers taken meanwhile.
     int32_t scriviTestata(bool integrazione)
     {
         GestRecDat rs;
         const QString k = rs.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
             QStringLiteral("SELECT * FROM ") + a_.testata + QStringLiteral(" WHERE 1 = 0"), false,
             tiporecdat::Dynaset, opzionidb::SoloAggiunte);
-        int32_t num = lock_.UltimoNumero(p_.anno, a_.testata, QStringLiteral("NumReg"), false);
         rs.NuovoRec(k);
         rs.ScriviCampo(k, QStringLiteral("Anno"), p_.anno);
-        rs.ScriviCampo(k, QStringLiteral("NumReg"), num);
         rs.ScriviCampo(k, QStringLiteral("DataReg"), p_.dataReg);
         rs.ScriviCampo(k, QStringLiteral("InValuta"), acq_.inValuta);
         rs.ScriviCampo(k, QStringLiteral("Moneta"), acq_.mov.osMoneta);
@@ -349,7 +361,8 @@ private:
             rs.ScriviCampo(k, QStringLiteral("PreDoc"), QStringLiteral("."));
             rs.ScriviCampo(k, QStringLiteral("PreProt"), QStringLiteral("."));
         }
-        UpdateNoKeyDoppia(rs, k, QStringLiteral("NumReg"), num);
+        // The number is drawn by the write itself.
+        const int32_t num = AggiungiNumeroSeguente(rs, k, QStringLiteral("NumReg"));
         rs.ChiudiRecDat(k);
         return num;
     }

@@ -16,9 +16,14 @@ QString LeggiTipoContoPiano(Contesto &ctx, const QString &g, const QString &m, c
 
 // `Tipo` of an account in the chart, or "1" when the chart lacks it; read once for the
 // procedure, whose revenue lines of both registrations share their account.
+QString ChiaveTipoConto(const QString &g, const QString &m, const QString &c)
+{
+    return g + u'-' + m + u'-' + c;
+}
+
 QString TipoConto(const LavoroCollegate &lav, const QString &g, const QString &m, const QString &c)
 {
-    const QString chiave = g + u'-' + m + u'-' + c;
+    const QString chiave = ChiaveTipoConto(g, m, c);
     const auto letto = lav.tipiConto.constFind(chiave);
     if (letto != lav.tipiConto.constEnd())
         return *letto;
@@ -105,6 +110,11 @@ void ScriviRiga(const LavoroCollegate &lav, GestRecDat &rs, const QString &k, co
 }
 
 } // namespace
+
+void RicordaTipoConto(const LavoroCollegate &lav, const ContoCollegato &conto, const QString &tipo)
+{
+    lav.tipiConto.insert(ChiaveTipoConto(conto.gruppo, conto.mastro, conto.conto), tipo);
+}
 
 bool ImportiInMonetaDitta(const LavoroCollegate &lav)
 {

@@ -55,6 +55,9 @@ void CreaRevChargeDett(
 void CreaImportNoCeeDett(
     const LavoroCollegate &lav, GestRecDat &pgRecDat, const QString &psRecDet, const RigaCollegata &riga);
 
+// The chart's `Tipo` of an account, already read with another row, for the lines that name it.
+void RicordaTipoConto(const LavoroCollegate &lav, const ContoCollegato &conto, const QString &tipo);
+
 // True when the entry-currency columns of a companion take the management amounts: the entry's
 // currency is not the management one and the entry is not kept in it.
 bool ImportiInMonetaDitta(const LavoroCollegate &lav);

@@ -37,4 +37,14 @@ void UpdateNoKeyDoppia(
     }
 }
 
+int32_t AggiungiNumeroSeguente(GestRecDat &pgRecDat, const QString &psRecDat, const QString &psCampo)
+{
+    for (int16_t tentativi = 0; tentativi <= TentativiMassimi; ++tentativi)
+        if (const int32_t numero = pgRecDat.AggiungiRecNumerato(psRecDat, psCampo, QStringLiteral("Anno")))
+            return numero;
+    throw ErroreVb(errori::ChiaveDuplicataOdbc,
+        QStringLiteral("Esiste già una riga con la stessa chiave nella tabella"),
+        QStringLiteral("UpdateNoKeyDoppia"));
+}
+
 } // namespace pn

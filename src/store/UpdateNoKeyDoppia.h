@@ -18,4 +18,9 @@ class GestRecDat;
 void UpdateNoKeyDoppia(
     GestRecDat &pgRecDat, const QString &psRecDat, const QString &psCampo, int32_t &plNumero);
 
+// The same for a row numbered within its year (`Anno`): the write itself draws the next number
+// of the year into `psCampo` (GestRecDat::AggiungiRecNumerato) and draws again while a row with
+// the same key comes first, up to the same number of tries; the number written.
+int32_t AggiungiNumeroSeguente(GestRecDat &pgRecDat, const QString &psRecDat, const QString &psCampo);
+
 } // namespace pn

@@ -114,6 +114,11 @@ public:
     // is told to skip a duplicate row instead of failing). Any other failure is raised as by
     // AggiornaRec and, on the server, spoils the open transaction.
     bool AggiungiRecSeNuovo(const QString &chiave);
+    // The same for a row numbered within its year: the statement itself gives `campoNumero` one
+    // more than the highest the table holds for the row's `campoAnno` (1 for none) and writes the
+    // row, in one round trip. Returns that number; 0 when a row with the same key came first,
+    // the row left pending so that the write can be tried again.
+    int32_t AggiungiRecNumerato(const QString &chiave, const QString &campoNumero, const QString &campoAnno);
     // Drops a pending new or edited row.
     void AnnullaAggiornamento(const QString &chiave);
     // Deletes the current row. The next row becomes current (past the end after the last), and a

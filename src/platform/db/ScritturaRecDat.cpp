@@ -199,6 +199,67 @@ bool GestRecDat::AggiungiRecSeNuovo(const QString &chiave)
     return true;
 }
 
+int32_t GestRecDat::AggiungiRecNumerato(
+    const QString &chiave, const QString &campoNumero, const QString &campoAnno)
+{
+    Recordset &r = rs(chiave);
+    if (r.modo != Recordset::Modo::Nuovo)
+        throw errore(errori::SenzaNuovoOModifica, QStringLiteral("Aggiornamento senza AddNew."));
+    const int numero = indiceCampo(r, campoNumero);
+    const int anno = indiceCampo(r, campoAnno);
+    if (numero < 0 || anno < 0)
+        throw errore(errori::ElementoNonTrovato,
+            QStringLiteral("Campo non trovato: %1").arg(numero < 0 ? campoNumero : campoAnno));
+    // The number goes in as a placeholder first, so that its place among the values is known.
+    ScriviCampo(chiave, campoNumero, 0);
+    const Dialetto &d = r.conn->dialetto(r.chiaveConn);
+    const Struttura::Inserimento &ins = inserimento(r, d);
+    const QString colNumero = r.campo(numero).colonna;
+    QStringList colonne, segnaposti;
+    QVariantList valori;
+    for (int i : campiDiTabella(r, ins.tabella)) {
+        const auto u = static_cast<size_t>(i);
+        if (!ins.assegnati[u])
+            continue;
+        colonne << r.campo(i).colonna;
+        if (i == numero) {
+            segnaposti << QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2 WHERE %3 = %4)")
+                              .arg(colNumero, ins.tabella, r.campo(anno).colonna,
+                                  d.Segnaposto(r.campo(anno).tipo));
+            valori << valoreLegato(r.pendente[static_cast<size_t>(anno)], r.campo(anno));
+        } else if (ins.nulli[u]) {
+            segnaposti << QStringLiteral("NULL");
+        } else {
+            segnaposti << d.Segnaposto(r.campo(i).tipo);
+            valori << valoreLegato(r.pendente[u], r.campo(i));
+        }
+    }
+    const QString insert
+        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(ins.tabella, colonne.join(QStringLiteral(", ")), segnaposti.join(QStringLiteral(", ")));
+    QList<QVariantList> scritte;
+    if (d.SavepointPerIstruzione()) {
+        // The server skips a duplicate instead of failing the transaction.
+        scritte = r.conn->ScriviRestituendo(r.chiaveConn,
+            d.InserisciSenzaDoppioni(insert) + QStringLiteral(" RETURNING ") + colNumero, valori);
+    } else {
+        // A file undoes the failed statement alone.
+        try {
+            scritte = r.conn->ScriviRestituendo(
+                r.chiaveConn, insert + QStringLiteral(" RETURNING ") + colNumero, valori);
+        } catch (const ErroreVb &e) {
+            if (!EChiaveDuplicata(e))
+                throw;
+        }
+    }
+    if (scritte.isEmpty() || scritte.first().isEmpty())
+        return 0;
+    const auto dato = static_cast<int32_t>(scritte.first().first().toLongLong());
+    ScriviCampo(chiave, campoNumero, dato);
+    nuovaScritta(r, inserimento(r, d));
+    return dato;
+}
+
 void GestRecDat::AggiornaRec(const QString &chiave, bool ritentabile)
 {
     Recordset &r = rs(chiave);

@@ -340,6 +340,41 @@ TEST_P(Recordset, AggiuntaSeNuovaSaltaLaChiavePresaSenzaGuastareLaTransazione)
     EXPECT_THROW(rs.AggiungiRecSeNuovo(apri(QStringLiteral("SELECT * FROM LockGest WHERE 1 = 0"))), ErroreVb);
 }
 
+// A row numbered by its own write: one more than the highest number of its year, the first of a
+// year without rows, the other years' numbers ignored; the recordset holds the number written.
+TEST_P(Recordset, AggiuntaNumerataPrendeIlSeguenteDellAnno)
+{
+    esegui(
+        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, Causale) VALUES (2026, 1, 'A'), (2026, 5, 'A'), "
+                       "(2025, 40, 'A')"));
+    conn.IniziaTrans(chiave);
+    const QString k = apri(QStringLiteral("SELECT * FROM MovPnTes WHERE 1 = 0"));
+    const auto aggiungi = [&](int anno) {
+        rs.NuovoRec(k);
+        rs.ScriviCampo(k, QStringLiteral("Anno"), anno);
+        rs.ScriviCampo(k, QStringLiteral("Causale"), QStringLiteral("B"));
+        return rs.AggiungiRecNumerato(k, QStringLiteral("NumReg"), QStringLiteral("Anno"));
+    };
+    EXPECT_EQ(aggiungi(2026), 6);
+    rs.VaiUltimoModificato(k);
+    EXPECT_EQ(rs.LeggiCampo(k, QStringLiteral("NumReg")).toInt(), 6);
+    EXPECT_EQ(aggiungi(2026), 7);
+    EXPECT_EQ(aggiungi(2027), 1);
+    conn.ConfermaTrans(chiave);
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Anno = 2026 AND NumReg IN (6, 7) AND "
+                              "Causale = 'B'"))
+            .toInt(),
+        2);
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Anno = 2027 AND NumReg = 1")).toInt(), 1);
+
+    // Without a new row there is nothing to add.
+    EXPECT_THROW(rs.AggiungiRecNumerato(apri(QStringLiteral("SELECT * FROM MovPnTes WHERE 1 = 0")),
+                     QStringLiteral("NumReg"), QStringLiteral("Anno")),
+        ErroreVb);
+}
+
 // The copy matches fields by name once for a pair of layouts: a source of another layout, opened
 // on the same target, is matched again and copies its own columns.
 TEST_P(Recordset, CopiaDaDueSelezioniDiverseSullaStessaDestinazione)
