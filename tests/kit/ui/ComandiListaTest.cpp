@@ -36,7 +36,7 @@ public:
     {
         ultimoDove = psWhere;
         return ComposizioneLista { QStringLiteral("MovPnTes.DescrAgg, MovPnTes.NumReg, MovPnTes.Anno"),
-            QStringLiteral("MovPnTes"), psWhere, QStringLiteral("MovPnTes.DataReg"), {} };
+            QStringLiteral("MovPnTes"), psWhere, QStringLiteral("MovPnTes.DataReg"), {}, {} };
     }
     bool VerSelez() override { return selezioneValida; }
     QString PersListaVarie(int16_t tipo, const CampoFiltro &campo, const QVariantList &p) override
@@ -215,7 +215,7 @@ TEST_P(ListaPaginata, LeggeUnaPaginaPerVoltaETieneSoloQuelleConcesse)
     m.Apri(conn, chiave,
         ComposizioneLista { QStringLiteral("MovPnTes.DescrAgg, MovPnTes.NumReg, MovPnTes.Anno"),
             QStringLiteral("MovPnTes"), QStringLiteral("MovPnTes.Anno = 2026"),
-            QStringLiteral("MovPnTes.DataReg"), {} });
+            QStringLiteral("MovPnTes.DataReg"), {}, {} });
     // The first page shows at once; the rows are counted after it.
     EXPECT_EQ(m.rowCount(), 10);
     EXPECT_FALSE(m.Contato());
@@ -252,8 +252,9 @@ TEST_P(ListaPaginata, LeggeUnaPaginaPerVoltaETieneSoloQuelleConcesse)
 TEST_P(ListaPaginata, StatementRifiutatoLasciaIlModelloVuoto)
 {
     ModelloLista m;
-    EXPECT_THROW(m.Apri(conn, chiave,
-                     ComposizioneLista { QStringLiteral("Pippo"), QStringLiteral("MovPnTes"), {}, {}, {} }),
+    EXPECT_THROW(
+        m.Apri(conn, chiave,
+            ComposizioneLista { QStringLiteral("Pippo"), QStringLiteral("MovPnTes"), {}, {}, {}, {} }),
         ErroreVb);
     EXPECT_EQ(m.rowCount(), 0);
     EXPECT_FALSE(m.Aperta());

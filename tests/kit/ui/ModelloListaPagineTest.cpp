@@ -167,7 +167,7 @@ protected:
         m.ImpostaPagina(4, 2);
         m.ImpostaColonneChiave({ QStringLiteral("Anno"), QStringLiteral("NumReg") });
         ComposizioneLista l { QStringLiteral("MovPnTes.Anno, MovPnTes.NumReg, MovPnTes.Causale"),
-            QStringLiteral("MovPnTes"), QString::fromLatin1(c.dove), QString::fromLatin1(c.ordine), {} };
+            QStringLiteral("MovPnTes"), QString::fromLatin1(c.dove), QString::fromLatin1(c.ordine), {}, {} };
         if (c.legato)
             l.legata = { QString::fromLatin1(c.legato), c.valori };
         m.Apri(conn, chiave, l);
@@ -257,7 +257,7 @@ TEST_P(PagineListaChiavi, CtrlFinePaginaGiuEPaginaSuSullaGriglia)
         ComposizioneLista PrepSql(const QString &dove) override
         {
             return ComposizioneLista { QStringLiteral("MovPnTes.Anno, MovPnTes.NumReg, MovPnTes.Causale"),
-                QStringLiteral("MovPnTes"), dove, QString::fromLatin1(Casi[0].ordine), {} };
+                QStringLiteral("MovPnTes"), dove, QString::fromLatin1(Casi[0].ordine), {}, {} };
         }
         bool VerSelez() override { return true; }
         QString PersListaVarie(int16_t, const CampoFiltro &, const QVariantList &) override { return {}; }
