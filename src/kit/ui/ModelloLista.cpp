@@ -200,12 +200,11 @@ void ModelloLista::Conta()
         return;
     QVariantList valori;
     const QString &condizioni = dove(valori);
-    QString sql;
-    if (!lista_.conteggio.isEmpty() && condizioni.trimmed().isEmpty())
-        sql = lista_.conteggio;
-    else {
+    const bool senzaCondizioni = condizioni.trimmed().isEmpty();
+    QString sql = senzaCondizioni ? lista_.conteggio : QString();
+    if (sql.isEmpty()) {
         sql = QStringLiteral("SELECT COUNT(*) FROM ") + lista_.da;
-        if (!condizioni.trimmed().isEmpty())
+        if (!senzaCondizioni)
             sql += QStringLiteral(" WHERE ") + condizioni;
     }
     Lettura l = conn_->Leggi(chiave_, sql, valori, !valori.isEmpty());

@@ -131,6 +131,9 @@ UnitaIndivisa::~UnitaIndivisa()
 
 bool UnitaIndivisaAperta(const DbConn &conn, const QString &chiave)
 {
+    // Asked at every unit of work begun: with none open, the key is not even lowered.
+    if (indivise.empty())
+        return false;
     const QString k = chiave.toLower();
     return std::any_of(indivise.begin(), indivise.end(),
         [&](const Indivisa &i) { return i.conn == &conn && i.chiave == k; });
