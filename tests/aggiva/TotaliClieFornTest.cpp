@@ -2,6 +2,7 @@
 
 #include "aggiva/AggIvaProg.h"
 #include "aggiva/ProgressiviIvaClienti.h"
+#include "support/TestiProva.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@ using namespace pn;
 
 namespace {
 
-Valuta E(const char *testo)
-{
-    return *Valuta::daTesto(QString::fromLatin1(testo));
-}
+using pn::test::V;
 
 struct CasoTotali
 {
@@ -65,14 +63,14 @@ RigaAggIva Riga(const CasoTotali &c, const char *imponibile = "100", const char 
     r.allegCF = QString::fromLatin1(c.allegCF);
     r.impIvaNonEsp = QString::fromLatin1(c.impIvaNonEsp);
     r.fornImpSenzaSepDic = QString::fromLatin1(c.fornImpSenzaSepDic);
-    r.imponibile = E(imponibile);
-    r.imposta = E(imposta);
+    r.imponibile = V(imponibile);
+    r.imposta = V(imposta);
     return r;
 }
 
 TotaliClieForn Attesi(const std::array<const char *, 9> &a, bool negati = false)
 {
-    TotaliClieForn t { E(a[0]), E(a[1]), E(a[2]), E(a[3]), E(a[4]), E(a[5]), E(a[6]), E(a[7]), E(a[8]) };
+    TotaliClieForn t { V(a[0]), V(a[1]), V(a[2]), V(a[3]), V(a[4]), V(a[5]), V(a[6]), V(a[7]), V(a[8]) };
     if (negati) {
         for (Valuta *v : { &t.dTotImponibile, &t.dTotImposta, &t.dTotEsente, &t.dTotCFImpon, &t.dTotCFImposta,
                  &t.dTotCFEsente, &t.dTotCFNonImpon, &t.dTotCFImpNonEsposto, &t.dTotFornImpSenzaSepDic })
@@ -105,13 +103,13 @@ TEST(TotaliClieForn, TreRigheArrotondateDopoOgniSomma)
     for (int i = 0; i < 3; ++i)
         SommaTotaliClieForn(t, Riga(c, "10,005", "2,2011"), QStringLiteral("+"), 2);
     // each addition is rounded to cents before the next one: 10.01 three times
-    EXPECT_EQ(t.dTotImponibile, E("30,03"));
-    EXPECT_EQ(t.dTotImposta, E("6,6"));
-    EXPECT_EQ(t.dTotCFImpon, E("30,03"));
+    EXPECT_EQ(t.dTotImponibile, V("30,03"));
+    EXPECT_EQ(t.dTotImposta, V("6,6"));
+    EXPECT_EQ(t.dTotCFImpon, V("30,03"));
     TotaliClieForn lire;
     SommaTotaliClieForn(lire, Riga(c, "1000,4", "220,5"), QStringLiteral("+"), 0);
-    EXPECT_EQ(lire.dTotImponibile, E("1000"));
-    EXPECT_EQ(lire.dTotImposta, E("221"));
+    EXPECT_EQ(lire.dTotImponibile, V("1000"));
+    EXPECT_EQ(lire.dTotImposta, V("221"));
 }
 
 } // namespace

@@ -11,10 +11,7 @@ using namespace pn::test;
 
 namespace {
 
-std::string NomeCaso(MotoreProva m, const char *nome)
-{
-    return std::string(m == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_") + nome;
-}
+using pn::test::NomeMotoreCaso;
 
 // --- receipts to be ventilated ---------------------------------------------------------------
 
@@ -99,7 +96,7 @@ TEST_P(IncassiDaVentilare, RigaDelPeriodoDellAttivita)
 INSTANTIATE_TEST_SUITE_P(Casi, IncassiDaVentilare,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiIncassi)),
-    [](const auto &info) { return NomeCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
+    [](const auto &info) { return NomeMotoreCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
 
 // --- ventilation base of a special ventilation code ---------------------------------------------
 
@@ -168,7 +165,7 @@ TEST_P(BaseVentilazioneSpeciale, RigaDelCodiceSpeciale)
 INSTANTIATE_TEST_SUITE_P(Casi, BaseVentilazioneSpeciale,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiBaseSpeciale)),
-    [](const auto &info) { return NomeCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
+    [](const auto &info) { return NomeMotoreCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
 
 // A blank protocol prefix is the empty one for every progressive row: the own code's row and the
 // special code's row of the same entry both take the key '', and the entry taken out again finds
@@ -275,7 +272,7 @@ TEST_P(PlafondUtilizzato, RigaDelPeriodoAltrimentiDellAnno)
 INSTANTIATE_TEST_SUITE_P(Casi, PlafondUtilizzato,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiPlafond)),
-    [](const auto &info) { return NomeCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
+    [](const auto &info) { return NomeMotoreCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
 
 struct CasoPeriodoPlafond
 {
@@ -325,6 +322,6 @@ TEST_P(PeriodoDelPlafond, DocumentoDiDicembreRegistratoAGennaio)
 INSTANTIATE_TEST_SUITE_P(Casi, PeriodoDelPlafond,
     ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
         ::testing::ValuesIn(CasiPeriodoPlafond)),
-    [](const auto &info) { return NomeCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
+    [](const auto &info) { return NomeMotoreCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/IniProgramma.h"
 #include "support/AgganciRegistrati.h"
+#include "support/FileProva.h"
 #include "support/MessaggiRegistrati.h"
 #include "support/StatoProgramma.h"
 
@@ -13,13 +14,7 @@ using namespace pn::test;
 
 namespace {
 
-void Scrivi(const QString &percorso, const QString &testo)
-{
-    QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QFile f(percorso);
-    f.open(QIODevice::WriteOnly);
-    f.write(testo.toUtf8());
-}
+using pn::test::ScriviFile;
 
 // The places of the search moved into a temporary folder: drives, system folder, program folder,
 // current folder.
@@ -45,7 +40,7 @@ protected:
     QString Crea(const QString &relativo)
     {
         const QString p = dir.filePath(relativo);
-        Scrivi(p, QStringLiteral("[Base]\n"));
+        ScriviFile(p, QStringLiteral("[Base]\n"));
         return p;
     }
 
@@ -75,7 +70,7 @@ TEST_P(OrdineRicerca, IlPrimoCheEsisteVince)
     for (const QString &f : c.esistenti)
         Crea(f);
     if (c.conInstallazione)
-        Scrivi(dir.filePath(QStringLiteral("unita/c/TarvelInst.ini")),
+        ScriviFile(dir.filePath(QStringLiteral("unita/c/TarvelInst.ini")),
             QStringLiteral("[Setup]\nIniPrincipale=") + dir.filePath(QStringLiteral("installato/tarvel.ini"))
                 + u'\n');
     const QString riga = c.conSwitchI
@@ -136,7 +131,7 @@ protected:
     }
     void Principale(const QString &numIni, bool conPredefinito = true)
     {
-        Scrivi(gsFileIni,
+        ScriviFile(gsFileIni,
             QStringLiteral("[Parametri Generali]\nNumIni=") + numIni + u'\n'
                 + (conPredefinito ? QStringLiteral("OrdIniDBase=/ini/pred.ini\n") : QString())
                 + QStringLiteral("[Lista File Ini]\nOrdIniDBase1=/ini/uno.ini\nOrdIniDBase3=/ini/tre.ini\n"));

@@ -1,5 +1,6 @@
 #include "app/IniProgramma.h"
 #include "support/AgganciRegistrati.h"
+#include "support/FileProva.h"
 #include "support/MessaggiRegistrati.h"
 #include "support/StatoProgramma.h"
 
@@ -20,13 +21,7 @@ QString Leggi(const QString &percorso)
     return QString::fromUtf8(f.readAll());
 }
 
-void Scrivi(const QString &percorso, const QString &testo)
-{
-    QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QFile f(percorso);
-    f.open(QIODevice::WriteOnly);
-    f.write(testo.toUtf8());
-}
+using pn::test::ScriviFile;
 
 // A main ini and a database ini in a temporary folder, both named in the globals.
 class Ini : public ::testing::Test
@@ -36,10 +31,10 @@ protected:
     {
         principale = dir.filePath(QStringLiteral("tarvel.ini"));
         comune = dir.filePath(QStringLiteral("db.ini"));
-        Scrivi(principale,
+        ScriviFile(principale,
             QStringLiteral("[Base]\nDirDB=/dati/main\nSolo=main\n; Commento=nascosto\n"
                            "[Parametri Generali]\nBeepCome=1\n"));
-        Scrivi(comune,
+        ScriviFile(comune,
             QStringLiteral("[base]\nDirDB=/dati/comune\nSoloComune=§ç~$!^\n"
                            "Percorso=§DirDB§\\archivio\nCiclo=x§Ciclo§y\n[Menu]\nNomeDB=menu.db\n"));
         gsFileIni = principale;

@@ -15,7 +15,7 @@ using namespace pn::test;
 namespace {
 
 // "22" takes part in the reverse charge, "INX" (40 % non-deductible, no replacement) does not.
-const std::vector<AziendaCollegate::CodiceAcquisto> Codici { { "22", "1000", "220", "0" },
+const std::vector<AziendaCollegate::CodiceAcquisto> CodiciRevCharge { { "22", "1000", "220", "0" },
     { "INX", "500", "110", "44" } };
 
 struct CasoRev
@@ -27,7 +27,7 @@ struct CasoRev
     const char *imposta; // left for the cash payment
 };
 
-QString Lati(QString t, bool nc)
+QString LatiRevCharge(QString t, bool nc)
 {
     t.replace(u'M', nc ? u'a' : u'd');
     t.replace(u'O', nc ? u'd' : u'a');
@@ -36,11 +36,11 @@ QString Lati(QString t, bool nc)
     return t;
 }
 
-QStringList Lati(const QStringList &l, bool nc)
+QStringList LatiRevCharge(const QStringList &l, bool nc)
 {
     QStringList r;
     for (const QString &t : l)
-        r << Lati(t, nc);
+        r << LatiRevCharge(t, nc);
     return r;
 }
 
@@ -62,13 +62,13 @@ protected:
 TEST_P(RevCharge, RegistrazioniQuadrate)
 {
     const char *causale = nc() ? "NAI" : "FAI";
-    ScriviAcquisto(causale, Codici);
+    ScriviAcquisto(causale, CodiciRevCharge);
     RipiegaIndetraibile();
     ScambiaRighe();
     if (caso().copia)
         esegui(QStringLiteral(
             "UPDATE PianoConti SET GruppoContr = NULL, MastroContr = NULL, ContoContr = NULL"));
-    AcquistoCollegate acq = Acquisto(causale, Codici);
+    AcquistoCollegate acq = Acquisto(causale, CodiciRevCharge);
     acq.revCharge = caso().misto ? QStringLiteral("M") : QStringLiteral("S");
     MarcheRevCharge(acq);
     const QStringList acquisto = FotoAcquisto();
@@ -77,8 +77,8 @@ TEST_P(RevCharge, RegistrazioniQuadrate)
 
     EXPECT_TRUE(messaggi.Testi().isEmpty()) << messaggi.Testi().join(u'\n').toStdString();
     ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura);
-    EXPECT_EQ(Linee(8), Lati(caso().integrazione, nc()));
-    EXPECT_EQ(Linee(9), Lati(caso().chiusura, nc()));
+    EXPECT_EQ(Linee(8), LatiRevCharge(caso().integrazione, nc()));
+    EXPECT_EQ(Linee(9), LatiRevCharge(caso().chiusura, nc()));
     EXPECT_EQ(Sbilancio(8), QStringLiteral("0,00"));
     EXPECT_EQ(Sbilancio(9), QStringLiteral("0,00"));
     EXPECT_EQ(RigheIva(QStringLiteral("MovPnIva"), 8), Negati(caso().righeIva, nc()));
@@ -147,9 +147,9 @@ protected:
 // registrations and no protocol number, with a revenue account or by copying.
 TEST_P(RevChargeCasi, MistaSenzaCodiciNonScriveNulla)
 {
-    ScriviAcquisto("FAI", Codici);
+    ScriviAcquisto("FAI", CodiciRevCharge);
     const QStringList prima = FotoTutto();
-    AcquistoCollegate acq = Acquisto("FAI", Codici);
+    AcquistoCollegate acq = Acquisto("FAI", CodiciRevCharge);
     acq.revCharge = QStringLiteral("m");
     MarcheRevCharge(acq);
     EsitoCollegate es = CreaRevCharge(ctx, messaggi, *lock, acq);

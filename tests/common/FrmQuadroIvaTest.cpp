@@ -5,6 +5,7 @@
 #include "common/FrmQuadroIva.h"
 #include "contesto/Contesto.h"
 #include "support/StatoProgramma.h"
+#include "support/TestiProva.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,24 +20,21 @@ using namespace pn::test;
 
 namespace {
 
-Valuta Eur(const char *testo)
-{
-    return *Valuta::daTesto(QString::fromLatin1(testo));
-}
+using pn::test::V;
 
 scIvaApp Codice(const QString &iva, const char *forzatura = "")
 {
     scIvaApp r;
     r.osIva = iva;
-    r.ouImponibileMon = Eur("1000");
-    r.ouImpostaMon = Eur("220");
-    r.ouImpostaNDMon = Eur("88");
-    r.ouImpostaTotRigheMon = Eur("220.01");
-    r.ouImpostaNDTotRigheMon = Eur("88.5");
-    r.ouImponibile = Eur("500");
-    r.ouImposta = Eur("110");
-    r.ouImpostaND = Eur("44");
-    r.ouImpostaTotRighe = Eur("109.5");
+    r.ouImponibileMon = V("1000");
+    r.ouImpostaMon = V("220");
+    r.ouImpostaNDMon = V("88");
+    r.ouImpostaTotRigheMon = V("220.01");
+    r.ouImpostaNDTotRigheMon = V("88.5");
+    r.ouImponibile = V("500");
+    r.ouImposta = V("110");
+    r.ouImpostaND = V("44");
+    r.ouImpostaTotRighe = V("109.5");
     r.osForzatura = QString::fromLatin1(forzatura);
     return r;
 }

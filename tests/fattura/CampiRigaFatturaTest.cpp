@@ -8,6 +8,7 @@
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
+#include "support/TestiProva.h"
 
 #include <QMap>
 #include <QSet>
@@ -19,10 +20,7 @@ using namespace pn::test;
 
 namespace {
 
-Valuta V(const char *testo)
-{
-    return *Valuta::daTesto(QString::fromUtf8(testo));
-}
+using pn::test::V;
 
 // The editor's controls as plain values; the option buttons and check boxes write their hidden
 // fields as the window's click handlers do.

@@ -10,6 +10,7 @@
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/PaginaComandi.h"
+#include "support/DatabaseProva.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -100,10 +101,7 @@ bool Abilitato(const QWidget *w)
     return !w->testAttribute(Qt::WA_ForceDisabled);
 }
 
-std::string NomeCaso(MotoreProva motore, const char *caso)
-{
-    return std::string(motore == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_") + caso;
-}
+using pn::test::NomeMotoreCaso;
 
 bool SenzaServer(MotoreProva motore)
 {
@@ -247,7 +245,7 @@ const CasoCatena CasiCatena[] = {
 INSTANTIATE_TEST_SUITE_P(Casi, CatenaDataReg,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiCatena)),
-    [](const auto &info) { return NomeCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
+    [](const auto &info) { return NomeMotoreCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
 
 class CampiTestataFinestra : public ::testing::Test, public BaseCampi
 {
@@ -377,7 +375,7 @@ const CasoStato CasiStato[] = {
 INSTANTIATE_TEST_SUITE_P(Casi, StatoTestata,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiStato)),
-    [](const auto &info) { return NomeCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
+    [](const auto &info) { return NomeMotoreCaso(std::get<0>(info.param), std::get<1>(info.param).nome); });
 
 struct CasoNonTesto
 {

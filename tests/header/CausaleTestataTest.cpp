@@ -168,7 +168,7 @@ protected:
 
 // --- what a causal drives ---------------------------------------------------------------------
 
-struct CasoStato
+struct CasoStatoCausale
 {
     const char *nome;
     const char *codice;
@@ -183,12 +183,12 @@ struct CasoStato
     const char *messaggio;
 };
 
-std::ostream &operator<<(std::ostream &o, const CasoStato &c)
+std::ostream &operator<<(std::ostream &o, const CasoStatoCausale &c)
 {
     return o << c.nome;
 }
 
-class StatoDaCausale : public BaseCausale, public ::testing::WithParamInterface<CasoStato>
+class StatoDaCausale : public BaseCausale, public ::testing::WithParamInterface<CasoStatoCausale>
 {
 };
 
@@ -199,7 +199,7 @@ QString Conto(const QString &g, const QString &m, const QString &c)
 
 TEST_P(StatoDaCausale, LaCausaleDecideDettaglioControparteEContiIva)
 {
-    const CasoStato &c = GetParam();
+    const CasoStatoCausale &c = GetParam();
     Modo(ModoPagina::Inserimento);
     Digita(QString::fromLatin1(c.codice));
 
@@ -236,34 +236,35 @@ TEST_P(StatoDaCausale, LaCausaleDecideDettaglioControparteEContiIva)
 }
 
 INSTANTIATE_TEST_SUITE_P(Causali, StatoDaCausale,
-    ::testing::Values(CasoStato { "VenditaConContoProprio", "TVP", "F", "Cliente:", 3, 3, "3", "10-20-30",
-                          "10-20-30", "", false, false, "" },
-        CasoStato { "VenditaSulContoComune", "TVC", "F", "Cliente:", 3, 3, "3", "40-10-1", "40-40-1", "",
-            false, false, "" },
-        CasoStato {
+    ::testing::Values(CasoStatoCausale { "VenditaConContoProprio", "TVP", "F", "Cliente:", 3, 3, "3",
+                          "10-20-30", "10-20-30", "", false, false, "" },
+        CasoStatoCausale { "VenditaSulContoComune", "TVC", "F", "Cliente:", 3, 3, "3", "40-10-1", "40-40-1",
+            "", false, false, "" },
+        CasoStatoCausale {
             "VenditaIntra", "TVI", "F", "Cliente:", 3, 3, "3", "40-10-2", "40-40-1", "", false, false, "" },
         // A purchase causal with no reverse-charge mark is an ordinary purchase.
-        CasoStato { "AcquistoSenzaMarcaNonReverse", "TA0", "F", "Fornitore:", 2, 2, "2", "40-20-1", "40-40-2",
-            "", false, false, "" },
-        CasoStato { "AcquistoReverseM", "TAM", "F", "Fornitore:", 2, 2, "2", "40-20-1", "40-40-2", "", true,
-            false, "" },
-        CasoStato { "AcquistoReverseS", "TAS", "F", "Fornitore:", 2, 2, "2", "40-20-1", "40-40-2", "", true,
-            false, "" },
-        CasoStato { "CorrispettiviSenzaContoIva", "TC", "F", "Conto:", 0, -2, "xg2", "", "", "", false, false,
-            "Manca il conto IVA" },
-        CasoStato { "CorrispettiviCvSenzaMessaggio", "TCV", "F", "Conto:", 0, -2, "xg2", "", "", "", false,
-            false, "" },
-        CasoStato { "AcquistoSuRegistroVenditeGenerale", "TAV", "D", "Conto:", 0, 0, "g0", "40-20-1",
+        CasoStatoCausale { "AcquistoSenzaMarcaNonReverse", "TA0", "F", "Fornitore:", 2, 2, "2", "40-20-1",
             "40-40-2", "", false, false, "" },
-        CasoStato { "Giroconto", "TG1", "D", "Conto:", 0, 0, "g0", "", "", "", false, false, "" },
-        CasoStato { "SplitPayment", "TSP", "F", "Cliente:", 3, 3, "3", "40-30-1", "", "", false, true, "" },
-        CasoStato {
+        CasoStatoCausale { "AcquistoReverseM", "TAM", "F", "Fornitore:", 2, 2, "2", "40-20-1", "40-40-2", "",
+            true, false, "" },
+        CasoStatoCausale { "AcquistoReverseS", "TAS", "F", "Fornitore:", 2, 2, "2", "40-20-1", "40-40-2", "",
+            true, false, "" },
+        CasoStatoCausale { "CorrispettiviSenzaContoIva", "TC", "F", "Conto:", 0, -2, "xg2", "", "", "", false,
+            false, "Manca il conto IVA" },
+        CasoStatoCausale { "CorrispettiviCvSenzaMessaggio", "TCV", "F", "Conto:", 0, -2, "xg2", "", "", "",
+            false, false, "" },
+        CasoStatoCausale { "AcquistoSuRegistroVenditeGenerale", "TAV", "D", "Conto:", 0, 0, "g0", "40-20-1",
+            "40-40-2", "", false, false, "" },
+        CasoStatoCausale { "Giroconto", "TG1", "D", "Conto:", 0, 0, "g0", "", "", "", false, false, "" },
+        CasoStatoCausale {
+            "SplitPayment", "TSP", "F", "Cliente:", 3, 3, "3", "40-30-1", "", "", false, true, "" },
+        CasoStatoCausale {
             "SospesaSplit", "TIS", "F", "Cliente:", 3, 3, "3", "40-50-1", "", "40-30-1", false, true, "" },
-        CasoStato {
+        CasoStatoCausale {
             "SospesaVendita", "TIN", "F", "Cliente:", 3, 3, "3", "40-50-1", "", "40-10-1", false, false, "" },
-        CasoStato { "SospesaAcquisto", "TPS", "F", "Fornitore:", 2, 2, "2", "40-50-2", "", "40-20-1", false,
-            false, "" }),
-    [](const ::testing::TestParamInfo<CasoStato> &i) { return std::string(i.param.nome); });
+        CasoStatoCausale { "SospesaAcquisto", "TPS", "F", "Fornitore:", 2, 2, "2", "40-50-2", "", "40-20-1",
+            false, false, "" }),
+    [](const ::testing::TestParamInfo<CasoStatoCausale> &i) { return std::string(i.param.nome); });
 
 class Causale1 : public BaseCausale
 {

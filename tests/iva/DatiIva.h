@@ -4,17 +4,13 @@
 
 #include "iva/CalcoloIva.h"
 #include "platform/util/Valuta.h"
+#include "support/TestiProva.h"
 
 #include <QString>
 #include <functional>
 #include <map>
 
 namespace pn::test {
-
-inline Valuta V(const char *testo)
-{
-    return *Valuta::daTesto(QString::fromUtf8(testo));
-}
 
 // A VAT code as `TabIva` holds it.
 struct CodiceProva

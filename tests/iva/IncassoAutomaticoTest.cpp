@@ -12,6 +12,7 @@
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
+#include "support/TestiProva.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -21,10 +22,7 @@ using namespace pn::test;
 
 namespace {
 
-Valuta E(const char *testo)
-{
-    return *Valuta::daTesto(QString::fromLatin1(testo));
-}
+using pn::test::V;
 
 // --- when "Incasso" is offered ------------------------------------------------------------------
 
@@ -219,8 +217,8 @@ TEST_P(Incasso, PurchasePaysTheTotalLessTheWithholdingNumberedInItsYearAndPosted
     EXPECT_EQ(righe[1].contoCo, "02.01.201");
     EXPECT_EQ(righe[1].ivaPerCassa, "N");
     for (const RigaLetta &r : righe) {
-        EXPECT_EQ(r.importo, E("1020"));
-        EXPECT_EQ(r.importoMon, E("1300"));
+        EXPECT_EQ(r.importo, V("1020"));
+        EXPECT_EQ(r.importoMon, V("1300"));
     }
     // posted without due dates, the working rows gone, the lock released, the supplier paid
     EXPECT_EQ(Scadenze(), 0);
@@ -229,7 +227,7 @@ TEST_P(Incasso, PurchasePaysTheTotalLessTheWithholdingNumberedInItsYearAndPosted
     EXPECT_EQ(LeggiProgressivi(conn, chiave, 2026, QStringLiteral("2"), QStringLiteral("02"),
                   QStringLiteral("01"), QStringLiteral("201"))
                   .progrDare,
-        E("1020"));
+        V("1020"));
 }
 
 TEST_P(Incasso, OnlyTheWithholdingOfTheSameCausalAndReferencesCounts)
@@ -244,12 +242,12 @@ TEST_P(Incasso, OnlyTheWithholdingOfTheSameCausalAndReferencesCounts)
                        "PreProt, NumProt, PreDoc, NumDoc) VALUES (2026, 9, 1, 1, 'D', 50, 50, 'V', 42, 'A', "
                        "'99')")); // another document
     const ImportiIncasso imp = ImportoIncasso(ctx, Reg(true), 2026);
-    EXPECT_EQ(imp.gest, E("1220"));
-    EXPECT_EQ(imp.mon, E("1500"));
+    EXPECT_EQ(imp.gest, V("1220"));
+    EXPECT_EQ(imp.mon, V("1500"));
     // a sale asks for no withholding, whatever the causal
     Ritenuta(10, "300");
     RegistrazioneIncasso v = Reg(false);
-    EXPECT_EQ(ImportoIncasso(ctx, v, 2026).gest, E("1220"));
+    EXPECT_EQ(ImportoIncasso(ctx, v, 2026).gest, V("1220"));
 }
 
 // Regression: the document number went into the statement before a second substitution, so
@@ -265,8 +263,8 @@ TEST_P(Incasso, TheWithholdingOfADocumentNumberHoldingAPercentSign)
         RegistrazioneIncasso r = Reg(true);
         r.rif.osNumDoc = QString::fromLatin1(numDoc);
         const ImportiIncasso imp = ImportoIncasso(ctx, r, 2026);
-        EXPECT_EQ(imp.gest, E("1020"));
-        EXPECT_EQ(imp.mon, E("1300"));
+        EXPECT_EQ(imp.gest, V("1020"));
+        EXPECT_EQ(imp.mon, V("1300"));
     }
 }
 
@@ -291,17 +289,17 @@ TEST_P(Incasso, DeductibleVatOfSplitOrIntraAndReverseChargeVatAreLeftOut)
         r.obSplitPay = c.split;
         r.obIntraCee = c.intra;
         r.obRevCharge = c.rev;
-        r.totImposta = E("220");
-        r.totImpostaND = E("20");
-        r.totImpostaMon = E("300");
-        r.totImpostaNDMon = E("50");
-        r.muRevImposta = E("100");
-        r.muRevImpostaND = E("10");
-        r.muRevImpostaMon = E("130");
-        r.muRevImpostaNDMon = E("30");
+        r.totImposta = V("220");
+        r.totImpostaND = V("20");
+        r.totImpostaMon = V("300");
+        r.totImpostaNDMon = V("50");
+        r.muRevImposta = V("100");
+        r.muRevImpostaND = V("10");
+        r.muRevImpostaMon = V("130");
+        r.muRevImpostaNDMon = V("30");
         const ImportiIncasso imp = ImportoIncasso(ctx, r, 2026);
-        EXPECT_EQ(imp.gest, E(c.gest)) << c.split << c.intra << c.rev;
-        EXPECT_EQ(imp.mon, E(c.mon)) << c.split << c.intra << c.rev;
+        EXPECT_EQ(imp.gest, V(c.gest)) << c.split << c.intra << c.rev;
+        EXPECT_EQ(imp.mon, V(c.mon)) << c.split << c.intra << c.rev;
     }
 }
 
@@ -316,7 +314,7 @@ TEST_P(Incasso, SaleDebitsTheCashAndCreditsTheCustomer)
     EXPECT_EQ(righe[1].dareAvere + " " + righe[1].tipo + " " + righe[1].conto, "A 3 01.03.101");
     EXPECT_EQ(righe[1].contoCo, "18.01.001");
     EXPECT_EQ(righe[1].ivaPerCassa, "S");
-    EXPECT_EQ(righe[1].importo, E("1220"));
+    EXPECT_EQ(righe[1].importo, V("1220"));
     EXPECT_EQ(Scadenze(), 0);
 }
 
@@ -328,7 +326,7 @@ TEST_P(Incasso, AForeignCurrencyNotKeptPutsTheManagementAmountInBoth)
     r.osCambio = QStringLiteral("1,2");
     ASSERT_TRUE(CreaIncAutom(ctx, messaggi, r));
     for (const RigaLetta &l : Postate(41))
-        EXPECT_EQ(l.importoMon, E("1220"));
+        EXPECT_EQ(l.importoMon, V("1220"));
 }
 
 // The year of a date outside every fiscal year was 0, and the registration was written in it.
@@ -451,17 +449,17 @@ TEST_P(ChiusuraIncasso, PaidOnTheSpotTheInvoiceHasNoDueDatesAndThePaymentIsPoste
     RegistrazioneIncasso r = Reg(true);
     r.obIntraCee = true;
     r.obRevCharge = true;
-    r.totImposta = r.totImpostaMon = E("220");
-    r.totImpostaND = r.totImpostaNDMon = E("20");
-    r.muRevImposta = r.muRevImpostaMon = E("50");
-    r.muRevImpostaND = r.muRevImpostaNDMon = E("5");
+    r.totImposta = r.totImpostaMon = V("220");
+    r.totImpostaND = r.totImpostaNDMon = V("20");
+    r.muRevImposta = r.muRevImpostaMon = V("50");
+    r.muRevImpostaND = r.muRevImpostaNDMon = V("5");
     ASSERT_TRUE(Chiudi(true, r));
     EXPECT_EQ(Scadenze(), 0);
     // 1.220,00 less 200,00 deductible VAT, less 45,00 reverse-charge VAT, less 100,00 withheld
     const auto righe = Postate(41);
     ASSERT_EQ(righe.size(), 2u);
-    EXPECT_EQ(righe[0].importo, E("875"));
-    EXPECT_EQ(righe[1].importoMon, E("875"));
+    EXPECT_EQ(righe[0].importo, V("875"));
+    EXPECT_EQ(righe[1].importoMon, V("875"));
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
 }
 

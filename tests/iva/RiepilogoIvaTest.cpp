@@ -10,6 +10,7 @@
 #include "platform/util/Utilita.h"
 #include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"
+#include "support/TestiProva.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ using namespace pn::test;
 
 namespace {
 
-QString Q(const char *testo)
-{
-    return QString::fromUtf8(testo);
-}
+using pn::test::T;
 
 // The invoice editor as far as the summary sees it: it computes a line's tax from the amount
 // typed, writes the line into the working lines as the line-page component does, and tells the
@@ -258,16 +256,16 @@ protected:
 TEST_P(Riepilogo, ImpostaRicalcolataSulTotaleEImpostaDelleRighe)
 {
     EditoreProva e = editore(MovimentoAcquisti());
-    e.Salva(2, Q("22"), Q("002"), V("10,03"));
-    e.Salva(3, Q("22"), Q("002"), V("10,03"));
-    const scIvaApp *r = e.riepilogo.mcRiepIva.Trova(Q("22"));
+    e.Salva(2, T("22"), T("002"), V("10,03"));
+    e.Salva(3, T("22"), T("002"), V("10,03"));
+    const scIvaApp *r = e.riepilogo.mcRiepIva.Trova(T("22"));
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(e.Riga(2).ImpostaMon, V("2,21"));
     EXPECT_EQ(r->ouImponibileMon, V("20,06"));
     EXPECT_EQ(r->ouImpostaMon, V("4,41"));
     EXPECT_EQ(r->ouImpostaTotRigheMon, V("4,42"));
     EXPECT_EQ(r->ouImposta, V("4,41"));
-    EXPECT_EQ(r->osForzatura, Q("N"));
+    EXPECT_EQ(r->osForzatura, T("N"));
     ConfrontaRiepiloghi(e.riepilogo.mcRiepIva, ricostruito(e.riepilogo.mov));
     EXPECT_TRUE(msg.Messaggi().empty());
 }
@@ -275,22 +273,22 @@ TEST_P(Riepilogo, ImpostaRicalcolataSulTotaleEImpostaDelleRighe)
 TEST_P(Riepilogo, UnaRigaForzataForzaIlCodiceESulleRigheDiLavoro)
 {
     EditoreProva e = editore(MovimentoAcquisti());
-    e.Salva(2, Q("22"), Q("002"), V("10,03"));
-    e.Salva(3, Q("22"), Q("002"), V("10,03"));
-    e.Salva(4, Q("10RC"), Q("002"), V("50,00"));
+    e.Salva(2, T("22"), T("002"), V("10,03"));
+    e.Salva(3, T("22"), T("002"), V("10,03"));
+    e.Salva(4, T("10RC"), T("002"), V("50,00"));
     EXPECT_EQ(contaForzate("22"), 0);
 
     e.CambiaForzatura(3);
-    const scIvaApp *r = e.riepilogo.mcRiepIva.Trova(Q("22"));
+    const scIvaApp *r = e.riepilogo.mcRiepIva.Trova(T("22"));
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->osForzatura, Q("S"));
+    EXPECT_EQ(r->osForzatura, T("S"));
     EXPECT_EQ(r->ouImposta, V("4,42"));
     EXPECT_EQ(contaForzate("22"), 2);
     EXPECT_EQ(contaForzate("10RC"), 0);
     ConfrontaRiepiloghi(e.riepilogo.mcRiepIva, ricostruito(e.riepilogo.mov));
 
     e.CambiaForzatura(2);
-    EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(Q("22"))->ouImposta, V("4,41"));
+    EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(T("22"))->ouImposta, V("4,41"));
     EXPECT_EQ(contaForzate("22"), 0);
     ConfrontaRiepiloghi(e.riepilogo.mcRiepIva, ricostruito(e.riepilogo.mov));
 }
@@ -298,14 +296,14 @@ TEST_P(Riepilogo, UnaRigaForzataForzaIlCodiceESulleRigheDiLavoro)
 TEST_P(Riepilogo, AggForzaturaInMonetaDiGestione)
 {
     EditoreProva e = editore(MovimentoAcquisti());
-    e.Salva(2, Q("22"), Q("002"), V("10,00"));
-    e.Salva(3, Q("10RC"), Q("002"), V("10,00"));
-    e.riepilogo.AggForzatura(Q("S"), Q("22"), true);
+    e.Salva(2, T("22"), T("002"), V("10,00"));
+    e.Salva(3, T("10RC"), T("002"), V("10,00"));
+    e.riepilogo.AggForzatura(T("S"), T("22"), true);
     EXPECT_EQ(contaForzate("22", "ForzaturaMonCor"), 1);
     EXPECT_EQ(contaForzate("10RC", "ForzaturaMonCor"), 0);
     EXPECT_EQ(contaForzate("22"), 0);
 
-    e.riepilogo.AggForzatura(Q("N"), QString(), true);
+    e.riepilogo.AggForzatura(T("N"), QString(), true);
     EXPECT_EQ(
         valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE ForzaturaMonCor = 'N'")).toInt(), 3)
         << "ogni riga, la prima compresa";
@@ -315,19 +313,19 @@ TEST_P(Riepilogo, AggForzaturaInMonetaDiGestione)
 TEST_P(Riepilogo, IndetraibileSoloPerIlTipoUno)
 {
     EditoreProva e = editore(MovimentoAcquisti());
-    e.Salva(2, Q("IND40"), Q("002"), V("10,03"));
-    e.Salva(3, Q("IND40"), Q("002"), V("10,03"));
-    e.Salva(4, Q("Z0"), Q("002"), V("1.000,00"));
-    const scIvaApp *r = e.riepilogo.mcRiepIva.Trova(Q("IND40"));
+    e.Salva(2, T("IND40"), T("002"), V("10,03"));
+    e.Salva(3, T("IND40"), T("002"), V("10,03"));
+    e.Salva(4, T("Z0"), T("002"), V("1.000,00"));
+    const scIvaApp *r = e.riepilogo.mcRiepIva.Trova(T("IND40"));
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->ouImpostaMon, V("4,41"));
     EXPECT_EQ(r->ouImpostaNDMon, V("1,76"));
     EXPECT_EQ(r->ouImpostaND, V("1,76"));
     EXPECT_EQ(r->ouImpostaNDTotRigheMon, V("1,77"));
     EXPECT_EQ(r->ouImponibileNDMon, V("8,02"));
-    EXPECT_EQ(r->osSbiancaIndetrIva, Q("S"));
+    EXPECT_EQ(r->osSbiancaIndetrIva, T("S"));
 
-    const scIvaApp *z = e.riepilogo.mcRiepIva.Trova(Q("Z0"));
+    const scIvaApp *z = e.riepilogo.mcRiepIva.Trova(T("Z0"));
     ASSERT_NE(z, nullptr);
     EXPECT_EQ(z->ouImpostaMon, V("40,00"));
     for (Valuta v : { z->ouImponibileNDMon, z->ouImponibileND, z->ouImpostaNDMon, z->ouImpostaND,
@@ -339,33 +337,33 @@ TEST_P(Riepilogo, IndetraibileSoloPerIlTipoUno)
 TEST_P(Riepilogo, CambioDiCodiceAggiungeAlNuovoEPoiToglieIlVecchio)
 {
     EditoreProva e = editore(MovimentoAcquisti());
-    e.Salva(2, Q("22"), Q("002"), V("100,00"));
-    e.Salva(3, Q("10RC"), Q("002"), V("50,00"));
-    e.Salva(2, Q("IND40"), Q("002"), V("100,00"));
+    e.Salva(2, T("22"), T("002"), V("100,00"));
+    e.Salva(3, T("10RC"), T("002"), V("50,00"));
+    e.Salva(2, T("IND40"), T("002"), V("100,00"));
     const CollezioneIva &c = e.riepilogo.mcRiepIva;
     ASSERT_EQ(c.size(), 2u);
-    EXPECT_EQ(c[0].osIva, Q("10RC"));
-    EXPECT_EQ(c[1].osIva, Q("IND40"));
-    EXPECT_EQ(c[1].osRevCharge, Q("N"));
-    EXPECT_EQ(c[0].osRevCharge, Q("S"));
-    EXPECT_EQ(e.riepilogo.msIvaDaTogliere, Q("22"));
+    EXPECT_EQ(c[0].osIva, T("10RC"));
+    EXPECT_EQ(c[1].osIva, T("IND40"));
+    EXPECT_EQ(c[1].osRevCharge, T("N"));
+    EXPECT_EQ(c[0].osRevCharge, T("S"));
+    EXPECT_EQ(e.riepilogo.msIvaDaTogliere, T("22"));
     ConfrontaRiepiloghi(c, ricostruito(e.riepilogo.mov));
 }
 
 TEST_P(Riepilogo, CancellareLUnicaRigaDiUnCodiceLoToglie)
 {
     EditoreProva e = editore(MovimentoAcquisti());
-    e.Salva(2, Q("ES"), Q("002"), V("80,00"));
-    e.Salva(3, Q("22"), Q("002"), V("100,00"));
-    e.Salva(4, QString(), Q("002"), V("5,00"));
+    e.Salva(2, T("ES"), T("002"), V("80,00"));
+    e.Salva(3, T("22"), T("002"), V("100,00"));
+    e.Salva(4, QString(), T("002"), V("5,00"));
     e.Cancella(2);
-    EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(Q("ES")), nullptr);
-    EXPECT_EQ(e.riepilogo.msIvaDaTogliere, Q("ES"));
+    EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(T("ES")), nullptr);
+    EXPECT_EQ(e.riepilogo.msIvaDaTogliere, T("ES"));
 
     // a line without a code takes nothing out, and the code set aside stays set
     e.Cancella(4);
     EXPECT_EQ(e.riepilogo.mcRiepIva.size(), 1u);
-    EXPECT_EQ(e.riepilogo.msIvaDaTogliere, Q("ES"));
+    EXPECT_EQ(e.riepilogo.msIvaDaTogliere, T("ES"));
     ConfrontaRiepiloghi(e.riepilogo.mcRiepIva, ricostruito(e.riepilogo.mov));
     EXPECT_TRUE(msg.Messaggi().empty());
 }
@@ -373,24 +371,24 @@ TEST_P(Riepilogo, CancellareLUnicaRigaDiUnCodiceLoToglie)
 TEST_P(Riepilogo, CodiceATotaliZeroConUnaRigaRestanteResta)
 {
     EditoreProva e = editore(MovimentoAcquisti());
-    e.Salva(2, Q("22"), Q("002"), V("100,00"));
-    e.Salva(3, Q("22"), Q("002"), V("0"));
+    e.Salva(2, T("22"), T("002"), V("100,00"));
+    e.Salva(3, T("22"), T("002"), V("0"));
     e.Cancella(2);
-    const scIvaApp *r = e.riepilogo.mcRiepIva.Trova(Q("22"));
+    const scIvaApp *r = e.riepilogo.mcRiepIva.Trova(T("22"));
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->ouImponibileMon, Valuta());
-    EXPECT_EQ(e.riepilogo.msIvaDaTogliere, Q("22"));
+    EXPECT_EQ(e.riepilogo.msIvaDaTogliere, T("22"));
     ConfrontaRiepiloghi(e.riepilogo.mcRiepIva, ricostruito(e.riepilogo.mov));
 }
 
 TEST_P(Riepilogo, CodiceSenzaRiguardoAlleMaiuscole)
 {
     EditoreProva e = editore(MovimentoAcquisti());
-    e.Salva(2, Q("ind40"), Q("002"), V("100,00"));
-    e.Salva(3, Q("IND40"), Q("002"), V("200,00"));
+    e.Salva(2, T("ind40"), T("002"), V("100,00"));
+    e.Salva(3, T("IND40"), T("002"), V("200,00"));
     ASSERT_EQ(e.riepilogo.mcRiepIva.size(), 1u);
     EXPECT_EQ(e.riepilogo.mcRiepIva[0].ouImponibileMon, V("300,00"));
-    EXPECT_NE(e.riepilogo.mcRiepIva.Trova(Q("Ind40")), nullptr);
+    EXPECT_NE(e.riepilogo.mcRiepIva.Trova(T("Ind40")), nullptr);
     ConfrontaRiepiloghi(e.riepilogo.mcRiepIva, ricostruito(e.riepilogo.mov));
 
     e.Cancella(3);
@@ -401,20 +399,20 @@ TEST_P(Riepilogo, CodiceSenzaRiguardoAlleMaiuscole)
 TEST_P(Riepilogo, CodiceSconosciutoATabIvaFuoriDallaRicostruzione)
 {
     EditoreProva e = editore(MovimentoAcquisti());
-    e.Salva(2, Q("22"), Q("002"), V("100,00"));
+    e.Salva(2, T("22"), T("002"), V("100,00"));
     esegui(QStringLiteral("INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, Iva, ImportoMon, Importo, "
                           "ImpostaMon, Imposta) VALUES (2026, 1, 3, 3, 'XX', 50, 50, 5, 5)"));
     const CollezioneIva r = ricostruito(e.riepilogo.mov);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].osIva, Q("22"));
+    EXPECT_EQ(r[0].osIva, T("22"));
 }
 
 TEST_P(Riepilogo, ValutaEsteraImponibileConvertitoDelTotale)
 {
     EditoreProva e = editore(MovimentoInDollari());
     for (int32_t rig = 2; rig <= 4; ++rig)
-        e.Salva(rig, Q("22"), Q("002"), V("0,01"));
-    const scIvaApp *r = e.riepilogo.mcRiepIva.Trova(Q("22"));
+        e.Salva(rig, T("22"), T("002"), V("0,01"));
+    const scIvaApp *r = e.riepilogo.mcRiepIva.Trova(T("22"));
     ASSERT_NE(r, nullptr);
     // three lines of 0,01 dollars are 0,01 euro each, but 0,03 dollars are 0,02 euro
     EXPECT_EQ(r->ouImponibileMon, V("0,03"));
@@ -426,22 +424,22 @@ TEST_P(Riepilogo, ValutaEsteraImponibileConvertitoDelTotale)
 TEST_P(Riepilogo, VentilazioneSoloDelleRigheSuContiDiVentilazione)
 {
     EditoreProva e = editore(MovimentoAcquisti());
-    e.Salva(2, Q("22"), Q("001"), V("100,00"));
-    e.Salva(3, Q("22"), Q("002"), V("1.000,00"));
-    e.Salva(4, Q("22"), Q("001"), V("10,00"));
-    e.Salva(5, Q("ES"), Q("001"), V("500,00"));
+    e.Salva(2, T("22"), T("001"), V("100,00"));
+    e.Salva(3, T("22"), T("002"), V("1.000,00"));
+    e.Salva(4, T("22"), T("001"), V("10,00"));
+    e.Salva(5, T("ES"), T("001"), V("500,00"));
     const CollezioneIva &c = e.riepilogo.mcRiepIva;
-    EXPECT_EQ(c.Trova(Q("22"))->ouImpVentilazione, V("134,20"));
-    EXPECT_EQ(c.Trova(Q("ES"))->ouImpVentilazione, Valuta());
+    EXPECT_EQ(c.Trova(T("22"))->ouImpVentilazione, V("134,20"));
+    EXPECT_EQ(c.Trova(T("ES"))->ouImpVentilazione, Valuta());
     ConfrontaRiepiloghi(c, ricostruito(e.riepilogo.mov));
 
     // moved off the ventilation account, and back on it with another amount
-    e.Salva(2, Q("22"), Q("002"), V("100,00"));
-    EXPECT_EQ(c.Trova(Q("22"))->ouImpVentilazione, V("12,20"));
-    e.Salva(3, Q("22"), Q("001"), V("-1.000,00"));
-    EXPECT_EQ(c.Trova(Q("22"))->ouImpVentilazione, V("-1.207,80"));
+    e.Salva(2, T("22"), T("002"), V("100,00"));
+    EXPECT_EQ(c.Trova(T("22"))->ouImpVentilazione, V("12,20"));
+    e.Salva(3, T("22"), T("001"), V("-1.000,00"));
+    EXPECT_EQ(c.Trova(T("22"))->ouImpVentilazione, V("-1.207,80"));
     e.Cancella(4);
-    EXPECT_EQ(c.Trova(Q("22"))->ouImpVentilazione, V("-1.220,00"));
+    EXPECT_EQ(c.Trova(T("22"))->ouImpVentilazione, V("-1.220,00"));
     ConfrontaRiepiloghi(c, ricostruito(e.riepilogo.mov));
 }
 
@@ -450,14 +448,14 @@ TEST_P(Riepilogo, VenditeECausalePSNonVentilano)
     for (const char *registro : { "V", "A" }) {
         SCOPED_TRACE(registro);
         MovimentoIva mov = MovimentoAcquisti(registro[0] == 'V' ? 1 : 2);
-        mov.osTipoReg = Q(registro);
-        mov.osTipoCausale = registro[0] == 'V' ? Q("V") : Q("PS");
+        mov.osTipoReg = T(registro);
+        mov.osTipoCausale = registro[0] == 'V' ? T("V") : T("PS");
         EditoreProva e = editore(mov);
-        e.Salva(2, Q("22"), Q("001"), V("100,00"));
-        e.Salva(3, Q("22"), Q("001"), V("100,00"));
-        EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(Q("22"))->ouImpVentilazione, Valuta());
+        e.Salva(2, T("22"), T("001"), V("100,00"));
+        e.Salva(3, T("22"), T("001"), V("100,00"));
+        EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(T("22"))->ouImpVentilazione, Valuta());
         e.Cancella(2);
-        EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(Q("22"))->ouImpVentilazione, Valuta());
+        EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(T("22"))->ouImpVentilazione, Valuta());
         ConfrontaRiepiloghi(e.riepilogo.mcRiepIva, ricostruito(e.riepilogo.mov));
     }
 }
@@ -469,29 +467,29 @@ TEST_P(Riepilogo, VentilazioneInValutaEsteraSeguitaPerLeDueVie)
 {
     const MovimentoIva mov = MovimentoInDollari();
     EditoreProva e = editore(mov);
-    e.Salva(2, Q("22"), Q("001"), V("100,00"));
-    EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(Q("22"))->ouImpVentilazione, V("97,60"));
+    e.Salva(2, T("22"), T("001"), V("100,00"));
+    EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(T("22"))->ouImpVentilazione, V("97,60"));
     ConfrontaRiepiloghi(e.riepilogo.mcRiepIva, ricostruito(mov));
 
     // the operator types the management-currency tax of the line (F2 not pressed)
     esegui(QStringLiteral("UPDATE MovPnDettApp SET Imposta = 17.65 WHERE RigReg = 2"));
-    EXPECT_EQ(ricostruito(mov).Trova(Q("22"))->ouImpVentilazione, V("97,65"));
-    EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(Q("22"))->ouImpVentilazione, V("97,60"));
+    EXPECT_EQ(ricostruito(mov).Trova(T("22"))->ouImpVentilazione, V("97,65"));
+    EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(T("22"))->ouImpVentilazione, V("97,60"));
 }
 
 TEST_P(Riepilogo, UnaRigaInValutaSenzaCambioMostraLErrore)
 {
     MovimentoIva mov = MovimentoInDollari();
     EditoreProva e = editore(mov);
-    e.Salva(2, Q("22"), Q("002"), V("100,00"));
+    e.Salva(2, T("22"), T("002"), V("100,00"));
     e.riepilogo.mov.osCambio.clear();
     e.riepilogo.SommaDettIva(
-        Q("22"), V("10"), V("8"), V("2,20"), V("1,76"), Q("N"), Q("N"), Q("N"), CodiceRiga(Q("22")), Q("N"));
+        T("22"), V("10"), V("8"), V("2,20"), V("1,76"), T("N"), T("N"), T("N"), CodiceRiga(T("22")), T("N"));
     ASSERT_EQ(msg.Messaggi().size(), 1u);
     EXPECT_TRUE(msg.Ultimo().testo().startsWith(QStringLiteral("Errore(5): ")))
         << msg.Ultimo().testo().toStdString();
     // the code is left as it was, not half changed
-    EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(Q("22"))->ouImponibileMon, V("100,00"));
+    EXPECT_EQ(e.riepilogo.mcRiepIva.Trova(T("22"))->ouImponibileMon, V("100,00"));
 }
 
 // Regression: an error while adding a new code to the summary was swallowed, and the code was
@@ -499,21 +497,21 @@ TEST_P(Riepilogo, UnaRigaInValutaSenzaCambioMostraLErrore)
 TEST_P(Riepilogo, ErroreSulNuovoCodiceMostratoERiepilogoRicostruito)
 {
     EditoreProva e = editore(MovimentoAcquisti());
-    e.Salva(2, Q("22"), Q("002"), V("100,00"));
+    e.Salva(2, T("22"), T("002"), V("100,00"));
     esegui(QStringLiteral(
         "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, Iva, GruppoPartita, "
         "MastroPartita, ContoPartita, ImportoMon, Importo, ImpostaMon, Imposta, Forzatura) VALUES "
         "(2026, 1, 3, 3, 'IND40', '04', '01', '002', 50, 50, 11, 11, 'N')"));
     // the code's values as a failed look-up left them
-    CodiceIvaRiga illeggibile = CodiceRiga(Q("IND40"));
+    CodiceIvaRiga illeggibile = CodiceRiga(T("IND40"));
     illeggibile.mdAliquota = std::numeric_limits<double>::infinity();
     e.riepilogo.SommaDettIva(
-        Q("IND40"), V("50"), V("50"), V("11"), V("11"), Q("N"), Q("S"), Q("N"), illeggibile, Q("N"));
+        T("IND40"), V("50"), V("50"), V("11"), V("11"), T("N"), T("S"), T("N"), illeggibile, T("N"));
 
     ASSERT_EQ(msg.Messaggi().size(), 1u);
     EXPECT_TRUE(msg.Ultimo().testo().startsWith(QStringLiteral("Errore(6): ")))
         << msg.Ultimo().testo().toStdString();
-    const scIvaApp *r = e.riepilogo.mcRiepIva.Trova(Q("IND40"));
+    const scIvaApp *r = e.riepilogo.mcRiepIva.Trova(T("IND40"));
     ASSERT_NE(r, nullptr);
     EXPECT_DOUBLE_EQ(r->odAliquota, 22);
     EXPECT_EQ(r->ouImpostaMon, V("11,00"));
@@ -526,13 +524,13 @@ TEST_P(Riepilogo, NellUnitaDellaRigaUnErroreSollevaSenzaMostrare)
 {
     MovimentoIva mov = MovimentoInDollari();
     EditoreProva e = editore(mov);
-    e.Salva(2, Q("22"), Q("002"), V("100,00"));
+    e.Salva(2, T("22"), T("002"), V("100,00"));
     RigaRiepilogoIva riga;
-    riga.Iva = Q("22");
+    riga.Iva = T("22");
     riga.ImportoMon = V("100,00");
     riga.ImpostaMon = V("22,00");
-    riga.Forzatura = Q("N");
-    riga.codice = CodiceRiga(Q("22"));
+    riga.Forzatura = T("N");
+    riga.codice = CodiceRiga(T("22"));
     // a rate gone missing makes every conversion fail
     e.riepilogo.mov.osCambio.clear();
     EXPECT_THROW(e.riepilogo.PrimaCancellazioneRiga(riga), ErroreVb);
@@ -540,8 +538,8 @@ TEST_P(Riepilogo, NellUnitaDellaRigaUnErroreSollevaSenzaMostrare)
     EXPECT_THROW(e.riepilogo.DopoSalvataggioRiga(riga, riga), ErroreVb);
     // the count of the code's lines cannot be read
     e.riepilogo.mov.osCambio = mov.osCambio;
-    e.riepilogo.mov.osFilePNDetApp = Q("MovPnDettAppX");
-    e.riepilogo.msIvaDaTogliere = Q("22");
+    e.riepilogo.mov.osFilePNDetApp = T("MovPnDettAppX");
+    e.riepilogo.msIvaDaTogliere = T("22");
     EXPECT_THROW(e.riepilogo.DopoCancellazioneRiga(), ErroreVb);
     EXPECT_TRUE(msg.Messaggi().empty()) << msg.Testi().join(u'|').toStdString();
 }
@@ -549,10 +547,10 @@ TEST_P(Riepilogo, NellUnitaDellaRigaUnErroreSollevaSenzaMostrare)
 TEST_P(Riepilogo, RicostruzioneNonRiuscitaMostraLErrore)
 {
     MovimentoIva mov = MovimentoAcquisti();
-    mov.osFilePNDetApp = Q("MovPnDettAppX");
+    mov.osFilePNDetApp = T("MovPnDettAppX");
     RiepilogoIva r(ctx, msg, mov);
     scIvaApp vecchio;
-    vecchio.osIva = Q("22");
+    vecchio.osIva = T("22");
     r.mcRiepIva.Aggiungi(vecchio);
     EXPECT_FALSE(r.CompClassiIva());
     EXPECT_TRUE(r.mcRiepIva.empty());
@@ -564,18 +562,18 @@ TEST_P(Riepilogo, RicostruzioneNonRiuscitaMostraLErrore)
 TEST_P(Riepilogo, AddIvaAppDiUnCodiceGiaPresenteSolleva)
 {
     RiepilogoIva r(ctx, msg, MovimentoAcquisti());
-    r.AddIvaApp(Q("22"), V("100"), V("100"), V("22"), V("22"), Q("N"), 22, Q("0"), 0, false, V("5"), Q("N"),
-        false, Q("N"));
+    r.AddIvaApp(T("22"), V("100"), V("100"), V("22"), V("22"), T("N"), 22, T("0"), 0, false, V("5"), T("N"),
+        false, T("N"));
     try {
-        r.AddIvaApp(Q("22"), V("1"), V("1"), V("0,22"), V("0,22"), Q("N"), 22, Q("0"), 0, false, Valuta(),
-            Q("N"), false, Q("N"));
+        r.AddIvaApp(T("22"), V("1"), V("1"), V("0,22"), V("0,22"), T("N"), 22, T("0"), 0, false, Valuta(),
+            T("N"), false, T("N"));
         FAIL() << "nessun errore";
     } catch (const ErroreVb &e) {
         EXPECT_EQ(e.numero, 457);
     }
     // the import registration's summary is a collection of its own
-    r.AddIvaApp(Q("22"), V("1"), V("1"), V("0,22"), V("0,22"), Q("N"), 22, Q("0"), 0, false, Valuta(), Q("N"),
-        true, Q("N"));
+    r.AddIvaApp(T("22"), V("1"), V("1"), V("0,22"), V("0,22"), T("N"), 22, T("0"), 0, false, Valuta(), T("N"),
+        true, T("N"));
     EXPECT_EQ(r.mcRiepIva.size(), 1u);
     EXPECT_EQ(r.mcRiepIvaImp.size(), 1u);
     EXPECT_EQ(r.mcRiepIva[0].ouImponibileMon, V("100"));
@@ -585,10 +583,10 @@ TEST_P(Riepilogo, AddIvaAppDiUnCodiceGiaPresenteSolleva)
 TEST_P(Riepilogo, DecrementoDiUnCodiceAssenteNonFaNulla)
 {
     RiepilogoIva r(ctx, msg, MovimentoAcquisti());
-    r.msIvaDaTogliere = Q("22");
-    r.DecrDettIva(Q("ES"), V("1"), V("1"), V("0"), V("0"), Q("S"));
+    r.msIvaDaTogliere = T("22");
+    r.DecrDettIva(T("ES"), V("1"), V("1"), V("0"), V("0"), T("S"));
     EXPECT_TRUE(r.mcRiepIva.empty());
-    EXPECT_EQ(r.msIvaDaTogliere, Q("22"));
+    EXPECT_EQ(r.msIvaDaTogliere, T("22"));
     EXPECT_TRUE(msg.Messaggi().empty());
 }
 
@@ -605,7 +603,7 @@ protected:
         EditoreProva n = editore(nota);
         std::mt19937 gen(5520260);
         const QString codici[]
-            = { Q("22"), Q("IND40"), Q("10RC"), Q("ES"), Q("Z0"), Q("S22"), Q("ind40"), QString() };
+            = { T("22"), T("IND40"), T("10RC"), T("ES"), T("Z0"), T("S22"), T("ind40"), QString() };
         std::uniform_int_distribution<int> codice(0, 7);
         std::uniform_int_distribution<int> azione(0, 99);
         std::uniform_int_distribution<int64_t> centesimi(-250'000, 750'000);
@@ -618,7 +616,7 @@ protected:
             const std::vector<int32_t> righe = f.Righe();
             const int32_t esistente
                 = righe.empty() ? 0 : righe[std::uniform_int_distribution<size_t>(0, righe.size() - 1)(gen)];
-            const QString conto = azione(gen) < 40 ? Q("001") : Q("002");
+            const QString conto = azione(gen) < 40 ? T("001") : T("002");
             const Valuta importo = Valuta::daDecimillesimi(centesimi(gen) * 100 * (azione(gen) < 5 ? 0 : 1));
             const QString iva = codici[codice(gen)];
             if (a < 45 || !esistente) {

@@ -12,6 +12,7 @@
 #include "platform/util/Utilita.h"
 #include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"
+#include "support/TestiProva.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@ using namespace pn::test;
 
 namespace {
 
-QString Q(const char *testo)
-{
-    return QString::fromUtf8(testo);
-}
+using pn::test::T;
 
 struct CasoModo
 {
@@ -46,7 +44,7 @@ TEST(ModoRigheIva, IlPrimoModoCheSiApplica)
         { "G", "cv", "N", "N", ModoRigheIva::Documento },
     };
     for (const CasoModo &c : casi) {
-        const RegolaRigheIva r { Q(c.tipoContabilita), Q(c.tipoCausale), Q(c.regimeMargine), Q(c.noAccorri) };
+        const RegolaRigheIva r { T(c.tipoContabilita), T(c.tipoCausale), T(c.regimeMargine), T(c.noAccorri) };
         EXPECT_EQ(ModoDelleRigheIva(r), c.atteso)
             << c.tipoContabilita << ' ' << c.tipoCausale << ' ' << c.regimeMargine << ' ' << c.noAccorri;
     }
@@ -79,7 +77,7 @@ TEST(ModoRigheIva, NoteDiCredito)
         { "CV", "D", false },
     };
     for (const CasoNota &c : casi)
-        EXPECT_EQ(NotaDiCreditoIva(Q(c.tipoCausale), Q(c.segnoPrinc)), c.nota)
+        EXPECT_EQ(NotaDiCreditoIva(T(c.tipoCausale), T(c.segnoPrinc)), c.nota)
             << c.tipoCausale << ' ' << c.segnoPrinc;
 }
 
@@ -91,30 +89,30 @@ protected:
         DbProva::SetUp();
         ScriviRiferimentiIva([this](const QString &sql) { esegui(sql); });
         m.mov = MovimentoAcquisti();
-        m.osFilePNIvaApp = Q("MovPnIvaApp");
-        m.osSegnoPrinc = Q("A");
-        m.osTipoContabilita = Q("G");
-        m.osRegimeMargine = Q("N");
-        m.msNoAccorri = Q("N");
+        m.osFilePNIvaApp = T("MovPnIvaApp");
+        m.osSegnoPrinc = T("A");
+        m.osTipoContabilita = T("G");
+        m.osRegimeMargine = T("N");
+        m.msNoAccorri = T("N");
         m.oiTipoConto = 2;
-        m.osClieForn = Q("02-01-201");
+        m.osClieForn = T("02-01-201");
         ScriviRigaFornitore([this](const QString &sql) { esegui(sql); }, m.mov);
     }
 
     void riga(int32_t rig, const char *iva, const char *imponibile, const char *conto = "002")
     {
         ScriviRigaLavoroIva([this](const QString &sql) { esegui(sql); }, m.mov,
-            RigaCalcolata(ctx, m.mov, rig, Q(iva), V(imponibile), Q(conto)));
+            RigaCalcolata(ctx, m.mov, rig, T(iva), V(imponibile), T(conto)));
     }
 
     // A code of the summary from its totals, as the rebuild adds it.
     void codice(const char *iva, const char *imponibile, const char *impostaRighe,
         const char *forzatura = "N", const char *ventilazione = "0")
     {
-        const CodiceProva &c = CodiceDi(Q(iva));
-        riepilogo.AddIvaApp(Q(iva), V(imponibile), V(imponibile), V(impostaRighe), V(impostaRighe),
-            Q(forzatura), c.aliquota, Q(c.tipoIva), c.percNonDetr, false, V(ventilazione), Q(c.esclBollato),
-            false, Q(c.revCharge));
+        const CodiceProva &c = CodiceDi(T(iva));
+        riepilogo.AddIvaApp(T(iva), V(imponibile), V(imponibile), V(impostaRighe), V(impostaRighe),
+            T(forzatura), c.aliquota, T(c.tipoIva), c.percNonDetr, false, V(ventilazione), T(c.esclBollato),
+            false, T(c.revCharge));
     }
 
     // The entry's VAT rows: number, code, account and the nine amounts, in row order.
@@ -153,15 +151,15 @@ TEST_P(RigheIva, CorrispettiviUnaSolaRigaDelDocumento)
     riga(3, "IND50", "200,00");
     codice("22", "1000", "220");
     codice("IND50", "200", "44");
-    m.mov.osTipoCausale = Q("CV");
+    m.mov.osTipoCausale = T("CV");
     m.totDocumMon = V("1.264,00");
     m.totDocum = V("1.264,00");
     for (const char *contabilita : { "G", "S" }) {
         for (const char *segno : { "A", "D" }) {
-            m.osTipoContabilita = Q(contabilita);
-            m.osSegnoPrinc = Q(segno);
+            m.osTipoContabilita = T(contabilita);
+            m.osSegnoPrinc = T(segno);
             ASSERT_TRUE(crea());
-            EXPECT_EQ(righeIva(), QStringList { Q("1||2|02|01|201|1264|1264|0|0|0|0|0|0|0") })
+            EXPECT_EQ(righeIva(), QStringList { T("1||2|02|01|201|1264|1264|0|0|0|0|0|0|0") })
                 << contabilita << ' ' << segno;
         }
     }
@@ -170,35 +168,35 @@ TEST_P(RigheIva, CorrispettiviUnaSolaRigaDelDocumento)
 
 TEST_P(RigheIva, PerRigaSoloLeRigheConCodiceNumerateDiSeguito)
 {
-    m.osTipoContabilita = Q("S");
+    m.osTipoContabilita = T("S");
     riga(2, "22", "100,00", "001"); // on a ventilation account
     riga(3, "", "50,00");
     riga(4, "IND40", "10,03");
     codice("22", "100", "22"); // the summary plays no part
     ASSERT_TRUE(crea());
     EXPECT_EQ(righeIva(),
-        (QStringList { Q("1|22|2|02|01|201|100|100|22|22|0|0|0|0|122"),
-            Q("2|IND40|2|02|01|201|10.03|10.03|2.21|2.21|0.88|0.88|4.01|4.01|0") }));
+        (QStringList { T("1|22|2|02|01|201|100|100|22|22|0|0|0|0|122"),
+            T("2|IND40|2|02|01|201|10.03|10.03|2.21|2.21|0.88|0.88|4.01|4.01|0") }));
 
     // the same purchase as a credit note: every amount negated, the ventilation too
-    m.osSegnoPrinc = Q("D");
+    m.osSegnoPrinc = T("D");
     ASSERT_TRUE(crea());
     EXPECT_EQ(righeIva(),
-        (QStringList { Q("1|22|2|02|01|201|-100|-100|-22|-22|0|0|0|0|-122"),
-            Q("2|IND40|2|02|01|201|-10.03|-10.03|-2.21|-2.21|-0.88|-0.88|-4.01|-4.01|0") }));
+        (QStringList { T("1|22|2|02|01|201|-100|-100|-22|-22|0|0|0|0|-122"),
+            T("2|IND40|2|02|01|201|-10.03|-10.03|-2.21|-2.21|-0.88|-0.88|-4.01|-4.01|0") }));
     EXPECT_TRUE(msg.Messaggi().empty());
 }
 
 TEST_P(RigheIva, PerRigaSenzaImpostaIndetraibileNessunImponibileIndetraibile)
 {
-    m.msNoAccorri = Q("S");
-    m.mov.osTipoCausale = Q("C");
-    RigaLavoroIva r = RigaCalcolata(ctx, m.mov, 2, Q("IND50"), V("10,00"));
+    m.msNoAccorri = T("S");
+    m.mov.osTipoCausale = T("C");
+    RigaLavoroIva r = RigaCalcolata(ctx, m.mov, 2, T("IND50"), V("10,00"));
     r.campi.ImpostaIndetrMon = Valuta();
     r.campi.ImpostaIndetr = Valuta();
     ScriviRigaLavoroIva([this](const QString &sql) { esegui(sql); }, m.mov, r);
     ASSERT_TRUE(crea());
-    EXPECT_EQ(righeIva(), QStringList { Q("1|IND50|2|02|01|201|10|10|2.2|2.2|0|0|0|0|0") });
+    EXPECT_EQ(righeIva(), QStringList { T("1|IND50|2|02|01|201|10|10|2.2|2.2|0|0|0|0|0") });
 }
 
 TEST_P(RigheIva, PerCodiceForzatoENonForzato)
@@ -209,26 +207,26 @@ TEST_P(RigheIva, PerCodiceForzatoENonForzato)
     codice("ES", "0", "0"); // all zero, still a row
     ASSERT_TRUE(crea());
     EXPECT_EQ(righeIva(),
-        (QStringList { Q("1|22|2|02|01|201|20.06|20.06|4.41|4.41|0|0|0|0|24.48"),
-            Q("2|IND50|2|02|01|201|20.06|20.06|4.42|4.42|2.21|2.21|10.03|10.03|0"),
-            Q("3|IND40|2|02|01|201|100|100|22|22|0|0|0|0|0"), Q("4|ES|2|02|01|201|0|0|0|0|0|0|0|0|0") }));
+        (QStringList { T("1|22|2|02|01|201|20.06|20.06|4.41|4.41|0|0|0|0|24.48"),
+            T("2|IND50|2|02|01|201|20.06|20.06|4.42|4.42|2.21|2.21|10.03|10.03|0"),
+            T("3|IND40|2|02|01|201|100|100|22|22|0|0|0|0|0"), T("4|ES|2|02|01|201|0|0|0|0|0|0|0|0|0") }));
     EXPECT_TRUE(msg.Messaggi().empty());
 }
 
 TEST_P(RigheIva, PerCodiceIlNonDetraibileSegueLaForzatura)
 {
     // the lines' tax 4,42 against 4,41 recomputed on the total: 40 % of each rounds apart
-    esegui(Q("UPDATE TabIva SET EsclBollato = 'N' WHERE Iva = 'IND40'"));
-    riepilogo.AddIvaApp(Q("IND40"), V("20,06"), V("20,06"), V("4,42"), V("4,42"), Q("N"), 22, Q("1"), 40,
-        false, Valuta(), Q("N"), false, Q("N"));
+    esegui(T("UPDATE TabIva SET EsclBollato = 'N' WHERE Iva = 'IND40'"));
+    riepilogo.AddIvaApp(T("IND40"), V("20,06"), V("20,06"), V("4,42"), V("4,42"), T("N"), 22, T("1"), 40,
+        false, Valuta(), T("N"), false, T("N"));
     ASSERT_TRUE(crea());
     EXPECT_EQ(
-        righeIva(), QStringList { Q("1|IND40|2|02|01|201|20.06|20.06|4.41|4.41|1.76|1.76|8.02|8.02|0") });
+        righeIva(), QStringList { T("1|IND40|2|02|01|201|20.06|20.06|4.41|4.41|1.76|1.76|8.02|8.02|0") });
 
-    riepilogo.mcRiepIva.Trova(Q("IND40"))->osForzatura = Q("s");
+    riepilogo.mcRiepIva.Trova(T("IND40"))->osForzatura = T("s");
     ASSERT_TRUE(crea());
     EXPECT_EQ(
-        righeIva(), QStringList { Q("1|IND40|2|02|01|201|20.06|20.06|4.42|4.42|1.77|1.77|8.02|8.02|0") });
+        righeIva(), QStringList { T("1|IND40|2|02|01|201|20.06|20.06|4.42|4.42|1.77|1.77|8.02|8.02|0") });
 }
 
 struct CasoSegno
@@ -251,12 +249,12 @@ TEST_P(RigheIva, PerCodiceLeNoteDiCreditoNegate)
         { "PS", "D", false },
     };
     for (const CasoSegno &c : casi) {
-        m.mov.osTipoCausale = Q(c.tipoCausale);
-        m.osSegnoPrinc = Q(c.segnoPrinc);
+        m.mov.osTipoCausale = T(c.tipoCausale);
+        m.osSegnoPrinc = T(c.segnoPrinc);
         ASSERT_TRUE(crea());
         EXPECT_EQ(righeIva(),
-            QStringList { c.negata ? Q("1|IND50|2|02|01|201|-100|-100|-22|-22|-11|-11|-50|-50|-122")
-                                   : Q("1|IND50|2|02|01|201|100|100|22|22|11|11|50|50|122") })
+            QStringList { c.negata ? T("1|IND50|2|02|01|201|-100|-100|-22|-22|-11|-11|-50|-50|-122")
+                                   : T("1|IND50|2|02|01|201|100|100|22|22|11|11|50|50|122") })
             << c.tipoCausale << ' ' << c.segnoPrinc;
     }
 }
@@ -271,9 +269,9 @@ TEST_P(RigheIva, UnSecondoCommitRifaLeStesseRighe)
     ASSERT_TRUE(crea());
     EXPECT_EQ(righeIva(), prima);
 
-    riepilogo.mcRiepIva.Rimuovi(Q("22"));
+    riepilogo.mcRiepIva.Rimuovi(T("22"));
     ASSERT_TRUE(crea());
-    EXPECT_EQ(righeIva(), QStringList { Q("1|IND50|2|02|01|201|100|100|22|22|11|11|50|50|0") });
+    EXPECT_EQ(righeIva(), QStringList { T("1|IND50|2|02|01|201|100|100|22|22|11|11|50|50|0") });
 }
 
 TEST_P(RigheIva, RiepilogoVuotoCancellaLeRigheDelSoloMovimento)
@@ -297,7 +295,7 @@ TEST_P(RigheIva, SenzaClienteOFornitoreIContiVuoti)
     m.oiTipoConto = 3;
     codice("22", "100", "22");
     ASSERT_TRUE(crea());
-    EXPECT_EQ(righeIva(), QStringList { Q("1|22|3||||100|100|22|22|0|0|0|0|0") });
+    EXPECT_EQ(righeIva(), QStringList { T("1|22|3||||100|100|22|22|0|0|0|0|0") });
 }
 
 // A trigger that makes the database skip (or refuse) the second VAT row of every entry.
@@ -307,14 +305,14 @@ void SecondaRigaScartata(bool suServer, bool conErrore, const std::function<void
         esegui(QStringLiteral(
             "CREATE FUNCTION SecondaRiga() RETURNS trigger AS $$ BEGIN IF NEW.RigaIva = 2 THEN %1; "
             "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                   .arg(conErrore ? Q("RAISE EXCEPTION 'riga rifiutata'") : Q("RETURN NULL")));
-        esegui(Q("CREATE TRIGGER SecondaRiga BEFORE INSERT ON MovPnIvaApp FOR EACH ROW EXECUTE FUNCTION "
+                   .arg(conErrore ? T("RAISE EXCEPTION 'riga rifiutata'") : T("RETURN NULL")));
+        esegui(T("CREATE TRIGGER SecondaRiga BEFORE INSERT ON MovPnIvaApp FOR EACH ROW EXECUTE FUNCTION "
                  "SecondaRiga()"));
     } else {
         esegui(QStringLiteral(
             "CREATE TRIGGER SecondaRiga BEFORE INSERT ON MovPnIvaApp WHEN NEW.RigaIva = 2 BEGIN "
             "SELECT RAISE(%1); END")
-                   .arg(conErrore ? Q("ABORT, 'riga rifiutata'") : Q("IGNORE")));
+                   .arg(conErrore ? T("ABORT, 'riga rifiutata'") : T("IGNORE")));
     }
 }
 
@@ -330,12 +328,12 @@ TEST_P(RigheIva, UnaRigaNonScrittaFallisceELasciaLeRighePrecedenti)
     EXPECT_FALSE(crea());
     ASSERT_EQ(msg.Messaggi().size(), 1u);
     EXPECT_TRUE(
-        msg.Ultimo().testo().startsWith(Q("Riga Iva non inserita\r\nINSERT INTO MovPnIvaApp(Anno, NumReg, "
+        msg.Ultimo().testo().startsWith(T("Riga Iva non inserita\r\nINSERT INTO MovPnIvaApp(Anno, NumReg, "
                                           "RigaIva, Iva, TipoPartita, GruppoPartita, MastroPartita, "),
             Qt::CaseInsensitive))
         << msg.Ultimo().testo().toStdString();
     EXPECT_TRUE(msg.Ultimo().testo().endsWith(
-        Q(" VALUES (2026,1,2,'IND50','2','02','01','201',100,100,22,22,11,11,50,"
+        T(" VALUES (2026,1,2,'IND50','2','02','01','201',100,100,22,22,11,11,50,"
           "50,0)")))
         << msg.Ultimo().testo().toStdString();
     EXPECT_EQ(righeIva(), prima);
@@ -351,7 +349,7 @@ TEST_P(RigheIva, UnErroreLasciaLeRighePrecedenti)
     codice("IND50", "100", "22");
     EXPECT_FALSE(crea());
     ASSERT_EQ(msg.Messaggi().size(), 1u);
-    EXPECT_TRUE(msg.Ultimo().testo().startsWith(Q("Errore("))) << msg.Ultimo().testo().toStdString();
+    EXPECT_TRUE(msg.Ultimo().testo().startsWith(T("Errore("))) << msg.Ultimo().testo().toStdString();
     EXPECT_EQ(righeIva(), prima);
 }
 

@@ -14,6 +14,7 @@
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
+#include "support/TestiProva.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ using namespace pn::test;
 
 namespace {
 
-Valuta E(const char *testo)
-{
-    return *Valuta::daTesto(QString::fromLatin1(testo));
-}
+using pn::test::V;
 
 // One line of the invoice in its working table.
 struct RigaFattura
@@ -40,7 +38,7 @@ struct RigaFattura
 };
 
 // A line read back: side, account, amounts.
-struct RigaLetta
+struct RigaLettaRitenuta
 {
     int rigReg = 0;
     std::string dareAvere, tipo, conto, contoCo, ivaPerCassa;
@@ -111,9 +109,9 @@ protected:
                                   : QStringLiteral("NULL")));
     }
 
-    std::vector<RigaLetta> Righe(const QString &tabella, const QString &dove)
+    std::vector<RigaLettaRitenuta> Righe(const QString &tabella, const QString &dove)
     {
-        std::vector<RigaLetta> righe;
+        std::vector<RigaLettaRitenuta> righe;
         QSqlQuery q = conn.Interroga(chiave,
             QStringLiteral(
                 "SELECT RigReg, DareAvere, TipoPartita, GruppoPartita, MastroPartita, ContoPartita, "
@@ -122,7 +120,7 @@ protected:
                 .arg(tabella, dove));
         const Utilita &u = ggUtil();
         while (q.next()) {
-            RigaLetta r;
+            RigaLettaRitenuta r;
             r.rigReg = q.value(0).toInt();
             const auto conto = [&](int c) {
                 return QStringList { q.value(c).toString(), q.value(c + 1).toString(),
@@ -143,7 +141,7 @@ protected:
     }
 
     // The lines without VAT code that the close added to the invoice.
-    std::vector<RigaLetta> Automatiche7()
+    std::vector<RigaLettaRitenuta> Automatiche7()
     {
         return Righe(
             QStringLiteral("MovPnDettApp"), QStringLiteral("Anno = 2026 AND NumReg = 7 AND Iva IS NULL"));
@@ -168,7 +166,7 @@ TEST_P(RigaRitenuta, PurchaseWithholdsOnTheMarkedLinesWithVatCode)
         { 5, "D", "40", nullptr, "S" }, { 2, "D", "10", "22", "S", 8 } });
     const RitenutaFattura f = Ritenuta("A");
     // the sides do not matter: the base is what the lines hold
-    EXPECT_EQ(ImponRitAcc(ctx, f), E("150"));
+    EXPECT_EQ(ImponRitAcc(ctx, f), V("150"));
 
     RigheAutomatiche scritte;
     ASSERT_TRUE(CreaRitAccRiga(ctx, messaggi, f, scritte));
@@ -179,8 +177,8 @@ TEST_P(RigaRitenuta, PurchaseWithholdsOnTheMarkedLinesWithVatCode)
     EXPECT_EQ(righe[0].dareAvere, "A");
     EXPECT_EQ(righe[0].tipo, "1");
     EXPECT_EQ(righe[0].conto, "20.05.001");
-    EXPECT_EQ(righe[0].importoMon, E("30"));
-    EXPECT_EQ(righe[0].importo, E("30"));
+    EXPECT_EQ(righe[0].importoMon, V("30"));
+    EXPECT_EQ(righe[0].importo, V("30"));
     EXPECT_TRUE(messaggi.Messaggi().empty());
 }
 
@@ -193,7 +191,7 @@ TEST_P(RigaRitenuta, SaleUsesTheCustomersAccountOnTheMainSide)
     ASSERT_EQ(righe.size(), 1u);
     EXPECT_EQ(righe[0].dareAvere, "D");
     EXPECT_EQ(righe[0].conto, "10.06.002");
-    EXPECT_EQ(righe[0].importo, E("200"));
+    EXPECT_EQ(righe[0].importo, V("200"));
 }
 
 // A close tried again used to add a second withholding line.
@@ -208,7 +206,7 @@ TEST_P(RigaRitenuta, ASecondCloseReplacesTheLineOfTheFirst)
     ASSERT_TRUE(CreaRitAccRiga(ctx, messaggi, f, scritte));
     const auto righe = Automatiche7();
     ASSERT_EQ(righe.size(), 1u);
-    EXPECT_EQ(righe[0].importoMon, E("40"));
+    EXPECT_EQ(righe[0].importoMon, V("40"));
     EXPECT_EQ(scritte.size(), 1);
 }
 
@@ -216,10 +214,10 @@ TEST_P(RigaRitenuta, WithoutTheColumnTheBaseIsTheTaxableTotal)
 {
     RitenutaFattura f = Ritenuta("A");
     f.mbColSoggRitAcc = false;
-    f.totImponibileMon = E("333,35");
-    EXPECT_EQ(ImponRitAcc(ctx, f), E("333,35"));
+    f.totImponibileMon = V("333,35");
+    EXPECT_EQ(ImponRitAcc(ctx, f), V("333,35"));
     // 66,67 exactly: 333,35 × 20 / 100 = 66,67
-    EXPECT_EQ(ImportoRitenuta(ctx, f, f.totImponibileMon).mon, E("66,67"));
+    EXPECT_EQ(ImportoRitenuta(ctx, f, f.totImponibileMon).mon, V("66,67"));
 }
 
 // A withholding in a foreign currency was rounded to the company currency's decimals.
@@ -231,11 +229,11 @@ TEST_P(RigaRitenuta, ForeignCurrencyRoundsToItsOwnDecimals)
     f.mov.osMonOper = QStringLiteral("/");
     f.mov.msMonEstera = QStringLiteral("S");
     f.mov.oiNumDecMon = 0;
-    const ImportiRitenuta r = ImportoRitenuta(ctx, f, E("1234"));
-    EXPECT_EQ(r.mon, E("247")); // 246,8
-    EXPECT_EQ(r.gest, E("197,6")); // 247 / 1,25
+    const ImportiRitenuta r = ImportoRitenuta(ctx, f, V("1234"));
+    EXPECT_EQ(r.mon, V("247")); // 246,8
+    EXPECT_EQ(r.gest, V("197,6")); // 247 / 1,25
     f.mov.oiNumDecMon = 3;
-    EXPECT_EQ(ImportoRitenuta(ctx, f, E("1234,567")).mon, E("246,913"));
+    EXPECT_EQ(ImportoRitenuta(ctx, f, V("1234,567")).mon, V("246,913"));
 }
 
 TEST_P(RigaRitenuta, NothingToWithholdWritesNothingAndSaysNothing)
@@ -284,8 +282,8 @@ protected:
             = { QStringLiteral("1"), QStringLiteral("25"), QStringLiteral("01"), QStringLiteral("001") };
         f.contoIvaSospVend
             = { QStringLiteral("1"), QStringLiteral("25"), QStringLiteral("01"), QStringLiteral("009") };
-        f.totImpostaMon = f.totImposta = E(imposta);
-        f.totImpostaIndetrMon = f.totImpostaIndetr = E(indetr);
+        f.totImpostaMon = f.totImposta = V(imposta);
+        f.totImpostaIndetrMon = f.totImpostaIndetr = V(indetr);
         return f;
     }
 };
@@ -301,11 +299,11 @@ TEST_P(SplitPay, SaleTakesTheDeductibleVatOffTheCustomer)
     EXPECT_EQ(righe[1].dareAvere, "A");
     EXPECT_EQ(righe[1].tipo, "3");
     EXPECT_EQ(righe[1].conto, "01.03.101");
-    EXPECT_EQ(righe[1].importo, E("22"));
+    EXPECT_EQ(righe[1].importo, V("22"));
     EXPECT_EQ(righe[2].rigReg, 4);
     EXPECT_EQ(righe[2].dareAvere, "D");
     EXPECT_EQ(righe[2].conto, "25.01.001");
-    EXPECT_EQ(righe[2].importoMon, E("22"));
+    EXPECT_EQ(righe[2].importoMon, V("22"));
 }
 
 TEST_P(SplitPay, WhichEntriesGetWhichLines)
@@ -317,9 +315,9 @@ TEST_P(SplitPay, WhichEntriesGetWhichLines)
         std::vector<std::pair<std::string, Valuta>> attese; // side and account.amount
     };
     const std::vector<Caso> casi = {
-        { "IS", "22", "0", true, { { "A 25.01.009", E("22") } } },
-        { "is", "220", "20", true, { { "A 25.01.009", E("200") } } },
-        { "V", "220", "20", true, { { "A 01.03.101", E("200") }, { "D 25.01.001", E("200") } } },
+        { "IS", "22", "0", true, { { "A 25.01.009", V("22") } } },
+        { "is", "220", "20", true, { { "A 25.01.009", V("200") } } },
+        { "V", "220", "20", true, { { "A 01.03.101", V("200") }, { "D 25.01.001", V("200") } } },
         { "V", "0", "0", true, {} },
         { "V", "20", "20", true, {} },
         { "VS", "22", "0", true, {} },
@@ -380,7 +378,7 @@ TEST_P(SplitPay, CreaRigheSplitPayInsUnaRigaPerChiamata)
         EXPECT_EQ(righe.back().rigReg, c.rigReg);
         EXPECT_EQ(righe.back().dareAvere, c.segno);
         EXPECT_EQ(righe.back().conto, "25.01.001");
-        EXPECT_EQ(righe.back().importoMon, E(c.importo));
+        EXPECT_EQ(righe.back().importoMon, V(c.importo));
     }
     EXPECT_TRUE(messaggi.Messaggi().empty());
 }
@@ -409,14 +407,14 @@ TEST_P(SplitPay, ASecondCloseKeepsTwoLines)
 TEST_P(SplitPay, ForeignCurrencyTakesEachCurrencysTotals)
 {
     SplitPaymentFattura f = Split("IS", "22");
-    f.totImposta = E("17,6");
+    f.totImposta = V("17,6");
     f.mov.osCambio = QStringLiteral("1,234567");
     RigheAutomatiche scritte;
     ASSERT_TRUE(CreaRigheSplitPay(ctx, messaggi, f, scritte));
     const auto righe = Automatiche7();
     ASSERT_EQ(righe.size(), 1u);
-    EXPECT_EQ(righe[0].importoMon, E("22"));
-    EXPECT_EQ(righe[0].importo, E("17,6"));
+    EXPECT_EQ(righe[0].importoMon, V("22"));
+    EXPECT_EQ(righe[0].importo, V("17,6"));
     // the rate whole, not rounded to the four decimals of an amount
     EXPECT_EQ(
         valore(QStringLiteral("SELECT Cambio FROM MovPnDettApp WHERE NumReg = 7")).toDouble(), 1.234567);
@@ -456,7 +454,7 @@ protected:
         return r;
     }
 
-    std::vector<RigaLetta> Postate(int32_t numReg)
+    std::vector<RigaLettaRitenuta> Postate(int32_t numReg)
     {
         return Righe(QStringLiteral("MovPnDett"), QStringLiteral("Anno = 2026 AND NumReg = %1").arg(numReg));
     }
@@ -479,12 +477,12 @@ TEST_P(RegistrazioneRit, PurchaseIsWrittenNumberedInItsYearAndPosted)
     EXPECT_EQ(righe[0].tipo, "2");
     EXPECT_EQ(righe[0].conto, "02.01.201");
     EXPECT_EQ(righe[0].contoCo, "20.05.001");
-    EXPECT_EQ(righe[0].importo, E("200"));
+    EXPECT_EQ(righe[0].importo, V("200"));
     EXPECT_EQ(righe[0].ivaPerCassa, "S");
     EXPECT_EQ(righe[1].dareAvere, "A");
     EXPECT_EQ(righe[1].conto, "20.05.001");
     EXPECT_EQ(righe[1].contoCo, "02.01.201");
-    EXPECT_EQ(righe[1].importoMon, E("200"));
+    EXPECT_EQ(righe[1].importoMon, V("200"));
     EXPECT_EQ(righe[1].ivaPerCassa, "N");
     // posted: working rows gone, progressives moved, lock released
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE NumReg = 41")), 0);
@@ -492,7 +490,7 @@ TEST_P(RegistrazioneRit, PurchaseIsWrittenNumberedInItsYearAndPosted)
     EXPECT_EQ(LeggiProgressivi(conn, chiave, 2026, QStringLiteral("2"), QStringLiteral("02"),
                   QStringLiteral("01"), QStringLiteral("201"))
                   .progrDare,
-        E("200"));
+        V("200"));
 }
 
 // Two suppliers' invoices with the same document references and no protocol number: each gets
@@ -519,7 +517,7 @@ TEST_P(RegistrazioneRit, SaleDebitsTheWithholdingAccount)
     EXPECT_EQ(righe[0].ivaPerCassa, "N");
     EXPECT_EQ(righe[1].dareAvere + " " + righe[1].conto, "A 01.03.101");
     EXPECT_EQ(righe[1].ivaPerCassa, "S");
-    EXPECT_EQ(righe[1].importo, E("100"));
+    EXPECT_EQ(righe[1].importo, V("100"));
 }
 
 TEST_P(RegistrazioneRit, TheCausalsAccountComesFirstAndWholeOrNotAtAll)

@@ -12,6 +12,7 @@
 #include "platform/util/Utilita.h"
 #include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"
+#include "support/TestiProva.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@ using namespace pn::test;
 
 namespace {
 
-QString Q(const char *testo)
-{
-    return QString::fromUtf8(testo);
-}
+using pn::test::T;
 
 class Indetraibile : public DbProva
 {
@@ -37,8 +35,8 @@ protected:
 
     void riga(int32_t rig, const char *iva, const char *imponibile, const char *forzatura = "N")
     {
-        RigaLavoroIva r = RigaCalcolata(ctx, mov, rig, Q(iva), V(imponibile));
-        r.campi.Forzatura = Q(forzatura);
+        RigaLavoroIva r = RigaCalcolata(ctx, mov, rig, T(iva), V(imponibile));
+        r.campi.Forzatura = T(forzatura);
         ScriviRigaLavoroIva([this](const QString &sql) { esegui(sql); }, mov, r);
     }
 
@@ -85,14 +83,14 @@ TEST_P(Indetraibile, UnCentesimoInPiuTolto)
     riga(3, "IND40", "2,00");
     riga(4, "IND40", "2,14");
     const CollezioneIva c = riepilogo();
-    ASSERT_EQ(c.Trova(Q("IND40"))->ouImpostaNDMon, V("0,56"));
+    ASSERT_EQ(c.Trova(T("IND40"))->ouImpostaNDMon, V("0,56"));
     ASSERT_TRUE(sistema(c));
     EXPECT_EQ(righe(),
-        (QStringList { Q("1||0|0"), Q("2|IND40|0.2|0.2"), Q("3|IND40|0.17|0.17"), Q("4|IND40|0.19|0.19") }));
+        (QStringList { T("1||0|0"), T("2|IND40|0.2|0.2"), T("3|IND40|0.17|0.17"), T("4|IND40|0.19|0.19") }));
 
     // the lines now add up: a second commit changes nothing
     ASSERT_TRUE(sistema(riepilogo()));
-    EXPECT_EQ(righe()[2], Q("3|IND40|0.17|0.17"));
+    EXPECT_EQ(righe()[2], T("3|IND40|0.17|0.17"));
     EXPECT_TRUE(msg.Messaggi().empty());
 }
 
@@ -104,7 +102,7 @@ TEST_P(Indetraibile, UnCentesimoInMenoAggiunto)
     riga(4, "IND40", "2,07");
     ASSERT_TRUE(sistema(riepilogo()));
     EXPECT_EQ(righe(),
-        (QStringList { Q("1||0|0"), Q("2|IND40|0.2|0.2"), Q("3|IND40|0.21|0.21"), Q("4|IND40|0.19|0.19") }));
+        (QStringList { T("1||0|0"), T("2|IND40|0.2|0.2"), T("3|IND40|0.21|0.21"), T("4|IND40|0.19|0.19") }));
 }
 
 TEST_P(Indetraibile, TraRigheUgualiLaPrima)
@@ -114,7 +112,7 @@ TEST_P(Indetraibile, TraRigheUgualiLaPrima)
     riga(4, "IND40", "2,00");
     ASSERT_TRUE(sistema(riepilogo()));
     EXPECT_EQ(righe(),
-        (QStringList { Q("1||0|0"), Q("2|IND40|0.2|0.2"), Q("3|IND40|0.17|0.17"), Q("4|IND40|0.18|0.18") }));
+        (QStringList { T("1||0|0"), T("2|IND40|0.2|0.2"), T("3|IND40|0.17|0.17"), T("4|IND40|0.18|0.18") }));
 }
 
 // Two lines of 10,03: 0,88 each against 40 % of 4,41 recomputed (1,76) or of the lines' 4,42 (1,77).
@@ -126,11 +124,11 @@ TEST_P(Indetraibile, IlCodiceForzatoControLImpostaDelleRighe)
     ASSERT_TRUE(sistema(riepilogo()));
     EXPECT_EQ(righe(), prima);
 
-    esegui(Q("UPDATE MovPnDettApp SET Forzatura = 'S' WHERE RigReg > 1"));
+    esegui(T("UPDATE MovPnDettApp SET Forzatura = 'S' WHERE RigReg > 1"));
     const CollezioneIva c = riepilogo();
-    ASSERT_EQ(c.Trova(Q("IND40"))->ouImpostaNDTotRigheMon, V("1,77"));
+    ASSERT_EQ(c.Trova(T("IND40"))->ouImpostaNDTotRigheMon, V("1,77"));
     ASSERT_TRUE(sistema(c));
-    EXPECT_EQ(righe(), (QStringList { Q("1||0|0"), Q("2|IND40|0.89|0.89"), Q("3|IND40|0.88|0.88") }));
+    EXPECT_EQ(righe(), (QStringList { T("1||0|0"), T("2|IND40|0.89|0.89"), T("3|IND40|0.88|0.88") }));
 }
 
 TEST_P(Indetraibile, AltriTipiELaRigaUnoMaiToccati)
@@ -141,24 +139,24 @@ TEST_P(Indetraibile, AltriTipiELaRigaUnoMaiToccati)
     riga(5, "Z0", "10,00");
     riga(6, "22", "10,00");
     // shares that no code of these kinds carries
-    esegui(Q("UPDATE MovPnDettApp SET ImpostaIndetrMon = 0.33, ImpostaIndetr = 0.33 WHERE RigReg IN (5, 6)"));
+    esegui(T("UPDATE MovPnDettApp SET ImpostaIndetrMon = 0.33, ImpostaIndetr = 0.33 WHERE RigReg IN (5, 6)"));
     const CollezioneIva c = riepilogo();
     // line 1 on the code, after the summary was read, with a share that would swing the sum
-    esegui(Q("UPDATE MovPnDettApp SET Iva = 'IND40', ImpostaMon = 1, ImpostaIndetrMon = 5, ImpostaIndetr = 5 "
+    esegui(T("UPDATE MovPnDettApp SET Iva = 'IND40', ImpostaMon = 1, ImpostaIndetrMon = 5, ImpostaIndetr = 5 "
              "WHERE RigReg = 1"));
     ASSERT_TRUE(sistema(c));
     EXPECT_EQ(righe(),
-        (QStringList { Q("1|IND40|5|5"), Q("2|IND40|0.2|0.2"), Q("3|IND40|0.17|0.17"), Q("4|IND40|0.19|0.19"),
-            Q("5|Z0|0.33|0.33"), Q("6|22|0.33|0.33") }));
+        (QStringList { T("1|IND40|5|5"), T("2|IND40|0.2|0.2"), T("3|IND40|0.17|0.17"), T("4|IND40|0.19|0.19"),
+            T("5|Z0|0.33|0.33"), T("6|22|0.33|0.33") }));
 }
 
 TEST_P(Indetraibile, UnCodiceSenzaRigheNonCambiaNulla)
 {
     riga(2, "IND40", "2,28");
     const CollezioneIva c = riepilogo();
-    esegui(Q("DELETE FROM MovPnDettApp WHERE RigReg = 2"));
+    esegui(T("DELETE FROM MovPnDettApp WHERE RigReg = 2"));
     ASSERT_TRUE(sistema(c));
-    EXPECT_EQ(righe(), QStringList { Q("1||0|0") });
+    EXPECT_EQ(righe(), QStringList { T("1||0|0") });
     EXPECT_TRUE(msg.Messaggi().empty());
 }
 
@@ -170,7 +168,7 @@ TEST_P(Indetraibile, InValutaLaGestioneSegueLaRigaCorretta)
     riga(4, "IND40", "2,14");
     ASSERT_TRUE(sistema(riepilogo()));
     // 0,17 dollars at 1,25 dollars to the euro, in euro cents
-    EXPECT_EQ(righe()[2], Q("3|IND40|0.17|0.14"));
+    EXPECT_EQ(righe()[2], T("3|IND40|0.17|0.14"));
 }
 
 TEST_P(Indetraibile, UnErroreNonLasciaCorrezioniAMeta)
@@ -182,22 +180,22 @@ TEST_P(Indetraibile, UnErroreNonLasciaCorrezioniAMeta)
     riga(6, "IND50", "1,02");
     const CollezioneIva letto = riepilogo();
     CollezioneIva c;
-    c.Aggiungi(*letto.Trova(Q("IND40")));
-    c.Aggiungi(*letto.Trova(Q("IND50")));
+    c.Aggiungi(*letto.Trova(T("IND40")));
+    c.Aggiungi(*letto.Trova(T("IND50")));
     const QStringList prima = righe();
     if (suServer()) {
-        esegui(Q("CREATE FUNCTION RifiutaIND50() RETURNS trigger AS $$ BEGIN IF NEW.Iva = 'IND50' THEN RAISE "
+        esegui(T("CREATE FUNCTION RifiutaIND50() RETURNS trigger AS $$ BEGIN IF NEW.Iva = 'IND50' THEN RAISE "
                  "EXCEPTION 'riga rifiutata'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
-        esegui(Q("CREATE TRIGGER RifiutaIND50 BEFORE UPDATE ON MovPnDettApp FOR EACH ROW EXECUTE FUNCTION "
+        esegui(T("CREATE TRIGGER RifiutaIND50 BEFORE UPDATE ON MovPnDettApp FOR EACH ROW EXECUTE FUNCTION "
                  "RifiutaIND50()"));
     } else {
         esegui(
-            Q("CREATE TRIGGER RifiutaIND50 BEFORE UPDATE ON MovPnDettApp WHEN NEW.Iva = 'IND50' BEGIN SELECT "
+            T("CREATE TRIGGER RifiutaIND50 BEFORE UPDATE ON MovPnDettApp WHEN NEW.Iva = 'IND50' BEGIN SELECT "
               "RAISE(ABORT, 'riga rifiutata'); END"));
     }
     EXPECT_FALSE(sistema(c));
     ASSERT_EQ(msg.Messaggi().size(), 1u);
-    EXPECT_TRUE(msg.Ultimo().testo().startsWith(Q("Errore("))) << msg.Ultimo().testo().toStdString();
+    EXPECT_TRUE(msg.Ultimo().testo().startsWith(T("Errore("))) << msg.Ultimo().testo().toStdString();
     EXPECT_EQ(righe(), prima);
 }
 

@@ -54,7 +54,7 @@ MovimentoTotali Movimento(const char *tipoContabilita = "G")
     return m;
 }
 
-struct CasoModo
+struct CasoModoTotali
 {
     const char *nome;
     const char *tipoContabilita;
@@ -65,7 +65,7 @@ struct CasoModo
     const char *indetraibile;
 };
 
-class ModoTotali : public ::testing::TestWithParam<CasoModo>
+class ModoTotali : public ::testing::TestWithParam<CasoModoTotali>
 {
 };
 
@@ -73,7 +73,7 @@ class ModoTotali : public ::testing::TestWithParam<CasoModo>
 // tax recomputed, a forced one with its lines'; in any other mode every code with its lines'.
 TEST_P(ModoTotali, ImpostaPerCodiceOPerRiga)
 {
-    const CasoModo &c = GetParam();
+    const CasoModoTotali &c = GetParam();
     MovimentoTotali m = Movimento(c.tipoContabilita);
     m.mov.osTipoCausale = QString::fromLatin1(c.tipoCausale);
     m.osRegimeMargine = QString::fromLatin1(c.regimeMargine);
@@ -95,12 +95,12 @@ TEST_P(ModoTotali, ImpostaPerCodiceOPerRiga)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modi, ModoTotali,
-    ::testing::Values(CasoModo { "PerCodice", "G", "A", "", "", "32,00", "4,00" },
-        CasoModo { "ContabilitaSemplificata", "S", "A", "", "", "32,01", "4,00" },
-        CasoModo { "RegimeMargine", "G", "V", "S", "", "32,01", "4,00" },
-        CasoModo { "CorrispettiviNoAccorri", "G", "C", "", "S", "32,01", "4,00" },
-        CasoModo { "CorrispettiviAccorpati", "G", "C", "", "N", "32,00", "4,00" }),
-    [](const ::testing::TestParamInfo<CasoModo> &i) { return std::string(i.param.nome); });
+    ::testing::Values(CasoModoTotali { "PerCodice", "G", "A", "", "", "32,00", "4,00" },
+        CasoModoTotali { "ContabilitaSemplificata", "S", "A", "", "", "32,01", "4,00" },
+        CasoModoTotali { "RegimeMargine", "G", "V", "S", "", "32,01", "4,00" },
+        CasoModoTotali { "CorrispettiviNoAccorri", "G", "C", "", "S", "32,01", "4,00" },
+        CasoModoTotali { "CorrispettiviAccorpati", "G", "C", "", "N", "32,00", "4,00" }),
+    [](const ::testing::TestParamInfo<CasoModoTotali> &i) { return std::string(i.param.nome); });
 
 // A management-currency amount of four decimals shows, and is read back, as its label's.
 TEST(TotaliDocumento, TotaliArrotondatiAiDecimaliDellEtichetta)

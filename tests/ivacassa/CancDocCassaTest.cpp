@@ -5,16 +5,14 @@
 #include "ProvaIncassiCassa.h"
 
 #include "ivacassa/CancDocCassa.h"
+#include "support/TestiProva.h"
 
 using namespace pn;
 using namespace pn::test;
 
 namespace {
 
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 class BaseCancDoc : public BaseIncassiCassa
 {
@@ -25,7 +23,7 @@ protected:
         recDat.ChiudiRecDat(rec);
         Transazione t(conn, chiave);
         const bool esito = CancDocCassa(
-            *corsa, errori, identif, S(notaVar), Eur(impNota), procDa, QDate(), S(segno), 2026, 7);
+            *corsa, errori, identif, T(notaVar), Eur(impNota), procDa, QDate(), T(segno), 2026, 7);
         t.conferma();
         return esito;
     }
@@ -55,13 +53,13 @@ TEST_P(CancellaDocumento, FatturaConCarico)
 
     ASSERT_TRUE(Cancella("N", "999")) << errori.toStdString();
     EXPECT_EQ(errori, QString());
-    EXPECT_EQ(Stato(), S("mancante"));
-    EXPECT_EQ(Stato(2), S("N|-|-|0|0"));
+    EXPECT_EQ(Stato(), T("mancante"));
+    EXPECT_EQ(Stato(2), T("N|-|-|0|0"));
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaDet")), 0);
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaIncDet")), 0);
     EXPECT_EQ(Giri(), QStringList());
     EXPECT_EQ(Righe(QStringLiteral("SELECT ImpostaIvaCassaIncPag, ImpostaIvaCassaIncPagScad FROM IvaProg")),
-        QStringList { S("0|0") });
+        QStringList { T("0|0") });
 }
 
 TEST_P(CancellaDocumento, FatturaSenzaDettaglio)
@@ -78,7 +76,7 @@ TEST_P(CancellaDocumento, DocumentoMancanteDettoConAnnoENumero)
     DocumentoConDettaglio();
     EXPECT_FALSE(Cancella("N", "0", "D", 9));
     EXPECT_EQ(errori,
-        S("\r\n Cancellazione testata: Impossibile disaggiornare registrazione \r\nAnno: 2026 Numero: 7\r\n"
+        T("\r\n Cancellazione testata: Impossibile disaggiornare registrazione \r\nAnno: 2026 Numero: 7\r\n"
           "Documento per cassa non trovato (Identif 9)"));
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaTes")), 1);
 }
@@ -90,10 +88,10 @@ TEST_P(CancellaDocumento, ErroreLasciaTuttoComEra)
     ASSERT_TRUE(Salda());
     corsa->msTabCassaDet = QStringLiteral("TabellaCheNonEsiste");
     EXPECT_FALSE(Cancella("N"));
-    EXPECT_TRUE(errori.startsWith(S("\r\n Cancellazione testata: Impossibile disaggiornare registrazione "
+    EXPECT_TRUE(errori.startsWith(T("\r\n Cancellazione testata: Impossibile disaggiornare registrazione "
                                     "\r\nAnno: 2026 Numero: 7\r\nErrore (")))
         << errori.toStdString();
-    EXPECT_EQ(Stato(), S("S|122|2027-01-15|2027|1"));
+    EXPECT_EQ(Stato(), T("S|122|2027-01-15|2027|1"));
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaIncDet")), 1);
     EXPECT_EQ(Giri().size(), 1);
 }
@@ -105,8 +103,8 @@ TEST_P(CancellaDocumento, CaricoNonTogliibileRifiuta)
     ASSERT_TRUE(Salda());
     Esegui(QStringLiteral("UPDATE MovPnTes SET StatoIva = 'S' WHERE Causale = 'GI'"));
     EXPECT_FALSE(Cancella("N"));
-    EXPECT_TRUE(errori.contains(S("Reg.Iva Stampato"))) << errori.toStdString();
-    EXPECT_EQ(Stato(), S("S|122|2027-01-15|2027|1"));
+    EXPECT_TRUE(errori.contains(T("Reg.Iva Stampato"))) << errori.toStdString();
+    EXPECT_EQ(Stato(), T("S|122|2027-01-15|2027|1"));
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaDet")), 1);
 }
 
@@ -164,15 +162,15 @@ TEST_P(CancellaNota, ImportoERisaldo)
         recDat.ChiudiRecDat(rec);
         rec = ApriDocumento();
         ASSERT_TRUE(Incassa(c.incasso, 20)) << errori.toStdString();
-        ASSERT_EQ(Stato(), S("S|-|-|0|0"));
+        ASSERT_EQ(Stato(), T("S|-|-|0|0"));
         Esegui(QStringLiteral("UPDATE MovPnCassaDet SET ImponibileVar = 0, ImpostaVar = 0"));
     }
     corsa->mtDataElab = c.dataElab;
     ASSERT_TRUE(Cancella(
-        "S", c.impNota, c.segno, 1, *c.procDa ? QDate::fromString(S(c.procDa), Qt::ISODate) : QDate()))
+        "S", c.impNota, c.segno, 1, *c.procDa ? QDate::fromString(T(c.procDa), Qt::ISODate) : QDate()))
         << errori.toStdString();
-    EXPECT_EQ(Righe(QStringLiteral("SELECT ImpNotaVar FROM MovPnCassaTes")), QStringList { S(c.dopo) });
-    EXPECT_EQ(Stato(), S(c.stato));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT ImpNotaVar FROM MovPnCassaTes")), QStringList { T(c.dopo) });
+    EXPECT_EQ(Stato(), T(c.stato));
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaDet")), 1);
 }
 

@@ -176,7 +176,7 @@ TEST_P(Documenti, SenzaRigaUnoLoDice)
 
 // --- credit notes ----------------------------------------------------------------------------
 
-struct CasoNota
+struct CasoNotaDocumento
 {
     const char *nome;
     const char *causale; // NC main sign "A", NCD main sign "D"
@@ -185,14 +185,14 @@ struct CasoNota
     const char *atteso;
 };
 
-const CasoNota CasiNota[] = {
+const CasoNotaDocumento CasiNotaDocumento[] = {
     { "SegnoOppostoSottraeDaVuoto", "NC", nullptr, "100", "-100" },
     { "SecondaNotaSottraeAncora", "NC", "-100", "100", "-200" },
     { "StessoSegnoAggiunge", "NCD", "-100", "30.5", "-69.5" },
     { "ArrotondataAiDecimaliDellaMoneta", "NC", nullptr, "10.005", "-10.01" },
 };
 
-class Note : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoNota>>, public BaseIvaCassa
+class Note : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoNotaDocumento>>, public BaseIvaCassa
 {
 protected:
     void SetUp() override
@@ -209,7 +209,7 @@ protected:
 
 TEST_P(Note, SulDocumentoDellaFatturaConIlSegno)
 {
-    const CasoNota &c = std::get<1>(GetParam());
+    const CasoNotaDocumento &c = std::get<1>(GetParam());
     conto("0501002", "2025-06-01", "2025-12-31");
     esegui(QStringLiteral(
         "INSERT INTO MovPnCassaTes (Identif, PreDoc, NumDoc, DataDoc, GruppoPartita, MastroPartita, "
@@ -247,9 +247,9 @@ TEST_P(Note, SulDocumentoDellaFatturaConIlSegno)
 }
 
 INSTANTIATE_TEST_SUITE_P(IvaCassa, Note,
-    ::testing::Combine(
-        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiNota)),
-    NomeCasoMotore<CasoNota>);
+    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+        ::testing::ValuesIn(CasiNotaDocumento)),
+    NomeCasoMotore<CasoNotaDocumento>);
 
 class NoteRifiutate : public Documenti
 {

@@ -5,6 +5,7 @@
 
 #include "ProvaIvaCassa.h"
 #include "platform/db/Transazioni.h"
+#include "support/TestiProva.h"
 
 #include <tuple>
 
@@ -13,10 +14,7 @@ using namespace pn::test;
 
 namespace {
 
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 // --- the reference text ------------------------------------------------------------------------
 
@@ -47,8 +45,8 @@ class DescrizioneGiro : public ::testing::TestWithParam<CasoDescr>
 TEST_P(DescrizioneGiro, TestoDelRiferimento)
 {
     const CasoDescr &c = GetParam();
-    const QString t = DescrAgg(S(c.preDoc), S(c.numDoc), QDate(2019, 3, 15));
-    EXPECT_EQ(t, S(c.atteso));
+    const QString t = DescrAgg(T(c.preDoc), T(c.numDoc), QDate(2019, 3, 15));
+    EXPECT_EQ(t, T(c.atteso));
     EXPECT_LE(t.size(), 30);
 }
 
@@ -200,15 +198,15 @@ TEST_P(ContiGiroIva, RegistraContabilizzaEStorna)
     EXPECT_EQ(
         Righe(QStringLiteral("SELECT Anno, NumReg, DataReg, Causale, InValuta, DescrAgg, Moneta, Cambio, "
                              "StatoIva, StatoGio FROM MovPnTes")),
-        QStringList { S("2026|1|2026-03-10|GI|N|Rif.Doc.A/15 del 15/01/2026|Euro|1|-|-") });
+        QStringList { T("2026|1|2026-03-10|GI|N|Rif.Doc.A/15 del 15/01/2026|Euro|1|-|-") });
     EXPECT_EQ(Righe(QStringLiteral("SELECT RigReg, GruppoPartita, MastroPartita, ContoPartita, TipoPartita, "
                                    "GruppoCPartita, MastroCPartita, ContoCPartita, DareAvere, Importo FROM "
                                    "MovPnDett WHERE Anno = 2026 AND NumReg = 1 ORDER BY RigReg")),
-        (QStringList { S(c.riga1), S(c.riga2) }));
+        (QStringList { T(c.riga1), T(c.riga2) }));
     EXPECT_EQ(Righe(QStringLiteral("SELECT ImportoMon, ImpostaMon, Imposta, Cambio FROM MovPnDett ORDER BY "
                                    "RigReg"))
                   .value(0),
-        Valuta::daTesto(S(c.importo).replace(u'.', u','))->assoluto().testoSql() + QStringLiteral("|0|0|1"));
+        Valuta::daTesto(T(c.importo).replace(u'.', u','))->assoluto().testoSql() + QStringLiteral("|0|0|1"));
     EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp")), 0);
     EXPECT_NE(Progressivi(), prima);
 
@@ -246,7 +244,7 @@ class NumeroGiroIva : public GiroSuMotore<std::tuple<MotoreProva, CasoNumero>>
 TEST_P(NumeroGiroIva, ProssimoNumero)
 {
     const CasoNumero &c = std::get<1>(GetParam());
-    host.ImpostaParametro(QStringLiteral("Coge.Azzera"), S(c.azzera));
+    host.ImpostaParametro(QStringLiteral("Coge.Azzera"), T(c.azzera));
     Esegui(
         QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale) VALUES (2025, 9, '2025-12-31', "
                        "'FV'), (2026, 3, '2026-01-10', 'FV')"));
@@ -352,7 +350,7 @@ TEST_P(CancellaGiroIva, CasiDiCancellazione)
 
     EXPECT_EQ(Cancella(c.anno, c.numReg), c.esito);
     // A deletion that went through tells only notices; a refused one only its error.
-    EXPECT_EQ(c.esito ? avvisi : errori, S(c.messaggio));
+    EXPECT_EQ(c.esito ? avvisi : errori, T(c.messaggio));
     EXPECT_EQ(c.esito ? errori : avvisi, QString());
     EXPECT_EQ(Conta(QStringLiteral("MovPnTes")), c.resta ? 1 : 0);
     EXPECT_EQ(Conta(QStringLiteral("MovPnDett")), c.resta ? 2 : 0);
@@ -497,7 +495,7 @@ protected:
         QSqlQuery q = conn.Interroga(chiave,
             QStringLiteral("SELECT ProgrDare, ProgrAvere FROM PdcProg WHERE Anno = 2026 AND CoPartGruppo = "
                            "'25' AND CoPartMastro = '%1' AND CoPartConto = '001'")
-                .arg(S(mastro)));
+                .arg(T(mastro)));
         if (!q.next())
             return QStringLiteral("-");
         return Testo(q.value(0)) + u'|' + Testo(q.value(1));
@@ -507,9 +505,9 @@ protected:
 TEST_P(ProgressiviGiroIva, OgniRigaMuoveIlSuoContoORifiutaTutto)
 {
     const CasoProgressivi &c = std::get<1>(GetParam());
-    host.ImpostaParametro(QStringLiteral("CauCon.MastroIvaVen"), S(c.mastroIvaVen));
+    host.ImpostaParametro(QStringLiteral("CauCon.MastroIvaVen"), T(c.mastroIvaVen));
     if (c.progr0501) {
-        const QStringList v = S(c.progr0501).split(u'|');
+        const QStringList v = T(c.progr0501).split(u'|');
         Esegui(
             QStringLiteral("INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, "
                            "SaldoIniziale, ProgrDare, ProgrAvere) VALUES (2026, '1', '25', '01', '001', 0, "
@@ -517,7 +515,7 @@ TEST_P(ProgressiviGiroIva, OgniRigaMuoveIlSuoContoORifiutaTutto)
                 .arg(v[0], v[1]));
     }
     if (c.progr0505) {
-        const QStringList v = S(c.progr0505).split(u'|');
+        const QStringList v = T(c.progr0505).split(u'|');
         Esegui(QStringLiteral("UPDATE PdcProg SET ProgrDare = %1, ProgrAvere = %2 WHERE Anno = 2026 AND "
                               "CoPartMastro = '05'")
                    .arg(v[0], v[1]));
@@ -528,7 +526,7 @@ TEST_P(ProgressiviGiroIva, OgniRigaMuoveIlSuoContoORifiutaTutto)
     const bool fatto = Crea(DocumentoCassa {}, "220", anno, numReg);
     if (c.errore) {
         EXPECT_FALSE(fatto);
-        EXPECT_TRUE(errori.contains(S(c.errore))) << errori.toStdString();
+        EXPECT_TRUE(errori.contains(T(c.errore))) << errori.toStdString();
         EXPECT_EQ(Conta(QStringLiteral("MovPnTes")), 0);
         EXPECT_EQ(Conta(QStringLiteral("MovPnDett")), 0);
         EXPECT_EQ(Progressivi(), prima);
@@ -536,7 +534,7 @@ TEST_P(ProgressiviGiroIva, OgniRigaMuoveIlSuoContoORifiutaTutto)
     }
     ASSERT_TRUE(fatto) << errori.toStdString();
     EXPECT_EQ(errori, QString());
-    EXPECT_EQ(Progressivo("01") + u';' + Progressivo("05"), S(c.attesi));
+    EXPECT_EQ(Progressivo("01") + u';' + Progressivo("05"), T(c.attesi));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ProgressiviGiroIva, SuEntrambiIMotori(CasiProgressivi), NomeCasoMotore());
@@ -571,9 +569,9 @@ TEST_P(MancanzeGiroIva, NienteScrittoEMessaggio)
 {
     const CasoMancante &c = std::get<1>(GetParam());
     if (c.parametro)
-        host.ImpostaParametro(S(c.parametro), QString());
+        host.ImpostaParametro(T(c.parametro), QString());
     if (c.contoTolto) {
-        const QStringList p = S(c.contoTolto).split(u'-');
+        const QStringList p = T(c.contoTolto).split(u'-');
         Esegui(QStringLiteral("DELETE FROM PianoConti WHERE Gruppo = '%1' AND Mastro = '%2' AND Conto = '%3'")
                    .arg(p[0], p[1], p[2]));
     }
@@ -583,7 +581,7 @@ TEST_P(MancanzeGiroIva, NienteScrittoEMessaggio)
     int16_t anno = -1;
     int32_t numReg = 0;
     EXPECT_FALSE(Crea(d, "220", anno, numReg));
-    EXPECT_EQ(errori, S(c.messaggio));
+    EXPECT_EQ(errori, T(c.messaggio));
     EXPECT_EQ(anno, -1);
     EXPECT_EQ(numReg, 0);
     EXPECT_EQ(Conta(QStringLiteral("MovPnTes")), 0);

@@ -5,6 +5,7 @@
 #include "ProvaIncassiCassa.h"
 
 #include "ivacassa/IncassiCassa.h"
+#include "support/TestiProva.h"
 
 #include <vector>
 
@@ -13,18 +14,9 @@ using namespace pn::test;
 
 namespace {
 
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
-QStringList L(std::initializer_list<const char *> righe)
-{
-    QStringList r;
-    for (const char *t : righe)
-        r << S(t);
-    return r;
-}
+using pn::test::Lista;
 
 TEST(InvDareAvere, LatoOpposto)
 {
@@ -77,7 +69,7 @@ TEST_P(PercIncassata, TotaliResiduoESaldo)
     const CasoPerc &c = std::get<1>(GetParam());
     int riga = 1;
     for (const char *r : c.righe) {
-        const QStringList p = S(r).split(u'|');
+        const QStringList p = T(r).split(u'|');
         Esegui(QStringLiteral(
             "INSERT INTO MovPnCassaIncassi (Identif, AnnoReg, NumReg, RigReg, Importo, DareAvere) "
             "VALUES (1, 2026, 20, %1, %2, '%3')")
@@ -91,7 +83,7 @@ TEST_P(PercIncassata, TotaliResiduoESaldo)
 
     Valuta incassato, residuo, incPrec;
     bool saldato = !c.saldato;
-    EXPECT_TRUE(CalcPercIncassata(*corsa, 1, Eur(c.totale), Eur(c.importo), S(c.lato), incassato,
+    EXPECT_TRUE(CalcPercIncassata(*corsa, 1, Eur(c.totale), Eur(c.importo), T(c.lato), incassato,
         QStringLiteral("A"), saldato, residuo, incPrec));
     EXPECT_EQ(incPrec, Eur(c.incPrec));
     EXPECT_EQ(incassato, Eur(c.incassato));
@@ -211,13 +203,13 @@ TEST_P(RegistraIncasso, StatoRigheEGiri)
     errori.clear();
     ASSERT_TRUE(Incassa(c.importo, 30, c.lato, c.notaVar, c.insoluto)) << errori.toStdString();
 
-    EXPECT_EQ(Stato(), S(c.stato));
-    EXPECT_EQ(FineAnno(), L(c.fineAnno));
+    EXPECT_EQ(Stato(), T(c.stato));
+    EXPECT_EQ(FineAnno(), Lista(c.fineAnno));
     QStringList giri = Giri();
     giri.sort();
-    EXPECT_EQ(giri, L(c.giri));
-    EXPECT_EQ(Incasso(30), L({ c.incasso }));
-    if (S(c.stato).endsWith(QStringLiteral("|1"))) {
+    EXPECT_EQ(giri, Lista(c.giri));
+    EXPECT_EQ(Incasso(30), Lista({ c.incasso }));
+    if (T(c.stato).endsWith(QStringLiteral("|1"))) {
         EXPECT_TRUE(ChiaveGiroValida());
     }
 }
@@ -281,18 +273,18 @@ TEST_P(TogliIncasso, StatoRigheEGiri)
     Transazione t(conn, chiave);
     ASSERT_TRUE(CancIncassoCassa(*corsa, errori, recDat, rec, 2026, c.togli, 2, 2026, 1, QStringLiteral("01"),
         QStringLiteral("03"), QStringLiteral("101"),
-        *c.procDa ? QDate::fromString(S(c.procDa), Qt::ISODate) : QDate(), QDate()))
+        *c.procDa ? QDate::fromString(T(c.procDa), Qt::ISODate) : QDate(), QDate()))
         << errori.toStdString();
     t.conferma();
 
-    EXPECT_EQ(Stato(), S(c.stato));
-    EXPECT_EQ(FineAnno(), L(c.fineAnno));
+    EXPECT_EQ(Stato(), T(c.stato));
+    EXPECT_EQ(FineAnno(), Lista(c.fineAnno));
     QStringList giri = Giri();
     giri.sort();
-    EXPECT_EQ(giri, L(c.giri));
+    EXPECT_EQ(giri, Lista(c.giri));
     EXPECT_EQ(Incasso(c.togli), QStringList());
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaIncDet"), QStringLiteral("NumReg = %1").arg(c.togli)), 0);
-    if (S(c.stato).endsWith(QStringLiteral("|1"))) {
+    if (T(c.stato).endsWith(QStringLiteral("|1"))) {
         EXPECT_TRUE(ChiaveGiroValida());
     }
 }
@@ -338,7 +330,7 @@ protected:
                  "SELECT Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, ProgrDare, ProgrAvere FROM "
                  "PdcProg WHERE ProgrDare <> 0 OR ProgrAvere <> 0 ORDER BY Anno, CoPartGruppo, CoPartMastro, "
                  "CoPartConto" })
-            f << S(sql) << Righe(S(sql));
+            f << T(sql) << Righe(T(sql));
         return f;
     }
 };
@@ -372,7 +364,7 @@ TEST_P(Incassi, RegistraPoiTogliRipristinaTutto)
         ASSERT_TRUE(Incassa(l.importo, numReg++, l.lato, l.notaVar, l.insoluto, l.annoPer))
             << errori.toStdString();
     }
-    ASSERT_EQ(Stato(), S("S|-|-|0|0"));
+    ASSERT_EQ(Stato(), T("S|-|-|0|0"));
     ASSERT_EQ(Conta(QStringLiteral("MovPnTes"), QStringLiteral("Causale = 'GI'")), 5);
     ASSERT_NE(Fotografia(), prima);
 
@@ -397,7 +389,7 @@ TEST_P(Incassi, IncassoMancanteAvvisa)
         QStringLiteral("\r\n Warning: Non trovato Pagamento da disaggiornare (2026 30 Conto 01-03-101"));
     EXPECT_EQ(Giri(), giri);
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaIncassi")), 1);
-    EXPECT_EQ(Stato(), S("N|-|-|0|0"));
+    EXPECT_EQ(Stato(), T("N|-|-|0|0"));
 }
 
 // The same line twice: the second is refused with its text and leaves nothing behind.
@@ -412,7 +404,7 @@ TEST_P(Incassi, RigaGiaRegistrataRifiutata)
         errori, QStringLiteral("\r\n Impossibile inserire Pagamento registrazione (2026 20 Conto 01-03-101"));
     EXPECT_EQ(Giri(), giri);
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaIncDet")), 1);
-    EXPECT_EQ(Stato(), S("N|-|-|0|0"));
+    EXPECT_EQ(Stato(), T("N|-|-|0|0"));
 }
 
 // A remainder of exempt codes charged at the deadline moves no VAT and writes no registration,
@@ -423,17 +415,17 @@ TEST_P(Incassi, CaricoSenzaImpostaSenzaGiro)
     ASSERT_TRUE(Incassa("122", 20));
     corsa->mtDataElab = QDate(2027, 2, 1);
     ASSERT_TRUE(Incassa("22", 30, "D")) << errori.toStdString();
-    EXPECT_EQ(Stato(), S("S|22|2027-01-15|0|0"));
-    EXPECT_EQ(FineAnno(), L({ "ES|2027|1|22|0" }));
+    EXPECT_EQ(Stato(), T("S|22|2027-01-15|0|0"));
+    EXPECT_EQ(FineAnno(), Lista({ "ES|2027|1|22|0" }));
     EXPECT_EQ(Giri(), QStringList());
 
     // Settled again by its collections, then charged afresh by the settlement: still no key.
     ASSERT_TRUE(Incassa("22", 31));
-    EXPECT_EQ(Stato(), S("S|0|-|0|0"));
+    EXPECT_EQ(Stato(), T("S|0|-|0|0"));
     EXPECT_EQ(FineAnno(), QStringList());
     ASSERT_TRUE(Storna(31));
-    EXPECT_EQ(Stato(), S("S|22|2027-01-15|0|0"));
-    EXPECT_EQ(FineAnno(), L({ "ES|2027|1|22|0" }));
+    EXPECT_EQ(Stato(), T("S|22|2027-01-15|0|0"));
+    EXPECT_EQ(FineAnno(), Lista({ "ES|2027|1|22|0" }));
 }
 
 // A simulated run writes its rows in the twins with no transfer registration.
@@ -447,8 +439,8 @@ TEST_P(Incassi, SimulazioneNeiGemelli)
     rec = ApriDocumento(1, QStringLiteral("MovPnCassaTesApp"));
     ASSERT_TRUE(Incassa("122", 20)) << errori.toStdString();
     EXPECT_EQ(Righe(QStringLiteral("SELECT Importo, AnnoMovIva, NumRegMovIva FROM MovPnCassaIncassiApp")),
-        L({ "122|-1|0" }));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT Saldato FROM MovPnCassaTesApp")), L({ "S" }));
+        Lista({ "122|-1|0" }));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT Saldato FROM MovPnCassaTesApp")), Lista({ "S" }));
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaIncDetApp")), 1);
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaIncassi")) + Conta(QStringLiteral("MovPnCassaIncDet")), 0);
     EXPECT_EQ(Giri(), QStringList());

@@ -5,16 +5,14 @@
 #include "ProvaIncassiCassa.h"
 
 #include "ivacassa/PagamentiRegFattura.h"
+#include "support/TestiProva.h"
 
 using namespace pn;
 using namespace pn::test;
 
 namespace {
 
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 class BasePagRegFattura : public BaseIncassiCassa
 {
@@ -27,7 +25,7 @@ protected:
             "ContoPartita, DareAvere, ImportoMon, Importo, IvaPerCassa) VALUES (2026, 5, %1, '01', "
             "'03', '101', '%2', %3, %3, '%4')")
                    .arg(rigReg)
-                   .arg(S(dareAvere), S(importo), S(ivaPerCassa)));
+                   .arg(T(dareAvere), T(importo), T(ivaPerCassa)));
     }
     bool Inserisci(int32_t identif = 1)
     {
@@ -70,17 +68,17 @@ TEST_P(PagRegFattura, RegistraETogliLeRigheTenute)
     Linea(4, "A", "61", "S");
 
     ASSERT_TRUE(Inserisci()) << errori.toStdString();
-    EXPECT_EQ(Incassi(), (QStringList { S("2026|5|2|61|A|N"), S("2026|5|4|61|A|N") }));
-    EXPECT_EQ(Stato(), S("S|-|-|0|0"));
+    EXPECT_EQ(Incassi(), (QStringList { T("2026|5|2|61|A|N"), T("2026|5|4|61|A|N") }));
+    EXPECT_EQ(Stato(), T("S|-|-|0|0"));
     // Dated on the document's date, whatever the registration's.
-    EXPECT_EQ(Giri(), (QStringList { S("2026-01-15|D|11"), S("2026-01-15|D|11") }));
+    EXPECT_EQ(Giri(), (QStringList { T("2026-01-15|D|11"), T("2026-01-15|D|11") }));
     EXPECT_EQ(Righe(QStringLiteral("SELECT DISTINCT AnnoPer, Periodo FROM MovPnCassaIncDet")),
-        QStringList { S("2026|1") });
+        QStringList { T("2026|1") });
 
     ASSERT_TRUE(Cancella()) << errori.toStdString();
     EXPECT_EQ(errori, QString());
     EXPECT_EQ(Incassi(), QStringList());
-    EXPECT_EQ(Stato(), S("N|-|-|0|0"));
+    EXPECT_EQ(Stato(), T("N|-|-|0|0"));
     EXPECT_EQ(Giri(), QStringList());
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaIncDet")), 0);
 }
@@ -104,17 +102,17 @@ TEST_P(PagRegFattura, DocumentoMancante)
     // Held or not (nothing to write then), the line of a document that is not there is told of.
     for (const char *tenuta : { "S", "N" }) {
         SCOPED_TRACE(tenuta);
-        Esegui(QStringLiteral("UPDATE MovPnDett SET IvaPerCassa = '%1' WHERE RigReg = 2").arg(S(tenuta)));
+        Esegui(QStringLiteral("UPDATE MovPnDett SET IvaPerCassa = '%1' WHERE RigReg = 2").arg(T(tenuta)));
         errori.clear();
         EXPECT_FALSE(Inserisci(9));
         EXPECT_EQ(errori,
-            S("\r\n Impossibile inserire Pagamenti da reg. fattura per registrazione \r\nAnno: 2026 Numero: "
+            T("\r\n Impossibile inserire Pagamenti da reg. fattura per registrazione \r\nAnno: 2026 Numero: "
               "5\r\n"
               "Problemi nell'identificazione riga di testata inserita"));
         errori.clear();
         EXPECT_FALSE(Cancella(9));
         EXPECT_EQ(errori,
-            S("\r\n Impossibile cancellare Pagamenti da reg. fattura per registrazione \r\nAnno: 2026 "
+            T("\r\n Impossibile cancellare Pagamenti da reg. fattura per registrazione \r\nAnno: 2026 "
               "Numero: "
               "5\r\n"
               "Problemi nell'identificazione riga di testata inserita"));
@@ -132,11 +130,11 @@ TEST_P(PagRegFattura, SecondaRigaFallisce)
         QStringLiteral("INSERT INTO MovPnCassaIncassi (Identif, AnnoReg, NumReg, RigReg, Importo, DareAvere) "
                        "VALUES (1, 2026, 5, 4, 0, 'A')"));
     EXPECT_FALSE(Inserisci());
-    EXPECT_EQ(errori, S("\r\n Impossibile inserire Pagamento registrazione (2026 5 Conto 01-03-101"));
-    EXPECT_EQ(Incassi(), QStringList { S("2026|5|4|0|A|-") });
+    EXPECT_EQ(errori, T("\r\n Impossibile inserire Pagamento registrazione (2026 5 Conto 01-03-101"));
+    EXPECT_EQ(Incassi(), QStringList { T("2026|5|4|0|A|-") });
     EXPECT_EQ(Giri(), QStringList());
     EXPECT_EQ(Conta(QStringLiteral("MovPnCassaIncDet")), 0);
-    EXPECT_EQ(Stato(), S("N|-|-|0|0"));
+    EXPECT_EQ(Stato(), T("N|-|-|0|0"));
 }
 
 TEST_P(PagRegFattura, ErroreRiportatoConRegistrazione)
@@ -146,7 +144,7 @@ TEST_P(PagRegFattura, ErroreRiportatoConRegistrazione)
     corsa->msTabCassaIncassi = QStringLiteral("TabellaCheNonEsiste");
     EXPECT_FALSE(Inserisci());
     EXPECT_TRUE(errori.startsWith(
-        S("\r\n Impossibile inserire Pagamenti da reg. fattura per registrazione \r\nAnno: 2026 Numero: 5\r\n"
+        T("\r\n Impossibile inserire Pagamenti da reg. fattura per registrazione \r\nAnno: 2026 Numero: 5\r\n"
           "Errore (")))
         << errori.toStdString();
     EXPECT_EQ(Giri(), QStringList());
@@ -190,15 +188,15 @@ TEST_P(PagRegFatturaProcedura, RisaldoDopoLaRimozione)
         Esegui(QStringLiteral(
             "INSERT INTO PianoConti (Gruppo, Mastro, Conto, DataProcConcDa) VALUES ('01', '03', "
             "'101', %1)")
-                   .arg(*c.procDa ? QStringLiteral("'%1'").arg(S(c.procDa)) : QStringLiteral("NULL")));
+                   .arg(*c.procDa ? QStringLiteral("'%1'").arg(T(c.procDa)) : QStringLiteral("NULL")));
     DocumentoConDettaglio();
     Linea(2, "A", "122", "S");
     ASSERT_TRUE(Inserisci()) << errori.toStdString();
-    ASSERT_EQ(Stato(), S("S|-|-|0|0"));
+    ASSERT_EQ(Stato(), T("S|-|-|0|0"));
 
     corsa->mtDataElab = QDate(2027, 2, 1);
     ASSERT_TRUE(Cancella()) << errori.toStdString();
-    EXPECT_EQ(Stato(), S(c.stato));
+    EXPECT_EQ(Stato(), T(c.stato));
     EXPECT_EQ(Giri().size(), c.giri);
 }
 

@@ -3,6 +3,7 @@
 #include "ivacassa/ColonneIvaCassa.h"
 #include "ivacassa/SaldoCassa.h"
 #include "platform/db/Transazioni.h"
+#include "support/TestiProva.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,7 @@ namespace {
 
 using Testi = std::vector<const char *>;
 
-QStringList Lista(const Testi &testi)
-{
-    QStringList l;
-    for (const char *t : testi)
-        l << QString::fromUtf8(t);
-    return l;
-}
+using pn::test::Lista;
 
 class PassoFattureMotore : public ::testing::TestWithParam<MotoreProva>, public BasePassoFatture
 {

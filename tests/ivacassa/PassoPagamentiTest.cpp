@@ -3,6 +3,7 @@
 // as a whole, simulations and recomputes, and its error path.
 
 #include "ivacassa/ProvaMotoreIvaCassa.h"
+#include "support/TestiProva.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,7 @@ namespace {
 
 using Testi = std::vector<const char *>;
 
-QStringList Lista(const Testi &testi)
-{
-    QStringList l;
-    for (const char *t : testi)
-        l << QString::fromUtf8(t);
-    return l;
-}
+using pn::test::Lista;
 
 // --- the settlement year and period ----------------------------------------------------------
 

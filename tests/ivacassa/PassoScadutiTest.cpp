@@ -32,7 +32,7 @@ struct Parametro
     const char *valore;
 };
 
-struct CasoSelezione
+struct CasoSelezioneScaduti
 {
     const char *nome;
     std::vector<DocScadenza> documenti;
@@ -43,7 +43,7 @@ struct CasoSelezione
 
 // Accounts: 0501001 no procedure, 0501003 a procedure from 01/06/2020 to 31/03/2021, 0501004 one
 // from 01/07/2020 to 31/03/2021, 0501005 one from 01/01/2020 without end, 0599999 not in the chart.
-const CasoSelezione CasiSelezione[] = {
+const CasoSelezioneScaduti CasiSelezione[] = {
     { "ScadenzaNelPeriodo", { { .identif = 1 }, { .identif = 2, .dataSaldo = "2021-01-15" } }, { 1 } },
     { "ProceduraCheCopreLaScadenzaLaSposta",
         { { .identif = 1, .conto = "0501003" }, { .identif = 2, .conto = "0501004" } }, { 2 } },
@@ -79,7 +79,7 @@ const CasoSelezione CasiSelezione[] = {
         { 1 }, {}, "-" },
 };
 
-class SelezioneScaduti : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoSelezione>>,
+class SelezioneScaduti : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoSelezioneScaduti>>,
                          public BaseMotoreIvaCassa
 {
 protected:
@@ -100,7 +100,7 @@ protected:
 
 TEST_P(SelezioneScaduti, DocumentiPresi)
 {
-    const CasoSelezione &c = std::get<1>(GetParam());
+    const CasoSelezioneScaduti &c = std::get<1>(GetParam());
     for (const Parametro &p : c.parametri)
         host.ImpostaParametro(QString::fromLatin1(p.nome), QString::fromLatin1(p.valore));
     for (const DocScadenza &d : c.documenti) {
@@ -134,7 +134,7 @@ TEST_P(SelezioneScaduti, DocumentiPresi)
 INSTANTIATE_TEST_SUITE_P(Casi, SelezioneScaduti,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiSelezione)),
-    NomeCasoMotore<CasoSelezione>);
+    NomeCasoMotore<CasoSelezioneScaduti>);
 
 // --- the pass ------------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include "ProvaIvaCassa.h"
 #include "platform/db/Transazioni.h"
+#include "support/TestiProva.h"
 
 #include <map>
 #include <tuple>
@@ -16,10 +17,7 @@ using namespace pn::test;
 
 namespace {
 
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 template<typename Caso>
 std::string NomeCaso(const ::testing::TestParamInfo<std::tuple<MotoreProva, Caso>> &info)
@@ -56,7 +54,7 @@ protected:
             Esegui(QStringLiteral(
                 "INSERT INTO MovPnCassaDet (Identif, Iva, AnnoReg, NumReg, RigIva, Imponibile, "
                 "Imposta, ImponibileVar, ImpostaVar) VALUES (1, '%1', 2026, 5, 1, %2, %3, %4, %5)")
-                       .arg(S(d.iva), S(d.imponibile), S(d.imposta), S(d.imponibileVar), S(d.impostaVar)));
+                       .arg(T(d.iva), T(d.imponibile), T(d.imposta), T(d.imponibileVar), T(d.impostaVar)));
     }
 
     // Rows split by an earlier collection, 2026/19 line 1.
@@ -67,7 +65,7 @@ protected:
                 "INSERT INTO MovPnCassaIncDet (Identif, Iva, AnnoPer, Periodo, AnnoReg, NumReg, "
                 "RigReg, Imponibile, Imposta, PassatoAnno) VALUES (1, '%1', 2026, 2, 2026, 19, 1, "
                 "%2, %3, 'N')")
-                       .arg(S(d.iva), S(d.imponibile), S(d.imposta)));
+                       .arg(T(d.iva), T(d.imponibile), T(d.imposta)));
     }
 
     // Side and amount of line 1 of a journal registration, "" when there is none.
@@ -352,7 +350,7 @@ TEST_P(RipartizioneIncasso, QuoteRigheEGiri)
     arg.piAnnoMovIvaFine = 7;
     arg.ptDataScadenza = QDate(2027, 1, 15);
     arg.pdImporto = Eur(c.importo);
-    arg.psDareAvere = S(c.dareAvere);
+    arg.psDareAvere = T(c.dareAvere);
     arg.pdIncassatoPrec = Eur(c.incassatoPrec);
 
     ContestoRipartIva corsa = ContestoRipartIva::Per(0);
@@ -363,13 +361,13 @@ TEST_P(RipartizioneIncasso, QuoteRigheEGiri)
     EXPECT_EQ(errori, QString());
     QStringList attese;
     for (const char *r : c.righe)
-        attese << S(r);
+        attese << T(r);
     EXPECT_EQ(Righe(QStringLiteral(
                   "SELECT Iva, AnnoPer, Periodo, AnnoReg, NumReg, RigReg, Imponibile, Imposta, "
                   "PassatoAnno FROM MovPnCassaIncDet WHERE NumReg <> 19 ORDER BY PassatoAnno, Iva")),
         attese);
-    EXPECT_EQ(Giro(arg.piAnnoMovIva, arg.plNumRegMovIva), S(c.giro));
-    EXPECT_EQ(Giro(arg.piAnnoMovIvaFine, arg.plNumRegMovIvaFine), S(c.giroFine));
+    EXPECT_EQ(Giro(arg.piAnnoMovIva, arg.plNumRegMovIva), T(c.giro));
+    EXPECT_EQ(Giro(arg.piAnnoMovIvaFine, arg.plNumRegMovIvaFine), T(c.giroFine));
     if (!*c.giroFine) {
         EXPECT_EQ(arg.piAnnoMovIvaFine, -1);
     }
@@ -380,7 +378,7 @@ TEST_P(RipartizioneIncasso, QuoteRigheEGiri)
     if (!c.progressivi.empty()) {
         QStringList prog;
         for (const char *r : c.progressivi)
-            prog << S(r);
+            prog << T(r);
         EXPECT_EQ(Progressivi(), prog);
     }
     // After a settling collection or a year-end booking every code's rows add up to its current
@@ -457,10 +455,10 @@ TEST_P(RigaNonScritta, IncassoEFineAnnoFalliscono)
         EXPECT_FALSE(RipartIvaIncasso(ctx, messaggi, corsa, errori, recDat, rec, arg));
         EXPECT_EQ(errori,
             soloFine
-                ? S("\r\n Impossibile inserire riga iva di incasso oltre un anno Fattura A 15 15/01/2026 "
+                ? T("\r\n Impossibile inserire riga iva di incasso oltre un anno Fattura A 15 15/01/2026 "
                     "Conto "
                     "01-03-101")
-                : S("\r\n Impossibile inserire riga iva di incasso registrazione (2026 20 Conto 01-03-101"));
+                : T("\r\n Impossibile inserire riga iva di incasso registrazione (2026 20 Conto 01-03-101"));
         EXPECT_EQ(arg.piAnnoMovIva, -1);
         EXPECT_EQ(arg.piAnnoMovIvaFine, -1);
         // Still inside the caller's unit of work, the first code's row and progressive are gone.
@@ -525,10 +523,10 @@ TEST_P(ProgressiviCassa, AggiungeEToglie)
                                        "AND Iva = '22' AND TipoReg = 'V' AND Pref = '' AND Periodo = 2");
     aggiungi("100", "22");
     aggiungi("50.5", "11.11");
-    EXPECT_EQ(Righe(sql), QStringList { S(c.atteso) });
+    EXPECT_EQ(Righe(sql), QStringList { T(c.atteso) });
     aggiungi("-150.5", "-33.11");
     EXPECT_EQ(Conta(QStringLiteral("IvaProg")), 1);
-    EXPECT_EQ(Righe(sql), QStringList { c.esistente ? S("1|1|1|1|1|1|500|110") : S("0|0|0|0|0|0|0|0") });
+    EXPECT_EQ(Righe(sql), QStringList { c.esistente ? T("1|1|1|1|1|1|500|110") : T("0|0|0|0|0|0|0|0") });
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ProgressiviCassa,
@@ -538,7 +536,7 @@ INSTANTIATE_TEST_SUITE_P(Motori, ProgressiviCassa,
 
 // --- settlement period -------------------------------------------------------------------------
 
-struct CasoPeriodo
+struct CasoPeriodoRipartizione
 {
     const char *nome;
     int32_t identif; // 1: sales book "V"; 2: purchase book "P"
@@ -548,7 +546,7 @@ struct CasoPeriodo
 };
 
 // In the order of one run: the kinds read for one key never leak into another.
-const CasoPeriodo CasiPeriodo[] = {
+const CasoPeriodoRipartizione CasiPeriodo[] = {
     { "TrimestraleGennaio", 1, 2026, QDate(2026, 1, 1), 1 },
     { "TrimestraleMaggio", 1, 2026, QDate(2026, 5, 10), 2 },
     { "TrimestraleSettembre", 1, 2026, QDate(2026, 9, 30), 3 },
@@ -591,7 +589,7 @@ TEST_P(PeriodoLiquidazioneCassa, PerAnnoEAttivitaNellaStessaCorsa)
     const QString acquisti = ApriDocumento(2);
 
     ContestoRipartIva corsa = ContestoRipartIva::Per(0);
-    for (const CasoPeriodo &c : CasiPeriodo) {
+    for (const CasoPeriodoRipartizione &c : CasiPeriodo) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(
             CalcPeriodoLiq(ctx, messaggi, corsa, recDat, c.identif == 1 ? vendite : acquisti, c.anno, c.data),
@@ -643,7 +641,7 @@ TEST_P(IvaIncassataPrima, PerCodiceEPerDocumento)
              Atteso { "", "90", "21" }, Atteso { " ", "90", "21" }, Atteso { "ES", "0", "0" } }) {
         SCOPED_TRACE(a.iva);
         Valuta imponibile = Eur("999");
-        EXPECT_EQ(LeggiIvaIncPrec(ctx, corsa, 1, S(a.iva), imponibile), Eur(a.imposta));
+        EXPECT_EQ(LeggiIvaIncPrec(ctx, corsa, 1, T(a.iva), imponibile), Eur(a.imposta));
         EXPECT_EQ(imponibile, Eur(a.imponibile));
     }
     Valuta imponibile;

@@ -5,29 +5,21 @@
 #include "ProvaIncassiCassa.h"
 
 #include "ivacassa/SaldoCassa.h"
+#include "support/TestiProva.h"
 
 using namespace pn;
 using namespace pn::test;
 
 namespace {
 
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 QDate D(const char *iso)
 {
-    return *iso ? QDate::fromString(S(iso), Qt::ISODate) : QDate();
+    return *iso ? QDate::fromString(T(iso), Qt::ISODate) : QDate();
 }
 
-QStringList L(std::initializer_list<const char *> righe)
-{
-    QStringList r;
-    for (const char *t : righe)
-        r << S(t);
-    return r;
-}
+using pn::test::Lista;
 
 // --- the effective deadline --------------------------------------------------------------------
 
@@ -83,11 +75,11 @@ protected:
 TEST_P(ScadenzaEffettiva, DataEdEsito)
 {
     const CasoProc &c = std::get<1>(GetParam());
-    host.ImpostaParametro(QStringLiteral("CoGe.DataProcConcDa"), S(c.dittaDa));
-    host.ImpostaParametro(QStringLiteral("CoGe.DataProcConcA"), S(c.dittaA));
+    host.ImpostaParametro(QStringLiteral("CoGe.DataProcConcDa"), T(c.dittaDa));
+    host.ImpostaParametro(QStringLiteral("CoGe.DataProcConcA"), T(c.dittaA));
     QDate effettiva(1, 1, 1);
     const int16_t esito
-        = ContrProcConc(ctx, D(c.procDa), D(c.procA), D(c.scadenza), D(c.pagamento), S(c.tipoReg), effettiva);
+        = ContrProcConc(ctx, D(c.procDa), D(c.procA), D(c.scadenza), D(c.pagamento), T(c.tipoReg), effettiva);
     EXPECT_EQ(esito, c.esito);
     EXPECT_EQ(effettiva, D(c.effettiva));
 }
@@ -137,15 +129,15 @@ protected:
 TEST_P(FineRegime, LimiteDellaScadenza)
 {
     const CasoRegime &c = std::get<1>(GetParam());
-    host.ImpostaParametro(QStringLiteral("CoGe.IvaCassaAttiva"), S(c.attiva));
-    host.ImpostaParametro(QStringLiteral("CoGe.IvaPerCassaA"), S(c.fine));
+    host.ImpostaParametro(QStringLiteral("CoGe.IvaCassaAttiva"), T(c.attiva));
+    host.ImpostaParametro(QStringLiteral("CoGe.IvaPerCassaA"), T(c.fine));
     corsa->mtDataElab = D(c.dataElab);
     DocumentoConDettaglio();
 
     ASSERT_TRUE(Salda()) << errori.toStdString();
-    EXPECT_EQ(Stato(), S(c.stato));
-    EXPECT_EQ(FineAnno(), L(c.fineAnno));
-    EXPECT_EQ(Giri(), L(c.giri));
+    EXPECT_EQ(Stato(), T(c.stato));
+    EXPECT_EQ(FineAnno(), Lista(c.fineAnno));
+    EXPECT_EQ(Giri(), Lista(c.giri));
     EXPECT_EQ(Conta(QStringLiteral("MovPnTes"), QStringLiteral("Anno < 1000")), 0);
 }
 
@@ -209,7 +201,7 @@ TEST_P(Risaldo, StatoRigheEGiri)
         ASSERT_TRUE(ChiaveGiroValida());
     }
     if (*c.notaVar) {
-        const QStringList n = S(c.notaVar).split(u'|');
+        const QStringList n = T(c.notaVar).split(u'|');
         Esegui(QStringLiteral("UPDATE MovPnCassaTes SET ImpNotaVar = %1").arg(n[0]));
         Esegui(
             QStringLiteral("UPDATE MovPnCassaDet SET ImponibileVar = %1, ImpostaVar = %2").arg(n[1], n[2]));
@@ -220,9 +212,9 @@ TEST_P(Risaldo, StatoRigheEGiri)
     errori.clear();
     ASSERT_TRUE(Salda(D(c.procDa))) << errori.toStdString();
 
-    EXPECT_EQ(Stato(), S(c.stato));
-    EXPECT_EQ(FineAnno(), L(c.fineAnno));
-    EXPECT_EQ(Giri(), L(c.giri));
+    EXPECT_EQ(Stato(), T(c.stato));
+    EXPECT_EQ(FineAnno(), Lista(c.fineAnno));
+    EXPECT_EQ(Giri(), Lista(c.giri));
     // The document's key names its registration whenever it has one.
     if (!Giri().isEmpty() && Stato().endsWith(QStringLiteral("|1"))) {
         EXPECT_TRUE(ChiaveGiroValida());
@@ -263,15 +255,15 @@ TEST_P(TogliCarico, CancellaRigheGiroEChiave)
     DocumentoConDettaglio();
     corsa->mtDataElab = QDate(2027, 2, 1);
     ASSERT_TRUE(Salda());
-    ASSERT_EQ(Stato(), S("S|122|2027-01-15|2027|1"));
+    ASSERT_EQ(Stato(), T("S|122|2027-01-15|2027|1"));
 
     ASSERT_TRUE(Togli()) << errori.toStdString();
-    EXPECT_EQ(Stato(), S("S|0|-|0|0"));
+    EXPECT_EQ(Stato(), T("S|0|-|0|0"));
     EXPECT_EQ(FineAnno(), QStringList());
     EXPECT_EQ(Giri(), QStringList());
     EXPECT_EQ(Righe(QStringLiteral("SELECT Anno, Periodo, ImponibIvaCassaIncPag, ImpostaIvaCassaIncPag, "
                                    "ImponibIvaCassaIncPagScad, ImpostaIvaCassaIncPagScad FROM IvaProg")),
-        L({ "2027|1|0|0|0|0" }));
+        Lista({ "2027|1|0|0|0|0" }));
 
     // The number is given to another entry; taking off again leaves it alone and says nothing.
     Esegui(
@@ -304,9 +296,9 @@ TEST_P(TogliCarico, GiroStampatoRifiuta)
     Esegui(QStringLiteral("UPDATE MovPnTes SET StatoGio = 'S' WHERE Causale = 'GI'"));
     EXPECT_FALSE(Togli());
     EXPECT_TRUE(errori.contains(QStringLiteral("Giornale Stampato"))) << errori.toStdString();
-    EXPECT_EQ(Stato(), S("S|122|2027-01-15|2027|1"));
-    EXPECT_EQ(FineAnno(), L({ "22|2027|1|100|22" }));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT ImpostaIvaCassaIncPagScad FROM IvaProg")), L({ "22" }));
+    EXPECT_EQ(Stato(), T("S|122|2027-01-15|2027|1"));
+    EXPECT_EQ(FineAnno(), Lista({ "22|2027|1|100|22" }));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT ImpostaIvaCassaIncPagScad FROM IvaProg")), Lista({ "22" }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, TogliCarico, ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres));

@@ -1,5 +1,6 @@
 #include "regole/ArrotondamentoIva.h"
 #include "contesto/Contesto.h"
+#include "support/TestiProva.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,7 @@ using pn::Valuta;
 
 namespace {
 
-Valuta V(const char *testo)
-{
-    return *Valuta::daTesto(QString::fromUtf8(testo));
-}
+using pn::test::V;
 
 // A company context with the "ArrotIvaEuro" setting each case states.
 pn::Contesto ConImpostazione(const char *valore)

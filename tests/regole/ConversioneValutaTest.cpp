@@ -1,6 +1,7 @@
 #include "regole/ConversioneValuta.h"
 #include "contesto/Contesto.h"
 #include "platform/util/ErroreVb.h"
+#include "support/TestiProva.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,7 @@ using pn::Valuta;
 
 namespace {
 
-Valuta V(const char *testo)
-{
-    return *Valuta::daTesto(QString::fromUtf8(testo));
-}
+using pn::test::V;
 
 // A euro company with the default lira rate: lire without decimals, euro with two.
 class ConversioneValuta : public testing::Test

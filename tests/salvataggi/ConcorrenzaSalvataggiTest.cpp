@@ -38,14 +38,14 @@ using namespace pn::test;
 
 namespace {
 
-constexpr int Processi = 8;
+constexpr int ProcessiConcorrenti = 8;
 // PN_SALVA_QUANTI changes the saves of each child, to study a slow machine; 200 otherwise.
 int Salvataggi()
 {
     const int n = qEnvironmentVariableIntValue("PN_SALVA_QUANTI");
     return n > 0 ? n : 200;
 }
-constexpr int LimiteSecondi = 300;
+constexpr int LimiteSecondiConcorrenza = 300;
 
 // The header window of the journal; the line editor that opens after a new invoice is saved is
 // not this test's subject: the entry's lock, committed with its header, is given back at once.
@@ -187,7 +187,7 @@ protected:
     void eseguiFigli()
     {
         std::vector<std::unique_ptr<QProcess>> figli;
-        for (int n = 0; n < Processi; ++n) {
+        for (int n = 0; n < ProcessiConcorrenti; ++n) {
             auto p = std::make_unique<QProcess>();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -202,7 +202,7 @@ protected:
                     QStringLiteral("--gtest_filter=FiglioSalvataggi.DISABLED_Esegui") });
             figli.push_back(std::move(p));
         }
-        QDeadlineTimer limite(LimiteSecondi * 1000);
+        QDeadlineTimer limite(LimiteSecondiConcorrenza * 1000);
         bool scaduto = false;
         for (auto &p : figli) {
             if (!p->waitForFinished(static_cast<int>(std::max<qint64>(limite.remainingTime(), 1)))) {
@@ -215,9 +215,9 @@ protected:
                 p->kill();
                 p->waitForFinished(5000);
             }
-            FAIL() << "i processi figli non hanno finito entro " << LimiteSecondi << " secondi";
+            FAIL() << "i processi figli non hanno finito entro " << LimiteSecondiConcorrenza << " secondi";
         }
-        for (int n = 0; n < Processi; ++n) {
+        for (int n = 0; n < ProcessiConcorrenti; ++n) {
             QProcess *p = figli[static_cast<size_t>(n)].get();
             QFile file(uscita(n));
             file.open(QIODevice::ReadOnly);
@@ -259,7 +259,7 @@ TEST_P(ConcorrenzaSalvataggi, OttoProcessiNumeranoRegistrazioniEProtocolliSenzaD
     eseguiFigli();
     if (HasFatalFailure())
         return;
-    const int totale = Processi * Salvataggi();
+    const int totale = ProcessiConcorrenti * Salvataggi();
     EXPECT_EQ(numeri(QStringLiteral("SELECT NumReg FROM MovPnTes WHERE Anno = %1 ORDER BY NumReg").arg(anno)),
         DaA(1, demo + totale));
     EXPECT_EQ(numeri(QStringLiteral(

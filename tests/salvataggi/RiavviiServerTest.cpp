@@ -48,7 +48,7 @@ using namespace pn::test;
 
 namespace {
 
-constexpr int Processi = 3;
+constexpr int ProcessiRiavvii = 3;
 int Riavvii()
 {
     const int n = qEnvironmentVariableIntValue("PN_RIAVVII_QUANTI");
@@ -60,7 +60,7 @@ constexpr int TraUnRiavvioELAltro = 4;
 constexpr int MassimoPerFiglio = 400;
 // How long the operator goes on recording an entry he was told was not saved, the server back.
 constexpr int RiprovaSecondi = 60;
-constexpr int LimiteSecondi = 600;
+constexpr int LimiteSecondiRiavvii = 600;
 
 // What an attempt of an entry came to, as the windows told the operator.
 enum class Esito { Salvata, NonSalvata };
@@ -401,7 +401,7 @@ protected:
     QStringList righe() const
     {
         QStringList tutte;
-        for (int n = 0; n < Processi; ++n) {
+        for (int n = 0; n < ProcessiRiavvii; ++n) {
             QFile f(uscita(n));
             if (f.open(QIODevice::ReadOnly))
                 tutte << QString::fromUtf8(f.readAll()).split(u'\n');
@@ -479,7 +479,7 @@ protected:
     void fermaFigli(std::vector<std::unique_ptr<QProcess>> &figli)
     {
         QFile(fine()).open(QIODevice::WriteOnly);
-        QDeadlineTimer limite(LimiteSecondi * 1000);
+        QDeadlineTimer limite(LimiteSecondiRiavvii * 1000);
         bool scaduto = false;
         for (auto &p : figli)
             if (p->state() != QProcess::NotRunning
@@ -492,7 +492,7 @@ protected:
                 p->kill();
                 p->waitForFinished(5000);
             }
-            FAIL() << "i processi figli non hanno finito entro " << LimiteSecondi << " secondi";
+            FAIL() << "i processi figli non hanno finito entro " << LimiteSecondiRiavvii << " secondi";
         }
         for (size_t n = 0; n < figli.size(); ++n) {
             QFile file(uscita(static_cast<int>(n)));
@@ -573,7 +573,7 @@ TEST_F(RiavviiServer, OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
     DatabaseProva db(MotoreProva::Postgres);
     RiempiDittaDemo(db.nome());
     std::vector<std::unique_ptr<QProcess>> figli
-        = avviaFigli(Processi, "FiglioRiavvii.DISABLED_Esegui", db.nome());
+        = avviaFigli(ProcessiRiavvii, "FiglioRiavvii.DISABLED_Esegui", db.nome());
 
     QElapsedTimer tempo;
     tempo.start();

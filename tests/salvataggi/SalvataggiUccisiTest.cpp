@@ -49,15 +49,15 @@ public:
 };
 
 // The operator of the child: acknowledges every notice and answers No to any question.
-class OperatoreFiglio : public SinkMessaggi
+class OperatoreFiglioUcciso : public SinkMessaggi
 {
 public:
-    OperatoreFiglio()
+    OperatoreFiglioUcciso()
         : precedente_(InstallaSinkMessaggi(this))
     { }
-    ~OperatoreFiglio() override { InstallaSinkMessaggi(precedente_); }
-    OperatoreFiglio(const OperatoreFiglio &) = delete;
-    OperatoreFiglio &operator=(const OperatoreFiglio &) = delete;
+    ~OperatoreFiglioUcciso() override { InstallaSinkMessaggi(precedente_); }
+    OperatoreFiglioUcciso(const OperatoreFiglioUcciso &) = delete;
+    OperatoreFiglioUcciso &operator=(const OperatoreFiglioUcciso &) = delete;
     int16_t Mostra(const RichiestaMessaggio &r) override
     {
         testi << r.testo;
@@ -84,7 +84,7 @@ TEST(FiglioUcciso, DISABLED_Esegui)
     AziendaFiglio az(nome);
     const int anno = az.anno;
     az.amb.host.ImpostaParametro(QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro"));
-    OperatoreFiglio messaggi;
+    OperatoreFiglioUcciso messaggi;
 
     TestataRinunciata f;
     f.ImpostaArchivio(*ArchivioDi(QStringLiteral("N")));

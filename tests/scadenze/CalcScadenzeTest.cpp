@@ -2,6 +2,7 @@
 // amount and the VAT, surcharges and the error log.
 
 #include "scadenze/CalcScadenze.h"
+#include "support/TestiProva.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,15 +12,9 @@ using namespace pn;
 
 namespace {
 
-Valuta Imp(const char *testo)
-{
-    return *Valuta::daTesto(QString::fromLatin1(testo));
-}
+using pn::test::V;
 
-QDate D(int giorno, int mese, int anno)
-{
-    return QDate(anno, mese, giorno);
-}
+using pn::test::D;
 
 CondizionePagamento Cond(const char *periodicita, int16_t numScad, const char *decorrenza = "",
     int16_t giornoFisso = 0, int16_t numGGMM = 1, const char *trattamIva = "",
@@ -81,8 +76,8 @@ TEST_P(Calcolo, RateDateEdErrori)
     const Caso &c = GetParam();
     ArgCalcScadenze arg;
     arg.ptDataDoc = c.doc;
-    arg.pdImporto = Imp(c.netto);
-    arg.pdIva = Imp(c.iva);
+    arg.pdImporto = V(c.netto);
+    arg.pdIva = V(c.iva);
     arg.psPagamento = c.cond.pagamento;
     arg.psGruppo = QStringLiteral("01");
     arg.psMastro = QStringLiteral("03");
@@ -103,7 +98,7 @@ TEST_P(Calcolo, RateDateEdErrori)
     ASSERT_EQ(r.dateScad.size(), c.rate.size());
     for (size_t i = 0; i < c.rate.size(); ++i) {
         EXPECT_EQ(r.dateScad[i], c.rate[i].data) << "rata " << i + 1;
-        EXPECT_EQ(r.importi[i], Imp(c.rate[i].importo)) << "rata " << i + 1;
+        EXPECT_EQ(r.importi[i], V(c.rate[i].importo)) << "rata " << i + 1;
     }
 }
 
@@ -166,8 +161,8 @@ ArgCalcScadenze argBase()
 {
     ArgCalcScadenze arg;
     arg.ptDataDoc = D(15, 1, 2026);
-    arg.pdImporto = Imp("100,00");
-    arg.pdIva = Imp("22,00");
+    arg.pdImporto = V("100,00");
+    arg.pdIva = V("22,00");
     arg.psPagamento = QStringLiteral("PROVA");
     arg.psGruppo = QStringLiteral("01");
     arg.psMastro = QStringLiteral("03");
@@ -229,13 +224,13 @@ TEST(CalcoloScadenze, NumeroDErroreDiComponenteNormalizzato)
 
 TEST(CalcoloScadenze, LimitaImportoTraMinimoEMassimo)
 {
-    EXPECT_EQ(LimitaImporto(Imp("1"), Imp("5"), Imp("0,5")), Imp("1"));
-    EXPECT_EQ(LimitaImporto(Imp("1"), Imp("5"), Imp("7")), Imp("5"));
-    EXPECT_EQ(LimitaImporto(Imp("1"), Imp("5"), Imp("3")), Imp("3"));
-    EXPECT_EQ(LimitaImporto(Imp("1"), Imp("5"), Imp("1")), Imp("1"));
+    EXPECT_EQ(LimitaImporto(V("1"), V("5"), V("0,5")), V("1"));
+    EXPECT_EQ(LimitaImporto(V("1"), V("5"), V("7")), V("5"));
+    EXPECT_EQ(LimitaImporto(V("1"), V("5"), V("3")), V("3"));
+    EXPECT_EQ(LimitaImporto(V("1"), V("5"), V("1")), V("1"));
     // a bound of 0 is no bound
-    EXPECT_EQ(LimitaImporto(Valuta(), Valuta(), Imp("-7")), Imp("-7"));
-    EXPECT_EQ(LimitaImporto(Valuta(), Valuta(), Imp("700")), Imp("700"));
+    EXPECT_EQ(LimitaImporto(Valuta(), Valuta(), V("-7")), V("-7"));
+    EXPECT_EQ(LimitaImporto(Valuta(), Valuta(), V("700")), V("700"));
 }
 
 TEST(CalcoloScadenze, MaggiorazioneCalcolataSuOgniRata)
@@ -243,34 +238,34 @@ TEST(CalcoloScadenze, MaggiorazioneCalcolataSuOgniRata)
     ArgCalcScadenze arg = argBase();
     arg.piTipoMagg = 1;
     arg.puPercMagg = 2;
-    arg.puPassoMagg = Imp("0,5");
+    arg.puPassoMagg = V("0,5");
     arg.psModoMagg = QStringLiteral("S");
-    arg.pdMinMagg = Imp("1");
+    arg.pdMinMagg = V("1");
     // 122 in 2 instalments of 61: 2% is 1,22, up to the half unit 1,50
     const RisultatoScadenze r = CalcScadenze(arg, Cond("M", 2, "F"), Mesi());
     ASSERT_EQ(r.log.numErr, 0) << r.log.testo.toStdString();
     ASSERT_EQ(r.maggiorazioni.size(), 2u);
-    EXPECT_EQ(r.maggiorazioni[0], Imp("1,50"));
-    EXPECT_EQ(r.importi[0], Imp("62,50"));
-    EXPECT_EQ(r.importi[1], Imp("62,50"));
+    EXPECT_EQ(r.maggiorazioni[0], V("1,50"));
+    EXPECT_EQ(r.importi[0], V("62,50"));
+    EXPECT_EQ(r.importi[1], V("62,50"));
     // below the minimum the minimum stands
     arg.puPercMagg = 0.5;
     const RisultatoScadenze minimo = CalcScadenze(arg, Cond("M", 2, "F"), Mesi());
-    EXPECT_EQ(minimo.maggiorazioni[0], Imp("1"));
+    EXPECT_EQ(minimo.maggiorazioni[0], V("1"));
 }
 
 TEST(CalcoloScadenze, MaggiorazioneDataTornaSullaSuaRata)
 {
     ArgCalcScadenze arg = argBase();
     arg.piTipoMagg = 2;
-    arg.pvMagg = { Imp("2"), Imp("4") };
+    arg.pvMagg = { V("2"), V("4") };
     // the base 122 − 6 = 116 is shared, then each surcharge goes back to its instalment
     const RisultatoScadenze r = CalcScadenze(arg, Cond("M", 2, "F"), Mesi());
     ASSERT_EQ(r.log.numErr, 0) << r.log.testo.toStdString();
-    EXPECT_EQ(r.importi[0], Imp("60"));
-    EXPECT_EQ(r.importi[1], Imp("62"));
+    EXPECT_EQ(r.importi[0], V("60"));
+    EXPECT_EQ(r.importi[1], V("62"));
     // a surcharge missing for an instalment is an error, not a silent 0
-    arg.pvMagg = { Imp("2") };
+    arg.pvMagg = { V("2") };
     EXPECT_EQ(CalcScadenze(arg, Cond("M", 2, "F"), Mesi()).log.numErr, 1);
 }
 
@@ -279,7 +274,7 @@ TEST(CalcoloScadenze, ModoDiArrotondamentoSconosciutoEUnErrore)
     ArgCalcScadenze arg = argBase();
     arg.piTipoMagg = 1;
     arg.puPercMagg = 1;
-    arg.puPassoMagg = Imp("1");
+    arg.puPassoMagg = V("1");
     arg.psModoMagg = QStringLiteral("5");
     EXPECT_EQ(CalcScadenze(arg, Cond("M", 2, "F"), Mesi()).log.numErr, 1);
 }

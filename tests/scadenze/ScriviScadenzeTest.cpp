@@ -13,6 +13,7 @@
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
+#include "support/TestiProva.h"
 
 #include <QSqlQuery>
 #include <chrono>
@@ -27,10 +28,7 @@ using namespace pn::test;
 
 namespace {
 
-QDate D(int giorno, int mese, int anno)
-{
-    return QDate(anno, mese, giorno);
-}
+using pn::test::D;
 
 QDate dataLetta(const QVariant &v)
 {

@@ -15,6 +15,7 @@
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
 #include "support/StatoProgramma.h"
+#include "support/TestiProva.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,10 +26,7 @@ namespace pn::test {
 
 namespace {
 
-QString T(const char *testo)
-{
-    return QString::fromUtf8(testo);
-}
+using pn::test::T;
 
 class ProvaIncAutom : public DbProva
 {

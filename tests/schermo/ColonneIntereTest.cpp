@@ -17,6 +17,7 @@
 #include "scadenziario/frmPNScadenze.h"
 #include "schermo/BancoDittaDemo.h"
 #include "support/CelleTagliate.h"
+#include "support/FinestreAperte.h"
 #include "support/StampaSenzaStampanti.h"
 
 #include <QHeaderView>
@@ -27,14 +28,6 @@
 
 namespace pn::test {
 namespace {
-
-template<class T> T *Aperta()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
 
 // The key columns of the working lines that the grid shows.
 QStringList ChiaviMostrate(const QTableView &griglia)

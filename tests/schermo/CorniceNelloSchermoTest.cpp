@@ -10,6 +10,7 @@
 #include "scadenziario/frmPNScadenze.h"
 #include "schermo/BancoDittaDemo.h"
 #include "support/Attesa.h"
+#include "support/FinestreAperte.h"
 
 #include <QPushButton>
 #include <QScreen>
@@ -43,14 +44,6 @@ QString Rettangolo(const QRect &r)
                 << " fuori da " << Rettangolo(finestra.rect()).toStdString();
     }
     return ::testing::AssertionSuccess();
-}
-
-template<class T> T *Aperta()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
 }
 
 class CorniceNelloSchermo : public BancoDittaDemo

@@ -5,6 +5,7 @@
 
 #include "ProvaCopieLavoro.h"
 #include "ProvaStore.h"
+#include "support/DatabaseProva.h"
 #include "support/MessaggiScriptati.h"
 
 #include <QDate>
@@ -82,11 +83,7 @@ protected:
     const Caso &caso() const { return std::get<1>(this->GetParam()); }
 };
 
-template<typename Caso>
-std::string NomeCaso(const ::testing::TestParamInfo<std::tuple<MotoreProva, Caso>> &info)
-{
-    return NomeMotoreProva({ std::get<0>(info.param), info.index }) + "_" + std::get<1>(info.param).nome;
-}
+using pn::test::NomeMotoreCaso;
 
 TEST_P(CopiaMovimenti, SenzaSostituzioniCopiaOgniColonnaPerNome)
 {
@@ -192,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Casi, CopiaFallita,
                 "programma "
                 "di ripristino",
                 true })),
-    NomeCaso<CasoCopiaFallita>);
+    NomeMotoreCaso<CasoCopiaFallita>);
 
 struct CasoCancRighe
 {
@@ -228,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Casi, CancRighe,
         ::testing::Values(CasoCancRighe { "Archivio", "MovPnDett", false },
             CasoCancRighe { "NonDiLavoro", "Scadenze", false },
             CasoCancRighe { "LavoroInMaiuscolo", "MOVPNDETTAPP", true })),
-    NomeCaso<CasoCancRighe>);
+    NomeMotoreCaso<CasoCancRighe>);
 
 TEST_P(CopiaMovimenti, CancScadenzeSoloQuelleDellaRegistrazione)
 {

@@ -10,6 +10,7 @@
 #include "scadenze/ScriviScadenze.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
+#include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
 #include "support/ProcessiProva.h"
@@ -125,17 +126,13 @@ protected:
     const Caso &caso() const { return std::get<1>(this->GetParam()); }
 };
 
-template<typename Caso>
-std::string NomeCaso(const ::testing::TestParamInfo<std::tuple<MotoreProva, Caso>> &info)
-{
-    return NomeMotoreProva({ std::get<0>(info.param), info.index }) + "_" + std::get<1>(info.param).nome;
-}
+using pn::test::NomeMotoreCaso;
 
 #define PN_CASI(Classe, ...)                                                                                 \
     INSTANTIATE_TEST_SUITE_P(Casi, Classe,                                                                   \
         ::testing::Combine(                                                                                  \
             ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::Values(__VA_ARGS__)),  \
-        NomeCaso<Classe::Caso>)
+        NomeMotoreCaso<Classe::Caso>)
 
 // --- the load ------------------------------------------------------------------------------------
 
@@ -521,6 +518,7 @@ PN_CASI(CommitFallito, CasoCommitFallito { "NonQuadrata", Guasto::NonQuadrata, 1
     CasoCommitFallito { "ScadenzeFallite", Guasto::ScadenzeFallite, 1 },
     CasoCommitFallito { "CalcoloScadenze", Guasto::CalcoloScadenze, 2 },
     CasoCommitFallito { "TestataMancante", Guasto::TestataMancante, 1 });
+#undef PN_CASI
 
 TEST_P(CicloCopie, CommitRitentatoDopoUnFallimento)
 {

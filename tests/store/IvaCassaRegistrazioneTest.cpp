@@ -3,6 +3,7 @@
 #include "store/IvaCassaRegistrazione.h"
 #include "ProvaStore.h"
 #include "support/MessaggiScriptati.h"
+#include "support/TestiProva.h"
 
 #include <functional>
 
@@ -11,10 +12,7 @@ using namespace pn::test;
 
 namespace {
 
-QDate D(int giorno, int mese, int anno)
-{
-    return QDate(anno, mese, giorno);
-}
+using pn::test::D;
 
 // The counterpart's account, as the header holds it, and the registrations of the invoices the
 // notes refer to: each line 1 on that account unless told otherwise.

@@ -7,16 +7,14 @@
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
+#include "support/TestiProva.h"
 
 using namespace pn;
 using namespace pn::test;
 
 namespace {
 
-QDate D(int giorno, int mese, int anno)
-{
-    return QDate(anno, mese, giorno);
-}
+using pn::test::D;
 
 // --- moving a date by years -----------------------------------------------------------------------
 

@@ -21,13 +21,6 @@ using namespace pn::test;
 
 namespace {
 
-const QString App = QStringLiteral("MovPnDettApp");
-
-std::string NomeCaso(MotoreProva motore, const char *nome)
-{
-    return std::string(nome) + (motore == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
-}
-
 // --- the summary query ---------------------------------------------------------------------------
 
 class RiepilogoRighe : public DbProva
@@ -51,7 +44,7 @@ protected:
     std::map<QString, QSqlRecord> Riepilogo(int32_t numReg = 1)
     {
         std::map<QString, QSqlRecord> righe;
-        QSqlQuery q = conn.Interroga(chiave, SqlRiepIva(AnnoProva, numReg, App));
+        QSqlQuery q = conn.Interroga(chiave, SqlRiepIva(AnnoProva, numReg, RigheApp));
         while (q.next())
             righe[q.value(0).toString().toUpper()] = q.record();
         return righe;
@@ -307,7 +300,7 @@ TEST_P(ImpostaNegliImporti, MenoPoiPiuRestituisceGliImporti)
         prima[{ a.rig, a.numReg }]
             = { righe.Importo(a.rig, "ImportoMon", a.numReg), righe.Importo(a.rig, "Importo", a.numReg) };
 
-    InUnitaDiLavoro(conn, chiave, [&] { c.sposta(ctx, AnnoProva, 1, App, QStringLiteral("-")); });
+    InUnitaDiLavoro(conn, chiave, [&] { c.sposta(ctx, AnnoProva, 1, RigheApp, QStringLiteral("-")); });
     for (const Attesa &a : attese) {
         const auto [mon, imp] = prima[{ a.rig, a.numReg }];
         const Valuta tassaMon = a.mossa ? *righe.Importo(a.rig, c.colonnaMon, a.numReg) : Valuta();
@@ -318,7 +311,7 @@ TEST_P(ImpostaNegliImporti, MenoPoiPiuRestituisceGliImporti)
             << "riga " << a.rig << "/" << a.numReg;
     }
 
-    InUnitaDiLavoro(conn, chiave, [&] { c.sposta(ctx, AnnoProva, 1, App, QStringLiteral("+")); });
+    InUnitaDiLavoro(conn, chiave, [&] { c.sposta(ctx, AnnoProva, 1, RigheApp, QStringLiteral("+")); });
     for (const Attesa &a : attese) {
         const auto &[mon, imp] = prima[std::pair(a.rig, a.numReg)];
         EXPECT_EQ(righe.Importo(a.rig, "ImportoMon", a.numReg), mon) << "riga " << a.rig;
@@ -341,14 +334,14 @@ TEST_P(ImpostaNegliImporti, LaSommaRestaAlCentesimo)
         .indetrMon = "29.03",
         .indetr = "29.03" } });
     const auto grezzo = [&](const char *colonna) {
-        QSqlQuery q = conn.Interroga(
-            chiave, QStringLiteral("SELECT %1 FROM %2 WHERE RigReg = 2").arg(QLatin1String(colonna), App));
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral("SELECT %1 FROM %2 WHERE RigReg = 2").arg(QLatin1String(colonna), RigheApp));
         return q.next() ? q.value(0).toDouble() : -1.0;
     };
-    InUnitaDiLavoro(conn, chiave, [&] { c.sposta(ctx, AnnoProva, 1, App, QStringLiteral("+")); });
+    InUnitaDiLavoro(conn, chiave, [&] { c.sposta(ctx, AnnoProva, 1, RigheApp, QStringLiteral("+")); });
     EXPECT_EQ(grezzo("Importo"), 358.93);
     EXPECT_EQ(grezzo("ImportoMon"), 358.93);
-    InUnitaDiLavoro(conn, chiave, [&] { c.sposta(ctx, AnnoProva, 1, App, QStringLiteral("-")); });
+    InUnitaDiLavoro(conn, chiave, [&] { c.sposta(ctx, AnnoProva, 1, RigheApp, QStringLiteral("-")); });
     EXPECT_EQ(grezzo("Importo"), 329.9);
     EXPECT_EQ(grezzo("ImportoMon"), 329.9);
 }
@@ -368,7 +361,7 @@ TEST_P(ImpostaNegliImporti, OperazioneSconosciutaNonToccaNulla)
     for (const char *oper : { "*", "", "+ 1 +" }) {
         try {
             InUnitaDiLavoro(
-                conn, chiave, [&] { c.sposta(ctx, AnnoProva, 1, App, QString::fromLatin1(oper)); });
+                conn, chiave, [&] { c.sposta(ctx, AnnoProva, 1, RigheApp, QString::fromLatin1(oper)); });
             ADD_FAILURE() << "accettata: " << oper;
         } catch (const ErroreVb &e) {
             EXPECT_EQ(e.numero, errori::ArgomentoNonValido);
@@ -382,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Casi, ImpostaNegliImporti,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiImposta)),
     [](const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoImposta>> &info) {
-        return NomeCaso(std::get<0>(info.param), std::get<1>(info.param).nome);
+        return NomeCasoPoiMotore(std::get<0>(info.param), std::get<1>(info.param).nome);
     });
 
 // --- the automatic VAT line taken away ------------------------------------------------------------
@@ -420,7 +413,7 @@ protected:
 
 TEST_P(CancellaRigaIva, TogliePrimaGliImportiPoiLaRiga)
 {
-    EXPECT_TRUE(CancRigaIva(ctx, messaggi, AnnoProva, 1, 3, App, true, true));
+    EXPECT_TRUE(CancRigaIva(ctx, messaggi, AnnoProva, 1, 3, RigheApp, true, true));
     EXPECT_FALSE(righe().Esiste(3));
     EXPECT_EQ(righe().Importo(2, "ImportoMon"), Imp("86.5"));
     EXPECT_EQ(righe().Importo(2, "Importo"), Imp("69.2"));
@@ -430,7 +423,7 @@ TEST_P(CancellaRigaIva, TogliePrimaGliImportiPoiLaRiga)
 
 TEST_P(CancellaRigaIva, RigaZeroSpostaSoltantoGliImporti)
 {
-    EXPECT_TRUE(CancRigaIva(ctx, messaggi, AnnoProva, 1, 0, App, false, true));
+    EXPECT_TRUE(CancRigaIva(ctx, messaggi, AnnoProva, 1, 0, RigheApp, false, true));
     EXPECT_TRUE(righe().Esiste(3));
     EXPECT_EQ(righe().Importo(2, "ImportoMon"), Imp("97.5"));
     EXPECT_EQ(righe().Importo(2, "Importo"), Imp("78"));
@@ -438,7 +431,7 @@ TEST_P(CancellaRigaIva, RigaZeroSpostaSoltantoGliImporti)
 
 TEST_P(CancellaRigaIva, NienteDaSpostareCancellaSoltanto)
 {
-    EXPECT_TRUE(CancRigaIva(ctx, messaggi, AnnoProva, 1, 3, App, false, false));
+    EXPECT_TRUE(CancRigaIva(ctx, messaggi, AnnoProva, 1, 3, RigheApp, false, false));
     EXPECT_FALSE(righe().Esiste(3));
     EXPECT_EQ(righe().Importo(2, "ImportoMon"), Imp("125"));
 }
@@ -447,7 +440,7 @@ TEST_P(CancellaRigaIva, NienteDaSpostareCancellaSoltanto)
 TEST_P(CancellaRigaIva, CancellazioneFallitaLasciaTuttoComEra)
 {
     RifiutaScritture(conn, chiave, suServer(), "DELETE", "MovPnDettApp");
-    EXPECT_FALSE(CancRigaIva(ctx, messaggi, AnnoProva, 1, 3, App, true, true));
+    EXPECT_FALSE(CancRigaIva(ctx, messaggi, AnnoProva, 1, 3, RigheApp, true, true));
     EXPECT_TRUE(righe().Esiste(3));
     EXPECT_EQ(righe().Importo(2, "ImportoMon"), Imp("125"));
     EXPECT_EQ(righe().Importo(2, "Importo"), Imp("100"));
@@ -460,7 +453,7 @@ TEST_P(CancellaRigaIva, DentroLaTransazioneDelChiamanteSiAnnullaConLei)
 {
     {
         Transazione t(conn, chiave);
-        EXPECT_TRUE(CancRigaIva(ctx, messaggi, AnnoProva, 1, 3, App, true, false));
+        EXPECT_TRUE(CancRigaIva(ctx, messaggi, AnnoProva, 1, 3, RigheApp, true, false));
     }
     EXPECT_TRUE(righe().Esiste(3));
     EXPECT_EQ(righe().Importo(2, "Importo"), Imp("100"));
@@ -515,14 +508,14 @@ TEST_P(UltimaRiga, NumeroDellUltimaRiga)
     RigheLavoroProva(conn, chiave)
         .Scrivi({ { .rig = 1 }, { .rig = 2, .forzatura = "N" }, { .rig = 3, .forzatura = "I" }, { .rig = 4 },
             { .rig = 1, .numReg = 2 }, { .rig = 2, .forzatura = "S", .numReg = 2 } });
-    EXPECT_EQ(LeggiUltRigReg(ctx, AnnoProva, c.numReg, App, c.succ, c.soloForz), c.atteso);
+    EXPECT_EQ(LeggiUltRigReg(ctx, AnnoProva, c.numReg, RigheApp, c.succ, c.soloForz), c.atteso);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, UltimaRiga,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiUltRiga)),
     [](const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoUltRiga>> &info) {
-        return NomeCaso(std::get<0>(info.param), std::get<1>(info.param).nome);
+        return NomeCasoPoiMotore(std::get<0>(info.param), std::get<1>(info.param).nome);
     });
 
 // --- line 1 --------------------------------------------------------------------------------------
@@ -539,7 +532,7 @@ TEST_P(ImportiRiga1, ScriveSoloLaRigaUno)
     righe.Scrivi({ { .rig = 1, .dareAvere = "A", .importoMon = "10", .importo = "10" },
         { .rig = 2, .importoMon = "20", .importo = "20" },
         { .rig = 1, .importoMon = "30", .importo = "30", .numReg = 2 } });
-    EXPECT_TRUE(AggImpRiga1(ctx, messaggi, AnnoProva, 1, App, *Imp("152.5"), *Imp("122.0001")));
+    EXPECT_TRUE(AggImpRiga1(ctx, messaggi, AnnoProva, 1, RigheApp, *Imp("152.5"), *Imp("122.0001")));
     EXPECT_EQ(righe.Importo(1, "ImportoMon"), Imp("152.5"));
     EXPECT_EQ(righe.Importo(1, "Importo"), Imp("122.0001"));
     EXPECT_EQ(righe.Importo(2, "Importo"), Imp("20"));
@@ -552,7 +545,7 @@ TEST_P(ImportiRiga1, ErroreMostratoERisultatoFalso)
     const RigheLavoroProva righe(conn, chiave);
     righe.Scrivi({ { .rig = 1, .dareAvere = "A", .importoMon = "10", .importo = "10" } });
     RifiutaScritture(conn, chiave, suServer(), "UPDATE", "MovPnDettApp");
-    EXPECT_FALSE(AggImpRiga1(ctx, messaggi, AnnoProva, 1, App, *Imp("1"), *Imp("1")));
+    EXPECT_FALSE(AggImpRiga1(ctx, messaggi, AnnoProva, 1, RigheApp, *Imp("1"), *Imp("1")));
     EXPECT_EQ(messaggi.Messaggi().size(), 1u);
     EXPECT_EQ(righe.Importo(1, "Importo"), Imp("10"));
 }
@@ -575,12 +568,12 @@ TEST_P(SommeRighe, OgniLatoInMaiuscoloOMinuscoloSoloDellaRegistrazione)
             { .rig = 5, .dareAvere = nullptr, .importoMon = "1000", .importo = "1000" },
             { .rig = 6, .dareAvere = "X", .importoMon = "500", .importo = "500" },
             { .rig = 1, .dareAvere = "D", .importoMon = "99", .importo = "99", .numReg = 2 } });
-    const SommeLati s = SommeLatiRighe(ctx, App, AnnoProva, 1);
+    const SommeLati s = SommeLatiRighe(ctx, RigheApp, AnnoProva, 1);
     EXPECT_EQ(s.dareMon, Imp("10.75"));
     EXPECT_EQ(s.dare, Imp("21.5"));
     EXPECT_EQ(s.avereMon, Imp("10.0001"));
     EXPECT_EQ(s.avere, Imp("20.0002"));
-    const SommeLati nessuna = SommeLatiRighe(ctx, App, AnnoProva, 3);
+    const SommeLati nessuna = SommeLatiRighe(ctx, RigheApp, AnnoProva, 3);
     EXPECT_TRUE(
         nessuna.dareMon.zero() && nessuna.avereMon.zero() && nessuna.dare.zero() && nessuna.avere.zero());
 }

@@ -19,13 +19,6 @@ using namespace pn::test;
 
 namespace {
 
-const QString App = QStringLiteral("MovPnDettApp");
-
-std::string NomeCaso(MotoreProva motore, const char *nome)
-{
-    return std::string(nome) + (motore == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
-}
-
 template<typename Caso>
 class ProvaCasi : public ::testing::TestWithParam<std::tuple<MotoreProva, Caso>>, public DbProvaCaso
 {
@@ -47,7 +40,7 @@ protected:
         ::testing::Combine(                                                                                  \
             ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(tabella)),    \
         [](const ::testing::TestParamInfo<std::tuple<MotoreProva, Caso>> &info) {                            \
-            return NomeCaso(std::get<0>(info.param), std::get<1>(info.param).nome);                          \
+            return NomeCasoPoiMotore(std::get<0>(info.param), std::get<1>(info.param).nome);                 \
         })
 
 const DocumentoRiga Documento { QStringLiteral("A"), 15, QDate(2026, 3, 2), QString(), QStringLiteral("F/12"),
@@ -86,7 +79,7 @@ TEST_P(RigaForzIva, ScrittaQuandoUnaCoppiaDiTotaliDiffere)
     const CasoForzIva &c = caso();
     const RigheLavoroProva righe(conn, chiave);
     int32_t rig = 9;
-    ASSERT_TRUE(CreaRigaForzIva(ctx, messaggi, AnnoProva, 1, App, rig, Documento, QStringLiteral("05"),
+    ASSERT_TRUE(CreaRigaForzIva(ctx, messaggi, AnnoProva, 1, RigheApp, rig, Documento, QStringLiteral("05"),
         QStringLiteral("01"), QStringLiteral("010"), QStringLiteral("d"), *Imp(c.totMon1), *Imp(c.tot1),
         *Imp(c.totMon2), *Imp(c.tot2), 1.25));
     EXPECT_TRUE(messaggi.Messaggi().empty());
@@ -135,7 +128,7 @@ TEST_P(RigheAutomatiche, UnPrefissoDiSoliBianchiENull)
     const DocumentoRiga doc { QStringLiteral(" "), 15, QDate(2026, 3, 2), QStringLiteral("   "),
         QStringLiteral("F/12 "), QDate(2026, 3, 1) };
     int32_t rig = 9;
-    ASSERT_TRUE(CreaRigaForzIva(ctx, messaggi, AnnoProva, 1, App, rig, doc, QStringLiteral("05"),
+    ASSERT_TRUE(CreaRigaForzIva(ctx, messaggi, AnnoProva, 1, RigheApp, rig, doc, QStringLiteral("05"),
         QStringLiteral("01"), QStringLiteral("010"), QStringLiteral("d"), *Imp("1220"), *Imp("976"),
         *Imp("1200"), *Imp("960"), 1.25));
     const RigheLavoroProva r = righe();
@@ -149,7 +142,7 @@ TEST_P(RigheAutomatiche, RigaIvaSuUnNumeroGiaUsatoNonScriveNulla)
 {
     righe().Scrivi({ { .rig = 3, .importoMon = "5", .importo = "5" } });
     int32_t rig = 3;
-    EXPECT_FALSE(CreaRigaForzIva(ctx, messaggi, AnnoProva, 1, App, rig, Documento, QStringLiteral("05"),
+    EXPECT_FALSE(CreaRigaForzIva(ctx, messaggi, AnnoProva, 1, RigheApp, rig, Documento, QStringLiteral("05"),
         QStringLiteral("01"), QStringLiteral("010"), QStringLiteral("A"), *Imp("10"), *Imp("10"), Valuta(),
         Valuta(), 1));
     EXPECT_EQ(rig, 3);
@@ -161,7 +154,7 @@ TEST_P(RigheAutomatiche, RigaIvaSuUnNumeroGiaUsatoNonScriveNulla)
 TEST_P(RigheAutomatiche, RigaIvaConSegnoSconosciutoRifiutata)
 {
     int32_t rig = 3;
-    EXPECT_FALSE(CreaRigaForzIva(ctx, messaggi, AnnoProva, 1, App, rig, Documento, QStringLiteral("05"),
+    EXPECT_FALSE(CreaRigaForzIva(ctx, messaggi, AnnoProva, 1, RigheApp, rig, Documento, QStringLiteral("05"),
         QStringLiteral("01"), QStringLiteral("010"), QStringLiteral("X"), *Imp("10"), *Imp("10"), Valuta(),
         Valuta(), 1));
     EXPECT_EQ(messaggi.Messaggi().size(), 1u);
@@ -172,7 +165,7 @@ TEST_P(RigheAutomatiche, RigaIvaConSegnoSconosciutoRifiutata)
 
 TEST_P(RigheAutomatiche, RigaArrotondamentoInImportoDiGestione)
 {
-    ASSERT_TRUE(CreaRigaArrot(ctx, messaggi, AnnoProva, 1, App, 7, Documento, QStringLiteral("06"),
+    ASSERT_TRUE(CreaRigaArrot(ctx, messaggi, AnnoProva, 1, RigheApp, 7, Documento, QStringLiteral("06"),
         QStringLiteral("02"), QStringLiteral("030"), 2, QStringLiteral("02"), QStringLiteral("01"),
         QStringLiteral("201"), QStringLiteral("A"), *Imp("0.03"), 1.25));
     ASSERT_TRUE(righe().Esiste(7));
@@ -198,7 +191,7 @@ TEST_P(RigheAutomatiche, RigaArrotondamentoInImportoDiGestione)
 
 TEST_P(RigheAutomatiche, ArrotondamentoZeroNonScriveRiga)
 {
-    EXPECT_TRUE(CreaRigaArrot(ctx, messaggi, AnnoProva, 1, App, 7, Documento, QStringLiteral("06"),
+    EXPECT_TRUE(CreaRigaArrot(ctx, messaggi, AnnoProva, 1, RigheApp, 7, Documento, QStringLiteral("06"),
         QStringLiteral("02"), QStringLiteral("030"), 2, QStringLiteral("02"), QStringLiteral("01"),
         QStringLiteral("201"), QStringLiteral("A"), Valuta(), 1));
     EXPECT_FALSE(righe().Esiste(7));
@@ -232,7 +225,7 @@ TEST_P(RigheAutomatiche, ContropartitaDelleRigheIva)
         { .rig = 2, .gruppo = "04", .mastro = "01", .conto = "001", .iva = "22", .numReg = 2 },
     });
     InUnitaDiLavoro(conn, chiave,
-        [&] { AggCPartitaIva(ctx, AnnoProva, 1, App, QVariant(2), QStringLiteral("02-01-201")); });
+        [&] { AggCPartitaIva(ctx, AnnoProva, 1, RigheApp, QVariant(2), QStringLiteral("02-01-201")); });
     const auto cp = [&](int32_t rig, int32_t numReg = 1) {
         const RigheLavoroProva r = righe();
         return r.Testo(rig, "TipoCPartita", numReg) + QLatin1Char(' ')
@@ -574,9 +567,9 @@ TEST_P(Contropartite, DalLatoOppostoQuandoHaUnaSolaRiga)
     InUnitaDiLavoro(conn, chiave, [&] {
         if (c.lato)
             AggCPartitaLato(
-                ctx, AnnoProva, 1, App, QString::fromLatin1(c.lato), c.rigDa, c.soloNoIva, c.azzera);
+                ctx, AnnoProva, 1, RigheApp, QString::fromLatin1(c.lato), c.rigDa, c.soloNoIva, c.azzera);
         else
-            AggContropartite(ctx, AnnoProva, 1, App, c.rigDa, c.soloNoIva, c.azzera);
+            AggContropartite(ctx, AnnoProva, 1, RigheApp, c.rigDa, c.soloNoIva, c.azzera);
     });
     const auto cp = [&](int32_t rig, int32_t numReg) {
         QStringList parti;
@@ -593,6 +586,7 @@ TEST_P(Contropartite, DalLatoOppostoQuandoHaUnaSolaRiga)
 }
 
 PN_CASI(Contropartite, CasoContropartite, CasiContropartite);
+#undef PN_CASI
 
 TEST(ContropartiteLato, LatoSconosciutoRifiutato)
 {
@@ -600,7 +594,7 @@ TEST(ContropartiteLato, LatoSconosciutoRifiutato)
     Contesto ctx;
     ctx.conn = &conn;
     try {
-        AggCPartitaLato(ctx, AnnoProva, 1, App, QStringLiteral("X"), 1, false, true);
+        AggCPartitaLato(ctx, AnnoProva, 1, RigheApp, QStringLiteral("X"), 1, false, true);
         ADD_FAILURE() << "lato accettato";
     } catch (const ErroreVb &e) {
         EXPECT_EQ(e.numero, errori::ArgomentoNonValido);

@@ -19,6 +19,9 @@
 
 namespace pn::test {
 
+// The working lines' table the tests read back.
+inline const QString RigheApp = QStringLiteral("MovPnDettApp");
+
 inline constexpr int16_t AnnoProva = 2026;
 
 // One line; a column left nullptr is written as Null. Amounts are SQL literals ("122.5").

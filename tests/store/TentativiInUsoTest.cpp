@@ -15,7 +15,7 @@ using namespace pn::test;
 
 namespace {
 
-enum class Esito { Riuscito, Sollevato, Rinuncia };
+enum class EsitoTentativo { Riuscito, Sollevato, Rinuncia };
 
 struct CasoTentativi
 {
@@ -25,7 +25,7 @@ struct CasoTentativi
     int fallimenti; // failing runs before one succeeds; -1: every run fails
     std::vector<int16_t> risposte; // the operator's answers, in order
     int esecuzioni;
-    Esito esito;
+    EsitoTentativo esito;
 };
 
 class Tentativi : public ::testing::TestWithParam<CasoTentativi>
@@ -40,7 +40,7 @@ TEST_P(Tentativi, EsecuzioniDomandeEdEsito)
         messaggi.Rispondi(r);
     TentativiInUso tentativi(messaggi, c.dopo);
     int esecuzioni = 0;
-    Esito esito = Esito::Riuscito;
+    EsitoTentativo esito = EsitoTentativo::Riuscito;
     int32_t sollevato = 0;
     try {
         const int risultato = tentativi([&] {
@@ -51,14 +51,14 @@ TEST_P(Tentativi, EsecuzioniDomandeEdEsito)
         });
         EXPECT_EQ(risultato, 7);
     } catch (const RinunciaOperatore &) {
-        esito = Esito::Rinuncia;
+        esito = EsitoTentativo::Rinuncia;
     } catch (const ErroreVb &e) {
-        esito = Esito::Sollevato;
+        esito = EsitoTentativo::Sollevato;
         sollevato = e.numero;
     }
     EXPECT_EQ(esecuzioni, c.esecuzioni);
     EXPECT_EQ(esito, c.esito);
-    if (esito == Esito::Sollevato) {
+    if (esito == EsitoTentativo::Sollevato) {
         EXPECT_EQ(sollevato, c.errore);
     }
     EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
@@ -73,21 +73,21 @@ constexpr int32_t InUsoDaComponente = static_cast<int32_t>(0x80040000u | errori:
 
 INSTANTIATE_TEST_SUITE_P(Casi, Tentativi,
     ::testing::Values(CasoTentativi { "QuattroInSilenzio", errori::TabellaInUso, DopoITentativi::Chiedi, 4,
-                          {}, 5, Esito::Riuscito },
+                          {}, 5, EsitoTentativo::Riuscito },
         CasoTentativi { "DallaQuintaChiedeOgniVolta", errori::TabellaInUso, DopoITentativi::Chiedi, 6,
-            { 1, 1 }, 7, Esito::Riuscito },
-        CasoTentativi {
-            "IlNoRinuncia", errori::TabellaInUso, DopoITentativi::Chiedi, -1, { 1, 2 }, 6, Esito::Rinuncia },
+            { 1, 1 }, 7, EsitoTentativo::Riuscito },
+        CasoTentativi { "IlNoRinuncia", errori::TabellaInUso, DopoITentativi::Chiedi, -1, { 1, 2 }, 6,
+            EsitoTentativo::Rinuncia },
         CasoTentativi { "SenzaChiedereSollevaLaQuinta", errori::TabellaInUso, DopoITentativi::Rinuncia, -1,
-            {}, 5, Esito::Sollevato },
-        CasoTentativi {
-            "InUsoDaUnComponente", InUsoDaComponente, DopoITentativi::Chiedi, 2, {}, 3, Esito::Riuscito },
+            {}, 5, EsitoTentativo::Sollevato },
+        CasoTentativi { "InUsoDaUnComponente", InUsoDaComponente, DopoITentativi::Chiedi, 2, {}, 3,
+            EsitoTentativo::Riuscito },
         // A write refused outside a unit of work is a fault of the program, not a busy table: asking
         // "in uso: riprovo?" about it would loop on the same refusal.
         CasoTentativi { "OperazioneNonValidaMaiRitentata", errori::OperazioneNonValida,
-            DopoITentativi::Chiedi, -1, {}, 1, Esito::Sollevato },
+            DopoITentativi::Chiedi, -1, {}, 1, EsitoTentativo::Sollevato },
         CasoTentativi { "RigaCambiataMaiRitentata", errori::DatiCambiati, DopoITentativi::Chiedi, -1, {}, 1,
-            Esito::Sollevato }),
+            EsitoTentativo::Sollevato }),
     [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace

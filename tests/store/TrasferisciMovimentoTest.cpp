@@ -10,6 +10,7 @@
 #include "platform/util/ErroreVb.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
+#include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
 
@@ -150,17 +151,13 @@ protected:
     const Caso &caso() const { return std::get<1>(this->GetParam()); }
 };
 
-template<typename Caso>
-std::string NomeCaso(const ::testing::TestParamInfo<std::tuple<MotoreProva, Caso>> &info)
-{
-    return NomeMotoreProva({ std::get<0>(info.param), info.index }) + "_" + std::get<1>(info.param).nome;
-}
+using pn::test::NomeMotoreCaso;
 
 #define PN_CASI(Classe, ...)                                                                                 \
     INSTANTIATE_TEST_SUITE_P(Casi, Classe,                                                                   \
         ::testing::Combine(                                                                                  \
             ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::Values(__VA_ARGS__)),  \
-        NomeCaso<Classe::Caso>)
+        NomeMotoreCaso<Classe::Caso>)
 
 // --- the move -------------------------------------------------------------------------------------
 
@@ -396,6 +393,7 @@ TEST_P(ContabilizzazioneFallita, NonLasciaTestataNeRigheNeBlocco)
 
 PN_CASI(ContabilizzazioneFallita, CasoContabilizzazione { "NonQuadrata", false, false },
     CasoContabilizzazione { "ErroreDopoLaContabilizzazione", true, true });
+#undef PN_CASI
 
 // When the entry whose posting failed cannot be taken away either, it stays under its lock and is
 // named: the operator is not told that nothing happened.

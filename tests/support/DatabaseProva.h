@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace pn::test {
 
@@ -19,6 +20,24 @@ namespace pn::test {
 enum class MotoreProva { Sqlite, Postgres };
 
 std::string NomeMotoreProva(const ::testing::TestParamInfo<MotoreProva> &info);
+
+// The name of a case run on both engines: the engine's, then the case's own.
+inline std::string NomeMotoreCaso(MotoreProva motore, const char *caso)
+{
+    return std::string(motore == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_") + caso;
+}
+
+template<typename Caso>
+std::string NomeMotoreCaso(const ::testing::TestParamInfo<std::tuple<MotoreProva, Caso>> &info)
+{
+    return NomeMotoreProva({ std::get<0>(info.param), info.index }) + "_" + std::get<1>(info.param).nome;
+}
+
+// The same with the engine last, as the working lines' tests name their cases.
+inline std::string NomeCasoPoiMotore(MotoreProva motore, const char *nome)
+{
+    return std::string(nome) + (motore == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
+}
 
 // The server half of the tests needs a connection text in PN_TEST_ODBC (".ci/run" starts a
 // throwaway PostgreSQL and sets it); empty when none is configured.

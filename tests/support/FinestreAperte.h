@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QWidget>
 
 namespace pn::test {
 
@@ -26,5 +27,14 @@ protected:
 private:
     int aperte_ = 0;
 };
+
+// The shown top-level window of kind T, if any.
+template<class T> T *Aperta()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
 
 } // namespace pn::test

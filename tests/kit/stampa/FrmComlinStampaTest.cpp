@@ -6,6 +6,7 @@
 #include "kit/stampa/TestoPdf.h"
 #include "support/GuidaTasti.h"
 #include "support/StampaQt.h"
+#include "support/TestiProva.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,10 +22,7 @@ namespace {
 
 using test::DialoghiStampaProva;
 
-QString T(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 class ComlinStampa : public DialoghiStampaProva
 {

@@ -4,6 +4,7 @@
 #include "kit/stampa/ProvaDialoghiStampa.h"
 #include "support/GuidaTasti.h"
 #include "support/StampaQt.h"
+#include "support/TestiProva.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,10 +24,7 @@ using test::MenuHostMemoria;
 using test::MessaggiScriptati;
 using test::StampantiScriptate;
 
-QString T(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 // The dialog as the list-print dialog opens it: loaded, the options handed over, VisDecodOk.
 class SceltaStam : public ::testing::Test

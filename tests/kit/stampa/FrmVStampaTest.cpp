@@ -3,12 +3,13 @@
 
 #include "kit/stampa/FrmVStampa.h"
 #include "kit/stampa/DimensioniAnteprima.h"
+#include "kit/stampa/ListaProvaStampa.h"
 #include "kit/stampa/StampaLista.h"
 #include "kit/ui/Twips.h"
 #include "platform/util/ErroreVb.h"
-#include "kit/stampa/ListaProvaStampa.h"
 #include "support/MessaggiScriptati.h"
 #include "support/StampaQt.h"
+#include "support/TestiProva.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,10 +32,7 @@ namespace {
 using test::ListaStampaProva;
 using test::MessaggiScriptati;
 
-QString T(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 // Lets the queued work of the window run: the engine released by an arrow draws its page.
 void Eventi()

@@ -3,10 +3,11 @@
 // configuration in use; missing data are asked through the progress window.
 
 #include "kit/stampa/DatiEmail.h"
-#include "kit/ui/ServiziDesktop.h"
 #include "kit/stampa/ProvaDialoghiStampa.h"
+#include "kit/ui/ServiziDesktop.h"
 #include "support/LetturaEmail.h"
 #include "support/ServerSmtpProva.h"
+#include "support/TestiProva.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,10 +23,7 @@ namespace {
 using test::EmailLetta;
 using test::ServerSmtpProva;
 
-QString T(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 FrmSceltaStam *DialogoAperto()
 {

@@ -2,9 +2,10 @@
 // that are removed instead, and the save panel of the print-choice dialog on temporary ini files.
 
 #include "kit/stampa/OpzioniSalvate.h"
+#include "kit/stampa/ProvaDialoghiStampa.h"
 #include "platform/util/DocumentoIni.h"
 #include "platform/util/Utilita.h"
-#include "kit/stampa/ProvaDialoghiStampa.h"
+#include "support/TestiProva.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -21,45 +22,42 @@ using test::MenuHostMemoria;
 using test::MessaggiScriptati;
 using test::StampantiScriptate;
 
-QString L(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 QString Leggi(const QString &file, const QString &sezione, const QString &chiave)
 {
     QString v;
     if (ggUtil().LeggiIniFile(sezione, chiave, QString(), v, file) == 0)
-        return L("<assente>");
+        return T("<assente>");
     return v;
 }
 
 // Options with a value in every row.
 OpzStampa Opzioni()
 {
-    OpzStampa o(L("ListaPN"), L("/srv/stampe"));
+    OpzStampa o(T("ListaPN"), T("/srv/stampe"));
     o.StaVidLet(tipostampa::LunghezzaFissa);
     o.ForzaVertLet(true);
-    o.FileNameLet(L("/tmp/lista.txt"));
+    o.FileNameLet(T("/tmp/lista.txt"));
     o.FileFormLet(formatofile::Testo);
-    o.SepCampiLet(L("\t"));
+    o.SepCampiLet(T("\t"));
     o.DelimStrLet(QString());
     o.NumNoFormLet(true);
     o.FattoreZoomLet(1.5f);
     o.MemVidLet(0);
-    o.FisFileNameLet(L("ipp://laser"));
+    o.FisFileNameLet(T("ipp://laser"));
     o.FisStampanteLet(true);
     o.FisMrAltLet(-2);
     o.FisMrBasLet(3);
     o.FisColonneLet(132);
     o.FisRigheLet(72);
-    o.FisCodIniCompLet(L("^[15"));
+    o.FisCodIniCompLet(T("^[15"));
     o.FisUtilCompLet(false);
-    o.NomeStampanteLet(L("Laser"));
-    o.NomePortaLet(L("ipp://laser"));
-    o.ScriviValore(L("NumCassetto"), tipovalore::Variante, 7);
-    o.ScriviValore(L("PdfAutomAbil"), tipovalore::Variante, true);
-    o.ScriviValore(L("NumTipoCarta"), tipovalore::Variante, 0);
+    o.NomeStampanteLet(T("Laser"));
+    o.NomePortaLet(T("ipp://laser"));
+    o.ScriviValore(T("NumCassetto"), tipovalore::Variante, 7);
+    o.ScriviValore(T("PdfAutomAbil"), tipovalore::Variante, true);
+    o.ScriviValore(T("NumTipoCarta"), tipovalore::Variante, 0);
     return o;
 }
 
@@ -81,8 +79,8 @@ TEST_P(RigheSalvate, ChiaveEValore)
     const CasoRiga &c = GetParam();
     const OpzStampa o = Opzioni();
     bool cancella = false;
-    EXPECT_EQ(opzionisalvate::Chiave(c.riga), L(c.chiave));
-    EXPECT_EQ(opzionisalvate::Valore(o, c.riga, 1.25, QString(), cancella), L(c.valore));
+    EXPECT_EQ(opzionisalvate::Chiave(c.riga), T(c.chiave));
+    EXPECT_EQ(opzionisalvate::Valore(o, c.riga, 1.25, QString(), cancella), T(c.valore));
     EXPECT_EQ(cancella, c.cancella);
 }
 
@@ -118,18 +116,18 @@ TEST(OpzioniSalvateTest, SeparatoriEQualificatori)
     const std::pair<const char *, const char *> separatori[]
         = { { ";", "59" }, { ",", "44" }, { " ", "32" }, { "", "-1" } };
     for (const auto &[sep, codice] : separatori) {
-        o.SepCampiLet(L(sep));
-        EXPECT_EQ(valore(5), L(codice)) << sep;
+        o.SepCampiLet(T(sep));
+        EXPECT_EQ(valore(5), T(codice)) << sep;
     }
-    o.DelimStrLet(L("\""));
-    EXPECT_EQ(valore(6), L("34"));
-    o.DelimStrLet(L("'"));
-    EXPECT_EQ(valore(6), L("39"));
+    o.DelimStrLet(T("\""));
+    EXPECT_EQ(valore(6), T("34"));
+    o.DelimStrLet(T("'"));
+    EXPECT_EQ(valore(6), T("39"));
     EXPECT_FALSE(cancella);
-    o.DelimStrLet(L(" "));
+    o.DelimStrLet(T(" "));
     valore(6);
     EXPECT_TRUE(cancella);
-    o.FileNameLet(L("  "));
+    o.FileNameLet(T("  "));
     valore(2);
     EXPECT_TRUE(cancella);
 }
@@ -139,11 +137,11 @@ TEST(OpzioniSalvateTest, FattoreSempreColPunto)
 {
     const QLocale prima;
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    EXPECT_EQ(opzionisalvate::Fattore(1.5f, 1.25), L("1.2"));
-    EXPECT_EQ(opzionisalvate::Fattore(1.0f, 1.25), L("0.8"));
-    EXPECT_EQ(opzionisalvate::Fattore(1.0f, 0), L("1"));
-    EXPECT_EQ(opzionisalvate::Fattore(1.875f, 1.25), L("1.5"));
-    EXPECT_EQ(opzionisalvate::Fattore(1.234f, -2), L("1.23"));
+    EXPECT_EQ(opzionisalvate::Fattore(1.5f, 1.25), T("1.2"));
+    EXPECT_EQ(opzionisalvate::Fattore(1.0f, 1.25), T("0.8"));
+    EXPECT_EQ(opzionisalvate::Fattore(1.0f, 0), T("1"));
+    EXPECT_EQ(opzionisalvate::Fattore(1.875f, 1.25), T("1.5"));
+    EXPECT_EQ(opzionisalvate::Fattore(1.234f, -2), T("1.23"));
     QLocale::setDefault(prima);
 }
 
@@ -154,16 +152,16 @@ TEST(OpzioniSalvateTest, Etichette)
     const auto etichetta = [&](int riga, const QString &cartella = {}) {
         return opzionisalvate::Etichetta(o, riga, 1.25, cartella, cambia);
     };
-    EXPECT_EQ(etichetta(0), L("Fissa"));
-    EXPECT_EQ(etichetta(1), L("Sì"));
-    EXPECT_EQ(etichetta(3), L("Testo"));
-    EXPECT_EQ(etichetta(4), L("/srv/stampe"));
-    EXPECT_EQ(etichetta(4, L("/home/mario")), L("/home/mario"));
-    EXPECT_EQ(etichetta(5), L("Tab"));
-    EXPECT_EQ(etichetta(8), L("1.2"));
-    EXPECT_EQ(etichetta(11), L("Vero"));
-    EXPECT_EQ(etichetta(21), L("7"));
-    EXPECT_EQ(etichetta(24), L("Default"));
+    EXPECT_EQ(etichetta(0), T("Fissa"));
+    EXPECT_EQ(etichetta(1), T("Sì"));
+    EXPECT_EQ(etichetta(3), T("Testo"));
+    EXPECT_EQ(etichetta(4), T("/srv/stampe"));
+    EXPECT_EQ(etichetta(4, T("/home/mario")), T("/home/mario"));
+    EXPECT_EQ(etichetta(5), T("Tab"));
+    EXPECT_EQ(etichetta(8), T("1.2"));
+    EXPECT_EQ(etichetta(11), T("Vero"));
+    EXPECT_EQ(etichetta(21), T("7"));
+    EXPECT_EQ(etichetta(24), T("Default"));
     EXPECT_TRUE(cambia);
     etichetta(22);
     EXPECT_FALSE(cambia);
@@ -178,7 +176,7 @@ class OpzioniRilette : public ::testing::Test
 protected:
     void Scrivi(const QString &file, const char *sezione, const char *chiave, const char *valore)
     {
-        ggUtil().ScriviIniFile(L(sezione), L(chiave), L(valore), file);
+        ggUtil().ScriviIniFile(T(sezione), T(chiave), T(valore), file);
     }
 
     QTemporaryDir cartella;
@@ -189,15 +187,15 @@ protected:
 TEST_F(OpzioniRilette, SalvateERiletteUguali)
 {
     const OpzStampa prima = Opzioni();
-    opzionisalvate::Scrivi(prima, QList<bool>(25, true), false, terminale, L("ListaPN"), 1.25, QString());
-    OpzStampa dopo(L("ListaPN"));
+    opzionisalvate::Scrivi(prima, QList<bool>(25, true), false, terminale, T("ListaPN"), 1.25, QString());
+    OpzStampa dopo(T("ListaPN"));
     opzionisalvate::Applica(dopo, terminale, comune, 1.25);
     EXPECT_EQ(dopo.StaVidOpz(), prima.StaVidOpz());
     EXPECT_EQ(dopo.ForzaVertOpz(), prima.ForzaVertOpz());
     EXPECT_EQ(dopo.FileNameOpz(), prima.FileNameOpz());
     EXPECT_EQ(dopo.FileFormOpz(), prima.FileFormOpz());
     EXPECT_EQ(dopo.PathDefaultOpz(), prima.PathDefaultOpz());
-    EXPECT_EQ(dopo.SepCampiOpz(), L("\t"));
+    EXPECT_EQ(dopo.SepCampiOpz(), T("\t"));
     EXPECT_EQ(dopo.DelimStrOpz(), QString());
     EXPECT_TRUE(dopo.NumNoFormOpz());
     EXPECT_FLOAT_EQ(dopo.FattoreZoom(), 1.5f); // "1.2" of the factor 1.25
@@ -207,13 +205,13 @@ TEST_F(OpzioniRilette, SalvateERiletteUguali)
     EXPECT_EQ(dopo.FisMrAltOpz(), -2);
     EXPECT_EQ(dopo.FisColonneOpz(), 132);
     EXPECT_EQ(dopo.FisRigheOpz(), 72);
-    EXPECT_EQ(dopo.FisCodIniCompOpz(), L("^[15"));
-    EXPECT_EQ(dopo.NomeStampanteOpz(), L("Laser"));
-    EXPECT_EQ(dopo.NomePortaOpz(), L("ipp://laser"));
-    EXPECT_EQ(dopo.ValoreIntero(L("NumCassetto")), 7);
-    EXPECT_TRUE(dopo.ValoreLogico(L("PdfAutomAbil"), false));
-    EXPECT_FALSE(dopo.ValoreLogico(L("EmailInvia"), true));
-    EXPECT_FALSE(dopo.LeggiValore(L("NumTipoCarta")).isValid()); // removed when 0
+    EXPECT_EQ(dopo.FisCodIniCompOpz(), T("^[15"));
+    EXPECT_EQ(dopo.NomeStampanteOpz(), T("Laser"));
+    EXPECT_EQ(dopo.NomePortaOpz(), T("ipp://laser"));
+    EXPECT_EQ(dopo.ValoreIntero(T("NumCassetto")), 7);
+    EXPECT_TRUE(dopo.ValoreLogico(T("PdfAutomAbil"), false));
+    EXPECT_FALSE(dopo.ValoreLogico(T("EmailInvia"), true));
+    EXPECT_FALSE(dopo.LeggiValore(T("NumTipoCarta")).isValid()); // removed when 0
 }
 
 struct CasoPrecedenza
@@ -240,7 +238,7 @@ TEST_P(PrecedenzaOpzioni, PrimaChiaveTrovata)
         Scrivi(comune, "ListaPN", "StaVid", "1");
     if (c.stampaTerminale)
         Scrivi(terminale, "ListaPN", "StaVid", "0");
-    OpzStampa o(L("ListaPN"));
+    OpzStampa o(T("ListaPN"));
     o.StaVidLet(tipostampa::Video);
     opzionisalvate::Applica(o, terminale, comune, 1);
     EXPECT_EQ(o.StaVidOpz(), c.staVid < 0 ? tipostampa::Video : c.staVid);
@@ -260,12 +258,12 @@ TEST_F(OpzioniRilette, ValoriStraniOVirgola)
     Scrivi(terminale, "Opzioni Stampa", "FileForm", "x");
     Scrivi(terminale, "Opzioni Stampa", "Fatt", "1,2"); // as the regional format once wrote it
     Scrivi(terminale, "Opzioni Stampa", "DelimStr", "39");
-    OpzStampa o(L("ListaPN"));
+    OpzStampa o(T("ListaPN"));
     opzionisalvate::Applica(o, terminale, QString(), 1.25);
     EXPECT_EQ(o.StaVidOpz(), tipostampa::Stampante);
     EXPECT_EQ(o.FileFormOpz(), formatofile::TestoExcel);
     EXPECT_FLOAT_EQ(o.FattoreZoom(), 1.5f);
-    EXPECT_EQ(o.DelimStrOpz(), L("'"));
+    EXPECT_EQ(o.DelimStrOpz(), T("'"));
 }
 
 // "Seleziona Stampante" starts every time from the options saved for the print.
@@ -279,15 +277,15 @@ TEST_F(OpzioniRilette, LaStampaPartDalleOpzioniSalvate)
     MenuHostMemoria host;
     const AmbienteStampanti amb { backend, stato, msg, terminale, comune, &host };
     FrmComlinStampa dialogo(amb);
-    dialogo.osNomeStampa = L("Lista di prova");
+    dialogo.osNomeStampa = T("Lista di prova");
     dialogo.Carica();
-    EXPECT_EQ(dialogo.mgOpzSta().NomeStampa(), L("Lista di prova"));
+    EXPECT_EQ(dialogo.mgOpzSta().NomeStampa(), T("Lista di prova"));
     EXPECT_EQ(dialogo.mgOpzSta().StaVidOpz(), tipostampa::File);
-    dialogo.mgOpzSta().FileNameLet(L("/tmp/altro.csv"));
+    dialogo.mgOpzSta().FileNameLet(T("/tmp/altro.csv"));
     dialogo.comSceStam_Click();
     ASSERT_NE(dialogo.SceltaStam(), nullptr);
-    EXPECT_EQ(dialogo.mgOpzSta().FileNameOpz(), L("/tmp/salvato.csv"));
-    EXPECT_EQ(dialogo.SceltaStam()->LabFileName->text(), L("/tmp/salvato.csv"));
+    EXPECT_EQ(dialogo.mgOpzSta().FileNameOpz(), T("/tmp/salvato.csv"));
+    EXPECT_EQ(dialogo.SceltaStam()->LabFileName->text(), T("/tmp/salvato.csv"));
     dialogo.SceltaStam()->Scarica();
 }
 
@@ -301,7 +299,7 @@ protected:
         // Keys of the sections that are not among the options.
         for (const QString &file : { terminale, comune })
             for (const char *sezione : { "ListaPN", "Opzioni Stampa" })
-                ggUtil().ScriviIniFile(L(sezione), L("Altro"), L("resta"), file);
+                ggUtil().ScriviIniFile(T(sezione), T("Altro"), T("resta"), file);
     }
 
     FrmSceltaStam &Apri()
@@ -330,46 +328,46 @@ TEST_F(PannelloSalvataggio, SalvaNellaSezioneDellaStampa)
 {
     FrmSceltaStam &f = Apri();
     // No printer here offers trays: the dialog has set the tray back to 0.
-    EXPECT_EQ(opz.ValoreIntero(L("NumCassetto")), 0);
-    opz.ScriviValore(L("NumCassetto"), tipovalore::Variante, 7);
+    EXPECT_EQ(opz.ValoreIntero(T("NumCassetto")), 0);
+    opz.ScriviValore(T("NumCassetto"), tipovalore::Variante, 7);
     f.ComSalOpz->click();
     EXPECT_TRUE(f.PicSalPar->isVisible());
-    EXPECT_EQ(f.FraQualeIni->title(), L("Dove salvare"));
-    EXPECT_EQ(f.ComOk->text(), L("&Salvare"));
-    EXPECT_EQ(f.LabValParam(8)->text(), L("1.2"));
-    EXPECT_EQ(f.LabValParam(0)->text(), L("Fissa"));
+    EXPECT_EQ(f.FraQualeIni->title(), T("Dove salvare"));
+    EXPECT_EQ(f.ComOk->text(), T("&Salvare"));
+    EXPECT_EQ(f.LabValParam(8)->text(), T("1.2"));
+    EXPECT_EQ(f.LabValParam(0)->text(), T("Fissa"));
     for (int i = 0; i < 25; ++i)
         EXPECT_TRUE(f.Che(i)->isChecked()) << i;
     f.Che(3)->setChecked(false);
     f.ComOk->click();
     EXPECT_FALSE(f.PicSalPar->isVisible());
-    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("StaVid")), L("3"));
-    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("Fatt")), L("1.2"));
-    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("SepCampi")), L("9"));
-    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("DelimStr")), L("-1"));
-    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("Cassetto")), L("7"));
-    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("PdfNomeAutom")), L("S"));
-    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("FileForm")), L("<assente>")); // unticked
-    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("TipoCarta")), L("<assente>")); // paper 0
-    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("FisCodFinComp")), L("<assente>"));
-    EXPECT_EQ(Leggi(comune, L("ListaPN"), L("StaVid")), L("<assente>"));
+    EXPECT_EQ(Leggi(terminale, T("ListaPN"), T("StaVid")), T("3"));
+    EXPECT_EQ(Leggi(terminale, T("ListaPN"), T("Fatt")), T("1.2"));
+    EXPECT_EQ(Leggi(terminale, T("ListaPN"), T("SepCampi")), T("9"));
+    EXPECT_EQ(Leggi(terminale, T("ListaPN"), T("DelimStr")), T("-1"));
+    EXPECT_EQ(Leggi(terminale, T("ListaPN"), T("Cassetto")), T("7"));
+    EXPECT_EQ(Leggi(terminale, T("ListaPN"), T("PdfNomeAutom")), T("S"));
+    EXPECT_EQ(Leggi(terminale, T("ListaPN"), T("FileForm")), T("<assente>")); // unticked
+    EXPECT_EQ(Leggi(terminale, T("ListaPN"), T("TipoCarta")), T("<assente>")); // paper 0
+    EXPECT_EQ(Leggi(terminale, T("ListaPN"), T("FisCodFinComp")), T("<assente>"));
+    EXPECT_EQ(Leggi(comune, T("ListaPN"), T("StaVid")), T("<assente>"));
 }
 
 TEST_F(PannelloSalvataggio, SalvaNeiDefaultComuniERimuoveIVuoti)
 {
-    ggUtil().ScriviIniFile(L("Opzioni Stampa"), L("Cassetto"), L("4"), comune);
-    ggUtil().ScriviIniFile(L("Opzioni Stampa"), L("FileName"), L("/vecchio.txt"), comune);
-    opz.ScriviValore(L("NumCassetto"), tipovalore::Variante, 0);
+    ggUtil().ScriviIniFile(T("Opzioni Stampa"), T("Cassetto"), T("4"), comune);
+    ggUtil().ScriviIniFile(T("Opzioni Stampa"), T("FileName"), T("/vecchio.txt"), comune);
+    opz.ScriviValore(T("NumCassetto"), tipovalore::Variante, 0);
     opz.FileNameLet(QString());
     FrmSceltaStam &f = Apri();
     f.ComSalOpz->click();
     f.OptIniStd->setChecked(true);
     f.OptSalInDef->setChecked(true);
     f.ComOk->click();
-    EXPECT_EQ(Leggi(comune, L("Opzioni Stampa"), L("StaVid")), L("3"));
-    EXPECT_EQ(Leggi(comune, L("Opzioni Stampa"), L("Cassetto")), L("<assente>"));
-    EXPECT_EQ(Leggi(comune, L("Opzioni Stampa"), L("FileName")), L("<assente>"));
-    EXPECT_EQ(Leggi(terminale, L("Opzioni Stampa"), L("StaVid")), L("<assente>"));
+    EXPECT_EQ(Leggi(comune, T("Opzioni Stampa"), T("StaVid")), T("3"));
+    EXPECT_EQ(Leggi(comune, T("Opzioni Stampa"), T("Cassetto")), T("<assente>"));
+    EXPECT_EQ(Leggi(comune, T("Opzioni Stampa"), T("FileName")), T("<assente>"));
+    EXPECT_EQ(Leggi(terminale, T("Opzioni Stampa"), T("StaVid")), T("<assente>"));
 }
 
 struct CasoCancella
@@ -388,20 +386,20 @@ class CancellaOpzioni : public PannelloSalvataggio, public ::testing::WithParamI
 TEST_P(CancellaOpzioni, SoloLeChiaviDelleOpzioni)
 {
     const QString file = GetParam().comune ? comune : terminale;
-    const QString sezione = GetParam().predefiniti ? L("Opzioni Stampa") : L("ListaPN");
+    const QString sezione = GetParam().predefiniti ? T("Opzioni Stampa") : T("ListaPN");
     FrmSceltaStam &f = Apri();
     f.ComSalOpz->click();
     (GetParam().comune ? f.OptIniStd : f.OptIniPers)->setChecked(true);
     (GetParam().predefiniti ? f.OptSalInDef : f.OptSalInStamp)->setChecked(true);
     f.ComOk->click();
-    ASSERT_EQ(Leggi(file, sezione, L("StaVid")), L("3"));
+    ASSERT_EQ(Leggi(file, sezione, T("StaVid")), T("3"));
     f.ComCancOpz->click();
-    EXPECT_EQ(f.FraQualeIni->title(), L("Dove cancellare"));
-    EXPECT_EQ(f.ComOk->text(), L("&Cancellare"));
+    EXPECT_EQ(f.FraQualeIni->title(), T("Dove cancellare"));
+    EXPECT_EQ(f.ComOk->text(), T("&Cancellare"));
     f.ComOk->click();
     for (int i = 0; i < 25; ++i)
-        EXPECT_EQ(Leggi(file, sezione, opzionisalvate::Chiave(i)), L("<assente>")) << i;
-    EXPECT_EQ(Leggi(file, sezione, L("Altro")), L("resta"));
+        EXPECT_EQ(Leggi(file, sezione, opzionisalvate::Chiave(i)), T("<assente>")) << i;
+    EXPECT_EQ(Leggi(file, sezione, T("Altro")), T("resta"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, CancellaOpzioni,
@@ -420,13 +418,13 @@ TEST_F(PannelloSalvataggio, AnnullaESelezione)
     EXPECT_TRUE(f.Che(24)->isChecked());
     f.ComAnnulla->click();
     EXPECT_FALSE(f.PicSalPar->isVisible());
-    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("StaVid")), L("<assente>"));
+    EXPECT_EQ(Leggi(terminale, T("ListaPN"), T("StaVid")), T("<assente>"));
     f.ComSalOpz->click();
     f.ComDeSelTutto->click();
     f.Che(0)->setChecked(true);
     f.ComOk->click();
-    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("StaVid")), L("3"));
-    EXPECT_EQ(Leggi(terminale, L("ListaPN"), L("ForzaVert")), L("<assente>"));
+    EXPECT_EQ(Leggi(terminale, T("ListaPN"), T("StaVid")), T("3"));
+    EXPECT_EQ(Leggi(terminale, T("ListaPN"), T("ForzaVert")), T("<assente>"));
 }
 
 // A print without a name once wrote into a section with no name: its options can go only among
@@ -439,10 +437,10 @@ TEST_F(PannelloSalvataggio, StampaSenzaNome)
     EXPECT_FALSE(f.OptSalInStamp->isEnabled());
     EXPECT_TRUE(f.OptSalInDef->isChecked());
     f.ComOk->click();
-    EXPECT_EQ(Leggi(terminale, L("Opzioni Stampa"), L("StaVid")), L("3"));
-    EXPECT_EQ(Leggi(terminale, QString(), L("StaVid")), L("<assente>"));
+    EXPECT_EQ(Leggi(terminale, T("Opzioni Stampa"), T("StaVid")), T("3"));
+    EXPECT_EQ(Leggi(terminale, QString(), T("StaVid")), T("<assente>"));
     opzionisalvate::Scrivi(opz, QList<bool>(25, true), false, terminale, QString(), 1, QString());
-    EXPECT_EQ(Leggi(terminale, QString(), L("StaVid")), L("<assente>"));
+    EXPECT_EQ(Leggi(terminale, QString(), T("StaVid")), T("<assente>"));
 }
 
 // The file keeps its encoding and the lines of other settings.

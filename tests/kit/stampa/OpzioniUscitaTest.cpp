@@ -1,10 +1,11 @@
 // The output kinds' own options in the print-choice dialog: the preview's zoom through its
 // dialog, the output file and its format, separator and qualifier, and the fixed-length options.
 
-#include "kit/stampa/frmVStaPar.h"
 #include "kit/stampa/ProvaDialoghiStampa.h"
+#include "kit/stampa/frmVStaPar.h"
 #include "support/Attesa.h"
 #include "support/GuidaTasti.h"
+#include "support/TestiProva.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,10 +25,7 @@ using test::MenuHostMemoria;
 using test::MessaggiScriptati;
 using test::StampantiScriptate;
 
-QString L(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 // --- the zoom conversions ------------------------------------------------------------------------
 
@@ -86,22 +84,22 @@ TEST(frmVStaParTest, ScalaEDoppioClic)
     frmVStaPar f;
     f.Carica();
     f.show();
-    EXPECT_EQ(f.windowTitle(), L("Grandezza visualizzazione stampe"));
+    EXPECT_EQ(f.windowTitle(), T("Grandezza visualizzazione stampe"));
     EXPECT_EQ(f.VsbProp->minimum(), 50);
     EXPECT_EQ(f.VsbProp->maximum(), 180);
     EXPECT_EQ(f.VsbProp->singleStep(), 5);
     EXPECT_EQ(f.VsbProp->pageStep(), 25);
     f.VsbProp->setValue(180);
-    EXPECT_EQ(f.LabProp->text(), L("180"));
+    EXPECT_EQ(f.LabProp->text(), T("180"));
     EXPECT_DOUBLE_EQ(f.PicProva->font().pointSizeF(), 18);
-    EXPECT_TRUE(f.PicProva->text().startsWith(L("Testo di Prova. Grandezza dei Caratteri in stampa, ")));
+    EXPECT_TRUE(f.PicProva->text().startsWith(T("Testo di Prova. Grandezza dei Caratteri in stampa, ")));
     f.VsbProp->setValue(500);
     EXPECT_EQ(f.VsbProp->value(), 180);
     QMouseEvent doppio(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
         Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f.LabProp, &doppio);
     EXPECT_EQ(f.VsbProp->value(), 67);
-    EXPECT_EQ(f.LabProp->text(), L("67"));
+    EXPECT_EQ(f.LabProp->text(), T("67"));
     EXPECT_TRUE(f.CheMemVid->isChecked());
     EXPECT_FALSE(f.Confermata());
     f.CmdOk->click();
@@ -165,7 +163,7 @@ TEST_F(OpzioniUscita, ZoomConfermato)
 {
     opz.StaVidLet(tipostampa::Video);
     FrmSceltaStam &f = Apri();
-    EXPECT_EQ(f.labFatt->text(), L("100"));
+    EXPECT_EQ(f.labFatt->text(), T("100"));
     frmVStaPar &z = Zoom(f);
     EXPECT_EQ(z.VsbProp->value(), 80);
     EXPECT_TRUE(z.CheMemVid->isChecked());
@@ -183,8 +181,8 @@ TEST_F(OpzioniUscita, ZoomConfermato)
     test::AttendiFinche([&] { return f.ZoomAperto() == nullptr; });
     EXPECT_FLOAT_EQ(opz.FattoreZoom(), 1.875f);
     EXPECT_EQ(opz.MemVidOpz(), 0);
-    EXPECT_EQ(f.labFatt->text(), L("188"));
-    EXPECT_EQ(f.LabMemVid->text(), L("No"));
+    EXPECT_EQ(f.labFatt->text(), T("188"));
+    EXPECT_EQ(f.LabMemVid->text(), T("No"));
 }
 
 // The zoom dialog's close box once made the dialog read a fresh zoom dialog: the zoom became
@@ -238,26 +236,26 @@ TEST_F(OpzioniUscita, SceltaDelFile)
     opz.StaVidLet(tipostampa::File);
     opz.ScelteVideoLet(true);
     FrmSceltaStam &f = Apri();
-    risposta = FileScelto { L("/srv/stampe/lista.txt"), 2 };
+    risposta = FileScelto { T("/srv/stampe/lista.txt"), 2 };
     f.ComOpz(2)->click();
     ASSERT_EQ(richieste.size(), 1);
-    EXPECT_EQ(richieste[0].titolo, L("Nome del file di stampa"));
-    EXPECT_EQ(richieste[0].filtro, L("Compatibile Excel|*.csv;*.txt|Testo|*.txt"));
-    EXPECT_EQ(richieste[0].cartella, L("/srv/stampe"));
-    EXPECT_EQ(opz.FileNameOpz(), L("/srv/stampe/lista.txt"));
+    EXPECT_EQ(richieste[0].titolo, T("Nome del file di stampa"));
+    EXPECT_EQ(richieste[0].filtro, T("Compatibile Excel|*.csv;*.txt|Testo|*.txt"));
+    EXPECT_EQ(richieste[0].cartella, T("/srv/stampe"));
+    EXPECT_EQ(opz.FileNameOpz(), T("/srv/stampe/lista.txt"));
     EXPECT_EQ(opz.FileFormOpz(), formatofile::Testo);
     EXPECT_FALSE(opz.ScelteVideo());
-    EXPECT_EQ(f.LabFileName->text(), L("/srv/stampe/lista.txt"));
-    EXPECT_EQ(f.LabFileForm->text(), L("Testo"));
-    EXPECT_EQ(f.LabStaAttuale->text(), L("Stampa su file: /srv/stampe/lista.txt (Testo)"));
+    EXPECT_EQ(f.LabFileName->text(), T("/srv/stampe/lista.txt"));
+    EXPECT_EQ(f.LabFileForm->text(), T("Testo"));
+    EXPECT_EQ(f.LabStaAttuale->text(), T("Stampa su file: /srv/stampe/lista.txt (Testo)"));
 }
 
 // A cancelled file dialog once stored an empty name and a format of -1: it changes nothing.
 TEST_F(OpzioniUscita, FileAnnullatoNonCambiaNulla)
 {
-    opz.FileNameLet(L("/tmp/prima.csv"));
+    opz.FileNameLet(T("/tmp/prima.csv"));
     opz.FileFormLet(formatofile::TestoExcel);
-    opz.FisFileNameLet(L("/tmp/fissa.txt"));
+    opz.FisFileNameLet(T("/tmp/fissa.txt"));
     opz.ScelteVideoLet(true);
     FrmSceltaStam &f = Apri();
     risposta = std::nullopt;
@@ -266,9 +264,9 @@ TEST_F(OpzioniUscita, FileAnnullatoNonCambiaNulla)
     f.OptStampaSu(tipostampa::LunghezzaFissa)->click();
     f.ComOpz(3)->click();
     EXPECT_EQ(richieste.size(), 2);
-    EXPECT_EQ(opz.FileNameOpz(), L("/tmp/prima.csv"));
+    EXPECT_EQ(opz.FileNameOpz(), T("/tmp/prima.csv"));
     EXPECT_EQ(opz.FileFormOpz(), formatofile::TestoExcel);
-    EXPECT_EQ(opz.FisFileNameOpz(), L("/tmp/fissa.txt"));
+    EXPECT_EQ(opz.FisFileNameOpz(), T("/tmp/fissa.txt"));
     EXPECT_TRUE(opz.ScelteVideo());
 }
 
@@ -277,12 +275,12 @@ TEST_F(OpzioniUscita, FileDellaStampaFissa)
     opz.FisStampanteLet(true);
     opz.StaVidLet(tipostampa::LunghezzaFissa);
     FrmSceltaStam &f = Apri();
-    risposta = FileScelto { L("/tmp/fissa.txt"), 1 };
+    risposta = FileScelto { T("/tmp/fissa.txt"), 1 };
     f.ComOpz(3)->click();
-    EXPECT_EQ(richieste.value(0).filtro, L("Testo|*.txt"));
-    EXPECT_EQ(opz.FisFileNameOpz(), L("/tmp/fissa.txt"));
+    EXPECT_EQ(richieste.value(0).filtro, T("Testo|*.txt"));
+    EXPECT_EQ(opz.FisFileNameOpz(), T("/tmp/fissa.txt"));
     EXPECT_FALSE(opz.FisStampanteOpz());
-    EXPECT_EQ(f.LabFileStampaFis->text(), L("/tmp/fissa.txt"));
+    EXPECT_EQ(f.LabFileStampaFis->text(), T("/tmp/fissa.txt"));
 }
 
 struct CasoFiltro
@@ -310,10 +308,10 @@ INSTANTIATE_TEST_SUITE_P(Casi, FiltroDelFile,
 
 TEST(FiltroFileStampaTest, VersioneDelFoglio)
 {
-    EXPECT_EQ(FiltroFileStampa(-1), L("Compatibile Excel|*.csv;*.txt|Testo|*.txt"));
-    EXPECT_EQ(FiltroFileStampa(11), L("Formato Excel|*.xls|Compatibile Excel|*.csv;*.txt|Testo|*.txt"));
-    EXPECT_EQ(FiltroFileStampa(0), L("Formato Excel|*.xls|Compatibile Excel|*.csv;*.txt|Testo|*.txt"));
-    EXPECT_EQ(FiltroFileStampa(12), L("Formato Excel|*.xlsx|Compatibile Excel|*.csv;*.txt|Testo|*.txt"));
+    EXPECT_EQ(FiltroFileStampa(-1), T("Compatibile Excel|*.csv;*.txt|Testo|*.txt"));
+    EXPECT_EQ(FiltroFileStampa(11), T("Formato Excel|*.xls|Compatibile Excel|*.csv;*.txt|Testo|*.txt"));
+    EXPECT_EQ(FiltroFileStampa(0), T("Formato Excel|*.xls|Compatibile Excel|*.csv;*.txt|Testo|*.txt"));
+    EXPECT_EQ(FiltroFileStampa(12), T("Formato Excel|*.xlsx|Compatibile Excel|*.csv;*.txt|Testo|*.txt"));
     EXPECT_EQ(LeggiVersioneExcel(), -1); // the workbook is not offered
 }
 
@@ -351,18 +349,18 @@ TEST_F(OpzioniUscita, SeparatoreQualificatoreENumeri)
 {
     opz.StaVidLet(tipostampa::File);
     opz.FileFormLet(formatofile::Testo);
-    opz.SepCampiLet(L("|")); // none of the four: the options stay as they are
+    opz.SepCampiLet(T("|")); // none of the four: the options stay as they are
     FrmSceltaStam &f = Apri();
     EXPECT_TRUE(f.OptSepCampi(0)->isChecked());
-    EXPECT_EQ(opz.SepCampiOpz(), L("|"));
+    EXPECT_EQ(opz.SepCampiOpz(), T("|"));
     f.OptSepCampi(3)->click();
-    EXPECT_EQ(opz.SepCampiOpz(), L(" "));
+    EXPECT_EQ(opz.SepCampiOpz(), T(" "));
     f.OptSepCampi(0)->click();
-    EXPECT_EQ(opz.SepCampiOpz(), L("\t"));
+    EXPECT_EQ(opz.SepCampiOpz(), T("\t"));
     f.OptDelimStr(2)->click();
     EXPECT_EQ(opz.DelimStrOpz(), QString());
     f.OptDelimStr(1)->click();
-    EXPECT_EQ(opz.DelimStrOpz(), L("'"));
+    EXPECT_EQ(opz.DelimStrOpz(), T("'"));
     f.CheNumNoForm->click();
     EXPECT_TRUE(opz.NumNoFormOpz());
 }
@@ -373,25 +371,25 @@ TEST_F(OpzioniUscita, MisureDellaStampaFissa)
     FrmSceltaStam &f = Apri();
     f.activateWindow();
     test::AttendiFinche([&] { return f.isActiveWindow(); });
-    f.TxtFisColonne->setText(L("132"));
+    f.TxtFisColonne->setText(T("132"));
     Lascia(f.TxtFisColonne, f.TxtFisRighe);
     EXPECT_EQ(opz.FisColonneOpz(), 132);
-    f.TxtFisRighe->setText(L("x"));
+    f.TxtFisRighe->setText(T("x"));
     Lascia(f.TxtFisRighe, f.TxtFisMrAlt);
     EXPECT_EQ(opz.FisRigheOpz(), 0);
-    EXPECT_EQ(f.TxtFisRighe->text(), L("0"));
-    f.TxtFisMrAlt->setText(L("2"));
+    EXPECT_EQ(f.TxtFisRighe->text(), T("0"));
+    f.TxtFisMrAlt->setText(T("2"));
     Lascia(f.TxtFisMrAlt, f.TxtFisMrBas);
-    f.TxtFisMrBas->setText(L("99999"));
+    f.TxtFisMrBas->setText(T("99999"));
     Lascia(f.TxtFisMrBas, f.TxtFisCodIniComp);
     EXPECT_EQ(opz.FisMrAltOpz(), 2);
     EXPECT_EQ(opz.FisMrBasOpz(), 32767);
-    f.TxtFisCodIniComp->setText(L("^[15"));
+    f.TxtFisCodIniComp->setText(T("^[15"));
     Lascia(f.TxtFisCodIniComp, f.TxtFisCodFinComp);
-    f.TxtFisCodFinComp->setText(L(" ^[18 "));
+    f.TxtFisCodFinComp->setText(T(" ^[18 "));
     Lascia(f.TxtFisCodFinComp, f.TxtFisColonne);
-    EXPECT_EQ(opz.FisCodIniCompOpz(), L("^[15"));
-    EXPECT_EQ(opz.FisCodFinCompOpz(), L(" ^[18 ")); // as typed
+    EXPECT_EQ(opz.FisCodIniCompOpz(), T("^[15"));
+    EXPECT_EQ(opz.FisCodFinCompOpz(), T(" ^[18 ")); // as typed
     f.CheFisUtilComp->click();
     EXPECT_TRUE(opz.FisUtilCompOpz());
 }

@@ -7,6 +7,7 @@
 #include "platform/host/ImpostazioniPdfEmail.h"
 #include "support/Attesa.h"
 #include "support/GuidaTasti.h"
+#include "support/TestiProva.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -24,10 +25,7 @@ using test::MenuHostMemoria;
 using test::MessaggiScriptati;
 using test::StampantiScriptate;
 
-QString T(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 class PannelloPdfEmail : public ::testing::Test
 {

@@ -1,10 +1,11 @@
 // The printer frame of the print-choice dialog on a scripted back-end: the printer chosen in the
 // grid or as the default, the tray list and the paper list, and the port of a fixed-length print.
 
-#include "platform/util/Utilita.h"
 #include "kit/stampa/ProvaDialoghiStampa.h"
+#include "platform/util/Utilita.h"
 #include "support/GuidaTasti.h"
 #include "support/StampaQt.h"
+#include "support/TestiProva.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,25 +23,22 @@ using test::MenuHostMemoria;
 using test::MessaggiScriptati;
 using test::StampantiScriptate;
 
-QString L(const char *t)
-{
-    return QString::fromUtf8(t);
-}
+using pn::test::T;
 
 class SceltaStampante : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        backend.profilo = { { L("Laser"), L("HP"), L("ipp://laser") },
-            { L("Colori"), L("Epson"), L("usb://colori") }, { L("Remota"), L("PS"), L("lpd://remota") } };
-        backend.toolkit = { { L("Laser"), L("ipp://laser"), 9 }, { L("Colori"), L("usb://colori"), 8 },
-            { L("\\\\server\\ufficio"), L("smb://server/ufficio"), 9 } };
-        backend.predefinita = L("Laser,HP,ipp://laser");
-        backend.cassetti[L("Laser")] = { { 7, L("Cassetto inferiore") }, { 15, L("Alimentazione manuale") } };
-        backend.cassetti[L("Colori")] = { { 1, L("Superiore") } };
-        backend.carte[L("Laser")] = { { 9, L("A4") }, { 11, L("A5") }, { 9, L("A4 bis") } };
-        backend.carte[L("Colori")] = { { 8, L("A3") }, { 9, L("A4") } };
+        backend.profilo = { { T("Laser"), T("HP"), T("ipp://laser") },
+            { T("Colori"), T("Epson"), T("usb://colori") }, { T("Remota"), T("PS"), T("lpd://remota") } };
+        backend.toolkit = { { T("Laser"), T("ipp://laser"), 9 }, { T("Colori"), T("usb://colori"), 8 },
+            { T("\\\\server\\ufficio"), T("smb://server/ufficio"), 9 } };
+        backend.predefinita = T("Laser,HP,ipp://laser");
+        backend.cassetti[T("Laser")] = { { 7, T("Cassetto inferiore") }, { 15, T("Alimentazione manuale") } };
+        backend.cassetti[T("Colori")] = { { 1, T("Superiore") } };
+        backend.carte[T("Laser")] = { { 9, T("A4") }, { 11, T("A5") }, { 9, T("A4 bis") } };
+        backend.carte[T("Colori")] = { { 8, T("A3") }, { 9, T("A4") } };
     }
     void TearDown() override { giStaAtt = 0; }
 
@@ -88,8 +86,8 @@ TEST_F(SceltaStampante, CassettiDellaStampanteCorrente)
     FrmSceltaStam &f = Apri();
     // The tray number stands right-aligned in six characters.
     EXPECT_EQ(Voci(f.cboCassetti),
-        (QStringList { L("Nessuna impostazione - Default"), L("     7 - Cassetto inferiore"),
-            L("    15 - Alimentazione manuale") }));
+        (QStringList { T("Nessuna impostazione - Default"), T("     7 - Cassetto inferiore"),
+            T("    15 - Alimentazione manuale") }));
     EXPECT_EQ(f.cboCassetti->currentIndex(), 0);
     f.cboCassetti->setCurrentIndex(1);
     EXPECT_EQ(opz.ValoreIntero(QStringLiteral("NumCassetto")), 7);
@@ -110,7 +108,7 @@ class StampantiNoCassetti : public SceltaStampante, public ::testing::WithParamI
 
 TEST_P(StampantiNoCassetti, ElencoDeiCassetti)
 {
-    host.ImpostaPersonal(L("Tutti"), L("StampantiNoCassetti"), QString::fromUtf8(GetParam().valore));
+    host.ImpostaPersonal(T("Tutti"), T("StampantiNoCassetti"), QString::fromUtf8(GetParam().valore));
     opz.ScriviValore(QStringLiteral("NumCassetto"), tipovalore::Variante, 7);
     FrmSceltaStam &f = Apri();
     if (GetParam().cassetti) {
@@ -119,7 +117,7 @@ TEST_P(StampantiNoCassetti, ElencoDeiCassetti)
         EXPECT_EQ(opz.ValoreIntero(QStringLiteral("NumCassetto")), 7);
         return;
     }
-    EXPECT_EQ(Voci(f.cboCassetti), QStringList { L("Nessuna impostazione - Default") });
+    EXPECT_EQ(Voci(f.cboCassetti), QStringList { T("Nessuna impostazione - Default") });
     // Nothing to choose: the list and its label are hidden.
     EXPECT_TRUE(f.cboCassetti->isHidden());
     EXPECT_TRUE(f.labCassetti->isHidden());
@@ -137,8 +135,8 @@ TEST_F(SceltaStampante, CartaAttualeEScelta)
     opz.ScriviValore(QStringLiteral("NumTipoCarta"), tipovalore::Variante, 9);
     FrmSceltaStam &f = Apri();
     EXPECT_EQ(Voci(f.cboTipoCarta),
-        (QStringList { L("Nessuna impostazione - Default"), L("9 - A4 (ATTUALE)"), L("11 - A5"),
-            L("9 - A4 bis (ATTUALE)") }));
+        (QStringList { T("Nessuna impostazione - Default"), T("9 - A4 (ATTUALE)"), T("11 - A5"),
+            T("9 - A4 bis (ATTUALE)") }));
     EXPECT_EQ(f.cboTipoCarta->currentIndex(), 3); // the last item of the number
     f.cboTipoCarta->setCurrentIndex(2);
     EXPECT_EQ(opz.ValoreIntero(QStringLiteral("NumTipoCarta")), 11);
@@ -158,17 +156,17 @@ TEST_F(SceltaStampante, LaSceltaAzzeraCassettoECarta)
     opz.ScriviValore(QStringLiteral("NumTipoCarta"), tipovalore::Variante, 9);
     FrmSceltaStam &f = Apri();
     Clic(f.GriPri, 1);
-    EXPECT_EQ(opz.NomeStampanteOpz(), L("Colori"));
-    EXPECT_EQ(opz.NomePortaOpz(), L("usb://colori"));
+    EXPECT_EQ(opz.NomeStampanteOpz(), T("Colori"));
+    EXPECT_EQ(opz.NomePortaOpz(), T("usb://colori"));
     EXPECT_EQ(opz.ValoreIntero(QStringLiteral("NumCassetto")), 0);
     EXPECT_EQ(opz.ValoreIntero(QStringLiteral("NumTipoCarta")), 0);
     EXPECT_EQ(
-        Voci(f.cboCassetti), (QStringList { L("Nessuna impostazione - Default"), L("     1 - Superiore") }));
+        Voci(f.cboCassetti), (QStringList { T("Nessuna impostazione - Default"), T("     1 - Superiore") }));
     EXPECT_EQ(Voci(f.cboTipoCarta),
-        (QStringList { L("Nessuna impostazione - Default"), L("8 - A3 (ATTUALE)"), L("9 - A4") }));
+        (QStringList { T("Nessuna impostazione - Default"), T("8 - A3 (ATTUALE)"), T("9 - A4") }));
     EXPECT_EQ(f.cboCassetti->currentIndex(), 0);
     EXPECT_EQ(f.cboTipoCarta->currentIndex(), 0);
-    EXPECT_EQ(f.LabStaAttuale->text(), L("Stampante: Colori su usb://colori"));
+    EXPECT_EQ(f.LabStaAttuale->text(), T("Stampante: Colori su usb://colori"));
 }
 
 TEST_F(SceltaStampante, InvioNellaGrigliaSceglie)
@@ -181,14 +179,14 @@ TEST_F(SceltaStampante, InvioNellaGrigliaSceglie)
     test::Premi(Qt::Key_Down);
     EXPECT_TRUE(opz.NomeStampanteOpz().isEmpty());
     test::Premi(Qt::Key_Return);
-    EXPECT_EQ(opz.NomeStampanteOpz(), L("Remota"));
+    EXPECT_EQ(opz.NomeStampanteOpz(), T("Remota"));
 }
 
 // A refused printer once left tray and paper 0 in the options while the lists still showed the
 // earlier choice: now it changes nothing, so the options and the lists agree.
 TEST_F(SceltaStampante, StampanteRifiutataLasciaTuttoComEra)
 {
-    backend.profilo.push_back({ L("SenzaPorta"), L("HP"), QString() });
+    backend.profilo.push_back({ T("SenzaPorta"), T("HP"), QString() });
     stato.giModoStampante = 1;
     FrmSceltaStam &f = Apri();
     Clic(f.GriPri, 0);
@@ -196,8 +194,8 @@ TEST_F(SceltaStampante, StampanteRifiutataLasciaTuttoComEra)
     f.cboTipoCarta->setCurrentIndex(2);
     Clic(f.GriPri, 2); // "Remota" is not in the toolkit's list, and a print has set the printer
     ASSERT_EQ(msg.Messaggi().size(), 1u);
-    EXPECT_TRUE(msg.Ultimo().testo().startsWith(L("Impossibile impostare la stampante predefinita")));
-    EXPECT_EQ(opz.NomeStampanteOpz(), L("Laser"));
+    EXPECT_TRUE(msg.Ultimo().testo().startsWith(T("Impossibile impostare la stampante predefinita")));
+    EXPECT_EQ(opz.NomeStampanteOpz(), T("Laser"));
     EXPECT_EQ(opz.ValoreIntero(QStringLiteral("NumCassetto")), 15);
     EXPECT_EQ(opz.ValoreIntero(QStringLiteral("NumTipoCarta")), 11);
     EXPECT_EQ(f.cboCassetti->currentIndex(), 2);
@@ -206,41 +204,41 @@ TEST_F(SceltaStampante, StampanteRifiutataLasciaTuttoComEra)
 
 TEST_F(SceltaStampante, StampantePredefinita)
 {
-    opz.NomeStampanteLet(L("Colori"));
+    opz.NomeStampanteLet(T("Colori"));
     opz.ScriviValore(QStringLiteral("NumCassetto"), tipovalore::Variante, 1);
     FrmSceltaStam &f = Apri();
     f.ComUsaDef->click();
     EXPECT_EQ(opz.NomeStampanteOpz(), QString());
-    EXPECT_EQ(opz.NomePortaOpz(), L("ipp://laser"));
+    EXPECT_EQ(opz.NomePortaOpz(), T("ipp://laser"));
     EXPECT_EQ(opz.ValoreIntero(QStringLiteral("NumCassetto")), 0);
     EXPECT_EQ(f.cboCassetti->count(), 3); // the default printer's trays
 }
 
 TEST_F(SceltaStampante, PredefinitaSenzaEffettoSuVideoEFile)
 {
-    opz.NomeStampanteLet(L("Colori"));
+    opz.NomeStampanteLet(T("Colori"));
     FrmSceltaStam &f = Apri();
     for (int tipo : { 1, 2 }) {
         f.OptStampaSu(tipo)->click();
         f.ComUsaDef->click();
-        EXPECT_EQ(opz.NomeStampanteOpz(), L("Colori")) << tipo;
+        EXPECT_EQ(opz.NomeStampanteOpz(), T("Colori")) << tipo;
     }
     EXPECT_TRUE(msg.Messaggi().empty());
 }
 
 TEST_F(SceltaStampante, PredefinitaMancanteDopoUnaStampa)
 {
-    backend.predefinita = L("Sparita,HP,ipp://sparita");
+    backend.predefinita = T("Sparita,HP,ipp://sparita");
     stato.giModoStampante = 1;
-    ggUtil().ScriviIniFile(L("ListaPN"), L("NomeStampante"), L("Colori"), amb.fileIni);
-    opz.NomeStampanteLet(L("Colori"));
+    ggUtil().ScriviIniFile(T("ListaPN"), T("NomeStampante"), T("Colori"), amb.fileIni);
+    opz.NomeStampanteLet(T("Colori"));
     FrmSceltaStam &f = Apri();
     f.ComUsaDef->click();
     ASSERT_EQ(msg.Messaggi().size(), 1u);
-    EXPECT_TRUE(msg.Ultimo().testo().contains(L("non è disponibile la stampante predefinita Sparita")));
-    EXPECT_EQ(opz.NomeStampanteOpz(), L("Colori"));
-    QString salvata = L("x");
-    ggUtil().LeggiIniFile(L("ListaPN"), L("NomeStampante"), QString(), salvata, amb.fileIni);
+    EXPECT_TRUE(msg.Ultimo().testo().contains(T("non è disponibile la stampante predefinita Sparita")));
+    EXPECT_EQ(opz.NomeStampanteOpz(), T("Colori"));
+    QString salvata = T("x");
+    ggUtil().LeggiIniFile(T("ListaPN"), T("NomeStampante"), QString(), salvata, amb.fileIni);
     EXPECT_EQ(salvata, QString());
 }
 
@@ -258,7 +256,7 @@ class PortaFissa : public SceltaStampante, public ::testing::WithParamInterface<
 
 TEST_P(PortaFissa, DestinazioneDellaStampaFissa)
 {
-    host.ImpostaParametro(L("OSPlatform"), QString::fromUtf8(GetParam().piattaforma));
+    host.ImpostaParametro(T("OSPlatform"), QString::fromUtf8(GetParam().piattaforma));
     opz.StaVidLet(tipostampa::LunghezzaFissa);
     FrmSceltaStam &f = Apri();
     Clic(f.GriPorte, GetParam().riga);
@@ -278,20 +276,20 @@ TEST_F(SceltaStampante, PredefinitaPerLaStampaFissa)
     opz.StaVidLet(tipostampa::LunghezzaFissa);
     FrmSceltaStam &f = Apri();
     f.ComUsaDef->click();
-    EXPECT_EQ(opz.FisFileNameOpz(), L("ipp://laser"));
+    EXPECT_EQ(opz.FisFileNameOpz(), T("ipp://laser"));
     EXPECT_TRUE(opz.FisStampanteOpz());
-    EXPECT_EQ(f.LabFileStampaFis->text(), L("ipp://laser"));
+    EXPECT_EQ(f.LabFileStampaFis->text(), T("ipp://laser"));
 
-    backend.predefinita = L("Sparita,HP,ipp://sparita");
+    backend.predefinita = T("Sparita,HP,ipp://sparita");
     f.ComUsaDef->click();
     ASSERT_EQ(msg.Messaggi().size(), 1u);
-    EXPECT_EQ(opz.FisFileNameOpz(), L("ipp://laser"));
+    EXPECT_EQ(opz.FisFileNameOpz(), T("ipp://laser"));
 }
 
 TEST_F(SceltaStampante, LaSceltaDiUnaStampanteLasciaIlPdf)
 {
-    host.ImpostaParametro(L("UsaPdfCreator"), L("S"));
-    host.ImpostaParametro(L("StampeEmail"), L("S"));
+    host.ImpostaParametro(T("UsaPdfCreator"), T("S"));
+    host.ImpostaParametro(T("StampeEmail"), T("S"));
     opz.ScriviValore(QStringLiteral("PdfAutomAbil"), tipovalore::Variante, true);
     opz.ScriviValore(QStringLiteral("EmailInvia"), tipovalore::Variante, true);
     FrmSceltaStam &f = Apri();
@@ -307,15 +305,15 @@ TEST_F(SceltaStampante, LaSceltaDiUnaStampanteLasciaIlPdf)
 
 TEST_F(SceltaStampante, PredefinitaConPdfToglieSoloIlPdf)
 {
-    host.ImpostaParametro(L("UsaPdfCreator"), L("S"));
+    host.ImpostaParametro(T("UsaPdfCreator"), T("S"));
     opz.ScriviValore(QStringLiteral("PdfAutomAbil"), tipovalore::Variante, true);
-    opz.NomeStampanteLet(L("Colori"));
+    opz.NomeStampanteLet(T("Colori"));
     FrmSceltaStam &f = Apri();
     f.Form_Activate();
     ASSERT_TRUE(f.ChePdfAutom->isChecked());
     f.ComUsaDef->click();
     EXPECT_FALSE(f.ChePdfAutom->isChecked());
-    EXPECT_EQ(opz.NomeStampanteOpz(), L("Colori"));
+    EXPECT_EQ(opz.NomeStampanteOpz(), T("Colori"));
     f.ComUsaDef->click();
     EXPECT_EQ(opz.NomeStampanteOpz(), QString());
 }
@@ -324,8 +322,8 @@ TEST_F(SceltaStampante, SenzaStampantiSoloLaVoceDefault)
 {
     backend = StampantiScriptate {};
     FrmSceltaStam &f = Apri();
-    EXPECT_EQ(Voci(f.cboCassetti), QStringList { L("Nessuna impostazione - Default") });
-    EXPECT_EQ(Voci(f.cboTipoCarta), QStringList { L("Nessuna impostazione - Default") });
+    EXPECT_EQ(Voci(f.cboCassetti), QStringList { T("Nessuna impostazione - Default") });
+    EXPECT_EQ(Voci(f.cboTipoCarta), QStringList { T("Nessuna impostazione - Default") });
     EXPECT_TRUE(msg.Messaggi().empty());
 }
 

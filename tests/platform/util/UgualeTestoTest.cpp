@@ -9,7 +9,7 @@ using namespace pn;
 
 namespace {
 
-struct CasoTesto
+struct CasoTestoUguale
 {
     const char *nome;
     const char *a;
@@ -18,19 +18,19 @@ struct CasoTesto
     bool cambiato; // CampoCambiato(a, b)
 };
 
-class Confronti : public ::testing::TestWithParam<CasoTesto>
+class Confronti : public ::testing::TestWithParam<CasoTestoUguale>
 {
 };
 
 TEST_P(Confronti, CodiciRidottiCampiComeLiComparaIlDatabase)
 {
-    const CasoTesto &c = GetParam();
+    const CasoTestoUguale &c = GetParam();
     const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
     EXPECT_EQ(UgualeRidotto(a, b), c.ridotti);
     EXPECT_EQ(CampoCambiato(a, b), c.cambiato);
 }
 
-const CasoTesto CasiConfronti[] = {
+const CasoTestoUguale CasiConfronti[] = {
     { "Uguali", "A1", "A1", true, false },
     { "MaiuscoleNonContano", "a1", "A1", true, false },
     { "BianchiIntornoContanoSoloPerIlCampo", "A1", "A1 ", true, true },
@@ -41,7 +41,7 @@ const CasoTesto CasiConfronti[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Casi, Confronti, ::testing::ValuesIn(CasiConfronti),
-    [](const ::testing::TestParamInfo<CasoTesto> &i) { return std::string(i.param.nome); });
+    [](const ::testing::TestParamInfo<CasoTestoUguale> &i) { return std::string(i.param.nome); });
 
 TEST(Vuoto, UnTestoDiSoliBianchiEVuotoComeNelloStrumentoDellaSuite)
 {

@@ -1,6 +1,7 @@
 #include "platform/util/Valuta.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "support/TestiProva.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -10,10 +11,7 @@ using pn::Valuta;
 
 namespace {
 
-Valuta V(const char *testo)
-{
-    return *Valuta::daTesto(QString::fromUtf8(testo));
-}
+using pn::test::V;
 
 TEST(Valuta, SommaDiDiecimilaDecimiEsatta)
 {
@@ -24,14 +22,14 @@ TEST(Valuta, SommaDiDiecimilaDecimiEsatta)
     EXPECT_EQ(totale.testo(2), QStringLiteral("1.000,00"));
 }
 
-struct CasoTesto
+struct CasoTestoValuta
 {
     const char *nome;
     const char *testo;
     int64_t decimillesimi;
 };
 
-class ValutaDaTesto : public testing::TestWithParam<CasoTesto>
+class ValutaDaTesto : public testing::TestWithParam<CasoTestoValuta>
 {
 };
 
@@ -43,20 +41,21 @@ TEST_P(ValutaDaTesto, LeggeIlTestoItaliano)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, ValutaDaTesto,
-    testing::Values(CasoTesto { "migliaia_e_decimali", "1.234,56", 12345600 },
-        CasoTesto { "negativo_senza_intero", "-0,5", -5000 },
-        CasoTesto { "senza_migliaia", "1234,5", 12345000 },
-        CasoTesto { "milioni", "12.345.678", 123456780000 },
-        CasoTesto { "punto_decimale", "1234.56", 12345600 },
-        CasoTesto { "punto_decimale_breve", "0.5", 5000 }, CasoTesto { "punto_migliaia", "1.234", 12340000 },
-        CasoTesto { "euro_e_spazi", " \xE2\x82\xAC 12,30 ", 123000 },
-        CasoTesto { "oltre_quattro_decimali_arrotonda", "0,00005", 1 },
-        CasoTesto { "negativo_oltre_quattro_decimali", "-0,00005", -1 },
-        CasoTesto { "segno_piu", "+3", 30000 },
+    testing::Values(CasoTestoValuta { "migliaia_e_decimali", "1.234,56", 12345600 },
+        CasoTestoValuta { "negativo_senza_intero", "-0,5", -5000 },
+        CasoTestoValuta { "senza_migliaia", "1234,5", 12345000 },
+        CasoTestoValuta { "milioni", "12.345.678", 123456780000 },
+        CasoTestoValuta { "punto_decimale", "1234.56", 12345600 },
+        CasoTestoValuta { "punto_decimale_breve", "0.5", 5000 },
+        CasoTestoValuta { "punto_migliaia", "1.234", 12340000 },
+        CasoTestoValuta { "euro_e_spazi", " \xE2\x82\xAC 12,30 ", 123000 },
+        CasoTestoValuta { "oltre_quattro_decimali_arrotonda", "0,00005", 1 },
+        CasoTestoValuta { "negativo_oltre_quattro_decimali", "-0,00005", -1 },
+        CasoTestoValuta { "segno_piu", "+3", 30000 },
         // "1," followed by forty zeros raised Overflow instead of giving 1.
-        CasoTesto { "quaranta_zeri_decimali", "1,0000000000000000000000000000000000000000", 10000 },
-        CasoTesto { "zeri_interi_e_decimali", "100,050", 1000500 }, CasoTesto { "dieci", "10", 100000 },
-        CasoTesto { "zero_virgola_zeri", "0,000", 0 }),
+        CasoTestoValuta { "quaranta_zeri_decimali", "1,0000000000000000000000000000000000000000", 10000 },
+        CasoTestoValuta { "zeri_interi_e_decimali", "100,050", 1000500 },
+        CasoTestoValuta { "dieci", "10", 100000 }, CasoTestoValuta { "zero_virgola_zeri", "0,000", 0 }),
     [](const auto &info) { return std::string(info.param.nome); });
 
 struct CasoDigitato
