@@ -165,6 +165,12 @@ void Riporta(benchmark::State &state, const Esito &esito, double scala)
     state.counters["carico"] = Carico();
 }
 
+void RiportaPavimento(benchmark::State &state, const Esito &esito, const std::string &nome, double scala)
+{
+    state.counters["pavimento" + nome] = esito.pavimento * scala;
+    state.counters["rapporto" + nome] = esito.rapporto;
+}
+
 int16_t SinkBanco::Mostra(const RichiestaMessaggio &r)
 {
     throw std::runtime_error("messaggio inatteso: " + r.testo.toStdString());

@@ -43,6 +43,11 @@ Esito Confronta(const Misura &programma, const Misura &pavimento, int coppie = 7
 // `scala` turns the medians into the unit of the counters' names (1000: ms from seconds).
 void Riporta(benchmark::State &state, const Esito &esito, double scala = 1000.0);
 
+// A second floor of the same comparison, as the counters "pavimento<nome>" and "rapporto<nome>"
+// beside the first's.
+void RiportaPavimento(
+    benchmark::State &state, const Esito &esito, const std::string &nome, double scala = 1000.0);
+
 // The machine's load over the last minute, reported beside every figure.
 double Carico();
 
