@@ -186,6 +186,8 @@ struct PavimentoEsatto
     PavimentoEsatto(Azienda &a, int righeLista)
         : righeLista(righeLista)
     {
+        // The documents grouped by the cheapest keys of the engine, as the DBA knows them.
+        const Dialetto &d = a.conn.dialetto(a.chiave);
         const QString conto = QStringLiteral("%1.TipoPartita = '3' AND %1.GruppoPartita = '05' AND "
                                              "%1.MastroPartita = '01' AND %1.ContoPartita = '001'");
         const QString aperta = QStringLiteral("(%1.FlagPartChiusa <> 'C' OR %1.FlagPartChiusa IS NULL)");
@@ -196,10 +198,11 @@ struct PavimentoEsatto
                 "SELECT SUM(Elencate + 1) FROM (SELECT SUM(CASE WHEN %1 THEN 1 ELSE 0 END) AS Elencate "
                 "FROM MovPnDett l JOIN MovPnTes h ON h.Anno = l.Anno AND h.NumReg = l.NumReg JOIN "
                 "Causali c ON c.Causale = h.Causale WHERE %2 AND c.TipoPartita <> '0' AND l.NumDoc IS NOT "
-                "NULL AND l.DataDoc IS NOT NULL GROUP BY l.PreDoc, l.DataDoc, l.NumDoc HAVING "
+                "NULL AND l.DataDoc IS NOT NULL GROUP BY %4, l.DataDoc, %5 HAVING "
                 "ABS(SUM(%3)) > 0.000001 AND SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0) AS d")
                 .arg(aperta.arg(QStringLiteral("l")), conto.arg(QStringLiteral("l")),
-                    segnato.arg(QStringLiteral("l"))));
+                    segnato.arg(QStringLiteral("l")), d.ChiaveGruppo(QStringLiteral("l.PreDoc")),
+                    d.ChiaveGruppo(QStringLiteral("l.NumDoc"))));
         // The lines of the document of `l` counted in its balance, besides `altre`.
         const auto documento = [&](const QString &altre) {
             return QStringLiteral(
@@ -219,7 +222,6 @@ struct PavimentoEsatto
             = { QStringLiteral("l.PreDoc"), QStringLiteral("l.DataDoc"), numero, QStringLiteral("r.TipoRec"),
                   QStringLiteral("c.TipoPartita"), QStringLiteral("h.DataReg"), QStringLiteral("h.NumReg"),
                   QStringLiteral("l.NumDoc"), QStringLiteral("l.Anno"), QStringLiteral("l.RigReg") };
-        const QString chiave = voci.join(QStringLiteral(", "));
         const QString elenco
             = QStringLiteral(
                 "SELECT r.TipoRec, l.PreDoc, l.DataDoc, %1 AS NumeroDoc, c.TipoPartita, h.DataReg, h.NumReg, "
@@ -239,18 +241,31 @@ struct PavimentoEsatto
                       documento(elencata
                           + QStringLiteral(" AND (d.Anno, d.NumReg, d.RigReg) < (l.Anno, "
                                            "l.NumReg, l.RigReg)")));
+        // Null first, as the grid and the index sort it; kind, numbers and the line's key never Null.
+        const QStringList nonNulle = { QStringLiteral("r.TipoRec"), QStringLiteral("h.NumReg"),
+            QStringLiteral("l.Anno"), QStringLiteral("l.RigReg") };
         const auto ordine = [&](bool discendente) {
             QStringList verso;
             for (const QString &v : voci)
-                verso << v + (discendente ? QStringLiteral(" DESC") : QString());
+                verso << v + (discendente ? QStringLiteral(" DESC") : QString())
+                        + (nonNulle.contains(v) ? QString() : d.OrdineNulli(discendente));
             return QStringLiteral(" ORDER BY %1 LIMIT %2")
                 .arg(verso.join(QStringLiteral(", ")))
                 .arg(PerPagina);
         };
         prima = Prepara(a, elenco + ordine(false));
         ultima = Prepara(a, elenco + ordine(true));
+        // After a row: its order's values compared one item after the other, which both planners
+        // estimate as the rest of the account (a row value makes the server expect a handful of rows
+        // and sort them all).
+        QString oltre = voci.last() + QStringLiteral(" > ?");
+        posti = { static_cast<int>(voci.size()) - 1 };
+        for (qsizetype i = voci.size() - 2; i >= 0; --i) {
+            oltre = QStringLiteral("%1 > ? OR (%1 = ? AND (%2))").arg(voci[i], oltre);
+            posti.insert(posti.begin(), { static_cast<int>(i), static_cast<int>(i) });
+        }
         dopo = Prepara(a,
-            elenco + QStringLiteral(" AND (%1) > (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(chiave)
+            elenco + QStringLiteral(" AND (l.PreDoc, l.DataDoc) >= (?, ?) AND (%1)").arg(oltre)
                 + ordine(false));
     }
 
@@ -298,8 +313,12 @@ struct PavimentoEsatto
             std::reverse(r.begin(), r.end());
             return r;
         }
-        case Azione::Pagina:
-            return leggi(dopo, ordineDopo);
+        case Azione::Pagina: {
+            QVariantList valori = ordineDopo.mid(0, 2);
+            for (int i : posti)
+                valori << ordineDopo.at(i);
+            return leggi(dopo, valori);
+        }
         }
         return {};
     }
@@ -316,6 +335,7 @@ struct PavimentoEsatto
 
     int righeLista;
     QSqlQuery conta, prima, ultima, dopo;
+    std::vector<int> posti; // the order's item bound at each placeholder of `dopo` after the first two
 };
 
 // The program's and the exact floor's rows of the action are one answer: checked once, outside
