@@ -87,6 +87,14 @@ double programma(Azienda &a, Azione azione, int righeLista)
     return SecondiDa(inizio);
 }
 
+// The lines of the customer's account under the alias `l`.
+QString contoCliente(const QString &l)
+{
+    return QStringLiteral("%1.TipoPartita = '3' AND %1.GruppoPartita = '05' AND %1.MastroPartita = '01' AND "
+                          "%1.ContoPartita = '001'")
+        .arg(l);
+}
+
 // The floor's statements over the account's lines.
 struct Pavimento
 {
@@ -94,8 +102,7 @@ struct Pavimento
         : righe(righe)
     {
         const Dialetto &d = a.conn.dialetto(a.chiave);
-        const QString conto = QStringLiteral("l.TipoPartita = '3' AND l.GruppoPartita = '05' AND "
-                                             "l.MastroPartita = '01' AND l.ContoPartita = '001'");
+        const QString conto = contoCliente(QStringLiteral("l"));
         conta = Prepara(a, QStringLiteral("SELECT COUNT(*) FROM MovPnDett l WHERE ") + conto);
         const QString elenco = QStringLiteral(
             "SELECT l.Anno, l.NumReg, l.RigReg, l.PreDoc, l.DataDoc, l.NumDoc, l.DareAvere, l.ImportoMon, "
@@ -188,8 +195,6 @@ struct PavimentoEsatto
     {
         // The documents grouped by the cheapest keys of the engine, as the DBA knows them.
         const Dialetto &d = a.conn.dialetto(a.chiave);
-        const QString conto = QStringLiteral("%1.TipoPartita = '3' AND %1.GruppoPartita = '05' AND "
-                                             "%1.MastroPartita = '01' AND %1.ContoPartita = '001'");
         const QString aperta = QStringLiteral("(%1.FlagPartChiusa <> 'C' OR %1.FlagPartChiusa IS NULL)");
         const QString segnato
             = QStringLiteral("CASE WHEN %1.DareAvere = 'D' THEN %1.Importo ELSE -%1.Importo END");
@@ -200,7 +205,7 @@ struct PavimentoEsatto
                 "Causali c ON c.Causale = h.Causale WHERE %2 AND c.TipoPartita <> '0' AND l.NumDoc IS NOT "
                 "NULL AND l.DataDoc IS NOT NULL GROUP BY %4, l.DataDoc, %5 HAVING "
                 "ABS(SUM(%3)) > 0.000001 AND SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0) AS d")
-                .arg(aperta.arg(QStringLiteral("l")), conto.arg(QStringLiteral("l")),
+                .arg(aperta.arg(QStringLiteral("l")), contoCliente(QStringLiteral("l")),
                     segnato.arg(QStringLiteral("l")), d.ChiaveGruppo(QStringLiteral("l.PreDoc")),
                     d.ChiaveGruppo(QStringLiteral("l.NumDoc"))));
         // The lines of the document of `l` counted in its balance, besides `altre`.
@@ -209,7 +214,7 @@ struct PavimentoEsatto
                 "FROM MovPnDett d JOIN MovPnTes dh ON dh.Anno = d.Anno AND dh.NumReg = d.NumReg "
                 "JOIN Causali dc ON dc.Causale = dh.Causale WHERE %1 AND d.PreDoc = l.PreDoc AND "
                 "d.DataDoc = l.DataDoc AND d.NumDoc = l.NumDoc AND dc.TipoPartita <> '0'%2")
-                .arg(conto.arg(QStringLiteral("d")), altre);
+                .arg(contoCliente(QStringLiteral("d")), altre);
         };
         const QString elencata = QStringLiteral(" AND ") + aperta.arg(QStringLiteral("d"));
         const QString numero = a.server
@@ -237,7 +242,7 @@ struct PavimentoEsatto
                 "(r.TipoRec "
                 "= 1 OR NOT EXISTS (SELECT 1 %7))")
                   .arg(numero, segnato.arg(QStringLiteral("d")), documento(elencata),
-                      conto.arg(QStringLiteral("l")), aperta.arg(QStringLiteral("l")), documento({}),
+                      contoCliente(QStringLiteral("l")), aperta.arg(QStringLiteral("l")), documento({}),
                       documento(elencata
                           + QStringLiteral(" AND (d.Anno, d.NumReg, d.RigReg) < (l.Anno, "
                                            "l.NumReg, l.RigReg)")));

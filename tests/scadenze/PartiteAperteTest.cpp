@@ -184,6 +184,14 @@ protected:
         return v.join(u'|');
     }
 
+    // The grid's model of the list, `perPagina` rows a page with two pages held, its rows counted.
+    void apriAPagine(ModelloLista &m, const ComposizioneLista &c, int perPagina)
+    {
+        m.ImpostaPagina(perPagina, 2);
+        ApriModelloPartite(m, ctx, c);
+        m.Conta();
+    }
+
     int righeTmp(const QString &etichetta)
     {
         return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettTmp WHERE Utente = '%1'").arg(etichetta))
@@ -372,9 +380,7 @@ TEST_P(PartiteAperte, APagineComeLetturaIntera)
             ASSERT_GE(intera.size(), 13);
 
             ModelloLista m;
-            m.ImpostaPagina(2, 2);
-            ApriModelloPartite(m, ctx, *c);
-            m.Conta();
+            apriAPagine(m, *c, 2);
             ASSERT_EQ(m.rowCount(), intera.size());
             const auto riga = [&m](int n) { return rigaModello(m, n); };
             for (int n = 0; n < m.rowCount(); ++n) {
@@ -438,9 +444,7 @@ TEST_P(PartiteAperte, IlConteggioSonoLeRigheScorse)
         ASSERT_TRUE(c.has_value());
         const QStringList intera = righeIntere(*c);
         ModelloLista m;
-        m.ImpostaPagina(3, 2);
-        ApriModelloPartite(m, ctx, *c);
-        m.Conta();
+        apriAPagine(m, *c, 3);
         EXPECT_EQ(m.rowCount(), intera.size());
         // Walked to the end by pages: every row in the whole read's order, then no more.
         QStringList scorse;
@@ -539,9 +543,7 @@ TEST_P(PartiteAperte, IlConteggioRaggruppaComeLaLista)
         EXPECT_EQ(numeri.join(u' '), QLatin1String(caso.numeri));
 
         ModelloLista m;
-        m.ImpostaPagina(2, 2);
-        ApriModelloPartite(m, ctx, *c);
-        m.Conta();
+        apriAPagine(m, *c, 2);
         EXPECT_EQ(m.rowCount(), intera.size());
         QStringList scorse;
         for (int n = 0; n < m.rowCount(); ++n)
