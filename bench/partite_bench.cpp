@@ -191,7 +191,8 @@ struct Pavimento
 struct PavimentoEsatto
 {
     PavimentoEsatto(Azienda &a, int righeLista)
-        : righeLista(righeLista)
+        : azienda(a)
+        , righeLista(righeLista)
     {
         // The documents grouped by the cheapest keys of the engine, as the DBA knows them.
         const Dialetto &d = a.conn.dialetto(a.chiave);
@@ -328,16 +329,33 @@ struct PavimentoEsatto
         return {};
     }
 
+    // On the server the floor's statements are planned for their values at every run, outside the
+    // measure: after five runs the server keeps a plan for any value, which for the page after a
+    // row sorts the whole account.
+    void pianoPerValori(bool per)
+    {
+        if (!azienda.server)
+            return;
+        QSqlQuery q(azienda.conn.database(azienda.chiave));
+        if (!q.exec(per ? QStringLiteral("SET plan_cache_mode = force_custom_plan")
+                        : QStringLiteral("RESET plan_cache_mode")))
+            throw std::runtime_error("impostazione del piano non riuscita");
+    }
+
     double misura(Azione azione)
     {
+        pianoPerValori(true);
         QVariantList chiave;
         if (azione == Azione::Pagina)
             leggi(prima, {}, &chiave);
         const auto inizio = std::chrono::steady_clock::now();
         pagina(azione, chiave);
-        return SecondiDa(inizio);
+        const double s = SecondiDa(inizio);
+        pianoPerValori(false);
+        return s;
     }
 
+    Azienda &azienda;
     int righeLista;
     QSqlQuery conta, prima, ultima, dopo;
     std::vector<int> posti; // the order's item bound at each placeholder of `dopo` after the first two
