@@ -38,6 +38,9 @@ struct Esito
 
 // One warm-up measure of each side, then `coppie` pairs, the order turned at every pair.
 Esito Confronta(const Misura &programma, const Misura &pavimento, int coppie = 7);
+// The same against several floors at once: each round measures the program and every floor, the
+// program first or last in turn, and each floor's figures are set against that round's program.
+std::vector<Esito> Confronta(const Misura &programma, const std::vector<Misura> &pavimenti, int coppie = 7);
 
 // The figures of a comparison as the benchmark's counters, and the program's median as its time.
 // `scala` turns the medians into the unit of the counters' names (1000: ms from seconds).

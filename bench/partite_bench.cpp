@@ -9,7 +9,7 @@
 // columns), statements prepared and values bound. That floor does not give the grid's answer (its
 // count leaves out the balance rows and keeps closed documents, its page has no balance row): a
 // second floor, `PavimentoEsatto`, gives the same count and rows in bare SQL, and its figures
-// come as "pavimentoEsatto" and "rapportoEsatto".
+// come as "pavimentoEsatto" and "rapportoEsatto", measured in the same rounds as the others.
 // Milliseconds per action; flat is the same figure at both sizes.
 
 #include "Banco.h"
@@ -405,14 +405,11 @@ void BM_ListaPartite(benchmark::State &state, const MotoreBanco &motore, int rig
     PavimentoEsatto esatto(a, righeLista);
     StessaRisposta(a, esatto, azione, righeLista);
     for (auto _ : state) {
-        const Esito e = Confronta(
-            [&] { return programma(a, azione, righeLista); }, [&] { return pavimento.misura(azione); }, 7);
-        state.SetIterationTime(e.programma);
-        Riporta(state, e);
-        RiportaPavimento(state,
-            Confronta(
-                [&] { return programma(a, azione, righeLista); }, [&] { return esatto.misura(azione); }, 7),
-            "Esatto");
+        const std::vector<Esito> e = Confronta([&] { return programma(a, azione, righeLista); },
+            { [&] { return pavimento.misura(azione); }, [&] { return esatto.misura(azione); } }, 7);
+        state.SetIterationTime(e[0].programma);
+        Riporta(state, e[0]);
+        RiportaPavimento(state, e[1], "Esatto");
     }
     state.counters["righe"] = righe;
 }
