@@ -136,24 +136,35 @@ double SecondiDa(std::chrono::steady_clock::time_point inizio)
 
 Esito Confronta(const Misura &programma, const Misura &pavimento, int coppie)
 {
+    return Confronta(programma, std::vector<Misura> { pavimento }, coppie).front();
+}
+
+std::vector<Esito> Confronta(const Misura &programma, const std::vector<Misura> &pavimenti, int coppie)
+{
     programma();
-    pavimento();
-    std::vector<double> p, f, r;
+    for (const Misura &m : pavimenti)
+        m();
+    std::vector<double> p;
+    std::vector<std::vector<double>> f(pavimenti.size()), r(pavimenti.size());
     for (int i = 0; i < coppie; ++i) {
         double a = 0;
-        double b = 0;
-        if (i % 2 == 0) {
+        std::vector<double> b(pavimenti.size());
+        if (i % 2 == 0)
             a = programma();
-            b = pavimento();
-        } else {
-            b = pavimento();
+        for (size_t k = 0; k < pavimenti.size(); ++k)
+            b[k] = pavimenti[k]();
+        if (i % 2 != 0)
             a = programma();
-        }
         p.push_back(a);
-        f.push_back(b);
-        r.push_back(b > 0 ? a / b : 0);
+        for (size_t k = 0; k < pavimenti.size(); ++k) {
+            f[k].push_back(b[k]);
+            r[k].push_back(b[k] > 0 ? a / b[k] : 0);
+        }
     }
-    return { mediana(p), mediana(f), mediana(r), coppie };
+    std::vector<Esito> esiti;
+    for (size_t k = 0; k < pavimenti.size(); ++k)
+        esiti.push_back({ mediana(p), mediana(f[k]), mediana(r[k]), coppie });
+    return esiti;
 }
 
 void Riporta(benchmark::State &state, const Esito &esito, double scala)
@@ -163,6 +174,12 @@ void Riporta(benchmark::State &state, const Esito &esito, double scala)
     state.counters["rapporto"] = esito.rapporto;
     state.counters["coppie"] = esito.coppie;
     state.counters["carico"] = Carico();
+}
+
+void RiportaPavimento(benchmark::State &state, const Esito &esito, const std::string &nome, double scala)
+{
+    state.counters["pavimento" + nome] = esito.pavimento * scala;
+    state.counters["rapporto" + nome] = esito.rapporto;
 }
 
 int16_t SinkBanco::Mostra(const RichiestaMessaggio &r)

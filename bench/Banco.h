@@ -38,10 +38,18 @@ struct Esito
 
 // One warm-up measure of each side, then `coppie` pairs, the order turned at every pair.
 Esito Confronta(const Misura &programma, const Misura &pavimento, int coppie = 7);
+// The same against several floors at once: each round measures the program and every floor, the
+// program first or last in turn, and each floor's figures are set against that round's program.
+std::vector<Esito> Confronta(const Misura &programma, const std::vector<Misura> &pavimenti, int coppie = 7);
 
 // The figures of a comparison as the benchmark's counters, and the program's median as its time.
 // `scala` turns the medians into the unit of the counters' names (1000: ms from seconds).
 void Riporta(benchmark::State &state, const Esito &esito, double scala = 1000.0);
+
+// A second floor of the same comparison, as the counters "pavimento<nome>" and "rapporto<nome>"
+// beside the first's.
+void RiportaPavimento(
+    benchmark::State &state, const Esito &esito, const std::string &nome, double scala = 1000.0);
 
 // The machine's load over the last minute, reported beside every figure.
 double Carico();

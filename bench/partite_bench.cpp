@@ -6,7 +6,10 @@
 // the 100 lines of the page in document order, each with its document's balance, through an
 // index on (kind, group, ledger, account, prefix, document date, number) that the benchmark adds
 // to the company as a DBA would (the catalogue's own index of the open items has the same
-// columns), statements prepared and values bound.
+// columns), statements prepared and values bound. That floor does not give the grid's answer (its
+// count leaves out the balance rows and keeps closed documents, its page has no balance row): a
+// second floor, `PavimentoEsatto`, gives the same count and rows in bare SQL, and its figures
+// come as "pavimentoEsatto" and "rapportoEsatto", measured in the same rounds as the others.
 // Milliseconds per action; flat is the same figure at both sizes.
 
 #include "Banco.h"
@@ -20,7 +23,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +37,13 @@ namespace {
 constexpr int PerPagina = 100; // the grid's own page
 
 enum class Azione { Apertura, Fine, Pagina };
+
+// What a row of a page is compared by: its kind, its line (0 and 0 in a balance row), its amount.
+struct RigaPagina
+{
+    int tipo, anno, rigReg;
+    double importo;
+};
 
 // Every cell of rows [da, a) read as the grid reads them.
 qint64 leggiCelle(const ModelloLista &m, int da, int a)
@@ -75,6 +87,14 @@ double programma(Azienda &a, Azione azione, int righeLista)
     return SecondiDa(inizio);
 }
 
+// The lines of the customer's account under the alias `l`.
+QString contoCliente(const QString &l)
+{
+    return QStringLiteral("%1.TipoPartita = '3' AND %1.GruppoPartita = '05' AND %1.MastroPartita = '01' AND "
+                          "%1.ContoPartita = '001'")
+        .arg(l);
+}
+
 // The floor's statements over the account's lines.
 struct Pavimento
 {
@@ -82,8 +102,7 @@ struct Pavimento
         : righe(righe)
     {
         const Dialetto &d = a.conn.dialetto(a.chiave);
-        const QString conto = QStringLiteral("l.TipoPartita = '3' AND l.GruppoPartita = '05' AND "
-                                             "l.MastroPartita = '01' AND l.ContoPartita = '001'");
+        const QString conto = contoCliente(QStringLiteral("l"));
         conta = Prepara(a, QStringLiteral("SELECT COUNT(*) FROM MovPnDett l WHERE ") + conto);
         const QString elenco = QStringLiteral(
             "SELECT l.Anno, l.NumReg, l.RigReg, l.PreDoc, l.DataDoc, l.NumDoc, l.DareAvere, l.ImportoMon, "
@@ -161,6 +180,211 @@ struct Pavimento
     QSqlQuery conta, prima, ultima, dopo;
 };
 
+// The floor of the same answer the grid shows: its exact row count, and its pages of movements
+// and balance rows in the grid's order, as a DBA would write them in bare SQL on the same file and
+// indexes, statements prepared and values bound. The count takes each document's balance over its
+// lines counted (their headers' causal kind) and counts its listed lines and, when it has one,
+// its balance row; a page reads each line of the account once as its movement and its document's
+// first listed line once more as the balance row, each balance on the index of the documents. A
+// balance row carries its first line's keys after its kind, one row a document, which keeps the
+// grid's order; the rows' prefixes are never Null here, so plain equalities match a document.
+struct PavimentoEsatto
+{
+    PavimentoEsatto(Azienda &a, int righeLista)
+        : azienda(a)
+        , righeLista(righeLista)
+    {
+        // The documents grouped by the cheapest keys of the engine, as the DBA knows them.
+        const Dialetto &d = a.conn.dialetto(a.chiave);
+        const QString aperta = QStringLiteral("(%1.FlagPartChiusa <> 'C' OR %1.FlagPartChiusa IS NULL)");
+        const QString segnato
+            = QStringLiteral("CASE WHEN %1.DareAvere = 'D' THEN %1.Importo ELSE -%1.Importo END");
+        conta = Prepara(a,
+            QStringLiteral(
+                "SELECT SUM(Elencate + 1) FROM (SELECT SUM(CASE WHEN %1 THEN 1 ELSE 0 END) AS Elencate "
+                "FROM MovPnDett l JOIN MovPnTes h ON h.Anno = l.Anno AND h.NumReg = l.NumReg JOIN "
+                "Causali c ON c.Causale = h.Causale WHERE %2 AND c.TipoPartita <> '0' AND l.NumDoc IS NOT "
+                "NULL AND l.DataDoc IS NOT NULL GROUP BY %4, l.DataDoc, %5 HAVING "
+                "ABS(SUM(%3)) > 0.000001 AND SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0) AS d")
+                .arg(aperta.arg(QStringLiteral("l")), contoCliente(QStringLiteral("l")),
+                    segnato.arg(QStringLiteral("l")), d.ChiaveGruppo(QStringLiteral("l.PreDoc")),
+                    d.ChiaveGruppo(QStringLiteral("l.NumDoc"))));
+        // The lines of the document of `l` counted in its balance, besides `altre`.
+        const auto documento = [&](const QString &altre) {
+            return QStringLiteral(
+                "FROM MovPnDett d JOIN MovPnTes dh ON dh.Anno = d.Anno AND dh.NumReg = d.NumReg "
+                "JOIN Causali dc ON dc.Causale = dh.Causale WHERE %1 AND d.PreDoc = l.PreDoc AND "
+                "d.DataDoc = l.DataDoc AND d.NumDoc = l.NumDoc AND dc.TipoPartita <> '0'%2")
+                .arg(contoCliente(QStringLiteral("d")), altre);
+        };
+        const QString elencata = QStringLiteral(" AND ") + aperta.arg(QStringLiteral("d"));
+        const QString numero = a.server
+            ? QStringLiteral(
+                "CASE WHEN TRIM(l.NumDoc) ~ '^[0-9]+$' THEN right('            ' || l.NumDoc, 12) "
+                "ELSE l.NumDoc END")
+            : QStringLiteral("CASE WHEN TRIM(l.NumDoc) <> '' AND TRIM(l.NumDoc) NOT GLOB '*[^0-9]*' THEN "
+                             "substr('            ' || l.NumDoc, length(l.NumDoc) + 1) ELSE l.NumDoc END");
+        const QStringList voci
+            = { QStringLiteral("l.PreDoc"), QStringLiteral("l.DataDoc"), numero, QStringLiteral("r.TipoRec"),
+                  QStringLiteral("c.TipoPartita"), QStringLiteral("h.DataReg"), QStringLiteral("h.NumReg"),
+                  QStringLiteral("l.NumDoc"), QStringLiteral("l.Anno"), QStringLiteral("l.RigReg") };
+        const QString elenco
+            = QStringLiteral(
+                "SELECT r.TipoRec, l.PreDoc, l.DataDoc, %1 AS NumeroDoc, c.TipoPartita, h.DataReg, h.NumReg, "
+                "l.NumDoc, l.Anno, l.RigReg, c.Descrizione, l.DareAvere, CASE WHEN r.TipoRec = 1 THEN "
+                "l.ImportoMon "
+                "ELSE (SELECT SUM(%2) %3) END AS Importo, l.NumProt, l.PreProt, l.DataProt, p.Descrizione, "
+                "COALESCE(l.DescrAgg, h.DescrAgg), h.Pagamento, h.Moneta, COALESCE(l.Cambio, h.Cambio) FROM "
+                "MovPnDett l JOIN MovPnTes h ON h.Anno = l.Anno AND h.NumReg = l.NumReg JOIN Causali c ON "
+                "c.Causale = h.Causale LEFT JOIN PianoConti p ON p.Gruppo = l.GruppoCPartita AND p.Mastro = "
+                "l.MastroCPartita AND p.Conto = l.ContoCPartita CROSS JOIN (SELECT 1 AS TipoRec UNION ALL "
+                "SELECT 2) "
+                "r WHERE %4 AND c.TipoPartita <> '0' AND %5 AND ABS((SELECT SUM(%2) %6)) > 0.000001 AND "
+                "(r.TipoRec "
+                "= 1 OR NOT EXISTS (SELECT 1 %7))")
+                  .arg(numero, segnato.arg(QStringLiteral("d")), documento(elencata),
+                      contoCliente(QStringLiteral("l")), aperta.arg(QStringLiteral("l")), documento({}),
+                      documento(elencata
+                          + QStringLiteral(" AND (d.Anno, d.NumReg, d.RigReg) < (l.Anno, "
+                                           "l.NumReg, l.RigReg)")));
+        // Null first, as the grid and the index sort it; kind, numbers and the line's key never Null.
+        const QStringList nonNulle = { QStringLiteral("r.TipoRec"), QStringLiteral("h.NumReg"),
+            QStringLiteral("l.Anno"), QStringLiteral("l.RigReg") };
+        const auto ordine = [&](bool discendente) {
+            QStringList verso;
+            for (const QString &v : voci)
+                verso << v + (discendente ? QStringLiteral(" DESC") : QString())
+                        + (nonNulle.contains(v) ? QString() : d.OrdineNulli(discendente));
+            return QStringLiteral(" ORDER BY %1 LIMIT %2")
+                .arg(verso.join(QStringLiteral(", ")))
+                .arg(PerPagina);
+        };
+        prima = Prepara(a, elenco + ordine(false));
+        ultima = Prepara(a, elenco + ordine(true));
+        // After a row: its order's values compared one item after the other, which both planners
+        // estimate as the rest of the account (a row value makes the server expect a handful of rows
+        // and sort them all).
+        QString oltre = voci.last() + QStringLiteral(" > ?");
+        posti = { static_cast<int>(voci.size()) - 1 };
+        for (qsizetype i = voci.size() - 2; i >= 0; --i) {
+            oltre = QStringLiteral("%1 > ? OR (%1 = ? AND (%2))").arg(voci[i], oltre);
+            posti.insert(posti.begin(), { static_cast<int>(i), static_cast<int>(i) });
+        }
+        dopo = Prepara(a,
+            elenco + QStringLiteral(" AND (l.PreDoc, l.DataDoc) >= (?, ?) AND (%1)").arg(oltre)
+                + ordine(false));
+    }
+
+    // The page's rows: kind, Anno, RigReg (0 and 0 in a balance row) and amount of each; `ultimo`
+    // takes the order's values of the last.
+    std::vector<RigaPagina> leggi(QSqlQuery &q, const QVariantList &valori, QVariantList *ultimo = nullptr)
+    {
+        EseguiPreparata(q, valori);
+        std::vector<RigaPagina> righe;
+        const int colonne = q.record().count();
+        qint64 traccia = 0;
+        while (q.next()) {
+            for (int i = 0; i < colonne; ++i)
+                traccia += q.value(i).isNull() ? 0 : 1;
+            const int tipo = q.value(0).toInt();
+            righe.push_back({ tipo, tipo == 1 ? q.value(8).toInt() : 0, tipo == 1 ? q.value(9).toInt() : 0,
+                q.value(12).toDouble() });
+            if (ultimo) {
+                ultimo->clear();
+                for (int i = 1; i < 10; ++i)
+                    *ultimo << q.value(i);
+                ultimo->insert(3, q.value(0));
+            }
+        }
+        q.finish();
+        if (traccia <= 0 || righe.size() != PerPagina)
+            throw std::runtime_error("pagina del pavimento esatto incompleta");
+        return righe;
+    }
+
+    // The rows the action reads; `ordineDopo` is the order's values of the first page's last row.
+    std::vector<RigaPagina> pagina(Azione azione, const QVariantList &ordineDopo)
+    {
+        switch (azione) {
+        case Azione::Apertura: {
+            std::vector<RigaPagina> r = leggi(prima, {});
+            EseguiPreparata(conta, {});
+            if (!conta.next() || conta.value(0).toInt() != righeLista)
+                throw std::runtime_error("righe della lista inattese nel pavimento esatto");
+            conta.finish();
+            return r;
+        }
+        case Azione::Fine: {
+            std::vector<RigaPagina> r = leggi(ultima, {});
+            std::reverse(r.begin(), r.end());
+            return r;
+        }
+        case Azione::Pagina: {
+            QVariantList valori = ordineDopo.mid(0, 2);
+            for (int i : posti)
+                valori << ordineDopo.at(i);
+            return leggi(dopo, valori);
+        }
+        }
+        return {};
+    }
+
+    // On the server the floor's statements are planned for their values at every run, outside the
+    // measure: after five runs the server keeps a plan for any value, which for the page after a
+    // row sorts the whole account.
+    void pianoPerValori(bool per)
+    {
+        if (!azienda.server)
+            return;
+        QSqlQuery q(azienda.conn.database(azienda.chiave));
+        if (!q.exec(per ? QStringLiteral("SET plan_cache_mode = force_custom_plan")
+                        : QStringLiteral("RESET plan_cache_mode")))
+            throw std::runtime_error("impostazione del piano non riuscita");
+    }
+
+    double misura(Azione azione)
+    {
+        pianoPerValori(true);
+        QVariantList chiave;
+        if (azione == Azione::Pagina)
+            leggi(prima, {}, &chiave);
+        const auto inizio = std::chrono::steady_clock::now();
+        pagina(azione, chiave);
+        const double s = SecondiDa(inizio);
+        pianoPerValori(false);
+        return s;
+    }
+
+    Azienda &azienda;
+    int righeLista;
+    QSqlQuery conta, prima, ultima, dopo;
+    std::vector<int> posti; // the order's item bound at each placeholder of `dopo` after the first two
+};
+
+// The program's and the exact floor's rows of the action are one answer: checked once, outside
+// the measures.
+void StessaRisposta(Azienda &a, PavimentoEsatto &esatto, Azione azione, int righeLista)
+{
+    const std::unique_ptr<ModelloLista> m = apri(a, righeLista);
+    const int da = azione == Azione::Apertura ? 0
+        : azione == Azione::Fine              ? righeLista - PerPagina
+                                              : PerPagina;
+    QVariantList chiave;
+    if (azione == Azione::Pagina)
+        esatto.leggi(esatto.prima, {}, &chiave);
+    const std::vector<RigaPagina> attese = esatto.pagina(azione, chiave);
+    for (int i = 0; i < PerPagina; ++i) {
+        const int r = da + i;
+        const QVariant dare = m->Valore(r, 9);
+        const RigaPagina vista { m->Valore(r, 0).toInt(), m->Valore(r, 23).toInt(), m->Valore(r, 24).toInt(),
+            dare.isNull() ? m->Valore(r, 10).toDouble() : dare.toDouble() };
+        const RigaPagina &e = attese[static_cast<size_t>(i)];
+        if (vista.tipo != e.tipo || vista.anno != e.anno || vista.rigReg != e.rigReg
+            || std::abs(vista.importo - e.importo) > 0.00001)
+            throw std::runtime_error("il pavimento esatto non legge le righe della griglia");
+    }
+}
+
 void BM_ListaPartite(benchmark::State &state, const MotoreBanco &motore, int righe, Azione azione)
 {
     Azienda &a = AziendaDi(motore, "partite_" + std::to_string(righe), [righe](Azienda &az) {
@@ -178,11 +402,14 @@ void BM_ListaPartite(benchmark::State &state, const MotoreBanco &motore, int rig
     });
     const int righeLista = righe + righe / 2;
     Pavimento pavimento(a, righe);
+    PavimentoEsatto esatto(a, righeLista);
+    StessaRisposta(a, esatto, azione, righeLista);
     for (auto _ : state) {
-        const Esito e = Confronta(
-            [&] { return programma(a, azione, righeLista); }, [&] { return pavimento.misura(azione); }, 7);
-        state.SetIterationTime(e.programma);
-        Riporta(state, e);
+        const std::vector<Esito> e = Confronta([&] { return programma(a, azione, righeLista); },
+            { [&] { return pavimento.misura(azione); }, [&] { return esatto.misura(azione); } }, 7);
+        state.SetIterationTime(e[0].programma);
+        Riporta(state, e[0]);
+        RiportaPavimento(state, e[1], "Esatto");
     }
     state.counters["righe"] = righe;
 }

@@ -318,7 +318,8 @@ QString perDocumento(
 // and, when it is the first listed line of its document, once more as the document's balance
 // row. A line reads its document's balances on the index of the documents, so that a page costs
 // its own rows whatever the size of the account, and the order starts with the index's.
-ComposizioneLista composizionePerDocumento(const RichiestaPartite &r, const TabelleLista &t)
+ComposizioneLista composizionePerDocumento(
+    const RichiestaPartite &r, const TabelleLista &t, const Dialetto *dialetto)
 {
     const QString &h = t.h;
     const QString &l = t.l;
@@ -381,6 +382,7 @@ ComposizioneLista composizionePerDocumento(const RichiestaPartite &r, const Tabe
     conto << QStringLiteral("Causali.TipoPartita <> '0'");
     conto << QStringLiteral("%1 IS NOT NULL").arg(t.col("NumDoc"));
     conto << QStringLiteral("%1 IS NOT NULL").arg(t.col("DataDoc"));
+    const auto gruppo = [&](const char *c) { return dialetto ? dialetto->ChiaveGruppo(t.col(c)) : t.col(c); };
     const QString elencate = QStringLiteral("SUM(CASE WHEN %1 THEN 1 ELSE 0 END)")
                                  .arg(rigaElencata(r, l, h).join(QStringLiteral(" AND ")));
     c.conteggio = QStringLiteral(
@@ -389,20 +391,21 @@ ComposizioneLista composizionePerDocumento(const RichiestaPartite &r, const Tabe
         "WHERE %4 GROUP BY %5, %6, %7 HAVING ABS(SUM(CASE WHEN %2.DareAvere = 'D' THEN %2.Importo ELSE 0 END "
         "- "
         "CASE WHEN %2.DareAvere = 'A' THEN %2.Importo ELSE 0 END)) > 0.000001 AND %1 > 0) AS Documenti")
-                      .arg(elencate, l, h, conto.join(QStringLiteral(" AND ")), t.col("PreDoc"),
-                          t.col("DataDoc"), t.col("NumDoc"));
+                      .arg(elencate, l, h, conto.join(QStringLiteral(" AND ")), gruppo("PreDoc"),
+                          t.col("DataDoc"), gruppo("NumDoc"));
     return c;
 }
 
 } // namespace
 
-ComposizioneLista ComposizioneListaPartite(const RichiestaPartite &r, const QString &sorgente)
+ComposizioneLista ComposizioneListaPartite(
+    const RichiestaPartite &r, const QString &sorgente, const Dialetto *dialetto)
 {
     TabelleLista t;
     t.h = TabellaNota(r.testata, FonteTabelle).nome;
     t.l = TabellaNota(sorgente, FonteTabelle).nome;
     t.scratch = t.l.compare(TabellaTmp, Qt::CaseInsensitive) == 0;
-    return r.senzaPrefisso ? composizionePrefissiUniti(r, t) : composizionePerDocumento(r, t);
+    return r.senzaPrefisso ? composizionePrefissiUniti(r, t) : composizionePerDocumento(r, t, dialetto);
 }
 
 QStringList ChiaviListaPartite()
@@ -487,7 +490,7 @@ std::optional<ComposizioneLista> ApriListaPartite(
         if (CopiaDatiPart(ctx, msg, r.riga, r.righe, TabellaTmp, r.etichetta) == 0)
             sorgente = TabellaTmp;
     }
-    ComposizioneLista c = ComposizioneListaPartite(r, sorgente);
+    ComposizioneLista c = ComposizioneListaPartite(r, sorgente, &ctx.Db().dialetto(ctx.gsConnessione));
     // Whether there is a row at all: the first one found, unsorted, is enough.
     {
         Lettura l = ctx.Db().Leggi(ctx.gsConnessione,

@@ -62,8 +62,10 @@ QString EtichettaPartite(const QString &utente, const QString &terminale, const 
 // the line's key, Anno and RigReg (0 and 0 in a balance row), and the order of its columns, which
 // with ChiaviListaPartite after it names one row. Each document's balance is read once for the
 // whole list. Names of tables are checked against the catalogue; every value goes in as a typed
-// literal.
-ComposizioneLista ComposizioneListaPartite(const RichiestaPartite &r, const QString &sorgente);
+// literal. The count groups the documents by the keys `dialetto` makes cheapest (the columns
+// themselves when none is given).
+ComposizioneLista ComposizioneListaPartite(
+    const RichiestaPartite &r, const QString &sorgente, const Dialetto *dialetto = nullptr);
 // The key columns that end the list's order.
 QStringList ChiaviListaPartite();
 // The kinds of the columns of the order that are not whole numbers.

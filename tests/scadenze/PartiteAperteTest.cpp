@@ -184,6 +184,14 @@ protected:
         return v.join(u'|');
     }
 
+    // The grid's model of the list, `perPagina` rows a page with two pages held, its rows counted.
+    void apriAPagine(ModelloLista &m, const ComposizioneLista &c, int perPagina)
+    {
+        m.ImpostaPagina(perPagina, 2);
+        ApriModelloPartite(m, ctx, c);
+        m.Conta();
+    }
+
     int righeTmp(const QString &etichetta)
     {
         return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettTmp WHERE Utente = '%1'").arg(etichetta))
@@ -372,9 +380,7 @@ TEST_P(PartiteAperte, APagineComeLetturaIntera)
             ASSERT_GE(intera.size(), 13);
 
             ModelloLista m;
-            m.ImpostaPagina(2, 2);
-            ApriModelloPartite(m, ctx, *c);
-            m.Conta();
+            apriAPagine(m, *c, 2);
             ASSERT_EQ(m.rowCount(), intera.size());
             const auto riga = [&m](int n) { return rigaModello(m, n); };
             for (int n = 0; n < m.rowCount(); ++n) {
@@ -438,9 +444,7 @@ TEST_P(PartiteAperte, IlConteggioSonoLeRigheScorse)
         ASSERT_TRUE(c.has_value());
         const QStringList intera = righeIntere(*c);
         ModelloLista m;
-        m.ImpostaPagina(3, 2);
-        ApriModelloPartite(m, ctx, *c);
-        m.Conta();
+        apriAPagine(m, *c, 3);
         EXPECT_EQ(m.rowCount(), intera.size());
         // Walked to the end by pages: every row in the whole read's order, then no more.
         QStringList scorse;
@@ -496,6 +500,56 @@ TEST_P(PartiteAperte, SaldoDelleRigheElencate)
     r.moneta = QStringLiteral("Euro");
     EXPECT_EQ(lista(r),
         QStringList({ QStringLiteral("FT/11:47 70.00 -"), QStringLiteral("FT/11:Saldo 70.00 0.00") }));
+}
+
+// Documents told apart by what the case-blind comparison tells apart and nothing else: the count
+// groups them as the list does, whatever keys the engine groups by, and the rows walked a page at
+// a time across the edges are the whole read's, numbers of digits sorted padded.
+struct CasoMaiuscole
+{
+    const char *nome;
+    const char *preDoc, *numDoc; // the second line of "a30" of 05/03 (prefix "FT")
+    int documenti; // of the two lines
+    const char *numeri; // the numbers of the movements of 05/03, in the list's order
+};
+
+const std::vector<CasoMaiuscole> CasiMaiuscole {
+    { "stessoDocumento", "FT", "a30", 1, "9 10 009 a30 a30" },
+    { "prefissoMinuscolo", "ft", "a30", 1, "9 10 009 a30 a30" },
+    { "altroPrefisso", "FX", "a30", 2, "9 10 009 a30 a30" },
+};
+
+TEST_P(PartiteAperte, IlConteggioRaggruppaComeLaLista)
+{
+    const int prima = static_cast<int>(righeIntere(*ApriListaPartite(ctx, messaggi, richiesta())).size());
+    for (const CasoMaiuscole &caso : CasiMaiuscole) {
+        SCOPED_TRACE(caso.nome);
+        for (const char *tabella : { "MovPnDett", "MovPnTes" })
+            esegui(QStringLiteral("DELETE FROM %1 WHERE NumReg >= 60").arg(QLatin1String(tabella)));
+        movimento(60, "2026-03-05", "FV", "FT", "a30", "2026-03-05", "D", "100");
+        movimento(61, "2026-03-06", "FV", caso.preDoc, caso.numDoc, "2026-03-05", "D", "50");
+        // Their text sorts them 009, 10, 9; padded to the right they come 9, 10, 009.
+        movimento(62, "2026-03-07", "FV", "FT", "009", "2026-03-05", "D", "10");
+        movimento(63, "2026-03-07", "FV", "FT", "10", "2026-03-05", "D", "10");
+        movimento(64, "2026-03-07", "FV", "FT", "9", "2026-03-05", "D", "10");
+        const std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, richiesta());
+        ASSERT_TRUE(c.has_value());
+        const QStringList intera = righeIntere(*c);
+        EXPECT_EQ(intera.size(), prima + 2 + caso.documenti + 3 * 2);
+        QStringList numeri;
+        for (const QString &r : intera)
+            if (r.section(u'|', 0, 0) == u"1" && r.section(u'|', 6, 6).toInt() >= 60)
+                numeri << r.section(u'|', 22, 22);
+        EXPECT_EQ(numeri.join(u' '), QLatin1String(caso.numeri));
+
+        ModelloLista m;
+        apriAPagine(m, *c, 2);
+        EXPECT_EQ(m.rowCount(), intera.size());
+        QStringList scorse;
+        for (int n = 0; n < m.rowCount(); ++n)
+            scorse << rigaModello(m, n);
+        EXPECT_EQ(scorse, intera);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PartiteAperte, PN_MOTORI_DB);

@@ -169,6 +169,10 @@ public:
 
     bool SavepointPerIstruzione() const override { return true; }
     bool SommaPerGruppi() const override { return true; }
+    QString ChiaveGruppo(const QString &colonna) const override
+    {
+        return QStringLiteral("lower(CAST(%1 AS TEXT)) COLLATE \"C\"").arg(colonna);
+    }
     QString OrdineNulli(bool discendente) const override
     {
         return discendente ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");

@@ -90,6 +90,11 @@ public:
     // those few sums) than tested row by row: the server groups by hashing; a file sorts the rows
     // to group them, which costs it more than the tests it saves.
     virtual bool SommaPerGruppi() const { return false; }
+    // A text column as a key of GROUP BY that parts its rows as the column's own comparison does
+    // (without regard to case), at the least cost: on a file the column itself, whose index gives
+    // the groups in order; on the server its lower case compared byte by byte, since the case-blind
+    // type lowers both sides at every comparison of a sort.
+    virtual QString ChiaveGruppo(const QString &colonna) const { return colonna; }
 };
 
 std::unique_ptr<Dialetto> CreaDialetto(Motore motore);
