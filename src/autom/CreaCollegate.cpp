@@ -45,14 +45,16 @@ struct CausaliLette
 
 CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice)
 {
-    const QString chiave = ggUtil().FormatSql(codice, tiposql::Testo);
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+    // The code bound, the statement kept: every purchase reads the same causals, planned once.
+    const QString p = ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true);
+    Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral(
             "SELECT TipoReg, Prefisso, IvaGruppo, IvaMastro, IvaConto, CoPartGruppo, CoPartMastro, "
             "CoPartConto, TipoCausale, CausConcatenata, PartGruppo, PartMastro, PartConto, Causale "
-            "FROM Causali WHERE Causale = ")
-            + chiave + QStringLiteral(" OR Causale = (SELECT CausConcatenata FROM Causali WHERE Causale = ")
-            + chiave + u')');
+            "FROM Causali WHERE Causale = %1 OR Causale = (SELECT CausConcatenata FROM Causali WHERE "
+            "Causale = %1)")
+            .arg(p),
+        { codice, codice });
     CausaliLette lette;
     QStringList codici;
     while (q.next()) {
@@ -223,19 +225,17 @@ private:
             interrompi(tipo_.mancaCliente);
 
         // The customer's row, with the kind of either revenue account, which its lines need next.
-        const Utilita &u = ggUtil();
-        const auto testo = [&u](const QString &t) { return u.FormatSql(t, tiposql::Testo); };
+        // The codes bound, the statement kept: the join is planned once for every purchase.
         const ContoCollegato coPart { c->coPartGruppo, c->coPartMastro, c->coPartConto };
-        QSqlQuery q = ctx_.Db().Interroga(ctx_.gsConnessione,
+        const QString p = ctx_.Db().dialetto(ctx_.gsConnessione).Segnaposto(TipoCampo::Testo, true);
+        Lettura q = ctx_.Db().Leggi(ctx_.gsConnessione,
             QStringLiteral("SELECT C.GruppoContr, C.MastroContr, C.ContoContr, R.Gruppo, R.Tipo, K.Gruppo, "
                            "K.Tipo FROM PianoConti C LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr "
                            "AND R.Mastro = C.MastroContr AND R.Conto = C.ContoContr LEFT JOIN PianoConti K "
-                           "ON K.Gruppo = ")
-                + testo(coPart.gruppo) + QStringLiteral(" AND K.Mastro = ") + testo(coPart.mastro)
-                + QStringLiteral(" AND K.Conto = ") + testo(coPart.conto)
-                + QStringLiteral(" WHERE C.Gruppo = ") + testo(cli.gruppo)
-                + QStringLiteral(" AND C.Mastro = ") + testo(cli.mastro) + QStringLiteral(" AND C.Conto = ")
-                + testo(cli.conto));
+                           "ON K.Gruppo = %1 AND K.Mastro = %1 AND K.Conto = %1 WHERE C.Gruppo = %1 AND "
+                           "C.Mastro = %1 AND C.Conto = %1")
+                .arg(p),
+            { coPart.gruppo, coPart.mastro, coPart.conto, cli.gruppo, cli.mastro, cli.conto });
         if (!q.next())
             interrompi(tipo_.clienteInesistente);
         if (tipo_.ricavoDalCliente)
@@ -372,11 +372,11 @@ private:
     {
         const Utilita &u = ggUtil();
         GestRecDat rs;
-        const QString k = rs.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
-            QStringLiteral("SELECT ImportoMon, Importo FROM ") + a_.righe + QStringLiteral(" WHERE Anno = ")
-                + u.FormatSql(acq_.anno, tiposql::Intero) + QStringLiteral(" AND NumReg = ")
-                + u.FormatSql(acq_.numReg, tiposql::Lungo) + QStringLiteral(" AND RigReg = 1"),
-            false, tiporecdat::Snapshot);
+        // Bound and kept: the same text for every purchase.
+        const QString k = rs.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
+            QStringLiteral("SELECT ImportoMon, Importo FROM ") + a_.righe
+                + QStringLiteral(" WHERE Anno = ? AND NumReg = ? AND RigReg = 1"),
+            { acq_.anno, acq_.numReg }, tiporecdat::Snapshot);
         // A missing line 1 raises "no current record".
         const Importo2 t { u.CValuta(rs.LeggiCampo(k, QStringLiteral("ImportoMon"))),
             u.CValuta(rs.LeggiCampo(k, QStringLiteral("Importo"))) };

@@ -3,6 +3,7 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/Catalogo.h"
+#include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
@@ -84,10 +85,11 @@ bool CaricaIvaRiep(
         return false;
     try {
         GestRecDat g;
-        const QString rec = g.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
-            QStringLiteral("SELECT * FROM IvaRiep WHERE Anno = ") + u.FormatSql(piAnno, tiposql::Intero)
-                + QStringLiteral(" AND DitAttivita = ") + u.FormatSql(psAttivita, tiposql::Testo),
-            false, tiporecdat::Snapshot);
+        // Bound and kept: every registration of the year reads the same text.
+        const QString rec = g.ApriRecDatLegato(ctx.Db(), ctx.gsConnessione, {},
+            QStringLiteral("SELECT * FROM IvaRiep WHERE Anno = ? AND DitAttivita = ")
+                + ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true),
+            { QVariant(static_cast<qlonglong>(piAnno)), psAttivita }, tiporecdat::Snapshot);
         const bool trovato = !g.RecDatVuoto(rec);
         if (trovato)
             CaricaCampiRecDat(pvCampi, g, rec);

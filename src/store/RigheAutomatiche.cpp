@@ -180,14 +180,28 @@ void AggCPartitaIva(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const
     const QString t = TabellaRigheLavoro(psTabella);
     QString gruppo, mastro, conto;
     DividiConto(psCodConto, gruppo, mastro, conto);
+    // Bound, so that every entry runs one of a few texts, planned once: empty text is stored as
+    // Null, written into the text.
+    QStringList assegna;
+    QVariantList valori;
+    const std::pair<QString, QVariant> colonne[]
+        = { { QStringLiteral("TipoCPartita"), pvTipoConto }, { QStringLiteral("GruppoCPartita"), gruppo },
+              { QStringLiteral("MastroCPartita"), mastro }, { QStringLiteral("ContoCPartita"), conto } };
+    for (const auto &[colonna, valore] : colonne) {
+        if (SqlTestoONull(valore) == QLatin1String("NULL")) {
+            assegna << colonna + QStringLiteral(" = NULL");
+        } else {
+            assegna << colonna + QStringLiteral(" = ?");
+            valori << valore.toString();
+        }
+    }
+    valori << QVariant(static_cast<qlonglong>(piAnno)) << QVariant(static_cast<qlonglong>(plNumReg));
     Transazione tr(ctx.Db(), ctx.gsConnessione);
-    ctx.Db().EseguiSql(ctx.gsConnessione,
-        QStringLiteral("UPDATE ") + t + QStringLiteral(" SET TipoCPartita = ") + SqlTestoONull(pvTipoConto)
-            + QStringLiteral(", GruppoCPartita = ") + SqlTestoONull(gruppo)
-            + QStringLiteral(", MastroCPartita = ") + SqlTestoONull(mastro)
-            + QStringLiteral(", ContoCPartita = ") + SqlTestoONull(conto) + QStringLiteral(" WHERE ")
-            + righesql::Movimento(piAnno, plNumReg) + QStringLiteral(" AND RigReg > 1 AND (")
-            + righesql::ConIva() + QStringLiteral(" OR Forzatura = 'I')"));
+    ctx.Db().ScriviLegato(ctx.gsConnessione,
+        QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + assegna.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE Anno = ? AND NumReg = ? AND RigReg > 1 AND (") + righesql::ConIva()
+            + QStringLiteral(" OR Forzatura = 'I')"),
+        valori);
     tr.conferma();
 }
 

@@ -240,6 +240,29 @@ TEST_P(RigheAutomatiche, ContropartitaDelleRigheIva)
     EXPECT_EQ(cp(2, 2), QStringLiteral("<null> <null><null><null>"));
 }
 
+// An empty kind or account clears the counter-account to Null, after a written one as before.
+TEST_P(RigheAutomatiche, ContropartitaVuotaDelleRigheIvaDiventaNull)
+{
+    righe().Scrivi({
+        { .rig = 2, .gruppo = "04", .mastro = "01", .conto = "001", .iva = "22" },
+        { .rig = 3, .gruppo = "04", .mastro = "01", .conto = "001", .iva = "10" },
+    });
+    const auto cp = [&](int32_t rig) {
+        const RigheLavoroProva r = righe();
+        return r.Testo(rig, "TipoCPartita") + QLatin1Char(' ') + r.Testo(rig, "GruppoCPartita")
+            + r.Testo(rig, "MastroCPartita") + r.Testo(rig, "ContoCPartita");
+    };
+    InUnitaDiLavoro(conn, chiave,
+        [&] { AggCPartitaIva(ctx, AnnoProva, 1, App, QVariant(3), QStringLiteral("01-03-200")); });
+    ASSERT_EQ(cp(2), QStringLiteral("3 0103200"));
+    InUnitaDiLavoro(conn, chiave, [&] { AggCPartitaIva(ctx, AnnoProva, 1, App, QVariant(), QString()); });
+    EXPECT_EQ(cp(2), QStringLiteral("<null> <null><null><null>"));
+    EXPECT_EQ(cp(3), QStringLiteral("<null> <null><null><null>"));
+    InUnitaDiLavoro(conn, chiave,
+        [&] { AggCPartitaIva(ctx, AnnoProva, 1, App, QVariant(2), QStringLiteral("02-01-201")); });
+    EXPECT_EQ(cp(3), QStringLiteral("2 0201201"));
+}
+
 // --- the entry brought into the company currency -------------------------------------------------
 
 class MonetaDitta : public RigheAutomatiche

@@ -871,6 +871,9 @@ void DbConn::ChiudiTutto()
 void DbConn::eseguiSemplice(Connessione &c, const QString &sql)
 {
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+    // Nothing scrolls a statement that returns no rows: the driver is not asked for a static
+    // cursor.
+    q.setForwardOnly(true);
     contaIstruzione();
     if (!alServer(c, [&] { return q.exec(sql); }))
         throw errore(c, q, sql);
@@ -942,6 +945,7 @@ int32_t DbConn::Scrivi(const QString &chiave, const QString &testo, bool ritenta
     pronta(c);
     posaSavepoint(c);
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+    q.setForwardOnly(true);
     return eseguiScrittura(c, sql, q, ritentabile, [&] { return q.exec(sql); });
 }
 
