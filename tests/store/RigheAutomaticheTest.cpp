@@ -253,13 +253,14 @@ TEST_P(RigheAutomatiche, ContropartitaVuotaDelleRigheIvaDiventaNull)
             + r.Testo(rig, "MastroCPartita") + r.Testo(rig, "ContoCPartita");
     };
     InUnitaDiLavoro(conn, chiave,
-        [&] { AggCPartitaIva(ctx, AnnoProva, 1, App, QVariant(3), QStringLiteral("01-03-200")); });
+        [&] { AggCPartitaIva(ctx, AnnoProva, 1, RigheApp, QVariant(3), QStringLiteral("01-03-200")); });
     ASSERT_EQ(cp(2), QStringLiteral("3 0103200"));
-    InUnitaDiLavoro(conn, chiave, [&] { AggCPartitaIva(ctx, AnnoProva, 1, App, QVariant(), QString()); });
+    InUnitaDiLavoro(
+        conn, chiave, [&] { AggCPartitaIva(ctx, AnnoProva, 1, RigheApp, QVariant(), QString()); });
     EXPECT_EQ(cp(2), QStringLiteral("<null> <null><null><null>"));
     EXPECT_EQ(cp(3), QStringLiteral("<null> <null><null><null>"));
     InUnitaDiLavoro(conn, chiave,
-        [&] { AggCPartitaIva(ctx, AnnoProva, 1, App, QVariant(2), QStringLiteral("02-01-201")); });
+        [&] { AggCPartitaIva(ctx, AnnoProva, 1, RigheApp, QVariant(2), QStringLiteral("02-01-201")); });
     EXPECT_EQ(cp(3), QStringLiteral("2 0201201"));
 }
 
