@@ -41,14 +41,15 @@ QString dataTesto(const QString &espr)
 }
 
 // The document number right-aligned in 12 characters when it holds digits only, as the list
-// sorts it; any other number as it stands.
+// sorts it; any other number as it stands, in lower case: the number's column is blind to case,
+// and one document whose lines spell its number in either case keeps its rows together.
 QString numeroDocOrdinabile(const QString &numDoc)
 {
     QString cifreTolte = QStringLiteral("TRIM(%1)").arg(numDoc);
     for (char c = '0'; c <= '9'; ++c)
         cifreTolte = QStringLiteral("REPLACE(%1, '%2', '')").arg(cifreTolte, QString(QLatin1Char(c)));
     return QStringLiteral("CASE WHEN TRIM(%1) <> '' AND %2 = '' THEN substr('            ' || %1, "
-                          "length(%1) + 1) ELSE %1 END")
+                          "length(%1) + 1) ELSE LOWER(%1) END")
         .arg(numDoc, cifreTolte);
 }
 

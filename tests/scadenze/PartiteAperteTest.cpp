@@ -517,6 +517,7 @@ const std::vector<CasoMaiuscole> CasiMaiuscole {
     { "stessoDocumento", "FT", "a30", 1, "9 10 009 a30 a30" },
     { "prefissoMinuscolo", "ft", "a30", 1, "9 10 009 a30 a30" },
     { "altroPrefisso", "FX", "a30", 2, "9 10 009 a30 a30" },
+    { "numeroMaiuscolo", "FT", "A30", 1, "9 10 009 a30 A30" },
 };
 
 TEST_P(PartiteAperte, IlConteggioRaggruppaComeLaLista)
@@ -541,6 +542,12 @@ TEST_P(PartiteAperte, IlConteggioRaggruppaComeLaLista)
             if (r.section(u'|', 0, 0) == u"1" && r.section(u'|', 6, 6).toInt() >= 60)
                 numeri << r.section(u'|', 22, 22);
         EXPECT_EQ(numeri.join(u' '), QLatin1String(caso.numeri));
+        // Each document's balance row follows its own movements, whatever case its number is in.
+        QStringList tipi;
+        for (const QString &r : intera)
+            if (r.section(u'|', 22, 22).compare(u"a30", Qt::CaseInsensitive) == 0)
+                tipi << r.section(u'|', 0, 0);
+        EXPECT_EQ(tipi.join(u' '), caso.documenti == 1 ? u"1 1 2" : u"1 2 1 2");
 
         ModelloLista m;
         apriAPagine(m, *c, 2);
