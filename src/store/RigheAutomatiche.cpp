@@ -188,7 +188,7 @@ void AggCPartitaIva(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const
         = { { QStringLiteral("TipoCPartita"), pvTipoConto }, { QStringLiteral("GruppoCPartita"), gruppo },
               { QStringLiteral("MastroCPartita"), mastro }, { QStringLiteral("ContoCPartita"), conto } };
     for (const auto &[colonna, valore] : colonne) {
-        if (SqlTestoONull(valore) == QLatin1String("NULL")) {
+        if (TestoNullo(valore)) {
             assegna << colonna + QStringLiteral(" = NULL");
         } else {
             assegna << colonna + QStringLiteral(" = ?");

@@ -17,11 +17,14 @@ QString SqlTesto(const QString &testo)
     return ggUtil().FormatSql(testo, tiposql::Testo);
 }
 
+bool TestoNullo(const QVariant &valore)
+{
+    return !valore.isValid() || valore.isNull() || Vuoto(valore.toString());
+}
+
 QString SqlTestoONull(const QVariant &valore)
 {
-    if (!valore.isValid() || valore.isNull() || Vuoto(valore.toString()))
-        return QStringLiteral("NULL");
-    return SqlTesto(valore.toString());
+    return TestoNullo(valore) ? QStringLiteral("NULL") : SqlTesto(valore.toString());
 }
 
 QString SqlTestoNonNullo(const QString &colonna)

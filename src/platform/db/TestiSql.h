@@ -16,6 +16,8 @@ QString SqlTesto(const QString &testo);
 // The same, but NULL for Null or blank text: empty text is stored as Null, so that every reader
 // and every "IS NULL" finds it.
 QString SqlTestoONull(const QVariant &valore);
+// Whether a text is stored as Null: Null, or blank.
+bool TestoNullo(const QVariant &valore);
 
 // Pieces of a SELECT list that show a column as text for the operator, empty when Null, on both
 // engines: the lists and grids join them into their composed columns.
