@@ -138,6 +138,21 @@ TEST_P(RigheAutomatiche, UnPrefissoDiSoliBianchiENull)
     EXPECT_EQ(r.Testo(9, "NumDoc"), QStringLiteral("F/12 "));
 }
 
+// A line without document data leaves every document column Null.
+TEST_P(RigheAutomatiche, SenzaDocumentoTuttoNull)
+{
+    int32_t rig = 9;
+    ASSERT_TRUE(CreaRigaForzIva(ctx, messaggi, AnnoProva, 1, RigheApp, rig, DocumentoRiga {},
+        QStringLiteral("05"), QStringLiteral("01"), QStringLiteral("010"), QStringLiteral("A"), *Imp("10"),
+        *Imp("10"), Valuta(), Valuta(), 1));
+    const RigheLavoroProva r = righe();
+    ASSERT_TRUE(r.Esiste(9));
+    for (const char *c : { "PreProt", "NumProt", "DataProt", "PreDoc", "NumDoc", "DataDoc" })
+        EXPECT_TRUE(r.Campo(9, c).isNull()) << c;
+    EXPECT_EQ(r.Testo(9, "GruppoPartita") + r.Testo(9, "MastroPartita") + r.Testo(9, "ContoPartita"),
+        QStringLiteral("0501010"));
+}
+
 TEST_P(RigheAutomatiche, RigaIvaSuUnNumeroGiaUsatoNonScriveNulla)
 {
     righe().Scrivi({ { .rig = 3, .importoMon = "5", .importo = "5" } });
@@ -146,7 +161,11 @@ TEST_P(RigheAutomatiche, RigaIvaSuUnNumeroGiaUsatoNonScriveNulla)
         QStringLiteral("01"), QStringLiteral("010"), QStringLiteral("A"), *Imp("10"), *Imp("10"), Valuta(),
         Valuta(), 1));
     EXPECT_EQ(rig, 3);
-    EXPECT_EQ(messaggi.Messaggi().size(), 1u);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    // The statement refused is quoted with its values written in.
+    EXPECT_TRUE(
+        messaggi.Ultimo().testo().contains(QStringLiteral("'05', '01', '010', 'A', 10, 10, 1, 'I', 'I')")))
+        << messaggi.Ultimo().testo().toStdString();
     EXPECT_EQ(righe().Importo(3, "Importo"), Imp("5"));
     EXPECT_EQ(righe().Testo(3, "Forzatura"), QStringLiteral("<null>"));
 }
