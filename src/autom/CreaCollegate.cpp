@@ -635,6 +635,7 @@ private:
                 riga(num, tiporigacoll::Fornitore, 1, p_.segno, fornitore, acq_.preDoc, acq_.numDoc,
                     acq_.dataDoc, acq_.preProt, ggUtil().CLungo(acq_.numProt)));
             int32_t numRig = 2;
+            int32_t righeRicavo = 0;
             if (p_.modo == Modo::Ricavo) {
                 for (const scIvaApp &rec : acq_.riepIva) {
                     if (!incluso(rec))
@@ -646,6 +647,7 @@ private:
                     r.psCoPartConto = p_.ricavo.conto;
                     tipo_.righeDett(lav_, rs, k, r);
                     ++numRig;
+                    ++righeRicavo;
                 }
             }
             if (p_.modo == Modo::SoloChiusura) {
@@ -666,7 +668,18 @@ private:
                         data, preProt, numProt));
             }
             rs.ChiudiRecDat(k);
-            AggContropartite(ctx_, p_.anno, num, a_.righeApp, 1, false, true);
+            if (p_.modo == Modo::Ricavo && righeRicavo > 0) {
+                // Every line was written here: the supplier and the revenue lines on the main side,
+                // the linked customer alone on the other. The sides are known, not read back.
+                std::array<LatoRighe, 2> lati;
+                const size_t principale = p_.segno == u"D" ? 0 : 1;
+                lati[principale].righe = 1 + righeRicavo;
+                lati[1 - principale] = { 1, QStringLiteral("3"), lav_.cliColl.gruppo, lav_.cliColl.mastro,
+                    lav_.cliColl.conto };
+                AggContropartiteNote(ctx_, p_.anno, num, a_.righeApp, 1, false, true, lati);
+            } else {
+                AggContropartite(ctx_, p_.anno, num, a_.righeApp, 1, false, true);
+            }
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
                 lock_.SbloccaRecord(handle_, true);

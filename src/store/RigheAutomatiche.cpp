@@ -16,6 +16,7 @@
 #include "store/RigheLavoroSql.h"
 
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace pn {
@@ -278,31 +279,37 @@ void AggCPartitaIva(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const
 
 namespace {
 
-// The counter-accounts that the sides marked in `letti` (debit, credit) give the lines of their
-// opposite sides. Both sides are read by one query and written by one statement: a side's lines
-// and the lines it writes are disjoint, and the columns written are not those read, so this is
-// what the sides one after the other write. Bound, so that every entry runs the same few texts.
-void contropartiteDaiLati(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
-    const bool (&letti)[2], int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
+const QStringList Partita { QStringLiteral("TipoPartita"), QStringLiteral("GruppoPartita"),
+    QStringLiteral("MastroPartita"), QStringLiteral("ContoPartita") };
+const QStringList CPartita { QStringLiteral("TipoCPartita"), QStringLiteral("GruppoCPartita"),
+    QStringLiteral("MastroCPartita"), QStringLiteral("ContoCPartita") };
+const QString Lati[2] = { QStringLiteral("D"), QStringLiteral("A") };
+
+// The lines from piRigDa (with pbSoloNoIva only those without VAT that are not automatic VAT
+// lines) of an entry.
+QString condizioneRighe(bool pbSoloNoIva)
 {
-    const QString t = TabellaRigheLavoro(psTabella);
-    const Utilita &u = ggUtil();
-    DbConn &db = ctx.Db();
     QString dove = QStringLiteral(" WHERE Anno = ? AND NumReg = ? AND RigReg >= ?");
     if (pbSoloNoIva)
         dove += QStringLiteral(" AND ") + righesql::SenzaIva() + QStringLiteral(" AND ")
             + righesql::NonAutomaticaIva();
-    const QVariantList chiave { QVariant(static_cast<qlonglong>(piAnno)),
-        QVariant(static_cast<qlonglong>(plNumReg)), QVariant(static_cast<qlonglong>(piRigDa)) };
-    static const QStringList Partita { QStringLiteral("TipoPartita"), QStringLiteral("GruppoPartita"),
-        QStringLiteral("MastroPartita"), QStringLiteral("ContoPartita") };
-    static const QStringList CPartita { QStringLiteral("TipoCPartita"), QStringLiteral("GruppoCPartita"),
-        QStringLiteral("MastroCPartita"), QStringLiteral("ContoCPartita") };
-    const QString lati[2] = { QStringLiteral("D"), QStringLiteral("A") };
+    return dove;
+}
+
+QVariantList chiaveRighe(int16_t piAnno, int32_t plNumReg, int32_t piRigDa)
+{
+    return { QVariant(static_cast<qlonglong>(piAnno)), QVariant(static_cast<qlonglong>(plNumReg)),
+        QVariant(static_cast<qlonglong>(piRigDa)) };
+}
+
+// Both sides of the lines, read by one query.
+std::array<LatoRighe, 2> leggiLati(const Contesto &ctx, const QString &t, int16_t piAnno, int32_t plNumReg,
+    int32_t piRigDa, bool pbSoloNoIva)
+{
     // Per side: how many lines, and the account when there is one.
     static const QString Letti = [&] {
         QStringList colonne;
-        for (const QString &s : lati) {
+        for (const QString &s : Lati) {
             const QString quando = QStringLiteral("CASE WHEN DareAvere = '") + s + QStringLiteral("' THEN ");
             colonne << QStringLiteral("COUNT(") + quando + QStringLiteral("1 END)");
             for (const QString &c : Partita)
@@ -310,6 +317,31 @@ void contropartiteDaiLati(const Contesto &ctx, int16_t piAnno, int32_t plNumReg,
         }
         return colonne.join(QStringLiteral(", "));
     }();
+    std::array<LatoRighe, 2> lati;
+    Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT ") + Letti + QStringLiteral(" FROM ") + t + condizioneRighe(pbSoloNoIva),
+        chiaveRighe(piAnno, plNumReg, piRigDa));
+    if (!q.next())
+        return lati;
+    const int perLato = static_cast<int>(Partita.size()) + 1;
+    for (int i = 0; i < 2; ++i) {
+        LatoRighe &l = lati[static_cast<size_t>(i)];
+        l.righe = ggUtil().CLungo(q.value(i * perLato));
+        l.tipo = q.value(i * perLato + 1);
+        l.gruppo = q.value(i * perLato + 2);
+        l.mastro = q.value(i * perLato + 3);
+        l.conto = q.value(i * perLato + 4);
+    }
+    return lati;
+}
+
+// The counter-accounts that the sides marked in `letti` (debit, credit) give the lines of their
+// opposite sides, written by one statement: a side's lines and the lines it writes are disjoint,
+// and the columns written are not those read, so this is what the sides one after the other
+// write. Bound, so that every entry runs the same few texts.
+void scriviDaiLati(const Contesto &ctx, const QString &t, int16_t piAnno, int32_t plNumReg, int32_t piRigDa,
+    bool pbSoloNoIva, bool pbAzzeraCP, const bool (&letti)[2], const std::array<LatoRighe, 2> &lati)
+{
     // Per side read, the side of the lines it writes and their values (Null for none).
     struct Scrittura
     {
@@ -317,27 +349,18 @@ void contropartiteDaiLati(const Contesto &ctx, int16_t piAnno, int32_t plNumReg,
         QVariantList valori;
     };
     std::vector<Scrittura> scritture;
-    {
-        Lettura q = db.Leggi(ctx.gsConnessione,
-            QStringLiteral("SELECT ") + Letti + QStringLiteral(" FROM ") + t + dove, chiave);
-        if (!q.next())
-            return;
-        const int perLato = static_cast<int>(Partita.size()) + 1;
-        for (int i = 0; i < 2; ++i) {
-            if (!letti[i])
-                continue;
-            const int32_t totRighe = u.CLungo(q.value(i * perLato));
-            if (totRighe == 0 || (totRighe > 1 && !pbAzzeraCP))
-                continue;
-            Scrittura w { lati[1 - i], {} };
-            for (int c = 1; c < perLato; ++c) {
-                const QVariant v = q.value(i * perLato + c);
-                // Empty text is stored as Null.
-                w.valori << (totRighe == 1 && !v.isNull() && !v.toString().isEmpty() ? QVariant(v.toString())
-                                                                                     : QVariant());
-            }
-            scritture.push_back(std::move(w));
-        }
+    for (int i = 0; i < 2; ++i) {
+        if (!letti[i])
+            continue;
+        const LatoRighe &l = lati[static_cast<size_t>(i)];
+        if (l.righe == 0 || (l.righe > 1 && !pbAzzeraCP))
+            continue;
+        Scrittura w { Lati[1 - i], {} };
+        for (const QVariant *v : { &l.tipo, &l.gruppo, &l.mastro, &l.conto })
+            // Empty text is stored as Null.
+            w.valori << (l.righe == 1 && !v->isNull() && !v->toString().isEmpty() ? QVariant(v->toString())
+                                                                                  : QVariant());
+        scritture.push_back(std::move(w));
     }
     if (scritture.empty())
         return;
@@ -357,15 +380,24 @@ void contropartiteDaiLati(const Contesto &ctx, int16_t piAnno, int32_t plNumReg,
             valori << primo;
         }
     }
-    valori << chiave;
+    valori << chiaveRighe(piAnno, plNumReg, piRigDa);
     const QString righe = entrambi ? QStringLiteral(" AND (DareAvere = 'D' OR DareAvere = 'A')")
                                    : QStringLiteral(" AND DareAvere = '") + scritture.front().righe + u'\'';
+    DbConn &db = ctx.Db();
     Transazione tr(db, ctx.gsConnessione, Annidata::Unita);
     db.ScriviLegato(ctx.gsConnessione,
-        QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + assegna.join(QStringLiteral(", ")) + dove
-            + righe,
+        QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + assegna.join(QStringLiteral(", "))
+            + condizioneRighe(pbSoloNoIva) + righe,
         valori);
     tr.conferma();
+}
+
+void contropartiteDaiLati(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
+    const bool (&letti)[2], int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
+{
+    const QString t = TabellaRigheLavoro(psTabella);
+    scriviDaiLati(ctx, t, piAnno, plNumReg, piRigDa, pbSoloNoIva, pbAzzeraCP, letti,
+        leggiLati(ctx, t, piAnno, plNumReg, piRigDa, pbSoloNoIva));
 }
 
 } // namespace
@@ -383,6 +415,14 @@ void AggContropartite(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, con
 {
     const bool letti[2] = { true, true };
     contropartiteDaiLati(ctx, piAnno, plNumReg, psTabella, letti, piRigDa, pbSoloNoIva, pbAzzeraCP);
+}
+
+void AggContropartiteNote(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
+    int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP, const std::array<LatoRighe, 2> &lati)
+{
+    const bool letti[2] = { true, true };
+    scriviDaiLati(
+        ctx, TabellaRigheLavoro(psTabella), piAnno, plNumReg, piRigDa, pbSoloNoIva, pbAzzeraCP, letti, lati);
 }
 
 } // namespace pn
