@@ -456,6 +456,7 @@ private:
                 bool indetr = true;
                 r.psIva = LeggiIvaSostIndetr(ctx_, msg_, rec.osIva, indetr);
             }
+            ricavoSenzaCodice_ = ricavoSenzaCodice_ || r.psIva.trimmed().isEmpty();
             indetraibili = indetraibili || rec.odPercNonDetr > 0;
             // The non-deductible tax goes only with the code it belongs to.
             if (tipo_.indetrSuRicavi && r.psIva.compare(rec.osIva, Qt::CaseInsensitive) == 0) {
@@ -595,7 +596,11 @@ private:
 
             AggCPartitaIva(ctx_, p_.anno, num, a_.righeApp, QStringLiteral("3"),
                 lav_.cliColl.gruppo + u'-' + lav_.cliColl.mastro + u'-' + lav_.cliColl.conto);
-            AggContropartite(ctx_, p_.anno, num, a_.righeApp, 2, true, true);
+            // Every revenue line carries its code and the VAT account's line is automatic: no line
+            // from 2 on gives or takes a counter-account by its side, as a read of the lines just
+            // written would only confirm.
+            if (p_.modo != Modo::Ricavo || ricavoSenzaCodice_)
+                AggContropartite(ctx_, p_.anno, num, a_.righeApp, 2, true, true);
 
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
@@ -712,6 +717,7 @@ private:
     std::vector<RigaAcquisto> righeCopia_;
     CollezioneIva riepCopia_; // the summary of the copied lines, when they have one of their own
     QString handle_; // the lock of the registration being written, until it is released or kept
+    bool ricavoSenzaCodice_ = false; // a revenue line of the integration was written without a code
 };
 
 } // namespace
