@@ -36,33 +36,66 @@ struct Causale
         tipoCausale, causConcatenata, partGruppo, partMastro, partConto;
 };
 
-// The chained causal, and whether the causal that closes it exists, in one read.
+// The chart's rows the chained causal leads to: the linked customer's, with its revenue account,
+// and the kinds of that account and of the causal's own revenue account, each where it is.
+struct ContiLetti
+{
+    bool cliente = false, ricavo = false, coPart = false;
+    QVariant gruppoContr, mastroContr, contoContr, tipoRicavo, tipoCoPart;
+};
+
+// The chained causal, whether the causal that closes it exists, and the accounts it leads to, in
+// one read.
 struct CausaliLette
 {
     std::optional<Causale> concatenata;
+    ContiLetti conti; // of the chained causal
     bool chiusura = false;
 };
 
-CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice)
+// The linked customer is the purchase's (`cliente`) or, when that is empty, the chained causal's.
+CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice, const ContoCollegato &cliente)
 {
-    // The code bound, the statement kept: every purchase reads the same causals, planned once.
+    // The codes bound, the statement kept: every purchase reads the same few texts, planned once.
     const QString p = ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true);
+    // A code of the causal compared as a bound one is, trimmed.
+    const auto colonna = [&p](const char *nome) {
+        QString t = p;
+        return t.replace(u'?', QStringLiteral("TRIM(Ca.") + QLatin1String(nome) + u')');
+    };
+    const bool dellAcquisto = !cliente.vuoto();
+    QVariantList valori;
+    if (dellAcquisto)
+        valori << cliente.gruppo << cliente.mastro << cliente.conto;
+    valori << codice << codice;
     Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral(
-            "SELECT TipoReg, Prefisso, IvaGruppo, IvaMastro, IvaConto, CoPartGruppo, CoPartMastro, "
-            "CoPartConto, TipoCausale, CausConcatenata, PartGruppo, PartMastro, PartConto, Causale "
-            "FROM Causali WHERE Causale = %1 OR Causale = (SELECT CausConcatenata FROM Causali WHERE "
-            "Causale = %1)")
-            .arg(p),
-        { codice, codice });
+            "SELECT Ca.TipoReg, Ca.Prefisso, Ca.IvaGruppo, Ca.IvaMastro, Ca.IvaConto, Ca.CoPartGruppo, "
+            "Ca.CoPartMastro, Ca.CoPartConto, Ca.TipoCausale, Ca.CausConcatenata, Ca.PartGruppo, "
+            "Ca.PartMastro, "
+            "Ca.PartConto, Ca.Causale, C.Gruppo, C.GruppoContr, C.MastroContr, C.ContoContr, R.Gruppo, "
+            "R.Tipo, "
+            "K.Gruppo, K.Tipo FROM Causali Ca LEFT JOIN PianoConti C ON C.Gruppo = %2 AND C.Mastro = %3 AND "
+            "C.Conto = %4 LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr AND R.Mastro = C.MastroContr "
+            "AND "
+            "R.Conto = C.ContoContr LEFT JOIN PianoConti K ON K.Gruppo = %5 AND K.Mastro = %6 AND K.Conto = "
+            "%7 "
+            "WHERE Ca.Causale = %1 OR Ca.Causale = (SELECT CausConcatenata FROM Causali WHERE Causale = %1)")
+            .arg(p, dellAcquisto ? p : colonna("PartGruppo"), dellAcquisto ? p : colonna("PartMastro"),
+                dellAcquisto ? p : colonna("PartConto"), colonna("CoPartGruppo"), colonna("CoPartMastro"),
+                colonna("CoPartConto")),
+        valori);
     CausaliLette lette;
     QStringList codici;
     while (q.next()) {
         const auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
         codici << t(13);
-        if (UgualeTesto(t(13), codice.trimmed()))
+        if (UgualeTesto(t(13), codice.trimmed())) {
             lette.concatenata
                 = Causale { t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12) };
+            lette.conti = { !q.isNull(14), !q.isNull(18), !q.isNull(20), q.value(15), q.value(16),
+                q.value(17), q.value(19), q.value(21) };
+        }
     }
     if (lette.concatenata)
         lette.chiusura = std::any_of(codici.begin(), codici.end(),
@@ -190,7 +223,9 @@ private:
         p_.segno = p_.notaCredito ? QStringLiteral("A") : QStringLiteral("D");
         p_.opposto = InvertiSegno(p_.segno);
 
-        const CausaliLette lette = LeggiCausali(ctx_, acq_.causConcatenata);
+        ContoCollegato cli { acq_.gruppoCFColl.trimmed(), acq_.mastroCFColl.trimmed(),
+            acq_.contoCFColl.trimmed() };
+        const CausaliLette lette = LeggiCausali(ctx_, acq_.causConcatenata, cli);
         const std::optional<Causale> &c = lette.concatenata;
         if (!c)
             interrompi(tipo_.causaleNonValida);
@@ -209,8 +244,6 @@ private:
                     Parametro(ctx_, tipo_.contoIvaRiserva.value(2)) };
         }
 
-        ContoCollegato cli { acq_.gruppoCFColl.trimmed(), acq_.mastroCFColl.trimmed(),
-            acq_.contoCFColl.trimmed() };
         if (cli.vuoto())
             cli = { c->partGruppo, c->partMastro, c->partConto };
         lav_.cliColl = cli;
@@ -224,31 +257,23 @@ private:
         if (cli.vuoto())
             interrompi(tipo_.mancaCliente);
 
-        // The customer's row, with the kind of either revenue account, which its lines need next.
-        // The codes bound, the statement kept: the join is planned once for every purchase.
+        // The customer's row, with the kind of either revenue account, which its lines need next,
+        // read with the causals.
         const ContoCollegato coPart { c->coPartGruppo, c->coPartMastro, c->coPartConto };
-        const QString p = ctx_.Db().dialetto(ctx_.gsConnessione).Segnaposto(TipoCampo::Testo, true);
-        Lettura q = ctx_.Db().Leggi(ctx_.gsConnessione,
-            QStringLiteral("SELECT C.GruppoContr, C.MastroContr, C.ContoContr, R.Gruppo, R.Tipo, K.Gruppo, "
-                           "K.Tipo FROM PianoConti C LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr "
-                           "AND R.Mastro = C.MastroContr AND R.Conto = C.ContoContr LEFT JOIN PianoConti K "
-                           "ON K.Gruppo = %1 AND K.Mastro = %1 AND K.Conto = %1 WHERE C.Gruppo = %1 AND "
-                           "C.Mastro = %1 AND C.Conto = %1")
-                .arg(p),
-            { coPart.gruppo, coPart.mastro, coPart.conto, cli.gruppo, cli.mastro, cli.conto });
-        if (!q.next())
+        const ContiLetti &conti = lette.conti;
+        if (!conti.cliente)
             interrompi(tipo_.clienteInesistente);
         if (tipo_.ricavoDalCliente)
-            p_.ricavo = { q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                q.value(2).toString().trimmed() };
-        int colonnaTipo = 4;
+            p_.ricavo = { conti.gruppoContr.toString().trimmed(), conti.mastroContr.toString().trimmed(),
+                conti.contoContr.toString().trimmed() };
+        bool delCliente = true;
         if (p_.ricavo.vuoto()) {
             p_.ricavo = coPart;
-            colonnaTipo = 6;
+            delCliente = false;
         }
         // An account the join did not find is looked up by its lines as before.
-        if (!q.isNull(colonnaTipo - 1))
-            RicordaTipoConto(lav_, p_.ricavo, q.value(colonnaTipo).toString());
+        if (delCliente ? conti.ricavo : conti.coPart)
+            RicordaTipoConto(lav_, p_.ricavo, (delCliente ? conti.tipoRicavo : conti.tipoCoPart).toString());
         if (p_.ricavo.vuoto()) {
             if (!tipo_.copiaSenzaRicavo)
                 interrompi(tipo_.mancaRicavo);
