@@ -10,9 +10,11 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
 #include "platform/db/UnitaIndivisa.h"
+#include "platform/db/ValoriLetti.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
@@ -44,17 +46,21 @@ struct ContiLetti
     QVariant gruppoContr, mastroContr, contoContr, tipoRicavo, tipoCoPart;
 };
 
-// The chained causal, whether the causal that closes it exists, and the accounts it leads to, in
-// one read.
+// The chained causal, whether the causal that closes it exists, the accounts it leads to and the
+// purchase's line 1 (the document total, as posted), in one read.
 struct CausaliLette
 {
     std::optional<Causale> concatenata;
     ContiLetti conti; // of the chained causal
     bool chiusura = false;
+    bool riga1 = false;
+    QVariant totaleMon, totale;
 };
 
-// The linked customer is the purchase's (`cliente`) or, when that is empty, the chained causal's.
-CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice, const ContoCollegato &cliente)
+// The linked customer is the purchase's (`cliente`) or, when that is empty, the chained causal's;
+// the purchase is entry `numReg` of year `anno` in the lines table `righe`.
+CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice, const ContoCollegato &cliente,
+    const QString &righe, int16_t anno, int32_t numReg)
 {
     // The codes bound, the statement kept: every purchase reads the same few texts, planned once.
     const QString p = ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true);
@@ -67,23 +73,22 @@ CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice, const Cont
     QVariantList valori;
     if (dellAcquisto)
         valori << cliente.gruppo << cliente.mastro << cliente.conto;
-    valori << codice << codice;
+    valori << qlonglong(anno) << qlonglong(numReg) << codice << codice;
     Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral(
-            "SELECT Ca.TipoReg, Ca.Prefisso, Ca.IvaGruppo, Ca.IvaMastro, Ca.IvaConto, Ca.CoPartGruppo, "
-            "Ca.CoPartMastro, Ca.CoPartConto, Ca.TipoCausale, Ca.CausConcatenata, Ca.PartGruppo, "
-            "Ca.PartMastro, "
-            "Ca.PartConto, Ca.Causale, C.Gruppo, C.GruppoContr, C.MastroContr, C.ContoContr, R.Gruppo, "
-            "R.Tipo, "
-            "K.Gruppo, K.Tipo FROM Causali Ca LEFT JOIN PianoConti C ON C.Gruppo = %2 AND C.Mastro = %3 AND "
-            "C.Conto = %4 LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr AND R.Mastro = C.MastroContr "
-            "AND "
-            "R.Conto = C.ContoContr LEFT JOIN PianoConti K ON K.Gruppo = %5 AND K.Mastro = %6 AND K.Conto = "
-            "%7 "
-            "WHERE Ca.Causale = %1 OR Ca.Causale = (SELECT CausConcatenata FROM Causali WHERE Causale = %1)")
+            "SELECT Ca.TipoReg, Ca.Prefisso, Ca.IvaGruppo, Ca.IvaMastro, Ca.IvaConto, "
+            "Ca.CoPartGruppo, Ca.CoPartMastro, Ca.CoPartConto, Ca.TipoCausale, Ca.CausConcatenata, "
+            "Ca.PartGruppo, Ca.PartMastro, Ca.PartConto, Ca.Causale, C.Gruppo, C.GruppoContr, "
+            "C.MastroContr, C.ContoContr, R.Gruppo, R.Tipo, K.Gruppo, K.Tipo, T.RigReg, "
+            "T.ImportoMon, T.Importo FROM Causali Ca LEFT JOIN PianoConti C ON C.Gruppo = %2 AND "
+            "C.Mastro = %3 AND C.Conto = %4 LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr AND "
+            "R.Mastro = C.MastroContr AND R.Conto = C.ContoContr LEFT JOIN PianoConti K ON "
+            "K.Gruppo = %5 AND K.Mastro = %6 AND K.Conto = %7 LEFT JOIN %8 T ON T.Anno = ? AND "
+            "T.NumReg = ? AND T.RigReg = 1 WHERE Ca.Causale = %1 OR Ca.Causale = (SELECT "
+            "CausConcatenata FROM Causali WHERE Causale = %1)")
             .arg(p, dellAcquisto ? p : colonna("PartGruppo"), dellAcquisto ? p : colonna("PartMastro"),
                 dellAcquisto ? p : colonna("PartConto"), colonna("CoPartGruppo"), colonna("CoPartMastro"),
-                colonna("CoPartConto")),
+                colonna("CoPartConto"), righe),
         valori);
     CausaliLette lette;
     QStringList codici;
@@ -95,6 +100,9 @@ CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice, const Cont
                 = Causale { t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12) };
             lette.conti = { !q.isNull(14), !q.isNull(18), !q.isNull(20), q.value(15), q.value(16),
                 q.value(17), q.value(19), q.value(21) };
+            lette.riga1 = !q.isNull(22);
+            lette.totaleMon = q.value(23);
+            lette.totale = q.value(24);
         }
     }
     if (lette.concatenata)
@@ -125,6 +133,9 @@ struct Preparazione
     bool chiusuraEsiste = false; // that causal is in the table
     QString prefisso;
     ContoCollegato contoIva, ricavo;
+    // The purchase's line 1, read with the causals: whether it is there, and its amounts.
+    bool riga1 = false;
+    QVariant totaleMon, totale;
     // Ricavo: one revenue line per code; Copia: the purchase's VAT lines copied; SoloChiusura: no
     // integration registration, the closing one on the purchase lines' accounts.
     enum class Modo { Ricavo, Copia, SoloChiusura } modo = Modo::Ricavo;
@@ -225,7 +236,11 @@ private:
 
         ContoCollegato cli { acq_.gruppoCFColl.trimmed(), acq_.mastroCFColl.trimmed(),
             acq_.contoCFColl.trimmed() };
-        const CausaliLette lette = LeggiCausali(ctx_, acq_.causConcatenata, cli);
+        const CausaliLette lette
+            = LeggiCausali(ctx_, acq_.causConcatenata, cli, a_.righe, acq_.anno, acq_.numReg);
+        p_.riga1 = lette.riga1;
+        p_.totaleMon = lette.totaleMon;
+        p_.totale = lette.totale;
         const std::optional<Causale> &c = lette.concatenata;
         if (!c)
             interrompi(tipo_.causaleNonValida);
@@ -392,21 +407,14 @@ private:
         return num;
     }
 
-    // The document total of the purchase: its line 1 as posted.
+    // The document total of the purchase: its line 1 as posted, read with the causals.
     Importo2 leggiTotaleDocumento() const
     {
-        const Utilita &u = ggUtil();
-        GestRecDat rs;
-        // Bound and kept: the same text for every purchase.
-        const QString k = rs.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
-            QStringLiteral("SELECT ImportoMon, Importo FROM ") + a_.righe
-                + QStringLiteral(" WHERE Anno = ? AND NumReg = ? AND RigReg = 1"),
-            { acq_.anno, acq_.numReg }, tiporecdat::Snapshot);
-        // A missing line 1 raises "no current record".
-        const Importo2 t { u.CValuta(rs.LeggiCampo(k, QStringLiteral("ImportoMon"))),
-            u.CValuta(rs.LeggiCampo(k, QStringLiteral("Importo"))) };
-        rs.ChiudiRecDat(k);
-        return t;
+        // A missing line 1 raises "no current record", as reading it alone did.
+        if (!p_.riga1)
+            throw ErroreVb(errori::NessunRecordCorrente, QStringLiteral("Nessun record corrente."),
+                QStringLiteral("GestRecDat"));
+        return { ImportoLetto(p_.totaleMon), ImportoLetto(p_.totale) };
     }
 
     RigaCollegata riga(int32_t numReg, int16_t tipo, int32_t numRig, const QString &segno, Importo2 importo,
