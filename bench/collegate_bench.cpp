@@ -5,12 +5,12 @@
 // transactions, in the same run. Reports both times and their ratio, and the statements each side
 // sends per purchase. Before each side's timed stretch an untimed clean-up removes what the other
 // left. A second floor, "pavimentoCompleto" ("rapportoCompleto"), measured in the same rounds, also
-// sends what no program of the companions can leave out and the first floor skips: it reads the
-// chained causal with its closing one, the linked customer with the kind of its revenue account
-// and the document total of the purchase, as the checks and the lines need them, and takes each
-// registration's lock row inside its transaction and gives it back there once posted, as another
-// user must find the registration held while it is written. Nothing else: no working copy, no
-// numbering check, no posting read back.
+// sends what no program of the companions can leave out and the first floor skips: it reads, in
+// one statement, the chained causal with its closing one, the linked customer with the kind of its
+// revenue account and the document total of the purchase, as the checks and the lines need them,
+// and takes each registration's lock row inside its transaction and gives it back there once
+// posted, as another user must find the registration held while it is written. Nothing else: no
+// working copy, no numbering check, no posting read back.
 
 #include "Banco.h"
 #include "autom/CreaCollegate.h"
@@ -165,24 +165,20 @@ void BM_CreaIntraCee(benchmark::State &state, const MotoreBanco &motore)
             QStringLiteral("UPDATE PdcProg SET %1 = %1 + %2 WHERE Anno = 2026 AND PartTipo = ? AND "
                            "CoPartGruppo = ? AND CoPartMastro = ? AND CoPartConto = ?")
                 .arg(q == &progDare ? QStringLiteral("ProgrDare") : QStringLiteral("ProgrAvere"), importo));
-    // What the complete floor sends more, each read as the program needs it.
+    // What the complete floor sends more.
     const QString testo = a.conn.dialetto(a.chiave).Segnaposto(TipoCampo::Testo, true);
     const QString ora = a.conn.dialetto(a.chiave).Segnaposto(TipoCampo::DataOra);
-    QSqlQuery causali(db), conti(db), totale(db), blocca(db), sblocca(db);
-    for (QSqlQuery *q : { &causali, &conti, &totale })
-        q->setForwardOnly(true);
-    causali.prepare(QStringLiteral("SELECT Causale, TipoReg, Prefisso, IvaGruppo, IvaMastro, IvaConto, "
-                                   "CausConcatenata FROM Causali WHERE Causale = %1 OR Causale = (SELECT "
-                                   "CausConcatenata FROM Causali WHERE Causale = %1)")
+    QSqlQuery lettura(db), blocca(db), sblocca(db);
+    lettura.setForwardOnly(true);
+    lettura.prepare(QStringLiteral(
+        "SELECT Ca.Causale, Ca.TipoReg, Ca.Prefisso, Ca.IvaGruppo, Ca.IvaMastro, Ca.IvaConto, "
+        "Ca.CausConcatenata, C.GruppoContr, C.MastroContr, C.ContoContr, R.Tipo, T.ImportoMon, "
+        "T.Importo FROM Causali Ca LEFT JOIN PianoConti C ON C.Gruppo = %1 AND C.Mastro = %1 AND "
+        "C.Conto = %1 LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr AND R.Mastro = "
+        "C.MastroContr AND R.Conto = C.ContoContr LEFT JOIN MovPnDett T ON T.Anno = ? AND "
+        "T.NumReg = ? AND T.RigReg = 1 WHERE Ca.Causale = %1 OR Ca.Causale = (SELECT "
+        "CausConcatenata FROM Causali WHERE Causale = %1)")
                         .arg(testo));
-    conti.prepare(
-        QStringLiteral("SELECT C.GruppoContr, C.MastroContr, C.ContoContr, R.Tipo FROM PianoConti C "
-                       "LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr AND R.Mastro = "
-                       "C.MastroContr AND R.Conto = C.ContoContr WHERE C.Gruppo = %1 AND C.Mastro = "
-                       "%1 AND C.Conto = %1")
-            .arg(testo));
-    totale.prepare(QStringLiteral(
-        "SELECT ImportoMon, Importo FROM MovPnDett WHERE Anno = ? AND NumReg = ? AND RigReg = 1"));
     blocca.prepare(
         QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, Varie) "
                        "VALUES ('C', 2026, ?, ?, '1', %1, 'C', ?)")
@@ -257,9 +253,9 @@ void BM_CreaIntraCee(benchmark::State &state, const MotoreBanco &motore)
         const auto inizio = std::chrono::steady_clock::now();
         for (int i = 0; i < Acquisti; ++i) {
             if (completo) {
-                leggi(causali, { QStringLiteral("VIC"), QStringLiteral("VIC") });
-                leggi(conti, { QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("200") });
-                leggi(totale, { 2026, 7 });
+                leggi(lettura,
+                    { QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("200"), 2026, 7,
+                        QStringLiteral("VIC"), QStringLiteral("VIC") });
             }
             esegui(massimo, {});
             massimo.next();
