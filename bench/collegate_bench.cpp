@@ -3,19 +3,28 @@
 // lock and posting of both registrations, beside the floor of bare SQL writing the same final rows
 // (numerator, two headers, six posted lines, one VAT row, six progressive updates) in the same
 // transactions, in the same run. Reports both times and their ratio, and the statements each side
-// sends per purchase. Before each side's timed
-// stretch an untimed clean-up removes what the other left.
+// sends per purchase. Before each side's timed stretch an untimed clean-up removes what the other
+// left. A second floor, "pavimentoCompleto" ("rapportoCompleto"), measured in the same rounds, also
+// sends what no program of the companions can leave out and the first floor skips: it reads, in
+// one statement, the chained causal with its closing one, the linked customer with the kind of its
+// revenue account and the document total of the purchase, as the checks and the lines need them,
+// and takes each registration's lock row inside its transaction and gives it back there once
+// posted, as another user must find the registration held while it is written. Nothing else: no
+// working copy, no numbering check, no posting read back.
 
 #include "Banco.h"
 #include "autom/CreaCollegate.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/ContaIstruzioni.h"
+#include "platform/db/Dialetto.h"
 #include "platform/db/Transazioni.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <stdexcept>
 
 using namespace pn;
@@ -156,6 +165,26 @@ void BM_CreaIntraCee(benchmark::State &state, const MotoreBanco &motore)
             QStringLiteral("UPDATE PdcProg SET %1 = %1 + %2 WHERE Anno = 2026 AND PartTipo = ? AND "
                            "CoPartGruppo = ? AND CoPartMastro = ? AND CoPartConto = ?")
                 .arg(q == &progDare ? QStringLiteral("ProgrDare") : QStringLiteral("ProgrAvere"), importo));
+    // What the complete floor sends more.
+    const QString testo = a.conn.dialetto(a.chiave).Segnaposto(TipoCampo::Testo, true);
+    const QString ora = a.conn.dialetto(a.chiave).Segnaposto(TipoCampo::DataOra);
+    QSqlQuery lettura(db), blocca(db), sblocca(db);
+    lettura.setForwardOnly(true);
+    lettura.prepare(QStringLiteral(
+        "SELECT Ca.Causale, Ca.TipoReg, Ca.Prefisso, Ca.IvaGruppo, Ca.IvaMastro, Ca.IvaConto, "
+        "Ca.CausConcatenata, C.GruppoContr, C.MastroContr, C.ContoContr, R.Tipo, T.ImportoMon, "
+        "T.Importo FROM Causali Ca LEFT JOIN PianoConti C ON C.Gruppo = %1 AND C.Mastro = %1 AND "
+        "C.Conto = %1 LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr AND R.Mastro = "
+        "C.MastroContr AND R.Conto = C.ContoContr LEFT JOIN MovPnDett T ON T.Anno = ? AND "
+        "T.NumReg = ? AND T.RigReg = 1 WHERE Ca.Causale = %1 OR Ca.Causale = (SELECT "
+        "CausConcatenata FROM Causali WHERE Causale = %1)")
+                        .arg(testo));
+    blocca.prepare(
+        QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, Varie) "
+                       "VALUES ('C', 2026, ?, ?, '1', %1, 'C', ?)")
+            .arg(ora));
+    sblocca.prepare(
+        QStringLiteral("DELETE FROM LockGest WHERE Tipo = %1 AND Anno = 2026 AND NumReg = ?").arg(testo));
     // The floor's statements go past the connection manager: it counts them itself.
     uint64_t inviatePavimento = 0;
     const auto esegui = [&inviatePavimento](QSqlQuery &q, const QVariantList &valori) {
@@ -175,58 +204,86 @@ void BM_CreaIntraCee(benchmark::State &state, const MotoreBanco &motore)
         { "1", "40", "10", "050", "A", 1000, true }, { "1", "25", "01", "002", "A", 220, false } };
     const Riga chiusura[] = { { "2", "04", "01", "010", "D", 220, false },
         { "1", "40", "10", "050", "D", 1000, false }, { "3", "01", "03", "200", "A", 1220, false } };
-    const auto scrivi
-        = [&](int numReg, int numProt, const char *causale, const Riga(&righe)[3], bool conIva) {
-              db.transaction();
-              ++inviatePavimento;
-              if (conIva)
-                  esegui(numera, { QStringLiteral("2026-03-10") });
-              esegui(testata,
-                  { numReg, QStringLiteral("2026-03-10"), QString::fromLatin1(causale), QStringLiteral("V"),
-                      QString::number(numProt), QStringLiteral("V"), numProt, QStringLiteral("2026-03-10") });
-              for (int r = 0; r < 3; ++r) {
-                  const Riga &x = righe[r];
-                  const QString tipo = QString::fromLatin1(x.tipo), g = QString::fromLatin1(x.g),
-                                m = QString::fromLatin1(x.m), c = QString::fromLatin1(x.c);
-                  esegui(riga,
-                      { numReg, r + 1, r + 1, tipo, g, m, c, QString::fromLatin1(x.da), x.importo, x.importo,
-                          x.iva ? QVariant(QStringLiteral("22")) : QVariant(),
-                          x.iva ? QVariant(220) : QVariant(), x.iva ? QVariant(220) : QVariant(),
-                          QStringLiteral("V"), numProt, QStringLiteral("2026-03-10") });
-                  esegui(*x.da == 'D' ? progDare : progAvere, { x.importo, tipo, g, m, c });
-              }
-              if (conIva)
-                  esegui(iva, { numReg });
-              db.commit();
-              ++inviatePavimento;
-          };
-    const Misura pavimento = [&] {
+    // A read's rows, each value taken as a program takes it.
+    const auto leggi = [&](QSqlQuery &q, const QVariantList &valori) {
+        esegui(q, valori);
+        int righe = 0;
+        for (; q.next(); ++righe)
+            for (int i = 0; i < q.record().count(); ++i)
+                q.value(i);
+        q.finish();
+        if (righe == 0)
+            throw std::runtime_error("lettura grezza senza righe");
+    };
+    const auto scrivi = [&](int numReg, int numProt, const char *causale, const Riga(&righe)[3], bool conIva,
+                            bool completo) {
+        db.transaction();
+        ++inviatePavimento;
+        if (conIva)
+            esegui(numera, { QStringLiteral("2026-03-10") });
+        esegui(testata,
+            { numReg, QStringLiteral("2026-03-10"), QString::fromLatin1(causale), QStringLiteral("V"),
+                QString::number(numProt), QStringLiteral("V"), numProt, QStringLiteral("2026-03-10") });
+        for (int r = 0; r < 3; ++r) {
+            const Riga &x = righe[r];
+            const QString tipo = QString::fromLatin1(x.tipo), g = QString::fromLatin1(x.g),
+                          m = QString::fromLatin1(x.m), c = QString::fromLatin1(x.c);
+            esegui(riga,
+                { numReg, r + 1, r + 1, tipo, g, m, c, QString::fromLatin1(x.da), x.importo, x.importo,
+                    x.iva ? QVariant(QStringLiteral("22")) : QVariant(), x.iva ? QVariant(220) : QVariant(),
+                    x.iva ? QVariant(220) : QVariant(), QStringLiteral("V"), numProt,
+                    QStringLiteral("2026-03-10") });
+            esegui(*x.da == 'D' ? progDare : progAvere, { x.importo, tipo, g, m, c });
+        }
+        if (conIva)
+            esegui(iva, { numReg });
+        if (completo) {
+            esegui(blocca,
+                { numReg, QStringLiteral("banco"),
+                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                    QStringLiteral("Postazione BANCO") });
+            esegui(sblocca, { QStringLiteral("C"), numReg });
+        }
+        db.commit();
+        ++inviatePavimento;
+    };
+    const auto misuraPavimento = [&](bool completo, double &istruzioni) {
         Pulisci(a);
         inviatePavimento = 0;
         const auto inizio = std::chrono::steady_clock::now();
         for (int i = 0; i < Acquisti; ++i) {
+            if (completo) {
+                leggi(lettura,
+                    { QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("200"), 2026, 7,
+                        QStringLiteral("VIC"), QStringLiteral("VIC") });
+            }
             esegui(massimo, {});
             massimo.next();
             const int numReg = massimo.value(0).toInt() + 1;
             const int numProt = massimo.value(1).toInt() + 1;
             massimo.finish();
-            scrivi(numReg, numProt, "VIC", integrazione, true);
-            scrivi(numReg + 1, numProt, "GIC", chiusura, false);
+            scrivi(numReg, numProt, "VIC", integrazione, true, completo);
+            scrivi(numReg + 1, numProt, "GIC", chiusura, false, completo);
         }
         const double secondi = SecondiDa(inizio);
-        istruzioniPavimento = static_cast<double>(inviatePavimento) / Acquisti;
+        istruzioni = static_cast<double>(inviatePavimento) / Acquisti;
         return secondi;
     };
+    double istruzioniCompleto = 0;
+    const Misura pavimento = [&] { return misuraPavimento(false, istruzioniPavimento); };
+    const Misura completo = [&] { return misuraPavimento(true, istruzioniCompleto); };
     // The progressive rows exist once the program has posted into them.
     programma();
     for (auto _ : state) {
-        const Esito e = Confronta(programma, pavimento);
-        state.SetIterationTime(e.programma);
-        Riporta(state, e);
+        const std::vector<Esito> e = Confronta(programma, { pavimento, completo });
+        state.SetIterationTime(e[0].programma);
+        Riporta(state, e[0]);
+        RiportaPavimento(state, e[1], "Completo");
     }
     state.counters["acquisti"] = Acquisti;
     state.counters["istruzioni_programma"] = istruzioniProgramma;
     state.counters["istruzioni_pavimento"] = istruzioniPavimento;
+    state.counters["istruzioni_pavimentoCompleto"] = istruzioniCompleto;
 }
 
 const bool registrato = (Registra("collegate", BM_CreaIntraCee), true);

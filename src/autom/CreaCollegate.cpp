@@ -10,9 +10,11 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/db/Transazioni.h"
 #include "platform/db/UnitaIndivisa.h"
+#include "platform/db/ValoriLetti.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
@@ -36,33 +38,72 @@ struct Causale
         tipoCausale, causConcatenata, partGruppo, partMastro, partConto;
 };
 
-// The chained causal, and whether the causal that closes it exists, in one read.
+// The chart's rows the chained causal leads to: the linked customer's, with its revenue account,
+// and the kinds of that account and of the causal's own revenue account, each where it is.
+struct ContiLetti
+{
+    bool cliente = false, ricavo = false, coPart = false;
+    QVariant gruppoContr, mastroContr, contoContr, tipoRicavo, tipoCoPart;
+};
+
+// The chained causal, whether the causal that closes it exists, the accounts it leads to and the
+// purchase's line 1 (the document total, as posted), in one read.
 struct CausaliLette
 {
     std::optional<Causale> concatenata;
+    ContiLetti conti; // of the chained causal
     bool chiusura = false;
+    bool riga1 = false;
+    QVariant totaleMon, totale;
 };
 
-CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice)
+// The linked customer is the purchase's (`cliente`) or, when that is empty, the chained causal's;
+// the purchase is entry `numReg` of year `anno` in the lines table `righe`.
+CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice, const ContoCollegato &cliente,
+    const QString &righe, int16_t anno, int32_t numReg)
 {
-    // The code bound, the statement kept: every purchase reads the same causals, planned once.
+    // The codes bound, the statement kept: every purchase reads the same few texts, planned once.
     const QString p = ctx.Db().dialetto(ctx.gsConnessione).Segnaposto(TipoCampo::Testo, true);
+    // A code of the causal compared as a bound one is, trimmed.
+    const auto colonna = [&p](const char *nome) {
+        QString t = p;
+        return t.replace(u'?', QStringLiteral("TRIM(Ca.") + QLatin1String(nome) + u')');
+    };
+    const bool dellAcquisto = !cliente.vuoto();
+    QVariantList valori;
+    if (dellAcquisto)
+        valori << cliente.gruppo << cliente.mastro << cliente.conto;
+    valori << qlonglong(anno) << qlonglong(numReg) << codice << codice;
     Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral(
-            "SELECT TipoReg, Prefisso, IvaGruppo, IvaMastro, IvaConto, CoPartGruppo, CoPartMastro, "
-            "CoPartConto, TipoCausale, CausConcatenata, PartGruppo, PartMastro, PartConto, Causale "
-            "FROM Causali WHERE Causale = %1 OR Causale = (SELECT CausConcatenata FROM Causali WHERE "
-            "Causale = %1)")
-            .arg(p),
-        { codice, codice });
+            "SELECT Ca.TipoReg, Ca.Prefisso, Ca.IvaGruppo, Ca.IvaMastro, Ca.IvaConto, "
+            "Ca.CoPartGruppo, Ca.CoPartMastro, Ca.CoPartConto, Ca.TipoCausale, Ca.CausConcatenata, "
+            "Ca.PartGruppo, Ca.PartMastro, Ca.PartConto, Ca.Causale, C.Gruppo, C.GruppoContr, "
+            "C.MastroContr, C.ContoContr, R.Gruppo, R.Tipo, K.Gruppo, K.Tipo, T.RigReg, "
+            "T.ImportoMon, T.Importo FROM Causali Ca LEFT JOIN PianoConti C ON C.Gruppo = %2 AND "
+            "C.Mastro = %3 AND C.Conto = %4 LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr AND "
+            "R.Mastro = C.MastroContr AND R.Conto = C.ContoContr LEFT JOIN PianoConti K ON "
+            "K.Gruppo = %5 AND K.Mastro = %6 AND K.Conto = %7 LEFT JOIN %8 T ON T.Anno = ? AND "
+            "T.NumReg = ? AND T.RigReg = 1 WHERE Ca.Causale = %1 OR Ca.Causale = (SELECT "
+            "CausConcatenata FROM Causali WHERE Causale = %1)")
+            .arg(p, dellAcquisto ? p : colonna("PartGruppo"), dellAcquisto ? p : colonna("PartMastro"),
+                dellAcquisto ? p : colonna("PartConto"), colonna("CoPartGruppo"), colonna("CoPartMastro"),
+                colonna("CoPartConto"), righe),
+        valori);
     CausaliLette lette;
     QStringList codici;
     while (q.next()) {
         const auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
         codici << t(13);
-        if (UgualeTesto(t(13), codice.trimmed()))
+        if (UgualeTesto(t(13), codice.trimmed())) {
             lette.concatenata
                 = Causale { t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12) };
+            lette.conti = { !q.isNull(14), !q.isNull(18), !q.isNull(20), q.value(15), q.value(16),
+                q.value(17), q.value(19), q.value(21) };
+            lette.riga1 = !q.isNull(22);
+            lette.totaleMon = q.value(23);
+            lette.totale = q.value(24);
+        }
     }
     if (lette.concatenata)
         lette.chiusura = std::any_of(codici.begin(), codici.end(),
@@ -92,6 +133,9 @@ struct Preparazione
     bool chiusuraEsiste = false; // that causal is in the table
     QString prefisso;
     ContoCollegato contoIva, ricavo;
+    // The purchase's line 1, read with the causals: whether it is there, and its amounts.
+    bool riga1 = false;
+    QVariant totaleMon, totale;
     // Ricavo: one revenue line per code; Copia: the purchase's VAT lines copied; SoloChiusura: no
     // integration registration, the closing one on the purchase lines' accounts.
     enum class Modo { Ricavo, Copia, SoloChiusura } modo = Modo::Ricavo;
@@ -190,7 +234,13 @@ private:
         p_.segno = p_.notaCredito ? QStringLiteral("A") : QStringLiteral("D");
         p_.opposto = InvertiSegno(p_.segno);
 
-        const CausaliLette lette = LeggiCausali(ctx_, acq_.causConcatenata);
+        ContoCollegato cli { acq_.gruppoCFColl.trimmed(), acq_.mastroCFColl.trimmed(),
+            acq_.contoCFColl.trimmed() };
+        const CausaliLette lette
+            = LeggiCausali(ctx_, acq_.causConcatenata, cli, a_.righe, acq_.anno, acq_.numReg);
+        p_.riga1 = lette.riga1;
+        p_.totaleMon = lette.totaleMon;
+        p_.totale = lette.totale;
         const std::optional<Causale> &c = lette.concatenata;
         if (!c)
             interrompi(tipo_.causaleNonValida);
@@ -209,8 +259,6 @@ private:
                     Parametro(ctx_, tipo_.contoIvaRiserva.value(2)) };
         }
 
-        ContoCollegato cli { acq_.gruppoCFColl.trimmed(), acq_.mastroCFColl.trimmed(),
-            acq_.contoCFColl.trimmed() };
         if (cli.vuoto())
             cli = { c->partGruppo, c->partMastro, c->partConto };
         lav_.cliColl = cli;
@@ -224,31 +272,23 @@ private:
         if (cli.vuoto())
             interrompi(tipo_.mancaCliente);
 
-        // The customer's row, with the kind of either revenue account, which its lines need next.
-        // The codes bound, the statement kept: the join is planned once for every purchase.
+        // The customer's row, with the kind of either revenue account, which its lines need next,
+        // read with the causals.
         const ContoCollegato coPart { c->coPartGruppo, c->coPartMastro, c->coPartConto };
-        const QString p = ctx_.Db().dialetto(ctx_.gsConnessione).Segnaposto(TipoCampo::Testo, true);
-        Lettura q = ctx_.Db().Leggi(ctx_.gsConnessione,
-            QStringLiteral("SELECT C.GruppoContr, C.MastroContr, C.ContoContr, R.Gruppo, R.Tipo, K.Gruppo, "
-                           "K.Tipo FROM PianoConti C LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr "
-                           "AND R.Mastro = C.MastroContr AND R.Conto = C.ContoContr LEFT JOIN PianoConti K "
-                           "ON K.Gruppo = %1 AND K.Mastro = %1 AND K.Conto = %1 WHERE C.Gruppo = %1 AND "
-                           "C.Mastro = %1 AND C.Conto = %1")
-                .arg(p),
-            { coPart.gruppo, coPart.mastro, coPart.conto, cli.gruppo, cli.mastro, cli.conto });
-        if (!q.next())
+        const ContiLetti &conti = lette.conti;
+        if (!conti.cliente)
             interrompi(tipo_.clienteInesistente);
         if (tipo_.ricavoDalCliente)
-            p_.ricavo = { q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                q.value(2).toString().trimmed() };
-        int colonnaTipo = 4;
+            p_.ricavo = { conti.gruppoContr.toString().trimmed(), conti.mastroContr.toString().trimmed(),
+                conti.contoContr.toString().trimmed() };
+        bool delCliente = true;
         if (p_.ricavo.vuoto()) {
             p_.ricavo = coPart;
-            colonnaTipo = 6;
+            delCliente = false;
         }
         // An account the join did not find is looked up by its lines as before.
-        if (!q.isNull(colonnaTipo - 1))
-            RicordaTipoConto(lav_, p_.ricavo, q.value(colonnaTipo).toString());
+        if (delCliente ? conti.ricavo : conti.coPart)
+            RicordaTipoConto(lav_, p_.ricavo, (delCliente ? conti.tipoRicavo : conti.tipoCoPart).toString());
         if (p_.ricavo.vuoto()) {
             if (!tipo_.copiaSenzaRicavo)
                 interrompi(tipo_.mancaRicavo);
@@ -367,21 +407,14 @@ private:
         return num;
     }
 
-    // The document total of the purchase: its line 1 as posted.
+    // The document total of the purchase: its line 1 as posted, read with the causals.
     Importo2 leggiTotaleDocumento() const
     {
-        const Utilita &u = ggUtil();
-        GestRecDat rs;
-        // Bound and kept: the same text for every purchase.
-        const QString k = rs.ApriRecDatLegato(ctx_.Db(), ctx_.gsConnessione, {},
-            QStringLiteral("SELECT ImportoMon, Importo FROM ") + a_.righe
-                + QStringLiteral(" WHERE Anno = ? AND NumReg = ? AND RigReg = 1"),
-            { acq_.anno, acq_.numReg }, tiporecdat::Snapshot);
-        // A missing line 1 raises "no current record".
-        const Importo2 t { u.CValuta(rs.LeggiCampo(k, QStringLiteral("ImportoMon"))),
-            u.CValuta(rs.LeggiCampo(k, QStringLiteral("Importo"))) };
-        rs.ChiudiRecDat(k);
-        return t;
+        // A missing line 1 raises "no current record", as reading it alone did.
+        if (!p_.riga1)
+            throw ErroreVb(errori::NessunRecordCorrente, QStringLiteral("Nessun record corrente."),
+                QStringLiteral("GestRecDat"));
+        return { ImportoLetto(p_.totaleMon), ImportoLetto(p_.totale) };
     }
 
     RigaCollegata riga(int32_t numReg, int16_t tipo, int32_t numRig, const QString &segno, Importo2 importo,
@@ -456,6 +489,7 @@ private:
                 bool indetr = true;
                 r.psIva = LeggiIvaSostIndetr(ctx_, msg_, rec.osIva, indetr);
             }
+            ricavoSenzaCodice_ = ricavoSenzaCodice_ || r.psIva.trimmed().isEmpty();
             indetraibili = indetraibili || rec.odPercNonDetr > 0;
             // The non-deductible tax goes only with the code it belongs to.
             if (tipo_.indetrSuRicavi && r.psIva.compare(rec.osIva, Qt::CaseInsensitive) == 0) {
@@ -595,7 +629,11 @@ private:
 
             AggCPartitaIva(ctx_, p_.anno, num, a_.righeApp, QStringLiteral("3"),
                 lav_.cliColl.gruppo + u'-' + lav_.cliColl.mastro + u'-' + lav_.cliColl.conto);
-            AggContropartite(ctx_, p_.anno, num, a_.righeApp, 2, true, true);
+            // Every revenue line carries its code and the VAT account's line is automatic: no line
+            // from 2 on gives or takes a counter-account by its side, as a read of the lines just
+            // written would only confirm.
+            if (p_.modo != Modo::Ricavo || ricavoSenzaCodice_)
+                AggContropartite(ctx_, p_.anno, num, a_.righeApp, 2, true, true);
 
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
@@ -635,6 +673,7 @@ private:
                 riga(num, tiporigacoll::Fornitore, 1, p_.segno, fornitore, acq_.preDoc, acq_.numDoc,
                     acq_.dataDoc, acq_.preProt, ggUtil().CLungo(acq_.numProt)));
             int32_t numRig = 2;
+            int32_t righeRicavo = 0;
             if (p_.modo == Modo::Ricavo) {
                 for (const scIvaApp &rec : acq_.riepIva) {
                     if (!incluso(rec))
@@ -646,6 +685,7 @@ private:
                     r.psCoPartConto = p_.ricavo.conto;
                     tipo_.righeDett(lav_, rs, k, r);
                     ++numRig;
+                    ++righeRicavo;
                 }
             }
             if (p_.modo == Modo::SoloChiusura) {
@@ -666,7 +706,18 @@ private:
                         data, preProt, numProt));
             }
             rs.ChiudiRecDat(k);
-            AggContropartite(ctx_, p_.anno, num, a_.righeApp, 1, false, true);
+            if (p_.modo == Modo::Ricavo && righeRicavo > 0) {
+                // Every line was written here: the supplier and the revenue lines on the main side,
+                // the linked customer alone on the other. The sides are known, not read back.
+                std::array<LatoRighe, 2> lati;
+                const size_t principale = p_.segno == u"D" ? 0 : 1;
+                lati[principale].righe = 1 + righeRicavo;
+                lati[1 - principale] = { 1, QStringLiteral("3"), lav_.cliColl.gruppo, lav_.cliColl.mastro,
+                    lav_.cliColl.conto };
+                AggContropartiteNote(ctx_, p_.anno, num, a_.righeApp, 1, false, true, lati);
+            } else {
+                AggContropartite(ctx_, p_.anno, num, a_.righeApp, 1, false, true);
+            }
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
                 lock_.SbloccaRecord(handle_, true);
@@ -699,6 +750,7 @@ private:
     std::vector<RigaAcquisto> righeCopia_;
     CollezioneIva riepCopia_; // the summary of the copied lines, when they have one of their own
     QString handle_; // the lock of the registration being written, until it is released or kept
+    bool ricavoSenzaCodice_ = false; // a revenue line of the integration was written without a code
 };
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "contesto/ControllaRecordAgg.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/Dialetto.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/ScritturaLegata.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
 
@@ -13,6 +15,11 @@
 namespace pn {
 
 namespace {
+
+const QString ColonneRigaIva = QStringLiteral(
+    "(Anno, NumReg, RigaIva, Iva, TipoPartita, GruppoPartita, MastroPartita, ContoPartita, ImponibileMon, "
+    "Imponibile, ImpostaMon, Imposta, ImpostaNDMon, ImpostaND, ImponibileNDMon, ImponibileND, "
+    "ImpVentilazione)");
 
 // One VAT row as it is inserted.
 struct RigaIva
@@ -29,28 +36,49 @@ struct RigaIva
     }
 };
 
-// Inserts one row; false, with the reason shown, when the database wrote none.
-bool Inserisci(const LavoroCollegate &lav, int16_t anno, int32_t numReg, int32_t rigaIva, const RigaIva &r)
+// The row as literal text, as a failure quotes it.
+QString TestoRiga(const LavoroCollegate &lav, int16_t anno, int32_t numReg, int32_t rigaIva, const RigaIva &r)
 {
     const Utilita &u = ggUtil();
     const auto imp = [&u](Valuta v) { return u.FormatSql(QVariant::fromValue(v), tiposql::Importo); };
-    const QString sql = QStringLiteral("INSERT INTO ") + lav.acq.archivio->ivaApp
-        + QStringLiteral(
-            "(Anno, NumReg, RigaIva, Iva, TipoPartita, GruppoPartita, MastroPartita, ContoPartita, "
-            "ImponibileMon, Imponibile, ImpostaMon, Imposta, ImpostaNDMon, ImpostaND, "
-            "ImponibileNDMon, ImponibileND, ImpVentilazione) VALUES (")
-        + u.FormatSql(anno, tiposql::Intero) + u',' + u.FormatSql(numReg, tiposql::Lungo) + u','
-        + u.FormatSql(rigaIva, tiposql::Lungo) + u',' + u.FormatSql(r.iva, tiposql::Testo)
-        + QStringLiteral(",'3',") + u.FormatSql(lav.cliColl.gruppo, tiposql::Testo) + u','
+    return QStringLiteral("INSERT INTO ") + lav.acq.archivio->ivaApp + ColonneRigaIva
+        + QStringLiteral(" VALUES (") + u.FormatSql(anno, tiposql::Intero) + u','
+        + u.FormatSql(numReg, tiposql::Lungo) + u',' + u.FormatSql(rigaIva, tiposql::Lungo) + u','
+        + u.FormatSql(r.iva, tiposql::Testo) + QStringLiteral(",'3',")
+        + u.FormatSql(lav.cliColl.gruppo, tiposql::Testo) + u','
         + u.FormatSql(lav.cliColl.mastro, tiposql::Testo) + u','
         + u.FormatSql(lav.cliColl.conto, tiposql::Testo) + u',' + imp(r.imponibileMon) + u','
         + imp(r.imponibile) + u',' + imp(r.impostaMon) + u',' + imp(r.imposta) + u',' + imp(r.impostaNDMon)
         + u',' + imp(r.impostaND) + u',' + imp(r.imponibileNDMon) + u',' + imp(r.imponibileND) + u','
         + imp(r.ventilazione) + u')';
-    lav.ctx.Db().Scrivi(lav.ctx.gsConnessione, sql);
+}
+
+// Inserts one row; false, with the reason shown, when the database wrote none. Its values are
+// bound, the statement kept: every row of every purchase runs the same text, planned once.
+bool Inserisci(const LavoroCollegate &lav, int16_t anno, int32_t numReg, int32_t rigaIva, const RigaIva &r)
+{
+    DbConn &db = lav.ctx.Db();
+    const QString imp = db.dialetto(lav.ctx.gsConnessione).Segnaposto(TipoCampo::Importo);
+    QStringList importi;
+    for (int i = 0; i < 9; ++i)
+        importi << imp;
+    // No text is written as empty text, never as Null: the literal wrote it so.
+    const auto testo = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
+    const auto v = [](Valuta x) { return QVariant::fromValue(x); };
+    const QString sql = QStringLiteral("INSERT INTO ") + lav.acq.archivio->ivaApp + ColonneRigaIva
+        + QStringLiteral(" VALUES (?, ?, ?, ?, '3', ?, ?, ?, ") + importi.join(QStringLiteral(", ")) + u')';
+    const auto letterale = [&] { return TestoRiga(lav, anno, numReg, rigaIva, r); };
+    const int32_t righe = ScriviLegatoComeTesto(db, lav.ctx.gsConnessione, sql,
+        { qlonglong(anno), qlonglong(numReg), qlonglong(rigaIva), testo(r.iva), testo(lav.cliColl.gruppo),
+            testo(lav.cliColl.mastro), testo(lav.cliColl.conto), v(r.imponibileMon), v(r.imponibile),
+            v(r.impostaMon), v(r.imposta), v(r.impostaNDMon), v(r.impostaND), v(r.imponibileNDMon),
+            v(r.imponibileND), v(r.ventilazione) },
+        letterale);
     // A row the database did not write would leave the register short: the registration fails.
+    if (righe >= 1)
+        return true;
     return ControllaRecordAgg(
-        lav.ctx.Db(), lav.ctx.gsConnessione, lav.msg, QStringLiteral("Riga Iva non inserita\n") + sql, 1);
+        db, lav.ctx.gsConnessione, lav.msg, QStringLiteral("Riga Iva non inserita\n") + letterale(), 1);
 }
 
 bool PerRiga(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc, bool misto, bool sostituisci)

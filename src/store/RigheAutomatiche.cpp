@@ -3,6 +3,8 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/Dialetto.h"
+#include "platform/db/ScritturaLegata.h"
 #include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/CodiciConto.h"
@@ -14,6 +16,7 @@
 #include "store/RigheLavoroSql.h"
 
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace pn {
@@ -31,36 +34,104 @@ QString lato(const QString &psDareAvere, const char *fonte)
         QLatin1String(fonte));
 }
 
-// The leading columns both automatic lines share, and their values.
-void colonneComuni(QStringList &colonne, QStringList &valori, int16_t anno, int32_t numReg, int32_t rigReg,
-    const DocumentoRiga &d, const QString &gruppo, const QString &mastro, const QString &conto)
+// The columns of an automatic line, each value both bound and written in: the bound statement
+// runs, kept with the connection (one text for every line of its kind, planned once); the
+// literal one is what a failure quotes. A Null value is written into both as NULL.
+class Colonne
 {
-    const Utilita &u = ggUtil();
-    const auto data = [&](const QVariant &v) {
-        return !v.isValid() || v.isNull() ? QStringLiteral("NULL") : u.FormatSql(v, tiposql::Data);
-    };
-    colonne << QStringLiteral("Anno") << QStringLiteral("NumReg") << QStringLiteral("RigReg")
-            << QStringLiteral("RigLiv") << QStringLiteral("PreProt") << QStringLiteral("NumProt")
-            << QStringLiteral("DataProt") << QStringLiteral("PreDoc") << QStringLiteral("NumDoc")
-            << QStringLiteral("DataDoc") << QStringLiteral("TipoPartita") << QStringLiteral("GruppoPartita")
-            << QStringLiteral("MastroPartita") << QStringLiteral("ContoPartita");
-    valori << u.FormatSql(anno, tiposql::Intero) << u.FormatSql(numReg, tiposql::Lungo)
-           << u.FormatSql(rigReg, tiposql::Lungo) << u.FormatSql(rigReg, tiposql::Lungo)
-           << SqlTestoONull(d.PreProt)
-           << (ggUtil().Vuoto(d.NumProt) ? QStringLiteral("NULL") : u.FormatSql(d.NumProt, tiposql::Lungo))
-           << data(d.DataProt) << SqlTestoONull(d.PreDoc) << SqlTestoONull(d.NumDoc) << data(d.DataDoc)
-           << SqlTestoONull(QStringLiteral("1")) << SqlTestoONull(gruppo) << SqlTestoONull(mastro)
-           << SqlTestoONull(conto);
-}
+public:
+    explicit Colonne(const Dialetto &d)
+        : d_(d)
+    { }
 
-void inserisci(
-    const Contesto &ctx, const QString &tabella, const QStringList &colonne, const QStringList &valori)
+    // Text; Null or blank text is Null.
+    void testo(const QString &nome, const QVariant &v)
+    {
+        if (TestoNullo(v))
+            nullo(nome);
+        else
+            aggiungi(nome, SqlTesto(v.toString()), TipoCampo::Testo, v.toString());
+    }
+    // A whole number of the formatter's type `tipo` (tiposql::Intero or Lungo).
+    void numero(const QString &nome, const QVariant &v, int16_t tipo)
+    {
+        const QString l = ggUtil().FormatSql(v, tipo);
+        aggiungi(nome, l, TipoCampo::Intero32, l.toLongLong());
+    }
+    // Null when the value is Null.
+    void data(const QString &nome, const QVariant &v)
+    {
+        if (!v.isValid() || v.isNull()) {
+            nullo(nome);
+            return;
+        }
+        const QString l = ggUtil().FormatSql(v, tiposql::Data);
+        aggiungi(nome, l, TipoCampo::Data, l.mid(1, l.size() - 2));
+    }
+    void importo(const QString &nome, const Valuta &v)
+    {
+        aggiungi(nome, SqlImporto(v), TipoCampo::Importo, QVariant::fromValue(v));
+    }
+    void doppio(const QString &nome, double v)
+    {
+        const QString l = ggUtil().FormatSql(v, tiposql::Doppio);
+        aggiungi(nome, l, TipoCampo::Doppio, l.toDouble());
+    }
+    void nullo(const QString &nome)
+    {
+        nomi_ << nome;
+        letterali_ << QStringLiteral("NULL");
+        segnaposti_ << QStringLiteral("NULL");
+    }
+
+    void inserisci(const Contesto &ctx, const QString &tabella) const
+    {
+        const auto testo = [&](const QStringList &valori) {
+            return QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (")
+                + nomi_.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                + valori.join(QStringLiteral(", ")) + QStringLiteral(")");
+        };
+        Transazione tr(ctx.Db(), ctx.gsConnessione);
+        ScriviLegatoComeTesto(
+            ctx.Db(), ctx.gsConnessione, testo(segnaposti_), valori_, [&] { return testo(letterali_); });
+        tr.conferma();
+    }
+
+private:
+    void aggiungi(const QString &nome, const QString &letterale, TipoCampo tipo, const QVariant &valore)
+    {
+        nomi_ << nome;
+        letterali_ << letterale;
+        segnaposti_ << d_.Segnaposto(tipo);
+        valori_ << valore;
+    }
+
+    const Dialetto &d_;
+    QStringList nomi_, letterali_, segnaposti_;
+    QVariantList valori_;
+};
+
+// The leading columns both automatic lines share.
+void colonneComuni(Colonne &c, int16_t anno, int32_t numReg, int32_t rigReg, const DocumentoRiga &d,
+    const QString &gruppo, const QString &mastro, const QString &conto)
 {
-    Transazione tr(ctx.Db(), ctx.gsConnessione);
-    ctx.Db().EseguiSql(ctx.gsConnessione,
-        QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (") + colonne.join(QStringLiteral(", "))
-            + QStringLiteral(") VALUES (") + valori.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    tr.conferma();
+    c.numero(QStringLiteral("Anno"), anno, tiposql::Intero);
+    c.numero(QStringLiteral("NumReg"), numReg, tiposql::Lungo);
+    c.numero(QStringLiteral("RigReg"), rigReg, tiposql::Lungo);
+    c.numero(QStringLiteral("RigLiv"), rigReg, tiposql::Lungo);
+    c.testo(QStringLiteral("PreProt"), d.PreProt);
+    if (ggUtil().Vuoto(d.NumProt))
+        c.nullo(QStringLiteral("NumProt"));
+    else
+        c.numero(QStringLiteral("NumProt"), d.NumProt, tiposql::Lungo);
+    c.data(QStringLiteral("DataProt"), d.DataProt);
+    c.testo(QStringLiteral("PreDoc"), d.PreDoc);
+    c.testo(QStringLiteral("NumDoc"), d.NumDoc);
+    c.data(QStringLiteral("DataDoc"), d.DataDoc);
+    c.testo(QStringLiteral("TipoPartita"), QStringLiteral("1"));
+    c.testo(QStringLiteral("GruppoPartita"), gruppo);
+    c.testo(QStringLiteral("MastroPartita"), mastro);
+    c.testo(QStringLiteral("ContoPartita"), conto);
 }
 
 // One of an archive's tables of a kind, spelt as the archives give it; error 5 for any other name.
@@ -93,15 +164,15 @@ bool CreaRigaForzIva(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int
             plRigReg = 0;
             return true;
         }
-        QStringList colonne, valori;
-        colonneComuni(colonne, valori, piAnno, plNumReg, plRigReg, documento, psGruppo, psMastro, psConto);
-        colonne << QStringLiteral("DareAvere") << QStringLiteral("ImportoMon") << QStringLiteral("Importo")
-                << QStringLiteral("Cambio") << QStringLiteral("Forzatura")
-                << QStringLiteral("ForzaturaMonCor");
-        valori << SqlTestoONull(segno) << SqlImporto(puTotMon1 - puTotMon2) << SqlImporto(puTot1 - puTot2)
-               << ggUtil().FormatSql(pdCambio, tiposql::Doppio) << SqlTestoONull(QStringLiteral("I"))
-               << SqlTestoONull(QStringLiteral("I"));
-        inserisci(ctx, t, colonne, valori);
+        Colonne c(ctx.Db().dialetto(ctx.gsConnessione));
+        colonneComuni(c, piAnno, plNumReg, plRigReg, documento, psGruppo, psMastro, psConto);
+        c.testo(QStringLiteral("DareAvere"), segno);
+        c.importo(QStringLiteral("ImportoMon"), puTotMon1 - puTotMon2);
+        c.importo(QStringLiteral("Importo"), puTot1 - puTot2);
+        c.doppio(QStringLiteral("Cambio"), pdCambio);
+        c.testo(QStringLiteral("Forzatura"), QStringLiteral("I"));
+        c.testo(QStringLiteral("ForzaturaMonCor"), QStringLiteral("I"));
+        c.inserisci(ctx, t);
         return true;
     } catch (const ErroreVb &e) {
         MostraErrore(msg, e);
@@ -120,18 +191,19 @@ bool CreaRigaArrot(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32
         const QString segno = lato(psDareAvere, "CreaRigaArrot");
         if (puImporto.zero())
             return true;
-        const Utilita &u = ggUtil();
-        QStringList colonne, valori;
-        colonneComuni(colonne, valori, piAnno, plNumReg, plRigReg, documento, psGruppo, psMastro, psConto);
-        colonne << QStringLiteral("TipoCPartita") << QStringLiteral("GruppoCPartita")
-                << QStringLiteral("MastroCPartita") << QStringLiteral("ContoCPartita")
-                << QStringLiteral("DareAvere") << QStringLiteral("ImportoMon") << QStringLiteral("Importo")
-                << QStringLiteral("ImpostaIndetr") << QStringLiteral("Cambio") << QStringLiteral("Forzatura");
-        valori << SqlTestoONull(QString::number(piTipoCPartita)) << SqlTestoONull(psGruppoCPartita)
-               << SqlTestoONull(psMastroCPartita) << SqlTestoONull(psContoCPartita) << SqlTestoONull(segno)
-               << SqlImporto(Valuta()) << SqlImporto(puImporto) << SqlImporto(Valuta())
-               << u.FormatSql(pdCambio, tiposql::Doppio) << SqlTestoONull(QStringLiteral("N"));
-        inserisci(ctx, t, colonne, valori);
+        Colonne c(ctx.Db().dialetto(ctx.gsConnessione));
+        colonneComuni(c, piAnno, plNumReg, plRigReg, documento, psGruppo, psMastro, psConto);
+        c.testo(QStringLiteral("TipoCPartita"), QString::number(piTipoCPartita));
+        c.testo(QStringLiteral("GruppoCPartita"), psGruppoCPartita);
+        c.testo(QStringLiteral("MastroCPartita"), psMastroCPartita);
+        c.testo(QStringLiteral("ContoCPartita"), psContoCPartita);
+        c.testo(QStringLiteral("DareAvere"), segno);
+        c.importo(QStringLiteral("ImportoMon"), Valuta());
+        c.importo(QStringLiteral("Importo"), puImporto);
+        c.importo(QStringLiteral("ImpostaIndetr"), Valuta());
+        c.doppio(QStringLiteral("Cambio"), pdCambio);
+        c.testo(QStringLiteral("Forzatura"), QStringLiteral("N"));
+        c.inserisci(ctx, t);
         return true;
     } catch (const ErroreVb &e) {
         MostraErrore(msg, e);
@@ -207,31 +279,37 @@ void AggCPartitaIva(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const
 
 namespace {
 
-// The counter-accounts that the sides marked in `letti` (debit, credit) give the lines of their
-// opposite sides. Both sides are read by one query and written by one statement: a side's lines
-// and the lines it writes are disjoint, and the columns written are not those read, so this is
-// what the sides one after the other write. Bound, so that every entry runs the same few texts.
-void contropartiteDaiLati(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
-    const bool (&letti)[2], int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
+const QStringList Partita { QStringLiteral("TipoPartita"), QStringLiteral("GruppoPartita"),
+    QStringLiteral("MastroPartita"), QStringLiteral("ContoPartita") };
+const QStringList CPartita { QStringLiteral("TipoCPartita"), QStringLiteral("GruppoCPartita"),
+    QStringLiteral("MastroCPartita"), QStringLiteral("ContoCPartita") };
+const QString Lati[2] = { QStringLiteral("D"), QStringLiteral("A") };
+
+// The lines from piRigDa (with pbSoloNoIva only those without VAT that are not automatic VAT
+// lines) of an entry.
+QString condizioneRighe(bool pbSoloNoIva)
 {
-    const QString t = TabellaRigheLavoro(psTabella);
-    const Utilita &u = ggUtil();
-    DbConn &db = ctx.Db();
     QString dove = QStringLiteral(" WHERE Anno = ? AND NumReg = ? AND RigReg >= ?");
     if (pbSoloNoIva)
         dove += QStringLiteral(" AND ") + righesql::SenzaIva() + QStringLiteral(" AND ")
             + righesql::NonAutomaticaIva();
-    const QVariantList chiave { QVariant(static_cast<qlonglong>(piAnno)),
-        QVariant(static_cast<qlonglong>(plNumReg)), QVariant(static_cast<qlonglong>(piRigDa)) };
-    static const QStringList Partita { QStringLiteral("TipoPartita"), QStringLiteral("GruppoPartita"),
-        QStringLiteral("MastroPartita"), QStringLiteral("ContoPartita") };
-    static const QStringList CPartita { QStringLiteral("TipoCPartita"), QStringLiteral("GruppoCPartita"),
-        QStringLiteral("MastroCPartita"), QStringLiteral("ContoCPartita") };
-    const QString lati[2] = { QStringLiteral("D"), QStringLiteral("A") };
+    return dove;
+}
+
+QVariantList chiaveRighe(int16_t piAnno, int32_t plNumReg, int32_t piRigDa)
+{
+    return { QVariant(static_cast<qlonglong>(piAnno)), QVariant(static_cast<qlonglong>(plNumReg)),
+        QVariant(static_cast<qlonglong>(piRigDa)) };
+}
+
+// Both sides of the lines, read by one query.
+std::array<LatoRighe, 2> leggiLati(const Contesto &ctx, const QString &t, int16_t piAnno, int32_t plNumReg,
+    int32_t piRigDa, bool pbSoloNoIva)
+{
     // Per side: how many lines, and the account when there is one.
     static const QString Letti = [&] {
         QStringList colonne;
-        for (const QString &s : lati) {
+        for (const QString &s : Lati) {
             const QString quando = QStringLiteral("CASE WHEN DareAvere = '") + s + QStringLiteral("' THEN ");
             colonne << QStringLiteral("COUNT(") + quando + QStringLiteral("1 END)");
             for (const QString &c : Partita)
@@ -239,6 +317,31 @@ void contropartiteDaiLati(const Contesto &ctx, int16_t piAnno, int32_t plNumReg,
         }
         return colonne.join(QStringLiteral(", "));
     }();
+    std::array<LatoRighe, 2> lati;
+    Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT ") + Letti + QStringLiteral(" FROM ") + t + condizioneRighe(pbSoloNoIva),
+        chiaveRighe(piAnno, plNumReg, piRigDa));
+    if (!q.next())
+        return lati;
+    const int perLato = static_cast<int>(Partita.size()) + 1;
+    for (int i = 0; i < 2; ++i) {
+        LatoRighe &l = lati[static_cast<size_t>(i)];
+        l.righe = ggUtil().CLungo(q.value(i * perLato));
+        l.tipo = q.value(i * perLato + 1);
+        l.gruppo = q.value(i * perLato + 2);
+        l.mastro = q.value(i * perLato + 3);
+        l.conto = q.value(i * perLato + 4);
+    }
+    return lati;
+}
+
+// The counter-accounts that the sides marked in `letti` (debit, credit) give the lines of their
+// opposite sides, written by one statement: a side's lines and the lines it writes are disjoint,
+// and the columns written are not those read, so this is what the sides one after the other
+// write. Bound, so that every entry runs the same few texts.
+void scriviDaiLati(const Contesto &ctx, const QString &t, int16_t piAnno, int32_t plNumReg, int32_t piRigDa,
+    bool pbSoloNoIva, bool pbAzzeraCP, const bool (&letti)[2], const std::array<LatoRighe, 2> &lati)
+{
     // Per side read, the side of the lines it writes and their values (Null for none).
     struct Scrittura
     {
@@ -246,27 +349,18 @@ void contropartiteDaiLati(const Contesto &ctx, int16_t piAnno, int32_t plNumReg,
         QVariantList valori;
     };
     std::vector<Scrittura> scritture;
-    {
-        Lettura q = db.Leggi(ctx.gsConnessione,
-            QStringLiteral("SELECT ") + Letti + QStringLiteral(" FROM ") + t + dove, chiave);
-        if (!q.next())
-            return;
-        const int perLato = static_cast<int>(Partita.size()) + 1;
-        for (int i = 0; i < 2; ++i) {
-            if (!letti[i])
-                continue;
-            const int32_t totRighe = u.CLungo(q.value(i * perLato));
-            if (totRighe == 0 || (totRighe > 1 && !pbAzzeraCP))
-                continue;
-            Scrittura w { lati[1 - i], {} };
-            for (int c = 1; c < perLato; ++c) {
-                const QVariant v = q.value(i * perLato + c);
-                // Empty text is stored as Null.
-                w.valori << (totRighe == 1 && !v.isNull() && !v.toString().isEmpty() ? QVariant(v.toString())
-                                                                                     : QVariant());
-            }
-            scritture.push_back(std::move(w));
-        }
+    for (int i = 0; i < 2; ++i) {
+        if (!letti[i])
+            continue;
+        const LatoRighe &l = lati[static_cast<size_t>(i)];
+        if (l.righe == 0 || (l.righe > 1 && !pbAzzeraCP))
+            continue;
+        Scrittura w { Lati[1 - i], {} };
+        for (const QVariant *v : { &l.tipo, &l.gruppo, &l.mastro, &l.conto })
+            // Empty text is stored as Null.
+            w.valori << (l.righe == 1 && !v->isNull() && !v->toString().isEmpty() ? QVariant(v->toString())
+                                                                                  : QVariant());
+        scritture.push_back(std::move(w));
     }
     if (scritture.empty())
         return;
@@ -286,15 +380,24 @@ void contropartiteDaiLati(const Contesto &ctx, int16_t piAnno, int32_t plNumReg,
             valori << primo;
         }
     }
-    valori << chiave;
+    valori << chiaveRighe(piAnno, plNumReg, piRigDa);
     const QString righe = entrambi ? QStringLiteral(" AND (DareAvere = 'D' OR DareAvere = 'A')")
                                    : QStringLiteral(" AND DareAvere = '") + scritture.front().righe + u'\'';
+    DbConn &db = ctx.Db();
     Transazione tr(db, ctx.gsConnessione, Annidata::Unita);
     db.ScriviLegato(ctx.gsConnessione,
-        QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + assegna.join(QStringLiteral(", ")) + dove
-            + righe,
+        QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + assegna.join(QStringLiteral(", "))
+            + condizioneRighe(pbSoloNoIva) + righe,
         valori);
     tr.conferma();
+}
+
+void contropartiteDaiLati(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
+    const bool (&letti)[2], int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
+{
+    const QString t = TabellaRigheLavoro(psTabella);
+    scriviDaiLati(ctx, t, piAnno, plNumReg, piRigDa, pbSoloNoIva, pbAzzeraCP, letti,
+        leggiLati(ctx, t, piAnno, plNumReg, piRigDa, pbSoloNoIva));
 }
 
 } // namespace
@@ -312,6 +415,14 @@ void AggContropartite(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, con
 {
     const bool letti[2] = { true, true };
     contropartiteDaiLati(ctx, piAnno, plNumReg, psTabella, letti, piRigDa, pbSoloNoIva, pbAzzeraCP);
+}
+
+void AggContropartiteNote(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
+    int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP, const std::array<LatoRighe, 2> &lati)
+{
+    const bool letti[2] = { true, true };
+    scriviDaiLati(
+        ctx, TabellaRigheLavoro(psTabella), piAnno, plNumReg, piRigDa, pbSoloNoIva, pbAzzeraCP, letti, lati);
 }
 
 } // namespace pn

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <cstdint>
 
 namespace pn {
@@ -72,5 +73,18 @@ void AggCPartitaLato(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, cons
 // Both sides, as AggCPartitaLato for debit then credit, in one unit of work.
 void AggContropartite(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
     int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP);
+
+// What one side of an entry's lines holds, as AggContropartite finds it: how many lines, and the
+// account (kind, group, ledger, account) of its line when it has exactly one.
+struct LatoRighe
+{
+    int32_t righe = 0;
+    QVariant tipo, gruppo, mastro, conto;
+};
+
+// AggContropartite for lines the caller has just written in the same unit of work and knows: their
+// debit and credit sides are given instead of read back. The same counter-accounts are written.
+void AggContropartiteNote(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
+    int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP, const std::array<LatoRighe, 2> &lati);
 
 } // namespace pn

@@ -186,6 +186,10 @@ TEST_P(RigheIvaPerRiga, InserimentoRifiutatoFallisce)
     ASSERT_EQ(messaggi.Messaggi().size(), 1u);
     EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QStringLiteral("Errore(")))
         << messaggi.Ultimo().testo().toStdString();
+    // The statement refused is quoted with its values written in.
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(
+        QStringLiteral("VALUES (2026,30,2,'S22','3','01','03','200',500,500,110,110,0,0,0,0,0)")))
+        << messaggi.Ultimo().testo().toStdString();
 }
 
 // The import never replaces a code and keeps its non-deductible values; an amount without a
@@ -226,6 +230,41 @@ TEST_P(RigheIvaPerRiga, ImportazionePerCodiceDalRiepilogoDelleRighe)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RigheIvaPerRiga, PN_MOTORI_DB);
+
+// An empty code or account part is stored as empty text, not as Null, whether it came as empty or
+// as no text at all; filled ones as they are.
+class RigheIvaTesti : public ::testing::TestWithParam<MotoreProva>, public AziendaCollegate
+{
+protected:
+    void SetUp() override
+    {
+        if (!Apri(GetParam()))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { Chiudi(); }
+};
+
+TEST_P(RigheIvaTesti, VuotiScrittiComeTestoVuoto)
+{
+    AcquistoCollegate acq = Acquisto("FAI", { { "22", "1000", "220", "0" }, { "10", "100", "10", "0" } });
+    acq.riepIva.Trova(QStringLiteral("10"))->osIva = QString();
+    const LavoroCollegate lav { ctx, messaggi, acq, { QStringLiteral("01"), QStringLiteral(""), QString() } };
+    bool ok = false;
+    InUnitaDiLavoro(conn, chiave, [&] { ok = RigheIvaIntraCee(lav, 2026, 30, false, QStringLiteral("V")); });
+    ASSERT_TRUE(ok);
+    QSqlQuery q = conn.Interroga(chiave,
+        QStringLiteral("SELECT RigaIva, COALESCE(Iva, '<null>'), COALESCE(GruppoPartita, '<null>'), "
+                       "COALESCE(MastroPartita, '<null>'), COALESCE(ContoPartita, '<null>') FROM MovPnIvaApp "
+                       "WHERE Anno = 2026 AND NumReg = 30 ORDER BY RigaIva"));
+    QStringList righe;
+    while (q.next())
+        righe << QStringLiteral("%1 [%2] [%3] [%4] [%5]")
+                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString(), q.value(4).toString());
+    EXPECT_EQ(righe, QStringList({ QStringLiteral("1 [22] [01] [] []"), QStringLiteral("2 [] [01] [] []") }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, RigheIvaTesti, PN_MOTORI_DB);
 
 // --- the replacement code of a partly non-deductible code ------------------------------------------
 

@@ -11,6 +11,8 @@
 #include "support/MessaggiScriptati.h"
 
 #include <QDate>
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -138,6 +140,21 @@ TEST_P(RigheAutomatiche, UnPrefissoDiSoliBianchiENull)
     EXPECT_EQ(r.Testo(9, "NumDoc"), QStringLiteral("F/12 "));
 }
 
+// A line without document data leaves every document column Null.
+TEST_P(RigheAutomatiche, SenzaDocumentoTuttoNull)
+{
+    int32_t rig = 9;
+    ASSERT_TRUE(CreaRigaForzIva(ctx, messaggi, AnnoProva, 1, RigheApp, rig, DocumentoRiga {},
+        QStringLiteral("05"), QStringLiteral("01"), QStringLiteral("010"), QStringLiteral("A"), *Imp("10"),
+        *Imp("10"), Valuta(), Valuta(), 1));
+    const RigheLavoroProva r = righe();
+    ASSERT_TRUE(r.Esiste(9));
+    for (const char *c : { "PreProt", "NumProt", "DataProt", "PreDoc", "NumDoc", "DataDoc" })
+        EXPECT_TRUE(r.Campo(9, c).isNull()) << c;
+    EXPECT_EQ(r.Testo(9, "GruppoPartita") + r.Testo(9, "MastroPartita") + r.Testo(9, "ContoPartita"),
+        QStringLiteral("0501010"));
+}
+
 TEST_P(RigheAutomatiche, RigaIvaSuUnNumeroGiaUsatoNonScriveNulla)
 {
     righe().Scrivi({ { .rig = 3, .importoMon = "5", .importo = "5" } });
@@ -146,7 +163,11 @@ TEST_P(RigheAutomatiche, RigaIvaSuUnNumeroGiaUsatoNonScriveNulla)
         QStringLiteral("01"), QStringLiteral("010"), QStringLiteral("A"), *Imp("10"), *Imp("10"), Valuta(),
         Valuta(), 1));
     EXPECT_EQ(rig, 3);
-    EXPECT_EQ(messaggi.Messaggi().size(), 1u);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    // The statement refused is quoted with its values written in.
+    EXPECT_TRUE(
+        messaggi.Ultimo().testo().contains(QStringLiteral("'05', '01', '010', 'A', 10, 10, 1, 'I', 'I')")))
+        << messaggi.Ultimo().testo().toStdString();
     EXPECT_EQ(righe().Importo(3, "Importo"), Imp("5"));
     EXPECT_EQ(righe().Testo(3, "Forzatura"), QStringLiteral("<null>"));
 }
@@ -571,42 +592,82 @@ const std::vector<CasoContropartite> CasiContropartite = {
             { 5, "1 04 02 050" } } },
 };
 
-using Contropartite = ProvaCasi<CasoContropartite>;
+// The sides of a case's lines as the program that has just written them knows them.
+std::array<LatoRighe, 2> LatiDelCaso(const CasoContropartite &c)
+{
+    std::array<LatoRighe, 2> lati;
+    for (const RigaApp &r : c.righe) {
+        const bool conIva = r.iva && *r.iva;
+        const bool automatica = r.forzatura && QString::fromLatin1(r.forzatura).toUpper() == u"I";
+        if (r.numReg != 1 || r.rig < c.rigDa || (c.soloNoIva && (conIva || automatica)))
+            continue;
+        LatoRighe &l = lati[QString::fromLatin1(r.dareAvere).toUpper() == u"D" ? 0 : 1];
+        ++l.righe;
+        l.tipo = QStringLiteral("1");
+        l.gruppo = QString::fromLatin1(r.gruppo);
+        l.mastro = QString::fromLatin1(r.mastro);
+        l.conto = QString::fromLatin1(r.conto);
+    }
+    return lati;
+}
+
+class Contropartite : public ProvaCasi<CasoContropartite>
+{
+protected:
+    // The case's lines written, `aggiorna` run on them in a unit of work, the counter-accounts
+    // checked.
+    void Prova(const std::function<void()> &aggiorna)
+    {
+        const CasoContropartite &c = caso();
+        const RigheLavoroProva righe(conn, chiave);
+        righe.Scrivi(c.righe);
+        // another entry, with one line a side, is never touched
+        righe.Scrivi({ { .rig = 1,
+                           .gruppo = "07",
+                           .mastro = "07",
+                           .conto = "001",
+                           .gruppoCP = "08",
+                           .mastroCP = "08",
+                           .contoCP = "001",
+                           .numReg = 2 },
+            { .rig = 2, .dareAvere = "A", .gruppo = "07", .mastro = "07", .conto = "002", .numReg = 2 } });
+        InUnitaDiLavoro(conn, chiave, aggiorna);
+        const auto cp = [&](int32_t rig, int32_t numReg) {
+            QStringList parti;
+            for (const char *col : { "TipoCPartita", "GruppoCPartita", "MastroCPartita", "ContoCPartita" }) {
+                const QString t = righe.Testo(rig, col, numReg);
+                parti << (t == QLatin1String("<null>") || t.isEmpty() ? QStringLiteral("-") : t);
+            }
+            return parti.join(QLatin1Char(' '));
+        };
+        for (const auto &[rig, attesa] : c.attese)
+            EXPECT_EQ(cp(rig, 1), QString::fromLatin1(attesa)) << "riga " << rig;
+        EXPECT_EQ(cp(1, 2), QStringLiteral("1 08 08 001"));
+        EXPECT_EQ(cp(2, 2), QStringLiteral("- - - -"));
+    }
+};
 
 TEST_P(Contropartite, DalLatoOppostoQuandoHaUnaSolaRiga)
 {
     const CasoContropartite &c = caso();
-    const RigheLavoroProva righe(conn, chiave);
-    righe.Scrivi(c.righe);
-    // another entry, with one line a side, is never touched
-    righe.Scrivi({ { .rig = 1,
-                       .gruppo = "07",
-                       .mastro = "07",
-                       .conto = "001",
-                       .gruppoCP = "08",
-                       .mastroCP = "08",
-                       .contoCP = "001",
-                       .numReg = 2 },
-        { .rig = 2, .dareAvere = "A", .gruppo = "07", .mastro = "07", .conto = "002", .numReg = 2 } });
-    InUnitaDiLavoro(conn, chiave, [&] {
+    Prova([&] {
         if (c.lato)
             AggCPartitaLato(
                 ctx, AnnoProva, 1, RigheApp, QString::fromLatin1(c.lato), c.rigDa, c.soloNoIva, c.azzera);
         else
             AggContropartite(ctx, AnnoProva, 1, RigheApp, c.rigDa, c.soloNoIva, c.azzera);
     });
-    const auto cp = [&](int32_t rig, int32_t numReg) {
-        QStringList parti;
-        for (const char *col : { "TipoCPartita", "GruppoCPartita", "MastroCPartita", "ContoCPartita" }) {
-            const QString t = righe.Testo(rig, col, numReg);
-            parti << (t == QLatin1String("<null>") || t.isEmpty() ? QStringLiteral("-") : t);
-        }
-        return parti.join(QLatin1Char(' '));
-    };
-    for (const auto &[rig, attesa] : c.attese)
-        EXPECT_EQ(cp(rig, 1), QString::fromLatin1(attesa)) << "riga " << rig;
-    EXPECT_EQ(cp(1, 2), QStringLiteral("1 08 08 001"));
-    EXPECT_EQ(cp(2, 2), QStringLiteral("- - - -"));
+}
+
+// Both sides given by the program that wrote the lines write what both sides read give.
+TEST_P(Contropartite, LatiNotiComeLetti)
+{
+    const CasoContropartite &c = caso();
+    if (c.lato)
+        GTEST_SKIP() << "un lato solo: nessun lato noto da dare";
+    Prova([&] {
+        AggContropartiteNote(ctx, AnnoProva, 1, RigheApp, c.rigDa, c.soloNoIva, c.azzera, LatiDelCaso(c));
+    });
 }
 
 PN_CASI(Contropartite, CasoContropartite, CasiContropartite);
