@@ -7,6 +7,7 @@
 #include "contesto/Messaggi.h"
 #include "kit/ui/ModelloLista.h"
 #include "platform/db/CampiRiga.h"
+#include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/Utilita.h"
@@ -557,6 +558,47 @@ TEST_P(PartiteAperte, IlConteggioRaggruppaComeLaLista)
             scorse << rigaModello(m, n);
         EXPECT_EQ(scorse, intera);
     }
+}
+
+// The name the catalogue gives the index of the list's order on a lines table.
+QString indiceOrdine(const char *tabella)
+{
+    const Tabella *t = catalogo().tabella(QString::fromLatin1(tabella));
+    for (size_t i = 0; i < t->indici.size(); ++i)
+        if (t->indici[i].last() == tabelle::IndicePartiteOrdine().last())
+            return QStringLiteral("ix_%1_%2").arg(t->nome).arg(i + 1);
+    return {};
+}
+
+// A page of the list reads the account's lines by the index of the list's order, on the archive
+// and on the scratch copy: the engine takes the documents' order, their number as the list sorts
+// it included, from the index instead of sorting the rows of each document date.
+TEST_P(PartiteAperte, UnaPaginaSiLeggePerLIndiceDellOrdine)
+{
+    // Here every table is small enough to be read whole; on the server only an index is let.
+    if (suServer())
+        esegui(QStringLiteral("SET enable_seqscan = off"));
+    for (bool tmp : { false, true }) {
+        SCOPED_TRACE(tmp ? "copia" : "archivio");
+        RichiestaPartite r = richiesta();
+        r.dettTmp = tmp;
+        const std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, r);
+        ASSERT_TRUE(c.has_value());
+        const QString pagina
+            = SqlListaPartite(*c, ctx.Db().dialetto(ctx.gsConnessione)) + QStringLiteral(" LIMIT 3");
+        QString piano;
+        Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
+            (suServer() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + pagina);
+        while (l.next())
+            piano += l.value(suServer() ? 0 : 3).toString() + u'\n';
+        const QString indice = indiceOrdine(tmp ? "MovPnDettTmp" : "MovPnDett");
+        ASSERT_FALSE(indice.isEmpty());
+        EXPECT_TRUE(piano.contains(indice, Qt::CaseInsensitive)) << piano.toStdString();
+        if (tmp)
+            CancellaDatiPart(ctx, Etichetta1);
+    }
+    if (suServer())
+        esegui(QStringLiteral("RESET enable_seqscan"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PartiteAperte, PN_MOTORI_DB);

@@ -151,6 +151,24 @@ QStringList IndicePartite()
         { "TipoPartita", "GruppoPartita", "MastroPartita", "ContoPartita", "PreDoc", "DataDoc", "NumDoc" });
 }
 
+QString NumeroDocOrdinabile(const QString &numDoc)
+{
+    QString cifreTolte = QStringLiteral("TRIM(%1)").arg(numDoc);
+    for (char c = '0'; c <= '9'; ++c)
+        cifreTolte = QStringLiteral("REPLACE(%1, '%2', '')").arg(cifreTolte, QString(QLatin1Char(c)));
+    return QStringLiteral("CASE WHEN TRIM(%1) <> '' AND %2 = '' THEN substr('            ' || %1, "
+                          "length(%1) + 1) ELSE LOWER(%1) END")
+        .arg(numDoc, cifreTolte);
+}
+
+QStringList IndicePartiteOrdine()
+{
+    QStringList indice
+        = K({ "TipoPartita", "GruppoPartita", "MastroPartita", "ContoPartita", "PreDoc", "DataDoc" });
+    indice << u'(' + NumeroDocOrdinabile(QStringLiteral("NumDoc")) + u')';
+    return indice;
+}
+
 void ArchiviMovimenti(std::vector<Tabella> &t)
 {
     t.push_back(T("LockGest",
@@ -167,10 +185,12 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
         t.push_back(T(nome, colonneTestata(), K({ "Anno", "NumReg" }), std::move(indici)));
     }
 
-    // The open items of an account read its lines document by document, in the documents' order.
+    // The open items of an account read its lines document by document, in the documents' order:
+    // each document's balance by the document, a page of the list by its order.
     for (const char *nome : { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" }) {
         auto indici = IndiciListaRighe();
         indici.push_back(IndicePartite());
+        indici.push_back(IndicePartiteOrdine());
         t.push_back(T(nome, colonneRighe(), K({ "Anno", "NumReg", "RigReg" }), std::move(indici)));
     }
     for (const char *nome : { "MovPnDettApp", "MovPNDettFittApp", "MovPNDettFattApp" })
@@ -180,8 +200,10 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
         colonne.insert(colonne.begin(), C("Utente"));
         QStringList partite = IndicePartite();
         partite.prepend(QStringLiteral("Utente"));
-        t.push_back(
-            T("MovPnDettTmp", std::move(colonne), K({ "Utente", "Anno", "NumReg", "RigReg" }), { partite }));
+        QStringList ordine = IndicePartiteOrdine();
+        ordine.prepend(QStringLiteral("Utente"));
+        t.push_back(T("MovPnDettTmp", std::move(colonne), K({ "Utente", "Anno", "NumReg", "RigReg" }),
+            { partite, ordine }));
     }
 
     for (const char *nome :

@@ -35,6 +35,24 @@ protected:
         return colonne.join(u',');
     }
 
+    // The items of an index of the database, in order, in lower case: a column by its name, an
+    // expression by its text on the server and empty on a file; none when it is missing.
+    QStringList vociIndice(const QString &nome)
+    {
+        QSqlQuery q = conn.Interroga(chiave,
+            suServer()
+                ? QStringLiteral("SELECT lower(pg_get_indexdef(i.indexrelid, k, true)) FROM pg_index i "
+                                 "JOIN pg_class c ON c.oid = i.indexrelid CROSS JOIN "
+                                 "generate_series(1, i.indnatts) AS k WHERE lower(c.relname) = "
+                                 "lower('%1') ORDER BY k")
+                      .arg(nome)
+                : QStringLiteral("PRAGMA index_info('%1')").arg(nome));
+        QStringList voci;
+        while (q.next())
+            voci << q.value(suServer() ? 0 : 2).toString().toLower();
+        return voci;
+    }
+
     // The name the catalogue gives the index of these columns on a table, by its place.
     static QString nomeIndice(const char *tabella, const QStringList &colonne)
     {
@@ -147,6 +165,47 @@ TEST_P(IndiciSaldoNumeri, LePartiteHannoIlLoroIndiceAllApertura)
         SCOPED_TRACE(c.indice.toStdString());
         EXPECT_EQ(colonneIndice(c.indice), attese(c.colonne));
     }
+}
+
+// A page of the open items is read by an index in the list's order, whose last item is the
+// document number as the list sorts it: a new company has it on the three archives and on the
+// scratch copy, and a database of the version before it gets it when it is opened.
+TEST_P(IndiciSaldoNumeri, LaListaDellePartiteHaIlSuoIndiceDOrdineAllApertura)
+{
+    const QStringList perOrdine = tabelle::IndicePartiteOrdine();
+    QStringList perCopia = perOrdine;
+    perCopia.prepend(QStringLiteral("Utente"));
+    const std::pair<QString, QStringList> indici[] = { { nomeIndice("MovPnDett", perOrdine), perOrdine },
+        { nomeIndice("MovPnDettFitt", perOrdine), perOrdine },
+        { nomeIndice("MovPnDettFatt", perOrdine), perOrdine },
+        { nomeIndice("MovPnDettTmp", perCopia), perCopia } };
+    // The columns before the number as the catalogue lists them, then the number, an expression.
+    const auto verifica = [this](const QString &indice, const QStringList &catalogo) {
+        SCOPED_TRACE(indice.toStdString());
+        QStringList attese;
+        for (const QString &c : catalogo.mid(0, catalogo.size() - 1))
+            attese << c.toLower();
+        QStringList voci = vociIndice(indice);
+        ASSERT_EQ(voci.size(), catalogo.size());
+        const QString numero = voci.takeLast();
+        EXPECT_EQ(voci, attese);
+        EXPECT_TRUE(suServer()
+                ? numero.contains(QStringLiteral("lower(")) && numero.contains(QStringLiteral("numdoc"))
+                : numero.isEmpty())
+            << numero.toStdString();
+    };
+    for (const auto &[indice, colonne] : indici) {
+        verifica(indice, colonne);
+        esegui(QStringLiteral("DROP INDEX %1").arg(indice));
+        EXPECT_TRUE(vociIndice(indice).isEmpty());
+    }
+    esegui(QStringLiteral("UPDATE %1 SET Versione = 9").arg(Catalogo::TabellaVersione()));
+
+    PreparaDatabaseEsistente(conn, chiave);
+
+    EXPECT_EQ(LeggiVersioneSchema(conn, chiave), Catalogo::VersioneSchema);
+    for (const auto &[indice, colonne] : indici)
+        verifica(indice, colonne);
 }
 
 // Opening a company file that passes its checks leaves the planner statistics of its tables.
