@@ -560,13 +560,18 @@ TEST_P(PartiteAperte, IlConteggioRaggruppaComeLaLista)
     }
 }
 
-// The name the catalogue gives the index of the list's order on a lines table.
+// The name the catalogue gives the index of the list's order on a lines table: the customers' on
+// an archive, the one of every line on the scratch copy.
 QString indiceOrdine(const char *tabella)
 {
+    const QString numero = tabelle::IndicePartiteOrdine("3").at(5);
     const Tabella *t = catalogo().tabella(QString::fromLatin1(tabella));
-    for (size_t i = 0; i < t->indici.size(); ++i)
-        if (t->indici[i].last() == tabelle::IndicePartiteOrdine().last())
+    for (size_t i = 0; i < t->indici.size(); ++i) {
+        const QString condizione = tabelle::CondizioneIndice(t->indici[i]);
+        if (t->indici[i].contains(numero)
+            && (condizione.isEmpty() || condizione.endsWith(QStringLiteral("'3'"))))
             return QStringLiteral("ix_%1_%2").arg(t->nome).arg(i + 1);
+    }
     return {};
 }
 

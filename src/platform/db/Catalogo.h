@@ -40,7 +40,8 @@ struct Tabella
     // identified by all of its columns).
     QStringList chiave;
     // Further (non-unique) indexes, each a list of columns; an item in parentheses is an
-    // expression over them, written as the statements that read by it write it.
+    // expression over them, written as the statements that read by it write it, and a last item
+    // that starts with "WHERE " keeps in the index only the rows that meet it.
     std::vector<QStringList> indici;
     // Unique keys besides the primary key, each a list of columns.
     std::vector<QStringList> unici;
@@ -99,9 +100,13 @@ QStringList IndicePartite();
 // digits only, any other number as it stands in lower case (the number's column is blind to case:
 // one document whose lines spell its number in either case keeps its rows together).
 QString NumeroDocOrdinabile(const QString &numDoc);
-// The index of a lines table in the order the open items list their documents: account kind and
-// code, prefix, date and the number as they sort it.
-QStringList IndicePartiteOrdine();
+// The index of a lines table in the order the open items list the documents of the accounts of
+// one kind (customers "3", suppliers "2"): account code, prefix, date and the number as they sort
+// it, holding only the lines of that kind, so that the posting of every other line (revenues,
+// VAT, banks) does not pay for it.
+QStringList IndicePartiteOrdine(const char *tipoPartita);
+// The condition item of an index (see Tabella::indici), empty when it has none.
+QString CondizioneIndice(const QStringList &indice);
 void Scadenze(std::vector<Tabella> &t); // due dates
 void ProgressiviIva(std::vector<Tabella> &t); // VAT progressives and cash-basis VAT
 void Riferimento(std::vector<Tabella> &t); // reference tables and tables of other programs

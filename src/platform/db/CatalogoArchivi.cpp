@@ -161,12 +161,18 @@ QString NumeroDocOrdinabile(const QString &numDoc)
         .arg(numDoc, cifreTolte);
 }
 
-QStringList IndicePartiteOrdine()
+QStringList IndicePartiteOrdine(const char *tipoPartita)
 {
-    QStringList indice
-        = K({ "TipoPartita", "GruppoPartita", "MastroPartita", "ContoPartita", "PreDoc", "DataDoc" });
+    QStringList indice = K({ "GruppoPartita", "MastroPartita", "ContoPartita", "PreDoc", "DataDoc" });
     indice << u'(' + NumeroDocOrdinabile(QStringLiteral("NumDoc")) + u')';
+    indice << QStringLiteral("WHERE TipoPartita = '%1'").arg(QLatin1String(tipoPartita));
     return indice;
+}
+
+QString CondizioneIndice(const QStringList &indice)
+{
+    return !indice.isEmpty() && indice.last().startsWith(QStringLiteral("WHERE ")) ? indice.last()
+                                                                                   : QString();
 }
 
 void ArchiviMovimenti(std::vector<Tabella> &t)
@@ -190,7 +196,8 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
     for (const char *nome : { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" }) {
         auto indici = IndiciListaRighe();
         indici.push_back(IndicePartite());
-        indici.push_back(IndicePartiteOrdine());
+        indici.push_back(IndicePartiteOrdine("3"));
+        indici.push_back(IndicePartiteOrdine("2"));
         t.push_back(T(nome, colonneRighe(), K({ "Anno", "NumReg", "RigReg" }), std::move(indici)));
     }
     for (const char *nome : { "MovPnDettApp", "MovPNDettFittApp", "MovPNDettFattApp" })
@@ -200,7 +207,10 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
         colonne.insert(colonne.begin(), C("Utente"));
         QStringList partite = IndicePartite();
         partite.prepend(QStringLiteral("Utente"));
-        QStringList ordine = IndicePartiteOrdine();
+        // The copy holds the lines of one account: its index holds them all, whatever their kind.
+        QStringList ordine = IndicePartiteOrdine("3");
+        ordine.removeLast();
+        ordine.prepend(QStringLiteral("TipoPartita"));
         ordine.prepend(QStringLiteral("Utente"));
         t.push_back(T("MovPnDettTmp", std::move(colonne), K({ "Utente", "Anno", "NumReg", "RigReg" }),
             { partite, ordine }));

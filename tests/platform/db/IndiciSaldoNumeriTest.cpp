@@ -53,6 +53,24 @@ protected:
         return voci;
     }
 
+    // Whether an index of the database holds only the rows that meet a condition.
+    bool parziale(const QString &nome)
+    {
+        if (suServer())
+            return valore(QStringLiteral(
+                              "SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                              "WHERE lower(c.relname) = lower('%1') AND i.indpred IS NOT NULL")
+                              .arg(nome))
+                       .toInt()
+                > 0;
+        return valore(
+                   QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = "
+                                  "lower('%1') AND sql LIKE '%) WHERE %'")
+                       .arg(nome))
+                   .toInt()
+            > 0;
+    }
+
     // The name the catalogue gives the index of these columns on a table, by its place.
     static QString nomeIndice(const char *tabella, const QStringList &colonne)
     {
@@ -168,20 +186,29 @@ TEST_P(IndiciSaldoNumeri, LePartiteHannoIlLoroIndiceAllApertura)
 }
 
 // A page of the open items is read by an index in the list's order, whose last item is the
-// document number as the list sorts it: a new company has it on the three archives and on the
-// scratch copy, and a database of the version before it gets it when it is opened.
+// document number as the list sorts it, one for the customers' lines and one for the suppliers'
+// on each archive and one for every line of the scratch copy: a new company has them, and a
+// database of the version before them gets them when it is opened.
 TEST_P(IndiciSaldoNumeri, LaListaDellePartiteHaIlSuoIndiceDOrdineAllApertura)
 {
-    const QStringList perOrdine = tabelle::IndicePartiteOrdine();
-    QStringList perCopia = perOrdine;
+    QStringList perCopia = tabelle::IndicePartiteOrdine("3");
+    perCopia.removeLast();
+    perCopia.prepend(QStringLiteral("TipoPartita"));
     perCopia.prepend(QStringLiteral("Utente"));
-    const std::pair<QString, QStringList> indici[] = { { nomeIndice("MovPnDett", perOrdine), perOrdine },
-        { nomeIndice("MovPnDettFitt", perOrdine), perOrdine },
-        { nomeIndice("MovPnDettFatt", perOrdine), perOrdine },
-        { nomeIndice("MovPnDettTmp", perCopia), perCopia } };
-    // The columns before the number as the catalogue lists them, then the number, an expression.
-    const auto verifica = [this](const QString &indice, const QStringList &catalogo) {
+    std::vector<std::pair<QString, QStringList>> indici;
+    for (const char *tabella : { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" })
+        for (const char *tipo : { "3", "2" }) {
+            const QStringList colonne = tabelle::IndicePartiteOrdine(tipo);
+            indici.emplace_back(nomeIndice(tabella, colonne), colonne);
+        }
+    indici.emplace_back(nomeIndice("MovPnDettTmp", perCopia), perCopia);
+    // The columns before the number as the catalogue lists them, then the number, an expression;
+    // the lines of another kind are not in the index.
+    const auto verifica = [this](const QString &indice, QStringList catalogo) {
         SCOPED_TRACE(indice.toStdString());
+        const QString condizione = tabelle::CondizioneIndice(catalogo);
+        if (!condizione.isEmpty())
+            catalogo.removeLast();
         QStringList attese;
         for (const QString &c : catalogo.mid(0, catalogo.size() - 1))
             attese << c.toLower();
@@ -193,6 +220,7 @@ TEST_P(IndiciSaldoNumeri, LaListaDellePartiteHaIlSuoIndiceDOrdineAllApertura)
                 ? numero.contains(QStringLiteral("lower(")) && numero.contains(QStringLiteral("numdoc"))
                 : numero.isEmpty())
             << numero.toStdString();
+        EXPECT_EQ(parziale(indice), !condizione.isEmpty());
     };
     for (const auto &[indice, colonne] : indici) {
         verifica(indice, colonne);
