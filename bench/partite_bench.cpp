@@ -16,7 +16,6 @@
 #include "DatiBanco.h"
 
 #include "kit/ui/ModelloLista.h"
-#include "platform/db/Catalogo.h"
 #include "platform/db/Dialetto.h"
 #include "righe/PartiteRiga.h"
 #include "scadenze/PartiteAperte.h"
@@ -219,9 +218,14 @@ struct PavimentoEsatto
                 .arg(contoCliente(QStringLiteral("d")), altre);
         };
         const QString elencata = QStringLiteral(" AND ") + aperta.arg(QStringLiteral("d"));
-        // The number as the grid sorts it (a number with letters in lower case), written as the
-        // catalogue's index of the list's order writes it, so that a page reads by that index.
-        const QString numero = tabelle::NumeroDocOrdinabile(QStringLiteral("l.NumDoc"));
+        // A number with letters in lower case, as the grid sorts it.
+        const QString numero = a.server
+            ? QStringLiteral(
+                "CASE WHEN TRIM(l.NumDoc) ~ '^[0-9]+$' THEN right('            ' || l.NumDoc, 12) "
+                "ELSE lower(l.NumDoc) END")
+            : QStringLiteral(
+                "CASE WHEN TRIM(l.NumDoc) <> '' AND TRIM(l.NumDoc) NOT GLOB '*[^0-9]*' THEN "
+                "substr('            ' || l.NumDoc, length(l.NumDoc) + 1) ELSE lower(l.NumDoc) END");
         const QStringList voci
             = { QStringLiteral("l.PreDoc"), QStringLiteral("l.DataDoc"), numero, QStringLiteral("r.TipoRec"),
                   QStringLiteral("c.TipoPartita"), QStringLiteral("h.DataReg"), QStringLiteral("h.NumReg"),

@@ -40,6 +40,19 @@ QString dataTesto(const QString &espr)
         .arg(d);
 }
 
+// The document number right-aligned in 12 characters when it holds digits only, as the list
+// sorts it; any other number as it stands, in lower case: the number's column is blind to case,
+// and one document whose lines spell its number in either case keeps its rows together.
+QString numeroDocOrdinabile(const QString &numDoc)
+{
+    QString cifreTolte = QStringLiteral("TRIM(%1)").arg(numDoc);
+    for (char c = '0'; c <= '9'; ++c)
+        cifreTolte = QStringLiteral("REPLACE(%1, '%2', '')").arg(cifreTolte, QString(QLatin1Char(c)));
+    return QStringLiteral("CASE WHEN TRIM(%1) <> '' AND %2 = '' THEN substr('            ' || %1, "
+                          "length(%1) + 1) ELSE LOWER(%1) END")
+        .arg(numDoc, cifreTolte);
+}
+
 // The lines of the account of the line `g` in the table `l`.
 QStringList contoDellaRiga(const RigaPartite &g, const QString &l)
 {
@@ -172,9 +185,7 @@ std::vector<ColonnaLista> colonneLista(
 {
     const auto col = [&t](const char *c) { return t.col(c); };
     const QString &h = t.h;
-    // Written as the catalogue's index of the list's order writes it, so that the engines read a page
-    // by that index.
-    const QString numeroDoc = tabelle::NumeroDocOrdinabile(col("NumDoc"));
+    const QString numeroDoc = numeroDocOrdinabile(col("NumDoc"));
     return {
         { "TipoRec", QStringLiteral("1"), QStringLiteral("2") },
         { "Documento",

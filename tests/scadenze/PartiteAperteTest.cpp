@@ -7,9 +7,7 @@
 #include "contesto/Messaggi.h"
 #include "kit/ui/ModelloLista.h"
 #include "platform/db/CampiRiga.h"
-#include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
-#include "platform/db/Dialetto.h"
 #include "platform/db/GestRecDat.h"
 #include "platform/util/Utilita.h"
 #include "righe/PartiteRiga.h"
@@ -559,60 +557,6 @@ TEST_P(PartiteAperte, IlConteggioRaggruppaComeLaLista)
             scorse << rigaModello(m, n);
         EXPECT_EQ(scorse, intera);
     }
-}
-
-// The name the catalogue gives the index of the list's order on a lines table: the customers' on
-// an archive, the one of every line on the scratch copy.
-QString indiceOrdine(const char *tabella)
-{
-    const QString numero = tabelle::IndicePartiteOrdine("3").at(5);
-    const Tabella *t = catalogo().tabella(QString::fromLatin1(tabella));
-    for (size_t i = 0; i < t->indici.size(); ++i) {
-        const QString condizione = tabelle::CondizioneIndice(t->indici[i]);
-        if (t->indici[i].contains(numero)
-            && (condizione.isEmpty() || condizione.endsWith(QStringLiteral("'3'"))))
-            return QStringLiteral("ix_%1_%2").arg(t->nome).arg(i + 1);
-    }
-    return {};
-}
-
-// A page of the list reads the account's lines by the index of the list's order, on the archive
-// and on the scratch copy: the engine takes the documents' order, their number as the list sorts
-// it included, from the index, and sorts nothing by them (a number written otherwise than the
-// index's would be sorted row by row).
-TEST_P(PartiteAperte, UnaPaginaSiLeggePerLIndiceDellOrdine)
-{
-    // Here every table is small enough to be read whole; on the server only an index is let.
-    if (suServer())
-        esegui(QStringLiteral("SET enable_seqscan = off"));
-    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
-    for (bool tmp : { false, true }) {
-        SCOPED_TRACE(tmp ? "copia" : "archivio");
-        RichiestaPartite r = richiesta();
-        r.dettTmp = tmp;
-        std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, r);
-        ASSERT_TRUE(c.has_value());
-        // The documents' part of the list's order, as the list writes it.
-        QStringList documenti;
-        for (const char *v : { "PreDoc", "DataDoc", "NumeroDoc" })
-            documenti << QLatin1String(v) + d.OrdineNulli(false);
-        c->ordine = documenti.join(QStringLiteral(", "));
-        QString piano;
-        Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
-            (suServer() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + c->Testo()
-                + QStringLiteral(" LIMIT 3"));
-        while (l.next())
-            piano += l.value(suServer() ? 0 : 3).toString() + u'\n';
-        const QString indice = indiceOrdine(tmp ? "MovPnDettTmp" : "MovPnDett");
-        ASSERT_FALSE(indice.isEmpty());
-        EXPECT_TRUE(piano.contains(indice, Qt::CaseInsensitive)) << piano.toStdString();
-        EXPECT_FALSE(piano.contains(suServer() ? QStringLiteral("Sort") : QStringLiteral("B-TREE")))
-            << piano.toStdString();
-        if (tmp)
-            CancellaDatiPart(ctx, Etichetta1);
-    }
-    if (suServer())
-        esegui(QStringLiteral("RESET enable_seqscan"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PartiteAperte, PN_MOTORI_DB);

@@ -158,15 +158,6 @@ void IndiciPartite(DbConn &conn, const QString &chiave)
     CreaIndici(conn, chiave, tabelle, IndiceEsistente::Tieni);
 }
 
-// Version 9 to 10: a page of an account's open items is read by an index in the list's own order,
-// the document number as the list sorts it included, instead of sorting the rows of every
-// document date at each page.
-void IndiciOrdinePartite(DbConn &conn, const QString &chiave)
-{
-    static const char *const tabelle[] = { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt", "MovPnDettTmp" };
-    CreaIndici(conn, chiave, tabelle, IndiceEsistente::Tieni);
-}
-
 } // namespace
 
 const PassiSchema &PassiSchemaAzienda()
@@ -174,16 +165,16 @@ const PassiSchema &PassiSchemaAzienda()
     // Versions up to 2 were created by the catalogue as they are.
     static const PassiSchema passi { 2,
         { DocumentoCassaUnico, IndiciLista, IndiciSaldoENumeri, IndiciListaNulliPrimi,
-            IndiciScadenzeProtocollo, RegistrazioneOrigine, IndiciPartite, IndiciOrdinePartite } };
+            IndiciScadenzeProtocollo, RegistrazioneOrigine, IndiciPartite } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
-    // Versions 3 to 10 changed the company database only.
+    // Versions 3 to 9 changed the company database only.
     static const PassiSchema passi { 2,
         { PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(),
-            PassoSchema(), PassoSchema() } };
+            PassoSchema() } };
     return passi;
 }
 

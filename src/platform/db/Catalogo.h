@@ -39,9 +39,7 @@ struct Tabella
     // Columns of the primary key, in order; empty when the table has none (then a row is
     // identified by all of its columns).
     QStringList chiave;
-    // Further (non-unique) indexes, each a list of columns; an item in parentheses is an
-    // expression over them, written as the statements that read by it write it, and a last item
-    // that starts with "WHERE " keeps in the index only the rows that meet it.
+    // Further (non-unique) indexes, each a list of columns.
     std::vector<QStringList> indici;
     // Unique keys besides the primary key, each a list of columns.
     std::vector<QStringList> unici;
@@ -56,7 +54,7 @@ class Catalogo
 {
 public:
     // Bumped whenever a table or a column is added or changed.
-    static constexpr int32_t VersioneSchema = 10;
+    static constexpr int32_t VersioneSchema = 9;
     // The table that records the schema version inside each database.
     static QString TabellaVersione() { return QStringLiteral("PnVersioneSchema"); }
 
@@ -96,17 +94,6 @@ std::vector<QStringList> IndiciListaRighe();
 // The index of a lines table by which the open items of an account are read: account kind and
 // code, then the document (prefix, date, number).
 QStringList IndicePartite();
-// The document number as the open items sort it: right-aligned in 12 characters when it holds
-// digits only, any other number as it stands in lower case (the number's column is blind to case:
-// one document whose lines spell its number in either case keeps its rows together).
-QString NumeroDocOrdinabile(const QString &numDoc);
-// The index of a lines table in the order the open items list the documents of the accounts of
-// one kind (customers "3", suppliers "2"): account code, prefix, date and the number as they sort
-// it, holding only the lines of that kind, so that the posting of every other line (revenues,
-// VAT, banks) does not pay for it.
-QStringList IndicePartiteOrdine(const char *tipoPartita);
-// The condition item of an index (see Tabella::indici), empty when it has none.
-QString CondizioneIndice(const QStringList &indice);
 void Scadenze(std::vector<Tabella> &t); // due dates
 void ProgressiviIva(std::vector<Tabella> &t); // VAT progressives and cash-basis VAT
 void Riferimento(std::vector<Tabella> &t); // reference tables and tables of other programs

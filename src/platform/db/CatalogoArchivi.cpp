@@ -151,30 +151,6 @@ QStringList IndicePartite()
         { "TipoPartita", "GruppoPartita", "MastroPartita", "ContoPartita", "PreDoc", "DataDoc", "NumDoc" });
 }
 
-QString NumeroDocOrdinabile(const QString &numDoc)
-{
-    QString cifreTolte = QStringLiteral("TRIM(%1)").arg(numDoc);
-    for (char c = '0'; c <= '9'; ++c)
-        cifreTolte = QStringLiteral("REPLACE(%1, '%2', '')").arg(cifreTolte, QString(QLatin1Char(c)));
-    return QStringLiteral("CASE WHEN TRIM(%1) <> '' AND %2 = '' THEN substr('            ' || %1, "
-                          "length(%1) + 1) ELSE LOWER(%1) END")
-        .arg(numDoc, cifreTolte);
-}
-
-QStringList IndicePartiteOrdine(const char *tipoPartita)
-{
-    QStringList indice = K({ "GruppoPartita", "MastroPartita", "ContoPartita", "PreDoc", "DataDoc" });
-    indice << u'(' + NumeroDocOrdinabile(QStringLiteral("NumDoc")) + u')';
-    indice << QStringLiteral("WHERE TipoPartita = '%1'").arg(QLatin1String(tipoPartita));
-    return indice;
-}
-
-QString CondizioneIndice(const QStringList &indice)
-{
-    return !indice.isEmpty() && indice.last().startsWith(QStringLiteral("WHERE ")) ? indice.last()
-                                                                                   : QString();
-}
-
 void ArchiviMovimenti(std::vector<Tabella> &t)
 {
     t.push_back(T("LockGest",
@@ -191,13 +167,10 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
         t.push_back(T(nome, colonneTestata(), K({ "Anno", "NumReg" }), std::move(indici)));
     }
 
-    // The open items of an account read its lines document by document, in the documents' order:
-    // each document's balance by the document, a page of the list by its order.
+    // The open items of an account read its lines document by document, in the documents' order.
     for (const char *nome : { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" }) {
         auto indici = IndiciListaRighe();
         indici.push_back(IndicePartite());
-        indici.push_back(IndicePartiteOrdine("3"));
-        indici.push_back(IndicePartiteOrdine("2"));
         t.push_back(T(nome, colonneRighe(), K({ "Anno", "NumReg", "RigReg" }), std::move(indici)));
     }
     for (const char *nome : { "MovPnDettApp", "MovPNDettFittApp", "MovPNDettFattApp" })
@@ -207,13 +180,8 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
         colonne.insert(colonne.begin(), C("Utente"));
         QStringList partite = IndicePartite();
         partite.prepend(QStringLiteral("Utente"));
-        // The copy holds the lines of one account: its index holds them all, whatever their kind.
-        QStringList ordine = IndicePartiteOrdine("3");
-        ordine.removeLast();
-        ordine.prepend(QStringLiteral("TipoPartita"));
-        ordine.prepend(QStringLiteral("Utente"));
-        t.push_back(T("MovPnDettTmp", std::move(colonne), K({ "Utente", "Anno", "NumReg", "RigReg" }),
-            { partite, ordine }));
+        t.push_back(
+            T("MovPnDettTmp", std::move(colonne), K({ "Utente", "Anno", "NumReg", "RigReg" }), { partite }));
     }
 
     for (const char *nome :

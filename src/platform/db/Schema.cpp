@@ -18,17 +18,11 @@ QString DdlChiaveUnica(const QString &tabella, int numero, const QStringList &co
 
 QString DdlIndice(const Tabella &tabella, int numero, const Dialetto &dialetto)
 {
-    const QStringList &indice = tabella.indici.at(static_cast<size_t>(numero - 1));
-    const QString condizione = tabelle::CondizioneIndice(indice);
     QStringList colonne;
-    for (const QString &c : indice)
-        if (c != condizione)
-            colonne << (tabella.inChiave(c) ? c : c + dialetto.OrdineNulli(false));
-    QString ddl = QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)")
-                      .arg(tabella.nome, QString::number(numero), colonne.join(QStringLiteral(", ")));
-    if (!condizione.isEmpty())
-        ddl += u' ' + condizione;
-    return ddl;
+    for (const QString &c : tabella.indici.at(static_cast<size_t>(numero - 1)))
+        colonne << (tabella.inChiave(c) ? c : c + dialetto.OrdineNulli(false));
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)")
+        .arg(tabella.nome, QString::number(numero), colonne.join(QStringLiteral(", ")));
 }
 
 QStringList DdlTabella(const Tabella &tabella, const Dialetto &dialetto)

@@ -35,42 +35,6 @@ protected:
         return colonne.join(u',');
     }
 
-    // The items of an index of the database, in order, in lower case: a column by its name, an
-    // expression by its text on the server and empty on a file; none when it is missing.
-    QStringList vociIndice(const QString &nome)
-    {
-        QSqlQuery q = conn.Interroga(chiave,
-            suServer()
-                ? QStringLiteral("SELECT lower(pg_get_indexdef(i.indexrelid, k, true)) FROM pg_index i "
-                                 "JOIN pg_class c ON c.oid = i.indexrelid CROSS JOIN "
-                                 "generate_series(1, i.indnatts) AS k WHERE lower(c.relname) = "
-                                 "lower('%1') ORDER BY k")
-                      .arg(nome)
-                : QStringLiteral("PRAGMA index_info('%1')").arg(nome));
-        QStringList voci;
-        while (q.next())
-            voci << q.value(suServer() ? 0 : 2).toString().toLower();
-        return voci;
-    }
-
-    // Whether an index of the database holds only the rows that meet a condition.
-    bool parziale(const QString &nome)
-    {
-        if (suServer())
-            return valore(QStringLiteral(
-                              "SELECT COUNT(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
-                              "WHERE lower(c.relname) = lower('%1') AND i.indpred IS NOT NULL")
-                              .arg(nome))
-                       .toInt()
-                > 0;
-        return valore(
-                   QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = "
-                                  "lower('%1') AND sql LIKE '%) WHERE %'")
-                       .arg(nome))
-                   .toInt()
-            > 0;
-    }
-
     // The name the catalogue gives the index of these columns on a table, by its place.
     static QString nomeIndice(const char *tabella, const QStringList &colonne)
     {
@@ -183,57 +147,6 @@ TEST_P(IndiciSaldoNumeri, LePartiteHannoIlLoroIndiceAllApertura)
         SCOPED_TRACE(c.indice.toStdString());
         EXPECT_EQ(colonneIndice(c.indice), attese(c.colonne));
     }
-}
-
-// A page of the open items is read by an index in the list's order, whose last item is the
-// document number as the list sorts it, one for the customers' lines and one for the suppliers'
-// on each archive and one for every line of the scratch copy: a new company has them, and a
-// database of the version before them gets them when it is opened.
-TEST_P(IndiciSaldoNumeri, LaListaDellePartiteHaIlSuoIndiceDOrdineAllApertura)
-{
-    QStringList perCopia = tabelle::IndicePartiteOrdine("3");
-    perCopia.removeLast();
-    perCopia.prepend(QStringLiteral("TipoPartita"));
-    perCopia.prepend(QStringLiteral("Utente"));
-    std::vector<std::pair<QString, QStringList>> indici;
-    for (const char *tabella : { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" })
-        for (const char *tipo : { "3", "2" }) {
-            const QStringList colonne = tabelle::IndicePartiteOrdine(tipo);
-            indici.emplace_back(nomeIndice(tabella, colonne), colonne);
-        }
-    indici.emplace_back(nomeIndice("MovPnDettTmp", perCopia), perCopia);
-    // The columns before the number as the catalogue lists them, then the number, an expression;
-    // the lines of another kind are not in the index.
-    const auto verifica = [this](const QString &indice, QStringList catalogo) {
-        SCOPED_TRACE(indice.toStdString());
-        const QString condizione = tabelle::CondizioneIndice(catalogo);
-        if (!condizione.isEmpty())
-            catalogo.removeLast();
-        QStringList attese;
-        for (const QString &c : catalogo.mid(0, catalogo.size() - 1))
-            attese << c.toLower();
-        QStringList voci = vociIndice(indice);
-        ASSERT_EQ(voci.size(), catalogo.size());
-        const QString numero = voci.takeLast();
-        EXPECT_EQ(voci, attese);
-        EXPECT_TRUE(suServer()
-                ? numero.contains(QStringLiteral("lower(")) && numero.contains(QStringLiteral("numdoc"))
-                : numero.isEmpty())
-            << numero.toStdString();
-        EXPECT_EQ(parziale(indice), !condizione.isEmpty());
-    };
-    for (const auto &[indice, colonne] : indici) {
-        verifica(indice, colonne);
-        esegui(QStringLiteral("DROP INDEX %1").arg(indice));
-        EXPECT_TRUE(vociIndice(indice).isEmpty());
-    }
-    esegui(QStringLiteral("UPDATE %1 SET Versione = 9").arg(Catalogo::TabellaVersione()));
-
-    PreparaDatabaseEsistente(conn, chiave);
-
-    EXPECT_EQ(LeggiVersioneSchema(conn, chiave), Catalogo::VersioneSchema);
-    for (const auto &[indice, colonne] : indici)
-        verifica(indice, colonne);
 }
 
 // Opening a company file that passes its checks leaves the planner statistics of its tables.
