@@ -218,12 +218,14 @@ struct PavimentoEsatto
                 .arg(contoCliente(QStringLiteral("d")), altre);
         };
         const QString elencata = QStringLiteral(" AND ") + aperta.arg(QStringLiteral("d"));
+        // A number with letters in lower case, as the grid sorts it.
         const QString numero = a.server
             ? QStringLiteral(
                 "CASE WHEN TRIM(l.NumDoc) ~ '^[0-9]+$' THEN right('            ' || l.NumDoc, 12) "
-                "ELSE l.NumDoc END")
-            : QStringLiteral("CASE WHEN TRIM(l.NumDoc) <> '' AND TRIM(l.NumDoc) NOT GLOB '*[^0-9]*' THEN "
-                             "substr('            ' || l.NumDoc, length(l.NumDoc) + 1) ELSE l.NumDoc END");
+                "ELSE lower(l.NumDoc) END")
+            : QStringLiteral(
+                "CASE WHEN TRIM(l.NumDoc) <> '' AND TRIM(l.NumDoc) NOT GLOB '*[^0-9]*' THEN "
+                "substr('            ' || l.NumDoc, length(l.NumDoc) + 1) ELSE lower(l.NumDoc) END");
         const QStringList voci
             = { QStringLiteral("l.PreDoc"), QStringLiteral("l.DataDoc"), numero, QStringLiteral("r.TipoRec"),
                   QStringLiteral("c.TipoPartita"), QStringLiteral("h.DataReg"), QStringLiteral("h.NumReg"),
