@@ -92,7 +92,7 @@ bool VistaRigheDettDiv::leggiTutto()
     QVector<QVector<QVariant>> inOrdine;
     if (!sql_.testo.isEmpty()) {
         try {
-            QSqlQuery q = conn_.Interroga(chiaveConn_, sql_.testo);
+            Lettura q = conn_.Leggi(chiaveConn_, sql_.testo, {}, false);
             while (q.next()) {
                 QVector<QVariant> riga = leggiRiga(q);
                 if (sql_.colonnaRiga >= 0)
@@ -121,7 +121,9 @@ bool VistaRigheDettDiv::leggiCambiate()
     try {
         for (auto i = daRileggere_.begin(); i != daRileggere_.end();) {
             const qint64 numero = *i;
-            QSqlQuery q = conn_.Interroga(chiaveConn_, sql_.perRiga + QString::number(numero));
+            // The line's number bound: the read of a saved line is prepared once for the entry,
+            // not planned again at every save.
+            Lettura q = conn_.Leggi(chiaveConn_, sql_.perRiga + QStringLiteral("?"), { numero });
             if (q.next())
                 letti_.insert(numero, leggiRiga(q));
             else
@@ -166,7 +168,7 @@ void VistaRigheDettDiv::avvisaCambio(int primo, int ultimo)
         emit dataChanged(index(primo, 0), index(ultimo, columnCount() - 1));
 }
 
-QVector<QVariant> VistaRigheDettDiv::leggiRiga(QSqlQuery &q) const
+QVector<QVariant> VistaRigheDettDiv::leggiRiga(const Lettura &q) const
 {
     QVector<QVariant> riga(sql_.nomi.size());
     for (int c = 0; c < riga.size(); ++c)

@@ -11,11 +11,10 @@
 #include <QVector>
 #include <functional>
 
-class QSqlQuery;
-
 namespace pn {
 
 class DbConn;
+class Lettura;
 class ErroreVb;
 
 // What the lines editor's grid shows: the columns of its statement, row for row over the lines
@@ -74,7 +73,7 @@ public:
 private:
     int colonnaSorgente(int colonna) const;
     QVariant valoreLetto(int riga, int colonna) const;
-    QVector<QVariant> leggiRiga(QSqlQuery &q) const;
+    QVector<QVariant> leggiRiga(const Lettura &q) const;
     // The statement read whole, or the changed lines only; false when it failed (told once).
     bool leggiTutto();
     bool leggiCambiate();
