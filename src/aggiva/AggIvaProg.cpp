@@ -84,9 +84,6 @@ const ClasseColonne kClassi[] = {
 
 // The columns of the selection that name a row, in its order: the entry (date, number, year)
 // and its VAT row.
-// Rows held at a time by the run.
-constexpr int RighePerPagina = 1000;
-
 constexpr int ColonnaDataReg = 34, ColonnaNumReg = 35, ColonnaAnno = 6, ColonnaRigaIva = 36;
 
 template<typename Lettore> RigaAggIva LeggiRiga(const Lettore &q)
@@ -302,6 +299,14 @@ QString SelezionePeriodoIva(const QString &selectFrom, const QDate &dataDa, cons
         + filtri + (ordine.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + ordine);
 }
 
+// Each page is a selection over the rest of the period, joined and sorted again: on the server,
+// whose driver would otherwise hold the whole result, a page also costs a round trip, and fewer,
+// larger pages cost less; on a file the run holds less.
+int RighePerPaginaAggIva(const Dialetto &d)
+{
+    return d.motore() == Motore::Sqlite ? 1000 : 2500;
+}
+
 namespace {
 
 // The run's rows page by page, an entry whole on one page.
@@ -324,7 +329,7 @@ LetturaPerPagine RigheAggIva(const Contesto &ctx, const ParametriAggIva &par)
                 valori << valoriCondizione << valoriCondizione;
             return SelezioneAggIva(ctx, par, condizione, ordine);
         },
-        RighePerPagina, 3);
+        RighePerPaginaAggIva(d), 3);
 }
 
 } // namespace

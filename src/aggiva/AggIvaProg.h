@@ -10,6 +10,7 @@
 namespace pn {
 
 struct Contesto;
+class Dialetto;
 
 // Progress and hourglass of a run, without windows: the program hands in its progress window,
 // tests and batch callers the silent default.
@@ -101,6 +102,9 @@ QString SelezioneAggIva(
 // list gives them (SQLite orders a compound selection by aliases only).
 QString SelezionePeriodoIva(const QString &selectFrom, const QDate &dataDa, const QDate &dataA,
     const QString &filtri, const QString &ordine);
+
+// The VAT rows the run holds at a time on the engine of `d`: a longer period is read page by page.
+int RighePerPaginaAggIva(const Dialetto &d);
 
 // The rows of a selection, counted by the database (its ORDER BY left out): what a run that reads
 // its period a page at a time shows its progress against. Errors are raised.

@@ -637,7 +637,8 @@ TEST_P(AggIvaDb, PeriodoPiuLungoDelleRigheTenuteContaOgniRigaUnaVolta)
 {
     ditta.causale({});
     ditta.iva("22");
-    constexpr int Movimenti = 550;
+    // Two VAT rows an entry on average: half again as many rows as a page holds.
+    const int Movimenti = RighePerPaginaAggIva(conn.dialetto(chiave)) * 3 / 4;
     int righe = 0;
     InUnitaDiLavoro(conn, chiave, [&] {
         const char *const date[] = { "2025-05-11", "2025-05-03", "2025-05-20" };
@@ -647,7 +648,7 @@ TEST_P(AggIvaDb, PeriodoPiuLungoDelleRigheTenuteContaOgniRigaUnaVolta)
                 ditta.rigaIva(2025, n, r, "22", "1", "0.22");
         }
     });
-    ASSERT_GT(righe, 1000);
+    ASSERT_GT(righe, RighePerPaginaAggIva(conn.dialetto(chiave)));
     const auto segnati = [&] {
         return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE StatoIva = 'A'")).toInt();
     };
