@@ -28,7 +28,7 @@ struct RichiestaSqlRighe
 struct SqlRighe
 {
     QString testo;
-    QString perRiga; // the same statement for one line, to be followed by its number
+    QString perRiga; // the same statement for one line, to be followed by a placeholder for its number
     QStringList nomi; // the names of the result's columns, in order
     QStringList titoli; // the captions the grid shows over them, in words
     // For each column, the working table's column it shows as it stands; empty for the others.
