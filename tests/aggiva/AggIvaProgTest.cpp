@@ -637,8 +637,9 @@ TEST_P(AggIvaDb, PeriodoPiuLungoDelleRigheTenuteContaOgniRigaUnaVolta)
 {
     ditta.causale({});
     ditta.iva("22");
+    const int pagina = RighePerPaginaAggIva(conn.dialetto(chiave));
     // Two VAT rows an entry on average: half again as many rows as a page holds.
-    const int Movimenti = RighePerPaginaAggIva(conn.dialetto(chiave)) * 3 / 4;
+    const int Movimenti = pagina * 3 / 4;
     int righe = 0;
     InUnitaDiLavoro(conn, chiave, [&] {
         const char *const date[] = { "2025-05-11", "2025-05-03", "2025-05-20" };
@@ -648,7 +649,7 @@ TEST_P(AggIvaDb, PeriodoPiuLungoDelleRigheTenuteContaOgniRigaUnaVolta)
                 ditta.rigaIva(2025, n, r, "22", "1", "0.22");
         }
     });
-    ASSERT_GT(righe, RighePerPaginaAggIva(conn.dialetto(chiave)));
+    ASSERT_GT(righe, pagina);
     const auto segnati = [&] {
         return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE StatoIva = 'A'")).toInt();
     };
