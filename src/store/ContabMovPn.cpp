@@ -99,7 +99,7 @@ struct RigheLette
 {
     std::vector<RigaContab> righe;
     int32_t numReg = 0;
-    bool conIva = false; // the entry has VAT rows
+    int32_t righeIva = 0; // the entry's VAT rows
     bool importiEntro = true; // every amount the copy carries is within the amounts' range
 };
 
@@ -214,8 +214,12 @@ public:
         if (completo)
             ControllaQuadratura(righe, tes);
 
-        // As the lines: only the amounts that the copy checks.
-        const ImportiLetti iva = lette.conIva ? leggiImportiIva(chiave) : ImportiLetti {};
+        // As the lines: only the amounts that the copy checks, where the move does not check them
+        // itself.
+        const ImportiLetti iva = lette.righeIva <= 0 ? ImportiLetti {}
+            : SpostamentoControllaImporti(ctx_, tab_.iva, tab_.ivaArchivio)
+            ? ImportiLetti { lette.righeIva, true }
+            : leggiImportiIva(chiave);
         const bool ivaLette = iva.righe > 0;
 
         arg_.plNumRegCont = lette.numReg;
@@ -223,9 +227,11 @@ public:
         SommeMovimento somme;
         // The lines go to the archive by one statement; one by one, as the set returns them,
         // only when that one is refused, so that the error names the line it is about.
-        const bool copiate = completo && lette.importiEntro
-            && CopiaMovimentoLettoInArchivio(ctx_, tab_.righe, tab_.righeArchivio, tes.anno, tes.numReg,
-                static_cast<int32_t>(righe.size()));
+        const SpostamentoInArchivio righeSposte = completo && lette.importiEntro
+            ? SpostaMovimentoLettoInArchivio(ctx_, tab_.righe, tab_.righeArchivio, tes.anno, tes.numReg,
+                static_cast<int32_t>(righe.size()))
+            : SpostamentoInArchivio {};
+        const bool copiate = righeSposte.copiate;
         QString recArcRighe, recTutte;
         if (completo && !copiate) {
             recArcRighe = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {}, SqlTabellaVuota(tab_.righeArchivio),
@@ -243,10 +249,11 @@ public:
             },
             progressiviInsieme(tes, righe));
         // The VAT rows go by one statement too; one by one only when that one is refused.
-        if (ivaLette
-            && !(iva.entro
-                && CopiaMovimentoLettoInArchivio(
-                    ctx_, tab_.iva, tab_.ivaArchivio, tes.anno, tes.numReg, iva.righe))) {
+        const SpostamentoInArchivio ivaSposta = ivaLette && iva.entro
+            ? SpostaMovimentoLettoInArchivio(
+                ctx_, tab_.iva, tab_.ivaArchivio, tes.anno, tes.numReg, iva.righe)
+            : SpostamentoInArchivio {};
+        if (ivaLette && !ivaSposta.copiate) {
             // The target only receives rows: nothing of it is read or kept.
             const QString recArcIva = g.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
                 SqlTabellaVuota(tab_.ivaArchivio), false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
@@ -261,9 +268,10 @@ public:
             return false;
 
         // VAT rows that the read found none of, in this unit of work on an entry this station
-        // holds, need no delete.
+        // holds, need no delete; nor do rows the copy already took out of their table.
         if (completo)
-            CancellaRigheOrigine(ctx_, tab_.righe, ivaLette ? tab_.iva : QString(), tes.anno, tes.numReg);
+            CancellaRigheOrigine(ctx_, righeSposte.tolte ? QString() : tab_.righe,
+                ivaLette && !ivaSposta.tolte ? tab_.iva : QString(), tes.anno, tes.numReg);
         t.conferma();
         return true;
     }
@@ -312,7 +320,7 @@ private:
         while (q.next()) {
             if (r.righe.empty()) {
                 r.numReg = LungoLetto(q.value(0));
-                r.conIva = completo && LungoLetto(q.value(l.righeIva)) > 0;
+                r.righeIva = completo ? LungoLetto(q.value(l.righeIva)) : 0;
             }
             RigaContab riga = LeggiRigaContab(q);
             r.importiEntro = r.importiEntro && riga.importo.entroLimiti() && riga.importoMon.entroLimiti()

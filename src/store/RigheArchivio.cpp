@@ -70,9 +70,21 @@ struct CopiaInArchivio
     // no row can be refused as a duplicate, and writes nothing else.
     bool tentata = false;
     // What it was made from: the same key may name another database later.
+    // On the server the same copy that also takes the rows out of the source, in one round trip:
+    // the rows leave only when they are written. Empty on a file, which has no such statement.
+    QString spostamento;
+    int chiaviSpostamento = 0; // how many times the entry's key is bound into it
     Motore motore = Motore::Sqlite;
     QStringList campiOrigine, campiArchivio;
 };
+
+// The largest amount the books hold, as a literal of the statements.
+QString massimoImporto()
+{
+    return QStringLiteral("%1.%2")
+        .arg(Valuta::MassimoDecimillesimi / 10000)
+        .arg(Valuta::MassimoDecimillesimi % 10000, 4, 10, QLatin1Char('0'));
+}
 
 const CopiaInArchivio &copiaInArchivio(
     DbConn &conn, const QString &chiave, const QString &origine, const QString &archivio)
@@ -114,10 +126,44 @@ const CopiaInArchivio &copiaInArchivio(
     c.sql
         = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %4.Anno = ? AND %4.NumReg = ?")
               .arg(archivio, colonne.join(QStringLiteral(", ")), valori.join(QStringLiteral(", ")), origine);
-    if (!c.tentata)
-        c.sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.Anno = ? AND %1.NumReg = ?)")
-                     .arg(archivio);
+    if (!c.tentata) {
+        const QString nessunaInArchivio
+            = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.Anno = ? AND %1.NumReg = ?)")
+                  .arg(archivio);
+        c.sql += nessunaInArchivio;
+        // An amount out of the amounts' range would be refused by the copy row by row, which names
+        // it: the move leaves such an entry to that copy, as it leaves one already in the archive.
+        QStringList fuori;
+        for (const QString &importo : std::as_const(c.importi))
+            fuori << QStringLiteral("ABS(f.%1) > %2").arg(importo, massimoImporto());
+        const QString importiEntro = fuori.isEmpty()
+            ? QString()
+            : QStringLiteral(
+                " AND NOT EXISTS (SELECT 1 FROM %1 f WHERE f.Anno = ? AND f.NumReg = ? AND (%2))")
+                  .arg(origine, fuori.join(QStringLiteral(" OR ")));
+        c.spostamento
+            = QStringLiteral("WITH tolte AS (DELETE FROM %1 WHERE %1.Anno = ? AND %1.NumReg = ?%2%3 "
+                             "RETURNING *) INSERT INTO %4 (%5) SELECT %6 FROM tolte")
+                  .arg(origine, nessunaInArchivio, importiEntro, archivio, colonne.join(QStringLiteral(", ")),
+                      valori.join(QStringLiteral(", ")));
+        c.chiaviSpostamento = fuori.isEmpty() ? 2 : 3;
+    }
     return *fatte.insert(indice, std::move(c));
+}
+
+// Whether a copy by one statement wrote the entry's rows: none written means the archive already
+// held some of them; a count other than the rows read is an error.
+bool tutteScritte(int32_t scritte, int32_t righe)
+{
+    if (scritte == 0)
+        return false;
+    if (scritte != righe)
+        throw ErroreVb(errori::ArgomentoNonValido,
+            QStringLiteral("Copia delle righe nell'archivio non riuscita: %1 righe lette, %2 scritte")
+                .arg(righe)
+                .arg(scritte),
+            QStringLiteral("CopiaMovimentoInArchivio"));
+    return true;
 }
 
 } // namespace
@@ -167,15 +213,32 @@ bool CopiaMovimentoLettoInArchivio(const Contesto &ctx, const QString &tabellaOr
             throw;
         return false;
     }
-    if (scritte == 0)
-        return false;
-    if (scritte != righe)
-        throw ErroreVb(errori::ArgomentoNonValido,
-            QStringLiteral("Copia delle righe nell'archivio non riuscita: %1 righe lette, %2 scritte")
-                .arg(righe)
-                .arg(scritte),
-            QStringLiteral("CopiaMovimentoInArchivio"));
-    return true;
+    return tutteScritte(scritte, righe);
+}
+
+SpostamentoInArchivio SpostaMovimentoLettoInArchivio(const Contesto &ctx, const QString &tabellaOrigine,
+    const QString &tabellaArchivio, int16_t anno, int32_t numReg, int32_t righe)
+{
+    DbConn &conn = ctx.Db();
+    const CopiaInArchivio &copia = copiaInArchivio(conn, ctx.gsConnessione,
+        TabellaNota(tabellaOrigine, FonteTabelle).nome, TabellaNota(tabellaArchivio, FonteTabelle).nome);
+    if (copia.spostamento.isEmpty())
+        return { CopiaMovimentoLettoInArchivio(ctx, tabellaOrigine, tabellaArchivio, anno, numReg, righe),
+            false };
+    const QVariant a(static_cast<qlonglong>(anno)), n(static_cast<qlonglong>(numReg));
+    QVariantList chiavi;
+    for (int i = 0; i < copia.chiaviSpostamento; ++i)
+        chiavi << a << n;
+    const bool scritte = tutteScritte(conn.ScriviLegato(ctx.gsConnessione, copia.spostamento, chiavi), righe);
+    return { scritte, scritte };
+}
+
+bool SpostamentoControllaImporti(
+    const Contesto &ctx, const QString &tabellaOrigine, const QString &tabellaArchivio)
+{
+    return !copiaInArchivio(ctx.Db(), ctx.gsConnessione, TabellaNota(tabellaOrigine, FonteTabelle).nome,
+        TabellaNota(tabellaArchivio, FonteTabelle).nome)
+                .spostamento.isEmpty();
 }
 
 QString SqlCancellaMovimentoLegato(const QString &tabella)

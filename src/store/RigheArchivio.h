@@ -48,6 +48,25 @@ bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QS
 bool CopiaMovimentoLettoInArchivio(const Contesto &ctx, const QString &tabellaOrigine,
     const QString &tabellaArchivio, int16_t anno, int32_t numReg, int32_t righe);
 
+// What SpostaMovimentoLettoInArchivio did.
+struct SpostamentoInArchivio
+{
+    bool copiate = false; // the rows are in the archive, as CopiaMovimentoLettoInArchivio says
+    bool tolte = false; // and are no longer in the source table
+};
+
+// As CopiaMovimentoLettoInArchivio; on the server the same statement also takes the copied rows
+// out of the source table, saving the delete a round trip, and itself finds whether an amount of
+// ImportiCopiati() is out of the amounts' range (then nothing is written and nothing leaves). On a
+// file the rows stay where they are.
+SpostamentoInArchivio SpostaMovimentoLettoInArchivio(const Contesto &ctx, const QString &tabellaOrigine,
+    const QString &tabellaArchivio, int16_t anno, int32_t numReg, int32_t righe);
+
+// True when SpostaMovimentoLettoInArchivio checks the amounts itself (the server): its caller then
+// need not read them first, only count the rows.
+bool SpostamentoControllaImporti(
+    const Contesto &ctx, const QString &tabellaOrigine, const QString &tabellaArchivio);
+
 // Deletes the entry's rows from the source lines table and then from the source VAT table (from
 // neither when its name is empty). Errors are raised.
 void CancellaRigheOrigine(const Contesto &ctx, const QString &tabellaRighe, const QString &tabellaIva,

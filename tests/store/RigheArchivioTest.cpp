@@ -145,6 +145,68 @@ TEST_P(CopiaArchivio, CopiaInUnaIstruzioneComeRigaPerRiga)
     EXPECT_EQ(righe(QStringLiteral("MovPnDett"), QStringLiteral("RigReg"), 8).size(), 1);
 }
 
+// Moved by one statement, the rows arrive as the copy writes them; on the server they leave the
+// source with it, on a file they stay for the delete. Where the archive already holds some of the
+// entry's rows nothing is written and nothing leaves.
+TEST_P(CopiaArchivio, SpostamentoScriveComeLaCopiaETogliePerMotore)
+{
+    SpostamentoInArchivio spostate;
+    InUnitaDiLavoro(conn, chiave, [&] {
+        spostate = SpostaMovimentoLettoInArchivio(
+            ctx, QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnDett"), 2026, 8, 3);
+    });
+    EXPECT_TRUE(spostate.copiate);
+    EXPECT_EQ(spostate.tolte, suServer());
+    EXPECT_EQ(righe(QStringLiteral("MovPnDettApp"), QStringLiteral("RigReg"), 8).size(), suServer() ? 0 : 3);
+    EXPECT_EQ(righe(QStringLiteral("MovPnDettApp"), QStringLiteral("RigReg"), 7).size(), 3);
+    InUnitaDiLavoro(conn, chiave, [&] {
+        EXPECT_TRUE(CopiaMovimentoLettoInArchivio(
+            ctx, QStringLiteral("MovPnIvaApp"), QStringLiteral("MovPnIva"), 2026, 8, 2));
+        EXPECT_TRUE(CopiaMovimentoLettoInArchivio(
+            ctx, QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnDett"), 2026, 7, 3));
+    });
+    QStringList attese = righe(QStringLiteral("MovPnDett"), QStringLiteral("RigReg"), 7);
+    attese.replaceInStrings(QStringLiteral("numreg=7"), QStringLiteral("numreg=8"));
+    EXPECT_EQ(righe(QStringLiteral("MovPnDett"), QStringLiteral("RigReg"), 8), attese);
+    EXPECT_EQ(attese.size(), 3);
+
+    // The VAT rows of entry 8 are in the archive already: nothing moves.
+    InUnitaDiLavoro(conn, chiave, [&] {
+        spostate = SpostaMovimentoLettoInArchivio(
+            ctx, QStringLiteral("MovPnIvaApp"), QStringLiteral("MovPnIva"), 2026, 8, 2);
+    });
+    EXPECT_FALSE(spostate.copiate);
+    EXPECT_FALSE(spostate.tolte);
+    EXPECT_EQ(righe(QStringLiteral("MovPnIvaApp"), QStringLiteral("RigaIva"), 8).size(), 2);
+    EXPECT_EQ(righe(QStringLiteral("MovPnIva"), QStringLiteral("RigaIva"), 8).size(), 2);
+
+    // On the server the move finds an amount out of range itself: nothing is written and nothing
+    // leaves, for the copy row by row to name it.
+    if (suServer()) {
+        esegui(QStringLiteral(
+            "UPDATE MovPnIvaApp SET Imponibile = 100000000000 WHERE NumReg = 7 AND RigaIva = 2"));
+        InUnitaDiLavoro(conn, chiave, [&] {
+            spostate = SpostaMovimentoLettoInArchivio(
+                ctx, QStringLiteral("MovPnIvaApp"), QStringLiteral("MovPnIva"), 2026, 7, 2);
+        });
+        EXPECT_FALSE(spostate.copiate);
+        EXPECT_EQ(righe(QStringLiteral("MovPnIvaApp"), QStringLiteral("RigaIva"), 7).size(), 2);
+        EXPECT_TRUE(righe(QStringLiteral("MovPnIva"), QStringLiteral("RigaIva"), 7).isEmpty());
+        esegui(QStringLiteral(
+            "UPDATE MovPnIvaApp SET Imponibile = 99999999999.9999 WHERE NumReg = 7 AND RigaIva = 2"));
+    }
+
+    // A count other than the rows read is an error, and the unit undoes the move.
+    EXPECT_THROW(InUnitaDiLavoro(conn, chiave,
+                     [&] {
+                         SpostaMovimentoLettoInArchivio(
+                             ctx, QStringLiteral("MovPnIvaApp"), QStringLiteral("MovPnIva"), 2026, 7, 5);
+                     }),
+        ErroreVb);
+    EXPECT_EQ(righe(QStringLiteral("MovPnIvaApp"), QStringLiteral("RigaIva"), 7).size(), 2);
+    EXPECT_TRUE(righe(QStringLiteral("MovPnIva"), QStringLiteral("RigaIva"), 7).isEmpty());
+}
+
 TEST_P(CopiaArchivio, UnaRigaRifiutataSollevaENonLasciaNullaInSospeso)
 {
     esegui(QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg) VALUES (2026, 7, 2)"));
