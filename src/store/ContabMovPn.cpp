@@ -32,6 +32,9 @@ constexpr int32_t TestatePerPagina = 500;
 // Where an unknown table name is reported from.
 const QString FonteTabelle = QStringLiteral("ContabMovPn");
 
+// What a range without headers tells.
+const QString NessunMovimento = QStringLiteral("Non ci sono movimenti nell'intervallo");
+
 // Where the posting stands, for the text of an error.
 struct Posizione
 {
@@ -103,6 +106,13 @@ struct RigheLette
     bool importiEntro = true; // every amount the copy carries is within the amounts' range
 };
 
+// An entry's header and its lines, read together.
+struct MovimentoLetto
+{
+    TestataContab testata;
+    RigheLette righe;
+};
+
 // How many rows of an entry were read, and whether every amount the copy carries on them is within
 // the amounts' range.
 struct ImportiLetti
@@ -116,6 +126,7 @@ struct ImportiLetti
 struct LetturaRighe
 {
     QString sql;
+    QStringList colonne; // what it reads, in order
     int righeIva = 0; // the place of the count of the entry's VAT rows
     bool chiaveDueVolte = false; // the key is bound to the count before the lines' own condition
     std::vector<int> altriImporti; // the other amounts that the copy carries
@@ -152,7 +163,27 @@ const LetturaRighe &letturaRighe(const QString &righe, const QString &iva, const
     l.sql = QStringLiteral("Select %1 from %2 Left Join Tabiva On %2.Iva = Tabiva.Iva where %2.Anno = ? and "
                            "%2.NumReg = ? Order by %2.Anno, %2.Numreg, %2.Rigreg")
                 .arg(lette.join(QStringLiteral(", ")), righe);
+    l.colonne = lette;
     return *fatte.insert(indice, std::move(l));
+}
+
+// The statement that reads one entry's header with its causal and its lines as `l` reads them, in
+// one round trip, with the same values bound: the lines' fields come first and the header's after
+// them, from the place `l.colonne.size()`, so that the rows after the first are read without the
+// header's fields. A header without lines gives one row whose lines' fields are Null. Made once
+// for each header table and lines statement.
+const QString &letturaMovimento(const QString &testate, const QString &righe, const LetturaRighe &l)
+{
+    thread_local QHash<QString, QString> fatte;
+    const QString indice = testate + u'|' + l.sql;
+    if (auto it = fatte.constFind(indice); it != fatte.constEnd())
+        return *it;
+    return *fatte.insert(indice,
+        QStringLiteral(
+            "Select %1, %2 from %3 H Left Join %4 On %4.Anno = H.Anno and %4.NumReg = H.NumReg Left "
+            "Join Tabiva On %4.Iva = Tabiva.Iva Left Join Causali C On C.Causale = H.Causale where "
+            "H.Anno = ? and H.NumReg = ? Order by %4.Rigreg")
+            .arg(l.colonne.join(QStringLiteral(", ")), ColonneTestataContab(), testate, righe));
 }
 
 // The statement that reads the amounts the copy checks (`importi`) on an entry's rows of `tabella`,
@@ -186,9 +217,30 @@ public:
         , pos_(pos)
     { }
 
-    // Posts one entry. False when the due-date writer counted an error: the entry is then
-    // rolled back and the call stops.
-    bool Movimento(const TestataContab &letta)
+    // One entry's header and lines, read together; nothing when the header is not there.
+    std::optional<MovimentoLetto> LeggiMovimento(int16_t anno, int32_t numReg) const
+    {
+        const LetturaRighe &l = lettura();
+        const QVariantList chiave { QVariant(static_cast<qlonglong>(anno)),
+            QVariant(static_cast<qlonglong>(numReg)) };
+        Lettura q = ctx_.Db().Leggi(ctx_.gsConnessione, letturaMovimento(tab_.testate, tab_.righe, l),
+            l.chiaveDueVolte ? QVariantList(chiave) << chiave : chiave);
+        std::optional<MovimentoLetto> m;
+        while (q.next()) {
+            if (!m) {
+                m.emplace();
+                m->testata = LeggiTestataContab(q, static_cast<int>(l.colonne.size()));
+                if (q.isNull(0))
+                    break;
+            }
+            aggiungiRiga(q, l, m->righe);
+        }
+        return m;
+    }
+
+    // Posts one entry, its lines read here unless `giaLette` holds them. False when the due-date
+    // writer counted an error: the entry is then rolled back and the call stops.
+    bool Movimento(const TestataContab &letta, const RigheLette *giaLette = nullptr)
     {
         const TestataContab tes = conCausaleConcatenata(letta);
         const bool completo = !arg_.pbSoloScad;
@@ -207,7 +259,7 @@ public:
                     .arg(colonne, D),
                 chiave, tiporecdat::Snapshot);
         };
-        const RigheLette lette = leggiRighe(chiave);
+        const RigheLette lette = giaLette ? *giaLette : leggiRighe(chiave);
         if (lette.righe.empty())
             return true;
         const std::vector<RigaContab> &righe = lette.righe;
@@ -311,25 +363,36 @@ private:
     // every entry.
     RigheLette leggiRighe(const QVariantList &chiave) const
     {
-        const bool completo = !arg_.pbSoloScad;
-        const LetturaRighe &l = letturaRighe(tab_.righe, completo ? tab_.iva : QString(),
-            completo ? ImportiCopiati(ctx_, tab_.righe, tab_.righeArchivio) : QStringList());
+        const LetturaRighe &l = lettura();
         Lettura q = ctx_.Db().Leggi(
             ctx_.gsConnessione, l.sql, l.chiaveDueVolte ? QVariantList(chiave) << chiave : chiave);
         RigheLette r;
-        while (q.next()) {
-            if (r.righe.empty()) {
-                r.numReg = LungoLetto(q.value(0));
-                r.righeIva = completo ? LungoLetto(q.value(l.righeIva)) : 0;
-            }
-            RigaContab riga = LeggiRigaContab(q);
-            r.importiEntro = r.importiEntro && riga.importo.entroLimiti() && riga.importoMon.entroLimiti()
-                && riga.imposta.entroLimiti() && riga.impostaMon.entroLimiti();
-            for (const int i : l.altriImporti)
-                r.importiEntro = r.importiEntro && ImportoLetto(q.value(i)).entroLimiti();
-            r.righe.push_back(std::move(riga));
-        }
+        while (q.next())
+            aggiungiRiga(q, l, r);
         return r;
+    }
+
+    // The lines statement of the call's tables and mode.
+    const LetturaRighe &lettura() const
+    {
+        const bool completo = !arg_.pbSoloScad;
+        return letturaRighe(tab_.righe, completo ? tab_.iva : QString(),
+            completo ? ImportiCopiati(ctx_, tab_.righe, tab_.righeArchivio) : QStringList());
+    }
+
+    // The line the reading stands on, added to `r`.
+    void aggiungiRiga(const Lettura &q, const LetturaRighe &l, RigheLette &r) const
+    {
+        if (r.righe.empty()) {
+            r.numReg = LungoLetto(q.value(0));
+            r.righeIva = arg_.pbSoloScad ? 0 : LungoLetto(q.value(l.righeIva));
+        }
+        RigaContab riga = LeggiRigaContab(q);
+        r.importiEntro = r.importiEntro && riga.importo.entroLimiti() && riga.importoMon.entroLimiti()
+            && riga.imposta.entroLimiti() && riga.impostaMon.entroLimiti();
+        for (const int i : l.altriImporti)
+            r.importiEntro = r.importiEntro && ImportoLetto(q.value(i)).entroLimiti();
+        r.righe.push_back(std::move(riga));
     }
 
     // The entry's VAT rows as the copy checks them, read as the lines are.
@@ -485,6 +548,17 @@ void contabilizza(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
     const ScrittoreScadenze &scriviScadenze, LettureScadenze *letture)
 {
     posta(ctx, msg, arg, scriviScadenze, letture, [&](Contabilizzazione &c, Posizione &pos) {
+        // One entry (every posting of a commit): its header and its lines in one reading.
+        if (arg.plNumRegDa > 0 && arg.plNumRegDa == arg.plNumRegA) {
+            const std::optional<MovimentoLetto> m = c.LeggiMovimento(arg.piAnno, arg.plNumRegDa);
+            if (!m) {
+                arg.psMsg = NessunMovimento;
+                return;
+            }
+            pos = Posizione { m->testata.anno, m->testata.numReg, 0, true };
+            c.Movimento(m->testata, &m->righe);
+            return;
+        }
         // The headers a page at a time by number, each page read whole before its entries are
         // posted: no statement stays open across the writes, and a long range holds one page.
         int32_t da = arg.plNumRegDa;
@@ -492,7 +566,7 @@ void contabilizza(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,
             const std::vector<TestataContab> testate = LeggiTestateContab(
                 ctx, c.Tabelle().testate, arg.piAnno, da, arg.plNumRegA, TestatePerPagina);
             if (testate.empty() && prima) {
-                arg.psMsg = QStringLiteral("Non ci sono movimenti nell'intervallo");
+                arg.psMsg = NessunMovimento;
                 return;
             }
             for (const TestataContab &tes : testate) {

@@ -94,19 +94,53 @@ void LeggiCausaleConcatenata(const Contesto &ctx, SinkMessaggi &msg, CausaleCont
     causale.concSenzaCPartita = coPartVuota;
 }
 
+QString ColonneTestataContab()
+{
+    return QStringLiteral(
+               "H.Anno, H.NumReg, H.DataReg, H.Causale, H.Pagamento, H.PreDoc, H.NumDoc, H.DataDoc, "
+               "H.PreProt, H.NumProt, H.DataProt, H.Moneta, H.CIG, H.CUP, H.Cambio, H.AnnoFat, "
+               "H.NumRifFat, ")
+        + ColonneCausale;
+}
+
+TestataContab LeggiTestataContab(const Lettura &q, int da)
+{
+    const Utilita &u = ggUtil();
+    TestataContab t;
+    t.anno = u.CIntero(q.value(da + 0));
+    t.numReg = u.CLungo(q.value(da + 1));
+    t.dataReg = u.CData(q.value(da + 2), true);
+    t.causale = testo(q.value(da + 3));
+    t.pagamento = testo(q.value(da + 4));
+    t.preDoc = testo(q.value(da + 5));
+    t.numDoc = testo(q.value(da + 6));
+    t.dataDoc = u.CData(q.value(da + 7), true);
+    t.preProt = testo(q.value(da + 8));
+    if (!q.value(da + 9).isNull()) {
+        t.numProt = u.CLungo(q.value(da + 9));
+        t.numProtTesto = QString::number(t.numProt);
+    }
+    t.dataProt = u.CData(q.value(da + 10), true);
+    t.moneta = testo(q.value(da + 11));
+    t.cig = testo(q.value(da + 12));
+    t.cup = testo(q.value(da + 13));
+    // Read exactly, a rate may come back as its decimal text.
+    t.cambio = q.isNull(da + 14) ? 0 : q.value(da + 14).toDouble();
+    t.annoFat = u.CIntero(q.value(da + 15));
+    t.numRifFat = u.CLungo(q.value(da + 16));
+    t.causaleContab = causaleDa(q, da + 17);
+    return t;
+}
+
 std::vector<TestataContab> LeggiTestateContab(const Contesto &ctx, const QString &tabella, int16_t anno,
     int32_t numRegDa, int32_t numRegA, int32_t limite)
 {
-    const Utilita &u = ggUtil();
     DbConn &conn = ctx.Db();
     const QString &k = ctx.gsConnessione;
     const Dialetto &d = conn.dialetto(k);
     // The causal comes with the header: one query for both.
-    QString sql
-        = QStringLiteral("Select H.Anno, H.NumReg, H.DataReg, H.Causale, H.Pagamento, H.PreDoc, H.NumDoc, "
-                         "H.DataDoc, H.PreProt, H.NumProt, H.DataProt, H.Moneta, H.CIG, H.CUP, H.Cambio, "
-                         "H.AnnoFat, H.NumRifFat, ")
-        + ColonneCausale + QStringLiteral(" from ") + TabellaNota(tabella, FonteTabelle).nome
+    QString sql = QStringLiteral("Select ") + ColonneTestataContab() + QStringLiteral(" from ")
+        + TabellaNota(tabella, FonteTabelle).nome
         + QStringLiteral(" H LEFT JOIN Causali C ON C.Causale = H.Causale where H.Anno = ")
         + d.Segnaposto(TipoCampo::Intero16);
     // Bound: a commit posts one entry per call, and every call runs one of these few texts.
@@ -132,32 +166,8 @@ std::vector<TestataContab> LeggiTestateContab(const Contesto &ctx, const QString
     // Read whole before any entry is posted: the statement is not left open across the writes.
     Lettura q = conn.Leggi(k, sql, valori);
     std::vector<TestataContab> testate;
-    while (q.next()) {
-        TestataContab t;
-        t.anno = u.CIntero(q.value(0));
-        t.numReg = u.CLungo(q.value(1));
-        t.dataReg = u.CData(q.value(2), true);
-        t.causale = testo(q.value(3));
-        t.pagamento = testo(q.value(4));
-        t.preDoc = testo(q.value(5));
-        t.numDoc = testo(q.value(6));
-        t.dataDoc = u.CData(q.value(7), true);
-        t.preProt = testo(q.value(8));
-        if (!q.value(9).isNull()) {
-            t.numProt = u.CLungo(q.value(9));
-            t.numProtTesto = QString::number(t.numProt);
-        }
-        t.dataProt = u.CData(q.value(10), true);
-        t.moneta = testo(q.value(11));
-        t.cig = testo(q.value(12));
-        t.cup = testo(q.value(13));
-        // Read exactly, a rate may come back as its decimal text.
-        t.cambio = q.isNull(14) ? 0 : q.value(14).toDouble();
-        t.annoFat = u.CIntero(q.value(15));
-        t.numRifFat = u.CLungo(q.value(16));
-        t.causaleContab = causaleDa(q, 17);
-        testate.push_back(std::move(t));
-    }
+    while (q.next())
+        testate.push_back(LeggiTestataContab(q, 0));
     return testate;
 }
 

@@ -74,6 +74,13 @@ struct TestataContab
 std::vector<TestataContab> LeggiTestateContab(const Contesto &ctx, const QString &tabella, int16_t anno,
     int32_t numRegDa, int32_t numRegA, int32_t limite = 0);
 
+// The columns LeggiTestataContab reads, in its order: the header's from the table named H, then its
+// causal's from Causali joined as C.
+QString ColonneTestataContab();
+
+// The header a reading stands on, from its field `da` on: the fields of ColonneTestataContab().
+TestataContab LeggiTestataContab(const Lettura &q, int da);
+
 // The columns of a lines table that LeggiRigaContab reads, in its order, NumReg first; the
 // reverse-charge flag comes after them from the VAT table.
 QStringList ColonneRigaContab();
