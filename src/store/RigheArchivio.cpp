@@ -69,11 +69,11 @@ struct CopiaInArchivio
     // Otherwise (the server) it goes only into an archive holding none of the entry's rows, where
     // no row can be refused as a duplicate, and writes nothing else.
     bool tentata = false;
-    // What it was made from: the same key may name another database later.
     // On the server the same copy that also takes the rows out of the source, in one round trip:
     // the rows leave only when they are written. Empty on a file, which has no such statement.
     QString spostamento;
     int chiaviSpostamento = 0; // how many times the entry's key is bound into it
+    // What it was made from: the same key may name another database later.
     Motore motore = Motore::Sqlite;
     QStringList campiOrigine, campiArchivio;
 };
@@ -152,7 +152,8 @@ const CopiaInArchivio &copiaInArchivio(
 }
 
 // Whether a copy by one statement wrote the entry's rows: none written means the archive already
-// held some of them; a count other than the rows read is an error.
+// held some of them (or, for a move, an amount is out of range); a count other than the rows read
+// is an error.
 bool tutteScritte(int32_t scritte, int32_t righe)
 {
     if (scritte == 0)
@@ -166,13 +167,19 @@ bool tutteScritte(int32_t scritte, int32_t righe)
     return true;
 }
 
+// The copy between two tables of the catalogue, on the context's connection.
+const CopiaInArchivio &copiaTra(
+    const Contesto &ctx, const QString &tabellaOrigine, const QString &tabellaArchivio)
+{
+    return copiaInArchivio(ctx.Db(), ctx.gsConnessione, TabellaNota(tabellaOrigine, FonteTabelle).nome,
+        TabellaNota(tabellaArchivio, FonteTabelle).nome);
+}
+
 } // namespace
 
 QStringList ImportiCopiati(const Contesto &ctx, const QString &tabellaOrigine, const QString &tabellaArchivio)
 {
-    return copiaInArchivio(ctx.Db(), ctx.gsConnessione, TabellaNota(tabellaOrigine, FonteTabelle).nome,
-        TabellaNota(tabellaArchivio, FonteTabelle).nome)
-        .importi;
+    return copiaTra(ctx, tabellaOrigine, tabellaArchivio).importi;
 }
 
 bool CopiaMovimentoInArchivio(const Contesto &ctx, GestRecDat &gestore, const QString &recOrigine,
@@ -201,8 +208,7 @@ bool CopiaMovimentoLettoInArchivio(const Contesto &ctx, const QString &tabellaOr
     const QString &tabellaArchivio, int16_t anno, int32_t numReg, int32_t righe)
 {
     DbConn &conn = ctx.Db();
-    const CopiaInArchivio &copia = copiaInArchivio(conn, ctx.gsConnessione,
-        TabellaNota(tabellaOrigine, FonteTabelle).nome, TabellaNota(tabellaArchivio, FonteTabelle).nome);
+    const CopiaInArchivio &copia = copiaTra(ctx, tabellaOrigine, tabellaArchivio);
     const QVariant a(static_cast<qlonglong>(anno)), n(static_cast<qlonglong>(numReg));
     int32_t scritte = 0;
     try {
@@ -219,9 +225,7 @@ bool CopiaMovimentoLettoInArchivio(const Contesto &ctx, const QString &tabellaOr
 SpostamentoInArchivio SpostaMovimentoLettoInArchivio(const Contesto &ctx, const QString &tabellaOrigine,
     const QString &tabellaArchivio, int16_t anno, int32_t numReg, int32_t righe)
 {
-    DbConn &conn = ctx.Db();
-    const CopiaInArchivio &copia = copiaInArchivio(conn, ctx.gsConnessione,
-        TabellaNota(tabellaOrigine, FonteTabelle).nome, TabellaNota(tabellaArchivio, FonteTabelle).nome);
+    const CopiaInArchivio &copia = copiaTra(ctx, tabellaOrigine, tabellaArchivio);
     if (copia.spostamento.isEmpty())
         return { CopiaMovimentoLettoInArchivio(ctx, tabellaOrigine, tabellaArchivio, anno, numReg, righe),
             false };
@@ -229,16 +233,15 @@ SpostamentoInArchivio SpostaMovimentoLettoInArchivio(const Contesto &ctx, const 
     QVariantList chiavi;
     for (int i = 0; i < copia.chiaviSpostamento; ++i)
         chiavi << a << n;
-    const bool scritte = tutteScritte(conn.ScriviLegato(ctx.gsConnessione, copia.spostamento, chiavi), righe);
+    const bool scritte
+        = tutteScritte(ctx.Db().ScriviLegato(ctx.gsConnessione, copia.spostamento, chiavi), righe);
     return { scritte, scritte };
 }
 
 bool SpostamentoControllaImporti(
     const Contesto &ctx, const QString &tabellaOrigine, const QString &tabellaArchivio)
 {
-    return !copiaInArchivio(ctx.Db(), ctx.gsConnessione, TabellaNota(tabellaOrigine, FonteTabelle).nome,
-        TabellaNota(tabellaArchivio, FonteTabelle).nome)
-                .spostamento.isEmpty();
+    return !copiaTra(ctx, tabellaOrigine, tabellaArchivio).spostamento.isEmpty();
 }
 
 QString SqlCancellaMovimentoLegato(const QString &tabella)
