@@ -461,6 +461,7 @@ private:
                 if (fase == FaseCommit::Contabilizzato)
                     lock_.SbloccaRecord(handle_, true);
             };
+            agganci.passo3Superfluo = true;
             ok = AggMovDaApp(ctx_, msg_, lock_, p_.anno, numReg, a_.testata, a_.righeApp, a_.ivaApp, false,
                      handle_, false, a_.tipoArchivio, agganci)
                 == 0;

@@ -189,18 +189,42 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
         blocchi_.insert(indice, b);
         risultato = esitoblocco::Fatto;
     } else {
-        const Dialetto &d = conn().dialetto(chiaveConn());
         const QVariantList chiaveRiga = valoriBlocco(psTipo, piAnno, plNumReg);
         const QString gestioneChiesta = psGestione;
         Blocco b;
         b.tipo = psTipo;
         b.anno = piAnno;
         b.numReg = plNumReg;
+        chiave = chiave.trimmed();
+        if (chiave.isEmpty())
+            chiave = QStringLiteral("Blocco%1").arg(++contatoreHandle);
+        // The handle stands on this key from now on, owning nothing yet. What it holds is
+        // written back after each step: the host and the messages may call back in meanwhile.
+        const QString indice = chiave.toLower();
+        blocchi_.insert(indice, b);
+        const auto presa = [&] {
+            b.riga = true;
+            b.stato = psStato;
+            b.possesso = Possesso::Proprio;
+            blocchi_.insert(indice, b);
+            risultato = esitoblocco::Fatto;
+        };
+        // On the server, where each statement is a round trip, a free entry (the usual case) is
+        // taken by the insert alone, and a row already there is read after it. A file's insert
+        // waits for another user's write to end and would then find his row instead of meeting it
+        // on the unique key: there the row is read first, as it costs no trip.
+        const bool primaInserisci = conn().dialetto(chiaveConn()).motore() != Motore::Sqlite;
+        if (!pbSoloVerifica && primaInserisci
+            && inserisci(chiaveRiga, psStato, psGestione, psPadreTipo, piPadreAnno, plPadreNumReg, true)
+                > 0) {
+            presa();
+            return risultato;
+        }
         {
             // Only what the answer needs is read.
             Lettura q = conn().Leggi(chiaveConn(),
                 QStringLiteral("SELECT Utente, Varie, Stato, Gestione FROM LockGest WHERE ")
-                    + condizioneBlocco(d),
+                    + condizioneBlocco(conn().dialetto(chiaveConn())),
                 chiaveRiga);
             if (q.next()) {
                 b.riga = true;
@@ -221,43 +245,14 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
             psStatoLetto.clear();
             psGestione = gestioneChiesta;
         }
-        chiave = chiave.trimmed();
-        if (chiave.isEmpty())
-            chiave = QStringLiteral("Blocco%1").arg(++contatoreHandle);
-        // The handle stands on this key from now on, owning nothing yet. What it holds is
-        // written back after each step: the host and the messages may call back in meanwhile.
-        const QString indice = chiave.toLower();
         blocchi_.insert(indice, b);
         if (!b.riga) {
             if (pbSoloVerifica) {
                 risultato = esitoblocco::NonTrovato;
             } else {
-                QVariantList valori = chiaveRiga;
-                // Varie names the holder's program, so that the same user elsewhere can tell
-                // whether it is still at work on the entry.
-                valori << testo(Utente()) << testo(psStato)
-                       << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                       << testo(psGestione)
-                       << testo(TestoDetentore(Postazione(), QCoreApplication::applicationPid()))
-                       << testo(psPadreTipo) << QVariant(static_cast<qlonglong>(piPadreAnno))
-                       << QVariant(static_cast<qlonglong>(plPadreNumReg));
-                // Inside a transaction of the caller's a duplicate key must leave it able to
-                // go on; in one of its own, or in one undone whole, the rollback ends it anyway.
-                const bool ritentabile
-                    = conn().Profondita(chiaveConn()) > 0 && !UnitaIndivisaAperta(conn(), chiaveConn());
-                Transazione t(conn(), chiaveConn());
-                conn().ScriviLegato(chiaveConn(),
-                    QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, "
-                                   "Varie, PadreTipo, PadreAnno, PadreNumReg) VALUES (%1, ?, ?, ?, ?, %2, ?, "
-                                   "?, ?, ?, ?)")
-                        .arg(d.Segnaposto(TipoCampo::Testo), d.Segnaposto(TipoCampo::DataOra)),
-                    valori, ritentabile);
-                t.conferma();
-                b.riga = true;
-                b.stato = psStato;
-                b.possesso = Possesso::Proprio;
-                blocchi_.insert(indice, b);
-                risultato = esitoblocco::Fatto;
+                // Free, or taken back from this program's own past.
+                inserisci(chiaveRiga, psStato, psGestione, psPadreTipo, piPadreAnno, plPadreNumReg, false);
+                presa();
             }
         } else {
             const bool stessoUtente
@@ -348,6 +343,43 @@ int16_t ComLock::Trattieni(const QString &psStato, const QString &psTipo, int16_
     }
     handle = chiave;
     return risultato;
+}
+
+int32_t ComLock::inserisci(const QVariantList &chiaveRiga, const QString &psStato, const QString &psGestione,
+    const QString &psPadreTipo, int16_t piPadreAnno, int32_t plPadreNumReg, bool seLibera)
+{
+    const Dialetto &d = conn().dialetto(chiaveConn());
+    QVariantList valori = chiaveRiga;
+    // Varie names the holder's program, so that the same user elsewhere can tell whether it is
+    // still at work on the entry.
+    valori << testo(Utente()) << testo(psStato)
+           << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+           << testo(psGestione) << testo(TestoDetentore(Postazione(), QCoreApplication::applicationPid()))
+           << testo(psPadreTipo) << QVariant(static_cast<qlonglong>(piPadreAnno))
+           << QVariant(static_cast<qlonglong>(plPadreNumReg));
+    QString sql
+        = QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, Varie, "
+                         "PadreTipo, PadreAnno, PadreNumReg) ");
+    const QString campi = QStringLiteral("%1, ?, ?, ?, ?, %2, ?, ?, ?, ?, ?")
+                              .arg(d.Segnaposto(TipoCampo::Testo), d.Segnaposto(TipoCampo::DataOra));
+    if (seLibera) {
+        // Written only where no row holds the entry: a row committed by someone else is read
+        // next, while one still being written by another user meets this one on the unique key,
+        // as a plain insert does.
+        sql += QStringLiteral("SELECT ") + campi
+            + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM LockGest WHERE ") + condizioneBlocco(d) + u')';
+        valori << chiaveRiga;
+    } else {
+        sql += QStringLiteral("VALUES (") + campi + u')';
+    }
+    // Inside a transaction of the caller's a duplicate key must leave it able to go on; in one of
+    // its own, or in one undone whole, the rollback ends it anyway.
+    const bool ritentabile
+        = conn().Profondita(chiaveConn()) > 0 && !UnitaIndivisaAperta(conn(), chiaveConn());
+    Transazione t(conn(), chiaveConn());
+    const int32_t scritte = conn().ScriviLegato(chiaveConn(), sql, valori, ritentabile);
+    t.conferma();
+    return scritte;
 }
 
 void ComLock::scriviPasso(Blocco &b, const QString &stato)

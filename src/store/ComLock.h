@@ -134,6 +134,10 @@ private:
     // Whether the program that wrote the row `b` (its `Varie` as read) is known to be gone.
     bool detentoreAssente(const Blocco &b, const QString &varie) const;
     MenuClient &host() const;
+    // Writes the lock row of a key (chiaveRiga) held by this program; with seLibera only where no
+    // row holds the key yet. The rows written.
+    int32_t inserisci(const QVariantList &chiaveRiga, const QString &psStato, const QString &psGestione,
+        const QString &psPadreTipo, int16_t piPadreAnno, int32_t plPadreNumReg, bool seLibera);
     void scriviPasso(Blocco &b, const QString &stato);
     // The step the database holds for the row of `b`; a row gone leaves `b` owning nothing.
     void leggiPasso(Blocco &b);

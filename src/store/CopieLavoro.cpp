@@ -224,7 +224,7 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
                     fase(FaseCommit::Storno);
             }
         }
-        if (avanti) {
+        if (avanti && !agganci.passo3Superfluo) {
             passiScritti = true;
             avanti = scriviPasso(blocchi, psHandle, QStringLiteral("3"), IlMovimento) == 0;
         }

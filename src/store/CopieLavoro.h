@@ -29,11 +29,14 @@ enum class FaseCommit {
     Pagamenti, // the staged due-date payments written (commit of the lines editor)
 };
 
-// What a commit lets its caller watch or replace; empty in the program.
+// What a commit lets its caller watch or replace.
 struct AgganciCommit
 {
     std::function<void(FaseCommit)> dopo; // called at each point
     ScrittoreScadenze scriviScadenze; // the writer of the due dates; `ScriviScadenze` when empty
+    // The lock row was written in the caller's unit of work, still open, and `dopo` releases it
+    // at Contabilizzato: nobody can ever see its step "3", which is then not written.
+    bool passo3Superfluo = false;
 };
 
 // Locks the entry and loads its lines into the working table:

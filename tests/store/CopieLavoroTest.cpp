@@ -6,6 +6,7 @@
 
 #include "ProvaCopieLavoro.h"
 #include "ProvaStore.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "scadenze/ScriviScadenze.h"
 #include "store/Archivi.h"
@@ -434,6 +435,37 @@ TEST_P(CicloCopie, CommitSenzaMovimentoEsistenteNonStorna)
     // Nothing was taken back: the row already in the archive is still there beside the posted ones.
     EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), Dove(7)), 4);
     EXPECT_EQ(Passo(), u"3");
+}
+
+// A registration written and locked in the caller's open unit, whose lock goes with the posting:
+// the step "3" nobody could see is not written, and the unit commits the posting without the lock.
+TEST_P(CicloCopie, CommitConBloccoDellaUnitaNonScriveIlPasso3)
+{
+    Registrazione r;
+    r.righe = FatturaVendita();
+    Transazione t(conn, chiave);
+    ScriviRegistrazione([&](const QString &sql) { esegui(sql); }, QStringLiteral("MovPnTes"),
+        QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnIvaApp"), r);
+    QString handle;
+    ASSERT_TRUE(BloccaNuovoMov(*mario, QStringLiteral("C"), 2026, 7, handle));
+    QStringList passi;
+    AgganciCommit agganci;
+    agganci.dopo = [&](FaseCommit f) {
+        passi << Passo();
+        if (f == FaseCommit::Contabilizzato)
+            SbloccaMov(*mario, handle);
+    };
+    agganci.passo3Superfluo = true;
+    ASSERT_EQ(AggMovDaApp(ctxMario, messaggi, *mario, 2026, 7, QStringLiteral("MovPnTes"),
+                  QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnIvaApp"), false, handle, false,
+                  QStringLiteral("N"), agganci),
+        0);
+    t.conferma();
+    EXPECT_EQ(passi, (QStringList { QStringLiteral("1"), QStringLiteral("1") }));
+    EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), Dove(7)), 3);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), 0);
+    EXPECT_TRUE(messaggi.Testi().isEmpty());
 }
 
 // How a commit can fail once the old postings have been taken back.
