@@ -259,7 +259,11 @@ public:
                     .arg(colonne, D),
                 chiave, tiporecdat::Snapshot);
         };
-        const RigheLette lette = giaLette ? *giaLette : leggiRighe(chiave);
+        // Lines read with the header are used where they are, not copied.
+        RigheLette proprie;
+        if (giaLette == nullptr)
+            proprie = leggiRighe(chiave);
+        const RigheLette &lette = giaLette != nullptr ? *giaLette : proprie;
         if (lette.righe.empty())
             return true;
         const std::vector<RigaContab> &righe = lette.righe;
