@@ -82,6 +82,11 @@ struct LavoroCollegate
     const CollezioneIva &riepilogoIva() const { return riepilogo ? *riepilogo : acq.riepIva; }
     // `Tipo` of the chart's accounts the lines have named, by "group-ledger-account".
     mutable QHash<QString, QString> tipiConto = {};
+    // Where the registration's lines and VAT rows are written: straight into the archive's own
+    // tables (true) or into its working twins.
+    bool inArchivio = false;
+    const QString &tabellaRighe() const;
+    const QString &tabellaIva() const;
 };
 
 // A date that stands for one: valid and not 01/01/100.

@@ -20,6 +20,7 @@
 #include "regole/ArrotondamentoIva.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
+#include "store/ContabMovPn.h"
 #include "store/OperazioniRigheApp.h"
 #include "store/UpdateNoKeyDoppia.h"
 
@@ -472,6 +473,57 @@ private:
         return ok;
     }
 
+    // Posted where it was written, in the registration's unit of work, which gives its lock back
+    // there: false, with nothing told, when the posting fails; the unit is then undone whole.
+    bool contabilizzaInArchivio(int32_t numReg)
+    {
+        ArgContabMovPn arg;
+        arg.psFileTes = a_.testata;
+        arg.psFileDett = a_.righe;
+        arg.psFileIva = a_.iva;
+        arg.piAnno = p_.anno;
+        arg.plNumRegDa = numReg;
+        arg.plNumRegA = numReg;
+        arg.pbInTrans = true;
+        arg.psTipoArc = a_.tipoArchivio;
+        arg.annidata = Annidata::Unita;
+        ContabMovimentoScrittoInArchivio(ctx_, msg_, arg);
+        if (arg.piNumErr != 0 || !arg.psMsg.isEmpty())
+            return false;
+        lock_.SbloccaRecord(handle_, true);
+        handle_.clear();
+        return true;
+    }
+
+    // A registration is first written straight into the archive and posted there (`scrivi` with
+    // the lines and VAT rows going to the archive's own tables), which leaves no working rows to
+    // write, read back, move and delete. Whatever fails there undoes that unit of work whole and
+    // forgets its notices: the registration is then written again through the working copy, as
+    // the caller does next, where a posting that fails is undone alone and the registration
+    // stays, with its working rows and its lock, for the recovery of interrupted entries, and
+    // every reason is told. True when the registration was committed posted.
+    bool tentaInArchivio(bool (Procedura::*scrivi)())
+    {
+        const size_t avvisi = avvisi_.Tenuti();
+        const EsitoCollegate prima = es_;
+        lav_.inArchivio = true;
+        bool fatto = false;
+        try {
+            fatto = (this->*scrivi)();
+        } catch (const Interrotta &) {
+        } catch (const ErroreVb &) { }
+        lav_.inArchivio = false;
+        if (!fatto) {
+            // The unit of work has been rolled back on the way here, with the lock taken in it.
+            if (!handle_.isEmpty())
+                lock_.SbloccaRecord(handle_, true);
+            handle_.clear();
+            avvisi_.Scarta(avvisi);
+            es_ = prima;
+        }
+        return fatto;
+    }
+
     // One revenue line per code taken, on the revenue account. True when a code carries a
     // non-deductible share.
     bool righeRicavo(GestRecDat &rs, const QString &k, int32_t num, int32_t &numRig, const QString &numDoc,
@@ -571,6 +623,14 @@ private:
 
     void integrazione()
     {
+        if (!tentaInArchivio(&Procedura::scriviIntegrazione))
+            scriviIntegrazione();
+    }
+
+    // The integration registration in its unit of work, into the tables `lav_` names. False when,
+    // written into the archive, its posting failed: the unit is undone.
+    bool scriviIntegrazione()
+    {
         const Utilita &u = ggUtil();
         int32_t num = 0;
         bool contabilizzata = false;
@@ -590,8 +650,8 @@ private:
             const QString numDoc = QString::number(numProt);
             GestRecDat rs;
             const QString k = rs.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
-                QStringLiteral("SELECT * FROM ") + a_.righeApp + QStringLiteral(" WHERE 1 = 0"), false,
-                tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+                QStringLiteral("SELECT * FROM ") + lav_.tabellaRighe() + QStringLiteral(" WHERE 1 = 0"),
+                false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
             tipo_.righeDett(lav_, rs, k,
                 riga(num, tiporigacoll::Cliente, 1, p_.segno, cliente_, p_.prefisso, numDoc, acq_.dataProt,
                     p_.prefisso, numProt));
@@ -608,7 +668,7 @@ private:
             if (!tipo_.righeIva(lav_, p_.anno, num, p_.notaCredito, p_.causale.tipoCausale))
                 interrompi(tipo_.righeIvaNonScritte);
             if (riporta)
-                AggImpIndetr(ctx_, p_.anno, num, a_.righeApp, QStringLiteral("+"));
+                AggImpIndetr(ctx_, p_.anno, num, lav_.tabellaRighe(), QStringLiteral("+"));
 
             // The VAT account carries the tax less what the revenue lines keep of it, so that the
             // registration balances whatever share of the tax is non-deductible.
@@ -616,7 +676,7 @@ private:
             int32_t rigaIva = numRig;
             const QVariant dataProt = DataPresente(acq_.dataProt) ? QVariant(acq_.dataProt) : QVariant();
             const DocumentoRiga documento { p_.prefisso, numProt, dataProt, p_.prefisso, numDoc, dataProt };
-            if (!CreaRigaForzIva(ctx_, msg_, p_.anno, num, a_.righeApp, rigaIva, documento,
+            if (!CreaRigaForzIva(ctx_, msg_, p_.anno, num, lav_.tabellaRighe(), rigaIva, documento,
                     p_.contoIva.gruppo, p_.contoIva.mastro, p_.contoIva.conto, p_.opposto,
                     ditta ? imposta_.ditta : imposta_.mon, imposta_.ditta,
                     ditta ? indetr_.ditta : indetr_.mon, indetr_.ditta,
@@ -628,35 +688,58 @@ private:
                 es_.muRevImpostaND = es_.muRevImpostaNDMon = Valuta();
             }
 
-            AggCPartitaIva(ctx_, p_.anno, num, a_.righeApp, QStringLiteral("3"),
+            AggCPartitaIva(ctx_, p_.anno, num, lav_.tabellaRighe(), QStringLiteral("3"),
                 lav_.cliColl.gruppo + u'-' + lav_.cliColl.mastro + u'-' + lav_.cliColl.conto);
             // Every revenue line carries its code and the VAT account's line is automatic: no line
             // from 2 on gives or takes a counter-account by its side, as a read of the lines just
             // written would only confirm.
             if (p_.modo != Modo::Ricavo || ricavoSenzaCodice_)
-                AggContropartite(ctx_, p_.anno, num, a_.righeApp, 2, true, true);
+                AggContropartite(ctx_, p_.anno, num, lav_.tabellaRighe(), 2, true, true);
 
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
                 lock_.SbloccaRecord(handle_, true);
                 interrompiSolo(tipo_.nonRiuscita);
             }
-            indivisa.reset();
-            contabilizzata = contabilizza(num);
+            if (!posta(indivisa, num, contabilizzata))
+                return false;
             t.conferma();
         }
         es_.integrazione = true;
         es_.numRegIntegrazione = num;
         es_.contabIntegrazione = contabilizzata;
+        return true;
+    }
+
+    // The posting of a registration written in its unit: in the archive, where every failure
+    // undoes the unit whole (false); through the working copy, where it is undone alone.
+    bool posta(std::optional<UnitaIndivisa> &indivisa, int32_t num, bool &contabilizzata)
+    {
+        if (lav_.inArchivio)
+            return contabilizzata = contabilizzaInArchivio(num);
+        indivisa.reset();
+        contabilizzata = contabilizza(num);
+        return true;
     }
 
     void chiusura(const QString &preProt, int32_t numProt)
     {
-        bool contabilizzata = false;
         // Without an integration registration the chained causal itself closes, as checked; the
         // closing causal was looked up with the chained one.
         if (p_.modo != Modo::SoloChiusura && !p_.chiusuraEsiste)
             interrompi(tipo_.causaleNonValida);
+        preProtChiusura_ = preProt;
+        numProtChiusura_ = numProt;
+        if (!tentaInArchivio(&Procedura::scriviChiusura))
+            scriviChiusura();
+    }
+
+    // The closing registration in its unit of work, as scriviIntegrazione writes its own.
+    bool scriviChiusura()
+    {
+        const QString &preProt = preProtChiusura_;
+        const int32_t numProt = numProtChiusura_;
+        bool contabilizzata = false;
         int32_t num = 0;
         {
             Transazione t(ctx_.Db(), ctx_.gsConnessione);
@@ -666,8 +749,8 @@ private:
             const QDate data = acq_.dataProt;
             GestRecDat rs;
             const QString k = rs.ApriRecDat(ctx_.Db(), ctx_.gsConnessione, {},
-                QStringLiteral("SELECT * FROM ") + a_.righeApp + QStringLiteral(" WHERE 1 = 0"), false,
-                tiporecdat::Dynaset, opzionidb::SoloAggiunte);
+                QStringLiteral("SELECT * FROM ") + lav_.tabellaRighe() + QStringLiteral(" WHERE 1 = 0"),
+                false, tiporecdat::Dynaset, opzionidb::SoloAggiunte);
             // The supplier: the tax charged, or in the other modes the amount the other side holds.
             const Importo2 fornitore = p_.modo == Modo::Ricavo ? imposta_ : cliente_;
             tipo_.righeDett(lav_, rs, k,
@@ -715,9 +798,9 @@ private:
                 lati[principale].righe = 1 + righeRicavo;
                 lati[1 - principale] = { 1, QStringLiteral("3"), lav_.cliColl.gruppo, lav_.cliColl.mastro,
                     lav_.cliColl.conto };
-                AggContropartiteNote(ctx_, p_.anno, num, a_.righeApp, 1, false, true, lati);
+                AggContropartiteNote(ctx_, p_.anno, num, lav_.tabellaRighe(), 1, false, true, lati);
             } else {
-                AggContropartite(ctx_, p_.anno, num, a_.righeApp, 1, false, true);
+                AggContropartite(ctx_, p_.anno, num, lav_.tabellaRighe(), 1, false, true);
             }
             if (!blocca(num)) {
                 // A refused lock belongs to its holder: only the handle is let go.
@@ -725,13 +808,14 @@ private:
                 interrompiSolo(
                     tipo_.nonRiuscitaChiusura.isEmpty() ? tipo_.nonRiuscita : tipo_.nonRiuscitaChiusura);
             }
-            indivisa.reset();
-            contabilizzata = contabilizza(num);
+            if (!posta(indivisa, num, contabilizzata))
+                return false;
             t.conferma();
         }
         es_.chiusura = true;
         es_.numRegChiusura = num;
         es_.contabChiusura = contabilizzata;
+        return true;
     }
 
     // The registrations' notices, kept while a unit of work is open.
@@ -752,6 +836,9 @@ private:
     CollezioneIva riepCopia_; // the summary of the copied lines, when they have one of their own
     QString handle_; // the lock of the registration being written, until it is released or kept
     bool ricavoSenzaCodice_ = false; // a revenue line of the integration was written without a code
+    // The integration's protocol, which the closing registration's lines name.
+    QString preProtChiusura_;
+    int32_t numProtChiusura_ = 0;
 };
 
 } // namespace

@@ -121,7 +121,10 @@ struct IntegrazioneEsistente
 // integration registration's header names the purchase (`AnnoRegOrig`, `NumRegOrig`). A failure
 // before a registration commits leaves nothing of it behind, protocol number and lock included,
 // and tells the operator why, with `TestoImpossibileCreare` and the command that creates the
-// registrations later (`TestoComandoCrea`). The purchase is never touched. A posting that
+// registrations later (`TestoComandoCrea`). The purchase is never touched. Each registration is
+// first written straight into the archive's own tables and posted there; when anything of that
+// fails, its unit is undone and its notices forgotten, and it is written through the working
+// copy, as follows. A posting that
 // fails is undone alone: the registration is committed with its working rows and keeps its lock,
 // so that the recovery of interrupted entries sees it, and the closing registration is still
 // attempted. When no code or purchase line takes part (a mixed

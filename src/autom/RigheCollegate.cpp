@@ -5,6 +5,7 @@
 #include "platform/db/GestRecDat.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/Utilita.h"
+#include "store/Archivi.h"
 
 #include <QSqlQuery>
 
@@ -110,6 +111,16 @@ void ScriviRiga(const LavoroCollegate &lav, GestRecDat &rs, const QString &k, co
 }
 
 } // namespace
+
+const QString &LavoroCollegate::tabellaRighe() const
+{
+    return inArchivio ? acq.archivio->righe : acq.archivio->righeApp;
+}
+
+const QString &LavoroCollegate::tabellaIva() const
+{
+    return inArchivio ? acq.archivio->iva : acq.archivio->ivaApp;
+}
 
 void RicordaTipoConto(const LavoroCollegate &lav, const ContoCollegato &conto, const QString &tipo)
 {

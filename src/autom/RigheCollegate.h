@@ -42,8 +42,8 @@ struct RigaCollegata
     Valuta pdImpostaIndetrMon, pdImpostaIndetr;
 };
 
-// Appends one line to the working lines through the caller's dynaset `psRecDet` (opened on the
-// archive's working lines table). The account follows the kind: the linked customer (1, 5, type
+// Appends one line through the caller's dynaset `psRecDet` (opened on the lines table that
+// `LavoroCollegate::tabellaRighe` names). The account follows the kind: the linked customer (1, 5, type
 // "3"), the given account with its `PianoConti.Tipo` or "1" when the chart lacks it (2, 4), or the
 // purchase's supplier (3). A foreign entry not kept in its currency gets the management amounts
 // in the entry-currency columns. The VAT columns are written only with pbConIva. Traps nothing.

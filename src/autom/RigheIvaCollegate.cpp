@@ -41,11 +41,10 @@ QString TestoRiga(const LavoroCollegate &lav, int16_t anno, int32_t numReg, int3
 {
     const Utilita &u = ggUtil();
     const auto imp = [&u](Valuta v) { return u.FormatSql(QVariant::fromValue(v), tiposql::Importo); };
-    return QStringLiteral("INSERT INTO ") + lav.acq.archivio->ivaApp + ColonneRigaIva
-        + QStringLiteral(" VALUES (") + u.FormatSql(anno, tiposql::Intero) + u','
-        + u.FormatSql(numReg, tiposql::Lungo) + u',' + u.FormatSql(rigaIva, tiposql::Lungo) + u','
-        + u.FormatSql(r.iva, tiposql::Testo) + QStringLiteral(",'3',")
-        + u.FormatSql(lav.cliColl.gruppo, tiposql::Testo) + u','
+    return QStringLiteral("INSERT INTO ") + lav.tabellaIva() + ColonneRigaIva + QStringLiteral(" VALUES (")
+        + u.FormatSql(anno, tiposql::Intero) + u',' + u.FormatSql(numReg, tiposql::Lungo) + u','
+        + u.FormatSql(rigaIva, tiposql::Lungo) + u',' + u.FormatSql(r.iva, tiposql::Testo)
+        + QStringLiteral(",'3',") + u.FormatSql(lav.cliColl.gruppo, tiposql::Testo) + u','
         + u.FormatSql(lav.cliColl.mastro, tiposql::Testo) + u','
         + u.FormatSql(lav.cliColl.conto, tiposql::Testo) + u',' + imp(r.imponibileMon) + u','
         + imp(r.imponibile) + u',' + imp(r.impostaMon) + u',' + imp(r.imposta) + u',' + imp(r.impostaNDMon)
@@ -65,7 +64,7 @@ bool Inserisci(const LavoroCollegate &lav, int16_t anno, int32_t numReg, int32_t
     // No text is written as empty text, never as Null: the literal wrote it so.
     const auto testo = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
     const auto v = [](Valuta x) { return QVariant::fromValue(x); };
-    const QString sql = QStringLiteral("INSERT INTO ") + lav.acq.archivio->ivaApp + ColonneRigaIva
+    const QString sql = QStringLiteral("INSERT INTO ") + lav.tabellaIva() + ColonneRigaIva
         + QStringLiteral(" VALUES (?, ?, ?, ?, '3', ?, ?, ?, ") + importi.join(QStringLiteral(", ")) + u')';
     const auto letterale = [&] { return TestoRiga(lav, anno, numReg, rigaIva, r); };
     const int32_t righe = ScriviLegatoComeTesto(db, lav.ctx.gsConnessione, sql,
@@ -84,7 +83,7 @@ bool Inserisci(const LavoroCollegate &lav, int16_t anno, int32_t numReg, int32_t
 bool PerRiga(const LavoroCollegate &lav, int16_t anno, int32_t numReg, bool nc, bool misto, bool sostituisci)
 {
     const Utilita &u = ggUtil();
-    const QString t = lav.acq.archivio->righeApp;
+    const QString t = lav.tabellaRighe();
     QString sql = QStringLiteral("SELECT ") + t
         + QStringLiteral(
             ".Iva AS Iva, ImportoMon, Importo, ImpostaMon, Imposta, ImpostaIndetrMon, ImpostaIndetr, "

@@ -17,8 +17,8 @@ QString LeggiIvaSostIndetr(const Contesto &ctx, SinkMessaggi &msg, const QString
 // an accounting type other than "G", a receipts causal with "NoAccorri" "S", or the margin scheme.
 bool RigheIvaPerRiga(const AcquistoCollegate &acq, const QString &psTipoCausale);
 
-// The VAT rows of a companion registration, into the archive's working VAT table under (year,
-// number), all booked on the linked customer (`TipoPartita` "3"): one per line after line 1 that
+// The VAT rows of a companion registration, into the VAT table `LavoroCollegate::tabellaIva` names under
+// (year, number), all booked on the linked customer (`TipoPartita` "3"): one per line after line 1 that
 // carries a code (per line), or one per record of the purchase's summary (per code). A partly
 // non-deductible code goes under its replacement code with no non-deductible values; a credit
 // note negates every amount; an amount without a value is written as 0. True when every row was written;

@@ -83,6 +83,14 @@ public:
     // Shows what was kept so far and forgets it.
     void Rilascia();
     bool Vuoto() const { return tenuti_.empty(); }
+    // How many are kept, and forgetting those kept after the first `quanti`: the notices of a
+    // piece of work that is done again from the start, which tells its own.
+    size_t Tenuti() const { return tenuti_.size(); }
+    void Scarta(size_t quanti)
+    {
+        if (quanti < tenuti_.size())
+            tenuti_.erase(tenuti_.begin() + static_cast<std::ptrdiff_t>(quanti), tenuti_.end());
+    }
 
 private:
     struct Tenuto

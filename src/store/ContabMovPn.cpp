@@ -635,6 +635,28 @@ void ContabMovimentoInArchivio(const Contesto &ctx, SinkMessaggi &msg, ArgContab
     });
 }
 
+void ContabMovimentoScrittoInArchivio(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg)
+{
+    ScadenzeDellaChiamata scadenze;
+    posta(ctx, msg, arg, scadenze.scrivi, &scadenze.letture, [&](Contabilizzazione &c, Posizione &pos) {
+        const std::optional<MovimentoLetto> m = c.LeggiMovimento(arg.piAnno, arg.plNumRegDa);
+        if (!m) {
+            arg.psMsg = NessunMovimento;
+            return;
+        }
+        pos = Posizione { m->testata.anno, m->testata.numReg, 0, true };
+        if (m->righe.righe.empty())
+            return;
+        // What the copy into the archive would have refused is not posted where it stands either.
+        if (!m->righe.importiEntro)
+            throw ErroreVb(errori::Overflow,
+                QStringLiteral("Un importo delle righe è fuori dai limiti ammessi (%1)")
+                    .arg(Valuta::TestoLimiti()),
+                QStringLiteral("ContabMovPn"));
+        c.MovimentoInArchivio(m->testata, m->righe.righe, [] {});
+    });
+}
+
 void ContabMovPn(ArgContabMovPn &arg)
 {
     ContabMovPn(gContesto(), MessaggiProgramma(), arg);

@@ -20,7 +20,7 @@ namespace {
 void muoviImposta(const Contesto &ctx, int16_t anno, int32_t numReg, const QString &psTabella,
     const QString &psOper, const char *colonnaMon, const char *colonna, const char *fonte)
 {
-    const QString t = TabellaRigheLavoro(psTabella);
+    const QString t = TabellaRigheScritte(psTabella);
     if (psOper != QLatin1String("+") && psOper != QLatin1String("-"))
         throw ErroreVb(errori::ArgomentoNonValido,
             QStringLiteral("Operazione non valida sugli importi delle righe: \"%1\"").arg(psOper),
@@ -51,6 +51,14 @@ QString TabellaRigheLavoro(const QString &psTabella)
     throw ErroreVb(errori::ArgomentoNonValido,
         QStringLiteral("Tabella delle righe di lavoro non valida: \"%1\"").arg(psTabella),
         QStringLiteral("TabellaRigheLavoro"));
+}
+
+QString TabellaRigheScritte(const QString &psTabella)
+{
+    for (const DescrittoreArchivio &a : Archivi())
+        if (a.righe.compare(psTabella, Qt::CaseInsensitive) == 0)
+            return a.righe;
+    return TabellaRigheLavoro(psTabella);
 }
 
 QString SqlRiepIva(int16_t piAnno, int32_t plNumReg, const QString &psTabella)

@@ -10,7 +10,8 @@ namespace pn {
 struct Contesto;
 class SinkMessaggi;
 
-// Operations on the lines of one entry in a working lines table (`MovPnDettApp`,
+// Operations on the lines of one entry in a working lines table (the tax moved into and out of the
+// line amounts also in an archive's own, see TabellaRigheScritte) (`MovPnDettApp`,
 // `MovPNDettFittApp`, `MovPNDettFattApp`): the invoice editor's VAT summary, the tax moved into
 // and out of the line amounts, the automatic VAT line taken away, the last line number and the
 // amounts of line 1. Every write runs in a unit of work of its own, nested in the caller's.
@@ -18,6 +19,9 @@ class SinkMessaggi;
 // The working lines table named, spelt as the archives give it (the name compares without regard
 // to case); any other name raises error 5 before anything is read or written.
 QString TabellaRigheLavoro(const QString &psTabella);
+// The same for a lines table a new entry is written into: a working one, or an archive's own,
+// where an entry written and posted in one unit of work goes straight.
+QString TabellaRigheScritte(const QString &psTabella);
 
 // The query that sums the entry's lines by VAT code, one row per code: `Iva`, `TotImportoMon`,
 // `TotImporto`, `TotImpostaMon`, `TotImposta`, `TotImpostaIndetrMon`, `TotImpostaIndetr`,

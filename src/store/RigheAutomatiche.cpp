@@ -157,7 +157,7 @@ bool CreaRigaForzIva(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int
     Valuta puTot1, Valuta puTotMon2, Valuta puTot2, double pdCambio)
 {
     try {
-        const QString t = TabellaRigheLavoro(psTabella);
+        const QString t = TabellaRigheScritte(psTabella);
         const QString segno = lato(psDareAvere, "CreaRigaForzIva");
         // Either pair decides: currency rounding can unbalance the management amounts alone.
         if (ConfrontaImporti(puTotMon1, puTotMon2, -8) == 0 && ConfrontaImporti(puTot1, puTot2, -8) == 0) {
@@ -249,7 +249,7 @@ bool AggMovMonCor(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_
 void AggCPartitaIva(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
     const QVariant &pvTipoConto, const QString &psCodConto)
 {
-    const QString t = TabellaRigheLavoro(psTabella);
+    const QString t = TabellaRigheScritte(psTabella);
     QString gruppo, mastro, conto;
     DividiConto(psCodConto, gruppo, mastro, conto);
     // Bound, so that every entry runs one of a few texts, planned once: empty text is stored as
@@ -395,7 +395,7 @@ void scriviDaiLati(const Contesto &ctx, const QString &t, int16_t piAnno, int32_
 void contropartiteDaiLati(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psTabella,
     const bool (&letti)[2], int32_t piRigDa, bool pbSoloNoIva, bool pbAzzeraCP)
 {
-    const QString t = TabellaRigheLavoro(psTabella);
+    const QString t = TabellaRigheScritte(psTabella);
     scriviDaiLati(ctx, t, piAnno, plNumReg, piRigDa, pbSoloNoIva, pbAzzeraCP, letti,
         leggiLati(ctx, t, piAnno, plNumReg, piRigDa, pbSoloNoIva));
 }
@@ -422,7 +422,7 @@ void AggContropartiteNote(const Contesto &ctx, int16_t piAnno, int32_t plNumReg,
 {
     const bool letti[2] = { true, true };
     scriviDaiLati(
-        ctx, TabellaRigheLavoro(psTabella), piAnno, plNumReg, piRigDa, pbSoloNoIva, pbAzzeraCP, letti, lati);
+        ctx, TabellaRigheScritte(psTabella), piAnno, plNumReg, piRigDa, pbSoloNoIva, pbAzzeraCP, letti, lati);
 }
 
 } // namespace pn

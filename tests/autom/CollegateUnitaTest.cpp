@@ -6,6 +6,7 @@
 #include "autom/CreaCollegate.h"
 
 #include "ProvaCollegate.h"
+#include "platform/db/Catalogo.h"
 
 using namespace pn;
 using namespace pn::test;
@@ -119,6 +120,42 @@ TEST_P(UnitaCollegate, ContabilizzazioneFallitaAnnullataDaSola)
     }
     EXPECT_EQ(Conta(QStringLiteral("MovPnIvaApp"), QStringLiteral("NumReg = 8")), 1);
     EXPECT_EQ(Progressivi(), prima);
+    // Tried first in the archive and undone there, each registration was written once more through
+    // the working copy: one protocol number drawn, and each failure told once.
+    EXPECT_EQ(es.numProt, 42);
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT NumDoc FROM LibriIva WHERE Anno = 2026 AND TipoReg = 'V'")).toInt(),
+        42);
+    EXPECT_EQ(messaggi.Testi().join(u'\n').count(QStringLiteral("(ContabMovPn)")), 2)
+        << messaggi.Testi().join(u'\n').toStdString();
+}
+
+// Written straight into the archive and posted there, the registrations leave no working row and
+// hold what the working copy's move would have put in the archive: no text column holds an empty
+// text, which the move stores as Null.
+TEST_P(UnitaCollegate, ScritteNellArchivioComeDallaCopia)
+{
+    const std::vector<CodiceAcquisto> codici { { "22", "1000", "220", "0" }, { "IND", "500", "110", "44" } };
+    ScriviAcquisto("FAI", codici);
+    // Without the working tables the registrations are made all the same: nothing goes through them.
+    esegui(QStringLiteral("DROP TABLE MovPnDettApp"));
+    esegui(QStringLiteral("DROP TABLE MovPnIvaApp"));
+    const EsitoCollegate es = CreaIntraCee(ctx, messaggi, *lock, Acquisto("FAI", codici));
+    ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(messaggi.Testi(), QStringList());
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), QStringLiteral("NumReg = 8")), 4);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnIva"), QStringLiteral("NumReg = 8")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDett"), QStringLiteral("NumReg = 9")), 4);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest")), 0);
+    QStringList vuoti;
+    for (const char *nome : { "MovPnDett", "MovPnIva" }) {
+        const QString t = QString::fromLatin1(nome);
+        for (const Colonna &c : catalogo().tabella(t)->colonne)
+            if (c.tipo == TipoCampo::Testo
+                && Conta(t, QStringLiteral("NumReg IN (8, 9) AND %1 = ''").arg(c.nome)) > 0)
+                vuoti << t + u'.' + c.nome;
+    }
+    EXPECT_EQ(vuoti, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, UnitaCollegate,

@@ -191,7 +191,10 @@ TEST_P(ImportNoCeeCasi, CopiaERiepilogoDalleStesseRighe)
 TEST_P(ImportNoCeeCasi, RigaIvaNonScrittaFallisce)
 {
     ScriviAcquisto("FAI", Codici);
-    esegui(QStringLiteral("INSERT INTO MovPnIvaApp (Anno, NumReg, RigaIva, Iva) VALUES (2026, 8, 2, '22')"));
+    // Refused in the archive, where the registration is written first, and in the working copy.
+    for (const char *t : { "MovPnIva", "MovPnIvaApp" })
+        esegui(QStringLiteral("INSERT INTO %1 (Anno, NumReg, RigaIva, Iva) VALUES (2026, 8, 2, '22')")
+                   .arg(QLatin1String(t)));
     const QStringList prima = FotoTutto();
     const EsitoCollegate es = CreaImportNoCee(ctx, messaggi, *lock, Acquisto("FAI", Codici));
     EXPECT_FALSE(es.integrazione || es.chiusura);

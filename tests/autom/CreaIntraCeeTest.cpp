@@ -206,17 +206,22 @@ INSTANTIATE_TEST_SUITE_P(Casi, FallimentoIntraCee,
                     z.esegui(QStringLiteral("DELETE FROM IvaRiep"));
                 },
                 "Errore nell'aggiornamento dei numeratori\nManca il riepilogo Iva dell'anno 2026" },
-            // A VAT row the database refuses fails the registration instead of passing as written.
+            // A VAT row the database refuses fails the registration instead of passing as written:
+            // refused in the archive, where the registration is written first, and in the working
+            // copy, where it is written next.
             CasoFallimento { "RigheIva",
                 [](AziendaCollegate &z, AcquistoCollegate &) {
-                    z.esegui(QStringLiteral(
-                        "INSERT INTO MovPnIvaApp (Anno, NumReg, RigaIva, Iva) VALUES (2026, 8, 1, '22')"));
+                    for (const char *t : { "MovPnIva", "MovPnIvaApp" })
+                        z.esegui(QStringLiteral("INSERT INTO %1 (Anno, NumReg, RigaIva, Iva) VALUES (2026, 8, 1, "
+                                                "'22')")
+                                     .arg(QLatin1String(t)));
                 },
                 "Errore nella scrittura delle righe iva per Intracee" },
             CasoFallimento { "RigaIva",
                 [](AziendaCollegate &z, AcquistoCollegate &) {
-                    z.esegui(QStringLiteral(
-                        "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv) VALUES (2026, 8, 3, 3)"));
+                    for (const char *t : { "MovPnDett", "MovPnDettApp" })
+                        z.esegui(QStringLiteral("INSERT INTO %1 (Anno, NumReg, RigReg, RigLiv) VALUES (2026, 8, 3, 3)")
+                                     .arg(QLatin1String(t)));
                 },
                 "Errore nella creazione riga iva per Intracee", true },
             CasoFallimento { "Blocco",
