@@ -77,9 +77,9 @@ CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice, const Cont
     valori << qlonglong(anno) << qlonglong(numReg) << codice << codice;
     Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral(
-            "SELECT Ca.TipoReg, Ca.Prefisso, Ca.IvaGruppo, Ca.IvaMastro, Ca.IvaConto, "
+            "SELECT Ca.Causale, Ca.TipoReg, Ca.Prefisso, Ca.IvaGruppo, Ca.IvaMastro, Ca.IvaConto, "
             "Ca.CoPartGruppo, Ca.CoPartMastro, Ca.CoPartConto, Ca.TipoCausale, Ca.CausConcatenata, "
-            "Ca.PartGruppo, Ca.PartMastro, Ca.PartConto, Ca.Causale, C.Gruppo, C.GruppoContr, "
+            "Ca.PartGruppo, Ca.PartMastro, Ca.PartConto, C.Gruppo, C.GruppoContr, "
             "C.MastroContr, C.ContoContr, R.Gruppo, R.Tipo, K.Gruppo, K.Tipo, T.RigReg, "
             "T.ImportoMon, T.Importo FROM Causali Ca LEFT JOIN PianoConti C ON C.Gruppo = %2 AND "
             "C.Mastro = %3 AND C.Conto = %4 LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr AND "
@@ -95,10 +95,11 @@ CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice, const Cont
     QStringList codici;
     while (q.next()) {
         const auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
-        codici << t(13);
-        if (UgualeTesto(t(13), codice.trimmed())) {
-            lette.concatenata
-                = Causale { t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12) };
+        // The code first: the closing causal's row is read no further.
+        codici << t(0);
+        if (UgualeTesto(t(0), codice.trimmed())) {
+            lette.concatenata = Causale { t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11),
+                t(12), t(13) };
             lette.conti = { !q.isNull(14), !q.isNull(18), !q.isNull(20), q.value(15), q.value(16),
                 q.value(17), q.value(19), q.value(21) };
             lette.riga1 = !q.isNull(22);
