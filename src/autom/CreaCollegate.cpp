@@ -21,6 +21,7 @@
 #include "store/Archivi.h"
 #include "store/ComLock.h"
 #include "store/ContabMovPn.h"
+#include "store/ContabScadenze.h"
 #include "store/OperazioniRigheApp.h"
 #include "store/UpdateNoKeyDoppia.h"
 
@@ -54,6 +55,8 @@ struct CausaliLette
     std::optional<Causale> concatenata;
     ContiLetti conti; // of the chained causal
     bool chiusura = false;
+    // What the posting reads of the chained causal and of the one that closes it.
+    CausaleContab contabConcatenata, contabChiusura;
     bool riga1 = false;
     QVariant totaleMon, totale;
 };
@@ -77,9 +80,9 @@ CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice, const Cont
     valori << qlonglong(anno) << qlonglong(numReg) << codice << codice;
     Lettura q = ctx.Db().Leggi(ctx.gsConnessione,
         QStringLiteral(
-            "SELECT Ca.Causale, Ca.TipoReg, Ca.Prefisso, Ca.IvaGruppo, Ca.IvaMastro, Ca.IvaConto, "
-            "Ca.CoPartGruppo, Ca.CoPartMastro, Ca.CoPartConto, Ca.TipoCausale, Ca.CausConcatenata, "
-            "Ca.PartGruppo, Ca.PartMastro, Ca.PartConto, C.Gruppo, C.GruppoContr, "
+            "SELECT Ca.Causale, %9, Ca.Prefisso, Ca.IvaGruppo, Ca.IvaMastro, Ca.IvaConto, "
+            "Ca.CoPartGruppo, Ca.CoPartMastro, Ca.CoPartConto, Ca.PartGruppo, Ca.PartMastro, Ca.PartConto, "
+            "C.Gruppo, C.GruppoContr, "
             "C.MastroContr, C.ContoContr, R.Gruppo, R.Tipo, K.Gruppo, K.Tipo, T.RigReg, "
             "T.ImportoMon, T.Importo FROM Causali Ca LEFT JOIN PianoConti C ON C.Gruppo = %2 AND "
             "C.Mastro = %3 AND C.Conto = %4 LEFT JOIN PianoConti R ON R.Gruppo = C.GruppoContr AND "
@@ -89,27 +92,34 @@ CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice, const Cont
             "CausConcatenata FROM Causali WHERE Causale = %1)")
             .arg(p, dellAcquisto ? p : colonna("PartGruppo"), dellAcquisto ? p : colonna("PartMastro"),
                 dellAcquisto ? p : colonna("PartConto"), colonna("CoPartGruppo"), colonna("CoPartMastro"),
-                colonna("CoPartConto"), righe),
+                colonna("CoPartConto"), righe, ColonneCausaleContab(QStringLiteral("Ca"))),
         valori);
     CausaliLette lette;
-    QStringList codici;
+    std::vector<std::pair<QString, CausaleContab>> causali;
     while (q.next()) {
         const auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
-        // The code first: the closing causal's row is read no further.
-        codici << t(0);
+        // The code and the fields the posting reads first: the closing causal's row needs no more.
+        QVariantList contab;
+        for (int i = 1; i <= 9; ++i)
+            contab << q.value(i);
+        causali.emplace_back(t(0), CausaleContabDa(contab));
         if (UgualeTesto(t(0), codice.trimmed())) {
-            lette.concatenata = Causale { t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11),
-                t(12), t(13) };
-            lette.conti = { !q.isNull(14), !q.isNull(18), !q.isNull(20), q.value(15), q.value(16),
-                q.value(17), q.value(19), q.value(21) };
-            lette.riga1 = !q.isNull(22);
-            lette.totaleMon = q.value(23);
-            lette.totale = q.value(24);
+            lette.concatenata = Causale { t(2), t(10), t(11), t(12), t(13), t(14), t(15), t(16), t(1), t(9),
+                t(17), t(18), t(19) };
+            lette.contabConcatenata = causali.back().second;
+            lette.conti = { !q.isNull(20), !q.isNull(24), !q.isNull(26), q.value(21), q.value(22),
+                q.value(23), q.value(25), q.value(27) };
+            lette.riga1 = !q.isNull(28);
+            lette.totaleMon = q.value(29);
+            lette.totale = q.value(30);
         }
     }
     if (lette.concatenata)
-        lette.chiusura = std::any_of(codici.begin(), codici.end(),
-            [&](const QString &c) { return UgualeTesto(c, lette.concatenata->causConcatenata); });
+        for (const auto &[c, contab] : causali)
+            if (UgualeTesto(c, lette.concatenata->causConcatenata)) {
+                lette.chiusura = true;
+                lette.contabChiusura = contab;
+            }
     return lette;
 }
 
@@ -133,6 +143,8 @@ struct Preparazione
     Causale causale; // the chained causal
     QString causaleChiusura; // of the closing registration
     bool chiusuraEsiste = false; // that causal is in the table
+    // What the posting reads of the integration's causal and of the closing registration's.
+    CausaleContab contabIntegrazione, contabChiusura;
     QString prefisso;
     ContoCollegato contoIva, ricavo;
     // The purchase's line 1, read with the causals: whether it is there, and its amounts.
@@ -249,6 +261,8 @@ private:
         p_.causale = *c;
         p_.causaleChiusura = c->causConcatenata;
         p_.chiusuraEsiste = lette.chiusura;
+        p_.contabIntegrazione = lette.contabConcatenata;
+        p_.contabChiusura = lette.contabChiusura;
         p_.prefisso
             = c->prefisso.isEmpty() ? Parametro(ctx_, QStringLiteral("Ditta.RegIvaVen")) : c->prefisso;
         p_.contoIva = { c->ivaGruppo, c->ivaMastro, c->ivaConto };
@@ -269,6 +283,7 @@ private:
             // The closing registration alone, under the chained causal itself.
             p_.modo = Modo::SoloChiusura;
             p_.causaleChiusura = acq_.causConcatenata;
+            p_.contabChiusura = lette.contabConcatenata;
             return;
         }
         if (cli.vuoto())
@@ -370,7 +385,8 @@ private:
                     cliente_ += { r.ouImponibileMon, r.ouImponibile };
     }
 
-    // A new header under the next number of the year, drawn again past numbers taken meanwhile.
+    // A new header under the next number of the year, drawn again past numbers taken meanwhile;
+    // `testata_` is what it holds, as the posting reads it.
     int32_t scriviTestata(bool integrazione)
     {
         GestRecDat rs;
@@ -378,34 +394,44 @@ private:
             QStringLiteral("SELECT * FROM ") + a_.testata + QStringLiteral(" WHERE 1 = 0"), false,
             tiporecdat::Dynaset, opzionidb::SoloAggiunte);
         rs.NuovoRec(k);
-        rs.ScriviCampo(k, QStringLiteral("Anno"), p_.anno);
-        rs.ScriviCampo(k, QStringLiteral("DataReg"), p_.dataReg);
-        rs.ScriviCampo(k, QStringLiteral("InValuta"), acq_.inValuta);
-        rs.ScriviCampo(k, QStringLiteral("Moneta"), acq_.mov.osMoneta);
-        rs.ScriviCampo(k, QStringLiteral("Cambio"), ggUtil().CValuta(acq_.mov.osCambio).toDouble());
+        // The fields the posting reads, by their place in its reading; those not written stay Null.
+        QVariantList letti(17);
+        const auto scrivi = [&](const char *campo, const QVariant &v, int posto) {
+            rs.ScriviCampo(k, QLatin1String(campo), v);
+            if (posto >= 0)
+                letti[posto] = v;
+        };
+        scrivi("Anno", p_.anno, 0);
+        scrivi("DataReg", p_.dataReg, 2);
+        scrivi("InValuta", acq_.inValuta, -1);
+        scrivi("Moneta", acq_.mov.osMoneta, 11);
+        scrivi("Cambio", ggUtil().CValuta(acq_.mov.osCambio).toDouble(), 14);
         if (integrazione) {
-            rs.ScriviCampo(k, QStringLiteral("Causale"), acq_.causConcatenata);
+            scrivi("Causale", acq_.causConcatenata, 3);
             // What ties it to its purchase, for the command that makes missing companions.
-            rs.ScriviCampo(k, QStringLiteral("AnnoRegOrig"), acq_.anno);
-            rs.ScriviCampo(k, QStringLiteral("NumRegOrig"), acq_.numReg);
+            scrivi("AnnoRegOrig", acq_.anno, -1);
+            scrivi("NumRegOrig", acq_.numReg, -1);
             if (tipo_.testataIntegrazione)
                 tipo_.testataIntegrazione(acq_, rs, k);
-            rs.ScriviCampo(k, QStringLiteral("PreDoc"), p_.prefisso);
-            rs.ScriviCampo(k, QStringLiteral("NumDoc"), QString::number(es_.numProt));
-            rs.ScriviCampo(k, QStringLiteral("PreProt"), p_.prefisso);
-            rs.ScriviCampo(k, QStringLiteral("NumProt"), es_.numProt);
+            scrivi("PreDoc", p_.prefisso, 5);
+            scrivi("NumDoc", QString::number(es_.numProt), 6);
+            scrivi("PreProt", p_.prefisso, 8);
+            scrivi("NumProt", es_.numProt, 9);
             if (DataPresente(acq_.dataProt)) {
-                rs.ScriviCampo(k, QStringLiteral("DataDoc"), acq_.dataProt);
-                rs.ScriviCampo(k, QStringLiteral("DataProt"), acq_.dataProt);
+                scrivi("DataDoc", acq_.dataProt, 7);
+                scrivi("DataProt", acq_.dataProt, 10);
             }
         } else {
-            rs.ScriviCampo(k, QStringLiteral("Causale"), p_.causaleChiusura);
-            rs.ScriviCampo(k, QStringLiteral("PreDoc"), QStringLiteral("."));
-            rs.ScriviCampo(k, QStringLiteral("PreProt"), QStringLiteral("."));
+            scrivi("Causale", p_.causaleChiusura, 3);
+            scrivi("PreDoc", QStringLiteral("."), 5);
+            scrivi("PreProt", QStringLiteral("."), 8);
         }
         // The number is drawn by the write itself.
         const int32_t num = AggiungiNumeroSeguente(rs, k, QStringLiteral("NumReg"));
         rs.ChiudiRecDat(k);
+        letti[1] = num;
+        testata_ = TestataContabDa(letti);
+        testata_.causaleContab = integrazione ? p_.contabIntegrazione : p_.contabChiusura;
         return num;
     }
 
@@ -488,7 +514,7 @@ private:
         arg.pbInTrans = true;
         arg.psTipoArc = a_.tipoArchivio;
         arg.annidata = Annidata::Unita;
-        ContabMovimentoScrittoInArchivio(ctx_, msg_, arg);
+        ContabMovimentoScrittoInArchivio(ctx_, msg_, arg, testata_);
         if (arg.piNumErr != 0 || !arg.psMsg.isEmpty())
             return false;
         lock_.SbloccaRecord(handle_, true);
@@ -837,6 +863,7 @@ private:
     CollezioneIva riepCopia_; // the summary of the copied lines, when they have one of their own
     QString handle_; // the lock of the registration being written, until it is released or kept
     bool ricavoSenzaCodice_ = false; // a revenue line of the integration was written without a code
+    TestataContab testata_; // the header of the registration being written
     // The integration's protocol, which the closing registration's lines name.
     QString preProtChiusura_;
     int32_t numProtChiusura_ = 0;

@@ -334,6 +334,13 @@ public:
 
     const TabelleContab &Tabelle() const { return tab_; }
 
+    // One entry's lines, without its header.
+    RigheLette LeggiRighe(int16_t anno, int32_t numReg) const
+    {
+        return leggiRighe(
+            { QVariant(static_cast<qlonglong>(anno)), QVariant(static_cast<qlonglong>(numReg)) });
+    }
+
     // Posts an entry its caller wrote whole into the archive itself: nothing to read, copy or
     // delete.
     bool MovimentoInArchivio(
@@ -635,25 +642,22 @@ void ContabMovimentoInArchivio(const Contesto &ctx, SinkMessaggi &msg, ArgContab
     });
 }
 
-void ContabMovimentoScrittoInArchivio(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg)
+void ContabMovimentoScrittoInArchivio(
+    const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg, const TestataContab &tes)
 {
     ScadenzeDellaChiamata scadenze;
     posta(ctx, msg, arg, scadenze.scrivi, &scadenze.letture, [&](Contabilizzazione &c, Posizione &pos) {
-        const std::optional<MovimentoLetto> m = c.LeggiMovimento(arg.piAnno, arg.plNumRegDa);
-        if (!m) {
-            arg.psMsg = NessunMovimento;
-            return;
-        }
-        pos = Posizione { m->testata.anno, m->testata.numReg, 0, true };
-        if (m->righe.righe.empty())
+        pos = Posizione { tes.anno, tes.numReg, 0, true };
+        const RigheLette righe = c.LeggiRighe(tes.anno, tes.numReg);
+        if (righe.righe.empty())
             return;
         // What the copy into the archive would have refused is not posted where it stands either.
-        if (!m->righe.importiEntro)
+        if (!righe.importiEntro)
             throw ErroreVb(errori::Overflow,
                 QStringLiteral("Un importo delle righe è fuori dai limiti ammessi (%1)")
                     .arg(Valuta::TestoLimiti()),
                 QStringLiteral("ContabMovPn"));
-        c.MovimentoInArchivio(m->testata, m->righe.righe, [] {});
+        c.MovimentoInArchivio(tes, righe.righe, [] {});
     });
 }
 

@@ -84,11 +84,12 @@ void ContabMovimentoInArchivio(const Contesto &ctx, SinkMessaggi &msg, ArgContab
     const TestataContab &tes, const std::vector<RigaContab> &righe, const std::function<void()> &scriviRighe);
 
 // Posts one entry its caller has written whole, header, lines and VAT rows, into the archive of
-// `arg.psTipoArc` itself (`psFileDett` and `psFileIva` name that archive's own tables): its header
-// and lines are read back as a staged entry's are, checked to balance and to hold amounts within
-// the amounts' range, added to the account progressives, and the due dates written when asked;
-// nothing is copied or deleted. Errors are counted and told as ContabMovPn tells them; a header
-// without lines is passed over and a missing one sets `psMsg`.
-void ContabMovimentoScrittoInArchivio(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg);
+// `arg.psTipoArc` itself (`psFileDett` and `psFileIva` name that archive's own tables), whose
+// header `tes` is as it stands in its table: its lines are read back as a staged entry's are,
+// checked to balance and to hold amounts within the amounts' range, added to the account
+// progressives, and the due dates written when asked; nothing is copied or deleted. Errors are
+// counted and told as ContabMovPn tells them; an entry without lines is passed over.
+void ContabMovimentoScrittoInArchivio(
+    const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg, const TestataContab &tes);
 
 } // namespace pn

@@ -49,24 +49,24 @@ Somma sommaDa(DbConn &conn, const QString &chiave, const QString &sql)
 }
 
 // The causal's columns, read from Causali C.
-const QString ColonneCausale = QStringLiteral(
-    "C.TipoCausale, C.TipoReg, C.InValuta, C.RegInsoluto, C.CausRit, C.IntraCee, C.RevCharge, C.ImportNoCee, "
-    "C.CausConcatenata");
+const QString ColonneCausale = ColonneCausaleContab(QStringLiteral("C"));
+constexpr int CampiCausale = 9;
+constexpr int CampiTestata = 17;
+
+// The values of `quanti` fields of a reading, from `da` on.
+QVariantList valoriDa(const Lettura &q, int da, int quanti)
+{
+    QVariantList v;
+    v.reserve(quanti);
+    for (int i = 0; i < quanti; ++i)
+        v << q.value(da + i);
+    return v;
+}
 
 // The causal from the columns above, from `da` on; every field empty when C found no row.
 CausaleContab causaleDa(const Lettura &q, int da)
 {
-    CausaleContab c;
-    c.tipoCausale = testo(q.value(da));
-    c.tipoReg = testo(q.value(da + 1));
-    c.inValuta = testo(q.value(da + 2));
-    c.regInsoluto = testo(q.value(da + 3));
-    c.causRit = testo(q.value(da + 4));
-    c.intraCee = testo(q.value(da + 5));
-    c.revCharge = testo(q.value(da + 6));
-    c.importNoCee = testo(q.value(da + 7));
-    c.causConcatenata = testo(q.value(da + 8));
-    return c;
+    return CausaleContabDa(valoriDa(q, da, CampiCausale));
 }
 
 } // namespace
@@ -105,31 +105,60 @@ QString ColonneTestataContab()
 
 TestataContab LeggiTestataContab(const Lettura &q, int da)
 {
+    return TestataContabDa(valoriDa(q, da, CampiTestata + CampiCausale));
+}
+
+TestataContab TestataContabDa(const QVariantList &v)
+{
     const Utilita &u = ggUtil();
     TestataContab t;
-    t.anno = u.CIntero(q.value(da + 0));
-    t.numReg = u.CLungo(q.value(da + 1));
-    t.dataReg = u.CData(q.value(da + 2), true);
-    t.causale = testo(q.value(da + 3));
-    t.pagamento = testo(q.value(da + 4));
-    t.preDoc = testo(q.value(da + 5));
-    t.numDoc = testo(q.value(da + 6));
-    t.dataDoc = u.CData(q.value(da + 7), true);
-    t.preProt = testo(q.value(da + 8));
-    if (!q.value(da + 9).isNull()) {
-        t.numProt = u.CLungo(q.value(da + 9));
+    t.anno = u.CIntero(v.value(0));
+    t.numReg = u.CLungo(v.value(1));
+    t.dataReg = u.CData(v.value(2), true);
+    t.causale = testo(v.value(3));
+    t.pagamento = testo(v.value(4));
+    t.preDoc = testo(v.value(5));
+    t.numDoc = testo(v.value(6));
+    t.dataDoc = u.CData(v.value(7), true);
+    t.preProt = testo(v.value(8));
+    if (!v.value(9).isNull()) {
+        t.numProt = u.CLungo(v.value(9));
         t.numProtTesto = QString::number(t.numProt);
     }
-    t.dataProt = u.CData(q.value(da + 10), true);
-    t.moneta = testo(q.value(da + 11));
-    t.cig = testo(q.value(da + 12));
-    t.cup = testo(q.value(da + 13));
+    t.dataProt = u.CData(v.value(10), true);
+    t.moneta = testo(v.value(11));
+    t.cig = testo(v.value(12));
+    t.cup = testo(v.value(13));
     // Read exactly, a rate may come back as its decimal text.
-    t.cambio = q.isNull(da + 14) ? 0 : q.value(da + 14).toDouble();
-    t.annoFat = u.CIntero(q.value(da + 15));
-    t.numRifFat = u.CLungo(q.value(da + 16));
-    t.causaleContab = causaleDa(q, da + 17);
+    t.cambio = v.value(14).isNull() ? 0 : v.value(14).toDouble();
+    t.annoFat = u.CIntero(v.value(15));
+    t.numRifFat = u.CLungo(v.value(16));
+    t.causaleContab = CausaleContabDa(v.mid(CampiTestata, CampiCausale));
     return t;
+}
+
+QString ColonneCausaleContab(const QString &alias)
+{
+    QStringList c;
+    for (const char *nome : { "TipoCausale", "TipoReg", "InValuta", "RegInsoluto", "CausRit", "IntraCee",
+             "RevCharge", "ImportNoCee", "CausConcatenata" })
+        c << alias + u'.' + QLatin1String(nome);
+    return c.join(QStringLiteral(", "));
+}
+
+CausaleContab CausaleContabDa(const QVariantList &v)
+{
+    CausaleContab c;
+    c.tipoCausale = testo(v.value(0));
+    c.tipoReg = testo(v.value(1));
+    c.inValuta = testo(v.value(2));
+    c.regInsoluto = testo(v.value(3));
+    c.causRit = testo(v.value(4));
+    c.intraCee = testo(v.value(5));
+    c.revCharge = testo(v.value(6));
+    c.importNoCee = testo(v.value(7));
+    c.causConcatenata = testo(v.value(8));
+    return c;
 }
 
 std::vector<TestataContab> LeggiTestateContab(const Contesto &ctx, const QString &tabella, int16_t anno,

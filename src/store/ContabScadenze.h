@@ -80,6 +80,14 @@ QString ColonneTestataContab();
 
 // The header a reading stands on, from its field `da` on: the fields of ColonneTestataContab().
 TestataContab LeggiTestataContab(const Lettura &q, int da);
+// The same from the values of those fields, in their order, a Null one as a Null value: for a
+// header its caller has just written, with its causal's fields as ColonneCausaleContab gives them.
+TestataContab TestataContabDa(const QVariantList &valori);
+
+// The causal's columns that a posting reads, of the causals table named `alias`, in the order
+// CausaleContabDa takes their values.
+QString ColonneCausaleContab(const QString &alias);
+CausaleContab CausaleContabDa(const QVariantList &valori);
 
 // The columns of a lines table that LeggiRigaContab reads, in its order, NumReg first; the
 // reverse-charge flag comes after them from the VAT table.

@@ -158,6 +158,26 @@ TEST_P(UnitaCollegate, ScritteNellArchivioComeDallaCopia)
     EXPECT_EQ(vuoti, QStringList());
 }
 
+// Due dates that another program filed under the integration's protocol (its prefix, number and
+// date, on the linked customer) take the integration's number when it is posted; one under another
+// protocol number keeps none.
+TEST_P(UnitaCollegate, ScadenzeDelProtocolloPrendonoIlNumero)
+{
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    for (const int numProt : { 42, 41 })
+        esegui(QStringLiteral(
+            "INSERT INTO Scadenze (Anno, NumProg, AnnoReg, NumReg, PreProt, NumProt, DataProt, "
+            "Tipo, GruppoScad, MastroScad, ContoScad) VALUES (2026, %1, 2026, NULL, 'V', %1, "
+            "'2026-03-10', '3', '01', '03', '200')")
+                   .arg(numProt));
+    const EsitoCollegate es
+        = CreaIntraCee(ctx, messaggi, *lock, Acquisto("FAI", { { "22", "1000", "220", "0" } }));
+    ASSERT_TRUE(es.contabIntegrazione) << messaggi.Testi().join(u'\n').toStdString();
+    ASSERT_EQ(es.numProt, 42);
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumReg FROM Scadenze WHERE NumProg = 42")).toInt(), 8);
+    EXPECT_TRUE(valore(QStringLiteral("SELECT NumReg FROM Scadenze WHERE NumProg = 41")).isNull());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, UnitaCollegate,
     ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
     [](const ::testing::TestParamInfo<MotoreProva> &info) { return NomeCaso(info.param); });
