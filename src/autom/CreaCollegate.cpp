@@ -504,16 +504,7 @@ private:
     // there: false, with nothing told, when the posting fails; the unit is then undone whole.
     bool contabilizzaInArchivio(int32_t numReg)
     {
-        ArgContabMovPn arg;
-        arg.psFileTes = a_.testata;
-        arg.psFileDett = a_.righe;
-        arg.psFileIva = a_.iva;
-        arg.piAnno = p_.anno;
-        arg.plNumRegDa = numReg;
-        arg.plNumRegA = numReg;
-        arg.pbInTrans = true;
-        arg.psTipoArc = a_.tipoArchivio;
-        arg.annidata = Annidata::Unita;
+        ArgContabMovPn arg = ArgMovimentoScritto(a_, p_.anno, numReg);
         ContabMovimentoScrittoInArchivio(ctx_, msg_, arg, testata_);
         if (arg.piNumErr != 0 || !arg.psMsg.isEmpty())
             return false;

@@ -321,18 +321,9 @@ bool CreaRegGiroIva(const Contesto &ctx, SinkMessaggi &msg, ContestoRipartIva &c
     testata.cambio = 1;
     testata.causaleContab = leggiCausaleGiro(ctx, corsa, causaleGiro);
 
-    ArgContabMovPn arg;
-    arg.psFileTes = arc.testata;
-    arg.psFileDett = arc.righeApp;
-    arg.psFileIva = arc.ivaApp;
-    arg.piAnno = piAnno;
-    arg.plNumRegDa = plNumReg;
-    arg.plNumRegA = plNumReg;
-    arg.pbInTrans = true;
-    arg.psTipoArc = arc.tipoArchivio;
     // A posting that fails takes the whole registration back with this unit: it needs no
     // savepoint of its own.
-    arg.annidata = Annidata::Unita;
+    ArgContabMovPn arg = ArgMovimentoScritto(arc, piAnno, plNumReg);
     ContabMovimentoInArchivio(
         ctx, msg, arg, testata, righe, [&] { scriviRighe(ctx, arc.righe, piAnno, plNumReg, righe); });
     if (arg.piNumErr > 0) {

@@ -642,6 +642,21 @@ void ContabMovimentoInArchivio(const Contesto &ctx, SinkMessaggi &msg, ArgContab
     });
 }
 
+ArgContabMovPn ArgMovimentoScritto(const DescrittoreArchivio &archivio, int16_t anno, int32_t numReg)
+{
+    ArgContabMovPn arg;
+    arg.psFileTes = archivio.testata;
+    arg.psFileDett = archivio.righe;
+    arg.psFileIva = archivio.iva;
+    arg.piAnno = anno;
+    arg.plNumRegDa = numReg;
+    arg.plNumRegA = numReg;
+    arg.pbInTrans = true;
+    arg.psTipoArc = archivio.tipoArchivio;
+    arg.annidata = Annidata::Unita;
+    return arg;
+}
+
 void ContabMovimentoScrittoInArchivio(
     const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg, const TestataContab &tes)
 {

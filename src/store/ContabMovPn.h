@@ -13,6 +13,7 @@ namespace pn {
 struct Contesto;
 class SinkMessaggi;
 struct ArgScriviScadenze;
+struct DescrittoreArchivio;
 struct TestataContab;
 struct RigaContab;
 
@@ -51,6 +52,10 @@ struct ArgContabMovPn
     // everything when an entry fails.
     Annidata annidata = Annidata::Savepoint;
 };
+
+// The arguments that post one entry of archive `archivio`, written whole in the caller's unit of
+// work and posted joined to it: a posting that fails takes that whole unit back.
+ArgContabMovPn ArgMovimentoScritto(const DescrittoreArchivio &archivio, int16_t anno, int32_t numReg);
 
 // What writes an entry's due dates: `ScriviScadenze` unless another is given.
 using ScrittoreScadenze = std::function<void(const Contesto &, SinkMessaggi &, ArgScriviScadenze &)>;
