@@ -97,6 +97,11 @@ TEST_P(UnitaCollegate, ChiusuraRifiutataNonLasciaNullaDiSe)
     EXPECT_TRUE(messaggi.Testi().join(u'\n').contains(
         QStringLiteral("Creazione registrazioni Intracee non riuscita")))
         << messaggi.Testi().join(u'\n').toStdString();
+    // Refused in the archive and again through the working copy, it is told once.
+    EXPECT_EQ(
+        messaggi.Testi().join(u'\n').count(QStringLiteral("Creazione registrazioni Intracee non riuscita")),
+        1)
+        << messaggi.Testi().join(u'\n').toStdString();
 }
 
 // A posting that fails inside the registration's unit is undone alone: the registration is
