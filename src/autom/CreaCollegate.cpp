@@ -99,10 +99,7 @@ CausaliLette LeggiCausali(const Contesto &ctx, const QString &codice, const Cont
     while (q.next()) {
         const auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
         // The code and the fields the posting reads first: the closing causal's row needs no more.
-        QVariantList contab;
-        for (int i = 1; i <= 9; ++i)
-            contab << q.value(i);
-        causali.emplace_back(t(0), CausaleContabDa(contab));
+        causali.emplace_back(t(0), LeggiCausaleContab(q, 1));
         if (UgualeTesto(t(0), codice.trimmed())) {
             lette.concatenata = Causale { t(2), t(10), t(11), t(12), t(13), t(14), t(15), t(16), t(1), t(9),
                 t(17), t(18), t(19) };

@@ -63,12 +63,6 @@ QVariantList valoriDa(const Lettura &q, int da, int quanti)
     return v;
 }
 
-// The causal from the columns above, from `da` on; every field empty when C found no row.
-CausaleContab causaleDa(const Lettura &q, int da)
-{
-    return CausaleContabDa(valoriDa(q, da, CampiCausale));
-}
-
 } // namespace
 
 CausaleContab LeggiCausaleContab(const Contesto &ctx, const QString &causale)
@@ -79,7 +73,7 @@ CausaleContab LeggiCausaleContab(const Contesto &ctx, const QString &causale)
         { causale });
     if (!q.next())
         return {};
-    return causaleDa(q, 0);
+    return LeggiCausaleContab(q, 0);
 }
 
 void LeggiCausaleConcatenata(const Contesto &ctx, SinkMessaggi &msg, CausaleContab &causale)
@@ -144,6 +138,12 @@ QString ColonneCausaleContab(const QString &alias)
              "RevCharge", "ImportNoCee", "CausConcatenata" })
         c << alias + u'.' + QLatin1String(nome);
     return c.join(QStringLiteral(", "));
+}
+
+// Every field empty when the causals' table found no row.
+CausaleContab LeggiCausaleContab(const Lettura &q, int da)
+{
+    return CausaleContabDa(valoriDa(q, da, CampiCausale));
 }
 
 CausaleContab CausaleContabDa(const QVariantList &v)

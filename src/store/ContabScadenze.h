@@ -88,6 +88,8 @@ TestataContab TestataContabDa(const QVariantList &valori);
 // CausaleContabDa takes their values.
 QString ColonneCausaleContab(const QString &alias);
 CausaleContab CausaleContabDa(const QVariantList &valori);
+// The same from a reading, from its field `da` on.
+CausaleContab LeggiCausaleContab(const Lettura &q, int da);
 
 // The columns of a lines table that LeggiRigaContab reads, in its order, NumReg first; the
 // reverse-charge flag comes after them from the VAT table.

@@ -55,9 +55,8 @@ QString TabellaRigheLavoro(const QString &psTabella)
 
 QString TabellaRigheScritte(const QString &psTabella)
 {
-    for (const DescrittoreArchivio &a : Archivi())
-        if (a.righe.compare(psTabella, Qt::CaseInsensitive) == 0)
-            return a.righe;
+    if (const DescrittoreArchivio *a = ArchivioDelleRighe(psTabella))
+        return a->righe;
     return TabellaRigheLavoro(psTabella);
 }
 
