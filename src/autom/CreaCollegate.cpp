@@ -391,42 +391,47 @@ private:
             QStringLiteral("SELECT * FROM ") + a_.testata + QStringLiteral(" WHERE 1 = 0"), false,
             tiporecdat::Dynaset, opzionidb::SoloAggiunte);
         rs.NuovoRec(k);
-        // The fields the posting reads, by their place in its reading; those not written stay Null.
-        QVariantList letti(17);
-        const auto scrivi = [&](const char *campo, const QVariant &v, int posto) {
-            rs.ScriviCampo(k, QLatin1String(campo), v);
+        // The fields the posting reads, each at its place among them; those not written stay Null.
+        const QStringList &campiLetti = CampiTestataContab();
+        QVariantList letti(campiLetti.size());
+        const auto tieni = [&](const QString &campo, const QVariant &v) {
+            const qsizetype posto = campiLetti.indexOf(campo);
             if (posto >= 0)
                 letti[posto] = v;
         };
-        scrivi("Anno", p_.anno, 0);
-        scrivi("DataReg", p_.dataReg, 2);
-        scrivi("InValuta", acq_.inValuta, -1);
-        scrivi("Moneta", acq_.mov.osMoneta, 11);
-        scrivi("Cambio", ggUtil().CValuta(acq_.mov.osCambio).toDouble(), 14);
+        const auto scrivi = [&](const char *campo, const QVariant &v) {
+            rs.ScriviCampo(k, QLatin1String(campo), v);
+            tieni(QLatin1String(campo), v);
+        };
+        scrivi("Anno", p_.anno);
+        scrivi("DataReg", p_.dataReg);
+        scrivi("InValuta", acq_.inValuta);
+        scrivi("Moneta", acq_.mov.osMoneta);
+        scrivi("Cambio", ggUtil().CValuta(acq_.mov.osCambio).toDouble());
         if (integrazione) {
-            scrivi("Causale", acq_.causConcatenata, 3);
+            scrivi("Causale", acq_.causConcatenata);
             // What ties it to its purchase, for the command that makes missing companions.
-            scrivi("AnnoRegOrig", acq_.anno, -1);
-            scrivi("NumRegOrig", acq_.numReg, -1);
+            scrivi("AnnoRegOrig", acq_.anno);
+            scrivi("NumRegOrig", acq_.numReg);
             if (tipo_.testataIntegrazione)
                 tipo_.testataIntegrazione(acq_, rs, k);
-            scrivi("PreDoc", p_.prefisso, 5);
-            scrivi("NumDoc", QString::number(es_.numProt), 6);
-            scrivi("PreProt", p_.prefisso, 8);
-            scrivi("NumProt", es_.numProt, 9);
+            scrivi("PreDoc", p_.prefisso);
+            scrivi("NumDoc", QString::number(es_.numProt));
+            scrivi("PreProt", p_.prefisso);
+            scrivi("NumProt", es_.numProt);
             if (DataPresente(acq_.dataProt)) {
-                scrivi("DataDoc", acq_.dataProt, 7);
-                scrivi("DataProt", acq_.dataProt, 10);
+                scrivi("DataDoc", acq_.dataProt);
+                scrivi("DataProt", acq_.dataProt);
             }
         } else {
-            scrivi("Causale", p_.causaleChiusura, 3);
-            scrivi("PreDoc", QStringLiteral("."), 5);
-            scrivi("PreProt", QStringLiteral("."), 8);
+            scrivi("Causale", p_.causaleChiusura);
+            scrivi("PreDoc", QStringLiteral("."));
+            scrivi("PreProt", QStringLiteral("."));
         }
         // The number is drawn by the write itself.
         const int32_t num = AggiungiNumeroSeguente(rs, k, QStringLiteral("NumReg"));
         rs.ChiudiRecDat(k);
-        letti[1] = num;
+        tieni(QStringLiteral("NumReg"), num);
         testata_ = TestataContabDa(letti);
         testata_.causaleContab = integrazione ? p_.contabIntegrazione : p_.contabChiusura;
         return num;

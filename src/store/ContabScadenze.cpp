@@ -51,7 +51,6 @@ Somma sommaDa(DbConn &conn, const QString &chiave, const QString &sql)
 // The causal's columns, read from Causali C.
 const QString ColonneCausale = ColonneCausaleContab(QStringLiteral("C"));
 constexpr int CampiCausale = 9;
-constexpr int CampiTestata = 17;
 
 // The values of `quanti` fields of a reading, from `da` on.
 QVariantList valoriDa(const Lettura &q, int da, int quanti)
@@ -88,18 +87,28 @@ void LeggiCausaleConcatenata(const Contesto &ctx, SinkMessaggi &msg, CausaleCont
     causale.concSenzaCPartita = coPartVuota;
 }
 
+const QStringList &CampiTestataContab()
+{
+    static const QStringList campi { QStringLiteral("Anno"), QStringLiteral("NumReg"),
+        QStringLiteral("DataReg"), QStringLiteral("Causale"), QStringLiteral("Pagamento"),
+        QStringLiteral("PreDoc"), QStringLiteral("NumDoc"), QStringLiteral("DataDoc"),
+        QStringLiteral("PreProt"), QStringLiteral("NumProt"), QStringLiteral("DataProt"),
+        QStringLiteral("Moneta"), QStringLiteral("CIG"), QStringLiteral("CUP"), QStringLiteral("Cambio"),
+        QStringLiteral("AnnoFat"), QStringLiteral("NumRifFat") };
+    return campi;
+}
+
 QString ColonneTestataContab()
 {
-    return QStringLiteral(
-               "H.Anno, H.NumReg, H.DataReg, H.Causale, H.Pagamento, H.PreDoc, H.NumDoc, H.DataDoc, "
-               "H.PreProt, H.NumProt, H.DataProt, H.Moneta, H.CIG, H.CUP, H.Cambio, H.AnnoFat, "
-               "H.NumRifFat, ")
-        + ColonneCausale;
+    QString c;
+    for (const QString &campo : CampiTestataContab())
+        c += QStringLiteral("H.") + campo + QStringLiteral(", ");
+    return c + ColonneCausale;
 }
 
 TestataContab LeggiTestataContab(const Lettura &q, int da)
 {
-    return TestataContabDa(valoriDa(q, da, CampiTestata + CampiCausale));
+    return TestataContabDa(valoriDa(q, da, static_cast<int>(CampiTestataContab().size()) + CampiCausale));
 }
 
 TestataContab TestataContabDa(const QVariantList &v)
@@ -127,7 +136,7 @@ TestataContab TestataContabDa(const QVariantList &v)
     t.cambio = v.value(14).isNull() ? 0 : v.value(14).toDouble();
     t.annoFat = u.CIntero(v.value(15));
     t.numRifFat = u.CLungo(v.value(16));
-    t.causaleContab = CausaleContabDa(v.mid(CampiTestata, CampiCausale));
+    t.causaleContab = CausaleContabDa(v.mid(CampiTestataContab().size(), CampiCausale));
     return t;
 }
 

@@ -74,6 +74,8 @@ struct TestataContab
 std::vector<TestataContab> LeggiTestateContab(const Contesto &ctx, const QString &tabella, int16_t anno,
     int32_t numRegDa, int32_t numRegA, int32_t limite = 0);
 
+// The header's fields a posting reads, in the order LeggiTestataContab and TestataContabDa take them.
+const QStringList &CampiTestataContab();
 // The columns LeggiTestataContab reads, in its order: the header's from the table named H, then its
 // causal's from Causali joined as C.
 QString ColonneTestataContab();
