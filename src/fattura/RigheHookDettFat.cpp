@@ -128,7 +128,11 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
             }
         return 0;
     case OpLinee::Cancella:
-        miRigaCanc = pvArray.value(0).toInt() > 1 ? 0 : u.CLungo(txt(10)->text(), true);
+        // The gap is closed where the line chosen stood, which need not be the one shown.
+        miRigaCanc = pvArray.value(0).toInt() > 1
+            ? 0
+            : u.CLungo(
+                ValoriScelti(pvArray, LinPag().Ricalcola(QStringLiteral("RigReg"))->indice).value(0), true);
         malRigLivCanc.clear();
         return 0;
     case OpLinee::RigaTolta: {

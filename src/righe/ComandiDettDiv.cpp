@@ -254,17 +254,13 @@ QVariant frmPNDettDiv::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
     case OpLinee::Cancella: {
         // Every line about to go, not only the one shown: their staged payments go with them.
         malRigLivCanc.clear();
-        QList<int> righeScelte;
-        if (dbgRiga->selectionModel())
-            for (const QModelIndex &i : dbgRiga->selectionModel()->selectedRows())
-                righeScelte << i.row();
-        if (righeScelte.isEmpty())
-            righeScelte << LinPag().RigaCorrente();
-        const CampoLinea *rigLiv = LinPag().Ricalcola(QStringLiteral("RigLiv"));
-        for (int r : righeScelte)
-            if (r >= 0 && r < LinPag().Modello().rowCount() && rigLiv)
-                malRigLivCanc << ggUtil().CLungo(LinPag().Modello().Riga(r).value(rigLiv->indice));
-        miRigaCanc = pvArray.value(0).toInt() > 1 ? 0 : ggUtil().CLungo(txt(10)->text());
+        for (const QVariant &v : ValoriScelti(pvArray, LinPag().Ricalcola(QStringLiteral("RigLiv"))->indice))
+            malRigLivCanc << ggUtil().CLungo(v);
+        // The gap is closed where the line chosen stood, which need not be the one shown.
+        miRigaCanc = pvArray.value(0).toInt() > 1
+            ? 0
+            : ggUtil().CLungo(
+                ValoriScelti(pvArray, LinPag().Ricalcola(QStringLiteral("RigReg"))->indice).value(0));
         break;
     }
     default:

@@ -4,6 +4,7 @@
 
 #include "header/PostazioneTasti.h"
 #include "support/Attesa.h"
+#include "support/RispostaDomanda.h"
 
 #include "fattura/frmPNDettFat.h"
 #include "kit/ui/ModelloLinee.h"
@@ -12,6 +13,8 @@
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
 
+#include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTableView>
@@ -265,6 +268,52 @@ protected:
             QStringLiteral("Registrazione %1/%2 contabilizzata").arg(p->anno).arg(numero));
     }
 
+    // Whether the grid shows the row (from 0) within its visible rows.
+    bool inVista(int riga)
+    {
+        QTableView *g = editore->findChild<QTableView *>();
+        int colonna = 0;
+        while (colonna < g->model()->columnCount() - 1 && g->isColumnHidden(colonna))
+            ++colonna;
+        const QRect r = g->visualRect(g->model()->index(riga, colonna));
+        return r.isValid() && g->viewport()->rect().contains(r.center());
+    }
+    // The grid follows the line shown: "Posiz" on line 105, Alt+I, PgDn, Alt+F (the last line),
+    // and the line saved by F10.
+    void grigliaSegue(PaginaLinee &pagina, QLineEdit *conto, int primaRiga)
+    {
+        const int righe = pagina.Modello().rowCount();
+        conto->setFocus();
+        p->Attendi();
+        p->Tasto(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(pagina.StatoLinPag(), 1);
+        {
+            RispostaDomanda numero(QStringLiteral("105"));
+            editore->findChild<QAction *>(QStringLiteral("Posiz"))->trigger();
+            p->Attendi();
+            ASSERT_TRUE(numero.risposta);
+        }
+        EXPECT_EQ(pagina.RigaCorrente(), 104);
+        EXPECT_EQ(pagina.TestoCampo(QStringLiteral("RigReg")).toInt(), 104 + primaRiga);
+        EXPECT_TRUE(inVista(104)) << "Posiz 105";
+        EXPECT_FALSE(inVista(0));
+        // The input closed, the editor is active again, as the desktop makes it.
+        editore->activateWindow();
+        conto->setFocus();
+        p->Attendi();
+        p->Tasto(Qt::Key_I, Qt::AltModifier);
+        EXPECT_TRUE(inVista(0));
+        p->Tasto(Qt::Key_PageDown);
+        p->Tasto(Qt::Key_PageDown);
+        p->Tasto(Qt::Key_PageDown);
+        EXPECT_GT(pagina.RigaCorrente(), 0);
+        EXPECT_TRUE(inVista(pagina.RigaCorrente())) << "PgDn, riga " << pagina.RigaCorrente();
+        p->Tasto(Qt::Key_F, Qt::AltModifier);
+        EXPECT_EQ(pagina.RigaCorrente(), righe - 1);
+        EXPECT_TRUE(inVista(righe - 1)) << "Alt+F";
+        EXPECT_FALSE(inVista(0));
+    }
+
     std::unique_ptr<PostazioneTasti> p;
     QWidget *editore = nullptr;
     int numero = 0;
@@ -364,6 +413,43 @@ TEST_P(RigheLunghe, Fattura1000Righe)
     EXPECT_EQ(descrizioniCambiate(QStringLiteral("Riga di mezzo")), 1);
     EXPECT_DOUBLE_EQ(
         valore(QStringLiteral("SELECT SUM(Imponibile) FROM MovPnIva WHERE ") + dove()).toDouble(), 10000.0);
+}
+
+// A bank statement of 212 lines: the grid shows the line in the fields, wherever it is.
+TEST_P(RigheLunghe, LaGrigliaSegueLaRigaDiversi)
+{
+    frmPNDettDiv &ed = diversi();
+    ASSERT_GT(numero, 0);
+    righeDiversi(ed, 2, 212);
+    ASSERT_FALSE(HasFatalFailure());
+    copie(ed.LinPag(), 1, { 0, 1 }, 200);
+    ASSERT_FALSE(HasFatalFailure());
+    // The lines saved by F10 at the end of the grid are shown in it as they are saved.
+    righeDiversi(ed, 212, 212);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(inVista(211));
+    grigliaSegue(ed.LinPag(), ed.txt(20), 1);
+    ASSERT_FALSE(HasFatalFailure());
+    chiudiDiversi(ed);
+    neiLibri(212);
+}
+
+// The same in an invoice of 212 lines.
+TEST_P(RigheLunghe, LaGrigliaSegueLaRigaFattura)
+{
+    frmPNDettFat &ed = fattura();
+    ASSERT_GT(numero, 0);
+    righeFattura(ed, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    copie(ed.LinPag(), 2, { 0 }, 200);
+    ASSERT_FALSE(HasFatalFailure());
+    righeFattura(ed, 212);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(inVista(211));
+    grigliaSegue(ed.LinPag(), ed.txt(20), 2);
+    ASSERT_FALSE(HasFatalFailure());
+    chiudiFattura(ed);
+    EXPECT_EQ(righeRicavo(), 212);
 }
 
 INSTANTIATE_TEST_SUITE_P(

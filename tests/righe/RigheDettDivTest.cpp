@@ -123,6 +123,18 @@ TEST_P(InserisciDettDiv, CancellarePiuRigheChiudeIBuchi)
     EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3 }));
 }
 
+// The one line chosen with Ctrl is not the one shown: it is the one that goes, and the gap closes
+// where it stood.
+TEST_P(InserisciDettDiv, CancellareLaRigaSceltaNonQuellaMostrata)
+{
+    cinqueRighe();
+    vaiA(1);
+    seleziona({ 3 });
+    EXPECT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 3, 5 }));
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3, 4 }));
+}
+
 TEST_P(InserisciDettDiv, AnnullaInsSoloSenzaConto)
 {
     cinqueRighe();

@@ -63,6 +63,14 @@ bool navigazione(const QString &t)
 
 } // namespace
 
+QVariantList ValoriScelti(const QVariantList &pvArray, int colonna)
+{
+    QVariantList valori;
+    for (const QVariant &riga : pvArray.value(1).toList())
+        valori << riga.toList().value(colonna);
+    return valori;
+}
+
 PaginaLinee::PaginaLinee(SinkMessaggi &messaggi, QObject *parent)
     : QObject(parent)
     , msg_(messaggi)
@@ -242,7 +250,18 @@ void PaginaLinee::ImpostaVista(QAbstractProxyModel *vista)
 
 QModelIndex PaginaLinee::indiceGriglia(int riga) const
 {
-    return griglia_ && griglia_->model() ? griglia_->model()->index(riga, 0) : modello_->index(riga, 0);
+    if (!griglia_ || !griglia_->model())
+        return modello_->index(riga, 0);
+    // A cell of a hidden column is never scrolled to, and the key columns are hidden: the cell is
+    // taken in the column shown at the grid's left edge, so the grid moves only up or down.
+    const QAbstractItemModel &m = *griglia_->model();
+    int colonna = griglia_->columnAt(0);
+    if (colonna < 0 || griglia_->isColumnHidden(colonna)) {
+        colonna = 0;
+        while (colonna < m.columnCount() - 1 && griglia_->isColumnHidden(colonna))
+            ++colonna;
+    }
+    return m.index(riga, colonna);
 }
 
 int PaginaLinee::colonna(const QString &nome) const
@@ -734,17 +753,18 @@ QString PaginaLinee::cancella()
     if (righe.isEmpty())
         righe << riga_;
     std::sort(righe.begin(), righe.end());
+    righe.erase(std::unique(righe.begin(), righe.end()), righe.end());
+    // The lines chosen, taken whole before the first of them goes: once one is deleted the rows
+    // after it stand one place higher, and a row read then by its place would be another line.
+    const std::vector<RigaSorgente> scelte = righeScelte(righe);
     DbConn::Salvataggio salvataggio(*conn_);
     QString rifiuto;
-    if (!prima(OpLinee::Cancella, { righe.size() }, rifiuto))
+    if (!prima(OpLinee::Cancella, { righe.size(), elencoDi(scelte) }, rifiuto))
         return rifiuto;
     try {
         Transazione trans(*conn_, chiaveConn_);
-        for (int r : righe) {
-            const RigaSorgente &riga = modello_->Riga(r);
-            QVariantList chiave;
-            for (int k : sorgente_->Chiave())
-                chiave << riga.value(k);
+        for (const RigaSorgente &riga : scelte) {
+            const QVariantList chiave = chiaveDi(riga);
             if (!prima(OpLinee::RigaTolta, { chiave }, rifiuto))
                 return rifiuto;
             sorgente_->Cancella(riga);
@@ -753,11 +773,11 @@ QString PaginaLinee::cancella()
         trans.conferma();
     } catch (const ErroreVb &e) {
         MostraErrore(msg_, e, QStringLiteral("Righe non cancellate: "));
-        dopo(OpLinee::Cancella, { righe.size() }, e.descrizione);
+        dopo(OpLinee::Cancella, { righe.size(), elencoDi(scelte) }, e.descrizione);
         return e.descrizione;
     }
     try {
-        dopo(OpLinee::Cancella, { righe.size() }, QString());
+        dopo(OpLinee::Cancella, { righe.size(), elencoDi(scelte) }, QString());
         const int primo = righe.first();
         modello_->ImpostaCriteri(finestra_->PrepSql());
         modello_->Ricarica();
@@ -778,6 +798,35 @@ QString PaginaLinee::cancella()
             {});
     }
     return {};
+}
+
+std::vector<RigaSorgente> PaginaLinee::righeScelte(const QList<int> &righe) const
+{
+    std::vector<RigaSorgente> scelte;
+    scelte.reserve(static_cast<size_t>(righe.size()));
+    for (int r : righe) {
+        if (!modello_->Carica(r))
+            throw errore(errori::NessunRecordCorrente,
+                QStringLiteral("La riga %1 non è più tra le righe: nessuna riga cancellata.").arg(r + 1));
+        scelte.push_back(modello_->Riga(r));
+    }
+    return scelte;
+}
+
+QVariantList PaginaLinee::chiaveDi(const RigaSorgente &riga) const
+{
+    QVariantList chiave;
+    for (int k : sorgente_->Chiave())
+        chiave << riga.value(k);
+    return chiave;
+}
+
+QVariantList PaginaLinee::elencoDi(const std::vector<RigaSorgente> &righe)
+{
+    QVariantList elenco;
+    for (const RigaSorgente &r : righe)
+        elenco << QVariant(QVariantList(r));
+    return elenco;
 }
 
 QString PaginaLinee::naviga(int destinazione)

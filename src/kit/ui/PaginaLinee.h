@@ -77,8 +77,10 @@ struct Contesto;
 //   10 SalvaRiga       before and after the save; Dop 10 pvRit empty when saved, else the reason
 //   13 ScriviRiga      before the write and after it, inside the save's unit of work
 //   16 LineaMostrata   after: the fields show a line
-//   17 Cancella        before and after the delete; pvArray(0) the lines selected; Dop 17 pvRit
-//                      empty when deleted
+//   17 Cancella        before and after the delete; pvArray(0) how many lines were chosen,
+//                      pvArray(1) those lines in line order, each the list of its row's values
+//                      in the columns' order, read before the first goes; Dop 17 pvRit empty
+//                      when deleted
 //   19 RigaTolta       before and after each row deleted; pvArray(0) the row's key as a list
 // The suite's numbered calls of the component, by their names here: Operazione166 RisolviInSospeso,
 // Operazione177 ControllaRiga, Operazione185/186 LeggiOpzione/ScriviOpzione, Sposta and
@@ -101,6 +103,10 @@ enum class OpLinee : int16_t {
     Cancella = 17,
     RigaTolta = 19,
 };
+
+// The values of one column (an index into the source's columns) of the lines a delete chose, in
+// line order, from the pvArray of operation 17.
+QVariantList ValoriScelti(const QVariantList &pvArray, int colonna);
 
 // The window as the component calls it.
 class FinestraLinee
@@ -272,6 +278,13 @@ private:
     QString salva();
     QString annulla();
     QString cancella();
+    // The rows of the grid (from 0) read whole, each a line of the entry; raises for a row that the
+    // lines no longer hold.
+    std::vector<RigaSorgente> righeScelte(const QList<int> &righe) const;
+    // A row's key values, in the order of the table's key.
+    QVariantList chiaveDi(const RigaSorgente &riga) const;
+    // Rows as a callback's argument: a list of rows, each the list of its values.
+    static QVariantList elencoDi(const std::vector<RigaSorgente> &righe);
     QString naviga(int destinazione);
     QString aggiorna();
     QString chiudi();

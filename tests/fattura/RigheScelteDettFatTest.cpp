@@ -1,0 +1,120 @@
+// Invoice lines chosen together in the grid of a long invoice and deleted with "Cancella" and
+// "Sì": exactly the lines chosen go, whatever blocks of the grid they fall in and wherever the grid
+// was scrolled meanwhile; the customer's line 1 stays, the others keep their order numbered from
+// 2; the totals are the table's sums and the staged payments of the lines deleted, and of those
+// only, are reset.
+
+#include "fattura/BancoFattura.h"
+#include "support/RigheScelte.h"
+
+#include "platform/util/Valuta.h"
+
+#include <QItemSelectionModel>
+
+namespace pn::test {
+namespace {
+
+class RigheScelteDettFat : public ProvaDettFat
+{
+protected:
+    // The customer's line 1 and invoice lines 2 to 1,001, each of the taxable of its line's place
+    // at 10%, with payments staged on some of them.
+    void righeLunghe()
+    {
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        esegui(QStringLiteral("DELETE FROM ScadPnApp"));
+        riga(1, "05-01-001", "D", "0");
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, CopiaTaglia, TipoPartita, "
+            "GruppoPartita, "
+            "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo, Iva, ImpostaMon, Imposta, "
+            "ImpostaIndetrMon, ImpostaIndetr, Forzatura, DescrAgg) WITH RECURSIVE n(i) AS (SELECT 1 UNION "
+            "ALL "
+            "SELECT i + 1 FROM n WHERE i < %1) SELECT 2026, 7, i + 1, i + 1, 0, '1', '08', '01', '001', 'A', "
+            "i, "
+            "i, '10', i / 10.0, i / 10.0, 0, 0, 'N', 'riga ' || i FROM n")
+                   .arg(LineeLunghe));
+        int progressivo = 0;
+        for (int liv : LivelliConPagamenti(2))
+            esegui(
+                QStringLiteral("INSERT INTO ScadPnApp (AnnoReg, NumReg, Anno, NumProg, RigLiv, ImportoScad, "
+                               "ImpPagato, Stato) VALUES (2026, 7, 2026, %1, %2, 10, 1, 'P')")
+                    .arg(++progressivo)
+                    .arg(liv));
+    }
+
+    std::vector<int> colonna(const char *nome)
+    {
+        std::vector<int> r;
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral("SELECT %1 FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 ORDER BY RigReg")
+                .arg(QLatin1String(nome)));
+        while (q.next())
+            r.push_back(q.value(0).toInt());
+        return r;
+    }
+    std::vector<std::pair<int, QString>> pagamenti()
+    {
+        std::vector<std::pair<int, QString>> r;
+        QSqlQuery q
+            = conn.Interroga(chiave, QStringLiteral("SELECT RigLiv, Stato FROM ScadPnApp ORDER BY NumProg"));
+        while (q.next())
+            r.emplace_back(q.value(0).toInt(), q.value(1).toString());
+        return r;
+    }
+};
+
+TEST_P(RigheScelteDettFat, CancellaEsattamenteLeRigheScelte)
+{
+    for (const CasoRigheScelte &caso : CasiRigheScelte()) {
+        SCOPED_TRACE(caso.nome);
+        righeLunghe();
+        apri([](MembriDettFat &m) {
+            m.obGestScad = true;
+            m.osFilePNScad = QStringLiteral("Scadenze");
+            m.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
+        });
+        ASSERT_EQ(f->LinPag().Modello().rowCount(), LineeLunghe);
+        ScegliEScorri(*f->dbgRiga, caso, [this](int r) { f->LinPag().Modello().Carica(r); });
+
+        messaggi.Rispondi(1);
+        EXPECT_EQ(f->Comando(QStringLiteral("Cancella")), QString())
+            << qPrintable(messaggi.Testi().join(u'|'));
+        EXPECT_EQ(messaggi.Ultimo().testo(),
+            QStringLiteral("Confermi la cancellazione delle %1 righe selezionate?")
+                .arg(RigheDelCaso(caso).size()));
+
+        std::vector<int> livelli { 1 };
+        const std::vector<int> rimasti = LivelliRimasti(caso, 2);
+        livelli.insert(livelli.end(), rimasti.begin(), rimasti.end());
+        EXPECT_EQ(colonna("RigLiv"), livelli);
+        std::vector<int> numeri(livelli.size());
+        for (size_t i = 0; i < numeri.size(); ++i)
+            numeri[i] = static_cast<int>(i) + 1;
+        EXPECT_EQ(colonna("RigReg"), numeri);
+        EXPECT_EQ(f->LinPag().Modello().rowCount(), static_cast<int>(rimasti.size()));
+
+        int64_t imponibile = 0;
+        for (int liv : rimasti)
+            imponibile += liv - 1;
+        EXPECT_EQ(
+            valore(QStringLiteral("SELECT COALESCE(SUM(ImportoMon), 0) FROM MovPnDettApp WHERE RigReg > 1"))
+                .toLongLong(),
+            imponibile);
+        EXPECT_EQ(f->lab(240)->text(), ImportoConMigliaia(Valuta(imponibile), 2));
+        EXPECT_EQ(f->lab(250)->text(), ImportoConMigliaia(Valuta::daDecimillesimi(imponibile * 1000), 2));
+
+        const std::set<int> tolte = RigheDelCaso(caso);
+        std::vector<std::pair<int, QString>> attesiPag;
+        for (int liv : LivelliConPagamenti(2))
+            attesiPag.emplace_back(tolte.count(liv - 2) ? std::pair<int, QString>(0, QStringLiteral("A"))
+                                                        : std::pair<int, QString>(liv, QStringLiteral("P")));
+        EXPECT_EQ(pagamenti(), attesiPag);
+        f.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, RigheScelteDettFat, PN_MOTORI_DB);
+
+} // namespace
+} // namespace pn::test

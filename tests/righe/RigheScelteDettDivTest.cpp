@@ -1,0 +1,96 @@
+// Lines chosen together in the grid of a long entry and deleted with "Cancella": exactly the lines
+// chosen go, whatever blocks of the grid they fall in and wherever the grid was scrolled
+// meanwhile; the others stay in their order, numbered 1 to n; the totals are the table's sums and
+// the staged payments of the lines deleted, and of those only, are reset.
+
+#include "righe/BancoRighe.h"
+#include "support/RigheScelte.h"
+
+#include "kit/ui/ModelloLinee.h"
+#include "platform/util/Utilita.h"
+#include "platform/util/Valuta.h"
+
+namespace pn::test {
+namespace {
+
+class RigheScelteDettDiv : public ProvaDettDiv
+{
+protected:
+    // Lines 1 to 1,000, each of the amount of its number, odd ones in debit and even ones in credit,
+    // with payments staged on some of them.
+    void righeLunghe()
+    {
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        esegui(QStringLiteral("DELETE FROM ScadPnApp"));
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, CopiaTaglia, TipoPartita, "
+            "GruppoPartita, "
+            "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo, DescrAgg) WITH RECURSIVE n(i) AS "
+            "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 2026, 7, i, i, 0, '1', '07', '01', "
+            "'001', CASE WHEN i % 2 = 1 THEN 'D' ELSE 'A' END, i, i, 'riga ' || i FROM n")
+                   .arg(LineeLunghe));
+        int progressivo = 0;
+        for (int liv : LivelliConPagamenti(1))
+            esegui(
+                QStringLiteral("INSERT INTO ScadPnApp (AnnoReg, NumReg, Anno, NumProg, RigLiv, ImportoScad, "
+                               "ImpPagato, Stato) VALUES (2026, 7, 2026, %1, %2, 10, 1, 'P')")
+                    .arg(++progressivo)
+                    .arg(liv));
+    }
+
+    // The staged payments as (line identity, state), in the order they were staged.
+    std::vector<std::pair<int, QString>> pagamenti()
+    {
+        std::vector<std::pair<int, QString>> r;
+        QSqlQuery q
+            = conn.Interroga(chiave, QStringLiteral("SELECT RigLiv, Stato FROM ScadPnApp ORDER BY NumProg"));
+        while (q.next())
+            r.emplace_back(q.value(0).toInt(), q.value(1).toString());
+        return r;
+    }
+};
+
+TEST_P(RigheScelteDettDiv, CancellaEsattamenteLeRigheScelte)
+{
+    for (const CasoRigheScelte &caso : CasiRigheScelte()) {
+        SCOPED_TRACE(caso.nome);
+        righeLunghe();
+        apri();
+        ASSERT_EQ(f->LinPag().Modello().rowCount(), LineeLunghe);
+        ScegliEScorri(*f->dbgRiga, caso, [this](int r) { f->LinPag().Modello().Carica(r); });
+
+        EXPECT_EQ(f->Comando(QStringLiteral("Cancella")), QString())
+            << qPrintable(messaggi.Testi().join(u'|'));
+
+        const std::vector<int> rimasti = LivelliRimasti(caso, 1);
+        EXPECT_EQ(ordine(), rimasti);
+        std::vector<int> attesi(rimasti.size());
+        for (size_t i = 0; i < attesi.size(); ++i)
+            attesi[i] = static_cast<int>(i) + 1;
+        EXPECT_EQ(numeri(), attesi);
+        EXPECT_EQ(f->LinPag().Modello().rowCount(), static_cast<int>(rimasti.size()));
+
+        int64_t dare = 0, avere = 0;
+        for (int liv : rimasti)
+            (liv % 2 == 1 ? dare : avere) += liv;
+        EXPECT_EQ(valore(QStringLiteral("SELECT COALESCE(SUM(ImportoMon), 0) FROM MovPnDettApp WHERE "
+                                        "DareAvere = 'D'"))
+                      .toLongLong(),
+            dare);
+        EXPECT_EQ(f->Lab(210)->text(), ImportoConMigliaia(Valuta(dare), f->oiNumDecMon));
+        EXPECT_EQ(f->Lab(220)->text(), ImportoConMigliaia(Valuta(avere), f->oiNumDecMon));
+
+        const std::set<int> tolte = RigheDelCaso(caso);
+        std::vector<std::pair<int, QString>> attesiPag;
+        for (int liv : LivelliConPagamenti(1))
+            attesiPag.emplace_back(tolte.count(liv - 1) ? std::pair<int, QString>(0, QStringLiteral("A"))
+                                                        : std::pair<int, QString>(liv, QStringLiteral("P")));
+        EXPECT_EQ(pagamenti(), attesiPag);
+        f.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, RigheScelteDettDiv, PN_MOTORI_DB);
+
+} // namespace
+} // namespace pn::test

@@ -1,0 +1,89 @@
+#pragma once
+
+// Lines chosen in the grid of a long entry and deleted together, in either lines editor: the
+// choices that cross the blocks the grid holds its lines in, and what must follow from them.
+
+#include <QAbstractItemModel>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace pn::test {
+
+// The entry's lines, each numbered and identified by its place among them (1 to LineeLunghe).
+inline constexpr int LineeLunghe = 1000;
+
+struct CasoRigheScelte
+{
+    const char *nome;
+    std::vector<std::pair<int, int>> scelte; // grid rows from 0, first and last of each run
+    std::vector<int> scorri; // rows the grid is scrolled to between the choice and the delete
+};
+
+inline const std::vector<CasoRigheScelte> &CasiRigheScelte()
+{
+    static const std::vector<CasoRigheScelte> casi {
+        { "dentroUnBlocco", { { 10, 40 } }, {} },
+        { "sulBordoDiUnBlocco", { { 180, 230 } }, {} },
+        // The grid scrolled away: the chosen rows' blocks are no longer held when the delete runs.
+        { "blocchiNonPiuTenuti", { { 150, 210 } }, { 500, 900 } },
+        { "piuBlocchiDiQuantiNeTiene", { { 100, 650 } }, { 900 } },
+        { "sparse", { { 5, 5 }, { 199, 200 }, { 401, 401 }, { 999, 999 } }, { 600 } },
+        { "tutte", { { 0, LineeLunghe - 1 } }, {} },
+    };
+    return casi;
+}
+
+// The rows a case chooses.
+inline std::set<int> RigheDelCaso(const CasoRigheScelte &caso)
+{
+    std::set<int> righe;
+    for (const auto &[da, a] : caso.scelte)
+        for (int r = da; r <= a; ++r)
+            righe.insert(r);
+    return righe;
+}
+
+// The identities of the lines left, in order, when line identities are their row + `primaLiv`.
+inline std::vector<int> LivelliRimasti(const CasoRigheScelte &caso, int primaLiv)
+{
+    const std::set<int> tolte = RigheDelCaso(caso);
+    std::vector<int> rimasti;
+    for (int r = 0; r < LineeLunghe; ++r)
+        if (!tolte.count(r))
+            rimasti.push_back(r + primaLiv);
+    return rimasti;
+}
+
+// The choice made in the grid as the operator makes it (a click, then Shift or Ctrl and a click),
+// then the grid scrolled to the rows the case names, each read as the grid reads what it shows.
+template<typename Carica>
+void ScegliEScorri(QTableView &griglia, const CasoRigheScelte &caso, Carica &&carica)
+{
+    QAbstractItemModel &m = *griglia.model();
+    const int colonna = m.columnCount() - 1;
+    QItemSelection scelta;
+    for (const auto &[da, a] : caso.scelte)
+        scelta.select(m.index(da, 0), m.index(a, colonna));
+    griglia.selectionModel()->select(scelta, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    for (int r : caso.scorri) {
+        griglia.scrollTo(m.index(r, colonna));
+        carica(r);
+    }
+}
+
+// The staged payments the fixtures stand on lines: the edges of every choice and lines far away.
+inline std::vector<int> LivelliConPagamenti(int primaLiv)
+{
+    std::vector<int> livelli;
+    for (int r : { 0, 4, 5, 6, 9, 10, 40, 41, 99, 100, 149, 150, 179, 180, 198, 199, 200, 201, 210, 211, 230,
+             231, 400, 401, 402, 500, 650, 651, 900, 998, 999 })
+        livelli.push_back(r + primaLiv);
+    return livelli;
+}
+
+} // namespace pn::test
