@@ -6,6 +6,7 @@
 #include "common/frmInElab.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
+#include "fattura/frmPNDettFat.h"
 #include "header/frmPNTest.h"
 #include "kit/ui/EventiInSospeso.h"
 #include "kit/ui/PaginaComandi.h"
@@ -13,6 +14,8 @@
 #include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "righe/frmPNDettDiv.h"
+#include "scadenziario/frmPNScadenze.h"
 
 #include <QLineEdit>
 
@@ -75,7 +78,7 @@ void frmPNTest::AttivatoDaAltri()
         const QString numero = host.LeggiParScambio(QStringLiteral("PNNumReg"), 12, true).toString();
         if (ggUtil().Vuoto(anno) || ggUtil().Vuoto(numero))
             return;
-        if (dettaglio.oiInDett >= 1) {
+        if (dettaglio.oiInDett >= 1 && DettaglioAperto()) {
             SenzaErrori([] {
                 Avviso(QStringLiteral(
                     "Impossibile posizionarsi nella registrazione voluta mentre si è nei dettagli"));
@@ -106,6 +109,23 @@ void frmPNTest::Form_Unload(bool &annulla)
         SenzaErrori([&] { modo = ModoCorrente(); });
         if (modo == 2 || modo == 3 || oiModo == Modo::Inserimento || oiModo == Modo::Duplicazione) {
             SenzaErrori([] { Avviso(QStringLiteral("Concludere l'inserimento prima di uscire")); });
+            annulla = true;
+            miChiudiFrm = 0;
+            return;
+        }
+        // A lines editor or the due dates hold the entry and hand it back to this window when
+        // they close: unloaded under them, the window would leave the entry half done.
+        if (dettaglio.oiInDett >= 1 && DettaglioAperto()) {
+            const bool nuova = dettaglio.oiInDett == 1 ? dettaglio.mbNuovaInDett : scadenziario.mbScadDopoIns;
+            SenzaErrori([nuova] {
+                Avviso(nuova ? QStringLiteral("Concludere l'inserimento prima di uscire")
+                             : QStringLiteral("Concludere la gestione dei dettagli prima di uscire"));
+            });
+            SenzaErrori([this] {
+                QWidget *w = DettaglioAperto();
+                w->raise();
+                w->activateWindow();
+            });
             annulla = true;
             miChiudiFrm = 0;
             return;
@@ -143,6 +163,16 @@ void frmPNTest::Form_Unload(bool &annulla)
         });
     }
     miChiudiFrm = 0;
+}
+
+QWidget *frmPNTest::DettaglioAperto() const
+{
+    for (QWidget *w : { static_cast<QWidget *>(dettaglio.mfrmDettDiv.get()),
+             dynamic_cast<QWidget *>(dettaglio.mfrmDettFat.get()),
+             static_cast<QWidget *>(scadenziario.mfrmScadenze.get()) })
+        if (w && w->isVisible())
+            return w;
+    return nullptr;
 }
 
 void frmPNTest::RilasciaTutto()

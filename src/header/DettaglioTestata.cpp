@@ -705,6 +705,7 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         dettaglio.olFormDettLeft = l;
         dettaglio.olFormDettTop = t;
     };
+    dettaglio.mbNuovaInDett = piDaIns == 1;
     dettaglio.oiInDett = 1;
     if (!ed.Carica()) {
         bool agg = false, inIns = piDaIns == 1, modif = false, incAutom = false;
@@ -865,6 +866,7 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     d.olFormDettLeft = dettaglio.olFormDettLeft;
     d.olFormDettTop = dettaglio.olFormDettTop;
 
+    dettaglio.mbNuovaInDett = piDaIns == 1;
     dettaglio.oiInDett = 1;
     try {
         d.Carica();
@@ -883,9 +885,23 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     TieniSopra(d, this);
 }
 
+bool frmPNTest::RitornoAScaricata(bool pbAgg, bool pbInIns)
+{
+    if (Caricata() && ogComPag)
+        return false;
+    dettaglio.oiInDett = -1;
+    if (!pbAgg && pbInIns)
+        PrendiIndietroNonMostrata(MovimentoMostrato(*this));
+    else
+        SbloccaMov(msRecLock);
+    return true;
+}
+
 void frmPNTest::DopoGestDettaglio(
     bool &pbAgg, bool &pbInIns, bool &pbModif, bool &pbIncAutom, double &pdTotImposta)
 {
+    if (RitornoAScaricata(pbAgg, pbInIns))
+        return;
     const NotaContabilizzata nota(*this, pbAgg, pbInIns);
     Ritorno(*this, [&] { ritornoFattura(pbAgg, pbInIns, pbModif, pbIncAutom, pdTotImposta); });
 }
@@ -933,6 +949,8 @@ void frmPNTest::ritornoFattura(bool pbAgg, bool pbInIns, bool pbModif, bool pbIn
 
 void frmPNTest::DopoGestDettaglioDiv(bool &pbAgg, bool &pbInIns, bool &pbCreoScad, bool &pbModif)
 {
+    if (RitornoAScaricata(pbAgg, pbInIns))
+        return;
     const NotaContabilizzata nota(*this, pbAgg, pbInIns);
     Ritorno(*this, [&] { ritornoDiversi(pbAgg, pbInIns, pbCreoScad, pbModif); });
 }

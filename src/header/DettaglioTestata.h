@@ -85,6 +85,8 @@ struct StatoDettaglioTestata
     int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
     int32_t olPosDett = -1;
     int16_t oiInDett = -1;
+    // The entry handed to the lines editor last was a new one.
+    bool mbNuovaInDett = false;
     // "Registrazione … contabilizzata", kept for the status bar until the header stands on the new
     // entry that follows a posted one.
     QString msNotaContab;

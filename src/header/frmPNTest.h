@@ -223,6 +223,11 @@ public:
     // no editor is to come, so it is deleted with the lock its save took; when the server does
     // not answer, the operator is told and the delete waits for the server.
     void PrendiIndietroNonMostrata(const MovimentoDaCancellare &m);
+    // An editor's return to a window already unloaded (it refuses to unload under its editors;
+    // nothing else should unload it): none of its parts is touched, the entry's lock is given
+    // back, and a new entry left without lines is taken back whole. False when the window is
+    // loaded and the return goes on as usual.
+    bool RitornoAScaricata(bool pbAgg, bool pbInIns);
     // The VAT-on-cash-basis flag of an invoice worked out again after `psCosaCambiato` changed.
     void IvaPerCassaControlla(const QString &psCosaCambiato);
     virtual void GestScadenziario();
@@ -347,6 +352,8 @@ private:
     void SvuotaDatiDerivati(int16_t modo, bool monetaPredefinita);
     // The steps of the unload once the window may close; each runs whatever the one before did.
     void RilasciaTutto();
+    // The window shown that holds this window's entry (a lines editor, the due dates), if any.
+    QWidget *DettaglioAperto() const;
     void ControllaCampoTesto(int16_t Index);
     void ControllaDataCampo(int16_t Index);
     void CatenaDataReg();

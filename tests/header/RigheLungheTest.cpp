@@ -2,7 +2,7 @@
 // that cross a page edge typed and saved, the grid walked with PgDn and Ctrl+End, a line in the
 // middle changed, the entry posted, and the books holding every line once.
 
-#include "header/PostazioneTasti.h"
+#include "header/EditoriTastiera.h"
 #include "support/Attesa.h"
 #include "support/RispostaDomanda.h"
 
@@ -23,110 +23,9 @@
 namespace pn::test {
 namespace {
 
-constexpr const char *Costo = "0403001";
-constexpr const char *Banca = "0102001";
-constexpr const char *Ricavo = "0501001";
-
-class RigheLunghe : public ::testing::TestWithParam<MotoreProva>
+class RigheLunghe : public EditoriTastiera
 {
 protected:
-    void SetUp() override
-    {
-        if (GetParam() == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
-            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
-        p = std::make_unique<PostazioneTasti>(GetParam());
-    }
-
-    QVariant valore(const QString &sql) { return p->postazione->Valore(sql); }
-    QString dove() const { return QStringLiteral("Anno = %1 AND NumReg = %2").arg(p->anno).arg(numero); }
-    QString testi() const { return p->postazione->risposte.Testi().join(u'|'); }
-
-    // A bank charge begun at the header: "0" for a new entry, date, causal, description, F10.
-    frmPNDettDiv &diversi()
-    {
-        frmPNTest &t = *p->f;
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("0"));
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("15/03/%1").arg(p->anno));
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("SPB"));
-        p->Tasto(Qt::Key_Return);
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("Estratto conto"));
-        p->Tasto(Qt::Key_F10);
-        EXPECT_TRUE(t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible()) << qPrintable(testi());
-        frmPNDettDiv &ed = *t.dettaglio.mfrmDettDiv;
-        numero = ed.osNumReg;
-        editore = &ed;
-        return ed;
-    }
-
-    // A sale invoice begun at the header: protocol by F2, document, customer, F10.
-    frmPNDettFat &fattura()
-    {
-        frmPNTest &t = *p->f;
-        p->TestataFatturaVendita();
-        auto *ed = dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get());
-        EXPECT_TRUE(ed && ed->isVisible()) << qPrintable(testi());
-        numero = t.txt(10)->text().toInt();
-        editore = ed;
-        return *ed;
-    }
-
-    // One line typed: the account, Enter, then the amount and F10, or (no amount) Enter on the
-    // balance proposed, Enter on its side and F10. The grid holds one more row.
-    void rigaDiversi(frmPNDettDiv &ed, const char *conto, const char *importo)
-    {
-        const int prima = ed.LinPag().Modello().rowCount();
-        p->Scrivi(QString::fromLatin1(conto));
-        p->Tasto(Qt::Key_Return);
-        if (importo) {
-            p->Scrivi(QString::fromLatin1(importo));
-        } else {
-            p->Tasto(Qt::Key_Return);
-            p->Tasto(Qt::Key_Return);
-        }
-        p->Tasto(Qt::Key_F10);
-        ASSERT_EQ(ed.LinPag().Modello().rowCount(), prima + 1)
-            << "riga " << prima + 1 << ": " << qPrintable(testi());
-        ASSERT_EQ(p->Fuoco(), ed.txt(20)) << "riga " << prima + 1;
-    }
-    // Lines of the bank charge typed up to `fine`, the last one taking the balance proposed:
-    // each amount goes against the balance, so one of 2 keeps it from being 0 before the last.
-    void righeDiversi(frmPNDettDiv &ed, int fine, int totale)
-    {
-        for (int n = ed.LinPag().Modello().rowCount() + 1; n <= fine; ++n) {
-            const char *importo = n == totale ? nullptr : (n == totale - 1 && totale % 2 == 1 ? "2" : "1");
-            rigaDiversi(ed, n == totale ? Banca : Costo, importo);
-            if (HasFatalFailure())
-                return;
-        }
-    }
-
-    // One invoice line typed: the account, the VAT code 22 and the taxable amount, F10.
-    void rigaFattura(frmPNDettFat &ed)
-    {
-        const int prima = ed.LinPag().Modello().rowCount();
-        p->Scrivi(QString::fromLatin1(Ricavo));
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("22"));
-        p->Tasto(Qt::Key_Return);
-        p->Scrivi(QStringLiteral("10"));
-        p->Tasto(Qt::Key_F10);
-        ASSERT_EQ(ed.LinPag().Modello().rowCount(), prima + 1)
-            << "riga " << prima + 1 << ": " << qPrintable(testi());
-        ASSERT_EQ(p->Fuoco(), ed.txt(20)) << "riga " << prima + 1;
-    }
-    void righeFattura(frmPNDettFat &ed, int fine)
-    {
-        while (ed.LinPag().Modello().rowCount() < fine) {
-            rigaFattura(ed);
-            if (HasFatalFailure())
-                return;
-        }
-    }
-
     // Lines written by the editor's own store, copies of the grid rows `modelli` taken in turn,
     // numbered after the last line, until the grid would show `fine` rows; then "Aggiorna" (Alt+G)
     // reads the grid, the totals and the VAT summary again.
@@ -207,65 +106,11 @@ protected:
         EXPECT_EQ(descrizione->text(), testo);
     }
 
-    // The journal's lines of the entry: how many, how many numbers, the first and the last.
-    void neiLibri(int righe)
-    {
-        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove()).toInt(), righe)
-            << qPrintable(testi());
-        EXPECT_EQ(
-            valore(QStringLiteral("SELECT COUNT(DISTINCT RigReg) FROM MovPnDett WHERE ") + dove()).toInt(),
-            righe);
-        EXPECT_EQ(valore(QStringLiteral("SELECT MIN(RigReg) FROM MovPnDett WHERE ") + dove()).toInt(), 1);
-        EXPECT_EQ(valore(QStringLiteral("SELECT MAX(RigReg) FROM MovPnDett WHERE ") + dove()).toInt(), righe);
-        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE ") + dove()).toInt(), 0);
-        EXPECT_NEAR(valore(QStringLiteral("SELECT SUM(CASE WHEN DareAvere = 'D' THEN Importo ELSE -Importo "
-                                          "END) FROM MovPnDett WHERE ")
-                        + dove())
-                        .toDouble(),
-            0.0, 0.005);
-    }
-    int righeRicavo()
-    {
-        return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE GruppoPartita = '05' AND "
-                                     "MastroPartita = '01' AND ContoPartita = '001' AND ")
-            + dove())
-            .toInt();
-    }
     int descrizioniCambiate(const QString &testo)
     {
         return valore(
             QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE DescrAgg = '%1' AND ").arg(testo) + dove())
             .toInt();
-    }
-
-    // F10 on the empty new line closes the editor and posts the entry.
-    void chiudiDiversi(frmPNDettDiv &ed)
-    {
-        ed.txt(20)->setFocus();
-        p->Attendi();
-        if (ed.LinPag().StatoLinPag() != 2)
-            p->Tasto(Qt::Key_N, Qt::AltModifier);
-        p->Tasto(Qt::Key_F10);
-        ASSERT_FALSE(ed.isVisible()) << qPrintable(testi());
-        AttendiAzioniDifferite(*p->f);
-        EXPECT_EQ(p->f->findChild<QStatusBar *>()->currentMessage(),
-            QStringLiteral("Registrazione %1/%2 contabilizzata").arg(p->anno).arg(numero));
-    }
-    // The same for the invoice, then Alt+H on the due dates proposed.
-    void chiudiFattura(frmPNDettFat &ed)
-    {
-        ed.txt(20)->setFocus();
-        p->Attendi();
-        if (ed.LinPag().StatoLinPag() != 2)
-            p->Tasto(Qt::Key_N, Qt::AltModifier);
-        p->Tasto(Qt::Key_F10);
-        frmPNTest &t = *p->f;
-        ASSERT_TRUE(t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->isVisible())
-            << qPrintable(testi());
-        p->Tasto(Qt::Key_H, Qt::AltModifier);
-        AttendiAzioniDifferite(t);
-        EXPECT_EQ(t.findChild<QStatusBar *>()->currentMessage(),
-            QStringLiteral("Registrazione %1/%2 contabilizzata").arg(p->anno).arg(numero));
     }
 
     // Whether the grid shows the row (from 0) within its visible rows.
@@ -313,10 +158,6 @@ protected:
         EXPECT_TRUE(inVista(righe - 1)) << "Alt+F";
         EXPECT_FALSE(inVista(0));
     }
-
-    std::unique_ptr<PostazioneTasti> p;
-    QWidget *editore = nullptr;
-    int numero = 0;
 };
 
 // Line 201 of a bank statement typed at the keyboard: saved and shown, the grid holds it once.

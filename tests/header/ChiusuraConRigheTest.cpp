@@ -1,0 +1,217 @@
+// The journal closed while its lines editor holds an entry, as the desktop closes a window or as
+// the host's "fine" closes the program: the journal refuses and stays, the lines are finished or
+// left as the operator chooses, nothing breaks, and no header is left in the books without its
+// lines or its lock.
+
+#include "header/EditoriTastiera.h"
+
+#include "app/AgganciProgramma.h"
+#include "app/Chiusura.h"
+#include "app/ComandiMenu.h"
+#include "kit/ui/Finestra.h"
+
+namespace pn::test {
+namespace {
+
+const QString InserimentoInCorso = QStringLiteral("Concludere l'inserimento prima di uscire");
+
+class ChiusuraConRighe : public EditoriTastiera
+{
+protected:
+    void SetUp() override
+    {
+        EditoriTastiera::SetUp();
+        agganci = ggAgganci();
+        // The program's own closing behind the host's "fine".
+        ggAgganci().ChiudiForms = [] { return ChiudiForms(); };
+        ggAgganci().FinestreCaricate = [] { return static_cast<int>(Finestra::Caricate().size()); };
+    }
+    void TearDown() override { ggAgganci() = agganci; }
+
+    // The journal closed from the desktop (its close box, Alt+F4): it refuses and stays loaded.
+    void chiudiGiornale(const QString &messaggio)
+    {
+        const qsizetype prima = p->postazione->risposte.Testi().size();
+        EXPECT_FALSE(p->f->close());
+        p->Attendi();
+        EXPECT_TRUE(p->f->Caricata());
+        EXPECT_TRUE(p->f->ogComPag != nullptr);
+        ASSERT_GT(p->postazione->risposte.Testi().size(), prima) << qPrintable(testi());
+        EXPECT_EQ(p->postazione->risposte.Testi().last(), messaggio);
+        EXPECT_TRUE(editore->isVisible());
+    }
+    // The host's "fine": the program stays, with the window that refused.
+    void fine()
+    {
+        QVariant risposta;
+        EseguiComandoMenu(QString(), QString(), QStringLiteral("fine"), QVariant(), risposta);
+        p->Attendi();
+        EXPECT_EQ(risposta.toString(), QStringLiteral("No Chiudi"));
+        EXPECT_TRUE(p->f->Caricata());
+        EXPECT_TRUE(p->f->ogComPag != nullptr);
+    }
+    AgganciProgramma agganci;
+    int testate() { return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove()).toInt(); }
+    int blocchi() { return valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(); }
+};
+
+// A new bank charge: the journal refuses to close under its lines, which are then finished and
+// posted.
+TEST_P(ChiusuraConRighe, NuovaDiversiFinitaDopoLaChiusuraRifiutata)
+{
+    frmPNDettDiv &ed = diversi();
+    ASSERT_GT(numero, 0);
+    rigaDiversi(ed, Costo, "100");
+    ASSERT_FALSE(HasFatalFailure());
+    chiudiGiornale(InserimentoInCorso);
+    ASSERT_FALSE(HasFatalFailure());
+    ed.activateWindow();
+    rigaDiversi(ed, Banca, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    chiudiDiversi(ed);
+    neiLibri(2);
+    EXPECT_EQ(blocchi(), 0);
+}
+
+// The same, then the lines left with "Esci Annullando": the new header goes with them.
+TEST_P(ChiusuraConRighe, NuovaDiversiLasciataDopoLaChiusuraRifiutata)
+{
+    frmPNDettDiv &ed = diversi();
+    ASSERT_GT(numero, 0);
+    rigaDiversi(ed, Costo, "100");
+    ASSERT_FALSE(HasFatalFailure());
+    chiudiGiornale(InserimentoInCorso);
+    ASSERT_FALSE(HasFatalFailure());
+    ed.activateWindow();
+    ed.txt(20)->setFocus();
+    p->Attendi();
+    p->Tasto(Qt::Key_A, Qt::AltModifier);
+    p->postazione->risposte.RispondiSeChiede(
+        QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"), 1);
+    p->Tasto(Qt::Key_E, Qt::AltModifier);
+    EXPECT_FALSE(ed.isVisible()) << qPrintable(testi());
+    AttendiAzioniDifferite(*p->f);
+    EXPECT_EQ(testate(), 0) << qPrintable(testi());
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE ") + dove()).toInt(), 0);
+    EXPECT_EQ(blocchi(), 0);
+    EXPECT_TRUE(p->f->isEnabled());
+    for (const QString &t : p->postazione->risposte.Testi())
+        EXPECT_FALSE(t.contains(QStringLiteral("server"))) << qPrintable(t);
+}
+
+// Should the journal be unloaded under its editor all the same, the lines' return touches none of
+// its parts: the new entry left without lines is taken back whole, lock and all.
+TEST_P(ChiusuraConRighe, RitornoAUnGiornaleGiaScaricato)
+{
+    frmPNDettDiv &ed = diversi();
+    ASSERT_GT(numero, 0);
+    rigaDiversi(ed, Costo, "100");
+    ASSERT_FALSE(HasFatalFailure());
+    frmPNTest &t = *p->f;
+    t.dettaglio.oiInDett = -1;
+    ASSERT_TRUE(t.close());
+    t.dettaglio.oiInDett = 1;
+    ASSERT_FALSE(t.Caricata());
+    ed.activateWindow();
+    ed.txt(20)->setFocus();
+    p->Attendi();
+    p->Tasto(Qt::Key_A, Qt::AltModifier);
+    p->postazione->risposte.RispondiSeChiede(
+        QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"), 1);
+    p->Tasto(Qt::Key_E, Qt::AltModifier);
+    EXPECT_FALSE(ed.isVisible()) << qPrintable(testi());
+    EXPECT_EQ(testate(), 0) << qPrintable(testi());
+    EXPECT_EQ(blocchi(), 0);
+    EXPECT_EQ(t.dettaglio.oiInDett, -1);
+}
+
+// The host's "fine" while a new bank charge has one line: the editor refuses (the entry does not
+// balance), so does the program, and the lines go on.
+TEST_P(ChiusuraConRighe, NuovaDiversiFinitaDopoFine)
+{
+    frmPNDettDiv &ed = diversi();
+    ASSERT_GT(numero, 0);
+    rigaDiversi(ed, Costo, "100");
+    ASSERT_FALSE(HasFatalFailure());
+    fine();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(ed.isVisible());
+    ed.activateWindow();
+    ed.txt(20)->setFocus();
+    p->Attendi();
+    if (ed.LinPag().StatoLinPag() != 2)
+        p->Tasto(Qt::Key_N, Qt::AltModifier);
+    rigaDiversi(ed, Banca, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    chiudiDiversi(ed);
+    neiLibri(2);
+    EXPECT_EQ(blocchi(), 0);
+}
+
+// A new sale invoice: the journal refuses to close under its lines, which are then finished.
+TEST_P(ChiusuraConRighe, NuovaFatturaFinitaDopoLaChiusuraRifiutata)
+{
+    frmPNDettFat &ed = fattura();
+    ASSERT_GT(numero, 0);
+    rigaFattura(ed);
+    ASSERT_FALSE(HasFatalFailure());
+    chiudiGiornale(InserimentoInCorso);
+    ASSERT_FALSE(HasFatalFailure());
+    ed.activateWindow();
+    rigaFattura(ed);
+    ASSERT_FALSE(HasFatalFailure());
+    chiudiFattura(ed);
+    EXPECT_EQ(righeRicavo(), 2);
+    EXPECT_EQ(blocchi(), 0);
+}
+
+// An entry in the books opened again: the journal refuses to close while its lines are open,
+// whether the desktop or the host's "fine" asks, and the lines close as usual.
+TEST_P(ChiusuraConRighe, ModificataChiusaDopoLaChiusuraRifiutata)
+{
+    frmPNDettDiv &ed = diversi();
+    ASSERT_GT(numero, 0);
+    rigaDiversi(ed, Costo, "100");
+    rigaDiversi(ed, Banca, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    chiudiDiversi(ed);
+    ASSERT_FALSE(HasFatalFailure());
+    frmPNTest &t = *p->f;
+    p->Tasto(Qt::Key_A, Qt::AltModifier);
+    t.txt(10)->setFocus();
+    p->Scrivi(QString::number(numero));
+    p->Tasto(Qt::Key_R, Qt::AltModifier);
+    ASSERT_EQ(t.txt(10)->text().toInt(), numero) << qPrintable(testi());
+    p->Tasto(Qt::Key_F10);
+    ASSERT_TRUE(t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible()) << qPrintable(testi());
+    editore = t.dettaglio.mfrmDettDiv.get();
+    chiudiGiornale(QStringLiteral("Concludere la gestione dei dettagli prima di uscire"));
+    ASSERT_FALSE(HasFatalFailure());
+    // A line being changed keeps the editor, and so the program, from closing on "fine".
+    frmPNDettDiv &ed2 = *t.dettaglio.mfrmDettDiv;
+    ed2.activateWindow();
+    ed2.txt(140)->setFocus();
+    p->Attendi();
+    p->Scrivi(QStringLiteral("cambiata"));
+    fine();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(editore->isVisible()) << qPrintable(testi());
+    ed2.activateWindow();
+    ed2.txt(20)->setFocus();
+    p->Attendi();
+    p->Tasto(Qt::Key_A, Qt::AltModifier);
+    p->Tasto(Qt::Key_H, Qt::AltModifier);
+    EXPECT_FALSE(editore->isVisible()) << qPrintable(testi());
+    AttendiAzioniDifferite(t);
+    EXPECT_TRUE(t.isEnabled());
+    neiLibri(2);
+    EXPECT_EQ(blocchi(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ChiusuraConRighe,
+    ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), [](const auto &info) {
+        return info.param == MotoreProva::Sqlite ? std::string("Sqlite") : std::string("Postgres");
+    });
+
+} // namespace
+} // namespace pn::test
