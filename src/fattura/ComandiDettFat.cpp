@@ -93,6 +93,8 @@ QString frmPNDettFat::Comando(const QString &psKey)
                 if (!sospeso.isEmpty() && sospeso != u"-1" && sospeso != u"-2") {
                     if (QString r = LinPag().RisolviInSospeso(); !r.isEmpty())
                         return r;
+                    if (salvataSenzaGriglia(costoInded))
+                        return {};
                     LinPag().AggiornaLista();
                 }
                 righe.mbInsTraRighe = righe.mbInserisci = true;
@@ -107,6 +109,8 @@ QString frmPNDettFat::Comando(const QString &psKey)
                     LasciaCostoIndedCausale();
                     return r;
                 }
+                if (salvataSenzaGriglia(costoInded))
+                    return {};
                 righe.miRigaIns = numero() + (righe.mbInserisci ? 0 : 1);
                 break;
             default:
@@ -151,6 +155,22 @@ QString frmPNDettFat::Comando(const QString &psKey)
     righe.mbInsTraRighe = righe.mbInserisci;
     mbTieniIncAutom = false;
     return esito;
+}
+
+// The line was saved but the grid could not be read after it (the server away): the operator was
+// told it is saved, and the command answers so; the new line or the split that was to follow
+// waits for the grid, read again at the next command.
+bool frmPNDettFat::salvataSenzaGriglia(bool costoInded)
+{
+    if (!LinPag().RigheDaRileggere())
+        return false;
+    if (costoInded)
+        AnnullaCostoInded();
+    LasciaCostoIndedCausale();
+    righe.miRigaIns = 0;
+    righe.mbInsTraRighe = righe.mbInserisci = false;
+    mbTieniIncAutom = false;
+    return true;
 }
 
 bool frmPNDettFat::ConfermaCancellazione()

@@ -372,6 +372,7 @@ private:
     // Asks before stored lines are deleted; True when there are none to delete or the operator
     // agrees.
     bool ConfermaCancellazione();
+    bool salvataSenzaGriglia(bool costoInded);
     void collegaCampi();
     void campoCambiato(int Index);
     bool controllaNumero(int Index);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <optional>
+#include <utility>
 
 namespace pn {
 
@@ -102,6 +103,8 @@ QString frmPNDettDiv::Comando(const QString &psKey)
                     miTxtNoVerif = -1;
                     return r;
                 }
+                if (salvataSenzaGriglia())
+                    return {};
             } else {
                 // The current line's own change is settled first; refused, it leaves no insertion
                 // point behind for a later ordinary line.
@@ -113,6 +116,8 @@ QString frmPNDettDiv::Comando(const QString &psKey)
                             miTxtNoVerif = -1;
                             return r;
                         }
+                        if (salvataSenzaGriglia())
+                            return {};
                         LinPag().AggiornaLista();
                     }
                 }
@@ -148,6 +153,19 @@ QString frmPNDettDiv::Comando(const QString &psKey)
     righe.mbInsTraRighe = righe.mbInserisci;
     miTxtNoVerif = -1;
     return esito;
+}
+
+// The line was saved but the grid could not be read after it (the server away): the operator was
+// told it is saved, and the command answers so; the insertion that was to follow waits for the
+// grid, read again at the next command.
+bool frmPNDettDiv::salvataSenzaGriglia()
+{
+    if (!LinPag().RigheDaRileggere())
+        return false;
+    TogliPosInserimento(righe);
+    righe.mbInserisci = false;
+    miTxtNoVerif = -1;
+    return true;
 }
 
 // Whether the stored line being saved changed its account or document (only a customer or
@@ -317,7 +335,7 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             mbAgg = true;
         }
         // The lines after an inserted one were renumbered: the grid reads them again.
-        if (pvRit.toString().isEmpty() && righe.miRigaIns > 0)
+        if (pvRit.toString().isEmpty() && std::exchange(righe.mbRigheSpostate, false))
             LinPag().AggiornaLista();
         else if (!pvRit.toString().isEmpty() && LinPag().StatoLinPag() == 2)
             --righe.mlMaxRigLiv;

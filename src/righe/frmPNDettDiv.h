@@ -173,6 +173,7 @@ public:
     QString msTipoCompConto, msObbCentroConto;
     QList<int32_t> malRigLivCanc; // RigLiv of the lines about to be deleted
     void confrontaRigaSalvata();
+    bool salvataSenzaGriglia();
 
     // --- causal-guided lines and the active-field memory (CauAutomDettDiv.cpp) ------------------
     // The proposal for a new line: the causal's account, its counter-account, then its guide rows.

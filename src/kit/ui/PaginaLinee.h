@@ -218,6 +218,9 @@ public:
     // gives back the refusal. Given by the window's SalvaRiga callback, for that save alone;
     // a new line takes none.
     void RequisitoRiga(RequisitoScrittura requisito, std::function<QString()> rifiuta);
+    // True after a save or a delete that committed but could not refresh the grid (the server
+    // away): the grid is read again at the next command, and until then no line is current.
+    bool RigheDaRileggere() const { return rileggere_; }
     // True when the window may close: no line holds an unsaved change (the status bar says so).
     bool PuoChiudere();
     // 1 when the window closes through "Chiudi", 0 otherwise.
