@@ -195,7 +195,8 @@ int32_t NumeroNuovaRiga(EditorRighe &e)
 
 void ApriPostoNuovaRiga(EditorRighe &e)
 {
-    if (e.miRigaIns > 0)
+    e.mbRigheSpostate = e.miRigaIns > 0 && e.miRigaIns <= UltimaRigReg(*e.ctx, e.righe);
+    if (e.mbRigheSpostate)
         SpostaRighe(*e.ctx, e.righe, e.miRigaIns, 1, ScostamentoInserimento);
 }
 

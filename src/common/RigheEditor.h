@@ -42,6 +42,8 @@ struct EditorRighe
     int32_t mlMaxRigLiv = 0;
     bool mbInserisci = false;
     int32_t miRigaIns = 0;
+    // The last new line saved moved the lines after it down: the grid reads them again.
+    bool mbRigheSpostate = false;
     bool mbInsTraRighe = false;
     int16_t miAbilRW = 1;
 };
@@ -83,7 +85,8 @@ void AnnullaIns(
 // insertion point the lines from there on move down one place and the line takes it; otherwise
 // the highest number + 1. Its RigLiv is the highest + 1.
 int32_t NumeroNuovaRiga(EditorRighe &e);
-// Moves the lines down from the insertion point (inside the save's unit of work).
+// Moves the lines down from the insertion point (inside the save's unit of work); a line that
+// goes after the last moves none. `mbRigheSpostate` says whether any moved.
 void ApriPostoNuovaRiga(EditorRighe &e);
 
 // The read-write switch: 0 read-only. The entry is read-only also with a journal state or a VAT

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <utility>
 
 namespace pn {
 
@@ -242,7 +243,7 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             if (miRigaIndedDaFare == 2 && mbRigaIndedNuova)
                 mlRigLivInded = ggUtil().CLungo(lab(15)->text(), true);
             // The lines after an inserted one were renumbered: the grid reads them again.
-            if (righe.miRigaIns > 0)
+            if (std::exchange(righe.mbRigheSpostate, false))
                 LinPag().AggiornaLista();
         } else {
             if (LinPag().StatoLinPag() == 2)

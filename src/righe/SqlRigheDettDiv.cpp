@@ -219,6 +219,8 @@ SqlRighe ComponiSqlRighe(const RichiestaSqlRighe &r)
                 : QString());
     q.testo = base + QStringLiteral(" ORDER BY %1.RigReg").arg(w);
     q.perRiga = base + QStringLiteral(" AND %1.RigReg = ").arg(w);
+    q.perIntervallo
+        = base + QStringLiteral(" AND %1.RigReg >= ? AND %1.RigReg <= ? ORDER BY %1.RigReg").arg(w);
     return q;
 }
 

@@ -29,6 +29,8 @@ struct SqlRighe
 {
     QString testo;
     QString perRiga; // the same statement for one line, to be followed by a placeholder for its number
+    // The same statement for the lines numbered from one placeholder to another, in line order.
+    QString perIntervallo;
     QStringList nomi; // the names of the result's columns, in order
     QStringList titoli; // the captions the grid shows over them, in words
     // For each column, the working table's column it shows as it stands; empty for the others.

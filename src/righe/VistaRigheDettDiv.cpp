@@ -7,8 +7,11 @@
 #include "platform/util/Utilita.h"
 
 #include <QDate>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
+#include <algorithm>
 
 namespace pn {
 
@@ -16,7 +19,12 @@ VistaRigheDettDiv::VistaRigheDettDiv(DbConn &conn, QString chiaveConn, QObject *
     : QAbstractProxyModel(parent)
     , conn_(conn)
     , chiaveConn_(std::move(chiaveConn))
-{ }
+    , timer_(new QTimer(this))
+{
+    timer_->setSingleShot(true);
+    timer_->setInterval(0);
+    connect(timer_, &QTimer::timeout, this, &VistaRigheDettDiv::leggiRichieste);
+}
 
 void VistaRigheDettDiv::ImpostaSql(SqlRighe sql)
 {
@@ -69,73 +77,141 @@ void VistaRigheDettDiv::MenuContesto(
 
 void VistaRigheDettDiv::Rileggi()
 {
-    tuttoDaLeggere_ = true;
-    leggiTutto();
-    if (rowCount() > 0 && columnCount() > 0)
+    if (sql_.colonnaRiga < 0 || !sourceModel()) {
+        tuttoDaLeggere_ = true;
+        leggiTutto();
+    } else {
+        ++lettura_;
+        leggiRighe(0, std::min(rowCount(), Pagina) - 1);
+    }
+    if (rowCount() > 0)
         avvisaCambio(0, rowCount() - 1);
 }
 
 void VistaRigheDettDiv::RileggiSeSospesa()
 {
     fermata_ = false;
-    if (!tuttoDaLeggere_ && daRileggere_.isEmpty())
-        return;
-    if (tuttoDaLeggere_ ? leggiTutto() : leggiCambiate())
-        if (rowCount() > 0)
+    if (tuttoDaLeggere_ && (sql_.colonnaRiga < 0 || !sourceModel())) {
+        if (leggiTutto() && rowCount() > 0)
             avvisaCambio(0, rowCount() - 1);
+        return;
+    }
+    if (sospesaDa_ < 0)
+        return;
+    const int da = sospesaDa_, a = std::min(sospesaA_, rowCount() - 1);
+    if (leggiRighe(da, a))
+        avvisaCambio(da, a);
 }
 
 // The statement read whole; the rows held stay as they were until it succeeds.
 bool VistaRigheDettDiv::leggiTutto()
 {
-    QHash<qint64, QVector<QVariant>> letti;
     QVector<QVector<QVariant>> inOrdine;
     if (!sql_.testo.isEmpty()) {
         try {
+            ++letture_;
             Lettura q = conn_.Leggi(chiaveConn_, sql_.testo, {}, false);
-            while (q.next()) {
-                QVector<QVariant> riga = leggiRiga(q);
-                if (sql_.colonnaRiga >= 0)
-                    letti.insert(riga.at(sql_.colonnaRiga).toLongLong(), riga);
-                inOrdine.push_back(std::move(riga));
-            }
+            while (q.next())
+                inOrdine.push_back(leggiRiga(q));
         } catch (const ErroreVb &e) {
             fallita(e);
             return false;
         }
     }
-    letti_.swap(letti);
     inOrdine_.swap(inOrdine);
-    daRileggere_.clear();
     tuttoDaLeggere_ = false;
     fermata_ = false;
     letta();
     return true;
 }
 
-// The lines changed since they were read, each read again; one that fails waits with the rest.
-bool VistaRigheDettDiv::leggiCambiate()
+std::optional<qint64> VistaRigheDettDiv::numeroRiga(int riga) const
 {
-    if (tuttoDaLeggere_)
+    const QVariantList chiave = sourceModel()->index(riga, 0).data(ModelloLinee::RuoloChiave).toList();
+    if (chiave.isEmpty())
+        return std::nullopt;
+    return chiave.last().toLongLong();
+}
+
+bool VistaRigheDettDiv::leggiRighe(int primo, int ultimo)
+{
+    if (!sourceModel() || sql_.colonnaRiga < 0)
         return leggiTutto();
-    try {
-        for (auto i = daRileggere_.begin(); i != daRileggere_.end();) {
-            const qint64 numero = *i;
-            // The line's number bound: the read of a saved line is prepared once for the entry,
-            // not planned again at every save.
-            Lettura q = conn_.Leggi(chiaveConn_, sql_.perRiga + QStringLiteral("?"), { numero });
-            if (q.next())
-                letti_.insert(numero, leggiRiga(q));
-            else
-                letti_.remove(numero);
-            i = daRileggere_.erase(i);
+    // The lines to read: those the component holds (it reads the others, and tells when it has)
+    // that were not read or were changed since.
+    QList<qint64> numeri;
+    for (int r = std::max(primo, 0); r <= ultimo && r < rowCount(); ++r)
+        if (const auto n = numeroRiga(r)) {
+            const auto i = letti_.constFind(*n);
+            if (i == letti_.cend() || i->lettura < lettura_)
+                numeri << *n;
         }
+    if (numeri.isEmpty())
+        return true;
+    const auto [minimo, massimo] = std::minmax_element(numeri.cbegin(), numeri.cend());
+    try {
+        ++letture_;
+        // One line by its number, more by the range of their numbers: either statement is prepared
+        // once for the entry, its numbers bound.
+        Lettura q = numeri.size() == 1
+            ? conn_.Leggi(chiaveConn_, sql_.perRiga + QStringLiteral("?"), { *minimo })
+            : conn_.Leggi(chiaveConn_, sql_.perIntervallo, { *minimo, *massimo });
+        QSet<qint64> trovati;
+        while (q.next()) {
+            QVector<QVariant> riga = leggiRiga(q);
+            const qint64 n = riga.at(sql_.colonnaRiga).toLongLong();
+            trovati.insert(n);
+            letti_.insert(n, Letta { std::move(riga), lettura_ });
+        }
+        for (qint64 n : std::as_const(numeri))
+            if (!trovati.contains(n))
+                letti_.remove(n);
     } catch (const ErroreVb &e) {
+        sospesaDa_ = sospesaDa_ < 0 ? primo : std::min(sospesaDa_, primo);
+        sospesaA_ = std::max(sospesaA_, ultimo);
         fallita(e);
         return false;
     }
+    if (sospesaDa_ >= primo && sospesaA_ <= ultimo)
+        sospesaDa_ = sospesaA_ = -1;
+    fermata_ = false;
     letta();
     return true;
+}
+
+void VistaRigheDettDiv::Carica(int primo, int ultimo)
+{
+    if (sql_.colonnaRiga < 0 || !sourceModel()) {
+        if (tuttoDaLeggere_)
+            leggiTutto();
+        return;
+    }
+    if (auto *m = dynamic_cast<ModelloLinee *>(sourceModel()))
+        for (int r = primo; r <= ultimo; ++r)
+            m->Carica(r);
+    if (leggiRighe(primo, ultimo))
+        avvisaCambio(primo, ultimo);
+}
+
+void VistaRigheDettDiv::richiedi(int riga) const
+{
+    richiestaDa_ = richiestaDa_ < 0 ? riga : std::min(richiestaDa_, riga);
+    richiestaA_ = std::max(richiestaA_, riga);
+    if (!timer_->isActive())
+        timer_->start();
+}
+
+// The rows the grid asked for, read from the first it asked for, a page at most: the grid asks
+// for the rows it shows.
+void VistaRigheDettDiv::leggiRichieste()
+{
+    const int da = richiestaDa_;
+    const int a = std::min({ richiestaA_, da + Pagina - 1, rowCount() - 1 });
+    richiestaDa_ = richiestaA_ = -1;
+    if (da < 0 || a < da)
+        return;
+    if (leggiRighe(da, a))
+        avvisaCambio(da, a);
 }
 
 // Told after the event in progress (a paint, a scroll, a slot), and never while a unit of work
@@ -179,16 +255,18 @@ QVector<QVariant> VistaRigheDettDiv::leggiRiga(const Lettura &q) const
 void VistaRigheDettDiv::RileggiRighe(int primo, int ultimo)
 {
     constexpr int Poche = 8;
-    if (sql_.colonnaRiga < 0 || !sourceModel() || ultimo - primo >= Poche) {
+    if (sql_.colonnaRiga < 0 || !sourceModel()) {
         Rileggi();
         return;
     }
-    for (int r = primo; r <= ultimo; ++r) {
-        const QVariantList chiave = sourceModel()->index(r, 0).data(ModelloLinee::RuoloChiave).toList();
-        if (!chiave.isEmpty())
-            daRileggere_.insert(chiave.last().toLongLong());
-    }
-    leggiCambiate();
+    // The rows are changed: what was read of them is read again, a few at once (a line saved),
+    // the others when the grid asks for them.
+    for (int r = std::max(primo, 0); r <= ultimo && r < rowCount(); ++r)
+        if (const auto n = numeroRiga(r))
+            if (const auto i = letti_.find(*n); i != letti_.end())
+                i->lettura = 0;
+    if (ultimo - primo < Poche)
+        leggiRighe(primo, ultimo);
     avvisaCambio(primo, ultimo);
 }
 
@@ -245,7 +323,14 @@ void VistaRigheDettDiv::setSourceModel(QAbstractItemModel *sorgente)
                 Rileggi();
         });
         connect(sorgente, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &da, const QModelIndex &a) { RileggiRighe(da.row(), a.row()); });
+            [this](const QModelIndex &da, const QModelIndex &a, const QList<int> &ruoli) {
+                // A new format of the lines' values changes how they show, not what the
+                // statement gives: nothing to read.
+                if (ruoli == QList<int> { Qt::DisplayRole })
+                    avvisaCambio(da.row(), a.row());
+                else
+                    RileggiRighe(da.row(), a.row());
+            });
         connect(sorgente, &QAbstractItemModel::layoutAboutToBeChanged, this,
             [this] { emit layoutAboutToBeChanged(); });
         connect(sorgente, &QAbstractItemModel::layoutChanged, this, [this] {
@@ -300,22 +385,20 @@ QModelIndex VistaRigheDettDiv::mapFromSource(const QModelIndex &indice) const
     return index(indice.row(), c >= 0 ? c : 0);
 }
 
-// Only what the view holds: the grid paints and measures without reading.
+// Only what the view holds: the grid paints and measures without reading. A row that lacks its
+// reading, or whose reading is old, is read once the event loop is free.
 QVariant VistaRigheDettDiv::valoreLetto(int riga, int colonna) const
 {
-    const QVector<QVariant> *letta = nullptr;
-    if (sql_.colonnaRiga >= 0 && sourceModel()) {
-        const QVariantList chiave = sourceModel()->index(riga, 0).data(ModelloLinee::RuoloChiave).toList();
-        if (chiave.isEmpty())
-            return {};
-        const qint64 numero = chiave.last().toLongLong();
-        const auto i = letti_.constFind(numero);
-        if (i != letti_.cend())
-            letta = &i.value();
-    } else if (riga < inOrdine_.size()) {
-        letta = &inOrdine_.at(riga);
-    }
-    return letta ? letta->value(colonna) : QVariant();
+    if (sql_.colonnaRiga < 0 || !sourceModel())
+        return riga < inOrdine_.size() ? inOrdine_.at(riga).value(colonna) : QVariant();
+    const auto n = numeroRiga(riga);
+    if (!n)
+        return {}; // the component reads it, and tells when it has
+    const auto i = letti_.constFind(*n);
+    // After a reading that failed the rows wait for RileggiSeSospesa, not for every paint.
+    if ((i == letti_.cend() || i->lettura < lettura_) && !fermata_ && sospesaDa_ < 0)
+        richiedi(riga);
+    return i != letti_.cend() ? i->valori.value(colonna) : QVariant();
 }
 
 QVariant VistaRigheDettDiv::data(const QModelIndex &indice, int ruolo) const

@@ -9,7 +9,10 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+
+class QTimer;
 #include <functional>
+#include <optional>
 
 namespace pn {
 
@@ -20,20 +23,26 @@ class ErroreVb;
 // What the lines editor's grid shows: the columns of its statement, row for row over the lines
 // of the line-page component. A column that shows a working-table column as it stands comes from
 // the component's row, so that a line saved shows at once; the computed columns and those of the
-// joined tables come from the statement, read again whenever the lines change.
+// joined tables come from the statement, read for the lines the grid comes to show: a changed line
+// alone, a page of lines when they change together, never the whole of a long entry.
 //
-// The statement is read when the lines change, never while the grid paints or measures: the grid
-// shows the rows the view holds. A reading that fails (the server link lost) leaves them as they
-// were, is told once through the notice given, and is done again at the next change or at
-// RileggiSeSospesa; no error of it reaches the event loop.
+// The statement is never read while the grid paints or measures: a row not read yet shows blank,
+// one read before shows as it was, and the rows the grid asked for are read as soon as the event
+// loop is free. A reading that fails (the server link lost) leaves the rows as they were, is told
+// once through the notice given, and is done again at RileggiSeSospesa or when the grid next asks;
+// no error of it reaches the event loop.
 class VistaRigheDettDiv : public QAbstractProxyModel
 {
 public:
     VistaRigheDettDiv(DbConn &conn, QString chiaveConn, QObject *parent = nullptr);
+    // The lines read at a time: the first page after the lines change together, and the rows the
+    // grid asks for from the first it asked.
+    static constexpr int Pagina = 100;
+
     // How a failed reading is told (once until a reading succeeds again); none: not told.
     void ImpostaAvviso(std::function<void(const ErroreVb &)> avviso) { avviso_ = std::move(avviso); }
     // True while a reading waits to be done again.
-    bool Sospesa() const { return tuttoDaLeggere_ || !daRileggere_.isEmpty() || fermata_; }
+    bool Sospesa() const { return (sql_.colonnaRiga < 0 && tuttoDaLeggere_) || sospesaDa_ >= 0 || fermata_; }
     // The readings that failed, done again now (the link may be back). Never raises.
     void RileggiSeSospesa();
 
@@ -50,10 +59,15 @@ public:
     // shown in `formatoData` ("dd/mm/yyyy", months as "mm"). The grid has no context menu of its
     // own, so the switch, the kind and the option are taken as given and change nothing.
     void MenuContesto(bool attivo, const QString &tipo, int16_t opzione, const QString &formatoData);
-    // The statement is to be read again (when the grid next asks for a value).
+    // Every row is to be read again: the first page now, the others as the grid asks for them.
     void Rileggi();
-    // The lines shown at rows primo to ultimo are to be read again (a long range: all).
+    // The lines shown at rows primo to ultimo are to be read again: a few now, more as the grid
+    // asks for them.
     void RileggiRighe(int primo, int ultimo);
+    // The rows primo to ultimo read now where they were not, or were changed since.
+    void Carica(int primo, int ultimo);
+    // The readings of the statement since the view was made.
+    int LettureEseguite() const { return letture_; }
 
     void setSourceModel(QAbstractItemModel *sorgente) override;
     QModelIndex index(int riga, int colonna, const QModelIndex &parent = {}) const override;
@@ -71,12 +85,28 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
+    // A line's values as the statement gave them, and the reading they came with: those of an
+    // earlier reading than `lettura_` are to be read again.
+    struct Letta
+    {
+        QVector<QVariant> valori;
+        quint64 lettura = 0;
+    };
+
     int colonnaSorgente(int colonna) const;
+    // The line number of the row, when the component holds the row.
+    std::optional<qint64> numeroRiga(int riga) const;
     QVariant valoreLetto(int riga, int colonna) const;
     QVector<QVariant> leggiRiga(const Lettura &q) const;
-    // The statement read whole, or the changed lines only; false when it failed (told once).
+    // The statement read whole (a statement without the line number); false when it failed
+    // (told once).
     bool leggiTutto();
-    bool leggiCambiate();
+    // The rows primo to ultimo that are not read or were changed since, read; false when it failed
+    // (told once, and kept to be read again).
+    bool leggiRighe(int primo, int ultimo);
+    // A row the grid asked for and lacks: read once the event loop is free.
+    void richiedi(int riga) const;
+    void leggiRichieste();
     void fallita(const ErroreVb &e);
     void letta();
     void avvisaCambio(int primo, int ultimo);
@@ -86,12 +116,16 @@ private:
     SqlRighe sql_;
     QVector<int> sorgenti_; // for each column, the component's column it shows, or -1
 
-    QHash<qint64, QVector<QVariant>> letti_; // the statement's rows by line number
-    QVector<QVector<QVariant>> inOrdine_; // the same in line order
-    QSet<qint64> daRileggere_; // lines changed since they were read
-    bool tuttoDaLeggere_ = true;
+    QHash<qint64, Letta> letti_; // the statement's rows by line number
+    quint64 lettura_ = 1; // rows read before this are to be read again
+    QVector<QVector<QVariant>> inOrdine_; // the whole statement, when it lacks the line number
+    bool tuttoDaLeggere_ = true; // that whole statement is to be read
+    int sospesaDa_ = -1, sospesaA_ = -1; // rows whose reading failed, to be read again
+    mutable int richiestaDa_ = -1, richiestaA_ = -1; // rows the grid asked for and lacks
+    QTimer *timer_ = nullptr;
     bool fermata_ = false; // a page of lines that could not be read
     bool detta_ = false; // the failure told since the last reading that succeeded
+    int letture_ = 0;
     std::function<void(const ErroreVb &)> avviso_;
     QMap<int, QString> formati_;
     QString formatoData_ = QStringLiteral("dd/MM/yyyy");
