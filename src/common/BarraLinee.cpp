@@ -2,6 +2,7 @@
 
 #include "common/ProteggiEvento.h"
 #include "kit/ui/AdattaColonne.h"
+#include "kit/ui/IntestazioneRighe.h"
 #include "kit/ui/PaginaLinee.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/Utilita.h"
@@ -40,6 +41,7 @@ std::optional<PulsanteBarra> BarraAzioni::Pulsante(const QString &key) const
 QTableView *GrigliaLinee(QWidget *finestra, QBoxLayout *layout, QLineEdit *&contatore)
 {
     auto *griglia = new QTableView(finestra);
+    ImpostaIntestazioneRighe(*griglia);
     TieniColonneAdattate(*griglia);
     layout->addWidget(griglia, 1);
     contatore = new QLineEdit(QStringLiteral("99999 / 99999"), finestra);

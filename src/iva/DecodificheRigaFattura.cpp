@@ -86,7 +86,8 @@ void svuotaCodice(ValoriRigaFattura &v)
 bool VerForzato(const Contesto &ctx, const EditorRigaFattura &e, const QString &codice)
 {
     Lettura l = ctx.Db().Leggi(ctx.gsConnessione,
-        QStringLiteral("SELECT Forzatura FROM %1 WHERE Anno = ? AND NumReg = ? AND Iva = ? ORDER BY RigReg")
+        QStringLiteral(
+            "SELECT Forzatura FROM %1 WHERE Anno = ? AND NumReg = ? AND Iva = ? ORDER BY RigReg LIMIT 1")
             .arg(e.osFilePNDetApp),
         { e.anno, e.numReg, codice });
     return l.next() && UgualeRidotto(l.value(0).toString(), "S");

@@ -304,13 +304,18 @@ void RiepilogoIva::AggForzatura(const QString &psForzIva, const QString &psIva, 
 void RiepilogoIva::ScriviForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor)
 {
     const Utilita &u = ggUtil();
-    QString sql = QStringLiteral("UPDATE ") + tabellaRighe()
-        + (pbMonCor ? QStringLiteral(" SET ForzaturaMonCor = ") : QStringLiteral(" SET Forzatura = "))
-        + u.FormatSql(psForzIva, tiposql::Testo) + QStringLiteral(" WHERE Anno = ")
+    const QString colonna = pbMonCor ? QStringLiteral("ForzaturaMonCor") : QStringLiteral("Forzatura");
+    const QString valore = u.FormatSql(psForzIva, tiposql::Testo);
+    QString sql = QStringLiteral("UPDATE ") + tabellaRighe() + QStringLiteral(" SET ") + colonna
+        + QStringLiteral(" = ") + valore + QStringLiteral(" WHERE Anno = ")
         + u.FormatSql(mov.anno, tiposql::Intero) + QStringLiteral(" AND NumReg = ")
         + u.FormatSql(mov.numReg, tiposql::Lungo);
     if (!psIva.isEmpty())
         sql += QStringLiteral(" AND Iva = ") + u.FormatSql(psIva, tiposql::Testo);
+    // Only the lines whose flag differs: the same lines end with the flag, and a long invoice does
+    // not rewrite every line of its code at each line saved.
+    sql += QStringLiteral(" AND COALESCE(") + colonna + QStringLiteral(", '') <> COALESCE(") + valore
+        + QStringLiteral(", '')");
     DbConn &conn = ctx_.Db();
     Transazione t(conn, ctx_.gsConnessione);
     conn.EseguiSql(ctx_.gsConnessione, sql);

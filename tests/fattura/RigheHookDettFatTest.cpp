@@ -182,6 +182,9 @@ TEST_P(HookDettFat, TotaliDopoIlSalvataggio)
 TEST_P(HookDettFat, ForzaturaRifiutataLasciaLaRigaNonSalvata)
 {
     fattura();
+    // The code's line of the invoice holds no flag yet: the new line's flag is carried to it.
+    esegui(QStringLiteral(
+        "UPDATE MovPnDettApp SET Forzatura = NULL WHERE Anno = 2026 AND NumReg = 7 AND RigReg = 2"));
     apri();
     if (suServer()) {
         esegui(QStringLiteral("CREATE OR REPLACE FUNCTION guasto_forzatura() RETURNS trigger AS $$ BEGIN "

@@ -91,9 +91,10 @@ TEST_P(RigaSalvataSenzaServer, SalvaRispondeSalvataComeIlMessaggio)
     // The server back, the grid read again (the first reading may meet the link lost, and tell
     // it): the line is in the entry once.
     ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
-    if (!d.Comando(QStringLiteral("Aggiorna")).isEmpty())
+    if (!d.Comando(QStringLiteral("Aggiorna")).isEmpty()) {
         EXPECT_EQ(d.Comando(QStringLiteral("Aggiorna")), QString())
             << messaggi.Testi().join(u'|').toStdString();
+    }
     EXPECT_EQ(d.LinPag().Modello().rowCount(), 2);
     EXPECT_EQ(righe(), 2);
 }
