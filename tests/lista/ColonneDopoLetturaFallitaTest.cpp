@@ -3,6 +3,7 @@
 // is lost, and the columns are there when the list reads again.
 
 #include "header/BancoTestata.h"
+#include "lista/ColonneAggiunteProva.h"
 #include "support/ClusterProva.h"
 #include "support/GuidaTasti.h"
 
@@ -131,12 +132,7 @@ TEST_P(ColonneDopoLetturaFallita, LeColonneDellOperatoreTornanoAllaLetturaSeguen
     ModelloLista &m = lista->ogComlin->Modello();
     ASSERT_TRUE(AttendiFinche([&] { return m.rowCount() == 3; }))
         << banco->messaggi.Testi().join(u'|').toStdString();
-    ASSERT_EQ(m.columnCount(), 17);
-    EXPECT_EQ(m.Titolo(0), QStringLiteral("Dieci"));
-    EXPECT_EQ(m.Titolo(1), QStringLiteral("CIG"));
-    const int numero = m.IndiceColonna(QStringLiteral("NumReg"));
-    for (int r = 0; r < m.rowCount(); ++r)
-        EXPECT_EQ(m.Valore(r, 0).toInt(), m.Valore(r, numero).toInt() * 10);
+    ASSERT_NO_FATAL_FAILURE(ConDieciECig(m));
     EXPECT_EQ(
         Stato(*lista), QStringLiteral("Colonne aggiunte (ListaAggEle) non accettate: ColonnaCheNonCe + 1"));
 }
