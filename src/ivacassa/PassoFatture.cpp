@@ -251,6 +251,13 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
     QString annoLibro, tipoRegLibro, prefLibro, attivitaLibro;
     LiquidazioniIvaCassa liquidazioni;
 
+    // The VAT state every row of a registration leaves: none for a simulated de-update.
+    std::optional<QString> statoIva;
+    if (reale)
+        statoIva = aggiorna ? QStringLiteral("A") : QString();
+    else if (aggiorna)
+        statoIva = QStringLiteral("T");
+
     auto annulla = [&]() {
         t.reset();
         reg.ok = false;
@@ -293,6 +300,12 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
         t.emplace(db, k);
         const bool nota = UgualeRidotto(reg.notaVar, QStringLiteral("S"));
         if (aggiorna) {
+            // Marked before its document: a credit note settles its invoice counting itself among
+            // the notes brought in, in the invoice's currency as in the company's.
+            if (statoIva) {
+                ScriviStatoIva(ctx, reg.anno, reg.numReg, *statoIva);
+                reg.statoScritto = true;
+            }
             const std::optional<Valuta> importoRigaUno = ImportoRigaUnoDellaSelezione(rec);
             reg.ok = InsDocCassa(run, psMsgErr, sel, rec, reg.identif, reg.impDocumento, r.annoDataReg,
                 r.periodoDataReg, 0, &importoRigaUno);
@@ -340,13 +353,6 @@ void AggIvaCassaFatture(ContestoIvaCassa &run, const ArgomentiIvaCassa &arg, con
         run.NotaAttivita(reg.attivita);
         run.ConfermaUnita();
     };
-
-    // The VAT state every row of a registration leaves: none for a simulated de-update.
-    std::optional<QString> statoIva;
-    if (reale)
-        statoIva = aggiorna ? QStringLiteral("A") : QString();
-    else if (aggiorna)
-        statoIva = QStringLiteral("T");
 
     try {
         const QString plafPeriodoDa

@@ -2,6 +2,7 @@
 
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/db/TestiSql.h"
 #include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
@@ -63,6 +64,32 @@ std::vector<ColonnaAggiunta> LeggiListaAggEle(const QString &testo, const QStrin
     return aggiunte;
 }
 
+namespace {
+
+// A read of the list's tables, run to its end.
+void LeggiTutto(DbConn &db, const QString &chiave, const QString &sql)
+{
+    Lettura l = db.Leggi(chiave, sql, {}, false);
+    while (l.next()) { }
+}
+
+// The read with an extra column failed with `errore`: the column is to blame only when the link
+// held and the same read without it, `senza`, goes through. A lost link, or tables out of reach,
+// say nothing of the column, which stays for the next read.
+bool ColpaDellaColonna(DbConn &db, const QString &chiave, const ErroreVb &errore, const QString &senza)
+{
+    if (ECollegamentoPerso(errore))
+        return false;
+    try {
+        LeggiTutto(db, chiave, senza);
+        return true;
+    } catch (const ErroreVb &) {
+        return false;
+    }
+}
+
+} // namespace
+
 bool EspressioneListaValida(
     DbConn &db, const QString &chiave, const QString &tabellaTest, const QString &espressione)
 {
@@ -70,28 +97,27 @@ bool EspressioneListaValida(
     if (e.isEmpty() || e.contains(u';') || e.contains(QLatin1String("--")) || e.contains(QLatin1String("/*"))
         || e.contains(QLatin1String("*/")) || !ParentesiBilanciate(e))
         return false;
+    const QString nessunaRiga = QStringLiteral(" FROM %1 WHERE 1 = 0").arg(tabellaTest);
     try {
         // The item as the list's statement writes it.
-        Lettura l = db.Leggi(
-            chiave, QStringLiteral("SELECT (%1) FROM %2 WHERE 1 = 0").arg(e, tabellaTest), {}, false);
+        Lettura l = db.Leggi(chiave, QStringLiteral("SELECT (%1)").arg(e) + nessunaRiga, {}, false);
         return l.record().count() == 1;
-    } catch (const ErroreVb &) {
-        return false;
+    } catch (const ErroreVb &errore) {
+        return !ColpaDellaColonna(db, chiave, errore, QStringLiteral("SELECT 1") + nessunaRiga);
     }
 }
 
 bool EspressioneListaLeggibile(
     DbConn &db, const QString &chiave, const ComposizioneLista &lista, const QString &espressione)
 {
-    QString sql = QStringLiteral("SELECT COUNT((%1)) FROM %2").arg(espressione.trimmed(), lista.da);
+    QString righe = QStringLiteral(" FROM ") + lista.da;
     if (!lista.dove.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + lista.dove;
+        righe += QStringLiteral(" WHERE ") + lista.dove;
     try {
-        Lettura l = db.Leggi(chiave, sql, {}, false);
-        while (l.next()) { }
+        LeggiTutto(db, chiave, QStringLiteral("SELECT COUNT((%1))").arg(espressione.trimmed()) + righe);
         return true;
-    } catch (const ErroreVb &) {
-        return false;
+    } catch (const ErroreVb &errore) {
+        return !ColpaDellaColonna(db, chiave, errore, QStringLiteral("SELECT COUNT(*)") + righe);
     }
 }
 

@@ -54,12 +54,13 @@ std::vector<ColonnaAggiunta> LeggiListaAggEle(const QString &testo, const QStrin
     const VerificaEspressione &accettata = {}, QStringList *scartate = nullptr);
 // True when the expression is one select item the server accepts over the header table: no ";"
 // and no comment (nothing can be appended to the list's statement), and a statement that selects
-// it from the table runs (on no rows).
+// it from the table runs (on no rows). A server that cannot be asked (the link lost, the table out
+// of reach) refuses no expression: the list's own read judges it later.
 bool EspressioneListaValida(
     DbConn &db, const QString &chiave, const QString &tabellaTest, const QString &espressione);
 // True when the expression takes every row of the composed list: a statement that computes it
-// over the list's tables and conditions runs. An expression can pass the check above and still
-// fail on a value of the rows (a text that is no JSON for json()).
+// over the list's tables and conditions runs, or fails as well without it. An expression can pass
+// the check above and still fail on a value of the rows (a text that is no JSON for json()).
 bool EspressioneListaLeggibile(
     DbConn &db, const QString &chiave, const ComposizioneLista &lista, const QString &espressione);
 // The positions of "ListaHideCol", 1-based; items that are no number are dropped.

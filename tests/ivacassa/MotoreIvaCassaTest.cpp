@@ -310,10 +310,14 @@ struct PagamentoInValuta
     const char *importo;
 };
 
+// A credit note of 110 USD = 122 EUR (VAT 22), at the invoice's rate: none, brought in before the
+// payments (dated 20 March) or after them (dated 20 April).
+enum class Nota { Nessuna, Prima, Dopo };
+
 struct CasoValuta
 {
     const char *nome;
-    bool nota; // a credit note of 110 USD = 122 EUR (VAT 22), at the invoice's rate, brought in first
+    Nota nota;
     std::vector<PagamentoInValuta> pagamenti;
     std::vector<const char *> giri; // the transfer registrations, in order
     const char *saldato;
@@ -321,16 +325,20 @@ struct CasoValuta
 
 // The invoice: 1.100 USD = 1.220 EUR, VAT 220.
 const CasoValuta kCasiValuta[] = {
-    { "MilleDollariPoiCento", false,
+    { "MilleDollariPoiCento", Nota::Nessuna,
         { { 12, "2025-04-10", "USD", "1000", "1250" }, { 13, "2025-04-11", "USD", "100", "100" } },
         { "2025-04-10|D|200", "2025-04-11|D|20" }, "S" },
-    { "MetaInDollariAUnAltroCambio", false, { { 2, "2025-04-10", "USD", "550", "500" } },
+    { "MetaInDollariAUnAltroCambio", Nota::Nessuna, { { 2, "2025-04-10", "USD", "550", "500" } },
         { "2025-04-10|D|110" }, "N" },
-    { "ConNotaPagataTuttaAUnAltroCambio", true, { { 2, "2025-04-10", "USD", "990", "900" } },
+    { "ConNotaPagataTuttaAUnAltroCambio", Nota::Prima, { { 2, "2025-04-10", "USD", "990", "900" } },
         { "2025-04-10|D|198" }, "S" },
-    { "ConNotaPagataAMeta", true, { { 2, "2025-04-10", "USD", "495", "450" } }, { "2025-04-10|D|99" }, "N" },
+    { "ConNotaPagataAMeta", Nota::Prima, { { 2, "2025-04-10", "USD", "495", "450" } }, { "2025-04-10|D|99" },
+        "N" },
+    // The note that brings the invoice down to what was paid settles it.
+    { "PagataTuttaPoiLaNota", Nota::Dopo, { { 2, "2025-04-10", "USD", "990", "900" } },
+        { "2025-04-10|D|198" }, "S" },
     // Once a payment is in euro the company currency judges, as it always did.
-    { "InEuroPoiInDollariSiGiudicaInEuro", false,
+    { "InEuroPoiInDollariSiGiudicaInEuro", Nota::Nessuna,
         { { 12, "2025-04-10", "Euro", "610", "610" }, { 13, "2025-04-11", "USD", "550", "500" } },
         { "2025-04-10|D|110", "2025-04-11|D|90.16" }, "N" },
 };
@@ -368,30 +376,36 @@ TEST_P(FatturaInValuta, LaQuotaEQuellaPagataNellaMonetaDellaFattura)
     fatturaCassa(1);
     inValuta(1, "USD", "1100");
     ASSERT_EQ(testata("+", 1, "10/03/2025"), QString());
-    if (c.nota) {
+    const bool dopo = c.nota == Nota::Dopo;
+    // All in the journal first: the transfer registrations take the numbers after them.
+    if (c.nota != Nota::Nessuna) {
+        const char *data = dopo ? "2025-04-20" : "2025-03-20";
         testataPasso({ .numReg = 6,
-                         .dataReg = "2025-03-20",
+                         .dataReg = data,
                          .causale = "NV",
                          .numDoc = "N6",
-                         .dataDoc = "2025-03-20",
+                         .dataDoc = data,
                          .totale = "122" },
             { { .iva = "22", .imponibile = "-100", .imposta = "-22" } });
         esegui(QStringLiteral("UPDATE MovPnTes SET PreDocOrig = '', NumDocOrig = 'F1', DataDocOrig = "
                               "'2025-03-10' WHERE NumReg = 6"));
         inValuta(6, "USD", "110");
-        ASSERT_EQ(testata("+", 6, "20/03/2025"), QString());
     }
-    // All in the journal first: the transfer registrations take the numbers after them.
     for (const PagamentoInValuta &p : c.pagamenti) {
         incasso(p.numReg, p.data, { { .importo = p.importo } });
         inValuta(p.numReg, p.moneta, p.importoMon);
     }
+    const auto laNota = [&] { return testata("+", 6, dopo ? "20/04/2025" : "20/03/2025"); };
+    if (c.nota == Nota::Prima)
+        ASSERT_EQ(laNota(), QString());
     for (const PagamentoInValuta &p : c.pagamenti) {
         const QByteArray giorno = QDate::fromString(QLatin1String(p.data), Qt::ISODate)
                                       .toString(QStringLiteral("dd/MM/yyyy"))
                                       .toLatin1();
         ASSERT_EQ(testata("+", p.numReg, giorno.constData()), QString());
     }
+    if (dopo)
+        ASSERT_EQ(laNota(), QString());
     QStringList attesi;
     for (const char *g : c.giri)
         attesi << QString::fromLatin1(g);

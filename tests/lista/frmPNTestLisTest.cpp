@@ -3,6 +3,7 @@
 // brings the header to that entry.
 
 #include "header/BancoTestata.h"
+#include "lista/ColonneAggiunteProva.h"
 #include "support/GuidaTasti.h"
 #include "support/StampaSenzaStampanti.h"
 
@@ -165,13 +166,7 @@ TEST_P(ListaTestate, ColonneAggiunteEspressioniVerificate)
         "NumReg * 10,1,,Dieci§NumReg;DELETE FROM MovPnTes,2§NumReg -- x,2§NumReg /* x */,2"
         "§1) FROM MovPnTes UNION SELECT (1,2§ColonnaCheNonCe + 1,2§CIG,2,,CIG");
     frmPNTestLis &l = Apri();
-    ModelloLista &m = l.ogComlin->Modello();
-    ASSERT_EQ(m.columnCount(), 17);
-    EXPECT_EQ(m.Titolo(0), QStringLiteral("Dieci"));
-    EXPECT_EQ(m.Titolo(1), QStringLiteral("CIG"));
-    const int numero = m.IndiceColonna(QStringLiteral("NumReg"));
-    for (int r = 0; r < m.rowCount(); ++r)
-        EXPECT_EQ(m.Valore(r, 0).toInt(), m.Valore(r, numero).toInt() * 10);
+    ASSERT_NO_FATAL_FAILURE(ConDieciECig(l.ogComlin->Modello()));
     EXPECT_EQ(banco->Righe(QStringLiteral("MovPnTes")), 3);
     EXPECT_EQ(l.findChild<QStatusBar *>()->currentMessage(),
         QStringLiteral(

@@ -331,10 +331,11 @@ void ComandiLista::apri(const QString &dove, const CondizioneLegata &legata)
         const ComposizioneLista l = composizione();
         osSql_ = l.Testo();
         modello_.Apri(*conn_, chiaveConn_, l);
-    } catch (const ErroreVb &) {
+    } catch (const ErroreVb &e) {
         // A column of the operator's own that the rows break (a value its expression cannot
-        // take) does not take the whole list with it: read once more without it.
-        if (!finestra_->ScartaColonneRifiutate(dove))
+        // take) does not take the whole list with it: read once more without it. A lost link
+        // breaks no column: they all stay for the read after it.
+        if (ECollegamentoPerso(e) || !finestra_->ScartaColonneRifiutate(dove))
             throw;
         const ComposizioneLista l = composizione();
         osSql_ = l.Testo();
