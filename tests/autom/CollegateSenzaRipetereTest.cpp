@@ -1,6 +1,8 @@
-// The recovery command "Crea movimenti automatici" never writes a companion registration twice:
-// a commit whose answer the server link lost (the commit applied) is told as uncertain and not
-// written again.
+// The recovery command "Crea movimenti automatici" never writes a companion registration twice
+// and never asks twice: a commit whose answer the server link lost (the commit applied) is told as
+// uncertain and not written again; a protocol numbering that fails is not tried again through the
+// working copy, so the host is asked once to start its program and the operator's "&No" to the
+// held numerator is the last word.
 
 #include "autom/AcquistoSalvato.h"
 #include "autom/CreaCollegate.h"
@@ -111,5 +113,97 @@ INSTANTIATE_TEST_SUITE_P(Casi, ConfermaPersa,
         CasoConfermaPersa { "ChiusuraIntraCee", "FAI", 2, "di chiusura", 9 },
         CasoConfermaPersa { "IntegrazioneRevCharge", "FRC", 1, "di integrazione", 8 }),
     [](const ::testing::TestParamInfo<CasoConfermaPersa> &i) { return std::string(i.param.nome); });
+
+// --- the protocol numbering ---------------------------------------------------------------------
+
+struct CasoNumeratore
+{
+    const char *nome;
+    const char *guasto; // what the operator has not entered yet
+    const char *prim, *sec; // the program the host is asked to start
+    const char *motivo;
+};
+
+class NumeratoreCollegate : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoNumeratore>>,
+                            public AziendaCollegate
+{
+protected:
+    void SetUp() override
+    {
+        if (!Apri(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { Chiudi(); }
+};
+
+// Regression: the attempt straight into the archive failed at the numbering and the attempt
+// through the working copy failed there again, asking the host a second time to start the program.
+TEST_P(NumeratoreCollegate, IlProgrammaSiChiedeUnaVolta)
+{
+    const CasoNumeratore &c = std::get<1>(GetParam());
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    esegui(QString::fromLatin1(c.guasto));
+    const QStringList prima = FotoTutto();
+
+    const EsitoCollegate es
+        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    EXPECT_FALSE(es.integrazione || es.chiusura);
+    EXPECT_EQ(host.Conta(QStringLiteral("LanciaComando")), 1);
+    EXPECT_EQ(ctx.gsLanciaKeyPrim, QString::fromLatin1(c.prim));
+    EXPECT_EQ(ctx.gsLanciaKeySec, QString::fromLatin1(c.sec));
+    EXPECT_EQ(messaggi.Testi(),
+        QStringList { QStringLiteral("Errore nell'aggiornamento dei numeratori\n")
+            + QString::fromUtf8(c.motivo)
+            + QStringLiteral("\nImpossibile creare i movimenti in automatico\nI movimenti si creano dalla "
+                             "testata dell'acquisto con il comando \"Crea movimenti automatici\"") });
+    EXPECT_EQ(FotoTutto(), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, NumeratoreCollegate,
+    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+        ::testing::Values(CasoNumeratore { "NumeratoreMancante", "DELETE FROM LibriIva", "CogeLin", "PrNu",
+                              "Manca codice attività - Verificare Libri Iva" },
+            CasoNumeratore { "RiepilogoIvaMancante", "DELETE FROM IvaRiep", "CogeGIva", "DGIv",
+                "Manca il riepilogo Iva dell'anno 2026 per l'attività A1" })),
+    [](const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoNumeratore>> &i) {
+        return NomeMotoreCaso(i);
+    });
+
+class NumeratoreInUso : public ::testing::TestWithParam<MotoreProva>, public AziendaCollegate
+{
+protected:
+    void SetUp() override
+    {
+        if (!Apri(GetParam()))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { Chiudi(); }
+};
+
+// Regression: the operator's "&No" to the held numerator ended the attempt straight into the
+// archive, and the attempt through the working copy asked again.
+TEST_P(NumeratoreInUso, IlNoDellOperatoreChiudeITentativi)
+{
+    if (GetParam() != MotoreProva::Postgres)
+        GTEST_SKIP() << "su un file la transazione della registrazione tiene già tutto il database";
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    conn.Interroga(chiave, QStringLiteral("SET lock_timeout = 50"));
+    AltroUtenteTiene altro(nomeDb(), QStringLiteral("UPDATE LibriIva SET NumDoc = 42 WHERE TipoReg = 'V'"));
+
+    messaggi.Rispondi(2);
+    const EsitoCollegate es
+        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    altro.Annulla();
+    EXPECT_FALSE(es.integrazione || es.chiusura);
+    EXPECT_EQ(messaggi.Testi(),
+        QStringList({ QStringLiteral("Tabella numeratore in uso: riprovo?"),
+            QStringLiteral("Errore nell'aggiornamento dei numeratori\nImpossibile creare i movimenti in "
+                           "automatico\nI movimenti si creano dalla testata dell'acquisto con il comando "
+                           "\"Crea movimenti automatici\"") }));
+    EXPECT_EQ(Conta(QStringLiteral("MovPnTes")), 1);
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumDoc FROM LibriIva")).toInt(), 41);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, NumeratoreInUso, PN_MOTORI_DB);
 
 } // namespace

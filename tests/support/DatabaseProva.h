@@ -137,6 +137,46 @@ private:
     std::thread thread_;
 };
 
+// Another user, on a connection of its own and in a thread of its own, runs `sql` inside a
+// transaction that it holds, with the rows it wrote, until `Annulla` (or the destructor) rolls it
+// back: the rows stay held for as long as the test needs, whatever the test's own thread does
+// meanwhile. The constructor returns once the statement has run.
+class AltroUtenteTiene
+{
+public:
+    AltroUtenteTiene(const QString &nomeDb, const QString &sql)
+    {
+        std::future<void> scritto = pronto_.get_future();
+        thread_ = std::thread([this, nomeDb, sql, fine = fine_.get_future()] {
+            DbConn c;
+            const QString k = c.ApriDb(nomeDb);
+            c.IniziaTrans(k);
+            c.EseguiSql(k, sql);
+            pronto_.set_value();
+            fine.wait();
+            c.AnnullaTrans(k);
+            c.ChiudiTutto();
+        });
+        scritto.wait();
+    }
+    ~AltroUtenteTiene() { Annulla(); }
+    AltroUtenteTiene(const AltroUtenteTiene &) = delete;
+    AltroUtenteTiene &operator=(const AltroUtenteTiene &) = delete;
+    // Rolls the other user's transaction back and waits until it is over.
+    void Annulla()
+    {
+        if (!thread_.joinable())
+            return;
+        fine_.set_value();
+        thread_.join();
+    }
+
+private:
+    std::promise<void> pronto_;
+    std::promise<void> fine_;
+    std::thread thread_;
+};
+
 class DbProva : public ::testing::TestWithParam<MotoreProva>
 {
 protected:
