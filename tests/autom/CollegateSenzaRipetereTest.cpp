@@ -124,17 +124,7 @@ struct CasoNumeratore
     const char *motivo;
 };
 
-class NumeratoreCollegate : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoNumeratore>>,
-                            public AziendaCollegate
-{
-protected:
-    void SetUp() override
-    {
-        if (!Apri(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { Chiudi(); }
-};
+using NumeratoreCollegate = ProvaCollegate<std::tuple<MotoreProva, CasoNumeratore>>;
 
 // Regression: the attempt straight into the archive failed at the numbering and the attempt
 // through the working copy failed there again, asking the host a second time to start the program.
@@ -169,16 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Casi, NumeratoreCollegate,
         return NomeMotoreCaso(i);
     });
 
-class NumeratoreInUso : public ::testing::TestWithParam<MotoreProva>, public AziendaCollegate
-{
-protected:
-    void SetUp() override
-    {
-        if (!Apri(GetParam()))
-            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
-    }
-    void TearDown() override { Chiudi(); }
-};
+using NumeratoreInUso = ProvaCollegate<MotoreProva>;
 
 // Regression: the operator's "&No" to the held numerator ended the attempt straight into the
 // archive, and the attempt through the working copy asked again.
