@@ -12,6 +12,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/SalvatoNonAggiornato.h"
 #include "platform/db/Transazioni.h"
 #include "platform/db/UnitaIndivisa.h"
 #include "platform/db/ValoriLetti.h"
@@ -28,6 +29,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <exception>
 
 namespace pn {
 
@@ -128,6 +130,10 @@ QString Parametro(const Contesto &ctx, const QString &nome)
 // A failure that ends the procedure after its reason has been shown.
 struct Interrotta
 {
+    // It does not depend on where the registration is written (the protocol numbering): the
+    // working copy would only repeat it, with its question and the program it asks the host to
+    // start.
+    bool ovunque = false;
 };
 
 // What the checks establish before anything is written.
@@ -206,7 +212,10 @@ public:
             // with it, and its handle is released too.
             if (!handle_.isEmpty())
                 lock_.SbloccaRecord(handle_, true);
-            MostraErrore(msg_, e, tipo_.prefissoErrore + u'\n', u'\n' + coda());
+            if (EsitoConfermaIncerto(e))
+                MostraMessaggio(msg_, testoConfermaIncerta());
+            else
+                MostraErrore(msg_, e, tipo_.prefissoErrore + u'\n', u'\n' + coda());
         }
         // Every unit of work is over: what went wrong is told now.
         avvisi_.Rilascia();
@@ -222,10 +231,24 @@ private:
         return TestoImpossibileCreare + u'\n' + TestoComandoCrea(es_.integrazione, es_.numRegIntegrazione);
     }
 
-    [[noreturn]] void interrompi(const QString &motivo)
+    [[noreturn]] void interrompi(const QString &motivo, bool ovunque = false)
     {
         MostraMessaggio(msg_, motivo + u'\n' + coda());
-        throw Interrotta {};
+        throw Interrotta { ovunque };
+    }
+
+    // The commit of the registration being written lost its answer with the link: it may be in
+    // the books, so it is written no more; the command of the purchase's header finds what is
+    // there and makes only what is missing.
+    QString testoConfermaIncerta() const
+    {
+        return FraseConfermaIncerta(QStringLiteral("la registrazione %1 n. %2")
+                                        .arg(inCorso_.integrazione ? QStringLiteral("di integrazione")
+                                                                   : QStringLiteral("di chiusura"))
+                                        .arg(inCorso_.numReg))
+            + QStringLiteral("\nAppena il server risponde, il comando \"") + ComandoCreaCollegate
+            + QStringLiteral("\" della testata dell'acquisto crea i movimenti automatici che mancano, senza "
+                             "ripetere quelli già salvati");
     }
 
     // A failure told in its own words alone.
@@ -432,6 +455,7 @@ private:
         const int32_t num = AggiungiNumeroSeguente(rs, k, QStringLiteral("NumReg"));
         rs.ChiudiRecDat(k);
         tieni(QStringLiteral("NumReg"), num);
+        inCorso_ = { integrazione, num };
         testata_ = TestataContabDa(letti);
         testata_.causaleContab = integrazione ? p_.contabIntegrazione : p_.contabChiusura;
         return num;
@@ -521,23 +545,33 @@ private:
     // forgets its notices: the registration is then written again through the working copy, as
     // the caller does next, where a posting that fails is undone alone and the registration
     // stays, with its working rows and its lock, for the recovery of interrupted entries, and
-    // every reason is told. True when the registration was committed posted.
+    // every reason is told. Not so a failure of the protocol numbering, which the working copy
+    // would repeat, nor a commit whose answer was lost with the link: either is raised again, told,
+    // and ends the procedure. True when the registration was committed posted.
     bool tentaInArchivio(bool (Procedura::*scrivi)())
     {
         const size_t avvisi = avvisi_.Tenuti();
         const EsitoCollegate prima = es_;
         lav_.inArchivio = true;
         bool fatto = false;
+        std::exception_ptr fine; // what ends the procedure here
         try {
             fatto = (this->*scrivi)();
-        } catch (const Interrotta &) {
-        } catch (const ErroreVb &) { }
+        } catch (const Interrotta &i) {
+            if (i.ovunque)
+                fine = std::current_exception();
+        } catch (const ErroreVb &e) {
+            if (EsitoConfermaIncerto(e))
+                fine = std::current_exception();
+        }
         lav_.inArchivio = false;
         if (!fatto) {
             // The unit of work has been rolled back on the way here, with the lock taken in it.
             if (!handle_.isEmpty())
                 lock_.SbloccaRecord(handle_, true);
             handle_.clear();
+            if (fine)
+                std::rethrow_exception(fine);
             avvisi_.Scarta(avvisi);
             es_ = prima;
         }
@@ -663,7 +697,8 @@ private:
             if (!LeggiNumProt(ctx_, msg_, a_.tipoArchivio, numProt, p_.causale.tipoReg, p_.prefisso,
                     p_.dataReg, DataPresente(acq_.dataProt) ? acq_.dataProt : DataVuota, p_.segno, motivo))
                 interrompi(QStringLiteral("Errore nell'aggiornamento dei numeratori")
-                    + (motivo.isEmpty() ? QString() : u'\n' + motivo));
+                        + (motivo.isEmpty() ? QString() : u'\n' + motivo),
+                    true);
             es_.numProt = numProt;
             num = scriviTestata(true);
 
@@ -857,6 +892,13 @@ private:
     QString handle_; // the lock of the registration being written, until it is released or kept
     bool ricavoSenzaCodice_ = false; // a revenue line of the integration was written without a code
     TestataContab testata_; // the header of the registration being written
+    // Which registration is being written, and under what number: what a commit whose answer was
+    // lost names.
+    struct
+    {
+        bool integrazione = false;
+        int32_t numReg = 0;
+    } inCorso_;
     // The integration's protocol, which the closing registration's lines name.
     QString preProtChiusura_;
     int32_t numProtChiusura_ = 0;

@@ -124,7 +124,11 @@ struct IntegrazioneEsistente
 // registrations later (`TestoComandoCrea`). The purchase is never touched. Each registration is
 // first written straight into the archive's own tables and posted there; when anything of that
 // fails, its unit is undone and its notices forgotten, and it is written through the working
-// copy, as follows. A posting that
+// copy, as follows. Two failures end the procedure instead, told: the protocol numbering's,
+// which the working copy would only repeat (its question, the program it asks the host to start),
+// and, wherever the registration is written, a commit whose answer was lost with the server link:
+// the registration may be in the books, so it is never written again, and the operator reads that
+// its outcome is uncertain and that the header's command makes what is missing. A posting that
 // fails is undone alone: the registration is committed with its working rows and keeps its lock,
 // so that the recovery of interrupted entries sees it, and the closing registration is still
 // attempted. When no code or purchase line takes part (a mixed

@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <memory>
+#include <tuple>
 
 namespace pn::test {
 
@@ -397,5 +398,26 @@ inline QStringList Negati(const QStringList &l, bool nc)
     }
     return r;
 }
+
+// The company of a test on the engine its parameter names, the whole parameter or its first
+// element; the server half skips when no server is configured.
+template<typename Parametro>
+class ProvaCollegate : public ::testing::TestWithParam<Parametro>, public AziendaCollegate
+{
+protected:
+    void SetUp() override
+    {
+        if (!Apri(motore(this->GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override { Chiudi(); }
+
+private:
+    static MotoreProva motore(MotoreProva m) { return m; }
+    template<typename... Resto> static MotoreProva motore(const std::tuple<MotoreProva, Resto...> &p)
+    {
+        return std::get<0>(p);
+    }
+};
 
 } // namespace pn::test

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -99,6 +100,27 @@ inline void EseguiInTransazione(DbConn &conn, const QString &chiave, const QStri
     t.conferma();
 }
 
+// Another user's thread: on a connection of its own, `sql` inside a transaction, which `fine`
+// then ends. Returns once the statement has run (the row is written but not yet visible to
+// others).
+inline std::thread AvviaAltroUtente(
+    const QString &nomeDb, const QString &sql, std::function<void(DbConn &, const QString &)> fine)
+{
+    std::promise<void> pronto;
+    std::future<void> scritto = pronto.get_future();
+    std::thread t([nomeDb, sql, fine = std::move(fine), pronto = std::move(pronto)]() mutable {
+        DbConn c;
+        const QString k = c.ApriDb(nomeDb);
+        c.IniziaTrans(k);
+        c.EseguiSql(k, sql);
+        pronto.set_value();
+        fine(c, k);
+        c.ChiudiTutto();
+    });
+    scritto.wait();
+    return t;
+}
+
 // Another user, on a connection of its own and in a thread of its own, runs `sql` inside a
 // transaction that it keeps open for `attesa` before committing. The constructor returns once the
 // statement has run (the row is written but not yet visible to others); the destructor waits for
@@ -108,20 +130,11 @@ class AltroUtente
 public:
     AltroUtente(const QString &nomeDb, const QString &sql,
         std::chrono::milliseconds attesa = std::chrono::milliseconds(700))
-    {
-        std::future<void> scritto = pronto_.get_future();
-        thread_ = std::thread([this, nomeDb, sql, attesa] {
-            DbConn c;
-            const QString k = c.ApriDb(nomeDb);
-            c.IniziaTrans(k);
-            c.EseguiSql(k, sql);
-            pronto_.set_value();
+        : thread_(AvviaAltroUtente(nomeDb, sql, [attesa](DbConn &c, const QString &k) {
             std::this_thread::sleep_for(attesa);
             c.ConfermaTrans(k);
-            c.ChiudiTutto();
-        });
-        scritto.wait();
-    }
+        }))
+    { }
     ~AltroUtente() { Attendi(); }
     AltroUtente(const AltroUtente &) = delete;
     AltroUtente &operator=(const AltroUtente &) = delete;
@@ -133,7 +146,37 @@ public:
     }
 
 private:
-    std::promise<void> pronto_;
+    std::thread thread_;
+};
+
+// Another user, on a connection of its own and in a thread of its own, runs `sql` inside a
+// transaction that it holds, with the rows it wrote, until `Annulla` (or the destructor) rolls it
+// back: the rows stay held for as long as the test needs, whatever the test's own thread does
+// meanwhile. The constructor returns once the statement has run.
+class AltroUtenteTiene
+{
+public:
+    AltroUtenteTiene(const QString &nomeDb, const QString &sql)
+        : thread_(
+            AvviaAltroUtente(nomeDb, sql, [fine = fine_.get_future().share()](DbConn &c, const QString &k) {
+                fine.wait();
+                c.AnnullaTrans(k);
+            }))
+    { }
+    ~AltroUtenteTiene() { Annulla(); }
+    AltroUtenteTiene(const AltroUtenteTiene &) = delete;
+    AltroUtenteTiene &operator=(const AltroUtenteTiene &) = delete;
+    // Rolls the other user's transaction back and waits until it is over.
+    void Annulla()
+    {
+        if (!thread_.joinable())
+            return;
+        fine_.set_value();
+        thread_.join();
+    }
+
+private:
+    std::promise<void> fine_; // before the thread, which waits on it
     std::thread thread_;
 };
 

@@ -16,13 +16,18 @@ QString FraseSalvatoNonAggiornato(const QString &salvato, const ErroreVb &errore
         salvato + QStringLiteral(", ma la finestra non si è potuta aggiornare."), errore.descrizione);
 }
 
+QString FraseConfermaIncerta(const QString &cosa)
+{
+    return QStringLiteral("La connessione al server del database si è interrotta durante la conferma: non "
+                          "è certo che %1 sia stata salvata.")
+        .arg(cosa);
+}
+
 QString FraseEsitoIncerto(const QString &cosa)
 {
-    return QStringLiteral(
-        "La connessione al server del database si è interrotta durante la conferma: non è certo "
-        "che %1 sia stata salvata. Le righe saranno lette di nuovo appena il server risponde: "
-        "controllarle prima di ripeterla.")
-        .arg(cosa);
+    return FraseConfermaIncerta(cosa)
+        + QStringLiteral(" Le righe saranno lette di nuovo appena il server risponde: controllarle prima di "
+                         "ripeterla.");
 }
 
 QString FraseRigheNonLette(const ErroreVb &errore)

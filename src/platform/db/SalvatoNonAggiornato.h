@@ -15,6 +15,8 @@ QString FraseSalvatoNonAggiornato(const QString &salvato, const ErroreVb &errore
 // What the operator reads when the link was lost while a commit of `cosa` ("la riga") was on its
 // way: whether it went in is seen once the server answers, before it is done again.
 QString FraseEsitoIncerto(const QString &cosa);
+// The first sentence of it alone: that the commit of `cosa` may or may not have gone in.
+QString FraseConfermaIncerta(const QString &cosa);
 
 // What the operator reads when lines could not be read (the refresh of a grid): a lost link says
 // they are read again once the server answers.
