@@ -78,7 +78,7 @@ void frmPNTest::AttivatoDaAltri()
         const QString numero = host.LeggiParScambio(QStringLiteral("PNNumReg"), 12, true).toString();
         if (ggUtil().Vuoto(anno) || ggUtil().Vuoto(numero))
             return;
-        if (dettaglio.oiInDett >= 1 && DettaglioAperto()) {
+        if (dettaglio.oiInDett >= 1) {
             SenzaErrori([] {
                 Avviso(QStringLiteral(
                     "Impossibile posizionarsi nella registrazione voluta mentre si è nei dettagli"));
