@@ -757,6 +757,61 @@ TEST_P(ListaTestate, SuccessivoNellaListaSegueLOrdineEIFiltriDellaLista)
     EXPECT_EQ(f.ogComPag->ModoLista(), 0);
 }
 
+// On a server set up in Italian, whose language counts blanks and signs for nothing, the list
+// sorted by document number put "FT-2" before "FT 3", and the header's (+) and (-) went the same
+// way. The list reads its rows two a page in the order a file gives them, on every engine, and
+// the header walks them in that order.
+TEST_P(ListaTestate, PerNumeroDiDocumentoLoStessoOrdineSuOgniMotore)
+{
+    const struct
+    {
+        int numReg;
+        const char *numDoc;
+    } documenti[] = { { 201, "FT-2" }, { 202, "ft 10" }, { 203, "FT 3" }, { 204, "FT 100" }, { 205, "Ft 9" } };
+    for (const auto &d : documenti)
+        EseguiInTransazione(banco->conn, banco->chiave,
+            QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, NumDoc, Moneta, Cambio, "
+                           "BlackList, RifAnniPrec, OperazRilev, IvaPerCassa) VALUES (%1, %2, '%1-05-10', "
+                           "'GIR', '%3', 'Euro', 1, 'N', 'N', 'N', 'N')")
+                .arg(banco->anno)
+                .arg(d.numReg)
+                .arg(QLatin1String(d.numDoc)));
+    personale("ListaOrdin", "NumDoc");
+    frmPNTestLis &l = Apri();
+    l.ogComlin->Modello().ImpostaPagina(2, 2);
+    PremiPulsante(l, "Ricerca");
+    lasciaScattare(l);
+    // By their characters without regard to case: a blank before a digit, a digit before "-".
+    const QList<int> attesi { 202, 204, 203, 205, 201 };
+    QList<int> nostri;
+    for (int n : numeri(l))
+        if (n > 200)
+            nostri << n;
+    ASSERT_EQ(nostri, attesi);
+
+    l.ogComlin->VaiARiga(static_cast<int>(numeri(l).indexOf(attesi.first())));
+    PremiPulsante(l, "Seleziona");
+    lasciaScattare(l);
+    frmPNTest &f = *banco->finestra;
+    ASSERT_EQ(banco->Testo(10), QStringLiteral("202"));
+    const auto premi = [&f, this](const char *nome) {
+        for (QAction *a : f.tolComPag->actions())
+            if (a->objectName() == QLatin1String(nome))
+                qobject_cast<QToolButton *>(f.tolComPag->widgetForAction(a))->click();
+        banco->LasciaScattare();
+        return banco->Testo(10).toInt();
+    };
+    QList<int> avanti { 202 };
+    for (int i = 1; i < attesi.size(); ++i)
+        avanti << premi("ListaAvanti");
+    EXPECT_EQ(avanti, attesi);
+    QList<int> indietro;
+    for (int i = 1; i < attesi.size(); ++i)
+        indietro.prepend(premi("ListaInd"));
+    EXPECT_EQ(indietro, attesi.mid(0, attesi.size() - 1));
+    l.Scarica();
+}
+
 } // namespace
 
 namespace {

@@ -394,6 +394,41 @@ TEST_P(PartiteAperte, APagineComeLetturaIntera)
         }
 }
 
+// On a server set up in Italian, whose language counts blanks for nothing, the padded numbers of
+// one day sorted 10, 100, 2, 9. Whole and a page of two at a time, from the lines or their copy,
+// with prefixes or merged, they come by number on every engine.
+TEST_P(PartiteAperte, NumeriDelloStessoGiornoInOrdineDiNumero)
+{
+    int numReg = 30;
+    for (const char *numero : { "100", "2", "10", "9" })
+        movimento(numReg++, "2026-03-02", "FV", "NC", numero, "2026-03-02", "D", "10");
+    for (bool senzaPrefisso : { false, true })
+        for (bool tmp : { false, true }) {
+            SCOPED_TRACE(
+                std::string(senzaPrefisso ? "senza prefisso" : "con prefisso") + (tmp ? " scratch" : ""));
+            RichiestaPartite r = richiesta();
+            r.senzaPrefisso = senzaPrefisso;
+            r.dettTmp = tmp;
+            r.riga.preDoc = QStringLiteral("NC");
+            const std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, r);
+            ASSERT_TRUE(c.has_value());
+            const QStringList intera = righeIntere(*c);
+            QStringList numeri;
+            for (const QString &riga : intera)
+                numeri << riga.section(u'|', 1, 1).section(u' ', 0, 0);
+            EXPECT_EQ(numeri.join(u' '), QStringLiteral("2 Saldo 9 Saldo 10 Saldo 100 Saldo"));
+
+            ModelloLista m;
+            apriAPagine(m, *c, 2);
+            QStringList scorse;
+            for (int n = 0; n < m.rowCount(); ++n)
+                scorse << rigaModello(m, n);
+            EXPECT_EQ(scorse, intera);
+            if (tmp)
+                CancellaDatiPart(ctx, Etichetta1);
+        }
+}
+
 // A list read a page at a time, as the grid reads it.
 struct CasoPagine
 {

@@ -25,7 +25,10 @@ public:
     virtual Motore motore() const = 0;
 
     // --- schema ---------------------------------------------------------------------------------
-    // The SQL type of a catalogue column kind; text compares without regard to case on both.
+    // The SQL type of a catalogue column kind. Text compares without regard to case on both, and
+    // sorts by its characters' codes, as a file sorts it, whatever the language the server was
+    // set up in: a server set up in Italian would otherwise count blanks for nothing and put a
+    // padded "10" before "2". Every order, key comparison and index of a text column follows it.
     virtual QString TipoSql(TipoCampo tipo) const = 0;
     // Statements to run once on a new database before its tables are created.
     virtual QStringList PreparazioneSchema() const { return {}; }
