@@ -674,6 +674,17 @@ TEST_P(ComandiGrigliaLista, IlComandoPortaAllaRigaAttesa)
             Scrivi(l.txtCerca, p.mid(6), true);
         } else if (p.startsWith(QLatin1String("Colonna="))) {
             l.CobCerca->setCurrentIndex(l.CobCerca->findText(p.mid(8)));
+        } else if (p.startsWith(QLatin1String("Ordina="))) {
+            // F6 on the column of that caption, in the current row.
+            ModelloLista &m = l.ogComlin->Modello();
+            int colonna = -1;
+            for (int i = 0; i < m.columnCount(); ++i)
+                if (m.Titolo(i) == p.mid(7))
+                    colonna = i;
+            ASSERT_GE(colonna, 0) << passo;
+            l.dbgRiga->setFocus();
+            l.dbgRiga->setCurrentIndex(m.index(l.dbgRiga->currentIndex().row(), colonna));
+            Premi(Qt::Key_F6, Qt::NoModifier, std::nullopt, l.dbgRiga);
         } else if (p.startsWith(QLatin1String("Posiz="))) {
             VaiAllaRiga(l, p.mid(6).toInt());
         } else if (p == QLatin1String("NuovaPrima")) {
@@ -701,10 +712,17 @@ const CasoComandoLista CasiComandiLista[] = {
     { "TrovaDiNuovoVaAllaSuccessiva", 4, { "Trova=affitto", "Trova" }, 105 },
     { "TrovaTreVolte", 4, { "Trova=vendita", "Trova", "Trova" }, 106 },
     { "TrovaSenzaAltreRigheResta", 10, { "Trova=affitto" }, 107 },
+    // Sorted by a column the demo's three leave empty, they come first on every engine: from the
+    // first of them the search went on only among them on the server, and found nothing.
+    { "TrovaDaUnaRigaVuotaInCima", 1,
+        { "Ordina=Descrizione_Aggiuntiva", "Posiz=1", "Trova=vendita", "Trova" }, 108 },
     { "PosizVaAllaRigaDelNumero", 1, { "Posiz=9" }, 106 },
     { "PosizOltreLaFineResta", 5, { "Posiz=40" }, 102 },
     { "PuntaEVaiATornaAlPuntatore", 7, { "Punta", "Posiz=2", "VaiA" }, 104 },
     { "AggiornaTieneLaRigaCorrente", 8, { "NuovaPrima", "Aggiorna" }, 105 },
+    // The new entry joins the empty ones on top: the row kept is found after them.
+    { "AggiornaTieneLaRigaCorrenteDopoLeVuote", 1,
+        { "Ordina=Descrizione_Aggiuntiva", "Posiz=6", "NuovaPrima", "Aggiorna" }, 103 },
     { "InizioEFine", 5, { "Fine" }, 108 },
 };
 
