@@ -785,7 +785,8 @@ TEST_P(ListaTestate, PerNumeroDiDocumentoLoStessoOrdineSuOgniMotore)
     {
         int numReg;
         const char *numDoc;
-    } documenti[] = { { 201, "FT-2" }, { 202, "ft 10" }, { 203, "FT 3" }, { 204, "FT 100" }, { 205, "Ft 9" } };
+    } documenti[]
+        = { { 201, "FT-2" }, { 202, "ft 10" }, { 203, "FT 3" }, { 204, "FT 100" }, { 205, "Ft 9" } };
     for (const auto &d : documenti)
         EseguiInTransazione(banco->conn, banco->chiave,
             QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, NumDoc, Moneta, Cambio, "

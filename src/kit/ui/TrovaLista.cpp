@@ -257,9 +257,8 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
     const int n = static_cast<int>(voci.size());
     Lettura l = conn.Leggi(chiave,
         d.Primo(QStringLiteral("SELECT ") + elencoOrdine(n) + QStringLiteral(" FROM ") + da
-            + QStringLiteral(" WHERE ") + segue(voci, partenza, true, inclusa)
-            + QStringLiteral(" AND (") + prove.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY ")
-            + ordineRighe(voci, d)),
+            + QStringLiteral(" WHERE ") + segue(voci, partenza, true, inclusa) + QStringLiteral(" AND (")
+            + prove.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY ") + ordineRighe(voci, d)),
         {}, false);
     if (!l.next())
         return -1;

@@ -170,7 +170,8 @@ void TestoInOrdineDiCodici(DbConn &conn, const QString &chiave, const std::vecto
         if (!conn.DatabaseDao(chiave).EsisteTabella(tabella.nome))
             continue;
         const QSqlRecord presenti
-            = conn.Interroga(chiave, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabella.nome)).record();
+            = conn.Interroga(chiave, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabella.nome))
+                  .record();
         QStringList modifiche;
         for (const Colonna &c : tabella.colonne)
             if (c.tipo == TipoCampo::Testo && presenti.contains(c.nome))

@@ -77,8 +77,8 @@ protected:
 // capital.
 const QStringList Numeri { QStringLiteral("FT-2"), QStringLiteral("         10"), QStringLiteral("ft 10"),
     QStringLiteral("          2"), QStringLiteral("Ft 3") };
-const QStringList InOrdine { QStringLiteral("          2"), QStringLiteral("         10"), QStringLiteral("ft 10"),
-    QStringLiteral("Ft 3"), QStringLiteral("FT-2") };
+const QStringList InOrdine { QStringLiteral("          2"), QStringLiteral("         10"),
+    QStringLiteral("ft 10"), QStringLiteral("Ft 3"), QStringLiteral("FT-2") };
 
 TEST_P(OrdineTesto, PerCodiciSenzaMaiuscoleInOrdineEDopoUnaChiave)
 {
@@ -103,7 +103,8 @@ TEST_P(OrdineTesto, UnDatabaseDellaVersionePrimaOrdinaPerCodiciAllApertura)
             QStringList modifiche;
             for (const Colonna &c : t->colonne)
                 if (c.tipo == TipoCampo::Testo)
-                    modifiche << QStringLiteral("ALTER COLUMN %1 TYPE CITEXT COLLATE \"default\"").arg(c.nome);
+                    modifiche
+                        << QStringLiteral("ALTER COLUMN %1 TYPE CITEXT COLLATE \"default\"").arg(c.nome);
             esegui(QStringLiteral("ALTER TABLE %1 %2").arg(t->nome, modifiche.join(QStringLiteral(", "))));
         }
     esegui(QStringLiteral("UPDATE %1 SET Versione = 9").arg(Catalogo::TabellaVersione()));
