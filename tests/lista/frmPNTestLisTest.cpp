@@ -22,6 +22,7 @@
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/Twips.h"
 #include "lista/frmPNTestLis.h"
+#include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 
 #include <QApplication>
@@ -685,6 +686,14 @@ TEST_P(ComandiGrigliaLista, IlComandoPortaAllaRigaAttesa)
             l.dbgRiga->setFocus();
             l.dbgRiga->setCurrentIndex(m.index(l.dbgRiga->currentIndex().row(), colonna));
             Premi(Qt::Key_F6, Qt::NoModifier, std::nullopt, l.dbgRiga);
+        } else if (p.startsWith(QLatin1String("DescrAgg="))) {
+            // "DescrAgg=number:text" gives that entry another description.
+            const QString voce = p.mid(9);
+            EseguiInTransazione(banco->conn, banco->chiave,
+                QStringLiteral("UPDATE MovPnTes SET DescrAgg = %1 WHERE Anno = %2 AND NumReg = %3")
+                    .arg(SqlTesto(voce.section(u':', 1)))
+                    .arg(banco->anno)
+                    .arg(voce.section(u':', 0, 0)));
         } else if (p.startsWith(QLatin1String("Posiz="))) {
             VaiAllaRiga(l, p.mid(6).toInt());
         } else if (p == QLatin1String("NuovaPrima")) {
@@ -712,6 +721,9 @@ const CasoComandoLista CasiComandiLista[] = {
     { "TrovaDiNuovoVaAllaSuccessiva", 4, { "Trova=affitto", "Trova" }, 105 },
     { "TrovaTreVolte", 4, { "Trova=vendita", "Trova", "Trova" }, 106 },
     { "TrovaSenzaAltreRigheResta", 10, { "Trova=affitto" }, 107 },
+    // A word with an accented letter, typed as it is written, was never found.
+    { "TrovaUnaParolaAccentata", 1, { "DescrAgg=107:Stipendi e attività", "Aggiorna", "Trova=Attività" },
+        107 },
     // Sorted by a column the demo's three leave empty, they come first on every engine: from the
     // first of them the search went on only among them on the server, and found nothing.
     { "TrovaDaUnaRigaVuotaInCima", 1,

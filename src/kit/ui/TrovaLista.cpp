@@ -230,8 +230,12 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
     if (partenza.isEmpty())
         return -1;
     const Dialetto &d = conn.dialetto(chiave);
-    // The typed text as a LIKE pattern: its own wildcards taken literally.
-    QString testo = cercato.toUpper();
+    // The typed text as a LIKE pattern: its own wildcards taken literally, in capitals as the
+    // dialect writes the cells' (Dialetto::Maiuscole).
+    QString testo = cercato;
+    for (QChar &c : testo)
+        if (c.unicode() < 128)
+            c = c.toUpper();
     testo.replace(u'!', QStringLiteral("!!"))
         .replace(u'%', QStringLiteral("!%"))
         .replace(u'_', QStringLiteral("!_"));
@@ -250,7 +254,7 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
         const QString testoCella = dataIso(lista.Valore(riga, c))
             ? d.DataTesto(col)
             : QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(col);
-        prove << QStringLiteral("UPPER(%1) LIKE %2").arg(testoCella, modello);
+        prove << d.Maiuscole(testoCella) + QStringLiteral(" LIKE ") + modello;
     }
     if (prove.isEmpty())
         return -1;

@@ -158,6 +158,10 @@ public:
     {
         return QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(espr);
     }
+    QString Maiuscole(const QString &espr) const override
+    {
+        return QStringLiteral("UPPER(%1 COLLATE \"C\")").arg(espr);
+    }
 
     QString InserisciSenzaDoppioni(const QString &insert) const override
     {

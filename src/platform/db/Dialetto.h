@@ -55,6 +55,9 @@ public:
     virtual QString Anno(const QString &espr) const = 0;
     virtual QString Mese(const QString &espr) const = 0;
     virtual QString Giorno(const QString &espr) const = 0;
+    // A text expression in capitals by the 26 unaccented letters only, as a file's UPPER writes
+    // it, whatever the server's language: an accented letter stays as it is on both engines.
+    virtual QString Maiuscole(const QString &espr) const { return QStringLiteral("UPPER(%1)").arg(espr); }
     // A date column or expression as the operator writes it, "dd/mm/yyyy"; Null when Null.
     virtual QString DataTesto(const QString &espr) const = 0;
     // An "INSERT INTO T (...) VALUES (...)" turned into a statement that adds no row, and raises
