@@ -71,6 +71,19 @@ protected:
 
     FrmListaPartite *lista() { return f->mPartite.Lista(); }
 
+    // The grid of the list opened by its button on the customer line, two rows a page with two
+    // pages held, its rows counted; nullptr when it did not open.
+    QTableView *grigliaDueAPagina()
+    {
+        apriSuCliente();
+        f->mPartite.mgRsPartite.ImpostaPagina(2, 2);
+        f->show();
+        f->comHlp(120)->click();
+        if (!lista() || !AttendiFinche([this] { return f->mPartite.mgRsPartite.Contato(); }))
+            return nullptr;
+        return lista()->dbgRiga;
+    }
+
     // Puts the list on the row of the document: its balance, or the movement of the registration.
     void scegli(const char *documento, const char *numDoc, int numReg = 0)
     {
@@ -340,14 +353,9 @@ TEST_P(PartiteDettDiv, InValutaMostraAncheLImportoInMonetaCorrente)
 // and picks the balance of FT 1 on the second page.
 TEST_P(PartiteDettDiv, APagineConITasti)
 {
-    apriSuCliente();
-    f->mPartite.mgRsPartite.ImpostaPagina(2, 2);
-    f->show();
-    f->comHlp(120)->click();
-    ASSERT_NE(lista(), nullptr);
+    QTableView *g = grigliaDueAPagina();
+    ASSERT_NE(g, nullptr);
     ModelloLista &righe = f->mPartite.mgRsPartite;
-    ASSERT_TRUE(AttendiFinche([&] { return righe.Contato(); }));
-    QTableView *g = lista()->dbgRiga;
     ASSERT_EQ(g->model()->rowCount(), 5);
     g->setFocus();
     QApplication::processEvents();
@@ -403,14 +411,9 @@ TEST_P(PartiteDettDiv, DocumentiDelloStessoGiornoInOrdineDiNumero)
     movimento(11, "FV", "2", "2026-02-15", "D", "2");
     movimento(12, "FV", "10", "2026-02-15", "D", "10");
     movimento(13, "FV", "9", "2026-02-15", "D", "9");
-    apriSuCliente();
-    f->mPartite.mgRsPartite.ImpostaPagina(2, 2);
-    f->show();
-    f->comHlp(120)->click();
-    ASSERT_NE(lista(), nullptr);
+    QTableView *g = grigliaDueAPagina();
+    ASSERT_NE(g, nullptr);
     ModelloLista &righe = f->mPartite.mgRsPartite;
-    ASSERT_TRUE(AttendiFinche([&] { return righe.Contato(); }));
-    QTableView *g = lista()->dbgRiga;
     QStringList attese { QStringLiteral("1 FT 10/01/2026"), QStringLiteral("1 FT 10/01/2026"),
         QStringLiteral("Saldo"), QStringLiteral("5 FT 28/01/2026"), QStringLiteral("Saldo") };
     for (const char *numero : { "2", "9", "10", "100" })
