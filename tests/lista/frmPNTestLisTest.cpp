@@ -23,6 +23,7 @@
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/Twips.h"
 #include "lista/frmPNTestLis.h"
+#include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 
 #include <QApplication>
@@ -669,6 +670,25 @@ TEST_P(ComandiGrigliaLista, IlComandoPortaAllaRigaAttesa)
             Scrivi(l.txtCerca, p.mid(6), true);
         } else if (p.startsWith(QLatin1String("Colonna="))) {
             l.CobCerca->setCurrentIndex(l.CobCerca->findText(p.mid(8)));
+        } else if (p.startsWith(QLatin1String("Ordina="))) {
+            // F6 on the column of that caption, in the current row.
+            ModelloLista &m = l.ogComlin->Modello();
+            int colonna = -1;
+            for (int i = 0; i < m.columnCount(); ++i)
+                if (m.Titolo(i) == p.mid(7))
+                    colonna = i;
+            ASSERT_GE(colonna, 0) << passo;
+            l.dbgRiga->setFocus();
+            l.dbgRiga->setCurrentIndex(m.index(l.dbgRiga->currentIndex().row(), colonna));
+            Premi(Qt::Key_F6, Qt::NoModifier, std::nullopt, l.dbgRiga);
+        } else if (p.startsWith(QLatin1String("DescrAgg="))) {
+            // "DescrAgg=number:text" gives that entry another description.
+            const QString voce = p.mid(9);
+            EseguiInTransazione(banco->conn, banco->chiave,
+                QStringLiteral("UPDATE MovPnTes SET DescrAgg = %1 WHERE Anno = %2 AND NumReg = %3")
+                    .arg(SqlTesto(voce.section(u':', 1)))
+                    .arg(banco->anno)
+                    .arg(voce.section(u':', 0, 0)));
         } else if (p.startsWith(QLatin1String("Posiz="))) {
             VaiAllaRiga(l, p.mid(6).toInt());
         } else if (p == QLatin1String("NuovaPrima")) {
@@ -696,10 +716,20 @@ const CasoComandoLista CasiComandiLista[] = {
     { "TrovaDiNuovoVaAllaSuccessiva", 4, { "Trova=affitto", "Trova" }, 105 },
     { "TrovaTreVolte", 4, { "Trova=vendita", "Trova", "Trova" }, 106 },
     { "TrovaSenzaAltreRigheResta", 10, { "Trova=affitto" }, 107 },
+    // A word with an accented letter, typed as it is written, was never found.
+    { "TrovaUnaParolaAccentata", 1, { "DescrAgg=107:Stipendi e attività", "Aggiorna", "Trova=Attività" },
+        107 },
+    // Sorted by a column the demo's three leave empty, they come first on every engine: from the
+    // first of them the search went on only among them on the server, and found nothing.
+    { "TrovaDaUnaRigaVuotaInCima", 1,
+        { "Ordina=Descrizione_Aggiuntiva", "Posiz=1", "Trova=vendita", "Trova" }, 108 },
     { "PosizVaAllaRigaDelNumero", 1, { "Posiz=9" }, 106 },
     { "PosizOltreLaFineResta", 5, { "Posiz=40" }, 102 },
     { "PuntaEVaiATornaAlPuntatore", 7, { "Punta", "Posiz=2", "VaiA" }, 104 },
     { "AggiornaTieneLaRigaCorrente", 8, { "NuovaPrima", "Aggiorna" }, 105 },
+    // The new entry joins the empty ones on top: the row kept is found after them.
+    { "AggiornaTieneLaRigaCorrenteDopoLeVuote", 1,
+        { "Ordina=Descrizione_Aggiuntiva", "Posiz=6", "NuovaPrima", "Aggiorna" }, 103 },
     { "InizioEFine", 5, { "Fine" }, 108 },
 };
 
@@ -750,6 +780,62 @@ TEST_P(ListaTestate, SuccessivoNellaListaSegueLOrdineEIFiltriDellaLista)
     EXPECT_EQ(f.ogComPag->ModoLista(), 1);
     l.Scarica();
     EXPECT_EQ(f.ogComPag->ModoLista(), 0);
+}
+
+// On a server set up in Italian, whose language counts blanks and signs for nothing, the list
+// sorted by document number put "FT-2" before "FT 3", and the header's (+) and (-) went the same
+// way. The list reads its rows two a page in the order a file gives them, on every engine, and
+// the header walks them in that order.
+TEST_P(ListaTestate, PerNumeroDiDocumentoLoStessoOrdineSuOgniMotore)
+{
+    const struct
+    {
+        int numReg;
+        const char *numDoc;
+    } documenti[]
+        = { { 201, "FT-2" }, { 202, "ft 10" }, { 203, "FT 3" }, { 204, "FT 100" }, { 205, "Ft 9" } };
+    for (const auto &d : documenti)
+        EseguiInTransazione(banco->conn, banco->chiave,
+            QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, NumDoc, Moneta, Cambio, "
+                           "BlackList, RifAnniPrec, OperazRilev, IvaPerCassa) VALUES (%1, %2, '%1-05-10', "
+                           "'GIR', '%3', 'Euro', 1, 'N', 'N', 'N', 'N')")
+                .arg(banco->anno)
+                .arg(d.numReg)
+                .arg(QLatin1String(d.numDoc)));
+    personale("ListaOrdin", "NumDoc");
+    frmPNTestLis &l = Apri();
+    l.ogComlin->Modello().ImpostaPagina(2, 2);
+    PremiPulsante(l, "Ricerca");
+    lasciaScattare(l);
+    // By their characters without regard to case: a blank before a digit, a digit before "-".
+    const QList<int> attesi { 202, 204, 203, 205, 201 };
+    QList<int> nostri;
+    for (int n : numeri(l))
+        if (n > 200)
+            nostri << n;
+    ASSERT_EQ(nostri, attesi);
+
+    l.ogComlin->VaiARiga(static_cast<int>(numeri(l).indexOf(attesi.first())));
+    PremiPulsante(l, "Seleziona");
+    lasciaScattare(l);
+    frmPNTest &f = *banco->finestra;
+    ASSERT_EQ(banco->Testo(10), QStringLiteral("202"));
+    const auto premi = [&f, this](const char *nome) {
+        for (QAction *a : f.tolComPag->actions())
+            if (a->objectName() == QLatin1String(nome))
+                qobject_cast<QToolButton *>(f.tolComPag->widgetForAction(a))->click();
+        banco->LasciaScattare();
+        return banco->Testo(10).toInt();
+    };
+    QList<int> avanti { 202 };
+    for (int i = 1; i < attesi.size(); ++i)
+        avanti << premi("ListaAvanti");
+    EXPECT_EQ(avanti, attesi);
+    QList<int> indietro;
+    for (int i = 1; i < attesi.size(); ++i)
+        indietro.prepend(premi("ListaInd"));
+    EXPECT_EQ(indietro, attesi.mid(0, attesi.size() - 1));
+    l.Scarica();
 }
 
 } // namespace

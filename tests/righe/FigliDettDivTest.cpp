@@ -71,6 +71,19 @@ protected:
 
     FrmListaPartite *lista() { return f->mPartite.Lista(); }
 
+    // The grid of the list opened by its button on the customer line, two rows a page with two
+    // pages held, its rows counted; nullptr when it did not open.
+    QTableView *grigliaDueAPagina()
+    {
+        apriSuCliente();
+        f->mPartite.mgRsPartite.ImpostaPagina(2, 2);
+        f->show();
+        f->comHlp(120)->click();
+        if (!lista() || !AttendiFinche([this] { return f->mPartite.mgRsPartite.Contato(); }))
+            return nullptr;
+        return lista()->dbgRiga;
+    }
+
     // Puts the list on the row of the document: its balance, or the movement of the registration.
     void scegli(const char *documento, const char *numDoc, int numReg = 0)
     {
@@ -340,14 +353,9 @@ TEST_P(PartiteDettDiv, InValutaMostraAncheLImportoInMonetaCorrente)
 // and picks the balance of FT 1 on the second page.
 TEST_P(PartiteDettDiv, APagineConITasti)
 {
-    apriSuCliente();
-    f->mPartite.mgRsPartite.ImpostaPagina(2, 2);
-    f->show();
-    f->comHlp(120)->click();
-    ASSERT_NE(lista(), nullptr);
+    QTableView *g = grigliaDueAPagina();
+    ASSERT_NE(g, nullptr);
     ModelloLista &righe = f->mPartite.mgRsPartite;
-    ASSERT_TRUE(AttendiFinche([&] { return righe.Contato(); }));
-    QTableView *g = lista()->dbgRiga;
     ASSERT_EQ(g->model()->rowCount(), 5);
     g->setFocus();
     QApplication::processEvents();
@@ -392,6 +400,51 @@ TEST_P(PartiteDettDiv, APagineConITasti)
     EXPECT_EQ(f->txt(110)->text(), QStringLiteral("1"));
     EXPECT_EQ(f->txt(120)->text(), QStringLiteral("10/01/2026"));
     EXPECT_EQ(righe.rowCount(), 0) << "the rows go with the list";
+}
+
+// On a server set up in Italian the documents of one day came 10, 100, 2, 9: its language counts
+// the blanks that pad a number for nothing. The operator walks the grid, two rows a page, down
+// and back up, and finds them by number on every engine, then takes the balance of number 10.
+TEST_P(PartiteDettDiv, DocumentiDelloStessoGiornoInOrdineDiNumero)
+{
+    movimento(10, "FV", "100", "2026-02-15", "D", "100");
+    movimento(11, "FV", "2", "2026-02-15", "D", "2");
+    movimento(12, "FV", "10", "2026-02-15", "D", "10");
+    movimento(13, "FV", "9", "2026-02-15", "D", "9");
+    QTableView *g = grigliaDueAPagina();
+    ASSERT_NE(g, nullptr);
+    ModelloLista &righe = f->mPartite.mgRsPartite;
+    QStringList attese { QStringLiteral("1 FT 10/01/2026"), QStringLiteral("1 FT 10/01/2026"),
+        QStringLiteral("Saldo"), QStringLiteral("5 FT 28/01/2026"), QStringLiteral("Saldo") };
+    for (const char *numero : { "2", "9", "10", "100" })
+        attese << QStringLiteral("%1 FT 15/02/2026").arg(QLatin1String(numero)) << QStringLiteral("Saldo");
+    ASSERT_EQ(g->model()->rowCount(), attese.size());
+    g->setFocus();
+    QApplication::processEvents();
+    const auto documento = [g] { return g->currentIndex().siblingAtColumn(1).data().toString(); };
+    QStringList giu { documento() };
+    for (qsizetype r = 1; r < attese.size(); ++r) {
+        Premi(Qt::Key_Down);
+        giu << documento();
+    }
+    EXPECT_EQ(giu, attese);
+    QStringList su { documento() };
+    for (qsizetype r = attese.size() - 2; r >= 0; --r) {
+        Premi(Qt::Key_Up);
+        su.prepend(documento());
+    }
+    EXPECT_EQ(su, attese);
+    EXPECT_LE(righe.PagineInMemoria(), 2);
+
+    // The balance of number 10: the row after its movement.
+    for (int r = 0; r < 10; ++r)
+        Premi(Qt::Key_Down);
+    ASSERT_EQ(documento(), QStringLiteral("Saldo"));
+    Premi(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(lista(), nullptr);
+    EXPECT_EQ(f->txt(110)->text(), QStringLiteral("10"));
+    EXPECT_EQ(f->txt(120)->text(), QStringLiteral("15/02/2026"));
+    EXPECT_EQ(campo(30), Valuta::daTesto(u"10").value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PartiteDettDiv, PN_MOTORI_DB);

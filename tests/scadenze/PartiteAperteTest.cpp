@@ -15,6 +15,7 @@
 #include "support/MessaggiScriptati.h"
 
 #include <QDate>
+#include <functional>
 #include <optional>
 
 using namespace pn;
@@ -192,6 +193,29 @@ protected:
         m.Conta();
     }
 
+    // `prova` on the list built each way: from the lines or their scratch copy, with the
+    // documents' prefixes or merged; `adatta` changes the request besides.
+    void perOgniLettura(const std::function<void(RichiestaPartite &)> &adatta,
+        const std::function<void(const ComposizioneLista &)> &prova)
+    {
+        for (bool senzaPrefisso : { false, true })
+            for (bool tmp : { false, true }) {
+                SCOPED_TRACE(
+                    std::string(senzaPrefisso ? "senza prefisso" : "con prefisso") + (tmp ? " scratch" : ""));
+                RichiestaPartite r = richiesta();
+                r.senzaPrefisso = senzaPrefisso;
+                r.dettTmp = tmp;
+                if (adatta)
+                    adatta(r);
+                const std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, r);
+                EXPECT_TRUE(c.has_value());
+                if (c)
+                    prova(*c);
+                if (tmp)
+                    CancellaDatiPart(ctx, Etichetta1);
+            }
+    }
+
     int righeTmp(const QString &etichetta)
     {
         return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettTmp WHERE Utente = '%1'").arg(etichetta))
@@ -367,31 +391,46 @@ TEST_P(PartiteAperte, DueRigheUgualiSonoDueMovimenti)
 TEST_P(PartiteAperte, APagineComeLetturaIntera)
 {
     documentoSenzaPrefisso();
-    for (bool senzaPrefisso : { false, true })
-        for (bool tmp : { false, true }) {
-            SCOPED_TRACE(
-                std::string(senzaPrefisso ? "senza prefisso" : "con prefisso") + (tmp ? " scratch" : ""));
-            RichiestaPartite r = richiesta();
-            r.senzaPrefisso = senzaPrefisso;
-            r.dettTmp = tmp;
-            const std::optional<ComposizioneLista> c = ApriListaPartite(ctx, messaggi, r);
-            ASSERT_TRUE(c.has_value());
-            const QStringList intera = righeIntere(*c);
-            ASSERT_GE(intera.size(), 13);
+    perOgniLettura({}, [&](const ComposizioneLista &c) {
+        const QStringList intera = righeIntere(c);
+        ASSERT_GE(intera.size(), 13);
 
-            ModelloLista m;
-            apriAPagine(m, *c, 2);
-            ASSERT_EQ(m.rowCount(), intera.size());
-            const auto riga = [&m](int n) { return rigaModello(m, n); };
-            for (int n = 0; n < m.rowCount(); ++n) {
-                EXPECT_EQ(riga(n).toStdString(), intera[n].toStdString()) << n;
-                EXPECT_LE(m.PagineInMemoria(), 2);
-            }
-            for (int n = m.rowCount() - 1; n >= 0; --n)
-                EXPECT_EQ(riga(n).toStdString(), intera[n].toStdString()) << n;
-            if (tmp)
-                CancellaDatiPart(ctx, Etichetta1);
+        ModelloLista m;
+        apriAPagine(m, c, 2);
+        ASSERT_EQ(m.rowCount(), intera.size());
+        const auto riga = [&m](int n) { return rigaModello(m, n); };
+        for (int n = 0; n < m.rowCount(); ++n) {
+            EXPECT_EQ(riga(n).toStdString(), intera[n].toStdString()) << n;
+            EXPECT_LE(m.PagineInMemoria(), 2);
         }
+        for (int n = m.rowCount() - 1; n >= 0; --n)
+            EXPECT_EQ(riga(n).toStdString(), intera[n].toStdString()) << n;
+    });
+}
+
+// On a server set up in Italian, whose language counts blanks for nothing, the padded numbers of
+// one day sorted 10, 100, 2, 9. Whole and a page of two at a time, from the lines or their copy,
+// with prefixes or merged, they come by number on every engine.
+TEST_P(PartiteAperte, NumeriDelloStessoGiornoInOrdineDiNumero)
+{
+    int numReg = 30;
+    for (const char *numero : { "100", "2", "10", "9" })
+        movimento(numReg++, "2026-03-02", "FV", "NC", numero, "2026-03-02", "D", "10");
+    const auto soloNC = [](RichiestaPartite &r) { r.riga.preDoc = QStringLiteral("NC"); };
+    perOgniLettura(soloNC, [&](const ComposizioneLista &c) {
+        const QStringList intera = righeIntere(c);
+        QStringList numeri;
+        for (const QString &riga : intera)
+            numeri << riga.section(u'|', 1, 1).section(u' ', 0, 0);
+        EXPECT_EQ(numeri.join(u' '), QStringLiteral("2 Saldo 9 Saldo 10 Saldo 100 Saldo"));
+
+        ModelloLista m;
+        apriAPagine(m, c, 2);
+        QStringList scorse;
+        for (int n = 0; n < m.rowCount(); ++n)
+            scorse << rigaModello(m, n);
+        EXPECT_EQ(scorse, intera);
+    });
 }
 
 // A list read a page at a time, as the grid reads it.

@@ -124,15 +124,14 @@ QString uguale(const QString &colonna, const QVariant &v)
 }
 
 // The rows after (avanti) or before the row whose order values are `valori`, in the list's
-// order; with `inclusa` that row too. Nulls stand where the engine sorts them: last in an
-// ascending order on the server, first on a file.
-QString segue(
-    const QList<VoceOrdine> &voci, const QVariantList &valori, bool avanti, bool inclusa, bool nulliAlti)
+// order; with `inclusa` that row too. Nulls stand where the list's model sorts them on every
+// engine: first in an ascending order, last in a descending one.
+QString segue(const QList<VoceOrdine> &voci, const QVariantList &valori, bool avanti, bool inclusa)
 {
     QStringList termini, uguali;
     for (int i = 0; i < voci.size(); ++i) {
         bool discendente = voci.at(i).discendente;
-        bool nulliInFondo = nulliAlti != discendente;
+        bool nulliInFondo = discendente;
         if (!avanti) {
             discendente = !discendente;
             nulliInFondo = !nulliInFondo;
@@ -162,11 +161,23 @@ QVariantList valoriRiga(Lettura &l, int colonne)
     return valori;
 }
 
-QString elencoOrdine(int quante, const QList<VoceOrdine> *voci = nullptr)
+QString elencoOrdine(int quante)
 {
     QStringList c;
     for (int i = 0; i < quante; ++i)
-        c << colonnaOrdine(i) + (voci && voci->at(i).discendente ? QStringLiteral(" DESC") : QString());
+        c << colonnaOrdine(i);
+    return c.join(QStringLiteral(", "));
+}
+
+// The list's order over the values of elencoOrdine, Nulls placed as the model places them.
+QString ordineRighe(const QList<VoceOrdine> &voci, const Dialetto &dialetto)
+{
+    QStringList c;
+    for (int i = 0; i < voci.size(); ++i) {
+        const bool discendente = voci.at(i).discendente;
+        c << colonnaOrdine(i) + (discendente ? QStringLiteral(" DESC") : QString())
+                + dialetto.OrdineNulli(discendente);
+    }
     return c.join(QStringLiteral(", "));
 }
 
@@ -219,9 +230,12 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
     if (partenza.isEmpty())
         return -1;
     const Dialetto &d = conn.dialetto(chiave);
-    const bool nulliAlti = d.motore() == Motore::Odbc;
-    // The typed text as a LIKE pattern: its own wildcards taken literally.
-    QString testo = cercato.toUpper();
+    // The typed text as a LIKE pattern: its own wildcards taken literally, in capitals as the
+    // dialect writes the cells' (Dialetto::Maiuscole).
+    QString testo = cercato;
+    for (QChar &c : testo)
+        if (c.unicode() < 128)
+            c = c.toUpper();
     testo.replace(u'!', QStringLiteral("!!"))
         .replace(u'%', QStringLiteral("!%"))
         .replace(u'_', QStringLiteral("!_"));
@@ -240,16 +254,15 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
         const QString testoCella = dataIso(lista.Valore(riga, c))
             ? d.DataTesto(col)
             : QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(col);
-        prove << QStringLiteral("UPPER(%1) LIKE %2").arg(testoCella, modello);
+        prove << d.Maiuscole(testoCella) + QStringLiteral(" LIKE ") + modello;
     }
     if (prove.isEmpty())
         return -1;
     const int n = static_cast<int>(voci.size());
     Lettura l = conn.Leggi(chiave,
         d.Primo(QStringLiteral("SELECT ") + elencoOrdine(n) + QStringLiteral(" FROM ") + da
-            + QStringLiteral(" WHERE ") + segue(voci, partenza, true, inclusa, nulliAlti)
-            + QStringLiteral(" AND (") + prove.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY ")
-            + elencoOrdine(n, &voci)),
+            + QStringLiteral(" WHERE ") + segue(voci, partenza, true, inclusa) + QStringLiteral(" AND (")
+            + prove.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY ") + ordineRighe(voci, d)),
         {}, false);
     if (!l.next())
         return -1;
@@ -258,8 +271,8 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
         return riga;
     return riga + 1
         + conta(conn, chiave, da,
-            segue(voci, partenza, true, false, nulliAlti) + QStringLiteral(" AND ")
-                + segue(voci, trovata, false, false, nulliAlti));
+            segue(voci, partenza, true, false) + QStringLiteral(" AND ")
+                + segue(voci, trovata, false, false));
 }
 
 int RigaDellaChiave(
@@ -272,8 +285,7 @@ int RigaDellaChiave(
     const QVariantList valori = valoriDellaChiave(conn, chiave, lista, voci, da, cercata);
     if (valori.isEmpty())
         return -1;
-    return conta(
-        conn, chiave, da, segue(voci, valori, false, false, conn.dialetto(chiave).motore() == Motore::Odbc));
+    return conta(conn, chiave, da, segue(voci, valori, false, false));
 }
 
 } // namespace pn

@@ -158,6 +158,31 @@ void IndiciPartite(DbConn &conn, const QString &chiave)
     CreaIndici(conn, chiave, tabelle, IndiceEsistente::Tieni);
 }
 
+// Version 9 to 10: on the server every text column sorts by its characters' codes, as on a file,
+// whatever the language the server was set up in (Dialetto::TipoSql); the indexes of a column are
+// made again in that order by the change itself. A file's columns already sort so.
+void TestoInOrdineDiCodici(DbConn &conn, const QString &chiave, const std::vector<Tabella> &tabelle)
+{
+    if (conn.motore(chiave) == Motore::Sqlite)
+        return;
+    const QString tipo = conn.dialetto(chiave).TipoSql(TipoCampo::Testo);
+    for (const Tabella &tabella : tabelle) {
+        if (!conn.DatabaseDao(chiave).EsisteTabella(tabella.nome))
+            continue;
+        const QSqlRecord presenti
+            = conn.Interroga(chiave, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabella.nome))
+                  .record();
+        QStringList modifiche;
+        for (const Colonna &c : tabella.colonne)
+            if (c.tipo == TipoCampo::Testo && presenti.contains(c.nome))
+                modifiche << QStringLiteral("ALTER COLUMN %1 TYPE %2").arg(c.nome, tipo);
+        // One statement a table: its indexes are made again once.
+        if (!modifiche.isEmpty())
+            conn.Scrivi(chiave,
+                QStringLiteral("ALTER TABLE %1 %2").arg(tabella.nome, modifiche.join(QStringLiteral(", "))));
+    }
+}
+
 } // namespace
 
 const PassiSchema &PassiSchemaAzienda()
@@ -165,7 +190,10 @@ const PassiSchema &PassiSchemaAzienda()
     // Versions up to 2 were created by the catalogue as they are.
     static const PassiSchema passi { 2,
         { DocumentoCassaUnico, IndiciLista, IndiciSaldoENumeri, IndiciListaNulliPrimi,
-            IndiciScadenzeProtocollo, RegistrazioneOrigine, IndiciPartite } };
+            IndiciScadenzeProtocollo, RegistrazioneOrigine, IndiciPartite,
+            [](DbConn &conn, const QString &chiave) {
+                TestoInOrdineDiCodici(conn, chiave, catalogo().TabelleAzienda());
+            } } };
     return passi;
 }
 
@@ -174,7 +202,9 @@ const PassiSchema &PassiSchemaComune()
     // Versions 3 to 9 changed the company database only.
     static const PassiSchema passi { 2,
         { PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(),
-            PassoSchema() } };
+            PassoSchema(), [](DbConn &conn, const QString &chiave) {
+                TestoInOrdineDiCodici(conn, chiave, catalogo().TabelleComune());
+            } } };
     return passi;
 }
 

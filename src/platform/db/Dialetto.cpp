@@ -103,7 +103,7 @@ public:
     {
         switch (tipo) {
         case TipoCampo::Testo:
-            return QStringLiteral("CITEXT");
+            return QStringLiteral("CITEXT COLLATE \"C\"");
         case TipoCampo::Intero16:
             return QStringLiteral("SMALLINT");
         case TipoCampo::Intero32:
@@ -158,6 +158,10 @@ public:
     {
         return QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(espr);
     }
+    QString Maiuscole(const QString &espr) const override
+    {
+        return QStringLiteral("UPPER(%1 COLLATE \"C\")").arg(espr);
+    }
 
     QString InserisciSenzaDoppioni(const QString &insert) const override
     {
@@ -171,7 +175,9 @@ public:
     bool SommaPerGruppi() const override { return true; }
     QString ChiaveGruppo(const QString &colonna) const override
     {
-        return QStringLiteral("lower(CAST(%1 AS TEXT)) COLLATE \"C\"").arg(colonna);
+        // Lowered by the database's own rules, as the case-blind type lowers it: the column's
+        // collation would lower unaccented letters only.
+        return QStringLiteral("lower(CAST(%1 AS TEXT) COLLATE \"default\") COLLATE \"C\"").arg(colonna);
     }
     QString OrdineNulli(bool discendente) const override
     {

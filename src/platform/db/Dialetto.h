@@ -25,7 +25,10 @@ public:
     virtual Motore motore() const = 0;
 
     // --- schema ---------------------------------------------------------------------------------
-    // The SQL type of a catalogue column kind; text compares without regard to case on both.
+    // The SQL type of a catalogue column kind. Text compares without regard to case on both, and
+    // sorts by its characters' codes, as a file sorts it, whatever the language the server was
+    // set up in: a server set up in Italian would otherwise count blanks for nothing and put a
+    // padded "10" before "2". Every order, key comparison and index of a text column follows it.
     virtual QString TipoSql(TipoCampo tipo) const = 0;
     // Statements to run once on a new database before its tables are created.
     virtual QStringList PreparazioneSchema() const { return {}; }
@@ -52,6 +55,9 @@ public:
     virtual QString Anno(const QString &espr) const = 0;
     virtual QString Mese(const QString &espr) const = 0;
     virtual QString Giorno(const QString &espr) const = 0;
+    // A text expression in capitals by the 26 unaccented letters only, as a file's UPPER writes
+    // it, whatever the server's language: an accented letter stays as it is on both engines.
+    virtual QString Maiuscole(const QString &espr) const { return QStringLiteral("UPPER(%1)").arg(espr); }
     // A date column or expression as the operator writes it, "dd/mm/yyyy"; Null when Null.
     virtual QString DataTesto(const QString &espr) const = 0;
     // An "INSERT INTO T (...) VALUES (...)" turned into a statement that adds no row, and raises

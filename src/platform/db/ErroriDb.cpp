@@ -73,10 +73,13 @@ int32_t numeroOdbc(const QString &sqlstate, const QSqlError &errore)
         return errori::ConnessioneOdbcFallita;
     if (!sqlstate.isEmpty())
         return errori::ErroreDatabase;
-    // No SQLSTATE (a failed open): tell a refused login from the server's own words.
+    // No SQLSTATE (a failed open): tell a refused login from the server's own words, which come in
+    // the language the server was set up in, English or Italian ("il ruolo … non esiste").
     if (testo.contains(u"authentication", Qt::CaseInsensitive)
+        || testo.contains(u"autenticazione", Qt::CaseInsensitive)
         || testo.contains(u"password", Qt::CaseInsensitive)
-        || (testo.contains(u"role", Qt::CaseInsensitive) && testo.contains(u"does not exist")))
+        || (testo.contains(u"role", Qt::CaseInsensitive) && testo.contains(u"does not exist"))
+        || (testo.contains(u"ruolo", Qt::CaseInsensitive) && testo.contains(u"non esiste")))
         return errori::LoginRifiutato;
     if (doppia)
         return errori::ChiaveDuplicataOdbc;

@@ -91,7 +91,7 @@ TEST(Schema, DdlPerMotore)
     const QStringList sqlite = DdlTabella(*t, *CreaDialetto(Motore::Sqlite));
     const QStringList pg = DdlTabella(*t, *CreaDialetto(Motore::Odbc));
     EXPECT_TRUE(sqlite[0].contains(QStringLiteral("Pref TEXT COLLATE NOCASE NOT NULL DEFAULT ''")));
-    EXPECT_TRUE(pg[0].contains(QStringLiteral("Pref CITEXT NOT NULL DEFAULT ''")));
+    EXPECT_TRUE(pg[0].contains(QStringLiteral("Pref CITEXT COLLATE \"C\" NOT NULL DEFAULT ''")));
     EXPECT_TRUE(pg[0].contains(QStringLiteral("PRIMARY KEY (Anno, TipoReg, Pref)")));
     const QStringList scad
         = DdlTabella(*catalogo().tabella(QStringLiteral("Scadenze")), *CreaDialetto(Motore::Odbc));

@@ -58,6 +58,16 @@ const CasoErrore Casi[] = {
         "violates foreign key constraint [23503]" },
     { "ChiaveDoppiaGenerica", Motore::Odbc, "23000", "duplicate key value violates unique constraint",
         errori::ChiaveDuplicataOdbc, "duplicate key value" },
+    // A refused login comes with no state, in the words of the language the server was set up in:
+    // in Italian it was taken for a lost link.
+    { "RuoloInesistente", Motore::Odbc, "", "FATAL:  role \"nessuno\" does not exist", errori::LoginRifiutato,
+        "FATAL:" },
+    { "RuoloInesistenteInItaliano", Motore::Odbc, "",
+        "connection to server at \"127.0.0.1\" failed: FATALE:  il ruolo \"nessuno\" non esiste",
+        errori::LoginRifiutato, "connection to server" },
+    { "PasswordSbagliataInItaliano", Motore::Odbc, "",
+        "FATALE:  autenticazione con password fallita per l'utente \"mario\"", errori::LoginRifiutato,
+        "FATALE:" },
 };
 
 class ErroreDelMotore : public ::testing::TestWithParam<CasoErrore>
