@@ -5,24 +5,12 @@
 #include "fattura/BancoFattura.h"
 
 #include "support/ClusterProva.h"
+#include "support/FermoDopoConferma.h"
 
 #include <utility>
 
 namespace pn::test {
 namespace {
-
-class DettFatServerFermato : public frmPNDettFat
-{
-public:
-    using frmPNDettFat::frmPNDettFat;
-    QVariant PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray) override
-    {
-        if (piOper == OpLinee::SalvaRiga && pvRit.toString().isEmpty() && dopoConferma)
-            std::exchange(dopoConferma, {})();
-        return frmPNDettFat::PersLPaDop(piOper, pvRit, pvArray);
-    }
-    std::function<void()> dopoConferma;
-};
 
 class RigaSalvataSenzaServerFat : public ProvaDettFat
 {
@@ -48,8 +36,8 @@ protected:
 
 TEST_P(RigaSalvataSenzaServerFat, SalvaRispondeSalvataComeIlMessaggio)
 {
-    auto editore = std::make_unique<DettFatServerFermato>(ctx);
-    DettFatServerFermato &d = *editore;
+    auto editore = std::make_unique<FermoDopoConferma<frmPNDettFat>>(ctx);
+    FermoDopoConferma<frmPNDettFat> &d = *editore;
     f = std::move(editore);
     d.Imposta(membriVendita());
     ASSERT_TRUE(d.Carica());

@@ -31,16 +31,10 @@ protected:
             "ImpostaIndetrMon, ImpostaIndetr, Forzatura, DescrAgg) WITH RECURSIVE n(i) AS (SELECT 1 UNION "
             "ALL "
             "SELECT i + 1 FROM n WHERE i < %1) SELECT 2026, 7, i + 1, i + 1, 0, '1', '08', '01', '001', 'A', "
-            "i, "
-            "i, '10', i / 10.0, i / 10.0, 0, 0, 'N', 'riga ' || i FROM n")
+            "i, i, "
+            "'10', i / 10.0, i / 10.0, 0, 0, 'N', 'riga ' || i FROM n")
                    .arg(LineeLunghe));
-        int progressivo = 0;
-        for (int liv : LivelliConPagamenti(2))
-            esegui(
-                QStringLiteral("INSERT INTO ScadPnApp (AnnoReg, NumReg, Anno, NumProg, RigLiv, ImportoScad, "
-                               "ImpPagato, Stato) VALUES (2026, 7, 2026, %1, %2, 10, 1, 'P')")
-                    .arg(++progressivo)
-                    .arg(liv));
+        PagamentiSulleRighe([this](const QString &sql) { esegui(sql); }, 2);
     }
 
     std::vector<int> colonna(const char *nome)
@@ -51,15 +45,6 @@ protected:
                 .arg(QLatin1String(nome)));
         while (q.next())
             r.push_back(q.value(0).toInt());
-        return r;
-    }
-    std::vector<std::pair<int, QString>> pagamenti()
-    {
-        std::vector<std::pair<int, QString>> r;
-        QSqlQuery q
-            = conn.Interroga(chiave, QStringLiteral("SELECT RigLiv, Stato FROM ScadPnApp ORDER BY NumProg"));
-        while (q.next())
-            r.emplace_back(q.value(0).toInt(), q.value(1).toString());
         return r;
     }
 };
@@ -104,12 +89,7 @@ TEST_P(RigheScelteDettFat, CancellaEsattamenteLeRigheScelte)
         EXPECT_EQ(f->lab(240)->text(), ImportoConMigliaia(Valuta(imponibile), 2));
         EXPECT_EQ(f->lab(250)->text(), ImportoConMigliaia(Valuta::daDecimillesimi(imponibile * 1000), 2));
 
-        const std::set<int> tolte = RigheDelCaso(caso);
-        std::vector<std::pair<int, QString>> attesiPag;
-        for (int liv : LivelliConPagamenti(2))
-            attesiPag.emplace_back(tolte.count(liv - 2) ? std::pair<int, QString>(0, QStringLiteral("A"))
-                                                        : std::pair<int, QString>(liv, QStringLiteral("P")));
-        EXPECT_EQ(pagamenti(), attesiPag);
+        EXPECT_EQ(Pagamenti(conn, chiave), PagamentiDopo(caso, 2));
         f.reset();
     }
 }

@@ -50,6 +50,47 @@ protected:
         EXPECT_TRUE(p->f->Caricata());
         EXPECT_TRUE(p->f->ogComPag != nullptr);
     }
+    // A new bank charge with its first line, in debit: it does not balance yet.
+    frmPNDettDiv &diversiConUnaRiga()
+    {
+        frmPNDettDiv &ed = diversi();
+        EXPECT_GT(numero, 0);
+        rigaDiversi(ed, Costo, "100");
+        return ed;
+    }
+    // The operator back in the editor, on the account of the line shown.
+    void tornaAlleRighe(QWidget &ed, QWidget *conto)
+    {
+        ed.activateWindow();
+        conto->setFocus();
+        p->Attendi();
+    }
+    // The balancing line, then F10 on the empty one: the entry posted, its two lines in the books.
+    void finisciDiversi(frmPNDettDiv &ed)
+    {
+        tornaAlleRighe(ed, ed.txt(20));
+        if (ed.LinPag().StatoLinPag() != 2)
+            p->Tasto(Qt::Key_N, Qt::AltModifier);
+        rigaDiversi(ed, Banca, nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        chiudiDiversi(ed);
+        neiLibri(2);
+        EXPECT_EQ(blocchi(), 0);
+    }
+    // The line being typed dropped (Alt+A), then "Esci Annullando" (Alt+E) confirmed: the new
+    // entry's header goes with its lines and its lock.
+    void esciAnnullando(frmPNDettDiv &ed)
+    {
+        tornaAlleRighe(ed, ed.txt(20));
+        p->Tasto(Qt::Key_A, Qt::AltModifier);
+        p->postazione->risposte.RispondiSeChiede(
+            QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"), 1);
+        p->Tasto(Qt::Key_E, Qt::AltModifier);
+        EXPECT_FALSE(ed.isVisible()) << qPrintable(testi());
+        EXPECT_EQ(testate(), 0) << qPrintable(testi());
+        EXPECT_EQ(blocchi(), 0);
+    }
+
     AgganciProgramma agganci;
     int testate() { return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove()).toInt(); }
     int blocchi() { return valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(); }
@@ -59,41 +100,24 @@ protected:
 // posted.
 TEST_P(ChiusuraConRighe, NuovaDiversiFinitaDopoLaChiusuraRifiutata)
 {
-    frmPNDettDiv &ed = diversi();
-    ASSERT_GT(numero, 0);
-    rigaDiversi(ed, Costo, "100");
+    frmPNDettDiv &ed = diversiConUnaRiga();
     ASSERT_FALSE(HasFatalFailure());
     chiudiGiornale(InserimentoInCorso);
     ASSERT_FALSE(HasFatalFailure());
-    ed.activateWindow();
-    rigaDiversi(ed, Banca, nullptr);
-    ASSERT_FALSE(HasFatalFailure());
-    chiudiDiversi(ed);
-    neiLibri(2);
-    EXPECT_EQ(blocchi(), 0);
+    finisciDiversi(ed);
 }
 
-// The same, then the lines left with "Esci Annullando": the new header goes with them.
+// The same, then the lines left with "Esci Annullando": the new header goes with them, and the
+// journal goes on with no word of a server.
 TEST_P(ChiusuraConRighe, NuovaDiversiLasciataDopoLaChiusuraRifiutata)
 {
-    frmPNDettDiv &ed = diversi();
-    ASSERT_GT(numero, 0);
-    rigaDiversi(ed, Costo, "100");
+    frmPNDettDiv &ed = diversiConUnaRiga();
     ASSERT_FALSE(HasFatalFailure());
     chiudiGiornale(InserimentoInCorso);
     ASSERT_FALSE(HasFatalFailure());
-    ed.activateWindow();
-    ed.txt(20)->setFocus();
-    p->Attendi();
-    p->Tasto(Qt::Key_A, Qt::AltModifier);
-    p->postazione->risposte.RispondiSeChiede(
-        QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"), 1);
-    p->Tasto(Qt::Key_E, Qt::AltModifier);
-    EXPECT_FALSE(ed.isVisible()) << qPrintable(testi());
+    esciAnnullando(ed);
     AttendiAzioniDifferite(*p->f);
-    EXPECT_EQ(testate(), 0) << qPrintable(testi());
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE ") + dove()).toInt(), 0);
-    EXPECT_EQ(blocchi(), 0);
     EXPECT_TRUE(p->f->isEnabled());
     for (const QString &t : p->postazione->risposte.Testi())
         EXPECT_FALSE(t.contains(QStringLiteral("server"))) << qPrintable(t);
@@ -103,25 +127,14 @@ TEST_P(ChiusuraConRighe, NuovaDiversiLasciataDopoLaChiusuraRifiutata)
 // its parts: the new entry left without lines is taken back whole, lock and all.
 TEST_P(ChiusuraConRighe, RitornoAUnGiornaleGiaScaricato)
 {
-    frmPNDettDiv &ed = diversi();
-    ASSERT_GT(numero, 0);
-    rigaDiversi(ed, Costo, "100");
+    frmPNDettDiv &ed = diversiConUnaRiga();
     ASSERT_FALSE(HasFatalFailure());
     frmPNTest &t = *p->f;
     t.dettaglio.oiInDett = -1;
     ASSERT_TRUE(t.close());
     t.dettaglio.oiInDett = 1;
     ASSERT_FALSE(t.Caricata());
-    ed.activateWindow();
-    ed.txt(20)->setFocus();
-    p->Attendi();
-    p->Tasto(Qt::Key_A, Qt::AltModifier);
-    p->postazione->risposte.RispondiSeChiede(
-        QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"), 1);
-    p->Tasto(Qt::Key_E, Qt::AltModifier);
-    EXPECT_FALSE(ed.isVisible()) << qPrintable(testi());
-    EXPECT_EQ(testate(), 0) << qPrintable(testi());
-    EXPECT_EQ(blocchi(), 0);
+    esciAnnullando(ed);
     EXPECT_EQ(t.dettaglio.oiInDett, -1);
 }
 
@@ -129,23 +142,12 @@ TEST_P(ChiusuraConRighe, RitornoAUnGiornaleGiaScaricato)
 // balance), so does the program, and the lines go on.
 TEST_P(ChiusuraConRighe, NuovaDiversiFinitaDopoFine)
 {
-    frmPNDettDiv &ed = diversi();
-    ASSERT_GT(numero, 0);
-    rigaDiversi(ed, Costo, "100");
+    frmPNDettDiv &ed = diversiConUnaRiga();
     ASSERT_FALSE(HasFatalFailure());
     fine();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(ed.isVisible());
-    ed.activateWindow();
-    ed.txt(20)->setFocus();
-    p->Attendi();
-    if (ed.LinPag().StatoLinPag() != 2)
-        p->Tasto(Qt::Key_N, Qt::AltModifier);
-    rigaDiversi(ed, Banca, nullptr);
-    ASSERT_FALSE(HasFatalFailure());
-    chiudiDiversi(ed);
-    neiLibri(2);
-    EXPECT_EQ(blocchi(), 0);
+    finisciDiversi(ed);
 }
 
 // A new sale invoice: the journal refuses to close under its lines, which are then finished.
@@ -157,7 +159,7 @@ TEST_P(ChiusuraConRighe, NuovaFatturaFinitaDopoLaChiusuraRifiutata)
     ASSERT_FALSE(HasFatalFailure());
     chiudiGiornale(InserimentoInCorso);
     ASSERT_FALSE(HasFatalFailure());
-    ed.activateWindow();
+    tornaAlleRighe(ed, ed.txt(20));
     rigaFattura(ed);
     ASSERT_FALSE(HasFatalFailure());
     chiudiFattura(ed);
@@ -189,16 +191,12 @@ TEST_P(ChiusuraConRighe, ModificataChiusaDopoLaChiusuraRifiutata)
     ASSERT_FALSE(HasFatalFailure());
     // A line being changed keeps the editor, and so the program, from closing on "fine".
     frmPNDettDiv &ed2 = *t.dettaglio.mfrmDettDiv;
-    ed2.activateWindow();
-    ed2.txt(140)->setFocus();
-    p->Attendi();
+    tornaAlleRighe(ed2, ed2.txt(140));
     p->Scrivi(QStringLiteral("cambiata"));
     fine();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(editore->isVisible()) << qPrintable(testi());
-    ed2.activateWindow();
-    ed2.txt(20)->setFocus();
-    p->Attendi();
+    tornaAlleRighe(ed2, ed2.txt(20));
     p->Tasto(Qt::Key_A, Qt::AltModifier);
     p->Tasto(Qt::Key_H, Qt::AltModifier);
     EXPECT_FALSE(editore->isVisible()) << qPrintable(testi());

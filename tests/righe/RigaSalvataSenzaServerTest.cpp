@@ -7,26 +7,13 @@
 
 #include "platform/util/Utilita.h"
 #include "support/ClusterProva.h"
+#include "support/FermoDopoConferma.h"
 
 #include <QDate>
 #include <utility>
 
 namespace pn::test {
 namespace {
-
-// The editor, with the server stopped as its lines' save hands back after the commit.
-class DettDivServerFermato : public frmPNDettDiv
-{
-public:
-    using frmPNDettDiv::frmPNDettDiv;
-    QVariant PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray) override
-    {
-        if (piOper == OpLinee::SalvaRiga && pvRit.toString().isEmpty() && dopoConferma)
-            std::exchange(dopoConferma, {})();
-        return frmPNDettDiv::PersLPaDop(piOper, pvRit, pvArray);
-    }
-    std::function<void()> dopoConferma;
-};
 
 class RigaSalvataSenzaServer : public ProvaDettDiv
 {
@@ -56,8 +43,8 @@ protected:
 
 TEST_P(RigaSalvataSenzaServer, SalvaRispondeSalvataComeIlMessaggio)
 {
-    auto editore = std::make_unique<DettDivServerFermato>(ctx);
-    DettDivServerFermato &d = *editore;
+    auto editore = std::make_unique<FermoDopoConferma<frmPNDettDiv>>(ctx);
+    FermoDopoConferma<frmPNDettDiv> &d = *editore;
     f = std::move(editore);
     d.osAnno = 2026;
     d.osNumReg = 7;

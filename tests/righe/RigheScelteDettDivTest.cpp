@@ -29,24 +29,7 @@ protected:
             "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 2026, 7, i, i, 0, '1', '07', '01', "
             "'001', CASE WHEN i % 2 = 1 THEN 'D' ELSE 'A' END, i, i, 'riga ' || i FROM n")
                    .arg(LineeLunghe));
-        int progressivo = 0;
-        for (int liv : LivelliConPagamenti(1))
-            esegui(
-                QStringLiteral("INSERT INTO ScadPnApp (AnnoReg, NumReg, Anno, NumProg, RigLiv, ImportoScad, "
-                               "ImpPagato, Stato) VALUES (2026, 7, 2026, %1, %2, 10, 1, 'P')")
-                    .arg(++progressivo)
-                    .arg(liv));
-    }
-
-    // The staged payments as (line identity, state), in the order they were staged.
-    std::vector<std::pair<int, QString>> pagamenti()
-    {
-        std::vector<std::pair<int, QString>> r;
-        QSqlQuery q
-            = conn.Interroga(chiave, QStringLiteral("SELECT RigLiv, Stato FROM ScadPnApp ORDER BY NumProg"));
-        while (q.next())
-            r.emplace_back(q.value(0).toInt(), q.value(1).toString());
-        return r;
+        PagamentiSulleRighe([this](const QString &sql) { esegui(sql); }, 1);
     }
 };
 
@@ -80,12 +63,7 @@ TEST_P(RigheScelteDettDiv, CancellaEsattamenteLeRigheScelte)
         EXPECT_EQ(f->Lab(210)->text(), ImportoConMigliaia(Valuta(dare), f->oiNumDecMon));
         EXPECT_EQ(f->Lab(220)->text(), ImportoConMigliaia(Valuta(avere), f->oiNumDecMon));
 
-        const std::set<int> tolte = RigheDelCaso(caso);
-        std::vector<std::pair<int, QString>> attesiPag;
-        for (int liv : LivelliConPagamenti(1))
-            attesiPag.emplace_back(tolte.count(liv - 1) ? std::pair<int, QString>(0, QStringLiteral("A"))
-                                                        : std::pair<int, QString>(liv, QStringLiteral("P")));
-        EXPECT_EQ(pagamenti(), attesiPag);
+        EXPECT_EQ(Pagamenti(conn, chiave), PagamentiDopo(caso, 1));
         f.reset();
     }
 }

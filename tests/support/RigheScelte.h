@@ -3,11 +3,16 @@
 // Lines chosen in the grid of a long entry and deleted together, in either lines editor: the
 // choices that cross the blocks the grid holds its lines in, and what must follow from them.
 
+#include "platform/db/DbConn.h"
+
 #include <QAbstractItemModel>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QSqlQuery>
+#include <QString>
 #include <QTableView>
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -84,6 +89,40 @@ inline std::vector<int> LivelliConPagamenti(int primaLiv)
              231, 400, 401, 402, 500, 650, 651, 900, 998, 999 })
         livelli.push_back(r + primaLiv);
     return livelli;
+}
+
+// A payment staged on each of those lines of entry 2026/7, in order, state "P".
+inline void PagamentiSulleRighe(const std::function<void(const QString &)> &esegui, int primaLiv)
+{
+    int progressivo = 0;
+    for (int liv : LivelliConPagamenti(primaLiv))
+        esegui(QStringLiteral("INSERT INTO ScadPnApp (AnnoReg, NumReg, Anno, NumProg, RigLiv, ImportoScad, "
+                              "ImpPagato, Stato) VALUES (2026, 7, 2026, %1, %2, 10, 1, 'P')")
+                   .arg(++progressivo)
+                   .arg(liv));
+}
+
+// The staged payments as (line identity, state), in the order they were staged.
+inline std::vector<std::pair<int, QString>> Pagamenti(DbConn &conn, const QString &chiave)
+{
+    std::vector<std::pair<int, QString>> r;
+    QSqlQuery q
+        = conn.Interroga(chiave, QStringLiteral("SELECT RigLiv, Stato FROM ScadPnApp ORDER BY NumProg"));
+    while (q.next())
+        r.emplace_back(q.value(0).toInt(), q.value(1).toString());
+    return r;
+}
+
+// The same as they must be after the case's delete: reset (0, "A") on the lines deleted, as staged
+// on the others.
+inline std::vector<std::pair<int, QString>> PagamentiDopo(const CasoRigheScelte &caso, int primaLiv)
+{
+    const std::set<int> tolte = RigheDelCaso(caso);
+    std::vector<std::pair<int, QString>> attesi;
+    for (int liv : LivelliConPagamenti(primaLiv))
+        attesi.emplace_back(tolte.count(liv - primaLiv) ? std::pair<int, QString>(0, QStringLiteral("A"))
+                                                        : std::pair<int, QString>(liv, QStringLiteral("P")));
+    return attesi;
 }
 
 } // namespace pn::test
