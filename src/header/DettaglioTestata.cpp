@@ -25,6 +25,7 @@
 #include "righe/frmPNDettDiv.h"
 #include "store/ComLock.h"
 #include "store/ControlliDate.h"
+#include "store/ControparteMovimento.h"
 #include "store/CopiaMovimenti.h"
 #include "store/CopieLavoro.h"
 #include "store/LettureMovimento.h"
@@ -271,23 +272,106 @@ bool EditoreMostrato(const frmPNTest &f)
     return (f.dettaglio.mfrmDettDiv && f.dettaglio.mfrmDettDiv->isVisible()) || (fat && fat->isVisible());
 }
 
-// A new entry whose hand-over an error breaks before its editor shows is taken back whole, as
-// when its lines cannot open: left behind, its header would stand in the books without lines,
-// held by nobody's editor. The error is told first.
-template<typename C, typename P> void ConsegnaNuova(frmPNTest &f, bool nuova, C &&consegna, P &&presaIndietro)
+// The return of an editor that never showed for a new entry: the entry taken back whole.
+void PresaIndietroNuova(frmPNTest &f, bool fattura)
+{
+    bool agg = false, inIns = true, modif = false, altro = false;
+    f.dettaglio.oiInDett = 1;
+    if (fattura) {
+        double imposta = 0;
+        f.DopoGestDettaglio(agg, inIns, modif, altro, imposta);
+    } else {
+        f.DopoGestDettaglioDiv(agg, inIns, altro, modif);
+    }
+}
+
+// A new entry whose lines did not open. When its hand-over met the server gone (a link lost, or
+// not to be had again, since `persiPrima`), the entry stays as saved, lock and all, and goes back
+// to its operator's editor once the server answers: taken back now, or at his next command, it
+// would leave a hole in its register's protocols and in the registration numbers, which other
+// stations draw past meanwhile. A failure of its own, with the server there, takes it back whole:
+// left behind, its header would stand in the books without lines, held by nobody's editor.
+void NuovaNonAperta(frmPNTest &f, bool fattura, uint64_t persiPrima)
+{
+    if (gContesto().Db().CollegamentiPersi() == persiPrima) {
+        PresaIndietroNuova(f, fattura);
+        return;
+    }
+    const MovimentoDaCancellare m = MovimentoMostrato(f);
+    f.dettaglio.mConsegnaSospesa = m;
+    f.dettaglio.oiInDett = -1;
+    f.setEnabled(true);
+    Avviso(NomeRegistrazione(m)
+        + QStringLiteral(" non è completa: le sue righe non si sono aperte perché il server non risponde. "
+                         "Saranno riaperte appena il server torna disponibile, per completarla o "
+                         "abbandonarla."));
+    FineComando(f);
+}
+
+// A new entry whose hand-over an error breaks before its editor shows goes as when its lines
+// cannot open. The error is told first.
+template<typename C> void ConsegnaNuova(frmPNTest &f, bool nuova, bool fattura, C &&consegna)
 {
     if (!nuova) {
         consegna();
         return;
     }
+    const uint64_t persi = gContesto().Db().CollegamentiPersi();
     try {
         consegna();
     } catch (const ErroreVb &e) {
         if (EditoreMostrato(f))
             throw;
         frmMsgCom::MsgErrfrm(e);
-        f.dettaglio.oiInDett = 1;
-        presaIndietro();
+        // Half loaded, it must not stay among the loaded windows.
+        if (!fattura)
+            f.dettaglio.mfrmDettDiv.reset();
+        NuovaNonAperta(f, fattura, persi);
+    }
+}
+
+// The lock of the entry to hand back, this window's: carried on while its handle holds it, else
+// taken anew (this program's own row, whose release went with the link, gives way to it). False
+// when somebody else holds the entry: the number is his, the save never went; nothing when the
+// server does not answer.
+std::optional<bool> TieniBloccoNuova(frmPNTest &f, const MovimentoDaCancellare &m)
+{
+    if (ggComLock().PassoTenuto(f.msRecLock, m.tipoGestione, m.anno, m.numReg))
+        return true;
+    SbloccaMov(f.msRecLock);
+    const uint64_t persi = gContesto().Db().CollegamentiPersi();
+    bool nuovo = true;
+    QString utente, gestione = QStringLiteral("C"), varie, letto;
+    const int16_t esito = BloccaRecord(QStringLiteral("0"), m.tipoGestione, m.anno, m.numReg, nuovo, false,
+        f.msRecLock, QStringLiteral("la Registrazione"), utente, gestione, varie, false, QString(), 0, 0, 0,
+        letto);
+    if (esito == esitoblocco::Fatto)
+        return true;
+    // The handle stands on somebody else's row, or on none: forgotten, nothing deleted.
+    SbloccaMov(f.msRecLock);
+    if (gContesto().Db().CollegamentiPersi() != persi)
+        return std::nullopt;
+    return false;
+}
+
+// An invoice entry whose header stands in the books without lines: a new one whose hand-over an
+// interruption (a program killed, a server gone) broke, to be completed as new. False when the
+// server cannot tell.
+bool NuovaInterrotta(const frmPNTest &f)
+{
+    return SenzaRigheInContabilita(MovimentoMostrato(f)).value_or(false);
+}
+
+// Line 1 of the entry in hand already among its working lines; false when it cannot be read, and
+// the write of it then tells why.
+bool RigaUnoScritta(const frmPNTest &f)
+{
+    const Utilita &u = ggUtil();
+    try {
+        return RigaClieFornPresente(
+            gContesto(), f.osFilePNDetApp, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()));
+    } catch (const ErroreVb &) {
+        return false;
     }
 }
 
@@ -433,15 +517,25 @@ template<typename F> void Ritorno(frmPNTest &f, F &&passi)
 
 } // namespace
 
-void frmPNTest::RiprendiNuovaSenzaRighe(bool pbUscendo)
+bool frmPNTest::RiprendiNuovaSenzaRighe(bool pbUscendo)
 {
     riprendiNuovaSenzaRighe();
+    if (consegnaSospesa())
+        return false;
     if (pbUscendo && dettaglio.mRipresaSospesa) {
         Avviso(NomeRegistrazione(*dettaglio.mRipresaSospesa)
             + QStringLiteral(" è rimasta senza righe, perché il server non risponde: cancellarla prima di "
                              "registrarla di nuovo."));
         dettaglio.mRipresaSospesa.reset();
     }
+    if (pbUscendo && dettaglio.mConsegnaSospesa) {
+        Avviso(NomeRegistrazione(*dettaglio.mConsegnaSospesa)
+            + QStringLiteral(" non è completa perché il server non risponde: appena torna disponibile, "
+                             "riaprirne le righe dalla testata (se risulta in uso, sbloccarla prima con "
+                             "l'utility) per completarla o cancellarla."));
+        dettaglio.mConsegnaSospesa.reset();
+    }
+    return true;
 }
 
 void frmPNTest::riprendiNuovaSenzaRighe()
@@ -484,27 +578,117 @@ void frmPNTest::riprendiNuovaSenzaRighe()
                 "registrarla di nuovo."));
 }
 
-void frmPNTest::PrendiIndietroNonMostrata(const MovimentoDaCancellare &m)
+bool frmPNTest::consegnaSospesa(bool pbDettaNonSalvata)
 {
-    // Only a header without lines is this entry's: a commit that did not happen may have left its
-    // number to another entry meanwhile, which is not touched.
+    if (!dettaglio.mConsegnaSospesa || dettaglio.mbInRipresa || dettaglio.oiInDett > 0
+        || DbConn::TransazioneAperta())
+        return false;
+    const MovimentoDaCancellare m = *dettaglio.mConsegnaSospesa;
+    // Until the server answers, the command goes on and meets the server's silence on its own.
     const std::optional<bool> rimasta = SenzaRigheInContabilita(m);
-    bool fatta = rimasta && !*rimasta;
-    if (rimasta && *rimasta) {
-        try {
-            // The lock its save took is carried on by the delete and goes with the header.
-            fatta = CancellaMovimento(gContesto(), MessaggiProgramma(), ggComLock(), m, msRecLock).fatto;
-        } catch (const ErroreVb &e) {
-            frmMsgCom::MsgErrfrm(e);
-        }
+    if (!rimasta)
+        return false;
+    dettaglio.mConsegnaSospesa.reset();
+    if (!*rimasta) {
+        // Gone, or given its lines elsewhere, meanwhile: nothing of it is this window's to keep.
+        if (ggComLock().PassoTenuto(msRecLock, m.tipoGestione, m.anno, m.numReg))
+            SbloccaMov(msRecLock);
+        return false;
     }
-    SbloccaMov(msRecLock);
-    if (fatta)
+    dettaglio.mbInRipresa = true;
+    const struct Fine
+    {
+        bool &inRipresa;
+        ~Fine() { inRipresa = false; }
+    } fine { dettaglio.mbInRipresa };
+    const std::optional<bool> tenuta = TieniBloccoNuova(*this, m);
+    if (!tenuta) {
+        dettaglio.mConsegnaSospesa = m;
+        return false;
+    }
+    if (!*tenuta) {
         Avviso(NomeRegistrazione(m) + QStringLiteral(" non è stata salvata."));
+        return false;
+    }
+    // Told not saved a moment ago by the lost reading of its save, the operator learns otherwise.
+    Avviso(NomeRegistrazione(m)
+        + (pbDettaNonSalvata
+                ? QStringLiteral(" risulta salvata: se ne aprono le righe, per completarla o abbandonarla.")
+                : QStringLiteral(" non è completa: se ne riaprono le righe, per completarla o abbandonarla.")));
+    const uint64_t persi = gContesto().Db().CollegamentiPersi();
+    if (!mostraDaConsegnare(m)) {
+        // Not to be shown with the server gone again: it waits for the server once more. Not
+        // found at all, it is nobody's entry any more.
+        if (gContesto().Db().CollegamentiPersi() != persi)
+            dettaglio.mConsegnaSospesa = m;
+        else
+            SbloccaMov(msRecLock);
+        FineComando(*this);
+        return true;
+    }
+    if (UgualeRidotto(causale.msTipoDett, "F"))
+        GestDettaglioFat(1, false, 0);
     else
-        DopoPresaIndietro(*this, m);
-    // Saved again, the entry draws its number afresh.
+        GestDettaglioDiv(1, false, 0);
+    return true;
+}
+
+bool frmPNTest::mostraDaConsegnare(const MovimentoDaCancellare &m)
+{
+    const Utilita &u = ggUtil();
+    if (!ogComPag)
+        return false;
+    if (ogComPag->Modo() == ModoPagina::Visualizza && u.CIntero(txt(20)->text()) == m.anno
+        && u.CLungo(txt(10)->text()) == m.numReg)
+        return true;
+    // The books hold these only on line 1, which the entry has not got yet: what the operator
+    // typed is kept across the reading of its header.
+    const int battuti[] = { 150, 230, 240, 300 };
+    QStringList testi;
+    for (int i : battuti)
+        testi << txt(i)->text();
+    if (ogComPag->Modo() != ModoPagina::Ricerca && ogComPag->Modo() != ModoPagina::Visualizza)
+        ogComPag->CercaPagina(0, false);
+    RigaSorgente chiave(static_cast<int>(ogComPag->CampiPagina().size()));
+    int i = 0;
+    for (const auto &c : ogComPag->CampiPagina()) {
+        if (c->colonna.compare(QLatin1String("Anno"), Qt::CaseInsensitive) == 0)
+            chiave[i] = m.anno;
+        else if (c->colonna.compare(QLatin1String("NumReg"), Qt::CaseInsensitive) == 0)
+            chiave[i] = m.numReg;
+        ++i;
+    }
+    if (!ogComPag->MostraRecord(chiave))
+        return false;
+    oiModo = Modo::Visualizza;
+    for (int k = 0; k < testi.size(); ++k)
+        txt(battuti[k])->setText(testi.at(k));
+    MostraClieForn(false);
+    causale.msCodClieForn = txt(150)->text();
+    MostraFornBlacklist(false);
+    return true;
+}
+
+bool frmPNTest::ConsegnaNonMostrata(const MovimentoDaCancellare &m)
+{
+    // Saved again, the entry draws its number afresh; found in the books, the page shows it anew.
     txt(10)->setText(QStringLiteral("0"));
+    const std::optional<bool> rimasta = SenzaRigheInContabilita(m);
+    if (rimasta && !*rimasta) {
+        // Only a header without lines is this entry's: a commit that did not happen may have left
+        // its number to another entry meanwhile, which is not touched.
+        Avviso(NomeRegistrazione(m) + QStringLiteral(" non è stata salvata."));
+        return false;
+    }
+    dettaglio.mConsegnaSospesa = m;
+    if (!rimasta) {
+        Avviso(NomeRegistrazione(m)
+            + QStringLiteral(" potrebbe essere stata salvata senza righe, perché il server non risponde: in "
+                             "tal caso sarà riaperta appena il server torna disponibile, per completarla o "
+                             "abbandonarla."));
+        return false;
+    }
+    return consegnaSospesa(true);
 }
 
 bool frmPNTest::VerPagInc()
@@ -523,13 +707,7 @@ bool frmPNTest::VerPagInc()
 
 void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
 {
-    ConsegnaNuova(
-        *this, piDaIns == 1, [&] { consegnaFat(piDaIns, pbDopoDupl, piGestDupl); },
-        [this] {
-            bool agg = false, inIns = true, modif = false, incAutom = false;
-            double imposta = 0;
-            DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
-        });
+    ConsegnaNuova(*this, piDaIns == 1, true, [&] { consegnaFat(piDaIns, pbDopoDupl, piGestDupl); });
 }
 
 void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
@@ -549,20 +727,18 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         dettaglio.mfrmDettFat = dettaglio.FabbricaDettFat();
     const bool gestScad = GestScadFattura(causale.msTipoCausale, osTipoArcPn);
     ControlloTrasferito();
+    const uint64_t persi = gContesto().Db().CollegamentiPersi();
     if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1)) {
         if (piDaIns == 1) {
-            // A new entry whose lines cannot open is taken back whole, its lock with it: left
-            // behind, its header would stand in the books without lines, held by nobody's editor.
-            bool agg = false, inIns = true, modif = false, incAutom = false;
-            double imposta = 0;
-            dettaglio.oiInDett = 1;
-            DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
+            NuovaNonAperta(*this, true, persi);
             return;
         }
         AbilPulsScad();
         FineComando(*this);
         return;
     }
+    // An entry never posted, its hand-over broken by an interruption, is completed as a new one.
+    const bool nuova = piDaIns == 1 || (!pbDopoDupl && NuovaInterrotta(*this));
 
     const auto testo = [this](int i) { return txt(i)->text(); };
     const DatiMoneta mon = MonetaDettaglio(testo(200));
@@ -647,7 +823,7 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     m.osCausRit = rit.causale;
     m.odPercRitAcc = rit.percentuale;
     m.obSplitPay = causale.mbSplitPay;
-    if (piDaIns == 1) {
+    if (nuova) {
         m.obInIns = true;
         m.obCreoScad = CreoScadFattura(true, causale.msObbCondPag, osTipoArcPn, impostazioni.msFattCreaScad);
         m.obIntraCee = causale.mbIntraCee;
@@ -656,12 +832,19 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         m.osCoPartContoCFColl = controparte.msContoCFColl;
         m.obRevCharge = causale.mbRevCharge;
         m.osRevCharge = causale.msRevCharge;
-        if (!CreaRecClieForn()) {
-            // Without its line 1 the new entry cannot go on: it is taken back whole.
-            bool agg = false, inIns = true, modif = false, incAutom = false;
-            double imposta = 0;
-            dettaglio.oiInDett = 1;
-            DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
+        // Line 1 from the header's boxes, unless an earlier hand-over of the entry wrote it. An
+        // entry shown again after an interruption holds no counterpart in its boxes: none is made
+        // up, and the editor's close asks for it.
+        if (!RigaUnoScritta(*this) && (piDaIns == 1 || !Vuoto(testo(150))) && !CreaRecClieForn()) {
+            if (piDaIns == 1) {
+                // Without its line 1 the new entry cannot go on.
+                NuovaNonAperta(*this, true, persi);
+            } else {
+                bool agg = false, inIns = false, modif = false, incAutom = false;
+                double imposta = 0;
+                dettaglio.oiInDett = 1;
+                DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
+            }
             return;
         }
         m.osImportNoCee = causale.msImportNoCee;
@@ -708,7 +891,11 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     dettaglio.mbNuovaInDett = piDaIns == 1;
     dettaglio.oiInDett = 1;
     if (!ed.Carica()) {
-        bool agg = false, inIns = piDaIns == 1, modif = false, incAutom = false;
+        if (piDaIns == 1) {
+            NuovaNonAperta(*this, true, persi);
+            return;
+        }
+        bool agg = false, inIns = false, modif = false, incAutom = false;
         double imposta = 0;
         DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
         return;
@@ -723,14 +910,7 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
 
 void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
 {
-    ConsegnaNuova(
-        *this, piDaIns == 1, [&] { consegnaDiv(piDaIns, pbDopoDupl, piGestDupl); },
-        [this] {
-            // Half loaded, it must not stay among the loaded windows.
-            dettaglio.mfrmDettDiv.reset();
-            bool agg = false, inIns = true, scad = false, modif = false;
-            DopoGestDettaglioDiv(agg, inIns, scad, modif);
-        });
+    ConsegnaNuova(*this, piDaIns == 1, false, [&] { consegnaDiv(piDaIns, pbDopoDupl, piGestDupl); });
 }
 
 void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
@@ -743,12 +923,11 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         return;
     }
     ControlloTrasferito();
+    const uint64_t persi = gContesto().Db().CollegamentiPersi();
     if (!pbDopoDupl && !CaricaDettaglio(*this, UgualeRidotto(osTipoArcPn, "N"), false)) {
         if (piDaIns == 1) {
-            // As for an invoice: a new entry whose lines cannot open goes whole.
-            bool agg = false, inIns = true, scad = false, modif = false;
-            dettaglio.oiInDett = 1;
-            DopoGestDettaglioDiv(agg, inIns, scad, modif);
+            // As for an invoice.
+            NuovaNonAperta(*this, false, persi);
             return;
         }
         FineComando(*this);
@@ -875,7 +1054,11 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         frmMsgCom::MsgErrfrm(e);
         // Half loaded, it must not stay among the loaded windows.
         dettaglio.mfrmDettDiv.reset();
-        bool agg = false, inIns = piDaIns == 1, scad = false, modif = false;
+        if (piDaIns == 1) {
+            NuovaNonAperta(*this, false, persi);
+            return;
+        }
+        bool agg = false, inIns = false, scad = false, modif = false;
         DopoGestDettaglioDiv(agg, inIns, scad, modif);
         return;
     }

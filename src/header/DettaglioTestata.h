@@ -98,6 +98,11 @@ struct StatoDettaglioTestata
     // A new entry given up without lines whose delete met a lost server link: its header is
     // still in the books, and is deleted at the window's next command once the server answers.
     std::optional<MovimentoDaCancellare> mRipresaSospesa;
+    // A new entry saved whose lines did not open because the server link was lost (or whose save
+    // the page could not show): it stays in the books with its lock and is handed back to its
+    // editor at the window's next command once the server answers, to be completed or given up
+    // by its operator.
+    std::optional<MovimentoDaCancellare> mConsegnaSospesa;
     bool mbInRipresa = false;
     // A new entry whose save committed, or whose commit lost its answer, until the command that
     // saved it has handed it to its editor.
