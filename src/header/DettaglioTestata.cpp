@@ -272,6 +272,12 @@ bool EditoreMostrato(const frmPNTest &f)
     return (f.dettaglio.mfrmDettDiv && f.dettaglio.mfrmDettDiv->isVisible()) || (fat && fat->isVisible());
 }
 
+// The entry `m` waiting for the server, with the boxes of the header that only its line 1 keeps.
+NuovaInAttesa InAttesa(const frmPNTest &f, const MovimentoDaCancellare &m)
+{
+    return { m, f.txt(150)->text(), f.txt(230)->text(), f.txt(240)->text(), f.txt(300)->text() };
+}
+
 // The return of an editor that never showed for a new entry: the entry taken back whole.
 void PresaIndietroNuova(frmPNTest &f, bool fattura)
 {
@@ -298,7 +304,7 @@ void NuovaNonAperta(frmPNTest &f, bool fattura, uint64_t persiPrima)
         return;
     }
     const MovimentoDaCancellare m = MovimentoMostrato(f);
-    f.dettaglio.mConsegnaSospesa = m;
+    f.dettaglio.mConsegnaSospesa = InAttesa(f, m);
     f.dettaglio.oiInDett = -1;
     f.setEnabled(true);
     Avviso(NomeRegistrazione(m)
@@ -529,7 +535,7 @@ bool frmPNTest::RiprendiNuovaSenzaRighe(bool pbUscendo)
         dettaglio.mRipresaSospesa.reset();
     }
     if (pbUscendo && dettaglio.mConsegnaSospesa) {
-        Avviso(NomeRegistrazione(*dettaglio.mConsegnaSospesa)
+        Avviso(NomeRegistrazione(dettaglio.mConsegnaSospesa->mov)
             + QStringLiteral(" non è completa perché il server non risponde: appena torna disponibile, "
                              "riaprirne le righe dalla testata (se risulta in uso, sbloccarla prima con "
                              "l'utility) per completarla o cancellarla."));
@@ -583,7 +589,8 @@ bool frmPNTest::consegnaSospesa(bool pbDettaNonSalvata)
     if (!dettaglio.mConsegnaSospesa || dettaglio.mbInRipresa || dettaglio.oiInDett > 0
         || DbConn::TransazioneAperta())
         return false;
-    const MovimentoDaCancellare m = *dettaglio.mConsegnaSospesa;
+    const NuovaInAttesa attesa = *dettaglio.mConsegnaSospesa;
+    const MovimentoDaCancellare &m = attesa.mov;
     // Until the server answers, the command goes on and meets the server's silence on its own.
     const std::optional<bool> rimasta = SenzaRigheInContabilita(m);
     if (!rimasta)
@@ -603,29 +610,30 @@ bool frmPNTest::consegnaSospesa(bool pbDettaNonSalvata)
     } fine { dettaglio.mbInRipresa };
     const std::optional<bool> tenuta = TieniBloccoNuova(*this, m);
     if (!tenuta) {
-        dettaglio.mConsegnaSospesa = m;
+        dettaglio.mConsegnaSospesa = attesa;
         return false;
     }
     if (!*tenuta) {
         Avviso(NomeRegistrazione(m) + QStringLiteral(" non è stata salvata."));
         return false;
     }
+    const uint64_t persi = gContesto().Db().CollegamentiPersi();
+    if (!mostraDaConsegnare(attesa)) {
+        // With the server gone again, or with the operator keeping the page he is filling, it
+        // waits for his next command; not found at all, it is nobody's entry any more.
+        const bool paginaTenuta = ogComPag && ogComPag->Modo() != ModoPagina::Ricerca;
+        if (gContesto().Db().CollegamentiPersi() != persi || paginaTenuta) {
+            dettaglio.mConsegnaSospesa = attesa;
+            return !paginaTenuta;
+        }
+        SbloccaMov(msRecLock);
+        return true;
+    }
     // Told not saved a moment ago by the lost reading of its save, the operator learns otherwise.
     Avviso(NomeRegistrazione(m)
         + (pbDettaNonSalvata
                 ? QStringLiteral(" risulta salvata: se ne aprono le righe, per completarla o abbandonarla.")
                 : QStringLiteral(" non è completa: se ne riaprono le righe, per completarla o abbandonarla.")));
-    const uint64_t persi = gContesto().Db().CollegamentiPersi();
-    if (!mostraDaConsegnare(m)) {
-        // Not to be shown with the server gone again: it waits for the server once more. Not
-        // found at all, it is nobody's entry any more.
-        if (gContesto().Db().CollegamentiPersi() != persi)
-            dettaglio.mConsegnaSospesa = m;
-        else
-            SbloccaMov(msRecLock);
-        FineComando(*this);
-        return true;
-    }
     if (UgualeRidotto(causale.msTipoDett, "F"))
         GestDettaglioFat(1, false, 0);
     else
@@ -633,36 +641,38 @@ bool frmPNTest::consegnaSospesa(bool pbDettaNonSalvata)
     return true;
 }
 
-bool frmPNTest::mostraDaConsegnare(const MovimentoDaCancellare &m)
+bool frmPNTest::mostraDaConsegnare(const NuovaInAttesa &n)
 {
+    const MovimentoDaCancellare &m = n.mov;
     const Utilita &u = ggUtil();
     if (!ogComPag)
         return false;
-    if (ogComPag->Modo() == ModoPagina::Visualizza && u.CIntero(txt(20)->text()) == m.anno
-        && u.CLungo(txt(10)->text()) == m.numReg)
-        return true;
-    // The books hold these only on line 1, which the entry has not got yet: what the operator
-    // typed is kept across the reading of its header.
-    const int battuti[] = { 150, 230, 240, 300 };
-    QStringList testi;
-    for (int i : battuti)
-        testi << txt(i)->text();
-    if (ogComPag->Modo() != ModoPagina::Ricerca && ogComPag->Modo() != ModoPagina::Visualizza)
-        ogComPag->CercaPagina(0, false);
-    RigaSorgente chiave(static_cast<int>(ogComPag->CampiPagina().size()));
-    int i = 0;
-    for (const auto &c : ogComPag->CampiPagina()) {
-        if (c->colonna.compare(QLatin1String("Anno"), Qt::CaseInsensitive) == 0)
-            chiave[i] = m.anno;
-        else if (c->colonna.compare(QLatin1String("NumReg"), Qt::CaseInsensitive) == 0)
-            chiave[i] = m.numReg;
-        ++i;
+    if (ogComPag->Modo() != ModoPagina::Visualizza || u.CIntero(txt(20)->text()) != m.anno
+        || u.CLungo(txt(10)->text()) != m.numReg) {
+        // Through the search, which asks before dropping what the page holds.
+        if (ogComPag->Modo() != ModoPagina::Ricerca)
+            ogComPag->CercaPagina(0, true);
+        if (ogComPag->Modo() != ModoPagina::Ricerca)
+            return false;
+        RigaSorgente chiave(static_cast<int>(ogComPag->CampiPagina().size()));
+        int i = 0;
+        for (const auto &c : ogComPag->CampiPagina()) {
+            if (c->colonna.compare(QLatin1String("Anno"), Qt::CaseInsensitive) == 0)
+                chiave[i] = m.anno;
+            else if (c->colonna.compare(QLatin1String("NumReg"), Qt::CaseInsensitive) == 0)
+                chiave[i] = m.numReg;
+            ++i;
+        }
+        if (!ogComPag->MostraRecord(chiave))
+            return false;
+        oiModo = Modo::Visualizza;
     }
-    if (!ogComPag->MostraRecord(chiave))
-        return false;
-    oiModo = Modo::Visualizza;
-    for (int k = 0; k < testi.size(); ++k)
-        txt(battuti[k])->setText(testi.at(k));
+    // The books hold these only on line 1, which the entry has not got yet: shown or read again,
+    // the page has them as the operator typed them.
+    txt(150)->setText(n.clieForn);
+    txt(230)->setText(n.totDocumMon);
+    txt(240)->setText(n.totDocum);
+    txt(300)->setText(n.fornBlackList);
     MostraClieForn(false);
     causale.msCodClieForn = txt(150)->text();
     MostraFornBlacklist(false);
@@ -680,7 +690,7 @@ bool frmPNTest::ConsegnaNonMostrata(const MovimentoDaCancellare &m)
         Avviso(NomeRegistrazione(m) + QStringLiteral(" non è stata salvata."));
         return false;
     }
-    dettaglio.mConsegnaSospesa = m;
+    dettaglio.mConsegnaSospesa = InAttesa(*this, m);
     if (!rimasta) {
         Avviso(NomeRegistrazione(m)
             + QStringLiteral(" potrebbe essere stata salvata senza righe, perché il server non risponde: in "

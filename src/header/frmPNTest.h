@@ -349,9 +349,10 @@ private:
     // was (its editor then open, or the entry taken back as a failed hand-over takes it).
     // `pbDettaNonSalvata`: the operator was just told that its save did not go.
     bool consegnaSospesa(bool pbDettaNonSalvata = false);
-    // The page on entry `m`, with the counterpart and totals the operator typed, which the books
-    // keep only on lines it has not got yet.
-    bool mostraDaConsegnare(const MovimentoDaCancellare &m);
+    // The page on the entry waiting, with the counterpart and totals the operator typed. False
+    // when it could not be shown: the operator kept the page he is filling, or the entry was not
+    // read (told by the page).
+    bool mostraDaConsegnare(const NuovaInAttesa &n);
     void consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl);
     void CreaControlliCausale();
     void CreaControlliCampi();
