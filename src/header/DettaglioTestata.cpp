@@ -162,14 +162,24 @@ void FineComando(frmPNTest &f)
         f.timComPag.Avvia(f.miTimAzione);
 }
 
-// Step 5: the lock and the working copy. False when the entry is in use or the copy failed; a lock
-// taken by the save of a changed rate is not kept then.
-bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo)
+// Step 5: the lock and the working copy, with line 1 of a new invoice (`pbRigaUno`) in the same unit
+// of work, so that no entry ever stands at the last step of its load without it. False when the
+// entry is in use or the copy failed; a lock taken by the save of a changed rate is not kept then.
+bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno = false)
 {
     const Utilita &u = ggUtil();
-    const bool caricato = CaricaMovInApp(u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()),
-        f.osFilePNDet, f.osFilePNDetApp, f.miAggTest, f.msRecLock, QStringLiteral("0"), QStringLiteral("1"),
-        pbScad, tabellaScad(f), tabellaPagScadApp(f), f.txt(200)->text(), f.osTipoGestMovPN, pbNuovo);
+    const int16_t anno = u.CIntero(f.txt(20)->text());
+    const int32_t numReg = u.CLungo(f.txt(10)->text());
+    std::function<void()> rigaUno;
+    if (pbRigaUno)
+        rigaUno = [&] {
+            // Written by an earlier hand-over of the entry, it is there already.
+            if (!RigaClieFornPresente(gContesto(), f.osFilePNDetApp, anno, numReg))
+                ScriviRigaClieForn(gContesto(), f.osFilePNDetApp, f.RigaClieFornTestata());
+        };
+    const bool caricato = CaricaMovInApp(anno, numReg, f.osFilePNDet, f.osFilePNDetApp, f.miAggTest, f.msRecLock,
+        QStringLiteral("0"), QStringLiteral("1"), pbScad, tabellaScad(f), tabellaPagScadApp(f), f.txt(200)->text(),
+        f.osTipoGestMovPN, pbNuovo, rigaUno);
     if (!caricato && f.miAggTest >= 2) {
         SbloccaMov(f.msRecLock);
         f.miAggTest = 0;
@@ -738,7 +748,7 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     const bool gestScad = GestScadFattura(causale.msTipoCausale, osTipoArcPn);
     ControlloTrasferito();
     const uint64_t persi = gContesto().Db().CollegamentiPersi();
-    if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1)) {
+    if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1, piDaIns == 1)) {
         if (piDaIns == 1) {
             NuovaNonAperta(*this, true, persi);
             return;
@@ -842,19 +852,14 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         m.osCoPartContoCFColl = controparte.msContoCFColl;
         m.obRevCharge = causale.mbRevCharge;
         m.osRevCharge = causale.msRevCharge;
-        // Line 1 from the header's boxes, unless an earlier hand-over of the entry wrote it. An
-        // entry shown again after an interruption holds no counterpart in its boxes: none is made
-        // up, and the editor's close asks for it.
-        if (!RigaUnoScritta(*this) && (piDaIns == 1 || !Vuoto(testo(150))) && !CreaRecClieForn()) {
-            if (piDaIns == 1) {
-                // Without its line 1 the new entry cannot go on.
-                NuovaNonAperta(*this, true, persi);
-            } else {
-                bool agg = false, inIns = false, modif = false, incAutom = false;
-                double imposta = 0;
-                dettaglio.oiInDett = 1;
-                DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
-            }
+        // Line 1 of an entry opened again after an interruption, from the header's boxes, unless
+        // its working lines hold it (a new entry's was written with its load). Shown again, the
+        // boxes hold no counterpart: none is made up, and the editor's close asks for it.
+        if (piDaIns != 1 && !Vuoto(testo(150)) && !RigaUnoScritta(*this) && !CreaRecClieForn()) {
+            bool agg = false, inIns = false, modif = false, incAutom = false;
+            double imposta = 0;
+            dettaglio.oiInDett = 1;
+            DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
             return;
         }
         m.osImportNoCee = causale.msImportNoCee;

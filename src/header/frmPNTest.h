@@ -50,6 +50,7 @@ class frmPNScadenze;
 // The journal header window: it edits one entry header at a time in one of the three archives
 // through the page-command component, with its toolbar, its tab pages and its panels.
 struct DescrittoreArchivio;
+struct RigaClieForn;
 
 class frmPNTest : public Finestra, public MembriFinestra, public FinestraPagina
 {
@@ -314,6 +315,8 @@ public:
     // Line 1 of a new invoice and the automatic VAT lines, in the working copy; False after a
     // failure shown to the operator.
     bool CreaRecClieForn();
+    // Line 1 of the entry as the header's boxes give it.
+    RigaClieForn RigaClieFornTestata() const;
     bool CancRecIva(const QString &psTipoCausale);
     // The counterpart or black-list supplier of the saved entry rewritten and posted again.
     bool AggClieForn();
