@@ -689,6 +689,29 @@ bool frmPNTest::mostraDaConsegnare(const NuovaInAttesa &n)
     return true;
 }
 
+void frmPNTest::PrendiIndietroNonMostrata(const MovimentoDaCancellare &m)
+{
+    // Only a header without lines is this entry's: a commit that did not happen may have left its
+    // number to another entry meanwhile, which is not touched.
+    const std::optional<bool> rimasta = SenzaRigheInContabilita(m);
+    bool fatta = rimasta && !*rimasta;
+    if (rimasta && *rimasta) {
+        try {
+            // The lock its save took is carried on by the delete and goes with the header.
+            fatta = CancellaMovimento(gContesto(), MessaggiProgramma(), ggComLock(), m, msRecLock).fatto;
+        } catch (const ErroreVb &e) {
+            frmMsgCom::MsgErrfrm(e);
+        }
+    }
+    SbloccaMov(msRecLock);
+    if (fatta)
+        Avviso(NomeRegistrazione(m) + QStringLiteral(" non è stata salvata."));
+    else
+        DopoPresaIndietro(*this, m);
+    // Saved again, the entry draws its number afresh.
+    txt(10)->setText(QStringLiteral("0"));
+}
+
 bool frmPNTest::ConsegnaNonMostrata(const MovimentoDaCancellare &m)
 {
     // Saved again, the entry draws its number afresh; found in the books, the page shows it anew.
@@ -903,7 +926,7 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         dettaglio.olFormDettLeft = l;
         dettaglio.olFormDettTop = t;
     };
-    dettaglio.mbNuovaInDett = piDaIns == 1;
+    dettaglio.mbNuovaInDett = nuova;
     dettaglio.oiInDett = 1;
     if (!ed.Carica()) {
         if (piDaIns == 1) {

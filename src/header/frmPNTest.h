@@ -227,6 +227,9 @@ public:
     // server silent, the operator is told and the hand-over waits for the server. True when its
     // editor was opened.
     bool ConsegnaNonMostrata(const MovimentoDaCancellare &m);
+    // A new entry given up that no editor holds and the window cannot show (unloaded meanwhile):
+    // deleted with its lock; when the server does not answer, the operator is told.
+    void PrendiIndietroNonMostrata(const MovimentoDaCancellare &m);
     // An editor's return to a window already unloaded (it refuses to unload under its editors;
     // nothing else should unload it): none of its parts is touched, the entry's lock is given
     // back, and a new entry left without lines is taken back whole. False when the window is
