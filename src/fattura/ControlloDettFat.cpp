@@ -104,9 +104,10 @@ bool frmPNDettFat::Controllo()
         // Without its customer's or supplier's line the invoice would go into the books without
         // the account its total belongs to (a purchase killed before that line was written).
         if (!RigaClieFornPresente(ctx_, m.osFilePNDetApp, movimento().anno, movimento().numReg)) {
-            Avviso(QStringLiteral("Manca la riga del cliente o del fornitore (riga 1): impossibile salvare la "
-                                  "fattura.\r\nUscire senza salvare e riaprire le righe dalla testata, "
-                                  "indicandovi il cliente o il fornitore."),
+            Avviso(
+                QStringLiteral("Manca la riga del cliente o del fornitore (riga 1): impossibile salvare la "
+                               "fattura.\r\nUscire senza salvare e riaprire le righe dalla testata, "
+                               "indicandovi il cliente o il fornitore."),
                 QStringLiteral("&Ok"), std::nullopt, std::nullopt);
             return false;
         }

@@ -215,7 +215,7 @@ void frmPNTest::MostraClieForn(bool pbModif)
         controparte.mdPercRitAccCF = u.CDoppio(v(cPercRitAcc));
         controparte.mdPercRitAccDitta
             = u.CDoppio(LeggiParametro(controparte.miTipoConto == 2 ? QStringLiteral("Ditta.PercRitAccFor")
-                                                             : QStringLiteral("Ditta.PercRitAccCli")));
+                                                                    : QStringLiteral("Ditta.PercRitAccCli")));
     }
     causale.mbSoggRitAcc = UgualeRidotto(t(cSoggRitAcconto), "S");
 

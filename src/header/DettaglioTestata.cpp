@@ -177,9 +177,9 @@ bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno = f
             if (!RigaClieFornPresente(gContesto(), f.osFilePNDetApp, anno, numReg))
                 ScriviRigaClieForn(gContesto(), f.osFilePNDetApp, f.RigaClieFornTestata());
         };
-    const bool caricato = CaricaMovInApp(anno, numReg, f.osFilePNDet, f.osFilePNDetApp, f.miAggTest, f.msRecLock,
-        QStringLiteral("0"), QStringLiteral("1"), pbScad, tabellaScad(f), tabellaPagScadApp(f), f.txt(200)->text(),
-        f.osTipoGestMovPN, pbNuovo, rigaUno);
+    const bool caricato = CaricaMovInApp(anno, numReg, f.osFilePNDet, f.osFilePNDetApp, f.miAggTest,
+        f.msRecLock, QStringLiteral("0"), QStringLiteral("1"), pbScad, tabellaScad(f), tabellaPagScadApp(f),
+        f.txt(200)->text(), f.osTipoGestMovPN, pbNuovo, rigaUno);
     if (!caricato && f.miAggTest >= 2) {
         SbloccaMov(f.msRecLock);
         f.miAggTest = 0;
@@ -358,9 +358,9 @@ std::optional<bool> TieniBloccoNuova(frmPNTest &f, const MovimentoDaCancellare &
     const uint64_t persi = gContesto().Db().CollegamentiPersi();
     bool nuovo = true;
     QString utente, gestione = QStringLiteral("C"), varie, letto;
-    const int16_t esito = BloccaRecord(QStringLiteral("0"), m.tipoGestione, m.anno, m.numReg, nuovo, false,
-        f.msRecLock, QStringLiteral("la Registrazione"), utente, gestione, varie, false, QString(), 0, 0, 0,
-        letto);
+    const int16_t esito
+        = BloccaRecord(QStringLiteral("0"), m.tipoGestione, m.anno, m.numReg, nuovo, false, f.msRecLock,
+            QStringLiteral("la Registrazione"), utente, gestione, varie, false, QString(), 0, 0, 0, letto);
     if (esito == esitoblocco::Fatto)
         return true;
     // The handle stands on somebody else's row, or on none: forgotten, nothing deleted.
@@ -643,7 +643,8 @@ bool frmPNTest::consegnaSospesa(bool pbDettaNonSalvata)
     Avviso(NomeRegistrazione(m)
         + (pbDettaNonSalvata
                 ? QStringLiteral(" risulta salvata: se ne aprono le righe, per completarla o abbandonarla.")
-                : QStringLiteral(" non è completa: se ne riaprono le righe, per completarla o abbandonarla.")));
+                : QStringLiteral(
+                    " non è completa: se ne riaprono le righe, per completarla o abbandonarla.")));
     if (UgualeRidotto(causale.msTipoDett, "F"))
         GestDettaglioFat(1, false, 0);
     else

@@ -469,8 +469,8 @@ TEST_P(ChiusuraDettFat, SenzaLaRigaDelClienteOFornitoreLaChiusuraRifiuta)
     const QString prima = passo();
     f->Comando(QStringLiteral("Chiudi"));
     EXPECT_TRUE(f->Caricata());
-    EXPECT_TRUE(messaggi.Testi().join(u'|').contains(
-        QStringLiteral("Manca la riga del cliente o del fornitore (riga 1): impossibile salvare la fattura.")))
+    EXPECT_TRUE(messaggi.Testi().join(u'|').contains(QStringLiteral(
+        "Manca la riga del cliente o del fornitore (riga 1): impossibile salvare la fattura.")))
         << messaggi.Testi().join(u'|').toStdString();
     EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
     EXPECT_EQ(conta(QStringLiteral("MovPnIva")), 0);

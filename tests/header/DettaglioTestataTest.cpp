@@ -903,20 +903,24 @@ TEST_P(BloccoDettaglio, CambioNonApplicabileFermaIlPassaggio)
 // line is there whenever the step is.
 TEST_P(BloccoDettaglio, RigaUnoDellaNuovaFatturaConIlPassoUno)
 {
-    esegui(server ? QStringLiteral("CREATE TABLE RegRigaUno (Id SERIAL PRIMARY KEY, Passo VARCHAR(5), Righe INTEGER)")
-                  : QStringLiteral("CREATE TABLE RegRigaUno (Id INTEGER PRIMARY KEY AUTOINCREMENT, Passo VARCHAR(5), "
-                                   "Righe INTEGER)"));
-    const QString registra = QStringLiteral(
-        "INSERT INTO RegRigaUno (Passo, Righe) VALUES (NEW.Stato, (SELECT COUNT(*) FROM MovPnDettApp WHERE Anno "
-        "= NEW.Anno AND NumReg = NEW.NumReg AND RigReg = 1));");
+    esegui(server ? QStringLiteral(
+               "CREATE TABLE RegRigaUno (Id SERIAL PRIMARY KEY, Passo VARCHAR(5), Righe INTEGER)")
+                  : QStringLiteral(
+                      "CREATE TABLE RegRigaUno (Id INTEGER PRIMARY KEY AUTOINCREMENT, Passo VARCHAR(5), "
+                      "Righe INTEGER)"));
+    const QString registra = QStringLiteral("INSERT INTO RegRigaUno (Passo, Righe) VALUES (NEW.Stato, "
+                                            "(SELECT COUNT(*) FROM MovPnDettApp WHERE Anno "
+                                            "= NEW.Anno AND NumReg = NEW.NumReg AND RigReg = 1));");
     if (server) {
         esegui(QStringLiteral("CREATE FUNCTION pn_riga_uno() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %1 "
                               "RETURN NEW; END $$")
                    .arg(registra));
-        esegui(QStringLiteral("CREATE TRIGGER pn_riga_uno AFTER UPDATE ON LockGest FOR EACH ROW EXECUTE FUNCTION "
-                              "pn_riga_uno()"));
+        esegui(QStringLiteral(
+            "CREATE TRIGGER pn_riga_uno AFTER UPDATE ON LockGest FOR EACH ROW EXECUTE FUNCTION "
+            "pn_riga_uno()"));
     } else {
-        esegui(QStringLiteral("CREATE TRIGGER pn_riga_uno AFTER UPDATE ON LockGest BEGIN %1 END").arg(registra));
+        esegui(
+            QStringLiteral("CREATE TRIGGER pn_riga_uno AFTER UPDATE ON LockGest BEGIN %1 END").arg(registra));
     }
     Mostra(10);
     f->GestDettaglioFat(1, false, 0);
@@ -948,8 +952,9 @@ TEST_P(BloccoDettaglio, NuovaFatturaDiUnProgrammaUccisoRiapertaComeNuova)
         "ContoPartita, DareAvere, ImportoMon, Importo, Cambio) VALUES (%1, 20, 1, 1, '3', '01', '03', '101', "
         "'D', 1220, 1220, 1)")
                .arg(anno()));
-    esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Varie) VALUES ('C', "
-                          "%1, 20, '%2', '1', 'C', '%3')")
+    esegui(QStringLiteral(
+        "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Varie) VALUES ('C', "
+        "%1, 20, '%2', '1', 'C', '%3')")
                .arg(anno(), ggComLock().Utente(),
                    ComLock::TestoDetentore(ggComLock().Postazione(), PidTerminato())));
     Mostra(20);

@@ -244,9 +244,9 @@ TEST_F(ServerPersoTestata, UnaNuovaLeCuiRigheNonSiApronoTornaAlSuoEditoreAlComan
     frmPNDettDiv &ed = *f.dettaglio.mfrmDettDiv;
     EXPECT_EQ(ed.osNumReg, 7001);
     EXPECT_TRUE(ed.obInIns);
-    EXPECT_TRUE(banco.messaggi.Testi().join(u'|').contains(QStringLiteral(
-        "La registrazione n. 7001 dell'anno %1 non è completa: se ne riaprono le righe")
-                                                             .arg(banco.anno)))
+    EXPECT_TRUE(banco.messaggi.Testi().join(u'|').contains(
+        QStringLiteral("La registrazione n. 7001 dell'anno %1 non è completa: se ne riaprono le righe")
+            .arg(banco.anno)))
         << banco.messaggi.Testi().join(u'|').toStdString();
     // The command met the entry and went no further: the page still shows it.
     EXPECT_EQ(f.ogComPag->Modo(), ModoPagina::Visualizza);
@@ -503,8 +503,9 @@ TEST_F(ServerPersoTestata, LaFatturaLeCuiRigheNonSiApronoTornaAlSuoEditoreEConse
     const QList<int> primo = ProtocolliVendite(p);
     ASSERT_EQ(primo.size(), 1);
     EseguiInTransazione(p.postazione->conn, p.postazione->chiave,
-        QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, Moneta, "
-                       "Cambio) VALUES (%1, 7150, '%1-03-10', 'FV', '.', %2, '%1-03-10', 'Euro', 1)")
+        QStringLiteral(
+            "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, Moneta, "
+            "Cambio) VALUES (%1, 7150, '%1-03-10', 'FV', '.', %2, '%1-03-10', 'Euro', 1)")
             .arg(p.anno)
             .arg(primo.first() + 1));
     EseguiInTransazione(p.postazione->conn, p.postazione->chiave,
@@ -526,18 +527,20 @@ TEST_F(ServerPersoTestata, LaFatturaLeCuiRigheNonSiApronoTornaAlSuoEditoreEConse
     EXPECT_EQ(t.txt(10)->text().toInt(), 7101);
     EXPECT_TRUE(ed->membri.obInIns);
     const QString dove = QStringLiteral("Anno = %1 AND NumReg = 7101").arg(p.anno);
-    EXPECT_EQ(p.postazione->Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE RigReg = 1 AND ") + dove)
-                  .toInt(),
+    EXPECT_EQ(
+        p.postazione->Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE RigReg = 1 AND ") + dove)
+            .toInt(),
         1);
     ASSERT_NO_FATAL_FAILURE(ChiudiFattura(p, *ed));
 
     EXPECT_EQ(p.postazione->Valore(QStringLiteral("SELECT DescrLib FROM MovPnTes WHERE ") + dove).toString(),
         QStringLiteral("Prima del fermo"));
-    EXPECT_GT(p.postazione->Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove).toInt(), 1);
+    EXPECT_GT(
+        p.postazione->Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove).toInt(), 1);
     // No hole in the register: the invoice kept the protocol it was saved with.
     EXPECT_EQ(ProtocolliVendite(p), (QList<int> { primo.first(), primo.first() + 1 }));
-    EseguiInTransazione(p.postazione->conn,
-        p.postazione->chiave, QStringLiteral("DELETE FROM MovPnTes WHERE Anno = %1 AND NumReg = 7150").arg(p.anno));
+    EseguiInTransazione(p.postazione->conn, p.postazione->chiave,
+        QStringLiteral("DELETE FROM MovPnTes WHERE Anno = %1 AND NumReg = 7150").arg(p.anno));
     NessunaTracciaRimasta(p);
 }
 
@@ -721,7 +724,8 @@ TEST_P(RiletturaTestata, DiceComeStaLaTestataQuandoCadeIlServer)
         EXPECT_FALSE(detto.contains(QStringLiteral("non riuscit"))) << detto.toStdString();
         const qsizetype nonSalvata = detto.lastIndexOf(QStringLiteral("non è stata salvata"));
         EXPECT_TRUE(nonSalvata < 0
-            || detto.indexOf(QStringLiteral("risulta salvata: se ne aprono le righe"), nonSalvata) > nonSalvata)
+            || detto.indexOf(QStringLiteral("risulta salvata: se ne aprono le righe"), nonSalvata)
+                > nonSalvata)
             << detto.toStdString();
         // He leaves it without lines ("Esci Annullando"): the new entry goes with its lock.
         p.Tasto(Qt::Key_E, Qt::AltModifier);

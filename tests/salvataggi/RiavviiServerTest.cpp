@@ -23,12 +23,12 @@
 #include "header/frmPNTest.h"
 #include "kit/ui/PaginaComandi.h"
 #include "kit/ui/PaginaLinee.h"
-#include "scadenziario/frmPNScadenze.h"
 #include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
 #include "righe/frmPNDettDiv.h"
 #include "salvataggi/NumeriSenzaBuchi.h"
 #include "salvataggi/RegistrazioneFiglio.h"
+#include "scadenziario/frmPNScadenze.h"
 #include "suite/DittaDemo.h"
 #include "support/ClusterProva.h"
 #include "support/DatabaseProva.h"
@@ -40,8 +40,8 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -496,9 +496,10 @@ int RigheMerciInLavoro(PostazioneDemo &p, const frmPNDettFat &ed)
 {
     try {
         return p
-            .Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE Anno = %1 AND NumReg = %2 AND RigReg "
-                                   "> 1 AND (Forzatura IS NULL OR Forzatura <> 'I')")
-                        .arg(ed.membri.osAnno, ed.membri.osNumReg))
+            .Valore(
+                QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE Anno = %1 AND NumReg = %2 AND RigReg "
+                               "> 1 AND (Forzatura IS NULL OR Forzatura <> 'I')")
+                    .arg(ed.membri.osAnno, ed.membri.osNumReg))
             .toInt();
     } catch (const ErroreVb &) {
         return -1;
@@ -610,7 +611,11 @@ class RiavviiServer : public ::testing::Test
 {
 protected:
     void SetUp() override { AvviaClusterDellaProva(cluster_); }
-    void TearDown() override { cluster_.reset(); }
+    void TearDown() override
+    {
+        db_.reset();
+        cluster_.reset();
+    }
 
     QString uscita(int figlio) const { return dir_.filePath(QStringLiteral("figlio%1.txt").arg(figlio)); }
     QString fine() const { return dir_.filePath(QStringLiteral("fine")); }
@@ -647,9 +652,12 @@ protected:
         return false;
     }
 
-    // Runs `quanti` children of the child test `figlio` on the company database `db`.
-    std::vector<std::unique_ptr<QProcess>> avviaFigli(int quanti, const char *figlio, const QString &db)
+    // Runs `quanti` children of the child test `figlio` on a demo company of the test's cluster.
+    std::vector<std::unique_ptr<QProcess>> avviaFigli(int quanti, const char *figlio)
     {
+        db_ = std::make_unique<DatabaseProva>(MotoreProva::Postgres);
+        RiempiDittaDemo(db_->nome());
+        const QString db = db_->nome();
         figliAvviati_ = quanti;
         std::vector<std::unique_ptr<QProcess>> figli;
         for (int n = 0; n < quanti; ++n) {
@@ -787,23 +795,25 @@ protected:
     // without a hole, and each register's numerator holds its last protocol.
     static void verificaNumerazioni(DbConn &conn, const QString &chiave, int anno)
     {
-        EXPECT_EQ(BuchiNellaNumerazione(conn, chiave,
-                      QStringLiteral("SELECT NumReg FROM MovPnTes WHERE Anno = %1 ORDER BY NumReg").arg(anno)),
+        EXPECT_EQ(
+            BuchiNellaNumerazione(conn, chiave,
+                QStringLiteral("SELECT NumReg FROM MovPnTes WHERE Anno = %1 ORDER BY NumReg").arg(anno)),
             QString())
             << "numeri di registrazione";
         for (const char *registro : { "V", "A" }) {
-            const QString protocolli
-                = QStringLiteral("FROM MovPnTes t INNER JOIN Causali c ON c.Causale = t.Causale WHERE t.Anno = %1 "
-                                 "AND c.TipoReg = '%2'")
-                      .arg(anno)
-                      .arg(QLatin1String(registro));
-            EXPECT_EQ(BuchiNellaNumerazione(
-                          conn, chiave, QStringLiteral("SELECT t.NumProt ") + protocolli + QStringLiteral(" ORDER BY 1")),
+            const QString protocolli = QStringLiteral(
+                "FROM MovPnTes t INNER JOIN Causali c ON c.Causale = t.Causale WHERE t.Anno = %1 "
+                "AND c.TipoReg = '%2'")
+                                           .arg(anno)
+                                           .arg(QLatin1String(registro));
+            EXPECT_EQ(BuchiNellaNumerazione(conn, chiave,
+                          QStringLiteral("SELECT t.NumProt ") + protocolli + QStringLiteral(" ORDER BY 1")),
                 QString())
                 << "protocolli del registro " << registro;
             QSqlQuery q = conn.Interroga(chiave,
-                QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT t.NumProt), MAX(t.NumProt), (SELECT NumDoc FROM "
-                               "LibriIva WHERE Anno = %1 AND TipoReg = '%2' AND Pref = '.') ")
+                QStringLiteral(
+                    "SELECT COUNT(*), COUNT(DISTINCT t.NumProt), MAX(t.NumProt), (SELECT NumDoc FROM "
+                    "LibriIva WHERE Anno = %1 AND TipoReg = '%2' AND Pref = '.') ")
                         .arg(anno)
                         .arg(QLatin1String(registro))
                     + protocolli);
@@ -815,16 +825,16 @@ protected:
     }
 
     std::unique_ptr<ClusterDellaProva> cluster_;
+    std::unique_ptr<DatabaseProva> db_; // the demo company, on the cluster
+
     QTemporaryDir dir_;
     int figliAvviati_ = 0;
 };
 
 TEST_F(RiavviiServer, OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
 {
-    DatabaseProva db(MotoreProva::Postgres);
-    RiempiDittaDemo(db.nome());
     std::vector<std::unique_ptr<QProcess>> figli
-        = avviaFigli(ProcessiRiavvii, "FiglioRiavvii.DISABLED_Esegui", db.nome());
+        = avviaFigli(ProcessiRiavvii, "FiglioRiavvii.DISABLED_Esegui");
 
     QElapsedTimer tempo;
     tempo.start();
@@ -848,7 +858,7 @@ TEST_F(RiavviiServer, OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
         tempo.elapsed() / 1000.0);
 
     DbConn conn;
-    const QString chiave = conn.ApriDb(db.nome());
+    const QString chiave = conn.ApriDb(db_->nome());
     verificaDette(conn, chiave, tutte);
     verificaArchivi(conn, chiave);
     conn.ChiudiTutto();
@@ -867,10 +877,8 @@ TEST_F(RiavviiServer, OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
 // have a hole, and every invoice the program handed back to its editor was completed there.
 TEST_F(RiavviiServer, FattureSenzaBuchiNeiProtocolliENeiNumeri)
 {
-    DatabaseProva db(MotoreProva::Postgres);
-    RiempiDittaDemo(db.nome());
     std::vector<std::unique_ptr<QProcess>> figli
-        = avviaFigli(ProcessiFatture, "FiglioRiavviiFatture.DISABLED_Esegui", db.nome());
+        = avviaFigli(ProcessiFatture, "FiglioRiavviiFatture.DISABLED_Esegui");
 
     QElapsedTimer tempo;
     tempo.start();
@@ -890,8 +898,8 @@ TEST_F(RiavviiServer, FattureSenzaBuchiNeiProtocolliENeiNumeri)
         return;
     const QStringList tutte = righe();
     const QStringList riprese = tutte.filter(QRegularExpression(QStringLiteral("^") + SegnoRipresa));
-    std::printf("%d riavvii, %lld fatture salvate, %lld tentativi non salvati, %lld riprese in %.1f s\n", fatti,
-        static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^salvata: "))).size()),
+    std::printf("%d riavvii, %lld fatture salvate, %lld tentativi non salvati, %lld riprese in %.1f s\n",
+        fatti, static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^salvata: "))).size()),
         static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^non salvata: "))).size()),
         static_cast<long long>(riprese.size()), tempo.elapsed() / 1000.0);
 
@@ -903,23 +911,22 @@ TEST_F(RiavviiServer, FattureSenzaBuchiNeiProtocolliENeiNumeri)
         EXPECT_TRUE(salvate.contains(riga.mid(SegnoRipresa.size()))) << riga.toStdString();
 
     DbConn conn;
-    const QString chiave = conn.ApriDb(db.nome());
+    const QString chiave = conn.ApriDb(db_->nome());
     verificaDette(conn, chiave, tutte);
     verificaArchivi(conn, chiave);
     verificaNumerazioni(conn, chiave, QDate::currentDate().year());
     conn.ChiudiTutto();
     if (HasFailure())
         std::printf("%s\n",
-            qPrintable(tutte.filter(QRegularExpression(QStringLiteral("^(detto|non salvata|ripresa)"))).join(u'\n')));
+            qPrintable(tutte.filter(QRegularExpression(QStringLiteral("^(detto|non salvata|ripresa)")))
+                           .join(u'\n')));
 }
 
 // Long entries across restarts met while their lines are saved and as they are closed.
 TEST_F(RiavviiServer, RigheLungheSalvateEChiuseAttraversoIRiavvii)
 {
-    DatabaseProva db(MotoreProva::Postgres);
-    RiempiDittaDemo(db.nome());
     std::vector<std::unique_ptr<QProcess>> figli
-        = avviaFigli(ProcessiLunghe, "FiglioRiavviiLunghe.DISABLED_Esegui", db.nome());
+        = avviaFigli(ProcessiLunghe, "FiglioRiavviiLunghe.DISABLED_Esegui");
 
     QElapsedTimer tempo;
     tempo.start();
@@ -948,7 +955,7 @@ TEST_F(RiavviiServer, RigheLungheSalvateEChiuseAttraversoIRiavvii)
         tempo.elapsed() / 1000.0);
 
     DbConn conn;
-    const QString chiave = conn.ApriDb(db.nome());
+    const QString chiave = conn.ApriDb(db_->nome());
     verificaDette(conn, chiave, tutte);
     verificaArchivi(conn, chiave);
     conn.ChiudiTutto();
