@@ -1,6 +1,7 @@
-// The invoice editor's checks before its lines are committed: a pending edit, no line, the tax of
-// each VAT code against its lines, the automatic withholding and split-payment lines, the document
-// total into line 1, the balance in both currencies and the exchange-rounding line.
+// The invoice editor's checks before its lines are committed: a pending edit, no line, no line of
+// the customer or supplier, the tax of each VAT code against its lines, the automatic withholding
+// and split-payment lines, the document total into line 1, the balance in both currencies and the
+// exchange-rounding line.
 
 #include "fattura/frmPNDettFat.h"
 
@@ -20,6 +21,7 @@
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
+#include "store/ControparteMovimento.h"
 #include "store/OperazioniRigheApp.h"
 #include "store/RigheAutomatiche.h"
 
@@ -97,6 +99,16 @@ bool frmPNDettFat::Controllo()
         if (LinPag().Modello().rowCount() == 0) {
             Avviso(QStringLiteral("Impossibile uscire senza aver inserito i dati"), QStringLiteral("&Ok"),
                 std::nullopt, std::nullopt);
+            return false;
+        }
+        // Without its customer's or supplier's line the invoice would go into the books without
+        // the account its total belongs to (a purchase killed before that line was written).
+        if (!RigaClieFornPresente(ctx_, m.osFilePNDetApp, movimento().anno, movimento().numReg)) {
+            Avviso(
+                QStringLiteral("Manca la riga del cliente o del fornitore (riga 1): impossibile salvare la "
+                               "fattura.\r\nUscire senza salvare e riaprire le righe dalla testata, "
+                               "indicandovi il cliente o il fornitore."),
+                QStringLiteral("&Ok"), std::nullopt, std::nullopt);
             return false;
         }
         if (!mcRiepIva)

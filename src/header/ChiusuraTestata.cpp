@@ -150,8 +150,10 @@ void frmPNTest::Form_Unload(bool &annulla)
         }
     }
     if (!annulla) {
-        SenzaErrori([this] { RiprendiNuovaSenzaRighe(true); });
-        RilasciaTutto();
+        // An entry an outage left without its lines is handed back to its editor: the window stays.
+        SenzaErrori([&] { annulla = !RiprendiNuovaSenzaRighe(true); });
+        if (!annulla)
+            RilasciaTutto();
     } else if (msCtlAttivo == QLatin1String("txt")) {
         // The operator goes on in the box: its entry runs again.
         SenzaErrori([&] {

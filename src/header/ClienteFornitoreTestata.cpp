@@ -215,7 +215,7 @@ void frmPNTest::MostraClieForn(bool pbModif)
         controparte.mdPercRitAccCF = u.CDoppio(v(cPercRitAcc));
         controparte.mdPercRitAccDitta
             = u.CDoppio(LeggiParametro(controparte.miTipoConto == 2 ? QStringLiteral("Ditta.PercRitAccFor")
-                                                             : QStringLiteral("Ditta.PercRitAccCli")));
+                                                                    : QStringLiteral("Ditta.PercRitAccCli")));
     }
     causale.mbSoggRitAcc = UgualeRidotto(t(cSoggRitAcconto), "S");
 
@@ -347,28 +347,32 @@ void frmPNTest::MostraContratto(bool pbModif)
 
 // --- line 1 and the automatic VAT lines of the working copy ------------------------------------------
 
-bool frmPNTest::CreaRecClieForn()
+RigaClieForn frmPNTest::RigaClieFornTestata() const
 {
     const Utilita &u = ggUtil();
+    const auto data
+        = [&](int i) { return Vuoto(txt(i)->text()) ? QVariant() : QVariant(u.CData(txt(i)->text(), true)); };
+    RigaClieForn r;
+    r.anno = u.CIntero(txt(20)->text());
+    r.numReg = u.CLungo(txt(10)->text());
+    r.documento = DocumentoRiga { txt(70)->text(),
+        Vuoto(txt(80)->text()) ? QVariant() : QVariant(u.CLungo(txt(80)->text())), data(90), txt(110)->text(),
+        txt(120)->text(), data(130) };
+    r.tipoConto = QString::number(controparte.miTipoConto);
+    r.conto = txt(150)->text();
+    r.dareAvere = causale.msSegnoPrinc;
+    r.importoMon = u.CValuta(txt(230)->text());
+    r.importo = u.CValuta(txt(240)->text());
+    r.cambio = u.CDoppio(txt(210)->text());
+    r.blackList = txt(280)->text();
+    r.contoBlackList = txt(300)->text();
+    return r;
+}
+
+bool frmPNTest::CreaRecClieForn()
+{
     try {
-        const auto data = [&](int i) {
-            return Vuoto(txt(i)->text()) ? QVariant() : QVariant(u.CData(txt(i)->text(), true));
-        };
-        RigaClieForn r;
-        r.anno = u.CIntero(txt(20)->text());
-        r.numReg = u.CLungo(txt(10)->text());
-        r.documento = DocumentoRiga { txt(70)->text(),
-            Vuoto(txt(80)->text()) ? QVariant() : QVariant(u.CLungo(txt(80)->text())), data(90),
-            txt(110)->text(), txt(120)->text(), data(130) };
-        r.tipoConto = QString::number(controparte.miTipoConto);
-        r.conto = txt(150)->text();
-        r.dareAvere = causale.msSegnoPrinc;
-        r.importoMon = u.CValuta(txt(230)->text());
-        r.importo = u.CValuta(txt(240)->text());
-        r.cambio = u.CDoppio(txt(210)->text());
-        r.blackList = txt(280)->text();
-        r.contoBlackList = txt(300)->text();
-        ScriviRigaClieForn(gContesto(), osFilePNDetApp, r);
+        ScriviRigaClieForn(gContesto(), osFilePNDetApp, RigaClieFornTestata());
         return true;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);

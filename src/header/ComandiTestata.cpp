@@ -329,7 +329,10 @@ QWidget *frmPNTest::controlloAttivo() const
 void frmPNTest::ButtonComando(const QString &psKey)
 {
     TogliNotaContab();
-    RiprendiNuovaSenzaRighe();
+    // An entry an outage left without its lines goes back to its editor first: the command waits
+    // until its operator has completed or given it up.
+    if (!RiprendiNuovaSenzaRighe())
+        return;
     const auto e
         = [&](const char *k) { return psKey.trimmed().compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
 
@@ -377,11 +380,13 @@ void frmPNTest::ButtonComando(const QString &psKey)
             return;
         }
         // A new entry saved that its page could not show as saved (reading it back, or the
-        // commit's answer, met a lost link) has no editor to come.
+        // commit's answer, met a lost link) goes to its editor once it is found in the books.
         const std::optional<MovimentoDaCancellare> scritta
             = std::exchange(dettaglio.mNuovaScritta, std::nullopt);
-        if (scritta && ogComPag->Modo() != ModoPagina::Visualizza)
-            PrendiIndietroNonMostrata(*scritta);
+        if (scritta && ogComPag->Modo() != ModoPagina::Visualizza && ConsegnaNonMostrata(*scritta)) {
+            mbInComando = false;
+            return;
+        }
         switch (ogComPag->Modo()) {
         case ModoPagina::Ricerca:
             oiModo = Modo::Ricerca;

@@ -25,6 +25,7 @@
 #include "righe/frmPNDettDiv.h"
 #include "store/ComLock.h"
 #include "store/ControlliDate.h"
+#include "store/ControparteMovimento.h"
 #include "store/CopiaMovimenti.h"
 #include "store/CopieLavoro.h"
 #include "store/LettureMovimento.h"
@@ -161,14 +162,24 @@ void FineComando(frmPNTest &f)
         f.timComPag.Avvia(f.miTimAzione);
 }
 
-// Step 5: the lock and the working copy. False when the entry is in use or the copy failed; a lock
-// taken by the save of a changed rate is not kept then.
-bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo)
+// Step 5: the lock and the working copy, with line 1 of a new invoice (`pbRigaUno`) in the same unit
+// of work, so that no entry ever stands at the last step of its load without it. False when the
+// entry is in use or the copy failed; a lock taken by the save of a changed rate is not kept then.
+bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno = false)
 {
     const Utilita &u = ggUtil();
-    const bool caricato = CaricaMovInApp(u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()),
-        f.osFilePNDet, f.osFilePNDetApp, f.miAggTest, f.msRecLock, QStringLiteral("0"), QStringLiteral("1"),
-        pbScad, tabellaScad(f), tabellaPagScadApp(f), f.txt(200)->text(), f.osTipoGestMovPN, pbNuovo);
+    const int16_t anno = u.CIntero(f.txt(20)->text());
+    const int32_t numReg = u.CLungo(f.txt(10)->text());
+    std::function<void()> rigaUno;
+    if (pbRigaUno)
+        rigaUno = [&] {
+            // Written by an earlier hand-over of the entry, it is there already.
+            if (!RigaClieFornPresente(gContesto(), f.osFilePNDetApp, anno, numReg))
+                ScriviRigaClieForn(gContesto(), f.osFilePNDetApp, f.RigaClieFornTestata());
+        };
+    const bool caricato = CaricaMovInApp(anno, numReg, f.osFilePNDet, f.osFilePNDetApp, f.miAggTest,
+        f.msRecLock, QStringLiteral("0"), QStringLiteral("1"), pbScad, tabellaScad(f), tabellaPagScadApp(f),
+        f.txt(200)->text(), f.osTipoGestMovPN, pbNuovo, rigaUno);
     if (!caricato && f.miAggTest >= 2) {
         SbloccaMov(f.msRecLock);
         f.miAggTest = 0;
@@ -271,23 +282,112 @@ bool EditoreMostrato(const frmPNTest &f)
     return (f.dettaglio.mfrmDettDiv && f.dettaglio.mfrmDettDiv->isVisible()) || (fat && fat->isVisible());
 }
 
-// A new entry whose hand-over an error breaks before its editor shows is taken back whole, as
-// when its lines cannot open: left behind, its header would stand in the books without lines,
-// held by nobody's editor. The error is told first.
-template<typename C, typename P> void ConsegnaNuova(frmPNTest &f, bool nuova, C &&consegna, P &&presaIndietro)
+// The entry `m` waiting for the server, with the boxes of the header that only its line 1 keeps.
+NuovaInAttesa InAttesa(const frmPNTest &f, const MovimentoDaCancellare &m)
+{
+    return { m, f.txt(150)->text(), f.txt(230)->text(), f.txt(240)->text(), f.txt(300)->text() };
+}
+
+// The return of an editor that never showed for a new entry: the entry taken back whole.
+void PresaIndietroNuova(frmPNTest &f, bool fattura)
+{
+    bool agg = false, inIns = true, modif = false, altro = false;
+    f.dettaglio.oiInDett = 1;
+    if (fattura) {
+        double imposta = 0;
+        f.DopoGestDettaglio(agg, inIns, modif, altro, imposta);
+    } else {
+        f.DopoGestDettaglioDiv(agg, inIns, altro, modif);
+    }
+}
+
+// A new entry whose lines did not open. When its hand-over met the server gone (a link lost, or
+// not to be had again, since `persiPrima`), the entry stays as saved, lock and all, and goes back
+// to its operator's editor once the server answers: taken back now, or at his next command, it
+// would leave a hole in its register's protocols and in the registration numbers, which other
+// stations draw past meanwhile. A failure of its own, with the server there, takes it back whole:
+// left behind, its header would stand in the books without lines, held by nobody's editor.
+void NuovaNonAperta(frmPNTest &f, bool fattura, uint64_t persiPrima)
+{
+    if (gContesto().Db().CollegamentiPersi() == persiPrima) {
+        PresaIndietroNuova(f, fattura);
+        return;
+    }
+    const MovimentoDaCancellare m = MovimentoMostrato(f);
+    f.dettaglio.mConsegnaSospesa = InAttesa(f, m);
+    f.dettaglio.oiInDett = -1;
+    f.setEnabled(true);
+    Avviso(NomeRegistrazione(m)
+        + QStringLiteral(" non è completa: le sue righe non si sono aperte perché il server non risponde. "
+                         "Saranno riaperte appena il server torna disponibile, per completarla o "
+                         "abbandonarla."));
+    FineComando(f);
+}
+
+// A new entry whose hand-over an error breaks before its editor shows goes as when its lines
+// cannot open. The error is told first.
+template<typename C> void ConsegnaNuova(frmPNTest &f, bool nuova, bool fattura, C &&consegna)
 {
     if (!nuova) {
         consegna();
         return;
     }
+    const uint64_t persi = gContesto().Db().CollegamentiPersi();
     try {
         consegna();
     } catch (const ErroreVb &e) {
         if (EditoreMostrato(f))
             throw;
         frmMsgCom::MsgErrfrm(e);
-        f.dettaglio.oiInDett = 1;
-        presaIndietro();
+        // Half loaded, it must not stay among the loaded windows.
+        if (!fattura)
+            f.dettaglio.mfrmDettDiv.reset();
+        NuovaNonAperta(f, fattura, persi);
+    }
+}
+
+// The lock of the entry to hand back, this window's: carried on while its handle holds it, else
+// taken anew (this program's own row, whose release went with the link, gives way to it). False
+// when somebody else holds the entry: the number is his, the save never went; nothing when the
+// server does not answer.
+std::optional<bool> TieniBloccoNuova(frmPNTest &f, const MovimentoDaCancellare &m)
+{
+    if (ggComLock().PassoTenuto(f.msRecLock, m.tipoGestione, m.anno, m.numReg))
+        return true;
+    SbloccaMov(f.msRecLock);
+    const uint64_t persi = gContesto().Db().CollegamentiPersi();
+    bool nuovo = true;
+    QString utente, gestione = QStringLiteral("C"), varie, letto;
+    const int16_t esito
+        = BloccaRecord(QStringLiteral("0"), m.tipoGestione, m.anno, m.numReg, nuovo, false, f.msRecLock,
+            QStringLiteral("la Registrazione"), utente, gestione, varie, false, QString(), 0, 0, 0, letto);
+    if (esito == esitoblocco::Fatto)
+        return true;
+    // The handle stands on somebody else's row, or on none: forgotten, nothing deleted.
+    SbloccaMov(f.msRecLock);
+    if (gContesto().Db().CollegamentiPersi() != persi)
+        return std::nullopt;
+    return false;
+}
+
+// An invoice entry whose header stands in the books without lines: a new one whose hand-over an
+// interruption (a program killed, a server gone) broke, to be completed as new. False when the
+// server cannot tell.
+bool NuovaInterrotta(const frmPNTest &f)
+{
+    return SenzaRigheInContabilita(MovimentoMostrato(f)).value_or(false);
+}
+
+// Line 1 of the entry in hand already among its working lines; false when it cannot be read, and
+// the write of it then tells why.
+bool RigaUnoScritta(const frmPNTest &f)
+{
+    const Utilita &u = ggUtil();
+    try {
+        return RigaClieFornPresente(
+            gContesto(), f.osFilePNDetApp, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()));
+    } catch (const ErroreVb &) {
+        return false;
     }
 }
 
@@ -433,15 +533,25 @@ template<typename F> void Ritorno(frmPNTest &f, F &&passi)
 
 } // namespace
 
-void frmPNTest::RiprendiNuovaSenzaRighe(bool pbUscendo)
+bool frmPNTest::RiprendiNuovaSenzaRighe(bool pbUscendo)
 {
     riprendiNuovaSenzaRighe();
+    if (consegnaSospesa())
+        return false;
     if (pbUscendo && dettaglio.mRipresaSospesa) {
         Avviso(NomeRegistrazione(*dettaglio.mRipresaSospesa)
             + QStringLiteral(" è rimasta senza righe, perché il server non risponde: cancellarla prima di "
                              "registrarla di nuovo."));
         dettaglio.mRipresaSospesa.reset();
     }
+    if (pbUscendo && dettaglio.mConsegnaSospesa) {
+        Avviso(NomeRegistrazione(dettaglio.mConsegnaSospesa->mov)
+            + QStringLiteral(" non è completa perché il server non risponde: appena torna disponibile, "
+                             "riaprirne le righe dalla testata (se risulta in uso, sbloccarla prima con "
+                             "l'utility) per completarla o cancellarla."));
+        dettaglio.mConsegnaSospesa.reset();
+    }
+    return true;
 }
 
 void frmPNTest::riprendiNuovaSenzaRighe()
@@ -484,6 +594,102 @@ void frmPNTest::riprendiNuovaSenzaRighe()
                 "registrarla di nuovo."));
 }
 
+bool frmPNTest::consegnaSospesa(bool pbDettaNonSalvata)
+{
+    if (!dettaglio.mConsegnaSospesa || dettaglio.mbInRipresa || dettaglio.oiInDett > 0
+        || DbConn::TransazioneAperta())
+        return false;
+    const NuovaInAttesa attesa = *dettaglio.mConsegnaSospesa;
+    const MovimentoDaCancellare &m = attesa.mov;
+    // Until the server answers, the command goes on and meets the server's silence on its own.
+    const std::optional<bool> rimasta = SenzaRigheInContabilita(m);
+    if (!rimasta)
+        return false;
+    dettaglio.mConsegnaSospesa.reset();
+    if (!*rimasta) {
+        // Gone, or given its lines elsewhere, meanwhile: nothing of it is this window's to keep.
+        if (ggComLock().PassoTenuto(msRecLock, m.tipoGestione, m.anno, m.numReg))
+            SbloccaMov(msRecLock);
+        return false;
+    }
+    dettaglio.mbInRipresa = true;
+    const struct Fine
+    {
+        bool &inRipresa;
+        ~Fine() { inRipresa = false; }
+    } fine { dettaglio.mbInRipresa };
+    const std::optional<bool> tenuta = TieniBloccoNuova(*this, m);
+    if (!tenuta) {
+        dettaglio.mConsegnaSospesa = attesa;
+        return false;
+    }
+    if (!*tenuta) {
+        Avviso(NomeRegistrazione(m) + QStringLiteral(" non è stata salvata."));
+        return false;
+    }
+    const uint64_t persi = gContesto().Db().CollegamentiPersi();
+    if (!mostraDaConsegnare(attesa)) {
+        // With the server gone again, or with the operator keeping the page he is filling, it
+        // waits for his next command; not found at all, it is nobody's entry any more.
+        const bool paginaTenuta = ogComPag && ogComPag->Modo() != ModoPagina::Ricerca;
+        if (gContesto().Db().CollegamentiPersi() != persi || paginaTenuta) {
+            dettaglio.mConsegnaSospesa = attesa;
+            return !paginaTenuta;
+        }
+        SbloccaMov(msRecLock);
+        return true;
+    }
+    // Told not saved a moment ago by the lost reading of its save, the operator learns otherwise.
+    Avviso(NomeRegistrazione(m)
+        + (pbDettaNonSalvata
+                ? QStringLiteral(" risulta salvata: se ne aprono le righe, per completarla o abbandonarla.")
+                : QStringLiteral(
+                    " non è completa: se ne riaprono le righe, per completarla o abbandonarla.")));
+    if (UgualeRidotto(causale.msTipoDett, "F"))
+        GestDettaglioFat(1, false, 0);
+    else
+        GestDettaglioDiv(1, false, 0);
+    return true;
+}
+
+bool frmPNTest::mostraDaConsegnare(const NuovaInAttesa &n)
+{
+    const MovimentoDaCancellare &m = n.mov;
+    const Utilita &u = ggUtil();
+    if (!ogComPag)
+        return false;
+    if (ogComPag->Modo() != ModoPagina::Visualizza || u.CIntero(txt(20)->text()) != m.anno
+        || u.CLungo(txt(10)->text()) != m.numReg) {
+        // Through the search, which asks before dropping what the page holds.
+        if (ogComPag->Modo() != ModoPagina::Ricerca)
+            ogComPag->CercaPagina(0, true);
+        if (ogComPag->Modo() != ModoPagina::Ricerca)
+            return false;
+        RigaSorgente chiave(static_cast<int>(ogComPag->CampiPagina().size()));
+        int i = 0;
+        for (const auto &c : ogComPag->CampiPagina()) {
+            if (c->colonna.compare(QLatin1String("Anno"), Qt::CaseInsensitive) == 0)
+                chiave[i] = m.anno;
+            else if (c->colonna.compare(QLatin1String("NumReg"), Qt::CaseInsensitive) == 0)
+                chiave[i] = m.numReg;
+            ++i;
+        }
+        if (!ogComPag->MostraRecord(chiave))
+            return false;
+        oiModo = Modo::Visualizza;
+    }
+    // The books hold these only on line 1, which the entry has not got yet: shown or read again,
+    // the page has them as the operator typed them.
+    txt(150)->setText(n.clieForn);
+    txt(230)->setText(n.totDocumMon);
+    txt(240)->setText(n.totDocum);
+    txt(300)->setText(n.fornBlackList);
+    MostraClieForn(false);
+    causale.msCodClieForn = txt(150)->text();
+    MostraFornBlacklist(false);
+    return true;
+}
+
 void frmPNTest::PrendiIndietroNonMostrata(const MovimentoDaCancellare &m)
 {
     // Only a header without lines is this entry's: a commit that did not happen may have left its
@@ -507,6 +713,28 @@ void frmPNTest::PrendiIndietroNonMostrata(const MovimentoDaCancellare &m)
     txt(10)->setText(QStringLiteral("0"));
 }
 
+bool frmPNTest::ConsegnaNonMostrata(const MovimentoDaCancellare &m)
+{
+    // Saved again, the entry draws its number afresh; found in the books, the page shows it anew.
+    txt(10)->setText(QStringLiteral("0"));
+    const std::optional<bool> rimasta = SenzaRigheInContabilita(m);
+    if (rimasta && !*rimasta) {
+        // Only a header without lines is this entry's: a commit that did not happen may have left
+        // its number to another entry meanwhile, which is not touched.
+        Avviso(NomeRegistrazione(m) + QStringLiteral(" non è stata salvata."));
+        return false;
+    }
+    dettaglio.mConsegnaSospesa = InAttesa(*this, m);
+    if (!rimasta) {
+        Avviso(NomeRegistrazione(m)
+            + QStringLiteral(" potrebbe essere stata salvata senza righe, perché il server non risponde: in "
+                             "tal caso sarà riaperta appena il server torna disponibile, per completarla o "
+                             "abbandonarla."));
+        return false;
+    }
+    return consegnaSospesa(true);
+}
+
 bool frmPNTest::VerPagInc()
 {
     try {
@@ -523,13 +751,7 @@ bool frmPNTest::VerPagInc()
 
 void frmPNTest::GestDettaglioFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
 {
-    ConsegnaNuova(
-        *this, piDaIns == 1, [&] { consegnaFat(piDaIns, pbDopoDupl, piGestDupl); },
-        [this] {
-            bool agg = false, inIns = true, modif = false, incAutom = false;
-            double imposta = 0;
-            DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
-        });
+    ConsegnaNuova(*this, piDaIns == 1, true, [&] { consegnaFat(piDaIns, pbDopoDupl, piGestDupl); });
 }
 
 void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
@@ -549,20 +771,18 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         dettaglio.mfrmDettFat = dettaglio.FabbricaDettFat();
     const bool gestScad = GestScadFattura(causale.msTipoCausale, osTipoArcPn);
     ControlloTrasferito();
-    if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1)) {
+    const uint64_t persi = gContesto().Db().CollegamentiPersi();
+    if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1, piDaIns == 1)) {
         if (piDaIns == 1) {
-            // A new entry whose lines cannot open is taken back whole, its lock with it: left
-            // behind, its header would stand in the books without lines, held by nobody's editor.
-            bool agg = false, inIns = true, modif = false, incAutom = false;
-            double imposta = 0;
-            dettaglio.oiInDett = 1;
-            DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
+            NuovaNonAperta(*this, true, persi);
             return;
         }
         AbilPulsScad();
         FineComando(*this);
         return;
     }
+    // An entry never posted, its hand-over broken by an interruption, is completed as a new one.
+    const bool nuova = piDaIns == 1 || (!pbDopoDupl && NuovaInterrotta(*this));
 
     const auto testo = [this](int i) { return txt(i)->text(); };
     const DatiMoneta mon = MonetaDettaglio(testo(200));
@@ -647,7 +867,7 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     m.osCausRit = rit.causale;
     m.odPercRitAcc = rit.percentuale;
     m.obSplitPay = causale.mbSplitPay;
-    if (piDaIns == 1) {
+    if (nuova) {
         m.obInIns = true;
         m.obCreoScad = CreoScadFattura(true, causale.msObbCondPag, osTipoArcPn, impostazioni.msFattCreaScad);
         m.obIntraCee = causale.mbIntraCee;
@@ -656,9 +876,11 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         m.osCoPartContoCFColl = controparte.msContoCFColl;
         m.obRevCharge = causale.mbRevCharge;
         m.osRevCharge = causale.msRevCharge;
-        if (!CreaRecClieForn()) {
-            // Without its line 1 the new entry cannot go on: it is taken back whole.
-            bool agg = false, inIns = true, modif = false, incAutom = false;
+        // Line 1 of an entry opened again after an interruption, from the header's boxes, unless
+        // its working lines hold it (a new entry's was written with its load). Shown again, the
+        // boxes hold no counterpart: none is made up, and the editor's close asks for it.
+        if (piDaIns != 1 && !Vuoto(testo(150)) && !RigaUnoScritta(*this) && !CreaRecClieForn()) {
+            bool agg = false, inIns = false, modif = false, incAutom = false;
             double imposta = 0;
             dettaglio.oiInDett = 1;
             DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
@@ -705,10 +927,14 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         dettaglio.olFormDettLeft = l;
         dettaglio.olFormDettTop = t;
     };
-    dettaglio.mbNuovaInDett = piDaIns == 1;
+    dettaglio.mbNuovaInDett = nuova;
     dettaglio.oiInDett = 1;
     if (!ed.Carica()) {
-        bool agg = false, inIns = piDaIns == 1, modif = false, incAutom = false;
+        if (piDaIns == 1) {
+            NuovaNonAperta(*this, true, persi);
+            return;
+        }
+        bool agg = false, inIns = false, modif = false, incAutom = false;
         double imposta = 0;
         DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
         return;
@@ -723,14 +949,7 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
 
 void frmPNTest::GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
 {
-    ConsegnaNuova(
-        *this, piDaIns == 1, [&] { consegnaDiv(piDaIns, pbDopoDupl, piGestDupl); },
-        [this] {
-            // Half loaded, it must not stay among the loaded windows.
-            dettaglio.mfrmDettDiv.reset();
-            bool agg = false, inIns = true, scad = false, modif = false;
-            DopoGestDettaglioDiv(agg, inIns, scad, modif);
-        });
+    ConsegnaNuova(*this, piDaIns == 1, false, [&] { consegnaDiv(piDaIns, pbDopoDupl, piGestDupl); });
 }
 
 void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl)
@@ -743,12 +962,11 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         return;
     }
     ControlloTrasferito();
+    const uint64_t persi = gContesto().Db().CollegamentiPersi();
     if (!pbDopoDupl && !CaricaDettaglio(*this, UgualeRidotto(osTipoArcPn, "N"), false)) {
         if (piDaIns == 1) {
-            // As for an invoice: a new entry whose lines cannot open goes whole.
-            bool agg = false, inIns = true, scad = false, modif = false;
-            dettaglio.oiInDett = 1;
-            DopoGestDettaglioDiv(agg, inIns, scad, modif);
+            // As for an invoice.
+            NuovaNonAperta(*this, false, persi);
             return;
         }
         FineComando(*this);
@@ -875,7 +1093,11 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         frmMsgCom::MsgErrfrm(e);
         // Half loaded, it must not stay among the loaded windows.
         dettaglio.mfrmDettDiv.reset();
-        bool agg = false, inIns = piDaIns == 1, scad = false, modif = false;
+        if (piDaIns == 1) {
+            NuovaNonAperta(*this, false, persi);
+            return;
+        }
+        bool agg = false, inIns = false, scad = false, modif = false;
         DopoGestDettaglioDiv(agg, inIns, scad, modif);
         return;
     }

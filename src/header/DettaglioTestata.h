@@ -75,6 +75,15 @@ bool NienteScadDopoFattura(const QString &obbCondPag, bool pbModif, bool pbInIns
 // unpaid-bill entry whose lines changed).
 bool ScadDopoDiversi(bool pbCreoScad, const QString &regInsoluto, bool pbModif);
 
+// A new entry whose hand-over waits for the server, with what the operator typed that the books
+// keep only on its line 1, which it has not got yet: the counterpart, the document totals in the
+// entry's currency and in the company's, the black-list supplier.
+struct NuovaInAttesa
+{
+    MovimentoDaCancellare mov;
+    QString clieForn, totDocumMon, totDocum, fornBlackList;
+};
+
 // The line editors of the header window and what it hands them: their geometry ("PNDettLarg",
 // "PNDettAlt"), the line the editor opens on, the general-ledger editor, and the invoice editor,
 // made afresh for each hand-over unless the factory gives one.
@@ -98,6 +107,11 @@ struct StatoDettaglioTestata
     // A new entry given up without lines whose delete met a lost server link: its header is
     // still in the books, and is deleted at the window's next command once the server answers.
     std::optional<MovimentoDaCancellare> mRipresaSospesa;
+    // A new entry saved whose lines did not open because the server link was lost (or whose save
+    // the page could not show): it stays in the books with its lock and is handed back to its
+    // editor at the window's next command once the server answers, to be completed or given up
+    // by its operator.
+    std::optional<NuovaInAttesa> mConsegnaSospesa;
     bool mbInRipresa = false;
     // A new entry whose save committed, or whose commit lost its answer, until the command that
     // saved it has handed it to its editor.

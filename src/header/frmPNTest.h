@@ -50,6 +50,7 @@ class frmPNScadenze;
 // The journal header window: it edits one entry header at a time in one of the three archives
 // through the page-command component, with its toolbar, its tab pages and its panels.
 struct DescrittoreArchivio;
+struct RigaClieForn;
 
 class frmPNTest : public Finestra, public MembriFinestra, public FinestraPagina
 {
@@ -215,13 +216,19 @@ public:
     // Due dates collected by the shown entry; also true when the look-up fails, so that the lines
     // open read-only.
     bool VerPagInc();
-    // A new entry given up without lines whose delete met a lost link, deleted once the server
-    // answers; told to the operator when the server answers but the delete is refused, or, with
-    // `pbUscendo` (the window closing), when the server does not answer.
-    void RiprendiNuovaSenzaRighe(bool pbUscendo = false);
+    // What an outage left pending, once the server answers: a new entry given up without lines
+    // whose delete met the lost link is deleted (told to the operator when the delete is refused);
+    // a new entry whose lines did not open is shown and handed back to its editor. False when an
+    // entry was handed back: the command (or, with `pbUscendo`, the window's close) stops there.
+    // Closing with the server silent, the operator is told what is left to him.
+    bool RiprendiNuovaSenzaRighe(bool pbUscendo = false);
     // A new entry whose save committed (or may have) but that its page could not show as saved:
-    // no editor is to come, so it is deleted with the lock its save took; when the server does
-    // not answer, the operator is told and the delete waits for the server.
+    // found in the books, it is shown and handed to its editor as the save would have; with the
+    // server silent, the operator is told and the hand-over waits for the server. True when its
+    // editor was opened.
+    bool ConsegnaNonMostrata(const MovimentoDaCancellare &m);
+    // A new entry given up that no editor holds and the window cannot show (unloaded meanwhile):
+    // deleted with its lock; when the server does not answer, the operator is told.
     void PrendiIndietroNonMostrata(const MovimentoDaCancellare &m);
     // An editor's return to a window already unloaded (it refuses to unload under its editors;
     // nothing else should unload it): none of its parts is touched, the entry's lock is given
@@ -311,6 +318,8 @@ public:
     // Line 1 of a new invoice and the automatic VAT lines, in the working copy; False after a
     // failure shown to the operator.
     bool CreaRecClieForn();
+    // Line 1 of the entry as the header's boxes give it.
+    RigaClieForn RigaClieFornTestata() const;
     bool CancRecIva(const QString &psTipoCausale);
     // The counterpart or black-list supplier of the saved entry rewritten and posted again.
     bool AggClieForn();
@@ -342,6 +351,14 @@ private:
     // The hand-overs themselves, which GestDettaglioFat and GestDettaglioDiv guard.
     void consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl);
     void riprendiNuovaSenzaRighe();
+    // The entry whose hand-over waits for the server, handed back once it answers; true when it
+    // was (its editor then open, or the entry taken back as a failed hand-over takes it).
+    // `pbDettaNonSalvata`: the operator was just told that its save did not go.
+    bool consegnaSospesa(bool pbDettaNonSalvata = false);
+    // The page on the entry waiting, with the counterpart and totals the operator typed. False
+    // when it could not be shown: the operator kept the page he is filling, or the entry was not
+    // read (told by the page).
+    bool mostraDaConsegnare(const NuovaInAttesa &n);
     void consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl);
     void CreaControlliCausale();
     void CreaControlliCampi();

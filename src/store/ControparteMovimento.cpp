@@ -163,6 +163,17 @@ void ScriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const Rig
     tr.conferma();
 }
 
+bool RigaClieFornPresente(const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg)
+{
+    DbConn &db = ctx.Db();
+    Lettura q = db.Leggi(ctx.gsConnessione,
+        db.dialetto(ctx.gsConnessione)
+            .Primo(QStringLiteral("SELECT 1 FROM %1 WHERE Anno = ? AND NumReg = ? AND RigReg = 1")
+                       .arg(TabellaRigheLavoro(psTabella))),
+        { QVariant(static_cast<qlonglong>(piAnno)), QVariant(static_cast<qlonglong>(plNumReg)) });
+    return q.next();
+}
+
 bool CancRigheForzIva(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
     const QString &psTabella, const QString &psTipoCausale)
 {

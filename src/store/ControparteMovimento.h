@@ -39,6 +39,9 @@ struct RigaClieForn
 // are written as Null; a missing date as Null. Any other table, a failing statement: the error
 // is raised and nothing is written.
 void ScriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const RigaClieForn &riga);
+// Whether the working lines of an entry hold line 1, its customer's or supplier's. A failing read
+// raises its error.
+bool RigaClieFornPresente(const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg);
 
 // Removes the automatic VAT-account line with the highest line number from the working lines of
 // an entry, and for the causals with a second VAT account ("IS", "PS") the next one too; an

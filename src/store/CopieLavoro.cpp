@@ -78,7 +78,7 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
     int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp, int16_t piLivello,
     QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,
     const QString &psFileScad, const QString &psFileScadApp, const QString &psMoneta,
-    const QString &psTipoGest, bool pbNuovo)
+    const QString &psTipoGest, bool pbNuovo, const std::function<void()> &pvAggiungi)
 {
     bool presa = false; // the lock was taken by this call
     bool caricare = true;
@@ -147,6 +147,8 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
                 caricato
                     = CaricaScadPagInApp(ctx, avvisi, piAnno, plNumReg, psFileScad, psFileScadApp, psMoneta);
         }
+        if (caricato && pvAggiungi)
+            pvAggiungi();
         if (caricato
             && scriviPasso(
                    blocchi, psHandle, piLivello > 1 ? QStringLiteral("A") : psStatoFin, LaRegistrazione)
@@ -334,11 +336,11 @@ int16_t DisaggMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi
 bool CaricaMovInApp(int16_t piAnno, int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp,
     int16_t piLivello, QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,
     const QString &psFileScad, const QString &psFileScadApp, const QString &psMoneta,
-    const QString &psTipoGest, bool pbNuovo)
+    const QString &psTipoGest, bool pbNuovo, const std::function<void()> &pvAggiungi)
 {
     return CaricaMovInApp(gContesto(), MessaggiProgramma(), ggComLock(), piAnno, plNumReg, psFileDett,
         psFileDettApp, piLivello, psHandle, psStatoIni, psStatoFin, pbScad, psFileScad, psFileScadApp,
-        psMoneta, psTipoGest, pbNuovo);
+        psMoneta, psTipoGest, pbNuovo, pvAggiungi);
 }
 
 int16_t AggMovDaApp(int16_t piAnno, int32_t plNumReg, const QString &psFileTes, const QString &psFileDettApp,

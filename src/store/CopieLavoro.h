@@ -48,14 +48,16 @@ struct AgganciCommit
 //   since it was shown) is refused with "… non esiste più …" and its new lock released at once;
 // - the load empties the working table of the entry and copies its lines (none for a new entry,
 //   pbNuovo) and, with pbScad, stages the due dates it pays; then the final step, psStatoFin.
-// The load and the final step are one unit of work. True when the lock is held and the rows are
+// The load and the final step are one unit of work, with `pvAggiungi` (when given) run inside it
+// before the final step: the rows a new entry's lines begin with, which then never miss from an
+// entry at that step, however the program stops. True when the lock is held and the rows are
 // loaded. On failure (told to the operator) nothing of the load stays, and a lock this call took
 // is released.
 bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
     int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp, int16_t piLivello,
     QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,
     const QString &psFileScad, const QString &psFileScadApp, const QString &psMoneta,
-    const QString &psTipoGest, bool pbNuovo);
+    const QString &psTipoGest, bool pbNuovo, const std::function<void()> &pvAggiungi = {});
 
 // Commits an entry's working copies: with pbEsiste step "2" and the reversal of its postings
 // (header kept), then step "3" and the posting from the working tables (which removes the
@@ -99,7 +101,7 @@ int16_t DisaggMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi
 bool CaricaMovInApp(int16_t piAnno, int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp,
     int16_t piLivello, QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,
     const QString &psFileScad, const QString &psFileScadApp, const QString &psMoneta,
-    const QString &psTipoGest, bool pbNuovo);
+    const QString &psTipoGest, bool pbNuovo, const std::function<void()> &pvAggiungi = {});
 int16_t AggMovDaApp(int16_t piAnno, int32_t plNumReg, const QString &psFileTes, const QString &psFileDettApp,
     const QString &psFileIvaApp, bool pbCreaScad, QString &psHandle, bool pbEsiste,
     const QString &psTipoArcPn);

@@ -459,6 +459,26 @@ TEST_P(ChiusuraDettFat, FinestraFigliaApertaRifiutaLaChiusura)
     f->oiInDett = -1;
 }
 
+// Regression: a new purchase killed before its supplier's line reached the working lines was posted
+// on its reopening without that line, its total belonging to no account. The close refuses it and
+// says why: nothing is posted, the lock stays where it was and the lines as the operator has them.
+TEST_P(ChiusuraDettFat, SenzaLaRigaDelClienteOFornitoreLaChiusuraRifiuta)
+{
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    apriChiusura();
+    const QString prima = passo();
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_TRUE(f->Caricata());
+    EXPECT_TRUE(messaggi.Testi().join(u'|').contains(QStringLiteral(
+        "Manca la riga del cliente o del fornitore (riga 1): impossibile salvare la fattura.")))
+        << messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnIva")), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp")), 1);
+    EXPECT_EQ(passo(), prima);
+    EXPECT_TRUE(ritorni.isEmpty());
+}
+
 // The withholding of its own registration is written with the invoice's posting, once.
 TEST_P(ChiusuraDettFat, RegistrazioneRitenutaDopoLaContabilizzazione)
 {

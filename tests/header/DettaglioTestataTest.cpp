@@ -12,7 +12,9 @@
 #include "platform/db/Transazioni.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
+#include "store/ComLock.h"
 #include "store/ContabMovPn.h"
+#include "support/ProcessiProva.h"
 
 #include <QAction>
 #include <QApplication>
@@ -893,6 +895,84 @@ TEST_P(BloccoDettaglio, CambioNonApplicabileFermaIlPassaggio)
     EXPECT_EQ(f->miAggTest, 0);
     EXPECT_EQ(f->dettaglio.oiInDett, -1);
     EXPECT_TRUE(f->isEnabled());
+}
+
+// Regression: line 1 of a new invoice was written after its lock's step "1" was committed, so that
+// a program stopped in between (killed, or its server link lost) left an entry taken back by its
+// user at step "1" without its customer's line, whose editor then posted whatever was typed. The
+// line is there whenever the step is.
+TEST_P(BloccoDettaglio, RigaUnoDellaNuovaFatturaConIlPassoUno)
+{
+    esegui(server ? QStringLiteral(
+               "CREATE TABLE RegRigaUno (Id SERIAL PRIMARY KEY, Passo VARCHAR(5), Righe INTEGER)")
+                  : QStringLiteral(
+                      "CREATE TABLE RegRigaUno (Id INTEGER PRIMARY KEY AUTOINCREMENT, Passo VARCHAR(5), "
+                      "Righe INTEGER)"));
+    const QString registra = QStringLiteral("INSERT INTO RegRigaUno (Passo, Righe) VALUES (NEW.Stato, "
+                                            "(SELECT COUNT(*) FROM MovPnDettApp WHERE Anno "
+                                            "= NEW.Anno AND NumReg = NEW.NumReg AND RigReg = 1));");
+    if (server) {
+        esegui(QStringLiteral("CREATE FUNCTION pn_riga_uno() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %1 "
+                              "RETURN NEW; END $$")
+                   .arg(registra));
+        esegui(QStringLiteral(
+            "CREATE TRIGGER pn_riga_uno AFTER UPDATE ON LockGest FOR EACH ROW EXECUTE FUNCTION "
+            "pn_riga_uno()"));
+    } else {
+        esegui(
+            QStringLiteral("CREATE TRIGGER pn_riga_uno AFTER UPDATE ON LockGest BEGIN %1 END").arg(registra));
+    }
+    Mostra(10);
+    f->GestDettaglioFat(1, false, 0);
+    ASSERT_NE(ed, nullptr);
+    EXPECT_TRUE(ed->mostrato) << banco->messaggi.Testi().join(u'|').toStdString();
+    QStringList passi;
+    QSqlQuery q = banco->conn.Interroga(
+        banco->chiave, QStringLiteral("SELECT Passo, Righe FROM RegRigaUno ORDER BY Id"));
+    while (q.next())
+        passi << q.value(0).toString().trimmed() + u':' + q.value(1).toString();
+    EXPECT_EQ(passi, QStringList { QStringLiteral("1:1") });
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(10) + QStringLiteral(" AND RigReg = 1")), 1);
+}
+
+// A new invoice whose program was killed with its lines open (its header saved, line 1 written,
+// its lock left at step "1") is opened again by its user as the new entry it is: its due dates,
+// withholding and companions are made at its close as for any new invoice, and giving it up takes
+// it away; its line 1 is not written twice.
+TEST_P(BloccoDettaglio, NuovaFatturaDiUnProgrammaUccisoRiapertaComeNuova)
+{
+    const QString data = QStringLiteral("'%1-02-11'").arg(anno());
+    esegui(QStringLiteral(
+        "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, Moneta, Cambio, "
+        "InValuta, BlackList, RifAnniPrec, OperazRilev, IvaPerCassa) VALUES (%1, 20, %2, 'FV', 'V', 6, %2, "
+        "'Euro', 1, 'N', 'N', 'N', 'N', 'N')")
+               .arg(anno(), data));
+    esegui(QStringLiteral(
+        "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, MastroPartita, "
+        "ContoPartita, DareAvere, ImportoMon, Importo, Cambio) VALUES (%1, 20, 1, 1, '3', '01', '03', '101', "
+        "'D', 1220, 1220, 1)")
+               .arg(anno()));
+    esegui(QStringLiteral(
+        "INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Varie) VALUES ('C', "
+        "%1, 20, '%2', '1', 'C', '%3')")
+               .arg(anno(), ggComLock().Utente(),
+                   ComLock::TestoDetentore(ggComLock().Postazione(), PidTerminato())));
+    Mostra(20);
+    f->ButtonComando(QStringLiteral("Dettaglio"));
+    ASSERT_NE(ed, nullptr);
+    ASSERT_TRUE(ed->mostrato) << banco->messaggi.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(ed->membri.obInIns);
+    EXPECT_EQ(ed->membri.obCreoScad,
+        CreoScadFattura(true, f->causale.msObbCondPag, QStringLiteral("N"), f->impostazioni.msFattCreaScad));
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(20) + QStringLiteral(" AND RigReg = 1")), 1);
+    // The row the killed program left, taken back at its step.
+    EXPECT_EQ(Blocchi(), (QStringList { QStringLiteral("1"), QStringLiteral("1") }));
+    banco->messaggi.Rispondi(1);
+    ed->Chiudi(false, true, false, false, 0);
+    banco->LasciaScattare();
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), entry(20)), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(20)), 0);
+    EXPECT_EQ(banco->Righe(QStringLiteral("LockGest")), 0);
 }
 
 TEST_P(BloccoDettaglio, EntrataInUsoNonApreNulla)

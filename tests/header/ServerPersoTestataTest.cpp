@@ -8,6 +8,7 @@
 #include "contesto/Contesto.h"
 #include "fattura/frmPNDettFat.h"
 #include "kit/ui/PaginaComandi.h"
+#include "kit/ui/PaginaLinee.h"
 #include "platform/util/ErroreVb.h"
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
@@ -16,6 +17,7 @@
 #include "support/GuidaTasti.h"
 
 #include <QApplication>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -54,6 +56,11 @@ protected:
     void RicercaAlRitornoDelServer(PostazioneTasti &p)
     {
         ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
+        RitornoAllaRicerca(p);
+    }
+    // The same with the server running.
+    void RitornoAllaRicerca(PostazioneTasti &p)
+    {
         RisposteOperatore &risposte = p.postazione->risposte;
         risposte.Azzera();
         risposte.RispondiSeChiede(QString(), 1);
@@ -147,22 +154,39 @@ TEST_F(ServerPersoTestata, UnRiavvioDelServerFaFallireUnaVoltaIlSalvataggioEIlSu
 }
 
 // The header window whose lines editor cannot open because the server stops just after the
-// header is saved: the header's take-back cannot reach the server either.
+// header is saved, the first time only.
 class TestataServerFermato : public frmPNTest
 {
 public:
     ClusterProva *cluster = nullptr;
+    bool fermato = false;
     void GestDettaglioDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl) override
     {
-        cluster->Ferma();
+        if (!fermato)
+            fermato = cluster->Ferma();
         frmPNTest::GestDettaglioDiv(piDaIns, pbDopoDupl, piGestDupl);
     }
 };
 
-// A new entry whose lines did not open and whose header could not be taken back: the operator is
-// told which entry stands without lines, and once the server answers the next command deletes it
-// with the lock its save took, so that recording it again does not put it in the books twice.
-TEST_F(ServerPersoTestata, UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAlComandoSuccessivo)
+// A line of a general-ledger editor as the operator types and saves it; the answer of its save.
+QString ScriviRigaDiversi(frmPNDettDiv &ed, const QString &conto, bool dare, const QString &importo)
+{
+    if (ed.LinPag().StatoLinPag() != 2)
+        ed.Comando(QStringLiteral("Nuovo"));
+    ed.txt(20)->setText(conto);
+    ed.CampoCambiato(20);
+    (dare ? ed.OptDare : ed.OptAvere)->setChecked(true);
+    ed.txt(30)->setText(importo);
+    ed.CampoCambiato(30);
+    return ed.Comando(QStringLiteral("Salva"));
+}
+
+// Regression: a new entry whose lines did not open because the server stopped was deleted by the
+// program at the operator's next command once the server was back, when other stations had drawn
+// later numbers meanwhile: a hole in the registration numbers (and, for an invoice, in its
+// register's protocols). It stays saved with its lock, and the next command, its own left undone,
+// hands it back to its editor; the operator completes it under the number it was saved with.
+TEST_F(ServerPersoTestata, UnaNuovaLeCuiRigheNonSiApronoTornaAlSuoEditoreAlComandoSuccessivo)
 {
     BancoTestata banco(MotoreProva::Postgres);
     banco.amb.host.ImpostaParametro(QStringLiteral("Coge.Azzera"), QStringLiteral("S"));
@@ -184,31 +208,59 @@ TEST_F(ServerPersoTestata, UnaNuovaSenzaRigheRimastaPerIlServerFermoSiCancellaAl
     // A number of its own: the program's lock module lives as long as the process, and the windows
     // of earlier tests, gone without giving back what they held, may still name the next one.
     f.txt(10)->setText(QStringLiteral("7001"));
-    const auto conta = [&](const char *sql) {
-        QSqlQuery q = banco.conn.Interroga(banco.chiave, QString::fromLatin1(sql));
+    const auto conta = [&](const QString &sql) {
+        QSqlQuery q = banco.conn.Interroga(banco.chiave, sql);
         return q.next() ? q.value(0).toInt() : -1;
     };
-    const int testate = conta("SELECT COUNT(*) FROM MovPnTes");
-    const int blocchi = conta("SELECT COUNT(*) FROM LockGest");
+    const QString dove = QStringLiteral("Anno = %1 AND NumReg = 7001").arg(banco.anno);
+    const int blocchi = conta(QStringLiteral("SELECT COUNT(*) FROM LockGest"));
 
     try {
         f.ButtonComando(QStringLiteral("Salva"));
-    } catch (const ErroreVb &) { }
+    } catch (const ErroreVb &e) {
+        ADD_FAILURE() << "errore uscito dalla finestra: " << e.descrizione.toStdString();
+    }
     const QString detto = banco.messaggi.Testi().join(u'|');
-    EXPECT_TRUE(detto.contains(QStringLiteral("è rimasta senza righe, perché il server non risponde")))
+    EXPECT_TRUE(detto.contains(QStringLiteral(
+        "La registrazione n. 7001 dell'anno %1 non è completa: le sue righe non si sono aperte perché il "
+        "server non risponde. Saranno riaperte appena il server torna disponibile")
+                                   .arg(banco.anno)))
         << detto.toStdString();
     // The lines editor that could not load is not left among the loaded windows.
     EXPECT_FALSE(f.dettaglio.mfrmDettDiv && f.dettaglio.mfrmDettDiv->Caricata());
+    EXPECT_TRUE(f.isEnabled());
 
     ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
+    // Kept as saved, with the lock its save took.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE ") + dove), 1);
     try {
         f.ButtonComando(QStringLiteral("Annulla"));
-    } catch (const ErroreVb &) { }
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovPnTes"), testate)
+    } catch (const ErroreVb &e) {
+        ADD_FAILURE() << "errore uscito dalla finestra: " << e.descrizione.toStdString();
+    }
+    ASSERT_TRUE(f.dettaglio.mfrmDettDiv && f.dettaglio.mfrmDettDiv->isVisible())
         << banco.messaggi.Testi().join(u'|').toStdString();
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM LockGest"), blocchi);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovPnTes WHERE NumReg IS NULL OR NumReg = 0"), 0);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovPnDettApp"), 0);
+    frmPNDettDiv &ed = *f.dettaglio.mfrmDettDiv;
+    EXPECT_EQ(ed.osNumReg, 7001);
+    EXPECT_TRUE(ed.obInIns);
+    EXPECT_TRUE(banco.messaggi.Testi().join(u'|').contains(
+        QStringLiteral("La registrazione n. 7001 dell'anno %1 non è completa: se ne riaprono le righe")
+            .arg(banco.anno)))
+        << banco.messaggi.Testi().join(u'|').toStdString();
+    // The command met the entry and went no further: the page still shows it.
+    EXPECT_EQ(f.ogComPag->Modo(), ModoPagina::Visualizza);
+    EXPECT_FALSE(f.isEnabled());
+
+    EXPECT_EQ(ScriviRigaDiversi(ed, QStringLiteral("01-02-002"), true, QStringLiteral("100,00")), QString());
+    EXPECT_EQ(ScriviRigaDiversi(ed, QStringLiteral("01-02-001"), false, QStringLiteral("100,00")), QString());
+    ed.Comando(QStringLiteral("Annulla"));
+    ed.Comando(QStringLiteral("Chiudi"));
+    banco.LasciaScattare();
+    EXPECT_FALSE(ed.Caricata()) << banco.messaggi.Testi().join(u'|').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LockGest")), blocchi);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")), 0);
     EXPECT_FALSE(
         banco.messaggi.Testi().join(u'|').contains(QStringLiteral("cancellarla prima di registrarla")))
         << banco.messaggi.Testi().join(u'|').toStdString();
@@ -383,12 +435,45 @@ void DigitaFattura(PostazioneTasti &p, const QString &descrizione, const QString
     p.Tasto(Qt::Key_F10);
 }
 
+// The invoice's lines as the operator types them once its editor is open: one line of goods, F10 to
+// save it and F10 to close; the due-date schedule that follows is accepted with Alt+H.
+void ChiudiFattura(PostazioneTasti &p, frmPNDettFat &ed)
+{
+    frmPNTest &t = *p.f;
+    p.Scrivi(QStringLiteral("0501001"));
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("22"));
+    p.Tasto(Qt::Key_Return);
+    p.Scrivi(QStringLiteral("100,00"));
+    p.Tasto(Qt::Key_F10);
+    p.Tasto(Qt::Key_F10);
+    ASSERT_TRUE(t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->isVisible())
+        << p.postazione->risposte.Testi().join(u'|').toStdString();
+    p.Tasto(Qt::Key_H, Qt::AltModifier);
+    EXPECT_FALSE(ed.Caricata());
+}
+
+// The protocol numbers of the sales register without prefix, in order.
+QList<int> ProtocolliVendite(PostazioneTasti &p)
+{
+    QList<int> numeri;
+    QSqlQuery q = p.postazione->conn.Interroga(p.postazione->chiave,
+        QStringLiteral("SELECT NumProt FROM MovPnTes WHERE Anno = %1 AND Causale = 'FV' ORDER BY NumProt")
+            .arg(p.anno));
+    while (q.next())
+        numeri << q.value(0).toInt();
+    return numeri;
+}
+
 // Regression: an invoice editor whose load failed on a lost server could not be unloaded while
 // the server was away (its working copy could not be deleted) and stayed among the loaded windows
 // without its lines, where no command reached it: "Chiudi" and "EsciNoSalva" did nothing, and the
-// program could not close. A load that failed leaves nothing open; the header takes the entry
-// back, and once the server answers the operator records the invoice again.
-TEST_F(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
+// program could not close. A load that failed leaves nothing open. Regression too: the invoice,
+// saved with its protocol, was then deleted at the operator's next command once the server was
+// back, leaving a hole in the register where the next invoices had their numbers. It stays, and
+// the next command hands it back to its editor with its customer's line: the operator completes it
+// under the protocol it was saved with.
+TEST_F(ServerPersoTestata, LaFatturaLeCuiRigheNonSiApronoTornaAlSuoEditoreEConservaIlProtocollo)
 {
     PostazioneTasti &p = Postazione();
     frmPNTest &t = *p.f;
@@ -409,35 +494,53 @@ TEST_F(ServerPersoTestata, LEditoreDellaFatturaCheNonSiCaricaNonRestaAperto)
     EXPECT_FALSE(Finestra::Caricate().contains(editore));
     EXPECT_TRUE(detto.contains(QStringLiteral("La connessione al server del database si è interrotta")))
         << detto.toStdString();
-    EXPECT_TRUE(detto.contains(QStringLiteral("sarà cancellata appena il server torna disponibile")))
+    EXPECT_TRUE(detto.contains(QStringLiteral("Saranno riaperte appena il server torna disponibile")))
         << detto.toStdString();
+    EXPECT_FALSE(detto.contains(QStringLiteral("cancellata"))) << detto.toStdString();
 
-    // The server back, the operator goes back to the search and records the invoice again; the
-    // next hand-over makes the program's own editor.
+    // The server back, another station saves the next invoice of the register, as it does at once.
+    ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
+    const QList<int> primo = ProtocolliVendite(p);
+    ASSERT_EQ(primo.size(), 1);
+    EseguiInTransazione(p.postazione->conn, p.postazione->chiave,
+        QStringLiteral(
+            "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, DataProt, Moneta, "
+            "Cambio) VALUES (%1, 7150, '%1-03-10', 'FV', '.', %2, '%1-03-10', 'Euro', 1)")
+            .arg(p.anno)
+            .arg(primo.first() + 1));
+    EseguiInTransazione(p.postazione->conn, p.postazione->chiave,
+        QStringLiteral("UPDATE LibriIva SET NumDoc = %1 WHERE Anno = %2 AND TipoReg = 'V' AND Pref = '.'")
+            .arg(primo.first() + 1)
+            .arg(p.anno));
+
+    // The operator's next command in the header (back to the search) meets the invoice first: its
+    // editor, the program's own this time, opens on it with the customer's line.
     t.dettaglio.FabbricaDettFat = nullptr;
-    ASSERT_NO_FATAL_FAILURE(RicercaAlRitornoDelServer(p));
-    DigitaFattura(p, QStringLiteral("Dopo il fermo"), QStringLiteral("16"), 7102);
+    risposte.Azzera();
+    risposte.RispondiSeChiede(QString(), 1);
+    t.activateWindow();
+    p.Attendi();
+    t.txt(20)->setFocus();
+    p.Tasto(Qt::Key_A, Qt::AltModifier);
     auto *ed = dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get());
     ASSERT_TRUE(ed && ed->isVisible()) << risposte.Testi().join(u'|').toStdString();
-    const int numero = t.txt(10)->text().toInt();
-    p.Scrivi(QStringLiteral("0501001"));
-    p.Tasto(Qt::Key_Return);
-    p.Scrivi(QStringLiteral("22"));
-    p.Tasto(Qt::Key_Return);
-    p.Scrivi(QStringLiteral("100,00"));
-    p.Tasto(Qt::Key_F10);
-    p.Tasto(Qt::Key_F10);
-    ASSERT_TRUE(t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->isVisible())
-        << risposte.Testi().join(u'|').toStdString();
-    p.Tasto(Qt::Key_H, Qt::AltModifier);
-    EXPECT_FALSE(ed->Caricata());
+    EXPECT_EQ(t.txt(10)->text().toInt(), 7101);
+    EXPECT_TRUE(ed->membri.obInIns);
+    const QString dove = QStringLiteral("Anno = %1 AND NumReg = 7101").arg(p.anno);
+    EXPECT_EQ(
+        p.postazione->Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE RigReg = 1 AND ") + dove)
+            .toInt(),
+        1);
+    ASSERT_NO_FATAL_FAILURE(ChiudiFattura(p, *ed));
 
-    const auto conta = [&](const QString &sql) { return p.postazione->Valore(sql).toInt(); };
-    const QString dove = QStringLiteral("Anno = %1 AND NumReg = %2").arg(p.anno).arg(numero);
     EXPECT_EQ(p.postazione->Valore(QStringLiteral("SELECT DescrLib FROM MovPnTes WHERE ") + dove).toString(),
-        QStringLiteral("Dopo il fermo"));
-    EXPECT_GT(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove), 0);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE DescrLib = 'Prima del fermo'")), 0);
+        QStringLiteral("Prima del fermo"));
+    EXPECT_GT(
+        p.postazione->Valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove).toInt(), 1);
+    // No hole in the register: the invoice kept the protocol it was saved with.
+    EXPECT_EQ(ProtocolliVendite(p), (QList<int> { primo.first(), primo.first() + 1 }));
+    EseguiInTransazione(p.postazione->conn, p.postazione->chiave,
+        QStringLiteral("DELETE FROM MovPnTes WHERE Anno = %1 AND NumReg = 7150").arg(p.anno));
     NessunaTracciaRimasta(p);
 }
 
@@ -473,17 +576,17 @@ TEST_F(ServerPersoTestata, LEditoreDellaFatturaRestituitaSiChiudeAncheSenzaRighe
     frmPNTest &t = *p.f;
     RisposteOperatore &risposte = p.postazione->risposte;
     EditoreFatturaNonScaricato *editore = nullptr;
-    t.dettaglio.FabbricaDettFat = [&] {
-        auto e = std::make_unique<EditoreFatturaNonScaricato>(*cluster);
-        editore = e.get();
-        return e;
-    };
     const auto conta = [&](const QString &sql) { return p.postazione->Valore(sql).toInt(); };
     int numero = 7301;
     for (const char *comando : { "Chiudi", "EsciNoSalva" }) {
         SCOPED_TRACE(comando);
         editore = nullptr;
         t.dettaglio.mfrmDettFat.reset();
+        t.dettaglio.FabbricaDettFat = [&] {
+            auto e = std::make_unique<EditoreFatturaNonScaricato>(*cluster);
+            editore = e.get();
+            return e;
+        };
         DigitaFattura(p, QStringLiteral("Fattura restituita"), QString::number(numero), numero);
         ++numero;
         ASSERT_NE(editore, nullptr) << risposte.Testi().join(u'|').toStdString();
@@ -493,7 +596,7 @@ TEST_F(ServerPersoTestata, LEditoreDellaFatturaRestituitaSiChiudeAncheSenzaRighe
         const QString detto = risposte.Testi().join(u'|');
         EXPECT_TRUE(detto.contains(QStringLiteral("La connessione al server del database si è interrotta")))
             << detto.toStdString();
-        EXPECT_TRUE(detto.contains(QStringLiteral("sarà cancellata appena il server torna disponibile")))
+        EXPECT_TRUE(detto.contains(QStringLiteral("Saranno riaperte appena il server torna disponibile")))
             << detto.toStdString();
         EXPECT_FALSE(detto.contains(QStringLiteral("cancellarla prima di registrarla")))
             << detto.toStdString();
@@ -506,12 +609,29 @@ TEST_F(ServerPersoTestata, LEditoreDellaFatturaRestituitaSiChiudeAncheSenzaRighe
         EXPECT_FALSE(editore->Caricata()) << risposte.Testi().join(u'|').toStdString();
         EXPECT_FALSE(Finestra::Caricate().contains(editore));
 
-        // The server back, the operator's next command in the header deletes the entry it took back.
-        ASSERT_NO_FATAL_FAILURE(RicercaAlRitornoDelServer(p));
+        // The server back, the operator's next command in the header hands the invoice back to an
+        // editor, the program's own; he gives it up there, and it goes with its lock.
+        t.dettaglio.mfrmDettFat.reset();
+        t.dettaglio.FabbricaDettFat = nullptr;
+        ASSERT_TRUE(cluster->Avvia()) << cluster->errore().toStdString();
+        risposte.Azzera();
+        risposte.RispondiSeChiede(QString(), 1);
+        t.activateWindow();
+        p.Attendi();
+        t.txt(20)->setFocus();
+        p.Tasto(Qt::Key_A, Qt::AltModifier);
+        auto *ed = dynamic_cast<frmPNDettFat *>(t.dettaglio.mfrmDettFat.get());
+        ASSERT_TRUE(ed && ed->Caricata()) << risposte.Testi().join(u'|').toStdString();
+        EXPECT_EQ(
+            conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE DescrLib = 'Fattura restituita'")), 1);
+        ed->Comando(QStringLiteral("EsciNoSalva"));
+        p.Attendi();
+        EXPECT_FALSE(ed->Caricata()) << risposte.Testi().join(u'|').toStdString();
         EXPECT_EQ(
             conta(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE DescrLib = 'Fattura restituita'")), 0)
             << risposte.Testi().join(u'|').toStdString();
         NessunaTracciaRimasta(p);
+        ASSERT_NO_FATAL_FAILURE(RitornoAllaRicerca(p));
     }
 }
 
@@ -543,8 +663,8 @@ void TrappolaSullaRilettura(DbConn &conn, const QString &chiave, int volte)
 // The new entry's header saved, its reading back met the lost link: once (the page reads it again
 // and shows it saved) or twice (the page cannot show it). What the operator is told is what the
 // books hold: an entry shown saved goes on to its lines, with no word of a failed write; one the
-// page could not show is taken back with its lock, or he is told that it will be deleted once
-// the server answers. Never a header in the books that he was not told of.
+// page could not show is handed to its lines once it is found in the books, or he is told that it
+// will be once the server answers. Never a header in the books that he was not told of.
 class RiletturaTestata : public ::testing::TestWithParam<int>
 {
 protected:
@@ -598,10 +718,15 @@ TEST_P(RiletturaTestata, DiceComeStaLaTestataQuandoCadeIlServer)
     const bool mostrata = t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible();
     EXPECT_FALSE(detto.contains(QStringLiteral("cancellarla prima di registrarla"))) << detto.toStdString();
     if (mostrata) {
-        // Shown saved and handed to its lines: in the books, and nothing said otherwise.
+        // Shown saved and handed to its lines: in the books, and nothing said otherwise, or, told
+        // not saved by the lost reading of its save, told next that it is saved after all.
         EXPECT_EQ(valore(dove).toInt(), 1);
         EXPECT_FALSE(detto.contains(QStringLiteral("non riuscit"))) << detto.toStdString();
-        EXPECT_FALSE(detto.contains(QStringLiteral("non è stata salvata"))) << detto.toStdString();
+        const qsizetype nonSalvata = detto.lastIndexOf(QStringLiteral("non è stata salvata"));
+        EXPECT_TRUE(nonSalvata < 0
+            || detto.indexOf(QStringLiteral("risulta salvata: se ne aprono le righe"), nonSalvata)
+                > nonSalvata)
+            << detto.toStdString();
         // He leaves it without lines ("Esci Annullando"): the new entry goes with its lock.
         p.Tasto(Qt::Key_E, Qt::AltModifier);
         EXPECT_FALSE(t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible())
@@ -609,12 +734,16 @@ TEST_P(RiletturaTestata, DiceComeStaLaTestataQuandoCadeIlServer)
     } else {
         EXPECT_TRUE(detto.contains(QStringLiteral("La connessione al server del database si è interrotta")))
             << detto.toStdString();
-        // Not shown: by the operator's next command at the latest the entry is gone.
+        // Not shown: by the operator's next command at the latest the entry is handed to its lines,
+        // which he leaves without lines.
         if (valore(dove).toInt() != 0) {
-            EXPECT_TRUE(detto.contains(QStringLiteral("sarà cancellata appena il server torna disponibile")))
+            EXPECT_TRUE(detto.contains(QStringLiteral("sarà riaperta appena il server torna disponibile")))
                 << detto.toStdString();
             t.txt(20)->setFocus();
             p.Tasto(Qt::Key_A, Qt::AltModifier);
+            ASSERT_TRUE(t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible())
+                << risposte.Testi().join(u'|').toStdString();
+            p.Tasto(Qt::Key_E, Qt::AltModifier);
         }
     }
     EXPECT_EQ(valore(dove).toInt(), 0) << risposte.Testi().join(u'|').toStdString();

@@ -11,16 +11,24 @@
 // A second run records long entries (PN_RIAVVII_RIGHE lines, 200 by default) in 2 processes and
 // restarts the server while their lines are saved and as they close them: every line told saved
 // is in the books once, and a running program leaves no entry locked once the server is back.
+//
+// A third run has 4 processes write sales and purchase invoices and restarts the server as a
+// header is saved and handed to its lines (PN_RIAVVII_QUANTI + 2 restarts): no VAT register's
+// protocols and no registration numbers have a hole, and every invoice the program handed back
+// to its editor after an outage is completed by its operator.
 
 #include "annodemo/OperatoreDemo.h"
 #include "annodemo/PostazioneDemo.h"
 #include "fattura/frmPNDettFat.h"
 #include "header/frmPNTest.h"
 #include "kit/ui/PaginaComandi.h"
+#include "kit/ui/PaginaLinee.h"
 #include "platform/db/DbConn.h"
 #include "platform/util/ErroreVb.h"
 #include "righe/frmPNDettDiv.h"
+#include "salvataggi/NumeriSenzaBuchi.h"
 #include "salvataggi/RegistrazioneFiglio.h"
+#include "scadenziario/frmPNScadenze.h"
 #include "suite/DittaDemo.h"
 #include "support/ClusterProva.h"
 #include "support/DatabaseProva.h"
@@ -33,6 +41,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -113,6 +122,27 @@ QString Comanda(Finestra *ed, const QString &tasto)
     return static_cast<frmPNDettFat *>(ed)->Comando(tasto);
 }
 
+// A new entry whose lines did not open waits for the server: the operator's next command in the
+// header, once the server answers, hands it back to its editor. He presses one while it waits.
+void AttendiRipresa(PostazioneDemo &p, frmPNTest &t, QStringList &detti)
+{
+    const QDeadlineTimer limite(RiprovaSecondi * 1000);
+    while (!EditoreAperto(t) && t.dettaglio.mConsegnaSospesa && !limite.hasExpired()) {
+        p.risposte.Azzera();
+        p.risposte.RispondiSeChiede(QString(), 1);
+        try {
+            t.ButtonComando(QStringLiteral("Annulla"));
+        } catch (const ErroreVb &e) {
+            ADD_FAILURE() << "errore uscito dalla testata: " << e.descrizione.toStdString();
+        }
+        detti << p.risposte.Testi();
+        if (!EditoreAperto(t))
+            QThread::msleep(200); // the operator waits for the server a moment
+    }
+    if (t.dettaglio.mConsegnaSospesa)
+        ADD_FAILURE() << "registrazione non riaperta in un minuto: " << detti.join(u'|').toStdString();
+}
+
 // The operator after a failure: an editor still open is closed again, saving, while the server
 // comes back; given up at last, it is left without saving. The schedule and the header's page go
 // as well. Salvata when a close posted the entry and said nothing against it.
@@ -120,6 +150,7 @@ Esito Riprendi(PostazioneDemo &p, OperatoreDemo &o, QStringList &detti)
 {
     frmPNTest &t = o.Testata();
     Esito esito = Esito::NonSalvata;
+    AttendiRipresa(p, t, detti);
     if (Finestra *ed = EditoreAperto(t)) {
         // A line the failure left unsaved holds the close, and the editor says so: the operator
         // cancels the line. An entry left without lines, or unbalanced without that line, cannot
@@ -388,11 +419,203 @@ TEST(FiglioRiavviiLunghe, DISABLED_Esegui)
     EseguiFiglio(DescrizioneLunga, RegistraLunga);
 }
 
+// --- invoices of four writers ----------------------------------------------------------------
+
+constexpr int ProcessiFatture = 4;
+// Written as the operator saves an invoice's header, which hands it over to its lines.
+const QString SegnoTestata = QStringLiteral("testata: ");
+// Written for an invoice the program handed back to its editor after an outage.
+const QString SegnoRipresa = QStringLiteral("ripresa: ");
+
+QString DescrizioneFattura(int figlio, int i)
+{
+    return (i % 2 == 0 ? QStringLiteral("Vendita ") : QStringLiteral("Acquisto "))
+        + QStringLiteral("%1-%2").arg(figlio).arg(i);
+}
+
+// Invoice `i` of child `figlio`: a sale of goods to Bianchi, its document the protocol's, or a
+// purchase from Rossi, its document naming it; all of one day, so that every protocol's date
+// follows the one before.
+Fattura FatturaFiglio(int anno, int figlio, int i)
+{
+    Fattura f;
+    f.data = QDate(anno, 4, 10);
+    f.dataDoc = f.data;
+    f.descrizione = DescrizioneFattura(figlio, i);
+    f.totale = QStringLiteral("1220,00");
+    if (i % 2 == 0) {
+        f.causale = QStringLiteral("FV");
+        f.clieForn = QStringLiteral("01-03-101");
+        f.righe << RigaFattura { QStringLiteral("05-01-001"), QStringLiteral("22"), QStringLiteral("1000,00"),
+            QStringLiteral("220,00") };
+    } else {
+        f.causale = QStringLiteral("FA");
+        f.numDoc = QStringLiteral("%1-%2").arg(figlio).arg(i);
+        f.clieForn = QStringLiteral("02-01-201");
+        f.righe << RigaFattura { QStringLiteral("04-01-001"), QStringLiteral("22"), QStringLiteral("1000,00"),
+            QStringLiteral("220,00") };
+    }
+    return f;
+}
+
+frmPNDettFat *EditoreFattura(frmPNTest &t)
+{
+    return dynamic_cast<frmPNDettFat *>(EditoreAperto(t));
+}
+
+// The header of invoice `f` typed as the operator types it and saved, its mark written a moment
+// before, at a random point of the few milliseconds the parent takes to restart the server; the
+// save hands it to its lines editor. ErroreVb when the editor did not open.
+void ApriFatturaFiglio(OperatoreDemo &o, const Fattura &f)
+{
+    o.NuovaTestata(f.data, f.causale, f.descrizione);
+    frmPNTest &t = o.Testata();
+    if (t.txt(80)->text().trimmed().isEmpty())
+        t.LeggiNumProt(true, false, false);
+    if (!f.numDoc.isEmpty()) {
+        if (t.txt(110)->text().trimmed().isEmpty())
+            o.Scrivi(110, QStringLiteral("."));
+        o.Scrivi(120, f.numDoc);
+        o.Scrivi(130, f.dataDoc.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    t.txt(150)->setText(f.clieForn);
+    t.MostraClieForn(true);
+    o.ProponiMoneta();
+    t.txt(230)->setText(f.totale);
+    t.txt(240)->setText(f.totale);
+    Segna(SegnoTestata + f.descrizione);
+    QThread::msleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(30)));
+    t.ButtonComando(QStringLiteral("Salva"));
+    if (!EditoreFattura(t))
+        o.Fallisci(QStringLiteral("Righe della fattura %1 non aperte").arg(f.descrizione));
+}
+
+// The goods lines of the invoice in the editor's working lines, as the operator reads them in its
+// grid once the server answers; -1 while it does not.
+int RigheMerciInLavoro(PostazioneDemo &p, const frmPNDettFat &ed)
+{
+    try {
+        return p
+            .Valore(
+                QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE Anno = %1 AND NumReg = %2 AND RigReg "
+                               "> 1 AND (Forzatura IS NULL OR Forzatura <> 'I')")
+                    .arg(ed.membri.osAnno, ed.membri.osNumReg))
+            .toInt();
+    } catch (const ErroreVb &) {
+        return -1;
+    }
+}
+
+// The invoice in its open editor completed: its goods line typed unless its working lines hold it
+// already, the editor closed, the due dates accepted. ErroreVb at the first step that failed;
+// `chiusa` once the close posted it.
+void CompletaFattura(PostazioneDemo &p, OperatoreDemo &o, const Fattura &f, QStringList &detti, bool &chiusa)
+{
+    frmPNTest &t = o.Testata();
+    if (!chiusa) {
+        frmPNDettFat *ed = EditoreFattura(t);
+        if (!ed)
+            o.Fallisci(QStringLiteral("Righe della fattura %1 non aperte").arg(f.descrizione));
+        p.risposte.Azzera();
+        if (ed->LinPag().StatoLinPag() == 2)
+            ed->Comando(QStringLiteral("Annulla"));
+        const int merci = RigheMerciInLavoro(p, *ed);
+        if (merci < 0)
+            o.Fallisci(QStringLiteral("Righe della fattura %1 non lette").arg(f.descrizione));
+        for (int k = merci; k < f.righe.size(); ++k) {
+            const RigaFattura &r = f.righe.at(k);
+            if (!ed->Comando(QStringLiteral("Nuovo")).isEmpty())
+                o.Fallisci(QStringLiteral("Nuova riga non aperta"));
+            ed->txt_GotFocus(20);
+            ed->txt(20)->setText(QString(r.conto).remove(u'-'));
+            ed->txt_LostFocus(20);
+            ed->txt(30)->setText(r.iva);
+            ed->txt(40)->setText(r.imponibile);
+            ed->txt(90)->setText(r.imponibile);
+            ed->txt(50)->setText(r.imposta);
+            ed->txt(100)->setText(r.imposta);
+            if (!ed->Comando(QStringLiteral("Salva")).isEmpty())
+                o.Fallisci(QStringLiteral("Riga %1 non salvata").arg(r.conto));
+        }
+        detti << p.risposte.Testi();
+        p.risposte.Azzera();
+        ed->Comando(QStringLiteral("Chiudi"));
+        detti << p.risposte.Testi();
+        if (ed->Caricata())
+            o.Fallisci(QStringLiteral("Fattura %1 non chiusa").arg(f.descrizione));
+        chiusa = true;
+    }
+    o.LasciaScattare();
+    o.ChiudiScadenze();
+    if (t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->Caricata())
+        o.Fallisci(QStringLiteral("Scadenze della fattura %1 non chiuse").arg(f.descrizione));
+}
+
+// One attempt at invoice `i`: an invoice the program handed back (its lines did not open in an
+// outage) is completed first, as the operator does; after a failure he waits for the server and
+// completes what the program holds of it, or, holding nothing, records it again. He never gives
+// an invoice up.
+Esito RegistraFatturaRiavvii(
+    PostazioneDemo &p, OperatoreDemo &o, int anno, int figlio, int i, QStringList &detti, int &)
+{
+    const Fattura f = FatturaFiglio(anno, figlio, i);
+    frmPNTest &t = o.Testata();
+    bool chiusa = false;
+    const auto ripresa = [&] {
+        if (detti.join(u'|').contains(QStringLiteral("se ne riaprono le righe")))
+            Segna(SegnoRipresa + f.descrizione);
+    };
+    try {
+        if (!EditoreFattura(t))
+            ApriFatturaFiglio(o, f);
+        CompletaFattura(p, o, f, detti, chiusa);
+        detti << p.risposte.Testi();
+        ripresa();
+        return Esito::Salvata;
+    } catch (const ErroreVb &e) {
+        detti << e.descrizione << p.risposte.Testi();
+    }
+    const QDeadlineTimer limite(RiprovaSecondi * 1000);
+    while (!limite.hasExpired()) {
+        try {
+            AttendiRipresa(p, t, detti);
+            if (chiusa || EditoreFattura(t)) {
+                CompletaFattura(p, o, f, detti, chiusa);
+                ripresa();
+                return Esito::Salvata;
+            }
+            // Nothing of it in hand: its header was not saved. He records it again.
+            p.risposte.Azzera();
+            p.risposte.RispondiSeChiede(QString(), 1);
+            if (t.ogComPag->Modo() == ModoPagina::Inserimento)
+                t.ButtonComando(QStringLiteral("Annulla"));
+            o.LasciaScattare();
+            detti << p.risposte.Testi();
+            ripresa();
+            return Esito::NonSalvata;
+        } catch (const ErroreVb &e) {
+            detti << e.descrizione << p.risposte.Testi();
+        }
+        QThread::msleep(200); // the operator waits for the server a moment
+    }
+    ADD_FAILURE() << "fattura non completata in un minuto: " << detti.join(u'|').toStdString();
+    return Esito::NonSalvata;
+}
+
+TEST(FiglioRiavviiFatture, DISABLED_Esegui)
+{
+    EseguiFiglio(DescrizioneFattura, RegistraFatturaRiavvii);
+}
+
 class RiavviiServer : public ::testing::Test
 {
 protected:
     void SetUp() override { AvviaClusterDellaProva(cluster_); }
-    void TearDown() override { cluster_.reset(); }
+    void TearDown() override
+    {
+        db_.reset();
+        cluster_.reset();
+    }
 
     QString uscita(int figlio) const { return dir_.filePath(QStringLiteral("figlio%1.txt").arg(figlio)); }
     QString fine() const { return dir_.filePath(QStringLiteral("fine")); }
@@ -401,7 +624,7 @@ protected:
     QStringList righe() const
     {
         QStringList tutte;
-        for (int n = 0; n < ProcessiRiavvii; ++n) {
+        for (int n = 0; n < figliAvviati_; ++n) {
             QFile f(uscita(n));
             if (f.open(QIODevice::ReadOnly))
                 tutte << QString::fromUtf8(f.readAll()).split(u'\n');
@@ -429,9 +652,13 @@ protected:
         return false;
     }
 
-    // Runs `quanti` children of the child test `figlio` on the company database `db`.
-    std::vector<std::unique_ptr<QProcess>> avviaFigli(int quanti, const char *figlio, const QString &db) const
+    // Runs `quanti` children of the child test `figlio` on a demo company of the test's cluster.
+    std::vector<std::unique_ptr<QProcess>> avviaFigli(int quanti, const char *figlio)
     {
+        db_ = std::make_unique<DatabaseProva>(MotoreProva::Postgres);
+        RiempiDittaDemo(db_->nome());
+        const QString db = db_->nome();
+        figliAvviati_ = quanti;
         std::vector<std::unique_ptr<QProcess>> figli;
         for (int n = 0; n < quanti; ++n) {
             auto p = std::make_unique<QProcess>();
@@ -564,16 +791,50 @@ protected:
             EXPECT_EQ(nelleScritture.value(d), salvate.contains(d) ? 1 : 0) << d.toStdString();
     }
 
+    // Each VAT register's protocols of the year and the year's registration numbers run from 1
+    // without a hole, and each register's numerator holds its last protocol.
+    static void verificaNumerazioni(DbConn &conn, const QString &chiave, int anno)
+    {
+        EXPECT_EQ(
+            BuchiNellaNumerazione(conn, chiave,
+                QStringLiteral("SELECT NumReg FROM MovPnTes WHERE Anno = %1 ORDER BY NumReg").arg(anno)),
+            QString())
+            << "numeri di registrazione";
+        for (const char *registro : { "V", "A" }) {
+            const QString protocolli = QStringLiteral(
+                "FROM MovPnTes t INNER JOIN Causali c ON c.Causale = t.Causale WHERE t.Anno = %1 "
+                "AND c.TipoReg = '%2'")
+                                           .arg(anno)
+                                           .arg(QLatin1String(registro));
+            EXPECT_EQ(BuchiNellaNumerazione(conn, chiave,
+                          QStringLiteral("SELECT t.NumProt ") + protocolli + QStringLiteral(" ORDER BY 1")),
+                QString())
+                << "protocolli del registro " << registro;
+            QSqlQuery q = conn.Interroga(chiave,
+                QStringLiteral(
+                    "SELECT COUNT(*), COUNT(DISTINCT t.NumProt), MAX(t.NumProt), (SELECT NumDoc FROM "
+                    "LibriIva WHERE Anno = %1 AND TipoReg = '%2' AND Pref = '.') ")
+                        .arg(anno)
+                        .arg(QLatin1String(registro))
+                    + protocolli);
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toInt(), q.value(1).toInt()) << "protocolli doppi nel registro " << registro;
+            // The numerator holds the register's last protocol.
+            EXPECT_EQ(q.value(3).toInt(), q.value(2).toInt()) << registro;
+        }
+    }
+
     std::unique_ptr<ClusterDellaProva> cluster_;
+    std::unique_ptr<DatabaseProva> db_; // the demo company, on the cluster
+
     QTemporaryDir dir_;
+    int figliAvviati_ = 0;
 };
 
 TEST_F(RiavviiServer, OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
 {
-    DatabaseProva db(MotoreProva::Postgres);
-    RiempiDittaDemo(db.nome());
     std::vector<std::unique_ptr<QProcess>> figli
-        = avviaFigli(ProcessiRiavvii, "FiglioRiavvii.DISABLED_Esegui", db.nome());
+        = avviaFigli(ProcessiRiavvii, "FiglioRiavvii.DISABLED_Esegui");
 
     QElapsedTimer tempo;
     tempo.start();
@@ -597,7 +858,7 @@ TEST_F(RiavviiServer, OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
         tempo.elapsed() / 1000.0);
 
     DbConn conn;
-    const QString chiave = conn.ApriDb(db.nome());
+    const QString chiave = conn.ApriDb(db_->nome());
     verificaDette(conn, chiave, tutte);
     verificaArchivi(conn, chiave);
     conn.ChiudiTutto();
@@ -607,13 +868,65 @@ TEST_F(RiavviiServer, OgniRegistrazioneDettaSalvataEInContabilitaUnaVolta)
             qPrintable(tutte.filter(QRegularExpression(QStringLiteral("^(detto|non salvata)"))).join(u'\n')));
 }
 
+// Regression: a new invoice whose header was saved (its protocol drawn) but whose lines could not
+// open during the outage was deleted at the operator's next command once the server was back,
+// when other stations had drawn later protocols: holes in the VAT registers (and in the sales'
+// document numbers, which are their protocols) and in the registration numbers. Four writers of
+// sales and purchases, the server restarted as a header is saved and handed to its lines: each
+// invoice told saved is in the books once, no register's protocols and no registration numbers
+// have a hole, and every invoice the program handed back to its editor was completed there.
+TEST_F(RiavviiServer, FattureSenzaBuchiNeiProtocolliENeiNumeri)
+{
+    std::vector<std::unique_ptr<QProcess>> figli
+        = avviaFigli(ProcessiFatture, "FiglioRiavviiFatture.DISABLED_Esegui");
+
+    QElapsedTimer tempo;
+    tempo.start();
+    // A few more than the other runs: each takes a second, and fewer meet a header in hand.
+    const int quanti = Riavvii() + 2;
+    int fatti = 0;
+    for (; fatti < quanti; ++fatti) {
+        if (!attendiSalvate(2, figli) || !attendiSegno(SegnoTestata, figli))
+            break;
+        ASSERT_TRUE(cluster_->Riavvia()) << cluster_->errore().toStdString();
+    }
+    EXPECT_EQ(fatti, quanti) << righe().join(u'\n').toStdString();
+    // After the last restart each child records again before it stops.
+    attendiSalvate(ProcessiFatture, figli);
+    fermaFigli(figli);
+    if (HasFatalFailure())
+        return;
+    const QStringList tutte = righe();
+    const QStringList riprese = tutte.filter(QRegularExpression(QStringLiteral("^") + SegnoRipresa));
+    std::printf("%d riavvii, %lld fatture salvate, %lld tentativi non salvati, %lld riprese in %.1f s\n",
+        fatti, static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^salvata: "))).size()),
+        static_cast<long long>(tutte.filter(QRegularExpression(QStringLiteral("^non salvata: "))).size()),
+        static_cast<long long>(riprese.size()), tempo.elapsed() / 1000.0);
+
+    QSet<QString> salvate;
+    for (const QString &riga : tutte)
+        if (riga.startsWith(QStringLiteral("salvata: ")))
+            salvate << riga.section(QStringLiteral(": "), 1);
+    for (const QString &riga : riprese)
+        EXPECT_TRUE(salvate.contains(riga.mid(SegnoRipresa.size()))) << riga.toStdString();
+
+    DbConn conn;
+    const QString chiave = conn.ApriDb(db_->nome());
+    verificaDette(conn, chiave, tutte);
+    verificaArchivi(conn, chiave);
+    verificaNumerazioni(conn, chiave, QDate::currentDate().year());
+    conn.ChiudiTutto();
+    if (HasFailure())
+        std::printf("%s\n",
+            qPrintable(tutte.filter(QRegularExpression(QStringLiteral("^(detto|non salvata|ripresa)")))
+                           .join(u'\n')));
+}
+
 // Long entries across restarts met while their lines are saved and as they are closed.
 TEST_F(RiavviiServer, RigheLungheSalvateEChiuseAttraversoIRiavvii)
 {
-    DatabaseProva db(MotoreProva::Postgres);
-    RiempiDittaDemo(db.nome());
     std::vector<std::unique_ptr<QProcess>> figli
-        = avviaFigli(ProcessiLunghe, "FiglioRiavviiLunghe.DISABLED_Esegui", db.nome());
+        = avviaFigli(ProcessiLunghe, "FiglioRiavviiLunghe.DISABLED_Esegui");
 
     QElapsedTimer tempo;
     tempo.start();
@@ -642,7 +955,7 @@ TEST_F(RiavviiServer, RigheLungheSalvateEChiuseAttraversoIRiavvii)
         tempo.elapsed() / 1000.0);
 
     DbConn conn;
-    const QString chiave = conn.ApriDb(db.nome());
+    const QString chiave = conn.ApriDb(db_->nome());
     verificaDette(conn, chiave, tutte);
     verificaArchivi(conn, chiave);
     conn.ChiudiTutto();

@@ -10,6 +10,7 @@
 #include "kit/ui/PaginaComandi.h"
 #include "platform/db/DbConn.h"
 #include "salvataggi/AziendaFiglio.h"
+#include "salvataggi/NumeriSenzaBuchi.h"
 #include "store/Archivi.h"
 #include "suite/DittaDemo.h"
 #include "support/AmbienteAzienda.h"
@@ -194,6 +195,11 @@ TEST_P(SalvataggiUccisi, OgniTestataRimastaHaIlSuoBlocco)
     }
     // The children got through entries, so the kills fell all over the cycle.
     EXPECT_GT(movimenti, Giri);
+    // Every entry given up was the last of the year, and its number went to the next: no hole.
+    EXPECT_EQ(BuchiNellaNumerazione(conn, chiave,
+                  QStringLiteral("SELECT NumReg FROM MovPnTes WHERE Anno = %1 ORDER BY NumReg")
+                      .arg(QDate::currentDate().year())),
+        QString());
     std::printf("%d movimenti in %d giri, %d testate rimaste col blocco\n", movimenti, Giri,
         valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'STI'")).toInt());
 }

@@ -770,13 +770,15 @@ void DbConn::pronta(Connessione &c)
     c.preparate.clear();
     QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
     db.close();
-    if (!db.open())
+    if (!db.open()) {
+        ++collegamentiPersi_;
         throw ErroreVb(errori::ConnessioneOdbcFallita,
             FraseConDettaglio(
                 QStringLiteral("Impossibile ricollegarsi al server del database: l'operazione non "
                                "è stata eseguita. Riprovare più tardi."),
                 TestoDelMotore(db.lastError(), {})),
             QStringLiteral("ApriDb"));
+    }
     c.persa = false;
     c.perdita.reset();
     impostaServer(c);
@@ -813,6 +815,7 @@ ErroreVb DbConn::errore(
         FraseConDettaglio(frase, TestoDelMotore(e, stato)), sql);
     c.persa = true;
     c.perdita = perdita;
+    ++collegamentiPersi_;
     if (operazioni_ > 0)
         persaNellOperazione_ = true;
     return perdita;

@@ -279,6 +279,10 @@ public:
     // Lets the next statement connect again inside the operation: for the one read that tells
     // whether a commit whose answer was lost went through.
     void ConsentiRicollegamento() { persaNellOperazione_ = false; }
+    // How many times a server link of this manager was found lost: a statement that lost it, or a
+    // connection again that failed. Compared across a step, it tells a failure that met a server
+    // gone from one of the step's own.
+    uint64_t CollegamentiPersi() const { return collegamentiPersi_; }
 
     // A save of the operator (a row, a line, a delete), from its first check to its commit: a read
     // whose link is lost inside it says that the save did not go. A read lost outside every save,
@@ -301,6 +305,7 @@ private:
     int operazioni_ = 0;
     int salvataggi_ = 0;
     bool persaNellOperazione_ = false;
+    uint64_t collegamentiPersi_ = 0;
 
     friend class DbDao;
     struct Connessione;
