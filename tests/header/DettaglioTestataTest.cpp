@@ -962,6 +962,8 @@ TEST_P(BloccoDettaglio, NuovaFatturaDiUnProgrammaUccisoRiapertaComeNuova)
     ASSERT_NE(ed, nullptr);
     ASSERT_TRUE(ed->mostrato) << banco->messaggi.Testi().join(u'|').toStdString();
     EXPECT_TRUE(ed->membri.obInIns);
+    // The journal's close asks to finish the insert, as for any new entry.
+    EXPECT_TRUE(f->dettaglio.mbNuovaInDett);
     EXPECT_EQ(ed->membri.obCreoScad,
         CreoScadFattura(true, f->causale.msObbCondPag, QStringLiteral("N"), f->impostazioni.msFattCreaScad));
     EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(20) + QStringLiteral(" AND RigReg = 1")), 1);
