@@ -665,16 +665,8 @@ bool frmPNTest::mostraDaConsegnare(const NuovaInAttesa &n)
             ogComPag->CercaPagina(0, true);
         if (ogComPag->Modo() != ModoPagina::Ricerca)
             return false;
-        RigaSorgente chiave(static_cast<int>(ogComPag->CampiPagina().size()));
-        int i = 0;
-        for (const auto &c : ogComPag->CampiPagina()) {
-            if (c->colonna.compare(QLatin1String("Anno"), Qt::CaseInsensitive) == 0)
-                chiave[i] = m.anno;
-            else if (c->colonna.compare(QLatin1String("NumReg"), Qt::CaseInsensitive) == 0)
-                chiave[i] = m.numReg;
-            ++i;
-        }
-        if (!ogComPag->MostraRecord(chiave))
+        if (!ogComPag->MostraRecord(
+                QVariantMap { { QStringLiteral("Anno"), m.anno }, { QStringLiteral("NumReg"), m.numReg } }))
             return false;
         oiModo = Modo::Visualizza;
     }

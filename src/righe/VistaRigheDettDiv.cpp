@@ -77,7 +77,7 @@ void VistaRigheDettDiv::MenuContesto(
 
 void VistaRigheDettDiv::Rileggi()
 {
-    if (sql_.colonnaRiga < 0 || !sourceModel()) {
+    if (!perNumero()) {
         tuttoDaLeggere_ = true;
         leggiTutto();
     } else {
@@ -91,7 +91,7 @@ void VistaRigheDettDiv::Rileggi()
 void VistaRigheDettDiv::RileggiSeSospesa()
 {
     fermata_ = false;
-    if (tuttoDaLeggere_ && (sql_.colonnaRiga < 0 || !sourceModel())) {
+    if (tuttoDaLeggere_ && !perNumero()) {
         if (leggiTutto() && rowCount() > 0)
             avvisaCambio(0, rowCount() - 1);
         return;
@@ -135,7 +135,7 @@ std::optional<qint64> VistaRigheDettDiv::numeroRiga(int riga) const
 
 bool VistaRigheDettDiv::leggiRighe(int primo, int ultimo)
 {
-    if (!sourceModel() || sql_.colonnaRiga < 0)
+    if (!perNumero())
         return leggiTutto();
     // The lines to read: those the component holds (it reads the others, and tells when it has)
     // that were not read or were changed since.
@@ -181,7 +181,7 @@ bool VistaRigheDettDiv::leggiRighe(int primo, int ultimo)
 
 void VistaRigheDettDiv::Carica(int primo, int ultimo)
 {
-    if (sql_.colonnaRiga < 0 || !sourceModel()) {
+    if (!perNumero()) {
         if (tuttoDaLeggere_)
             leggiTutto();
         return;
@@ -255,7 +255,7 @@ QVector<QVariant> VistaRigheDettDiv::leggiRiga(const Lettura &q) const
 void VistaRigheDettDiv::RileggiRighe(int primo, int ultimo)
 {
     constexpr int Poche = 8;
-    if (sql_.colonnaRiga < 0 || !sourceModel()) {
+    if (!perNumero()) {
         Rileggi();
         return;
     }
@@ -389,7 +389,7 @@ QModelIndex VistaRigheDettDiv::mapFromSource(const QModelIndex &indice) const
 // reading, or whose reading is old, is read once the event loop is free.
 QVariant VistaRigheDettDiv::valoreLetto(int riga, int colonna) const
 {
-    if (sql_.colonnaRiga < 0 || !sourceModel())
+    if (!perNumero())
         return riga < inOrdine_.size() ? inOrdine_.at(riga).value(colonna) : QVariant();
     const auto n = numeroRiga(riga);
     if (!n)

@@ -9,10 +9,10 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
-
-class QTimer;
 #include <functional>
 #include <optional>
+
+class QTimer;
 
 namespace pn {
 
@@ -94,6 +94,9 @@ private:
     };
 
     int colonnaSorgente(int colonna) const;
+    // The statement names each row's line number and the component holds the rows: lines are
+    // read by their numbers, as the grid comes to them; otherwise the statement is read whole.
+    bool perNumero() const { return sql_.colonnaRiga >= 0 && sourceModel(); }
     // The line number of the row, when the component holds the row.
     std::optional<qint64> numeroRiga(int riga) const;
     QVariant valoreLetto(int riga, int colonna) const;

@@ -655,15 +655,7 @@ bool ComandiLista::Scegli(int riga)
         stato(QStringLiteral("Nessuna maschera a cui passare il dato"));
         return false;
     }
-    RigaSorgente valori(static_cast<int>(comPag_->CampiPagina().size()));
-    int i = 0;
-    for (const auto &c : comPag_->CampiPagina()) {
-        for (auto it = chiave.cbegin(); it != chiave.cend(); ++it)
-            if (it.key().compare(c->colonna, Qt::CaseInsensitive) == 0)
-                valori[i] = it.value();
-        ++i;
-    }
-    if (!comPag_->MostraRecord(valori))
+    if (!comPag_->MostraRecord(chiave))
         return false;
     comPag_->ImpostaModoLista(1);
     chiaveSegnalibro_ = chiave;

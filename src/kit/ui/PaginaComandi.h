@@ -225,6 +225,9 @@ public:
     QString TastoPremuto(int keyCode) const;
     // Shows the record with this key (as a search that found it), as the list window asks.
     bool MostraRecord(const RigaSorgente &chiave);
+    // The same with the key's values by column name (case ignored); a field named by none stays
+    // empty.
+    bool MostraRecord(const QVariantMap &chiave);
     // Puts the page in search mode, emptied, without asking; the key boxes stay when "InMuovi" is
     // "S". The arguments of the suite's callers (mode 0, False) are taken as they come.
     void CercaPagina(int16_t modo = 0, bool chiedi = false);

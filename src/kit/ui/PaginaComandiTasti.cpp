@@ -150,6 +150,16 @@ bool PaginaComandi::MostraRecord(const RigaSorgente &chiave)
     return mostrato;
 }
 
+bool PaginaComandi::MostraRecord(const QVariantMap &chiave)
+{
+    RigaSorgente valori(static_cast<int>(campi_.size()));
+    for (size_t i = 0; i < campi_.size(); ++i)
+        for (auto it = chiave.cbegin(); it != chiave.cend(); ++it)
+            if (it.key().compare(campi_[i]->colonna, Qt::CaseInsensitive) == 0)
+                valori[static_cast<int>(i)] = it.value();
+    return MostraRecord(valori);
+}
+
 void PaginaComandi::CercaPagina(int16_t, bool chiedi)
 {
     ++generazione_;
