@@ -1093,7 +1093,10 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         DopoGestDettaglioDiv(agg, inIns, scad, modif);
         return;
     }
-    d.ImpostaAbilRW(AbilRWDiversi(testo(250), ogComPag ? ogComPag->StatoPagina() : 0, VerPagInc(), oiAbilRW));
+    // A new or duplicated entry has collected no due date: no look-up, whose failure would leave its
+    // lines read-only with no way but out.
+    const bool pagInc = piDaIns != 1 && !pbDopoDupl && VerPagInc();
+    d.ImpostaAbilRW(AbilRWDiversi(testo(250), ogComPag ? ogComPag->StatoPagina() : 0, pagInc, oiAbilRW));
     setEnabled(false);
     d.show();
     TieniSopra(d, this);
