@@ -148,8 +148,15 @@ bool ChiudiTutto()
         tenere = gfrmPrincipale->Caption();
     }
     int16_t esito = 0;
-    if (!ScaricaForms(tenere, esito))
+    // Refused, the close is over: "Chiusura in corso" does not stay above the windows left.
+    const auto nascondi = [] {
+        if (gfrmPrincipale)
+            IgnoraErrori([] { gfrmPrincipale->hide(); });
+    };
+    if (!ScaricaForms(tenere, esito)) {
+        nascondi();
         return false;
+    }
     try {
         FineProgramma();
         if (gfrmPrincipale) {
@@ -164,6 +171,7 @@ bool ChiudiTutto()
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return true;
     } catch (const ErroreVb &e) {
+        nascondi();
         MsgErr(e);
         return false;
     }
