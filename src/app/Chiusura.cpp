@@ -16,7 +16,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
+
+#include <utility>
 
 namespace pn {
 
@@ -24,6 +27,7 @@ namespace {
 
 bool terminato = false;
 bool attesaEventi = false;
+bool scaricamento = false;
 
 // Lets pending window events run, once at a time.
 void EventiInAttesa()
@@ -46,6 +50,11 @@ qsizetype Conta()
 }
 
 } // namespace
+
+bool ScaricamentoInCorso()
+{
+    return scaricamento;
+}
 
 bool ProgrammaTerminato()
 {
@@ -139,8 +148,15 @@ bool ChiudiTutto()
         tenere = gfrmPrincipale->Caption();
     }
     int16_t esito = 0;
-    if (!ScaricaForms(tenere, esito))
+    // Refused, the close is over: "Chiusura in corso" does not stay above the windows left.
+    const auto nascondi = [] {
+        if (gfrmPrincipale)
+            IgnoraErrori([] { gfrmPrincipale->hide(); });
+    };
+    if (!ScaricaForms(tenere, esito)) {
+        nascondi();
         return false;
+    }
     try {
         FineProgramma();
         if (gfrmPrincipale) {
@@ -155,6 +171,7 @@ bool ChiudiTutto()
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return true;
     } catch (const ErroreVb &e) {
+        nascondi();
         MsgErr(e);
         return false;
     }
@@ -165,6 +182,11 @@ bool ScaricaForms(const std::optional<QString> &tenere, int16_t &esito)
     const QString daTenere = tenere.value_or(QString());
     bool risultato = true;
     esito = 1;
+    const struct Scaricamento
+    {
+        bool prima = std::exchange(scaricamento, true);
+        ~Scaricamento() { scaricamento = prima; }
+    } inCorso;
     try {
         qsizetype i = 0;
         bool aiuto = false;
@@ -178,12 +200,18 @@ bool ScaricaForms(const std::optional<QString> &tenere, int16_t &esito)
                 aiuto = true;
                 ++i;
             } else {
+                // The window itself says whether it went: one that closes may open another
+                // meanwhile (a lines editor's commit, the entry's due dates), unloaded in its turn.
+                const QPointer<Finestra> finestra(f);
                 const qsizetype prima = Conta();
                 IgnoraErrori([f] { f->Scarica(); });
-                if (Conta() >= prima) {
-                    rifiutata = Conta() - 1 - i;
+                if (finestra && finestra->Caricata()) {
+                    rifiutata = Finestra::Caricate().indexOf(f);
                     break;
                 }
+                // Gone, and others came: the scan starts again from the last loaded.
+                if (Conta() >= prima)
+                    i = 0;
             }
         }
         if (rifiutata >= 0) {

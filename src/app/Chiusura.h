@@ -25,6 +25,9 @@ bool ChiudiTutto();
 // Unloads every window from the last loaded to the first, except the one captioned `tenere`
 // and the lookup windows (asked to close afterwards). False when a window refused.
 bool ScaricaForms(const std::optional<QString> &tenere, int16_t &esito);
+// True while the program's close unloads its windows: a lines editor it closes commits its lines
+// as its "Chiudi" does.
+bool ScaricamentoInCorso();
 // Releases the database objects and the host link.
 void FineProgramma();
 void RilasciaOggetti();

@@ -125,10 +125,11 @@ bool frmPNDettFat::chiudiRighe(bool &annulla, bool &agg)
             annulla = true;
             return false;
         }
-        // Only the component's "Chiudi" (or the second pass of a cash close it began) may commit;
-        // the close box and the end of the program leave as "EsciNoSalva" does, with its question.
-        const bool daChiudi
-            = ogLinPag && (miDaChiudiFrm == 1 || mbChiudiDaIncAutom) && LinPag().ModoUscita() == 1;
+        // The component's "Chiudi" (or the second pass of a cash close it began) commits, and so
+        // does the end of the program; the close box leaves as "EsciNoSalva" does, with its question.
+        const bool daChiudi = ogLinPag
+            && (((miDaChiudiFrm == 1 || mbChiudiDaIncAutom) && LinPag().ModoUscita() == 1)
+                || ScaricamentoInCorso());
         const bool salva = ogLinPag && SalvaInUscita(daChiudi, mbSalvaInUscita, membri.oiAggTest);
         if (salva ? !SalvaDettagli(agg) : !AnnullaDettagli()) {
             annulla = true;

@@ -706,8 +706,18 @@ void frmPNTest::TornaInIns()
 
 void frmPNTest::TornaInInsDopo()
 {
+    const uint64_t consegne = dettaglio.mlConsegne;
     ButtonComando(QStringLiteral("Ricerca"));
     miTimAzione = -1;
+    // The search handed a waiting entry back to its editor: the page shows it, and no new entry
+    // is begun under its open lines. The note of the entry posted before is not told for it.
+    if (dettaglio.mlConsegne != consegne) {
+        dettaglio.msNotaContab.clear();
+        ImpostaPuntatoreSchermo(puntatore::Predefinito);
+        if (mbCespitiInAttesa)
+            LanCespiti(2);
+        return;
+    }
     txt(10)->setFocus();
     txt(10)->setText(QStringLiteral("0"));
     txt_LostFocus(10);

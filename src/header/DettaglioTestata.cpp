@@ -275,6 +275,25 @@ void DopoPresaIndietro(frmPNTest &f, const MovimentoDaCancellare &m)
                                     "risponde, sarà cancellata appena il server torna disponibile.")));
 }
 
+// A waiting entry held by `detentore`, told as far as it is known: saved without lines when its
+// save is known committed; else its number may have gone to another station's entry.
+QString TestoInUsoAltrove(const NuovaInAttesa &attesa, const QString &detentore)
+{
+    const QString chi
+        = detentore.trimmed().isEmpty() ? QStringLiteral("un altro utente") : detentore.trimmed();
+    if (attesa.salvata)
+        return NomeRegistrazione(attesa.mov) + QStringLiteral(" è stata salvata senza righe ed è in uso da: ")
+            + chi
+            + QStringLiteral(
+                ". Se nessuno la sta usando, sbloccarla con l'utility e riaprirne le righe dalla "
+                "testata per completarla, oppure cancellarla.");
+    return NomeRegistrazione(attesa.mov) + QStringLiteral(" è in uso da: ") + chi
+        + QStringLiteral(
+            ". Il server non ha confermato il salvataggio fatto qui: se la registrazione in uso "
+            "non è quella registrata qui, questa non è stata salvata. Verificarlo prima di registrarla di "
+            "nuovo.");
+}
+
 // Whether a line editor holds the entry: shown, it hands the entry back when it closes.
 bool EditoreMostrato(const frmPNTest &f)
 {
@@ -283,9 +302,9 @@ bool EditoreMostrato(const frmPNTest &f)
 }
 
 // The entry `m` waiting for the server, with the boxes of the header that only its line 1 keeps.
-NuovaInAttesa InAttesa(const frmPNTest &f, const MovimentoDaCancellare &m)
+NuovaInAttesa InAttesa(const frmPNTest &f, const MovimentoDaCancellare &m, bool salvata)
 {
-    return { m, f.txt(150)->text(), f.txt(230)->text(), f.txt(240)->text(), f.txt(300)->text() };
+    return { m, f.txt(150)->text(), f.txt(230)->text(), f.txt(240)->text(), f.txt(300)->text(), salvata };
 }
 
 // The return of an editor that never showed for a new entry: the entry taken back whole.
@@ -314,7 +333,7 @@ void NuovaNonAperta(frmPNTest &f, bool fattura, uint64_t persiPrima)
         return;
     }
     const MovimentoDaCancellare m = MovimentoMostrato(f);
-    f.dettaglio.mConsegnaSospesa = InAttesa(f, m);
+    f.dettaglio.mConsegnaSospesa = InAttesa(f, m, true);
     f.dettaglio.oiInDett = -1;
     f.setEnabled(true);
     Avviso(NomeRegistrazione(m)
@@ -347,10 +366,11 @@ template<typename C> void ConsegnaNuova(frmPNTest &f, bool nuova, bool fattura, 
 }
 
 // The lock of the entry to hand back, this window's: carried on while its handle holds it, else
-// taken anew (this program's own row, whose release went with the link, gives way to it). False
-// when somebody else holds the entry: the number is his, the save never went; nothing when the
-// server does not answer.
-std::optional<bool> TieniBloccoNuova(frmPNTest &f, const MovimentoDaCancellare &m)
+// taken anew (this program's own row, whose release went with the link, gives way to it), or taken
+// on at its step when it is this user's own row that no program holds any more (the window's
+// handle went on to the next entry saved meanwhile). False when somebody else holds the entry, who
+// is put in `detentore`; nothing when the server does not answer.
+std::optional<bool> TieniBloccoNuova(frmPNTest &f, const MovimentoDaCancellare &m, QString &detentore)
 {
     if (ggComLock().PassoTenuto(f.msRecLock, m.tipoGestione, m.anno, m.numReg))
         return true;
@@ -358,9 +378,18 @@ std::optional<bool> TieniBloccoNuova(frmPNTest &f, const MovimentoDaCancellare &
     const uint64_t persi = gContesto().Db().CollegamentiPersi();
     bool nuovo = true;
     QString utente, gestione = QStringLiteral("C"), varie, letto;
-    const int16_t esito
+    int16_t esito
         = BloccaRecord(QStringLiteral("0"), m.tipoGestione, m.anno, m.numReg, nuovo, false, f.msRecLock,
-            QStringLiteral("la Registrazione"), utente, gestione, varie, false, QString(), 0, 0, 0, letto);
+            QStringLiteral("la Registrazione"), utente, gestione, varie, false, QString(), 0, 0, 1, letto);
+    detentore = utente;
+    if (esito == esitoblocco::StessoUtente) {
+        // Writing its own step on it is what makes it the handle's.
+        bool passo = false;
+        QString u, v, l;
+        esito = BloccaRecord(letto.trimmed().isEmpty() ? QStringLiteral("0") : letto, m.tipoGestione, m.anno,
+            m.numReg, passo, false, f.msRecLock, QStringLiteral("la Registrazione"), u, gestione, v, false,
+            QString(), 0, 0, 0, l);
+    }
     if (esito == esitoblocco::Fatto)
         return true;
     // The handle stands on somebody else's row, or on none: forgotten, nothing deleted.
@@ -618,13 +647,14 @@ bool frmPNTest::consegnaSospesa(bool pbDettaNonSalvata)
         bool &inRipresa;
         ~Fine() { inRipresa = false; }
     } fine { dettaglio.mbInRipresa };
-    const std::optional<bool> tenuta = TieniBloccoNuova(*this, m);
+    QString detentore;
+    const std::optional<bool> tenuta = TieniBloccoNuova(*this, m, detentore);
     if (!tenuta) {
         dettaglio.mConsegnaSospesa = attesa;
         return false;
     }
     if (!*tenuta) {
-        Avviso(NomeRegistrazione(m) + QStringLiteral(" non è stata salvata."));
+        Avviso(TestoInUsoAltrove(attesa, detentore));
         return false;
     }
     const uint64_t persi = gContesto().Db().CollegamentiPersi();
@@ -639,6 +669,7 @@ bool frmPNTest::consegnaSospesa(bool pbDettaNonSalvata)
         SbloccaMov(msRecLock);
         return true;
     }
+    ++dettaglio.mlConsegne;
     // Told not saved a moment ago by the lost reading of its save, the operator learns otherwise.
     Avviso(NomeRegistrazione(m)
         + (pbDettaNonSalvata
@@ -716,7 +747,7 @@ bool frmPNTest::ConsegnaNonMostrata(const MovimentoDaCancellare &m)
         Avviso(NomeRegistrazione(m) + QStringLiteral(" non è stata salvata."));
         return false;
     }
-    dettaglio.mConsegnaSospesa = InAttesa(*this, m);
+    dettaglio.mConsegnaSospesa = InAttesa(*this, m, false);
     if (!rimasta) {
         Avviso(NomeRegistrazione(m)
             + QStringLiteral(" potrebbe essere stata salvata senza righe, perché il server non risponde: in "

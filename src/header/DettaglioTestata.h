@@ -82,6 +82,9 @@ struct NuovaInAttesa
 {
     MovimentoDaCancellare mov;
     QString clieForn, totDocumMon, totDocum, fornBlackList;
+    // Its save is known committed (its lines did not open); false when the commit's answer was
+    // lost, and a header under its number may be another station's.
+    bool salvata = false;
 };
 
 // The line editors of the header window and what it hands them: their geometry ("PNDettLarg",
@@ -112,6 +115,9 @@ struct StatoDettaglioTestata
     // editor at the window's next command once the server answers, to be completed or given up
     // by its operator.
     std::optional<NuovaInAttesa> mConsegnaSospesa;
+    // How many waiting entries were handed back to their editor: a deferred command that meets
+    // one stops there.
+    uint64_t mlConsegne = 0;
     bool mbInRipresa = false;
     // A new entry whose save committed, or whose commit lost its answer, until the command that
     // saved it has handed it to its editor.

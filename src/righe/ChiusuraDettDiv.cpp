@@ -45,9 +45,9 @@ void frmPNDettDiv::Form_Unload(bool &annulla)
     // Handed back already (a load that failed): nothing left to commit or discard.
     if (mbRitornato || !ogLinPag)
         return;
-    // Only the component's "Chiudi" may commit; the close box and the end of the program leave
+    // The component's "Chiudi" commits, and so does the end of the program; the close box leaves
     // as "EsciNoSalva" does, with its question.
-    const bool daChiudi = mbChiudiDaComp == 1 && LinPag().ModoUscita() == 1;
+    const bool daChiudi = (mbChiudiDaComp == 1 && LinPag().ModoUscita() == 1) || ScaricamentoInCorso();
     // A new line with no account typed is dropped first; one with an account is the component's.
     if (LinPag().StatoLinPag() == 2) {
         try {

@@ -6,9 +6,9 @@
 
 namespace pn {
 
-// Whether a lines editor that is closing commits its lines. Only the component's "Chiudi"
-// (`daChiudi`) commits, and not after "EsciNoSalva" (`salvaUscendo` false); every other close,
-// the window's close box or the end of the program, leaves without saving as "EsciNoSalva" does.
+// Whether a lines editor that is closing commits its lines. The component's "Chiudi" and the end
+// of the program (`daChiudi`) commit, and not after "EsciNoSalva" (`salvaUscendo` false); the
+// window's close box leaves without saving as "EsciNoSalva" does.
 // Lines that the header recomputed at a new exchange rate (`aggTest` 2 or more) are committed
 // whichever way the window closes.
 bool SalvaInUscita(bool daChiudi, bool salvaUscendo, int16_t aggTest);

@@ -299,7 +299,12 @@ void FinestraMenuHost::Avviso(const QString &testo, bool problema)
         QStringLiteral("Menu"), testo, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
+    // In front of every window, the programs' own included, which a refused close has just
+    // brought forward: a notice behind them would go unread.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 int EseguiMenuHost(QApplication &app)

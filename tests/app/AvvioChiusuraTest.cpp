@@ -256,6 +256,8 @@ TEST_F(Programma, FineConUnaFinestraCheRifiuta)
     EXPECT_TRUE(FinestraArchivio(QStringLiteral("N"))->Caricata());
     EXPECT_FALSE(FinestraArchivio(QStringLiteral("A"))->Caricata());
     EXPECT_FALSE(ProgrammaTerminato());
+    // Regression: "Chiusura in corso" stayed above every window until the program ended.
+    EXPECT_FALSE(gfrmPrincipale->isVisible());
 }
 
 TEST_F(Programma, ChiusaLUltimaFinestraIlProgrammaTerminaEntroUnSecondo)

@@ -26,7 +26,11 @@ protected:
         ggAgganci().ChiudiForms = [] { return ChiudiForms(); };
         ggAgganci().FinestreCaricate = [] { return static_cast<int>(Finestra::Caricate().size()); };
     }
-    void TearDown() override { ggAgganci() = agganci; }
+    void TearDown() override
+    {
+        ggAgganci() = agganci;
+        AzzeraProgrammaTerminato();
+    }
 
     // The journal closed from the desktop (its close box, Alt+F4): it refuses and stays loaded.
     void chiudiGiornale(const QString &messaggio)
@@ -49,6 +53,20 @@ protected:
         EXPECT_EQ(risposta.toString(), QStringLiteral("No Chiudi"));
         EXPECT_TRUE(p->f->Caricata());
         EXPECT_TRUE(p->f->ogComPag != nullptr);
+    }
+    // The host's "fine" that the program obeys: every window closes, the program ends, and the
+    // operator was asked nothing about leaving the lines unsaved.
+    void fineAccettata()
+    {
+        QVariant risposta;
+        EseguiComandoMenu(QString(), QString(), QStringLiteral("fine"), QVariant(), risposta);
+        p->Attendi();
+        EXPECT_EQ(risposta.toString(), QString()) << qPrintable(testi());
+        EXPECT_FALSE(p->f->Caricata());
+        EXPECT_FALSE(editore->isVisible());
+        EXPECT_TRUE(ProgrammaTerminato());
+        for (const QString &t : p->postazione->risposte.Testi())
+            EXPECT_FALSE(t.contains(QStringLiteral("SENZA SALVATAGGIO"))) << qPrintable(t);
     }
     // A new bank charge with its first line, in debit: it does not balance yet.
     frmPNDettDiv &diversiConUnaRiga()
@@ -148,6 +166,41 @@ TEST_P(ChiusuraConRighe, NuovaDiversiFinitaDopoFine)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(ed.isVisible());
     finisciDiversi(ed);
+}
+
+// Regression: the host's "fine" with a new bank charge finished in its editor asked only whether
+// to leave without saving, and OK deleted the entry. It is posted as the editor's Alt+H posts it,
+// and the program ends.
+TEST_P(ChiusuraConRighe, FineContabilizzaLaNuovaDiversiFinita)
+{
+    frmPNDettDiv &ed = diversiConUnaRiga();
+    ASSERT_FALSE(HasFatalFailure());
+    rigaDiversi(ed, Banca, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    fineAccettata();
+    neiLibri(2);
+    EXPECT_EQ(testate(), 1);
+    EXPECT_EQ(blocchi(), 0);
+}
+
+// The same for a new sale invoice, whose posting then proposes its due dates: the window of the
+// due dates that opens meanwhile closes with the others, the invoice posted with its due dates.
+TEST_P(ChiusuraConRighe, FineContabilizzaLaNuovaFatturaFinitaConLeSueScadenze)
+{
+    frmPNDettFat &ed = fattura();
+    ASSERT_GT(numero, 0);
+    rigaFattura(ed);
+    ASSERT_FALSE(HasFatalFailure());
+    fineAccettata();
+    EXPECT_EQ(righeRicavo(), 1);
+    EXPECT_EQ(testate(), 1);
+    EXPECT_GT(valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE AnnoReg = %1 AND NumReg = %2")
+                         .arg(p->anno)
+                         .arg(numero))
+                  .toInt(),
+        0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE ") + dove()).toInt(), 0);
+    EXPECT_EQ(blocchi(), 0);
 }
 
 // A new sale invoice: the journal refuses to close under its lines, which are then finished.

@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSettings>
@@ -327,6 +328,15 @@ TEST_F(MenuHostConFigli, UnProgrammaCheRifiutaTieneApertoIlMenuEDiceQuale)
                                               "finestra modale aperta (\"Maschera Modal\")")))
         << Log().toStdString();
     EXPECT_TRUE(finestra->findChild<QLineEdit *>(QStringLiteral("comando"))->isEnabled());
+    // Regression: the notice opened behind the program's windows that the refusal brought forward.
+    QMessageBox *avviso = nullptr;
+    ASSERT_TRUE(AttendiFinche([&] {
+        for (QMessageBox *b : finestra->findChildren<QMessageBox *>())
+            if (b->isVisible() && b->text().startsWith(QStringLiteral("Il menu resta aperto")))
+                avviso = b;
+        return avviso != nullptr;
+    }));
+    EXPECT_TRUE(avviso->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // What the program called is in the file; the window shows what the operator did.
     EXPECT_TRUE(
         Registro().contains(QStringLiteral("Prima Nota (K1): chiamata Registra(MenuHost|PrimaNota|K1)")));
