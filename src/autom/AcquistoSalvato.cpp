@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace pn {
@@ -107,71 +108,107 @@ QString Conto(const QString &alias, const QString &g, const QString &m, const QS
         + QStringLiteral(" AND ") + alias + QStringLiteral(".ContoPartita = ") + SqlTesto(c);
 }
 
-// The join of the headers of `causale` in the year with their lines in `righe`, on `condRiga`.
-QString TestateConRighe(const DescrittoreArchivio &a, const QString &cosa, const QString &righe,
-    const QString &condRiga, int16_t anno, const QString &causale)
+// The side of line 1 of a companion registration of the purchase: the linked customer's in the
+// integration, the supplier's in the closing. An invoice's companions are numbered in the ordinary
+// series of the sales register, a credit note's in the credit notes' own when the company keeps
+// one: the side tells the series.
+QString LatoCollegate(const AcquistoCollegate &acq)
 {
-    return QStringLiteral("SELECT ") + cosa + QStringLiteral(" FROM ") + a.testata + QStringLiteral(" T, ")
-        + righe + QStringLiteral(" R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND ") + condRiga
-        + QStringLiteral(" AND T.Anno = ") + ggUtil().FormatSql(anno, tiposql::Intero)
-        + QStringLiteral(" AND T.Causale = ") + SqlTesto(causale);
-}
-
-// The number of a registration of `causale` in the year whose line 1, posted or still in the
-// working lines, matches `condizione`; 0 when there is none.
-int32_t Trova(Contesto &ctx, const DescrittoreArchivio &a, int16_t anno, const QString &causale,
-    const QString &condizioneTestata, const QString &condizioneRiga)
-{
-    for (const QString &righe : { a.righe, a.righeApp }) {
-        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-            TestateConRighe(
-                a, QStringLiteral("T.NumReg"), righe, QStringLiteral("R.RigReg = 1"), anno, causale)
-                + condizioneTestata + condizioneRiga + QStringLiteral(" ORDER BY T.NumReg"));
-        if (q.next())
-            return q.value(0).toInt();
-    }
-    return 0;
+    return UgualeTesto(acq.segnoPrinc, "A") ? QStringLiteral("D") : QStringLiteral("A");
 }
 
 // Whether a registration of the closing causal in the year, posted or still in the working lines,
-// carries the integration registration's protocol on its lines after the supplier's: that
-// integration registration is closed already.
+// carries the integration registration's protocol on its lines after the supplier's, its line 1
+// on the integration's side (a protocol of the same series): that integration registration is
+// closed already.
 bool IntegrazioneChiusa(Contesto &ctx, const DescrittoreArchivio &a, int16_t anno, const QString &chiusura,
-    const IntegrazioneEsistente &integrazione)
+    const QString &lato, const IntegrazioneEsistente &integrazione)
 {
+    const Utilita &u = ggUtil();
     for (const QString &righe : { a.righe, a.righeApp }) {
         QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-            TestateConRighe(
-                a, QStringLiteral("COUNT(*)"), righe, QStringLiteral("R.RigReg > 1"), anno, chiusura)
+            QStringLiteral("SELECT COUNT(*) FROM ") + a.testata + QStringLiteral(" T, ") + righe
+                + QStringLiteral(" R, ") + righe
+                + QStringLiteral(" R1 WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.RigReg > 1 AND "
+                                 "R1.Anno = T.Anno AND R1.NumReg = T.NumReg AND R1.RigReg = 1 AND "
+                                 "R1.DareAvere = ")
+                + SqlTesto(lato) + QStringLiteral(" AND T.Anno = ") + u.FormatSql(anno, tiposql::Intero)
+                + QStringLiteral(" AND T.Causale = ") + SqlTesto(chiusura)
                 + QStringLiteral(" AND COALESCE(R.PreProt, '') = ") + SqlTesto(integrazione.preProt)
-                + QStringLiteral(" AND R.NumProt = ")
-                + ggUtil().FormatSql(integrazione.numProt, tiposql::Lungo));
+                + QStringLiteral(" AND R.NumProt = ") + u.FormatSql(integrazione.numProt, tiposql::Lungo));
         if (q.next() && q.value(0).toInt() > 0)
             return true;
     }
     return false;
 }
 
-// The integration registrations of the purchase that no closing registration carries yet: those
-// that name it (its year and number), in number order, whatever causal they went under. Nothing
-// else ties one to its purchase: another purchase of the same supplier, day and amount has its
-// own.
-std::vector<IntegrazioneEsistente> IntegrazioniAperte(
-    Contesto &ctx, const DescrittoreArchivio &a, const AcquistoCollegate &acq, const QString &chiusura)
+// A companion registration that names the purchase (its year and number).
+struct CollegataDellAcquisto
+{
+    int32_t numReg = 0;
+    QString preProt;
+    int32_t numProt = 0;
+    QString tipo; // `TipoCollegata`; empty when written before the kind was recorded
+    // An integration is in the sales register, with its protocol; a closing has none.
+    bool integrazione() const { return numProt != 0; }
+};
+
+// The companion registrations that name the purchase, whatever causal they went under, in number
+// order. Nothing else ties one to its purchase: another purchase of the same supplier, day,
+// protocol and amount has its own, and an invoice's and a credit note's companions may carry the
+// same protocol, each of its own series.
+std::vector<CollegataDellAcquisto> CollegateDellAcquisto(
+    Contesto &ctx, const DescrittoreArchivio &a, const AcquistoCollegate &acq)
 {
     const Utilita &u = ggUtil();
     QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-        QStringLiteral("SELECT T.NumReg, T.PreProt, T.NumProt FROM ") + a.testata
+        QStringLiteral("SELECT T.NumReg, T.PreProt, T.NumProt, T.TipoCollegata FROM ") + a.testata
             + QStringLiteral(" T WHERE T.Anno = ") + u.FormatSql(acq.anno, tiposql::Intero)
             + QStringLiteral(" AND T.AnnoRegOrig = ") + u.FormatSql(acq.anno, tiposql::Intero)
             + QStringLiteral(" AND T.NumRegOrig = ") + u.FormatSql(acq.numReg, tiposql::Lungo)
             + QStringLiteral(" ORDER BY T.NumReg"));
-    std::vector<IntegrazioneEsistente> trovate;
-    while (q.next()) {
-        const IntegrazioneEsistente i { q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() };
-        if (chiusura.isEmpty() || !IntegrazioneChiusa(ctx, a, acq.anno, chiusura, i))
-            trovate.push_back(i);
+    std::vector<CollegataDellAcquisto> trovate;
+    while (q.next())
+        trovate.push_back({ q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(),
+            q.value(3).toString().trimmed() });
+    return trovate;
+}
+
+// The closing registrations written before closings named their purchase, that the upgrade of
+// the database could not tie to one, that could be this purchase's: under one of `causali`, of the
+// purchase's registration date, with the supplier and the purchase's protocol on line 1 on the
+// closing's side; posted or still in the working lines, in number order. None of them is ever
+// taken as the purchase's: they only stop the command, which cannot tell whether they are its own.
+std::vector<int32_t> ChiusureSenzaAcquisto(
+    Contesto &ctx, const DescrittoreArchivio &a, const AcquistoCollegate &acq, const QStringList &causali)
+{
+    const Utilita &u = ggUtil();
+    const QStringList parti = acq.clieForn.split(u'-');
+    QStringList elenco;
+    for (const QString &c : causali)
+        elenco << SqlTesto(c);
+    QString condizione
+        = QStringLiteral(" AND T.NumRegOrig IS NULL AND COALESCE(T.NumProt, 0) = 0 AND T.DataReg = ")
+        + u.FormatSql(acq.dataReg, tiposql::Data) + QStringLiteral(" AND T.Causale IN (")
+        + elenco.join(QStringLiteral(", ")) + u')'
+        + Conto(QStringLiteral("R"), parti.value(0), parti.value(1), parti.value(2))
+        + QStringLiteral(" AND R.DareAvere = ") + SqlTesto(LatoCollegate(acq))
+        + QStringLiteral(" AND COALESCE(R.PreProt, '') = ") + SqlTesto(acq.preProt)
+        + QStringLiteral(" AND R.NumProt = ") + u.FormatSql(u.CLungo(acq.numProt), tiposql::Lungo);
+    if (DataPresente(acq.dataProt))
+        condizione += QStringLiteral(" AND R.DataProt = ") + u.FormatSql(acq.dataProt, tiposql::Data);
+    std::vector<int32_t> trovate;
+    for (const QString &righe : { a.righe, a.righeApp }) {
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+            QStringLiteral("SELECT T.NumReg FROM ") + a.testata + QStringLiteral(" T, ") + righe
+                + QStringLiteral(
+                    " R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.RigReg = 1 AND T.Anno = ")
+                + u.FormatSql(acq.anno, tiposql::Intero) + condizione);
+        while (q.next())
+            if (std::find(trovate.begin(), trovate.end(), q.value(0).toInt()) == trovate.end())
+                trovate.push_back(q.value(0).toInt());
     }
+    std::sort(trovate.begin(), trovate.end());
     return trovate;
 }
 
@@ -180,18 +217,18 @@ std::vector<IntegrazioneEsistente> IntegrazioniAperte(
 // their document date and the linked customer on the main side of line 1; posted or still in the
 // working lines, in number order. None of them is ever taken as the purchase's: they only stop
 // the command, which cannot tell whether the purchase's own is among them.
-std::vector<IntegrazioneEsistente> IntegrazioniSenzaAcquisto(Contesto &ctx, const DescrittoreArchivio &a,
+std::vector<int32_t> IntegrazioniSenzaAcquisto(Contesto &ctx, const DescrittoreArchivio &a,
     const AcquistoCollegate &acq, const ContoCollegato &cli, const QString &chiusura)
 {
     const Utilita &u = ggUtil();
-    const QString lato = UgualeTesto(acq.segnoPrinc, "A") ? QStringLiteral("D") : QStringLiteral("A");
+    const QString lato = LatoCollegate(acq);
     QString condizione = QStringLiteral(" AND T.NumRegOrig IS NULL AND T.DataReg = ")
         + u.FormatSql(acq.dataReg, tiposql::Data);
     if (DataPresente(acq.dataProt))
         condizione += QStringLiteral(" AND T.DataDoc = ") + u.FormatSql(acq.dataProt, tiposql::Data);
     condizione += Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)
         + QStringLiteral(" AND R.DareAvere = ") + SqlTesto(lato);
-    std::vector<IntegrazioneEsistente> trovate;
+    std::vector<int32_t> trovate;
     for (const QString &righe : { a.righe, a.righeApp }) {
         QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
             QStringLiteral("SELECT T.NumReg, T.PreProt, T.NumProt FROM ") + a.testata + QStringLiteral(" T, ")
@@ -202,24 +239,37 @@ std::vector<IntegrazioneEsistente> IntegrazioniSenzaAcquisto(Contesto &ctx, cons
                 + SqlTesto(acq.causConcatenata) + condizione);
         while (q.next()) {
             const IntegrazioneEsistente i { q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() };
-            const bool gia = std::any_of(trovate.begin(), trovate.end(),
-                [&i](const IntegrazioneEsistente &t) { return t.numReg == i.numReg; });
-            if (!gia && (chiusura.isEmpty() || !IntegrazioneChiusa(ctx, a, acq.anno, chiusura, i)))
-                trovate.push_back(i);
+            const bool gia = std::find(trovate.begin(), trovate.end(), i.numReg) != trovate.end();
+            if (!gia && (chiusura.isEmpty() || !IntegrazioneChiusa(ctx, a, acq.anno, chiusura, lato, i)))
+                trovate.push_back(i.numReg);
         }
     }
-    std::sort(trovate.begin(), trovate.end(),
-        [](const IntegrazioneEsistente &x, const IntegrazioneEsistente &y) { return x.numReg < y.numReg; });
+    std::sort(trovate.begin(), trovate.end());
     return trovate;
 }
 
 // "n. 8, n. 21".
-QString Numeri(const std::vector<IntegrazioneEsistente> &integrazioni)
+QString Numeri(const std::vector<int32_t> &numeri)
 {
-    QStringList numeri;
-    for (const IntegrazioneEsistente &i : integrazioni)
-        numeri << QStringLiteral("n. ") + QString::number(i.numReg);
-    return numeri.join(QStringLiteral(", "));
+    QStringList testi;
+    for (int32_t n : numeri)
+        testi << QStringLiteral("n. ") + QString::number(n);
+    return testi.join(QStringLiteral(", "));
+}
+
+// Why the command writes nothing: a registration that could be the purchase's cannot be told.
+struct Incerta
+{
+    QString motivo;
+};
+
+// The numbers of the registrations in `collegate`.
+std::vector<int32_t> NumeriDi(const std::vector<CollegataDellAcquisto> &collegate)
+{
+    std::vector<int32_t> n;
+    for (const CollegataDellAcquisto &c : collegate)
+        n.push_back(c.numReg);
+    return n;
 }
 
 } // namespace
@@ -330,113 +380,204 @@ std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
     return acq;
 }
 
-const TipoCollegata *TipoDiAcquisto(const AcquistoCollegate &acq, QString &psMotivo)
+std::vector<const TipoCollegata *> TipiDiAcquisto(const AcquistoCollegate &acq, QString &psMotivo)
 {
     const bool intra = UgualeTesto(acq.intraCee, "S");
     const bool rev = UgualeTesto(acq.revCharge.trimmed(), "S") || UgualeTesto(acq.revCharge.trimmed(), "M");
     const QString causale = acq.causale.trimmed();
     if (intra && rev) {
         psMotivo = TestoCausaleIntraRevCharge(causale);
-        return nullptr;
+        return {};
     }
+    std::vector<const TipoCollegata *> tipi;
     if (intra)
-        return &TipoIntraCee();
+        tipi.push_back(&TipoIntraCee());
     if (UgualeTesto(acq.importNoCee, "S"))
-        return &TipoImportNoCee();
+        tipi.push_back(&TipoImportNoCee());
     if (rev)
-        return &TipoRevCharge();
-    psMotivo = QStringLiteral("La causale ") + causale
-        + QStringLiteral(" non prevede movimenti automatici: non è intracomunitaria, di importazione o in "
-                         "reverse charge");
-    return nullptr;
+        tipi.push_back(&TipoRevCharge());
+    if (tipi.empty())
+        psMotivo = QStringLiteral("La causale ") + causale
+            + QStringLiteral(
+                " non prevede movimenti automatici: non è intracomunitaria, di importazione o in "
+                "reverse charge");
+    return tipi;
 }
 
-EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &lock,
+namespace {
+
+// What the chained causal of a saved purchase says of its companions.
+struct Concatenata
+{
+    QString chiusura; // the causal that closes it
+    QString tipoCausale; // "V": a sale
+    ContoCollegato cliente; // its customer, for a purchase whose supplier has no linked one
+};
+
+Concatenata LeggiConcatenata(Contesto &ctx, const AcquistoCollegate &acq)
+{
+    Concatenata c;
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
+        QStringLiteral("SELECT CausConcatenata, PartGruppo, PartMastro, PartConto, TipoCausale FROM "
+                       "Causali WHERE Causale = ")
+            + SqlTesto(acq.causConcatenata));
+    if (q.next()) {
+        c.chiusura = q.value(0).toString().trimmed();
+        c.cliente = { q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+            q.value(3).toString().trimmed() };
+        c.tipoCausale = q.value(4).toString().trimmed();
+    }
+    return c;
+}
+
+// One kind of companions the command writes: both registrations, or the closing one after the
+// integration `dopo`.
+struct DaCreare
+{
+    const TipoCollegata *tipo = nullptr;
+    std::optional<IntegrazioneEsistente> dopo;
+};
+
+// What the command makes of a saved purchase, kind by kind in the commit's order: nothing of a
+// kind whose closing registration names the purchase (its numbers go to `esistenti`), the closing
+// one alone after the one integration of the kind that names it, both otherwise. Raises Incerta,
+// before anything is written, when a registration that could be the purchase's cannot be told.
+std::vector<DaCreare> Pianifica(Contesto &ctx, const DescrittoreArchivio &a, const AcquistoCollegate &acq,
+    const std::vector<const TipoCollegata *> &tipi, std::vector<int32_t> &esistenti)
+{
+    const Concatenata conc = LeggiConcatenata(ctx, acq);
+    ContoCollegato cli { acq.gruppoCFColl, acq.mastroCFColl, acq.contoCFColl };
+    if (cli.vuoto())
+        cli = conc.cliente;
+    // An import whose chained causal is not a sale closes under that causal alone.
+    const auto soloChiusura = [&conc](const TipoCollegata &t) {
+        return t.integrazioneSoloVendite && !UgualeTesto(conc.tipoCausale, "V");
+    };
+
+    // A registration of the purchase counts for the kind it records, or for the one kind the causal
+    // asks for when it records none; one of another kind, or of none when the causal asks for
+    // several, could stand for any of them.
+    const auto delTipo = [&tipi](const CollegataDellAcquisto &c, const TipoCollegata &t) {
+        return UgualeTesto(c.tipo, t.codice) || (c.tipo.isEmpty() && tipi.size() == 1);
+    };
+    const std::vector<CollegataDellAcquisto> proprie = CollegateDellAcquisto(ctx, a, acq);
+    std::vector<CollegataDellAcquisto> altre;
+    std::copy_if(
+        proprie.begin(), proprie.end(), std::back_inserter(altre), [&](const CollegataDellAcquisto &c) {
+            return std::none_of(
+                tipi.begin(), tipi.end(), [&](const TipoCollegata *t) { return delTipo(c, *t); });
+        });
+    if (!altre.empty())
+        throw Incerta { QStringLiteral("Le registrazioni ") + Numeri(NumeriDi(altre))
+            + QStringLiteral(" di questo acquisto non indicano uno dei tipi di movimenti automatici che la "
+                             "causale prevede: non si può stabilire quali mancano. Creare a mano le "
+                             "registrazioni mancanti") };
+    QStringList causaliChiusura;
+    for (const TipoCollegata *t : tipi)
+        causaliChiusura << (soloChiusura(*t) ? acq.causConcatenata : conc.chiusura);
+    if (const std::vector<int32_t> anonime = ChiusureSenzaAcquisto(ctx, a, acq, causaliChiusura);
+        !anonime.empty())
+        throw Incerta { QStringLiteral("Le registrazioni di chiusura ") + Numeri(anonime)
+            + QStringLiteral(" non indicano l'acquisto che chiudono e possono essere di questo: non si può "
+                             "stabilire se i suoi movimenti automatici esistono già. Creare a mano le "
+                             "registrazioni mancanti") };
+
+    std::vector<DaCreare> piano;
+    for (const TipoCollegata *t : tipi) {
+        std::vector<CollegataDellAcquisto> integrazioni, chiusure;
+        for (const CollegataDellAcquisto &c : proprie)
+            if (delTipo(c, *t))
+                (c.integrazione() ? integrazioni : chiusure).push_back(c);
+        if (!chiusure.empty()) {
+            for (int32_t n : NumeriDi(chiusure))
+                esistenti.push_back(n);
+            continue;
+        }
+        if (soloChiusura(*t)) {
+            piano.push_back({ t, std::nullopt });
+            continue;
+        }
+        if (integrazioni.size() == 1) {
+            const CollegataDellAcquisto &i = integrazioni.front();
+            piano.push_back({ t, IntegrazioneEsistente { i.numReg, i.preProt, i.numProt } });
+            continue;
+        }
+        if (integrazioni.size() > 1)
+            throw Incerta { QStringLiteral("Le registrazioni di integrazione ")
+                + Numeri(NumeriDi(integrazioni))
+                + QStringLiteral(
+                    " sono tutte di questo acquisto e nessuna è chiusa: non si può stabilire quale "
+                    "chiudere. Creare a mano la registrazione di chiusura") };
+        if (const std::vector<int32_t> anonime = IntegrazioniSenzaAcquisto(ctx, a, acq, cli, conc.chiusura);
+            !anonime.empty())
+            throw Incerta { QStringLiteral("Le registrazioni di integrazione ") + Numeri(anonime)
+                + QStringLiteral(" non indicano l'acquisto che integrano, possono essere di questo e nessuna "
+                                 "è chiusa: non si può stabilire se le sue mancano. Creare a mano le "
+                                 "registrazioni mancanti") };
+        piano.push_back({ t, std::nullopt });
+    }
+    return piano;
+}
+
+} // namespace
+
+std::vector<EsitoCollegate> CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &lock,
     const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg)
 {
+    std::vector<EsitoCollegate> esiti;
     const TipoCollegata *tipo = nullptr;
     try {
         QString motivo;
         std::optional<AcquistoCollegate> acq = LeggiAcquistoSalvato(ctx, archivio, piAnno, plNumReg, motivo);
+        std::vector<const TipoCollegata *> tipi;
         if (acq)
-            tipo = TipoDiAcquisto(*acq, motivo);
-        if (!acq || !tipo) {
+            tipi = TipiDiAcquisto(*acq, motivo);
+        if (!acq || tipi.empty()) {
             MostraMessaggio(msg, motivo + u'\n' + TestoImpossibileCreare);
             return {};
         }
-        const Utilita &u = ggUtil();
-        ContoCollegato cli { acq->gruppoCFColl, acq->mastroCFColl, acq->contoCFColl };
-        QString chiusura;
-        bool integrazione = true;
-        {
-            QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-                QStringLiteral("SELECT CausConcatenata, PartGruppo, PartMastro, PartConto, TipoCausale FROM "
-                               "Causali WHERE Causale = ")
-                    + SqlTesto(acq->causConcatenata));
-            if (q.next()) {
-                chiusura = q.value(0).toString().trimmed();
-                if (cli.vuoto())
-                    cli = { q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
-                        q.value(3).toString().trimmed() };
-                // An import whose chained causal is not a sale closes under that causal alone.
-                if (tipo->integrazioneSoloVendite && !UgualeTesto(q.value(4).toString().trimmed(), "V")) {
-                    chiusura = acq->causConcatenata;
-                    integrazione = false;
-                }
-            }
-        }
-        const QStringList parti = acq->clieForn.split(u'-');
-
-        // The closing registration carries the purchase's own protocol on the supplier's line.
-        QString protocollo = QStringLiteral(" AND COALESCE(R.PreProt, '') = ") + SqlTesto(acq->preProt)
-            + QStringLiteral(" AND R.NumProt = ") + u.FormatSql(u.CLungo(acq->numProt), tiposql::Lungo);
-        if (DataPresente(acq->dataProt))
-            protocollo += QStringLiteral(" AND R.DataProt = ") + u.FormatSql(acq->dataProt, tiposql::Data);
-        const int32_t numChiusura = chiusura.isEmpty()
-            ? 0
-            : Trova(ctx, archivio, piAnno, chiusura, {},
-                Conto(QStringLiteral("R"), parti.value(0), parti.value(1), parti.value(2)) + protocollo);
-        if (numChiusura != 0) {
-            MostraMessaggio(msg,
-                QStringLiteral(
-                    "I movimenti automatici di questo acquisto esistono già: registrazione di chiusura n. ")
-                    + QString::number(numChiusura));
+        tipo = tipi.front();
+        std::vector<int32_t> esistenti;
+        std::vector<DaCreare> piano;
+        try {
+            piano = Pianifica(ctx, archivio, *acq, tipi, esistenti);
+        } catch (const Incerta &i) {
+            MostraMessaggio(msg, i.motivo + u'\n' + TestoImpossibileCreare);
             return {};
         }
-        if (!integrazione)
-            return CreaCollegate(ctx, msg, lock, *acq, *tipo);
-
-        // The integration registration is found by what ties it to the purchase, its year and
-        // number, never by the supplier, a date or an amount: another purchase of the same
-        // supplier and day may have one open.
-        const std::vector<IntegrazioneEsistente> aperte = IntegrazioniAperte(ctx, archivio, *acq, chiusura);
-        if (aperte.size() > 1) {
+        if (piano.empty()) {
             MostraMessaggio(msg,
-                QStringLiteral("Le registrazioni di integrazione ") + Numeri(aperte)
-                    + QStringLiteral(" sono tutte di questo acquisto e nessuna è chiusa: non si può "
-                                     "stabilire quale chiudere. Creare a mano la registrazione di chiusura")
-                    + u'\n' + TestoImpossibileCreare);
+                QStringLiteral("I movimenti automatici di questo acquisto esistono già: ")
+                    + (esistenti.size() == 1 ? QStringLiteral("registrazione di chiusura ")
+                                             : QStringLiteral("registrazioni di chiusura "))
+                    + Numeri(esistenti));
             return {};
         }
-        if (aperte.size() == 1)
-            return CreaCollegate(ctx, msg, lock, *acq, *tipo, aperte.front());
-        const std::vector<IntegrazioneEsistente> anonime
-            = IntegrazioniSenzaAcquisto(ctx, archivio, *acq, cli, chiusura);
-        if (!anonime.empty()) {
-            MostraMessaggio(msg,
-                QStringLiteral("Le registrazioni di integrazione ") + Numeri(anonime)
-                    + QStringLiteral(" non indicano l'acquisto che integrano, possono essere di questo e "
-                                     "nessuna è chiusa: non si può stabilire se le sue mancano. Creare a "
-                                     "mano le registrazioni mancanti")
-                    + u'\n' + TestoImpossibileCreare);
-            return {};
+        for (const DaCreare &c : piano) {
+            tipo = c.tipo;
+            esiti.push_back(CreaCollegate(ctx, msg, lock, *acq, *c.tipo, c.dopo));
         }
-        return CreaCollegate(ctx, msg, lock, *acq, *tipo);
     } catch (const ErroreVb &e) {
         MostraErrore(
             msg, e, (tipo ? tipo->prefissoErrore : QString()) + u'\n', u'\n' + TestoImpossibileCreare);
-        return {};
     }
+    return esiti;
+}
+
+QString TestoCollegateCreate(const std::vector<EsitoCollegate> &esiti)
+{
+    QStringList parti;
+    for (const EsitoCollegate &es : esiti) {
+        if (!es.chiusura)
+            continue;
+        if (es.numRegIntegrazione > 0)
+            parti << QStringLiteral("registrazione di integrazione n. %1").arg(es.numRegIntegrazione);
+        parti << QStringLiteral("registrazione di chiusura n. %1").arg(es.numRegChiusura);
+    }
+    if (parti.isEmpty())
+        return {};
+    parti.front()[0] = u'R';
+    return parti.join(QStringLiteral(", ")) + QStringLiteral(" create");
 }
 
 EsitoCollegate CreaCollegateCommit(Contesto &ctx, SinkMessaggi &msg, ComLock &lock,
@@ -467,7 +608,8 @@ EsitoCollegate CreaCollegateCommit(Contesto &ctx, SinkMessaggi &msg, ComLock &lo
     return rev;
 }
 
-EsitoCollegate CreaCollegateAcquisto(const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg)
+std::vector<EsitoCollegate> CreaCollegateAcquisto(
+    const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg)
 {
     return CreaCollegateAcquisto(gContesto(), MessaggiProgramma(), ggComLock(), archivio, piAnno, plNumReg);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace pn {
 
@@ -13,25 +14,33 @@ namespace pn {
 std::optional<AcquistoCollegate> LeggiAcquistoSalvato(
     Contesto &ctx, const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg, QString &psMotivo);
 
-// The kind of companions the causal of a saved purchase asks for: intra-EU, non-EU import or
-// reverse charge. None (with the reason in `psMotivo`) when it asks for none, or when it is both
-// intra-EU and reverse charge.
-const TipoCollegata *TipoDiAcquisto(const AcquistoCollegate &acq, QString &psMotivo);
+// The kinds of companions the causal of a saved purchase asks for, in the commit's order:
+// intra-EU, non-EU import, reverse charge. None (with the reason in `psMotivo`) when it asks for
+// none, or when it is both intra-EU and reverse charge.
+std::vector<const TipoCollegata *> TipiDiAcquisto(const AcquistoCollegate &acq, QString &psMotivo);
 
 // The command "Crea movimenti automatici" of a saved purchase whose companion registrations are
-// missing (their creation failed when it was committed): creates them as the commit would have.
-// The existing companions are found by what ties them to the purchase, never by an amount: the
-// closing one by the supplier and the purchase's protocol on its line 1, the integration one by
-// the purchase's year and number it names, when no closing registration carries its protocol.
-// When the integration registration exists already only the closing one is created; when the
-// closing one exists too, when more than one open integration registration names the purchase,
-// when an open one written before integrations named their purchase could be its own (same
-// chained causal, registration and protocol dates and linked customer), or when the causal asks
-// for no companions, nothing is written and the operator is told why.
-EsitoCollegate CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &lock,
+// missing (their creation failed when it was committed): creates them as the commit would have,
+// every kind the causal asks for, each at most once. The existing companions are found by what
+// ties them to the purchase, never by an amount or a protocol: the purchase's year and number
+// and the kind each names. A kind whose closing registration exists is complete; when only its
+// integration exists the closing one follows it. When every kind is complete, nothing is
+// written and the operator reads the numbers of the purchase's closing registrations. Nothing is
+// written either, and the operator is told why, when the causal asks for no companions, or when
+// a registration that could be the purchase's cannot be told: more than one open integration of
+// a kind naming the purchase, a registration of the purchase that names no kind the causal asks
+// for (or none, when it asks for several), a closing or an open integration written before
+// companions named their purchase that could be its own (same causal and registration date; for
+// a closing the supplier and the purchase's protocol on its line 1, for an integration the
+// protocol date and the linked customer). Answers what each kind written did, in order.
+std::vector<EsitoCollegate> CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &lock,
     const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg);
 // The same on the program's context, messages and lock module.
-EsitoCollegate CreaCollegateAcquisto(const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg);
+std::vector<EsitoCollegate> CreaCollegateAcquisto(
+    const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg);
+// What the command tells once it has made registrations: "Registrazione di integrazione n. 8,
+// registrazione di chiusura n. 9 create", every kind's in order; empty when it made no closing.
+QString TestoCollegateCreate(const std::vector<EsitoCollegate> &esiti);
 
 // The companions the invoice editor's commit asks for.
 struct RichiestaCollegate

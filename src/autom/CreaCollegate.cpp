@@ -431,11 +431,13 @@ private:
         scrivi("InValuta", acq_.inValuta);
         scrivi("Moneta", acq_.mov.osMoneta);
         scrivi("Cambio", ggUtil().CValuta(acq_.mov.osCambio).toDouble());
+        // What ties it to its purchase and tells its kind, for the command that makes missing
+        // companions.
+        scrivi("AnnoRegOrig", acq_.anno);
+        scrivi("NumRegOrig", acq_.numReg);
+        scrivi("TipoCollegata", tipo_.codice);
         if (integrazione) {
             scrivi("Causale", acq_.causConcatenata);
-            // What ties it to its purchase, for the command that makes missing companions.
-            scrivi("AnnoRegOrig", acq_.anno);
-            scrivi("NumRegOrig", acq_.numReg);
             if (tipo_.testataIntegrazione)
                 tipo_.testataIntegrazione(acq_, rs, k);
             scrivi("PreDoc", p_.prefisso);

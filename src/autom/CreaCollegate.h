@@ -23,6 +23,9 @@ inline const QString ComandoCreaCollegate = QStringLiteral("Crea movimenti autom
 // account it falls back on and the writer of its VAT rows. The common procedure does the rest.
 struct TipoCollegata
 {
+    // What the headers of its registrations record in `TipoCollegata`: "IntraCee", "ImportNoCee",
+    // "RevCharge", the names of the purchase causal's columns that ask for it.
+    QString codice;
     QString causaleNonValida; // the chained or closing causal does not exist
     QString mancaCliente; // no linked customer
     QString clienteInesistente; // the linked customer is not in the chart
@@ -117,8 +120,8 @@ struct IntegrazioneEsistente
 // registration in the sales register (its own protocol number; linked customer against one revenue line per
 // VAT code, or the purchase's VAT lines copied, and the VAT account, which carries the tax that the other
 // lines do not, so that the registration balances; VAT rows on the linked customer) and a closing
-// registration (supplier for the VAT and revenue account against the linked customer). The
-// integration registration's header names the purchase (`AnnoRegOrig`, `NumRegOrig`). A failure
+// registration (supplier for the VAT and revenue account against the linked customer). Both
+// headers name the purchase (`AnnoRegOrig`, `NumRegOrig`) and the kind (`TipoCollegata`). A failure
 // before a registration commits leaves nothing of it behind, protocol number and lock included,
 // and tells the operator why, with `TestoImpossibileCreare` and the command that creates the
 // registrations later (`TestoComandoCrea`). The purchase is never touched. Each registration is

@@ -15,6 +15,7 @@ const TipoCollegata &TipoImportNoCee()
 {
     static const TipoCollegata tipo = [] {
         TipoCollegata t;
+        t.codice = QStringLiteral("ImportNoCee");
         t.causaleNonValida
             = QStringLiteral("Causale concatenata per creare movimenti ImportNoCee non valida");
         t.mancaCliente

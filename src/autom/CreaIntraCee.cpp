@@ -15,6 +15,7 @@ const TipoCollegata &TipoIntraCee()
 {
     static const TipoCollegata tipo = [] {
         TipoCollegata t;
+        t.codice = QStringLiteral("IntraCee");
         t.causaleNonValida = QStringLiteral("Causale concatenata per creare movimenti IntraCee non valida");
         t.mancaCliente = QStringLiteral("Manca Conto cliente collegato per creare movimento IntraCee");
         t.clienteInesistente = QStringLiteral("Cliente collegato per creare movimenti IntraCee inesistente");

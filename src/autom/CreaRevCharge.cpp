@@ -15,6 +15,7 @@ const TipoCollegata &TipoRevCharge()
 {
     static const TipoCollegata tipo = [] {
         TipoCollegata t;
+        t.codice = QStringLiteral("RevCharge");
         t.causaleNonValida
             = QStringLiteral("Causale concatenata per creare movimenti Reverse-Charge non valida");
         t.mancaCliente = QStringLiteral("Manca Conto cliente collegato per creare movimento Reverse-Charge");

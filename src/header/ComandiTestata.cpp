@@ -456,14 +456,10 @@ void frmPNTest::GestCreaCollegate()
     if (!a || !Pulsante(ComandoCreaCollegate)->isEnabled())
         return;
     const Utilita &u = ggUtil();
-    const EsitoCollegate es
-        = CreaCollegateAcquisto(*a, u.CIntero(txt(20)->text()), u.CLungo(txt(10)->text()));
-    if (es.chiusura)
-        Nota(*this,
-            (es.numRegIntegrazione > 0
-                    ? QStringLiteral("Registrazione di integrazione n. %1, ").arg(es.numRegIntegrazione)
-                    : QString())
-                + QStringLiteral("registrazione di chiusura n. %1 create").arg(es.numRegChiusura));
+    const QString create = TestoCollegateCreate(
+        CreaCollegateAcquisto(*a, u.CIntero(txt(20)->text()), u.CLungo(txt(10)->text())));
+    if (!create.isEmpty())
+        Nota(*this, create);
 }
 
 void frmPNTest::azioneTimer(int16_t codice)

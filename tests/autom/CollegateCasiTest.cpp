@@ -241,8 +241,7 @@ TEST_P(Collegate, ComandoCreaDopoUnFallimento)
     // The operator enters the missing VAT summary and runs the command on the saved purchase.
     esegui(QStringLiteral("INSERT INTO IvaRiep (Anno, DitAttivita) VALUES (2026, 'A1')"));
     const size_t prima = messaggi.Messaggi().size();
-    const EsitoCollegate es
-        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    const EsitoCollegate es = CreaDalComando();
     EXPECT_EQ(messaggi.Messaggi().size(), prima) << messaggi.Testi().join(u'\n').toStdString();
     ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura);
     EXPECT_EQ(es.numProt, 42);
@@ -259,8 +258,7 @@ TEST_P(Collegate, ComandoCreaDopoUnFallimento)
 
     // Once they exist the command refuses to make them twice.
     const QStringList dopo = FotoTutto();
-    const EsitoCollegate ancora
-        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    const EsitoCollegate ancora = CreaDalComando();
     EXPECT_FALSE(ancora.integrazione || ancora.chiusura);
     EXPECT_EQ(FotoTutto(), dopo);
     EXPECT_TRUE(
@@ -282,8 +280,7 @@ TEST_P(Collegate, ComandoCreaSoloLaChiusuraMancante)
         << messaggi.Ultimo().testo().toStdString();
 
     esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('GIC', 'C')"));
-    const EsitoCollegate es
-        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    const EsitoCollegate es = CreaDalComando();
     ASSERT_TRUE(es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
     EXPECT_EQ(es.numRegIntegrazione, 8);
     EXPECT_EQ(es.numRegChiusura, 9);
@@ -321,8 +318,7 @@ TEST_P(Collegate, ComandoNonPrendeLIntegrazioneDiUnAltroAcquisto)
         "UPDATE MovPnDett SET NumProt = 14 WHERE Anno = 2026 AND NumReg IN (9, 20) AND RigReg = 1"));
     ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
 
-    const EsitoCollegate es
-        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    const EsitoCollegate es = CreaDalComando();
     ASSERT_TRUE(es.contabIntegrazione && es.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
     EXPECT_EQ(es.numRegIntegrazione, 21);
     EXPECT_EQ(es.numRegChiusura, 22);
@@ -336,8 +332,7 @@ TEST_P(Collegate, ComandoNonPrendeLIntegrazioneDiUnAltroAcquisto)
             QStringLiteral("DELETE FROM %1 WHERE Anno = 2026 AND NumReg IN (9, 22)").arg(QLatin1String(t)));
     esegui(QStringLiteral("UPDATE MovPnTes SET NumRegOrig = 7 WHERE NumReg = 8"));
     const QStringList prima = FotoTutto();
-    const EsitoCollegate ambiguo
-        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    const EsitoCollegate ambiguo = CreaDalComando();
     EXPECT_FALSE(ambiguo.integrazione || ambiguo.chiusura);
     EXPECT_EQ(FotoTutto(), prima);
     EXPECT_EQ(messaggi.Ultimo().testo(),
@@ -362,14 +357,12 @@ TEST_P(Collegate, ComandoTrovaLIntegrazioneDelSuoAcquisto)
     esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('GIC', 'C')"));
     ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } }, 20, 16);
 
-    const EsitoCollegate b
-        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 20);
+    const EsitoCollegate b = CreaDalComando(20);
     ASSERT_TRUE(b.contabIntegrazione && b.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
     EXPECT_EQ(b.numRegIntegrazione, 21);
     EXPECT_EQ(b.numRegChiusura, 22);
 
-    const EsitoCollegate a2
-        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    const EsitoCollegate a2 = CreaDalComando();
     ASSERT_TRUE(a2.contabChiusura) << messaggi.Testi().join(u'\n').toStdString();
     EXPECT_EQ(a2.numRegIntegrazione, 8);
     EXPECT_EQ(a2.numRegChiusura, 23);
@@ -414,8 +407,7 @@ TEST_P(Collegate, ComandoSiFermaSuUnIntegrazioneCheNonIndicaLAcquisto)
     ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } }, 20, 16);
 
     const QStringList prima = FotoTutto();
-    const EsitoCollegate es
-        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 20);
+    const EsitoCollegate es = CreaDalComando(20);
     EXPECT_FALSE(es.integrazione || es.chiusura);
     EXPECT_EQ(FotoTutto(), prima);
     EXPECT_EQ(messaggi.Ultimo().testo(),
@@ -426,13 +418,195 @@ TEST_P(Collegate, ComandoSiFermaSuUnIntegrazioneCheNonIndicaLAcquisto)
             + TestoImpossibileCreare);
 }
 
+// --- each companion tied to its own purchase and kind -----------------------------------------
+
+// A purchase of a case: its causal, number and protocol (supplier, dates and amount are the
+// fixture's, the same for all).
+struct AcquistoCaso
+{
+    const char *causale;
+    int numReg, numProt;
+};
+
+struct CasoProprieCollegate
+{
+    const char *nome;
+    std::vector<AcquistoCaso> acquisti;
+    // What left the books as the fault found them, in order: "Comando:n" the command on purchase n,
+    // "Tipo:kind:n" that kind's companions of purchase n as its commit writes them, "SenzaChiusura"
+    // and "ConChiusura" the closing causal taken away and given back (a closing that fails).
+    std::vector<const char *> prima;
+    int comando; // the purchase the command then runs on
+    // Every registration that names a purchase afterwards, "purchase kind causal", sorted.
+    QStringList attese;
+    const char *contatori; // the sales register's NumDoc and NumDocNC afterwards
+};
+
+class ProprieCollegate : public ProvaCollegate<std::tuple<MotoreProva, CasoProprieCollegate>>
+{
+protected:
+    const CasoProprieCollegate &caso() const { return std::get<1>(GetParam()); }
+
+    void passo(const QString &p)
+    {
+        const QStringList parti = p.split(u':');
+        if (parti[0] == u"Comando") {
+            CreaCollegateAcquisto(
+                ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, parti[1].toInt());
+        } else if (parti[0] == u"Tipo") {
+            QString motivo;
+            const std::optional<AcquistoCollegate> acq
+                = LeggiAcquistoSalvato(ctx, *ArchivioDi(QStringLiteral("N")), 2026, parti[2].toInt(), motivo);
+            ASSERT_TRUE(acq) << motivo.toStdString();
+            const TipoCollegata &tipo = parti[1] == u"IntraCee" ? TipoIntraCee()
+                : parti[1] == u"ImportNoCee"                    ? TipoImportNoCee()
+                                                                : TipoRevCharge();
+            CreaCollegate(ctx, messaggi, *lock, *acq, tipo);
+        } else if (parti[0] == u"SenzaChiusura") {
+            esegui(QStringLiteral("DELETE FROM Causali WHERE Causale = 'GIC'"));
+        } else {
+            esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('GIC', 'C')"));
+        }
+    }
+
+    QStringList proprie()
+    {
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral(
+                "SELECT NumRegOrig, TipoCollegata, Causale FROM MovPnTes WHERE NumRegOrig IS NOT NULL"));
+        QStringList r;
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3").arg(Testo(q.value(0)), Testo(q.value(1)), Testo(q.value(2)));
+        r.sort();
+        return r;
+    }
+};
+
+// Credit notes numbered in a series of their own: an invoice and a credit note may carry the same
+// protocol, and their companions' integrations the same sales protocol, each of its series.
+TEST_P(ProprieCollegate, UnaIntegrazioneEUnaChiusuraPerAcquistoETipo)
+{
+    host.ImpostaParametro(QStringLiteral("Ditta.NumNcSepar"), QStringLiteral("S"));
+    esegui(QStringLiteral("UPDATE LibriIva SET NumDocNC = 41, DataUltDocNC = '2026-03-01'"));
+    esegui(QStringLiteral(
+        "INSERT INTO Causali (Causale, TipoCausale, TipoReg, SegnoPrinc, ImportNoCee, RevCharge, "
+        "CausConcatenata) VALUES ('FIR', 'A', 'A', 'A', 'S', 'S', 'VIC')"));
+    for (const AcquistoCaso &a : caso().acquisti)
+        ScriviAcquisto(a.causale, { { "22", "1000", "220", "0" } }, a.numReg, a.numProt);
+    for (const char *p : caso().prima)
+        passo(QString::fromLatin1(p));
+
+    const size_t prima = messaggi.Messaggi().size();
+    const std::vector<EsitoCollegate> esiti
+        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, caso().comando);
+    EXPECT_EQ(messaggi.Messaggi().size(), prima) << messaggi.Testi().join(u'\n').toStdString();
+    ASSERT_FALSE(esiti.empty());
+    for (const EsitoCollegate &es : esiti)
+        EXPECT_TRUE(es.integrazione && es.contabChiusura);
+    EXPECT_EQ(proprie(), caso().attese);
+    EXPECT_EQ(
+        Conta(QStringLiteral("MovPnTes")), static_cast<int>(caso().acquisti.size() + caso().attese.size()));
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT CAST(NumDoc AS VARCHAR(10)) || ' ' || CAST(NumDocNC AS VARCHAR(10)) "
+                              "FROM LibriIva"))
+            .toString(),
+        QString::fromLatin1(caso().contatori));
+
+    // Run again, the command writes nothing and names each purchase's own closings.
+    const QStringList tutto = FotoTutto();
+    for (const AcquistoCaso &a : caso().acquisti) {
+        EXPECT_TRUE(
+            CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, a.numReg)
+                .empty());
+        QStringList chiusure;
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral(
+                "SELECT NumReg FROM MovPnTes WHERE Causale = 'GIC' AND NumRegOrig = %1 ORDER BY NumReg")
+                .arg(a.numReg));
+        while (q.next())
+            chiusure << QStringLiteral("n. ") + q.value(0).toString();
+        EXPECT_EQ(messaggi.Ultimo().testo(),
+            QStringLiteral("I movimenti automatici di questo acquisto esistono già: registrazion")
+                + (chiusure.size() == 1 ? u'e' : u'i') + QStringLiteral(" di chiusura ")
+                + chiusure.join(QStringLiteral(", ")))
+            << a.numReg;
+    }
+    EXPECT_EQ(FotoTutto(), tutto);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, ProprieCollegate,
+    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+        ::testing::Values(
+            // The command on the credit note answered with the invoice's closing registration, found
+            // by supplier and protocol, and the note's VAT was never integrated.
+            CasoProprieCollegate { "FatturaENotaConStessoProtocollo", { { "FAI", 7, 15 }, { "NAI", 20, 15 } },
+                { "Comando:7" }, 20,
+                { QStringLiteral("20 IntraCee GIC"), QStringLiteral("20 IntraCee VIC"),
+                    QStringLiteral("7 IntraCee GIC"), QStringLiteral("7 IntraCee VIC") },
+                "42 42" },
+            // The note's integration V/42 of the credit notes' series counted as closed by the invoice's
+            // closing, which carries V/42 of the ordinary series: a second integration and closing
+            // (V/43) were written and the first integration stayed open.
+            CasoProprieCollegate { "ProtocolliUgualiNelleDueSerie", { { "FAI", 7, 15 }, { "NAI", 20, 16 } },
+                { "Comando:7", "SenzaChiusura", "Comando:20", "ConChiusura" }, 20,
+                { QStringLiteral("20 IntraCee GIC"), QStringLiteral("20 IntraCee VIC"),
+                    QStringLiteral("7 IntraCee GIC"), QStringLiteral("7 IntraCee VIC") },
+                "42 42" },
+            // Import and reverse charge, the third commit (the reverse-charge integration) the last
+            // one made: the import alone was looked at, its closing found, and the reverse charge was
+            // never closed.
+            CasoProprieCollegate { "ImportEReverseChargeTerzoCommitPerso", { { "FIR", 7, 15 } },
+                { "Tipo:ImportNoCee:7", "SenzaChiusura", "Tipo:RevCharge:7", "ConChiusura" }, 7,
+                { QStringLiteral("7 ImportNoCee GIC"), QStringLiteral("7 ImportNoCee VIC"),
+                    QStringLiteral("7 RevCharge GIC"), QStringLiteral("7 RevCharge VIC") },
+                "43 41" },
+            // Neither kind made at the commit: the command makes both, import first.
+            CasoProprieCollegate { "ImportEReverseChargeNessunCommit", { { "FIR", 7, 15 } }, {}, 7,
+                { QStringLiteral("7 ImportNoCee GIC"), QStringLiteral("7 ImportNoCee VIC"),
+                    QStringLiteral("7 RevCharge GIC"), QStringLiteral("7 RevCharge VIC") },
+                "43 41" })),
+    [](const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoProprieCollegate>> &i) {
+        return NomeMotoreCaso(std::get<0>(i.param), std::get<1>(i.param).nome);
+    });
+
+// What the header tells of the registrations the command made: every kind's, where it told only
+// one.
+TEST(TestoCollegateCreate, OgniTipoFatto)
+{
+    const auto esito = [](bool chiusura, int32_t integrazione, int32_t numChiusura) {
+        EsitoCollegate e;
+        e.chiusura = chiusura;
+        e.integrazione = integrazione > 0;
+        e.numRegIntegrazione = integrazione;
+        e.numRegChiusura = numChiusura;
+        return e;
+    };
+    const struct
+    {
+        const char *nome;
+        std::vector<EsitoCollegate> esiti;
+        const char *testo;
+    } casi[] = {
+        { "Nessuno", {}, "" },
+        { "ChiusuraNonFatta", { esito(false, 8, 0) }, "" },
+        { "UnTipo", { esito(true, 8, 9) },
+            "Registrazione di integrazione n. 8, registrazione di chiusura n. 9 create" },
+        { "SoloChiusura", { esito(true, 0, 9) }, "Registrazione di chiusura n. 9 create" },
+        { "DueTipi", { esito(true, 8, 9), esito(true, 10, 11) },
+            "Registrazione di integrazione n. 8, registrazione di chiusura n. 9, registrazione di "
+            "integrazione "
+            "n. 10, registrazione di chiusura n. 11 create" },
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(TestoCollegateCreate(c.esiti), QString::fromLatin1(c.testo)) << c.nome;
+}
+
 TEST_P(Collegate, ComandoSuUnAcquistoNonIntracomunitario)
 {
     esegui(QStringLiteral("UPDATE Causali SET IntraCee = NULL WHERE Causale = 'FAI'"));
     ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
     const QStringList prima = FotoTutto();
-    const EsitoCollegate es
-        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    const EsitoCollegate es = CreaDalComando();
     EXPECT_FALSE(es.integrazione);
     EXPECT_EQ(FotoTutto(), prima);
     EXPECT_EQ(messaggi.Ultimo().testo(),
@@ -459,8 +633,7 @@ TEST_P(Collegate, AcquistoSalvatoInReverseChargeHaLeSueRegistrazioni)
 
     // The command of the saved purchase finds its registrations and writes nothing more.
     const QStringList prima = FotoTutto();
-    EXPECT_FALSE(
-        CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7).integrazione);
+    EXPECT_FALSE(CreaDalComando().integrazione);
     EXPECT_EQ(messaggi.Ultimo().testo(),
         QStringLiteral(
             "I movimenti automatici di questo acquisto esistono già: registrazione di chiusura n. ")

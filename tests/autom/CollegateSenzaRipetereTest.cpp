@@ -61,11 +61,11 @@ protected:
         Chiudi();
     }
 
-    EsitoCollegate Comando()
+    EsitoCollegate Comando() { return CreaDalComando(); }
+    int Integrazioni()
     {
-        return CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+        return Conta(QStringLiteral("MovPnTes"), QStringLiteral("NumRegOrig = 7 AND Causale = 'VIC'"));
     }
-    int Integrazioni() { return Conta(QStringLiteral("MovPnTes"), QStringLiteral("NumRegOrig = 7")); }
     int NumeroUsato() { return valore(QStringLiteral("SELECT NumDoc FROM LibriIva")).toInt(); }
 
     std::unique_ptr<ConfermaSenzaRisposta> relay_;
@@ -135,8 +135,7 @@ TEST_P(NumeratoreCollegate, IlProgrammaSiChiedeUnaVolta)
     esegui(QString::fromLatin1(c.guasto));
     const QStringList prima = FotoTutto();
 
-    const EsitoCollegate es
-        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    const EsitoCollegate es = CreaDalComando();
     EXPECT_FALSE(es.integrazione || es.chiusura);
     EXPECT_EQ(host.Conta(QStringLiteral("LanciaComando")), 1);
     EXPECT_EQ(ctx.gsLanciaKeyPrim, QString::fromLatin1(c.prim));
@@ -172,8 +171,7 @@ TEST_P(NumeratoreInUso, IlNoDellOperatoreChiudeITentativi)
     AltroUtenteTiene altro(nomeDb(), QStringLiteral("UPDATE LibriIva SET NumDoc = 42 WHERE TipoReg = 'V'"));
 
     messaggi.Rispondi(2);
-    const EsitoCollegate es
-        = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, 7);
+    const EsitoCollegate es = CreaDalComando();
     altro.Annulla();
     EXPECT_FALSE(es.integrazione || es.chiusura);
     EXPECT_EQ(messaggi.Testi(),

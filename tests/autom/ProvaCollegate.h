@@ -5,6 +5,7 @@
 // numerator and the VAT summary of its activity.
 
 #include "autom/AcquistoCollegate.h"
+#include "autom/AcquistoSalvato.h"
 #include "platform/db/DbConn.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
@@ -48,6 +49,16 @@ protected:
 public:
     // One statement in a unit of work of its own.
     void esegui(const QString &sql) { EseguiInTransazione(conn, chiave, sql); }
+
+    // The command "Crea movimenti automatici" of the saved purchase `numReg`, whose causal asks for
+    // one kind of companions: what it wrote of them; nothing when it wrote nothing.
+    EsitoCollegate CreaDalComando(int32_t numReg = 7)
+    {
+        const std::vector<EsitoCollegate> esiti
+            = CreaCollegateAcquisto(ctx, messaggi, *lock, *ArchivioDi(QStringLiteral("N")), 2026, numReg);
+        EXPECT_LE(esiti.size(), 1u);
+        return esiti.empty() ? EsitoCollegate() : esiti.front();
+    }
 
 protected:
     QVariant valore(const QString &sql)

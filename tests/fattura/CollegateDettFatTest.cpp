@@ -202,12 +202,13 @@ protected:
 
         esegui(QStringLiteral("INSERT INTO IvaRiep (Anno, DitAttivita) VALUES (2026, 'A1')"));
         const DescrittoreArchivio &a = *ArchivioDi(QStringLiteral("N"));
-        EsitoCollegate es = CreaCollegateAcquisto(ctx, messaggi, *blocchi, a, 2026, 7);
+        const std::vector<EsitoCollegate> esiti = CreaCollegateAcquisto(ctx, messaggi, *blocchi, a, 2026, 7);
+        ASSERT_EQ(esiti.size(), 1u) << testi().toStdString();
+        const EsitoCollegate &es = esiti.front();
         EXPECT_TRUE(es.contabIntegrazione && es.contabChiusura) << testi().toStdString();
         EXPECT_EQ(conta(QStringLiteral("Causale = 'VIC'")), 1);
         EXPECT_EQ(conta(QStringLiteral("Causale = 'GIC'")), 1);
-        es = CreaCollegateAcquisto(ctx, messaggi, *blocchi, a, 2026, 7);
-        EXPECT_FALSE(es.integrazione || es.chiusura);
+        EXPECT_TRUE(CreaCollegateAcquisto(ctx, messaggi, *blocchi, a, 2026, 7).empty());
         EXPECT_EQ(messaggi.Ultimo().testo(),
             QStringLiteral(
                 "I movimenti automatici di questo acquisto esistono già: registrazione di chiusura n. 9"));
@@ -350,7 +351,9 @@ TEST_P(CollegateDettFat, ImportazioneCopiaChiusuraFallitaPoiComando)
 
     rifiutaChiusure(false);
     const DescrittoreArchivio &a = *ArchivioDi(QStringLiteral("N"));
-    EsitoCollegate es = CreaCollegateAcquisto(ctx, messaggi, *blocchi, a, 2026, 7);
+    const std::vector<EsitoCollegate> esiti = CreaCollegateAcquisto(ctx, messaggi, *blocchi, a, 2026, 7);
+    ASSERT_EQ(esiti.size(), 1u) << testi().toStdString();
+    const EsitoCollegate &es = esiti.front();
     EXPECT_TRUE(es.contabChiusura) << testi().toStdString();
     EXPECT_EQ(es.numRegIntegrazione, 8);
     EXPECT_EQ(es.numRegChiusura, 9);
@@ -358,8 +361,7 @@ TEST_P(CollegateDettFat, ImportazioneCopiaChiusuraFallitaPoiComando)
     EXPECT_EQ(
         righeDi("GIC"), (QStringList { QStringLiteral("0401010:D:1220"), QStringLiteral("0103200:A:1220") }));
     EXPECT_EQ(valore(QStringLiteral("SELECT NumDoc FROM LibriIva")).toInt(), 42) << "one protocol number";
-    es = CreaCollegateAcquisto(ctx, messaggi, *blocchi, a, 2026, 7);
-    EXPECT_FALSE(es.integrazione || es.chiusura);
+    EXPECT_TRUE(CreaCollegateAcquisto(ctx, messaggi, *blocchi, a, 2026, 7).empty());
     EXPECT_EQ(conta(QStringLiteral("NumReg > 7")), 2);
 }
 

@@ -719,6 +719,11 @@ const CasoComandoLista CasiComandiLista[] = {
     // A word with an accented letter, typed as it is written, was never found.
     { "TrovaUnaParolaAccentata", 1, { "DescrAgg=107:Stipendi e attività", "Aggiorna", "Trova=Attività" },
         107 },
+    // An accented capital typed did not find its small letter, nor a small one its capital.
+    { "TrovaUnaParolaAccentataInMaiuscolo", 1,
+        { "DescrAgg=107:Stipendi e attività", "Aggiorna", "Trova=ATTIVITÀ" }, 107 },
+    { "TrovaInMinuscoloUnaParolaAccentataMaiuscola", 1,
+        { "DescrAgg=107:STIPENDI E ATTIVITÀ", "Aggiorna", "Trova=attività" }, 107 },
     // Sorted by a column the demo's three leave empty, they come first on every engine: from the
     // first of them the search went on only among them on the server, and found nothing.
     { "TrovaDaUnaRigaVuotaInCima", 1,

@@ -24,7 +24,7 @@
 namespace pn::test {
 
 inline const char *const Descrizioni[]
-    = { "Affitto ufficio", "Cancelleria", "AFFITTO magazzino", "Energia", "Telefono e affitto" };
+    = { "Affitto ufficio", "Cancelleria", "AFFITTO magazzino", "Energia e attività", "Telefono e affitto" };
 
 // One step: "T:text" Trova answered with the text ("T:" Enter on the text proposed, "T!" Esc),
 // "Posiz:n" the row number, "P" Punta, "V" VaiA, "F" Fine, "G" Aggiorna.
@@ -43,6 +43,7 @@ inline const std::vector<CasoGriglia> &CasiGriglia()
         { "TrovaLaRigaSeguenteSenzaBadareAlleMaiuscole", 0, { "T:affitto" }, 2, "" },
         { "TrovaDiNuovoPassaAllaSeguente", 0, { "T:affitto", "T:" }, 4, "" },
         { "TrovaCercaInAvantiDallaRigaCorrente", 3, { "T:ufficio" }, 3, "Nessuna riga seguente contiene" },
+        { "TrovaUnaParolaAccentataInMaiuscolo", 0, { "T:ATTIVITÀ" }, 3, "" },
         { "TrovaAnnullatoConEscNonSiMuove", 0, { "T!" }, 0, "" },
         { "PuntaEVaiARiportanoAllaRigaSegnata", 1, { "P", "F", "V" }, 1, "" },
         { "PosizVaAllaRigaDelNumero", 0, { "Posiz:4" }, 3, "" },
@@ -94,7 +95,7 @@ inline void ProvaCasoGriglia(const CasoGriglia &c, PaginaLinee &pagina, QTableVi
     SCOPED_TRACE(c.nome);
     ASSERT_EQ(pagina.RigaCorrente(), c.partenza);
     for (const char *p : c.passi)
-        PassoGriglia(griglia, barra, QString::fromLatin1(p));
+        PassoGriglia(griglia, barra, QString::fromUtf8(p));
     EXPECT_EQ(pagina.RigaCorrente(), c.atteso);
     EXPECT_EQ(griglia.selectionModel()->currentIndex().row(), c.atteso);
     const bool aggiorna = QString::fromLatin1(c.nome).startsWith(u"Aggiorna");

@@ -3,6 +3,7 @@
 #include "kit/ui/ModelloLista.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Dialetto.h"
+#include "platform/db/RicercaTesto.h"
 #include "platform/util/Utilita.h"
 
 #include <QDate>
@@ -230,12 +231,9 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
     if (partenza.isEmpty())
         return -1;
     const Dialetto &d = conn.dialetto(chiave);
-    // The typed text as a LIKE pattern: its own wildcards taken literally, in capitals as the
-    // dialect writes the cells' (Dialetto::Maiuscole).
-    QString testo = cercato;
-    for (QChar &c : testo)
-        if (c.unicode() < 128)
-            c = c.toUpper();
+    // The typed text as a LIKE pattern: its own wildcards taken literally, in the capitals of the
+    // search, as the cells are written (MaiuscoleRicercaSql).
+    QString testo = MaiuscoleRicerca(cercato);
     testo.replace(u'!', QStringLiteral("!!"))
         .replace(u'%', QStringLiteral("!%"))
         .replace(u'_', QStringLiteral("!_"));
@@ -254,7 +252,7 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
         const QString testoCella = dataIso(lista.Valore(riga, c))
             ? d.DataTesto(col)
             : QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(col);
-        prove << d.Maiuscole(testoCella) + QStringLiteral(" LIKE ") + modello;
+        prove << MaiuscoleRicercaSql(d, testoCella, cercato) + QStringLiteral(" LIKE ") + modello;
     }
     if (prove.isEmpty())
         return -1;

@@ -1,5 +1,7 @@
 #include "kit/ui/TrovaTesto.h"
 
+#include "platform/db/RicercaTesto.h"
+
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -10,7 +12,7 @@ namespace pn {
 
 bool TestoContiene(const QVariant &cella, const QString &cercato)
 {
-    return !cercato.isEmpty() && cella.toString().contains(cercato, Qt::CaseInsensitive);
+    return !cercato.isEmpty() && MaiuscoleRicerca(cella.toString()).contains(MaiuscoleRicerca(cercato));
 }
 
 int TrovaNelModello(

@@ -13,7 +13,8 @@ class QWidget;
 namespace pn {
 
 // The rule by which a row holds what the operator looks for: the text of a cell, as the grid
-// shows it, contains the text typed, without regard to case; blanks around the typed text count.
+// shows it, contains the text typed, without regard to case, accented letters included, as the
+// list's search in the database compares (MaiuscoleRicerca); blanks around the typed text count.
 bool TestoContiene(const QVariant &cella, const QString &cercato);
 
 // The first row of the model, forward from `da` (itself included), with a cell of one of

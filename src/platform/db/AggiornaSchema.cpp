@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <map>
+#include <set>
 #include <span>
 
 namespace pn {
@@ -127,12 +129,16 @@ void IndiciScadenzeProtocollo(DbConn &conn, const QString &chiave)
     CreaIndici(conn, chiave, tabelle, IndiceEsistente::Tieni);
 }
 
-// Version 7 to 8: an integration registration names the purchase it integrates, by which the
-// command that makes a purchase's missing companions finds it. Columns a table has already (a
-// database made by the catalogue of this version) are left as they are.
-void RegistrazioneOrigine(DbConn &conn, const QString &chiave)
+// The three archives' header tables.
+const char *const TabelleTestate[] = { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" };
+
+// The columns named, as the catalogue declares them, added to the tables named that lack them (a
+// database made by the catalogue of a later version has them already). A table the database does
+// not have is left to the check that follows the upgrade.
+void AggiungiColonne(DbConn &conn, const QString &chiave, std::span<const char *const> nomi,
+    std::initializer_list<const char *> colonne)
 {
-    for (const char *nome : { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" }) {
+    for (const char *nome : nomi) {
         const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
         if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
             continue;
@@ -140,7 +146,7 @@ void RegistrazioneOrigine(DbConn &conn, const QString &chiave)
         const QSqlRecord presenti
             = conn.Interroga(chiave, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabella->nome))
                   .record();
-        for (const char *colonna : { "AnnoRegOrig", "NumRegOrig" })
+        for (const char *colonna : colonne)
             if (!presenti.contains(QString::fromLatin1(colonna)))
                 conn.Scrivi(chiave,
                     QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
@@ -148,6 +154,13 @@ void RegistrazioneOrigine(DbConn &conn, const QString &chiave)
                             conn.dialetto(chiave).TipoSql(
                                 tabella->colonna(QString::fromLatin1(colonna))->tipo)));
     }
+}
+
+// Version 7 to 8: an integration registration names the purchase it integrates, by which the
+// command that makes a purchase's missing companions finds it.
+void RegistrazioneOrigine(DbConn &conn, const QString &chiave)
+{
+    AggiungiColonne(conn, chiave, TabelleTestate, { "AnnoRegOrig", "NumRegOrig" });
 }
 
 // Version 8 to 9: the open items of an account read its lines by document, in the documents'
@@ -183,6 +196,67 @@ void TestoInOrdineDiCodici(DbConn &conn, const QString &chiave, const std::vecto
     }
 }
 
+// Version 10 to 11: a closing registration names its purchase as an integration does, and every
+// companion registration the kind of companions it is (`TipoCollegata`, left Null on those written
+// before). A closing written before is given the purchase it can be told from: one of its year and
+// registration date, under a causal that asks for companions and whose chained causal is the
+// closing's or is closed by it, whose line 1 (the supplier) has the account and the protocol of
+// the closing's line 1, on the other side (an invoice's closing debits the supplier, a credit
+// note's credits it). A closing that more than one purchase answers keeps naming none: the command
+// that makes missing companions stops on it and names it. Its line 1 is read where it is, posted
+// or still in the working lines.
+void ChiusureDellAcquisto(DbConn &conn, const QString &chiave)
+{
+    AggiungiColonne(conn, chiave, TabelleTestate, { "TipoCollegata" });
+    static const struct
+    {
+        const char *testata, *righe, *righeApp;
+    } archivi[] = { { "MovPnTes", "MovPnDett", "MovPnDettApp" },
+        { "MovPnTesFitt", "MovPnDettFitt", "MovPNDettFittApp" },
+        { "MovPnTesFatt", "MovPnDettFatt", "MovPNDettFattApp" } };
+    const Utilita &u = ggUtil();
+    DbDao &dao = conn.DatabaseDao(chiave);
+    for (const auto &a : archivi) {
+        const QString testata = QString::fromLatin1(a.testata);
+        const QString righe = QString::fromLatin1(a.righe);
+        if (!dao.EsisteTabella(testata) || !dao.EsisteTabella(righe)
+            || !dao.EsisteTabella(QStringLiteral("Causali")))
+            continue;
+        // The purchases each closing could follow.
+        std::map<std::pair<int, int>, std::set<int>> acquisti;
+        for (const char *daLeggere : { a.righe, a.righeApp }) {
+            const QString righeChiusura = QString::fromLatin1(daLeggere);
+            if (!dao.EsisteTabella(righeChiusura))
+                continue;
+            QSqlQuery q = conn.Interroga(chiave,
+                QStringLiteral(
+                    "SELECT C.Anno, C.NumReg, P.NumReg FROM %1 C, %2 CR, %1 P, %3 PR, Causali Ca WHERE "
+                    "C.NumRegOrig IS NULL AND COALESCE(C.NumProt, 0) = 0 AND CR.Anno = C.Anno AND "
+                    "CR.NumReg = C.NumReg AND CR.RigReg = 1 AND P.Anno = C.Anno AND P.DataReg = C.DataReg "
+                    "AND P.NumReg <> C.NumReg AND Ca.Causale = P.Causale AND UPPER(TRIM(Ca.TipoCausale)) = "
+                    "'A' AND (UPPER(TRIM(Ca.IntraCee)) = 'S' OR UPPER(TRIM(Ca.ImportNoCee)) = 'S' OR "
+                    "UPPER(TRIM(Ca.RevCharge)) IN ('S', 'M')) AND (C.Causale = Ca.CausConcatenata OR "
+                    "C.Causale IN (SELECT Cc.CausConcatenata "
+                    "FROM Causali Cc WHERE Cc.Causale = Ca.CausConcatenata)) AND PR.Anno = P.Anno AND "
+                    "PR.NumReg = P.NumReg AND PR.RigReg = 1 AND CR.GruppoPartita = PR.GruppoPartita AND "
+                    "CR.MastroPartita = PR.MastroPartita AND CR.ContoPartita = PR.ContoPartita AND "
+                    "CR.DareAvere <> PR.DareAvere AND COALESCE(CR.PreProt, '') = COALESCE(P.PreProt, '') "
+                    "AND CR.NumProt = P.NumProt AND (P.DataProt IS NULL OR CR.DataProt = P.DataProt)")
+                    .arg(testata, righeChiusura, righe));
+            while (q.next())
+                acquisti[{ q.value(0).toInt(), q.value(1).toInt() }].insert(q.value(2).toInt());
+        }
+        for (const auto &[chiusura, quali] : acquisti)
+            if (quali.size() == 1)
+                conn.Scrivi(chiave,
+                    QStringLiteral(
+                        "UPDATE %1 SET AnnoRegOrig = %2, NumRegOrig = %3 WHERE Anno = %2 AND NumReg = %4")
+                        .arg(testata, u.FormatSql(chiusura.first, tiposql::Intero),
+                            u.FormatSql(*quali.begin(), tiposql::Lungo),
+                            u.FormatSql(chiusura.second, tiposql::Lungo)));
+    }
+}
+
 } // namespace
 
 const PassiSchema &PassiSchemaAzienda()
@@ -193,18 +267,21 @@ const PassiSchema &PassiSchemaAzienda()
             IndiciScadenzeProtocollo, RegistrazioneOrigine, IndiciPartite,
             [](DbConn &conn, const QString &chiave) {
                 TestoInOrdineDiCodici(conn, chiave, catalogo().TabelleAzienda());
-            } } };
+            },
+            ChiusureDellAcquisto } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
-    // Versions 3 to 9 changed the company database only.
+    // Versions 3 to 9 and 11 changed the company database only.
     static const PassiSchema passi { 2,
         { PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(),
-            PassoSchema(), [](DbConn &conn, const QString &chiave) {
+            PassoSchema(),
+            [](DbConn &conn, const QString &chiave) {
                 TestoInOrdineDiCodici(conn, chiave, catalogo().TabelleComune());
-            } } };
+            },
+            PassoSchema() } };
     return passi;
 }
 

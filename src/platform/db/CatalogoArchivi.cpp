@@ -53,9 +53,12 @@ std::vector<Colonna> colonneTestata()
         C("XmlNumRif", I32),
         C("FEDataRicSdi", DT),
         C("FEidentificativoSdi"),
-        // The purchase an integration registration integrates: its year and number.
+        // The purchase a companion registration follows (integration or closing): its year and
+        // number; and which of its kinds of companions the registration is ("IntraCee",
+        // "ImportNoCee", "RevCharge"; Null when written before the kind was recorded).
         C("AnnoRegOrig", I16),
         C("NumRegOrig", I32),
+        C("TipoCollegata"),
     };
 }
 

@@ -56,7 +56,8 @@ public:
     virtual QString Mese(const QString &espr) const = 0;
     virtual QString Giorno(const QString &espr) const = 0;
     // A text expression in capitals by the 26 unaccented letters only, as a file's UPPER writes
-    // it, whatever the server's language: an accented letter stays as it is on both engines.
+    // it, whatever the server's language: an accented letter stays as it is on both engines (a
+    // search brings the accented letters it looks for to their capitals: MaiuscoleRicercaSql).
     virtual QString Maiuscole(const QString &espr) const { return QStringLiteral("UPPER(%1)").arg(espr); }
     // A date column or expression as the operator writes it, "dd/mm/yyyy"; Null when Null.
     virtual QString DataTesto(const QString &espr) const = 0;
