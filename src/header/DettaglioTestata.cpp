@@ -162,10 +162,13 @@ void FineComando(frmPNTest &f)
         f.timComPag.Avvia(f.miTimAzione);
 }
 
-// Step 5: the lock and the working copy, with line 1 of a new invoice (`pbRigaUno`) in the same unit
-// of work, so that no entry ever stands at the last step of its load without it. False when the
-// entry is in use or the copy failed; a lock taken by the save of a changed rate is not kept then.
-bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno = false)
+// Step 5: the lock and the working copy. Line 1 of an invoice (`pbRigaUno`) is written from the
+// header's boxes in the same unit of work, so that no entry ever stands at the last step of its load
+// without it: always for a new entry (`pbNuovo`), else only when the box holds the customer or
+// supplier the operator gave. `psRipreso` receives the step of this user's own lock taken back from
+// a program of his that is gone, empty for any other. False when the entry is in use or the copy
+// failed; a lock taken by the save of a changed rate is not kept then.
+bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno, QString &psRipreso)
 {
     const Utilita &u = ggUtil();
     const int16_t anno = u.CIntero(f.txt(20)->text());
@@ -173,13 +176,14 @@ bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno = f
     std::function<void()> rigaUno;
     if (pbRigaUno)
         rigaUno = [&] {
-            // Written by an earlier hand-over of the entry, it is there already.
-            if (!RigaClieFornPresente(gContesto(), f.osFilePNDetApp, anno, numReg))
+            // Written by an earlier hand-over of the entry, it is there already; none is made up.
+            if ((pbNuovo || !Vuoto(f.txt(150)->text()))
+                && !RigaClieFornPresente(gContesto(), f.osFilePNDetApp, anno, numReg))
                 ScriviRigaClieForn(gContesto(), f.osFilePNDetApp, f.RigaClieFornTestata());
         };
     const bool caricato = CaricaMovInApp(anno, numReg, f.osFilePNDet, f.osFilePNDetApp, f.miAggTest,
         f.msRecLock, QStringLiteral("0"), QStringLiteral("1"), pbScad, tabellaScad(f), tabellaPagScadApp(f),
-        f.txt(200)->text(), f.osTipoGestMovPN, pbNuovo, rigaUno);
+        f.txt(200)->text(), f.osTipoGestMovPN, pbNuovo, rigaUno, &psRipreso);
     if (!caricato && f.miAggTest >= 2) {
         SbloccaMov(f.msRecLock);
         f.miAggTest = 0;
@@ -370,12 +374,28 @@ std::optional<bool> TieniBloccoNuova(frmPNTest &f, const MovimentoDaCancellare &
     return false;
 }
 
-// An invoice entry whose header stands in the books without lines: a new one whose hand-over an
-// interruption (a program killed, a server gone) broke, to be completed as new. False when the
-// server cannot tell.
-bool NuovaInterrotta(const frmPNTest &f)
+// The header shown stands in the books without a line of its own: an entry whose lines were never
+// posted. False when the server cannot tell.
+bool SenzaRigheMostrata(const frmPNTest &f)
 {
     return SenzaRigheInContabilita(MovimentoMostrato(f)).value_or(false);
+}
+
+// A header without lines that this user's own insert left when it was interrupted (a program
+// killed, a server gone) after the header was saved: its lock is his, at step "0" or "1", written
+// by a program of his that is gone. Only such an entry is completed as a new one; any other
+// header without lines (no lock, another user's, an older program's) is an existing entry. False
+// when the server cannot tell.
+bool InserimentoInterrotto(const frmPNTest &f)
+{
+    const Utilita &u = ggUtil();
+    try {
+        const std::optional<QString> passo = ggComLock().PassoInterrotto(
+            f.osTipoGestMovPN, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()));
+        return passo && (*passo == u"0" || *passo == u"1");
+    } catch (const ErroreVb &) {
+        return false;
+    }
 }
 
 // Line 1 of the entry in hand already among its working lines; false when it cannot be read, and
@@ -389,6 +409,19 @@ bool RigaUnoScritta(const frmPNTest &f)
     } catch (const ErroreVb &) {
         return false;
     }
+}
+
+// An interrupted invoice whose line 1 is missing and whose header's box holds no customer or
+// supplier: its lines do not open, and the operator is asked for it in the box, which takes it
+// for the line 1 the next hand-over writes.
+void ChiediControparte(frmPNTest &f)
+{
+    Avviso(NomeRegistrazione(MovimentoMostrato(f))
+        + QStringLiteral(" non è completa e manca la riga del cliente o del fornitore (riga 1): indicarlo "
+                         "nella testata e riaprire le righe (Dettaglio) per completarla."));
+    if (f.txt(150)->isEnabled() && f.txt(150)->isVisibleTo(&f))
+        f.txt(150)->setFocus();
+    FineComando(f);
 }
 
 // Once the return is over, whatever the header does next (a new entry, the due dates), its status
@@ -762,9 +795,18 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     else if (!dettaglio.mfrmDettFat)
         dettaglio.mfrmDettFat = dettaglio.FabbricaDettFat();
     const bool gestScad = GestScadFattura(causale.msTipoCausale, osTipoArcPn);
+    const bool senzaRighe = !pbDopoDupl && piDaIns != 1 && SenzaRigheMostrata(*this);
+    const bool interrotta = senzaRighe && InserimentoInterrotto(*this);
+    // The header keeps no customer or supplier: an interrupted invoice without its line 1 waits for
+    // the operator to give it in the header's box, as for a new invoice, before its lines open.
+    if (interrotta && Vuoto(txt(150)->text()) && !RigaUnoScritta(*this)) {
+        ChiediControparte(*this);
+        return;
+    }
     ControlloTrasferito();
     const uint64_t persi = gContesto().Db().CollegamentiPersi();
-    if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1, piDaIns == 1)) {
+    QString ripreso;
+    if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1, piDaIns == 1 || senzaRighe, ripreso)) {
         if (piDaIns == 1) {
             NuovaNonAperta(*this, true, persi);
             return;
@@ -773,8 +815,8 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         FineComando(*this);
         return;
     }
-    // An entry never posted, its hand-over broken by an interruption, is completed as a new one.
-    const bool nuova = piDaIns == 1 || (!pbDopoDupl && NuovaInterrotta(*this));
+    // This user's insert, its hand-over broken by an interruption, is completed as a new one.
+    const bool nuova = piDaIns == 1 || (interrotta && !ripreso.isEmpty());
 
     const auto testo = [this](int i) { return txt(i)->text(); };
     const DatiMoneta mon = MonetaDettaglio(testo(200));
@@ -868,16 +910,6 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         m.osCoPartContoCFColl = controparte.msContoCFColl;
         m.obRevCharge = causale.mbRevCharge;
         m.osRevCharge = causale.msRevCharge;
-        // Line 1 of an entry opened again after an interruption, from the header's boxes, unless
-        // its working lines hold it (a new entry's was written with its load). Shown again, the
-        // boxes hold no counterpart: none is made up, and the editor's close asks for it.
-        if (piDaIns != 1 && !Vuoto(testo(150)) && !RigaUnoScritta(*this) && !CreaRecClieForn()) {
-            bool agg = false, inIns = false, modif = false, incAutom = false;
-            double imposta = 0;
-            dettaglio.oiInDett = 1;
-            DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
-            return;
-        }
         m.osImportNoCee = causale.msImportNoCee;
     } else {
         if (!CancRecIva(causale.msTipoCausale))
@@ -953,9 +985,12 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         FineComando(*this);
         return;
     }
+    const bool interrotta
+        = !pbDopoDupl && piDaIns != 1 && SenzaRigheMostrata(*this) && InserimentoInterrotto(*this);
     ControlloTrasferito();
     const uint64_t persi = gContesto().Db().CollegamentiPersi();
-    if (!pbDopoDupl && !CaricaDettaglio(*this, UgualeRidotto(osTipoArcPn, "N"), false)) {
+    QString ripreso;
+    if (!pbDopoDupl && !CaricaDettaglio(*this, UgualeRidotto(osTipoArcPn, "N"), false, false, ripreso)) {
         if (piDaIns == 1) {
             // As for an invoice.
             NuovaNonAperta(*this, false, persi);
@@ -964,6 +999,8 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         FineComando(*this);
         return;
     }
+    // This user's insert, its hand-over broken by an interruption, is completed as a new one.
+    const bool nuova = piDaIns == 1 || (interrotta && !ripreso.isEmpty());
 
     const Utilita &u = ggUtil();
     const auto testo = [this](int i) { return txt(i)->text(); };
@@ -1050,7 +1087,7 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     d.osKeyLancia = osKeyLancia;
     d.osKeySecLancia = osKeySecLancia;
     d.osParamLancia = osParamLancia;
-    d.obInIns = piDaIns == 1;
+    d.obInIns = nuova;
     d.obDettTmp = impostazioni.mbDettTmp;
     d.osTerminaleMenu = impostazioni.msUtente;
     d.ofrmTest = this;
@@ -1076,7 +1113,7 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     d.olFormDettLeft = dettaglio.olFormDettLeft;
     d.olFormDettTop = dettaglio.olFormDettTop;
 
-    dettaglio.mbNuovaInDett = piDaIns == 1;
+    dettaglio.mbNuovaInDett = nuova;
     dettaglio.oiInDett = 1;
     try {
         d.Carica();
@@ -1095,7 +1132,7 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     }
     // A new or duplicated entry has collected no due date: no look-up, whose failure would leave its
     // lines read-only with no way but out.
-    const bool pagInc = piDaIns != 1 && !pbDopoDupl && VerPagInc();
+    const bool pagInc = !nuova && !pbDopoDupl && VerPagInc();
     d.ImpostaAbilRW(AbilRWDiversi(testo(250), ogComPag ? ogComPag->StatoPagina() : 0, pagInc, oiAbilRW));
     setEnabled(false);
     d.show();
