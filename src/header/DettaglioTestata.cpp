@@ -411,6 +411,45 @@ bool RigaUnoScritta(const frmPNTest &f)
     }
 }
 
+// What giving up the new entry shown would leave unused, said before the editor's question: its
+// protocol, when others have drawn past it so that the delete cannot give it back, and the
+// document number that follows it. Empty when the delete gives the protocol back, or when the
+// server cannot tell (the question is then the usual one).
+QString TestoProtocolloPerso(const frmPNTest &f)
+{
+    const MovimentoDaCancellare m = MovimentoMostrato(f);
+    std::optional<ProtocolloPerso> p;
+    try {
+        p = ProtocolloNonRestituito(gContesto(), m);
+    } catch (const ErroreVb &) {
+        return {};
+    }
+    if (!p)
+        return {};
+    const auto numero = [](const QString &pref, const QString &n) {
+        const QString prefisso = pref.trimmed();
+        return prefisso.isEmpty() || prefisso == u"." ? n.trimmed() : prefisso + u'/' + n.trimmed();
+    };
+    const QString registro = p->tipoReg == u"V" ? QStringLiteral("vendite")
+        : p->tipoReg == u"A"                    ? QStringLiteral("acquisti")
+        : p->tipoReg == u"C"                    ? QStringLiteral("corrispettivi")
+                                                : p->tipoReg;
+    QString testo = NomeRegistrazione(m) + QStringLiteral(" sarà cancellata, ma il suo protocollo ")
+        + numero(p->pref, QString::number(p->numero)) + QStringLiteral(" del registro IVA ") + registro
+        + (p->noteCredito ? QStringLiteral(" (note di credito)") : QString()) + QStringLiteral(" del ")
+        + QString::number(p->anno);
+    // A sale's document takes the protocol's number unless the operator gave it another.
+    const QString preDoc = f.txt(110)->text().trimmed();
+    const QString numDoc = f.txt(120)->text().trimmed();
+    const bool segue = !numDoc.isEmpty() && numDoc == QString::number(p->numero)
+        && (preDoc == p->pref || ((preDoc.isEmpty() || preDoc == u".") && p->pref.isEmpty()));
+    if (segue)
+        testo += QStringLiteral(", con il numero di documento ") + numero(preDoc, numDoc) + u',';
+    return testo
+        + QStringLiteral(" resterà inutilizzato: nel frattempo il registro ha già assegnato il protocollo "
+                         "successivo.");
+}
+
 // An interrupted invoice whose line 1 is missing and whose header's box holds no customer or
 // supplier: its lines do not open, and the operator is asked for it in the box, which takes it
 // for the line 1 the next hand-over writes.
@@ -945,6 +984,7 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     ed.DopoGestDettaglio = [this](bool &a, bool &i, bool &mo, bool &inc, double &imp) {
         DopoGestDettaglio(a, i, mo, inc, imp);
     };
+    ed.AvvisoProtocolloPerso = [this] { return TestoProtocolloPerso(*this); };
     ed.RestituisciGeometria = [this](int32_t w, int32_t h, int32_t l, int32_t t) {
         dettaglio.olFormDettWidth = w;
         dettaglio.olFormDettHeight = h;
@@ -1101,6 +1141,7 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         }
         DopoGestDettaglioDiv(a, i, s, mo);
     };
+    d.AvvisoProtocolloPerso = [this] { return TestoProtocolloPerso(*this); };
     if (!CambioNelleRighe(*this)) {
         FineComando(*this);
         return;
