@@ -331,7 +331,9 @@ bool frmPNDettFat::AnnullaDettagli()
     // goes, the posted entry stays as it was.
     mbSalvaInUscita = true;
     // Never without the operator's yes, however the window is being closed.
-    if (ogLinPag && !ConfermaUscitaSenzaSalvare())
+    if (ogLinPag
+        && !ConfermaUscitaSenzaSalvare(
+            membri.obInIns && AvvisoProtocolloPerso ? AvvisoProtocolloPerso() : QString()))
         return false;
     // The entry's own key: the line fields that show it are empty once its last line is gone.
     scartaCopiaDiLavoro();

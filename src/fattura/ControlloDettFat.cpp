@@ -102,12 +102,19 @@ bool frmPNDettFat::Controllo()
             return false;
         }
         // Without its customer's or supplier's line the invoice would go into the books without
-        // the account its total belongs to (a purchase killed before that line was written).
+        // the account its total belongs to (a purchase killed before that line was written). The
+        // way out named is one that works: a saved invoice left without saving stays, and the
+        // header writes its line 1 from the box at the next opening of its lines; a new one left
+        // without saving is deleted.
         if (!RigaClieFornPresente(ctx_, m.osFilePNDetApp, movimento().anno, movimento().numReg)) {
             Avviso(
                 QStringLiteral("Manca la riga del cliente o del fornitore (riga 1): impossibile salvare la "
-                               "fattura.\r\nUscire senza salvare e riaprire le righe dalla testata, "
-                               "indicandovi il cliente o il fornitore."),
+                               "fattura.\r\n")
+                    + (m.obInIns ? QStringLiteral("Uscendo senza salvare la registrazione sarà cancellata: "
+                                                  "registrarla di nuovo indicando nella testata il cliente o "
+                                                  "il fornitore.")
+                                 : QStringLiteral("Uscire senza salvare, indicare il cliente o il fornitore "
+                                                  "nella testata e riaprirne le righe.")),
                 QStringLiteral("&Ok"), std::nullopt, std::nullopt);
             return false;
         }

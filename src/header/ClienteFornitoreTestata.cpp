@@ -11,6 +11,7 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "contesto/ParametriHost.h"
+#include "header/CancellaTestata.h"
 #include "header/frmPNTest.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/PaginaComandi.h"
@@ -18,6 +19,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
+#include "store/CancellaMovimento.h"
 #include "store/ComLock.h"
 #include "store/ControparteMovimento.h"
 #include "store/LettureConto.h"
@@ -245,7 +247,8 @@ void frmPNTest::MostraClieForn(bool pbModif)
     } else {
         if (Vuoto(txt(150)->text()))
             return;
-        if (!UgualeRidotto(txt(150)->text(), causale.msCodClieForn) && !CambiaClieForn(moneta))
+        if (!UgualeRidotto(txt(150)->text(), causale.msCodClieForn) && !SenzaRigheDaCambiare()
+            && !CambiaClieForn(moneta))
             return;
     }
 
@@ -253,6 +256,20 @@ void frmPNTest::MostraClieForn(bool pbModif)
     if (ogComPag && ogComPag->StatoPagina() == 1 && !UgualeRidotto(causale.msRegInsoluto, "S")) {
         txt(180)->setText(t(cPagamento));
         MostraPagamento(true);
+    }
+}
+
+bool frmPNTest::SenzaRigheDaCambiare() const
+{
+    // A saved invoice with no line in the books (its insert interrupted, or written by another
+    // program) has no line 1 to rewrite: what the operator gives stays in the box, and the
+    // hand-over writes line 1 from it.
+    if (!UgualeRidotto(causale.msTipoDett, "F"))
+        return false;
+    try {
+        return TestataSenzaRighe(gContesto(), MovimentoMostrato(*this));
+    } catch (const ErroreVb &) {
+        return false;
     }
 }
 
@@ -405,7 +422,7 @@ void frmPNTest::MostraFornBlacklist(bool pbModif)
         Che(280)->setChecked(blackList);
         txt(280)->setText(blackList ? QStringLiteral("S") : QStringLiteral("N"));
         if (!UgualeRidotto(txt(300)->text(), controparte.msFornBlackList) && ModoCorrente() != 2
-            && !CambiaFornBlackList())
+            && !SenzaRigheDaCambiare() && !CambiaFornBlackList())
             return;
     }
     controparte.msFornBlackList = txt(300)->text();

@@ -92,6 +92,10 @@ public:
     // Called when the editor closes, before DopoGestDettaglio: the window's width, height, left
     // and top as the header keeps them for the next detail window.
     std::function<void(int32_t, int32_t, int32_t, int32_t)> RestituisciGeometria;
+    // Asked before a new entry is left without saving, which deletes it: what the delete would
+    // leave unused in the books (a protocol others have drawn past), to be said in the question;
+    // empty when nothing.
+    std::function<QString()> AvvisoProtocolloPerso;
 };
 
 } // namespace pn

@@ -162,10 +162,13 @@ void FineComando(frmPNTest &f)
         f.timComPag.Avvia(f.miTimAzione);
 }
 
-// Step 5: the lock and the working copy, with line 1 of a new invoice (`pbRigaUno`) in the same unit
-// of work, so that no entry ever stands at the last step of its load without it. False when the
-// entry is in use or the copy failed; a lock taken by the save of a changed rate is not kept then.
-bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno = false)
+// Step 5: the lock and the working copy. Line 1 of an invoice (`pbRigaUno`) is written from the
+// header's boxes in the same unit of work, so that no entry ever stands at the last step of its load
+// without it: always for a new entry (`pbNuovo`), else only when the box holds the customer or
+// supplier the operator gave. `psRipreso` receives the step of this user's own lock taken back from
+// a program of his that is gone, empty for any other. False when the entry is in use or the copy
+// failed; a lock taken by the save of a changed rate is not kept then.
+bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno, QString &psRipreso)
 {
     const Utilita &u = ggUtil();
     const int16_t anno = u.CIntero(f.txt(20)->text());
@@ -173,13 +176,14 @@ bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno = f
     std::function<void()> rigaUno;
     if (pbRigaUno)
         rigaUno = [&] {
-            // Written by an earlier hand-over of the entry, it is there already.
-            if (!RigaClieFornPresente(gContesto(), f.osFilePNDetApp, anno, numReg))
+            // Written by an earlier hand-over of the entry, it is there already; none is made up.
+            if ((pbNuovo || !Vuoto(f.txt(150)->text()))
+                && !RigaClieFornPresente(gContesto(), f.osFilePNDetApp, anno, numReg))
                 ScriviRigaClieForn(gContesto(), f.osFilePNDetApp, f.RigaClieFornTestata());
         };
     const bool caricato = CaricaMovInApp(anno, numReg, f.osFilePNDet, f.osFilePNDetApp, f.miAggTest,
         f.msRecLock, QStringLiteral("0"), QStringLiteral("1"), pbScad, tabellaScad(f), tabellaPagScadApp(f),
-        f.txt(200)->text(), f.osTipoGestMovPN, pbNuovo, rigaUno);
+        f.txt(200)->text(), f.osTipoGestMovPN, pbNuovo, rigaUno, &psRipreso);
     if (!caricato && f.miAggTest >= 2) {
         SbloccaMov(f.msRecLock);
         f.miAggTest = 0;
@@ -399,12 +403,28 @@ std::optional<bool> TieniBloccoNuova(frmPNTest &f, const MovimentoDaCancellare &
     return false;
 }
 
-// An invoice entry whose header stands in the books without lines: a new one whose hand-over an
-// interruption (a program killed, a server gone) broke, to be completed as new. False when the
-// server cannot tell.
-bool NuovaInterrotta(const frmPNTest &f)
+// The header shown stands in the books without a line of its own: an entry whose lines were never
+// posted. False when the server cannot tell.
+bool SenzaRigheMostrata(const frmPNTest &f)
 {
     return SenzaRigheInContabilita(MovimentoMostrato(f)).value_or(false);
+}
+
+// A header without lines that this user's own insert left when it was interrupted (a program
+// killed, a server gone) after the header was saved: its lock is his, at step "0" or "1", written
+// by a program of his that is gone. Only such an entry is completed as a new one; any other
+// header without lines (no lock, another user's, an older program's) is an existing entry. False
+// when the server cannot tell.
+bool InserimentoInterrotto(const frmPNTest &f)
+{
+    const Utilita &u = ggUtil();
+    try {
+        const std::optional<QString> passo = ggComLock().PassoInterrotto(
+            f.osTipoGestMovPN, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()));
+        return passo && (*passo == u"0" || *passo == u"1");
+    } catch (const ErroreVb &) {
+        return false;
+    }
 }
 
 // Line 1 of the entry in hand already among its working lines; false when it cannot be read, and
@@ -418,6 +438,58 @@ bool RigaUnoScritta(const frmPNTest &f)
     } catch (const ErroreVb &) {
         return false;
     }
+}
+
+// What giving up the new entry shown would leave unused, said before the editor's question: its
+// protocol, when others have drawn past it so that the delete cannot give it back, and the
+// document number that follows it. Empty when the delete gives the protocol back, or when the
+// server cannot tell (the question is then the usual one).
+QString TestoProtocolloPerso(const frmPNTest &f)
+{
+    const MovimentoDaCancellare m = MovimentoMostrato(f);
+    std::optional<ProtocolloPerso> p;
+    try {
+        p = ProtocolloNonRestituito(gContesto(), m);
+    } catch (const ErroreVb &) {
+        return {};
+    }
+    if (!p)
+        return {};
+    const auto numero = [](const QString &pref, const QString &n) {
+        const QString prefisso = pref.trimmed();
+        return prefisso.isEmpty() || prefisso == u"." ? n.trimmed() : prefisso + u'/' + n.trimmed();
+    };
+    const QString registro = p->tipoReg == u"V" ? QStringLiteral("vendite")
+        : p->tipoReg == u"A"                    ? QStringLiteral("acquisti")
+        : p->tipoReg == u"C"                    ? QStringLiteral("corrispettivi")
+                                                : p->tipoReg;
+    QString testo = NomeRegistrazione(m) + QStringLiteral(" sarà cancellata, ma il suo protocollo ")
+        + numero(p->pref, QString::number(p->numero)) + QStringLiteral(" del registro IVA ") + registro
+        + (p->noteCredito ? QStringLiteral(" (note di credito)") : QString()) + QStringLiteral(" del ")
+        + QString::number(p->anno);
+    // A sale's document takes the protocol's number unless the operator gave it another.
+    const QString preDoc = f.txt(110)->text().trimmed();
+    const QString numDoc = f.txt(120)->text().trimmed();
+    const bool segue = !numDoc.isEmpty() && numDoc == QString::number(p->numero)
+        && (preDoc == p->pref || ((preDoc.isEmpty() || preDoc == u".") && p->pref.isEmpty()));
+    if (segue)
+        testo += QStringLiteral(", con il numero di documento ") + numero(preDoc, numDoc) + u',';
+    return testo
+        + QStringLiteral(" resterà inutilizzato: nel frattempo il registro ha già assegnato il protocollo "
+                         "successivo.");
+}
+
+// An interrupted invoice whose line 1 is missing and whose header's box holds no customer or
+// supplier: its lines do not open, and the operator is asked for it in the box, which takes it
+// for the line 1 the next hand-over writes.
+void ChiediControparte(frmPNTest &f)
+{
+    Avviso(NomeRegistrazione(MovimentoMostrato(f))
+        + QStringLiteral(" non è completa e manca la riga del cliente o del fornitore (riga 1): indicarlo "
+                         "nella testata e riaprire le righe (Dettaglio) per completarla."));
+    if (f.txt(150)->isEnabled() && f.txt(150)->isVisibleTo(&f))
+        f.txt(150)->setFocus();
+    FineComando(f);
 }
 
 // Once the return is over, whatever the header does next (a new entry, the due dates), its status
@@ -793,9 +865,18 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     else if (!dettaglio.mfrmDettFat)
         dettaglio.mfrmDettFat = dettaglio.FabbricaDettFat();
     const bool gestScad = GestScadFattura(causale.msTipoCausale, osTipoArcPn);
+    const bool senzaRighe = !pbDopoDupl && piDaIns != 1 && SenzaRigheMostrata(*this);
+    const bool interrotta = senzaRighe && InserimentoInterrotto(*this);
+    // The header keeps no customer or supplier: an interrupted invoice without its line 1 waits for
+    // the operator to give it in the header's box, as for a new invoice, before its lines open.
+    if (interrotta && Vuoto(txt(150)->text()) && !RigaUnoScritta(*this)) {
+        ChiediControparte(*this);
+        return;
+    }
     ControlloTrasferito();
     const uint64_t persi = gContesto().Db().CollegamentiPersi();
-    if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1, piDaIns == 1)) {
+    QString ripreso;
+    if (!pbDopoDupl && !CaricaDettaglio(*this, gestScad, piDaIns == 1, piDaIns == 1 || senzaRighe, ripreso)) {
         if (piDaIns == 1) {
             NuovaNonAperta(*this, true, persi);
             return;
@@ -804,8 +885,8 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         FineComando(*this);
         return;
     }
-    // An entry never posted, its hand-over broken by an interruption, is completed as a new one.
-    const bool nuova = piDaIns == 1 || (!pbDopoDupl && NuovaInterrotta(*this));
+    // This user's insert, its hand-over broken by an interruption, is completed as a new one.
+    const bool nuova = piDaIns == 1 || (interrotta && !ripreso.isEmpty());
 
     const auto testo = [this](int i) { return txt(i)->text(); };
     const DatiMoneta mon = MonetaDettaglio(testo(200));
@@ -899,16 +980,6 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         m.osCoPartContoCFColl = controparte.msContoCFColl;
         m.obRevCharge = causale.mbRevCharge;
         m.osRevCharge = causale.msRevCharge;
-        // Line 1 of an entry opened again after an interruption, from the header's boxes, unless
-        // its working lines hold it (a new entry's was written with its load). Shown again, the
-        // boxes hold no counterpart: none is made up, and the editor's close asks for it.
-        if (piDaIns != 1 && !Vuoto(testo(150)) && !RigaUnoScritta(*this) && !CreaRecClieForn()) {
-            bool agg = false, inIns = false, modif = false, incAutom = false;
-            double imposta = 0;
-            dettaglio.oiInDett = 1;
-            DopoGestDettaglio(agg, inIns, modif, incAutom, imposta);
-            return;
-        }
         m.osImportNoCee = causale.msImportNoCee;
     } else {
         if (!CancRecIva(causale.msTipoCausale))
@@ -944,6 +1015,7 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     ed.DopoGestDettaglio = [this](bool &a, bool &i, bool &mo, bool &inc, double &imp) {
         DopoGestDettaglio(a, i, mo, inc, imp);
     };
+    ed.AvvisoProtocolloPerso = [this] { return TestoProtocolloPerso(*this); };
     ed.RestituisciGeometria = [this](int32_t w, int32_t h, int32_t l, int32_t t) {
         dettaglio.olFormDettWidth = w;
         dettaglio.olFormDettHeight = h;
@@ -984,9 +1056,12 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         FineComando(*this);
         return;
     }
+    const bool interrotta
+        = !pbDopoDupl && piDaIns != 1 && SenzaRigheMostrata(*this) && InserimentoInterrotto(*this);
     ControlloTrasferito();
     const uint64_t persi = gContesto().Db().CollegamentiPersi();
-    if (!pbDopoDupl && !CaricaDettaglio(*this, UgualeRidotto(osTipoArcPn, "N"), false)) {
+    QString ripreso;
+    if (!pbDopoDupl && !CaricaDettaglio(*this, UgualeRidotto(osTipoArcPn, "N"), false, false, ripreso)) {
         if (piDaIns == 1) {
             // As for an invoice.
             NuovaNonAperta(*this, false, persi);
@@ -995,6 +1070,8 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         FineComando(*this);
         return;
     }
+    // This user's insert, its hand-over broken by an interruption, is completed as a new one.
+    const bool nuova = piDaIns == 1 || (interrotta && !ripreso.isEmpty());
 
     const Utilita &u = ggUtil();
     const auto testo = [this](int i) { return txt(i)->text(); };
@@ -1081,7 +1158,7 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     d.osKeyLancia = osKeyLancia;
     d.osKeySecLancia = osKeySecLancia;
     d.osParamLancia = osParamLancia;
-    d.obInIns = piDaIns == 1;
+    d.obInIns = nuova;
     d.obDettTmp = impostazioni.mbDettTmp;
     d.osTerminaleMenu = impostazioni.msUtente;
     d.ofrmTest = this;
@@ -1095,6 +1172,7 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         }
         DopoGestDettaglioDiv(a, i, s, mo);
     };
+    d.AvvisoProtocolloPerso = [this] { return TestoProtocolloPerso(*this); };
     if (!CambioNelleRighe(*this)) {
         FineComando(*this);
         return;
@@ -1107,7 +1185,7 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     d.olFormDettLeft = dettaglio.olFormDettLeft;
     d.olFormDettTop = dettaglio.olFormDettTop;
 
-    dettaglio.mbNuovaInDett = piDaIns == 1;
+    dettaglio.mbNuovaInDett = nuova;
     dettaglio.oiInDett = 1;
     try {
         d.Carica();
@@ -1126,7 +1204,7 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     }
     // A new or duplicated entry has collected no due date: no look-up, whose failure would leave its
     // lines read-only with no way but out.
-    const bool pagInc = piDaIns != 1 && !pbDopoDupl && VerPagInc();
+    const bool pagInc = !nuova && !pbDopoDupl && VerPagInc();
     d.ImpostaAbilRW(AbilRWDiversi(testo(250), ogComPag ? ogComPag->StatoPagina() : 0, pagInc, oiAbilRW));
     setEnabled(false);
     d.show();

@@ -318,6 +318,8 @@ public:
     // Line 1 of a new invoice and the automatic VAT lines, in the working copy; False after a
     // failure shown to the operator.
     bool CreaRecClieForn();
+    // The invoice shown has no line in the books, so no counterpart of it to change.
+    bool SenzaRigheDaCambiare() const;
     // Line 1 of the entry as the header's boxes give it.
     RigaClieForn RigaClieFornTestata() const;
     bool CancRecIva(const QString &psTipoCausale);

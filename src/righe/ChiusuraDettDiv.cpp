@@ -160,7 +160,7 @@ bool frmPNDettDiv::scartaRighe(bool &pbAggiornato)
     mbSalvaUscendo = true;
     pbAggiornato = false;
     // Never without the operator's yes, however the window is being closed.
-    if (!ConfermaUscitaSenzaSalvare())
+    if (!ConfermaUscitaSenzaSalvare(obInIns && AvvisoProtocolloPerso ? AvvisoProtocolloPerso() : QString()))
         return false;
     // The entry's own key: the line fields that show it are empty once its last line is gone.
     if (!ScartaDettaglioDiv(

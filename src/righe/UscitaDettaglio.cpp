@@ -18,9 +18,10 @@ bool SalvaInUscita(bool daChiudi, bool salvaUscendo, int16_t aggTest)
     return (daChiudi && salvaUscendo) || aggTest >= 2;
 }
 
-bool ConfermaUscitaSenzaSalvare()
+bool ConfermaUscitaSenzaSalvare(const QString &psPerso)
 {
-    return DomandaSistema(QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli"),
+    const QString domanda = QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli");
+    return DomandaSistema(psPerso.isEmpty() ? domanda : psPerso + QStringLiteral("\r\n\r\n") + domanda,
                { QStringLiteral("OK"), QStringLiteral("Annulla") }, iconamsg::Domanda, 2, 2)
         == 1;
 }

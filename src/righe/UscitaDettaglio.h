@@ -15,8 +15,9 @@ bool SalvaInUscita(bool daChiudi, bool salvaUscendo, int16_t aggTest);
 
 // The question before a lines editor throws its working lines away, "Confermi Uscita SENZA
 // SALVATAGGIO dei Dettagli" with OK and Cancel, Cancel the default: true only on the operator's
-// OK; a question that could not be shown keeps the lines.
-bool ConfermaUscitaSenzaSalvare();
+// OK; a question that could not be shown keeps the lines. `psPerso`, when given, says first what
+// leaving would lose beyond the lines.
+bool ConfermaUscitaSenzaSalvare(const QString &psPerso = {});
 
 // A closed editor's hand-back of the entry to the header (`ritorno`). What fails there is told as
 // the header's, after what the close did (`salvata`: the lines were posted, and the message says

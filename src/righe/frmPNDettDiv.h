@@ -152,6 +152,9 @@ public:
     // editor unloads: committed, new entry, due dates to create, lines changed.
     QWidget *ofrmTest = nullptr;
     std::function<void(bool &pbAgg, bool &pbInIns, bool &pbCreoScad, bool &pbModif)> DopoGestDettaglioDiv;
+    // Asked before a new entry is left without saving, which deletes it: what the delete would
+    // leave unused in the books, to be said in the question; empty when nothing.
+    std::function<QString()> AvvisoProtocolloPerso;
     // Hands control back to the header once.
     void RitornaAllaTestata(bool pbAgg, bool pbCreoScad, bool pbModif);
     // The lock module that holds the header's handle `osRecLock`; the program's when empty.

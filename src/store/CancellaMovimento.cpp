@@ -90,14 +90,11 @@ QVariant dataUltimoProtocollo(const Contesto &ctx, const MovimentoDaCancellare &
     return data.isNull() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(ggUtil().CData(data, true));
 }
 
-// One attempt at the step-back; 0 rows changed means another user moved the numerator meanwhile.
-void arretra(const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt serie)
+// The numerator row of the register and prefix of `m` in its registration year, as a condition
+// and its values.
+QString condizioneNumeratore(const Dialetto &d, const MovimentoDaCancellare &m, QVariantList &valori)
 {
-    DbConn &conn = ctx.Db();
-    const Dialetto &d = conn.dialetto(ctx.gsConnessione);
-    const QString colonna
-        = serie == SerieProt::NoteCredito ? QStringLiteral("NumDocNC") : QStringLiteral("NumDoc");
-    QVariantList valori { QVariant::fromValue(static_cast<int16_t>(m.dataReg.year())), m.tipoReg.trimmed() };
+    valori = { QVariant::fromValue(static_cast<int16_t>(m.dataReg.year())), m.tipoReg.trimmed() };
     QString dove = QStringLiteral(" WHERE Anno = %1 AND TipoReg = %2 AND ")
                        .arg(d.Segnaposto(TipoCampo::Intero16), d.Segnaposto(TipoCampo::Testo, true));
     if (m.preProt.trimmed().isEmpty()) {
@@ -106,6 +103,22 @@ void arretra(const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt seri
         dove += QStringLiteral("Pref = ") + d.Segnaposto(TipoCampo::Testo, true);
         valori << m.preProt;
     }
+    return dove;
+}
+
+QString colonnaNumeratore(SerieProt serie)
+{
+    return serie == SerieProt::NoteCredito ? QStringLiteral("NumDocNC") : QStringLiteral("NumDoc");
+}
+
+// One attempt at the step-back; 0 rows changed means another user moved the numerator meanwhile.
+void arretra(const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt serie)
+{
+    DbConn &conn = ctx.Db();
+    const Dialetto &d = conn.dialetto(ctx.gsConnessione);
+    const QString colonna = colonnaNumeratore(serie);
+    QVariantList valori;
+    const QString dove = condizioneNumeratore(d, m, valori);
     Transazione t(conn, ctx.gsConnessione);
     Lettura q = conn.Leggi(
         ctx.gsConnessione, QStringLiteral("SELECT %1 FROM %2").arg(colonna, Numeratore) + dove, valori);
@@ -133,17 +146,27 @@ void arretra(const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt seri
     t.conferma();
 }
 
-// The protocol given back to the numerator; false when it could not be (told to the operator).
-bool arretraNumeratore(const Contesto &ctx, SinkMessaggi &msg, const MovimentoDaCancellare &m)
+// The series whose numerator the delete of `m` steps back, when its protocol is the last number:
+// a numbered protocol the program draws, of a registration not made by the invoicing program.
+std::optional<SerieProt> serieDaRestituire(const Contesto &ctx, const MovimentoDaCancellare &m)
 {
     if (!UgualeRidotto(m.obbProtocollo, "S") || !UgualeRidotto(m.numAutom, "S") || m.daFatturazione()
         || !m.dataReg.isValid())
-        return true;
+        return std::nullopt;
     const SerieProt serie = SerieProtocollo(ctx, m.tipoReg, m.segnoPrinc, m.ncAcqNonSepar);
     if (serie == SerieProt::Nessuna)
+        return std::nullopt;
+    return serie;
+}
+
+// The protocol given back to the numerator; false when it could not be (told to the operator).
+bool arretraNumeratore(const Contesto &ctx, SinkMessaggi &msg, const MovimentoDaCancellare &m)
+{
+    const std::optional<SerieProt> serie = serieDaRestituire(ctx, m);
+    if (!serie)
         return true;
     try {
-        TentativiInUso(msg, DopoITentativi::Chiedi)([&] { arretra(ctx, m, serie); });
+        TentativiInUso(msg, DopoITentativi::Chiedi)([&] { arretra(ctx, m, *serie); });
         return true;
     } catch (const RinunciaOperatore &) {
         return false;
@@ -260,6 +283,32 @@ EsitoCancellazione CancellaMovimento(const Contesto &ctx, SinkMessaggi &msg, Com
     }
     blocchi.SbloccaRecord(handle, true);
     return esito;
+}
+
+std::optional<ProtocolloPerso> ProtocolloNonRestituito(const Contesto &ctx, const MovimentoDaCancellare &m)
+{
+    const std::optional<SerieProt> serie = serieDaRestituire(ctx, m);
+    const std::optional<int64_t> numProt = numeroDaTesto(m.numProt);
+    if (!serie || !numProt || *numProt <= 0)
+        return std::nullopt;
+    DbConn &conn = ctx.Db();
+    QVariantList valori;
+    const QString dove = condizioneNumeratore(conn.dialetto(ctx.gsConnessione), m, valori);
+    Lettura q = conn.Leggi(ctx.gsConnessione,
+        QStringLiteral("SELECT %1 FROM %2").arg(colonnaNumeratore(*serie), Numeratore) + dove, valori);
+    // Without its numerator the register has no run of numbers for the protocol to break.
+    if (!q.next())
+        return std::nullopt;
+    const int32_t valore = static_cast<int32_t>(numero(q.value(0)));
+    if (NumeratoreDopoCancellazione(valore, m.numProt) != valore)
+        return std::nullopt;
+    ProtocolloPerso p;
+    p.anno = m.dataReg.year();
+    p.tipoReg = m.tipoReg.trimmed().toUpper();
+    p.pref = m.preProt.trimmed();
+    p.numero = static_cast<int32_t>(*numProt);
+    p.noteCredito = *serie == SerieProt::NoteCredito;
+    return p;
 }
 
 bool TestataSenzaRighe(const Contesto &ctx, const MovimentoDaCancellare &m)

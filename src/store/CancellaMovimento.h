@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace pn {
 
@@ -100,6 +101,22 @@ EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLo
 // the lock is released at the end in any case.
 EsitoCancellazione CancellaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi,
     const MovimentoDaCancellare &m, QString &handle, const AgganciCancellazione &agganci = {});
+
+// A protocol that the delete of an entry leaves unused in its register.
+struct ProtocolloPerso
+{
+    int anno = 0; // the register's year, the registration date's
+    QString tipoReg; // "V", "A", "C"
+    QString pref; // the protocol prefix, empty for none
+    int32_t numero = 0;
+    bool noteCredito = false; // of the credit notes' series
+};
+
+// The protocol of `m` that its delete would not give back to its register's numerator: a numbered
+// protocol the program draws that is no longer the numerator's last number (another entry drew
+// the next one meanwhile). Nothing when the entry has no such protocol, or when the delete gives
+// it back. Reads only; errors pass to the caller.
+std::optional<ProtocolloPerso> ProtocolloNonRestituito(const Contesto &ctx, const MovimentoDaCancellare &m);
 
 // True when the header of `m` is in the books with no line of its own: a new entry given up
 // whose delete did not reach the server. Errors pass to the caller.

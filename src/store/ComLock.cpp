@@ -565,6 +565,33 @@ std::optional<QString> ComLock::PassoTenuto(
     return it->stato;
 }
 
+std::optional<QString> ComLock::PassoInterrotto(const QString &psTipo, int16_t piAnno, int32_t plNumReg)
+{
+    Blocco b;
+    b.tipo = psTipo;
+    b.anno = piAnno;
+    b.numReg = plNumReg;
+    Lettura q = conn().Leggi(chiaveConn(),
+        QStringLiteral("SELECT Utente, Varie, Stato FROM LockGest WHERE ")
+            + condizioneBlocco(conn().dialetto(chiaveConn())),
+        valoriBlocco(psTipo, piAnno, plNumReg));
+    if (!q.next())
+        return std::nullopt;
+    const QString utente = letto(q.value(0));
+    const QString varie = letto(q.value(1));
+    const QString stato = letto(q.value(2));
+    // A row this program released while the server was lost is released as far as it knows.
+    const QString nostro = TestoDetentore(Postazione(), QCoreApplication::applicationPid());
+    const bool rilasciata = varie.trimmed() == nostro
+        && std::any_of(inSospeso_.cbegin(), inSospeso_.cend(), [&](const Blocco &x) {
+               return x.anno == piAnno && x.numReg == plNumReg
+                   && x.tipo.compare(psTipo, Qt::CaseInsensitive) == 0;
+           });
+    if (rilasciata || utente.compare(Utente(), Qt::CaseInsensitive) != 0 || !detentoreAssente(b, varie))
+        return std::nullopt;
+    return stato;
+}
+
 void ComLock::SbloccaRecord(bool pbChiudi)
 {
     QString standard = HandleDefault;

@@ -98,6 +98,12 @@ public:
     std::optional<QString> PassoTenuto(
         const QString &psHandle, const QString &psTipo, int16_t piAnno, int32_t plNumReg) const;
 
+    // The step of the lock of entry (psTipo, piAnno, plNumReg) when its row is the current user's
+    // own left by a program of his that is gone, the row a request answers 5 for; nothing for a
+    // free entry, another holder's row, or one this program holds or has released. Reads only.
+    // Errors pass to the caller.
+    std::optional<QString> PassoInterrotto(const QString &psTipo, int16_t piAnno, int32_t plNumReg);
+
     // The user the locks are written under: the host's `UtenteMenu`; without a host, the context's
     // `gsUtente`.
     QString Utente() const;

@@ -78,10 +78,12 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
     int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp, int16_t piLivello,
     QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,
     const QString &psFileScad, const QString &psFileScadApp, const QString &psMoneta,
-    const QString &psTipoGest, bool pbNuovo, const std::function<void()> &pvAggiungi)
+    const QString &psTipoGest, bool pbNuovo, const std::function<void()> &pvAggiungi, QString *psPassoRipreso)
 {
     bool presa = false; // the lock was taken by this call
     bool caricare = true;
+    if (psPassoRipreso)
+        psPassoRipreso->clear();
     if (piLivello > 1) {
         if (scriviPasso(blocchi, psHandle, QStringLiteral("9"), IlMovimento) > 0)
             return false;
@@ -93,7 +95,10 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
         const RichiestaBlocco r
             = nuovoBlocco(blocchi, psHandle, psStatoIni, psTipoGest, piAnno, plNumReg, LaRegistrazione, 1);
         if (r.esito == esitoblocco::StessoUtente) {
-            if (r.statoLetto != u"1") {
+            // Step "0" is taken back only by a load that begins with it (the hand-over to the
+            // lines editors): nothing but the lock was written under it.
+            const bool daZero = r.statoLetto == u"0" && psStatoIni == u"0";
+            if (r.statoLetto != u"1" && !daZero) {
                 mostra(msg,
                     QStringLiteral("La Registrazione (anno: ") + QString::number(piAnno)
                         + QStringLiteral(" - Num.: ") + QString::number(plNumReg)
@@ -103,8 +108,11 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
                         + QStringLiteral("Gestione Prima Nota Interrotti"));
                 return false;
             }
-            // The user's own entry with its rows loaded, left by an interrupted session.
-            caricare = false;
+            // The user's own entry left by an interrupted session: with its rows loaded at step
+            // "1"; at step "0" with nothing but its lock, loaded now as a free entry is.
+            caricare = daZero;
+            if (psPassoRipreso)
+                *psPassoRipreso = r.statoLetto;
         } else if (r.esito > 0) {
             return false;
         } else {
@@ -336,11 +344,11 @@ int16_t DisaggMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi
 bool CaricaMovInApp(int16_t piAnno, int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp,
     int16_t piLivello, QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,
     const QString &psFileScad, const QString &psFileScadApp, const QString &psMoneta,
-    const QString &psTipoGest, bool pbNuovo, const std::function<void()> &pvAggiungi)
+    const QString &psTipoGest, bool pbNuovo, const std::function<void()> &pvAggiungi, QString *psPassoRipreso)
 {
     return CaricaMovInApp(gContesto(), MessaggiProgramma(), ggComLock(), piAnno, plNumReg, psFileDett,
         psFileDettApp, piLivello, psHandle, psStatoIni, psStatoFin, pbScad, psFileScad, psFileScadApp,
-        psMoneta, psTipoGest, pbNuovo, pvAggiungi);
+        psMoneta, psTipoGest, pbNuovo, pvAggiungi, psPassoRipreso);
 }
 
 int16_t AggMovDaApp(int16_t piAnno, int32_t plNumReg, const QString &psFileTes, const QString &psFileDettApp,

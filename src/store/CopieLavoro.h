@@ -43,9 +43,12 @@ struct AgganciCommit
 // - with piLivello above 1 the lock taken at saving is reused: step "9", the load, step "A";
 // - otherwise, for a number above 0, a new lock (kind psTipoGest, step psStatoIni); the user's
 //   own lock left at step "1" by a program gone (ComLock) is taken back with the working rows
-//   found, untouched; such a lock at any other step is refused with "La Registrazione (anno: … -
-//   Num.: …) è in uso da:"; an entry whose header is no longer in its archive (deleted elsewhere
-//   since it was shown) is refused with "… non esiste più …" and its new lock released at once;
+//   found, untouched, and by a load whose first step is "0" one left at that step (nothing written
+//   under it but the lock) is taken back and loaded as a new lock is; such a lock at any other step is
+//   refused with "La Registrazione (anno: … - Num.: …) è in uso da:"; the step taken back goes to
+//   `psPassoRipreso` (when given) before `pvAggiungi` runs, empty for any other lock; an entry whose header
+//   is no longer in its archive (deleted elsewhere since it was shown) is refused with "… non esiste più …"
+//   and its new lock released at once;
 // - the load empties the working table of the entry and copies its lines (none for a new entry,
 //   pbNuovo) and, with pbScad, stages the due dates it pays; then the final step, psStatoFin.
 // The load and the final step are one unit of work, with `pvAggiungi` (when given) run inside it
@@ -57,7 +60,8 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
     int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp, int16_t piLivello,
     QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,
     const QString &psFileScad, const QString &psFileScadApp, const QString &psMoneta,
-    const QString &psTipoGest, bool pbNuovo, const std::function<void()> &pvAggiungi = {});
+    const QString &psTipoGest, bool pbNuovo, const std::function<void()> &pvAggiungi = {},
+    QString *psPassoRipreso = nullptr);
 
 // Commits an entry's working copies: with pbEsiste step "2" and the reversal of its postings
 // (header kept), then step "3" and the posting from the working tables (which removes the
@@ -101,7 +105,8 @@ int16_t DisaggMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi
 bool CaricaMovInApp(int16_t piAnno, int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp,
     int16_t piLivello, QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,
     const QString &psFileScad, const QString &psFileScadApp, const QString &psMoneta,
-    const QString &psTipoGest, bool pbNuovo, const std::function<void()> &pvAggiungi = {});
+    const QString &psTipoGest, bool pbNuovo, const std::function<void()> &pvAggiungi = {},
+    QString *psPassoRipreso = nullptr);
 int16_t AggMovDaApp(int16_t piAnno, int32_t plNumReg, const QString &psFileTes, const QString &psFileDettApp,
     const QString &psFileIvaApp, bool pbCreaScad, QString &psHandle, bool pbEsiste,
     const QString &psTipoArcPn);

@@ -8,18 +8,22 @@
 #include "header/frmPNTest.h"
 #include "kit/lookup/LibreriaAiuti.h"
 #include "kit/ui/PaginaComandi.h"
+#include "kit/ui/PaginaLinee.h"
 #include "platform/db/DbConn.h"
+#include "righe/frmPNDettDiv.h"
 #include "salvataggi/AziendaFiglio.h"
 #include "salvataggi/NumeriSenzaBuchi.h"
 #include "store/Archivi.h"
 #include "suite/DittaDemo.h"
 #include "support/AmbienteAzienda.h"
+#include "support/Attesa.h"
 #include "support/DatabaseProva.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
@@ -171,6 +175,20 @@ protected:
     }
     int limite_ = 400;
 
+    // The salary headers of the year without lines: those the kills left.
+    QList<int> senzaRighe()
+    {
+        QList<int> n;
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral(
+                "SELECT NumReg FROM MovPnTes T WHERE Anno = %1 AND Causale = 'STI' AND NOT EXISTS "
+                "(SELECT 1 FROM MovPnDett D WHERE D.Anno = T.Anno AND D.NumReg = T.NumReg) ORDER BY NumReg")
+                .arg(QDate::currentDate().year()));
+        while (q.next())
+            n << q.value(0).toInt();
+        return n;
+    }
+
     // The headers of the year that no lock names.
     QList<int> senzaBlocco()
     {
@@ -186,6 +204,50 @@ protected:
     }
 };
 
+// The headers without lines the kills left, each opened by the same user at the same workstation,
+// which takes its lock back, and completed with two lines as the new entry it is. False, with what
+// the windows said, at the first that was not.
+void CompletaRimaste(const QString &nomeDb, const QList<int> &rimaste, QString &detti)
+{
+    AziendaFiglio az(nomeDb);
+    az.amb.host.ImpostaParametro(QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro"));
+    OperatoreFiglioUcciso messaggi;
+    frmPNTest f;
+    f.ImpostaArchivio(*ArchivioDi(QStringLiteral("N")));
+    f.Carica();
+    ASSERT_EQ(f.oiLoadOk, 1);
+    f.show();
+    f.impostazioni.mbTornaInIns = false;
+    for (int n : rimaste) {
+        if (f.ogComPag->Modo() != ModoPagina::Ricerca)
+            f.ButtonComando(QStringLiteral("Ricerca"));
+        f.txt(20)->setText(QString::number(az.anno));
+        f.txt(10)->setText(QString::number(n));
+        f.ButtonComando(QStringLiteral("Ricerca"));
+        ASSERT_EQ(f.ogComPag->Modo(), ModoPagina::Visualizza) << n;
+        f.ButtonComando(QStringLiteral("Dettaglio"));
+        detti = messaggi.testi.join(u'|');
+        ASSERT_TRUE(f.dettaglio.mfrmDettDiv && f.dettaglio.mfrmDettDiv->isVisible()) << n;
+        frmPNDettDiv &d = *f.dettaglio.mfrmDettDiv;
+        EXPECT_TRUE(d.obInIns) << n;
+        for (const auto &[conto, dare] :
+            { std::pair { "04-03-001", true }, std::pair { "01-02-001", false } }) {
+            if (d.LinPag().StatoLinPag() != 2)
+                d.Comando(QStringLiteral("Nuovo"));
+            d.txt(20)->setText(QString::fromLatin1(conto));
+            d.CampoCambiato(20);
+            (dare ? d.OptDare : d.OptAvere)->setChecked(true);
+            d.txt(30)->setText(QStringLiteral("100"));
+            d.CampoCambiato(30);
+            ASSERT_EQ(d.Comando(QStringLiteral("Salva")), QString()) << n;
+        }
+        d.Comando(QStringLiteral("Chiudi"));
+        detti = messaggi.testi.join(u'|');
+        ASSERT_FALSE(f.dettaglio.mfrmDettDiv && f.dettaglio.mfrmDettDiv->isVisible()) << n;
+        AttendiFinche([&f] { return !f.timComPag.Attivo(); });
+    }
+}
+
 TEST_P(SalvataggiUccisi, OgniTestataRimastaHaIlSuoBlocco)
 {
     int movimenti = 0;
@@ -200,8 +262,19 @@ TEST_P(SalvataggiUccisi, OgniTestataRimastaHaIlSuoBlocco)
                   QStringLiteral("SELECT NumReg FROM MovPnTes WHERE Anno = %1 ORDER BY NumReg")
                       .arg(QDate::currentDate().year())),
         QString());
+    const QList<int> rimaste = senzaRighe();
     std::printf("%d movimenti in %d giri, %d testate rimaste col blocco\n", movimenti, Giri,
-        valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Causale = 'STI'")).toInt());
+        static_cast<int>(rimaste.size()));
+    // Their user completes them: no header without lines, no lock and no hole is left.
+    QString detti;
+    CompletaRimaste(nomeDb(), rimaste, detti);
+    EXPECT_FALSE(HasFatalFailure()) << detti.toStdString();
+    EXPECT_EQ(senzaRighe(), QList<int> {});
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(), 0);
+    EXPECT_EQ(BuchiNellaNumerazione(conn, chiave,
+                  QStringLiteral("SELECT NumReg FROM MovPnTes WHERE Anno = %1 ORDER BY NumReg")
+                      .arg(QDate::currentDate().year())),
+        QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, SalvataggiUccisi, PN_MOTORI_DB);

@@ -1,0 +1,351 @@
+// A sale's header in the books without lines, as an interrupted insert or another program leaves
+// it, opened at the keyboard from the journal window: only this user's own insert, its lock left at
+// step "0" or "1" by a program of his that is gone, is completed as the new entry it is; any other
+// header without lines is an existing entry, which leaving its lines deletes nothing of.
+
+#include "header/EditoriTastiera.h"
+
+#include "store/ComLock.h"
+#include "support/DatabaseProva.h"
+#include "support/ProcessiProva.h"
+
+#include <QTest>
+
+namespace pn::test {
+namespace {
+
+// Who holds the header's lock.
+enum class Blocco {
+    Nessuno, // none: an older program's header, or one kept for its protocol
+    AltroUtente, // another user's, his program still at work elsewhere
+    MioPasso0, // this user's, left at step "0" by a program of his that is gone: header saved
+    MioPasso1, // the same at step "1": its working lines loaded, line 1 among them
+};
+
+struct CasoSenzaRighe
+{
+    const char *nome;
+    const char *causale; // "FV" a sale; "GIR" a transfer, with general-ledger lines
+    Blocco blocco;
+    bool rifiutata; // "Dettaglio" is refused: the entry is in use
+    bool chiedeControparte; // its lines wait for the customer in the header's box
+    bool nuova; // completed as a new entry: given up, it goes with its protocol
+};
+
+// What the tests below do at the station `st`.
+class SenzaRighe
+{
+protected:
+    PostazioneTasti *st = nullptr;
+
+    void esegui(const QString &sql)
+    {
+        EseguiInTransazione(st->postazione->conn, st->postazione->chiave, sql);
+    }
+    QVariant leggi(const QString &sql) { return st->postazione->Valore(sql); }
+    int intero(const QString &sql) { return leggi(sql).toInt(); }
+    QString testoDi(const QString &sql) { return leggi(sql).toString().trimmed(); }
+    QString detti() const { return st->postazione->risposte.Testi().join(u'|'); }
+
+    // The sales register's last protocol of the year.
+    int protocolloVendite()
+    {
+        return intero(
+            QStringLiteral("SELECT NumDoc FROM LibriIva WHERE Anno = %1 AND TipoReg = 'V' AND Pref = '.'")
+                .arg(st->anno));
+    }
+
+    // A sale's header saved under the register's next protocol, the document taking its number, as
+    // the save of a new invoice writes it (a transfer's, with no protocol): nothing else of it in the
+    // books. Its number.
+    int testataSenzaRighe(const QString &causale = QStringLiteral("FV"))
+    {
+        if (causale != u"FV") {
+            const int n
+                = intero(QStringLiteral("SELECT MAX(NumReg) FROM MovPnTes WHERE Anno = %1").arg(st->anno))
+                + 1;
+            esegui(QStringLiteral(
+                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, DescrLib, Moneta, Cambio, "
+                "InValuta, BlackList, RifAnniPrec, OperazRilev, IvaPerCassa) VALUES (%1, %2, "
+                "'%1-03-10', '%3', 'Giroconto interrotto', 'Euro', 1, 'N', 'N', 'N', 'N', 'N')")
+                       .arg(st->anno)
+                       .arg(n)
+                       .arg(causale));
+            return n;
+        }
+        const int prot = protocolloVendite() + 1;
+        const int n
+            = intero(QStringLiteral("SELECT MAX(NumReg) FROM MovPnTes WHERE Anno = %1").arg(st->anno)) + 1;
+        const QString data = QStringLiteral("'%1-03-10'").arg(st->anno);
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, DescrLib, PreProt, NumProt, "
+            "DataProt, PreDoc, NumDoc, DataDoc, Moneta, Cambio, InValuta, BlackList, RifAnniPrec, "
+            "OperazRilev, IvaPerCassa) VALUES (%1, %2, %3, 'FV', 'Vendita interrotta', '.', %4, "
+            "%3, '.', '%4', %3, 'Euro', 1, 'N', 'N', 'N', 'N', 'N')")
+                   .arg(st->anno)
+                   .arg(n)
+                   .arg(data)
+                   .arg(prot));
+        esegui(QStringLiteral("UPDATE LibriIva SET NumDoc = %1, DataUltDoc = %2 WHERE Anno = %3 AND TipoReg "
+                              "= 'V' AND Pref = '.'")
+                   .arg(prot)
+                   .arg(data)
+                   .arg(st->anno));
+        return n;
+    }
+
+    void blocca(int n, const QString &utente, const QString &stato, const QString &varie)
+    {
+        esegui(
+            QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, Varie) "
+                           "VALUES ('C', %1, %2, '%3', '%4', '%1-03-10 09:00:00', 'C', '%5')")
+                .arg(st->anno)
+                .arg(n)
+                .arg(utente, stato, varie));
+    }
+    // This user's lock at `stato`, written by a program of his at this workstation that is gone.
+    void bloccoMio(int n, const QString &stato)
+    {
+        blocca(n, ggComLock().Utente(), stato,
+            ComLock::TestoDetentore(ggComLock().Postazione(), PidTerminato()));
+    }
+    // Line 1 of the sale to Bianchi among the working lines, as the load at step "1" writes it.
+    void rigaUnoInLavoro(int n)
+    {
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
+            "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo, Cambio) VALUES (%1, %2, "
+            "1, 1, '3', '01', '03', '101', 'D', 0, 0, 1)")
+                   .arg(st->anno)
+                   .arg(n));
+    }
+
+    // From the search, entry `n` shown: Enter from the year to the number, the number, Alt+R.
+    void mostra(int n)
+    {
+        frmPNTest &t = *st->f;
+        st->Tasto(Qt::Key_Return);
+        st->Scrivi(QString::number(n));
+        st->Tasto(Qt::Key_R, Qt::AltModifier);
+        ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Visualizza) << qPrintable(detti());
+        ASSERT_EQ(t.txt(10)->text().toInt(), n);
+    }
+
+    frmPNDettFat *editoreAperto()
+    {
+        auto *ed = dynamic_cast<frmPNDettFat *>(st->f->dettaglio.mfrmDettFat.get());
+        return ed && ed->isVisible() ? ed : nullptr;
+    }
+    // The lines editor open on the entry, either one, and whether it holds the entry as new.
+    std::optional<bool> righeAperte()
+    {
+        if (frmPNDettFat *ed = editoreAperto())
+            return ed->membri.obInIns;
+        const std::unique_ptr<frmPNDettDiv> &d = st->f->dettaglio.mfrmDettDiv;
+        if (d && d->isVisible())
+            return d->obInIns;
+        return std::nullopt;
+    }
+    int conta(const QString &tabella, int n)
+    {
+        return intero(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Anno = %2 AND NumReg = %3")
+                          .arg(tabella)
+                          .arg(st->anno)
+                          .arg(n));
+    }
+};
+
+class TestataSenzaRigheAllaTastiera
+    : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoSenzaRighe>>,
+      protected SenzaRighe
+{
+protected:
+    void SetUp() override
+    {
+        if (std::get<0>(GetParam()) == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
+            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
+        stazione = std::make_unique<PostazioneTasti>(std::get<0>(GetParam()));
+        st = stazione.get();
+    }
+    void TearDown() override { stazione.reset(); }
+    std::unique_ptr<PostazioneTasti> stazione;
+};
+
+// Regression: a header without lines was completed as new whoever left it, so that "Esci Annullando"
+// deleted an existing entry without a word; and this user's own insert interrupted at step "0" was
+// refused to him ("è in uso da") until an administrator stepped in.
+TEST_P(TestataSenzaRigheAllaTastiera, EsciAnnullandoTieneOCancellaSecondoChiLHaLasciata)
+{
+    const CasoSenzaRighe &c = std::get<1>(GetParam());
+    frmPNTest &t = *st->f;
+    const int n = testataSenzaRighe(QString::fromLatin1(c.causale));
+    const int prot = protocolloVendite();
+    switch (c.blocco) {
+    case Blocco::Nessuno:
+        break;
+    case Blocco::AltroUtente:
+        blocca(n, QStringLiteral("luigi"), QStringLiteral("1"),
+            ComLock::TestoDetentore(QStringLiteral("POSTAZIONE9"), 4242));
+        break;
+    case Blocco::MioPasso0:
+        bloccoMio(n, QStringLiteral("0"));
+        break;
+    case Blocco::MioPasso1:
+        bloccoMio(n, QStringLiteral("1"));
+        rigaUnoInLavoro(n);
+        break;
+    }
+    ASSERT_NO_FATAL_FAILURE(mostra(n));
+    st->postazione->risposte.Azzera();
+    st->Tasto(Qt::Key_F10);
+    if (c.rifiutata) {
+        EXPECT_EQ(righeAperte(), std::nullopt);
+        EXPECT_TRUE(detti().contains(QStringLiteral("è in uso da:"))) << qPrintable(detti());
+        EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 1);
+        EXPECT_EQ(testoDi(QStringLiteral("SELECT Utente FROM LockGest WHERE Anno = %1 AND NumReg = %2")
+                              .arg(st->anno)
+                              .arg(n)),
+            QStringLiteral("luigi"));
+        EXPECT_EQ(protocolloVendite(), prot);
+        return;
+    }
+    if (c.chiedeControparte) {
+        // Nothing written yet: the operator is asked for the customer, in the header's box.
+        EXPECT_EQ(righeAperte(), std::nullopt);
+        EXPECT_TRUE(detti().contains(QStringLiteral("manca la riga del cliente o del fornitore")))
+            << qPrintable(detti());
+        EXPECT_EQ(st->Fuoco(), t.txt(150));
+        EXPECT_EQ(testoDi(QStringLiteral("SELECT Stato FROM LockGest WHERE Anno = %1 AND NumReg = %2")
+                              .arg(st->anno)
+                              .arg(n)),
+            QStringLiteral("0"));
+        st->postazione->risposte.Azzera();
+        st->Scrivi(QStringLiteral("0103101"));
+        st->Tasto(Qt::Key_Return);
+        // The box of an entry without lines takes the code for line 1: no change of a line to confirm.
+        EXPECT_FALSE(detti().contains(QStringLiteral("Confermi aggiornamento"))) << qPrintable(detti());
+        st->Tasto(Qt::Key_F10);
+    }
+    ASSERT_NE(righeAperte(), std::nullopt) << qPrintable(detti());
+    EXPECT_EQ(righeAperte(), c.nuova);
+    if (editoreAperto())
+        EXPECT_EQ(
+            intero(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE Anno = %1 AND NumReg = %2 AND "
+                                  "RigReg = 1 AND ContoPartita = '101'")
+                       .arg(st->anno)
+                       .arg(n)),
+            c.blocco == Blocco::Nessuno ? 0 : 1);
+
+    st->postazione->risposte.Azzera();
+    st->postazione->risposte.Rispondi(1);
+    st->Tasto(Qt::Key_E, Qt::AltModifier); // Esci Annullando, confirmed
+    AttendiAzioniDifferite(t);
+    EXPECT_EQ(righeAperte(), std::nullopt) << qPrintable(detti());
+    EXPECT_TRUE(detti().contains(QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli")))
+        << qPrintable(detti());
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), c.nuova ? 0 : 1) << qPrintable(detti());
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), 0);
+    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
+    // A new sale given up gives its protocol back, the last of the register; an existing one keeps it.
+    EXPECT_EQ(protocolloVendite(), c.nuova && QString::fromLatin1(c.causale) == u"FV" ? prot - 1 : prot);
+}
+
+const CasoSenzaRighe CasiSenzaRighe[] = {
+    { "NessunBlocco", "FV", Blocco::Nessuno, false, false, false },
+    { "BloccoDiUnAltroUtente", "FV", Blocco::AltroUtente, true, false, false },
+    { "MioBloccoAlPasso0", "FV", Blocco::MioPasso0, false, true, true },
+    { "MioBloccoAlPasso1", "FV", Blocco::MioPasso1, false, false, true },
+    { "GirocontoMioBloccoAlPasso0", "GIR", Blocco::MioPasso0, false, false, true },
+};
+
+INSTANTIATE_TEST_SUITE_P(Casi, TestataSenzaRigheAllaTastiera,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiSenzaRighe)),
+    [](const auto &info) { return NomeMotoreCaso(info); });
+
+class TestataSenzaRigheEsistente : public EditoriTastiera, protected SenzaRighe
+{
+protected:
+    void SetUp() override
+    {
+        EditoriTastiera::SetUp();
+        st = p.get();
+    }
+};
+
+// Regression: the refusal of an invoice without its customer's line told the operator to leave and
+// reopen the lines from the header giving the customer there, which no box of a saved header took.
+// Now the way it names works: left without saving, the entry stays; the customer typed into the
+// header's box becomes its line 1, and it is posted under its own protocol.
+TEST_P(TestataSenzaRigheEsistente, LaViaDelRifiutoCompletaLaFattura)
+{
+    frmPNTest &t = *p->f;
+    const int n = testataSenzaRighe();
+    numero = n;
+    const int prot = protocolloVendite();
+    ASSERT_NO_FATAL_FAILURE(mostra(n));
+    p->Tasto(Qt::Key_F10);
+    frmPNDettFat *ed = editoreAperto();
+    ASSERT_NE(ed, nullptr) << qPrintable(detti());
+    EXPECT_FALSE(ed->membri.obInIns);
+    p->Tasto(Qt::Key_N, Qt::AltModifier);
+    // Its lines open on the grid: a click in the account's box, for the line opened by Alt+N.
+    QTest::mouseClick(ed->txt(20), Qt::LeftButton);
+    p->Attendi();
+    rigaFattura(*ed);
+    ASSERT_FALSE(HasFatalFailure());
+    p->postazione->risposte.Azzera();
+    p->Tasto(Qt::Key_F10);
+    p->Tasto(Qt::Key_F10);
+    ASSERT_EQ(editoreAperto(), ed);
+    EXPECT_TRUE(
+        detti().contains(QStringLiteral("Uscire senza salvare, indicare il cliente o il fornitore nella "
+                                        "testata e riaprirne le righe.")))
+        << qPrintable(detti());
+
+    p->postazione->risposte.Azzera();
+    p->postazione->risposte.Rispondi(1);
+    p->Tasto(Qt::Key_E, Qt::AltModifier);
+    AttendiAzioniDifferite(t);
+    ASSERT_EQ(editoreAperto(), nullptr) << qPrintable(detti());
+    ASSERT_EQ(conta(QStringLiteral("MovPnTes"), n), 1);
+    t.txt(150)->setFocus();
+    p->Attendi();
+    p->Scrivi(QStringLiteral("0103101"));
+    p->Tasto(Qt::Key_Return);
+    p->Tasto(Qt::Key_F10);
+    ed = editoreAperto();
+    ASSERT_NE(ed, nullptr) << qPrintable(detti());
+    EXPECT_FALSE(ed->membri.obInIns);
+    rigaFattura(*ed);
+    ASSERT_FALSE(HasFatalFailure());
+    ed->txt(20)->setFocus();
+    p->Attendi();
+    p->Tasto(Qt::Key_F10);
+    EXPECT_EQ(editoreAperto(), nullptr) << qPrintable(detti());
+    // Its due dates, proposed after its lines were changed, accepted.
+    ASSERT_TRUE(t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->isVisible())
+        << qPrintable(detti());
+    p->Tasto(Qt::Key_H, Qt::AltModifier);
+    AttendiAzioniDifferite(t);
+    EXPECT_EQ(
+        intero(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE Anno = %1 AND NumReg = %2 AND RigReg = 1 "
+                              "AND GruppoPartita = '01' AND MastroPartita = '03' AND ContoPartita = '101'")
+                   .arg(p->anno)
+                   .arg(n)),
+        1)
+        << qPrintable(detti());
+    EXPECT_EQ(righeRicavo(), 1);
+    EXPECT_EQ(intero(QStringLiteral("SELECT NumProt FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
+                         .arg(p->anno)
+                         .arg(n)),
+        prot);
+    EXPECT_EQ(protocolloVendite(), prot);
+    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, TestataSenzaRigheEsistente,
+    ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), NomeMotoreProva);
+
+} // namespace
+} // namespace pn::test
