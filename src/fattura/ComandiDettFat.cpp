@@ -128,7 +128,7 @@ QString frmPNDettFat::Comando(const QString &psKey)
             IncollaMov(righe);
         else if (UgualeRidotto(tasto, "QuadroIva"))
             MostraQuadroIva();
-        if (UgualeRidotto(tasto, "Cancella") && !ConfermaCancellazione()) {
+        if (UgualeRidotto(tasto, "Cancella") && !ConfermaCancellazione(righe)) {
             mbTieniIncAutom = false;
             return {};
         }
@@ -171,20 +171,6 @@ bool frmPNDettFat::salvataSenzaGriglia(bool costoInded)
     righe.mbInsTraRighe = righe.mbInserisci = false;
     mbTieniIncAutom = false;
     return true;
-}
-
-bool frmPNDettFat::ConfermaCancellazione()
-{
-    // A new line being typed is only dropped; a stored line never goes on one key.
-    if (LinPag().StatoLinPag() != 1 || LinPag().Modello().rowCount() == 0)
-        return true;
-    const qsizetype scelte = dbgRiga->selectionModel() ? dbgRiga->selectionModel()->selectedRows().size() : 0;
-    const QString domanda = scelte > 1
-        ? QStringLiteral("Confermi la cancellazione delle %1 righe selezionate?").arg(scelte)
-        : QStringLiteral("Confermi la cancellazione della riga?");
-    return frmMsgCom::msgCom(domanda, QStringLiteral("&Si"), QStringLiteral("&No"), std::nullopt,
-               std::nullopt, 80, false, 600, std::nullopt, 2)
-        == 1;
 }
 
 void frmPNDettFat::timLinPag_Timer(int16_t azione)

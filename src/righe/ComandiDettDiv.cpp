@@ -132,6 +132,10 @@ QString frmPNDettDiv::Comando(const QString &psKey)
         const bool senzaRiga = LinPag().StatoLinPag() != 1 && LinPag().StatoLinPag() != 2;
         const QString contoDigitato
             = UgualeRidotto(tasto, "Nuovo") && senzaRiga ? txt(20)->text().trimmed() : QString();
+        if (UgualeRidotto(tasto, "Cancella") && !ConfermaCancellazione(righe)) {
+            miTxtNoVerif = -1;
+            return {};
+        }
         esito = LinPag().EseguiTasto(tasto);
         // An insertion whose new line did not open keeps no place for the next one.
         if (inserisci && !esito.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "kit/ui/PaginaLinee.h"
 #include "support/GuidaTasti.h"
 #include "support/RispostaDomanda.h"
+#include "support/ScelteColMouse.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -97,6 +98,8 @@ inline void ProvaCasoGriglia(const CasoGriglia &c, PaginaLinee &pagina, QTableVi
         PassoGriglia(griglia, barra, QString::fromLatin1(p));
     EXPECT_EQ(pagina.RigaCorrente(), c.atteso);
     EXPECT_EQ(griglia.selectionModel()->currentIndex().row(), c.atteso);
+    // The command chooses the line it shows, alone.
+    EXPECT_EQ(RigheScelteNellaGriglia(griglia), std::set<int> { c.atteso });
     const bool aggiorna = QString::fromLatin1(c.nome).startsWith(u"Aggiorna");
     EXPECT_EQ(descrizione.text(), QString::fromUtf8(aggiorna ? "Gas" : Descrizioni[c.atteso]));
     if (*c.stato) {

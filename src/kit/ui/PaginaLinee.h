@@ -314,6 +314,7 @@ private:
     bool chiesto(OpLinee op) const { return richiesti_.contains(static_cast<int16_t>(op)); }
     int colonna(const QString &nome) const;
     void suRigaGriglia(int riga);
+    void rigaNellaGriglia(int riga); // the grid put on the line shown
     void controllaCollegata() const;
     QModelIndex indiceGriglia(int riga) const; // the grid's index of a line's row
 
@@ -347,6 +348,7 @@ private:
     int riga_ = -1;
     int rigaPrimaNuova_ = -1;
     int caricando_ = 0;
+    int dallaGriglia_ = 0; // a line is being shown because the operator moved the grid
     QStringList testiBase_;
     RigaSorgente segnalibro_; // the key columns of the bookmarked line, empty for none
     // A refresh after a committed save or delete failed: the grid is read again at the next
