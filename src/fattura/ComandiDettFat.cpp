@@ -132,7 +132,14 @@ QString frmPNDettFat::Comando(const QString &psKey)
             mbTieniIncAutom = false;
             return {};
         }
+        const int16_t statoPrima = LinPag().StatoLinPag();
         esito = LinPag().EseguiTasto(tasto);
+        // The only line, a new one, given up: once the key is done the editor opens a new line
+        // again, as it opens on an invoice without lines, the cursor in its first field.
+        if (UgualeRidotto(tasto, "Annulla") && statoPrima == 2 && LinPag().StatoLinPag() == 0) {
+            miAzioneTimer = 3;
+            timLinPag->Avvia(miAzioneTimer);
+        }
         // A split whose new line did not come is dropped, not left for an unrelated later line;
         // the causal's split of a line saved on the way elsewhere takes its new line now.
         if (costoInded)
@@ -181,8 +188,9 @@ void frmPNDettFat::timLinPag_Timer(int16_t azione)
         return;
     switch (azione) {
     case 3: {
-        // An entry without lines opens on its first new line, ready to be typed.
-        if (Modificabile() && LinPag().StatoLinPag() != 2 && LinPag().Modello().rowCount() == 0)
+        // An entry without lines opens on its first new line, ready to be typed; a window closed
+        // meanwhile opens none.
+        if (Caricata() && Modificabile() && LinPag().StatoLinPag() != 2 && LinPag().Modello().rowCount() == 0)
             Comando(QStringLiteral("Nuovo"));
         FuocoSullaRiga();
         break;

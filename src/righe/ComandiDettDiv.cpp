@@ -8,6 +8,7 @@
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/OrdineTab.h"
+#include "kit/ui/TimerAzione.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -136,7 +137,12 @@ QString frmPNDettDiv::Comando(const QString &psKey)
             miTxtNoVerif = -1;
             return {};
         }
+        const int16_t statoPrima = LinPag().StatoLinPag();
         esito = LinPag().EseguiTasto(tasto);
+        // The only line, a new one, given up: once the key is done the editor opens a new line
+        // again, as it opens on an entry without lines, the cursor in its first field.
+        if (UgualeRidotto(tasto, "Annulla") && statoPrima == 2 && LinPag().StatoLinPag() == 0)
+            timLinPag->Avvia(3);
         // An insertion whose new line did not open keeps no place for the next one.
         if (inserisci && !esito.isEmpty()) {
             TogliPosInserimento(righe);
@@ -299,6 +305,13 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         break;
     case OpLinee::StatoCambiato: {
         const int stato = pvArray.value(0).toInt();
+        // No line current: the account boxes, which join the line's own columns, show none (a
+        // text left there would be taken for the next line's account), and the entry's year and
+        // number stay shown.
+        if (stato == 0) {
+            mostraConti();
+            mostraTestata();
+        }
         MostraComScad(static_cast<int16_t>(stato));
         ApplicaOrdineIns(stato == 2);
         // A new line is typed from its first field, never from the grid or a button.

@@ -137,6 +137,21 @@ TEST_P(InserisciDettDiv, CancellaChiedePrima)
     EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
 }
 
+// The only line deleted, no line is current: "Numero Reg." went blank with the line's fields, and
+// the account box kept the deleted line's account, which the next new line took as typed.
+TEST_P(InserisciDettDiv, SenzaRigheLaRegistrazioneRestaELaRigaSeNeVa)
+{
+    riga(1, Banca, "D", "10");
+    apri();
+    messaggi.Rispondi(1);
+    ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
+    ASSERT_EQ(f->LinPag().StatoLinPag(), 0);
+    EXPECT_EQ(f->txt(121)->text(), QStringLiteral("7"));
+    EXPECT_EQ(f->txt(20)->text(), QString());
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    EXPECT_EQ(f->txt(20)->text(), QString());
+}
+
 TEST_P(InserisciDettDiv, CancellarePiuRigheChiudeIBuchi)
 {
     cinqueRighe();
