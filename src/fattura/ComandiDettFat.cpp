@@ -156,7 +156,8 @@ QString frmPNDettFat::Comando(const QString &psKey)
         if (costoInded)
             AnnullaCostoInded();
         LasciaCostoIndedCausale();
-        frmMsgCom::MsgErrfrm(e);
+        // A check of the line being left that could not read leaves the line typed, not saved.
+        frmMsgCom::MsgErrfrm(e, LinPag().AvvisoNonSalvata());
         return e.descrizione;
     }
     righe.mbInsTraRighe = righe.mbInserisci;

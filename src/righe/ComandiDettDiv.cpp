@@ -157,7 +157,8 @@ QString frmPNDettDiv::Comando(const QString &psKey)
         if (esciNoSalva && Caricata())
             mbSalvaUscendo = true;
     } catch (const ErroreVb &e) {
-        frmMsgCom::MsgErrfrm(e);
+        // A check of the line being left that could not read leaves the line typed, not saved.
+        frmMsgCom::MsgErrfrm(e, ogLinPag ? LinPag().AvvisoNonSalvata() : QString());
         return e.descrizione;
     }
     righe.mbInsTraRighe = righe.mbInserisci;

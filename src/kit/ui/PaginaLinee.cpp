@@ -382,7 +382,7 @@ QString PaginaLinee::EseguiTasto(const QString &tasto)
             return naviga(verso);
         }
     } catch (const ErroreVb &e) {
-        MostraErrore(msg_, e);
+        MostraErrore(msg_, e, AvvisoNonSalvata());
         return e.descrizione;
     }
     return {};
@@ -1004,9 +1004,17 @@ QString PaginaLinee::RisolviInSospeso()
     try {
         return prepara();
     } catch (const ErroreVb &e) {
-        MostraErrore(msg_, e);
+        MostraErrore(msg_, e, AvvisoNonSalvata());
         return e.descrizione;
     }
+}
+
+QString PaginaLinee::AvvisoNonSalvata() const
+{
+    const QString sospeso = TestoInSospeso();
+    if (sospeso.isEmpty() || sospeso == u"-1" || sospeso == u"-2")
+        return {};
+    return QStringLiteral("Riga non salvata: i suoi valori sono ancora nei campi. ");
 }
 
 void PaginaLinee::mostra(int riga)

@@ -210,6 +210,10 @@ public:
     void AccettaProposte() { prendiBase(); }
     // Saves the pending change of the line ("" when done or nothing was pending).
     QString RisolviInSospeso();
+    // Put before an error that stopped a command while the current line holds changes not saved (a
+    // check of the line that could not read, the server lost): that the line was not saved and
+    // that its values are still in the fields. Empty when nothing typed is pending.
+    QString AvvisoNonSalvata() const;
     // Field checks of the current line: empty when they pass, else the refusal.
     QString ControllaRiga(bool mostra = true);
     // A condition the changed line being saved is written under, in its own UPDATE (a code that
