@@ -140,6 +140,10 @@ QString frmPNDettFat::Comando(const QString &psKey)
             miAzioneTimer = 3;
             timLinPag->Avvia(miAzioneTimer);
         }
+        // The line's number asked in its own small window: the cursor goes back to the line's
+        // first field, not to the button that asked it.
+        if (UgualeRidotto(tasto, "Posiz") && esito.isEmpty())
+            FuocoSullaRiga();
         // A split whose new line did not come is dropped, not left for an unrelated later line;
         // the causal's split of a line saved on the way elsewhere takes its new line now.
         if (costoInded)

@@ -143,6 +143,10 @@ QString frmPNDettDiv::Comando(const QString &psKey)
         // again, as it opens on an entry without lines, the cursor in its first field.
         if (UgualeRidotto(tasto, "Annulla") && statoPrima == 2 && LinPag().StatoLinPag() == 0)
             timLinPag->Avvia(3);
+        // The line's number asked in its own small window: the cursor goes back to the line's
+        // first field, not to the button that asked it.
+        if (UgualeRidotto(tasto, "Posiz") && esito.isEmpty())
+            FuocoSullaRiga();
         // An insertion whose new line did not open keeps no place for the next one.
         if (inserisci && !esito.isEmpty()) {
             TogliPosInserimento(righe);

@@ -28,7 +28,7 @@ inline const char *const Descrizioni[]
     = { "Affitto ufficio", "Cancelleria", "AFFITTO magazzino", "Energia", "Telefono e affitto" };
 
 // One step: "T:text" Trova answered with the text ("T:" Enter on the text proposed, "T!" Esc),
-// "Posiz:n" the row number, "P" Punta, "V" VaiA, "F" Fine, "G" Aggiorna.
+// "Posiz:n" the row number ("Posiz!" Esc), "P" Punta, "V" VaiA, "F" Fine, "G" Aggiorna.
 struct CasoGriglia
 {
     const char *nome;
@@ -48,6 +48,7 @@ inline const std::vector<CasoGriglia> &CasiGriglia()
         { "PuntaEVaiARiportanoAllaRigaSegnata", 1, { "P", "F", "V" }, 1, "" },
         { "PosizVaAllaRigaDelNumero", 0, { "Posiz:4" }, 3, "" },
         { "PosizFuoriDalleRigheNonSiMuove", 1, { "Posiz:9" }, 1, "La riga 9 non esiste" },
+        { "PosizAnnullatoConEscNonSiMuove", 2, { "Posiz!" }, 2, "" },
         { "AggiornaTieneLaRigaCorrente", 3, { "G" }, 3, "Righe aggiornate" },
     };
     return casi;
@@ -75,8 +76,9 @@ inline void PassoGriglia(QTableView &griglia, QToolBar &barra, const QString &pa
         risposta = std::make_unique<RispostaDomanda>(
             passo.mid(2), passo.startsWith(u"T!") ? Qt::Key_Escape : Qt::Key_Return);
         Premi(Qt::Key_T, Qt::AltModifier, QString(), &griglia);
-    } else if (passo.startsWith(u"Posiz:")) {
-        risposta = std::make_unique<RispostaDomanda>(passo.mid(6));
+    } else if (passo.startsWith(u"Posiz")) {
+        risposta = std::make_unique<RispostaDomanda>(
+            passo.mid(6), passo.startsWith(u"Posiz!") ? Qt::Key_Escape : Qt::Key_Return);
         CliccaPulsante(barra, "Posiz");
     } else {
         Premi(passo.at(0).unicode(), Qt::AltModifier, QString(), &griglia);
@@ -125,9 +127,17 @@ void ProvaCasiGriglia(const std::function<Editor &(int riga)> &apri,
 {
     for (const CasoGriglia &c : CasiGriglia()) {
         Editor &f = apri(c.partenza);
+        f.activateWindow();
+        ASSERT_TRUE(AttendiFinche([&f] { return f.isActiveWindow(); }));
         if (QString::fromLatin1(c.nome).startsWith(u"Aggiorna"))
             cambiaQuarta();
         ProvaCasoGriglia(c, f.LinPag(), *f.dbgRiga, *f.tolLinPag, *f.staMessaggi, descrizione(f));
+        // After the small window of "Posiz" (it once left the cursor where it was before, or
+        // nowhere) the window comes back to the front with the cursor in the line's first field.
+        if (QString::fromLatin1(c.nome).startsWith(u"Posiz")) {
+            f.activateWindow();
+            EXPECT_TRUE(AttendiFinche([&f] { return QApplication::focusWidget() == f.txt(20); })) << c.nome;
+        }
     }
 }
 
