@@ -102,6 +102,8 @@ inline const std::vector<CasoSceltaRighe> &CasiSceltaRighe()
         { "maiuscClicDopoUnaFrecciaEstendeDallaRigaMostrata",
             { Clic(0), TastoSullaGriglia(Qt::Key_Down), MaiuscClic(3) }, { 1, 2, 3 }, 3,
             "Confermi la cancellazione delle 3 righe selezionate?" },
+        { "pagSuSceglieLaRigaMostrata", { Clic(3), CtrlClic(1), TastoSullaGriglia(Qt::Key_PageUp) }, { 0 }, 0,
+            Una },
         { "fineSceglieLUltimaRiga", { Clic(1), CtrlClic(2), TastoSullaGriglia(Qt::Key_F, Qt::AltModifier) },
             { 5 }, 5, Una },
     };
