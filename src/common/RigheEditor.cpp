@@ -180,6 +180,24 @@ void AnnullaIns(
     e.pagina->ScriviOpzione(QStringLiteral("MsgAnn"), 12, prima);
 }
 
+bool ConfermaCancellazione(EditorRighe &e)
+{
+    const PaginaLinee &p = *e.pagina;
+    if (!p.TastoAttivo(QStringLiteral("Cancella")) || p.StatoLinPag() != 1 || p.Modello().rowCount() == 0)
+        return true;
+    const QModelIndexList scelte = e.griglia && e.griglia->selectionModel()
+        ? e.griglia->selectionModel()->selectedRows()
+        : QModelIndexList();
+    QString domanda = QStringLiteral("Confermi la cancellazione della riga?");
+    if (scelte.size() > 1)
+        domanda = QStringLiteral("Confermi la cancellazione delle %1 righe selezionate?").arg(scelte.size());
+    else if (scelte.size() == 1 && scelte.first().row() != p.RigaCorrente())
+        domanda = QStringLiteral("Confermi la cancellazione della riga selezionata?");
+    return frmMsgCom::msgCom(domanda, QStringLiteral("&Si"), QStringLiteral("&No"), std::nullopt,
+               std::nullopt, 80, false, 600, std::nullopt, 2)
+        == 1;
+}
+
 int32_t NumeroNuovaRiga(EditorRighe &e)
 {
     ++e.mlMaxRigLiv;

@@ -76,6 +76,13 @@ void CompletaInserisci(EditorRighe &e, QString &psKey);
 // a place for it.
 void TogliPosInserimento(EditorRighe &e);
 
+// Asks before stored lines are deleted, naming what goes: "Confermi la cancellazione della riga?"
+// for the line shown, "... della riga selezionata?" for the one line chosen when it is not the
+// one shown, "... delle n righe selezionate?" for several. True when the delete may go on: the
+// operator answers "Sì", or nothing stored would go (a new line is only dropped; a key that does
+// not act does nothing).
+bool ConfermaCancellazione(EditorRighe &e);
+
 // Drops a new line with no account typed, without the component's question; `buttonComando`
 // is the window's own command handler.
 void AnnullaIns(

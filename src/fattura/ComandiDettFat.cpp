@@ -128,11 +128,22 @@ QString frmPNDettFat::Comando(const QString &psKey)
             IncollaMov(righe);
         else if (UgualeRidotto(tasto, "QuadroIva"))
             MostraQuadroIva();
-        if (UgualeRidotto(tasto, "Cancella") && !ConfermaCancellazione()) {
+        if (UgualeRidotto(tasto, "Cancella") && !ConfermaCancellazione(righe)) {
             mbTieniIncAutom = false;
             return {};
         }
+        const int16_t statoPrima = LinPag().StatoLinPag();
         esito = LinPag().EseguiTasto(tasto);
+        // The only line, a new one, given up: once the key is done the editor opens a new line
+        // again, as it opens on an invoice without lines, the cursor in its first field.
+        if (UgualeRidotto(tasto, "Annulla") && statoPrima == 2 && LinPag().StatoLinPag() == 0) {
+            miAzioneTimer = 3;
+            timLinPag->Avvia(miAzioneTimer);
+        }
+        // The line's number asked in its own small window: the cursor goes back to the line's
+        // first field, not to the button that asked it.
+        if (UgualeRidotto(tasto, "Posiz") && esito.isEmpty())
+            FuocoSullaRiga();
         // A split whose new line did not come is dropped, not left for an unrelated later line;
         // the causal's split of a line saved on the way elsewhere takes its new line now.
         if (costoInded)
@@ -149,7 +160,8 @@ QString frmPNDettFat::Comando(const QString &psKey)
         if (costoInded)
             AnnullaCostoInded();
         LasciaCostoIndedCausale();
-        frmMsgCom::MsgErrfrm(e);
+        // A check of the line being left that could not read leaves the line typed, not saved.
+        frmMsgCom::MsgErrfrm(e, LinPag().AvvisoNonSalvata());
         return e.descrizione;
     }
     righe.mbInsTraRighe = righe.mbInserisci;
@@ -173,20 +185,6 @@ bool frmPNDettFat::salvataSenzaGriglia(bool costoInded)
     return true;
 }
 
-bool frmPNDettFat::ConfermaCancellazione()
-{
-    // A new line being typed is only dropped; a stored line never goes on one key.
-    if (LinPag().StatoLinPag() != 1 || LinPag().Modello().rowCount() == 0)
-        return true;
-    const qsizetype scelte = dbgRiga->selectionModel() ? dbgRiga->selectionModel()->selectedRows().size() : 0;
-    const QString domanda = scelte > 1
-        ? QStringLiteral("Confermi la cancellazione delle %1 righe selezionate?").arg(scelte)
-        : QStringLiteral("Confermi la cancellazione della riga?");
-    return frmMsgCom::msgCom(domanda, QStringLiteral("&Si"), QStringLiteral("&No"), std::nullopt,
-               std::nullopt, 80, false, 600, std::nullopt, 2)
-        == 1;
-}
-
 void frmPNDettFat::timLinPag_Timer(int16_t azione)
 {
     timLinPag->Ferma();
@@ -195,8 +193,9 @@ void frmPNDettFat::timLinPag_Timer(int16_t azione)
         return;
     switch (azione) {
     case 3: {
-        // An entry without lines opens on its first new line, ready to be typed.
-        if (Modificabile() && LinPag().StatoLinPag() != 2 && LinPag().Modello().rowCount() == 0)
+        // An entry without lines opens on its first new line, ready to be typed; a window closed
+        // meanwhile opens none.
+        if (Caricata() && Modificabile() && LinPag().StatoLinPag() != 2 && LinPag().Modello().rowCount() == 0)
             Comando(QStringLiteral("Nuovo"));
         FuocoSullaRiga();
         break;

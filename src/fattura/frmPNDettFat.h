@@ -369,9 +369,6 @@ private:
     // The lines can be changed: read-write, journal and VAT not printed.
     bool Modificabile() const;
     void DopoCancellazione(bool pbRiuscita);
-    // Asks before stored lines are deleted; True when there are none to delete or the operator
-    // agrees.
-    bool ConfermaCancellazione();
     bool salvataSenzaGriglia(bool costoInded);
     void collegaCampi();
     void campoCambiato(int Index);

@@ -272,8 +272,9 @@ void frmPNDettDiv::timLinPag_Timer(int16_t azione)
         return;
     }
     if (azione == 3) {
-        // An entry without lines opens on its first new line, ready to be typed.
-        if (Modificabile() && LinPag().StatoLinPag() != 2 && LinPag().Modello().rowCount() == 0)
+        // An entry without lines opens on its first new line, ready to be typed; a window closed
+        // meanwhile opens none.
+        if (Caricata() && Modificabile() && LinPag().StatoLinPag() != 2 && LinPag().Modello().rowCount() == 0)
             Comando(QStringLiteral("Nuovo"));
         FuocoSullaRiga();
     } else if (azione == 4) {

@@ -8,6 +8,7 @@
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/OrdineTab.h"
+#include "kit/ui/TimerAzione.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -132,7 +133,20 @@ QString frmPNDettDiv::Comando(const QString &psKey)
         const bool senzaRiga = LinPag().StatoLinPag() != 1 && LinPag().StatoLinPag() != 2;
         const QString contoDigitato
             = UgualeRidotto(tasto, "Nuovo") && senzaRiga ? txt(20)->text().trimmed() : QString();
+        if (UgualeRidotto(tasto, "Cancella") && !ConfermaCancellazione(righe)) {
+            miTxtNoVerif = -1;
+            return {};
+        }
+        const int16_t statoPrima = LinPag().StatoLinPag();
         esito = LinPag().EseguiTasto(tasto);
+        // The only line, a new one, given up: once the key is done the editor opens a new line
+        // again, as it opens on an entry without lines, the cursor in its first field.
+        if (UgualeRidotto(tasto, "Annulla") && statoPrima == 2 && LinPag().StatoLinPag() == 0)
+            timLinPag->Avvia(3);
+        // The line's number asked in its own small window: the cursor goes back to the line's
+        // first field, not to the button that asked it.
+        if (UgualeRidotto(tasto, "Posiz") && esito.isEmpty())
+            FuocoSullaRiga();
         // An insertion whose new line did not open keeps no place for the next one.
         if (inserisci && !esito.isEmpty()) {
             TogliPosInserimento(righe);
@@ -147,7 +161,8 @@ QString frmPNDettDiv::Comando(const QString &psKey)
         if (esciNoSalva && Caricata())
             mbSalvaUscendo = true;
     } catch (const ErroreVb &e) {
-        frmMsgCom::MsgErrfrm(e);
+        // A check of the line being left that could not read leaves the line typed, not saved.
+        frmMsgCom::MsgErrfrm(e, ogLinPag ? LinPag().AvvisoNonSalvata() : QString());
         return e.descrizione;
     }
     righe.mbInsTraRighe = righe.mbInserisci;
@@ -295,6 +310,13 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         break;
     case OpLinee::StatoCambiato: {
         const int stato = pvArray.value(0).toInt();
+        // No line current: the account boxes, which join the line's own columns, show none (a
+        // text left there would be taken for the next line's account), and the entry's year and
+        // number stay shown.
+        if (stato == 0) {
+            mostraConti();
+            mostraTestata();
+        }
         MostraComScad(static_cast<int16_t>(stato));
         ApplicaOrdineIns(stato == 2);
         // A new line is typed from its first field, never from the grid or a button.

@@ -8,6 +8,7 @@
 #include "common/FrmQuadroIva.h"
 #include "kit/ui/CodiciTasti.h"
 #include "support/Attesa.h"
+#include "support/PrimaRigaAnnullata.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -143,6 +144,26 @@ TEST_P(ComandiDettFat, EscAbbandonaLaNuovaRigaSenzaConto)
         EXPECT_EQ(carattere, 0);
     }
     EXPECT_TRUE(messaggi.Messaggi().empty()) << "abandoned without the component's question";
+}
+
+// Alt+A on the first line of a new invoice left no line current and every field disabled, the
+// cursor nowhere.
+TEST_P(ComandiDettFat, PrimaRigaAnnullataLasciaProntiPerUnaRiga)
+{
+    ProvaCasiPrimaRiga<frmPNDettFat>(
+        [this]() -> frmPNDettFat & {
+            f.reset();
+            esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+            riga(1, "05-01-001", "D", "0");
+            apri([](MembriDettFat &m) { m.obInIns = true; });
+            f->show();
+            f->activateWindow();
+            return *f;
+        },
+        [](frmPNDettFat &d) {
+            EXPECT_EQ(d.LinPag().TestoCampo(QStringLiteral("NumReg")), QStringLiteral("7"));
+            EXPECT_TRUE(d.Pulsante(QStringLiteral("Inserisci"))->isEnabled());
+        });
 }
 
 TEST_P(ComandiDettFat, ChiusureDaiComandi)

@@ -6,6 +6,8 @@
 
 #include "support/ClusterProva.h"
 #include "support/FermoDopoConferma.h"
+#include "support/GuidaTasti.h"
+#include "support/RigaNonSalvataSenzaServer.h"
 
 #include <utility>
 
@@ -67,6 +69,36 @@ TEST_P(RigaSalvataSenzaServerFat, SalvaRispondeSalvataComeIlMessaggio)
     EXPECT_EQ(
         valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7")).toInt(),
         3);
+}
+
+// A line whose save met the server stopped in the account's own check was told only that the data
+// could not be read, as if nothing of the operator's were at stake.
+TEST_P(RigaSalvataSenzaServerFat, RigaNonSalvataRestaNeiCampi)
+{
+    ProvaRigaNonSalvataSenzaServer<frmPNDettFat>(
+        *cluster, messaggi,
+        [this]() -> frmPNDettFat & {
+            f.reset();
+            apri();
+            f->show();
+            f->activateWindow();
+            EXPECT_TRUE(AttendiFinche([this] { return f->isActiveWindow(); }));
+            f->Comando(QStringLiteral("Nuovo"));
+            f->txt(20)->setFocus();
+            return *f;
+        },
+        "0801001",
+        [] {
+            Premi(Qt::Key_Return);
+            Digita(QStringLiteral("10"));
+            Premi(Qt::Key_Return);
+            Digita(QStringLiteral("100"));
+        },
+        [this] {
+            return valore(
+                QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7"))
+                .toInt();
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(

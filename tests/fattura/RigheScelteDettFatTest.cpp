@@ -1,11 +1,12 @@
-// Invoice lines chosen together in the grid of a long invoice and deleted with "Cancella" and
-// "Sì": exactly the lines chosen go, whatever blocks of the grid they fall in and wherever the grid
-// was scrolled meanwhile; the customer's line 1 stays, the others keep their order numbered from
-// 2; the totals are the table's sums and the staged payments of the lines deleted, and of those
-// only, are reset.
+// Invoice lines chosen together in the grid of a long invoice, with the mouse, and deleted with
+// "Cancella" and "Sì": exactly the lines chosen go, whatever blocks of the grid they fall in and
+// wherever the grid was scrolled meanwhile; the customer's line 1 stays, the others keep their
+// order numbered from 2; the totals are the table's sums and the staged payments of the lines
+// deleted, and of those only, are reset.
 
 #include "fattura/BancoFattura.h"
 #include "support/RigheScelte.h"
+#include "support/ScelteColMouse.h"
 
 #include "platform/util/Valuta.h"
 
@@ -59,8 +60,10 @@ TEST_P(RigheScelteDettFat, CancellaEsattamenteLeRigheScelte)
             m.osFilePNScad = QStringLiteral("Scadenze");
             m.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
         });
+        f->show();
         ASSERT_EQ(f->LinPag().Modello().rowCount(), LineeLunghe);
         ScegliEScorri(*f->dbgRiga, caso, [this](int r) { f->LinPag().Modello().Carica(r); });
+        ASSERT_FALSE(HasFatalFailure());
 
         messaggi.Rispondi(1);
         EXPECT_EQ(f->Comando(QStringLiteral("Cancella")), QString())
@@ -92,6 +95,30 @@ TEST_P(RigheScelteDettFat, CancellaEsattamenteLeRigheScelte)
         EXPECT_EQ(Pagamenti(conn, chiave), PagamentiDopo(caso, 2));
         f.reset();
     }
+}
+
+// Ctrl and a click emptied the choice (the line shown chose its row alone before the click toggled
+// it), and Alt+C then asked for and deleted the line shown alone.
+TEST_P(RigheScelteDettFat, SceltaColMouseECancellazione)
+{
+    ProvaCasiSceltaRighe<frmPNDettFat>(
+        [this]() -> frmPNDettFat & {
+            f.reset();
+            esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+            riga(1, "05-01-001", "D", "660");
+            for (int n = 2; n <= 7; ++n)
+                riga(n, "08-01-001", "A", "100", "10", "10", "0");
+            apri();
+            f->show();
+            f->activateWindow();
+            return *f;
+        },
+        [this] {
+            std::vector<int> livelli = colonna("RigLiv");
+            livelli.erase(livelli.begin());
+            return livelli;
+        },
+        2, messaggi);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RigheScelteDettFat, PN_MOTORI_DB);

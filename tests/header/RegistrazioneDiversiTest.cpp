@@ -157,6 +157,7 @@ TEST_P(RegistrazioneDiversi, RegistrataCambiataECancellataConIProgressivi)
     d.Comando(QStringLiteral("Annulla"));
     vaiA(d, 2);
     ASSERT_EQ(d.txt(10)->text(), QStringLiteral("3"));
+    banco->messaggi.Rispondi(1);
     ASSERT_EQ(d.Comando(QStringLiteral("Cancella")), QString());
     ASSERT_EQ(d.Comando(QStringLiteral("Chiudi")), QString())
         << banco->messaggi.Testi().join(u'|').toStdString();

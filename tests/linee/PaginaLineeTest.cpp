@@ -1,6 +1,7 @@
 #include "BancoLinee.h"
 
 #include "platform/util/ErroreVb.h"
+#include "support/ScelteColMouse.h"
 
 #include <QItemSelectionModel>
 
@@ -360,6 +361,34 @@ TEST_P(CicloLinee, UnaRigaCambiataRifiutataNonSiLascia)
         pagina->Modello().index(2, 0), QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(pagina->RigaCorrente(), 0);
     EXPECT_EQ(griglia->selectionModel()->currentIndex().row(), 0);
+}
+
+// A click on another row, whatever keys it is made with, once left the grid choosing the row
+// clicked while the fields kept the line that could not be left: Alt+C would have deleted the row
+// clicked.
+TEST_P(CicloLinee, UnaRigaRifiutataRiprendeLaSceltaDopoIlClic)
+{
+    collega();
+    finestra->resize(400, 300);
+    griglia->setGeometry(0, 0, 400, 300);
+    finestra->show();
+    finestra->suPri[OpLinee::SalvaRiga] = [](QVariant &pvRit, QVariantList &) {
+        pvRit = QStringLiteral("Conto mancante");
+        return QVariant(1);
+    };
+    for (const auto &[nome, tasti] : { std::pair<const char *, Qt::KeyboardModifiers> { "clic", {} },
+             { "ctrlClic", Qt::ControlModifier }, { "maiuscClic", Qt::ShiftModifier } }) {
+        SCOPED_TRACE(nome);
+        testo->setText(QStringLiteral("Cambiata"));
+        CliccaRiga(*griglia, 2, tasti);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(pagina->RigaCorrente(), 0);
+        EXPECT_EQ(testo->text(), QStringLiteral("Cambiata"));
+        EXPECT_TRUE(AttendiFinche([this] {
+            return RigheScelteNellaGriglia(*griglia) == std::set<int> { 0 };
+        })) << RigheScelteNellaGriglia(*griglia).size();
+        EXPECT_EQ(griglia->selectionModel()->currentIndex().row(), 0);
+    }
 }
 
 TEST_P(CicloLinee, ITastiSecondoLoStato)

@@ -84,6 +84,7 @@ TEST_P(ComandiDettDiv, CancellarePiuRigheStaccaIPagamentiDiOgnuna)
     s->clearSelection();
     for (int r : { 1, 3 })
         s->select(f->dbgRiga->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    messaggi.Rispondi(1);
     ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
     EXPECT_EQ(ordine(), (std::vector<int> { 1, 3 }));
     EXPECT_EQ(staccati(), 2);
@@ -98,6 +99,7 @@ TEST_P(ComandiDettDiv, UnaRigaCancellataStaccaISuoiPagamenti)
     pagamento(2, 3);
     apri();
     vaiA(1);
+    messaggi.Rispondi(1);
     ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
     EXPECT_EQ(numeri(), (std::vector<int> { 1, 2 }));
     EXPECT_EQ(staccati(), 1);
@@ -111,6 +113,7 @@ TEST_P(ComandiDettDiv, LUltimaRigaCancellataStaccaISuoiPagamenti)
     pagamento(1, 1);
     apri();
     vaiA(0);
+    messaggi.Rispondi(1);
     ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
     EXPECT_TRUE(numeri().empty());
     EXPECT_EQ(staccati(), 1);

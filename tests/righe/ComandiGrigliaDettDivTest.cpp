@@ -57,6 +57,24 @@ TEST_P(ComandiGrigliaDettDiv, VaiARestaSpentoFinoAPunta)
     EXPECT_EQ(f->LinPag().Segnalibro(), QStringLiteral("2026|7|3"));
 }
 
+// "Posiz" on a line whose change the save refuses stops before its small window: the cursor stays
+// in the field to correct, not in the line's first field.
+TEST_P(ComandiGrigliaDettDiv, PosizRifiutatoLasciaIlCursoreNelCampoDaCorreggere)
+{
+    cinqueRighe();
+    apri();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(AttendiFinche([this] { return f->isActiveWindow(); }));
+    vaiA(1);
+    f->txt(30)->setFocus();
+    f->txt(30)->setText(QStringLiteral("abc"));
+    CliccaPulsante(*f->tolLinPag, "Posiz");
+    EXPECT_EQ(f->LinPag().RigaCorrente(), 1);
+    EXPECT_EQ(f->txt(30)->text(), QStringLiteral("abc"));
+    EXPECT_EQ(f->focusWidget(), f->txt(30));
+}
+
 // The component asks the editor for the field behind a grid column: a column of the working
 // table as it stands, a computed one, one past the last, a property it does not know.
 TEST_P(ComandiGrigliaDettDiv, ProprietaDiUnCampoDellaGriglia)

@@ -23,7 +23,8 @@ TEST_P(PulsantiDettDiv, OgniPulsanteFaQualcosa)
                     esegui(SqlDescrizione(n, n));
                 }
             apri();
-        });
+        },
+        { QStringLiteral("Cancella") });
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PulsantiDettDiv, PN_MOTORI_DB);

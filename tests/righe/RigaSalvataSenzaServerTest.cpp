@@ -8,6 +8,8 @@
 #include "platform/util/Utilita.h"
 #include "support/ClusterProva.h"
 #include "support/FermoDopoConferma.h"
+#include "support/GuidaTasti.h"
+#include "support/RigaNonSalvataSenzaServer.h"
 
 #include <QDate>
 #include <utility>
@@ -84,6 +86,34 @@ TEST_P(RigaSalvataSenzaServer, SalvaRispondeSalvataComeIlMessaggio)
     }
     EXPECT_EQ(d.LinPag().Modello().rowCount(), 2);
     EXPECT_EQ(righe(), 2);
+}
+
+// A line whose save met the server stopped in the account's own check was told only that the data
+// could not be read, as if nothing of the operator's were at stake.
+TEST_P(RigaSalvataSenzaServer, RigaNonSalvataRestaNeiCampi)
+{
+    ProvaRigaNonSalvataSenzaServer<frmPNDettDiv>(
+        *cluster, messaggi,
+        [this]() -> frmPNDettDiv & {
+            f.reset();
+            apri([](frmPNDettDiv &d) { d.osDataReg = QStringLiteral("10/03/2026"); });
+            f->show();
+            f->activateWindow();
+            EXPECT_TRUE(AttendiFinche([this] { return f->isActiveWindow(); }));
+            f->Comando(QStringLiteral("Nuovo"));
+            f->txt(20)->setFocus();
+            return *f;
+        },
+        "0101001",
+        [] {
+            Premi(Qt::Key_Return);
+            Digita(QStringLiteral("100"));
+        },
+        [this] {
+            return valore(
+                QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7"))
+                .toInt();
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(

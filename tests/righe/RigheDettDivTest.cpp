@@ -107,10 +107,49 @@ TEST_P(InserisciDettDiv, CancellareUnaRigaRinumeraLeSeguenti)
 {
     cinqueRighe();
     vaiA(2);
+    messaggi.Rispondi(1);
     EXPECT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
     EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 4, 5 }));
     EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3, 4 }));
     EXPECT_EQ(f->Lab(250)->text(), QStringLiteral("20,00"));
+}
+
+// Alt+C deleted the line shown with no question, leaving the entry unbalanced on one key.
+TEST_P(InserisciDettDiv, CancellaChiedePrima)
+{
+    cinqueRighe();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(AttendiFinche([this] { return f->isActiveWindow(); }));
+    vaiA(2);
+    f->dbgRiga->setFocus();
+    messaggi.PremiEsc();
+    Premi(Qt::Key_C, Qt::AltModifier);
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Confermi la cancellazione della riga?"));
+    EXPECT_EQ(messaggi.Ultimo().pulsanti(), (QStringList { QStringLiteral("&Si"), QStringLiteral("&No") }));
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 3, 4, 5 }));
+    EXPECT_EQ(f->LinPag().RigaCorrente(), 2);
+
+    messaggi.Rispondi(1);
+    Premi(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 4, 5 }));
+    EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
+}
+
+// The only line deleted, no line is current: "Numero Reg." went blank with the line's fields, and
+// the account box kept the deleted line's account, which the next new line took as typed.
+TEST_P(InserisciDettDiv, SenzaRigheLaRegistrazioneRestaELaRigaSeNeVa)
+{
+    riga(1, Banca, "D", "10");
+    apri();
+    messaggi.Rispondi(1);
+    ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
+    ASSERT_EQ(f->LinPag().StatoLinPag(), 0);
+    EXPECT_EQ(f->txt(121)->text(), QStringLiteral("7"));
+    EXPECT_EQ(f->txt(20)->text(), QString());
+    ASSERT_EQ(f->Comando(QStringLiteral("Nuovo")), QString());
+    EXPECT_EQ(f->txt(20)->text(), QString());
 }
 
 TEST_P(InserisciDettDiv, CancellarePiuRigheChiudeIBuchi)
@@ -118,6 +157,7 @@ TEST_P(InserisciDettDiv, CancellarePiuRigheChiudeIBuchi)
     cinqueRighe();
     vaiA(1);
     seleziona({ 1, 3 });
+    messaggi.Rispondi(1);
     EXPECT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
     EXPECT_EQ(ordine(), (std::vector<int> { 1, 3, 5 }));
     EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3 }));
@@ -130,7 +170,9 @@ TEST_P(InserisciDettDiv, CancellareLaRigaSceltaNonQuellaMostrata)
     cinqueRighe();
     vaiA(1);
     seleziona({ 3 });
+    messaggi.Rispondi(1);
     EXPECT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Confermi la cancellazione della riga selezionata?"));
     EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 3, 5 }));
     EXPECT_EQ(numeri(), (std::vector<int> { 1, 2, 3, 4 }));
 }

@@ -1,10 +1,11 @@
-// Lines chosen together in the grid of a long entry and deleted with "Cancella": exactly the lines
-// chosen go, whatever blocks of the grid they fall in and wherever the grid was scrolled
-// meanwhile; the others stay in their order, numbered 1 to n; the totals are the table's sums and
-// the staged payments of the lines deleted, and of those only, are reset.
+// Lines chosen together in the grid of a long entry, with the mouse, and deleted with "Cancella"
+// and "Sì": exactly the lines chosen go, whatever blocks of the grid they fall in and wherever the
+// grid was scrolled meanwhile; the others stay in their order, numbered 1 to n; the totals are the
+// table's sums and the staged payments of the lines deleted, and of those only, are reset.
 
 #include "righe/BancoRighe.h"
 #include "support/RigheScelte.h"
+#include "support/ScelteColMouse.h"
 
 #include "kit/ui/ModelloLinee.h"
 #include "platform/util/Utilita.h"
@@ -39,11 +40,17 @@ TEST_P(RigheScelteDettDiv, CancellaEsattamenteLeRigheScelte)
         SCOPED_TRACE(caso.nome);
         righeLunghe();
         apri();
+        f->show();
         ASSERT_EQ(f->LinPag().Modello().rowCount(), LineeLunghe);
         ScegliEScorri(*f->dbgRiga, caso, [this](int r) { f->LinPag().Modello().Carica(r); });
+        ASSERT_FALSE(HasFatalFailure());
 
+        messaggi.Rispondi(1);
         EXPECT_EQ(f->Comando(QStringLiteral("Cancella")), QString())
             << qPrintable(messaggi.Testi().join(u'|'));
+        EXPECT_EQ(messaggi.Ultimo().testo(),
+            QStringLiteral("Confermi la cancellazione delle %1 righe selezionate?")
+                .arg(RigheDelCaso(caso).size()));
 
         const std::vector<int> rimasti = LivelliRimasti(caso, 1);
         EXPECT_EQ(ordine(), rimasti);
@@ -66,6 +73,24 @@ TEST_P(RigheScelteDettDiv, CancellaEsattamenteLeRigheScelte)
         EXPECT_EQ(Pagamenti(conn, chiave), PagamentiDopo(caso, 1));
         f.reset();
     }
+}
+
+// Ctrl and a click emptied the choice (the line shown chose its row alone before the click toggled
+// it), and Alt+C then deleted the line shown alone, with no question.
+TEST_P(RigheScelteDettDiv, SceltaColMouseECancellazione)
+{
+    ProvaCasiSceltaRighe<frmPNDettDiv>(
+        [this]() -> frmPNDettDiv & {
+            f.reset();
+            esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+            for (int n = 1; n <= 6; ++n)
+                riga(n, n % 2 ? Banca : Cassa, n % 2 ? "D" : "A", "10");
+            apri();
+            f->show();
+            f->activateWindow();
+            return *f;
+        },
+        [this] { return ordine(); }, 1, messaggi);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RigheScelteDettDiv, PN_MOTORI_DB);

@@ -1,6 +1,7 @@
 #include "BancoRighe.h"
 
 #include "kit/ui/CodiciTasti.h"
+#include "support/PrimaRigaAnnullata.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -104,6 +105,36 @@ TEST_P(TastiDettDiv, IlTastoArrivaAllaFinestraPrimaDelCampo)
     QApplication::sendEvent(d.txt(140), &premuto);
     EXPECT_EQ(d.comandi, QStringList { QStringLiteral("Inserisci") });
     EXPECT_EQ(d.LinPag().StatoLinPag(), 2);
+}
+
+// Alt+A on the first line of a new entry left no line current, "Numero Reg." blank, the fields but
+// the account disabled and the cursor nowhere; the account's text stayed, and the next line took
+// it with the digits typed after it. With and without an account proposed by the causal.
+TEST_P(TastiDettDiv, PrimaRigaAnnullataLasciaProntiPerUnaRiga)
+{
+    for (const bool proposta : { false, true }) {
+        SCOPED_TRACE(proposta ? "proposta" : "senzaProposta");
+        ProvaCasiPrimaRiga<frmPNDettDiv>(
+            [this, proposta]() -> frmPNDettDiv & {
+                f.reset();
+                apri([proposta](frmPNDettDiv &d) {
+                    d.obInIns = true;
+                    d.osCausale = QStringLiteral("GC");
+                    if (proposta) {
+                        d.osPartGruppo = QStringLiteral("01");
+                        d.osPartMastro = QStringLiteral("02");
+                        d.osPartConto = QStringLiteral("001");
+                    }
+                });
+                f->show();
+                f->activateWindow();
+                return *f;
+            },
+            [](frmPNDettDiv &d) {
+                EXPECT_EQ(d.txt(121)->text(), QStringLiteral("7"));
+                EXPECT_TRUE(d.Pulsante(QStringLiteral("Inserisci"))->isEnabled());
+            });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, TastiDettDiv, PN_MOTORI_DB);

@@ -8,6 +8,7 @@
 #include "kit/ui/PaginaLinee.h"
 #include "support/GuidaTasti.h"
 #include "support/RispostaDomanda.h"
+#include "support/ScelteColMouse.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -27,7 +28,7 @@ inline const char *const Descrizioni[]
     = { "Affitto ufficio", "Cancelleria", "AFFITTO magazzino", "Energia e attività", "Telefono e affitto" };
 
 // One step: "T:text" Trova answered with the text ("T:" Enter on the text proposed, "T!" Esc),
-// "Posiz:n" the row number, "P" Punta, "V" VaiA, "F" Fine, "G" Aggiorna.
+// "Posiz:n" the row number ("Posiz!" Esc), "P" Punta, "V" VaiA, "F" Fine, "G" Aggiorna.
 struct CasoGriglia
 {
     const char *nome;
@@ -48,6 +49,7 @@ inline const std::vector<CasoGriglia> &CasiGriglia()
         { "PuntaEVaiARiportanoAllaRigaSegnata", 1, { "P", "F", "V" }, 1, "" },
         { "PosizVaAllaRigaDelNumero", 0, { "Posiz:4" }, 3, "" },
         { "PosizFuoriDalleRigheNonSiMuove", 1, { "Posiz:9" }, 1, "La riga 9 non esiste" },
+        { "PosizAnnullatoConEscNonSiMuove", 2, { "Posiz!" }, 2, "" },
         { "AggiornaTieneLaRigaCorrente", 3, { "G" }, 3, "Righe aggiornate" },
     };
     return casi;
@@ -75,8 +77,9 @@ inline void PassoGriglia(QTableView &griglia, QToolBar &barra, const QString &pa
         risposta = std::make_unique<RispostaDomanda>(
             passo.mid(2), passo.startsWith(u"T!") ? Qt::Key_Escape : Qt::Key_Return);
         Premi(Qt::Key_T, Qt::AltModifier, QString(), &griglia);
-    } else if (passo.startsWith(u"Posiz:")) {
-        risposta = std::make_unique<RispostaDomanda>(passo.mid(6));
+    } else if (passo.startsWith(u"Posiz")) {
+        risposta = std::make_unique<RispostaDomanda>(
+            passo.mid(6), passo.startsWith(u"Posiz!") ? Qt::Key_Escape : Qt::Key_Return);
         CliccaPulsante(barra, "Posiz");
     } else {
         Premi(passo.at(0).unicode(), Qt::AltModifier, QString(), &griglia);
@@ -98,6 +101,8 @@ inline void ProvaCasoGriglia(const CasoGriglia &c, PaginaLinee &pagina, QTableVi
         PassoGriglia(griglia, barra, QString::fromUtf8(p));
     EXPECT_EQ(pagina.RigaCorrente(), c.atteso);
     EXPECT_EQ(griglia.selectionModel()->currentIndex().row(), c.atteso);
+    // The command chooses the line it shows, alone.
+    EXPECT_EQ(RigheScelteNellaGriglia(griglia), std::set<int> { c.atteso });
     const bool aggiorna = QString::fromLatin1(c.nome).startsWith(u"Aggiorna");
     EXPECT_EQ(descrizione.text(), QString::fromUtf8(aggiorna ? "Gas" : Descrizioni[c.atteso]));
     if (*c.stato) {
@@ -123,9 +128,17 @@ void ProvaCasiGriglia(const std::function<Editor &(int riga)> &apri,
 {
     for (const CasoGriglia &c : CasiGriglia()) {
         Editor &f = apri(c.partenza);
+        f.activateWindow();
+        ASSERT_TRUE(AttendiFinche([&f] { return f.isActiveWindow(); }));
         if (QString::fromLatin1(c.nome).startsWith(u"Aggiorna"))
             cambiaQuarta();
         ProvaCasoGriglia(c, f.LinPag(), *f.dbgRiga, *f.tolLinPag, *f.staMessaggi, descrizione(f));
+        // After the small window of "Posiz" (it once left the cursor where it was before, or
+        // nowhere) the window comes back to the front with the cursor in the line's first field.
+        if (QString::fromLatin1(c.nome).startsWith(u"Posiz")) {
+            f.activateWindow();
+            EXPECT_TRUE(AttendiFinche([&f] { return QApplication::focusWidget() == f.txt(20); })) << c.nome;
+        }
     }
 }
 

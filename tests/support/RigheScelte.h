@@ -4,9 +4,9 @@
 // choices that cross the blocks the grid holds its lines in, and what must follow from them.
 
 #include "platform/db/DbConn.h"
+#include "support/ScelteColMouse.h"
 
 #include <QAbstractItemModel>
-#include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QSqlQuery>
 #include <QString>
@@ -64,19 +64,23 @@ inline std::vector<int> LivelliRimasti(const CasoRigheScelte &caso, int primaLiv
     return rimasti;
 }
 
-// The choice made in the grid as the operator makes it (a click, then Shift or Ctrl and a click),
-// then the grid scrolled to the rows the case names, each read as the grid reads what it shows.
+// The choice made in the grid as the operator makes it with the mouse: a click on the first row of
+// the first run and Shift and a click on its last; Ctrl and a click on the first row of each later
+// run and Ctrl, Shift and a click on its last. Then the grid scrolled to the rows the case names,
+// each read as the grid reads what it shows.
 template<typename Carica>
 void ScegliEScorri(QTableView &griglia, const CasoRigheScelte &caso, Carica &&carica)
 {
+    Qt::KeyboardModifiers tasti = Qt::NoModifier;
+    for (const auto &[da, a] : caso.scelte) {
+        CliccaRiga(griglia, da, tasti);
+        if (a != da)
+            CliccaRiga(griglia, a, tasti | Qt::ShiftModifier);
+        tasti = Qt::ControlModifier;
+    }
     QAbstractItemModel &m = *griglia.model();
-    const int colonna = m.columnCount() - 1;
-    QItemSelection scelta;
-    for (const auto &[da, a] : caso.scelte)
-        scelta.select(m.index(da, 0), m.index(a, colonna));
-    griglia.selectionModel()->select(scelta, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     for (int r : caso.scorri) {
-        griglia.scrollTo(m.index(r, colonna));
+        griglia.scrollTo(m.index(r, m.columnCount() - 1));
         carica(r);
     }
 }

@@ -24,7 +24,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 #include <algorithm>
@@ -380,7 +382,7 @@ QString PaginaLinee::EseguiTasto(const QString &tasto)
             return naviga(verso);
         }
     } catch (const ErroreVb &e) {
-        MostraErrore(msg_, e);
+        MostraErrore(msg_, e, AvvisoNonSalvata());
         return e.descrizione;
     }
     return {};
@@ -1002,9 +1004,17 @@ QString PaginaLinee::RisolviInSospeso()
     try {
         return prepara();
     } catch (const ErroreVb &e) {
-        MostraErrore(msg_, e);
+        MostraErrore(msg_, e, AvvisoNonSalvata());
         return e.descrizione;
     }
+}
+
+QString PaginaLinee::AvvisoNonSalvata() const
+{
+    const QString sospeso = TestoInSospeso();
+    if (sospeso.isEmpty() || sospeso == u"-1" || sospeso == u"-2")
+        return {};
+    return QStringLiteral("Riga non salvata: i suoi valori sono ancora nei campi. ");
 }
 
 void PaginaLinee::mostra(int riga)
@@ -1027,12 +1037,8 @@ void PaginaLinee::mostra(int riga)
             formato = formatoImporti_;
         ImpostaTestoControllo(c->controllo, TestoDaValore(valori.value(c->indice), c->tipo, formato, true));
     }
-    if (griglia_ && griglia_->selectionModel()) {
-        const QModelIndex i = indiceGriglia(riga);
-        griglia_->selectionModel()->setCurrentIndex(
-            i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        griglia_->scrollTo(i);
-    }
+    if (griglia_ && griglia_->selectionModel())
+        rigaNellaGriglia(riga);
     --caricando_;
     prendiBase();
     stato_ = 1;
@@ -1102,17 +1108,44 @@ void PaginaLinee::LetturaScrittura(int16_t abilitato)
     applicaAbilitazione();
 }
 
+// The grid stands on the line shown. Moved by a command, it chooses that line alone, and a Shift
+// and a click then extends the choice from it. Moved by the operator in the grid (a click, a key),
+// the choice is the one the click or the key makes: Ctrl and a click adds a line to it.
+void PaginaLinee::rigaNellaGriglia(int riga)
+{
+    QItemSelectionModel &scelta = *griglia_->selectionModel();
+    const QModelIndex i = indiceGriglia(riga);
+    if (dallaGriglia_ > 0) {
+        if (scelta.currentIndex().row() != riga)
+            scelta.setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+        return;
+    }
+    griglia_->setCurrentIndex(i);
+    scelta.select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    griglia_->scrollTo(i);
+}
+
 void PaginaLinee::suRigaGriglia(int riga)
 {
     if (riga == riga_ && stato_ == 1)
         return;
-    const QString r = naviga(riga);
+    QString r;
+    {
+        const QScopedValueRollback<int> dallaGriglia(dallaGriglia_, dallaGriglia_ + 1);
+        r = naviga(riga);
+    }
     if (!r.isEmpty() && griglia_ && riga_ >= 0) {
-        // The line could not be left: the grid goes back to it.
-        ++caricando_;
-        griglia_->selectionModel()->setCurrentIndex(
-            indiceGriglia(riga_), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        --caricando_;
+        // The line could not be left: the grid goes back to it, and once more after the click or
+        // the key that moved it has made its own choice of rows.
+        const auto torna = [this, attesa = riga_] {
+            if (!griglia_ || riga_ != attesa)
+                return;
+            ++caricando_;
+            rigaNellaGriglia(riga_);
+            --caricando_;
+        };
+        torna();
+        QTimer::singleShot(0, this, torna);
     }
 }
 

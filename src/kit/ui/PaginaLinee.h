@@ -210,6 +210,10 @@ public:
     void AccettaProposte() { prendiBase(); }
     // Saves the pending change of the line ("" when done or nothing was pending).
     QString RisolviInSospeso();
+    // Put before an error that stopped a command while the current line holds changes not saved (a
+    // check of the line that could not read, the server lost): that the line was not saved and
+    // that its values are still in the fields. Empty when nothing typed is pending.
+    QString AvvisoNonSalvata() const;
     // Field checks of the current line: empty when they pass, else the refusal.
     QString ControllaRiga(bool mostra = true);
     // A condition the changed line being saved is written under, in its own UPDATE (a code that
@@ -314,6 +318,7 @@ private:
     bool chiesto(OpLinee op) const { return richiesti_.contains(static_cast<int16_t>(op)); }
     int colonna(const QString &nome) const;
     void suRigaGriglia(int riga);
+    void rigaNellaGriglia(int riga); // the grid put on the line shown
     void controllaCollegata() const;
     QModelIndex indiceGriglia(int riga) const; // the grid's index of a line's row
 
@@ -347,6 +352,7 @@ private:
     int riga_ = -1;
     int rigaPrimaNuova_ = -1;
     int caricando_ = 0;
+    int dallaGriglia_ = 0; // a line is being shown because the operator moved the grid
     QStringList testiBase_;
     RigaSorgente segnalibro_; // the key columns of the bookmarked line, empty for none
     // A refresh after a committed save or delete failed: the grid is read again at the next

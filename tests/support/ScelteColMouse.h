@@ -1,0 +1,156 @@
+#pragma once
+
+// Lines chosen in a lines editor's grid as the operator chooses them: the mouse on the grid's rows
+// (a click, Ctrl and a click, Shift and a click) and, between the clicks, the keys that move the
+// line shown. A table of cases over six lines (grid rows 0 to 5): the choice and the line shown
+// each leaves, and the question Alt+C asks before it deletes exactly the lines chosen.
+
+#include "kit/ui/PaginaLinee.h"
+#include "support/GuidaTasti.h"
+#include "support/MessaggiScriptati.h"
+
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <vector>
+
+namespace pn::test {
+
+// A click on a grid row (from 0) with the keys held, on the row's left edge, the grid scrolled to
+// it first as the operator scrolls to a row before clicking it.
+inline void CliccaRiga(QTableView &griglia, int riga, Qt::KeyboardModifiers tasti = Qt::NoModifier)
+{
+    int colonna = 0;
+    while (colonna < griglia.model()->columnCount() - 1 && griglia.isColumnHidden(colonna))
+        ++colonna;
+    griglia.scrollTo(griglia.model()->index(riga, colonna));
+    const QPoint punto(2, griglia.rowViewportPosition(riga) + griglia.rowHeight(riga) / 2);
+    ASSERT_EQ(griglia.rowAt(punto.y()), riga);
+    QTest::mouseClick(griglia.viewport(), Qt::LeftButton, tasti, punto);
+}
+
+// The grid rows chosen, in order.
+inline std::set<int> RigheScelteNellaGriglia(const QTableView &griglia)
+{
+    std::set<int> righe;
+    for (const QModelIndex &i : griglia.selectionModel()->selectedRows())
+        righe.insert(i.row());
+    return righe;
+}
+
+// One step: a click on a row with the keys held, or a key pressed on the grid (riga -1).
+struct PassoSceltaRighe
+{
+    int riga;
+    Qt::KeyboardModifiers tasti = Qt::NoModifier;
+    int tasto = 0;
+};
+inline PassoSceltaRighe Clic(int riga)
+{
+    return { riga };
+}
+inline PassoSceltaRighe CtrlClic(int riga)
+{
+    return { riga, Qt::ControlModifier };
+}
+inline PassoSceltaRighe MaiuscClic(int riga)
+{
+    return { riga, Qt::ShiftModifier };
+}
+inline PassoSceltaRighe TastoSullaGriglia(int tasto, Qt::KeyboardModifiers tasti = Qt::NoModifier)
+{
+    return { -1, tasti, tasto };
+}
+
+struct CasoSceltaRighe
+{
+    const char *nome;
+    std::vector<PassoSceltaRighe> passi;
+    std::set<int> scelte; // the grid rows chosen after the steps
+    int mostrata; // the grid row of the line the fields show, the one that goes when none is chosen
+    const char *domanda; // what Alt+C asks
+};
+
+inline const std::vector<CasoSceltaRighe> &CasiSceltaRighe()
+{
+    static const char *const Una = "Confermi la cancellazione della riga?";
+    static const std::vector<CasoSceltaRighe> casi {
+        { "unClicSceglieLaRigaELaMostra", { Clic(2) }, { 2 }, 2, Una },
+        { "ctrlClicAggiungeUnaRiga", { Clic(1), CtrlClic(4) }, { 1, 4 }, 4,
+            "Confermi la cancellazione delle 2 righe selezionate?" },
+        { "ctrlClicTogliUnaRigaScelta", { Clic(1), CtrlClic(3), CtrlClic(4), CtrlClic(3) }, { 1, 4 }, 3,
+            "Confermi la cancellazione delle 2 righe selezionate?" },
+        // The line shown taken away from the choice: the one left chosen is the one that goes.
+        { "ctrlClicTogliLaRigaMostrata", { Clic(1), CtrlClic(4), CtrlClic(4) }, { 1 }, 4,
+            "Confermi la cancellazione della riga selezionata?" },
+        { "maiuscClicEstendeDallaRigaCliccata", { Clic(1), MaiuscClic(4) }, { 1, 2, 3, 4 }, 4,
+            "Confermi la cancellazione delle 4 righe selezionate?" },
+        { "ctrlClicDopoMaiuscTieneLIntervallo", { Clic(1), MaiuscClic(3), CtrlClic(5) }, { 1, 2, 3, 5 }, 5,
+            "Confermi la cancellazione delle 4 righe selezionate?" },
+        { "maiuscClicDopoCtrlEstendeDallUltimoClic", { Clic(0), CtrlClic(3), MaiuscClic(5) }, { 0, 3, 4, 5 },
+            5, "Confermi la cancellazione delle 4 righe selezionate?" },
+        // None chosen: the line shown is the one that goes.
+        { "ctrlClicSullUnicaRigaSceltaNonNeLasciaNessuna", { Clic(2), CtrlClic(2) }, {}, 2, Una },
+        { "clicSempliceRicominciaLaScelta", { Clic(1), CtrlClic(3), Clic(5) }, { 5 }, 5, Una },
+        { "clicSuUnaRigaSceltaLaSceglieSola", { Clic(1), CtrlClic(3), Clic(1) }, { 1 }, 1, Una },
+        // A key moves the line shown and chooses it alone; Shift and a click then extends from it.
+        { "frecciaGiuSceglieLaRigaMostrata", { Clic(1), CtrlClic(3), TastoSullaGriglia(Qt::Key_Down) }, { 4 },
+            4, Una },
+        { "maiuscClicDopoUnaFrecciaEstendeDallaRigaMostrata",
+            { Clic(0), TastoSullaGriglia(Qt::Key_Down), MaiuscClic(3) }, { 1, 2, 3 }, 3,
+            "Confermi la cancellazione delle 3 righe selezionate?" },
+        { "pagSuSceglieLaRigaMostrata", { Clic(3), CtrlClic(1), TastoSullaGriglia(Qt::Key_PageUp) }, { 0 }, 0,
+            Una },
+        { "fineSceglieLUltimaRiga", { Clic(1), CtrlClic(2), TastoSullaGriglia(Qt::Key_F, Qt::AltModifier) },
+            { 5 }, 5, Una },
+    };
+    return casi;
+}
+
+// Every case on an editor that `apri` opens anew over six lines, shown with the focus in it; each
+// line's identity is its grid row + `primaLiv`, its additional description "riga " and its
+// number. After the steps, Alt+C is answered "Sì": `livelli` then gives the identities of the
+// lines left, in order.
+template<class Editor>
+void ProvaCasiSceltaRighe(const std::function<Editor &()> &apri,
+    const std::function<std::vector<int>()> &livelli, int primaLiv, MessaggiScriptati &messaggi)
+{
+    for (const CasoSceltaRighe &c : CasiSceltaRighe()) {
+        SCOPED_TRACE(c.nome);
+        Editor &f = apri();
+        QTableView &griglia = *f.dbgRiga;
+        ASSERT_TRUE(AttendiFinche([&] { return f.LinPag().StatoLinPag() == 1 && f.isActiveWindow(); }));
+        for (const PassoSceltaRighe &p : c.passi) {
+            if (p.riga >= 0) {
+                CliccaRiga(griglia, p.riga, p.tasti);
+            } else {
+                griglia.setFocus();
+                Premi(p.tasto, p.tasti, std::nullopt, &griglia);
+            }
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        }
+        EXPECT_EQ(RigheScelteNellaGriglia(griglia), c.scelte);
+        EXPECT_EQ(f.LinPag().RigaCorrente(), c.mostrata);
+        EXPECT_EQ(griglia.selectionModel()->currentIndex().row(), c.mostrata);
+        EXPECT_EQ(f.LinPag().TestoCampo(QStringLiteral("DescrAgg")),
+            QStringLiteral("riga %1").arg(c.mostrata + primaLiv));
+
+        const size_t detti = messaggi.Messaggi().size();
+        messaggi.Rispondi(1);
+        griglia.setFocus();
+        Premi(Qt::Key_C, Qt::AltModifier, std::nullopt, &griglia);
+        ASSERT_EQ(messaggi.Messaggi().size(), detti + 1) << messaggi.Testi().join(u'|').toStdString();
+        EXPECT_EQ(messaggi.Ultimo().testo(), QString::fromUtf8(c.domanda));
+        const std::set<int> tolte = c.scelte.empty() ? std::set<int> { c.mostrata } : c.scelte;
+        std::vector<int> rimasti;
+        for (int r = 0; r < 6; ++r)
+            if (!tolte.count(r))
+                rimasti.push_back(r + primaLiv);
+        EXPECT_EQ(livelli(), rimasti);
+    }
+}
+
+} // namespace pn::test
