@@ -228,13 +228,14 @@ TEST_P(TestataSenzaRigheAllaTastiera, EsciAnnullandoTieneOCancellaSecondoChiLHaL
     }
     ASSERT_NE(righeAperte(), std::nullopt) << qPrintable(detti());
     EXPECT_EQ(righeAperte(), c.nuova);
-    if (editoreAperto())
+    if (editoreAperto()) {
         EXPECT_EQ(
             intero(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE Anno = %1 AND NumReg = %2 AND "
                                   "RigReg = 1 AND ContoPartita = '101'")
                        .arg(st->anno)
                        .arg(n)),
             c.blocco == Blocco::Nessuno ? 0 : 1);
+    }
 
     st->postazione->risposte.Azzera();
     st->postazione->risposte.Rispondi(1);

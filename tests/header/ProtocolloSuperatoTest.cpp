@@ -165,11 +165,12 @@ TEST_P(ProtocolloSuperato, RinunciaDettaPrimaDiPerdereIlProtocollo)
                          .arg(numero)),
         0);
     EXPECT_EQ(protocolloVendite(), c.superato ? 2 : 0);
-    if (c.superato)
+    if (c.superato) {
         EXPECT_EQ(intero(QStringLiteral("SELECT NumProt FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
                              .arg(p->anno)
                              .arg(altra)),
             2);
+    }
     EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
 }
 

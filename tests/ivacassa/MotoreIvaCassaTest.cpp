@@ -396,16 +396,18 @@ TEST_P(FatturaInValuta, LaQuotaEQuellaPagataNellaMonetaDellaFattura)
         inValuta(p.numReg, p.moneta, p.importoMon);
     }
     const auto laNota = [&] { return testata("+", 6, dopo ? "20/04/2025" : "20/03/2025"); };
-    if (c.nota == Nota::Prima)
+    if (c.nota == Nota::Prima) {
         ASSERT_EQ(laNota(), QString());
+    }
     for (const PagamentoInValuta &p : c.pagamenti) {
         const QByteArray giorno = QDate::fromString(QLatin1String(p.data), Qt::ISODate)
                                       .toString(QStringLiteral("dd/MM/yyyy"))
                                       .toLatin1();
         ASSERT_EQ(testata("+", p.numReg, giorno.constData()), QString());
     }
-    if (dopo)
+    if (dopo) {
         ASSERT_EQ(laNota(), QString());
+    }
     QStringList attesi;
     for (const char *g : c.giri)
         attesi << QString::fromLatin1(g);
