@@ -6,6 +6,7 @@
 
 #include "BancoFattura.h"
 
+#include "iva/RitenutaAcconto.h"
 #include "platform/db/DbConn.h"
 #include "platform/util/Valuta.h"
 #include "support/Attesa.h"
@@ -18,6 +19,8 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace pn::test {
@@ -55,6 +58,8 @@ protected:
             m.osNumDoc = QStringLiteral("12");
             m.osDataDoc = QStringLiteral("10/03/2026");
             m.osRecLock = handle;
+            if (membri)
+                membri(m);
         });
         f->mpBlocchi = blocchi.get();
         f->DopoGestDettaglio = [](bool &, bool &, bool &, bool &, double &) {};
@@ -147,6 +152,9 @@ protected:
         return QDate::fromString(testo.left(10), Qt::ISODate).isValid() ? testo.left(10) : testo;
     }
 
+    // What the header hands over besides, for the case at hand.
+    std::function<void(MembriDettFat &)> membri;
+
     // The database refuses a write (`evento`, "INSERT ON MovPnDett") whose new row meets
     // `quando`, as a full disk or a broken link would; `accetta` lets it through again.
     void rifiuta(const char *nome, const char *evento, const char *quando)
@@ -177,7 +185,8 @@ protected:
 class RigheRiscritte : public DigitaEditore<ProvaRiscritte>
 {
 protected:
-    // The line at grid row `riga` (line riga + 2) clicked in the grid, as the operator picks i
+    // The line at grid row `riga` (line riga + 2) clicked in the grid, scrolled to it first, as the
+    // operator picks it.
     void clic(int riga)
     {
         QTableView &g = *f->dbgRiga;
@@ -191,7 +200,7 @@ protected:
         Premi(codice, m);
         QApplication::processEvents();
     }
-    // A new line of the revenue account typed field by field, its code and taxable amoun
+    // A new line of the revenue account typed field by field, its code and taxable amount.
     void lineaDigitata(const char *iva, const char *imponibile)
     {
         digita(20, QStringLiteral("0801001"));
@@ -327,6 +336,71 @@ TEST_P(RigheRiscritte, LaGrigliaTieneCioCheLEditoreHaScrittoDietro)
                     << "a cent of one line's non-deductible tax put back";
             },
             0, 115, "cambiata", {} },
+        // A new sale whose withholding is a line of its own: the close's checks add it, then the
+        // posting fails.
+        { "rigaDellaRitenutaPoiRifiutata",
+            [this] {
+                righeCodice10(2);
+                esegui(QStringLiteral("UPDATE MovPnDettApp SET SoggRitAcc = 'S' WHERE RigReg > 1"));
+                for (const auto &[nome, valore] :
+                    std::initializer_list<std::pair<const char *, const char *>> {
+                        { "CauCon.GruppoRitAccVen", "07" }, { "CauCon.MastroRitAccVen", "01" },
+                        { "CauCon.ContoRitAccVen", "001" } })
+                    host.ImpostaParametro(QString::fromLatin1(nome), QString::fromLatin1(valore));
+                membri = [](MembriDettFat &m) {
+                    m.obInIns = true;
+                    m.oiRitAccFornAutom = ritacc::Riga;
+                    m.odPercRitAcc = 20;
+                };
+                rifiuta("RifiutaRighe", "INSERT ON MovPnDett", "1 = 1");
+            },
+            [this] {
+                tasto(Qt::Key_H, Qt::AltModifier);
+                ASSERT_TRUE(f->Caricata()) << detti().join(u'|').toStdString();
+                ASSERT_EQ(righeScritte(), 4) << detti().join(u'|').toStdString();
+            },
+            0, 115, "cambiata", {} },
+        // A new sale under split payment: the close's checks add its two lines (the customer's
+        // and the VAT account's), then the posting fails.
+        { "righeDelloSplitPaymentPoiRifiutate",
+            [this] {
+                righeCodice10(2);
+                membri = [](MembriDettFat &m) {
+                    m.obInIns = true;
+                    m.obSplitPay = true;
+                };
+                rifiuta("RifiutaRighe", "INSERT ON MovPnDett", "1 = 1");
+            },
+            [this] {
+                tasto(Qt::Key_H, Qt::AltModifier);
+                ASSERT_TRUE(f->Caricata()) << detti().join(u'|').toStdString();
+                ASSERT_EQ(righeScritte(), 5) << detti().join(u'|').toStdString();
+            },
+            0, 115, "cambiata", {} },
+        // A foreign-currency sale off by a cent in the management currency: the close's checks
+        // add the exchange-rounding line on the operator's "&Ok", then the posting fails.
+        { "rigaDiArrotondamentoPoiRifiutata",
+            [this] {
+                righeCodice10(2);
+                esegui(QStringLiteral("UPDATE MovPnDettApp SET Importo = 100.01 WHERE RigReg = 3"));
+                for (const auto &[nome, valore] :
+                    std::initializer_list<std::pair<const char *, const char *>> {
+                        { "CauCon.GruppoArr", "07" }, { "CauCon.MastroArr", "01" },
+                        { "CauCon.ContoArr", "001" } })
+                    host.ImpostaParametro(QString::fromLatin1(nome), QString::fromLatin1(valore));
+                membri = [](MembriDettFat &m) {
+                    m.osMoneta = QStringLiteral("USD");
+                    m.osInValuta = QStringLiteral("S");
+                };
+                rifiuta("RifiutaRighe", "INSERT ON MovPnDett", "1 = 1");
+            },
+            [this] {
+                messaggi.Rispondi(1);
+                tasto(Qt::Key_H, Qt::AltModifier);
+                ASSERT_TRUE(f->Caricata()) << detti().join(u'|').toStdString();
+                ASSERT_EQ(righeScritte(), 4) << detti().join(u'|').toStdString();
+            },
+            0, 115, "cambiata", {} },
         // Lines marked for a copy; the cut that follows is refused and every mark goes.
         { "copiaPoiTagliaRifiutato",
             [this] {
@@ -382,6 +456,7 @@ TEST_P(RigheRiscritte, LaGrigliaTieneCioCheLEditoreHaScrittoDietro)
         if (c.poi)
             c.poi();
         f.reset();
+        membri = {};
         esegui(suServer() ? QStringLiteral("DROP TRIGGER IF EXISTS RifiutaRighe ON MovPnDett")
                           : QStringLiteral("DROP TRIGGER IF EXISTS RifiutaRighe"));
         esegui(suServer() ? QStringLiteral("DROP TRIGGER IF EXISTS RifiutaTaglio ON MovPnDettApp")
