@@ -270,8 +270,9 @@ public:
     QString msNomeCtlAttivo;
     // True when the lines may be committed; every refusal is told to the operator.
     bool Controllo();
-    // The close's checks and its steps before the commit wrote working lines (flags, line 1's
-    // total, automatic lines): a close that does not go through reads the grid's rows again.
+    // The close's checks and its steps before the commit wrote working lines other than line 1
+    // (the forced flags, a cent of non-deductible tax, automatic lines): a close that does not go
+    // through reads the grid's rows again.
     bool mbRigheScritteInChiusura = false;
     void rileggiDopoChiusuraRifiutata();
     // The withholding of the entry as its line and its registration take it.
