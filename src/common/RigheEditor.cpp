@@ -85,11 +85,13 @@ void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia)
                 livelli << static_cast<int32_t>(m.Riga(r).value(col).toLongLong());
         MarcaRighe(*e.ctx, e.righe, livelli, piCopiaTaglia);
     } catch (const ErroreVb &err) {
-        // Half a set of marks would paste lines the operator did not choose: none is kept.
+        // Half a set of marks would paste lines the operator did not choose: none is kept, and
+        // the lines an earlier choice marked are shown as the table now holds them.
         Clessidra(false);
         frmMsgCom::MsgErrfrm(err);
         try {
             AzzeraCopiaTaglia(e);
+            e.pagina->RileggiTenute();
         } catch (const ErroreVb &) {
             e.miCopiaTaglia = NessunSegno;
             abilitaIncolla(e, false);

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <utility>
 
 namespace pn {
 
@@ -132,6 +133,7 @@ bool frmPNDettFat::chiudiRighe(bool &annulla, bool &agg)
                 || ScaricamentoInCorso());
         const bool salva = ogLinPag && SalvaInUscita(daChiudi, mbSalvaInUscita, membri.oiAggTest);
         if (salva ? !SalvaDettagli(agg) : !AnnullaDettagli()) {
+            rileggiDopoChiusuraRifiutata();
             annulla = true;
             return false;
         }
@@ -139,11 +141,28 @@ bool frmPNDettFat::chiudiRighe(bool &annulla, bool &agg)
         // What the commit changed in the working lines was taken back: the window stays open on
         // the operator's lines, the lock at the step of a failed commit.
         frmMsgCom::MsgErrfrm(e, {}, QStringLiteral("\r\nVerificare la correttezza del movimento"));
+        rileggiDopoChiusuraRifiutata();
         miDaChiudiFrm = 0;
         annulla = true;
         return false;
     }
+    mbRigheScritteInChiusura = false;
     return true;
+}
+
+// What the checks wrote before the close stopped stays in the working lines (they are written
+// before the commit's unit of work, and do not go back with it): the grid's rows are read again,
+// so that the operator corrects and saves lines as the table holds them. A reading that fails is
+// done again before the next command.
+void frmPNDettFat::rileggiDopoChiusuraRifiutata()
+{
+    if (!std::exchange(mbRigheScritteInChiusura, false) || !ogLinPag)
+        return;
+    try {
+        LinPag().RileggiTenute();
+    } catch (const ErroreVb &) {
+        // told when the next command meets it
+    }
 }
 
 bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
@@ -155,6 +174,7 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
     const QString &righeApp = membri.osFilePNDetApp;
     SinkMessaggi &msg = MessaggiProgramma();
 
+    mbRigheScritteInChiusura = false;
     if (!mbChiudiDaIncAutom) {
         if (!Controllo()) {
             if (membri.obInIns && (membri.oiRitAccFornAutom == 1 || membri.obSplitPay)) {
@@ -187,8 +207,11 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
     m.osClieForn = txt(170)->text();
     m.totDocumMon = u.CValuta(lab(230)->text());
     m.totDocum = u.CValuta(lab(270)->text());
-    if (ModoPerCodice(m.regola()) && !SistIndetr(ctx_, msg, m.mov, mcRiepIva->mcRiepIva))
-        return false;
+    if (ModoPerCodice(m.regola())) {
+        mbRigheScritteInChiusura = true;
+        if (!SistIndetr(ctx_, msg, m.mov, mcRiepIva->mcRiepIva))
+            return false;
+    }
     if (!AggIvaApp(ctx_, msg, m, mcRiepIva->mcRiepIva))
         return false;
     pbAgg = true;

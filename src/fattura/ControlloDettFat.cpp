@@ -127,7 +127,8 @@ bool frmPNDettFat::Controllo()
             return false;
         }
         // A flag that cannot be written stops the close: the entry is not committed without it.
-        mcRiepIva->ScriviForzatura(QStringLiteral("N"), QString(), true);
+        if (mcRiepIva->ScriviForzatura(QStringLiteral("N"), QString(), true) > 0)
+            mbRigheScritteInChiusura = true;
         if (ModoPerCodice({ m.osTipoContabilita, m.osTipoCausale, m.osRegimeMargine, msNoAccorri })) {
             const std::vector<scIvaApp> codici(mcRiepIva->mcRiepIva.begin(), mcRiepIva->mcRiepIva.end());
             for (const scIvaApp &r : codici) {
@@ -145,8 +146,9 @@ bool frmPNDettFat::Controllo()
                 if (ConfrontaImporti(u.Arrotonda(r.ouImpostaTotRighe, u"A", 1, -decDitta),
                         ImpostaDaAliquota(ctx_, r.ouImponibile, r.odAliquota, static_cast<int16_t>(decDitta)),
                         -8)
-                    != 0)
-                    mcRiepIva->ScriviForzatura(QStringLiteral("S"), r.osIva, true);
+                        != 0
+                    && mcRiepIva->ScriviForzatura(QStringLiteral("S"), r.osIva, true) > 0)
+                    mbRigheScritteInChiusura = true;
             }
         }
         const MovimentoIva mov = movimentoIva();
@@ -156,6 +158,7 @@ bool frmPNDettFat::Controllo()
         if (m.obInIns && m.oiRitAccFornAutom == ritacc::Riga) {
             RitenutaFattura rit;
             ritenutaFattura(rit);
+            mbRigheScritteInChiusura = true;
             if (!CreaRitAccRiga(ctx_, MessaggiProgramma(), rit, mRigheRitAcc))
                 return false;
             CalcTotDocum();
@@ -177,6 +180,7 @@ bool frmPNDettFat::Controllo()
             sp.totImpostaIndetrMon = u.CValuta(lab(220)->text(), true);
             sp.totImposta = u.CValuta(lab(250)->text(), true);
             sp.totImpostaIndetr = u.CValuta(lab(260)->text(), true);
+            mbRigheScritteInChiusura = true;
             if (!CreaRigheSplitPay(ctx_, MessaggiProgramma(), sp, mRigheSplitPay))
                 return false;
             CalcTotDocum();
@@ -238,6 +242,7 @@ bool frmPNDettFat::Controllo()
                 != 1)
                 return false;
             const int32_t rigReg = LeggiUltRigReg(ctx_, anno, numReg, tabella, true, false);
+            mbRigheScritteInChiusura = true;
             QString gr, ma, co;
             DividiConto(u.CodiceDaCampo(txt(170)->text(), QStringLiteral("Conto")), gr, ma, co);
             const bool negativo = dg < Valuta();

@@ -242,10 +242,15 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             // The line split by the causal's percentage is stored: its new line takes the rest.
             if (miRigaIndedDaFare == 2 && mbRigaIndedNuova)
                 mlRigLivInded = ggUtil().CLungo(lab(15)->text(), true);
-            // The lines after an inserted one were renumbered: the grid reads them again.
+            // The lines after an inserted one were renumbered: the grid reads them again; the
+            // forced flag written on the code's other lines: the rows the grid holds.
+            const bool forzatura = std::exchange(mbForzaturaScritta, false);
             if (std::exchange(righe.mbRigheSpostate, false))
                 LinPag().AggiornaLista();
+            else if (forzatura)
+                LinPag().RileggiTenute();
         } else {
+            mbForzaturaScritta = false;
             if (LinPag().StatoLinPag() == 2)
                 --righe.mlMaxRigLiv;
             // The line split by the causal's percentage was not written: it gets its amount back.
@@ -260,7 +265,7 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         if (mcRiepIva) {
             const auto salvata = LeggiRigaSalvataIva(
                 ctx_, movimentoIva(), ChiaveRigaSalvata::RigLiv, ggUtil().CLungo(lab(15)->text(), true));
-            mcRiepIva->DopoSalvataggioRiga(salvata ? salvata->riga : RigaRiepilogoIva {},
+            mbForzaturaScritta = mcRiepIva->DopoSalvataggioRiga(salvata ? salvata->riga : RigaRiepilogoIva {},
                 mbRigaPrec ? std::optional<RigaRiepilogoIva>(mRigaPrec) : std::nullopt);
             CalcLabTot();
         }

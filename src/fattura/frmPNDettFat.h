@@ -201,6 +201,9 @@ public:
     // The stored values of a line being changed, from before its write to after it.
     bool mbRigaPrec = false;
     RigaRiepilogoIva mRigaPrec;
+    // The line's save wrote the forced flag on other lines of its code: once it is committed the
+    // rows the grid holds are read again.
+    bool mbForzaturaScritta = false;
     // The RigLiv of every line of a deletion in progress, released once it succeeded.
     QList<int32_t> malRigLivCanc;
 
@@ -267,6 +270,11 @@ public:
     QString msNomeCtlAttivo;
     // True when the lines may be committed; every refusal is told to the operator.
     bool Controllo();
+    // The close's checks and its steps before the commit wrote working lines other than line 1
+    // (the forced flags, a cent of non-deductible tax, automatic lines): a close that does not go
+    // through reads the grid's rows again.
+    bool mbRigheScritteInChiusura = false;
+    void rileggiDopoChiusuraRifiutata();
     // The withholding of the entry as its line and its registration take it.
     void ritenutaFattura(struct RitenutaFattura &rit) const;
     void registrazioneRitenuta(struct RegistrazioneRitenuta &r) const;

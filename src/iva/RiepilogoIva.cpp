@@ -301,7 +301,7 @@ void RiepilogoIva::AggForzatura(const QString &psForzIva, const QString &psIva, 
     }
 }
 
-void RiepilogoIva::ScriviForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor)
+int32_t RiepilogoIva::ScriviForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor)
 {
     const Utilita &u = ggUtil();
     const QString colonna = pbMonCor ? QStringLiteral("ForzaturaMonCor") : QStringLiteral("Forzatura");
@@ -318,27 +318,31 @@ void RiepilogoIva::ScriviForzatura(const QString &psForzIva, const QString &psIv
         + QStringLiteral(", '')");
     DbConn &conn = ctx_.Db();
     Transazione t(conn, ctx_.gsConnessione);
-    conn.EseguiSql(ctx_.gsConnessione, sql);
+    const int32_t scritte = conn.Scrivi(ctx_.gsConnessione, sql);
     t.conferma();
+    return scritte;
 }
 
 // Inside the line's unit of work: nothing is shown here, a failure raises so that the whole save
 // or deletion is undone and reported once the unit is closed.
-void RiepilogoIva::DopoSalvataggioRiga(
+bool RiepilogoIva::DopoSalvataggioRiga(
     const RigaRiepilogoIva &riga, const std::optional<RigaRiepilogoIva> &precedente)
 {
+    bool altreScritte = false;
     if (!riga.Iva.isEmpty()) {
         aggiungiRiga(riga.Iva, riga.ImportoMon, riga.Importo, riga.ImpostaMon, riga.Imposta, riga.Forzatura,
             riga.EsclBollato, riga.RevCharge, riga.codice, riga.Ventilazione);
         const QString forzaturaPrima = precedente ? precedente->Forzatura : QString();
+        // The line saved holds the flag already: the lines written are the code's others.
         if (riga.Forzatura.compare(forzaturaPrima, Qt::CaseInsensitive) != 0)
-            ScriviForzatura(riga.Forzatura, riga.Iva, false);
+            altreScritte = ScriviForzatura(riga.Forzatura, riga.Iva, false) > 0;
     }
     if (precedente && !precedente->Iva.isEmpty()) {
         togliRiga(precedente->Iva, precedente->ImportoMon, precedente->Importo, precedente->ImpostaMon,
             precedente->Imposta, precedente->Ventilazione);
         togliCodiceSenzaRighe();
     }
+    return altreScritte;
 }
 
 void RiepilogoIva::PrimaCancellazioneRiga(const RigaRiepilogoIva &riga)

@@ -122,16 +122,18 @@ public:
     // lines of the code, or into all of them with an empty code.
     void AggForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor);
     // The same without the trap, for the closing check: a failed write raises, so the entry is
-    // not committed with flags that were not written.
-    void ScriviForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor);
+    // not committed with flags that were not written. The lines written: only those whose flag
+    // differed.
+    int32_t ScriviForzatura(const QString &psForzIva, const QString &psIva, bool pbMonCor);
 
     // The three steps below run inside the unit of work of the line's save or deletion: they show
     // nothing and raise on a failure, so that the whole save or deletion is undone. The summary
     // may then be partly changed: the caller reads it again (CompClassiIva).
     // After the line-page component has written a line: the line added to its code (and its forced
     // flag carried to the code's other lines when it changed), then, for a changed line, its
-    // previous values taken out. `precedente` is the line as it was before the save.
-    void DopoSalvataggioRiga(const RigaRiepilogoIva &riga, const std::optional<RigaRiepilogoIva> &precedente);
+    // previous values taken out. `precedente` is the line as it was before the save. True when
+    // the flag was written on other lines of the code.
+    bool DopoSalvataggioRiga(const RigaRiepilogoIva &riga, const std::optional<RigaRiepilogoIva> &precedente);
     // Before a line is deleted: its values taken out of its code.
     void PrimaCancellazioneRiga(const RigaRiepilogoIva &riga);
     // After a line was deleted: the code dropped when no line has it any more.

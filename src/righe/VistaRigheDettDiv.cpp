@@ -31,6 +31,10 @@ void VistaRigheDettDiv::ImpostaSql(SqlRighe sql)
     beginResetModel();
     sql_ = std::move(sql);
     sorgenti_.fill(-1, sql_.nomi.size());
+    colonnaLivello_ = -1;
+    for (int c = 0; c < sql_.colonneTabella.size(); ++c)
+        if (sql_.colonneTabella.at(c).compare(QLatin1String("RigLiv"), Qt::CaseInsensitive) == 0)
+            colonnaLivello_ = c;
     endResetModel();
 }
 
@@ -133,21 +137,37 @@ std::optional<qint64> VistaRigheDettDiv::numeroRiga(int riga) const
     return chiave.last().toLongLong();
 }
 
+bool VistaRigheDettDiv::daLeggere(int riga, qint64 numero) const
+{
+    const auto i = letti_.constFind(numero);
+    return i == letti_.cend() || i->lettura < lettura_ || !dellaLinea(riga, i->valori);
+}
+
+bool VistaRigheDettDiv::dellaLinea(int riga, const QVector<QVariant> &valori) const
+{
+    const int sorgente = colonnaSorgente(colonnaLivello_);
+    if (sorgente < 0)
+        return true;
+    const QVariant livello = sourceModel()->index(riga, sorgente).data(ModelloLinee::RuoloValore);
+    return livello.toLongLong() == valori.value(colonnaLivello_).toLongLong();
+}
+
 bool VistaRigheDettDiv::leggiRighe(int primo, int ultimo)
 {
     if (!perNumero())
         return leggiTutto();
     // The lines to read: those the component holds (it reads the others, and tells when it has)
-    // that were not read or were changed since.
+    // that were not read, were changed since or were read under another line's number.
     QList<qint64> numeri;
     for (int r = std::max(primo, 0); r <= ultimo && r < rowCount(); ++r)
-        if (const auto n = numeroRiga(r)) {
-            const auto i = letti_.constFind(*n);
-            if (i == letti_.cend() || i->lettura < lettura_)
-                numeri << *n;
-        }
-    if (numeri.isEmpty())
+        if (const auto n = numeroRiga(r); n && daLeggere(r, *n))
+            numeri << *n;
+    if (numeri.isEmpty()) {
+        // Rows whose reading failed and that the component no longer holds are asked for again
+        // once it holds them; nothing was read, so a failure is not told again.
+        sospesaTolta();
         return true;
+    }
     const auto [minimo, massimo] = std::minmax_element(numeri.cbegin(), numeri.cend());
     try {
         ++letture_;
@@ -172,11 +192,21 @@ bool VistaRigheDettDiv::leggiRighe(int primo, int ultimo)
         fallita(e);
         return false;
     }
-    if (sospesaDa_ >= primo && sospesaA_ <= ultimo)
-        sospesaDa_ = sospesaA_ = -1;
     fermata_ = false;
     letta();
+    sospesaTolta();
     return true;
+}
+
+// The reading works again: the rows whose reading failed are painted again, and those the grid
+// then lacks are read as it asks for them, whichever lines they show by now.
+void VistaRigheDettDiv::sospesaTolta()
+{
+    if (sospesaDa_ < 0)
+        return;
+    const int da = sospesaDa_, a = std::min(sospesaA_, rowCount() - 1);
+    sospesaDa_ = sospesaA_ = -1;
+    avvisaCambio(da, a);
 }
 
 void VistaRigheDettDiv::Carica(int primo, int ultimo)
@@ -303,8 +333,13 @@ void VistaRigheDettDiv::setSourceModel(QAbstractItemModel *sorgente)
                     == 0)
                     sorgenti_[c] = s;
         }
+        // A statement without the line number holds its rows by place: its places follow the
+        // lines inserted and removed, and are forgotten when the lines are read anew, so that a
+        // reading that fails leaves rows blank rather than showing another line's values.
         connect(sorgente, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
         connect(sorgente, &QAbstractItemModel::modelReset, this, [this] {
+            if (!perNumero())
+                inOrdine_.clear();
             Rileggi();
             endResetModel();
         });
@@ -312,16 +347,21 @@ void VistaRigheDettDiv::setSourceModel(QAbstractItemModel *sorgente)
             [this](const QModelIndex &, int primo, int ultimo) { beginInsertRows({}, primo, ultimo); });
         connect(sorgente, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int primo, int ultimo) {
+                if (!perNumero() && primo <= inOrdine_.size())
+                    inOrdine_.insert(primo, ultimo - primo + 1, {});
                 endInsertRows();
                 RileggiRighe(primo, ultimo);
             });
         connect(sorgente, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex &, int primo, int ultimo) { beginRemoveRows({}, primo, ultimo); });
-        connect(sorgente, &QAbstractItemModel::rowsRemoved, this, [this] {
-            endRemoveRows();
-            if (sql_.colonnaRiga < 0)
-                Rileggi();
-        });
+        connect(sorgente, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int primo, int ultimo) {
+                if (!perNumero() && primo < inOrdine_.size())
+                    inOrdine_.remove(primo, std::min<qsizetype>(ultimo + 1, inOrdine_.size()) - primo);
+                endRemoveRows();
+                if (!perNumero())
+                    Rileggi();
+            });
         connect(sorgente, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &da, const QModelIndex &a, const QList<int> &ruoli) {
                 // A new format of the lines' values changes how they show, not what the
@@ -334,6 +374,8 @@ void VistaRigheDettDiv::setSourceModel(QAbstractItemModel *sorgente)
         connect(sorgente, &QAbstractItemModel::layoutAboutToBeChanged, this,
             [this] { emit layoutAboutToBeChanged(); });
         connect(sorgente, &QAbstractItemModel::layoutChanged, this, [this] {
+            if (!perNumero())
+                inOrdine_.clear();
             Rileggi();
             emit layoutChanged();
         });
@@ -395,10 +437,13 @@ QVariant VistaRigheDettDiv::valoreLetto(int riga, int colonna) const
     if (!n)
         return {}; // the component reads it, and tells when it has
     const auto i = letti_.constFind(*n);
+    // A reading of another line that had this number (before the lines were renumbered) is not
+    // shown: the row stays blank until its own is read.
+    const bool sua = i != letti_.cend() && dellaLinea(riga, i->valori);
     // After a reading that failed the rows wait for RileggiSeSospesa, not for every paint.
-    if ((i == letti_.cend() || i->lettura < lettura_) && !fermata_ && sospesaDa_ < 0)
+    if ((!sua || i->lettura < lettura_) && !fermata_ && sospesaDa_ < 0)
         richiedi(riga);
-    return i != letti_.cend() ? i->valori.value(colonna) : QVariant();
+    return sua ? i->valori.value(colonna) : QVariant();
 }
 
 QVariant VistaRigheDettDiv::data(const QModelIndex &indice, int ruolo) const

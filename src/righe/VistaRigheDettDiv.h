@@ -29,8 +29,10 @@ class ErroreVb;
 // The statement is never read while the grid paints or measures: a row not read yet shows blank,
 // one read before shows as it was, and the rows the grid asked for are read as soon as the event
 // loop is free. A reading that fails (the server link lost) leaves the rows as they were, is told
-// once through the notice given, and is done again at RileggiSeSospesa or when the grid next asks;
-// no error of it reaches the event loop.
+// once through the notice given, and is done again at RileggiSeSospesa or when the grid next asks
+// (rows the component has let go meanwhile are asked for again once it holds them); no error of it
+// reaches the event loop. A row never shows another line's values: one whose line now has another
+// number, or another line this number, stays blank until its own are read.
 class VistaRigheDettDiv : public QAbstractProxyModel
 {
 public:
@@ -100,6 +102,14 @@ private:
     // The line number of the row, when the component holds the row.
     std::optional<qint64> numeroRiga(int riga) const;
     QVariant valoreLetto(int riga, int colonna) const;
+    // Whether the line at `riga`, numbered `numero`, is to be read: not read, changed since, or
+    // read while another line had its number.
+    bool daLeggere(int riga, qint64 numero) const;
+    // Whether a reading's values are of the line at `riga` (its identity, RigLiv, is the same);
+    // true when the statement does not give it.
+    bool dellaLinea(int riga, const QVector<QVariant> &valori) const;
+    // The rows whose reading failed no longer wait: told changed, so that the grid asks again.
+    void sospesaTolta();
     QVector<QVariant> leggiRiga(const Lettura &q) const;
     // The statement read whole (a statement without the line number); false when it failed
     // (told once).
@@ -118,6 +128,7 @@ private:
     QString chiaveConn_;
     SqlRighe sql_;
     QVector<int> sorgenti_; // for each column, the component's column it shows, or -1
+    int colonnaLivello_ = -1; // the column of the line's identity (RigLiv), or -1
 
     QHash<qint64, Letta> letti_; // the statement's rows by line number
     quint64 lettura_ = 1; // rows read before this are to be read again

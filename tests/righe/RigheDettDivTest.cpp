@@ -325,6 +325,13 @@ TEST_P(AppuntiDettDiv, UnErroreMarcandoEDettoENonLasciaSegni)
     EXPECT_EQ(segnate(), 0);
     EXPECT_FALSE(f->Pulsante(QStringLiteral("Incolla"))->isEnabled());
     EXPECT_EQ(f->righe.miCopiaTaglia, 0);
+    // Regression: the line the copy had marked was still held with its mark, and its next save
+    // was refused as changed by another user.
+    vaiA(0);
+    f->txt(140)->setText(QStringLiteral("cambiata"));
+    EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(valore(QStringLiteral("SELECT DescrAgg FROM MovPnDettApp WHERE RigLiv = 1")).toString(),
+        QStringLiteral("cambiata"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, AppuntiDettDiv, PN_MOTORI_DB);

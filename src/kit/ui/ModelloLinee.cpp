@@ -141,6 +141,38 @@ bool ModelloLinee::Carica(int riga)
     return true;
 }
 
+bool ModelloLinee::RileggiTenute()
+{
+    // Everything is read before anything changes: a read that fails leaves the rows as they were.
+    ++letture_;
+    if (sorgente_.Conta(criteri_) != totale_)
+        return false;
+    std::vector<std::vector<RigaSorgente>> lette;
+    lette.reserve(blocchi_.size());
+    for (const Blocco &b : blocchi_) {
+        lette.push_back(leggi(b.inizio, static_cast<int>(b.righe.size())));
+        if (lette.back().size() != b.righe.size())
+            return false;
+    }
+    std::vector<std::pair<int, int>> cambiate; // runs of rows, first and last
+    for (size_t i = 0; i < blocchi_.size(); ++i) {
+        Blocco &b = blocchi_[i];
+        for (size_t r = 0; r < b.righe.size(); ++r) {
+            if (b.righe[r] == lette[i][r])
+                continue;
+            const int riga = b.inizio + static_cast<int>(r);
+            if (!cambiate.empty() && cambiate.back().second == riga - 1)
+                cambiate.back().second = riga;
+            else
+                cambiate.emplace_back(riga, riga);
+        }
+        b.righe.swap(lette[i]);
+    }
+    for (const auto &[da, a] : cambiate)
+        emit dataChanged(index(da, 0), index(a, columnCount() - 1));
+    return true;
+}
+
 RigaSorgente ModelloLinee::Riga(int riga) const
 {
     tieni(riga);

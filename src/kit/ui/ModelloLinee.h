@@ -49,6 +49,10 @@ public:
     void ImpostaAllineamento(int colonna, Qt::Alignment allineamento);
     // Whether the row is among the lines; when it is, it is held (its page read if it was not).
     bool Carica(int riga);
+    // The rows held read again in place, for columns written behind the model: the rows that
+    // changed are told so. False, with nothing changed, when the lines are no longer as many
+    // (lines were added or taken away): they are then to be read anew (Ricarica).
+    bool RileggiTenute();
 
     // The row's values, its page read when it is not held; null values for a row that is not
     // among the lines.

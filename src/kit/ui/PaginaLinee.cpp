@@ -706,11 +706,15 @@ void PaginaLinee::nonAggiornata(const QString &testo, const RigaSorgente &daMost
 // why: nothing is said unsaved that the earlier save committed.
 QString PaginaLinee::rileggiSeSospesa()
 {
-    if (!rileggere_)
+    if (!rileggere_ && !tenuteDaRileggere_)
         return {};
     try {
+        if (!rileggere_) {
+            RileggiTenute();
+            return {};
+        }
         AggiornaLista();
-        rileggere_ = false;
+        rileggere_ = tenuteDaRileggere_ = false;
         const RigaSorgente daMostrare = std::exchange(daMostrare_, {});
         if (stato_ != 2 && !daMostrare.isEmpty())
             if (const int r = modello_->TrovaRiga(daMostrare); r >= 0)
@@ -961,6 +965,35 @@ void PaginaLinee::AggiornaLista()
         mostraNessuna();
 }
 
+void PaginaLinee::RileggiTenute()
+{
+    controllaCollegata();
+    tenuteDaRileggere_ = true;
+    // A stored line the operator is changing keeps the values it was shown with, which its save is
+    // compared with: a change another user made to it meanwhile is still refused.
+    const bool inModifica = stato_ == 1 && riga_ >= 0 && !TestoInSospeso().isEmpty();
+    const RigaSorgente mostrata = inModifica ? modello_->Riga(riga_) : RigaSorgente();
+    if (!modello_->RileggiTenute()) {
+        // Lines added or taken away: the grid is read again, once no line is being changed.
+        if (!inModifica) {
+            AggiornaLista();
+            tenuteDaRileggere_ = false;
+        }
+        return;
+    }
+    tenuteDaRileggere_ = false;
+    if (inModifica) {
+        modello_->AggiornaRiga(riga_, mostrata);
+    } else if (stato_ == 1 && riga_ >= 0) {
+        const RigaSorgente valori = modello_->Riga(riga_);
+        for (size_t i = 0; i < campi_.size(); ++i)
+            if (testoDi(*campi_[i], valori) != testiBase_.value(static_cast<int>(i))) {
+                mostra(riga_);
+                break;
+            }
+    }
+}
+
 QString PaginaLinee::chiudi()
 {
     if (!PuoChiudere())
@@ -1031,12 +1064,8 @@ void PaginaLinee::mostra(int riga)
     riga_ = riga;
     const RigaSorgente &valori = modello_->Riga(riga);
     ++caricando_;
-    for (auto &c : campi_) {
-        QString formato = c->formato;
-        if (formato.isEmpty() && c->tipo == TipoCampo::Importo)
-            formato = formatoImporti_;
-        ImpostaTestoControllo(c->controllo, TestoDaValore(valori.value(c->indice), c->tipo, formato, true));
-    }
+    for (auto &c : campi_)
+        ImpostaTestoControllo(c->controllo, testoDi(*c, valori));
     if (griglia_ && griglia_->selectionModel())
         rigaNellaGriglia(riga);
     --caricando_;
@@ -1049,6 +1078,14 @@ void PaginaLinee::mostra(int riga)
     dopo(OpLinee::ColoreNormale, {});
     if (prima != 1)
         dopo(OpLinee::StatoCambiato, { 1 });
+}
+
+QString PaginaLinee::testoDi(const CampoLinea &campo, const RigaSorgente &valori) const
+{
+    QString formato = campo.formato;
+    if (formato.isEmpty() && campo.tipo == TipoCampo::Importo)
+        formato = formatoImporti_;
+    return TestoDaValore(valori.value(campo.indice), campo.tipo, formato, true);
 }
 
 void PaginaLinee::mostraNessuna()

@@ -197,6 +197,15 @@ public:
     bool TastoAttivo(const QString &tasto) const;
     // The grid read again, the current line kept when it still exists.
     void AggiornaLista();
+    // The window wrote columns of stored lines behind the component (other than the line a save
+    // writes): the rows the grid holds are read again, not the whole entry, so that the grid
+    // shows what the table holds and the next save of such a line is compared with it. Lines
+    // added or taken away read the grid again as AggiornaLista does. The current line, when the
+    // operator has changed nothing in it, is shown again as the table now holds it; one he is
+    // changing keeps what it was shown with (its save still refuses another user's change), and
+    // lines added wait for it. A reading that fails raises, and is done again before the next
+    // command.
+    void RileggiTenute();
 
     // --- state ----------------------------------------------------------------------------------
     int16_t StatoLinPag() const { return stato_; }
@@ -305,6 +314,8 @@ private:
     QString rifiutoCampo(const CampoLinea &c) const;
     // Shows the line at `riga`; past the lines, the last one (none: no line).
     void mostra(int riga);
+    // The text a field shows for a line's values.
+    QString testoDi(const CampoLinea &campo, const RigaSorgente &valori) const;
     void mostraNessuna();
     void nonAggiornata(const QString &testo, const RigaSorgente &daMostrare);
     QString rileggiSeSospesa();
@@ -359,6 +370,8 @@ private:
     // command, and the line saved then shown (empty: none).
     bool rileggere_ = false;
     RigaSorgente daMostrare_;
+    // The rows held are to be read again (RileggiTenute failed): done before the next command.
+    bool tenuteDaRileggere_ = false;
     QString testoCercato_;
     std::optional<RequisitoScrittura> requisito_; // of the changed line being saved
     std::function<QString()> rifiutaRequisito_;
