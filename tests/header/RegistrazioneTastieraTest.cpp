@@ -252,7 +252,16 @@ TEST(NoteRegistrazione, AltNTieneIlContoDigitato)
     ASSERT_TRUE(t.dettaglio.mfrmDettDiv && t.dettaglio.mfrmDettDiv->isVisible());
     frmPNDettDiv &ed = *t.dettaglio.mfrmDettDiv;
     ASSERT_EQ(ed.LinPag().StatoLinPag(), 2);
-    p.Tasto(Qt::Key_Escape); // the new line given up
+    // No line current, and none opened by itself: the entry's only line deleted (a new line given
+    // up on an entry without lines opens another at once).
+    p.Scrivi(QStringLiteral("0403001"));
+    p.Tasto(Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(ed.LinPag().StatoLinPag(), 2); // the next line, opened by the save
+    p.Tasto(Qt::Key_Escape);
+    p.postazione->risposte.RispondiSeChiede(QString(), 1);
+    p.Tasto(Qt::Key_C, Qt::AltModifier);
+    AttendiFinche([&] { return !ed.timLinPag->Attivo(); });
+    ASSERT_EQ(ed.LinPag().Modello().rowCount(), 0);
     ASSERT_NE(ed.LinPag().StatoLinPag(), 2);
     if (!ed.txt(20)->isEnabled())
         GTEST_SKIP() << "senza riga il conto non si scrive";
