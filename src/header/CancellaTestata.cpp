@@ -5,6 +5,7 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
+#include "header/DettaglioTestata.h"
 #include "header/frmPNTest.h"
 #include "platform/db/DbConn.h"
 #include "platform/db/Transazioni.h"
@@ -46,6 +47,55 @@ bool conferma(const QString &domanda, const QString &secondo, int16_t predefinit
     return frmMsgCom::msgCom(domanda, QStringLiteral("&Ok"), secondo, std::nullopt, std::nullopt, 80, false,
                600, std::nullopt, predefinito)
         == 1;
+}
+
+// The entry shown is this user's own insert, interrupted after its header was saved: in the books
+// without lines, his lock left at step "0" or "1" by a program of his that is gone. False when the
+// server cannot tell.
+bool interrottaMostrata(const frmPNTest &f, const MovimentoDaCancellare &m)
+{
+    try {
+        return InserimentoInterrotto(f) && TestataSenzaRighe(gContesto(), m);
+    } catch (const ErroreVb &) {
+        return false;
+    }
+}
+
+// Takes back, through the window's handle, this user's own lock of the entry shown that his
+// interrupted insert left at step "0" or "1": writing its own step on it makes it the handle's, and
+// the delete carries it on to step "6" as a lock the window holds. False when it is no longer that
+// lock (gone, or taken meanwhile by another program of his): the handle then holds nothing, and the
+// delete asks for the lock as for any entry.
+bool riprendiInterrotta(frmPNTest &f, const MovimentoDaCancellare &m)
+{
+    const QString descr = QStringLiteral("Il movimento");
+    bool nuovo = true;
+    QString utente, gestione = QStringLiteral("C"), varie, letto;
+    bool ripresa = BloccaRecord(QStringLiteral("6"), m.tipoGestione, m.anno, m.numReg, nuovo, false,
+                       f.msRecLock, descr, utente, gestione, varie, false, QString(), 0, 0, 1, letto)
+            == esitoblocco::StessoUtente
+        && (letto == u"0" || letto == u"1");
+    if (ripresa) {
+        bool passo = false;
+        QString u, v, l;
+        ripresa = BloccaRecord(letto, QString(), 0, 0, passo, false, f.msRecLock, descr, u, gestione, v,
+                      false, QString(), 0, 0, 0, l)
+            == esitoblocco::Fatto;
+    }
+    // A lock this request found free and took goes again, inside the delete's unit of work; anybody
+    // else's row is only forgotten.
+    if (!ripresa)
+        SbloccaMov(ggComLock(), f.msRecLock);
+    return ripresa;
+}
+
+// A delete undone leaves the lock it took back as the program gone left it, for the next take-back
+// of the entry: the handle forgets it, releasing nothing.
+void lasciaRipresa(frmPNTest &f, CancellazioneTestata &c)
+{
+    if (c.ripresa)
+        ggComLock().Dimentica(f.msRecLock);
+    c.ripresa = false;
 }
 
 } // namespace
@@ -116,11 +166,18 @@ QVariant PrimaDiCancellare(frmPNTest &f, QVariant &pvRit)
                 + QStringLiteral("Confermi cancellazione (il numeratore non sarà comunque modificato)"),
             QStringLiteral("&Annulla"), 2))
         return rifiuta();
-    if (!f.cancella.mbCancAutom
-        && !conferma(QStringLiteral("Confermi cancellazione di questo movimento") + Acapo
-                + QStringLiteral("E di tutti i relativi dettagli"),
-            QStringLiteral("Annulla"), 1))
-        return rifiuta();
+    // The operator's delete of his own insert, interrupted after its header was saved, takes its
+    // lock back; a protocol that others have drawn past meanwhile is told first, and the answer
+    // of Enter is then Annulla.
+    const bool interrotta = !f.cancella.mbCancAutom && interrottaMostrata(f, m);
+    if (!f.cancella.mbCancAutom) {
+        const QString perso = interrotta ? TestoProtocolloPerso(f) : QString();
+        const QString domanda = QStringLiteral("Confermi cancellazione di questo movimento") + Acapo
+            + QStringLiteral("E di tutti i relativi dettagli");
+        if (!conferma(perso.isEmpty() ? domanda : perso + Acapo + Acapo + domanda, QStringLiteral("Annulla"),
+                perso.isEmpty() ? 1 : 2))
+            return rifiuta();
+    }
 
     Clessidra(true);
     CancellazioneTestata &c = f.cancella.mCancellazione;
@@ -128,15 +185,21 @@ QVariant PrimaDiCancellare(frmPNTest &f, QVariant &pvRit)
         // Left open: the component deletes the header row inside it, and the after-callback ends it.
         c.avvisi = std::make_unique<AvvisiDopoUnita>(MessaggiProgramma());
         c.transazione = std::make_unique<Transazione>(ctx.Db(), ctx.gsConnessione);
+        c.ripresa = interrotta && riprendiInterrotta(f, m);
+        // Its working lines go with it: at step "1" the hand-over had loaded them.
+        if (c.ripresa)
+            CancellaCopiaDiLavoro(f, m.anno, m.numReg);
         c.esito = SmontaMovimento(ctx, *c.avvisi, ggComLock(), m, f.msRecLock);
     } catch (...) {
         c.transazione.reset();
+        lasciaRipresa(f, c);
         c.avvisi.reset();
         Clessidra(false);
         throw;
     }
     if (!c.esito.fatto) {
         c.transazione.reset();
+        lasciaRipresa(f, c);
         c.avvisi.reset();
         Clessidra(false);
         return rifiuta();
@@ -164,8 +227,11 @@ void DopoCancellazione(frmPNTest &f, const QVariantList &pvArray)
             errore = e;
         }
         c.transazione.reset();
-        // A delete undone took the lock's row with it.
-        if (!confermata)
+        // A delete undone took the lock's row with it; one taken back is the interrupted insert's
+        // again.
+        if (!confermata && c.ripresa)
+            lasciaRipresa(f, c);
+        else if (!confermata)
             ggComLock().RileggiPasso(f.msRecLock);
         SbloccaMov(ggComLock(), f.msRecLock);
         if (confermata && !c.esito.altriCespiti.isEmpty())
@@ -173,6 +239,7 @@ void DopoCancellazione(frmPNTest &f, const QVariantList &pvArray)
     }
     c.avvisi.reset();
     c.esito = {};
+    c.ripresa = false;
     f.cancella.mbCancAutom = false;
     Clessidra(false);
     if (errore)

@@ -23,6 +23,9 @@ struct CancellazioneTestata
     // the notices of the delete's unit of work, shown once it is over
     std::unique_ptr<AvvisiDopoUnita> avvisi;
     EsitoCancellazione esito;
+    // The lock is this user's own that his interrupted insert left, taken back by the delete:
+    // undone, the delete leaves it to that insert again instead of releasing it.
+    bool ripresa = false;
 };
 
 // The shown entry as its delete sees it.

@@ -410,23 +410,6 @@ bool SenzaRigheMostrata(const frmPNTest &f)
     return SenzaRigheInContabilita(MovimentoMostrato(f)).value_or(false);
 }
 
-// A header without lines that this user's own insert left when it was interrupted (a program
-// killed, a server gone) after the header was saved: its lock is his, at step "0" or "1", written
-// by a program of his that is gone. Only such an entry is completed as a new one; any other
-// header without lines (no lock, another user's, an older program's) is an existing entry. False
-// when the server cannot tell.
-bool InserimentoInterrotto(const frmPNTest &f)
-{
-    const Utilita &u = ggUtil();
-    try {
-        const std::optional<QString> passo = ggComLock().PassoInterrotto(
-            f.osTipoGestMovPN, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()));
-        return passo && (*passo == u"0" || *passo == u"1");
-    } catch (const ErroreVb &) {
-        return false;
-    }
-}
-
 // Line 1 of the entry in hand already among its working lines; false when it cannot be read, and
 // the write of it then tells why.
 bool RigaUnoScritta(const frmPNTest &f)
@@ -438,45 +421,6 @@ bool RigaUnoScritta(const frmPNTest &f)
     } catch (const ErroreVb &) {
         return false;
     }
-}
-
-// What giving up the new entry shown would leave unused, said before the editor's question: its
-// protocol, when others have drawn past it so that the delete cannot give it back, and the
-// document number that follows it. Empty when the delete gives the protocol back, or when the
-// server cannot tell (the question is then the usual one).
-QString TestoProtocolloPerso(const frmPNTest &f)
-{
-    const MovimentoDaCancellare m = MovimentoMostrato(f);
-    std::optional<ProtocolloPerso> p;
-    try {
-        p = ProtocolloNonRestituito(gContesto(), m);
-    } catch (const ErroreVb &) {
-        return {};
-    }
-    if (!p)
-        return {};
-    const auto numero = [](const QString &pref, const QString &n) {
-        const QString prefisso = pref.trimmed();
-        return prefisso.isEmpty() || prefisso == u"." ? n.trimmed() : prefisso + u'/' + n.trimmed();
-    };
-    const QString registro = p->tipoReg == u"V" ? QStringLiteral("vendite")
-        : p->tipoReg == u"A"                    ? QStringLiteral("acquisti")
-        : p->tipoReg == u"C"                    ? QStringLiteral("corrispettivi")
-                                                : p->tipoReg;
-    QString testo = NomeRegistrazione(m) + QStringLiteral(" sarà cancellata, ma il suo protocollo ")
-        + numero(p->pref, QString::number(p->numero)) + QStringLiteral(" del registro IVA ") + registro
-        + (p->noteCredito ? QStringLiteral(" (note di credito)") : QString()) + QStringLiteral(" del ")
-        + QString::number(p->anno);
-    // A sale's document takes the protocol's number unless the operator gave it another.
-    const QString preDoc = f.txt(110)->text().trimmed();
-    const QString numDoc = f.txt(120)->text().trimmed();
-    const bool segue = !numDoc.isEmpty() && numDoc == QString::number(p->numero)
-        && (preDoc == p->pref || ((preDoc.isEmpty() || preDoc == u".") && p->pref.isEmpty()));
-    if (segue)
-        testo += QStringLiteral(", con il numero di documento ") + numero(preDoc, numDoc) + u',';
-    return testo
-        + QStringLiteral(" resterà inutilizzato: nel frattempo il registro ha già assegnato il protocollo "
-                         "successivo.");
 }
 
 // An interrupted invoice whose line 1 is missing and whose header's box holds no customer or
@@ -526,6 +470,63 @@ private:
 
 } // namespace
 
+bool InserimentoInterrotto(const frmPNTest &f)
+{
+    const Utilita &u = ggUtil();
+    try {
+        const std::optional<QString> passo = ggComLock().PassoInterrotto(
+            f.osTipoGestMovPN, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()));
+        return passo && (*passo == u"0" || *passo == u"1");
+    } catch (const ErroreVb &) {
+        return false;
+    }
+}
+
+QString TestoProtocolloPerso(const frmPNTest &f)
+{
+    const MovimentoDaCancellare m = MovimentoMostrato(f);
+    std::optional<ProtocolloPerso> p;
+    try {
+        p = ProtocolloNonRestituito(gContesto(), m);
+    } catch (const ErroreVb &) {
+        return {};
+    }
+    if (!p)
+        return {};
+    const auto numero = [](const QString &pref, const QString &n) {
+        const QString prefisso = pref.trimmed();
+        return prefisso.isEmpty() || prefisso == u"." ? n.trimmed() : prefisso + u'/' + n.trimmed();
+    };
+    const QString registro = p->tipoReg == u"V" ? QStringLiteral("vendite")
+        : p->tipoReg == u"A"                    ? QStringLiteral("acquisti")
+        : p->tipoReg == u"C"                    ? QStringLiteral("corrispettivi")
+                                                : p->tipoReg;
+    QString testo = NomeRegistrazione(m) + QStringLiteral(" sarà cancellata, ma il suo protocollo ")
+        + numero(p->pref, QString::number(p->numero)) + QStringLiteral(" del registro IVA ") + registro
+        + (p->noteCredito ? QStringLiteral(" (note di credito)") : QString()) + QStringLiteral(" del ")
+        + QString::number(p->anno);
+    // A sale's document takes the protocol's number unless the operator gave it another.
+    const QString preDoc = f.txt(110)->text().trimmed();
+    const QString numDoc = f.txt(120)->text().trimmed();
+    const bool segue = !numDoc.isEmpty() && numDoc == QString::number(p->numero)
+        && (preDoc == p->pref || ((preDoc.isEmpty() || preDoc == u".") && p->pref.isEmpty()));
+    if (segue)
+        testo += QStringLiteral(", con il numero di documento ") + numero(preDoc, numDoc) + u',';
+    return testo
+        + QStringLiteral(" resterà inutilizzato: nel frattempo il registro ha già assegnato il protocollo "
+                         "successivo.");
+}
+
+void CancellaCopiaDiLavoro(const frmPNTest &f, int16_t anno, int32_t numReg)
+{
+    Contesto &c = gContesto();
+    Transazione t(c.Db(), c.gsConnessione);
+    CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNDetApp);
+    if (!Vuoto(f.osFilePNIvaApp))
+        CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNIvaApp);
+    t.conferma();
+}
+
 void frmPNTest::MostraNotaContab(const QString &testo)
 {
     dettaglio.msNotaInVista = testo;
@@ -542,17 +543,6 @@ void frmPNTest::TogliNotaContab()
 }
 
 namespace {
-
-// Deletes the working lines and VAT rows of entry `numReg` of year `anno`, in a unit of work.
-void CancellaCopiaDiLavoro(const frmPNTest &f, int16_t anno, int32_t numReg)
-{
-    Contesto &c = gContesto();
-    Transazione t(c.Db(), c.gsConnessione);
-    CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNDetApp);
-    if (!Vuoto(f.osFilePNIvaApp))
-        CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNIvaApp);
-    t.conferma();
-}
 
 // Steps 1 to 3 of both returns. False when the entry was a new one left without lines: it is gone
 // with its working lines and its lock, and the return is over.

@@ -12,6 +12,7 @@ namespace pn {
 
 class frmPNDettDiv;
 class EditorDettaglioFat;
+class frmPNTest;
 
 // The rules by which the header fills the members of a line editor, and by which it goes on
 // when the editor hands the entry back.
@@ -123,5 +124,23 @@ struct StatoDettaglioTestata
     // saved it has handed it to its editor.
     std::optional<MovimentoDaCancellare> mNuovaScritta;
 };
+
+// The lock of the entry shown is this user's own, left at step "0" or "1" by a program of his that
+// is gone: with its header in the books without lines, it is the state his insert leaves when it is
+// interrupted (a program killed, a server gone) after the header was saved. Only such an entry is
+// completed as a new one, and taken back by the header's delete; any other header without lines
+// (no lock, another user's, an older program's) is an existing entry. False when the server cannot
+// tell.
+bool InserimentoInterrotto(const frmPNTest &f);
+
+// What giving up or deleting the new entry shown would leave unused, said before the question: its
+// protocol, when others have drawn past it so that the delete cannot give it back, and the
+// document number that follows it. Empty when the delete gives the protocol back, or when the
+// server cannot tell (the question is then the usual one).
+QString TestoProtocolloPerso(const frmPNTest &f);
+
+// Deletes the working lines and VAT rows of entry `numReg` of year `anno`, in a unit of work
+// (nested in the caller's, when one is open).
+void CancellaCopiaDiLavoro(const frmPNTest &f, int16_t anno, int32_t numReg);
 
 } // namespace pn

@@ -592,6 +592,14 @@ std::optional<QString> ComLock::PassoInterrotto(const QString &psTipo, int16_t p
     return stato;
 }
 
+void ComLock::Dimentica(QString &psHandle)
+{
+    QString &handle = eStandard(psHandle) ? handleStandard_ : psHandle;
+    if (!handle.isEmpty())
+        blocchi_.remove(handle.toLower());
+    handle.clear();
+}
+
 void ComLock::SbloccaRecord(bool pbChiudi)
 {
     QString standard = HandleDefault;

@@ -69,6 +69,10 @@ public:
     void SbloccaRecord(QString &psHandle, bool pbChiudi);
     // The same on the module's default handle ("Standard").
     void SbloccaRecord(bool pbChiudi);
+    // Forgets the handle and the row it stands on, deleting nothing: for the user's own row the
+    // handle took back from a program gone (result 5, then a step written on it) inside a unit of
+    // work that was undone, which left the row as that program left it, for a later take-back.
+    void Dimentica(QString &psHandle);
 
     // The highest value of `psCampo` in `psTabella` within the year range, plus 1; 1 when the
     // range has no rows. With pbAnnoAzzera the range follows "Coge.AnnoAzzera" (empty or 0: all

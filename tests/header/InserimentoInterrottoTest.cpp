@@ -1,7 +1,8 @@
 // A sale's header in the books without lines, as an interrupted insert or another program leaves
-// it, opened at the keyboard from the journal window: only this user's own insert, its lock left at
-// step "0" or "1" by a program of his that is gone, is completed as the new entry it is; any other
-// header without lines is an existing entry, which leaving its lines deletes nothing of.
+// it, opened or deleted at the keyboard from the journal window: only this user's own insert, its
+// lock left at step "0" or "1" by a program of his that is gone, is completed as the new entry it
+// is, or deleted by his "Cancella"; any other header without lines is an existing entry, which
+// leaving its lines deletes nothing of, and any other lock refuses the delete as before.
 
 #include "header/EditoriTastiera.h"
 
@@ -9,7 +10,9 @@
 #include "support/DatabaseProva.h"
 #include "support/ProcessiProva.h"
 
+#include <QStatusBar>
 #include <QTest>
+#include <unistd.h>
 
 namespace pn::test {
 namespace {
@@ -20,6 +23,9 @@ enum class Blocco {
     AltroUtente, // another user's, his program still at work elsewhere
     MioPasso0, // this user's, left at step "0" by a program of his that is gone: header saved
     MioPasso1, // the same at step "1": its working lines loaded, line 1 among them
+    MioAltraPostazione, // this user's at step "0", written at another workstation
+    MioProgrammaVivo, // this user's at step "0", written by a program of his that still runs here
+    MioPassoB, // this user's, a change in progress (step "B") of a program of his that is gone
 };
 
 struct CasoSenzaRighe
@@ -109,6 +115,46 @@ protected:
         blocca(n, ggComLock().Utente(), stato,
             ComLock::TestoDetentore(ggComLock().Postazione(), PidTerminato()));
     }
+    // The lock of entry `n` as `b` says; at step "1" line 1 is among its working lines.
+    void bloccaCome(int n, Blocco b)
+    {
+        const QString io = ggComLock().Utente();
+        const QString qui = ggComLock().Postazione();
+        switch (b) {
+        case Blocco::Nessuno:
+            break;
+        case Blocco::AltroUtente:
+            blocca(n, QStringLiteral("luigi"), QStringLiteral("1"),
+                ComLock::TestoDetentore(QStringLiteral("POSTAZIONE9"), 4242));
+            break;
+        case Blocco::MioPasso0:
+            bloccoMio(n, QStringLiteral("0"));
+            break;
+        case Blocco::MioPasso1:
+            bloccoMio(n, QStringLiteral("1"));
+            rigaUnoInLavoro(n);
+            break;
+        case Blocco::MioAltraPostazione:
+            blocca(n, io, QStringLiteral("0"),
+                ComLock::TestoDetentore(QStringLiteral("POSTAZIONE9"), PidTerminato()));
+            break;
+        case Blocco::MioProgrammaVivo:
+            blocca(n, io, QStringLiteral("0"), ComLock::TestoDetentore(qui, ::getppid()));
+            break;
+        case Blocco::MioPassoB:
+            bloccoMio(n, QStringLiteral("B"));
+            break;
+        }
+    }
+    // The lock row of entry `n` as the table holds it: user, step and program.
+    QString rigaBlocco(int n)
+    {
+        return testoDi(
+            QStringLiteral("SELECT Utente || '|' || Stato || '|' || Varie FROM LockGest WHERE Anno = "
+                           "%1 AND NumReg = %2")
+                .arg(st->anno)
+                .arg(n));
+    }
     // Line 1 of the sale to Bianchi among the working lines, as the load at step "1" writes it.
     void rigaUnoInLavoro(int n)
     {
@@ -180,21 +226,7 @@ TEST_P(TestataSenzaRigheAllaTastiera, EsciAnnullandoTieneOCancellaSecondoChiLHaL
     frmPNTest &t = *st->f;
     const int n = testataSenzaRighe(QString::fromLatin1(c.causale));
     const int prot = protocolloVendite();
-    switch (c.blocco) {
-    case Blocco::Nessuno:
-        break;
-    case Blocco::AltroUtente:
-        blocca(n, QStringLiteral("luigi"), QStringLiteral("1"),
-            ComLock::TestoDetentore(QStringLiteral("POSTAZIONE9"), 4242));
-        break;
-    case Blocco::MioPasso0:
-        bloccoMio(n, QStringLiteral("0"));
-        break;
-    case Blocco::MioPasso1:
-        bloccoMio(n, QStringLiteral("1"));
-        rigaUnoInLavoro(n);
-        break;
-    }
+    bloccaCome(n, c.blocco);
     ASSERT_NO_FATAL_FAILURE(mostra(n));
     st->postazione->risposte.Azzera();
     st->Tasto(Qt::Key_F10);
@@ -262,6 +294,232 @@ const CasoSenzaRighe CasiSenzaRighe[] = {
 INSTANTIATE_TEST_SUITE_P(Casi, TestataSenzaRigheAllaTastiera,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiSenzaRighe)),
+    [](const auto &info) { return NomeMotoreCaso(info); });
+
+const QString DomandaCancella
+    = QStringLiteral("Confermi cancellazione di questo movimento\r\nE di tutti i relativi dettagli");
+
+struct CasoCancella
+{
+    const char *nome;
+    Blocco blocco;
+    bool conRighe; // the header has a line in the books: a change was interrupted, not an insert
+    bool cancellata; // "Cancella" deletes it; otherwise it is refused as in use
+};
+
+// The header's "Cancella" at the keyboard, on one engine, on a sale's header without lines.
+template<typename Caso>
+class CancellaAllaTastiera : public ::testing::TestWithParam<std::tuple<MotoreProva, Caso>>,
+                             protected SenzaRighe
+{
+protected:
+    void SetUp() override
+    {
+        if (motore() == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
+            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
+        stazione = std::make_unique<PostazioneTasti>(motore());
+        st = stazione.get();
+    }
+    void TearDown() override { stazione.reset(); }
+    MotoreProva motore() const { return std::get<0>(this->GetParam()); }
+    const Caso &caso() const { return std::get<1>(this->GetParam()); }
+
+    // Alt+C on the entry shown, the questions answered as queued (or as Enter answers them).
+    void cancella()
+    {
+        st->Tasto(Qt::Key_C, Qt::AltModifier);
+        AttendiAzioniDifferite(*st->f);
+    }
+    // Who the refusal of the delete names as holding the lock of `b`: the user alone, as the
+    // delete's request for the lock has always said it.
+    static QString detentore(Blocco b)
+    {
+        return b == Blocco::AltroUtente ? QStringLiteral("luigi") : ggComLock().Utente();
+    }
+    // A line of entry `n` posted in the books.
+    void rigaInContabilita(int n)
+    {
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
+            "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo, Cambio) VALUES (%1, %2, "
+            "1, 1, '3', '01', '03', '101', 'D', 0, 0, 1)")
+                   .arg(st->anno)
+                   .arg(n));
+    }
+    QString notaStato() const { return st->f->findChild<QStatusBar *>()->currentMessage(); }
+
+    std::unique_ptr<PostazioneTasti> stazione;
+};
+
+using CancellaTestataSenzaRighe = CancellaAllaTastiera<CasoCancella>;
+
+// Regression: this user's own insert, interrupted after its header was saved (his lock left at step
+// "0" or "1" by a program of his that is gone), was refused to him by "Cancella" ("è in uso da …
+// sbloccare con l'utility"), its protocol a hole in the register until an administrator stepped in.
+TEST_P(CancellaTestataSenzaRighe, AltCRiprendeSoloIlBloccoDelMioInserimentoInterrotto)
+{
+    const CasoCancella &c = caso();
+    const int n = testataSenzaRighe();
+    const int prot = protocolloVendite();
+    bloccaCome(n, c.blocco);
+    if (c.conRighe)
+        rigaInContabilita(n);
+    const QString blocco = rigaBlocco(n);
+    const int lavoro = conta(QStringLiteral("MovPnDettApp"), n);
+    ASSERT_NO_FATAL_FAILURE(mostra(n));
+
+    st->postazione->risposte.Azzera();
+    st->postazione->risposte.Rispondi(1);
+    cancella();
+    const QStringList detti = st->postazione->risposte.Testi();
+    ASSERT_FALSE(detti.isEmpty());
+    EXPECT_EQ(detti.first(), DomandaCancella);
+    if (c.cancellata) {
+        EXPECT_EQ(detti, QStringList { DomandaCancella });
+        EXPECT_EQ(notaStato(), QStringLiteral("Registrazione %1/%2 cancellata").arg(st->anno).arg(n));
+        EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 0);
+        EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), 0);
+        EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
+        // Still the register's last, its protocol goes back.
+        EXPECT_EQ(protocolloVendite(), prot - 1);
+        return;
+    }
+    EXPECT_EQ(detti.value(1),
+        QStringLiteral("Il movimento (anno: %1 - Num.: %2) è in uso da:\r\n%3\r\nImpossibile effettuare "
+                       "variazioni\r\nSe nessuno lo sta usando sbloccare con l'utility: \r\nGestione Prima "
+                       "Nota Interrotti")
+            .arg(st->anno)
+            .arg(n)
+            .arg(detentore(c.blocco)));
+    EXPECT_EQ(detti.size(), 2) << qPrintable(detti.join(u'|'));
+    EXPECT_EQ(st->f->ogComPag->Modo(), ModoPagina::Visualizza);
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 1);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDett"), n), c.conRighe ? 1 : 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), lavoro);
+    EXPECT_EQ(rigaBlocco(n), blocco);
+    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 1);
+    EXPECT_EQ(protocolloVendite(), prot);
+}
+
+const CasoCancella CasiCancella[] = {
+    { "MioBloccoAlPasso0", Blocco::MioPasso0, false, true },
+    { "MioBloccoAlPasso1", Blocco::MioPasso1, false, true },
+    { "BloccoDiUnAltroUtente", Blocco::AltroUtente, false, false },
+    { "MioBloccoDaUnAltraPostazione", Blocco::MioAltraPostazione, false, false },
+    { "MioBloccoDiUnProgrammaVivo", Blocco::MioProgrammaVivo, false, false },
+    { "MiaModificaInterrottaAlPassoB", Blocco::MioPassoB, false, false },
+    { "MiaModificaInterrottaConRigheAlPasso1", Blocco::MioPasso1, true, false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Casi, CancellaTestataSenzaRighe,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiCancella)),
+    [](const auto &info) { return NomeMotoreCaso(info); });
+
+struct CasoPasso
+{
+    const char *nome;
+    Blocco blocco; // this user's interrupted insert, at step "0" or "1"
+};
+
+using CancellaInserimentoInterrotto = CancellaAllaTastiera<CasoPasso>;
+
+// Regression: deleting the interrupted insert was refused; now that it goes, a protocol that another
+// station drew past meanwhile must not be lost with only the usual question asked.
+TEST_P(CancellaInserimentoInterrotto, IlProtocolloPassatoEDettoPrimaEInvioAnnulla)
+{
+    const int n = testataSenzaRighe();
+    const int prot = protocolloVendite();
+    bloccaCome(n, caso().blocco);
+    const QString blocco = rigaBlocco(n);
+    // Another station's sale, saved meanwhile under the next protocol.
+    const int altra = testataSenzaRighe();
+    ASSERT_EQ(protocolloVendite(), prot + 1);
+    ASSERT_NO_FATAL_FAILURE(mostra(n));
+
+    const QString atteso
+        = QStringLiteral(
+              "La registrazione n. %1 dell'anno %2 sarà cancellata, ma il suo protocollo %3 del "
+              "registro IVA vendite del %2, con il numero di documento %3, resterà inutilizzato: nel "
+              "frattempo il registro ha già assegnato il protocollo successivo.\r\n\r\n")
+              .arg(n)
+              .arg(st->anno)
+              .arg(prot)
+        + DomandaCancella;
+    // Enter on the question: the safe answer keeps the entry and leaves its lock as it was.
+    st->postazione->risposte.Azzera();
+    cancella();
+    EXPECT_EQ(st->postazione->risposte.Inattese(), QStringList { atteso });
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 1);
+    EXPECT_EQ(rigaBlocco(n), blocco);
+    EXPECT_EQ(protocolloVendite(), prot + 1);
+
+    st->postazione->risposte.Azzera();
+    st->postazione->risposte.Rispondi(1);
+    cancella();
+    EXPECT_EQ(st->postazione->risposte.Testi(), QStringList { atteso });
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), 0);
+    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
+    // The register keeps the other station's protocol, and its sale.
+    EXPECT_EQ(protocolloVendite(), prot + 1);
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), altra), 1);
+}
+
+// Regression: a delete of the interrupted insert that the database refuses must leave it as the
+// program gone left it, lock included, for its user to complete or delete once it can be written.
+TEST_P(CancellaInserimentoInterrotto, RifiutataDalDatabaseLasciaIlBloccoAlSuoInserimento)
+{
+    const bool server = motore() == MotoreProva::Postgres;
+    const int n = testataSenzaRighe();
+    const int prot = protocolloVendite();
+    bloccaCome(n, caso().blocco);
+    const QString blocco = rigaBlocco(n);
+    const int lavoro = conta(QStringLiteral("MovPnDettApp"), n);
+    ASSERT_NO_FATAL_FAILURE(mostra(n));
+    // The database refuses to delete a header, as a full disk would.
+    if (server) {
+        esegui(
+            QStringLiteral("CREATE OR REPLACE FUNCTION rifiutacancella() RETURNS trigger AS $$ BEGIN RAISE "
+                           "EXCEPTION 'cancellazione rifiutata'; END $$ LANGUAGE plpgsql"));
+        esegui(QStringLiteral("CREATE TRIGGER rifiutacancella BEFORE DELETE ON MovPnTes FOR EACH ROW EXECUTE "
+                              "FUNCTION rifiutacancella()"));
+    } else {
+        esegui(QStringLiteral("CREATE TRIGGER rifiutacancella BEFORE DELETE ON MovPnTes BEGIN SELECT "
+                              "RAISE(ABORT, 'cancellazione rifiutata'); END"));
+    }
+    st->postazione->risposte.Azzera();
+    st->postazione->risposte.Rispondi(1);
+    cancella();
+    const QStringList detti = st->postazione->risposte.Testi();
+    ASSERT_EQ(detti.size(), 2) << qPrintable(detti.join(u'|'));
+    EXPECT_TRUE(detti.at(1).startsWith(QStringLiteral("Cancellazione non riuscita: ")))
+        << qPrintable(detti.at(1));
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 1);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), lavoro);
+    EXPECT_EQ(rigaBlocco(n), blocco);
+    EXPECT_EQ(protocolloVendite(), prot);
+
+    esegui(server ? QStringLiteral("DROP TRIGGER rifiutacancella ON MovPnTes")
+                  : QStringLiteral("DROP TRIGGER rifiutacancella"));
+    st->postazione->risposte.Azzera();
+    st->postazione->risposte.Rispondi(1);
+    cancella();
+    EXPECT_EQ(st->postazione->risposte.Testi(), QStringList { DomandaCancella });
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), 0);
+    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
+    EXPECT_EQ(protocolloVendite(), prot - 1);
+}
+
+const CasoPasso CasiPasso[] = {
+    { "AlPasso0", Blocco::MioPasso0 },
+    { "AlPasso1", Blocco::MioPasso1 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Casi, CancellaInserimentoInterrotto,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiPasso)),
     [](const auto &info) { return NomeMotoreCaso(info); });
 
 class TestataSenzaRigheEsistente : public EditoriTastiera, protected SenzaRighe
