@@ -14,6 +14,7 @@
 #include "salvataggi/NumeriSenzaBuchi.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "support/Attesa.h"
+#include "support/FiglioUcciso.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -85,28 +86,9 @@ protected:
     // The child started on the company database and killed where it stopped.
     void uccidi(const QString &passo)
     {
-        const ::testing::TestInfo *questo = ::testing::UnitTest::GetInstance()->current_test_info();
-        QProcess figlio;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QString::fromLatin1(VarFiglio), p->db.nome());
-        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        figlio.setProcessEnvironment(ambiente);
-        figlio.setProcessChannelMode(QProcess::MergedChannels);
-        figlio.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--gtest_filter=%1.%2")
-                    .arg(QString::fromLatin1(questo->test_suite_name()),
-                        QString::fromLatin1(questo->name())) });
-        ASSERT_TRUE(figlio.waitForStarted());
-        QByteArray uscita;
-        // Bounded only so that a child gone astray cannot hang the suite.
-        for (int i = 0; i < 300 && !uscita.contains(Segnale) && figlio.state() != QProcess::NotRunning; ++i) {
-            figlio.waitForReadyRead(1000);
-            uscita += figlio.readAll();
-        }
-        ASSERT_TRUE(uscita.contains(Segnale)) << uscita.toStdString();
-        figlio.kill();
-        ASSERT_TRUE(figlio.waitForFinished());
-        EXPECT_EQ(figlio.exitStatus(), QProcess::CrashExit);
+        ASSERT_TRUE(UccidiAlSegnale({ { QString::fromLatin1(VarFiglio), p->db.nome() },
+                                        { QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen") } },
+            Segnale));
         ASSERT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Stato = '%1'").arg(passo)), 1);
     }
 

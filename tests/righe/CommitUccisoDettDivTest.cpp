@@ -13,6 +13,7 @@
 #include "store/CopieLavoro.h"
 #include "support/AiutiProva.h"
 #include "support/DatabaseProva.h"
+#include "support/FiglioUcciso.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
 #include "support/StatoProgramma.h"
@@ -173,26 +174,7 @@ TEST_P(ChiusuraUccisa, LasciaIlMovimentoVecchio)
         conn.ChiudiTutto();
     }
 
-    const ::testing::TestInfo *questo = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess figlio;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QString::fromLatin1(VarFiglio), db.nome());
-    figlio.setProcessEnvironment(ambiente);
-    figlio.setProcessChannelMode(QProcess::MergedChannels);
-    figlio.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=%1.%2")
-                .arg(QString::fromLatin1(questo->test_suite_name()), QString::fromLatin1(questo->name())) });
-    ASSERT_TRUE(figlio.waitForStarted());
-    QByteArray uscita;
-    // Bounded only so that a child gone astray cannot hang the suite.
-    for (int i = 0; i < 300 && !uscita.contains(Segnale) && figlio.state() != QProcess::NotRunning; ++i) {
-        figlio.waitForReadyRead(1000);
-        uscita += figlio.readAll();
-    }
-    ASSERT_TRUE(uscita.contains(Segnale)) << uscita.toStdString();
-    figlio.kill();
-    ASSERT_TRUE(figlio.waitForFinished());
-    EXPECT_EQ(figlio.exitStatus(), QProcess::CrashExit);
+    ASSERT_TRUE(UccidiAlSegnale({ { QString::fromLatin1(VarFiglio), db.nome() } }, Segnale));
 
     StatoProgramma stato;
     DbConn conn;

@@ -9,6 +9,7 @@
 #include "ProvaStore.h"
 #include "scadenze/ScriviScadenze.h"
 #include "store/ComLock.h"
+#include "support/FiglioUcciso.h"
 #include "support/MenuHostMemoria.h"
 
 #include <QCoreApplication>
@@ -128,26 +129,7 @@ TEST_P(CommitInterrotto, UccisoLasciaIlMovimentoVecchio)
         conn.ChiudiTutto();
     }
 
-    const ::testing::TestInfo *questo = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess figlio;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QString::fromLatin1(VarFiglio), db.nome());
-    figlio.setProcessEnvironment(ambiente);
-    figlio.setProcessChannelMode(QProcess::MergedChannels);
-    figlio.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=%1.%2")
-                .arg(QString::fromLatin1(questo->test_suite_name()), QString::fromLatin1(questo->name())) });
-    ASSERT_TRUE(figlio.waitForStarted());
-    QByteArray uscita;
-    // Bounded only so that a child gone astray cannot hang the suite.
-    for (int i = 0; i < 300 && !uscita.contains(Segnale) && figlio.state() != QProcess::NotRunning; ++i) {
-        figlio.waitForReadyRead(1000);
-        uscita += figlio.readAll();
-    }
-    ASSERT_TRUE(uscita.contains(Segnale)) << uscita.toStdString();
-    figlio.kill();
-    ASSERT_TRUE(figlio.waitForFinished());
-    EXPECT_EQ(figlio.exitStatus(), QProcess::CrashExit);
+    ASSERT_TRUE(UccidiAlSegnale({ { QString::fromLatin1(VarFiglio), db.nome() } }, Segnale));
 
     DbConn conn;
     const QString chiave = conn.ApriDb(db.nome());
