@@ -68,20 +68,14 @@ bool interrottaMostrata(const frmPNTest &f, const MovimentoDaCancellare &m)
 // delete asks for the lock as for any entry.
 bool riprendiInterrotta(frmPNTest &f, const MovimentoDaCancellare &m)
 {
-    const QString descr = QStringLiteral("Il movimento");
-    bool nuovo = true;
-    QString utente, gestione = QStringLiteral("C"), varie, letto;
-    bool ripresa = BloccaRecord(QStringLiteral("6"), m.tipoGestione, m.anno, m.numReg, nuovo, false,
-                       f.msRecLock, descr, utente, gestione, varie, false, QString(), 0, 0, 1, letto)
-            == esitoblocco::StessoUtente
+    QString utente, letto;
+    const bool ripresa
+        = ggComLock().BloccaORiprendi(
+              QStringLiteral("6"), m.tipoGestione, m.anno, m.numReg, f.msRecLock,
+              QStringLiteral("Il movimento"),
+              [](const QString &passo) { return passo == u"0" || passo == u"1"; }, utente, letto)
+            == esitoblocco::Fatto
         && (letto == u"0" || letto == u"1");
-    if (ripresa) {
-        bool passo = false;
-        QString u, v, l;
-        ripresa = BloccaRecord(letto, QString(), 0, 0, passo, false, f.msRecLock, descr, u, gestione, v,
-                      false, QString(), 0, 0, 0, l)
-            == esitoblocco::Fatto;
-    }
     // A lock this request found free and took goes again, inside the delete's unit of work; anybody
     // else's row is only forgotten.
     if (!ripresa)

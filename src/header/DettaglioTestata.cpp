@@ -380,21 +380,11 @@ std::optional<bool> TieniBloccoNuova(frmPNTest &f, const MovimentoDaCancellare &
         return true;
     SbloccaMov(f.msRecLock);
     const uint64_t persi = gContesto().Db().CollegamentiPersi();
-    bool nuovo = true;
-    QString utente, gestione = QStringLiteral("C"), varie, letto;
-    int16_t esito
-        = BloccaRecord(QStringLiteral("0"), m.tipoGestione, m.anno, m.numReg, nuovo, false, f.msRecLock,
-            QStringLiteral("la Registrazione"), utente, gestione, varie, false, QString(), 0, 0, 1, letto);
-    detentore = utente;
-    if (esito == esitoblocco::StessoUtente) {
-        // Writing its own step on it is what makes it the handle's.
-        bool passo = false;
-        QString u, v, l;
-        esito = BloccaRecord(letto.trimmed().isEmpty() ? QStringLiteral("0") : letto, m.tipoGestione, m.anno,
-            m.numReg, passo, false, f.msRecLock, QStringLiteral("la Registrazione"), u, gestione, v, false,
-            QString(), 0, 0, 0, l);
-    }
-    if (esito == esitoblocco::Fatto)
+    QString letto;
+    if (ggComLock().BloccaORiprendi(
+            QStringLiteral("0"), m.tipoGestione, m.anno, m.numReg, f.msRecLock,
+            QStringLiteral("la Registrazione"), [](const QString &) { return true; }, detentore, letto)
+        == esitoblocco::Fatto)
         return true;
     // The handle stands on somebody else's row, or on none: forgotten, nothing deleted.
     SbloccaMov(f.msRecLock);

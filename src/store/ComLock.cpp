@@ -565,6 +565,24 @@ std::optional<QString> ComLock::PassoTenuto(
     return it->stato;
 }
 
+int16_t ComLock::BloccaORiprendi(const QString &psStato, const QString &psTipo, int16_t piAnno,
+    int32_t plNumReg, QString &psHandle, const QString &psDescr,
+    const std::function<bool(const QString &)> &accetta, QString &psUtente, QString &psStatoLetto)
+{
+    bool nuovo = true;
+    QString gestione = QStringLiteral("C"), varie;
+    const int16_t esito = BloccaRecord(psStato, psTipo, piAnno, plNumReg, nuovo, false, psHandle, psDescr,
+        psUtente, gestione, varie, false, QString(), 0, 0, 1, psStatoLetto);
+    if (esito != esitoblocco::StessoUtente || !accetta(psStatoLetto))
+        return esito;
+    // Writing its own step on it is what makes it the handle's.
+    const QString passo = psStatoLetto.trimmed().isEmpty() ? psStato : psStatoLetto;
+    bool passoNuovo = false;
+    QString utente, letto;
+    return BloccaRecord(passo, QString(), 0, 0, passoNuovo, false, psHandle, psDescr, utente, gestione, varie,
+        false, QString(), 0, 0, 0, letto);
+}
+
 std::optional<QString> ComLock::PassoInterrotto(const QString &psTipo, int16_t piAnno, int32_t plNumReg)
 {
     Blocco b;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,6 +57,16 @@ public:
         bool &pbNuovo, bool pbAvvisa, QString &psHandle, const QString &psDescr, QString &psUtente,
         QString &psGestione, QString &psVarie, bool pbSoloVerifica, const QString &psPadreTipo,
         int16_t piPadreAnno, int32_t plPadreNumReg, int16_t piStessoUtente, QString &psStatoLetto);
+
+    // A new lock of entry (psTipo, piAnno, plNumReg) at step psStato for the handle, that also takes
+    // back the current user's own row left by a program of his that is gone (result 5) when `accetta`
+    // agrees with the step it was left at: the handle adopts it by writing that step on it again (an
+    // empty one: psStato), so the row stays as that program left it. Fatto when taken or taken
+    // back; otherwise the request's result (StessoUtente for a row `accetta` refused), the holder in
+    // psUtente. The step found goes to psStatoLetto. No message is shown.
+    int16_t BloccaORiprendi(const QString &psStato, const QString &psTipo, int16_t piAnno, int32_t plNumReg,
+        QString &psHandle, const QString &psDescr, const std::function<bool(const QString &)> &accetta,
+        QString &psUtente, QString &psStatoLetto);
 
     // A new lock of entry (psTipo, piAnno, plNumReg) at step psStato, for a run that holds the entry
     // inside its own unit of work and tells the operator itself: no message, and a row of the same
