@@ -6,6 +6,7 @@
 #include "BancoLinee.h"
 
 #include "platform/util/ErroreVb.h"
+#include "support/ScelteColMouse.h"
 
 #include <vector>
 
@@ -157,6 +158,26 @@ TEST_P(RileggiTenute, LaRigaInModificaTieneCioCheMostrava)
     EXPECT_EQ(griglia->model()->rowCount(), 4);
     EXPECT_EQ(mostrato(0), QStringLiteral("altrui"));
     EXPECT_EQ(testo->text(), QStringLiteral("B2"));
+}
+
+// Lines chosen with the mouse, the one shown among them, whose column is written behind the
+// component: read again, it is shown as the table holds it, and the choice the clicks made stays.
+TEST_P(RileggiTenute, LaSceltaDelleRigheResta)
+{
+    collega();
+    finestra->resize(400, 300);
+    griglia->setGeometry(0, 0, 400, 300);
+    finestra->show();
+    CliccaRiga(*griglia, 2);
+    CliccaRiga(*griglia, 0, Qt::ControlModifier);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(pagina->RigaCorrente(), 0);
+    ASSERT_EQ(RigheScelteNellaGriglia(*griglia), (std::set<int> { 0, 2 }));
+    esegui(QStringLiteral("UPDATE FatTest SET FattAccomp = 'A2' WHERE Anno = 2026 AND NumRif = 1"));
+    pagina->RileggiTenute();
+    EXPECT_EQ(testo->text(), QStringLiteral("A2"));
+    EXPECT_EQ(pagina->RigaCorrente(), 0);
+    EXPECT_EQ(RigheScelteNellaGriglia(*griglia), (std::set<int> { 0, 2 }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RileggiTenute, PN_MOTORI_DB);

@@ -988,6 +988,9 @@ void PaginaLinee::RileggiTenute()
         const RigaSorgente valori = modello_->Riga(riga_);
         for (size_t i = 0; i < campi_.size(); ++i)
             if (testoDi(*campi_[i], valori) != testiBase_.value(static_cast<int>(i))) {
+                // The same line shown again, not a move: the grid keeps the lines the operator
+                // chose and where he scrolled, as after a move he makes in it.
+                const QScopedValueRollback<int> comeDallaGriglia(dallaGriglia_, dallaGriglia_ + 1);
                 mostra(riga_);
                 break;
             }
