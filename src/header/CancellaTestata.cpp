@@ -50,12 +50,13 @@ bool conferma(const QString &domanda, const QString &secondo, int16_t predefinit
 }
 
 // The entry shown is this user's own insert, interrupted after its header was saved: in the books
-// without lines, his lock left at step "0" or "1" by a program of his that is gone. False when the
-// server cannot tell.
+// without lines, his lock left at step "0" or "1" by a program of his that is gone, which the lock
+// names: a lock with no program named may be another program's of the suite, still at work. False
+// when the server cannot tell.
 bool interrottaMostrata(const frmPNTest &f, const MovimentoDaCancellare &m)
 {
     try {
-        return InserimentoInterrotto(f) && TestataSenzaRighe(gContesto(), m);
+        return InserimentoInterrotto(f, true) && TestataSenzaRighe(gContesto(), m);
     } catch (const ErroreVb &) {
         return false;
     }
@@ -69,11 +70,13 @@ bool interrottaMostrata(const frmPNTest &f, const MovimentoDaCancellare &m)
 bool riprendiInterrotta(frmPNTest &f, const MovimentoDaCancellare &m)
 {
     QString utente, letto;
-    const bool ripresa
-        = ggComLock().BloccaORiprendi(
-              QStringLiteral("6"), m.tipoGestione, m.anno, m.numReg, f.msRecLock,
-              QStringLiteral("Il movimento"),
-              [](const QString &passo) { return passo == u"0" || passo == u"1"; }, utente, letto)
+    const bool ripresa = ggComLock().BloccaORiprendi(
+                             QStringLiteral("6"), m.tipoGestione, m.anno, m.numReg, f.msRecLock,
+                             QStringLiteral("Il movimento"),
+                             [](const QString &passo, const QString &varie) {
+                                 return (passo == u"0" || passo == u"1") && ComLock::NominaProgramma(varie);
+                             },
+                             utente, letto)
             == esitoblocco::Fatto
         && (letto == u"0" || letto == u"1");
     // A lock this request found free and took goes again, inside the delete's unit of work; anybody

@@ -23,6 +23,7 @@
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
 #include "righe/frmPNDettDiv.h"
+#include "scadenze/ScadenzeInPagamento.h"
 #include "store/ComLock.h"
 #include "store/ControlliDate.h"
 #include "store/ControparteMovimento.h"
@@ -383,7 +384,8 @@ std::optional<bool> TieniBloccoNuova(frmPNTest &f, const MovimentoDaCancellare &
     QString letto;
     if (ggComLock().BloccaORiprendi(
             QStringLiteral("0"), m.tipoGestione, m.anno, m.numReg, f.msRecLock,
-            QStringLiteral("la Registrazione"), [](const QString &) { return true; }, detentore, letto)
+            QStringLiteral("la Registrazione"), [](const QString &, const QString &) { return true; },
+            detentore, letto)
         == esitoblocco::Fatto)
         return true;
     // The handle stands on somebody else's row, or on none: forgotten, nothing deleted.
@@ -460,12 +462,12 @@ private:
 
 } // namespace
 
-bool InserimentoInterrotto(const frmPNTest &f)
+bool InserimentoInterrotto(const frmPNTest &f, bool pbSoloNominato)
 {
     const Utilita &u = ggUtil();
     try {
         const std::optional<QString> passo = ggComLock().PassoInterrotto(
-            f.osTipoGestMovPN, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()));
+            f.osTipoGestMovPN, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()), pbSoloNominato);
         return passo && (*passo == u"0" || *passo == u"1");
     } catch (const ErroreVb &) {
         return false;
@@ -514,6 +516,10 @@ void CancellaCopiaDiLavoro(const frmPNTest &f, int16_t anno, int32_t numReg)
     CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNDetApp);
     if (!Vuoto(f.osFilePNIvaApp))
         CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNIvaApp);
+    // The due dates its payments staged are held for it: freed as the lines editor's give-up frees
+    // them, or nobody could change them again.
+    if (!Vuoto(f.osFilePNScad) && !Vuoto(f.osFilePNPagScadApp))
+        RilasciaScadApp(c, anno, numReg, f.osFilePNScad, f.osFilePNPagScadApp);
     t.conferma();
 }
 

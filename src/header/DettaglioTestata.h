@@ -129,9 +129,9 @@ struct StatoDettaglioTestata
 // is gone: with its header in the books without lines, it is the state his insert leaves when it is
 // interrupted (a program killed, a server gone) after the header was saved. Only such an entry is
 // completed as a new one, and taken back by the header's delete; any other header without lines
-// (no lock, another user's, an older program's) is an existing entry. False when the server cannot
-// tell.
-bool InserimentoInterrotto(const frmPNTest &f);
+// (no lock, another user's, an older program's) is an existing entry. With pbSoloNominato only a
+// lock that names the program gone counts. False when the server cannot tell.
+bool InserimentoInterrotto(const frmPNTest &f, bool pbSoloNominato = false);
 
 // What giving up or deleting the new entry shown would leave unused, said before the question: its
 // protocol, when others have drawn past it so that the delete cannot give it back, and the
@@ -139,8 +139,9 @@ bool InserimentoInterrotto(const frmPNTest &f);
 // server cannot tell (the question is then the usual one).
 QString TestoProtocolloPerso(const frmPNTest &f);
 
-// Deletes the working lines and VAT rows of entry `numReg` of year `anno`, in a unit of work
-// (nested in the caller's, when one is open).
+// Deletes the working lines and VAT rows of entry `numReg` of year `anno` and the payments it
+// staged, freeing the due dates they held, in a unit of work (nested in the caller's, when one is
+// open).
 void CancellaCopiaDiLavoro(const frmPNTest &f, int16_t anno, int32_t numReg);
 
 } // namespace pn

@@ -74,6 +74,25 @@ std::optional<Detentore> LeggiDetentore(const QString &varie)
     return Detentore { m.captured(1), m.captured(2).toLongLong() };
 }
 
+// The refusal of a step or a close on an entry whose lock no longer names this program.
+QString nonPiuNostra(int16_t anno, int32_t numReg)
+{
+    return QStringLiteral("La registrazione (anno: %1 - Num.: %2) non è più tenuta da questo programma: è "
+                          "stata cancellata o ripresa altrove. Nulla è stato scritto.")
+        .arg(anno)
+        .arg(numReg);
+}
+
+// The row's holder as a condition: the text it was read or written with, an empty one as either
+// empty form.
+QString condizioneDetentore(const Dialetto &d, const QString &varie, QVariantList &valori)
+{
+    if (varie.isEmpty())
+        return QStringLiteral(" AND (Varie IS NULL OR Varie = '')");
+    valori << varie;
+    return QStringLiteral(" AND Varie = ") + d.Segnaposto(TipoCampo::Testo, true);
+}
+
 QVariantList valoriBlocco(const QString &tipo, int16_t anno, int32_t numReg)
 {
     return { testoChiave(tipo), QVariant(static_cast<qlonglong>(anno)),
@@ -147,6 +166,32 @@ QString ComLock::TestoDetentore(const QString &postazione, qint64 processo)
     return QStringLiteral("Postazione %1, processo %2").arg(postazione).arg(processo);
 }
 
+QString ComLock::nostro() const
+{
+    return TestoDetentore(Postazione(), QCoreApplication::applicationPid());
+}
+
+bool ComLock::NominaProgramma(const QString &varie)
+{
+    return LeggiDetentore(varie).has_value();
+}
+
+void ComLock::avvisaInUso(const QString &psDescr, int16_t piAnno, int32_t plNumReg, const QString &utente,
+    const QString &varie, const QString &gestione, bool stessoUtente)
+{
+    // The user's own name alone would puzzle him: where his entry is open is said too.
+    QString chi = utente;
+    if (const std::optional<Detentore> d = LeggiDetentore(varie); stessoUtente && d)
+        chi += QStringLiteral(" (postazione ") + d->postazione + u')';
+    MostraMessaggio(*msg_,
+        psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno) + QStringLiteral(" - Num.: ")
+            + QString::number(plNumReg) + QStringLiteral(") è in uso da:") + Acapo + chi + Acapo
+            + QStringLiteral("Impossibile effettuare variazioni") + Acapo
+            + QStringLiteral("Se nessuno lo sta usando sbloccare con l'utility: ") + Acapo
+            + QStringLiteral("Gestione ") + DescrizioneGestione(gestione),
+        QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600, std::nullopt, 1);
+}
+
 bool ComLock::detentoreAssente(const Blocco &b, const QString &varie) const
 {
     // A row with nothing in `Varie` (another program of the suite's, or an older one's) is the
@@ -183,7 +228,18 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
             throw ErroreVb(errori::ErroreDatabase,
                 QStringLiteral("Il blocco indicato non è tenuto da questo programma."),
                 QStringLiteral("BloccaRecord"));
-        scriviPasso(b, psStato);
+        const bool ripresa = b.possesso == Possesso::StessoUtente;
+        if (!scriviPasso(b, psStato, psUtente, psVarie, psGestione)) {
+            if (!ripresa)
+                throw ErroreVb(
+                    errori::DatiCambiati, nonPiuNostra(b.anno, b.numReg), QStringLiteral("BloccaRecord"));
+            // Taken back meanwhile by another program of the user: his, as any live holder's.
+            b.possesso = Possesso::Nessuno;
+            blocchi_.insert(indice, b);
+            if (pbAvvisa)
+                avvisaInUso(psDescr, b.anno, b.numReg, psUtente, psVarie, psGestione, true);
+            return esitoblocco::InUso;
+        }
         // Writing a step on the user's own row (result 5) is what adopts it.
         b.possesso = Possesso::Proprio;
         blocchi_.insert(indice, b);
@@ -205,6 +261,7 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
         const auto presa = [&] {
             b.riga = true;
             b.stato = psStato;
+            b.varie = nostro();
             b.possesso = Possesso::Proprio;
             blocchi_.insert(indice, b);
             risultato = esitoblocco::Fatto;
@@ -233,6 +290,7 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
                 psStatoLetto = letto(q.value(2));
                 psGestione = letto(q.value(3));
                 b.stato = psStatoLetto;
+                b.varie = psVarie;
             }
         }
         // This program's own row whose release met a lost link is released as far as the program
@@ -264,19 +322,7 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
                     blocchi_.insert(indice, b);
                 }
             } else if (!pbSoloVerifica && pbAvvisa) {
-                // The user's own name alone would puzzle him: where his entry is open is said too.
-                QString chi = psUtente;
-                if (const std::optional<Detentore> d = LeggiDetentore(psVarie); stessoUtente && d)
-                    chi += QStringLiteral(" (postazione ") + d->postazione + u')';
-                MostraMessaggio(*msg_,
-                    psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno)
-                        + QStringLiteral(" - Num.: ") + QString::number(plNumReg)
-                        + QStringLiteral(") è in uso da:") + Acapo + chi + Acapo
-                        + QStringLiteral("Impossibile effettuare variazioni") + Acapo
-                        + QStringLiteral("Se nessuno lo sta usando sbloccare con l'utility: ") + Acapo
-                        + QStringLiteral("Gestione ") + DescrizioneGestione(psGestione),
-                    QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600,
-                    std::nullopt, 1);
+                avvisaInUso(psDescr, piAnno, plNumReg, psUtente, psVarie, psGestione, stessoUtente);
             }
             if (pbSoloVerifica)
                 risultato = esitoblocco::Fatto;
@@ -354,8 +400,8 @@ int32_t ComLock::inserisci(const QVariantList &chiaveRiga, const QString &psStat
     // still at work on the entry.
     valori << testo(Utente()) << testo(psStato)
            << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-           << testo(psGestione) << testo(TestoDetentore(Postazione(), QCoreApplication::applicationPid()))
-           << testo(psPadreTipo) << QVariant(static_cast<qlonglong>(piPadreAnno))
+           << testo(psGestione) << testo(nostro()) << testo(psPadreTipo)
+           << QVariant(static_cast<qlonglong>(piPadreAnno))
            << QVariant(static_cast<qlonglong>(plPadreNumReg));
     QString sql
         = QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, Varie, "
@@ -382,20 +428,25 @@ int32_t ComLock::inserisci(const QVariantList &chiaveRiga, const QString &psStat
     return scritte;
 }
 
-void ComLock::scriviPasso(Blocco &b, const QString &stato)
+bool ComLock::scriviPasso(Blocco &b, const QString &stato, QString &utente, QString &varie, QString &gestione)
 {
     if (b.passoIncerto) {
         leggiPasso(b);
         if (!b.riga)
-            throw ErroreVb(errori::RecordEliminato, QStringLiteral("Il record è stato eliminato."),
-                QStringLiteral("BloccaRecord"));
+            throw ErroreVb(
+                errori::RecordEliminato, nonPiuNostra(b.anno, b.numReg), QStringLiteral("BloccaRecord"));
+        if (b.possesso == Possesso::Nessuno)
+            throw ErroreVb(
+                errori::DatiCambiati, nonPiuNostra(b.anno, b.numReg), QStringLiteral("BloccaRecord"));
     }
     const Dialetto &d = conn().dialetto(chiaveConn());
     const QString chiaveRiga = condizioneBlocco(d);
-    QVariantList valori { testo(stato) };
+    const QString detentore = nostro();
+    QVariantList valori { testo(stato), detentore };
     valori << valoriBlocco(b.tipo, b.anno, b.numReg);
-    // The step the row held when it was read or written must still be there: a row changed
-    // meanwhile by someone else is not moved on.
+    // The step the row held when it was read or written must still be there, and so must its
+    // holder: a row changed meanwhile by someone else, or taken back by another program of the
+    // user, is not moved on.
     QString condizione = chiaveRiga;
     if (b.stato.isEmpty()) {
         condizione += QStringLiteral(" AND Stato IS NULL");
@@ -403,32 +454,43 @@ void ComLock::scriviPasso(Blocco &b, const QString &stato)
         condizione += QStringLiteral(" AND Stato = ") + d.Segnaposto(TipoCampo::Testo, true);
         valori << b.stato;
     }
+    condizione += condizioneDetentore(d, b.varie, valori);
     // One statement: joined to the caller's unit, which a failed write stops. A step that finds
     // no row to move wrote nothing, so its unit ends cleanly before the error is raised.
     Transazione t(conn(), chiaveConn(), Annidata::Unita);
     const int32_t toccate = conn().ScriviLegato(
-        chiaveConn(), QStringLiteral("UPDATE LockGest SET Stato = ? WHERE ") + condizione, valori);
+        chiaveConn(), QStringLiteral("UPDATE LockGest SET Stato = ?, Varie = ? WHERE ") + condizione, valori);
     t.conferma();
     if (toccate == 0) {
         Lettura q = conn().Leggi(chiaveConn(),
-            d.Primo(QStringLiteral("SELECT 1 FROM LockGest WHERE ") + chiaveRiga),
+            QStringLiteral("SELECT Utente, Varie, Gestione FROM LockGest WHERE ") + chiaveRiga,
             valoriBlocco(b.tipo, b.anno, b.numReg));
-        if (q.next())
-            throw ErroreVb(errori::DatiCambiati,
-                QStringLiteral("I dati sono stati modificati da un altro utente: operazione annullata."),
-                QStringLiteral("BloccaRecord"));
-        throw ErroreVb(errori::RecordEliminato, QStringLiteral("Il record è stato eliminato."),
+        if (!q.next())
+            throw ErroreVb(
+                errori::RecordEliminato, nonPiuNostra(b.anno, b.numReg), QStringLiteral("BloccaRecord"));
+        if (letto(q.value(1)) != b.varie) {
+            utente = letto(q.value(0));
+            varie = letto(q.value(1));
+            gestione = letto(q.value(2));
+            return false;
+        }
+        throw ErroreVb(errori::DatiCambiati,
+            QStringLiteral("I dati sono stati modificati da un altro utente: operazione annullata."),
             QStringLiteral("BloccaRecord"));
     }
     b.stato = stato;
+    b.varie = detentore;
+    return true;
 }
 
 void ComLock::cancella(const Blocco &b)
 {
+    // Only the row that still names this handle's holder: one taken elsewhere is not ours to free.
+    const Dialetto &d = conn().dialetto(chiaveConn());
+    QVariantList valori = valoriBlocco(b.tipo, b.anno, b.numReg);
+    const QString condizione = condizioneBlocco(d) + condizioneDetentore(d, b.varie, valori);
     Transazione t(conn(), chiaveConn());
-    conn().ScriviLegato(chiaveConn(),
-        QStringLiteral("DELETE FROM LockGest WHERE ") + condizioneBlocco(conn().dialetto(chiaveConn())),
-        valoriBlocco(b.tipo, b.anno, b.numReg));
+    conn().ScriviLegato(chiaveConn(), QStringLiteral("DELETE FROM LockGest WHERE ") + condizione, valori);
     t.conferma();
 }
 
@@ -452,12 +514,11 @@ void ComLock::rilascia(const Blocco &b)
 
 bool ComLock::riprendiRilasciato(const Blocco &b, const QString &varie)
 {
-    const QString nostro = TestoDetentore(Postazione(), QCoreApplication::applicationPid());
     const auto stesso = [&](const Blocco &x) {
         return x.anno == b.anno && x.numReg == b.numReg && x.tipo.compare(b.tipo, Qt::CaseInsensitive) == 0;
     };
     const auto sospeso = std::find_if(inSospeso_.begin(), inSospeso_.end(), stesso);
-    if (sospeso == inSospeso_.end() || varie.trimmed() != nostro || !detentoreAssente(b, varie))
+    if (sospeso == inSospeso_.end() || varie.trimmed() != nostro() || !detentoreAssente(b, varie))
         return false;
     // Joined to the caller's unit of work: undone with it, the row is there again, held by the
     // handle that asked, which releases it as any other.
@@ -471,7 +532,7 @@ void ComLock::cancellaNostra(const Blocco &b)
     const Dialetto &d = conn().dialetto(chiaveConn());
     QVariantList valori = valoriBlocco(b.tipo, b.anno, b.numReg);
     // Never empty, so the very text the lock's INSERT wrote.
-    valori << TestoDetentore(Postazione(), QCoreApplication::applicationPid());
+    valori << nostro();
     Transazione t(conn(), chiaveConn());
     conn().ScriviLegato(chiaveConn(),
         QStringLiteral("DELETE FROM LockGest WHERE ") + condizioneBlocco(d)
@@ -524,11 +585,17 @@ void ComLock::SbloccaRecord(QString &psHandle, bool pbChiudi)
 void ComLock::leggiPasso(Blocco &b)
 {
     Lettura q = conn().Leggi(chiaveConn(),
-        QStringLiteral("SELECT Stato FROM LockGest WHERE ") + condizioneBlocco(conn().dialetto(chiaveConn())),
+        QStringLiteral("SELECT Stato, Varie FROM LockGest WHERE ")
+            + condizioneBlocco(conn().dialetto(chiaveConn())),
         valoriBlocco(b.tipo, b.anno, b.numReg));
     b.passoIncerto = false;
     if (q.next()) {
         b.stato = letto(q.value(0));
+        // Another holder's now (a take-back undone left it to the program gone): not this handle's.
+        if (const QString varie = letto(q.value(1)); varie != b.varie) {
+            b.varie = varie;
+            b.possesso = Possesso::Nessuno;
+        }
     } else {
         b.riga = false;
         b.possesso = Possesso::Nessuno;
@@ -567,23 +634,26 @@ std::optional<QString> ComLock::PassoTenuto(
 
 int16_t ComLock::BloccaORiprendi(const QString &psStato, const QString &psTipo, int16_t piAnno,
     int32_t plNumReg, QString &psHandle, const QString &psDescr,
-    const std::function<bool(const QString &)> &accetta, QString &psUtente, QString &psStatoLetto)
+    const std::function<bool(const QString &, const QString &)> &accetta, QString &psUtente,
+    QString &psStatoLetto)
 {
     bool nuovo = true;
     QString gestione = QStringLiteral("C"), varie;
     const int16_t esito = BloccaRecord(psStato, psTipo, piAnno, plNumReg, nuovo, false, psHandle, psDescr,
         psUtente, gestione, varie, false, QString(), 0, 0, 1, psStatoLetto);
-    if (esito != esitoblocco::StessoUtente || !accetta(psStatoLetto))
+    if (esito != esitoblocco::StessoUtente || !accetta(psStatoLetto, varie))
         return esito;
     // Writing its own step on it is what makes it the handle's.
     const QString passo = psStatoLetto.trimmed().isEmpty() ? psStato : psStatoLetto;
     bool passoNuovo = false;
-    QString utente, letto;
-    return BloccaRecord(passo, QString(), 0, 0, passoNuovo, false, psHandle, psDescr, utente, gestione, varie,
-        false, QString(), 0, 0, 0, letto);
+    QString letto;
+    // Another program of the user that took it back first is its holder, named as any.
+    return BloccaRecord(passo, QString(), 0, 0, passoNuovo, false, psHandle, psDescr, psUtente, gestione,
+        varie, false, QString(), 0, 0, 0, letto);
 }
 
-std::optional<QString> ComLock::PassoInterrotto(const QString &psTipo, int16_t piAnno, int32_t plNumReg)
+std::optional<QString> ComLock::PassoInterrotto(
+    const QString &psTipo, int16_t piAnno, int32_t plNumReg, bool pbSoloNominato)
 {
     Blocco b;
     b.tipo = psTipo;
@@ -599,13 +669,13 @@ std::optional<QString> ComLock::PassoInterrotto(const QString &psTipo, int16_t p
     const QString varie = letto(q.value(1));
     const QString stato = letto(q.value(2));
     // A row this program released while the server was lost is released as far as it knows.
-    const QString nostro = TestoDetentore(Postazione(), QCoreApplication::applicationPid());
-    const bool rilasciata = varie.trimmed() == nostro
+    const bool rilasciata = varie.trimmed() == nostro()
         && std::any_of(inSospeso_.cbegin(), inSospeso_.cend(), [&](const Blocco &x) {
                return x.anno == piAnno && x.numReg == plNumReg
                    && x.tipo.compare(psTipo, Qt::CaseInsensitive) == 0;
            });
-    if (rilasciata || utente.compare(Utente(), Qt::CaseInsensitive) != 0 || !detentoreAssente(b, varie))
+    if (rilasciata || utente.compare(Utente(), Qt::CaseInsensitive) != 0 || !detentoreAssente(b, varie)
+        || (pbSoloNominato && !NominaProgramma(varie)))
         return std::nullopt;
     return stato;
 }

@@ -43,6 +43,12 @@ inline constexpr int16_t StessoUtente = 5; // the row is the current user's own,
 // user at two workstations must not commit each other's work. A row with an empty `Varie`,
 // written by another program of the suite or before the holder was named, is the same user's
 // own to take back, as the suite has always judged it.
+//
+// Taking a row back writes this program's holder on it with the step, in one statement that finds
+// it only while it still names the program gone: of two programs taking it back at once, one gets
+// it and the other is refused as by any live holder. Every later step and the release match the
+// holder too, so a program whose entry was deleted or taken elsewhere never moves or deletes the
+// lock of whatever entry now has its number.
 class ComLock
 {
 public:
@@ -64,9 +70,11 @@ public:
     // empty one: psStato), so the row stays as that program left it. Fatto when taken or taken
     // back; otherwise the request's result (StessoUtente for a row `accetta` refused), the holder in
     // psUtente. The step found goes to psStatoLetto. No message is shown.
+    // `accetta` is given the step found and the row's `Varie`.
     int16_t BloccaORiprendi(const QString &psStato, const QString &psTipo, int16_t piAnno, int32_t plNumReg,
-        QString &psHandle, const QString &psDescr, const std::function<bool(const QString &)> &accetta,
-        QString &psUtente, QString &psStatoLetto);
+        QString &psHandle, const QString &psDescr,
+        const std::function<bool(const QString &, const QString &)> &accetta, QString &psUtente,
+        QString &psStatoLetto);
 
     // A new lock of entry (psTipo, piAnno, plNumReg) at step psStato, for a run that holds the entry
     // inside its own unit of work and tells the operator itself: no message, and a row of the same
@@ -117,7 +125,12 @@ public:
     // own left by a program of his that is gone, the row a request answers 5 for; nothing for a
     // free entry, another holder's row, or one this program holds or has released. Reads only.
     // Errors pass to the caller.
-    std::optional<QString> PassoInterrotto(const QString &psTipo, int16_t piAnno, int32_t plNumReg);
+    // With pbSoloNominato, only a row whose `Varie` names the program gone counts: one left empty
+    // (another program of the suite, an older one) may still be in use.
+    std::optional<QString> PassoInterrotto(
+        const QString &psTipo, int16_t piAnno, int32_t plNumReg, bool pbSoloNominato = false);
+    // Whether a row's `Varie` names the program that wrote it.
+    static bool NominaProgramma(const QString &varie);
 
     // The user the locks are written under: the host's `UtenteMenu`; without a host, the context's
     // `gsUtente`.
@@ -142,6 +155,7 @@ private:
         QString stato;
         bool riga = false; // the handle stands on a row
         Possesso possesso = Possesso::Nessuno;
+        QString varie; // the holder the row names, as last read or written through the handle
         bool passoIncerto = false; // its reading again met a lost link: read before the next step
     };
 
@@ -159,7 +173,14 @@ private:
     // row holds the key yet. The rows written.
     int32_t inserisci(const QVariantList &chiaveRiga, const QString &psStato, const QString &psGestione,
         const QString &psPadreTipo, int16_t piPadreAnno, int32_t plPadreNumReg, bool seLibera);
-    void scriviPasso(Blocco &b, const QString &stato);
+    // Writes the step on the row of `b`, naming this program its holder, only while the row still
+    // holds the step and the holder `b` knows: true when written. False, with the row's holder in
+    // `utente`, `varie` and `gestione`, when the row now names another program; a row gone is raised.
+    bool scriviPasso(Blocco &b, const QString &stato, QString &utente, QString &varie, QString &gestione);
+    // The refusal of an entry held by `utente` (its program in `varie`), told to the operator.
+    void avvisaInUso(const QString &psDescr, int16_t piAnno, int32_t plNumReg, const QString &utente,
+        const QString &varie, const QString &gestione, bool stessoUtente);
+    QString nostro() const;
     // The step the database holds for the row of `b`; a row gone leaves `b` owning nothing.
     void leggiPasso(Blocco &b);
     void cancella(const Blocco &b);

@@ -219,6 +219,108 @@ TEST_P(Blocchi, IlProprioBloccoInterrottoVieneRipresoEPoiRilasciato)
     EXPECT_EQ(righeBlocco(), 0);
 }
 
+// Regression: a take-back wrote only the step, so the row still named the program gone and every
+// other program of the same user at the workstation took it back too, one under the other's open
+// editor. Of two programs that both find the row left by the program gone, the first to write its
+// step names itself the holder; the other's step finds the row no longer the gone program's and is
+// refused as by any live holder, and its release deletes nothing.
+TEST_P(Blocchi, LaRipresaNominaIlNuovoDetentoreEUnaSecondaVieneRifiutata)
+{
+    const QString finito = programmaFinito();
+    rigaAltrui(QStringLiteral("mario"), QStringLiteral("1"), QStringLiteral("C"), finito);
+    MenuHostMemoria hostMario2;
+    hostMario2.ImpostaUtente(QStringLiteral("mario"));
+    const Contesto ctxMario2 = ContestoProva(conn2, chiave2, &hostMario2);
+    ComLock mario2(ctxMario2, messaggi);
+    QString primo, secondo;
+    Richiesta r;
+    r.stessoUtente = 1;
+    ASSERT_EQ(blocca(*mario, primo, r), esitoblocco::StessoUtente);
+    ASSERT_EQ(blocca(mario2, secondo, r), esitoblocco::StessoUtente);
+
+    Richiesta passo;
+    passo.nuovo = false;
+    passo.stato = QStringLiteral("A");
+    ASSERT_EQ(blocca(*mario, primo, passo), esitoblocco::Fatto);
+    const QString detentore
+        = ComLock::TestoDetentore(QStringLiteral("POSTAZIONE1"), QCoreApplication::applicationPid());
+    EXPECT_EQ(campoBlocco(QStringLiteral("Varie")), detentore);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Stato")), QStringLiteral("A"));
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+
+    Richiesta tardi;
+    tardi.nuovo = false;
+    tardi.stato = QStringLiteral("A");
+    EXPECT_EQ(blocca(mario2, secondo, tardi), esitoblocco::InUso);
+    EXPECT_EQ(tardi.utente, QStringLiteral("mario"));
+    ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(
+        QStringLiteral(") è in uso da:\r\nmario (postazione POSTAZIONE1)")))
+        << messaggi.Ultimo().testo().toStdString();
+    // The refused handle owns nothing: no further step, no release.
+    tardi.avvisa = false;
+    EXPECT_EQ(blocca(mario2, secondo, tardi), esitoblocco::Errore);
+    mario2.SbloccaRecord(secondo, true);
+    EXPECT_EQ(righeBlocco(), 1);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Varie")), detentore);
+
+    mario->SbloccaRecord(primo, true);
+    EXPECT_EQ(righeBlocco(), 0);
+}
+
+// A take-back undone with its unit of work leaves the row to the program gone, and the handle
+// owning nothing: its release deletes nothing, and a later request takes the row back again.
+TEST_P(Blocchi, UnaRipresaAnnullataLasciaLaRigaAlProgrammaFinito)
+{
+    const QString finito = programmaFinito();
+    rigaAltrui(QStringLiteral("mario"), QStringLiteral("1"), QStringLiteral("C"), finito);
+    QString handle;
+    Richiesta r;
+    r.stessoUtente = 1;
+    ASSERT_EQ(blocca(*mario, handle, r), esitoblocco::StessoUtente);
+    {
+        Transazione t(conn, chiave);
+        Richiesta passo;
+        passo.nuovo = false;
+        passo.stato = QStringLiteral("A");
+        ASSERT_EQ(blocca(*mario, handle, passo), esitoblocco::Fatto);
+    }
+    mario->RileggiPasso(handle);
+    EXPECT_FALSE(mario->PassoTenuto(handle, QStringLiteral("C"), 2026, 15).has_value());
+    mario->SbloccaRecord(handle, true);
+    EXPECT_EQ(righeBlocco(), 1);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Varie")), finito);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Stato")), QStringLiteral("1"));
+    QString ancora;
+    EXPECT_EQ(blocca(*mario, ancora, r), esitoblocco::StessoUtente);
+}
+
+// A program whose lock was deleted behind its back (the administrator's utility, or a delete of the
+// entry) while another took the same number at the same step never moves or releases that lock.
+TEST_P(Blocchi, UnPassoORilascioNonToccaIlBloccoDiUnAltroSulloStessoNumero)
+{
+    QString handle;
+    Richiesta r;
+    r.stato = QStringLiteral("1");
+    ASSERT_EQ(blocca(*mario, handle, r), esitoblocco::Fatto);
+    esegui(QStringLiteral("DELETE FROM LockGest"));
+    const QString altro = ComLock::TestoDetentore(QStringLiteral("POSTAZIONE2"), 4242);
+    rigaAltrui(QStringLiteral("luigi"), QStringLiteral("1"), QStringLiteral("C"), altro);
+
+    Richiesta passo;
+    passo.nuovo = false;
+    passo.stato = QStringLiteral("3");
+    EXPECT_EQ(blocca(*mario, handle, passo), esitoblocco::Errore);
+    ASSERT_FALSE(messaggi.Messaggi().empty());
+    EXPECT_TRUE(messaggi.Ultimo().testo().contains(QStringLiteral("non è più tenuta da questo programma")))
+        << messaggi.Ultimo().testo().toStdString();
+    mario->SbloccaRecord(handle, true);
+    EXPECT_EQ(righeBlocco(), 1);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Stato")), QStringLiteral("1"));
+    EXPECT_EQ(campoBlocco(QStringLiteral("Varie")), altro);
+    EXPECT_EQ(campoBlocco(QStringLiteral("Utente")), QStringLiteral("luigi"));
+}
+
 TEST_P(Blocchi, UnRisultatoCinqueNonAdottatoNonCancellaLaRiga)
 {
     rigaAltrui(QStringLiteral("mario"), QStringLiteral("3"), QStringLiteral("C"), programmaFinito());
@@ -301,7 +403,7 @@ TEST_P(Blocchi, IlRilascioAspettaUnAltroUtenteCheTieneLaRiga)
     QString handle;
     Richiesta r;
     ASSERT_EQ(blocca(*mario, handle, r), esitoblocco::Fatto);
-    AltroUtente altro(nomeDb(), QStringLiteral("UPDATE LockGest SET Varie = 'letto' WHERE NumReg = 15"),
+    AltroUtente altro(nomeDb(), QStringLiteral("UPDATE LockGest SET Gestione = 'C' WHERE NumReg = 15"),
         std::chrono::milliseconds(4500));
     mario->SbloccaRecord(handle, true);
     altro.Attendi();
