@@ -168,7 +168,7 @@ QVariant PrimaDiCancellare(frmPNTest &f, QVariant &pvRit)
     // of Enter is then Annulla.
     const bool interrotta = !f.cancella.mbCancAutom && interrottaMostrata(f, m);
     if (!f.cancella.mbCancAutom) {
-        const QString perso = interrotta ? TestoProtocolloPerso(f) : QString();
+        const QString perso = interrotta ? AvvisaProtocolloPerso(f) : QString();
         const QString domanda = QStringLiteral("Confermi cancellazione di questo movimento") + Acapo
             + QStringLiteral("E di tutti i relativi dettagli");
         if (!conferma(perso.isEmpty() ? domanda : perso + Acapo + Acapo + domanda, QStringLiteral("Annulla"),
@@ -233,11 +233,18 @@ void DopoCancellazione(frmPNTest &f, const QVariantList &pvArray)
         SbloccaMov(ggComLock(), f.msRecLock);
         if (confermata && !c.esito.altriCespiti.isEmpty())
             avviso(TestoAltriCespiti(c.esito.altriCespiti));
+        // A new entry given up, or an interrupted one deleted, whose protocol another station drew
+        // past while the question was open: the register's gap is told, as the question would have.
+        if (confermata && c.esito.protocolloPerso && (c.ripresa || f.cancella.mbRinunciaNuova)
+            && !f.cancella.mbProtocolloAvvisato)
+            avviso(TestoProtocolloPerso(f, *c.esito.protocolloPerso, true));
     }
     c.avvisi.reset();
     c.esito = {};
     c.ripresa = false;
     f.cancella.mbCancAutom = false;
+    f.cancella.mbRinunciaNuova = false;
+    f.cancella.mbProtocolloAvvisato = false;
     Clessidra(false);
     if (errore)
         MostraErrore(MessaggiProgramma(), *errore, QStringLiteral("Cancellazione non riuscita: "));

@@ -59,6 +59,11 @@ void DuplRigheDett(frmPNTest &f);
 struct StatoCancellaTestata
 {
     bool mbCancAutom = false;
+    // The program's delete is the give-up of a new entry from its lines editor.
+    bool mbRinunciaNuova = false;
+    // The question of the give-up or the delete under way told the operator its protocol stays
+    // unused: not told again after it.
+    bool mbProtocolloAvvisato = false;
     int16_t miAnnoDupl = 0;
     int32_t mlNumRegDupl = 0;
     int16_t miDuplInCorso = 0;

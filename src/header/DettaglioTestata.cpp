@@ -7,6 +7,7 @@
 #include "header/CancellaTestata.h"
 #include "store/CancellaMovimento.h"
 
+#include "common/Decodifica.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
@@ -415,6 +416,28 @@ bool RigaUnoScritta(const frmPNTest &f)
     }
 }
 
+// An interrupted invoice taken back: the header, which keeps no customer or supplier and found no
+// line of the entry in the books, shows the one of line 1 among its working lines, and so does the
+// editor it hands the entry to.
+void MostraControparteInLavoro(frmPNTest &f)
+{
+    if (!Vuoto(f.txt(150)->text()))
+        return;
+    const Utilita &u = ggUtil();
+    std::optional<QString> conto;
+    try {
+        conto = ContoRigaClieForn(
+            gContesto(), f.osFilePNDetApp, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()));
+    } catch (const ErroreVb &) {
+        return;
+    }
+    if (!conto)
+        return;
+    f.txt(150)->setText(*conto);
+    DecodConto(f.txt(150), f.lab(150), f.causale.miTipoDecodCF, false, 0, false);
+    f.causale.msCodClieForn = f.txt(150)->text();
+}
+
 // An interrupted invoice whose line 1 is missing and whose header's box holds no customer or
 // supplier: its lines do not open, and the operator is asked for it in the box, which takes it
 // for the line 1 the next hand-over writes.
@@ -474,39 +497,59 @@ bool InserimentoInterrotto(const frmPNTest &f, bool pbSoloNominato)
     }
 }
 
-QString TestoProtocolloPerso(const frmPNTest &f)
+QString TestoProtocolloPerso(const frmPNTest &f, const ProtocolloPerso &p, bool pbCancellata)
 {
     const MovimentoDaCancellare m = MovimentoMostrato(f);
-    std::optional<ProtocolloPerso> p;
-    try {
-        p = ProtocolloNonRestituito(gContesto(), m);
-    } catch (const ErroreVb &) {
-        return {};
-    }
-    if (!p)
-        return {};
     const auto numero = [](const QString &pref, const QString &n) {
         const QString prefisso = pref.trimmed();
         return prefisso.isEmpty() || prefisso == u"." ? n.trimmed() : prefisso + u'/' + n.trimmed();
     };
-    const QString registro = p->tipoReg == u"V" ? QStringLiteral("vendite")
-        : p->tipoReg == u"A"                    ? QStringLiteral("acquisti")
-        : p->tipoReg == u"C"                    ? QStringLiteral("corrispettivi")
-                                                : p->tipoReg;
-    QString testo = NomeRegistrazione(m) + QStringLiteral(" sarà cancellata, ma il suo protocollo ")
-        + numero(p->pref, QString::number(p->numero)) + QStringLiteral(" del registro IVA ") + registro
-        + (p->noteCredito ? QStringLiteral(" (note di credito)") : QString()) + QStringLiteral(" del ")
-        + QString::number(p->anno);
+    const QString registro = p.tipoReg == u"V" ? QStringLiteral("vendite")
+        : p.tipoReg == u"A"                    ? QStringLiteral("acquisti")
+        : p.tipoReg == u"C"                    ? QStringLiteral("corrispettivi")
+                                               : p.tipoReg;
+    QString testo = NomeRegistrazione(m)
+        + (pbCancellata ? QStringLiteral(" è stata cancellata") : QStringLiteral(" sarà cancellata"))
+        + QStringLiteral(", ma il suo protocollo ") + numero(p.pref, QString::number(p.numero))
+        + QStringLiteral(" del registro IVA ") + registro
+        + (p.noteCredito ? QStringLiteral(" (note di credito)") : QString()) + QStringLiteral(" del ")
+        + QString::number(p.anno);
     // A sale's document takes the protocol's number unless the operator gave it another.
     const QString preDoc = f.txt(110)->text().trimmed();
     const QString numDoc = f.txt(120)->text().trimmed();
-    const bool segue = !numDoc.isEmpty() && numDoc == QString::number(p->numero)
-        && (preDoc == p->pref || ((preDoc.isEmpty() || preDoc == u".") && p->pref.isEmpty()));
+    const bool segue = !numDoc.isEmpty() && numDoc == QString::number(p.numero)
+        && (preDoc == p.pref || ((preDoc.isEmpty() || preDoc == u".") && p.pref.isEmpty()));
     if (segue)
         testo += QStringLiteral(", con il numero di documento ") + numero(preDoc, numDoc) + u',';
+    testo
+        += pbCancellata ? QStringLiteral(" è rimasto inutilizzato") : QStringLiteral(" resterà inutilizzato");
+    // A later entry of the year numbered meanwhile leaves its registration number a gap too.
+    if (p.numReg > 0)
+        testo += QStringLiteral(", come il numero di registrazione ") + QString::number(p.numReg);
     return testo
-        + QStringLiteral(" resterà inutilizzato: nel frattempo il registro ha già assegnato il protocollo "
-                         "successivo.");
+        + (pbCancellata
+                ? QStringLiteral(": mentre la domanda era aperta il registro ha assegnato il protocollo "
+                                 "successivo.")
+                : QStringLiteral(": nel frattempo il registro ha già assegnato il protocollo "
+                                 "successivo."));
+}
+
+QString TestoProtocolloPerso(const frmPNTest &f)
+{
+    std::optional<ProtocolloPerso> p;
+    try {
+        p = ProtocolloNonRestituito(gContesto(), MovimentoMostrato(f));
+    } catch (const ErroreVb &) {
+        return {};
+    }
+    return p ? TestoProtocolloPerso(f, *p, false) : QString();
+}
+
+QString AvvisaProtocolloPerso(frmPNTest &f)
+{
+    QString testo = TestoProtocolloPerso(f);
+    f.cancella.mbProtocolloAvvisato = !testo.isEmpty();
+    return testo;
 }
 
 void CancellaCopiaDiLavoro(const frmPNTest &f, int16_t anno, int32_t numReg)
@@ -562,16 +605,19 @@ bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
         // moment would leave the header without it.
         const MovimentoDaCancellare m = MovimentoMostrato(f);
         f.cancella.mbCancAutom = true;
+        f.cancella.mbRinunciaNuova = true;
         try {
             f.ButtonComando(QStringLiteral("Cancella"));
         } catch (...) {
             f.cancella.mbCancAutom = false;
+            f.cancella.mbRinunciaNuova = false;
             f.dettaglio.oiInDett = -1;
             SbloccaMov(f.msRecLock);
             DopoPresaIndietro(f, m);
             throw;
         }
         f.cancella.mbCancAutom = false;
+        f.cancella.mbRinunciaNuova = false;
         // A delete refused leaves the entry as before, free.
         SbloccaMov(f.msRecLock);
         DopoPresaIndietro(f, m);
@@ -873,6 +919,8 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     }
     // This user's insert, its hand-over broken by an interruption, is completed as a new one.
     const bool nuova = piDaIns == 1 || (interrotta && !ripreso.isEmpty());
+    if (nuova && piDaIns != 1)
+        MostraControparteInLavoro(*this);
 
     const auto testo = [this](int i) { return txt(i)->text(); };
     const DatiMoneta mon = MonetaDettaglio(testo(200));
@@ -1001,7 +1049,7 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     ed.DopoGestDettaglio = [this](bool &a, bool &i, bool &mo, bool &inc, double &imp) {
         DopoGestDettaglio(a, i, mo, inc, imp);
     };
-    ed.AvvisoProtocolloPerso = [this] { return TestoProtocolloPerso(*this); };
+    ed.AvvisoProtocolloPerso = [this] { return AvvisaProtocolloPerso(*this); };
     ed.RestituisciGeometria = [this](int32_t w, int32_t h, int32_t l, int32_t t) {
         dettaglio.olFormDettWidth = w;
         dettaglio.olFormDettHeight = h;
@@ -1158,7 +1206,7 @@ void frmPNTest::consegnaDiv(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         }
         DopoGestDettaglioDiv(a, i, s, mo);
     };
-    d.AvvisoProtocolloPerso = [this] { return TestoProtocolloPerso(*this); };
+    d.AvvisoProtocolloPerso = [this] { return AvvisaProtocolloPerso(*this); };
     if (!CambioNelleRighe(*this)) {
         FineComando(*this);
         return;

@@ -138,6 +138,11 @@ bool InserimentoInterrotto(const frmPNTest &f, bool pbSoloNominato = false);
 // document number that follows it. Empty when the delete gives the protocol back, or when the
 // server cannot tell (the question is then the usual one).
 QString TestoProtocolloPerso(const frmPNTest &f);
+// The same, noting that the operator was told before his answer, for the give-up that follows it.
+QString AvvisaProtocolloPerso(frmPNTest &f);
+// The text of protocol `p` of the entry shown left unused: before its delete, or (pbCancellata)
+// once deleted, when it was drawn past while the question was open.
+QString TestoProtocolloPerso(const frmPNTest &f, const ProtocolloPerso &p, bool pbCancellata);
 
 // Deletes the working lines and VAT rows of entry `numReg` of year `anno` and the payments it
 // staged, freeing the due dates they held, in a unit of work (nested in the caller's, when one is

@@ -112,7 +112,8 @@ QString colonnaNumeratore(SerieProt serie)
 }
 
 // One attempt at the step-back; 0 rows changed means another user moved the numerator meanwhile.
-void arretra(const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt serie)
+// The numerator's value as read: the protocol's own when it was the last and went back.
+std::optional<int32_t> arretra(const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt serie)
 {
     DbConn &conn = ctx.Db();
     const Dialetto &d = conn.dialetto(ctx.gsConnessione);
@@ -124,7 +125,7 @@ void arretra(const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt seri
         ctx.gsConnessione, QStringLiteral("SELECT %1 FROM %2").arg(colonna, Numeratore) + dove, valori);
     if (!q.next()) {
         t.conferma();
-        return;
+        return std::nullopt;
     }
     const int32_t valore = static_cast<int32_t>(numero(q.value(0)));
     q = Lettura();
@@ -144,6 +145,7 @@ void arretra(const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt seri
                 QStringLiteral("Il numeratore è stato cambiato da un altro utente"), Fonte);
     }
     t.conferma();
+    return valore;
 }
 
 // The series whose numerator the delete of `m` steps back, when its protocol is the last number:
@@ -159,14 +161,42 @@ std::optional<SerieProt> serieDaRestituire(const Contesto &ctx, const MovimentoD
     return serie;
 }
 
-// The protocol given back to the numerator; false when it could not be (told to the operator).
-bool arretraNumeratore(const Contesto &ctx, SinkMessaggi &msg, const MovimentoDaCancellare &m)
+// The protocol of `m`, of series `serie`, as left unused by its delete.
+ProtocolloPerso protocolloDi(
+    const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt serie, int32_t numProt)
+{
+    ProtocolloPerso p;
+    p.anno = m.dataReg.year();
+    p.tipoReg = m.tipoReg.trimmed().toUpper();
+    p.pref = m.preProt.trimmed();
+    p.numero = numProt;
+    p.noteCredito = serie == SerieProt::NoteCredito;
+    if (const DescrittoreArchivio *a = ArchivioDi(m.archivio)) {
+        DbConn &conn = ctx.Db();
+        Lettura q = conn.Leggi(ctx.gsConnessione,
+            conn.dialetto(ctx.gsConnessione)
+                .Primo(QStringLiteral("SELECT 1 FROM %1 WHERE Anno = ? AND NumReg > ?").arg(a->testata)),
+            { QVariant(static_cast<qlonglong>(m.anno)), QVariant(static_cast<qlonglong>(m.numReg)) });
+        if (q.next())
+            p.numReg = m.numReg;
+    }
+    return p;
+}
+
+// The protocol given back to the numerator; false when it could not be (told to the operator). A
+// protocol found drawn past by another entry goes to `perso`.
+bool arretraNumeratore(const Contesto &ctx, SinkMessaggi &msg, const MovimentoDaCancellare &m,
+    std::optional<ProtocolloPerso> &perso)
 {
     const std::optional<SerieProt> serie = serieDaRestituire(ctx, m);
     if (!serie)
         return true;
     try {
-        TentativiInUso(msg, DopoITentativi::Chiedi)([&] { arretra(ctx, m, *serie); });
+        std::optional<int32_t> valore;
+        TentativiInUso(msg, DopoITentativi::Chiedi)([&] { valore = arretra(ctx, m, *serie); });
+        const std::optional<int64_t> numProt = numeroDaTesto(m.numProt);
+        if (valore && numProt && *numProt > 0 && *valore > *numProt)
+            perso = protocolloDi(ctx, m, *serie, static_cast<int32_t>(*numProt));
         return true;
     } catch (const RinunciaOperatore &) {
         return false;
@@ -245,7 +275,7 @@ EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLo
             esito.altriCespiti
                 = CancRifMovCespiti(ctx, m.archivio, m.causale, m.cauRegPerdita, m.anno, m.numReg);
         passo(agganci, FaseCancellazione::Collegamenti);
-        esito.numeratoreMancato = !arretraNumeratore(ctx, avvisi, m);
+        esito.numeratoreMancato = !arretraNumeratore(ctx, avvisi, m, esito.protocolloPerso);
         passo(agganci, FaseCancellazione::Numeratore);
         t.conferma();
         esito.fatto = true;
@@ -302,13 +332,8 @@ std::optional<ProtocolloPerso> ProtocolloNonRestituito(const Contesto &ctx, cons
     const int32_t valore = static_cast<int32_t>(numero(q.value(0)));
     if (NumeratoreDopoCancellazione(valore, m.numProt) != valore)
         return std::nullopt;
-    ProtocolloPerso p;
-    p.anno = m.dataReg.year();
-    p.tipoReg = m.tipoReg.trimmed().toUpper();
-    p.pref = m.preProt.trimmed();
-    p.numero = static_cast<int32_t>(*numProt);
-    p.noteCredito = *serie == SerieProt::NoteCredito;
-    return p;
+    q = Lettura();
+    return protocolloDi(ctx, m, *serie, static_cast<int32_t>(*numProt));
 }
 
 bool TestataSenzaRighe(const Contesto &ctx, const MovimentoDaCancellare &m)

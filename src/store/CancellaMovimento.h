@@ -79,10 +79,25 @@ struct AgganciCancellazione
     std::function<void(FaseCancellazione)> dopo; // empty in the program
 };
 
+// A protocol that the delete of an entry leaves unused in its register.
+struct ProtocolloPerso
+{
+    int anno = 0; // the register's year, the registration date's
+    QString tipoReg; // "V", "A", "C"
+    QString pref; // the protocol prefix, empty for none
+    int32_t numero = 0;
+    bool noteCredito = false; // of the credit notes' series
+    // The entry's registration number when later entries of its year have been numbered: unused
+    // too once it is gone. 0 when it is the year's last.
+    int32_t numReg = 0;
+};
+
 struct EsitoCancellazione
 {
     bool fatto = false; // the entry is taken apart (and, for CancellaMovimento, deleted)
     bool numeratoreMancato = false; // the protocol could not be stepped back (told to the operator)
+    // The protocol the step-back found drawn past by another entry: left unused by the delete.
+    std::optional<ProtocolloPerso> protocolloPerso;
     QStringList altriCespiti; // entries still linked to the fixed assets of this one
 };
 
@@ -101,16 +116,6 @@ EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLo
 // the lock is released at the end in any case.
 EsitoCancellazione CancellaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi,
     const MovimentoDaCancellare &m, QString &handle, const AgganciCancellazione &agganci = {});
-
-// A protocol that the delete of an entry leaves unused in its register.
-struct ProtocolloPerso
-{
-    int anno = 0; // the register's year, the registration date's
-    QString tipoReg; // "V", "A", "C"
-    QString pref; // the protocol prefix, empty for none
-    int32_t numero = 0;
-    bool noteCredito = false; // of the credit notes' series
-};
 
 // The protocol of `m` that its delete would not give back to its register's numerator: a numbered
 // protocol the program draws that is no longer the numerator's last number (another entry drew

@@ -174,6 +174,23 @@ bool RigaClieFornPresente(const Contesto &ctx, const QString &psTabella, int16_t
     return q.next();
 }
 
+std::optional<QString> ContoRigaClieForn(
+    const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg)
+{
+    DbConn &db = ctx.Db();
+    Lettura q = db.Leggi(ctx.gsConnessione,
+        db.dialetto(ctx.gsConnessione)
+            .Primo(
+                QStringLiteral("SELECT GruppoPartita, MastroPartita, ContoPartita FROM %1 WHERE Anno = ? AND "
+                               "NumReg = ? AND RigReg = 1")
+                    .arg(TabellaRigheLavoro(psTabella))),
+        { QVariant(static_cast<qlonglong>(piAnno)), QVariant(static_cast<qlonglong>(plNumReg)) });
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString().trimmed() + q.value(1).toString().trimmed()
+        + q.value(2).toString().trimmed();
+}
+
 bool CancRigheForzIva(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
     const QString &psTabella, const QString &psTipoCausale)
 {

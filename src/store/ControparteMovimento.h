@@ -42,6 +42,10 @@ void ScriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const Rig
 // Whether the working lines of an entry hold line 1, its customer's or supplier's. A failing read
 // raises its error.
 bool RigaClieFornPresente(const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg);
+// The account of that line 1, its three parts as typed ("GGMMCCC"); nothing when the working lines have none.
+// A failing read raises its error.
+std::optional<QString> ContoRigaClieForn(
+    const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg);
 
 // Removes the automatic VAT-account line with the highest line number from the working lines of
 // an entry, and for the causals with a second VAT account ("IS", "PS") the next one too; an

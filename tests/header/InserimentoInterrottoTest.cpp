@@ -8,6 +8,7 @@
 
 #include "annodemo/OperatoreDemo.h"
 #include "scadenze/ScadenzeInPagamento.h"
+#include "support/AllaDomanda.h"
 
 namespace pn::test {
 namespace {
@@ -88,6 +89,12 @@ TEST_P(TestataSenzaRigheAllaTastiera, EsciAnnullandoTieneOCancellaSecondoChiLHaL
                        .arg(st->anno)
                        .arg(n)),
             c.blocco == Blocco::Nessuno ? 0 : 1);
+        // Taken back with line 1 among its working rows, the editor shows its customer as for
+        // any invoice.
+        if (c.blocco != Blocco::Nessuno) {
+            EXPECT_EQ(editoreAperto()->txt(170)->text(), QStringLiteral("01-03-101"));
+            EXPECT_FALSE(editoreAperto()->lab(170)->text().trimmed().isEmpty());
+        }
     }
 
     st->postazione->risposte.Azzera();
@@ -263,8 +270,9 @@ TEST_P(CancellaInserimentoInterrotto, IlProtocolloPassatoEDettoPrimaEInvioAnnull
     const QString atteso
         = QStringLiteral(
               "La registrazione n. %1 dell'anno %2 sarà cancellata, ma il suo protocollo %3 del "
-              "registro IVA vendite del %2, con il numero di documento %3, resterà inutilizzato: nel "
-              "frattempo il registro ha già assegnato il protocollo successivo.\r\n\r\n")
+              "registro IVA vendite del %2, con il numero di documento %3, resterà inutilizzato, come il "
+              "numero di registrazione %1: nel frattempo il registro ha già assegnato il protocollo "
+              "successivo.\r\n\r\n")
               .arg(n)
               .arg(st->anno)
               .arg(prot)
@@ -285,6 +293,39 @@ TEST_P(CancellaInserimentoInterrotto, IlProtocolloPassatoEDettoPrimaEInvioAnnull
     EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), 0);
     EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
     // The register keeps the other station's protocol, and its sale.
+    EXPECT_EQ(protocolloVendite(), prot + 1);
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), altra), 1);
+}
+
+// Regression: the warning was decided when the question was built, and a protocol another station
+// drew while the question was open was lost without a word.
+TEST_P(CancellaInserimentoInterrotto, IlProtocolloPassatoMentreLaDomandaEApertaEDettoDopo)
+{
+    const int n = testataSenzaRighe();
+    const int prot = protocolloVendite();
+    bloccaCome(n, caso().blocco);
+    ASSERT_NO_FATAL_FAILURE(mostra(n));
+    int altra = 0;
+    st->postazione->risposte.Azzera();
+    st->postazione->risposte.Rispondi(1);
+    {
+        // Another station's sale saved under the next protocol while the operator reads the question.
+        AllaDomanda durante(DomandaCancella, [&] { altra = testataSenzaRighe(); });
+        cancella();
+        EXPECT_TRUE(durante.fatta);
+    }
+    EXPECT_EQ(st->postazione->risposte.Testi(),
+        (QStringList { DomandaCancella,
+            QStringLiteral(
+                "La registrazione n. %1 dell'anno %2 è stata cancellata, ma il suo protocollo %3 del "
+                "registro IVA vendite del %2, con il numero di documento %3, è rimasto inutilizzato, "
+                "come il numero di registrazione %1: mentre la domanda era aperta il registro ha "
+                "assegnato il protocollo successivo.")
+                .arg(n)
+                .arg(st->anno)
+                .arg(prot) }));
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 0);
+    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
     EXPECT_EQ(protocolloVendite(), prot + 1);
     EXPECT_EQ(conta(QStringLiteral("MovPnTes"), altra), 1);
 }

@@ -6,6 +6,7 @@
 #include "header/EditoriTastiera.h"
 
 #include "store/NumeriProtocollo.h"
+#include "support/AllaDomanda.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
@@ -58,10 +59,16 @@ struct SecondaPostazione
     MessaggiScriptati messaggi;
 };
 
+enum class Superato {
+    No, // the protocol is still the register's last
+    Prima, // the other station drew the next protocol before the question
+    DuranteLaDomanda, // it drew it while the question that gives the sale up was open
+};
+
 struct CasoRinuncia
 {
     const char *nome;
-    bool superato; // the other station drew the next protocol meanwhile
+    Superato superato;
 };
 
 class ProtocolloSuperato : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoRinuncia>>
@@ -126,19 +133,23 @@ TEST_P(ProtocolloSuperato, RinunciaDettaPrimaDiPerdereIlProtocollo)
     ASSERT_EQ(protocolloVendite(), 1);
 
     int altra = 0;
-    if (c.superato) {
+    const auto vendeAltrove = [&] {
         SecondaPostazione b(p->db.nome());
         ASSERT_EQ(b.VenditaSalvata(p->anno), 2);
         altra = intero(
             QStringLiteral("SELECT NumReg FROM MovPnTes WHERE Anno = %1 AND NumProt = 2").arg(p->anno));
-    }
+    };
+    if (c.superato == Superato::Prima)
+        vendeAltrove();
 
     const QString domanda = QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli");
-    const QString atteso = c.superato
+    // The other station's sale took the next registration number too.
+    const QString atteso = c.superato == Superato::Prima
         ? QStringLiteral(
               "La registrazione n. %1 dell'anno %2 sarà cancellata, ma il suo protocollo 1 del registro IVA "
-              "vendite del %2, con il numero di documento 1, resterà inutilizzato: nel frattempo il "
-              "registro ha già assegnato il protocollo successivo.\r\n\r\n")
+              "vendite del %2, con il numero di documento 1, resterà inutilizzato, come il numero di "
+              "registrazione %1: nel frattempo il registro ha già assegnato il protocollo "
+              "successivo.\r\n\r\n")
                 .arg(numero)
                 .arg(p->anno)
             + domanda
@@ -156,16 +167,35 @@ TEST_P(ProtocolloSuperato, RinunciaDettaPrimaDiPerdereIlProtocollo)
     // OK: the sale goes; its protocol goes back to the register only while it is the last.
     p->postazione->risposte.Azzera();
     p->postazione->risposte.Rispondi(1);
-    p->Tasto(Qt::Key_E, Qt::AltModifier);
-    AttendiAzioniDifferite(t);
+    {
+        AllaDomanda durante(domanda, [&] {
+            if (c.superato == Superato::DuranteLaDomanda)
+                vendeAltrove();
+        });
+        p->Tasto(Qt::Key_E, Qt::AltModifier);
+        AttendiAzioniDifferite(t);
+    }
     EXPECT_EQ(editoreAperto(), nullptr) << qPrintable(detti());
     EXPECT_EQ(p->postazione->risposte.Testi().value(0), atteso);
+    // Drawn past while the question was open: told once the sale is gone, in the warning's words.
+    if (c.superato == Superato::DuranteLaDomanda) {
+        EXPECT_EQ(p->postazione->risposte.Testi().mid(1),
+            QStringList { QStringLiteral(
+                "La registrazione n. %1 dell'anno %2 è stata cancellata, ma il suo protocollo 1 del registro "
+                "IVA vendite del %2, con il numero di documento 1, è rimasto inutilizzato, come il numero di "
+                "registrazione %1: mentre la domanda era aperta il registro ha assegnato il protocollo "
+                "successivo.")
+                              .arg(numero)
+                              .arg(p->anno) });
+    } else {
+        EXPECT_EQ(p->postazione->risposte.Testi().size(), 1) << qPrintable(detti());
+    }
     EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
                          .arg(p->anno)
                          .arg(numero)),
         0);
-    EXPECT_EQ(protocolloVendite(), c.superato ? 2 : 0);
-    if (c.superato) {
+    EXPECT_EQ(protocolloVendite(), c.superato != Superato::No ? 2 : 0);
+    if (c.superato != Superato::No) {
         EXPECT_EQ(intero(QStringLiteral("SELECT NumProt FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
                              .arg(p->anno)
                              .arg(altra)),
@@ -175,8 +205,9 @@ TEST_P(ProtocolloSuperato, RinunciaDettaPrimaDiPerdereIlProtocollo)
 }
 
 const CasoRinuncia CasiRinuncia[] = {
-    { "ProtocolloPassatoDallAltraPostazione", true },
-    { "ProtocolloAncoraUltimo", false },
+    { "ProtocolloPassatoDallAltraPostazione", Superato::Prima },
+    { "ProtocolloAncoraUltimo", Superato::No },
+    { "ProtocolloPassatoMentreLaDomandaEAperta", Superato::DuranteLaDomanda },
 };
 
 INSTANTIATE_TEST_SUITE_P(Casi, ProtocolloSuperato,
