@@ -78,7 +78,8 @@ void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia)
         if (e.griglia && e.griglia->selectionModel())
             for (const QModelIndex &i : e.griglia->selectionModel()->selectedRows())
                 righe << i.row();
-        if (righe.size() <= 1)
+        // The lines chosen, as a delete takes them; the line shown only when none is chosen.
+        if (righe.isEmpty())
             righe = { e.pagina->RigaCorrente() };
         for (int r : righe)
             if (r >= 0 && r < m.rowCount())
@@ -184,8 +185,14 @@ void AnnullaIns(
 
 bool ConfermaCancellazione(EditorRighe &e)
 {
-    const PaginaLinee &p = *e.pagina;
+    PaginaLinee &p = *e.pagina;
     if (!p.TastoAttivo(QStringLiteral("Cancella")) || p.StatoLinPag() != 1 || p.Modello().rowCount() == 0)
+        return true;
+    // The question is about the lines the grid now holds, and nothing typed on the line shown is
+    // dropped by a delete of others.
+    if (!p.PrimaDiCancellare().isEmpty())
+        return false;
+    if (p.StatoLinPag() != 1 || p.Modello().rowCount() == 0)
         return true;
     const QModelIndexList scelte = e.griglia && e.griglia->selectionModel()
         ? e.griglia->selectionModel()->selectedRows()

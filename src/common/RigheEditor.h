@@ -54,7 +54,7 @@ void CollegaEditorRighe(EditorRighe &e, const Contesto &ctx, PaginaLinee &pagina
     const RigheMovimento &righe, QLineEdit *numeroRiga, QLabel *avvisoSolaLettura, QWidget *contatore,
     const std::function<QAction *(const QString &chiave)> &pulsante);
 
-// Marks the lines of the grid's selection (or the current line alone) for copy (1) or cut (2),
+// Marks the lines chosen in the grid (the current line alone when none is chosen) for copy (1) or cut (2),
 // replacing earlier marks. A line with unsaved changes refuses with a message. An error is
 // shown and leaves no mark at all.
 void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia);
@@ -80,7 +80,9 @@ void TogliPosInserimento(EditorRighe &e);
 // for the line shown, "... della riga selezionata?" for the one line chosen when it is not the
 // one shown, "... delle n righe selezionate?" for several. True when the delete may go on: the
 // operator answers "Sì", or nothing stored would go (a new line is only dropped; a key that does
-// not act does nothing).
+// not act does nothing). Before it asks, a grid whose refresh failed is read again and the delete
+// refused, and a change typed on the line shown that the choice leaves out is saved (its refusal
+// refuses the delete).
 bool ConfermaCancellazione(EditorRighe &e);
 
 // Drops a new line with no account typed, without the component's question; `buttonComando`

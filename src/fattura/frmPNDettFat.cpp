@@ -433,6 +433,7 @@ void frmPNDettFat::Form_Load()
     PaginaLinee &p = *ogLinPag;
     p.ImpostaContesto(ctx_);
     p.ImpostaTabella(membri.osFilePNDetApp);
+    p.ImpostaIdentita(QStringLiteral("RigLiv"));
     p.ImpostaContatore(txtRiga);
     p.ImpostaGriglia(dbgRiga);
     p.ImpostaBarra(tolLinPag);

@@ -364,6 +364,7 @@ void frmPNDettDiv::Form_Load()
     PaginaLinee &p = *ogLinPag;
     p.ImpostaContesto(ctx_);
     p.ImpostaTabella(osFilePNDetApp);
+    p.ImpostaIdentita(QStringLiteral("RigLiv"));
     p.ImpostaContatore(txtRiga);
     p.ImpostaGriglia(dbgRiga);
     p.ImpostaBarra(tolLinPag);

@@ -118,6 +118,41 @@ TEST_P(RigheScelteDettFat, SceltaColMouseECancellazione)
             livelli.erase(livelli.begin());
             return livelli;
         },
+        [this] {
+            std::vector<int> marcati;
+            const std::vector<int> livelli = colonna("RigLiv");
+            const std::vector<int> segni = colonna("CopiaTaglia");
+            for (size_t i = 0; i < livelli.size(); ++i)
+                if (segni[i] == 2)
+                    marcati.push_back(livelli[i]);
+            return marcati;
+        },
+        2, messaggi);
+}
+
+// Regression: with the line shown left out of the choice, Alt+C deleted the line chosen and the
+// fields then showed another line, the text typed on the one shown gone without a word.
+TEST_P(RigheScelteDettFat, IlCambioDellaRigaMostrataNonSiPerde)
+{
+    esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+    riga(1, "05-01-001", "D", "660");
+    for (int n = 2; n <= 7; ++n)
+        riga(n, "08-01-001", "A", "100", "10", "10", "0");
+    apri();
+    f->show();
+    f->activateWindow();
+    ProvaCambioFuoriScelta<frmPNDettFat>(
+        *f, *f->txt(115),
+        [this] {
+            std::vector<std::pair<int, QString>> r;
+            QSqlQuery q = conn.Interroga(chiave,
+                QStringLiteral(
+                    "SELECT RigLiv, DescrAgg FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 AND "
+                    "RigReg > 1 ORDER BY RigReg"));
+            while (q.next())
+                r.emplace_back(q.value(0).toInt(), q.value(1).toString());
+            return r;
+        },
         2, messaggi);
 }
 

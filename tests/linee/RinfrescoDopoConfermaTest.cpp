@@ -8,6 +8,10 @@
 #include "platform/db/ErroriDb.h"
 #include "platform/util/ErroreVb.h"
 #include "support/CollegamentoPerso.h"
+#include "support/ScelteColMouse.h"
+
+#include <functional>
+#include <utility>
 
 namespace pn::test {
 
@@ -156,6 +160,66 @@ TEST_P(CancellazioneDopoConferma, UnaRigaCancellataSiDiceCancellata)
     EXPECT_EQ(pagina->Modello().rowCount(), 2);
     EXPECT_EQ(pagina->StatoLinPag(), 1);
     EXPECT_EQ(testo->text(), QStringLiteral("B"));
+}
+
+// Regression: after a delete whose refresh failed the grid still showed the old rows while the
+// lines behind them were renumbered. A line chosen and another shown there, a delete then read the
+// grid again, kept the line shown by its old number (now another line's), chose it alone and
+// deleted it: a line neither chosen nor shown. Now the grid is read again before anything is
+// deleted, the line shown kept by what it is, and the delete refused so that the operator chooses
+// again among the lines as they now are.
+TEST_P(CancellazioneDopoConferma, DopoUnRinfrescoFallitoSiScegliePrimaDiCancellare)
+{
+    pagina->ImpostaIdentita(QStringLiteral("FattAccomp"));
+    collega();
+    finestra->resize(600, 400);
+    griglia->resize(580, 300);
+    finestra->show();
+    bool perso = false;
+    finestra->suDop[OpLinee::Cancella] = [&](QVariant &, QVariantList &) -> QVariant {
+        if (!perso)
+            return 0;
+        esegui(QStringLiteral("UPDATE FatTest SET NumRif = NumRif - 1 WHERE Anno = 2026 AND NumRif > 1"));
+        throw CollegamentoPerso();
+    };
+    // The editors ask first (PrimaDiCancellare); the component's own key refuses the same way.
+    const std::pair<const char *, std::function<QString()>> chiede[] = {
+        { "domandaDellEditore", [&] { return pagina->PrimaDiCancellare(); } },
+        { "tastoDelComponente", [&] { return pagina->EseguiTasto(QStringLiteral("Cancella")); } },
+    };
+    for (const auto &[nome, cancella] : chiede) {
+        SCOPED_TRACE(nome);
+        esegui(QStringLiteral("DELETE FROM FatTest WHERE Anno = 2026"));
+        for (const char *r : { "1, 'A'", "2, 'B'", "3, 'C'", "4, 'D'", "5, 'E'" })
+            esegui(QStringLiteral("INSERT INTO FatTest (Anno, NumRif, FattAccomp) VALUES (2026, %1)")
+                       .arg(QLatin1String(r)));
+        pagina->AggiornaLista();
+        ASSERT_EQ(pagina->Modello().rowCount(), 5);
+        CliccaRiga(*griglia, 0);
+        // The first line deleted; the lines after it renumbered, and the refresh then lost its link.
+        perso = true;
+        EXPECT_EQ(pagina->EseguiTasto(QStringLiteral("Cancella")), QString());
+        ASSERT_TRUE(pagina->RigheDaRileggere());
+        perso = false;
+        // On the old rows: "B" chosen with a click, "D" shown with Ctrl and a click, taken out again.
+        CliccaRiga(*griglia, 1);
+        CliccaRiga(*griglia, 3, Qt::ControlModifier);
+        CliccaRiga(*griglia, 3, Qt::ControlModifier);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(testo->text(), QStringLiteral("D"));
+        const qsizetype prima = messaggi.Testi().size();
+
+        EXPECT_NE(cancella(), QString());
+        ASSERT_GT(messaggi.Testi().size(), prima);
+        EXPECT_TRUE(
+            messaggi.Testi().at(prima).startsWith(QStringLiteral("Le righe sono state lette di nuovo")))
+            << messaggi.Testi().join(u'|').toStdString();
+        EXPECT_EQ(righe2026(), 4);
+        EXPECT_EQ(testoRiga(3), QStringLiteral("D"));
+        // The line shown is still "D", now line 3.
+        EXPECT_EQ(testo->text(), QStringLiteral("D"));
+        EXPECT_EQ(numero->text().trimmed(), QStringLiteral("3"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, CancellazioneDopoConferma, PN_MOTORI_DB);

@@ -90,7 +90,42 @@ TEST_P(RigheScelteDettDiv, SceltaColMouseECancellazione)
             f->activateWindow();
             return *f;
         },
-        [this] { return ordine(); }, 1, messaggi);
+        [this] { return ordine(); },
+        [this] {
+            std::vector<int> r;
+            QSqlQuery q = conn.Interroga(chiave,
+                QStringLiteral(
+                    "SELECT RigLiv FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 AND CopiaTaglia "
+                    "= 2 ORDER BY RigReg"));
+            while (q.next())
+                r.push_back(q.value(0).toInt());
+            return r;
+        },
+        1, messaggi);
+}
+
+// Regression: with the line shown left out of the choice, Alt+C deleted the line chosen and the
+// fields then showed another line, the text typed on the one shown gone without a word.
+TEST_P(RigheScelteDettDiv, IlCambioDellaRigaMostrataNonSiPerde)
+{
+    esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+    for (int n = 1; n <= 6; ++n)
+        riga(n, n % 2 ? Banca : Cassa, n % 2 ? "D" : "A", "10");
+    apri();
+    f->show();
+    f->activateWindow();
+    ProvaCambioFuoriScelta<frmPNDettDiv>(
+        *f, *f->txt(140),
+        [this] {
+            std::vector<std::pair<int, QString>> r;
+            QSqlQuery q = conn.Interroga(chiave,
+                QStringLiteral("SELECT RigLiv, DescrAgg FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 "
+                               "ORDER BY RigReg"));
+            while (q.next())
+                r.emplace_back(q.value(0).toInt(), q.value(1).toString());
+            return r;
+        },
+        1, messaggi);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RigheScelteDettDiv, PN_MOTORI_DB);

@@ -10,11 +10,13 @@
 #include "support/MessaggiScriptati.h"
 
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace pn::test {
@@ -112,17 +114,19 @@ inline const std::vector<CasoSceltaRighe> &CasiSceltaRighe()
 
 // Every case on an editor that `apri` opens anew over six lines, shown with the focus in it; each
 // line's identity is its grid row + `primaLiv`, its additional description "riga " and its
-// number. After the steps, Alt+C is answered "Sì": `livelli` then gives the identities of the
-// lines left, in order.
+// number. After the steps Alt+X marks the lines to cut: `marcati` gives the identities marked,
+// in order. The steps are then taken again on the editor opened anew, and Alt+C is answered "Sì":
+// `livelli` then gives the identities of the lines left, in order. Alt+X and Alt+C take the same
+// lines: those chosen, the line shown only when none is.
 template<class Editor>
 void ProvaCasiSceltaRighe(const std::function<Editor &()> &apri,
-    const std::function<std::vector<int>()> &livelli, int primaLiv, MessaggiScriptati &messaggi)
+    const std::function<std::vector<int>()> &livelli, const std::function<std::vector<int>()> &marcati,
+    int primaLiv, MessaggiScriptati &messaggi)
 {
-    for (const CasoSceltaRighe &c : CasiSceltaRighe()) {
-        SCOPED_TRACE(c.nome);
+    const auto scegli = [&](const CasoSceltaRighe &c) -> Editor & {
         Editor &f = apri();
         QTableView &griglia = *f.dbgRiga;
-        ASSERT_TRUE(AttendiFinche([&] { return f.LinPag().StatoLinPag() == 1 && f.isActiveWindow(); }));
+        EXPECT_TRUE(AttendiFinche([&] { return f.LinPag().StatoLinPag() == 1 && f.isActiveWindow(); }));
         for (const PassoSceltaRighe &p : c.passi) {
             if (p.riga >= 0) {
                 CliccaRiga(griglia, p.riga, p.tasti);
@@ -130,27 +134,79 @@ void ProvaCasiSceltaRighe(const std::function<Editor &()> &apri,
                 griglia.setFocus();
                 Premi(p.tasto, p.tasti, std::nullopt, &griglia);
             }
-            ASSERT_FALSE(::testing::Test::HasFatalFailure());
         }
         EXPECT_EQ(RigheScelteNellaGriglia(griglia), c.scelte);
         EXPECT_EQ(f.LinPag().RigaCorrente(), c.mostrata);
         EXPECT_EQ(griglia.selectionModel()->currentIndex().row(), c.mostrata);
         EXPECT_EQ(f.LinPag().TestoCampo(QStringLiteral("DescrAgg")),
             QStringLiteral("riga %1").arg(c.mostrata + primaLiv));
+        return f;
+    };
+    for (const CasoSceltaRighe &c : CasiSceltaRighe()) {
+        SCOPED_TRACE(c.nome);
+        const std::set<int> tolte = c.scelte.empty() ? std::set<int> { c.mostrata } : c.scelte;
+        std::vector<int> presi;
+        for (int r : tolte)
+            presi.push_back(r + primaLiv);
 
+        Editor &daTagliare = scegli(c);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        daTagliare.dbgRiga->setFocus();
+        Premi(Qt::Key_X, Qt::AltModifier, std::nullopt, daTagliare.dbgRiga);
+        EXPECT_EQ(marcati(), presi) << "Alt+X";
+
+        Editor &f = scegli(c);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        QTableView &griglia = *f.dbgRiga;
         const size_t detti = messaggi.Messaggi().size();
         messaggi.Rispondi(1);
         griglia.setFocus();
         Premi(Qt::Key_C, Qt::AltModifier, std::nullopt, &griglia);
         ASSERT_EQ(messaggi.Messaggi().size(), detti + 1) << messaggi.Testi().join(u'|').toStdString();
         EXPECT_EQ(messaggi.Ultimo().testo(), QString::fromUtf8(c.domanda));
-        const std::set<int> tolte = c.scelte.empty() ? std::set<int> { c.mostrata } : c.scelte;
         std::vector<int> rimasti;
         for (int r = 0; r < 6; ++r)
             if (!tolte.count(r))
                 rimasti.push_back(r + primaLiv);
         EXPECT_EQ(livelli(), rimasti);
     }
+}
+
+// Line 2 (grid row 1) chosen with a click, row 4 added with Ctrl and a click, "cambiata" typed in
+// its additional description (`descrizione`), the row taken out of the choice again with Ctrl and
+// a click: Alt+C asks about the line chosen and, answered "Sì", deletes it alone; the change typed
+// on the line shown is saved first, not dropped. `descrizioni` gives each line's additional
+// description by identity, in order.
+template<class Editor>
+void ProvaCambioFuoriScelta(Editor &f, QLineEdit &descrizione,
+    const std::function<std::vector<std::pair<int, QString>>()> &descrizioni, int primaLiv,
+    MessaggiScriptati &messaggi)
+{
+    QTableView &griglia = *f.dbgRiga;
+    ASSERT_TRUE(AttendiFinche([&] { return f.LinPag().StatoLinPag() == 1 && f.isActiveWindow(); }));
+    CliccaRiga(griglia, 1);
+    CliccaRiga(griglia, 4, Qt::ControlModifier);
+    ASSERT_EQ(f.LinPag().RigaCorrente(), 4);
+    QTest::mouseClick(&descrizione, Qt::LeftButton);
+    descrizione.selectAll();
+    QTest::keyClicks(&descrizione, QStringLiteral("cambiata"));
+    ASSERT_EQ(f.LinPag().TestoCampo(QStringLiteral("DescrAgg")), QStringLiteral("cambiata"));
+    CliccaRiga(griglia, 4, Qt::ControlModifier);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_EQ(RigheScelteNellaGriglia(griglia), std::set<int> { 1 });
+    ASSERT_EQ(f.LinPag().RigaCorrente(), 4);
+
+    messaggi.Rispondi(1);
+    griglia.setFocus();
+    Premi(Qt::Key_C, Qt::AltModifier, std::nullopt, &griglia);
+    EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Confermi la cancellazione della riga selezionata?"));
+    std::vector<std::pair<int, QString>> attese;
+    for (int r = 0; r < 6; ++r)
+        if (r != 1)
+            attese.emplace_back(r + primaLiv,
+                r == 4 ? QStringLiteral("cambiata") : QStringLiteral("riga %1").arg(r + primaLiv));
+    EXPECT_EQ(descrizioni(), attese) << messaggi.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(f.LinPag().TestoInSospeso().isEmpty()) << f.LinPag().TestoInSospeso().toStdString();
 }
 
 } // namespace pn::test

@@ -266,6 +266,33 @@ QModelIndex PaginaLinee::indiceGriglia(int riga) const
     return m.index(riga, colonna);
 }
 
+int PaginaLinee::trovaLinea(const RigaSorgente &valori, int vicino) const
+{
+    const int r = modello_->TrovaRiga(valori);
+    const int col = identita_.isEmpty() ? -1 : colonna(identita_);
+    if (col < 0)
+        return r;
+    const QVariant id = valori.value(col);
+    const auto stessa = [&](int riga) {
+        if (!modello_->Carica(riga))
+            return false;
+        const QVariant v = modello_->Riga(riga).value(col);
+        return !v.isNull() && !id.isNull() && v == id;
+    };
+    if (r >= 0 && stessa(r))
+        return r;
+    // Lines renumbered meanwhile moved it a few places at most: looked for near where it was.
+    const int totale = modello_->rowCount();
+    vicino = std::clamp(vicino, 0, std::max(totale - 1, 0));
+    for (int d = 0; vicino - d >= 0 || vicino + d < totale; ++d) {
+        if (vicino - d >= 0 && stessa(vicino - d))
+            return vicino - d;
+        if (d > 0 && vicino + d < totale && stessa(vicino + d))
+            return vicino + d;
+    }
+    return -1;
+}
+
 int PaginaLinee::colonna(const QString &nome) const
 {
     if (!sorgente_)
@@ -327,9 +354,12 @@ QString PaginaLinee::EseguiTasto(const QString &tasto)
         }
     } barraDopo { this };
     // Any key reads again the grid that a refresh could not; a key that does not act in the state
-    // it leaves does nothing more.
+    // it leaves does nothing more. A delete asked on the old rows is not done on the new ones.
+    const bool daRileggere = rileggere_;
     if (QString r = rileggiSeSospesa(); !r.isEmpty())
         return r;
+    if (daRileggere && t == u"cancella" && stato_ != 2)
+        return rifiutoRilette();
     if (!TastoAttivo(tasto))
         return {};
     try {
@@ -748,18 +778,78 @@ QString PaginaLinee::annulla()
     return {};
 }
 
-QString PaginaLinee::cancella()
+QList<int> PaginaLinee::righeSelezionate() const
 {
-    if (stato_ == 2)
-        return annulla();
     QList<int> righe;
     if (griglia_ && griglia_->selectionModel())
         for (const QModelIndex &i : griglia_->selectionModel()->selectedRows())
             righe << i.row();
-    if (righe.isEmpty())
-        righe << riga_;
     std::sort(righe.begin(), righe.end());
     righe.erase(std::unique(righe.begin(), righe.end()), righe.end());
+    return righe;
+}
+
+QString PaginaLinee::rifiutoRilette()
+{
+    const QString testo = QStringLiteral(
+        "Le righe sono state lette di nuovo dopo l'errore e possono essere cambiate: controllare le righe "
+        "scelte e ripetere la cancellazione.");
+    finestra_->MessaggioStato(testo);
+    MostraMessaggio(msg_, testo);
+    return testo;
+}
+
+QString PaginaLinee::sospesaFuoriScelta()
+{
+    if (stato_ != 1 || riga_ < 0)
+        return {};
+    const QString sospeso = TestoInSospeso();
+    if (sospeso.isEmpty() || sospeso == u"-1" || sospeso == u"-2")
+        return {};
+    const QList<int> righe = righeSelezionate();
+    if (righe.isEmpty() || righe.contains(riga_))
+        return {};
+    // The lines chosen, by what they are: the save may read the grid again.
+    const std::vector<RigaSorgente> scelte = righeScelte(righe);
+    const int vicino = righe.first();
+    {
+        // The line shown again after its save is no move: the choice stays as it is.
+        const QScopedValueRollback<int> comeDallaGriglia(dallaGriglia_, dallaGriglia_ + 1);
+        if (QString r = RisolviInSospeso(); !r.isEmpty())
+            return r;
+    }
+    if (!griglia_ || !griglia_->selectionModel())
+        return {};
+    QItemSelection scelta;
+    for (const RigaSorgente &riga : scelte)
+        if (const int r = trovaLinea(riga, vicino); r >= 0)
+            scelta.select(indiceGriglia(r), indiceGriglia(r));
+    griglia_->selectionModel()->select(
+        scelta, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return {};
+}
+
+QString PaginaLinee::PrimaDiCancellare()
+{
+    controllaCollegata();
+    const bool daRileggere = rileggere_;
+    if (QString r = rileggiSeSospesa(); !r.isEmpty())
+        return r;
+    if (daRileggere)
+        return rifiutoRilette();
+    return sospesaFuoriScelta();
+}
+
+QString PaginaLinee::cancella()
+{
+    if (stato_ == 2)
+        return annulla();
+    // Nothing typed on the line shown goes silently with a delete of other lines.
+    if (QString r = sospesaFuoriScelta(); !r.isEmpty())
+        return r;
+    QList<int> righe = righeSelezionate();
+    if (righe.isEmpty())
+        righe << riga_;
     // The lines chosen, taken whole before the first of them goes: once one is deleted the rows
     // after it stand one place higher, and a row read then by its place would be another line.
     const std::vector<RigaSorgente> scelte = righeScelte(righe);
@@ -956,7 +1046,7 @@ void PaginaLinee::AggiornaLista()
         return;
     int r = -1;
     if (!attuale.isEmpty())
-        r = modello_->TrovaRiga(attuale);
+        r = trovaLinea(attuale, riga_);
     if (r < 0 && modello_->rowCount() > 0)
         r = std::min(std::max(riga_, 0), modello_->rowCount() - 1);
     if (r >= 0)

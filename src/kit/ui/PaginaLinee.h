@@ -219,6 +219,12 @@ public:
     void AccettaProposte() { prendiBase(); }
     // Saves the pending change of the line ("" when done or nothing was pending).
     QString RisolviInSospeso();
+    // Before the window asks whether to delete the lines chosen: a grid whose refresh failed is
+    // read again and the delete refused, so that the operator chooses again among the lines it
+    // now shows; the change pending on the line shown, when the choice leaves it out, is saved as
+    // a move saves it (its refusal refuses the delete), the lines chosen staying chosen. Empty
+    // when the delete may go on, else the refusal, told.
+    QString PrimaDiCancellare();
     // Put before an error that stopped a command while the current line holds changes not saved (a
     // check of the line that could not read, the server lost): that the line was not saved and
     // that its values are still in the fields. Empty when nothing typed is pending.
@@ -259,6 +265,10 @@ public:
     // --- insertion between lines ----------------------------------------------------------------
     // On: a new line whose number box is blank or 0 gets the highest number + 1 before its write.
     void ImpostaNumerazione(int16_t attiva) { numerazione_ = attiva != 0; }
+    // The column that tells a line for what it is whatever its number (a permanent line id): a
+    // line kept current across a reading of the grid is found by it, never by a number that a
+    // renumbering may meanwhile have given another line. Empty: by the key.
+    void ImpostaIdentita(const QString &colonna) { identita_ = colonna; }
     bool Numerazione() const { return numerazione_; }
     // The grid row (from 1) the next saved line is shown at; -1 the saved line itself.
     void VaiRiga(int riga) { vaiRiga_ = riga; }
@@ -328,6 +338,15 @@ private:
     void dopo(OpLinee op, QVariantList pvArray, QVariant pvRit = {});
     bool chiesto(OpLinee op) const { return richiesti_.contains(static_cast<int16_t>(op)); }
     int colonna(const QString &nome) const;
+    // The row of the line `valori` in the grid as now read: by its identity when the page has
+    // one (searched outward from `vicino`), else by its key; -1 when it is not there.
+    int trovaLinea(const RigaSorgente &valori, int vicino) const;
+    // The rows chosen in the grid, in order; empty when none is.
+    QList<int> righeSelezionate() const;
+    // The pending change of the line shown, left out of the lines chosen, saved before a delete.
+    QString sospesaFuoriScelta();
+    // The refusal of a delete asked on a grid just read again.
+    QString rifiutoRilette();
     void suRigaGriglia(int riga);
     void rigaNellaGriglia(int riga); // the grid put on the line shown
     void controllaCollegata() const;
@@ -359,6 +378,7 @@ private:
     int16_t abilitato_ = 1;
     int16_t modoUscita_ = 0;
     bool numerazione_ = false;
+    QString identita_;
     int vaiRiga_ = -1;
     int riga_ = -1;
     int rigaPrimaNuova_ = -1;
