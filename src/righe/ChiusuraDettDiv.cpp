@@ -49,7 +49,8 @@ void frmPNDettDiv::Form_Unload(bool &annulla)
     // as "EsciNoSalva" does, with its question.
     const bool daChiudi = (mbChiudiDaComp == 1 && LinPag().ModoUscita() == 1) || ScaricamentoInCorso();
     // A new line with no account typed is dropped first; one with an account is the component's.
-    if (LinPag().StatoLinPag() == 2) {
+    const bool nuovaInCorso = LinPag().StatoLinPag() == 2;
+    if (nuovaInCorso) {
         try {
             AnnullaIns(righe, txt(20), [this](const QString &k) { return Comando(k); });
         } catch (...) { }
@@ -61,6 +62,28 @@ void frmPNDettDiv::Form_Unload(bool &annulla)
         // The lines are posted or given up: the header's own work with the entry comes after
         // the close, on a link of its own.
         fineChiusura(aggiornato, creaScad, mbAgg);
+    else if (annulla && !mbRitornato && ogLinPag && oiInDett <= 0)
+        prontoDopoRifiuto(nuovaInCorso);
+}
+
+void frmPNDettDiv::prontoDopoRifiuto(bool pbNuovaTolta)
+{
+    try {
+        // The new line the close dropped comes back, its balance proposed again, for the operator
+        // to go on where he was.
+        if (pbNuovaTolta && LinPag().StatoLinPag() != 2 && LinPag().LetturaScrittura() != 0)
+            Comando(QStringLiteral("Nuovo"));
+        // The field that has the focus is ready to be typed into, in edit form.
+        int attivo = txt.IndiceDi(QApplication::focusWidget());
+        if (attivo < 0 && isActiveWindow() && txt(20)->isEnabled()) {
+            txt(20)->setFocus();
+            attivo = 20;
+        }
+        if (attivo >= 0)
+            txt_GotFocus(attivo);
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+    }
 }
 
 bool frmPNDettDiv::chiudiRighe(bool daChiudi, bool &annulla, bool &aggiornato, bool &creaScad)

@@ -109,6 +109,53 @@ protected:
         EXPECT_EQ(blocchi(), 0);
     }
 
+    // A new bank charge with one line, closed by the host's "fine" while its new line waits with
+    // the balance proposed, or by the editor's Alt+H on line 1 (the new line given up first): the
+    // close is refused, and the operator types on at once and posts the entry.
+    void avantiDopoChiusuraRifiutata(bool daHost)
+    {
+        frmPNDettDiv &ed = diversiConUnaRiga();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(ed.LinPag().StatoLinPag(), 2);
+        if (!daHost) {
+            p->Tasto(Qt::Key_A, Qt::AltModifier);
+            ASSERT_EQ(ed.LinPag().StatoLinPag(), 1);
+        }
+        p->postazione->risposte.Azzera();
+        if (daHost) {
+            fine();
+        } else {
+            p->Tasto(Qt::Key_H, Qt::AltModifier);
+            EXPECT_TRUE(ed.isVisible());
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(p->postazione->risposte.Testi().contains(
+            QStringLiteral("Totale Dare diverso dal totale Avere (100,00)")))
+            << qPrintable(testi());
+        EXPECT_EQ(p->Fuoco(), ed.txt(20));
+        if (daHost) {
+            // The new line back, its account empty.
+            EXPECT_EQ(ed.LinPag().StatoLinPag(), 2);
+            EXPECT_EQ(ed.txt(20)->text(), QString());
+        } else {
+            // Line 1's account in edit form, all of it chosen: what is typed replaces it.
+            EXPECT_EQ(ed.LinPag().StatoLinPag(), 1);
+            EXPECT_EQ(ed.txt(20)->text(), QString::fromLatin1(Costo));
+            EXPECT_EQ(ed.txt(20)->selectedText(), ed.txt(20)->text());
+            p->Tasto(Qt::Key_N, Qt::AltModifier);
+        }
+        rigaDiversi(ed, Banca, nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE GruppoPartita = '01' AND "
+                                        "MastroPartita = '02' AND ContoPartita = '001' AND ")
+                      + dove())
+                      .toInt(),
+            1);
+        chiudiDiversi(ed);
+        neiLibri(2);
+        EXPECT_EQ(blocchi(), 0);
+    }
+
     AgganciProgramma agganci;
     int testate() { return valore(QStringLiteral("SELECT COUNT(*) FROM MovPnTes WHERE ") + dove()).toInt(); }
     int blocchi() { return valore(QStringLiteral("SELECT COUNT(*) FROM LockGest")).toInt(); }
@@ -166,6 +213,44 @@ TEST_P(ChiusuraConRighe, NuovaDiversiFinitaDopoFine)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(ed.isVisible());
     finisciDiversi(ed);
+}
+
+// Regression: a close refused by the editor's check (the entry does not balance) dropped the new
+// line with its balance proposed and left line 1 shown, its account in display form with the
+// cursor after it: the next digit made it "04-03-0011 ** INESISTENTE **". The editor is left on
+// its new line, the account ready to be typed, whether the host's "fine" or its own Alt+H closed it.
+TEST_P(ChiusuraConRighe, DopoFineRifiutataSiVaAvantiSullaRigaNuova)
+{
+    avantiDopoChiusuraRifiutata(true);
+}
+
+TEST_P(ChiusuraConRighe, DopoAltHRifiutatoSiVaAvantiSullaRigaNuova)
+{
+    avantiDopoChiusuraRifiutata(false);
+}
+
+// The same in the invoice editor: a new sale with no line yet, closed by the host's "fine", is
+// refused, and the operator types its line at once on the new line and posts it.
+TEST_P(ChiusuraConRighe, DopoFineRifiutataLaFatturaVaAvantiSullaRigaNuova)
+{
+    frmPNDettFat &ed = fattura();
+    ASSERT_GT(numero, 0);
+    ASSERT_EQ(ed.LinPag().StatoLinPag(), 2);
+    p->postazione->risposte.Azzera();
+    fine();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(p->postazione->risposte.Testi().contains(
+        QStringLiteral("Impossibile uscire senza aver inserito i dati")))
+        << qPrintable(testi());
+    EXPECT_TRUE(ed.isVisible());
+    EXPECT_EQ(ed.LinPag().StatoLinPag(), 2);
+    EXPECT_EQ(p->Fuoco(), ed.txt(20));
+    EXPECT_EQ(ed.txt(20)->text(), QString());
+    rigaFattura(ed);
+    ASSERT_FALSE(HasFatalFailure());
+    chiudiFattura(ed);
+    EXPECT_EQ(righeRicavo(), 1);
+    EXPECT_EQ(blocchi(), 0);
 }
 
 // Regression: the host's "fine" with a new bank charge finished in its editor asked only whether
