@@ -231,14 +231,6 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
     if (partenza.isEmpty())
         return -1;
     const Dialetto &d = conn.dialetto(chiave);
-    // The typed text as a LIKE pattern: its own wildcards taken literally, in the capitals of the
-    // search, as the cells are written (MaiuscoleRicercaSql).
-    QString testo = MaiuscoleRicerca(cercato);
-    testo.replace(u'!', QStringLiteral("!!"))
-        .replace(u'%', QStringLiteral("!%"))
-        .replace(u'_', QStringLiteral("!_"));
-    const QString modello
-        = ggUtil().FormatSql(u'%' + testo + u'%', tiposql::Testo) + QStringLiteral(" ESCAPE '!'");
     QList<int> dove = colonne;
     if (dove.isEmpty())
         for (int c = 0; c < lista.columnCount(); ++c)
@@ -252,7 +244,8 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
         const QString testoCella = dataIso(lista.Valore(riga, c))
             ? d.DataTesto(col)
             : QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(col);
-        prove << MaiuscoleRicercaSql(d, testoCella, cercato) + QStringLiteral(" LIKE ") + modello;
+        // In the capitals of the search, as the program's own search compares them.
+        prove << ContieneTestoSql(d, testoCella, cercato);
     }
     if (prove.isEmpty())
         return -1;

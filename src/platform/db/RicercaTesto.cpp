@@ -61,4 +61,34 @@ QString MaiuscoleRicercaSql(const Dialetto &dialetto, const QString &espr, const
     return r;
 }
 
+QString ContieneTestoSql(const Dialetto &dialetto, const QString &espr, const QString &cercato)
+{
+    const QString maiuscole = MaiuscoleRicerca(cercato);
+    if (dialetto.motore() != Motore::Sqlite) {
+        // Its own wildcards taken literally.
+        QString testo = maiuscole;
+        testo.replace(u'!', QStringLiteral("!!"))
+            .replace(u'%', QStringLiteral("!%"))
+            .replace(u'_', QStringLiteral("!_"));
+        return MaiuscoleRicercaSql(dialetto, espr, cercato) + QStringLiteral(" LIKE ")
+            + SqlTesto(u'%' + testo + u'%') + QStringLiteral(" ESCAPE '!'");
+    }
+    QString modello = QStringLiteral("*");
+    for (const QChar m : maiuscole) {
+        QString classe(m);
+        if (m.unicode() < 128 && m.isLetter())
+            classe += m.toLower();
+        else if (m.unicode() >= 128)
+            classe += MinuscoleDi().value(m.unicode());
+        if (classe.size() > 1)
+            modello += u'[' + classe + u']';
+        else if (m == u'*' || m == u'?' || m == u'[')
+            modello += u'[' + classe + u']';
+        else
+            modello += m;
+    }
+    modello += u'*';
+    return espr + QStringLiteral(" GLOB ") + SqlTesto(modello);
+}
+
 } // namespace pn

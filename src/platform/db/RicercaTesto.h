@@ -22,4 +22,10 @@ QString MaiuscoleRicerca(const QString &testo);
 // MaiuscoleRicerca(cercato), it finds what the program's search finds.
 QString MaiuscoleRicercaSql(const Dialetto &dialetto, const QString &espr, const QString &cercato);
 
+// The condition that the text expression `espr` holds `cercato` by that rule. On a server, the
+// expression of MaiuscoleRicercaSql compared with LIKE to the typed text; on a file, whose parser
+// cannot take a REPLACE nested for each of many accented letters, a GLOB pattern where each
+// character typed is the class of every character that has its capital.
+QString ContieneTestoSql(const Dialetto &dialetto, const QString &espr, const QString &cercato);
+
 } // namespace pn

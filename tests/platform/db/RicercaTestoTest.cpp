@@ -37,6 +37,19 @@ TEST_P(RicercaTesto, LeMaiuscoleAccentateTrovanoLeMinuscole)
         { "città", "CITTA", false },
         { "CITTA", "città", false },
         { "Straße", "STRASSE", false },
+        // Many accented letters: a file's parser once stopped at 27 distinct ones ("parser stack
+        // overflow").
+        { "àáâãäåæçèéêëìíîïðñòóôõöøùúû", "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛ", true },
+        { "àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþāăąćĉċčďđē", "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞĀĂĄĆĈĊČĎĐĒ", true },
+        { "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ", "αβγδεζηθικλμνξοπρστυφχψω", true },
+        { "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨ", "αβγδεζηθικλμνξοπρστυφχψω", false },
+        // The typed text's own wildcards are plain characters.
+        { "sconto 50% netto", "0% N", true },
+        { "sconto 50 netto", "0% N", false },
+        { "conto_a", "O_A", true },
+        { "contoxa", "O_A", false },
+        { "a*b?c[d]", "A*B?C[D]", true },
+        { "axxbxcd", "A*B?C[D]", false },
     };
     int codice = 0;
     for (const auto &c : casi)
@@ -52,8 +65,7 @@ TEST_P(RicercaTesto, LeMaiuscoleAccentateTrovanoLeMinuscole)
         EXPECT_EQ(TestoContiene(cella, cercato), c.trovato);
         const QString sql = QStringLiteral("SELECT COUNT(*) FROM Causali WHERE Causale = 'R")
             + QString::number(codice) + QStringLiteral("' AND ")
-            + MaiuscoleRicercaSql(d, QStringLiteral("CAST(Descrizione AS VARCHAR(255))"), cercato)
-            + QStringLiteral(" LIKE ") + SqlTesto(u'%' + MaiuscoleRicerca(cercato) + u'%');
+            + ContieneTestoSql(d, QStringLiteral("CAST(Descrizione AS VARCHAR(255))"), cercato);
         EXPECT_EQ(valore(sql).toInt(), c.trovato ? 1 : 0) << sql.toStdString();
     }
 }
