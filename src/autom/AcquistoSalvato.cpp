@@ -175,9 +175,10 @@ std::vector<CollegataDellAcquisto> CollegateDellAcquisto(
 }
 
 // The closing registrations written before closings named their purchase, that the upgrade of
-// the database could not tie to one, that could be this purchase's: under one of `causali`, of the
-// purchase's registration date, with the supplier and the purchase's protocol on line 1 on the
-// closing's side; posted or still in the working lines, in number order. None of them is ever
+// the database could not tie to one, that could be this purchase's: under one of `causali`, with the
+// supplier and the purchase's protocol on line 1 on the closing's side; posted or still in the
+// working lines, in number order. The registration date tells nothing: the purchase's may have
+// been changed after its closing was written. None of them is ever
 // taken as the purchase's: they only stop the command, which cannot tell whether they are its own.
 std::vector<int32_t> ChiusureSenzaAcquisto(
     Contesto &ctx, const DescrittoreArchivio &a, const AcquistoCollegate &acq, const QStringList &causali)
@@ -188,8 +189,7 @@ std::vector<int32_t> ChiusureSenzaAcquisto(
     for (const QString &c : causali)
         elenco << SqlTesto(c);
     QString condizione
-        = QStringLiteral(" AND T.NumRegOrig IS NULL AND COALESCE(T.NumProt, 0) = 0 AND T.DataReg = ")
-        + u.FormatSql(acq.dataReg, tiposql::Data) + QStringLiteral(" AND T.Causale IN (")
+        = QStringLiteral(" AND T.NumRegOrig IS NULL AND COALESCE(T.NumProt, 0) = 0 AND T.Causale IN (")
         + elenco.join(QStringLiteral(", ")) + u')'
         + Conto(QStringLiteral("R"), parti.value(0), parti.value(1), parti.value(2))
         + QStringLiteral(" AND R.DareAvere = ") + SqlTesto(LatoCollegate(acq))
@@ -213,17 +213,17 @@ std::vector<int32_t> ChiusureSenzaAcquisto(
 }
 
 // The open integration registrations written before they named their purchase that could be this
-// one's: under the chained causal, of the purchase's registration date, with its protocol date as
-// their document date and the linked customer on the main side of line 1; posted or still in the
-// working lines, in number order. None of them is ever taken as the purchase's: they only stop
-// the command, which cannot tell whether the purchase's own is among them.
+// one's: under the chained causal, with the purchase's protocol date as their document date and the
+// linked customer on the main side of line 1 (never by the registration date, which may have
+// changed since); posted or still in the working lines, in number order. None of them is ever
+// taken as the purchase's: they only stop the command, which cannot tell whether the purchase's
+// own is among them.
 std::vector<int32_t> IntegrazioniSenzaAcquisto(Contesto &ctx, const DescrittoreArchivio &a,
     const AcquistoCollegate &acq, const ContoCollegato &cli, const QString &chiusura)
 {
     const Utilita &u = ggUtil();
     const QString lato = LatoCollegate(acq);
-    QString condizione = QStringLiteral(" AND T.NumRegOrig IS NULL AND T.DataReg = ")
-        + u.FormatSql(acq.dataReg, tiposql::Data);
+    QString condizione = QStringLiteral(" AND T.NumRegOrig IS NULL");
     if (DataPresente(acq.dataProt))
         condizione += QStringLiteral(" AND T.DataDoc = ") + u.FormatSql(acq.dataProt, tiposql::Data);
     condizione += Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)

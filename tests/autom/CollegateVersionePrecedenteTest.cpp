@@ -38,6 +38,32 @@ protected:
         ASSERT_EQ(LeggiVersioneSchema(conn, chiave), Catalogo::VersioneSchema);
     }
 
+    // A purchase whose registration date was changed in its header after its companions were
+    // written, its integration naming it or (`integrazioneSenzaAcquisto`, as before version 8)
+    // not: the database opened, the command finds the companions there and writes nothing.
+    void DataCambiataDopoLeCollegate(bool integrazioneSenzaAcquisto)
+    {
+        ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } }, 7, 15);
+        Complete({ 7 });
+        const int chiusura
+            = valore(QStringLiteral("SELECT NumReg FROM MovPnTes WHERE Causale = 'GIC'")).toInt();
+        ASSERT_GT(chiusura, 7);
+        esegui(QStringLiteral("UPDATE MovPnTes SET DataReg = '2026-04-20' WHERE NumReg = 7"));
+        if (integrazioneSenzaAcquisto)
+            esegui(QStringLiteral(
+                "UPDATE MovPnTes SET AnnoRegOrig = NULL, NumRegOrig = NULL WHERE NumRegOrig = 7"));
+        ApriComeVersionePrecedente();
+
+        EXPECT_EQ(AcquistiDelleChiusure(), QStringList { QStringLiteral("%1:7").arg(chiusura) });
+        const QStringList prima = FotoTutto();
+        EXPECT_FALSE(CreaDalComando(7).chiusura);
+        EXPECT_EQ(messaggi.Ultimo().testo(),
+            QStringLiteral(
+                "I movimenti automatici di questo acquisto esistono già: registrazione di chiusura n. %1")
+                .arg(chiusura));
+        EXPECT_EQ(FotoTutto(), prima);
+    }
+
     // The purchase each closing names, "closing:purchase" (empty when none), in number order.
     QStringList AcquistiDelleChiusure()
     {
@@ -119,6 +145,19 @@ TEST_P(VersionePrecedente, UnIntegrazioneSenzaAcquistoNonSiChiudeInUnAltraSerie)
             "mano le registrazioni mancanti\n")
             + TestoImpossibileCreare);
     EXPECT_EQ(FotoTutto(), prima);
+}
+
+// Regression: the upgrade and the command tied a closing to its purchase by their registration
+// dates too; a purchase whose date was changed after its companions got a second closing, and
+// with companions from before version 8 a second integration, its VAT twice in the sales register.
+TEST_P(VersionePrecedente, LaDataCambiataDopoLeCollegateNonLeRipete)
+{
+    DataCambiataDopoLeCollegate(false);
+}
+
+TEST_P(VersionePrecedente, LaDataCambiataDopoLeCollegateNonLeRipetePrimaDellaVersione8)
+{
+    DataCambiataDopoLeCollegate(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, VersionePrecedente, PN_MOTORI_DB);

@@ -3,10 +3,16 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/Schema.h"
+#include "platform/db/TestiSql.h"
 #include "platform/util/Utilita.h"
 
+#include <QDate>
+#include <QHash>
+#include <QMultiHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <span>
@@ -87,7 +93,15 @@ void CreaIndici(
         const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
         if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
             continue;
+        // An index on columns a later step adds waits for that step.
+        const QSqlRecord presenti
+            = conn.Interroga(chiave, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabella->nome))
+                  .record();
         for (size_t i = 1; i <= tabella->indici.size(); ++i) {
+            const QStringList &colonne = tabella->indici.at(i - 1);
+            if (!std::all_of(
+                    colonne.cbegin(), colonne.cend(), [&](const QString &c) { return presenti.contains(c); }))
+                continue;
             if (esistente == IndiceEsistente::Rifai)
                 conn.Scrivi(chiave,
                     QStringLiteral("DROP INDEX IF EXISTS ix_%1_%2").arg(tabella->nome, QString::number(i)));
@@ -196,15 +210,75 @@ void TestoInOrdineDiCodici(DbConn &conn, const QString &chiave, const std::vecto
     }
 }
 
+// A date as the engine gives it back: a date, a date and time, or their text.
+QDate DataLetta(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+// Line 1 of a purchase or of a closing, as the tie between them reads it.
+struct RigaUnoLegame
+{
+    int anno = 0;
+    int numReg = 0;
+    QString causale;
+    QString preProt; // empty for none
+    QVariant numProt;
+    QDate dataProt;
+    QString gruppo, mastro, conto;
+    QVariant dareAvere;
+};
+
+// The entries of `testata` that `sql` chooses, with their line 1 in `righe`; the protocol of a
+// purchase is its header's (`protocolloDellaTestata`), a closing's the one its line 1 carries.
+std::vector<RigaUnoLegame> LeggiRigheUno(DbConn &conn, const QString &chiave, const QString &sql,
+    const QString &testata, const QString &righe, bool protocolloDellaTestata)
+{
+    std::vector<RigaUnoLegame> lette;
+    QSqlQuery q = conn.Interroga(chiave,
+        QStringLiteral(
+            "SELECT T.Anno, T.NumReg, T.Causale, R.PreProt, R.NumProt, R.DataProt, R.GruppoPartita, "
+            "R.MastroPartita, R.ContoPartita, R.DareAvere, T.PreProt, T.NumProt, T.DataProt FROM %1 T, "
+            "%2 R WHERE R.Anno = T.Anno AND R.NumReg = T.NumReg AND R.RigReg = 1 AND ")
+                .arg(testata, righe)
+            + sql);
+    while (q.next()) {
+        RigaUnoLegame r;
+        r.anno = q.value(0).toInt();
+        r.numReg = q.value(1).toInt();
+        r.causale = q.value(2).toString();
+        const int prot = protocolloDellaTestata ? 10 : 3;
+        r.preProt = q.value(prot).toString();
+        r.numProt = q.value(prot + 1);
+        r.dataProt = DataLetta(q.value(prot + 2));
+        r.gruppo = q.value(6).toString();
+        r.mastro = q.value(7).toString();
+        r.conto = q.value(8).toString();
+        r.dareAvere = q.value(9);
+        lette.push_back(std::move(r));
+    }
+    return lette;
+}
+
 // Version 10 to 11: a closing registration names its purchase as an integration does, and every
 // companion registration the kind of companions it is (`TipoCollegata`, left Null on those written
-// before). A closing written before is given the purchase it can be told from: one of its year and
-// registration date, under a causal that asks for companions and whose chained causal is the
-// closing's or is closed by it, whose line 1 (the supplier) has the account and the protocol of
-// the closing's line 1, on the other side (an invoice's closing debits the supplier, a credit
-// note's credits it). A closing that more than one purchase answers keeps naming none: the command
-// that makes missing companions stops on it and names it. Its line 1 is read where it is, posted
-// or still in the working lines.
+// before). A closing written before is given the purchase it can be told from: one of its year,
+// under a causal that asks for companions and whose chained causal is the closing's or is closed
+// by it, whose line 1 (the supplier) has the account of the closing's line 1 on the other side (an
+// invoice's closing debits the supplier, a credit note's credits it), and whose protocol and its
+// date the closing's line 1 carries. Never the registration date: the purchase's header may have
+// changed it after its companions were written. A closing that more than one purchase answers
+// keeps naming none: the command that makes missing companions stops on it and names it. Its line
+// 1 is read where it is, posted or still in the working lines. The purchases and the closings that
+// could follow one are read once each and matched by year and protocol, so that the step's time
+// grows with the company, not with its entries times its purchases, whatever plan the engine
+// would choose.
 void ChiusureDellAcquisto(DbConn &conn, const QString &chiave)
 {
     AggiungiColonne(conn, chiave, TabelleTestate, { "TipoCollegata" });
@@ -216,11 +290,53 @@ void ChiusureDellAcquisto(DbConn &conn, const QString &chiave)
         { "MovPnTesFatt", "MovPnDettFatt", "MovPNDettFattApp" } };
     const Utilita &u = ggUtil();
     DbDao &dao = conn.DatabaseDao(chiave);
+    if (!dao.EsisteTabella(QStringLiteral("Causali")))
+        return;
+    // The closing causals each purchase causal is followed by: its chained causal, or the one that
+    // chained causal is followed by.
+    QHash<QString, QSet<QString>> chiusureDi;
+    QSet<QString> tutteChiusure;
+    {
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral(
+                "SELECT Ca.Causale, Ca.CausConcatenata, (SELECT Cc.CausConcatenata FROM Causali Cc WHERE "
+                "Cc.Causale = Ca.CausConcatenata) FROM Causali Ca WHERE UPPER(TRIM(Ca.TipoCausale)) = 'A' "
+                "AND (UPPER(TRIM(Ca.IntraCee)) = 'S' OR UPPER(TRIM(Ca.ImportNoCee)) = 'S' OR "
+                "UPPER(TRIM(Ca.RevCharge)) IN ('S', 'M'))"));
+        while (q.next()) {
+            QSet<QString> &chiusure = chiusureDi[q.value(0).toString()];
+            for (int i : { 1, 2 })
+                if (!q.value(i).isNull()) {
+                    chiusure.insert(q.value(i).toString());
+                    tutteChiusure.insert(q.value(i).toString());
+                }
+        }
+    }
+    if (chiusureDi.isEmpty() || tutteChiusure.isEmpty())
+        return;
+    const auto elenco = [](const auto &causali) {
+        QStringList testi;
+        for (const QString &c : causali)
+            testi << SqlTesto(c);
+        return QStringLiteral("(") + testi.join(QStringLiteral(", ")) + u')';
+    };
+    const QString causaliAcquisto = elenco(chiusureDi.keys());
+    const QString causaliChiusura = elenco(tutteChiusure.values());
     for (const auto &a : archivi) {
         const QString testata = QString::fromLatin1(a.testata);
         const QString righe = QString::fromLatin1(a.righe);
-        if (!dao.EsisteTabella(testata) || !dao.EsisteTabella(righe)
-            || !dao.EsisteTabella(QStringLiteral("Causali")))
+        if (!dao.EsisteTabella(testata) || !dao.EsisteTabella(righe))
+            continue;
+        // The purchases, by year and protocol.
+        QMultiHash<QString, RigaUnoLegame> acquistiPerProtocollo;
+        const auto protocollo = [](int anno, const QString &pref, const QVariant &numero) {
+            return QStringLiteral("%1|%2|%3").arg(anno).arg(pref, numero.toString());
+        };
+        for (RigaUnoLegame &p : LeggiRigheUno(
+                 conn, chiave, QStringLiteral("T.Causale IN ") + causaliAcquisto, testata, righe, true))
+            if (!p.numProt.isNull())
+                acquistiPerProtocollo.insert(protocollo(p.anno, p.preProt, p.numProt.toLongLong()), p);
+        if (acquistiPerProtocollo.isEmpty())
             continue;
         // The purchases each closing could follow.
         std::map<std::pair<int, int>, std::set<int>> acquisti;
@@ -228,23 +344,26 @@ void ChiusureDellAcquisto(DbConn &conn, const QString &chiave)
             const QString righeChiusura = QString::fromLatin1(daLeggere);
             if (!dao.EsisteTabella(righeChiusura))
                 continue;
-            QSqlQuery q = conn.Interroga(chiave,
-                QStringLiteral(
-                    "SELECT C.Anno, C.NumReg, P.NumReg FROM %1 C, %2 CR, %1 P, %3 PR, Causali Ca WHERE "
-                    "C.NumRegOrig IS NULL AND COALESCE(C.NumProt, 0) = 0 AND CR.Anno = C.Anno AND "
-                    "CR.NumReg = C.NumReg AND CR.RigReg = 1 AND P.Anno = C.Anno AND P.DataReg = C.DataReg "
-                    "AND P.NumReg <> C.NumReg AND Ca.Causale = P.Causale AND UPPER(TRIM(Ca.TipoCausale)) = "
-                    "'A' AND (UPPER(TRIM(Ca.IntraCee)) = 'S' OR UPPER(TRIM(Ca.ImportNoCee)) = 'S' OR "
-                    "UPPER(TRIM(Ca.RevCharge)) IN ('S', 'M')) AND (C.Causale = Ca.CausConcatenata OR "
-                    "C.Causale IN (SELECT Cc.CausConcatenata "
-                    "FROM Causali Cc WHERE Cc.Causale = Ca.CausConcatenata)) AND PR.Anno = P.Anno AND "
-                    "PR.NumReg = P.NumReg AND PR.RigReg = 1 AND CR.GruppoPartita = PR.GruppoPartita AND "
-                    "CR.MastroPartita = PR.MastroPartita AND CR.ContoPartita = PR.ContoPartita AND "
-                    "CR.DareAvere <> PR.DareAvere AND COALESCE(CR.PreProt, '') = COALESCE(P.PreProt, '') "
-                    "AND CR.NumProt = P.NumProt AND (P.DataProt IS NULL OR CR.DataProt = P.DataProt)")
-                    .arg(testata, righeChiusura, righe));
-            while (q.next())
-                acquisti[{ q.value(0).toInt(), q.value(1).toInt() }].insert(q.value(2).toInt());
+            const std::vector<RigaUnoLegame> chiusure = LeggiRigheUno(conn, chiave,
+                QStringLiteral("T.NumRegOrig IS NULL AND COALESCE(T.NumProt, 0) = 0 AND T.Causale IN ")
+                    + causaliChiusura,
+                testata, righeChiusura, false);
+            for (const RigaUnoLegame &c : chiusure) {
+                if (c.numProt.isNull())
+                    continue;
+                const auto [da, fine] = acquistiPerProtocollo.equal_range(
+                    protocollo(c.anno, c.preProt, c.numProt.toLongLong()));
+                for (auto it = da; it != fine; ++it) {
+                    const RigaUnoLegame &p = *it;
+                    if (p.numReg == c.numReg || !chiusureDi.value(p.causale).contains(c.causale)
+                        || c.gruppo != p.gruppo || c.mastro != p.mastro || c.conto != p.conto
+                        || c.dareAvere.isNull() || p.dareAvere.isNull()
+                        || c.dareAvere.toString() == p.dareAvere.toString()
+                        || (p.dataProt.isValid() && c.dataProt != p.dataProt))
+                        continue;
+                    acquisti[{ c.anno, c.numReg }].insert(p.numReg);
+                }
+            }
         }
         for (const auto &[chiusura, quali] : acquisti)
             if (quali.size() == 1)
@@ -255,6 +374,13 @@ void ChiusureDellAcquisto(DbConn &conn, const QString &chiave)
                             u.FormatSql(*quali.begin(), tiposql::Lungo),
                             u.FormatSql(chiusura.second, tiposql::Lungo)));
     }
+}
+
+// Version 11 to 12: the command that makes a purchase's companions, and the commit that writes
+// them, find them by the purchase they name through an index, not by reading the whole year.
+void IndiciCollegate(DbConn &conn, const QString &chiave)
+{
+    CreaIndici(conn, chiave, TabelleTestate, IndiceEsistente::Tieni);
 }
 
 } // namespace
@@ -268,20 +394,20 @@ const PassiSchema &PassiSchemaAzienda()
             [](DbConn &conn, const QString &chiave) {
                 TestoInOrdineDiCodici(conn, chiave, catalogo().TabelleAzienda());
             },
-            ChiusureDellAcquisto } };
+            ChiusureDellAcquisto, IndiciCollegate } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
-    // Versions 3 to 9 and 11 changed the company database only.
+    // Versions 3 to 9, 11 and 12 changed the company database only.
     static const PassiSchema passi { 2,
         { PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(),
             PassoSchema(),
             [](DbConn &conn, const QString &chiave) {
                 TestoInOrdineDiCodici(conn, chiave, catalogo().TabelleComune());
             },
-            PassoSchema() } };
+            PassoSchema(), PassoSchema() } };
     return passi;
 }
 

@@ -163,10 +163,13 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
 
     // The entry list reads the headers in date order, within a year or across all of them, and
     // filters them by these columns; the VAT runs read a period by its dates and by its VAT months;
-    // the next number over a range of years reads the highest numbers first.
+    // the next number over a range of years reads the highest numbers first; the companions of a
+    // purchase are read by the purchase they name.
     for (const char *nome : { "MovPnTes", "MovPnTesFitt", "MovPnTesFatt" }) {
         auto indici = IndiciListaTestate();
         indici.push_back(K({ "NumReg", "Anno" }));
+        // A purchase's companions are found by the purchase they name.
+        indici.push_back(K({ "AnnoRegOrig", "NumRegOrig" }));
         t.push_back(T(nome, colonneTestata(), K({ "Anno", "NumReg" }), std::move(indici)));
     }
 
