@@ -724,6 +724,10 @@ const CasoComandoLista CasiComandiLista[] = {
         { "DescrAgg=107:Stipendi e attività", "Aggiorna", "Trova=ATTIVITÀ" }, 107 },
     { "TrovaInMinuscoloUnaParolaAccentataMaiuscola", 1,
         { "DescrAgg=107:STIPENDI E ATTIVITÀ", "Aggiorna", "Trova=attività" }, 107 },
+    // Many distinct accented capitals: a file refused the search ("parser stack overflow").
+    { "TrovaLAlfabetoGrecoInMinuscolo", 1,
+        { "DescrAgg=107:ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ", "Aggiorna", "Trova=αβγδεζηθικλμνξοπρστυφχψω" }, 107 },
+    { "TrovaMolteMaiuscoleAccentateSenzaRigaResta", 5, { "Trova=ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛ" }, 102 },
     // Sorted by a column the demo's three leave empty, they come first on every engine: from the
     // first of them the search went on only among them on the server, and found nothing.
     { "TrovaDaUnaRigaVuotaInCima", 1,
