@@ -9,9 +9,14 @@
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "schermo/BancoDittaDemo.h"
+#include "schermo/PostoFinestre.h"
 #include "support/Attesa.h"
 #include "support/FinestreAperte.h"
 
+#include "contesto/SinkMessaggi.h"
+#include "kit/ui/PaginaLinee.h"
+
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -96,6 +101,34 @@ TEST_F(CorniceNelloSchermo, IlDettaglioDiversiEntra)
     frmPNTest &t = Mostra(Registrazione(QStringLiteral("INC")));
     frmPNDettDiv &ed = ApriDettaglio<frmPNDettDiv>(t);
     EXPECT_TRUE(DentroLoSchermo(ed));
+}
+
+// The question of a line's delete opens over the lines editor that asked, centred on it and in
+// front, on every screen size: the operator's own message window, not a script.
+TEST_F(CorniceNelloSchermo, LaDomandaDellaCancellazioneStaSopraIlDettaglio)
+{
+    frmPNTest &t = Mostra(Registrazione(QStringLiteral("INC")));
+    frmPNDettDiv &ed = ApriDettaglio<frmPNDettDiv>(t);
+    ASSERT_TRUE(AttendiFinche([&] { return ed.LinPag().StatoLinPag() == 1 && ed.isActiveWindow(); }));
+    SinkMessaggi *prima = InstallaSinkMessaggi(nullptr);
+    Posto p;
+    QString testo;
+    {
+        SorvegliaModali sorveglia([&](QWidget &m) {
+            p = PostoDi(m, ed);
+            if (auto *msg = qobject_cast<frmMsgCom *>(&m))
+                testo = msg->findChild<QLabel *>(QStringLiteral("LabMessaggio"))->text();
+        });
+        ed.dbgRiga->setFocus();
+        Premi(Qt::Key_C, Qt::AltModifier, std::nullopt, ed.dbgRiga);
+        AttendiFinche([&] { return sorveglia.viste > 0; });
+        EXPECT_EQ(sorveglia.viste, 1);
+    }
+    InstallaSinkMessaggi(prima);
+    EXPECT_EQ(testo, QStringLiteral("Confermi la cancellazione della riga?"));
+    EXPECT_TRUE(p.figlia || p.transitoria) << p.descrizione.toStdString();
+    EXPECT_TRUE(p.attiva) << p.descrizione.toStdString();
+    EXPECT_TRUE(p.centrata) << p.descrizione.toStdString();
 }
 
 TEST_F(CorniceNelloSchermo, LoScadenziarioEntra)

@@ -13,6 +13,7 @@
 #include "lista/frmPNTestLis.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "schermo/BancoDittaDemo.h"
+#include "schermo/PostoFinestre.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,78 +24,6 @@
 
 namespace pn::test {
 namespace {
-
-// What a window shows of its place: its opener in the widgets' tree, the opener the desktop keeps
-// it over, whether it is the active window, and its centre against its opener's.
-struct Posto
-{
-    bool figlia = false;
-    bool transitoria = false;
-    bool attiva = false;
-    bool centrata = false;
-    QString descrizione; // what was measured, for a failure
-};
-
-bool Discendente(const QWidget &figlia, const QWidget &apritore)
-{
-    for (const QWidget *w = figlia.parentWidget(); w; w = w->parentWidget())
-        if (w == &apritore)
-            return true;
-    return false;
-}
-
-Posto PostoDi(QWidget &finestra, QWidget &apritore)
-{
-    Posto p;
-    p.figlia = Discendente(finestra, apritore);
-    const QWindow *w = finestra.windowHandle();
-    p.transitoria
-        = w && apritore.window()->windowHandle() && w->transientParent() == apritore.window()->windowHandle();
-    // In front: the active window, or the modal window that holds every other back.
-    p.attiva = finestra.isActiveWindow() || QApplication::activeModalWidget() == &finestra;
-    const QPoint scarto = finestra.frameGeometry().center() - apritore.window()->frameGeometry().center();
-    p.centrata = scarto.manhattanLength() <= 4;
-    const auto rettangolo = [](const QRect &r) {
-        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-    };
-    p.descrizione
-        = QStringLiteral("finestra %1 su %2, attiva %3")
-              .arg(rettangolo(finestra.frameGeometry()), rettangolo(apritore.window()->frameGeometry()),
-                  QApplication::activeWindow() ? QApplication::activeWindow()->objectName()
-                                               : QStringLiteral("nessuna"));
-    return p;
-}
-
-// A modal window appearing in the program: looked at, then closed, so that the test goes on.
-class SorvegliaModali
-{
-public:
-    explicit SorvegliaModali(std::function<void(QWidget &)> esamina)
-        : esamina_(std::move(esamina))
-    {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget *m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible())
-                return;
-            ++viste;
-            esamina_(*m);
-            // The message window is answered by its first button, as Enter would.
-            if (auto *msg = qobject_cast<frmMsgCom *>(m))
-                msg->ComEsegui(0)->click();
-            else if (auto *d = qobject_cast<QDialog *>(m))
-                d->reject();
-            else
-                m->close();
-        });
-        timer_.start();
-    }
-    int viste = 0;
-
-private:
-    std::function<void(QWidget &)> esamina_;
-    QTimer timer_;
-};
 
 class SopraLaLista : public BancoDittaDemo
 {
