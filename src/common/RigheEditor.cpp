@@ -6,12 +6,14 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "kit/ui/MarcaErrore.h"
+#include "kit/ui/MatriceControlli.h"
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/PaginaLinee.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,6 +183,24 @@ void AnnullaIns(
     e.pagina->ScriviOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
     buttonComando(QStringLiteral("Annulla"));
     e.pagina->ScriviOpzione(QStringLiteral("MsgAnn"), 12, prima);
+}
+
+void ProntoDopoChiusuraRifiutata(EditorRighe &e, QWidget &finestra, MatriceControlliBase &campi,
+    QLineEdit *conto, bool nuovaTolta, const std::function<QString(const QString &)> &buttonComando)
+{
+    try {
+        if (nuovaTolta && e.pagina->StatoLinPag() != 2 && e.pagina->LetturaScrittura() != 0)
+            buttonComando(QStringLiteral("Nuovo"));
+        int attivo = campi.IndiceDi(QApplication::focusWidget());
+        if (attivo < 0 && finestra.isActiveWindow() && conto && conto->isEnabled()) {
+            conto->setFocus();
+            attivo = campi.IndiceDi(conto);
+        }
+        if (attivo >= 0 && campi.GotFocus)
+            campi.GotFocus(attivo);
+    } catch (const ErroreVb &err) {
+        frmMsgCom::MsgErrfrm(err);
+    }
 }
 
 bool ConfermaCancellazione(EditorRighe &e)

@@ -17,6 +17,7 @@
 namespace pn {
 
 struct Contesto;
+class MatriceControlliBase;
 class PaginaLinee;
 
 // The part of a line editor that the routines shared by both editors work on: the line-page
@@ -84,6 +85,13 @@ void TogliPosInserimento(EditorRighe &e);
 // refused, and a change typed on the line shown that the choice leaves out is saved (its refusal
 // refuses the delete).
 bool ConfermaCancellazione(EditorRighe &e);
+
+// After a close the editor's checks refused: the new line the close dropped (`nuovaTolta`) opened
+// again through the window's `buttonComando`, its values proposed again, and the field of `campi`
+// that has the focus in edit form (the account `conto`, when no field has it and `finestra` is
+// the active window), so that nothing typed next lands in a field shown in display form.
+void ProntoDopoChiusuraRifiutata(EditorRighe &e, QWidget &finestra, MatriceControlliBase &campi,
+    QLineEdit *conto, bool nuovaTolta, const std::function<QString(const QString &)> &buttonComando);
 
 // Drops a new line with no account typed, without the component's question; `buttonComando`
 // is the window's own command handler.

@@ -82,7 +82,8 @@ void frmPNDettFat::Form_Unload(bool &annulla)
     if (!chiudiRighe(annulla, agg)) {
         // Refused, not waiting for a window the close opened (the collection of a cash close).
         if (annulla && !mbRitornato && ogLinPag && oiInDett <= 0 && !mIncasso.mbIncAutom)
-            prontoDopoRifiuto(nuovaInCorso);
+            ProntoDopoChiusuraRifiutata(
+                righe, *this, txt, txt(20), nuovaInCorso, [this](const QString &k) { return Comando(k); });
         return;
     }
 
@@ -153,25 +154,6 @@ bool frmPNDettFat::chiudiRighe(bool &annulla, bool &agg)
     }
     mbRigheScritteInChiusura = false;
     return true;
-}
-
-void frmPNDettFat::prontoDopoRifiuto(bool pbNuovaTolta)
-{
-    try {
-        // The new line the close dropped comes back, for the operator to go on where he was.
-        if (pbNuovaTolta && LinPag().StatoLinPag() != 2 && LinPag().LetturaScrittura() != 0)
-            Comando(QStringLiteral("Nuovo"));
-        // The field that has the focus is ready to be typed into, in edit form.
-        int attivo = txt.IndiceDi(QApplication::focusWidget());
-        if (attivo < 0 && isActiveWindow() && txt(20)->isEnabled()) {
-            txt(20)->setFocus();
-            attivo = 20;
-        }
-        if (attivo >= 0)
-            txt_GotFocus(attivo);
-    } catch (const ErroreVb &e) {
-        frmMsgCom::MsgErrfrm(e);
-    }
 }
 
 // What the checks wrote before the close stopped stays in the working lines (they are written

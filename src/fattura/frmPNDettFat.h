@@ -166,9 +166,6 @@ public:
     // The field events of the current line: the text on entering, the look-up keys, the checks
     // and arithmetic on leaving a changed field.
     void txt_GotFocus(int Index);
-    // After a close refused by the editor's checks: the new line the close dropped opened again
-    // and the field that has the focus in edit form.
-    void prontoDopoRifiuto(bool pbNuovaTolta);
     void txt_LostFocus(int Index);
     void txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift) override;
     MatriceControlliBase *CampiTxt() override { return &txt; }

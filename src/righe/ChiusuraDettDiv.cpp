@@ -62,28 +62,10 @@ void frmPNDettDiv::Form_Unload(bool &annulla)
         // The lines are posted or given up: the header's own work with the entry comes after
         // the close, on a link of its own.
         fineChiusura(aggiornato, creaScad, mbAgg);
+    // Refused: the operator goes on where he was, the balance proposed again on the new line.
     else if (annulla && !mbRitornato && ogLinPag && oiInDett <= 0)
-        prontoDopoRifiuto(nuovaInCorso);
-}
-
-void frmPNDettDiv::prontoDopoRifiuto(bool pbNuovaTolta)
-{
-    try {
-        // The new line the close dropped comes back, its balance proposed again, for the operator
-        // to go on where he was.
-        if (pbNuovaTolta && LinPag().StatoLinPag() != 2 && LinPag().LetturaScrittura() != 0)
-            Comando(QStringLiteral("Nuovo"));
-        // The field that has the focus is ready to be typed into, in edit form.
-        int attivo = txt.IndiceDi(QApplication::focusWidget());
-        if (attivo < 0 && isActiveWindow() && txt(20)->isEnabled()) {
-            txt(20)->setFocus();
-            attivo = 20;
-        }
-        if (attivo >= 0)
-            txt_GotFocus(attivo);
-    } catch (const ErroreVb &e) {
-        frmMsgCom::MsgErrfrm(e);
-    }
+        ProntoDopoChiusuraRifiutata(
+            righe, *this, txt, txt(20), nuovaInCorso, [this](const QString &k) { return Comando(k); });
 }
 
 bool frmPNDettDiv::chiudiRighe(bool daChiudi, bool &annulla, bool &aggiornato, bool &creaScad)

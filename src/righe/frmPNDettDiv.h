@@ -282,9 +282,6 @@ public:
 
     // --- line fields ----------------------------------------------------------------------------
     void txt_GotFocus(int Index);
-    // After a close refused by the editor's checks: the new line the close dropped opened again
-    // and the field that has the focus in edit form.
-    void prontoDopoRifiuto(bool pbNuovaTolta);
     void txt_LostFocus(int Index);
     void txt_KeyUp(int Index, int16_t &KeyCode, int16_t &Shift) override;
     MatriceControlliBase *CampiTxt() override { return &txt; }
