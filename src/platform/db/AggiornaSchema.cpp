@@ -83,6 +83,13 @@ const char *const TabelleLista[]
 // What a step does with an index of the catalogue that the table may already have.
 enum class IndiceEsistente { Tieni, Rifai };
 
+// The columns a table of the database has now, read from it (a step may have just added some):
+// the names as the engine gives them back, which a record compares without regard to case.
+QSqlRecord ColonnePresenti(DbConn &conn, const QString &chiave, const QString &tabella)
+{
+    return conn.Interroga(chiave, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabella)).record();
+}
+
 // The indexes of the catalogue of the tables named, each by its place in the catalogue: those a
 // table lacks are made, and with `Rifai` those it has are dropped and made again as the catalogue
 // says. A table the database does not have is left to the check that follows the upgrade.
@@ -94,9 +101,7 @@ void CreaIndici(
         if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
             continue;
         // An index on columns a later step adds waits for that step.
-        const QSqlRecord presenti
-            = conn.Interroga(chiave, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabella->nome))
-                  .record();
+        const QSqlRecord presenti = ColonnePresenti(conn, chiave, tabella->nome);
         for (size_t i = 1; i <= tabella->indici.size(); ++i) {
             const QStringList &colonne = tabella->indici.at(i - 1);
             if (!std::all_of(
@@ -156,10 +161,7 @@ void AggiungiColonne(DbConn &conn, const QString &chiave, std::span<const char *
         const Tabella *tabella = catalogo().tabella(QString::fromLatin1(nome));
         if (!conn.DatabaseDao(chiave).EsisteTabella(tabella->nome))
             continue;
-        // The names as the engine gives them back, compared without regard to case.
-        const QSqlRecord presenti
-            = conn.Interroga(chiave, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabella->nome))
-                  .record();
+        const QSqlRecord presenti = ColonnePresenti(conn, chiave, tabella->nome);
         for (const char *colonna : colonne)
             if (!presenti.contains(QString::fromLatin1(colonna)))
                 conn.Scrivi(chiave,
@@ -196,9 +198,7 @@ void TestoInOrdineDiCodici(DbConn &conn, const QString &chiave, const std::vecto
     for (const Tabella &tabella : tabelle) {
         if (!conn.DatabaseDao(chiave).EsisteTabella(tabella.nome))
             continue;
-        const QSqlRecord presenti
-            = conn.Interroga(chiave, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabella.nome))
-                  .record();
+        const QSqlRecord presenti = ColonnePresenti(conn, chiave, tabella.nome);
         QStringList modifiche;
         for (const Colonna &c : tabella.colonne)
             if (c.tipo == TipoCampo::Testo && presenti.contains(c.nome))
@@ -208,18 +208,6 @@ void TestoInOrdineDiCodici(DbConn &conn, const QString &chiave, const std::vecto
             conn.Scrivi(chiave,
                 QStringLiteral("ALTER TABLE %1 %2").arg(tabella.nome, modifiche.join(QStringLiteral(", "))));
     }
-}
-
-// A date as the engine gives it back: a date, a date and time, or their text.
-QDate DataLetta(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
 // Line 1 of a purchase or of a closing, as the tie between them reads it.
@@ -256,7 +244,7 @@ std::vector<RigaUnoLegame> LeggiRigheUno(DbConn &conn, const QString &chiave, co
         const int prot = protocolloDellaTestata ? 10 : 3;
         r.preProt = q.value(prot).toString();
         r.numProt = q.value(prot + 1);
-        r.dataProt = DataLetta(q.value(prot + 2));
+        r.dataProt = q.value(prot + 2).isNull() ? QDate() : ggUtil().CData(q.value(prot + 2), true);
         r.gruppo = q.value(6).toString();
         r.mastro = q.value(7).toString();
         r.conto = q.value(8).toString();
@@ -329,8 +317,8 @@ void ChiusureDellAcquisto(DbConn &conn, const QString &chiave)
             continue;
         // The purchases, by year and protocol.
         QMultiHash<QString, RigaUnoLegame> acquistiPerProtocollo;
-        const auto protocollo = [](int anno, const QString &pref, const QVariant &numero) {
-            return QStringLiteral("%1|%2|%3").arg(anno).arg(pref, numero.toString());
+        const auto protocollo = [](int anno, const QString &pref, qlonglong numero) {
+            return QStringLiteral("%1|%2|%3").arg(anno).arg(pref, QString::number(numero));
         };
         for (RigaUnoLegame &p : LeggiRigheUno(
                  conn, chiave, QStringLiteral("T.Causale IN ") + causaliAcquisto, testata, righe, true))
