@@ -80,9 +80,8 @@ QString ContieneTestoSql(const Dialetto &dialetto, const QString &espr, const QS
             classe += m.toLower();
         else if (m.unicode() >= 128)
             classe += MinuscoleDi().value(m.unicode());
-        if (classe.size() > 1)
-            modello += u'[' + classe + u']';
-        else if (m == u'*' || m == u'?' || m == u'[')
+        // A class for a letter of several forms, and for GLOB's own wildcards taken literally.
+        if (classe.size() > 1 || m == u'*' || m == u'?' || m == u'[')
             modello += u'[' + classe + u']';
         else
             modello += m;
