@@ -52,7 +52,10 @@ protected:
     frmPNTest &Giornale()
     {
         frmPNTest &t = postazione->Giornale();
+        // On a desktop the window manager activates it a moment later: the keys go to it then.
+        t.raise();
         t.activateWindow();
+        AttendiFinche([&] { return t.isActiveWindow(); });
         t.txt(10)->setFocus();
         QApplication::processEvents();
         return t;

@@ -2,6 +2,10 @@
 // bar below, where "salvata" and the errors show. Run on the screen the platform gives (ctest runs
 // this program also on 1024 × 768 and 1366 × 768 screens with a frame round each window).
 
+#include "app/AgganciProgramma.h"
+#include "app/Chiusura.h"
+#include "app/ComandiMenu.h"
+#include "app/frmPrincipale.h"
 #include "fattura/frmPNDettFat.h"
 #include "kit/stampa/FrmComlinStampa.h"
 #include "kit/stampa/FrmSceltaStam.h"
@@ -14,6 +18,7 @@
 #include "support/FinestreAperte.h"
 
 #include "contesto/SinkMessaggi.h"
+#include "kit/ui/Finestra.h"
 #include "kit/ui/PaginaLinee.h"
 
 #include <QLabel>
@@ -50,6 +55,29 @@ QString Rettangolo(const QRect &r)
     }
     return ::testing::AssertionSuccess();
 }
+
+// A window that takes the keyboard as soon as it shows, as some desktops give it to a new window.
+class PrendeLaTastiera : public QObject
+{
+public:
+    explicit PrendeLaTastiera(QWidget &finestra)
+        : finestra_(finestra)
+    {
+        finestra.installEventFilter(this);
+    }
+    ~PrendeLaTastiera() override { finestra_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        if (oggetto == &finestra_ && evento->type() == QEvent::Show)
+            QApplication::setActiveWindow(&finestra_);
+        return false;
+    }
+
+private:
+    QWidget &finestra_;
+};
 
 class CorniceNelloSchermo : public BancoDittaDemo
 {
@@ -126,6 +154,46 @@ TEST_F(CorniceNelloSchermo, LaDomandaDellaCancellazioneStaSopraIlDettaglio)
     }
     InstallaSinkMessaggi(prima);
     EXPECT_EQ(testo, QStringLiteral("Confermi la cancellazione della riga?"));
+    EXPECT_TRUE(p.figlia || p.transitoria) << p.descrizione.toStdString();
+    EXPECT_TRUE(p.attiva) << p.descrizione.toStdString();
+    EXPECT_TRUE(p.centrata) << p.descrizione.toStdString();
+}
+
+// The menu closes the program while the journal holds a new entry: the journal's refusal stands
+// over the journal, not over the "Chiusura in corso" strip that the close shows and that the
+// desktop may have given the keyboard.
+TEST_F(CorniceNelloSchermo, IlRifiutoDellaChiusuraStaSopraLaTestata)
+{
+    frmPNTest &t = Giornale();
+    Digita(QStringLiteral("0"));
+    Premi(Qt::Key_Return);
+    ASSERT_TRUE(AttendiFinche([&] { return t.ogComPag->Modo() == ModoPagina::Inserimento; }));
+    frmPrincipale principale;
+    gfrmPrincipale = &principale;
+    // A desktop that gives the keyboard to every new window: the strip holds it when it shows.
+    PrendeLaTastiera tastiera(principale);
+    const AgganciProgramma agganci = ggAgganci();
+    ggAgganci().ChiudiForms = [] { return ChiudiForms(); };
+    ggAgganci().FinestreCaricate = [] { return static_cast<int>(Finestra::Caricate().size()); };
+    SinkMessaggi *prima = InstallaSinkMessaggi(nullptr);
+    Posto p;
+    QString testo;
+    QVariant risposta;
+    {
+        SorvegliaModali sorveglia([&](QWidget &m) {
+            p = PostoDi(m, t);
+            if (auto *msg = qobject_cast<frmMsgCom *>(&m))
+                testo = msg->findChild<QLabel *>(QStringLiteral("LabMessaggio"))->text();
+        });
+        EseguiComandoMenu(QString(), QString(), QStringLiteral("fine"), QVariant(), risposta);
+        EXPECT_EQ(sorveglia.viste, 1);
+    }
+    InstallaSinkMessaggi(prima);
+    ggAgganci() = agganci;
+    principale.timChiudi->stop();
+    gfrmPrincipale = nullptr;
+    EXPECT_EQ(risposta.toString(), QStringLiteral("No Chiudi"));
+    EXPECT_EQ(testo, QStringLiteral("Concludere l'inserimento prima di uscire"));
     EXPECT_TRUE(p.figlia || p.transitoria) << p.descrizione.toStdString();
     EXPECT_TRUE(p.attiva) << p.descrizione.toStdString();
     EXPECT_TRUE(p.centrata) << p.descrizione.toStdString();

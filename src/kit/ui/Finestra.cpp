@@ -14,6 +14,12 @@ QList<Finestra *> &elenco()
     return caricate;
 }
 
+QList<Finestra *> &inChiusura()
+{
+    static QList<Finestra *> finestre;
+    return finestre;
+}
+
 } // namespace
 
 Finestra::Finestra(const QString &nome, QWidget *parent)
@@ -26,6 +32,7 @@ Finestra::Finestra(const QString &nome, QWidget *parent)
 Finestra::~Finestra()
 {
     elenco().removeAll(this);
+    inChiusura().removeAll(this);
 }
 
 void Finestra::Carica()
@@ -45,13 +52,18 @@ bool Finestra::Scarica()
         return false;
     bool annulla = false;
     scaricando_ = true;
+    inChiusura().append(this);
+    const auto fine = [this] {
+        scaricando_ = false;
+        inChiusura().removeAll(this);
+    };
     try {
         Form_Unload(annulla);
     } catch (...) {
-        scaricando_ = false;
+        fine();
         throw;
     }
-    scaricando_ = false;
+    fine();
     if (annulla)
         return false;
     elenco().removeAll(this);
@@ -68,6 +80,11 @@ bool Finestra::Caricata() const
 QList<Finestra *> Finestra::Caricate()
 {
     return elenco();
+}
+
+Finestra *Finestra::InChiusura()
+{
+    return inChiusura().isEmpty() ? nullptr : inChiusura().last();
 }
 
 QList<QWidget *> Finestra::CaricateComeWidget()

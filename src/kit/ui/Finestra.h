@@ -43,6 +43,9 @@ public:
     // The loaded windows in load order.
     static QList<Finestra *> Caricate();
     static QList<QWidget *> CaricateComeWidget();
+    // The window whose unload is running now (the innermost when one closes another), or nullptr:
+    // what it asks while it closes is its own.
+    static Finestra *InChiusura();
 
     // --- the shell's protocol -------------------------------------------------------------------
     QString osParam;

@@ -1,6 +1,7 @@
 #include "kit/ui/SopraApritore.h"
 
 #include "kit/ui/Finestra.h"
+#include "kit/ui/PrimoPiano.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -208,17 +209,31 @@ bool Ridotta(const QWidget &finestra)
     return finestra.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
 }
 
+// A window a message can stand over: shown and not reduced to an icon, one of the program's
+// windows or dialogs (not a tool strip, a popup or a tip).
+bool PuoAprire(const QWidget *finestra)
+{
+    if (!finestra || !finestra->isVisible() || finestra->isMinimized())
+        return false;
+    const Qt::WindowType tipo = finestra->windowType();
+    return tipo == Qt::Window || tipo == Qt::Dialog;
+}
+
 } // namespace
 
 QWidget *FinestraApritrice()
 {
     if (QWidget *modale = QApplication::activeModalWidget())
         return modale;
-    if (QWidget *attiva = QApplication::activeWindow())
+    // What a window asks while it closes is its own, whichever window holds the keyboard (the
+    // "Chiusura in corso" strip, while the menu closes the program).
+    if (Finestra *f = Finestra::InChiusura(); f && PuoAprire(f->window()))
+        return f->window();
+    if (QWidget *attiva = QApplication::activeWindow(); PuoAprire(attiva))
         return attiva;
     const QList<Finestra *> caricate = Finestra::Caricate();
     for (auto i = caricate.crbegin(); i != caricate.crend(); ++i)
-        if ((*i)->isVisible())
+        if (PuoAprire((*i)->window()))
             return (*i)->window();
     return nullptr;
 }
@@ -271,20 +286,19 @@ void CentraSopra(QWidget &finestra, QWidget *apritore)
     if (!Ridotta(finestra)) {
         const QRect area = AreaUtile(finestra, padre);
         QRect esterno(QPoint(0, 0), finestra.size().grownBy(CorniceDi(finestra)));
-        esterno.moveCenter(padre ? padre->frameGeometry().center() : area.center());
+        // Over an opener reduced to an icon the message would stand where no window is.
+        const bool sopra = padre && !padre->isMinimized();
+        esterno.moveCenter(sopra ? padre->frameGeometry().center() : area.center());
         PosaCornice(finestra, DentroArea(esterno, area));
     }
     if (finestra.isVisible()) {
-        finestra.raise();
-        finestra.activateWindow();
+        PortaInPrimoPiano(finestra);
         return;
     }
     // Not shown yet (a dialog about to run): it comes to the front once it shows.
     QTimer::singleShot(0, &finestra, [f = QPointer<QWidget>(&finestra)] {
-        if (f && f->isVisible()) {
-            f->raise();
-            f->activateWindow();
-        }
+        if (f)
+            PortaInPrimoPiano(*f);
     });
 }
 
@@ -292,10 +306,7 @@ void TieniSopra(QWidget &finestra, QWidget *apritore)
 {
     ImpostaTransitoria(finestra, apritore ? apritore->window() : nullptr);
     EntroLoSchermo(finestra);
-    if (finestra.isVisible()) {
-        finestra.raise();
-        finestra.activateWindow();
-    }
+    PortaInPrimoPiano(finestra);
 }
 
 void ApriSopra(QWidget &finestra, QWidget *apritore)

@@ -10,14 +10,16 @@ namespace pn {
 // Messages and dialogs over the window that asked for them: the operator never waits on a window
 // hidden behind a maximised one.
 
-// The window a message or dialog opened now belongs to: the modal window in front, else the active
-// window, else the last loaded window of the program that is shown; nullptr when none is shown.
+// The window a message or dialog opened now belongs to: the modal window in front, else the window
+// that is closing and asks, else the active window, else the last loaded window of the program that
+// is shown; never a tool strip or a window reduced to an icon; nullptr when none is shown.
 QWidget *FinestraApritrice();
 
 // Puts `finestra` (a window of its own, not shown yet or shown) in front of `apritore`: the desktop
 // keeps it over its opener (the opener's window becomes its transient parent), it is centred over
-// the opener, inside the screen, and raised and activated when shown. Its owner does not change;
-// nullptr as opener only keeps it inside the screen.
+// the opener (over the screen when the opener is reduced to an icon), inside the screen, and brought
+// to the front when shown, also when the program is not the active one. Its owner does not change;
+// nullptr as opener centres it on the screen.
 void CentraSopra(QWidget &finestra, QWidget *apritore);
 
 // Keeps `finestra` in front of `apritore` on the desktop and inside the screen, where it stands (a

@@ -1,0 +1,51 @@
+#pragma once
+
+// The order in which the desktop stacks the windows it manages, as its window manager publishes it
+// (_NET_CLIENT_LIST_STACKING): what the operator sees in front is the last.
+
+#include <QGuiApplication>
+#include <QList>
+#include <QWindow>
+
+#ifdef PN_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#endif
+
+namespace pn::test {
+
+// The windows of every program on the desktop from the back to the front; empty when the program
+// is not on an X desktop or its window manager does not say.
+inline QList<WId> PilaDelDesktop()
+{
+    QList<WId> pila;
+#ifdef PN_XCB
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return pila;
+    static const char nome[] = "_NET_CLIENT_LIST_STACKING";
+    xcb_intern_atom_reply_t *atomo
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof nome - 1, nome), nullptr);
+    if (!atomo)
+        return pila;
+    const xcb_atom_t elenco = atomo->atom;
+    std::free(atomo);
+    const xcb_screen_t *schermo = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (elenco == XCB_ATOM_NONE || !schermo)
+        return pila;
+    xcb_get_property_reply_t *r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, schermo->root, elenco, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (!r)
+        return pila;
+    const auto *finestre = static_cast<const xcb_window_t *>(xcb_get_property_value(r));
+    const int n = xcb_get_property_value_length(r) / static_cast<int>(sizeof(xcb_window_t));
+    for (int i = 0; i < n; ++i)
+        pila << static_cast<WId>(finestre[i]);
+    std::free(r);
+#endif
+    return pila;
+}
+
+} // namespace pn::test

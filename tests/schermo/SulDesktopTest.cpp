@@ -1,0 +1,333 @@
+// Questions and refusals on a real desktop (an X server with a window manager, through xcb), at the
+// sizes operators have: each opens centred over the window that asked and in front of every window,
+// with the keyboard, also when the program is not the one the operator works in. The desktop here
+// does not give the keyboard to a new window by itself (tests/schermo/desktop/rc.xml), as desktops
+// that keep a program from taking the keyboard do. Run by ctest on a desktop of its own
+// (tests/cmake/SulDesktop.sh); elsewhere the tests are skipped.
+
+#include "app/AgganciProgramma.h"
+#include "app/Chiusura.h"
+#include "app/ComandiMenu.h"
+#include "app/frmPrincipale.h"
+#include "contesto/SinkMessaggi.h"
+#include "kit/ui/Finestra.h"
+#include "kit/ui/PaginaLinee.h"
+#include "righe/frmPNDettDiv.h"
+#include "schermo/BancoDittaDemo.h"
+#include "schermo/PilaDesktop.h"
+#include "schermo/PostoFinestre.h"
+#include "support/Attesa.h"
+#include "support/FinestreAperte.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <cstdio>
+#include <utility>
+
+#ifdef PN_XTEST
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#endif
+
+namespace pn::test {
+namespace {
+
+bool SuUnDesktop()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// What a modal window showed once the desktop had framed it, given it the keyboard and put it in
+// front (or had not, a while after it opened).
+struct Vista
+{
+    int viste = 0;
+    QString testo;
+    Posto posto;
+    bool davanti = false;
+    QString pila;
+};
+
+// The modal window that opens, looked at once it stands as the operator sees it, then answered by
+// its first button as Enter would.
+class SorvegliaSulDesktop
+{
+public:
+    SorvegliaSulDesktop(Vista &vista, QWidget &apritore)
+        : vista_(vista)
+        , apritore_(apritore)
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Guarda(); });
+        timer_.start();
+    }
+
+private:
+    void Guarda()
+    {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible() || !m->windowHandle())
+            return;
+        if (!aperta_) {
+            aperta_ = true;
+            // Only a window the desktop keeps behind waits this long.
+            limite_ = QDeadlineTimer(5000);
+        }
+        const QList<WId> pila = PilaDelDesktop();
+        const bool davanti = !pila.isEmpty() && pila.last() == m->winId();
+        const bool pronta = m->isActiveWindow() && davanti && !m->windowHandle()->frameMargins().isNull();
+        if (!pronta && !limite_.hasExpired())
+            return;
+        ++vista_.viste;
+        vista_.posto = PostoDi(*m, apritore_);
+        vista_.davanti = davanti;
+        for (const WId w : pila)
+            vista_.pila += QStringLiteral(" 0x%1").arg(w, 0, 16);
+        vista_.pila += QStringLiteral(" (messaggio 0x%1)").arg(m->winId(), 0, 16);
+        if (auto *msg = qobject_cast<frmMsgCom *>(m)) {
+            vista_.testo = msg->findChild<QLabel *>(QStringLiteral("LabMessaggio"))->text();
+            msg->ComEsegui(0)->click();
+        } else {
+            m->close();
+        }
+        aperta_ = false;
+    }
+
+    Vista &vista_;
+    QWidget &apritore_;
+    QTimer timer_;
+    bool aperta_ = false;
+    QDeadlineTimer limite_;
+};
+
+// The menu of another program, maximised over the screen and in use: the operator's last key went
+// to it. A child process, so that the desktop tells it from the journal.
+class MenuAltrui
+{
+public:
+    MenuAltrui()
+    {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("PN_MENU_ALTRUI"), QStringLiteral("1"));
+        processo_.setProcessEnvironment(ambiente);
+        processo_.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_filter=MenuDiUnAltroProgramma.Mostra") });
+    }
+    ~MenuAltrui()
+    {
+        processo_.kill();
+        processo_.waitForFinished();
+    }
+    MenuAltrui(const MenuAltrui &) = delete;
+    MenuAltrui &operator=(const MenuAltrui &) = delete;
+
+    // Until the menu holds the keyboard.
+    ::testing::AssertionResult AttendiAttivo()
+    {
+        while (!uscita_.contains("ATTIVO")) {
+            if (!processo_.waitForReadyRead(30000))
+                return ::testing::AssertionFailure() << "il menu non è attivo: " << uscita_.toStdString();
+            uscita_ += processo_.readAll();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    QProcess processo_;
+    QByteArray uscita_;
+};
+
+class SulDesktop : public BancoDittaDemo
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (SuUnDesktop())
+            BancoDittaDemo::SetUpTestSuite();
+    }
+    void SetUp() override
+    {
+        if (!SuUnDesktop())
+            GTEST_SKIP() << "serve un desktop X: ctest lo prepara (tests/cmake/SulDesktop.sh)";
+        BancoDittaDemo::SetUp();
+        // The operator's own message window, not a script.
+        prima_ = InstallaSinkMessaggi(nullptr);
+        sink_ = true;
+    }
+    void TearDown() override
+    {
+        if (sink_)
+            InstallaSinkMessaggi(prima_);
+        BancoDittaDemo::TearDown();
+    }
+
+private:
+    SinkMessaggi *prima_ = nullptr;
+    bool sink_ = false;
+};
+
+void Atteso(const Vista &v)
+{
+    EXPECT_EQ(v.viste, 1);
+    EXPECT_TRUE(v.posto.figlia || v.posto.transitoria) << v.posto.descrizione.toStdString();
+    EXPECT_TRUE(v.posto.attiva) << v.posto.descrizione.toStdString();
+    EXPECT_TRUE(v.posto.centrata) << v.posto.descrizione.toStdString();
+    EXPECT_TRUE(v.davanti) << "finestre dal fondo:" << v.pila.toStdString();
+}
+
+// The operator closes the menu (another program's window, over the whole screen) while the journal
+// holds a new entry: the journal's refusal comes in front of the menu, over the journal, and the
+// menu has its answer once the operator reads it.
+TEST_F(SulDesktop, IlRifiutoDellaChiusuraStaDavantiAlMenu)
+{
+    frmPNTest &t = Giornale();
+    Digita(QStringLiteral("0"));
+    Premi(Qt::Key_Return);
+    ASSERT_TRUE(AttendiFinche([&] { return t.ogComPag->Modo() == ModoPagina::Inserimento; }));
+    frmPrincipale principale;
+    gfrmPrincipale = &principale;
+    const AgganciProgramma agganci = ggAgganci();
+    ggAgganci().ChiudiForms = [] { return ChiudiForms(); };
+    ggAgganci().FinestreCaricate = [] { return static_cast<int>(Finestra::Caricate().size()); };
+    MenuAltrui menu;
+    ASSERT_TRUE(menu.AttendiAttivo());
+    ASSERT_TRUE(AttendiFinche([&] { return !t.isActiveWindow(); }));
+    Vista v;
+    QVariant risposta;
+    {
+        SorvegliaSulDesktop sorveglia(v, t);
+        EseguiComandoMenu(QString(), QString(), QStringLiteral("fine"), QVariant(), risposta);
+    }
+    ggAgganci() = agganci;
+    principale.timChiudi->stop();
+    gfrmPrincipale = nullptr;
+    EXPECT_EQ(risposta.toString(), QStringLiteral("No Chiudi"));
+    EXPECT_EQ(v.testo, QStringLiteral("Concludere l'inserimento prima di uscire"));
+    Atteso(v);
+}
+
+// Alt+C in the lines editor, as it stands and maximised: the question stands over the editor.
+TEST_F(SulDesktop, LaDomandaDellaCancellazioneStaSopraIlDettaglio)
+{
+    Mostra(Registrazione(QStringLiteral("INC")));
+    Premi(Qt::Key_F10);
+    frmPNDettDiv *ed = nullptr;
+    ASSERT_TRUE(AttendiFinche([&] { return (ed = Aperta<frmPNDettDiv>()) != nullptr; }));
+    AttendiAzioniDifferite(*ed);
+    for (const bool ingrandito : { false, true }) {
+        SCOPED_TRACE(ingrandito ? "ingrandito" : "come si apre");
+        if (ingrandito)
+            ed->showMaximized();
+        // Maximised once the desktop has given it the whole screen.
+        ASSERT_TRUE(AttendiFinche([&] {
+            return ed->LinPag().StatoLinPag() == 1 && ed->isActiveWindow()
+                && (ed->frameGeometry() == ed->screen()->availableGeometry()) == ingrandito;
+        }));
+        Vista v;
+        {
+            SorvegliaSulDesktop sorveglia(v, *ed);
+            ed->dbgRiga->setFocus();
+            Premi(Qt::Key_C, Qt::AltModifier, std::nullopt, ed->dbgRiga);
+            AttendiFinche([&] { return v.viste > 0; });
+        }
+        EXPECT_EQ(v.testo, QStringLiteral("Confermi la cancellazione della riga?"));
+        Atteso(v);
+    }
+}
+
+#ifdef PN_XTEST
+// The key that gives `simbolo` (an X keysym) on the server's keyboard; 0 when none does.
+xcb_keycode_t TastoDi(xcb_connection_t *c, xcb_keysym_t simbolo)
+{
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    const uint8_t n = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    xcb_get_keyboard_mapping_reply_t *mappa
+        = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, n), nullptr);
+    if (!mappa)
+        return 0;
+    const xcb_keysym_t *simboli = xcb_get_keyboard_mapping_keysyms(mappa);
+    const int perTasto = mappa->keysyms_per_keycode;
+    xcb_keycode_t trovato = 0;
+    for (int i = 0; i < n * perTasto && !trovato; ++i)
+        if (simboli[i] == simbolo)
+            trovato = static_cast<xcb_keycode_t>(setup->min_keycode + i / perTasto);
+    std::free(mappa);
+    return trovato;
+}
+#endif
+
+// Alt+F4 pressed by the operator, as the X server has it from the keyboard, with the mouse resting
+// near the screen's top right corner (where no message of the program opens, so that the desktop
+// does not give the keyboard to a window just because it opens under the mouse): the desktop
+// closes the window that has the keyboard, and counts the key as the operator's last.
+void AltF4ComeLOperatore(const QRect &schermo)
+{
+#ifdef PN_XTEST
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    const xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, radice,
+        static_cast<int16_t>(schermo.right() - 40), static_cast<int16_t>(schermo.top() + 40), 0);
+    const xcb_keycode_t alt = TastoDi(c, 0xffe9); // Alt_L
+    const xcb_keycode_t f4 = TastoDi(c, 0xffc1); // F4
+    for (const auto &[tipo, tasto] : { std::pair { XCB_KEY_PRESS, alt }, std::pair { XCB_KEY_PRESS, f4 },
+             std::pair { XCB_KEY_RELEASE, f4 }, std::pair { XCB_KEY_RELEASE, alt } })
+        xcb_test_fake_input(c, tipo, tasto, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+#else
+    Q_UNUSED(schermo)
+#endif
+}
+
+// A window that, asked to close, stays and says so: the menu, which asks its programs first.
+class ChiusuraChiesta : public QObject
+{
+public:
+    explicit ChiusuraChiesta(QWidget &finestra) { finestra.installEventFilter(this); }
+    bool si = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::Close)
+            return false;
+        si = true;
+        evento->ignore();
+        return true;
+    }
+};
+
+// The other program's menu of the tests above: a window over the whole screen that the operator
+// closes with Alt+F4, and that then waits until the test that started it ends it.
+TEST(MenuDiUnAltroProgramma, Mostra)
+{
+    if (!qEnvironmentVariableIsSet("PN_MENU_ALTRUI"))
+        GTEST_SKIP() << "solo come programma figlio dei test sul desktop";
+    QWidget menu;
+    menu.setWindowTitle(QStringLiteral("Menu"));
+    ChiusuraChiesta chiusura(menu);
+    menu.showMaximized();
+    menu.raise();
+    menu.activateWindow();
+    ASSERT_TRUE(::AttendiFinche(
+        [&] { return menu.isActiveWindow() && menu.frameGeometry() == menu.screen()->availableGeometry(); },
+        30000));
+#ifdef PN_XTEST
+    AltF4ComeLOperatore(menu.screen()->geometry());
+    ASSERT_TRUE(::AttendiFinche([&] { return chiusura.si; }, 30000));
+#endif
+    std::printf("ATTIVO\n");
+    std::fflush(stdout);
+    QEventLoop().exec();
+}
+
+} // namespace
+} // namespace pn::test
