@@ -15,14 +15,28 @@
 
 namespace pn::test {
 
+#ifdef PN_XCB
+// The program's connection to its X server; nullptr off an X desktop.
+inline xcb_connection_t *ConnessioneDesktop()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The root window of the server's first screen: the desktop itself.
+inline xcb_window_t RadiceDesktop(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+#endif
+
 // The windows of every program on the desktop from the back to the front; empty when the program
 // is not on an X desktop or its window manager does not say.
 inline QList<WId> PilaDelDesktop()
 {
     QList<WId> pila;
 #ifdef PN_XCB
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *c = ConnessioneDesktop();
     if (!c)
         return pila;
     static const char nome[] = "_NET_CLIENT_LIST_STACKING";
@@ -32,11 +46,10 @@ inline QList<WId> PilaDelDesktop()
         return pila;
     const xcb_atom_t elenco = atomo->atom;
     std::free(atomo);
-    const xcb_screen_t *schermo = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (elenco == XCB_ATOM_NONE || !schermo)
+    if (elenco == XCB_ATOM_NONE)
         return pila;
     xcb_get_property_reply_t *r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, schermo->root, elenco, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        c, xcb_get_property(c, 0, RadiceDesktop(c), elenco, XCB_ATOM_WINDOW, 0, 4096), nullptr);
     if (!r)
         return pila;
     const auto *finestre = static_cast<const xcb_window_t *>(xcb_get_property_value(r));

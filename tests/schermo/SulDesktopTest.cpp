@@ -29,9 +29,7 @@
 #include <utility>
 
 #ifdef PN_XTEST
-#include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
-#include <xcb/xcb.h>
 #include <xcb/xtest.h>
 #endif
 
@@ -269,12 +267,10 @@ xcb_keycode_t TastoDi(xcb_connection_t *c, xcb_keysym_t simbolo)
 void AltF4ComeLOperatore(const QRect &schermo)
 {
 #ifdef PN_XTEST
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *c = ConnessioneDesktop();
     if (!c)
         return;
-    const xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, radice,
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, RadiceDesktop(c),
         static_cast<int16_t>(schermo.right() - 40), static_cast<int16_t>(schermo.top() + 40), 0);
     const xcb_keycode_t alt = TastoDi(c, 0xffe9); // Alt_L
     const xcb_keycode_t f4 = TastoDi(c, 0xffc1); // F4
