@@ -41,6 +41,13 @@ bool SuUnDesktop()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// Maximised once the desktop has given it the whole free area of the screen (some desktops put a
+// maximised window's border past the screen's edge).
+bool Ingrandita(const QWidget &finestra)
+{
+    return finestra.frameGeometry().contains(finestra.screen()->availableGeometry());
+}
+
 // What a modal window showed once the desktop had framed it, given it the keyboard and put it in
 // front (or had not, a while after it opened).
 struct Vista
@@ -222,10 +229,8 @@ TEST_F(SulDesktop, LaDomandaDellaCancellazioneStaSopraIlDettaglio)
         SCOPED_TRACE(ingrandito ? "ingrandito" : "come si apre");
         if (ingrandito)
             ed->showMaximized();
-        // Maximised once the desktop has given it the whole screen.
         ASSERT_TRUE(AttendiFinche([&] {
-            return ed->LinPag().StatoLinPag() == 1 && ed->isActiveWindow()
-                && (ed->frameGeometry() == ed->screen()->availableGeometry()) == ingrandito;
+            return ed->LinPag().StatoLinPag() == 1 && ed->isActiveWindow() && Ingrandita(*ed) == ingrandito;
         }));
         Vista v;
         {
@@ -313,9 +318,7 @@ TEST(MenuDiUnAltroProgramma, Mostra)
     menu.showMaximized();
     menu.raise();
     menu.activateWindow();
-    ASSERT_TRUE(::AttendiFinche(
-        [&] { return menu.isActiveWindow() && menu.frameGeometry() == menu.screen()->availableGeometry(); },
-        30000));
+    ASSERT_TRUE(::AttendiFinche([&] { return menu.isActiveWindow() && Ingrandita(menu); }, 30000));
 #ifdef PN_XTEST
     AltF4ComeLOperatore(menu.screen()->geometry());
     ASSERT_TRUE(::AttendiFinche([&] { return chiusura.si; }, 30000));
