@@ -217,7 +217,8 @@ TEST_F(SulDesktop, IlRifiutoDellaChiusuraStaDavantiAlMenu)
     Atteso(v);
 }
 
-// Alt+C in the lines editor, as it stands and maximised: the question stands over the editor.
+// Alt+C in the general lines editor (both editors ask through the same routine), as the editor
+// stands and maximised: the question stands over the editor.
 TEST_F(SulDesktop, LaDomandaDellaCancellazioneStaSopraIlDettaglio)
 {
     Mostra(Registrazione(QStringLiteral("INC")));
