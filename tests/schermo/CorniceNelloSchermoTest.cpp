@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <optional>
 
 namespace pn::test {
 namespace {
@@ -159,44 +160,79 @@ TEST_F(CorniceNelloSchermo, LaDomandaDellaCancellazioneStaSopraIlDettaglio)
     EXPECT_TRUE(p.centrata) << p.descrizione.toStdString();
 }
 
-// The menu closes the program while the journal holds a new entry: the journal's refusal stands
-// over the journal, not over the "Chiusura in corso" strip that the close shows and that the
-// desktop may have given the keyboard.
-TEST_F(CorniceNelloSchermo, IlRifiutoDellaChiusuraStaSopraLaTestata)
+// What the operator saw of the journal's refusal when the menu closed the program.
+struct RifiutoVisto
 {
-    frmPNTest &t = Giornale();
+    QVariant risposta;
+    QString testo;
+    Posto posto; // against the journal
+    QRect cornice;
+};
+
+// The menu closes the program while the journal holds a new entry (typed "0" and Enter), with the
+// "Chiusura in corso" strip the close shows, which `strisciaAttiva` has take the keyboard as it
+// shows (as desktops that give it to every new window do); the program's own message window
+// answers.
+RifiutoVisto ChiusuraDalMenu(frmPNTest &t, bool strisciaAttiva)
+{
+    RifiutoVisto visto;
+    t.txt(10)->setFocus();
     Digita(QStringLiteral("0"));
     Premi(Qt::Key_Return);
-    ASSERT_TRUE(AttendiFinche([&] { return t.ogComPag->Modo() == ModoPagina::Inserimento; }));
+    EXPECT_TRUE(AttendiFinche([&] { return t.ogComPag->Modo() == ModoPagina::Inserimento; }));
     frmPrincipale principale;
     gfrmPrincipale = &principale;
-    // A desktop that gives the keyboard to every new window: the strip holds it when it shows.
-    PrendeLaTastiera tastiera(principale);
     const AgganciProgramma agganci = ggAgganci();
     ggAgganci().ChiudiForms = [] { return ChiudiForms(); };
     ggAgganci().FinestreCaricate = [] { return static_cast<int>(Finestra::Caricate().size()); };
-    SinkMessaggi *prima = InstallaSinkMessaggi(nullptr);
-    Posto p;
-    QString testo;
-    QVariant risposta;
+    SinkMessaggi *sink = InstallaSinkMessaggi(nullptr);
+    std::optional<PrendeLaTastiera> tastiera;
+    if (strisciaAttiva)
+        tastiera.emplace(principale);
     {
         SorvegliaModali sorveglia([&](QWidget &m) {
-            p = PostoDi(m, t);
+            visto.posto = PostoDi(m, t);
+            visto.cornice = m.frameGeometry();
             if (auto *msg = qobject_cast<frmMsgCom *>(&m))
-                testo = msg->findChild<QLabel *>(QStringLiteral("LabMessaggio"))->text();
+                visto.testo = msg->findChild<QLabel *>(QStringLiteral("LabMessaggio"))->text();
         });
-        EseguiComandoMenu(QString(), QString(), QStringLiteral("fine"), QVariant(), risposta);
+        EseguiComandoMenu(QString(), QString(), QStringLiteral("fine"), QVariant(), visto.risposta);
         EXPECT_EQ(sorveglia.viste, 1);
     }
-    InstallaSinkMessaggi(prima);
+    InstallaSinkMessaggi(sink);
     ggAgganci() = agganci;
     principale.timChiudi->stop();
     gfrmPrincipale = nullptr;
-    EXPECT_EQ(risposta.toString(), QStringLiteral("No Chiudi"));
-    EXPECT_EQ(testo, QStringLiteral("Concludere l'inserimento prima di uscire"));
-    EXPECT_TRUE(p.figlia || p.transitoria) << p.descrizione.toStdString();
-    EXPECT_TRUE(p.attiva) << p.descrizione.toStdString();
-    EXPECT_TRUE(p.centrata) << p.descrizione.toStdString();
+    EXPECT_EQ(visto.risposta.toString(), QStringLiteral("No Chiudi"));
+    EXPECT_EQ(visto.testo, QStringLiteral("Concludere l'inserimento prima di uscire"));
+    return visto;
+}
+
+// The journal's refusal stands over the journal, not over the "Chiusura in corso" strip that the
+// close shows and that the desktop may have given the keyboard.
+TEST_F(CorniceNelloSchermo, IlRifiutoDellaChiusuraStaSopraLaTestata)
+{
+    frmPNTest &t = Giornale();
+    const RifiutoVisto v = ChiusuraDalMenu(t, true);
+    EXPECT_TRUE(v.posto.figlia || v.posto.transitoria) << v.posto.descrizione.toStdString();
+    EXPECT_TRUE(v.posto.attiva) << v.posto.descrizione.toStdString();
+    EXPECT_TRUE(v.posto.centrata) << v.posto.descrizione.toStdString();
+}
+
+// The journal reduced to an icon: its refusal opens in the middle of the screen, where the
+// operator sees it, and in front.
+TEST_F(CorniceNelloSchermo, IlRifiutoDiUnaTestataRidottaAIconaStaAlCentroDelloSchermo)
+{
+    frmPNTest &t = Giornale();
+    t.showMinimized();
+    ASSERT_TRUE(AttendiFinche([&] { return t.isMinimized(); }));
+    const RifiutoVisto v = ChiusuraDalMenu(t, false);
+    t.showNormal();
+    const QRect area = t.screen()->availableGeometry();
+    EXPECT_LE((v.cornice.center() - area.center()).manhattanLength(), 4)
+        << Rettangolo(v.cornice).toStdString() << " in " << Rettangolo(area).toStdString();
+    EXPECT_FALSE(v.posto.figlia || v.posto.transitoria) << v.posto.descrizione.toStdString();
+    EXPECT_TRUE(v.posto.attiva) << v.posto.descrizione.toStdString();
 }
 
 TEST_F(CorniceNelloSchermo, LoScadenziarioEntra)
