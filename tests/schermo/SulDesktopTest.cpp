@@ -170,6 +170,8 @@ protected:
         if (sink_)
             InstallaSinkMessaggi(prima_);
         BancoDittaDemo::TearDown();
+        // A close the program obeyed ends it; the next test starts it again.
+        AzzeraProgrammaTerminato();
     }
 
 private:
@@ -215,6 +217,55 @@ TEST_F(SulDesktop, IlRifiutoDellaChiusuraStaDavantiAlMenu)
     EXPECT_EQ(risposta.toString(), QStringLiteral("No Chiudi"));
     EXPECT_EQ(v.testo, QStringLiteral("Concludere l'inserimento prima di uscire"));
     Atteso(v);
+}
+
+// The same close while a lines editor holds a new entry with no lines yet: the editor's refusal
+// stands over the editor, in front of the menu, and once the operator has read it the editor is in
+// front, with the keyboard, to finish the entry.
+TEST_F(SulDesktop, IlRifiutoDelDettaglioStaDavantiAlMenu)
+{
+    // A bank charge begun at the header: "0" for a new entry, date, causal, description, F10.
+    frmPNTest &t = Giornale();
+    Digita(QStringLiteral("0"));
+    Premi(Qt::Key_Return);
+    ASSERT_TRUE(AttendiFinche([&] { return t.ogComPag->Modo() == ModoPagina::Inserimento; }));
+    Digita(QStringLiteral("31/12/%1").arg(Anno()));
+    Premi(Qt::Key_Return);
+    Digita(QStringLiteral("SPB"));
+    Premi(Qt::Key_Return);
+    Premi(Qt::Key_Return);
+    Digita(QStringLiteral("Estratto conto"));
+    Premi(Qt::Key_F10);
+    frmPNDettDiv *ed = nullptr;
+    ASSERT_TRUE(AttendiFinche([&] { return (ed = Aperta<frmPNDettDiv>()) != nullptr; }));
+    AttendiAzioniDifferite(*ed);
+    ASSERT_TRUE(AttendiFinche([&] { return ed->isActiveWindow(); }));
+    frmPrincipale principale;
+    gfrmPrincipale = &principale;
+    const AgganciProgramma agganci = ggAgganci();
+    ggAgganci().ChiudiForms = [] { return ChiudiForms(); };
+    ggAgganci().FinestreCaricate = [] { return static_cast<int>(Finestra::Caricate().size()); };
+    MenuAltrui menu;
+    ASSERT_TRUE(menu.AttendiAttivo());
+    ASSERT_TRUE(AttendiFinche([&] { return !ed->isActiveWindow(); }));
+    Vista v;
+    QVariant risposta;
+    {
+        SorvegliaSulDesktop sorveglia(v, *ed);
+        EseguiComandoMenu(QString(), QString(), QStringLiteral("fine"), QVariant(), risposta);
+    }
+    ggAgganci() = agganci;
+    principale.timChiudi->stop();
+    gfrmPrincipale = nullptr;
+    EXPECT_EQ(risposta.toString(), QStringLiteral("No Chiudi"));
+    EXPECT_EQ(v.testo, QStringLiteral("Impossibile uscire senza aver inserito i dati"));
+    Atteso(v);
+    const auto davanti = [&] {
+        const QList<WId> pila = PilaDelDesktop();
+        return !pila.isEmpty() && pila.last() == ed->winId();
+    };
+    EXPECT_TRUE(AttendiFinche([&] { return ed->isActiveWindow() && davanti(); }))
+        << "attivo " << ed->isActiveWindow() << ", davanti " << davanti();
 }
 
 // Alt+C in the general lines editor (both editors ask through the same routine), as the editor
