@@ -2,10 +2,6 @@
 // bar below, where "salvata" and the errors show. Run on the screen the platform gives (ctest runs
 // this program also on 1024 × 768 and 1366 × 768 screens with a frame round each window).
 
-#include "app/AgganciProgramma.h"
-#include "app/Chiusura.h"
-#include "app/ComandiMenu.h"
-#include "app/frmPrincipale.h"
 #include "fattura/frmPNDettFat.h"
 #include "kit/stampa/FrmComlinStampa.h"
 #include "kit/stampa/FrmSceltaStam.h"
@@ -13,16 +9,14 @@
 #include "righe/frmPNDettDiv.h"
 #include "scadenziario/frmPNScadenze.h"
 #include "schermo/BancoDittaDemo.h"
+#include "schermo/FineDalMenu.h"
 #include "schermo/PostoFinestre.h"
 #include "support/Attesa.h"
 #include "support/FinestreAperte.h"
 
 #include "contesto/SinkMessaggi.h"
-#include "kit/ui/Finestra.h"
 #include "kit/ui/PaginaLinee.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <optional>
@@ -145,8 +139,7 @@ TEST_F(CorniceNelloSchermo, LaDomandaDellaCancellazioneStaSopraIlDettaglio)
     {
         SorvegliaModali sorveglia([&](QWidget &m) {
             p = PostoDi(m, ed);
-            if (auto *msg = qobject_cast<frmMsgCom *>(&m))
-                testo = msg->findChild<QLabel *>(QStringLiteral("LabMessaggio"))->text();
+            testo = TestoMessaggio(m);
         });
         ed.dbgRiga->setFocus();
         Premi(Qt::Key_C, Qt::AltModifier, std::nullopt, ed.dbgRiga);
@@ -180,29 +173,21 @@ RifiutoVisto ChiusuraDalMenu(frmPNTest &t, bool strisciaAttiva)
     Digita(QStringLiteral("0"));
     Premi(Qt::Key_Return);
     EXPECT_TRUE(AttendiFinche([&] { return t.ogComPag->Modo() == ModoPagina::Inserimento; }));
-    frmPrincipale principale;
-    gfrmPrincipale = &principale;
-    const AgganciProgramma agganci = ggAgganci();
-    ggAgganci().ChiudiForms = [] { return ChiudiForms(); };
-    ggAgganci().FinestreCaricate = [] { return static_cast<int>(Finestra::Caricate().size()); };
+    FineDalMenu fine;
     SinkMessaggi *sink = InstallaSinkMessaggi(nullptr);
     std::optional<PrendeLaTastiera> tastiera;
     if (strisciaAttiva)
-        tastiera.emplace(principale);
+        tastiera.emplace(fine.principale);
     {
         SorvegliaModali sorveglia([&](QWidget &m) {
             visto.posto = PostoDi(m, t);
             visto.cornice = m.frameGeometry();
-            if (auto *msg = qobject_cast<frmMsgCom *>(&m))
-                visto.testo = msg->findChild<QLabel *>(QStringLiteral("LabMessaggio"))->text();
+            visto.testo = TestoMessaggio(m);
         });
-        EseguiComandoMenu(QString(), QString(), QStringLiteral("fine"), QVariant(), visto.risposta);
+        visto.risposta = fine.Esegui();
         EXPECT_EQ(sorveglia.viste, 1);
     }
     InstallaSinkMessaggi(sink);
-    ggAgganci() = agganci;
-    principale.timChiudi->stop();
-    gfrmPrincipale = nullptr;
     EXPECT_EQ(visto.risposta.toString(), QStringLiteral("No Chiudi"));
     EXPECT_EQ(visto.testo, QStringLiteral("Concludere l'inserimento prima di uscire"));
     return visto;

@@ -6,7 +6,10 @@
 #include "common/frmMsgCom.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -56,18 +59,39 @@ inline Posto PostoDi(QWidget &finestra, QWidget &apritore)
     return p;
 }
 
-// A modal window appearing in the program: looked at, then closed, so that the test goes on.
+// The text of the program's message window; empty for any other window.
+inline QString TestoMessaggio(QWidget &finestra)
+{
+    auto *msg = qobject_cast<frmMsgCom *>(&finestra);
+    return msg ? msg->LabMessaggio()->text() : QString();
+}
+
+// A modal window appearing in the program: looked at, then closed, so that the test goes on. With
+// `pronta`, it is looked at once `pronta` holds for it (a window on a desktop, once the desktop has
+// framed it and put it in front), or a while after it opened when it never does.
 class SorvegliaModali
 {
 public:
-    explicit SorvegliaModali(std::function<void(QWidget &)> esamina)
+    explicit SorvegliaModali(
+        std::function<void(QWidget &)> esamina, std::function<bool(QWidget &)> pronta = {})
         : esamina_(std::move(esamina))
+        , pronta_(std::move(pronta))
     {
         timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget *m = QApplication::activeModalWidget();
             if (!m || !m->isVisible())
                 return;
+            if (pronta_) {
+                if (m != inAttesa_) {
+                    inAttesa_ = m;
+                    // Only a window that never gets ready waits this long.
+                    limite_ = QDeadlineTimer(5000);
+                }
+                if (!pronta_(*m) && !limite_.hasExpired())
+                    return;
+                inAttesa_ = nullptr;
+            }
             ++viste;
             esamina_(*m);
             // The message window is answered by its first button, as Enter would.
@@ -84,6 +108,9 @@ public:
 
 private:
     std::function<void(QWidget &)> esamina_;
+    std::function<bool(QWidget &)> pronta_;
+    QPointer<QWidget> inAttesa_;
+    QDeadlineTimer limite_;
     QTimer timer_;
 };
 

@@ -15,7 +15,6 @@
 #include "schermo/BancoDittaDemo.h"
 #include "schermo/PostoFinestre.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -66,8 +65,7 @@ TEST_F(SopraLaLista, IlMessaggioStaSopraLaLista)
     QString testo;
     SorvegliaModali sorveglia([&](QWidget &m) {
         p = PostoDi(m, *lista);
-        if (auto *msg = qobject_cast<frmMsgCom *>(&m))
-            testo = msg->findChild<QLabel *>(QStringLiteral("LabMessaggio"))->text();
+        testo = TestoMessaggio(m);
     });
     // A date filter that is no date: the list says so when the search runs.
     lista->txt(50)->setFocus();

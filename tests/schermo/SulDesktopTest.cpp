@@ -5,25 +5,19 @@
 // that keep a program from taking the keyboard do. Run by ctest on a desktop of its own
 // (tests/cmake/SulDesktop.sh); elsewhere the tests are skipped.
 
-#include "app/AgganciProgramma.h"
 #include "app/Chiusura.h"
-#include "app/ComandiMenu.h"
-#include "app/frmPrincipale.h"
 #include "contesto/SinkMessaggi.h"
-#include "kit/ui/Finestra.h"
 #include "kit/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
 #include "schermo/BancoDittaDemo.h"
+#include "schermo/FineDalMenu.h"
 #include "schermo/PilaDesktop.h"
 #include "schermo/PostoFinestre.h"
 #include "support/Attesa.h"
 #include "support/FinestreAperte.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QLabel>
 #include <QProcess>
-#include <QPushButton>
 #include <QScreen>
 #include <cstdio>
 #include <utility>
@@ -59,57 +53,38 @@ struct Vista
     QString pila;
 };
 
-// The modal window that opens, looked at once it stands as the operator sees it, then answered by
-// its first button as Enter would.
-class SorvegliaSulDesktop
+// The stacking order of the desktop, the window in front last, as a failure tells it.
+QString Pila(const QList<WId> &pila, const QWidget &finestra)
 {
-public:
-    SorvegliaSulDesktop(Vista &vista, QWidget &apritore)
-        : vista_(vista)
-        , apritore_(apritore)
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Guarda(); });
-        timer_.start();
-    }
+    QString testo;
+    for (const WId w : pila)
+        testo += QStringLiteral(" 0x%1").arg(w, 0, 16);
+    return testo + QStringLiteral(" (messaggio 0x%1)").arg(finestra.winId(), 0, 16);
+}
 
-private:
-    void Guarda()
-    {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible() || !m->windowHandle())
-            return;
-        if (!aperta_) {
-            aperta_ = true;
-            // Only a window the desktop keeps behind waits this long.
-            limite_ = QDeadlineTimer(5000);
-        }
-        const QList<WId> pila = PilaDelDesktop();
-        const bool davanti = !pila.isEmpty() && pila.last() == m->winId();
-        const bool pronta = m->isActiveWindow() && davanti && !m->windowHandle()->frameMargins().isNull();
-        if (!pronta && !limite_.hasExpired())
-            return;
-        ++vista_.viste;
-        vista_.posto = PostoDi(*m, apritore_);
-        vista_.davanti = davanti;
-        for (const WId w : pila)
-            vista_.pila += QStringLiteral(" 0x%1").arg(w, 0, 16);
-        vista_.pila += QStringLiteral(" (messaggio 0x%1)").arg(m->winId(), 0, 16);
-        if (auto *msg = qobject_cast<frmMsgCom *>(m)) {
-            vista_.testo = msg->findChild<QLabel *>(QStringLiteral("LabMessaggio"))->text();
-            msg->ComEsegui(0)->click();
-        } else {
-            m->close();
-        }
-        aperta_ = false;
-    }
+bool Davanti(const QList<WId> &pila, const QWidget &finestra)
+{
+    return !pila.isEmpty() && pila.last() == finestra.winId();
+}
 
-    Vista &vista_;
-    QWidget &apritore_;
-    QTimer timer_;
-    bool aperta_ = false;
-    QDeadlineTimer limite_;
-};
+// The modal window that opens, looked at against `apritore` once it stands as the operator sees it
+// (framed, with the keyboard, in front), then answered by its first button as Enter would.
+SorvegliaModali SorvegliaSulDesktop(Vista &vista, QWidget &apritore)
+{
+    return SorvegliaModali(
+        [&vista, &apritore](QWidget &m) {
+            const QList<WId> pila = PilaDelDesktop();
+            ++vista.viste;
+            vista.testo = TestoMessaggio(m);
+            vista.posto = PostoDi(m, apritore);
+            vista.davanti = Davanti(pila, m);
+            vista.pila = Pila(pila, m);
+        },
+        [](QWidget &m) {
+            return m.windowHandle() && !m.windowHandle()->frameMargins().isNull() && m.isActiveWindow()
+                && Davanti(PilaDelDesktop(), m);
+        });
+}
 
 // The menu of another program, maximised over the screen and in use: the operator's last key went
 // to it. A child process, so that the desktop tells it from the journal.
@@ -197,23 +172,16 @@ TEST_F(SulDesktop, IlRifiutoDellaChiusuraStaDavantiAlMenu)
     Digita(QStringLiteral("0"));
     Premi(Qt::Key_Return);
     ASSERT_TRUE(AttendiFinche([&] { return t.ogComPag->Modo() == ModoPagina::Inserimento; }));
-    frmPrincipale principale;
-    gfrmPrincipale = &principale;
-    const AgganciProgramma agganci = ggAgganci();
-    ggAgganci().ChiudiForms = [] { return ChiudiForms(); };
-    ggAgganci().FinestreCaricate = [] { return static_cast<int>(Finestra::Caricate().size()); };
+    FineDalMenu fine;
     MenuAltrui menu;
     ASSERT_TRUE(menu.AttendiAttivo());
     ASSERT_TRUE(AttendiFinche([&] { return !t.isActiveWindow(); }));
     Vista v;
     QVariant risposta;
     {
-        SorvegliaSulDesktop sorveglia(v, t);
-        EseguiComandoMenu(QString(), QString(), QStringLiteral("fine"), QVariant(), risposta);
+        const SorvegliaModali sorveglia = SorvegliaSulDesktop(v, t);
+        risposta = fine.Esegui();
     }
-    ggAgganci() = agganci;
-    principale.timChiudi->stop();
-    gfrmPrincipale = nullptr;
     EXPECT_EQ(risposta.toString(), QStringLiteral("No Chiudi"));
     EXPECT_EQ(v.testo, QStringLiteral("Concludere l'inserimento prima di uscire"));
     Atteso(v);
@@ -240,32 +208,21 @@ TEST_F(SulDesktop, IlRifiutoDelDettaglioStaDavantiAlMenu)
     ASSERT_TRUE(AttendiFinche([&] { return (ed = Aperta<frmPNDettDiv>()) != nullptr; }));
     AttendiAzioniDifferite(*ed);
     ASSERT_TRUE(AttendiFinche([&] { return ed->isActiveWindow(); }));
-    frmPrincipale principale;
-    gfrmPrincipale = &principale;
-    const AgganciProgramma agganci = ggAgganci();
-    ggAgganci().ChiudiForms = [] { return ChiudiForms(); };
-    ggAgganci().FinestreCaricate = [] { return static_cast<int>(Finestra::Caricate().size()); };
+    FineDalMenu fine;
     MenuAltrui menu;
     ASSERT_TRUE(menu.AttendiAttivo());
     ASSERT_TRUE(AttendiFinche([&] { return !ed->isActiveWindow(); }));
     Vista v;
     QVariant risposta;
     {
-        SorvegliaSulDesktop sorveglia(v, *ed);
-        EseguiComandoMenu(QString(), QString(), QStringLiteral("fine"), QVariant(), risposta);
+        const SorvegliaModali sorveglia = SorvegliaSulDesktop(v, *ed);
+        risposta = fine.Esegui();
     }
-    ggAgganci() = agganci;
-    principale.timChiudi->stop();
-    gfrmPrincipale = nullptr;
     EXPECT_EQ(risposta.toString(), QStringLiteral("No Chiudi"));
     EXPECT_EQ(v.testo, QStringLiteral("Impossibile uscire senza aver inserito i dati"));
     Atteso(v);
-    const auto davanti = [&] {
-        const QList<WId> pila = PilaDelDesktop();
-        return !pila.isEmpty() && pila.last() == ed->winId();
-    };
-    EXPECT_TRUE(AttendiFinche([&] { return ed->isActiveWindow() && davanti(); }))
-        << "attivo " << ed->isActiveWindow() << ", davanti " << davanti();
+    EXPECT_TRUE(AttendiFinche([&] { return ed->isActiveWindow() && Davanti(PilaDelDesktop(), *ed); }))
+        << "attivo " << ed->isActiveWindow() << ", davanti " << Davanti(PilaDelDesktop(), *ed);
 }
 
 // Alt+C in the general lines editor (both editors ask through the same routine), as the editor
@@ -286,7 +243,7 @@ TEST_F(SulDesktop, LaDomandaDellaCancellazioneStaSopraIlDettaglio)
         }));
         Vista v;
         {
-            SorvegliaSulDesktop sorveglia(v, *ed);
+            const SorvegliaModali sorveglia = SorvegliaSulDesktop(v, *ed);
             ed->dbgRiga->setFocus();
             Premi(Qt::Key_C, Qt::AltModifier, std::nullopt, ed->dbgRiga);
             AttendiFinche([&] { return v.viste > 0; });

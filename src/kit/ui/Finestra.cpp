@@ -48,22 +48,18 @@ bool Finestra::Scarica()
 {
     if (!Caricata())
         return true;
-    if (scaricando_)
+    // An unload already running (the window closed again from within it) is not begun twice.
+    if (inChiusura().contains(this))
         return false;
     bool annulla = false;
-    scaricando_ = true;
     inChiusura().append(this);
-    const auto fine = [this] {
-        scaricando_ = false;
-        inChiusura().removeAll(this);
-    };
     try {
         Form_Unload(annulla);
     } catch (...) {
-        fine();
+        inChiusura().removeAll(this);
         throw;
     }
-    fine();
+    inChiusura().removeAll(this);
     if (annulla)
         return false;
     elenco().removeAll(this);

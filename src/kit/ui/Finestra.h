@@ -81,7 +81,6 @@ protected:
 
 private:
     QString nome_;
-    bool scaricando_ = false;
 };
 
 } // namespace pn

@@ -56,8 +56,7 @@ void PortaInPrimoPiano(QWidget &finestra)
     w.raise();
     w.activateWindow();
 #ifdef PN_XCB
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive
-        && QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
         AttivaComeBarraApplicazioni(w);
 #endif
 }
