@@ -3,7 +3,7 @@
 // with the keyboard, also when the program is not the one the operator works in. The desktop here
 // does not give the keyboard to a new window by itself (tests/schermo/desktop/rc.xml), as desktops
 // that keep a program from taking the keyboard do. Run by ctest on a desktop of its own
-// (tests/cmake/SulDesktop.sh); elsewhere the tests are skipped.
+// (scripts/sul-desktop); elsewhere the tests are skipped.
 
 #include "app/Chiusura.h"
 #include "contesto/SinkMessaggi.h"
@@ -134,7 +134,7 @@ protected:
     void SetUp() override
     {
         if (!SuUnDesktop())
-            GTEST_SKIP() << "serve un desktop X: ctest lo prepara (tests/cmake/SulDesktop.sh)";
+            GTEST_SKIP() << "serve un desktop X: ctest lo prepara (scripts/sul-desktop)";
         BancoDittaDemo::SetUp();
         // The operator's own message window, not a script.
         prima_ = InstallaSinkMessaggi(nullptr);
