@@ -167,9 +167,11 @@ void FineComando(frmPNTest &f)
 // Step 5: the lock and the working copy. Line 1 of an invoice (`pbRigaUno`) is written from the
 // header's boxes in the same unit of work, so that no entry ever stands at the last step of its load
 // without it: always for a new entry (`pbNuovo`), else only when the box holds the customer or
-// supplier the operator gave. `psRipreso` receives the step of this user's own lock taken back from
-// a program of his that is gone, empty for any other. False when the entry is in use or the copy
-// failed; a lock taken by the save of a changed rate is not kept then.
+// supplier the operator gave. One written by an earlier hand-over of the entry stays, unless the
+// box now holds another customer or supplier (or black-list supplier): what the editor shows is
+// what is posted. `psRipreso` receives the step of this user's own lock taken back from a program
+// of his that is gone, empty for any other. False when the entry is in use or the copy failed; a
+// lock taken by the save of a changed rate is not kept then.
 bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno, QString &psRipreso)
 {
     const Utilita &u = ggUtil();
@@ -178,10 +180,8 @@ bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno, QS
     std::function<void()> rigaUno;
     if (pbRigaUno)
         rigaUno = [&] {
-            // Written by an earlier hand-over of the entry, it is there already; none is made up.
-            if ((pbNuovo || !Vuoto(f.txt(150)->text()))
-                && !RigaClieFornPresente(gContesto(), f.osFilePNDetApp, anno, numReg))
-                ScriviRigaClieForn(gContesto(), f.osFilePNDetApp, f.RigaClieFornTestata());
+            if (pbNuovo || !Vuoto(f.txt(150)->text()))
+                RiscriviRigaClieForn(gContesto(), f.osFilePNDetApp, f.RigaClieFornTestata());
         };
     const bool caricato = CaricaMovInApp(anno, numReg, f.osFilePNDet, f.osFilePNDetApp, f.miAggTest,
         f.msRecLock, QStringLiteral("0"), QStringLiteral("1"), pbScad, tabellaScad(f), tabellaPagScadApp(f),
@@ -416,28 +416,6 @@ bool RigaUnoScritta(const frmPNTest &f)
     }
 }
 
-// An interrupted invoice taken back: the header, which keeps no customer or supplier and found no
-// line of the entry in the books, shows the one of line 1 among its working lines, and so does the
-// editor it hands the entry to.
-void MostraControparteInLavoro(frmPNTest &f)
-{
-    if (!Vuoto(f.txt(150)->text()))
-        return;
-    const Utilita &u = ggUtil();
-    std::optional<QString> conto;
-    try {
-        conto = ContoRigaClieForn(
-            gContesto(), f.osFilePNDetApp, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()));
-    } catch (const ErroreVb &) {
-        return;
-    }
-    if (!conto)
-        return;
-    f.txt(150)->setText(*conto);
-    DecodConto(f.txt(150), f.lab(150), f.causale.miTipoDecodCF, false, 0, false);
-    f.causale.msCodClieForn = f.txt(150)->text();
-}
-
 // An interrupted invoice whose line 1 is missing and whose header's box holds no customer or
 // supplier: its lines do not open, and the operator is asked for it in the box, which takes it
 // for the line 1 the next hand-over writes.
@@ -495,6 +473,30 @@ bool InserimentoInterrotto(const frmPNTest &f, bool pbSoloNominato)
     } catch (const ErroreVb &) {
         return false;
     }
+}
+
+bool MostraRigaUnoInLavoro(frmPNTest &f)
+{
+    const Utilita &u = ggUtil();
+    std::optional<RigaClieForn> riga;
+    try {
+        riga = LeggiRigaClieForn(
+            gContesto(), f.osFilePNDetApp, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()));
+    } catch (const ErroreVb &) {
+        return false;
+    }
+    if (!riga)
+        return false;
+    f.txt(150)->setText(riga->conto);
+    f.txt(230)->setText(u.FormatoNumero(QVariant::fromValue(riga->importoMon), f.moneta.miNumDecMon));
+    f.txt(240)->setText(u.FormatoNumero(QVariant::fromValue(riga->importo), gContesto().monDitta.numDec));
+    f.txt(300)->setText(riga->contoBlackList);
+    // Decoded as for any entry shown: the counterpart's kind and data are its own, not those of the
+    // entry shown before, for the hand-over and the VAT rows of its lines.
+    f.MostraClieForn(false);
+    f.causale.msCodClieForn = f.txt(150)->text();
+    f.MostraFornBlacklist(false);
+    return true;
 }
 
 QString TestoProtocolloPerso(const frmPNTest &f, const ProtocolloPerso &p, bool pbCancellata)
@@ -919,8 +921,8 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
     }
     // This user's insert, its hand-over broken by an interruption, is completed as a new one.
     const bool nuova = piDaIns == 1 || (interrotta && !ripreso.isEmpty());
-    if (nuova && piDaIns != 1)
-        MostraControparteInLavoro(*this);
+    if (nuova && piDaIns != 1 && Vuoto(txt(150)->text()))
+        MostraRigaUnoInLavoro(*this);
 
     const auto testo = [this](int i) { return txt(i)->text(); };
     const DatiMoneta mon = MonetaDettaglio(testo(200));

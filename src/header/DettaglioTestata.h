@@ -133,6 +133,12 @@ struct StatoDettaglioTestata
 // lock that names the program gone counts. False when the server cannot tell.
 bool InserimentoInterrotto(const frmPNTest &f, bool pbSoloNominato = false);
 
+// The invoice shown, whose books hold no line, as this user's interrupted insert left it: the header
+// shows the customer or supplier, the totals and the black-list supplier of its line 1 among its
+// working lines, as it shows those of a posted invoice's line 1, and decodes them. False when the
+// working lines hold no line 1 or cannot be read: the boxes are left as they were.
+bool MostraRigaUnoInLavoro(frmPNTest &f);
+
 // What giving up or deleting the new entry shown would leave unused, said before the question: its
 // protocol, when others have drawn past it so that the delete cannot give it back, and the
 // document number that follows it. Empty when the delete gives the protocol back, or when the

@@ -5,6 +5,7 @@
 #include "common/Decodifica.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
+#include "header/DettaglioTestata.h"
 #include "header/frmPNTest.h"
 #include "kit/ui/PaginaComandi.h"
 #include "platform/host/MenuClient.h"
@@ -101,6 +102,9 @@ void frmPNTest::MostraDett()
         lab(300)->clear();
         causale.msCodClieForn.clear();
         controparte.msFornBlackList.clear();
+        // An interrupted insert keeps its line 1 among its working lines only.
+        if (UgualeRidotto(causale.msTipoDett, "F") && InserimentoInterrotto(*this))
+            MostraRigaUnoInLavoro(*this);
         return;
     }
     txt(150)->setText(oGriglia.PrimaRiga(QStringLiteral("Conto")).toString());

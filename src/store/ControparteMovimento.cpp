@@ -174,21 +174,60 @@ bool RigaClieFornPresente(const Contesto &ctx, const QString &psTabella, int16_t
     return q.next();
 }
 
-std::optional<QString> ContoRigaClieForn(
+std::optional<RigaClieForn> LeggiRigaClieForn(
     const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg)
 {
     DbConn &db = ctx.Db();
     Lettura q = db.Leggi(ctx.gsConnessione,
         db.dialetto(ctx.gsConnessione)
-            .Primo(
-                QStringLiteral("SELECT GruppoPartita, MastroPartita, ContoPartita FROM %1 WHERE Anno = ? AND "
-                               "NumReg = ? AND RigReg = 1")
-                    .arg(TabellaRigheLavoro(psTabella))),
+            .Primo(QStringLiteral(
+                "SELECT GruppoPartita, MastroPartita, ContoPartita, TipoPartita, DareAvere, ImportoMon, "
+                "Importo, Cambio, BlackList, GruppoBlackList, MastroBlackList, ContoBlackList FROM %1 WHERE "
+                "Anno = ? AND NumReg = ? AND RigReg = 1")
+                       .arg(TabellaRigheLavoro(psTabella))),
         { QVariant(static_cast<qlonglong>(piAnno)), QVariant(static_cast<qlonglong>(plNumReg)) });
     if (!q.next())
         return std::nullopt;
-    return q.value(0).toString().trimmed() + q.value(1).toString().trimmed()
-        + q.value(2).toString().trimmed();
+    const Utilita &u = ggUtil();
+    const auto testo = [&q](int i) { return q.value(i).toString().trimmed(); };
+    // As the header shows an account: group, ledger and account joined by "-".
+    const auto conto = [&testo](int i) {
+        const QStringList parti { testo(i), testo(i + 1), testo(i + 2) };
+        return parti.join(QString()).isEmpty() ? QString() : parti.join(u'-');
+    };
+    RigaClieForn r;
+    r.anno = piAnno;
+    r.numReg = plNumReg;
+    r.conto = conto(0);
+    r.tipoConto = testo(3);
+    r.dareAvere = testo(4);
+    r.importoMon = u.CValuta(q.value(5));
+    r.importo = u.CValuta(q.value(6));
+    r.cambio = u.CDoppio(q.value(7));
+    r.blackList = testo(8);
+    r.contoBlackList = conto(9);
+    return r;
+}
+
+void RiscriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const RigaClieForn &riga)
+{
+    const auto stesso = [](const QString &a, const QString &b) {
+        const Conto x = Parti(a), y = Parti(b);
+        return x.gruppo.compare(y.gruppo, Qt::CaseInsensitive) == 0
+            && x.mastro.compare(y.mastro, Qt::CaseInsensitive) == 0
+            && x.conto.compare(y.conto, Qt::CaseInsensitive) == 0;
+    };
+    Transazione t(ctx.Db(), ctx.gsConnessione);
+    const std::optional<RigaClieForn> scritta = LeggiRigaClieForn(ctx, psTabella, riga.anno, riga.numReg);
+    if (!scritta || !stesso(scritta->conto, riga.conto)
+        || !stesso(scritta->contoBlackList, riga.contoBlackList)) {
+        if (scritta)
+            esegui(ctx,
+                QStringLiteral("DELETE FROM ") + TabellaRigheLavoro(psTabella) + QStringLiteral(" WHERE ")
+                    + righesql::Movimento(riga.anno, riga.numReg) + QStringLiteral(" AND RigReg = 1"));
+        ScriviRigaClieForn(ctx, psTabella, riga);
+    }
+    t.conferma();
 }
 
 bool CancRigheForzIva(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,

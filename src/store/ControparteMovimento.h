@@ -42,10 +42,15 @@ void ScriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const Rig
 // Whether the working lines of an entry hold line 1, its customer's or supplier's. A failing read
 // raises its error.
 bool RigaClieFornPresente(const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg);
-// The account of that line 1, its three parts as typed ("GGMMCCC"); nothing when the working lines have none.
-// A failing read raises its error.
-std::optional<QString> ContoRigaClieForn(
+// That line 1 as it stands: the two accounts as the header shows them ("GG-MM-CCC"), the kind,
+// the side, the totals and the black-list flag (its document data are not read); nothing when the
+// working lines have none. A failing read raises its error.
+std::optional<RigaClieForn> LeggiRigaClieForn(
     const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg);
+// Line 1 of the entry as `riga` gives it, in one unit of work: written when the working lines have
+// none, written afresh when theirs names another customer or supplier or another black-list
+// supplier, else left as it is. Errors are raised, nothing changed.
+void RiscriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const RigaClieForn &riga);
 
 // Removes the automatic VAT-account line with the highest line number from the working lines of
 // an entry, and for the causals with a second VAT account ("IS", "PS") the next one too; an

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 namespace pn::test {
 
@@ -24,15 +25,26 @@ inline constexpr const char *Costo = "0403001";
 inline constexpr const char *Banca = "0102001";
 inline constexpr const char *Ricavo = "0501001";
 
-class EditoriTastiera : public ::testing::TestWithParam<MotoreProva>
+// The engine of a test's parameter: the parameter itself, or the first of a (engine, case) pair.
+inline MotoreProva MotoreDi(MotoreProva m)
+{
+    return m;
+}
+template<typename Caso> MotoreProva MotoreDi(const std::tuple<MotoreProva, Caso> &parametro)
+{
+    return std::get<0>(parametro);
+}
+
+template<typename Parametro> class EditoriTastieraDi : public ::testing::TestWithParam<Parametro>
 {
 protected:
     void SetUp() override
     {
-        if (GetParam() == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
+        if (motore() == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
             GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
-        p = std::make_unique<PostazioneTasti>(GetParam());
+        p = std::make_unique<PostazioneTasti>(motore());
     }
+    MotoreProva motore() const { return MotoreDi(this->GetParam()); }
 
     QVariant valore(const QString &sql) { return p->postazione->Valore(sql); }
     QString dove() const { return QStringLiteral("Anno = %1 AND NumReg = %2").arg(p->anno).arg(numero); }
@@ -96,16 +108,17 @@ protected:
         for (int n = ed.LinPag().Modello().rowCount() + 1; n <= fine; ++n) {
             const char *importo = n == totale ? nullptr : (n == totale - 1 && totale % 2 == 1 ? "2" : "1");
             rigaDiversi(ed, n == totale ? Banca : Costo, importo);
-            if (HasFatalFailure())
+            if (::testing::Test::HasFatalFailure())
                 return;
         }
     }
 
-    // One invoice line typed: the account, the VAT code 22 and the taxable amount, F10.
-    void rigaFattura(frmPNDettFat &ed)
+    // One invoice line typed: the account (a sale's revenue unless given), the VAT code 22 and the
+    // taxable amount, F10.
+    void rigaFattura(frmPNDettFat &ed, const char *conto = Ricavo)
     {
         const int prima = ed.LinPag().Modello().rowCount();
-        p->Scrivi(QString::fromLatin1(Ricavo));
+        p->Scrivi(QString::fromLatin1(conto));
         p->Tasto(Qt::Key_Return);
         p->Scrivi(QStringLiteral("22"));
         p->Tasto(Qt::Key_Return);
@@ -119,7 +132,7 @@ protected:
     {
         while (ed.LinPag().Modello().rowCount() < fine) {
             rigaFattura(ed);
-            if (HasFatalFailure())
+            if (::testing::Test::HasFatalFailure())
                 return;
         }
     }
@@ -182,5 +195,7 @@ protected:
     QWidget *editore = nullptr;
     int numero = 0;
 };
+
+using EditoriTastiera = EditoriTastieraDi<MotoreProva>;
 
 } // namespace pn::test

@@ -36,6 +36,7 @@ struct CasoUcciso
 {
     const char *nome;
     const char *passo; // the lock's step the program is killed at
+    bool acquisto; // the entry posted meanwhile is a purchase, not the next sale
 };
 
 [[noreturn]] void FermoQui()
@@ -152,22 +153,25 @@ TEST_P(InserimentoUcciso, LoStessoUtenteLaCompletaSenzaBuchi)
                          .arg(uccisa)),
         1);
 
-    // The next sale is posted meanwhile, under the next protocol.
+    // The next sale is posted meanwhile, under the next protocol; or a purchase, the first of its
+    // register.
     OperatoreDemo o(*p->postazione);
     Fattura seconda;
     seconda.data = QDate(p->anno, 3, 12);
     seconda.dataDoc = seconda.data;
-    seconda.causale = QStringLiteral("FV");
-    seconda.descrizione = QStringLiteral("Vendita seguente");
-    seconda.clieForn = QStringLiteral("01-03-101");
+    seconda.causale = caso.acquisto ? QStringLiteral("FA") : QStringLiteral("FV");
+    seconda.descrizione = QStringLiteral("Registrazione seguente");
+    seconda.clieForn = caso.acquisto ? QStringLiteral("02-01-201") : QStringLiteral("01-03-101");
+    if (caso.acquisto)
+        seconda.numDoc = QStringLiteral("A-12");
     seconda.totale = QStringLiteral("1220,00");
-    seconda.righe << RigaFattura { QStringLiteral("05-01-001"), QStringLiteral("22"),
-        QStringLiteral("1000,00"), QStringLiteral("220,00") };
+    seconda.righe << RigaFattura { caso.acquisto ? QStringLiteral("04-01-001") : QStringLiteral("05-01-001"),
+        QStringLiteral("22"), QStringLiteral("1000,00"), QStringLiteral("220,00") };
     const int dopo = o.Registra(seconda);
     ASSERT_EQ(intero(QStringLiteral("SELECT NumProt FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
                          .arg(p->anno)
                          .arg(dopo)),
-        2);
+        caso.acquisto ? 1 : 2);
 
     // The killed sale, from the search: Alt+R, a click in the number's box, its number, Alt+R, F10.
     p->postazione->risposte.Azzera();
@@ -180,6 +184,10 @@ TEST_P(InserimentoUcciso, LoStessoUtenteLaCompletaSenzaBuchi)
     p->Tasto(Qt::Key_R, Qt::AltModifier);
     ASSERT_EQ(t.ogComPag->Modo(), ModoPagina::Visualizza) << qPrintable(detti());
     ASSERT_EQ(t.txt(10)->text().toInt(), uccisa);
+    // With its lines loaded, its customer is shown: its line 1's.
+    if (QString::fromLatin1(caso.passo) == u"1") {
+        EXPECT_EQ(t.txt(150)->text(), QStringLiteral("01-03-101"));
+    }
     p->Tasto(Qt::Key_F10);
     if (!editoreAperto()) {
         // Killed before its line 1 was written: the header asks for the customer in its box.
@@ -210,6 +218,15 @@ TEST_P(InserimentoUcciso, LoStessoUtenteLaCompletaSenzaBuchi)
                          .arg(p->anno)
                          .arg(uccisa)),
         1);
+    // Its VAT rows carry its customer with the customer's kind, whatever the window showed before.
+    EXPECT_EQ(p->postazione
+                  ->Valore(QStringLiteral("SELECT MIN(TipoPartita) || MAX(TipoPartita) || '|' || "
+                                          "MIN(ContoPartita) || MAX(ContoPartita) FROM MovPnIva WHERE "
+                                          "Anno = %1 AND NumReg = %2")
+                               .arg(p->anno)
+                               .arg(uccisa))
+                  .toString(),
+        QStringLiteral("33|101101"));
     EXPECT_EQ(BuchiNellaNumerazione(p->postazione->conn, p->postazione->chiave,
                   QStringLiteral(
                       "SELECT T.NumProt FROM MovPnTes T INNER JOIN Causali C ON C.Causale = T.Causale WHERE "
@@ -226,8 +243,10 @@ TEST_P(InserimentoUcciso, LoStessoUtenteLaCompletaSenzaBuchi)
 }
 
 const CasoUcciso CasiUccisi[] = {
-    { "PrimaDelleRighe", "0" },
-    { "ConLeRigheAperte", "1" },
+    { "PrimaDelleRighe", "0", false },
+    { "ConLeRigheAperte", "1", false },
+    // Regression: its VAT rows took the supplier's kind of the purchase the window had shown last.
+    { "ConLeRigheAperteDopoUnAcquisto", "1", true },
 };
 
 INSTANTIATE_TEST_SUITE_P(Casi, InserimentoUcciso,

@@ -43,20 +43,22 @@ protected:
     QString testoDi(const QString &sql) { return leggi(sql).toString().trimmed(); }
     QString detti() const { return st->postazione->risposte.Testi().join(u'|'); }
 
-    // The sales register's last protocol of the year.
-    int protocolloVendite()
+    // The last protocol of the year of the VAT register `registro` ("V" sales, "A" purchases).
+    int protocollo(const QString &registro)
     {
         return intero(
-            QStringLiteral("SELECT NumDoc FROM LibriIva WHERE Anno = %1 AND TipoReg = 'V' AND Pref = '.'")
-                .arg(st->anno));
+            QStringLiteral("SELECT NumDoc FROM LibriIva WHERE Anno = %1 AND TipoReg = '%2' AND Pref = '.'")
+                .arg(st->anno)
+                .arg(registro));
     }
+    int protocolloVendite() { return protocollo(QStringLiteral("V")); }
 
-    // A sale's header saved under the register's next protocol, the document taking its number, as
-    // the save of a new invoice writes it (a transfer's, with no protocol): nothing else of it in the
-    // books. Its number.
+    // A sale's (or, "FA", a purchase's) header saved under its register's next protocol, the
+    // document taking its number, as the save of a new invoice writes it (a transfer's, with no
+    // protocol): nothing else of it in the books. Its number.
     int testataSenzaRighe(const QString &causale = QStringLiteral("FV"))
     {
-        if (causale != u"FV") {
+        if (causale != u"FV" && causale != u"FA") {
             const int n
                 = intero(QStringLiteral("SELECT MAX(NumReg) FROM MovPnTes WHERE Anno = %1").arg(st->anno))
                 + 1;
@@ -69,24 +71,29 @@ protected:
                        .arg(causale));
             return n;
         }
-        const int prot = protocolloVendite() + 1;
+        const QString registro = causale == u"FA" ? QStringLiteral("A") : QStringLiteral("V");
+        const int prot = protocollo(registro) + 1;
         const int n
             = intero(QStringLiteral("SELECT MAX(NumReg) FROM MovPnTes WHERE Anno = %1").arg(st->anno)) + 1;
         const QString data = QStringLiteral("'%1-03-10'").arg(st->anno);
         esegui(QStringLiteral(
             "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, DescrLib, PreProt, NumProt, "
             "DataProt, PreDoc, NumDoc, DataDoc, Moneta, Cambio, InValuta, BlackList, RifAnniPrec, "
-            "OperazRilev, IvaPerCassa) VALUES (%1, %2, %3, 'FV', 'Vendita interrotta', '.', %4, "
+            "OperazRilev, IvaPerCassa) VALUES (%1, %2, %3, '%5', '%6', '.', %4, "
             "%3, '.', '%4', %3, 'Euro', 1, 'N', 'N', 'N', 'N', 'N')")
                    .arg(st->anno)
                    .arg(n)
                    .arg(data)
-                   .arg(prot));
+                   .arg(prot)
+                   .arg(causale,
+                       registro == u"A" ? QStringLiteral("Acquisto interrotto")
+                                        : QStringLiteral("Vendita interrotta")));
         esegui(QStringLiteral("UPDATE LibriIva SET NumDoc = %1, DataUltDoc = %2 WHERE Anno = %3 AND TipoReg "
-                              "= 'V' AND Pref = '.'")
+                              "= '%4' AND Pref = '.'")
                    .arg(prot)
                    .arg(data)
-                   .arg(st->anno));
+                   .arg(st->anno)
+                   .arg(registro));
         return n;
     }
 

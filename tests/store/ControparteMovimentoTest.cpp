@@ -220,6 +220,84 @@ TEST_P(ControparteMovimento, RigaUnoInUnaTabellaCheNonELavoroNonScriveNulla)
     EXPECT_EQ(Conta(QStringLiteral("MovPnDett")), 0);
 }
 
+struct CasoRiscrittura
+{
+    const char *nome;
+    const char *scritto; // the account of line 1 among the working lines; none: no line 1
+    const char *scrittoBlackList;
+    const char *testata; // the account the header gives
+    const char *testataBlackList;
+    bool riscritta; // line 1 is the header's afterwards
+};
+
+class RiscritturaRigaUno : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoRiscrittura>>,
+                           public BaseControparte
+{
+protected:
+    void SetUp() override
+    {
+        if (!Prepara(std::get<0>(GetParam())))
+            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
+    }
+    void TearDown() override { Libera(); }
+    static RigaClieForn Riga(const char *conto, const char *blackList, const char *importo)
+    {
+        RigaClieForn r;
+        r.anno = 2026;
+        r.numReg = 7;
+        r.tipoConto = QStringLiteral("3");
+        r.conto = QString::fromLatin1(conto);
+        r.dareAvere = QStringLiteral("D");
+        r.importoMon = Eur(importo);
+        r.importo = Eur(importo);
+        r.cambio = 1;
+        r.blackList = QStringLiteral("N");
+        r.contoBlackList = QString::fromLatin1(blackList);
+        return r;
+    }
+};
+
+// Line 1 of an interrupted invoice taken back, against the counterpart its header shows: the one it
+// names is kept as the lines editor left it; another is replaced, not kept beside it, and the
+// entry's other lines stay.
+TEST_P(RiscritturaRigaUno, ScrittaSoloSeMancaONominaUnAltro)
+{
+    const CasoRiscrittura &c = std::get<1>(GetParam());
+    if (c.scritto)
+        ScriviRigaClieForn(
+            ctxMario, QStringLiteral("MovPnDettApp"), Riga(c.scritto, c.scrittoBlackList, "5"));
+    esegui(QStringLiteral(
+        "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
+        "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo, Cambio) VALUES (2026, 7, 2, "
+        "2, '1', '05', '01', '001', 'A', 5, 5, 1)"));
+    RiscriviRigaClieForn(ctxMario, QStringLiteral("MovPnDettApp"), Riga(c.testata, c.testataBlackList, "9"));
+
+    const std::optional<RigaClieForn> r
+        = LeggiRigaClieForn(ctxMario, QStringLiteral("MovPnDettApp"), 2026, 7);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), QStringLiteral("RigReg = 1")), 1);
+    const char *conto = c.riscritta ? c.testata : c.scritto;
+    const char *blackList = c.riscritta ? c.testataBlackList : c.scrittoBlackList;
+    const auto cifre = [](QString conto) { return conto.remove(u'-'); };
+    EXPECT_EQ(cifre(r->conto), cifre(QString::fromLatin1(conto)));
+    EXPECT_EQ(cifre(r->contoBlackList), cifre(QString::fromLatin1(blackList)));
+    EXPECT_EQ(r->importoMon, Eur(c.riscritta ? "9" : "5"));
+    EXPECT_EQ(r->tipoConto, u"3");
+    EXPECT_EQ(
+        Conta(QStringLiteral("MovPnDettApp"), QStringLiteral("RigReg = 2 AND ContoPartita = '001'")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, RiscritturaRigaUno,
+    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+        ::testing::Values(CasoRiscrittura { "Mancante", nullptr, nullptr, "01-03-101", "", true },
+            CasoRiscrittura { "LoStessoCliente", "01-03-101", "02-01-201", "0103101", "0201201", false },
+            CasoRiscrittura { "UnAltroCliente", "01-03-101", "", "01-03-102", "", true },
+            CasoRiscrittura {
+                "UnAltroFornitoreBlackList", "01-03-101", "02-01-201", "01-03-101", "02-01-204", true },
+            CasoRiscrittura {
+                "IlFornitoreBlackListTolto", "01-03-101", "02-01-201", "01-03-101", "", true })),
+    [](const auto &info) { return NomeMotoreCaso(info); });
+
 // --- the automatic VAT lines of the working copy ----------------------------------------------------
 
 struct CasoForzIva

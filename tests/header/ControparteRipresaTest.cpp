@@ -1,0 +1,243 @@
+// The customer or supplier of an invoice and its kind, on every way an invoice reaches its lines
+// editor after another entry went through the journal window: typed new, changed once saved, or
+// an insert interrupted with its lines loaded (this user's lock left at step "1" by a program of his
+// that is gone, line 1 among its working lines) taken back. What the header shows is what the
+// editor shows, and what is posted: line 1 and the VAT rows carry the counterpart's account and its
+// own kind ("3" customer, "2" supplier).
+
+#include "header/SenzaRighe.h"
+
+#include "annodemo/OperatoreDemo.h"
+
+#include <unistd.h>
+
+namespace pn::test {
+namespace {
+
+// The entry that went through the window before.
+enum class Prima { Niente, Vendita, Acquisto };
+// How the invoice reaches its lines.
+enum class Via {
+    Nuova, // typed new
+    Cambiata, // saved before, its lines opened again and one added
+    Ripresa, // an interrupted insert with its lines loaded, taken back
+    RipresaAlPasso0, // one interrupted before its lines were loaded: no line 1 yet
+    RipresaDopoLaFine, // shown while its program still ran, taken back once the program is gone
+};
+
+struct CasoControparte
+{
+    const char *nome;
+    Prima prima;
+    Via via;
+    const char *causale; // "FV" a sale, "FA" a purchase
+    const char *digitato; // typed into the header's box before the lines open; none: kept
+    const char *conto; // the counterpart posted
+    const char *tipo; // its kind on line 1 and on the VAT rows
+};
+
+class ControparteFattura : public EditoriTastieraDi<std::tuple<MotoreProva, CasoControparte>>,
+                           protected SenzaRighe
+{
+protected:
+    void SetUp() override
+    {
+        EditoriTastieraDi::SetUp();
+        st = p.get();
+    }
+    const CasoControparte &caso() const { return std::get<1>(GetParam()); }
+    static bool vendita(const char *causale) { return QString::fromLatin1(causale) == u"FV"; }
+
+    // An invoice of 10 or 12 March, one line of 10 at 22%, as the operator types it: a sale to
+    // Bianchi or a purchase from Esposito.
+    static Fattura fattura(const char *causale, int giorno, const QString &descrizione)
+    {
+        const int anno = QDate::currentDate().year();
+        Fattura f;
+        f.data = QDate(anno, 3, giorno);
+        f.dataDoc = f.data;
+        f.causale = QString::fromLatin1(causale);
+        f.descrizione = descrizione;
+        f.totale = QStringLiteral("12,20");
+        if (vendita(causale)) {
+            f.clieForn = QStringLiteral("01-03-101");
+            f.righe << RigaFattura { QStringLiteral("05-01-001"), QStringLiteral("22"),
+                QStringLiteral("10,00"), QStringLiteral("2,20") };
+        } else {
+            f.numDoc = QStringLiteral("A-%1").arg(giorno);
+            f.clieForn = QStringLiteral("02-01-201");
+            f.righe << RigaFattura { QStringLiteral("04-01-001"), QStringLiteral("22"),
+                QStringLiteral("10,00"), QStringLiteral("2,20") };
+        }
+        return f;
+    }
+
+    // The interrupted insert of an invoice, to Bianchi or from Esposito: its header saved with the
+    // counterpart's payment terms, this user's lock at step "1" and line 1 among its working lines
+    // as the hand-over writes it, or (`via` RipresaAlPasso0) the lock at step "0" alone; the lock
+    // names a program of his that is gone, or (RipresaDopoLaFine) one that still runs here.
+    int interrotta(const char *causale, Via via)
+    {
+        const int n = testataSenzaRighe(QString::fromLatin1(causale));
+        blocca(n, ggComLock().Utente(),
+            via == Via::RipresaAlPasso0 ? QStringLiteral("0") : QStringLiteral("1"),
+            ComLock::TestoDetentore(
+                ggComLock().Postazione(), via == Via::RipresaDopoLaFine ? ::getppid() : PidTerminato()));
+        const bool v = vendita(causale);
+        esegui(QStringLiteral(
+            "UPDATE MovPnTes SET Pagamento = (SELECT Pagamento FROM PianoConti WHERE "
+            "Gruppo = '%3' AND Mastro = '%4' AND Conto = '%5') WHERE Anno = %1 AND NumReg = %2")
+                   .arg(st->anno)
+                   .arg(n)
+                   .arg(v ? QStringLiteral("01") : QStringLiteral("02"))
+                   .arg(v ? QStringLiteral("03") : QStringLiteral("01"))
+                   .arg(v ? QStringLiteral("101") : QStringLiteral("201")));
+        if (via == Via::RipresaAlPasso0)
+            return n;
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, PreProt, NumProt, DataProt, PreDoc, "
+            "NumDoc, DataDoc, TipoPartita, GruppoPartita, MastroPartita, ContoPartita, DareAvere, "
+            "ImportoMon, Importo, Cambio, BlackList) SELECT Anno, NumReg, 1, 1, PreProt, NumProt, DataProt, "
+            "PreDoc, NumDoc, DataDoc, '%3', '%4', '%5', '%6', '%7', 12.2, 12.2, 1, 'N' FROM MovPnTes WHERE "
+            "Anno = %1 AND NumReg = %2")
+                   .arg(st->anno)
+                   .arg(n)
+                   .arg(v ? QStringLiteral("3") : QStringLiteral("2"))
+                   .arg(v ? QStringLiteral("01") : QStringLiteral("02"))
+                   .arg(v ? QStringLiteral("03") : QStringLiteral("01"))
+                   .arg(v ? QStringLiteral("101") : QStringLiteral("201"))
+                   .arg(v ? QStringLiteral("D") : QStringLiteral("A")));
+        return n;
+    }
+
+    // A code typed over the one in the header's box: a click in it, the text selected, the code,
+    // Enter.
+    void digitaControparte(const char *codice)
+    {
+        QLineEdit *box = st->f->txt(150);
+        QTest::mouseClick(box, Qt::LeftButton);
+        p->Attendi();
+        p->Tasto(Qt::Key_Home);
+        p->Tasto(Qt::Key_End, Qt::ShiftModifier);
+        p->Scrivi(QString::fromLatin1(codice));
+        p->Tasto(Qt::Key_Return);
+    }
+
+    QString riga1(const QString &colonne)
+    {
+        return testoDi(
+            QStringLiteral("SELECT %1 FROM MovPnDett WHERE %2 AND RigReg = 1").arg(colonne, dove()));
+    }
+};
+
+const QString ContoRiga = QStringLiteral("GruppoPartita || '-' || MastroPartita || '-' || ContoPartita");
+
+// Regression: an interrupted invoice taken back showed no customer in the header, which took a
+// different one typed there for the editor while line 1 kept the old one, posted without a word;
+// and its VAT rows took the kind of the counterpart the window had decoded last ("0" with none,
+// "2" after a purchase) instead of its own.
+TEST_P(ControparteFattura, LaControparteMostrataELaContabilizzataColSuoTipo)
+{
+    const CasoControparte &c = caso();
+    frmPNTest &t = *p->f;
+    OperatoreDemo o(*p->postazione);
+    const bool ripresa = c.via != Via::Nuova && c.via != Via::Cambiata;
+    int n = 0;
+    if (ripresa)
+        n = interrotta(c.causale, c.via);
+    else if (c.via == Via::Cambiata)
+        n = o.Registra(fattura(c.causale, 10, QStringLiteral("Da cambiare")));
+    if (c.prima != Prima::Niente)
+        o.Registra(fattura(c.prima == Prima::Vendita ? "FV" : "FA", 12, QStringLiteral("Prima")));
+    if (c.via == Via::Nuova) {
+        n = o.Registra(fattura(c.causale, 10, QStringLiteral("Nuova")));
+        numero = n;
+    } else {
+        ASSERT_NO_FATAL_FAILURE(mostraDaCapo(n));
+        numero = n;
+        if (c.via == Via::Ripresa) {
+            // Shown, the interrupted invoice names the counterpart of its line 1.
+            EXPECT_EQ(t.txt(150)->text(),
+                vendita(c.causale) ? QStringLiteral("01-03-101") : QStringLiteral("02-01-201"));
+            EXPECT_FALSE(t.lab(150)->text().trimmed().isEmpty());
+        } else if (ripresa) {
+            // Without line 1, or not interrupted while its program runs, it names none.
+            EXPECT_EQ(t.txt(150)->text(), QString());
+        }
+        p->postazione->risposte.Azzera();
+        if (c.via == Via::RipresaAlPasso0) {
+            // Its lines wait for the counterpart in the header's box.
+            p->Tasto(Qt::Key_F10);
+            ASSERT_EQ(editoreAperto(), nullptr);
+            EXPECT_TRUE(detti().contains(QStringLiteral("manca la riga del cliente o del fornitore")))
+                << qPrintable(detti());
+        }
+        if (c.via == Via::RipresaDopoLaFine)
+            // Its program ends, killed: the lock names a program gone.
+            esegui(QStringLiteral("UPDATE LockGest SET Varie = '%1' WHERE Anno = %2 AND NumReg = %3")
+                       .arg(ComLock::TestoDetentore(ggComLock().Postazione(), PidTerminato()))
+                       .arg(p->anno)
+                       .arg(n));
+        if (c.digitato)
+            digitaControparte(c.digitato);
+        p->Tasto(Qt::Key_F10);
+        frmPNDettFat *ed = editoreAperto();
+        ASSERT_NE(ed, nullptr) << qPrintable(detti());
+        EXPECT_EQ(ed->membri.obInIns, ripresa);
+        EXPECT_EQ(ed->txt(170)->text(), QString::fromLatin1(c.conto));
+        QTest::mouseClick(ed->txt(20), Qt::LeftButton);
+        p->Attendi();
+        if (ed->LinPag().StatoLinPag() != 2)
+            p->Tasto(Qt::Key_N, Qt::AltModifier);
+        ASSERT_NO_FATAL_FAILURE(rigaFattura(*ed, vendita(c.causale) ? Ricavo : Costo));
+        ASSERT_NO_FATAL_FAILURE(chiudiFattura(*ed));
+    }
+
+    // What was shown is posted, with its own kind, on line 1 and on every VAT row.
+    EXPECT_EQ(riga1(ContoRiga + QStringLiteral(" || '|' || TipoPartita")),
+        QString::fromLatin1(c.conto) + u'|' + QString::fromLatin1(c.tipo))
+        << qPrintable(detti());
+    const int righeIva = intero(QStringLiteral("SELECT COUNT(*) FROM MovPnIva WHERE ") + dove());
+    EXPECT_GT(righeIva, 0);
+    EXPECT_EQ(
+        testoDi(QStringLiteral("SELECT MIN(TipoPartita) || MAX(TipoPartita) || '|' || MIN(%1) || '|' || "
+                               "MAX(%1) FROM MovPnIva WHERE %2")
+                    .arg(ContoRiga, dove())),
+        QString::fromLatin1(c.tipo) + QString::fromLatin1(c.tipo) + u'|' + QString::fromLatin1(c.conto) + u'|'
+            + QString::fromLatin1(c.conto));
+    // Its due dates too.
+    const QString scadenze
+        = QStringLiteral(" FROM Scadenze WHERE AnnoReg = %1 AND NumReg = %2").arg(p->anno).arg(n);
+    EXPECT_GT(intero(QStringLiteral("SELECT COUNT(*)") + scadenze), 0);
+    EXPECT_EQ(
+        testoDi(QStringLiteral("SELECT MIN(Tipo) || MAX(Tipo) || '|' || MIN(GruppoScad || '-' || MastroScad "
+                               "|| '-' || ContoScad) || '|' || MAX(GruppoScad || '-' || MastroScad || '-' || "
+                               "ContoScad)")
+            + scadenze),
+        QString::fromLatin1(c.tipo) + QString::fromLatin1(c.tipo) + u'|' + QString::fromLatin1(c.conto) + u'|'
+            + QString::fromLatin1(c.conto));
+    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
+    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")), 0);
+}
+
+const CasoControparte CasiControparte[] = {
+    { "VenditaRipresaSenzaNullaPrima", Prima::Niente, Via::Ripresa, "FV", nullptr, "01-03-101", "3" },
+    { "VenditaRipresaDopoUnAcquisto", Prima::Acquisto, Via::Ripresa, "FV", nullptr, "01-03-101", "3" },
+    { "AcquistoRipresoDopoUnaVendita", Prima::Vendita, Via::Ripresa, "FA", nullptr, "02-01-201", "2" },
+    { "VenditaRipresaConUnAltroCliente", Prima::Acquisto, Via::Ripresa, "FV", "0103102", "01-03-102", "3" },
+    { "VenditaRipresaAlPasso0DopoUnAcquisto", Prima::Acquisto, Via::RipresaAlPasso0, "FV", "0103101",
+        "01-03-101", "3" },
+    { "VenditaRipresaDopoLaFineDelSuoProgramma", Prima::Acquisto, Via::RipresaDopoLaFine, "FV", nullptr,
+        "01-03-101", "3" },
+    { "VenditaNuovaDopoUnAcquisto", Prima::Acquisto, Via::Nuova, "FV", nullptr, "01-03-101", "3" },
+    { "AcquistoNuovoDopoUnaVendita", Prima::Vendita, Via::Nuova, "FA", nullptr, "02-01-201", "2" },
+    { "VenditaCambiataDopoUnAcquisto", Prima::Acquisto, Via::Cambiata, "FV", nullptr, "01-03-101", "3" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Casi, ControparteFattura,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiControparte)),
+    [](const auto &info) { return NomeMotoreCaso(info); });
+
+} // namespace
+} // namespace pn::test
