@@ -310,7 +310,8 @@ bool EditoreMostrato(const frmPNTest &f)
 // The entry `m` waiting for the server, with the boxes of the header that only its line 1 keeps.
 NuovaInAttesa InAttesa(const frmPNTest &f, const MovimentoDaCancellare &m, bool salvata)
 {
-    return { m, f.txt(150)->text(), f.txt(230)->text(), f.txt(240)->text(), f.txt(300)->text(), salvata };
+    const BoxRigaUno b = BoxRigaUnoDi(f);
+    return { m, b.clieForn, b.totDocumMon, b.totDocum, b.fornBlackList, salvata };
 }
 
 // The return of an editor that never showed for a new entry: the entry taken back whole.
@@ -475,6 +476,24 @@ bool InserimentoInterrotto(const frmPNTest &f, bool pbSoloNominato)
     }
 }
 
+BoxRigaUno BoxRigaUnoDi(const frmPNTest &f)
+{
+    return { f.txt(150)->text(), f.txt(230)->text(), f.txt(240)->text(), f.txt(300)->text() };
+}
+
+void MostraBoxRigaUno(frmPNTest &f, const BoxRigaUno &b)
+{
+    f.txt(150)->setText(b.clieForn);
+    f.txt(230)->setText(b.totDocumMon);
+    f.txt(240)->setText(b.totDocum);
+    f.txt(300)->setText(b.fornBlackList);
+    // Decoded as for any entry shown: the counterpart's kind and data are its own, not those of the
+    // entry shown before, for the hand-over and the VAT rows of its lines.
+    f.MostraClieForn(false);
+    f.causale.msCodClieForn = f.txt(150)->text();
+    f.MostraFornBlacklist(false);
+}
+
 bool MostraRigaUnoInLavoro(frmPNTest &f)
 {
     const Utilita &u = ggUtil();
@@ -487,16 +506,19 @@ bool MostraRigaUnoInLavoro(frmPNTest &f)
     }
     if (!riga)
         return false;
-    f.txt(150)->setText(riga->conto);
-    f.txt(230)->setText(u.FormatoNumero(QVariant::fromValue(riga->importoMon), f.moneta.miNumDecMon));
-    f.txt(240)->setText(u.FormatoNumero(QVariant::fromValue(riga->importo), gContesto().monDitta.numDec));
-    f.txt(300)->setText(riga->contoBlackList);
-    // Decoded as for any entry shown: the counterpart's kind and data are its own, not those of the
-    // entry shown before, for the hand-over and the VAT rows of its lines.
-    f.MostraClieForn(false);
-    f.causale.msCodClieForn = f.txt(150)->text();
-    f.MostraFornBlacklist(false);
+    MostraBoxRigaUno(f,
+        { riga->conto, u.FormatoNumero(QVariant::fromValue(riga->importoMon), f.moneta.miNumDecMon),
+            u.FormatoNumero(QVariant::fromValue(riga->importo), gContesto().monDitta.numDec),
+            riga->contoBlackList });
     return true;
+}
+
+void MostraDettDopoSalva(frmPNTest &f)
+{
+    const BoxRigaUno b = BoxRigaUnoDi(f);
+    f.MostraDett();
+    if (UgualeRidotto(f.causale.msTipoDett, "F") && f.oGriglia.Modello().rowCount() == 0)
+        MostraBoxRigaUno(f, b);
 }
 
 QString TestoProtocolloPerso(const frmPNTest &f, const ProtocolloPerso &p, bool pbCancellata)
@@ -809,13 +831,7 @@ bool frmPNTest::mostraDaConsegnare(const NuovaInAttesa &n)
     }
     // The books hold these only on line 1, which the entry has not got yet: shown or read again,
     // the page has them as the operator typed them.
-    txt(150)->setText(n.clieForn);
-    txt(230)->setText(n.totDocumMon);
-    txt(240)->setText(n.totDocum);
-    txt(300)->setText(n.fornBlackList);
-    MostraClieForn(false);
-    causale.msCodClieForn = txt(150)->text();
-    MostraFornBlacklist(false);
+    MostraBoxRigaUno(*this, { n.clieForn, n.totDocumMon, n.totDocum, n.fornBlackList });
     return true;
 }
 

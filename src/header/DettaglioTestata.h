@@ -133,11 +133,26 @@ struct StatoDettaglioTestata
 // lock that names the program gone counts. False when the server cannot tell.
 bool InserimentoInterrotto(const frmPNTest &f, bool pbSoloNominato = false);
 
+// The boxes of the header that only line 1 of an invoice holds: the customer or supplier, the
+// totals and the black-list supplier.
+struct BoxRigaUno
+{
+    QString clieForn, totDocumMon, totDocum, fornBlackList;
+};
+BoxRigaUno BoxRigaUnoDi(const frmPNTest &f);
+// Those boxes filled, and decoded as the header decodes them for any entry shown.
+void MostraBoxRigaUno(frmPNTest &f, const BoxRigaUno &b);
+
 // The invoice shown, whose books hold no line, as this user's interrupted insert left it: the header
-// shows the customer or supplier, the totals and the black-list supplier of its line 1 among its
-// working lines, as it shows those of a posted invoice's line 1, and decodes them. False when the
-// working lines hold no line 1 or cannot be read: the boxes are left as they were.
+// shows the boxes above from its line 1 among its working lines, as it shows them from a posted
+// invoice's line 1. False when the working lines hold no line 1 or cannot be read: the boxes are
+// left as they were.
 bool MostraRigaUnoInLavoro(frmPNTest &f);
+
+// The grid of the entry shown read again once its header's save changed its lines: an invoice whose
+// books hold no line keeps those boxes as the operator left them, for its next hand-over to write
+// into its line 1, rather than lose them without a word.
+void MostraDettDopoSalva(frmPNTest &f);
 
 // What giving up or deleting the new entry shown would leave unused, said before the question: its
 // protocol, when others have drawn past it so that the delete cannot give it back, and the

@@ -6,6 +6,7 @@
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
 #include "header/CancellaTestata.h"
+#include "header/DettaglioTestata.h"
 #include "header/ValoriSalvaTestata.h"
 #include "header/frmPNTest.h"
 #include "kit/ui/MarcaErrore.h"
@@ -664,7 +665,7 @@ QVariant SalvaTestata::dopoSalva(QVariant &pvRit, QVariantList &pvArray)
         if (fatto) {
             SalDatiBase(false);
             if (pbModifDett)
-                f_.MostraDett();
+                MostraDettDopoSalva(f_);
         }
     } else {
         // A new entry is committed with its lock (step "0"), which the hand-over to the lines

@@ -32,6 +32,7 @@ struct CasoControparte
     Via via;
     const char *causale; // "FV" a sale, "FA" a purchase
     const char *digitato; // typed into the header's box before the lines open; none: kept
+    const char *documento; // a document number typed too, so that the header's save changes lines
     const char *conto; // the counterpart posted
     const char *tipo; // its kind on line 1 and on the VAT rows
 };
@@ -83,43 +84,41 @@ protected:
             via == Via::RipresaAlPasso0 ? QStringLiteral("0") : QStringLiteral("1"),
             ComLock::TestoDetentore(
                 ggComLock().Postazione(), via == Via::RipresaDopoLaFine ? ::getppid() : PidTerminato()));
-        const bool v = vendita(causale);
-        esegui(QStringLiteral(
-            "UPDATE MovPnTes SET Pagamento = (SELECT Pagamento FROM PianoConti WHERE "
-            "Gruppo = '%3' AND Mastro = '%4' AND Conto = '%5') WHERE Anno = %1 AND NumReg = %2")
-                   .arg(st->anno)
-                   .arg(n)
-                   .arg(v ? QStringLiteral("01") : QStringLiteral("02"))
-                   .arg(v ? QStringLiteral("03") : QStringLiteral("01"))
-                   .arg(v ? QStringLiteral("101") : QStringLiteral("201")));
+        // Bianchi, a customer in debit, or Esposito, a supplier in credit.
+        const QStringList c = vendita(causale)
+            ? QStringList { QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"),
+                  QStringLiteral("3"), QStringLiteral("D") }
+            : QStringList { QStringLiteral("02"), QStringLiteral("01"), QStringLiteral("201"),
+                  QStringLiteral("2"), QStringLiteral("A") };
+        const QString movimento = QStringLiteral(" WHERE Anno = %1 AND NumReg = %2").arg(st->anno).arg(n);
+        esegui(
+            QStringLiteral("UPDATE MovPnTes SET Pagamento = (SELECT Pagamento FROM PianoConti WHERE Gruppo = "
+                           "'%1' AND Mastro = '%2' AND Conto = '%3')")
+                .arg(c.at(0), c.at(1), c.at(2))
+            + movimento);
         if (via == Via::RipresaAlPasso0)
             return n;
-        esegui(QStringLiteral(
-            "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, PreProt, NumProt, DataProt, PreDoc, "
-            "NumDoc, DataDoc, TipoPartita, GruppoPartita, MastroPartita, ContoPartita, DareAvere, "
-            "ImportoMon, Importo, Cambio, BlackList) SELECT Anno, NumReg, 1, 1, PreProt, NumProt, DataProt, "
-            "PreDoc, NumDoc, DataDoc, '%3', '%4', '%5', '%6', '%7', 12.2, 12.2, 1, 'N' FROM MovPnTes WHERE "
-            "Anno = %1 AND NumReg = %2")
-                   .arg(st->anno)
-                   .arg(n)
-                   .arg(v ? QStringLiteral("3") : QStringLiteral("2"))
-                   .arg(v ? QStringLiteral("01") : QStringLiteral("02"))
-                   .arg(v ? QStringLiteral("03") : QStringLiteral("01"))
-                   .arg(v ? QStringLiteral("101") : QStringLiteral("201"))
-                   .arg(v ? QStringLiteral("D") : QStringLiteral("A")));
+        esegui(
+            QStringLiteral(
+                "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, PreProt, NumProt, DataProt, PreDoc, "
+                "NumDoc, DataDoc, TipoPartita, GruppoPartita, MastroPartita, ContoPartita, DareAvere, "
+                "ImportoMon, Importo, Cambio, BlackList) SELECT Anno, NumReg, 1, 1, PreProt, NumProt, "
+                "DataProt, "
+                "PreDoc, NumDoc, DataDoc, '%4', '%1', '%2', '%3', '%5', 12.2, 12.2, 1, 'N' FROM MovPnTes")
+                .arg(c.at(0), c.at(1), c.at(2), c.at(3), c.at(4))
+            + movimento);
         return n;
     }
 
-    // A code typed over the one in the header's box: a click in it, the text selected, the code,
-    // Enter.
-    void digitaControparte(const char *codice)
+    // A text typed over the one in a box of the header: a click in it, the text selected, the
+    // text, Enter.
+    void digita(int indice, const char *testo)
     {
-        QLineEdit *box = st->f->txt(150);
-        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::mouseClick(st->f->txt(indice), Qt::LeftButton);
         p->Attendi();
         p->Tasto(Qt::Key_Home);
         p->Tasto(Qt::Key_End, Qt::ShiftModifier);
-        p->Scrivi(QString::fromLatin1(codice));
+        p->Scrivi(QString::fromLatin1(testo));
         p->Tasto(Qt::Key_Return);
     }
 
@@ -178,8 +177,10 @@ TEST_P(ControparteFattura, LaControparteMostrataELaContabilizzataColSuoTipo)
                        .arg(ComLock::TestoDetentore(ggComLock().Postazione(), PidTerminato()))
                        .arg(p->anno)
                        .arg(n));
+        if (c.documento)
+            digita(120, c.documento);
         if (c.digitato)
-            digitaControparte(c.digitato);
+            digita(150, c.digitato);
         p->Tasto(Qt::Key_F10);
         frmPNDettFat *ed = editoreAperto();
         ASSERT_NE(ed, nullptr) << qPrintable(detti());
@@ -221,17 +222,24 @@ TEST_P(ControparteFattura, LaControparteMostrataELaContabilizzataColSuoTipo)
 }
 
 const CasoControparte CasiControparte[] = {
-    { "VenditaRipresaSenzaNullaPrima", Prima::Niente, Via::Ripresa, "FV", nullptr, "01-03-101", "3" },
-    { "VenditaRipresaDopoUnAcquisto", Prima::Acquisto, Via::Ripresa, "FV", nullptr, "01-03-101", "3" },
-    { "AcquistoRipresoDopoUnaVendita", Prima::Vendita, Via::Ripresa, "FA", nullptr, "02-01-201", "2" },
-    { "VenditaRipresaConUnAltroCliente", Prima::Acquisto, Via::Ripresa, "FV", "0103102", "01-03-102", "3" },
-    { "VenditaRipresaAlPasso0DopoUnAcquisto", Prima::Acquisto, Via::RipresaAlPasso0, "FV", "0103101",
+    { "VenditaRipresaSenzaNullaPrima", Prima::Niente, Via::Ripresa, "FV", nullptr, nullptr, "01-03-101",
+        "3" },
+    { "VenditaRipresaDopoUnAcquisto", Prima::Acquisto, Via::Ripresa, "FV", nullptr, nullptr, "01-03-101",
+        "3" },
+    { "AcquistoRipresoDopoUnaVendita", Prima::Vendita, Via::Ripresa, "FA", nullptr, nullptr, "02-01-201",
+        "2" },
+    { "VenditaRipresaConUnAltroCliente", Prima::Acquisto, Via::Ripresa, "FV", "0103102", nullptr, "01-03-102",
+        "3" },
+    { "VenditaRipresaAlPasso0DopoUnAcquisto", Prima::Acquisto, Via::RipresaAlPasso0, "FV", "0103101", nullptr,
         "01-03-101", "3" },
+    { "AcquistoRipresoConUnAltroFornitoreEUnAltroDocumento", Prima::Vendita, Via::Ripresa, "FA", "0201202",
+        "B-77", "02-01-202", "2" },
     { "VenditaRipresaDopoLaFineDelSuoProgramma", Prima::Acquisto, Via::RipresaDopoLaFine, "FV", nullptr,
-        "01-03-101", "3" },
-    { "VenditaNuovaDopoUnAcquisto", Prima::Acquisto, Via::Nuova, "FV", nullptr, "01-03-101", "3" },
-    { "AcquistoNuovoDopoUnaVendita", Prima::Vendita, Via::Nuova, "FA", nullptr, "02-01-201", "2" },
-    { "VenditaCambiataDopoUnAcquisto", Prima::Acquisto, Via::Cambiata, "FV", nullptr, "01-03-101", "3" },
+        nullptr, "01-03-101", "3" },
+    { "VenditaNuovaDopoUnAcquisto", Prima::Acquisto, Via::Nuova, "FV", nullptr, nullptr, "01-03-101", "3" },
+    { "AcquistoNuovoDopoUnaVendita", Prima::Vendita, Via::Nuova, "FA", nullptr, nullptr, "02-01-201", "2" },
+    { "VenditaCambiataDopoUnAcquisto", Prima::Acquisto, Via::Cambiata, "FV", nullptr, nullptr, "01-03-101",
+        "3" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Casi, ControparteFattura,

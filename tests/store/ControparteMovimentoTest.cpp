@@ -230,16 +230,22 @@ struct CasoRiscrittura
     bool riscritta; // line 1 is the header's afterwards
 };
 
-class RiscritturaRigaUno : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoRiscrittura>>,
-                           public BaseControparte
+// A table of cases on both engines.
+template<typename Caso>
+class ControparteCaso : public ::testing::TestWithParam<std::tuple<MotoreProva, Caso>>, public BaseControparte
 {
 protected:
     void SetUp() override
     {
-        if (!Prepara(std::get<0>(GetParam())))
+        if (!Prepara(std::get<0>(this->GetParam())))
             GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
     }
     void TearDown() override { Libera(); }
+};
+
+class RiscritturaRigaUno : public ControparteCaso<CasoRiscrittura>
+{
+protected:
     static RigaClieForn Riga(const char *conto, const char *blackList, const char *importo)
     {
         RigaClieForn r;
@@ -308,16 +314,7 @@ struct CasoForzIva
     int restano; // lines left
 };
 
-class ForzIva : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoForzIva>>, public BaseControparte
-{
-protected:
-    void SetUp() override
-    {
-        if (!Prepara(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
-    }
-    void TearDown() override { Libera(); }
-};
+using ForzIva = ControparteCaso<CasoForzIva>;
 
 TEST_P(ForzIva, TogliePerCausaleLeUltimeAutomatiche)
 {
@@ -496,17 +493,7 @@ struct CasoBlackList
     bool prende;
 };
 
-class BlackListMovimento : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoBlackList>>,
-                           public BaseControparte
-{
-protected:
-    void SetUp() override
-    {
-        if (!Prepara(std::get<0>(GetParam())))
-            GTEST_SKIP() << "PN_TEST_ODBC non impostata: metà su server saltata";
-    }
-    void TearDown() override { Libera(); }
-};
+using BlackListMovimento = ControparteCaso<CasoBlackList>;
 
 TEST_P(BlackListMovimento, LaRigaIvaPrendeIlNuovoSoloSePortavaIlVecchio)
 {
