@@ -34,6 +34,14 @@ namespace pn {
 
 namespace {
 
+// The line being saved as the table holds it, found by its number (`numero`, the field of RigReg):
+// its key, which a line stored without an identity (RigLiv, by a program that gives none) also has.
+std::optional<RigaSalvataIva> rigaSalvata(
+    const Contesto &ctx, const MovimentoIva &mov, const QLineEdit *numero)
+{
+    return LeggiRigaSalvataIva(ctx, mov, ChiaveRigaSalvata::RigReg, ggUtil().CLungo(numero->text(), true));
+}
+
 // A question of the line's check: only "&Sì" consents; "&No", or a message window that could
 // not ask (0), refuses.
 bool Conferma(const QString &domanda)
@@ -122,8 +130,7 @@ QVariant frmPNDettFat::PersLPaPri(OpLinee piOper, QVariant &pvRit, QVariantList 
         mbRigaPrec = false;
         mRigaPrec = {};
         if (LinPag().StatoLinPag() == 1)
-            if (auto r = LeggiRigaSalvataIva(
-                    ctx_, movimentoIva(), ChiaveRigaSalvata::RigLiv, u.CLungo(lab(15)->text(), true))) {
+            if (auto r = rigaSalvata(ctx_, movimentoIva(), txt(10))) {
                 mbRigaPrec = true;
                 mRigaPrec = r->riga;
             }
@@ -183,8 +190,7 @@ QVariant frmPNDettFat::PrimaDiSalvare(QVariant &pvRit)
     if (membri.obGestScad) {
         msApriPagScad = QStringLiteral("S");
         if (stato != 2)
-            if (auto r = LeggiRigaSalvataIva(
-                    ctx_, movimentoIva(), ChiaveRigaSalvata::RigLiv, u.CLungo(lab(15)->text(), true));
+            if (auto r = rigaSalvata(ctx_, movimentoIva(), txt(10));
                 r && ConfrontaImporti(u.CValuta(txt(40)->text(), true), r->riga.ImportoMon, -8) == 0)
                 msApriPagScad = QStringLiteral("N");
     }
@@ -263,8 +269,7 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         break;
     case OpLinee::ScriviRiga:
         if (mcRiepIva) {
-            const auto salvata = LeggiRigaSalvataIva(
-                ctx_, movimentoIva(), ChiaveRigaSalvata::RigLiv, ggUtil().CLungo(lab(15)->text(), true));
+            const auto salvata = rigaSalvata(ctx_, movimentoIva(), txt(10));
             mbForzaturaScritta = mcRiepIva->DopoSalvataggioRiga(salvata ? salvata->riga : RigaRiepilogoIva {},
                 mbRigaPrec ? std::optional<RigaRiepilogoIva>(mRigaPrec) : std::nullopt);
             CalcLabTot();

@@ -20,6 +20,13 @@
 
 namespace pn::test {
 
+struct CasoRiepilogo
+{
+    const char *nome;
+    std::function<void()> azione;
+    std::vector<const char *> codici; // the codes the summary holds afterwards
+};
+
 class HookDettFat : public ProvaDettFat
 {
 protected:
@@ -73,97 +80,113 @@ protected:
             EXPECT_DOUBLE_EQ(t->odAliquota, r.odAliquota);
         }
     }
-};
-
-struct CasoRiepilogo
-{
-    const char *nome;
-    std::function<void()> azione;
-    std::vector<const char *> codici; // the codes the summary holds afterwards
+    // Each case on the invoice opened anew, then the summary against its reconstruction; the
+    // lines stored without an identity (`senzaIdentita`) or with one.
+    void provaRiepilogo(bool senzaIdentita)
+    {
+        for (const CasoRiepilogo &c : casiRiepilogo()) {
+            SCOPED_TRACE(c.nome);
+            esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+            fattura();
+            if (senzaIdentita)
+                esegui(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = NULL"));
+            apri();
+            c.azione();
+            riepilogoComeRicostruito();
+            std::vector<const char *> codici;
+            for (const scIvaApp &r : f->mcRiepIva->mcRiepIva)
+                codici.push_back(r.osIva == u"22" ? "22"
+                        : r.osIva == u"10"        ? "10"
+                        : r.osIva == u"4"         ? "4"
+                                                  : "?");
+            EXPECT_EQ(codici.size(), c.codici.size());
+            for (const char *atteso : c.codici)
+                EXPECT_TRUE(f->mcRiepIva->mcRiepIva.Trova(QString::fromLatin1(atteso))) << atteso;
+            f.reset();
+        }
+    }
+    std::vector<CasoRiepilogo> casiRiepilogo()
+    {
+        return {
+            { "nuovaRigaCodiceNuovo",
+                [this] {
+                    f->mcRiepIva->mcRiepIva.Rimuovi(QStringLiteral("10"));
+                    esegui(QStringLiteral("DELETE FROM MovPnDettApp WHERE RigReg = 3"));
+                    nuovaRiga("10", "300");
+                    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+                },
+                { "22", "10" } },
+            { "nuovaRigaCodiceEsistente",
+                [this] {
+                    nuovaRiga("22", "500");
+                    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+                },
+                { "22", "10" } },
+            { "importoCambiatoStessoCodice",
+                [this] {
+                    vaiA(0);
+                    digita(40, QStringLiteral("1500"));
+                    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+                },
+                { "22", "10" } },
+            { "codiceCambiatoUltimaRigaDelCodice",
+                [this] {
+                    vaiA(1);
+                    digita(30, QStringLiteral("22"));
+                    // The line's account is not in the chart: the save refuses it until it is put right.
+                    EXPECT_EQ(f->Comando(QStringLiteral("Salva")),
+                        QStringLiteral("Codice inesistente nel campo Conto: 09-09-999"));
+                    digita(20, QStringLiteral("0801001"));
+                    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+                },
+                { "22" } },
+            { "codiceCambiatoVersoCodiceNuovo",
+                [this] {
+                    esegui(QStringLiteral(
+                        "INSERT INTO TabIva (Iva, Descrizione, TipoIva, Aliquota, PercNonDetr) "
+                        "VALUES ('4', 'Iva 4%', "
+                        "'0', 4, 0)"));
+                    vaiA(0);
+                    digita(30, QStringLiteral("4"));
+                    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+                },
+                { "10", "4" } },
+            { "cancellataUnaRiga",
+                [this] {
+                    vaiA(1);
+                    messaggi.Rispondi(1);
+                    ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
+                },
+                { "22" } },
+            { "cancellateDueRighe",
+                [this] {
+                    nuovaRiga("22", "500");
+                    ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
+                    vaiA(0);
+                    QItemSelectionModel *s = f->dbgRiga->selectionModel();
+                    s->select(f->dbgRiga->model()->index(0, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                    s->select(f->dbgRiga->model()->index(1, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                    messaggi.Rispondi(1);
+                    ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
+                },
+                { "22" } },
+        };
+    }
 };
 
 TEST_P(HookDettFat, RiepilogoUgualeAllaRicostruzione)
 {
-    const std::vector<CasoRiepilogo> casi {
-        { "nuovaRigaCodiceNuovo",
-            [this] {
-                f->mcRiepIva->mcRiepIva.Rimuovi(QStringLiteral("10"));
-                esegui(QStringLiteral("DELETE FROM MovPnDettApp WHERE RigReg = 3"));
-                nuovaRiga("10", "300");
-                ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
-            },
-            { "22", "10" } },
-        { "nuovaRigaCodiceEsistente",
-            [this] {
-                nuovaRiga("22", "500");
-                ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
-            },
-            { "22", "10" } },
-        { "importoCambiatoStessoCodice",
-            [this] {
-                vaiA(0);
-                digita(40, QStringLiteral("1500"));
-                ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
-            },
-            { "22", "10" } },
-        { "codiceCambiatoUltimaRigaDelCodice",
-            [this] {
-                vaiA(1);
-                digita(30, QStringLiteral("22"));
-                // The line's account is not in the chart: the save refuses it until it is put right.
-                EXPECT_EQ(f->Comando(QStringLiteral("Salva")),
-                    QStringLiteral("Codice inesistente nel campo Conto: 09-09-999"));
-                digita(20, QStringLiteral("0801001"));
-                ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
-            },
-            { "22" } },
-        { "codiceCambiatoVersoCodiceNuovo",
-            [this] {
-                esegui(QStringLiteral("INSERT INTO TabIva (Iva, Descrizione, TipoIva, Aliquota, PercNonDetr) "
-                                      "VALUES ('4', 'Iva 4%', "
-                                      "'0', 4, 0)"));
-                vaiA(0);
-                digita(30, QStringLiteral("4"));
-                ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
-            },
-            { "10", "4" } },
-        { "cancellataUnaRiga",
-            [this] {
-                vaiA(1);
-                messaggi.Rispondi(1);
-                ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
-            },
-            { "22" } },
-        { "cancellateDueRighe",
-            [this] {
-                nuovaRiga("22", "500");
-                ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
-                vaiA(0);
-                QItemSelectionModel *s = f->dbgRiga->selectionModel();
-                s->select(f->dbgRiga->model()->index(0, 0),
-                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                s->select(f->dbgRiga->model()->index(1, 0),
-                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                messaggi.Rispondi(1);
-                ASSERT_EQ(f->Comando(QStringLiteral("Cancella")), QString());
-            },
-            { "22" } },
-    };
-    for (const CasoRiepilogo &c : casi) {
-        SCOPED_TRACE(c.nome);
-        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
-        fattura();
-        apri();
-        c.azione();
-        riepilogoComeRicostruito();
-        std::vector<const char *> codici;
-        for (const scIvaApp &r : f->mcRiepIva->mcRiepIva)
-            codici.push_back(r.osIva == u"22" ? "22" : r.osIva == u"10" ? "10" : r.osIva == u"4" ? "4" : "?");
-        EXPECT_EQ(codici.size(), c.codici.size());
-        for (const char *atteso : c.codici)
-            EXPECT_TRUE(f->mcRiepIva->mcRiepIva.Trova(QString::fromLatin1(atteso))) << atteso;
-        f.reset();
-    }
+    provaRiepilogo(false);
+}
+
+// Regression: on lines stored without an identity (RigLiv empty, by another program of the suite or
+// an older version) a line's save was looked for by it before and after its write and not found: the
+// summary kept the line's old amounts, and the VAT of the close came from it.
+TEST_P(HookDettFat, RiepilogoDiRigheSenzaIdentita)
+{
+    provaRiepilogo(true);
 }
 
 // The totals follow the saved line at once, without the grid being read again.
