@@ -36,10 +36,16 @@ int32_t numeroCorrente(const EditorRighe &e)
                         : 0;
 }
 
-void abilitaIncolla(EditorRighe &e, bool attivo)
+// The mark in force: "Incolla" acts while there is one, and the lines cut show set apart in the
+// grid until the paste moves them.
+void segnoInVigore(EditorRighe &e, int16_t segno)
 {
+    e.miCopiaTaglia = segno;
     if (e.incolla)
-        e.incolla->setEnabled(attivo);
+        e.incolla->setEnabled(segno != NessunSegno);
+    const int colonna
+        = static_cast<int>(e.pagina->Sorgente().Colonne().indexOf(QStringLiteral("CopiaTaglia")));
+    e.pagina->Modello().ImpostaRigheInDisparte(segno == SegnoTaglia ? colonna : -1, SegnoTaglia);
 }
 
 // Puts the grid on a row; the component shows the line as for a row picked by the operator.
@@ -59,8 +65,7 @@ void vaiARiga(EditorRighe &e, int riga)
 void AzzeraCopiaTaglia(EditorRighe &e)
 {
     pn::AzzeraCopiaTaglia(*e.ctx, e.righe);
-    e.miCopiaTaglia = NessunSegno;
-    abilitaIncolla(e, false);
+    segnoInVigore(e, NessunSegno);
 }
 
 void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia)
@@ -96,14 +101,12 @@ void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia)
             AzzeraCopiaTaglia(e);
             e.pagina->RileggiTenute();
         } catch (const ErroreVb &) {
-            e.miCopiaTaglia = NessunSegno;
-            abilitaIncolla(e, false);
+            segnoInVigore(e, NessunSegno);
         }
         return;
     }
     e.pagina->AggiornaLista();
-    e.miCopiaTaglia = piCopiaTaglia;
-    abilitaIncolla(e, true);
+    segnoInVigore(e, piCopiaTaglia);
     Clessidra(false);
 }
 
@@ -121,6 +124,12 @@ void IncollaMov(EditorRighe &e)
         frmMsgCom::msgCom(QStringLiteral("Salvare i dati prima di incollare"));
         return;
     }
+    // The lines go before the line shown as the lines now stand, never by a number a refresh
+    // that failed left on it.
+    if (!e.pagina
+             ->RilettePrimaDi(QStringLiteral("controllare la riga corrente e ripetere il comando Incolla."))
+             .isEmpty())
+        return;
     ModelloLinee &m = e.pagina->Modello();
     int32_t P = numeroCorrente(e);
     const int corrente = e.pagina->RigaCorrente();
@@ -147,8 +156,7 @@ void IncollaMov(EditorRighe &e)
         MsgErr(err);
         return;
     }
-    e.miCopiaTaglia = NessunSegno;
-    abilitaIncolla(e, false);
+    segnoInVigore(e, NessunSegno);
     e.pagina->AggiornaLista();
     vaiARiga(e, T);
     Clessidra(false);
@@ -163,6 +171,17 @@ void CompletaInserisci(EditorRighe &e, QString &psKey)
         e.pagina->ImpostaNumerazione(1);
     }
     psKey = QStringLiteral("Nuovo");
+}
+
+QString RilettePrimaDiInserire(EditorRighe &e)
+{
+    QString r = e.pagina->RilettePrimaDi(
+        QStringLiteral("controllare la riga corrente e ripetere il comando Inserisci."));
+    if (!r.isEmpty()) {
+        TogliPosInserimento(e);
+        e.mbInserisci = false;
+    }
+    return r;
 }
 
 void TogliPosInserimento(EditorRighe &e)

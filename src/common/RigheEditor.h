@@ -62,8 +62,9 @@ void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia);
 
 // Pastes the marked lines before the current line (after it when the operator answers "Sotto"
 // on the last line), in one unit of work, then re-reads the lines and stands on the first line
-// pasted. Refused without a mark, with unsaved changes or on a read-only entry. A failure is
-// shown and changes nothing.
+// pasted. Refused without a mark, with unsaved changes, on a read-only entry or on a grid whose
+// refresh failed (read again first, PaginaLinee::RilettePrimaDi). A failure is shown and changes
+// nothing.
 void IncollaMov(EditorRighe &e);
 
 // Clears the entry's marks and disables "Incolla".
@@ -72,6 +73,11 @@ void AzzeraCopiaTaglia(EditorRighe &e);
 // The window's share of "Inserisci": the component told where the new line goes and that the
 // window numbers it; the key becomes "Nuovo".
 void CompletaInserisci(EditorRighe &e, QString &psKey);
+
+// Before an insertion takes its place from the number of the line shown: a grid whose refresh
+// failed is read again and the insertion refused, its place dropped (PaginaLinee::RilettePrimaDi).
+// Empty when the insertion may go on, else the refusal, told.
+QString RilettePrimaDiInserire(EditorRighe &e);
 
 // No insertion point any more: the next new line is appended, and the component no longer keeps
 // a place for it.

@@ -118,6 +118,13 @@ QString frmPNDettFat::Comando(const QString &psKey)
                 righe.miRigaIns = numero();
                 break;
             }
+            if (QString r = RilettePrimaDiInserire(righe); !r.isEmpty()) {
+                if (costoInded)
+                    AnnullaCostoInded();
+                LasciaCostoIndedCausale();
+                mbTieniIncAutom = false;
+                return r;
+            }
             CompletaInserisci(righe, tasto);
         }
         if (UgualeRidotto(tasto, "Copia"))

@@ -124,6 +124,10 @@ QString frmPNDettDiv::Comando(const QString &psKey)
                 }
                 righe.mbInserisci = true;
             }
+            if (QString r = RilettePrimaDiInserire(righe); !r.isEmpty()) {
+                miTxtNoVerif = -1;
+                return r;
+            }
             righe.miRigaIns
                 = ggUtil().CLungo(txt(10)->text().isEmpty() ? QStringLiteral("0") : txt(10)->text())
                 + (nuovaNonInserita ? 1 : 0);

@@ -364,9 +364,13 @@ void VistaRigheDettDiv::setSourceModel(QAbstractItemModel *sorgente)
             });
         connect(sorgente, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &da, const QModelIndex &a, const QList<int> &ruoli) {
-                // A new format of the lines' values changes how they show, not what the
+                // A new format or look of the lines' values changes how they show, not what the
                 // statement gives: nothing to read.
-                if (ruoli == QList<int> { Qt::DisplayRole })
+                const bool comeSiMostrano
+                    = !ruoli.isEmpty() && std::all_of(ruoli.cbegin(), ruoli.cend(), [](int r) {
+                          return r == Qt::DisplayRole || r == Qt::ForegroundRole || r == Qt::FontRole;
+                      });
+                if (comeSiMostrano)
                     avvisaCambio(da.row(), a.row());
                 else
                     RileggiRighe(da.row(), a.row());
@@ -458,7 +462,8 @@ QVariant VistaRigheDettDiv::data(const QModelIndex &indice, int ruolo) const
             ? QString()
             : TestoDecodifica(decodifiche_.value(indice.column()), codice);
     }
-    if (s >= 0 || ruolo == ModelloLinee::RuoloChiave)
+    // The key and the look of the row (a line cut shows set apart) are the line's, in every column.
+    if (s >= 0 || ruolo == ModelloLinee::RuoloChiave || ruolo == Qt::ForegroundRole || ruolo == Qt::FontRole)
         return sourceModel()->index(indice.row(), s >= 0 ? s : 0).data(ruolo);
     const QVariant v = valoreLetto(indice.row(), indice.column());
     switch (ruolo) {

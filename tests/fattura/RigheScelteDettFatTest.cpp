@@ -6,6 +6,7 @@
 
 #include "fattura/BancoFattura.h"
 #include "support/RigheScelte.h"
+#include "support/RinfrescoPerso.h"
 #include "support/ScelteColMouse.h"
 
 #include "platform/util/Valuta.h"
@@ -46,6 +47,44 @@ protected:
                 .arg(QLatin1String(nome)));
         while (q.next())
             r.push_back(q.value(0).toInt());
+        return r;
+    }
+
+    // The customer's line 1 and six invoice lines of 100.00 at 10%.
+    void seiRighe()
+    {
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        riga(1, "05-01-001", "D", "660");
+        for (int n = 2; n <= 7; ++n)
+            riga(n, "08-01-001", "A", "100", "10", "10", "0");
+    }
+    // The identities of the invoice lines, in line order.
+    std::vector<int> livelli()
+    {
+        std::vector<int> l = colonna("RigLiv");
+        l.erase(l.begin());
+        return l;
+    }
+    // The identities of the lines marked for cut, in line order.
+    std::vector<int> tagliate()
+    {
+        std::vector<int> marcati;
+        const std::vector<int> l = colonna("RigLiv");
+        const std::vector<int> segni = colonna("CopiaTaglia");
+        for (size_t i = 0; i < l.size(); ++i)
+            if (segni[i] == 2)
+                marcati.push_back(l[i]);
+        return marcati;
+    }
+    // Each invoice line's identity (-1 for none) and additional description, in line order.
+    std::vector<std::pair<int, QString>> descrizioni()
+    {
+        std::vector<std::pair<int, QString>> r;
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral("SELECT RigLiv, DescrAgg FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 AND "
+                           "RigReg > 1 ORDER BY RigReg"));
+        while (q.next())
+            r.emplace_back(q.isNull(0) ? -1 : q.value(0).toInt(), q.value(1).toString());
         return r;
     }
 };
@@ -104,54 +143,81 @@ TEST_P(RigheScelteDettFat, SceltaColMouseECancellazione)
     ProvaCasiSceltaRighe<frmPNDettFat>(
         [this]() -> frmPNDettFat & {
             f.reset();
-            esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
-            riga(1, "05-01-001", "D", "660");
-            for (int n = 2; n <= 7; ++n)
-                riga(n, "08-01-001", "A", "100", "10", "10", "0");
+            seiRighe();
             apri();
             f->show();
             f->activateWindow();
             return *f;
         },
-        [this] {
-            std::vector<int> livelli = colonna("RigLiv");
-            livelli.erase(livelli.begin());
-            return livelli;
-        },
-        [this] {
-            std::vector<int> marcati;
-            const std::vector<int> livelli = colonna("RigLiv");
-            const std::vector<int> segni = colonna("CopiaTaglia");
-            for (size_t i = 0; i < livelli.size(); ++i)
-                if (segni[i] == 2)
-                    marcati.push_back(livelli[i]);
-            return marcati;
-        },
-        2, messaggi);
+        [this] { return livelli(); }, [this] { return tagliate(); }, 2, messaggi);
 }
 
 // Regression: with the line shown left out of the choice, Alt+C deleted the line chosen and the
 // fields then showed another line, the text typed on the one shown gone without a word.
 TEST_P(RigheScelteDettFat, IlCambioDellaRigaMostrataNonSiPerde)
 {
-    esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
-    riga(1, "05-01-001", "D", "660");
-    for (int n = 2; n <= 7; ++n)
-        riga(n, "08-01-001", "A", "100", "10", "10", "0");
+    seiRighe();
     apri();
     f->show();
     f->activateWindow();
     ProvaCambioFuoriScelta<frmPNDettFat>(
-        *f, *f->txt(115),
-        [this] {
-            std::vector<std::pair<int, QString>> r;
-            QSqlQuery q = conn.Interroga(chiave,
-                QStringLiteral(
-                    "SELECT RigLiv, DescrAgg FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 AND "
-                    "RigReg > 1 ORDER BY RigReg"));
-            while (q.next())
-                r.emplace_back(q.value(0).toInt(), q.value(1).toString());
-            return r;
+        *f, *f->txt(115), [this] { return descrizioni(); }, 2, messaggi);
+}
+
+// Regression: on lines stored without an identity (RigLiv empty, by another program of the suite or
+// an older version) the line chosen was no longer chosen after the save of the change typed on the
+// line shown, and "Sì" to "Confermi la cancellazione della riga?" deleted the line shown.
+TEST_P(RigheScelteDettFat, LeRigheSenzaIdentitaSiCancellanoComeScelte)
+{
+    seiRighe();
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = NULL"));
+    apri();
+    f->show();
+    f->activateWindow();
+    ProvaCambioFuoriScelta<frmPNDettFat>(
+        *f, *f->txt(115), [this] { return descrizioni(); }, 2, messaggi, true);
+}
+
+// Regression: Alt+X refused on a line changed, the operator's Alt+S chose the line shown alone, and
+// the next Alt+X cut it instead of the lines chosen.
+TEST_P(RigheScelteDettFat, IlSalvataggioTieneLeRigheScelte)
+{
+    ProvaTagliaDopoIlSalvataggio<frmPNDettFat>(
+        [this]() -> frmPNDettFat & {
+            f.reset();
+            seiRighe();
+            apri();
+            f->show();
+            f->activateWindow();
+            return *f;
+        },
+        [](frmPNDettFat &d) -> QLineEdit & { return *d.txt(115); }, [this] { return tagliate(); }, 2,
+        messaggi);
+}
+
+TEST_P(RigheScelteDettFat, InserisciEIncollaDopoUnRinfrescoPerso)
+{
+    ProvaComandiDopoRinfrescoPerso<frmPNDettFat>(
+        [this]() -> RinfrescoPerso<frmPNDettFat> & {
+            f.reset();
+            seiRighe();
+            auto editore = std::make_unique<RinfrescoPerso<frmPNDettFat>>(ctx);
+            RinfrescoPerso<frmPNDettFat> &d = *editore;
+            f = std::move(editore);
+            f->Imposta(membriVendita());
+            EXPECT_TRUE(f->Carica());
+            f->ImpostaAbilRW(1);
+            f->show();
+            f->activateWindow();
+            return d;
+        },
+        [this] { return livelli(); },
+        [] {
+            Digita(QStringLiteral("0801001"));
+            Premi(Qt::Key_Return);
+            Digita(QStringLiteral("10"));
+            Premi(Qt::Key_Return);
+            Digita(QStringLiteral("100"));
         },
         2, messaggi);
 }

@@ -5,6 +5,7 @@
 
 #include "righe/BancoRighe.h"
 #include "support/RigheScelte.h"
+#include "support/RinfrescoPerso.h"
 #include "support/ScelteColMouse.h"
 
 #include "kit/ui/ModelloLinee.h"
@@ -31,6 +32,36 @@ protected:
             "'001', CASE WHEN i % 2 = 1 THEN 'D' ELSE 'A' END, i, i, 'riga ' || i FROM n")
                    .arg(LineeLunghe));
         PagamentiSulleRighe([this](const QString &sql) { esegui(sql); }, 1);
+    }
+
+    // Lines 1 to 6 of 10 each, odd ones in debit.
+    void seiRighe()
+    {
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        for (int n = 1; n <= 6; ++n)
+            riga(n, n % 2 ? Banca : Cassa, n % 2 ? "D" : "A", "10");
+    }
+    // The identities of the lines marked for cut, in line order.
+    std::vector<int> tagliate()
+    {
+        std::vector<int> r;
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral("SELECT RigLiv FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 AND CopiaTaglia "
+                           "= 2 ORDER BY RigReg"));
+        while (q.next())
+            r.push_back(q.value(0).toInt());
+        return r;
+    }
+    // Each line's identity (-1 for none) and additional description, in line order.
+    std::vector<std::pair<int, QString>> descrizioni()
+    {
+        std::vector<std::pair<int, QString>> r;
+        QSqlQuery q = conn.Interroga(chiave,
+            QStringLiteral("SELECT RigLiv, DescrAgg FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 "
+                           "ORDER BY RigReg"));
+        while (q.next())
+            r.emplace_back(q.isNull(0) ? -1 : q.value(0).toInt(), q.value(1).toString());
+        return r;
     }
 };
 
@@ -82,48 +113,83 @@ TEST_P(RigheScelteDettDiv, SceltaColMouseECancellazione)
     ProvaCasiSceltaRighe<frmPNDettDiv>(
         [this]() -> frmPNDettDiv & {
             f.reset();
-            esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
-            for (int n = 1; n <= 6; ++n)
-                riga(n, n % 2 ? Banca : Cassa, n % 2 ? "D" : "A", "10");
+            seiRighe();
             apri();
             f->show();
             f->activateWindow();
             return *f;
         },
-        [this] { return ordine(); },
-        [this] {
-            std::vector<int> r;
-            QSqlQuery q = conn.Interroga(chiave,
-                QStringLiteral(
-                    "SELECT RigLiv FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 AND CopiaTaglia "
-                    "= 2 ORDER BY RigReg"));
-            while (q.next())
-                r.push_back(q.value(0).toInt());
-            return r;
-        },
-        1, messaggi);
+        [this] { return ordine(); }, [this] { return tagliate(); }, 1, messaggi);
 }
 
 // Regression: with the line shown left out of the choice, Alt+C deleted the line chosen and the
 // fields then showed another line, the text typed on the one shown gone without a word.
 TEST_P(RigheScelteDettDiv, IlCambioDellaRigaMostrataNonSiPerde)
 {
-    esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
-    for (int n = 1; n <= 6; ++n)
-        riga(n, n % 2 ? Banca : Cassa, n % 2 ? "D" : "A", "10");
+    seiRighe();
     apri();
     f->show();
     f->activateWindow();
     ProvaCambioFuoriScelta<frmPNDettDiv>(
-        *f, *f->txt(140),
-        [this] {
-            std::vector<std::pair<int, QString>> r;
-            QSqlQuery q = conn.Interroga(chiave,
-                QStringLiteral("SELECT RigLiv, DescrAgg FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 "
-                               "ORDER BY RigReg"));
-            while (q.next())
-                r.emplace_back(q.value(0).toInt(), q.value(1).toString());
-            return r;
+        *f, *f->txt(140), [this] { return descrizioni(); }, 1, messaggi);
+}
+
+// Regression: on lines stored without an identity (RigLiv empty, by another program of the suite or
+// an older version) the line chosen was no longer chosen after the save of the change typed on the
+// line shown, and "Sì" to "Confermi la cancellazione della riga?" deleted the line shown.
+TEST_P(RigheScelteDettDiv, LeRigheSenzaIdentitaSiCancellanoComeScelte)
+{
+    esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+    for (int n = 1; n <= 6; ++n)
+        riga(n, n % 2 ? Banca : Cassa, n % 2 ? "D" : "A", "10");
+    esegui(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = NULL"));
+    apri();
+    f->show();
+    f->activateWindow();
+    ProvaCambioFuoriScelta<frmPNDettDiv>(
+        *f, *f->txt(140), [this] { return descrizioni(); }, 1, messaggi, true);
+}
+
+// Regression: Alt+X refused on a line changed, the operator's Alt+S chose the line shown alone, and
+// the next Alt+X cut it instead of the lines chosen.
+TEST_P(RigheScelteDettDiv, IlSalvataggioTieneLeRigheScelte)
+{
+    ProvaTagliaDopoIlSalvataggio<frmPNDettDiv>(
+        [this]() -> frmPNDettDiv & {
+            f.reset();
+            seiRighe();
+            apri();
+            f->show();
+            f->activateWindow();
+            return *f;
+        },
+        [](frmPNDettDiv &d) -> QLineEdit & { return *d.txt(140); }, [this] { return tagliate(); }, 1,
+        messaggi);
+}
+
+TEST_P(RigheScelteDettDiv, InserisciEIncollaDopoUnRinfrescoPerso)
+{
+    ProvaComandiDopoRinfrescoPerso<frmPNDettDiv>(
+        [this]() -> RinfrescoPerso<frmPNDettDiv> & {
+            f.reset();
+            seiRighe();
+            auto editore = std::make_unique<RinfrescoPerso<frmPNDettDiv>>(ctx);
+            RinfrescoPerso<frmPNDettDiv> &d = *editore;
+            d.osAnno = 2026;
+            d.osNumReg = 7;
+            d.osMoneta = ctx.gsMonetaDitta;
+            f = std::move(editore);
+            f->Carica();
+            f->ImpostaAbilRW(1);
+            f->show();
+            f->activateWindow();
+            return d;
+        },
+        [this] { return ordine(); },
+        [] {
+            Digita(QString::fromLatin1(Cassa).remove(u'-'));
+            Premi(Qt::Key_Return);
+            Digita(QStringLiteral("10"));
         },
         1, messaggi);
 }

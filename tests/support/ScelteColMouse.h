@@ -9,8 +9,11 @@
 #include "support/GuidaTasti.h"
 #include "support/MessaggiScriptati.h"
 
+#include <QBrush>
+#include <QFont>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -40,6 +43,28 @@ inline std::set<int> RigheScelteNellaGriglia(const QTableView &griglia)
     std::set<int> righe;
     for (const QModelIndex &i : griglia.selectionModel()->selectedRows())
         righe.insert(i.row());
+    return righe;
+}
+
+// The grid rows shown set apart as lines cut: every cell the grid shows in italics and dimmed.
+inline std::set<int> RigheTagliateNellaGriglia(const QTableView &griglia)
+{
+    std::set<int> righe;
+    const QAbstractItemModel &m = *griglia.model();
+    const QColor attenuato = griglia.palette().color(QPalette::Disabled, QPalette::Text);
+    for (int r = 0; r < m.rowCount(); ++r) {
+        bool tagliata = true, vista = false;
+        for (int c = 0; c < m.columnCount(); ++c) {
+            if (griglia.isColumnHidden(c))
+                continue;
+            vista = true;
+            const QModelIndex i = m.index(r, c);
+            tagliata = tagliata && qvariant_cast<QFont>(i.data(Qt::FontRole)).italic()
+                && qvariant_cast<QBrush>(i.data(Qt::ForegroundRole)).color() == attenuato;
+        }
+        if (vista && tagliata)
+            righe.insert(r);
+    }
     return righe;
 }
 
@@ -154,6 +179,7 @@ void ProvaCasiSceltaRighe(const std::function<Editor &()> &apri,
         daTagliare.dbgRiga->setFocus();
         Premi(Qt::Key_X, Qt::AltModifier, std::nullopt, daTagliare.dbgRiga);
         EXPECT_EQ(marcati(), presi) << "Alt+X";
+        EXPECT_EQ(RigheTagliateNellaGriglia(*daTagliare.dbgRiga), tolte) << "the grid shows the lines cut";
 
         Editor &f = scegli(c);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -176,11 +202,12 @@ void ProvaCasiSceltaRighe(const std::function<Editor &()> &apri,
 // its additional description (`descrizione`), the row taken out of the choice again with Ctrl and
 // a click: Alt+C asks about the line chosen and, answered "Sì", deletes it alone; the change typed
 // on the line shown is saved first, not dropped. `descrizioni` gives each line's additional
-// description by identity, in order.
+// description by identity (-1 for none), in order; lines stored without an identity
+// (`senzaIdentita`) keep none.
 template<class Editor>
 void ProvaCambioFuoriScelta(Editor &f, QLineEdit &descrizione,
     const std::function<std::vector<std::pair<int, QString>>()> &descrizioni, int primaLiv,
-    MessaggiScriptati &messaggi)
+    MessaggiScriptati &messaggi, bool senzaIdentita = false)
 {
     QTableView &griglia = *f.dbgRiga;
     ASSERT_TRUE(AttendiFinche([&] { return f.LinPag().StatoLinPag() == 1 && f.isActiveWindow(); }));
@@ -203,10 +230,67 @@ void ProvaCambioFuoriScelta(Editor &f, QLineEdit &descrizione,
     std::vector<std::pair<int, QString>> attese;
     for (int r = 0; r < 6; ++r)
         if (r != 1)
-            attese.emplace_back(r + primaLiv,
+            attese.emplace_back(senzaIdentita ? -1 : r + primaLiv,
                 r == 4 ? QStringLiteral("cambiata") : QStringLiteral("riga %1").arg(r + primaLiv));
     EXPECT_EQ(descrizioni(), attese) << messaggi.Testi().join(u'|').toStdString();
     EXPECT_TRUE(f.LinPag().TestoInSospeso().isEmpty()) << f.LinPag().TestoInSospeso().toStdString();
+}
+
+// Lines chosen with the mouse, a change typed in the line shown's additional description
+// (`descrizione`): Alt+X is refused until the line is saved, the operator saves it with Alt+S, and
+// Alt+X then marks the lines chosen, not the line shown alone, and the grid shows them cut. The
+// line shown chosen with the others, or taken out of the choice with Ctrl and a click. `apri`
+// opens the editor anew over six lines, each of identity its grid row + `primaLiv`; `marcati`
+// gives the identities marked, in order.
+template<class Editor>
+void ProvaTagliaDopoIlSalvataggio(const std::function<Editor &()> &apri,
+    const std::function<QLineEdit &(Editor &)> &descrizione, const std::function<std::vector<int>()> &marcati,
+    int primaLiv, MessaggiScriptati &messaggi)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::vector<PassoSceltaRighe> prima, dopo; // the clicks before and after the change typed
+        std::set<int> scelte;
+        int mostrata;
+    };
+    const Caso casi[] = {
+        { "rigaMostrataTraLeScelte", { Clic(1), CtrlClic(3) }, {}, { 1, 3 }, 3 },
+        { "rigaMostrataFuoriScelta", { Clic(1), CtrlClic(4) }, { CtrlClic(4) }, { 1 }, 4 },
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Editor &f = apri();
+        QTableView &griglia = *f.dbgRiga;
+        ASSERT_TRUE(AttendiFinche([&] { return f.LinPag().StatoLinPag() == 1 && f.isActiveWindow(); }));
+        for (const PassoSceltaRighe &p : c.prima)
+            CliccaRiga(griglia, p.riga, p.tasti);
+        QLineEdit &campo = descrizione(f);
+        QTest::mouseClick(&campo, Qt::LeftButton);
+        campo.selectAll();
+        QTest::keyClicks(&campo, QStringLiteral("cambiata"));
+        for (const PassoSceltaRighe &p : c.dopo)
+            CliccaRiga(griglia, p.riga, p.tasti);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_EQ(RigheScelteNellaGriglia(griglia), c.scelte);
+        ASSERT_EQ(f.LinPag().RigaCorrente(), c.mostrata);
+
+        campo.setFocus();
+        Premi(Qt::Key_X, Qt::AltModifier);
+        EXPECT_EQ(messaggi.Ultimo().testo(), QStringLiteral("Salvare i dati prima di incollare/tagliare"));
+        EXPECT_EQ(marcati(), std::vector<int> {});
+        Premi(Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(f.LinPag().TestoInSospeso().isEmpty()) << messaggi.Testi().join(u'|').toStdString();
+        EXPECT_EQ(RigheScelteNellaGriglia(griglia), c.scelte) << "the save keeps the lines chosen";
+        EXPECT_EQ(f.LinPag().RigaCorrente(), c.mostrata);
+
+        Premi(Qt::Key_X, Qt::AltModifier);
+        std::vector<int> presi;
+        for (int r : c.scelte)
+            presi.push_back(r + primaLiv);
+        EXPECT_EQ(marcati(), presi);
+        EXPECT_EQ(RigheTagliateNellaGriglia(griglia), c.scelte);
+    }
 }
 
 } // namespace pn::test

@@ -6,6 +6,9 @@
 #include "platform/util/ErroreVb.h"
 
 #include <QDate>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QTimer>
 #include <algorithm>
 
@@ -126,6 +129,17 @@ void ModelloLinee::ImpostaFormato(int colonna, const QString &formato)
     formati_[colonna] = formato;
     if (totale_ > 0)
         emit dataChanged(index(0, colonna), index(rowCount() - 1, colonna), { Qt::DisplayRole });
+}
+
+void ModelloLinee::ImpostaRigheInDisparte(int colonna, const QVariant &valore)
+{
+    if (colonna == colonnaDisparte_ && valore == valoreDisparte_)
+        return;
+    colonnaDisparte_ = colonna;
+    valoreDisparte_ = valore;
+    if (totale_ > 0)
+        emit dataChanged(
+            index(0, 0), index(rowCount() - 1, columnCount() - 1), { Qt::ForegroundRole, Qt::FontRole });
 }
 
 void ModelloLinee::ImpostaAllineamento(int colonna, Qt::Alignment allineamento)
@@ -335,6 +349,17 @@ QVariant ModelloLinee::data(const QModelIndex &indice, int ruolo) const
             chiave << r.value(k);
         return chiave;
     }
+    case Qt::ForegroundRole:
+        if (inDisparte(r))
+            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        return {};
+    case Qt::FontRole:
+        if (inDisparte(r)) {
+            QFont corsivo;
+            corsivo.setItalic(true);
+            return corsivo;
+        }
+        return {};
     case Qt::TextAlignmentRole:
         if (allineamenti_.contains(c))
             return QVariant::fromValue(allineamenti_.value(c));
@@ -343,6 +368,12 @@ QVariant ModelloLinee::data(const QModelIndex &indice, int ruolo) const
     default:
         return {};
     }
+}
+
+bool ModelloLinee::inDisparte(const RigaSorgente &riga) const
+{
+    return colonnaDisparte_ >= 0 && !riga.value(colonnaDisparte_).isNull()
+        && riga.value(colonnaDisparte_).toString() == valoreDisparte_.toString();
 }
 
 QVariant ModelloLinee::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const

@@ -47,6 +47,9 @@ public:
     void ImpostaFormato(int colonna, const QString &formato);
     QString Formato(int colonna) const { return formati_.value(colonna); }
     void ImpostaAllineamento(int colonna, Qt::Alignment allineamento);
+    // The rows whose value in `colonna` is `valore` show set apart, dimmed and in italics (the
+    // lines cut, waiting for the paste that moves them); -1: none.
+    void ImpostaRigheInDisparte(int colonna, const QVariant &valore);
     // Whether the row is among the lines; when it is, it is held (its page read if it was not).
     bool Carica(int riga);
     // The rows held read again in place, for columns written behind the model: the rows that
@@ -85,6 +88,7 @@ private:
         int fine() const { return inizio + static_cast<int>(righe.size()); }
     };
 
+    bool inDisparte(const RigaSorgente &riga) const;
     bool chiavePrima(const RigaSorgente &a, const RigaSorgente &b) const;
     bool stessaChiave(const RigaSorgente &a, const RigaSorgente &b) const;
     Blocco *bloccoDi(int riga) const;
@@ -114,6 +118,8 @@ private:
     int totale_ = 0;
     QMap<int, QString> formati_;
     QMap<int, Qt::Alignment> allineamenti_;
+    int colonnaDisparte_ = -1;
+    QVariant valoreDisparte_;
     mutable int letture_ = 0;
     mutable int richiesta_ = -1; // a row painted while not held
     QTimer *timer_ = nullptr;

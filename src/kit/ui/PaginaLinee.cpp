@@ -57,6 +57,15 @@ bool cambiaLinee(const QString &t)
 constexpr const char *TastiComponente[] = { "Nuovo", "Salva", "Cancella", "Annulla", "VarKey", "Punta",
     "VaiA", "Inizio", "Posiz", "Fine", "Aggiorna", "Trova", "Copia", "Taglia" };
 
+// An identity that tells no line: none, or a number 0 (lines are given them from 1).
+bool senzaIdentita(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty() || v.toString() == u"0";
+}
+
+const QString RipetereCancellazione
+    = QStringLiteral("controllare le righe scelte e ripetere la cancellazione.");
+
 bool navigazione(const QString &t)
 {
     return t == u"inizio" || t == u"fine" || t == u"precedente" || t == u"successiva" || t == u"pageup"
@@ -270,7 +279,8 @@ int PaginaLinee::trovaLinea(const RigaSorgente &valori, int vicino) const
 {
     const int r = modello_->TrovaRiga(valori);
     const int col = identita_.isEmpty() ? -1 : colonna(identita_);
-    if (col < 0)
+    // A line stored without an identity (by a program that gives none) is told by its key alone.
+    if (col < 0 || senzaIdentita(valori.value(col)))
         return r;
     const QVariant id = valori.value(col);
     const auto stessa = [&](int riga) {
@@ -359,7 +369,7 @@ QString PaginaLinee::EseguiTasto(const QString &tasto)
     if (QString r = rileggiSeSospesa(); !r.isEmpty())
         return r;
     if (daRileggere && t == u"cancella" && stato_ != 2)
-        return rifiutoRilette();
+        return rifiutoRilette(RipetereCancellazione);
     if (!TastoAttivo(tasto))
         return {};
     try {
@@ -611,6 +621,9 @@ QString PaginaLinee::salva()
         return rifiuto;
 
     const bool nuova = stato_ == 2;
+    // The lines chosen besides the one saved stay chosen: the operator saves a change to go on with
+    // them (a cut refused until the line is saved, a delete of lines the change left out).
+    const std::vector<LineaScelta> scelte = nuova ? std::vector<LineaScelta>() : sceltaOltreMostrata();
     const std::optional<RequisitoScrittura> requisito = nuova ? std::nullopt : std::move(requisito_);
     requisito_.reset();
     RigaSorgente valori(static_cast<int>(sorgente_->Colonne().size()));
@@ -700,6 +713,7 @@ QString PaginaLinee::salva()
         if (vaiRiga_ > 0 && modello_->Carica(vaiRiga_ - 1))
             r = vaiRiga_ - 1;
         mostra(r < 0 ? std::max(riga_, 0) : r);
+        scegliDiNuovo(scelte);
     } catch (const ErroreVb &e) {
         // Inside a caller's unit of work the line goes or stays with it: nothing is saved yet.
         if (conn_->Profondita(chiaveConn_) > 0)
@@ -789,14 +803,49 @@ QList<int> PaginaLinee::righeSelezionate() const
     return righe;
 }
 
-QString PaginaLinee::rifiutoRilette()
+QString PaginaLinee::rifiutoRilette(const QString &ripetere)
 {
-    const QString testo = QStringLiteral(
-        "Le righe sono state lette di nuovo dopo l'errore e possono essere cambiate: controllare le righe "
-        "scelte e ripetere la cancellazione.");
+    const QString testo
+        = QStringLiteral("Le righe sono state lette di nuovo dopo l'errore e possono essere cambiate: ")
+        + ripetere;
     finestra_->MessaggioStato(testo);
     MostraMessaggio(msg_, testo);
     return testo;
+}
+
+std::vector<PaginaLinee::LineaScelta> PaginaLinee::sceltaOltreMostrata() const
+{
+    const QList<int> righe = righeSelezionate();
+    if (righe.isEmpty() || righe == QList<int> { riga_ })
+        return {};
+    std::vector<LineaScelta> scelte;
+    for (int r : righe)
+        if (modello_->Carica(r))
+            scelte.push_back({ r, modello_->Riga(r) });
+    return scelte;
+}
+
+bool PaginaLinee::stessaLinea(const RigaSorgente &a, const RigaSorgente &b) const
+{
+    const int col = identita_.isEmpty() ? -1 : colonna(identita_);
+    return chiaveDi(a) == chiaveDi(b) && (col < 0 || a.value(col) == b.value(col));
+}
+
+void PaginaLinee::scegliDiNuovo(const std::vector<LineaScelta> &scelte)
+{
+    if (scelte.empty() || !griglia_ || !griglia_->selectionModel())
+        return;
+    QItemSelection scelta;
+    for (const auto &[riga, valori] : scelte) {
+        // Where it was, unless the grid was read again meanwhile and the line has moved.
+        int r = riga;
+        if (!modello_->Carica(r) || !stessaLinea(modello_->Riga(r), valori))
+            r = trovaLinea(valori, riga);
+        if (r >= 0)
+            scelta.select(indiceGriglia(r), indiceGriglia(r));
+    }
+    griglia_->selectionModel()->select(
+        scelta, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QString PaginaLinee::sospesaFuoriScelta()
@@ -809,34 +858,23 @@ QString PaginaLinee::sospesaFuoriScelta()
     const QList<int> righe = righeSelezionate();
     if (righe.isEmpty() || righe.contains(riga_))
         return {};
-    // The lines chosen, by what they are: the save may read the grid again.
-    const std::vector<RigaSorgente> scelte = righeScelte(righe);
-    const int vicino = righe.first();
-    {
-        // The line shown again after its save is no move: the choice stays as it is.
-        const QScopedValueRollback<int> comeDallaGriglia(dallaGriglia_, dallaGriglia_ + 1);
-        if (QString r = RisolviInSospeso(); !r.isEmpty())
-            return r;
-    }
-    if (!griglia_ || !griglia_->selectionModel())
-        return {};
-    QItemSelection scelta;
-    for (const RigaSorgente &riga : scelte)
-        if (const int r = trovaLinea(riga, vicino); r >= 0)
-            scelta.select(indiceGriglia(r), indiceGriglia(r));
-    griglia_->selectionModel()->select(
-        scelta, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    return {};
+    // Saved as a move saves it; the save keeps the lines chosen.
+    return RisolviInSospeso();
 }
 
-QString PaginaLinee::PrimaDiCancellare()
+QString PaginaLinee::RilettePrimaDi(const QString &ripetere)
 {
     controllaCollegata();
     const bool daRileggere = rileggere_;
     if (QString r = rileggiSeSospesa(); !r.isEmpty())
         return r;
-    if (daRileggere)
-        return rifiutoRilette();
+    return daRileggere ? rifiutoRilette(ripetere) : QString();
+}
+
+QString PaginaLinee::PrimaDiCancellare()
+{
+    if (QString r = RilettePrimaDi(RipetereCancellazione); !r.isEmpty())
+        return r;
     return sospesaFuoriScelta();
 }
 

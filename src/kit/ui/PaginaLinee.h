@@ -49,7 +49,8 @@ struct Contesto;
 //   Nuovo                          [save] > Pri 8 > the fields take their new-line values >
 //                                    Dop 8 > Dop 7(2)
 //   Salva, state 2 or changed 1    Pri 3 > Pri 10 > numbering > Pri 13 > write > Dop 13 >
-//                                    commit > Dop 10 (pvRit empty) > show (state 1)
+//                                    commit > Dop 10 (pvRit empty) > show (state 1); the lines
+//                                    chosen in the grid besides a stored line saved stay chosen
 //   Salva, a write that failed     ... > Pri 13 > write fails > rollback > Dop 10 (pvRit the error)
 //   Salva, state 1 unchanged       none; the answer is empty
 //   Annulla, state 1               show (the stored line again)
@@ -219,11 +220,15 @@ public:
     void AccettaProposte() { prendiBase(); }
     // Saves the pending change of the line ("" when done or nothing was pending).
     QString RisolviInSospeso();
-    // Before the window asks whether to delete the lines chosen: a grid whose refresh failed is
-    // read again and the delete refused, so that the operator chooses again among the lines it
-    // now shows; the change pending on the line shown, when the choice leaves it out, is saved as
-    // a move saves it (its refusal refuses the delete), the lines chosen staying chosen. Empty
-    // when the delete may go on, else the refusal, told.
+    // Before a command that acts on lines where the grid shows them (a delete of the lines chosen,
+    // a paste or an insertion at the line shown): a grid whose refresh failed is read again, the
+    // line shown kept by what it is, and the command refused, so that the operator gives it again
+    // on the lines as they now are; `ripetere` ends the refusal ("controllare la riga corrente e
+    // ripetere il comando Incolla."). Empty when the grid was read already, else the refusal, told.
+    QString RilettePrimaDi(const QString &ripetere);
+    // Before the window asks whether to delete the lines chosen: RilettePrimaDi; then the change
+    // pending on the line shown, when the choice leaves it out, is saved as a move saves it (its
+    // refusal refuses the delete). Empty when the delete may go on, else the refusal, told.
     QString PrimaDiCancellare();
     // Put before an error that stopped a command while the current line holds changes not saved (a
     // check of the line that could not read, the server lost): that the line was not saved and
@@ -267,7 +272,8 @@ public:
     void ImpostaNumerazione(int16_t attiva) { numerazione_ = attiva != 0; }
     // The column that tells a line for what it is whatever its number (a permanent line id): a
     // line kept current across a reading of the grid is found by it, never by a number that a
-    // renumbering may meanwhile have given another line. Empty: by the key.
+    // renumbering may meanwhile have given another line. Empty: by the key; so is a line whose
+    // identity is none or 0 (written by a program that gives none).
     void ImpostaIdentita(const QString &colonna) { identita_ = colonna; }
     bool Numerazione() const { return numerazione_; }
     // The grid row (from 1) the next saved line is shown at; -1 the saved line itself.
@@ -345,8 +351,22 @@ private:
     QList<int> righeSelezionate() const;
     // The pending change of the line shown, left out of the lines chosen, saved before a delete.
     QString sospesaFuoriScelta();
-    // The refusal of a delete asked on a grid just read again.
-    QString rifiutoRilette();
+    // A line chosen in the grid: its row then, and its values.
+    struct LineaScelta
+    {
+        int riga;
+        RigaSorgente valori;
+    };
+    // The lines chosen in the grid when they are more than the line shown alone (which showing it
+    // chooses again); none otherwise.
+    std::vector<LineaScelta> sceltaOltreMostrata() const;
+    // Whether two rows' values are of the same line: its key, and its identity.
+    bool stessaLinea(const RigaSorgente &a, const RigaSorgente &b) const;
+    // Those lines chosen again in the grid as it now holds them: at their rows, or found by what
+    // they are when the grid was read again meanwhile.
+    void scegliDiNuovo(const std::vector<LineaScelta> &scelte);
+    // The refusal of a command asked on a grid just read again; `ripetere` ends it.
+    QString rifiutoRilette(const QString &ripetere);
     void suRigaGriglia(int riga);
     void rigaNellaGriglia(int riga); // the grid put on the line shown
     void controllaCollegata() const;
