@@ -24,9 +24,9 @@ namespace pn {
 
 namespace {
 
-int colonnaRigLiv(const PaginaLinee &p)
+int colonnaDi(const PaginaLinee &p, const char *nome)
 {
-    return static_cast<int>(p.Sorgente().Colonne().indexOf(QStringLiteral("RigLiv")));
+    return static_cast<int>(p.Sorgente().Colonne().indexOf(QLatin1String(nome)));
 }
 
 int32_t numeroCorrente(const EditorRighe &e)
@@ -43,9 +43,8 @@ void segnoInVigore(EditorRighe &e, int16_t segno)
     e.miCopiaTaglia = segno;
     if (e.incolla)
         e.incolla->setEnabled(segno != NessunSegno);
-    const int colonna
-        = static_cast<int>(e.pagina->Sorgente().Colonne().indexOf(QStringLiteral("CopiaTaglia")));
-    e.pagina->Modello().ImpostaRigheInDisparte(segno == SegnoTaglia ? colonna : -1, SegnoTaglia);
+    e.pagina->Modello().ImpostaRigheInDisparte(
+        segno == SegnoTaglia ? colonnaDi(*e.pagina, "CopiaTaglia") : -1, SegnoTaglia);
 }
 
 // Puts the grid on a row; the component shows the line as for a row picked by the operator.
@@ -76,10 +75,18 @@ void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia)
     }
     if (e.pagina->StatoLinPag() != 1)
         return;
+    // The lines are marked by their numbers as the grid shows them: never after a refresh that
+    // failed left the grid on numbers the lines no longer have.
+    const QString comando = piCopiaTaglia == SegnoTaglia ? QStringLiteral("Taglia") : QStringLiteral("Copia");
+    if (!e.pagina
+             ->RilettePrimaDi(
+                 QStringLiteral("controllare le righe scelte e ripetere il comando %1.").arg(comando))
+             .isEmpty())
+        return;
     Clessidra(true);
-    QList<int32_t> livelli;
+    QList<int32_t> numeri;
     try {
-        const int col = colonnaRigLiv(*e.pagina);
+        const int col = colonnaDi(*e.pagina, "RigReg");
         const ModelloLinee &m = e.pagina->Modello();
         QList<int> righe;
         if (e.griglia && e.griglia->selectionModel())
@@ -90,8 +97,8 @@ void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia)
             righe = { e.pagina->RigaCorrente() };
         for (int r : righe)
             if (r >= 0 && r < m.rowCount())
-                livelli << static_cast<int32_t>(m.Riga(r).value(col).toLongLong());
-        MarcaRighe(*e.ctx, e.righe, livelli, piCopiaTaglia);
+                numeri << static_cast<int32_t>(m.Riga(r).value(col).toLongLong());
+        MarcaRighe(*e.ctx, e.righe, numeri, piCopiaTaglia);
     } catch (const ErroreVb &err) {
         // Half a set of marks would paste lines the operator did not choose: none is kept, and
         // the lines an earlier choice marked are shown as the table now holds them.

@@ -132,19 +132,19 @@ void AzzeraCopiaTaglia(const Contesto &ctx, const RigheMovimento &righe)
 }
 
 void MarcaRighe(
-    const Contesto &ctx, const RigheMovimento &righe, const QList<int32_t> &rigLiv, int16_t piCopiaTaglia)
+    const Contesto &ctx, const RigheMovimento &righe, const QList<int32_t> &rigReg, int16_t piCopiaTaglia)
 {
     const Tabella &t = tabellaRighe(righe);
     DbConn &db = ctx.Db();
     Transazione trans(db, ctx.gsConnessione);
     AzzeraCopiaTaglia(ctx, righe);
     const QString marca = QStringLiteral(
-        "UPDATE %1 SET CopiaTaglia = ? WHERE Anno = ? AND NumReg = ? AND RigLiv = ? AND RigReg >= ?")
+        "UPDATE %1 SET CopiaTaglia = ? WHERE Anno = ? AND NumReg = ? AND RigReg = ? AND RigReg >= ?")
                               .arg(t.nome);
-    for (int32_t liv : rigLiv)
+    for (int32_t numero : rigReg)
         db.ScriviLegato(ctx.gsConnessione, marca,
             { QVariant(static_cast<qlonglong>(piCopiaTaglia)), QVariant(static_cast<qlonglong>(righe.anno)),
-                QVariant(static_cast<qlonglong>(righe.numReg)), QVariant(static_cast<qlonglong>(liv)),
+                QVariant(static_cast<qlonglong>(righe.numReg)), QVariant(static_cast<qlonglong>(numero)),
                 QVariant(static_cast<qlonglong>(righe.primaRiga)) });
     trans.conferma();
 }
@@ -177,11 +177,12 @@ void IncollaDaCopia(
     const Tabella &t = tabellaRighe(righe);
     DbConn &db = ctx.Db();
     // The marked lines are chosen before any copy exists, so that the copies (which carry the
-    // same mark until the paste clears it) are never copied again.
+    // same mark until the paste clears it) are never copied again; each by its number, which no
+    // other line has, whatever identities the lines were stored with.
     QList<int32_t> sorgenti;
     {
         QSqlQuery q = db.Interroga(ctx.gsConnessione,
-            QStringLiteral("SELECT RigLiv FROM %1 WHERE %2 AND CopiaTaglia = %3%4 ORDER BY RigReg")
+            QStringLiteral("SELECT RigReg FROM %1 WHERE %2 AND CopiaTaglia = %3%4 ORDER BY RigReg")
                 .arg(t.nome, entrata(righe), ggUtil().FormatSql(miCopiaTaglia, tiposql::Intero),
                     daPrima(righe)));
         while (q.next())
@@ -199,7 +200,7 @@ void IncollaDaCopia(
     }
     const QString copia
         = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE Anno = ? AND NumReg = ? "
-                         "AND RigLiv = ?")
+                         "AND RigReg = ?")
               .arg(t.nome, colonne.join(QStringLiteral(", ")), valori.join(QStringLiteral(", ")));
     Transazione trans(db, ctx.gsConnessione);
     int32_t liv = mlMaxRigLiv;

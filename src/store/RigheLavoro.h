@@ -54,10 +54,10 @@ int32_t MaxRigLiv(const Contesto &ctx, const RigheMovimento &righe);
 // Clears every mark of the entry.
 void AzzeraCopiaTaglia(const Contesto &ctx, const RigheMovimento &righe);
 
-// Replaces the entry's marks: the lines of the given RigLiv (from primaRiga on) get the mark,
-// every other line none; one unit of work.
+// Replaces the entry's marks: the lines of the given numbers (RigReg, from primaRiga on) get the
+// mark, every other line none; one unit of work.
 void MarcaRighe(
-    const Contesto &ctx, const RigheMovimento &righe, const QList<int32_t> &rigLiv, int16_t piCopiaTaglia);
+    const Contesto &ctx, const RigheMovimento &righe, const QList<int32_t> &rigReg, int16_t piCopiaTaglia);
 
 // The lines carrying the mark and numbered below plPrimaDaSpost.
 int32_t FlaggatiPrimaDiPunt(

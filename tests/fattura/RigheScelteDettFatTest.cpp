@@ -195,7 +195,7 @@ TEST_P(RigheScelteDettFat, IlSalvataggioTieneLeRigheScelte)
         messaggi);
 }
 
-TEST_P(RigheScelteDettFat, InserisciEIncollaDopoUnRinfrescoPerso)
+TEST_P(RigheScelteDettFat, InserisciIncollaETagliaDopoUnRinfrescoPerso)
 {
     ProvaComandiDopoRinfrescoPerso<frmPNDettFat>(
         [this]() -> RinfrescoPerso<frmPNDettFat> & {
@@ -220,6 +220,35 @@ TEST_P(RigheScelteDettFat, InserisciEIncollaDopoUnRinfrescoPerso)
             Digita(QStringLiteral("100"));
         },
         2, messaggi);
+}
+
+// Regression: the clipboard marked and copied the lines chosen by their identity: on lines stored
+// without one Alt+X marked none and Alt+W moved nothing, and of two lines sharing one the line not
+// chosen was cut or copied too.
+TEST_P(RigheScelteDettFat, TaglioECopiaDelleRigheSenzaIdentitaPropria)
+{
+    ProvaAppuntiDelleRigheScelte<frmPNDettFat>(
+        [this](const QString &identita) -> frmPNDettFat & {
+            f.reset();
+            seiRighe();
+            if (!identita.isEmpty())
+                esegui(identita);
+            apri();
+            f->show();
+            f->activateWindow();
+            return *f;
+        },
+        [this] {
+            QStringList r;
+            QSqlQuery q = conn.Interroga(chiave,
+                QStringLiteral(
+                    "SELECT DescrAgg FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 AND RigReg > 1 "
+                    "ORDER BY RigReg"));
+            while (q.next())
+                r << q.value(0).toString();
+            return r;
+        },
+        2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RigheScelteDettFat, PN_MOTORI_DB);

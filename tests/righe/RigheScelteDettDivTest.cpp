@@ -167,7 +167,7 @@ TEST_P(RigheScelteDettDiv, IlSalvataggioTieneLeRigheScelte)
         messaggi);
 }
 
-TEST_P(RigheScelteDettDiv, InserisciEIncollaDopoUnRinfrescoPerso)
+TEST_P(RigheScelteDettDiv, InserisciIncollaETagliaDopoUnRinfrescoPerso)
 {
     ProvaComandiDopoRinfrescoPerso<frmPNDettDiv>(
         [this]() -> RinfrescoPerso<frmPNDettDiv> & {
@@ -192,6 +192,34 @@ TEST_P(RigheScelteDettDiv, InserisciEIncollaDopoUnRinfrescoPerso)
             Digita(QStringLiteral("10"));
         },
         1, messaggi);
+}
+
+// Regression: the clipboard marked and copied the lines chosen by their identity: on lines stored
+// without one Alt+X marked none and Alt+W moved nothing, and of two lines sharing one the line not
+// chosen was cut or copied too.
+TEST_P(RigheScelteDettDiv, TaglioECopiaDelleRigheSenzaIdentitaPropria)
+{
+    ProvaAppuntiDelleRigheScelte<frmPNDettDiv>(
+        [this](const QString &identita) -> frmPNDettDiv & {
+            f.reset();
+            seiRighe();
+            if (!identita.isEmpty())
+                esegui(identita);
+            apri();
+            f->show();
+            f->activateWindow();
+            return *f;
+        },
+        [this] {
+            QStringList r;
+            QSqlQuery q = conn.Interroga(chiave,
+                QStringLiteral("SELECT DescrAgg FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 "
+                               "ORDER BY RigReg"));
+            while (q.next())
+                r << q.value(0).toString();
+            return r;
+        },
+        1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RigheScelteDettDiv, PN_MOTORI_DB);

@@ -293,4 +293,60 @@ void ProvaTagliaDopoIlSalvataggio(const std::function<Editor &()> &apri,
     }
 }
 
+// Lines chosen with the mouse, cut with Alt+X or copied with Alt+O, and pasted with Alt+W before
+// the line of grid row 4: exactly the lines chosen move, or are copied, whatever identities the
+// lines were stored with: each its own, none (RigLiv empty, by another program of the suite or an
+// older version), or one two lines share. `apri` opens the editor anew over six lines, each line
+// described "riga " and its identity, grid row + `primaLiv`, which is also its number; the
+// statement it is given then changes the identities. `descrizioni` gives the lines' additional
+// descriptions in line order.
+template<class Editor>
+void ProvaAppuntiDelleRigheScelte(const std::function<Editor &(const QString &identita)> &apri,
+    const std::function<QStringList()> &descrizioni, int primaLiv)
+{
+    const auto riga = [primaLiv](int r) { return QStringLiteral("riga %1").arg(r + primaLiv); };
+    const std::pair<const char *, QString> identita[] = {
+        { "ciascunaLaSua", {} },
+        { "nessuna", QStringLiteral("UPDATE MovPnDettApp SET RigLiv = NULL") },
+        { "condivisaDaDueRighe",
+            QStringLiteral("UPDATE MovPnDettApp SET RigLiv = %1 WHERE RigReg = %2")
+                .arg(1 + primaLiv)
+                .arg(4 + primaLiv) },
+    };
+    struct Caso
+    {
+        const char *nome;
+        std::vector<PassoSceltaRighe> scelta;
+        int tasto;
+        std::vector<int> dopo; // the grid rows the lines come from, in line order after the paste
+    };
+    const Caso casi[] = {
+        { "taglia", { Clic(1), CtrlClic(3) }, Qt::Key_X, { 0, 2, 1, 3, 4, 5 } },
+        { "copia", { Clic(1) }, Qt::Key_O, { 0, 1, 2, 3, 1, 4, 5 } },
+    };
+    for (const auto &[nomeIdentita, statement] : identita)
+        for (const Caso &c : casi) {
+            SCOPED_TRACE(c.nome);
+            SCOPED_TRACE(nomeIdentita);
+            Editor &f = apri(statement);
+            QTableView &griglia = *f.dbgRiga;
+            ASSERT_TRUE(AttendiFinche([&] { return f.LinPag().StatoLinPag() == 1 && f.isActiveWindow(); }));
+            for (const PassoSceltaRighe &p : c.scelta)
+                CliccaRiga(griglia, p.riga, p.tasti);
+            griglia.setFocus();
+            Premi(c.tasto, Qt::AltModifier, std::nullopt, &griglia);
+            if (c.tasto == Qt::Key_X) {
+                EXPECT_EQ(RigheTagliateNellaGriglia(griglia), std::set<int>({ 1, 3 }));
+            }
+            CliccaRiga(griglia, 4);
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            griglia.setFocus();
+            Premi(Qt::Key_W, Qt::AltModifier, std::nullopt, &griglia);
+            QStringList attese;
+            for (int r : c.dopo)
+                attese << riga(r);
+            EXPECT_EQ(descrizioni(), attese);
+        }
+}
+
 } // namespace pn::test
