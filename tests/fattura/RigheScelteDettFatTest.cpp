@@ -169,13 +169,19 @@ TEST_P(RigheScelteDettFat, IlCambioDellaRigaMostrataNonSiPerde)
 // line shown, and "Sì" to "Confermi la cancellazione della riga?" deleted the line shown.
 TEST_P(RigheScelteDettFat, LeRigheSenzaIdentitaSiCancellanoComeScelte)
 {
-    seiRighe();
-    esegui(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = NULL"));
-    apri();
-    f->show();
-    f->activateWindow();
-    ProvaCambioFuoriScelta<frmPNDettFat>(
-        *f, *f->txt(115), [this] { return descrizioni(); }, 2, messaggi, true);
+    // None, or 0 for every line.
+    for (const int comune : { -1, 0 }) {
+        SCOPED_TRACE(comune);
+        f.reset();
+        seiRighe();
+        esegui(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = %1")
+                   .arg(comune < 0 ? QStringLiteral("NULL") : QString::number(comune)));
+        apri();
+        f->show();
+        f->activateWindow();
+        ProvaCambioFuoriScelta<frmPNDettFat>(
+            *f, *f->txt(115), [this] { return descrizioni(); }, 2, messaggi, comune);
+    }
 }
 
 // Regression: Alt+X refused on a line changed, the operator's Alt+S chose the line shown alone, and

@@ -139,15 +139,19 @@ TEST_P(RigheScelteDettDiv, IlCambioDellaRigaMostrataNonSiPerde)
 // line shown, and "Sì" to "Confermi la cancellazione della riga?" deleted the line shown.
 TEST_P(RigheScelteDettDiv, LeRigheSenzaIdentitaSiCancellanoComeScelte)
 {
-    esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
-    for (int n = 1; n <= 6; ++n)
-        riga(n, n % 2 ? Banca : Cassa, n % 2 ? "D" : "A", "10");
-    esegui(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = NULL"));
-    apri();
-    f->show();
-    f->activateWindow();
-    ProvaCambioFuoriScelta<frmPNDettDiv>(
-        *f, *f->txt(140), [this] { return descrizioni(); }, 1, messaggi, true);
+    // None, or 0 for every line.
+    for (const int comune : { -1, 0 }) {
+        SCOPED_TRACE(comune);
+        f.reset();
+        seiRighe();
+        esegui(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = %1")
+                   .arg(comune < 0 ? QStringLiteral("NULL") : QString::number(comune)));
+        apri();
+        f->show();
+        f->activateWindow();
+        ProvaCambioFuoriScelta<frmPNDettDiv>(
+            *f, *f->txt(140), [this] { return descrizioni(); }, 1, messaggi, comune);
+    }
 }
 
 // Regression: Alt+X refused on a line changed, the operator's Alt+S chose the line shown alone, and

@@ -202,12 +202,12 @@ void ProvaCasiSceltaRighe(const std::function<Editor &()> &apri,
 // its additional description (`descrizione`), the row taken out of the choice again with Ctrl and
 // a click: Alt+C asks about the line chosen and, answered "Sì", deletes it alone; the change typed
 // on the line shown is saved first, not dropped. `descrizioni` gives each line's additional
-// description by identity (-1 for none), in order; lines stored without an identity
-// (`senzaIdentita`) keep none.
+// description by identity (-1 for none), in order; lines stored without an identity of their own
+// keep the one they all share (`comune`: -1 none, or 0).
 template<class Editor>
 void ProvaCambioFuoriScelta(Editor &f, QLineEdit &descrizione,
     const std::function<std::vector<std::pair<int, QString>>()> &descrizioni, int primaLiv,
-    MessaggiScriptati &messaggi, bool senzaIdentita = false)
+    MessaggiScriptati &messaggi, std::optional<int> comune = std::nullopt)
 {
     QTableView &griglia = *f.dbgRiga;
     ASSERT_TRUE(AttendiFinche([&] { return f.LinPag().StatoLinPag() == 1 && f.isActiveWindow(); }));
@@ -230,7 +230,7 @@ void ProvaCambioFuoriScelta(Editor &f, QLineEdit &descrizione,
     std::vector<std::pair<int, QString>> attese;
     for (int r = 0; r < 6; ++r)
         if (r != 1)
-            attese.emplace_back(senzaIdentita ? -1 : r + primaLiv,
+            attese.emplace_back(comune.value_or(r + primaLiv),
                 r == 4 ? QStringLiteral("cambiata") : QStringLiteral("riga %1").arg(r + primaLiv));
     EXPECT_EQ(descrizioni(), attese) << messaggi.Testi().join(u'|').toStdString();
     EXPECT_TRUE(f.LinPag().TestoInSospeso().isEmpty()) << f.LinPag().TestoInSospeso().toStdString();
