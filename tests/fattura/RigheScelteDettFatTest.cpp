@@ -58,6 +58,19 @@ protected:
         for (int n = 2; n <= 7; ++n)
             riga(n, "08-01-001", "A", "100", "10", "10", "0");
     }
+    // The editor opened anew over those lines, shown and active, once `identita` (a statement that
+    // changes their identities) has run.
+    frmPNDettFat &apriSeiRighe(const QString &identita = {})
+    {
+        f.reset();
+        seiRighe();
+        if (!identita.isEmpty())
+            esegui(identita);
+        apri();
+        f->show();
+        f->activateWindow();
+        return *f;
+    }
     // The identities of the invoice lines, in line order.
     std::vector<int> livelli()
     {
@@ -140,15 +153,7 @@ TEST_P(RigheScelteDettFat, CancellaEsattamenteLeRigheScelte)
 // it), and Alt+C then asked for and deleted the line shown alone.
 TEST_P(RigheScelteDettFat, SceltaColMouseECancellazione)
 {
-    ProvaCasiSceltaRighe<frmPNDettFat>(
-        [this]() -> frmPNDettFat & {
-            f.reset();
-            seiRighe();
-            apri();
-            f->show();
-            f->activateWindow();
-            return *f;
-        },
+    ProvaCasiSceltaRighe<frmPNDettFat>([this]() -> frmPNDettFat & { return apriSeiRighe(); },
         [this] { return livelli(); }, [this] { return tagliate(); }, 2, messaggi);
 }
 
@@ -156,10 +161,7 @@ TEST_P(RigheScelteDettFat, SceltaColMouseECancellazione)
 // fields then showed another line, the text typed on the one shown gone without a word.
 TEST_P(RigheScelteDettFat, IlCambioDellaRigaMostrataNonSiPerde)
 {
-    seiRighe();
-    apri();
-    f->show();
-    f->activateWindow();
+    apriSeiRighe();
     ProvaCambioFuoriScelta<frmPNDettFat>(
         *f, *f->txt(115), [this] { return descrizioni(); }, 2, messaggi);
 }
@@ -172,13 +174,8 @@ TEST_P(RigheScelteDettFat, LeRigheSenzaIdentitaSiCancellanoComeScelte)
     // None, or 0 for every line.
     for (const int comune : { -1, 0 }) {
         SCOPED_TRACE(comune);
-        f.reset();
-        seiRighe();
-        esegui(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = %1")
-                   .arg(comune < 0 ? QStringLiteral("NULL") : QString::number(comune)));
-        apri();
-        f->show();
-        f->activateWindow();
+        apriSeiRighe(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = %1")
+                         .arg(comune < 0 ? QStringLiteral("NULL") : QString::number(comune)));
         ProvaCambioFuoriScelta<frmPNDettFat>(
             *f, *f->txt(115), [this] { return descrizioni(); }, 2, messaggi, comune);
     }
@@ -188,15 +185,7 @@ TEST_P(RigheScelteDettFat, LeRigheSenzaIdentitaSiCancellanoComeScelte)
 // the next Alt+X cut it instead of the lines chosen.
 TEST_P(RigheScelteDettFat, IlSalvataggioTieneLeRigheScelte)
 {
-    ProvaTagliaDopoIlSalvataggio<frmPNDettFat>(
-        [this]() -> frmPNDettFat & {
-            f.reset();
-            seiRighe();
-            apri();
-            f->show();
-            f->activateWindow();
-            return *f;
-        },
+    ProvaTagliaDopoIlSalvataggio<frmPNDettFat>([this]() -> frmPNDettFat & { return apriSeiRighe(); },
         [](frmPNDettFat &d) -> QLineEdit & { return *d.txt(115); }, [this] { return tagliate(); }, 2,
         messaggi);
 }
@@ -234,27 +223,8 @@ TEST_P(RigheScelteDettFat, InserisciIncollaETagliaDopoUnRinfrescoPerso)
 TEST_P(RigheScelteDettFat, TaglioECopiaDelleRigheSenzaIdentitaPropria)
 {
     ProvaAppuntiDelleRigheScelte<frmPNDettFat>(
-        [this](const QString &identita) -> frmPNDettFat & {
-            f.reset();
-            seiRighe();
-            if (!identita.isEmpty())
-                esegui(identita);
-            apri();
-            f->show();
-            f->activateWindow();
-            return *f;
-        },
-        [this] {
-            QStringList r;
-            QSqlQuery q = conn.Interroga(chiave,
-                QStringLiteral(
-                    "SELECT DescrAgg FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 AND RigReg > 1 "
-                    "ORDER BY RigReg"));
-            while (q.next())
-                r << q.value(0).toString();
-            return r;
-        },
-        2);
+        [this](const QString &identita) -> frmPNDettFat & { return apriSeiRighe(identita); },
+        [this] { return descrizioni(); }, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RigheScelteDettFat, PN_MOTORI_DB);

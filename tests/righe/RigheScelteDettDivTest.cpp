@@ -41,6 +41,19 @@ protected:
         for (int n = 1; n <= 6; ++n)
             riga(n, n % 2 ? Banca : Cassa, n % 2 ? "D" : "A", "10");
     }
+    // The editor opened anew over those lines, shown and active, once `identita` (a statement that
+    // changes their identities) has run.
+    frmPNDettDiv &apriSeiRighe(const QString &identita = {})
+    {
+        f.reset();
+        seiRighe();
+        if (!identita.isEmpty())
+            esegui(identita);
+        apri();
+        f->show();
+        f->activateWindow();
+        return *f;
+    }
     // The identities of the lines marked for cut, in line order.
     std::vector<int> tagliate()
     {
@@ -110,15 +123,7 @@ TEST_P(RigheScelteDettDiv, CancellaEsattamenteLeRigheScelte)
 // it), and Alt+C then deleted the line shown alone, with no question.
 TEST_P(RigheScelteDettDiv, SceltaColMouseECancellazione)
 {
-    ProvaCasiSceltaRighe<frmPNDettDiv>(
-        [this]() -> frmPNDettDiv & {
-            f.reset();
-            seiRighe();
-            apri();
-            f->show();
-            f->activateWindow();
-            return *f;
-        },
+    ProvaCasiSceltaRighe<frmPNDettDiv>([this]() -> frmPNDettDiv & { return apriSeiRighe(); },
         [this] { return ordine(); }, [this] { return tagliate(); }, 1, messaggi);
 }
 
@@ -126,10 +131,7 @@ TEST_P(RigheScelteDettDiv, SceltaColMouseECancellazione)
 // fields then showed another line, the text typed on the one shown gone without a word.
 TEST_P(RigheScelteDettDiv, IlCambioDellaRigaMostrataNonSiPerde)
 {
-    seiRighe();
-    apri();
-    f->show();
-    f->activateWindow();
+    apriSeiRighe();
     ProvaCambioFuoriScelta<frmPNDettDiv>(
         *f, *f->txt(140), [this] { return descrizioni(); }, 1, messaggi);
 }
@@ -142,13 +144,8 @@ TEST_P(RigheScelteDettDiv, LeRigheSenzaIdentitaSiCancellanoComeScelte)
     // None, or 0 for every line.
     for (const int comune : { -1, 0 }) {
         SCOPED_TRACE(comune);
-        f.reset();
-        seiRighe();
-        esegui(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = %1")
-                   .arg(comune < 0 ? QStringLiteral("NULL") : QString::number(comune)));
-        apri();
-        f->show();
-        f->activateWindow();
+        apriSeiRighe(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = %1")
+                         .arg(comune < 0 ? QStringLiteral("NULL") : QString::number(comune)));
         ProvaCambioFuoriScelta<frmPNDettDiv>(
             *f, *f->txt(140), [this] { return descrizioni(); }, 1, messaggi, comune);
     }
@@ -158,15 +155,7 @@ TEST_P(RigheScelteDettDiv, LeRigheSenzaIdentitaSiCancellanoComeScelte)
 // the next Alt+X cut it instead of the lines chosen.
 TEST_P(RigheScelteDettDiv, IlSalvataggioTieneLeRigheScelte)
 {
-    ProvaTagliaDopoIlSalvataggio<frmPNDettDiv>(
-        [this]() -> frmPNDettDiv & {
-            f.reset();
-            seiRighe();
-            apri();
-            f->show();
-            f->activateWindow();
-            return *f;
-        },
+    ProvaTagliaDopoIlSalvataggio<frmPNDettDiv>([this]() -> frmPNDettDiv & { return apriSeiRighe(); },
         [](frmPNDettDiv &d) -> QLineEdit & { return *d.txt(140); }, [this] { return tagliate(); }, 1,
         messaggi);
 }
@@ -204,26 +193,8 @@ TEST_P(RigheScelteDettDiv, InserisciIncollaETagliaDopoUnRinfrescoPerso)
 TEST_P(RigheScelteDettDiv, TaglioECopiaDelleRigheSenzaIdentitaPropria)
 {
     ProvaAppuntiDelleRigheScelte<frmPNDettDiv>(
-        [this](const QString &identita) -> frmPNDettDiv & {
-            f.reset();
-            seiRighe();
-            if (!identita.isEmpty())
-                esegui(identita);
-            apri();
-            f->show();
-            f->activateWindow();
-            return *f;
-        },
-        [this] {
-            QStringList r;
-            QSqlQuery q = conn.Interroga(chiave,
-                QStringLiteral("SELECT DescrAgg FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 "
-                               "ORDER BY RigReg"));
-            while (q.next())
-                r << q.value(0).toString();
-            return r;
-        },
-        1);
+        [this](const QString &identita) -> frmPNDettDiv & { return apriSeiRighe(identita); },
+        [this] { return descrizioni(); }, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RigheScelteDettDiv, PN_MOTORI_DB);

@@ -298,11 +298,11 @@ void ProvaTagliaDopoIlSalvataggio(const std::function<Editor &()> &apri,
 // lines were stored with: each its own, none (RigLiv empty, by another program of the suite or an
 // older version), or one two lines share. `apri` opens the editor anew over six lines, each line
 // described "riga " and its identity, grid row + `primaLiv`, which is also its number; the
-// statement it is given then changes the identities. `descrizioni` gives the lines' additional
-// descriptions in line order.
+// statement it is given then changes the identities. `descrizioni` gives each line's identity and
+// additional description, in line order.
 template<class Editor>
 void ProvaAppuntiDelleRigheScelte(const std::function<Editor &(const QString &identita)> &apri,
-    const std::function<QStringList()> &descrizioni, int primaLiv)
+    const std::function<std::vector<std::pair<int, QString>>()> &descrizioni, int primaLiv)
 {
     const auto riga = [primaLiv](int r) { return QStringLiteral("riga %1").arg(r + primaLiv); };
     const std::pair<const char *, QString> identita[] = {
@@ -342,10 +342,12 @@ void ProvaAppuntiDelleRigheScelte(const std::function<Editor &(const QString &id
             ASSERT_FALSE(::testing::Test::HasFatalFailure());
             griglia.setFocus();
             Premi(Qt::Key_W, Qt::AltModifier, std::nullopt, &griglia);
-            QStringList attese;
+            QStringList attese, lette;
             for (int r : c.dopo)
                 attese << riga(r);
-            EXPECT_EQ(descrizioni(), attese);
+            for (const auto &[identita, descrizione] : descrizioni())
+                lette << descrizione;
+            EXPECT_EQ(lette, attese);
         }
 }
 
