@@ -45,6 +45,8 @@ TEST_P(RifiutiDettDiv, RifiutatoConIlCampoNominatoOSalvatoComeMostrato)
         SCOPED_TRACE(c.nome);
         esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
         f->Comando(QStringLiteral("Annulla"));
+        // The new line the editor opens again once the only one is given up, before the next.
+        ASSERT_TRUE(AttendiAzioniDifferite(*f));
         f->Comando(QStringLiteral("Nuovo"));
         digita(20, QStringLiteral("0102001"));
         digita(30, QStringLiteral("10"));
@@ -208,6 +210,8 @@ TEST_P(RifiutiDettDiv, DateCompetenzaFuoriDaiLimitiRifiutate)
         SCOPED_TRACE(c.nome);
         esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
         f->Comando(QStringLiteral("Annulla"));
+        // The new line the editor opens again once the only one is given up, before the next.
+        ASSERT_TRUE(AttendiAzioniDifferite(*f));
         f->Comando(QStringLiteral("Nuovo"));
         digita(20, QStringLiteral("0102001"));
         digita(30, QStringLiteral("10"));
