@@ -136,19 +136,13 @@ TEST_P(RigheScelteDettDiv, IlCambioDellaRigaMostrataNonSiPerde)
         *f, *f->txt(140), [this] { return descrizioni(); }, 1, messaggi);
 }
 
-// Regression: on lines stored without an identity (RigLiv empty, by another program of the suite or
-// an older version) the line chosen was no longer chosen after the save of the change typed on the
-// line shown, and "Sì" to "Confermi la cancellazione della riga?" deleted the line shown.
+// Regression: the line chosen lost after the save a delete makes first, on lines stored without an identity.
 TEST_P(RigheScelteDettDiv, LeRigheSenzaIdentitaSiCancellanoComeScelte)
 {
-    // None, or 0 for every line.
-    for (const int comune : { -1, 0 }) {
-        SCOPED_TRACE(comune);
-        apriSeiRighe(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = %1")
-                         .arg(comune < 0 ? QStringLiteral("NULL") : QString::number(comune)));
-        ProvaCambioFuoriScelta<frmPNDettDiv>(
-            *f, *f->txt(140), [this] { return descrizioni(); }, 1, messaggi, comune);
-    }
+    ProvaCambioFuoriSceltaSenzaIdentita<frmPNDettDiv>(
+        [this](const QString &identita) -> frmPNDettDiv & { return apriSeiRighe(identita); },
+        [](frmPNDettDiv &d) -> QLineEdit & { return *d.txt(140); }, [this] { return descrizioni(); }, 1,
+        messaggi);
 }
 
 // Regression: Alt+X refused on a line changed, the operator's Alt+S chose the line shown alone, and

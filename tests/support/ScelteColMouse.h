@@ -236,6 +236,25 @@ void ProvaCambioFuoriScelta(Editor &f, QLineEdit &descrizione,
     EXPECT_TRUE(f.LinPag().TestoInSospeso().isEmpty()) << f.LinPag().TestoInSospeso().toStdString();
 }
 
+// Regression: on lines stored without an identity (RigLiv empty, by another program of the suite or
+// an older version) the line chosen was no longer chosen after the save of the change typed on the
+// line shown, and "Sì" to "Confermi la cancellazione della riga?" deleted the line shown.
+// ProvaCambioFuoriScelta on the six lines `apri` opens once the statement it is given has made their
+// identities none, then 0 for every line; `descrizione` the field of the additional description.
+template<class Editor>
+void ProvaCambioFuoriSceltaSenzaIdentita(const std::function<Editor &(const QString &identita)> &apri,
+    const std::function<QLineEdit &(Editor &)> &descrizione,
+    const std::function<std::vector<std::pair<int, QString>>()> &descrizioni, int primaLiv,
+    MessaggiScriptati &messaggi)
+{
+    for (const int comune : { -1, 0 }) {
+        SCOPED_TRACE(comune);
+        Editor &f = apri(QStringLiteral("UPDATE MovPnDettApp SET RigLiv = %1")
+                             .arg(comune < 0 ? QStringLiteral("NULL") : QString::number(comune)));
+        ProvaCambioFuoriScelta<Editor>(f, descrizione(f), descrizioni, primaLiv, messaggi, comune);
+    }
+}
+
 // Lines chosen with the mouse, a change typed in the line shown's additional description
 // (`descrizione`): Alt+X is refused until the line is saved, the operator saves it with Alt+S, and
 // Alt+X then marks the lines chosen, not the line shown alone, and the grid shows them cut. The
