@@ -11,6 +11,7 @@
 #include "kit/ui/PaginaLinee.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
+#include "store/ComLock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -287,6 +288,22 @@ void ImpostaAbilRW(EditorRighe &e, int16_t piAbilRW, const QString &osStatoGio, 
             a->setVisible(!solaLettura);
     if (e.duplica)
         e.duplica->setVisible(false);
+}
+
+void CollegaBlocco(EditorRighe &e, std::function<ComLock &()> blocchi, const QString &handle)
+{
+    e.blocchi = std::move(blocchi);
+    e.handleBlocco = &handle;
+    e.pagina->RequisitoUnita([&e] { e.blocchi().Detiene(*e.handleBlocco, e.righe.anno, e.righe.numReg); });
+}
+
+bool SoloUscita(EditorRighe &e)
+{
+    if (!e.blocchi || !e.blocchi().NonPiuTenuto(*e.handleBlocco))
+        return false;
+    if (e.pagina->LetturaScrittura() != 0)
+        ImpostaAbilRW(e, 0, QString(), QString());
+    return true;
 }
 
 void CollegaEditorRighe(EditorRighe &e, const Contesto &ctx, PaginaLinee &pagina, QTableView *griglia,

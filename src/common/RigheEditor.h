@@ -17,6 +17,7 @@
 namespace pn {
 
 struct Contesto;
+class ComLock;
 class MatriceControlliBase;
 class PaginaLinee;
 
@@ -47,7 +48,21 @@ struct EditorRighe
     bool mbRigheSpostate = false;
     bool mbInsTraRighe = false;
     int16_t miAbilRW = 1;
+
+    // The entry's lock, as the header handed it over: the editor's lock module and its handle.
+    std::function<ComLock &()> blocchi;
+    const QString *handleBlocco = nullptr;
 };
+
+// Ties the entry's lock (the editor's handle `handle` in the module `blocchi` gives) to the editor:
+// every unit of work the line page writes in (a line's save, a delete of lines) first finds it still
+// this program's (ComLock::Detiene), or writes nothing and tells so.
+void CollegaBlocco(EditorRighe &e, std::function<ComLock &()> blocchi, const QString &handle);
+
+// Once the entry's lock is found no longer this program's (ComLock::NonPiuTenuto), the editor can
+// only be left: its lines turn read-only, and true comes back; every close then leaves without
+// writing or asking. False while the lock is held.
+bool SoloUscita(EditorRighe &e);
 
 // Ties the shared routines to a lines editor: its context, component, grid, entry, line-number
 // field, row counter and read-only notice, and the toolbar's buttons by their keys.

@@ -1,6 +1,7 @@
 #include "contesto/Messaggi.h"
 
 #include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/util/Utilita.h"
 
 #include <QCoreApplication>
@@ -161,6 +162,8 @@ int16_t AvvisoSistema(SinkMessaggi &sink, const QString &testo, StileAvviso stil
 
 QString TestoErrore(const ErroreVb &errore, const QString &psMsgAggPri, const QString &psMsgAggDop)
 {
+    if (errore.numero == errori::BloccoNonTenuto)
+        return TestoErrore(errore.descrizione, errore.numero, psMsgAggPri, psMsgAggDop);
     QString descrizione = errore.descrizione;
     if (!errore.fonte.isEmpty())
         descrizione += QStringLiteral(" - ") + errore.fonte;
@@ -170,6 +173,8 @@ QString TestoErrore(const ErroreVb &errore, const QString &psMsgAggPri, const QS
 QString TestoErrore(
     const QString &pvError, int32_t pverr, const QString &psMsgAggPri, const QString &psMsgAggDop)
 {
+    if (pverr == errori::BloccoNonTenuto)
+        return psMsgAggPri + pvError + psMsgAggDop;
     return psMsgAggPri + QStringLiteral("Errore(") + QString::number(pverr) + QStringLiteral("): ") + pvError
         + psMsgAggDop;
 }

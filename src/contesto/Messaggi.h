@@ -39,7 +39,8 @@ int16_t AvvisoSistema(SinkMessaggi &sink, const QString &testo, StileAvviso stil
 
 // The standard error text: psMsgAggPri, "Errore(", the number, "): ", the description and
 // psMsgAggDop, joined without separators. From a trapped error the number is the plain one
-// (NumeroErrore) and the description is followed by " - " and the source when there is one.
+// (NumeroErrore) and the description is followed by " - " and the source when there is one. A lock
+// no longer this program's (errori::BloccoNonTenuto) is its sentence alone, between the two.
 QString TestoErrore(const ErroreVb &errore, const QString &psMsgAggPri = {}, const QString &psMsgAggDop = {});
 QString TestoErrore(
     const QString &pvError, int32_t pverr, const QString &psMsgAggPri = {}, const QString &psMsgAggDop = {});

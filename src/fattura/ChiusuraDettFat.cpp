@@ -57,6 +57,11 @@ void PassoBlocco(ComLock &blocchi, QString &handle, const char *stato)
 
 } // namespace
 
+ComLock &frmPNDettFat::moduloBlocchi() const
+{
+    return mpBlocchi ? *mpBlocchi : ggComLock();
+}
+
 void frmPNDettFat::Form_Unload(bool &annulla)
 {
     // Handed back already (a load that failed): nothing of the operator's is in the window to
@@ -115,6 +120,9 @@ bool frmPNDettFat::chiudiRighe(bool &annulla, bool &agg)
             AnnullaIns(righe, txt(20), [this](const QString &k) { return Comando(k); });
     } catch (const ErroreVb &) { }
     try {
+        // The entry's lock no longer this program's (told): left, nothing written or asked.
+        if (oiInDett <= 0 && SoloUscita(righe))
+            return true;
         if (!mbChiudiDaIncAutom) {
             QWidget *attivo = QApplication::focusWidget();
             const int indice = attivo ? txt.IndiceDi(attivo) : -1;
@@ -139,11 +147,20 @@ bool frmPNDettFat::chiudiRighe(bool &annulla, bool &agg)
                 || ScaricamentoInCorso());
         const bool salva = ogLinPag && SalvaInUscita(daChiudi, mbSalvaInUscita, membri.oiAggTest);
         if (salva ? !SalvaDettagli(agg) : !AnnullaDettagli()) {
+            if (SoloUscita(righe)) {
+                agg = false;
+                return true;
+            }
             rileggiDopoChiusuraRifiutata();
             annulla = true;
             return false;
         }
     } catch (const ErroreVb &e) {
+        if (SoloUscita(righe)) {
+            frmMsgCom::MsgErrfrm(e);
+            agg = false;
+            return true;
+        }
         // What the commit changed in the working lines was taken back: the window stays open on
         // the operator's lines, the lock at the step of a failed commit.
         frmMsgCom::MsgErrfrm(e, {}, QStringLiteral("\r\nVerificare la correttezza del movimento"));
@@ -213,12 +230,7 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
     m.osClieForn = txt(170)->text();
     m.totDocumMon = u.CValuta(lab(230)->text());
     m.totDocum = u.CValuta(lab(270)->text());
-    if (ModoPerCodice(m.regola())) {
-        mbRigheScritteInChiusura = true;
-        if (!SistIndetr(ctx_, msg, m.mov, mcRiepIva->mcRiepIva))
-            return false;
-    }
-    if (!AggIvaApp(ctx_, msg, m, mcRiepIva->mcRiepIva))
+    if (!scriviIvaInLavoro(m))
         return false;
     pbAgg = true;
     mbIvaSosp = UgualeRidotto(membri.osTipoCausale, "IS") || UgualeRidotto(membri.osTipoCausale, "PS");
@@ -257,6 +269,24 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
     return true;
 }
 
+bool frmPNDettFat::scriviIvaInLavoro(const MovimentoRigheIva &m)
+{
+    // The VAT working rows are written only while the entry's lock is this program's, found in the
+    // same unit of work; what the writes tell waits for its end. What they wrote stays when they
+    // refuse, as before the commit.
+    AvvisiDopoUnita avvisi(MessaggiProgramma());
+    Transazione t(ctx_.Db(), ctx_.gsConnessione);
+    moduloBlocchi().Detiene(membri.osRecLock, m.mov.anno, m.mov.numReg);
+    bool scritte = true;
+    if (ModoPerCodice(m.regola())) {
+        mbRigheScritteInChiusura = true;
+        scritte = SistIndetr(ctx_, avvisi, m.mov, mcRiepIva->mcRiepIva);
+    }
+    scritte = scritte && AggIvaApp(ctx_, avvisi, m, mcRiepIva->mcRiepIva);
+    t.conferma();
+    return scritte;
+}
+
 bool frmPNDettFat::salvaInUnita(
     SinkMessaggi &msg, ComLock &blocchi, bool scad, bool impostaIntera, int16_t anno, int32_t numReg)
 {
@@ -265,6 +295,7 @@ bool frmPNDettFat::salvaInUnita(
     Transazione t(ctx_.Db(), ctx_.gsConnessione);
     // A close cut short before (a lost server link) may have left the handle a step behind.
     blocchi.RileggiPasso(membri.osRecLock);
+    blocchi.Detiene(membri.osRecLock, anno, numReg);
     if (impostaIntera)
         AggImpImposta(ctx_, anno, numReg, righeApp, QStringLiteral("+"));
     else
@@ -296,10 +327,12 @@ bool frmPNDettFat::salvaInUnita(
 void frmPNDettFat::rilasciaDopoRifiuto(ComLock &blocchi)
 {
     // Undone with the unit, the due dates the posting wrote included: the handle reads the step
-    // the row holds again, then the lines are being edited once more.
+    // the row holds again, then the lines are being edited once more, while the lock is this
+    // program's.
     try {
         blocchi.RileggiPasso(membri.osRecLock);
-        PassoBlocco(blocchi, membri.osRecLock, "1");
+        if (!blocchi.NonPiuTenuto(membri.osRecLock))
+            PassoBlocco(blocchi, membri.osRecLock, "1");
     } catch (const ErroreVb &) { }
 }
 
@@ -375,11 +408,10 @@ void frmPNDettFat::scartaCopiaDiLavoro()
     const RigheMovimento mov = movimento();
     const int16_t anno = mov.anno;
     const int32_t numReg = mov.numReg;
-    SinkMessaggi &msg = MessaggiProgramma();
-    CancRigheApp(ctx_, msg, anno, numReg, membri.osFilePNDetApp);
-    CancRigheApp(ctx_, msg, anno, numReg, membri.osFilePNIvaApp);
-    if (membri.obGestScad)
-        RilasciaScadApp(ctx_, anno, numReg, membri.osFilePNScad, membri.osFilePNPagScadApp);
+    CancellaCopiaDiLavoro(ctx_, MessaggiProgramma(), moduloBlocchi(), membri.osRecLock,
+        anno, numReg,
+        { membri.osFilePNDetApp, membri.osFilePNIvaApp, membri.obGestScad ? membri.osFilePNScad : QString(),
+            membri.obGestScad ? membri.osFilePNPagScadApp : QString() });
 }
 
 void frmPNDettFat::scartaDopoCaricamentoFallito()

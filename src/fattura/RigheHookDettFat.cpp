@@ -265,6 +265,7 @@ QVariant frmPNDettFat::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             // The write was undone: the summary follows the lines as they are stored.
             if (mcRiepIva && mcRiepIva->CompClassiIva())
                 CalcLabTot();
+            SoloUscita(righe);
         }
         break;
     case OpLinee::ScriviRiga:
@@ -373,9 +374,11 @@ void frmPNDettFat::DopoCancellazione(bool pbRiuscita)
             for (int32_t rigLiv : std::as_const(malRigLivCanc))
                 AzzeraPagScadRiga(
                     ctx_, membri.osFilePNPagScadApp, movimento().anno, movimento().numReg, rigLiv);
-    } else if (mcRiepIva && mcRiepIva->CompClassiIva()) {
+    } else {
         // The lines taken out of the summary one by one are still there.
-        CalcLabTot();
+        if (mcRiepIva && mcRiepIva->CompClassiIva())
+            CalcLabTot();
+        SoloUscita(righe);
     }
     malRigLivCanc.clear();
 }

@@ -28,6 +28,7 @@
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
 #include "righe/VistaRigheDettDiv.h"
+#include "store/ComLock.h"
 #include "store/OperazioniRigheApp.h"
 
 #include <QAction>
@@ -453,6 +454,7 @@ void frmPNDettFat::Form_Load()
 
     CollegaEditorRighe(righe, ctx_, p, dbgRiga, movimento(), txt(10), label1(280), txtRiga,
         [this](const QString &chiave) { return Pulsante(chiave); });
+    CollegaBlocco(righe, [this]() -> ComLock & { return moduloBlocchi(); }, membri.osRecLock);
     righe.miCopiaTaglia = NessunSegno;
     pulsantiDopoCaricamento();
 

@@ -46,6 +46,7 @@ namespace pn {
 
 class ComLock;
 class FrmListaIvaSosp;
+struct MovimentoRigheIva;
 
 struct Contesto;
 class FrmQuadroIva;
@@ -331,6 +332,10 @@ public:
     // The posting and, for a settlement of deferred VAT, its staged due-date payments, in one unit
     // of work nested in the close's; false (the reasons kept in `msg`) when nothing was written.
     bool Contabilizza(SinkMessaggi &msg, ComLock &blocchi, bool pbCreaScad, int16_t anno, int32_t numReg);
+    // The close's writes of the VAT working rows (the non-deductible share, the rows from the
+    // summary), in one unit of work that first finds the entry's lock still this program's; false
+    // when they refused (told).
+    bool scriviIvaInLavoro(const MovimentoRigheIva &m);
     // The tax put back, the automatic VAT lines, the counter-accounts and the posting, in one unit
     // of work; false (the reasons kept in `msg`) when nothing of them was written.
     bool salvaInUnita(
@@ -349,6 +354,7 @@ public:
     QString msRsIvaSosp;
     std::unique_ptr<FrmListaIvaSosp> mfrmListaIvaSosp;
     ComLock *mpBlocchi = nullptr; // the lock module holding osRecLock; the program's when not set
+    ComLock &moduloBlocchi() const;
 
 protected:
     void Form_Load() override;

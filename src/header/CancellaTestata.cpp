@@ -50,13 +50,12 @@ bool conferma(const QString &domanda, const QString &secondo, int16_t predefinit
 }
 
 // The entry shown is this user's own insert, interrupted after its header was saved: in the books
-// without lines, his lock left at step "0" or "1" by a program of his that is gone, which the lock
-// names: a lock with no program named may be another program's of the suite, still at work. False
-// when the server cannot tell.
+// without lines, his lock one this program may take back, as the hand-over to the lines would
+// (InserimentoInterrotto). False when the server cannot tell.
 bool interrottaMostrata(const frmPNTest &f, const MovimentoDaCancellare &m)
 {
     try {
-        return InserimentoInterrotto(f, true) && TestataSenzaRighe(gContesto(), m);
+        return InserimentoInterrotto(f) && TestataSenzaRighe(gContesto(), m);
     } catch (const ErroreVb &) {
         return false;
     }
@@ -66,19 +65,20 @@ bool interrottaMostrata(const frmPNTest &f, const MovimentoDaCancellare &m)
 // interrupted insert left at step "0" or "1": writing its own step on it makes it the handle's, and
 // the delete carries it on to step "6" as a lock the window holds. False when it is no longer that
 // lock (gone, or taken meanwhile by another program of his): the handle then holds nothing, and the
-// delete asks for the lock as for any entry.
+// delete asks for the lock as for any entry. A failure of the take-back's own write is raised.
 bool riprendiInterrotta(frmPNTest &f, const MovimentoDaCancellare &m)
 {
     QString utente, letto;
-    const bool ripresa = ggComLock().BloccaORiprendi(
-                             QStringLiteral("6"), m.tipoGestione, m.anno, m.numReg, f.msRecLock,
-                             QStringLiteral("Il movimento"),
-                             [](const QString &passo, const QString &varie) {
-                                 return (passo == u"0" || passo == u"1") && ComLock::NominaProgramma(varie);
-                             },
-                             utente, letto)
-            == esitoblocco::Fatto
-        && (letto == u"0" || letto == u"1");
+    bool ripresa = false;
+    try {
+        ripresa = ggComLock().BloccaORiprendi(QStringLiteral("6"), m.tipoGestione, m.anno, m.numReg,
+                      f.msRecLock, QStringLiteral("Il movimento"), utente, letto)
+                == esitoblocco::Fatto
+            && (letto == u"0" || letto == u"1");
+    } catch (const ErroreVb &) {
+        ggComLock().Dimentica(f.msRecLock);
+        throw;
+    }
     // A lock this request found free and took goes again, inside the delete's unit of work; anybody
     // else's row is only forgotten.
     if (!ripresa)
@@ -182,10 +182,19 @@ QVariant PrimaDiCancellare(frmPNTest &f, QVariant &pvRit)
         // Left open: the component deletes the header row inside it, and the after-callback ends it.
         c.avvisi = std::make_unique<AvvisiDopoUnita>(MessaggiProgramma());
         c.transazione = std::make_unique<Transazione>(ctx.Db(), ctx.gsConnessione);
-        c.ripresa = interrotta && riprendiInterrotta(f, m);
-        // Its working lines go with it: at step "1" the hand-over had loaded them.
-        if (c.ripresa)
-            CancellaCopiaDiLavoro(f, m.anno, m.numReg);
+        try {
+            c.ripresa = interrotta && riprendiInterrotta(f, m);
+        } catch (const ErroreVb &e) {
+            // The take-back's own write failed (a busy file, a refused write): the delete stops
+            // there, undone, and that failure is what the operator reads, as the hand-over tells
+            // it; nothing runs after it in a unit the server has aborted.
+            c.transazione.reset();
+            c.avvisi.reset();
+            Clessidra(false);
+            MostraErrore(MessaggiProgramma(), e);
+            return rifiuta();
+        }
+        // Its working copy goes with it, in the delete's unit, once the lock is held.
         c.esito = SmontaMovimento(ctx, *c.avvisi, ggComLock(), m, f.msRecLock);
     } catch (...) {
         c.transazione.reset();

@@ -18,6 +18,7 @@
 #include "kit/ui/SopraApritore.h"
 #include "platform/db/Catalogo.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -217,12 +218,8 @@ bool CambioNelleRighe(frmPNTest &f)
     if (fatto)
         return true;
     try {
-        Contesto &ctx = gContesto();
-        Transazione t(ctx.Db(), ctx.gsConnessione);
-        CancRigheApp(ctx, MessaggiProgramma(), c.anno, c.numReg, f.osFilePNDetApp);
-        if (!Vuoto(f.osFilePNIvaApp))
-            CancRigheApp(ctx, MessaggiProgramma(), c.anno, c.numReg, f.osFilePNIvaApp);
-        t.conferma();
+        CancellaCopiaDiLavoro(gContesto(), MessaggiProgramma(), ggComLock(), f.msRecLock, c.anno, c.numReg,
+            { f.osFilePNDetApp, f.osFilePNIvaApp, QString(), QString() });
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
     }
@@ -384,12 +381,18 @@ std::optional<bool> TieniBloccoNuova(frmPNTest &f, const MovimentoDaCancellare &
     SbloccaMov(f.msRecLock);
     const uint64_t persi = gContesto().Db().CollegamentiPersi();
     QString letto;
-    if (ggComLock().BloccaORiprendi(
-            QStringLiteral("0"), m.tipoGestione, m.anno, m.numReg, f.msRecLock,
-            QStringLiteral("la Registrazione"), [](const QString &, const QString &) { return true; },
-            detentore, letto)
-        == esitoblocco::Fatto)
-        return true;
+    try {
+        if (ggComLock().BloccaORiprendi(QStringLiteral("0"), m.tipoGestione, m.anno, m.numReg, f.msRecLock,
+                QStringLiteral("la Registrazione"), detentore, letto)
+            == esitoblocco::Fatto)
+            return true;
+    } catch (const ErroreVb &e) {
+        // The request's own failure: told, unless it is the server's silence; the entry waits.
+        SbloccaMov(f.msRecLock);
+        if (!ECollegamentoPerso(e))
+            frmMsgCom::MsgErrfrm(e);
+        return std::nullopt;
+    }
     // The handle stands on somebody else's row, or on none: forgotten, nothing deleted.
     SbloccaMov(f.msRecLock);
     if (gContesto().Db().CollegamentiPersi() != persi)
@@ -464,13 +467,13 @@ private:
 
 } // namespace
 
-bool InserimentoInterrotto(const frmPNTest &f, bool pbSoloNominato)
+bool InserimentoInterrotto(const frmPNTest &f)
 {
     const Utilita &u = ggUtil();
     try {
-        const std::optional<QString> passo = ggComLock().PassoInterrotto(
-            f.osTipoGestMovPN, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()), pbSoloNominato);
-        return passo && (*passo == u"0" || *passo == u"1");
+        return ggComLock()
+            .PassoInterrotto(f.osTipoGestMovPN, u.CIntero(f.txt(20)->text()), u.CLungo(f.txt(10)->text()))
+            .has_value();
     } catch (const ErroreVb &) {
         return false;
     }
@@ -524,6 +527,15 @@ void MostraDettDopoSalva(frmPNTest &f)
 QString TestoProtocolloPerso(const frmPNTest &f, const ProtocolloPerso &p, bool pbCancellata)
 {
     const MovimentoDaCancellare m = MovimentoMostrato(f);
+    // Its protocol given back, or none: the registration number alone, which later entries passed.
+    if (p.numero == 0)
+        return NomeRegistrazione(m)
+            + (pbCancellata ? QStringLiteral(" è stata cancellata, ma il suo numero di registrazione è rimasto "
+                                             "inutilizzato: mentre la domanda era aperta è stata numerata la "
+                                             "registrazione successiva.")
+                            : QStringLiteral(" sarà cancellata, ma il suo numero di registrazione resterà "
+                                             "inutilizzato: nel frattempo è già stata numerata la registrazione "
+                                             "successiva."));
     const auto numero = [](const QString &pref, const QString &n) {
         const QString prefisso = pref.trimmed();
         return prefisso.isEmpty() || prefisso == u"." ? n.trimmed() : prefisso + u'/' + n.trimmed();
@@ -576,20 +588,6 @@ QString AvvisaProtocolloPerso(frmPNTest &f)
     return testo;
 }
 
-void CancellaCopiaDiLavoro(const frmPNTest &f, int16_t anno, int32_t numReg)
-{
-    Contesto &c = gContesto();
-    Transazione t(c.Db(), c.gsConnessione);
-    CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNDetApp);
-    if (!Vuoto(f.osFilePNIvaApp))
-        CancRigheApp(c, MessaggiProgramma(), anno, numReg, f.osFilePNIvaApp);
-    // The due dates its payments staged are held for it: freed as the lines editor's give-up frees
-    // them, or nobody could change them again.
-    if (!Vuoto(f.osFilePNScad) && !Vuoto(f.osFilePNPagScadApp))
-        RilasciaScadApp(c, anno, numReg, f.osFilePNScad, f.osFilePNPagScadApp);
-    t.conferma();
-}
-
 void frmPNTest::MostraNotaContab(const QString &testo)
 {
     dettaglio.msNotaInVista = testo;
@@ -607,6 +605,25 @@ void frmPNTest::TogliNotaContab()
 
 namespace {
 
+// A new entry given up by an editor that found the entry's lock no longer this program's (the
+// administrator's utility deleted it, or another program holds the number now; the editor said
+// so): nothing of it is this window's to delete. The handle is forgotten and the page shows what
+// the books now hold under the number. True when so, the return then over.
+bool LasciataSenzaBlocco(frmPNTest &f)
+{
+    if (!ggComLock().NonPiuTenuto(f.msRecLock))
+        return false;
+    SbloccaMov(f.msRecLock);
+    f.dettaglio.oiInDett = -1;
+    try {
+        RileggiMovimento(f);
+    } catch (const ErroreVb &e) {
+        frmMsgCom::MsgErrfrm(e);
+    }
+    FineComando(f);
+    return true;
+}
+
 // Steps 1 to 3 of both returns. False when the entry was a new one left without lines: it is gone
 // with its working lines and its lock, and the return is over.
 bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
@@ -620,13 +637,10 @@ bool InizioRitorno(frmPNTest &f, bool pbAgg, bool pbInIns)
     const int32_t numReg = u.CLungo(f.txt(10)->text());
 
     if (!pbAgg && pbInIns) {
-        try {
-            CancellaCopiaDiLavoro(f, anno, numReg);
-        } catch (const ErroreVb &e) {
-            frmMsgCom::MsgErrfrm(e);
-        }
-        // The lock goes with the header, in the delete's unit of work: given back first, a
-        // moment would leave the header without it.
+        if (LasciataSenzaBlocco(f))
+            return false;
+        // The lock goes with the header, in the delete's unit of work, and so does the working
+        // copy: given back first, a moment would leave the header without it.
         const MovimentoDaCancellare m = MovimentoMostrato(f);
         f.cancella.mbCancAutom = true;
         f.cancella.mbRinunciaNuova = true;
@@ -730,17 +744,24 @@ void frmPNTest::riprendiNuovaSenzaRighe()
         dettaglio.mRipresaSospesa.reset();
         return;
     }
-    // Its working lines, which the take-back could not delete either, go first: left behind, they
-    // would stand under a number the entry no longer has. Should they stay, they harm no books,
-    // and the next load of the number replaces them.
-    try {
-        CancellaCopiaDiLavoro(*this, m.anno, m.numReg);
-    } catch (const ErroreVb &) { }
+    // Its working lines, which the take-back could not delete either, go with it, once its lock is
+    // this program's: another program of the user may have opened it meanwhile.
     dettaglio.mbInRipresa = true;
     QString handle;
-    const bool fatta = CancellaMovimento(gContesto(), MessaggiProgramma(), ggComLock(), m, handle).fatto;
+    AvvisiDopoUnita avvisi(MessaggiProgramma());
+    const EsitoCancellazione esito = CancellaMovimento(gContesto(), avvisi, ggComLock(), m, handle);
     dettaglio.mbInRipresa = false;
-    const std::optional<bool> ancora = fatta ? std::optional<bool>(false) : SenzaRigheInContabilita(m);
+    // Held by somebody: it is his now, to complete or give up, and the operator learns which entry
+    // was not deleted rather than a refusal of a change he did not ask for.
+    if (!esito.inUsoDa.isEmpty()) {
+        avvisi.Scarta(0);
+        dettaglio.mRipresaSospesa.reset();
+        Avviso(NomeRegistrazione(m) + QStringLiteral(", rimasta senza righe, non è stata cancellata perché è in uso da: ")
+            + esito.inUsoDa + u'.');
+        return;
+    }
+    avvisi.Rilascia();
+    const std::optional<bool> ancora = esito.fatto ? std::optional<bool>(false) : SenzaRigheInContabilita(m);
     if (!ancora)
         return;
     dettaglio.mRipresaSospesa.reset();
@@ -1268,7 +1289,8 @@ bool frmPNTest::RitornoAScaricata(bool pbAgg, bool pbInIns)
     if (Caricata() && ogComPag)
         return false;
     dettaglio.oiInDett = -1;
-    if (!pbAgg && pbInIns)
+    // A lock found no longer this program's leaves nothing of the entry to take back.
+    if (!pbAgg && pbInIns && !ggComLock().NonPiuTenuto(msRecLock))
         PrendiIndietroNonMostrata(MovimentoMostrato(*this));
     else
         SbloccaMov(msRecLock);

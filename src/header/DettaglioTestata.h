@@ -126,12 +126,13 @@ struct StatoDettaglioTestata
 };
 
 // The lock of the entry shown is this user's own, left at step "0" or "1" by a program of his that
-// is gone: with its header in the books without lines, it is the state his insert leaves when it is
-// interrupted (a program killed, a server gone) after the header was saved. Only such an entry is
-// completed as a new one, and taken back by the header's delete; any other header without lines
-// (no lock, another user's, an older program's) is an existing entry. With pbSoloNominato only a
-// lock that names the program gone counts. False when the server cannot tell.
-bool InserimentoInterrotto(const frmPNTest &f, bool pbSoloNominato = false);
+// is gone and that the lock names (ComLock::RipresaPermessa, the one rule of the hand-over and of
+// the delete): with its header in the books without lines, it is the state his insert leaves when
+// it is interrupted (a program killed, a server gone) after the header was saved. Only such an entry
+// is completed as a new one, and taken back by the header's delete; any other header without lines
+// (no lock, another user's, one naming no program) is an existing entry. False when the server
+// cannot tell.
+bool InserimentoInterrotto(const frmPNTest &f);
 
 // The boxes of the header that only line 1 of an invoice holds: the customer or supplier, the
 // totals and the black-list supplier.
@@ -156,18 +157,15 @@ void MostraDettDopoSalva(frmPNTest &f);
 
 // What giving up or deleting the new entry shown would leave unused, said before the question: its
 // protocol, when others have drawn past it so that the delete cannot give it back, and the
-// document number that follows it. Empty when the delete gives the protocol back, or when the
-// server cannot tell (the question is then the usual one).
+// document number that follows it; else its registration number, when later entries have passed
+// it. Empty when the delete leaves neither unused, or when the server cannot tell (the question is
+// then the usual one).
 QString TestoProtocolloPerso(const frmPNTest &f);
 // The same, noting that the operator was told before his answer, for the give-up that follows it.
 QString AvvisaProtocolloPerso(frmPNTest &f);
-// The text of protocol `p` of the entry shown left unused: before its delete, or (pbCancellata)
-// once deleted, when it was drawn past while the question was open.
+// The text of protocol `p` (or of the registration number alone, `p.numero` 0) of the entry shown
+// left unused: before its delete, or (pbCancellata) once deleted, when it was drawn past while the
+// question was open.
 QString TestoProtocolloPerso(const frmPNTest &f, const ProtocolloPerso &p, bool pbCancellata);
-
-// Deletes the working lines and VAT rows of entry `numReg` of year `anno` and the payments it
-// staged, freeing the due dates they held, in a unit of work (nested in the caller's, when one is
-// open).
-void CancellaCopiaDiLavoro(const frmPNTest &f, int16_t anno, int32_t numReg);
 
 } // namespace pn

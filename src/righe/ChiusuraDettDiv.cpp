@@ -10,6 +10,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "righe/UscitaDettaglio.h"
 #include "store/ComLock.h"
@@ -74,14 +75,17 @@ bool frmPNDettDiv::chiudiRighe(bool daChiudi, bool &annulla, bool &aggiornato, b
     // new link, after one that failed.
     DbConn::Operazione operazione(ctx_.Db());
     try {
+        // The entry's lock no longer this program's (told): left, nothing written or asked.
+        if (oiInDett <= 0 && SoloUscita(righe))
+            return true;
         if (!campoAttivoVerificato() || oiInDett > 0) {
             annulla = true;
             return false;
         }
         const bool conferma = SalvaInUscita(daChiudi, mbSalvaUscendo, oiAggTest);
         if (!(conferma ? confermaRighe(aggiornato, creaScad) : scartaRighe(aggiornato))) {
-            annulla = true;
-            return false;
+            annulla = !SoloUscita(righe);
+            return !annulla;
         }
         return true;
     } catch (const ErroreVb &e) {
@@ -168,8 +172,10 @@ bool frmPNDettDiv::scartaRighe(bool &pbAggiornato)
     if (!ConfermaUscitaSenzaSalvare(obInIns && AvvisoProtocolloPerso ? AvvisoProtocolloPerso() : QString()))
         return false;
     // The entry's own key: the line fields that show it are empty once its last line is gone.
-    if (!ScartaDettaglioDiv(
-            ctx_, MessaggiProgramma(), osAnno, osNumReg, osFilePNDetApp, osFilePNScad, osFilePNPagScadApp))
+    // Only the journal's entries stage the due dates they pay.
+    const bool giornale = UgualeRidotto(osTipoArcPn, "N");
+    if (!ScartaDettaglioDiv(ctx_, MessaggiProgramma(), blocchi(), osRecLock, osAnno, osNumReg, osFilePNDetApp,
+            giornale ? osFilePNScad : QString(), giornale ? osFilePNPagScadApp : QString()))
         return false;
     mbAgg = false;
     return true;

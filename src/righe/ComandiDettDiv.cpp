@@ -365,6 +365,8 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
             LinPag().AggiornaLista();
         else if (!pvRit.toString().isEmpty() && LinPag().StatoLinPag() == 2)
             --righe.mlMaxRigLiv;
+        if (!pvRit.toString().isEmpty())
+            SoloUscita(righe);
         break;
     case OpLinee::ScriviRiga:
         CalcLabTot();
@@ -391,6 +393,8 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
                 SpostaRighe(ctx_, movimento(), miRigaCanc, -1, ScostamentoInserimento);
             miRigaCanc = 0;
             AzzeraPagScadRighe(ctx_, osFilePNPagScadApp, osAnno, osNumReg, malRigLivCanc);
+        } else {
+            SoloUscita(righe);
         }
         malRigLivCanc.clear();
         CalcLabTot();

@@ -378,6 +378,7 @@ void frmPNDettDiv::Form_Load()
 
     CollegaEditorRighe(righe, ctx_, p, dbgRiga, movimento(), txt(10), label1(280), txtRiga,
         [this](const QString &chiave) { return Pulsante(chiave); });
+    CollegaBlocco(righe, [this]() -> ComLock & { return blocchi(); }, osRecLock);
     righe.incolla->setEnabled(false);
 
     QAction *esci = Pulsante(QStringLiteral("EsciNoSalva"));

@@ -46,6 +46,11 @@ std::optional<int64_t> numeroDaTesto(const QString &t)
     return ok ? std::optional<int64_t>(n) : std::nullopt;
 }
 
+// A working table the delete could not empty (told): the entry stays whole.
+struct CopiaRimasta
+{
+};
+
 void passo(const AgganciCancellazione &a, FaseCancellazione f)
 {
     if (a.dopo)
@@ -161,6 +166,21 @@ std::optional<SerieProt> serieDaRestituire(const Contesto &ctx, const MovimentoD
     return serie;
 }
 
+// The registration number of `m` when later entries of its year have been numbered: unused once
+// it is gone. 0 when it is the year's last.
+int32_t numeroSuperato(const Contesto &ctx, const MovimentoDaCancellare &m)
+{
+    const DescrittoreArchivio *a = ArchivioDi(m.archivio);
+    if (!a)
+        return 0;
+    DbConn &conn = ctx.Db();
+    Lettura q = conn.Leggi(ctx.gsConnessione,
+        conn.dialetto(ctx.gsConnessione)
+            .Primo(QStringLiteral("SELECT 1 FROM %1 WHERE Anno = ? AND NumReg > ?").arg(a->testata)),
+        { QVariant(static_cast<qlonglong>(m.anno)), QVariant(static_cast<qlonglong>(m.numReg)) });
+    return q.next() ? m.numReg : 0;
+}
+
 // The protocol of `m`, of series `serie`, as left unused by its delete.
 ProtocolloPerso protocolloDi(
     const Contesto &ctx, const MovimentoDaCancellare &m, SerieProt serie, int32_t numProt)
@@ -171,16 +191,18 @@ ProtocolloPerso protocolloDi(
     p.pref = m.preProt.trimmed();
     p.numero = numProt;
     p.noteCredito = serie == SerieProt::NoteCredito;
-    if (const DescrittoreArchivio *a = ArchivioDi(m.archivio)) {
-        DbConn &conn = ctx.Db();
-        Lettura q = conn.Leggi(ctx.gsConnessione,
-            conn.dialetto(ctx.gsConnessione)
-                .Primo(QStringLiteral("SELECT 1 FROM %1 WHERE Anno = ? AND NumReg > ?").arg(a->testata)),
-            { QVariant(static_cast<qlonglong>(m.anno)), QVariant(static_cast<qlonglong>(m.numReg)) });
-        if (q.next())
-            p.numReg = m.numReg;
-    }
+    p.numReg = numeroSuperato(ctx, m);
     return p;
+}
+
+// The registration number of `m` alone left unused by its delete, when later entries have it
+// behind them; nothing when it is the year's last.
+std::optional<ProtocolloPerso> soloNumero(const Contesto &ctx, const MovimentoDaCancellare &m)
+{
+    ProtocolloPerso p;
+    p.anno = m.anno;
+    p.numReg = numeroSuperato(ctx, m);
+    return p.numReg > 0 ? std::optional<ProtocolloPerso>(p) : std::nullopt;
 }
 
 // The protocol given back to the numerator; false when it could not be (told to the operator). A
@@ -258,9 +280,19 @@ EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLo
     bool rilascia = false;
     try {
         Transazione t(ctx.Db(), ctx.gsConnessione);
-        if (DisaggMovimento(ctx, avvisi, blocchi, m.anno, m.numReg, handle, m.archivio, m.tipoGestione) != 0)
+        if (DisaggMovimento(
+                ctx, avvisi, blocchi, m.anno, m.numReg, handle, m.archivio, m.tipoGestione, &esito.inUsoDa)
+            != 0)
             return esito; // told, and the lock released
         rilascia = true;
+        // Its working copy goes with it, now that the entry's lock is this program's: an editor's
+        // rows left behind by a lost server, or an interrupted insert's.
+        const DescrittoreArchivio &a = *ArchivioDi(m.archivio);
+        const bool giornale = UgualeRidotto(m.archivio, "N");
+        if (!CancellaCopiaDiLavoro(ctx, avvisi, blocchi, handle, m.anno, m.numReg,
+                { a.righeApp, a.ivaApp, giornale ? m.tabellaScadenze : QString(),
+                    giornale ? QStringLiteral("ScadPnApp") : QString() }))
+            throw CopiaRimasta {}; // told
         passo(agganci, FaseCancellazione::Storno);
         if (UgualeRidotto(m.tipoDett, "D") && UgualeRidotto(m.archivio, "N")) {
             AnnullaPagScad(ctx, m.anno, m.numReg, m.tabellaScadenze);
@@ -276,11 +308,15 @@ EsitoCancellazione SmontaMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLo
                 = CancRifMovCespiti(ctx, m.archivio, m.causale, m.cauRegPerdita, m.anno, m.numReg);
         passo(agganci, FaseCancellazione::Collegamenti);
         esito.numeratoreMancato = !arretraNumeratore(ctx, avvisi, m, esito.protocolloPerso);
+        if (!esito.protocolloPerso)
+            esito.protocolloPerso = soloNumero(ctx, m);
         passo(agganci, FaseCancellazione::Numeratore);
         t.conferma();
         esito.fatto = true;
     } catch (const ErroreVb &e) {
         MostraErrore(avvisi, e);
+        esito = {};
+    } catch (const CopiaRimasta &) {
         esito = {};
     }
     if (!esito.fatto && rilascia) {
@@ -320,19 +356,20 @@ std::optional<ProtocolloPerso> ProtocolloNonRestituito(const Contesto &ctx, cons
     const std::optional<SerieProt> serie = serieDaRestituire(ctx, m);
     const std::optional<int64_t> numProt = numeroDaTesto(m.numProt);
     if (!serie || !numProt || *numProt <= 0)
-        return std::nullopt;
+        return soloNumero(ctx, m);
     DbConn &conn = ctx.Db();
     QVariantList valori;
     const QString dove = condizioneNumeratore(conn.dialetto(ctx.gsConnessione), m, valori);
     Lettura q = conn.Leggi(ctx.gsConnessione,
         QStringLiteral("SELECT %1 FROM %2").arg(colonnaNumeratore(*serie), Numeratore) + dove, valori);
-    // Without its numerator the register has no run of numbers for the protocol to break.
+    // Without its numerator the register has no run of numbers for the protocol to break; a
+    // protocol given back leaves only the registration number, when later entries have passed it.
     if (!q.next())
-        return std::nullopt;
+        return soloNumero(ctx, m);
     const int32_t valore = static_cast<int32_t>(numero(q.value(0)));
-    if (NumeratoreDopoCancellazione(valore, m.numProt) != valore)
-        return std::nullopt;
     q = Lettura();
+    if (NumeratoreDopoCancellazione(valore, m.numProt) != valore)
+        return soloNumero(ctx, m);
     return protocolloDi(ctx, m, *serie, static_cast<int32_t>(*numProt));
 }
 

@@ -79,13 +79,14 @@ struct AgganciCancellazione
     std::function<void(FaseCancellazione)> dopo; // empty in the program
 };
 
-// A protocol that the delete of an entry leaves unused in its register.
+// A protocol that the delete of an entry leaves unused in its register, or (`numero` 0) its
+// registration number alone, when the protocol goes back or there is none.
 struct ProtocolloPerso
 {
-    int anno = 0; // the register's year, the registration date's
+    int anno = 0; // the register's year, the registration date's; the entry's year for a number alone
     QString tipoReg; // "V", "A", "C"
     QString pref; // the protocol prefix, empty for none
-    int32_t numero = 0;
+    int32_t numero = 0; // the protocol; 0 when only the registration number is left unused
     bool noteCredito = false; // of the credit notes' series
     // The entry's registration number when later entries of its year have been numbered: unused
     // too once it is gone. 0 when it is the year's last.
@@ -95,14 +96,18 @@ struct ProtocolloPerso
 struct EsitoCancellazione
 {
     bool fatto = false; // the entry is taken apart (and, for CancellaMovimento, deleted)
+    QString inUsoDa; // not done: who holds the entry's lock (ComLock::Chi, told); empty otherwise
     bool numeratoreMancato = false; // the protocol could not be stepped back (told to the operator)
-    // The protocol the step-back found drawn past by another entry: left unused by the delete.
+    // The protocol the step-back found drawn past by another entry, or else the registration
+    // number later entries have passed: left unused by the delete.
     std::optional<ProtocolloPerso> protocolloPerso;
     QStringList altriCespiti; // entries still linked to the fixed assets of this one
 };
 
 // Takes an entry apart, all but its header row, inside one unit of work nested in the caller's:
-// lock at step "6", reversal of postings, lines, VAT rows and due dates; the payment and
+// lock at step "6" (nothing is deleted before it is held), its working copy (working lines, VAT
+// working rows, in the journal the staged payments and the due dates they held), reversal of
+// postings, lines, VAT rows and due dates; the payment and
 // collection links of ledger entries of the journal; the received e-invoice marked not posted
 // when no other entry refers to it; the fixed-asset links; the protocol stepped back
 // when the entry held the numerator's last number. Any failure (shown) undoes all of it and
@@ -119,8 +124,9 @@ EsitoCancellazione CancellaMovimento(const Contesto &ctx, SinkMessaggi &msg, Com
 
 // The protocol of `m` that its delete would not give back to its register's numerator: a numbered
 // protocol the program draws that is no longer the numerator's last number (another entry drew
-// the next one meanwhile). Nothing when the entry has no such protocol, or when the delete gives
-// it back. Reads only; errors pass to the caller.
+// the next one meanwhile); else, its protocol given back or none, its registration number when
+// later entries of its year have been numbered. Nothing when the delete leaves neither unused.
+// Reads only; errors pass to the caller.
 std::optional<ProtocolloPerso> ProtocolloNonRestituito(const Contesto &ctx, const MovimentoDaCancellare &m);
 
 // True when the header of `m` is in the books with no line of its own: a new entry given up

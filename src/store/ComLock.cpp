@@ -74,13 +74,16 @@ std::optional<Detentore> LeggiDetentore(const QString &varie)
     return Detentore { m.captured(1), m.captured(2).toLongLong() };
 }
 
-// The refusal of a step or a close on an entry whose lock no longer names this program.
-QString nonPiuNostra(int16_t anno, int32_t numReg)
+// The refusal of a step, a close or a write of the working copy on an entry whose lock no longer
+// names this program.
+ErroreVb nonPiuNostra(int16_t anno, int32_t numReg)
 {
-    return QStringLiteral("La registrazione (anno: %1 - Num.: %2) non è più tenuta da questo programma: è "
-                          "stata cancellata o ripresa altrove. Nulla è stato scritto.")
-        .arg(anno)
-        .arg(numReg);
+    return ErroreVb(errori::BloccoNonTenuto,
+        QStringLiteral("La registrazione (anno: %1 - Num.: %2) non è più tenuta da questo programma: è "
+                       "stata cancellata o ripresa altrove. Nulla è stato scritto.")
+            .arg(anno)
+            .arg(numReg),
+        QStringLiteral("BloccaRecord"));
 }
 
 // The row's holder as a condition: the text it was read or written with, an empty one as either
@@ -176,20 +179,38 @@ bool ComLock::NominaProgramma(const QString &varie)
     return LeggiDetentore(varie).has_value();
 }
 
-void ComLock::avvisaInUso(const QString &psDescr, int16_t piAnno, int32_t plNumReg, const QString &utente,
-    const QString &varie, const QString &gestione, bool stessoUtente)
+QString ComLock::Chi(const QString &utente, const QString &varie) const
 {
     // The user's own name alone would puzzle him: where his entry is open is said too.
     QString chi = utente;
-    if (const std::optional<Detentore> d = LeggiDetentore(varie); stessoUtente && d)
+    if (const std::optional<Detentore> d = LeggiDetentore(varie);
+        d && utente.compare(Utente(), Qt::CaseInsensitive) == 0)
         chi += QStringLiteral(" (postazione ") + d->postazione + u')';
-    MostraMessaggio(*msg_,
-        psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno) + QStringLiteral(" - Num.: ")
-            + QString::number(plNumReg) + QStringLiteral(") è in uso da:") + Acapo + chi + Acapo
-            + QStringLiteral("Impossibile effettuare variazioni") + Acapo
-            + QStringLiteral("Se nessuno lo sta usando sbloccare con l'utility: ") + Acapo
-            + QStringLiteral("Gestione ") + DescrizioneGestione(gestione),
-        QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600, std::nullopt, 1);
+    return chi;
+}
+
+QString ComLock::TestoInUso(const QString &psDescr, int16_t piAnno, int32_t plNumReg, const QString &utente,
+    const QString &varie, const QString &gestione) const
+{
+    return psDescr + QStringLiteral(" (anno: ") + QString::number(piAnno) + QStringLiteral(" - Num.: ")
+        + QString::number(plNumReg) + QStringLiteral(") è in uso da:") + Acapo + Chi(utente, varie) + Acapo
+        + QStringLiteral("Impossibile effettuare variazioni") + Acapo
+        + QStringLiteral("Se nessuno lo sta usando sbloccare con l'utility: ") + Acapo
+        + QStringLiteral("Gestione ") + DescrizioneGestione(gestione);
+}
+
+void ComLock::avvisaInUso(const QString &psDescr, int16_t piAnno, int32_t plNumReg, const QString &utente,
+    const QString &varie, const QString &gestione)
+{
+    MostraMessaggio(*msg_, TestoInUso(psDescr, piAnno, plNumReg, utente, varie, gestione), QStringLiteral("&Ok"),
+        std::nullopt, std::nullopt, std::nullopt, 80, false, 600, std::nullopt, 1);
+}
+
+bool ComLock::RipresaPermessa(const QString &passo, const QString &varie)
+{
+    // Nothing but the lock, or the working copy of an insert or a change, was left under those
+    // steps; a row naming no program may be another program's of the suite, still at work.
+    return (passo == u"0" || passo == u"1") && NominaProgramma(varie);
 }
 
 bool ComLock::detentoreAssente(const Blocco &b, const QString &varie) const
@@ -224,20 +245,29 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
         // A step of a lock already held: only a row of this process is moved on.
         const QString indice = chiave.toLower();
         Blocco b = blocchi_.value(indice);
-        if (b.possesso == Possesso::Nessuno)
+        if (b.possesso == Possesso::Nessuno) {
+            if (b.perso)
+                throw nonPiuNostra(b.anno, b.numReg);
             throw ErroreVb(errori::ErroreDatabase,
                 QStringLiteral("Il blocco indicato non è tenuto da questo programma."),
                 QStringLiteral("BloccaRecord"));
+        }
         const bool ripresa = b.possesso == Possesso::StessoUtente;
-        if (!scriviPasso(b, psStato, psUtente, psVarie, psGestione)) {
+        bool scritto = false;
+        try {
+            scritto = scriviPasso(b, psStato, psUtente, psVarie, psGestione);
+        } catch (const ErroreVb &e) {
+            if (e.numero == errori::BloccoNonTenuto)
+                perdi(indice, b, !ripresa);
+            throw;
+        }
+        if (!scritto) {
+            perdi(indice, b, !ripresa);
             if (!ripresa)
-                throw ErroreVb(
-                    errori::DatiCambiati, nonPiuNostra(b.anno, b.numReg), QStringLiteral("BloccaRecord"));
+                throw nonPiuNostra(b.anno, b.numReg);
             // Taken back meanwhile by another program of the user: his, as any live holder's.
-            b.possesso = Possesso::Nessuno;
-            blocchi_.insert(indice, b);
             if (pbAvvisa)
-                avvisaInUso(psDescr, b.anno, b.numReg, psUtente, psVarie, psGestione, true);
+                avvisaInUso(psDescr, b.anno, b.numReg, psUtente, psVarie, psGestione);
             return esitoblocco::InUso;
         }
         // Writing a step on the user's own row (result 5) is what adopts it.
@@ -322,7 +352,7 @@ int16_t ComLock::blocca(QString &chiave, const QString &psStato, const QString &
                     blocchi_.insert(indice, b);
                 }
             } else if (!pbSoloVerifica && pbAvvisa) {
-                avvisaInUso(psDescr, piAnno, plNumReg, psUtente, psVarie, psGestione, stessoUtente);
+                avvisaInUso(psDescr, piAnno, plNumReg, psUtente, psVarie, psGestione);
             }
             if (pbSoloVerifica)
                 risultato = esitoblocco::Fatto;
@@ -432,12 +462,8 @@ bool ComLock::scriviPasso(Blocco &b, const QString &stato, QString &utente, QStr
 {
     if (b.passoIncerto) {
         leggiPasso(b);
-        if (!b.riga)
-            throw ErroreVb(
-                errori::RecordEliminato, nonPiuNostra(b.anno, b.numReg), QStringLiteral("BloccaRecord"));
-        if (b.possesso == Possesso::Nessuno)
-            throw ErroreVb(
-                errori::DatiCambiati, nonPiuNostra(b.anno, b.numReg), QStringLiteral("BloccaRecord"));
+        if (!b.riga || b.possesso == Possesso::Nessuno)
+            throw nonPiuNostra(b.anno, b.numReg);
     }
     const Dialetto &d = conn().dialetto(chiaveConn());
     const QString chiaveRiga = condizioneBlocco(d);
@@ -466,8 +492,7 @@ bool ComLock::scriviPasso(Blocco &b, const QString &stato, QString &utente, QStr
             QStringLiteral("SELECT Utente, Varie, Gestione FROM LockGest WHERE ") + chiaveRiga,
             valoriBlocco(b.tipo, b.anno, b.numReg));
         if (!q.next())
-            throw ErroreVb(
-                errori::RecordEliminato, nonPiuNostra(b.anno, b.numReg), QStringLiteral("BloccaRecord"));
+            throw nonPiuNostra(b.anno, b.numReg);
         if (letto(q.value(1)) != b.varie) {
             utente = letto(q.value(0));
             varie = letto(q.value(1));
@@ -589,17 +614,59 @@ void ComLock::leggiPasso(Blocco &b)
             + condizioneBlocco(conn().dialetto(chiaveConn())),
         valoriBlocco(b.tipo, b.anno, b.numReg));
     b.passoIncerto = false;
+    const bool proprio = b.possesso == Possesso::Proprio;
     if (q.next()) {
         b.stato = letto(q.value(0));
         // Another holder's now (a take-back undone left it to the program gone): not this handle's.
         if (const QString varie = letto(q.value(1)); varie != b.varie) {
             b.varie = varie;
             b.possesso = Possesso::Nessuno;
+            b.perso = b.perso || proprio;
         }
     } else {
         b.riga = false;
         b.possesso = Possesso::Nessuno;
+        b.perso = b.perso || proprio;
     }
+}
+
+void ComLock::perdi(const QString &indice, Blocco &b, bool tenuto)
+{
+    b.possesso = Possesso::Nessuno;
+    b.perso = b.perso || tenuto;
+    blocchi_.insert(indice, b);
+}
+
+void ComLock::Detiene(const QString &psHandle, int16_t piAnno, int32_t plNumReg)
+{
+    const QString chiave = eStandard(psHandle) ? handleStandard_ : psHandle;
+    const QString indice = chiave.toLower();
+    auto it = chiave.isEmpty() ? blocchi_.end() : blocchi_.find(indice);
+    if (it == blocchi_.end() || !it->riga || it->possesso != Possesso::Proprio || it->anno != piAnno
+        || it->numReg != plNumReg)
+        throw nonPiuNostra(piAnno, plNumReg);
+    // Read inside the caller's unit of work, which then keeps the row as it is found until the unit
+    // ends: a file's unit holds every other writer from its start, and the server holds the row
+    // read for update.
+    Blocco b = *it;
+    const Dialetto &d = conn().dialetto(chiaveConn());
+    Lettura q = conn().Leggi(chiaveConn(),
+        QStringLiteral("SELECT Varie FROM LockGest WHERE ") + condizioneBlocco(d)
+            + (d.motore() == Motore::Sqlite ? QString() : QStringLiteral(" FOR UPDATE")),
+        valoriBlocco(b.tipo, b.anno, b.numReg));
+    if (!q.next() || letto(q.value(0)) != b.varie) {
+        perdi(indice, b, true);
+        throw nonPiuNostra(piAnno, plNumReg);
+    }
+}
+
+bool ComLock::NonPiuTenuto(const QString &psHandle) const
+{
+    const QString chiave = eStandard(psHandle) ? handleStandard_ : psHandle;
+    if (chiave.isEmpty())
+        return false;
+    const auto it = blocchi_.constFind(chiave.toLower());
+    return it != blocchi_.constEnd() && it->perso && it->possesso != Possesso::Proprio;
 }
 
 void ComLock::RileggiPasso(const QString &psHandle)
@@ -633,27 +700,38 @@ std::optional<QString> ComLock::PassoTenuto(
 }
 
 int16_t ComLock::BloccaORiprendi(const QString &psStato, const QString &psTipo, int16_t piAnno,
-    int32_t plNumReg, QString &psHandle, const QString &psDescr,
-    const std::function<bool(const QString &, const QString &)> &accetta, QString &psUtente,
-    QString &psStatoLetto)
+    int32_t plNumReg, QString &psHandle, const QString &psDescr, QString &psUtente, QString &psStatoLetto)
 {
-    bool nuovo = true;
+    psUtente.clear();
+    psStatoLetto.clear();
+    rilasciaInSospeso();
+    QString &handle = eStandard(psHandle) ? handleStandard_ : psHandle;
+    QString chiave = handle;
     QString gestione = QStringLiteral("C"), varie;
-    const int16_t esito = BloccaRecord(psStato, psTipo, piAnno, plNumReg, nuovo, false, psHandle, psDescr,
-        psUtente, gestione, varie, false, QString(), 0, 0, 1, psStatoLetto);
-    if (esito != esitoblocco::StessoUtente || !accetta(psStatoLetto, varie))
-        return esito;
-    // Writing its own step on it is what makes it the handle's.
-    const QString passo = psStatoLetto.trimmed().isEmpty() ? psStato : psStatoLetto;
-    bool passoNuovo = false;
-    QString letto;
-    // Another program of the user that took it back first is its holder, named as any.
-    return BloccaRecord(passo, QString(), 0, 0, passoNuovo, false, psHandle, psDescr, psUtente, gestione,
-        varie, false, QString(), 0, 0, 0, letto);
+    int16_t esito = esitoblocco::InUso;
+    try {
+        bool nuovo = true;
+        esito = blocca(chiave, psStato, psTipo, piAnno, plNumReg, nuovo, false, psDescr, psUtente, gestione,
+            varie, false, QString(), 0, 0, 1, psStatoLetto);
+        if (esito == esitoblocco::StessoUtente && RipresaPermessa(psStatoLetto, varie)) {
+            // Writing its own step on it is what makes it the handle's. Another program of the user
+            // that took it back first is its holder, named as any.
+            bool passoNuovo = false;
+            QString letto;
+            esito = blocca(chiave, psStatoLetto, QString(), 0, 0, passoNuovo, false, psDescr, psUtente,
+                gestione, varie, false, QString(), 0, 0, 0, letto);
+        }
+    } catch (const ErroreVb &e) {
+        handle = chiave;
+        if (!EChiaveDuplicata(e))
+            throw;
+        esito = esitoblocco::InserimentoConcorrente;
+    }
+    handle = chiave;
+    return esito;
 }
 
-std::optional<QString> ComLock::PassoInterrotto(
-    const QString &psTipo, int16_t piAnno, int32_t plNumReg, bool pbSoloNominato)
+std::optional<QString> ComLock::PassoInterrotto(const QString &psTipo, int16_t piAnno, int32_t plNumReg)
 {
     Blocco b;
     b.tipo = psTipo;
@@ -675,7 +753,7 @@ std::optional<QString> ComLock::PassoInterrotto(
                    && x.tipo.compare(psTipo, Qt::CaseInsensitive) == 0;
            });
     if (rilasciata || utente.compare(Utente(), Qt::CaseInsensitive) != 0 || !detentoreAssente(b, varie)
-        || (pbSoloNominato && !NominaProgramma(varie)))
+        || !RipresaPermessa(stato, varie))
         return std::nullopt;
     return stato;
 }

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,6 +48,11 @@ inline constexpr int16_t StessoUtente = 5; // the row is the current user's own,
 // it and the other is refused as by any live holder. Every later step and the release match the
 // holder too, so a program whose entry was deleted or taken elsewhere never moves or deletes the
 // lock of whatever entry now has its number.
+//
+// The working copy of an entry (its working lines, VAT working rows and staged payments) is written
+// or deleted only by the program that holds the entry's lock, found in the same unit of work as the
+// write (Detiene). A handle whose row was found gone or taken over is lost for good: nothing more is
+// written through it (NonPiuTenuto), and every later step or check says so in one sentence.
 class ComLock
 {
 public:
@@ -65,16 +69,15 @@ public:
         int16_t piPadreAnno, int32_t plPadreNumReg, int16_t piStessoUtente, QString &psStatoLetto);
 
     // A new lock of entry (psTipo, piAnno, plNumReg) at step psStato for the handle, that also takes
-    // back the current user's own row left by a program of his that is gone (result 5) when `accetta`
-    // agrees with the step it was left at: the handle adopts it by writing that step on it again (an
-    // empty one: psStato), so the row stays as that program left it. Fatto when taken or taken
-    // back; otherwise the request's result (StessoUtente for a row `accetta` refused), the holder in
-    // psUtente. The step found goes to psStatoLetto. No message is shown.
-    // `accetta` is given the step found and the row's `Varie`.
+    // back the current user's own row left by a program of his that is gone (result 5) when
+    // RipresaPermessa lets it: the handle adopts it by writing the step it was left at on it again,
+    // so the row stays as that program left it. Fatto when taken or taken back; otherwise the
+    // request's result (StessoUtente for a row it may not take back), the holder in psUtente. The
+    // step found goes to psStatoLetto. No message is shown; a failure of the request or of the
+    // take-back's own write is raised (a duplicate key answers InserimentoConcorrente), inside a
+    // unit of work of the caller's, which it then stops.
     int16_t BloccaORiprendi(const QString &psStato, const QString &psTipo, int16_t piAnno, int32_t plNumReg,
-        QString &psHandle, const QString &psDescr,
-        const std::function<bool(const QString &, const QString &)> &accetta, QString &psUtente,
-        QString &psStatoLetto);
+        QString &psHandle, const QString &psDescr, QString &psUtente, QString &psStatoLetto);
 
     // A new lock of entry (psTipo, piAnno, plNumReg) at step psStato, for a run that holds the entry
     // inside its own unit of work and tells the operator itself: no message, and a row of the same
@@ -122,15 +125,39 @@ public:
         const QString &psHandle, const QString &psTipo, int16_t piAnno, int32_t plNumReg) const;
 
     // The step of the lock of entry (psTipo, piAnno, plNumReg) when its row is the current user's
-    // own left by a program of his that is gone, the row a request answers 5 for; nothing for a
-    // free entry, another holder's row, or one this program holds or has released. Reads only.
-    // Errors pass to the caller.
-    // With pbSoloNominato, only a row whose `Varie` names the program gone counts: one left empty
-    // (another program of the suite, an older one) may still be in use.
-    std::optional<QString> PassoInterrotto(
-        const QString &psTipo, int16_t piAnno, int32_t plNumReg, bool pbSoloNominato = false);
+    // own left by a program of his that is gone, the row a request answers 5 for, and this program
+    // may take it back (RipresaPermessa); nothing for a free entry, another holder's row, one this
+    // program holds or has released, or one it may not take back. Reads only. Errors pass to the
+    // caller.
+    std::optional<QString> PassoInterrotto(const QString &psTipo, int16_t piAnno, int32_t plNumReg);
     // Whether a row's `Varie` names the program that wrote it.
     static bool NominaProgramma(const QString &varie);
+    // Who may take an entry back: given this user's own row left by a program of his that is gone
+    // (the row a request answers 5 for), at step `passo` with `varie`, whether this program may take
+    // it over as its own: only at step "0" or "1" (an insert or a change whose working copy is
+    // waiting), and only when the row names the program gone, whose absence is then known.
+    static bool RipresaPermessa(const QString &passo, const QString &varie);
+
+    // Raises, as the sentence that nothing was written (errori::BloccoNonTenuto), unless this
+    // program holds the lock of entry (piAnno, plNumReg) through the handle: the row is found still
+    // naming this program inside the caller's unit of work, which then keeps anybody from deleting
+    // or taking the row until the unit ends (a file's unit holds every other writer, the server the
+    // row read for update). Every write or delete of an entry's working copy runs after it in the
+    // same unit. A row found gone or another's loses the handle (NonPiuTenuto). Errors of the
+    // database pass to the caller.
+    void Detiene(const QString &psHandle, int16_t piAnno, int32_t plNumReg);
+    // The handle held a lock that was then found gone or another program's (by Detiene, a step, or a
+    // reading of the step): nothing is written through it any more. False for a handle that never
+    // held one, or that holds one now.
+    bool NonPiuTenuto(const QString &psHandle) const;
+
+    // Who holds a row, as the refusals tell it: the user, and where his entry is open when he is
+    // the current user and the row names its program.
+    QString Chi(const QString &utente, const QString &varie) const;
+    // The refusal of entry (piAnno, plNumReg), named `psDescr`, held by `utente` (its program in
+    // `varie`) for the recovery function of `gestione`.
+    QString TestoInUso(const QString &psDescr, int16_t piAnno, int32_t plNumReg, const QString &utente,
+        const QString &varie, const QString &gestione) const;
 
     // The user the locks are written under: the host's `UtenteMenu`; without a host, the context's
     // `gsUtente`.
@@ -157,6 +184,7 @@ private:
         Possesso possesso = Possesso::Nessuno;
         QString varie; // the holder the row names, as last read or written through the handle
         bool passoIncerto = false; // its reading again met a lost link: read before the next step
+        bool perso = false; // it owned the row, then found it gone or another program's
     };
 
     // BloccaRecord on the handle's key `chiave`, raising what fails.
@@ -179,7 +207,9 @@ private:
     bool scriviPasso(Blocco &b, const QString &stato, QString &utente, QString &varie, QString &gestione);
     // The refusal of an entry held by `utente` (its program in `varie`), told to the operator.
     void avvisaInUso(const QString &psDescr, int16_t piAnno, int32_t plNumReg, const QString &utente,
-        const QString &varie, const QString &gestione, bool stessoUtente);
+        const QString &varie, const QString &gestione);
+    // The handle of `indice` owns its row no more; lost for good when `tenuto` (it had owned it).
+    void perdi(const QString &indice, Blocco &b, bool tenuto);
     QString nostro() const;
     // The step the database holds for the row of `b`; a row gone leaves `b` owning nothing.
     void leggiPasso(Blocco &b);

@@ -62,6 +62,7 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
         Transazione t(ctx.Db(), ctx.gsConnessione);
         // A close cut short before (a lost server link) may have left the handle a step behind.
         blocchi.RileggiPasso(psHandle);
+        blocchi.Detiene(psHandle, arg.anno, arg.numReg);
         AggContropartite(ctx, arg.anno, arg.numReg, arg.fileDettApp, 1, false, true);
         if (AggMovDaApp(ctx, avvisi, blocchi, arg.anno, arg.numReg, arg.fileTes, arg.fileDettApp,
                 arg.fileIvaApp, arg.creaScad, psHandle, true, arg.tipoArcPn, agganci, Annidata::Unita)
@@ -91,10 +92,12 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
     if (fatto)
         return 0;
     // Undone with the rest, the due dates the posting wrote included: the handle reads the step
-    // the row holds again, then the lines are being edited once more.
+    // the row holds again, then the lines are being edited once more. A lock found no longer this
+    // program's was told already: nothing is written through it.
     try {
         blocchi.RileggiPasso(psHandle);
-        scriviPasso(blocchi, psHandle, QStringLiteral("1"));
+        if (!blocchi.NonPiuTenuto(psHandle))
+            scriviPasso(blocchi, psHandle, QStringLiteral("1"));
     } catch (const ErroreVb &e) {
         // A lost link was told already; the next commit reads the step again.
         if (!ECollegamentoPerso(e))
@@ -103,16 +106,13 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
     return 1;
 }
 
-bool ScartaDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
-    const QString &psFileDettApp, const QString &psFileScad, const QString &psFilePagScadApp)
+bool ScartaDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const QString &psHandle,
+    int16_t piAnno, int32_t plNumReg, const QString &psFileDettApp, const QString &psFileScad,
+    const QString &psFilePagScadApp)
 {
     try {
-        Transazione t(ctx.Db(), ctx.gsConnessione);
-        if (!CancRigheApp(ctx, msg, piAnno, plNumReg, psFileDettApp))
-            return false;
-        RilasciaScadApp(ctx, piAnno, plNumReg, psFileScad, psFilePagScadApp);
-        t.conferma();
-        return true;
+        return CancellaCopiaDiLavoro(
+            ctx, msg, blocchi, psHandle, piAnno, plNumReg, { psFileDettApp, QString(), psFileScad, psFilePagScadApp });
     } catch (const ErroreVb &e) {
         MostraErrore(msg, e);
         return false;

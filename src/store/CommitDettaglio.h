@@ -39,9 +39,12 @@ int16_t CommitDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &bloc
     const ArgCommitDettaglio &arg, QString &psHandle, const AgganciCommit &agganci = {});
 
 // Discards the working lines of an entry and gives back the due dates their staged payments
-// held, in one unit of work. False when nothing was discarded (the reason shown).
-bool ScartaDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, int16_t piAnno, int32_t plNumReg,
-    const QString &psFileDettApp, const QString &psFileScad, const QString &psFilePagScadApp);
+// held (none when the due-date tables are empty), in one unit of work, only while this program
+// holds the entry's lock through the handle (CancellaCopiaDiLavoro). False when nothing was
+// discarded (the reason shown).
+bool ScartaDettaglioDiv(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const QString &psHandle,
+    int16_t piAnno, int32_t plNumReg, const QString &psFileDettApp, const QString &psFileScad,
+    const QString &psFilePagScadApp);
 
 // Detaches the staged payments of the lines given by RigLiv, in one unit of work. Errors pass to
 // the caller.

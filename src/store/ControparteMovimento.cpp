@@ -119,19 +119,17 @@ bool Cambia(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const Camb
         return false;
     }
 
+    // Its working rows would only be found by the next change: they go while the lock is still
+    // this program's, before it is released.
+    if (esito != 0)
+        try {
+            CancellaCopiaDiLavoro(
+                ctx, msg, blocchi, psHandle, c.anno, c.numReg, { a.righeApp, a.ivaApp, QString(), QString() });
+        } catch (const ErroreVb &e) {
+            MostraErrore(msg, e);
+        }
     SbloccaMov(blocchi, psHandle);
-    if (esito == 0)
-        return true;
-    // Nobody holds the entry any more: its working rows would only be found by the next change.
-    try {
-        Transazione t(ctx.Db(), ctx.gsConnessione);
-        CancRigheApp(ctx, msg, c.anno, c.numReg, a.righeApp);
-        CancRigheApp(ctx, msg, c.anno, c.numReg, a.ivaApp);
-        t.conferma();
-    } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
-    }
-    return false;
+    return esito == 0;
 }
 
 } // namespace

@@ -18,7 +18,6 @@ namespace pn {
 
 namespace {
 
-const QString Acapo = QStringLiteral("\r\n");
 const QString IlMovimento = QStringLiteral("Il movimento");
 const QString LaRegistrazione = QStringLiteral("la Registrazione");
 const QString GestionePrimaNota = QStringLiteral("C");
@@ -37,6 +36,7 @@ struct RichiestaBlocco
 {
     int16_t esito = 0;
     QString utente;
+    QString varie;
     QString statoLetto;
 };
 
@@ -46,9 +46,8 @@ RichiestaBlocco nuovoBlocco(ComLock &blocchi, QString &handle, const QString &st
     RichiestaBlocco r;
     bool nuovo = true;
     QString gestione = GestionePrimaNota;
-    QString varie;
     r.esito = blocchi.BloccaRecord(stato, tipo, anno, numReg, nuovo, true, handle, descr, r.utente, gestione,
-        varie, false, QString(), 0, 0, stessoUtente, r.statoLetto);
+        r.varie, false, QString(), 0, 0, stessoUtente, r.statoLetto);
     return r;
 }
 
@@ -98,14 +97,10 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
             // Step "0" is taken back only by a load that begins with it (the hand-over to the
             // lines editors): nothing but the lock was written under it.
             const bool daZero = r.statoLetto == u"0" && psStatoIni == u"0";
-            if (r.statoLetto != u"1" && !daZero) {
+            if (!ComLock::RipresaPermessa(r.statoLetto, r.varie) || (r.statoLetto != u"1" && !daZero)) {
                 mostra(msg,
-                    QStringLiteral("La Registrazione (anno: ") + QString::number(piAnno)
-                        + QStringLiteral(" - Num.: ") + QString::number(plNumReg)
-                        + QStringLiteral(") è in uso da:") + Acapo + r.utente + Acapo
-                        + QStringLiteral("Impossibile effettuare variazioni") + Acapo
-                        + QStringLiteral("Se nessuno lo sta usando sbloccare con l'utility: ") + Acapo
-                        + QStringLiteral("Gestione Prima Nota Interrotti"));
+                    blocchi.TestoInUso(QStringLiteral("La Registrazione"), piAnno, plNumReg, r.utente, r.varie,
+                        GestionePrimaNota));
                 return false;
             }
             // The user's own entry left by an interrupted session: with its rows loaded at step
@@ -288,13 +283,29 @@ bool BloccaNuovoMov(
         == esitoblocco::Fatto;
 }
 
+bool CancellaCopiaDiLavoro(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const QString &psHandle,
+    int16_t piAnno, int32_t plNumReg, const CopiaDiLavoro &copia)
+{
+    AvvisiDopoUnita avvisi(msg);
+    Transazione t(ctx.Db(), ctx.gsConnessione);
+    blocchi.Detiene(psHandle, piAnno, plNumReg);
+    for (const QString &tabella : { copia.righeApp, copia.ivaApp })
+        if (!tabella.trimmed().isEmpty() && !CancRigheApp(ctx, avvisi, piAnno, plNumReg, tabella))
+            return false;
+    if (!copia.scadenze.trimmed().isEmpty() && !copia.pagScadApp.trimmed().isEmpty())
+        RilasciaScadApp(ctx, piAnno, plNumReg, copia.scadenze, copia.pagScadApp);
+    t.conferma();
+    return true;
+}
+
 void SbloccaMov(ComLock &blocchi, QString &psHandle)
 {
     blocchi.SbloccaRecord(psHandle, true);
 }
 
 int16_t DisaggMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
-    int32_t plNumReg, QString &psHandle, const QString &psTipoArcPn, const QString &psTipoGestMovPN)
+    int32_t plNumReg, QString &psHandle, const QString &psTipoArcPn, const QString &psTipoGestMovPN,
+    QString *psInUsoDa)
 {
     // Told once the unit of work (this one, or the caller's) is over.
     AvvisiDopoUnita avvisi(msg);
@@ -308,8 +319,11 @@ int16_t DisaggMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi
     } else {
         const RichiestaBlocco r = nuovoBlocco(
             blocchi, psHandle, QStringLiteral("6"), psTipoGestMovPN, piAnno, plNumReg, IlMovimento, 0);
-        if (r.esito > 0)
+        if (r.esito > 0) {
+            if (psInUsoDa && r.esito != esitoblocco::Errore)
+                *psInUsoDa = blocchi.Chi(r.utente, r.varie);
             return 1;
+        }
     }
     int16_t esito = 1;
     try {

@@ -83,6 +83,25 @@ int16_t AggMovDaApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
 bool ContabilizzazioneAvvenuta(const Contesto &ctx, SinkMessaggi &msg, const ErroreVb &confermaPersa,
     int16_t piAnno, int32_t plNumReg, const QString &psFileDettApp);
 
+// The tables of an entry's working copy: its working lines, its VAT working rows and, when it stages
+// the due dates it pays (the journal archive), the due dates and their staging. An empty name
+// stands for a part the entry has not.
+struct CopiaDiLavoro
+{
+    QString righeApp;
+    QString ivaApp;
+    QString scadenze;
+    QString pagScadApp;
+};
+
+// Deletes the working copy of entry (piAnno, plNumReg), releasing the due dates its staged payments
+// held, in one unit of work nested in the caller's, once ComLock::Detiene has found in it that this
+// program holds the entry's lock through the handle: otherwise nothing is deleted and the refusal
+// (errori::BloccoNonTenuto) is raised. False, nothing deleted, for a table that is no working table
+// (told once the unit is over). Errors pass to the caller.
+bool CancellaCopiaDiLavoro(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const QString &psHandle,
+    int16_t piAnno, int32_t plNumReg, const CopiaDiLavoro &copia);
+
 // Releases the lock held through the handle and forgets the handle.
 void SbloccaMov(ComLock &blocchi, QString &psHandle);
 
@@ -97,9 +116,11 @@ bool BloccaNuovoMov(
 // (number negated in the staging archive). 0 when done, the lock left held for the caller to
 // release after deleting the header; 1 when the lock is refused or the reversal fails; the
 // error's number after any other failure. On failure nothing is deleted and a lock this call
-// took is released.
+// took is released; a lock refused because somebody holds it puts who (ComLock::Chi) in
+// `psInUsoDa` when given.
 int16_t DisaggMovimento(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
-    int32_t plNumReg, QString &psHandle, const QString &psTipoArcPn, const QString &psTipoGestMovPN);
+    int32_t plNumReg, QString &psHandle, const QString &psTipoArcPn, const QString &psTipoGestMovPN,
+    QString *psInUsoDa = nullptr);
 
 // The forms on the program's context, messages and locks.
 bool CaricaMovInApp(int16_t piAnno, int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp,

@@ -73,6 +73,7 @@ bool DuplRigheDett(
                 == 0;
         if (!fatto) {
             Transazione t(ctx.Db(), ctx.gsConnessione);
+            blocchi.Detiene(handle, c.anno, c.numReg);
             CancRigheApp(ctx, msg, c.anno, c.numReg, a->righeApp);
             t.conferma();
         }

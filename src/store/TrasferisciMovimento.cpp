@@ -144,6 +144,7 @@ bool togliNonContabilizzato(const Contesto &ctx, SinkMessaggi &msg, ComLock &blo
     const DescrittoreArchivio &pn = *ArchivioDi(QStringLiteral("N"));
     try {
         Transazione tr(ctx.Db(), ctx.gsConnessione);
+        blocchi.Detiene(handle, anno, numero);
         if (agganci.rimozione)
             agganci.rimozione();
         CancRigheApp(ctx, msg, anno, numero, pn.ivaApp);

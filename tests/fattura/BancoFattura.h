@@ -12,6 +12,7 @@
 #include "kit/ui/PaginaLinee.h"
 #include "platform/util/Utilita.h"
 #include "store/ComLock.h"
+#include "store/CopieLavoro.h"
 #include "support/AiutiProva.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
@@ -60,6 +61,7 @@ protected:
     void TearDown() override
     {
         f.reset();
+        bloccoEditore.reset();
         if (ggAziAiuti == &libreria)
             ggAziAiuti = libreriaPrima;
         stato.reset();
@@ -126,11 +128,30 @@ protected:
         MembriDettFat m = membriVendita();
         if (imposta)
             imposta(m);
+        const bool senzaBlocco = m.osRecLock.isEmpty();
+        if (senzaBlocco)
+            tieniMovimento(m);
         f = std::make_unique<frmPNDettFat>(ctx);
         f->Imposta(m);
+        if (senzaBlocco)
+            f->mpBlocchi = bloccoEditore.get();
         EXPECT_TRUE(f->Carica());
         f->ImpostaAbilRW(1);
         return *f;
+    }
+
+    // The entry held by its lock, as the header hands it over to the editor, for a test that gives
+    // none: every write of the lines finds it.
+    void tieniMovimento(MembriDettFat &m)
+    {
+        const int16_t anno = ggUtil().CIntero(m.osAnno);
+        const int32_t numReg = ggUtil().CLungo(m.osNumReg);
+        if (!bloccoEditore)
+            bloccoEditore = std::make_unique<ComLock>(ctx, messaggi);
+        if (!bloccoEditore->PassoTenuto(handleEditore, QStringLiteral("C"), anno, numReg)) {
+            EXPECT_TRUE(BloccaNuovoMov(*bloccoEditore, QStringLiteral("C"), anno, numReg, handleEditore));
+        }
+        m.osRecLock = handleEditore;
     }
 
     // The line's account typed in its field and left, so that it is decoded as the operator's is.
@@ -163,6 +184,8 @@ protected:
     decltype(ggAziAiuti) libreriaPrima = nullptr;
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
+    std::unique_ptr<ComLock> bloccoEditore;
+    QString handleEditore;
     std::unique_ptr<frmPNDettFat> f;
 };
 

@@ -383,6 +383,50 @@ TEST_P(ChiusuraDettFat, EsciSenzaSalvareConAnnullaEConOk)
     EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=0 modif=0 imposta=220") });
 }
 
+// Regression: with the entry's lock gone (deleted by the administrator's utility, or another
+// program's now under the number), the close wrote the working VAT rows and the give-up deleted the
+// working rows of whoever held the number; the close was refused with "Errore(3000): Il blocco
+// indicato non è tenuto da questo programma.". Now each says once that nothing was written, and the
+// editor is left.
+TEST_P(ChiusuraDettFat, SenzaIlBloccoNulloScrittoEUnaSolaFrase)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *comando;
+        bool altro; // another program's lock now, rather than none
+    };
+    for (const Caso &c : { Caso { "ChiudiBloccoCancellato", "Chiudi", false },
+             Caso { "EsciBloccoDiUnAltro", "EsciNoSalva", true } }) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        riga(1, "05-01-001", "D", "1220");
+        riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+        apriChiusura();
+        const QStringList lavoro = righeDi("MovPnDettApp");
+        const int iva = conta(QStringLiteral("MovPnIvaApp"));
+        esegui(c.altro ? QStringLiteral("UPDATE LockGest SET Varie = 'Postazione POSTAZIONE2, processo 4242'")
+                       : QStringLiteral("DELETE FROM LockGest"));
+        const qsizetype prima = messaggi.Testi().size();
+        // The give-up's question, answered OK.
+        if (QByteArray(c.comando) == "EsciNoSalva")
+            messaggi.Rispondi(1);
+        f->Comando(QString::fromLatin1(c.comando));
+        EXPECT_FALSE(f->Caricata());
+        const QStringList detti = messaggi.Testi().mid(prima);
+        EXPECT_EQ(detti.filter(QStringLiteral("non è più tenuta da questo programma")).size(), 1)
+            << detti.join(u'|').toStdString();
+        EXPECT_TRUE(detti.filter(QStringLiteral("Errore(")).isEmpty()) << detti.join(u'|').toStdString();
+        EXPECT_EQ(righeDi("MovPnDettApp"), lavoro);
+        EXPECT_EQ(conta(QStringLiteral("MovPnIvaApp")), iva);
+        EXPECT_EQ(conta(QStringLiteral("MovPnDett")), 0);
+        EXPECT_EQ(passo(), c.altro ? QStringLiteral("1") : QString());
+        EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=0 modif=0 imposta=220") });
+        ritorni.clear();
+    }
+}
+
 // Regression: the window's close box threw the lines away without a question. It asks as
 // "EsciNoSalva" does: Cancel keeps the window and every line, and the header is not called back,
 // so a new entry keeps its header; only OK drops the working lines.

@@ -41,7 +41,10 @@ TEST_P(RigaSalvataSenzaServerFat, SalvaRispondeSalvataComeIlMessaggio)
     auto editore = std::make_unique<FermoDopoConferma<frmPNDettFat>>(ctx);
     FermoDopoConferma<frmPNDettFat> &d = *editore;
     f = std::move(editore);
-    d.Imposta(membriVendita());
+    MembriDettFat m = membriVendita();
+    tieniMovimento(m);
+    d.Imposta(m);
+    d.mpBlocchi = bloccoEditore.get();
     ASSERT_TRUE(d.Carica());
     d.ImpostaAbilRW(1);
     ASSERT_EQ(d.Comando(QStringLiteral("Nuovo")), QString());

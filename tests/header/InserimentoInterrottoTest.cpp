@@ -49,6 +49,8 @@ TEST_P(TestataSenzaRigheAllaTastiera, EsciAnnullandoTieneOCancellaSecondoChiLHaL
     const int n = testataSenzaRighe(QString::fromLatin1(c.causale));
     const int prot = protocolloVendite();
     bloccaCome(n, c.blocco);
+    const QString blocco = rigaBlocco(n);
+    const int lavoro = conta(QStringLiteral("MovPnDettApp"), n);
     ASSERT_NO_FATAL_FAILURE(mostra(n));
     st->postazione->risposte.Azzera();
     st->Tasto(Qt::Key_F10);
@@ -56,10 +58,8 @@ TEST_P(TestataSenzaRigheAllaTastiera, EsciAnnullandoTieneOCancellaSecondoChiLHaL
         EXPECT_EQ(righeAperte(), std::nullopt);
         EXPECT_TRUE(detti().contains(QStringLiteral("è in uso da:"))) << qPrintable(detti());
         EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 1);
-        EXPECT_EQ(testoDi(QStringLiteral("SELECT Utente FROM LockGest WHERE Anno = %1 AND NumReg = %2")
-                              .arg(st->anno)
-                              .arg(n)),
-            QStringLiteral("luigi"));
+        EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), lavoro);
+        EXPECT_EQ(rigaBlocco(n), blocco);
         EXPECT_EQ(protocolloVendite(), prot);
         return;
     }
@@ -117,6 +117,11 @@ const CasoSenzaRighe CasiSenzaRighe[] = {
     { "MioBloccoAlPasso0", "FV", Blocco::MioPasso0, false, true, true },
     { "MioBloccoAlPasso1", "FV", Blocco::MioPasso1, false, false, true },
     { "GirocontoMioBloccoAlPasso0", "GIR", Blocco::MioPasso0, false, false, true },
+    // Regression: a lock of this user naming no program, which "Cancella" refuses as possibly another
+    // program's of the suite at work, was taken back by "Dettaglio" as his interrupted insert, whose
+    // "Esci Annullando" then deleted the header.
+    { "MioBloccoSenzaProgrammaNominato", "FV", Blocco::MioSenzaNome, true, false, false },
+    { "MioBloccoSenzaProgrammaNominatoAlPasso1", "FV", Blocco::MioSenzaNomePasso1, true, false, false },
 };
 
 INSTANTIATE_TEST_SUITE_P(Casi, TestataSenzaRigheAllaTastiera,
@@ -158,11 +163,22 @@ protected:
         st->Tasto(Qt::Key_C, Qt::AltModifier);
         AttendiAzioniDifferite(*st->f);
     }
-    // Who the refusal of the delete names as holding the lock of `b`: the user alone, as the
-    // delete's request for the lock has always said it.
+    // Who the refusal of the delete names as holding the lock of `b`, as the hand-over to the lines
+    // names him: this user's own lock says where it was left, when it names its program.
     static QString detentore(Blocco b)
     {
-        return b == Blocco::AltroUtente ? QStringLiteral("luigi") : ggComLock().Utente();
+        const QString io = ggComLock().Utente();
+        switch (b) {
+        case Blocco::AltroUtente:
+            return QStringLiteral("luigi");
+        case Blocco::MioAltraPostazione:
+            return io + QStringLiteral(" (postazione POSTAZIONE9)");
+        case Blocco::MioSenzaNome:
+        case Blocco::MioSenzaNomePasso1:
+            return io;
+        default:
+            return io + QStringLiteral(" (postazione %1)").arg(ggComLock().Postazione());
+        }
     }
     // A line of entry `n` posted in the books.
     void rigaInContabilita(int n)
@@ -238,6 +254,7 @@ const CasoCancella CasiCancella[] = {
     { "MiaModificaInterrottaAlPassoB", Blocco::MioPassoB, false, false },
     // Another program of the suite, or an older one, names none: it may still be at work.
     { "MioBloccoSenzaProgrammaNominato", Blocco::MioSenzaNome, false, false },
+    { "MioBloccoSenzaProgrammaNominatoAlPasso1", Blocco::MioSenzaNomePasso1, false, false },
     { "MiaModificaInterrottaConRigheAlPasso1", Blocco::MioPasso1, true, false },
 };
 
@@ -366,6 +383,55 @@ TEST_P(CancellaInserimentoInterrotto, RifiutataDalDatabaseLasciaIlBloccoAlSuoIns
 
     esegui(server ? QStringLiteral("DROP TRIGGER rifiutacancella ON MovPnTes")
                   : QStringLiteral("DROP TRIGGER rifiutacancella"));
+    st->postazione->risposte.Azzera();
+    st->postazione->risposte.Rispondi(1);
+    cancella();
+    EXPECT_EQ(st->postazione->risposte.Testi(), QStringList { DomandaCancella });
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 0);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), 0);
+    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
+    EXPECT_EQ(protocolloVendite(), prot - 1);
+}
+
+// Regression: when the take-back's own write failed, the delete went on without it: on a file the
+// operator read that the entry was in use ("sbloccare con l'utility") though nobody held it, on the
+// server the next statements ran in the aborted transaction ("25P02").
+TEST_P(CancellaInserimentoInterrotto, LaRipresaNonScrittaFermaLaCancellazioneEDiceIlPerche)
+{
+    const bool server = motore() == MotoreProva::Postgres;
+    const int n = testataSenzaRighe();
+    const int prot = protocolloVendite();
+    bloccaCome(n, caso().blocco);
+    const QString blocco = rigaBlocco(n);
+    const int lavoro = conta(QStringLiteral("MovPnDettApp"), n);
+    ASSERT_NO_FATAL_FAILURE(mostra(n));
+    // The database refuses the step the take-back writes on the lock.
+    if (server) {
+        esegui(QStringLiteral("CREATE OR REPLACE FUNCTION rifiutapasso() RETURNS trigger AS $$ BEGIN RAISE "
+                              "EXCEPTION 'passo rifiutato'; END $$ LANGUAGE plpgsql"));
+        esegui(QStringLiteral("CREATE TRIGGER rifiutapasso BEFORE UPDATE ON LockGest FOR EACH ROW EXECUTE "
+                              "FUNCTION rifiutapasso()"));
+    } else {
+        esegui(QStringLiteral("CREATE TRIGGER rifiutapasso BEFORE UPDATE ON LockGest BEGIN SELECT "
+                              "RAISE(ABORT, 'passo rifiutato'); END"));
+    }
+    st->postazione->risposte.Azzera();
+    st->postazione->risposte.Rispondi(1);
+    cancella();
+    const QStringList detti = st->postazione->risposte.Testi();
+    ASSERT_EQ(detti.size(), 2) << qPrintable(detti.join(u'|'));
+    EXPECT_EQ(detti.at(0), DomandaCancella);
+    EXPECT_TRUE(detti.at(1).contains(QStringLiteral("passo rifiutato"))) << qPrintable(detti.at(1));
+    EXPECT_FALSE(detti.at(1).contains(QStringLiteral("in uso da"))) << qPrintable(detti.at(1));
+    EXPECT_FALSE(detti.at(1).contains(QStringLiteral("25P02"))) << qPrintable(detti.at(1));
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 1);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), lavoro);
+    EXPECT_EQ(rigaBlocco(n), blocco);
+    EXPECT_EQ(protocolloVendite(), prot);
+
+    // Once the write goes through, the same command deletes it.
+    esegui(server ? QStringLiteral("DROP TRIGGER rifiutapasso ON LockGest")
+                  : QStringLiteral("DROP TRIGGER rifiutapasso"));
     st->postazione->risposte.Azzera();
     st->postazione->risposte.Rispondi(1);
     cancella();

@@ -51,6 +51,23 @@ struct SecondaPostazione
         t.conferma();
         return prot;
     }
+    // Its transfer of the day saved: the next registration number, no protocol.
+    void GirocontoSalvato(int anno)
+    {
+        Transazione t(conn, chiave);
+        Lettura q = conn.Leggi(
+            chiave, QStringLiteral("SELECT MAX(NumReg) FROM MovPnTes WHERE Anno = %1").arg(anno));
+        const int numReg = q.next() ? q.value(0).toInt() + 1 : 1;
+        q = Lettura();
+        conn.EseguiSql(chiave,
+            QStringLiteral(
+                "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, DescrLib, Moneta, Cambio, InValuta, "
+                "BlackList, RifAnniPrec, OperazRilev, IvaPerCassa) VALUES (%1, %2, '%1-03-10', 'GIR', "
+                "'Giroconto dell''altra postazione', 'Euro', 1, 'N', 'N', 'N', 'N', 'N')")
+                .arg(anno)
+                .arg(numReg));
+        t.conferma();
+    }
 
     DbConn conn;
     QString chiave;
@@ -69,6 +86,9 @@ struct CasoRinuncia
 {
     const char *nome;
     Superato superato;
+    // The other station saves a transfer, which draws the next registration number but no protocol:
+    // the sale's protocol goes back, its registration number stays unused.
+    bool soloNumero = false;
 };
 
 class ProtocolloSuperato : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoRinuncia>>
@@ -135,6 +155,10 @@ TEST_P(ProtocolloSuperato, RinunciaDettaPrimaDiPerdereIlProtocollo)
     int altra = 0;
     const auto vendeAltrove = [&] {
         SecondaPostazione b(p->db.nome());
+        if (c.soloNumero) {
+            b.GirocontoSalvato(p->anno);
+            return;
+        }
         ASSERT_EQ(b.VenditaSalvata(p->anno), 2);
         altra = intero(
             QStringLiteral("SELECT NumReg FROM MovPnTes WHERE Anno = %1 AND NumProt = 2").arg(p->anno));
@@ -143,16 +167,16 @@ TEST_P(ProtocolloSuperato, RinunciaDettaPrimaDiPerdereIlProtocollo)
         vendeAltrove();
 
     const QString domanda = QStringLiteral("Confermi Uscita SENZA SALVATAGGIO dei Dettagli");
-    // The other station's sale took the next registration number too.
+    // The other station's sale took the next registration number too; its transfer that number alone.
+    const QString perso = c.soloNumero
+        ? QStringLiteral("La registrazione n. %1 dell'anno %2 sarà cancellata, ma il suo numero di registrazione "
+                         "resterà inutilizzato: nel frattempo è già stata numerata la registrazione successiva.")
+        : QStringLiteral(
+            "La registrazione n. %1 dell'anno %2 sarà cancellata, ma il suo protocollo 1 del registro IVA "
+            "vendite del %2, con il numero di documento 1, resterà inutilizzato, come il numero di "
+            "registrazione %1: nel frattempo il registro ha già assegnato il protocollo successivo.");
     const QString atteso = c.superato == Superato::Prima
-        ? QStringLiteral(
-              "La registrazione n. %1 dell'anno %2 sarà cancellata, ma il suo protocollo 1 del registro IVA "
-              "vendite del %2, con il numero di documento 1, resterà inutilizzato, come il numero di "
-              "registrazione %1: nel frattempo il registro ha già assegnato il protocollo "
-              "successivo.\r\n\r\n")
-                .arg(numero)
-                .arg(p->anno)
-            + domanda
+        ? perso.arg(numero).arg(p->anno) + QStringLiteral("\r\n\r\n") + domanda
         : domanda;
     // Enter on the question: the safe answer keeps the lines.
     p->postazione->risposte.Azzera();
@@ -179,14 +203,16 @@ TEST_P(ProtocolloSuperato, RinunciaDettaPrimaDiPerdereIlProtocollo)
     EXPECT_EQ(p->postazione->risposte.Testi().value(0), atteso);
     // Drawn past while the question was open: told once the sale is gone, in the warning's words.
     if (c.superato == Superato::DuranteLaDomanda) {
-        EXPECT_EQ(p->postazione->risposte.Testi().mid(1),
-            QStringList { QStringLiteral(
+        const QString detto = c.soloNumero
+            ? QStringLiteral("La registrazione n. %1 dell'anno %2 è stata cancellata, ma il suo numero di "
+                             "registrazione è rimasto inutilizzato: mentre la domanda era aperta è stata numerata "
+                             "la registrazione successiva.")
+            : QStringLiteral(
                 "La registrazione n. %1 dell'anno %2 è stata cancellata, ma il suo protocollo 1 del registro "
                 "IVA vendite del %2, con il numero di documento 1, è rimasto inutilizzato, come il numero di "
                 "registrazione %1: mentre la domanda era aperta il registro ha assegnato il protocollo "
-                "successivo.")
-                              .arg(numero)
-                              .arg(p->anno) });
+                "successivo.");
+        EXPECT_EQ(p->postazione->risposte.Testi().mid(1), QStringList { detto.arg(numero).arg(p->anno) });
     } else {
         EXPECT_EQ(p->postazione->risposte.Testi().size(), 1) << qPrintable(detti());
     }
@@ -194,8 +220,8 @@ TEST_P(ProtocolloSuperato, RinunciaDettaPrimaDiPerdereIlProtocollo)
                          .arg(p->anno)
                          .arg(numero)),
         0);
-    EXPECT_EQ(protocolloVendite(), c.superato != Superato::No ? 2 : 0);
-    if (c.superato != Superato::No) {
+    EXPECT_EQ(protocolloVendite(), c.superato != Superato::No && !c.soloNumero ? 2 : 0);
+    if (c.superato != Superato::No && !c.soloNumero) {
         EXPECT_EQ(intero(QStringLiteral("SELECT NumProt FROM MovPnTes WHERE Anno = %1 AND NumReg = %2")
                              .arg(p->anno)
                              .arg(altra)),
@@ -208,6 +234,10 @@ const CasoRinuncia CasiRinuncia[] = {
     { "ProtocolloPassatoDallAltraPostazione", Superato::Prima },
     { "ProtocolloAncoraUltimo", Superato::No },
     { "ProtocolloPassatoMentreLaDomandaEAperta", Superato::DuranteLaDomanda },
+    // Regression: the protocol went back, and the registration number the other station had passed
+    // was left a hole without a word.
+    { "NumeroPassatoDallAltraPostazione", Superato::Prima, true },
+    { "NumeroPassatoMentreLaDomandaEAperta", Superato::DuranteLaDomanda, true },
 };
 
 INSTANTIATE_TEST_SUITE_P(Casi, ProtocolloSuperato,

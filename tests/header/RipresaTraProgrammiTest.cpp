@@ -115,11 +115,9 @@ TEST_P(RipresaTraProgrammi, IlTerzoProgrammaTrovaLaRegistrazioneInUso)
     const QString blocco = rigaBlocco(n);
     const int lavoro = conta(QStringLiteral("MovPnDettApp"), n);
     ASSERT_GE(lavoro, 1);
-    // The delete's request for the lock names the user alone, as it always has; the lines' the
-    // workstation too.
-    const QString dove = caso.comando == ComandoTerzo::Cancella
-        ? QString()
-        : QStringLiteral(" (postazione %1)").arg(ggComLock().Postazione());
+    // Regression: the delete's refusal named the user alone, the lines' the workstation too: both
+    // say where the entry is open.
+    const QString dove = QStringLiteral(" (postazione %1)").arg(ggComLock().Postazione());
     const QString inUso = QStringLiteral("(anno: %1 - Num.: %2) è in uso da:\r\n%3%4\r\n")
                               .arg(st->anno)
                               .arg(n)

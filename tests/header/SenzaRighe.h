@@ -26,6 +26,7 @@ enum class Blocco {
     MioProgrammaVivo, // this user's at step "0", written by a program of his that still runs here
     MioPassoB, // this user's, a change in progress (step "B") of a program of his that is gone
     MioSenzaNome, // this user's at step "0", naming no program (another program of the suite's)
+    MioSenzaNomePasso1, // the same at step "1", line 1 among its working lines
 };
 
 // What the tests below do at the station `st`.
@@ -143,6 +144,10 @@ protected:
             break;
         case Blocco::MioSenzaNome:
             blocca(n, io, QStringLiteral("0"), QString());
+            break;
+        case Blocco::MioSenzaNomePasso1:
+            blocca(n, io, QStringLiteral("1"), QString());
+            rigaUnoInLavoro(n);
             break;
         }
     }

@@ -9,6 +9,8 @@
 #include "kit/lookup/LibreriaAiuti.h"
 #include "kit/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
+#include "store/ComLock.h"
+#include "store/CopieLavoro.h"
 #include "support/AiutiProva.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
@@ -68,6 +70,7 @@ protected:
     void TearDown() override
     {
         f.reset();
+        bloccoEditore.reset();
         stato.reset(); // gives the process its own library back
         DbProva::TearDown();
     }
@@ -95,9 +98,24 @@ protected:
         f->osMoneta = ctx.gsMonetaDitta;
         if (imposta)
             imposta(*f);
+        if (f->osRecLock.isEmpty() && !f->oBlocchi)
+            tieniMovimento(*f);
         f->Carica();
         f->ImpostaAbilRW(1);
         return *f;
+    }
+
+    // The entry held by its lock, as the header hands it over to the editor, for a test that gives
+    // none: every write of the lines finds it.
+    void tieniMovimento(frmPNDettDiv &d)
+    {
+        if (!bloccoEditore)
+            bloccoEditore = std::make_unique<ComLock>(ctx, messaggi);
+        if (!bloccoEditore->PassoTenuto(handleEditore, QStringLiteral("C"), d.osAnno, d.osNumReg)) {
+            EXPECT_TRUE(BloccaNuovoMov(*bloccoEditore, QStringLiteral("C"), d.osAnno, d.osNumReg, handleEditore));
+        }
+        d.oBlocchi = bloccoEditore.get();
+        d.osRecLock = handleEditore;
     }
 
     // RigLiv of the entry's lines in line order.
@@ -153,6 +171,8 @@ protected:
     LibreriaAiuti libreria;
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
+    std::unique_ptr<ComLock> bloccoEditore;
+    QString handleEditore;
     std::unique_ptr<frmPNDettDiv> f;
 };
 

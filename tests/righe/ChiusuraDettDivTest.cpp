@@ -279,6 +279,40 @@ TEST_P(TabellaChiusura, FinestraPassoERitorno)
                 casellaChiudi(t, f);
             },
             {}, true, "1", std::nullopt, 2, true, "Confermi Uscita SENZA SALVATAGGIO dei Dettagli" },
+        // Regression: a lock the administrator's utility deleted refused the close twice with
+        // "Errore(3000): Il blocco indicato non è tenuto da questo programma."; now the close says
+        // once that nothing was written and leaves, the working lines as they were.
+        { "bloccoCancellatoChiudi", false,
+            [](ChiusuraDettDiv &t, frmPNDettDiv &) {
+                t.cambiaImporti("150");
+                t.esegui(QStringLiteral("DELETE FROM LockGest"));
+            },
+            chiudi, {}, false, "", Ritorno { false, false, false, false, {} }, 2, true,
+            "non è più tenuta da questo programma" },
+        // ... and the give-up deletes none of the working lines of whoever holds the number now.
+        { "bloccoDiUnAltroEsci", false,
+            [](ChiusuraDettDiv &t, frmPNDettDiv &) {
+                t.cambiaImporti("150");
+                t.esegui(QStringLiteral("UPDATE LockGest SET Varie = 'Postazione POSTAZIONE2, processo 4242'"));
+            },
+            esciNoSalva, { 1 }, false, "1", Ritorno { false, false, false, false, {} }, 2, true,
+            "non è più tenuta da questo programma" },
+        // A line save that finds the lock gone writes nothing and leaves the editor read-only; its
+        // close then leaves without a word or a question.
+        { "rigaSenzaBloccoPoiChiudi", false,
+            [](ChiusuraDettDiv &t, frmPNDettDiv &f) {
+                t.esegui(QStringLiteral("DELETE FROM LockGest"));
+                f.txt(140)->setText(QStringLiteral("cambiata"));
+                EXPECT_FALSE(f.Comando(QStringLiteral("Salva")).isEmpty());
+                EXPECT_EQ(f.LinPag().LetturaScrittura(), 0);
+            },
+            [](ChiusuraDettDiv &t, frmPNDettDiv &f) {
+                const size_t detti = t.messaggi.Messaggi().size();
+                f.Comando(QStringLiteral("EsciNoSalva"));
+                EXPECT_EQ(t.messaggi.Messaggi().size(), detti);
+            },
+            {}, false, "", Ritorno { false, false, false, false, {} }, 2, true,
+            "Riga non salvata: La registrazione (anno: 2026 - Num.: 7) non è più tenuta da questo programma" },
         // The unpaid-bill question unanswered (the close came while another message waited, so
         // its window was in use) saves nothing.
         { "insolutoFinestraOccupata", false,

@@ -52,6 +52,7 @@ TEST_P(RigaSalvataSenzaServer, SalvaRispondeSalvataComeIlMessaggio)
     d.osNumReg = 7;
     d.osMoneta = ctx.gsMonetaDitta;
     d.osDataReg = QStringLiteral("10/03/2026");
+    tieniMovimento(d);
     d.Carica();
     d.ImpostaAbilRW(1);
     const auto riga = [&d](const char *conto) {

@@ -36,6 +36,7 @@ TEST_P(LetturaScritturaDettDiv, AvvisoPulsantiEComponenteConcordano)
         f->osNumReg = 7;
         f->osStatoGio = QString::fromLatin1(c.statoGio);
         f->osStatoIva = QString::fromLatin1(c.statoIva);
+        tieniMovimento(*f);
         f->Carica();
         f->ImpostaAbilRW(c.abilRW);
         EXPECT_EQ(f->oiAbilRW, c.abilRW);

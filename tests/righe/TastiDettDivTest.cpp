@@ -45,6 +45,7 @@ protected:
         d.osNumReg = 7;
         d.osMoneta = ctx.gsMonetaDitta;
         d.oiGestDupl = duplicazione ? 1 : 0;
+        tieniMovimento(d);
         f = std::move(r);
         f->Carica();
         f->ImpostaAbilRW(1);

@@ -190,8 +190,12 @@ TEST_P(Blocchi, LoStessoUtenteContaComeUnAltroSenzaStessoUtente)
     r.stessoUtente = 0;
     EXPECT_EQ(blocca(mario2, h2, r), esitoblocco::InUso);
     ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    // Whatever the request asked, the user's own entry is said where it is open, as every refusal
+    // of the user's own lock says it.
     EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(
-        QStringLiteral("Il movimento (anno: 2026 - Num.: 15) è in uso da:\r\nmario\r\n")));
+        QStringLiteral("Il movimento (anno: 2026 - Num.: 15) è in uso da:\r\nmario (postazione %1)\r\n")
+            .arg(mario->Postazione())))
+        << messaggi.Ultimo().testo().toStdString();
 }
 
 TEST_P(Blocchi, IlProprioBloccoInterrottoVieneRipresoEPoiRilasciato)

@@ -6,6 +6,7 @@
 
 #include "ProvaCopieLavoro.h"
 #include "ProvaStore.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "scadenze/ScriviScadenze.h"
@@ -250,8 +251,10 @@ TEST_P(RifiutoCarica, LasciaTuttoAlSuoPosto)
     QString handle;
     EXPECT_FALSE(Carica(*mario, handle));
     ASSERT_EQ(messaggi.Messaggi().size(), 1u);
+    // The user's own lock is said where it was left, as every refusal of his own lock says it.
+    const QString chi = utente == u"mario" ? utente + QStringLiteral(" (postazione POSTAZIONE1)") : utente;
     EXPECT_TRUE(messaggi.Ultimo().testo().contains(
-        QStringLiteral("egistrazione (anno: 2026 - Num.: 7) è in uso da:\r\n%1\r\n").arg(utente)))
+        QStringLiteral("egistrazione (anno: 2026 - Num.: 7) è in uso da:\r\n%1\r\n").arg(chi)))
         << messaggi.Ultimo().testo().toStdString();
     EXPECT_TRUE(messaggi.Ultimo().testo().endsWith(QStringLiteral("Gestione Prima Nota Interrotti")));
     // Nothing loaded, and the holder keeps the lock even when Mario releases his handle.
@@ -371,6 +374,89 @@ TEST_P(CaricaFallita, RilasciaIlBloccoPreso)
 
 PN_CASI(CaricaFallita, CasoCaricaFallita { "Copia", "MovPnDettSconosciuta", false, "ScadPnApp" },
     CasoCaricaFallita { "ScadenzePagate", "MovPnDett", true, "TabellaSconosciuta" });
+
+// --- the working copy, only by its lock's holder ------------------------------------------------
+
+// What became of Mario's lock of entry 7 before he deletes its working copy.
+enum class Detentore {
+    Mario, // still his
+    Cancellato, // deleted by the administrator's utility
+    Altro, // deleted, then taken by another program of his at the same step
+};
+
+struct CasoDetentore
+{
+    const char *nome;
+    Detentore detentore;
+};
+
+class CopiaSoloAlDetentore : public CicloCopieCasi<CasoDetentore>
+{
+public:
+    using Caso = CasoDetentore;
+};
+
+// Regression: the give-up and the header's deletes removed an entry's working lines and staged
+// payments without looking at its lock: those of the entry another program held under the number.
+TEST_P(CopiaSoloAlDetentore, CancellaSoloChiTieneIlBloccoEDiceLaFraseUnaVolta)
+{
+    QString handle;
+    ASSERT_TRUE(BloccaNuovoMov(*mario, QStringLiteral("C"), 2026, 7, handle));
+    esegui(QStringLiteral("INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, Importo) VALUES (2026, 7, 1, 1)"));
+    esegui(QStringLiteral("INSERT INTO MovPnIvaApp (Anno, NumReg, RigaIva, Imponibile) VALUES (2026, 7, 1, 1)"));
+    esegui(QStringLiteral("INSERT INTO Scadenze (Anno, NumProg, Utente, FlStato) VALUES (2026, 1, 'mario', '4')"));
+    esegui(QStringLiteral("INSERT INTO ScadPnApp (AnnoReg, NumReg, Anno, NumProg, RigLiv, Stato) VALUES (2026, 7, "
+                          "2026, 1, 0, 'C')"));
+    const QString altro = ComLock::TestoDetentore(QStringLiteral("POSTAZIONE2"), 4242);
+    if (caso().detentore != Detentore::Mario)
+        esegui(QStringLiteral("DELETE FROM LockGest"));
+    if (caso().detentore == Detentore::Altro)
+        esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Varie) VALUES "
+                              "('C', 2026, 7, 'mario', '1', 'C', '%1')")
+                   .arg(altro));
+    const bool tenuto = caso().detentore == Detentore::Mario;
+    int32_t errore = 0;
+    QString testo;
+    try {
+        EXPECT_TRUE(CancellaCopiaDiLavoro(ctxMario, messaggi, *mario, handle, 2026, 7,
+            { QStringLiteral("MovPnDettApp"), QStringLiteral("MovPnIvaApp"), QStringLiteral("Scadenze"),
+                QStringLiteral("ScadPnApp") }));
+    } catch (const ErroreVb &e) {
+        errore = e.numero;
+        testo = e.descrizione;
+    }
+    EXPECT_EQ(errore, tenuto ? 0 : errori::BloccoNonTenuto);
+    if (!tenuto) {
+        EXPECT_EQ(testo,
+            QStringLiteral("La registrazione (anno: 2026 - Num.: 7) non è più tenuta da questo programma: è stata "
+                           "cancellata o ripresa altrove. Nulla è stato scritto."));
+    }
+    const int resta = tenuto ? 0 : 1;
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), resta);
+    EXPECT_EQ(Conta(QStringLiteral("MovPnIvaApp"), Dove(7)), resta);
+    EXPECT_EQ(Conta(QStringLiteral("ScadPnApp"), QStringLiteral("AnnoReg = 2026 AND NumReg = 7")), resta);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COALESCE(Utente, '') FROM Scadenze")).toString(),
+        tenuto ? QString() : QStringLiteral("mario"));
+    EXPECT_EQ(mario->NonPiuTenuto(handle), !tenuto);
+    // A later step through the lost handle says the same, as its own message, and writes nothing.
+    const qsizetype prima = messaggi.Testi().size();
+    bool nuovo = false;
+    QString utente, gestione, varie, letto;
+    EXPECT_EQ(mario->BloccaRecord(QStringLiteral("2"), QString(), 0, 0, nuovo, true, handle,
+                  QStringLiteral("Il movimento"), utente, gestione, varie, false, QString(), 0, 0, 0, letto),
+        tenuto ? esitoblocco::Fatto : esitoblocco::Errore);
+    if (!tenuto) {
+        EXPECT_EQ(messaggi.Testi().mid(prima), QStringList { testo });
+        EXPECT_EQ(valore(QStringLiteral("SELECT Varie FROM LockGest")).toString(),
+            caso().detentore == Detentore::Altro ? altro : QString());
+    }
+    SbloccaMov(*mario, handle);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), caso().detentore == Detentore::Altro ? 1 : 0);
+}
+
+PN_CASI(CopiaSoloAlDetentore, CasoDetentore { "DelProgramma", Detentore::Mario },
+    CasoDetentore { "CancellatoDallUtility", Detentore::Cancellato },
+    CasoDetentore { "PresoDaUnAltroProgramma", Detentore::Altro });
 
 // --- the commit ----------------------------------------------------------------------------------
 

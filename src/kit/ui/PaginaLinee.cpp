@@ -645,6 +645,8 @@ QString PaginaLinee::salva()
     QString esito;
     try {
         Transazione trans(*conn_, chiaveConn_);
+        if (requisitoUnita_)
+            requisitoUnita_();
         if (nuova && numerazione_ && valori.value(numero).toLongLong() == 0) {
             valori[numero] = QVariant::fromValue(sorgente_->UltimoNumero(numero, valori) + 1);
             if (CampoLinea *c = Ricalcola(sorgente_->Colonne().at(numero))) {
@@ -897,6 +899,8 @@ QString PaginaLinee::cancella()
         return rifiuto;
     try {
         Transazione trans(*conn_, chiaveConn_);
+        if (requisitoUnita_)
+            requisitoUnita_();
         for (const RigaSorgente &riga : scelte) {
             const QVariantList chiave = chiaveDi(riga);
             if (!prima(OpLinee::RigaTolta, { chiave }, rifiuto))

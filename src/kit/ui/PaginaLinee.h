@@ -242,6 +242,10 @@ public:
     // gives back the refusal. Given by the window's SalvaRiga callback, for that save alone;
     // a new line takes none.
     void RequisitoRiga(RequisitoScrittura requisito, std::function<QString()> rifiuta);
+    // A check run first in every unit of work the component writes in (a line's save, a delete of
+    // lines), before anything is written: what it raises stops the write, told as the write's own
+    // error. The window gives it once; empty for none.
+    void RequisitoUnita(std::function<void()> requisito) { requisitoUnita_ = std::move(requisito); }
     // True after a save or a delete that committed but could not refresh the grid (the server
     // away): the grid is read again at the next command, and until then no line is current.
     bool RigheDaRileggere() const { return rileggere_; }
@@ -415,6 +419,7 @@ private:
     QString testoCercato_;
     std::optional<RequisitoScrittura> requisito_; // of the changed line being saved
     std::function<QString()> rifiutaRequisito_;
+    std::function<void()> requisitoUnita_;
 };
 
 } // namespace pn

@@ -34,6 +34,9 @@ inline constexpr int32_t TabellaInUso = 3260; // record or table in use (locked)
 inline constexpr int32_t ElementoNonTrovato = 3265;
 inline constexpr int32_t OperazioneNonValida = 3219;
 inline constexpr int32_t RequisitoMancante = 3400; // a condition a write was made under no longer holds
+// The entry's lock this program held is gone or another program's: nothing was written. Told as
+// its sentence alone, a refusal of the program's own rather than a failure.
+inline constexpr int32_t BloccoNonTenuto = 3401;
 } // namespace errori
 
 // The one mapping from engine errors to the numbers the program compares:
