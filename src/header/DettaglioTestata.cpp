@@ -182,7 +182,8 @@ bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno, QS
     if (pbRigaUno)
         rigaUno = [&] {
             if (pbNuovo || !Vuoto(f.txt(150)->text()))
-                RiscriviRigaClieForn(gContesto(), f.osFilePNDetApp, f.RigaClieFornTestata());
+                RiscriviRigaClieForn(
+                    gContesto(), ggComLock(), f.msRecLock, f.osFilePNDetApp, f.RigaClieFornTestata());
         };
     const bool caricato = CaricaMovInApp(anno, numReg, f.osFilePNDet, f.osFilePNDetApp, f.miAggTest,
         f.msRecLock, QStringLiteral("0"), QStringLiteral("1"), pbScad, tabellaScad(f), tabellaPagScadApp(f),
@@ -530,12 +531,13 @@ QString TestoProtocolloPerso(const frmPNTest &f, const ProtocolloPerso &p, bool 
     // Its protocol given back, or none: the registration number alone, which later entries passed.
     if (p.numero == 0)
         return NomeRegistrazione(m)
-            + (pbCancellata ? QStringLiteral(" è stata cancellata, ma il suo numero di registrazione è rimasto "
-                                             "inutilizzato: mentre la domanda era aperta è stata numerata la "
-                                             "registrazione successiva.")
-                            : QStringLiteral(" sarà cancellata, ma il suo numero di registrazione resterà "
-                                             "inutilizzato: nel frattempo è già stata numerata la registrazione "
-                                             "successiva."));
+            + (pbCancellata
+                    ? QStringLiteral(" è stata cancellata, ma il suo numero di registrazione è rimasto "
+                                     "inutilizzato: mentre la domanda era aperta è stata numerata la "
+                                     "registrazione successiva.")
+                    : QStringLiteral(" sarà cancellata, ma il suo numero di registrazione resterà "
+                                     "inutilizzato: nel frattempo è già stata numerata la registrazione "
+                                     "successiva."));
     const auto numero = [](const QString &pref, const QString &n) {
         const QString prefisso = pref.trimmed();
         return prefisso.isEmpty() || prefisso == u"." ? n.trimmed() : prefisso + u'/' + n.trimmed();
@@ -756,7 +758,8 @@ void frmPNTest::riprendiNuovaSenzaRighe()
     if (!esito.inUsoDa.isEmpty()) {
         avvisi.Scarta(0);
         dettaglio.mRipresaSospesa.reset();
-        Avviso(NomeRegistrazione(m) + QStringLiteral(", rimasta senza righe, non è stata cancellata perché è in uso da: ")
+        Avviso(NomeRegistrazione(m)
+            + QStringLiteral(", rimasta senza righe, non è stata cancellata perché è in uso da: ")
             + esito.inUsoDa + u'.');
         return;
     }

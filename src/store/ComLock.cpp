@@ -202,8 +202,8 @@ QString ComLock::TestoInUso(const QString &psDescr, int16_t piAnno, int32_t plNu
 void ComLock::avvisaInUso(const QString &psDescr, int16_t piAnno, int32_t plNumReg, const QString &utente,
     const QString &varie, const QString &gestione)
 {
-    MostraMessaggio(*msg_, TestoInUso(psDescr, piAnno, plNumReg, utente, varie, gestione), QStringLiteral("&Ok"),
-        std::nullopt, std::nullopt, std::nullopt, 80, false, 600, std::nullopt, 1);
+    MostraMessaggio(*msg_, TestoInUso(psDescr, piAnno, plNumReg, utente, varie, gestione),
+        QStringLiteral("&Ok"), std::nullopt, std::nullopt, std::nullopt, 80, false, 600, std::nullopt, 1);
 }
 
 bool ComLock::RipresaPermessa(const QString &passo, const QString &varie)
@@ -642,7 +642,9 @@ void ComLock::Detiene(const QString &psHandle, int16_t piAnno, int32_t plNumReg)
     const QString chiave = eStandard(psHandle) ? handleStandard_ : psHandle;
     const QString indice = chiave.toLower();
     auto it = chiave.isEmpty() ? blocchi_.end() : blocchi_.find(indice);
-    if (it == blocchi_.end() || !it->riga || it->possesso != Possesso::Proprio || it->anno != piAnno
+    // A handle taking back the user's own row (a request answered 5) holds it as well, for the unit
+    // of work that writes its step: the row must still name the program gone.
+    if (it == blocchi_.end() || !it->riga || it->possesso == Possesso::Nessuno || it->anno != piAnno
         || it->numReg != plNumReg)
         throw nonPiuNostra(piAnno, plNumReg);
     // Read inside the caller's unit of work, which then keeps the row as it is found until the unit
@@ -655,7 +657,7 @@ void ComLock::Detiene(const QString &psHandle, int16_t piAnno, int32_t plNumReg)
             + (d.motore() == Motore::Sqlite ? QString() : QStringLiteral(" FOR UPDATE")),
         valoriBlocco(b.tipo, b.anno, b.numReg));
     if (!q.next() || letto(q.value(0)) != b.varie) {
-        perdi(indice, b, true);
+        perdi(indice, b, b.possesso == Possesso::Proprio);
         throw nonPiuNostra(piAnno, plNumReg);
     }
 }

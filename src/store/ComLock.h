@@ -143,8 +143,10 @@ public:
     // naming this program inside the caller's unit of work, which then keeps anybody from deleting
     // or taking the row until the unit ends (a file's unit holds every other writer, the server the
     // row read for update). Every write or delete of an entry's working copy runs after it in the
-    // same unit. A row found gone or another's loses the handle (NonPiuTenuto). Errors of the
-    // database pass to the caller.
+    // same unit. A handle taking back the user's own row left by a program gone (a request that
+    // answered 5) holds it too while that row still names the program gone: the unit then writes
+    // the step that adopts it. A row found gone or another's loses the handle (NonPiuTenuto).
+    // Errors of the database pass to the caller.
     void Detiene(const QString &psHandle, int16_t piAnno, int32_t plNumReg);
     // The handle held a lock that was then found gone or another program's (by Detiene, a step, or a
     // reading of the step): nothing is written through it any more. False for a handle that never

@@ -93,6 +93,7 @@ bool Cambia(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const Camb
     AvvisiDopoUnita avvisi(msg);
     try {
         Transazione t(ctx.Db(), ctx.gsConnessione);
+        blocchi.Detiene(psHandle, c.anno, c.numReg);
         riscrivi(a);
         // Rows left by a change that was interrupted must not be posted twice.
         CancRigheApp(ctx, avvisi, c.anno, c.numReg, a.ivaApp);
@@ -123,8 +124,8 @@ bool Cambia(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const Camb
     // this program's, before it is released.
     if (esito != 0)
         try {
-            CancellaCopiaDiLavoro(
-                ctx, msg, blocchi, psHandle, c.anno, c.numReg, { a.righeApp, a.ivaApp, QString(), QString() });
+            CancellaCopiaDiLavoro(ctx, msg, blocchi, psHandle, c.anno, c.numReg,
+                { a.righeApp, a.ivaApp, QString(), QString() });
         } catch (const ErroreVb &e) {
             MostraErrore(msg, e);
         }
@@ -207,7 +208,8 @@ std::optional<RigaClieForn> LeggiRigaClieForn(
     return r;
 }
 
-void RiscriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const RigaClieForn &riga)
+void RiscriviRigaClieForn(const Contesto &ctx, ComLock &blocchi, const QString &psHandle,
+    const QString &psTabella, const RigaClieForn &riga)
 {
     const auto stesso = [](const QString &a, const QString &b) {
         const Conto x = Parti(a), y = Parti(b);
@@ -216,6 +218,7 @@ void RiscriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const R
             && x.conto.compare(y.conto, Qt::CaseInsensitive) == 0;
     };
     Transazione t(ctx.Db(), ctx.gsConnessione);
+    blocchi.Detiene(psHandle, riga.anno, riga.numReg);
     const std::optional<RigaClieForn> scritta = LeggiRigaClieForn(ctx, psTabella, riga.anno, riga.numReg);
     if (!scritta || !stesso(scritta->conto, riga.conto)
         || !stesso(scritta->contoBlackList, riga.contoBlackList)) {

@@ -47,10 +47,12 @@ bool RigaClieFornPresente(const Contesto &ctx, const QString &psTabella, int16_t
 // working lines have none. A failing read raises its error.
 std::optional<RigaClieForn> LeggiRigaClieForn(
     const Contesto &ctx, const QString &psTabella, int16_t piAnno, int32_t plNumReg);
-// Line 1 of the entry as `riga` gives it, in one unit of work: written when the working lines have
-// none, written afresh when theirs names another customer or supplier or another black-list
-// supplier, else left as it is. Errors are raised, nothing changed.
-void RiscriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const RigaClieForn &riga);
+// Line 1 of the entry as `riga` gives it, in one unit of work, once ComLock::Detiene has found in it
+// the entry's lock held through the handle: written when the working lines have none, written
+// afresh when theirs names another customer or supplier or another black-list supplier, else left
+// as it is. Errors (a lock not held: errori::BloccoNonTenuto) are raised, nothing changed.
+void RiscriviRigaClieForn(const Contesto &ctx, ComLock &blocchi, const QString &psHandle,
+    const QString &psTabella, const RigaClieForn &riga);
 
 // Removes the automatic VAT-account line with the highest line number from the working lines of
 // an entry, and for the causals with a second VAT account ("IS", "PS") the next one too; an

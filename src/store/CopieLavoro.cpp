@@ -99,8 +99,8 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
             const bool daZero = r.statoLetto == u"0" && psStatoIni == u"0";
             if (!ComLock::RipresaPermessa(r.statoLetto, r.varie) || (r.statoLetto != u"1" && !daZero)) {
                 mostra(msg,
-                    blocchi.TestoInUso(QStringLiteral("La Registrazione"), piAnno, plNumReg, r.utente, r.varie,
-                        GestionePrimaNota));
+                    blocchi.TestoInUso(QStringLiteral("La Registrazione"), piAnno, plNumReg, r.utente,
+                        r.varie, GestionePrimaNota));
                 return false;
             }
             // The user's own entry left by an interrupted session: with its rows loaded at step
@@ -139,6 +139,8 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
     bool fatto = false;
     try {
         Transazione t(ctx.Db(), ctx.gsConnessione);
+        // The working copy is written only while the entry's lock is this handle's.
+        blocchi.Detiene(psHandle, piAnno, plNumReg);
         bool caricato = true;
         if (caricare) {
             caricato = CancRigheApp(ctx, avvisi, piAnno, plNumReg, psFileDettApp)

@@ -51,11 +51,11 @@ struct AgganciCommit
 //   and its new lock released at once;
 // - the load empties the working table of the entry and copies its lines (none for a new entry,
 //   pbNuovo) and, with pbScad, stages the due dates it pays; then the final step, psStatoFin.
-// The load and the final step are one unit of work, with `pvAggiungi` (when given) run inside it
-// before the final step: the rows a new entry's lines begin with, which then never miss from an
-// entry at that step, however the program stops. True when the lock is held and the rows are
-// loaded. On failure (told to the operator) nothing of the load stays, and a lock this call took
-// is released.
+// The load and the final step are one unit of work, which first finds the lock held through the
+// handle (ComLock::Detiene), with `pvAggiungi` (when given) run inside it before the final step: the rows a
+// new entry's lines begin with, which then never miss from an entry at that step, however the program stops.
+// True when the lock is held and the rows are loaded. On failure (told to the operator) nothing of the load
+// stays, and a lock this call took is released.
 bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, int16_t piAnno,
     int32_t plNumReg, const QString &psFileDett, const QString &psFileDettApp, int16_t piLivello,
     QString &psHandle, const QString &psStatoIni, const QString &psStatoFin, bool pbScad,

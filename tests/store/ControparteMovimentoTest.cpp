@@ -7,6 +7,7 @@
 #include "ProvaCopieLavoro.h"
 #include "ProvaStore.h"
 #include "RigheLavoroProva.h"
+#include "platform/db/ErroriDb.h"
 #include "platform/util/ErroreVb.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
@@ -228,6 +229,7 @@ struct CasoRiscrittura
     const char *testata; // the account the header gives
     const char *testataBlackList;
     bool riscritta; // line 1 is the header's afterwards
+    bool tenuto = true; // the entry's lock is still the program's
 };
 
 // A table of cases on both engines.
@@ -265,7 +267,7 @@ protected:
 
 // Line 1 of an interrupted invoice taken back, against the counterpart its header shows: the one it
 // names is kept as the lines editor left it; another is replaced, not kept beside it, and the
-// entry's other lines stay.
+// entry's other lines stay. Regression: it was rewritten whoever held the entry's lock.
 TEST_P(RiscritturaRigaUno, ScrittaSoloSeMancaONominaUnAltro)
 {
     const CasoRiscrittura &c = std::get<1>(GetParam());
@@ -276,7 +278,19 @@ TEST_P(RiscritturaRigaUno, ScrittaSoloSeMancaONominaUnAltro)
         "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
         "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo, Cambio) VALUES (2026, 7, 2, "
         "2, '1', '05', '01', '001', 'A', 5, 5, 1)"));
-    RiscriviRigaClieForn(ctxMario, QStringLiteral("MovPnDettApp"), Riga(c.testata, c.testataBlackList, "9"));
+    QString handle;
+    ASSERT_TRUE(BloccaNuovoMov(*blocchi, QStringLiteral("C"), 2026, 7, handle));
+    // The administrator's utility deleted the lock: nothing is rewritten, and that is what is raised.
+    if (!c.tenuto)
+        esegui(QStringLiteral("DELETE FROM LockGest"));
+    int32_t errore = 0;
+    try {
+        RiscriviRigaClieForn(ctxMario, *blocchi, handle, QStringLiteral("MovPnDettApp"),
+            Riga(c.testata, c.testataBlackList, "9"));
+    } catch (const ErroreVb &e) {
+        errore = e.numero;
+    }
+    EXPECT_EQ(errore, c.tenuto ? 0 : errori::BloccoNonTenuto);
 
     const std::optional<RigaClieForn> r
         = LeggiRigaClieForn(ctxMario, QStringLiteral("MovPnDettApp"), 2026, 7);
@@ -300,8 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Casi, RiscritturaRigaUno,
             CasoRiscrittura { "UnAltroCliente", "01-03-101", "", "01-03-102", "", true },
             CasoRiscrittura {
                 "UnAltroFornitoreBlackList", "01-03-101", "02-01-201", "01-03-101", "02-01-204", true },
-            CasoRiscrittura {
-                "IlFornitoreBlackListTolto", "01-03-101", "02-01-201", "01-03-101", "", true })),
+            CasoRiscrittura { "IlFornitoreBlackListTolto", "01-03-101", "02-01-201", "01-03-101", "", true },
+            CasoRiscrittura { "BloccoNonPiuTenuto", "01-03-101", "", "01-03-102", "", false, false })),
     [](const auto &info) { return NomeMotoreCaso(info); });
 
 // --- the automatic VAT lines of the working copy ----------------------------------------------------
