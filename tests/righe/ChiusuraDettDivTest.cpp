@@ -293,7 +293,8 @@ TEST_P(TabellaChiusura, FinestraPassoERitorno)
         { "bloccoDiUnAltroEsci", false,
             [](ChiusuraDettDiv &t, frmPNDettDiv &) {
                 t.cambiaImporti("150");
-                t.esegui(QStringLiteral("UPDATE LockGest SET Varie = 'Postazione POSTAZIONE2, processo 4242'"));
+                t.esegui(
+                    QStringLiteral("UPDATE LockGest SET Varie = 'Postazione POSTAZIONE2, processo 4242'"));
             },
             esciNoSalva, { 1 }, false, "1", Ritorno { false, false, false, false, {} }, 2, true,
             "non è più tenuta da questo programma" },
@@ -304,6 +305,11 @@ TEST_P(TabellaChiusura, FinestraPassoERitorno)
                 t.esegui(QStringLiteral("DELETE FROM LockGest"));
                 f.txt(140)->setText(QStringLiteral("cambiata"));
                 EXPECT_FALSE(f.Comando(QStringLiteral("Salva")).isEmpty());
+                ASSERT_FALSE(t.messaggi.Messaggi().empty());
+                EXPECT_TRUE(t.messaggi.Ultimo().testo().startsWith(QStringLiteral(
+                    "Riga non salvata: La registrazione (anno: 2026 - Num.: 7) non è più tenuta "
+                    "da questo programma")))
+                    << t.messaggi.Ultimo().testo().toStdString();
                 EXPECT_EQ(f.LinPag().LetturaScrittura(), 0);
             },
             [](ChiusuraDettDiv &t, frmPNDettDiv &f) {
@@ -311,8 +317,7 @@ TEST_P(TabellaChiusura, FinestraPassoERitorno)
                 f.Comando(QStringLiteral("EsciNoSalva"));
                 EXPECT_EQ(t.messaggi.Messaggi().size(), detti);
             },
-            {}, false, "", Ritorno { false, false, false, false, {} }, 2, true,
-            "Riga non salvata: La registrazione (anno: 2026 - Num.: 7) non è più tenuta da questo programma" },
+            {}, false, "", Ritorno { false, false, false, false, {} }, 2, true, nullptr },
         // The unpaid-bill question unanswered (the close came while another message waited, so
         // its window was in use) saves nothing.
         { "insolutoFinestraOccupata", false,
