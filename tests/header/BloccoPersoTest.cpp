@@ -76,10 +76,10 @@ protected:
     // The second program, opening the lines of the entry in hand.
     std::unique_ptr<FiglioVivo> apreAltrove()
     {
-        auto figlio = std::make_unique<FiglioVivo>(std::vector<std::pair<QString, QString>> {
-            { QString::fromLatin1(VarDbAltro), p->db.nome() },
-            { QString::fromLatin1(VarNumeroAltro), QString::number(numero) },
-            { QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen") } });
+        auto figlio = std::make_unique<FiglioVivo>(
+            std::vector<std::pair<QString, QString>> { { QString::fromLatin1(VarDbAltro), p->db.nome() },
+                { QString::fromLatin1(VarNumeroAltro), QString::number(numero) },
+                { QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen") } });
         EXPECT_TRUE(figlio->Attendi(RigheAperte));
         return figlio;
     }
@@ -255,24 +255,15 @@ TEST_P(BloccoPerso, LaCancellazioneRimandataNonTogliePrimaDelBlocco)
     // Its give-up cannot delete its header (the database refuses it, as a full disk would): the
     // delete is put off to the operator's next command.
     const bool server = GetParam() == MotoreProva::Postgres;
-    if (server) {
-        esegui(
-            QStringLiteral("CREATE OR REPLACE FUNCTION rifiutacancella() RETURNS trigger AS $$ BEGIN RAISE "
-                           "EXCEPTION 'cancellazione rifiutata'; END $$ LANGUAGE plpgsql"));
-        esegui(QStringLiteral("CREATE TRIGGER rifiutacancella BEFORE DELETE ON MovPnTes FOR EACH ROW EXECUTE "
-                              "FUNCTION rifiutacancella()"));
-    } else {
-        esegui(QStringLiteral("CREATE TRIGGER rifiutacancella BEFORE DELETE ON MovPnTes BEGIN SELECT "
-                              "RAISE(ABORT, 'cancellazione rifiutata'); END"));
-    }
+    rifiuta(server, QStringLiteral("DELETE"), QStringLiteral("MovPnTes"),
+        QStringLiteral("cancellazione rifiutata"));
     p->postazione->risposte.Azzera();
     p->postazione->risposte.RispondiSeChiede(QString(), 1);
     p->Tasto(Qt::Key_E, Qt::AltModifier);
     AttendiAzioniDifferite(*p->f);
     ASSERT_EQ(editoreAperto(), nullptr);
     ASSERT_EQ(conta(QStringLiteral("MovPnTes"), numero), 1) << qPrintable(testi());
-    esegui(server ? QStringLiteral("DROP TRIGGER rifiutacancella ON MovPnTes")
-                  : QStringLiteral("DROP TRIGGER rifiutacancella"));
+    togliRifiuto(server, QStringLiteral("MovPnTes"));
 
     // Another program of the user opens it meanwhile, types a line and stages the payment of a due
     // date, which it holds.
@@ -289,7 +280,8 @@ TEST_P(BloccoPerso, LaCancellazioneRimandataNonTogliePrimaDelBlocco)
                .arg(p->anno)
                .arg(numero));
     const QString suo = stato();
-    const QString tenuta = QStringLiteral("SELECT COALESCE(Utente, '') || FlStato FROM Scadenze WHERE NumProg = 9001");
+    const QString tenuta
+        = QStringLiteral("SELECT COALESCE(Utente, '') || FlStato FROM Scadenze WHERE NumProg = 9001");
     const QString utenteScadenza = testoDi(tenuta);
 
     prossimoComando();

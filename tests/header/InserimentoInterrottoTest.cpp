@@ -163,6 +163,19 @@ protected:
         st->Tasto(Qt::Key_C, Qt::AltModifier);
         AttendiAzioniDifferite(*st->f);
     }
+    // "Cancella" answered yes once the database lets the delete go through: asked once, and entry
+    // `n` is gone with its working lines, its lock and its protocol (the register's last, `prot`).
+    void cancellataAlNuovoTentativo(int n, int prot)
+    {
+        st->postazione->risposte.Azzera();
+        st->postazione->risposte.Rispondi(1);
+        cancella();
+        EXPECT_EQ(st->postazione->risposte.Testi(), QStringList { DomandaCancella });
+        EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 0);
+        EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), 0);
+        EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
+        EXPECT_EQ(protocolloVendite(), prot - 1);
+    }
     // Who the refusal of the delete names as holding the lock of `b`, as the hand-over to the lines
     // names him: this user's own lock says where it was left, when it names its program.
     static QString detentore(Blocco b)
@@ -359,16 +372,8 @@ TEST_P(CancellaInserimentoInterrotto, RifiutataDalDatabaseLasciaIlBloccoAlSuoIns
     const int lavoro = conta(QStringLiteral("MovPnDettApp"), n);
     ASSERT_NO_FATAL_FAILURE(mostra(n));
     // The database refuses to delete a header, as a full disk would.
-    if (server) {
-        esegui(
-            QStringLiteral("CREATE OR REPLACE FUNCTION rifiutacancella() RETURNS trigger AS $$ BEGIN RAISE "
-                           "EXCEPTION 'cancellazione rifiutata'; END $$ LANGUAGE plpgsql"));
-        esegui(QStringLiteral("CREATE TRIGGER rifiutacancella BEFORE DELETE ON MovPnTes FOR EACH ROW EXECUTE "
-                              "FUNCTION rifiutacancella()"));
-    } else {
-        esegui(QStringLiteral("CREATE TRIGGER rifiutacancella BEFORE DELETE ON MovPnTes BEGIN SELECT "
-                              "RAISE(ABORT, 'cancellazione rifiutata'); END"));
-    }
+    rifiuta(server, QStringLiteral("DELETE"), QStringLiteral("MovPnTes"),
+        QStringLiteral("cancellazione rifiutata"));
     st->postazione->risposte.Azzera();
     st->postazione->risposte.Rispondi(1);
     cancella();
@@ -381,16 +386,8 @@ TEST_P(CancellaInserimentoInterrotto, RifiutataDalDatabaseLasciaIlBloccoAlSuoIns
     EXPECT_EQ(rigaBlocco(n), blocco);
     EXPECT_EQ(protocolloVendite(), prot);
 
-    esegui(server ? QStringLiteral("DROP TRIGGER rifiutacancella ON MovPnTes")
-                  : QStringLiteral("DROP TRIGGER rifiutacancella"));
-    st->postazione->risposte.Azzera();
-    st->postazione->risposte.Rispondi(1);
-    cancella();
-    EXPECT_EQ(st->postazione->risposte.Testi(), QStringList { DomandaCancella });
-    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 0);
-    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), 0);
-    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
-    EXPECT_EQ(protocolloVendite(), prot - 1);
+    togliRifiuto(server, QStringLiteral("MovPnTes"));
+    cancellataAlNuovoTentativo(n, prot);
 }
 
 // Regression: when the take-back's own write failed, the delete went on without it: on a file the
@@ -406,15 +403,7 @@ TEST_P(CancellaInserimentoInterrotto, LaRipresaNonScrittaFermaLaCancellazioneEDi
     const int lavoro = conta(QStringLiteral("MovPnDettApp"), n);
     ASSERT_NO_FATAL_FAILURE(mostra(n));
     // The database refuses the step the take-back writes on the lock.
-    if (server) {
-        esegui(QStringLiteral("CREATE OR REPLACE FUNCTION rifiutapasso() RETURNS trigger AS $$ BEGIN RAISE "
-                              "EXCEPTION 'passo rifiutato'; END $$ LANGUAGE plpgsql"));
-        esegui(QStringLiteral("CREATE TRIGGER rifiutapasso BEFORE UPDATE ON LockGest FOR EACH ROW EXECUTE "
-                              "FUNCTION rifiutapasso()"));
-    } else {
-        esegui(QStringLiteral("CREATE TRIGGER rifiutapasso BEFORE UPDATE ON LockGest BEGIN SELECT "
-                              "RAISE(ABORT, 'passo rifiutato'); END"));
-    }
+    rifiuta(server, QStringLiteral("UPDATE"), QStringLiteral("LockGest"), QStringLiteral("passo rifiutato"));
     st->postazione->risposte.Azzera();
     st->postazione->risposte.Rispondi(1);
     cancella();
@@ -430,16 +419,8 @@ TEST_P(CancellaInserimentoInterrotto, LaRipresaNonScrittaFermaLaCancellazioneEDi
     EXPECT_EQ(protocolloVendite(), prot);
 
     // Once the write goes through, the same command deletes it.
-    esegui(server ? QStringLiteral("DROP TRIGGER rifiutapasso ON LockGest")
-                  : QStringLiteral("DROP TRIGGER rifiutapasso"));
-    st->postazione->risposte.Azzera();
-    st->postazione->risposte.Rispondi(1);
-    cancella();
-    EXPECT_EQ(st->postazione->risposte.Testi(), QStringList { DomandaCancella });
-    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), n), 0);
-    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), n), 0);
-    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
-    EXPECT_EQ(protocolloVendite(), prot - 1);
+    togliRifiuto(server, QStringLiteral("LockGest"));
+    cancellataAlNuovoTentativo(n, prot);
 }
 
 // Regression: deleting an interrupted collection from the header deleted its header and working

@@ -44,6 +44,29 @@ protected:
     QString testoDi(const QString &sql) { return leggi(sql).toString().trimmed(); }
     QString detti() const { return st->postazione->risposte.Testi().join(u'|'); }
 
+    // Until togliRifiuto, the database refuses every `evento` ("DELETE", "UPDATE") on `tabella`
+    // with `testo`, as a full disk would.
+    void rifiuta(bool server, const QString &evento, const QString &tabella, const QString &testo)
+    {
+        if (server) {
+            esegui(QStringLiteral("CREATE OR REPLACE FUNCTION pn_rifiuto() RETURNS trigger AS $$ BEGIN RAISE "
+                                  "EXCEPTION '%1'; END $$ LANGUAGE plpgsql")
+                       .arg(testo));
+            esegui(QStringLiteral("CREATE TRIGGER pn_rifiuto BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION "
+                                  "pn_rifiuto()")
+                       .arg(evento, tabella));
+        } else {
+            esegui(QStringLiteral(
+                "CREATE TRIGGER pn_rifiuto BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
+                       .arg(evento, tabella, testo));
+        }
+    }
+    void togliRifiuto(bool server, const QString &tabella)
+    {
+        esegui(server ? QStringLiteral("DROP TRIGGER pn_rifiuto ON %1").arg(tabella)
+                      : QStringLiteral("DROP TRIGGER pn_rifiuto"));
+    }
+
     // The last protocol of the year of the VAT register `registro` ("V" sales, "A" purchases).
     int protocollo(const QString &registro)
     {
