@@ -83,6 +83,13 @@ protected:
         EXPECT_TRUE(figlio->Attendi(RigheAperte));
         return figlio;
     }
+    // The second program left with "Esci Annullando", and ended.
+    static void lascia(FiglioVivo &altro)
+    {
+        altro.Ordina("esci");
+        EXPECT_TRUE(altro.Attendi(RigheLasciate));
+        EXPECT_TRUE(altro.AttendiFine());
+    }
     // A line the second program typed, among its working lines.
     void rigaDellAltro()
     {
@@ -161,9 +168,7 @@ TEST_P(BloccoPerso, LaRigaNonFinisceTraQuelleDellAltroProgramma)
     EXPECT_EQ(testi(), QString());
     EXPECT_EQ(stato(), suo);
 
-    altro->Ordina("esci");
-    ASSERT_TRUE(altro->Attendi(RigheLasciate));
-    ASSERT_TRUE(altro->AttendiFine());
+    lascia(*altro);
 }
 
 // Regression: the general editor's close was refused twice with "Errore(3000): Il blocco indicato
@@ -212,9 +217,7 @@ TEST_P(BloccoPerso, LaChiusuraELaRinunciaNonToccanoNullaELoDiconoUnaVolta)
         EXPECT_EQ(testi(), QString());
         EXPECT_EQ(stato(), suo);
 
-        altro->Ordina("esci");
-        ASSERT_TRUE(altro->Attendi(RigheLasciate));
-        ASSERT_TRUE(altro->AttendiFine());
+        lascia(*altro);
     }
 }
 
@@ -303,9 +306,7 @@ TEST_P(BloccoPerso, LaCancellazioneRimandataNonTogliePrimaDelBlocco)
     EXPECT_EQ(testi(), QString());
     EXPECT_EQ(stato(), suo);
 
-    altro->Ordina("esci");
-    ASSERT_TRUE(altro->Attendi(RigheLasciate));
-    ASSERT_TRUE(altro->AttendiFine());
+    lascia(*altro);
 }
 
 INSTANTIATE_TEST_SUITE_P(
