@@ -27,8 +27,8 @@ namespace pn::test {
 class BancoTestata
 {
 public:
-    explicit BancoTestata(MotoreProva motore)
-        : db(motore)
+    explicit BancoTestata(MotoreProva motore, BarraInversa barra = BarraInversa::Carattere)
+        : db(motore, barra)
     {
         RiempiDittaDemo(db.nome());
         chiave = conn.ApriDb(db.nome());

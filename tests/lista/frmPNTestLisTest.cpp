@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -612,8 +613,11 @@ struct CasoComandoLista
 {
     const char *nome;
     int rigaIniziale; // 1-based, typed into "Posiz"
-    std::vector<const char *> passi; // "Trova=text", "Trova", "Colonna=caption", "Posiz=n", a key
+    // "Trova=text", "Incolla=count:character" (pasted into the search box, then Enter), "Trova",
+    // "Colonna=caption", "Posiz=n", a key
+    std::vector<const char *> passi;
     int numeroAtteso; // NumReg of the current row after the steps
+    const char *stato = nullptr; // the beginning of what the status bar says after them, when given
 };
 
 class ComandiGrigliaLista : public ::testing::TestWithParam<std::tuple<MotoreProva, CasoComandoLista>>
@@ -623,9 +627,10 @@ protected:
     {
         if (std::get<0>(GetParam()) == MotoreProva::Postgres && TestoOdbcProva().isEmpty())
             GTEST_SKIP() << "Nessun server configurato: PN_TEST_ODBC è vuota";
-        banco = std::make_unique<BancoTestata>(std::get<0>(GetParam()));
+        banco = std::make_unique<BancoTestata>(std::get<0>(GetParam()), barraInversa());
         AggiungiRegistrazioni(*banco);
     }
+    virtual BarraInversa barraInversa() const { return BarraInversa::Carattere; }
 
     frmPNTestLis &Apri()
     {
@@ -651,10 +656,19 @@ protected:
         return m.ChiaveRiga(l.dbgRiga->currentIndex().row()).value(QStringLiteral("NumReg")).toInt();
     }
 
+    int RigheGiornale()
+    {
+        QSqlQuery q = banco->conn.Interroga(banco->chiave, QStringLiteral("SELECT COUNT(*) FROM MovPnTes"));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    // The case's steps from its row, and the row they bring the list to.
+    void EseguiCaso();
+
     std::unique_ptr<BancoTestata> banco;
 };
 
-TEST_P(ComandiGrigliaLista, IlComandoPortaAllaRigaAttesa)
+void ComandiGrigliaLista::EseguiCaso()
 {
     const CasoComandoLista &c = std::get<1>(GetParam());
     frmPNTestLis &l = Apri();
@@ -664,10 +678,23 @@ TEST_P(ComandiGrigliaLista, IlComandoPortaAllaRigaAttesa)
     ASSERT_EQ(l.dbgRiga->currentIndex().row(), c.rigaIniziale - 1);
     for (const char *passo : c.passi) {
         const QString p = QString::fromUtf8(passo);
+        // A search leaves the journal as it was.
+        const int righeGiornale = RigheGiornale();
         if (p.startsWith(QLatin1String("Trova="))) {
             PremiPulsante(l, "Trova");
             ASSERT_TRUE(l.FraCerca->isVisible());
             Scrivi(l.txtCerca, p.mid(6), true);
+            EXPECT_EQ(RigheGiornale(), righeGiornale);
+        } else if (p.startsWith(QLatin1String("Incolla="))) {
+            PremiPulsante(l, "Trova");
+            ASSERT_TRUE(l.FraCerca->isVisible());
+            const QString testo(p.section(u'=', 1).section(u':', 0, 0).toInt(), p.section(u':', 1).at(0));
+            QGuiApplication::clipboard()->setText(testo);
+            l.txtCerca->selectAll();
+            Premi(Qt::Key_V, Qt::ControlModifier, std::nullopt, l.txtCerca);
+            ASSERT_EQ(l.txtCerca->text(), testo.left(l.txtCerca->maxLength()));
+            Premi(Qt::Key_Return, Qt::NoModifier, std::nullopt, l.txtCerca);
+            EXPECT_EQ(RigheGiornale(), righeGiornale);
         } else if (p.startsWith(QLatin1String("Colonna="))) {
             l.CobCerca->setCurrentIndex(l.CobCerca->findText(p.mid(8)));
         } else if (p.startsWith(QLatin1String("Ordina="))) {
@@ -685,10 +712,8 @@ TEST_P(ComandiGrigliaLista, IlComandoPortaAllaRigaAttesa)
             // "DescrAgg=number:text" gives that entry another description.
             const QString voce = p.mid(9);
             EseguiInTransazione(banco->conn, banco->chiave,
-                QStringLiteral("UPDATE MovPnTes SET DescrAgg = %1 WHERE Anno = %2 AND NumReg = %3")
-                    .arg(SqlTesto(voce.section(u':', 1)))
-                    .arg(banco->anno)
-                    .arg(voce.section(u':', 0, 0)));
+                QStringLiteral("UPDATE MovPnTes SET DescrAgg = ? WHERE Anno = ? AND NumReg = ?"),
+                { voce.section(u':', 1), banco->anno, voce.section(u':', 0, 0).toInt() });
         } else if (p.startsWith(QLatin1String("Posiz="))) {
             VaiAllaRiga(l, p.mid(6).toInt());
         } else if (p == QLatin1String("NuovaPrima")) {
@@ -706,6 +731,15 @@ TEST_P(ComandiGrigliaLista, IlComandoPortaAllaRigaAttesa)
     }
     EXPECT_EQ(NumeroCorrente(l), c.numeroAtteso) << l.txtRiga->text().toStdString();
     EXPECT_TRUE(banco->messaggi.Messaggi().empty());
+    if (c.stato) {
+        const QString stato = l.findChild<QStatusBar *>()->currentMessage();
+        EXPECT_TRUE(stato.startsWith(QString::fromUtf8(c.stato))) << stato.left(80).toStdString();
+    }
+}
+
+TEST_P(ComandiGrigliaLista, IlComandoPortaAllaRigaAttesa)
+{
+    EseguiCaso();
 }
 
 // Rows 4 to 11 are the entries 101 to 108 (the demo's three come first, by date).
@@ -745,10 +779,48 @@ const CasoComandoLista CasiComandiLista[] = {
 INSTANTIATE_TEST_SUITE_P(Motori, ComandiGrigliaLista,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiComandiLista)),
-    [](const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoComandoLista>> &i) {
-        return std::string(std::get<0>(i.param) == MotoreProva::Sqlite ? "Sqlite_" : "Postgres_")
-            + std::get<1>(i.param).nome;
-    });
+    NomeMotoreCaso<CasoComandoLista>);
+
+// What the operator types into "Trova" is looked for as typed, whatever it holds.
+const CasoComandoLista CasiTestoCercato[] = {
+    // On a server whose login keeps a backslash as an escape, a typed "\'" ended the literal and
+    // the rest reached the server as a statement.
+    { "TrovaIlTestoCheChiudevaIlLetterale", 1,
+        { "DescrAgg=107:Nota \\'; DELETE FROM MovPnTes; --", "Aggiorna",
+            "Trova=\\'; DELETE FROM MovPnTes; --" },
+        107 },
+    { "TrovaUnApostrofo", 1, { "DescrAgg=107:l'IVA di marzo", "Aggiorna", "Trova=L'IVA" }, 107 },
+    { "TrovaLeBarreInverse", 1, { "DescrAgg=107:C:\\dati\\marzo\\", "Aggiorna", "Trova=\\DATI\\" }, 107 },
+    { "TrovaICaratteriJolly", 1, { "DescrAgg=107:sconto 50% [a]_*?", "Aggiorna", "Trova=0% [A]_*?" }, 107 },
+    { "ICaratteriJollyNonTrovanoAltro", 5, { "Trova=%_*?[" }, 102, "Nessuna riga successiva contiene" },
+    { "TrovaAccentateEGrecheConIlResto", 1,
+        { "DescrAgg=107:Perché σοφία \\'%", "Aggiorna", "Trova=PERCHÉ ΣΟΦΊΑ \\'%" }, 107 },
+    // Each typed letter a class of several bytes: past a file's bound on a pattern's length the
+    // search was an engine error ("LIKE or GLOB pattern too complex").
+    { "IncollateDodicimilaCinquecentoLettereResta", 5, { "Incolla=12500:a" }, 102,
+        "Nessuna riga successiva contiene" },
+    { "IncollateOttomilaQuattrocentoEAccentateResta", 5, { "Incolla=8400:è" }, 102,
+        "Nessuna riga successiva contiene" },
+    { "IncollateSeimilaTrecentoSigmaResta", 5, { "Incolla=6300:σ" }, 102,
+        "Nessuna riga successiva contiene" },
+};
+
+INSTANTIATE_TEST_SUITE_P(TestoCercato, ComandiGrigliaLista,
+    ::testing::Combine(
+        ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiTestoCercato)),
+    NomeMotoreCaso<CasoComandoLista>);
+
+// The same on a server whose login reads a backslash in a quoted text as an escape.
+using ComandiGrigliaListaLoginConEscape = LoginConEscape<ComandiGrigliaLista>;
+
+TEST_P(ComandiGrigliaListaLoginConEscape, IlComandoPortaAllaRigaAttesa)
+{
+    EseguiCaso();
+}
+
+INSTANTIATE_TEST_SUITE_P(TestoCercato, ComandiGrigliaListaLoginConEscape,
+    ::testing::Combine(::testing::Values(MotoreProva::Postgres), ::testing::ValuesIn(CasiTestoCercato)),
+    NomeMotoreCaso<CasoComandoLista>);
 
 // The header's (+) after a choice in the list: the next rows of the list the operator built,
 // in its order and with its filters; at its end it says so; closed, the header's own search.

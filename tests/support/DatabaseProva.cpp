@@ -112,7 +112,7 @@ bool SaltaSenzaServer(MotoreProva motore)
     return true;
 }
 
-DatabaseProva::DatabaseProva(MotoreProva motore)
+DatabaseProva::DatabaseProva(MotoreProva motore, BarraInversa barra)
     : motore_(motore)
 {
     if (motore == MotoreProva::Sqlite) {
@@ -136,6 +136,24 @@ DatabaseProva::DatabaseProva(MotoreProva motore)
     admin.EseguiSql(chiave,
         QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(nomeServer_, modello));
     nome_ = QStringLiteral("ODBC;") + conDatabase(testo, nomeServer_);
+    if (barra == BarraInversa::Escape)
+        leggiBarraInversaComeEscape(admin, chiave);
+}
+
+void DatabaseProva::leggiBarraInversaComeEscape(DbConn &admin, const QString &chiave)
+{
+    // For this database alone: the setting goes with it.
+    admin.EseguiSql(chiave,
+        QStringLiteral("ALTER ROLE CURRENT_USER IN DATABASE %1 SET standard_conforming_strings = off")
+            .arg(nomeServer_));
+    // What a connection's session began with, whatever the program set since.
+    DbConn prova;
+    prova.RichiediUnitaDiLavoro(false);
+    QSqlQuery q = prova.Interroga(prova.ApriDb(nome_),
+        QStringLiteral("SELECT reset_val FROM pg_settings WHERE name = 'standard_conforming_strings'"));
+    if (!q.next() || q.value(0).toString() != QLatin1String("off"))
+        throw ErroreVb(errori::ErroreDatabase,
+            QStringLiteral("Il login del database di prova legge ancora la barra inversa come un carattere"));
 }
 
 DatabaseProva::~DatabaseProva()
@@ -154,7 +172,7 @@ DatabaseProva::~DatabaseProva()
 
 void DbProva::SetUp()
 {
-    db_ = std::make_unique<DatabaseProva>(GetParam());
+    db_ = std::make_unique<DatabaseProva>(GetParam(), barraInversa());
     chiave = conn.ApriDb(db_->nome());
     ctx = ContestoProva(conn, chiave);
 }

@@ -50,13 +50,19 @@ QString TestoOdbcProva();
 // called it would go on to work on a database that was never opened.
 bool SaltaSenzaServer(MotoreProva motore);
 
+// How the server reads a backslash in a quoted text for the login of a test's database: as a
+// character, its default, or as an escape (standard_conforming_strings off, as some installations
+// keep it for old clients). A file has no such setting.
+enum class BarraInversa { Carattere, Escape };
+
 // A fresh company database for one test, built from the catalogue: on SQLite a copy of a model
 // file built once per schema; on the server a new database copied from a model database built
-// once per schema. It is removed when the object goes.
+// once per schema, whose login reads a backslash as `barra` says (checked on a connection of its
+// own). It is removed when the object goes.
 class DatabaseProva
 {
 public:
-    explicit DatabaseProva(MotoreProva motore);
+    explicit DatabaseProva(MotoreProva motore, BarraInversa barra = BarraInversa::Carattere);
     ~DatabaseProva();
     DatabaseProva(const DatabaseProva &) = delete;
     DatabaseProva &operator=(const DatabaseProva &) = delete;
@@ -66,6 +72,9 @@ public:
     MotoreProva motore() const { return motore_; }
 
 private:
+    // The login of the new database on the server reads a backslash as an escape.
+    void leggiBarraInversaComeEscape(DbConn &admin, const QString &chiave);
+
     MotoreProva motore_;
     QString nome_;
     QString nomeServer_; // the database created on the server
@@ -97,6 +106,16 @@ inline void EseguiInTransazione(DbConn &conn, const QString &chiave, const QStri
 {
     Transazione t(conn, chiave);
     conn.EseguiSql(chiave, sql);
+    t.conferma();
+}
+
+// The same with the statement's values bound: a text reaches the database as it is, whatever the
+// database makes of a quoted one.
+inline void EseguiInTransazione(
+    DbConn &conn, const QString &chiave, const QString &sql, const QVariantList &valori)
+{
+    Transazione t(conn, chiave);
+    conn.ScriviLegato(chiave, sql, valori);
     t.conferma();
 }
 
@@ -185,6 +204,8 @@ class DbProva : public ::testing::TestWithParam<MotoreProva>
 protected:
     DbProva() { SaltaSenzaServer(GetParam()); }
     void SetUp() override;
+    // How the server's login of the test's database reads a backslash in a quoted text.
+    virtual BarraInversa barraInversa() const { return BarraInversa::Carattere; }
     void TearDown() override;
 
     bool suServer() const { return GetParam() == MotoreProva::Postgres; }
@@ -203,9 +224,19 @@ private:
     std::unique_ptr<DatabaseProva> db_;
 };
 
+// A fixture of a database test (one that says how the login reads a backslash) on a server whose
+// login reads it as an escape; instantiated on the server alone (PN_SERVER_DB).
+template<class Fixture> class LoginConEscape : public Fixture
+{
+protected:
+    BarraInversa barraInversa() const override { return BarraInversa::Escape; }
+};
+
 } // namespace pn::test
 
 // The engines of a parameterised database test, with readable names.
 #define PN_MOTORI_DB                                                                                         \
     ::testing::Values(::pn::test::MotoreProva::Sqlite, ::pn::test::MotoreProva::Postgres),                   \
         ::pn::test::NomeMotoreProva
+// The server alone, for a test of what only a server has.
+#define PN_SERVER_DB ::testing::Values(::pn::test::MotoreProva::Postgres), ::pn::test::NomeMotoreProva

@@ -332,10 +332,14 @@ int16_t LibreriaAiuti::DecodCodiceBeneUsato(const QString &psTabella, const QStr
 std::vector<QStringList> LibreriaAiuti::righeLista(const DescrizioneTabella &d, const QStringList &colonne,
     const QString &tipoConto, const QString &filtro, const QString &ricerca, const QString &daCodice)
 {
-    const Utilita &u = ggUtil();
+    // What the operator typed is bound to the statement, never written into it.
+    const QString segnaposto = conn_->dialetto(chiave_).Segnaposto(TipoCampo::Testo, true);
     QStringList condizioni;
-    if (!tipoConto.isEmpty() && tipoConto != QLatin1String("0") && !d.colonnaTipo.isEmpty())
-        condizioni << d.colonnaTipo + QStringLiteral(" = ") + u.FormatSql(tipoConto, tiposql::Testo);
+    QVariantList valori;
+    if (!tipoConto.isEmpty() && tipoConto != QLatin1String("0") && !d.colonnaTipo.isEmpty()) {
+        condizioni << d.colonnaTipo + QStringLiteral(" = ") + segnaposto;
+        valori << tipoConto;
+    }
     if (!filtro.trimmed().isEmpty())
         condizioni << QStringLiteral("(") + filtro + QStringLiteral(")");
     const QString codice = EspressioneCodice(d);
@@ -344,12 +348,12 @@ std::vector<QStringList> LibreriaAiuti::righeLista(const DescrizioneTabella &d, 
         cerca.remove(u'-');
     if (!cerca.isEmpty()) {
         const QString modello = Letterale(cerca);
-        condizioni << QStringLiteral("(") + codice + QStringLiteral(" LIKE ")
-                + u.FormatSql(modello + u'%', tiposql::Testo) + QStringLiteral(" ESCAPE '\\' OR ")
-                + d.descrizione + QStringLiteral(" LIKE ")
-                + u.FormatSql(u'%' + modello + u'%', tiposql::Testo) + QStringLiteral(" ESCAPE '\\')");
+        condizioni << QStringLiteral("(") + codice + QStringLiteral(" LIKE ? ESCAPE '\\' OR ") + d.descrizione
+                + QStringLiteral(" LIKE ? ESCAPE '\\')");
+        valori << modello + u'%' << u'%' + modello + u'%';
     } else if (!daCodice.isEmpty()) {
-        condizioni << codice + QStringLiteral(" >= ") + u.FormatSql(daCodice, tiposql::Testo);
+        condizioni << codice + QStringLiteral(" >= ") + segnaposto;
+        valori << daCodice;
     }
     QString sql = QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
         + d.tabella;
@@ -360,7 +364,7 @@ std::vector<QStringList> LibreriaAiuti::righeLista(const DescrizioneTabella &d, 
 
     const bool passThrough = opzioni_.ogComlin().ovLeggiPar(QStringLiteral("ForzaPassThrough")).toBool();
     GestRecDat rs;
-    const QString k = rs.ApriRecDat(*conn_, chiave_, QString(), sql, false, tiporecdat::Snapshot,
+    const QString k = rs.ApriRecDatLegato(*conn_, chiave_, QString(), sql, valori, tiporecdat::Snapshot,
         passThrough ? opzionidb::PassThrough : 0);
     std::vector<QStringList> righe;
     for (; !rs.FineRecDat(k) && !rs.RecDatVuoto(k); rs.ProssimoRec(k)) {

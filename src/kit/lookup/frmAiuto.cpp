@@ -3,6 +3,7 @@
 #include "common/ProteggiEvento.h"
 #include "kit/ui/AdattaColonne.h"
 #include "kit/ui/SopraApritore.h"
+#include "platform/db/RicercaTesto.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -21,9 +21,6 @@ class frmAiuto : public QDialog
     Q_OBJECT
 
 public:
-    // The longest text the search box takes.
-    static constexpr int LunghezzaMassimaRicerca = 255;
-
     explicit frmAiuto(QWidget *parent = nullptr);
 
     // --- members the program writes and reads ----------------------------------------------------

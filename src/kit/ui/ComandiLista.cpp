@@ -14,6 +14,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/Dialetto.h"
 #include "platform/db/ErroriDb.h"
+#include "platform/db/RicercaTesto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -117,8 +118,11 @@ void ComandiLista::ImpostaStrisciaTrova(const StrisciaTrova &striscia)
     cercaTesto_ = striscia.testo;
     cercaColonne_ = striscia.colonne;
     const auto cerca = [this] { comandoDa(strisciaRiquadro_, QStringLiteral("Cerca")); };
-    if (striscia.testo)
+    if (striscia.testo) {
+        // A longer text, typed or pasted, is found nowhere, and a file refuses its pattern.
+        striscia.testo->setMaxLength(LunghezzaMassimaRicerca);
         connect(striscia.testo, &QLineEdit::returnPressed, this, cerca);
+    }
     if (striscia.cerca)
         connect(striscia.cerca, &QPushButton::clicked, this, cerca);
 }

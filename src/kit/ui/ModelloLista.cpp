@@ -199,7 +199,7 @@ void ModelloLista::Conta()
     if (contato_ || !conn_)
         return;
     QVariantList valori;
-    const QString &condizioni = dove(valori);
+    const QString &condizioni = lista_.Condizioni(valori);
     const bool senzaCondizioni = condizioni.trimmed().isEmpty();
     QString sql = senzaCondizioni ? lista_.conteggio : QString();
     if (sql.isEmpty()) {
@@ -215,14 +215,6 @@ void ModelloLista::Conta()
         righe_ = n;
         endInsertRows();
     }
-}
-
-const QString &ModelloLista::dove(QVariantList &valori) const
-{
-    if (lista_.legata.testo.isEmpty())
-        return lista_.dove;
-    valori = lista_.legata.valori;
-    return lista_.legata.testo;
 }
 
 std::vector<ModelloLista::VoceOrdine> ModelloLista::ordineCompleto() const
@@ -355,7 +347,7 @@ ModelloLista::Pagina ModelloLista::leggi(const Accesso &a, QStringList *nomi) co
         if (perChiavi_ && v.colonna < 0)
             l.elenco += QStringLiteral(", %1 AS pn_ordine%2").arg(v.espressione, QString::number(nascoste++));
     QVariantList valori;
-    l.dove = dove(valori);
+    l.dove = lista_.Condizioni(valori);
     if (a.ancora) {
         const QString dopo = condizioneDopo(*a.ancora, a.avanti, valori);
         l.dove = l.dove.trimmed().isEmpty() ? dopo : u'(' + l.dove + QStringLiteral(") AND ") + dopo;

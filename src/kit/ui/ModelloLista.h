@@ -124,8 +124,6 @@ private:
     Accesso accessoPagina(int numero) const;
     QString condizioneDopo(const Riga &ancora, bool avanti, QVariantList &valori) const;
     QString ordinePer(bool avanti) const;
-    // The conditions the model's reads run, and their values.
-    const QString &dove(QVariantList &valori) const;
     std::vector<VoceOrdine> ordineCompleto() const;
     void Svuota();
     void ProteggiConteggio();

@@ -76,17 +76,21 @@ QList<VoceOrdine> vociOrdine(const ModelloLista &m)
     return voci;
 }
 
-// The list's rows with the values they are ordered by, as columns pn_o1, pn_o2, ... of pn_q.
-QString sottoquery(const ModelloLista &m, const QList<VoceOrdine> &voci)
+// The list's rows with the values they are ordered by, as columns pn_o1, pn_o2, ... of pn_q, under
+// the list's conditions as its own reads run them (with their values).
+CondizioneLegata sottoquery(const ModelloLista &m, const QList<VoceOrdine> &voci)
 {
     const ComposizioneLista &l = m.Composizione();
-    QString sql = QStringLiteral("(SELECT ") + l.elenco;
+    CondizioneLegata q;
+    q.testo = QStringLiteral("(SELECT ") + l.elenco;
     for (int i = 0; i < voci.size(); ++i)
-        sql += QStringLiteral(", %1 AS pn_o%2").arg(voci.at(i).espressione, QString::number(i + 1));
-    sql += QStringLiteral(" FROM ") + l.da;
-    if (!l.dove.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + l.dove;
-    return sql + QStringLiteral(") pn_q");
+        q.testo += QStringLiteral(", %1 AS pn_o%2").arg(voci.at(i).espressione, QString::number(i + 1));
+    q.testo += QStringLiteral(" FROM ") + l.da;
+    const QString &dove = l.Condizioni(q.valori);
+    if (!dove.trimmed().isEmpty())
+        q.testo += QStringLiteral(" WHERE ") + dove;
+    q.testo += QStringLiteral(") pn_q");
+    return q;
 }
 
 QString letterale(const QVariant &v)
@@ -184,7 +188,7 @@ QString ordineRighe(const QList<VoceOrdine> &voci, const Dialetto &dialetto)
 
 // The order values of the row with this key; empty when the list does not hold it.
 QVariantList valoriDellaChiave(DbConn &conn, const QString &chiave, const ModelloLista &m,
-    const QList<VoceOrdine> &voci, const QString &da, const QVariantMap &cercata)
+    const QList<VoceOrdine> &voci, const CondizioneLegata &da, const QVariantMap &cercata)
 {
     QStringList condizioni;
     for (auto it = cercata.cbegin(); it != cercata.cend(); ++it) {
@@ -197,17 +201,18 @@ QVariantList valoriDellaChiave(DbConn &conn, const QString &chiave, const Modell
         return {};
     Lettura l = conn.Leggi(chiave,
         QStringLiteral("SELECT ") + elencoOrdine(static_cast<int>(voci.size())) + QStringLiteral(" FROM ")
-            + da + QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND ")),
-        {}, false);
+            + da.testo + QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND ")),
+        da.valori, false);
     if (!l.next())
         return {};
     return valoriRiga(l, static_cast<int>(voci.size()));
 }
 
-int conta(DbConn &conn, const QString &chiave, const QString &da, const QString &condizione)
+int conta(DbConn &conn, const QString &chiave, const CondizioneLegata &da, const QString &condizione)
 {
     Lettura l = conn.Leggi(chiave,
-        QStringLiteral("SELECT COUNT(*) FROM ") + da + QStringLiteral(" WHERE ") + condizione, {}, false);
+        QStringLiteral("SELECT COUNT(*) FROM ") + da.testo + QStringLiteral(" WHERE ") + condizione,
+        da.valori, false);
     return l.next() ? l.value(0).toInt() : 0;
 }
 
@@ -226,7 +231,7 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
     if (cercato.isEmpty() || riga < 0 || riga >= lista.rowCount())
         return -1;
     const QList<VoceOrdine> voci = vociOrdine(lista);
-    const QString da = sottoquery(lista, voci);
+    const CondizioneLegata da = sottoquery(lista, voci);
     const QVariantList partenza = valoriDellaChiave(conn, chiave, lista, voci, da, lista.ChiaveRiga(riga));
     if (partenza.isEmpty())
         return -1;
@@ -236,6 +241,7 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
         for (int c = 0; c < lista.columnCount(); ++c)
             dove << c;
     QStringList prove;
+    QVariantList valori = da.valori;
     for (int c : dove) {
         if (c < 0 || c >= lista.NomiColonne().size())
             continue;
@@ -243,18 +249,20 @@ int TrovaNellaLista(DbConn &conn, const QString &chiave, const ModelloLista &lis
         // A date is looked for as the grid shows it.
         const QString testoCella = dataIso(lista.Valore(riga, c))
             ? d.DataTesto(col)
-            : QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(col);
+            : QStringLiteral("CAST(%1 AS VARCHAR(%2))").arg(col, QString::number(LunghezzaMassimaRicerca));
         // In the capitals of the search, as the program's own search compares them.
-        prove << ContieneTestoSql(d, testoCella, cercato);
+        const CondizioneLegata prova = ContieneTestoSql(d, testoCella, cercato);
+        prove << prova.testo;
+        valori << prova.valori;
     }
     if (prove.isEmpty())
         return -1;
     const int n = static_cast<int>(voci.size());
     Lettura l = conn.Leggi(chiave,
-        d.Primo(QStringLiteral("SELECT ") + elencoOrdine(n) + QStringLiteral(" FROM ") + da
+        d.Primo(QStringLiteral("SELECT ") + elencoOrdine(n) + QStringLiteral(" FROM ") + da.testo
             + QStringLiteral(" WHERE ") + segue(voci, partenza, true, inclusa) + QStringLiteral(" AND (")
             + prove.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY ") + ordineRighe(voci, d)),
-        {}, false);
+        valori, false);
     if (!l.next())
         return -1;
     const QVariantList trovata = valoriRiga(l, n);
@@ -272,7 +280,7 @@ int RigaDellaChiave(
     if (!lista.Aperta())
         return -1;
     const QList<VoceOrdine> voci = vociOrdine(lista);
-    const QString da = sottoquery(lista, voci);
+    const CondizioneLegata da = sottoquery(lista, voci);
     const QVariantList valori = valoriDellaChiave(conn, chiave, lista, voci, da, cercata);
     if (valori.isEmpty())
         return -1;

@@ -12,4 +12,12 @@ QString ComposizioneLista::Testo() const
     return sql;
 }
 
+const QString &ComposizioneLista::Condizioni(QVariantList &valori) const
+{
+    if (legata.testo.isEmpty())
+        return dove;
+    valori = legata.valori;
+    return legata.testo;
+}
+
 } // namespace pn

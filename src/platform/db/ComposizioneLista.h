@@ -31,6 +31,9 @@ struct ComposizioneLista
 
     // "SELECT elenco FROM da [WHERE dove] [ORDER BY ordine]".
     QString Testo() const;
+    // The conditions as the list's own reads run them: `legata` with its values put into
+    // `valori` when it holds them, else `dove`.
+    const QString &Condizioni(QVariantList &valori) const;
 };
 
 } // namespace pn

@@ -710,6 +710,15 @@ void DbConn::impostaServer(Connessione &c)
 {
     // The socket of a link made again is another one.
     c.presa = {};
+    // A link that reads quoted text otherwise is not used: the next statement connects again.
+    if (const QString letterale = c.dialetto->TestoLetterale(); !letterale.isEmpty()) {
+        try {
+            eseguiSemplice(c, letterale);
+        } catch (const ErroreVb &) {
+            c.persa = true;
+            throw;
+        }
+    }
     QStringList impostazioni = c.dialetto->DopoApertura();
     if (c.tempoMassimo > 0)
         impostazioni << c.dialetto->TempoMassimoIstruzione(c.senzaLimite ? 0 : c.tempoMassimo);

@@ -128,6 +128,9 @@ public:
     // A row held by another user longer than this is reported as "in use" (3260), as the
     // busy time-out does on a file, instead of waiting for ever.
     QStringList DopoApertura() const override { return { QStringLiteral("SET lock_timeout = 3000") }; }
+    // With standard_conforming_strings off a backslash escapes the quote after it: a typed "\'"
+    // would end the literal, and what follows would run as a statement.
+    QString TestoLetterale() const override { return QStringLiteral("SET standard_conforming_strings = on"); }
     QString TempoMassimoIstruzione(int secondi) const override
     {
         return QStringLiteral("SET statement_timeout = %1").arg(static_cast<qint64>(secondi) * 1000);

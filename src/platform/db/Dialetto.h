@@ -34,6 +34,11 @@ public:
     virtual QStringList PreparazioneSchema() const { return {}; }
     // Settings of each new connection; a failure of one is ignored.
     virtual QStringList DopoApertura() const { return {}; }
+    // The setting under which the server reads a quoted text as the typed formatter writes it
+    // (FormatSql: its quotes doubled, a backslash a character like any other), whatever the server
+    // or the login keep for old clients; empty where the engine always reads it so. Run before
+    // any other statement of each connection: one that cannot take it is not used.
+    virtual QString TestoLetterale() const { return {}; }
     // The setting that makes the server cancel by itself a statement running longer than
     // `secondi`; empty where there is no server.
     virtual QString TempoMassimoIstruzione(int) const { return {}; }

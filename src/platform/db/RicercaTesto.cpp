@@ -1,9 +1,10 @@
 #include "platform/db/RicercaTesto.h"
 
 #include "platform/db/Dialetto.h"
-#include "platform/db/TestiSql.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace pn {
 
@@ -36,6 +37,37 @@ const QHash<char16_t, QString> &MinuscoleDi()
     return minuscole;
 }
 
+// The characters a search takes for `m`, a character of the text in the capitals of the search:
+// itself and every other one whose capital it is.
+QString Forme(QChar m)
+{
+    QString forme(m);
+    if (m.unicode() < 128 && m.isLetter())
+        forme += m.toLower();
+    else if (m.unicode() >= 128)
+        forme += MinuscoleDi().value(m.unicode());
+    return forme;
+}
+
+// Whether the text holds a letter of several forms beyond the 26 unaccented ones, which a file's
+// LIKE takes by its case.
+bool HaLettereAccentate(const QString &maiuscole)
+{
+    return std::any_of(maiuscole.cbegin(), maiuscole.cend(),
+        [](QChar m) { return m.unicode() >= 128 && MinuscoleDi().contains(m.unicode()); });
+}
+
+// The LIKE pattern (escaped by "!") of the rows that hold the text anywhere: its own wildcards
+// are plain characters.
+QString ModelloContiene(const QString &testo)
+{
+    QString t = testo;
+    t.replace(u'!', QStringLiteral("!!"))
+        .replace(u'%', QStringLiteral("!%"))
+        .replace(u'_', QStringLiteral("!_"));
+    return u'%' + t + u'%';
+}
+
 } // namespace
 
 QString MaiuscoleRicerca(const QString &testo)
@@ -46,48 +78,44 @@ QString MaiuscoleRicerca(const QString &testo)
     return r;
 }
 
-QString MaiuscoleRicercaSql(const Dialetto &dialetto, const QString &espr, const QString &cercato)
+CondizioneLegata MaiuscoleRicercaSql(const Dialetto &dialetto, const QString &espr, const QString &cercato)
 {
-    QString r = dialetto.Maiuscole(espr);
+    CondizioneLegata r { dialetto.Maiuscole(espr), {} };
     QString fatte;
     for (const QChar c : MaiuscoleRicerca(cercato)) {
         if (c.unicode() < 128 || fatte.contains(c))
             continue;
         fatte += c;
-        for (const QChar minuscola : MinuscoleDi().value(c.unicode()))
-            r = QStringLiteral("REPLACE(") + r + QStringLiteral(", ") + SqlTesto(QString(minuscola))
-                + QStringLiteral(", ") + SqlTesto(QString(c)) + u')';
+        for (const QChar minuscola : MinuscoleDi().value(c.unicode())) {
+            r.testo = QStringLiteral("REPLACE(") + r.testo + QStringLiteral(", ?, ?)");
+            r.valori << QString(minuscola) << QString(c);
+        }
     }
     return r;
 }
 
-QString ContieneTestoSql(const Dialetto &dialetto, const QString &espr, const QString &cercato)
+CondizioneLegata ContieneTestoSql(const Dialetto &dialetto, const QString &espr, const QString &cercato)
 {
     const QString maiuscole = MaiuscoleRicerca(cercato);
-    if (dialetto.motore() != Motore::Sqlite) {
-        // Its own wildcards taken literally.
-        QString testo = maiuscole;
-        testo.replace(u'!', QStringLiteral("!!"))
-            .replace(u'%', QStringLiteral("!%"))
-            .replace(u'_', QStringLiteral("!_"));
-        return MaiuscoleRicercaSql(dialetto, espr, cercato) + QStringLiteral(" LIKE ")
-            + SqlTesto(u'%' + testo + u'%') + QStringLiteral(" ESCAPE '!'");
+    const bool file = dialetto.motore() == Motore::Sqlite;
+    if (!file || !HaLettereAccentate(maiuscole)) {
+        CondizioneLegata c
+            = file ? CondizioneLegata { espr, {} } : MaiuscoleRicercaSql(dialetto, espr, cercato);
+        c.testo += QStringLiteral(" LIKE ? ESCAPE '!'");
+        c.valori << ModelloContiene(maiuscole);
+        return c;
     }
     QString modello = QStringLiteral("*");
     for (const QChar m : maiuscole) {
-        QString classe(m);
-        if (m.unicode() < 128 && m.isLetter())
-            classe += m.toLower();
-        else if (m.unicode() >= 128)
-            classe += MinuscoleDi().value(m.unicode());
+        const QString forme = Forme(m);
         // A class for a letter of several forms, and for GLOB's own wildcards taken literally.
-        if (classe.size() > 1 || m == u'*' || m == u'?' || m == u'[')
-            modello += u'[' + classe + u']';
+        if (forme.size() > 1 || m == u'*' || m == u'?' || m == u'[')
+            modello += u'[' + forme + u']';
         else
             modello += m;
     }
     modello += u'*';
-    return espr + QStringLiteral(" GLOB ") + SqlTesto(modello);
+    return { espr + QStringLiteral(" GLOB ?"), { modello } };
 }
 
 } // namespace pn

@@ -4,6 +4,7 @@
 #include "common/Decodifica.h"
 #include "common/frmMsgCom.h"
 #include "kit/lookup/ControlliAiuto.h"
+#include "platform/db/RicercaTesto.h"
 #include "support/MessaggiScriptati.h"
 
 #include <QApplication>
@@ -146,6 +147,66 @@ TEST_P(ListaFinestra, LaRicercaTrovaAncheNellaDescrizioneEIlPercentoELetterale)
     EXPECT_EQ(scelto, 0);
 }
 
+// What the operator types is looked for as typed, whatever it holds: on a server whose login keeps
+// a backslash as an escape, a typed "\'" ended the pattern's literal and the rest reached the server.
+class ListaFinestraTestoCercato : public ListaFinestra
+{
+protected:
+    void cercaITesti()
+    {
+        const char *descrizioni[] = { "Nota \\'; DELETE FROM Causali; --", "l'IVA di marzo",
+            "C:\\dati\\marzo", "sconto [a]_*?", "Perché σοφία" };
+        int n = 0;
+        for (const char *d : descrizioni)
+            EseguiInTransazione(conn, chiave,
+                QStringLiteral("INSERT INTO Causali (Causale, Descrizione, TipoCausale, TipoReg, SegnoPrinc) "
+                               "VALUES (?, ?, 'G', NULL, 'D')"),
+                { QStringLiteral("Q%1").arg(++n), QString::fromUtf8(d) });
+        const struct
+        {
+            const char *cercato, *codici;
+        } casi[] = {
+            { "\\'; DELETE FROM Causali; --", "Q1" },
+            { "l'IVA", "Q2" },
+            { "\\dati\\", "Q3" },
+            { "[a]_*?", "Q4" },
+            { "Perché σοφία", "Q5" },
+            { "\\", "Q1,Q3" },
+            { "x' OR '1'='1", "" },
+        };
+        MessaggiScriptati messaggi;
+        int16_t scelto = 0;
+        QuandoSiApre([&](frmAiuto &f) {
+            for (const auto &c : casi) {
+                SCOPED_TRACE(c.cercato);
+                f.txtCerca->clear();
+                Digita(f, QString::fromUtf8(c.cercato));
+                EXPECT_EQ(Codici(f).join(u','), QString::fromUtf8(c.codici));
+            }
+            Premi(f, Qt::Key_Escape);
+        });
+        EXPECT_EQ(ApriHelp(QStringLiteral("Causale"), &codice, &descr, 114, QVariant(), scelto).toInt(), 0);
+        EXPECT_TRUE(messaggi.Messaggi().empty());
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Causali")).toInt(), 4 + n);
+    }
+};
+
+TEST_P(ListaFinestraTestoCercato, SiTrovaComeDigitato)
+{
+    cercaITesti();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ListaFinestraTestoCercato, PN_MOTORI_DB);
+
+using ListaFinestraTestoCercatoLoginConEscape = LoginConEscape<ListaFinestraTestoCercato>;
+
+TEST_P(ListaFinestraTestoCercatoLoginConEscape, SiTrovaComeDigitato)
+{
+    cercaITesti();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ListaFinestraTestoCercatoLoginConEscape, PN_SERVER_DB);
+
 // An error while the list searched (a pasted text too long for a LIKE pattern, a lost connection)
 // escaped into Qt's event loop and brought the program down.
 TEST_P(ListaFinestra, UnErroreDiLetturaSiMostraELaListaRestaUsabile)
@@ -155,7 +216,7 @@ TEST_P(ListaFinestra, UnErroreDiLetturaSiMostraELaListaRestaUsabile)
     QuandoSiApre([&](frmAiuto &f) {
         f.txtCerca->clear();
         f.txtCerca->insert(QString(60000, u'x'));
-        EXPECT_EQ(f.txtCerca->text().size(), frmAiuto::LunghezzaMassimaRicerca);
+        EXPECT_EQ(f.txtCerca->text().size(), LunghezzaMassimaRicerca);
         f.ButtonComando(QStringLiteral("Aggiorna"));
         EXPECT_TRUE(Codici(f).isEmpty());
         EXPECT_TRUE(messaggi.Messaggi().empty());

@@ -4,6 +4,7 @@
 #include "platform/db/Catalogo.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/Schema.h"
+#include "platform/db/TestiSql.h"
 #include "platform/db/Transazioni.h"
 #include "support/DatabaseProva.h"
 
@@ -131,6 +132,43 @@ TEST_P(Connessione, RigaTenutaDaUnAltroUtenteRisultaInUso)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Connessione, PN_MOTORI_DB);
+
+// A quoted text of the typed formatter reaches the database as it was typed: on a server whose
+// login keeps a backslash as an escape, a typed "\'" ended the literal and the rest ran as SQL.
+class TestoTraVirgolette : public DbProva
+{
+protected:
+    void leggiITesti()
+    {
+        esegui(QStringLiteral("INSERT INTO TabEseCoge (Anno) VALUES (2026)"));
+        const char *testi[] = { "\\", "\\'", "'\\'", "\\'; DELETE FROM TabEseCoge; --", "C:\\dati\\marzo\\",
+            "l'IVA", "a\\nb\\tc\\\\d", "\\x41\\101" };
+        for (const char *t : testi) {
+            const QString testo = QString::fromUtf8(t);
+            SCOPED_TRACE(t);
+            EXPECT_EQ(valore(QStringLiteral("SELECT ") + SqlTesto(testo)).toString(), testo);
+            esegui(QStringLiteral("UPDATE TabEseCoge SET TipoContabilita = %1").arg(SqlTesto(testo)));
+            EXPECT_EQ(valore(QStringLiteral("SELECT TipoContabilita FROM TabEseCoge")).toString(), testo);
+        }
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM TabEseCoge")).toInt(), 1);
+    }
+};
+
+TEST_P(TestoTraVirgolette, SiLeggeComeScritto)
+{
+    leggiITesti();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, TestoTraVirgolette, PN_MOTORI_DB);
+
+using TestoTraVirgoletteLoginConEscape = LoginConEscape<TestoTraVirgolette>;
+
+TEST_P(TestoTraVirgoletteLoginConEscape, SiLeggeComeScritto)
+{
+    leggiITesti();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, TestoTraVirgoletteLoginConEscape, PN_SERVER_DB);
 
 TEST(ApriDb, FileMancanteONonDatabase)
 {
