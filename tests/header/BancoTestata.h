@@ -32,6 +32,7 @@ public:
     {
         RiempiDittaDemo(db.nome());
         chiave = conn.ApriDb(db.nome());
+        ImpostaBarraInversaNellaSessione(conn, chiave, barra);
         gContesto().gsDescAzie = QStringLiteral("Rossi Forniture S.r.l.");
         // The demo company's currency, which the shown entry's date makes current.
         amb.host.ImpostaParametro(QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro"));

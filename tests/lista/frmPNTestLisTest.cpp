@@ -810,15 +810,17 @@ INSTANTIATE_TEST_SUITE_P(TestoCercato, ComandiGrigliaLista,
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiTestoCercato)),
     NomeMotoreCaso<CasoComandoLista>);
 
-// The same on a server whose login reads a backslash in a quoted text as an escape.
-using ComandiGrigliaListaLoginConEscape = LoginConEscape<ComandiGrigliaLista>;
+// The same on a server whose login and the test's own session read a backslash in a quoted text
+// as an escape.
+using ComandiGrigliaListaSessioneConEscape
+    = LoginConEscape<ComandiGrigliaLista, BarraInversa::EscapeNellaSessione>;
 
-TEST_P(ComandiGrigliaListaLoginConEscape, IlComandoPortaAllaRigaAttesa)
+TEST_P(ComandiGrigliaListaSessioneConEscape, IlComandoPortaAllaRigaAttesa)
 {
     EseguiCaso();
 }
 
-INSTANTIATE_TEST_SUITE_P(TestoCercato, ComandiGrigliaListaLoginConEscape,
+INSTANTIATE_TEST_SUITE_P(TestoCercato, ComandiGrigliaListaSessioneConEscape,
     ::testing::Combine(::testing::Values(MotoreProva::Postgres), ::testing::ValuesIn(CasiTestoCercato)),
     NomeMotoreCaso<CasoComandoLista>);
 

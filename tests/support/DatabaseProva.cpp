@@ -136,7 +136,7 @@ DatabaseProva::DatabaseProva(MotoreProva motore, BarraInversa barra)
     admin.EseguiSql(chiave,
         QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(nomeServer_, modello));
     nome_ = QStringLiteral("ODBC;") + conDatabase(testo, nomeServer_);
-    if (barra == BarraInversa::Escape)
+    if (barra != BarraInversa::Carattere)
         leggiBarraInversaComeEscape(admin, chiave);
 }
 
@@ -170,10 +170,22 @@ DatabaseProva::~DatabaseProva()
     }
 }
 
+void ImpostaBarraInversaNellaSessione(DbConn &conn, const QString &chiave, BarraInversa barra)
+{
+    if (barra != BarraInversa::EscapeNellaSessione)
+        return;
+    conn.Interroga(chiave, QStringLiteral("SET standard_conforming_strings = off"));
+    QSqlQuery q = conn.Interroga(chiave, QStringLiteral("SHOW standard_conforming_strings"));
+    if (!q.next() || q.value(0).toString() != QLatin1String("off"))
+        throw ErroreVb(errori::ErroreDatabase,
+            QStringLiteral("La sessione di prova legge ancora la barra inversa come un carattere"));
+}
+
 void DbProva::SetUp()
 {
     db_ = std::make_unique<DatabaseProva>(GetParam(), barraInversa());
     chiave = conn.ApriDb(db_->nome());
+    ImpostaBarraInversaNellaSessione(conn, chiave, barraInversa());
     ctx = ContestoProva(conn, chiave);
 }
 

@@ -52,8 +52,15 @@ bool SaltaSenzaServer(MotoreProva motore);
 
 // How the server reads a backslash in a quoted text for the login of a test's database: as a
 // character, its default, or as an escape (standard_conforming_strings off, as some installations
-// keep it for old clients). A file has no such setting.
-enum class BarraInversa { Carattere, Escape };
+// keep it for old clients), which each connection of the program sets back on for its own session;
+// with EscapeNellaSessione also in the session of the test's connection, set off again once the
+// program opened it, so that a text reaches the server as typed only when it is bound. A file has
+// no such setting.
+enum class BarraInversa { Carattere, Escape, EscapeNellaSessione };
+
+// The session of `chiave` reads a backslash in a quoted text as `barra` says of a session (checked):
+// for EscapeNellaSessione as an escape; else as the connection was opened.
+void ImpostaBarraInversaNellaSessione(DbConn &conn, const QString &chiave, BarraInversa barra);
 
 // A fresh company database for one test, built from the catalogue: on SQLite a copy of a model
 // file built once per schema; on the server a new database copied from a model database built
@@ -225,11 +232,12 @@ private:
 };
 
 // A fixture of a database test (one that says how the login reads a backslash) on a server whose
-// login reads it as an escape; instantiated on the server alone (PN_SERVER_DB).
-template<class Fixture> class LoginConEscape : public Fixture
+// login reads it as an escape, and with EscapeNellaSessione the test's session too; instantiated on
+// the server alone (PN_SERVER_DB).
+template<class Fixture, BarraInversa Barra = BarraInversa::Escape> class LoginConEscape : public Fixture
 {
 protected:
-    BarraInversa barraInversa() const override { return BarraInversa::Escape; }
+    BarraInversa barraInversa() const override { return Barra; }
 };
 
 } // namespace pn::test

@@ -6,6 +6,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/GestRecDat.h"
+#include "platform/db/RicercaTesto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
@@ -55,16 +56,6 @@ QStringList NomiValori(const QVariant &nomi)
 bool HaValori(const QVariant &nomi)
 {
     return !NomiValori(nomi).isEmpty();
-}
-
-// The text as a LIKE pattern that matches it literally, escaped with "\".
-QString Letterale(const QString &testo)
-{
-    QString t = testo;
-    t.replace(u'\\', QLatin1String("\\\\"));
-    t.replace(u'%', QLatin1String("\\%"));
-    t.replace(u'_', QLatin1String("\\_"));
-    return t;
 }
 
 QString EspressioneCodice(const DescrizioneTabella &d)
@@ -347,9 +338,9 @@ std::vector<QStringList> LibreriaAiuti::righeLista(const DescrizioneTabella &d, 
     if (d.CodiceComposto())
         cerca.remove(u'-');
     if (!cerca.isEmpty()) {
-        const QString modello = Letterale(cerca);
-        condizioni << QStringLiteral("(") + codice + QStringLiteral(" LIKE ? ESCAPE '\\' OR ") + d.descrizione
-                + QStringLiteral(" LIKE ? ESCAPE '\\')");
+        const QString modello = TestoLetteraleLike(cerca);
+        condizioni << QStringLiteral("(") + codice + QStringLiteral(" LIKE ?") + EscapeLike
+                + QStringLiteral(" OR ") + d.descrizione + QStringLiteral(" LIKE ?") + EscapeLike + u')';
         valori << modello + u'%' << u'%' + modello + u'%';
     } else if (!daCodice.isEmpty()) {
         condizioni << codice + QStringLiteral(" >= ") + segnaposto;

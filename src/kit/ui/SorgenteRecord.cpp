@@ -3,6 +3,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/Dialetto.h"
 #include "platform/db/ErroriDb.h"
+#include "platform/db/RicercaTesto.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
 
@@ -67,16 +68,6 @@ QVariant valoreLetto(const QVariant &grezzo, TipoCampo tipo)
         return QDateTime::fromString(grezzo.toString().left(19), Qt::ISODate);
     }
     return grezzo;
-}
-
-// The text of a prefix search: the typed text with LIKE's own signs escaped, then "%".
-QString modelloInizia(const QString &testo)
-{
-    QString t = testo;
-    t.replace(u'\\', QStringLiteral("\\\\"));
-    t.replace(u'%', QStringLiteral("\\%"));
-    t.replace(u'_', QStringLiteral("\\_"));
-    return t + u'%';
 }
 
 } // namespace
@@ -171,8 +162,7 @@ void SorgenteTabella::condizione(const CriterioRicerca &criterio, int i, Condizi
     const QString &nome = colonne_.at(i);
     dove.valori << valoreCondizione(criterio, i);
     if (prefisso(criterio, i)) {
-        dove.testi << QStringLiteral("%1 LIKE %2 ESCAPE %3")
-                          .arg(nome, segnaposto(i), ggUtil().FormatSql(QStringLiteral("\\"), tiposql::Testo));
+        dove.testi << nome + QStringLiteral(" LIKE ") + segnaposto(i) + EscapeLike;
         return;
     }
     const QString op
@@ -188,7 +178,7 @@ bool SorgenteTabella::prefisso(const CriterioRicerca &criterio, int colonna) con
 
 QVariant SorgenteTabella::valoreCondizione(const CriterioRicerca &criterio, int i) const
 {
-    return prefisso(criterio, i) ? QVariant(modelloInizia(criterio.valore.toString()))
+    return prefisso(criterio, i) ? QVariant(TestoLetteraleLike(criterio.valore.toString()) + u'%')
                                  : legato(i, criterio.valore);
 }
 

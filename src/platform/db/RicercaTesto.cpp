@@ -57,18 +57,15 @@ bool HaLettereAccentate(const QString &maiuscole)
         [](QChar m) { return m.unicode() >= 128 && MinuscoleDi().contains(m.unicode()); });
 }
 
-// The LIKE pattern (escaped by "!") of the rows that hold the text anywhere: its own wildcards
-// are plain characters.
-QString ModelloContiene(const QString &testo)
+} // namespace
+
+QString TestoLetteraleLike(const QString &testo)
 {
     QString t = testo;
-    t.replace(u'!', QStringLiteral("!!"))
+    return t.replace(u'!', QStringLiteral("!!"))
         .replace(u'%', QStringLiteral("!%"))
         .replace(u'_', QStringLiteral("!_"));
-    return u'%' + t + u'%';
 }
-
-} // namespace
 
 QString MaiuscoleRicerca(const QString &testo)
 {
@@ -101,8 +98,8 @@ CondizioneLegata ContieneTestoSql(const Dialetto &dialetto, const QString &espr,
     if (!file || !HaLettereAccentate(maiuscole)) {
         CondizioneLegata c
             = file ? CondizioneLegata { espr, {} } : MaiuscoleRicercaSql(dialetto, espr, cercato);
-        c.testo += QStringLiteral(" LIKE ? ESCAPE '!'");
-        c.valori << ModelloContiene(maiuscole);
+        c.testo += QStringLiteral(" LIKE ?") + EscapeLike;
+        c.valori << u'%' + TestoLetteraleLike(maiuscole) + u'%';
         return c;
     }
     QString modello = QStringLiteral("*");

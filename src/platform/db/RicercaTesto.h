@@ -17,6 +17,12 @@ class Dialetto;
 // (VARCHAR(255)), so that a longer one is found nowhere, and the search boxes take no more.
 inline constexpr int LunghezzaMassimaRicerca = 255;
 
+// The text as a piece of a LIKE pattern that matches it as it is, its own wildcards escaped by the
+// character of EscapeLike: "!", which every engine reads in a quoted text as written, whatever a
+// server keeps for a backslash.
+QString TestoLetteraleLike(const QString &testo);
+inline constexpr QLatin1StringView EscapeLike(" ESCAPE '!'");
+
 // The text in the capitals the search compares: each letter in its own capital, one for one
 // ("ß", which has none of one letter, stays); a letter whose capital is one of the 26 unaccented
 // ones is left as it is, as the database leaves it.

@@ -198,14 +198,16 @@ TEST_P(ListaFinestraTestoCercato, SiTrovaComeDigitato)
 
 INSTANTIATE_TEST_SUITE_P(Motori, ListaFinestraTestoCercato, PN_MOTORI_DB);
 
-using ListaFinestraTestoCercatoLoginConEscape = LoginConEscape<ListaFinestraTestoCercato>;
+// The same where the login and the test's own session read a backslash as an escape.
+using ListaFinestraTestoCercatoSessioneConEscape
+    = LoginConEscape<ListaFinestraTestoCercato, BarraInversa::EscapeNellaSessione>;
 
-TEST_P(ListaFinestraTestoCercatoLoginConEscape, SiTrovaComeDigitato)
+TEST_P(ListaFinestraTestoCercatoSessioneConEscape, SiTrovaComeDigitato)
 {
     cercaITesti();
 }
 
-INSTANTIATE_TEST_SUITE_P(Server, ListaFinestraTestoCercatoLoginConEscape, PN_SERVER_DB);
+INSTANTIATE_TEST_SUITE_P(Server, ListaFinestraTestoCercatoSessioneConEscape, PN_SERVER_DB);
 
 // An error while the list searched (a pasted text too long for a LIKE pattern, a lost connection)
 // escaped into Qt's event loop and brought the program down.

@@ -87,6 +87,8 @@ protected:
             // What was typed is bound, never written into the statement.
             EXPECT_FALSE(condizione.testo.contains(cercato, Qt::CaseInsensitive))
                 << condizione.testo.toStdString();
+            EXPECT_FALSE(QString(condizione.testo).remove(EscapeLike).contains(u'\''))
+                << condizione.testo.toStdString();
             const QString sql = QStringLiteral("SELECT COUNT(*) FROM Causali WHERE Causale = 'R")
                 + QString::number(codice) + QStringLiteral("' AND ") + condizione.testo;
             Lettura l = conn.Leggi(chiave, sql, condizione.valori, false);
@@ -104,13 +106,15 @@ TEST_P(RicercaTesto, LeMaiuscoleAccentateTrovanoLeMinuscole)
 
 INSTANTIATE_TEST_SUITE_P(Motori, RicercaTesto, PN_MOTORI_DB);
 
-using RicercaTestoLoginConEscape = LoginConEscape<RicercaTesto>;
+// The same where the login and the test's own session read a backslash as an escape: only a text
+// bound to the statement reaches the server as typed.
+using RicercaTestoSessioneConEscape = LoginConEscape<RicercaTesto, BarraInversa::EscapeNellaSessione>;
 
-TEST_P(RicercaTestoLoginConEscape, LeMaiuscoleAccentateTrovanoLeMinuscole)
+TEST_P(RicercaTestoSessioneConEscape, LeMaiuscoleAccentateTrovanoLeMinuscole)
 {
     provaCasi();
 }
 
-INSTANTIATE_TEST_SUITE_P(Server, RicercaTestoLoginConEscape, PN_SERVER_DB);
+INSTANTIATE_TEST_SUITE_P(Server, RicercaTestoSessioneConEscape, PN_SERVER_DB);
 
 } // namespace
