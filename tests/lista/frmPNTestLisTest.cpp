@@ -791,6 +791,9 @@ const CasoComandoLista CasiTestoCercato[] = {
         107 },
     { "TrovaUnApostrofo", 1, { "DescrAgg=107:l'IVA di marzo", "Aggiorna", "Trova=L'IVA" }, 107 },
     { "TrovaLeBarreInverse", 1, { "DescrAgg=107:C:\\dati\\marzo\\", "Aggiorna", "Trova=\\DATI\\" }, 107 },
+    // Read as an escape, the backslash went and "IM" was looked for.
+    { "TrovaLaBarraInversaTraDueLettere", 1, { "DescrAgg=107:C:\\dati\\marzo\\", "Aggiorna", "Trova=I\\M" },
+        107 },
     { "TrovaICaratteriJolly", 1, { "DescrAgg=107:sconto 50% [a]_*?", "Aggiorna", "Trova=0% [A]_*?" }, 107 },
     { "ICaratteriJollyNonTrovanoAltro", 5, { "Trova=%_*?[" }, 102, "Nessuna riga successiva contiene" },
     { "TrovaAccentateEGrecheConIlResto", 1,
