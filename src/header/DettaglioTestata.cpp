@@ -169,8 +169,9 @@ void FineComando(frmPNTest &f)
 // header's boxes in the same unit of work, so that no entry ever stands at the last step of its load
 // without it: always for a new entry (`pbNuovo`), else only when the box holds the customer or
 // supplier the operator gave. One written by an earlier hand-over of the entry stays, unless the
-// box now holds another customer or supplier (or black-list supplier): what the editor shows is
-// what is posted. `psRipreso` receives the step of this user's own lock taken back from a program
+// box now holds another customer or supplier (or black-list supplier); the lines it left take the
+// header's protocol and document, and the cost centre its save had them follow: what the editor
+// shows is what is posted. `psRipreso` receives the step of this user's own lock taken back from a program
 // of his that is gone, empty for any other. False when the entry is in use or the copy failed; a
 // lock taken by the save of a changed rate is not kept then.
 bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno, QString &psRipreso)
@@ -178,16 +179,24 @@ bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno, QS
     const Utilita &u = ggUtil();
     const int16_t anno = u.CIntero(f.txt(20)->text());
     const int32_t numReg = u.CLungo(f.txt(10)->text());
+    std::optional<CentroDiCostoInLavoro> &centro = f.dettaglio.mCentroDiCostoInLavoro;
+    const bool centroSuo = centro && centro->anno == anno && centro->numReg == numReg;
     std::function<void()> rigaUno;
     if (pbRigaUno)
         rigaUno = [&] {
-            if (pbNuovo || !Vuoto(f.txt(150)->text()))
-                RiscriviRigaClieForn(
-                    gContesto(), ggComLock(), f.msRecLock, f.osFilePNDetApp, f.RigaClieFornTestata());
+            if (!pbNuovo && Vuoto(f.txt(150)->text()))
+                return;
+            const Contesto &ctx = gContesto();
+            const RigaClieForn riga = f.RigaClieFornTestata();
+            RiscriviRigaClieForn(ctx, ggComLock(), f.msRecLock, f.osFilePNDetApp, riga);
+            if (centroSuo)
+                AggCambioCDCInLavoro(ctx, *centro);
         };
     const bool caricato = CaricaMovInApp(anno, numReg, f.osFilePNDet, f.osFilePNDetApp, f.miAggTest,
         f.msRecLock, QStringLiteral("0"), QStringLiteral("1"), pbScad, tabellaScad(f), tabellaPagScadApp(f),
         f.txt(200)->text(), f.osTipoGestMovPN, pbNuovo, rigaUno, &psRipreso);
+    if (caricato && centroSuo)
+        centro.reset();
     if (!caricato && f.miAggTest >= 2) {
         SbloccaMov(f.msRecLock);
         f.miAggTest = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/CancellaMovimento.h"
+#include "store/PropagaTestata.h"
 
 #include <QString>
 #include <cstdint>
@@ -123,6 +124,9 @@ struct StatoDettaglioTestata
     // A new entry whose save committed, or whose commit lost its answer, until the command that
     // saved it has handed it to its editor.
     std::optional<MovimentoDaCancellare> mNuovaScritta;
+    // A cost centre the header's save had the entry's lines follow, kept until its hand-over: the
+    // lines an interrupted insert left among its working rows follow it there.
+    std::optional<CentroDiCostoInLavoro> mCentroDiCostoInLavoro;
 };
 
 // The lock of the entry shown is this user's own, left at step "0" or "1" by a program of his that

@@ -595,6 +595,15 @@ bool SalvaTestata::bloccaNuovo()
     return false;
 }
 
+void SalvaTestata::centroDiCostoInLavoro()
+{
+    const MovimentoDaAggiornare mov = movimento();
+    std::optional<CentroDiCostoInLavoro> &c = f_.dettaglio.mCentroDiCostoInLavoro;
+    // Saved twice before its hand-over, the lines still carry the first one.
+    const QString da = c && c->anno == mov.anno && c->numReg == mov.numReg ? c->da : oBase.centroDiCosto;
+    c = CentroDiCostoInLavoro { f_.osFilePNDetApp, mov.anno, mov.numReg, da, testo(220) };
+}
+
 void SalvaTestata::fineSalva(bool confermata)
 {
     // A commit that fails is a save that failed, told by the component.
@@ -650,9 +659,12 @@ QVariant SalvaTestata::dopoSalva(QVariant &pvRit, QVariantList &pvArray)
     if (modo() == 1) {
         if (scritta && aggiornaDopoScrittura()) {
             apriScadenziario = (oCambi.miAggScad == 2 || oCambi.mbAggCambioDoc) && oCambi.miAggScad != 1;
+            const bool centro = oCambi.mbAggCambioCDC;
             oCambi = CambiTestata {};
             fineSalva(true);
             fatto = true;
+            if (centro)
+                centroDiCostoInLavoro();
         } else {
             fineSalva(false);
         }

@@ -88,6 +88,8 @@ private:
     bool bloccaNuovo();
     // Commits or rolls back the save's unit of work, then shows the notices it kept.
     void fineSalva(bool confermata);
+    // The cost centre the save just had the entry's lines follow, kept for its hand-over.
+    void centroDiCostoInLavoro();
     // A notice of the save, shown once its unit of work is over.
     void avvisa(const QString &testo);
     // Where the engines run inside the save tell the operator: kept until the unit is over.

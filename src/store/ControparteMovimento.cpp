@@ -133,6 +133,19 @@ bool Cambia(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const Camb
     return esito == 0;
 }
 
+// The six document columns every line of an invoice repeats from its header, as SQL values in
+// their order: protocol prefix, number and date, document prefix, number and date.
+QStringList ValoriDocumento(const DocumentoRiga &d)
+{
+    const Utilita &u = ggUtil();
+    return { SqlTestoONull(d.PreProt),
+        u.Vuoto(d.NumProt) ? QStringLiteral("NULL") : u.FormatSql(d.NumProt, tiposql::Lungo),
+        data(d.DataProt), SqlTestoONull(d.PreDoc), SqlTestoONull(d.NumDoc), data(d.DataDoc) };
+}
+const QStringList ColonneDocumento { QStringLiteral("PreProt"), QStringLiteral("NumProt"),
+    QStringLiteral("DataProt"), QStringLiteral("PreDoc"), QStringLiteral("NumDoc"),
+    QStringLiteral("DataDoc") };
+
 } // namespace
 
 void ScriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const RigaClieForn &r)
@@ -141,21 +154,20 @@ void ScriviRigaClieForn(const Contesto &ctx, const QString &psTabella, const Rig
     const Utilita &u = ggUtil();
     const Conto conto = Parti(r.conto);
     const Conto blackList = Parti(r.contoBlackList);
-    const DocumentoRiga &d = r.documento;
-    const QStringList valori { u.FormatSql(r.anno, tiposql::Intero), u.FormatSql(r.numReg, tiposql::Lungo),
-        QStringLiteral("1"), QStringLiteral("1"), SqlTestoONull(d.PreProt),
-        u.Vuoto(d.NumProt) ? QStringLiteral("NULL") : u.FormatSql(d.NumProt, tiposql::Lungo),
-        data(d.DataProt), SqlTestoONull(d.PreDoc), SqlTestoONull(d.NumDoc), data(d.DataDoc),
-        SqlTestoONull(r.tipoConto), SqlTestoONull(conto.gruppo), SqlTestoONull(conto.mastro),
-        SqlTestoONull(conto.conto), SqlTestoONull(r.dareAvere), SqlImporto(r.importoMon),
-        SqlImporto(r.importo), u.FormatSql(r.cambio, tiposql::Doppio), SqlTestoONull(r.blackList),
-        SqlTestoONull(blackList.gruppo), SqlTestoONull(blackList.mastro), SqlTestoONull(blackList.conto) };
+    const QStringList valori = QStringList { u.FormatSql(r.anno, tiposql::Intero),
+        u.FormatSql(r.numReg, tiposql::Lungo), QStringLiteral("1"), QStringLiteral("1") }
+        + ValoriDocumento(r.documento)
+        + QStringList { SqlTestoONull(r.tipoConto), SqlTestoONull(conto.gruppo), SqlTestoONull(conto.mastro),
+              SqlTestoONull(conto.conto), SqlTestoONull(r.dareAvere), SqlImporto(r.importoMon),
+              SqlImporto(r.importo), u.FormatSql(r.cambio, tiposql::Doppio), SqlTestoONull(r.blackList),
+              SqlTestoONull(blackList.gruppo), SqlTestoONull(blackList.mastro),
+              SqlTestoONull(blackList.conto) };
     Transazione tr(ctx.Db(), ctx.gsConnessione);
     esegui(ctx,
-        QStringLiteral("INSERT INTO ") + t
+        QStringLiteral("INSERT INTO ") + t + QStringLiteral("(Anno, NumReg, RigReg, RigLiv, ")
+            + ColonneDocumento.join(QStringLiteral(", "))
             + QStringLiteral(
-                "(Anno, NumReg, RigReg, RigLiv, PreProt, NumProt, DataProt, PreDoc, NumDoc, DataDoc, "
-                "TipoPartita, GruppoPartita, MastroPartita, ContoPartita, DareAvere, ImportoMon, "
+                ", TipoPartita, GruppoPartita, MastroPartita, ContoPartita, DareAvere, ImportoMon, "
                 "Importo, Cambio, BlackList, GruppoBlackList, MastroBlackList, ContoBlackList) "
                 "VALUES (")
             + valori.join(u',') + u')');
@@ -228,6 +240,16 @@ void RiscriviRigaClieForn(const Contesto &ctx, ComLock &blocchi, const QString &
                     + righesql::Movimento(riga.anno, riga.numReg) + QStringLiteral(" AND RigReg = 1"));
         ScriviRigaClieForn(ctx, psTabella, riga);
     }
+    // Every line of an invoice repeats its header's protocol and document: the lines an earlier
+    // hand-over left take those of the header now, as the lines typed from now on do.
+    const QStringList valori = ValoriDocumento(riga.documento);
+    QStringList assegna;
+    for (qsizetype i = 0; i < ColonneDocumento.size(); ++i)
+        assegna << ColonneDocumento.at(i) + QStringLiteral(" = ") + valori.at(i);
+    esegui(ctx,
+        QStringLiteral("UPDATE ") + TabellaRigheLavoro(psTabella) + QStringLiteral(" SET ")
+            + assegna.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
+            + righesql::Movimento(riga.anno, riga.numReg));
     t.conferma();
 }
 

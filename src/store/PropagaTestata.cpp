@@ -8,6 +8,7 @@
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
+#include "store/OperazioniRigheApp.h"
 #include "store/RigheLavoroSql.h"
 
 #include <functional>
@@ -46,6 +47,17 @@ QString vecchio(const char *colonna, const QString &testo, int16_t tipo)
     if (Vuoto(testo))
         return QStringLiteral(" AND ") + c + QStringLiteral(" IS NULL");
     return QStringLiteral(" AND ") + c + QStringLiteral(" = ") + ggUtil().FormatSql(testo, tipo);
+}
+
+// The general-account lines (not automatic VAT lines) of the entry in `tabella` that still carry
+// the header's old cost centre take the new one.
+QString sqlCambioCDC(
+    const QString &tabella, int16_t anno, int32_t numReg, const QString &da, const QString &a)
+{
+    return QStringLiteral("UPDATE ") + tabella + QStringLiteral(" SET CentroDiCosto = ")
+        + nuovo(a, tiposql::Testo) + QStringLiteral(" WHERE ") + righesql::Movimento(anno, numReg)
+        + vecchio("CentroDiCosto", da, tiposql::Testo) + QStringLiteral(" AND TipoPartita = '1' AND ")
+        + righesql::NonAutomaticaIva();
 }
 
 bool esegui(const Contesto &ctx, SinkMessaggi &msg, bool &pbModifDett, const std::function<QString()> &sql)
@@ -158,12 +170,15 @@ bool VerAggCambioCDC(const Contesto &ctx, SinkMessaggi &msg, const MovimentoDaAg
     if (!pbAgg)
         return true;
     return esegui(ctx, msg, pbModifDett, [&] {
-        return QStringLiteral("UPDATE ") + tabellaRighe(mov.tabellaDett)
-            + QStringLiteral(" SET CentroDiCosto = ") + nuovo(attuali.centroDiCosto, tiposql::Testo)
-            + QStringLiteral(" WHERE ") + righesql::Movimento(mov.anno, mov.numReg)
-            + vecchio("CentroDiCosto", base.centroDiCosto, tiposql::Testo)
-            + QStringLiteral(" AND TipoPartita = '1' AND ") + righesql::NonAutomaticaIva();
+        return sqlCambioCDC(
+            tabellaRighe(mov.tabellaDett), mov.anno, mov.numReg, base.centroDiCosto, attuali.centroDiCosto);
     });
+}
+
+void AggCambioCDCInLavoro(const Contesto &ctx, const CentroDiCostoInLavoro &c)
+{
+    ctx.Db().EseguiSql(
+        ctx.gsConnessione, sqlCambioCDC(TabellaRigheLavoro(c.tabellaApp), c.anno, c.numReg, c.da, c.a));
 }
 
 bool VerAggCambioBlackList(const Contesto &ctx, SinkMessaggi &msg, const MovimentoDaAggiornare &mov,

@@ -75,4 +75,17 @@ bool VerAggCambioCDC(const Contesto &ctx, SinkMessaggi &msg, const MovimentoDaAg
 bool VerAggCambioBlackList(const Contesto &ctx, SinkMessaggi &msg, const MovimentoDaAggiornare &mov,
     const ValoriTestata &attuali, bool pbAgg, bool &pbModifDett);
 
+// A cost centre the operator had an entry's lines follow while its lines were not in the books but
+// among the working rows its interrupted insert left (`tabellaApp`): from `da` to `a`.
+struct CentroDiCostoInLavoro
+{
+    QString tabellaApp;
+    int16_t anno = 0;
+    int32_t numReg = 0;
+    QString da, a;
+};
+// Those working rows follow it as VerAggCambioCDC has the lines in the books follow it, inside
+// the caller's unit of work. Errors are raised.
+void AggCambioCDCInLavoro(const Contesto &ctx, const CentroDiCostoInLavoro &c);
+
 } // namespace pn

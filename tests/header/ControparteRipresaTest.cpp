@@ -37,16 +37,19 @@ struct CasoControparte
     const char *tipo; // its kind on line 1 and on the VAT rows
 };
 
-class ControparteFattura : public EditoriTastieraDi<std::tuple<MotoreProva, CasoControparte>>,
-                           protected SenzaRighe
+// An invoice of the journal at the keyboard, typed or interrupted and taken back, with a table of
+// cases `Caso` on both engines.
+template<typename Caso>
+class FatturaRipresaDi : public EditoriTastieraDi<std::tuple<MotoreProva, Caso>>, protected SenzaRighe
 {
 protected:
+    using EditoriTastieraDi<std::tuple<MotoreProva, Caso>>::p;
     void SetUp() override
     {
-        EditoriTastieraDi::SetUp();
+        EditoriTastieraDi<std::tuple<MotoreProva, Caso>>::SetUp();
         st = p.get();
     }
-    const CasoControparte &caso() const { return std::get<1>(GetParam()); }
+    const Caso &caso() const { return std::get<1>(this->GetParam()); }
     static bool vendita(const char *causale) { return QString::fromLatin1(causale) == u"FV"; }
 
     // An invoice of 10 or 12 March, one line of 10 at 22%, as the operator types it: a sale to
@@ -125,9 +128,11 @@ protected:
     QString riga1(const QString &colonne)
     {
         return testoDi(
-            QStringLiteral("SELECT %1 FROM MovPnDett WHERE %2 AND RigReg = 1").arg(colonne, dove()));
+            QStringLiteral("SELECT %1 FROM MovPnDett WHERE %2 AND RigReg = 1").arg(colonne, this->dove()));
     }
 };
+
+using ControparteFattura = FatturaRipresaDi<CasoControparte>;
 
 const QString ContoRiga = QStringLiteral("GruppoPartita || '-' || MastroPartita || '-' || ContoPartita");
 
@@ -245,6 +250,102 @@ const CasoControparte CasiControparte[] = {
 INSTANTIATE_TEST_SUITE_P(Casi, ControparteFattura,
     ::testing::Combine(
         ::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres), ::testing::ValuesIn(CasiControparte)),
+    [](const auto &info) { return NomeMotoreCaso(info); });
+
+// What the operator changes in the header of an interrupted sale taken back before its lines open
+// again: the sale was typed up to its revenue line of 10 at 22%, under cost centre "CDC1".
+struct CasoTestata
+{
+    const char *nome;
+    const char *documento; // document number and date typed; none: kept
+    const char *centro; // cost centre typed, the lines told to follow; none: kept
+    const char *cliente; // another customer typed; none: kept
+};
+
+class TestataRipresa : public FatturaRipresaDi<CasoTestata>
+{
+protected:
+    // The sale interrupted at step "1" with line 1 and its revenue line among its working lines.
+    int venditaInterrotta()
+    {
+        esegui(QStringLiteral("INSERT INTO CentriDiCosto (CentroDiCosto, Descrizione) VALUES ('CDC1', "
+                              "'Magazzino')"));
+        esegui(QStringLiteral("INSERT INTO CentriDiCosto (CentroDiCosto, Descrizione) VALUES ('CDC2', "
+                              "'Negozio')"));
+        const int n = interrotta("FV", Via::Ripresa);
+        const QString movimento = QStringLiteral(" WHERE Anno = %1 AND NumReg = %2").arg(st->anno).arg(n);
+        esegui(QStringLiteral("UPDATE MovPnTes SET CentroDiCosto = 'CDC1'") + movimento);
+        esegui(QStringLiteral(
+                   "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, PreProt, NumProt, DataProt, "
+                   "PreDoc, NumDoc, DataDoc, TipoPartita, GruppoPartita, MastroPartita, ContoPartita, "
+                   "DareAvere, ImportoMon, Importo, Cambio, Iva, ImpostaMon, Imposta, CentroDiCosto, "
+                   "BlackList) SELECT Anno, NumReg, 2, 2, PreProt, NumProt, DataProt, PreDoc, NumDoc, "
+                   "DataDoc, '1', '05', '01', '001', 'A', 10, 10, 1, '22', 2.2, 2.2, 'CDC1', 'N' FROM "
+                   "MovPnTes")
+            + movimento);
+        return n;
+    }
+};
+
+// Regression: the lines an interrupted sale left among its working rows were posted with the
+// protocol, the document and the cost centre of the header they were typed under, though the
+// header and its lines editor showed the ones the operator gave before its lines opened again.
+TEST_P(TestataRipresa, LeRigheRimastePrendonoLaTestataMostrata)
+{
+    const CasoTestata &c = caso();
+    const int n = venditaInterrotta();
+    ASSERT_NO_FATAL_FAILURE(mostraDaCapo(n));
+    numero = n;
+    p->postazione->risposte.Azzera();
+    p->postazione->risposte.RispondiSeChiede(QStringLiteral("Modificato Centro di Costo"), 1);
+    if (c.documento) {
+        digita(120, c.documento);
+        digita(130, QStringLiteral("09/03/%1").arg(p->anno).toLatin1().constData());
+    }
+    if (c.centro)
+        digita(220, c.centro);
+    if (c.cliente)
+        digita(150, c.cliente);
+    p->Tasto(Qt::Key_F10);
+    frmPNDettFat *ed = editoreAperto();
+    ASSERT_NE(ed, nullptr) << qPrintable(detti());
+    EXPECT_TRUE(ed->membri.obInIns);
+    ASSERT_EQ(ed->LinPag().Modello().rowCount(), 1) << qPrintable(detti());
+    ASSERT_NO_FATAL_FAILURE(chiudiFattura(*ed));
+    EXPECT_TRUE(p->postazione->risposte.Inattese().isEmpty()) << qPrintable(detti());
+
+    // The header is what the operator gave, and every posted line repeats it.
+    EXPECT_EQ(testoDi(QStringLiteral("SELECT NumDoc || '|' || CentroDiCosto FROM MovPnTes WHERE ") + dove()),
+        (c.documento ? QString::fromLatin1(c.documento)
+                     : testoDi(QStringLiteral("SELECT NumProt FROM MovPnTes WHERE ") + dove()))
+            + u'|' + QString::fromLatin1(c.centro ? c.centro : "CDC1"));
+    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE ") + dove()), 3);
+    QStringList diversa;
+    for (const char *colonna : { "PreProt", "NumProt", "DataProt", "PreDoc", "NumDoc", "DataDoc" })
+        diversa << QStringLiteral(
+            "COALESCE(d.%1, t.%1) IS NOT NULL AND (d.%1 IS NULL OR t.%1 IS NULL OR d.%1 "
+            "<> t.%1)")
+                       .arg(QLatin1String(colonna));
+    EXPECT_EQ(
+        intero(QStringLiteral("SELECT COUNT(*) FROM MovPnDett d INNER JOIN MovPnTes t ON t.Anno = d.Anno "
+                              "AND t.NumReg = d.NumReg WHERE d.Anno = %1 AND d.NumReg = %2 AND ((")
+                   .arg(p->anno)
+                   .arg(n)
+            + diversa.join(QStringLiteral(") OR (")) + QStringLiteral("))")),
+        0);
+    EXPECT_EQ(testoDi(QStringLiteral("SELECT CentroDiCosto FROM MovPnDett WHERE RigReg = 2 AND ") + dove()),
+        QString::fromLatin1(c.centro ? c.centro : "CDC1"));
+    EXPECT_EQ(riga1(ContoRiga), QString::fromLatin1(c.cliente ? "01-03-102" : "01-03-101"));
+    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp")), 0);
+    EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM LockGest")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, TestataRipresa,
+    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+        ::testing::Values(CasoTestata { "NienteCambiato", nullptr, nullptr, nullptr },
+            CasoTestata { "UnAltroDocumento", "B-77", nullptr, nullptr },
+            CasoTestata { "UnAltroDocumentoEUnAltroCliente", "B-77", nullptr, "0103102" },
+            CasoTestata { "UnAltroCentroDiCosto", nullptr, "CDC2", nullptr })),
     [](const auto &info) { return NomeMotoreCaso(info); });
 
 } // namespace

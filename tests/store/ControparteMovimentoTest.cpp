@@ -307,6 +307,49 @@ TEST_P(RiscritturaRigaUno, ScrittaSoloSeMancaONominaUnAltro)
         Conta(QStringLiteral("MovPnDettApp"), QStringLiteral("RigReg = 2 AND ContoPartita = '001'")), 1);
 }
 
+// Regression: the lines an interrupted invoice left among its working rows kept the protocol and
+// document of the header they were typed under when the header was given others before its lines
+// opened again (line 1 kept too when it named the same customer), and were posted with them.
+TEST_P(RiscritturaRigaUno, OgniRigaPrendeProtocolloEDocumentoDellaTestata)
+{
+    const CasoRiscrittura &c = std::get<1>(GetParam());
+    const DocumentoRiga vecchio { QStringLiteral("."), 5, QDate(2026, 3, 10), QStringLiteral("A"),
+        QStringLiteral("5"), QDate(2026, 3, 10) };
+    if (c.scritto) {
+        RigaClieForn r = Riga(c.scritto, c.scrittoBlackList, "5");
+        r.documento = vecchio;
+        ScriviRigaClieForn(ctxMario, QStringLiteral("MovPnDettApp"), r);
+    }
+    // A goods line and an automatic VAT line of entry 7, and a line of entry 8.
+    for (const char *riga : { "7, 2, 2, '1', '05', '01', '001', NULL", "7, 3, 3, '1', '02', '02', '001', 'I'",
+             "8, 2, 2, '1', '05', '01', '001', NULL" })
+        esegui(QStringLiteral(
+            "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
+            "MastroPartita, ContoPartita, Forzatura, DareAvere, ImportoMon, Importo, Cambio, PreProt, "
+            "NumProt, DataProt, PreDoc, NumDoc, DataDoc) VALUES (2026, %1, 'A', 5, 5, 1, '.', 5, "
+            "'2026-03-10', 'A', '5', '2026-03-10')")
+                   .arg(QString::fromLatin1(riga)));
+    RigaClieForn testata = Riga(c.testata, c.testataBlackList, "9");
+    testata.documento = { QString(), 9, QDate(2026, 3, 12), QStringLiteral("B"), QStringLiteral("B-77"),
+        QDate(2026, 3, 11) };
+    RiscriviRigaClieForn(ctxMario, QStringLiteral("MovPnDettApp"), testata);
+
+    const QString documento = QStringLiteral(
+        "COALESCE(PreProt, '~') || '|' || NumProt || '|' || DataProt || '|' || PreDoc || '|' || NumDoc || "
+        "'|' || DataDoc");
+    EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), QStringLiteral("Anno = 2026 AND NumReg = 7")), 3);
+    EXPECT_EQ(valore(QStringLiteral("SELECT MIN(%1) || ' ' || MAX(%1) FROM MovPnDettApp WHERE NumReg = 7")
+                         .arg(documento))
+                  .toString()
+                  .remove(QStringLiteral(" 00:00:00")),
+        QStringLiteral("~|9|2026-03-12|B|B-77|2026-03-11 ~|9|2026-03-12|B|B-77|2026-03-11"));
+    // Another entry's lines are not touched.
+    EXPECT_EQ(valore(QStringLiteral("SELECT %1 FROM MovPnDettApp WHERE NumReg = 8").arg(documento))
+                  .toString()
+                  .remove(QStringLiteral(" 00:00:00")),
+        QStringLiteral(".|5|2026-03-10|A|5|2026-03-10"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Casi, RiscritturaRigaUno,
     ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
         ::testing::Values(CasoRiscrittura { "Mancante", nullptr, nullptr, "01-03-101", "", true },
