@@ -20,6 +20,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/ErroriDb.h"
 #include "platform/db/Transazioni.h"
+#include "platform/util/CodiciConto.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -170,8 +171,9 @@ void FineComando(frmPNTest &f)
 // without it: always for a new entry (`pbNuovo`), else only when the box holds the customer or
 // supplier the operator gave. One written by an earlier hand-over of the entry stays, unless the
 // box now holds another customer or supplier (or black-list supplier); the lines it left take the
-// header's protocol and document, and the cost centre its save had them follow: what the editor
-// shows is what is posted. `psRipreso` receives the step of this user's own lock taken back from a program
+// header's protocol and document, and the cost centre its save had them follow, and the due dates
+// it staged of another account than the box's are given back (`pbScad`): what the editor shows is
+// what is posted. `psRipreso` receives the step of this user's own lock taken back from a program
 // of his that is gone, empty for any other. False when the entry is in use or the copy failed; a
 // lock taken by the save of a changed rate is not kept then.
 bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno, QString &psRipreso)
@@ -191,6 +193,12 @@ bool CaricaDettaglio(frmPNTest &f, bool pbScad, bool pbNuovo, bool pbRigaUno, QS
             RiscriviRigaClieForn(ctx, ggComLock(), f.msRecLock, f.osFilePNDetApp, riga);
             if (centroSuo)
                 AggCambioCDCInLavoro(ctx, *centro);
+            if (pbScad) {
+                QString gruppo, mastro, conto;
+                DividiConto(riga.conto.trimmed(), gruppo, mastro, conto);
+                RilasciaScadAppAltroConto(
+                    ctx, anno, numReg, tabellaScad(f), tabellaPagScadApp(f), gruppo, mastro, conto);
+            }
         };
     const bool caricato = CaricaMovInApp(anno, numReg, f.osFilePNDet, f.osFilePNDetApp, f.miAggTest,
         f.msRecLock, QStringLiteral("0"), QStringLiteral("1"), pbScad, tabellaScad(f), tabellaPagScadApp(f),

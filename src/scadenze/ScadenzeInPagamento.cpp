@@ -134,17 +134,29 @@ void scriviRiga(
             + u')');
 }
 
-void rilascia(
-    const Contesto &ctx, const QString &tabScad, const QString &tabApp, int16_t anno, int32_t numReg)
+// Gives back the holds of the entry's staging and takes its rows out: all of them, or with
+// `scadenze` (a condition on the due date's row, its columns named after `tabScad`) only those
+// whose due date meets it.
+void rilascia(const Contesto &ctx, const QString &tabScad, const QString &tabApp, int16_t anno,
+    int32_t numReg, const QString &scadenze = {})
 {
+    const QString solo = scadenze.isEmpty() ? QString() : QStringLiteral(" AND ") + scadenze;
     ctx.Db().Scrivi(ctx.gsConnessione,
         QStringLiteral("UPDATE ") + tabScad + QStringLiteral(" SET Utente = NULL, FlStato = NULL WHERE ")
             + TestoUgualeOVuoto(QStringLiteral("Utente"), UtenteScadenze(ctx))
             + QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + tabApp + QStringLiteral(" a WHERE a.AnnoReg = ")
             + intero(anno) + QStringLiteral(" AND a.NumReg = ") + intero(numReg)
             + QStringLiteral(" AND a.Anno = ") + tabScad + QStringLiteral(".Anno AND a.NumProg = ") + tabScad
-            + QStringLiteral(".NumProg AND a.Modif IS NULL)"));
-    CancScadApp(ctx, anno, numReg, tabApp);
+            + QStringLiteral(".NumProg AND a.Modif IS NULL)") + solo);
+    if (scadenze.isEmpty()) {
+        CancScadApp(ctx, anno, numReg, tabApp);
+        return;
+    }
+    ctx.Db().Scrivi(ctx.gsConnessione,
+        QStringLiteral("DELETE FROM ") + tabApp + QStringLiteral(" WHERE ") + filtroVoce(anno, numReg)
+            + QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + tabScad + QStringLiteral(" WHERE ") + tabScad
+            + QStringLiteral(".Anno = ") + tabApp + QStringLiteral(".Anno AND ") + tabScad
+            + QStringLiteral(".NumProg = ") + tabApp + QStringLiteral(".NumProg") + solo + u')');
 }
 
 } // namespace
@@ -402,6 +414,23 @@ void RilasciaScadApp(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, cons
     const QString tabApp = scadenze::TabellaStaging(psFilePNPagScadApp);
     Transazione t(ctx.Db(), ctx.gsConnessione);
     rilascia(ctx, tabScad, tabApp, piAnno, plNumReg);
+    t.conferma();
+}
+
+void RilasciaScadAppAltroConto(const Contesto &ctx, int16_t piAnno, int32_t plNumReg,
+    const QString &psFilePNScad, const QString &psFilePNPagScadApp, const QString &psGruppo,
+    const QString &psMastro, const QString &psConto)
+{
+    const QString tabScad = scadenze::TabellaScadenze(psFilePNScad);
+    const QString tabApp = scadenze::TabellaStaging(psFilePNPagScadApp);
+    const QString colonna = tabScad + QStringLiteral(".%1Scad");
+    Transazione t(ctx.Db(), ctx.gsConnessione);
+    rilascia(ctx, tabScad, tabApp, piAnno, plNumReg,
+        // A due date of no account at all (Nulls) is no more the account's than another's.
+        QStringLiteral("CASE WHEN ") + TestoUgualeOVuoto(colonna.arg(QStringLiteral("Gruppo")), psGruppo)
+            + QStringLiteral(" AND ") + TestoUgualeOVuoto(colonna.arg(QStringLiteral("Mastro")), psMastro)
+            + QStringLiteral(" AND ") + TestoUgualeOVuoto(colonna.arg(QStringLiteral("Conto")), psConto)
+            + QStringLiteral(" THEN 0 ELSE 1 END = 1"));
     t.conferma();
 }
 

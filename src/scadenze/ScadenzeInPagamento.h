@@ -63,6 +63,13 @@ void AzzeraPagScadRiga(const Contesto &ctx, const QString &psFilePNPagScadApp, i
 void RilasciaScadApp(const Contesto &ctx, int16_t piAnno, int32_t plNumReg, const QString &psFilePNScad,
     const QString &psFilePNPagScadApp);
 
+// The same for the staged due dates of another account than the one given, the customer or
+// supplier the entry now names: what it paid of another account's due dates is not its own any
+// more. The other rows stay as they were. Errors pass to the caller.
+void RilasciaScadAppAltroConto(const Contesto &ctx, int16_t piAnno, int32_t plNumReg,
+    const QString &psFilePNScad, const QString &psFilePNPagScadApp, const QString &psGruppo,
+    const QString &psMastro, const QString &psConto);
+
 // The forms on the program's context and messages.
 int16_t ContaScadDoc(const QString &psFilePNPagScadApp, int16_t piAnno, int32_t plNumReg,
     const QString &psPrefisso, const QString &psNumDoc, const QDate &ptDataDoc);

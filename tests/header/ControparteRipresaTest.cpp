@@ -8,6 +8,8 @@
 #include "header/SenzaRighe.h"
 
 #include "annodemo/OperatoreDemo.h"
+#include "scadenze/ProvaPagamenti.h"
+#include "scadenze/ScadenzeInPagamento.h"
 
 #include <unistd.h>
 
@@ -346,6 +348,61 @@ INSTANTIATE_TEST_SUITE_P(Casi, TestataRipresa,
             CasoTestata { "UnAltroDocumento", "B-77", nullptr, nullptr },
             CasoTestata { "UnAltroDocumentoEUnAltroCliente", "B-77", nullptr, "0103102" },
             CasoTestata { "UnAltroCentroDiCosto", nullptr, "CDC2", nullptr })),
+    [](const auto &info) { return NomeMotoreCaso(info); });
+
+// A sale with its due dates' payments ("IS") interrupted with a payment staged: the due date of
+// 12,20 of Bianchi's document "A/17", held and paid in full by its revenue line.
+struct CasoPagamenti
+{
+    const char *nome;
+    const char *cliente; // another customer typed; none: Bianchi kept
+    bool rilasciata; // the staged payment is given back at the hand-over
+};
+
+using PagamentiRipresi = FatturaRipresaDi<CasoPagamenti>;
+
+// Regression: a sale given another customer before its lines opened again kept the payment it had
+// staged of the old customer's due date, which its posting paid.
+TEST_P(PagamentiRipresi, LeScadenzeInPagamentoSeguonoIlCliente)
+{
+    const CasoPagamenti &c = caso();
+    esegui(QStringLiteral("UPDATE Causali SET TipoCausale = 'IS', PagInc = 'S' WHERE Causale = 'FV'"));
+    const int n = interrotta("FV", Via::Ripresa);
+    numero = n;
+    InserisciScadenza(
+        [this](const QString &sql) { esegui(sql); }, { .numProg = 1, .importo = "12.2", .anno = p->anno });
+    ASSERT_TRUE(CaricaScadDocInApp(gContesto(), p->postazione->risposte, QStringLiteral("Scadenze"),
+        QStringLiteral("ScadPnApp"), QStringLiteral("A"), QStringLiteral("17"), QDate(2026, 1, 15),
+        QStringLiteral("Euro"), static_cast<int16_t>(p->anno), n, QStringLiteral("01"), QStringLiteral("03"),
+        QStringLiteral("101"), Imp("12.2"), 2));
+    const QString staging
+        = QStringLiteral("SELECT COUNT(*) FROM ScadPnApp WHERE AnnoReg = %1 AND NumReg = %2")
+              .arg(p->anno)
+              .arg(n);
+    const QString presa = QStringLiteral("SELECT COALESCE(Utente, '') || '|' || COALESCE(FlStato, '') FROM "
+                                         "Scadenze WHERE Anno = %1 AND NumProg = 1")
+                              .arg(p->anno);
+    const QString tenuta = UtenteScadenze(gContesto()) + QStringLiteral("|4");
+    ASSERT_EQ(intero(staging), 1);
+    ASSERT_EQ(testoDi(presa), tenuta);
+
+    ASSERT_NO_FATAL_FAILURE(mostraDaCapo(n));
+    p->postazione->risposte.Azzera();
+    if (c.cliente)
+        digita(150, c.cliente);
+    p->Tasto(Qt::Key_F10);
+    frmPNDettFat *ed = editoreAperto();
+    ASSERT_NE(ed, nullptr) << qPrintable(detti());
+    EXPECT_EQ(ed->txt(170)->text(), QString::fromLatin1(c.cliente ? "01-03-102" : "01-03-101"));
+    // Given back, Bianchi's due date is nobody's to pay; kept, it stays this entry's.
+    EXPECT_EQ(intero(staging), c.rilasciata ? 0 : 1);
+    EXPECT_EQ(testoDi(presa), c.rilasciata ? QStringLiteral("|") : tenuta);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, PagamentiRipresi,
+    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+        ::testing::Values(CasoPagamenti { "LoStessoCliente", nullptr, false },
+            CasoPagamenti { "UnAltroCliente", "0103102", true })),
     [](const auto &info) { return NomeMotoreCaso(info); });
 
 } // namespace

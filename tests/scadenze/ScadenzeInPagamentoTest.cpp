@@ -283,6 +283,43 @@ TEST_P(Staging, SenzaUtenteNonSiRiservaNiente)
     EXPECT_TRUE(utenteDi(1).isNull());
 }
 
+// Regression: an invoice given another customer kept the due dates it had staged of the old one,
+// and its posting paid them.
+TEST_P(Staging, RilasciaSoloLeScadenzeDiUnAltroConto)
+{
+    const auto carica = [this](const char *numDoc, const char *conto, int32_t numReg) {
+        return CaricaScadDocInApp(ctx, messaggi, Scad_, App, QStringLiteral("A"), QString::fromLatin1(numDoc),
+            QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, numReg, QStringLiteral("01"),
+            QStringLiteral("03"), QString::fromLatin1(conto), Imp("100"), 5);
+    };
+    Scadenza({ .numProg = 1 });
+    Scadenza({ .numProg = 2, .numDoc = "18", .conto = "102" });
+    Scadenza(
+        { .numProg = 3, .dataScad = QDate(2026, 3, 31), .numDoc = "18", .conto = "102", .utente = "altro" });
+    Scadenza({ .numProg = 4, .numDoc = "19", .conto = "102" });
+    ASSERT_TRUE(carica("17", "101", 50));
+    ASSERT_TRUE(carica("18", "102", 50));
+    ASSERT_TRUE(carica("19", "102", 51));
+    ASSERT_EQ(RigheApp(conn, chiave).size(), 4u);
+
+    RilasciaScadAppAltroConto(
+        ctx, 2026, 50, Scad_, App, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"));
+    const auto r = RigheApp(conn, chiave);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].numReg, 50);
+    EXPECT_EQ(r[0].numProg, 1);
+    EXPECT_EQ(r[0].impPagato, Imp("100"));
+    // Another entry's staging stays.
+    EXPECT_EQ(r[1].numReg, 51);
+    EXPECT_EQ(r[1].numProg, 4);
+    EXPECT_EQ(utenteDi(1).toString(), QStringLiteral("operatore"));
+    EXPECT_TRUE(utenteDi(2).isNull());
+    EXPECT_TRUE(valore(QStringLiteral("SELECT FlStato FROM Scadenze WHERE NumProg = 2")).isNull());
+    // Another user's hold is his.
+    EXPECT_EQ(utenteDi(3).toString(), QStringLiteral("altro"));
+    EXPECT_EQ(utenteDi(4).toString(), QStringLiteral("operatore"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Staging, PN_MOTORI_DB);
 
 // --- allocation ----------------------------------------------------------------------------------
