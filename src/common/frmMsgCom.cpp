@@ -309,6 +309,14 @@ int16_t frmMsgCom::msgCom(const QString &psLabel, const QString &psCom1, const s
         piLargForm, pbSuona, piLatiForm, pvFontSize, piComDefault, pvWidthCom, pbSempreTxt);
 }
 
+int16_t frmMsgCom::DomandaTre(
+    const QString &psLabel, const QString &psCom1, const QString &psCom2, const QString &psCom3)
+{
+    SinkMessaggi *sink = SinkMessaggiInstallato();
+    PuntatoreMessaggio puntatore;
+    return MostraDomandaTre(sink ? *sink : SinkFinestraMessaggi(), psLabel, psCom1, psCom2, psCom3);
+}
+
 int16_t frmMsgCom::MsgErrfrm(const ErroreVb &errore, const QString &psMsgAggPri, const QString &psMsgAggDop,
     const std::optional<QString> &pvTitolo)
 {

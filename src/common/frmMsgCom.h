@@ -44,6 +44,11 @@ public:
         int16_t piLatiForm = 600, std::optional<double> pvFontSize = std::nullopt, int16_t piComDefault = 1,
         std::optional<int> pvWidthCom = std::nullopt, bool pbSempreTxt = false);
 
+    // A question of three answers whose third leaves everything as it is (MostraDomandaTre):
+    // that one has the focus on opening and Esc presses it.
+    static int16_t DomandaTre(
+        const QString &psLabel, const QString &psCom1, const QString &psCom2, const QString &psCom3);
+
     // The trapped error, shown with one "&Ok" button: psMsgAggPri, "Errore(", the error's number
     // (as NumeroErrore gives it back), "): ", its description (plus " - " and its source when
     // it has one) and psMsgAggDop. The result is that of msgCom, 0 included.

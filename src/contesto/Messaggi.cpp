@@ -139,6 +139,21 @@ int16_t MostraMessaggio(SinkMessaggi &sink, const QString &psLabel, const QStrin
     return MostraRichiesta(sink, r);
 }
 
+int16_t MostraDomandaTre(SinkMessaggi &sink, const QString &psLabel, const QString &psCom1,
+    const QString &psCom2, const QString &psCom3)
+{
+    if (messaggioInCorso)
+        return 0;
+    RichiestaMessaggio r;
+    r.testo = psLabel;
+    r.titolo = TitoloProgramma();
+    r.pulsanti = QStringList { psCom1, psCom2, psCom3 };
+    r.pulsanteDefault = 0;
+    r.pulsanteFuoco = 3;
+    r.pulsanteAnnulla = 3;
+    return MostraRichiesta(sink, r);
+}
+
 int16_t MostraErrore(SinkMessaggi &sink, const ErroreVb &errore, const QString &psMsgAggPri,
     const QString &psMsgAggDop, const std::optional<QString> &pvTitolo)
 {

@@ -27,6 +27,12 @@ int16_t MostraMessaggio(SinkMessaggi &sink, const QString &psLabel,
     int16_t piLatiForm = 600, std::optional<double> pvFontSize = std::nullopt, int16_t piComDefault = 1,
     std::optional<int> pvWidthCom = std::nullopt, bool pbSempreTxt = false);
 
+// A question of three answers whose third leaves everything as it is ("&Annulla"): that one has
+// the focus on opening and Esc presses it, as Esc presses the second of two. The button pressed,
+// 1 to 3; 0 as for MostraMessaggio.
+int16_t MostraDomandaTre(SinkMessaggi &sink, const QString &psLabel, const QString &psCom1,
+    const QString &psCom2, const QString &psCom3);
+
 // A trapped error with one "&Ok" button, in the standard error text.
 int16_t MostraErrore(SinkMessaggi &sink, const ErroreVb &errore, const QString &psMsgAggPri = {},
     const QString &psMsgAggDop = {}, const std::optional<QString> &pvTitolo = std::nullopt);

@@ -9,6 +9,7 @@
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "regole/ConversioneValuta.h"
+#include "scadenze/CalcScadenze.h"
 #include "store/ComLock.h"
 #include "store/UpdateNoKeyDoppia.h"
 
@@ -125,6 +126,25 @@ void ScriviNuova(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneScad
     UpdateNoKeyDoppia(g, rec, QStringLiteral("NumProg"), scritto);
     riga.numProg = scritto;
     g.ChiudiRecDat(rec);
+}
+
+// The due-dates-only posting of the registration, with its bank and bank-receipt grouping.
+ArgContabMovPn ArgRigenera(const RegistrazioneScadenze &reg, const ArgRigeneraScadenze &arg)
+{
+    ArgContabMovPn a;
+    a.psFileTes = arg.fileTest;
+    a.psFileDett = arg.fileDett;
+    a.pbCreaScad = true;
+    a.piAnno = reg.annoReg;
+    a.plNumRegDa = reg.numReg;
+    a.plNumRegA = reg.numReg;
+    a.pbInTrans = true;
+    a.pbScadDaPN = true;
+    a.pbSoloScad = true;
+    a.pvBanca = reg.banca;
+    a.pvRagRB = reg.ragRB;
+    a.psTipoArc = reg.tipoArcPn;
+    return a;
 }
 
 } // namespace
@@ -283,19 +303,7 @@ EsitoRigenera RigeneraScadenze(const Contesto &ctx, SinkMessaggi &msg, const Reg
         return esito;
     }
 
-    ArgContabMovPn a;
-    a.psFileTes = arg.fileTest;
-    a.psFileDett = arg.fileDett;
-    a.pbCreaScad = true;
-    a.piAnno = reg.annoReg;
-    a.plNumRegDa = reg.numReg;
-    a.plNumRegA = reg.numReg;
-    a.pbInTrans = true;
-    a.pbScadDaPN = true;
-    a.pbSoloScad = true;
-    a.pvBanca = reg.banca;
-    a.pvRagRB = reg.ragRB;
-    a.psTipoArc = reg.tipoArcPn;
+    ArgContabMovPn a = ArgRigenera(reg, arg);
     if (scrittore)
         ContabMovPn(ctx, avvisi, a, scrittore);
     else
@@ -306,6 +314,22 @@ EsitoRigenera RigeneraScadenze(const Contesto &ctx, SinkMessaggi &msg, const Reg
         return esito; // the unit of work rolls back: the old due dates are there again
     t.conferma();
     return esito;
+}
+
+std::optional<Valuta> TotaleScadenzeRigenerate(
+    const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneScadenze &reg, const ArgRigeneraScadenze &arg)
+{
+    std::optional<ArgScriviScadenze> scad = ScadenzeDaContabilizzare(ctx, msg, ArgRigenera(reg, arg));
+    if (!scad)
+        return std::nullopt;
+    LettureScadenze letture;
+    const std::optional<RateScadenze> rate = RateDaScrivere(ctx, *scad, letture);
+    if (!rate)
+        return std::nullopt;
+    Valuta totale;
+    for (const Valuta &importo : rate->importi)
+        totale += importo;
+    return totale;
 }
 
 } // namespace pn

@@ -152,6 +152,35 @@ bool LeggiFatScadenze(const Contesto &ctx, int16_t piAnnoFat, int32_t plNumRifFa
     return true;
 }
 
+std::optional<RateScadenze> RateDaScrivere(
+    const Contesto &ctx, ArgScriviScadenze &arg, LettureScadenze &letture)
+{
+    ArgCalcScadenze calc;
+    calc.ptDataDoc = arg.pvDataDoc;
+    calc.pdImporto = arg.pdImporto - arg.pdImposta;
+    calc.pdIva = arg.pdImposta;
+    calc.psPagamento = arg.psPagamento;
+    calc.psGruppo = arg.psGruppoScad;
+    calc.psMastro = arg.psMastroScad;
+    calc.psConto = arg.psContoScad;
+    calc.piNumDec = arg.piNumDec;
+    const RisultatoScadenze calcolo = CalcScadenze(ctx, calc, &letture);
+    arg.piNumErr = calcolo.log.numErr;
+    arg.psErrori = calcolo.log.testo;
+    if (arg.piNumErr > 0)
+        return std::nullopt;
+
+    RateScadenze rate;
+    const size_t n = static_cast<size_t>(std::max<int16_t>(calcolo.numRate, 0));
+    rate.date.assign(calcolo.dateScad.begin(), calcolo.dateScad.begin() + static_cast<std::ptrdiff_t>(n));
+    rate.importi.assign(calcolo.importi.begin(), calcolo.importi.begin() + static_cast<std::ptrdiff_t>(n));
+    rate.pagTipi.assign(n, QString());
+    // An entry that did not come from the invoicing program has no schedule there to look for.
+    if (arg.piAnnoFat != 0 || arg.plNumRifFat != 0)
+        LeggiFatScadenzeInMoneta(ctx, arg, rate);
+    return rate;
+}
+
 void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &arg)
 {
     LettureScadenze letture;
@@ -167,32 +196,13 @@ void ScriviScadenze(const Contesto &ctx, SinkMessaggi &msg, ArgScriviScadenze &a
             ctx, QStringLiteral("Scadenze"), QStringLiteral("NotaCredInvSegno"), QStringLiteral("N"));
     const QString notaCredInvSegno = *letture.notaCredInvSegno;
 
-    ArgCalcScadenze calc;
-    calc.ptDataDoc = arg.pvDataDoc;
-    calc.pdImporto = arg.pdImporto - arg.pdImposta;
-    calc.pdIva = arg.pdImposta;
-    calc.psPagamento = arg.psPagamento;
-    calc.psGruppo = arg.psGruppoScad;
-    calc.psMastro = arg.psMastroScad;
-    calc.psConto = arg.psContoScad;
-    calc.piNumDec = arg.piNumDec;
-    const RisultatoScadenze calcolo = CalcScadenze(ctx, calc, &letture);
-    arg.piNumErr = calcolo.log.numErr;
-    arg.psErrori = calcolo.log.testo;
-    if (arg.piNumErr > 0) {
+    const std::optional<RateScadenze> calcolate = RateDaScrivere(ctx, arg, letture);
+    if (!calcolate) {
         MostraMessaggio(
             msg, QStringLiteral("Errori nel calcolo scadenze: ") + QStringLiteral("\r\n") + arg.psErrori);
         return;
     }
-
-    RateScadenze rate;
-    const size_t n = static_cast<size_t>(std::max<int16_t>(calcolo.numRate, 0));
-    rate.date.assign(calcolo.dateScad.begin(), calcolo.dateScad.begin() + static_cast<std::ptrdiff_t>(n));
-    rate.importi.assign(calcolo.importi.begin(), calcolo.importi.begin() + static_cast<std::ptrdiff_t>(n));
-    rate.pagTipi.assign(n, QString());
-    // An entry that did not come from the invoicing program has no schedule there to look for.
-    if (arg.piAnnoFat != 0 || arg.plNumRifFat != 0)
-        LeggiFatScadenzeInMoneta(ctx, arg, rate);
+    const RateScadenze &rate = *calcolate;
 
     const SegnoScadenza segno = RegolaSegno(notaCredInvSegno, arg.psSegno, arg.pvTipo, arg.psRagRB);
     const QVariant dataProt

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace pn {
@@ -62,6 +63,13 @@ struct RateScadenze
     std::vector<Valuta> importi;
     std::vector<QString> pagTipi; // empty text: the condition's payment type
 };
+
+// The instalments the writer writes for `arg`: those its payment condition makes of the amount,
+// or the invoicing program's own schedule of the invoice when there is one, each amount before
+// the sign of the rows is applied (see RegolaSegno). Nothing when the calculation logs errors:
+// `piNumErr` and `psErrori` then receive its count and log. Nothing is written or shown.
+std::optional<RateScadenze> RateDaScrivere(
+    const Contesto &ctx, ArgScriviScadenze &arg, LettureScadenze &letture);
 
 // Writes the due dates of one posted entry: the instalments of its payment condition, or the
 // invoicing program's own schedule of the invoice when there is one (in the rows' currency: its

@@ -491,6 +491,18 @@ void frmPNScadenze::Form_Load()
         tolComlin->Button(QStringLiteral("VaiA"))->setEnabled(!ovfrmBookmark.isEmpty());
         AggiornaLista();
         mTotaleAperto = TotaleScadenze();
+        // Every opening comes here, from the header's command and after the lines were changed:
+        // the measure is taken from the lines as they are now, never from the due dates themselves.
+        try {
+            ArgRigeneraScadenze arg;
+            arg.fileTest = osFilePNTest;
+            arg.fileDett = osFilePNDet;
+            mTotaleRigenerate = TotaleScadenzeRigenerate(ctx_, MessaggiProgramma(), Registrazione(), arg);
+        } catch (const ErroreVb &) {
+            // A registration the posting cannot schedule (its payment condition gone) has no
+            // measure but the document total.
+            mTotaleRigenerate.reset();
+        }
         FineImpostaForm(*this, opzioni);
         oiLoadOk = 1;
     } catch (const ErroreVb &e) {
@@ -745,21 +757,29 @@ Valuta frmPNScadenze::TotaleScadenze() const
 
 bool frmPNScadenze::ConfermaChiusura()
 {
-    // Only what the operator changed here is questioned: due dates net of a withholding or an
-    // advance, as the posting wrote them, differ from the document total by design.
-    // A schedule emptied here is questioned too: it no longer adds up to anything.
     const Valuta totale = TotaleScadenze();
-    if (totale == mTotaleAperto)
-        return true;
     const Valuta documento = ggUtil().CValuta(osImporto);
-    if (totale == documento || totale == -documento)
+    const auto pari = [&](const Valuta &misura) { return totale == misura || totale == -misura; };
+    // The measure is what the posting makes of the lines, net of the advances and the withholding.
+    // Due dates of a registration it makes none for are typed here: questioned against the
+    // document total, and only once changed here.
+    const Valuta misura = mTotaleRigenerate.value_or(documento);
+    if (mTotaleRigenerate ? pari(misura) : (totale == mTotaleAperto || pari(misura)))
         return true;
     const Utilita &u = ggUtil();
-    return Conferma(
-        QStringLiteral("Il totale delle scadenze (%1) non corrisponde al totale del documento (%2).")
-            .arg(u.FormatoNumero(totale.toDouble(), oiNumDecMon),
-                u.FormatoNumero(documento.toDouble(), oiNumDecMon))
-        + QStringLiteral("\r\n") + QStringLiteral("Chiudere comunque lo scadenziario?"));
+    const QString riferimento = misura == documento || misura == -documento
+        ? QStringLiteral("al totale del documento")
+        : QStringLiteral("all'importo da scadenzare del documento");
+    const int16_t risposta
+        = frmMsgCom::DomandaTre(QStringLiteral("Il totale delle scadenze (%1) non corrisponde %2 (%3).")
+                                    .arg(u.FormatoNumero(totale.toDouble(), oiNumDecMon), riferimento,
+                                        u.FormatoNumero(misura.toDouble(), oiNumDecMon))
+                + QStringLiteral("\r\n")
+                + QStringLiteral("Rigenerare le scadenze, mantenerle come sono o tornare allo scadenziario?"),
+            QStringLiteral("&Rigenera"), QStringLiteral("&Mantieni"), QStringLiteral("&Annulla"));
+    if (risposta == 1)
+        return ComRigenera_Click();
+    return risposta == 2;
 }
 
 void frmPNScadenze::ComAzzera_Click()
@@ -777,14 +797,14 @@ void frmPNScadenze::ComAzzera_Click()
     AggiornaLista();
 }
 
-void frmPNScadenze::ComRigenera_Click()
+bool frmPNScadenze::ComRigenera_Click()
 {
     EsitoRigenera esito;
     esito.inUso = ScadNonModif();
     if (!esito.inUso
         && !ConfermaCancManuali(
             QStringLiteral("Confermi la rigenerazione delle scadenze dalla condizione di pagamento?")))
-        return;
+        return false;
     if (!esito.inUso) {
         ArgRigeneraScadenze arg;
         arg.fileTest = osFilePNTest;
@@ -800,6 +820,7 @@ void frmPNScadenze::ComRigenera_Click()
     // What the posting generated is the schedule's measure from here on.
     if (esito.fatto())
         mTotaleAperto = TotaleScadenze();
+    return esito.fatto();
 }
 
 void frmPNScadenze::DecodHelp(int piColIndex, int16_t piKeyCode)

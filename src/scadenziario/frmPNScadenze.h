@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -162,7 +163,8 @@ public:
     // True when any due date shown is in use, by the grid.
     bool ScadNonModif() const;
     void ComAzzera_Click();
-    void ComRigenera_Click();
+    // True when the due dates were generated again.
+    bool ComRigenera_Click();
     // Asks before due dates entered by hand are deleted (with `sempre`, before any is); True when
     // there is nothing to ask or the operator agrees.
     bool ConfermaCancManuali(const QString &domanda, bool sempre = false);
@@ -170,8 +172,9 @@ public:
     bool Conferma(const QString &domanda);
     // The sum of the due dates shown.
     Valuta TotaleScadenze() const;
-    // Asks before closing a schedule whose due dates, changed here, no longer add up to the
-    // document, none left included; True when it may close.
+    // Asks before closing a schedule whose due dates no longer add up to what the document's
+    // lines make of them, none left included: they are generated again ("Rigenera"), kept as they
+    // are ("Mantieni"), or the window stays open ("Annulla", also Esc). True when it may close.
     bool ConfermaChiusura();
     // Re-reads the list, the current row kept when it is still there.
     void AggiornaLista();
@@ -224,6 +227,9 @@ private:
     QString msOrdine;
     bool mbInAiuto = false;
     int rigaPrecedente_ = -1;
+    // What the posting makes the due dates add up to from the lines as they are stored, read when
+    // the window loads; nothing when it makes none for the registration.
+    std::optional<Valuta> mTotaleRigenerate;
     Valuta mTotaleAperto; // the due dates' sum when the window opened or was last regenerated
 };
 

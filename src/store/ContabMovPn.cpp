@@ -341,6 +341,19 @@ public:
             { QVariant(static_cast<qlonglong>(anno)), QVariant(static_cast<qlonglong>(numReg)) });
     }
 
+    // What the due-date writer receives for an entry read by LeggiMovimento, its lines summed as
+    // the due-dates-only posting sums them: nothing is written.
+    std::optional<ArgScriviScadenze> ScadenzePreparate(const MovimentoLetto &m)
+    {
+        if (!arg_.pbSoloScad || m.righe.righe.empty())
+            return std::nullopt;
+        const TestataContab tes = conCausaleConcatenata(m.testata);
+        arg_.plNumRegCont = m.righe.numReg;
+        SommeMovimento somme;
+        sommeEProgressivi(tes, m.righe.righe, somme, [](size_t) {});
+        return PreparaScadenze(ctx_, tes, tes.causaleContab, somme, origine(), letture_);
+    }
+
     // Posts an entry its caller wrote whole into the archive itself: nothing to read, copy or
     // delete.
     bool MovimentoInArchivio(
@@ -467,17 +480,8 @@ private:
     bool scadenze(const TestataContab &tes, const SommeMovimento &somme)
     {
         const CausaleContab &causale = tes.causaleContab;
-        OrigineScadenze origine;
-        origine.creaScad = arg_.pbCreaScad;
-        origine.scadDaPN = arg_.pbScadDaPN;
-        origine.banca = arg_.pvBanca;
-        origine.ragRB = arg_.pvRagRB;
-        origine.tabellaTestate = tab_.testate;
-        origine.tabellaRighePostate = tab_.righePostate;
-        origine.tipoArchivio = arg_.psTipoArc;
-        origine.numRegCont = arg_.plNumRegCont;
         if (std::optional<ArgScriviScadenze> scad
-            = PreparaScadenze(ctx_, tes, causale, somme, origine, letture_)) {
+            = PreparaScadenze(ctx_, tes, causale, somme, origine(), letture_)) {
             scad->piNumErr = 0;
             scad->psErrori.clear();
             scrivi_(ctx_, msg_, *scad);
@@ -498,6 +502,21 @@ private:
                     somme.contoCliFor, UgualeTesto(causale.regInsoluto, "S") });
 
         return true;
+    }
+
+    // Where the entry's due dates come from, besides its header, causal and sums.
+    OrigineScadenze origine() const
+    {
+        OrigineScadenze o;
+        o.creaScad = arg_.pbCreaScad;
+        o.scadDaPN = arg_.pbScadDaPN;
+        o.banca = arg_.pvBanca;
+        o.ragRB = arg_.pvRagRB;
+        o.tabellaTestate = tab_.testate;
+        o.tabellaRighePostate = tab_.righePostate;
+        o.tipoArchivio = arg_.psTipoArc;
+        o.numRegCont = arg_.plNumRegCont;
+        return o;
     }
 
     const Contesto &ctx_;
@@ -630,6 +649,19 @@ void ContabMovPn(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg)
 {
     ScadenzeDellaChiamata scadenze;
     contabilizza(ctx, msg, arg, scadenze.scrivi, &scadenze.letture);
+}
+
+std::optional<ArgScriviScadenze> ScadenzeDaContabilizzare(
+    const Contesto &ctx, SinkMessaggi &msg, const ArgContabMovPn &richiesta)
+{
+    ArgContabMovPn arg = richiesta;
+    arg.pbSoloScad = true;
+    const TabelleContab tabelle = TabelleDellaChiamata(arg);
+    Posizione pos;
+    const ScrittoreScadenze nessuno;
+    Contabilizzazione c(ctx, msg, arg, nessuno, nullptr, tabelle, pos);
+    const std::optional<MovimentoLetto> m = c.LeggiMovimento(arg.piAnno, arg.plNumRegDa);
+    return m ? c.ScadenzePreparate(*m) : std::nullopt;
 }
 
 void ContabMovimentoInArchivio(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Transazioni.h"
+#include "scadenze/ScriviScadenze.h"
 
 #include <QString>
 #include <cstdint>
@@ -12,7 +13,6 @@ namespace pn {
 
 struct Contesto;
 class SinkMessaggi;
-struct ArgScriviScadenze;
 struct DescrittoreArchivio;
 struct TestataContab;
 struct RigaContab;
@@ -78,6 +78,13 @@ void ContabMovPn(const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg);
 void ContabMovPn(
     const Contesto &ctx, SinkMessaggi &msg, ArgContabMovPn &arg, const ScrittoreScadenze &scriviScadenze);
 void ContabMovPn(ArgContabMovPn &arg);
+
+// What the due-dates-only posting of entry `plNumRegDa` of year `piAnno` hands the due-date
+// writer, its header and lines read and summed there as that posting reads and sums them: nothing
+// when the entry is not there, has no lines or makes no due dates. Nothing is written; errors
+// (a failing read, an unknown payment condition) are raised.
+std::optional<ArgScriviScadenze> ScadenzeDaContabilizzare(
+    const Contesto &ctx, SinkMessaggi &msg, const ArgContabMovPn &arg);
 
 // Posts one entry whose header its caller has just written into the archive of `arg.psTipoArc`
 // and whose lines, without VAT rows, `scriviRighe` writes straight into the archive's lines table

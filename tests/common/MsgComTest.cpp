@@ -91,6 +91,24 @@ TEST(msgCom, RispondeIlPulsantePremutoERegistraLaRichiesta)
     EXPECT_TRUE(r.sempreTxt);
 }
 
+TEST(msgCom, DomandaTreConIlTerzoPerInvioEdEsc)
+{
+    MessaggiScriptati messaggi;
+    messaggi.PremiInvio();
+    EXPECT_EQ(frmMsgCom::DomandaTre(QStringLiteral("Scegliere"), Si, No, Annulla), 3);
+    const RichiestaMessaggio &r = messaggi.Ultimo().richiesta;
+    EXPECT_EQ(r.pulsanti, (QStringList { Si, No, Annulla }));
+    EXPECT_EQ(r.titolo, QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(r.pulsanteFuoco, 3);
+    EXPECT_EQ(r.pulsanteAnnulla, 3);
+    EXPECT_EQ(r.largForm, 80);
+    EXPECT_EQ(r.latiForm, 600);
+    messaggi.PremiEsc();
+    EXPECT_EQ(frmMsgCom::DomandaTre(QStringLiteral("Scegliere"), Si, No, Annulla), 3);
+    messaggi.Rispondi(1);
+    EXPECT_EQ(frmMsgCom::DomandaTre(QStringLiteral("Scegliere"), Si, No, Annulla), 1);
+}
+
 TEST(msgCom, SenzaTitoloMostraIlTitoloDelProgramma)
 {
     MessaggiScriptati messaggi;

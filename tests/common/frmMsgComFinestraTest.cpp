@@ -241,6 +241,26 @@ INSTANTIATE_TEST_SUITE_P(Casi, TastiFinestra,
         CasoTasti { "TreFuocoSulTerzo", No, Annulla, 3, 3, 0 }),
     [](const ::testing::TestParamInfo<CasoTasti> &info) { return std::string(info.param.nome); });
 
+// A question of three whose third leaves everything as it is: Enter and Esc both press that one.
+TEST(frmMsgComFinestra, DomandaTreEscEInvioSulTerzo)
+{
+    const auto chiedi = [] {
+        return frmMsgCom::DomandaTre(QStringLiteral("Scegliere"), QStringLiteral("&Rigenera"),
+            QStringLiteral("&Mantieni"), QStringLiteral("&Annulla"));
+    };
+    for (const int tasto : { Qt::Key_Return, Qt::Key_Escape }) {
+        bool ancoraAperta = true;
+        FinestraAperta finestra([&](frmMsgCom &f) {
+            EXPECT_EQ(f.NumeroPulsanti(), 3);
+            EXPECT_EQ(f.focusWidget(), f.ComEsegui(2));
+            Premi(f, tasto);
+            ancoraAperta = f.isVisible();
+        });
+        EXPECT_EQ(chiedi(), 3) << tasto;
+        EXPECT_FALSE(ancoraAperta) << tasto;
+    }
+}
+
 TEST(frmMsgComFinestra, LarghezzaPulsantiELarghezzaFinestraScelte)
 {
     FinestraAperta finestra([&](frmMsgCom &f) {

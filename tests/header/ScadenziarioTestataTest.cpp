@@ -133,7 +133,7 @@ TEST_P(ScadenziarioTestata, AltZDueVolteChiedePrimaDiAzzerare)
     EXPECT_EQ(banco->messaggi.Ultimo().testo(),
         QStringLiteral(
             "Il totale delle scadenze (0,00) non corrisponde al totale del documento (1.220,00).\r\n"
-            "Chiudere comunque lo scadenziario?"));
+            "Rigenerare le scadenze, mantenerle come sono o tornare allo scadenziario?"));
     EXPECT_TRUE(s.Caricata());
     EXPECT_EQ(banco->messaggi.RisposteInAttesa(), 0u);
 }

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QToolButton>
 #include <tuple>
 
@@ -31,6 +32,10 @@ namespace {
 
 const QString NonCancellabili
     = QStringLiteral("Ci sono delle scadenze non cancellabili fra quelle selezionate");
+const QString ChiusuraChiede
+    = QStringLiteral("Rigenerare le scadenze, mantenerle come sono o tornare allo scadenziario?");
+const QStringList RigeneraMantieniAnnulla
+    = { QStringLiteral("&Rigenera"), QStringLiteral("&Mantieni"), QStringLiteral("&Annulla") };
 
 // The window over the fixture's registration, opened over a window of its own.
 class BancoFinestraScadenze : public BancoFinestraScadenziario<frmPNScadenze>
@@ -107,6 +112,10 @@ TEST_P(FinestraScadenze, RegistrazioneDiAppoggioElencaIlNumeroNegato)
 
 TEST_P(FinestraScadenze, F10ChiudeERichiamaLApritoreUnaVolta)
 {
+    // The three instalments of the invoice's 1.220,00: nothing to ask.
+    scadenza(1, UsoScadenza::Libera, "2026-02-28", 7, "406.67");
+    scadenza(2, UsoScadenza::Libera, "2026-03-31", 7, "406.67");
+    scadenza(3, UsoScadenza::Libera, "2026-04-30", 7, "406.66");
     frmPNScadenze &w = apri();
     QKeyEvent f10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
     w.dbgRiga->setFocus();
@@ -288,23 +297,36 @@ TEST_P(FinestraScadenze, CancellaChiedeEChiusuraSbilanciataAvvisa)
     EXPECT_EQ(w.DatRiga->rowCount(), 1);
 
     const QString avviso = QStringLiteral("Il totale delle scadenze (610,00) non corrisponde al totale del "
-                                          "documento (1.220,00).\r\nChiudere comunque lo scadenziario?");
+                                          "documento (1.220,00).\r\n")
+        + ChiusuraChiede;
     messaggi.PremiEsc();
     Premi(Qt::Key_F10);
     EXPECT_EQ(messaggi.Ultimo().testo(), avviso);
-    EXPECT_EQ(messaggi.Ultimo().pulsanti(), siNo);
+    EXPECT_EQ(messaggi.Ultimo().pulsanti(), RigeneraMantieniAnnulla);
     EXPECT_TRUE(w.Caricata());
     EXPECT_EQ(richiamate, 0);
-    messaggi.Rispondi(1);
+    messaggi.Rispondi(2);
     Premi(Qt::Key_F10);
     EXPECT_FALSE(w.Caricata());
     EXPECT_EQ(richiamate, 1);
+    EXPECT_EQ(numeri(), (std::vector<int> { 2 }));
     EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
 }
 
-// Due dates net of a withholding, as the posting wrote them, are not questioned when untouched.
+// Due dates net of an advance on the invoice, as the posting writes them, close without a question:
+// the measure is what the posting makes of the lines, not the document total.
 TEST_P(FinestraScadenze, ScadenzeNonToccateChiudonoSenzaDomanda)
 {
+    Registrazione acconto;
+    acconto.numReg = 3;
+    acconto.causale = "GC";
+    acconto.annoFat = 2026;
+    acconto.numRifFat = 55;
+    acconto.righe = { { "1", "18", "01", "001", "D", "720" }, { "3", "01", "03", "101", "A", "720" } };
+    acconto.righeIva = 0;
+    ScriviRegistrazione([&](const QString &sql) { esegui(sql); }, QStringLiteral("MovPnTes"),
+        QStringLiteral("MovPnDett"), QStringLiteral("MovPnIva"), acconto);
+    esegui(QStringLiteral("UPDATE MovPnTes SET AnnoFat = 2026, NumRifFat = 55 WHERE NumReg = 7"));
     scadenza(1, UsoScadenza::Libera, "2026-04-30", 7, "500");
     frmPNScadenze &w = apri();
     w.activateWindow();
@@ -314,6 +336,134 @@ TEST_P(FinestraScadenze, ScadenzeNonToccateChiudonoSenzaDomanda)
     EXPECT_FALSE(w.Caricata());
     EXPECT_TRUE(messaggi.Messaggi().empty());
 }
+
+// --- closing on due dates that the lines no longer make -------------------------------------------------
+
+// How the operator closes the schedule, and answers its question.
+enum class ChiusuraScadenze { F10, AltH, PulsanteChiudi, Esc };
+enum class RispostaChiusura { Rigenera, Mantieni, Annulla, Esc, Invio };
+
+struct CasoChiusuraScadenze
+{
+    const char *nome;
+    ChiusuraScadenze chiusura;
+    RispostaChiusura risposta;
+    bool inUso; // the second due date is paid: nothing can be regenerated
+    bool chiusa; // the window closed, the opener called back
+    bool rigenerate; // the due dates stored are the posting's again
+};
+
+void PrintTo(const CasoChiusuraScadenze &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+using ChiusuraScadenzeDiverse
+    = FinestraScadenziarioSuMotore<BancoFinestraScadenze, std::tuple<MotoreProva, CasoChiusuraScadenze>>;
+
+// Regression: the lines of the invoice changed (1.525,61 became 1.220,00) and its untouched due dates
+// closed without a word, the receivable overstated: the schedule measured its due dates against
+// themselves.
+TEST_P(ChiusuraScadenzeDiverse, ChiedeEConservaLaScelta)
+{
+    const CasoChiusuraScadenze &c = std::get<1>(GetParam());
+    // As the posting wrote them for the invoice's lines before one was deleted.
+    scadenza(1, UsoScadenza::Libera, "2026-02-28", 7, "762.81");
+    scadenza(2, c.inUso ? UsoScadenza::Pagata : UsoScadenza::Libera, "2026-03-31", 7, "762.80");
+    esegui(QStringLiteral("UPDATE Scadenze SET Manuale = 'N'"));
+    frmPNScadenze &w = apri();
+    w.activateWindow();
+    w.dbgRiga->setFocus();
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+
+    switch (c.risposta) {
+    case RispostaChiusura::Rigenera:
+        messaggi.Rispondi(1);
+        break;
+    case RispostaChiusura::Mantieni:
+        messaggi.Rispondi(2);
+        break;
+    case RispostaChiusura::Annulla:
+        messaggi.Rispondi(3);
+        break;
+    case RispostaChiusura::Esc:
+        messaggi.PremiEsc();
+        break;
+    case RispostaChiusura::Invio:
+        messaggi.PremiInvio();
+        break;
+    }
+    switch (c.chiusura) {
+    case ChiusuraScadenze::F10:
+        Premi(Qt::Key_F10);
+        break;
+    case ChiusuraScadenze::AltH:
+        Premi(Qt::Key_H, Qt::AltModifier);
+        break;
+    case ChiusuraScadenze::PulsanteChiudi: {
+        QToolButton *chiudi = w.tolComlin->Button(QStringLiteral("Chiudi"));
+        QTest::mouseClick(chiudi, Qt::LeftButton, Qt::NoModifier, chiudi->rect().center());
+        break;
+    }
+    case ChiusuraScadenze::Esc:
+        Premi(Qt::Key_Escape);
+        break;
+    }
+    ASSERT_FALSE(messaggi.Messaggi().empty());
+    EXPECT_EQ(messaggi.Messaggi()[0].testo(),
+        QStringLiteral("Il totale delle scadenze (1.525,61) non corrisponde al totale del documento "
+                       "(1.220,00).\r\n")
+            + ChiusuraChiede);
+    EXPECT_EQ(messaggi.Messaggi()[0].pulsanti(), RigeneraMantieniAnnulla);
+    if (c.inUso) {
+        EXPECT_EQ(messaggi.Ultimo().testo(),
+            QStringLiteral("Non è possibile rigenerare\r\nCi sono delle scadenze non modificabili"));
+    }
+    EXPECT_EQ(w.Caricata(), !c.chiusa);
+    EXPECT_EQ(richiamate, c.chiusa ? 1 : 0);
+    EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
+
+    const QString scadenze = QStringLiteral("FROM Scadenze WHERE AnnoReg = 2026 AND NumReg = 7");
+    if (c.rigenerate) {
+        // M3F: three instalments of the 1.220,00 the lines now make.
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) ") + scadenze).toInt(), 3);
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) ") + scadenze + QStringLiteral(" AND Manuale = 'N'"))
+                      .toInt(),
+            3);
+        EXPECT_NEAR(valore(QStringLiteral("SELECT SUM(ImportoScad) ") + scadenze).toDouble(), 1220.0, 0.001);
+    } else {
+        EXPECT_EQ(numeri(), (std::vector<int> { 1, 2 }));
+        EXPECT_NEAR(valore(QStringLiteral("SELECT SUM(ImportoScad) ") + scadenze).toDouble(), 1525.61, 0.001);
+    }
+    if (!c.chiusa) {
+        // The operator stayed: the grid as it was, and the question again on the next close.
+        EXPECT_EQ(w.DatRiga->rowCount(), 2);
+        messaggi.Rispondi(2);
+        Premi(Qt::Key_F10, Qt::NoModifier, std::nullopt, w.dbgRiga);
+        EXPECT_FALSE(w.Caricata());
+        EXPECT_EQ(messaggi.Ultimo().pulsanti(), RigeneraMantieniAnnulla);
+        EXPECT_EQ(numeri(), (std::vector<int> { 1, 2 }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, ChiusuraScadenzeDiverse,
+    ::testing::Combine(::testing::Values(MotoreProva::Sqlite, MotoreProva::Postgres),
+        ::testing::Values(CasoChiusuraScadenze { "AltHRigenera", ChiusuraScadenze::AltH,
+                              RispostaChiusura::Rigenera, false, true, true },
+            CasoChiusuraScadenze { "PulsanteChiudiMantiene", ChiusuraScadenze::PulsanteChiudi,
+                RispostaChiusura::Mantieni, false, true, false },
+            CasoChiusuraScadenze {
+                "F10AnnullaResta", ChiusuraScadenze::F10, RispostaChiusura::Annulla, false, false, false },
+            CasoChiusuraScadenze {
+                "EscEdEscResta", ChiusuraScadenze::Esc, RispostaChiusura::Esc, false, false, false },
+            CasoChiusuraScadenze {
+                "InvioResta", ChiusuraScadenze::AltH, RispostaChiusura::Invio, false, false, false },
+            CasoChiusuraScadenze { "RigenerazioneImpossibileResta", ChiusuraScadenze::AltH,
+                RispostaChiusura::Rigenera, true, false, false })),
+    [](const ::testing::TestParamInfo<std::tuple<MotoreProva, CasoChiusuraScadenze>> &info) {
+        return std::string(std::get<1>(info.param).nome)
+            + (std::get<0>(info.param) == MotoreProva::Sqlite ? "_Sqlite" : "_Postgres");
+    });
 
 // --- clearing and regenerating ------------------------------------------------------------------------
 

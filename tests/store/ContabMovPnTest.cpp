@@ -714,6 +714,52 @@ TEST_P(Contabilizza, SoloScadenzeNonControllaLaQuadratura)
     EXPECT_EQ(scritte[0].pdImporto, Eur("1220"));
 }
 
+// What the due-dates-only posting would write, read without writing: the schedule measures its due
+// dates by it.
+TEST_P(Contabilizza, ScadenzeDaContabilizzareComeLaContabilizzazioneSenzaScrivere)
+{
+    Registrazione acconto;
+    acconto.numReg = 3;
+    acconto.causale = "GC";
+    acconto.annoFat = 2026;
+    acconto.numRifFat = 55;
+    acconto.righe = { { "1", "18", "01", "001", "D", "200" }, { "3", "01", "03", "101", "A", "200" } };
+    acconto.righeIva = 0;
+    ScriviPostata(Archivio("N"), acconto);
+    Registrazione r = Fattura();
+    r.annoFat = 2026;
+    r.numRifFat = 55;
+    ScriviPostata(Archivio("N"), r);
+    ArgContabMovPn arg;
+    arg.psFileTes = QStringLiteral("MovPnTes");
+    arg.psFileDett = QStringLiteral("MovPnDett");
+    arg.pbCreaScad = true;
+    arg.piAnno = 2026;
+    arg.plNumRegDa = 7;
+    arg.plNumRegA = 7;
+    arg.pbSoloScad = true;
+    arg.psTipoArc = QStringLiteral("N");
+
+    const std::optional<ArgScriviScadenze> lette = ScadenzeDaContabilizzare(ctx, messaggi, arg);
+    ASSERT_TRUE(lette.has_value());
+    EXPECT_EQ(Conta(QStringLiteral("Scadenze")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("PdcProg")), 0);
+    ContabMovPn(ctx, messaggi, arg, Registratore());
+    ASSERT_EQ(scritte.size(), 1u);
+    EXPECT_EQ(lette->pdImporto, scritte[0].pdImporto);
+    EXPECT_EQ(lette->pdImporto, Eur("1020"));
+    EXPECT_EQ(lette->pdImposta, scritte[0].pdImposta);
+    EXPECT_EQ(lette->psPagamento, scritte[0].psPagamento);
+    EXPECT_EQ(lette->plNumReg, 7);
+
+    // An entry that is not there, and one whose condition makes no due dates: nothing.
+    arg.plNumRegDa = arg.plNumRegA = 8;
+    EXPECT_FALSE(ScadenzeDaContabilizzare(ctx, messaggi, arg).has_value());
+    esegui(QStringLiteral("UPDATE MovPnTes SET Pagamento = 'NOS' WHERE NumReg = 7"));
+    arg.plNumRegDa = arg.plNumRegA = 7;
+    EXPECT_FALSE(ScadenzeDaContabilizzare(ctx, messaggi, arg).has_value());
+}
+
 // --- advances and withholding of other entries ----------------------------------------------
 
 // A payment on account of the same invoice, already posted in the journal and no longer in any
