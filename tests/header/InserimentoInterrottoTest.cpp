@@ -556,11 +556,23 @@ TEST_P(TestataSenzaRigheEsistente, LaViaDelRifiutoCompletaLaFattura)
     p->Attendi();
     p->Tasto(Qt::Key_F10);
     EXPECT_EQ(editoreAperto(), nullptr) << qPrintable(detti());
-    // Its due dates, proposed after its lines were changed, accepted.
+    // Its due dates, proposed after its lines were changed: none yet for the 12,20 its lines now
+    // make, and the close asks; "Rigenera" writes them.
     ASSERT_TRUE(t.scadenziario.mfrmScadenze && t.scadenziario.mfrmScadenze->isVisible())
         << qPrintable(detti());
+    p->postazione->risposte.Azzera();
+    p->postazione->risposte.Rispondi(1);
     p->Tasto(Qt::Key_H, Qt::AltModifier);
     AttendiAzioniDifferite(t);
+    EXPECT_EQ(p->postazione->risposte.Testi().value(0),
+        QStringLiteral("Il totale delle scadenze (0,00) non corrisponde al totale del documento (12,20).\r\n"
+                       "Rigenerare le scadenze, mantenerle come sono o tornare allo scadenziario?"));
+    EXPECT_NEAR(
+        valore(QStringLiteral("SELECT SUM(ImportoScad) FROM Scadenze WHERE AnnoReg = %1 AND NumReg = %2")
+                   .arg(p->anno)
+                   .arg(n))
+            .toDouble(),
+        12.2, 0.001);
     EXPECT_EQ(
         intero(QStringLiteral("SELECT COUNT(*) FROM MovPnDett WHERE Anno = %1 AND NumReg = %2 AND RigReg = 1 "
                               "AND GruppoPartita = '01' AND MastroPartita = '03' AND ContoPartita = '101'")

@@ -317,15 +317,8 @@ TEST_P(FinestraScadenze, CancellaChiedeEChiusuraSbilanciataAvvisa)
 // the measure is what the posting makes of the lines, not the document total.
 TEST_P(FinestraScadenze, ScadenzeNonToccateChiudonoSenzaDomanda)
 {
-    Registrazione acconto;
-    acconto.numReg = 3;
-    acconto.causale = "GC";
-    acconto.annoFat = 2026;
-    acconto.numRifFat = 55;
-    acconto.righe = { { "1", "18", "01", "001", "D", "720" }, { "3", "01", "03", "101", "A", "720" } };
-    acconto.righeIva = 0;
     ScriviRegistrazione([&](const QString &sql) { esegui(sql); }, QStringLiteral("MovPnTes"),
-        QStringLiteral("MovPnDett"), QStringLiteral("MovPnIva"), acconto);
+        QStringLiteral("MovPnDett"), QStringLiteral("MovPnIva"), Acconto("720"));
     esegui(QStringLiteral("UPDATE MovPnTes SET AnnoFat = 2026, NumRifFat = 55 WHERE NumReg = 7"));
     scadenza(1, UsoScadenza::Libera, "2026-04-30", 7, "500");
     frmPNScadenze &w = apri();

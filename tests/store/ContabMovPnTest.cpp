@@ -44,6 +44,21 @@ ArgContabMovPn Commit(const DescrittoreArchivio &a, int32_t numReg = 7)
     return arg;
 }
 
+// The due-dates-only posting of entry 7 from the posted tables of an archive.
+ArgContabMovPn SoloScadenze(const DescrittoreArchivio &a)
+{
+    ArgContabMovPn arg;
+    arg.psFileTes = a.testata;
+    arg.psFileDett = a.righe;
+    arg.pbCreaScad = true;
+    arg.piAnno = 2026;
+    arg.plNumRegDa = 7;
+    arg.plNumRegA = 7;
+    arg.pbSoloScad = true;
+    arg.psTipoArc = a.tipoArchivio;
+    return arg;
+}
+
 // What the tests look at after a posting.
 class Contabilita
 {
@@ -671,15 +686,7 @@ TEST_P(Contabilizza, LaCondizioneSiRileggeAOgniChiamataEINumeriProseguono)
 TEST_P(Contabilizza, SoloScadenzeDalleRighePostate)
 {
     ScriviPostata(Archivio("N"), Fattura());
-    ArgContabMovPn arg;
-    arg.psFileTes = QStringLiteral("MovPnTes");
-    arg.psFileDett = QStringLiteral("MovPnDett");
-    arg.pbCreaScad = true;
-    arg.piAnno = 2026;
-    arg.plNumRegDa = 7;
-    arg.plNumRegA = 7;
-    arg.pbSoloScad = true;
-    arg.psTipoArc = QStringLiteral("N");
+    ArgContabMovPn arg = SoloScadenze(Archivio("N"));
     arg.pvBanca = QStringLiteral("BPER");
     arg.pvRagRB = QStringLiteral("N");
     ContabMovPn(ctx, messaggi, arg);
@@ -699,15 +706,7 @@ TEST_P(Contabilizza, SoloScadenzeNonControllaLaQuadratura)
     Registrazione r = Fattura();
     r.righe.pop_back();
     ScriviPostata(Archivio("F"), r);
-    ArgContabMovPn arg;
-    arg.psFileTes = QStringLiteral("MovPnTesFitt");
-    arg.psFileDett = QStringLiteral("MovPnDettFitt");
-    arg.pbCreaScad = true;
-    arg.piAnno = 2026;
-    arg.plNumRegDa = 7;
-    arg.plNumRegA = 7;
-    arg.pbSoloScad = true;
-    arg.psTipoArc = QStringLiteral("F");
+    ArgContabMovPn arg = SoloScadenze(Archivio("F"));
     ContabMovPn(ctx, messaggi, arg, Registratore());
     EXPECT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
     ASSERT_EQ(scritte.size(), 1u);
@@ -718,27 +717,12 @@ TEST_P(Contabilizza, SoloScadenzeNonControllaLaQuadratura)
 // dates by it.
 TEST_P(Contabilizza, ScadenzeDaContabilizzareComeLaContabilizzazioneSenzaScrivere)
 {
-    Registrazione acconto;
-    acconto.numReg = 3;
-    acconto.causale = "GC";
-    acconto.annoFat = 2026;
-    acconto.numRifFat = 55;
-    acconto.righe = { { "1", "18", "01", "001", "D", "200" }, { "3", "01", "03", "101", "A", "200" } };
-    acconto.righeIva = 0;
-    ScriviPostata(Archivio("N"), acconto);
+    ScriviPostata(Archivio("N"), Acconto("200"));
     Registrazione r = Fattura();
     r.annoFat = 2026;
     r.numRifFat = 55;
     ScriviPostata(Archivio("N"), r);
-    ArgContabMovPn arg;
-    arg.psFileTes = QStringLiteral("MovPnTes");
-    arg.psFileDett = QStringLiteral("MovPnDett");
-    arg.pbCreaScad = true;
-    arg.piAnno = 2026;
-    arg.plNumRegDa = 7;
-    arg.plNumRegA = 7;
-    arg.pbSoloScad = true;
-    arg.psTipoArc = QStringLiteral("N");
+    ArgContabMovPn arg = SoloScadenze(Archivio("N"));
 
     const std::optional<ArgScriviScadenze> lette = ScadenzeDaContabilizzare(ctx, messaggi, arg);
     ASSERT_TRUE(lette.has_value());
@@ -768,14 +752,7 @@ TEST_P(Contabilizza, AnticipiDiAltreRegistrazioniLettiDalleRighePostate)
 {
     // The commit read the advances from the working lines table, which holds only the entries
     // under edit: a posted payment on account was missed and the due dates were overstated.
-    Registrazione acconto;
-    acconto.numReg = 3;
-    acconto.causale = "GC";
-    acconto.annoFat = 2026;
-    acconto.numRifFat = 55;
-    acconto.righe = { { "1", "18", "01", "001", "D", "200" }, { "3", "01", "03", "101", "A", "200" } };
-    acconto.righeIva = 0;
-    ScriviPostata(Archivio("N"), acconto);
+    ScriviPostata(Archivio("N"), Acconto("200"));
     Registrazione r = Fattura();
     r.annoFat = 2026;
     r.numRifFat = 55;

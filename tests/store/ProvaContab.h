@@ -51,6 +51,20 @@ inline std::vector<Linea> FatturaVendita()
         { "1", "25", "01", "001", "A", "220", nullptr, nullptr, "I" } };
 }
 
+// A payment on account of `importo` from customer 01-03-101, registration `numReg` of causal "GC",
+// on the invoicing program's document 2026/`numRifFat`.
+inline Registrazione Acconto(const char *importo, int32_t numRifFat = 55, int32_t numReg = 3)
+{
+    Registrazione r;
+    r.numReg = numReg;
+    r.causale = "GC";
+    r.annoFat = 2026;
+    r.numRifFat = numRifFat;
+    r.righe = { { "1", "18", "01", "001", "D", importo }, { "3", "01", "03", "101", "A", importo } };
+    r.righeIva = 0;
+    return r;
+}
+
 inline QString Lit(const char *valore, int16_t tipo)
 {
     return valore ? ggUtil().FormatSql(QString::fromUtf8(valore), tipo) : QStringLiteral("NULL");
