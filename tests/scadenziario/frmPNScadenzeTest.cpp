@@ -330,6 +330,27 @@ TEST_P(FinestraScadenze, ScadenzeNonToccateChiudonoSenzaDomanda)
     EXPECT_TRUE(messaggi.Messaggi().empty());
 }
 
+// Due dates that differ from what the posting leaves due after the advance are asked about against
+// that amount, named as such.
+TEST_P(FinestraScadenze, ScadenzeDiverseDallImportoAlNettoDellAcconto)
+{
+    ScriviRegistrazione([&](const QString &sql) { esegui(sql); }, QStringLiteral("MovPnTes"),
+        QStringLiteral("MovPnDett"), QStringLiteral("MovPnIva"), Acconto("720"));
+    esegui(QStringLiteral("UPDATE MovPnTes SET AnnoFat = 2026, NumRifFat = 55 WHERE NumReg = 7"));
+    scadenza(1, UsoScadenza::Libera, "2026-04-30", 7, "1220");
+    frmPNScadenze &w = apri();
+    w.activateWindow();
+    w.dbgRiga->setFocus();
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    messaggi.PremiEsc();
+    Premi(Qt::Key_F10);
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Il totale delle scadenze (1.220,00) non corrisponde all'importo da scadenzare del "
+                       "documento (500,00).\r\n")
+            + ChiusuraChiede);
+    EXPECT_TRUE(w.Caricata());
+}
+
 // --- closing on due dates that the lines no longer make -------------------------------------------------
 
 // How the operator closes the schedule, and answers its question.
