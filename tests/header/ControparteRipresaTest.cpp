@@ -198,7 +198,12 @@ TEST_P(ControparteFattura, LaControparteMostrataELaContabilizzataColSuoTipo)
         if (ed->LinPag().StatoLinPag() != 2)
             p->Tasto(Qt::Key_N, Qt::AltModifier);
         ASSERT_NO_FATAL_FAILURE(rigaFattura(*ed, vendita(c.causale) ? Ricavo : Costo));
+        // The due dates of the invoice changed once saved no longer add up to its lines: made again.
+        p->postazione->risposte.RispondiSeChiede(QStringLiteral("Rigenerare le scadenze"), 1);
         ASSERT_NO_FATAL_FAILURE(chiudiFattura(*ed));
+        EXPECT_EQ(p->postazione->risposte.Testi().filter(QStringLiteral("Rigenerare le scadenze")).size(),
+            c.via == Via::Cambiata ? 1 : 0)
+            << qPrintable(detti());
     }
 
     // What was shown is posted, with its own kind, on line 1 and on every VAT row.
@@ -217,6 +222,8 @@ TEST_P(ControparteFattura, LaControparteMostrataELaContabilizzataColSuoTipo)
     const QString scadenze
         = QStringLiteral(" FROM Scadenze WHERE AnnoReg = %1 AND NumReg = %2").arg(p->anno).arg(n);
     EXPECT_GT(intero(QStringLiteral("SELECT COUNT(*)") + scadenze), 0);
+    EXPECT_NEAR(leggi(QStringLiteral("SELECT SUM(ImportoScad)") + scadenze).toDouble(),
+        c.via == Via::Cambiata ? 24.4 : 12.2, 0.001);
     EXPECT_EQ(
         testoDi(QStringLiteral("SELECT MIN(Tipo) || MAX(Tipo) || '|' || MIN(GruppoScad || '-' || MastroScad "
                                "|| '-' || ContoScad) || '|' || MAX(GruppoScad || '-' || MastroScad || '-' || "
