@@ -66,6 +66,23 @@ protected:
         f.osRagRB = QStringLiteral("S");
     }
 
+    // The window made active, the keyboard on its grid.
+    static void sullaGriglia(frmPNScadenze &w)
+    {
+        w.activateWindow();
+        w.dbgRiga->setFocus();
+        ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    }
+
+    // A payment on account of 720,00 on the invoice (document 2026/55), posted: the posting leaves
+    // 500,00 of its 1.220,00 due.
+    void accontoDi720()
+    {
+        ScriviRegistrazione([&](const QString &sql) { esegui(sql); }, QStringLiteral("MovPnTes"),
+            QStringLiteral("MovPnDett"), QStringLiteral("MovPnIva"), Acconto("720"));
+        esegui(QStringLiteral("UPDATE MovPnTes SET AnnoFat = 2026, NumRifFat = 55 WHERE NumReg = 7"));
+    }
+
     // Puts a value into a cell of the grid as the operator would.
     void scrivi(int riga, ModelloScadenze::Colonna colonna, const QString &testo)
     {
@@ -162,9 +179,7 @@ TEST_P(FinestraScadenze, F2ApreLaListaSoloSulTipoPagamento)
     });
     scadenza(1);
     frmPNScadenze &w = apri();
-    w.activateWindow();
-    w.dbgRiga->setFocus();
-    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    ASSERT_NO_FATAL_FAILURE(sullaGriglia(w));
     for (const auto colonna : { ModelloScadenze::Scadenza, ModelloScadenze::Importo, ModelloScadenze::Rata,
              ModelloScadenze::Descrizione }) {
         w.dbgRiga->setCurrentIndex(w.DatRiga->index(0, colonna));
@@ -276,9 +291,7 @@ TEST_P(FinestraScadenze, CancellaChiedeEChiusuraSbilanciataAvvisa)
     scadenza(1, UsoScadenza::Libera, "2026-04-30", 7, "610");
     scadenza(2, UsoScadenza::Libera, "2026-05-31", 7, "610");
     frmPNScadenze &w = apri();
-    w.activateWindow();
-    w.dbgRiga->setFocus();
-    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    ASSERT_NO_FATAL_FAILURE(sullaGriglia(w));
     const QString domanda = QStringLiteral("Confermi la cancellazione della scadenza?");
     const QStringList siNo { QStringLiteral("&Si"), QStringLiteral("&No") };
     for (const Qt::Key tasto : { Qt::Key_Delete, Qt::Key_C }) {
@@ -317,14 +330,10 @@ TEST_P(FinestraScadenze, CancellaChiedeEChiusuraSbilanciataAvvisa)
 // the measure is what the posting makes of the lines, not the document total.
 TEST_P(FinestraScadenze, ScadenzeNonToccateChiudonoSenzaDomanda)
 {
-    ScriviRegistrazione([&](const QString &sql) { esegui(sql); }, QStringLiteral("MovPnTes"),
-        QStringLiteral("MovPnDett"), QStringLiteral("MovPnIva"), Acconto("720"));
-    esegui(QStringLiteral("UPDATE MovPnTes SET AnnoFat = 2026, NumRifFat = 55 WHERE NumReg = 7"));
+    accontoDi720();
     scadenza(1, UsoScadenza::Libera, "2026-04-30", 7, "500");
     frmPNScadenze &w = apri();
-    w.activateWindow();
-    w.dbgRiga->setFocus();
-    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    ASSERT_NO_FATAL_FAILURE(sullaGriglia(w));
     Premi(Qt::Key_F10);
     EXPECT_FALSE(w.Caricata());
     EXPECT_TRUE(messaggi.Messaggi().empty());
@@ -334,14 +343,10 @@ TEST_P(FinestraScadenze, ScadenzeNonToccateChiudonoSenzaDomanda)
 // that amount, named as such.
 TEST_P(FinestraScadenze, ScadenzeDiverseDallImportoAlNettoDellAcconto)
 {
-    ScriviRegistrazione([&](const QString &sql) { esegui(sql); }, QStringLiteral("MovPnTes"),
-        QStringLiteral("MovPnDett"), QStringLiteral("MovPnIva"), Acconto("720"));
-    esegui(QStringLiteral("UPDATE MovPnTes SET AnnoFat = 2026, NumRifFat = 55 WHERE NumReg = 7"));
+    accontoDi720();
     scadenza(1, UsoScadenza::Libera, "2026-04-30", 7, "1220");
     frmPNScadenze &w = apri();
-    w.activateWindow();
-    w.dbgRiga->setFocus();
-    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    ASSERT_NO_FATAL_FAILURE(sullaGriglia(w));
     messaggi.PremiEsc();
     Premi(Qt::Key_F10);
     EXPECT_EQ(messaggi.Ultimo().testo(),
@@ -386,9 +391,7 @@ TEST_P(ChiusuraScadenzeDiverse, ChiedeEConservaLaScelta)
     scadenza(2, c.inUso ? UsoScadenza::Pagata : UsoScadenza::Libera, "2026-03-31", 7, "762.80");
     esegui(QStringLiteral("UPDATE Scadenze SET Manuale = 'N'"));
     frmPNScadenze &w = apri();
-    w.activateWindow();
-    w.dbgRiga->setFocus();
-    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    ASSERT_NO_FATAL_FAILURE(sullaGriglia(w));
 
     switch (c.risposta) {
     case RispostaChiusura::Rigenera:
@@ -588,9 +591,7 @@ TEST_P(ScadenzeManuali, ChiedePrimaDiCancellarle)
     scadenza(2);
     esegui(QStringLiteral("UPDATE Scadenze SET Manuale = 'N' WHERE NumProg = 2"));
     frmPNScadenze &w = apri();
-    w.activateWindow();
-    w.dbgRiga->setFocus();
-    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == w.dbgRiga; }));
+    ASSERT_NO_FATAL_FAILURE(sullaGriglia(w));
     if (c.perNo)
         messaggi.PremiEsc();
     else

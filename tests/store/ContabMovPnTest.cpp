@@ -142,6 +142,14 @@ protected:
         r.righe = FatturaVendita();
         return r;
     }
+    // The invoice of the invoicing program's document 2026/55.
+    Registrazione FatturaDelDocumento55()
+    {
+        Registrazione r = Fattura();
+        r.annoFat = 2026;
+        r.numRifFat = 55;
+        return r;
+    }
     int32_t ErroreDuplicato() const
     {
         return suServer() ? errori::ChiaveDuplicataOdbc : errori::ChiaveDuplicata;
@@ -718,9 +726,7 @@ TEST_P(Contabilizza, SoloScadenzeNonControllaLaQuadratura)
 TEST_P(Contabilizza, ScadenzeDaContabilizzareComeLaContabilizzazioneSenzaScrivere)
 {
     ScriviPostata(Archivio("N"), Acconto("200"));
-    Registrazione r = Fattura();
-    r.annoFat = 2026;
-    r.numRifFat = 55;
+    Registrazione r = FatturaDelDocumento55();
     ScriviPostata(Archivio("N"), r);
     ArgContabMovPn arg = SoloScadenze(Archivio("N"));
 
@@ -753,9 +759,7 @@ TEST_P(Contabilizza, AnticipiDiAltreRegistrazioniLettiDalleRighePostate)
     // The commit read the advances from the working lines table, which holds only the entries
     // under edit: a posted payment on account was missed and the due dates were overstated.
     ScriviPostata(Archivio("N"), Acconto("200"));
-    Registrazione r = Fattura();
-    r.annoFat = 2026;
-    r.numRifFat = 55;
+    Registrazione r = FatturaDelDocumento55();
     Scrivi(Archivio("N"), r);
 
     ArgContabMovPn arg = Commit(Archivio("N"));
