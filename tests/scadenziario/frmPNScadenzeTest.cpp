@@ -326,6 +326,40 @@ TEST_P(FinestraScadenze, CancellaChiedeEChiusuraSbilanciataAvvisa)
     EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
 }
 
+// In the staging archive the measure is read from its own tables, and "Rigenera" writes the due
+// dates under the negated number, as the posting does there.
+TEST_P(FinestraScadenze, ArchivioDiAppoggioChiedeERigeneraSottoIlNumeroNegato)
+{
+    Registrazione r;
+    r.righe = FatturaVendita();
+    ScriviRegistrazione([&](const QString &sql) { esegui(sql); }, QStringLiteral("MovPnTesFatt"),
+        QStringLiteral("MovPnDettFatt"), QStringLiteral("MovPnIvaFatt"), r);
+    scadenza(1, UsoScadenza::Libera, "2026-02-28", -7, "762.81");
+    scadenza(2, UsoScadenza::Libera, "2026-03-31", -7, "762.80");
+    esegui(QStringLiteral("UPDATE Scadenze SET Manuale = 'N'"));
+    frmPNScadenze &w = apri([](frmPNScadenze &s) {
+        s.osTipoArcPn = QStringLiteral("A");
+        s.oiNegScadApp = -1;
+        s.osFilePNTest = QStringLiteral("MovPnTesFatt");
+        s.osFilePNDet = QStringLiteral("MovPnDettFatt");
+    });
+    ASSERT_NO_FATAL_FAILURE(sullaGriglia(w));
+    messaggi.Rispondi(1);
+    Premi(Qt::Key_H, Qt::AltModifier);
+    ASSERT_FALSE(messaggi.Messaggi().empty());
+    EXPECT_EQ(messaggi.Messaggi()[0].testo(),
+        QStringLiteral("Il totale delle scadenze (1.525,61) non corrisponde al totale del documento "
+                       "(1.220,00).\r\n")
+            + ChiusuraChiede);
+    EXPECT_FALSE(w.Caricata());
+    EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
+    EXPECT_NEAR(
+        valore(QStringLiteral("SELECT SUM(ImportoScad) FROM Scadenze WHERE AnnoReg = 2026 AND NumReg = -7"))
+            .toDouble(),
+        1220.0, 0.001);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE NumReg = 7")).toInt(), 0);
+}
+
 // Due dates net of an advance on the invoice, as the posting writes them, close without a question:
 // the measure is what the posting makes of the lines, not the document total.
 TEST_P(FinestraScadenze, ScadenzeNonToccateChiudonoSenzaDomanda)
