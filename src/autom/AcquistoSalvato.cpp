@@ -142,6 +142,15 @@ bool IntegrazioneChiusa(Contesto &ctx, const DescrittoreArchivio &a, int16_t ann
     return false;
 }
 
+// That the header T names no purchase, in a form no index serves: nearly every header names none,
+// and a planner that knows how many headers name each purchase, but not that those naming none are
+// nearly all, would read them all through the index of the purchase they name. The unary "+"
+// leaves the value as it is and keeps the condition off that index on both engines.
+QString SenzaAcquisto()
+{
+    return QStringLiteral(" AND +T.NumRegOrig IS NULL");
+}
+
 // A companion registration that names the purchase (its year and number).
 struct CollegataDellAcquisto
 {
@@ -174,36 +183,44 @@ std::vector<CollegataDellAcquisto> CollegateDellAcquisto(
     return trovate;
 }
 
-// The closing registrations written before closings named their purchase, that the upgrade of
-// the database could not tie to one, that could be this purchase's: under one of `causali`, with the
-// supplier and the purchase's protocol on line 1 on the closing's side; posted or still in the
-// working lines, in number order. The registration date tells nothing: the purchase's may have
-// been changed after its closing was written. None of them is ever
-// taken as the purchase's: they only stop the command, which cannot tell whether they are its own.
-std::vector<int32_t> ChiusureSenzaAcquisto(
-    Contesto &ctx, const DescrittoreArchivio &a, const AcquistoCollegate &acq, const QStringList &causali)
+} // namespace
+
+QString SqlChiusureSenzaAcquisto(
+    const AcquistoCollegate &acq, const QStringList &causali, const QString &righe)
 {
     const Utilita &u = ggUtil();
     const QStringList parti = acq.clieForn.split(u'-');
     QStringList elenco;
     for (const QString &c : causali)
         elenco << SqlTesto(c);
-    QString condizione
-        = QStringLiteral(" AND T.NumRegOrig IS NULL AND COALESCE(T.NumProt, 0) = 0 AND T.Causale IN (")
+    // Line 1's year and protocol, which the lines' index of them serves, bound the look-up to the
+    // few lines of that protocol: the supplier's lines of every year are not read.
+    QString sql = QStringLiteral("SELECT T.NumReg FROM ") + acq.archivio->testata + QStringLiteral(" T, ")
+        + righe + QStringLiteral(" R WHERE R.Anno = ") + u.FormatSql(acq.anno, tiposql::Intero)
+        + QStringLiteral(" AND R.NumProt = ") + u.FormatSql(u.CLungo(acq.numProt), tiposql::Lungo)
+        + QStringLiteral(" AND R.RigReg = 1 AND T.Anno = R.Anno AND T.NumReg = R.NumReg") + SenzaAcquisto()
+        + QStringLiteral(" AND COALESCE(T.NumProt, 0) = 0 AND T.Causale IN (")
         + elenco.join(QStringLiteral(", ")) + u')'
         + Conto(QStringLiteral("R"), parti.value(0), parti.value(1), parti.value(2))
         + QStringLiteral(" AND R.DareAvere = ") + SqlTesto(LatoCollegate(acq))
-        + QStringLiteral(" AND COALESCE(R.PreProt, '') = ") + SqlTesto(acq.preProt)
-        + QStringLiteral(" AND R.NumProt = ") + u.FormatSql(u.CLungo(acq.numProt), tiposql::Lungo);
+        + QStringLiteral(" AND COALESCE(R.PreProt, '') = ") + SqlTesto(acq.preProt);
     if (DataPresente(acq.dataProt))
-        condizione += QStringLiteral(" AND R.DataProt = ") + u.FormatSql(acq.dataProt, tiposql::Data);
+        sql += QStringLiteral(" AND R.DataProt = ") + u.FormatSql(acq.dataProt, tiposql::Data);
+    return sql;
+}
+
+namespace {
+
+// The closing registrations written before closings named their purchase, that the upgrade of
+// the database could not tie to one, that could be this purchase's (SqlChiusureSenzaAcquisto),
+// posted or still in the working lines, in number order. None of them is ever taken as the
+// purchase's: they only stop the command, which cannot tell whether they are its own.
+std::vector<int32_t> ChiusureSenzaAcquisto(
+    Contesto &ctx, const DescrittoreArchivio &a, const AcquistoCollegate &acq, const QStringList &causali)
+{
     std::vector<int32_t> trovate;
     for (const QString &righe : { a.righe, a.righeApp }) {
-        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-            QStringLiteral("SELECT T.NumReg FROM ") + a.testata + QStringLiteral(" T, ") + righe
-                + QStringLiteral(
-                    " R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.RigReg = 1 AND T.Anno = ")
-                + u.FormatSql(acq.anno, tiposql::Intero) + condizione);
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione, SqlChiusureSenzaAcquisto(acq, causali, righe));
         while (q.next())
             if (std::find(trovate.begin(), trovate.end(), q.value(0).toInt()) == trovate.end())
                 trovate.push_back(q.value(0).toInt());
@@ -212,31 +229,36 @@ std::vector<int32_t> ChiusureSenzaAcquisto(
     return trovate;
 }
 
+} // namespace
+
+QString SqlIntegrazioniSenzaAcquisto(
+    const AcquistoCollegate &acq, const ContoCollegato &cli, const QString &righe)
+{
+    const Utilita &u = ggUtil();
+    QString sql = QStringLiteral("SELECT T.NumReg, T.PreProt, T.NumProt FROM ") + acq.archivio->testata
+        + QStringLiteral(" T, ") + righe
+        + QStringLiteral(" R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.RigReg = 1 AND T.Anno = ")
+        + u.FormatSql(acq.anno, tiposql::Intero) + QStringLiteral(" AND T.Causale = ")
+        + SqlTesto(acq.causConcatenata) + SenzaAcquisto();
+    if (DataPresente(acq.dataProt))
+        sql += QStringLiteral(" AND T.DataDoc = ") + u.FormatSql(acq.dataProt, tiposql::Data);
+    return sql + Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)
+        + QStringLiteral(" AND R.DareAvere = ") + SqlTesto(LatoCollegate(acq));
+}
+
+namespace {
+
 // The open integration registrations written before they named their purchase that could be this
-// one's: under the chained causal, with the purchase's protocol date as their document date and the
-// linked customer on the main side of line 1 (never by the registration date, which may have
-// changed since); posted or still in the working lines, in number order. None of them is ever
-// taken as the purchase's: they only stop the command, which cannot tell whether the purchase's
-// own is among them.
+// one's (SqlIntegrazioniSenzaAcquisto), posted or still in the working lines, in number order.
+// None of them is ever taken as the purchase's: they only stop the command, which cannot tell
+// whether the purchase's own is among them.
 std::vector<int32_t> IntegrazioniSenzaAcquisto(Contesto &ctx, const DescrittoreArchivio &a,
     const AcquistoCollegate &acq, const ContoCollegato &cli, const QString &chiusura)
 {
-    const Utilita &u = ggUtil();
     const QString lato = LatoCollegate(acq);
-    QString condizione = QStringLiteral(" AND T.NumRegOrig IS NULL");
-    if (DataPresente(acq.dataProt))
-        condizione += QStringLiteral(" AND T.DataDoc = ") + u.FormatSql(acq.dataProt, tiposql::Data);
-    condizione += Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)
-        + QStringLiteral(" AND R.DareAvere = ") + SqlTesto(lato);
     std::vector<int32_t> trovate;
     for (const QString &righe : { a.righe, a.righeApp }) {
-        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-            QStringLiteral("SELECT T.NumReg, T.PreProt, T.NumProt FROM ") + a.testata + QStringLiteral(" T, ")
-                + righe
-                + QStringLiteral(
-                    " R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.RigReg = 1 AND T.Anno = ")
-                + u.FormatSql(acq.anno, tiposql::Intero) + QStringLiteral(" AND T.Causale = ")
-                + SqlTesto(acq.causConcatenata) + condizione);
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione, SqlIntegrazioniSenzaAcquisto(acq, cli, righe));
         while (q.next()) {
             const IntegrazioneEsistente i { q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() };
             const bool gia = std::find(trovate.begin(), trovate.end(), i.numReg) != trovate.end();

@@ -30,14 +30,28 @@ std::vector<const TipoCollegata *> TipiDiAcquisto(const AcquistoCollegate &acq, 
 // a registration that could be the purchase's cannot be told: more than one open integration of
 // a kind naming the purchase, a registration of the purchase that names no kind the causal asks
 // for (or none, when it asks for several), a closing or an open integration written before
-// companions named their purchase that could be its own (same causal and registration date; for
-// a closing the supplier and the purchase's protocol on its line 1, for an integration the
-// protocol date and the linked customer). Answers what each kind written did, in order.
+// companions named their purchase that could be its own (never by the registration date: for a
+// closing its causal with the supplier and the purchase's protocol on its line 1, for an
+// integration its causal, the protocol date and the linked customer). Answers what each kind
+// written did, in order.
 std::vector<EsitoCollegate> CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &msg, ComLock &lock,
     const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg);
 // The same on the program's context, messages and lock module.
 std::vector<EsitoCollegate> CreaCollegateAcquisto(
     const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg);
+// The statements by which the command looks, with the lines `righe` of the purchase's archive
+// (posted or working), for the companions written before companions named their purchase that
+// could be its own; a header that names no purchase is never looked for through the index of the
+// purchase headers name, which nearly all would match. Exposed for the tests of their plans.
+// Closings: under one of `causali`, with the supplier and the purchase's protocol and protocol
+// date on line 1 on the closing's side; bounded by the purchase's year and protocol through the
+// lines' index of them.
+QString SqlChiusureSenzaAcquisto(
+    const AcquistoCollegate &acq, const QStringList &causali, const QString &righe);
+// Integrations: of the purchase's year, under its chained causal, with the purchase's protocol date
+// as their document date and the linked customer `cli` on line 1 on the main side.
+QString SqlIntegrazioniSenzaAcquisto(
+    const AcquistoCollegate &acq, const ContoCollegato &cli, const QString &righe);
 // What the command tells once it has made registrations: "Registrazione di integrazione n. 8,
 // registrazione di chiusura n. 9 create", every kind's in order; empty when it made no closing.
 QString TestoCollegateCreate(const std::vector<EsitoCollegate> &esiti);

@@ -371,6 +371,15 @@ void IndiciCollegate(DbConn &conn, const QString &chiave)
     CreaIndici(conn, chiave, TabelleTestate, IndiceEsistente::Tieni);
 }
 
+// Version 12 to 13: the command that makes a purchase's missing companions looks for a closing
+// that names no purchase by the year and protocol its line 1 carries, through an index of the
+// lines, not by reading the supplier's lines of every year or every header that names none.
+void IndiciProtocolloRighe(DbConn &conn, const QString &chiave)
+{
+    static const char *const tabelle[] = { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" };
+    CreaIndici(conn, chiave, tabelle, IndiceEsistente::Tieni);
+}
+
 } // namespace
 
 const PassiSchema &PassiSchemaAzienda()
@@ -382,20 +391,20 @@ const PassiSchema &PassiSchemaAzienda()
             [](DbConn &conn, const QString &chiave) {
                 TestoInOrdineDiCodici(conn, chiave, catalogo().TabelleAzienda());
             },
-            ChiusureDellAcquisto, IndiciCollegate } };
+            ChiusureDellAcquisto, IndiciCollegate, IndiciProtocolloRighe } };
     return passi;
 }
 
 const PassiSchema &PassiSchemaComune()
 {
-    // Versions 3 to 9, 11 and 12 changed the company database only.
+    // Versions 3 to 9 and 11 to 13 changed the company database only.
     static const PassiSchema passi { 2,
         { PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(), PassoSchema(),
             PassoSchema(),
             [](DbConn &conn, const QString &chiave) {
                 TestoInOrdineDiCodici(conn, chiave, catalogo().TabelleComune());
             },
-            PassoSchema(), PassoSchema() } };
+            PassoSchema(), PassoSchema(), PassoSchema() } };
     return passi;
 }
 

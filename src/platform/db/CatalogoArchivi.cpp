@@ -173,10 +173,13 @@ void ArchiviMovimenti(std::vector<Tabella> &t)
         t.push_back(T(nome, colonneTestata(), K({ "Anno", "NumReg" }), std::move(indici)));
     }
 
-    // The open items of an account read its lines document by document, in the documents' order.
+    // The open items of an account read its lines document by document, in the documents' order;
+    // the command that makes a purchase's missing companions looks for a closing that names no
+    // purchase by the year and protocol its line 1 carries.
     for (const char *nome : { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" }) {
         auto indici = IndiciListaRighe();
         indici.push_back(IndicePartite());
+        indici.push_back(K({ "Anno", "NumProt", "RigReg" }));
         t.push_back(T(nome, colonneRighe(), K({ "Anno", "NumReg", "RigReg" }), std::move(indici)));
     }
     for (const char *nome : { "MovPnDettApp", "MovPNDettFittApp", "MovPNDettFattApp" })

@@ -6,6 +6,7 @@
 #include "platform/db/Catalogo.h"
 #include "platform/db/Schema.h"
 #include "support/DatabaseProva.h"
+#include "support/IndiciCatalogo.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -35,15 +36,15 @@ protected:
         return colonne.join(u',');
     }
 
-    // The name the catalogue gives the index of these columns on a table, by its place.
-    static QString nomeIndice(const char *tabella, const QStringList &colonne)
+    // The columns of an index of a table as colonneIndice reads them: outside the table's key the
+    // server's index sorts Null first, as a file's does.
+    QString colonneAttese(const char *tabella, const QStringList &colonne)
     {
         const Tabella *t = catalogo().tabella(QString::fromLatin1(tabella));
-        for (size_t i = 0; i < t->indici.size(); ++i)
-            if (t->indici[i].join(u',').compare(colonne.join(u','), Qt::CaseInsensitive) == 0)
-                return QStringLiteral("ix_%1_%2").arg(t->nome).arg(i + 1);
-        ADD_FAILURE() << "indice assente dal catalogo: " << tabella;
-        return {};
+        QStringList a;
+        for (const QString &c : colonne)
+            a << c.toLower() + (suServer() && !t->inChiave(c) ? QStringLiteral("nullsfirst") : QString());
+        return a.join(u',');
     }
 };
 
@@ -56,10 +57,10 @@ TEST_P(IndiciSaldoNumeri, UnDatabaseDellaVersionePrimaLiRiceveAllApertura)
         QString indice;
         QStringList colonne;
     } casi[] = {
-        { nomeIndice("PdcProg", perConto), perConto },
-        { nomeIndice("MovPnTes", perNumero), perNumero },
-        { nomeIndice("MovPnTesFitt", perNumero), perNumero },
-        { nomeIndice("MovPnTesFatt", perNumero), perNumero },
+        { NomeIndiceCatalogo("PdcProg", perConto), perConto },
+        { NomeIndiceCatalogo("MovPnTes", perNumero), perNumero },
+        { NomeIndiceCatalogo("MovPnTesFitt", perNumero), perNumero },
+        { NomeIndiceCatalogo("MovPnTesFatt", perNumero), perNumero },
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.indice.toStdString());
@@ -84,7 +85,7 @@ TEST_P(IndiciSaldoNumeri, UnDatabaseDellaVersionePrimaLiRiceveAllApertura)
 TEST_P(IndiciSaldoNumeri, LeScadenzeDelProtocolloHannoIlLoroIndiceAllApertura)
 {
     const QStringList perProtocollo = QStringLiteral("AnnoReg,NumProt").split(u',');
-    const QString indice = nomeIndice("Scadenze", perProtocollo);
+    const QString indice = NomeIndiceCatalogo("Scadenze", perProtocollo);
     // Outside the key the server's index sorts Null first, as a file's does.
     const QString attese = suServer() ? QStringLiteral("annoregnullsfirst,numprotnullsfirst")
                                       : perProtocollo.join(u',').toLower();
@@ -118,25 +119,19 @@ TEST_P(IndiciSaldoNumeri, LePartiteHannoIlLoroIndiceAllApertura)
     perCopia.prepend(QStringLiteral("Utente"));
     const struct
     {
-        QString indice;
+        const char *tabella;
         QStringList colonne;
     } casi[] = {
-        { nomeIndice("MovPnDett", perDocumento), perDocumento },
-        { nomeIndice("MovPnDettFitt", perDocumento), perDocumento },
-        { nomeIndice("MovPnDettFatt", perDocumento), perDocumento },
-        { nomeIndice("MovPnDettTmp", perCopia), perCopia },
-    };
-    // Outside the key the server's index sorts Null first, as a file's does.
-    const auto attese = [this](const QStringList &colonne) {
-        QStringList a;
-        for (const QString &c : colonne)
-            a << c.toLower() + (suServer() && c != u"Utente" ? QStringLiteral("nullsfirst") : QString());
-        return a.join(u',');
+        { "MovPnDett", perDocumento },
+        { "MovPnDettFitt", perDocumento },
+        { "MovPnDettFatt", perDocumento },
+        { "MovPnDettTmp", perCopia },
     };
     for (const auto &c : casi) {
-        SCOPED_TRACE(c.indice.toStdString());
-        EXPECT_EQ(colonneIndice(c.indice), attese(c.colonne));
-        esegui(QStringLiteral("DROP INDEX %1").arg(c.indice));
+        SCOPED_TRACE(c.tabella);
+        EXPECT_EQ(
+            colonneIndice(NomeIndiceCatalogo(c.tabella, c.colonne)), colonneAttese(c.tabella, c.colonne));
+        esegui(QStringLiteral("DROP INDEX %1").arg(NomeIndiceCatalogo(c.tabella, c.colonne)));
     }
     esegui(QStringLiteral("UPDATE %1 SET Versione = 8").arg(Catalogo::TabellaVersione()));
 
@@ -144,8 +139,32 @@ TEST_P(IndiciSaldoNumeri, LePartiteHannoIlLoroIndiceAllApertura)
 
     EXPECT_EQ(LeggiVersioneSchema(conn, chiave), Catalogo::VersioneSchema);
     for (const auto &c : casi) {
-        SCOPED_TRACE(c.indice.toStdString());
-        EXPECT_EQ(colonneIndice(c.indice), attese(c.colonne));
+        SCOPED_TRACE(c.tabella);
+        EXPECT_EQ(
+            colonneIndice(NomeIndiceCatalogo(c.tabella, c.colonne)), colonneAttese(c.tabella, c.colonne));
+    }
+}
+
+// The command that makes a purchase's missing companions looks for a closing that names no
+// purchase by the year and protocol of its line 1: a database of the version before that index
+// gets it on the three archives' lines when it is opened, as a new one has it.
+TEST_P(IndiciSaldoNumeri, LeRigheHannoIlLoroIndiceDiProtocolloAllApertura)
+{
+    const QStringList perProtocollo = QStringLiteral("Anno,NumProt,RigReg").split(u',');
+    const char *const tabelle[] = { "MovPnDett", "MovPnDettFitt", "MovPnDettFatt" };
+    for (const char *t : tabelle) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(colonneIndice(NomeIndiceCatalogo(t, perProtocollo)), colonneAttese(t, perProtocollo));
+        esegui(QStringLiteral("DROP INDEX %1").arg(NomeIndiceCatalogo(t, perProtocollo)));
+    }
+    esegui(QStringLiteral("UPDATE %1 SET Versione = 12").arg(Catalogo::TabellaVersione()));
+
+    PreparaDatabaseEsistente(conn, chiave);
+
+    EXPECT_EQ(LeggiVersioneSchema(conn, chiave), Catalogo::VersioneSchema);
+    for (const char *t : tabelle) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(colonneIndice(NomeIndiceCatalogo(t, perProtocollo)), colonneAttese(t, perProtocollo));
     }
 }
 
