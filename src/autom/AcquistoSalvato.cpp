@@ -6,6 +6,7 @@
 #include "contesto/Messaggi.h"
 #include "contesto/ParametriHost.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/Dialetto.h"
 #include "platform/db/TestiSql.h"
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
@@ -101,11 +102,21 @@ void LeggiRiepilogo(Contesto &ctx, const DescrittoreArchivio &a, AcquistoCollega
     }
 }
 
-QString Conto(const QString &alias, const QString &g, const QString &m, const QString &c)
+// The account of line 1 R, read by the look-ups of companions written before as their second to
+// fourth columns and compared on the rows read (StessoConto), not in the statement: a planner that
+// took the index of accounts would read that account's lines of every year.
+QString ColonneConto()
 {
-    return QStringLiteral(" AND ") + alias + QStringLiteral(".GruppoPartita = ") + SqlTesto(g)
-        + QStringLiteral(" AND ") + alias + QStringLiteral(".MastroPartita = ") + SqlTesto(m)
-        + QStringLiteral(" AND ") + alias + QStringLiteral(".ContoPartita = ") + SqlTesto(c);
+    return QStringLiteral(", R.GruppoPartita, R.MastroPartita, R.ContoPartita");
+}
+
+bool StessoConto(const QSqlQuery &q, const ContoCollegato &conto)
+{
+    const QString parti[] = { conto.gruppo, conto.mastro, conto.conto };
+    for (int i = 0; i < 3; ++i)
+        if (q.value(1 + i).isNull() || !UgualeTesto(q.value(1 + i).toString(), parti[i]))
+            return false;
+    return true;
 }
 
 // The side of line 1 of a companion registration of the purchase: the linked customer's in the
@@ -186,30 +197,67 @@ std::vector<CollegataDellAcquisto> CollegateDellAcquisto(
 } // namespace
 
 QString SqlChiusureSenzaAcquisto(
-    const AcquistoCollegate &acq, const QStringList &causali, const QString &righe)
+    const Dialetto &d, const AcquistoCollegate &acq, const QStringList &causali, const QString &righe)
 {
     const Utilita &u = ggUtil();
-    const QStringList parti = acq.clieForn.split(u'-');
     QStringList elenco;
     for (const QString &c : causali)
         elenco << SqlTesto(c);
     // Line 1's year and protocol, which the lines' index of them serves, bound the look-up to the
-    // few lines of that protocol: the supplier's lines of every year are not read.
-    QString sql = QStringLiteral("SELECT T.NumReg FROM ") + acq.archivio->testata + QStringLiteral(" T, ")
-        + righe + QStringLiteral(" R WHERE R.Anno = ") + u.FormatSql(acq.anno, tiposql::Intero)
-        + QStringLiteral(" AND R.NumProt = ") + u.FormatSql(u.CLungo(acq.numProt), tiposql::Lungo)
+    // few lines of that protocol.
+    QString sql = QStringLiteral("SELECT T.NumReg") + ColonneConto() + QStringLiteral(" FROM ")
+        + acq.archivio->testata + QStringLiteral(" T, ") + righe + QStringLiteral(" R WHERE R.Anno = ")
+        + u.FormatSql(acq.anno, tiposql::Intero) + QStringLiteral(" AND ")
+        + d.Rara(QStringLiteral("R.NumProt = ") + u.FormatSql(u.CLungo(acq.numProt), tiposql::Lungo))
         + QStringLiteral(" AND R.RigReg = 1 AND T.Anno = R.Anno AND T.NumReg = R.NumReg") + SenzaAcquisto()
         + QStringLiteral(" AND COALESCE(T.NumProt, 0) = 0 AND T.Causale IN (")
-        + elenco.join(QStringLiteral(", ")) + u')'
-        + Conto(QStringLiteral("R"), parti.value(0), parti.value(1), parti.value(2))
-        + QStringLiteral(" AND R.DareAvere = ") + SqlTesto(LatoCollegate(acq))
-        + QStringLiteral(" AND COALESCE(R.PreProt, '') = ") + SqlTesto(acq.preProt);
+        + elenco.join(QStringLiteral(", ")) + QStringLiteral(") AND R.DareAvere = ")
+        + SqlTesto(LatoCollegate(acq)) + QStringLiteral(" AND COALESCE(R.PreProt, '') = ")
+        + SqlTesto(acq.preProt);
     if (DataPresente(acq.dataProt))
         sql += QStringLiteral(" AND R.DataProt = ") + u.FormatSql(acq.dataProt, tiposql::Data);
     return sql;
 }
 
+QString SqlIntegrazioniSenzaAcquisto(const Dialetto &d, const AcquistoCollegate &acq, const QString &righe)
+{
+    const Utilita &u = ggUtil();
+    QString sql = QStringLiteral("SELECT T.NumReg") + ColonneConto()
+        + QStringLiteral(", T.PreProt, T.NumProt FROM ") + acq.archivio->testata + QStringLiteral(" T, ")
+        + righe + QStringLiteral(" R WHERE T.Anno = ") + u.FormatSql(acq.anno, tiposql::Intero)
+        + QStringLiteral(" AND T.Causale = ") + SqlTesto(acq.causConcatenata) + SenzaAcquisto();
+    // The document date, which the headers' index of it serves, bounds the look-up to the
+    // registrations of a day.
+    if (DataPresente(acq.dataProt))
+        sql += QStringLiteral(" AND ")
+            + d.Rara(QStringLiteral("T.DataDoc = ") + u.FormatSql(acq.dataProt, tiposql::Data));
+    return sql
+        + QStringLiteral(" AND R.Anno = T.Anno AND R.NumReg = T.NumReg AND R.RigReg = 1 AND R.DareAvere = ")
+        + SqlTesto(LatoCollegate(acq));
+}
+
 namespace {
+
+// The registrations that the look-up `sql` of companions written before (of the lines it is
+// given, posted and working) reads with `conto` on line 1 and `presa` takes, in number order, each
+// once.
+template<typename Sql, typename Presa>
+std::vector<int32_t> CollegateSenzaAcquisto(
+    Contesto &ctx, const DescrittoreArchivio &a, Sql sql, const ContoCollegato &conto, Presa presa)
+{
+    std::vector<int32_t> trovate;
+    for (const QString &righe : { a.righe, a.righeApp }) {
+        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione, sql(righe));
+        while (q.next()) {
+            const int32_t n = q.value(0).toInt();
+            if (StessoConto(q, conto) && std::find(trovate.begin(), trovate.end(), n) == trovate.end()
+                && presa(q))
+                trovate.push_back(n);
+        }
+    }
+    std::sort(trovate.begin(), trovate.end());
+    return trovate;
+}
 
 // The closing registrations written before closings named their purchase, that the upgrade of
 // the database could not tie to one, that could be this purchase's (SqlChiusureSenzaAcquisto),
@@ -218,56 +266,28 @@ namespace {
 std::vector<int32_t> ChiusureSenzaAcquisto(
     Contesto &ctx, const DescrittoreArchivio &a, const AcquistoCollegate &acq, const QStringList &causali)
 {
-    std::vector<int32_t> trovate;
-    for (const QString &righe : { a.righe, a.righeApp }) {
-        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione, SqlChiusureSenzaAcquisto(acq, causali, righe));
-        while (q.next())
-            if (std::find(trovate.begin(), trovate.end(), q.value(0).toInt()) == trovate.end())
-                trovate.push_back(q.value(0).toInt());
-    }
-    std::sort(trovate.begin(), trovate.end());
-    return trovate;
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
+    const QStringList parti = acq.clieForn.split(u'-');
+    return CollegateSenzaAcquisto(
+        ctx, a, [&](const QString &righe) { return SqlChiusureSenzaAcquisto(d, acq, causali, righe); },
+        { parti.value(0), parti.value(1), parti.value(2) }, [](const QSqlQuery &) { return true; });
 }
-
-} // namespace
-
-QString SqlIntegrazioniSenzaAcquisto(
-    const AcquistoCollegate &acq, const ContoCollegato &cli, const QString &righe)
-{
-    const Utilita &u = ggUtil();
-    QString sql = QStringLiteral("SELECT T.NumReg, T.PreProt, T.NumProt FROM ") + acq.archivio->testata
-        + QStringLiteral(" T, ") + righe
-        + QStringLiteral(" R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.RigReg = 1 AND T.Anno = ")
-        + u.FormatSql(acq.anno, tiposql::Intero) + QStringLiteral(" AND T.Causale = ")
-        + SqlTesto(acq.causConcatenata) + SenzaAcquisto();
-    if (DataPresente(acq.dataProt))
-        sql += QStringLiteral(" AND T.DataDoc = ") + u.FormatSql(acq.dataProt, tiposql::Data);
-    return sql + Conto(QStringLiteral("R"), cli.gruppo, cli.mastro, cli.conto)
-        + QStringLiteral(" AND R.DareAvere = ") + SqlTesto(LatoCollegate(acq));
-}
-
-namespace {
 
 // The open integration registrations written before they named their purchase that could be this
-// one's (SqlIntegrazioniSenzaAcquisto), posted or still in the working lines, in number order.
-// None of them is ever taken as the purchase's: they only stop the command, which cannot tell
-// whether the purchase's own is among them.
+// one's (SqlIntegrazioniSenzaAcquisto) with the linked customer `cli`, posted or still in the
+// working lines, in number order. None of them is ever taken as the purchase's: they only stop
+// the command, which cannot tell whether the purchase's own is among them.
 std::vector<int32_t> IntegrazioniSenzaAcquisto(Contesto &ctx, const DescrittoreArchivio &a,
     const AcquistoCollegate &acq, const ContoCollegato &cli, const QString &chiusura)
 {
+    const Dialetto &d = ctx.Db().dialetto(ctx.gsConnessione);
     const QString lato = LatoCollegate(acq);
-    std::vector<int32_t> trovate;
-    for (const QString &righe : { a.righe, a.righeApp }) {
-        QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione, SqlIntegrazioniSenzaAcquisto(acq, cli, righe));
-        while (q.next()) {
-            const IntegrazioneEsistente i { q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() };
-            const bool gia = std::find(trovate.begin(), trovate.end(), i.numReg) != trovate.end();
-            if (!gia && (chiusura.isEmpty() || !IntegrazioneChiusa(ctx, a, acq.anno, chiusura, lato, i)))
-                trovate.push_back(i.numReg);
-        }
-    }
-    std::sort(trovate.begin(), trovate.end());
-    return trovate;
+    return CollegateSenzaAcquisto(
+        ctx, a, [&](const QString &righe) { return SqlIntegrazioniSenzaAcquisto(d, acq, righe); }, cli,
+        [&](const QSqlQuery &q) {
+            const IntegrazioneEsistente i { q.value(0).toInt(), q.value(4).toString(), q.value(5).toInt() };
+            return chiusura.isEmpty() || !IntegrazioneChiusa(ctx, a, acq.anno, chiusura, lato, i);
+        });
 }
 
 // "n. 8, n. 21".

@@ -8,6 +8,8 @@
 
 namespace pn {
 
+class Dialetto;
+
 // The hand-over of a saved purchase, read back from its archive: header, causal, supplier line,
 // the supplier's linked customer and the VAT summary from its posted VAT rows. Nothing when the
 // entry does not exist (the reason goes to `psMotivo`). Errors are raised.
@@ -42,16 +44,18 @@ std::vector<EsitoCollegate> CreaCollegateAcquisto(
 // The statements by which the command looks, with the lines `righe` of the purchase's archive
 // (posted or working), for the companions written before companions named their purchase that
 // could be its own; a header that names no purchase is never looked for through the index of the
-// purchase headers name, which nearly all would match. Exposed for the tests of their plans.
-// Closings: under one of `causali`, with the supplier and the purchase's protocol and protocol
-// date on line 1 on the closing's side; bounded by the purchase's year and protocol through the
-// lines' index of them.
+// purchase headers name, which nearly all would match. Each row gives the registration's number,
+// then the account of its line 1, which the caller compares: a condition on it would let a
+// planner read that account's lines of every year. Exposed for the tests of their plans.
+// Closings: under one of `causali`, with the purchase's protocol and protocol date on line 1 on
+// the closing's side; bounded by the purchase's year and protocol through the lines' index of
+// them, whatever the file's planner knows (`d`).
 QString SqlChiusureSenzaAcquisto(
-    const AcquistoCollegate &acq, const QStringList &causali, const QString &righe);
+    const Dialetto &d, const AcquistoCollegate &acq, const QStringList &causali, const QString &righe);
 // Integrations: of the purchase's year, under its chained causal, with the purchase's protocol date
-// as their document date and the linked customer `cli` on line 1 on the main side.
-QString SqlIntegrazioniSenzaAcquisto(
-    const AcquistoCollegate &acq, const ContoCollegato &cli, const QString &righe);
+// as their document date, bounded by that date through the headers' index of it; line 1 on the
+// main side. After the account: the integration's protocol prefix and number.
+QString SqlIntegrazioniSenzaAcquisto(const Dialetto &d, const AcquistoCollegate &acq, const QString &righe);
 // What the command tells once it has made registrations: "Registrazione di integrazione n. 8,
 // registrazione di chiusura n. 9 create", every kind's in order; empty when it made no closing.
 QString TestoCollegateCreate(const std::vector<EsitoCollegate> &esiti);

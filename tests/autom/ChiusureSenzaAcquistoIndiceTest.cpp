@@ -2,13 +2,14 @@
 // lines of the purchase's year and protocol through their index, and each header by its key:
 // neither the supplier's lines of every year nor the headers that name no purchase (nearly all of
 // them), on a file without the planner's statistics, with those its opening samples and with full
-// ones, and on the server; its look-up of the integrations that name none never reads the headers
-// through the index of the purchase they name either.
+// ones, and on the server; its look-up of the integrations that name none reads neither those
+// headers nor the linked customer's lines of every year.
 
 #include "autom/AcquistoSalvato.h"
 
 #include "ProvaCollegate.h"
 #include "platform/db/AggiornaSchema.h"
+#include "platform/db/Dialetto.h"
 #include "support/IndiciCatalogo.h"
 
 #include <QHash>
@@ -37,36 +38,42 @@ protected:
     bool suServer() const { return GetParam() == MotoreProva::Postgres; }
 
     // Four years of 1,000 entries of two lines each: every tenth a purchase of the supplier under
-    // its protocol, the next its closing, which names it and carries the protocol on its line 1;
-    // the other eight name no purchase. Purchase 7, whose companions are missing, comes on top.
+    // its protocol, the next its closing, which names it and carries the protocol on its line 1,
+    // the next its integration, which names it, the linked customer on its line 1; the other seven
+    // name no purchase. Purchase 7, whose companions are missing, comes on top.
     void Riempi()
     {
         ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
         const QString serie = QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3999) ");
-        // Entry k of a year (i % 1000): a purchase when k % 10 = 0, its closing when k % 10 = 1.
-        esegui(QStringLiteral(
-                   "INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, Moneta, Cambio, "
-                   "AnnoRegOrig, NumRegOrig) ")
+        // Entry k of a year (i % 1000): a purchase when k % 10 = 0, its closing when k % 10 = 1, its
+        // integration when k % 10 = 2.
+        esegui(
+            QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, PreProt, NumProt, Moneta, "
+                           "Cambio, AnnoRegOrig, NumRegOrig) ")
             + serie
             + QStringLiteral(
-                "SELECT 2023 + i / 1000, 1000 + i % 1000, '2026-03-10', CASE i % 10 WHEN 0 THEN 'FAI' WHEN 1 "
-                "THEN 'GIC' ELSE 'SPB' END, CASE i % 10 WHEN 0 THEN 'A' END, CASE i % 10 WHEN 0 THEN 100 + i "
-                "% 1000 / 10 END, 'Euro', 1, CASE i % 10 WHEN 1 THEN 2023 + i / 1000 END, CASE i % 10 WHEN 1 "
-                "THEN 999 + i % 1000 END FROM n"));
+                "SELECT 2023 + i / 1000, 1000 + i % 1000, '2026-03-10', "
+                "CASE i % 10 WHEN 0 THEN 'FAI' WHEN 1 THEN 'GIC' WHEN 2 THEN 'VIC' ELSE 'SPB' END, "
+                "CASE i % 10 WHEN 0 THEN 'A' END, CASE i % 10 WHEN 0 THEN 100 + i % 1000 / 10 END, "
+                "'Euro', 1, CASE WHEN i % 10 IN (1, 2) THEN 2023 + i / 1000 END, "
+                "CASE WHEN i % 10 IN (1, 2) THEN 1000 + i % 1000 - i % 10 END FROM n"));
+        const QString uno = QStringLiteral("CASE WHEN r.RigReg = 1 AND i % 10 < 2 THEN '%1' "
+                                           "WHEN r.RigReg = 1 AND i % 10 = 2 THEN '%2' ELSE '%3' END");
         esegui(
             QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
                            "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo, PreProt, NumProt, "
                            "DataProt) ")
             + serie
             + QStringLiteral(
-                "SELECT 2023 + i / 1000, 1000 + i % 1000, r.RigReg, r.RigReg, CASE WHEN r.RigReg = 1 AND i % "
-                "10 "
-                "< 2 THEN '2' ELSE '1' END, CASE WHEN r.RigReg = 1 AND i % 10 < 2 THEN '04' ELSE '40' END, "
-                "CASE WHEN r.RigReg = 1 AND i % 10 < 2 THEN '01' ELSE '10' END, CASE WHEN r.RigReg = 1 AND "
-                "i % 10 < 2 THEN '010' ELSE '050' END, CASE WHEN i % 10 = 0 THEN 'A' ELSE 'D' END, 10, 10, "
+                "SELECT 2023 + i / 1000, 1000 + i % 1000, r.RigReg, r.RigReg, %1, %2, %3, %4, "
+                "CASE WHEN i % 10 = 0 THEN 'A' ELSE 'D' END, 10, 10, "
                 "CASE WHEN i % 10 < 2 THEN 'A' END, CASE WHEN i % 10 < 2 THEN 100 + i % 1000 / 10 END, "
-                "'2026-03-10' FROM n, (SELECT 1 AS RigReg UNION ALL SELECT 2) r"));
+                "'2026-03-10' FROM n, (SELECT 1 AS RigReg UNION ALL SELECT 2) r")
+                  .arg(uno.arg(QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")),
+                      uno.arg(QStringLiteral("04"), QStringLiteral("01"), QStringLiteral("40")),
+                      uno.arg(QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("10")),
+                      uno.arg(QStringLiteral("010"), QStringLiteral("200"), QStringLiteral("050"))));
     }
 
     // How the plan of `sql` reads each table, by its alias in lower case.
@@ -128,14 +135,16 @@ protected:
     }
 
     // The look-ups' plans on the posted lines and on the working ones. Closings: the posted lines
-    // by their index of year and protocol, each header by its key. Integrations: no header through
-    // the index of the purchase headers name.
+    // by their index of year and protocol, each header by its key. Integrations: the headers by
+    // their index of the document date, never by that of the purchase they name, each posted line
+    // 1 by its key.
     void VerificaPiani()
     {
         QString motivo;
         const std::optional<AcquistoCollegate> acq
             = LeggiAcquistoSalvato(ctx, *ArchivioDi(QStringLiteral("N")), 2026, 7, motivo);
         ASSERT_TRUE(acq) << motivo.toStdString();
+        const Dialetto &d = conn.dialetto(chiave);
         const QString perProtocollo = NomeIndiceCatalogo(
             "MovPnDett", { QStringLiteral("Anno"), QStringLiteral("NumProt"), QStringLiteral("RigReg") })
                                           .toLower();
@@ -145,7 +154,7 @@ protected:
         for (const char *righe : { "MovPnDett", "MovPnDettApp" }) {
             SCOPED_TRACE(righe);
             const QString sql
-                = SqlChiusureSenzaAcquisto(*acq, { QStringLiteral("GIC") }, QString::fromLatin1(righe));
+                = SqlChiusureSenzaAcquisto(d, *acq, { QStringLiteral("GIC") }, QString::fromLatin1(righe));
             const QHash<QString, Accesso> accessi = Accessi(sql);
             ASSERT_TRUE(accessi.contains(QStringLiteral("t")) && accessi.contains(QStringLiteral("r")))
                 << sql.toStdString();
@@ -153,24 +162,29 @@ protected:
             EXPECT_TRUE(
                 t.colonne.contains(QStringLiteral("anno")) && t.colonne.contains(QStringLiteral("numreg")))
                 << Colonne(t).toStdString();
-            if (QLatin1String(righe) == QLatin1String("MovPnDett")) {
-                const Accesso r = accessi.value(QStringLiteral("r"));
-                EXPECT_EQ(r.indice, perProtocollo);
-                EXPECT_TRUE(r.colonne.contains(QStringLiteral("anno"))
-                    && r.colonne.contains(QStringLiteral("numprot")))
-                    << Colonne(r).toStdString();
-            }
-            const QString integrazioni = SqlIntegrazioniSenzaAcquisto(*acq,
-                { QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("200") },
-                QString::fromLatin1(righe));
-            const Accesso ti = Accessi(integrazioni).value(QStringLiteral("t"));
+            const QString integrazioni = SqlIntegrazioniSenzaAcquisto(d, *acq, QString::fromLatin1(righe));
+            const QHash<QString, Accesso> accessiIntegrazioni = Accessi(integrazioni);
+            const Accesso ti = accessiIntegrazioni.value(QStringLiteral("t"));
             EXPECT_NE(ti.indice, perAcquisto) << Colonne(ti).toStdString();
+            EXPECT_TRUE(ti.colonne.contains(QStringLiteral("datadoc"))) << Colonne(ti).toStdString();
+            // The working lines are few: the server may read them whole.
+            if (QLatin1String(righe) != QLatin1String("MovPnDett"))
+                continue;
+            const Accesso r = accessi.value(QStringLiteral("r"));
+            EXPECT_EQ(r.indice, perProtocollo);
+            EXPECT_TRUE(
+                r.colonne.contains(QStringLiteral("anno")) && r.colonne.contains(QStringLiteral("numprot")))
+                << Colonne(r).toStdString();
+            const Accesso ri = accessiIntegrazioni.value(QStringLiteral("r"));
+            EXPECT_TRUE(
+                ri.colonne.contains(QStringLiteral("anno")) && ri.colonne.contains(QStringLiteral("numreg")))
+                << Colonne(ri).toStdString();
         }
     }
 };
 
-// Regression: the closings' look-up walked the supplier's lines of every year, and on a file with
-// its planner's statistics both look-ups every header that names no purchase.
+// Regression: the look-ups walked the supplier's and the customer's lines of every year, and on a
+// file with its planner's statistics every header that names no purchase.
 TEST_P(ChiusureSenzaAcquistoIndice, CercaPerAnnoEProtocolloConESenzaStatistiche)
 {
     Riempi();

@@ -92,6 +92,12 @@ public:
     {
         return QStringLiteral("likely(%1)").arg(condizione);
     }
+    QString Rara(const QString &condizione) const override
+    {
+        // One row in a million: below what the planner guesses of any index's key without
+        // statistics, and of a key it has seen only a sample of.
+        return QStringLiteral("likelihood(%1, 0.000001)").arg(condizione);
+    }
 };
 
 class DialettoPostgres final : public Dialetto

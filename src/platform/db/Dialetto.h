@@ -98,6 +98,11 @@ public:
     // prefers the index of the list's order to sorting the range; the server plans by its
     // statistics and takes it as it is.
     virtual QString Probabile(const QString &condizione) const { return condizione; }
+    // A condition that holds for a handful of rows of a table however large (a protocol number, a
+    // document date): the file's planner then reads by the index that serves it, whether its
+    // statistics are full, sampled or none; the server plans by its statistics and takes it as it
+    // is.
+    virtual QString Rara(const QString &condizione) const { return condizione; }
     // True when summing a few rows by a column costs less grouped first (a sum for each value, then
     // those few sums) than tested row by row: the server groups by hashing; a file sorts the rows
     // to group them, which costs it more than the tests it saves.
