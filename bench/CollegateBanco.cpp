@@ -1,5 +1,6 @@
 #include "CollegateBanco.h"
 
+#include "platform/db/ContaIstruzioni.h"
 #include "platform/db/Dialetto.h"
 #include "platform/db/Transazioni.h"
 
@@ -46,6 +47,42 @@ void PulisciCollegate(Azienda &a, int32_t ultima, int32_t protocollo)
             .arg(protocollo));
     a.conn.EseguiSql(a.chiave, QStringLiteral("UPDATE PdcProg SET ProgrDare = 0, ProgrAvere = 0"));
     t.conferma();
+}
+
+void ConfrontaCollegate(benchmark::State &state, Azienda &a, const std::vector<int32_t> &acquisti,
+    int32_t ultima, int32_t protocollo, const std::function<void()> &scrivi)
+{
+    const double quanti = static_cast<double>(acquisti.size());
+    // The statements the last timed stretch of each side sent, per purchase.
+    double istruzioniProgramma = 0, istruzioniPavimento = 0, istruzioniCompleto = 0;
+    const Misura programma = [&] {
+        PulisciCollegate(a, ultima, protocollo);
+        const uint64_t prima = IstruzioniInviate();
+        const auto inizio = std::chrono::steady_clock::now();
+        scrivi();
+        const double secondi = SecondiDa(inizio);
+        istruzioniProgramma = static_cast<double>(IstruzioniInviate() - prima) / quanti;
+        return secondi;
+    };
+    PavimentoCollegate pavimenti(a);
+    const auto misuraPavimento = [&](bool completo, double &istruzioni) {
+        PulisciCollegate(a, ultima, protocollo);
+        return pavimenti.Misura(acquisti, completo, istruzioni);
+    };
+    const Misura pavimento = [&] { return misuraPavimento(false, istruzioniPavimento); };
+    const Misura completo = [&] { return misuraPavimento(true, istruzioniCompleto); };
+    // The progressive rows exist once the program has posted into them.
+    programma();
+    for (auto _ : state) {
+        const std::vector<Esito> e = Confronta(programma, { pavimento, completo });
+        state.SetIterationTime(e[0].programma);
+        Riporta(state, e[0]);
+        RiportaPavimento(state, e[1], "Completo");
+    }
+    state.counters["acquisti"] = quanti;
+    state.counters["istruzioni_programma"] = istruzioniProgramma;
+    state.counters["istruzioni_pavimento"] = istruzioniPavimento;
+    state.counters["istruzioni_pavimentoCompleto"] = istruzioniCompleto;
 }
 
 PavimentoCollegate::PavimentoCollegate(Azienda &a)

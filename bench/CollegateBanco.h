@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pn::banco {
@@ -20,6 +21,12 @@ void AnagraficheCollegate(Azienda &a);
 // Takes away every registration of 2026 numbered after `ultima` (the companions written) and puts
 // the sales register's numerator back at `protocollo` and the progressives at zero.
 void PulisciCollegate(Azienda &a, int32_t ultima, int32_t protocollo);
+
+// Measures `scrivi`, which makes the companions of each of `acquisti` (the program's side), beside
+// the floors writing the same purchases' rows, every side after PulisciCollegate(a, ultima,
+// protocollo), and reports the three with the statements each sent a purchase.
+void ConfrontaCollegate(benchmark::State &state, Azienda &a, const std::vector<int32_t> &acquisti,
+    int32_t ultima, int32_t protocollo, const std::function<void()> &scrivi);
 
 // The floors: each purchase's two registrations written by hand, each statement prepared once.
 class PavimentoCollegate

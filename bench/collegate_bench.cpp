@@ -16,7 +16,6 @@
 #include "CollegateBanco.h"
 #include "autom/CreaCollegate.h"
 #include "contesto/Messaggi.h"
-#include "platform/db/ContaIstruzioni.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
 
@@ -81,42 +80,13 @@ void BM_CreaIntraCee(benchmark::State &state, const MotoreBanco &motore)
     SinkMessaggi &messaggi = MessaggiProgramma();
     ComLock lock(a.ctx, messaggi);
     const AcquistoCollegate acq = Acquisto();
-    // The statements the last timed stretch of each side sent, per purchase.
-    double istruzioniProgramma = 0, istruzioniPavimento = 0;
-    const Misura programma = [&] {
-        PulisciCollegate(a, 7, 0);
-        const uint64_t prima = IstruzioniInviate();
-        const auto inizio = std::chrono::steady_clock::now();
+    ConfrontaCollegate(state, a, std::vector<int32_t>(Acquisti, 7), 7, 0, [&] {
         for (int i = 0; i < Acquisti; ++i) {
             const EsitoCollegate es = CreaIntraCee(a.ctx, messaggi, lock, acq);
             if (!es.contabIntegrazione || !es.contabChiusura)
                 throw std::runtime_error("movimenti automatici non riusciti");
         }
-        const double secondi = SecondiDa(inizio);
-        istruzioniProgramma = static_cast<double>(IstruzioniInviate() - prima) / Acquisti;
-        return secondi;
-    };
-    PavimentoCollegate pavimenti(a);
-    const std::vector<int32_t> acquisti(Acquisti, 7);
-    const auto misuraPavimento = [&](bool completo, double &istruzioni) {
-        PulisciCollegate(a, 7, 0);
-        return pavimenti.Misura(acquisti, completo, istruzioni);
-    };
-    double istruzioniCompleto = 0;
-    const Misura pavimento = [&] { return misuraPavimento(false, istruzioniPavimento); };
-    const Misura completo = [&] { return misuraPavimento(true, istruzioniCompleto); };
-    // The progressive rows exist once the program has posted into them.
-    programma();
-    for (auto _ : state) {
-        const std::vector<Esito> e = Confronta(programma, { pavimento, completo });
-        state.SetIterationTime(e[0].programma);
-        Riporta(state, e[0]);
-        RiportaPavimento(state, e[1], "Completo");
-    }
-    state.counters["acquisti"] = Acquisti;
-    state.counters["istruzioni_programma"] = istruzioniProgramma;
-    state.counters["istruzioni_pavimento"] = istruzioniPavimento;
-    state.counters["istruzioni_pavimentoCompleto"] = istruzioniCompleto;
+    });
 }
 
 const bool registrato = (Registra("collegate", BM_CreaIntraCee), true);

@@ -17,7 +17,6 @@
 #include "DatiBanco.h"
 #include "autom/AcquistoSalvato.h"
 #include "contesto/Messaggi.h"
-#include "platform/db/ContaIstruzioni.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
 
@@ -144,43 +143,15 @@ void MisuraComando(benchmark::State &state, const MotoreBanco &motore, int anni,
     std::vector<int32_t> acquisti;
     for (int i = 0; i < Acquisti; ++i)
         acquisti.push_back(PrimoAcquisto + i);
-    const int32_t ultimo = acquisti.back();
-    // The statements the last timed stretch of each side sent, per purchase.
-    double istruzioniProgramma = 0, istruzioniPavimento = 0, istruzioniCompleto = 0;
-    const Misura programma = [&] {
-        PulisciCollegate(a, ultimo, ProtocolliPrecedenti);
-        const uint64_t prima = IstruzioniInviate();
-        const auto inizio = std::chrono::steady_clock::now();
+    ConfrontaCollegate(state, a, acquisti, acquisti.back(), ProtocolliPrecedenti, [&] {
         for (int32_t n : acquisti) {
             const std::vector<EsitoCollegate> es
                 = CreaCollegateAcquisto(a.ctx, messaggi, lock, *ArchivioDi(QStringLiteral("N")), 2026, n);
             if (es.size() != 1 || !es.front().contabIntegrazione || !es.front().contabChiusura)
                 throw std::runtime_error("movimenti automatici non riusciti");
         }
-        const double secondi = SecondiDa(inizio);
-        istruzioniProgramma = static_cast<double>(IstruzioniInviate() - prima) / Acquisti;
-        return secondi;
-    };
-    PavimentoCollegate pavimenti(a);
-    const auto misuraPavimento = [&](bool completo, double &istruzioni) {
-        PulisciCollegate(a, ultimo, ProtocolliPrecedenti);
-        return pavimenti.Misura(acquisti, completo, istruzioni);
-    };
-    const Misura pavimento = [&] { return misuraPavimento(false, istruzioniPavimento); };
-    const Misura completo = [&] { return misuraPavimento(true, istruzioniCompleto); };
-    // The progressive rows exist once the program has posted into them.
-    programma();
-    for (auto _ : state) {
-        const std::vector<Esito> e = Confronta(programma, { pavimento, completo });
-        state.SetIterationTime(e[0].programma);
-        Riporta(state, e[0]);
-        RiportaPavimento(state, e[1], "Completo");
-    }
-    state.counters["acquisti"] = Acquisti;
+    });
     state.counters["registrazioni"] = anni * PerAnno + Acquisti;
-    state.counters["istruzioni_programma"] = istruzioniProgramma;
-    state.counters["istruzioni_pavimento"] = istruzioniPavimento;
-    state.counters["istruzioni_pavimentoCompleto"] = istruzioniCompleto;
 }
 
 const bool registrati = [] {

@@ -174,19 +174,12 @@ struct CollegataDellAcquisto
 };
 
 // The companion registrations that name the purchase, whatever causal they went under, in number
-// order. Nothing else ties one to its purchase: another purchase of the same supplier, day,
-// protocol and amount has its own, and an invoice's and a credit note's companions may carry the
-// same protocol, each of its own series.
-std::vector<CollegataDellAcquisto> CollegateDellAcquisto(
-    Contesto &ctx, const DescrittoreArchivio &a, const AcquistoCollegate &acq)
+// order (SqlCollegateDellAcquisto). Nothing else ties one to its purchase: another purchase of the
+// same supplier, day, protocol and amount has its own, and an invoice's and a credit note's
+// companions may carry the same protocol, each of its own series.
+std::vector<CollegataDellAcquisto> CollegateDellAcquisto(Contesto &ctx, const AcquistoCollegate &acq)
 {
-    const Utilita &u = ggUtil();
-    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione,
-        QStringLiteral("SELECT T.NumReg, T.PreProt, T.NumProt, T.TipoCollegata FROM ") + a.testata
-            + QStringLiteral(" T WHERE T.Anno = ") + u.FormatSql(acq.anno, tiposql::Intero)
-            + QStringLiteral(" AND T.AnnoRegOrig = ") + u.FormatSql(acq.anno, tiposql::Intero)
-            + QStringLiteral(" AND T.NumRegOrig = ") + u.FormatSql(acq.numReg, tiposql::Lungo)
-            + QStringLiteral(" ORDER BY T.NumReg"));
+    QSqlQuery q = ctx.Db().Interroga(ctx.gsConnessione, SqlCollegateDellAcquisto(acq));
     std::vector<CollegataDellAcquisto> trovate;
     while (q.next())
         trovate.push_back({ q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(),
@@ -195,6 +188,18 @@ std::vector<CollegataDellAcquisto> CollegateDellAcquisto(
 }
 
 } // namespace
+
+QString SqlCollegateDellAcquisto(const AcquistoCollegate &acq)
+{
+    const Utilita &u = ggUtil();
+    // The year in a form no index serves: a planner without statistics would read the headers of
+    // the whole year in number order by their key rather than sort the few naming the purchase.
+    return QStringLiteral("SELECT T.NumReg, T.PreProt, T.NumProt, T.TipoCollegata FROM ")
+        + acq.archivio->testata + QStringLiteral(" T WHERE +T.Anno = ")
+        + u.FormatSql(acq.anno, tiposql::Intero) + QStringLiteral(" AND T.AnnoRegOrig = ")
+        + u.FormatSql(acq.anno, tiposql::Intero) + QStringLiteral(" AND T.NumRegOrig = ")
+        + u.FormatSql(acq.numReg, tiposql::Lungo) + QStringLiteral(" ORDER BY T.NumReg");
+}
 
 QString SqlChiusureSenzaAcquisto(
     const Dialetto &d, const AcquistoCollegate &acq, const QStringList &causali, const QString &righe)
@@ -502,7 +507,7 @@ std::vector<DaCreare> Pianifica(Contesto &ctx, const DescrittoreArchivio &a, con
     const auto delTipo = [&tipi](const CollegataDellAcquisto &c, const TipoCollegata &t) {
         return UgualeTesto(c.tipo, t.codice) || (c.tipo.isEmpty() && tipi.size() == 1);
     };
-    const std::vector<CollegataDellAcquisto> proprie = CollegateDellAcquisto(ctx, a, acq);
+    const std::vector<CollegataDellAcquisto> proprie = CollegateDellAcquisto(ctx, acq);
     std::vector<CollegataDellAcquisto> altre;
     std::copy_if(
         proprie.begin(), proprie.end(), std::back_inserter(altre), [&](const CollegataDellAcquisto &c) {

@@ -41,6 +41,10 @@ std::vector<EsitoCollegate> CreaCollegateAcquisto(Contesto &ctx, SinkMessaggi &m
 // The same on the program's context, messages and lock module.
 std::vector<EsitoCollegate> CreaCollegateAcquisto(
     const DescrittoreArchivio &archivio, int16_t piAnno, int32_t plNumReg);
+// The statement by which the command reads the companion registrations that name the purchase
+// (their number, protocol prefix and number, kind), in number order, through the index of the
+// purchase headers name, whatever the planner knows. Exposed for the tests of its plan.
+QString SqlCollegateDellAcquisto(const AcquistoCollegate &acq);
 // The statements by which the command looks, with the lines `righe` of the purchase's archive
 // (posted or working), for the companions written before companions named their purchase that
 // could be its own; a header that names no purchase is never looked for through the index of the

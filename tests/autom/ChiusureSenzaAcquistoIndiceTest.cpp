@@ -3,7 +3,8 @@
 // neither the supplier's lines of every year nor the headers that name no purchase (nearly all of
 // them), on a file without the planner's statistics, with those its opening samples and with full
 // ones, and on the server; its look-up of the integrations that name none reads neither those
-// headers nor the linked customer's lines of every year.
+// headers nor the linked customer's lines of every year, and that of the companions that name the
+// purchase reads them by the index of the purchase they name.
 
 #include "autom/AcquistoSalvato.h"
 
@@ -134,7 +135,8 @@ protected:
         return a.indice + u':' + QStringList(a.colonne.values()).join(u',');
     }
 
-    // The look-ups' plans on the posted lines and on the working ones. Closings: the posted lines
+    // The look-ups' plans. The companions that name the purchase: by the index of the purchase
+    // headers name. On the posted lines and on the working ones, closings: the posted lines
     // by their index of year and protocol, each header by its key. Integrations: the headers by
     // their index of the document date, never by that of the purchase they name, each posted line
     // 1 by its key.
@@ -151,6 +153,9 @@ protected:
         const QString perAcquisto
             = NomeIndiceCatalogo("MovPnTes", { QStringLiteral("AnnoRegOrig"), QStringLiteral("NumRegOrig") })
                   .toLower();
+        const Accesso proprie = Accessi(SqlCollegateDellAcquisto(*acq)).value(QStringLiteral("t"));
+        EXPECT_EQ(proprie.indice, perAcquisto) << Colonne(proprie).toStdString();
+        EXPECT_TRUE(proprie.colonne.contains(QStringLiteral("numregorig"))) << Colonne(proprie).toStdString();
         for (const char *righe : { "MovPnDett", "MovPnDettApp" }) {
             SCOPED_TRACE(righe);
             const QString sql
@@ -183,8 +188,9 @@ protected:
     }
 };
 
-// Regression: the look-ups walked the supplier's and the customer's lines of every year, and on a
-// file with its planner's statistics every header that names no purchase.
+// Regression: the look-ups walked the supplier's and the customer's lines of every year, on a file
+// with its planner's statistics every header that names no purchase, and on one without the
+// headers of the purchase's year for those that name it.
 TEST_P(ChiusureSenzaAcquistoIndice, CercaPerAnnoEProtocolloConESenzaStatistiche)
 {
     Riempi();
