@@ -5,6 +5,7 @@
 #include "common/MsgErr.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
+#include "kit/ui/Finestra.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/MatriceControlli.h"
 #include "kit/ui/ModelloLinee.h"
@@ -14,12 +15,12 @@
 #include "store/ComLock.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <algorithm>
+#include <utility>
 
 namespace pn {
 
@@ -212,22 +213,46 @@ void AnnullaIns(
     e.pagina->ScriviOpzione(QStringLiteral("MsgAnn"), 12, prima);
 }
 
-void ProntoDopoChiusuraRifiutata(EditorRighe &e, QWidget &finestra, MatriceControlliBase &campi,
-    QLineEdit *conto, bool nuovaTolta, const std::function<QString(const QString &)> &buttonComando)
+void CampoPronto(QWidget &finestra, MatriceControlliBase &campi)
 {
+    QWidget *campo = finestra.focusWidget();
+    const int indice = campi.IndiceDi(campo);
+    if (indice < 0 || !finestra.isVisible() || !campo->isEnabled() || !campi.GotFocus)
+        return;
     try {
-        if (nuovaTolta && e.pagina->StatoLinPag() != 2 && e.pagina->LetturaScrittura() != 0)
-            buttonComando(QStringLiteral("Nuovo"));
-        int attivo = campi.IndiceDi(QApplication::focusWidget());
-        if (attivo < 0 && finestra.isActiveWindow() && conto && conto->isEnabled()) {
-            conto->setFocus();
-            attivo = campi.IndiceDi(conto);
-        }
-        if (attivo >= 0 && campi.GotFocus)
-            campi.GotFocus(attivo);
+        campi.GotFocus(indice);
     } catch (const ErroreVb &err) {
         frmMsgCom::MsgErrfrm(err);
     }
+}
+
+void ProntoDopoChiusuraRifiutata(EditorRighe &e, QWidget &finestra, MatriceControlliBase &campi,
+    QLineEdit *conto, bool nuovaTolta, const std::function<QString(const QString &)> &buttonComando)
+{
+    const bool riapri = std::exchange(e.mbNuovaTolta, false) || nuovaTolta;
+    try {
+        if (riapri && e.pagina->StatoLinPag() != 2 && e.pagina->LetturaScrittura() != 0)
+            buttonComando(QStringLiteral("Nuovo"));
+    } catch (const ErroreVb &err) {
+        frmMsgCom::MsgErrfrm(err);
+    }
+    if (campi.IndiceDi(finestra.focusWidget()) < 0 && finestra.isActiveWindow() && conto
+        && conto->isEnabled())
+        conto->setFocus();
+    CampoPronto(finestra, campi);
+}
+
+void TogliNuovaPerChiudere(
+    EditorRighe &e, const QLineEdit *conto, const std::function<QString(const QString &)> &buttonComando)
+{
+    e.mbNuovaTolta = true;
+    AnnullaIns(e, conto, buttonComando);
+    e.mbNuovaTolta = e.pagina->StatoLinPag() != 2;
+}
+
+bool NuovaToltaPerChiudere(const EditorRighe &e, const QWidget &finestra)
+{
+    return e.mbNuovaTolta || Finestra::InChiusura() == &finestra;
 }
 
 bool ConfermaCancellazione(EditorRighe &e)

@@ -52,6 +52,10 @@ struct EditorRighe
     // The entry's lock, as the header handed it over: the editor's lock module and its handle.
     std::function<ComLock &()> blocchi;
     const QString *handleBlocco = nullptr;
+
+    // The new line being typed dropped by F10 for the close it asks for, from the drop to the end
+    // of that close: a refusal opens it again.
+    bool mbNuovaTolta = false;
 };
 
 // Ties the entry's lock (the editor's handle `handle` in the module `blocchi` gives) to the editor:
@@ -107,12 +111,27 @@ void TogliPosInserimento(EditorRighe &e);
 // refuses the delete).
 bool ConfermaCancellazione(EditorRighe &e);
 
-// After a close the editor's checks refused: the new line the close dropped (`nuovaTolta`) opened
-// again through the window's `buttonComando`, its values proposed again, and the field of `campi`
-// that has the focus in edit form (the account `conto`, when no field has it and `finestra` is
-// the active window), so that nothing typed next lands in a field shown in display form.
+// The field that has the window's focus entered again (the field array's GotFocus: edit form, its
+// text chosen), so that what the operator types next replaces what he sees. The window's own focus
+// counts, also while it waits for the keyboard that a message just closed gives back; a window not
+// shown has none. A failure is shown.
+void CampoPronto(QWidget &finestra, MatriceControlliBase &campi);
+
+// After a close the editor's checks refused, whatever asked for it: the new line the close dropped
+// (`nuovaTolta`, or F10's drop before it) opened again through the window's `buttonComando`, its
+// values proposed again, and the field that has the focus ready (CampoPronto; the account `conto`
+// takes the focus when no field has it and `finestra` is the active window).
 void ProntoDopoChiusuraRifiutata(EditorRighe &e, QWidget &finestra, MatriceControlliBase &campi,
     QLineEdit *conto, bool nuovaTolta, const std::function<QString(const QString &)> &buttonComando);
+
+// F10 on a new line with no account typed: the line dropped (AnnullaIns) before the close that
+// F10 then asks for, and noted so that a refusal of that close opens it again.
+void TogliNuovaPerChiudere(
+    EditorRighe &e, const QLineEdit *conto, const std::function<QString(const QString &)> &buttonComando);
+// Whether the new line being dropped now goes for a close: F10's drop, or the first step of the
+// close of `finestra` itself. The close's refusal opens it again, not the editor's own deferred
+// new line, which would take the cursor back while the operator types on.
+bool NuovaToltaPerChiudere(const EditorRighe &e, const QWidget &finestra);
 
 // Drops a new line with no account typed, without the component's question; `buttonComando`
 // is the window's own command handler.

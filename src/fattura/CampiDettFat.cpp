@@ -11,6 +11,7 @@
 #include "contesto/Contesto.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/MarcaErrore.h"
+#include "kit/ui/TestoControlli.h"
 #include "platform/util/Utilita.h"
 
 #include <QEvent>
@@ -87,7 +88,8 @@ void frmPNDettFat::txt_GotFocus(int Index)
     else if (Index == 40 || Index == 90)
         MessaggioStato(QStringLiteral("F6=esce senza ricalcolare Iva"));
     masValPrec[Index] = InErrore(campo) ? TestoInErrore : campo->text();
-    SelezionaTesto();
+    // The field's own text: entered again while the window waits for the keyboard, it has none.
+    SelezionaTutto(campo);
     ColoreFuoco(ctx_, campo, false);
 }
 

@@ -30,6 +30,16 @@ namespace pn {
 
 QString frmPNDettFat::Comando(const QString &psKey)
 {
+    const int16_t statoPrima = ogLinPag ? LinPag().StatoLinPag() : 0;
+    bool verificato = false;
+    const QString esito = eseguiComando(psKey, verificato);
+    if (ogLinPag && Caricata() && (verificato || LinPag().StatoLinPag() != statoPrima))
+        CampoPronto(*this, txt);
+    return esito;
+}
+
+QString frmPNDettFat::eseguiComando(const QString &psKey, bool &verificato)
+{
     // The grid's readings that failed (the server away) are done again first: the link may be back.
     if (vista_)
         vista_->RileggiSeSospesa();
@@ -66,8 +76,10 @@ QString frmPNDettFat::Comando(const QString &psKey)
     bool esciNoSalva = false;
     try {
         if (!UgualeRidotto(tasto, "Inserisci") && !UgualeRidotto(tasto, "Nuovo")) {
-            if (indice >= 0 && miInsDaTasto != 1)
+            if (indice >= 0 && miInsDaTasto != 1) {
                 txt_LostFocus(indice);
+                verificato = true;
+            }
             miInsDaTasto = 0;
         } else if (indice >= 0) {
             // The field being left is checked before the component acts on the line.
@@ -143,7 +155,8 @@ QString frmPNDettFat::Comando(const QString &psKey)
         esito = LinPag().EseguiTasto(tasto);
         // The only line, a new one, given up: once the key is done the editor opens a new line
         // again, as it opens on an invoice without lines, the cursor in its first field.
-        if (UgualeRidotto(tasto, "Annulla") && statoPrima == 2 && LinPag().StatoLinPag() == 0) {
+        if (UgualeRidotto(tasto, "Annulla") && statoPrima == 2 && LinPag().StatoLinPag() == 0
+            && !NuovaToltaPerChiudere(righe, *this)) {
             miAzioneTimer = 3;
             timLinPag->Avvia(miAzioneTimer);
         }

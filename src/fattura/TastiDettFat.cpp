@@ -111,7 +111,7 @@ void frmPNDettFat::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
         && ggUtil().Vuoto(txt(20)->text())) {
         // F10 on a new line with no account ends the editing of the lines.
         miInsDaTasto = 1;
-        AnnullaIns(righe, txt(20), comando);
+        TogliNuovaPerChiudere(righe, txt(20), comando);
         miInsDaTasto = 1;
         KeyCode = tasti::LetteraA + ('H' - 'A');
         tasto = QStringLiteral("Chiudi");
@@ -122,6 +122,7 @@ void frmPNDettFat::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
     // The command runs only through a button that is shown and enabled.
     QString navigazione;
     TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::LinPag, navigazione, tasto);
+    righe.mbNuovaTolta = false;
     if (tasto == u"Inserisci")
         miInsDaTasto = 1;
     if (!tasto.isEmpty() || !navigazione.isEmpty())

@@ -114,7 +114,9 @@ public:
     QAction *Pulsante(const QString &chiave) const;
 
     // --- commands -------------------------------------------------------------------------------
-    // Runs a command: the window's share, then the component's; "" when it went through.
+    // Runs a command: the window's share, then the component's; "" when it went through. The field
+    // whose leaving the command checked, or that another line came under, is then ready to be
+    // typed into again when it keeps the focus.
     QString Comando(const QString &psKey);
     void ButtonComando(const QString &psKey) override { Comando(psKey); }
     void timLinPag_Timer(int16_t azione);
@@ -384,6 +386,9 @@ private:
     bool Modificabile() const;
     void DopoCancellazione(bool pbRiuscita);
     bool salvataSenzaGriglia(bool costoInded);
+    // The command itself; `verificato` says whether it checked the leaving of the field that has
+    // the focus.
+    QString eseguiComando(const QString &psKey, bool &verificato);
     void collegaCampi();
     void campoCambiato(int Index);
     bool controllaNumero(int Index);

@@ -14,6 +14,7 @@
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/MarcaErrore.h"
 #include "kit/ui/OrdineTab.h"
+#include "kit/ui/TestoControlli.h"
 #include "kit/ui/TimerAzione.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -64,7 +65,8 @@ void frmPNDettDiv::txt_GotFocus(int Index)
     if (CampoConto(Index))
         campo->setText(ggUtil().CodiceDaCampo(campo->text(), QStringLiteral("Conto")));
     masTxtPrec[Index] = InErrore(campo) ? TestoInErrore : campo->text();
-    SelezionaTesto();
+    // The field's own text: entered again while the window waits for the keyboard, it has none.
+    SelezionaTutto(campo);
     ColoreFuoco(ctx_, campo, false);
 }
 
@@ -203,7 +205,7 @@ void frmPNDettDiv::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
         // F10 on a new line with nothing typed ends the editing of the lines.
         mbDaTastoF10 = 1;
         miTxtNoVerif = 20;
-        AnnullaIns(righe, txt(20), comando);
+        TogliNuovaPerChiudere(righe, txt(20), comando);
         KeyCode = tasti::LetteraA + ('H' - 'A');
         tasto = QStringLiteral("Chiudi");
     } else if (KeyCode == tasti::LetteraA + ('E' - 'A') && Shift == modificatori::Alt) {
@@ -218,12 +220,14 @@ void frmPNDettDiv::Form_KeyDown(int16_t &KeyCode, int16_t &Shift)
             tasto.clear();
             KeyCode = 0;
             miTxtNoVerif = -1;
+            righe.mbNuovaTolta = false;
             return;
         }
     }
     const bool inserisci = tasto == u"Inserisci";
     QString tastoAlt;
     TastiNavigazione(KeyCode, Shift, *this, TipoFinestra::LinPag, tasto, tastoAlt);
+    righe.mbNuovaTolta = false;
     if (Caricata())
         miTxtNoVerif = -1;
     if (inserisci) {

@@ -43,6 +43,16 @@ bool frmPNDettDiv::Modificabile() const
 
 QString frmPNDettDiv::Comando(const QString &psKey)
 {
+    const int16_t statoPrima = ogLinPag ? LinPag().StatoLinPag() : 0;
+    bool verificato = false;
+    const QString esito = eseguiComando(psKey, verificato);
+    if (ogLinPag && Caricata() && (verificato || LinPag().StatoLinPag() != statoPrima))
+        CampoPronto(*this, txt);
+    return esito;
+}
+
+QString frmPNDettDiv::eseguiComando(const QString &psKey, bool &verificato)
+{
     // The grid's readings that failed (the server away) are done again first: the link may be back.
     if (vista_)
         vista_->RileggiSeSospesa();
@@ -60,6 +70,7 @@ QString frmPNDettDiv::Comando(const QString &psKey)
         if (!UgualeRidotto(tasto, "Inserisci") && !UgualeRidotto(tasto, "Nuovo")) {
             if (attivo >= 0 && mbDaTastoF10 != 1) {
                 txt_LostFocus(attivo);
+                verificato = true;
                 if (attivo == 20)
                     miTxtNoVerif = 20;
             } else if (!(UgualeRidotto(tasto, "Annulla") && mbDaTastoF10 == 1)) {
@@ -145,7 +156,8 @@ QString frmPNDettDiv::Comando(const QString &psKey)
         esito = LinPag().EseguiTasto(tasto);
         // The only line, a new one, given up: once the key is done the editor opens a new line
         // again, as it opens on an entry without lines, the cursor in its first field.
-        if (UgualeRidotto(tasto, "Annulla") && statoPrima == 2 && LinPag().StatoLinPag() == 0)
+        if (UgualeRidotto(tasto, "Annulla") && statoPrima == 2 && LinPag().StatoLinPag() == 0
+            && !NuovaToltaPerChiudere(righe, *this))
             timLinPag->Avvia(3);
         // The line's number asked in its own small window: the cursor goes back to the line's
         // first field, not to the button that asked it.

@@ -177,6 +177,9 @@ public:
     QList<int32_t> malRigLivCanc; // RigLiv of the lines about to be deleted
     void confrontaRigaSalvata();
     bool salvataSenzaGriglia();
+    // The command itself; `verificato` says whether it checked the leaving of the field that has
+    // the focus.
+    QString eseguiComando(const QString &psKey, bool &verificato);
 
     // --- causal-guided lines and the active-field memory (CauAutomDettDiv.cpp) ------------------
     // The proposal for a new line: the causal's account, its counter-account, then its guide rows.
@@ -222,7 +225,9 @@ public:
     void ImpostaAbilRW(int16_t piAbilRW);
 
     // --- commands -------------------------------------------------------------------------------
-    // Runs a command: the window's share, then the component's; "" when it went through.
+    // Runs a command: the window's share, then the component's; "" when it went through. The field
+    // whose leaving the command checked, or that another line came under, is then ready to be
+    // typed into again when it keeps the focus.
     QString Comando(const QString &psKey);
     void ButtonComando(const QString &psKey) override { Comando(psKey); }
 

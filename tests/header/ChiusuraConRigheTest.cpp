@@ -15,6 +15,19 @@ namespace {
 
 const QString InserimentoInCorso = QStringLiteral("Concludere l'inserimento prima di uscire");
 
+// One way of closing a lines editor, or of dropping its new line, as the operator takes it: the
+// keys pressed (or the host's "fine", or the close box), whether it starts from the new line the
+// editor waits on or from line 1, the text that refuses it (none for a drop) and the state the
+// editor is left in (2 the new line back, 1 the line stood on).
+struct ViaChiusura
+{
+    const char *nome;
+    bool dallaNuova;
+    std::function<void()> premi;
+    const char *rifiuto;
+    int16_t stato;
+};
+
 class ChiusuraConRighe : public EditoriTastiera
 {
 protected:
@@ -154,6 +167,44 @@ protected:
         chiudiDiversi(ed);
         neiLibri(2);
         EXPECT_EQ(blocchi(), 0);
+    }
+
+    // Regression: a close refused, whatever closed it, or a new line dropped with Esc or Alt+A, left the
+    // line shown with its account in display form and the cursor after it ("04-03-0010102001" once the
+    // next account was typed); F10's refusal also lost the new line. Each way is taken in turn on one
+    // entry: the editor is left ready, and what is typed next is the field's whole text.
+    void chiusureRifiutate(QWidget &ed, const PaginaLinee &pagina, QLineEdit &conto,
+        const QString &contoRiga1, const QString &nuovoConto, const std::vector<ViaChiusura> &vie)
+    {
+        PostazioneTasti &p = *this->p;
+        for (const ViaChiusura &v : vie) {
+            SCOPED_TRACE(v.nome);
+            // Where the way starts: the new line (Alt+N), or line 1 (Alt+A drops the new line).
+            if (v.dallaNuova != (pagina.StatoLinPag() == 2))
+                p.Tasto(v.dallaNuova ? Qt::Key_N : Qt::Key_A, Qt::AltModifier);
+            ASSERT_EQ(pagina.StatoLinPag(), v.dallaNuova ? 2 : 1);
+            ASSERT_EQ(p.Fuoco(), &conto);
+            p.postazione->risposte.Azzera();
+            p.postazione->risposte.RispondiSeChiede(QStringLiteral("SENZA SALVATAGGIO"), 2);
+            p.postazione->risposte.RispondiSeChiede(QStringLiteral("Totale documento a 0"), 2);
+            v.premi();
+            EXPECT_TRUE(ed.isVisible());
+            if (v.rifiuto)
+                EXPECT_TRUE(p.postazione->risposte.Testi().contains(QString::fromUtf8(v.rifiuto)))
+                    << qPrintable(p.postazione->risposte.Testi().join(u'|'));
+            else
+                EXPECT_TRUE(p.postazione->risposte.Testi().isEmpty())
+                    << qPrintable(p.postazione->risposte.Testi().join(u'|'));
+            EXPECT_EQ(pagina.StatoLinPag(), v.stato);
+            EXPECT_EQ(p.Fuoco(), &conto);
+            EXPECT_EQ(conto.text(), v.stato == 2 ? QString() : contoRiga1);
+            EXPECT_EQ(conto.selectedText(), conto.text());
+            p.Scrivi(nuovoConto);
+            EXPECT_EQ(conto.text(), nuovoConto);
+            // The account typed given up: the new line dropped, or line 1 as stored.
+            p.Tasto(Qt::Key_A, Qt::AltModifier);
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        }
     }
 
     AgganciProgramma agganci;
@@ -341,6 +392,92 @@ TEST_P(ChiusuraConRighe, ModificataChiusaDopoLaChiusuraRifiutata)
     AttendiAzioniDifferite(t);
     EXPECT_TRUE(t.isEnabled());
     neiLibri(2);
+    EXPECT_EQ(blocchi(), 0);
+}
+
+TEST_P(ChiusuraConRighe, OgniChiusuraRifiutataLasciaIlDettaglioPronto)
+{
+    frmPNDettDiv &ed = diversiConUnaRiga();
+    ASSERT_FALSE(HasFatalFailure());
+    const char *sbilancio = "Totale Dare diverso dal totale Avere (100,00)";
+    const char *senzaSalvare = "Confermi Uscita SENZA SALVATAGGIO dei Dettagli";
+    const auto tasto = [this](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [this, k, m] { p->Tasto(k, m); };
+    };
+    // Line 1's amount changed, then back on its account: the line is not saved, the close refused
+    // by the lines themselves.
+    const auto cambiataPoiAltH = [&] {
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("7"));
+        p->Tasto(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(p->Fuoco(), ed.txt(20));
+        p->Tasto(Qt::Key_H, Qt::AltModifier);
+    };
+    chiusureRifiutate(ed, ed.LinPag(), *ed.txt(20), QString::fromLatin1(Costo), QString::fromLatin1(Banca),
+        {
+            // First, on the new line the F10 of line 1 opened, as the operator finds it.
+            { "EscSullaRigaNuova", true, tasto(Qt::Key_Escape), nullptr, 1 },
+            { "F10SullaRigaNuova", true, tasto(Qt::Key_F10), sbilancio, 2 },
+            // The balance proposed is the line's change: the lines themselves refuse, in the status bar.
+            { "AltHSullaRigaNuova", true, tasto(Qt::Key_H, Qt::AltModifier), nullptr, 2 },
+            { "AltESullaRigaNuova", true, tasto(Qt::Key_E, Qt::AltModifier), nullptr, 2 },
+            { "FineSullaRigaNuova", true, [this] { fine(); }, sbilancio, 2 },
+            { "CasellaSullaRigaNuova", true, [&ed] { ed.close(); }, senzaSalvare, 2 },
+            { "AltASullaRigaNuova", true, tasto(Qt::Key_A, Qt::AltModifier), nullptr, 1 },
+            { "AltHSullaRiga1", false, tasto(Qt::Key_H, Qt::AltModifier), sbilancio, 1 },
+            { "AltESullaRiga1", false, tasto(Qt::Key_E, Qt::AltModifier), senzaSalvare, 1 },
+            { "FineSullaRiga1", false, [this] { fine(); }, sbilancio, 1 },
+            { "CasellaSullaRiga1", false, [&ed] { ed.close(); }, senzaSalvare, 1 },
+            { "AltHSullaRiga1Cambiata", false, cambiataPoiAltH, nullptr, 1 },
+        });
+    ASSERT_FALSE(HasFatalFailure());
+    finisciDiversi(ed);
+}
+
+// The same in the invoice editor: a sale without lines refused on its new line, then with one line
+// whose new line is dropped or whose changed line keeps the editor open.
+TEST_P(ChiusuraConRighe, OgniChiusuraRifiutataLasciaLaFatturaPronta)
+{
+    frmPNDettFat &ed = fattura();
+    ASSERT_GT(numero, 0);
+    const char *senzaDati = "Impossibile uscire senza aver inserito i dati";
+    const char *senzaSalvare = "Confermi Uscita SENZA SALVATAGGIO dei Dettagli";
+    const auto tasto = [this](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [this, k, m] { p->Tasto(k, m); };
+    };
+    // With no line the new line dropped comes back at once: Alt+A lands on it again.
+    chiusureRifiutate(ed, ed.LinPag(), *ed.txt(20), QString(), QString::fromLatin1(Ricavo),
+        {
+            { "F10SullaRigaNuova", true, tasto(Qt::Key_F10), senzaDati, 2 },
+            { "AltHSullaRigaNuova", true, tasto(Qt::Key_H, Qt::AltModifier), senzaDati, 2 },
+            { "AltESullaRigaNuova", true, tasto(Qt::Key_E, Qt::AltModifier), senzaSalvare, 2 },
+            { "FineSullaRigaNuova", true, [this] { fine(); }, senzaDati, 2 },
+            { "CasellaSullaRigaNuova", true, [&ed] { ed.close(); }, senzaSalvare, 2 },
+        });
+    ASSERT_FALSE(HasFatalFailure());
+    AttendiAzioniDifferite(ed);
+    rigaFattura(ed);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto cambiataPoiAltH = [&] {
+        p->Tasto(Qt::Key_Return);
+        p->Tasto(Qt::Key_Return);
+        p->Scrivi(QStringLiteral("7"));
+        for (int i = 0; i < 2; ++i)
+            p->Tasto(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(p->Fuoco(), ed.txt(20));
+        p->Tasto(Qt::Key_H, Qt::AltModifier);
+    };
+    chiusureRifiutate(ed, ed.LinPag(), *ed.txt(20), QString::fromLatin1(Ricavo), QString::fromLatin1(Ricavo),
+        {
+            { "EscSullaRigaNuova", true, tasto(Qt::Key_Escape), nullptr, 1 },
+            { "AltASullaRigaNuova", true, tasto(Qt::Key_A, Qt::AltModifier), nullptr, 1 },
+            { "AltESullaRiga1", false, tasto(Qt::Key_E, Qt::AltModifier), senzaSalvare, 1 },
+            { "CasellaSullaRiga1", false, [&ed] { ed.close(); }, senzaSalvare, 1 },
+            { "AltHSullaRiga1Cambiata", false, cambiataPoiAltH, nullptr, 1 },
+        });
+    ASSERT_FALSE(HasFatalFailure());
+    chiudiFattura(ed);
+    EXPECT_EQ(righeRicavo(), 1);
     EXPECT_EQ(blocchi(), 0);
 }
 

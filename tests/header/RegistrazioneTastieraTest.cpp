@@ -270,7 +270,10 @@ TEST(NoteRegistrazione, AltNTieneIlContoDigitato)
     p.Scrivi(QStringLiteral("0403001"));
     p.Tasto(Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(ed.LinPag().StatoLinPag(), 2);
-    EXPECT_EQ(ed.txt(20)->text(), QStringLiteral("04-03-001"));
+    // Kept, in the edit form of the field that has the cursor.
+    EXPECT_EQ(p.Fuoco(), ed.txt(20));
+    EXPECT_EQ(ed.txt(20)->text(), QStringLiteral("0403001"));
+    EXPECT_FALSE(ed.Lab(20)->text().isEmpty()) << "the account decoded";
 }
 
 } // namespace

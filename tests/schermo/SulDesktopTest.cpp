@@ -7,6 +7,7 @@
 
 #include "app/Chiusura.h"
 #include "contesto/SinkMessaggi.h"
+#include "fattura/frmPNDettFat.h"
 #include "kit/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
 #include "schermo/BancoDittaDemo.h"
@@ -295,6 +296,175 @@ void AltF4ComeLOperatore(const QRect &schermo)
 #else
     Q_UNUSED(schermo)
 #endif
+}
+
+// One way of closing a lines editor on the desktop, or of dropping its new line: whether it starts
+// from the new line the editor waits on or from line 1, what the operator does, the refusal the
+// program's message window shows ("" the desktop's own question box, answered by Esc; nullptr
+// nothing shown) and the state the editor is left in (2 the new line back, 1 the line stood on).
+struct ViaSulDesktop
+{
+    const char *nome;
+    bool dallaNuova;
+    std::function<void()> premi;
+    const char *rifiuto;
+    int16_t stato;
+};
+
+// Each way taken in turn on the editor `ed`: the refusal shows over it, the desktop gives the editor
+// the keyboard back once it is answered, and what the operator types next is the account's whole
+// text. The account typed is then given up with Alt+A.
+void VieSulDesktop(QWidget &ed, const PaginaLinee &pagina, QLineEdit &conto, const QString &nuovoConto,
+    const std::vector<ViaSulDesktop> &vie)
+{
+    for (const ViaSulDesktop &v : vie) {
+        SCOPED_TRACE(v.nome);
+        if (v.dallaNuova != (pagina.StatoLinPag() == 2))
+            Premi(v.dallaNuova ? Qt::Key_N : Qt::Key_A, Qt::AltModifier);
+        ASSERT_TRUE(AttendiFinche([&] {
+            return pagina.StatoLinPag() == (v.dallaNuova ? 2 : 1) && ed.isActiveWindow()
+                && QApplication::focusWidget() == &conto;
+        }));
+        Vista vista;
+        {
+            const SorvegliaModali sorveglia = SorvegliaSulDesktop(vista, ed);
+            v.premi();
+            AttendiFinche([&] { return !v.rifiuto || vista.viste > 0; });
+        }
+        EXPECT_EQ(vista.viste, v.rifiuto ? 1 : 0);
+        EXPECT_EQ(vista.testo, QString::fromUtf8(v.rifiuto ? v.rifiuto : ""));
+        // Whether the desktop gives the editor the keyboard back by itself is the message window's
+        // own test (IlRifiutoDelDettaglioStaDavantiAlMenu); when it does not, the operator takes it
+        // back by the window, as the desktop's activation does, without touching its fields.
+        if (!::AttendiFinche([&] { return ed.isActiveWindow(); }, 3000))
+            ed.activateWindow();
+        ASSERT_TRUE(AttendiFinche([&] {
+            return ed.isActiveWindow() && QApplication::focusWidget() == &conto;
+        })) << "attivo "
+            << ed.isActiveWindow();
+        EXPECT_EQ(pagina.StatoLinPag(), v.stato);
+        Digita(nuovoConto);
+        EXPECT_EQ(conto.text(), nuovoConto);
+        Premi(Qt::Key_A, Qt::AltModifier);
+        AttendiAzioniDifferite(ed);
+    }
+}
+
+// The close box as the operator uses it: Alt+F4 from the keyboard, which the desktop turns into
+// the window's close.
+void CasellaDiChiusura(QWidget &finestra)
+{
+#ifdef PN_XTEST
+    AltF4ComeLOperatore(finestra.screen()->geometry());
+    AttendiFinche([] { return QApplication::activeModalWidget() != nullptr; });
+#else
+    finestra.close();
+#endif
+}
+
+// Regression: on the desktop the refusal's message took the keyboard and gave it back, and the
+// account was left in display form with the cursor after it: "0102001" typed then made
+// "04-03-0010102001"; F10's refusal also lost the new line. A bank charge of 6 in debit, every way
+// of closing refused with the program's own message window, and Esc and Alt+A on its new line.
+TEST_F(SulDesktop, DopoUnaChiusuraRifiutataSiScriveNelCampo)
+{
+    frmPNTest &t = Giornale();
+    Digita(QStringLiteral("0"));
+    Premi(Qt::Key_Return);
+    ASSERT_TRUE(AttendiFinche([&] { return t.ogComPag->Modo() == ModoPagina::Inserimento; }));
+    Digita(QStringLiteral("31/12/%1").arg(Anno()));
+    Premi(Qt::Key_Return);
+    AttendiAzioniDifferite(t);
+    Digita(QStringLiteral("SPB"));
+    Premi(Qt::Key_Return);
+    AttendiAzioniDifferite(t);
+    Premi(Qt::Key_Return);
+    AttendiAzioniDifferite(t);
+    Digita(QStringLiteral("Spese"));
+    Premi(Qt::Key_F10);
+    frmPNDettDiv *ed = nullptr;
+    ASSERT_TRUE(AttendiFinche([&] { return (ed = Aperta<frmPNDettDiv>()) != nullptr; }));
+    AttendiAzioniDifferite(*ed);
+    ASSERT_TRUE(
+        AttendiFinche([&] { return ed->isActiveWindow() && QApplication::focusWidget() == ed->txt(20); }));
+    Digita(QStringLiteral("0403001"));
+    Premi(Qt::Key_Return);
+    Digita(QStringLiteral("6"));
+    Premi(Qt::Key_F10);
+    ASSERT_TRUE(AttendiFinche([&] { return ed->LinPag().Modello().rowCount() == 1; }));
+    FineDalMenu fine;
+    const char *sbilancio = "Totale Dare diverso dal totale Avere (6,00)";
+    VieSulDesktop(*ed, ed->LinPag(), *ed->txt(20), QStringLiteral("0102001"),
+        {
+            { "EscSullaRigaNuova", true, [] { Premi(Qt::Key_Escape); }, nullptr, 1 },
+            { "F10SullaRigaNuova", true, [] { Premi(Qt::Key_F10); }, sbilancio, 2 },
+            { "AltASullaRigaNuova", true, [] { Premi(Qt::Key_A, Qt::AltModifier); }, nullptr, 1 },
+            { "AltHSullaRiga1", false, [] { Premi(Qt::Key_H, Qt::AltModifier); }, sbilancio, 1 },
+            { "FineSullaRiga1", false, [&fine] { fine.Esegui(); }, sbilancio, 1 },
+            // "Confermi Uscita SENZA SALVATAGGIO dei Dettagli", answered Annulla.
+            { "CasellaSullaRigaNuova", true, [ed] { CasellaDiChiusura(*ed); }, "", 2 },
+        });
+}
+
+// The same in the invoice editor: a new sale with no line yet, refused on its new line however it is
+// closed, then with one line, whose new line Esc and Alt+A drop.
+TEST_F(SulDesktop, DopoUnaChiusuraRifiutataSiScriveNelCampoDellaFattura)
+{
+    // The sale's header: date, causal FV, the protocol proposed by F2 and the document with it, the
+    // customer, F10.
+    frmPNTest &t = Giornale();
+    const auto invio = [&t](int volte = 1) {
+        for (int i = 0; i < volte; ++i) {
+            Premi(Qt::Key_Return);
+            AttendiAzioniDifferite(t);
+        }
+    };
+    Digita(QStringLiteral("0"));
+    invio();
+    ASSERT_TRUE(AttendiFinche([&] { return t.ogComPag->Modo() == ModoPagina::Inserimento; }));
+    Digita(QStringLiteral("31/12/%1").arg(Anno()));
+    invio();
+    Digita(QStringLiteral("FV"));
+    invio(2);
+    Digita(QStringLiteral("Vendita merci"));
+    invio(3);
+    Premi(Qt::Key_F2);
+    AttendiAzioniDifferite(t);
+    invio(4);
+    Digita(QStringLiteral("31/12/%1").arg(Anno()));
+    invio();
+    Digita(QStringLiteral("0103101"));
+    invio();
+    Premi(Qt::Key_F10);
+    frmPNDettFat *ed = nullptr;
+    ASSERT_TRUE(AttendiFinche([&] { return (ed = Aperta<frmPNDettFat>()) != nullptr; }));
+    AttendiAzioniDifferite(*ed);
+    ASSERT_TRUE(AttendiFinche([&] { return ed->isActiveWindow() && ed->LinPag().StatoLinPag() == 2; }));
+    FineDalMenu fine;
+    const char *senzaDati = "Impossibile uscire senza aver inserito i dati";
+    const QString ricavo = QStringLiteral("0501001");
+    VieSulDesktop(*ed, ed->LinPag(), *ed->txt(20), ricavo,
+        {
+            { "F10SullaRigaNuova", true, [] { Premi(Qt::Key_F10); }, senzaDati, 2 },
+            { "AltHSullaRigaNuova", true, [] { Premi(Qt::Key_H, Qt::AltModifier); }, senzaDati, 2 },
+            { "FineSullaRigaNuova", true, [&fine] { fine.Esegui(); }, senzaDati, 2 },
+            { "CasellaSullaRigaNuova", true, [ed] { CasellaDiChiusura(*ed); }, "", 2 },
+        });
+    ASSERT_FALSE(HasFatalFailure());
+    // One line: the revenue, VAT 22, 10.
+    ASSERT_TRUE(AttendiFinche([&] { return ed->LinPag().StatoLinPag() == 2; }));
+    Digita(ricavo);
+    Premi(Qt::Key_Return);
+    Digita(QStringLiteral("22"));
+    Premi(Qt::Key_Return);
+    Digita(QStringLiteral("10"));
+    Premi(Qt::Key_F10);
+    ASSERT_TRUE(AttendiFinche([&] { return ed->LinPag().Modello().rowCount() == 1; }));
+    VieSulDesktop(*ed, ed->LinPag(), *ed->txt(20), ricavo,
+        {
+            { "EscSullaRigaNuova", true, [] { Premi(Qt::Key_Escape); }, nullptr, 1 },
+            { "AltASullaRigaNuova", true, [] { Premi(Qt::Key_A, Qt::AltModifier); }, nullptr, 1 },
+        });
 }
 
 // A window that, asked to close, stays and says so: the menu, which asks its programs first.
