@@ -11,6 +11,7 @@
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/PaginaLinee.h"
 #include "platform/util/ErroreVb.h"
+#include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "store/ComLock.h"
 
@@ -253,6 +254,54 @@ void TogliNuovaPerChiudere(
 bool NuovaToltaPerChiudere(const EditorRighe &e, const QWidget &finestra)
 {
     return e.mbNuovaTolta || Finestra::InChiusura() == &finestra;
+}
+
+namespace {
+
+// The new line a command was to open after the save that opened the payment grid: the command to
+// open it with once the grid is closed; empty when the command was to open none.
+QString nuovaDopoIlSalvataggio(const QString &tasto, int16_t statoPrima)
+{
+    const bool nuovo = UgualeRidotto(tasto, "Nuovo");
+    const bool inserisci = UgualeRidotto(tasto, "Inserisci");
+    if (statoPrima == 2 && (nuovo || inserisci || UgualeRidotto(tasto, "Salva")))
+        return QStringLiteral("Nuovo");
+    if (nuovo)
+        return QStringLiteral("Nuovo");
+    return inserisci ? QStringLiteral("Inserisci") : QString();
+}
+
+} // namespace
+
+QString ComandoRighe(EditorRighe &e, Finestra &finestra, MatriceControlliBase &campi, const QString &tasto,
+    bool collegata, const std::function<QString(bool &verificato)> &esegui)
+{
+    bool verificato = false;
+    if (!collegata)
+        return esegui(verificato);
+    const int16_t statoPrima = e.pagina->StatoLinPag();
+    const bool libera = e.pagina->Trattenuta().isEmpty();
+    QString esito = esegui(verificato);
+    // Closed by the command, the window's lines went with it.
+    if (!finestra.Caricata())
+        return esito;
+    if (libera && !e.pagina->Trattenuta().isEmpty() && e.pagina->StatoLinPag() != 2) {
+        // The window may have asked for one itself (a line a split waits for).
+        if (e.msNuovaInAttesa.isEmpty())
+            e.msNuovaInAttesa = nuovaDopoIlSalvataggio(tasto, statoPrima);
+        if (!e.msNuovaInAttesa.isEmpty())
+            esito.clear();
+    }
+    if (verificato || e.pagina->StatoLinPag() != statoPrima)
+        CampoPronto(finestra, campi);
+    return esito;
+}
+
+void ApriNuovaInAttesa(EditorRighe &e, const std::function<QString(const QString &)> &buttonComando)
+{
+    const QString tasto = std::exchange(e.msNuovaInAttesa, QString());
+    if (!tasto.isEmpty() && e.pagina->StatoLinPag() != 2 && e.pagina->LetturaScrittura() != 0)
+        buttonComando(tasto);
 }
 
 bool ConfermaCancellazione(EditorRighe &e)

@@ -18,6 +18,7 @@ namespace pn {
 
 struct Contesto;
 class ComLock;
+class Finestra;
 class MatriceControlliBase;
 class PaginaLinee;
 
@@ -56,6 +57,9 @@ struct EditorRighe
     // The new line being typed dropped by F10 for the close it asks for, from the drop to the end
     // of that close: a refusal opens it again.
     bool mbNuovaTolta = false;
+    // The command ("Nuovo", "Inserisci") that opens the new line a command was to open when the
+    // save it made first opened the payment grid: run once the grid is closed. Empty for none.
+    QString msNuovaInAttesa;
 };
 
 // Ties the entry's lock (the editor's handle `handle` in the module `blocchi` gives) to the editor:
@@ -132,6 +136,20 @@ void TogliNuovaPerChiudere(
 // close of `finestra` itself. The close's refusal opens it again, not the editor's own deferred
 // new line, which would take the cursor back while the operator types on.
 bool NuovaToltaPerChiudere(const EditorRighe &e, const QWidget &finestra);
+
+// A command of a lines editor (`tasto`), run by `esegui`, which says whether it checked the leaving
+// of the field that has the focus (`collegata`: the window holds its lines). Once it is over, the
+// window still loaded: the field that has the focus ready again (CampoPronto) when the command
+// checked it or showed another line under it; and a command that was to open a new line ("Nuovo";
+// "Inserisci", also as "Salva" on a new line; or whose window asked for one in `msNuovaInAttesa`)
+// whose first save opened the payment grid answers as done, its new line opened once the grid is
+// closed (ApriNuovaInAttesa), so that nothing typed next lands in the line just saved.
+QString ComandoRighe(EditorRighe &e, Finestra &finestra, MatriceControlliBase &campi, const QString &tasto,
+    bool collegata, const std::function<QString(bool &verificato)> &esegui);
+
+// The payment grid closed: the new line its opening kept waiting opens now, through the window's
+// `buttonComando`.
+void ApriNuovaInAttesa(EditorRighe &e, const std::function<QString(const QString &)> &buttonComando);
 
 // Drops a new line with no account typed, without the component's question; `buttonComando`
 // is the window's own command handler.

@@ -30,12 +30,10 @@ namespace pn {
 
 QString frmPNDettFat::Comando(const QString &psKey)
 {
-    const int16_t statoPrima = ogLinPag ? LinPag().StatoLinPag() : 0;
-    bool verificato = false;
-    const QString esito = eseguiComando(psKey, verificato);
-    if (ogLinPag && Caricata() && (verificato || LinPag().StatoLinPag() != statoPrima))
-        CampoPronto(*this, txt);
-    return esito;
+    // The split opens its new line as "Nuovo" does, also after the payment grid its save opened.
+    const QString tasto = UgualeRidotto(psKey, "CostoInded") ? QStringLiteral("Nuovo") : psKey;
+    return ComandoRighe(righe, *this, txt, tasto, ogLinPag != nullptr,
+        [&](bool &verificato) { return eseguiComando(psKey, verificato); });
 }
 
 QString frmPNDettFat::eseguiComando(const QString &psKey, bool &verificato)
@@ -123,6 +121,10 @@ QString frmPNDettFat::eseguiComando(const QString &psKey, bool &verificato)
                 }
                 if (salvataSenzaGriglia(costoInded))
                     return {};
+                // The save opened the payment grid: the next line waits for the operator once
+                // it is closed (a split's rest comes with it).
+                if (QString r = LinPag().Trattenuta(); !r.isEmpty())
+                    return r;
                 righe.miRigaIns = numero() + (righe.mbInserisci ? 0 : 1);
                 break;
             default:
@@ -165,11 +167,14 @@ QString frmPNDettFat::eseguiComando(const QString &psKey, bool &verificato)
         if (UgualeRidotto(tasto, "Posiz") && esito.isEmpty())
             FuocoSullaRiga();
         // A split whose new line did not come is dropped, not left for an unrelated later line;
-        // the causal's split of a line saved on the way elsewhere takes its new line now.
-        if (costoInded)
-            AnnullaCostoInded();
-        SeguiCostoIndedCausale();
-        LasciaCostoIndedCausale();
+        // the causal's split of a line saved on the way elsewhere takes its new line now, or once
+        // the payment grid that save opened is closed.
+        if (!IndedDopoIlQuadro()) {
+            if (costoInded)
+                AnnullaCostoInded();
+            SeguiCostoIndedCausale();
+            LasciaCostoIndedCausale();
+        }
         // A close that did not happen leaves the next one committing, as it does by default.
         if (esciNoSalva && Caricata())
             mbSalvaInUscita = true;
@@ -187,6 +192,14 @@ QString frmPNDettFat::eseguiComando(const QString &psKey, bool &verificato)
     righe.mbInsTraRighe = righe.mbInserisci;
     mbTieniIncAutom = false;
     return esito;
+}
+
+bool frmPNDettFat::IndedDopoIlQuadro()
+{
+    if (miRigaIndedDaFare < 1 || LinPag().Trattenuta().isEmpty())
+        return false;
+    righe.msNuovaInAttesa = QStringLiteral("Nuovo");
+    return true;
 }
 
 // The line was saved but the grid could not be read after it (the server away): the operator was
@@ -222,8 +235,8 @@ void frmPNDettFat::timLinPag_Timer(int16_t azione)
     }
     case 4:
         // A row picked in the grid saved the line the causal's percentage splits: its new line
-        // comes instead of the row picked.
-        if (SeguiCostoIndedCausale())
+        // comes instead of the row picked (once the payment grid that save opened is closed).
+        if (IndedDopoIlQuadro() || SeguiCostoIndedCausale())
             break;
         LasciaCostoIndedCausale();
         if (const int indice = txt.IndiceDi(QApplication::focusWidget()); indice >= 0)

@@ -69,9 +69,12 @@ void frmPNDettFat::GestScadenze(bool pbNoVerVar)
 void frmPNDettFat::DopoGestScadenziario()
 {
     mPagScad.DopoGestScadenziario(*this, oiInDett);
-    // The cursor goes back to the line, for the operator to go on typing.
-    if (ogLinPag)
-        FuocoSullaRiga();
+    if (!ogLinPag)
+        return;
+    // The new line the save that opened the grid was to be followed by, then the cursor back on
+    // the line, for the operator to go on typing.
+    ApriNuovaInAttesa(righe, [this](const QString &k) { return Comando(k); });
+    FuocoSullaRiga();
 }
 
 void frmPNDettFat::comScad_Click()

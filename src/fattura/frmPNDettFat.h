@@ -163,6 +163,8 @@ public:
     QVariant PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList &pvArray) override;
     void ChiudiFrm() override;
     void MenuFrm() override;
+    // A child window of the editor is open (`oiInDett` above 0): the lines wait for it.
+    bool Trattenuta() const override { return oiInDett > 0; }
     void MessaggioStato(const QString &testo) override;
 
     // --- line hooks and line fields ---------------------------------------------------------------
@@ -315,6 +317,9 @@ public:
     // line ("Aggiorna", a move): the new line that takes the part comes now, as after F10, so that
     // every way of saving the line books the same split. True when it came.
     bool SeguiCostoIndedCausale();
+    // The save of the line a split takes from opened the payment grid: the split waits, and its new
+    // line opens once the grid is closed. True when it waits.
+    bool IndedDopoIlQuadro();
     // Connects the toolbar's gesture, the grid's selection and the window's buttons.
     void CollegaComandi();
     // --- commit on close, discard, cash payment, deferred-VAT pick list -------------------------

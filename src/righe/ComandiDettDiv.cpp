@@ -43,12 +43,8 @@ bool frmPNDettDiv::Modificabile() const
 
 QString frmPNDettDiv::Comando(const QString &psKey)
 {
-    const int16_t statoPrima = ogLinPag ? LinPag().StatoLinPag() : 0;
-    bool verificato = false;
-    const QString esito = eseguiComando(psKey, verificato);
-    if (ogLinPag && Caricata() && (verificato || LinPag().StatoLinPag() != statoPrima))
-        CampoPronto(*this, txt);
-    return esito;
+    return ComandoRighe(righe, *this, txt, psKey, ogLinPag != nullptr,
+        [&](bool &verificato) { return eseguiComando(psKey, verificato); });
 }
 
 QString frmPNDettDiv::eseguiComando(const QString &psKey, bool &verificato)

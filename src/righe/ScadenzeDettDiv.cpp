@@ -108,9 +108,12 @@ void frmPNDettDiv::GestScadenze(bool pbNoVerVar)
 void frmPNDettDiv::DopoGestScadenziario()
 {
     mPagScad.DopoGestScadenziario(*this, oiInDett);
-    // The cursor goes back to the line, for the operator to go on typing.
-    if (ogLinPag)
-        FuocoSullaRiga();
+    if (!ogLinPag)
+        return;
+    // The new line the save that opened the grid was to be followed by, then the cursor back on
+    // the line, for the operator to go on typing.
+    ApriNuovaInAttesa(righe, [this](const QString &k) { return Comando(k); });
+    FuocoSullaRiga();
 }
 
 void frmPNDettDiv::comScad_Click()

@@ -332,6 +332,8 @@ public:
     QVariant ovField(int piColIndex, const QVariant &pvProprieta) const;
     void ChiudiFrm() override;
     void MenuFrm() override;
+    // A child window of the editor is open (`oiInDett` above 0): the lines wait for it.
+    bool Trattenuta() const override { return oiInDett > 0; }
     void MessaggioStato(const QString &testo) override { MostraInBarraStato(testo); }
 
     QString msStato; // the status-bar panel "Messaggio"

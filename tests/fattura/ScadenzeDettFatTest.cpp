@@ -6,6 +6,7 @@
 
 #include "common/frmMsgCom.h"
 #include "scadenziario/frmPNPagScad.h"
+#include "support/ComandiSottoIlQuadro.h"
 #include "support/GuidaTasti.h"
 
 #include <QApplication>
@@ -31,6 +32,11 @@ protected:
                        .arg(n)
                        .arg(ctx.gsMonetaDitta)
                        .arg(n + 1));
+        apriDaPagare();
+    }
+    // The sales invoice with deferred VAT whose due dates its lines pay, FT/9, its editor loaded.
+    void apriDaPagare()
+    {
         fattura();
         apri([](MembriDettFat &m) {
             m.osTipoCausale = QStringLiteral("IS");
@@ -116,6 +122,85 @@ TEST_P(ScadenzeDettFat, IlPulsanteChiedeDiSalvarePrima)
     EXPECT_FALSE(aperto());
     EXPECT_EQ(messaggi.Ultimo().testo(),
         QStringLiteral("Salvare la testata prima di passare alla gestione Scadenze"));
+}
+
+// Regression: the delete saved the line shown first, that save opened the payment grid, and the
+// delete still asked its question and deleted the line chosen under the grid. Line 2 (grid row 0)
+// gets a new taxable amount and line 3 is chosen: Alt+C or the toolbar's "Cancella" ends with the
+// grid open; the delete asked again once it is closed deletes line 3 alone.
+TEST_P(ScadenzeDettFat, LaCancellazioneSiFermaAlQuadroCheIlSalvataggioApre)
+{
+    for (const char *modo : { "AltC", "Cancella" }) {
+        SCOPED_TRACE(modo);
+        f.reset();
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        esegui(QStringLiteral("DELETE FROM ScadPnApp"));
+        apriDaPagare();
+        f->show();
+        f->activateWindow();
+        ProvaCancellazioneSottoIlQuadro<frmPNDettFat>(
+            *f, *f->txt(40), QStringLiteral("1200"), 0, 1, modo, [this] { return aperto(); },
+            [this] { quadro()->ButtonComando(QStringLiteral("Chiudi")); },
+            [this] {
+                std::vector<int> r;
+                QSqlQuery q = conn.Interroga(chiave,
+                    QStringLiteral(
+                        "SELECT RigLiv FROM MovPnDettApp WHERE Anno = 2026 AND NumReg = 7 AND RigReg > 1 "
+                        "ORDER BY RigReg"));
+                while (q.next())
+                    r.push_back(q.value(0).toInt());
+                return r;
+            },
+            messaggi);
+    }
+}
+
+// Regression: a command whose save of the line shown opened the payment grid went on under it: Down
+// or a click showed another line, Alt+N and F10 opened a new line, while the grid stood for the
+// line saved. Line 2 (grid row 0) gets a new taxable amount; each command ends with the grid open.
+TEST_P(ScadenzeDettFat, IlComandoSiFermaAlQuadroCheIlSalvataggioApre)
+{
+    for (const char *modo : ComandiCheSalvanoPrima) {
+        SCOPED_TRACE(modo);
+        f.reset();
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        esegui(QStringLiteral("DELETE FROM ScadPnApp"));
+        apriDaPagare();
+        f->show();
+        f->activateWindow();
+        ProvaComandoSottoIlQuadro<frmPNDettFat>(
+            *f, *f->txt(40), *f->txt(20), QStringLiteral("1200"), 0, modo, [this] { return aperto(); },
+            [this] { quadro()->ButtonComando(QStringLiteral("Chiudi")); }, messaggi);
+    }
+}
+
+// Regression (of the stop at the grid): Alt+B saved the line's deductible rest, that save opened the
+// payment grid, and the split was dropped, the amount field showing the whole amount over the rest
+// stored. The new line with the non-deductible part opens once the grid is closed.
+TEST_P(ScadenzeDettFat, LaDivisioneDelCostoAspettaIlQuadro)
+{
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(AttendiFinche([this] { return f->isActiveWindow() && f->LinPag().StatoLinPag() == 1; }));
+    f->mValori.msGruppoCollRiga = QStringLiteral("07");
+    f->mValori.msMastroCollRiga = QStringLiteral("01");
+    f->mValori.msContoCollRiga = QStringLiteral("001");
+    f->mValori.mdPercIndedConto = 40;
+    f->Pulsante(QStringLiteral("CostoInded"))->setVisible(true);
+    QTest::mouseClick(f->txt(40), Qt::LeftButton);
+    Premi(Qt::Key_B, Qt::AltModifier, std::nullopt, f->txt(40));
+    ASSERT_TRUE(aperto());
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 1);
+    EXPECT_TRUE(f->LinPag().TestoInSospeso().isEmpty()) << f->txt(40)->text().toStdString();
+    EXPECT_DOUBLE_EQ(importo(2, "ImportoMon").toDouble(), 534);
+    EXPECT_TRUE(messaggi.Messaggi().empty()) << messaggi.Testi().join(u'|').toStdString();
+
+    quadro()->ButtonComando(QStringLiteral("Chiudi"));
+    ASSERT_FALSE(aperto());
+    EXPECT_EQ(f->LinPag().StatoLinPag(), 2);
+    EXPECT_EQ(f->txt(20)->text().remove(u'-'), QStringLiteral("0701001"));
+    EXPECT_EQ(f->txt(40)->text(), QStringLiteral("356,00"));
+    EXPECT_DOUBLE_EQ(importo(2, "ImportoMon").toDouble(), 534);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ScadenzeDettFat, PN_MOTORI_DB);

@@ -5,6 +5,7 @@
 
 #include "BancoRighe.h"
 #include "support/Attesa.h"
+#include "support/ComandiSottoIlQuadro.h"
 
 #include "kit/ui/ModelloLista.h"
 #include "platform/util/ErroreVb.h"
@@ -59,6 +60,23 @@ protected:
             d.osSegnoPrinc = QStringLiteral("A");
         });
         vaiA(0);
+    }
+
+    // The editor of collection 2026/7 shown: line 1 collects FT/9, lines 2 and 3 bank and cash.
+    void apriConAltreRighe()
+    {
+        riga(1, Cliente, "A", "150", nullptr, "3");
+        esegui(QStringLiteral(
+            "UPDATE MovPnDettApp SET PreDoc = 'FT', NumDoc = '9', DataDoc = '2026-01-15' WHERE RigReg = 1"));
+        riga(2, Banca, "D", "100");
+        riga(3, Cassa, "D", "50");
+        apri([](frmPNDettDiv &d) {
+            d.osPagInc = QStringLiteral("S");
+            d.osCausale = QStringLiteral("RI");
+            d.osSegnoPrinc = QStringLiteral("A");
+        });
+        f->show();
+        f->activateWindow();
     }
 
     frmPNPagScad *quadro() { return f->mPagScad.Pagamenti(); }
@@ -304,6 +322,46 @@ TEST_P(ScadenzeDettDiv, AltraRegistrazioneRifiutataNeiDettagli)
     EXPECT_TRUE(aperto());
     quadro()->ButtonComando(QStringLiteral("Chiudi"));
     EXPECT_EQ(f->oiInDett, -1);
+}
+
+// Regression: the delete saved the line shown first, that save opened the payment grid, and the
+// delete still asked its question and deleted the line chosen under the grid. Line 1 (grid row 0)
+// collects FT/9; its amount changed and line 3 chosen, Alt+C or the toolbar's "Cancella" ends with
+// the grid open; the delete asked again once it is closed deletes line 3 alone.
+TEST_P(ScadenzeDettDiv, LaCancellazioneSiFermaAlQuadroCheIlSalvataggioApre)
+{
+    for (const char *modo : { "AltC", "Cancella" }) {
+        SCOPED_TRACE(modo);
+        f.reset();
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        esegui(QStringLiteral("DELETE FROM ScadPnApp"));
+        apriConAltreRighe();
+        ProvaCancellazioneSottoIlQuadro<frmPNDettDiv>(
+            *f, *f->txt(30), QStringLiteral("120"), 0, 2, modo, [this] { return aperto(); },
+            [this] { quadro()->ButtonComando(QStringLiteral("Chiudi")); }, [this] { return ordine(); },
+            messaggi);
+        EXPECT_EQ(
+            valore(QStringLiteral("SELECT ImportoMon FROM MovPnDettApp WHERE RigLiv = 1")).toDouble(), 120.0);
+    }
+}
+
+// Regression: a command whose save of the line shown opened the payment grid went on under it: Down
+// or a click showed another line, Alt+N and F10 opened a new line, while the grid stood for the
+// line saved. Line 1 collects FT/9; its amount changed, each command ends with the grid open.
+TEST_P(ScadenzeDettDiv, IlComandoSiFermaAlQuadroCheIlSalvataggioApre)
+{
+    for (const char *modo : ComandiCheSalvanoPrima) {
+        SCOPED_TRACE(modo);
+        f.reset();
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        esegui(QStringLiteral("DELETE FROM ScadPnApp"));
+        apriConAltreRighe();
+        ProvaComandoSottoIlQuadro<frmPNDettDiv>(
+            *f, *f->txt(30), *f->txt(20), QStringLiteral("120"), 0, modo, [this] { return aperto(); },
+            [this] { quadro()->ButtonComando(QStringLiteral("Chiudi")); }, messaggi);
+        EXPECT_EQ(
+            valore(QStringLiteral("SELECT ImportoMon FROM MovPnDettApp WHERE RigLiv = 1")).toDouble(), 120.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ScadenzeDettDiv, PN_MOTORI_DB);

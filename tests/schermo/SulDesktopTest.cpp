@@ -190,7 +190,7 @@ TEST_F(SulDesktop, IlRifiutoDellaChiusuraStaDavantiAlMenu)
 
 // The same close while a lines editor holds a new entry with no lines yet: the editor's refusal
 // stands over the editor, in front of the menu, and once the operator has read it the editor is in
-// front, with the keyboard, to finish the entry.
+// front, with the keyboard and its account ready, to finish the entry.
 TEST_F(SulDesktop, IlRifiutoDelDettaglioStaDavantiAlMenu)
 {
     // A bank charge begun at the header: "0" for a new entry, date, causal, description, F10.
@@ -224,6 +224,11 @@ TEST_F(SulDesktop, IlRifiutoDelDettaglioStaDavantiAlMenu)
     Atteso(v);
     EXPECT_TRUE(AttendiFinche([&] { return ed->isActiveWindow() && Davanti(PilaDelDesktop(), *ed); }))
         << "attivo " << ed->isActiveWindow() << ", davanti " << Davanti(PilaDelDesktop(), *ed);
+    // Refused from the menu as from the editor's own keys: what is typed lands in the account.
+    ASSERT_TRUE(AttendiFinche([&] { return QApplication::focusWidget() == ed->txt(20); }));
+    Digita(QStringLiteral("0102001"));
+    EXPECT_EQ(ed->txt(20)->text(), QStringLiteral("0102001"));
+    Premi(Qt::Key_A, Qt::AltModifier);
 }
 
 // Alt+C in the general lines editor (both editors ask through the same routine), as the editor

@@ -365,6 +365,9 @@ QString PaginaLinee::EseguiTasto(const QString &tasto)
     } barraDopo { this };
     // Any key reads again the grid that a refresh could not; a key that does not act in the state
     // it leaves does nothing more. A delete asked on the old rows is not done on the new ones.
+    // A key of the component does nothing while a window the editor opened holds it.
+    if (QString r = Trattenuta(); !r.isEmpty() && TastoAttivo(tasto))
+        return r;
     const bool daRileggere = rileggere_;
     if (QString r = rileggiSeSospesa(); !r.isEmpty())
         return r;
@@ -527,7 +530,18 @@ QString PaginaLinee::prepara()
         return {};
     if (sospeso == u"-1")
         return {}; // a new line with nothing typed is dropped by the move that follows
-    return salva();
+    if (QString r = salva(); !r.isEmpty())
+        return r;
+    // The save opened a window that holds the editor (the payment grid of a line that pays due
+    // dates): what was to follow the save does not run under it.
+    return Trattenuta();
+}
+
+QString PaginaLinee::Trattenuta() const
+{
+    if (!finestra_ || !finestra_->Trattenuta())
+        return {};
+    return QStringLiteral("Una finestra aperta dalle righe è in attesa: chiuderla e ripetere il comando");
 }
 
 QString PaginaLinee::nuovo()
@@ -860,13 +874,16 @@ QString PaginaLinee::sospesaFuoriScelta()
     const QList<int> righe = righeSelezionate();
     if (righe.isEmpty() || righe.contains(riga_))
         return {};
-    // Saved as a move saves it; the save keeps the lines chosen.
+    // Saved as a move saves it; the save keeps the lines chosen, also when the payment grid it
+    // opened now holds the editor (the delete then stops, asked again once the grid is closed).
     return RisolviInSospeso();
 }
 
 QString PaginaLinee::RilettePrimaDi(const QString &ripetere)
 {
     controllaCollegata();
+    if (QString r = Trattenuta(); !r.isEmpty())
+        return r;
     const bool daRileggere = rileggere_;
     if (QString r = rileggiSeSospesa(); !r.isEmpty())
         return r;

@@ -89,6 +89,10 @@ struct Contesto;
 // pvArray always has three elements. After-callbacks run only when their before-callback let the
 // operation go on.
 //
+// While a window the editor opened holds it (FinestraLinee::Trattenuta: the payment grid a line's
+// save opens) no command runs, and a command whose [save] opened one ends after the save: the
+// operator asks for it again once that window is closed.
+//
 // Writes run inside a unit of work of the component's own, nested in the caller's when one is
 // open. Errors of the database or of a callback are shown through the message interface, the
 // answer of the command is their text and nothing is left half-written.
@@ -125,6 +129,8 @@ public:
     virtual void ChiudiFrm() = 0;
     virtual void MenuFrm() = 0;
     virtual void MessaggioStato(const QString &testo) { Q_UNUSED(testo) }
+    // True while a window the editor opened (the payment grid, a list, a dialog) holds it.
+    virtual bool Trattenuta() const { return false; }
     // The bookmark of the line "Punta" marked (its key), empty for none.
     virtual void ovfrmBookmark(const QString &pvBookmark) { Q_UNUSED(pvBookmark) }
 };
@@ -218,17 +224,24 @@ public:
     // The texts the line shows now are its starting point: what the window proposed for a new
     // line is not taken for the operator's typing.
     void AccettaProposte() { prendiBase(); }
-    // Saves the pending change of the line ("" when done or nothing was pending).
+    // Why no command goes on now: a window the editor opened holds it (FinestraLinee::Trattenuta).
+    // Empty when none does.
+    QString Trattenuta() const;
+    // Saves the pending change of the line ("" when done or nothing was pending). A save that
+    // opened a window holding the editor answers so: the command that asked stops there.
     QString RisolviInSospeso();
     // Before a command that acts on lines where the grid shows them (a delete of the lines chosen,
     // a paste or an insertion at the line shown): a grid whose refresh failed is read again, the
     // line shown kept by what it is, and the command refused, so that the operator gives it again
     // on the lines as they now are; `ripetere` ends the refusal ("controllare la riga corrente e
-    // ripetere il comando Incolla."). Empty when the grid was read already, else the refusal, told.
+    // ripetere il comando Incolla."). Empty when the grid was read already, else the refusal, told;
+    // while a window the editor opened holds it, its Trattenuta.
     QString RilettePrimaDi(const QString &ripetere);
     // Before the window asks whether to delete the lines chosen: RilettePrimaDi; then the change
     // pending on the line shown, when the choice leaves it out, is saved as a move saves it (its
-    // refusal refuses the delete). Empty when the delete may go on, else the refusal, told.
+    // refusal refuses the delete). Empty when the delete may go on, else the refusal, told. A window
+    // that holds the editor, or that the save opened (the payment grid), ends the delete before its
+    // question, silently: the operator asks again once it is closed.
     QString PrimaDiCancellare();
     // Put before an error that stopped a command while the current line holds changes not saved (a
     // check of the line that could not read, the server lost): that the line was not saved and
