@@ -49,6 +49,16 @@ protected:
             m.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
         });
     }
+    // The same editor loaded again from its lines alone, nothing staged, and shown.
+    void riapriMostrato()
+    {
+        f.reset();
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        esegui(QStringLiteral("DELETE FROM ScadPnApp"));
+        apriDaPagare();
+        f->show();
+        f->activateWindow();
+    }
     frmPNPagScad *quadro() { return f->mPagScad.Pagamenti(); }
     bool aperto() { return quadro() && quadro()->Caricata(); }
     void digita(int indice, const char *testo)
@@ -132,12 +142,7 @@ TEST_P(ScadenzeDettFat, LaCancellazioneSiFermaAlQuadroCheIlSalvataggioApre)
 {
     for (const char *modo : { "AltC", "Cancella" }) {
         SCOPED_TRACE(modo);
-        f.reset();
-        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
-        esegui(QStringLiteral("DELETE FROM ScadPnApp"));
-        apriDaPagare();
-        f->show();
-        f->activateWindow();
+        riapriMostrato();
         ProvaCancellazioneSottoIlQuadro<frmPNDettFat>(
             *f, *f->txt(40), QStringLiteral("1200"), 0, 1, modo, [this] { return aperto(); },
             [this] { quadro()->ButtonComando(QStringLiteral("Chiudi")); },
@@ -162,12 +167,7 @@ TEST_P(ScadenzeDettFat, IlComandoSiFermaAlQuadroCheIlSalvataggioApre)
 {
     for (const char *modo : ComandiCheSalvanoPrima) {
         SCOPED_TRACE(modo);
-        f.reset();
-        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
-        esegui(QStringLiteral("DELETE FROM ScadPnApp"));
-        apriDaPagare();
-        f->show();
-        f->activateWindow();
+        riapriMostrato();
         ProvaComandoSottoIlQuadro<frmPNDettFat>(
             *f, *f->txt(40), *f->txt(20), QStringLiteral("1200"), 0, modo, [this] { return aperto(); },
             [this] { quadro()->ButtonComando(QStringLiteral("Chiudi")); }, messaggi);

@@ -62,9 +62,13 @@ protected:
         vaiA(0);
     }
 
-    // The editor of collection 2026/7 shown: line 1 collects FT/9, lines 2 and 3 bank and cash.
+    // The editor of collection 2026/7 opened anew and shown, nothing staged: line 1 collects FT/9,
+    // lines 2 and 3 bank and cash.
     void apriConAltreRighe()
     {
+        f.reset();
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        esegui(QStringLiteral("DELETE FROM ScadPnApp"));
         riga(1, Cliente, "A", "150", nullptr, "3");
         esegui(QStringLiteral(
             "UPDATE MovPnDettApp SET PreDoc = 'FT', NumDoc = '9', DataDoc = '2026-01-15' WHERE RigReg = 1"));
@@ -332,9 +336,6 @@ TEST_P(ScadenzeDettDiv, LaCancellazioneSiFermaAlQuadroCheIlSalvataggioApre)
 {
     for (const char *modo : { "AltC", "Cancella" }) {
         SCOPED_TRACE(modo);
-        f.reset();
-        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
-        esegui(QStringLiteral("DELETE FROM ScadPnApp"));
         apriConAltreRighe();
         ProvaCancellazioneSottoIlQuadro<frmPNDettDiv>(
             *f, *f->txt(30), QStringLiteral("120"), 0, 2, modo, [this] { return aperto(); },
@@ -352,9 +353,6 @@ TEST_P(ScadenzeDettDiv, IlComandoSiFermaAlQuadroCheIlSalvataggioApre)
 {
     for (const char *modo : ComandiCheSalvanoPrima) {
         SCOPED_TRACE(modo);
-        f.reset();
-        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
-        esegui(QStringLiteral("DELETE FROM ScadPnApp"));
         apriConAltreRighe();
         ProvaComandoSottoIlQuadro<frmPNDettDiv>(
             *f, *f->txt(30), *f->txt(20), QStringLiteral("120"), 0, modo, [this] { return aperto(); },
