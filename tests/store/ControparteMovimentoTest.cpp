@@ -332,7 +332,9 @@ TEST_P(RiscritturaRigaUno, OgniRigaPrendeProtocolloEDocumentoDellaTestata)
     RigaClieForn testata = Riga(c.testata, c.testataBlackList, "9");
     testata.documento = { QString(), 9, QDate(2026, 3, 12), QStringLiteral("B"), QStringLiteral("B-77"),
         QDate(2026, 3, 11) };
-    RiscriviRigaClieForn(ctxMario, QStringLiteral("MovPnDettApp"), testata);
+    QString handle;
+    ASSERT_TRUE(BloccaNuovoMov(*blocchi, QStringLiteral("C"), 2026, 7, handle));
+    RiscriviRigaClieForn(ctxMario, *blocchi, handle, QStringLiteral("MovPnDettApp"), testata);
 
     const QString documento = QStringLiteral(
         "COALESCE(PreProt, '~') || '|' || NumProt || '|' || DataProt || '|' || PreDoc || '|' || NumDoc || "
