@@ -192,8 +192,11 @@ TEST_P(RigheScelteDettFat, InserisciIncollaETagliaDopoUnRinfrescoPerso)
             seiRighe();
             auto editore = std::make_unique<RinfrescoPerso<frmPNDettFat>>(ctx);
             RinfrescoPerso<frmPNDettFat> &d = *editore;
+            MembriDettFat m = membriVendita();
+            tieniMovimento(m);
             f = std::move(editore);
-            f->Imposta(membriVendita());
+            f->Imposta(m);
+            f->mpBlocchi = bloccoEditore.get();
             EXPECT_TRUE(f->Carica());
             f->ImpostaAbilRW(1);
             f->show();

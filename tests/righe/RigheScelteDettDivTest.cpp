@@ -165,6 +165,7 @@ TEST_P(RigheScelteDettDiv, InserisciIncollaETagliaDopoUnRinfrescoPerso)
             d.osAnno = 2026;
             d.osNumReg = 7;
             d.osMoneta = ctx.gsMonetaDitta;
+            tieniMovimento(d);
             f = std::move(editore);
             f->Carica();
             f->ImpostaAbilRW(1);
