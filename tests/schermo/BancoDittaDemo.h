@@ -26,27 +26,37 @@ namespace pn::test {
 class BancoDittaDemo : public ::testing::Test
 {
 protected:
+    // Built once for the whole program, by the first suite that needs it.
     static void SetUpTestSuite()
     {
+        if (modello_)
+            return;
         StatoProgramma stato;
         modello_ = std::make_unique<DatabaseProva>(MotoreProva::Sqlite);
         RiempiDittaDemo(modello_->nome());
         PostazioneDemo postazione(modello_->nome(), Anno());
         RegistraAnnoDemo(postazione);
     }
-    static void TearDownTestSuite() { modello_.reset(); }
 
     static int Anno() { return QDate::currentDate().year(); }
 
     void SetUp() override
     {
         ASSERT_TRUE(modello_);
-        const QString copia = cartella_.filePath(QStringLiteral("ditta.db"));
+        NuovaPostazione();
+    }
+    void TearDown() override { postazione.reset(); }
+
+    // A fresh copy of the company and the journal windows of a program just started on it: nothing
+    // the windows before did is left.
+    void NuovaPostazione()
+    {
+        postazione.reset();
+        const QString copia = cartella_.filePath(QStringLiteral("ditta%1.db").arg(++copie_));
         ASSERT_TRUE(QFile::copy(modello_->nome(), copia));
         postazione = std::make_unique<PostazioneDemo>(copia, Anno());
         postazione->ImpostaDataLavoro(QDate(Anno(), 12, 31));
     }
-    void TearDown() override { postazione.reset(); }
 
     // The journal window shown and active, its number box in focus.
     frmPNTest &Giornale()
@@ -95,6 +105,7 @@ protected:
 
 private:
     static inline std::unique_ptr<DatabaseProva> modello_;
+    int copie_ = 0;
 };
 
 } // namespace pn::test

@@ -10,6 +10,7 @@
 #ifdef PN_XCB
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
+#include <cstring>
 #include <xcb/xcb.h>
 #endif
 
@@ -28,6 +29,17 @@ inline xcb_window_t RadiceDesktop(xcb_connection_t *c)
 {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
+
+inline xcb_atom_t AtomoDesktop(xcb_connection_t *c, const char *nome)
+{
+    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(nome)), nome), nullptr);
+    if (!r)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t a = r->atom;
+    std::free(r);
+    return a;
+}
 #endif
 
 // The windows of every program on the desktop from the back to the front; empty when the program
@@ -39,13 +51,7 @@ inline QList<WId> PilaDelDesktop()
     xcb_connection_t *c = ConnessioneDesktop();
     if (!c)
         return pila;
-    static const char nome[] = "_NET_CLIENT_LIST_STACKING";
-    xcb_intern_atom_reply_t *atomo
-        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof nome - 1, nome), nullptr);
-    if (!atomo)
-        return pila;
-    const xcb_atom_t elenco = atomo->atom;
-    std::free(atomo);
+    const xcb_atom_t elenco = AtomoDesktop(c, "_NET_CLIENT_LIST_STACKING");
     if (elenco == XCB_ATOM_NONE)
         return pila;
     xcb_get_property_reply_t *r = xcb_get_property_reply(

@@ -5,15 +5,13 @@
 // that keep a program from taking the keyboard do. Run by ctest on a desktop of its own
 // (scripts/sul-desktop); elsewhere the tests are skipped.
 
+#include "schermo/SulDesktop.h"
 #include "app/Chiusura.h"
 #include "contesto/SinkMessaggi.h"
 #include "fattura/frmPNDettFat.h"
 #include "kit/ui/PaginaLinee.h"
 #include "righe/frmPNDettDiv.h"
-#include "schermo/BancoDittaDemo.h"
 #include "schermo/FineDalMenu.h"
-#include "schermo/PilaDesktop.h"
-#include "schermo/PostoFinestre.h"
 #include "support/Attesa.h"
 #include "support/FinestreAperte.h"
 
@@ -30,62 +28,6 @@
 
 namespace pn::test {
 namespace {
-
-bool SuUnDesktop()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-// Maximised once the desktop has given it the whole free area of the screen (some desktops put a
-// maximised window's border past the screen's edge).
-bool Ingrandita(const QWidget &finestra)
-{
-    return finestra.frameGeometry().contains(finestra.screen()->availableGeometry());
-}
-
-// What a modal window showed once the desktop had framed it, given it the keyboard and put it in
-// front (or had not, a while after it opened).
-struct Vista
-{
-    int viste = 0;
-    QString testo;
-    Posto posto;
-    bool davanti = false;
-    QString pila;
-};
-
-// The stacking order of the desktop, the window in front last, as a failure tells it.
-QString Pila(const QList<WId> &pila, const QWidget &finestra)
-{
-    QString testo;
-    for (const WId w : pila)
-        testo += QStringLiteral(" 0x%1").arg(w, 0, 16);
-    return testo + QStringLiteral(" (messaggio 0x%1)").arg(finestra.winId(), 0, 16);
-}
-
-bool Davanti(const QList<WId> &pila, const QWidget &finestra)
-{
-    return !pila.isEmpty() && pila.last() == finestra.winId();
-}
-
-// The modal window that opens, looked at against `apritore` once it stands as the operator sees it
-// (framed, with the keyboard, in front), then answered by its first button as Enter would.
-SorvegliaModali SorvegliaSulDesktop(Vista &vista, QWidget &apritore)
-{
-    return SorvegliaModali(
-        [&vista, &apritore](QWidget &m) {
-            const QList<WId> pila = PilaDelDesktop();
-            ++vista.viste;
-            vista.testo = TestoMessaggio(m);
-            vista.posto = PostoDi(m, apritore);
-            vista.davanti = Davanti(pila, m);
-            vista.pila = Pila(pila, m);
-        },
-        [](QWidget &m) {
-            return m.windowHandle() && !m.windowHandle()->frameMargins().isNull() && m.isActiveWindow()
-                && Davanti(PilaDelDesktop(), m);
-        });
-}
 
 // The menu of another program, maximised over the screen and in use: the operator's last key went
 // to it. A child process, so that the desktop tells it from the journal.
@@ -123,46 +65,6 @@ private:
     QProcess processo_;
     QByteArray uscita_;
 };
-
-class SulDesktop : public BancoDittaDemo
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        if (SuUnDesktop())
-            BancoDittaDemo::SetUpTestSuite();
-    }
-    void SetUp() override
-    {
-        if (!SuUnDesktop())
-            GTEST_SKIP() << "serve un desktop X: ctest lo prepara (scripts/sul-desktop)";
-        BancoDittaDemo::SetUp();
-        // The operator's own message window, not a script.
-        prima_ = InstallaSinkMessaggi(nullptr);
-        sink_ = true;
-    }
-    void TearDown() override
-    {
-        if (sink_)
-            InstallaSinkMessaggi(prima_);
-        BancoDittaDemo::TearDown();
-        // A close the program obeyed ends it; the next test starts it again.
-        AzzeraProgrammaTerminato();
-    }
-
-private:
-    SinkMessaggi *prima_ = nullptr;
-    bool sink_ = false;
-};
-
-void Atteso(const Vista &v)
-{
-    EXPECT_EQ(v.viste, 1);
-    EXPECT_TRUE(v.posto.figlia || v.posto.transitoria) << v.posto.descrizione.toStdString();
-    EXPECT_TRUE(v.posto.attiva) << v.posto.descrizione.toStdString();
-    EXPECT_TRUE(v.posto.centrata) << v.posto.descrizione.toStdString();
-    EXPECT_TRUE(v.davanti) << "finestre dal fondo:" << v.pila.toStdString();
-}
 
 // The operator closes the menu (another program's window, over the whole screen) while the journal
 // holds a new entry: the journal's refusal comes in front of the menu, over the journal, and the

@@ -1,9 +1,11 @@
 #include "kit/ui/SopraApritore.h"
 
+#include "kit/ui/DesktopX.h"
 #include "kit/ui/Finestra.h"
 #include "kit/ui/PrimoPiano.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMargins>
@@ -14,6 +16,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <map>
+#include <optional>
 
 namespace pn {
 
@@ -27,20 +31,57 @@ QRect AreaUtile(const QWidget &finestra, const QWidget *apritore)
     return s ? s->availableGeometry() : QRect();
 }
 
-// The frame last measured round one of the program's windows: the desktop frames them alike.
-QMargins &UltimaCornice()
+// What decides the frame a desktop draws round a window: its kind and decorations, whether the
+// operator can resize it (a window of fixed size has no grip to do it) and whether it is maximised
+// (no border then).
+struct TipoCornice
 {
-    static QMargins cornice;
-    return cornice;
+    int segni = 0;
+    bool fissa = false;
+    bool ingrandita = false;
+    auto operator<=>(const TipoCornice &) const = default;
+};
+
+TipoCornice TipoDi(const QWidget &finestra)
+{
+    return { static_cast<int>(finestra.windowFlags()), finestra.minimumSize() == finestra.maximumSize(),
+        finestra.isMaximized() };
 }
 
-// The frame the desktop has put round a window shown; none while it is not framed yet.
-QMargins CorniceMisurata(const QWidget &finestra)
+// The frames measured round the program's windows, by kind: the desktop frames alike the windows of
+// one kind. The last one measured stands for a kind never measured.
+struct CorniciMisurate
+{
+    std::map<TipoCornice, QMargins> perTipo;
+    std::optional<QMargins> ultima;
+
+    void Ricorda(const QWidget &finestra, const QMargins &cornice)
+    {
+        perTipo[TipoDi(finestra)] = cornice;
+        ultima = cornice;
+    }
+};
+
+CorniciMisurate &Misurate()
+{
+    static CorniciMisurate misurate;
+    return misurate;
+}
+
+// The frame the desktop has put round a window shown; none while it has not framed it yet. On an X
+// desktop the desktop's own word: what the program measures by itself before then is no frame.
+std::optional<QMargins> CorniceMisurata(const QWidget &finestra)
 {
     if (!finestra.isWindow() || !finestra.isVisible())
-        return {};
+        return std::nullopt;
+    if (SuDesktopX())
+        return CorniceDalDesktop(finestra);
     const QWindow *w = finestra.windowHandle();
-    return w ? w->frameMargins() : QMargins();
+    const QMargins cornice = w ? w->frameMargins() : QMargins();
+    if (cornice.isNull() || cornice.left() < 0 || cornice.top() < 0 || cornice.right() < 0
+        || cornice.bottom() < 0)
+        return std::nullopt;
+    return cornice;
 }
 
 // A frame as the style draws a title bar, when the desktop has not framed any window yet.
@@ -54,9 +95,13 @@ QMargins CorniceDiStile(const QWidget &finestra)
     return { bordo, titolo + bordo, bordo, bordo };
 }
 
-// Brings a window back inside the screen whenever the desktop frames it, it shows, changes size
-// or state: the frame of a window is known only once the desktop has framed it, after it shows.
-// A move by the operator is left alone.
+void PosaSopra(QWidget &finestra, QWidget *padre);
+
+// Watches a window once it has been placed: brings it back inside the screen whenever the desktop
+// frames it, it shows, changes size or state (the frame of a window is known only once the desktop
+// has framed it, after it shows); tells the desktop again, each time it shows, which window it
+// stands over; and, once framed, puts it centred over that window again when the frame the desktop
+// drew is not the one it was placed with. A move by the operator is left alone.
 class SorveglianzaCornice : public QObject
 {
 public:
@@ -70,7 +115,15 @@ public:
     }
 
     void ImpostaArea(const QRect &area) { area_ = area; }
-    void Misurata(const QMargins &cornice) { vista_ = cornice; }
+    void Misurata(const std::optional<QMargins> &cornice) { vista_ = cornice; }
+    // The window stands over `apritore` (none: no window); `centrata`, centred over it.
+    void Sopra(QWidget *apritore, bool centrata)
+    {
+        apritore_ = apritore;
+        daCentrare_ = centrata;
+        if (apritore && finestra_.isVisible())
+            TieniSopraSulDesktop(finestra_, *apritore);
+    }
 
 protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override
@@ -79,6 +132,12 @@ protected:
             return false;
         switch (evento->type()) {
         case QEvent::Show:
+            // After the showing itself, which on some desktops forgets the opener of a window that
+            // is not a dialog.
+            QTimer::singleShot(0, this, [this] {
+                if (apritore_ && finestra_.isVisible())
+                    TieniSopraSulDesktop(finestra_, *apritore_);
+            });
             AttendiCornice(0);
             Rivedi();
             break;
@@ -104,7 +163,15 @@ private:
     {
         if (volta >= 40 || !finestra_.isVisible())
             return;
-        if (!CorniceMisurata(finestra_).isNull()) {
+        if (CorniceMisurata(finestra_)) {
+            // Framed: shown as it stays, whatever the showing itself wrote of its opener.
+            if (apritore_)
+                TieniSopraSulDesktop(finestra_, *apritore_);
+            if (daCentrare_) {
+                daCentrare_ = false;
+                if (apritore_)
+                    PosaSopra(finestra_, apritore_);
+            }
             if (CorniceMisurata(finestra_) != vista_)
                 Rivedi();
             return;
@@ -126,20 +193,28 @@ private:
 
     QWidget &finestra_;
     QRect area_;
-    QMargins vista_;
+    std::optional<QMargins> vista_;
+    QPointer<QWidget> apritore_;
+    bool daCentrare_ = false;
     bool inAttesa_ = false;
 };
 
-void SorvegliaCornice(QWidget &finestra, const QRect &area)
+SorveglianzaCornice *Sorveglianza(QWidget &finestra)
+{
+    return finestra.findChild<SorveglianzaCornice *>(
+        QStringLiteral("pnSorveglianzaCornice"), Qt::FindDirectChildrenOnly);
+}
+
+SorveglianzaCornice *SorvegliaCornice(QWidget &finestra, const QRect &area)
 {
     if (!finestra.isWindow())
-        return;
-    auto *s = finestra.findChild<SorveglianzaCornice *>(
-        QStringLiteral("pnSorveglianzaCornice"), Qt::FindDirectChildrenOnly);
+        return nullptr;
+    SorveglianzaCornice *s = Sorveglianza(finestra);
     if (!s)
         s = new SorveglianzaCornice(finestra, area);
     s->ImpostaArea(area);
     s->Misurata(CorniceMisurata(finestra));
+    return s;
 }
 
 } // namespace
@@ -148,27 +223,45 @@ QMargins CorniceDi(const QWidget &finestra)
 {
     if (finestra.windowFlags() & Qt::FramelessWindowHint)
         return {};
-    const QMargins propria = CorniceMisurata(finestra);
-    if (!propria.isNull()) {
-        UltimaCornice() = propria;
-        return propria;
+    CorniciMisurate &misurate = Misurate();
+    if (const auto propria = CorniceMisurata(finestra)) {
+        misurate.Ricorda(finestra, *propria);
+        return *propria;
     }
-    if (!UltimaCornice().isNull())
-        return UltimaCornice();
-    for (const QWidget *altra : QApplication::topLevelWidgets()) {
-        const QMargins misurata = CorniceMisurata(*altra);
-        if (!misurata.isNull()) {
-            UltimaCornice() = misurata;
-            return misurata;
-        }
-    }
-    return CorniceDiStile(finestra);
+    for (const QWidget *altra : QApplication::topLevelWidgets())
+        if (const auto cornice = CorniceMisurata(*altra))
+            misurate.Ricorda(*altra, *cornice);
+    if (const auto i = misurate.perTipo.find(TipoDi(finestra)); i != misurate.perTipo.cend())
+        return i->second;
+    return misurate.ultima.value_or(CorniceDiStile(finestra));
 }
 
 QRect CorniceEsterna(const QWidget &finestra)
 {
     const QRect interno = finestra.geometry();
     return finestra.isWindow() ? interno.marginsAdded(CorniceDi(finestra)) : interno;
+}
+
+namespace {
+
+// Where a window shown stands, frame included, as the desktop shows it: on an X desktop none until
+// the desktop has placed it (the program's own idea of it runs behind, and while the desktop frames
+// it can be anything, the screen's corner included); elsewhere as the program knows it.
+std::optional<QRect> CorniceMostrata(const QWidget &finestra)
+{
+    if (!finestra.isWindow() || !SuDesktopX())
+        return CorniceEsterna(finestra);
+    const std::optional<QRect> interno = InternoSulDesktop(finestra);
+    if (!interno)
+        return std::nullopt;
+    return interno->marginsAdded(CorniceDi(finestra));
+}
+
+} // namespace
+
+QRect CorniceSulloSchermo(const QWidget &finestra)
+{
+    return CorniceMostrata(finestra).value_or(CorniceEsterna(finestra));
 }
 
 namespace {
@@ -219,6 +312,19 @@ bool PuoAprire(const QWidget *finestra)
     return tipo == Qt::Window || tipo == Qt::Dialog;
 }
 
+// The window centred over its opener as the desktop shows the opener (over the screen when the
+// opener is reduced to an icon, where no window would be, or when there is none), inside the screen.
+void PosaSopra(QWidget &finestra, QWidget *padre)
+{
+    if (Ridotta(finestra))
+        return;
+    const QRect area = AreaUtile(finestra, padre);
+    QRect esterno(QPoint(0, 0), finestra.size().grownBy(CorniceDi(finestra)));
+    const bool sopra = padre && !padre->isMinimized();
+    esterno.moveCenter(sopra ? CorniceSulloSchermo(*padre).center() : area.center());
+    PosaCornice(finestra, DentroArea(esterno, area));
+}
+
 } // namespace
 
 QWidget *FinestraApritrice()
@@ -265,9 +371,14 @@ void EntroLoSchermo(QWidget &finestra, const QRect &areaUtile)
     const QSize voluta = finestra.size().boundedTo(massima);
     if (voluta != finestra.size())
         finestra.resize(voluta);
-    const QRect esterno = CorniceEsterna(finestra);
-    const QPoint dentro = DentroArea(esterno, area);
-    if (dentro != esterno.topLeft())
+    // A window shown is judged where the desktop shows it, never moved for a place it does not have:
+    // one not placed yet is looked at again once the desktop has framed it.
+    const std::optional<QRect> esterno
+        = finestra.isVisible() ? CorniceMostrata(finestra) : std::optional<QRect>(CorniceEsterna(finestra));
+    if (!esterno)
+        return;
+    const QPoint dentro = DentroArea(*esterno, area);
+    if (dentro != esterno->topLeft())
         PosaCornice(finestra, dentro);
 }
 
@@ -283,14 +394,14 @@ void CentraSopra(QWidget &finestra, QWidget *apritore)
     if (!finestra.isVisible() && !finestra.testAttribute(Qt::WA_Resized))
         finestra.adjustSize();
     EntroLoSchermo(finestra);
-    if (!Ridotta(finestra)) {
-        const QRect area = AreaUtile(finestra, padre);
-        QRect esterno(QPoint(0, 0), finestra.size().grownBy(CorniceDi(finestra)));
-        // Over an opener reduced to an icon the message would stand where no window is.
-        const bool sopra = padre && !padre->isMinimized();
-        esterno.moveCenter(sopra ? padre->frameGeometry().center() : area.center());
-        PosaCornice(finestra, DentroArea(esterno, area));
-    }
+    // The frame the desktop will draw round it, asked before it shows, so that it opens where it
+    // stays: not where a frame of another kind of window would have put it.
+    finestra.winId();
+    if (const auto cornice = CorniceDalDesktop(finestra, true))
+        Misurate().Ricorda(finestra, *cornice);
+    PosaSopra(finestra, padre);
+    if (SorveglianzaCornice *s = Sorveglianza(finestra))
+        s->Sopra(padre, true);
     if (finestra.isVisible()) {
         PortaInPrimoPiano(finestra);
         return;
@@ -304,8 +415,11 @@ void CentraSopra(QWidget &finestra, QWidget *apritore)
 
 void TieniSopra(QWidget &finestra, QWidget *apritore)
 {
-    ImpostaTransitoria(finestra, apritore ? apritore->window() : nullptr);
+    QWidget *padre = apritore ? apritore->window() : nullptr;
+    ImpostaTransitoria(finestra, padre);
     EntroLoSchermo(finestra);
+    if (SorveglianzaCornice *s = Sorveglianza(finestra); s && padre != &finestra)
+        s->Sopra(padre, false);
     PortaInPrimoPiano(finestra);
 }
 
@@ -316,5 +430,36 @@ void ApriSopra(QWidget &finestra, QWidget *apritore)
         finestra.setParent(padre, finestra.windowFlags() | Qt::Window);
     CentraSopra(finestra, padre);
 }
+
+namespace {
+
+// The dialogs that Qt lays out and places by itself (a text asked, a file or a font chosen) pass
+// through the same placement as the program's own: over the window that asked, in front.
+class PostoDeiDialoghi : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::Show)
+            return false;
+        auto *dialogo = qobject_cast<QDialog *>(oggetto);
+        if (!dialogo || !dialogo->isWindow() || Sorveglianza(*dialogo))
+            return false;
+        CentraSopra(*dialogo, dialogo->parentWidget() ? dialogo->parentWidget() : FinestraApritrice());
+        return false;
+    }
+};
+
+void SorvegliaDialoghi()
+{
+    QCoreApplication::instance()->installEventFilter(new PostoDeiDialoghi(QCoreApplication::instance()));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(SorvegliaDialoghi)
 
 } // namespace pn

@@ -44,5 +44,8 @@ void EntroLoSchermo(QWidget &finestra, const QRect &areaUtile = {});
 QMargins CorniceDi(const QWidget &finestra);
 // The window's outer rectangle, frame included (its own place and size for a control).
 QRect CorniceEsterna(const QWidget &finestra);
+// The same as the desktop shows it now, which the program's own idea of a window shown may not
+// have caught up with yet.
+QRect CorniceSulloSchermo(const QWidget &finestra);
 
 } // namespace pn
