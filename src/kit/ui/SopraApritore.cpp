@@ -434,7 +434,8 @@ void ApriSopra(QWidget &finestra, QWidget *apritore)
 namespace {
 
 // The dialogs that Qt lays out and places by itself (a text asked, a file or a font chosen) pass
-// through the same placement as the program's own: over the window that asked, in front.
+// through the same placement as the program's own: over the window that asked, in front. A dialog
+// the program has already put in its place is left there, as Qt itself leaves it.
 class PostoDeiDialoghi : public QObject
 {
 public:
@@ -446,7 +447,8 @@ protected:
         if (evento->type() != QEvent::Show)
             return false;
         auto *dialogo = qobject_cast<QDialog *>(oggetto);
-        if (!dialogo || !dialogo->isWindow() || Sorveglianza(*dialogo))
+        if (!dialogo || !dialogo->isWindow() || dialogo->testAttribute(Qt::WA_Moved)
+            || Sorveglianza(*dialogo))
             return false;
         CentraSopra(*dialogo, dialogo->parentWidget() ? dialogo->parentWidget() : FinestraApritrice());
         return false;
