@@ -488,6 +488,9 @@ void frmPNScadenze::Form_Load()
         DatRiga->scrivibile = rw;
         for (const char *k : { "Nuovo", "Salva", "Cancella" })
             tolComlin->Button(QString::fromLatin1(k))->setEnabled(rw);
+        // A read-only program writes no due dates: clearing and regenerating are shown disabled.
+        ComRigenera->setEnabled(rw);
+        ComAzzera->setEnabled(rw);
         tolComlin->Button(QStringLiteral("VaiA"))->setEnabled(!ovfrmBookmark.isEmpty());
         AggiornaLista();
         mTotaleAperto = TotaleScadenze();
@@ -757,6 +760,9 @@ Valuta frmPNScadenze::TotaleScadenze() const
 
 bool frmPNScadenze::ConfermaChiusura()
 {
+    // Read-only, nothing here can be stored: no question to answer.
+    if (oiAbilRW == 0)
+        return true;
     const Valuta totale = TotaleScadenze();
     const Valuta documento = ggUtil().CValuta(osImporto);
     const auto pari = [&](const Valuta &misura) { return totale == misura || totale == -misura; };
@@ -784,6 +790,8 @@ bool frmPNScadenze::ConfermaChiusura()
 
 void frmPNScadenze::ComAzzera_Click()
 {
+    if (oiAbilRW == 0)
+        return;
     const bool inUso = ScadNonModif();
     // The letter that opened the schedule in the header clears it here: a second press of it
     // never wipes the due dates without a question ("No" the default).
@@ -799,6 +807,8 @@ void frmPNScadenze::ComAzzera_Click()
 
 bool frmPNScadenze::ComRigenera_Click()
 {
+    if (oiAbilRW == 0)
+        return false;
     EsitoRigenera esito;
     esito.inUso = ScadNonModif();
     if (!esito.inUso

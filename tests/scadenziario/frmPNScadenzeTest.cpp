@@ -221,15 +221,49 @@ TEST_P(FinestraScadenze, OrdinamentoPerColonna)
     EXPECT_TRUE(messaggi.Ultimo().sistema);
 }
 
-TEST_P(FinestraScadenze, SolaLetturaNonLasciaScrivereMaLasciaIPulsanti)
+TEST_P(FinestraScadenze, SolaLetturaNonLasciaScrivere)
 {
     scadenza(1);
     frmPNScadenze &w = apri([](frmPNScadenze &s) { s.osParam = QStringLiteral("/RO"); });
     EXPECT_EQ(w.oiAbilRW, 0);
     EXPECT_FALSE(w.DatRiga->flags(w.DatRiga->index(0, ModelloScadenze::Rata)) & Qt::ItemIsEditable);
     EXPECT_FALSE(w.tolComlin->Button(QStringLiteral("Nuovo"))->isEnabled());
-    EXPECT_TRUE(w.ComAzzera->isEnabled());
-    EXPECT_TRUE(w.ComRigenera->isEnabled());
+    EXPECT_FALSE(w.ComAzzera->isEnabled());
+    EXPECT_FALSE(w.ComRigenera->isEnabled());
+}
+
+// Regression: read-only, the schedule on due dates that no longer add up to the invoice asked on
+// closing, and "Rigenera" (or Alt+R, Alt+Z) wrote the due dates anew.
+TEST_P(FinestraScadenze, SolaLetturaChiudeSenzaChiedereENonScrive)
+{
+    scadenza(1, UsoScadenza::Libera, "2026-02-28", 7, "762.81");
+    scadenza(2, UsoScadenza::Libera, "2026-03-31", 7, "762.80");
+    esegui(QStringLiteral("UPDATE Scadenze SET Manuale = 'N'"));
+    frmPNScadenze &w = apri([](frmPNScadenze &s) { s.osParam = QStringLiteral("/RO"); });
+    ASSERT_NO_FATAL_FAILURE(sullaGriglia(w));
+    const QString scadenze = QStringLiteral("FROM Scadenze WHERE AnnoReg = 2026 AND NumReg = 7");
+    for (const Qt::Key lettera : { Qt::Key_R, Qt::Key_Z }) {
+        SCOPED_TRACE(lettera);
+        messaggi.Rispondi(1);
+        Premi(lettera, Qt::AltModifier);
+    }
+    for (QPushButton *p : { w.ComRigenera, w.ComAzzera })
+        QTest::mouseClick(p, Qt::LeftButton, Qt::NoModifier, p->rect().center());
+    w.LanciaRigenera();
+    lasciaScattare();
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2 }));
+
+    messaggi.Rispondi(1);
+    Premi(Qt::Key_F10);
+    EXPECT_TRUE(messaggi.Messaggi().empty());
+    EXPECT_FALSE(w.Caricata());
+    EXPECT_EQ(richiamate, 1);
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2 }));
+    EXPECT_NEAR(valore(QStringLiteral("SELECT SUM(ImportoScad) ") + scadenze).toDouble(), 1525.61, 0.001);
+    EXPECT_EQ(
+        valore(QStringLiteral("SELECT COUNT(*) ") + scadenze + QStringLiteral(" AND Manuale = 'N'")).toInt(),
+        2);
 }
 
 TEST_P(FinestraScadenze, TipoInesistenteRifiutatoNellaCella)
