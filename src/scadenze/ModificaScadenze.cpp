@@ -324,8 +324,9 @@ std::optional<Valuta> TotaleScadenzeRigenerate(
         return std::nullopt;
     LettureScadenze letture;
     const std::optional<RateScadenze> rate = RateDaScrivere(ctx, *scad, letture);
+    // A calculation that fails measures nothing: told apart from a condition that makes none.
     if (!rate)
-        return std::nullopt;
+        throw ErroreVb(0, QStringLiteral("Errori nel calcolo scadenze: \r\n") + scad->psErrori);
     Valuta totale;
     for (const Valuta &importo : rate->importi)
         totale += importo;

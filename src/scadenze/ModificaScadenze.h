@@ -122,8 +122,8 @@ EsitoRigenera RigeneraScadenze(const Contesto &ctx, SinkMessaggi &msg, const Reg
 // What the due dates of the registration add up to once generated again from its lines as they
 // are stored now: the sum of the instalments the regeneration writes, each without the sign of
 // its row, net of the advances and the withholding as the posting takes them off. Nothing when
-// the posting makes no due dates for the registration or its calculation fails. Nothing is
-// written; a failing read or an unknown payment condition is raised.
+// the posting makes no due dates for the registration. Nothing is written; a failing read, an
+// unknown payment condition or a calculation that logs errors is raised.
 std::optional<Valuta> TotaleScadenzeRigenerate(
     const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneScadenze &reg, const ArgRigeneraScadenze &arg);
 

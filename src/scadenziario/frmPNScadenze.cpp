@@ -496,15 +496,17 @@ void frmPNScadenze::Form_Load()
         mTotaleAperto = TotaleScadenze();
         // Every opening comes here, from the header's command and after the lines were changed:
         // the measure is taken from the lines as they are now, never from the due dates themselves.
+        mSenzaMisura = false;
         try {
             ArgRigeneraScadenze arg;
             arg.fileTest = osFilePNTest;
             arg.fileDett = osFilePNDet;
             mTotaleRigenerate = TotaleScadenzeRigenerate(ctx_, MessaggiProgramma(), Registrazione(), arg);
         } catch (const ErroreVb &) {
-            // A registration the posting cannot schedule (its payment condition gone) has no
-            // measure but the document total.
+            // A registration the posting cannot schedule (its payment condition gone, a calculation
+            // in error) has no measure but the document total.
             mTotaleRigenerate.reset();
+            mSenzaMisura = true;
         }
         FineImpostaForm(*this, opzioni);
         oiLoadOk = 1;
@@ -768,9 +770,9 @@ bool frmPNScadenze::ConfermaChiusura()
     const auto pari = [&](const Valuta &misura) { return totale == misura || totale == -misura; };
     // The measure is what the posting makes of the lines, net of the advances and the withholding.
     // Due dates of a registration it makes none for are typed here: questioned against the
-    // document total, and only once changed here.
+    // document total, and only once changed here. Without a measure, the document total stands.
     const Valuta misura = mTotaleRigenerate.value_or(documento);
-    if (mTotaleRigenerate ? pari(misura) : (totale == mTotaleAperto || pari(misura)))
+    if (mTotaleRigenerate || mSenzaMisura ? pari(misura) : (totale == mTotaleAperto || pari(misura)))
         return true;
     const Utilita &u = ggUtil();
     const QString riferimento = misura == documento || misura == -documento

@@ -230,6 +230,7 @@ private:
     // What the posting makes the due dates add up to from the lines as they are stored, read when
     // the window loads; nothing when it makes none for the registration.
     std::optional<Valuta> mTotaleRigenerate;
+    bool mSenzaMisura = false; // the measure could not be taken: the document total stands for it
     Valuta mTotaleAperto; // the due dates' sum when the window opened or was last regenerated
 };
 

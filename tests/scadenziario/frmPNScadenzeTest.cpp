@@ -360,6 +360,28 @@ TEST_P(FinestraScadenze, CancellaChiedeEChiusuraSbilanciataAvvisa)
     EXPECT_EQ(messaggi.RisposteInAttesa(), 0u);
 }
 
+// Regression: with its payment condition deleted the measure could not be taken, and due dates
+// that no longer added up to the invoice closed without a word when nothing was changed here.
+TEST_P(FinestraScadenze, SenzaMisuraChiedeSulTotaleDelDocumento)
+{
+    scadenza(1, UsoScadenza::Libera, "2026-02-28", 7, "762.81");
+    scadenza(2, UsoScadenza::Libera, "2026-03-31", 7, "762.80");
+    esegui(QStringLiteral("DELETE FROM Pagamenti WHERE Pagamento = 'M3F'"));
+    frmPNScadenze &w = apri();
+    ASSERT_NO_FATAL_FAILURE(sullaGriglia(w));
+    messaggi.Rispondi(2);
+    Premi(Qt::Key_H, Qt::AltModifier);
+    ASSERT_FALSE(messaggi.Messaggi().empty());
+    EXPECT_EQ(messaggi.Ultimo().testo(),
+        QStringLiteral("Il totale delle scadenze (1.525,61) non corrisponde al totale del documento "
+                       "(1.220,00).\r\n")
+            + ChiusuraChiede);
+    EXPECT_EQ(messaggi.Ultimo().pulsanti(), RigeneraMantieniAnnulla);
+    EXPECT_FALSE(w.Caricata());
+    EXPECT_EQ(richiamate, 1);
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 2 }));
+}
+
 // In the staging archive the measure is read from its own tables, and "Rigenera" writes the due
 // dates under the negated number, as the posting does there.
 TEST_P(FinestraScadenze, ArchivioDiAppoggioChiedeERigeneraSottoIlNumeroNegato)
