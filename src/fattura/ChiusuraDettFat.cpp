@@ -200,7 +200,8 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
     mbRigheScritteInChiusura = false;
     if (!mbChiudiDaIncAutom) {
         if (!Controllo()) {
-            if (membri.obInIns && (membri.oiRitAccFornAutom == 1 || membri.obSplitPay)) {
+            if (membri.obInIns && (membri.oiRitAccFornAutom == 1 || membri.obSplitPay)
+                && !moduloBlocchi().NonPiuTenuto(membri.osRecLock)) {
                 miAzioneTimer = 5;
                 timLinPag->Avvia(miAzioneTimer);
             }
@@ -269,22 +270,29 @@ bool frmPNDettFat::SalvaDettagli(bool &pbAgg)
     return true;
 }
 
-bool frmPNDettFat::scriviIvaInLavoro(const MovimentoRigheIva &m)
+bool frmPNDettFat::ScriviSeTenuta(const std::function<bool(SinkMessaggi &msg)> &scrivi)
 {
-    // The VAT working rows are written only while the entry's lock is this program's, found in the
+    // The working rows are written only while the entry's lock is this program's, found in the
     // same unit of work; what the writes tell waits for its end. What they wrote stays when they
     // refuse, as before the commit.
     AvvisiDopoUnita avvisi(MessaggiProgramma());
     Transazione t(ctx_.Db(), ctx_.gsConnessione);
-    moduloBlocchi().Detiene(membri.osRecLock, m.mov.anno, m.mov.numReg);
-    bool scritte = true;
-    if (ModoPerCodice(m.regola())) {
-        mbRigheScritteInChiusura = true;
-        scritte = SistIndetr(ctx_, avvisi, m.mov, mcRiepIva->mcRiepIva);
-    }
-    scritte = scritte && AggIvaApp(ctx_, avvisi, m, mcRiepIva->mcRiepIva);
+    moduloBlocchi().Detiene(membri.osRecLock, movimento().anno, movimento().numReg);
+    const bool scritto = scrivi(avvisi);
     t.conferma();
-    return scritte;
+    return scritto;
+}
+
+bool frmPNDettFat::scriviIvaInLavoro(const MovimentoRigheIva &m)
+{
+    return ScriviSeTenuta([&](SinkMessaggi &avvisi) {
+        bool scritte = true;
+        if (ModoPerCodice(m.regola())) {
+            mbRigheScritteInChiusura = true;
+            scritte = SistIndetr(ctx_, avvisi, m.mov, mcRiepIva->mcRiepIva);
+        }
+        return scritte && AggIvaApp(ctx_, avvisi, m, mcRiepIva->mcRiepIva);
+    });
 }
 
 bool frmPNDettFat::salvaInUnita(
@@ -408,8 +416,7 @@ void frmPNDettFat::scartaCopiaDiLavoro()
     const RigheMovimento mov = movimento();
     const int16_t anno = mov.anno;
     const int32_t numReg = mov.numReg;
-    CancellaCopiaDiLavoro(ctx_, MessaggiProgramma(), moduloBlocchi(), membri.osRecLock,
-        anno, numReg,
+    CancellaCopiaDiLavoro(ctx_, MessaggiProgramma(), moduloBlocchi(), membri.osRecLock, anno, numReg,
         { membri.osFilePNDetApp, membri.osFilePNIvaApp, membri.obGestScad ? membri.osFilePNScad : QString(),
             membri.obGestScad ? membri.osFilePNPagScadApp : QString() });
 }

@@ -126,8 +126,11 @@ bool frmPNDettFat::Controllo()
             Avviso(collegate, QStringLiteral("&Ok"), std::nullopt, std::nullopt);
             return false;
         }
-        // A flag that cannot be written stops the close: the entry is not committed without it.
-        if (mcRiepIva->ScriviForzatura(QStringLiteral("N"), QString(), true) > 0)
+        // A flag that cannot be written stops the close: the entry is not committed without it. Each
+        // write of the checks is made only while the entry's lock is still this program's.
+        if (ScriviSeTenuta([&](SinkMessaggi &) {
+                return mcRiepIva->ScriviForzatura(QStringLiteral("N"), QString(), true) > 0;
+            }))
             mbRigheScritteInChiusura = true;
         if (ModoPerCodice({ m.osTipoContabilita, m.osTipoCausale, m.osRegimeMargine, msNoAccorri })) {
             const std::vector<scIvaApp> codici(mcRiepIva->mcRiepIva.begin(), mcRiepIva->mcRiepIva.end());
@@ -147,7 +150,9 @@ bool frmPNDettFat::Controllo()
                         ImpostaDaAliquota(ctx_, r.ouImponibile, r.odAliquota, static_cast<int16_t>(decDitta)),
                         -8)
                         != 0
-                    && mcRiepIva->ScriviForzatura(QStringLiteral("S"), r.osIva, true) > 0)
+                    && ScriviSeTenuta([&](SinkMessaggi &) {
+                           return mcRiepIva->ScriviForzatura(QStringLiteral("S"), r.osIva, true) > 0;
+                       }))
                     mbRigheScritteInChiusura = true;
             }
         }
@@ -159,7 +164,8 @@ bool frmPNDettFat::Controllo()
             RitenutaFattura rit;
             ritenutaFattura(rit);
             mbRigheScritteInChiusura = true;
-            if (!CreaRitAccRiga(ctx_, MessaggiProgramma(), rit, mRigheRitAcc))
+            if (!ScriviSeTenuta(
+                    [&](SinkMessaggi &msg) { return CreaRitAccRiga(ctx_, msg, rit, mRigheRitAcc); }))
                 return false;
             CalcTotDocum();
         }
@@ -181,15 +187,18 @@ bool frmPNDettFat::Controllo()
             sp.totImposta = u.CValuta(lab(250)->text(), true);
             sp.totImpostaIndetr = u.CValuta(lab(260)->text(), true);
             mbRigheScritteInChiusura = true;
-            if (!CreaRigheSplitPay(ctx_, MessaggiProgramma(), sp, mRigheSplitPay))
+            if (!ScriviSeTenuta(
+                    [&](SinkMessaggi &msg) { return CreaRigheSplitPay(ctx_, msg, sp, mRigheSplitPay); }))
                 return false;
             CalcTotDocum();
         }
         const int16_t anno = movimento().anno;
         const int32_t numReg = movimento().numReg;
         const QString &tabella = m.osFilePNDetApp;
-        if (!AggImpRiga1(ctx_, MessaggiProgramma(), anno, numReg, tabella, u.CValuta(lab(230)->text(), true),
-                u.CValuta(lab(270)->text(), true)))
+        if (!ScriviSeTenuta([&](SinkMessaggi &msg) {
+                return AggImpRiga1(ctx_, msg, anno, numReg, tabella, u.CValuta(lab(230)->text(), true),
+                    u.CValuta(lab(270)->text(), true));
+            }))
             return false;
 
         const auto [dareMon, avereMon, dare, avere] = SommeLatiRighe(ctx_, tabella, anno, numReg);
@@ -251,10 +260,12 @@ bool frmPNDettFat::Controllo()
             const DocumentoRiga documento { m.osPreProt,
                 u.Vuoto(m.osNumProt) ? QVariant() : QVariant(u.CLungo(m.osNumProt)), data(m.osDataProt),
                 m.osPreDoc, m.osNumDoc, data(m.osDataDoc) };
-            if (!CreaRigaArrot(ctx_, MessaggiProgramma(), anno, numReg, tabella, rigReg, documento, grArr,
-                    maArr, coArr, m.oiTipoConto, gr, ma, co,
-                    negativo ? InvertiSegno(msSegnoOpposto) : msSegnoOpposto, negativo ? -dg : dg,
-                    u.CDoppio(m.osCambio)))
+            if (!ScriviSeTenuta([&](SinkMessaggi &msg) {
+                    return CreaRigaArrot(ctx_, msg, anno, numReg, tabella, rigReg, documento, grArr, maArr,
+                        coArr, m.oiTipoConto, gr, ma, co,
+                        negativo ? InvertiSegno(msSegnoOpposto) : msSegnoOpposto, negativo ? -dg : dg,
+                        u.CDoppio(m.osCambio));
+                }))
                 return false;
         }
         // The separate withholding registration is written with the invoice's posting; what would

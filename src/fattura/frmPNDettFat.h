@@ -339,6 +339,10 @@ public:
     // The posting and, for a settlement of deferred VAT, its staged due-date payments, in one unit
     // of work nested in the close's; false (the reasons kept in `msg`) when nothing was written.
     bool Contabilizza(SinkMessaggi &msg, ComLock &blocchi, bool pbCreaScad, int16_t anno, int32_t numReg);
+    // A write of the working rows (`scrivi`, given the sink that keeps what it tells), in one unit of
+    // work that first finds the entry's lock still this program's: else errori::BloccoNonTenuto is
+    // raised and nothing written. What `scrivi` returns.
+    bool ScriviSeTenuta(const std::function<bool(SinkMessaggi &msg)> &scrivi);
     // The close's writes of the VAT working rows (the non-deductible share, the rows from the
     // summary), in one unit of work that first finds the entry's lock still this program's; false
     // when they refused (told).

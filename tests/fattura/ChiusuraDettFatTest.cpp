@@ -387,7 +387,8 @@ TEST_P(ChiusuraDettFat, EsciSenzaSalvareConAnnullaEConOk)
 // program's now under the number), the close wrote the working VAT rows and the give-up deleted the
 // working rows of whoever held the number; the close was refused with "Errore(3000): Il blocco
 // indicato non è tenuto da questo programma.". Now each says once that nothing was written, and the
-// editor is left.
+// editor is left. Regression: the close's checks rewrote line 1's amount (and their other rows) before
+// any look at the lock, into the working rows of whoever held the number.
 TEST_P(ChiusuraDettFat, SenzaIlBloccoNulloScrittoEUnaSolaFrase)
 {
     struct Caso
@@ -397,11 +398,13 @@ TEST_P(ChiusuraDettFat, SenzaIlBloccoNulloScrittoEUnaSolaFrase)
         bool altro; // another program's lock now, rather than none
     };
     for (const Caso &c : { Caso { "ChiudiBloccoCancellato", "Chiudi", false },
+             Caso { "ChiudiBloccoDiUnAltro", "Chiudi", true },
              Caso { "EsciBloccoDiUnAltro", "EsciNoSalva", true } }) {
         SCOPED_TRACE(c.nome);
         TearDown();
         SetUp();
-        riga(1, "05-01-001", "D", "1220");
+        // Line 1 short of the document's total: the checks would write it.
+        riga(1, "05-01-001", "D", "1000");
         riga(2, "08-01-001", "A", "1110", "22", "220", "110");
         apriChiusura();
         const QStringList lavoro = righeDi("MovPnDettApp");
