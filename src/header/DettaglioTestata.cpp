@@ -544,7 +544,13 @@ void MostraDettDopoSalva(frmPNTest &f)
 
 QString TestoProtocolloPerso(const frmPNTest &f, const ProtocolloPerso &p, bool pbCancellata)
 {
-    const MovimentoDaCancellare m = MovimentoMostrato(f);
+    return TestoProtocolloPerso(
+        MovimentoMostrato(f), f.txt(110)->text(), f.txt(120)->text(), p, pbCancellata);
+}
+
+QString TestoProtocolloPerso(const MovimentoDaCancellare &m, const QString &psPreDoc, const QString &psNumDoc,
+    const ProtocolloPerso &p, bool pbCancellata)
+{
     // Its protocol given back, or none: the registration number alone, which later entries passed.
     if (p.numero == 0)
         return NomeRegistrazione(m)
@@ -570,8 +576,8 @@ QString TestoProtocolloPerso(const frmPNTest &f, const ProtocolloPerso &p, bool 
         + (p.noteCredito ? QStringLiteral(" (note di credito)") : QString()) + QStringLiteral(" del ")
         + QString::number(p.anno);
     // A sale's document takes the protocol's number unless the operator gave it another.
-    const QString preDoc = f.txt(110)->text().trimmed();
-    const QString numDoc = f.txt(120)->text().trimmed();
+    const QString preDoc = psPreDoc.trimmed();
+    const QString numDoc = psNumDoc.trimmed();
     const bool segue = !numDoc.isEmpty() && numDoc == QString::number(p.numero)
         && (preDoc == p.pref || ((preDoc.isEmpty() || preDoc == u".") && p.pref.isEmpty()));
     if (segue)
@@ -781,6 +787,10 @@ void frmPNTest::riprendiNuovaSenzaRighe()
         return;
     }
     avvisi.Rilascia();
+    // What the delete left unused is told of the entry deleted, whose document the boxes no longer
+    // show.
+    if (esito.fatto && esito.protocolloPerso)
+        Avviso(TestoProtocolloPerso(m, QString(), QString(), *esito.protocolloPerso, true));
     const std::optional<bool> ancora = esito.fatto ? std::optional<bool>(false) : SenzaRigheInContabilita(m);
     if (!ancora)
         return;

@@ -171,5 +171,8 @@ QString AvvisaProtocolloPerso(frmPNTest &f);
 // left unused: before its delete, or (pbCancellata) once deleted, when it was drawn past while the
 // question was open.
 QString TestoProtocolloPerso(const frmPNTest &f, const ProtocolloPerso &p, bool pbCancellata);
+// The same of entry `m`, whose document prefix and number (empty: not known) are given.
+QString TestoProtocolloPerso(const MovimentoDaCancellare &m, const QString &psPreDoc, const QString &psNumDoc,
+    const ProtocolloPerso &p, bool pbCancellata);
 
 } // namespace pn

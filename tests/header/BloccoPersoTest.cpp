@@ -9,6 +9,7 @@
 #include "header/EditoriTastiera.h"
 #include "header/SenzaRighe.h"
 
+#include "platform/util/Utilita.h"
 #include "scadenze/ScadenzeInPagamento.h"
 #include "support/FiglioVivo.h"
 #include "support/GuidaTasti.h"
@@ -99,6 +100,25 @@ protected:
             "50, 50, '1', '04', '03', '001', 'D', 7, 7, 1, 'dell''altro')")
                    .arg(p->anno)
                    .arg(numero));
+    }
+    // A new invoice given up from its lines whose give-up cannot delete its header (the database
+    // refuses it, as a full disk would): the delete is put off to the operator's next command.
+    void rinunciaRimandata()
+    {
+        frmPNDettFat &ed = fattura();
+        ASSERT_FALSE(HasFatalFailure());
+        rigaFattura(ed);
+        ASSERT_FALSE(HasFatalFailure());
+        const bool server = GetParam() == MotoreProva::Postgres;
+        rifiuta(server, QStringLiteral("DELETE"), QStringLiteral("MovPnTes"),
+            QStringLiteral("cancellazione rifiutata"));
+        p->postazione->risposte.Azzera();
+        p->postazione->risposte.RispondiSeChiede(QString(), 1);
+        p->Tasto(Qt::Key_E, Qt::AltModifier);
+        AttendiAzioniDifferite(*p->f);
+        ASSERT_EQ(editoreAperto(), nullptr);
+        ASSERT_EQ(conta(QStringLiteral("MovPnTes"), numero), 1) << qPrintable(testi());
+        togliRifiuto(server, QStringLiteral("MovPnTes"));
     }
     // How many of the operator's messages give the sentence of a lock no longer this program's.
     int frasi() const { return static_cast<int>(p->postazione->risposte.Testi().filter(Frase).size()); }
@@ -251,22 +271,8 @@ TEST_P(BloccoPerso, LaCancellazioneRimandataNonTogliePrimaDelBlocco)
 {
     if (Figlio())
         return EseguiFiglio();
-    frmPNDettFat &ed = fattura();
+    rinunciaRimandata();
     ASSERT_FALSE(HasFatalFailure());
-    rigaFattura(ed);
-    ASSERT_FALSE(HasFatalFailure());
-    // Its give-up cannot delete its header (the database refuses it, as a full disk would): the
-    // delete is put off to the operator's next command.
-    const bool server = GetParam() == MotoreProva::Postgres;
-    rifiuta(server, QStringLiteral("DELETE"), QStringLiteral("MovPnTes"),
-        QStringLiteral("cancellazione rifiutata"));
-    p->postazione->risposte.Azzera();
-    p->postazione->risposte.RispondiSeChiede(QString(), 1);
-    p->Tasto(Qt::Key_E, Qt::AltModifier);
-    AttendiAzioniDifferite(*p->f);
-    ASSERT_EQ(editoreAperto(), nullptr);
-    ASSERT_EQ(conta(QStringLiteral("MovPnTes"), numero), 1) << qPrintable(testi());
-    togliRifiuto(server, QStringLiteral("MovPnTes"));
 
     // Another program of the user opens it meanwhile, types a line and stages the payment of a due
     // date, which it holds.
@@ -307,6 +313,35 @@ TEST_P(BloccoPerso, LaCancellazioneRimandataNonTogliePrimaDelBlocco)
     EXPECT_EQ(stato(), suo);
 
     lascia(*altro);
+}
+
+// Regression: the put-off delete of a given-up entry whose registration number another station had
+// passed meanwhile left that number unused without a word.
+TEST_P(BloccoPerso, LaCancellazioneRimandataDiceIlNumeroRimastoInutilizzato)
+{
+    if (Figlio())
+        return EseguiFiglio();
+    rinunciaRimandata();
+    ASSERT_FALSE(HasFatalFailure());
+    // Another station numbers the next entry.
+    esegui(QStringLiteral("INSERT INTO MovPnTes (Anno, NumReg, DataReg, Causale, Moneta, Cambio) VALUES "
+                          "(%1, %2, %3, 'GIR', %4, 1)")
+               .arg(p->anno)
+               .arg(numero + 1)
+               .arg(ggUtil().FormatSql(QDate(p->anno, 3, 1), tiposql::Data),
+                   ggUtil().FormatSql(gContesto().gsMonetaDitta, tiposql::Testo)));
+
+    prossimoComando();
+    EXPECT_EQ(conta(QStringLiteral("MovPnTes"), numero), 0) << qPrintable(testi());
+    EXPECT_EQ(p->postazione->risposte.Testi(),
+        QStringList {
+            QStringLiteral("La registrazione n. %1 dell'anno %2 è stata cancellata, ma il suo numero di "
+                           "registrazione è rimasto inutilizzato: mentre la domanda era aperta è stata "
+                           "numerata la registrazione successiva.")
+                .arg(numero)
+                .arg(p->anno) });
+    prossimoComando();
+    EXPECT_EQ(testi(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
