@@ -455,6 +455,9 @@ int32_t ComLock::inserisci(const QVariantList &chiaveRiga, const QString &psStat
     Transazione t(conn(), chiaveConn());
     const int32_t scritte = conn().ScriviLegato(chiaveConn(), sql, valori, ritentabile);
     t.conferma();
+    // The row written is this program's for the rest of the caller's unit of work.
+    if (scritte > 0)
+        conn().SegnaTenuta(chiaveConn());
     return scritte;
 }
 
@@ -505,6 +508,8 @@ bool ComLock::scriviPasso(Blocco &b, const QString &stato, QString &utente, QStr
     }
     b.stato = stato;
     b.varie = detentore;
+    // The step moved on under this program's name: the caller's unit of work holds the entry.
+    conn().SegnaTenuta(chiaveConn());
     return true;
 }
 
@@ -660,6 +665,7 @@ void ComLock::Detiene(const QString &psHandle, int16_t piAnno, int32_t plNumReg)
         perdi(indice, b, b.possesso == Possesso::Proprio);
         throw nonPiuNostra(piAnno, plNumReg);
     }
+    conn().SegnaTenuta(chiaveConn());
 }
 
 bool ComLock::NonPiuTenuto(const QString &psHandle) const

@@ -14,6 +14,8 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Every write of the program must run inside a unit of work.
     pn::DbConn::RichiediUnitaDiLavoroPredefinito(true);
+    // Every write of an entry's working copy must follow the check that this program holds it.
+    pn::DbConn::RichiediTenutaPredefinito(true);
     // No notice may wait for the operator while a unit of work holds the database.
     pn::ImpostaControlloAvvisiInUnita([](const QString &testo) {
         ADD_FAILURE() << "avviso durante un'unità di lavoro: " << testo.toStdString();

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -41,6 +42,28 @@ bool &unitaRichiesta()
     static bool richiesta = true;
 #endif
     return richiesta;
+}
+
+// Debug builds refuse a write of an entry's working copy in a unit of work that has not found the
+// entry's lock this program's; tests switch it on too.
+bool &tenutaRichiesta()
+{
+#ifdef NDEBUG
+    static bool richiesta = false;
+#else
+    static bool richiesta = true;
+#endif
+    return richiesta;
+}
+
+// True when the statement adds, changes or deletes rows of an entry's working copy: its lines, its
+// VAT rows (each archive's) or its staged payments.
+bool ScriveCopiaDiLavoro(const QString &sql)
+{
+    static const QRegularExpression tabella(QStringLiteral(
+        R"(^\s*(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM)\s+["\[]?(MovPnDett(?:Fitt|Fatt)?App|MovPnIva(?:Fitt|Fatt)?App|ScadPnApp)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return tabella.match(sql).hasMatch();
 }
 
 // A value as it is handed to the driver: text mended as every statement text is, an amount
@@ -232,6 +255,8 @@ struct DbConn::Connessione
     Motore motore = Motore::Sqlite;
     std::unique_ptr<Dialetto> dialetto;
     int profondita = 0;
+    // The open transaction found an entry's lock this program's (SegnaTenuta).
+    bool tenuta = false;
     // The lowest depth at which a joined unit of work was left unfinished; 0: none.
     int incompleta = 0;
     // Savepoints of the open server transaction committed and left standing (not released).
@@ -941,11 +966,27 @@ bool DbConn::UnitaDiLavoroRichiesta() const
     return unitaRichiesta_.value_or(unitaRichiesta());
 }
 
+void DbConn::RichiediTenutaPredefinito(bool richiesta)
+{
+    tenutaRichiesta() = richiesta;
+}
+
+void DbConn::SegnaTenuta(const QString &chiave)
+{
+    Connessione &c = conn(chiave);
+    if (c.profondita > 0)
+        c.tenuta = true;
+}
+
 void DbConn::controllaUnita(const Connessione &c, const QString &sql) const
 {
     if (c.profondita == 0 && UnitaDiLavoroRichiesta())
         throw ErroreVb(errori::OperazioneNonValida,
             QStringLiteral("Scrittura fuori da un'unità di lavoro: ") + TestoPerDatabase(sql),
+            QStringLiteral("DbConn"));
+    if (c.profondita > 0 && !c.tenuta && tenutaRichiesta_.value_or(tenutaRichiesta()) && ScriveCopiaDiLavoro(sql))
+        throw ErroreVb(errori::OperazioneNonValida,
+            QStringLiteral("Scrittura della copia di lavoro senza il controllo del blocco: ") + TestoPerDatabase(sql),
             QStringLiteral("DbConn"));
 }
 
@@ -1134,6 +1175,7 @@ void DbConn::IniziaTrans(const QString &chiave)
     if (c.profondita == 0) {
         c.savepointLasciati = 0;
         c.savepoint.clear();
+        c.tenuta = false;
         if (c.motore == Motore::Sqlite) {
             // Take the write lock at once: two instances never both hold a read lock they
             // then both want to turn into a write lock.

@@ -207,6 +207,13 @@ public:
     static void RichiediUnitaDiLavoroPredefinito(bool richiesta);
     void RichiediUnitaDiLavoro(bool richiesta) { unitaRichiesta_ = richiesta; }
     bool UnitaDiLavoroRichiesta() const;
+    // Whether a write of an entry's working copy (its lines, VAT rows, staged payments) is refused
+    // (3219) in a unit of work that has not found the entry's lock this program's (SegnaTenuta), so
+    // that every path that writes one is seen to check who holds it. Same defaults as above.
+    static void RichiediTenutaPredefinito(bool richiesta);
+    void RichiediTenuta(bool richiesta) { tenutaRichiesta_ = richiesta; }
+    // The open unit of work has found an entry's lock this program's (ComLock::Detiene).
+    void SegnaTenuta(const QString &chiave);
 
     // Runs an action statement; its row count goes to DatabaseDao(chiave).RecordsAffected().
     void EseguiSql(const QString &chiave, const QString &sql, int32_t opzioni = 0);
@@ -346,6 +353,7 @@ private:
     QHash<QString, QVariant> impostazioni_; // by name in lower case
     int contatore_ = 0;
     std::optional<bool> unitaRichiesta_;
+    std::optional<bool> tenutaRichiesta_;
     bool savepointSempre_ = false;
 };
 
