@@ -91,9 +91,7 @@ protected:
     int conta(const QString &sql) { return valore(QStringLiteral("SELECT COUNT(*) FROM ") + sql).toInt(); }
     void esegui(const QString &sql)
     {
-        Transazione t(p->postazione->conn, p->postazione->chiave);
-        p->postazione->conn.EseguiSql(p->postazione->chiave, sql);
-        t.conferma();
+        EseguiInTransazione(p->postazione->conn, p->postazione->chiave, sql);
     }
 };
 

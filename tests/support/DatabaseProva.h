@@ -108,10 +108,12 @@ template<typename F> void InUnitaDiLavoro(DbConn &conn, const QString &chiave, F
     t.conferma();
 }
 
-// A fixture's statement in a unit of work of its own.
+// A fixture's statement in a unit of work of its own. It sets the stage as whoever holds the entry
+// would, so its writes of a working copy need no lock.
 inline void EseguiInTransazione(DbConn &conn, const QString &chiave, const QString &sql)
 {
     Transazione t(conn, chiave);
+    conn.SegnaTenuta(chiave);
     conn.EseguiSql(chiave, sql);
     t.conferma();
 }
@@ -122,6 +124,7 @@ inline void EseguiInTransazione(
     DbConn &conn, const QString &chiave, const QString &sql, const QVariantList &valori)
 {
     Transazione t(conn, chiave);
+    conn.SegnaTenuta(chiave);
     conn.ScriviLegato(chiave, sql, valori);
     t.conferma();
 }
