@@ -61,7 +61,7 @@ bool &tenutaRichiesta()
 bool ScriveCopiaDiLavoro(const QString &sql)
 {
     static const QRegularExpression tabella(QStringLiteral(
-        R"(^\s*(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM)\s+["\[]?(MovPnDett(?:Fitt|Fatt)?App|MovPnIva(?:Fitt|Fatt)?App|ScadPnApp)\b)"),
+        R"(\b(?:INSERT(?:\s+OR\s+\w+)?\s+INTO|UPDATE|DELETE\s+FROM)\s+["\[]?(MovPnDett(?:Fitt|Fatt)?App|MovPnIva(?:Fitt|Fatt)?App|ScadPnApp)\b)"),
         QRegularExpression::CaseInsensitiveOption);
     return tabella.match(sql).hasMatch();
 }
