@@ -500,7 +500,17 @@ private:
         return !tipo_.codiceIncluso || tipo_.codiceIncluso(acq_, rec);
     }
 
-    bool blocca(int32_t numReg) { return BloccaNuovoMov(lock_, a_.tipoGestione, p_.anno, numReg, handle_); }
+    // The lock of the registration whose header was just written, taken in its unit of work before
+    // any line or VAT row of it: only its holder writes them. Refused (another program holds the
+    // number), the unit is undone with nothing written and the operator reads `motivo`; the refused
+    // lock belongs to its holder, so only the handle is let go.
+    void bloccaONulla(int32_t numReg, const QString &motivo)
+    {
+        if (BloccaNuovoMov(lock_, a_.tipoGestione, p_.anno, numReg, handle_))
+            return;
+        lock_.SbloccaRecord(handle_, true);
+        interrompiSolo(motivo);
+    }
 
     // Posted without due dates inside the registration's unit of work, under a savepoint of its
     // own: a posting that fails is undone alone, and the registration is committed all the same,
@@ -703,6 +713,7 @@ private:
                     true);
             es_.numProt = numProt;
             num = scriviTestata(true);
+            bloccaONulla(num, tipo_.nonRiuscita);
 
             const QString numDoc = QString::number(numProt);
             GestRecDat rs;
@@ -753,11 +764,6 @@ private:
             if (p_.modo != Modo::Ricavo || ricavoSenzaCodice_)
                 AggContropartite(ctx_, p_.anno, num, lav_.tabellaRighe(), 2, true, true);
 
-            if (!blocca(num)) {
-                // A refused lock belongs to its holder: only the handle is let go.
-                lock_.SbloccaRecord(handle_, true);
-                interrompiSolo(tipo_.nonRiuscita);
-            }
             if (!posta(indivisa, num, contabilizzata))
                 return false;
             t.conferma();
@@ -802,6 +808,8 @@ private:
             Transazione t(ctx_.Db(), ctx_.gsConnessione);
             std::optional<UnitaIndivisa> indivisa(std::in_place, ctx_.Db(), ctx_.gsConnessione);
             num = scriviTestata(false);
+            bloccaONulla(
+                num, tipo_.nonRiuscitaChiusura.isEmpty() ? tipo_.nonRiuscita : tipo_.nonRiuscitaChiusura);
             const QString numDoc = QString::number(numProt);
             const QDate data = acq_.dataProt;
             GestRecDat rs;
@@ -858,12 +866,6 @@ private:
                 AggContropartiteNote(ctx_, p_.anno, num, lav_.tabellaRighe(), 1, false, true, lati);
             } else {
                 AggContropartite(ctx_, p_.anno, num, lav_.tabellaRighe(), 1, false, true);
-            }
-            if (!blocca(num)) {
-                // A refused lock belongs to its holder: only the handle is let go.
-                lock_.SbloccaRecord(handle_, true);
-                interrompiSolo(
-                    tipo_.nonRiuscitaChiusura.isEmpty() ? tipo_.nonRiuscita : tipo_.nonRiuscitaChiusura);
             }
             if (!posta(indivisa, num, contabilizzata))
                 return false;

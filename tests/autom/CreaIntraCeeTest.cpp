@@ -5,6 +5,8 @@
 #include "autom/CreaCollegate.h"
 
 #include "ProvaCollegate.h"
+#include "platform/db/Transazioni.h"
+#include "support/FiglioVivo.h"
 
 #include <tuple>
 
@@ -238,5 +240,84 @@ INSTANTIATE_TEST_SUITE_P(Casi, FallimentoIntraCee,
     [](const ::testing::TestParamInfo<ParamFallimento> &info) {
         return std::string(std::get<1>(info.param).nome) + "_" + NomeCaso(std::get<0>(info.param));
     });
+
+// --- the number the integration registration would take, held by another program ---------------
+
+constexpr const char *VarDbAltro = "PN_PROVA_COLLEGATA_NUMERO_TENUTO_DB";
+constexpr const char *NumeroTenuto = "numero tenuto";
+
+bool Figlio()
+{
+    return !qgetenv(VarDbAltro).isEmpty();
+}
+
+// The second program, of the same user: it holds the lock of registration 8 with its own working
+// line 1 under it, until the parent says so.
+void ProgrammaCheTieneIlNumero()
+{
+    DbConn conn;
+    MenuHostMemoria host;
+    MessaggiScriptati messaggi;
+    const QString chiave = conn.ApriDb(QString::fromUtf8(qgetenv(VarDbAltro)));
+    Contesto ctx = ContestoProva(conn, chiave, &host);
+    ComLock lock(ctx, messaggi);
+    QString handle;
+    {
+        Transazione t(conn, chiave);
+        ASSERT_TRUE(BloccaNuovoMov(lock, ArchivioDi(QStringLiteral("N"))->tipoGestione, 2026, 8, handle));
+        conn.EseguiSql(chiave,
+            QStringLiteral(
+                "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, DescrAgg) VALUES (2026, 8, 1, "
+                "1, 'dell''altro')"));
+        t.conferma();
+    }
+    SegnalaAlPadre(NumeroTenuto);
+    OrdineDelPadre();
+    lock.SbloccaRecord(handle, true);
+    conn.ChiudiTutto();
+}
+
+class NumeroTenutoAltrove : public ::testing::TestWithParam<MotoreProva>, public AziendaCollegate
+{
+protected:
+    void SetUp() override
+    {
+        if (!Figlio() && !Apri(GetParam()))
+            GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+    }
+    void TearDown() override
+    {
+        if (!Figlio())
+            Chiudi();
+    }
+};
+
+// Regression: the registration's lines went into the working rows before its lock was asked for,
+// so another program's working line under the number ended the procedure in a duplicate-key error.
+TEST_P(NumeroTenutoAltrove, LaCollegataNonScriveNullaELoDiceUnaVolta)
+{
+    if (Figlio())
+        return ProgrammaCheTieneIlNumero();
+    ScriviAcquisto("FAI", { { "22", "1000", "220", "0" } });
+    FiglioVivo altro({ { QString::fromLatin1(VarDbAltro), nomeDb() } });
+    ASSERT_TRUE(altro.Attendi(NumeroTenuto));
+    const QStringList prima = FotoTutto();
+
+    const EsitoCollegate es
+        = CreaIntraCee(ctx, messaggi, *lock, Acquisto("FAI", { { "22", "1000", "220", "0" } }));
+
+    EXPECT_FALSE(es.integrazione);
+    EXPECT_FALSE(es.chiusura);
+    // Nothing of the companion, protocol number included; the other program's line and lock as they were.
+    EXPECT_EQ(FotoTutto(), prima);
+    const QString testi = messaggi.Testi().join(u'\n');
+    EXPECT_EQ(testi.count(QStringLiteral("Creazione registrazioni Intracee non riuscita")), 1)
+        << testi.toStdString();
+    EXPECT_FALSE(testi.contains(QStringLiteral("Errore("))) << testi.toStdString();
+    altro.Ordina("fine");
+    EXPECT_TRUE(altro.AttendiFine());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, NumeroTenutoAltrove, PN_MOTORI_DB);
 
 } // namespace

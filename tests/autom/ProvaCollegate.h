@@ -10,6 +10,7 @@
 #include "platform/util/Utilita.h"
 #include "store/Archivi.h"
 #include "store/ComLock.h"
+#include "store/CopieLavoro.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
 #include "support/MessaggiScriptati.h"
@@ -49,6 +50,26 @@ protected:
 public:
     // One statement in a unit of work of its own.
     void esegui(const QString &sql) { EseguiInTransazione(conn, chiave, sql); }
+
+    // `lavoro` in the unit of work of the companion registration `numReg`, as the procedure opens
+    // it: its lock taken first, so that its writers may write its working rows; the lock is let go
+    // once the unit is committed.
+    template<typename F> void InUnitaDellaRegistrazione(int32_t numReg, F &&lavoro)
+    {
+        QString handle;
+        InUnitaDiLavoro(conn, chiave, [&] {
+            BloccaRegistrazione(numReg, handle);
+            lavoro();
+        });
+        lock->SbloccaRecord(handle, true);
+    }
+    // The lock of the companion registration `numReg`, taken in the open unit of work as the
+    // procedure takes it before writing the registration's rows.
+    void BloccaRegistrazione(int32_t numReg, QString &handle)
+    {
+        EXPECT_TRUE(
+            BloccaNuovoMov(*lock, ArchivioDi(QStringLiteral("N"))->tipoGestione, 2026, numReg, handle));
+    }
 
     // The command "Crea movimenti automatici" of the saved purchase `numReg`, whose causal asks for
     // one kind of companions: what it wrote of them; nothing when it wrote nothing.

@@ -72,7 +72,7 @@ TEST_P(RigaCollegataTest, ColonneDellaRiga)
     r.psCoPartGruppo = QString::fromLatin1(c.gruppo);
     r.psCoPartMastro = QString::fromLatin1(c.mastro);
     r.psCoPartConto = QString::fromLatin1(c.conto);
-    InUnitaDiLavoro(conn, chiave, [&] {
+    InUnitaDellaRegistrazione(40, [&] {
         GestRecDat rs;
         const QString k
             = rs.ApriRecDat(conn, chiave, {}, QStringLiteral("SELECT * FROM MovPnDettApp WHERE 1 = 0"));

@@ -45,7 +45,7 @@ TEST_P(RigheIvaPerCodice, UnaRigaPerCodiceSulClienteCollegato)
         c.ritocca(acq);
     const LavoroCollegate lav { ctx, messaggi, acq, Cliente };
     bool ok = false;
-    InUnitaDiLavoro(conn, chiave, [&] {
+    InUnitaDellaRegistrazione(30, [&] {
         ok = RigheIvaIntraCee(lav, 2026, 30, !UgualeTesto(acq.segnoPrinc, "A"), QStringLiteral("V"));
     });
     EXPECT_TRUE(ok);
@@ -112,8 +112,8 @@ protected:
         acq.tipoContabilita = QStringLiteral("S");
         const LavoroCollegate lav { ctx, messaggi, acq, Cliente };
         bool ok = false;
-        InUnitaDiLavoro(
-            conn, chiave, [&] { ok = RigheIvaIntraCee(lav, 2026, 30, notaCredito, QStringLiteral("V")); });
+        InUnitaDellaRegistrazione(
+            30, [&] { ok = RigheIvaIntraCee(lav, 2026, 30, notaCredito, QStringLiteral("V")); });
         EXPECT_TRUE(ok);
         return RigheIva(QStringLiteral("MovPnIvaApp"), 30);
     }
@@ -147,7 +147,7 @@ TEST_P(RigheIvaPerRiga, MistoRevChargeSaltaICodiciEsclusi)
     acq.revCharge = QStringLiteral("M");
     const LavoroCollegate lav { ctx, messaggi, acq, Cliente };
     bool ok = false;
-    InUnitaDiLavoro(conn, chiave, [&] { ok = RigheIvaRevCharge(lav, 2026, 30, false, QStringLiteral("V")); });
+    InUnitaDellaRegistrazione(30, [&] { ok = RigheIvaRevCharge(lav, 2026, 30, false, QStringLiteral("V")); });
     EXPECT_TRUE(ok);
     EXPECT_EQ(RigheIva(QStringLiteral("MovPnIvaApp"), 30),
         QStringList(
@@ -161,7 +161,7 @@ TEST_P(RigheIvaPerRiga, MistoRevChargePerCodiceSoloICodiciMarcati)
     acq.riepIva.Trova(QStringLiteral("22"))->osRevCharge = QStringLiteral("S");
     const LavoroCollegate lav { ctx, messaggi, acq, Cliente };
     bool ok = false;
-    InUnitaDiLavoro(conn, chiave, [&] { ok = RigheIvaRevCharge(lav, 2026, 31, false, QStringLiteral("V")); });
+    InUnitaDellaRegistrazione(31, [&] { ok = RigheIvaRevCharge(lav, 2026, 31, false, QStringLiteral("V")); });
     EXPECT_TRUE(ok);
     EXPECT_EQ(RigheIva(QStringLiteral("MovPnIvaApp"), 31),
         QStringList(
@@ -175,13 +175,16 @@ TEST_P(RigheIvaPerRiga, InserimentoRifiutatoFallisce)
     AcquistoCollegate acq = Acquisto("FAI", {});
     acq.tipoContabilita = QStringLiteral("S");
     bool ok = true;
+    QString handle;
     {
         // As the registrations run it: the reason is told once the unit of work is undone.
         AvvisiDopoUnita avvisi(messaggi);
         const LavoroCollegate lav { ctx, avvisi, acq, Cliente };
         Transazione t(conn, chiave);
+        BloccaRegistrazione(30, handle);
         ok = RigheIvaIntraCee(lav, 2026, 30, false, QStringLiteral("V"));
     }
+    lock->SbloccaRecord(handle, true);
     EXPECT_FALSE(ok);
     ASSERT_EQ(messaggi.Messaggi().size(), 1u);
     EXPECT_TRUE(messaggi.Ultimo().testo().startsWith(QStringLiteral("Errore(")))
@@ -202,8 +205,8 @@ TEST_P(RigheIvaPerRiga, ImportazioneSenzaSostituzione)
     acq.tipoContabilita = QStringLiteral("S");
     const LavoroCollegate lav { ctx, messaggi, acq, Cliente };
     bool ok = false;
-    InUnitaDiLavoro(
-        conn, chiave, [&] { ok = RigheIvaImportNoCee(lav, 2026, 30, false, QStringLiteral("V")); });
+    InUnitaDellaRegistrazione(
+        30, [&] { ok = RigheIvaImportNoCee(lav, 2026, 30, false, QStringLiteral("V")); });
     EXPECT_TRUE(ok) << messaggi.Testi().join(u'\n').toStdString();
     EXPECT_EQ(RigheIva(QStringLiteral("MovPnIvaApp"), 30),
         QStringList({ QStringLiteral(
@@ -221,8 +224,8 @@ TEST_P(RigheIvaPerRiga, ImportazionePerCodiceDalRiepilogoDelleRighe)
     LavoroCollegate lav { ctx, messaggi, acq, Cliente };
     lav.riepilogo = &proprio;
     bool ok = false;
-    InUnitaDiLavoro(
-        conn, chiave, [&] { ok = RigheIvaImportNoCee(lav, 2026, 31, false, QStringLiteral("V")); });
+    InUnitaDellaRegistrazione(
+        31, [&] { ok = RigheIvaImportNoCee(lav, 2026, 31, false, QStringLiteral("V")); });
     EXPECT_TRUE(ok);
     EXPECT_EQ(RigheIva(QStringLiteral("MovPnIvaApp"), 31),
         QStringList({ QStringLiteral(
@@ -250,7 +253,7 @@ TEST_P(RigheIvaTesti, VuotiScrittiComeTestoVuoto)
     acq.riepIva.Trova(QStringLiteral("10"))->osIva = QString();
     const LavoroCollegate lav { ctx, messaggi, acq, { QStringLiteral("01"), QStringLiteral(""), QString() } };
     bool ok = false;
-    InUnitaDiLavoro(conn, chiave, [&] { ok = RigheIvaIntraCee(lav, 2026, 30, false, QStringLiteral("V")); });
+    InUnitaDellaRegistrazione(30, [&] { ok = RigheIvaIntraCee(lav, 2026, 30, false, QStringLiteral("V")); });
     ASSERT_TRUE(ok);
     QSqlQuery q = conn.Interroga(chiave,
         QStringLiteral("SELECT RigaIva, COALESCE(Iva, '<null>'), COALESCE(GruppoPartita, '<null>'), "
