@@ -10,6 +10,7 @@
 #include "aggiva/AggIvaProg.h"
 #include "aggiva/PassiAggIvaProg.h"
 #include "header/BancoTestata.h"
+#include "platform/db/Transazioni.h"
 #include "store/ContabMovPn.h"
 #include "support/MessaggiScriptati.h"
 
@@ -150,7 +151,13 @@ public:
         arg.plNumRegA = m.numReg;
         arg.psTipoArc = QStringLiteral("N");
         MessaggiScriptati nessuno;
-        ContabMovPn(gContesto(), nessuno, arg);
+        {
+            Transazione t(conn, chiave);
+            // The fixture plays the holder of the entry whose working rows it wrote.
+            conn.SegnaTenuta(chiave);
+            ContabMovPn(gContesto(), nessuno, arg);
+            t.conferma();
+        }
         ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
     }
 
