@@ -32,9 +32,10 @@ protected:
     }
     bool Carica(const char *importo, int32_t rigLiv, const char *numDoc = "17", const char *moneta = "Euro")
     {
-        return CaricaScadDocInApp(ctx, messaggi, Scad_, App, QStringLiteral("A"), QString::fromLatin1(numDoc),
-            QDate(2026, 1, 15), QString::fromLatin1(moneta), 2026, 50, QStringLiteral("01"),
-            QStringLiteral("03"), QStringLiteral("101"), Imp(importo), rigLiv);
+        return CaricaScadDocInApp(ctx, messaggi, tenute.blocchi, tenute.Tieni(2026, 50), Scad_, App,
+            QStringLiteral("A"), QString::fromLatin1(numDoc), QDate(2026, 1, 15), QString::fromLatin1(moneta),
+            2026, 50, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp(importo),
+            rigLiv);
     }
     bool Scrivi(const char *moneta = "Euro")
     {
@@ -80,6 +81,7 @@ protected:
 
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
+    BlocchiProva tenute { ctx, messaggi };
 };
 
 TEST_P(Pagamenti, PienoParzialeEChiusoPerMeno)

@@ -5,13 +5,39 @@
 #include "platform/db/DbConn.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
+#include "store/ComLock.h"
+#include "store/CopieLavoro.h"
 #include "support/DatabaseProva.h"
 
 #include <QSqlQuery>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace pn::test {
+
+// The locks of the entries a fixture stages or pays for, taken as the program takes an entry's:
+// the staging and the payment grid write only for an entry whose lock they find this program's.
+class BlocchiProva
+{
+public:
+    BlocchiProva(const Contesto &ctx, SinkMessaggi &msg)
+        : blocchi(ctx, msg)
+    { }
+    // The handle holding entry (anno, numReg), its lock taken at the first call.
+    const QString &Tieni(int anno, int numReg)
+    {
+        QString &handle = handles_[{ anno, numReg }];
+        if (handle.isEmpty())
+            EXPECT_TRUE(
+                BloccaNuovoMov(blocchi, QStringLiteral("C"), static_cast<int16_t>(anno), numReg, handle));
+        return handle;
+    }
+    ComLock blocchi;
+
+private:
+    std::map<std::pair<int, int>, QString> handles_;
+};
 
 inline Valuta Imp(const char *testo)
 {

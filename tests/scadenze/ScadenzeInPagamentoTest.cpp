@@ -38,9 +38,10 @@ protected:
     bool Carica(const char *importo, int32_t rigLiv = 5, const Contesto *c = nullptr, int32_t numReg = 50,
         const char *prefisso = "A", const char *numDoc = "17")
     {
-        return CaricaScadDocInApp(c ? *c : ctx, messaggi, Scad_, App, QString::fromLatin1(prefisso),
-            QString::fromLatin1(numDoc), QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, numReg,
-            QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp(importo), rigLiv);
+        return CaricaScadDocInApp(c ? *c : ctx, messaggi, tenute.blocchi, tenute.Tieni(2026, numReg), Scad_,
+            App, QString::fromLatin1(prefisso), QString::fromLatin1(numDoc), QDate(2026, 1, 15),
+            QStringLiteral("Euro"), 2026, numReg, QStringLiteral("01"), QStringLiteral("03"),
+            QStringLiteral("101"), Imp(importo), rigLiv);
     }
     QVariant utenteDi(int numProg)
     {
@@ -50,6 +51,7 @@ protected:
 
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
+    BlocchiProva tenute { ctx, messaggi };
 };
 
 TEST_P(Staging, SoloLeScadenzeAperteDelDocumentoDelContoEDellaValuta)
@@ -204,9 +206,9 @@ TEST_P(Staging, PiuScadenzeDiUnaPaginaOgnunaUnaVoltaDallaPiuVecchia)
         { QDate(2026, 2, 28), 2026, 3 }, { QDate(2026, 3, 31), 2025, 4 }, { QDate(2026, 5, 31), 2026, 5 } };
     for (const auto &[data, anno, numProg] : scadenze)
         Scadenza({ .numProg = numProg, .dataScad = data, .anno = anno });
-    ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, Scad_, App, QStringLiteral("A"), QStringLiteral("17"),
-        QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, 50, QStringLiteral("01"), QStringLiteral("03"),
-        QStringLiteral("101"), Imp("450"), 5, 2));
+    ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, tenute.blocchi, tenute.Tieni(2026, 50), Scad_, App,
+        QStringLiteral("A"), QStringLiteral("17"), QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, 50,
+        QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp("450"), 5, 2));
     // oldest first: 2025/9, 2026/3, 2026/7 (28/02), 2025/4, 2026/1 (31/03), 2025/2, 2026/5
     const std::map<std::pair<int, int>, QString> pagato { { { 2025, 9 }, QStringLiteral("100") },
         { { 2026, 3 }, QStringLiteral("100") }, { { 2026, 7 }, QStringLiteral("100") },
@@ -288,9 +290,10 @@ TEST_P(Staging, SenzaUtenteNonSiRiservaNiente)
 TEST_P(Staging, RilasciaSoloLeScadenzeDiUnAltroConto)
 {
     const auto carica = [this](const char *numDoc, const char *conto, int32_t numReg) {
-        return CaricaScadDocInApp(ctx, messaggi, Scad_, App, QStringLiteral("A"), QString::fromLatin1(numDoc),
-            QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, numReg, QStringLiteral("01"),
-            QStringLiteral("03"), QString::fromLatin1(conto), Imp("100"), 5);
+        return CaricaScadDocInApp(ctx, messaggi, tenute.blocchi, tenute.Tieni(2026, numReg), Scad_, App,
+            QStringLiteral("A"), QString::fromLatin1(numDoc), QDate(2026, 1, 15), QStringLiteral("Euro"),
+            2026, numReg, QStringLiteral("01"), QStringLiteral("03"), QString::fromLatin1(conto), Imp("100"),
+            5);
     };
     Scadenza({ .numProg = 1 });
     Scadenza({ .numProg = 2, .numDoc = "18", .conto = "102" });
@@ -358,6 +361,7 @@ protected:
 
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
+    BlocchiProva tenute { ctx, messaggi };
 };
 
 TEST_P(Riparto, PiuVecchieAPrima)
@@ -370,9 +374,10 @@ TEST_P(Riparto, PiuVecchieAPrima)
             { .numProg = n - i,
                 .importo = c.dovuti[static_cast<size_t>(i)],
                 .dataScad = QDate(2026, 2 + i, 10) });
-    ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"),
-        QStringLiteral("A"), QStringLiteral("17"), QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, 50,
-        QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp(c.importo), c.rigLiv));
+    ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, tenute.blocchi, tenute.Tieni(2026, 50),
+        QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"), QStringLiteral("A"), QStringLiteral("17"),
+        QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, 50, QStringLiteral("01"), QStringLiteral("03"),
+        QStringLiteral("101"), Imp(c.importo), c.rigLiv));
     const auto r = RigheApp(conn, chiave);
     ASSERT_EQ(r.size(), c.attesi.size());
     for (int i = 0; i < n; ++i) {

@@ -63,10 +63,10 @@ protected:
     }
     void stage(const char *importo, int rigLiv, const char *numDoc = "17")
     {
-        ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"),
-            QStringLiteral("A"), QString::fromLatin1(numDoc), QDate(2026, 1, 15), QStringLiteral("Euro"),
-            2026, 30, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp(importo),
-            rigLiv));
+        ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, tenute.blocchi, tenute.Tieni(2026, 30),
+            QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"), QStringLiteral("A"),
+            QString::fromLatin1(numDoc), QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, 30,
+            QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp(importo), rigLiv));
     }
 
     frmPNPagScad &apri(const char *importo = "150,00", int rigLiv = 2,
@@ -89,9 +89,14 @@ protected:
                 f.osMoneta = QStringLiteral("Euro");
                 f.osCambio = QStringLiteral("1");
                 f.osImporto = QString::fromLatin1(importo);
+                // The entry's lock, as the line editor hands it over.
+                f.opBlocchi = &tenute.blocchi;
+                f.osRecLock = tenute.Tieni(2026, 30);
             },
             imposta);
     }
+
+    BlocchiProva tenute { ctx, messaggi };
 
     QModelIndex cella(int riga, const char *colonna)
     {
