@@ -166,8 +166,13 @@ TEST_P(ScadenzeDettDiv, DallaRigaAlQuadroEAlCommit)
     EXPECT_EQ(f->oiInDett, -1);
 
     // The entry's commit applies the staged payments.
-    ASSERT_TRUE(AggPagScadDaApp(ctx, messaggi, 2026, 7, QDate(2026, 3, 20), QStringLiteral("Scadenze"),
-        QStringLiteral("ScadPnApp"), ctx.gsMonetaDitta, QStringLiteral("/")));
+    bool applicati = false;
+    InUnitaDiLavoro(conn, chiave, [&] {
+        bloccoEditore->Detiene(handleEditore, 2026, 7);
+        applicati = AggPagScadDaApp(ctx, messaggi, 2026, 7, QDate(2026, 3, 20), QStringLiteral("Scadenze"),
+            QStringLiteral("ScadPnApp"), ctx.gsMonetaDitta, QStringLiteral("/"));
+    });
+    ASSERT_TRUE(applicati);
     const std::vector<RigaScad> s = RigheScad(conn, chiave);
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(s[0].numRegPag, 7);

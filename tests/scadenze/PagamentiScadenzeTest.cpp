@@ -4,6 +4,7 @@
 #include "scadenze/PagamentiScadenze.h"
 #include "scadenze/ScadenzeInPagamento.h"
 
+#include "contesto/Messaggi.h"
 #include "scadenze/ProvaPagamenti.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
@@ -39,8 +40,12 @@ protected:
     }
     bool Scrivi(const char *moneta = "Euro")
     {
-        return AggPagScadDaApp(
-            ctx, messaggi, 2026, 50, DataReg, Scad_, App, QString::fromLatin1(moneta), QStringLiteral("/"));
+        // Inside the entry's commit, which holds its lock and tells what failed once it is over.
+        AvvisiDopoUnita avvisi(messaggi);
+        return tenute.ComeDetentore(2026, 50, [&] {
+            return AggPagScadDaApp(
+                ctx, avvisi, 2026, 50, DataReg, Scad_, App, QString::fromLatin1(moneta), QStringLiteral("/"));
+        });
     }
     // Four instalments of 100 of A/17, numbered 1 to 4 in order of due date.
     void Quattro()
@@ -218,7 +223,8 @@ TEST_P(Pagamenti, RisalvataSenzaModificheNonSuddivideDiNuovo)
     ASSERT_TRUE(Scrivi());
     const auto prima = RigheScad(conn, chiave);
     ASSERT_EQ(prima.size(), 5u);
-    ASSERT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")));
+    ASSERT_TRUE(tenute.ComeDetentore(2026, 50,
+        [&] { return CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")); }));
     ASSERT_TRUE(Scrivi());
     const auto dopo = RigheScad(conn, chiave);
     ASSERT_EQ(dopo.size(), 5u);
@@ -235,7 +241,8 @@ TEST_P(Pagamenti, PagamentoDiUnaScadenzaTenutaDaAltriResta)
 {
     // paid by this entry, now held by someone else: staged "*" on reopening, its link untouched
     Scadenza({ .numProg = 1, .numRegPag = 50, .annoPag = 2026, .rigLivPag = 3, .utente = "altro" });
-    ASSERT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")));
+    ASSERT_TRUE(tenute.ComeDetentore(2026, 50,
+        [&] { return CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")); }));
     ASSERT_TRUE(Scrivi());
     const auto s = RigheScad(conn, chiave);
     EXPECT_EQ(s[0].numRegPag, 50);

@@ -2,7 +2,9 @@
 
 // Due dates, staged rows and the readers of the payment tests.
 
+#include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
 #include "store/ComLock.h"
@@ -12,6 +14,7 @@
 #include <QSqlQuery>
 #include <functional>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 namespace pn::test {
@@ -23,6 +26,7 @@ class BlocchiProva
 public:
     BlocchiProva(const Contesto &ctx, SinkMessaggi &msg)
         : blocchi(ctx, msg)
+        , ctx_(ctx)
     { }
     // The handle holding entry (anno, numReg), its lock taken at the first call.
     const QString &Tieni(int anno, int numReg)
@@ -33,9 +37,26 @@ public:
                 BloccaNuovoMov(blocchi, QStringLiteral("C"), static_cast<int16_t>(anno), numReg, handle));
         return handle;
     }
+    // Runs `lavoro` (a routine that writes the staging inside its caller's unit of work) in a unit
+    // that first finds the lock of entry (anno, numReg) this program's, as its program callers do.
+    template<class F> auto ComeDetentore(int anno, int numReg, F &&lavoro)
+    {
+        const QString &handle = Tieni(anno, numReg);
+        Transazione t(ctx_.Db(), ctx_.gsConnessione);
+        blocchi.Detiene(handle, static_cast<int16_t>(anno), numReg);
+        if constexpr (std::is_void_v<decltype(lavoro())>) {
+            lavoro();
+            t.conferma();
+        } else {
+            auto esito = lavoro();
+            t.conferma();
+            return esito;
+        }
+    }
     ComLock blocchi;
 
 private:
+    const Contesto &ctx_;
     std::map<std::pair<int, int>, QString> handles_;
 };
 

@@ -102,7 +102,7 @@ TEST_P(Staging, ScadenzaTenutaDaAltriNonRicevePagamentoENonVieneRilasciata)
     EXPECT_EQ(r[1].stato, QStringLiteral("C"));
     EXPECT_EQ(utenteDi(1).toString(), QStringLiteral("altro"));
     EXPECT_EQ(utenteDi(2).toString(), QStringLiteral("operatore"));
-    RilasciaScadApp(ctx, 2026, 50, Scad_, App);
+    tenute.ComeDetentore(2026, 50, [&] { RilasciaScadApp(ctx, 2026, 50, Scad_, App); });
     EXPECT_EQ(utenteDi(1).toString(), QStringLiteral("altro"));
     EXPECT_EQ(valore(QStringLiteral("SELECT FlStato FROM Scadenze WHERE NumProg = 1")).toString(),
         QStringLiteral("4"));
@@ -149,7 +149,7 @@ TEST_P(Staging, SecondoUtenteNonTieneNienteEDSaChiTieneIlDocumento)
     EXPECT_EQ(utenteDi(1).toString(), QStringLiteral("operatore"));
     EXPECT_EQ(utenteDi(2).toString(), QStringLiteral("operatore"));
     // the second user's release leaves the first one's holds and staging alone
-    RilasciaScadApp(ctx2, 2026, 51, Scad_, App);
+    tenute.ComeDetentore(2026, 51, [&] { RilasciaScadApp(ctx2, 2026, 51, Scad_, App); });
     EXPECT_EQ(utenteDi(1).toString(), QStringLiteral("operatore"));
     EXPECT_EQ(RigheApp(conn, chiave).size(), 2u);
 }
@@ -168,7 +168,8 @@ TEST_P(Staging, RiaperturaCaricaTuttiIDocumentiPagati)
     Scadenza({ .numProg = 5, .prefisso = "A/1", .numDoc = "7" });
     // another currency
     Scadenza({ .numProg = 6, .moneta = "USD" });
-    ASSERT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")));
+    ASSERT_TRUE(tenute.ComeDetentore(2026, 50,
+        [&] { return CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")); }));
     const auto r = RigheApp(conn, chiave);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].numProg, 1);
@@ -189,7 +190,8 @@ TEST_P(Staging, RiaperturaCaricaTuttiIDocumentiPagati)
     EXPECT_TRUE(utenteDi(5).isNull());
 
     // reopened again: the staging left behind gives back its holds and is replaced
-    ASSERT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")));
+    ASSERT_TRUE(tenute.ComeDetentore(2026, 50,
+        [&] { return CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")); }));
     EXPECT_EQ(RigheApp(conn, chiave).size(), 3u);
     for (const RigaApp &a : RigheApp(conn, chiave))
         EXPECT_TRUE(a.modif.isNull());
@@ -235,7 +237,8 @@ TEST_P(Staging, RiaperturaSuPiuPagine)
             .numRegPag = n % 2 ? 50 : 0,
             .annoPag = n % 2 ? 2026 : 0,
             .rigLivPag = n % 2 ? n : 0 });
-    ASSERT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro"), 2));
+    ASSERT_TRUE(tenute.ComeDetentore(2026, 50,
+        [&] { return CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro"), 2); }));
     const auto r = RigheApp(conn, chiave);
     ASSERT_EQ(r.size(), 7u);
     for (int n = 1; n <= 7; ++n) {
@@ -248,7 +251,8 @@ TEST_P(Staging, RiaperturaSuPiuPagine)
 TEST_P(Staging, RiaperturaSenzaPagamentiNonCaricaNiente)
 {
     Scadenza({ .numProg = 1 });
-    EXPECT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")));
+    EXPECT_TRUE(tenute.ComeDetentore(2026, 50,
+        [&] { return CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")); }));
     EXPECT_TRUE(RigheApp(conn, chiave).empty());
 }
 
@@ -259,7 +263,7 @@ TEST_P(Staging, AzzeraPagScadRigaStaccaSoloLaRiga)
     ASSERT_TRUE(Carica("100", 5));
     Scadenza({ .numProg = 3, .numDoc = "18" });
     ASSERT_TRUE(Carica("40", 6, nullptr, 50, "A", "18"));
-    AzzeraPagScadRiga(ctx, App, 2026, 50, 5);
+    tenute.ComeDetentore(2026, 50, [&] { AzzeraPagScadRiga(ctx, App, 2026, 50, 5); });
     const auto r = RigheApp(conn, chiave);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].rigLiv, 0);
@@ -305,8 +309,10 @@ TEST_P(Staging, RilasciaSoloLeScadenzeDiUnAltroConto)
     ASSERT_TRUE(carica("19", "102", 51));
     ASSERT_EQ(RigheApp(conn, chiave).size(), 4u);
 
-    RilasciaScadAppAltroConto(
-        ctx, 2026, 50, Scad_, App, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"));
+    tenute.ComeDetentore(2026, 50, [&] {
+        RilasciaScadAppAltroConto(
+            ctx, 2026, 50, Scad_, App, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"));
+    });
     const auto r = RigheApp(conn, chiave);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].numReg, 50);
