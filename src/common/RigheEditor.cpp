@@ -10,6 +10,7 @@
 #include "kit/ui/MatriceControlli.h"
 #include "kit/ui/ModelloLinee.h"
 #include "kit/ui/PaginaLinee.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
@@ -66,12 +67,14 @@ void vaiARiga(EditorRighe &e, int riga)
 
 void AzzeraCopiaTaglia(EditorRighe &e)
 {
-    pn::AzzeraCopiaTaglia(*e.ctx, e.righe);
+    ScriviTenuta(e, [&e] { pn::AzzeraCopiaTaglia(*e.ctx, e.righe); });
     segnoInVigore(e, NessunSegno);
 }
 
 void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia)
 {
+    if (BloccoPerso(e))
+        return;
     if (!e.pagina->TestoInSospeso(-1).isEmpty() && e.pagina->LetturaScrittura() != 0) {
         frmMsgCom::msgCom(QStringLiteral("Salvare i dati prima di incollare/tagliare"));
         return;
@@ -101,11 +104,16 @@ void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia)
         for (int r : righe)
             if (r >= 0 && r < m.rowCount())
                 numeri << static_cast<int32_t>(m.Riga(r).value(col).toLongLong());
-        MarcaRighe(*e.ctx, e.righe, numeri, piCopiaTaglia);
+        ScriviTenuta(e, [&] { MarcaRighe(*e.ctx, e.righe, numeri, piCopiaTaglia); });
     } catch (const ErroreVb &err) {
+        Clessidra(false);
+        if (BloccoPerso(e)) {
+            segnoInVigore(e, NessunSegno);
+            MostraRifiutoScrittura(e, err);
+            return;
+        }
         // Half a set of marks would paste lines the operator did not choose: none is kept, and
         // the lines an earlier choice marked are shown as the table now holds them.
-        Clessidra(false);
         frmMsgCom::MsgErrfrm(err);
         try {
             AzzeraCopiaTaglia(e);
@@ -122,6 +130,8 @@ void CopiaTagliaMov(EditorRighe &e, int16_t piCopiaTaglia)
 
 void IncollaMov(EditorRighe &e)
 {
+    if (BloccoPerso(e))
+        return;
     if (e.miCopiaTaglia != SegnoCopia && e.miCopiaTaglia != SegnoTaglia) {
         frmMsgCom::msgCom(QStringLiteral("Nessuna riga copiata o tagliata da incollare"));
         return;
@@ -157,13 +167,19 @@ void IncollaMov(EditorRighe &e)
     int T = P - e.righe.primaRiga;
     try {
         int32_t liv = e.mlMaxRigLiv;
-        const int32_t C = IncollaRighe(*e.ctx, e.righe, e.miCopiaTaglia, P, liv);
+        int32_t C = 0;
+        ScriviTenuta(e, [&] { C = IncollaRighe(*e.ctx, e.righe, e.miCopiaTaglia, P, liv); });
         e.mlMaxRigLiv = liv;
         T = std::max(0, T - C);
     } catch (const ErroreVb &err) {
         // Nothing changed: the marks stay, and the paste can be tried again.
         Clessidra(false);
-        MsgErr(err);
+        if (BloccoPerso(e)) {
+            segnoInVigore(e, NessunSegno);
+            MostraRifiutoScrittura(e, err);
+        } else {
+            MsgErr(err);
+        }
         return;
     }
     segnoInVigore(e, NessunSegno);
@@ -368,16 +384,46 @@ void CollegaBlocco(EditorRighe &e, std::function<ComLock &()> blocchi, const QSt
 {
     e.blocchi = std::move(blocchi);
     e.handleBlocco = &handle;
-    e.pagina->RequisitoUnita([&e] { e.blocchi().Detiene(*e.handleBlocco, e.righe.anno, e.righe.numReg); });
+    e.pagina->RequisitoUnita([&e] { DetieneBlocco(e); });
+}
+
+void DetieneBlocco(const EditorRighe &e)
+{
+    if (e.blocchi)
+        e.blocchi().Detiene(*e.handleBlocco, e.righe.anno, e.righe.numReg);
+}
+
+void ScriviTenuta(EditorRighe &e, const std::function<void()> &scrivi)
+{
+    Transazione t(e.ctx->Db(), e.ctx->gsConnessione);
+    DetieneBlocco(e);
+    scrivi();
+    t.conferma();
+}
+
+bool BloccoPerso(const EditorRighe &e)
+{
+    return e.blocchi && e.blocchi().NonPiuTenuto(*e.handleBlocco);
 }
 
 bool SoloUscita(EditorRighe &e)
 {
-    if (!e.blocchi || !e.blocchi().NonPiuTenuto(*e.handleBlocco))
+    if (!BloccoPerso(e))
         return false;
     if (e.pagina->LetturaScrittura() != 0)
         ImpostaAbilRW(e, 0, QString(), QString());
+    if (e.miCopiaTaglia != NessunSegno)
+        segnoInVigore(e, NessunSegno);
+    for (const QPointer<QAction> &a : e.pulsantiAppunti)
+        if (a)
+            a->setVisible(false);
     return true;
+}
+
+void MostraRifiutoScrittura(EditorRighe &e, const ErroreVb &err)
+{
+    frmMsgCom::MsgErrfrm(err);
+    SoloUscita(e);
 }
 
 void CollegaEditorRighe(EditorRighe &e, const Contesto &ctx, PaginaLinee &pagina, QTableView *griglia,
@@ -394,6 +440,7 @@ void CollegaEditorRighe(EditorRighe &e, const Contesto &ctx, PaginaLinee &pagina
     e.pulsantiModifica = { pulsante(QStringLiteral("Nuovo")), pulsante(QStringLiteral("Inserisci")),
         pulsante(QStringLiteral("Cancella")) };
     e.duplica = pulsante(QStringLiteral("Duplica"));
+    e.pulsantiAppunti = { pulsante(QStringLiteral("Copia")), pulsante(QStringLiteral("Taglia")), e.incolla };
     e.contatore = contatore;
 }
 

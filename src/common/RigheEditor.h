@@ -18,6 +18,7 @@ namespace pn {
 
 struct Contesto;
 class ComLock;
+class ErroreVb;
 class Finestra;
 class MatriceControlliBase;
 class PaginaLinee;
@@ -35,6 +36,8 @@ struct EditorRighe
 
     // The "Incolla" button, enabled while a mark is in force.
     QPointer<QAction> incolla;
+    // "Copia", "Taglia" and "Incolla", hidden once the editor can only be left.
+    QList<QPointer<QAction>> pulsantiAppunti;
     // The read-only notice and the buttons that add or delete lines.
     QPointer<QLabel> avvisoSolaLettura;
     QList<QPointer<QAction>> pulsantiModifica; // "Nuovo", "Inserisci", "Cancella"
@@ -68,9 +71,21 @@ struct EditorRighe
 void CollegaBlocco(EditorRighe &e, std::function<ComLock &()> blocchi, const QString &handle);
 
 // Once the entry's lock is found no longer this program's (ComLock::NonPiuTenuto), the editor can
-// only be left: its lines turn read-only, and true comes back; every close then leaves without
-// writing or asking. False while the lock is held.
+// only be left: its lines turn read-only, copy, cut and paste are unavailable, and true comes back;
+// every close then leaves without writing or asking. False while the lock is held.
 bool SoloUscita(EditorRighe &e);
+// Whether the entry's lock was found no longer this program's; nothing changes.
+bool BloccoPerso(const EditorRighe &e);
+
+// Raises, as the sentence that nothing was written (errori::BloccoNonTenuto), unless the editor's
+// handle still holds the entry's lock, found inside the caller's unit of work (ComLock::Detiene).
+void DetieneBlocco(const EditorRighe &e);
+// Runs `scrivi`, which writes the entry's working copy, in one unit of work that first finds the
+// entry's lock this program's (DetieneBlocco): refused, nothing is written and the error is raised.
+void ScriviTenuta(EditorRighe &e, const std::function<void()> &scrivi);
+// A write of the editor's own refused with `err`, told once now that its unit of work is over: a
+// lock found no longer this program's leaves the editor that can only be left (SoloUscita).
+void MostraRifiutoScrittura(EditorRighe &e, const ErroreVb &err);
 
 // Ties the shared routines to a lines editor: its context, component, grid, entry, line-number
 // field, row counter and read-only notice, and the toolbar's buttons by their keys.

@@ -63,7 +63,7 @@ void frmPNDettFat::GestScadenze(bool pbNoVerVar)
     r.rigLivDaRipartire = 0;
     r.modelloGesPers = QStringLiteral("#,##0");
     mPagScad.ApriPagamenti(
-        ctx_, MessaggiProgramma(), *this, oiInDett, v, r, [this] { DopoGestScadenziario(); });
+        ctx_, MessaggiProgramma(), *this, righe, oiInDett, v, r, [this] { DopoGestScadenziario(); });
 }
 
 void frmPNDettFat::DopoGestScadenziario()

@@ -395,12 +395,21 @@ QVariant frmPNDettDiv::PersLPaDop(OpLinee piOper, QVariant &pvRit, QVariantList 
         break;
     case OpLinee::Cancella:
         if (pvRit.toString().isEmpty()) {
-            if (miRigaCanc < 1)
-                RenumRighe(ctx_, movimento());
-            else
-                SpostaRighe(ctx_, movimento(), miRigaCanc, -1, ScostamentoInserimento);
+            try {
+                // The gap closed and the staged payments of the lines gone detached, as the holder.
+                ScriviTenuta(righe, [this] {
+                    if (miRigaCanc < 1)
+                        RenumRighe(ctx_, movimento());
+                    else
+                        SpostaRighe(ctx_, movimento(), miRigaCanc, -1, ScostamentoInserimento);
+                    AzzeraPagScadRighe(ctx_, osFilePNPagScadApp, osAnno, osNumReg, malRigLivCanc);
+                });
+            } catch (const ErroreVb &e) {
+                if (!BloccoPerso(righe))
+                    throw;
+                MostraRifiutoScrittura(righe, e);
+            }
             miRigaCanc = 0;
-            AzzeraPagScadRighe(ctx_, osFilePNPagScadApp, osAnno, osNumReg, malRigLivCanc);
         } else {
             SoloUscita(righe);
         }

@@ -8,6 +8,7 @@
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
+#include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "scadenze/ScadenzeInPagamento.h"
@@ -43,8 +44,9 @@ bool frmPNDettDiv::OffertaScadenze() const
 {
     const Utilita &u = ggUtil();
     const QString tipo = Lab(22)->text().trimmed();
-    return (tipo == u"3" || tipo == u"2") && si(osPagInc) && oiAbilRW != 0 && !si(osCausInsoluto)
-        && !u.Vuoto(txt(100)->text(), tiposql::Testo) && !u.Vuoto(txt(110)->text(), tiposql::Testo)
+    return (tipo == u"3" || tipo == u"2") && si(osPagInc) && oiAbilRW != 0 && !BloccoPerso(righe)
+        && !si(osCausInsoluto) && !u.Vuoto(txt(100)->text(), tiposql::Testo)
+        && !u.Vuoto(txt(110)->text(), tiposql::Testo)
         && !u.Vuoto(u.CData(txt(120)->text(), true), tiposql::Data);
 }
 
@@ -101,8 +103,10 @@ void frmPNDettDiv::GestScadenze(bool pbNoVerVar)
     const Utilita &u = ggUtil();
     r.importoDaRipartire = u.CValuta(txt(30)->text(), true);
     r.rigLivDaRipartire = u.CLungo(Lab(15)->text(), true);
-    mPagScad.ApriPagamenti(
-        ctx_, MessaggiProgramma(), *this, oiInDett, v, r, [this] { DopoGestScadenziario(); });
+    // Refused for a lock found gone, the button goes with the editor's other changes.
+    if (!mPagScad.ApriPagamenti(
+            ctx_, MessaggiProgramma(), *this, righe, oiInDett, v, r, [this] { DopoGestScadenziario(); }))
+        MostraComScad(LinPag().StatoLinPag());
 }
 
 void frmPNDettDiv::DopoGestScadenziario()
@@ -110,6 +114,7 @@ void frmPNDettDiv::DopoGestScadenziario()
     mPagScad.DopoGestScadenziario(*this, oiInDett);
     if (!ogLinPag)
         return;
+    MostraComScad(LinPag().StatoLinPag());
     // The new line the save that opened the grid was to be followed by, then the cursor back on
     // the line, for the operator to go on typing.
     ApriNuovaInAttesa(righe, [this](const QString &k) { return Comando(k); });
@@ -125,8 +130,19 @@ void frmPNDettDiv::ScadenzeDopoRigaSalvata(bool pbModifConto, bool pbModifImport
 {
     if (!UgualeTesto(osTipoArcPn.trimmed(), "N"))
         return;
-    if (pbModifConto)
-        AzzeraPagScadRiga(ctx_, osFilePNPagScadApp, osAnno, osNumReg, ggUtil().CLungo(Lab(15)->text()));
+    if (pbModifConto) {
+        try {
+            ScriviTenuta(righe, [this] {
+                AzzeraPagScadRiga(
+                    ctx_, osFilePNPagScadApp, osAnno, osNumReg, ggUtil().CLungo(Lab(15)->text()));
+            });
+        } catch (const ErroreVb &e) {
+            if (!BloccoPerso(righe))
+                throw;
+            MostraRifiutoScrittura(righe, e);
+            return;
+        }
+    }
     if (pbModifConto || pbModifImporto)
         GestScadenze(true);
 }

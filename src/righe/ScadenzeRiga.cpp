@@ -1,6 +1,7 @@
 #include "righe/ScadenzeRiga.h"
 
 #include "app/IniProgramma.h"
+#include "common/RigheEditor.h"
 #include "contesto/Messaggi.h"
 #include "kit/ui/Finestra.h"
 #include "kit/ui/PuntatoreMouse.h"
@@ -16,11 +17,12 @@ ScadenzeRiga::ScadenzeRiga() = default;
 
 ScadenzeRiga::~ScadenzeRiga() = default;
 
-bool ScadenzeRiga::ApriPagamenti(const Contesto &ctx, SinkMessaggi &msg, Finestra &editor, int16_t &oiInDett,
-    const VoceScadenze &voce, const RigaPagScad &riga, std::function<void()> dopo)
+bool ScadenzeRiga::ApriPagamenti(const Contesto &ctx, SinkMessaggi &msg, Finestra &editor, EditorRighe &righe,
+    int16_t &oiInDett, const VoceScadenze &voce, const RigaPagScad &riga, std::function<void()> dopo)
 {
-    if (oiInDett > 0)
+    if (oiInDett > 0 || SoloUscita(righe))
         return false;
+    mRighe = &righe;
     const Utilita &u = ggUtil();
     const int32_t numReg = u.CLungo(riga.numReg);
     const QDate dataDoc = u.CData(riga.dataDoc, true);
@@ -31,11 +33,13 @@ bool ScadenzeRiga::ApriPagamenti(const Contesto &ctx, SinkMessaggi &msg, Finestr
     if (conta == 1) {
         QString gruppo, mastro, conto;
         DividiConto(u.CodiceDaCampo(riga.conto, QStringLiteral("Conto")), gruppo, mastro, conto);
-        if (!CaricaScadDocInApp(ctx, msg, voce.filePNScad, voce.filePNPagScadApp, riga.preDoc, riga.numDoc,
-                dataDoc, riga.moneta, voce.anno, numReg, gruppo, mastro, conto, riga.importoDaRipartire,
-                riga.rigLivDaRipartire)) {
-            MostraMessaggio(
-                msg, QStringLiteral("Non ci sono scadenze da pagare relative a questo documento"));
+        if (!CaricaScadDocInApp(ctx, msg, righe.blocchi(), *righe.handleBlocco, voce.filePNScad,
+                voce.filePNPagScadApp, riga.preDoc, riga.numDoc, dataDoc, riga.moneta, voce.anno, numReg,
+                gruppo, mastro, conto, riga.importoDaRipartire, riga.rigLivDaRipartire)) {
+            // A lock found gone was told by the staging itself.
+            if (!SoloUscita(righe))
+                MostraMessaggio(
+                    msg, QStringLiteral("Non ci sono scadenze da pagare relative a questo documento"));
             return false;
         }
     }
@@ -83,6 +87,8 @@ bool ScadenzeRiga::ApriPagamenti(const Contesto &ctx, SinkMessaggi &msg, Finestr
     f.osMonOper = operatore.trimmed().isEmpty() ? QStringLiteral("/") : operatore;
     f.ofrmTest = &editor;
     f.DopoGestScadenziario = std::move(dopo);
+    f.opBlocchi = &righe.blocchi();
+    f.osRecLock = *righe.handleBlocco;
 
     oiInDett = 1;
     editor.setEnabled(false);
@@ -113,6 +119,8 @@ void ScadenzeRiga::DopoGestScadenziario(Finestra &editor, int16_t &oiInDett)
     editor.setFocus();
     ImpostaPuntatoreSchermo(puntatore::Predefinito);
     oiInDett = -1;
+    if (mRighe)
+        SoloUscita(*mRighe);
 }
 
 } // namespace pn

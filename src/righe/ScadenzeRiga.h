@@ -10,6 +10,7 @@
 namespace pn {
 
 struct Contesto;
+struct EditorRighe;
 class Finestra;
 class SinkMessaggi;
 class frmPNPagScad;
@@ -55,19 +56,25 @@ public:
     ScadenzeRiga();
     ~ScadenzeRiga();
 
-    // Stages and opens, unless a child window is open. Messages: who holds the document's due
-    // dates when other entries or users do, and "Non ci sono scadenze da pagare relative a questo
-    // documento". True when the window is open. `dopo` is the editor's DopoGestScadenziario.
-    bool ApriPagamenti(const Contesto &ctx, SinkMessaggi &msg, Finestra &editor, int16_t &oiInDett,
-        const VoceScadenze &voce, const RigaPagScad &riga, std::function<void()> dopo);
-    // The editor back at work: enabled, shown and focused, the default pointer, no child window.
-    // The staged payments stay as the window left them.
+    // Stages and opens, unless a child window is open or the editor can only be left (its lock
+    // found no longer this program's, SoloUscita). Messages: who holds the document's due dates
+    // when other entries or users do, and "Non ci sono scadenze da pagare relative a questo
+    // documento". The staging and every row the window writes first find the entry's lock held
+    // through the editor's handle (`righe`); once it is not, the sentence is told once, nothing is
+    // written and the editor can only be left. True when the window is open. `dopo` is the
+    // editor's DopoGestScadenziario.
+    bool ApriPagamenti(const Contesto &ctx, SinkMessaggi &msg, Finestra &editor, EditorRighe &righe,
+        int16_t &oiInDett, const VoceScadenze &voce, const RigaPagScad &riga, std::function<void()> dopo);
+    // The editor back at work: enabled, shown and focused, the default pointer, no child window;
+    // one that can only be left when the window found the lock gone. The staged payments stay as
+    // the window left them.
     void DopoGestScadenziario(Finestra &editor, int16_t &oiInDett);
 
     frmPNPagScad *Pagamenti() const { return mfrmPagScad.get(); }
 
 private:
     std::unique_ptr<frmPNPagScad> mfrmPagScad;
+    EditorRighe *mRighe = nullptr; // the editor's lines, as the last opening gave them
 };
 
 } // namespace pn

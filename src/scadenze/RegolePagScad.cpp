@@ -7,6 +7,7 @@
 #include "platform/util/Utilita.h"
 #include "regole/ArrotondamentoIva.h"
 #include "scadenze/ScadenzeInPagamento.h"
+#include "store/ComLock.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -88,11 +89,13 @@ Valuta TotUsatoRiga(const Contesto &ctx, const QString &psFilePNPagScadApp, int1
     return q.next() ? ggUtil().CValuta(q.value(0), true) : Valuta();
 }
 
-bool ScriviRigaPagScad(const Contesto &ctx, const QString &psFilePNPagScadApp, const ScritturaPagScad &r)
+bool ScriviRigaPagScad(const Contesto &ctx, ComLock &blocchi, const QString &psHandle,
+    const QString &psFilePNPagScadApp, const ScritturaPagScad &r)
 {
     const Utilita &u = ggUtil();
     const QString tabApp = scadenze::TabellaStaging(psFilePNPagScadApp);
     Transazione t(ctx.Db(), ctx.gsConnessione);
+    blocchi.Detiene(psHandle, r.annoReg, r.numReg);
     const int32_t righe = ctx.Db().Scrivi(ctx.gsConnessione,
         QStringLiteral(
             "UPDATE %1 SET ImpPagato = %2, Stato = %3, RigLiv = %4, Cambio = %5 WHERE AnnoReg = %6 "

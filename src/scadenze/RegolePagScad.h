@@ -8,6 +8,7 @@
 namespace pn {
 
 struct Contesto;
+class ComLock;
 
 // The rules of the due-date payment window over the staged rows: a state typed in a row, an
 // amount paid against the amount due, the state that follows from the two, the share that a
@@ -52,9 +53,11 @@ struct ScritturaPagScad
     double cambio = 0;
 };
 
-// The row's paid amount, state, line and rate, in a unit of work. A row held by someone else
-// (`Modif` "*") or paid by another registration (`Stato` "*") is never written: the result is
-// false for them and for a row that is gone. Errors pass to the caller.
-bool ScriviRigaPagScad(const Contesto &ctx, const QString &psFilePNPagScadApp, const ScritturaPagScad &r);
+// The row's paid amount, state, line and rate, in a unit of work that first finds the entry's lock
+// held through `psHandle` (ComLock::Detiene: else errori::BloccoNonTenuto, nothing written). A row
+// held by someone else (`Modif` "*") or paid by another registration (`Stato` "*") is never
+// written: the result is false for them and for a row that is gone. Errors pass to the caller.
+bool ScriviRigaPagScad(const Contesto &ctx, ComLock &blocchi, const QString &psHandle,
+    const QString &psFilePNPagScadApp, const ScritturaPagScad &r);
 
 } // namespace pn

@@ -12,6 +12,7 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/RiferimentoDocumento.h"
 #include "platform/util/Utilita.h"
+#include "store/ComLock.h"
 #include "store/FiltriSql.h"
 
 #include <QStringList>
@@ -282,11 +283,11 @@ int16_t ContaScadDoc(const Contesto &ctx, SinkMessaggi &msg, const QString &psFi
     }
 }
 
-bool CaricaScadDocInApp(const Contesto &ctx, SinkMessaggi &msg, const QString &psFilePNScad,
-    const QString &psFilePNPagScadApp, const QString &psPrefisso, const QString &psNumDoc,
-    const QDate &ptDataDoc, const QString &psMoneta, int16_t piAnno, int32_t plNumReg,
-    const QString &psGruppo, const QString &psMastro, const QString &psConto, Valuta pcImporto,
-    int32_t plRigLiv, int32_t righePerPagina)
+bool CaricaScadDocInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const QString &psHandle,
+    const QString &psFilePNScad, const QString &psFilePNPagScadApp, const QString &psPrefisso,
+    const QString &psNumDoc, const QDate &ptDataDoc, const QString &psMoneta, int16_t piAnno,
+    int32_t plNumReg, const QString &psGruppo, const QString &psMastro, const QString &psConto,
+    Valuta pcImporto, int32_t plRigLiv, int32_t righePerPagina)
 {
     try {
         const Utilita &u = ggUtil();
@@ -307,6 +308,7 @@ bool CaricaScadDocInApp(const Contesto &ctx, SinkMessaggi &msg, const QString &p
 
         const QString utente = UtenteScadenze(ctx);
         Transazione t(ctx.Db(), ctx.gsConnessione);
+        blocchi.Detiene(psHandle, piAnno, plNumReg);
         Valuta resto = pcImporto;
         do {
             RigaStaging r;

@@ -9,6 +9,7 @@
 namespace pn {
 
 struct Contesto;
+class ComLock;
 class SinkMessaggi;
 
 // The due dates an entry pays, staged in `ScadPnApp` while the entry is edited and held in
@@ -37,14 +38,16 @@ int16_t ContaScadDoc(const Contesto &ctx, SinkMessaggi &msg, const QString &psFi
 // Stages the open due dates of a document (its account and currency; not paid, in no bank
 // remittance list), oldest first, holding each one that is free with one conditional update, and
 // allocates `pcImporto` over the held ones for line `plRigLiv` (0: attached to no line). A due date
-// held by someone else is staged with `Modif` "*" and nothing allocated. True when due dates were
-// staged; False when the document has none open or after an error (shown, nothing staged). The due
-// dates are read `righePerPagina` at a time.
-bool CaricaScadDocInApp(const Contesto &ctx, SinkMessaggi &msg, const QString &psFilePNScad,
-    const QString &psFilePNPagScadApp, const QString &psPrefisso, const QString &psNumDoc,
-    const QDate &ptDataDoc, const QString &psMoneta, int16_t piAnno, int32_t plNumReg,
-    const QString &psGruppo, const QString &psMastro, const QString &psConto, Valuta pcImporto,
-    int32_t plRigLiv, int32_t righePerPagina = 500);
+// held by someone else is staged with `Modif` "*" and nothing allocated. The unit of work first finds
+// the entry's lock held through `psHandle` (ComLock::Detiene). True when due dates were staged; False
+// when the document has none open or after an error (shown, nothing staged: a lock no longer this
+// program's is its sentence, and the handle says so, ComLock::NonPiuTenuto). The due dates are read
+// `righePerPagina` at a time.
+bool CaricaScadDocInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const QString &psHandle,
+    const QString &psFilePNScad, const QString &psFilePNPagScadApp, const QString &psPrefisso,
+    const QString &psNumDoc, const QDate &ptDataDoc, const QString &psMoneta, int16_t piAnno,
+    int32_t plNumReg, const QString &psGruppo, const QString &psMastro, const QString &psConto,
+    Valuta pcImporto, int32_t plRigLiv, int32_t righePerPagina = 500);
 
 // Stages, for an entry reopened for change, every due date (in the entry's currency) of every
 // document of which the entry paid a due date: "C" those it paid, "*" those paid by another

@@ -25,6 +25,7 @@
 #include "scadenze/ScadenzeInPagamento.h"
 #include "scadenziario/ModelloPagScad.h"
 #include "scadenziario/frmPNScadenze.h"
+#include "store/ComLock.h"
 #include "store/FiltriSql.h"
 
 #include <QApplication>
@@ -293,11 +294,21 @@ void frmPNPagScad::Form_Unload(bool &annulla)
     }
     // A changed row is written on leaving, as when the grid leaves it; a refused one keeps the
     // window open.
-    if (!ScriviRigaCorrente()) {
+    if (!ScriviRigaCorrente() && !bloccoPerso()) {
         annulla = true;
         return;
     }
     oiLoadOk = 0;
+}
+
+ComLock &frmPNPagScad::blocchi() const
+{
+    return opBlocchi ? *opBlocchi : ggComLock();
+}
+
+bool frmPNPagScad::bloccoPerso() const
+{
+    return blocchi().NonPiuTenuto(osRecLock);
 }
 
 void frmPNPagScad::MenuFrm()
@@ -641,7 +652,19 @@ bool frmPNPagScad::scriviRiga(int riga)
     s.stato = valore(riga, "Stato");
     s.rigLiv = ConfrontaImporti(pagato, Valuta(), -8) != 0 ? u.CLungo(osRigLiv) : 0;
     s.cambio = u.CDoppio(osCambio);
-    if (!ScriviRigaPagScad(ctx_, osFilePNPagScadApp, s)) {
+    bool scritta = false;
+    try {
+        scritta = ScriviRigaPagScad(ctx_, blocchi(), osRecLock, osFilePNPagScadApp, s);
+    } catch (const ErroreVb &e) {
+        if (!bloccoPerso())
+            throw;
+        // Nothing written: the row shows what is stored, and the grid can only be left.
+        mPagamenti->Annulla();
+        mPagamenti->scrivibile = false;
+        frmMsgCom::MsgErrfrm(e);
+        return false;
+    }
+    if (!scritta) {
         frmMsgCom::msgCom(TestoRigaNonModificabile);
         return false;
     }

@@ -21,6 +21,7 @@ namespace pn {
 
 struct Contesto;
 class BarraPulsanti;
+class ComLock;
 class GrigliaScadenze;
 class ModelloPagScad;
 
@@ -60,6 +61,10 @@ public:
     // The opener and its callback, run on every unload.
     QWidget *ofrmTest = nullptr;
     std::function<void()> DopoGestScadenziario;
+    // The entry's lock as the opener holds it: its lock module (none: the program's) and handle.
+    // Every row is written only while it is found this program's.
+    ComLock *opBlocchi = nullptr;
+    QString osRecLock;
 
     // --- the list's members ----------------------------------------------------------------------
     int16_t oiNumKey = 4;
@@ -150,6 +155,9 @@ private:
     void rifiutaCella();
     bool scriviRiga(int riga);
     void vaiA(int riga, int colonna = -1);
+    ComLock &blocchi() const;
+    // The entry's lock was found no longer this program's: the grid can only be left.
+    bool bloccoPerso() const;
     QString valore(int riga, const char *colonna) const;
 
     const Contesto &ctx_;

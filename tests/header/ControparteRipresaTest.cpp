@@ -376,12 +376,16 @@ TEST_P(PagamentiRipresi, LeScadenzeInPagamentoSeguonoIlCliente)
     esegui(QStringLiteral("UPDATE Causali SET TipoCausale = 'IS', PagInc = 'S' WHERE Causale = 'FV'"));
     const int n = interrotta("FV", Via::Ripresa);
     numero = n;
-    InserisciScadenza(
-        [this](const QString &sql) { esegui(sql); }, { .numProg = 1, .importo = "12.2", .anno = p->anno });
-    ASSERT_TRUE(CaricaScadDocInApp(gContesto(), p->postazione->risposte, QStringLiteral("Scadenze"),
-        QStringLiteral("ScadPnApp"), QStringLiteral("A"), QStringLiteral("17"), QDate(2026, 1, 15),
-        QStringLiteral("Euro"), static_cast<int16_t>(p->anno), n, QStringLiteral("01"), QStringLiteral("03"),
-        QStringLiteral("101"), Imp("12.2"), 2));
+    // The interrupted program had staged the due date for line 2, holding it.
+    const QByteArray utente = UtenteScadenze(gContesto()).toUtf8();
+    InserisciScadenza([this](const QString &sql) { esegui(sql); },
+        { .numProg = 1, .importo = "12.2", .anno = p->anno, .utente = utente.constData() });
+    esegui(QStringLiteral(
+        "INSERT INTO ScadPnApp (AnnoReg, NumReg, Anno, NumProg, RigLiv, ImportoScad, ImpPagato, "
+        "Stato, Prefisso, NumDoc, DataDoc, Modif) VALUES (%1, %2, %1, 1, 2, 12.2, 12.2, 'C', "
+        "'A', '17', '2026-01-15', NULL)")
+               .arg(p->anno)
+               .arg(n));
     const QString staging
         = QStringLiteral("SELECT COUNT(*) FROM ScadPnApp WHERE AnnoReg = %1 AND NumReg = %2")
               .arg(p->anno)

@@ -47,6 +47,8 @@ protected:
         int liv = valore(QStringLiteral("SELECT MAX(RigLiv) FROM MovPnDettApp WHERE ") + dove()).toInt();
         {
             Transazione trans(p->postazione->conn, p->postazione->chiave);
+            // The fixture writes the lines as the editor holding the entry would.
+            p->postazione->conn.SegnaTenuta(p->postazione->chiave);
             for (int n = pagina.Modello().rowCount(), i = 0; n < fine; ++n, ++i) {
                 RigaSorgente r = righe.at(static_cast<size_t>(i) % righe.size());
                 r[rigReg] = n + primaRiga;

@@ -192,6 +192,38 @@ TEST_P(InserisciDettDiv, AnnullaInsSoloSenzaConto)
     EXPECT_EQ(f->LinPag().LeggiOpzione(QStringLiteral("MsgAnn")).toString(), QStringLiteral("S"));
 }
 
+// Regression: the renumbering and the payments detached after a delete ran in a unit of work of
+// their own that did not look at the lock: the utility's delete of the lock between the two (here
+// at the delete itself) let them write among the lines of whoever held the number then. Now they
+// write nothing, say so once, and the editor can only be left.
+TEST_P(InserisciDettDiv, DopoLaCancellazioneSenzaBloccoNonRinumeraESoloUscita)
+{
+    cinqueRighe();
+    if (suServer()) {
+        esegui(
+            QStringLiteral("CREATE FUNCTION pn_utility() RETURNS trigger AS $$ BEGIN DELETE FROM LockGest; "
+                           "RETURN NULL; END $$ LANGUAGE plpgsql"));
+        esegui(QStringLiteral("CREATE TRIGGER pn_utility AFTER DELETE ON MovPnDettApp FOR EACH STATEMENT "
+                              "EXECUTE FUNCTION pn_utility()"));
+    } else {
+        esegui(QStringLiteral(
+            "CREATE TRIGGER pn_utility AFTER DELETE ON MovPnDettApp BEGIN DELETE FROM LockGest; END"));
+    }
+    vaiA(1);
+    f->dbgRiga->setFocus();
+    const qsizetype detti = messaggi.Testi().size();
+    messaggi.Rispondi(1);
+    Premi(Qt::Key_C, Qt::AltModifier, std::nullopt, f->dbgRiga);
+    const QStringList nuovi = messaggi.Testi().mid(detti);
+    ASSERT_EQ(nuovi.size(), 2) << nuovi.join(u'|').toStdString();
+    EXPECT_EQ(nuovi.first(), QStringLiteral("Confermi la cancellazione della riga?"));
+    EXPECT_TRUE(nuovi.last().contains(QStringLiteral("non è più tenuta da questo programma")))
+        << nuovi.last().toStdString();
+    // The line went with the delete, which held the lock; nothing after it was written.
+    EXPECT_EQ(numeri(), (std::vector<int> { 1, 3, 4, 5 }));
+    EXPECT_EQ(f->LinPag().LetturaScrittura(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, InserisciDettDiv, PN_MOTORI_DB);
 
 // --- clipboard -----------------------------------------------------------------------------------
@@ -333,6 +365,54 @@ TEST_P(AppuntiDettDiv, UnErroreMarcandoEDettoENonLasciaSegni)
     EXPECT_EQ(f->Comando(QStringLiteral("Salva")), QString());
     EXPECT_EQ(valore(QStringLiteral("SELECT DescrAgg FROM MovPnDettApp WHERE RigLiv = 1")).toString(),
         QStringLiteral("cambiata"));
+}
+
+// Regression: a copy, a cut or a paste wrote the marks or the lines among the working lines of an
+// entry whose lock the administrator's utility had deleted. Now the letter says once that nothing
+// was written, marks and lines stay as they were, and the three commands are gone for good.
+TEST_P(AppuntiDettDiv, SenzaBloccoNienteSegniNeIncollaESoloUscita)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool copiaPrima;
+        Qt::Key lettera;
+    };
+    const QString frase = QStringLiteral("non è più tenuta da questo programma");
+    for (const Caso &c : { Caso { "Copia", false, Qt::Key_O }, Caso { "Taglia", false, Qt::Key_X },
+             Caso { "Incolla", true, Qt::Key_W } }) {
+        SCOPED_TRACE(c.nome);
+        f.reset();
+        bloccoEditore.reset();
+        handleEditore.clear();
+        esegui(QStringLiteral("DELETE FROM LockGest"));
+        esegui(QStringLiteral("DELETE FROM MovPnDettApp"));
+        cinqueRighe();
+        vaiA(1);
+        f->dbgRiga->setFocus();
+        if (c.copiaPrima)
+            Premi(Qt::Key_O, Qt::AltModifier, std::nullopt, f->dbgRiga);
+        const int segni = segnate();
+        esegui(QStringLiteral("DELETE FROM LockGest"));
+        vaiA(3);
+        const qsizetype detti = messaggi.Testi().size();
+        Premi(c.lettera, Qt::AltModifier, std::nullopt, f->dbgRiga);
+        const QStringList nuovi = messaggi.Testi().mid(detti);
+        ASSERT_EQ(nuovi.size(), 1) << nuovi.join(u'|').toStdString();
+        EXPECT_TRUE(nuovi.first().contains(frase)) << nuovi.first().toStdString();
+        EXPECT_FALSE(nuovi.first().contains(QStringLiteral("Errore("))) << nuovi.first().toStdString();
+        EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 3, 4, 5 }));
+        EXPECT_EQ(segnate(), segni);
+        EXPECT_EQ(f->LinPag().LetturaScrittura(), 0);
+        for (const char *k : { "Copia", "Taglia", "Incolla" })
+            EXPECT_FALSE(f->Pulsante(QString::fromLatin1(k))->isVisible()) << k;
+        // The letters now do nothing and say nothing.
+        for (Qt::Key k : { Qt::Key_O, Qt::Key_X, Qt::Key_W })
+            Premi(k, Qt::AltModifier, std::nullopt, f->dbgRiga);
+        EXPECT_EQ(messaggi.Testi().size(), detti + 1) << messaggi.Testi().join(u'|').toStdString();
+        EXPECT_EQ(segnate(), segni);
+        EXPECT_EQ(ordine(), (std::vector<int> { 1, 2, 3, 4, 5 }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, AppuntiDettDiv, PN_MOTORI_DB);

@@ -6,7 +6,9 @@
 #include "BancoRighe.h"
 #include "support/Attesa.h"
 #include "support/ComandiSottoIlQuadro.h"
+#include "support/GuidaTasti.h"
 
+#include "kit/ui/BarraPulsanti.h"
 #include "kit/ui/ModelloLista.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
@@ -18,12 +20,15 @@
 #include "scadenziario/frmPNScadenze.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QToolButton>
 
 namespace pn::test {
 
 namespace {
 
 const QString SalvareRiga = QStringLiteral("Salvare la riga prima di passare alla gestione Scadenze");
+const QString FraseBloccoPerso = QStringLiteral("non è più tenuta da questo programma");
 
 } // namespace
 
@@ -161,8 +166,13 @@ TEST_P(ScadenzeDettDiv, DallaRigaAlQuadroEAlCommit)
     EXPECT_EQ(f->oiInDett, -1);
 
     // The entry's commit applies the staged payments.
-    ASSERT_TRUE(AggPagScadDaApp(ctx, messaggi, 2026, 7, QDate(2026, 3, 20), QStringLiteral("Scadenze"),
-        QStringLiteral("ScadPnApp"), ctx.gsMonetaDitta, QStringLiteral("/")));
+    bool applicati = false;
+    InUnitaDiLavoro(conn, chiave, [&] {
+        bloccoEditore->Detiene(handleEditore, 2026, 7);
+        applicati = AggPagScadDaApp(ctx, messaggi, 2026, 7, QDate(2026, 3, 20), QStringLiteral("Scadenze"),
+            QStringLiteral("ScadPnApp"), ctx.gsMonetaDitta, QStringLiteral("/"));
+    });
+    ASSERT_TRUE(applicati);
     const std::vector<RigaScad> s = RigheScad(conn, chiave);
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(s[0].numRegPag, 7);
@@ -275,13 +285,86 @@ TEST_P(ScadenzeDettDiv, DocumentoSenzaScadenzeAperte)
     EXPECT_TRUE(f->isEnabled());
 }
 
+// Regression: "Pag Scadenze" staged the document's due dates, holding them, for an entry whose
+// lock the administrator's utility had deleted. Now the click says once that nothing was written,
+// nothing is staged or held, and the editor can only be left: no "Pag Scadenze" any more.
+TEST_P(ScadenzeDettDiv, SenzaBloccoNienteInPagamentoESoloUscita)
+{
+    apriSuIncasso();
+    f->show();
+    ASSERT_TRUE(f->comScad->isVisibleTo(f.get()));
+    esegui(QStringLiteral("DELETE FROM LockGest"));
+    const qsizetype detti = messaggi.Testi().size();
+    QTest::mouseClick(f->comScad, Qt::LeftButton);
+    const QStringList nuovi = messaggi.Testi().mid(detti);
+    ASSERT_EQ(nuovi.size(), 1) << nuovi.join(u'|').toStdString();
+    EXPECT_TRUE(nuovi.first().contains(FraseBloccoPerso)) << nuovi.first().toStdString();
+    EXPECT_FALSE(aperto());
+    EXPECT_TRUE(RigheApp(conn, chiave).empty());
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE Utente IS NOT NULL")).toInt(), 0);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(f->oiInDett, -1);
+    EXPECT_EQ(f->LinPag().LetturaScrittura(), 0);
+    EXPECT_FALSE(f->comScad->isVisibleTo(f.get()));
+    f->comScad_Click();
+    EXPECT_EQ(messaggi.Testi().size(), detti + 1);
+    EXPECT_FALSE(aperto());
+}
+
+// Regression: the grid wrote the amount typed on a due date into the staging of an entry whose
+// lock the utility had deleted once the grid was open. Now leaving the row says once that nothing
+// was written, the row shows what is stored, the grid takes nothing more and "Chiudi" leaves it,
+// and the editor can only be left.
+TEST_P(ScadenzeDettDiv, IlQuadroSenzaBloccoNonScriveESoloUscita)
+{
+    apriSuIncasso();
+    f->show();
+    f->comScad->click();
+    ASSERT_TRUE(aperto());
+    frmPNPagScad &q = *quadro();
+    q.activateWindow();
+    const auto cella = [&](int r) { return q.mPagamenti->index(r, q.Colonna(QStringLiteral("Importo"))); };
+    const std::vector<RigaApp> prima = RigheApp(conn, chiave);
+    esegui(QStringLiteral("DELETE FROM LockGest"));
+    const qsizetype detti = messaggi.Testi().size();
+    // 30 typed on the first due date, then Down to the next one.
+    q.dbgRiga->setFocus();
+    q.dbgRiga->setCurrentIndex(cella(0));
+    q.dbgRiga->edit(cella(0));
+    QApplication::processEvents();
+    auto *casella = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(casella, nullptr) << "the cell's editor is open";
+    casella->selectAll();
+    Digita(QStringLiteral("30"));
+    Premi(Qt::Key_Return);
+    Premi(Qt::Key_Down, Qt::NoModifier, std::nullopt, q.dbgRiga);
+    const QStringList nuovi = messaggi.Testi().mid(detti);
+    ASSERT_EQ(nuovi.size(), 1) << nuovi.join(u'|').toStdString();
+    EXPECT_TRUE(nuovi.first().contains(FraseBloccoPerso)) << nuovi.first().toStdString();
+    const std::vector<RigaApp> dopo = RigheApp(conn, chiave);
+    ASSERT_EQ(dopo.size(), prima.size());
+    for (size_t i = 0; i < dopo.size(); ++i)
+        EXPECT_EQ(dopo[i].impPagato, prima[i].impPagato) << i;
+    EXPECT_EQ(ggUtil().CValuta(q.mPagamenti->Valore(0, QStringLiteral("Importo"))), Imp("100"));
+    EXPECT_FALSE(q.mPagamenti->scrivibile);
+    // "Chiudi" leaves at once; the editor can only be left.
+    q.tolComlin->Button(QStringLiteral("Chiudi"))->click();
+    EXPECT_FALSE(aperto());
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(f->LinPag().LetturaScrittura(), 0);
+    EXPECT_FALSE(f->comScad->isVisibleTo(f.get()));
+    EXPECT_EQ(messaggi.Testi().size(), detti + 1) << messaggi.Testi().join(u'|').toStdString();
+}
+
 TEST_P(ScadenzeDettDiv, DiceChiTieneLeScadenze)
 {
     // Entry 2026/31 of another user staged the invoice's due dates first.
     ctx.gsUtente = QStringLiteral("bianchi");
-    ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"),
-        QStringLiteral("FT"), QStringLiteral("9"), QDate(2026, 1, 15), ctx.gsMonetaDitta, 2026, 31,
-        QStringLiteral("05"), QStringLiteral("01"), QStringLiteral("001"), Valuta(), 0));
+    BlocchiProva altra(ctx, messaggi);
+    ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, altra.blocchi, altra.Tieni(2026, 31),
+        QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"), QStringLiteral("FT"), QStringLiteral("9"),
+        QDate(2026, 1, 15), ctx.gsMonetaDitta, 2026, 31, QStringLiteral("05"), QStringLiteral("01"),
+        QStringLiteral("001"), Valuta(), 0));
     ctx.gsUtente = QStringLiteral("operatore");
     gContesto() = ctx;
     apriSuIncasso();

@@ -64,12 +64,14 @@ TEST_P(ConcorrenzaScadenze, OgniScadenzaTenutaDaUnaSolaPostazione)
         const QString k = c.ApriDb(nomeDb());
         Contesto cc = ContestoProva(c, k);
         cc.gsUtente = p.utente;
+        BlocchiProva tenute(cc, p.messaggi);
+        const QString &handle = tenute.Tieni(2026, p.numReg);
         via.arrive_and_wait();
         for (int d = 1; d <= Documenti; ++d)
-            if (CaricaScadDocInApp(cc, p.messaggi, QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"),
-                    QStringLiteral("A"), QString::number(d), QDate(2026, 1, 15), QStringLiteral("Euro"), 2026,
-                    p.numReg, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp("300"),
-                    1))
+            if (CaricaScadDocInApp(cc, p.messaggi, tenute.blocchi, handle, QStringLiteral("Scadenze"),
+                    QStringLiteral("ScadPnApp"), QStringLiteral("A"), QString::number(d), QDate(2026, 1, 15),
+                    QStringLiteral("Euro"), 2026, p.numReg, QStringLiteral("01"), QStringLiteral("03"),
+                    QStringLiteral("101"), Imp("300"), 1))
                 ++p.caricati;
         c.ChiudiTutto();
     };

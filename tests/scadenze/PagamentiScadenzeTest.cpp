@@ -4,6 +4,7 @@
 #include "scadenze/PagamentiScadenze.h"
 #include "scadenze/ScadenzeInPagamento.h"
 
+#include "contesto/Messaggi.h"
 #include "scadenze/ProvaPagamenti.h"
 #include "support/DatabaseProva.h"
 #include "support/MenuHostMemoria.h"
@@ -32,14 +33,19 @@ protected:
     }
     bool Carica(const char *importo, int32_t rigLiv, const char *numDoc = "17", const char *moneta = "Euro")
     {
-        return CaricaScadDocInApp(ctx, messaggi, Scad_, App, QStringLiteral("A"), QString::fromLatin1(numDoc),
-            QDate(2026, 1, 15), QString::fromLatin1(moneta), 2026, 50, QStringLiteral("01"),
-            QStringLiteral("03"), QStringLiteral("101"), Imp(importo), rigLiv);
+        return CaricaScadDocInApp(ctx, messaggi, tenute.blocchi, tenute.Tieni(2026, 50), Scad_, App,
+            QStringLiteral("A"), QString::fromLatin1(numDoc), QDate(2026, 1, 15), QString::fromLatin1(moneta),
+            2026, 50, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp(importo),
+            rigLiv);
     }
     bool Scrivi(const char *moneta = "Euro")
     {
-        return AggPagScadDaApp(
-            ctx, messaggi, 2026, 50, DataReg, Scad_, App, QString::fromLatin1(moneta), QStringLiteral("/"));
+        // Inside the entry's commit, which holds its lock and tells what failed once it is over.
+        AvvisiDopoUnita avvisi(messaggi);
+        return tenute.ComeDetentore(2026, 50, [&] {
+            return AggPagScadDaApp(
+                ctx, avvisi, 2026, 50, DataReg, Scad_, App, QString::fromLatin1(moneta), QStringLiteral("/"));
+        });
     }
     // Four instalments of 100 of A/17, numbered 1 to 4 in order of due date.
     void Quattro()
@@ -80,6 +86,7 @@ protected:
 
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
+    BlocchiProva tenute { ctx, messaggi };
 };
 
 TEST_P(Pagamenti, PienoParzialeEChiusoPerMeno)
@@ -216,7 +223,8 @@ TEST_P(Pagamenti, RisalvataSenzaModificheNonSuddivideDiNuovo)
     ASSERT_TRUE(Scrivi());
     const auto prima = RigheScad(conn, chiave);
     ASSERT_EQ(prima.size(), 5u);
-    ASSERT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")));
+    ASSERT_TRUE(tenute.ComeDetentore(2026, 50,
+        [&] { return CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")); }));
     ASSERT_TRUE(Scrivi());
     const auto dopo = RigheScad(conn, chiave);
     ASSERT_EQ(dopo.size(), 5u);
@@ -233,7 +241,8 @@ TEST_P(Pagamenti, PagamentoDiUnaScadenzaTenutaDaAltriResta)
 {
     // paid by this entry, now held by someone else: staged "*" on reopening, its link untouched
     Scadenza({ .numProg = 1, .numRegPag = 50, .annoPag = 2026, .rigLivPag = 3, .utente = "altro" });
-    ASSERT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")));
+    ASSERT_TRUE(tenute.ComeDetentore(2026, 50,
+        [&] { return CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")); }));
     ASSERT_TRUE(Scrivi());
     const auto s = RigheScad(conn, chiave);
     EXPECT_EQ(s[0].numRegPag, 50);

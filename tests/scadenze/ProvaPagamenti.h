@@ -2,16 +2,63 @@
 
 // Due dates, staged rows and the readers of the payment tests.
 
+#include "contesto/Contesto.h"
 #include "platform/db/DbConn.h"
+#include "platform/db/Transazioni.h"
 #include "platform/util/Utilita.h"
 #include "platform/util/Valuta.h"
+#include "store/ComLock.h"
+#include "store/CopieLavoro.h"
 #include "support/DatabaseProva.h"
 
 #include <QSqlQuery>
 #include <functional>
+#include <map>
+#include <type_traits>
 #include <vector>
 
 namespace pn::test {
+
+// The locks of the entries a fixture stages or pays for, taken as the program takes an entry's:
+// the staging and the payment grid write only for an entry whose lock they find this program's.
+class BlocchiProva
+{
+public:
+    BlocchiProva(const Contesto &ctx, SinkMessaggi &msg)
+        : blocchi(ctx, msg)
+        , ctx_(ctx)
+    { }
+    // The handle holding entry (anno, numReg), its lock taken at the first call.
+    const QString &Tieni(int anno, int numReg)
+    {
+        QString &handle = handles_[{ anno, numReg }];
+        if (handle.isEmpty())
+            EXPECT_TRUE(
+                BloccaNuovoMov(blocchi, QStringLiteral("C"), static_cast<int16_t>(anno), numReg, handle));
+        return handle;
+    }
+    // Runs `lavoro` (a routine that writes the staging inside its caller's unit of work) in a unit
+    // that first finds the lock of entry (anno, numReg) this program's, as its program callers do.
+    template<class F> auto ComeDetentore(int anno, int numReg, F &&lavoro)
+    {
+        const QString &handle = Tieni(anno, numReg);
+        Transazione t(ctx_.Db(), ctx_.gsConnessione);
+        blocchi.Detiene(handle, static_cast<int16_t>(anno), numReg);
+        if constexpr (std::is_void_v<decltype(lavoro())>) {
+            lavoro();
+            t.conferma();
+        } else {
+            auto esito = lavoro();
+            t.conferma();
+            return esito;
+        }
+    }
+    ComLock blocchi;
+
+private:
+    const Contesto &ctx_;
+    std::map<std::pair<int, int>, QString> handles_;
+};
 
 inline Valuta Imp(const char *testo)
 {

@@ -7,6 +7,7 @@
 
 #include "ProvaPagamenti.h"
 #include "platform/util/Utilita.h"
+#include "support/MessaggiScriptati.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,9 @@ protected:
                 .arg(rigLiv)
                 .arg(QLatin1String(pagato), QLatin1String(stato), QLatin1String(modif)));
     }
+
+    MessaggiScriptati messaggi;
+    BlocchiProva tenute { ctx, messaggi };
 };
 
 TEST_P(RegolePagScadDb, TotaleDellaSolaRiga)
@@ -143,7 +147,10 @@ TEST_P(RegolePagScadDb, ScriveSoloLeRigheLibere)
     s.cambio = 1;
     for (int numProg : { 1, 2, 3, 9 }) {
         s.numProg = numProg;
-        EXPECT_EQ(ScriviRigaPagScad(ctx, QStringLiteral("ScadPnApp"), s), numProg == 1) << numProg;
+        EXPECT_EQ(
+            ScriviRigaPagScad(ctx, tenute.blocchi, tenute.Tieni(2026, 7), QStringLiteral("ScadPnApp"), s),
+            numProg == 1)
+            << numProg;
     }
     const std::vector<RigaApp> r = RigheApp(conn, chiave);
     ASSERT_EQ(r.size(), 3u);

@@ -38,9 +38,10 @@ protected:
     bool Carica(const char *importo, int32_t rigLiv = 5, const Contesto *c = nullptr, int32_t numReg = 50,
         const char *prefisso = "A", const char *numDoc = "17")
     {
-        return CaricaScadDocInApp(c ? *c : ctx, messaggi, Scad_, App, QString::fromLatin1(prefisso),
-            QString::fromLatin1(numDoc), QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, numReg,
-            QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp(importo), rigLiv);
+        return CaricaScadDocInApp(c ? *c : ctx, messaggi, tenute.blocchi, tenute.Tieni(2026, numReg), Scad_,
+            App, QString::fromLatin1(prefisso), QString::fromLatin1(numDoc), QDate(2026, 1, 15),
+            QStringLiteral("Euro"), 2026, numReg, QStringLiteral("01"), QStringLiteral("03"),
+            QStringLiteral("101"), Imp(importo), rigLiv);
     }
     QVariant utenteDi(int numProg)
     {
@@ -50,6 +51,7 @@ protected:
 
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
+    BlocchiProva tenute { ctx, messaggi };
 };
 
 TEST_P(Staging, SoloLeScadenzeAperteDelDocumentoDelContoEDellaValuta)
@@ -100,7 +102,7 @@ TEST_P(Staging, ScadenzaTenutaDaAltriNonRicevePagamentoENonVieneRilasciata)
     EXPECT_EQ(r[1].stato, QStringLiteral("C"));
     EXPECT_EQ(utenteDi(1).toString(), QStringLiteral("altro"));
     EXPECT_EQ(utenteDi(2).toString(), QStringLiteral("operatore"));
-    RilasciaScadApp(ctx, 2026, 50, Scad_, App);
+    tenute.ComeDetentore(2026, 50, [&] { RilasciaScadApp(ctx, 2026, 50, Scad_, App); });
     EXPECT_EQ(utenteDi(1).toString(), QStringLiteral("altro"));
     EXPECT_EQ(valore(QStringLiteral("SELECT FlStato FROM Scadenze WHERE NumProg = 1")).toString(),
         QStringLiteral("4"));
@@ -147,7 +149,7 @@ TEST_P(Staging, SecondoUtenteNonTieneNienteEDSaChiTieneIlDocumento)
     EXPECT_EQ(utenteDi(1).toString(), QStringLiteral("operatore"));
     EXPECT_EQ(utenteDi(2).toString(), QStringLiteral("operatore"));
     // the second user's release leaves the first one's holds and staging alone
-    RilasciaScadApp(ctx2, 2026, 51, Scad_, App);
+    tenute.ComeDetentore(2026, 51, [&] { RilasciaScadApp(ctx2, 2026, 51, Scad_, App); });
     EXPECT_EQ(utenteDi(1).toString(), QStringLiteral("operatore"));
     EXPECT_EQ(RigheApp(conn, chiave).size(), 2u);
 }
@@ -166,7 +168,8 @@ TEST_P(Staging, RiaperturaCaricaTuttiIDocumentiPagati)
     Scadenza({ .numProg = 5, .prefisso = "A/1", .numDoc = "7" });
     // another currency
     Scadenza({ .numProg = 6, .moneta = "USD" });
-    ASSERT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")));
+    ASSERT_TRUE(tenute.ComeDetentore(2026, 50,
+        [&] { return CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")); }));
     const auto r = RigheApp(conn, chiave);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].numProg, 1);
@@ -187,7 +190,8 @@ TEST_P(Staging, RiaperturaCaricaTuttiIDocumentiPagati)
     EXPECT_TRUE(utenteDi(5).isNull());
 
     // reopened again: the staging left behind gives back its holds and is replaced
-    ASSERT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")));
+    ASSERT_TRUE(tenute.ComeDetentore(2026, 50,
+        [&] { return CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")); }));
     EXPECT_EQ(RigheApp(conn, chiave).size(), 3u);
     for (const RigaApp &a : RigheApp(conn, chiave))
         EXPECT_TRUE(a.modif.isNull());
@@ -204,9 +208,9 @@ TEST_P(Staging, PiuScadenzeDiUnaPaginaOgnunaUnaVoltaDallaPiuVecchia)
         { QDate(2026, 2, 28), 2026, 3 }, { QDate(2026, 3, 31), 2025, 4 }, { QDate(2026, 5, 31), 2026, 5 } };
     for (const auto &[data, anno, numProg] : scadenze)
         Scadenza({ .numProg = numProg, .dataScad = data, .anno = anno });
-    ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, Scad_, App, QStringLiteral("A"), QStringLiteral("17"),
-        QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, 50, QStringLiteral("01"), QStringLiteral("03"),
-        QStringLiteral("101"), Imp("450"), 5, 2));
+    ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, tenute.blocchi, tenute.Tieni(2026, 50), Scad_, App,
+        QStringLiteral("A"), QStringLiteral("17"), QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, 50,
+        QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp("450"), 5, 2));
     // oldest first: 2025/9, 2026/3, 2026/7 (28/02), 2025/4, 2026/1 (31/03), 2025/2, 2026/5
     const std::map<std::pair<int, int>, QString> pagato { { { 2025, 9 }, QStringLiteral("100") },
         { { 2026, 3 }, QStringLiteral("100") }, { { 2026, 7 }, QStringLiteral("100") },
@@ -233,7 +237,8 @@ TEST_P(Staging, RiaperturaSuPiuPagine)
             .numRegPag = n % 2 ? 50 : 0,
             .annoPag = n % 2 ? 2026 : 0,
             .rigLivPag = n % 2 ? n : 0 });
-    ASSERT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro"), 2));
+    ASSERT_TRUE(tenute.ComeDetentore(2026, 50,
+        [&] { return CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro"), 2); }));
     const auto r = RigheApp(conn, chiave);
     ASSERT_EQ(r.size(), 7u);
     for (int n = 1; n <= 7; ++n) {
@@ -246,7 +251,8 @@ TEST_P(Staging, RiaperturaSuPiuPagine)
 TEST_P(Staging, RiaperturaSenzaPagamentiNonCaricaNiente)
 {
     Scadenza({ .numProg = 1 });
-    EXPECT_TRUE(CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")));
+    EXPECT_TRUE(tenute.ComeDetentore(2026, 50,
+        [&] { return CaricaScadPagInApp(ctx, messaggi, 2026, 50, Scad_, App, QStringLiteral("Euro")); }));
     EXPECT_TRUE(RigheApp(conn, chiave).empty());
 }
 
@@ -257,7 +263,7 @@ TEST_P(Staging, AzzeraPagScadRigaStaccaSoloLaRiga)
     ASSERT_TRUE(Carica("100", 5));
     Scadenza({ .numProg = 3, .numDoc = "18" });
     ASSERT_TRUE(Carica("40", 6, nullptr, 50, "A", "18"));
-    AzzeraPagScadRiga(ctx, App, 2026, 50, 5);
+    tenute.ComeDetentore(2026, 50, [&] { AzzeraPagScadRiga(ctx, App, 2026, 50, 5); });
     const auto r = RigheApp(conn, chiave);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].rigLiv, 0);
@@ -288,9 +294,10 @@ TEST_P(Staging, SenzaUtenteNonSiRiservaNiente)
 TEST_P(Staging, RilasciaSoloLeScadenzeDiUnAltroConto)
 {
     const auto carica = [this](const char *numDoc, const char *conto, int32_t numReg) {
-        return CaricaScadDocInApp(ctx, messaggi, Scad_, App, QStringLiteral("A"), QString::fromLatin1(numDoc),
-            QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, numReg, QStringLiteral("01"),
-            QStringLiteral("03"), QString::fromLatin1(conto), Imp("100"), 5);
+        return CaricaScadDocInApp(ctx, messaggi, tenute.blocchi, tenute.Tieni(2026, numReg), Scad_, App,
+            QStringLiteral("A"), QString::fromLatin1(numDoc), QDate(2026, 1, 15), QStringLiteral("Euro"),
+            2026, numReg, QStringLiteral("01"), QStringLiteral("03"), QString::fromLatin1(conto), Imp("100"),
+            5);
     };
     Scadenza({ .numProg = 1 });
     Scadenza({ .numProg = 2, .numDoc = "18", .conto = "102" });
@@ -302,8 +309,10 @@ TEST_P(Staging, RilasciaSoloLeScadenzeDiUnAltroConto)
     ASSERT_TRUE(carica("19", "102", 51));
     ASSERT_EQ(RigheApp(conn, chiave).size(), 4u);
 
-    RilasciaScadAppAltroConto(
-        ctx, 2026, 50, Scad_, App, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"));
+    tenute.ComeDetentore(2026, 50, [&] {
+        RilasciaScadAppAltroConto(
+            ctx, 2026, 50, Scad_, App, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"));
+    });
     const auto r = RigheApp(conn, chiave);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].numReg, 50);
@@ -358,6 +367,7 @@ protected:
 
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
+    BlocchiProva tenute { ctx, messaggi };
 };
 
 TEST_P(Riparto, PiuVecchieAPrima)
@@ -370,9 +380,10 @@ TEST_P(Riparto, PiuVecchieAPrima)
             { .numProg = n - i,
                 .importo = c.dovuti[static_cast<size_t>(i)],
                 .dataScad = QDate(2026, 2 + i, 10) });
-    ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"),
-        QStringLiteral("A"), QStringLiteral("17"), QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, 50,
-        QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp(c.importo), c.rigLiv));
+    ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, tenute.blocchi, tenute.Tieni(2026, 50),
+        QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"), QStringLiteral("A"), QStringLiteral("17"),
+        QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, 50, QStringLiteral("01"), QStringLiteral("03"),
+        QStringLiteral("101"), Imp(c.importo), c.rigLiv));
     const auto r = RigheApp(conn, chiave);
     ASSERT_EQ(r.size(), c.attesi.size());
     for (int i = 0; i < n; ++i) {

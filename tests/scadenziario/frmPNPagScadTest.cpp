@@ -45,6 +45,8 @@ protected:
             return false;
         ctx.gsUtente = QStringLiteral("operatore");
         gContesto() = ctx;
+        // Each database its own locks.
+        tenute = std::make_unique<BlocchiProva>(ctx, messaggi);
         return true;
     }
 
@@ -63,10 +65,10 @@ protected:
     }
     void stage(const char *importo, int rigLiv, const char *numDoc = "17")
     {
-        ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"),
-            QStringLiteral("A"), QString::fromLatin1(numDoc), QDate(2026, 1, 15), QStringLiteral("Euro"),
-            2026, 30, QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp(importo),
-            rigLiv));
+        ASSERT_TRUE(CaricaScadDocInApp(ctx, messaggi, tenute->blocchi, tenute->Tieni(2026, 30),
+            QStringLiteral("Scadenze"), QStringLiteral("ScadPnApp"), QStringLiteral("A"),
+            QString::fromLatin1(numDoc), QDate(2026, 1, 15), QStringLiteral("Euro"), 2026, 30,
+            QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("101"), Imp(importo), rigLiv));
     }
 
     frmPNPagScad &apri(const char *importo = "150,00", int rigLiv = 2,
@@ -89,9 +91,14 @@ protected:
                 f.osMoneta = QStringLiteral("Euro");
                 f.osCambio = QStringLiteral("1");
                 f.osImporto = QString::fromLatin1(importo);
+                // The entry's lock, as the line editor hands it over.
+                f.opBlocchi = &tenute->blocchi;
+                f.osRecLock = tenute->Tieni(2026, 30);
             },
             imposta);
     }
+
+    std::unique_ptr<BlocchiProva> tenute;
 
     QModelIndex cella(int riga, const char *colonna)
     {
@@ -311,8 +318,11 @@ TEST_P(PagScadFinestra, DoppioClickAssegna100Poi50EIlCommitScriveIPagamenti)
     EXPECT_EQ(staged(2).impPagato, Imp("50"));
     EXPECT_EQ(staged(2).rigLiv, 2);
 
-    ASSERT_TRUE(AggPagScadDaApp(ctx, messaggi, 2026, 30, QDate(2026, 3, 20), QStringLiteral("Scadenze"),
-        QStringLiteral("ScadPnApp"), QStringLiteral("Euro"), QStringLiteral("/")));
+    // The entry's commit, which holds its lock, applies the staged payments.
+    ASSERT_TRUE(tenute->ComeDetentore(2026, 30, [&] {
+        return AggPagScadDaApp(ctx, messaggi, 2026, 30, QDate(2026, 3, 20), QStringLiteral("Scadenze"),
+            QStringLiteral("ScadPnApp"), QStringLiteral("Euro"), QStringLiteral("/"));
+    }));
     const std::vector<RigaScad> s = RigheScad(conn, chiave);
     ASSERT_EQ(s.size(), 3u) << "the part-paid due date is split";
     EXPECT_EQ(s[0].numRegPag, 30);
