@@ -283,6 +283,21 @@ bool frmPNDettFat::ScriviSeTenuta(const std::function<bool(SinkMessaggi &msg)> &
     return scritto;
 }
 
+bool frmPNDettFat::ScriviOSoloUscita(const std::function<void()> &scrivi)
+{
+    try {
+        return ScriviSeTenuta([&](SinkMessaggi &) {
+            scrivi();
+            return true;
+        });
+    } catch (const ErroreVb &e) {
+        if (!SoloUscita(righe))
+            throw;
+        frmMsgCom::MsgErrfrm(e);
+        return false;
+    }
+}
+
 bool frmPNDettFat::scriviIvaInLavoro(const MovimentoRigheIva &m)
 {
     return ScriviSeTenuta([&](SinkMessaggi &avvisi) {

@@ -129,9 +129,14 @@ void frmPNDettFat::RigaIndedAbbandonata()
     const Utilita &u = ggUtil();
     const auto importo = [&](const QString &testo) { return u.CValuta(testo, true); };
     const ImportiRigaInded &i = mImpPrimaInded;
-    RipristinaImportiRiga(ctx_, membri.osFilePNDetApp, movimento().anno, movimento().numReg, mlRigLivInded,
-        { importo(i.ImportoMon), importo(i.ImpostaMon), importo(i.Importo), importo(i.Imposta),
-            importo(i.ImpostaIndetrMon), importo(i.ImpostaIndetr) });
+    // Only while the entry's lock is still this program's.
+    if (!ScriviOSoloUscita([&] {
+            RipristinaImportiRiga(ctx_, membri.osFilePNDetApp, movimento().anno, movimento().numReg,
+                mlRigLivInded,
+                { importo(i.ImportoMon), importo(i.ImpostaMon), importo(i.Importo), importo(i.Imposta),
+                    importo(i.ImpostaIndetrMon), importo(i.ImpostaIndetr) });
+        }))
+        return;
     // The grid and the totals show it once the component's event is over.
     miAzioneTimer = 5;
     timLinPag->Avvia(miAzioneTimer);

@@ -363,17 +363,21 @@ void frmPNDettFat::DopoCancellazione(bool pbRiuscita)
 {
     if (pbRiuscita) {
         mbRigheModif = true;
-        if (miRigaCanc < 1)
-            RenumRighe(ctx_, movimento());
-        else
-            SpostaRighe(ctx_, movimento(), miRigaCanc, -1, ScostamentoInserimento);
-        miRigaCanc = 0;
-        // The staged payments of every line deleted, not only of the one shown, and only now that
-        // the lines are gone: a failed deletion keeps them with their lines.
-        if (membri.obGestScad)
-            for (int32_t rigLiv : std::as_const(malRigLivCanc))
-                AzzeraPagScadRiga(
-                    ctx_, membri.osFilePNPagScadApp, movimento().anno, movimento().numReg, rigLiv);
+        const int32_t rigaCanc = std::exchange(miRigaCanc, 0);
+        // The numbering closed up and, for every line deleted (not only the one shown), its staged
+        // payments reset, only now that the lines are gone (a failed deletion keeps them with their
+        // lines) and only while the entry's lock is still this program's.
+        const QList<int32_t> rigLivCanc = std::exchange(malRigLivCanc, {});
+        ScriviOSoloUscita([&] {
+            if (rigaCanc < 1)
+                RenumRighe(ctx_, movimento());
+            else
+                SpostaRighe(ctx_, movimento(), rigaCanc, -1, ScostamentoInserimento);
+            if (membri.obGestScad)
+                for (int32_t rigLiv : rigLivCanc)
+                    AzzeraPagScadRiga(
+                        ctx_, membri.osFilePNPagScadApp, movimento().anno, movimento().numReg, rigLiv);
+        });
     } else {
         // The lines taken out of the summary one by one are still there.
         if (mcRiepIva && mcRiepIva->CompClassiIva())

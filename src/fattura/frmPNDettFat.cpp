@@ -454,7 +454,8 @@ void frmPNDettFat::Form_Load()
 
     CollegaEditorRighe(righe, ctx_, p, dbgRiga, movimento(), txt(10), label1(280), txtRiga,
         [this](const QString &chiave) { return Pulsante(chiave); });
-    CollegaBlocco(righe, [this]() -> ComLock & { return moduloBlocchi(); }, membri.osRecLock);
+    CollegaBlocco(
+        righe, [this]() -> ComLock & { return moduloBlocchi(); }, membri.osRecLock);
     righe.miCopiaTaglia = NessunSegno;
     pulsantiDopoCaricamento();
 
@@ -521,16 +522,18 @@ void frmPNDettFat::pannelliValuta()
 }
 
 // The working lines keep the tax folded into their amounts; for editing it is taken out (the
-// commit puts it back the same way).
+// commit puts it back the same way), only while the entry's lock is still this program's: a lock
+// gone fails the load, told once, and the lines do not open.
 void frmPNDettFat::importiPerModifica()
 {
     const RigheMovimento r = movimento();
-    Transazione t(ctx_.Db(), ctx_.gsConnessione);
-    if (!mbIvaSosp || membri.obSplitPay)
-        AggImpIndetr(ctx_, r.anno, r.numReg, r.tabella, QStringLiteral("-"));
-    else
-        AggImpImposta(ctx_, r.anno, r.numReg, r.tabella, QStringLiteral("-"));
-    t.conferma();
+    ScriviSeTenuta([&](SinkMessaggi &) {
+        if (!mbIvaSosp || membri.obSplitPay)
+            AggImpIndetr(ctx_, r.anno, r.numReg, r.tabella, QStringLiteral("-"));
+        else
+            AggImpImposta(ctx_, r.anno, r.numReg, r.tabella, QStringLiteral("-"));
+        return true;
+    });
 }
 
 void frmPNDettFat::definisciCampi(PaginaLinee &p)

@@ -343,6 +343,9 @@ public:
     // work that first finds the entry's lock still this program's: else errori::BloccoNonTenuto is
     // raised and nothing written. What `scrivi` returns.
     bool ScriviSeTenuta(const std::function<bool(SinkMessaggi &msg)> &scrivi);
+    // ScriviSeTenuta for a write that follows a command of the lines: a lock found no longer this
+    // program's is told here, once, and the editor can only be left (false); other errors pass.
+    bool ScriviOSoloUscita(const std::function<void()> &scrivi);
     // The close's writes of the VAT working rows (the non-deductible share, the rows from the
     // summary), in one unit of work that first finds the entry's lock still this program's; false
     // when they refused (told).

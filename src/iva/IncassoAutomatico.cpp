@@ -228,7 +228,9 @@ bool CreaIncAutom(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneInc
         const EsitoAutomatica esito = RegistraAutomatica(
             ctx, msg, r.arc, anno,
             [&](ComLock &lock) {
-                const int32_t n = ScriviTestataAutomatica(ctx, lock, r.arc.osFilePNTest, testata(r, anno));
+                return ScriviTestataAutomatica(ctx, lock, r.arc.osFilePNTest, testata(r, anno));
+            },
+            [&](int32_t n) {
                 GestRecDat rd;
                 const QString k = rd.ApriRecDat(ctx.Db(), ctx.gsConnessione, {},
                     QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(r.arc.osFilePNDetApp), false,
@@ -236,7 +238,6 @@ bool CreaIncAutom(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneInc
                 CreaIncAutDett(ctx, r, rd, k, anno, n, 1, importi.mon, importi.gest);
                 CreaIncAutDett(ctx, r, rd, k, anno, n, 2, importi.mon, importi.gest);
                 rd.ChiudiRecDat(k);
-                return n;
             },
             false, true, numero);
         if (esito == EsitoAutomatica::BloccoRifiutato)

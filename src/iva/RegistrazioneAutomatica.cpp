@@ -21,12 +21,14 @@ bool valutaNonTenuta(const Contesto &ctx, const TestataAutomatica &t)
         && t.osMoneta.compare(ctx.gsMonetaDitta, Qt::CaseInsensitive) != 0;
 }
 
-void togli(const Contesto &ctx, const ArchivioAutomatica &arc, int16_t anno, int32_t numero)
+void togli(const Contesto &ctx, const ArchivioAutomatica &arc, ComLock &lock, const QString &handle,
+    int16_t anno, int32_t numero)
 {
     const Utilita &u = ggUtil();
     const QString dove = QStringLiteral(" WHERE Anno = %1 AND NumReg = %2")
                              .arg(u.FormatSql(anno, tiposql::Intero), u.FormatSql(numero, tiposql::Lungo));
     Transazione t(ctx.Db(), ctx.gsConnessione);
+    lock.Detiene(handle, anno, numero);
     ctx.Db().Scrivi(ctx.gsConnessione, QStringLiteral("DELETE FROM ") + arc.osFilePNDetApp + dove);
     ctx.Db().Scrivi(ctx.gsConnessione, QStringLiteral("DELETE FROM ") + arc.osFilePNTest + dove);
     t.conferma();
@@ -91,25 +93,29 @@ void ScriviRigaAutomaticaReg(const Contesto &ctx, GestRecDat &rd, const QString 
 }
 
 EsitoAutomatica RegistraAutomatica(const Contesto &ctx, SinkMessaggi &msg, const ArchivioAutomatica &arc,
-    int16_t anno, const std::function<int32_t(ComLock &)> &scrivi, bool pbCreaScad,
-    bool pbTogliNonContabilizzata, int32_t &plNumReg)
+    int16_t anno, const std::function<int32_t(ComLock &)> &testata,
+    const std::function<void(int32_t numReg)> &righe, bool pbCreaScad, bool pbTogliNonContabilizzata,
+    int32_t &plNumReg)
 {
     // A lock refused inside the unit of work is told once it is undone.
     AvvisiDopoUnita avvisi(msg);
     ComLock lock(ctx, avvisi);
     QString handle;
     {
+        // The working lines are written once the registration's lock, taken on the number its header
+        // got, is this program's.
         Transazione t(ctx.Db(), ctx.gsConnessione);
-        plNumReg = scrivi(lock);
+        plNumReg = testata(lock);
         if (!BloccaNuovoMov(lock, arc.osTipoGestMovPN, anno, plNumReg, handle))
             return EsitoAutomatica::BloccoRifiutato;
+        righe(plNumReg);
         t.conferma();
     }
     if (AggMovDaApp(ctx, msg, lock, anno, plNumReg, arc.osFilePNTest, arc.osFilePNDetApp, arc.osFilePNIvaApp,
             pbCreaScad, handle, false, arc.osTipoArcPn)
         != 0) {
         if (pbTogliNonContabilizzata) {
-            togli(ctx, arc, anno, plNumReg);
+            togli(ctx, arc, lock, handle, anno, plNumReg);
             SbloccaMov(lock, handle);
         }
         return EsitoAutomatica::NonContabilizzata;

@@ -60,14 +60,16 @@ enum class EsitoAutomatica {
     NonContabilizzata, // the posting failed (and told): see RegistraAutomatica
 };
 
-// Writes an automatic registration through `scrivi` (header and working lines; it returns the
-// number), locks it, commits the three together, then posts it (with its due dates when
+// Writes an automatic registration's header through `testata` (it returns the number), locks it,
+// writes its working lines through `righe` under that lock, commits the three together, then posts
+// it (with its due dates when
 // pbCreaScad) and unlocks it. A failed posting leaves it committed with its working lines and
 // lock for the recovery of interrupted entries; with pbTogliNonContabilizzata it is taken out
 // again instead, header, working lines and lock. An error before the commit is raised with
 // nothing written; `plNumReg` receives the number.
 EsitoAutomatica RegistraAutomatica(const Contesto &ctx, SinkMessaggi &msg, const ArchivioAutomatica &arc,
-    int16_t anno, const std::function<int32_t(ComLock &)> &scrivi, bool pbCreaScad,
-    bool pbTogliNonContabilizzata, int32_t &plNumReg);
+    int16_t anno, const std::function<int32_t(ComLock &)> &testata,
+    const std::function<void(int32_t numReg)> &righe, bool pbCreaScad, bool pbTogliNonContabilizzata,
+    int32_t &plNumReg);
 
 } // namespace pn

@@ -149,12 +149,8 @@ bool CreaRitAccMov(const Contesto &ctx, SinkMessaggi &msg, const RegistrazioneRi
     int32_t numero = 0;
     const EsitoAutomatica esito = RegistraAutomatica(
         ctx, msg, archivio(r), r.fattura.mov.anno,
-        [&](ComLock &lock) {
-            const int32_t n = ScriviTestataAutomatica(ctx, lock, r.osFilePNTest, testata(r));
-            scriviRighe(ctx, r, n, *d.conto, d.importi);
-            return n;
-        },
-        true, false, numero);
+        [&](ComLock &lock) { return ScriviTestataAutomatica(ctx, lock, r.osFilePNTest, testata(r)); },
+        [&](int32_t n) { scriviRighe(ctx, r, n, *d.conto, d.importi); }, true, false, numero);
     if (esito == EsitoAutomatica::BloccoRifiutato)
         MostraMessaggio(msg, QString::fromUtf8(testiritenuta::BloccoNonRiuscito));
     return esito == EsitoAutomatica::Contabilizzata;

@@ -133,8 +133,8 @@ protected:
             tieniMovimento(m);
         f = std::make_unique<frmPNDettFat>(ctx);
         f->Imposta(m);
-        if (senzaBlocco)
-            f->mpBlocchi = bloccoEditore.get();
+        // The load already writes the lines: the lock module that holds the handle is known first.
+        f->mpBlocchi = senzaBlocco ? bloccoEditore.get() : bloccoDato;
         EXPECT_TRUE(f->Carica());
         f->ImpostaAbilRW(1);
         return *f;
@@ -186,6 +186,8 @@ protected:
     MessaggiScriptati messaggi;
     std::unique_ptr<ComLock> bloccoEditore;
     QString handleEditore;
+    // The lock module of a handle the test gives (ProvaDettFatBloccata's); the program's when none.
+    ComLock *bloccoDato = nullptr;
     std::unique_ptr<frmPNDettFat> f;
 };
 
@@ -198,6 +200,7 @@ protected:
     void bloccaMovimento()
     {
         blocchi = std::make_unique<ComLock>(ctx, messaggi);
+        bloccoDato = blocchi.get();
         bool nuovo = true;
         QString utente, gestione = QStringLiteral("C"), varie, letto;
         ASSERT_EQ(
@@ -208,6 +211,7 @@ protected:
     void TearDown() override
     {
         f.reset();
+        bloccoDato = nullptr;
         blocchi.reset();
         ProvaDettFat::TearDown();
     }

@@ -71,19 +71,7 @@ protected:
     frmPNDettFat &apriChiusura(const std::function<void(MembriDettFat &)> &imposta = {})
     {
         apri([&](MembriDettFat &m) {
-            m.osFilePNIva = QStringLiteral("MovPnIva");
-            m.osFilePNScad = QStringLiteral("Scadenze");
-            m.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
-            m.osGruppoIva = QStringLiteral("04");
-            m.osMastroIva = QStringLiteral("01");
-            m.osContoIva = QStringLiteral("001");
-            m.osGruppoIvaSospVend = QStringLiteral("04");
-            m.osMastroIvaSospVend = QStringLiteral("01");
-            m.osContoIvaSospVend = QStringLiteral("002");
-            m.osPreDoc = QStringLiteral(".");
-            m.osNumDoc = QStringLiteral("12");
-            m.osDataDoc = QStringLiteral("10/03/2026");
-            m.osRecLock = handle;
+            membriChiusura(m);
             if (imposta)
                 imposta(m);
         });
@@ -93,6 +81,34 @@ protected:
                     + (incAutom ? QStringLiteral(" incasso") : QString());
         };
         return *f;
+    }
+    void membriChiusura(MembriDettFat &m)
+    {
+        m.osFilePNIva = QStringLiteral("MovPnIva");
+        m.osFilePNScad = QStringLiteral("Scadenze");
+        m.osFilePNPagScadApp = QStringLiteral("ScadPnApp");
+        m.osGruppoIva = QStringLiteral("04");
+        m.osMastroIva = QStringLiteral("01");
+        m.osContoIva = QStringLiteral("001");
+        m.osGruppoIvaSospVend = QStringLiteral("04");
+        m.osMastroIvaSospVend = QStringLiteral("01");
+        m.osContoIvaSospVend = QStringLiteral("002");
+        m.osPreDoc = QStringLiteral(".");
+        m.osNumDoc = QStringLiteral("12");
+        m.osDataDoc = QStringLiteral("10/03/2026");
+        m.osRecLock = handle;
+    }
+    // The entry's lock gone as the administrator's utility deletes it, or another program's now.
+    void perdiBlocco(bool altro)
+    {
+        esegui(altro ? QStringLiteral("UPDATE LockGest SET Varie = 'Postazione POSTAZIONE2, processo 4242'")
+                     : QStringLiteral("DELETE FROM LockGest"));
+    }
+    // The messages told since `prima`, and how many give the sentence of a lock no longer held.
+    QStringList dettiDa(qsizetype prima) { return messaggi.Testi().mid(prima); }
+    static qsizetype frasi(const QStringList &detti)
+    {
+        return detti.filter(QStringLiteral("non è più tenuta da questo programma")).size();
     }
 
     // A new sale to customer 05-01-001 whose withholding, 20%, gets a registration of its own.
@@ -396,17 +412,30 @@ TEST_P(ChiusuraDettFat, SenzaIlBloccoNulloScrittoEUnaSolaFrase)
         const char *nome;
         const char *comando;
         bool altro; // another program's lock now, rather than none
+        void (*membri)(MembriDettFat &) = nullptr; // a new invoice whose close adds automatic lines
+    };
+    const auto conRitenuta = [](MembriDettFat &m) {
+        m.obInIns = true;
+        m.oiRitAccFornAutom = ritacc::Riga;
+        m.odPercRitAcc = 20;
+    };
+    const auto conSplit = [](MembriDettFat &m) {
+        m.obInIns = true;
+        m.obSplitPay = true;
     };
     for (const Caso &c : { Caso { "ChiudiBloccoCancellato", "Chiudi", false },
              Caso { "ChiudiBloccoDiUnAltro", "Chiudi", true },
-             Caso { "EsciBloccoDiUnAltro", "EsciNoSalva", true } }) {
+             Caso { "EsciBloccoDiUnAltro", "EsciNoSalva", true },
+             Caso { "RitenutaBloccoCancellato", "Chiudi", false, conRitenuta },
+             Caso { "SplitPaymentBloccoDiUnAltro", "Chiudi", true, conSplit } }) {
         SCOPED_TRACE(c.nome);
         TearDown();
         SetUp();
+        contiRitenuta();
         // Line 1 short of the document's total: the checks would write it.
         riga(1, "05-01-001", "D", "1000");
         riga(2, "08-01-001", "A", "1110", "22", "220", "110");
-        apriChiusura();
+        apriChiusura(c.membri);
         const QStringList lavoro = righeDi("MovPnDettApp");
         const int iva = conta(QStringLiteral("MovPnIvaApp"));
         esegui(c.altro ? QStringLiteral("UPDATE LockGest SET Varie = 'Postazione POSTAZIONE2, processo 4242'")
@@ -428,6 +457,79 @@ TEST_P(ChiusuraDettFat, SenzaIlBloccoNulloScrittoEUnaSolaFrase)
         EXPECT_EQ(ritorni, QStringList { QStringLiteral("agg=0 modif=0 imposta=220") });
         ritorni.clear();
     }
+}
+
+// Regression: the load took the tax out of the working lines' amounts without a look at the lock,
+// rewriting the lines of whoever held the number once the utility had deleted the lock.
+TEST_P(ChiusuraDettFat, SenzaIlBloccoIlCaricamentoNonScriveNulla)
+{
+    for (const bool altro : { false, true }) {
+        SCOPED_TRACE(altro ? "BloccoDiUnAltro" : "BloccoCancellato");
+        TearDown();
+        SetUp();
+        riga(1, "05-01-001", "D", "1220");
+        riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+        const QStringList lavoro = righeDi("MovPnDettApp");
+        perdiBlocco(altro);
+        const qsizetype prima = messaggi.Testi().size();
+        MembriDettFat m = membriVendita();
+        membriChiusura(m);
+        f = std::make_unique<frmPNDettFat>(ctx);
+        f->Imposta(m);
+        f->mpBlocchi = blocchi.get();
+        EXPECT_FALSE(f->Carica());
+        EXPECT_FALSE(f->Caricata());
+        const QStringList detti = dettiDa(prima);
+        EXPECT_EQ(frasi(detti), 1) << detti.join(u'|').toStdString();
+        EXPECT_TRUE(detti.filter(QStringLiteral("Errore(")).isEmpty()) << detti.join(u'|').toStdString();
+        EXPECT_EQ(righeDi("MovPnDettApp"), lavoro);
+        EXPECT_EQ(passo(), altro ? QStringLiteral("1") : QString());
+    }
+}
+
+// Regression: after a line's delete, the renumbering of the lines that follow it ran in a unit of
+// work of its own with no look at the lock: the utility's delete of the lock while the line went
+// (a trigger plays it here) let it renumber the rows of whoever held the number next.
+TEST_P(ChiusuraDettFat, SenzaIlBloccoDopoLaCancellazioneNullaRinumerato)
+{
+    riga(1, "05-01-001", "D", "1440");
+    riga(2, "08-01-001", "A", "1110", "22", "220", "110");
+    riga(3, "08-01-001", "A", "200", "10", "20", "0");
+    apriChiusura();
+    f->show();
+    ASSERT_TRUE(AttendiFinche([this] { return f->LinPag().StatoLinPag() == 1; }));
+    if (suServer()) {
+        esegui(
+            QStringLiteral("CREATE FUNCTION TogliBlocco() RETURNS trigger AS $$ BEGIN DELETE FROM LockGest; "
+                           "RETURN OLD; END $$ LANGUAGE plpgsql"));
+        esegui(QStringLiteral("CREATE TRIGGER TogliBlocco AFTER DELETE ON MovPnDettApp FOR EACH ROW EXECUTE "
+                              "FUNCTION TogliBlocco()"));
+    } else {
+        esegui(QStringLiteral(
+            "CREATE TRIGGER TogliBlocco AFTER DELETE ON MovPnDettApp BEGIN DELETE FROM LockGest; END"));
+    }
+    const std::vector<int> mostrate = righeMostrate();
+    const auto seconda = std::find(mostrate.begin(), mostrate.end(), 2);
+    ASSERT_NE(seconda, mostrate.end());
+    f->dbgRiga->selectRow(static_cast<int>(seconda - mostrate.begin()));
+    const qsizetype prima = messaggi.Testi().size();
+    messaggi.Rispondi(1);
+    f->Comando(QStringLiteral("Cancella"));
+    const QStringList detti = dettiDa(prima);
+    EXPECT_EQ(frasi(detti), 1) << detti.join(u'|').toStdString();
+    EXPECT_TRUE(detti.filter(QStringLiteral("Errore(")).isEmpty()) << detti.join(u'|').toStdString();
+    // Line 2 went with its checked unit; nothing after it was renumbered.
+    EXPECT_EQ(righeDi("MovPnDettApp").size(), 2);
+    EXPECT_TRUE(righeDi("MovPnDettApp").last().startsWith(QStringLiteral("3:")))
+        << righeDi("MovPnDettApp").join(u'|').toStdString();
+    // Only leaving is left, with no question and no further word.
+    EXPECT_EQ(f->LinPag().LetturaScrittura(), 0);
+    const qsizetype dopo = messaggi.Testi().size();
+    f->Comando(QStringLiteral("Chiudi"));
+    EXPECT_FALSE(f->Caricata());
+    EXPECT_EQ(dettiDa(dopo), QStringList());
+    ASSERT_EQ(ritorni.size(), 1);
+    EXPECT_TRUE(ritorni.first().startsWith(QStringLiteral("agg=0 "))) << ritorni.first().toStdString();
 }
 
 // Regression: the window's close box threw the lines away without a question. It asks as

@@ -42,10 +42,12 @@ protected:
         MembriDettFat m = membriVendita();
         if (imposta)
             imposta(m);
+        tieniMovimento(m);
         auto r = std::make_unique<DettFatRegistrato>(ctx);
         DettFatRegistrato &d = *r;
         f = std::move(r);
         f->Imposta(m);
+        f->mpBlocchi = bloccoEditore.get();
         EXPECT_TRUE(f->Carica());
         f->ImpostaAbilRW(1);
         return d;

@@ -377,8 +377,11 @@ TEST_P(DettFat, SolaLetturaDaParametroODaStato)
     for (const auto &[nome, imposta] : casi) {
         MembriDettFat m = membriVendita();
         imposta(m);
+        // Read only or not, the header hands the entry over with its lock.
+        tieniMovimento(m);
         f = std::make_unique<frmPNDettFat>(ctx);
         f->Imposta(m);
+        f->mpBlocchi = bloccoEditore.get();
         ASSERT_TRUE(f->Carica()) << nome;
         if (QByteArray(nome) != "ParametroRO")
             f->ImpostaAbilRW(1);

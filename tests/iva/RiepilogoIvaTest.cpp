@@ -4,6 +4,7 @@
 
 #include "iva/RiepilogoIva.h"
 #include "iva/DatiIva.h"
+#include "iva/DetentoreProva.h"
 
 #include "contesto/Contesto.h"
 #include "platform/util/ErroreVb.h"
@@ -43,6 +44,7 @@ public:
         std::function<void(const QString &)> esegui)
         : riepilogo(ctx, msg, mov)
         , ctx_(ctx)
+        , msg_(msg)
         , esegui_(std::move(esegui))
     {
         // line 1, the supplier's, carries no VAT code
@@ -114,7 +116,9 @@ public:
                     .arg(mov.numReg)
                     .arg(rig));
 
-        riepilogo.DopoSalvataggioRiga(r, precedente);
+        // inside the line page's unit of work, which found the entry's lock this program's
+        ComeDetentore(
+            ctx_, msg_, [&](SinkMessaggi &) { return riepilogo.DopoSalvataggioRiga(r, precedente); });
 
         // the flag the summary carried into the code's other lines
         const QString primaFlag = precedente ? precedente->Forzatura : QString();
@@ -168,6 +172,7 @@ private:
     }
 
     const Contesto &ctx_;
+    SinkMessaggi &msg_;
     std::function<void(const QString &)> esegui_;
     std::map<int32_t, Salvata> righe_;
 };
@@ -298,12 +303,15 @@ TEST_P(Riepilogo, AggForzaturaInMonetaDiGestione)
     EditoreProva e = editore(MovimentoAcquisti());
     e.Salva(2, T("22"), T("002"), V("10,00"));
     e.Salva(3, T("10RC"), T("002"), V("10,00"));
-    e.riepilogo.AggForzatura(T("S"), T("22"), true);
+    const auto forza = [&](const QString &flag, const QString &iva) {
+        ComeDetentore(ctx, msg, [&](SinkMessaggi &) { e.riepilogo.AggForzatura(flag, iva, true); });
+    };
+    forza(T("S"), T("22"));
     EXPECT_EQ(contaForzate("22", "ForzaturaMonCor"), 1);
     EXPECT_EQ(contaForzate("10RC", "ForzaturaMonCor"), 0);
     EXPECT_EQ(contaForzate("22"), 0);
 
-    e.riepilogo.AggForzatura(T("N"), QString(), true);
+    forza(T("N"), QString());
     EXPECT_EQ(
         valore(QStringLiteral("SELECT COUNT(*) FROM MovPnDettApp WHERE ForzaturaMonCor = 'N'")).toInt(), 3)
         << "ogni riga, la prima compresa";

@@ -5,6 +5,7 @@
 
 #include "iva/RigheIvaApp.h"
 #include "iva/DatiIva.h"
+#include "iva/DetentoreProva.h"
 #include "iva/RiepilogoIva.h"
 #include "iva/RigheLavoroIva.h"
 
@@ -138,7 +139,12 @@ protected:
         return righe;
     }
 
-    bool crea() { return AggIvaApp(ctx, msg, m, riepilogo.mcRiepIva); }
+    // As the close runs it: in the editor's unit that found the entry's lock this program's.
+    bool crea()
+    {
+        return ComeDetentore(
+            ctx, msg, [&](SinkMessaggi &s) { return AggIvaApp(ctx, s, m, riepilogo.mcRiepIva); });
+    }
 
     MovimentoRigheIva m;
     MessaggiScriptati msg;

@@ -3,6 +3,7 @@
 // is tried. On both engines.
 
 #include "iva/RitenutaAcconto.h"
+#include "iva/DetentoreProva.h"
 #include "iva/RitenutaRegistrazione.h"
 #include "iva/SplitPayment.h"
 #include "platform/db/Transazioni.h"
@@ -149,6 +150,18 @@ protected:
 
     int Conta(const QString &sql) { return valore(sql).toInt(); }
 
+    // The close's automatic lines, written in the editor's unit that found the entry's lock its own.
+    bool creaRitAcc(const RitenutaFattura &f, RigheAutomatiche &scritte)
+    {
+        return ComeDetentore(
+            ctx, messaggi, [&](SinkMessaggi &m) { return CreaRitAccRiga(ctx, m, f, scritte); });
+    }
+    bool creaSplit(const SplitPaymentFattura &f, RigheAutomatiche &scritte)
+    {
+        return ComeDetentore(
+            ctx, messaggi, [&](SinkMessaggi &m) { return CreaRigheSplitPay(ctx, m, f, scritte); });
+    }
+
     MenuHostMemoria host;
     MessaggiScriptati messaggi;
 };
@@ -169,7 +182,7 @@ TEST_P(RigaRitenuta, PurchaseWithholdsOnTheMarkedLinesWithVatCode)
     EXPECT_EQ(ImponRitAcc(ctx, f), V("150"));
 
     RigheAutomatiche scritte;
-    ASSERT_TRUE(CreaRitAccRiga(ctx, messaggi, f, scritte));
+    ASSERT_TRUE(creaRitAcc(f, scritte));
     const auto righe = Righe(QStringLiteral("MovPnDettApp"),
         QStringLiteral("Anno = 2026 AND NumReg = 7 AND GruppoPartita = '20'"));
     ASSERT_EQ(righe.size(), 1u);
@@ -186,7 +199,7 @@ TEST_P(RigaRitenuta, SaleUsesTheCustomersAccountOnTheMainSide)
 {
     ScriviRighe({ { 2, "A", "1000", "22", "S" } });
     RigheAutomatiche scritte;
-    ASSERT_TRUE(CreaRitAccRiga(ctx, messaggi, Ritenuta("V"), scritte));
+    ASSERT_TRUE(creaRitAcc(Ritenuta("V"), scritte));
     const auto righe = Automatiche7();
     ASSERT_EQ(righe.size(), 1u);
     EXPECT_EQ(righe[0].dareAvere, "D");
@@ -200,10 +213,10 @@ TEST_P(RigaRitenuta, ASecondCloseReplacesTheLineOfTheFirst)
     ScriviRighe({ { 2, "D", "100", "22", "S" } });
     RitenutaFattura f = Ritenuta("A");
     RigheAutomatiche scritte;
-    ASSERT_TRUE(CreaRitAccRiga(ctx, messaggi, f, scritte));
+    ASSERT_TRUE(creaRitAcc(f, scritte));
     esegui(QStringLiteral(
         "UPDATE MovPnDettApp SET ImportoMon = 200, Importo = 200 WHERE NumReg = 7 AND RigReg = 2"));
-    ASSERT_TRUE(CreaRitAccRiga(ctx, messaggi, f, scritte));
+    ASSERT_TRUE(creaRitAcc(f, scritte));
     const auto righe = Automatiche7();
     ASSERT_EQ(righe.size(), 1u);
     EXPECT_EQ(righe[0].importoMon, V("40"));
@@ -240,7 +253,7 @@ TEST_P(RigaRitenuta, NothingToWithholdWritesNothingAndSaysNothing)
 {
     ScriviRighe({ { 2, "D", "100", "22", "N" } });
     RigheAutomatiche scritte;
-    EXPECT_TRUE(CreaRitAccRiga(ctx, messaggi, Ritenuta("A"), scritte));
+    EXPECT_TRUE(creaRitAcc(Ritenuta("A"), scritte));
     EXPECT_TRUE(Automatiche7().empty());
     EXPECT_TRUE(messaggi.Messaggi().empty());
 }
@@ -251,7 +264,7 @@ TEST_P(RigaRitenuta, MissingAccountIsToldAndTheCloseGoesOn)
     ScriviRighe({ { 2, "D", "100", "22", "S" } });
     RigheAutomatiche scritte;
     messaggi.Rispondi(1);
-    EXPECT_TRUE(CreaRitAccRiga(ctx, messaggi, Ritenuta("A"), scritte));
+    EXPECT_TRUE(creaRitAcc(Ritenuta("A"), scritte));
     EXPECT_TRUE(Automatiche7().empty());
     ASSERT_EQ(messaggi.Testi().size(), 1);
     EXPECT_EQ(messaggi.Testi()[0].toStdString(),
@@ -292,7 +305,7 @@ TEST_P(SplitPay, SaleTakesTheDeductibleVatOffTheCustomer)
 {
     ScriviRighe({ { 1, "D", "122", nullptr, nullptr }, { 2, "A", "100", "22", nullptr } });
     RigheAutomatiche scritte;
-    ASSERT_TRUE(CreaRigheSplitPay(ctx, messaggi, Split("V", "22"), scritte));
+    ASSERT_TRUE(creaSplit(Split("V", "22"), scritte));
     const auto righe = Automatiche7();
     ASSERT_EQ(righe.size(), 3u);
     EXPECT_EQ(righe[1].rigReg, 3);
@@ -331,7 +344,7 @@ TEST_P(SplitPay, WhichEntriesGetWhichLines)
         f.mov.numReg = ++numReg;
         f.obInIns = c.nuova;
         RigheAutomatiche scritte;
-        ASSERT_TRUE(CreaRigheSplitPay(ctx, messaggi, f, scritte));
+        ASSERT_TRUE(creaSplit(f, scritte));
         const auto righe = Righe(QStringLiteral("MovPnDettApp"), QStringLiteral("NumReg = %1").arg(numReg));
         ASSERT_EQ(righe.size(), c.attese.size());
         for (size_t i = 0; i < righe.size(); ++i) {
@@ -364,9 +377,9 @@ TEST_P(SplitPay, CreaRigheSplitPayInsUnaRigaPerChiamata)
         SCOPED_TRACE(c.nome);
         const qsizetype prima = scritte.size();
         const SplitPaymentFattura f = Split("V", c.imposta, c.indetr);
-        Transazione t(conn, chiave);
-        CreaRigheSplitPayIns(ctx, f, QString::fromLatin1(c.segno), f.contoIva, scritte);
-        t.conferma();
+        ComeDetentore(ctx, messaggi, [&](SinkMessaggi &) {
+            CreaRigheSplitPayIns(ctx, f, QString::fromLatin1(c.segno), f.contoIva, scritte);
+        });
         const auto righe = Automatiche7();
         if (c.rigReg == 0) {
             EXPECT_EQ(scritte.size(), prima);
@@ -399,8 +412,8 @@ TEST_P(SplitPay, ASecondCloseKeepsTwoLines)
 {
     RigheAutomatiche scritte;
     const SplitPaymentFattura f = Split("V", "22");
-    ASSERT_TRUE(CreaRigheSplitPay(ctx, messaggi, f, scritte));
-    ASSERT_TRUE(CreaRigheSplitPay(ctx, messaggi, f, scritte));
+    ASSERT_TRUE(creaSplit(f, scritte));
+    ASSERT_TRUE(creaSplit(f, scritte));
     EXPECT_EQ(Automatiche7().size(), 2u);
 }
 
@@ -410,7 +423,7 @@ TEST_P(SplitPay, ForeignCurrencyTakesEachCurrencysTotals)
     f.totImposta = V("17,6");
     f.mov.osCambio = QStringLiteral("1,234567");
     RigheAutomatiche scritte;
-    ASSERT_TRUE(CreaRigheSplitPay(ctx, messaggi, f, scritte));
+    ASSERT_TRUE(creaSplit(f, scritte));
     const auto righe = Automatiche7();
     ASSERT_EQ(righe.size(), 1u);
     EXPECT_EQ(righe[0].importoMon, V("22"));

@@ -5,6 +5,7 @@
 
 #include "iva/SistIndetr.h"
 #include "iva/DatiIva.h"
+#include "iva/DetentoreProva.h"
 #include "iva/RiepilogoIva.h"
 #include "iva/RigheLavoroIva.h"
 
@@ -48,7 +49,11 @@ protected:
         return r.mcRiepIva;
     }
 
-    bool sistema(const CollezioneIva &c) { return SistIndetr(ctx, msg, mov, c); }
+    // As the close runs it: in the editor's unit that found the entry's lock this program's.
+    bool sistema(const CollezioneIva &c)
+    {
+        return ComeDetentore(ctx, msg, [&](SinkMessaggi &m) { return SistIndetr(ctx, m, mov, c); });
+    }
 
     // Number, code and non-deductible tax in both currencies of each working line.
     QStringList righe()
