@@ -62,23 +62,23 @@ bool DuplRigheDett(
             blocchi, handle, QStringLiteral("D"), c.tipoGestione, c.anno, c.numReg, true, QStringLiteral("C"))
         > 0)
         return false; // told by whom it is held
+    // Told once the unit of work is over.
+    AvvisiDopoUnita avvisi(msg);
+    MessaggiBlocchiA messaggiBlocchi(blocchi, avvisi);
     bool fatto = false;
     try {
-        // The copy replaces only the working rows of the copy's own key.
-        fatto
-            = CopiaMovTab(ctx, msg, c.annoOrigine, c.numRegOrigine, a->righe, a->righeApp, CampiDuplicato(c))
-            == 0;
+        // The copy and its step stand or fall together, once the copy's lock is found still this
+        // program's; the copy replaces only the working rows of the copy's own key.
+        Transazione t(ctx.Db(), ctx.gsConnessione);
+        blocchi.Detiene(handle, c.anno, c.numReg);
+        fatto = CopiaMovTab(
+                    ctx, avvisi, c.annoOrigine, c.numRegOrigine, a->righe, a->righeApp, CampiDuplicato(c))
+                == 0
+            && passo(blocchi, handle, QStringLiteral("S"), QString(), 0, 0, false, QStringLiteral("M")) == 0;
         if (fatto)
-            fatto = passo(blocchi, handle, QStringLiteral("S"), QString(), 0, 0, false, QStringLiteral("M"))
-                == 0;
-        if (!fatto) {
-            Transazione t(ctx.Db(), ctx.gsConnessione);
-            blocchi.Detiene(handle, c.anno, c.numReg);
-            CancRigheApp(ctx, msg, c.anno, c.numReg, a->righeApp);
             t.conferma();
-        }
     } catch (const ErroreVb &e) {
-        MostraErrore(msg, e);
+        MostraErrore(avvisi, e);
         fatto = false;
     }
     // A copy that failed leaves the new entry free for anybody.

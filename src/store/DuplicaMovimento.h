@@ -33,7 +33,8 @@ QVariantList CampiDuplicato(const CopiaDuplicato &c);
 
 // Locks the copy (step "D", a new lock), copies the source's lines into the working table under
 // the copy's key (the working rows of that key alone are replaced: the source's own, perhaps
-// another user's edit in progress, are never touched) and moves the lock to step "S", where it
+// another user's edit in progress, are never touched) and moves the lock to step "S", in one unit of
+// work that first finds the lock still this program's (ComLock::Detiene), where it
 // stays under `handle` for the line editor. True when all is done; otherwise the reason was
 // shown, no working row of the copy is left and no lock of this call stays held.
 bool DuplRigheDett(

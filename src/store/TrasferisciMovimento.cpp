@@ -118,6 +118,12 @@ int32_t scriviNuovo(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, co
     g.ScriviCampo(nuova, QStringLiteral("DataReg"), t.dataReg);
     UpdateNoKeyDoppia(g, nuova, QStringLiteral("NumReg"), numero);
     g.ChiudiRecDat(nuova);
+    // The new entry's lock comes before its working rows: under a number another program holds,
+    // nothing is written or deleted.
+    if (!BloccaNuovoMov(blocchi, pn.tipoGestione, t.anno, numero, handle)) {
+        mostra(msg, testo(testitrasferimento::NonRiuscito));
+        return 0;
+    }
 
     // Working rows left under the new key by nobody's entry would be posted with it.
     CancRigheApp(ctx, msg, t.anno, numero, pn.righeApp);
@@ -128,11 +134,6 @@ int32_t scriviNuovo(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, co
     g.ChiudiRecDat(iva);
     g.ChiudiRecDat(righe);
     g.ChiudiRecDat(tes);
-
-    if (!BloccaNuovoMov(blocchi, pn.tipoGestione, t.anno, numero, handle)) {
-        mostra(msg, testo(testitrasferimento::NonRiuscito));
-        return 0;
-    }
     return numero;
 }
 

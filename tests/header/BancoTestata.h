@@ -108,8 +108,12 @@ public:
         arg.plNumRegA = numReg;
         arg.psTipoArc = QStringLiteral("N");
         MessaggiScriptati nessuno;
+        // The fixture plays the program that holds the entry: its unit of work posts the working copy.
+        Transazione t(conn, chiave);
+        conn.SegnaTenuta(chiave);
         ContabMovPn(gContesto(), nessuno, arg);
         ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
+        t.conferma();
     }
 
     // The boxes of a new purchase invoice of the demo's supplier on the window inserting it:

@@ -133,17 +133,7 @@ protected:
         esegui(QStringLiteral("INSERT INTO MovPnIvaApp (Anno, NumReg, RigaIva, Iva, Imponibile, Imposta, "
                               "ImponibileMon, ImpostaMon) VALUES (%1, 10, 1, '22', 1000, 220, 1000, 220)")
                    .arg(anno()));
-        ArgContabMovPn arg;
-        arg.psFileTes = QStringLiteral("MovPnTes");
-        arg.psFileDett = QStringLiteral("MovPnDettApp");
-        arg.psFileIva = QStringLiteral("MovPnIvaApp");
-        arg.piAnno = static_cast<int16_t>(banco->anno);
-        arg.plNumRegDa = 10;
-        arg.plNumRegA = 10;
-        arg.psTipoArc = QStringLiteral("N");
-        MessaggiScriptati nessuno;
-        ContabMovPn(gContesto(), nessuno, arg);
-        ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
+        banco->Posta(10);
     }
 
     void Mostra(int numero)

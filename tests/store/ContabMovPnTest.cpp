@@ -67,6 +67,8 @@ protected:
     {
         conn_ = &c;
         chiave_ = k;
+        // The test is the posting's caller, who holds the entries: the callers' own tests check the lock.
+        c.RichiediTenuta(false);
         x.ggMenuClient = &host;
         RiferimentiContab([&](const QString &sql) { EseguiInTransazione(c, k, sql); });
     }

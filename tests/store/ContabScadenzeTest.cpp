@@ -107,6 +107,8 @@ protected:
         if (!Apri(std::get<0>(GetParam())))
             GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
         ctx.ggMenuClient = &host;
+        // The test is the posting's caller, who holds the entries: the callers' own tests check the lock.
+        conn.RichiediTenuta(false);
         RiferimentiContab([&](const QString &sql) { esegui(sql); });
     }
     void TearDown() override { Chiudi(); }

@@ -73,8 +73,12 @@ protected:
         arg.plNumRegA = 7;
         arg.psTipoArc = a.tipoArchivio;
         MessaggiScriptati nessuno;
+        // The fixture plays the program that holds the entry: its unit of work posts the working copy.
+        Transazione t(conn, chiave);
+        conn.SegnaTenuta(chiave);
         ContabMovPn(ctxMario, nessuno, arg);
         ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
+        t.conferma();
     }
 
     CambioControparte Cambio(const char *conto = "01-03-102")

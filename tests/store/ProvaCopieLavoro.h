@@ -72,8 +72,12 @@ inline void PostaFattura(DbConn &conn, const QString &chiave, const Contesto &ct
     arg.plNumRegA = numReg;
     arg.psTipoArc = a.tipoArchivio;
     MessaggiScriptati nessuno;
+    // The fixture plays the program that holds the entry: its unit of work posts the working copy.
+    Transazione t(conn, chiave);
+    conn.SegnaTenuta(chiave);
     ContabMovPn(ctx, nessuno, arg);
     ASSERT_EQ(arg.piNumErr, 0) << arg.psErrori.toStdString();
+    t.conferma();
 }
 
 // What a line editor does to the working rows: every amount doubled, and the VAT rows rebuilt.
