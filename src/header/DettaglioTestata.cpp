@@ -229,18 +229,20 @@ bool CambioNelleRighe(frmPNTest &f)
     c.tipoDett = f.causale.msTipoDett;
     bool fatto = false;
     try {
-        fatto = AggTestMovCambio(gContesto(), MessaggiProgramma(), c);
+        fatto = AggTestMovCambio(gContesto(), MessaggiProgramma(), ggComLock(), f.msRecLock, c);
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
     }
     if (fatto)
         return true;
-    try {
-        CancellaCopiaDiLavoro(gContesto(), MessaggiProgramma(), ggComLock(), f.msRecLock, c.anno, c.numReg,
-            { f.osFilePNDetApp, f.osFilePNIvaApp, QString(), QString() });
-    } catch (const ErroreVb &e) {
-        frmMsgCom::MsgErrfrm(e);
-    }
+    // A lock found gone has been told: there is no working copy of this program's to delete.
+    if (!ggComLock().NonPiuTenuto(f.msRecLock))
+        try {
+            CancellaCopiaDiLavoro(gContesto(), MessaggiProgramma(), ggComLock(), f.msRecLock, c.anno,
+                c.numReg, { f.osFilePNDetApp, f.osFilePNIvaApp, QString(), QString() });
+        } catch (const ErroreVb &e) {
+            frmMsgCom::MsgErrfrm(e);
+        }
     SbloccaMov(f.msRecLock);
     f.miAggTest = 0;
     return false;

@@ -11,6 +11,7 @@
 #include "platform/util/UgualeTesto.h"
 #include "platform/util/Utilita.h"
 #include "regole/ConversioneValuta.h"
+#include "store/ComLock.h"
 #include "store/OperazioniRigheApp.h"
 #include "store/RigheLavoroSql.h"
 
@@ -44,7 +45,8 @@ void AggMonCor(Contesto &ctx, const QString &psDataReg, bool pbDataInErrore)
     ctx.ImpostaMonetaDitta(moneta);
 }
 
-bool AggTestMovCambio(const Contesto &ctx, SinkMessaggi &msg, const CambioMovimento &mov)
+bool AggTestMovCambio(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const QString &psHandle,
+    const CambioMovimento &mov)
 {
     const Utilita &u = ggUtil();
     const bool estera = !UgualeTesto(mov.moneta, ctx.gsCodLira) && !UgualeTesto(mov.moneta, ctx.gsCodEuro)
@@ -83,6 +85,7 @@ bool AggTestMovCambio(const Contesto &ctx, SinkMessaggi &msg, const CambioMovime
         const QString chiave = QStringLiteral(" WHERE ") + righesql::Movimento(mov.anno, mov.numReg)
             + QStringLiteral(" AND RigReg = ?");
         Transazione tr(db, ctx.gsConnessione);
+        blocchi.Detiene(psHandle, mov.anno, mov.numReg);
         for (const RigaCambio &r : righe) {
             // The currency columns tell whether the line has amounts: its tax may be in currency only.
             if (!nonZero(r.importoMon) && !nonZero(r.impostaMon) && !nonZero(r.indetrMon))

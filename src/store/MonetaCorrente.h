@@ -6,6 +6,7 @@
 namespace pn {
 
 struct Contesto;
+class ComLock;
 class SinkMessaggi;
 
 // Makes the current management currency of `ctx` the one of an entry registered on
@@ -34,7 +35,9 @@ struct CambioMovimento
 // `ImpostaIndetr` from theirs (a Null currency amount leaves its partner alone). All lines or
 // none, in one unit of work nested in the caller's. A zero or missing rate for a currency other
 // than the lira and the euro is refused. False, with the reason shown and nothing changed, when
-// refused or failed.
-bool AggTestMovCambio(const Contesto &ctx, SinkMessaggi &msg, const CambioMovimento &mov);
+// refused or failed. The unit first finds the entry's lock held through `psHandle`
+// (ComLock::Detiene): a lock gone or another program's changes nothing and is told as that.
+bool AggTestMovCambio(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, const QString &psHandle,
+    const CambioMovimento &mov);
 
 } // namespace pn

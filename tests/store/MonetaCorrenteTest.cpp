@@ -4,6 +4,8 @@
 
 #include "store/MonetaCorrente.h"
 #include "RigheLavoroProva.h"
+#include "store/ComLock.h"
+#include "store/CopieLavoro.h"
 
 #include "contesto/Contesto.h"
 #include "support/DatabaseProva.h"
@@ -92,7 +94,12 @@ protected:
         ctx.euro.numDec = 2;
         ctx.lire.numDec = 0;
         ctx.ImpostaMonetaDitta(QStringLiteral("Euro"));
+        blocchi = std::make_unique<ComLock>(ctx, msg);
+        ASSERT_TRUE(BloccaNuovoMov(*blocchi, QStringLiteral("C"), AnnoProva, 1, handle));
     }
+
+    // The recompute by the program that holds the entry's lock.
+    bool Ricalcola(const CambioMovimento &m) { return AggTestMovCambio(ctx, msg, *blocchi, handle, m); }
 
     CambioMovimento Mov(const char *cambio = "2", const char *tipoDett = "F", const char *moneta = "USD")
     {
@@ -121,6 +128,8 @@ protected:
 
     RigheLavoroProva righe() { return RigheLavoroProva(conn, chiave); }
     MessaggiScriptati msg;
+    std::unique_ptr<ComLock> blocchi;
+    QString handle;
 };
 
 TEST_P(RicalcoloCambio, FatturaRicalcolaImportoEImposte)
@@ -139,7 +148,7 @@ TEST_P(RicalcoloCambio, FatturaRicalcolaImportoEImposte)
         { .rig = 3, .importoMon = "0", .importo = "0", .iva = "22", .impostaMon = "30", .imposta = "7" },
         { .rig = 4, .importoMon = "0", .importo = "5", .impostaMon = "0", .imposta = "9" },
     });
-    ASSERT_TRUE(AggTestMovCambio(ctx, msg, Mov()));
+    ASSERT_TRUE(Ricalcola(Mov()));
     EXPECT_EQ(righe().Importo(1, "Importo"), Imp("122"));
     EXPECT_EQ(righe().Importo(2, "Importo"), Imp("100"));
     EXPECT_EQ(righe().Importo(2, "Imposta"), Imp("22"));
@@ -160,7 +169,7 @@ TEST_P(RicalcoloCambio, SenzaRigheFatturaSoloLImporto)
         .iva = "22",
         .impostaMon = "4",
         .imposta = "3" } });
-    ASSERT_TRUE(AggTestMovCambio(ctx, msg, Mov("3", "D")));
+    ASSERT_TRUE(Ricalcola(Mov("3", "D")));
     EXPECT_EQ(righe().Importo(1, "Importo"), Imp("3.34"));
     EXPECT_EQ(righe().Importo(1, "Imposta"), Imp("3"));
 }
@@ -172,7 +181,7 @@ TEST_P(RicalcoloCambio, UnaRigaCheFallisceLasciaTutteLeRigheComeErano)
         { .rig = 2, .importoMon = "20", .importo = "2" }, { .rig = 3, .importoMon = "30", .importo = "3" },
         { .rig = 4, .importoMon = "40", .importo = "4" } });
     GuastoSullaRiga(3);
-    EXPECT_FALSE(AggTestMovCambio(ctx, msg, Mov()));
+    EXPECT_FALSE(Ricalcola(Mov()));
     ASSERT_EQ(msg.Messaggi().size(), 1u);
     EXPECT_TRUE(msg.Ultimo().testo().startsWith(QStringLiteral("Errore(")));
     for (int rig = 1; rig <= 4; ++rig)
@@ -184,17 +193,30 @@ TEST_P(RicalcoloCambio, CambioZeroRifiutatoPerMonetaEstera)
 {
     righe().Scrivi({ { .rig = 1, .importoMon = "100", .importo = "50" } });
     for (const char *cambio : { "0", "", "0,000" }) {
-        EXPECT_FALSE(AggTestMovCambio(ctx, msg, Mov(cambio))) << cambio;
+        EXPECT_FALSE(Ricalcola(Mov(cambio))) << cambio;
         EXPECT_EQ(righe().Importo(1, "Importo"), Imp("50")) << cambio;
     }
     EXPECT_EQ(msg.Messaggi().size(), 3u);
     EXPECT_TRUE(msg.Ultimo().testo().contains(QStringLiteral("USD")));
 }
 
+// Regression: a program whose lock the administrator's utility removed recomputed the working lines
+// of whatever entry had its number.
+TEST_P(RicalcoloCambio, SenzaIlBloccoNonCambiaNullaEDiceLaFraseUnaVolta)
+{
+    righe().Scrivi({ { .rig = 1, .importoMon = "100", .importo = "50" } });
+    esegui(QStringLiteral("DELETE FROM LockGest"));
+    EXPECT_FALSE(Ricalcola(Mov()));
+    EXPECT_EQ(righe().Importo(1, "Importo"), Imp("50"));
+    ASSERT_EQ(msg.Messaggi().size(), 1u);
+    EXPECT_TRUE(msg.Ultimo().testo().contains(QStringLiteral("non è più tenuta da questo programma")))
+        << msg.Ultimo().testo().toStdString();
+}
+
 TEST_P(RicalcoloCambio, LiraConIlCambioFissoAncheSenzaCambio)
 {
     righe().Scrivi({ { .rig = 1, .importoMon = "1936270", .importo = "1" } });
-    ASSERT_TRUE(AggTestMovCambio(ctx, msg, Mov("0", "D", "L.")));
+    ASSERT_TRUE(Ricalcola(Mov("0", "D", "L.")));
     EXPECT_EQ(righe().Importo(1, "Importo"), Imp("1000"));
 }
 
