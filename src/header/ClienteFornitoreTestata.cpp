@@ -15,6 +15,7 @@
 #include "header/frmPNTest.h"
 #include "kit/ui/CodiciTasti.h"
 #include "kit/ui/PaginaComandi.h"
+#include "platform/db/Transazioni.h"
 #include "platform/host/MenuClient.h"
 #include "platform/util/ErroreVb.h"
 #include "platform/util/UgualeTesto.h"
@@ -388,8 +389,13 @@ RigaClieForn frmPNTest::RigaClieFornTestata() const
 
 bool frmPNTest::CreaRecClieForn()
 {
+    const RigaClieForn riga = RigaClieFornTestata();
     try {
-        ScriviRigaClieForn(gContesto(), osFilePNDetApp, RigaClieFornTestata());
+        // Line 1 is written only while the entry's lock is still this window's.
+        Transazione t(gContesto().Db(), gContesto().gsConnessione);
+        ggComLock().Detiene(msRecLock, riga.anno, riga.numReg);
+        ScriviRigaClieForn(gContesto(), osFilePNDetApp, riga);
+        t.conferma();
         return true;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);

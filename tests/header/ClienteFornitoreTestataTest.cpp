@@ -10,7 +10,9 @@
 #include "platform/util/ErroreVb.h"
 #include "platform/util/Utilita.h"
 #include "scadenziario/frmPNScadenze.h"
+#include "store/ComLock.h"
 #include "store/ContabMovPn.h"
+#include "store/CopieLavoro.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -330,6 +332,9 @@ TEST_P(ClieFornFinestra, RigaUnoDaiCampiDellaTestata)
     f->txt(210)->setText(QStringLiteral("1,100001"));
     f->txt(300)->setText(QStringLiteral("02-01-204"));
     f->txt(280)->setText(QStringLiteral("S"));
+    // The window holds the entry's lock, as a new entry's hand-over does.
+    ASSERT_TRUE(
+        BloccaNuovoMov(ggComLock(), f->osTipoGestMovPN, static_cast<int16_t>(banco->anno), 10, f->msRecLock));
     ASSERT_TRUE(f->CreaRecClieForn()) << banco->messaggi.Testi().join(u'\n').toStdString();
     QSqlQuery q = banco->conn.Interroga(banco->chiave,
         QStringLiteral("SELECT RigReg, RigLiv, PreProt, NumProt, DataProt, TipoPartita, GruppoPartita, "
@@ -358,6 +363,22 @@ TEST_P(ClieFornFinestra, RigaUnoDaiCampiDellaTestata)
     // Written again, the row is refused: the error is shown and the answer is no.
     EXPECT_FALSE(f->CreaRecClieForn());
     EXPECT_EQ(banco->messaggi.Messaggi().size(), 1u);
+}
+
+// Regression: line 1 was written from the header's boxes whoever held the entry's lock, after the
+// administrator's utility had removed this window's.
+TEST_P(ClieFornFinestra, RigaUnoSenzaIlBloccoNonScriveNullaEDiceLaFraseUnaVolta)
+{
+    Mostra();
+    ASSERT_TRUE(
+        BloccaNuovoMov(ggComLock(), f->osTipoGestMovPN, static_cast<int16_t>(banco->anno), 10, f->msRecLock));
+    EseguiInTransazione(banco->conn, banco->chiave, QStringLiteral("DELETE FROM LockGest"));
+    EXPECT_FALSE(f->CreaRecClieForn());
+    EXPECT_EQ(banco->Righe(QStringLiteral("MovPnDettApp")), 0);
+    ASSERT_EQ(banco->messaggi.Messaggi().size(), 1u);
+    EXPECT_TRUE(
+        banco->messaggi.Ultimo().testo().contains(QStringLiteral("non è più tenuta da questo programma")))
+        << banco->messaggi.Ultimo().testo().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ClieFornFinestra, PN_MOTORI_DB);

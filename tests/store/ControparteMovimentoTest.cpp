@@ -41,6 +41,14 @@ protected:
         RiferimentiContab([&](const QString &sql) { esegui(sql); });
         return true;
     }
+    // Line 1 written as the program that holds the entry writes it: the fixture plays the holder.
+    void ScriviRigaUno(const QString &tabella, const RigaClieForn &r)
+    {
+        Transazione t(conn, chiave);
+        conn.SegnaTenuta(chiave);
+        ScriviRigaClieForn(ctxMario, tabella, r);
+        t.conferma();
+    }
     void Libera()
     {
         blocchi.reset();
@@ -162,7 +170,7 @@ TEST_P(ControparteMovimento, RigaUnoScrittaComeLaTestataLaPassa)
     r.cambio = 1.100001;
     r.blackList = QStringLiteral("S");
     r.contoBlackList = QStringLiteral("0201201");
-    ScriviRigaClieForn(ctxMario, QStringLiteral("movpndettapp"), r);
+    ScriviRigaUno(QStringLiteral("movpndettapp"), r);
 
     QSqlQuery q = conn.Interroga(chiave,
         QStringLiteral(
@@ -206,7 +214,7 @@ TEST_P(ControparteMovimento, RigaUnoSenzaFornitoreBlackListNeDocumentoLasciaNull
     r.conto = QStringLiteral("0201201");
     r.dareAvere = QStringLiteral("A");
     r.blackList = QStringLiteral("N");
-    ScriviRigaClieForn(ctxMario, QStringLiteral("MovPnDettApp"), r);
+    ScriviRigaUno(QStringLiteral("MovPnDettApp"), r);
     for (const char *col : { "PreProt", "NumProt", "DataProt", "PreDoc", "NumDoc", "DataDoc",
              "GruppoBlackList", "MastroBlackList", "ContoBlackList" })
         EXPECT_EQ(
@@ -221,7 +229,7 @@ TEST_P(ControparteMovimento, RigaUnoInUnaTabellaCheNonELavoroNonScriveNulla)
     RigaClieForn r;
     r.anno = 2026;
     r.numReg = 7;
-    EXPECT_THROW(ScriviRigaClieForn(ctxMario, QStringLiteral("MovPnDett"), r), ErroreVb);
+    EXPECT_THROW(ScriviRigaUno(QStringLiteral("MovPnDett"), r), ErroreVb);
     EXPECT_EQ(Conta(QStringLiteral("MovPnDett")), 0);
 }
 
@@ -276,8 +284,7 @@ TEST_P(RiscritturaRigaUno, ScrittaSoloSeMancaONominaUnAltro)
 {
     const CasoRiscrittura &c = std::get<1>(GetParam());
     if (c.scritto)
-        ScriviRigaClieForn(
-            ctxMario, QStringLiteral("MovPnDettApp"), Riga(c.scritto, c.scrittoBlackList, "5"));
+        ScriviRigaUno(QStringLiteral("MovPnDettApp"), Riga(c.scritto, c.scrittoBlackList, "5"));
     esegui(QStringLiteral(
         "INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, GruppoPartita, "
         "MastroPartita, ContoPartita, DareAvere, ImportoMon, Importo, Cambio) VALUES (2026, 7, 2, "
@@ -322,7 +329,7 @@ TEST_P(RiscritturaRigaUno, OgniRigaPrendeProtocolloEDocumentoDellaTestata)
     if (c.scritto) {
         RigaClieForn r = Riga(c.scritto, c.scrittoBlackList, "5");
         r.documento = vecchio;
-        ScriviRigaClieForn(ctxMario, QStringLiteral("MovPnDettApp"), r);
+        ScriviRigaUno(QStringLiteral("MovPnDettApp"), r);
     }
     // A goods line and an automatic VAT line of entry 7, and a line of entry 8.
     for (const char *riga : { "7, 2, 2, '1', '05', '01', '001', NULL", "7, 3, 3, '1', '02', '02', '001', 'I'",
