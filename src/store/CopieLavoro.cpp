@@ -98,6 +98,8 @@ bool CaricaMovInApp(const Contesto &ctx, SinkMessaggi &msg, ComLock &blocchi, in
             // lines editors): nothing but the lock was written under it.
             const bool daZero = r.statoLetto == u"0" && psStatoIni == u"0";
             if (!ComLock::RipresaPermessa(r.statoLetto, r.varie) || (r.statoLetto != u"1" && !daZero)) {
+                // Refused: the handle stands on nothing of this program's, and no check passes through it.
+                blocchi.Dimentica(psHandle);
                 mostra(msg,
                     blocchi.TestoInUso(QStringLiteral("La Registrazione"), piAnno, plNumReg, r.utente,
                         r.varie, GestionePrimaNota));

@@ -259,6 +259,12 @@ TEST_P(RifiutoCarica, LasciaTuttoAlSuoPosto)
     EXPECT_TRUE(messaggi.Ultimo().testo().endsWith(QStringLiteral("Gestione Prima Nota Interrotti")));
     // Nothing loaded, and the holder keeps the lock even when Mario releases his handle.
     EXPECT_EQ(RigheTabella(conn, chiave, QStringLiteral("MovPnDettApp")).size(), 1);
+    // Regression: a refused take-back left the handle passing the holder's check, and the holder's
+    // working copy could be deleted through it.
+    EXPECT_THROW(CancellaCopiaDiLavoro(ctxMario, messaggi, *mario, handle, 2026, 7,
+                     { QStringLiteral("MovPnDettApp"), QString(), QString(), QString() }),
+        ErroreVb);
+    EXPECT_EQ(RigheTabella(conn, chiave, QStringLiteral("MovPnDettApp")).size(), 1);
     SbloccaMov(*mario, handle);
     EXPECT_EQ(Passo(), QString::fromLatin1(caso().stato));
     EXPECT_EQ(valore(QStringLiteral("SELECT Utente FROM LockGest")).toString(), utente);
@@ -403,17 +409,21 @@ TEST_P(CopiaSoloAlDetentore, CancellaSoloChiTieneIlBloccoEDiceLaFraseUnaVolta)
     QString handle;
     ASSERT_TRUE(BloccaNuovoMov(*mario, QStringLiteral("C"), 2026, 7, handle));
     esegui(QStringLiteral("INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, Importo) VALUES (2026, 7, 1, 1)"));
-    esegui(QStringLiteral("INSERT INTO MovPnIvaApp (Anno, NumReg, RigaIva, Imponibile) VALUES (2026, 7, 1, 1)"));
-    esegui(QStringLiteral("INSERT INTO Scadenze (Anno, NumProg, Utente, FlStato) VALUES (2026, 1, 'mario', '4')"));
-    esegui(QStringLiteral("INSERT INTO ScadPnApp (AnnoReg, NumReg, Anno, NumProg, RigLiv, Stato) VALUES (2026, 7, "
-                          "2026, 1, 0, 'C')"));
+    esegui(
+        QStringLiteral("INSERT INTO MovPnIvaApp (Anno, NumReg, RigaIva, Imponibile) VALUES (2026, 7, 1, 1)"));
+    esegui(QStringLiteral(
+        "INSERT INTO Scadenze (Anno, NumProg, Utente, FlStato) VALUES (2026, 1, 'mario', '4')"));
+    esegui(QStringLiteral(
+        "INSERT INTO ScadPnApp (AnnoReg, NumReg, Anno, NumProg, RigLiv, Stato) VALUES (2026, 7, "
+        "2026, 1, 0, 'C')"));
     const QString altro = ComLock::TestoDetentore(QStringLiteral("POSTAZIONE2"), 4242);
     if (caso().detentore != Detentore::Mario)
         esegui(QStringLiteral("DELETE FROM LockGest"));
     if (caso().detentore == Detentore::Altro)
-        esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Varie) VALUES "
-                              "('C', 2026, 7, 'mario', '1', 'C', '%1')")
-                   .arg(altro));
+        esegui(
+            QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Varie) VALUES "
+                           "('C', 2026, 7, 'mario', '1', 'C', '%1')")
+                .arg(altro));
     const bool tenuto = caso().detentore == Detentore::Mario;
     int32_t errore = 0;
     QString testo;
@@ -428,8 +438,9 @@ TEST_P(CopiaSoloAlDetentore, CancellaSoloChiTieneIlBloccoEDiceLaFraseUnaVolta)
     EXPECT_EQ(errore, tenuto ? 0 : errori::BloccoNonTenuto);
     if (!tenuto) {
         EXPECT_EQ(testo,
-            QStringLiteral("La registrazione (anno: 2026 - Num.: 7) non è più tenuta da questo programma: è stata "
-                           "cancellata o ripresa altrove. Nulla è stato scritto."));
+            QStringLiteral(
+                "La registrazione (anno: 2026 - Num.: 7) non è più tenuta da questo programma: è stata "
+                "cancellata o ripresa altrove. Nulla è stato scritto."));
     }
     const int resta = tenuto ? 0 : 1;
     EXPECT_EQ(Conta(QStringLiteral("MovPnDettApp"), Dove(7)), resta);
@@ -451,7 +462,8 @@ TEST_P(CopiaSoloAlDetentore, CancellaSoloChiTieneIlBloccoEDiceLaFraseUnaVolta)
             caso().detentore == Detentore::Altro ? altro : QString());
     }
     SbloccaMov(*mario, handle);
-    EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")), caso().detentore == Detentore::Altro ? 1 : 0);
+    EXPECT_EQ(Conta(QStringLiteral("LockGest"), QStringLiteral("1 = 1")),
+        caso().detentore == Detentore::Altro ? 1 : 0);
 }
 
 PN_CASI(CopiaSoloAlDetentore, CasoDetentore { "DelProgramma", Detentore::Mario },
