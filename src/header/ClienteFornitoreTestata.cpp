@@ -406,9 +406,17 @@ bool frmPNTest::CreaRecClieForn()
 bool frmPNTest::CancRecIva(const QString &psTipoCausale)
 {
     const Utilita &u = ggUtil();
+    const int16_t anno = u.CIntero(txt(20)->text());
+    const int32_t numReg = u.CLungo(txt(10)->text());
     try {
-        return CancRigheForzIva(gContesto(), MessaggiProgramma(), u.CIntero(txt(20)->text()),
-            u.CLungo(txt(10)->text()), osFilePNDetApp, psTipoCausale);
+        // The automatic VAT lines go only while the entry's lock is still this window's; what the
+        // delete tells waits for the unit's end.
+        AvvisiDopoUnita avvisi(MessaggiProgramma());
+        Transazione t(gContesto().Db(), gContesto().gsConnessione);
+        ggComLock().Detiene(msRecLock, anno, numReg);
+        const bool tolte = CancRigheForzIva(gContesto(), avvisi, anno, numReg, osFilePNDetApp, psTipoCausale);
+        t.conferma();
+        return tolte;
     } catch (const ErroreVb &e) {
         frmMsgCom::MsgErrfrm(e);
         return false;

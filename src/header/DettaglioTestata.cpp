@@ -1087,8 +1087,15 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         m.osRevCharge = causale.msRevCharge;
         m.osImportNoCee = causale.msImportNoCee;
     } else {
-        if (!CancRecIva(causale.msTipoCausale))
+        if (!CancRecIva(causale.msTipoCausale)) {
+            // An entry no longer this program's has been told so once: its lines do not open.
+            if (ggComLock().NonPiuTenuto(msRecLock)) {
+                AbilPulsScad();
+                FineComando(*this);
+                return;
+            }
             Avviso(QStringLiteral("Attenzione: non è stata cancellata correttamente la riga IVA automatica"));
+        }
         m.osImportNoCee = QStringLiteral("N");
     }
     m.osCausConcatenata = causale.msCausConcatenata;

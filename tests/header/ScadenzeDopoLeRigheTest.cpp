@@ -346,8 +346,14 @@ TEST_P(ScadenzeDopoLeRigheDiverse, LaChiusuraChiedeDopoLeRigheCambiate)
     arg.piAnno = static_cast<int16_t>(p->anno);
     arg.plNumRegDa = arg.plNumRegA = 900;
     arg.psTipoArc = QStringLiteral("N");
-    ContabMovPn(gContesto(), p->postazione->risposte, arg);
-    ASSERT_EQ(arg.piNumErr, 0) << qPrintable(arg.psErrori);
+    {
+        // The fixture plays the program that holds the entry: its unit of work posts the working copy.
+        Transazione t(p->postazione->conn, p->postazione->chiave);
+        p->postazione->conn.SegnaTenuta(p->postazione->chiave);
+        ContabMovPn(gContesto(), p->postazione->risposte, arg);
+        ASSERT_EQ(arg.piNumErr, 0) << qPrintable(arg.psErrori);
+        t.conferma();
+    }
     const QString scadenze = QStringLiteral("FROM Scadenze WHERE AnnoReg = %1 AND NumReg = 900").arg(anno);
     ASSERT_EQ(valore(QStringLiteral("SELECT COUNT(*) ") + scadenze).toInt(), 2);
 

@@ -389,6 +389,8 @@ using ForzIva = ControparteCaso<CasoForzIva>;
 TEST_P(ForzIva, TogliePerCausaleLeUltimeAutomatiche)
 {
     const CasoForzIva &c = std::get<1>(GetParam());
+    // The routine itself, as the header runs it inside a unit of work that holds the entry.
+    conn.RichiediTenuta(false);
     int rig = 0;
     for (int i = 0; i < 2; ++i)
         esegui(

@@ -386,6 +386,9 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
+        // These tests run the routine itself, as its callers run it inside a unit of work that holds the
+        // entry; the callers' own tests check the lock.
+        conn.RichiediTenuta(false);
         righe().Scrivi({
             { .rig = 1, .dareAvere = "A", .importoMon = "183", .importo = "150" },
             { .rig = 2,

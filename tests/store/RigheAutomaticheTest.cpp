@@ -29,6 +29,9 @@ protected:
     {
         if (!Apri(std::get<0>(this->GetParam())))
             GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+        // These tests run the routine itself, as its callers run it inside a unit of work that holds the
+        // entry; the callers' own tests check the lock.
+        conn.RichiediTenuta(false);
     }
     void TearDown() override { Chiudi(); }
     const Caso &caso() const { return std::get<1>(this->GetParam()); }
@@ -119,6 +122,13 @@ PN_CASI(RigaForzIva, CasoForzIva, CasiForzIva);
 class RigheAutomatiche : public DbProva
 {
 protected:
+    void SetUp() override
+    {
+        DbProva::SetUp();
+        // These tests run the routine itself, as its callers run it inside a unit of work that holds the
+        // entry; the callers' own tests check the lock.
+        conn.RichiediTenuta(false);
+    }
     RigheLavoroProva righe() { return { conn, chiave }; }
     MessaggiScriptati messaggi;
 };
