@@ -24,6 +24,9 @@ protected:
     {
         if (!Apri(motore))
             return false;
+        // These tests run the routine itself, as its callers run it inside a unit of work that holds the
+        // entry; the callers' own tests check the lock.
+        conn.RichiediTenuta(false);
         // Entry 7 posted with two lines; its working rows held by someone editing it; entry 8's
         // working rows; the scratch rows of two users showing entry 7.
         esegui(QStringLiteral(

@@ -231,6 +231,9 @@ protected:
     {
         if (!Apri(std::get<0>(GetParam())))
             GTEST_SKIP() << "PN_TEST_ODBC vuota: nessun server di prova";
+        // These tests run the routine itself, as its callers run it inside a unit of work that holds the
+        // entry; the callers' own tests check the lock.
+        conn.RichiediTenuta(false);
     }
     void TearDown() override { Chiudi(); }
 };
@@ -526,6 +529,13 @@ INSTANTIATE_TEST_SUITE_P(Casi, UltimaRiga,
 class ImportiRiga1 : public DbProva
 {
 protected:
+    void SetUp() override
+    {
+        DbProva::SetUp();
+        // These tests run the routine itself, as its callers run it inside a unit of work that holds the
+        // entry; the callers' own tests check the lock.
+        conn.RichiediTenuta(false);
+    }
     MessaggiScriptati messaggi;
 };
 

@@ -20,6 +20,9 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
+        // These tests run the routine itself, as its callers run it inside a unit of work that holds the
+        // entry; the callers' own tests check the lock.
+        conn.RichiediTenuta(false);
         esegui(QStringLiteral("INSERT INTO TabIva (Iva, RevCharge) VALUES ('22', 'S')"));
         for (int num : { 7, 8 }) {
             esegui(QStringLiteral("INSERT INTO MovPnDettApp (Anno, NumReg, RigReg, RigLiv, TipoPartita, "

@@ -15,6 +15,13 @@ namespace {
 class RigheDiLavoro : public DbProva
 {
 protected:
+    void SetUp() override
+    {
+        DbProva::SetUp();
+        // These tests run the routine itself, as its callers run it inside a unit of work that holds the
+        // entry; the callers' own tests check the lock.
+        conn.RichiediTenuta(false);
+    }
     RigheMovimento righe { QStringLiteral("MovPnDettApp"), 2026, 7, 1 };
 
     void crea(int n, int prima = 1)

@@ -19,6 +19,9 @@ protected:
     void SetUp() override
     {
         DbProva::SetUp();
+        // These tests run the routine itself, as its callers run it inside a unit of work that holds the
+        // entry; the callers' own tests check the lock.
+        conn.RichiediTenuta(false);
         esegui(QStringLiteral(
             "INSERT INTO MovPnTes (Anno, NumReg, IvaPerCassa) VALUES (2026, 5, 'S'), (2026, 6, "
             "'S'), (2025, 5, 'S')"));

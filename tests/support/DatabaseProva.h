@@ -108,16 +108,6 @@ template<typename F> void InUnitaDiLavoro(DbConn &conn, const QString &chiave, F
     t.conferma();
 }
 
-// Runs `lavoro`, a routine the program runs only inside a unit of work that has found the entry's
-// lock its own, in such a unit played by the fixture, committed when it returns.
-template<typename F> void InUnitaDelDetentore(DbConn &conn, const QString &chiave, F &&lavoro)
-{
-    Transazione t(conn, chiave);
-    conn.SegnaTenuta(chiave);
-    lavoro();
-    t.conferma();
-}
-
 // A fixture's statement in a unit of work of its own. It sets the stage as whoever holds the entry
 // would, so its writes of a working copy need no lock.
 inline void EseguiInTransazione(DbConn &conn, const QString &chiave, const QString &sql)
