@@ -1088,8 +1088,16 @@ void frmPNTest::consegnaFat(int16_t piDaIns, bool pbDopoDupl, int32_t piGestDupl
         m.osImportNoCee = causale.msImportNoCee;
     } else {
         if (!CancRecIva(causale.msTipoCausale)) {
-            // An entry no longer this program's has been told so once: its lines do not open.
+            // An entry no longer this program's has been told so once: its lines do not open, the
+            // handle is forgotten and the page shows what the books now hold under the number.
             if (ggComLock().NonPiuTenuto(msRecLock)) {
+                SbloccaMov(msRecLock);
+                miAggTest = 0;
+                try {
+                    RileggiMovimento(*this);
+                } catch (const ErroreVb &e) {
+                    frmMsgCom::MsgErrfrm(e);
+                }
                 AbilPulsScad();
                 FineComando(*this);
                 return;

@@ -366,6 +366,27 @@ TEST_F(DettaglioFattura, RigaUnoDellaNuovaERigheIvaAutomaticheTolte)
         QStringLiteral("101"));
 }
 
+// Regression: the automatic VAT line a posted invoice drops at the hand-over was deleted without a
+// look at the lock, so a lock the administrator's utility removed meanwhile went unseen, and the
+// lines opened on an entry no longer this program's.
+TEST_F(DettaglioFattura, SenzaIlBloccoLaRigaIvaAutomaticaRestaELeRigheNonSiAprono)
+{
+    Mostra(10);
+    // The utility removes the lock as soon as the hand-over has loaded the working copy.
+    esegui(
+        QStringLiteral("CREATE TRIGGER pn_utility AFTER UPDATE ON LockGest BEGIN DELETE FROM LockGest; END"));
+    f->GestDettaglioFat(0, false, 0);
+    EXPECT_FALSE(ed && ed->mostrato);
+    EXPECT_EQ(conta(QStringLiteral("MovPnDettApp"), entry(10) + QStringLiteral(" AND Forzatura = 'I'")), 1);
+    const QStringList detti = banco->messaggi.Testi();
+    EXPECT_EQ(detti.filter(QStringLiteral("non è più tenuta da questo programma")).size(), 1)
+        << detti.join(u'|').toStdString();
+    EXPECT_TRUE(detti.filter(QStringLiteral("riga IVA automatica")).isEmpty())
+        << detti.join(u'|').toStdString();
+    EXPECT_EQ(f->dettaglio.oiInDett, -1);
+    EXPECT_TRUE(f->isEnabled());
+}
+
 // Regression: a failed line 1 of a new invoice left the lock and a header without lines.
 TEST_F(DettaglioFattura, RigaUnoNonScrittaTogliePureLaTestataEIlBlocco)
 {
