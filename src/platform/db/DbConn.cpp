@@ -33,26 +33,25 @@ void contaIstruzione()
     istruzioniInviate.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Debug builds refuse a write outside a transaction from the start; tests switch it on too.
+// The checks below are on from the start in debug builds; tests switch them on too.
+#ifdef NDEBUG
+constexpr bool ControlliInDebug = false;
+#else
+constexpr bool ControlliInDebug = true;
+#endif
+
+// A write outside a transaction refused.
 bool &unitaRichiesta()
 {
-#ifdef NDEBUG
-    static bool richiesta = false;
-#else
-    static bool richiesta = true;
-#endif
+    static bool richiesta = ControlliInDebug;
     return richiesta;
 }
 
-// Debug builds refuse a write of an entry's working copy in a unit of work that has not found the
-// entry's lock this program's; tests switch it on too.
+// A write of an entry's working copy refused in a unit of work that has not found the entry's lock
+// this program's.
 bool &tenutaRichiesta()
 {
-#ifdef NDEBUG
-    static bool richiesta = false;
-#else
-    static bool richiesta = true;
-#endif
+    static bool richiesta = ControlliInDebug;
     return richiesta;
 }
 
