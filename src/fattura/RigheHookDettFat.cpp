@@ -345,8 +345,9 @@ void frmPNDettFat::DopoCambioStato(int16_t piStato)
             inserisci->setEnabled(true);
         quadro->setEnabled(true);
         comScad->setVisible(UgualeRidotto(membri.osPagInc, "S") && UgualeRidotto(membri.osTipoArcPn, "N")
-            && oiAbilRW != 0 && !membri.osPreDoc.trimmed().isEmpty() && !membri.osNumDoc.trimmed().isEmpty()
-            && !membri.osDataDoc.trimmed().isEmpty() && membri.obGestScad);
+            && oiAbilRW != 0 && !BloccoPerso(righe) && !membri.osPreDoc.trimmed().isEmpty()
+            && !membri.osNumDoc.trimmed().isEmpty() && !membri.osDataDoc.trimmed().isEmpty()
+            && membri.obGestScad);
     } else {
         comScad->setVisible(false);
         if (modificabili)

@@ -4,6 +4,7 @@
 #include "fattura/frmPNDettFat.h"
 
 #include "common/ProteggiEvento.h"
+#include "common/RigheEditor.h"
 #include "common/frmMsgCom.h"
 #include "contesto/Contesto.h"
 #include "contesto/Messaggi.h"
@@ -64,6 +65,9 @@ void frmPNDettFat::GestScadenze(bool pbNoVerVar)
     r.modelloGesPers = QStringLiteral("#,##0");
     mPagScad.ApriPagamenti(
         ctx_, MessaggiProgramma(), *this, righe, oiInDett, v, r, [this] { DopoGestScadenziario(); });
+    // An entry found no longer this program's offers no payment any more.
+    if (BloccoPerso(righe))
+        comScad->setVisible(false);
 }
 
 void frmPNDettFat::DopoGestScadenziario()

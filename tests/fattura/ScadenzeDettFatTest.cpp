@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 namespace pn::test {
 
@@ -123,6 +124,28 @@ TEST_P(ScadenzeDettFat, ImportoInvariatoNonRiapre)
     ASSERT_EQ(f->Comando(QStringLiteral("Salva")), QString());
     EXPECT_FALSE(aperto());
     EXPECT_EQ(f->oiInDett, 0);
+}
+
+// Regression: once the entry's lock was lost the invoice still offered "Pag Scadenze", whose click
+// staged nothing; it now goes with the other changes, and the one click before says why once.
+TEST_P(ScadenzeDettFat, SenzaBloccoIlPulsanteVaENonApreNulla)
+{
+    f->show();
+    f->LinPag().EseguiTasto(QStringLiteral("Inizio"));
+    ASSERT_TRUE(f->comScad->isVisibleTo(f.get()));
+    esegui(QStringLiteral("DELETE FROM LockGest"));
+    const qsizetype detti = messaggi.Testi().size();
+    QTest::mouseClick(f->comScad, Qt::LeftButton);
+    const QStringList nuovi = messaggi.Testi().mid(detti);
+    ASSERT_EQ(nuovi.size(), 1) << nuovi.join(u'|').toStdString();
+    EXPECT_TRUE(nuovi.first().contains(QStringLiteral("non è più tenuta da questo programma")))
+        << nuovi.first().toStdString();
+    EXPECT_FALSE(aperto());
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM ScadPnApp")).toInt(), 0);
+    EXPECT_EQ(f->LinPag().LetturaScrittura(), 0);
+    EXPECT_FALSE(f->comScad->isVisibleTo(f.get()));
+    f->LinPag().EseguiTasto(QStringLiteral("Successiva"));
+    EXPECT_FALSE(f->comScad->isVisibleTo(f.get()));
 }
 
 TEST_P(ScadenzeDettFat, IlPulsanteChiedeDiSalvarePrima)
